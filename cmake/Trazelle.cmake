@@ -1,0 +1,45 @@
+# Shared build helpers.
+
+# Warnings for our own code (never for third-party headers).
+add_library(trazelle_warnings INTERFACE)
+target_compile_options(trazelle_warnings INTERFACE -Wall -Wextra)
+
+# trazelle_folder_library(<target> [DEPS ...])
+# A static library made of every .cpp in the calling folder (and its subfolders when
+# RECURSE is given). New source files are picked up at the next build.
+function(trazelle_folder_library target)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  if(NOT srcs)
+    # A folder with headers only so far.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE trazelle_warnings)
+endfunction()
+
+# trazelle_test(<name> DEPS ...)
+# One GoogleTest executable made of every .cpp in the calling folder, registered with CTest.
+function(trazelle_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
+                        trazelle_warnings)
+  # Listing at test time keeps the build fast and lets ctest run the cases in parallel.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "TRAZELLE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+endfunction()

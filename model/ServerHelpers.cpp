@@ -1,0 +1,7 @@
+#include "model/ServerHelpers.h"
+
+namespace trazelle {
+
+bool AbortFlag = false;
+
+}  // namespace trazelle
