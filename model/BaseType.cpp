@@ -11,7 +11,7 @@ namespace trazelle {
 
 namespace {
 
-double ClampReal(double X) {
+double ClampToIntRange(double X) {
     if (std::isnan(X)) return 0.0;
     if (X > MaxRoundedInt) return MaxRoundedInt;
     if (X < -MaxRoundedInt) return -MaxRoundedInt;
@@ -30,7 +30,7 @@ constexpr double MMPerMil = 0.0254;
 }  // namespace
 
 Integer RoundToInt(double X) {
-    X = ClampReal(X);
+    X = ClampToIntRange(X);
     const double Floor = std::floor(X);
     const double Diff = X - Floor;
     double R;
@@ -40,7 +40,7 @@ Integer RoundToInt(double X) {
     return static_cast<Integer>(R);
 }
 
-Integer TruncToInt(double X) { return static_cast<Integer>(std::trunc(ClampReal(X))); }
+Integer TruncToInt(double X) { return static_cast<Integer>(std::trunc(ClampToIntRange(X))); }
 
 double CoordToMils(Coord V) { return RoundDecimals(V / 10000.0, 1000.0); }
 double CoordToMM(Coord V) { return RoundDecimals(V * MMPerMil / 10000.0, 100000.0); }

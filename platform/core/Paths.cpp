@@ -1,0 +1,529 @@
+#include "platform/core/Paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/core/Text.h"
+
+namespace platform {
+
+namespace {
+
+std::array<std::string, 26>& DriveRoots() {
+    static std::array<std::string, 26> Roots = [] {
+        std::array<std::string, 26> R;
+        R.fill("/");
+        return R;
+    }();
+    return Roots;
+}
+
+bool IsSep(char C) { return C == '\\' || C == '/'; }
+
+bool IsDriveLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); }
+
+int DriveIndex(char C) { return (C >= 'a' ? C - 'a' : C - 'A'); }
+
+// A path split into its POSIX root ("" for a relative path) and its 1252 components.
+struct TSplitPath {
+    std::string Root;
+    std::vector<std::string> Parts;
+};
+
+std::string JoinPosix(const std::string& Root, const std::string& Name) {
+    if (Root.empty()) return Name;
+    if (Root.back() == '/') return Root + Name;
+    return Root + "/" + Name;
+}
+
+TSplitPath SplitPath(std::string_view Path) {
+    if (Path.find('\0') != std::string_view::npos) throw EInOutError("Invalid file name", 123);
+    TSplitPath S;
+    std::size_t I = 0;
+    bool Absolute = false;
+    if (Path.size() >= 2 && IsDriveLetter(Path[0]) && Path[1] == ':') {
+        S.Root = DriveRoots()[static_cast<std::size_t>(DriveIndex(Path[0]))];
+        Absolute = true;
+        I = 2;
+    } else if (Path.size() >= 2 && IsSep(Path[0]) && IsSep(Path[1]) && Path[0] == '\\') {
+        throw EInOutError("Network paths are not supported: " + std::string(Path), 3);
+    } else if (!Path.empty() && Path[0] == '/') {
+        S.Root = "/";
+        Absolute = true;
+    } else if (!Path.empty() && Path[0] == '\\') {
+        S.Root = DriveRoots()[static_cast<std::size_t>('C' - 'A')];
+        Absolute = true;
+    }
+    while (I < Path.size()) {
+        while (I < Path.size() && IsSep(Path[I])) ++I;
+        const std::size_t Start = I;
+        while (I < Path.size() && !IsSep(Path[I])) ++I;
+        if (I == Start) break;
+        std::string Part(Path.substr(Start, I - Start));
+        if (Absolute) {
+            if (Part == ".") continue;
+            if (Part == "..") {
+                if (!S.Parts.empty()) S.Parts.pop_back();
+                continue;
+            }
+        }
+        S.Parts.push_back(std::move(Part));
+    }
+    return S;
+}
+
+std::string JoinSplit(const TSplitPath& S) {
+    std::string Out = S.Root;
+    for (const std::string& P : S.Parts) Out = JoinPosix(Out, AnsiToUtf8(P));
+    if (Out.empty()) Out = ".";
+    return Out;
+}
+
+bool Exists(const std::string& P) {
+    struct stat St;
+    return ::lstat(P.c_str(), &St) == 0;
+}
+
+// Finds Name in the folder Dir without regard to case: the exact name when it exists,
+// else the first matching entry in byte order. Answers the UTF-8 entry name or empty.
+std::string FindInFolder(const std::string& Dir, const std::string& Name1252) {
+    const std::string Exact = AnsiToUtf8(Name1252);
+    if (Exists(JoinPosix(Dir.empty() ? "." : Dir, Exact))) return Exact;
+    if (Name1252 == "." || Name1252 == "..") return {};
+    std::unique_ptr<DIR, int (*)(DIR*)> D(::opendir(Dir.empty() ? "." : Dir.c_str()), ::closedir);
+    if (!D) return {};
+    std::string Best;
+    std::string Ansi;
+    while (dirent* E = ::readdir(D.get())) {
+        const std::string_view N = E->d_name;
+        if (!TryUtf8ToAnsi(N, Ansi)) continue;
+        if (!SameText(Ansi, Name1252)) continue;
+        if (Best.empty() || N < Best) Best = N;
+    }
+    return Best;
+}
+
+std::string ErrnoText(int E) { return std::strerror(E); }
+
+[[noreturn]] void ThrowIO(const std::string& What, std::string_view Path, int Errno, bool Writing) {
+    throw EInOutError(What + " \"" + std::string(Path) + "\": " + ErrnoText(Errno),
+                      IOErrorCodeFromErrno(Errno, Writing));
+}
+
+mode_t DefaultFileMode() {
+    static const mode_t Mode = [] {
+        const mode_t Mask = ::umask(022);
+        ::umask(Mask);
+        return static_cast<mode_t>(0666 & ~Mask);
+    }();
+    return Mode;
+}
+
+std::string EnvFolder(const char* Name) {
+    const char* V = std::getenv(Name);
+    if (!V || V[0] != '/') return {};
+    return V;
+}
+
+std::string HomeFolder() {
+    std::string H = EnvFolder("HOME");
+    if (!H.empty()) return H;
+    if (const passwd* Pw = ::getpwuid(::getuid()); Pw && Pw->pw_dir && Pw->pw_dir[0] == '/') return Pw->pw_dir;
+    return "/tmp";
+}
+
+std::string TempFolderPosix() {
+    std::string T = EnvFolder("TMPDIR");
+    struct stat St;
+    if (!T.empty() && ::stat(T.c_str(), &St) == 0 && S_ISDIR(St.st_mode)) return T;
+    return "/tmp";
+}
+
+bool MakeFolders(const std::string& Posix, mode_t Mode) {
+    struct stat St;
+    if (::stat(Posix.c_str(), &St) == 0) return S_ISDIR(St.st_mode);
+    const std::size_t Slash = Posix.find_last_of('/');
+    if (Slash != std::string::npos && Slash > 0) {
+        if (!MakeFolders(Posix.substr(0, Slash), Mode)) return false;
+    }
+    if (::mkdir(Posix.c_str(), Mode) == 0) return true;
+    return errno == EEXIST && ::stat(Posix.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
+bool MatchFrom(std::string_view P, std::string_view N) {
+    // Iterative "*" matching with one back-tracking point: linear in practice.
+    std::size_t Pi = 0, Ni = 0, Star = std::string_view::npos, Mark = 0;
+    while (Ni < N.size()) {
+        if (Pi < P.size() && (P[Pi] == '?' || (P[Pi] != '*' && AnsiUpperChar(P[Pi]) == AnsiUpperChar(N[Ni])))) {
+            ++Pi;
+            ++Ni;
+        } else if (Pi < P.size() && P[Pi] == '*') {
+            Star = Pi++;
+            Mark = Ni;
+        } else if (Star != std::string_view::npos) {
+            Pi = Star + 1;
+            Ni = ++Mark;
+        } else {
+            return false;
+        }
+    }
+    while (Pi < P.size() && P[Pi] == '*') ++Pi;
+    return Pi == P.size();
+}
+
+}  // namespace
+
+// ---- Mapping ------------------------------------------------------------------------------
+
+void SetDriveRoot(char DriveLetter, std::string_view PosixFolder) {
+    if (!IsDriveLetter(DriveLetter)) throw EInOutError("Invalid drive letter", 15);
+    std::string Root(PosixFolder);
+    if (Root.empty() || Root[0] != '/') Root = "/";
+    while (Root.size() > 1 && Root.back() == '/') Root.pop_back();
+    DriveRoots()[static_cast<std::size_t>(DriveIndex(DriveLetter))] = Root;
+}
+
+std::string GetDriveRoot(char DriveLetter) {
+    if (!IsDriveLetter(DriveLetter)) throw EInOutError("Invalid drive letter", 15);
+    return DriveRoots()[static_cast<std::size_t>(DriveIndex(DriveLetter))];
+}
+
+void ResetDriveRoots() { DriveRoots().fill("/"); }
+
+std::string ToPosixPath(std::string_view Path) { return JoinSplit(SplitPath(Path)); }
+
+std::string FromPosixPath(std::string_view PosixPath) {
+    const std::string Ansi = Utf8ToAnsi(PosixPath);
+    if (Ansi.empty() || Ansi[0] != '/') {
+        std::string R = Ansi;
+        std::replace(R.begin(), R.end(), '/', '\\');
+        return R;
+    }
+    // The drive with the longest root that holds the path, drive C first among equals.
+    int Best = -1;
+    std::size_t BestLen = 0;
+    for (int K = 0; K < 26; ++K) {
+        const int D = (K + 2) % 26;  // C, D, ..., Z, A, B
+        const std::string& R = DriveRoots()[static_cast<std::size_t>(D)];
+        const bool Holds = R == "/" || (Ansi.compare(0, R.size(), R) == 0 && (Ansi.size() == R.size() || Ansi[R.size()] == '/'));
+        if (Holds && (Best < 0 || R.size() > BestLen)) {
+            Best = D;
+            BestLen = R.size();
+        }
+    }
+    if (Best < 0) return Ansi;
+    std::string Rest = BestLen == 1 ? Ansi.substr(1) : Ansi.substr(std::min(Ansi.size(), BestLen + 1));
+    std::replace(Rest.begin(), Rest.end(), '/', '\\');
+    while (!Rest.empty() && Rest.back() == '\\') Rest.pop_back();
+    return std::string(1, static_cast<char>('A' + Best)) + ":\\" + Rest;
+}
+
+int IOErrorCodeFromErrno(int Errno, bool Writing) {
+    switch (Errno) {
+        case 0: return 0;
+        case ENOENT: return 2;
+        case ENOTDIR: return 3;
+        case EMFILE:
+        case ENFILE: return 4;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case EBUSY: return 5;
+        case EINVAL: return 12;
+        case EROFS: return 150;
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT: return 101;
+        case EIO: return Writing ? 101 : 100;
+        default: return Writing ? 101 : 100;
+    }
+}
+
+// ---- Finding names without regard to case -------------------------------------------------
+
+bool FindExistingPath(std::string_view Path, std::string& PosixPath) {
+    const TSplitPath S = SplitPath(Path);
+    std::string Cur = S.Root;
+    for (const std::string& Part : S.Parts) {
+        const std::string Found = FindInFolder(Cur, Part);
+        if (Found.empty()) return false;
+        Cur = JoinPosix(Cur, Found);
+    }
+    if (Cur.empty()) Cur = ".";
+    if (!Exists(Cur)) return false;
+    PosixPath = Cur;
+    return true;
+}
+
+std::string ResolvePathForWrite(std::string_view Path) {
+    const TSplitPath S = SplitPath(Path);
+    std::string Cur = S.Root;
+    bool Found = true;
+    for (const std::string& Part : S.Parts) {
+        std::string Name;
+        if (Found) Name = FindInFolder(Cur, Part);
+        if (Name.empty()) {
+            Found = false;
+            Name = AnsiToUtf8(Part);
+        }
+        Cur = JoinPosix(Cur, Name);
+    }
+    return Cur.empty() ? "." : Cur;
+}
+
+bool FileExists(std::string_view Path) {
+    std::string P;
+    struct stat St;
+    return FindExistingPath(Path, P) && ::stat(P.c_str(), &St) == 0 && S_ISREG(St.st_mode);
+}
+
+bool DirectoryExists(std::string_view Path) {
+    std::string P;
+    struct stat St;
+    return FindExistingPath(Path, P) && ::stat(P.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
+// ---- Reading and writing ------------------------------------------------------------------
+
+bool ReadWholeFile(std::string_view Path, std::string& Data) {
+    std::string P;
+    if (!FindExistingPath(Path, P)) return false;
+    const int Fd = ::open(P.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) {
+        if (errno == ENOENT) return false;
+        ThrowIO("Cannot open", Path, errno, false);
+    }
+    struct stat St;
+    if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+        const int E = errno;
+        ::close(Fd);
+        if (S_ISDIR(St.st_mode)) ThrowIO("Cannot read", Path, EISDIR, false);
+        ThrowIO("Cannot read", Path, E, false);
+    }
+    std::string Out;
+    Out.reserve(static_cast<std::size_t>(St.st_size));
+    char Buf[65536];
+    for (;;) {
+        const ssize_t N = ::read(Fd, Buf, sizeof Buf);
+        if (N == 0) break;
+        if (N < 0) {
+            if (errno == EINTR) continue;
+            const int E = errno;
+            ::close(Fd);
+            ThrowIO("Cannot read", Path, E, false);
+        }
+        Out.append(Buf, static_cast<std::size_t>(N));
+    }
+    ::close(Fd);
+    Data = std::move(Out);
+    return true;
+}
+
+void WriteFileAtomic(std::string_view Path, std::string_view Data) {
+    std::string Target = ResolvePathForWrite(Path);
+    struct stat St;
+    mode_t Mode = DefaultFileMode();
+    if (::lstat(Target.c_str(), &St) == 0 && S_ISLNK(St.st_mode)) {
+        // Write through the link: the link stays, the file it names is replaced.
+        char* Real = ::realpath(Target.c_str(), nullptr);
+        if (Real) {
+            Target = Real;
+            std::free(Real);
+        }
+    }
+    if (::stat(Target.c_str(), &St) == 0) {
+        if (S_ISDIR(St.st_mode)) ThrowIO("Cannot write", Path, EISDIR, true);
+        Mode = St.st_mode & 07777;
+    }
+    const std::size_t Slash = Target.find_last_of('/');
+    const std::string Dir = Slash == std::string::npos ? "." : (Slash == 0 ? "/" : Target.substr(0, Slash));
+    const std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
+    std::string Temp = JoinPosix(Dir, "." + Base + ".XXXXXX");
+    std::vector<char> Template(Temp.begin(), Temp.end());
+    Template.push_back('\0');
+    const int Fd = ::mkostemp(Template.data(), O_CLOEXEC);
+    if (Fd < 0) ThrowIO("Cannot write", Path, errno, true);
+    Temp.assign(Template.data());
+    auto Fail = [&](int E) {
+        ::close(Fd);
+        ::unlink(Temp.c_str());
+        ThrowIO("Cannot write", Path, E, true);
+    };
+    std::size_t Done = 0;
+    while (Done < Data.size()) {
+        const ssize_t N = ::write(Fd, Data.data() + Done, Data.size() - Done);
+        if (N < 0) {
+            if (errno == EINTR) continue;
+            Fail(errno);
+        }
+        Done += static_cast<std::size_t>(N);
+    }
+    if (::fchmod(Fd, Mode) != 0) Fail(errno);
+    if (::fsync(Fd) != 0) Fail(errno);
+    if (::close(Fd) != 0) {
+        const int E = errno;
+        ::unlink(Temp.c_str());
+        ThrowIO("Cannot write", Path, E, true);
+    }
+    if (::rename(Temp.c_str(), Target.c_str()) != 0) {
+        const int E = errno;
+        ::unlink(Temp.c_str());
+        ThrowIO("Cannot write", Path, E, true);
+    }
+    // Make the rename itself durable.
+    const int DirFd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (DirFd >= 0) {
+        ::fsync(DirFd);
+        ::close(DirFd);
+    }
+}
+
+bool DeleteFile(std::string_view Path) {
+    std::string P;
+    if (!FindExistingPath(Path, P)) return false;
+    struct stat St;
+    if (::lstat(P.c_str(), &St) != 0 || S_ISDIR(St.st_mode)) return false;
+    return ::unlink(P.c_str()) == 0;
+}
+
+bool ForceDirectories(std::string_view Path) {
+    if (Path.empty()) return false;
+    return MakeFolders(ResolvePathForWrite(Path), 0777);
+}
+
+// ---- Special folders and temporary files --------------------------------------------------
+
+std::string GetAppDataFolder() {
+    std::string Base = EnvFolder("XDG_CONFIG_HOME");
+    if (Base.empty()) Base = JoinPosix(HomeFolder(), ".config");
+    return FromPosixPath(Base);
+}
+
+std::string GetSettingsFolder() {
+    std::string Folder = EnvFolder("TRAZELLE_SETTINGS_DIR");
+    if (Folder.empty()) {
+        std::string Base = EnvFolder("XDG_CONFIG_HOME");
+        if (Base.empty()) Base = JoinPosix(HomeFolder(), ".config");
+        Folder = JoinPosix(Base, "Quorva");
+    }
+    while (Folder.size() > 1 && Folder.back() == '/') Folder.pop_back();
+    MakeFolders(Folder, 0700);
+    return FromPosixPath(Folder);
+}
+
+std::string GetTempFolder() { return FromPosixPath(TempFolderPosix()); }
+
+std::string CreateTempFile(std::string_view Prefix, std::string_view Extension, std::string_view Folder) {
+    std::string Dir;
+    try {
+        Dir = Folder.empty() ? TempFolderPosix() : ResolvePathForWrite(Folder);
+    } catch (const Exception&) {
+        return {};
+    }
+    const std::string Pre = AnsiToUtf8(Prefix);
+    const std::string Ext = AnsiToUtf8(Extension);
+    if (Pre.find('/') != std::string::npos || Ext.find('/') != std::string::npos ||
+        Pre.find('\\') != std::string::npos || Ext.find('\\') != std::string::npos ||
+        Ext.size() > INT_MAX / 2)
+        return {};
+    std::string Name = JoinPosix(Dir, Pre + "XXXXXX" + Ext);
+    std::vector<char> Template(Name.begin(), Name.end());
+    Template.push_back('\0');
+    const int Fd = ::mkostemps(Template.data(), static_cast<int>(Ext.size()), O_CLOEXEC);
+    if (Fd < 0) return {};
+    ::close(Fd);
+    return FromPosixPath(Template.data());
+}
+
+std::string CreateTempFolder(std::string_view Prefix) {
+    const std::string Pre = AnsiToUtf8(Prefix);
+    if (Pre.find('/') != std::string::npos || Pre.find('\\') != std::string::npos) return {};
+    std::string Name = JoinPosix(TempFolderPosix(), Pre + "XXXXXX");
+    std::vector<char> Template(Name.begin(), Name.end());
+    Template.push_back('\0');
+    if (!::mkdtemp(Template.data())) return {};
+    return FromPosixPath(Template.data());
+}
+
+// ---- Listing ------------------------------------------------------------------------------
+
+bool MatchesFilePattern(std::string_view Pattern, std::string_view Name) {
+    if (Pattern.empty()) return false;
+    if (Pattern == "*" || Pattern == "*.*") return true;
+    if (Pattern.size() >= 2 && Pattern.substr(Pattern.size() - 2) == ".*") {
+        // "x.*" also matches "x" (a name without an extension).
+        if (MatchFrom(Pattern, Name)) return true;
+        return Name.find('.') == std::string_view::npos && MatchFrom(Pattern.substr(0, Pattern.size() - 2), Name);
+    }
+    if (Pattern.back() == '.' && Pattern != "." && Pattern != "..") {
+        return Name.find('.') == std::string_view::npos && MatchFrom(Pattern.substr(0, Pattern.size() - 1), Name);
+    }
+    return MatchFrom(Pattern, Name);
+}
+
+std::vector<TDirEntry> ListDirectory(std::string_view PathPattern) {
+    std::vector<TDirEntry> Result;
+    std::size_t Cut = PathPattern.find_last_of("\\/");
+    std::string_view DirPart, Pattern;
+    if (Cut == std::string_view::npos) {
+        if (PathPattern.size() >= 2 && IsDriveLetter(PathPattern[0]) && PathPattern[1] == ':') {
+            DirPart = PathPattern.substr(0, 2);
+            Pattern = PathPattern.substr(2);
+        } else {
+            Pattern = PathPattern;
+        }
+    } else {
+        DirPart = PathPattern.substr(0, Cut + 1);
+        Pattern = PathPattern.substr(Cut + 1);
+    }
+    if (Pattern.empty()) return Result;
+    std::string Dir;
+    try {
+        if (DirPart.empty())
+            Dir = ".";
+        else if (!FindExistingPath(DirPart, Dir))
+            return Result;
+    } catch (const Exception&) {
+        return Result;
+    }
+    std::unique_ptr<DIR, int (*)(DIR*)> D(::opendir(Dir.c_str()), ::closedir);
+    if (!D) return Result;
+    std::string Ansi;
+    while (dirent* E = ::readdir(D.get())) {
+        const std::string_view N = E->d_name;
+        if (N.empty() || N[0] == '.') continue;
+        if (!TryUtf8ToAnsi(N, Ansi)) continue;
+        if (!MatchesFilePattern(Pattern, Ansi)) continue;
+        TDirEntry Entry{Ansi, false, 0, E->d_ino};
+        if (E->d_type == DT_DIR || E->d_type != DT_REG) {
+            // Folders need their identity (a link may lead back up); others their type.
+            struct stat St;
+            if (::stat(JoinPosix(Dir, std::string(N)).c_str(), &St) != 0) continue;
+            if (S_ISDIR(St.st_mode))
+                Entry.IsDirectory = true;
+            else if (!S_ISREG(St.st_mode))
+                continue;
+            Entry.Device = static_cast<std::uint64_t>(St.st_dev);
+            Entry.Inode = static_cast<std::uint64_t>(St.st_ino);
+        }
+        Result.push_back(std::move(Entry));
+    }
+    std::sort(Result.begin(), Result.end(), [](const TDirEntry& A, const TDirEntry& B) {
+        const int C = CompareText(A.Name, B.Name);
+        return C != 0 ? C < 0 : A.Name < B.Name;
+    });
+    return Result;
+}
+
+}  // namespace platform

@@ -1,0 +1,121 @@
+// Paths and files. The system keeps its paths as Windows texts in 1252 ("C:\A.LIB",
+// "Help\QueryRef.chm", "..\Lib"); this unit is the one place where such a text becomes a
+// POSIX path, and where names are found without regard to case.
+//
+// The mapping (ToPosixPath):
+//   - "\" and "/" both separate components; repeated separators count as one.
+//   - "X:\..." (any drive letter, also "X:" alone or "X:name") starts at the root of drive X,
+//     by default "/"; SetDriveRoot gives a drive another folder (tests, sandboxed runs).
+//   - A leading single "\" is the root of the current drive, which is always drive C.
+//   - A leading "/" is a POSIX absolute path, taken as it is (paths from outside the
+//     system: the command line, the environment, folders this unit hands out).
+//   - Anything else is relative to the process's current folder.
+//   - In an absolute path "." components vanish and ".." steps back, never above the root
+//     (so "C:\..\x" is "C:\x", as on Windows); in a relative path both are kept.
+//   - The 1252 text becomes UTF-8.
+//   - Network paths ("\\server\share") and texts holding a NUL are refused (EInOutError).
+// The other way, FromPosixPath writes a POSIX path in the drive form of the drive with the
+// longest root that holds it, drive C first among equals ("/home/u" is "C:\home\u" while
+// drive C is "/"); a path outside every drive root keeps the POSIX form.
+//
+// Opening an existing file finds each component of its path without regard to case (an
+// exact match first, else the first matching entry in byte order); a file to be written
+// finds its folders the same way and takes the last component as given unless an entry of
+// that name exists in another case.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Exception.h"
+
+namespace platform {
+
+// ---- Mapping ------------------------------------------------------------------------------
+
+void SetDriveRoot(char DriveLetter, std::string_view PosixFolder);
+std::string GetDriveRoot(char DriveLetter);
+void ResetDriveRoots();  // every drive back to "/"
+
+std::string ToPosixPath(std::string_view Path);
+std::string FromPosixPath(std::string_view PosixPath);
+
+// Error code of the run-time library for an errno value: 2 file not found, 3 path not found,
+// 4 too many open files, 5 access denied, 12 invalid access, 100 read error, 101 write error
+// (also a full disk), 150 write-protected; 0 for 0.
+int IOErrorCodeFromErrno(int Errno, bool Writing = false);
+
+// ---- Finding names without regard to case -------------------------------------------------
+
+// The POSIX path of an existing file or folder, every component found without regard to
+// case; false when some component does not exist.
+bool FindExistingPath(std::string_view Path, std::string& PosixPath);
+// The POSIX path under which a file is to be written: the folders found without regard to
+// case (as given where they do not exist), the last component likewise.
+std::string ResolvePathForWrite(std::string_view Path);
+
+bool FileExists(std::string_view Path);       // an ordinary file (also through a link)
+bool DirectoryExists(std::string_view Path);
+
+// ---- Reading and writing ------------------------------------------------------------------
+
+// Reads a whole file. False when there is no such file (Data untouched); EInOutError for
+// any other failure.
+bool ReadWholeFile(std::string_view Path, std::string& Data);
+// Writes a whole file atomically: a hidden temporary file in the same folder, flushed to the
+// disk, then renamed over the target; a link is followed and the old file's permissions are
+// kept. On any failure the old file is intact, the temporary file is gone and EInOutError
+// tells the code. Every writer of whole files uses this.
+void WriteFileAtomic(std::string_view Path, std::string_view Data);
+
+bool DeleteFile(std::string_view Path);
+// Creates a folder and every missing parent; true when it exists afterwards.
+bool ForceDirectories(std::string_view Path);
+
+// ---- Special folders and temporary files --------------------------------------------------
+
+// The folder of the module's settings files: $TRAZELLE_SETTINGS_DIR when set; otherwise
+// the maker's folder "Quorva" under the per-user configuration folder ($XDG_CONFIG_HOME,
+// else $HOME/.config). Created (mode 0700) when missing. In drive form, no trailing "\".
+std::string GetSettingsFolder();
+// The per-user configuration folder itself (the application-data folder), not created.
+std::string GetAppDataFolder();
+// The temporary folder ($TMPDIR when it is an absolute folder, else /tmp), in drive form.
+std::string GetTempFolder();
+
+// Creates a new empty file with a unique name (Prefix, six random characters, Extension)
+// in Folder (the temporary folder when empty), exclusively and readable only by the user,
+// and answers its name in drive form; the file stays for the caller to fill and delete.
+// Empty when the system cannot make one. There is no "name only" form: a name whose file
+// was deleted again may be taken by anyone before it is used.
+std::string CreateTempFile(std::string_view Prefix, std::string_view Extension = ".tmp",
+                           std::string_view Folder = {});
+// Creates a new private folder (Prefix and six random characters) in the temporary folder;
+// empty on failure.
+std::string CreateTempFolder(std::string_view Prefix);
+
+// ---- Listing ------------------------------------------------------------------------------
+
+struct TDirEntry {
+    std::string Name;  // 1252
+    bool IsDirectory = false;
+    // Identity of the entry's target (device and inode), for walkers that must not loop.
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+};
+
+// Matches a file name against a Windows wildcard pattern without regard to case: "*" any
+// run, "?" one character; "*.*" (a trailing ".*") also matches names without a dot, and a
+// pattern ending in "." matches only names without a dot.
+bool MatchesFilePattern(std::string_view Pattern, std::string_view Name);
+
+// Lists the entries of a folder that match the pattern in the last component of PathPattern
+// ("C:\Lib\*.LIB", "Sub\*.*"): ordinary files and folders (an entry is taken through a
+// link), never "." or "..", never hidden entries (a leading "."), never names that 1252
+// cannot spell. Sorted without regard to case (byte order among equals). A folder that
+// does not exist lists nothing.
+std::vector<TDirEntry> ListDirectory(std::string_view PathPattern);
+
+}  // namespace platform

@@ -1,0 +1,213 @@
+#include "platform/core/Paths.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Text.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A private folder for one test, removed afterwards; drive roots are reset on both ends.
+class PathsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDriveRoots();
+        char Template[] = "/tmp/paths_test_XXXXXX";
+        ASSERT_NE(::mkdtemp(Template), nullptr);
+        Dir = Template;
+    }
+    void TearDown() override {
+        ResetDriveRoots();
+        fs::remove_all(Dir);
+    }
+    void Touch(const std::string& Rel, const std::string& Text = "x") {
+        fs::create_directories(fs::path(Dir + "/" + Rel).parent_path());
+        std::ofstream(Dir + "/" + Rel) << Text;
+    }
+    std::string Win(const std::string& Rel = "") const {
+        std::string P = FromPosixPath(Dir);
+        if (!Rel.empty()) P += "\\" + Rel;
+        return P;
+    }
+    std::string Dir;
+};
+
+}  // namespace
+
+TEST_F(PathsTest, MappingTable) {
+    SetDriveRoot('D', "/srv/d/");
+    struct Case { const char* Win; const char* Posix; };
+    const Case Cases[] = {
+        {"C:\\A.LIB", "/A.LIB"},
+        {"c:\\Lib\\\\x.lib", "/Lib/x.lib"},
+        {"C:", "/"},
+        {"D:\\x\\..\\..\\y", "/srv/d/y"},     // never above the drive root
+        {"D:\\.\\z\\", "/srv/d/z"},
+        {"\\TRAZELLE.INI", "/TRAZELLE.INI"},   // root of the current drive
+        {"/home/u\\Quorva\\TRAZELLE.INI", "/home/u/Quorva/TRAZELLE.INI"},
+        {"Help\\QueryRef.chm", "Help/QueryRef.chm"},
+        {"..\\Lib", "../Lib"},
+        {".\\a", "./a"},
+        {"", "."},
+        {"Caf\xE9.lib", "Caf\xC3\xA9.lib"},
+    };
+    for (const Case& C : Cases) EXPECT_EQ(ToPosixPath(C.Win), C.Posix) << C.Win;
+    EXPECT_THROW(ToPosixPath("\\\\server\\share\\x"), EInOutError);
+    EXPECT_THROW(ToPosixPath(std::string("a\0b", 3)), EInOutError);
+
+    EXPECT_EQ(FromPosixPath("/home/u/.config"), "C:\\home\\u\\.config");
+    EXPECT_EQ(FromPosixPath("/srv/d/x"), "D:\\x");  // the longest root wins
+    EXPECT_EQ(FromPosixPath("/srv/dd"), "C:\\srv\\dd");
+    SetDriveRoot('C', "/sandbox");
+    EXPECT_EQ(FromPosixPath("/sandbox/a/b"), "C:\\a\\b");
+    EXPECT_EQ(FromPosixPath("/srv/d/x"), "D:\\x");
+    EXPECT_EQ(FromPosixPath("/elsewhere/x"), "E:\\elsewhere\\x");  // a drive still at "/"
+    EXPECT_EQ(ToPosixPath(FromPosixPath("/sandbox/a/b")), "/sandbox/a/b");
+}
+
+TEST_F(PathsTest, ExistingNamesAreFoundWithoutRegardToCase) {
+    Touch("Lib/a.lib");
+    Touch("Lib/Sub/Caf\xC3\xA9.txt");
+    std::string P;
+    ASSERT_TRUE(FindExistingPath(Win("LIB\\A.LIB"), P));
+    EXPECT_EQ(P, Dir + "/Lib/a.lib");
+    ASSERT_TRUE(FindExistingPath(Win("lib\\sub\\CAF\xC9.TXT"), P));
+    EXPECT_EQ(P, Dir + "/Lib/Sub/Caf\xC3\xA9.txt");
+    EXPECT_FALSE(FindExistingPath(Win("Lib\\b.lib"), P));
+    EXPECT_TRUE(FileExists(Win("lib\\a.LIB")));
+    EXPECT_FALSE(FileExists(Win("lib")));
+    EXPECT_TRUE(DirectoryExists(Win("LIB\\SUB")));
+
+    // An exact match wins over another case; a new file keeps its own case in found folders.
+    Touch("Lib/A.LIB", "upper");
+    ASSERT_TRUE(FindExistingPath(Win("Lib\\A.LIB"), P));
+    EXPECT_EQ(P, Dir + "/Lib/A.LIB");
+    EXPECT_EQ(ResolvePathForWrite(Win("LIB\\New.Txt")), Dir + "/Lib/New.Txt");
+    EXPECT_EQ(ResolvePathForWrite(Win("NoSuch\\x")), Dir + "/NoSuch/x");
+}
+
+TEST_F(PathsTest, ReadAndAtomicWrite) {
+    std::string Data = "keep";
+    EXPECT_FALSE(ReadWholeFile(Win("missing.txt"), Data));
+    EXPECT_EQ(Data, "keep");
+
+    WriteFileAtomic(Win("out.txt"), std::string("a\0b", 3));
+    ASSERT_TRUE(ReadWholeFile(Win("OUT.TXT"), Data));
+    EXPECT_EQ(Data, std::string("a\0b", 3));
+    // Rewriting an existing file in another case replaces that file and keeps its mode.
+    fs::permissions(Dir + "/out.txt", fs::perms(0640));
+    WriteFileAtomic(Win("Out.Txt"), "second");
+    EXPECT_FALSE(fs::exists(Dir + "/Out.Txt"));
+    ASSERT_TRUE(ReadWholeFile(Win("out.txt"), Data));
+    EXPECT_EQ(Data, "second");
+    EXPECT_EQ(fs::status(Dir + "/out.txt").permissions() & fs::perms::all, fs::perms(0640));
+
+    // Through a link: the link stays, its target gets the text.
+    fs::create_symlink(Dir + "/out.txt", Dir + "/link.txt");
+    WriteFileAtomic(Win("link.txt"), "via link");
+    EXPECT_TRUE(fs::is_symlink(Dir + "/link.txt"));
+    ASSERT_TRUE(ReadWholeFile(Win("out.txt"), Data));
+    EXPECT_EQ(Data, "via link");
+
+    EXPECT_THROW(WriteFileAtomic(Win("nofolder\\x.txt"), "x"), EInOutError);
+    EXPECT_THROW(ReadWholeFile(Win(""), Data), EInOutError);  // a folder is no file
+}
+
+TEST_F(PathsTest, FailedWriteLeavesTheOldFileIntact) {
+    WriteFileAtomic(Win("board.txt"), "old contents");
+    // A file-size limit makes the write itself fail half way.
+    struct sigaction Ignore{}, Old{};
+    Ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &Ignore, &Old);
+    rlimit Saved{};
+    ::getrlimit(RLIMIT_FSIZE, &Saved);
+    rlimit Small = Saved;
+    Small.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &Small);
+    int Code = 0;
+    try {
+        WriteFileAtomic(Win("board.txt"), std::string(5000, 'n'));
+    } catch (const EInOutError& E) {
+        Code = E.ErrorCode;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &Saved);
+    ::sigaction(SIGXFSZ, &Old, nullptr);
+    EXPECT_EQ(Code, 101);
+    std::string Data;
+    ASSERT_TRUE(ReadWholeFile(Win("board.txt"), Data));
+    EXPECT_EQ(Data, "old contents");
+    int Count = 0;
+    for (const auto& E : fs::directory_iterator(Dir)) (void)E, ++Count;
+    EXPECT_EQ(Count, 1) << "the temporary file is gone";
+}
+
+TEST_F(PathsTest, TempFilesAreCreatedNotJustNamed) {
+    const std::string A = CreateTempFile("Qvx", ".tmp", Win());
+    const std::string B = CreateTempFile("Qvx", ".tmp", Win());
+    ASSERT_FALSE(A.empty());
+    EXPECT_NE(A, B);
+    EXPECT_TRUE(FileExists(A));
+    const std::string Name = fs::path(ToPosixPath(A)).filename();
+    EXPECT_EQ(Name.substr(0, 3), "Qvx");
+    EXPECT_EQ(Name.substr(Name.size() - 4), ".tmp");
+    EXPECT_EQ(fs::status(ToPosixPath(A)).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(CreateTempFile("../x").empty());  // a prefix cannot leave the folder
+    const std::string F = CreateTempFolder("Qvx");
+    ASSERT_FALSE(F.empty());
+    EXPECT_TRUE(DirectoryExists(F));
+    fs::remove_all(ToPosixPath(F));
+    EXPECT_TRUE(DeleteFile(A));
+    EXPECT_FALSE(FileExists(A));
+}
+
+TEST_F(PathsTest, SettingsFolder) {
+    ::setenv("TRAZELLE_SETTINGS_DIR", (Dir + "/settings/").c_str(), 1);
+    EXPECT_EQ(ToPosixPath(GetSettingsFolder()), Dir + "/settings");
+    EXPECT_TRUE(fs::is_directory(Dir + "/settings"));
+    EXPECT_EQ(ToPosixPath(GetSettingsFolder() + "\\TRAZELLE.INI"), Dir + "/settings/TRAZELLE.INI");
+    ::unsetenv("TRAZELLE_SETTINGS_DIR");
+    ::setenv("XDG_CONFIG_HOME", (Dir + "/xdg").c_str(), 1);
+    EXPECT_EQ(ToPosixPath(GetSettingsFolder()), Dir + "/xdg/Quorva");
+    EXPECT_TRUE(fs::is_directory(Dir + "/xdg/Quorva"));
+    ::unsetenv("XDG_CONFIG_HOME");
+    const char* Home = std::getenv("HOME");
+    const std::string OldHome = Home ? Home : "";
+    ::setenv("HOME", (Dir + "/home").c_str(), 1);
+    EXPECT_EQ(ToPosixPath(GetAppDataFolder()), Dir + "/home/.config");
+    if (Home) ::setenv("HOME", OldHome.c_str(), 1); else ::unsetenv("HOME");
+}
+
+TEST(FilePattern, WildcardTable) {
+    struct Case { const char* Pattern; const char* Name; bool Match; };
+    const Case Cases[] = {
+        {"*.*", "README", true},      {"*.*", "a.b.c", true},     {"*", "x.lib", true},
+        {"*.LIB", "board.lib", true}, {"*.lib", "board.libx", false}, {"*.lib", "lib", false},
+        {"?.lib", "a.LIB", true},     {"?.lib", "ab.lib", false}, {"a*b*c", "aXbYbZc", true},
+        {"a*b*c", "aXbYbZ", false},   {"*.", "README", true},     {"*.", "a.b", false},
+        {"PCB*.*", "pcb", true},      {"PCB*.*", "pcbfile.txt", true}, {"PCB*.*", "xpcb", false},
+        {"CAF\xC9*", "caf\xE9.txt", true}, {"", "a", false},      {"**?", "a", true},
+    };
+    for (const Case& C : Cases) EXPECT_EQ(MatchesFilePattern(C.Pattern, C.Name), C.Match) << C.Pattern << " " << C.Name;
+}
+
+TEST_F(PathsTest, ListingSortsAndSkipsHiddenEntries) {
+    Touch("b.LIB");
+    Touch("A.lib");
+    Touch("c.txt");
+    Touch(".hidden.lib");
+    Touch("Sub.lib/x");  // a folder that matches the pattern
+    fs::create_symlink(Dir + "/c.txt", Dir + "/link.lib");
+    std::vector<std::string> Names;
+    for (const TDirEntry& E : ListDirectory(Win("*.LIB"))) Names.push_back(E.Name + (E.IsDirectory ? "/" : ""));
+    EXPECT_EQ(Names, (std::vector<std::string>{"A.lib", "b.LIB", "link.lib", "Sub.lib/"}));
+    EXPECT_EQ(ListDirectory(Win("*.*")).size(), 5u);
+    EXPECT_TRUE(ListDirectory(Win("nosuch\\*.*")).empty());
+    EXPECT_EQ(ListDirectory(Win("SUB.LIB\\*.*")).size(), 1u);
+}
