@@ -4,16 +4,20 @@
 add_library(trazelle_warnings INTERFACE)
 target_compile_options(trazelle_warnings INTERFACE -Wall -Wextra)
 
-# trazelle_folder_library(<target> [DEPS ...])
+# trazelle_folder_library(<target> [RECURSE] [DEPS ...] [EXCLUDE file.cpp ...])
 # A static library made of every .cpp in the calling folder (and its subfolders when
-# RECURSE is given). New source files are picked up at the next build.
+# RECURSE is given) except the EXCLUDE'd ones, which another target of the folder builds.
+# New source files are picked up at the next build.
 function(trazelle_folder_library target)
-  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS;EXCLUDE" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
+  foreach(x ${ARG_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${x})
+  endforeach()
   if(NOT srcs)
     # A folder with headers only so far.
     add_library(${target} INTERFACE)
@@ -42,4 +46,14 @@ function(trazelle_test name)
   # Listing at test time keeps the build fast and lets ctest run the cases in parallel.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "TRAZELLE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+endfunction()
+
+# trazelle_listed_library(<target> SOURCES ... [DEPS ...])
+# A static library of the listed files of the calling folder: the lower layer of a folder
+# whose other files sit above another library in the link order.
+function(trazelle_listed_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE trazelle_warnings)
 endfunction()
