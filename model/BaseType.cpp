@@ -9,6 +9,10 @@
 
 namespace trazelle {
 
+// Defined with the start-up check that clears it; the helpers that set and read it live in
+// ServerHelpers.
+bool AbortFlag = false;
+
 namespace {
 
 double ClampToIntRange(double X) {
