@@ -1,0 +1,115 @@
+// Adding, walking, area walks and storage switches at 100,000 objects for the list, array
+// and sorted storages.
+#include "model/Contain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace trazelle;
+
+namespace {
+
+constexpr int N = 100000;
+
+class TItem : public TContainedObject {
+public:
+    Coord X, Y, W;
+    Integer Key;
+    TItem(Coord AX, Coord AY, Coord AW, Integer AKey) : X(AX), Y(AY), W(AW), Key(AKey) {}
+    void GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const override {
+        X1 = X;
+        Y1 = Y;
+        X2 = X + W;
+        Y2 = Y + W;
+    }
+};
+
+class TByKey : public TContainer {
+public:
+    TByKey() : TContainer(skSorted) { SetDuplicates(true); }
+    Integer Compare(const TContainedObject* Item, const void* Key) override {
+        const Integer A = static_cast<const TItem*>(Item)->Key;
+        const Integer B = static_cast<const TItem*>(static_cast<const TContainedObject*>(Key))->Key;
+        return A < B ? -1 : (A > B ? 1 : 0);
+    }
+};
+
+const std::vector<std::unique_ptr<TItem>>& Items() {
+    static const auto V = [] {
+        std::mt19937 Rng(7);
+        std::uniform_int_distribution<Coord> Pos(0, 100000000);
+        std::vector<std::unique_ptr<TItem>> R;
+        for (int I = 0; I < N; ++I)
+            R.push_back(std::make_unique<TItem>(Pos(Rng), Pos(Rng), static_cast<Coord>(Rng() % 500000),
+                                                static_cast<Integer>(Rng())));
+        return R;
+    }();
+    return V;
+}
+
+std::unique_ptr<TContainer> Make(Byte Kind) {
+    return Kind == skSorted ? std::make_unique<TByKey>() : std::make_unique<TContainer>(Kind);
+}
+
+std::unique_ptr<TContainer> Filled(Byte Kind) {
+    auto C = Make(Kind);
+    for (auto& I : Items()) C->Add(I.get());
+    return C;
+}
+
+void BM_Add(benchmark::State& State) {
+    const Byte Kind = static_cast<Byte>(State.range(0));
+    Items();
+    for (auto _ : State) {
+        auto C = Filled(Kind);
+        benchmark::DoNotOptimize(C.get());
+    }
+    State.SetItemsProcessed(State.iterations() * N);
+}
+
+void BM_Iterate(benchmark::State& State) {
+    auto C = Filled(static_cast<Byte>(State.range(0)));
+    for (auto _ : State) {
+        TContainerIterator It(C.get());
+        Integer Count = 0;
+        for (TContainedObject* O = It.First(); O; O = It.Next()) ++Count;
+        benchmark::DoNotOptimize(Count);
+    }
+    State.SetItemsProcessed(State.iterations() * N);
+}
+
+void BM_AreaWalk(benchmark::State& State) {
+    auto C = Filled(static_cast<Byte>(State.range(0)));
+    std::mt19937 Rng(3);
+    std::uniform_int_distribution<Coord> Pos(0, 99000000);
+    for (auto _ : State) {
+        TContainerIterator It(C.get());
+        const Coord X = Pos(Rng), Y = Pos(Rng);
+        It.SetArea(X, Y, X + 1000000, Y + 1000000);
+        Integer Count = 0;
+        for (TContainedObject* O = It.First(); O; O = It.Next()) ++Count;
+        benchmark::DoNotOptimize(Count);
+    }
+}
+
+// Switches to the other array-like kind and back.
+void BM_Switch(benchmark::State& State) {
+    const Byte Kind = static_cast<Byte>(State.range(0));
+    auto C = Filled(Kind);
+    const Byte Other = Kind == skArray ? skLinkedList : skArray;
+    for (auto _ : State) {
+        C->SetStorageKind(Other);
+        C->SetStorageKind(Kind);
+    }
+    State.SetItemsProcessed(State.iterations() * 2 * N);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Add)->Arg(skLinkedList)->Arg(skArray)->Arg(skSorted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Iterate)->Arg(skLinkedList)->Arg(skArray)->Arg(skSorted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AreaWalk)->Arg(skLinkedList)->Arg(skArray)->Arg(skSorted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Switch)->Arg(skLinkedList)->Arg(skArray)->Arg(skSorted)->Unit(benchmark::kMillisecond);

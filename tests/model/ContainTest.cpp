@@ -1,0 +1,435 @@
+#include "model/Contain.h"
+
+#include "model/SpatialStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace trazelle;
+
+namespace {
+
+// A persistent object with one state block: its rectangle and a value.
+class TBox : public TContainedObject {
+public:
+    struct TState {
+        Coord X1, Y1, X2, Y2;
+        Integer Value;
+    } S{};
+
+    TBox(Coord X1, Coord Y1, Coord X2, Coord Y2, Integer Value = 0) { S = {X1, Y1, X2, Y2, Value}; }
+    explicit TBox(Integer Value = 0) { S.Value = Value; }
+    void GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const override {
+        X1 = S.X1;
+        Y1 = S.Y1;
+        X2 = S.X2;
+        Y2 = S.Y2;
+    }
+
+protected:
+    void WriteState(TStateImage& Image) const override {
+        TContainedObject::WriteState(Image);
+        Image.Put(S);
+    }
+    void ReadState(const TStateImage& Image, std::size_t& Pos) override {
+        TContainedObject::ReadState(Image, Pos);
+        Image.Get(S, Pos);
+    }
+};
+
+// A derived class adding a second block, and a PushState that also snapshots a partner.
+class TLabelledBox : public TBox {
+public:
+    struct TLabel { Integer Colour; Integer Width; } L{};
+    TBox* Partner = nullptr;
+    using TBox::TBox;
+    void PushState() override {
+        TBox::PushState();
+        if (Partner) Partner->PushState();
+    }
+
+protected:
+    void WriteState(TStateImage& Image) const override {
+        TBox::WriteState(Image);
+        Image.Put(L);
+    }
+    void ReadState(const TStateImage& Image, std::size_t& Pos) override {
+        TBox::ReadState(Image, Pos);
+        Image.Get(L, Pos);
+    }
+};
+
+class TByValue : public TContainer {
+public:
+    TByValue() : TContainer(skSorted) {}
+    Integer Compare(const TContainedObject* Item, const void* Key) override {
+        const Integer A = static_cast<const TBox*>(Item)->S.Value;
+        const Integer B = static_cast<const TBox*>(static_cast<const TContainedObject*>(Key))->S.Value;
+        return A < B ? -1 : (A > B ? 1 : 0);
+    }
+};
+
+std::vector<TContainedObject*> Walk(TContainerIterator& It) {
+    std::vector<TContainedObject*> R;
+    for (TContainedObject* O = It.First(); O; O = It.Next()) R.push_back(O);
+    return R;
+}
+
+std::vector<TContainedObject*> Walk(TContainer& C) {
+    TContainerIterator It(&C);
+    return Walk(It);
+}
+
+std::multiset<TContainedObject*> Sorted(const std::vector<TContainedObject*>& V) { return {V.begin(), V.end()}; }
+
+constexpr Byte AllKinds[] = {skLinkedList, skArray, skSTree, skQuadTree, skSorted, skFlatSpatial};
+
+}  // namespace
+
+TEST(CoarseBoxes, ConversionAndTests) {
+    struct Case { Coord V; bool Up; SmallInt Want; };
+    const Case Cases[] = {
+        {0, true, 1}, {0, false, 0}, {32767, false, 0}, {32768, false, 1}, {999990000, true, 30518},
+        {-1, false, -1}, {-1, true, -1}, {-32768, false, -1}, {-32769, false, -2},
+        {1073741823, true, 32767},                       // the last value below the saturation
+        {1073741824, false, 32767}, {INT_MAX, true, 32767}, // saturate instead of wrapping
+        {-1073741824, false, -32768}, {INT_MIN, false, -32768},
+    };
+    for (const Case& C : Cases) EXPECT_EQ(CoordToCoarse(C.V, C.Up), C.Want) << C.V << " " << C.Up;
+
+    EXPECT_EQ(MakeCoarseBox(100, 100, 0, 0), (CoarseBox{0, 0, 1, 1}));
+    const CoarseBox A{0, 0, 10, 10}, B{10, 10, 20, 20}, C{11, 0, 20, 10};
+    EXPECT_TRUE(CoarseBoxesOverlap(A, B));  // touching corners overlap
+    EXPECT_FALSE(CoarseBoxesOverlap(A, C));
+    EXPECT_TRUE(CoarseBoxInside(CoarseBox{0, 0, 10, 5}, A));
+    EXPECT_FALSE(CoarseBoxInside(B, A));
+    CoarseBox U;
+    CoarseBoxUnion(A, C, U);
+    EXPECT_EQ(U, (CoarseBox{0, 0, 20, 10}));
+    EXPECT_TRUE(PointInCoarseBox(10, 0, A));
+    EXPECT_FALSE(PointInCoarseBox(11, 0, A));
+}
+
+TEST(StateImage, PushPopRestoresBlocksAndKeepsTheQuadTreeLink) {
+    TContainer Quad(skQuadTree);
+    TLabelledBox B(0, 0, 100, 100, 7);
+    B.L = {3, 4};
+    Quad.Add(&B);
+    TQuadTreeNode* Node = B.SpatialNode;
+    ASSERT_NE(Node, nullptr);
+
+    B.PushState();
+    const TStateImage* Image = B.GetStateImage();
+    ASSERT_NE(Image, nullptr);
+    EXPECT_EQ(Image->Size(), sizeof(TBox::TState) + sizeof(TLabelledBox::TLabel));
+    EXPECT_FALSE(B.StateChanged());
+    B.S.Value = 8;
+    B.L.Colour = 5;
+    B.SpatialNode = nullptr;  // stands for a link that moved while the snapshot was held
+    EXPECT_TRUE(B.StateChanged());
+    B.PushState();  // a second snapshot reuses the image
+    EXPECT_EQ(B.GetStateImage(), Image);
+    B.S.Value = 9;
+    B.PopState();
+    EXPECT_EQ(B.S.Value, 8);
+    EXPECT_EQ(B.L.Colour, 5);
+    EXPECT_EQ(B.SpatialNode, nullptr);
+    EXPECT_EQ(B.GetStateImage(), nullptr);
+    B.PopState();  // nothing to restore
+    EXPECT_EQ(B.S.Value, 8);
+
+    B.SpatialNode = Node;
+    B.PushState();
+    B.DropState();
+    EXPECT_EQ(B.GetStateImage(), nullptr);
+    Quad.Remove(&B);
+}
+
+TEST(StateImage, SavePrimitiveStateSkipsWhatPushStateAdds) {
+    TBox Partner(1);
+    TLabelledBox B(2);
+    B.Partner = &Partner;
+    B.SavePrimitiveState();
+    EXPECT_NE(B.GetStateImage(), nullptr);
+    EXPECT_EQ(Partner.GetStateImage(), nullptr);
+    B.PushState();
+    EXPECT_NE(Partner.GetStateImage(), nullptr);
+}
+
+TEST(StateImage, CompareAndMismatchedImages) {
+    TBox A(0, 0, 5, 5, 1);
+    TLabelledBox B(0, 0, 5, 5, 1);
+    TStateImage ImageA, ImageB;
+    A.CaptureState(ImageA);
+    B.CaptureState(ImageB);
+    EXPECT_TRUE(A.StateEquals(ImageA));
+    EXPECT_FALSE(A.StateEquals(ImageB));
+    // An image of another class is refused, never read past its end.
+    EXPECT_THROW(B.RestoreState(ImageA), EStateImageError);
+    EXPECT_THROW(A.RestoreState(ImageB), EStateImageError);
+    EXPECT_THROW(A.RestoreState(TStateImage{}), platform::Exception);
+    A.S.Value = 2;
+    A.RestoreState(ImageA);
+    EXPECT_EQ(A.S.Value, 1);
+}
+
+TEST(Container, LinkedListWalksNewestFirst) {
+    TBox A, B, C;
+    TContainer L(skLinkedList);
+    L.Add(&A);
+    L.Add(&B);
+    L.Add(&C);
+    EXPECT_EQ(Walk(L), (std::vector<TContainedObject*>{&C, &B, &A}));
+    EXPECT_EQ(L.Count(), 3);
+    EXPECT_EQ(L.IndexOf(&A), 2);
+    EXPECT_EQ(L.GetItem(3), nullptr);
+    L.Reverse();
+    EXPECT_EQ(Walk(L), (std::vector<TContainedObject*>{&A, &B, &C}));
+    L.Reverse();
+    L.SetStorageKind(skArray);
+    EXPECT_EQ(L.GetItem(0), &C);
+    EXPECT_EQ(L.GetMemorySize(), 4 * 3 + 4 + 4);
+}
+
+TEST(Container, SortedWithAndWithoutDuplicates) {
+    TBox A1(5), A2(5), B(3), C(9);
+    TByValue S;
+    for (TBox* O : {&A1, &C, &B, &A2}) S.Add(O);
+    EXPECT_EQ(S.Count(), 3);  // A2 equals A1 and is not taken
+    EXPECT_EQ(Walk(S), (std::vector<TContainedObject*>{&B, &A1, &C}));
+    Integer Index;
+    EXPECT_TRUE(S.Search(&A2, Index));
+    EXPECT_EQ(Index, 1);
+    TBox Key(4);
+    EXPECT_FALSE(S.Search(&Key, Index));
+    EXPECT_EQ(Index, 1);
+
+    TByValue D;
+    D.SetDuplicates(true);
+    for (TBox* O : {&C, &A1, &A2, &B}) D.Add(O);
+    EXPECT_EQ(Walk(D), (std::vector<TContainedObject*>{&B, &A2, &A1, &C}));
+    EXPECT_EQ(D.IndexOf(&A1), 2);
+    EXPECT_EQ(D.IndexOf(&A2), 1);
+    TBox Stranger(5);
+    EXPECT_EQ(D.IndexOf(&Stranger), -1);
+}
+
+TEST(Container, SortedObjectArrayOrdersByKeyIndex) {
+    TSortKeyRecord R[3];
+    R[0].Keys[1] = 5;
+    R[1].Keys[1] = -2;
+    R[2].Keys[1] = 5;
+    TSortedObjectArray A(1);
+    for (auto& X : R) A.Add(&X);
+    // Equal keys: the later record goes first.
+    EXPECT_EQ(Walk(A), (std::vector<TContainedObject*>{&R[1], &R[2], &R[0]}));
+    EXPECT_EQ(A.Compare(&R[0], nullptr), 0);
+}
+
+TEST(Container, AllocateSlotsAndSetItem) {
+    TContainer C(skLinkedList);
+    C.Add(new TBox(1));
+    C.Add(new TBox(2));
+    C.AllocateSlots(3);  // frees the two boxes (the leak checker would see them otherwise)
+    EXPECT_EQ(C.GetStorageKind(), skArray);
+    EXPECT_EQ(C.Count(), 3);
+    for (int I = 0; I < 3; ++I) EXPECT_EQ(C.GetItem(I), nullptr);
+    TBox X, Y;
+    C.SetItem(1, &X);
+    C.SetItem(5, &Y);  // out of range: ignored
+    EXPECT_EQ(C.GetItem(1), &X);
+    EXPECT_EQ(Walk(C), (std::vector<TContainedObject*>{&X}));
+    C.Remove(&Y);  // not held, but the placeholders go
+    EXPECT_EQ(C.Count(), 1);
+    EXPECT_EQ(C.GetItem(0), &X);
+    C.Add(&Y);
+    C.Remove(&X);  // removing drops every nil slot
+    EXPECT_EQ(C.Count(), 1);
+    EXPECT_EQ(C.GetItem(0), &Y);
+
+    TContainer L(skLinkedList);
+    L.SetItem(5, &X);
+    EXPECT_EQ(Walk(L), (std::vector<TContainedObject*>{&X}));
+    C.Clear();
+    TContainer Empty(skArray);
+    EXPECT_THROW(Empty.AllocateSlots(-1), EListError);
+}
+
+TEST(Container, AreaFilterOnArrays) {
+    // Coarse cells: 0..32767 is cell 0; SetArea(0, 0, 1000, 1000) covers cells 0..1.
+    TBox InCell0(0, 0, 10, 10), ReachesCell1(65535, 65535, 70000, 70000), Cell2(65536, 0, 70000, 10),
+        Negative(-100000, -100000, -70000, -70000), Spanning(0, 0, 300000, 10), Short(100000, 0, 120000, 10);
+    TContainer C(skArray);
+    for (TBox* O : {&InCell0, &ReachesCell1, &Cell2, &Negative, &Spanning, &Short}) C.Add(O);
+    TContainerIterator It(&C);
+    It.SetArea(0, 0, 1000, 1000);
+    EXPECT_EQ(Walk(It), (std::vector<TContainedObject*>{&InCell0, &ReachesCell1, &Spanning}));
+    // X1 > X2: only what spans the whole gap between them.
+    It.SetArea(200000, 0, 100000, 1000);
+    EXPECT_EQ(Walk(It), (std::vector<TContainedObject*>{&Spanning}));
+    // Coordinates outside the board are clamped.
+    It.SetArea(-5000000, -5000000, 2000000000, 2000000000);
+    EXPECT_EQ(It.GetArea(), (CoarseBox{0, 0, 30518, 30518}));
+    EXPECT_FALSE(It.InArea(nullptr));
+    It.Reset(&C);
+    EXPECT_FALSE(It.GetAreaFilterOn());
+    EXPECT_EQ(Walk(It).size(), 6u);
+}
+
+TEST(Iterator, RemoveLaterAppliesWhenTheIteratorGoes) {
+    TBox A, B, C;
+    TContainer L(skLinkedList);
+    for (TBox* O : {&A, &B, &C}) L.Add(O);
+    {
+        TContainerIterator It(&L);
+        for (TContainedObject* O = It.First(); O; O = It.Next()) It.RemoveLater(O);
+        EXPECT_EQ(L.Count(), 3);
+    }
+    EXPECT_EQ(L.Count(), 0);
+
+    L.Add(&A);
+    {
+        TContainerIterator It(&L);
+        It.RemoveLater(&A);
+        It.Reset(&L);  // forgets the queue
+    }
+    EXPECT_EQ(L.Count(), 1);
+}
+
+TEST(Iterator, NextOutsideAWalkAnswersNil) {
+    for (Byte Kind : AllKinds) {
+        TBox A(0, 0, 10, 10);
+        TContainer C(Kind);
+        C.Add(&A);
+        TContainerIterator It(&C);
+        EXPECT_EQ(It.Next(), nullptr) << int(Kind);
+        EXPECT_EQ(It.First(), &A) << int(Kind);
+        EXPECT_EQ(It.Next(), nullptr) << int(Kind);
+        TBox B(0, 0, 10, 10);
+        C.Add(&B);
+        EXPECT_EQ(It.Next(), nullptr) << int(Kind);  // the walk has ended
+        C.Clear();
+    }
+}
+
+TEST(Iterator, DirectRemovalDuringAListWalk) {
+    std::vector<std::unique_ptr<TBox>> Boxes;
+    TContainer L(skLinkedList);
+    for (int I = 0; I < 6; ++I) {
+        Boxes.push_back(std::make_unique<TBox>(I));
+        L.Add(Boxes.back().get());
+    }
+    // Walk order 5 4 3 2 1 0. Standing on 4: remove 4 itself and the two that follow it.
+    TContainerIterator It(&L);
+    std::vector<Integer> Seen;
+    for (TContainedObject* O = It.First(); O; O = It.Next()) {
+        const Integer V = static_cast<TBox*>(O)->S.Value;
+        Seen.push_back(V);
+        if (V == 4) {
+            L.Remove(Boxes[4].get());
+            L.Remove(Boxes[3].get());
+            L.Remove(Boxes[2].get());
+            Boxes[3].reset();  // freed: the walk must not hand it out
+        }
+    }
+    EXPECT_EQ(Seen, (std::vector<Integer>{5, 4, 1, 0}));
+    EXPECT_EQ(L.Count(), 3);
+
+    // Clearing and freeing everything during a walk ends it cleanly.
+    TContainer F(skLinkedList);
+    for (int I = 0; I < 4; ++I) F.Add(new TBox(I));
+    TContainerIterator Fi(&F);
+    ASSERT_NE(Fi.First(), nullptr);
+    F.FreeAll();
+    EXPECT_EQ(Fi.Next(), nullptr);
+    L.Clear();
+}
+
+TEST(Container, EveryKindHoldsAndSwitchesItsContents) {
+    // Includes objects wholly at negative coarse coordinates: every walk without a filter
+    // returns every object, whatever the storage.
+    std::vector<std::unique_ptr<TBox>> Boxes;
+    const Coord Spots[][4] = {{0, 0, 0, 0},          {-100000, -100000, -70000, -70000},
+                              {-1, -1, -1, -1},      {500000000, 500000000, 500010000, 500010000},
+                              {-20000000, 0, 5, 5},  {999990000, 999990000, 999990000, 999990000},
+                              {100, 900000000, 200, 900000100}};
+    for (int I = 0; I < 40; ++I) {
+        const Coord* P = Spots[I % 7];
+        Boxes.push_back(std::make_unique<TBox>(P[0] + I, P[1], P[2] + I, P[3], I));
+    }
+    std::multiset<TContainedObject*> Want;
+    for (auto& B : Boxes) Want.insert(B.get());
+
+    for (Byte From : AllKinds)
+        for (Byte To : AllKinds) {
+            TContainer C(From);
+            C.SetDuplicates(true);  // a plain container's items all compare equal
+            for (auto& B : Boxes) C.Add(B.get());
+            EXPECT_EQ(Sorted(Walk(C)), Want) << int(From);
+            C.SetStorageKind(To);
+            EXPECT_EQ(C.GetStorageKind(), To);
+            EXPECT_FALSE(C.NeedsRebuild());
+            EXPECT_EQ(Sorted(Walk(C)), Want) << int(From) << " -> " << int(To);
+            if (To != skQuadTree && To != skFlatSpatial) {
+                EXPECT_EQ(C.Count(), 40);
+                std::multiset<TContainedObject*> Indexed;
+                for (Integer I = 0; I < C.Count(); ++I) {
+                    Indexed.insert(C.GetItem(I));
+                    EXPECT_EQ(C.IndexOf(C.GetItem(I)), I);
+                }
+                EXPECT_EQ(Indexed, Want);
+            }
+        }
+}
+
+TEST(Container, QuadTreeCountIsZeroThoughWalksFindObjects) {
+    TBox A(0, 0, 100, 100), B(5000000, 5000000, 5000100, 5000100);
+    TContainer Q(skQuadTree);
+    Q.Add(&A);
+    Q.Add(&B);
+    EXPECT_EQ(Q.Count(), 0);
+    EXPECT_EQ(Q.GetItem(0), nullptr);
+    EXPECT_EQ(Q.IndexOf(&A), -1);
+    EXPECT_EQ(Walk(Q).size(), 2u);
+}
+
+TEST(Container, KindsOutsideTheRangeHoldNothing) {
+    TBox A;
+    TContainer C(9);
+    C.Add(&A);
+    EXPECT_EQ(C.Count(), 0);
+    EXPECT_EQ(C.GetItem(0), nullptr);
+    EXPECT_TRUE(Walk(C).empty());
+    EXPECT_EQ(C.GetMemorySize(), 4);
+    C.SetStorageKind(skArray);
+    C.Add(&A);
+    C.SetStorageKind(9);  // switching to no storage drops the references, not the object
+    EXPECT_EQ(C.Count(), 0);
+}
+
+TEST(Container, FreeContainerObjectsFreesEachObjectOnce) {
+    // The leak and use-after-free checkers watch this: tree storages touch their objects when
+    // they are emptied, which must happen before the objects go.
+    for (Byte Kind : AllKinds) {
+        TContainer C(Kind);
+        C.SetDuplicates(true);
+        for (int I = 0; I < 30; ++I) C.Add(new TBox(I * 3000000, 0, I * 3000000 + 20000000, 10, I));
+        FreeContainerObjects(&C);
+        EXPECT_TRUE(Walk(C).empty()) << int(Kind);
+    }
+    FreeContainerObjects(nullptr);
+
+    for (Byte Kind : {skLinkedList, skArray, skSorted, skFlatSpatial}) {
+        TContainer C(Kind);
+        C.SetDuplicates(true);
+        for (int I = 0; I < 10; ++I) C.Add(new TBox(I * 5000000, 0, I * 5000000 + 6000000, 10, I));
+        C.FreeAll();
+        EXPECT_TRUE(Walk(C).empty()) << int(Kind);
+    }
+}

@@ -1,0 +1,365 @@
+#include "model/SpatialStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace trazelle;
+
+namespace {
+
+class TRect : public TContainedObject {
+public:
+    Coord X1, Y1, X2, Y2;
+    TRect(Coord AX1, Coord AY1, Coord AX2, Coord AY2) : X1(AX1), Y1(AY1), X2(AX2), Y2(AY2) {}
+    void GetBoundingRect(Coord& A, Coord& B, Coord& C, Coord& D) const override {
+        A = X1;
+        B = Y1;
+        C = X2;
+        D = Y2;
+    }
+    void MoveTo(Coord X, Coord Y) {
+        X2 += X - X1;
+        Y2 += Y - Y1;
+        X1 = X;
+        Y1 = Y;
+    }
+};
+
+std::vector<TContainedObject*> Walk(TContainerIterator& It) {
+    std::vector<TContainedObject*> R;
+    for (TContainedObject* O = It.First(); O; O = It.Next()) R.push_back(O);
+    return R;
+}
+
+std::vector<TContainedObject*> Walk(TContainer& C) {
+    TContainerIterator It(&C);
+    return Walk(It);
+}
+
+std::vector<TContainedObject*> TreeOrder(TContainer& C) {
+    std::vector<TContainedObject*> R;
+    for (Integer I = 0; I < C.Count(); ++I) R.push_back(C.GetItem(I));
+    return R;
+}
+
+// The k-d build as a sequence of stable sorts on linked lists: the list of a node is sorted
+// with equal keys taking the later item first, the first half goes (reversed) to the left.
+std::vector<TContainedObject*> ReferenceTreeOrder(std::vector<TContainedObject*> List, int Axis) {
+    if (List.size() <= 1) return List;
+    auto Key = [Axis](TContainedObject* O) {
+        const CoarseBox B = O->GetCoarseBox();
+        const SmallInt K[4] = {B.X1, B.Y1, B.X2, B.Y2};
+        return K[Axis];
+    };
+    std::vector<TContainedObject*> S(List.rbegin(), List.rend());
+    std::stable_sort(S.begin(), S.end(), [&](auto* A, auto* B) { return Key(A) < Key(B); });
+    const std::size_t H = S.size() / 2;
+    std::vector<TContainedObject*> A(S.rend() - H, S.rend()), B(S.rbegin(), S.rend() - H);
+    auto L = ReferenceTreeOrder(A, (Axis + 1) % 4);
+    auto R = ReferenceTreeOrder(B, (Axis + 1) % 4);
+    L.insert(L.end(), R.begin(), R.end());
+    return L;
+}
+
+std::vector<TContainedObject*> BuildReference(const std::vector<TContainedObject*>& InIndexOrder) {
+    return ReferenceTreeOrder({InIndexOrder.rbegin(), InIndexOrder.rend()}, 0);
+}
+
+unsigned TestSeed() {
+    static const unsigned Seed = std::random_device{}();
+    return Seed;
+}
+
+// Random rectangles over the board and a margin below 0; some tiny, some spanning far.
+std::vector<std::unique_ptr<TRect>> RandomRects(std::mt19937& Rng, int N) {
+    std::uniform_int_distribution<Coord> Pos(-60000000, 999990000);
+    std::uniform_int_distribution<int> Kind(0, 9);
+    std::vector<std::unique_ptr<TRect>> R;
+    for (int I = 0; I < N; ++I) {
+        const Coord X = Pos(Rng), Y = Pos(Rng);
+        const int K = Kind(Rng);
+        const Coord W = K < 6 ? static_cast<Coord>(Rng() % 400000) : (K < 9 ? static_cast<Coord>(Rng() % 40000000) : 300000000);
+        R.push_back(std::make_unique<TRect>(X, Y, X + W, Y + static_cast<Coord>(Rng() % (W + 1))));
+    }
+    return R;
+}
+
+constexpr Byte AllKinds[] = {skLinkedList, skArray, skSTree, skQuadTree, skSorted, skFlatSpatial};
+
+}  // namespace
+
+TEST(STree, BuildsLazily) {
+    TRect R[5] = {{0, 0, 10, 10}, {5000000, 0, 5000010, 10}, {0, 7000000, 10, 7000010},
+                  {90000000, 0, 90000010, 10}, {100, 100, 200, 200}};
+    TContainer C(skSTree);
+    for (auto& X : R) C.Add(&X);
+    EXPECT_TRUE(C.NeedsRebuild());
+    EXPECT_EQ(C.Count(), 5);
+    EXPECT_EQ(Walk(C).size(), 5u);
+    EXPECT_FALSE(C.NeedsRebuild());
+    EXPECT_EQ(C.Count(), 5);
+    EXPECT_EQ(C.GetMemorySize(), 4 + 4 + 20 * 9 + 4 + 4);
+
+    TContainer D(skSTree);
+    for (auto& X : R) D.Add(&X);
+    EXPECT_NE(D.GetItem(0), nullptr);  // indexed access builds
+    EXPECT_FALSE(D.NeedsRebuild());
+    EXPECT_EQ(D.GetItem(5), nullptr);
+    const auto Order = TreeOrder(D);
+    EXPECT_EQ(D.IndexOf(&R[4]), static_cast<Integer>(std::find(Order.begin(), Order.end(), &R[4]) - Order.begin()));
+}
+
+TEST(STree, TreeOrderFollowsTheStableSplit) {
+    const unsigned Seed = TestSeed();
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    std::mt19937 Rng(Seed);
+    for (int N : {1, 2, 3, 7, 16, 33, 200}) {
+        // A narrow coordinate range makes many equal keys, which decide the order.
+        std::vector<std::unique_ptr<TRect>> Rects;
+        std::vector<TContainedObject*> Objects;
+        for (int I = 0; I < N; ++I) {
+            const Coord X = static_cast<Coord>(Rng() % 4) * 32768, Y = static_cast<Coord>(Rng() % 3) * 32768;
+            Rects.push_back(std::make_unique<TRect>(X, Y, X + static_cast<Coord>(Rng() % 3) * 32768, Y + 5));
+            Objects.push_back(Rects.back().get());
+        }
+        TContainer C(skSTree);
+        for (int I = 0; I < N; ++I) {
+            C.Add(Objects[I]);
+            if (I == N / 2) C.Add(nullptr);  // nil entries are skipped by the build
+        }
+        const auto First = TreeOrder(C);
+        ASSERT_EQ(First, BuildReference(Objects)) << N;
+        // A second build gathers the new objects first, then the tree in tree order.
+        TRect Extra(32768, 0, 65536, 5);
+        C.Add(&Extra);
+        std::vector<TContainedObject*> Gathered{&Extra};
+        Gathered.insert(Gathered.end(), First.begin(), First.end());
+        ASSERT_EQ(TreeOrder(C), BuildReference(Gathered)) << N;
+        C.Clear();
+    }
+}
+
+TEST(STree, RemoveFindsMovedObjectsAndEmptiesTheTree) {
+    TRect Only(0, 0, 10, 10);
+    TContainer C(skSTree);
+    C.Add(&Only);
+    C.Rebuild();
+    C.Remove(&Only);
+    EXPECT_EQ(C.Count(), 0);
+    EXPECT_TRUE(Walk(C).empty());
+    EXPECT_EQ(C.GetMemorySize(), 4 + 4 + 4 + 4);
+
+    std::vector<std::unique_ptr<TRect>> Rects;
+    for (int I = 0; I < 50; ++I) {
+        Rects.push_back(std::make_unique<TRect>(I * 1000000, I * 500000, I * 1000000 + 10, I * 500000 + 10));
+        C.Add(Rects.back().get());
+    }
+    C.Rebuild();
+    TRect* Moved = Rects[10].get();
+    Moved->MoveTo(900000000, 900000000);  // far from where the tree filed it
+    C.Remove(Moved);
+    C.Remove(Moved);  // a second time: nothing
+    EXPECT_EQ(C.Count(), 49);
+    const auto After = Walk(C);
+    EXPECT_EQ(std::count(After.begin(), After.end(), Moved), 0);
+    EXPECT_EQ(After.size(), 49u);
+    // Objects still waiting in the overflow leave from there.
+    TRect Late(0, 0, 1, 1);
+    C.Add(&Late);
+    C.Remove(&Late);
+    EXPECT_FALSE(C.NeedsRebuild());
+    EXPECT_EQ(C.Count(), 49);
+    C.Clear();
+}
+
+TEST(QuadTree, ObjectsSitAtTheDeepestNodeThatHoldsThem) {
+    TContainer C(skQuadTree);
+    auto* Q = static_cast<TQuadTree*>(C.GetStorage());
+    // Crossing the root's midline (coarse 16383) keeps an object at the root.
+    TRect Crossing(16383 * 32768 - 100, 100, 16383 * 32768 + 40000, 200);
+    C.Add(&Crossing);
+    EXPECT_EQ(Crossing.SpatialNode, Q->GetRoot());
+
+    // 1 x 1 mil near (1000 mil, 1000 mil) goes down until its node is narrower than 610.
+    TRect Small(10000000, 10000000, 10010000, 10010000);
+    C.Add(&Small);
+    TQuadTreeNode* Node = Small.SpatialNode;
+    ASSERT_NE(Node, nullptr);
+    EXPECT_LT(Node->Box.X2 - Node->Box.X1, 610);
+    ASSERT_NE(Node->Parent, nullptr);
+    EXPECT_GE(Node->Parent->Box.X2 - Node->Parent->Box.X1, 610);
+    EXPECT_TRUE(CoarseBoxInside(Small.GetCoarseBox(), Node->Box));
+    int Depth = 0;
+    for (TQuadTreeNode* N = Node; N->Parent; N = N->Parent) {
+        EXPECT_EQ(N->Parent->Children[N->Quadrant].get(), N);
+        ++Depth;
+    }
+    EXPECT_EQ(Depth, 6);
+
+    // Adding again moves, never duplicates.
+    C.Add(&Small);
+    Small.MoveTo(800000000, 800000000);
+    C.Add(&Small);
+    EXPECT_NE(Small.SpatialNode, Node);
+    EXPECT_TRUE(CoarseBoxInside(Small.GetCoarseBox(), Small.SpatialNode->Box));
+    const auto All = Walk(C);
+    EXPECT_EQ(All.size(), 2u);
+    EXPECT_EQ(C.Count(), 0);
+
+    C.Remove(&Small);
+    EXPECT_EQ(Small.SpatialNode, nullptr);
+    C.Clear();
+    EXPECT_EQ(Crossing.SpatialNode, nullptr);
+}
+
+TEST(QuadTree, QueryTouchesOnlyNodesOfTheArea) {
+    TContainer C(skQuadTree);
+    auto* Q = static_cast<TQuadTree*>(C.GetStorage());
+    TRect AtOrigin(0, 0, 10, 10), FarAway(900000000, 900000000, 900000010, 900000010),
+        Mid(500000000, 10, 500000010, 20);
+    for (TRect* R : {&AtOrigin, &FarAway, &Mid}) C.Add(R);
+    std::vector<TContainer*> Hits;
+    Q->Query(CoarseBox{0, 0, 0, 0}, Hits);
+    ASSERT_EQ(Hits.size(), 1u);
+    EXPECT_EQ(Hits[0], &AtOrigin.SpatialNode->Objects);
+    EXPECT_TRUE(PointInCoarseBox(0, 0, AtOrigin.SpatialNode->Box));
+    EXPECT_EQ(AtOrigin.SpatialNode->Box.X1, 0);
+
+    // Deferred removal through a walk of the quad tree.
+    {
+        TContainerIterator It(&C);
+        for (TContainedObject* O = It.First(); O; O = It.Next()) It.RemoveLater(O);
+        EXPECT_EQ(Walk(C).size(), 3u);
+    }
+    EXPECT_TRUE(Walk(C).empty());
+    EXPECT_EQ(FarAway.SpatialNode, nullptr);
+}
+
+TEST(QuadTree, RemoveLeavesAnotherTreesObjectAlone) {
+    TContainer A(skQuadTree), B(skQuadTree);
+    TRect R(0, 0, 10, 10);
+    A.Add(&R);
+    B.Remove(&R);
+    EXPECT_EQ(Walk(A).size(), 1u);
+    A.Clear();
+}
+
+TEST(FlatSpatial, CountsPerCellAndFreesEachObjectOnce) {
+    TContainer C(skFlatSpatial);
+    auto* G = static_cast<TFlatSpatial*>(C.GetStorage());
+    auto* Wide = new TRect(0, 0, 5000000, 10);  // coarse 0..153: two cells
+    C.Add(Wide);
+    EXPECT_EQ(G->GetColumns(), 2);
+    EXPECT_EQ(G->GetRows(), 1);
+    EXPECT_EQ(C.Count(), 2);
+    EXPECT_EQ(C.GetItem(1), Wide);
+    EXPECT_EQ(Walk(C).size(), 1u);
+    C.Add(new TRect(-20000000, -20000000, -19000000, -19000000));  // grows the grid downward
+    EXPECT_EQ(Walk(C).size(), 2u);
+    C.Remove(Wide);
+    delete Wide;
+    EXPECT_EQ(Walk(C).size(), 1u);
+    C.Add(new TRect(0, 0, 999990000, 999990000));
+    C.FreeAll();
+    EXPECT_EQ(C.Count(), 0);
+    EXPECT_EQ(G->GetRows(), 0);
+    EXPECT_EQ(G->GetColumns(), 0);
+    EXPECT_TRUE(Walk(C).empty());
+}
+
+TEST(SpatialStorage, AreaWalksMatchABruteForceFilter) {
+    const unsigned Seed = TestSeed();
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    std::mt19937 Rng(Seed);
+    auto Rects = RandomRects(Rng, 1500);
+    std::uniform_int_distribution<Coord> Pos(-100000000, 1100000000);
+
+    for (Byte Kind : AllKinds) {
+        SCOPED_TRACE("kind " + std::to_string(Kind));
+        TContainer C(Kind);
+        C.SetDuplicates(true);
+        std::vector<TRect*> Held;
+        for (auto& R : Rects) {
+            C.Add(R.get());
+            Held.push_back(R.get());
+        }
+        for (int Round = 0; Round < 2; ++Round) {
+            for (int Q = 0; Q < 60; ++Q) {
+                // Mostly small areas, some large, some with X1 > X2 or Y1 > Y2.
+                const Coord X = Pos(Rng), Y = Pos(Rng);
+                const Coord W = Q % 3 ? static_cast<Coord>(Rng() % 30000000) : static_cast<Coord>(Rng() % 600000000);
+                const Coord H = static_cast<Coord>(Rng() % 30000000);
+                TContainerIterator It(&C);
+                if (Q % 7 == 0)
+                    It.SetArea(X + W, Y, X, Y + H);
+                else if (Q % 11 == 0)
+                    It.SetArea(X, Y + H, X + W, Y);
+                else
+                    It.SetArea(X, Y, X + W, Y + H);
+                std::multiset<TContainedObject*> Want;
+                for (TRect* R : Held)
+                    if (CoarseBoxesOverlap(R->GetCoarseBox(), It.GetArea())) Want.insert(R);
+                const auto Got = Walk(It);
+                ASSERT_EQ(std::multiset<TContainedObject*>(Got.begin(), Got.end()), Want) << "query " << Q;
+            }
+            // Second round after removing every third object.
+            std::vector<TRect*> Kept;
+            for (std::size_t I = 0; I < Held.size(); ++I)
+                if (I % 3 == 1)
+                    C.Remove(Held[I]);
+                else
+                    Kept.push_back(Held[I]);
+            Held.swap(Kept);
+        }
+        // Without a filter every object comes back once, those below coarse 0 as well.
+        const auto All = Walk(C);
+        ASSERT_EQ(std::set<TContainedObject*>(All.begin(), All.end()).size(), Held.size());
+        ASSERT_EQ(All.size(), Held.size());
+        C.Clear();
+    }
+}
+
+TEST(SpatialStorage, RawQueriesOverTheWholeSignedRange) {
+    const unsigned Seed = TestSeed();
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    std::mt19937 Rng(Seed + 1);
+    std::vector<std::unique_ptr<TRect>> Rects;
+    std::uniform_int_distribution<Coord> Pos(-1000000000, 1000000000);
+    for (int I = 0; I < 800; ++I) {
+        const Coord X = Pos(Rng), Y = Pos(Rng), W = static_cast<Coord>(Rng() % 60000000);
+        Rects.push_back(std::make_unique<TRect>(X, Y, X + W, Y + W / 2));
+    }
+    TContainer Kd(skSTree), Quad(skQuadTree), Grid(skFlatSpatial);
+    for (auto& R : Rects)
+        for (TContainer* C : {&Kd, &Quad, &Grid}) C->Add(R.get());
+    Kd.Rebuild();
+    std::uniform_int_distribution<int> Cell(-32768, 32767);
+    for (int Q = 0; Q < 200; ++Q) {
+        const int A = Cell(Rng), B = Cell(Rng), W = static_cast<int>(Rng() % 3000), H = static_cast<int>(Rng() % 3000);
+        CoarseBox Box{static_cast<SmallInt>(A), static_cast<SmallInt>(B), static_cast<SmallInt>(std::min(A + W, 32767)),
+                      static_cast<SmallInt>(std::min(B + H, 32767))};
+        if (Q % 5 == 0) std::swap(Box.X1, Box.X2);
+        std::multiset<TContainedObject*> Want;
+        for (auto& R : Rects)
+            if (CoarseBoxesOverlap(R->GetCoarseBox(), Box)) Want.insert(R.get());
+
+        std::vector<TContainedObject*> KdHits, GridHits, QuadHits;
+        static_cast<TSTree*>(Kd.GetStorage())->Query(Box, KdHits);
+        static_cast<TFlatSpatial*>(Grid.GetStorage())->Query(Box, GridHits);
+        std::vector<TContainer*> Nodes;
+        static_cast<TQuadTree*>(Quad.GetStorage())->Query(Box, Nodes);
+        for (TContainer* N : Nodes) {
+            N->Rebuild();
+            static_cast<TSTree*>(N->GetStorage())->Query(Box, QuadHits);
+        }
+        for (auto* L : {&KdHits, &GridHits, &QuadHits})
+            ASSERT_EQ(std::multiset<TContainedObject*>(L->begin(), L->end()), Want) << "query " << Q;
+    }
+    Quad.Clear();
+}
