@@ -4,12 +4,15 @@
 add_library(trazelle_warnings INTERFACE)
 target_compile_options(trazelle_warnings INTERFACE -Wall -Wextra)
 
-# trazelle_folder_library(<target> [RECURSE] [DEPS ...] [EXCLUDE file.cpp ...])
+# trazelle_folder_library(<target> [RECURSE] [SHARED] [DEPS ...] [EXCLUDE file.cpp ...])
 # A static library made of every .cpp in the calling folder (and its subfolders when
 # RECURSE is given) except the EXCLUDE'd ones, which another target of the folder builds.
+# SHARED makes a shared library instead: the platform stand-ins hold process-wide state
+# (windows, the message queue, the message-box script) that the host and the modules it
+# loads must see as one, as they see the one system library on Windows.
 # New source files are picked up at the next build.
 function(trazelle_folder_library target)
-  cmake_parse_arguments(ARG "RECURSE" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE;SHARED" "" "DEPS;EXCLUDE" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   else()
@@ -25,7 +28,11 @@ function(trazelle_folder_library target)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
     return()
   endif()
-  add_library(${target} STATIC ${srcs})
+  if(ARG_SHARED)
+    add_library(${target} SHARED ${srcs})
+  else()
+    add_library(${target} STATIC ${srcs})
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE trazelle_warnings)
 endfunction()
