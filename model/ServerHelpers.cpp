@@ -4,6 +4,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/core/Cursor.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
@@ -59,6 +60,9 @@ bool ConfirmAbort() { return ConfirmResString(40) == platform::IDYES; }
 Integer ConfirmConvertLibrary() { return ConfirmResString(54); }
 
 bool IsKeyDown(Integer VirtualKey) { return platform::GetAsyncKeyState(VirtualKey) < 0; }
+void SetWaitCursor() { platform::SetCursor(platform::LoadCursor(platform::IDC_WAIT)); }
+void SetArrowCursor() { platform::SetCursor(platform::LoadCursor(platform::IDC_ARROW)); }
+
 bool IsControlPressed() { return IsKeyDown(platform::VK_CONTROL); }
 bool IsShiftPressed() { return IsKeyDown(platform::VK_SHIFT); }
 

@@ -40,6 +40,10 @@ bool ConfirmAbort();
 // "Convert Library to New Format (It takes a while)" (Yes/No): IDYES or IDNO.
 Integer ConfirmConvertLibrary();
 
+// The system hourglass / arrow cursor.
+void SetWaitCursor();
+void SetArrowCursor();
+
 // The key is held now.
 bool IsKeyDown(Integer VirtualKey);
 bool IsControlPressed();

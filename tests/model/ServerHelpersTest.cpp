@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/core/Cursor.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
@@ -462,4 +463,15 @@ TEST_F(ServerHelpers, TempFileNameIsFreshAndPrivate) {
 TEST_F(ServerHelpers, NoPalette) {
     EXPECT_EQ(SelectBoardPalette(pf::HDC{}), nullptr);
     EXPECT_FALSE(HasBoardPalette());
+}
+
+TEST(ServerHelpers, WaitAndArrowCursorsReachThePresenter) {
+    std::vector<int> Shown;
+    platform::SetCursorPresenter([&](int Id) { Shown.push_back(Id); });
+    SetWaitCursor();
+    EXPECT_EQ(platform::CursorId(platform::GetCursor()), platform::IDC_WAIT);
+    SetWaitCursor();  // no change, nothing shown again
+    SetArrowCursor();
+    EXPECT_EQ(Shown, (std::vector<int>{platform::IDC_WAIT, platform::IDC_ARROW}));
+    platform::ResetCursor();
 }
