@@ -465,7 +465,7 @@ TEST_F(ServerHelpers, NoPalette) {
     EXPECT_FALSE(HasBoardPalette());
 }
 
-TEST(ServerHelpers, WaitAndArrowCursorsReachThePresenter) {
+TEST_F(ServerHelpers, WaitAndArrowCursorsReachThePresenter) {
     std::vector<int> Shown;
     platform::SetCursorPresenter([&](int Id) { Shown.push_back(Id); });
     SetWaitCursor();
