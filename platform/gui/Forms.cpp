@@ -1,0 +1,441 @@
+#include "platform/gui/Forms.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "platform/gui/Application.h"
+#include "platform/gui/ControlsQt.h"
+#include "platform/gui/Modal.h"
+#include "platform/gui/StdCtrls.h"
+
+namespace platform {
+
+namespace {
+
+// The top-level window of a form: closing it from the window frame asks the form to close.
+class TFormWidget : public QWidget {
+public:
+    explicit TFormWidget(TCustomForm* Owner) : QWidget(nullptr), FOwner(Owner) {}
+
+protected:
+    void closeEvent(QCloseEvent* Event) override {
+        Event->ignore();
+        Application().Guard(FOwner, [this] { FOwner->Close(); });
+    }
+
+private:
+    TCustomForm* FOwner;
+};
+
+TButton* FindButton(const TWinControl& Root, bool WantDefault) {
+    TButton* Found = nullptr;
+    Root.ForEachChild([&](TControl& C) {
+        if (Found) return;
+        auto* B = dynamic_cast<TButton*>(&C);
+        if (B && (WantDefault ? B->Default : B->Cancel) && B->CanFocus()) Found = B;
+    });
+    return Found;
+}
+
+}  // namespace
+
+// ---- form -------------------------------------------------------------------------------
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+    TControl::SetVisible(false);
+    FFormState = fsCreating;
+    SetParentFont(false);
+    SetBounds(0, 0, 400, 300);
+    Screen().AddForm(this);
+}
+
+TCustomForm::~TCustomForm() {
+    FDestroying = true;
+    FActiveControl = nullptr;
+    Screen().RemoveForm(this);
+}
+
+void TCustomForm::AfterConstruction() {
+    TWinControl::AfterConstruction();
+    FFormState &= ~unsigned(fsCreating);
+    if (!FCreateDone) DoCreate();
+}
+
+void TCustomForm::BeforeDestruction() {
+    if (!FDestroyDone) DoDestroy();
+    TWinControl::BeforeDestruction();
+}
+
+void TCustomForm::DoCreate() {
+    FCreateDone = true;
+    if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::DoDestroy() {
+    FDestroyDone = true;
+    if (OnDestroy) OnDestroy(this);
+}
+
+void TCustomForm::DoShow() {
+    if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoHide() {
+    if (OnHide) OnHide(this);
+}
+
+void TCustomForm::DoClose(TCloseAction& Action) {
+    if (OnClose) OnClose(this, Action);
+}
+
+void TCustomForm::SetVisible(bool Value) {
+    if (Value == Visible()) return;
+    if (Value) {
+        if (!FCreateDone) AfterConstruction();
+        DoShow();
+        TControl::SetVisible(true);
+        FFormState |= fsVisible;
+        if (!Application().Headless()) {
+            HandleNeeded();
+            if (Widget() && Widget()->W) Widget()->W->show();
+        } else if (Widget() && Widget()->W) {
+            Widget()->W->show();
+        }
+        Screen().SetActiveForm(this);
+        if (OnActivate) OnActivate(this);
+        if (!FActiveControl && !Parent()) SelectNext(nullptr, true);
+    } else {
+        if (Widget() && Widget()->W) Widget()->W->hide();
+        TControl::SetVisible(false);
+        FFormState &= ~unsigned(fsVisible);
+        if (Screen().ActiveForm() == this) {
+            if (OnDeactivate) OnDeactivate(this);
+            Screen().SetActiveForm(nullptr);
+        }
+        DoHide();
+    }
+}
+
+TModalResult TCustomForm::ShowModal() {
+    if (Visible() || !Enabled() || Modal()) throw EInvalidOperation("Cannot make a visible window modal");
+    if (!FCreateDone) AfterConstruction();
+    TCustomForm* Previous = Screen().ActiveForm();
+    FFormState |= fsModal;
+    FModalResult = mrNone;
+    ApplyPosition();
+    auto Finish = [&] {
+        SetVisible(false);
+        FFormState &= ~unsigned(fsModal);
+        if (Previous && Screen().FormCount() > 0) {
+            for (Integer I = 0; I < Screen().FormCount(); ++I)
+                if (Screen().Forms(I) == Previous && Previous->Visible()) Screen().SetActiveForm(Previous);
+        }
+    };
+    TModalResult Result = mrNone;
+    try {
+        SetVisible(true);
+        if (TModalScript::Instance().Active() || Application().Headless())
+            Result = TModalScript::Instance().Run(*this);
+        else
+            Result = RunModalLoop();
+    } catch (...) {
+        try {
+            Finish();
+        } catch (...) {
+        }
+        throw;
+    }
+    Finish();
+    FModalResult = Result;
+    return Result;
+}
+
+TModalResult TCustomForm::RunModalLoop() {
+    HandleNeeded();
+    QWidget* W = Widget()->W;
+    W->setWindowModality(Qt::ApplicationModal);
+    W->show();
+    W->raise();
+    W->activateWindow();
+    for (;;) {
+        Application().HandleMessage();
+        if (Application().Terminated() && FModalResult == mrNone) FModalResult = mrCancel;
+        if (FModalResult != mrNone) {
+            CloseModal();
+            if (FModalResult != mrNone) break;
+            if (Application().Terminated()) {
+                FModalResult = mrCancel;
+                break;
+            }
+        }
+    }
+    if (Widget() && Widget()->W) Widget()->W->setWindowModality(Qt::NonModal);
+    return FModalResult;
+}
+
+void TCustomForm::CloseModal() {
+    try {
+        TCloseAction Action = TCloseAction::caNone;
+        if (CloseQuery()) {
+            Action = TCloseAction::caHide;
+            DoClose(Action);
+        }
+        switch (Action) {
+            case TCloseAction::caNone: FModalResult = mrNone; break;
+            case TCloseAction::caFree: Release(); break;
+            default: break;
+        }
+    } catch (const std::exception& E) {
+        FModalResult = mrNone;
+        Application().HandleException(this, E);
+    }
+}
+
+void TCustomForm::SetModalResult(TModalResult Value) {
+    FModalResult = Value;
+    if (Value != mrNone && Modal()) WakeQueue(GetCurrentThreadId());
+}
+
+void TCustomForm::Close() {
+    if (Modal()) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (!CloseQuery()) return;
+    TCloseAction Action = TCloseAction::caHide;
+    DoClose(Action);
+    if (Action == TCloseAction::caNone) return;
+    if (Application().MainForm() == this) {
+        Application().Terminate();
+        SetVisible(false);
+    } else if (Action == TCloseAction::caHide) {
+        SetVisible(false);
+    } else if (Action == TCloseAction::caMinimize) {
+        WindowState = TWindowState::wsMinimized;
+    } else {
+        Release();
+    }
+}
+
+bool TCustomForm::CloseQuery() {
+    bool CanClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, CanClose);
+    return CanClose;
+}
+
+void TCustomForm::Release() {
+    if (FReleased) return;
+    FReleased = true;
+    SetVisible(false);
+    Application().ReleaseLater(this);
+}
+
+TCustomForm* TCustomForm::OwnerForm() const {
+    if (auto* F = dynamic_cast<TCustomForm*>(Owner()); F && F != this) return F;
+    TCustomForm* Main = Application().MainForm();
+    return Main != this ? Main : nullptr;
+}
+
+void TCustomForm::ApplyPosition() {
+    TRect Area{0, 0, Screen().Width(), Screen().Height()};
+    switch (Position) {
+        case TPosition::poScreenCenter:
+        case TPosition::poDesktopCenter: break;
+        case TPosition::poMainFormCenter:
+            if (TCustomForm* M = Application().MainForm(); M && M != this) Area = M->BoundsRect();
+            break;
+        case TPosition::poOwnerFormCenter:
+            if (TCustomForm* O = OwnerForm()) Area = O->BoundsRect();
+            break;
+        default: return;
+    }
+    SetBounds(Area.Left + (Area.Width() - Width()) / 2, Area.Top + (Area.Height() - Height()) / 2, Width(), Height());
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Control) {
+    if (Parent()) {
+        // An embedded form's focus is its top form's.
+        if (TCustomForm* Top = ParentForm(); Top && Top != this) Top->SetActiveControl(Control);
+        return;
+    }
+    if (Control == FActiveControl) return;
+    if (Control && Control->ParentForm() != this)
+        throw EInvalidOperation("Cannot focus a control of another form");
+    TWinControl* Old = FActiveControl;
+    FActiveControl = Control;
+    if (Old) Application().Guard(Old, [Old] { Old->DoExit(); });
+    if (Control && FActiveControl == Control) {
+        Application().Guard(Control, [Control] { Control->DoEnter(); });
+        if (Control->Widget() && Control->Widget()->W && !Control->Widget()->W->hasFocus())
+            Control->Widget()->W->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TCustomForm::SelectNext(TWinControl* Current, bool GoForward) {
+    std::vector<TWinControl*> Order;
+    std::function<void(const TWinControl&)> Collect = [&](const TWinControl& P) {
+        for (TWinControl* C : P.FTabList) {
+            if (!C->Visible() || !C->Enabled()) continue;
+            if (C->TabStop) Order.push_back(C);
+            if (C->ControlCount() > 0) Collect(*C);
+        }
+    };
+    Collect(*this);
+    if (Order.empty()) return;
+    auto It = std::find(Order.begin(), Order.end(), Current);
+    size_t I;
+    if (It == Order.end())
+        I = GoForward ? 0 : Order.size() - 1;
+    else {
+        const size_t P = static_cast<size_t>(It - Order.begin());
+        I = GoForward ? (P + 1) % Order.size() : (P + Order.size() - 1) % Order.size();
+    }
+    if (Order[I] != Current) SetActiveControl(Order[I]);
+}
+
+bool TCustomForm::ChildKey(TWinControl*, std::uint16_t&, TShiftState) { return false; }
+
+bool TCustomForm::DialogKey(std::uint16_t& Key, TShiftState Shift) {
+    if (Shift & ssAlt) return false;
+    switch (Key) {
+        case VK_TAB:
+            if (Shift & ssCtrl) return false;
+            SelectNext(FActiveControl, !(Shift & ssShift));
+            Key = 0;
+            return true;
+        case VK_RETURN: {
+            if (Shift != 0) return false;
+            TButton* B = dynamic_cast<TButton*>(FActiveControl);
+            if (!B) B = FindButton(*this, true);
+            if (!B || !B->CanFocus()) return false;
+            B->Click();
+            Key = 0;
+            return true;
+        }
+        case VK_ESCAPE: {
+            if (Shift != 0) return false;
+            TButton* B = FindButton(*this, false);
+            if (!B) return false;
+            B->Click();
+            Key = 0;
+            return true;
+        }
+        default: return false;
+    }
+}
+
+void TCustomForm::ControlRemoving(TControl* Control) {
+    if (!FActiveControl) return;
+    auto* W = dynamic_cast<TWinControl*>(Control);
+    if (Control == FActiveControl || (W && W->ContainsControl(FActiveControl))) FActiveControl = nullptr;
+}
+
+void TCustomForm::CreateWidget() {
+    auto* W = new TFormWidget(this);
+    if (Parent()) {
+        // A form placed inside another window (a view in the host's frame) is a child there.
+        W->setParent(ParentClientWidget(*this), Qt::Widget);
+        W->setAutoFillBackground(true);
+        SetWidgetImpl(std::make_unique<TWidgetImpl>(W));
+        return;
+    }
+    Qt::WindowFlags Flags = Qt::Window;
+    switch (BorderStyle) {
+        case TFormBorderStyle::bsNone: Flags = Qt::Window | Qt::FramelessWindowHint; break;
+        case TFormBorderStyle::bsDialog:
+        case TFormBorderStyle::bsSingle:
+            Flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+            break;
+        case TFormBorderStyle::bsToolWindow:
+        case TFormBorderStyle::bsSizeToolWin: Flags = Qt::Tool; break;
+        default: break;
+    }
+    if (TCustomForm* O = OwnerForm(); O && O->Widget() && O->Widget()->W) {
+        W->setParent(O->Widget()->W, Flags);
+    } else {
+        W->setWindowFlags(Flags);
+    }
+    W->setAutoFillBackground(true);
+    SetWidgetImpl(std::make_unique<TWidgetImpl>(W));
+}
+
+void TCustomForm::UpdateWidget() {
+    if (Widget() && Widget()->W) Widget()->W->setWindowTitle(ToQt(Caption()));
+}
+
+void TCustomForm::TextChanged() {}
+
+TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+
+TFrame::TFrame(TComponent* AOwner) : TWinControl(AOwner) {
+    SetBounds(0, 0, 320, 240);
+    TabStop = false;
+}
+
+// ---- screen -----------------------------------------------------------------------------
+
+TScreen& Screen() {
+    static TScreen Instance;
+    return Instance;
+}
+
+Integer TScreen::Width() const {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (QScreen* S = QGuiApplication::primaryScreen()) return S->geometry().width();
+    return 1024;
+}
+
+Integer TScreen::Height() const {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (QScreen* S = QGuiApplication::primaryScreen()) return S->geometry().height();
+    return 768;
+}
+
+TRect TScreen::WorkAreaRect() const {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (QScreen* S = QGuiApplication::primaryScreen()) {
+            const QRect R = S->availableGeometry();
+            return TRect{R.left(), R.top(), R.right() + 1, R.bottom() + 1};
+        }
+    return TRect{0, 0, Width(), Height()};
+}
+
+void TScreen::AddForm(TCustomForm* Form) { FForms.push_back(Form); }
+
+void TScreen::RemoveForm(TCustomForm* Form) {
+    FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
+    if (FActiveForm == Form) FActiveForm = nullptr;
+}
+
+// ---- pictures ---------------------------------------------------------------------------
+
+void SaveControlImage(TControl& Control, const std::string& Path) {
+    TApplication::EnsureGui();
+    Control.HandleNeeded();
+    QWidget* W = Control.Widget() ? Control.Widget()->W.data() : nullptr;
+    if (!W) throw EInOutError("Control " + Control.Name() + " has no picture");
+    W->ensurePolished();
+    const QPixmap Picture = W->grab();
+    const QString Target = QString::fromStdString(Path);
+    const QString Temp = Target + ".tmp";
+    if (!Picture.toImage().save(Temp, "PNG")) {
+        QFile::remove(Temp);
+        throw EInOutError("Cannot write the picture " + Path);
+    }
+    QFile::remove(Target);
+    if (!QFile::rename(Temp, Target)) {
+        QFile::remove(Temp);
+        throw EInOutError("Cannot write the picture " + Path);
+    }
+}
+
+}  // namespace platform
