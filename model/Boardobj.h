@@ -1,0 +1,256 @@
+// The board: the database of one open board or footprint library. It holds every member in
+// intrusive per-kind lists (per layer for the kinds that lie on many layers), indexes the
+// spatial kinds in one quad tree per layer, keeps the rules in fifty lists by rule kind, and
+// owns every member: they are freed with the board (FreeAllPrimitives), never by anyone else
+// while they are listed. Members enter and leave only through AddPrimitive and
+// RemovePrimitive, which announce themselves with board events 2 and 16.
+//
+// A removed member is not freed: undo records, iterators and the clipboard may still name it.
+// Whoever removes an object and no longer needs it hands it to ReleaseRemovedPrimitive (kept
+// until the board goes) or frees it itself once nothing can refer to it.
+#pragma once
+
+#include "model/Contain.h"
+#include "model/Events.h"
+#include "model/Primitives.h"
+#include "server/BoardDocument.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace trazelle {
+
+// Board-wide parts built by later units; the board keeps them as nil until those exist.
+class TOptionsList;
+class TSelectedObjects;
+class TSelectionHistory;
+class TViewManager;
+class TPCBSheet;
+class TBoardOutline;
+class TLayerStack;
+class TLayerObject;
+class TLayerPairList;
+class TMechanicalLayerPairs;
+class TPCBExpressionEngine;
+class TPlaneManager;
+class TZeltaStrategy;
+
+// The persistent settings of a board (ordered by size; no padding).
+struct TBoardFields {
+    static constexpr int PlaceMarkerCount = 10;
+
+    double BigVisibleGridSize = 0;  // board units
+    double VisibleGridSize = 0;
+    double SnapGridSize = 0;
+    double SnapGridSizeX = 0;
+    double SnapGridSizeY = 0;
+    double TrackGridSize = 0;
+    double ViaGridSize = 0;
+    double ComponentGridSize = 0;
+    double ComponentGridSizeX = 0;
+    double ComponentGridSizeY = 0;
+    Coord OriginX = 0;
+    Coord OriginY = 0;
+    // Markers 1 to 10 at indexes 0 to 9; -1 in both means not set.
+    Coord PlaceMarkerX[PlaceMarkerCount] = {};
+    Coord PlaceMarkerY[PlaceMarkerCount] = {};
+    Coord ElectricalGridRange = 0;
+    Byte DisplayUnit = 1;  // 1 imperial, 0 metric
+    Byte GridUnit = 1;
+    Byte BigGridStyle = 1;
+    Byte GridStyle = 1;
+    bool DotGrid = false;
+    bool ElectricalGridEnabled = true;
+    Byte Reserved[6] = {};
+};
+static_assert(sizeof(TBoardFields) == 10 * sizeof(double) + 23 * sizeof(Coord) + 12,
+              "the board's state block must have no padding");
+
+class TBoard : public TPrimitive, public TBoardFields {
+public:
+    static constexpr int LayerCount = LastObjectLayer + 1;  // list heads indexed by layer 0..75
+
+    // Document: the document that owns the board (not owned; it outlives the board); nil for
+    // a board without a document.
+    explicit TBoard(TBoardDocument* ADocument = nullptr);
+    ~TBoard() override;
+    TBoard(const TBoard&) = delete;
+    TBoard& operator=(const TBoard&) = delete;
+
+    // ---- overrides of the primitive, in slot order -------------------------------------------
+    void GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const override;
+    Integer GetMemorySize() const override;
+    TObjectKind GetObjectKind() const override { return eBoardKind; }
+    void SetDefaults() override;
+    bool Validate() override { return UpdateExtents(); }
+    void InvalidateNetConnectivity() override;
+    void HideNetConnections() override;
+    void ShowNetConnections() override;
+    void MoveByXY(Coord DX, Coord DY) override;
+
+    // ---- membership ------------------------------------------------------------------------------
+    void AddPrimitive(TPrimitive* Object);
+    void RemovePrimitive(TPrimitive* Object);
+    void LinkPrimitive(TPrimitive* Object);
+    void UnlinkPrimitive(TPrimitive* Object);
+    void RelinkPrimitive(TPrimitive* Object);
+    void AddToSpatialIndex(TPrimitive* Object);
+    void RemoveFromSpatialIndex(TPrimitive* Object);
+    void ReindexAfterLayerChange(TPrimitive* Object);
+    // Frees every listed object (and every removed object handed to the board), without
+    // events, unlinking or detaching.
+    void FreeAllPrimitives();
+    // Takes over a removed object that its remover no longer needs; it is freed with the
+    // board (or by FreeAllPrimitives). An object that is still a member is already owned by
+    // the lists of its board: it is left there and the answer is false.
+    bool ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive> Object);
+    // Removes from the board and frees every violation that names the object.
+    void FreeViolationsOf(TPrimitive* Object);
+
+    // The head of the list an object of this id and layer belongs in; nil for ids without one.
+    TPrimitive** ListHeadFor(TObjectId Id, TLayer ALayer);
+    // The spatial container of a layer 1 to 75; nil for other layers.
+    TContainer* GetSpatialIndex(Integer ALayer) const;
+    // True for the objects the spatial index holds (arcs, pads, vias, tracks, texts, fills,
+    // connections, rooms).
+    static bool IsSpatiallyIndexed(const TPrimitive& Object);
+    // Calls Proc(Object) for every indexed object on the layer whose bounding rectangle may
+    // meet the area (a superset; callers test the exact geometry).
+    template <class F> void ForEachInArea(Integer ALayer, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Proc) const;
+
+    // ---- document and views --------------------------------------------------------------------
+    TBoardDocument* GetDocument() const { return Document; }
+    Integer GetDocumentKind() const { return Document ? Document->GetDocumentKind() : 0; }
+    void GetFileName(std::string& Name) const;
+    void GetExternalFileName(std::string& Name) const;
+    IPCBGraphicalViewInterface* GetGraphicalView() const;
+    void SetModified();
+    void ClearModified();
+    bool IsCurrentFileHeader() const;
+
+    // ---- units and grids -------------------------------------------------------------------------
+    void SetImperialUnits(bool Value) { DisplayUnit = Value ? 1 : 0; }
+    bool IsImperialUnits() const { return DisplayUnit != 0; }
+    void SetGridUnit(Byte Value) { GridUnit = Value; }
+    bool IsElectricalGridActive() const;
+    bool HasNets() const { return Nets != nullptr; }
+
+    // ---- layers (through the layer stack) ---------------------------------------------------------
+    TLayerObject* GetLayer(Integer ALayer) const;
+    bool IsLayerUsed(Integer ALayer) const;
+    void SetLayerUsed(Integer ALayer, bool Value);
+    void GetPlaneNetName(Integer ALayer, std::string& Name) const;
+    void SetPlaneNetName(Integer ALayer, const std::string& Name);
+    Coord GetPlanePullBack(Integer ALayer) const;
+
+    // ---- extents and layer use -------------------------------------------------------------------
+    void UpdateLayerUsage();
+    // True when any object contributed.
+    bool UpdateExtents();
+
+    // ---- rules -----------------------------------------------------------------------------------
+    void SortRuleLists();
+    // The rules of one kind 0..49 in priority order (highest first); nil outside the range.
+    TContainer* GetRuleList(Integer RuleKind) const;
+
+    // ---- board-wide parts ------------------------------------------------------------------------
+    void SetFromToViewMode(bool Value);
+
+    // ---- fields that are not part of the state block --------------------------------------------
+    TBoardDocument* Document = nullptr;
+    bool Loaded = false;
+    bool Modified = false;
+    bool DisabledObjectEditing = false;
+    bool FromToViewMode = false;
+    std::string FileHeader;        // at most 255 characters
+    std::string FilterExpression;  // the query text of the current filter
+
+    // Board-wide parts of later units (owned once they exist; nil until then).
+    TOptionsList* Options = nullptr;
+    TSelectedObjects* Selection = nullptr;
+    TSelectionHistory* SelectionHistory = nullptr;
+    TViewManager* ViewManager = nullptr;
+    TPCBSheet* Sheet = nullptr;
+    TBoardOutline* BoardOutline = nullptr;
+    TLayerStack* LayerStack = nullptr;
+    TLayerPairList* DrillPairs = nullptr;
+    TMechanicalLayerPairs* MechanicalPairs = nullptr;
+    TPCBExpressionEngine* ExpressionEngine = nullptr;
+    TPlaneManager* PlaneManager = nullptr;
+    TZeltaStrategy* AutorouterStrategy = nullptr;
+
+    // List heads (newest first, linked through the members' Next and Prev).
+    TPrimitive* Vias = nullptr;
+    TPrimitive* Components = nullptr;
+    TPrimitive* Nets = nullptr;
+    TPrimitive* Coordinates = nullptr;
+    TPrimitive* Dimensions = nullptr;
+    TPrimitive* Classes = nullptr;
+    TPrimitive* Rules = nullptr;
+    TPrimitive* BoardViolations = nullptr;  // the list of violation objects
+    TPrimitive* Embeddeds = nullptr;
+    TPrimitive* FromTos = nullptr;
+    std::array<TPrimitive*, LayerCount> Tracks{};  // index 0: the connections
+    std::array<TPrimitive*, LayerCount> Arcs{};    // index 0 unused
+    std::array<TPrimitive*, LayerCount> Fills{};
+    std::array<TPrimitive*, LayerCount> Texts{};
+    std::array<TPrimitive*, LayerCount> Pads{};
+    std::array<TPrimitive*, LayerCount> Polygons{};
+
+    // Quad-tree containers for layers 1 to 75 (index 0 nil).
+    std::array<std::unique_ptr<TContainer>, LayerCount> SpatialIndex;
+    // Rules by kind, priority order (pointer-array storage).
+    std::array<std::unique_ptr<TContainer>, RuleKindCount> RuleLists;
+
+    // Extents, declared X1, X2, Y1, Y2.
+    Coord ExtentX1 = 0;
+    Coord ExtentX2 = 0;
+    Coord ExtentY1 = 0;
+    Coord ExtentY2 = 0;
+
+    TPrimitive* AnchorHighlight = nullptr;
+    Integer AnchorHighlightIndex = 0;
+
+    Coord LastShownRectX1 = MaxCoord;
+    Coord LastShownRectY1 = MaxCoord;
+    Coord LastShownRectX2 = 0;
+    Coord LastShownRectY2 = 0;
+    bool LastShownRectValid = false;
+
+protected:
+    void WriteState(TStateImage& Image) const override;
+    void ReadState(const TStateImage& Image, std::size_t& Pos) override;
+
+private:
+    static TPrimitiveMembership TakeMembershipSnapshot(TPrimitive* Object);
+    void SendMembershipEvents(TPrimitive* Object, TPrimitiveMembership& Snapshot);
+    void FreeList(TPrimitive*& Head);
+    void RemoveFromIndexOf(TPrimitive* Object, Integer ALayer);
+
+    std::vector<std::unique_ptr<TPrimitive>> Released;
+};
+
+// The rule kind of a rule (object id 14): its object kind minus 23; -1 for other objects.
+Integer RuleKindOfObject(const TPrimitive& Object);
+
+// The layer object's name when ABoard is a board, else the fixed layer name.
+void GetLayerName(Integer ALayer, const TBoard* ABoard, std::string& Name);
+// The first layer 1..82 whose layer object's name equals Name (case ignored); 0 when none or
+// when ABoard is nil.
+Integer FindLayerByName(const std::string& Name, const TBoard* ABoard);
+
+// ---------------------------------------------------------------------------------------------
+
+template <class F>
+void TBoard::ForEachInArea(Integer ALayer, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Proc) const {
+    TContainer* Index = GetSpatialIndex(ALayer);
+    if (!Index) return;
+    TContainerIterator It(Index);
+    It.SetArea(X1, Y1, X2, Y2);
+    for (TContainedObject* O = It.First(); O; O = It.Next()) Proc(static_cast<TPrimitive*>(O));
+}
+
+}  // namespace trazelle

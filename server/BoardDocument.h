@@ -1,0 +1,36 @@
+// What a board asks of the document that owns it. The server's document implements this and
+// hands itself to the board it creates; a board made without a document (a scratch board, a
+// test) answers as a board document without a file and without views.
+#pragma once
+
+#include <string>
+
+#include "model/BaseType.h"
+
+namespace trazelle {
+
+class TPrimitive;
+class IPCBGraphicalViewInterface;
+
+class TBoardDocument {
+public:
+    virtual ~TBoardDocument() = default;
+
+    // 0 for a board document, 1 for a footprint-library document.
+    virtual Integer GetDocumentKind() const = 0;
+    virtual std::string GetFileName() const = 0;
+    // The file name mapped to a real path by the host's virtual file system.
+    virtual std::string GetExternalFileName() const { return GetFileName(); }
+    // Tells the server document its new modified state.
+    virtual void SetModified(bool /*Value*/) {}
+    // The first of the document's views that is a graphical view; nil when none.
+    virtual IPCBGraphicalViewInterface* GetGraphicalView() { return nullptr; }
+
+    // Footprint libraries: the current footprint mirrors the board's members.
+    // True while the footprint itself moves its primitives to or from the board.
+    virtual bool IsFootprintTransferring() const { return false; }
+    virtual void AddToCurrentFootprint(TPrimitive* /*Object*/) {}
+    virtual void RemoveFromCurrentFootprint(TPrimitive* /*Object*/) {}
+};
+
+}  // namespace trazelle

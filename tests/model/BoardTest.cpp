@@ -1,0 +1,389 @@
+#include "model/Boardobj.h"
+
+#include "TestPrimitives.h"
+#include "model/Events.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace trazelle {
+namespace {
+
+using test::LinkTo;
+using test::TTestBox;
+using test::TTestOwner;
+using test::TTestOwnerServices;
+
+std::vector<TPrimitive*> ListOf(TPrimitive* Head) {
+    std::vector<TPrimitive*> L;
+    for (TPrimitive* P = Head; P; P = P->Next) L.push_back(P);
+    return L;
+}
+
+// Removes every member that a test put on the board from the stack, newest first.
+void RemoveAll(TBoard& B, std::initializer_list<TPrimitive*> Objects) {
+    for (TPrimitive* P : Objects) B.RemovePrimitive(P);
+}
+
+TEST(BoardTest, DefaultsAfterConstruction) {
+    TBoard B;
+    EXPECT_EQ(B.ObjectId, eBoardObject);
+    EXPECT_EQ(B.GetObjectKind(), eBoardKind);
+    EXPECT_EQ(B.Layer, eNoLayer);
+    EXPECT_TRUE(B.IsImperialUnits());
+    EXPECT_EQ(B.VisibleGridSize, 200000.0);
+    EXPECT_EQ(B.BigVisibleGridSize, 10000000.0);
+    EXPECT_EQ(B.ComponentGridSizeY, 200000.0);
+    EXPECT_EQ(B.ElectricalGridRange, 80000);
+    EXPECT_TRUE(B.ElectricalGridEnabled);
+    EXPECT_EQ(B.PlaceMarkerX[0], -1);
+    EXPECT_EQ(B.PlaceMarkerY[9], -1);
+    EXPECT_EQ(B.LastShownRectX1, 999990000);
+    EXPECT_FALSE(B.LastShownRectValid);
+    EXPECT_EQ(B.GetLayer(0), nullptr);
+    EXPECT_EQ(B.GetLayer(83), nullptr);
+    std::string Name = "x";
+    B.GetPlaneNetName(eTopLayer, Name);
+    EXPECT_EQ(Name, "");
+    EXPECT_EQ(B.GetRuleList(50), nullptr);
+    EXPECT_EQ(B.GetSpatialIndex(0), nullptr);
+    EXPECT_NE(B.GetSpatialIndex(75), nullptr);
+}
+
+TEST(BoardTest, FileHeaderByDocumentKind) {
+    struct TDoc : TBoardDocument {
+        explicit TDoc(Integer K) : Kind(K) {}
+        Integer GetDocumentKind() const override { return Kind; }
+        std::string GetFileName() const override { return "a.pcb"; }
+        void SetModified(bool V) override { LastModified = V; }
+        Integer Kind;
+        int LastModified = -1;
+    };
+    TDoc Board(0), Library(1);
+    TBoard B(&Board), L(&Library);
+    EXPECT_EQ(B.FileHeader, "PCB 5.0 Binary File");
+    EXPECT_EQ(L.FileHeader, "PCB 5.0 Library File");
+    EXPECT_TRUE(B.IsCurrentFileHeader());
+    B.FileHeader = "pcb 5.0 binary file";
+    EXPECT_TRUE(B.IsCurrentFileHeader());
+    B.FileHeader = "PCB 5.0 Library File";
+    EXPECT_FALSE(B.IsCurrentFileHeader());
+    B.SetModified();
+    EXPECT_TRUE(B.Modified);
+    EXPECT_EQ(Board.LastModified, 1);
+    B.ClearModified();
+    EXPECT_EQ(Board.LastModified, 0);
+}
+
+// ---- Membership and events --------------------------------------------------------------------
+
+TEST(BoardTest, AddAndRemoveSendEvents2And16WithTheMemberships) {
+    test::TRouterScope Router;
+    test::TRecordingRobot Robot;
+    TTestOwnerServices Owners;
+    TBoard B;
+    TTestOwner Net;
+    B.AddPrimitive(&Net);
+    Robot.Events.clear();
+
+    TTestBox T;
+    T.Net = LinkTo<TNet>(Net);
+    B.AddPrimitive(&T);
+    ASSERT_EQ(Robot.Codes(), (std::vector<Integer>{2, 16}));
+    EXPECT_EQ(Robot.Events[0].Subject, &B);
+    EXPECT_EQ(Robot.Events[0].Data, &T);
+    EXPECT_TRUE(Robot.Events[0].InBoardAtDelivery);
+    EXPECT_EQ(Robot.Events[1].Membership.Primitive, &T);
+    EXPECT_EQ(Robot.Events[1].Membership.InNet, 1);  // taken after it registered
+    EXPECT_EQ(Robot.Events[1].Membership.InComponent, 0);
+    EXPECT_EQ(T.Board, &B);
+    EXPECT_TRUE(T.GetInBoard());
+
+    Robot.Events.clear();
+    B.RemovePrimitive(&T);
+    ASSERT_EQ(Robot.Codes(), (std::vector<Integer>{2, 16}));
+    EXPECT_FALSE(Robot.Events[0].InBoardAtDelivery);
+    EXPECT_EQ(Robot.Events[1].Membership.InNet, 1);  // taken before anything changed
+    EXPECT_FALSE(T.GetInBoard());
+    EXPECT_FALSE(T.GetInNet());
+    EXPECT_EQ(T.Net, LinkTo<TNet>(Net));  // the link stays for a later re-add
+    EXPECT_EQ(T.Board, &B);
+    EXPECT_EQ(B.Tracks[eTopLayer], nullptr);
+
+    // Re-adding (undo, paste) registers it again.
+    B.AddPrimitive(&T);
+    EXPECT_TRUE(T.GetInNet());
+    RemoveAll(B, {&T, &Net});
+}
+
+TEST(BoardTest, RefusedAdditionsAndRemovalsSendNothing) {
+    test::TRouterScope Router;
+    test::TRecordingRobot Robot;
+    TBoard B, Other;
+    TTestBox T;
+    TTestBox ZeroLength(eTrackObject, eTopLayer, 5, 5, 5, 5);
+    B.AddPrimitive(&T);
+    Robot.Events.clear();
+
+    B.AddPrimitive(nullptr);
+    B.AddPrimitive(&T);           // already in a board
+    Other.AddPrimitive(&T);       // in another board
+    B.AddPrimitive(&ZeroLength);  // degenerate
+    Other.RemovePrimitive(&T);    // not its board
+    B.RemovePrimitive(&ZeroLength);
+    EXPECT_TRUE(Robot.Events.empty());
+    EXPECT_FALSE(ZeroLength.GetInBoard());
+    EXPECT_EQ(ListOf(B.Tracks[eTopLayer]), std::vector<TPrimitive*>{&T});
+    EXPECT_EQ(Other.Tracks[eTopLayer], nullptr);
+    B.RemovePrimitive(&T);
+}
+
+TEST(BoardTest, EachIdGoesToItsList) {
+    struct Case { TObjectId Id; TLayer L; TPrimitive* TBoard::*Single; std::array<TPrimitive*, TBoard::LayerCount> TBoard::*PerLayer; };
+    const Case Cases[] = {
+        {eArcObject, 5, nullptr, &TBoard::Arcs},           {ePadObject, 74, nullptr, &TBoard::Pads},
+        {eViaObject, 74, &TBoard::Vias, nullptr},          {eTrackObject, 32, nullptr, &TBoard::Tracks},
+        {eTextObject, 33, nullptr, &TBoard::Texts},        {eFillObject, 56, nullptr, &TBoard::Fills},
+        {ePolyObject, 1, nullptr, &TBoard::Polygons},      {eNetObject, 0, &TBoard::Nets, nullptr},
+        {eComponentObject, 1, &TBoard::Components, nullptr}, {eDimensionObject, 57, &TBoard::Dimensions, nullptr},
+        {eCoordinateObject, 1, &TBoard::Coordinates, nullptr}, {eClassObject, 0, &TBoard::Classes, nullptr},
+        {eFromToObject, 0, &TBoard::FromTos, nullptr},     {eViolationObject, 0, &TBoard::BoardViolations, nullptr},
+        {eEmbeddedObject, 0, &TBoard::Embeddeds, nullptr},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(int(C.Id));
+        TBoard B;
+        TTestBox A(C.Id, C.L), Second(C.Id, C.L);
+        B.AddPrimitive(&A);
+        B.AddPrimitive(&Second);
+        TPrimitive* Head = C.Single ? B.*C.Single : (B.*C.PerLayer)[C.L];
+        EXPECT_EQ(ListOf(Head), (std::vector<TPrimitive*>{&Second, &A}));  // newest first
+        RemoveAll(B, {&A, &Second});
+        Head = C.Single ? B.*C.Single : (B.*C.PerLayer)[C.L];
+        EXPECT_EQ(Head, nullptr);
+    }
+    TBoard B;
+    TTestBox Connection(eConnectionObject, eConnectLayer), Spare(eSpareViaObject);
+    B.AddPrimitive(&Connection);
+    B.AddPrimitive(&Spare);  // no list for this id
+    EXPECT_EQ(ListOf(B.Tracks[0]), std::vector<TPrimitive*>{&Connection});
+    EXPECT_TRUE(Spare.GetInBoard());
+    RemoveAll(B, {&Connection, &Spare});
+}
+
+TEST(BoardTest, UnlinkMendsTheListAndLeavesTheObjectsOwnLinks) {
+    TBoard B;
+    TTestBox A, M, Z;
+    B.AddPrimitive(&A);
+    B.AddPrimitive(&M);
+    B.AddPrimitive(&Z);  // list: Z, M, A
+    B.RemovePrimitive(&M);
+    EXPECT_EQ(ListOf(B.Tracks[eTopLayer]), (std::vector<TPrimitive*>{&Z, &A}));
+    EXPECT_EQ(A.Prev, &Z);
+    EXPECT_EQ(M.Next, &A);  // a walk standing on M goes on
+    B.RemovePrimitive(&Z);
+    EXPECT_EQ(B.Tracks[eTopLayer], &A);
+    EXPECT_EQ(A.Prev, nullptr);
+    B.RemovePrimitive(&A);
+    EXPECT_EQ(B.Tracks[eTopLayer], nullptr);
+}
+
+TEST(BoardTest, AHeadWhoseLayerChangedIsStillUnlinked) {
+    TBoard B;
+    TTestBox Older, T;
+    B.AddPrimitive(&Older);
+    B.AddPrimitive(&T);
+    T.Layer = eBottomLayer;  // changed by a setter, not relinked
+    B.RemovePrimitive(&T);
+    EXPECT_EQ(ListOf(B.Tracks[eTopLayer]), std::vector<TPrimitive*>{&Older});
+    EXPECT_EQ(B.Tracks[eBottomLayer], nullptr);
+    EXPECT_EQ(T.SpatialNode, nullptr);  // and out of the top layer's index
+    // Relinking after a layer change moves it to the new layer's list.
+    B.RelinkPrimitive(&Older);
+    Older.Layer = eBottomLayer;
+    B.RelinkPrimitive(&Older);
+    EXPECT_EQ(B.Tracks[eTopLayer], nullptr);
+    EXPECT_EQ(ListOf(B.Tracks[eBottomLayer]), std::vector<TPrimitive*>{&Older});
+    B.RemovePrimitive(&Older);
+}
+
+TEST(BoardTest, LibraryMirrorsMembersIntoTheCurrentFootprint) {
+    struct TLibrary : TBoardDocument {
+        Integer GetDocumentKind() const override { return 1; }
+        std::string GetFileName() const override { return "lib"; }
+        bool IsFootprintTransferring() const override { return Transferring; }
+        void AddToCurrentFootprint(TPrimitive* P) override { Footprint.insert(P); }
+        void RemoveFromCurrentFootprint(TPrimitive* P) override { Footprint.erase(P); }
+        bool Transferring = false;
+        std::set<TPrimitive*> Footprint;
+    } Doc;
+    TBoard B(&Doc);
+    TTestBox A, Placed;
+    B.AddPrimitive(&A);
+    EXPECT_EQ(Doc.Footprint.count(&A), 1u);
+    Doc.Transferring = true;
+    B.AddPrimitive(&Placed);
+    EXPECT_EQ(Doc.Footprint.count(&Placed), 0u);
+    B.RemovePrimitive(&A);
+    EXPECT_EQ(Doc.Footprint.count(&A), 1u);  // not while the footprint moves its primitives
+    Doc.Transferring = false;
+    B.RemovePrimitive(&Placed);
+    B.AddPrimitive(&A);
+    B.RemovePrimitive(&A);
+    EXPECT_TRUE(Doc.Footprint.empty());
+}
+
+TEST(BoardTest, RemovalFreesTheViolationsOfTheObject) {
+    TBoard B;
+    auto* T = new TTestBox;
+    auto* V = new TTestBox(eViolationObject, eNoLayer);
+    B.AddPrimitive(T);
+    B.AddPrimitive(V);
+    T->Violations = std::make_unique<TContainer>(skArray);
+    T->Violations->Add(V);
+    const int Before = TTestBox::Alive;
+    B.RemovePrimitive(T);
+    EXPECT_EQ(TTestBox::Alive, Before - 1);
+    EXPECT_EQ(B.BoardViolations, nullptr);
+    EXPECT_EQ(T->GetViolationCount(), 0);
+    EXPECT_TRUE(B.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(T)));
+}
+
+// ---- Rules -----------------------------------------------------------------------------------
+
+TEST(BoardTest, NewRulesComeFirstUntilTheListsAreSorted) {
+    TBoard B;
+    TTestBox R3(eRuleObject, eNoLayer), R1(eRuleObject, eNoLayer), R2(eRuleObject, eNoLayer);
+    TTestBox Other(eRuleObject, eNoLayer);
+    for (TTestBox* R : {&R3, &R1, &R2}) R->RuleKind = 2;
+    Other.RuleKind = 0;
+    R3.EnableFlags = 3, R1.EnableFlags = 1, R2.EnableFlags = 2;
+    for (TTestBox* R : {&R3, &R1, &R2, &Other}) B.AddPrimitive(R);
+    TContainer* Width = B.GetRuleList(2);
+    ASSERT_EQ(Width->Count(), 3);
+    EXPECT_EQ(Width->GetItem(0), &R2);  // newest first
+    EXPECT_EQ(B.GetRuleList(0)->Count(), 1);
+    B.SortRuleLists();
+    EXPECT_EQ(Width->GetItem(0), &R1);
+    EXPECT_EQ(Width->GetItem(1), &R2);
+    EXPECT_EQ(Width->GetItem(2), &R3);
+    for (TTestBox* R : {&R3, &R1, &R2}) EXPECT_EQ(R->EnableFlags, 0);
+    B.RemovePrimitive(&R2);
+    EXPECT_EQ(Width->Count(), 2);
+    EXPECT_EQ(Width->IndexOf(&R2), -1);
+    RemoveAll(B, {&R3, &R1, &Other});
+    EXPECT_EQ(B.Rules, nullptr);
+}
+
+// ---- Spatial index ---------------------------------------------------------------------------
+
+TEST(BoardTest, AreaQueriesMatchABruteForceSearch) {
+    const unsigned Seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    std::mt19937 Rng(Seed);
+    std::uniform_int_distribution<Coord> Pos(0, 400000000), Size(1, 20000000);
+    std::uniform_int_distribution<int> LayerPick(0, 2);
+    const TLayer Layers[] = {eTopLayer, eBottomLayer, eMultiLayer};
+    const TObjectId Ids[] = {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject};
+
+    TBoard B;
+    std::vector<TTestBox*> Boxes;
+    for (int I = 0; I < 1500; ++I) {
+        const Coord X = Pos(Rng), Y = Pos(Rng);
+        auto* P = new TTestBox(Ids[I % 6], Layers[LayerPick(Rng)], X, Y, X + Size(Rng), Y + Size(Rng));
+        B.AddPrimitive(P);
+        Boxes.push_back(P);
+    }
+    // Some leave the board, some change extent and are reindexed.
+    for (int I = 0; I < 300; ++I) B.RemovePrimitive(Boxes[I]);
+    for (int I = 300; I < 400; ++I) {
+        Boxes[I]->BeginModify();
+        Boxes[I]->MoveByXY(5000000, -3000000);
+        Boxes[I]->Layer = Layers[(I + 1) % 3];
+        B.ReindexAfterLayerChange(Boxes[I]);
+        B.RelinkPrimitive(Boxes[I]);
+        Boxes[I]->DropState();
+    }
+    for (int Q = 0; Q < 60; ++Q) {
+        const Coord X1 = Pos(Rng), Y1 = Pos(Rng);
+        const Coord X2 = X1 + Size(Rng) * 2, Y2 = Y1 + Size(Rng) * 2;
+        const TLayer L = Layers[Q % 3];
+        std::set<TPrimitive*> Found, Expected;
+        B.ForEachInArea(L, X1, Y1, X2, Y2, [&](TPrimitive* P) {
+            Coord A1, B1, A2, B2;
+            P->GetBoundingRect(A1, B1, A2, B2);
+            if (A1 <= X2 && X1 <= A2 && B1 <= Y2 && Y1 <= B2) Found.insert(P);
+        });
+        for (TTestBox* P : Boxes)
+            if (P->GetInBoard() && P->Layer == L && P->X1 <= X2 && X1 <= P->X2 && P->Y1 <= Y2 && Y1 <= P->Y2)
+                Expected.insert(P);
+        ASSERT_EQ(Found, Expected) << "query " << Q;
+    }
+    for (int I = 0; I < 300; ++I) ASSERT_TRUE(B.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(Boxes[I])));
+}
+
+TEST(BoardTest, RoomsAreIndexedOtherRulesAreNot) {
+    TBoard B;
+    TTestBox Room(eRuleObject, eTopLayer, 0, 0, 100000, 100000), Clearance(eRuleObject, eTopLayer, 0, 0, 100000, 100000);
+    Room.RuleKind = 22;
+    Clearance.RuleKind = 0;
+    B.AddPrimitive(&Room);
+    B.AddPrimitive(&Clearance);
+    std::vector<TPrimitive*> Found;
+    B.ForEachInArea(eTopLayer, 0, 0, 200000, 200000, [&](TPrimitive* P) { Found.push_back(P); });
+    EXPECT_EQ(Found, std::vector<TPrimitive*>{&Room});
+    RemoveAll(B, {&Room, &Clearance});
+    Found.clear();
+    B.ForEachInArea(eTopLayer, 0, 0, 200000, 200000, [&](TPrimitive* P) { Found.push_back(P); });
+    EXPECT_TRUE(Found.empty());
+}
+
+// ---- Extents and freeing ---------------------------------------------------------------------
+
+TEST(BoardTest, ExtentsAreTheUnionOfTheLayerObjects) {
+    TBoard B;
+    EXPECT_FALSE(B.UpdateExtents());
+    Coord X1, Y1, X2, Y2;
+    B.GetBoundingRect(X1, Y1, X2, Y2);
+    EXPECT_EQ(std::vector<Coord>({X1, Y1, X2, Y2}), std::vector<Coord>({0, 0, 999990000, 999990000}));
+    TTestBox A(eTrackObject, eTopLayer, 100, 200, 300, 400), V(eViaObject, eMultiLayer, -50, 250, 10, 900);
+    TTestBox Net(eNetObject, eNoLayer, -999, -999, 9999, 9999);  // not a layer object
+    TTestBox Empty(eFillObject, eTopLayer, MaxCoord, MaxCoord, MinCoord, MinCoord);
+    for (TPrimitive* P : {&A, &V, &Net, &Empty}) B.AddPrimitive(P);
+    EXPECT_TRUE(B.Validate());
+    B.GetBoundingRect(X1, Y1, X2, Y2);
+    EXPECT_EQ(std::vector<Coord>({X1, Y1, X2, Y2}), std::vector<Coord>({-50, 200, 300, 900}));
+    RemoveAll(B, {&A, &V, &Net, &Empty});
+}
+
+TEST(BoardTest, TheBoardFreesEveryMemberOnce) {
+    const int Before = TTestBox::Alive;
+    {
+        TBoard B;
+        const TObjectId Ids[] = {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject,
+                                 eConnectionObject, eNetObject, eComponentObject, ePolyObject, eDimensionObject,
+                                 eCoordinateObject, eClassObject, eRuleObject, eFromToObject, eViolationObject,
+                                 eEmbeddedObject};
+        for (TObjectId Id : Ids)
+            for (TLayer L : {eTopLayer, eMechanical1})
+                B.AddPrimitive(new TTestBox(Id, Id == eConnectionObject ? eConnectLayer : L));
+        auto* Removed = new TTestBox;
+        B.AddPrimitive(Removed);
+        B.RemovePrimitive(Removed);
+        EXPECT_TRUE(B.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(Removed)));
+        // A member stays with the lists that own it already: handing it over frees nothing.
+        auto* Member = new TTestBox;
+        B.AddPrimitive(Member);
+        EXPECT_FALSE(B.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(Member)));
+        EXPECT_TRUE(Member->GetInBoard());
+        EXPECT_GT(TTestBox::Alive, Before);
+    }
+    EXPECT_EQ(TTestBox::Alive, Before);
+}
+
+}  // namespace
+}  // namespace trazelle
