@@ -4,7 +4,8 @@
 // false, nothing shown. The settings folder is the exception: without a server it is the
 // platform's per-user settings folder.
 //
-// Also here: the parameter-string and number-text helpers of the server, which need no host.
+// The parameter-string and number-text helpers of the server, which need no host, come with
+// it from Rt_FastParam.h and ServerUtils.h.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,8 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/core/WinTypes.h"
+#include "server/Rt_FastParam.h"
+#include "server/ServerUtils.h"
 
 namespace trazelle {
 
@@ -113,40 +116,5 @@ struct TFileRecord {
 // The module's two file-dialog records: the first for loading, the second for saving.
 inline TFileRecord LoadFileRecord{{}, {}, 0};
 inline TFileRecord SaveFileRecord{{}, {}, 1};
-
-// ---- Parameter strings and number texts --------------------------------------------------
-
-// Case-insensitive equality of two texts; every name comparison that ignores case uses it.
-inline bool EqualText(std::string_view A, std::string_view B) { return platform::SameText(A, B); }
-
-// Finds Name in a parameter string of "Name=Value" pairs separated by "|" (blanks around
-// names and values ignored) without regard to case and copies its value; false when absent.
-inline bool FindParameterInList(std::string_view ParameterString, std::string_view Name, std::string& Value) {
-    std::size_t Start = 0;
-    while (Start <= ParameterString.size()) {
-        std::size_t End = ParameterString.find('|', Start);
-        if (End == std::string_view::npos) End = ParameterString.size();
-        const std::string_view Pair = ParameterString.substr(Start, End - Start);
-        const std::size_t Equals = Pair.find('=');
-        if (Equals != std::string_view::npos && EqualText(platform::Trim(Pair.substr(0, Equals)), platform::Trim(Name))) {
-            Value = platform::Trim(Pair.substr(Equals + 1));
-            return true;
-        }
-        Start = End + 1;
-    }
-    return false;
-}
-
-// Decimal text to a real; the empty text reads as 0. False (Value unchanged) on a syntax error.
-inline bool TextToFloat(std::string_view Text, double& Value) {
-    if (platform::Trim(Text).empty()) {
-        Value = 0;
-        return true;
-    }
-    return platform::TryStrToFloat(Text, Value);
-}
-
-// A real written with two decimals.
-inline std::string DoubleToText2(double Value) { return platform::FloatToStrF(Value, 2); }
 
 }  // namespace trazelle

@@ -1,0 +1,596 @@
+#include "server/PcbParam.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+#include "model/UnitText.h"
+#include "server/Rt_FastParam.h"
+#include "server/ServerUtils.h"
+
+namespace trazelle {
+
+namespace {
+
+bool UpperCaseKeys = false;
+bool FastMode = false;
+TFastParameterList FastList;
+
+// ---- Value lookup ---------------------------------------------------------------------------
+
+std::string_view ShortTrim(std::string_view S) {
+    S = S.substr(0, std::min(S.size(), platform::MaxShortStringLength));
+    return fast_param_detail::TrimView(S);
+}
+
+// The raw value of KEY= found as plain text: after "|KEY=", or at the start of a text that
+// begins with "KEY="; up to the next "|" or the end. False when neither occurs.
+bool FindUpperKeyValue(std::string_view Text, std::string_view Key, std::string_view& Raw) {
+    Text = fast_param_detail::UpToNul(Text);
+    const std::string Upper = UpperAsciiText(Key);
+    const std::string Needle = "|" + Upper + "=";
+    std::size_t At = Text.find(Needle);
+    std::size_t ValueStart = 0;
+    if (At != std::string_view::npos) {
+        ValueStart = At + Needle.size();
+    } else if (Text.substr(0, Upper.size() + 1) == std::string_view(Needle).substr(1)) {
+        ValueStart = Upper.size() + 1;
+    } else {
+        return false;
+    }
+    std::size_t End = Text.find('|', ValueStart);
+    if (End == std::string_view::npos) End = Text.size();
+    Raw = Text.substr(ValueStart, End - ValueStart);
+    return true;
+}
+
+// Every getter's lookup: the value (cut to 255 characters, trimmed) and whether the key is there.
+bool FindValue(std::string_view Text, std::string_view Key, std::string& Value) {
+    if (FastMode) return FastList.GetState_ParameterAsString(Key, Value);
+    if (!UpperCaseKeys) return FindParameterInList(Text, Key, Value);
+    std::string_view Raw;
+    if (!FindUpperKeyValue(Text, Key, Raw)) {
+        Value.clear();
+        return false;
+    }
+    Value.assign(ShortTrim(Raw));
+    return true;
+}
+
+// ---- Enumeration tables ---------------------------------------------------------------------
+
+struct TNamed {
+    Integer Value;
+    std::string_view Name;
+};
+
+template <std::size_t N>
+bool FindNamed(const std::array<TNamed, N>& Table, std::string_view Name, Integer& Value) {
+    for (const TNamed& E : Table)
+        if (EqualText(E.Name, Name)) {
+            Value = E.Value;
+            return true;
+        }
+    return false;
+}
+
+template <std::size_t N>
+std::string_view NameOf(const std::array<TNamed, N>& Table, Integer Value, std::string_view Fallback) {
+    for (const TNamed& E : Table)
+        if (E.Value == Value) return E.Name;
+    return Fallback;
+}
+
+// The getter of an enumeration whose unknown names fail.
+template <std::size_t N, class T>
+bool GetNamedStrict(const std::array<TNamed, N>& Table, std::string_view Text, std::string_view Key, T& Out) {
+    std::string Value;
+    if (!FindValue(Text, Key, Value)) return false;
+    Integer V = 0;
+    if (!FindNamed(Table, Value, V)) return false;
+    Out = static_cast<T>(V);
+    return true;
+}
+
+// The getter of an enumeration whose unknown names read as its default.
+template <std::size_t N>
+bool GetNamedWithDefault(const std::array<TNamed, N>& Table, Integer Default, std::string_view Text,
+                         std::string_view Key, Byte& Out) {
+    std::string Value;
+    if (!FindValue(Text, Key, Value)) return false;
+    Integer V = Default;
+    FindNamed(Table, Value, V);
+    Out = static_cast<Byte>(V);
+    return true;
+}
+
+template <std::size_t N>
+void AddNamedStrict(const std::array<TNamed, N>& Table, std::string_view What, std::string& Text, std::string_view Key,
+                    Integer Value) {
+    const std::string_view Name = NameOf(Table, Value, {});
+    if (Name.empty())
+        throw EParameterValue("Cannot write " + std::string(What) + " " + IntToText(Value) + " as parameter \"" +
+                              std::string(Key) + "\": no such value");
+    AddParameter(Text, Key, Name);
+}
+
+constexpr std::array<TNamed, 3> PadShapes{{{1, "ROUND"}, {2, "RECTANGLE"}, {3, "OCTAGONAL"}}};
+constexpr std::array<TNamed, 3> LeaderShapes{{{0, "NONE"}, {1, "ROUND"}, {2, "RECTANGLE"}}};
+constexpr std::array<TNamed, 3> Fonts{{{1, "DEFAULT"}, {2, "SANSSERIF"}, {3, "SERIF"}}};
+constexpr std::array<TNamed, 13> PlaneConnections{{{0, "NOCONNECTION"},
+                                                   {1, "RELIEF1"},
+                                                   {2, "DIRECT1"},
+                                                   {3, "TAGGED1"},
+                                                   {4, "RELIEF2"},
+                                                   {5, "DIRECT2"},
+                                                   {6, "TAGGED2"},
+                                                   {7, "RELIEF3"},
+                                                   {8, "DIRECT3"},
+                                                   {9, "TAGGED3"},
+                                                   {10, "RELIEF4"},
+                                                   {11, "DIRECT4"},
+                                                   {12, "TAGGED4"}}};
+constexpr std::array<TNamed, 3> DaisyChainRoles{{{0, "Load"}, {1, "Terminator"}, {2, "Source"}}};
+constexpr std::array<TNamed, 3> ConnectStyles{{{0, "Relief"}, {1, "Direct"}, {2, "NoConnect"}}};
+constexpr std::array<TNamed, 3> PadConnectStyles{{{0, "NoConnect"}, {1, "Relief"}, {2, "Direct"}}};
+constexpr std::array<TNamed, 3> UnitStyles{{{0, "None"}, {1, "Normal"}, {2, "Brackets"}}};
+constexpr std::array<TNamed, 10> TextPositions{{{0, "Auto"},
+                                                {1, "Center"},
+                                                {2, "Top"},
+                                                {3, "Bottom"},
+                                                {4, "Right"},
+                                                {5, "Left"},
+                                                {6, "InsideRight"},
+                                                {7, "InsideLeft"},
+                                                {8, "UniDirectional"},
+                                                {9, "Manual"}}};
+constexpr std::array<TNamed, 2> ArrowPositions{{{0, "Inside"}, {1, "Outside"}}};
+constexpr std::array<TNamed, 7> DimensionUnits{{{0, "Mils"},
+                                                {1, "Inches"},
+                                                {2, "Millimeters"},
+                                                {3, "Centimeters"},
+                                                {4, "Degrees"},
+                                                {5, "Radians"},
+                                                {6, "AutomaticUnit"}}};
+constexpr std::array<TNamed, 5> HatchStyles{
+    {{0, "90Degree"}, {1, "45Degree"}, {2, "Vertical"}, {3, "Horizontal"}, {4, "None"}}};
+constexpr std::array<TNamed, 11> DimensionKinds{{{0, "NONE"},
+                                                 {1, "LINEAR"},
+                                                 {2, "ANGULAR"},
+                                                 {3, "RADIAL"},
+                                                 {4, "LEADER"},
+                                                 {5, "DATUM"},
+                                                 {6, "BASELINE"},
+                                                 {7, "CENTER"},
+                                                 {8, "ORIGINAL"},
+                                                 {9, "LINEARDIAMETER"},
+                                                 {10, "RADIALDIAMETER"}}};
+constexpr std::array<TNamed, 5> ReannotateMethods{
+    {{0, "AX-AY"}, {1, "AX-DY"}, {2, "AY-AX"}, {3, "DY-AX"}, {4, "POSITION"}}};
+
+constexpr std::array<std::string_view, RuleKindCount> RuleKinds{
+    "Clearance",         "ParallelSegment",     "Width",              "Length",
+    "MatchedLengths",    "StubLength",          "PlaneConnect",       "RoutingTopology",
+    "RoutingPriority",   "RoutingLayers",       "RoutingCorners",     "RoutingVias",
+    "PlaneClearance",    "SolderMaskExpansion", "PasteMaskExpansion", "ShortCircuit",
+    "UnRoutedNet",       "ViasUnderSMD",        "MaximumViaCount",    "MinimumAnnularRing",
+    "PolygonConnect",    "AcuteAngle",          "RoomDefinition",     "SMDToCorner",
+    "ComponentClearance", "ComponentOrientations", "PermittedLayers", "NetsToIgnore",
+    "SignalStimulus",    "OvershootFalling",    "OvershootRising",    "UndershootFalling",
+    "UndershootRising",  "MaxMinImpedance",     "SignalTopValue",     "SignalBaseValue",
+    "FlightTimeRising",  "FlightTimeFalling",   "LayerStack",         "SlopeRising",
+    "SlopeFalling",      "SupplyNets",          "HoleSize",           "Testpoint",
+    "TestPointUsage",    "UnConnectedPin",      "SMDToPlane",         "SMDNeckDown",
+    "LayerPairs",        "FanoutControl"};
+constexpr std::array<std::string_view, ScopeKindCount> ScopeKinds{
+    "Board",  "LayerClass", "Layer",    "ObjectKind", "Footprint", "ComponentClass", "Component",
+    "NetClass", "Net",      "FromToClass", "FromTo",  "PadClass",  "PadSpec",        "ViaSpec",
+    "FootprintPad", "Pad",  "Region"};
+constexpr std::array<std::string_view, 2> LayerKinds{"SameLayer", "AdjacentLayers"};
+constexpr std::array<std::string_view, 3> NetScopes{"DifferentNets", "SameNetOnly", "AnyNet"};
+constexpr std::array<std::string_view, 3> CornerStyles{"90-Degree", "45-Degree", "Round"};
+constexpr std::array<std::string_view, 7> Topologies{"Shortest",        "Horizontal",      "Vertical", "Daisy_Simple",
+                                                     "Daisy_MidDriven", "Daisy_Balanced", "Starburst"};
+
+template <std::size_t N>
+bool GetIndexed(const std::array<std::string_view, N>& Table, std::string_view Text, std::string_view Key, Byte& Out) {
+    std::string Value;
+    if (!FindValue(Text, Key, Value)) return false;
+    for (std::size_t I = 0; I < N; ++I)
+        if (EqualText(Table[I], Value)) {
+            Out = static_cast<Byte>(I);
+            return true;
+        }
+    return false;
+}
+
+template <std::size_t N>
+void AddIndexed(const std::array<std::string_view, N>& Table, std::string_view What, std::string& Text,
+                std::string_view Key, Integer Index) {
+    if (Index < 0 || static_cast<std::size_t>(Index) >= N)
+        throw EParameterValue("Cannot write " + std::string(What) + " " + IntToText(Index) + " as parameter \"" +
+                              std::string(Key) + "\": no such value");
+    AddParameter(Text, Key, Table[static_cast<std::size_t>(Index)]);
+}
+
+// ---- Layer names ------------------------------------------------------------------------------
+
+// The name of every layer 0..82 ("UNKNOWN" for 0 and the background layer).
+const std::array<std::string, LastLayer + 1>& LayerNames() {
+    static const std::array<std::string, LastLayer + 1> Names = [] {
+        std::array<std::string, LastLayer + 1> N;
+        N[eNoLayer] = "UNKNOWN";
+        N[eTopLayer] = "TOP";
+        for (Integer I = eMidLayer1; I <= eMidLayer30; ++I) N[I] = "MID" + IntToText(I - eMidLayer1 + 1);
+        N[eBottomLayer] = "BOTTOM";
+        N[eTopOverlay] = "TOPOVERLAY";
+        N[eBottomOverlay] = "BOTTOMOVERLAY";
+        N[eTopPaste] = "TOPPASTE";
+        N[eBottomPaste] = "BOTTOMPASTE";
+        N[eTopSolder] = "TOPSOLDER";
+        N[eBottomSolder] = "BOTTOMSOLDER";
+        for (Integer I = eInternalPlane1; I <= eInternalPlane16; ++I) N[I] = "PLANE" + IntToText(I - eInternalPlane1 + 1);
+        N[eDrillGuide] = "DRILLGUIDE";
+        N[eKeepOutLayer] = "KEEPOUT";
+        for (Integer I = eMechanical1; I <= eMechanical16; ++I) N[I] = "MECHANICAL" + IntToText(I - eMechanical1 + 1);
+        N[eDrillDrawing] = "DRILLDRAWING";
+        N[eMultiLayer] = "MULTILAYER";
+        N[eConnectLayer] = "CONNECT";
+        N[eBackGroundLayer] = "UNKNOWN";
+        N[eDRCErrorLayer] = "DRCERRORS";
+        N[eHighlightLayer] = "SELECTIONS";
+        N[eGridColor1] = "VISIBLEGRID1X";
+        N[eGridColor10] = "VISIBLEGRID10X";
+        N[ePadHoleLayer] = "PADHOLES";
+        N[eViaHoleLayer] = "VIAHOLES";
+        return N;
+    }();
+    return Names;
+}
+
+// ---- Numbers -----------------------------------------------------------------------------------
+
+template <class T>
+bool GetInteger(std::string_view Text, std::string_view Key, T& Out) {
+    std::string Value;
+    if (!FindValue(Text, Key, Value)) return false;
+    Integer V = 0;
+    if (!TextToInteger(Value, V)) return false;
+    Out = static_cast<T>(V);
+    return true;
+}
+
+bool GetReal(std::string_view Text, std::string_view Key, double& Out) {
+    std::string Value;
+    if (!FindValue(Text, Key, Value)) return false;
+    double V = 0;
+    if (!TextToFloat(Value, V)) return false;
+    Out = V;
+    return true;
+}
+
+// A number with an optional unit, in internal units; false when the number does not read.
+bool ReadUnitNumber(bool DefaultImperial, std::string Number, double& Mils, bool& Metric) {
+    Metric = ParseUnitSuffix(DefaultImperial, Number);
+    return TextToFloat(Number, Mils);
+}
+
+}  // namespace
+
+// ---- Modes ---------------------------------------------------------------------------------------
+
+bool GetUpperCaseKeysMode() { return UpperCaseKeys; }
+void SetUpperCaseKeysMode(bool On) { UpperCaseKeys = On; }
+
+void BeginFastParameterMode(std::string_view Text) {
+    FastList.SetState(Text);
+    FastMode = true;
+}
+
+void EndFastParameterMode() { FastMode = false; }
+bool InFastParameterMode() { return FastMode; }
+
+// ---- Reading ---------------------------------------------------------------------------------------
+
+bool GetParameterValue(std::string_view Text, std::string_view Key, std::string& Value) { return FindValue(Text, Key, Value); }
+
+bool GetStringParameter(std::string_view Text, std::string_view Key, std::string& Value) { return FindValue(Text, Key, Value); }
+
+bool GetUpperStringParameter(std::string_view Text, std::string_view Key, std::string& Value) {
+    const bool Found = FindValue(Text, Key, Value);
+    for (char& C : Value) C = UpperAsciiChar(C);
+    return Found;
+}
+
+bool GetLongStringParameter(std::string_view Text, std::string_view Key, std::string& Value) {
+    std::string_view Raw;
+    if (!FindUpperKeyValue(Text, Key, Raw)) {
+        Value.clear();
+        return false;
+    }
+    Value.assign(fast_param_detail::TrimView(Raw));
+    return true;
+}
+
+bool GetBooleanParameter(std::string_view Text, std::string_view Key, bool& Value) {
+    std::string V;
+    if (!FindValue(Text, Key, V)) return false;
+    if (EqualText(V, "TRUE")) Value = true;
+    else if (EqualText(V, "FALSE")) Value = false;
+    else if (EqualText(V, "TOGGLE")) Value = !Value;
+    return true;
+}
+
+bool GetIntegerParameter(std::string_view Text, std::string_view Key, Integer& Value) { return GetInteger(Text, Key, Value); }
+bool GetLongIntParameter(std::string_view Text, std::string_view Key, Integer& Value) { return GetInteger(Text, Key, Value); }
+bool GetSmallIntParameter(std::string_view Text, std::string_view Key, SmallInt& Value) { return GetInteger(Text, Key, Value); }
+bool GetWordParameter(std::string_view Text, std::string_view Key, Word& Value) { return GetInteger(Text, Key, Value); }
+
+bool GetByteParameter(std::string_view Text, std::string_view Key, Byte& Value) {
+    std::string V;
+    if (!FindValue(Text, Key, V)) return false;
+    Byte B = 0;
+    if (!TextToByte(V, B)) return false;
+    Value = B;
+    return true;
+}
+
+bool GetFloatParameter(std::string_view Text, std::string_view Key, double& Value) { return GetReal(Text, Key, Value); }
+bool GetDoubleParameter(std::string_view Text, std::string_view Key, double& Value) { return GetReal(Text, Key, Value); }
+bool GetRealParameter(std::string_view Text, std::string_view Key, double& Value) { return GetReal(Text, Key, Value); }
+
+bool GetCoordParameter(bool DefaultImperial, std::string_view Text, std::string_view Key, Coord& Value) {
+    std::string V;
+    if (!FindValue(Text, Key, V)) return false;
+    double X = 0;
+    bool Metric = false;
+    if (ReadUnitNumber(DefaultImperial, V, X, Metric)) Value = Metric ? MMToCoord(X) : MilsToCoord(X);
+    return true;
+}
+
+bool GetCoordFloatParameter(bool DefaultImperial, std::string_view Text, std::string_view Key, double& Value) {
+    std::string V;
+    if (!FindValue(Text, Key, V)) return false;
+    const std::size_t Blank = V.find(' ');
+    if (Blank != std::string::npos) V.resize(Blank);
+    double X = 0;
+    bool Metric = false;
+    if (ReadUnitNumber(DefaultImperial, V, X, Metric)) Value = Metric ? MMToCoordReal(X) : MilsToCoordReal(X);
+    return true;
+}
+
+bool GetCoordParameterWithOffset(bool DefaultImperial, Coord Offset, std::string_view Text, std::string_view Key,
+                                 Coord& Value) {
+    Coord C = 0;
+    std::string V;
+    if (!FindValue(Text, Key, V)) return false;
+    double X = 0;
+    bool Metric = false;
+    if (!ReadUnitNumber(DefaultImperial, V, X, Metric)) return true;
+    C = Metric ? MMToCoord(X) : MilsToCoord(X);
+    const std::int64_t Sum = std::int64_t{C} + Offset;
+    const std::int64_t Limit = MaxRoundedInt;
+    Value = static_cast<Coord>(Sum > Limit ? Limit : (Sum < -Limit ? -Limit : Sum));
+    return true;
+}
+
+bool GetLayerParameter(TLayer CurrentLayer, std::string_view Text, std::string_view Key, TLayer& Layer) {
+    std::string V;
+    if (!FindValue(Text, Key, V)) return false;
+    Layer = ParameterTextToLayer(CurrentLayer, V);
+    return true;
+}
+
+bool GetPadShapeParameter(std::string_view Text, std::string_view Key, Byte& Shape) {
+    return GetNamedStrict(PadShapes, Text, Key, Shape);
+}
+bool GetLeaderShapeParameter(std::string_view Text, std::string_view Key, Byte& Shape) {
+    return GetNamedStrict(LeaderShapes, Text, Key, Shape);
+}
+bool GetFontParameter(std::string_view Text, std::string_view Key, Word& Font) { return GetNamedStrict(Fonts, Text, Key, Font); }
+bool GetPlaneConnectionParameter(std::string_view Text, std::string_view Key, Byte& Connection) {
+    return GetNamedStrict(PlaneConnections, Text, Key, Connection);
+}
+bool GetRuleKindParameter(std::string_view Text, std::string_view Key, Byte& Kind) { return GetIndexed(RuleKinds, Text, Key, Kind); }
+bool GetScopeKindParameter(std::string_view Text, std::string_view Key, Byte& Kind) { return GetIndexed(ScopeKinds, Text, Key, Kind); }
+bool GetLayerKindParameter(std::string_view Text, std::string_view Key, Byte& Kind) { return GetIndexed(LayerKinds, Text, Key, Kind); }
+bool GetNetScopeParameter(std::string_view Text, std::string_view Key, Byte& Scope) { return GetIndexed(NetScopes, Text, Key, Scope); }
+bool GetCornerStyleParameter(std::string_view Text, std::string_view Key, Byte& Style) {
+    return GetIndexed(CornerStyles, Text, Key, Style);
+}
+bool GetMatchedLengthsStyleParameter(std::string_view Text, std::string_view Key, Byte& Style) {
+    return GetIndexed(CornerStyles, Text, Key, Style);
+}
+bool GetTopologyParameter(std::string_view Text, std::string_view Key, Byte& Topology) {
+    return GetIndexed(Topologies, Text, Key, Topology);
+}
+
+bool GetDaisyChainParameter(std::string_view Text, std::string_view Key, Byte& Role) {
+    return GetNamedWithDefault(DaisyChainRoles, 0, Text, Key, Role);
+}
+bool GetConnectStyleParameter(std::string_view Text, std::string_view Key, Byte& Style) {
+    return GetNamedWithDefault(ConnectStyles, 2, Text, Key, Style);
+}
+bool GetPadConnectStyleParameter(std::string_view Text, std::string_view Key, Byte& Style) {
+    return GetNamedWithDefault(PadConnectStyles, 0, Text, Key, Style);
+}
+bool GetUnitStyleParameter(std::string_view Text, std::string_view Key, Byte& Style) {
+    return GetNamedWithDefault(UnitStyles, 0, Text, Key, Style);
+}
+bool GetTextPositionParameter(std::string_view Text, std::string_view Key, Byte& Position) {
+    return GetNamedWithDefault(TextPositions, 0, Text, Key, Position);
+}
+bool GetArrowPositionParameter(std::string_view Text, std::string_view Key, Byte& Position) {
+    return GetNamedWithDefault(ArrowPositions, 0, Text, Key, Position);
+}
+bool GetDimensionUnitParameter(std::string_view Text, std::string_view Key, Byte& Unit) {
+    return GetNamedWithDefault(DimensionUnits, 6, Text, Key, Unit);
+}
+bool GetHatchStyleParameter(std::string_view Text, std::string_view Key, Byte& Style) {
+    return GetNamedWithDefault(HatchStyles, 0, Text, Key, Style);
+}
+bool GetDimensionKindParameter(std::string_view Text, std::string_view Key, Byte& Kind) {
+    return GetNamedWithDefault(DimensionKinds, 8, Text, Key, Kind);
+}
+bool GetReannotateMethodParameter(std::string_view Text, std::string_view Key, Byte& Method) {
+    return GetNamedWithDefault(ReannotateMethods, 0, Text, Key, Method);
+}
+
+// ---- Writing ------------------------------------------------------------------------------------------
+
+void AddParameter(std::string& Text, std::string_view Key, std::string_view Value) {
+    Value = Value.substr(0, std::min(Value.size(), platform::MaxShortStringLength));
+    if (!UpperCaseKeys) {
+        SetParameterInList(Text, Key, Value);
+        return;
+    }
+    CheckParameterName(Key);
+    Text += '|';
+    Text += UpperAsciiText(Key);
+    Text += '=';
+    Text += Value;
+}
+
+void AddStringParameter(std::string& Text, std::string_view Key, std::string_view Value) { AddParameter(Text, Key, Value); }
+
+void AddLongStringParameter(std::string& Text, std::string_view Key, std::string_view Value) {
+    CheckParameterName(Key);
+    Text += '|';
+    Text += UpperAsciiText(Key);
+    Text += '=';
+    Text += Value;
+}
+
+void AddBooleanParameter(std::string& Text, std::string_view Key, bool Value) {
+    AddParameter(Text, Key, Value ? "TRUE" : "FALSE");
+}
+
+void AddIntegerParameter(std::string& Text, std::string_view Key, Integer Value) { AddParameter(Text, Key, IntToText(Value)); }
+void AddLongParameter(std::string& Text, std::string_view Key, Integer Value) { AddParameter(Text, Key, IntToText(Value)); }
+void AddByteParameter(std::string& Text, std::string_view Key, Byte Value) { AddParameter(Text, Key, IntToText(Value)); }
+
+void AddFloatParameter(std::string& Text, std::string_view Key, double Value) {
+    AddParameter(Text, Key, platform::FloatToStrF(Value, 3));
+}
+void AddDoubleParameter(std::string& Text, std::string_view Key, double Value) { AddFloatParameter(Text, Key, Value); }
+void AddPreciseFloatParameter(std::string& Text, std::string_view Key, double Value) {
+    AddParameter(Text, Key, platform::FloatToStrF(Value, 6));
+}
+
+void AddCoordParameter(std::string& Text, std::string_view Key, Coord Value) {
+    AddParameter(Text, Key, RealToTrimmedText(CoordToMilsReal(Value), MilDecimals + 1) + "mil");
+}
+
+void AddCoordFloatParameter(std::string& Text, std::string_view Key, double Value) {
+    AddParameter(Text, Key, RealToTrimmedText(Value / 10000.0, MilDecimals + 5) + "mil");
+}
+
+void AddLayerParameter(std::string& Text, std::string_view Key, Integer Layer) {
+    AddParameter(Text, Key, LayerToParameterText(Layer));
+}
+
+void AddOldLayerParameter(std::string& Text, std::string_view Key, Integer OldLayer) {
+    AddParameter(Text, Key, OldLayerToParameterText(OldLayer));
+}
+
+void AddPadShapeParameter(std::string& Text, std::string_view Key, Integer Shape) {
+    AddParameter(Text, Key, NameOf(PadShapes, Shape, "ROUND"));
+}
+void AddLeaderShapeParameter(std::string& Text, std::string_view Key, Integer Shape) {
+    AddParameter(Text, Key, NameOf(LeaderShapes, Shape, "NONE"));
+}
+void AddFontParameter(std::string& Text, std::string_view Key, Integer Font) {
+    AddParameter(Text, Key, NameOf(Fonts, Font, "DEFAULT"));
+}
+void AddPlaneConnectionParameter(std::string& Text, std::string_view Key, Integer Connection) {
+    AddParameter(Text, Key, NameOf(PlaneConnections, Connection, "NOCONNECTION"));
+}
+void AddDaisyChainParameter(std::string& Text, std::string_view Key, Integer Role) {
+    AddParameter(Text, Key, NameOf(DaisyChainRoles, Role, "Load"));
+}
+void AddUnitStyleParameter(std::string& Text, std::string_view Key, Integer Style) {
+    AddParameter(Text, Key, NameOf(UnitStyles, Style, "None"));
+}
+void AddTextPositionParameter(std::string& Text, std::string_view Key, Integer Position) {
+    AddParameter(Text, Key, NameOf(TextPositions, Position, "Auto"));
+}
+void AddArrowPositionParameter(std::string& Text, std::string_view Key, Integer Position) {
+    AddParameter(Text, Key, NameOf(ArrowPositions, Position, "Inside"));
+}
+void AddDimensionUnitParameter(std::string& Text, std::string_view Key, Integer Unit) {
+    AddParameter(Text, Key, NameOf(DimensionUnits, Unit, "AutomaticUnit"));
+}
+void AddHatchStyleParameter(std::string& Text, std::string_view Key, Integer Style) {
+    AddParameter(Text, Key, NameOf(HatchStyles, Style, "90Degree"));
+}
+void AddConnectStyleParameter(std::string& Text, std::string_view Key, Integer Style) {
+    AddNamedStrict(ConnectStyles, "connect style", Text, Key, Style);
+}
+void AddPadConnectStyleParameter(std::string& Text, std::string_view Key, Integer Style) {
+    AddNamedStrict(PadConnectStyles, "pad connect style", Text, Key, Style);
+}
+void AddRuleKindParameter(std::string& Text, std::string_view Key, Integer Kind) {
+    AddIndexed(RuleKinds, "rule kind", Text, Key, Kind);
+}
+void AddScopeKindParameter(std::string& Text, std::string_view Key, Integer Kind) {
+    AddIndexed(ScopeKinds, "scope kind", Text, Key, Kind);
+}
+void AddLayerKindParameter(std::string& Text, std::string_view Key, Integer Kind) {
+    AddIndexed(LayerKinds, "layer kind", Text, Key, Kind);
+}
+void AddNetScopeParameter(std::string& Text, std::string_view Key, Integer Scope) {
+    AddIndexed(NetScopes, "net scope", Text, Key, Scope);
+}
+void AddCornerStyleParameter(std::string& Text, std::string_view Key, Integer Style) {
+    AddIndexed(CornerStyles, "corner style", Text, Key, Style);
+}
+void AddMatchedLengthsStyleParameter(std::string& Text, std::string_view Key, Integer Style) {
+    AddIndexed(CornerStyles, "matched lengths style", Text, Key, Style);
+}
+void AddTopologyParameter(std::string& Text, std::string_view Key, Integer Topology) {
+    AddIndexed(Topologies, "routing topology", Text, Key, Topology);
+}
+
+// ---- Other operations -----------------------------------------------------------------------------------
+
+void DeleteParameter(std::string& Text, std::string_view Key) { RemoveParameter(Text, Key); }
+
+void UpperCaseParameterNames(std::string& Text) {
+    bool InName = true;
+    for (char& C : Text) {
+        if (C == '|') InName = true;
+        else if (C == '=') InName = false;
+        else if (InName) C = UpperAsciiChar(C);
+    }
+}
+
+TLayer ParameterTextToLayer(TLayer CurrentLayer, std::string_view Name) {
+    if (EqualText(Name, "CURRENT")) return CurrentLayer;
+    if (EqualText(Name, "UNKNOWN")) return eTopLayer;
+    // The names are few and short; most reads name a signal layer near the start.
+    const auto& Names = LayerNames();
+    for (std::size_t L = 1; L < Names.size(); ++L)
+        if (EqualText(Names[L], Name)) return static_cast<TLayer>(L);
+    return eTopLayer;
+}
+
+std::string LayerToParameterText(Integer Layer) {
+    if (Layer < 0 || Layer > LastLayer) return "UNKNOWN";
+    return LayerNames()[static_cast<std::size_t>(Layer)];
+}
+
+std::string OldLayerToParameterText(Integer OldLayer) {
+    if (OldLayer == 36) return "BACKGROUND";
+    if (OldLayer < 0 || OldLayer > 42) return "UNKNOWN";
+    return LayerToParameterText(OldLayerToLayer(OldLayer));
+}
+
+std::string_view RuleKindName(Integer Kind) {
+    return Kind >= 0 && Kind < RuleKindCount ? RuleKinds[static_cast<std::size_t>(Kind)] : std::string_view();
+}
+
+std::string_view ScopeKindName(Integer Kind) {
+    return Kind >= 0 && Kind < ScopeKindCount ? ScopeKinds[static_cast<std::size_t>(Kind)] : std::string_view();
+}
+
+}  // namespace trazelle

@@ -1,0 +1,186 @@
+// The parameter value codec: typed readers and writers of single values in a parameter text,
+// both the process parameters ("Name=Value" pairs separated by "|") and the record strings of
+// the parametric file format ("|KEY=VALUE" fields). Booleans, numbers, coordinates with units,
+// layers and the program's enumerations have one text form here.
+//
+// Two module-wide modes (user-interface thread only, unguarded):
+//  - upper-case-keys mode: writers append "|KEY=VALUE" with the key upper-cased and readers
+//    search the text for the upper-cased key as plain text (record strings, whose keys are
+//    upper-case); off, readers and writers go through the parameter list, names compared
+//    without regard to case (process parameters). File objects switch it on for their
+//    lifetime (TUpperCaseKeysScope); every process on a board switches it off.
+//  - fast mode: between BeginFastParameterMode(Text) and EndFastParameterMode every read is a
+//    binary search in the sorted pairs of that one text, whatever text the caller passes.
+//
+// Getters answer true only when the key was found (and, where the getter says so, its value
+// was understood); otherwise the target keeps its value. Values are read cut to 255
+// characters and trimmed (GetLongStringParameter: any length).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/BaseType.h"
+#include "model/Layers.h"
+#include "platform/core/Exception.h"
+
+namespace trazelle {
+
+// An enumeration value that has no text to write.
+class EParameterValue : public platform::Exception {
+public:
+    using Exception::Exception;
+};
+
+// ---- Modes ------------------------------------------------------------------------------------
+
+bool GetUpperCaseKeysMode();
+void SetUpperCaseKeysMode(bool On);
+
+// Switches upper-case-keys mode on for its lifetime and puts the earlier mode back.
+class TUpperCaseKeysScope {
+public:
+    TUpperCaseKeysScope() : Saved(GetUpperCaseKeysMode()) { SetUpperCaseKeysMode(true); }
+    ~TUpperCaseKeysScope() { SetUpperCaseKeysMode(Saved); }
+    TUpperCaseKeysScope(const TUpperCaseKeysScope&) = delete;
+    TUpperCaseKeysScope& operator=(const TUpperCaseKeysScope&) = delete;
+
+private:
+    bool Saved;
+};
+
+void BeginFastParameterMode(std::string_view Text);
+void EndFastParameterMode();
+bool InFastParameterMode();
+
+// Fast mode for one scope (ended also when reading raises).
+class TFastParameterScope {
+public:
+    explicit TFastParameterScope(std::string_view Text) { BeginFastParameterMode(Text); }
+    ~TFastParameterScope() { EndFastParameterMode(); }
+    TFastParameterScope(const TFastParameterScope&) = delete;
+    TFastParameterScope& operator=(const TFastParameterScope&) = delete;
+};
+
+// ---- Reading ------------------------------------------------------------------------------------
+
+// The text getters empty Value when the key is missing.
+bool GetParameterValue(std::string_view Text, std::string_view Key, std::string& Value);
+bool GetStringParameter(std::string_view Text, std::string_view Key, std::string& Value);
+bool GetUpperStringParameter(std::string_view Text, std::string_view Key, std::string& Value);
+// The whole value, trimmed; the key is always searched as upper-cased plain text.
+bool GetLongStringParameter(std::string_view Text, std::string_view Key, std::string& Value);
+
+// "TRUE", "FALSE", "TOGGLE" (inverts) in any case; any other value leaves Value, still true.
+bool GetBooleanParameter(std::string_view Text, std::string_view Key, bool& Value);
+
+// Decimal integers (an empty value reads 0); false and Value unchanged when it does not read.
+bool GetIntegerParameter(std::string_view Text, std::string_view Key, Integer& Value);
+bool GetLongIntParameter(std::string_view Text, std::string_view Key, Integer& Value);
+bool GetSmallIntParameter(std::string_view Text, std::string_view Key, SmallInt& Value);  // low 16 bits
+bool GetWordParameter(std::string_view Text, std::string_view Key, Word& Value);          // low 16 bits
+bool GetByteParameter(std::string_view Text, std::string_view Key, Byte& Value);          // low 8 bits
+
+bool GetFloatParameter(std::string_view Text, std::string_view Key, double& Value);
+bool GetDoubleParameter(std::string_view Text, std::string_view Key, double& Value);
+bool GetRealParameter(std::string_view Text, std::string_view Key, double& Value);
+
+// A number with "mil" or "mm", else in mils (DefaultImperial) or millimetres. True when the
+// key is there; Value changes only when the number reads.
+bool GetCoordParameter(bool DefaultImperial, std::string_view Text, std::string_view Key, Coord& Value);
+// The value's first word, as an unrounded coordinate.
+bool GetCoordFloatParameter(bool DefaultImperial, std::string_view Text, std::string_view Key, double& Value);
+// The coordinate plus Offset (clamped to the 32-bit range).
+bool GetCoordParameterWithOffset(bool DefaultImperial, Coord Offset, std::string_view Text, std::string_view Key,
+                                 Coord& Value);
+
+// A layer name, or "CURRENT" for CurrentLayer; any other name reads as the top layer.
+bool GetLayerParameter(TLayer CurrentLayer, std::string_view Text, std::string_view Key, TLayer& Layer);
+
+// Enumerations whose unknown names make the getter answer false.
+bool GetPadShapeParameter(std::string_view Text, std::string_view Key, Byte& Shape);
+bool GetLeaderShapeParameter(std::string_view Text, std::string_view Key, Byte& Shape);
+bool GetFontParameter(std::string_view Text, std::string_view Key, Word& Font);
+bool GetPlaneConnectionParameter(std::string_view Text, std::string_view Key, Byte& Connection);
+bool GetRuleKindParameter(std::string_view Text, std::string_view Key, Byte& Kind);
+bool GetScopeKindParameter(std::string_view Text, std::string_view Key, Byte& Kind);
+bool GetLayerKindParameter(std::string_view Text, std::string_view Key, Byte& Kind);
+bool GetNetScopeParameter(std::string_view Text, std::string_view Key, Byte& Scope);
+bool GetCornerStyleParameter(std::string_view Text, std::string_view Key, Byte& Style);
+bool GetMatchedLengthsStyleParameter(std::string_view Text, std::string_view Key, Byte& Style);
+bool GetTopologyParameter(std::string_view Text, std::string_view Key, Byte& Topology);
+
+// Enumerations whose unknown names read as the enumeration's default (the getter answers true).
+bool GetDaisyChainParameter(std::string_view Text, std::string_view Key, Byte& Role);
+bool GetConnectStyleParameter(std::string_view Text, std::string_view Key, Byte& Style);
+bool GetPadConnectStyleParameter(std::string_view Text, std::string_view Key, Byte& Style);
+bool GetUnitStyleParameter(std::string_view Text, std::string_view Key, Byte& Style);
+bool GetTextPositionParameter(std::string_view Text, std::string_view Key, Byte& Position);
+bool GetArrowPositionParameter(std::string_view Text, std::string_view Key, Byte& Position);
+bool GetDimensionUnitParameter(std::string_view Text, std::string_view Key, Byte& Unit);
+bool GetHatchStyleParameter(std::string_view Text, std::string_view Key, Byte& Style);
+bool GetDimensionKindParameter(std::string_view Text, std::string_view Key, Byte& Kind);
+bool GetReannotateMethodParameter(std::string_view Text, std::string_view Key, Byte& Method);
+
+// ---- Writing ------------------------------------------------------------------------------------
+// Each writer sets or appends exactly one pair through AddParameter. A key holding "|" or "="
+// is refused (EParameterName).
+
+void AddParameter(std::string& Text, std::string_view Key, std::string_view Value);
+void AddStringParameter(std::string& Text, std::string_view Key, std::string_view Value);
+// Always appended as "|KEY=" and the value of any length, in either mode.
+void AddLongStringParameter(std::string& Text, std::string_view Key, std::string_view Value);
+void AddBooleanParameter(std::string& Text, std::string_view Key, bool Value);
+void AddIntegerParameter(std::string& Text, std::string_view Key, Integer Value);
+void AddLongParameter(std::string& Text, std::string_view Key, Integer Value);
+void AddByteParameter(std::string& Text, std::string_view Key, Byte Value);
+void AddFloatParameter(std::string& Text, std::string_view Key, double Value);   // 3 decimals
+void AddDoubleParameter(std::string& Text, std::string_view Key, double Value);  // 3 decimals
+void AddPreciseFloatParameter(std::string& Text, std::string_view Key, double Value);  // 6 decimals
+// Mils with at most 4 (8) decimals and "mil": 100000 -> "10mil", -5000 -> "-0.5mil".
+void AddCoordParameter(std::string& Text, std::string_view Key, Coord Value);
+void AddCoordFloatParameter(std::string& Text, std::string_view Key, double Value);
+void AddLayerParameter(std::string& Text, std::string_view Key, Integer Layer);
+void AddOldLayerParameter(std::string& Text, std::string_view Key, Integer OldLayer);
+
+// Values without a name write the enumeration's fallback name.
+void AddPadShapeParameter(std::string& Text, std::string_view Key, Integer Shape);
+void AddLeaderShapeParameter(std::string& Text, std::string_view Key, Integer Shape);
+void AddFontParameter(std::string& Text, std::string_view Key, Integer Font);
+void AddPlaneConnectionParameter(std::string& Text, std::string_view Key, Integer Connection);
+void AddDaisyChainParameter(std::string& Text, std::string_view Key, Integer Role);
+void AddUnitStyleParameter(std::string& Text, std::string_view Key, Integer Style);
+void AddTextPositionParameter(std::string& Text, std::string_view Key, Integer Position);
+void AddArrowPositionParameter(std::string& Text, std::string_view Key, Integer Position);
+void AddDimensionUnitParameter(std::string& Text, std::string_view Key, Integer Unit);
+void AddHatchStyleParameter(std::string& Text, std::string_view Key, Integer Style);
+// Values outside the table are refused (EParameterValue).
+void AddConnectStyleParameter(std::string& Text, std::string_view Key, Integer Style);
+void AddPadConnectStyleParameter(std::string& Text, std::string_view Key, Integer Style);
+void AddRuleKindParameter(std::string& Text, std::string_view Key, Integer Kind);
+void AddScopeKindParameter(std::string& Text, std::string_view Key, Integer Kind);
+void AddLayerKindParameter(std::string& Text, std::string_view Key, Integer Kind);
+void AddNetScopeParameter(std::string& Text, std::string_view Key, Integer Scope);
+void AddCornerStyleParameter(std::string& Text, std::string_view Key, Integer Style);
+void AddMatchedLengthsStyleParameter(std::string& Text, std::string_view Key, Integer Style);
+void AddTopologyParameter(std::string& Text, std::string_view Key, Integer Topology);
+
+// ---- Other operations ---------------------------------------------------------------------------
+
+// Removes the pair (parse, delete by name without regard to case, rebuild).
+void DeleteParameter(std::string& Text, std::string_view Key);
+// Upper-cases a to z in every name position: from the start and after each "|" up to "=".
+void UpperCaseParameterNames(std::string& Text);
+
+// Layer names of the parameter texts: "TOP", "MID1" .. "MID30", "BOTTOM", "TOPOVERLAY" ...
+// ParameterTextToLayer reads any case, "CURRENT" as CurrentLayer, any other name as 1.
+TLayer ParameterTextToLayer(TLayer CurrentLayer, std::string_view Name);
+std::string LayerToParameterText(Integer Layer);        // "UNKNOWN" for a layer without a name
+std::string OldLayerToParameterText(Integer OldLayer);  // a layer of the 42-layer numbering
+
+// The names of the table-held enumerations (rule kinds 0..49, scope kinds 0..16).
+inline constexpr Integer ScopeKindCount = 17;
+std::string_view RuleKindName(Integer Kind);   // empty outside the table
+std::string_view ScopeKindName(Integer Kind);  // empty outside the table
+
+}  // namespace trazelle

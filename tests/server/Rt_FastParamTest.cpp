@@ -1,0 +1,186 @@
+#include "server/Rt_FastParam.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace trazelle {
+namespace {
+
+std::string Value(std::string_view Text, std::string_view Name) {
+    std::string V = "unchanged";
+    return GetParameter(Text, Name, V) ? V : "<none>";
+}
+
+TEST(ParameterList, SplitsPairsWhateverTheBarsAround) {
+    for (const char* Text : {"A=1|B=2", "A=1|B=2|", "A=1||B=2", "|A=1|B=2"}) {
+        TParameterList L;
+        L.Parse(Text);
+        ASSERT_EQ(L.Count(), 2u) << Text;
+        EXPECT_EQ(L[0].Name, "A");
+        EXPECT_EQ(*L[0].Value, "1");
+        EXPECT_EQ(L[1].Name, "B");
+        EXPECT_EQ(*L[1].Value, "2");
+    }
+}
+
+TEST(ParameterList, NamesValuesAndDroppedPieces) {
+    TParameterList L;
+    // A value may hold "="; pieces without "=" and blank names are dropped; names are
+    // trimmed, values kept as they are; the text ends at a NUL.
+    std::string Text = "junk|x=a=b|  =v| Name  = spaced |E=";
+    Text += '\0';
+    Text += "|Hidden=1";
+    L.Parse(Text);
+    ASSERT_EQ(L.Count(), 3u);
+    EXPECT_EQ(L[0].Name, "x");
+    EXPECT_EQ(*L[0].Value, "a=b");
+    EXPECT_EQ(L[1].Name, "Name");
+    EXPECT_EQ(*L[1].Value, " spaced ");
+    EXPECT_EQ(L[2].Name, "E");
+    EXPECT_EQ(*L[2].Value, "");
+    ASSERT_NE(L.Find(" nAmE "), nullptr);
+    EXPECT_EQ(L.Find("Hidden"), nullptr);
+
+    // A name keeps its first 255 characters.
+    L.Parse(std::string(300, 'N') + "=1");
+    ASSERT_EQ(L.Count(), 1u);
+    EXPECT_EQ(L[0].Name, std::string(255, 'N'));
+}
+
+TEST(ParameterList, BuildWritesBlankForAbsentValue) {
+    TParameterList L;
+    L.Add("  A ", std::string_view("1"));
+    L.Add("B", std::nullopt);
+    L.Add("   ", std::string_view("dropped"));
+    std::string Out = "old";
+    L.Build(Out);
+    EXPECT_EQ(Out, "A=1|B= ");
+    L.Remove("a");
+    L.Build(Out);
+    EXPECT_EQ(Out, "B= ");
+}
+
+TEST(ParameterLookup, CaseBlanksDuplicatesAndBuffer) {
+    const std::string Text = "kind= NET |Kind=COMP| Value = a b ";
+    EXPECT_EQ(Value(Text, "KIND"), "NET");  // the first of two, trimmed
+    EXPECT_EQ(Value(Text, "kInD"), "NET");
+    EXPECT_EQ(Value(Text, "value"), "a b");
+    EXPECT_EQ(Value(Text, "Missing"), "<none>");
+    EXPECT_EQ(Value("", "Kind"), "<none>");
+
+    std::string V = "x";
+    EXPECT_FALSE(GetParameter(Text, "Missing", V));
+    EXPECT_EQ(V, "");  // emptied when not found
+
+    std::string Buffer = "old";
+    EXPECT_TRUE(GetParameterBuffer(Text, "Value", &Buffer));
+    EXPECT_EQ(Buffer, " a b ");
+    EXPECT_FALSE(GetParameterBuffer(Text, "Missing", &Buffer));
+    EXPECT_EQ(Buffer, "");
+    EXPECT_FALSE(GetParameterBuffer(Text, "Value", nullptr));
+
+    // Values are cut to 255 characters by the short lookups, whole in the buffer.
+    const std::string Long = "L=" + std::string(300, 'v');
+    EXPECT_EQ(Value(Long, "L").size(), 255u);
+    EXPECT_TRUE(GetParameterBuffer(Long, "L", &Buffer));
+    EXPECT_EQ(Buffer.size(), 300u);
+}
+
+TEST(ParameterLookup, CacheFollowsTheText) {
+    // The same buffer changed between lookups must not answer from the old parse.
+    std::string Text = "A=1|B=2";
+    EXPECT_EQ(Value(Text, "A"), "1");
+    Text = "A=9|B=2";
+    EXPECT_EQ(Value(Text, "A"), "9");
+    EXPECT_EQ(Value(Text, "B"), "2");
+    SetParameterInList(Text, "B", "3");
+    EXPECT_EQ(Value(Text, "B"), "3");
+    ClearParameterLookupCache();
+    EXPECT_EQ(Value(Text, "A"), "9");
+    std::string Found;
+    EXPECT_TRUE(FindParameterInList(Text, "a", Found));
+    EXPECT_EQ(Found, "9");
+}
+
+TEST(ParameterChange, SetReplaceAppendRemoveAndNormalise) {
+    struct Case {
+        const char* Text;
+        const char* Name;
+        const char* Value;
+        const char* Expected;
+    };
+    const Case Cases[] = {
+        {"a=1|b=2", "c", " 3 ", "a=1|b=2|c=3"},
+        {"a=1|b=2", "A", "3", "a=3|b=2"},          // the first pair's name keeps its case
+        {"a=1|a=2", "a", "3", "a=3|a=2"},          // only the first of two
+        {" a =1|junk|b=2|", "c", "x", "a=1|b=2|c=x"},  // the rest normalised
+        {"a=1", "  ", "x", "a=1"},                 // a blank name adds nothing
+        {"", "Result", "True", "Result=True"},
+    };
+    for (const Case& C : Cases) {
+        std::string Text = C.Text;
+        SetParameterInList(Text, C.Name, C.Value);
+        EXPECT_EQ(Text, C.Expected) << C.Text << " / " << C.Name;
+    }
+
+    std::string Text = "a=1|b=2";
+    SetParameterBufferInList(Text, "b", std::string_view(" kept "));
+    EXPECT_EQ(Text, "a=1|b= kept ");
+    SetParameterBufferInList(Text, "c", std::nullopt);
+    EXPECT_EQ(Text, "a=1|b= kept |c= ");
+
+    Text = " x =1|junk|y=2|";
+    RemoveParameter(Text, "absent");
+    EXPECT_EQ(Text, "x=1|y=2");
+    RemoveParameter(Text, "X");
+    EXPECT_EQ(Text, "y=2");
+}
+
+TEST(ParameterChange, NamesThatWouldSplitTheTextAreRefused) {
+    for (const char* Name : {"a|b", "a=b", "|", "="}) {
+        std::string Text = "a=1";
+        EXPECT_THROW(SetParameterInList(Text, Name, "x"), EParameterName) << Name;
+        EXPECT_THROW(SetParameterBufferInList(Text, Name, std::string_view("x")), EParameterName) << Name;
+        EXPECT_EQ(Text, "a=1");  // untouched
+    }
+}
+
+TEST(IntegerPair, ContextThenRoutine) {
+    struct Case {
+        const char* Text;
+        Integer First, Second;
+    };
+    const Case Cases[] = {
+        {"12;34", 34, 12}, {"12", 12, 0}, {";x", 0, 0}, {"-5;7", 7, -5}, {"a;b", 0, 0}, {"", 0, 0}, {"1;2;3", 0, 1},
+    };
+    for (const Case& C : Cases) {
+        TIntegerPair P{99, 99};
+        StrToIntegerPair(C.Text, P);
+        EXPECT_EQ(P.First, C.First) << C.Text;
+        EXPECT_EQ(P.Second, C.Second) << C.Text;
+    }
+}
+
+TEST(FastParameterList, SortedLookupKeepsFirstAndTrims) {
+    TFastParameterList L;
+    L.SetState("|Zeta= 1 |alpha=2|ALPHA=3|junk|Mid=" + std::string(300, 'm') + "|=x");
+    EXPECT_EQ(L.Count(), 3u);
+    std::string V;
+    EXPECT_TRUE(L.GetState_ParameterAsString("Alpha", V));
+    EXPECT_EQ(V, "2");
+    EXPECT_TRUE(L.GetState_ParameterAsString("zeta", V));
+    EXPECT_EQ(V, "1");
+    EXPECT_TRUE(L.GetState_ParameterAsString("MID", V));
+    EXPECT_EQ(V.size(), 255u);
+    EXPECT_FALSE(L.GetState_ParameterAsString("Beta", V));
+    EXPECT_EQ(V, "");
+    // A new state replaces the old one completely.
+    L.SetState("Beta=4");
+    EXPECT_FALSE(L.GetState_ParameterAsString("Alpha", V));
+    EXPECT_TRUE(L.GetState_ParameterAsString("beta", V));
+    EXPECT_EQ(V, "4");
+}
+
+}  // namespace
+}  // namespace trazelle
