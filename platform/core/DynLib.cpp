@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -253,6 +254,20 @@ void* GetProcAddress(HMODULE Library, const char* Name) {
     if (!s) return nullptr;
     dlerror();
     return dlsym(s->Handle, Name);
+}
+
+void* GetMainProgramProcAddress(const char* Name) {
+    if (!Name) return nullptr;
+    static void* const Program = dlopen(nullptr, RTLD_NOW);
+    if (!Program) return nullptr;
+    void* Address = dlsym(Program, Name);
+    if (!Address) return nullptr;
+    Dl_info Info{};
+    if (!dladdr(Address, &Info) || !Info.dli_fname) return nullptr;
+    std::error_code Ec;
+    const auto Owner = std::filesystem::weakly_canonical(Info.dli_fname, Ec);
+    const auto Self = std::filesystem::weakly_canonical("/proc/self/exe", Ec);
+    return !Ec && Owner == Self ? Address : nullptr;
 }
 
 bool FreeLibrary(HMODULE Library) {

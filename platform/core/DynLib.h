@@ -42,6 +42,10 @@ template <class F>
 F GetProcAddressAs(HMODULE Library, const char* Name) {
     return reinterpret_cast<F>(GetProcAddress(Library, Name));
 }
+// An entry exported by the main program itself (the host executable, linked with exported
+// symbols); null when the program does not define it. Entries that only a library of the
+// process defines are not answered, so a module cannot be handed a look-alike from elsewhere.
+void* GetMainProgramProcAddress(const char* Name);
 // Unloads the library; false for a handle that is not loaded.
 bool FreeLibrary(HMODULE Library);
 // The file a handle was loaded from (empty for a stale handle).

@@ -133,3 +133,16 @@ TEST_F(DynLibTest, FailedLoadTellsWhy) {
     EXPECT_FALSE(LastLibraryError().empty());
     EXPECT_FALSE(FreeLibrary(nullptr));
 }
+
+extern "C" __attribute__((visibility("default"), used)) int TestHostExport_Answer() { return 42; }
+
+TEST(DynLibMainProgram, FindsOnlyTheProgramsOwnExports) {
+    using Fn = int (*)();
+    auto* F = reinterpret_cast<Fn>(platform::GetMainProgramProcAddress("TestHostExport_Answer"));
+    ASSERT_NE(F, nullptr);
+    EXPECT_EQ(F(), 42);
+    // Defined by a library of the process, not by the program: not answered.
+    EXPECT_EQ(platform::GetMainProgramProcAddress("dlopen"), nullptr);
+    EXPECT_EQ(platform::GetMainProgramProcAddress("NoSuchEntry_Anywhere"), nullptr);
+    EXPECT_EQ(platform::GetMainProgramProcAddress(nullptr), nullptr);
+}
