@@ -1,11 +1,13 @@
 // Bulk build of 200,000 objects and 100,000 box queries for each spatial storage, side by side
-// with a packed R-tree built from the same rectangles.
+// with a packed R-tree built from the same coarse boxes and asked the same windows.
 #include "model/SpatialStorage.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 
+#include <array>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <utility>
@@ -32,13 +34,17 @@ public:
     }
 };
 
-using BPoint = bg::model::point<Coord, 2, bg::cs::cartesian>;
+using BPoint = bg::model::point<int, 2, bg::cs::cartesian>;
 using BBox = bg::model::box<BPoint>;
 using BValue = std::pair<BBox, TRect*>;
+using BTree = bgi::rtree<BValue, bgi::rstar<16>>;
 
 struct TData {
     std::vector<std::unique_ptr<TRect>> Rects;
     std::vector<std::array<Coord, 4>> Query;
+    // The coarse box each area walk searches (what SetArea makes of the query window), so
+    // that the R-tree answers the same question on the same boxes.
+    std::vector<CoarseBox> CoarseQuery;
 };
 
 // A 10000 mil board: tracks and pads up to 50 mil, query windows of 100 mil.
@@ -52,33 +58,38 @@ const TData& Data() {
             const Coord X = Pos(Rng), Y = Pos(Rng);
             R.Rects.push_back(std::make_unique<TRect>(X, Y, X + Size(Rng), Y + Size(Rng)));
         }
+        TContainer None(skArray);
+        TContainerIterator It(&None);
         for (int I = 0; I < Queries; ++I) {
             const Coord X = Pos(Rng), Y = Pos(Rng);
             R.Query.push_back({X, Y, X + 1000000, Y + 1000000});
+            It.SetArea(X, Y, X + 1000000, Y + 1000000);
+            R.CoarseQuery.push_back(It.GetArea());
         }
         return R;
     }();
     return D;
 }
 
+BBox ToBox(const CoarseBox& B) { return BBox(BPoint(B.X1, B.Y1), BPoint(B.X2, B.Y2)); }
+
+// Adds every object and makes the storage ready to answer: the first walk builds a k-d
+// tree, every node's k-d tree of a quad tree and the grid's query index.
 std::unique_ptr<TContainer> Build(Byte Kind) {
     auto C = std::make_unique<TContainer>(Kind);
     for (auto& R : Data().Rects) C->Add(R.get());
-    if (Kind == skSTree) {
-        C->Rebuild();
-    } else if (Kind == skQuadTree) {
-        // Every node's k-d tree is built by the first walk that enters it.
-        TContainerIterator It(C.get());
-        for (TContainedObject* O = It.First(); O; O = It.Next()) benchmark::DoNotOptimize(O);
-    }
+    TContainerIterator It(C.get());
+    for (TContainedObject* O = It.First(); O; O = It.Next()) benchmark::DoNotOptimize(O);
     return C;
 }
 
-bgi::rtree<BValue, bgi::rstar<16>> BuildRTree() {
+// A packed R-tree over the objects' coarse boxes, taken from the objects as the storages
+// take them.
+BTree BuildRTree() {
     std::vector<BValue> V;
     V.reserve(Objects);
-    for (auto& R : Data().Rects) V.emplace_back(BBox(BPoint(R->X1, R->Y1), BPoint(R->X2, R->Y2)), R.get());
-    return bgi::rtree<BValue, bgi::rstar<16>>(V.begin(), V.end());
+    for (auto& R : Data().Rects) V.emplace_back(ToBox(R->GetCoarseBox()), R.get());
+    return BTree(V.begin(), V.end());
 }
 
 void BM_Build(benchmark::State& State) {
@@ -104,7 +115,8 @@ void BM_BuildRTree(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * Objects);
 }
 
-// 100,000 area walks through the container iterator, as the board's searches do.
+// 100,000 area walks through the container iterator, as the board's searches do; every
+// object found is handed on.
 void BM_Query(benchmark::State& State) {
     auto C = Build(static_cast<Byte>(State.range(0)));
     TContainerIterator It(C.get());
@@ -112,7 +124,10 @@ void BM_Query(benchmark::State& State) {
     for (auto _ : State) {
         for (const auto& Q : Data().Query) {
             It.SetArea(Q[0], Q[1], Q[2], Q[3]);
-            for (TContainedObject* O = It.First(); O; O = It.Next()) ++Found;
+            for (TContainedObject* O = It.First(); O; O = It.Next()) {
+                benchmark::DoNotOptimize(O);
+                ++Found;
+            }
         }
     }
     State.counters["hits/query"] = static_cast<double>(Found) / (State.iterations() * Queries);
@@ -120,15 +135,19 @@ void BM_Query(benchmark::State& State) {
     C->Clear();
 }
 
+// The same windows as coarse boxes; every object found is handed on.
 void BM_QueryRTree(benchmark::State& State) {
-    auto T = BuildRTree();
+    const BTree T = BuildRTree();
     std::vector<BValue> Out;
     long Found = 0;
     for (auto _ : State) {
-        for (const auto& Q : Data().Query) {
+        for (const CoarseBox& Q : Data().CoarseQuery) {
             Out.clear();
-            T.query(bgi::intersects(BBox(BPoint(Q[0], Q[1]), BPoint(Q[2], Q[3]))), std::back_inserter(Out));
-            Found += static_cast<long>(Out.size());
+            T.query(bgi::intersects(ToBox(Q)), std::back_inserter(Out));
+            for (const BValue& V : Out) {
+                benchmark::DoNotOptimize(V.second);
+                ++Found;
+            }
         }
     }
     State.counters["hits/query"] = static_cast<double>(Found) / (State.iterations() * Queries);

@@ -452,11 +452,11 @@ void TContainerIterator::Reset(TContainer* AContainer) {
     AreaFilterOn = false;
     Results.clear();
     NodeContainers.clear();
-    SubIterator.reset();
     Pending.Clear();
     ArrayIndex = 0;
     ResultIndex = -1;
-    SubIteratorFresh = false;
+    NodeHitIndex = 0;
+    NodeFresh = false;
     Walk = TWalk::Idle;
 }
 
@@ -532,36 +532,32 @@ TContainedObject* TContainerIterator::First() {
             ResultIndex = 0;
             if (Results.empty()) return EndWalk();
             return Results[0];
-        case skQuadTree: {
+        case skQuadTree:
             ResultIndex = 0;
             NodeContainers.clear();
             static_cast<TQuadTree*>(S)->Query(Area, NodeContainers);
-            if (NodeContainers.empty()) return EndWalk();
-            if (SubIterator)
-                SubIterator->Reset(NodeContainers[0]);
-            else
-                SubIterator = std::make_unique<TContainerIterator>(NodeContainers[0]);
-            SubIterator->Area = Area;
-            SubIterator->AreaFilterOn = true;
-            SubIteratorFresh = true;
+            NodeFresh = true;
             return NextInQuadTree();
-        }
         default: return EndWalk();
     }
 }
 
 TContainedObject* TContainerIterator::NextInQuadTree() {
+    // One k-d query per node container straight into Results, made when the walk reaches
+    // the node, as a walk of that container alone would make it.
     const Integer N = static_cast<Integer>(NodeContainers.size());
     while (ResultIndex < N) {
-        TContainedObject* O = SubIteratorFresh ? SubIterator->First() : SubIterator->Next();
-        SubIteratorFresh = false;
-        if (O) return O;
-        if (++ResultIndex < N) {
-            SubIterator->Reset(NodeContainers[ResultIndex]);
-            SubIterator->Area = Area;
-            SubIterator->AreaFilterOn = true;
-            SubIteratorFresh = true;
+        if (NodeFresh) {
+            TContainer* C = NodeContainers[ResultIndex];
+            if (C->NeedsRebuild()) C->Rebuild();
+            Results.clear();
+            static_cast<const TSTree*>(C->GetStorage())->Query(Area, Results);
+            NodeHitIndex = 0;
+            NodeFresh = false;
         }
+        if (NodeHitIndex < static_cast<Integer>(Results.size())) return Results[NodeHitIndex++];
+        ++ResultIndex;
+        NodeFresh = true;
     }
     return EndWalk();
 }

@@ -395,11 +395,16 @@ private:
     TContainer* Container;
     CoarseBox Area = WholeCoarseRange;
     bool AreaFilterOn = false;
-    std::vector<TContainedObject*> Results;      // answer of a k-d tree or grid query
+    // Answer of a k-d tree or grid query; in a quad-tree walk, the answer of the node
+    // container being walked.
+    std::vector<TContainedObject*> Results;
     std::vector<TContainer*> NodeContainers;     // answer of a quad-tree query
-    std::unique_ptr<TContainerIterator> SubIterator;
+    // Position in Results; in a quad-tree walk, the node container being walked.
     Integer ResultIndex = -1;
-    bool SubIteratorFresh = false;
+    Integer NodeHitIndex = 0;                    // quad-tree walk: position in Results
+    // Quad-tree walk: the node container at ResultIndex is queried when the walk enters it,
+    // so it sees the node as it is then (rebuilt when stale).
+    bool NodeFresh = false;
     TWalk Walk = TWalk::Idle;
     TLinkedList* WalkedList = nullptr;           // the list this iterator holds a walk on
 };

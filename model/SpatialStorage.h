@@ -19,9 +19,10 @@ namespace trazelle {
 // The built tree is balanced: a node over N leaves has its N div 2 smallest (by the node's
 // axis, ties by the axes before it, then by the order the objects were gathered in) on the
 // left and the rest on the right; the axes cycle X1, Y1, X2, Y2, down to single leaves.
-// The leaves of every subtree lie side by side in tree order. Only subtrees of more than
-// ScanSize leaves keep a node record (pre-order: the left child follows its parent); smaller
-// ones are scanned leaf by leaf, which answers the same objects in the same order.
+// The leaves of every subtree lie side by side in tree order. The search index keeps only
+// every fourth level of that binary tree: a node holds the boxes of up to 16 subtrees four
+// levels below it, and subtrees of at most ScanSize leaves are scanned leaf by leaf. A query
+// answers the overlapping leaves in tree order, as a walk of the binary tree would.
 // Removing an object clears its leaf; node boxes are not shrunk.
 class TSTree : public TAbstractStorage {
     friend struct TSTreeBuilder;
@@ -57,13 +58,31 @@ private:
 
     Integer CountCache = -1;
     std::unique_ptr<TContainer> Overflow;
+    static constexpr int Fanout = 16;
+    // The subtrees below a node, in tree order, with their boxes laid out by coordinate so
+    // that one pass tests them all.
     struct TNode {
-        CoarseBox Box;
-        Integer Right;  // index of the right child's record
+        SmallInt X1[Fanout], Y1[Fanout], X2[Fanout], Y2[Fanout];
+        Integer First[Fanout];  // first leaf of the subtree
+        Integer Size[Fanout];   // leaves of the subtree
+        Integer Child[Fanout];  // node of the subtree; -1 when it is scanned leaf by leaf
+        Integer Count;          // subtrees in use
     };
     void FreeTree();
+    CoarseBox BuildIndex(Integer F, Integer N);
+    template <class Visit> bool Descend(const CoarseBox& Q, Visit&& V) const;
 
-    std::vector<TNode> Nodes;                 // subtrees of more than ScanSize leaves
+    std::vector<TNode> Nodes;                 // the search index; node 0 is the root
+    // Where the built tree has objects: its leaves' bounding box cut into 16 x 16 parts, bit
+    // C of row R set when some leaf box reaches part (C, R). Built with the tree and not
+    // cleared by removals, so it may claim too much, never too little. A query that meets
+    // no set part skips the tree (objects along a quad-tree node's midlines leave most
+    // parts empty).
+    CoarseBox Bound{};
+    std::uint32_t ScaleX = 0, ScaleY = 0;
+    std::uint16_t Occupied[16] = {};
+    void BuildOccupancy();
+    bool MayHold(const CoarseBox& Q) const;
     std::vector<CoarseBox> LeafBoxes;         // tree order
     std::vector<TContainedObject*> Leaves;    // tree order; nil once removed
     Integer Live = 0;                         // leaves not removed
@@ -115,6 +134,12 @@ private:
 // Uniform grid of cells 150 coarse units wide, counted from (MinX, MinY). An object is listed
 // with its box in every cell that box covers, and must be removed before its rectangle
 // changes. The grid grows downward by whole cells, so listed objects never move to other cells.
+//
+// Cells of 150 units hold hundreds of objects on a dense board, so area queries go through a
+// finer index: each occupied cell is cut into Split x Split parts, Split chosen from the
+// objects' density and size when the index is made (by the first query after the grid grew
+// or its count changed severalfold). The index answers exactly what a scan of the cells
+// would, in the same order: each cell's objects in the order they were added.
 class TFlatSpatial : public TAbstractStorage {
 public:
     static constexpr Integer CellSize = 150;
@@ -137,15 +162,26 @@ public:
     Integer GetMinY() const { return MinY; }
     Integer GetMaxX() const { return MaxX; }
     Integer GetMaxY() const { return MaxY; }
+    // Parts per cell side of the query index; 0 while it is not made.
+    Integer GetSplit() const { return Split; }
 
 private:
     struct TEntry {
         TContainedObject* Object;
-        CoarseBox Box;  // the box the object was listed with
+        CoarseBox Box;        // the box the object was listed with
+        std::uint64_t Stamp;  // when it was added: a cell lists its entries by rising stamp
     };
     struct TRange { Integer C1, R1, C2, R2; };
     TRange CellRange(const CoarseBox& B) const;
     void Grow(const CoarseBox& B);
+
+    // The query index.
+    void DropIndex() const;
+    void MakeIndex() const;
+    void UnindexEntry(Integer Cell, const TEntry& E) const;
+    template <class F> void ForEachPart(Integer Cell, const CoarseBox& B, F&& Fn) const;
+    Integer FineX(Integer X) const;
+    Integer FineY(Integer Y) const;
 
     std::vector<std::vector<TEntry>> Cells;  // row-major, Rows x Columns
     Integer Rows = 0;
@@ -155,6 +191,26 @@ private:
     Integer MaxX = 0;
     Integer MaxY = 0;
     Integer Entries = 0;
+    std::uint64_t NextStamp = 0;
+
+    // The index lists each cell's entries made before it, part by part, in one array (a
+    // removed entry stays with a nil object); entries added since wait per cell in Recent.
+    mutable Integer Split = 0;                        // 0: no index
+    mutable Integer IndexedEntries = 0;               // Entries when the index was made
+    mutable std::uint64_t IndexStamp = 0;             // the first stamp not in the parts
+    mutable Integer RecentEntries = 0;
+    mutable Integer DeadEntries = 0;
+    mutable std::vector<Integer> BlockOf;             // per cell: its block of parts, -1 none
+    mutable std::vector<Integer> PartStart;           // Split x Split per block, row-major, + end
+    struct TPartItem {
+        TContainedObject* Object;  // nil once removed
+        std::uint64_t Stamp;
+    };
+    // Boxes apart from the rest, so that a scan reads only boxes until it finds a hit.
+    mutable std::vector<CoarseBox> PartBoxes;
+    mutable std::vector<TPartItem> PartItems;
+    mutable std::vector<std::vector<TEntry>> Recent;  // per cell
+    mutable std::vector<TEntry> Gather;               // query scratch
 };
 
 template <class F> void TSTree::ForEachObject(F&& Fn) const {
