@@ -1,5 +1,6 @@
 #include "model/Boardobj.h"
 
+#include "model/LayerStack.h"
 #include "model/ServerHelpers.h"
 #include "server/ModuleServices.h"
 #include "server/ViewServices.h"
@@ -34,11 +35,20 @@ TBoard::TBoard(TBoardDocument* ADocument) : Document(ADocument) {
     ObjectId = eBoardObject;
     for (Integer L = 1; L < LayerCount; ++L) SpatialIndex[L] = std::make_unique<TContainer>(skQuadTree);
     for (auto& List : RuleLists) List = std::make_unique<TContainer>(skArray);
+    LayerStack = new TLayerStack(this);
+    DrillPairs = new TLayerPairList(this);
+    MechanicalPairs = new TMechanicalLayerPairs;
     SetDefaults();
 }
 
 TBoard::~TBoard() {
     ForgetSuppressedBoard(this);
+    delete LayerStack;
+    LayerStack = nullptr;
+    delete DrillPairs;  // frees each pair with the list
+    DrillPairs = nullptr;
+    delete MechanicalPairs;
+    MechanicalPairs = nullptr;
     for (auto& Index : SpatialIndex) Index.reset();
     for (auto& List : RuleLists) List->Clear();
     FreeAllPrimitives();
@@ -86,7 +96,11 @@ void TBoard::SetDefaults() {
     AnchorHighlightIndex = 0;
     DisabledObjectEditing = false;
     // The plane net names and the mechanical-enabled flag of Mechanical1 live in the layer
-    // objects, which the layer stack sets up with the same defaults.
+    // objects.
+    if (LayerStack) {
+        for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) LayerStack->GetPlane(L)->SetNetName(std::string(NoNetName));
+        LayerStack->GetLayerObject(eMechanical1)->MechanicalEnabled = true;
+    }
     if (Document) FileHeader = GetDocumentKind() == 1 ? "PCB 5.0 Library File" : "PCB 5.0 Binary File";
 }
 
@@ -271,6 +285,10 @@ bool TBoard::ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive> Object) {
         Object.release();  // its board's lists free it
         return false;
     }
+    if (RemovedPrimitiveKeeper) {
+        RemovedPrimitiveKeeper->KeepRemovedPrimitive(std::move(Object));
+        return true;
+    }
     Released.push_back(std::move(Object));
     return true;
 }
@@ -341,24 +359,45 @@ bool TBoard::IsCurrentFileHeader() const {
 bool TBoard::IsElectricalGridActive() const { return ElectricalGridEnabled && !IsControlPressed(); }
 
 // ---------------------------------------------------------------------------------------------
-// Layers. The layer objects belong to the layer stack, a later unit; until the board has one,
-// every layer answers as a layer without a layer object.
+// Layers: the layer objects of the board's layer stack.
 
-TLayerObject* TBoard::GetLayer(Integer /*ALayer*/) const { return nullptr; }
-bool TBoard::IsLayerUsed(Integer /*ALayer*/) const { return false; }
-void TBoard::SetLayerUsed(Integer /*ALayer*/, bool /*Value*/) {}
-void TBoard::GetPlaneNetName(Integer /*ALayer*/, std::string& Name) const { Name.clear(); }
-void TBoard::SetPlaneNetName(Integer /*ALayer*/, const std::string& /*Name*/) {}
-Coord TBoard::GetPlanePullBack(Integer /*ALayer*/) const { return 0; }
+TLayerObject* TBoard::GetLayer(Integer ALayer) const { return LayerStack ? LayerStack->GetLayerObject(ALayer) : nullptr; }
 
-void GetLayerName(Integer ALayer, const TBoard* /*ABoard*/, std::string& Name) {
-    // A board names its layers through its layer objects; until it has them the fixed names
-    // stand for them.
+bool TBoard::IsLayerUsed(Integer ALayer) const {
+    const TLayerObject* L = GetLayer(ALayer);
+    return L && L->UsedByPrimitives;
+}
+
+void TBoard::SetLayerUsed(Integer ALayer, bool Value) {
+    if (TLayerObject* L = GetLayer(ALayer)) L->UsedByPrimitives = Value;
+}
+
+void TBoard::GetPlaneNetName(Integer ALayer, std::string& Name) const {
+    Name.clear();
+    if (const TInternalPlane* P = LayerStack ? LayerStack->GetPlane(ALayer) : nullptr) P->GetNetName(Name);
+}
+
+void TBoard::SetPlaneNetName(Integer ALayer, const std::string& Name) {
+    if (TInternalPlane* P = LayerStack ? LayerStack->GetPlane(ALayer) : nullptr) P->SetNetName(Name);
+}
+
+Coord TBoard::GetPlanePullBack(Integer ALayer) const {
+    const TInternalPlane* P = LayerStack ? LayerStack->GetPlane(ALayer) : nullptr;
+    return P ? P->PullBack : 0;
+}
+
+void GetLayerName(Integer ALayer, const TBoard* ABoard, std::string& Name) {
+    if (const TLayerObject* L = ABoard ? ABoard->GetLayer(ALayer) : nullptr) {
+        L->GetName(Name);
+        return;
+    }
     Name.assign(LayerName(ALayer));
 }
 
-Integer FindLayerByName(const std::string& /*Name*/, const TBoard* /*ABoard*/) {
-    // Only layer objects carry names that can be looked up; a board has none yet.
+Integer FindLayerByName(const std::string& Name, const TBoard* ABoard) {
+    if (!ABoard) return 0;
+    for (Integer L = 1; L <= LastLayer; ++L)
+        if (const TLayerObject* O = ABoard->GetLayer(L); O && EqualText(O->Name, Name)) return L;
     return 0;
 }
 

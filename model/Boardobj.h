@@ -38,6 +38,15 @@ class TPCBExpressionEngine;
 class TPlaneManager;
 class TZeltaStrategy;
 
+// Takes over the removed objects handed to TBoard::ReleaseRemovedPrimitive in place of the
+// board: the undo history of the board's document, which keeps each one while its records
+// name it and frees it once none does.
+class TRemovedPrimitiveKeeper {
+public:
+    virtual ~TRemovedPrimitiveKeeper() = default;
+    virtual void KeepRemovedPrimitive(std::unique_ptr<TPrimitive> Object) = 0;
+};
+
 // The persistent settings of a board (ordered by size; no padding).
 struct TBoardFields {
     static constexpr int PlaceMarkerCount = 10;
@@ -181,6 +190,8 @@ public:
     TPCBExpressionEngine* ExpressionEngine = nullptr;
     TPlaneManager* PlaneManager = nullptr;
     TZeltaStrategy* AutorouterStrategy = nullptr;
+    // Not owned; while set, ReleaseRemovedPrimitive hands removed objects to it.
+    TRemovedPrimitiveKeeper* RemovedPrimitiveKeeper = nullptr;
 
     // List heads (newest first, linked through the members' Next and Prev).
     TPrimitive* Vias = nullptr;

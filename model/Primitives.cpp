@@ -2,6 +2,7 @@
 
 #include "model/Boardobj.h"
 #include "model/Events.h"
+#include "model/LayerStack.h"
 #include "model/ServerHelpers.h"
 #include "model/UnitText.h"
 #include "query/QueryServices.h"
@@ -38,6 +39,7 @@ Cardinal TOwnerServices::GetNetColor(TNet*) { NoOwnerServices(); }
 TNet* TOwnerServices::GetPolygonNet(TPoly*) { NoOwnerServices(); }
 Byte TOwnerServices::GetDimensionKind(TDimension*) { NoOwnerServices(); }
 bool TOwnerServices::IsComponentText(TComp*, const TPrimitive*) { NoOwnerServices(); }
+bool TOwnerServices::GetComponentDesignator(TComp*, std::string&) { NoOwnerServices(); }
 
 void InstallOwnerServices(TOwnerServices* Services) { InstalledOwnerServices = Services; }
 TOwnerServices& OwnerServices() { return InstalledOwnerServices ? *InstalledOwnerServices : DefaultOwnerServices; }
@@ -359,8 +361,13 @@ void TPrimitive::AttachToOwners() {
         if (Owner && Owner->GetInBoard()) OwnerServices().AddToOwner(L.Kind, L.Owner, this);
     }
     if (!Board) return;
-    // The layer stack takes in a signal or plane layer it lacks, and enables a mechanical
-    // layer; both belong to the layer stack's unit, which the board reaches once it exists.
+    // The layer stack takes in a signal or plane layer it lacks, and enables a mechanical layer.
+    if (TLayerObject* L = Board->GetLayer(Layer)) {
+        if ((IsSignalLayer(Layer) || IsInternalPlane(Layer)) && !L->IsInStack())
+            Board->LayerStack->InsertLayer(Layer);
+        else if (IsMechanicalLayer(Layer))
+            L->MechanicalEnabled = true;
+    }
     Board->SetLayerUsed(Layer, true);
 }
 

@@ -385,9 +385,16 @@ public:
     virtual Byte GetDimensionKind(TDimension* Dimension);
     // True when Text is the designator or comment text of the component.
     virtual bool IsComponentText(TComp* Component, const TPrimitive* Text);
+    // The string of the component's designator text; false when it has no designator text.
+    virtual bool GetComponentDesignator(TComp* Component, std::string& Text);
 };
 
 void InstallOwnerServices(TOwnerServices* Services);  // nil restores the default
 TOwnerServices& OwnerServices();
+
+// Set by the file readers while they build a board or library; while it is set, Validate of
+// groups, components, polygons, dimensions, texts and coordinate markers returns at once (the
+// readers validate every object after the load).
+inline bool ValidationSuspended = false;
 
 }  // namespace trazelle

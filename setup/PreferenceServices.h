@@ -21,6 +21,8 @@ public:
     virtual Cardinal GetSystemLayerColor(Integer /*Layer*/) { return 0; }
     // The two display options that together suppress the from-to view refresh; default off.
     virtual bool SuppressFromToRefresh() { return false; }
+    // The most undo steps kept ("UndoRedoStackSize"); 0 switches undo off. Default 30.
+    virtual Integer UndoRedoStackSize() { return 30; }
 };
 
 namespace preference_services_detail {

@@ -1,0 +1,36 @@
+// The net tools' services that the board model calls: the analysis of a net's connectivity.
+// The net tools install their implementation when they start; until then (and in tests
+// without a fake) no analysis runs and the answer says so.
+#pragma once
+
+namespace trazelle {
+
+class TNet;
+
+class TNetToolServices {
+public:
+    virtual ~TNetToolServices() = default;
+    // Shows "Analyzing <name>..." in status pane 2, analyses the net's connectivity and
+    // replaces its connection lines (new connections are added to the net and the board,
+    // degenerate ones dropped), sets each connection's NodeHasNonPad, fills the route list of
+    // every from-to of the net whose pads are connected, and clears the status text. False
+    // when no analysis ran.
+    virtual bool AnalyzeNet(TNet& /*Net*/) { return false; }
+};
+
+namespace net_tool_services_detail {
+inline TNetToolServices DefaultServices;
+inline TNetToolServices* Installed = nullptr;
+}  // namespace net_tool_services_detail
+
+// Installs the implementation (not owned); nil restores the default.
+inline void InstallNetToolServices(TNetToolServices* S) { net_tool_services_detail::Installed = S; }
+inline void ResetNetToolServices() { net_tool_services_detail::Installed = nullptr; }
+inline TNetToolServices& NetToolServices() {
+    return net_tool_services_detail::Installed ? *net_tool_services_detail::Installed
+                                               : net_tool_services_detail::DefaultServices;
+}
+
+inline bool AnalyzeNet(TNet& Net) { return NetToolServices().AnalyzeNet(Net); }
+
+}  // namespace trazelle

@@ -1,0 +1,40 @@
+// What the special strings of board texts and the edit of a component's texts ask of the
+// server, the host and the views: today's date and the time as the host writes them, the
+// host's forms of a file name, and the repaint of one primitive in the board's views. The
+// server installs its implementation; until then there is no host: the texts are empty and
+// nothing is repainted.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace trazelle {
+
+class TBoard;
+class TPrimitive;
+
+class TTextServices {
+public:
+    virtual ~TTextServices() = default;
+    virtual std::string CurrentDateText() { return {}; }
+    virtual std::string CurrentTimeText() { return {}; }
+    // The host's short path form of a file name; empty when the host does not offer it.
+    virtual std::string FilePathInShort(std::string_view /*Path*/) { return {}; }
+    // The file name without its folder; empty when the host does not offer it.
+    virtual std::string ExtractWholeFileNameFromPath(std::string_view /*Path*/) { return {}; }
+    // The board's view manager invalidates the primitive's screen area in every view.
+    virtual void RepaintPrimitive(TBoard& /*Board*/, TPrimitive& /*Object*/) {}
+};
+
+namespace text_services_detail {
+inline TTextServices DefaultServices;
+inline TTextServices* Installed = nullptr;
+}  // namespace text_services_detail
+
+// Installs the implementation (not owned); nil restores the default.
+inline void InstallTextServices(TTextServices* S) { text_services_detail::Installed = S; }
+inline TTextServices& TextServices() {
+    return text_services_detail::Installed ? *text_services_detail::Installed : text_services_detail::DefaultServices;
+}
+
+}  // namespace trazelle

@@ -1,0 +1,186 @@
+#include "geometry/TrackArcIntersect.h"
+
+#include "model/Rectobj.h"
+#include "model/Trackobj.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace trazelle {
+namespace {
+
+std::unique_ptr<TTrack> Track(Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    auto T = std::make_unique<TTrack>();
+    T->X1 = X1, T->Y1 = Y1, T->X2 = X2, T->Y2 = Y2;
+    return T;
+}
+
+std::unique_ptr<TArc> Arc(Coord CX, Coord CY, Coord R, double Start, double End) {
+    auto A = std::make_unique<TArc>();
+    A->XCenter = CX, A->YCenter = CY, A->Radius = R, A->StartAngle = Start, A->EndAngle = End;
+    A->Validate();
+    return A;
+}
+
+struct TResult {
+    bool Found = false;
+    Integer Count = -1;
+    std::vector<TRealPoint> Points;
+    std::vector<double> Angles;
+};
+
+TResult Cross(const TPrimitive* P1, const TPrimitive* P2) {
+    double A1 = -1, A2 = -1;
+    TRealPoint Q1{-1, -1}, Q2{-1, -1};
+    TResult R;
+    R.Found = PrimitiveCrossings(P1, P2, A1, A2, Q1, Q2, R.Count);
+    if (R.Count > 0) R.Points.push_back(Q1), R.Angles.push_back(A1);
+    if (R.Count > 1) R.Points.push_back(Q2), R.Angles.push_back(A2);
+    return R;
+}
+
+// True when the result holds a point within 1 unit of (X, Y) with the angle (when given).
+bool Has(const TResult& R, double X, double Y, double Angle = -1) {
+    for (std::size_t I = 0; I < R.Points.size(); ++I) {
+        if (std::fabs(R.Points[I].X - X) > 1 || std::fabs(R.Points[I].Y - Y) > 1) continue;
+        if (Angle >= 0 && std::fabs(R.Angles[I] - Angle) > 0.01) continue;
+        return true;
+    }
+    return false;
+}
+
+TEST(TrackArcIntersectTest, TrackWithTrack) {
+    struct Case { TRealSegment A, B; Integer Count; double X, Y; };
+    const Case Cases[] = {
+        {{0, 0, 1000, 1000}, {0, 1000, 1000, 0}, 1, 500, 500},      // crossing
+        {{0, 0, 1000, 0}, {1000, 0, 1000, 1000}, 1, 1000, 0},       // end to end
+        {{0, 0, 1000, 0}, {1000, 80, 1000, 1000}, 1, 1000, 80},     // an end within 100 units
+        {{0, 0, 1000, 0}, {0, 200, 1000, 200}, 0, 0, 0},            // parallel, apart
+        {{0, 0, 1000, 0}, {500, 0, 1500, 0}, 1, 500, 0},            // collinear, overlapping
+        {{0, 0, 1000, 0}, {1200, 0, 1500, 0}, 0, 0, 0},             // collinear, apart
+        {{0, 0, 1000, 0}, {2000, -500, 2000, 500}, 0, 0, 0},        // the lines meet past the end
+    };
+    for (const Case& C : Cases) {
+        auto A = Track(C.A.X1, C.A.Y1, C.A.X2, C.A.Y2);
+        auto B = Track(C.B.X1, C.B.Y1, C.B.X2, C.B.Y2);
+        double A1 = -1, A2 = -1;
+        TRealPoint Q1{-1, -1}, Q2{-1, -1};
+        Integer Count = -1;
+        EXPECT_EQ(PrimitiveCrossings(A.get(), B.get(), A1, A2, Q1, Q2, Count), C.Count > 0);
+        EXPECT_EQ(Count, C.Count) << C.B.X1 << "," << C.B.Y1;
+        if (C.Count) {
+            EXPECT_NEAR(Q1.X, C.X, 1);
+            EXPECT_NEAR(Q1.Y, C.Y, 1);
+        }
+        EXPECT_EQ(A1, -1);  // two tracks write no angles
+        EXPECT_EQ(A2, -1);
+    }
+}
+
+TEST(TrackArcIntersectTest, TrackWithArc) {
+    auto Circle = Arc(0, 0, 1000, 0, 360);
+    auto Through = Track(-2000, 0, 2000, 0);
+    TResult R = Cross(Circle.get(), Through.get());
+    EXPECT_TRUE(R.Found);
+    ASSERT_EQ(R.Count, 2);
+    EXPECT_TRUE(Has(R, 1000, 0, 0));
+    EXPECT_TRUE(Has(R, -1000, 0, 180));
+    // The track first: the arc still goes first and the angles are about its centre.
+    R = Cross(Through.get(), Circle.get());
+    ASSERT_EQ(R.Count, 2);
+    EXPECT_TRUE(Has(R, -1000, 0, 180));
+
+    auto Tangent = Track(-2000, 1000, 2000, 1000);
+    R = Cross(Circle.get(), Tangent.get());
+    ASSERT_EQ(R.Count, 1);
+    EXPECT_TRUE(Has(R, 0, 1000, 90));
+
+    // Only the part of the circle inside the span counts.
+    auto Quarter = Arc(0, 0, 1000, 0, 90);
+    R = Cross(Quarter.get(), Through.get());
+    ASSERT_EQ(R.Count, 1);
+    EXPECT_TRUE(Has(R, 1000, 0, 0));
+    auto Left = Track(-2000, -10, -500, -10);
+    EXPECT_EQ(Cross(Quarter.get(), Left.get()).Count, 0);
+
+    // A track leaving an arc at its end angle of 360.
+    auto Lower = Arc(0, 0, 1000, 270, 360);
+    auto Out = Track(1000, 0, 2000, 0);
+    R = Cross(Lower.get(), Out.get());
+    ASSERT_EQ(R.Count, 1);
+    EXPECT_TRUE(Has(R, 1000, 0));
+    // Through 0 degrees.
+    auto Wrap = Arc(0, 0, 1000, 300, 60);
+    auto Vertical = Track(500, -2000, 500, 2000);
+    R = Cross(Wrap.get(), Vertical.get());
+    ASSERT_EQ(R.Count, 2);
+    EXPECT_TRUE(Has(R, 500, 866.025, 60));
+    EXPECT_TRUE(Has(R, 500, -866.025, 300));
+}
+
+TEST(TrackArcIntersectTest, ArcWithArc) {
+    struct Case { Coord CX2, CY2, R2; double S1, E1, S2, E2; Integer Count; TRealPoint P; double Angle; };
+    const Case Cases[] = {
+        {1000, 0, 1000, 0, 360, 0, 360, 2, {500, 866.025}, 60},       // two crossings
+        {2000, 0, 1000, 0, 360, 0, 360, 1, {1000, 0}, 0},              // tangent outside
+        {500, 0, 500, 0, 360, 0, 360, 1, {1000, 0}, 0},                // tangent inside
+        {3000, 0, 1000, 0, 360, 0, 360, 0, {}, 0},                     // apart
+        {1000, 0, 1000, 0, 90, 90, 180, 1, {500, 866.025}, 60},        // each span keeps one
+        // End to end where the boxes only touch; the second ends at 360.
+        {-1000, 1000, 1000, 0, 90, 270, 360, 1, {0, 1000}, 90},
+        // One circle: the ends of each that lie on the other.
+        {0, 0, 1000, 0, 90, 90, 180, 1, {0, 1000}, 90},
+        {0, 0, 1000, 0, 180, 90, 270, 2, {0, 1000}, 90},
+        {0, 0, 1000, 0, 45, 90, 180, 0, {}, 0},
+        {0, 0, 500, 0, 360, 0, 360, 0, {}, 0},                         // concentric
+    };
+    for (const Case& C : Cases) {
+        auto A = Arc(0, 0, 1000, C.S1, C.E1);
+        auto B = Arc(C.CX2, C.CY2, C.R2, C.S2, C.E2);
+        TResult R = Cross(A.get(), B.get());
+        EXPECT_EQ(R.Count, C.Count) << C.CX2 << "," << C.CY2 << " " << C.S2 << ".." << C.E2;
+        EXPECT_EQ(R.Found, C.Count > 0);
+        if (C.Count) {
+            EXPECT_TRUE(Has(R, C.P.X, C.P.Y, C.Angle)) << C.CX2 << "," << C.CY2;
+        }
+    }
+    // The angles are taken about the first arc's centre.
+    auto A = Arc(0, 0, 1000, 0, 360);
+    auto B = Arc(1000, 0, 1000, 0, 360);
+    TResult R = Cross(B.get(), A.get());
+    ASSERT_EQ(R.Count, 2);
+    EXPECT_TRUE(Has(R, 500, 866.025, 120));
+    EXPECT_TRUE(Has(R, 500, -866.025, 240));
+    // Overlapping arcs of one circle meet at the ends inside the other.
+    auto Upper = Arc(0, 0, 1000, 0, 180);
+    auto Side = Arc(0, 0, 1000, 90, 270);
+    R = Cross(Upper.get(), Side.get());
+    EXPECT_TRUE(Has(R, -1000, 0, 180));
+}
+
+TEST(TrackArcIntersectTest, OtherKindsAndNilGiveFalseAndWriteNothing) {
+    auto T = Track(0, 0, 1000, 0);
+    auto A = Arc(0, 0, 1000, 0, 360);
+    TFill F;
+    F.X2 = 1000, F.Y2 = 1000;
+    TText Text;
+    const std::pair<const TPrimitive*, const TPrimitive*> Pairs[] = {
+        {nullptr, T.get()}, {A.get(), nullptr}, {nullptr, nullptr}, {&F, T.get()}, {A.get(), &F}, {&Text, &F},
+    };
+    for (const auto& [P1, P2] : Pairs) {
+        double A1 = -1, A2 = -1;
+        TRealPoint Q1{-1, -1}, Q2{-1, -1};
+        Integer Count = -1;
+        EXPECT_FALSE(PrimitiveCrossings(P1, P2, A1, A2, Q1, Q2, Count));
+        EXPECT_EQ(Count, -1);
+        EXPECT_EQ(A1, -1);
+        EXPECT_EQ(Q1.X, -1);
+    }
+}
+
+}  // namespace
+}  // namespace trazelle

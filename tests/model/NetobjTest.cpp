@@ -1,0 +1,798 @@
+#include "model/Netobj.h"
+
+#include "TestPrimitives.h"
+#include "dialogs/DialogServices.h"
+#include "eco/NetToolServices.h"
+#include "model/Boardobj.h"
+#include "model/Compobj.h"
+#include "model/Groupobj.h"
+#include "model/Padobj.h"
+#include "model/Recycle.h"
+#include "model/Trackobj.h"
+#include "platform/core/MessageBox.h"
+#include "server/ConnectionDialogServices.h"
+#include "server/ModuleServices.h"
+#include "server/ViewServices.h"
+#include "setup/NetDialogServices.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace trazelle {
+namespace {
+
+namespace pf = platform;
+using test::TRecordingRobot;
+using test::TRouterScope;
+
+// The group unit's owner services, answering component designators from a table.
+class TNetTestOwnerServices : public TGroupOwnerServices {
+public:
+    TNetTestOwnerServices() { InstallOwnerServices(this); }
+    ~TNetTestOwnerServices() override { InstallOwnerServices(nullptr); }
+    bool GetComponentDesignator(TComp* C, std::string& Text) override {
+        const auto It = Designators.find(C);
+        if (It == Designators.end()) return false;
+        Text = It->second;
+        return true;
+    }
+    std::map<TComp*, std::string> Designators;
+};
+
+struct TViewNoticeRecord {
+    TPrimitive* Object;
+    TViewNotice Notice;
+};
+
+class TRecordingViews : public TViewServices {
+public:
+    TRecordingViews() { InstallViewServices(this); }
+    ~TRecordingViews() override { InstallViewServices(nullptr); }
+    void Notify(TBoard&, TPrimitive& Object, TViewNotice Notice, Integer, Integer) override {
+        Notices.push_back({&Object, Notice});
+    }
+    std::vector<TViewNoticeRecord> Notices;
+};
+
+// The board, the owner services and a robot that records the events.
+class NetFixture : public ::testing::Test {
+protected:
+    TRouterScope Router;
+    TNetTestOwnerServices Services;
+    TRecordingViews Views;
+    TRecordingRobot Robot;
+    std::unique_ptr<TBoard> Board = std::make_unique<TBoard>();
+    std::vector<std::unique_ptr<TPrimitive>> Loose;  // objects that are not on the board
+
+    ~NetFixture() override {
+        Board.reset();
+        Loose.clear();
+    }
+
+    TNet* AddNet(const std::string& Name) {
+        auto* N = new TNet;
+        N->SetName(Name);
+        Board->AddPrimitive(N);
+        return N;
+    }
+    template <class T> T* OnBoard(T* P, TNet* Net = nullptr) {
+        P->Net = Net;
+        Board->AddPrimitive(P);
+        return P;
+    }
+    TTrack* Track(Coord X1, Coord Y1, Coord X2, Coord Y2, TLayer L = eTopLayer) {
+        auto* T = new TTrack;
+        T->X1 = X1, T->Y1 = Y1, T->X2 = X2, T->Y2 = Y2, T->Layer = L;
+        return T;
+    }
+    TConnection* Connection(Coord X1, Coord Y1, Coord X2, Coord Y2) {
+        auto* C = new TConnection;
+        C->X1 = X1, C->Y1 = Y1, C->X2 = X2, C->Y2 = Y2;
+        return C;
+    }
+    // A component off the board whose designator the owner services answer.
+    TComp* Component(const std::string& Designator) {
+        auto C = std::make_unique<TComp>();
+        TComp* Raw = C.get();
+        Services.Designators[Raw] = Designator;
+        Loose.push_back(std::move(C));
+        return Raw;
+    }
+    TPad* Pad(TComp* Comp, const std::string& Name, Coord X, Coord Y) {
+        auto* P = new TPad;
+        P->SetName(Name);
+        P->X = X, P->Y = Y;
+        P->Component = Comp;
+        P->SetInComponent(true);
+        return P;
+    }
+    std::vector<TPrimitive*> Members(const TNet& N) {
+        std::vector<TPrimitive*> V;
+        N.ForEachChild([&V](TPrimitive* C) { V.push_back(C); });
+        return V;
+    }
+    void Keep(TPrimitive* Removed) { Board->ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(Removed)); }
+};
+
+// ---- nets: defaults, membership ----------------------------------------------------------------
+
+TEST(NetTest, DefaultsAndKind) {
+    TNet N;
+    EXPECT_EQ(N.ObjectId, eNetObject);
+    EXPECT_EQ(N.GetObjectKind(), eNetObject);
+    EXPECT_EQ(N.Color, 0x00808000u);  // red 0, green 128, blue 128
+    EXPECT_EQ(N.GetName(), "");
+    EXPECT_EQ(N.ConnectionsVisible, 1);
+    EXPECT_EQ(N.ConnectivityDirty, 0);
+    N.SetName(std::string(300, 'N'));
+    EXPECT_EQ(N.GetName().size(), 255u);
+    N.ConnectivityDirty = 1;
+    N.ConnectionsVisible = 0;
+    N.Color = 1;
+    N.SetDefaults();
+    EXPECT_EQ(N.GetName(), "");
+    EXPECT_EQ(N.ConnectionsVisible, 1);
+    EXPECT_EQ(N.ConnectivityDirty, 0);
+    EXPECT_EQ(N.Color, DefaultNetColor);
+}
+
+TEST_F(NetFixture, AddPrimitiveAcceptsOnlyElectricalKindsAndLayers) {
+    TNet* N = AddNet("GND");
+    TNet Other;
+    struct TCase {
+        const char* What;
+        TObjectId Id;
+        TLayer Layer;
+        bool Member;
+        bool LinkKept;  // to the net it was given
+    };
+    const TCase Cases[] = {
+        {"track on TopLayer", eTrackObject, eTopLayer, true, true},
+        {"arc on a mid layer", eArcObject, eMidLayer1 + 4, true, true},
+        {"pad on MultiLayer", ePadObject, eMultiLayer, true, true},
+        {"connection on ConnectLayer", eConnectionObject, eConnectLayer, true, true},
+        {"fill on BottomLayer", eFillObject, eBottomLayer, true, true},
+        {"rule on TopLayer", eRuleObject, eTopLayer, true, true},
+        {"track on TopOverlay", eTrackObject, eTopOverlay, false, false},
+        {"track on a plane", eTrackObject, eInternalPlane1, false, false},
+        {"text on TopLayer", eTextObject, eTopLayer, false, false},
+        {"component", eComponentObject, eTopLayer, false, true},
+        {"embedded", eEmbeddedObject, eTopLayer, false, true},
+    };
+    for (const TCase& C : Cases) {
+        test::TTestBox P(C.Id, C.Layer);
+        P.Net = &Other;
+        N->AddPrimitive(&P);
+        EXPECT_EQ(N->HasChild(&P), C.Member) << C.What;
+        EXPECT_EQ(P.GetInNet(), C.Member) << C.What;
+        TNet* Expected = C.Member ? N : (C.LinkKept ? &Other : nullptr);
+        EXPECT_EQ(P.Net, Expected) << C.What;
+        N->RemovePrimitive(&P);
+        EXPECT_FALSE(N->HasChild(&P)) << C.What;
+    }
+    N->AddPrimitive(nullptr);
+
+    // Already in a net: left alone.
+    test::TTestBox P(eTrackObject, eTopLayer);
+    P.Net = &Other;
+    P.SetInNet(true);
+    N->AddPrimitive(&P);
+    EXPECT_FALSE(N->HasChild(&P));
+    EXPECT_EQ(P.Net, &Other);
+    // RemovePrimitive of a primitive registered with another net does nothing.
+    N->RemovePrimitive(&P);
+    EXPECT_TRUE(P.GetInNet());
+    EXPECT_EQ(N->ChildCount(), 0);
+}
+
+TEST_F(NetFixture, MembershipFollowsBoardAndNetLinkChanges) {
+    TNet* Gnd = AddNet("GND");
+    TNet* Vcc = AddNet("VCC");
+    TTrack* T = OnBoard(Track(0, 0, 100000, 0), Gnd);
+    EXPECT_EQ(Members(*Gnd), std::vector<TPrimitive*>{T});
+    EXPECT_TRUE(T->GetInNet());
+
+    // Removal from the board takes it out of the net; the link stays.
+    Board->RemovePrimitive(T);
+    EXPECT_EQ(Gnd->ChildCount(), 0);
+    EXPECT_FALSE(T->GetInNet());
+    EXPECT_EQ(T->Net, Gnd);
+    Board->AddPrimitive(T);
+    EXPECT_TRUE(Gnd->HasChild(T));
+
+    // A changed net link moves the member at EndModify.
+    T->BeginModify();
+    T->Net = Vcc;
+    T->EndModify();
+    EXPECT_FALSE(Gnd->HasChild(T));
+    EXPECT_TRUE(Vcc->HasChild(T));
+    EXPECT_EQ(T->Net, Vcc);
+    EXPECT_EQ(T->GetEffectiveNet(), Vcc);
+}
+
+TEST_F(NetFixture, LeavingTheBoardDeletesConnectionsAndReleasesMembers) {
+    TNet* N = AddNet("GND");
+    TTrack* T = OnBoard(Track(0, 0, 100000, 0), N);
+    TConnection* C = OnBoard(Connection(0, 0, 500000, 0), N);
+    TPad* P = OnBoard(new TPad, N);
+    ASSERT_EQ(N->ChildCount(), 3);
+    ASSERT_TRUE(C->GetInBoard());
+    Robot.Events.clear();
+
+    Board->RemovePrimitive(N);
+    EXPECT_EQ(N->ChildCount(), 0);
+    // The connection left the board (and was freed); the other members stay on the board.
+    for (TPrimitive* L = Board->Tracks[0]; L; L = L->Next) EXPECT_NE(L->ObjectId, eConnectionObject);
+    EXPECT_TRUE(T->GetInBoard());
+    EXPECT_TRUE(P->GetInBoard());
+    EXPECT_FALSE(T->GetInNet());
+    EXPECT_FALSE(P->GetInNet());
+    // Each remaining member left the net inside its own begin- and end-modify pair.
+    std::vector<std::pair<Integer, void*>> Modify;
+    for (const auto& E : Robot.Events)
+        if (E.Code == 1 || E.Code == 3) Modify.emplace_back(E.Code, E.Subject);
+    const std::vector<std::pair<Integer, void*>> Expected{{1, T}, {3, T}, {1, P}, {3, P}};
+    EXPECT_EQ(Modify, Expected);
+    Keep(N);
+}
+
+// ---- nets: connections shown and hidden, connectivity --------------------------------------------
+
+TEST_F(NetFixture, HidingTwiceSendsOneModifyPairAndShowingRestoresTheViews) {
+    TNet* N = AddNet("GND");
+    TConnection* C1 = OnBoard(Connection(0, 0, 500000, 0), N);
+    TConnection* C2 = OnBoard(Connection(0, 0, 0, 500000), N);
+    OnBoard(Track(0, 0, 100000, 0), N);
+    Robot.Events.clear();
+    Views.Notices.clear();
+
+    N->HideNetConnections();
+    N->HideNetConnections();
+    EXPECT_EQ(Robot.Codes(), (std::vector<Integer>{1, 3}));
+    EXPECT_EQ(Robot.Events[0].Subject, N);
+    EXPECT_EQ(N->ConnectionsVisible, 0);
+    ASSERT_EQ(Views.Notices.size(), 2u);
+    EXPECT_EQ(Views.Notices[0].Object, C1);
+    EXPECT_EQ(Views.Notices[1].Object, C2);
+    EXPECT_EQ(Views.Notices[0].Notice, TViewNotice::Hide);
+    // The snapshot taken before the change still shows the connections.
+    ASSERT_NE(N->GetStateImage(), nullptr);
+    EXPECT_TRUE(N->StateChanged());
+
+    Robot.Events.clear();
+    Views.Notices.clear();
+    ShowNetConnectionsOf(C1);  // through a member
+    N->ShowNetConnections();
+    EXPECT_EQ(Robot.Codes(), (std::vector<Integer>{1, 3}));
+    EXPECT_EQ(N->ConnectionsVisible, 1);
+    ASSERT_EQ(Views.Notices.size(), 2u);
+    EXPECT_EQ(Views.Notices[1].Notice, TViewNotice::Show);
+
+    // The board and a member reach the net's operations through the owner services.
+    Board->HideNetConnections();
+    EXPECT_EQ(N->ConnectionsVisible, 0);
+    HideConnectionsOf(nullptr);
+}
+
+class TFakeNetTools : public TNetToolServices {
+public:
+    TFakeNetTools() { InstallNetToolServices(this); }
+    ~TFakeNetTools() override { ResetNetToolServices(); }
+    bool AnalyzeNet(TNet& Net) override {
+        Analyzed.push_back(&Net);
+        return true;
+    }
+    std::vector<TNet*> Analyzed;
+};
+
+TEST_F(NetFixture, InvalidateAndRebuildConnectivity) {
+    TNet* N = AddNet("GND");
+    TTrack* T = OnBoard(Track(0, 0, 100000, 0), N);
+    Robot.Events.clear();
+    T->InvalidateNetConnectivity();  // a member asks through the owner services
+    EXPECT_EQ(N->ConnectivityDirty, 1);
+    EXPECT_EQ(Robot.Codes(), std::vector<Integer>{3});
+    EXPECT_EQ(Robot.Events[0].Subject, N);
+
+    // Without the net tools nothing was analysed: the net stays dirty.
+    N->Rebuild();
+    EXPECT_EQ(N->ConnectivityDirty, 1);
+    TFakeNetTools Tools;
+    N->Rebuild();
+    EXPECT_EQ(Tools.Analyzed, std::vector<TNet*>{N});
+    EXPECT_EQ(N->ConnectivityDirty, 0);
+}
+
+// ---- nets: state, copies, texts ------------------------------------------------------------------
+
+TEST_F(NetFixture, StateCoversTheNetsOwnFieldsOnly) {
+    TNet* N = AddNet("GND");
+    TTrack* T = OnBoard(Track(0, 0, 100000, 0), N);
+    N->PushState();
+    EXPECT_EQ(T->GetStateImage(), nullptr);  // members are not included
+    N->SetName("VCC");
+    N->Color = 0xFF;
+    N->ConnectionsVisible = 0;
+    N->ConnectivityDirty = 1;
+    EXPECT_TRUE(N->StateChanged());
+    N->PopState();
+    EXPECT_EQ(N->GetName(), "GND");
+    EXPECT_EQ(N->Color, DefaultNetColor);
+    EXPECT_EQ(N->ConnectionsVisible, 1);
+    EXPECT_EQ(N->ConnectivityDirty, 0);
+    EXPECT_TRUE(N->HasChild(T));
+
+    // DropState drops the members' snapshots too.
+    T->PushState();
+    N->PushState();
+    N->DropState();
+    EXPECT_EQ(N->GetStateImage(), nullptr);
+    EXPECT_EQ(T->GetStateImage(), nullptr);
+}
+
+TEST_F(NetFixture, ReplicateCopiesNameVisibilityAndColor) {
+    TNet* N = AddNet("CLK");
+    N->Color = 0x0000FF;
+    N->ConnectionsVisible = 0;
+    N->ConnectivityDirty = 1;
+    auto Copy = N->Replicate(true);
+    auto* C = dynamic_cast<TNet*>(Copy.get());
+    ASSERT_NE(C, nullptr);
+    EXPECT_EQ(C->GetName(), "CLK");
+    EXPECT_EQ(C->Color, 0x0000FFu);
+    EXPECT_EQ(C->ConnectionsVisible, 0);
+    EXPECT_EQ(C->ObjectId, eNetObject);
+}
+
+TEST_F(NetFixture, DescriptionsAndIdentifiers) {
+    TNet Off;
+    Off.SetName("GND");
+    std::string S;
+    Off.GetDescription(S);
+    EXPECT_EQ(S, "");  // not on a board
+    Off.GetIdentifier(S);
+    EXPECT_EQ(S, "GND");
+
+    TNet* N = AddNet("GND");
+    N->GetDescription(S);
+    EXPECT_EQ(S, "Net GND");
+    TConnection* C = OnBoard(Connection(0, 0, 10, 10), N);
+    C->GetDescription(S);
+    EXPECT_EQ(S, "Connection (GND) ");
+    TConnection* Free = OnBoard(Connection(0, 0, 20, 20));
+    Free->GetDescription(S);
+    EXPECT_EQ(S, "Connection ");
+    // A member's detail line names its net.
+    C->GetDetailText(S);
+    EXPECT_EQ(S, "GND");
+
+    EXPECT_EQ(GetNetNameOrEmpty(N), "GND");
+    EXPECT_EQ(GetNetNameOrEmpty(nullptr), "");
+}
+
+class TFakeNetDialog : public TNetDialogServices {
+public:
+    TFakeNetDialog() { InstallNetDialogServices(this); }
+    ~TFakeNetDialog() override { ResetNetDialogServices(); }
+    bool RunEditNetDialog(TNet& Net, TBoard* Board) override {
+        Seen = &Net;
+        SeenBoard = Board;
+        if (Confirm) Net.SetName("RENAMED");
+        return Confirm;
+    }
+    TNet* Seen = nullptr;
+    TBoard* SeenBoard = nullptr;
+    bool Confirm = true;
+};
+
+TEST_F(NetFixture, EditPropertiesAnswersOneOnlyWhenConfirmed) {
+    TNet* N = AddNet("GND");
+    EXPECT_EQ(N->EditProperties(nullptr), 0);  // no dialog
+    TFakeNetDialog D;
+    EXPECT_EQ(N->EditProperties(nullptr), 1);
+    EXPECT_EQ(D.Seen, N);
+    EXPECT_EQ(D.SeenBoard, Board.get());
+    EXPECT_EQ(N->GetName(), "RENAMED");
+    D.Confirm = false;
+    EXPECT_EQ(N->EditProperties(nullptr), 0);
+}
+
+// ---- nets: measures and lookups --------------------------------------------------------------------
+
+TEST_F(NetFixture, SignalLengthCountsSignalTracksAndArcs) {
+    TNet* N = AddNet("GND");
+    OnBoard(Track(0, 0, 30000, 40000), N);                 // 50000
+    OnBoard(Track(0, 0, 30000, 40000, eMultiLayer), N);    // a member, but not on a signal layer
+    auto* A = new TArc;
+    A->Radius = 100000, A->StartAngle = 350, A->EndAngle = 10, A->Layer = eBottomLayer;
+    A->Validate();
+    OnBoard(A, N);  // sweep 20 degrees: 34906.6
+    OnBoard(new TPad, N);
+    OnBoard(Connection(0, 0, 1000000, 0), N);
+    EXPECT_EQ(N->GetSignalLength(), 50000 + 34907);
+    EXPECT_EQ(N->GetPadCount(), 1);
+    EXPECT_EQ(N->GetViaCount(), 0);
+
+    // A from-to measures its route the same way.
+    TFromTo F;
+    F.RoutePrimitives->Add(A);
+    F.RoutePrimitives->Add(N->ChildAt(0));
+    F.RoutePrimitives->Add(N->ChildAt(1));
+    EXPECT_EQ(F.GetRouteLength(), 50000 + 34907);
+}
+
+TEST_F(NetFixture, FindPadByNameIsExact) {
+    TNet* N = AddNet("GND");
+    TComp* U1 = Component("U1");
+    TPad* P1 = OnBoard(Pad(U1, "1", 0, 0), N);
+    OnBoard(Pad(U1, "2", 1000000, 0), N);
+    std::string Full;
+    P1->GetFullPadName(Full);
+    ASSERT_EQ(Full, "U1-1");
+    EXPECT_EQ(N->FindPadByName("U1-1"), P1);
+    EXPECT_EQ(N->FindPadByName("u1-1"), nullptr);
+    EXPECT_EQ(N->FindPadByName("U1-3"), nullptr);
+    EXPECT_EQ(N->GetPadCount(), 2);
+}
+
+TEST_F(NetFixture, ConnectionsExtent) {
+    TNet* N = AddNet("GND");
+    OnBoard(Track(2000000, 2000000, 3000000, 2000000), N);
+    Coord X1, Y1, X2, Y2;
+    // Without connections: the net's own rectangle.
+    N->GetConnectionsExtent(X1, Y1, X2, Y2);
+    Coord R1, S1, R2, S2;
+    N->GetBoundingRect(R1, S1, R2, S2);
+    EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}), (std::vector<Coord>{R1, S1, R2, S2}));
+    EXPECT_LE(X1, 2000000);
+    EXPECT_GE(X2, 3000000);
+
+    OnBoard(Connection(1000000, 500000, 400000, 900000), N);
+    OnBoard(Connection(-300000, -200000, 0, 100000), N);
+    N->GetConnectionsExtent(X1, Y1, X2, Y2);
+    EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}), (std::vector<Coord>{-400000, -300000, 1100000, 1000000}));
+
+    // Connections wholly at negative coordinates keep their own upper edge.
+    TNet* M = AddNet("NEG");
+    OnBoard(Connection(-900000, -900000, -500000, -600000), M);
+    M->GetConnectionsExtent(X1, Y1, X2, Y2);
+    EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}), (std::vector<Coord>{-1000000, -1000000, -400000, -500000}));
+}
+
+TEST_F(NetFixture, SelectingMembers) {
+    TNet* N = AddNet("GND");
+    TTrack* T = OnBoard(Track(0, 0, 100000, 0), N);
+    TPad* P = OnBoard(new TPad, N);
+    N->SetMembersSelected(true);
+    EXPECT_TRUE(T->GetSelected());
+    EXPECT_TRUE(P->GetSelected());
+    N->SetMembersSelected(false);
+    EXPECT_FALSE(T->GetSelected());
+}
+
+TEST_F(NetFixture, FindNetByNameRespectsCaseRules) {
+    TNet* Gnd = AddNet("GND");
+    TNet* gnd = AddNet("gnd");
+    TNet* Found = nullptr;
+    EXPECT_TRUE(FindNetByExactName(Board.get(), "gnd", Found));
+    EXPECT_EQ(Found, gnd);
+    EXPECT_TRUE(FindNetByExactName(Board.get(), "GND", Found));
+    EXPECT_EQ(Found, Gnd);
+    EXPECT_FALSE(FindNetByExactName(Board.get(), "Gnd", Found));
+    EXPECT_EQ(Found, nullptr);
+    EXPECT_NE(FindNetByName(Board.get(), "Gnd"), nullptr);
+    EXPECT_EQ(FindNetByName(Board.get(), "VCC"), nullptr);
+    EXPECT_EQ(FindNetByName(nullptr, "GND"), nullptr);
+}
+
+// ---- asking for nets -------------------------------------------------------------------------------
+
+class TScriptedHost : public TModuleServices {
+public:
+    TScriptedHost() { InstallModuleServices(this); }
+    ~TScriptedHost() override { ResetModuleServices(); }
+    bool EditStringDialog(std::string& Text, std::string_view Caption) override {
+        Shown.push_back(Text);
+        Captions.emplace_back(Caption);
+        if (Answers.empty()) return false;  // Cancel
+        Text = Answers.front();
+        Answers.pop_front();
+        return true;
+    }
+    std::deque<std::string> Answers;
+    std::vector<std::string> Shown, Captions;
+};
+
+class TScriptedList : public TDialogLibraryServices {
+public:
+    TScriptedList() { InstallDialogLibraryServices(this); }
+    ~TScriptedList() override { ResetDialogLibraryServices(); }
+    void ResetSortList() override { Names.clear(); }
+    void AddStringToSortList(std::string_view Name) override { Names.emplace_back(Name); }
+    bool RunInfoListDialog(std::string_view Default, Integer& Index, std::string&) override {
+        ShownDefault = Default;
+        Index = Choice;
+        return Choice >= 0;
+    }
+    std::vector<std::string> Names;
+    std::string ShownDefault;
+    Integer Choice = -1;
+};
+
+struct AskNet : NetFixture {
+    void SetUp() override {
+        pf::ResetMessageService();
+        pf::ClearMessageTranscript();
+        ClearPickList();
+    }
+    void TearDown() override { ClearPickList(); }
+    static std::vector<std::string> BoxTexts() {
+        std::vector<std::string> T;
+        for (const auto& E : pf::MessageTranscript())
+            if (E.Kind == pf::TTranscriptKind::Box) T.push_back(E.Text);
+        return T;
+    }
+};
+
+TEST_F(AskNet, PickNetNameListsTheNetsInNaturalOrder) {
+    TScriptedList List;
+    std::string Name;
+    EXPECT_FALSE(PickNetName(Board.get(), Name));  // no nets
+    AddNet("N10");
+    AddNet("N2");
+    AddNet("GND");
+    EXPECT_FALSE(PickNetName(Board.get(), Name));  // cancelled
+    EXPECT_EQ(List.Names, (std::vector<std::string>{"GND", "N2", "N10"}));
+    EXPECT_EQ(List.ShownDefault, "Nets Loaded");
+    List.Choice = 2;
+    EXPECT_TRUE(PickNetName(Board.get(), Name));
+    EXPECT_EQ(Name, "N10");
+}
+
+TEST_F(AskNet, AsksUntilAnExistingNetIsNamedOrTheUserCancels) {
+    TScriptedHost Host;
+    TNet* Gnd = AddNet("GND");
+    TNet* Vcc = AddNet("VCC");
+
+    // A wrong name beeps, says so, and asks again with the wrong answer; case is ignored.
+    Host.Answers = {"nope", "vcc"};
+    TNet* Net = Gnd;
+    EXPECT_TRUE(AskForNet(Board.get(), Net));
+    EXPECT_EQ(Net, Vcc);
+    EXPECT_EQ(Host.Shown, (std::vector<std::string>{"GND", "nope"}));
+    EXPECT_EQ(Host.Captions[0], "Net Name ");
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Net Name Not Found"});
+    ASSERT_FALSE(pf::MessageTranscript().empty());
+    EXPECT_EQ(pf::MessageTranscript().front().Kind, pf::TTranscriptKind::Beep);
+
+    // Without a current net the prompt starts with "?"; Cancel ends with no net.
+    Host.Shown.clear();
+    Net = nullptr;
+    EXPECT_FALSE(AskForNet(Board.get(), Net));
+    EXPECT_EQ(Host.Shown, std::vector<std::string>{"?"});
+    EXPECT_EQ(Net, nullptr);
+
+    // "?" opens the pick list; the chosen name is the answer.
+    TScriptedList List;
+    List.Choice = 1;  // GND, VCC
+    Host.Answers = {"?"};
+    EXPECT_TRUE(AskForNet(Board.get(), Net));
+    EXPECT_EQ(Net, Vcc);
+    // Cancelling the pick list ends the question.
+    List.Choice = -1;
+    Host.Answers = {"?", "GND"};
+    Net = Gnd;
+    EXPECT_FALSE(AskForNet(Board.get(), Net));
+    EXPECT_EQ(Net, nullptr);
+}
+
+// ---- connections -----------------------------------------------------------------------------------
+
+TEST(ConnectionTest, DefaultsAndDegeneracy) {
+    TConnection C;
+    EXPECT_EQ(C.ObjectId, eConnectionObject);
+    EXPECT_EQ(C.Layer, eConnectLayer);
+    EXPECT_EQ(C.Layer1, eMultiLayer);
+    EXPECT_EQ(C.Layer2, eMultiLayer);
+    EXPECT_EQ(C.NodeHasNonPad, 0);
+    EXPECT_TRUE(C.IsDegenerate());  // (0,0) MultiLayer to (0,0) MultiLayer
+    C.Layer1 = eTopLayer;
+    C.Layer2 = eBottomLayer;
+    EXPECT_FALSE(C.IsDegenerate());  // same point, different layers
+    C.Layer2 = eTopLayer;
+    C.X2 = 1;
+    EXPECT_FALSE(C.IsDegenerate());
+    TCoordinates P;
+    EXPECT_TRUE(C.GetConnectionPoints(P));
+    ASSERT_EQ(P.Count, 2);
+    EXPECT_EQ(P.X[1], 1);
+    EXPECT_EQ(P.Layer[0], eTopLayer);
+    EXPECT_TRUE(C.GetOutlineShapeList().empty());
+}
+
+TEST(ConnectionTest, HitTestWithinOneHundredUnitsOnABoard) {
+    TRouterScope Router;
+    TBoard B;
+    TConnection C;
+    C.X1 = 0, C.Y1 = 0, C.X2 = 1000000, C.Y2 = 0;
+    EXPECT_FALSE(C.HitTest(500000, 0));  // not on a board
+    C.Board = &B;
+    struct TCase {
+        Coord X, Y;
+        bool Hit;
+    };
+    for (const TCase& T : {TCase{500000, 0, true}, TCase{500000, 100, true}, TCase{500000, -100, true},
+                           TCase{500000, 101, false}, TCase{-100, 0, true}, TCase{1000101, 0, false},
+                           TCase{1000060, 80, true}})
+        EXPECT_EQ(C.HitTest(T.X, T.Y), T.Hit) << T.X << "," << T.Y;
+    C.Board = nullptr;
+}
+
+TEST(ConnectionTest, GeometryTransformsMoveBothEnds) {
+    TConnection C;
+    C.X1 = 300000, C.Y1 = 100000, C.X2 = -200000, C.Y2 = 400000;
+    Coord X1, Y1, X2, Y2;
+    C.GetBoundingRect(X1, Y1, X2, Y2);
+    EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}), (std::vector<Coord>{-200000, 100000, 300000, 400000}));
+    EXPECT_EQ(C.GetX(), 300000);
+    EXPECT_EQ(C.GetY(), 100000);
+    C.MoveByXY(10, 20);
+    EXPECT_EQ((std::vector<Coord>{C.X1, C.Y1, C.X2, C.Y2}), (std::vector<Coord>{300010, 100020, -199990, 400020}));
+    C.Mirror(0, 0);  // about X = 0
+    EXPECT_EQ(C.X1, -300010);
+    EXPECT_EQ(C.X2, 199990);
+    C.RotateAroundXY(0, 0, 90);
+    EXPECT_EQ(C.X1, -100020);
+    EXPECT_EQ(C.Y1, -300010);
+    EXPECT_EQ(C.X2, -400020);
+    EXPECT_EQ(C.Y2, 199990);
+}
+
+TEST(ConnectionTest, CopyLeavesTheEndPointsAndStateHoldsThem) {
+    TConnection C;
+    C.X1 = 5, C.Y1 = 6, C.X2 = 7, C.Y2 = 8;
+    C.Layer1 = eTopLayer, C.Layer2 = eBottomLayer;
+    C.NodeHasNonPad = 1;
+    auto Copy = C.Replicate(false);
+    auto* D = dynamic_cast<TConnection*>(Copy.get());
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(D->Layer1, eTopLayer);
+    EXPECT_EQ(D->Layer2, eBottomLayer);
+    EXPECT_EQ((std::vector<Coord>{D->X1, D->Y1, D->X2, D->Y2}), (std::vector<Coord>{0, 0, 0, 0}));
+
+    C.PushState();
+    C.X2 = 70;
+    C.Layer2 = eTopLayer;
+    C.NodeHasNonPad = 0;
+    C.PopState();
+    EXPECT_EQ(C.X2, 7);
+    EXPECT_EQ(C.Layer2, eBottomLayer);
+    EXPECT_EQ(C.NodeHasNonPad, 1);
+}
+
+class TFakeConnectionDialog : public TConnectionDialogServices {
+public:
+    TFakeConnectionDialog() { InstallConnectionDialogServices(this); }
+    ~TFakeConnectionDialog() override { ResetConnectionDialogServices(); }
+    Integer RunChangeConnectionDialog(TBoard*, TConnection* C) override {
+        Seen = C;
+        return 1;
+    }
+    TConnection* Seen = nullptr;
+};
+
+TEST(ConnectionTest, EditPropertiesRunsTheDialogLibrarysDialog) {
+    TConnection C;
+    EXPECT_EQ(C.EditProperties(nullptr), 7);  // no library
+    TFakeConnectionDialog D;
+    EXPECT_EQ(C.EditProperties(nullptr), 1);
+    EXPECT_EQ(D.Seen, &C);
+}
+
+// ---- from-tos ----------------------------------------------------------------------------------------
+
+TEST_F(NetFixture, FromToNamesAndState) {
+    TFromTo F;
+    EXPECT_EQ(F.ObjectId, eFromToObject);
+    EXPECT_EQ(F.GetObjectKind(), eFromToKind);
+    EXPECT_EQ(F.GetNetName(), "");
+    F.SetNetName("GND");
+    F.SetFromPadName("U1-1");
+    F.SetToPadName("U2-7");
+    std::string S;
+    F.GetIdentifier(S);
+    EXPECT_EQ(S, "GND (U1-1 : U2-7)");
+    F.GetDescription(S);
+    EXPECT_EQ(S, "");  // not on a board
+    F.Board = Board.get();
+    F.GetDescription(S);
+    EXPECT_EQ(S, "FromTo : GND (U1-1 : U2-7)");
+
+    // A rename is undone with the snapshot.
+    F.PushState();
+    F.SetNetName("VCC");
+    F.SetToPadName("U3-1");
+    F.PopState();
+    EXPECT_EQ(F.GetNetName(), "GND");
+    EXPECT_EQ(F.GetToPadName(), "U2-7");
+
+    auto Copy = F.Replicate(false);
+    auto* C = dynamic_cast<TFromTo*>(Copy.get());
+    ASSERT_NE(C, nullptr);
+    C->GetIdentifier(S);
+    EXPECT_EQ(S, "GND (U1-1 : U2-7)");
+    F.Board = nullptr;
+}
+
+TEST_F(NetFixture, FromToResolvesItsNetAndPadsAndRefreshesStaleCaches) {
+    TNet* Gnd = AddNet("GND");
+    TComp* U1 = Component("U1");
+    TComp* U2 = Component("U2");
+    TPad* A = OnBoard(Pad(U1, "1", 0, 0), Gnd);
+    TPad* B = OnBoard(Pad(U2, "7", 5000000, 1000000), Gnd);
+    auto* F = new TFromTo;
+    F->SetNetName("gnd");  // the net is found without regard to case
+    F->SetFromPadName("U1-1");
+    F->SetToPadName("U2-7");
+    OnBoard(F);
+    EXPECT_EQ(F->GetNet(), Gnd);
+    EXPECT_EQ(F->GetFromPad(), A);
+    EXPECT_EQ(F->GetToPad(), B);
+
+    // The rectangle spans both pads.
+    Coord X1, Y1, X2, Y2, AX1, AY1, AX2, AY2, BX1, BY1, BX2, BY2;
+    F->GetBoundingRect(X1, Y1, X2, Y2);
+    A->GetBoundingRect(AX1, AY1, AX2, AY2);
+    B->GetBoundingRect(BX1, BY1, BX2, BY2);
+    EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}), (std::vector<Coord>{AX1, AY1, BX2, BY2}));
+
+    // A cached pad whose name now differs only in case is still accepted; a fresh search is exact.
+    Services.Designators[U1] = "u1";
+    EXPECT_EQ(F->GetFromPad(), A);
+    F->CachedFromPad = nullptr;
+    EXPECT_EQ(F->GetFromPad(), nullptr);
+    Services.Designators[U1] = "U1";
+
+    // U1 deleted: the from-pad is missing and the rectangle falls back to the base one.
+    Board->RemovePrimitive(A);
+    EXPECT_EQ(F->GetFromPad(), nullptr);
+    EXPECT_EQ(F->GetToPad(), B);
+    F->GetBoundingRect(X1, Y1, X2, Y2);
+    Coord P1, Q1, P2, Q2;
+    F->TPrimitive::GetBoundingRect(P1, Q1, P2, Q2);
+    EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}), (std::vector<Coord>{P1, Q1, P2, Q2}));
+
+    // U1 placed again (a new pad object): found again.
+    auto Again = A->Replicate(false);
+    auto* A2 = static_cast<TPad*>(Again.release());
+    A2->Component = U1;
+    A2->SetInComponent(true);
+    OnBoard(A2, Gnd);
+    EXPECT_EQ(F->GetFromPad(), A2);
+    Keep(A);
+
+    // The net renamed: the cache is refreshed and finds nothing; a net of the name is found.
+    Gnd->SetName("GND_OLD");
+    EXPECT_EQ(F->GetNet(), nullptr);
+    EXPECT_EQ(F->GetFromPad(), nullptr);
+    TNet* NewGnd = AddNet("GND");
+    EXPECT_EQ(F->GetNet(), NewGnd);
+    // The net removed from the board: not answered even though its name matches.
+    Board->RemovePrimitive(NewGnd);
+    EXPECT_EQ(F->GetNet(), nullptr);
+    Keep(NewGnd);
+
+    // Without a board nothing resolves.
+    TFromTo Lonely;
+    Lonely.SetNetName("GND_OLD");
+    EXPECT_EQ(Lonely.GetNet(), nullptr);
+    EXPECT_EQ(Lonely.GetFromPad(), nullptr);
+}
+
+}  // namespace
+}  // namespace trazelle

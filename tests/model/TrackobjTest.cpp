@@ -1,0 +1,439 @@
+#include "model/Trackobj.h"
+
+#include "TestPrimitives.h"
+#include "model/Boardobj.h"
+#include "model/Events.h"
+#include "server/PropertyDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace trazelle {
+namespace {
+
+using test::LinkTo;
+using test::TRecordingRobot;
+using test::TRouterScope;
+using test::TTestOwner;
+using test::TTestOwnerServices;
+
+constexpr Coord Mil = 10000;
+
+std::unique_ptr<TTrack> MakeTrack(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Width = 100000) {
+    auto T = std::make_unique<TTrack>();
+    T->X1 = X1, T->Y1 = Y1, T->X2 = X2, T->Y2 = Y2, T->Width = Width;
+    return T;
+}
+
+std::unique_ptr<TArc> MakeArc(Coord CX, Coord CY, Coord R, double Start, double End, Coord Width = 0) {
+    auto A = std::make_unique<TArc>();
+    A->XCenter = CX, A->YCenter = CY, A->Radius = R, A->StartAngle = Start, A->EndAngle = End, A->Width = Width;
+    A->Validate();
+    return A;
+}
+
+// The name of the board's layer object for the layer.
+std::string LayerNameOn(const TBoard& B, TLayer L) {
+    std::string Name;
+    GetLayerName(L, &B, Name);
+    return Name;
+}
+
+std::vector<TPoint> PointsOf(const TCoordinates& C) {
+    std::vector<TPoint> V;
+    for (Integer I = 0; I < C.Count; ++I) V.push_back({C.X[I], C.Y[I]});
+    return V;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tracks.
+
+TEST(TrackTest, CreateSetsIdAndDefaults) {
+    TTrack T;
+    EXPECT_EQ(T.ObjectId, eTrackObject);
+    EXPECT_EQ(T.GetObjectKind(), eTrackObject);
+    EXPECT_EQ(T.Layer, eTopLayer);
+    EXPECT_EQ(T.Width, 100000);
+    EXPECT_EQ(T.SubPolyIndex, 0);
+    TArc A;
+    EXPECT_EQ(A.ObjectId, eArcObject);
+    EXPECT_EQ(A.Radius, 1000000);
+    EXPECT_EQ(A.StartAngle, 0);
+    EXPECT_EQ(A.EndAngle, 270);
+    EXPECT_EQ(A.StartX, 0);  // derived only by Validate
+    EXPECT_EQ(A.EndY, 0);
+}
+
+TEST(TrackTest, ValidateOrdersEndPoints) {
+    struct Case { TPoint A, B, WantA, WantB; bool Changed; };
+    const Case Cases[] = {
+        {{5, 0}, {1, 0}, {1, 0}, {5, 0}, true},
+        {{1, 5}, {1, 0}, {1, 0}, {1, 5}, true},
+        {{7, 9}, {2, -3}, {2, -3}, {7, 9}, true},
+        {{1, 0}, {5, 0}, {1, 0}, {5, 0}, false},
+        {{1, 1}, {1, 1}, {1, 1}, {1, 1}, false},
+    };
+    for (const Case& C : Cases) {
+        auto T = MakeTrack(C.A.X, C.A.Y, C.B.X, C.B.Y);
+        EXPECT_EQ(T->Validate(), C.Changed);
+        EXPECT_EQ((TPoint{T->X1, T->Y1}), C.WantA);
+        EXPECT_EQ((TPoint{T->X2, T->Y2}), C.WantB);
+    }
+    EXPECT_TRUE(MakeTrack(3, 4, 3, 4)->IsDegenerate());
+    EXPECT_FALSE(MakeTrack(3, 4, 3, 5)->IsDegenerate());
+}
+
+TEST(TrackTest, BoundingRectGrowsByHalvedWidth) {
+    Coord X1, Y1, X2, Y2;
+    MakeTrack(100, 50, 10, 200, 5)->GetBoundingRect(X1, Y1, X2, Y2);
+    EXPECT_EQ(X1, 8);
+    EXPECT_EQ(Y1, 48);
+    EXPECT_EQ(X2, 102);
+    EXPECT_EQ(Y2, 202);
+}
+
+TEST(TrackTest, OutlineConnectionPointsAndCopy) {
+    auto T = MakeTrack(0, 0, 1000, 500, 300);
+    T->SubPolyIndex = 7;
+    T->Layer = eBottomLayer;
+    TPrimShapeList S = T->GetOutlineShapeList();
+    ASSERT_EQ(S.size(), 1u);
+    EXPECT_EQ(S[0].Kind, ShapeKind::Round);
+    EXPECT_EQ(S[0].Layer, eBottomLayer);
+    EXPECT_EQ(S[0].Radius, 150);
+    EXPECT_EQ(S[0].BoxX2, 1150);
+
+    auto C = std::make_unique<TCoordinates>();
+    C->Add(9, 9, eTopLayer);  // replaced, not appended to
+    EXPECT_TRUE(T->GetConnectionPoints(*C));
+    EXPECT_EQ(PointsOf(*C), (std::vector<TPoint>{{0, 0}, {1000, 500}}));
+    EXPECT_EQ(C->Layer[1], eBottomLayer);
+
+    std::unique_ptr<TPrimitive> R = T->Replicate(false);
+    auto* Copy = dynamic_cast<TTrack*>(R.get());
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_EQ(Copy->X2, 1000);
+    EXPECT_EQ(Copy->Width, 300);
+    EXPECT_EQ(Copy->SubPolyIndex, 7);
+    EXPECT_EQ(Copy->Layer, eBottomLayer);
+}
+
+TEST(TrackTest, MoveMirrorRotate) {
+    auto T = MakeTrack(10, 20, 30, 40);
+    T->MoveByXY(5, -5);
+    EXPECT_EQ((TPoint{T->X1, T->Y1}), (TPoint{15, 15}));
+    EXPECT_EQ((TPoint{T->X2, T->Y2}), (TPoint{35, 35}));
+    T->Mirror(0, 0);  // about X = 0: the ends change order
+    EXPECT_EQ((TPoint{T->X1, T->Y1}), (TPoint{-35, 35}));
+    EXPECT_EQ((TPoint{T->X2, T->Y2}), (TPoint{-15, 15}));
+    T->Mirror(10, 1);  // about Y = 10
+    EXPECT_EQ((TPoint{T->X1, T->Y1}), (TPoint{-35, -15}));
+    auto R = MakeTrack(100, 0, 200, 0);
+    R->RotateAroundXY(0, 0, 90);
+    EXPECT_EQ((TPoint{R->X1, R->Y1}), (TPoint{0, 100}));
+    EXPECT_EQ((TPoint{R->X2, R->Y2}), (TPoint{0, 200}));
+}
+
+TEST(TrackTest, HitOnlyOnABoard) {
+    TBoard B;
+    auto T = MakeTrack(0, 0, 100 * Mil, 0, 10 * Mil);
+    EXPECT_FALSE(T->HitTest(0, 0));
+    T->Board = &B;
+    EXPECT_TRUE(T->HitTest(0, 0));
+    EXPECT_TRUE(T->HitTest(50 * Mil, 4 * Mil));
+    EXPECT_FALSE(T->HitTest(50 * Mil, 8 * Mil));
+    // A track without width is still hit at its exact end points.
+    auto Thin = MakeTrack(0, 0, 100 * Mil, 100 * Mil, 0);
+    Thin->Board = &B;
+    EXPECT_TRUE(Thin->HitTest(100 * Mil, 100 * Mil));
+}
+
+TEST(TrackTest, DescriptionAndDetailsInTheBoardUnit) {
+    TBoard B;
+    B.OriginX = 100 * Mil;
+    B.OriginY = 50 * Mil;
+    auto T = MakeTrack(100 * Mil, 50 * Mil, 400 * Mil, 450 * Mil, 12 * Mil);
+    std::string S = "x";
+    T->GetDescription(S);
+    EXPECT_EQ(S, "");
+    T->GetDetailText(S);
+    EXPECT_EQ(S, "");
+
+    T->Board = &B;
+    T->GetDescription(S);
+    const std::string Top = LayerNameOn(B, eTopLayer);
+    EXPECT_EQ(S, "Track (0mil,0mil)(300mil,400mil)  " + Top);
+    T->GetDetailText(S);
+    EXPECT_EQ(S, "Net: Width:12mil Length:500mil");
+
+    B.SetImperialUnits(false);
+    T->GetDescription(S);
+    EXPECT_EQ(S, "Track (0mm,0mm)(7.62mm,10.16mm)  " + Top);
+    T->GetDetailText(S);
+    EXPECT_EQ(S, "Net: Width:0.3048mm Length:12.7mm");
+
+    // A polygon link holding an object; a save index in it does not count.
+    TTestOwnerServices Services;
+    TTestOwner Poly(ePolyObject);
+    T->Polygon = SaveIndexLink<TPoly>(12);
+    T->GetDescription(S);
+    EXPECT_EQ(S.rfind("Track (", 0), 0u);
+    T->Polygon = LinkTo<TPoly>(Poly);
+    T->GetDescription(S);
+    EXPECT_EQ(S.rfind("Polygon Track (", 0), 0u);
+}
+
+TEST(TrackTest, DetailNamesTheNet) {
+    TBoard B;
+    TTestOwnerServices Services;
+    TTestOwner Net(eNetObject);
+    std::string NetName;
+    Net.GetIdentifier(NetName);
+    auto T = MakeTrack(0, 0, 10 * Mil, 0);
+    T->Board = &B;
+    T->Net = LinkTo<TNet>(Net);
+    std::string S;
+    T->GetDetailText(S);
+    EXPECT_EQ(S, "Net:" + NetName + " Width:10mil Length:10mil");
+    auto A = MakeArc(0, 0, 50 * Mil, 0, 90);
+    A->Board = &B;
+    A->Net = LinkTo<TNet>(Net);
+    A->GetDetailText(S);
+    EXPECT_EQ(S, "Net: " + NetName + " Radius:50mil Angle1:0.00 Angle2:90.00");
+}
+
+// A fake dialog library that records what it was asked.
+struct TFakeDialogs : TPropertyDialogServices {
+    TFakeDialogs() { InstallPropertyDialogServices(this); }
+    ~TFakeDialogs() override { InstallPropertyDialogServices(nullptr); }
+    Integer RunChangeTrackDialog(TBoard* B, TPrimitive* O) override { return Record(B, O); }
+    Integer RunChangeArcDialog(TBoard* B, TPrimitive* O) override { return Record(B, O); }
+    Integer Record(TBoard* B, TPrimitive* O) {
+        Board = B, Object = O;
+        if (Edit) Edit(O);
+        return Answer;
+    }
+    TBoard* Board = nullptr;
+    TPrimitive* Object = nullptr;
+    Integer Answer = 1;
+    void (*Edit)(TPrimitive*) = nullptr;
+};
+
+TEST(TrackTest, EditPropertiesRunsTheDialog) {
+    TBoard B;
+    auto T = MakeTrack(0, 0, 10, 0);
+    T->Board = &B;
+    auto A = MakeArc(0, 0, 10, 0, 90);
+    EXPECT_EQ(T->EditProperties(nullptr), 7);  // no dialog library bound
+    EXPECT_EQ(A->EditProperties(nullptr), 7);
+    TFakeDialogs D;
+    D.Answer = 1;
+    EXPECT_EQ(T->EditProperties(nullptr), 1);
+    EXPECT_EQ(D.Board, &B);
+    EXPECT_EQ(D.Object, T.get());
+    EXPECT_EQ(A->EditProperties(nullptr), 1);
+    EXPECT_EQ(D.Object, A.get());
+}
+
+TEST(TrackTest, MoveInsideTheModifyBracket) {
+    TRouterScope Router;
+    TRecordingRobot Robot;
+    TBoard B;
+    auto* T = MakeTrack(0, 0, 100 * Mil, 0).release();
+    B.AddPrimitive(T);  // the board owns it from here
+    ASSERT_TRUE(T->GetInBoard());
+    Robot.Events.clear();
+
+    T->BeginModify();
+    DispatchPCBEvent(T, nullptr, TPCBEventCode::BeginModify, nullptr);
+    T->MoveByXY(20 * Mil, 30 * Mil);
+    // The snapshot holds the old values while the change is open.
+    TTrack Old;
+    Old.RestoreState(*T->GetStateImage());
+    EXPECT_EQ((TPoint{Old.X1, Old.Y1}), (TPoint{0, 0}));
+    T->EndModify();
+    DispatchPCBEvent(T, nullptr, TPCBEventCode::EndModify, nullptr);
+
+    ASSERT_EQ(Robot.Codes(), (std::vector<Integer>{1, 3}));
+    EXPECT_EQ(Robot.Events[0].Subject, T);
+    EXPECT_EQ(Robot.Events[1].Subject, T);
+    EXPECT_EQ((TPoint{T->X1, T->Y1}), (TPoint{20 * Mil, 30 * Mil}));
+    EXPECT_EQ((TPoint{T->X2, T->Y2}), (TPoint{120 * Mil, 30 * Mil}));
+    // Undo puts the old coordinates back and keeps the board's links.
+    TPrimitive* Next = T->Next;
+    T->PopState();
+    EXPECT_EQ((TPoint{T->X1, T->Y1}), (TPoint{0, 0}));
+    EXPECT_EQ(T->Next, Next);
+    EXPECT_TRUE(T->GetInBoard());
+
+    // A dialog that answers "no change" closes the bracket as cancelled.
+    TFakeDialogs D;
+    D.Answer = 7;
+    Robot.Events.clear();
+    EXPECT_EQ(T->EditPrimitiveWithDialog(nullptr), 7);
+    EXPECT_EQ(Robot.Codes(), (std::vector<Integer>{1, 4}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arcs.
+
+TEST(ArcTest, ValidateNormalisesAngles) {
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const double Inf = std::numeric_limits<double>::infinity();
+    struct Case { double Start, End, WantStart, WantEnd; };
+    const Case Cases[] = {
+        {360, 90, 0, 90},   {90, 0, 90, 360},   {45, 45, 0, 360},      {0, 360, 0, 360},
+        {0, 0, 0, 360},     {360, 360, 0, 360}, {-90, 90, 270, 90},    {-450, -720, 270, 360},
+        {450, 1e300, 90, -1}, {NaN, 90, 0, 90}, {NaN, NaN, 0, 360},    {Inf, -Inf, 0, 360},
+        {359.9995, 10, 0, 10}, {10, 0.0004, 10, 360},
+    };
+    for (const Case& C : Cases) {
+        auto A = MakeArc(0, 0, 1000, C.Start, C.End);
+        EXPECT_TRUE(A->Validate());
+        EXPECT_EQ(A->StartAngle, C.WantStart) << C.Start << " " << C.End;
+        if (C.WantEnd >= 0) {
+            EXPECT_EQ(A->EndAngle, C.WantEnd) << C.Start << " " << C.End;
+        }
+        EXPECT_GE(A->StartAngle, 0);
+        EXPECT_LT(A->StartAngle, 360);
+        EXPECT_GT(A->EndAngle, 0);
+        EXPECT_LE(A->EndAngle, 360);
+    }
+}
+
+TEST(ArcTest, EndPointsFollowAnglesAndCentre) {
+    auto A = MakeArc(1000, 2000, 500, 90, 180);
+    EXPECT_EQ((TPoint{A->StartX, A->StartY}), (TPoint{1000, 2500}));
+    EXPECT_EQ((TPoint{A->EndX, A->EndY}), (TPoint{500, 2000}));
+    // SetX and SetY move the centre only; the base move validates.
+    A->SetX(0);
+    EXPECT_EQ(A->StartX, 1000);
+    A->MoveByXY(100, 0);
+    EXPECT_EQ(A->XCenter, 100);
+    EXPECT_EQ((TPoint{A->StartX, A->StartY}), (TPoint{100, 2500}));
+    auto C = std::make_unique<TCoordinates>();
+    A->GetConnectionPoints(*C);
+    EXPECT_EQ(PointsOf(*C), (std::vector<TPoint>{{100, 2500}, {-400, 2000}}));
+}
+
+TEST(ArcTest, BoundingRectAcrossZeroDegrees) {
+    struct Case { double Start, End; Coord X1, Y1, X2, Y2; };
+    const Case Cases[] = {
+        {270, 90, -50, -1050, 1050, 1050},  // through 0: reaches +X only
+        {90, 270, -1050, -1050, 50, 1050},
+        {0, 90, -50, -50, 1050, 1050},
+        {315, 45, 657, -757, 1050, 757},
+        {0, 360, -1050, -1050, 1050, 1050},
+    };
+    for (const Case& C : Cases) {
+        auto A = MakeArc(0, 0, 1000, C.Start, C.End, 100);
+        Coord X1, Y1, X2, Y2;
+        A->GetBoundingRect(X1, Y1, X2, Y2);
+        EXPECT_EQ(X1, C.X1) << C.Start << " " << C.End;
+        EXPECT_EQ(Y1, C.Y1) << C.Start << " " << C.End;
+        EXPECT_EQ(X2, C.X2) << C.Start << " " << C.End;
+        EXPECT_EQ(Y2, C.Y2) << C.Start << " " << C.End;
+    }
+    TPrimShapeList S = MakeArc(0, 0, 1000, 270, 90, 100)->GetOutlineShapeList();
+    ASSERT_EQ(S.size(), 1u);
+    EXPECT_EQ(S[0].Kind, ShapeKind::Arc);
+    EXPECT_EQ(S[0].ArcHalfWidth, 50);
+    EXPECT_EQ(S[0].X2, 270);
+    EXPECT_EQ(S[0].BoxX1, -1050);
+}
+
+TEST(ArcTest, SnapPoints) {
+    auto C = std::make_unique<TCoordinates>();
+    MakeArc(0, 0, 1000, 0, 90)->GetSnapPoints(*C);
+    EXPECT_EQ(PointsOf(*C), (std::vector<TPoint>{{1000, 0}, {707, 707}, {0, 1000}}));
+    MakeArc(0, 0, 1000, 0, 360)->GetSnapPoints(*C);
+    EXPECT_EQ(PointsOf(*C), (std::vector<TPoint>{{1000, 0}, {707, 707}, {0, 1000}, {-707, 707}, {-1000, 0},
+                                                 {-707, -707}, {0, -1000}, {707, -707}}));
+    // Across 0 degrees the multiples of 45 come in ascending order after the start.
+    MakeArc(0, 0, 1000, 300, 30)->GetSnapPoints(*C);
+    EXPECT_EQ(PointsOf(*C), (std::vector<TPoint>{{500, -866}, {1000, 0}, {707, -707}, {866, 500}}));
+}
+
+TEST(ArcTest, MirrorReversesAndRotateTurns) {
+    auto A = MakeArc(1000, 0, 500, 0, 90);
+    A->Mirror(0, 0);
+    EXPECT_EQ(A->XCenter, -1000);
+    EXPECT_EQ(A->StartAngle, 90);
+    EXPECT_EQ(A->EndAngle, 180);
+    EXPECT_EQ((TPoint{A->EndX, A->EndY}), (TPoint{-1500, 0}));
+    A->Mirror(100, 1);  // about Y = 100: 90..180 becomes 180..270
+    EXPECT_EQ(A->YCenter, 200);
+    EXPECT_EQ(A->StartAngle, 180);
+    EXPECT_EQ(A->EndAngle, 270);
+    A->Mirror(0, 5);  // not a reflection
+    EXPECT_EQ(A->StartAngle, 180);
+    EXPECT_EQ(A->XCenter, -1000);
+
+    auto R = MakeArc(1000, 0, 100, 300, 30);
+    R->RotateAroundXY(0, 0, 90);
+    EXPECT_EQ((TPoint{R->XCenter, R->YCenter}), (TPoint{0, 1000}));
+    EXPECT_EQ(R->StartAngle, 30);
+    EXPECT_EQ(R->EndAngle, 120);
+}
+
+TEST(ArcTest, HitAtItsPointsAndOnItsBody) {
+    TBoard B;
+    auto A = MakeArc(0, 0, 100 * Mil, 0, 90, 10 * Mil);
+    EXPECT_FALSE(A->HitTest(0, 0));
+    A->Board = &B;
+    const TPoint Exact[] = {{0, 0}, {100 * Mil, 0}, {0, 100 * Mil}, {707107, 707107}};
+    for (const TPoint& P : Exact) EXPECT_TRUE(A->HitTest(P.X, P.Y)) << P.X << "," << P.Y;
+    EXPECT_TRUE(A->HitTest(866025, 500000));           // on the body at 30 degrees
+    EXPECT_FALSE(A->HitTest(30 * Mil, 30 * Mil));      // inside the box, off the body
+    EXPECT_FALSE(A->HitTest(-707107, -707107));        // on the circle, outside the span
+    // The mid point of an arc through 0 lies at 0 degrees.
+    auto W = MakeArc(0, 0, 1000, 270, 90, 0);
+    W->Board = &B;
+    EXPECT_DOUBLE_EQ(W->MidAngle(), 360);
+    EXPECT_TRUE(W->HitTest(1000, 0));
+}
+
+TEST(ArcTest, Description) {
+    TBoard B;
+    B.OriginX = 10 * Mil;
+    auto A = MakeArc(110 * Mil, 20 * Mil, 50 * Mil, 45, 270);
+    std::string S = "x";
+    A->GetDescription(S);
+    EXPECT_EQ(S, "");
+    A->Board = &B;
+    A->Layer = eBottomLayer;
+    A->GetDescription(S);
+    EXPECT_EQ(S, "Arc (100mil,20mil)  " + LayerNameOn(B, eBottomLayer));
+    A->GetDetailText(S);
+    EXPECT_EQ(S, "Net:  Radius:50mil Angle1:45.00 Angle2:270.00");
+    B.SetImperialUnits(false);
+    A->GetDetailText(S);
+    EXPECT_EQ(S, "Net:  Radius:1.27mm Angle1:45.00 Angle2:270.00");
+}
+
+TEST(ArcTest, ReplicaAndSnapshotCarryEveryField) {
+    auto A = MakeArc(5, 6, 700, 10, 200, 33);
+    A->SubPolyIndex = -4;
+    auto R = A->Replicate(false);
+    auto* C = dynamic_cast<TArc*>(R.get());
+    ASSERT_NE(C, nullptr);
+    EXPECT_EQ(C->StartX, A->StartX);
+    EXPECT_EQ(C->EndY, A->EndY);
+    EXPECT_EQ(C->StartAngle, 10);
+    EXPECT_EQ(C->SubPolyIndex, -4);
+    EXPECT_EQ(C->Width, 33);
+    A->PushState();
+    A->StartAngle = 99;
+    A->Validate();
+    EXPECT_TRUE(A->StateChanged());
+    A->PopState();
+    EXPECT_EQ(A->StartAngle, 10);
+    EXPECT_EQ(A->StartX, C->StartX);
+}
+
+}  // namespace
+}  // namespace trazelle
