@@ -1,0 +1,310 @@
+#include "server/Document.h"
+
+#include <limits>
+#include <map>
+
+#include "model/Boardobj.h"
+#include "model/Events.h"
+#include "model/UndoRedo.h"
+#include "server/MessageBoxes.h"
+#include "server/PcbParam.h"
+#include "server/Rt_FastParam.h"
+
+namespace trazelle {
+
+namespace {
+
+#define TRAZELLE_COUNT(Name) +1
+static_assert(0 TRAZELLE_PCB_PROCESS_OPERATIONS(TRAZELLE_COUNT) == PCBProcessOperationCount);
+static_assert(0 TRAZELLE_PCB_STATE_OPERATIONS(TRAZELLE_COUNT) == PCBStateOperationCount);
+#undef TRAZELLE_COUNT
+
+// The registered routines and the open result buffers, by token.
+struct THandlerRegistry {
+    Integer LastToken = 0;
+    std::map<Integer, TUpdateHandler> Handlers;
+    std::map<Integer, std::string> Buffers;
+
+    Integer NextToken() {
+        // Tokens are never reused, so a stale token can never reach a newer routine.
+        if (LastToken == std::numeric_limits<Integer>::max()) throw platform::Exception("No more handler tokens");
+        return ++LastToken;
+    }
+};
+
+THandlerRegistry& Registry() {
+    static THandlerRegistry R;
+    return R;
+}
+
+// A token text: a positive decimal number, nothing else.
+Integer ParseToken(std::string_view Text) {
+    Integer Value = 0;
+    return TextToIntegerStrict(fast_param_detail::TrimView(Text), Value) && Value > 0 ? Value : 0;
+}
+
+}  // namespace
+
+// ---- Handlers and result buffers ----------------------------------------------------------------
+
+Integer RegisterUpdateHandler(TUpdateHandler Handler) {
+    if (!Handler) return 0;
+    const Integer Token = Registry().NextToken();
+    Registry().Handlers.emplace(Token, std::move(Handler));
+    return Token;
+}
+
+void UnregisterUpdateHandler(Integer Token) { Registry().Handlers.erase(Token); }
+
+TUpdateHandler FindUpdateHandler(Integer Token) {
+    const auto It = Registry().Handlers.find(Token);
+    return It == Registry().Handlers.end() ? TUpdateHandler() : It->second;
+}
+
+TUpdateHandlerRef ParseUpdateHandlerText(std::string_view Text) {
+    TIntegerPair Pair;
+    StrToIntegerPair(Text, Pair);
+    return TUpdateHandlerRef{Pair.First > 0 ? Pair.First : 0};
+}
+
+Integer CreateResultBuffer() {
+    const Integer Token = Registry().NextToken();
+    Registry().Buffers.emplace(Token, std::string());
+    return Token;
+}
+
+bool StoreResultBuffer(std::string_view TokenText, std::string Text) {
+    const auto It = Registry().Buffers.find(ParseToken(TokenText));
+    if (It == Registry().Buffers.end()) return false;
+    It->second = std::move(Text);
+    return true;
+}
+
+std::string TakeResultBuffer(Integer Token) {
+    const auto It = Registry().Buffers.find(Token);
+    if (It == Registry().Buffers.end()) return {};
+    std::string Text = std::move(It->second);
+    Registry().Buffers.erase(It);
+    return Text;
+}
+
+void ResetProcessHandlers() {
+    Registry().Handlers.clear();
+    Registry().Buffers.clear();
+    NetUpdateHandler = {};
+    ComponentUpdateHandler = {};
+    UndoRedoFlag = false;
+}
+
+// ---- TDocument ------------------------------------------------------------------------------------
+
+TDocument::TDocument(IServerModule* AServerModule, std::string_view AFileName, std::string_view AKind)
+    : TImplements(AServerModule, AKind, AFileName) {
+    Board = std::make_unique<TBoard>(static_cast<TBoardDocument*>(this));
+    UndoRedo = std::make_unique<TUndoRedo>(Board.get());
+}
+
+TDocument::~TDocument() {
+    // Taking the board apart sends nothing to the robots: they must not see half a board.
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::SuspendEvents, nullptr);
+    UndoRedo.reset();
+    Board.reset();
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::ResumeEvents, nullptr);
+}
+
+ComPtr<IPCBNavigatorView> TDocument::GetNavigatorView() {
+    ComPtr<IPCBNavigatorView> Found;
+    for (const ComPtr<IServerDocumentView>& View : FViews)
+        if (ComPtr<IPCBNavigatorView> Navigator = View.As<IPCBNavigatorView>()) Found = Navigator;
+    return Found;
+}
+
+void TDocument::ReportNotAvailable(std::string_view ProcessName, std::string& Parameters) {
+    AddParameter(Parameters, "Result", "False");
+    ShowWarning("The process PCB:" + std::string(ProcessName) + " is not available in this version.");
+}
+
+// Operations that are empty in the base and in every document kind that does not override
+// them.
+#define TRAZELLE_EMPTY(Name) \
+    void TDocument::Name(IUnknown* /*View*/, std::string& /*Parameters*/) {}
+// Operations that the base implements for both kinds; not offered by this build yet.
+#define TRAZELLE_SHARED(Name) \
+    void TDocument::Name(IUnknown* /*View*/, std::string& Parameters) { ReportNotAvailable(#Name, Parameters); }
+
+// Empty everywhere.
+TRAZELLE_EMPTY(ApertureLibrary)
+TRAZELLE_EMPTY(EditInternalPlanes)
+TRAZELLE_EMPTY(EditFromTo)
+TRAZELLE_EMPTY(NoProcessOperation)
+// The board document's own operations.
+TRAZELLE_EMPTY(AlignComponents)
+TRAZELLE_EMPTY(ArrangeComponents)
+TRAZELLE_EMPTY(AutopositionComponentTexts)
+TRAZELLE_EMPTY(AutoRoute)
+TRAZELLE_EMPTY(ConvertSelected)
+TRAZELLE_EMPTY(DensityMap)
+TRAZELLE_EMPTY(DesignRuleCheck)
+TRAZELLE_EMPTY(EditClasses)
+TRAZELLE_EMPTY(EditRules)
+TRAZELLE_EMPTY(EqualizeNetLengths)
+TRAZELLE_EMPTY(ExplodeComponent)
+TRAZELLE_EMPTY(FindTestPoints)
+TRAZELLE_EMPTY(GroupPrimitives)
+TRAZELLE_EMPTY(HideConnections)
+TRAZELLE_EMPTY(IdentifyNet)
+TRAZELLE_EMPTY(LibraryBrowse)
+TRAZELLE_EMPTY(ListComponents)
+TRAZELLE_EMPTY(ListInternalPlanePins)
+TRAZELLE_EMPTY(ListNets)
+TRAZELLE_EMPTY(MoveAllComponentsToGrid)
+TRAZELLE_EMPTY(Netlist)
+TRAZELLE_EMPTY(PlaceBoardOutline)
+TRAZELLE_EMPTY(PlaceComponent)
+TRAZELLE_EMPTY(PlaceComponentsFromFile)
+TRAZELLE_EMPTY(PlaceRoom)
+TRAZELLE_EMPTY(ReAnnotate)
+TRAZELLE_EMPTY(ReportNetlistStatus)
+TRAZELLE_EMPTY(ReportPickPlace)
+TRAZELLE_EMPTY(ResetAllErrorMarkers)
+TRAZELLE_EMPTY(ShoveComponents)
+TRAZELLE_EMPTY(ShowConnections)
+TRAZELLE_EMPTY(ShowNetlistLength)
+TRAZELLE_EMPTY(TearDropSelectedPads)
+TRAZELLE_EMPTY(UnRoute)
+TRAZELLE_EMPTY(UpdateRotationOnSelectedComponents)
+// Overridden by both kinds.
+TRAZELLE_EMPTY(ReportBoardSpecs)
+// The library document's own operations.
+TRAZELLE_EMPTY(ChangeComponentName)
+TRAZELLE_EMPTY(ComponentRuleCheck)
+TRAZELLE_EMPTY(CopyComponent)
+TRAZELLE_EMPTY(CreateComponent)
+TRAZELLE_EMPTY(DeleteComponentFromLibrary)
+TRAZELLE_EMPTY(FirstComponent)
+TRAZELLE_EMPTY(GotoLibraryComponent)
+TRAZELLE_EMPTY(LastComponent)
+TRAZELLE_EMPTY(NextComponent)
+TRAZELLE_EMPTY(PasteComponent)
+TRAZELLE_EMPTY(PlaceComponentFromLibraryEditor)
+TRAZELLE_EMPTY(PreviousComponent)
+TRAZELLE_EMPTY(SetComponentReference)
+TRAZELLE_EMPTY(SetupSpecctraInterface)
+
+// Shared by both kinds.
+TRAZELLE_SHARED(BoardInformation)
+TRAZELLE_SHARED(BreakTrack)
+TRAZELLE_SHARED(ChangeObject)
+TRAZELLE_SHARED(Clear)
+TRAZELLE_SHARED(Copy)
+TRAZELLE_SHARED(CreateApertureList)
+TRAZELLE_SHARED(CrossProbeChoose)
+TRAZELLE_SHARED(CrossProbeNotify)
+TRAZELLE_SHARED(Cut)
+TRAZELLE_SHARED(DeleteObjects)
+TRAZELLE_SHARED(DeSelect)
+TRAZELLE_SHARED(DocumentPreferences)
+TRAZELLE_SHARED(Export)
+TRAZELLE_SHARED(FlipSelectedObjects)
+TRAZELLE_SHARED(Import)
+TRAZELLE_SHARED(Jump)
+TRAZELLE_SHARED(ListAllSelectedPins)
+TRAZELLE_SHARED(ManualRoute)
+TRAZELLE_SHARED(MeasureDistance)
+TRAZELLE_SHARED(MeasureSelectedObjects)
+TRAZELLE_SHARED(MoveCursor)
+TRAZELLE_SHARED(MoveObject)
+TRAZELLE_SHARED(OutlineSelectedObjects)
+TRAZELLE_SHARED(Paste)
+TRAZELLE_SHARED(PlaceArc)
+TRAZELLE_SHARED(PlaceCoordinate)
+TRAZELLE_SHARED(PlaceDimension)
+TRAZELLE_SHARED(PlaceFill)
+TRAZELLE_SHARED(PlacePad)
+TRAZELLE_SHARED(PlacePolygonPlane)
+TRAZELLE_SHARED(PlaceSplitPlane)
+TRAZELLE_SHARED(PlaceString)
+TRAZELLE_SHARED(PlaceTrack)
+TRAZELLE_SHARED(PlaceVia)
+TRAZELLE_SHARED(Redo)
+TRAZELLE_SHARED(ResetOrigin)
+TRAZELLE_SHARED(RotateSelectedObjects)
+TRAZELLE_SHARED(RunQuery)
+TRAZELLE_SHARED(RunScissors)
+TRAZELLE_SHARED(Select)
+TRAZELLE_SHARED(SetCurrentLayer)
+TRAZELLE_SHARED(SetOrigin)
+TRAZELLE_SHARED(SetupPreferences)
+TRAZELLE_SHARED(ShowApplicableRules)
+TRAZELLE_SHARED(SnapGrid)
+TRAZELLE_SHARED(SnapGridXY)
+TRAZELLE_SHARED(ToggleSelection)
+TRAZELLE_SHARED(Undo)
+TRAZELLE_SHARED(Zoom)
+
+#undef TRAZELLE_SHARED
+#undef TRAZELLE_EMPTY
+
+// FilterSelect and PrimitiveSelect: the handler key registers by token; the list and value
+// keys need the recent-expression list and the query engine, which this build does not offer.
+void TDocument::FilterSelect(IUnknown* /*View*/, std::string& Parameters) {
+    std::string Value;
+    if (GetParameter(Parameters, "_UpdateHandler_", Value)) {
+        FilterUpdateHandler = ParseUpdateHandlerText(Value);
+        return;
+    }
+    ReportNotAvailable("FilterSelect", Parameters);
+}
+
+void TDocument::PrimitiveSelect(IUnknown* /*View*/, std::string& Parameters) {
+    std::string Kind;
+    GetParameter(Parameters, "Kind", Kind);
+    Kind = platform::UpperCase(Kind);
+    TUpdateHandlerRef* Handler = Kind == "NET" ? &NetUpdateHandler : Kind == "COMP" ? &ComponentUpdateHandler : nullptr;
+    if (!Handler) return;
+    std::string Value;
+    if (GetParameter(Parameters, "_UpdateHandler_", Value)) {
+        *Handler = ParseUpdateHandlerText(Value);
+        return;
+    }
+    if (!GetParameter(Parameters, "_GetList_", Value) && !GetParameter(Parameters, "_Value_", Value)) return;
+    ReportNotAvailable("PrimitiveSelect", Parameters);
+}
+
+// ---- State operations ---------------------------------------------------------------------------
+// Until the clipboard, undo and routing operations exist their state answers keep the presets.
+
+#define TRAZELLE_PRESET_STATE(Name)                                                                         \
+    void TDocument::Name(IUnknown* /*View*/, std::string& /*Parameters*/, Integer& /*Enabled*/,            \
+                         Integer& /*Second*/, Integer& /*Third*/, std::string& /*Caption*/, Byte& /*Fifth*/) {}
+TRAZELLE_PRESET_STATE(PrimitiveSelectState)
+TRAZELLE_PRESET_STATE(AutoRouteState)
+TRAZELLE_PRESET_STATE(CopyState)
+TRAZELLE_PRESET_STATE(CutState)
+TRAZELLE_PRESET_STATE(ClearState)
+TRAZELLE_PRESET_STATE(PasteState)
+TRAZELLE_PRESET_STATE(UndoState)
+TRAZELLE_PRESET_STATE(RedoState)
+#undef TRAZELLE_PRESET_STATE
+
+// The display text of the board's filter. Without a recent-expression list it is the filter
+// text itself.
+void TDocument::FilterSelectState(IUnknown* /*View*/, std::string& Parameters, Integer& /*Enabled*/,
+                                  Integer& /*Second*/, Integer& /*Third*/, std::string& /*Caption*/,
+                                  Byte& /*Fifth*/) {
+    AddParameter(Parameters, "_Value_", Board ? Board->FilterExpression : std::string());
+}
+
+// ---- The two document kinds ---------------------------------------------------------------------
+
+#define TRAZELLE_KIND_NOT_AVAILABLE(Class, Name) \
+    void Class::Name(IUnknown* /*View*/, std::string& Parameters) { ReportNotAvailable(#Name, Parameters); }
+#define TRAZELLE_BOARD(Name) TRAZELLE_KIND_NOT_AVAILABLE(TPCBDocument, Name)
+#define TRAZELLE_LIBRARY(Name) TRAZELLE_KIND_NOT_AVAILABLE(TPCBLibDocument, Name)
+TRAZELLE_PCB_BOARD_DOCUMENT_OPERATIONS(TRAZELLE_BOARD)
+TRAZELLE_PCB_LIBRARY_DOCUMENT_OPERATIONS(TRAZELLE_LIBRARY)
+#undef TRAZELLE_LIBRARY
+#undef TRAZELLE_BOARD
+#undef TRAZELLE_KIND_NOT_AVAILABLE
+
+}  // namespace trazelle

@@ -1,0 +1,225 @@
+#include "server/Main.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "geometry/PrimShape.h"
+#include "model/Boardobj.h"
+#include "model/Events.h"
+#include "model/ServerHelpers.h"
+#include "model/StrokeFont.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
+#include "server/IniUtil.h"
+#include "server/MessageBoxes.h"
+#include "server/ModuleServices.h"
+#include "server/ProcessControl.h"
+#include "server/ProcessTable.h"
+#include "server/RT_ClientServerInterface.h"
+
+namespace trazelle {
+
+bool GeometryVersion2 = true;
+
+namespace {
+
+std::vector<std::string> Libraries;
+TFootprintLinkDialogRunner FootprintLinkDialogRunner;
+
+// The last part of a path in either separator.
+std::string_view NamePart(std::string_view Path) {
+    const std::size_t Cut = Path.find_last_of("\\/");
+    return Cut == std::string_view::npos ? Path : Path.substr(Cut + 1);
+}
+
+// The folder of a path with its final separator; empty when it has none.
+std::string_view FolderPart(std::string_view Path) {
+    const std::size_t Cut = Path.find_last_of("\\/");
+    return Cut == std::string_view::npos ? std::string_view() : Path.substr(0, Cut + 1);
+}
+
+void UseSettingsFile() {
+    std::string Path;
+    GetServerIniPath(Path);
+    SetIniFileName(Path);
+}
+
+bool FindPCBDocument(IUnknown* Candidate, TBoard*& Board) {
+    const ComPtr<IPCBDocumentInterface> Document = ComPtr<IUnknown>(Candidate).As<IPCBDocumentInterface>();
+    if (!Document) return false;
+    Board = Document->GetBoard();
+    return true;
+}
+
+}  // namespace
+
+void InstallFootprintLinkDialogRunner(TFootprintLinkDialogRunner Runner) { FootprintLinkDialogRunner = std::move(Runner); }
+
+// ---- Units ----------------------------------------------------------------------------------------
+
+bool FindFileBesideModuleOrOnPath(std::string& FileName) {
+    const std::string Name(NamePart(FileName));
+    std::string Module;
+    GetServerModuleFileName(Module);
+    if (!Module.empty()) {
+        const std::string Candidate = std::string(FolderPart(Module)) + Name;
+        if (ClientExistSpecific(Candidate)) {
+            FileName = Candidate;
+            return true;
+        }
+    }
+    FileName.clear();
+    if (Name.empty()) return false;
+    // Only absolute folders count: an empty or relative entry would mean the current folder.
+    const char* Path = std::getenv("PATH");
+    std::string_view Rest = Path ? Path : "";
+    while (!Rest.empty()) {
+        const std::size_t Colon = Rest.find(':');
+        const std::string_view Folder = Rest.substr(0, Colon);
+        Rest = Colon == std::string_view::npos ? std::string_view() : Rest.substr(Colon + 1);
+        if (Folder.empty() || Folder.front() != '/') continue;
+        std::string Found;
+        const std::string Posix = std::string(Folder) + "/" + Name;
+        if (platform::FindExistingPath(Posix, Found) && platform::FileExists(Found)) {
+            FileName = platform::FromPosixPath(Found);
+            return true;
+        }
+    }
+    return false;
+}
+
+const std::vector<std::string>& StartupLibraries() { return Libraries; }
+
+void InitModuleUnits() {
+    InitClientBinding();
+    InstallServerModuleServices();
+    CreateEventRouter();
+
+    AbortFlag = false;
+    // The units' own start-up. Critical-error boxes do not exist on this platform, so there is
+    // no error mode to set.
+    InitGeometry();
+    try {
+        LoadStrokeFonts();
+    } catch (const EStrokeFontError& E) {
+        // Texts of a missing font draw nothing; the module works without them.
+        ShowWarning(E.what());
+    }
+    AbortFlag = false;
+
+    Libraries.clear();
+    for (const char* Default : {"PCB.LIB", "PCBDEMO.LIB"}) {
+        std::string Name = Default;
+        if (FindFileBesideModuleOrOnPath(Name)) Libraries.push_back(Name);
+    }
+}
+
+void FinalizeModuleUnits() {
+    Libraries.clear();
+    FootprintLinkDialogRunner = nullptr;
+    ResetProcessHandlers();
+    FreeStrokeFonts();
+    FreeEventRouter();
+    ResetServerModuleServices();
+    ResetClientBinding();
+}
+
+// ---- TTrazelleServerModule ------------------------------------------------------------------------
+
+TTrazelleServerModule::TTrazelleServerModule(IClient* AClient) : TImplements(AClient, "PCB") {}
+
+void TTrazelleServerModule::AfterConstruction() {
+    TServerModule::AfterConstruction();
+    TPCBProcessHooks Hooks;
+    Hooks.FindPCBDocument = &FindPCBDocument;
+    // Boards have no view manager yet, so there are no views to bring up to date.
+    Hooks.ClearUndoRedoFlag = [] { UndoRedoFlag = false; };
+    SetProcessControl(std::make_unique<TPCBProcessControl>(std::move(Hooks)));
+
+    UseSettingsFile();
+    GeometryVersion2 = IniReadBoolean("SystemOptions", "GeometryVersion2", true);
+    // The other system preferences keep their defaults until the preference records exist.
+}
+
+TTrazelleServerModule::~TTrazelleServerModule() {
+    // The file-dialog records and the preferences are saved into this file once they exist.
+    UseSettingsFile();
+}
+
+std::unique_ptr<TCommandLauncher> TTrazelleServerModule::CreateCommandLauncher() {
+    return std::make_unique<TCommandLauncher>();
+}
+
+void TTrazelleServerModule::RegisterProcesses() { RegisterPCBProcesses(*CommandLauncher()); }
+
+ComPtr<IServerDocument> TTrazelleServerModule::CreateDocument(std::string_view Kind, std::string_view FileName) {
+    IServerModule* Self = this;
+    if (platform::SameText(Kind, "PCB")) return CreateServerObject<TPCBDocument>(Self, FileName, Kind);
+    if (platform::SameText(Kind, "PCBLIB")) return CreateServerObject<TPCBLibDocument>(Self, FileName, Kind);
+    return nullptr;
+}
+
+void TTrazelleServerModule::ReceiveNotification(INotification* Notification) {
+    TServerModule::ReceiveNotification(Notification);
+    if (!Notification) return;
+    const ComPtr<INotification> Held(Notification);
+    if (const ComPtr<ISystemNotification> System = Held.As<ISystemNotification>(); System && System->Code() == 1) {
+        // A view may open or close documents while it handles the notification: walk a copy.
+        const std::vector<ComPtr<IServerDocument>> Documents = FDocuments;
+        for (const ComPtr<IServerDocument>& Document : Documents)
+            for (Integer I = 0; I < Document->GetViewCount(); ++I) Document->GetView(I)->ReceiveNotification(Notification);
+    }
+    if (const ComPtr<IDocumentNotification> Changed = Held.As<IDocumentNotification>(); Changed && Changed->Code() == 3) {
+        NetUpdateHandler.Call();
+        ComponentUpdateHandler.Call();
+    }
+}
+
+platform::HRESULT TTrazelleServerModule::RunFootprintLinkDialog(std::uint64_t Implementation, std::uint64_t Component,
+                                                                Byte Mode, Boolean& Accepted) {
+    Accepted = false;
+    try {
+        if (!FootprintLinkDialogRunner) {
+            ShowWarning("The footprint link dialog is not available in this version.");
+            return platform::E_UNEXPECTED;
+        }
+        Accepted = FootprintLinkDialogRunner(Implementation, Component, Mode);
+        return platform::S_OK;
+    } catch (...) {
+        Accepted = false;
+        return platform::E_UNEXPECTED;
+    }
+}
+
+}  // namespace trazelle
+
+// ---- The exported entry ---------------------------------------------------------------------------
+
+namespace {
+
+// Starts the units on first use and ends them when the module's code is unloaded. Made inside
+// the entry, it is destroyed before every global of the module.
+struct TModuleUnits {
+    TModuleUnits() { trazelle::InitModuleUnits(); }
+    ~TModuleUnits() { trazelle::FinalizeModuleUnits(); }
+    TModuleUnits(const TModuleUnits&) = delete;
+    TModuleUnits& operator=(const TModuleUnits&) = delete;
+};
+
+}  // namespace
+
+extern "C" trazelle::IServerModule* ServerFactory(trazelle::IClient* Client) {
+    using namespace trazelle;
+    try {
+        static TModuleUnits Units;
+        const ComPtr<TTrazelleServerModule> Module = CreateServerObject<TTrazelleServerModule>(Client);
+        IServerModule* Answer = Module.Get();
+        Answer->AddRef();  // the host's reference
+        return Answer;
+    } catch (const std::exception& E) {
+        ShowError(std::string("The board editor could not start: ") + E.what());
+    } catch (...) {
+        ShowError("The board editor could not start.");
+    }
+    return nullptr;
+}

@@ -1,0 +1,67 @@
+// The board editor's process commands: the 104 process names the host can address as
+// "PCB:<Name>", the document operation each reaches, and the nine processes that also report
+// whether they may run now. Every run procedure finds the focused document (the owner of the
+// document view given as the context), asks it for IPCBCommands and calls the operation of the
+// same name with the view and the parameter text; without such a document nothing happens.
+// Two processes first look at one parameter: CrossProbeNotify with "Kind=Violation" focuses a
+// violation of any open board, EditRules with "Action=SchematicRuleEdit" edits a rule passed in
+// the parameter text; neither needs a focused document.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "server/Document.h"
+#include "server/ProcessControl.h"
+
+namespace trazelle {
+
+class TBoard;
+class TPrimitive;
+
+struct TProcessTableRow {
+    const char* Name;
+    TProcessOperation Run;
+    TStateOperation State;  // null when the process has none
+};
+
+inline constexpr int PCBProcessCount = 104;
+inline constexpr int PCBProcessStateCount = 9;
+// The rows in their order of registration.
+extern const TProcessTableRow PCBProcessTable[PCBProcessCount];
+
+// The IPCBCommands of the document that owns the view given as the context; empty when the
+// context is empty, is not a document view, has no owner or the owner is another server's.
+ComPtr<IPCBCommands> GetFocusedDocument(IUnknown* Context);
+
+// Registers every row with the launcher.
+void RegisterPCBProcesses(TCommandLauncher& Launcher);
+
+// What the two special processes need of later units. Until those install theirs, no handle
+// denotes a violation and the schematic rule editor is not there (it answers false).
+class TProcessTableServices {
+public:
+    virtual ~TProcessTableServices() = default;
+    // The live violation of one of the module's boards with this handle of the exported
+    // interface; nil for any other handle. Never reads through a handle that is not one.
+    virtual TPrimitive* FindLiveViolation(std::uint64_t /*Handle*/) { return nullptr; }
+    // The board's view manager brings the object into view.
+    virtual void FocusPrimitive(TBoard& /*Board*/, TPrimitive& /*Object*/) {}
+    // Runs the rule editor for the rule in the parameter text and writes the edited rule back;
+    // false when the user cancelled or chose no rule kind.
+    virtual bool EditSchematicRule(std::string& /*Parameters*/) { return false; }
+};
+
+namespace process_table_services_detail {
+inline TProcessTableServices DefaultServices;
+inline TProcessTableServices* Installed = nullptr;
+}  // namespace process_table_services_detail
+
+inline void InstallProcessTableServices(TProcessTableServices* S) { process_table_services_detail::Installed = S; }
+inline void ResetProcessTableServices() { process_table_services_detail::Installed = nullptr; }
+inline TProcessTableServices& ProcessTableServices() {
+    return process_table_services_detail::Installed ? *process_table_services_detail::Installed
+                                                    : process_table_services_detail::DefaultServices;
+}
+
+}  // namespace trazelle

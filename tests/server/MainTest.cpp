@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "model/Events.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "server/IniUtil.h"
+#include "model/ServerHelpers.h"
+#include "server/Main.h"
+#include "server/ProcessTable.h"
+#include "RecordingDocument.h"
+#include "ServerFakes.h"
+
+using namespace trazelle;
+using namespace fakes;
+
+namespace {
+
+// ---- The built module, loaded as the host loads it --------------------------------------------------
+
+// The test program exports none of the host's functions, so the module binds none of them.
+class ModuleLibrary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The module reads its settings from a folder of the test's own.
+        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(platform::CreateTempFolder("trazelle-lib")).c_str(), 1);
+        Library = dlopen(TRAZELLE_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(Library, nullptr) << dlerror();
+        Factory = reinterpret_cast<TServerFactoryFunction>(dlsym(Library, "ServerFactory"));
+        ASSERT_NE(Factory, nullptr);
+        Client = platform::MakeInterfaced<TFakeClient>();
+        Module.Attach(Factory(Client.Get()));
+        ASSERT_TRUE(Module);
+    }
+    void TearDown() override {
+        Module = nullptr;
+        if (Library) {
+            EXPECT_EQ(dlclose(Library), 0);
+        }
+        unsetenv("TRAZELLE_SETTINGS_DIR");
+    }
+    TCommandLauncher& Launcher() { return *static_cast<TCommandLauncher*>(Module->GetCommandLauncher()); }
+
+    void* Library = nullptr;
+    TServerFactoryFunction Factory = nullptr;
+    ComPtr<TFakeClient> Client;
+    ComPtr<IServerModule> Module;
+};
+
+TEST_F(ModuleLibrary, ExportsOnlyItsEntries) {
+    EXPECT_EQ(dlsym(Library, "_ZN8trazelle16InitModuleUnitsEv"), nullptr);
+    EXPECT_EQ(dlsym(Library, "InitModuleUnits"), nullptr);
+}
+
+TEST_F(ModuleLibrary, NamesItselfPCBAndRegistersTheProcessTable) {
+    EXPECT_EQ(Module->GetServerName(), "PCB");
+    EXPECT_EQ(Module->GetServerFlag(), -1);
+    EXPECT_EQ(Module->GetClient().Get(), static_cast<IClient*>(Client.Get()));
+    EXPECT_EQ(Launcher().CommandCount(), 104);
+    int States = 0;
+    for (const TProcessTableRow& Row : PCBProcessTable) {
+        EXPECT_NE(Launcher().FindCommand(Row.Name), nullptr) << Row.Name;
+        if (Launcher().FindCommandState(Row.Name)) ++States;
+    }
+    EXPECT_EQ(States, 9);
+    EXPECT_NE(Module->GetProcessControl(), nullptr);
+}
+
+TEST_F(ModuleLibrary, MakesBoardAndLibraryDocumentsByKind) {
+    const ComPtr<IServerDocument> Lib = Module->CreateServerDocument("pcblib", "C:\\A.LIB");
+    const ComPtr<IServerDocument> Board = Module->CreateServerDocument("PCB", "C:\\A.PCB");
+    ASSERT_TRUE(Lib && Board);
+    EXPECT_EQ(Lib.As<IPCBDocumentInterface>()->GetDocumentKind(), 1);
+    EXPECT_EQ(Board.As<IPCBDocumentInterface>()->GetDocumentKind(), 0);
+    EXPECT_TRUE(Board.As<IPCBCommands>());
+    EXPECT_EQ(Module->CreateServerDocument("SCH", "C:\\A.SCH"), nullptr);
+    EXPECT_EQ(Module->GetDocumentCount(), 2);
+    Module->DestroyServerDocument(Lib.Get());
+    Module->DestroyServerDocument(Board.Get());
+}
+
+TEST_F(ModuleLibrary, ProcessesInAnyCaseReachTheFocusedDocumentInsideTheBrackets) {
+    std::vector<std::string> Trace;
+    const ComPtr<TRecordingDocument> Document = CreateServerObject<TRecordingDocument>(Module.Get(), &Trace);
+    IUnknown* View = ViewOf(*Document);
+    IProcessControl* Control = Module->GetProcessControl();
+    for (const char* Name : {"zoom", "CREATEAPERTURELIST", "PlaceVia"}) {
+        char Parameters[64] = "Level=2";
+        Control->PreProcess(View, Parameters);
+        EXPECT_EQ(Control->GetProcessDepth(), 1);
+        Launcher().LaunchCommand(Name, Parameters, sizeof Parameters, View);
+        Control->PostProcess(View, Parameters);
+        EXPECT_EQ(Control->GetProcessDepth(), 0);
+    }
+    EXPECT_EQ(Trace, (std::vector<std::string>{"Zoom(Level=2)", "CreateApertureList(Level=2)", "PlaceVia(Level=2)"}));
+    EXPECT_EQ(Client->Log, (std::vector<std::string>{"BeginOuterProcess", "EndOuterProcess", "BeginOuterProcess",
+                                                     "EndOuterProcess", "BeginOuterProcess", "EndOuterProcess"}));
+}
+
+TEST_F(ModuleLibrary, AnUnknownProcessRunsNothingAndAnswersZero) {
+    std::vector<std::string> Trace;
+    const ComPtr<TRecordingDocument> Document = CreateServerObject<TRecordingDocument>(Module.Get(), &Trace);
+    char Parameters[16] = "A=1";
+    EXPECT_EQ(Launcher().LaunchCommand("Zoomer", Parameters, sizeof Parameters, ViewOf(*Document)), 0);
+    EXPECT_EQ(Launcher().FindCommand("Zoomer"), nullptr);
+    EXPECT_STREQ(Parameters, "A=1");
+    Integer Enabled = 0, Second = 5, Third = 0;
+    std::string Caption = "x";
+    Byte Fifth = 3;
+    Module->GetCommandLauncher()->GetCommandState("Zoomer", "", ViewOf(*Document), Enabled, Second, Third, Caption,
+                                                  Fifth);
+    EXPECT_EQ(Enabled, -1);
+    EXPECT_EQ(Caption, "");
+    EXPECT_TRUE(Trace.empty());
+}
+
+// ---- The module in this program ---------------------------------------------------------------------
+
+// Events as a robot sees them, and the operations, in one trace.
+struct TTraceRobot : TRobot {
+    explicit TTraceRobot(std::vector<std::string>& ATrace) : TRobot(0, "Trace"), Trace(ATrace) {}
+    void HandleEvent(const TPCBEvent& E) override {
+        Trace.push_back("event " + std::to_string(E.CodeValue()) + (E.Data ? " with data" : ""));
+        if (E.Code == TPCBEventCode::BeginOperation) Data = E.Data;
+    }
+    std::vector<std::string>& Trace;
+    void* Data = nullptr;
+};
+
+class FakeModuleFile : public TModuleServices {
+public:
+    std::string File;
+    std::string GetServerModuleFileName() override { return File; }
+};
+
+class ServerModule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Temp = platform::CreateTempFolder("trazelle-main");
+        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(Temp).c_str(), 1);
+        SavedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        platform::ResetMessageService();
+        InitModuleUnits();
+        Client = platform::MakeInterfaced<TFakeClient>();
+    }
+    void TearDown() override {
+        Module = nullptr;
+        FinalizeModuleUnits();
+        ResetModuleServices();
+        setenv("PATH", SavedPath.c_str(), 1);
+        unsetenv("TRAZELLE_SETTINGS_DIR");
+        platform::ResetMessageService();
+        Host = THostLog{};
+    }
+    void MakeModule() { Module = CreateServerObject<TTrazelleServerModule>(Client.Get()); }
+
+    std::string Temp;
+    std::string SavedPath;
+    ComPtr<TFakeClient> Client;
+    ComPtr<TTrazelleServerModule> Module;
+};
+
+TEST_F(ServerModule, BracketsAnOutermostProcessWithBoardEventsAndTheHost) {
+    MakeModule();
+    std::vector<std::string> Trace;
+    TTraceRobot Robot(Trace);
+    const ComPtr<IServerDocument> Created = Module->CreateServerDocument("PCB", "C:\\A.PCB");
+    const ComPtr<TRecordingDocument> Document = CreateServerObject<TRecordingDocument>(Module.Get(), &Trace);
+    IUnknown* View = ViewOf(*Document);
+    IProcessControl* Control = Module->GetProcessControl();
+
+    char Parameters[32] = "Scope=All";
+    Control->PreProcess(View, Parameters);
+    Trace.push_back("host " + std::to_string(Client->Log.size()));
+    Module->GetCommandLauncher()->LaunchCommand("select", Parameters, sizeof Parameters, View);
+    Control->PostProcess(View, Parameters);
+    EXPECT_EQ(Trace, (std::vector<std::string>{"event 12 with data", "event 7", "host 1", "Select(Scope=All)",
+                                               "event 8", "event 10", "event 11"}));
+    EXPECT_EQ(Robot.Data, Document->GetBoard());
+    EXPECT_EQ(Client->Log, (std::vector<std::string>{"BeginOuterProcess", "EndOuterProcess"}));
+
+    // Another server's document is neither counted nor bracketed.
+    Trace.clear();
+    const ComPtr<TFakeDocument> Other = CreateServerObject<TFakeDocument>(nullptr, "SCH", "A.SCH",
+                                                                          std::vector<std::string>{"Sheet"});
+    Control->PreProcess(ViewOf(*Other), "");
+    EXPECT_EQ(Control->GetProcessDepth(), 0);
+    Control->PostProcess(ViewOf(*Other), "");
+    EXPECT_TRUE(Trace.empty());
+    Module->DestroyServerDocument(Created.Get());
+}
+
+TEST_F(ServerModule, ReadsGeometryVersion2FromTheSettingsFile) {
+    MakeModule();
+    EXPECT_TRUE(GeometryVersion2);  // no file: the default
+    std::string Ini;
+    GetServerIniPath(Ini);
+    EXPECT_EQ(platform::ToPosixPath(Ini), platform::ToPosixPath(Temp) + "/TRAZELLE.INI");
+    Module = nullptr;
+    {
+        std::ofstream(platform::ToPosixPath(Ini)) << "[SystemOptions]\nGeometryVersion2=False\n";
+    }
+    MakeModule();
+    EXPECT_FALSE(GeometryVersion2);
+    EXPECT_EQ(GetIniFileName(), Ini);
+}
+
+class TSystemNotice : public platform::TImplements<TNotificationWithCode, ISystemNotification> {
+public:
+    using TImplements::TImplements;
+    Integer Code() override { return FCode; }
+};
+
+TEST_F(ServerModule, PassesSystemNoticesToEveryViewAndDocumentChangesToThePanels) {
+    MakeModule();
+    const ComPtr<IServerDocument> A = Module->CreateServerDocument("PCB", "C:\\A.PCB");
+    const ComPtr<IServerDocument> B = Module->CreateServerDocument("PCBLIB", "C:\\B.LIB");
+    const ComPtr<TFakeView> V1 = platform::MakeInterfaced<TFakeView>("V1", A.Get());
+    const ComPtr<TFakeView> V2 = platform::MakeInterfaced<TFakeView>("V2", B.Get());
+    const ComPtr<TFakeView> V3 = platform::MakeInterfaced<TFakeView>("V3", B.Get());
+    A->AddView(V1.Get());
+    B->AddView(V2.Get());
+    B->AddView(V3.Get());
+
+    std::vector<std::string> Calls;
+    NetUpdateHandler = {RegisterUpdateHandler([&] { Calls.push_back("nets"); })};
+    // Each notification goes as the interface its kind extends.
+    const auto System = [&](Integer Code) {
+        const ComPtr<ISystemNotification> N = platform::MakeInterfaced<TSystemNotice>(Code);
+        Module->ReceiveNotification(static_cast<INotification*>(N.Get()));
+    };
+    const auto Changed = [&](Integer Code) {
+        const ComPtr<IDocumentNotification> N = platform::MakeInterfaced<TDocumentNotification>(Code, "", A.Get());
+        Module->ReceiveNotification(static_cast<INotification*>(N.Get()));
+    };
+    System(2);
+    Changed(4);
+    EXPECT_EQ(V1->Received + V2->Received + V3->Received, 0);
+    EXPECT_TRUE(Calls.empty());
+
+    System(1);
+    EXPECT_EQ(V1->Received, 1);
+    EXPECT_EQ(V2->Received, 1);
+    EXPECT_EQ(V3->Received, 1);
+
+    Changed(3);
+    ComponentUpdateHandler = {RegisterUpdateHandler([&] { Calls.push_back("components"); })};
+    Changed(3);
+    EXPECT_EQ(Calls, (std::vector<std::string>{"nets", "nets", "components"}));
+    Module->ReceiveNotification(nullptr);
+    Module->DestroyServerDocument(A.Get());
+    Module->DestroyServerDocument(B.Get());
+}
+
+TEST_F(ServerModule, FootprintLinkDialogFailuresStayInsideTheModule) {
+    MakeModule();
+    Boolean Accepted = true;
+    EXPECT_EQ(Module->RunFootprintLinkDialog(1, 2, 0, Accepted), platform::E_UNEXPECTED);  // no dialog yet
+    EXPECT_FALSE(Accepted);
+    InstallFootprintLinkDialogRunner([](std::uint64_t I, std::uint64_t C, Byte M) { return I == 1 && C == 2 && M == 3; });
+    EXPECT_EQ(Module->RunFootprintLinkDialog(1, 2, 3, Accepted), platform::S_OK);
+    EXPECT_TRUE(Accepted);
+    InstallFootprintLinkDialogRunner([](std::uint64_t, std::uint64_t, Byte) -> bool { throw std::runtime_error("x"); });
+    EXPECT_EQ(Module->RunFootprintLinkDialog(1, 2, 3, Accepted), platform::E_UNEXPECTED);
+    EXPECT_FALSE(Accepted);
+}
+
+TEST_F(ServerModule, DefaultLibrariesAreFoundBesideTheModuleOrAlongThePath) {
+    const std::string PathFolder = platform::ToPosixPath(Temp) + "/onpath";
+    platform::ForceDirectories(platform::FromPosixPath(PathFolder));
+    std::ofstream(PathFolder + "/pcbdemo.lib") << "x";
+    setenv("PATH", ("relative:" + PathFolder + "::/nonexistent").c_str(), 1);
+
+    FakeModuleFile Services;
+    Services.File = "C:\\MOD\\libtrazelle.so";
+    BindClientApi(FakeHostExport);
+    Host.Existing = {"C:\\MOD\\PCB.LIB"};
+    InstallModuleServices(&Services);
+
+    std::string Name = "PCB.LIB";
+    EXPECT_TRUE(FindFileBesideModuleOrOnPath(Name));
+    EXPECT_EQ(Name, "C:\\MOD\\PCB.LIB");
+    Name = "X:\\ANY\\PCBDEMO.LIB";  // only the name part counts
+    EXPECT_TRUE(FindFileBesideModuleOrOnPath(Name));
+    EXPECT_EQ(platform::ToPosixPath(Name), PathFolder + "/pcbdemo.lib");
+    Name = "MISSING.LIB";
+    EXPECT_FALSE(FindFileBesideModuleOrOnPath(Name));
+    EXPECT_EQ(Name, "");
+
+    // Without the host's existence test a file beside the module is not found there.
+    BindClientApi(TClientApiResolver{});
+    Name = "PCB.LIB";
+    EXPECT_FALSE(FindFileBesideModuleOrOnPath(Name));
+
+    // The start-up keeps what it finds.
+    FinalizeModuleUnits();
+    setenv("PATH", PathFolder.c_str(), 1);
+    InitModuleUnits();
+    ASSERT_EQ(StartupLibraries().size(), 1u);
+    EXPECT_EQ(platform::ToPosixPath(StartupLibraries()[0]), PathFolder + "/pcbdemo.lib");
+}
+
+}  // namespace
