@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "model/BaseType.h"
+#include "platform/core/GdiTypes.h"
 #include "platform/core/Interfaces.h"
 #include "platform/core/WinTypes.h"
 
@@ -74,6 +75,16 @@ struct IGUIManager : virtual IUnknown {
     // Sets the text of a status-bar state (pane or progress) / answers it.
     virtual void StatusBar_SetState(Integer State, std::string_view Text) = 0;
     virtual std::string StatusBar_GetState(Integer State) = 0;
+    // Added for the views' modal edits and pop-up menus; the bodies answer what a host
+    // without them does, so an implementation that leaves them out still works.
+    // A modal graphical edit starts over the window at ScreenRect (screen coordinates); the
+    // lock makes the host hold its own input for the edit until ModalEditEnd.
+    virtual void ModalEditBegin(const platform::TRect& /*ScreenRect*/) {}
+    virtual void ModalEditLock() {}
+    virtual void ModalEditEnd() {}
+    // Shows the host's pop-up menu of that name ("PUPCBMenu_FreeSpace" ...) at a screen
+    // point; false when the host has no such menu.
+    virtual Boolean ShowPopupMenu(std::string_view /*MenuName*/, Integer /*X*/, Integer /*Y*/) { return false; }
 };
 
 // Launches a process of any server of the host.
@@ -84,6 +95,15 @@ struct IProcessLauncher : virtual IUnknown {
     // its reply; Context as a rule the current view. Answers the process's result.
     virtual Boolean LaunchProcess(std::string_view ProcessName, char* Parameters, Integer BufferSize,
                                   IUnknown* Context) = 0;
+};
+
+// Added for the host's menus and its check of process names: the process names a command
+// launcher knows. A launcher that does not answer it is sent every name; its LaunchCommand
+// answer then tells (0: the name is not registered).
+struct IProcessCatalogue : virtual IUnknown {
+    static constexpr GUID IID = MakeGuid("{5E0C6B1A-7D2F-4C1B-9A57-3F0E2B8D4C61}");
+    virtual Integer GetProcessCount() = 0;
+    virtual std::string GetProcessName(Integer Index) = 0;
 };
 
 // The host client. Whoever implements it usually implements IProcessLauncher on the same
@@ -112,5 +132,12 @@ struct IClient : virtual IUnknown {
     // The base name of the help file for a keyword.
     virtual std::string GetHelpSource(std::string_view Keyword) = 0;
 };
+
+// The module's entry point, exported by name as "ServerFactory": makes the module's server
+// object for the host's client and answers its IServerModule with one reference that the
+// caller takes over (null when the module cannot start).
+extern "C" {
+using TServerFactoryFunction = IServerModule* (*)(IClient* Client);
+}
 
 }  // namespace trazelle

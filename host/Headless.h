@@ -1,0 +1,65 @@
+// The host without a window: processes from the command line or a script file, every status
+// text, progress run, message box and modal form written to standard output, and an exit
+// status that tells whether every process ran.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/HostClient.h"
+
+namespace vexlor {
+
+// Writes what the host shows as lines of text. Message boxes and modal forms are taken from
+// the platform's records as they are answered, so the lines keep the order of events.
+class TConsoleOutput : public THostOutput {
+public:
+    explicit TConsoleOutput(std::ostream& AOut);
+    void StatusText(Integer Pane, const std::string& Text) override;
+    void ProgressVisible(bool /*Visible*/) override {}
+    void ProgressBegin(const std::string& Caption) override;
+    void ProgressPercent(Integer Percent) override;
+    void ProgressEnd() override;
+    void DocumentShown(IServerDocument* Document) override;
+    void Note(const std::string& Text) override;
+    // Writes the boxes and forms answered since the last call.
+    void Flush();
+    // A line of the host's own.
+    void Line(const std::string& Text);
+
+private:
+    std::ostream& Out;
+    std::size_t FBoxesSeen = 0;
+    std::size_t FFormsSeen = 0;
+    Integer FLastPercent = -1;
+};
+
+// The name of a box result ("Yes", "Cancel" ...) and back (names without regard to case, or
+// a number); -1 when the text names none.
+std::string MessageResultName(int Result);
+int MessageResultFromName(const std::string& Name);
+
+// Loads scripted answers. Sections:
+//   [box Caption]     the next message box whose caption contains Caption ("[box]": any);
+//                     keys answer=Yes|No|OK|Cancel|... (or a number), text=part of its text
+//   [prompt Caption]  the next text prompt: value=..., answer=OK|Cancel
+//   [FormName]        a modal form, in the platform's form-script lines
+//                     (control=value, @press=Button, @result=n; "[*]" any form)
+// Blank lines and lines starting with '#' or ';' are skipped. False with a message on a
+// malformed file; nothing is queued then.
+bool LoadAnswers(const std::string& Text, std::string& Error);
+
+// Process lines of a script file: one per line, blank and comment lines skipped.
+std::vector<std::string> ScriptLines(const std::string& Text);
+
+struct THeadlessJob {
+    std::vector<std::string> OpenFiles;
+    std::vector<std::string> Processes;
+};
+
+// Opens the files and runs the processes in order, stopping at the first that fails.
+// Answers the exit status: 0 when everything ran, 1 otherwise (the reason on Err).
+int RunHeadless(THostClient& Client, TConsoleOutput& Output, const THeadlessJob& Job, std::ostream& Err);
+
+}  // namespace vexlor

@@ -1,0 +1,370 @@
+#include "host/HostClient.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/HostFiles.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
+
+namespace vexlor {
+
+namespace {
+THostClient* TheExportedClient = nullptr;
+
+// The text buffer a process may write its reply into.
+constexpr std::size_t ParameterBufferSize = 4096;
+}  // namespace
+
+void SetExportedClient(THostClient* Client) { TheExportedClient = Client; }
+THostClient* ExportedClient() { return TheExportedClient; }
+
+// ---- THostGUIManager ---------------------------------------------------------------------------
+
+Integer THostGUIManager::ProcessKeyStroke(Integer KeyCode, trazelle::Boolean AltDown, trazelle::Boolean ShiftDown,
+                                          trazelle::Boolean CtrlDown) {
+    return OnKeyStroke ? OnKeyStroke(KeyCode, AltDown, ShiftDown, CtrlDown) : 0;
+}
+
+void THostGUIManager::UpdateInterfaceState() {
+    if (OnUpdateInterface) OnUpdateInterface();
+}
+
+void THostGUIManager::StatusBar_SetState(Integer State, std::string_view Text) {
+    switch (State) {
+        case 1:
+        case 2:
+        case 3:
+            FPanes[static_cast<std::size_t>(State - 1)] = std::string(Text);
+            if (FOutput) FOutput->StatusText(State, FPanes[static_cast<std::size_t>(State - 1)]);
+            break;
+        case sbShowProgress:
+        case sbHideProgress:
+            FProgressShown = State == sbShowProgress;
+            if (FOutput) FOutput->ProgressVisible(FProgressShown);
+            break;
+        case sbBeginProgress:
+            FProgressRunning = true;
+            FPercent = 0;
+            FProgressCaption = std::string(Text);
+            if (FOutput) FOutput->ProgressBegin(FProgressCaption);
+            break;
+        case sbEndProgress:
+            if (!FProgressRunning) break;
+            FProgressRunning = false;
+            if (FOutput) FOutput->ProgressEnd();
+            break;
+        case sbStepProgress:
+            if (!FProgressRunning || FPercent >= 100) break;
+            ++FPercent;
+            if (FOutput) FOutput->ProgressPercent(FPercent);
+            break;
+        default:
+            break;  // -1 before a help pop-up, and states this host does not know
+    }
+}
+
+std::string THostGUIManager::StatusBar_GetState(Integer State) {
+    return State >= 1 && State <= 3 ? FPanes[static_cast<std::size_t>(State - 1)] : std::string();
+}
+
+void THostGUIManager::ModalEditBegin(const platform::TRect& ScreenRect) {
+    FModalEdit = true;
+    if (FOutput)
+        FOutput->Note("Modal edit begins over " + std::to_string(ScreenRect.Left) + "," + std::to_string(ScreenRect.Top) +
+                      "," + std::to_string(ScreenRect.Right) + "," + std::to_string(ScreenRect.Bottom));
+}
+
+void THostGUIManager::ModalEditLock() {}
+
+void THostGUIManager::ModalEditEnd() {
+    if (!FModalEdit) return;
+    FModalEdit = false;
+    if (FOutput) FOutput->Note("Modal edit ends");
+}
+
+// ---- THostClient -------------------------------------------------------------------------------
+
+THostClient::THostClient() : FGUIManager(new THostGUIManager()) {}
+
+THostClient::~THostClient() { UnloadServers(); }
+
+void THostClient::SetOutput(THostOutput* AOutput) {
+    FOutput = AOutput;
+    FGUIManager->SetOutput(AOutput);
+}
+
+bool THostClient::LoadServer(std::string_view WindowsName, const std::string& Folder, std::string& Error) {
+    platform::HMODULE Library = platform::LoadLibraryFromFolder(WindowsName, Folder);
+    if (!Library) {
+        Error = "Cannot load the module " + platform::LibraryFileName(WindowsName) + " from " + Folder + ": " +
+                platform::LastLibraryError();
+        return false;
+    }
+    const auto Factory = platform::GetProcAddressAs<trazelle::TServerFactoryFunction>(Library, "ServerFactory");
+    if (!Factory) {
+        Error = "The module " + platform::LibraryPath(Library) + " has no entry ServerFactory";
+        platform::FreeLibrary(Library);
+        return false;
+    }
+    ComPtr<IServerModule> Module;
+    try {
+        Module.Attach(Factory(this));  // the factory hands over one reference
+    } catch (const std::exception& E) {
+        Error = "The module " + platform::LibraryPath(Library) + " failed to start: " + E.what();
+        platform::FreeLibrary(Library);
+        return false;
+    }
+    if (!Module) {
+        Error = "The module " + platform::LibraryPath(Library) + " answered no server";
+        platform::FreeLibrary(Library);
+        return false;
+    }
+    FServers.push_back(TServer{Module->GetServerName(), Module, Library});
+    return true;
+}
+
+void THostClient::AddServer(IServerModule* Module) {
+    if (Module) FServers.push_back(TServer{Module->GetServerName(), ComPtr<IServerModule>(Module), nullptr});
+}
+
+void THostClient::UnloadServers() {
+    FCurrentView = nullptr;
+    std::vector<ComPtr<IServerDocument>> Documents;
+    Documents.swap(FDocuments);
+    for (auto& D : Documents) {
+        if (const ComPtr<IServerModule> M = D->GetServerModule()) M->DestroyServerDocument(D.Get());
+        D = nullptr;
+    }
+    // The modules go in the reverse order of loading; each library is freed only after the
+    // last reference into its code has gone.
+    while (!FServers.empty()) {
+        TServer S = std::move(FServers.back());
+        FServers.pop_back();
+        S.Module = nullptr;
+        if (S.Library) platform::FreeLibrary(S.Library);
+    }
+    if (FOutput) FOutput->DocumentsChanged();
+}
+
+THostClient::TServer* THostClient::FindServer(std::string_view Name) {
+    for (TServer& S : FServers)
+        if (platform::SameText(S.Name, Name)) return &S;
+    return nullptr;
+}
+
+std::vector<std::string> THostClient::ServerNames() const {
+    std::vector<std::string> Names;
+    for (const TServer& S : FServers) Names.push_back(S.Name);
+    return Names;
+}
+
+std::vector<std::string> THostClient::ProcessNames(std::string_view ServerName) {
+    std::vector<std::string> Names;
+    TServer* S = FindServer(ServerName);
+    trazelle::ICommandLauncher* Launcher = S ? S->Module->GetCommandLauncher() : nullptr;
+    if (!Launcher) return Names;
+    const auto Catalogue = ComPtr<trazelle::ICommandLauncher>(Launcher).As<trazelle::IProcessCatalogue>();
+    if (!Catalogue) return Names;
+    const Integer Count = Catalogue->GetProcessCount();
+    for (Integer i = 0; i < Count; ++i) Names.push_back(Catalogue->GetProcessName(i));
+    return Names;
+}
+
+TRunResult THostClient::RunProcess(std::string_view Text, trazelle::IUnknown* Context) {
+    const std::size_t Bar = Text.find('|');
+    const std::string_view Full = Text.substr(0, Bar);
+    std::string Parameters(Bar == std::string_view::npos ? std::string_view() : Text.substr(Bar + 1));
+    const std::size_t Colon = Full.find(':');
+    if (Colon == std::string_view::npos || Colon == 0 || Colon + 1 == Full.size()) {
+        TRunResult R;
+        R.Status = TRunStatus::UnknownProcess;
+        R.Message = "'" + std::string(Text) + "' is not a process: write Server:Process, e.g. PCB:Zoom|Action=Fit";
+        return R;
+    }
+    return RunProcess(platform::Trim(Full.substr(0, Colon)), platform::Trim(Full.substr(Colon + 1)), Parameters,
+                      Context);
+}
+
+TRunResult THostClient::RunProcess(std::string_view ServerName, std::string_view ProcessName,
+                                   std::string& Parameters, trazelle::IUnknown* Context) {
+    TRunResult R;
+    const std::string Full = std::string(ServerName) + ":" + std::string(ProcessName);
+    TServer* S = FindServer(ServerName);
+    if (!S) {
+        R.Status = TRunStatus::UnknownServer;
+        R.Message = "Unknown server '" + std::string(ServerName) + "' in process " + Full;
+        return R;
+    }
+    // Keep the module alive while its process runs, whatever the process does.
+    const ComPtr<IServerModule> Module = S->Module;
+    trazelle::ICommandLauncher* Launcher = Module->GetCommandLauncher();
+    const auto Catalogue =
+        Launcher ? ComPtr<trazelle::ICommandLauncher>(Launcher).As<trazelle::IProcessCatalogue>() : nullptr;
+    bool Known = Launcher != nullptr;
+    if (Catalogue) {
+        Known = false;
+        const Integer Count = Catalogue->GetProcessCount();
+        for (Integer i = 0; i < Count && !Known; ++i) Known = platform::SameText(Catalogue->GetProcessName(i), ProcessName);
+    }
+    if (!Known) {
+        R.Status = TRunStatus::UnknownProcess;
+        R.Message = "Unknown process '" + std::string(ProcessName) + "' of server " + S->Name;
+        return R;
+    }
+    const ComPtr<IServerDocumentView> View = FCurrentView;
+    trazelle::IUnknown* Ctx = Context ? Context : static_cast<trazelle::IUnknown*>(View.Get());
+    std::vector<char> Buffer(std::max(Parameters.size() + 1, ParameterBufferSize), '\0');
+    std::memcpy(Buffer.data(), Parameters.data(), Parameters.size());
+    trazelle::IProcessControl* Control = Module->GetProcessControl();
+    Integer Answer = 0;
+    try {
+        if (Control) Control->PreProcess(Ctx, Parameters);
+        try {
+            Answer = Launcher->LaunchCommand(ProcessName, Buffer.data(), static_cast<Integer>(Buffer.size()), Ctx);
+        } catch (...) {
+            if (Control) Control->PostProcess(Ctx, Parameters);
+            throw;
+        }
+        if (Control) Control->PostProcess(Ctx, Parameters);
+    } catch (const std::exception& E) {
+        R.Status = TRunStatus::Failed;
+        R.Message = "Process " + Full + " failed: " + E.what();
+        return R;
+    } catch (...) {
+        R.Status = TRunStatus::Failed;
+        R.Message = "Process " + Full + " failed";
+        return R;
+    }
+    Buffer.back() = '\0';
+    R.Reply = Buffer.data();
+    Parameters = R.Reply;
+    if (!Catalogue && Answer == 0) {
+        // Without a list of names the launcher's answer tells: 0 is a name it does not know.
+        R.Status = TRunStatus::UnknownProcess;
+        R.Message = "Unknown process '" + std::string(ProcessName) + "' of server " + S->Name;
+    }
+    return R;
+}
+
+trazelle::Boolean THostClient::LaunchProcess(std::string_view ProcessName, char* Parameters, Integer BufferSize,
+                                             trazelle::IUnknown* Context) {
+    const std::size_t Colon = ProcessName.find(':');
+    if (Colon == std::string_view::npos) return false;
+    std::string Text;
+    if (Parameters && BufferSize > 0) Text.assign(Parameters, strnlen(Parameters, static_cast<std::size_t>(BufferSize)));
+    const TRunResult R = RunProcess(ProcessName.substr(0, Colon), ProcessName.substr(Colon + 1), Text, Context);
+    if (R.Status != TRunStatus::Ran) {
+        if (FOutput) FOutput->Note(R.Message);
+        return false;
+    }
+    if (Parameters && BufferSize > 0) {
+        const std::size_t N = std::min(R.Reply.size(), static_cast<std::size_t>(BufferSize) - 1);
+        std::memcpy(Parameters, R.Reply.data(), N);
+        Parameters[N] = '\0';
+    }
+    return true;
+}
+
+// ---- Documents ------------------------------------------------------------------------------------
+
+std::string THostClient::GetDocumentKindFromFile(std::string_view FileName) {
+    const std::size_t Cut = FileName.find_last_of("\\/:");
+    const std::string_view Name = Cut == std::string_view::npos ? FileName : FileName.substr(Cut + 1);
+    const std::size_t Dot = Name.rfind('.');
+    const std::string Ext = Dot == std::string_view::npos ? std::string() : platform::UpperCase(Name.substr(Dot + 1));
+    if (Ext == "PCB" || Ext == "PCBDOC") return "PCB";
+    if (Ext == "LIB" || Ext == "PCBLIB") return "PCBLIB";
+    if (Ext == "TXT" || Ext == "REP" || Ext == "LOG" || Ext == "ERR" || Ext == "RUL") return "TEXT";
+    return {};
+}
+
+ComPtr<IServerDocument> THostClient::GetDocumentByPath(std::string_view FileName) {
+    for (const auto& D : FDocuments)
+        if (platform::SameText(D->GetFileName(), FileName)) return D;
+    return nullptr;
+}
+
+ComPtr<IServerDocument> THostClient::CreateDocument(std::string_view Kind, std::string_view FileName,
+                                                    std::string& Error) {
+    for (TServer& S : FServers) {
+        const ComPtr<IServerModule> Module = S.Module;
+        ComPtr<IServerDocument> D = Module->CreateServerDocument(Kind, FileName);
+        if (!D) continue;
+        if (!FileName.empty() && !D->LoadFromFile()) {
+            Module->DestroyServerDocument(D.Get());
+            Error = "The file " + std::string(FileName) + " could not be loaded";
+            return nullptr;
+        }
+        FDocuments.push_back(D);
+        if (D->GetViewCount() > 0) FCurrentView = D->GetView(0);
+        if (FOutput) FOutput->DocumentsChanged();
+        return D;
+    }
+    Error = "No server makes documents of the kind '" + std::string(Kind) + "'";
+    return nullptr;
+}
+
+ComPtr<IServerDocument> THostClient::OpenFile(std::string_view FileName, std::string& Error) {
+    if (const ComPtr<IServerDocument> Open = GetDocumentByPath(FileName)) {
+        ShowDocument(Open.Get());
+        return Open;
+    }
+    if (!files::Exists(FileName)) {
+        Error = "There is no file " + std::string(FileName);
+        return nullptr;
+    }
+    const std::string Kind = GetDocumentKindFromFile(FileName);
+    if (Kind.empty()) {
+        Error = "The kind of the file " + std::string(FileName) + " is not known";
+        return nullptr;
+    }
+    ComPtr<IServerDocument> D = CreateDocument(Kind, FileName, Error);
+    if (D) ShowDocument(D.Get());
+    return D;
+}
+
+ComPtr<IServerDocument> THostClient::NewDocument(std::string_view Kind, std::string& Error) {
+    ComPtr<IServerDocument> D = CreateDocument(Kind, {}, Error);
+    if (D) ShowDocument(D.Get());
+    return D;
+}
+
+ComPtr<IServerDocument> THostClient::OpenDocument(std::string_view Kind, std::string_view FileName) {
+    if (const ComPtr<IServerDocument> Open = GetDocumentByPath(FileName)) return Open;
+    std::string Error;
+    ComPtr<IServerDocument> D = CreateDocument(Kind, FileName, Error);
+    if (!D && FOutput) FOutput->Note(Error);
+    return D;
+}
+
+void THostClient::ShowDocument(IServerDocument* Document) {
+    if (!Document) return;
+    if (Document->GetViewCount() > 0) FCurrentView = Document->GetView(0);
+    if (FOutput) FOutput->DocumentShown(Document);
+}
+
+void THostClient::BroadcastNotification(trazelle::INotification* Notification) {
+    const ComPtr<trazelle::INotification> Keep(Notification);
+    std::vector<ComPtr<IServerModule>> Modules;
+    for (const TServer& S : FServers) Modules.push_back(S.Module);
+    for (const auto& M : Modules) M->ReceiveNotification(Notification);
+}
+
+ComPtr<trazelle::IGUIManager> THostClient::GetGUIManager() { return ComPtr<trazelle::IGUIManager>(FGUIManager.Get()); }
+
+ComPtr<IServerModule> THostClient::GetServerModuleAt(Integer Index) {
+    if (Index < 0 || static_cast<std::size_t>(Index) >= FServers.size()) return nullptr;
+    return FServers[static_cast<std::size_t>(Index)].Module;
+}
+
+ComPtr<IServerModule> THostClient::GetServerModuleByName(std::string_view ServerName) {
+    TServer* S = FindServer(ServerName);
+    return S ? S->Module : nullptr;
+}
+
+void THostClient::StartServer(std::string_view ServerName) {
+    if (!FindServer(ServerName) && FOutput) FOutput->Note("Server " + std::string(ServerName) + " is not available");
+}
+
+}  // namespace vexlor

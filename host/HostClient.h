@@ -1,0 +1,176 @@
+// The host's client: what the loaded server modules see of the host through IClient and
+// IProcessLauncher, the user-interface manager behind the status bar and the progress bar,
+// the server modules and the documents.
+//
+// The host shows what happens through a THostOutput: the main window on a display, standard
+// output in a headless run.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/DynLib.h"
+#include "server/HostInterfaces.h"
+#include "server/ProcessControl.h"
+#include "server/ServerBase.h"
+
+namespace vexlor {
+
+using trazelle::ComPtr;
+using trazelle::Integer;
+using trazelle::IServerDocument;
+using trazelle::IServerDocumentView;
+using trazelle::IServerModule;
+
+// Where the host's visible events go. Every operation does nothing by default.
+class THostOutput {
+public:
+    virtual ~THostOutput() = default;
+    virtual void StatusText(Integer /*Pane*/, const std::string& /*Text*/) {}
+    virtual void ProgressVisible(bool /*Visible*/) {}
+    virtual void ProgressBegin(const std::string& /*Caption*/) {}
+    virtual void ProgressPercent(Integer /*Percent*/) {}
+    virtual void ProgressEnd() {}
+    virtual void DocumentsChanged() {}
+    virtual void DocumentShown(IServerDocument* /*Document*/) {}
+    // Anything else worth telling (a splash shown, a modal edit ...).
+    virtual void Note(const std::string& /*Text*/) {}
+};
+
+// The user-interface manager: three status panes and the progress bar.
+class THostGUIManager : public platform::TImplements<platform::TInterfacedObject, trazelle::IGUIManager> {
+public:
+    // Status-bar states of the module.
+    static constexpr Integer sbContextHelp = -1;
+    static constexpr Integer sbShowProgress = -3;
+    static constexpr Integer sbHideProgress = -4;
+    static constexpr Integer sbBeginProgress = -5;
+    static constexpr Integer sbEndProgress = -6;
+    static constexpr Integer sbStepProgress = -7;
+
+    void SetOutput(THostOutput* AOutput) { FOutput = AOutput; }
+    // Host shortcuts: answers non-zero when the key was used (the main window's menu).
+    std::function<Integer(Integer KeyCode, bool Alt, bool Shift, bool Ctrl)> OnKeyStroke;
+    std::function<void()> OnUpdateInterface;
+
+    Integer ProcessKeyStroke(Integer KeyCode, trazelle::Boolean AltDown, trazelle::Boolean ShiftDown,
+                             trazelle::Boolean CtrlDown) override;
+    void UpdateInterfaceState() override;
+    void StatusBar_SetState(Integer State, std::string_view Text) override;
+    std::string StatusBar_GetState(Integer State) override;
+    void ModalEditBegin(const platform::TRect& ScreenRect) override;
+    void ModalEditLock() override;
+    void ModalEditEnd() override;
+
+    bool ProgressShown() const { return FProgressShown; }
+    bool ProgressRunning() const { return FProgressRunning; }
+    Integer ProgressPercent() const { return FPercent; }
+    const std::string& ProgressCaption() const { return FProgressCaption; }
+    bool InModalEdit() const { return FModalEdit; }
+
+private:
+    THostOutput* FOutput = nullptr;
+    std::array<std::string, 3> FPanes;
+    bool FProgressShown = false;
+    bool FProgressRunning = false;
+    Integer FPercent = 0;
+    std::string FProgressCaption;
+    bool FModalEdit = false;
+};
+
+enum class TRunStatus { Ran, UnknownServer, UnknownProcess, Failed };
+
+struct TRunResult {
+    TRunStatus Status = TRunStatus::Ran;
+    std::string Message;  // why it did not run
+    std::string Reply;    // the parameter text after the process
+};
+
+class THostClient
+    : public platform::TImplements<platform::TInterfacedObject, trazelle::IClient, trazelle::IProcessLauncher> {
+public:
+    THostClient();
+    ~THostClient() override;
+
+    void SetOutput(THostOutput* AOutput);
+    THostGUIManager& GUI() { return *FGUIManager; }
+    // The main window (owner of the modules' dialogs).
+    void SetMainWindow(platform::HWND Window) { FMainWindow = Window; }
+
+    // Loads the library of WindowsName from Folder and asks its ServerFactory for the server
+    // module. False with a message when it cannot.
+    bool LoadServer(std::string_view WindowsName, const std::string& Folder, std::string& Error);
+    // Takes a server module made otherwise (tests).
+    void AddServer(IServerModule* Module);
+    // Documents first, then the modules (their preferences are saved as they go), then
+    // their libraries.
+    void UnloadServers();
+
+    // Runs a process text "Server:Process|Name=Value|...". Context null: the current view.
+    TRunResult RunProcess(std::string_view Text, trazelle::IUnknown* Context = nullptr);
+    TRunResult RunProcess(std::string_view ServerName, std::string_view ProcessName, std::string& Parameters,
+                          trazelle::IUnknown* Context);
+    // The process names a server's launcher tells (empty when it tells none).
+    std::vector<std::string> ProcessNames(std::string_view ServerName);
+    std::vector<std::string> ServerNames() const;
+
+    // Opens a file as a document of the kind its name tells; null with a message when it
+    // cannot.
+    ComPtr<IServerDocument> OpenFile(std::string_view FileName, std::string& Error);
+    // A new empty document of a kind ("PCB", "PCBLIB").
+    ComPtr<IServerDocument> NewDocument(std::string_view Kind, std::string& Error);
+    const std::vector<ComPtr<IServerDocument>>& Documents() const { return FDocuments; }
+    void SetCurrentView(IServerDocumentView* View) { FCurrentView = ComPtr<IServerDocumentView>(View); }
+    Integer OuterProcessDepth() const { return FOuterDepth; }
+
+    // ---- IClient ----
+    void BroadcastNotification(trazelle::INotification* Notification) override;
+    platform::HWND GetApplicationHandle() override { return FMainWindow; }
+    Integer GetServerModuleCount() override { return static_cast<Integer>(FServers.size()); }
+    ComPtr<IServerDocumentView> GetCurrentView() override { return FCurrentView; }
+    ComPtr<IServerDocument> GetDocumentByPath(std::string_view FileName) override;
+    platform::HWND GetOwnerWindow() override { return FMainWindow; }
+    ComPtr<trazelle::IGUIManager> GetGUIManager() override;
+    ComPtr<IServerModule> GetServerModuleAt(Integer Index) override;
+    ComPtr<IServerModule> GetServerModuleByName(std::string_view ServerName) override;
+    ComPtr<IServerDocument> OpenDocument(std::string_view Kind, std::string_view FileName) override;
+    void StartServer(std::string_view ServerName) override;
+    std::string GetDocumentKindFromFile(std::string_view FileName) override;
+    void ShowDocument(IServerDocument* Document) override;
+    void BeginOuterProcess() override { ++FOuterDepth; }
+    void EndOuterProcess() override {
+        if (FOuterDepth > 0) --FOuterDepth;
+    }
+    Integer GetSilentSave() override { return 0; }
+    std::string GetHelpSource(std::string_view Keyword) override { return std::string(Keyword); }
+
+    // ---- IProcessLauncher ----
+    trazelle::Boolean LaunchProcess(std::string_view ProcessName, char* Parameters, Integer BufferSize,
+                                    trazelle::IUnknown* Context) override;
+
+private:
+    struct TServer {
+        std::string Name;
+        ComPtr<IServerModule> Module;
+        platform::HMODULE Library = nullptr;
+    };
+    TServer* FindServer(std::string_view Name);
+    ComPtr<IServerDocument> CreateDocument(std::string_view Kind, std::string_view FileName, std::string& Error);
+
+    THostOutput* FOutput = nullptr;
+    THostOutput FNoOutput;
+    ComPtr<THostGUIManager> FGUIManager;
+    std::vector<TServer> FServers;
+    std::vector<ComPtr<IServerDocument>> FDocuments;
+    ComPtr<IServerDocumentView> FCurrentView;
+    platform::HWND FMainWindow = nullptr;
+    Integer FOuterDepth = 0;
+};
+
+// The client that ClientAPI_GetClientInterface hands out (null: none).
+void SetExportedClient(THostClient* Client);
+THostClient* ExportedClient();
+
+}  // namespace vexlor

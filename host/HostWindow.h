@@ -1,0 +1,79 @@
+// The host's main window: the menu (files and the processes of every loaded server), the line
+// where a process text is typed and run ("PCB:Zoom|Action=Fit"), the document area that holds
+// the views of the current document, and the status bar with its three panes and the
+// progress bar.
+#pragma once
+
+#include <string>
+
+#include "host/HostClient.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/StdCtrlsCom.h"
+
+namespace vexlor {
+
+// A plain horizontal bar of 0 to 100 percent.
+class THostProgressBar : public platform::TCustomControl {
+public:
+    explicit THostProgressBar(platform::TComponent* AOwner);
+    Integer Position() const { return FPosition; }
+    void SetPosition(Integer Value);
+    void Paint(platform::HDC Dc) override;
+
+private:
+    Integer FPosition = 0;
+};
+
+class THostWindow : public platform::TForm, public THostOutput {
+public:
+    THostWindow(platform::TComponent* AOwner, THostClient& AClient);
+    ~THostWindow() override;
+
+    // Fills the process menu from the servers' process names.
+    void RebuildProcessMenu();
+    // Runs the text of the process line; a failure is shown in a message box.
+    void RunProcessLine();
+
+    platform::TEdit* ProcessLine() const { return FProcessLine; }
+    platform::TStatusBar* StatusBar() const { return FStatusBar; }
+    THostProgressBar* ProgressBar() const { return FProgressBar; }
+    platform::TPanel* DocumentArea() const { return FDocumentArea; }
+
+    // THostOutput
+    void StatusText(Integer Pane, const std::string& Text) override;
+    void ProgressVisible(bool Visible) override;
+    void ProgressBegin(const std::string& Caption) override;
+    void ProgressPercent(Integer Percent) override;
+    void ProgressEnd() override;
+    void DocumentsChanged() override;
+    void DocumentShown(IServerDocument* Document) override;
+    void Note(const std::string& Text) override;
+
+private:
+    class THolder;
+    void ShowDocumentViews(IServerDocument* Document);
+    void LayoutViews();
+    void OpenFileFromDialog();
+
+    THostClient& FClient;
+    platform::TMainMenu* FMenu = nullptr;
+    platform::TMenuItem* FProcessMenu = nullptr;
+    platform::TMenuItem* FWindowMenu = nullptr;
+    platform::TPanel* FCommandBar = nullptr;
+    platform::TEdit* FProcessLine = nullptr;
+    platform::TPanel* FDocumentArea = nullptr;
+    platform::TPanel* FStatusArea = nullptr;
+    platform::TStatusBar* FStatusBar = nullptr;
+    THostProgressBar* FProgressBar = nullptr;
+    ComPtr<IServerDocument> FShown;
+    ComPtr<trazelle::IExternalFormHolder> FHolder;
+};
+
+// On a display: message boxes and text prompts of the host and its modules are shown as
+// modal forms of their own (headless runs answer them by script and default instead).
+void InstallBoxPresenters();
+void RemoveBoxPresenters();
+
+}  // namespace vexlor
