@@ -1,5 +1,7 @@
 #include "server/ProcessControl.h"
 
+#include <iterator>
+
 #include <algorithm>
 #include <cstring>
 
@@ -24,6 +26,11 @@ const TRunProcedure* TCommandLauncher::FindCommand(std::string_view Name) const 
 const TStateProcedure* TCommandLauncher::FindCommandState(std::string_view Name) const {
     const auto It = FCommands.find(Name);
     return It != FCommands.end() && It->second.State ? &It->second.State : nullptr;
+}
+
+std::string TCommandLauncher::GetProcessName(Integer Index) {
+    if (Index < 0 || Index >= CommandCount()) return {};
+    return std::next(FCommands.begin(), Index)->first;
 }
 
 Integer TCommandLauncher::LaunchCommand(std::string_view ProcessName, char* Parameters, Integer BufferSize,

@@ -59,7 +59,10 @@ struct TProcessNameLess {
 };
 
 // Not reference-counted: the server module owns it.
-class TCommandLauncher : public platform::TImplements<platform::TInterfacedObjectNoRef, ICommandLauncher> {
+// Also answers the host's catalogue of process names, so that the host can tell an unknown
+// name from a process that ran and can list the processes in its menus.
+class TCommandLauncher
+    : public platform::TImplements<platform::TInterfacedObjectNoRef, ICommandLauncher, IProcessCatalogue> {
 public:
     // A name already registered (in any case) is ignored: the first registration stays.
     void RegisterCommand(std::string_view Name, TRunProcedure Run, TStateProcedure State = {});
@@ -67,6 +70,10 @@ public:
     const TRunProcedure* FindCommand(std::string_view Name) const;
     const TStateProcedure* FindCommandState(std::string_view Name) const;
     Integer CommandCount() const { return static_cast<Integer>(FCommands.size()); }
+
+    // The registered names in sorted order; an index out of range answers the empty text.
+    Integer GetProcessCount() override { return CommandCount(); }
+    std::string GetProcessName(Integer Index) override;
 
     // The reply the run procedure leaves in the parameter text is copied back into the
     // caller's buffer as far as BufferSize allows (always NUL-terminated); a buffer given

@@ -38,6 +38,15 @@ TEST(CommandLauncher, FindsNamesInAnyCaseAndKeepsTheFirstRegistration) {
     EXPECT_EQ(Launcher.LaunchCommand("AutoRouter", nullptr, 0, nullptr), 0);
     EXPECT_EQ(Launcher.FindCommand("AutoRouter"), nullptr);
     EXPECT_TRUE(Ran.empty());
+
+    // The host's catalogue lists the registered names, sorted without regard to case.
+    const auto Catalogue = platform::ComPtr<ICommandLauncher>(&Launcher).As<IProcessCatalogue>();
+    ASSERT_TRUE(Catalogue);
+    EXPECT_EQ(Catalogue->GetProcessCount(), 2);
+    EXPECT_EQ(Catalogue->GetProcessName(0), "AutoRoute");
+    EXPECT_EQ(Catalogue->GetProcessName(1), "Zoom");
+    EXPECT_EQ(Catalogue->GetProcessName(2), "");
+    EXPECT_EQ(Catalogue->GetProcessName(-1), "");
 }
 
 TEST(CommandLauncher, RunProcedureGetsTheContextAndItsReplyStaysInsideTheBuffer) {
