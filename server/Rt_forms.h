@@ -1,0 +1,169 @@
+// The bases of the module's forms.
+//
+//   TFormWithHelp    F1 and what's-this help from the module's help files: a form, frame or
+//                    tab sheet is looked up as "Dlg_<name>" in the id file of the module help
+//                    file, a single control in that of the control help file.
+//   TServerDialog    every modal dialog: owned by the host's main window, with a help border
+//                    icon, centred on the active monitor once it is built; the placement
+//                    stands when it is shown.
+//   TServerViewForm  forms inside the host's document views: their key strokes go to the
+//                    host's shortcuts.
+//   TDialogFrame     editor frames placed on dialogs (the rule editors, the option pages).
+//
+// Help files are opened by the help viewer installed with SetHelpViewer (the host's); without
+// one a help request goes nowhere. The monitor of the active window comes from the screen, or
+// from the lookup installed with SetActiveMonitorLookup.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/BaseType.h"
+#include "platform/gui/Forms.h"
+#include "server/ServerBase.h"
+
+namespace trazelle {
+
+// ---- Placement -----------------------------------------------------------------------------------
+
+// The rectangle of the monitor nearest to the active window (screen coordinates); false when
+// there is none.
+using TActiveMonitorLookup = std::function<bool(platform::TRect& Monitor)>;
+void SetActiveMonitorLookup(TActiveMonitorLookup Lookup);  // empty: the screen
+bool GetActiveMonitorRect(platform::TRect& Monitor);
+
+// Centres the form on the active monitor, size unchanged; nothing without a monitor.
+void CenterOnActiveMonitor(platform::TCustomForm& Form);
+// Moves a window (size unchanged) to the middle of the monitor horizontally and a third of the
+// way down vertically.
+void PlaceDialogOnMonitor(platform::HWND Window, const platform::TRect& Monitor);
+
+// ---- Help ------------------------------------------------------------------------------------------
+
+// What the help viewer is asked: a topic of a help file by context number, or a pop-up at a
+// screen point.
+struct THelpRequest {
+    std::string HelpFile;
+    Integer Context = 0;
+    bool Popup = false;
+    platform::TPoint At{};            // the pop-up's screen point
+    platform::HWND Owner = nullptr;   // the host's application window
+};
+using THelpViewer = std::function<void(const THelpRequest&)>;
+void SetHelpViewer(THelpViewer Viewer);
+void ShowHelpRequest(const THelpRequest& Request);
+
+// The help files: "<host folder>Help\<module name>.hlp", the control help file with "wth"
+// after the base name, and the host's master help file. The id file of a help file is the same
+// path with the extension ".id".
+std::string ModuleHelpFileName();
+std::string ControlHelpFileName();
+std::string MasterHelpFileName();
+std::string HelpIdFileName(const std::string& HelpFile);
+
+// The ids of one help file, read from its id file on the first lookup. Values are context
+// numbers, or the complement of an index into References (-1 the first) for keys that point
+// into another server's help file.
+struct THelpIdList {
+    std::vector<std::pair<std::string, Integer>> Ids;  // sorted without regard to case
+    std::vector<std::string> References;
+};
+
+// The context of a key ("Dlg_" + Prefix + "_" + Key with a prefix), 0 for none. A key pointing
+// into another server's help file is looked up there, and HelpFile becomes that file.
+Integer LookupHelpContext(const std::string& Key, const std::string& Prefix, std::string& HelpFile, THelpIdList& List);
+
+// A form, frame or tab sheet: a control whose help is its own topic.
+bool IsHelpContainer(const platform::TControl* Control);
+
+// ---- TFormWithHelp -----------------------------------------------------------------------------------
+
+class TFormWithHelp : public platform::TForm, public IHelpForm {
+public:
+    explicit TFormWithHelp(platform::TComponent* AOwner);
+
+    void SetHelpEnabled(bool Value) override { FHelpEnabled = Value ? 1 : 0; }
+    bool HelpEnabled() const { return FHelpEnabled != 0; }
+    bool F1Handled() const { return FF1Handled != 0; }
+
+    // F1 on any control of the form shows its help (and marks it, so that the system's help
+    // message that follows does not also pop up what's-this help).
+    bool ChildKey(platform::TWinControl* Sender, std::uint16_t& Key, platform::TShiftState Shift) override;
+    // The system's help message: context type 1 (a window) shows what's-this help for the
+    // control under the mouse unless F1 was just handled. True when it was handled here.
+    bool HelpMessage(Integer ContextType, platform::TControl* Control, platform::TPoint MousePos);
+
+    // The help of the nearest help container of the control (or the form's).
+    virtual void ShowHelp(platform::TControl* Control);
+    void ShowWhatsThisHelp(platform::TControl* Control, platform::TPoint MousePos);
+
+    // The context of a control: forms and frames in the module help file, other controls in
+    // the control help file; 0 for none. HelpFile becomes the file that holds it.
+    Integer HelpContextOf(const platform::TControl* Control, std::string& HelpFile);
+    // The first help-container child (depth first) that has a context, nil for none.
+    platform::TControl* FindHelpChild(const platform::TWinControl* Parent);
+
+protected:
+    Byte FHelpEnabled = 1;
+    Byte FF1Handled = 0;
+    THelpIdList FFormHelp;     // ids of forms and frames (module help file)
+    THelpIdList FControlHelp;  // ids of single controls (control help file)
+};
+
+// ---- TServerDialog -------------------------------------------------------------------------------------
+
+class TServerDialog : public TFormWithHelp {
+public:
+    explicit TServerDialog(platform::TComponent* AOwner);
+    // After the whole construction: the host's main window becomes the owner window and the
+    // dialog is centred on the active monitor; that placement stands when it is shown.
+    void AfterConstruction() override;
+
+    virtual Integer GetDialogValue() { return 0; }
+    // The border icons {close, help}.
+    virtual Integer GetBorderIcons() { return 17; }
+
+    // The window that owns the dialog's window: the host's main window (0 without a host).
+    platform::HWND OwnerWindow() const { return FOwnerWindow; }
+
+private:
+    platform::HWND FOwnerWindow = nullptr;
+};
+
+// ---- TServerViewForm -----------------------------------------------------------------------------------
+
+class TServerViewForm : public TFormWithHelp {
+public:
+    explicit TServerViewForm(platform::TComponent* AOwner) : TFormWithHelp(AOwner) {}
+
+    // Arrow keys, tab and all keys.
+    Integer GetDialogCode() const { return 7; }
+    // Key-down and system-key-down go to the host's shortcuts.
+    platform::LRESULT WndProc(platform::UINT Message, platform::WPARAM WParam, platform::LPARAM LParam) override;
+    // Offers the key to the host with the Alt, Shift and Ctrl state; when the host used it,
+    // the host brings its menus and tool bars up to date. True when used.
+    bool PassKeyToHost(Integer KeyCode);
+};
+
+// ---- TDialogFrame ----------------------------------------------------------------------------------------
+
+class TDialogFrame : public platform::TFrame {
+public:
+    explicit TDialogFrame(platform::TComponent* AOwner) : TFrame(AOwner) {}
+
+    // Fill the controls from the edited object / store them back into it.
+    virtual void LoadFromData() {}
+    virtual void SaveToData() {}
+    void GetCaptionInto(std::string& Caption) { GetCaption(Caption); }
+    // The page title of an option page; empty for a plain frame.
+    virtual void GetCaption(std::string& Caption) { Caption.clear(); }
+    // The caption, else the component name, else a number unique to this frame object.
+    virtual void GetIdentifier(std::string& Identifier);
+};
+
+// Empties the help viewer and the monitor lookup (module end, tests).
+void ResetFormBases();
+
+}  // namespace trazelle

@@ -1,0 +1,172 @@
+#include "server/ViewManager.h"
+
+#include <utility>
+
+#include "model/Boardobj.h"
+#include "server/Document.h"
+#include "server/ServerBase.h"
+#include "server/ViewManagerServices.h"
+#include "server/ViewServices.h"
+
+namespace trazelle {
+
+TViewManager::TViewManager(TBoard* ABoard) : Board(ABoard) {}
+
+ComPtr<IServerDocument> TViewManager::GetDocumentInterface() const {
+    if (!Board) return nullptr;
+    // The board's document is the server document that made it; a board of no document (a
+    // preview, a scratch board) or of a document that is not a host document has no views.
+    return ComPtr<IServerDocument>(dynamic_cast<IServerDocument*>(Board->GetDocument()));
+}
+
+template <class T, class... Args>
+void TViewManager::Send(Args... A) {
+    if (!Enabled) return;
+    const ComPtr<IServerDocument> Document = GetDocumentInterface();
+    if (!Document) return;
+    // Held for the whole broadcast: a view that takes and drops a reference must not free
+    // the notification under the views that follow.
+    const ComPtr<IViewNotification> Notification(new T(A...));
+    Document->NotifyViews(Notification.Get());
+}
+
+void TViewManager::PrimitiveAdded(TPrimitive* P) { Send<TViewNotification_Primitive>(Integer(vnPrimitiveAdded), P); }
+void TViewManager::PrimitiveRemoved(TPrimitive* P) { Send<TViewNotification_Primitive>(Integer(vnPrimitiveRemoved), P); }
+void TViewManager::PrimitiveModified(TPrimitive* P) {
+    Send<TViewNotification_Primitive>(Integer(vnPrimitiveModified), P);
+}
+void TViewManager::SelectionChanged(TPrimitive* P, bool Selected) {
+    Send<TViewNotification_SelectionChanged>(Integer(vnSelectionChanged), P, Boolean(Selected));
+}
+
+void TViewManager::RedrawAll() {
+    if (!Enabled) return;
+    NetUpdateHandler.Call();
+    ComponentUpdateHandler.Call();
+    Send<TViewNotification_NoParameter>(Integer(vnRedrawAll));
+}
+
+void TViewManager::RefreshLists() { Send<TViewNotification_NoParameter>(Integer(vnRefreshLists)); }
+void TViewManager::DrawPrimitive(TPrimitive* P) { Send<TViewNotification_Primitive>(Integer(vnDrawPrimitive), P); }
+void TViewManager::InvertPrimitive(TPrimitive* P) { Send<TViewNotification_Primitive>(Integer(vnInvertPrimitive), P); }
+void TViewManager::ShowPrimitive(TPrimitive* P) { Send<TViewNotification_Primitive>(Integer(vnShowPrimitive), P); }
+void TViewManager::HidePrimitive(TPrimitive* P) { Send<TViewNotification_Primitive>(Integer(vnHidePrimitive), P); }
+void TViewManager::RepaintPrimitive(TPrimitive* P) { Send<TViewNotification_Primitive>(Integer(vnRepaintPrimitive), P); }
+void TViewManager::ZoomToRect(Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    Send<TViewNotification_Rect>(Integer(vnZoomToRect), X1, Y1, X2, Y2);
+}
+void TViewManager::FocusPrimitive(TPrimitive* P) { Send<TViewNotification_Primitive>(Integer(vnFocusPrimitive), P); }
+void TViewManager::ShowLibraryWorkspace() { Send<TViewNotification_NoParameter>(Integer(vnShowLibraryWorkspace)); }
+void TViewManager::SetDrawColor(Cardinal Color) { Send<TViewNotification_Color>(Integer(vnSetDrawColor), Color); }
+void TViewManager::ScreenDisplay(TPrimitive* P, Byte Mode, Byte Parts) {
+    Send<TViewNotification_ScreenDisplay>(Integer(vnScreenDisplay), P, Mode, Parts);
+}
+void TViewManager::UpdateNow() { Send<TViewNotification_NoParameter>(Integer(vnUpdateNow)); }
+void TViewManager::RefreshSelectionDisplay() { Send<TViewNotification_NoParameter>(Integer(vnRefreshSelectionDisplay)); }
+void TViewManager::LayersChanged() { Send<TViewNotification_NoParameter>(Integer(vnLayersChanged)); }
+void TViewManager::SetDisplayMode(Byte Mode) { Send<TViewNotification_DisplayMode>(Integer(vnSetDisplayMode), Mode); }
+void TViewManager::DrawLine(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Width) {
+    Send<TViewNotification_Line>(Integer(vnDrawLine), X1, Y1, X2, Y2, Width);
+}
+void TViewManager::DrawOctagon(Coord X, Coord Y, Coord XSize, Coord YSize, double Angle) {
+    Send<TViewNotification_Octagon>(Integer(vnDrawOctagon), X, Y, XSize, YSize, Angle);
+}
+void TViewManager::DrawCircle(Coord X, Coord Y, Coord Radius) {
+    Send<TViewNotification_Circle>(Integer(vnDrawCircle), X, Y, Radius);
+}
+void TViewManager::DrawRectangle(Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    Send<TViewNotification_Rect>(Integer(vnDrawRectangle), X1, Y1, X2, Y2);
+}
+void TViewManager::DrawLineOutline(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Width) {
+    Send<TViewNotification_Line>(Integer(vnDrawLineOutline), X1, Y1, X2, Y2, Width);
+}
+void TViewManager::DrawArc(Coord X, Coord Y, double StartAngle, double EndAngle, Coord Radius, Coord Width) {
+    Send<TViewNotification_Arc>(Integer(vnDrawArc), X, Y, StartAngle, EndAngle, Radius, Width);
+}
+void TViewManager::DrawRotatedRect(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord X3, Coord Y3, Coord X4, Coord Y4) {
+    Send<TViewNotification_RotatedRect>(Integer(vnDrawRotatedRect), X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+}
+void TViewManager::DrawFocusRect(Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    Send<TViewNotification_Rect>(Integer(vnDrawFocusRect), X1, Y1, X2, Y2);
+}
+
+void TViewManager::ZoomToBoard(bool RecomputeExtents) {
+    if (!Enabled) return;
+    if (RecomputeExtents && Board) Board->UpdateExtents();
+    Send<TViewNotification_NoParameter>(Integer(vnZoomToBoard));
+}
+
+void TViewManager::ModalEditBegin() { Send<TViewNotification_NoParameter>(Integer(vnModalEditBegin)); }
+void TViewManager::ModalEditEnd() { Send<TViewNotification_NoParameter>(Integer(vnModalEditEnd)); }
+void TViewManager::UpdateViews() { Send<TViewNotification_NoParameter>(Integer(vnUpdateViews)); }
+void TViewManager::SetFilterContrast(Byte Level) {
+    Send<TViewNotification_FilterContrastAdjustment>(Integer(vnSetFilterContrast), Level);
+}
+
+// ---- The board's manager -----------------------------------------------------------------------
+
+TViewManager* CreateViewManager(TBoard& Board) {
+    if (!Board.ViewManager) {
+        Board.ViewManager = new TViewManager(&Board);
+        Board.ViewManager->Enabled = false;
+    }
+    return Board.ViewManager;
+}
+
+void FreeViewManager(TBoard& Board) {
+    if (TViewManager* M = std::exchange(Board.ViewManager, nullptr)) {
+        M->Enabled = false;
+        delete M;
+    }
+}
+
+TViewManager* GetViewManager(const TBoard& Board) { return Board.ViewManager; }
+
+// ---- The model's seams -------------------------------------------------------------------------
+
+namespace {
+
+class TViewManagerSeams final : public TViewServices, public TViewManagerServices {
+public:
+    void Notify(TBoard& Board, TPrimitive& Object, TViewNotice Notice, Integer A, Integer B) override {
+        TViewManager* M = GetViewManager(Board);
+        if (!M) return;
+        switch (Notice) {
+            case TViewNotice::Hide: M->HidePrimitive(&Object); break;
+            case TViewNotice::Show: M->ShowPrimitive(&Object); break;
+            case TViewNotice::Invert: M->InvertPrimitive(&Object); break;
+            case TViewNotice::ScreenDisplay: M->ScreenDisplay(&Object, Byte(A), Byte(B)); break;
+        }
+    }
+    void LayersChanged(TBoard& Board) override {
+        if (TViewManager* M = GetViewManager(Board)) M->LayersChanged();
+    }
+    void RefreshSelectionDisplay(TBoard& Board) override {
+        if (TViewManager* M = GetViewManager(Board)) {
+            M->RefreshSelectionDisplay();
+            M->UpdateNow();
+        }
+    }
+    void SelectionChanged(TBoard& Board, TPrimitive& Object, bool Selected) override {
+        if (TViewManager* M = GetViewManager(Board)) M->SelectionChanged(&Object, Selected);
+    }
+    void RepaintPrimitive(TBoard& Board, TPrimitive& Object) override {
+        if (TViewManager* M = GetViewManager(Board)) M->RepaintPrimitive(&Object);
+    }
+};
+
+TViewManagerSeams Seams;
+
+}  // namespace
+
+void InstallViewManagers() {
+    InstallViewServices(&Seams);
+    InstallViewManagerServices(static_cast<TViewManagerServices*>(&Seams));
+}
+
+void ResetViewManagers() {
+    if (view_services_detail::Installed == &Seams) InstallViewServices(nullptr);
+    if (view_manager_services_detail::Installed == &Seams) ResetViewManagerServices();
+}
+
+}  // namespace trazelle
