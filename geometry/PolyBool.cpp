@@ -1,0 +1,1110 @@
+#include "geometry/PolyBool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+
+#include "geometry/BaseGeometry.h"
+#include "model/Trackobj.h"
+#include "platform/core/Text.h"
+
+namespace trazelle {
+
+namespace polybool {
+namespace {
+
+using i64 = std::int64_t;
+using i128 = __int128;
+
+constexpr double Pi = std::numbers::pi;
+constexpr double TwoPi = 2 * std::numbers::pi;
+
+struct TPt {
+    i64 X = 0;
+    i64 Y = 0;
+    bool operator==(const TPt&) const = default;
+};
+
+bool PointLess(const TPt& A, const TPt& B) { return A.X < B.X || (A.X == B.X && A.Y < B.Y); }
+
+// Into [0, 2 pi).
+double NormRad(double A) {
+    A = std::fmod(A, TwoPi);
+    if (A < 0) A += TwoPi;
+    if (A >= TwoPi) A = 0;
+    return A;
+}
+
+double AngleAbout(double X, double Y, i64 CX, i64 CY) {
+    return NormRad(std::atan2(Y - static_cast<double>(CY), X - static_cast<double>(CX)));
+}
+
+double AngleAbout(const TPt& P, i64 CX, i64 CY) {
+    return NormRad(std::atan2(static_cast<double>(P.Y - CY), static_cast<double>(P.X - CX)));
+}
+
+i64 RoundReal(double V) { return static_cast<i64>(std::llround(V)); }
+
+// Nearest integer to N / D for D > 0, halves away from minus infinity.
+i64 RoundDiv(i128 N, i128 D) {
+    i128 Num = 2 * N + D;
+    i128 Den = 2 * D;
+    i128 Q = Num / Den;
+    if ((Num % Den != 0) && (Num < 0)) --Q;
+    return static_cast<i64>(Q);
+}
+
+// An edge of an input outline in the direction in which the outline runs. Arcs are cut at
+// the top and bottom of their circle, so every arc edge is monotone in Y (which keeps the
+// ray test simple) and spans at most half a turn.
+struct TSeg {
+    TPt P, Q;
+    i64 CX = 0, CY = 0, R = 0;  // R 0: a line
+    bool Ccw = true;
+    bool RightHalf = false;     // arcs: the edge lies right of the centre
+    double A0 = 0;              // arcs: angle of P about the centre (radians)
+    double Sweep = 0;           // arcs: positive sweep in the running direction
+    i64 BX1 = 0, BY1 = 0, BX2 = 0, BY2 = 0;
+    Integer Contour = 0;
+    Byte Owner = 0;
+    bool TouchStart = false;    // the other boundary passes through P
+    bool TouchEnd = false;      // ... through Q
+    bool IsArc() const { return R > 0; }
+};
+
+struct TContourInfo {
+    Integer FirstSeg = 0;
+    Integer EndSeg = 0;
+    Byte Owner = 0;
+    bool LeftInside = false;  // the area lies left of the running direction
+};
+
+struct TCut {
+    Integer Seg;
+    double Param;
+    TPt P;
+};
+
+// A piece of an input edge between two neighbouring cut points.
+struct TPiece {
+    TPt P, Q;
+    Integer Seg = 0;
+    double Sweep = 0;       // arcs
+    Integer Twin = -1;      // the same piece of the other boundary
+    bool TwinSameDir = false;
+    bool RunStart = false;  // starts where the other boundary passes
+    bool EndOnOther = false;  // ends where the other boundary passes
+    bool StartOnOther = false;
+    bool Inside = false;    // lies inside the other area (not shared pieces)
+};
+
+// A piece of the result's boundary, the result lying on its left.
+struct TOutEdge {
+    TPt P, Q;
+    i64 CX = 0, CY = 0, R = 0;
+    bool Ccw = true;
+    double Sweep = 0;
+    double OutAngle = 0;  // heading when leaving P
+    double RevAngle = 0;  // heading when leaving Q backwards along the edge
+    bool Used = false;
+    bool IsArc() const { return R > 0; }
+};
+
+// Area between the chord P-Q and the origin plus the circular segment of an arc.
+double EdgeArea(const TPt& P, const TPt& Q, i64 R, bool Ccw, double Sweep) {
+    double A = 0.5 * (static_cast<double>(P.X) * static_cast<double>(Q.Y) -
+                      static_cast<double>(Q.X) * static_cast<double>(P.Y));
+    if (R > 0) {
+        const double Rd = static_cast<double>(R);
+        const double Seg = 0.5 * Rd * Rd * (Sweep - std::sin(Sweep));
+        A += Ccw ? Seg : -Seg;
+    }
+    return A;
+}
+
+void BoxOf(TSeg& S) {
+    S.BX1 = std::min(S.P.X, S.Q.X);
+    S.BX2 = std::max(S.P.X, S.Q.X);
+    S.BY1 = std::min(S.P.Y, S.Q.Y);
+    S.BY2 = std::max(S.P.Y, S.Q.Y);
+    if (S.IsArc()) {
+        // Monotone in Y: only the leftmost and rightmost points of the circle can widen it.
+        auto Contains = [&S](double Angle) {
+            const double Off = S.Ccw ? NormRad(Angle - S.A0) : NormRad(S.A0 - Angle);
+            return Off > 0 && Off < S.Sweep;
+        };
+        if (Contains(0)) S.BX2 = std::max(S.BX2, S.CX + S.R);
+        if (Contains(Pi)) S.BX1 = std::min(S.BX1, S.CX - S.R);
+        // Rounded cut points may stray a unit off the circle.
+        --S.BX1;
+        --S.BY1;
+        ++S.BX2;
+        ++S.BY2;
+    }
+}
+
+class TLoader {
+public:
+    TLoader(std::vector<TSeg>& ASegs, std::vector<TContourInfo>& AContours)
+        : Segs(ASegs), Contours(AContours) {}
+
+    void AddArea(const TComplexPoly& Area, Byte Owner) {
+        for (const auto& C : Area.Contours) AddContour(*C, Owner);
+    }
+
+private:
+    void AddLine(const TPt& P, const TPt& Q) {
+        if (P == Q) return;
+        TSeg S;
+        S.P = P;
+        S.Q = Q;
+        Push(S);
+    }
+
+    void Push(TSeg& S) {
+        S.Contour = static_cast<Integer>(Contours.size());
+        S.Owner = CurrentOwner;
+        BoxOf(S);
+        Segs.push_back(S);
+    }
+
+    void AddArc(const TPt& P, const TPt& Q, i64 CX, i64 CY, i64 R, bool Ccw, double Sweep) {
+        const double A0 = AngleAbout(P, CX, CY);
+        // Cut at the top (pi / 2) and bottom (3 pi / 2) of the circle.
+        double Offs[2];
+        TPt Pts[2];
+        Integer N = 0;
+        for (const double Crit : {Pi / 2, 3 * Pi / 2}) {
+            const double Off = Ccw ? NormRad(Crit - A0) : NormRad(A0 - Crit);
+            if (Off > 1e-9 && Off < Sweep - 1e-9) {
+                Offs[N] = Off;
+                Pts[N] = Crit < Pi ? TPt{CX, CY + R} : TPt{CX, CY - R};
+                ++N;
+            }
+        }
+        if (N == 2 && Offs[1] < Offs[0]) {
+            std::swap(Offs[0], Offs[1]);
+            std::swap(Pts[0], Pts[1]);
+        }
+        TPt From = P;
+        double FromOff = 0;
+        for (Integer K = 0; K <= N; ++K) {
+            const TPt To = K < N ? Pts[K] : Q;
+            const double ToOff = K < N ? Offs[K] : Sweep;
+            if (!(From == To)) {
+                TSeg S;
+                S.P = From;
+                S.Q = To;
+                S.CX = CX;
+                S.CY = CY;
+                S.R = R;
+                S.Ccw = Ccw;
+                S.A0 = AngleAbout(From, CX, CY);
+                S.Sweep = ToOff - FromOff;
+                const double Mid = S.Ccw ? S.A0 + S.Sweep / 2 : S.A0 - S.Sweep / 2;
+                S.RightHalf = std::cos(Mid) > 0;
+                Push(S);
+            }
+            From = To;
+            FromOff = ToOff;
+        }
+    }
+
+    void AddContour(const TPolygonContour& C, Byte Owner) {
+        CurrentOwner = Owner;
+        TContourInfo Info;
+        Info.Owner = Owner;
+        Info.FirstSeg = static_cast<Integer>(Segs.size());
+        const auto& R = C.Segments;
+        for (Integer K = 0; K < C.Count; ++K) {
+            const TPolySegment& S = R[K];
+            const TPt P{S.Vx, S.Vy};
+            const TPt Q{R[K + 1].Vx, R[K + 1].Vy};
+            if (S.Kind != PolySegmentArc || S.R <= 0) {
+                AddLine(P, Q);
+                continue;
+            }
+            if (!std::isfinite(S.StartAngle) || !std::isfinite(S.EndAngle))
+                throw EPolyBoolError("Arc angles of an outline are not finite");
+            double Span = std::fmod(S.EndAngle - S.StartAngle, 360.0);
+            if (Span <= 0) Span += 360;
+            if (std::fabs(S.EndAngle - S.StartAngle) < 1e-9) {
+                // Equal angles describe no arc: keep the outline closed by the chord.
+                AddLine(P, Q);
+                continue;
+            }
+            const double SA = S.StartAngle * Pi / 180, EA = S.EndAngle * Pi / 180;
+            const double Rd = S.R;
+            const double SX = S.Cx + Rd * std::cos(SA), SY = S.Cy + Rd * std::sin(SA);
+            const double EX = S.Cx + Rd * std::cos(EA), EY = S.Cy + Rd * std::sin(EA);
+            auto Dist = [](const TPt& A, double X, double Y) {
+                return std::hypot(static_cast<double>(A.X) - X, static_cast<double>(A.Y) - Y);
+            };
+            const bool Ccw = Dist(P, SX, SY) + Dist(Q, EX, EY) <= Dist(P, EX, EY) + Dist(Q, SX, SY);
+            double Sweep;
+            if (P == Q) {
+                if (Span <= 180) continue;  // no length
+                Sweep = TwoPi;
+            } else {
+                const double AP = AngleAbout(P, S.Cx, S.Cy), AQ = AngleAbout(Q, S.Cx, S.Cy);
+                Sweep = Ccw ? NormRad(AQ - AP) : NormRad(AP - AQ);
+                if (Sweep <= 0) Sweep = TwoPi;
+            }
+            AddArc(P, Q, S.Cx, S.Cy, S.R, Ccw, Sweep);
+        }
+        Info.EndSeg = static_cast<Integer>(Segs.size());
+        if (Info.EndSeg == Info.FirstSeg) return;
+        double Area = 0;
+        for (Integer K = Info.FirstSeg; K < Info.EndSeg; ++K) {
+            const TSeg& S = Segs[K];
+            Area += EdgeArea(S.P, S.Q, S.R, S.Ccw, S.Sweep);
+        }
+        if (Area == 0) {
+            // An outline without area bounds nothing.
+            Segs.resize(Info.FirstSeg);
+            return;
+        }
+        Info.LeftInside = Area > 0;  // turned into "left is inside" after the nesting test
+        Contours.push_back(Info);
+    }
+
+    std::vector<TSeg>& Segs;
+    std::vector<TContourInfo>& Contours;
+    Byte CurrentOwner = 0;
+};
+
+// Crossings of a ray running from a point towards +X, with the edges of one area kept in
+// horizontal slabs.
+class TRayIndex {
+public:
+    void Build(const std::vector<TSeg>& ASegs, Integer Begin, Integer End) {
+        Segs = &ASegs;
+        Items.clear();
+        Start.clear();
+        if (Begin >= End) {
+            NSlab = 0;
+            return;
+        }
+        i64 Y1 = ASegs[Begin].BY1, Y2 = ASegs[Begin].BY2;
+        for (Integer K = Begin; K < End; ++K) {
+            Y1 = std::min(Y1, ASegs[K].BY1);
+            Y2 = std::max(Y2, ASegs[K].BY2);
+        }
+        Y0 = static_cast<double>(Y1);
+        NSlab = std::clamp<Integer>((End - Begin) / 2, 1, 1 << 20);
+        SlabH = (static_cast<double>(Y2 - Y1) + 1) / NSlab;
+        Start.assign(NSlab + 1, 0);
+        for (Integer K = Begin; K < End; ++K) {
+            const auto [S1, S2] = SlabRange(ASegs[K]);
+            for (Integer J = S1; J <= S2; ++J) ++Start[J + 1];
+        }
+        for (Integer J = 0; J < NSlab; ++J) Start[J + 1] += Start[J];
+        Items.resize(Start[NSlab]);
+        std::vector<Integer> Fill(Start.begin(), Start.end() - 1);
+        for (Integer K = Begin; K < End; ++K) {
+            const auto [S1, S2] = SlabRange(ASegs[K]);
+            for (Integer J = S1; J <= S2; ++J) Items[Fill[J]++] = K;
+        }
+    }
+
+    // Even-odd inside test; the edges of SkipContour do not count.
+    bool Inside(double X, double Y, Integer SkipContour = -1) const {
+        if (NSlab == 0) return false;
+        const Integer J = Slab(Y);
+        if (J < 0 || J >= NSlab) return false;
+        bool In = false;
+        for (Integer I = Start[J]; I < Start[J + 1]; ++I) {
+            const TSeg& S = (*Segs)[Items[I]];
+            if (S.Contour == SkipContour) continue;
+            const double YA = static_cast<double>(std::min(S.P.Y, S.Q.Y));
+            const double YB = static_cast<double>(std::max(S.P.Y, S.Q.Y));
+            if (!(YA <= Y && Y < YB)) continue;
+            double XC;
+            if (S.IsArc()) {
+                const double DY = Y - static_cast<double>(S.CY);
+                const double Rd = static_cast<double>(S.R);
+                const double H = std::sqrt(std::max(0.0, Rd * Rd - DY * DY));
+                XC = S.RightHalf ? static_cast<double>(S.CX) + H : static_cast<double>(S.CX) - H;
+            } else {
+                XC = static_cast<double>(S.P.X) + (Y - static_cast<double>(S.P.Y)) *
+                                                      static_cast<double>(S.Q.X - S.P.X) /
+                                                      static_cast<double>(S.Q.Y - S.P.Y);
+            }
+            if (XC > X) In = !In;
+        }
+        return In;
+    }
+
+private:
+    Integer Slab(double Y) const {
+        const double F = std::floor((Y - Y0) / SlabH);
+        if (F < 0) return -1;
+        if (F >= NSlab) return NSlab;
+        return static_cast<Integer>(F);
+    }
+    std::pair<Integer, Integer> SlabRange(const TSeg& S) const {
+        return {std::clamp<Integer>(Slab(static_cast<double>(S.BY1)), 0, NSlab - 1),
+                std::clamp<Integer>(Slab(static_cast<double>(S.BY2)), 0, NSlab - 1)};
+    }
+
+    const std::vector<TSeg>* Segs = nullptr;
+    double Y0 = 0;
+    double SlabH = 1;
+    Integer NSlab = 0;
+    std::vector<Integer> Start;
+    std::vector<Integer> Items;
+};
+
+class TEngine {
+public:
+    TEngine(const TComplexPoly& First, const TComplexPoly& Second, TBoolOperation AOp)
+        : Op(AOp) {
+        std::size_t Records = 0;
+        for (const TComplexPoly* P : {&First, &Second})
+            for (const auto& C : P->Contours) Records += static_cast<std::size_t>(C->Count);
+        Segs.reserve(Records + Records / 4);
+        TLoader Loader(Segs, Contours);
+        Loader.AddArea(First, 0);
+        NA = static_cast<Integer>(Segs.size());
+        Loader.AddArea(Second, 1);
+    }
+
+    Integer Run(TPolygonContourList& Result, double MinArea) {
+        Intersect();
+        MakePieces();
+        FindShared();
+        Rays[0].Build(Segs, 0, NA);
+        Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()));
+        Nesting();
+        Classify();
+        CollectResultEdges();
+        return Trace(Result, MinArea);
+    }
+
+private:
+    // ---- Cutting ----
+
+    double ParamOf(const TSeg& S, const TPt& P) const {
+        if (!S.IsArc()) {
+            const double DX = static_cast<double>(S.Q.X - S.P.X), DY = static_cast<double>(S.Q.Y - S.P.Y);
+            const double T = (static_cast<double>(P.X - S.P.X) * DX + static_cast<double>(P.Y - S.P.Y) * DY) /
+                             (DX * DX + DY * DY);
+            return std::clamp(T, 0.0, 1.0);
+        }
+        const double A = AngleAbout(P, S.CX, S.CY);
+        double Off = S.Ccw ? NormRad(A - S.A0) : NormRad(S.A0 - A);
+        if (Off > S.Sweep) Off = (Off - S.Sweep < TwoPi - Off) ? S.Sweep : 0;
+        return Off;
+    }
+
+    void ApplyPoint(Integer I, const TPt& P) {
+        TSeg& S = Segs[I];
+        if (P == S.P) {
+            S.TouchStart = true;
+        } else if (P == S.Q) {
+            S.TouchEnd = true;
+        } else {
+            Cuts.push_back({I, ParamOf(S, P), P});
+        }
+    }
+
+    void ApplyBoth(Integer A, Integer B, TPt P) { ApplyPoint(A, P); ApplyPoint(B, P); }
+
+    static i128 Cross(i64 AX, i64 AY, i64 BX, i64 BY) {
+        return static_cast<i128>(AX) * BY - static_cast<i128>(AY) * BX;
+    }
+
+    void OnCollinear(Integer I, const TPt& P) {
+        const TSeg& S = Segs[I];
+        const i128 DX = S.Q.X - S.P.X, DY = S.Q.Y - S.P.Y;
+        const i128 Dot = (P.X - S.P.X) * DX + (P.Y - S.P.Y) * DY;
+        if (Dot >= 0 && Dot <= DX * DX + DY * DY) ApplyPoint(I, P);
+    }
+
+    void LineLine(Integer IA, Integer IB) {
+        const TSeg& A = Segs[IA];
+        const TSeg& B = Segs[IB];
+        const i64 DAX = A.Q.X - A.P.X, DAY = A.Q.Y - A.P.Y;
+        const i64 DBX = B.Q.X - B.P.X, DBY = B.Q.Y - B.P.Y;
+        const i64 WX = B.P.X - A.P.X, WY = B.P.Y - A.P.Y;
+        i128 Den = Cross(DAX, DAY, DBX, DBY);
+        if (Den == 0) {
+            if (Cross(WX, WY, DAX, DAY) != 0) return;  // parallel, apart
+            // Overlapping on one line: each is cut where the other ends.
+            const TPt AP = A.P, AQ = A.Q, BP = B.P, BQ = B.Q;
+            OnCollinear(IA, BP);
+            OnCollinear(IA, BQ);
+            OnCollinear(IB, AP);
+            OnCollinear(IB, AQ);
+            return;
+        }
+        i128 TN = Cross(WX, WY, DBX, DBY);
+        i128 UN = Cross(WX, WY, DAX, DAY);
+        if (Den < 0) {
+            Den = -Den;
+            TN = -TN;
+            UN = -UN;
+        }
+        if (TN < 0 || TN > Den || UN < 0 || UN > Den) return;
+        TPt P;
+        if (TN == 0) P = A.P;
+        else if (TN == Den) P = A.Q;
+        else if (UN == 0) P = B.P;
+        else if (UN == Den) P = B.Q;
+        else P = {A.P.X + RoundDiv(static_cast<i128>(DAX) * TN, Den),
+                  A.P.Y + RoundDiv(static_cast<i128>(DAY) * TN, Den)};
+        ApplyBoth(IA, IB, P);
+    }
+
+    static bool OnArc(const TSeg& S, double X, double Y) {
+        const double A = AngleAbout(X, Y, S.CX, S.CY);
+        const double Off = S.Ccw ? NormRad(A - S.A0) : NormRad(S.A0 - A);
+        const double Tol = 1.5 / static_cast<double>(S.R);
+        return Off <= S.Sweep + Tol || Off >= TwoPi - Tol;
+    }
+
+    // The rounded point, moved onto an end of either edge when within one unit of it.
+    static TPt Snap(double X, double Y, const TSeg& A, const TSeg& B, bool& Snapped) {
+        const TPt P{RoundReal(X), RoundReal(Y)};
+        Snapped = true;
+        for (const TPt* E : {&A.P, &A.Q, &B.P, &B.Q}) {
+            if (std::llabs(E->X - P.X) <= 1 && std::llabs(E->Y - P.Y) <= 1) return *E;
+        }
+        Snapped = false;
+        return P;
+    }
+
+    void ApplyFound(Integer IA, Integer IB, const TRealPoint* Found, Integer N) {
+        TPt Done[2];
+        Integer NDone = 0;
+        for (Integer K = 0; K < N; ++K) {
+            bool Snapped;
+            const TPt P = Snap(Found[K].X, Found[K].Y, Segs[IA], Segs[IB], Snapped);
+            if (NDone == 1 && Done[0] == P) continue;
+            Done[NDone++] = P;
+            ApplyBoth(IA, IB, P);
+        }
+    }
+
+    void LineArc(Integer IL, Integer IC) {
+        const TSeg& L = Segs[IL];
+        const TSeg& C = Segs[IC];
+        const double DX = static_cast<double>(L.Q.X - L.P.X), DY = static_cast<double>(L.Q.Y - L.P.Y);
+        const double FX = static_cast<double>(L.P.X - C.CX), FY = static_cast<double>(L.P.Y - C.CY);
+        const double Rd = static_cast<double>(C.R);
+        const double A = DX * DX + DY * DY;
+        const double Len = std::sqrt(A);
+        // Distance of the centre from the line.
+        const double Dist = std::fabs(DX * FY - DY * FX) / Len;
+        if (Dist > Rd + 1) return;
+        const double TM = -(FX * DX + FY * DY) / A;  // foot of the perpendicular
+        const double H = std::sqrt(std::max(0.0, Rd * Rd - Dist * Dist)) / Len;
+        double Ts[2];
+        Integer NT = 0;
+        if (H * Len < 0.5) {
+            Ts[NT++] = TM;
+        } else {
+            Ts[NT++] = TM - H;
+            Ts[NT++] = TM + H;
+        }
+        const double TolT = 1.0 / Len;
+        TRealPoint Found[2];
+        Integer N = 0;
+        for (Integer K = 0; K < NT; ++K) {
+            const double T = Ts[K];
+            if (T < -TolT || T > 1 + TolT) continue;
+            const double X = static_cast<double>(L.P.X) + T * DX, Y = static_cast<double>(L.P.Y) + T * DY;
+            if (!OnArc(C, X, Y)) continue;
+            bool Snapped;
+            Snap(X, Y, L, C, Snapped);
+            if (!Snapped && (T < 0 || T > 1)) continue;
+            Found[N++] = {X, Y};
+        }
+        ApplyFound(IL, IC, Found, N);
+    }
+
+    void ArcArc(Integer IA, Integer IB) {
+        const TSeg& A = Segs[IA];
+        const TSeg& B = Segs[IB];
+        if (A.CX == B.CX && A.CY == B.CY) {
+            if (A.R != B.R) return;  // concentric
+            // One circle: each is cut where the other ends.
+            const TPt AP = A.P, AQ = A.Q, BP = B.P, BQ = B.Q;
+            if (OnArc(A, static_cast<double>(BP.X), static_cast<double>(BP.Y))) ApplyPoint(IA, BP);
+            if (OnArc(A, static_cast<double>(BQ.X), static_cast<double>(BQ.Y))) ApplyPoint(IA, BQ);
+            if (OnArc(B, static_cast<double>(AP.X), static_cast<double>(AP.Y))) ApplyPoint(IB, AP);
+            if (OnArc(B, static_cast<double>(AQ.X), static_cast<double>(AQ.Y))) ApplyPoint(IB, AQ);
+            return;
+        }
+        const double DX = static_cast<double>(B.CX - A.CX), DY = static_cast<double>(B.CY - A.CY);
+        const double D = std::hypot(DX, DY);
+        const double R1 = static_cast<double>(A.R), R2 = static_cast<double>(B.R);
+        if (D > R1 + R2 + 1 || D < std::fabs(R1 - R2) - 1) return;
+        const double AL = (D * D + R1 * R1 - R2 * R2) / (2 * D);
+        const double H = std::sqrt(std::max(0.0, R1 * R1 - AL * AL));
+        const double UX = DX / D, UY = DY / D;
+        const double MX = static_cast<double>(A.CX) + AL * UX, MY = static_cast<double>(A.CY) + AL * UY;
+        TRealPoint Cand[2] = {{MX - H * UY, MY + H * UX}, {MX + H * UY, MY - H * UX}};
+        const Integer NC = H < 0.5 ? 1 : 2;
+        TRealPoint Found[2];
+        Integer N = 0;
+        for (Integer K = 0; K < NC; ++K) {
+            if (OnArc(A, Cand[K].X, Cand[K].Y) && OnArc(B, Cand[K].X, Cand[K].Y)) Found[N++] = Cand[K];
+        }
+        ApplyFound(IA, IB, Found, N);
+    }
+
+    void IntersectPair(Integer IA, Integer IB) {
+        const bool AArc = Segs[IA].IsArc(), BArc = Segs[IB].IsArc();
+        if (!AArc && !BArc) LineLine(IA, IB);
+        else if (!AArc) LineArc(IA, IB);
+        else if (!BArc) LineArc(IB, IA);
+        else ArcArc(IA, IB);
+    }
+
+    // Every edge of the first area against the edges of the second whose boxes meet its own,
+    // found through a uniform grid over the second area's edges.
+    void Intersect() {
+        const Integer N = static_cast<Integer>(Segs.size());
+        const Integer NB = N - NA;
+        if (NA == 0 || NB == 0) return;
+        i64 X1 = Segs[NA].BX1, Y1 = Segs[NA].BY1, X2 = Segs[NA].BX2, Y2 = Segs[NA].BY2;
+        for (Integer K = NA; K < N; ++K) {
+            X1 = std::min(X1, Segs[K].BX1);
+            Y1 = std::min(Y1, Segs[K].BY1);
+            X2 = std::max(X2, Segs[K].BX2);
+            Y2 = std::max(Y2, Segs[K].BY2);
+        }
+        const double W = static_cast<double>(X2 - X1) + 1, H = static_cast<double>(Y2 - Y1) + 1;
+        const double Cells = std::max(1.0, static_cast<double>(NB));
+        Integer GX = std::clamp<Integer>(static_cast<Integer>(std::sqrt(Cells * W / H)), 1, 4096);
+        Integer GY = std::clamp<Integer>(static_cast<Integer>(Cells / GX), 1, 4096);
+        const double CW = W / GX, CH = H / GY;
+        auto CellX = [&](i64 X) {
+            return std::clamp<Integer>(static_cast<Integer>(static_cast<double>(X - X1) / CW), 0, GX - 1);
+        };
+        auto CellY = [&](i64 Y) {
+            return std::clamp<Integer>(static_cast<Integer>(static_cast<double>(Y - Y1) / CH), 0, GY - 1);
+        };
+        std::vector<Integer> Start(static_cast<std::size_t>(GX) * GY + 1, 0);
+        for (Integer K = NA; K < N; ++K) {
+            const TSeg& S = Segs[K];
+            for (Integer CY = CellY(S.BY1); CY <= CellY(S.BY2); ++CY)
+                for (Integer CX = CellX(S.BX1); CX <= CellX(S.BX2); ++CX) ++Start[CY * GX + CX + 1];
+        }
+        for (std::size_t J = 1; J < Start.size(); ++J) Start[J] += Start[J - 1];
+        std::vector<Integer> Items(Start.back());
+        {
+            std::vector<Integer> Fill(Start.begin(), Start.end() - 1);
+            for (Integer K = NA; K < N; ++K) {
+                const TSeg& S = Segs[K];
+                for (Integer CY = CellY(S.BY1); CY <= CellY(S.BY2); ++CY)
+                    for (Integer CX = CellX(S.BX1); CX <= CellX(S.BX2); ++CX) Items[Fill[CY * GX + CX]++] = K;
+            }
+        }
+        std::vector<Integer> Stamp(NB, -1);
+        for (Integer IA = 0; IA < NA; ++IA) {
+            const TSeg& A = Segs[IA];
+            if (A.BX2 < X1 || A.BX1 > X2 || A.BY2 < Y1 || A.BY1 > Y2) continue;
+            for (Integer CY = CellY(A.BY1); CY <= CellY(A.BY2); ++CY) {
+                for (Integer CX = CellX(A.BX1); CX <= CellX(A.BX2); ++CX) {
+                    const Integer C = CY * GX + CX;
+                    for (Integer J = Start[C]; J < Start[C + 1]; ++J) {
+                        const Integer IB = Items[J];
+                        if (Stamp[IB - NA] == IA) continue;
+                        Stamp[IB - NA] = IA;
+                        const TSeg& B = Segs[IB];
+                        if (B.BX2 < A.BX1 || B.BX1 > A.BX2 || B.BY2 < A.BY1 || B.BY1 > A.BY2) continue;
+                        IntersectPair(IA, IB);
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- Pieces ----
+
+    void MakePieces() {
+        std::sort(Cuts.begin(), Cuts.end(), [](const TCut& A, const TCut& B) {
+            return A.Seg < B.Seg || (A.Seg == B.Seg && A.Param < B.Param);
+        });
+        Pieces.reserve(Segs.size() + Cuts.size());
+        std::size_t C = 0;
+        for (const TContourInfo& Info : Contours) {
+            for (Integer I = Info.FirstSeg; I < Info.EndSeg; ++I) {
+                const TSeg& S = Segs[I];
+                const TSeg& Prev = Segs[I == Info.FirstSeg ? Info.EndSeg - 1 : I - 1];
+                const TSeg& Next = Segs[I + 1 == Info.EndSeg ? Info.FirstSeg : I + 1];
+                bool OnOther = S.TouchStart || Prev.TouchEnd;
+                bool RunStart = OnOther || I == Info.FirstSeg;
+                TPt From = S.P;
+                double FromParam = 0;
+                auto Emit = [&](const TPt& To, double ToParam, bool EndOn) {
+                    if (From == To) return;
+                    TPiece P;
+                    P.P = From;
+                    P.Q = To;
+                    P.Seg = I;
+                    P.Sweep = S.IsArc() ? std::max(0.0, ToParam - FromParam) : 0;
+                    P.RunStart = RunStart;
+                    P.StartOnOther = OnOther;
+                    P.EndOnOther = EndOn;
+                    RunStart = OnOther = true;  // later pieces start at a cut
+                    Pieces.push_back(P);
+                    From = To;
+                    FromParam = ToParam;
+                };
+                for (; C < Cuts.size() && Cuts[C].Seg == I; ++C) Emit(Cuts[C].P, Cuts[C].Param, true);
+                Emit(S.Q, S.IsArc() ? S.Sweep : 1.0, S.TouchEnd || Next.TouchStart);
+            }
+        }
+    }
+
+    struct TKey {
+        i64 CX, CY, R, X1, Y1, X2, Y2;
+        auto operator<=>(const TKey&) const = default;
+    };
+
+    TKey KeyOf(const TPiece& P) const {
+        const TSeg& S = Segs[P.Seg];
+        if (!S.IsArc()) {
+            const TPt& A = PointLess(P.P, P.Q) ? P.P : P.Q;
+            const TPt& B = PointLess(P.P, P.Q) ? P.Q : P.P;
+            return {0, 0, 0, A.X, A.Y, B.X, B.Y};
+        }
+        const TPt& A = S.Ccw ? P.P : P.Q;
+        const TPt& B = S.Ccw ? P.Q : P.P;
+        return {S.CX, S.CY, S.R, A.X, A.Y, B.X, B.Y};
+    }
+
+    // Pieces lying on both boundaries are paired; only pieces with both ends on the other
+    // boundary can be.
+    void FindShared() {
+        std::vector<std::pair<TKey, Integer>> Keys;
+        for (Integer I = 0; I < static_cast<Integer>(Pieces.size()); ++I)
+            if (Pieces[I].StartOnOther && Pieces[I].EndOnOther) Keys.push_back({KeyOf(Pieces[I]), I});
+        std::sort(Keys.begin(), Keys.end());
+        for (std::size_t G = 0; G < Keys.size();) {
+            std::size_t E = G + 1;
+            while (E < Keys.size() && Keys[E].first == Keys[G].first) ++E;
+            if (E - G >= 2) {
+                Integer First = -1, Second = -1;
+                for (std::size_t K = G; K < E; ++K) {
+                    const Integer I = Keys[K].second;
+                    if (Segs[Pieces[I].Seg].Owner == 0) {
+                        if (First < 0) First = I;
+                    } else if (Second < 0) {
+                        Second = I;
+                    }
+                }
+                if (First >= 0 && Second >= 0) {
+                    TPiece& A = Pieces[First];
+                    TPiece& B = Pieces[Second];
+                    A.Twin = Second;
+                    B.Twin = First;
+                    A.TwinSameDir = B.TwinSameDir = A.P == B.P;
+                }
+            }
+            G = E;
+        }
+    }
+
+    // ---- Classification ----
+
+    TRealPoint TestPoint(const TPiece& P) const {
+        const TSeg& S = Segs[P.Seg];
+        if (S.IsArc() && P.Sweep > 0) {
+            const double A = AngleAbout(P.P, S.CX, S.CY) + (S.Ccw ? P.Sweep / 2 : -P.Sweep / 2);
+            const double Rd = static_cast<double>(S.R);
+            return {static_cast<double>(S.CX) + Rd * std::cos(A), static_cast<double>(S.CY) + Rd * std::sin(A)};
+        }
+        return {0.5 * static_cast<double>(P.P.X + P.Q.X), 0.5 * static_cast<double>(P.P.Y + P.Q.Y)};
+    }
+
+    // An outline bounds its area on its left when it runs counter-clockwise and lies inside
+    // an even number of the area's other outlines (an outer boundary), or runs clockwise
+    // inside an odd number (a hole).
+    void Nesting() {
+        for (Integer C = 0; C < static_cast<Integer>(Contours.size()); ++C) {
+            TContourInfo& Info = Contours[C];
+            const TSeg& S = Segs[Info.FirstSeg];
+            TPiece P;
+            P.P = S.P;
+            P.Q = S.Q;
+            P.Seg = Info.FirstSeg;
+            P.Sweep = S.Sweep;
+            const TRealPoint T = TestPoint(P);
+            const bool Odd = Rays[Info.Owner].Inside(T.X, T.Y, C);
+            Info.LeftInside = Info.LeftInside != Odd;
+        }
+    }
+
+    // A piece's relation to the other area can change only where the other boundary passes,
+    // so one test serves every piece up to the next such point.
+    void Classify() {
+        bool Current = false;
+        bool Need = true;
+        Integer LastContour = -1;
+        for (TPiece& P : Pieces) {
+            const TSeg& S = Segs[P.Seg];
+            if (S.Contour != LastContour) {
+                LastContour = S.Contour;
+                Need = true;
+            }
+            if (P.Twin >= 0) {
+                Need = true;
+                continue;
+            }
+            if (Need || P.RunStart) {
+                const TRealPoint T = TestPoint(P);
+                Current = Rays[1 - S.Owner].Inside(T.X, T.Y);
+                Need = false;
+            }
+            P.Inside = Current;
+        }
+    }
+
+    bool Apply(bool A, bool B) const {
+        switch (Op) {
+            case boUnion: return A || B;
+            case boIntersection: return A && B;
+            case boDifference: return A && !B;
+            case boXor: return A != B;
+        }
+        return false;
+    }
+
+    static double Heading(const TPt& From, const TPt& To, const TSeg& S, bool Ccw) {
+        if (!S.IsArc())
+            return NormRad(std::atan2(static_cast<double>(To.Y - From.Y), static_cast<double>(To.X - From.X)));
+        const double A = AngleAbout(From, S.CX, S.CY);
+        return NormRad(Ccw ? A + Pi / 2 : A - Pi / 2);
+    }
+
+    void CollectResultEdges() {
+        for (const TPiece& P : Pieces) {
+            const TSeg& S = Segs[P.Seg];
+            const bool OwnLeft = Contours[S.Contour].LeftInside;
+            bool AL, BL, AR, BR;
+            if (P.Twin >= 0) {
+                if (S.Owner != 0) continue;  // the pair is taken once, from the first area
+                const TPiece& T = Pieces[P.Twin];
+                const bool TwinLeft = Contours[Segs[T.Seg].Contour].LeftInside;
+                AL = OwnLeft;
+                AR = !AL;
+                BL = P.TwinSameDir ? TwinLeft : !TwinLeft;
+                BR = !BL;
+            } else if (S.Owner == 0) {
+                AL = OwnLeft;
+                AR = !AL;
+                BL = BR = P.Inside;
+            } else {
+                BL = OwnLeft;
+                BR = !BL;
+                AL = AR = P.Inside;
+            }
+            const bool RL = Apply(AL, BL), RR = Apply(AR, BR);
+            if (RL == RR) continue;
+            TOutEdge E;
+            E.P = RL ? P.P : P.Q;
+            E.Q = RL ? P.Q : P.P;
+            if (S.IsArc() && P.Sweep > 0) {
+                E.CX = S.CX;
+                E.CY = S.CY;
+                E.R = S.R;
+                E.Ccw = RL ? S.Ccw : !S.Ccw;
+                E.Sweep = P.Sweep;
+            }
+            const TSeg& G = E.IsArc() ? S : LineSeg;
+            E.OutAngle = Heading(E.P, E.Q, G, E.Ccw);
+            E.RevAngle = Heading(E.Q, E.P, G, !E.Ccw);
+            Out.push_back(E);
+        }
+    }
+
+    // ---- Tracing ----
+
+    // The next edge leaving the end of edge I: the first one clockwise from the way back, so
+    // that regions touching at a vertex stay separate outlines.
+    Integer NextEdge(Integer I, Integer StartEdge) const {
+        const TOutEdge& E = Out[I];
+        auto Lo = std::lower_bound(Order.begin(), Order.end(), E.Q,
+                                   [this](Integer K, const TPt& P) { return PointLess(Out[K].P, P); });
+        auto Hi = Lo;
+        while (Hi != Order.end() && Out[*Hi].P == E.Q) ++Hi;
+        const Integer N = static_cast<Integer>(Hi - Lo);
+        if (N == 0) return -1;
+        // Largest heading below the way back, else the largest of all.
+        Integer Pick = N - 1;
+        for (Integer K = N - 1; K >= 0; --K) {
+            if (Out[Lo[K]].OutAngle < E.RevAngle) {
+                Pick = K;
+                break;
+            }
+        }
+        const Integer Ideal = Lo[Pick];
+        if (Ideal == StartEdge || !Out[Ideal].Used) return Ideal;
+        for (Integer Step = 1; Step < N; ++Step) {
+            const Integer K = Lo[(Pick - Step + N) % N];
+            if (!Out[K].Used || K == StartEdge) return K;
+        }
+        return -1;
+    }
+
+    static bool Mergeable(const TOutEdge& A, const TOutEdge& B) {
+        if (A.IsArc() != B.IsArc()) return false;
+        if (!A.IsArc()) {
+            const i128 C = static_cast<i128>(A.Q.X - A.P.X) * (B.Q.Y - B.P.Y) -
+                           static_cast<i128>(A.Q.Y - A.P.Y) * (B.Q.X - B.P.X);
+            const i128 D = static_cast<i128>(A.Q.X - A.P.X) * (B.Q.X - B.P.X) +
+                           static_cast<i128>(A.Q.Y - A.P.Y) * (B.Q.Y - B.P.Y);
+            return C == 0 && D > 0;
+        }
+        return A.CX == B.CX && A.CY == B.CY && A.R == B.R && A.Ccw == B.Ccw &&
+               A.Sweep + B.Sweep < TwoPi - 1e-6;
+    }
+
+    static void MergeInto(TOutEdge& A, const TOutEdge& B) {
+        A.Q = B.Q;
+        A.Sweep += B.Sweep;
+    }
+
+    Integer Trace(TPolygonContourList& Result, double MinArea) {
+        Order.resize(Out.size());
+        for (Integer K = 0; K < static_cast<Integer>(Out.size()); ++K) Order[K] = K;
+        std::sort(Order.begin(), Order.end(), [this](Integer A, Integer B) {
+            const TOutEdge& EA = Out[A];
+            const TOutEdge& EB = Out[B];
+            if (!(EA.P == EB.P)) return PointLess(EA.P, EB.P);
+            return EA.OutAngle < EB.OutAngle;
+        });
+        Integer Made = 0;
+        std::vector<TOutEdge> Walk;
+        for (const Integer StartEdge : Order) {
+            if (Out[StartEdge].Used) continue;
+            Walk.clear();
+            Integer I = StartEdge;
+            bool Closed = false;
+            while (true) {
+                Out[I].Used = true;
+                TOutEdge E = Out[I];
+                if (!Walk.empty() && Mergeable(Walk.back(), E)) MergeInto(Walk.back(), E);
+                else Walk.push_back(E);
+                const Integer Next = NextEdge(I, StartEdge);
+                if (Next < 0) break;
+                if (Next == StartEdge) {
+                    Closed = Out[I].Q == Out[StartEdge].P;
+                    break;
+                }
+                if (Out[Next].Used) break;
+                I = Next;
+            }
+            if (!Closed) continue;  // a broken chain bounds nothing
+            while (Walk.size() > 2 && Mergeable(Walk.back(), Walk.front())) {
+                TOutEdge Last = Walk.back();
+                Walk.pop_back();
+                MergeInto(Last, Walk.front());
+                Walk.front() = Last;
+            }
+            if (Walk.size() < 2) continue;
+            double Area = 0;
+            for (const TOutEdge& E : Walk) Area += EdgeArea(E.P, E.Q, E.R, E.Ccw, E.Sweep);
+            if (std::fabs(Area) <= MinArea || Area == 0) continue;
+            auto C = std::make_unique<TPolygonContour>();
+            C->Count = static_cast<Integer>(Walk.size());
+            C->Segments.resize(Walk.size() + 1);
+            for (std::size_t K = 0; K < Walk.size(); ++K) {
+                const TOutEdge& E = Walk[K];
+                TPolySegment& R = C->Segments[K];
+                R.Vx = static_cast<Coord>(E.P.X);
+                R.Vy = static_cast<Coord>(E.P.Y);
+                if (E.IsArc()) {
+                    R.Kind = PolySegmentArc;
+                    R.Cx = static_cast<Coord>(E.CX);
+                    R.Cy = static_cast<Coord>(E.CY);
+                    R.R = static_cast<Integer>(E.R);
+                    double A1 = AngleAbout(E.P, E.CX, E.CY) * 180 / Pi;
+                    double A2 = AngleAbout(E.Q, E.CX, E.CY) * 180 / Pi;
+                    R.StartAngle = E.Ccw ? A1 : A2;
+                    R.EndAngle = E.Ccw ? A2 : A1;
+                }
+            }
+            C->Segments[Walk.size()].Vx = C->Segments[0].Vx;
+            C->Segments[Walk.size()].Vy = C->Segments[0].Vy;
+            Result.push_back(std::move(C));
+            ++Made;
+        }
+        return Made;
+    }
+
+    TBoolOperation Op;
+    std::vector<TSeg> Segs;
+    std::vector<TContourInfo> Contours;
+    Integer NA = 0;
+    std::vector<TCut> Cuts;
+    std::vector<TPiece> Pieces;
+    TRayIndex Rays[2];
+    std::vector<TOutEdge> Out;
+    std::vector<Integer> Order;
+    TSeg LineSeg;  // stands for every straight edge in Heading
+};
+
+}  // namespace
+}  // namespace polybool
+
+// ---------------------------------------------------------------------------------------------
+
+void TComplexPoly::AddContour(std::span<const TPolySegment> Segs, Integer Count) {
+    if (Count < 0 || static_cast<std::size_t>(Count) >= Segs.size())
+        throw EPolySegmentError("Outline count outside its records");
+    if (Count < 1) return;
+    auto C = std::make_unique<TPolygonContour>();
+    C->Count = Count;
+    C->Segments.assign(Segs.begin(), Segs.begin() + Count + 1);
+    Contours.push_back(std::move(C));
+}
+
+Integer PolygonBoolean(const TComplexPoly& First, const TComplexPoly& Second,
+                       TBoolOperation Operation, TPolygonContourList& Result, double MinArea) {
+    if (Operation < boUnion || Operation > boXor)
+        throw EPolyBoolError("Unknown Boolean operation " + std::to_string(static_cast<int>(Operation)));
+    polybool::TEngine Engine(First, Second, Operation);
+    return Engine.Run(Result, MinArea);
+}
+
+double ContourArea(std::span<const TPolySegment> Segs, Integer Count) {
+    if (Count < 0 || static_cast<std::size_t>(Count) >= Segs.size())
+        throw EPolySegmentError("Outline count outside its records");
+    double A = 0;
+    for (Integer K = 0; K < Count; ++K) {
+        const TPolySegment& S = Segs[K];
+        const TPolySegment& N = Segs[K + 1];
+        A += 0.5 * (static_cast<double>(S.Vx) * N.Vy - static_cast<double>(N.Vx) * S.Vy);
+        if (S.Kind != PolySegmentArc || S.R <= 0 || std::fabs(S.EndAngle - S.StartAngle) < 1e-9) continue;
+        double Span = std::fmod(S.EndAngle - S.StartAngle, 360.0);
+        if (Span <= 0) Span += 360;
+        if (S.Vx == N.Vx && S.Vy == N.Vy && Span <= 180) continue;
+        double Phi = Span * polybool::Pi / 180;
+        const double SA = S.StartAngle * polybool::Pi / 180;
+        const double SX = S.Cx + S.R * std::cos(SA), SY = S.Cy + S.R * std::sin(SA);
+        const double EA = S.EndAngle * polybool::Pi / 180;
+        const double EX = S.Cx + S.R * std::cos(EA), EY = S.Cy + S.R * std::sin(EA);
+        const bool Ccw = std::hypot(S.Vx - SX, S.Vy - SY) + std::hypot(N.Vx - EX, N.Vy - EY) <=
+                         std::hypot(S.Vx - EX, S.Vy - EY) + std::hypot(N.Vx - SX, N.Vy - SY);
+        if (S.Vx != N.Vx || S.Vy != N.Vy) {
+            // The sweep between the vertices themselves, as the Boolean operations see it.
+            const double AP = std::atan2(double(S.Vy) - S.Cy, double(S.Vx) - S.Cx);
+            const double AQ = std::atan2(double(N.Vy) - S.Cy, double(N.Vx) - S.Cx);
+            Phi = std::fmod(Ccw ? AQ - AP : AP - AQ, 2 * polybool::Pi);
+            if (Phi <= 0) Phi += 2 * polybool::Pi;
+        }
+        const double Seg = 0.5 * static_cast<double>(S.R) * S.R * (Phi - std::sin(Phi));
+        A += Ccw ? Seg : -Seg;
+    }
+    return A;
+}
+
+double ContourListArea(const TPolygonContourList& List) {
+    double A = 0;
+    for (const auto& C : List) A += ContourArea(C->Segments, C->Count);
+    return A;
+}
+
+TBoolOperation BoolOperationFromName(std::string_view Name) {
+    const std::string N = platform::Trim(Name);
+    if (platform::SameText(N, "Intersection")) return boIntersection;
+    if (platform::SameText(N, "Difference")) return boDifference;
+    if (platform::SameText(N, "Xor")) return boXor;
+    return boUnion;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TBoolOperator::TBoolOperator(TBoard* ABoard, std::span<const TPolySegment> FirstSegs,
+                             Integer FirstCount, std::span<const TPolySegment> SecondSegs,
+                             Integer SecondCount, TBoolOperation AOperation)
+    : Board(ABoard), Operation(AOperation), FirstPrimitives(skSTree), SecondPrimitives(skSTree) {
+    First.AddContour(FirstSegs, FirstCount);
+    Second.AddContour(SecondSegs, SecondCount);
+}
+
+TBoolOperator::~TBoolOperator() {
+    FirstPrimitives.Clear();
+    SecondPrimitives.Clear();
+}
+
+bool TBoolOperator::Execute(TPolygonContourList& List) {
+    const bool Made = PolygonBoolean(First, Second, Operation, List, MinimumResultArea) > 0;
+    FirstPrimitives.Clear();
+    SecondPrimitives.Clear();
+    Pieces.clear();
+    return Made;
+}
+
+TArc* TBoolOperator::CreateArcPiece(TContainer& Container, Coord CX, Coord CY, Coord Radius,
+                                    double StartAngle, double EndAngle) {
+    if (std::fabs(EndAngle - StartAngle) < 0.001) return nullptr;
+    auto A = std::make_unique<TArc>();
+    A->SetBoard(Board);
+    A->XCenter = CX;
+    A->YCenter = CY;
+    A->Radius = Radius;
+    A->StartAngle = StartAngle;
+    A->EndAngle = EndAngle;
+    A->Width = 1;
+    A->Validate();
+    TArc* Result = A.get();
+    Pieces.push_back(std::move(A));
+    Container.Add(Result);
+    return Result;
+}
+
+TTrack* TBoolOperator::CreateTrackPiece(TContainer& Container, Coord X1, Coord Y1, Coord X2,
+                                        Coord Y2) {
+    if (X1 == X2 && Y1 == Y2) return nullptr;
+    auto T = std::make_unique<TTrack>();
+    T->SetBoard(Board);
+    T->X1 = X1;
+    T->Y1 = Y1;
+    T->X2 = X2;
+    T->Y2 = Y2;
+    T->Width = 1;
+    TTrack* Result = T.get();
+    Pieces.push_back(std::move(T));
+    Container.Add(Result);
+    return Result;
+}
+
+namespace {
+bool RunOperation(TBoard* Board, std::span<const TPolySegment> FirstSegs, Integer FirstCount,
+                  std::span<const TPolySegment> SecondSegs, Integer SecondCount,
+                  TPolygonContourList* List, TBoolOperation Op) {
+    if (List == nullptr || Board == nullptr) return false;
+    TBoolOperator Operator(Board, FirstSegs, FirstCount, SecondSegs, SecondCount, Op);
+    return Operator.Execute(*List);
+}
+}  // namespace
+
+bool PolygonUnion(TBoard* Board, std::span<const TPolySegment> FirstSegs, Integer FirstCount,
+                  std::span<const TPolySegment> SecondSegs, Integer SecondCount,
+                  TPolygonContourList* List) {
+    return RunOperation(Board, FirstSegs, FirstCount, SecondSegs, SecondCount, List, boUnion);
+}
+
+bool PolygonIntersection(TBoard* Board, std::span<const TPolySegment> FirstSegs,
+                         Integer FirstCount, std::span<const TPolySegment> SecondSegs,
+                         Integer SecondCount, TPolygonContourList* List) {
+    return RunOperation(Board, FirstSegs, FirstCount, SecondSegs, SecondCount, List,
+                        boIntersection);
+}
+
+bool PolygonDifference(TBoard* Board, std::span<const TPolySegment> FirstSegs, Integer FirstCount,
+                       std::span<const TPolySegment> SecondSegs, Integer SecondCount,
+                       TPolygonContourList* List) {
+    return RunOperation(Board, FirstSegs, FirstCount, SecondSegs, SecondCount, List,
+                        boDifference);
+}
+
+}  // namespace trazelle

@@ -1,0 +1,141 @@
+// Boolean operations on polygon outlines: union, intersection, difference (first minus
+// second) and exclusive or of two areas, each given as one or more closed outlines of line
+// and arc records (TPolySegment). Arcs stay arcs. An area is the even-odd region of its
+// outlines, so an outline lying inside another is a hole; outlines of one area may touch at
+// vertices but must not cross.
+//
+// The operator cuts every edge of each area where it meets the other area's boundary, finds
+// the pieces both boundaries share, decides for every piece on which of its sides the result
+// lies and chains the pieces that separate the result from the rest into closed outlines:
+// outer boundaries counter-clockwise, holes clockwise, each separate from the others (two
+// regions touching at a vertex come out as two outlines). Result outlines grow as needed;
+// nothing is limited to the 500 vertices of a stored polygon outline.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "geometry/PolyTools.h"
+#include "model/BaseType.h"
+#include "model/Contain.h"
+#include "platform/core/Exception.h"
+
+namespace trazelle {
+
+class TBoard;
+class TArc;
+class TTrack;
+class TPrimitive;
+
+enum TBoolOperation : Integer {
+    boUnion = 1,
+    boIntersection = 2,
+    boDifference = 3,  // first minus second
+    boXor = 4,
+};
+
+// How a piece of one area's boundary lies against the other area.
+enum TEdgeClass : Byte {
+    ecNotClassified = 0,
+    ecInside = 4,
+    ecOutside = 8,
+    ecShared = 12,  // the same piece lies on both boundaries
+};
+
+// Bad outline counts, operation codes outside 1..4 and coordinates that are not finite.
+class EPolyBoolError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// One closed outline: records 0 to Count - 1 are its vertices (each with the edge that leaves
+// it), record Count repeats record 0 as a line vertex. Segments holds Count + 1 records.
+struct TPolygonContour {
+    std::vector<TPolySegment> Segments;
+    Integer Count = 0;
+
+    std::span<const TPolySegment> Records() const { return Segments; }
+};
+
+using TPolygonContourList = std::vector<std::unique_ptr<TPolygonContour>>;
+
+// An area: a list of outlines (holes are the outlines lying inside an odd number of others).
+class TComplexPoly {
+public:
+    // Copies records 0 to Count of an outline; a count outside the records raises
+    // EPolySegmentError. Outlines with fewer than one edge are ignored.
+    void AddContour(std::span<const TPolySegment> Segs, Integer Count);
+    void Clear() { Contours.clear(); }
+    bool Empty() const { return Contours.empty(); }
+
+    TPolygonContourList Contours;
+};
+
+// The combined area of First and Second as outlines appended to Result. Outlines whose
+// absolute area is MinArea or less are left out. Answers the number of outlines appended.
+Integer PolygonBoolean(const TComplexPoly& First, const TComplexPoly& Second,
+                       TBoolOperation Operation, TPolygonContourList& Result,
+                       double MinArea = 0);
+
+// The area of an outline, positive when it runs counter-clockwise; arcs are measured exactly.
+double ContourArea(std::span<const TPolySegment> Segs, Integer Count);
+// The area of a list of outlines as the even-odd region they make, assuming they do not
+// cross (holes run the other way round from the outline around them): the sum of the signed
+// areas.
+double ContourListArea(const TPolygonContourList& List);
+
+// The operation named "Union", "Intersection", "Difference" or "Xor" (without regard to case
+// and surrounding blanks); any other name selects the union.
+TBoolOperation BoolOperationFromName(std::string_view Name);
+
+// One Boolean operation between two stored polygon outlines on a board.
+class TBoolOperator {
+public:
+    // Results of 20 square mils or less are slivers and are dropped.
+    static constexpr double MinimumResultArea = 2000000000.0;
+
+    TBoolOperator(TBoard* ABoard, std::span<const TPolySegment> FirstSegs, Integer FirstCount,
+                  std::span<const TPolySegment> SecondSegs, Integer SecondCount,
+                  TBoolOperation AOperation);
+    virtual ~TBoolOperator();
+    TBoolOperator(const TBoolOperator&) = delete;
+    TBoolOperator& operator=(const TBoolOperator&) = delete;
+
+    // Appends the result outlines to List; true when at least one was appended.
+    bool Execute(TPolygonContourList& List);
+
+    // A temporary arc (width 1) on Board added to Container, owned by the operator; nil when
+    // the angles differ by less than 0.001 degrees.
+    virtual TArc* CreateArcPiece(TContainer& Container, Coord CX, Coord CY, Coord Radius,
+                                 double StartAngle, double EndAngle);
+    // A temporary track (width 1) on Board added to Container, owned by the operator; nil for
+    // a track without length.
+    virtual TTrack* CreateTrackPiece(TContainer& Container, Coord X1, Coord Y1, Coord X2,
+                                     Coord Y2);
+
+    TBoard* Board = nullptr;  // not owned
+    TBoolOperation Operation;
+    TComplexPoly First;
+    TComplexPoly Second;
+    TContainer FirstPrimitives;
+    TContainer SecondPrimitives;
+
+private:
+    std::vector<std::unique_ptr<TPrimitive>> Pieces;
+};
+
+// Each runs one operation of the two stored outlines into List. Nothing happens (false) when
+// List or Board is missing; otherwise true when List received an outline.
+bool PolygonUnion(TBoard* Board, std::span<const TPolySegment> FirstSegs, Integer FirstCount,
+                  std::span<const TPolySegment> SecondSegs, Integer SecondCount,
+                  TPolygonContourList* List);
+bool PolygonIntersection(TBoard* Board, std::span<const TPolySegment> FirstSegs,
+                         Integer FirstCount, std::span<const TPolySegment> SecondSegs,
+                         Integer SecondCount, TPolygonContourList* List);
+bool PolygonDifference(TBoard* Board, std::span<const TPolySegment> FirstSegs, Integer FirstCount,
+                       std::span<const TPolySegment> SecondSegs, Integer SecondCount,
+                       TPolygonContourList* List);
+
+}  // namespace trazelle

@@ -1,0 +1,422 @@
+#include "geometry/PolyBool.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "model/Boardobj.h"
+#include "model/Trackobj.h"
+
+using namespace trazelle;
+
+namespace {
+
+struct TV {
+    Coord X, Y;
+};
+
+// A closed outline of lines through the points.
+std::vector<TPolySegment> LineOutline(const std::vector<TV>& Pts) {
+    std::vector<TPolySegment> S(Pts.size() + 1);
+    for (std::size_t K = 0; K <= Pts.size(); ++K) {
+        S[K].Vx = Pts[K % Pts.size()].X;
+        S[K].Vy = Pts[K % Pts.size()].Y;
+    }
+    return S;
+}
+
+std::vector<TPolySegment> Rect(Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    return LineOutline({{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}});
+}
+
+// A full circle as one arc record from 0 to 360 degrees.
+std::vector<TPolySegment> Circle(Coord CX, Coord CY, Coord R) {
+    std::vector<TPolySegment> S(2);
+    S[0] = {PolySegmentArc, CX + R, CY, CX, CY, R, 0, 360};
+    S[1].Vx = CX + R;
+    S[1].Vy = CY;
+    return S;
+}
+
+TComplexPoly Area(std::initializer_list<std::vector<TPolySegment>> Outlines) {
+    TComplexPoly P;
+    for (const auto& O : Outlines) P.AddContour(O, static_cast<Integer>(O.size()) - 1);
+    return P;
+}
+
+TPolygonContourList Combine(const TComplexPoly& A, const TComplexPoly& B, TBoolOperation Op) {
+    TPolygonContourList L;
+    PolygonBoolean(A, B, Op, L);
+    return L;
+}
+
+// Even-odd membership of a point in the result.
+bool InResult(const TPolygonContourList& L, Integer X, Integer Y) {
+    bool In = false;
+    for (const auto& C : L)
+        if (PointInPolySegments(C->Segments, C->Count, X, Y)) In = !In;
+    return In;
+}
+
+bool HasArc(const TPolygonContourList& L) {
+    for (const auto& C : L)
+        for (Integer K = 0; K < C->Count; ++K)
+            if (C->Segments[K].Kind == PolySegmentArc) return true;
+    return false;
+}
+
+Integer VertexCount(const TPolygonContourList& L) {
+    Integer N = 0;
+    for (const auto& C : L) N += C->Count;
+    return N;
+}
+
+constexpr double Unit = 10000.0;  // one mil
+
+}  // namespace
+
+// Two 2x2 mil squares overlapping by a quarter of their area.
+TEST(PolyBool, OverlappingSquares) {
+    const auto A = Area({Rect(0, 0, 20000, 20000)});
+    const auto B = Area({Rect(10000, 10000, 30000, 30000)});
+    struct {
+        TBoolOperation Op;
+        double AreaMils;
+        std::size_t Contours;
+        Integer Vertices;
+    } Cases[] = {
+        {boUnion, 7, 1, 8}, {boIntersection, 1, 1, 4}, {boDifference, 3, 1, 6}, {boXor, 6, 2, 12}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Op);
+        const auto L = Combine(A, B, C.Op);
+        EXPECT_EQ(L.size(), C.Contours);
+        EXPECT_EQ(VertexCount(L), C.Vertices);
+        EXPECT_DOUBLE_EQ(ContourListArea(L), C.AreaMils * Unit * Unit);
+        for (const auto& Contour : L) EXPECT_GT(ContourArea(Contour->Segments, Contour->Count), 0);
+    }
+}
+
+// Disjoint, identical, nested, sharing an edge, touching at a vertex.
+TEST(PolyBool, DegenerateInputs) {
+    const auto Big = Area({Rect(0, 0, 40000, 40000)});
+    const auto Small = Area({Rect(10000, 10000, 20000, 20000)});
+    const auto Far = Area({Rect(50000, 0, 60000, 10000)});
+    const auto Right = Area({Rect(40000, 0, 60000, 40000)});     // shares the edge x = 40000
+    const auto Partial = Area({Rect(40000, 10000, 50000, 20000)});  // shares part of it
+    const auto Corner = Area({Rect(40000, 40000, 50000, 50000)});   // touches at one vertex
+    const double U2 = Unit * Unit;
+    struct {
+        const char* Name;
+        const TComplexPoly* A;
+        const TComplexPoly* B;
+        TBoolOperation Op;
+        double AreaMils;
+        std::size_t Contours;
+    } Cases[] = {
+        {"disjoint union", &Big, &Far, boUnion, 17, 2},
+        {"disjoint intersection", &Big, &Far, boIntersection, 0, 0},
+        {"disjoint difference", &Big, &Far, boDifference, 16, 1},
+        {"identical union", &Big, &Big, boUnion, 16, 1},
+        {"identical intersection", &Big, &Big, boIntersection, 16, 1},
+        {"identical difference", &Big, &Big, boDifference, 0, 0},
+        {"identical xor", &Big, &Big, boXor, 0, 0},
+        {"inside union", &Big, &Small, boUnion, 16, 1},
+        {"inside intersection", &Big, &Small, boIntersection, 1, 1},
+        {"inside difference", &Big, &Small, boDifference, 15, 2},
+        {"outside minus inside", &Small, &Big, boDifference, 0, 0},
+        {"shared edge union", &Big, &Right, boUnion, 24, 1},
+        {"shared edge intersection", &Big, &Right, boIntersection, 0, 0},
+        {"shared edge xor", &Big, &Right, boXor, 24, 1},
+        {"partly shared union", &Big, &Partial, boUnion, 17, 1},
+        {"partly shared difference", &Big, &Partial, boDifference, 16, 1},
+        {"corner union", &Big, &Corner, boUnion, 17, 2},
+        {"corner intersection", &Big, &Corner, boIntersection, 0, 0},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const auto L = Combine(*C.A, *C.B, C.Op);
+        EXPECT_EQ(L.size(), C.Contours);
+        EXPECT_DOUBLE_EQ(ContourListArea(L), C.AreaMils * U2);
+    }
+    // The union of two rectangles sharing an edge is one rectangle: the shared edge and the
+    // collinear joints are gone.
+    EXPECT_EQ(VertexCount(Combine(Big, Right, boUnion)), 4);
+    // The hole comes out clockwise.
+    const auto Holed = Combine(Big, Small, boDifference);
+    ASSERT_EQ(Holed.size(), 2u);
+    EXPECT_LT(std::min(ContourArea(Holed[0]->Segments, Holed[0]->Count),
+                       ContourArea(Holed[1]->Segments, Holed[1]->Count)),
+              0);
+}
+
+// ---- The exact oracle: unions of grid cells ----
+
+namespace {
+
+using TCellSet = std::set<std::pair<int, int>>;
+
+// The boundary of a set of cells as outlines with the set on their left (outer boundaries
+// counter-clockwise, holes clockwise); regions touching at a corner stay separate.
+TComplexPoly CellsToArea(const TCellSet& Cells, Coord Size, Coord Offset) {
+    struct TE {
+        int X1, Y1, X2, Y2;
+        bool Used = false;
+    };
+    std::vector<TE> Edges;
+    std::multimap<std::pair<int, int>, std::size_t> From;
+    auto In = [&](int X, int Y) { return Cells.count({X, Y}) > 0; };
+    for (const auto& [X, Y] : Cells) {
+        if (!In(X, Y - 1)) Edges.push_back({X, Y, X + 1, Y});
+        if (!In(X + 1, Y)) Edges.push_back({X + 1, Y, X + 1, Y + 1});
+        if (!In(X, Y + 1)) Edges.push_back({X + 1, Y + 1, X, Y + 1});
+        if (!In(X - 1, Y)) Edges.push_back({X, Y + 1, X, Y});
+    }
+    for (std::size_t K = 0; K < Edges.size(); ++K) From.insert({{Edges[K].X1, Edges[K].Y1}, K});
+    TComplexPoly P;
+    for (std::size_t S = 0; S < Edges.size(); ++S) {
+        if (Edges[S].Used) continue;
+        std::vector<TV> Pts;
+        std::size_t K = S;
+        while (!Edges[K].Used) {
+            TE& E = Edges[K];
+            E.Used = true;
+            Pts.push_back({Offset + E.X1 * Size, Offset + E.Y1 * Size});
+            const int DX = E.X2 - E.X1, DY = E.Y2 - E.Y1;
+            // At a corner shared by two regions, turn right to stay in this region.
+            std::size_t Next = K;
+            int Best = 99;
+            auto [Lo, Hi] = From.equal_range({E.X2, E.Y2});
+            for (auto It = Lo; It != Hi; ++It) {
+                const TE& N = Edges[It->second];
+                const int NX = N.X2 - N.X1, NY = N.Y2 - N.Y1;
+                const int Turn = DX * NY - DY * NX;  // 1 left, -1 right, 0 straight
+                const int Rank = Turn < 0 ? 0 : Turn == 0 ? 1 : 2;
+                if (!N.Used && Rank < Best) {
+                    Best = Rank;
+                    Next = It->second;
+                }
+            }
+            if (Next == K) break;
+            K = Next;
+        }
+        const auto O = LineOutline(Pts);
+        P.AddContour(O, static_cast<Integer>(O.size()) - 1);
+    }
+    return P;
+}
+
+// Blocks of Scale x Scale fine cells at positions Offset + Scale * i of a random coarse set.
+TCellSet RandomBlocks(std::mt19937& Rng, int N, int Scale, int Offset, double Density) {
+    std::bernoulli_distribution Take(Density);
+    TCellSet S;
+    for (int X = 0; X < N; ++X)
+        for (int Y = 0; Y < N; ++Y)
+            if (Take(Rng))
+                for (int I = 0; I < Scale; ++I)
+                    for (int J = 0; J < Scale; ++J) S.insert({Offset + X * Scale + I, Offset + Y * Scale + J});
+    return S;
+}
+
+}  // namespace
+
+TEST(PolyBool, GridOracle) {
+    constexpr Coord Cell = 5000;  // fine cell edge
+    constexpr int N = 10;
+    for (const unsigned Seed : {1u, 2u, 3u, 17u, 99u, 2024u, 31337u, 4242u}) {
+        for (const int Shift : {0, 1}) {  // the second area on the same blocks or half a block off
+            SCOPED_TRACE(testing::Message() << "seed " << Seed << " shift " << Shift);
+            std::mt19937 Rng(Seed);
+            const double Density = 0.35 + 0.1 * (Seed % 4);
+            const TCellSet SA = RandomBlocks(Rng, N, 2, 0, Density);
+            const TCellSet SB = RandomBlocks(Rng, N, 2, Shift, Density);
+            const auto A = CellsToArea(SA, Cell, 0);
+            const auto B = CellsToArea(SB, Cell, 0);
+            for (const TBoolOperation Op : {boUnion, boIntersection, boDifference, boXor}) {
+                SCOPED_TRACE(Op);
+                const auto L = Combine(A, B, Op);
+                long Expected = 0;
+                bool Mismatch = false;
+                for (int X = 0; X <= 2 * N + 1 && !Mismatch; ++X) {
+                    for (int Y = 0; Y <= 2 * N + 1; ++Y) {
+                        const bool InA = SA.count({X, Y}) > 0, InB = SB.count({X, Y}) > 0;
+                        const bool Want = Op == boUnion          ? InA || InB
+                                          : Op == boIntersection ? InA && InB
+                                          : Op == boDifference   ? InA && !InB
+                                                                 : InA != InB;
+                        Expected += Want;
+                        const bool Got = InResult(L, X * Cell + Cell / 2, Y * Cell + Cell / 2);
+                        if (Got != Want) {
+                            ADD_FAILURE() << "cell " << X << "," << Y << " expected " << Want;
+                            Mismatch = true;
+                            break;
+                        }
+                    }
+                }
+                EXPECT_DOUBLE_EQ(ContourListArea(L), static_cast<double>(Expected) * Cell * Cell);
+            }
+        }
+    }
+}
+
+// ---- Arcs ----
+
+TEST(PolyBool, CircleAndSquare) {
+    // The square's edges meet the circle at integer points (R, 0) and (0, R).
+    const Coord R = 100000;
+    const auto C = Area({Circle(0, 0, R)});
+    const auto S = Area({Rect(0, 0, 2 * R, 2 * R)});
+    const double Pi = std::numbers::pi, R2 = double(R) * R;
+    struct {
+        TBoolOperation Op;
+        double Expected;
+    } Cases[] = {{boUnion, Pi * R2 * 0.75 + 4 * R2},
+                 {boIntersection, Pi * R2 / 4},
+                 {boDifference, Pi * R2 * 0.75},
+                 {boXor, Pi * R2 * 0.5 + 4 * R2}};
+    for (const auto& K : Cases) {
+        SCOPED_TRACE(K.Op);
+        const auto L = Combine(C, S, K.Op);
+        ASSERT_FALSE(L.empty());
+        EXPECT_TRUE(HasArc(L));
+        EXPECT_NEAR(ContourListArea(L), K.Expected, VertexCount(L));
+    }
+}
+
+TEST(PolyBool, TwoCircles) {
+    // Radius 5 r at (-3 r, 0) and (3 r, 0): the circles meet at (0, +-4 r).
+    const Coord U = 20000, R = 5 * U;
+    const auto A = Area({Circle(-3 * U, 0, R)});
+    const auto B = Area({Circle(3 * U, 0, R)});
+    const double Rd = R, D = 6.0 * U;
+    const double Lens = 2 * Rd * Rd * std::acos(D / (2 * Rd)) - D / 2 * std::sqrt(4 * Rd * Rd - D * D);
+    const double Disc = std::numbers::pi * Rd * Rd;
+    struct {
+        TBoolOperation Op;
+        double Expected;
+        std::size_t Contours;
+    } Cases[] = {{boUnion, 2 * Disc - Lens, 1},
+                 {boIntersection, Lens, 1},
+                 {boDifference, Disc - Lens, 1},
+                 {boXor, 2 * (Disc - Lens), 2}};
+    for (const auto& K : Cases) {
+        SCOPED_TRACE(K.Op);
+        const auto L = Combine(A, B, K.Op);
+        EXPECT_EQ(L.size(), K.Contours);
+        for (const auto& C : L)
+            for (Integer I = 0; I < C->Count; ++I) EXPECT_EQ(C->Segments[I].Kind, PolySegmentArc);
+        EXPECT_NEAR(ContourListArea(L), K.Expected, VertexCount(L));
+    }
+    // The lens's points on the axis lie inside, the far sides outside.
+    const auto Lens2 = Combine(A, B, boIntersection);
+    EXPECT_TRUE(InResult(Lens2, 0, 0));
+    EXPECT_FALSE(InResult(Lens2, -3 * U, 0));
+}
+
+// An arc passing 0 degrees (300 to 60) with a chord: a D shape, kept whole by a union with a
+// disjoint square and cut cleanly by a square across its arc.
+TEST(PolyBool, ArcPassingZero) {
+    const Coord R = 100000;
+    const double H = R * std::sqrt(3.0) / 2;
+    const Coord Hy = static_cast<Coord>(std::lround(H));
+    std::vector<TPolySegment> D(3);
+    D[0] = {PolySegmentArc, R / 2, -Hy, 0, 0, R, 300, 60};
+    D[1].Vx = R / 2;
+    D[1].Vy = Hy;
+    D[2] = D[0];
+    D[2].Kind = PolySegmentLine;
+    TComplexPoly Shape;
+    Shape.AddContour(D, 2);
+    const double Expected = ContourArea(D, 2);
+    EXPECT_NEAR(Expected, double(R) * R / 2 * (std::numbers::pi / 3 * 2 - std::sin(std::numbers::pi / 3 * 2)), 1e6);
+    const auto U = Combine(Shape, Area({Rect(-3 * R, 0, -2 * R, R)}), boUnion);
+    EXPECT_NEAR(ContourListArea(U), Expected + double(R) * R, 4);
+    EXPECT_TRUE(HasArc(U));
+    // The X axis halves the D.
+    const auto Half = Combine(Shape, Area({Rect(0, 0, 2 * R, 2 * R)}), boIntersection);
+    ASSERT_EQ(Half.size(), 1u);
+    EXPECT_NEAR(ContourListArea(Half), Expected / 2, 1e3);
+}
+
+// ---- Large results and errors ----
+
+TEST(PolyBool, ResultsLongerThanAStoredOutline) {
+    // A comb of 300 teeth over a bar: its union has more than 1000 vertices, all kept.
+    std::vector<TV> Comb;
+    const int Teeth = 300;
+    for (int K = 0; K < Teeth; ++K) {
+        Comb.push_back({K * 20000, 0});
+        Comb.push_back({K * 20000 + 10000, 0});
+        Comb.push_back({K * 20000 + 10000, 50000});
+        Comb.push_back({K * 20000 + 20000, 50000});
+    }
+    Comb.back().X -= 10000;
+    Comb.push_back({Teeth * 20000 - 10000, 100000});
+    Comb.push_back({0, 100000});
+    const auto A = Area({LineOutline(Comb)});
+    const auto Bar = Area({Rect(-10000, 90000, Teeth * 20000, 200000)});
+    const auto L = Combine(A, Bar, boDifference);
+    ASSERT_EQ(L.size(), 1u);
+    EXPECT_GT(L[0]->Count, 1000);
+    EXPECT_DOUBLE_EQ(ContourListArea(L), ContourArea(LineOutline(Comb), Integer(Comb.size())) -
+                                             double(Teeth * 20000 - 10000) * 10000);
+}
+
+TEST(PolyBool, BadInputIsRefused) {
+    auto Sq = Rect(0, 0, 10, 10);
+    TComplexPoly P;
+    EXPECT_THROW(P.AddContour(Sq, 5), EPolySegmentError);
+    EXPECT_THROW(P.AddContour(Sq, -1), EPolySegmentError);
+    P.AddContour(Sq, 4);
+    TPolygonContourList L;
+    EXPECT_THROW(PolygonBoolean(P, P, static_cast<TBoolOperation>(7), L), EPolyBoolError);
+    auto C = Circle(0, 0, 1000);
+    C[0].EndAngle = std::nan("");
+    TComplexPoly Q;
+    Q.AddContour(C, 1);
+    EXPECT_THROW(PolygonBoolean(P, Q, boUnion, L), EPolyBoolError);
+    EXPECT_TRUE(L.empty());
+}
+
+TEST(PolyBool, BoardOperations) {
+    TBoard Board;
+    const auto A = Rect(0, 0, 200000, 200000);
+    const auto B = Rect(100000, 100000, 300000, 300000);
+    TPolygonContourList L;
+    EXPECT_FALSE(PolygonUnion(nullptr, A, 4, B, 4, &L));
+    EXPECT_FALSE(PolygonUnion(&Board, A, 4, B, 4, nullptr));
+    EXPECT_TRUE(L.empty());
+    EXPECT_TRUE(PolygonIntersection(&Board, A, 4, B, 4, &L));
+    ASSERT_EQ(L.size(), 1u);
+    EXPECT_DOUBLE_EQ(ContourListArea(L), 1e10);
+    // Slivers of 20 square mils or less are dropped: a 4 x 5 mil overlap is exactly that.
+    L.clear();
+    EXPECT_FALSE(PolygonIntersection(&Board, A, 4, Rect(160000, 150000, 250000, 250000), 4, &L));
+    EXPECT_TRUE(PolygonIntersection(&Board, A, 4, Rect(159999, 150000, 250000, 250000), 4, &L));
+    L.clear();
+    EXPECT_TRUE(PolygonDifference(&Board, A, 4, B, 4, &L));
+    EXPECT_DOUBLE_EQ(ContourListArea(L), 3e10);
+
+    TBoolOperator Op(&Board, A, 4, B, 4, boXor);
+    TContainer Scratch(skLinkedList);
+    EXPECT_EQ(Op.CreateArcPiece(Scratch, 0, 0, 1000, 10, 10.0005), nullptr);
+    EXPECT_EQ(Op.CreateTrackPiece(Scratch, 5, 5, 5, 5), nullptr);
+    TArc* Arc = Op.CreateArcPiece(Scratch, 0, 0, 1000, 10, 20);
+    ASSERT_NE(Arc, nullptr);
+    EXPECT_EQ(Arc->Width, 1);
+    EXPECT_EQ(Scratch.Count(), 1);
+    Scratch.Clear();
+}
+
+TEST(PolyBool, OperationNames) {
+    EXPECT_EQ(BoolOperationFromName("Union"), boUnion);
+    EXPECT_EQ(BoolOperationFromName(" intersection "), boIntersection);
+    EXPECT_EQ(BoolOperationFromName("DIFFERENCE"), boDifference);
+    EXPECT_EQ(BoolOperationFromName("xor"), boXor);
+    EXPECT_EQ(BoolOperationFromName("XOr"), boXor);
+    EXPECT_EQ(BoolOperationFromName("Subtract"), boUnion);
+}
