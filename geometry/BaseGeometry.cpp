@@ -92,7 +92,13 @@ double AngleOfPoint(double PX, double PY, double CX, double CY) {
 
 bool IsAngleInArc(double StartAngle, double EndAngle, double Angle) {
     if (Angle == StartAngle || Angle == EndAngle) return true;
-    if (StartAngle <= EndAngle) return StartAngle - 0.001 <= Angle && Angle <= EndAngle + 0.001;
+    if (StartAngle <= EndAngle) {
+        // 0 and 360 are one direction: a span ending at 360 holds 0 (the direction
+        // AngleOfPoint gives for its end point), one starting at 0 holds 360.
+        auto In = [&](double A) { return StartAngle - 0.001 <= A && A <= EndAngle + 0.001; };
+        return In(Angle) || In(Angle + 360) || In(Angle - 360);
+    }
+    // The span passes 0 and so holds both 0 and 360.
     return Angle <= EndAngle + 0.001 || Angle >= StartAngle - 0.001;
 }
 

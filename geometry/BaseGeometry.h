@@ -73,7 +73,8 @@ double CosDeg(double Degrees);
 double SinDeg(double Degrees);
 // Direction of P seen from C, in [0, 360); the centre itself gives 270.
 double AngleOfPoint(double PX, double PY, double CX, double CY);
-// Angles normalised by the caller; a span with equal ends is one direction only.
+// Angles normalised by the caller; a span with equal ends is one direction only; 0 and 360
+// are the same direction.
 bool IsAngleInArc(double StartAngle, double EndAngle, double Angle);
 TRealPoint PointOnCircleAtAngle(double CX, double CY, double Angle, double R);
 

@@ -1,6 +1,7 @@
 #include "model/Boardobj.h"
 
 #include "model/LayerStack.h"
+#include "model/Selection.h"
 #include "model/ServerHelpers.h"
 #include "server/ModuleServices.h"
 #include "server/ViewServices.h"
@@ -38,11 +39,16 @@ TBoard::TBoard(TBoardDocument* ADocument) : Document(ADocument) {
     LayerStack = new TLayerStack(this);
     DrillPairs = new TLayerPairList(this);
     MechanicalPairs = new TMechanicalLayerPairs;
+    Selection = new TSelectedObjects(this);
+    SelectionHistory = new TSelectionHistory(this);
     SetDefaults();
 }
 
 TBoard::~TBoard() {
     ForgetSuppressedBoard(this);
+    // The members are about to be freed: nothing is deselected or recorded on the way.
+    SelectionHistory->Recording = false;
+    Selection->ForgetAll();
     delete LayerStack;
     LayerStack = nullptr;
     delete DrillPairs;  // frees each pair with the list
@@ -52,6 +58,10 @@ TBoard::~TBoard() {
     for (auto& Index : SpatialIndex) Index.reset();
     for (auto& List : RuleLists) List->Clear();
     FreeAllPrimitives();
+    delete SelectionHistory;
+    SelectionHistory = nullptr;
+    delete Selection;
+    Selection = nullptr;
 }
 
 void TBoard::WriteState(TStateImage& Image) const {
@@ -301,6 +311,11 @@ void TBoard::FreeList(TPrimitive*& Head) {
 }
 
 void TBoard::FreeAllPrimitives() {
+    // The index names the objects and writes into them as it lets go (their spatial node), so
+    // it is emptied while they are still alive. The selection names them too.
+    for (auto& Index : SpatialIndex)
+        if (Index) Index->Clear();
+    if (Selection) Selection->ForgetAll();
     // The component's designator and comment texts are freed from the text lists; groups free
     // only their child containers, so every object is freed exactly once.
     FreeList(Classes);
@@ -323,8 +338,6 @@ void TBoard::FreeAllPrimitives() {
         FreeList(Texts[L]);
         FreeList(Pads[L]);
     }
-    for (auto& Index : SpatialIndex)
-        if (Index) Index->Clear();
     Released.clear();
 }
 

@@ -4,6 +4,7 @@
 #include "geometry/BaseGeometry.h"
 #include "model/Boardobj.h"
 #include "model/Padobj.h"
+#include "model/UndoRobot.h"
 #include "model/UnitText.h"
 #include "platform/core/Text.h"
 #include "server/ComponentDialogServices.h"
@@ -262,10 +263,8 @@ void TComp::IterateChildren(const TChildProc& Proc, ObjectSet Objects) const {
 TPad* TComp::FindPadByName(std::string_view Name) const {
     TPad* Found = nullptr;
     ForEachChild([&](TPrimitive* C) {
-        if (!Found && C->ObjectId == ePadObject) {
-            auto* P = static_cast<TPad*>(C);
-            if (P->Name.View() == Name) Found = P;
-        }
+        if (Found || C->ObjectId != ePadObject) return;
+        if (auto* P = dynamic_cast<TPad*>(C); P && P->Name.View() == Name) Found = P;
     });
     return Found;
 }
@@ -357,7 +356,12 @@ bool TComp::Validate() {
     CompValidating = true;
     UpdateLayersUsed();
     Layer = (Layer == eBottomLayer || Layer == eBottomOverlay) ? eBottomLayer : eTopLayer;
-    // Each child pad brings its rule values up to date in its own Validate below.
+    // Every child pad brings its cached values up to date (its stack and the maxima, which
+    // fetch the rule values not yet known).
+    ForEachChild([](TPrimitive* C) {
+        if (C->ObjectId != ePadObject) return;
+        if (const auto* Pad = dynamic_cast<const TPad*>(C)) Pad->RefreshCache();
+    });
 
     // The rectangle of the children turned back to rotation 0. The children are measured in
     // that position and then restored exactly from their state blocks, so that repeated
@@ -818,5 +822,48 @@ TCompTextServices CompTextServices;
 }
 
 void InstallCompTextServices() { InstallTextComponentServices(&CompTextServices); }
+
+// ---------------------------------------------------------------------------------------------
+// What undo records together with a primitive: a group's children (components, dimensions,
+// coordinate markers), a text's string, a component's pattern name and its two texts.
+
+namespace {
+
+class TCompUndoSubjectServices : public TUndoSubjectServices {
+public:
+    void GetChildren(TPrimitive& Group, std::vector<TPrimitive*>& Children) override {
+        // The container's children only: a component's texts are answered separately.
+        if (const auto* G = dynamic_cast<const TGroup*>(&Group)) G->ForEachChild([&Children](TPrimitive* C) {
+            Children.push_back(C);
+        });
+    }
+    TVariableLengthString* GetTextString(TPrimitive& Text) override {
+        auto* T = Text.ObjectId == eTextObject ? dynamic_cast<TText*>(&Text) : nullptr;
+        return T ? &T->Text : nullptr;
+    }
+    TVariableLengthString* GetPatternName(TPrimitive& Component) override {
+        TComp* C = AsComp(Component);
+        return C ? &C->Pattern : nullptr;
+    }
+    TPrimitive* GetDesignator(TPrimitive& Component) override {
+        TComp* C = AsComp(Component);
+        return C ? C->Designator.get() : nullptr;
+    }
+    TPrimitive* GetComment(TPrimitive& Component) override {
+        TComp* C = AsComp(Component);
+        return C ? C->Comment.get() : nullptr;
+    }
+
+private:
+    static TComp* AsComp(TPrimitive& P) {
+        return P.ObjectId == eComponentObject ? dynamic_cast<TComp*>(&P) : nullptr;
+    }
+};
+
+TCompUndoSubjectServices CompUndoSubjectServices;
+
+}  // namespace
+
+void InstallCompUndoSubjectServices() { InstallUndoSubjectServices(&CompUndoSubjectServices); }
 
 }  // namespace trazelle

@@ -195,5 +195,8 @@ public:
 };
 
 void InstallCompTextServices();
+// Installs what undo asks of groups, texts and components (children, strings, the
+// component's pattern name and texts); InstallGroupOwnerServices calls it.
+void InstallCompUndoSubjectServices();
 
 }  // namespace trazelle

@@ -492,9 +492,17 @@ bool TGroupOwnerServices::IsComponentText(TComp* Component, const TPrimitive* Te
     return Component->IsOwnText(Text);
 }
 
+bool TGroupOwnerServices::GetComponentDesignator(TComp* Component, std::string& Text) {
+    Text.clear();
+    if (!Component || !IsObjectReference(Component) || !Component->Designator) return false;
+    Text = Component->Designator->GetText();
+    return true;
+}
+
 void InstallGroupOwnerServices() {
     InstallOwnerServices(&GroupOwnerServices);
     InstallCompTextServices();
+    InstallCompUndoSubjectServices();
 }
 
 }  // namespace trazelle

@@ -192,6 +192,7 @@ public:
     TNet* GetPolygonNet(TPoly* Polygon) override;
     Byte GetDimensionKind(TDimension* Dimension) override;
     bool IsComponentText(TComp* Component, const TPrimitive* Text) override;
+    bool GetComponentDesignator(TComp* Component, std::string& Text) override;
 };
 
 // Installs the group unit's owner services and the components' answers for their texts

@@ -3,6 +3,7 @@
 #include "model/Boardobj.h"
 #include "model/Events.h"
 #include "model/LayerStack.h"
+#include "model/Selection.h"
 #include "model/ServerHelpers.h"
 #include "model/UnitText.h"
 #include "query/QueryServices.h"
@@ -219,13 +220,23 @@ void TPrimitive::SetEnabled(bool Value) { PutEnableFlags(enDisabled, !Value); }
 
 void TPrimitive::SetSelected(bool Value) {
     if (GetSelected() == Value) return;
-    // The selection set (a later unit) takes over the bookkeeping and the view notices; until
-    // the board has one, the bit alone records the selection. Only a member can be selected.
-    if (Value) {
-        if (GetInBoard() && Board) SetSelectedBit(true);
-    } else if (Board) {
-        SetSelectedBit(false);
+    // The board's selection set keeps the bookkeeping and sends the view notice; without one
+    // the bit alone records the selection. Only a member can be selected.
+    if (!Board || (Value && !GetInBoard())) return;
+    TSelectedObjects* Set = Board->Selection;
+    if (!Set) {
+        SetSelectedBit(Value);
+        return;
     }
+    // A bit set without the set knowing (undo puts bits back directly) is brought in line.
+    if (Set->Contains(this) == Value) {
+        SetSelectedBit(Value);
+        return;
+    }
+    if (Value)
+        Set->Add(this);
+    else
+        Set->Remove(this);
 }
 
 void TPrimitive::SetInBoard(bool V) {

@@ -259,9 +259,12 @@ bool TArc::GetSnapPoints(TCoordinates& Points) const {
         Points.Add(P.X, P.Y, Layer);
     };
     Add(StartAngle);
+    // 0 and 360 are one direction: an arc ending at 360 gets no second point at 0.
+    auto SameDirection = [](double A, double B) { return A == B || (A == 0 && B == 360); };
     for (Integer I = 0; I < 8; ++I) {
         const double A = I * 45.0;
-        if (IsAngleInArc(StartAngle, EndAngle, A) && A != StartAngle && A != EndAngle) Add(A);
+        if (IsAngleInArc(StartAngle, EndAngle, A) && !SameDirection(A, StartAngle) && !SameDirection(A, EndAngle))
+            Add(A);
     }
     if (!IsFullCircle()) Add(EndAngle);
     return true;

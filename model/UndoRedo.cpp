@@ -80,6 +80,15 @@ struct TOwnerLinks {
     }
 };
 
+// Keys a board member again in its board's area index (nothing for objects the index does not
+// hold). The old layer comes from the snapshot taken before the patch, and an entry left in
+// another layer's index is found all the same.
+void Reindex(TContainedObject* Target) {
+    auto* P = dynamic_cast<TPrimitive*>(Target);
+    if (!P || !P->Board || !P->GetInBoard() || !TBoard::IsSpatiallyIndexed(*P)) return;
+    P->Board->ReindexAfterLayerChange(P);
+}
+
 bool IsGroupToValidateKind(TObjectId Id) {
     switch (Id) {
         case eNetObject: case eComponentObject: case ePolyObject: case eDimensionObject: case eCoordinateObject:
@@ -93,6 +102,10 @@ bool IsGroupToValidateKind(TObjectId Id) {
 
 TUndoRedo* GetBoardUndoRedo(const TBoard* Board) {
     if (!Board) return nullptr;
+    // The history belongs to the board's document; a board without one (or a document that
+    // keeps none) is answered from the histories made for it directly.
+    if (TBoardDocument* D = Board->GetDocument())
+        if (TUndoRedo* History = D->GetUndoRedo()) return History;
     const auto& Map = Histories();
     const auto It = Map.find(Board);
     return It == Map.end() ? nullptr : It->second;
@@ -227,6 +240,9 @@ void TUndoRedoModify::Apply(TUndoRedo& /*History*/) {
     std::vector<Byte> Bytes;
     for (const TBytePatch& Patch : Patches) WritePatch(Patch, Scratch, Bytes);
     P->SetSelectedBit(Selected);
+    // The board's area index keys each object by the rectangle it had when it was indexed:
+    // what moved (the primitive, and a group's children) is keyed again by its place now.
+    for (const TBytePatch& Patch : Patches) Reindex(Patch.Target);
     P->RestoreOwnerMemberships();
     NotifyView(*P, TViewNotice::Show);
     DispatchPCBEvent(P, nullptr, TPCBEventCode::EndModify, nullptr);

@@ -265,7 +265,9 @@ private:
     std::unordered_map<TPrimitive*, std::unique_ptr<TPrimitive>> Kept;
 };
 
-// The history of the board's document; nil when the board has none.
+// The history of the board's document (TBoardDocument::GetUndoRedo); for a board whose
+// document has none, or a board without a document, the history made for the board; nil when
+// there is neither.
 TUndoRedo* GetBoardUndoRedo(const TBoard* Board);
 
 }  // namespace trazelle

@@ -10,6 +10,7 @@
 namespace trazelle {
 
 class TPrimitive;
+class TUndoRedo;
 class IPCBGraphicalViewInterface;
 
 class TBoardDocument {
@@ -25,6 +26,9 @@ public:
     virtual void SetModified(bool /*Value*/) {}
     // The first of the document's views that is a graphical view; nil when none.
     virtual IPCBGraphicalViewInterface* GetGraphicalView() { return nullptr; }
+    // The undo history of the document's board (the document owns it and frees it before the
+    // board); nil when the document keeps none.
+    virtual TUndoRedo* GetUndoRedo() { return nullptr; }
 
     // Footprint libraries: the current footprint mirrors the board's members.
     // True while the footprint itself moves its primitives to or from the board.

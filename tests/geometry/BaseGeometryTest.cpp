@@ -68,6 +68,9 @@ TEST(Angles, AngleOfPointAndArcSpans) {
         {350, 10, 0, true}, {10, 350, 0, false}, {45, 45, 45.0005, true}, {45, 45, 46, false},
         {350, 10, 355, true}, {350, 10, 20, false}, {0, 360, 200, true}, {10, 20, 20.0009, true},
         {10, 20, 20.002, false},
+        // 0 and 360 are one direction, at either end of a span that does not pass 0.
+        {270, 360, 0, true}, {0, 90, 360, true}, {0, 0, 360, true}, {270, 359.9995, 0, true},
+        {90, 180, 0, false}, {90, 180, 360, false}, {10, 350, 360, false}, {270, 359.99, 0, false},
     };
     for (const S& C : Cases)
         EXPECT_EQ(IsAngleInArc(C.Start, C.End, C.Angle), C.In) << C.Start << ".." << C.End << " " << C.Angle;
@@ -128,6 +131,8 @@ TEST(Distances, TolerantPointTests) {
     EXPECT_FALSE(PointOnArc(Arc, 0, 1000, 50));     // outside the span
     const TRealArc Unnormal{0, 0, 1000, 710, 370};  // 350 .. 10 once normalised
     EXPECT_TRUE(PointOnArc(Unnormal, 1000, 0, 0));
+    // The end point of an arc ending at 360 lies on it (seen from the centre it is at 0).
+    EXPECT_TRUE(PointOnArc(TRealArc{0, 0, 1000, 270, 360}, 1000, 0, 50));
 }
 
 TEST(Boxes, OverlapSensesOfTheTolerance) {

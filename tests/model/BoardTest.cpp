@@ -2,6 +2,7 @@
 
 #include "TestPrimitives.h"
 #include "model/Events.h"
+#include "model/Selection.h"
 
 #include <gtest/gtest.h>
 
@@ -383,6 +384,32 @@ TEST(BoardTest, TheBoardFreesEveryMemberOnce) {
         EXPECT_GT(TTestBox::Alive, Before);
     }
     EXPECT_EQ(TTestBox::Alive, Before);
+}
+
+// Called on its own (a document reloading its board), FreeAllPrimitives leaves an empty board
+// that takes new members; the index lets go of the objects before they are freed (ASan reports
+// any write into a freed object).
+TEST(BoardTest, FreeAllPrimitivesLeavesAnEmptyUsableBoard) {
+    const int Before = TTestBox::Alive;
+    TBoard B;
+    for (Integer I = 0; I < 40; ++I)
+        B.AddPrimitive(new TTestBox(eTrackObject, I % 2 ? eTopLayer : eBottomLayer, I * 20000, 0, I * 20000 + 10000, 10000));
+    B.AddPrimitive(new TTestBox(ePadObject, eMultiLayer));
+    auto* Selected = new TTestBox(eFillObject);
+    B.AddPrimitive(Selected);
+    Selected->SetSelected(true);
+    B.FreeAllPrimitives();
+    EXPECT_EQ(TTestBox::Alive, Before);
+    EXPECT_EQ(B.Selection->Count(), 0);
+    EXPECT_EQ(B.Tracks[eTopLayer], nullptr);
+    EXPECT_EQ(B.GetSpatialIndex(eTopLayer)->Count(), 0);
+    EXPECT_EQ(B.GetSpatialIndex(eMultiLayer)->Count(), 0);
+
+    auto* Again = new TTestBox(eTrackObject, eTopLayer, 0, 0, 10000, 10000);
+    B.AddPrimitive(Again);
+    std::vector<TPrimitive*> Found;
+    B.ForEachInArea(eTopLayer, 0, 0, 10000, 10000, [&](TPrimitive* P) { Found.push_back(P); });
+    EXPECT_EQ(Found, std::vector<TPrimitive*>{Again});
 }
 
 }  // namespace

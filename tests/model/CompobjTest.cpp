@@ -3,6 +3,7 @@
 #include "TestPrimitives.h"
 #include "formats/FootprintLibraryServices.h"
 #include "model/Boardobj.h"
+#include "model/Padobj.h"
 #include "model/Trackobj.h"
 
 #include <gtest/gtest.h>
@@ -293,6 +294,63 @@ TEST_F(CompTest, ReloadingTheFootprintLeavesNoOrphansOnTheBoard) {
         EXPECT_EQ(C->ChildCount(), 3);
     }
     EXPECT_EQ(TTestBox::Alive, Alive);
+}
+
+// Pads found by name (exactly, case counts) and named after their component's designator.
+TEST_F(CompTest, PadsByNameAndFullPadNames) {
+    TComp C;
+    C.Designator->SetText("U3");
+    TTestBox NotAPad(eTrackObject);
+    C.AddPrimitive(&NotAPad);
+    TPad* Pads[3] = {new TPad, new TPad, new TPad};
+    const char* Names[3] = {"A1", "a1", "A1"};
+    for (int I = 0; I < 3; ++I) {
+        Pads[I]->SetName(Names[I]);
+        C.AddPrimitive(Pads[I]);
+    }
+    EXPECT_EQ(C.FindPadByName("A1"), Pads[0]);  // the first of two
+    EXPECT_EQ(C.FindPadByName("a1"), Pads[1]);
+    EXPECT_EQ(C.FindPadByName("A"), nullptr);
+    EXPECT_EQ(C.FindPadByName(""), nullptr);
+    // A box carrying the pad id is not taken for a pad.
+    TTestBox Impostor(ePadObject);
+    C.AddPrimitive(&Impostor);
+    EXPECT_EQ(C.FindPadByName("B2"), nullptr);
+
+    std::string S;
+    Pads[0]->GetFullPadName(S);
+    EXPECT_EQ(S, "U3-A1");
+    Pads[0]->GetIdentifier(S);
+    EXPECT_EQ(S, "U3-A1");
+    auto Designator = std::move(C.Designator);  // a component without its designator text
+    Pads[1]->GetFullPadName(S);
+    EXPECT_EQ(S, "#Error-a1");
+    C.Designator = std::move(Designator);
+    TPad Free;
+    Free.SetName("7");
+    Free.GetFullPadName(S);
+    EXPECT_EQ(S, "Free-7");
+
+    C.RemoveAllPrimitives();
+    for (TPad* P : Pads) delete P;
+}
+
+// Validating the component brings its pads' propagated stacks and maxima up to date.
+TEST_F(CompTest, ValidateRefreshesThePadsCaches) {
+    TComp C;
+    auto* P = new TPad;
+    C.AddPrimitive(P);
+    C.Validate();
+    ASSERT_TRUE(P->StackValid);
+    // A raw write behind the pad's back (as a file reader does) leaves the caches stale.
+    P->StackXSize[eTopLayer] = 1230000;
+    P->MaxXSizeCache = 0;
+    C.Validate();
+    EXPECT_TRUE(P->StackValid);
+    EXPECT_EQ(P->StackXSize[eMidLayer1 + 4], 1230000);  // the simple stack propagates the top size
+    EXPECT_GE(P->MaxXSizeCache, 1230000);
+    C.RemoveAllPrimitives();
+    delete P;
 }
 
 TEST_F(CompTest, DescriptionsNameDesignatorPlaceLayerAndFootprint) {

@@ -29,24 +29,21 @@ struct TRecordingViews : TViewManagerServices {
 struct SelectionTest : ::testing::Test {
     SelectionTest() {
         InstallGroupOwnerServices();
-        Board.Selection = &Set;
-        Board.SelectionHistory = &History;
         for (auto& B : Boxes) {
             B = new TTestBox(eTrackObject, eTopLayer, 0, 0, 10000, 10000);
             Board.AddPrimitive(B);
         }
     }
     ~SelectionTest() override {
-        History.Recording = false;
-        Set.ForgetAll();
         InstallOwnerServices(nullptr);
         InstallTextComponentServices(nullptr);
     }
     test::TRouterScope Router;
     TRecordingViews Views;
     TBoard Board;
-    TSelectedObjects Set{&Board};
-    TSelectionHistory History{&Board};
+    // The board's own set and history.
+    TSelectedObjects& Set = *Board.Selection;
+    TSelectionHistory& History = *Board.SelectionHistory;
     TTestBox* Boxes[3] = {};
 };
 
@@ -189,6 +186,46 @@ TEST_F(SelectionTest, HandleCursorFollowsTheFirstHandleUnderThePoint) {
     EXPECT_EQ(Set.GetHandleCursor(0, 0, nullptr), crNone);
     Set.Clear();
     for (auto& M : More) Board.RemovePrimitive(M.get());
+}
+
+TEST_F(SelectionTest, SetSelectedGoesThroughTheBoardsSet) {
+    TTestBox* A = Boxes[0];
+    A->SetSelected(true);
+    EXPECT_TRUE(Set.Contains(A));
+    EXPECT_TRUE(A->GetSelected());
+    A->SetSelected(true);  // already selected: no second entry, no second notice
+    EXPECT_EQ(Set.Count(), 1);
+    A->SetSelected(false);
+    EXPECT_FALSE(Set.Contains(A));
+    EXPECT_FALSE(A->GetSelected());
+    EXPECT_EQ(Views.Notices, (std::vector<std::pair<TPrimitive*, bool>>{{A, true}, {A, false}}));
+
+    // Removing a selected member deselects it through the set.
+    Boxes[1]->SetSelected(true);
+    Board.RemovePrimitive(Boxes[1]);
+    EXPECT_FALSE(Set.Contains(Boxes[1]));
+    EXPECT_FALSE(Boxes[1]->GetSelected());
+    EXPECT_FALSE(Boxes[1]->GetInBoard());
+    Boxes[1]->SetSelected(true);  // off the board it cannot be selected
+    EXPECT_FALSE(Boxes[1]->GetSelected());
+    Board.AddPrimitive(Boxes[1]);
+
+    // A bit set behind the set's back (undo restores bits directly) is simply cleared.
+    Boxes[2]->SetSelectedBit(true);
+    Boxes[2]->SetSelected(false);
+    EXPECT_FALSE(Boxes[2]->GetSelected());
+    EXPECT_EQ(Set.Count(), 0);
+
+    // The board frees selected members with itself without deselecting them (ASan checks
+    // that nothing reaches a freed set or object).
+    auto B = std::make_unique<TBoard>();
+    auto* Kept = new TTestBox;
+    B->AddPrimitive(Kept);
+    Kept->SetSelected(true);
+    EXPECT_TRUE(B->Selection->Contains(Kept));
+    const std::size_t Before = Views.Notices.size();
+    B.reset();
+    EXPECT_EQ(Views.Notices.size(), Before);
 }
 
 TEST_F(SelectionTest, HistoryOfANewBoardChangesNothing) {

@@ -356,6 +356,9 @@ TEST(ArcTest, SnapPoints) {
     // Across 0 degrees the multiples of 45 come in ascending order after the start.
     MakeArc(0, 0, 1000, 300, 30)->GetSnapPoints(*C);
     EXPECT_EQ(PointsOf(*C), (std::vector<TPoint>{{500, -866}, {1000, 0}, {707, -707}, {866, 500}}));
+    // An arc ending at 360 has its end point once, not again as the multiple 0.
+    MakeArc(0, 0, 1000, 270, 360)->GetSnapPoints(*C);
+    EXPECT_EQ(PointsOf(*C), (std::vector<TPoint>{{0, -1000}, {707, -707}, {1000, 0}}));
 }
 
 TEST(ArcTest, MirrorReversesAndRotateTurns) {
@@ -390,6 +393,10 @@ TEST(ArcTest, HitAtItsPointsAndOnItsBody) {
     EXPECT_TRUE(A->HitTest(866025, 500000));           // on the body at 30 degrees
     EXPECT_FALSE(A->HitTest(30 * Mil, 30 * Mil));      // inside the box, off the body
     EXPECT_FALSE(A->HitTest(-707107, -707107));        // on the circle, outside the span
+    // The body next to the end of an arc ending at 360 (the direction 0 seen from the centre).
+    auto Q = MakeArc(0, 0, 100 * Mil, 270, 360, 10 * Mil);
+    Q->Board = &B;
+    EXPECT_TRUE(Q->HitTest(100 * Mil + 2 * Mil, 3));
     // The mid point of an arc through 0 lies at 0 degrees.
     auto W = MakeArc(0, 0, 1000, 270, 90, 0);
     W->Board = &B;
