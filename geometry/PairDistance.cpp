@@ -1,0 +1,580 @@
+#include "geometry/PairDistance.h"
+
+#include "geometry/BaseGeometry.h"
+#include "geometry/DistanceGeometry.h"
+#include "model/Boardobj.h"
+#include "model/LayerStack.h"
+#include "model/Padobj.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace trazelle {
+
+namespace {
+
+using I64 = std::int64_t;
+
+bool IsKeepOutOrMulti(Integer L) { return L == eKeepOutLayer || L == eMultiLayer; }
+
+// The kind behind an object id. The id is set by each constructor, but a primitive of another
+// class may carry the id of a kind it is not (test doubles, damaged objects): those are
+// refused rather than read as the kind.
+template <class T> const T* As(const TPrimitive* P, TObjectId Id) {
+    return P && P->ObjectId == Id ? dynamic_cast<const T*>(P) : nullptr;
+}
+const TRectangularPrimitive* AsRect(const TPrimitive* P) {
+    return P && (P->ObjectId == eFillObject || P->ObjectId == eTextObject)
+               ? dynamic_cast<const TRectangularPrimitive*>(P)
+               : nullptr;
+}
+
+// The pair as (kind A, kind B) in either order; false when it is not such a pair.
+template <class TA, class TB>
+bool Order(const TPrimitive* P1, const TPrimitive* P2, TObjectId IdA, TObjectId IdB, const TA*& A,
+           const TB*& B) {
+    A = As<TA>(P1, IdA);
+    B = As<TB>(P2, IdB);
+    if (A && B) return true;
+    A = As<TA>(P2, IdA);
+    B = As<TB>(P1, IdB);
+    return A && B;
+}
+
+template <class TA>
+bool OrderWithRect(const TPrimitive* P1, const TPrimitive* P2, TObjectId IdA, const TA*& A,
+                   const TRectangularPrimitive*& R) {
+    A = As<TA>(P1, IdA);
+    R = AsRect(P2);
+    if (A && R) return true;
+    A = As<TA>(P2, IdA);
+    R = AsRect(P1);
+    return A && R;
+}
+
+// The measured geometry less the half widths, never below 0.
+Integer Clearance(Integer Geometry, Coord Width1, Coord Width2 = 0) {
+    const I64 D = static_cast<I64>(Geometry) - Width1 / 2 - Width2 / 2;
+    if (D <= 0) return 0;
+    return D > NoDistance ? NoDistance : static_cast<Integer>(D);
+}
+
+TIntArc IntArcOf(const TArc& A) {
+    TIntArc R;
+    R.StartAngle = A.StartAngle;
+    R.EndAngle = A.EndAngle;
+    R.Radius = A.Radius;
+    R.CX = A.XCenter;
+    R.CY = A.YCenter;
+    R.StartX = A.StartX;
+    R.StartY = A.StartY;
+    R.EndX = A.EndX;
+    R.EndY = A.EndY;
+    return R;
+}
+
+// A fill or text as an axis-aligned rectangle (rotations 0, 90, 180, 270) or as its four
+// turned corners.
+struct TFillShape {
+    bool IsQuad = false;
+    Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    TIntQuad Quad{};
+};
+
+TFillShape FillShapeOf(const TRectangularPrimitive& F) {
+    TFillShape S;
+    const double R = F.Rotation;
+    if (R == 0 || R == 180) {
+        S.X1 = F.X1, S.Y1 = F.Y1, S.X2 = F.X2, S.Y2 = F.Y2;
+    } else if (R == 90 || R == 270) {
+        // The rectangle turned about its centre.
+        const Coord CX = F.X2 / 2 + F.X1 / 2, CY = F.Y2 / 2 + F.Y1 / 2;
+        const Coord HW = static_cast<Coord>(std::min<I64>(std::abs(static_cast<I64>(F.X2) - F.X1) / 2, MaxCoord));
+        const Coord HH = static_cast<Coord>(std::min<I64>(std::abs(static_cast<I64>(F.Y2) - F.Y1) / 2, MaxCoord));
+        S.X1 = CX - HH, S.Y1 = CY - HW, S.X2 = CX + HH, S.Y2 = CY + HW;
+    } else {
+        S.IsQuad = true;
+        S.Quad = F.GetCorners(0);
+    }
+    return S;
+}
+
+// ---- the table ----
+
+constexpr Integer TableSize = 17;
+using TTable = std::array<std::array<TDistanceFunction, TableSize + 1>, TableSize + 1>;  // index 0 unused
+
+constexpr TTable MakeDistanceFunctionTable() {
+    TTable T{};
+    const TObjectId Arc = eArcObject, Pad = ePadObject, Via = eViaObject, Track = eTrackObject,
+                    Fill = eFillObject;
+    T[Arc][Arc] = ArcArcDistance;
+    T[Arc][Via] = T[Via][Arc] = ArcViaDistance;
+    T[Arc][Track] = T[Track][Arc] = ArcTrackDistance;
+    T[Arc][Fill] = T[Fill][Arc] = ArcFillDistance;
+    T[Via][Via] = ViaViaDistance;
+    T[Via][Track] = T[Track][Via] = ViaTrackDistance;
+    T[Via][Fill] = T[Fill][Via] = ViaFillDistance;
+    T[Track][Track] = TrackTrackDistance;
+    T[Track][Fill] = T[Fill][Track] = TrackFillDistance;
+    T[Fill][Fill] = FillFillDistance;
+    for (const TObjectId Other : {Arc, Via, Track, Fill}) T[Pad][Other] = T[Other][Pad] = PadDistance;
+    T[Pad][Pad] = PadPadDistance;
+    return T;
+}
+
+// Made once, never changed.
+constexpr TTable DistanceFunctionTable = MakeDistanceFunctionTable();
+
+// ---- pad substitutes ----
+
+// A circle around a primitive's copper, for skipping pairs that cannot come closer than a
+// distance already found.
+struct TBoundingCircle {
+    double X = 0, Y = 0, R = -1;  // R < 0: none known
+};
+
+TBoundingCircle CircleOf(const TTrack& T) {
+    const double DX = double(T.X2) - T.X1, DY = double(T.Y2) - T.Y1;
+    return {(double(T.X1) + T.X2) / 2, (double(T.Y1) + T.Y2) / 2,
+            std::sqrt(DX * DX + DY * DY) / 2 + std::fabs(double(T.Width)) / 2};
+}
+TBoundingCircle CircleOf(const TVia& V) { return {double(V.X), double(V.Y), std::fabs(double(V.Diameter)) / 2}; }
+TBoundingCircle CircleOf(const TRectangularPrimitive& F) {
+    // The half diagonal about the centre covers every rotation.
+    const double W = double(F.X2) - F.X1, H = double(F.Y2) - F.Y1;
+    return {(double(F.X1) + F.X2) / 2, (double(F.Y1) + F.Y2) / 2, std::sqrt(W * W + H * H) / 2};
+}
+TBoundingCircle CircleOf(const TArc& A) {
+    return {double(A.XCenter), double(A.YCenter), std::fabs(double(A.Radius)) + std::fabs(double(A.Width)) / 2};
+}
+TBoundingCircle CircleAround(const TPrimitive* P) {
+    if (const TTrack* T = As<TTrack>(P, eTrackObject)) return CircleOf(*T);
+    if (const TVia* V = As<TVia>(P, eViaObject)) return CircleOf(*V);
+    if (const TArc* A = As<TArc>(P, eArcObject)) return CircleOf(*A);
+    if (const TRectangularPrimitive* F = AsRect(P)) return CircleOf(*F);
+    return {};
+}
+
+// The integer routines may answer a few units below the real distance (rounding, and points
+// within 10 units counting as touching); a pair is skipped only when its lower bound exceeds
+// the distance found by more than this.
+constexpr double BoundSlack = 64;
+
+bool CannotComeCloser(const TBoundingCircle& A, const TBoundingCircle& B, Integer Found) {
+    if (A.R < 0 || B.R < 0) return false;
+    const double Gap = std::hypot(A.X - B.X, A.Y - B.Y) - A.R - B.R;
+    return Gap - BoundSlack >= Found;
+}
+
+// What stands for a pad on one layer; Key tells two layers with the same substitutes apart.
+struct TPadSubstitutes {
+    TTrack Track;
+    TVia Via;
+    TFill Fill;
+    TOctagonFills Octagon;
+    const TPrimitive* Items[6] = {};
+    TBoundingCircle Circles[6];
+    Integer Count = 0;
+    struct TKey {
+        TShapeKind Shape = 0;
+        Coord SX = 0, SY = 0;
+        bool operator==(const TKey&) const = default;
+    } Key;
+
+    void Release() {
+        // The scratch objects keep no board between calls.
+        Track.Board = Via.Board = Fill.Board = nullptr;
+        for (TFill& F : Octagon) F.Board = nullptr;
+        Count = 0;
+    }
+};
+
+// The module's scratch substitutes: one set for the pad of PadDistance and for the first pad of
+// PadPadDistance, one for the second pad.
+TPadSubstitutes& ScratchSubstitutes(Integer Index) {
+    static TPadSubstitutes Scratch[2];
+    return Scratch[Index];
+}
+
+// Keeps the scratch objects from holding a board once a measurement is done.
+struct TScratchRelease {
+    TPadSubstitutes& S;
+    ~TScratchRelease() { S.Release(); }
+};
+
+// Fills S with what stands for the pad on L, the objects given Board. A layer on which the pad
+// has no copper adds nothing: its stack still answers a shape there (round, size 0), which
+// would otherwise be measured as a point at the pad's centre.
+void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitutes& S) {
+    S.Count = 0;
+    S.Key = {Pad.GetShapeOnLayer(L), Pad.GetXSizeOnLayer(L), Pad.GetYSizeOnLayer(L)};
+    if (S.Key.SX <= 0 || S.Key.SY <= 0) return;
+    if (OctagonalPadAsFills(Pad, L, S.Octagon)) {
+        for (TFill& F : S.Octagon) {
+            F.Board = Board;
+            S.Items[S.Count++] = &F;
+        }
+    } else if (const TPrimitive* P = PadAsPrimitive(S.Track, S.Via, S.Fill, L, Pad)) {
+        const_cast<TPrimitive*>(P)->Board = Board;
+        S.Items[S.Count++] = P;
+    }
+    for (Integer I = 0; I < S.Count; ++I)
+        S.Circles[I] = S.Items[I] == &S.Track ? CircleOf(S.Track)
+                       : S.Items[I] == &S.Via ? CircleOf(S.Via)
+                                              : CircleOf(*static_cast<const TFill*>(S.Items[I]));
+}
+
+// How the primitive measured against a pad relates by layer to the pad's substitutes on one
+// layer: two layers with equal substitutes and equal relations give the same distance.
+struct TLayerRelation {
+    bool Share = false, Touch = false;
+    bool operator==(const TLayerRelation&) const = default;
+};
+TLayerRelation RelationTo(const TPrimitive* P, const TPadSubstitutes& S) {
+    if (S.Count == 0) return {};
+    return {PrimitivesShareLayer(P, S.Items[0]), LayersCanTouch(P, S.Items[0])};
+}
+
+// The layers from La to Lb along the stack of Board, calling Proc(L) for each signal layer on
+// the way until Proc answers false; at most one walk of the whole stack.
+template <class F> void WalkLayers(const TBoard& Board, Integer La, Integer Lb, F&& Proc) {
+    if (!Board.LayerStack) return;
+    const TLayerObject* L = Board.GetLayer(La);
+    for (Integer Steps = 0; L && Steps < TLayerStack::LayerObjectCount; ++Steps) {
+        if (IsSignalLayer(L->LayerId) && !Proc(static_cast<Integer>(L->LayerId))) return;
+        if (L->LayerId == Lb) return;
+        L = Board.LayerStack->NextLayer(L);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Layer rules.
+
+bool LayersCanTouch(const TPrimitive* P1, const TPrimitive* P2) {
+    if (!P1 || !P2) return false;
+    const Integer L1 = P1->Layer, L2 = P2->Layer;
+    if (L1 == L2) return true;
+    const bool S1 = IsKeepOutOrMulti(L1), S2 = IsKeepOutOrMulti(L2);
+    if (S1 && S2) return true;
+    return (S1 && IsSignalLayer(L2)) || (S2 && IsSignalLayer(L1));
+}
+
+bool PrimitivesShareLayer(const TPrimitive* P1, const TPrimitive* P2) {
+    if (!P1 || !P2) return false;
+    const TVia* V1 = As<TVia>(P1, eViaObject);
+    const TVia* V2 = As<TVia>(P2, eViaObject);
+    if (V1 && V2) {
+        auto ConnectedToEndOf = [](const TVia& V, const TVia& Other) {
+            const TLayerObject* Upper = Other.GetUpperLayerObject();
+            const TLayerObject* Lower = Other.GetLowerLayerObject();
+            return (Upper && V.IsConnectedToLayer(Upper->LayerId)) || (Lower && V.IsConnectedToLayer(Lower->LayerId));
+        };
+        return ConnectedToEndOf(*V1, *V2) || ConnectedToEndOf(*V2, *V1);
+    }
+    if (V1) return V1->IsConnectedToLayer(P2->Layer);
+    if (V2) return V2->IsConnectedToLayer(P1->Layer);
+    if (IsKeepOutOrMulti(P1->Layer) || IsKeepOutOrMulti(P2->Layer)) return true;
+    return P1->Layer == P2->Layer;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dispatch.
+
+TDistanceFunction GetDistanceFunction(TObjectId Id1, TObjectId Id2) {
+    if (Id1 == eTextObject) Id1 = eFillObject;
+    if (Id2 == eTextObject) Id2 = eFillObject;
+    if (Id1 < 1 || Id1 > TableSize || Id2 < 1 || Id2 > TableSize) return nullptr;
+    return DistanceFunctionTable[Id1][Id2];
+}
+
+Integer PrimitiveDistance(const TPrimitive* P1, const TPrimitive* P2) {
+    if (!P1 || !P2 || !PrimitivesShareLayer(P1, P2)) return NoDistance;
+    const TDistanceFunction F = GetDistanceFunction(P1->ObjectId, P2->ObjectId);
+    return F ? F(P1, P2) : NoDistance;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The simple pairs.
+
+Integer TrackTrackDistance(const TPrimitive* P1, const TPrimitive* P2) {
+    const TTrack* A = As<TTrack>(P1, eTrackObject);
+    const TTrack* B = As<TTrack>(P2, eTrackObject);
+    if (!A || !B || !LayersCanTouch(A, B)) return NoDistance;
+    return Clearance(IntSegmentSegmentDistance(A->X1, A->Y1, A->X2, A->Y2, B->X1, B->Y1, B->X2, B->Y2), A->Width,
+                     B->Width);
+}
+
+Integer ViaTrackDistance(const TPrimitive* P1, const TPrimitive* P2) {
+    const TVia* V;
+    const TTrack* T;
+    if (!Order(P1, P2, eViaObject, eTrackObject, V, T) || !V->IsConnectedToLayer(T->Layer)) return NoDistance;
+    return Clearance(IntPointSegmentDistance(V->X, V->Y, T->X1, T->Y1, T->X2, T->Y2), T->Width, V->Diameter);
+}
+
+Integer ArcTrackDistance(const TPrimitive* P1, const TPrimitive* P2) {
+    const TArc* A;
+    const TTrack* T;
+    if (!Order(P1, P2, eArcObject, eTrackObject, A, T) || !LayersCanTouch(A, T)) return NoDistance;
+    return Clearance(IntSegmentArcDistance(T->X1, T->Y1, T->X2, T->Y2, IntArcOf(*A)), T->Width, A->Width);
+}
+
+Integer TrackFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
+    const TTrack* T;
+    const TRectangularPrimitive* F;
+    if (!OrderWithRect(P1, P2, eTrackObject, T, F) || !LayersCanTouch(T, F)) return NoDistance;
+    const TFillShape S = FillShapeOf(*F);
+    const Integer D = S.IsQuad ? IntSegmentQuadDistance(T->X1, T->Y1, T->X2, T->Y2, S.Quad)
+                               : IntSegmentRectDistance(T->X1, T->Y1, T->X2, T->Y2, S.X1, S.Y1, S.X2, S.Y2);
+    return Clearance(D, T->Width);
+}
+
+Integer ViaViaDistance(const TPrimitive* P1, const TPrimitive* P2) {
+    const TVia* A = As<TVia>(P1, eViaObject);
+    const TVia* B = As<TVia>(P2, eViaObject);
+    if (!A || !B) return NoDistance;
+    return Clearance(IntDistance(A->X, A->Y, B->X, B->Y), A->Diameter, B->Diameter);
+}
+
+Integer ArcViaDistance(const TPrimitive* P1, const TPrimitive* P2) {
+    const TArc* A;
+    const TVia* V;
+    if (!Order(P1, P2, eArcObject, eViaObject, A, V)) return NoDistance;
+    return Clearance(IntPointArcDistance(V->X, V->Y, IntArcOf(*A)), A->Width, V->Diameter);
+}
+
+Integer ViaFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
+    const TVia* V;
+    const TRectangularPrimitive* F;
+    if (!OrderWithRect(P1, P2, eViaObject, V, F)) return NoDistance;
+    const TFillShape S = FillShapeOf(*F);
+    const Integer D = S.IsQuad ? IntPointQuadDistance(V->X, V->Y, S.Quad)
+                               : IntPointRectDistance(V->X, V->Y, S.X1, S.Y1, S.X2, S.Y2);
+    return Clearance(D, V->Diameter);
+}
+
+Integer ArcArcDistance(const TPrimitive* P1, const TPrimitive* P2) {
+    const TArc* A = As<TArc>(P1, eArcObject);
+    const TArc* B = As<TArc>(P2, eArcObject);
+    if (!A || !B || !LayersCanTouch(A, B)) return NoDistance;
+    return Clearance(IntArcArcDistance(IntArcOf(*A), IntArcOf(*B)), A->Width, B->Width);
+}
+
+Integer ArcFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
+    const TArc* A;
+    const TRectangularPrimitive* F;
+    if (!OrderWithRect(P1, P2, eArcObject, A, F) || !LayersCanTouch(A, F)) return NoDistance;
+    const TFillShape S = FillShapeOf(*F);
+    const TIntArc Arc = IntArcOf(*A);
+    const Integer D = S.IsQuad ? IntArcQuadDistance(S.Quad, Arc) : IntArcRectDistance(S.X1, S.Y1, S.X2, S.Y2, Arc);
+    return Clearance(D, A->Width);
+}
+
+Integer FillFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
+    const TRectangularPrimitive* A = AsRect(P1);
+    const TRectangularPrimitive* B = AsRect(P2);
+    if (!A || !B || !LayersCanTouch(A, B)) return NoDistance;
+    const TFillShape SA = FillShapeOf(*A), SB = FillShapeOf(*B);
+    if (!SA.IsQuad && !SB.IsQuad)
+        return Clearance(IntRectRectDistance(SA.X1, SA.Y1, SA.X2, SA.Y2, SB.X1, SB.Y1, SB.X2, SB.Y2), 0);
+    auto QuadOf = [](const TFillShape& S) {
+        return S.IsQuad ? S.Quad : TIntQuad{TPoint{S.X1, S.Y1}, TPoint{S.X1, S.Y2}, TPoint{S.X2, S.Y2}, TPoint{S.X2, S.Y1}};
+    };
+    return Clearance(IntQuadQuadDistance(QuadOf(SA), QuadOf(SB)), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pads.
+
+const TPrimitive* PadAsPrimitive(TTrack& Track, TVia& Via, TFill& Fill, Integer L, const TPad& Pad) {
+    TShapeKind Shape = Pad.GetShapeOnLayer(L);
+    if (Shape == PadShape::Octagonal || Shape == PadShape::Terminator) Shape = PadShape::Round;
+    Coord SX = Pad.GetXSizeOnLayer(L), SY = Pad.GetYSizeOnLayer(L);
+    double R = NormalizedAngle(Pad.Rotation);
+    if (R == 360 || R == 180) {
+        R = 0;
+    } else if (R == 90 || R == 270) {
+        std::swap(SX, SY);
+        R = 0;
+    }
+    const TLayer Layer = static_cast<TLayer>(L);
+    if (Shape == PadShape::Round && SX == SY) {
+        Via.X = Pad.X;
+        Via.Y = Pad.Y;
+        Via.Diameter = SX;
+        Via.StartLayer = Via.EndLayer = Layer;
+        Via.Board = Pad.Board;
+        return &Via;
+    }
+    if (Shape == PadShape::Round) {
+        Track.Layer = Layer;
+        Track.Board = Pad.Board;
+        if (R != 0) {
+            // The two round-end centres of the oblong along its turned long axis.
+            const Coord HX = SX / 2, HY = SY / 2;
+            const double C = CosDeg(R), S = SinDeg(R);
+            double DX, DY;
+            if (HX > HY) {
+                DX = C * (HX - HY), DY = S * (HX - HY);
+            } else {
+                DX = CosDeg(90 - R) * (HY - HX), DY = -SinDeg(90 - R) * (HY - HX);
+            }
+            Track.X1 = RoundToInt(Pad.X - DX), Track.Y1 = RoundToInt(Pad.Y - DY);
+            Track.X2 = RoundToInt(Pad.X + DX), Track.Y2 = RoundToInt(Pad.Y + DY);
+            Track.Width = std::min(SX, SY);
+        } else if (SY < SX) {
+            Track.X1 = Pad.X - (SX - SY) / 2, Track.Y1 = Pad.Y;
+            Track.X2 = Pad.X + (SX - SY) / 2, Track.Y2 = Pad.Y;
+            Track.Width = SY;
+        } else {
+            Track.X1 = Pad.X, Track.Y1 = Pad.Y - (SY - SX) / 2;
+            Track.X2 = Pad.X, Track.Y2 = Pad.Y + (SY - SX) / 2;
+            Track.Width = SX;
+        }
+        return &Track;
+    }
+    if (Shape == PadShape::Rectangular) {
+        Fill.Layer = Layer;
+        Fill.Board = Pad.Board;
+        Fill.X1 = Pad.X - SX / 2, Fill.Y1 = Pad.Y - SY / 2;
+        Fill.X2 = Pad.X + SX / 2, Fill.Y2 = Pad.Y + SY / 2;
+        Fill.Rotation = R;
+        return &Fill;
+    }
+    return nullptr;
+}
+
+bool OctagonalPadAsFills(const TPad& Pad, Integer L, TOctagonFills& Fills) {
+    if (Pad.GetShapeOnLayer(L) != PadShape::Octagonal) return false;
+    const Coord SX = Pad.GetXSizeOnLayer(L), SY = Pad.GetYSizeOnLayer(L);
+    const Coord HX = SX / 2, HY = SY / 2;
+    const Coord H = SX < SY ? HX : HY;
+    const Coord M = H / 2;
+    const double R = NormalizedAngle(Pad.Rotation);
+    const double V = H * std::sqrt(2.0) / 4;
+    const Coord X = Pad.X, Y = Pad.Y;
+    auto Set = [&](TFill& F, Coord X1, Coord Y1, Coord X2, Coord Y2, double Rotation) {
+        F.Layer = static_cast<TLayer>(L);
+        F.Board = Pad.Board;
+        F.X1 = X1, F.Y1 = Y1, F.X2 = X2, F.Y2 = Y2;
+        F.Rotation = Rotation;
+    };
+    // The cross of two rectangles, each cut short by the chamfer at its ends.
+    Set(Fills[0], X - HX, Y - HY + M, X + HX, Y + HY - M, R);
+    Set(Fills[1], X - HX + M, Y - HY, X + HX - M, Y + HY, R);
+    // A square standing on a corner over each chamfer, its half diagonal the chamfer's size.
+    const TPoint Chamfers[4] = {{X + HX - M, Y + HY - M}, {X + HX - M, Y - HY + M}, {X - HX + M, Y + HY - M},
+                                {X - HX + M, Y - HY + M}};
+    const double Turned = NormalizedAngle(R + 45);
+    for (int I = 0; I < 4; ++I) {
+        Integer PX = Chamfers[I].X, PY = Chamfers[I].Y;
+        RotatePointAbout(PX, PY, X, Y, R);
+        Set(Fills[2 + I], RoundToInt(PX - V), RoundToInt(PY - V), RoundToInt(PX + V), RoundToInt(PY + V), Turned);
+    }
+    return true;
+}
+
+Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
+    const TPrimitive* P = P1;
+    const TPrimitive* Q = P2;
+    if (!As<TPad>(Q, ePadObject)) SwapPrimitives(P, Q);
+    const TPad* Pad = As<TPad>(Q, ePadObject);
+    if (!Pad || !P) return NoDistance;
+    if (As<TPad>(P, ePadObject)) return PadPadDistance(P, Q);
+    if (!P->Board) return NoDistance;
+
+    // The layers on which the two can meet.
+    Integer La, Lb;
+    const Integer PL = P->Layer, QL = Pad->Layer;
+    const TVia* Via = As<TVia>(P, eViaObject);
+    if (Pad->IsComplexStack()) {
+        La = eTopLayer, Lb = eBottomLayer;
+    } else if (IsKeepOutOrMulti(PL) && IsKeepOutOrMulti(QL)) {
+        La = eTopLayer, Lb = eBottomLayer;
+        if (Via) {
+            const TLayerObject* Upper = Via->GetUpperLayerObject();
+            const TLayerObject* Lower = Via->GetLowerLayerObject();
+            if (!Upper || !Lower) return NoDistance;
+            La = Upper->LayerId, Lb = Lower->LayerId;
+        }
+    } else if (IsKeepOutOrMulti(QL) && IsSignalLayer(PL)) {
+        La = Lb = PL;
+    } else if (IsKeepOutOrMulti(PL) && IsSignalLayer(QL)) {
+        La = Lb = QL;
+    } else if (PL == QL) {
+        La = Lb = PL;
+    } else {
+        return NoDistance;
+    }
+
+    TPadSubstitutes& S = ScratchSubstitutes(0);
+    const TScratchRelease Release{S};
+    const TBoundingCircle PC = CircleAround(P);
+    Integer Result = NoDistance;
+    bool Measured = false;
+    TPadSubstitutes::TKey LastKey;
+    TLayerRelation LastRelation;
+    WalkLayers(*P->Board, La, Lb, [&](Integer L) {
+        SubstitutesOnLayer(*Pad, L, P->Board, S);
+        if (S.Count == 0) return true;
+        // A layer that repeats the last measured one (a simple stack) adds nothing new.
+        const TLayerRelation Relation = RelationTo(P, S);
+        if (Measured && S.Key == LastKey && Relation == LastRelation) return true;
+        Measured = true, LastKey = S.Key, LastRelation = Relation;
+        for (Integer I = 0; I < S.Count && Result > 0; ++I)
+            if (!CannotComeCloser(PC, S.Circles[I], Result)) Result = std::min(Result, PrimitiveDistance(P, S.Items[I]));
+        return Result > 0;
+    });
+    return Result;
+}
+
+Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
+    const TPad* A = As<TPad>(P1, ePadObject);
+    const TPad* B = As<TPad>(P2, ePadObject);
+    if (!A || !B) return NoDistance;
+    // The layer stack is the first pad's board's; either order measures alike.
+    TBoard* Board = A->Board ? A->Board : B->Board;
+    if (!Board) return NoDistance;
+
+    Integer La, Lb;
+    const Integer L1 = A->Layer, L2 = B->Layer;
+    if (A->IsComplexStack() || B->IsComplexStack() || (IsKeepOutOrMulti(L1) && IsKeepOutOrMulti(L2))) {
+        La = eTopLayer, Lb = eBottomLayer;
+    } else if (L1 == L2) {
+        La = Lb = L1;
+    } else if (IsSignalLayer(L1) && IsKeepOutOrMulti(L2)) {
+        La = Lb = L1;
+    } else if (IsSignalLayer(L2) && IsKeepOutOrMulti(L1)) {
+        La = Lb = L2;
+    } else {
+        return NoDistance;
+    }
+
+    TPadSubstitutes& SA = ScratchSubstitutes(0);
+    TPadSubstitutes& SB = ScratchSubstitutes(1);
+    const TScratchRelease ReleaseA{SA}, ReleaseB{SB};
+    Integer Result = NoDistance;
+    bool Measured = false;
+    TPadSubstitutes::TKey LastA, LastB;
+    WalkLayers(*Board, La, Lb, [&](Integer L) {
+        SubstitutesOnLayer(*A, L, Board, SA);
+        if (SA.Count == 0) return true;
+        SubstitutesOnLayer(*B, L, Board, SB);
+        if (SB.Count == 0) return true;
+        // Both substitutes lie on L itself, so a layer that repeats the last measured shapes
+        // gives the same distance.
+        if (Measured && SA.Key == LastA && SB.Key == LastB) return true;
+        Measured = true, LastA = SA.Key, LastB = SB.Key;
+        for (Integer I = 0; I < SA.Count && Result > 0; ++I)
+            for (Integer J = 0; J < SB.Count && Result > 0; ++J)
+                if (!CannotComeCloser(SA.Circles[I], SB.Circles[J], Result))
+                    Result = std::min(Result, PrimitiveDistance(SA.Items[I], SB.Items[J]));
+        return Result > 0;
+    });
+    return Result;
+}
+
+}  // namespace trazelle

@@ -1,0 +1,80 @@
+// Edge-to-edge clearance between two copper primitives (arcs, pads, vias, tracks, texts and
+// fills): the distance between their outlines with their widths taken into account, 0 when
+// they touch or overlap, NoDistance when they lie on layers that cannot face each other or
+// when the pair of kinds has no distance routine.
+//
+// The routine is chosen from a table by the object ids of both primitives; a text counts as a
+// fill and is measured by its rectangle and rotation. A pad is measured layer by layer through
+// a substitute: a via for a round pad, a track for an oblong, a fill for a rectangle and six
+// fills for an octagon. The substitutes are module-wide scratch objects reused on every call,
+// so these routines are not re-entrant across threads (all callers run on the user-interface
+// thread).
+#pragma once
+
+#include "model/BaseType.h"
+#include "model/Layers.h"
+#include "model/Rectobj.h"
+#include "model/Trackobj.h"
+#include "model/Viaobj.h"
+
+#include <array>
+
+namespace trazelle {
+
+class TPad;
+
+// A distance routine of the table: (first primitive, second primitive) -> distance.
+using TDistanceFunction = Integer (*)(const TPrimitive* P1, const TPrimitive* P2);
+
+// The clearance between two primitives; 0 when they touch, NoDistance when there is none
+// (and for clearances beyond it). Nil primitives give NoDistance.
+Integer PrimitiveDistance(const TPrimitive* P1, const TPrimitive* P2);
+
+// Whether the two can face each other by layer: for vias through the layers they connect;
+// otherwise when either lies on KeepOutLayer or MultiLayer, or both on the same layer.
+bool PrimitivesShareLayer(const TPrimitive* P1, const TPrimitive* P2);
+
+// The layer rule for two primitives on single layers: equal layers; KeepOutLayer or MultiLayer
+// against a signal layer; or both on KeepOutLayer or MultiLayer.
+bool LayersCanTouch(const TPrimitive* P1, const TPrimitive* P2);
+
+// The table entry for two object ids (texts read as fills); nil for a pair without a routine
+// and for ids outside 1 to 17.
+TDistanceFunction GetDistanceFunction(TObjectId Id1, TObjectId Id2);
+
+// The routines of the table. Each accepts its pair in either order and answers NoDistance
+// when the primitives are not of the kinds it measures.
+Integer ArcArcDistance(const TPrimitive* P1, const TPrimitive* P2);
+Integer ArcViaDistance(const TPrimitive* P1, const TPrimitive* P2);
+Integer ArcTrackDistance(const TPrimitive* P1, const TPrimitive* P2);
+Integer ArcFillDistance(const TPrimitive* P1, const TPrimitive* P2);
+Integer ViaViaDistance(const TPrimitive* P1, const TPrimitive* P2);
+Integer ViaTrackDistance(const TPrimitive* P1, const TPrimitive* P2);
+Integer ViaFillDistance(const TPrimitive* P1, const TPrimitive* P2);
+Integer TrackTrackDistance(const TPrimitive* P1, const TPrimitive* P2);
+Integer TrackFillDistance(const TPrimitive* P1, const TPrimitive* P2);
+Integer FillFillDistance(const TPrimitive* P1, const TPrimitive* P2);
+// A pad against an arc, via, track, text or fill (two pads go to PadPadDistance).
+Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2);
+Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2);
+
+// The six fills that together make an octagonal pad on one layer: two rectangles forming a
+// cross and four squares standing on a corner over the chamfers.
+using TOctagonFills = std::array<TFill, 6>;
+
+// Sets up Track, Via or Fill as the pad on Layer and answers it: a via for a round pad of equal
+// sizes, a track for an oblong, a fill for a rectangle (octagons and terminators count as
+// round); nil for any other shape. The chosen object gets Layer and the pad's board.
+const TPrimitive* PadAsPrimitive(TTrack& Track, TVia& Via, TFill& Fill, Integer Layer, const TPad& Pad);
+
+// When the pad is octagonal on Layer, sets up the six fills (on Layer, in the pad's board) and
+// answers true; otherwise leaves them alone and answers false.
+bool OctagonalPadAsFills(const TPad& Pad, Integer Layer, TOctagonFills& Fills);
+
+inline void SwapPrimitives(const TPrimitive*& P1, const TPrimitive*& P2) {
+    const TPrimitive* T = P1;
+    P1 = P2;
+    P2 = T;
+}
+
+}  // namespace trazelle

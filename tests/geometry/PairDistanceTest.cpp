@@ -1,0 +1,641 @@
+#include "geometry/PairDistance.h"
+
+#include "geometry/BaseGeometry.h"
+#include "geometry/DistanceGeometry.h"
+#include "model/Boardobj.h"
+#include "model/LayerStack.h"
+#include "model/Padobj.h"
+#include "model/Rectobj.h"
+#include "model/Trackobj.h"
+#include "model/Viaobj.h"
+#include "../model/TestPrimitives.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace trazelle {
+namespace {
+
+constexpr Coord Mil = 10000;
+using PrimPtr = std::unique_ptr<TPrimitive>;
+
+// Primitives on a board of four copper layers (Top, Mid1, Mid2, Bottom). They are not members
+// of the board: the distances only read their board link and the layer stack.
+struct PairDistanceTest : ::testing::Test {
+    TBoard Board;
+
+    PairDistanceTest() {
+        Board.LayerStack->InsertLayer(eMidLayer1);
+        Board.LayerStack->InsertLayer(eMidLayer1 + 1);
+    }
+
+    template <class T> std::unique_ptr<T> OnBoard(std::unique_ptr<T> P, TLayer L) {
+        P->Board = &Board;
+        P->Layer = L;
+        return P;
+    }
+    PrimPtr Track(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Width, TLayer L = eTopLayer) {
+        auto T = std::make_unique<TTrack>();
+        T->X1 = X1, T->Y1 = Y1, T->X2 = X2, T->Y2 = Y2, T->Width = Width;
+        return OnBoard(std::move(T), L);
+    }
+    PrimPtr Arc(Coord CX, Coord CY, Coord R, double Start, double End, Coord Width, TLayer L = eTopLayer) {
+        auto A = std::make_unique<TArc>();
+        A->XCenter = CX, A->YCenter = CY, A->Radius = R, A->StartAngle = Start, A->EndAngle = End;
+        A->Width = Width;
+        A->Validate();
+        return OnBoard(std::move(A), L);
+    }
+    PrimPtr Via(Coord X, Coord Y, Coord Diameter, TLayer Start = eTopLayer, TLayer End = eBottomLayer) {
+        auto V = std::make_unique<TVia>();
+        V->X = X, V->Y = Y, V->Diameter = Diameter, V->StartLayer = Start, V->EndLayer = End;
+        return OnBoard(std::move(V), eMultiLayer);
+    }
+    template <class T = TFill>
+    PrimPtr Rect(Coord X1, Coord Y1, Coord X2, Coord Y2, double Rotation = 0, TLayer L = eTopLayer) {
+        auto F = std::make_unique<T>();
+        F->X1 = X1, F->Y1 = Y1, F->X2 = X2, F->Y2 = Y2, F->Rotation = Rotation;
+        return OnBoard(std::move(F), L);
+    }
+    std::unique_ptr<TPad> Pad(Coord X, Coord Y, TShapeKind Shape, Coord SX, Coord SY, double Rotation = 0,
+                              TLayer L = eMultiLayer) {
+        auto P = std::make_unique<TPad>();
+        P->X = X, P->Y = Y, P->Rotation = Rotation;
+        P->SetTopShape(Shape);
+        P->SetTopXSize(SX);
+        P->SetTopYSize(SY);
+        return OnBoard(std::move(P), L);
+    }
+};
+
+// Both orders give the same answer.
+Integer Both(const TPrimitive& A, const TPrimitive& B) {
+    const Integer D = PrimitiveDistance(&A, &B);
+    EXPECT_EQ(D, PrimitiveDistance(&B, &A)) << "the two argument orders differ";
+    return D;
+}
+
+struct TPairCase {
+    const char* Name;
+    std::function<PrimPtr(PairDistanceTest&)> A, B;
+    Integer Expected;
+    Integer Tolerance = 0;
+};
+
+// An axis-aligned square of side 20 mil at the origin turned by 45 degrees reaches 14.1421 mil.
+const Integer DiamondTip = 141421;
+
+TEST_F(PairDistanceTest, SimplePairsMeasureEdgeToEdgeInBothOrders) {
+    using T = PairDistanceTest;
+    const std::vector<TPairCase> Cases = {
+        {"track-track parallel 30 mil, 10 mil wide", [](T& t) { return t.Track(0, 0, 100 * Mil, 0, 10 * Mil); },
+         [](T& t) { return t.Track(0, 30 * Mil, 100 * Mil, 30 * Mil, 10 * Mil); }, 20 * Mil},
+        {"track-track crossing", [](T& t) { return t.Track(-50 * Mil, -50 * Mil, 50 * Mil, 50 * Mil, 10 * Mil); },
+         [](T& t) { return t.Track(-50 * Mil, 50 * Mil, 50 * Mil, -50 * Mil, 10 * Mil); }, 0},
+        {"track-track overlapping widths", [](T& t) { return t.Track(0, 0, 100 * Mil, 0, 10 * Mil); },
+         [](T& t) { return t.Track(0, 8 * Mil, 100 * Mil, 8 * Mil, 10 * Mil); }, 0},
+        {"track-track collinear, 50 mil gap", [](T& t) { return t.Track(0, 0, 100 * Mil, 0, 10 * Mil); },
+         [](T& t) { return t.Track(150 * Mil, 0, 250 * Mil, 0, 20 * Mil); }, 35 * Mil},
+        {"track-track odd widths truncate", [](T& t) { return t.Track(0, 0, 100 * Mil, 0, 3); },
+         [](T& t) { return t.Track(0, 100, 100 * Mil, 100, 5); }, 100 - 1 - 2},
+        {"track-arc below the arc's ends",
+         [](T& t) { return t.Arc(0, 0, 100 * Mil, 0, 180, 10 * Mil); },
+         [](T& t) { return t.Track(-200 * Mil, -50 * Mil, 200 * Mil, -50 * Mil, 10 * Mil); }, 40 * Mil},
+        {"track-arc through the arc's span", [](T& t) { return t.Arc(0, 0, 100 * Mil, 0, 180, 10 * Mil); },
+         [](T& t) { return t.Track(-200 * Mil, 130 * Mil, 200 * Mil, 130 * Mil, 10 * Mil); }, 20 * Mil},
+        {"arc-arc concentric, overlapping spans", [](T& t) { return t.Arc(0, 0, 100 * Mil, 0, 90, 10 * Mil); },
+         [](T& t) { return t.Arc(0, 0, 150 * Mil, 45, 180, 10 * Mil); }, 40 * Mil},
+        {"arc-arc concentric, opposite quadrants", [](T& t) { return t.Arc(0, 0, 100 * Mil, 0, 90, 10 * Mil); },
+         [](T& t) { return t.Arc(0, 0, 100 * Mil, 180, 270, 10 * Mil); }, 1414214 - 10 * Mil},
+        {"arc-arc crossing", [](T& t) { return t.Arc(0, 0, 100 * Mil, 0, 360, 10 * Mil); },
+         [](T& t) { return t.Arc(150 * Mil, 0, 100 * Mil, 0, 360, 10 * Mil); }, 0},
+        {"via-track", [](T& t) { return t.Via(0, 0, 20 * Mil); },
+         [](T& t) { return t.Track(30 * Mil, -50 * Mil, 30 * Mil, 50 * Mil, 10 * Mil); }, 15 * Mil},
+        {"via-via", [](T& t) { return t.Via(0, 0, 20 * Mil); }, [](T& t) { return t.Via(50 * Mil, 0, 30 * Mil); },
+         25 * Mil},
+        {"via-via touching", [](T& t) { return t.Via(0, 0, 20 * Mil); },
+         [](T& t) { return t.Via(25 * Mil, 0, 30 * Mil); }, 0},
+        {"arc-via at the centre", [](T& t) { return t.Arc(0, 0, 100 * Mil, 0, 360, 10 * Mil); },
+         [](T& t) { return t.Via(0, 0, 20 * Mil); }, 85 * Mil},
+        {"arc-via beyond the span", [](T& t) { return t.Arc(0, 0, 100 * Mil, 0, 90, 10 * Mil); },
+         [](T& t) { return t.Via(100 * Mil, -40 * Mil, 20 * Mil); }, 25 * Mil},
+        {"via-fill", [](T& t) { return t.Via(0, 0, 20 * Mil); },
+         [](T& t) { return t.Rect(30 * Mil, -10 * Mil, 50 * Mil, 10 * Mil); }, 20 * Mil},
+        {"via inside a fill", [](T& t) { return t.Via(40 * Mil, 0, 2 * Mil); },
+         [](T& t) { return t.Rect(30 * Mil, -10 * Mil, 50 * Mil, 10 * Mil); }, 0},
+        {"track-fill", [](T& t) { return t.Track(0, -50 * Mil, 0, 50 * Mil, 10 * Mil); },
+         [](T& t) { return t.Rect(30 * Mil, -10 * Mil, 50 * Mil, 10 * Mil); }, 25 * Mil},
+        {"track inside a fill", [](T& t) { return t.Track(35 * Mil, 0, 45 * Mil, 0, 1 * Mil); },
+         [](T& t) { return t.Rect(30 * Mil, -10 * Mil, 50 * Mil, 10 * Mil); }, 0},
+        {"arc-fill", [](T& t) { return t.Arc(0, 0, 100 * Mil, 0, 360, 10 * Mil); },
+         [](T& t) { return t.Rect(-20 * Mil, -20 * Mil, 20 * Mil, 20 * Mil); },
+         1000000 - 282843 - 5 * Mil, 2},
+        {"fill-fill", [](T& t) { return t.Rect(0, 0, 20 * Mil, 20 * Mil); },
+         [](T& t) { return t.Rect(40 * Mil, 0, 60 * Mil, 20 * Mil); }, 20 * Mil},
+        // Turned about its centre (50, 10) the first fill spans x 40 to 60 mil.
+        {"fill-fill, one turned by 90", [](T& t) { return t.Rect(0, 0, 100 * Mil, 20 * Mil, 90); },
+         [](T& t) { return t.Rect(80 * Mil, 0, 100 * Mil, 20 * Mil); }, 20 * Mil},
+        {"fill-fill, one turned by 270", [](T& t) { return t.Rect(0, 0, 100 * Mil, 20 * Mil, 270); },
+         [](T& t) { return t.Rect(80 * Mil, 0, 100 * Mil, 20 * Mil); }, 20 * Mil},
+        {"fill turned by 45 against a track", [](T& t) { return t.Rect(-10 * Mil, -10 * Mil, 10 * Mil, 10 * Mil, 45); },
+         [](T& t) { return t.Track(30 * Mil, -50 * Mil, 30 * Mil, 50 * Mil, 10 * Mil); }, 25 * Mil - DiamondTip, 2},
+        {"fill turned by 45 against a fill", [](T& t) { return t.Rect(-10 * Mil, -10 * Mil, 10 * Mil, 10 * Mil, 45); },
+         [](T& t) { return t.Rect(30 * Mil, -50 * Mil, 40 * Mil, 50 * Mil); }, 30 * Mil - DiamondTip, 2},
+        {"fill turned by 45 against a via", [](T& t) { return t.Rect(-10 * Mil, -10 * Mil, 10 * Mil, 10 * Mil, 45); },
+         [](T& t) { return t.Via(0, 30 * Mil, 10 * Mil); }, 25 * Mil - DiamondTip, 2},
+        {"fill turned by 45 against an arc",
+         [](T& t) { return t.Rect(-10 * Mil, -10 * Mil, 10 * Mil, 10 * Mil, 45); },
+         [](T& t) { return t.Arc(0, 0, 30 * Mil, 0, 360, 10 * Mil); }, 25 * Mil - DiamondTip, 2},
+        {"text like a fill", [](T& t) { return t.Rect<TText>(0, 0, 100 * Mil, 20 * Mil, 90); },
+         [](T& t) { return t.Rect(80 * Mil, 0, 100 * Mil, 20 * Mil); }, 20 * Mil},
+        {"text against a track", [](T& t) { return t.Rect<TText>(30 * Mil, -10 * Mil, 50 * Mil, 10 * Mil); },
+         [](T& t) { return t.Track(0, -50 * Mil, 0, 50 * Mil, 10 * Mil); }, 25 * Mil},
+        {"far apart stays exact", [](T& t) { return t.Via(-40000 * Mil, 0, 10 * Mil); },
+         [](T& t) { return t.Via(40000 * Mil, 0, 10 * Mil); }, 80000 * Mil - 10 * Mil},
+    };
+    for (const TPairCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const PrimPtr A = C.A(*this), B = C.B(*this);
+        EXPECT_NEAR(Both(*A, *B), C.Expected, C.Tolerance);
+    }
+}
+
+TEST_F(PairDistanceTest, TextMeasuresLikeTheFillOfItsRectangle) {
+    for (const double Rotation : {0.0, 90.0, 180.0, 30.0, 135.0}) {
+        SCOPED_TRACE(Rotation);
+        const PrimPtr Text = Rect<TText>(0, 0, 100 * Mil, 20 * Mil, Rotation);
+        const PrimPtr Fill = Rect(0, 0, 100 * Mil, 20 * Mil, Rotation);
+        for (const PrimPtr& Other : {Track(-60 * Mil, 70 * Mil, 140 * Mil, 90 * Mil, 10 * Mil),
+                                     Arc(50 * Mil, 10 * Mil, 90 * Mil, 200, 340, 8 * Mil), Via(150 * Mil, 0, 20 * Mil),
+                                     Rect(-50 * Mil, -50 * Mil, -30 * Mil, -20 * Mil, 10)}) {
+            const Integer D = Both(*Text, *Other);
+            EXPECT_EQ(D, Both(*Fill, *Other));
+            EXPECT_GT(D, 0);
+            EXPECT_LT(D, NoDistance);
+        }
+        EXPECT_EQ(Both(*Text, *Fill), 0);
+    }
+}
+
+TEST_F(PairDistanceTest, LayerRuleDecidesWhetherTwoSingleLayerPrimitivesMeet) {
+    struct TLayerCase {
+        TLayer L1, L2;
+        bool Touch;
+    };
+    const TLayerCase Cases[] = {
+        {eTopLayer, eTopLayer, true},          {eTopLayer, eBottomLayer, false},
+        {eMidLayer1, eMidLayer1 + 1, false},   {eKeepOutLayer, eTopLayer, true},
+        {eMultiLayer, eMidLayer1, true},       {eKeepOutLayer, eBottomLayer, true},
+        {eKeepOutLayer, eMultiLayer, true},    {eKeepOutLayer, eKeepOutLayer, true},
+        {eKeepOutLayer, eTopOverlay, false},   {eMultiLayer, eMechanical1, false},
+        {eTopOverlay, eTopOverlay, true},      {eMechanical1, eTopLayer, false},
+        {eInternalPlane1, eTopLayer, false},
+    };
+    for (const TLayerCase& C : Cases) {
+        SCOPED_TRACE(std::to_string(C.L1) + " / " + std::to_string(C.L2));
+        const PrimPtr A = Track(0, 0, 100 * Mil, 0, 10 * Mil, C.L1);
+        const PrimPtr B = Track(0, 30 * Mil, 100 * Mil, 30 * Mil, 10 * Mil, C.L2);
+        EXPECT_EQ(LayersCanTouch(A.get(), B.get()), C.Touch);
+        EXPECT_EQ(LayersCanTouch(B.get(), A.get()), C.Touch);
+        EXPECT_EQ(Both(*A, *B), C.Touch ? 20 * Mil : NoDistance);
+        // The same rule holds for arcs and fills.
+        const PrimPtr F = Rect(0, 40 * Mil, 100 * Mil, 60 * Mil, 0, C.L2);
+        EXPECT_EQ(Both(*A, *F), C.Touch ? 35 * Mil : NoDistance);
+        const PrimPtr R = Arc(50 * Mil, -100 * Mil, 50 * Mil, 0, 360, 10 * Mil, C.L2);
+        EXPECT_EQ(Both(*A, *R), C.Touch ? 40 * Mil : NoDistance);
+    }
+}
+
+TEST_F(PairDistanceTest, ViasMeetOnlyTheLayersTheySpan) {
+    // Stack: Top, Mid1, Mid2, Bottom.
+    const PrimPtr Blind = Via(0, 0, 20 * Mil, eTopLayer, eMidLayer1 + 1);
+    struct TViaCase {
+        TLayer TrackLayer;
+        Integer Expected;
+    };
+    for (const TViaCase& C : {TViaCase{eTopLayer, 15 * Mil}, TViaCase{eMidLayer1, 15 * Mil},
+                              TViaCase{eMidLayer1 + 1, 15 * Mil}, TViaCase{eBottomLayer, NoDistance},
+                              TViaCase{eKeepOutLayer, 15 * Mil}, TViaCase{eTopOverlay, NoDistance},
+                              TViaCase{eMidLayer1 + 5, NoDistance}}) {
+        SCOPED_TRACE(C.TrackLayer);
+        const PrimPtr T = Track(30 * Mil, -50 * Mil, 30 * Mil, 50 * Mil, 10 * Mil, C.TrackLayer);
+        EXPECT_EQ(Both(*Blind, *T), C.Expected);
+        EXPECT_EQ(ViaTrackDistance(Blind.get(), T.get()), C.Expected);
+    }
+    // Two vias meet when one reaches an end layer of the other.
+    struct TPairCase2 {
+        TLayer S1, E1, S2, E2;
+        bool Meet;
+    };
+    for (const TPairCase2& C : {TPairCase2{eTopLayer, eMidLayer1, eMidLayer1 + 1, eBottomLayer, false},
+                                TPairCase2{eTopLayer, eMidLayer1, eMidLayer1, eBottomLayer, true},
+                                TPairCase2{eTopLayer, eBottomLayer, eMidLayer1, eMidLayer1 + 1, true},
+                                TPairCase2{eMidLayer1 + 1, eBottomLayer, eTopLayer, eMidLayer1 + 1, true}}) {
+        const PrimPtr A = Via(0, 0, 20 * Mil, C.S1, C.E1), B = Via(50 * Mil, 0, 30 * Mil, C.S2, C.E2);
+        EXPECT_EQ(Both(*A, *B), C.Meet ? 25 * Mil : NoDistance);
+    }
+    // A via off a board reaches no layer.
+    PrimPtr Loose = Via(0, 0, 20 * Mil);
+    Loose->Board = nullptr;
+    const PrimPtr T = Track(30 * Mil, -50 * Mil, 30 * Mil, 50 * Mil, 10 * Mil);
+    EXPECT_EQ(Both(*Loose, *T), NoDistance);
+}
+
+TEST_F(PairDistanceTest, PadShapesAreMeasuredThroughTheirSubstitutes) {
+    using T = PairDistanceTest;
+    using namespace PadShape;
+    // A vertical track at x = 100 mil, 10 mil wide, on TopLayer; a through-hole pad at the origin.
+    auto Wall = [](T& t) { return t.Track(100 * Mil, -500 * Mil, 100 * Mil, 500 * Mil, 10 * Mil); };
+    struct TPadCase {
+        const char* Name;
+        TShapeKind Shape;
+        Coord SX, SY;
+        double Rotation;
+        Integer Expected;
+        Integer Tolerance;
+    };
+    const double S30 = std::sin(30 * M_PI / 180), C30 = std::cos(30 * M_PI / 180);
+    const TPadCase Cases[] = {
+        {"round", Round, 60 * Mil, 60 * Mil, 0, 65 * Mil, 0},
+        {"terminator counts as round", Terminator, 60 * Mil, 60 * Mil, 0, 65 * Mil, 0},
+        {"oblong wide", Round, 80 * Mil, 40 * Mil, 0, 55 * Mil, 0},
+        {"oblong tall", Round, 40 * Mil, 80 * Mil, 0, 75 * Mil, 0},
+        {"oblong wide turned by 90", Round, 80 * Mil, 40 * Mil, 90, 75 * Mil, 0},
+        {"oblong tall turned by 270", Round, 40 * Mil, 80 * Mil, 270, 55 * Mil, 0},
+        {"oblong wide turned by 180", Round, 80 * Mil, 40 * Mil, 180, 55 * Mil, 0},
+        // The end centre lies 20 mil along the turned axis; the round end reaches 20 mil more.
+        {"oblong wide turned by 30", Round, 80 * Mil, 40 * Mil, 30, Integer(95 * Mil - 20 * Mil * C30 - 20 * Mil), 1},
+        {"oblong tall turned by 30", Round, 40 * Mil, 80 * Mil, 30, Integer(95 * Mil - 20 * Mil * S30 - 20 * Mil), 1},
+        {"rectangle", Rectangular, 80 * Mil, 40 * Mil, 0, 55 * Mil, 0},
+        {"rectangle turned by 90", Rectangular, 80 * Mil, 40 * Mil, 90, 75 * Mil, 0},
+        {"rectangle turned by 30", Rectangular, 80 * Mil, 40 * Mil, 30,
+         Integer(95 * Mil - (40 * Mil * C30 + 20 * Mil * S30)), 2},
+        {"octagon", Octagonal, 60 * Mil, 60 * Mil, 0, 65 * Mil, 1},
+        {"octagon turned by 45: the chamfer faces the track", Octagonal, 60 * Mil, 60 * Mil, 45,
+         Integer(95 * Mil - 45 * Mil / std::sqrt(2.0)), 2},
+        {"no copper shape", PadShape::Arc, 60 * Mil, 60 * Mil, 0, NoDistance, 0},
+    };
+    for (const TPadCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const auto P = Pad(0, 0, C.Shape, C.SX, C.SY, C.Rotation);
+        const PrimPtr W = Wall(*this);
+        EXPECT_NEAR(Both(*P, *W), C.Expected, C.Tolerance);
+        EXPECT_NEAR(PadDistance(W.get(), P.get()), C.Expected, C.Tolerance);
+    }
+}
+
+TEST_F(PairDistanceTest, OctagonIsMeasuredToItsChamferNotItsBoundingSquare) {
+    const auto P = Pad(0, 0, PadShape::Octagonal, 60 * Mil, 60 * Mil);
+    // Parallel to the top-right chamfer (from (30, 15) to (15, 30)), 45 / sqrt 2 mil from it.
+    const PrimPtr Diagonal = Track(60 * Mil, 30 * Mil, 30 * Mil, 60 * Mil, 10 * Mil);
+    const Integer Chamfer = static_cast<Integer>(std::lround(45 * Mil / std::sqrt(2.0))) - 5 * Mil;
+    EXPECT_NEAR(Both(*P, *Diagonal), Chamfer, 2);
+    const PrimPtr Square = Rect(-30 * Mil, -30 * Mil, 30 * Mil, 30 * Mil);
+    EXPECT_LT(Both(*Square, *Diagonal), Chamfer - 40000);
+
+    // The six fills cover the octagon and nothing beyond it.
+    TOctagonFills Fills;
+    ASSERT_TRUE(OctagonalPadAsFills(*P, eTopLayer, Fills));
+    for (const TFill& F : Fills) EXPECT_EQ(F.Layer, eTopLayer);
+    auto Covered = [&](Coord X, Coord Y) {
+        const PrimPtr Dot = Via(X, Y, 0);
+        return std::any_of(Fills.begin(), Fills.end(), [&](const TFill& F) { return PrimitiveDistance(Dot.get(), &F) == 0; });
+    };
+    EXPECT_TRUE(Covered(0, 0));
+    EXPECT_TRUE(Covered(29 * Mil, 0));
+    EXPECT_TRUE(Covered(22 * Mil, 22 * Mil));   // just inside the chamfer x + y = 45
+    EXPECT_FALSE(Covered(23 * Mil, 23 * Mil));  // just outside it
+    EXPECT_FALSE(Covered(29 * Mil, 29 * Mil));  // the corner of the bounding square
+
+    const auto Round = Pad(0, 0, PadShape::Round, 60 * Mil, 60 * Mil);
+    EXPECT_FALSE(OctagonalPadAsFills(*Round, eTopLayer, Fills));
+}
+
+TEST_F(PairDistanceTest, PadLayersDecideWhereAPadIsMeasured) {
+    const PrimPtr TopTrack = Track(100 * Mil, -50 * Mil, 100 * Mil, 50 * Mil, 10 * Mil, eTopLayer);
+    const PrimPtr MidTrack = Track(100 * Mil, -50 * Mil, 100 * Mil, 50 * Mil, 10 * Mil, eMidLayer1);
+    const PrimPtr BottomTrack = Track(100 * Mil, -50 * Mil, 100 * Mil, 50 * Mil, 10 * Mil, eBottomLayer);
+    const PrimPtr KeepOut = Track(100 * Mil, -50 * Mil, 100 * Mil, 50 * Mil, 10 * Mil, eKeepOutLayer);
+    const PrimPtr Under = Track(-50 * Mil, 0, 50 * Mil, 0, 10 * Mil, eMidLayer1);  // beneath the pad's centre
+
+    // A through-hole pad with a simple stack meets a track on any signal layer of the stack.
+    const auto Through = Pad(0, 0, PadShape::Round, 60 * Mil, 60 * Mil);
+    for (const PrimPtr* T : {&TopTrack, &MidTrack, &BottomTrack, &KeepOut}) EXPECT_EQ(Both(*Through, **T), 65 * Mil);
+
+    // A surface pad on TopLayer meets only TopLayer (and keep-out).
+    const auto Smd = Pad(0, 0, PadShape::Rectangular, 60 * Mil, 60 * Mil, 0, eTopLayer);
+    EXPECT_EQ(Both(*Smd, *TopTrack), 65 * Mil);
+    EXPECT_EQ(Both(*Smd, *KeepOut), 65 * Mil);
+    EXPECT_EQ(Both(*Smd, *BottomTrack), NoDistance);
+    EXPECT_EQ(Both(*Smd, *MidTrack), NoDistance);
+
+    // A surface pad whose stack is in full mode still has copper on its own layer only: a track
+    // on an inner layer under its centre is not a short.
+    const auto SmdFull = Pad(0, 0, PadShape::Rectangular, 60 * Mil, 60 * Mil, 0, eTopLayer);
+    SmdFull->SetPadStackMode(PadStackFull);
+    ASSERT_TRUE(SmdFull->IsComplexStack());
+    EXPECT_EQ(Both(*SmdFull, *Under), NoDistance);
+    EXPECT_EQ(Both(*SmdFull, *TopTrack), 65 * Mil);
+
+    // A complex stack is measured with the shape of each layer.
+    const auto Stack = Pad(0, 0, PadShape::Round, 60 * Mil, 60 * Mil);
+    Stack->SetPadStackMode(PadStackFull);
+    Stack->SetStackShape(eMidLayer1, PadShape::Rectangular);
+    Stack->SetStackXSize(eMidLayer1, 100 * Mil);
+    Stack->SetStackYSize(eMidLayer1, 20 * Mil);
+    Stack->SetStackXSize(eBottomLayer, 0);  // no copper on the bottom
+    EXPECT_EQ(Both(*Stack, *TopTrack), 65 * Mil);
+    EXPECT_EQ(Both(*Stack, *MidTrack), 45 * Mil);
+    EXPECT_EQ(Both(*Stack, *BottomTrack), NoDistance);
+    const PrimPtr UnderOnBottom = Track(-50 * Mil, 0, 50 * Mil, 0, 10 * Mil, eBottomLayer);
+    EXPECT_EQ(Both(*Stack, *UnderOnBottom), NoDistance);
+    EXPECT_EQ(Both(*Stack, *KeepOut), 45 * Mil);  // the nearest layer wins
+
+    // A pad is measured in the layer stack of the board of the other primitive (of either pad
+    // for two pads); with no board at all there is no distance.
+    const auto Loose = Pad(0, 0, PadShape::Round, 60 * Mil, 60 * Mil);
+    const auto Loose2 = Pad(100 * Mil, 0, PadShape::Round, 60 * Mil, 60 * Mil);
+    Loose->Board = Loose2->Board = nullptr;
+    PrimPtr LooseTrack = Track(100 * Mil, -50 * Mil, 100 * Mil, 50 * Mil, 10 * Mil);
+    LooseTrack->Board = nullptr;
+    EXPECT_EQ(Both(*Through, *LooseTrack), NoDistance);
+    EXPECT_EQ(Both(*Loose, *TopTrack), 65 * Mil);
+    EXPECT_EQ(Both(*Loose2, *Through), 40 * Mil);
+    EXPECT_EQ(Both(*Loose, *Loose2), NoDistance);
+}
+
+TEST_F(PairDistanceTest, PadsAgainstViasArcsFillsAndPads) {
+    const auto P = Pad(0, 0, PadShape::Round, 60 * Mil, 60 * Mil);
+    const auto Rect80 = Pad(100 * Mil, 0, PadShape::Rectangular, 40 * Mil, 80 * Mil);
+    const auto Oct = Pad(0, 100 * Mil, PadShape::Octagonal, 60 * Mil, 60 * Mil);
+    const auto SmdTop = Pad(0, 0, PadShape::Round, 60 * Mil, 60 * Mil, 0, eTopLayer);
+    const auto SmdBottom = Pad(100 * Mil, 0, PadShape::Round, 60 * Mil, 60 * Mil, 0, eBottomLayer);
+    const auto KeepOutPad = Pad(100 * Mil, 0, PadShape::Round, 60 * Mil, 60 * Mil, 0, eKeepOutLayer);
+    struct TCase {
+        const char* Name;
+        const TPrimitive* A;
+        PrimPtr B;
+        Integer Expected;
+    };
+    TCase Cases[] = {
+        {"pad-via", P.get(), Via(60 * Mil, 0, 20 * Mil), 20 * Mil},
+        {"pad-blind via on a layer of the pad", P.get(), Via(60 * Mil, 0, 20 * Mil, eMidLayer1, eMidLayer1 + 1), 20 * Mil},
+        {"surface pad-blind via below it", SmdTop.get(), Via(60 * Mil, 0, 20 * Mil, eMidLayer1, eBottomLayer), NoDistance},
+        {"pad-arc", P.get(), Arc(0, 0, 100 * Mil, 0, 360, 10 * Mil), 65 * Mil},
+        {"pad-fill", P.get(), Rect(50 * Mil, -10 * Mil, 60 * Mil, 10 * Mil), 20 * Mil},
+        {"pad-text", P.get(), Rect<TText>(50 * Mil, -10 * Mil, 60 * Mil, 10 * Mil), 20 * Mil},
+        {"pad-component (no routine)", P.get(), std::make_unique<test::TTestBox>(eComponentObject, eTopLayer), NoDistance},
+        {"pad-polygon (no routine)", P.get(), std::make_unique<test::TTestBox>(ePolyObject, eTopLayer), NoDistance},
+    };
+    for (TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        C.B->Board = &Board;
+        EXPECT_EQ(Both(*C.A, *C.B), C.Expected);
+    }
+    EXPECT_EQ(Both(*P, *Rect80), 50 * Mil);
+    EXPECT_NEAR(Both(*Rect80, *Oct), IntDistance(80 * Mil, 40 * Mil, 30 * Mil, 85 * Mil), 3);  // corner to chamfer point
+    EXPECT_EQ(Both(*P, *Oct), 40 * Mil);
+    EXPECT_EQ(Both(*SmdTop, *SmdBottom), NoDistance);
+    EXPECT_EQ(Both(*SmdTop, *KeepOutPad), 40 * Mil);
+    EXPECT_EQ(Both(*SmdBottom, *KeepOutPad), 0);
+    EXPECT_EQ(Both(*P, *P), 0);
+}
+
+TEST_F(PairDistanceTest, PairsWithoutARoutineAndMismatchedObjectsGiveNoDistance) {
+    const PrimPtr T = Track(0, 0, 100 * Mil, 0, 10 * Mil);
+    test::TTestBox Component(eComponentObject, eTopLayer);
+    test::TTestBox Fake(eTrackObject, eTopLayer);  // says it is a track but is not one
+    Component.Board = Fake.Board = &Board;
+    EXPECT_EQ(Both(*T, Component), NoDistance);
+    EXPECT_EQ(Both(*T, Fake), NoDistance);
+    EXPECT_EQ(PrimitiveDistance(T.get(), nullptr), NoDistance);
+    EXPECT_EQ(GetDistanceFunction(eTrackObject, eComponentObject), nullptr);
+    EXPECT_EQ(GetDistanceFunction(eTextObject, eTextObject), &FillFillDistance);
+    EXPECT_EQ(GetDistanceFunction(0, eTrackObject), nullptr);
+    EXPECT_EQ(GetDistanceFunction(eTrackObject, 18), nullptr);
+    // A table routine handed the wrong kinds answers NoDistance.
+    const PrimPtr V = Via(0, 0, 10 * Mil);
+    EXPECT_EQ(ArcTrackDistance(T.get(), V.get()), NoDistance);
+    EXPECT_EQ(TrackTrackDistance(T.get(), V.get()), NoDistance);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Brute force: the outlines as point sets in reals, sampled densely, against the exact
+// distance to the other outline.
+
+struct TRealPart {
+    enum { Point, Segment, ArcCurve, Polygon } Kind = Point;
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // point, segment; arc centre in X1, Y1
+    double R = 0, A1 = 0, A2 = 0;           // arc radius and span (degrees, counter-clockwise)
+    std::vector<TRealPoint> Poly;           // convex, filled
+    double HalfWidth = 0;
+};
+
+TRealPart PointPart(double X, double Y, double HalfWidth) {
+    TRealPart P;
+    P.Kind = TRealPart::Point, P.X1 = X, P.Y1 = Y, P.HalfWidth = HalfWidth;
+    return P;
+}
+TRealPart SegmentPart(double X1, double Y1, double X2, double Y2, double HalfWidth) {
+    TRealPart P = PointPart(X1, Y1, HalfWidth);
+    P.Kind = TRealPart::Segment, P.X2 = X2, P.Y2 = Y2;
+    return P;
+}
+TRealPart PolygonPart(std::vector<TRealPoint> Poly) {
+    TRealPart P;
+    P.Kind = TRealPart::Polygon, P.Poly = std::move(Poly);
+    return P;
+}
+
+double SegDist(double PX, double PY, double X1, double Y1, double X2, double Y2) {
+    const double DX = X2 - X1, DY = Y2 - Y1, L = DX * DX + DY * DY;
+    double T = L > 0 ? ((PX - X1) * DX + (PY - Y1) * DY) / L : 0;
+    T = std::clamp(T, 0.0, 1.0);
+    return std::hypot(PX - X1 - T * DX, PY - Y1 - T * DY);
+}
+bool InSpan(double A, double S, double E) {
+    auto N = [](double V) { V = std::fmod(V, 360); return V < 0 ? V + 360 : V; };
+    const double Span = E - S >= 360 ? 360 : N(E - S);
+    return E - S >= 360 || N(A - S) <= Span;
+}
+TRealPoint ArcPoint(const TRealPart& P, double A) {
+    return {P.X1 + P.R * std::cos(A * M_PI / 180), P.Y1 + P.R * std::sin(A * M_PI / 180)};
+}
+double ArcSpan(const TRealPart& P) {
+    double S = P.A2 - P.A1;
+    while (S <= 0) S += 360;
+    return std::min(S, 360.0);
+}
+double PointDist(double X, double Y, const TRealPart& P) {
+    switch (P.Kind) {
+        case TRealPart::Point: return std::hypot(X - P.X1, Y - P.Y1);
+        case TRealPart::Segment: return SegDist(X, Y, P.X1, P.Y1, P.X2, P.Y2);
+        case TRealPart::ArcCurve: {
+            const double A = std::atan2(Y - P.Y1, X - P.X1) * 180 / M_PI;
+            if (InSpan(A, P.A1, P.A1 + ArcSpan(P))) return std::fabs(std::hypot(X - P.X1, Y - P.Y1) - P.R);
+            const TRealPoint S = ArcPoint(P, P.A1), E = ArcPoint(P, P.A1 + ArcSpan(P));
+            return std::min(std::hypot(X - S.X, Y - S.Y), std::hypot(X - E.X, Y - E.Y));
+        }
+        case TRealPart::Polygon: {
+            bool Inside = true, Pos = false, Neg = false;
+            double Best = 1e300;
+            for (std::size_t I = 0; I < P.Poly.size(); ++I) {
+                const TRealPoint& A = P.Poly[I];
+                const TRealPoint& B = P.Poly[(I + 1) % P.Poly.size()];
+                const double Cross = (B.X - A.X) * (Y - A.Y) - (B.Y - A.Y) * (X - A.X);
+                Pos |= Cross > 0, Neg |= Cross < 0;
+                Best = std::min(Best, SegDist(X, Y, A.X, A.Y, B.X, B.Y));
+            }
+            Inside = !(Pos && Neg);
+            return Inside ? 0 : Best;
+        }
+    }
+    return 1e300;
+}
+// Points along the part's centre geometry (a polygon's boundary).
+std::vector<TRealPoint> Samples(const TRealPart& P, int N) {
+    std::vector<TRealPoint> S;
+    auto Along = [&](TRealPoint A, TRealPoint B, int K) {
+        for (int I = 0; I <= K; ++I) S.push_back({A.X + (B.X - A.X) * I / K, A.Y + (B.Y - A.Y) * I / K});
+    };
+    switch (P.Kind) {
+        case TRealPart::Point: S.push_back({P.X1, P.Y1}); break;
+        case TRealPart::Segment: Along({P.X1, P.Y1}, {P.X2, P.Y2}, N); break;
+        case TRealPart::ArcCurve:
+            for (int I = 0; I <= N; ++I) S.push_back(ArcPoint(P, P.A1 + ArcSpan(P) * I / N));
+            break;
+        case TRealPart::Polygon:
+            for (std::size_t I = 0; I < P.Poly.size(); ++I) Along(P.Poly[I], P.Poly[(I + 1) % P.Poly.size()], N / 4);
+            break;
+    }
+    return S;
+}
+double BruteDistance(const std::vector<TRealPart>& A, const std::vector<TRealPart>& B) {
+    double Best = 1e300;
+    for (const TRealPart& PA : A)
+        for (const TRealPart& PB : B) {
+            double D = 1e300;
+            for (const TRealPoint& S : Samples(PA, 20000)) D = std::min(D, PointDist(S.X, S.Y, PB));
+            for (const TRealPoint& S : Samples(PB, 20000)) D = std::min(D, PointDist(S.X, S.Y, PA));
+            Best = std::min(Best, std::max(0.0, D - PA.HalfWidth - PB.HalfWidth));
+        }
+    return Best;
+}
+
+std::vector<TRealPoint> TurnedBox(double CX, double CY, double W, double H, double Rot) {
+    std::vector<TRealPoint> Q;
+    const double C = std::cos(Rot * M_PI / 180), S = std::sin(Rot * M_PI / 180);
+    for (const auto& [U, V] : {std::pair{-W / 2, -H / 2}, {W / 2, -H / 2}, {W / 2, H / 2}, {-W / 2, H / 2}})
+        Q.push_back({CX + U * C - V * S, CY + U * S + V * C});
+    return Q;
+}
+
+TEST_F(PairDistanceTest, RandomPairsAgreeWithSampledOutlines) {
+    const unsigned Seed = std::random_device{}();
+    std::printf("pair distance brute-force seed: %u\n", Seed);
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    std::mt19937 Rng(Seed);
+    auto Uni = [&](double Lo, double Hi) { return std::uniform_real_distribution<double>(Lo, Hi)(Rng); };
+    auto C = [&](double Lo, double Hi) { return static_cast<Coord>(std::lround(Uni(Lo, Hi) * Mil)); };
+    auto Rot = [&]() {
+        const int Pick = std::uniform_int_distribution<int>(0, 5)(Rng);
+        return Pick < 4 ? Pick * 90.0 : std::round(Uni(0, 360) * 10) / 10;
+    };
+
+    struct TMade {
+        PrimPtr Prim;
+        std::vector<TRealPart> Parts;
+    };
+    auto Make = [&](int Kind) {
+        TMade M;
+        const Coord X = C(-150, 150), Y = C(-150, 150);
+        switch (Kind) {
+            case 0: {  // track
+                const Coord W = C(1, 20);
+                M.Prim = Track(X, Y, X + C(-80, 80), Y + C(-80, 80), W);
+                auto* T = static_cast<TTrack*>(M.Prim.get());
+                M.Parts.push_back(SegmentPart(T->X1, T->Y1, T->X2, T->Y2, W / 2));
+                break;
+            }
+            case 1: {  // arc
+                const Coord W = C(1, 20);
+                M.Prim = Arc(X, Y, C(10, 60), std::round(Uni(0, 360)), std::round(Uni(0, 360)), W);
+                auto* A = static_cast<TArc*>(M.Prim.get());
+                TRealPart P = PointPart(A->XCenter, A->YCenter, 0);
+                P.Kind = TRealPart::ArcCurve, P.R = A->Radius, P.A1 = A->StartAngle, P.A2 = A->EndAngle, P.HalfWidth = W / 2;
+                M.Parts.push_back(P);
+                break;
+            }
+            case 2: {  // via
+                const Coord D = C(10, 50);
+                M.Prim = Via(X, Y, D);
+                M.Parts.push_back(PointPart(X, Y, D / 2));
+                break;
+            }
+            case 3: {  // fill or text
+                const double R = Rot();
+                M.Prim = Uni(0, 1) < 0.5 ? Rect(X, Y, X + C(4, 60), Y + C(4, 60), R)
+                                         : Rect<TText>(X, Y, X + C(4, 60), Y + C(4, 60), R);
+                auto* F = static_cast<TRectangularPrimitive*>(M.Prim.get());
+                M.Parts.push_back(PolygonPart(TurnedBox((F->X1 + double(F->X2)) / 2, (F->Y1 + double(F->Y2)) / 2,
+                                                        F->X2 - double(F->X1), F->Y2 - double(F->Y1), R)));
+                break;
+            }
+            default: {  // pad: round, oblong, rectangle, octagon
+                const int Shape = std::uniform_int_distribution<int>(0, 3)(Rng);
+                const double R = Rot();
+                Coord SX = C(10, 80) & ~1, SY = Shape == 0 ? SX : C(10, 80) & ~1;
+                if (Shape == 1 && SX == SY) SY += 2 * Mil;
+                const TShapeKind K = Shape <= 1 ? PadShape::Round : Shape == 2 ? PadShape::Rectangular : PadShape::Octagonal;
+                auto P = Pad(X, Y, K, SX, SY, R);
+                if (Shape == 0) {
+                    M.Parts.push_back(PointPart(X, Y, SX / 2.0));
+                } else if (Shape == 1) {
+                    const double E = std::fabs(SX - SY) / 2.0;
+                    const double A = (SX > SY ? R : R + 90) * M_PI / 180;
+                    M.Parts.push_back(SegmentPart(X - E * std::cos(A), Y - E * std::sin(A), X + E * std::cos(A),
+                                                  Y + E * std::sin(A), std::min(SX, SY) / 2.0));
+                } else if (Shape == 2) {
+                    M.Parts.push_back(PolygonPart(TurnedBox(X, Y, SX, SY, R)));
+                } else {
+                    const double HX = SX / 2.0, HY = SY / 2.0, Cut = std::floor(std::min(HX, HY) / 2);
+                    const double Cs = std::cos(R * M_PI / 180), Sn = std::sin(R * M_PI / 180);
+                    TRealPart Q = PolygonPart({});
+                    for (const auto& [U, V] : {std::pair{HX, HY - Cut}, {HX - Cut, HY}, {-HX + Cut, HY}, {-HX, HY - Cut},
+                                              {-HX, -HY + Cut}, {-HX + Cut, -HY}, {HX - Cut, -HY}, {HX, -HY + Cut}})
+                        Q.Poly.push_back({X + U * Cs - V * Sn, Y + U * Sn + V * Cs});
+                    M.Parts.push_back(Q);
+                }
+                M.Prim = std::move(P);
+                break;
+            }
+        }
+        return M;
+    };
+
+    for (int Case = 0; Case < 120; ++Case) {
+        const int KA = std::uniform_int_distribution<int>(0, 4)(Rng), KB = std::uniform_int_distribution<int>(0, 4)(Rng);
+        const TMade A = Make(KA), B = Make(KB);
+        const double Brute = BruteDistance(A.Parts, B.Parts);
+        const Integer D = Both(*A.Prim, *B.Prim);
+        SCOPED_TRACE("case " + std::to_string(Case) + " kinds " + std::to_string(KA) + "/" + std::to_string(KB));
+        // Sampling errs only upwards (by at most half a sample step); the integer routines
+        // round and treat points within 10 units as touching.
+        EXPECT_LE(D, Brute + 20);
+        EXPECT_GE(D, Brute - 150);
+        if (Brute > 300) {
+            EXPECT_GT(D, 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace trazelle
