@@ -11,6 +11,7 @@
 namespace trazelle {
 
 class TPrimitive;
+class TBoard;
 
 struct TPlaneConnectRuleValues {
     Byte ConnectStyle = 0;  // 0 relief, 1 direct, 2 no connect
@@ -18,6 +19,14 @@ struct TPlaneConnectRuleValues {
     Coord ReliefConductorWidth = 0;
     Integer ReliefEntries = 0;
     Coord ReliefAirGap = 0;
+};
+
+// The values of a polygon connect style rule; a pad without one gets these defaults.
+struct TPolygonConnectRuleValues {
+    Byte ConnectStyle = 0;                 // 0 relief, 1 direct, 2 no connect
+    Coord ReliefConductorWidth = 100000;
+    Integer ReliefEntries = 4;             // 2 or 4
+    Byte PolygonReliefAngle = 1;           // 0 45 degrees, 1 90 degrees
 };
 
 class TRuleChoiceServices {
@@ -31,6 +40,11 @@ public:
     virtual std::optional<Coord> MinimumWidth(const TPrimitive&) { return std::nullopt; }
     virtual std::optional<Integer> RoutingTopology(const TPrimitive&) { return std::nullopt; }
     virtual std::optional<Coord> PreferredViaSize(const TPrimitive&) { return std::nullopt; }
+    // The gap of the first clearance rule whose scopes match the pair in either order.
+    virtual std::optional<Coord> ClearanceGap(const TPrimitive&, const TPrimitive&) { return std::nullopt; }
+    // The largest gap any clearance rule of the board asks for.
+    virtual std::optional<Coord> LargestClearanceGap(const TBoard&) { return std::nullopt; }
+    virtual std::optional<TPolygonConnectRuleValues> PolygonConnect(const TPrimitive&) { return std::nullopt; }
 };
 
 namespace rule_choice_detail {

@@ -1,0 +1,612 @@
+#include "geometry/PolyPour.h"
+
+#include "geometry/DistanceGeometry.h"
+#include "geometry/Outliners.h"
+#include "geometry/TrackArcIntersect.h"
+#include "model/Boardobj.h"
+#include "model/Iterator.h"
+#include "model/Padobj.h"
+#include "model/Polyobj.h"
+#include "model/Rectobj.h"
+#include "model/ServerHelpers.h"
+#include "model/Viaobj.h"
+#include "rules/PrimitiveOverlap.h"
+#include "server/ModuleServices.h"
+#include "server/ViewServices.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trazelle {
+
+namespace {
+
+// Set while a pour runs: a pour asked for meanwhile (from a dispatched message) is refused.
+bool PourRunning = false;
+
+constexpr Coord ceil2(Coord S) { return S / 2 + S % 2; }
+
+const ObjectSet PourSearchObjects =
+    MakeObjectSet({eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eRuleObject});
+
+bool IsTrack(const TPrimitive& P) { return P.ObjectId == eTrackObject; }
+
+Integer& SourceField(TPrimitive& P) {
+    return IsTrack(P) ? static_cast<TTrack&>(P).SubPolyIndex : static_cast<TArc&>(P).SubPolyIndex;
+}
+
+// Every object of a container whose coarse box meets the area.
+template <class F> void ForEachInArea(TContainer& C, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Fn) {
+    TContainerIterator It(&C);
+    It.SetArea(X1, Y1, X2, Y2);
+    std::vector<TContainedObject*> Found;
+    for (TContainedObject* O = It.First(); O; O = It.Next()) Found.push_back(O);
+    for (TContainedObject* O : Found) Fn(static_cast<TPrimitive*>(O));
+}
+
+bool ShareEnd(const TTrack& A, const TTrack& B) {
+    return (A.X1 == B.X1 && A.Y1 == B.Y1) || (A.X1 == B.X2 && A.Y1 == B.Y2) || (A.X2 == B.X1 && A.Y2 == B.Y1) ||
+           (A.X2 == B.X2 && A.Y2 == B.Y2);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void TPourBreakPoints::Add(double X, double Y) {
+    const auto Key = [this](const TRealPoint& P) { return ByX ? P.X : P.Y; };
+    const double K = ByX ? X : Y;
+    auto It = std::lower_bound(Points.begin(), Points.end(), K,
+                               [&](const TRealPoint& P, double V) { return Key(P) < V; });
+    if (It != Points.end() && Key(*It) == K) return;
+    Points.insert(It, TRealPoint{X, Y});
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TPolygonPour::TPolygonPour(TPoly& APoly) : Poly(&APoly) {
+    if (Poly->Board) {
+        if (auto G = RuleChoiceServices().LargestClearanceGap(*Poly->Board)) MaxClearance = std::max(MaxClearance, *G);
+    }
+    if (Poly->PolygonType == ptSplitPlane) {
+        Poly->AvoidObstacles = false;
+        Poly->HatchStyle = hsNone;
+    }
+    TemplateTrack = std::make_unique<TTrack>();
+    TemplateArc = std::make_unique<TArc>();
+    for (TPrimitive* T : {static_cast<TPrimitive*>(TemplateTrack.get()), static_cast<TPrimitive*>(TemplateArc.get())}) {
+        T->Layer = Poly->Layer;
+        T->Board = Poly->Board;
+        T->Polygon = Poly;
+        T->Net = Poly->Net;
+    }
+    TemplateTrack->Width = Poly->TrackWidth;
+    TemplateArc->Width = Poly->TrackWidth;
+    CutAngles.reserve(MaxCutAngles + 1);
+}
+
+TPolygonPour::~TPolygonPour() {
+    FreeContainerObjects(&HatchLines);
+    // From step 6 on OutlinePieces holds pieces of Result; before it, raw pieces of its own.
+    if (OutlineHoldsResult) OutlinePieces.Clear();
+    else FreeContainerObjects(&OutlinePieces);
+    FreeContainerObjects(&Result);
+    Obstacles.Clear();
+    SameNetObjects.Clear();
+}
+
+bool TPolygonPour::OnPolygonNet(const TPrimitive& P) const { return P.Net && P.Net == Poly->Net; }
+
+Integer TPolygonPour::SourceOf(const TPrimitive& Obstacle) const {
+    auto It = ObstacleSource.find(&Obstacle);
+    return It == ObstacleSource.end() ? 0 : It->second;
+}
+
+TTrack* TPolygonPour::AddOutlineTrack(TContainer& Container, Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    if (X1 == X2 && Y1 == Y2) return nullptr;
+    auto* T = new TTrack;
+    T->X1 = X1, T->Y1 = Y1, T->X2 = X2, T->Y2 = Y2;
+    T->Width = OutlinePieceWidth;
+    T->Tag = CurrentTag;
+    T->SubPolyIndex = CurrentSource;
+    T->Layer = Poly->Layer;
+    T->Polygon = Poly;
+    T->Board = Poly->Board;
+    Container.Add(T);
+    return T;
+}
+
+TArc* TPolygonPour::AddOutlineArc(Coord XCenter, Coord YCenter, Coord Radius, double StartAngle, double EndAngle) {
+    if (std::fabs(EndAngle - StartAngle) < 0.001 || Radius <= 0) return nullptr;
+    if (!std::isfinite(StartAngle) || !std::isfinite(EndAngle)) throw EOutlineError("arc angle is not a number");
+    auto* A = new TArc;
+    A->XCenter = XCenter, A->YCenter = YCenter, A->Radius = Radius;
+    A->StartAngle = StartAngle, A->EndAngle = EndAngle;
+    A->Width = OutlinePieceWidth;
+    A->Tag = CurrentTag;
+    A->SubPolyIndex = CurrentSource;
+    A->Layer = Poly->Layer;
+    A->Polygon = Poly;
+    A->Board = Poly->Board;
+    A->Validate();
+    OutlinePieces.Add(A);
+    return A;
+}
+
+void TPolygonPour::AddOutlineArcSplit(Coord XCenter, Coord YCenter, Coord Radius, double StartAngle,
+                                      double EndAngle) {
+    if (EndAngle > StartAngle) {
+        AddOutlineArc(XCenter, YCenter, Radius, StartAngle, EndAngle);
+    } else if (EndAngle < StartAngle) {
+        AddOutlineArc(XCenter, YCenter, Radius, StartAngle, 360);
+        AddOutlineArc(XCenter, YCenter, Radius, 0, EndAngle);
+    }
+}
+
+bool TPolygonPour::RejectTrackPiece(const TTrack& T) {
+    if (T.GetPolygonOutline()) return false;
+    const Coord CX = RoundClamped((double(T.X1) + double(T.X2)) / 2);
+    const Coord CY = RoundClamped((double(T.Y1) + double(T.Y2)) / 2);
+    return !Poly->IsPointInside(CX, CY);
+}
+
+bool TPolygonPour::RejectArcPiece(const TArc& A) {
+    if (A.GetPolygonOutline()) return false;
+    const double M = (A.StartAngle + A.EndAngle) / 2;
+    const Coord PX = RoundClamped(double(A.XCenter) + RoundToInt(A.Radius * CosDeg(M)));
+    const Coord PY = RoundClamped(double(A.YCenter) + RoundToInt(A.Radius * SinDeg(M)));
+    return !Poly->IsPointInside(PX, PY);
+}
+
+bool TPolygonPour::Clashes(const TPrimitive& A, const TPrimitive& B) {
+    if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject) return false;
+    // A board without clearance rules keeps the default clearance of 10 mil.
+    const Coord Gap = RuleChoiceServices().ClearanceGap(A, B).value_or(DefaultPourClearance);
+    return PrimitivesOverlapWithClearance(A, B, Gap);
+}
+
+Coord TPolygonPour::GetClearance(const TPrimitive& P) {
+    TTrack T;
+    T.Width = Poly->TrackWidth;
+    T.Layer = Poly->Layer;
+    T.Polygon = Poly;
+    T.Net = Poly->Net;
+    T.Board = P.Board;
+    P.GetBoundingRect(T.X1, T.Y1, T.X2, T.Y2);
+    return RuleChoiceServices().ClearanceGap(T, P).value_or(DefaultPourClearance);
+}
+
+TPolygonConnectRuleValues TPolygonPour::PolygonConnectValues(const TPrimitive& P) {
+    return RuleChoiceServices().PolygonConnect(P).value_or(TPolygonConnectRuleValues{});
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TPolygonPour::Pour() {
+    TBoard* B = Poly->Board;
+    ShowStatusText2("Removing polygon from database...");
+    if (B) {
+        TBoardIterator It(B);
+        It.ResetFilters();
+        for (TPrimitive* P = It.First(); P; P = It.Next()) P->Tag = 0;
+    }
+    {
+        std::vector<TPrimitive*> Old;
+        Poly->ForEachChild([&Old](TPrimitive* C) { Old.push_back(C); });
+        Poly->DetachFromOwners();
+        Poly->RemoveAllPrimitives();
+        // The old copper is no longer the polygon's; the board keeps it for undo and frees it.
+        for (TPrimitive* C : Old)
+            if (B && !C->GetInBoard()) B->ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(C));
+    }
+    OutlineOwnPolygon();
+    CollectObstacles();
+    ShowStatusText2("Pouring outlines...");
+    OutlineObstacles();
+    ExtendObstacles();
+    CutPieces(OutlinePieces);
+    FreeContainerObjects(&OutlinePieces);
+    OutlinePieces.Clear();
+    {
+        TContainerIterator It(&Result);
+        for (TContainedObject* O = It.First(); O; O = It.Next()) {
+            auto* P = static_cast<TPrimitive*>(O);
+            P->SetPolygonOutline(true);
+            OutlinePieces.Add(P);
+        }
+    }
+    OutlineHoldsResult = true;
+    OutlinePieces.Rebuild();
+    ShowStatusText2("Pouring horizontal and vertical fillers...");
+    LayHatching();
+    CutPieces(HatchLines);
+    FreeContainerObjects(&HatchLines);
+    ShowStatusText2("Connecting to pads...");
+    ConnectToPads();
+    ShowStatusText2("Removing dead copper...");
+    RemoveDeadCopper();
+    ShowStatusText2("Adding polygon to database...");
+    HandOver();
+    ShowStatusText2("");
+}
+
+void TPolygonPour::OutlineOwnPolygon() {
+    const auto Segs = Poly->GetSegments();
+    const Integer N = std::min<Integer>(Poly->SegmentCount, static_cast<Integer>(Segs.size()) - 1);
+    CurrentTag = 0;
+    CurrentSource = 0;
+    TContainer Own{skArray};
+    for (Integer I = 0; I < N; ++I) {
+        const TPolySegment& S = Segs[static_cast<std::size_t>(I)];
+        const TPolySegment& Next = Segs[static_cast<std::size_t>(I + 1)];
+        if (S.Kind == PolySegmentArc) {
+            double A1 = S.StartAngle, A2 = S.EndAngle;
+            NormalizeAngle(A1);
+            NormalizeAngle(A2);
+            if (A2 > A1) {
+                if (TArc* A = AddOutlineArc(S.Cx, S.Cy, S.R, A1, A2)) Own.Add(A);
+            } else if (A2 < A1) {
+                if (TArc* A = AddOutlineArc(S.Cx, S.Cy, S.R, A1, 360)) Own.Add(A);
+                if (TArc* A = AddOutlineArc(S.Cx, S.Cy, S.R, 0, A2)) Own.Add(A);
+            }
+        } else if (TTrack* T = AddOutlineTrack(OutlinePieces, S.Vx, S.Vy, Next.Vx, Next.Vy)) {
+            Own.Add(T);
+        }
+    }
+    for (Integer I = 0; I < Own.Count(); ++I) {
+        auto* P = static_cast<TPrimitive*>(Own.GetItem(I));
+        if (IsTrack(*P)) static_cast<TTrack*>(P)->Width = Poly->TrackWidth;
+        else static_cast<TArc*>(P)->Width = Poly->TrackWidth;
+        P->SetPolygonOutline(true);
+    }
+    OutlinePieces.Rebuild();
+}
+
+void TPolygonPour::SearchArea(Coord X1, Coord Y1, Coord X2, Coord Y2, std::vector<TPrimitive*>& Found) const {
+    Found.clear();
+    TBoard* B = Poly->Board;
+    if (!B) return;
+    LayerSet Layers{eKeepOutLayer, eMultiLayer};
+    if (Poly->Layer == eMultiLayer) Layers |= SignalLayers;
+    else Layers.Include(Poly->Layer);
+    auto It = TSpatialIterator::CreateWithFilter(B, X1, Y1, X2, Y2, Layers, PourSearchObjects);
+    std::unordered_set<const TPrimitive*> Seen;
+    for (TPrimitive* P = It->First(); P; P = It->Next())
+        if (Seen.insert(P).second) Found.push_back(P);
+}
+
+bool TPolygonPour::IsPourCandidate(const TPrimitive& P) const {
+    if (P.Polygon && IsObjectReference(P.Polygon)) {
+        if (P.Polygon == Poly) return false;
+        if (P.Layer == eKeepOutLayer) return true;
+        if (!P.GetPolygonOutline()) return false;
+        const TPoly* Other = P.Polygon;
+        return Other->Net != Poly->Net || !Poly->PourOver;
+    }
+    if (P.ObjectId == eViaObject) return static_cast<const TVia&>(P).IsConnectedToLayer(Poly->Layer);
+    return true;
+}
+
+bool TPolygonPour::IsRelevant(TPrimitive& P) {
+    Coord X1, Y1, X2, Y2;
+    P.GetBoundingRect(X1, Y1, X2, Y2);
+    const Coord CX = RoundClamped((double(X1) + double(X2)) / 2);
+    const Coord CY = RoundClamped((double(Y1) + double(Y2)) / 2);
+    if (Poly->IsPointInside(CX, CY) || Poly->IsPointInside(CX + 1, CY + 1) || Poly->IsPointInside(CX - 1, CY - 1))
+        return true;
+    bool Hit = false;
+    ForEachInArea(OutlinePieces, X1 - MaxClearance, Y1 - MaxClearance, X2 + MaxClearance, Y2 + MaxClearance,
+                  [&](TPrimitive* Q) {
+                      if (!Hit && Clashes(*Q, P)) Hit = true;
+                  });
+    return Hit;
+}
+
+void TPolygonPour::CollectObstacles() {
+    if (!Poly->AvoidObstacles || !(IsSignalLayer(Poly->Layer) || Poly->Layer == eMultiLayer)) return;
+    Obstacles.Clear();
+    SameNetObjects.Clear();
+    ObstacleSet.clear();
+    Coord X1, Y1, X2, Y2;
+    Poly->GetOutlineRectangle(X1, Y1, X2, Y2);
+    if (X1 > X2 || Y1 > Y2) return;
+    const Coord G = MaxClearance + Poly->TrackWidth / 2;
+    std::vector<TPrimitive*> Found;
+    SearchArea(X1 - G, Y1 - G, X2 + G, Y2 + G, Found);
+    for (TPrimitive* P : Found) {
+        if (!IsPourCandidate(*P)) continue;
+        if (!OnPolygonNet(*P)) {
+            if (IsRelevant(*P) && ObstacleSet.insert(P).second) Obstacles.Add(P);
+            continue;
+        }
+        if (!IsRelevant(*P)) continue;
+        SameNetObjects.Add(P);
+        bool Blocks;
+        if (P->ObjectId == ePadObject) {
+            const Byte Style = PolygonConnectValues(*P).ConnectStyle;
+            Blocks = Style == 0 || Style == 2;
+        } else {
+            Blocks = !Poly->PourOver;
+        }
+        if (Blocks && ObstacleSet.insert(P).second) Obstacles.Add(P);
+    }
+    Obstacles.Rebuild();
+}
+
+void TPolygonPour::ConfigureOutliner(TPrimitiveOutliner& O) const {
+    O.Style = Poly->UseOctagons ? TOutlineStyle::Octagon : TOutlineStyle::Round;
+    O.ExactOffsets = true;
+}
+
+void TPolygonPour::TakeOutlinerPieces(TContainer& Pieces, TPrimitive* /*Source*/) {
+    for (Integer I = 0; I < Pieces.Count(); ++I) {
+        auto* P = static_cast<TPrimitive*>(Pieces.GetItem(I));
+        P->Tag = CurrentTag;
+        SourceField(*P) = CurrentSource;
+        P->Layer = Poly->Layer;
+        P->Polygon = Poly;
+        P->Board = Poly->Board;
+        OutlinePieces.Add(P);
+    }
+    Pieces.Clear();
+}
+
+void TPolygonPour::OutlineVia(TVia& Via) {
+    if (!Via.IsConnectedToLayer(Poly->Layer)) return;
+    const Coord E = GetClearance(Via) + ceil2(Poly->TrackWidth);
+    if (!Poly->UseOctagons) {
+        AddOutlineArc(Via.X, Via.Y, E + ceil2(Via.Diameter), 0, 360);
+        return;
+    }
+    TViaOutliner O(&Via);
+    ConfigureOutliner(O);
+    TContainer Pieces{skArray};
+    O.Outline(E, Poly->Layer, Pieces);
+    TakeOutlinerPieces(Pieces, &Via);
+}
+
+void TPolygonPour::OutlineObstacle(TPrimitive& Obstacle) {
+    if (Obstacle.ObjectId == eViaObject) {
+        OutlineVia(static_cast<TVia&>(Obstacle));
+        return;
+    }
+    if (Obstacle.ObjectId == eRuleObject) return;
+    std::unique_ptr<TPrimitiveOutliner> O = CreateOutlinerFor(&Obstacle);
+    if (!O) return;
+    ConfigureOutliner(*O);
+    const Coord E = GetClearance(Obstacle) + ceil2(Poly->TrackWidth);
+    TContainer Pieces{skArray};
+    O->Outline(E, Poly->Layer, Pieces);
+    TakeOutlinerPieces(Pieces, &Obstacle);
+}
+
+void TPolygonPour::OutlineObstacles() {
+    CurrentTag = 1;
+    CurrentSource = 1;
+    std::vector<TPrimitive*> List;
+    {
+        TContainerIterator It(&Obstacles);
+        for (TContainedObject* O = It.First(); O; O = It.Next()) List.push_back(static_cast<TPrimitive*>(O));
+    }
+    for (TPrimitive* P : List) {
+        if (P->Layer == eKeepOutLayer && P->Polygon && IsObjectReference(P->Polygon) && !P->GetPolygonOutline())
+            continue;
+        P->Tag = CurrentTag;
+        ObstacleSource[P] = CurrentSource;
+        OutlineObstacle(*P);
+        ++CurrentSource;
+        CurrentTag = static_cast<Word>(CurrentTag + 1);
+    }
+    CurrentTag = 0;
+    CurrentSource = 0;
+    OutlinePieces.Rebuild();
+}
+
+void TPolygonPour::ExtendObstacles() {
+    if (!Poly->AvoidObstacles || !(IsSignalLayer(Poly->Layer) || Poly->Layer == eMultiLayer)) return;
+    if (ObstacleSet.empty()) return;
+    Coord X1 = 999990000, Y1 = 999990000, X2 = -999990000, Y2 = -999990000;
+    for (const TPrimitive* P : ObstacleSet) {
+        Coord A1, B1, A2, B2;
+        P->GetBoundingRect(A1, B1, A2, B2);
+        X1 = std::min(X1, A1), Y1 = std::min(Y1, B1), X2 = std::max(X2, A2), Y2 = std::max(Y2, B2);
+    }
+    std::vector<TPrimitive*> Found;
+    SearchArea(X1 - MaxClearance, Y1 - MaxClearance, X2 + MaxClearance, Y2 + MaxClearance, Found);
+    for (TPrimitive* P : Found)
+        if (IsPourCandidate(*P) && !OnPolygonNet(*P) && ObstacleSet.insert(P).second) Obstacles.Add(P);
+    Obstacles.Rebuild();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TPolygonPour::PollAbort() {
+    ++PollCounter;
+    if (PollCounter % PourPollInterval != 0 || Aborted) return;
+    // Only the keyboard messages are drained (Esc asks for confirmation); no other message is
+    // dispatched, so nothing can start another command on this board in the middle of a pour.
+    const bool Was = AbortFlag;
+    AbortFlag = false;
+    PollEscapeKey();
+    if (AbortFlag) Aborted = true;
+    AbortFlag = Was || AbortFlag;
+}
+
+bool TPolygonPour::ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSource, const TPrimitive* SkipObject,
+                                       bool OtherNetsOnly) {
+    Coord X1, Y1, X2, Y2;
+    Piece.GetBoundingRect(X1, Y1, X2, Y2);
+    bool Hit = false;
+    ForEachInArea(Obstacles, X1 - MaxClearance, Y1 - MaxClearance, X2 + MaxClearance, Y2 + MaxClearance,
+                  [&](TPrimitive* O) {
+                      if (Hit || O == SkipObject) return;
+                      if (SkipSource != 0 && SourceOf(*O) == SkipSource) return;
+                      if (OtherNetsOnly && OnPolygonNet(*O)) return;
+                      if (Clashes(Piece, *O)) Hit = true;
+                  });
+    return Hit;
+}
+
+void TPolygonPour::AddToResult(const TPrimitive& Template) {
+    std::unique_ptr<TPrimitive> Copy = Template.Replicate(false);
+    Copy->Tag = 0;
+    SourceField(*Copy) = 0;
+    if (Poly->Board) ViewServices().Notify(*Poly->Board, *Copy, TViewNotice::Show, 0, 0);
+    Result.Add(Copy.release());
+}
+
+void TPolygonPour::EmitTrack(const TTrack& Q, const TRealPoint& A, const TRealPoint& B) {
+    TTrack& T = *TemplateTrack;
+    T.X1 = RoundClamped(A.X), T.Y1 = RoundClamped(A.Y), T.X2 = RoundClamped(B.X), T.Y2 = RoundClamped(B.Y);
+    T.SetPolygonOutline(Q.GetPolygonOutline());
+    if (RejectTrackPiece(T)) return;
+    if (ClashesWithObstacle(T, Q.SubPolyIndex, nullptr, false)) return;
+    AddToResult(T);
+}
+
+void TPolygonPour::EmitArc(const TArc& Q, double StartAngle, double EndAngle) {
+    if (std::fabs(EndAngle - StartAngle) < 0.001) return;
+    TArc& A = *TemplateArc;
+    A.XCenter = Q.XCenter, A.YCenter = Q.YCenter, A.Radius = Q.Radius;
+    // Angles past 360 come from an arc that runs through 0; TArc takes them modulo 360.
+    A.StartAngle = StartAngle >= 360 ? StartAngle - 360 : StartAngle;
+    A.EndAngle = EndAngle > 360 ? EndAngle - 360 : EndAngle;
+    A.SetPolygonOutline(Q.GetPolygonOutline());
+    A.Validate();
+    if (RejectArcPiece(A)) {
+        const TRealPoint M = PointOnCircleAtAngle(A.XCenter, A.YCenter, (StartAngle + EndAngle) / 2, A.Radius);
+        if (!Poly->IsPointInside(RoundClamped(M.X), RoundClamped(M.Y))) return;
+    }
+    if (ClashesWithObstacle(A, Q.SubPolyIndex, nullptr, false)) return;
+    AddToResult(A);
+}
+
+void TPolygonPour::CutPieces(TContainer& Container) {
+    std::vector<TPrimitive*> Pieces;
+    {
+        TContainerIterator It(&Container);
+        for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
+    }
+    for (TPrimitive* QP : Pieces) {
+        PollAbort();
+        if (Aborted && !QP->GetPolygonOutline()) continue;
+        const Integer QSource = SourceField(*QP);
+        Coord X1, Y1, X2, Y2;
+        QP->GetBoundingRect(X1, Y1, X2, Y2);
+        const Coord H = (IsTrack(*QP) ? static_cast<TTrack*>(QP)->Width : static_cast<TArc*>(QP)->Width) / 2;
+        X1 += H, Y1 += H, X2 -= H, Y2 -= H;
+        if (IsTrack(*QP)) {
+            const TTrack& Q = static_cast<const TTrack&>(*QP);
+            BreakPoints.Clear();
+            BreakPoints.ByX = std::abs(double(Q.Y2) - Q.Y1) < std::abs(double(Q.X2) - Q.X1);
+            BreakPoints.Add(Q.X1, Q.Y1);
+            ForEachInArea(OutlinePieces, X1, Y1, X2, Y2, [&](TPrimitive* P) {
+                if (P == QP || (QSource != 0 && SourceField(*P) == QSource)) return;
+                if (IsTrack(*P)) {
+                    const TTrack& T = static_cast<const TTrack&>(*P);
+                    if (ShareEnd(Q, T)) return;
+                    Coord X, Y;
+                    if (IntSegmentsIntersect(Q.X1, Q.Y1, Q.X2, Q.Y2, T.X1, T.Y1, T.X2, T.Y2, X, Y)) BreakPoints.Add(X, Y);
+                } else {
+                    double A1, A2;
+                    TRealPoint P1, P2;
+                    Integer Count = 0;
+                    if (PrimitiveCrossings(P, QP, A1, A2, P1, P2, Count)) {
+                        if (Count >= 1) BreakPoints.Add(P1.X, P1.Y);
+                        if (Count >= 2) BreakPoints.Add(P2.X, P2.Y);
+                    }
+                }
+            });
+            BreakPoints.Add(Q.X2, Q.Y2);
+            for (Integer I = 0; I + 1 < BreakPoints.Count(); ++I) {
+                const TRealPoint& A = BreakPoints[I];
+                const TRealPoint& B = BreakPoints[I + 1];
+                if (RealDistance(A, B) > Poly->MinPrimLength) EmitTrack(Q, A, B);
+            }
+        } else {
+            const TArc& Q = static_cast<const TArc&>(*QP);
+            double Start = Q.StartAngle, End = Q.EndAngle;
+            if (Start > End) End += 360;
+            CutAngles.clear();
+            CutAngles.push_back(Start);
+            ForEachInArea(OutlinePieces, X1, Y1, X2, Y2, [&](TPrimitive* P) {
+                if (P == QP || (QSource != 0 && SourceField(*P) == QSource)) return;
+                double A1, A2;
+                TRealPoint P1, P2;
+                Integer Count = 0;
+                if (!PrimitiveCrossings(QP, P, A1, A2, P1, P2, Count)) return;
+                for (Integer K = 0; K < Count && static_cast<Integer>(CutAngles.size()) < MaxCutAngles; ++K) {
+                    const TRealPoint& Pt = K == 0 ? P1 : P2;
+                    double Ang = AngleOfPoint(Pt.X, Pt.Y, Q.XCenter, Q.YCenter);
+                    if (Ang < Start - 1e-9) Ang += 360;
+                    if (Ang > Start && Ang < End) CutAngles.push_back(Ang);
+                }
+            });
+            CutAngles.push_back(End);
+            std::sort(CutAngles.begin(), CutAngles.end());
+            for (std::size_t I = 0; I + 1 < CutAngles.size(); ++I)
+                if (ArcLength(Q.Radius, CutAngles[I], CutAngles[I + 1]) > Poly->MinPrimLength)
+                    EmitArc(Q, CutAngles[I], CutAngles[I + 1]);
+        }
+    }
+    Result.Rebuild();
+}
+
+void TPolygonPour::LayHatching() {
+    if (Poly->HatchStyle == hsNone) return;
+    Coord X1, Y1, X2, Y2;
+    Poly->GetOutlineRectangle(X1, Y1, X2, Y2);
+    if (X1 > X2 || Y1 > Y2) return;
+    double S = Poly->GridSize;
+    if (Poly->HatchStyle == hs45Degree) S = std::sqrt(2.0 * double(Poly->GridSize) * double(Poly->GridSize));
+    if (!(S > 0)) S = Poly->TrackWidth;
+    if (!(S > 0)) return;
+    const auto Down = [S](Coord V) {
+        Coord M = RoundClamped(TruncToInt(V / S) * S);
+        if (M > V) M = RoundClamped(M - S);
+        return M;
+    };
+    const auto Up = [S](Coord V) {
+        Coord M = RoundClamped(TruncToInt(V / S) * S);
+        if (M < V) M = RoundClamped(M + S);
+        return M;
+    };
+    X1 = Down(X1), Y1 = Down(Y1), X2 = Up(X2), Y2 = Up(Y2);
+    const Coord Step = std::max<Coord>(1, RoundClamped(S));
+    const Byte H = Poly->HatchStyle;
+    CurrentTag = 0;
+    CurrentSource = 0;
+    // 64-bit loop variables: a step near the coordinate limit never wraps.
+    if (H == hs90Degree || H == hsVertical)
+        for (long long X = X1; X < X2; X += Step) AddOutlineTrack(HatchLines, Coord(X), Y1, Coord(X), Y2);
+    if (H == hs90Degree || H == hsHorizontal)
+        for (long long Y = Y1; Y < Y2; Y += Step) AddOutlineTrack(HatchLines, X1, Coord(Y), X2, Coord(Y));
+    if (H == hs45Degree) {
+        const long long Ht = static_cast<long long>(Y2) - Y1;
+        const auto C = [](long long V) { return RoundClamped(double(V)); };
+        for (long long X = X1; X < X2; X += Step) {
+            AddOutlineTrack(HatchLines, C(X), Y1, C(X + Ht), Y2);
+            AddOutlineTrack(HatchLines, C(X), Y1, C(X - Ht), Y2);
+        }
+        for (long long Y = Y1; Y < Y2; Y += Step) {
+            AddOutlineTrack(HatchLines, X1, C(Y), C(X1 + (Y2 - Y)), Y2);
+            AddOutlineTrack(HatchLines, X2, C(Y), C(X2 - (Y2 - Y)), Y2);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void RunPolygonPour(TPoly& Polygon) {
+    if (PourRunning) throw EPourError("A polygon pour is already running");
+    PourRunning = true;
+    struct TReset {
+        ~TReset() { PourRunning = false; }
+    } Reset;
+    TPolygonPour P(Polygon);
+    P.Pour();
+}
+
+void InstallPolygonPourUnit() { InstallPolygonPour(&RunPolygonPour); }
+
+}  // namespace trazelle

@@ -1,0 +1,153 @@
+// The polygon pour: fills a pour polygon with copper made of ordinary tracks and arcs of the
+// polygon's track width. It draws the polygon's own outline and an outline around every
+// obstacle of another net at the clearance the rules ask for, cuts all these outlines against
+// each other and keeps the pieces that lie inside the polygon and keep their clearance, lays
+// hatching lines across the area and cuts them the same way, joins the pads of the polygon's
+// net by relief spokes, removes copper that reaches no object of its net and makes the kept
+// pieces the polygon's children (the last three steps are in geometry/PourConnect.cpp).
+//
+// Every raw outline piece carries the 32-bit number of the obstacle it was drawn around in its
+// SubPolyIndex (0 for the polygon's own outline and for hatching), so that pieces of one
+// obstacle never cut each other and a piece is never checked against its own source, however
+// many obstacles the board has; the 16-bit Tag of the obstacles only mirrors that number.
+//
+// InstallPolygonPourUnit installs the pour as the runner of TPoly::Rebuild.
+#pragma once
+
+#include "geometry/BaseGeometry.h"
+#include "model/BaseType.h"
+#include "model/Contain.h"
+#include "model/Trackobj.h"
+#include "platform/core/Exception.h"
+#include "rules/RuleChoice.h"
+
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace trazelle {
+
+class TPoly;
+class TPad;
+class TVia;
+class TPrimitive;
+class TPrimitiveOutliner;
+
+// A pour asked for while another pour is running (a nested command from a dispatched message).
+class EPourError : public platform::Exception {
+public:
+    using platform::Exception::Exception;
+};
+
+// The cut points of one track, sorted by X (ByX) or by Y; a point whose key equals that of a
+// point already present is discarded.
+class TPourBreakPoints {
+public:
+    void Clear() { Points.clear(); }
+    void Add(double X, double Y);
+    Integer Count() const { return static_cast<Integer>(Points.size()); }
+    const TRealPoint& operator[](Integer I) const { return Points[static_cast<std::size_t>(I)]; }
+    bool ByX = true;
+
+private:
+    std::vector<TRealPoint> Points;
+};
+
+inline constexpr Integer MaxCutAngles = 1000;
+inline constexpr Coord DefaultPourClearance = 100000;  // 10 mil
+// The abort poll looks at the message queue on every this many calls.
+inline constexpr Integer PourPollInterval = 50;
+
+class TPolygonPour {
+public:
+    explicit TPolygonPour(TPoly& APoly);
+    // Empties the containers; frees what the pour still owns (raw pieces, unhanded copper).
+    virtual ~TPolygonPour();
+    TPolygonPour(const TPolygonPour&) = delete;
+    TPolygonPour& operator=(const TPolygonPour&) = delete;
+
+    // ---- virtual operations, in slot order ----
+    virtual void Pour();
+    virtual void OutlineVia(TVia& Via);
+    // A new outline track of width 10 with the current obstacle number; nil when its ends
+    // coincide.
+    virtual TTrack* AddOutlineTrack(TContainer& Container, Coord X1, Coord Y1, Coord X2, Coord Y2);
+    // A new outline arc of width 10 in OutlinePieces; nil for a sweep under 0.001 degree.
+    virtual TArc* AddOutlineArc(Coord XCenter, Coord YCenter, Coord Radius, double StartAngle, double EndAngle);
+    virtual bool RejectTrackPiece(const TTrack& Track);
+    virtual bool RejectArcPiece(const TArc& Arc);
+    // Whether A and B come closer than the clearance the rules ask between them.
+    virtual bool Clashes(const TPrimitive& A, const TPrimitive& B);
+
+    void AddOutlineArcSplit(Coord XCenter, Coord YCenter, Coord Radius, double StartAngle, double EndAngle);
+    // The clearance the rules ask around a primitive for this polygon's copper.
+    Coord GetClearance(const TPrimitive& Primitive);
+
+    // ---- the steps ----
+    void OutlineOwnPolygon();
+    void CollectObstacles();
+    void OutlineObstacles();
+    void ExtendObstacles();
+    void CutPieces(TContainer& Container);
+    void LayHatching();
+    void PollAbort();
+    // Pour connections, dead copper and hand-over (geometry/PourConnect.cpp).
+    void ConnectToPads();
+    void TrySpoke(const TPad& Pad, Coord Width, Coord X1, Coord Y1, Coord X2, Coord Y2);
+    void RemoveDeadCopper();
+    void FloodFrom(TPrimitive& Start);
+    void HandOver();
+
+    // The pad's polygon connect style values (the rule's or the defaults).
+    static TPolygonConnectRuleValues PolygonConnectValues(const TPrimitive& P);
+
+    Word CurrentTag = 0;
+    Integer CurrentSource = 0;  // the 32-bit obstacle number the tag mirrors
+    TPoly* Poly;
+    TContainer OutlinePieces{skSTree};
+    TContainer HatchLines{skLinkedList};
+    TContainer Obstacles{skSTree};
+    TContainer SameNetObjects{skLinkedList};
+    TContainer Result{skLinkedList};
+    std::vector<double> CutAngles;
+    TPourBreakPoints BreakPoints;
+    Coord MaxClearance = DefaultPourClearance;
+    std::unique_ptr<TArc> TemplateArc;
+    std::unique_ptr<TTrack> TemplateTrack;
+    Integer RegionCounter = 0;
+    bool Aborted = false;
+    Integer PollCounter = 0;
+    // OutlinePieces holds pieces of Result (the kept outline copper), not raw pieces.
+    bool OutlineHoldsResult = false;
+
+protected:
+    // The 32-bit number of an obstacle (0 for none).
+    Integer SourceOf(const TPrimitive& Obstacle) const;
+    // Whether a considered candidate of the board is a candidate at all.
+    bool IsPourCandidate(const TPrimitive& P) const;
+    bool IsRelevant(TPrimitive& P);
+    bool OnPolygonNet(const TPrimitive& P) const;
+    void SearchArea(Coord X1, Coord Y1, Coord X2, Coord Y2, std::vector<TPrimitive*>& Found) const;
+    // Draws the outline of an obstacle through the outliner of its kind into OutlinePieces.
+    void OutlineObstacle(TPrimitive& Obstacle);
+    void TakeOutlinerPieces(TContainer& Pieces, TPrimitive* Source);
+    void ConfigureOutliner(TPrimitiveOutliner& O) const;
+    void EmitTrack(const TTrack& Q, const TRealPoint& A, const TRealPoint& B);
+    void EmitArc(const TArc& Q, double StartAngle, double EndAngle);
+    // The first obstacle near the piece (other than Skip's source) that clashes with it.
+    bool ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSource, const TPrimitive* SkipObject,
+                             bool OtherNetsOnly);
+    void AddToResult(const TPrimitive& Template);
+
+    std::unordered_map<const TPrimitive*, Integer> ObstacleSource;
+    std::unordered_set<const TPrimitive*> ObstacleSet;
+};
+
+// The pour of one polygon, as TPoly::Rebuild runs it. A pour started while another runs raises
+// EPourError.
+void RunPolygonPour(TPoly& Polygon);
+// Installs RunPolygonPour with InstallPolygonPour.
+void InstallPolygonPourUnit();
+
+}  // namespace trazelle

@@ -1,0 +1,256 @@
+#include "geometry/PourConnect.h"
+
+#include "geometry/DistanceGeometry.h"
+#include "model/Accessors.h"
+#include "model/Boardobj.h"
+#include "model/Iterator.h"
+#include "model/Padobj.h"
+#include "model/Polyobj.h"
+#include "model/Viaobj.h"
+#include "rules/PrimitiveOverlap.h"
+#include "server/ModuleServices.h"
+
+#include <cmath>
+#include <deque>
+
+namespace trazelle {
+
+namespace {
+
+constexpr Coord ceil2(Coord S) { return S / 2 + S % 2; }
+constexpr Word ReachedFlag = 2;
+constexpr Word DeadFlag = 32;
+
+bool PrimitivesTouch(const TPrimitive& A, const TPrimitive& B) {
+    if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject) return false;
+    return PrimitivesOverlapWithClearance(A, B, 0);
+}
+
+bool IsMultipleOf90(double Angle) { return std::fabs(std::remainder(Angle, 90.0)) < 1e-9; }
+
+const ObjectSet OutlineSelectedKinds = MakeObjectSet(
+    {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Relief spokes.
+
+void TPolygonPour::ConnectToPads() {
+    std::vector<TPrimitive*> Pads;
+    {
+        TContainerIterator It(&Obstacles);
+        for (TContainedObject* O = It.First(); O; O = It.Next()) {
+            auto* P = static_cast<TPrimitive*>(O);
+            if (P->ObjectId == ePadObject && P->GetInNet() && OnPolygonNet(*P)) Pads.push_back(P);
+        }
+    }
+    const Integer L = Poly->Layer;
+    for (TPrimitive* PP : Pads) {
+        const TPad& P = static_cast<const TPad&>(*PP);
+        const TPolygonConnectRuleValues V = PolygonConnectValues(P);
+        const double Offset = V.PolygonReliefAngle == 0 ? 45 : 0;
+        if (V.ConnectStyle != 0) continue;
+        const Coord C = GetClearance(P);
+        Coord Lx, Ly;
+        if (Offset == 0) {
+            Lx = GetPadXSizeAtLeastHole(&P, L) / 2 + C;
+            Ly = GetPadYSizeAtLeastHole(&P, L) / 2 + C;
+        } else {
+            Byte Shape = GetPadShapeOnLayer(&P, L);
+            if (Shape == PadShape::Round && Poly->UseOctagons) Shape = PadShape::Octagonal;
+            const bool RoundLike =
+                (P.GetXSizeOnLayer(L) == P.GetYSizeOnLayer(L) && Shape == PadShape::Round) ||
+                (IsMultipleOf90(P.Rotation) && (Shape == PadShape::Round || Shape == PadShape::Octagonal) &&
+                 P.GetXSizeOnLayer(L) == P.GetYSizeOnLayer(L));
+            Coord Len = GetPadMinSize(&P, L) / 2 + C;
+            if (!RoundLike) Len = RoundClamped(Len * std::sqrt(2.0));
+            Lx = Ly = Len;
+        }
+        Integer Ends[4][2] = {{P.X + Lx, P.Y}, {P.X - Lx, P.Y}, {P.X, P.Y + Ly}, {P.X, P.Y - Ly}};
+        for (auto& E : Ends) RotatePointAbout(E[0], E[1], P.X, P.Y, P.Rotation + Offset);
+        const Coord W = V.ReliefConductorWidth;
+        TrySpoke(P, W, P.X, P.Y, Ends[0][0], Ends[0][1]);
+        TrySpoke(P, W, Ends[1][0], Ends[1][1], P.X, P.Y);
+        if (V.ReliefEntries > 2) {
+            TrySpoke(P, W, P.X, P.Y, Ends[2][0], Ends[2][1]);
+            TrySpoke(P, W, Ends[3][0], Ends[3][1], P.X, P.Y);
+        }
+    }
+}
+
+void TPolygonPour::TrySpoke(const TPad& Pad, Coord Width, Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    auto T = std::make_unique<TTrack>();
+    T->X1 = X1, T->Y1 = Y1, T->X2 = X2, T->Y2 = Y2;
+    T->Width = Width;
+    T->Layer = Poly->Layer;
+    T->Polygon = Poly;
+    T->Board = Poly->Board;
+    T->Net = Poly->Net;
+    if (ClashesWithObstacle(*T, 0, &Pad, true)) return;
+    Coord A1, B1, A2, B2;
+    T->GetBoundingRect(A1, B1, A2, B2);
+    TContainerIterator It(&OutlinePieces);
+    It.SetArea(A1, B1, A2, B2);
+    for (TContainedObject* O = It.First(); O; O = It.Next()) {
+        if (PrimitivesTouch(*static_cast<TPrimitive*>(O), *T)) {
+            Result.Add(T.release());
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dead copper.
+
+void TPolygonPour::RemoveDeadCopper() {
+    if (!Poly->RemoveDead || !Poly->Net || !IsSignalLayer(Poly->Layer)) return;
+    std::vector<TPrimitive*> Pieces;
+    {
+        TContainerIterator It(&Result);
+        for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
+    }
+    for (TPrimitive* P : Pieces) P->ClearAttributes(ReachedFlag);
+    Result.SetStorageKind(skSTree);
+    Result.Rebuild();
+    RegionCounter = 0;
+    std::vector<TPrimitive*> Starts;
+    {
+        TContainerIterator It(&SameNetObjects);
+        for (TContainedObject* O = It.First(); O; O = It.Next()) Starts.push_back(static_cast<TPrimitive*>(O));
+    }
+    for (TPrimitive* S : Starts) FloodFrom(*S);
+    Result.SetStorageKind(skLinkedList);
+    for (TPrimitive* P : Pieces) {
+        if (!P->TestAttributes(ReachedFlag)) P->SetAttributes(DeadFlag);
+        P->ClearAttributes(ReachedFlag);
+    }
+}
+
+void TPolygonPour::FloodFrom(TPrimitive& Start) {
+    if (!Start.Board) return;
+    ++RegionCounter;
+    std::deque<TPrimitive*> Work{&Start};
+    while (!Work.empty()) {
+        TPrimitive* C = Work.front();
+        Coord X1, Y1, X2, Y2;
+        C->GetBoundingRect(X1, Y1, X2, Y2);
+        TContainerIterator It(&Result);
+        It.SetArea(X1, Y1, X2, Y2);
+        for (TContainedObject* O = It.First(); O; O = It.Next()) {
+            auto* R = static_cast<TPrimitive*>(O);
+            if (R == C || R->TestAttributes(ReachedFlag) || !PrimitivesTouch(*R, *C)) continue;
+            R->SetAttributes(ReachedFlag);
+            if (R->ObjectId == eTrackObject) static_cast<TTrack*>(R)->SubPolyIndex = RegionCounter;
+            else if (R->ObjectId == eArcObject) static_cast<TArc*>(R)->SubPolyIndex = RegionCounter;
+            Work.push_back(R);
+        }
+        Work.pop_front();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hand-over.
+
+void TPolygonPour::HandOver() {
+    OutlinePieces.Clear();
+    OutlineHoldsResult = false;
+    std::vector<TPrimitive*> Pieces;
+    {
+        TContainerIterator It(&Result);
+        for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
+    }
+    // The linked list answers newest first; the polygon gets its copper in pour order.
+    std::reverse(Pieces.begin(), Pieces.end());
+    Result.Clear();
+    std::vector<std::unique_ptr<TPrimitive>> SetAside;
+    const bool Selected = Poly->GetSelected();
+    for (TPrimitive* P : Pieces) {
+        P->SetSelectedBit(Selected);
+        bool Drop = P->TestAttributes(DeadFlag);
+        if (P->ObjectId == eTrackObject) {
+            const auto& T = static_cast<const TTrack&>(*P);
+            Drop = Drop || RealDistance(T.X1, T.Y1, T.X2, T.Y2) <= Poly->MinPrimLength;
+        } else if (P->ObjectId == eArcObject) {
+            const auto& A = static_cast<const TArc&>(*P);
+            Drop = Drop || ArcLength(A.Radius, A.StartAngle, A.EndAngle) <= Poly->MinPrimLength;
+        }
+        if (Drop) {
+            SetAside.emplace_back(P);
+        } else {
+            P->Polygon = nullptr;  // TPoly::AddPrimitive sets the link with the membership
+            P->SetInPolygon(false);
+            Poly->AddPrimitive(P);
+        }
+    }
+    Poly->AttachToOwners();
+    Poly->Validate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outlining selected primitives.
+
+void TOutliner::OutlineVia(TVia& Via) {
+    const Coord E = GetClearance(Via) + ceil2(Poly->TrackWidth);
+    AddOutlineArc(Via.X, Via.Y, E + ceil2(Via.Diameter), 0, 360);
+}
+
+void TOutliner::Pour() {
+    ShowStatusText2("Outlining selected primitives... (ESC to abort)");
+    TBoard* B = Poly->Board;
+    if (B) {
+        TBoardIterator It(B);
+        It.SetFilter(0, 0, IteratorAreaLimit, IteratorAreaLimit, LayerSet{Poly->Layer, eMultiLayer},
+                     OutlineSelectedKinds);
+        for (TPrimitive* P = It.First(); P; P = It.Next()) {
+            if (!P->GetSelected()) continue;
+            if (P->Layer == eMultiLayer && P->ObjectId == eViaObject &&
+                !static_cast<TVia*>(P)->IsConnectedToLayer(Poly->Layer))
+                continue;
+            if (ObstacleSet.insert(P).second) Obstacles.Add(P);
+        }
+        Obstacles.Rebuild();
+    }
+    OutlineObstacles();
+    CutPieces(OutlinePieces);
+    FreeContainerObjects(&OutlinePieces);
+    ShowStatusText2("Adding polygon to database...");
+    std::vector<TPrimitive*> Pieces;
+    {
+        TContainerIterator It(&Result);
+        for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
+    }
+    std::reverse(Pieces.begin(), Pieces.end());
+    Result.Clear();
+    for (TPrimitive* P : Pieces) {
+        P->Polygon = nullptr;
+        P->Net = nullptr;
+        P->SetPolygonOutline(false);
+        if (B) B->AddPrimitive(P);
+        else delete P;
+    }
+    ShowStatusText2("");
+}
+
+void OutlineSelectedPrimitives(TBoard& Board) {
+    for (Integer L = eTopLayer; L <= eBottomLayer; ++L) {
+        bool Found = false;
+        TBoardIterator It(&Board);
+        It.SetFilter(0, 0, IteratorAreaLimit, IteratorAreaLimit, LayerSet{L}, OutlineSelectedKinds);
+        for (TPrimitive* P = It.First(); P && !Found; P = It.Next())
+            Found = P->GetSelected() && P->ObjectId != ePadObject && P->ObjectId != eViaObject;
+        if (!Found) continue;
+        TPoly Poly;
+        Poly.Board = &Board;
+        Poly.Layer = static_cast<TLayer>(L);
+        bool Aborted;
+        {
+            TOutliner O(Poly);
+            O.Pour();
+            Aborted = O.Aborted;
+        }
+        if (Aborted) break;
+    }
+}
+
+}  // namespace trazelle

@@ -1,0 +1,31 @@
+// The last steps of the polygon pour (relief spokes to the pads of the polygon's net, removal
+// of dead copper, hand-over of the kept copper to the polygon; TPolygonPour in
+// geometry/PolyPour.h) and the outliner that draws keep-away outlines around the selected
+// primitives of each signal layer with the pour's outline-and-cut machinery.
+#pragma once
+
+#include "geometry/PolyPour.h"
+
+namespace trazelle {
+
+class TBoard;
+class TVia;
+
+// Outlines the selected primitives of one layer: every outline piece survives where it keeps
+// the clearance from every selected primitive other than its own source; the kept pieces become
+// free primitives of the board.
+class TOutliner : public TPolygonPour {
+public:
+    using TPolygonPour::TPolygonPour;
+    void Pour() override;
+    // Always a circle around the via, whatever layers it connects.
+    void OutlineVia(TVia& Via) override;
+    bool RejectTrackPiece(const TTrack&) override { return false; }
+    bool RejectArcPiece(const TArc&) override { return false; }
+};
+
+// For each signal layer with a selected primitive other than a pad or via: outlines the
+// selected primitives of that layer; stops after an aborted run.
+void OutlineSelectedPrimitives(TBoard& Board);
+
+}  // namespace trazelle

@@ -1,0 +1,244 @@
+#include "geometry/PolyPour.h"
+#include "geometry/PourConnect.h"
+#include "geometry/PairDistance.h"
+
+#include "../model/TestPrimitives.h"
+#include "model/Boardobj.h"
+#include "model/Groupobj.h"
+#include "model/Netobj.h"
+#include "model/Padobj.h"
+#include "model/Polyobj.h"
+#include "model/Rectobj.h"
+#include "model/Trackobj.h"
+#include "rules/PrimitiveOverlap.h"
+#include "server/ViewServices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace trazelle {
+namespace {
+
+constexpr Coord Mil = 10000;
+constexpr Coord Org = 10000 * Mil;  // keeps every coordinate positive
+
+TPolySegment Vertex(Coord X, Coord Y) {
+    TPolySegment S;
+    S.Vx = X;
+    S.Vy = Y;
+    return S;
+}
+
+struct PourFixture : ::testing::Test {
+    PourFixture() {
+        InstallGroupOwnerServices();
+        Gnd = AddNet("GND");
+        Vcc = AddNet("VCC");
+    }
+    ~PourFixture() override {
+        Board.reset();
+        InstallOwnerServices(nullptr);
+    }
+    TNet* AddNet(const char* Name) {
+        auto* N = new TNet;
+        N->SetName(Name);
+        Board->AddPrimitive(N);
+        return N;
+    }
+    template <class T> T* OnBoard(T* P, TNet* Net) {
+        P->Net = Net;
+        Board->AddPrimitive(P);
+        return P;
+    }
+    TPad* Pad(Coord X, Coord Y, Coord Size, TNet* Net, TShapeKind Shape = PadShape::Round) {
+        auto* P = new TPad;
+        P->X = Org + X, P->Y = Org + Y;
+        P->Layer = eTopLayer;
+        P->SetTopShape(Shape);
+        P->SetTopXSize(Size);
+        P->SetTopYSize(Size);
+        P->HoleSize = 0;
+        return OnBoard(P, Net);
+    }
+    TTrack* Track(Coord X1, Coord Y1, Coord X2, Coord Y2, TNet* Net) {
+        auto* T = new TTrack;
+        T->X1 = Org + X1, T->Y1 = Org + Y1, T->X2 = Org + X2, T->Y2 = Org + Y2;
+        T->Width = 10 * Mil;
+        T->Layer = eTopLayer;
+        return OnBoard(T, Net);
+    }
+    // A square polygon of side Side mil on the top layer.
+    TPoly* Polygon(Coord Side, TNet* Net) {
+        auto* P = new TPoly;
+        const Coord S = Side * Mil;
+        const std::vector<TPolySegment> R{Vertex(Org, Org), Vertex(Org + S, Org), Vertex(Org + S, Org + S),
+                                          Vertex(Org, Org + S), Vertex(Org, Org)};
+        P->SetSegments(R, 4);
+        P->Layer = eTopLayer;
+        P->Validate();
+        return OnBoard(P, Net);
+    }
+    std::vector<TPrimitive*> Children(const TPoly& P) {
+        std::vector<TPrimitive*> C;
+        P.ForEachChild([&C](TPrimitive* X) { C.push_back(X); });
+        return C;
+    }
+    // Every poured piece keeps the default clearance from every object of another net.
+    void ExpectClearance(const TPoly& P, const std::vector<TPrimitive*>& Others) {
+        for (TPrimitive* C : Children(P))
+            for (TPrimitive* O : Others)
+                // Rounding the outline to whole units may cost a unit or two.
+                EXPECT_GE(PrimitiveDistance(C, O), DefaultPourClearance - 2)
+                    << "piece " << int(C->ObjectId) << " at " << C->GetX() << "," << C->GetY() << " obstacle "
+                    << int(O->ObjectId) << " at " << O->GetX() << "," << O->GetY()
+                    << (C->ObjectId == eTrackObject ? " to " + std::to_string(static_cast<TTrack*>(C)->X2) + "," +
+                                                          std::to_string(static_cast<TTrack*>(C)->Y2) + " w " +
+                                                          std::to_string(static_cast<TTrack*>(C)->Width)
+                                                    : std::string());
+    }
+
+    test::TRouterScope Router;
+    std::unique_ptr<TBoard> Board = std::make_unique<TBoard>();
+    TNet* Gnd;
+    TNet* Vcc;
+};
+
+TEST_F(PourFixture, PoursAroundObstaclesKeepingClearanceAndReliefsOwnPads) {
+    TPoly* P = Polygon(1000, Gnd);
+    std::vector<TPrimitive*> Others{Pad(300 * Mil, 300 * Mil, 60 * Mil, Vcc), Pad(500 * Mil, 700 * Mil, 50 * Mil, Vcc, PadShape::Rectangular),
+                                    Track(100 * Mil, 500 * Mil, 900 * Mil, 530 * Mil, Vcc),
+                                    // outside the polygon but within clearance of its edge
+                                    Pad(-20 * Mil, 600 * Mil, 40 * Mil, Vcc)};
+    TPad* Own = Pad(700 * Mil, 250 * Mil, 60 * Mil, Gnd);
+    Own->SetInNet(true);
+    RunPolygonPour(*P);
+    const auto Kids = Children(*P);
+    ASSERT_GT(Kids.size(), 50u);
+    ExpectClearance(*P, Others);
+    // Four relief spokes of the default 10 mil width from the own pad's centre.
+    int Spokes = 0;
+    for (TPrimitive* C : Kids) {
+        EXPECT_EQ(C->Polygon, P);
+        EXPECT_TRUE(C->GetInBoard());
+        if (C->ObjectId != eTrackObject) continue;
+        auto* T = static_cast<TTrack*>(C);
+        if (T->Width == 10 * Mil && ((T->X1 == Own->X && T->Y1 == Own->Y) || (T->X2 == Own->X && T->Y2 == Own->Y)))
+            ++Spokes;
+    }
+    EXPECT_EQ(Spokes, 4);
+
+    // A second pour replaces the copper instead of adding to it.
+    const auto Count = Kids.size();
+    RunPolygonPour(*P);
+    EXPECT_EQ(Children(*P).size(), Count);
+}
+
+TEST_F(PourFixture, HatchStylesAndDeadCopper) {
+    struct Case {
+        Byte Hatch;
+        bool RemoveDead;
+        bool WithNet;
+        bool ExpectCopper;
+        bool OnlyOutline;
+    };
+    for (const Case& K : {Case{hsNone, false, true, true, true}, Case{hs90Degree, false, true, true, false},
+                          Case{hs45Degree, false, true, true, false},
+                          // nothing of the net touches the copper: all of it is dead
+                          Case{hs90Degree, true, true, false, false},
+                          // without a net nothing counts as dead
+                          Case{hs90Degree, true, false, true, false}}) {
+        TPoly* P = Polygon(400, K.WithNet ? Gnd : nullptr);
+        P->HatchStyle = K.Hatch;
+        P->RemoveDead = K.RemoveDead;
+        RunPolygonPour(*P);
+        const auto Kids = Children(*P);
+        EXPECT_EQ(!Kids.empty(), K.ExpectCopper) << int(K.Hatch);
+        bool AllOutline = true;
+        for (TPrimitive* C : Kids) AllOutline = AllOutline && C->GetPolygonOutline();
+        if (K.ExpectCopper) {
+            EXPECT_EQ(AllOutline, K.OnlyOutline) << int(K.Hatch);
+        }
+        Board->RemovePrimitive(P);
+        P->DetachFromOwners();
+        P->FreeAllPrimitives();
+        delete P;
+    }
+}
+
+TEST_F(PourFixture, DeadIslandGoesAndConnectedCopperStays) {
+    TPoly* P = Polygon(1000, Gnd);
+    P->RemoveDead = true;
+    // A wall of another net splits the polygon; only the left half holds a pad of the net.
+    std::vector<TPrimitive*> Others{Track(500 * Mil, -100 * Mil, 500 * Mil, 1100 * Mil, Vcc)};
+    TPad* Own = Pad(200 * Mil, 500 * Mil, 60 * Mil, Gnd);
+    Own->SetInNet(true);
+    RunPolygonPour(*P);
+    const auto Kids = Children(*P);
+    ASSERT_FALSE(Kids.empty());
+    for (TPrimitive* C : Kids) {
+        Coord X1, Y1, X2, Y2;
+        C->GetBoundingRect(X1, Y1, X2, Y2);
+        EXPECT_LT(X2, Org + 500 * Mil);
+    }
+    ExpectClearance(*P, Others);
+}
+
+TEST_F(PourFixture, EmptyAndBlockedPolygons) {
+    TPoly* Empty = new TPoly;
+    OnBoard(Empty, Gnd);
+    RunPolygonPour(*Empty);
+    EXPECT_TRUE(Children(*Empty).empty());
+
+    TPoly* P = Polygon(300, Gnd);
+    auto* F = new TFill;
+    F->X1 = Org - 100 * Mil, F->Y1 = Org - 100 * Mil, F->X2 = Org + 400 * Mil, F->Y2 = Org + 400 * Mil;
+    F->Layer = eTopLayer;
+    OnBoard(F, Vcc);
+    RunPolygonPour(*P);
+    EXPECT_TRUE(Children(*P).empty());
+}
+
+TEST_F(PourFixture, SplitPlaneGetsNoHatchingAndANestedPourIsRefused) {
+    TPoly* P = Polygon(300, Gnd);
+    P->PolygonType = ptSplitPlane;
+    Pad(150 * Mil, 150 * Mil, 60 * Mil, Vcc);
+    RunPolygonPour(*P);
+    EXPECT_EQ(P->HatchStyle, hsNone);
+    EXPECT_FALSE(P->AvoidObstacles);
+    for (TPrimitive* C : Children(*P)) EXPECT_TRUE(C->GetPolygonOutline());
+
+    // A view that starts another pour while it is told to show new copper is refused.
+    struct TReenteringViews : TViewServices {
+        void Notify(TBoard&, TPrimitive&, TViewNotice, Integer, Integer) override {
+            try {
+                RunPolygonPour(*Target);
+            } catch (const EPourError&) {
+                ++Refused;
+            }
+        }
+        TPoly* Target = nullptr;
+        int Refused = 0;
+    } Views;
+    Views.Target = P;
+    InstallViewServices(&Views);
+    RunPolygonPour(*P);
+    InstallViewServices(nullptr);
+    EXPECT_GT(Views.Refused, 0);
+    EXPECT_FALSE(Children(*P).empty());
+}
+
+TEST(BreakPointsTest, EqualKeysCountOnce) {
+    TPourBreakPoints A;
+    A.ByX = true;
+    A.Add(5, 1);
+    A.Add(1, 2);
+    A.Add(5, 9);
+    ASSERT_EQ(A.Count(), 2);
+    EXPECT_EQ(A[0].X, 1);
+    EXPECT_EQ(A[1].Y, 1);
+}
+
+}  // namespace
+}  // namespace trazelle
