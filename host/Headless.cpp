@@ -120,7 +120,9 @@ void TConsoleOutput::ProgressPercent(Integer Percent) {
 void TConsoleOutput::ProgressEnd() { Line("Progress ends"); }
 
 void TConsoleOutput::DocumentShown(IServerDocument* Document) {
-    if (Document) Line("Document: " + Document->GetFileName() + " (" + Document->GetKind() + ")");
+    if (!Document) return;
+    const std::string Name = Document->GetFileName();
+    Line(Name.empty() ? "Document: new " + Document->GetKind() : "Document: " + Name + " (" + Document->GetKind() + ")");
 }
 
 void TConsoleOutput::Note(const std::string& Text) { Line(Text); }
@@ -241,6 +243,14 @@ int RunHeadless(THostClient& Client, TConsoleOutput& Output, const THeadlessJob&
     for (const std::string& File : Job.OpenFiles) {
         std::string Error;
         if (!Client.OpenFile(File, Error)) {
+            Output.Flush();
+            Err << "vexlor: " << Printable(Error) << "\n";
+            return 1;
+        }
+    }
+    for (const std::string& Kind : Job.NewDocuments) {
+        std::string Error;
+        if (!Client.NewDocument(Kind, Error)) {
             Output.Flush();
             Err << "vexlor: " << Printable(Error) << "\n";
             return 1;

@@ -55,10 +55,13 @@ std::vector<std::string> ScriptLines(const std::string& Text);
 
 struct THeadlessJob {
     std::vector<std::string> OpenFiles;
+    // Kinds of new, empty documents, made after the files are open; the last is current.
+    std::vector<std::string> NewDocuments;
     std::vector<std::string> Processes;
 };
 
-// Opens the files and runs the processes in order, stopping at the first that fails.
+// Opens the files, makes the new documents and runs the processes in order, stopping at the
+// first that fails.
 // Answers the exit status: 0 when everything ran, 1 otherwise (the reason on Err).
 int RunHeadless(THostClient& Client, TConsoleOutput& Output, const THeadlessJob& Job, std::ostream& Err);
 

@@ -136,6 +136,8 @@ void THostClient::UnloadServers() {
         if (const ComPtr<IServerModule> M = D->GetServerModule()) M->DestroyServerDocument(D.Get());
         D = nullptr;
     }
+    // Whatever shows a document lets go of it now: a document holds code of its module.
+    if (FOutput && !Documents.empty()) FOutput->DocumentsChanged();
     // The modules go in the reverse order of loading; each library is freed only after the
     // last reference into its code has gone.
     while (!FServers.empty()) {
@@ -245,6 +247,33 @@ TRunResult THostClient::RunProcess(std::string_view ServerName, std::string_view
         R.Message = "Unknown process '" + std::string(ProcessName) + "' of server " + S->Name;
     }
     return R;
+}
+
+THostClient::TProcessState THostClient::GetProcessState(std::string_view Text, trazelle::IUnknown* Context) {
+    TProcessState State;
+    const std::size_t Bar = Text.find('|');
+    const std::string_view Full = Text.substr(0, Bar);
+    const std::size_t Colon = Full.find(':');
+    if (Colon == std::string_view::npos) return State;
+    TServer* S = FindServer(platform::Trim(Full.substr(0, Colon)));
+    if (!S) return State;
+    const ComPtr<IServerModule> Module = S->Module;
+    trazelle::ICommandLauncher* Launcher = Module->GetCommandLauncher();
+    if (!Launcher) return State;
+    State.Parameters = Bar == std::string_view::npos ? std::string() : std::string(Text.substr(Bar + 1));
+    const ComPtr<IServerDocumentView> View = FCurrentView;
+    trazelle::IUnknown* Ctx = Context ? Context : static_cast<trazelle::IUnknown*>(View.Get());
+    Integer Second = 0, Third = 0;
+    trazelle::Byte Fifth = 0;
+    try {
+        Launcher->GetCommandState(platform::Trim(Full.substr(Colon + 1)), State.Parameters, Ctx, State.Enabled,
+                                  Second, Third, State.Caption, Fifth);
+    } catch (...) {
+        // A state that cannot be told is no reason to offer the process.
+        return TProcessState{};
+    }
+    if (State.Parameters.size() >= ParameterBufferSize) State.Parameters.resize(ParameterBufferSize - 1);
+    return State;
 }
 
 trazelle::Boolean THostClient::LaunchProcess(std::string_view ProcessName, char* Parameters, Integer BufferSize,

@@ -112,6 +112,16 @@ public:
     TRunResult RunProcess(std::string_view Text, trazelle::IUnknown* Context = nullptr);
     TRunResult RunProcess(std::string_view ServerName, std::string_view ProcessName, std::string& Parameters,
                           trazelle::IUnknown* Context);
+    // Asks the server's launcher whether a process text "Server:Process|Name=Value|..." may run
+    // now (the menus ask before they show it). Parameters comes back with the state
+    // procedure's reply, cut to the process buffer size. Enabled for a server or process that
+    // is not known is 0.
+    struct TProcessState {
+        Integer Enabled = 0;
+        std::string Caption;
+        std::string Parameters;
+    };
+    TProcessState GetProcessState(std::string_view Text, trazelle::IUnknown* Context = nullptr);
     // The process names a server's launcher tells (empty when it tells none).
     std::vector<std::string> ProcessNames(std::string_view ServerName);
     std::vector<std::string> ServerNames() const;

@@ -1,8 +1,8 @@
 // vexlor: the host that loads the board editor module beside it and runs its processes, in
 // a main window or headless.
 //
-//   vexlor [--open FILE]... [--run "Server:Process|Name=Value"]... [--script FILE]
-//          [--answers FILE] [--headless] [--screenshot FILE.png]
+//   vexlor [--open FILE]... [--new KIND]... [--run "Server:Process|Name=Value"]...
+//          [--script FILE] [--answers FILE] [--headless] [--screenshot FILE.png]
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,9 +25,10 @@ using namespace vexlor;
 namespace {
 
 const char* const Usage =
-    "usage: vexlor [--open FILE]... [--run \"Server:Process|Name=Value\"]... [--script FILE]\n"
-    "              [--answers FILE] [--headless] [--screenshot FILE.png]\n"
+    "usage: vexlor [--open FILE]... [--new KIND]... [--run \"Server:Process|Name=Value\"]...\n"
+    "              [--script FILE] [--answers FILE] [--headless] [--screenshot FILE.png]\n"
     "  --open FILE        open a document\n"
+    "  --new KIND         a new, empty document of a kind (PCB, PCBLIB); the last one is current\n"
     "  --run TEXT         run a process (repeatable; in the order given)\n"
     "  --script FILE      run the processes of a file, one per line\n"
     "  --answers FILE     scripted answers to message boxes, prompts and forms\n"
@@ -37,6 +38,7 @@ const char* const Usage =
 struct TOptions {
     bool Headless = false;
     std::vector<std::string> Open;
+    std::vector<std::string> New;
     std::vector<std::string> Processes;
     std::string Answers;
     std::string Screenshot;
@@ -85,6 +87,9 @@ int ParseOptions(int Argc, char** Argv, TOptions& O) {
         } else if (A == "--open") {
             if (!Value(V)) return 2;
             O.Open.push_back(SystemPath(V));
+        } else if (A == "--new") {
+            if (!Value(V)) return 2;
+            O.New.push_back(SystemText(V));
         } else if (A == "--script") {
             if (!Value(V)) return 2;
             std::string Text;
@@ -125,6 +130,8 @@ int RunWindow(THostClient& Client, const TOptions& O) {
         Application().ProcessMessages();
         for (const std::string& File : O.Open)
             if (!Client.OpenFile(File, Error)) MessageBox(Window->Handle(), Error, CaptionError, MB_OK | MB_ICONERROR);
+        for (const std::string& Kind : O.New)
+            if (!Client.NewDocument(Kind, Error)) MessageBox(Window->Handle(), Error, CaptionError, MB_OK | MB_ICONERROR);
         for (const std::string& P : O.Processes) {
             Window->ProcessLine()->SetText(P);
             Window->RunProcessLine();
@@ -141,8 +148,9 @@ int RunWindow(THostClient& Client, const TOptions& O) {
             Application().Run();
         }
     }
-    Client.SetOutput(nullptr);
+    // The window lets go of the documents it shows before their module goes.
     Client.UnloadServers();
+    Client.SetOutput(nullptr);
     RemoveBoxPresenters();
     if (Application().MainForm() == Window) Window->Free();
     return Status;
@@ -157,7 +165,7 @@ int RunWithoutWindow(THostClient& Client, const TOptions& O) {
         std::cerr << "vexlor: " << Error << "\n";
         Status = 2;
     } else {
-        THeadlessJob Job{O.Open, O.Processes};
+        THeadlessJob Job{O.Open, O.New, O.Processes};
         Status = RunHeadless(Client, Output, Job, std::cerr);
     }
     Client.UnloadServers();

@@ -164,6 +164,13 @@ void THostWindow::RebuildProcessMenu() {
     for (const std::string& Server : FClient.ServerNames()) {
         auto* ServerItem = new TMenuItem(this);
         ServerItem->Caption = Server;
+        // As the server's menu drops down, each process tells whether it may run now.
+        ServerItem->OnClick = [this, ServerItem, Server](TObject*) {
+            for (Integer i = 0; i < ServerItem->Count(); ++i) {
+                TMenuItem* Item = ServerItem->Items(i);
+                Item->Enabled = FClient.GetProcessState(Server + ":" + Item->Caption).Enabled != 0;
+            }
+        };
         FProcessMenu->Add(ServerItem);
         for (const std::string& Name : FClient.ProcessNames(Server)) {
             auto* Item = new TMenuItem(this);

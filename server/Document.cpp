@@ -9,6 +9,8 @@
 #include "server/MessageBoxes.h"
 #include "server/PcbParam.h"
 #include "server/Rt_FastParam.h"
+#include "server/Rt_forms.h"
+#include "server/ViewManager.h"
 
 namespace trazelle {
 
@@ -101,16 +103,41 @@ void ResetProcessHandlers() {
 TDocument::TDocument(IServerModule* AServerModule, std::string_view AFileName, std::string_view AKind)
     : TImplements(AServerModule, AKind, AFileName) {
     Board = std::make_unique<TBoard>(static_cast<TBoardDocument*>(this));
+    // The manager sends nothing while it is made; the board is complete once it is there.
+    CreateViewManager(*Board)->Enabled = true;
     UndoRedo = std::make_unique<TUndoRedo>(Board.get());
 }
 
 TDocument::~TDocument() {
     // Taking the board apart sends nothing to the robots: they must not see half a board.
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::SuspendEvents, nullptr);
+    // Nor to the views: the manager goes first.
+    if (Board) FreeViewManager(*Board);
     UndoRedo.reset();
     Board.reset();
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::ResumeEvents, nullptr);
 }
+
+void TDocument::CreateViews() {
+    const ComPtr<IServerDocumentView> Editor(new TPCBEditorView(this, Board.get()));
+    AddView(Editor.Get());
+}
+
+namespace {
+
+// The form of the main view: the board's background colour, no frame of its own.
+platform::TCustomForm* CreateEditorForm() {
+    auto* Form = platform::TComponent::Create<TServerViewForm>(nullptr);
+    Form->SetName("PCBEditorForm");
+    Form->SetCaption("PCBEditor");
+    Form->SetColor(platform::clBlack);
+    return Form;
+}
+
+}  // namespace
+
+TPCBEditorView::TPCBEditorView(IServerDocument* AOwnerDocument, TBoard* ABoard)
+    : TServerDocumentView(0, "PCBEditor", AOwnerDocument, CreateEditorForm()), FBoard(ABoard) {}
 
 ComPtr<IPCBNavigatorView> TDocument::GetNavigatorView() {
     ComPtr<IPCBNavigatorView> Found;

@@ -161,9 +161,11 @@ void ResetProcessHandlers();
 class TDocument : public platform::TImplements<TServerDocument, IPCBDocumentInterface, IPCBCommands>,
                   public TBoardDocument {
 public:
-    // Makes the board (given this document) and its undo history.
+    // Makes the board (given this document), its view manager (enabled once the board is
+    // complete) and its undo history.
     TDocument(IServerModule* AServerModule, std::string_view AFileName, std::string_view AKind);
-    // Frees the history, then the board, with board events suspended meanwhile.
+    // Frees the view manager, the history, then the board, with board events suspended
+    // meanwhile.
     ~TDocument() override;
 
     // ---- IPCBDocumentInterface and the board's view of its document ----------------------------
@@ -195,6 +197,9 @@ public:
     const TUpdateHandlerRef& GetFilterUpdateHandler() const { return FilterUpdateHandler; }
 
 protected:
+    // Adds the document's main view "PCBEditor" (TPCBEditorView).
+    void CreateViews() override;
+
     // What an operation that this build does not offer yet answers: the user is told that the
     // process is not available, and an operation that answers its caller gets "Result=False".
     static void ReportNotAvailable(std::string_view ProcessName, std::string& Parameters);
@@ -202,6 +207,19 @@ protected:
     TUpdateHandlerRef FilterUpdateHandler;
     std::unique_ptr<TBoard> Board;
     std::unique_ptr<TUndoRedo> UndoRedo;
+};
+
+// The main view of a board or library document, "PCBEditor": the area of the host's window in
+// which the document's board is shown, and the context that the host hands to every process
+// given while it is the current view. The form paints the board's background; the board itself
+// is drawn by the board view.
+class TPCBEditorView : public TServerDocumentView {
+public:
+    TPCBEditorView(IServerDocument* AOwnerDocument, TBoard* ABoard);
+    TBoard* Board() const { return FBoard; }
+
+private:
+    TBoard* FBoard;  // not owned: the document owns both
 };
 
 // The board document and the footprint-library document as far as the module's frame needs
@@ -225,9 +243,6 @@ public:
 #define TRAZELLE_DECLARE_PROCESS(Name) void Name(IUnknown* View, std::string& Parameters) override;
     TRAZELLE_PCB_BOARD_DOCUMENT_OPERATIONS(TRAZELLE_DECLARE_PROCESS)
 #undef TRAZELLE_DECLARE_PROCESS
-
-protected:
-    void CreateViews() override {}
 };
 
 class TPCBLibDocument : public TDocument {
@@ -245,9 +260,6 @@ public:
 #define TRAZELLE_DECLARE_PROCESS(Name) void Name(IUnknown* View, std::string& Parameters) override;
     TRAZELLE_PCB_LIBRARY_DOCUMENT_OPERATIONS(TRAZELLE_DECLARE_PROCESS)
 #undef TRAZELLE_DECLARE_PROCESS
-
-protected:
-    void CreateViews() override {}
 };
 
 }  // namespace trazelle

@@ -6,16 +6,23 @@
 #include "geometry/PrimShape.h"
 #include "model/Boardobj.h"
 #include "model/Events.h"
+#include "model/Recycle.h"
 #include "model/ServerHelpers.h"
 #include "model/StrokeFont.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "server/EDAClientMessageBox.h"
 #include "server/IniUtil.h"
 #include "server/MessageBoxes.h"
 #include "server/ModuleServices.h"
+#include "server/ParameterServices.h"
+#include "server/PcbParam.h"
 #include "server/ProcessControl.h"
 #include "server/ProcessTable.h"
+#include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
+#include "server/Rt_forms.h"
+#include "server/ViewManager.h"
 
 namespace trazelle {
 
@@ -42,6 +49,61 @@ void UseSettingsFile() {
     std::string Path;
     GetServerIniPath(Path);
     SetIniFileName(Path);
+}
+
+// The board model's parameter fields (layer stack, mechanical pairs) go through the module's
+// parameter codec.
+class TPcbParamServices final : public TParameterServices {
+public:
+    void AddStringParameter(std::string& Text, std::string_view Key, std::string_view Value) override {
+        trazelle::AddStringParameter(Text, Key, Value);
+    }
+    void AddIntegerParameter(std::string& Text, std::string_view Key, Integer Value) override {
+        trazelle::AddIntegerParameter(Text, Key, Value);
+    }
+    void AddDoubleParameter(std::string& Text, std::string_view Key, double Value) override {
+        trazelle::AddDoubleParameter(Text, Key, Value);
+    }
+    void AddBooleanParameter(std::string& Text, std::string_view Key, bool Value) override {
+        trazelle::AddBooleanParameter(Text, Key, Value);
+    }
+    void AddCoordParameter(std::string& Text, std::string_view Key, Coord Value) override {
+        trazelle::AddCoordParameter(Text, Key, Value);
+    }
+    void AddLayerParameter(std::string& Text, std::string_view Key, Integer Layer) override {
+        trazelle::AddLayerParameter(Text, Key, Layer);
+    }
+    bool GetStringParameter(std::string_view Text, std::string_view Key, std::string& Value) override {
+        // The codec empties the value of a missing key; here a missing key keeps it.
+        std::string Found;
+        if (!trazelle::GetStringParameter(Text, Key, Found)) return false;
+        Value = std::move(Found);
+        return true;
+    }
+    bool GetIntegerParameter(std::string_view Text, std::string_view Key, Integer& Value) override {
+        return trazelle::GetIntegerParameter(Text, Key, Value);
+    }
+    bool GetDoubleParameter(std::string_view Text, std::string_view Key, double& Value) override {
+        return trazelle::GetDoubleParameter(Text, Key, Value);
+    }
+    bool GetBooleanParameter(std::string_view Text, std::string_view Key, bool& Value) override {
+        return trazelle::GetBooleanParameter(Text, Key, Value);
+    }
+    bool GetCoordParameter(bool DefaultImperial, std::string_view Text, std::string_view Key, Coord& Value) override {
+        return trazelle::GetCoordParameter(DefaultImperial, Text, Key, Value);
+    }
+    bool GetLayerParameter(std::string_view Text, std::string_view Key, Byte& Layer) override {
+        // "CURRENT" keeps the layer the caller holds.
+        return trazelle::GetLayerParameter(Layer, Text, Key, Layer);
+    }
+};
+
+TPcbParamServices PcbParamServices;
+
+// The end-of-process refresh of a board's views.
+void UpdateBoardViews(TBoard* Board) {
+    if (!Board) return;
+    if (TViewManager* Manager = GetViewManager(*Board)) Manager->UpdateViews();
 }
 
 bool FindPCBDocument(IUnknown* Candidate, TBoard*& Board) {
@@ -93,6 +155,10 @@ const std::vector<std::string>& StartupLibraries() { return Libraries; }
 void InitModuleUnits() {
     InitClientBinding();
     InstallServerModuleServices();
+    InstallParameterServices(&PcbParamServices);
+    InstallViewManagers();
+    InstallProgress();
+    InstallClientMessagePresenter();
     CreateEventRouter();
 
     AbortFlag = false;
@@ -120,6 +186,13 @@ void FinalizeModuleUnits() {
     ResetProcessHandlers();
     FreeStrokeFonts();
     FreeEventRouter();
+    ResetProgressState();
+    ResetFormBases();
+    ResetClientMessagePresenter();
+    ResetProgress();
+    ResetViewManagers();
+    FreeObjectCache();
+    if (&ParameterServices() == &PcbParamServices) InstallParameterServices(nullptr);
     ResetServerModuleServices();
     ResetClientBinding();
 }
@@ -132,7 +205,7 @@ void TTrazelleServerModule::AfterConstruction() {
     TServerModule::AfterConstruction();
     TPCBProcessHooks Hooks;
     Hooks.FindPCBDocument = &FindPCBDocument;
-    // Boards have no view manager yet, so there are no views to bring up to date.
+    Hooks.UpdateViews = &UpdateBoardViews;
     Hooks.ClearUndoRedoFlag = [] { UndoRedoFlag = false; };
     SetProcessControl(std::make_unique<TPCBProcessControl>(std::move(Hooks)));
 

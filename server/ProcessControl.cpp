@@ -52,7 +52,7 @@ Integer TCommandLauncher::LaunchCommand(std::string_view ProcessName, char* Para
     return 0;
 }
 
-void TCommandLauncher::GetCommandState(std::string_view ProcessName, std::string_view Parameters, IUnknown* Context,
+void TCommandLauncher::GetCommandState(std::string_view ProcessName, std::string& Parameters, IUnknown* Context,
                                        Integer& Enabled, Integer& Second, Integer& Third, std::string& Caption,
                                        Byte& Fifth) {
     Enabled = -1;
@@ -60,8 +60,17 @@ void TCommandLauncher::GetCommandState(std::string_view ProcessName, std::string
     Third = -1;
     Caption.clear();
     Fifth = 0;
-    if (const TStateProcedure* State = FindCommandState(ProcessName))
-        (*State)(Context, Parameters, Enabled, Second, Third, Caption, Fifth);
+    const TStateProcedure* State = FindCommandState(ProcessName);
+    if (!State) return;
+    (*State)(Context, Parameters, Enabled, Second, Third, Caption, Fifth);
+    if (Parameters.size() >= ProcessReplyBufferSize) Parameters.resize(ProcessReplyBufferSize - 1);
+}
+
+void TCommandLauncher::GetCommandState(std::string_view ProcessName, std::string_view Parameters, IUnknown* Context,
+                                       Integer& Enabled, Integer& Second, Integer& Third, std::string& Caption,
+                                       Byte& Fifth) {
+    std::string Text(Parameters);
+    GetCommandState(ProcessName, Text, Context, Enabled, Second, Third, Caption, Fifth);
 }
 
 // ---- TPCBProcessControl --------------------------------------------------------------------------

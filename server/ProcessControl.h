@@ -6,6 +6,7 @@
 // outermost process and tells the host when an outermost process begins and ends.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -22,10 +23,15 @@ class TBoard;
 // A run procedure: the context (as a rule the view in which the user gave the command) and
 // the parameter text ("Name=Value|..."), into which it may write a reply.
 using TRunProcedure = std::function<void(IUnknown* Context, std::string& Parameters)>;
-// A state procedure: the context, the parameter text, then enabled (-1 yes, 0 no), two further
-// integers, the caption and a fifth one-byte output.
-using TStateProcedure = std::function<void(IUnknown* Context, std::string_view Parameters, Integer& Enabled,
+// A state procedure: the context, the parameter text (into which it may write a reply, as a
+// run procedure does), then enabled (-1 yes, 0 no), two further integers, the caption and a
+// fifth one-byte output.
+using TStateProcedure = std::function<void(IUnknown* Context, std::string& Parameters, Integer& Enabled,
                                            Integer& Second, Integer& Third, std::string& Caption, Byte& Fifth)>;
+
+// The size of the parameter buffer a process or state reply must fit into, its final NUL
+// included: a reply is cut to ProcessReplyBufferSize - 1 bytes.
+inline constexpr std::size_t ProcessReplyBufferSize = 4096;
 
 struct ICommandLauncher : virtual IUnknown {
     static constexpr GUID IID = MakeGuid("{B3F5F50A-C728-462B-8C35-0AF07AEFE6D5}");
@@ -33,7 +39,9 @@ struct ICommandLauncher : virtual IUnknown {
     // none); 0 when the name is not registered.
     virtual Integer LaunchCommand(std::string_view ProcessName, char* Parameters, Integer BufferSize,
                                   IUnknown* Context) = 0;
-    virtual void GetCommandState(std::string_view ProcessName, std::string_view Parameters, IUnknown* Context,
+    // Parameters is writable: a state procedure may reply there (cut to fit the host's buffer
+    // of ProcessReplyBufferSize bytes).
+    virtual void GetCommandState(std::string_view ProcessName, std::string& Parameters, IUnknown* Context,
                                  Integer& Enabled, Integer& Second, Integer& Third, std::string& Caption,
                                  Byte& Fifth) = 0;
 };
@@ -80,10 +88,14 @@ public:
     // with size 0 is read but not written.
     Integer LaunchCommand(std::string_view ProcessName, char* Parameters, Integer BufferSize,
                           IUnknown* Context) override;
-    // Presets enabled -1, 0, -1, an empty caption and 0, then asks the state procedure.
-    void GetCommandState(std::string_view ProcessName, std::string_view Parameters, IUnknown* Context,
+    // Presets enabled -1, 0, -1, an empty caption and 0, then asks the state procedure; its
+    // reply stays in Parameters, cut to ProcessReplyBufferSize - 1 bytes.
+    void GetCommandState(std::string_view ProcessName, std::string& Parameters, IUnknown* Context,
                          Integer& Enabled, Integer& Second, Integer& Third, std::string& Caption,
                          Byte& Fifth) override;
+    // The same for a caller that wants no reply.
+    void GetCommandState(std::string_view ProcessName, std::string_view Parameters, IUnknown* Context,
+                         Integer& Enabled, Integer& Second, Integer& Third, std::string& Caption, Byte& Fifth);
 
 private:
     std::map<std::string, TCommandHandler, TProcessNameLess> FCommands;

@@ -175,12 +175,11 @@ TRunProcedure MakeRun(const TProcessTableRow& Row) {
 TStateProcedure MakeState(const TProcessTableRow& Row) {
     if (!Row.State) return {};
     const TStateOperation Operation = Row.State;
-    return [Operation](IUnknown* Context, std::string_view Parameters, Integer& Enabled, Integer& Second,
+    return [Operation](IUnknown* Context, std::string& Parameters, Integer& Enabled, Integer& Second,
                        Integer& Third, std::string& Caption, Byte& Fifth) {
         const ComPtr<IPCBCommands> Document = GetFocusedDocument(Context);
         if (!Document) return;
-        std::string Text(Parameters);
-        (Document.Get()->*Operation)(Context, Text, Enabled, Second, Third, Caption, Fifth);
+        (Document.Get()->*Operation)(Context, Parameters, Enabled, Second, Third, Caption, Fifth);
     };
 }
 

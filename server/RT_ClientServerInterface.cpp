@@ -7,6 +7,7 @@
 #include "platform/core/DynLib.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "server/Progress.h"
 #include "server/ServerBase.h"
 
 namespace trazelle {
@@ -314,6 +315,8 @@ bool TServerModuleServices::RunHostProcess(std::string_view ProcessName, std::st
     Reply.assign(Buffer.data());
     return Ran;
 }
+
+void TServerModuleServices::ShowStatusText2(std::string_view Text) { SetPromptPaneText(Text); }
 
 void InstallServerModuleServices() { InstallModuleServices(&TheServerModuleServices); }
 

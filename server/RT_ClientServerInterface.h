@@ -140,6 +140,8 @@ public:
     std::string GetServerModuleFileName() override;
     std::string ClientForceFileNameExtension(std::string_view FileName, std::string_view Extension) override;
     bool RunHostProcess(std::string_view ProcessName, std::string_view Parameters, std::string& Reply) override;
+    // Into the prompt pane (pane 2) of the host's status bar.
+    void ShowStatusText2(std::string_view Text) override;
 };
 
 // Installs the one TServerModuleServices into the model's seam / takes it out again.

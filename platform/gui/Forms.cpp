@@ -6,7 +6,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -14,6 +18,7 @@
 
 #include "platform/gui/Application.h"
 #include "platform/gui/ControlsQt.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/Modal.h"
 #include "platform/gui/StdCtrls.h"
 
@@ -22,18 +27,111 @@ namespace platform {
 namespace {
 
 // The top-level window of a form: closing it from the window frame asks the form to close.
+// A form with a main menu holds its menu bar at the top and its controls in the area below.
 class TFormWidget : public QWidget {
 public:
     explicit TFormWidget(TCustomForm* Owner) : QWidget(nullptr), FOwner(Owner) {}
+
+    QPointer<QMenuBar> Bar;
+    QPointer<QWidget> ClientArea;
+    int BarHeight = 0;
+
+    void PlaceAreas() {
+        if (Bar) Bar->setGeometry(0, 0, width(), BarHeight);
+        if (ClientArea) ClientArea->setGeometry(0, BarHeight, width(), std::max(0, height() - BarHeight));
+    }
 
 protected:
     void closeEvent(QCloseEvent* Event) override {
         Event->ignore();
         Application().Guard(FOwner, [this] { FOwner->Close(); });
     }
+    void resizeEvent(QResizeEvent* Event) override {
+        QWidget::resizeEvent(Event);
+        PlaceAreas();
+    }
 
 private:
     TCustomForm* FOwner;
+};
+
+bool MenuHolds(const TMenuItem* Root, const TMenuItem* Item) {
+    if (Root == Item) return true;
+    for (Integer i = 0; i < Root->Count(); ++i)
+        if (MenuHolds(Root->Items(i), Item)) return true;
+    return false;
+}
+
+// The items of a form's main menu as Qt menus. Items are looked up again in the form's menu
+// before they are used, so an item freed while its menu was built is never reached.
+class TMenuBarBuilder {
+public:
+    explicit TMenuBarBuilder(TCustomForm& AForm) : Form(AForm) {}
+
+    bool Alive(TMenuItem* Item) const { return Form.Menu && MenuHolds(Form.Menu->Items(), Item); }
+
+    void Click(TMenuItem* Item) const {
+        if (Alive(Item)) Application().Guard(Item, [Item] { Item->Click(); });
+    }
+
+    // A drop-down menu: its item is clicked as it opens, then its entries are made afresh.
+    void AddSubMenu(QWidget* Parent, QMenu* Menu, TMenuItem* Item) const {
+        Menu->setEnabled(Item->Enabled);
+        TCustomForm* F = &Form;
+        QObject::connect(Menu, &QMenu::aboutToShow, Parent, [F, Menu, Item] { TMenuBarBuilder(*F).Refill(Menu, Item); });
+    }
+
+    void Refill(QMenu* Menu, TMenuItem* Item) const {
+        for (QMenu* Child : Menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) delete Child;
+        Menu->clear();
+        if (!Alive(Item)) return;
+        Click(Item);
+        if (!Alive(Item)) return;
+        Fill(Menu, Item);
+    }
+
+    void Fill(QMenu* Menu, TMenuItem* Item) const {
+        for (Integer i = 0; i < Item->Count(); ++i) {
+            TMenuItem* Child = Item->Items(i);
+            if (!Child->Visible) continue;
+            if (Child->IsLine()) {
+                Menu->addSeparator();
+            } else if (Child->Count() > 0) {
+                AddSubMenu(Menu, Menu->addMenu(CaptionToQt(Child->Caption)), Child);
+            } else {
+                AddAction(Menu, Menu->addAction(CaptionToQt(Child->Caption)), Child);
+            }
+        }
+    }
+
+    void AddAction(QObject* Context, QAction* Action, TMenuItem* Item) const {
+        Action->setEnabled(Item->Enabled);
+        Action->setCheckable(Item->AutoCheck || Item->RadioItem || Item->Checked());
+        Action->setChecked(Item->Checked());
+        TCustomForm* F = &Form;
+        QObject::connect(Action, &QAction::triggered, Context, [F, Item] { TMenuBarBuilder(*F).Click(Item); });
+    }
+
+    // The top-level items as the bar's entries.
+    void FillBar(QMenuBar* Bar) const {
+        for (QMenu* Child : Bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) delete Child;
+        Bar->clear();
+        if (!Form.Menu) return;
+        TMenuItem* Root = Form.Menu->Items();
+        for (Integer i = 0; i < Root->Count(); ++i) {
+            TMenuItem* Item = Root->Items(i);
+            if (!Item->Visible || Item->IsLine()) continue;
+            if (Item->Count() > 0) {
+                auto* Menu = new QMenu(CaptionToQt(Item->Caption), Bar);
+                Bar->addMenu(Menu);
+                AddSubMenu(Bar, Menu, Item);
+            } else {
+                AddAction(Bar, Bar->addAction(CaptionToQt(Item->Caption)), Item);
+            }
+        }
+    }
+
+    TCustomForm& Form;
 };
 
 TButton* FindButton(const TWinControl& Root, bool WantDefault) {
@@ -365,11 +463,47 @@ void TCustomForm::CreateWidget() {
         W->setWindowFlags(Flags);
     }
     W->setAutoFillBackground(true);
-    SetWidgetImpl(std::make_unique<TWidgetImpl>(W));
+    auto Impl = std::make_unique<TWidgetImpl>(W);
+    if (Menu && Menu->Items()->Count() > 0) {
+        // The controls sit below the bar: they go into an area of their own.
+        W->Bar = new QMenuBar(W);
+        W->Bar->setNativeMenuBar(false);
+        W->ClientArea = new QWidget(W);
+        Impl->Client = W->ClientArea.data();
+        TMenuBarBuilder(*this).FillBar(W->Bar);
+        W->BarHeight = W->Bar->sizeHint().height();
+    }
+    SetWidgetImpl(std::move(Impl));
+    if (W->Bar) Realign();
 }
 
 void TCustomForm::UpdateWidget() {
-    if (Widget() && Widget()->W) Widget()->W->setWindowTitle(ToQt(Caption()));
+    if (!Widget() || !Widget()->W) return;
+    Widget()->W->setWindowTitle(ToQt(Caption()));
+    if (auto* W = dynamic_cast<TFormWidget*>(Widget()->W.data())) W->PlaceAreas();
+}
+
+Integer TCustomForm::MenuBarHeight() const {
+    const auto* W = Widget() ? dynamic_cast<const TFormWidget*>(Widget()->W.data()) : nullptr;
+    return W && W->Bar ? W->BarHeight : 0;
+}
+
+TRect TCustomForm::ClientRect() const {
+    TRect R = TWinControl::ClientRect();
+    R.Bottom = std::max(R.Top, R.Bottom - MenuBarHeight());
+    return R;
+}
+
+void TCustomForm::MenuChanged() {
+    auto* W = Widget() ? dynamic_cast<TFormWidget*>(Widget()->W.data()) : nullptr;
+    if (!W || !W->Bar) return;
+    TMenuBarBuilder(*this).FillBar(W->Bar);
+    const int Height = W->Bar->sizeHint().height();
+    if (Height != W->BarHeight) {
+        W->BarHeight = Height;
+        Realign();
+    }
+    W->PlaceAreas();
 }
 
 void TCustomForm::TextChanged() {}

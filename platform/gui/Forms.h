@@ -114,6 +114,16 @@ public:
     bool IsDestroyingForm() const { return FDestroying; }
 
     void SetVisible(bool Value) override;
+    // Below the menu bar when the form shows its main menu on the screen.
+    TRect ClientRect() const override;
+    // A top-level form whose Menu has items when its window is made shows the menu as a menu
+    // bar above its client area; a menu drops down with its items as they are then (the item
+    // of a drop-down menu is clicked first, so its OnClick can bring the items up to date).
+    // Call MenuChanged after changing the top-level items of a form that shows its bar.
+    // Without a window (headless) nothing is shown and the client area is the whole form.
+    void MenuChanged();
+    // The height of the menu bar shown; 0 when none is.
+    Integer MenuBarHeight() const;
     // Runs the close steps of a modal form once its modal result is set: CloseQuery and
     // OnClose; a refusal (or caNone) sets the modal result back to mrNone.
     void CloseModal();

@@ -13,7 +13,13 @@
 #include "server/IniUtil.h"
 #include "model/ServerHelpers.h"
 #include "server/Main.h"
+#include "server/ParameterServices.h"
+#include "server/PCBViewNotifications.h"
 #include "server/ProcessTable.h"
+#include "server/ProgressServices.h"
+#include "server/ViewManager.h"
+#include "server/ViewManagerServices.h"
+#include "server/ViewServices.h"
 #include "RecordingDocument.h"
 #include "ServerFakes.h"
 
@@ -113,8 +119,9 @@ TEST_F(ModuleLibrary, AnUnknownProcessRunsNothingAndAnswersZero) {
     Integer Enabled = 0, Second = 5, Third = 0;
     std::string Caption = "x";
     Byte Fifth = 3;
-    Module->GetCommandLauncher()->GetCommandState("Zoomer", "", ViewOf(*Document), Enabled, Second, Third, Caption,
-                                                  Fifth);
+    std::string NoParameters;
+    Module->GetCommandLauncher()->GetCommandState("Zoomer", NoParameters, ViewOf(*Document), Enabled, Second, Third,
+                                                  Caption, Fifth);
     EXPECT_EQ(Enabled, -1);
     EXPECT_EQ(Caption, "");
     EXPECT_TRUE(Trace.empty());
@@ -194,6 +201,96 @@ TEST_F(ServerModule, BracketsAnOutermostProcessWithBoardEventsAndTheHost) {
     Control->PostProcess(ViewOf(*Other), "");
     EXPECT_TRUE(Trace.empty());
     Module->DestroyServerDocument(Created.Get());
+}
+
+// The status bar of a host, state by state.
+class TStatusBarClient : public TFakeClient {
+public:
+    class TGUI : public platform::TImplements<platform::TInterfacedObject, IGUIManager> {
+    public:
+        Integer ProcessKeyStroke(Integer, Boolean, Boolean, Boolean) override { return 0; }
+        void UpdateInterfaceState() override {}
+        void StatusBar_SetState(Integer State, std::string_view Text) override {
+            Log.push_back(std::to_string(State) + ":" + std::string(Text));
+        }
+        std::string StatusBar_GetState(Integer) override { return {}; }
+        std::vector<std::string> Log;
+    };
+    ComPtr<IGUIManager> GetGUIManager() override { return ComPtr<IGUIManager>(GUI.Get()); }
+    ComPtr<TGUI> GUI{new TGUI()};
+};
+
+// A view that keeps the codes of the view notifications it receives.
+class TCodeView : public TServerDocumentView {
+public:
+    TCodeView(IServerDocument* Owner) : TServerDocumentView(0, "Codes", Owner, nullptr) {}
+    void ReceiveNotification(INotification* N) override {
+        if (const ComPtr<IViewNotification_NoParameter> V = ComPtr<INotification>(N).As<IViewNotification_NoParameter>())
+            Codes.push_back(V->Code());
+    }
+    std::vector<Integer> Codes;
+};
+
+TEST_F(ServerModule, StartUpInstallsTheServicesOfTheUnitsAndTheEndTakesThemOut) {
+    std::string Text;
+    ParameterServices().AddCoordParameter(Text, "WIDTH", 100000);
+    Integer Number = 0;
+    ParameterServices().AddIntegerParameter(Text, "COUNT", 7);
+    EXPECT_TRUE(ParameterServices().GetIntegerParameter(Text, "count", Number));
+    EXPECT_EQ(Number, 7);
+    std::string Value = "kept";
+    EXPECT_FALSE(ParameterServices().GetStringParameter(Text, "MISSING", Value));
+    EXPECT_EQ(Value, "kept");
+    Byte Layer = 5;
+    ParameterServices().AddLayerParameter(Text, "LAYER", 57);
+    EXPECT_TRUE(ParameterServices().GetLayerParameter(Text, "LAYER", Layer));
+    EXPECT_EQ(Layer, 57);
+    EXPECT_NE(progress_services_detail::Installed, nullptr);
+    EXPECT_NE(view_services_detail::Installed, nullptr);
+    EXPECT_NE(view_manager_services_detail::Installed, nullptr);
+
+    FinalizeModuleUnits();
+    EXPECT_THROW(ParameterServices().AddIntegerParameter(Text, "COUNT", 1), EParameterServicesMissing);
+    EXPECT_EQ(progress_services_detail::Installed, nullptr);
+    EXPECT_EQ(view_services_detail::Installed, nullptr);
+    EXPECT_EQ(view_manager_services_detail::Installed, nullptr);
+    InitModuleUnits();  // for the fixture's end
+}
+
+TEST_F(ServerModule, ADocumentsBoardHasAnEnabledViewManagerThatTheEndOfAProcessUses) {
+    MakeModule();
+    const ComPtr<IServerDocument> Document = Module->CreateServerDocument("PCB", "C:\\A.PCB");
+    TBoard* Board = Document.As<IPCBDocumentInterface>()->GetBoard();
+    ASSERT_NE(GetViewManager(*Board), nullptr);
+    EXPECT_TRUE(GetViewManager(*Board)->Enabled);
+    ASSERT_EQ(Document->GetViewCount(), 1);
+    EXPECT_EQ(Document->GetView(0)->GetViewName(), "PCBEditor");
+    EXPECT_EQ(Document->GetView(0)->GetOwnerDocument().Get(), Document.Get());
+
+    const ComPtr<TCodeView> Codes = platform::MakeInterfaced<TCodeView>(Document.Get());
+    Document->AddView(Codes.Get());
+    IUnknown* View = Document->GetView(0).Get();
+    IProcessControl* Control = Module->GetProcessControl();
+    UndoRedoFlag = true;
+    char Parameters[16] = "";
+    Control->PreProcess(View, Parameters);
+    Control->PreProcess(View, Parameters);  // a nested process updates nothing
+    Control->PostProcess(View, Parameters);
+    EXPECT_TRUE(Codes->Codes.empty());
+    EXPECT_FALSE(UndoRedoFlag);
+    UndoRedoFlag = true;
+    Control->PostProcess(View, Parameters);
+    EXPECT_EQ(Codes->Codes, (std::vector<Integer>{vnUpdateViews}));
+    EXPECT_FALSE(UndoRedoFlag);
+    Module->DestroyServerDocument(Document.Get());
+}
+
+TEST_F(ServerModule, ThePromptTextGoesToPaneTwo) {
+    const ComPtr<TStatusBarClient> Bar = platform::MakeInterfaced<TStatusBarClient>();
+    Module = CreateServerObject<TTrazelleServerModule>(Bar.Get());
+    ShowStatusText2("Choose the first corner");
+    ShowStatusText2("");
+    EXPECT_EQ(Bar->GUI->Log, (std::vector<std::string>{"2:Choose the first corner", "2: "}));
 }
 
 TEST_F(ServerModule, ReadsGeometryVersion2FromTheSettingsFile) {

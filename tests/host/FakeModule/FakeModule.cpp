@@ -68,7 +68,7 @@ public:
         }
         return 0;
     }
-    void GetCommandState(std::string_view, std::string_view, IUnknown*, Integer& Enabled, Integer& Second,
+    void GetCommandState(std::string_view, std::string&, IUnknown*, Integer& Enabled, Integer& Second,
                          Integer& Third, std::string& Caption, Byte& Fifth) override {
         Enabled = -1, Second = 0, Third = -1, Caption.clear(), Fifth = 0;
     }
