@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <exception>
 
+#include "geometry/PolyPour.h"
 #include "geometry/PrimShape.h"
+#include "model/Groupobj.h"
+#include "model/Polyobj.h"
 #include "model/Boardobj.h"
 #include "model/Events.h"
 #include "model/Recycle.h"
@@ -160,6 +163,10 @@ void InitModuleUnits() {
     InstallProgress();
     InstallClientMessagePresenter();
     CreateEventRouter();
+    // Primitives reach their groups (nets, components, polygons ...) through the group unit,
+    // and polygons of the pour kind rebuild through the pour.
+    InstallGroupOwnerServices();
+    InstallPolygonPourUnit();
 
     AbortFlag = false;
     // The units' own start-up. Critical-error boxes do not exist on this platform, so there is
@@ -186,6 +193,8 @@ void FinalizeModuleUnits() {
     ResetProcessHandlers();
     FreeStrokeFonts();
     FreeEventRouter();
+    InstallPolygonPour(nullptr);
+    InstallOwnerServices(nullptr);
     ResetProgressState();
     ResetFormBases();
     ResetClientMessagePresenter();
