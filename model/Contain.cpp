@@ -548,10 +548,10 @@ TContainedObject* TContainerIterator::NextInQuadTree() {
     const Integer N = static_cast<Integer>(NodeContainers.size());
     while (ResultIndex < N) {
         if (NodeFresh) {
-            TContainer* C = NodeContainers[ResultIndex];
-            if (C->NeedsRebuild()) C->Rebuild();
+            auto* Tree = static_cast<TSTree*>(NodeContainers[ResultIndex]->GetStorage());
+            if (Tree->NeedsRebuild()) Tree->Rebuild();
             Results.clear();
-            static_cast<const TSTree*>(C->GetStorage())->Query(Area, Results);
+            Tree->Query(Area, Results);
             NodeHitIndex = 0;
             NodeFresh = false;
         }

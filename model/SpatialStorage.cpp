@@ -52,6 +52,47 @@ inline std::uint64_t RotR(std::uint64_t V, unsigned S) { return S ? (V >> S) | (
 
 }  // namespace
 
+// Puts the H smallest of A[0..N-1] (by Less, a strict order without ties) before the rest.
+// Only which records go left counts, not their order, so any selection gives the same tree:
+// this one partitions without branches on the comparisons, and hands over to nth_element
+// when its pivots keep missing.
+template <class TLess> void SelectSmallest(TBuildRecord* A, Integer N, Integer H, TLess Less) {
+    Integer Lo = 0, Hi = N;
+    for (int Round = 0; Hi - Lo > 16; ++Round) {
+        if (Round > 48) {
+            std::nth_element(A + Lo, A + H, A + Hi, Less);
+            return;
+        }
+        // The median of three as pivot, moved to the end of the range.
+        const Integer M = Lo + (Hi - Lo) / 2, L = Hi - 1;
+        if (Less(A[M], A[Lo])) std::swap(A[M], A[Lo]);
+        if (Less(A[L], A[M])) std::swap(A[L], A[M]);
+        if (Less(A[M], A[Lo])) std::swap(A[M], A[Lo]);
+        std::swap(A[M], A[L]);
+        const TBuildRecord Pivot = A[L];
+        Integer Store = Lo;
+        for (Integer I = Lo; I < L; ++I) {
+            const TBuildRecord T = A[I];
+            const bool Smaller = Less(T, Pivot);
+            A[I] = A[Store];
+            A[Store] = T;
+            Store += Smaller;
+        }
+        std::swap(A[Store], A[L]);
+        if (Store == H) return;
+        if (H < Store)
+            Hi = Store;
+        else
+            Lo = Store + 1;
+    }
+    for (Integer I = Lo + 1; I < Hi; ++I) {
+        const TBuildRecord T = A[I];
+        Integer J = I;
+        for (; J > Lo && Less(T, A[J - 1]); --J) A[J] = A[J - 1];
+        A[J] = T;
+    }
+}
+
 struct TSTreeBuilder {
     TBuildRecord* R;
 
@@ -62,10 +103,10 @@ struct TSTreeBuilder {
         const unsigned Axis = Depth & 3;
         const unsigned Shift = 16 * ((Axis + 1) & 3);
         const std::uint64_t Mask = Depth >= 3 ? ~std::uint64_t(0) : ~std::uint64_t(0) << (48 - 16 * Depth);
-        std::nth_element(R + F, R + F + H, R + F + N, [Shift, Mask](const TBuildRecord& A, const TBuildRecord& B) {
+        SelectSmallest(R + F, N, H, [Shift, Mask](const TBuildRecord& A, const TBuildRecord& B) {
             const std::uint64_t KA = RotR(A.P, Shift) & Mask;
             const std::uint64_t KB = RotR(B.P, Shift) & Mask;
-            return KA != KB ? KA < KB : A.Idx < B.Idx;
+            return (KA < KB) | ((KA == KB) & (A.Idx < B.Idx));
         });
         Build(F, H, Depth + 1);
         Build(F + H, N - H, Depth + 1);
@@ -75,49 +116,48 @@ struct TSTreeBuilder {
 // ---------------------------------------------------------------------------------------------
 // K-d tree
 
-TSTree::TSTree() : Overflow(std::make_unique<TContainer>(skArray)) {}
+TSTree::TSTree() : Overflow(std::make_unique<TContainer>(skArray)), OverList(&ArrayOf(*Overflow)) {}
 
 TSTree::~TSTree() = default;
 
 void TSTree::Add(TContainedObject* Item) {
-    ArrayOf(*Overflow).Add(Item);
-    CountCache = -1;
+    OverList->Add(Item);
+    OverflowChanged();
 }
 
-bool TSTree::NeedsRebuild() const { return ArrayOf(*Overflow).Count() > 0; }
+bool TSTree::NeedsRebuild() const { return Waiting > 0; }
 
 Integer TSTree::Count() {
-    if (CountCache < 0) CountCache = Live + ArrayOf(*Overflow).Count();
+    if (CountCache < 0) CountCache = Live + Waiting;
     return CountCache;
 }
 
 void TSTree::FreeTree() {
     std::vector<TNode>().swap(Nodes);
-    std::vector<CoarseBox>().swap(LeafBoxes);
-    std::vector<TContainedObject*>().swap(Leaves);
+    std::vector<TLeaf>().swap(Leaves);
     Live = 0;
 }
 
 void TSTree::Clear() {
     FreeTree();
     Overflow->Clear();
-    CountCache = -1;
+    OverflowChanged();
 }
 
 TContainedObject* TSTree::GetItem(Integer Index) {
     if (Index < 0 || Index >= Live) return nullptr;
-    if (Live == static_cast<Integer>(Leaves.size())) return Leaves[Index];
-    for (TContainedObject* O : Leaves)
-        if (O && Index-- == 0) return O;
+    if (Live == static_cast<Integer>(Leaves.size())) return Leaves[Index].Object;
+    for (const TLeaf& L : Leaves)
+        if (L.Object && Index-- == 0) return L.Object;
     return nullptr;
 }
 
 Integer TSTree::IndexOf(const TContainedObject* Item) {
     if (!Item) return -1;
     Integer I = 0;
-    for (TContainedObject* O : Leaves) {
-        if (!O) continue;
-        if (O == Item) return I;
+    for (const TLeaf& L : Leaves) {
+        if (!L.Object) continue;
+        if (L.Object == Item) return I;
         ++I;
     }
     return -1;
@@ -127,8 +167,8 @@ void TSTree::Rebuild() {
     TFastList& Over = ArrayOf(*Overflow);
     // Every object of the present tree joins the waiting ones, then all are gathered in
     // index order.
-    for (TContainedObject* O : Leaves)
-        if (O) Over.Add(O);
+    for (const TLeaf& L : Leaves)
+        if (L.Object) Over.Add(L.Object);
     FreeTree();
 
     std::vector<TContainedObject*> Objects;
@@ -136,19 +176,20 @@ void TSTree::Rebuild() {
     for (Integer I = 0; I < Over.Count(); ++I)
         if (auto* O = static_cast<TContainedObject*>(Over.Data()[I])) Objects.push_back(O);
     Over.Clear();
-    CountCache = -1;
+    OverflowChanged();
     const Integer N = static_cast<Integer>(Objects.size());
     if (N == 0) return;
 
     std::vector<TBuildRecord> Records(N);
-    for (Integer I = 0; I < N; ++I) Records[I] = {PackBox(Objects[I]->GetCoarseBox()), static_cast<Cardinal>(I)};
-    TSTreeBuilder{Records.data()}.Build(0, N, 0);
-    LeafBoxes.resize(N);
-    Leaves.resize(N);
+    // Each object is read once for its box; the ones a few places ahead are fetched meanwhile.
+    constexpr Integer Ahead = 8;
     for (Integer I = 0; I < N; ++I) {
-        LeafBoxes[I] = UnpackBox(Records[I].P);
-        Leaves[I] = Objects[Records[I].Idx];
+        if (I + Ahead < N) __builtin_prefetch(Objects[I + Ahead]);
+        Records[I] = {PackBox(Objects[I]->GetCoarseBox()), static_cast<Cardinal>(I)};
     }
+    TSTreeBuilder{Records.data()}.Build(0, N, 0);
+    Leaves.resize(N);
+    for (Integer I = 0; I < N; ++I) Leaves[I] = {UnpackBox(Records[I].P), Objects[Records[I].Idx]};
     Live = N;
     if (N > ScanSize) {
         Nodes.reserve(static_cast<std::size_t>(N / (2 * ScanSize) + 1));
@@ -158,26 +199,28 @@ void TSTree::Rebuild() {
 }
 
 namespace {
-// The part (0..15) of coordinate V in a bound starting at Lo: monotone, so a box reaching V
+// The part (0..63) of coordinate V in a bound starting at Lo: monotone, so a box reaching V
 // and a query reaching V meet in V's part.
 inline int PartOf(Integer V, Integer Lo, std::uint32_t Scale) {
     return static_cast<int>((static_cast<std::uint64_t>(V - Lo) * Scale) >> 16);
 }
 inline std::uint32_t PartScale(Integer Lo, Integer Hi) {
-    return static_cast<std::uint32_t>((std::uint64_t(16) << 16) / static_cast<std::uint64_t>(Hi - Lo + 1));
+    return static_cast<std::uint32_t>((std::uint64_t(64) << 16) / static_cast<std::uint64_t>(Hi - Lo + 1));
 }
+// Bits C1..C2.
+inline std::uint64_t PartBits(int C1, int C2) { return (~std::uint64_t(0) >> (63 - C2)) & (~std::uint64_t(0) << C1); }
 }  // namespace
 
 void TSTree::BuildOccupancy() {
-    std::fill(std::begin(Occupied), std::end(Occupied), std::uint16_t(0));
-    if (LeafBoxes.empty()) return;
-    Bound = LeafBoxes[0];
-    for (const CoarseBox& B : LeafBoxes) CoarseBoxUnion(Bound, B, Bound);
+    std::fill(std::begin(Occupied), std::end(Occupied), std::uint64_t(0));
+    if (Leaves.empty()) return;
+    Bound = Leaves[0].Box;
+    for (const TLeaf& L : Leaves) CoarseBoxUnion(Bound, L.Box, Bound);
     ScaleX = PartScale(Bound.X1, Bound.X2);
     ScaleY = PartScale(Bound.Y1, Bound.Y2);
-    for (const CoarseBox& B : LeafBoxes) {
-        const int C1 = PartOf(B.X1, Bound.X1, ScaleX), C2 = PartOf(B.X2, Bound.X1, ScaleX);
-        const auto Columns = static_cast<std::uint16_t>(((2u << C2) - 1) & ~((1u << C1) - 1));
+    for (const TLeaf& L : Leaves) {
+        const CoarseBox& B = L.Box;
+        const std::uint64_t Columns = PartBits(PartOf(B.X1, Bound.X1, ScaleX), PartOf(B.X2, Bound.X1, ScaleX));
         for (int R = PartOf(B.Y1, Bound.Y1, ScaleY), R2 = PartOf(B.Y2, Bound.Y1, ScaleY); R <= R2; ++R)
             Occupied[R] |= Columns;
     }
@@ -190,8 +233,7 @@ bool TSTree::MayHold(const CoarseBox& Query) const {
     if (!CoarseBoxesOverlap(Bound, Q)) return false;
     const Integer X1 = std::max<Integer>(Q.X1, Bound.X1), X2 = std::min<Integer>(Q.X2, Bound.X2);
     const Integer Y1 = std::max<Integer>(Q.Y1, Bound.Y1), Y2 = std::min<Integer>(Q.Y2, Bound.Y2);
-    const int C1 = PartOf(X1, Bound.X1, ScaleX), C2 = PartOf(X2, Bound.X1, ScaleX);
-    const unsigned Columns = ((2u << C2) - 1) & ~((1u << C1) - 1);
+    const std::uint64_t Columns = PartBits(PartOf(X1, Bound.X1, ScaleX), PartOf(X2, Bound.X1, ScaleX));
     for (int R = PartOf(Y1, Bound.Y1, ScaleY), R2 = PartOf(Y2, Bound.Y1, ScaleY); R <= R2; ++R)
         if (Occupied[R] & Columns) return true;
     return false;
@@ -232,8 +274,8 @@ CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
             Child = static_cast<Integer>(Nodes.size());
             B = BuildIndex(PF[I], PN[I]);
         } else {
-            B = LeafBoxes[PF[I]];
-            for (Integer J = PF[I] + 1; J < PF[I] + PN[I]; ++J) CoarseBoxUnion(B, LeafBoxes[J], B);
+            B = Leaves[PF[I]].Box;
+            for (Integer J = PF[I] + 1; J < PF[I] + PN[I]; ++J) CoarseBoxUnion(B, Leaves[J].Box, B);
         }
         TNode& Node = Nodes[Me];  // BuildIndex may have moved the nodes
         Node.X1[I] = B.X1;
@@ -241,7 +283,7 @@ CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
         Node.X2[I] = B.X2;
         Node.Y2[I] = B.Y2;
         Node.First[I] = PF[I];
-        Node.Size[I] = PN[I];
+        Node.First[I + 1] = PF[I] + PN[I];
         Node.Child[I] = Child;
         CoarseBoxUnion(All, B, All);
     }
@@ -250,15 +292,16 @@ CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
     // Unused slots never match.
     for (int I = Count; I < Fanout; ++I) {
         Node.X1[I] = Node.Y1[I] = Node.X2[I] = Node.Y2[I] = 0;
-        Node.First[I] = Node.Size[I] = 0;
+        Node.First[I + 1] = Node.First[I];
         Node.Child[I] = -1;
     }
     return All;
 }
 
 namespace {
-// Bit I set when subtree I's box overlaps Q (edges touching count).
-template <class TNode> inline unsigned OverlapMask(const TNode& Node, const CoarseBox& Q) {
+// Bit I set when subtree I's box overlaps Q (edges touching count); in Inside, bit I set when
+// the box lies within Q.
+template <class TNode> inline unsigned OverlapMask(const TNode& Node, const CoarseBox& Q, unsigned& Inside) {
     static_assert(sizeof(Node.X1) == 32, "16 lanes of 16 bits");
 #if defined(__SSE2__)
     auto Load = [](const SmallInt* P, int Half) {
@@ -266,17 +309,27 @@ template <class TNode> inline unsigned OverlapMask(const TNode& Node, const Coar
     };
     const __m128i QX1 = _mm_set1_epi16(Q.X1), QY1 = _mm_set1_epi16(Q.Y1);
     const __m128i QX2 = _mm_set1_epi16(Q.X2), QY2 = _mm_set1_epi16(Q.Y2);
-    __m128i Miss[2];
-    for (int H = 0; H < 2; ++H)
-        Miss[H] = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi16(Load(Node.X1, H), QX2), _mm_cmpgt_epi16(QX1, Load(Node.X2, H))),
-                               _mm_or_si128(_mm_cmpgt_epi16(Load(Node.Y1, H), QY2), _mm_cmpgt_epi16(QY1, Load(Node.Y2, H))));
+    __m128i Miss[2], Out[2];
+    for (int H = 0; H < 2; ++H) {
+        const __m128i X1 = Load(Node.X1, H), Y1 = Load(Node.Y1, H), X2 = Load(Node.X2, H), Y2 = Load(Node.Y2, H);
+        Miss[H] = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi16(X1, QX2), _mm_cmpgt_epi16(QX1, X2)),
+                               _mm_or_si128(_mm_cmpgt_epi16(Y1, QY2), _mm_cmpgt_epi16(QY1, Y2)));
+        Out[H] = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi16(QX1, X1), _mm_cmpgt_epi16(X2, QX2)),
+                              _mm_or_si128(_mm_cmpgt_epi16(QY1, Y1), _mm_cmpgt_epi16(Y2, QY2)));
+    }
+    Inside = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(Out[0], Out[1]))) & 0xFFFFu;
     return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(Miss[0], Miss[1]))) & 0xFFFFu;
 #else
     unsigned Hits = 0;
-    for (int I = 0; I < 16; ++I)
+    Inside = 0;
+    for (int I = 0; I < 16; ++I) {
         Hits |= static_cast<unsigned>((Node.X1[I] <= Q.X2) & (Q.X1 <= Node.X2[I]) & (Node.Y1[I] <= Q.Y2) &
                                       (Q.Y1 <= Node.Y2[I]))
                 << I;
+        Inside |= static_cast<unsigned>((Node.X1[I] >= Q.X1) & (Node.X2[I] <= Q.X2) & (Node.Y1[I] >= Q.Y1) &
+                                        (Node.Y2[I] <= Q.Y2))
+                  << I;
+    }
     return Hits;
 #endif
 }
@@ -285,6 +338,37 @@ template <class TNode> inline unsigned OverlapMask(const TNode& Node, const Coar
 inline bool Overlaps(const CoarseBox& A, const CoarseBox& B) {
     return (A.X1 <= B.X2) & (B.X1 <= A.X2) & (A.Y1 <= B.Y2) & (B.Y1 <= A.Y2);
 }
+
+// The overlap test against one query box Q (edges touching count), made for long scans: a
+// box misses when X1 > Q.X2, Y1 > Q.Y2, Q.X1 > X2 or Q.Y1 > Y2, four lanes of two compares.
+class TBoxTest {
+public:
+    explicit TBoxTest(const CoarseBox& Q)
+#if defined(__SSE2__)
+        : Hi(_mm_setr_epi16(Q.X2, Q.Y2, MaxCoarse, MaxCoarse, 0, 0, 0, 0)),
+          Lo(_mm_setr_epi16(MinCoarse, MinCoarse, Q.X1, Q.Y1, 0, 0, 0, 0))
+#else
+        : Q(Q)
+#endif
+    {
+        static_assert(sizeof(CoarseBox) == 8, "four 16-bit coordinates X1, Y1, X2, Y2");
+    }
+    bool operator()(const CoarseBox& B) const {
+#if defined(__SSE2__)
+        const __m128i V = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&B));
+        return _mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi16(V, Hi), _mm_cmpgt_epi16(Lo, V))) == 0;
+#else
+        return Overlaps(B, Q);
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    __m128i Hi, Lo;
+#else
+    CoarseBox Q;
+#endif
+};
 }  // namespace
 
 // Calls V(First, Size, Inside) for the leaf ranges of every subtree whose box overlaps Q, in
@@ -308,14 +392,22 @@ template <class Visit> bool TSTree::Descend(const CoarseBox& Q, Visit&& V) const
             continue;
         }
         const TNode& Node = Nodes[T.Node];
-        unsigned Hits = OverlapMask(Node, Q) & ((1u << Node.Count) - 1);
-        // Later subtrees go first onto the stack, so the earliest is taken next.
+        unsigned Inside;
+        unsigned Hits = OverlapMask(Node, Q, Inside) & ((1u << Node.Count) - 1);
+        // Later subtrees go first onto the stack, so the earliest is taken next. What they
+        // will read is fetched meanwhile.
         while (Hits) {
             const int I = 31 - __builtin_clz(Hits);
             Hits &= ~(1u << I);
-            const bool Inside =
-                Node.X1[I] >= Q.X1 && Node.X2[I] <= Q.X2 && Node.Y1[I] >= Q.Y1 && Node.Y2[I] <= Q.Y2;
-            Stack[Top++] = {Node.Child[I], Node.First[I], Node.Size[I], Inside};
+            const Integer Child = Node.Child[I], First = Node.First[I];
+            if (Child >= 0) {
+                const char* P = reinterpret_cast<const char*>(&Nodes[Child]);
+                __builtin_prefetch(P);
+                __builtin_prefetch(P + 64);
+            } else {
+                __builtin_prefetch(&Leaves[First]);
+            }
+            Stack[Top++] = {Child, First, Node.First[I + 1] - First, ((Inside >> I) & 1) != 0};
         }
     }
     return false;
@@ -323,21 +415,21 @@ template <class Visit> bool TSTree::Descend(const CoarseBox& Q, Visit&& V) const
 
 void TSTree::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const {
     if (Live > 0 && MayHold(Q)) {
-        TContainedObject* const* L = Leaves.data();
-        const CoarseBox* LB = LeafBoxes.data();
+        const TLeaf* L = Leaves.data();
+        const TBoxTest Meets(Q);
         Descend(Q, [&](Integer F, Integer N, bool Inside) {
             if (Inside) {
                 for (Integer I = F, End = F + N; I < End; ++I)
-                    if (L[I]) Result.push_back(L[I]);
+                    if (L[I].Object) Result.push_back(L[I].Object);
             } else {
-                // Boxes first: the object slot is read only for a hit.
                 for (Integer I = F, End = F + N; I < End; ++I)
-                    if (Overlaps(LB[I], Q) && L[I]) Result.push_back(L[I]);
+                    if (Meets(L[I].Box) && L[I].Object) Result.push_back(L[I].Object);
             }
             return false;
         });
     }
-    const TFastList& Over = ArrayOf(*Overflow);
+    if (Waiting == 0) return;
+    const TFastList& Over = *OverList;
     for (Integer I = 0; I < Over.Count(); ++I) {
         auto* O = static_cast<TContainedObject*>(Over.Data()[I]);
         if (O && CoarseBoxesOverlap(O->GetCoarseBox(), Q)) Result.push_back(O);
@@ -349,8 +441,8 @@ bool TSTree::RemoveGuided(const CoarseBox& B, TContainedObject* Item) {
     // leaf in tree order goes.
     return Descend(B, [&](Integer F, Integer N, bool) {
         for (Integer I = F, End = F + N; I < End; ++I)
-            if (Leaves[I] == Item) {
-                Leaves[I] = nullptr;
+            if (Leaves[I].Object == Item) {
+                Leaves[I].Object = nullptr;
                 return true;
             }
         return false;
@@ -358,9 +450,9 @@ bool TSTree::RemoveGuided(const CoarseBox& B, TContainedObject* Item) {
 }
 
 bool TSTree::RemoveFromTree(TContainedObject* Item) {
-    for (auto& O : Leaves)
-        if (O == Item) {
-            O = nullptr;
+    for (TLeaf& L : Leaves)
+        if (L.Object == Item) {
+            L.Object = nullptr;
             return true;
         }
     return false;
@@ -369,9 +461,9 @@ bool TSTree::RemoveFromTree(TContainedObject* Item) {
 void TSTree::Remove(TContainedObject* Item) {
     if (!Item) return;
     CountCache = -1;
-    TFastList& Over = ArrayOf(*Overflow);
-    if (Over.IndexOf(Item) >= 0) {
+    if (Waiting > 0 && OverList->IndexOf(Item) >= 0) {
         Overflow->Remove(Item);
+        OverflowChanged();
         return;
     }
     if (Live == 0) return;
@@ -442,7 +534,10 @@ void TQuadTree::Add(TContainedObject* Item) {
         else
             break;
         auto& Child = Node->Children[Q];
-        if (!Child) Child = std::make_unique<TQuadTreeNode>(Node, static_cast<Byte>(Q), Node->QuadrantBox(static_cast<Byte>(Q)));
+        if (!Child) {
+            Child = std::make_unique<TQuadTreeNode>(Node, static_cast<Byte>(Q), Node->QuadrantBox(static_cast<Byte>(Q)));
+            FlatStale = true;
+        }
         Node = Child.get();
     }
     static_cast<TSTree*>(Node->Objects.GetStorage())->TSTree::Add(Item);
@@ -479,20 +574,46 @@ Integer NodeMemory(const TQuadTreeNode& Node) {
     return Size;
 }
 
-void QueryNode(const TQuadTreeNode& Node, const CoarseBox& Q, std::vector<TContainer*>& Result) {
-    if (static_cast<TSTree*>(Node.Objects.GetStorage())->Count() > 0)
-        Result.push_back(const_cast<TContainer*>(&Node.Objects));
-    for (const auto& Child : Node.Children)
-        if (Child && CoarseBoxesOverlap(Child->Box, Q)) QueryNode(*Child, Q, Result);
-}
 }  // namespace
 
-void TQuadTree::Clear() { ClearNode(*Root); }
+void TQuadTree::Clear() {
+    ClearNode(*Root);
+    FlatStale = true;
+}
+
+void TQuadTree::Flatten(TQuadTreeNode& Node) const {
+    const std::size_t Me = Flat.size();
+    Flat.push_back({Node.Box, 0, static_cast<TSTree*>(Node.Objects.GetStorage()), &Node.Objects});
+    for (const auto& Child : Node.Children)
+        if (Child) Flatten(*Child);
+    Flat[Me].After = static_cast<Integer>(Flat.size());
+}
 
 Integer TQuadTree::GetMemorySize() const { return 4 + NodeMemory(*Root); }
 
 void TQuadTree::Query(const CoarseBox& Q, std::vector<TContainer*>& Result) const {
-    QueryNode(*Root, Ordered(Q), Result);
+    if (FlatStale) {
+        Flat.clear();
+        Flatten(*Root);
+        FlatStale = false;
+    }
+    // The root always; below it a node only when it touches Q, else its whole subtree is
+    // skipped (a child lies within its parent).
+    const CoarseBox O = Ordered(Q);
+    const TFlatNode* F = Flat.data();
+    const auto N = static_cast<Integer>(Flat.size());
+    for (Integer I = 0; I < N;) {
+        if (I > 0 && !CoarseBoxesOverlap(F[I].Box, O)) {
+            I = F[I].After;
+            continue;
+        }
+        if (F[I].Tree->Count() > 0) {
+            // The walk enters it next: fetch what its query reads first.
+            __builtin_prefetch(reinterpret_cast<const char*>(F[I].Tree) + 64);
+            Result.push_back(F[I].Objects);
+        }
+        ++I;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -548,7 +669,8 @@ void TFlatSpatial::Add(TContainedObject* Item) {
     const TEntry E{Item, B, NextStamp++};
     // Once many entries wait outside the index, the next query makes it again (for the
     // density of then).
-    if (Split > 0 && RecentEntries > IndexedEntries / 4 + 256) DropIndex();
+    if (Split > 0 && (RecentEntries > IndexedEntries / 4 + 256 || NextStamp - IndexStamp >= (std::uint64_t(1) << 32)))
+        DropIndex();
     for (Integer Y = R.R1; Y <= R.R2; ++Y)
         for (Integer X = R.C1; X <= R.C2; ++X) {
             const Integer Cell = Y * Columns + X;
@@ -574,7 +696,7 @@ void TFlatSpatial::Remove(TContainedObject* Item) {
             List.erase(It);
             --Entries;
         }
-    if (Split > 0 && 2 * DeadEntries > IndexedEntries + 256) DropIndex();
+    if (Split > 0 && 2 * DeadEntries > static_cast<Integer>(RecordStamps.size()) + 256) DropIndex();
 }
 
 void TFlatSpatial::Clear() {
@@ -639,24 +761,23 @@ Integer TFlatSpatial::FineY(Integer Y) const {
                              Rows * Split - 1);
 }
 
+Integer TFlatSpatial::CellX(Integer X) const { return std::clamp<Integer>((X - MinX) / CellSize, 0, Columns - 1); }
+
+Integer TFlatSpatial::CellY(Integer Y) const { return std::clamp<Integer>((Y - MinY) / CellSize, 0, Rows - 1); }
+
 void TFlatSpatial::DropIndex() const {
     Split = 0;
     IndexedEntries = RecentEntries = DeadEntries = 0;
+    SmallLimit = ReachX = ReachY = 0;
+    std::vector<std::uint64_t>().swap(RecordStamps);
     std::vector<Integer>().swap(BlockOf);
     std::vector<Integer>().swap(PartStart);
     std::vector<CoarseBox>().swap(PartBoxes);
-    std::vector<TPartItem>().swap(PartItems);
+    std::vector<TItem>().swap(PartItems);
+    std::vector<Integer>().swap(LargeStart);
+    std::vector<CoarseBox>().swap(LargeBoxes);
+    std::vector<TItem>().swap(LargeItems);
     std::vector<std::vector<TEntry>>().swap(Recent);
-}
-
-// Calls Fn(part number) for the parts of box B within the cell, which must have a block.
-template <class F> void TFlatSpatial::ForEachPart(Integer Cell, const CoarseBox& B, F&& Fn) const {
-    const Integer Base = BlockOf[static_cast<std::size_t>(Cell)] * Split * Split;
-    const Integer CX = Cell % Columns * Split, CY = Cell / Columns * Split;
-    const Integer X1 = std::max(FineX(B.X1), CX), X2 = std::min(FineX(B.X2), CX + Split - 1);
-    const Integer Y1 = std::max(FineY(B.Y1), CY), Y2 = std::min(FineY(B.Y2), CY + Split - 1);
-    for (Integer Y = Y1; Y <= Y2; ++Y)
-        for (Integer X = X1; X <= X2; ++X) Fn(Base + (Y - CY) * Split + (X - CX));
 }
 
 void TFlatSpatial::UnindexEntry(Integer Cell, const TEntry& E) const {
@@ -670,22 +791,46 @@ void TFlatSpatial::UnindexEntry(Integer Cell, const TEntry& E) const {
         }
         return;
     }
-    if (BlockOf[static_cast<std::size_t>(Cell)] < 0) return;
-    ForEachPart(Cell, E.Box, [&](Integer Part) {
-        for (Integer I = PartStart[Part], End = PartStart[Part + 1]; I < End; ++I)
-            if (PartItems[I].Stamp == E.Stamp && PartItems[I].Object == E.Object) {
-                PartItems[I].Object = nullptr;
-                ++DeadEntries;
-                break;
-            }
-    });
+    // One number for all the cells of the entry: the first of them unlists it.
+    const auto It = std::lower_bound(RecordStamps.begin(), RecordStamps.end(), E.Stamp);
+    if (It == RecordStamps.end() || *It != E.Stamp) return;
+    const auto Record = static_cast<Cardinal>(It - RecordStamps.begin());
+    // True when the entry's listing in From..To is cleared now.
+    auto Unlist = [&](std::vector<TItem>& Items, Integer From, Integer To) {
+        for (Integer I = From; I < To; ++I) {
+            TItem& Item = Items[static_cast<std::size_t>(I)];
+            if (Item.Record != Record) continue;
+            if (Item.Object != E.Object) return false;
+            Item.Object = nullptr;
+            return true;
+        }
+        return false;
+    };
+    if (IsSmall(E.Box)) {
+        const Integer Part = PartOf(E.Box);
+        if (Unlist(PartItems, PartStart[static_cast<std::size_t>(Part)], PartStart[static_cast<std::size_t>(Part) + 1]))
+            ++DeadEntries;
+        return;
+    }
+    // A large entry is listed in every cell it covers; each cell unlists its own copy, and
+    // the entry counts once, in the first cell of its range.
+    const auto C = static_cast<std::size_t>(Cell);
+    const TRange R = CellRange(E.Box);
+    if (Unlist(LargeItems, LargeStart[C], LargeStart[C + 1]) && Cell == R.R1 * Columns + R.C1) ++DeadEntries;
+}
+
+Integer TFlatSpatial::PartOf(const CoarseBox& B) const {
+    const Integer K = Split, CX = CellX(B.X1), CY = CellY(B.Y1);
+    return BlockOf[static_cast<std::size_t>(CY * Columns + CX)] * K * K + (FineY(B.Y1) - CY * K) * K + (FineX(B.X1) - CX * K);
 }
 
 void TFlatSpatial::MakeIndex() const {
     DropIndex();
-    // Density over the occupied cells and the mean object size, from each object once (in
-    // the first cell of its range).
-    Integer Objects = 0, Occupied = 0;
+    // Every entry once (in the first cell of its range), with the density over the occupied
+    // cells and the mean object size.
+    std::vector<TEntry> All;
+    All.reserve(static_cast<std::size_t>(Entries));
+    Integer Occupied = 0;
     double SumSize = 0;
     for (Integer Y = 0; Y < Rows; ++Y)
         for (Integer X = 0; X < Columns; ++X) {
@@ -693,20 +838,39 @@ void TFlatSpatial::MakeIndex() const {
             if (List.empty()) continue;
             ++Occupied;
             for (const TEntry& E : List) {
-                const TRange R = CellRange(E.Box);
-                if (R.C1 != X || R.R1 != Y) continue;
-                ++Objects;
+                if (CellX(E.Box.X1) != X || CellY(E.Box.Y1) != Y) continue;
+                All.push_back(E);
                 SumSize += 0.5 * ((E.Box.X2 - E.Box.X1) + (E.Box.Y2 - E.Box.Y1)) + 1;
             }
         }
+    // Into stamp order: by place when the stamps are dense, else by sorting.
+    const std::size_t N = All.size();
+    if (N > 1) {
+        std::uint64_t Lo = All[0].Stamp, Hi = All[0].Stamp;
+        for (const TEntry& E : All) {
+            Lo = std::min(Lo, E.Stamp);
+            Hi = std::max(Hi, E.Stamp);
+        }
+        if (Hi - Lo < 4 * static_cast<std::uint64_t>(N)) {
+            std::vector<Integer> Slot(static_cast<std::size_t>(Hi - Lo + 1), -1);
+            for (std::size_t I = 0; I < N; ++I) Slot[static_cast<std::size_t>(All[I].Stamp - Lo)] = static_cast<Integer>(I);
+            std::vector<TEntry> Sorted;
+            Sorted.reserve(N);
+            for (Integer I : Slot)
+                if (I >= 0) Sorted.push_back(All[static_cast<std::size_t>(I)]);
+            All.swap(Sorted);
+        } else {
+            std::sort(All.begin(), All.end(), [](const TEntry& A, const TEntry& B) { return A.Stamp < B.Stamp; });
+        }
+    }
     Integer K = 1;
-    if (Objects > 0) {
+    if (N > 0) {
         // Parts of about TargetPerPart objects, but not much smaller than the objects
-        // themselves (each object would be listed in many parts).
+        // themselves.
         constexpr double TargetPerPart = 4;
         const double Area = static_cast<double>(Occupied) * CellSize * CellSize;
-        const double BySize = SumSize / Objects;
-        const double ByDensity = std::sqrt(TargetPerPart * Area / Objects);
+        const double BySize = SumSize / static_cast<double>(N);
+        const double ByDensity = std::sqrt(TargetPerPart * Area / static_cast<double>(N));
         const double Side = std::max({BySize, ByDensity, 1.0});
         K = std::clamp(static_cast<Integer>(CellSize / Side), Integer(1), CellSize);
         // Never many more parts than entries.
@@ -715,27 +879,58 @@ void TFlatSpatial::MakeIndex() const {
     Split = K;
     IndexedEntries = Entries;
     IndexStamp = NextStamp;
+    // Entries up to two parts wide are indexed at their lower-left corner only.
+    SmallLimit = std::max<Integer>(1, 2 * CellSize / K);
     const Integer NCells = Rows * Columns;
-    BlockOf.assign(static_cast<std::size_t>(NCells), -1);
     Recent.resize(static_cast<std::size_t>(NCells));
+    RecordStamps.resize(N);
+    BlockOf.assign(static_cast<std::size_t>(NCells), -1);
+    LargeStart.assign(static_cast<std::size_t>(NCells) + 1, 0);
     Integer Blocks = 0;
-    for (Integer Cell = 0; Cell < NCells; ++Cell)
-        if (!Cells[static_cast<std::size_t>(Cell)].empty()) BlockOf[static_cast<std::size_t>(Cell)] = Blocks++;
-    // Count, then place: each part's entries in the cell's order.
+    std::size_t Small = 0;
+    for (std::size_t I = 0; I < N; ++I) {
+        const TEntry& E = All[I];
+        RecordStamps[I] = E.Stamp;
+        if (IsSmall(E.Box)) {
+            ReachX = std::max<Integer>(ReachX, E.Box.X2 - E.Box.X1);
+            ReachY = std::max<Integer>(ReachY, E.Box.Y2 - E.Box.Y1);
+            Integer& B = BlockOf[static_cast<std::size_t>(CellY(E.Box.Y1) * Columns + CellX(E.Box.X1))];
+            if (B < 0) B = Blocks++;
+            ++Small;
+        } else {
+            const TRange R = CellRange(E.Box);
+            for (Integer Y = R.R1; Y <= R.R2; ++Y)
+                for (Integer X = R.C1; X <= R.C2; ++X) ++LargeStart[static_cast<std::size_t>(Y * Columns + X) + 1];
+        }
+    }
+    for (std::size_t I = 1; I < LargeStart.size(); ++I) LargeStart[I] += LargeStart[I - 1];
+    LargeBoxes.resize(static_cast<std::size_t>(LargeStart.back()));
+    LargeItems.resize(static_cast<std::size_t>(LargeStart.back()));
+    // Counts, then places, both in record order: each part lists its entries by rising record.
     PartStart.assign(static_cast<std::size_t>(Blocks) * K * K + 1, 0);
-    for (Integer Cell = 0; Cell < NCells; ++Cell)
-        for (const TEntry& E : Cells[static_cast<std::size_t>(Cell)])
-            ForEachPart(Cell, E.Box, [this](Integer Part) { ++PartStart[Part + 1]; });
+    for (std::size_t I = 0; I < N; ++I)
+        if (IsSmall(All[I].Box)) ++PartStart[static_cast<std::size_t>(PartOf(All[I].Box)) + 1];
     for (std::size_t I = 1; I < PartStart.size(); ++I) PartStart[I] += PartStart[I - 1];
-    PartBoxes.resize(static_cast<std::size_t>(PartStart.back()));
-    PartItems.resize(static_cast<std::size_t>(PartStart.back()));
+    PartBoxes.resize(Small);
+    PartItems.resize(Small);
     std::vector<Integer> Fill(PartStart.begin(), PartStart.end() - 1);
-    for (Integer Cell = 0; Cell < NCells; ++Cell)
-        for (const TEntry& E : Cells[static_cast<std::size_t>(Cell)])
-            ForEachPart(Cell, E.Box, [&](Integer Part) {
-                PartBoxes[static_cast<std::size_t>(Fill[Part])] = E.Box;
-                PartItems[static_cast<std::size_t>(Fill[Part]++)] = {E.Object, E.Stamp};
-            });
+    std::vector<Integer> LargeFill(LargeStart.begin(), LargeStart.end() - 1);
+    for (std::size_t I = 0; I < N; ++I) {
+        const CoarseBox& B = All[I].Box;
+        if (IsSmall(B)) {
+            const auto At = static_cast<std::size_t>(Fill[static_cast<std::size_t>(PartOf(B))]++);
+            PartBoxes[At] = B;
+            PartItems[At] = {All[I].Object, static_cast<Cardinal>(I)};
+            continue;
+        }
+        const TRange R = CellRange(B);
+        for (Integer Y = R.R1; Y <= R.R2; ++Y)
+            for (Integer X = R.C1; X <= R.C2; ++X) {
+                const auto At = static_cast<std::size_t>(LargeFill[static_cast<std::size_t>(Y * Columns + X)]++);
+                LargeBoxes[At] = B;
+                LargeItems[At] = {All[I].Object, static_cast<Cardinal>(I)};
+            }
+    }
 }
 
 void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const {
@@ -743,47 +938,83 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     if (R.C1 > R.C2 || R.R1 > R.R2) return;
     if (Split == 0) MakeIndex();
     const CoarseBox O = Ordered(Q);
-    const Integer FX1 = FineX(O.X1), FX2 = FineX(O.X2), FY1 = FineY(O.Y1), FY2 = FineY(O.Y2);
     const Integer K = Split;
+    const Integer Width = R.C2 - R.C1 + 1;
+    // A hit's key: the cell it is reported in (the first cell of its range that the query
+    // reaches) within the query's range, row by row, then the order the entries were added.
+    auto CellKey = [&](Integer X, Integer Y) {
+        return static_cast<std::uint64_t>((std::max(Y, R.R1) - R.R1) * Width + (std::max(X, R.C1) - R.C1)) << 34;
+    };
+    Hits.clear();
+    Runs.clear();
+    const TBoxTest Meets(Q);
+    if (!PartItems.empty()) {
+        // Small entries overlapping Q have their lower-left corner at most the reach below
+        // and left of Q.
+        const Integer FX1 = FineX(O.X1 - ReachX), FX2 = FineX(O.X2);
+        const Integer FY1 = FineY(O.Y1 - ReachY), FY2 = FineY(O.Y2);
+        const CoarseBox* Boxes = PartBoxes.data();
+        const TItem* Items = PartItems.data();
+        for (Integer Y = FY1 / K; Y <= FY2 / K; ++Y)
+            for (Integer X = FX1 / K; X <= FX2 / K; ++X) {
+                const Integer Block = BlockOf[static_cast<std::size_t>(Y * Columns + X)];
+                if (Block < 0) continue;
+                const Integer CX = X * K, CY = Y * K;
+                const Integer PX1 = std::max(FX1, CX) - CX, PX2 = std::min(FX2, CX + K - 1) - CX;
+                const Integer PY1 = std::max(FY1, CY) - CY, PY2 = std::min(FY2, CY + K - 1) - CY;
+                const std::uint64_t Key = CellKey(X, Y);
+                const Integer* Start = &PartStart[static_cast<std::size_t>(Block) * K * K];
+                // The parts of one row of the block lie side by side: one run each, fetched
+                // ahead of the scan.
+                for (Integer PY = PY1; PY <= PY2; ++PY) {
+                    const Integer From = Start[PY * K + PX1], To = Start[PY * K + PX2 + 1];
+                    if (From == To) continue;
+                    __builtin_prefetch(Boxes + From);
+                    __builtin_prefetch(Items + From);
+                    Runs.push_back({From, To, Key});
+                }
+            }
+        for (const TRun& Run : Runs)
+            for (Integer I = Run.From; I < Run.To; ++I) {
+                if (!Meets(Boxes[I])) continue;
+                const TItem& It = Items[I];
+                if (It.Object) Hits.push_back({Run.Key | It.Record, It.Object});
+            }
+    }
+    const bool AnyLarge = !LargeItems.empty();
     for (Integer Y = R.R1; Y <= R.R2; ++Y)
         for (Integer X = R.C1; X <= R.C2; ++X) {
             const Integer Cell = Y * Columns + X;
-            const Integer Block = BlockOf[static_cast<std::size_t>(Cell)];
-            const auto& Late = Recent[static_cast<std::size_t>(Cell)];
-            if (Block < 0 && Late.empty()) continue;
-            const Integer CX = X * K, CY = Y * K;
-            const Integer PX1 = std::max(FX1, CX), PX2 = std::min(FX2, CX + K - 1);
-            const Integer PY1 = std::max(FY1, CY), PY2 = std::min(FY2, CY + K - 1);
-            Gather.clear();
-            if (Block >= 0) {
-                const Integer* Start = &PartStart[static_cast<std::size_t>(Block) * K * K];
-                for (Integer PY = PY1; PY <= PY2; ++PY)
-                    for (Integer PX = PX1; PX <= PX2; ++PX) {
-                        const Integer Part = (PY - CY) * K + (PX - CX);
-                        for (Integer I = Start[Part], End = Start[Part + 1]; I < End; ++I) {
-                            const CoarseBox& B = PartBoxes[static_cast<std::size_t>(I)];
-                            if (!Overlaps(B, Q)) continue;
-                            // Report an entry only in the first part where its box meets the
-                            // query's parts: once each, and in the first cell of its range
-                            // that the query reaches, as a scan of the cells would.
-                            if (std::max(FineX(B.X1), FX1) != PX || std::max(FineY(B.Y1), FY1) != PY) continue;
-                            const TPartItem& It = PartItems[static_cast<std::size_t>(I)];
-                            if (It.Object) Gather.push_back({It.Object, B, It.Stamp});
-                        }
-                    }
-            }
-            // Within one part entries keep the cell's order; several parts are merged back.
-            if (Gather.size() > 1 && (PX1 != PX2 || PY1 != PY2))
-                std::sort(Gather.begin(), Gather.end(), [](const TEntry& A, const TEntry& B) { return A.Stamp < B.Stamp; });
-            for (const TEntry& E : Gather) Result.push_back(E.Object);
+            const std::uint64_t Key = CellKey(X, Y);
+            auto Here = [&](const CoarseBox& B) {
+                return std::max(CellX(B.X1), R.C1) == X && std::max(CellY(B.Y1), R.R1) == Y;
+            };
+            if (AnyLarge)
+                for (Integer I = LargeStart[static_cast<std::size_t>(Cell)], End = LargeStart[static_cast<std::size_t>(Cell) + 1];
+                     I < End; ++I) {
+                    const CoarseBox& B = LargeBoxes[static_cast<std::size_t>(I)];
+                    if (!Meets(B) || !Here(B)) continue;
+                    const TItem& It = LargeItems[static_cast<std::size_t>(I)];
+                    if (It.Object) Hits.push_back({Key | It.Record, It.Object});
+                }
             // Entries added since the index came later than all in it.
-            for (const TEntry& E : Late) {
-                if (!Overlaps(E.Box, Q)) continue;
-                const Integer C1 = std::max<Integer>((E.Box.X1 - MinX) / CellSize, R.C1);
-                const Integer R1 = std::max<Integer>((E.Box.Y1 - MinY) / CellSize, R.R1);
-                if (C1 == X && R1 == Y) Result.push_back(E.Object);
-            }
+            for (const TEntry& E : Recent[static_cast<std::size_t>(Cell)])
+                if (Meets(E.Box) && Here(E.Box))
+                    Hits.push_back({Key | std::uint64_t(1) << 32 | (E.Stamp - IndexStamp), E.Object});
         }
+    // Each part's hits come in order already; merge them.
+    const std::size_t N = Hits.size();
+    if (N > 48) {
+        std::sort(Hits.begin(), Hits.end(), [](const THit& A, const THit& B) { return A.Key < B.Key; });
+    } else {
+        for (std::size_t I = 1; I < N; ++I) {
+            const THit H = Hits[I];
+            std::size_t J = I;
+            for (; J > 0 && Hits[J - 1].Key > H.Key; --J) Hits[J] = Hits[J - 1];
+            Hits[J] = H;
+        }
+    }
+    for (const THit& H : Hits) Result.push_back(H.Object);
 }
 
 }  // namespace trazelle

@@ -24,7 +24,7 @@ namespace trazelle {
 // levels below it, and subtrees of at most ScanSize leaves are scanned leaf by leaf. A query
 // answers the overlapping leaves in tree order, as a walk of the binary tree would.
 // Removing an object clears its leaf; node boxes are not shrunk.
-class TSTree : public TAbstractStorage {
+class TSTree final : public TAbstractStorage {
     friend struct TSTreeBuilder;
 
 public:
@@ -56,36 +56,47 @@ private:
     bool RemoveFromTree(TContainedObject* Item);
     bool RemoveGuided(const CoarseBox& B, TContainedObject* Item);
 
-    Integer CountCache = -1;
-    std::unique_ptr<TContainer> Overflow;
     static constexpr int Fanout = 16;
     // The subtrees below a node, in tree order, with their boxes laid out by coordinate so
     // that one pass tests them all.
     struct TNode {
         SmallInt X1[Fanout], Y1[Fanout], X2[Fanout], Y2[Fanout];
-        Integer First[Fanout];  // first leaf of the subtree
-        Integer Size[Fanout];   // leaves of the subtree
-        Integer Child[Fanout];  // node of the subtree; -1 when it is scanned leaf by leaf
-        Integer Count;          // subtrees in use
+        Integer Count;              // subtrees in use
+        Integer First[Fanout + 1];  // first leaf of each subtree; subtree I ends at First[I + 1]
+        Integer Child[Fanout];      // node of the subtree; -1 when it is scanned leaf by leaf
+    };
+    // The leaves in tree order, each object beside its box: a scan reads one stream.
+    struct TLeaf {
+        CoarseBox Box;
+        TContainedObject* Object;  // nil once removed
     };
     void FreeTree();
     CoarseBox BuildIndex(Integer F, Integer N);
     template <class Visit> bool Descend(const CoarseBox& Q, Visit&& V) const;
+    void BuildOccupancy();
+    bool MayHold(const CoarseBox& Q) const;
+    void OverflowChanged() {
+        Waiting = OverList->Count();
+        CountCache = -1;
+    }
 
-    std::vector<TNode> Nodes;                 // the search index; node 0 is the root
-    // Where the built tree has objects: its leaves' bounding box cut into 16 x 16 parts, bit
+    // What a query reads first lies together at the front.
+    Integer CountCache = -1;
+    Integer Live = 0;     // leaves not removed
+    Integer Waiting = 0;  // Overflow's count
+    // Where the built tree has objects: its leaves' bounding box cut into 64 x 64 parts, bit
     // C of row R set when some leaf box reaches part (C, R). Built with the tree and not
     // cleared by removals, so it may claim too much, never too little. A query that meets
     // no set part skips the tree (objects along a quad-tree node's midlines leave most
     // parts empty).
     CoarseBox Bound{};
     std::uint32_t ScaleX = 0, ScaleY = 0;
-    std::uint16_t Occupied[16] = {};
-    void BuildOccupancy();
-    bool MayHold(const CoarseBox& Q) const;
-    std::vector<CoarseBox> LeafBoxes;         // tree order
-    std::vector<TContainedObject*> Leaves;    // tree order; nil once removed
-    Integer Live = 0;                         // leaves not removed
+    std::vector<TNode> Nodes;  // the search index; node 0 is the root
+    std::vector<TLeaf> Leaves;
+    std::unique_ptr<TContainer> Overflow;
+    TFastList* OverList;  // Overflow's array
+    static constexpr int OccupancySide = 64;
+    std::uint64_t Occupied[OccupancySide] = {};
 };
 
 // Quad tree. Each object sits in the container of the deepest node that holds its box wholly
@@ -129,6 +140,17 @@ public:
 
 private:
     std::unique_ptr<TQuadTreeNode> Root;
+    // The nodes in pre-order, each with the position after its subtree, so that a query
+    // walks one array; made again by the first query after nodes were created or freed.
+    struct TFlatNode {
+        CoarseBox Box;
+        Integer After;
+        TSTree* Tree;
+        TContainer* Objects;
+    };
+    void Flatten(TQuadTreeNode& Node) const;
+    mutable std::vector<TFlatNode> Flat;
+    mutable bool FlatStale = true;
 };
 
 // Uniform grid of cells 150 coarse units wide, counted from (MinX, MinY). An object is listed
@@ -136,10 +158,13 @@ private:
 // changes. The grid grows downward by whole cells, so listed objects never move to other cells.
 //
 // Cells of 150 units hold hundreds of objects on a dense board, so area queries go through a
-// finer index: each occupied cell is cut into Split x Split parts, Split chosen from the
-// objects' density and size when the index is made (by the first query after the grid grew
-// or its count changed severalfold). The index answers exactly what a scan of the cells
-// would, in the same order: each cell's objects in the order they were added.
+// finer index: each cell is cut into Split x Split parts, Split chosen from the objects'
+// density and size when the index is made (by the first query after the grid grew or its
+// count changed severalfold). Each entry of moderate size is indexed once, in the part of its
+// lower-left corner, and a query widens its reach downward and leftward by the largest such
+// extent; larger entries are indexed in every cell they cover. The index answers exactly what
+// a scan of the cells would, in the same order: cells row by row, each cell's objects in the
+// order they were added, each object in the first cell of its range that the query reaches.
 class TFlatSpatial : public TAbstractStorage {
 public:
     static constexpr Integer CellSize = 150;
@@ -179,9 +204,14 @@ private:
     void DropIndex() const;
     void MakeIndex() const;
     void UnindexEntry(Integer Cell, const TEntry& E) const;
-    template <class F> void ForEachPart(Integer Cell, const CoarseBox& B, F&& Fn) const;
     Integer FineX(Integer X) const;
     Integer FineY(Integer Y) const;
+    Integer CellX(Integer X) const;
+    Integer CellY(Integer Y) const;
+    Integer PartOf(const CoarseBox& B) const;
+    bool IsSmall(const CoarseBox& B) const {
+        return B.X2 - B.X1 <= SmallLimit && B.Y2 - B.Y1 <= SmallLimit;
+    }
 
     std::vector<std::vector<TEntry>> Cells;  // row-major, Rows x Columns
     Integer Rows = 0;
@@ -193,35 +223,50 @@ private:
     Integer Entries = 0;
     std::uint64_t NextStamp = 0;
 
-    // The index lists each cell's entries made before it, part by part, in one array (a
-    // removed entry stays with a nil object); entries added since wait per cell in Recent.
+    // The index numbers the entries made before it in stamp order; entries added since wait
+    // per cell in Recent. A removed entry stays listed with a nil object.
+    struct TItem {
+        TContainedObject* Object;  // nil once removed
+        Cardinal Record;           // the entry's number
+    };
     mutable Integer Split = 0;                        // 0: no index
     mutable Integer IndexedEntries = 0;               // Entries when the index was made
-    mutable std::uint64_t IndexStamp = 0;             // the first stamp not in the parts
+    mutable std::uint64_t IndexStamp = 0;             // the first stamp not in the index
     mutable Integer RecentEntries = 0;
     mutable Integer DeadEntries = 0;
-    mutable std::vector<Integer> BlockOf;             // per cell: its block of parts, -1 none
-    mutable std::vector<Integer> PartStart;           // Split x Split per block, row-major, + end
-    struct TPartItem {
-        TContainedObject* Object;  // nil once removed
-        std::uint64_t Stamp;
-    };
-    // Boxes apart from the rest, so that a scan reads only boxes until it finds a hit.
-    mutable std::vector<CoarseBox> PartBoxes;
-    mutable std::vector<TPartItem> PartItems;
+    mutable Integer SmallLimit = 0;                   // larger extents are indexed per cell
+    mutable Integer ReachX = 0, ReachY = 0;           // the largest small extents indexed
+    mutable std::vector<std::uint64_t> RecordStamps;  // per entry number
+    // Small entries by the part of their lower-left corner: per cell a block of Split x Split
+    // parts (-1: none), row-major; each part lists its entries by rising number.
+    mutable std::vector<Integer> BlockOf;
+    mutable std::vector<Integer> PartStart;           // per part of every block, + end
+    mutable std::vector<CoarseBox> PartBoxes;         // boxes apart, read first by a scan
+    mutable std::vector<TItem> PartItems;
+    // Large entries in every cell they cover, by rising number.
+    mutable std::vector<Integer> LargeStart;          // per cell, + end
+    mutable std::vector<CoarseBox> LargeBoxes;
+    mutable std::vector<TItem> LargeItems;
     mutable std::vector<std::vector<TEntry>> Recent;  // per cell
-    mutable std::vector<TEntry> Gather;               // query scratch
+    struct THit {
+        std::uint64_t Key;  // report cell within the query's range, then the order added
+        TContainedObject* Object;
+    };
+    struct TRun {
+        Integer From, To;
+        std::uint64_t Key;
+    };
+    mutable std::vector<THit> Hits;                   // query scratch
+    mutable std::vector<TRun> Runs;
 };
 
 template <class F> void TSTree::ForEachObject(F&& Fn) const {
-    for (TContainedObject* O : Leaves)
-        if (O) Fn(O);
-    if (Overflow) {
-        auto* Arr = static_cast<TOWCollection*>(Overflow->GetStorage());
-        const Integer N = Arr->List.Count();
-        for (Integer I = 0; I < N; ++I)
-            if (auto* O = static_cast<TContainedObject*>(Arr->List.Data()[I])) Fn(O);
-    }
+    for (const TLeaf& L : Leaves)
+        if (L.Object) Fn(L.Object);
+    if (Waiting == 0) return;
+    const Integer N = OverList->Count();
+    for (Integer I = 0; I < N; ++I)
+        if (auto* O = static_cast<TContainedObject*>(OverList->Data()[I])) Fn(O);
 }
 
 }  // namespace trazelle

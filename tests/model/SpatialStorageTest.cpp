@@ -241,6 +241,24 @@ TEST(QuadTree, QueryTouchesOnlyNodesOfTheArea) {
     EXPECT_EQ(FarAway.SpatialNode, nullptr);
 }
 
+// Nodes made or freed after a query are seen by the next one.
+TEST(QuadTree, QueriesFollowNodesMadeAndFreedSinceTheLastQuery) {
+    TContainer C(skQuadTree);
+    TRect A(0, 0, 10, 10), B(600000000, 600000000, 600000010, 600000010);
+    C.Add(&A);
+    EXPECT_EQ(Walk(C), std::vector<TContainedObject*>{&A});
+    C.Add(&B);  // a new branch of nodes
+    EXPECT_EQ(Walk(C), (std::vector<TContainedObject*>{&A, &B}));
+    TContainerIterator It(&C);
+    It.SetArea(600000000, 600000000, 600000000, 600000000);
+    EXPECT_EQ(Walk(It), std::vector<TContainedObject*>{&B});
+    C.Clear();  // frees every node below the root
+    EXPECT_TRUE(Walk(C).empty());
+    C.Add(&B);
+    EXPECT_EQ(Walk(It), std::vector<TContainedObject*>{&B});
+    C.Clear();
+}
+
 TEST(QuadTree, RemoveLeavesAnotherTreesObjectAlone) {
     TContainer A(skQuadTree), B(skQuadTree);
     TRect R(0, 0, 10, 10);
