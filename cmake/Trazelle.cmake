@@ -3,6 +3,12 @@
 # Warnings for our own code (never for third-party headers).
 add_library(trazelle_warnings INTERFACE)
 target_compile_options(trazelle_warnings INTERFACE -Wall -Wextra)
+# GCC 12 reports -Wrestrict on inlined std::string concatenation at -O2 (a known false
+# positive of that compiler's string headers, not of our code).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(trazelle_warnings INTERFACE -Wno-restrict)
+endif()
 
 # trazelle_folder_library(<target> [RECURSE] [SHARED] [DEPS ...] [EXCLUDE file.cpp ...])
 # A static library made of every .cpp in the calling folder (and its subfolders when
