@@ -1,0 +1,299 @@
+#include "model/StructuralRobots.h"
+
+#include "TestPrimitives.h"
+#include "model/Boardobj.h"
+#include "model/Compobj.h"
+#include "model/Groupobj.h"
+#include "model/Netobj.h"
+#include "eco/NetToolServices.h"
+#include "platform/core/MessageBox.h"
+#include "rules/DominantRuleServices.h"
+#include "server/StatusBarServices.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace trazelle {
+namespace {
+
+using test::TRouterScope;
+using test::TTestBox;
+
+std::vector<TPrimitive*> InArea(const TBoard& B, Integer L, Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    std::vector<TPrimitive*> Found;
+    B.ForEachInArea(L, X1, Y1, X2, Y2, [&](TPrimitive* P) {
+        Coord A1, B1, A2, B2;
+        P->GetBoundingRect(A1, B1, A2, B2);
+        if (A1 <= X2 && A2 >= X1 && B1 <= Y2 && B2 >= Y1) Found.push_back(P);
+    });
+    return Found;
+}
+
+bool Listed(TPrimitive* Head, const TPrimitive* P) {
+    for (; Head; Head = Head->Next)
+        if (Head == P) return true;
+    return false;
+}
+
+// One change the way editing code makes it: snapshot, begin event, change, end event.
+template <class F> void Modify(TPrimitive& P, F&& Change) {
+    P.BeginModify();
+    DispatchPCBEvent(&P, nullptr, TPCBEventCode::BeginModify, nullptr);
+    Change();
+    P.EndModify();
+    DispatchPCBEvent(&P, nullptr, TPCBEventCode::EndModify, nullptr);
+}
+
+void Command(TBoard& B, const std::function<void()>& Body) {
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginOperation, &B);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
+    Body();
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchConnectivity, nullptr);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, nullptr);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndOperation, nullptr);
+}
+
+class StructuralRobotsTest : public ::testing::Test {
+protected:
+    void SetUp() override { CreateStructuralRobots(); }
+    void TearDown() override { FreeStructuralRobots(); }
+
+    TRouterScope Router;
+    // Declared after the router: the board goes first, while robots still listen.
+    TBoard Board;
+};
+
+// ---- data structure robot ---------------------------------------------------------------------
+
+TEST_F(StructuralRobotsTest, MovedTrackIsFoundAtItsNewPlaceOnly) {
+    auto* T = new TTestBox(eTrackObject, eTopLayer, 0, 0, 10000, 10000);
+    Board.AddPrimitive(T);
+    Board.ClearModified();
+    Command(Board, [&] { Modify(*T, [&] { T->SetX(50000000); }); });
+    EXPECT_TRUE(InArea(Board, eTopLayer, 0, 0, 20000, 20000).empty());
+    EXPECT_EQ(InArea(Board, eTopLayer, 50000000, 0, 50010000, 10000), std::vector<TPrimitive*>{T});
+    EXPECT_TRUE(Board.Modified);
+    EXPECT_TRUE(Listed(Board.Tracks[eTopLayer], T));
+}
+
+TEST_F(StructuralRobotsTest, LayerChangeRelinksAndReindexes) {
+    auto* T = new TTestBox(eTrackObject, eTopLayer, 0, 0, 10000, 10000);
+    Board.AddPrimitive(T);
+    Modify(*T, [&] { T->Layer = eBottomLayer; });
+    EXPECT_FALSE(Listed(Board.Tracks[eTopLayer], T));
+    EXPECT_TRUE(Listed(Board.Tracks[eBottomLayer], T));
+    EXPECT_TRUE(InArea(Board, eTopLayer, 0, 0, 10000, 10000).empty());
+    EXPECT_EQ(InArea(Board, eBottomLayer, 0, 0, 10000, 10000), std::vector<TPrimitive*>{T});
+}
+
+TEST_F(StructuralRobotsTest, GrownRectangleIsKeyedAgain) {
+    // Only the rectangle grows (a wider track): far past the old coarse box.
+    auto* T = new TTestBox(eTrackObject, eTopLayer, 0, 0, 10000, 10000);
+    Board.AddPrimitive(T);
+    Modify(*T, [&] { T->X2 = 90000000; });
+    EXPECT_EQ(InArea(Board, eTopLayer, 80000000, 0, 80000100, 100), std::vector<TPrimitive*>{T});
+}
+
+TEST_F(StructuralRobotsTest, NetRenameMarksBoardWithoutRelinking) {
+    auto* N = new TNet;
+    N->SetName("GND");
+    Board.AddPrimitive(N);
+    Board.ClearModified();
+    TPrimitive* Head = Board.Nets;
+    Modify(*N, [&] { N->SetName("VCC"); });
+    EXPECT_TRUE(Board.Modified);
+    EXPECT_EQ(Board.Nets, Head);
+}
+
+TEST_F(StructuralRobotsTest, ChangesDuringSuspensionAreReindexedOnResume) {
+    auto* T = new TTestBox(eTrackObject, eTopLayer, 0, 0, 10000, 10000);
+    Board.AddPrimitive(T);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::SuspendEvents, nullptr);
+    Modify(*T, [&] { T->Layer = eBottomLayer, T->SetY(40000000); });
+    T->DropState();
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::ResumeEvents, nullptr);
+    EXPECT_TRUE(Listed(Board.Tracks[eBottomLayer], T));
+    EXPECT_TRUE(InArea(Board, eTopLayer, 0, 0, 10000, 10000).empty());
+    EXPECT_EQ(InArea(Board, eBottomLayer, 0, 40000000, 10000, 40010000), std::vector<TPrimitive*>{T});
+}
+
+// ---- net connectivity robot -------------------------------------------------------------------
+
+std::vector<TNet*> Queue() {
+    std::vector<TNet*> Q;
+    TContainer& C = NetConnectivityRobot()->NetQueue;
+    for (Integer I = 0; I < C.Count(); ++I) Q.push_back(static_cast<TNet*>(C.GetItem(I)));
+    return Q;
+}
+
+TEST_F(StructuralRobotsTest, MovingAMemberBetweenNetsQueuesBothOnce) {
+    InstallGroupOwnerServices();
+    auto* A = new TNet;
+    auto* B = new TNet;
+    Board.AddPrimitive(A);
+    Board.AddPrimitive(B);
+    auto* T = new TTestBox(eTrackObject, eTopLayer);
+    T->Net = A;
+    Board.AddPrimitive(T);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
+    A->ConnectivityDirty = B->ConnectivityDirty = 0;
+    Modify(*T, [&] { T->Net = B; });
+    Modify(*T, [&] { T->SetX(500); });  // B again: not queued twice
+    EXPECT_EQ(Queue(), (std::vector<TNet*>{A, B}));
+    EXPECT_TRUE(A->ConnectivityDirty && B->ConnectivityDirty);
+    // Hidden lines are not rebuilt: the net stays dirty; the queue empties either way. The
+    // rebuild's own events (a member changing) queue nothing.
+    A->ConnectionsVisible = 0;
+    struct : TNetToolServices {
+        TPrimitive* Member;
+        std::vector<TNet*> Analyzed;
+        bool AnalyzeNet(TNet& N) override {
+            Analyzed.push_back(&N);
+            Modify(*Member, [] {});
+            return true;
+        }
+    } Tools;
+    Tools.Member = T;
+    InstallNetToolServices(&Tools);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchConnectivity, nullptr);
+    ResetNetToolServices();
+    EXPECT_EQ(Tools.Analyzed, std::vector<TNet*>{B});
+    EXPECT_TRUE(Queue().empty());
+    EXPECT_TRUE(A->ConnectivityDirty);
+    EXPECT_FALSE(B->ConnectivityDirty);
+    EXPECT_EQ(NetConnectivityRobot()->Busy, 0);
+}
+
+TEST_F(StructuralRobotsTest, NestedBatchDropsWhatWasQueuedAndRobotIgnoresItsOwnWork) {
+    auto* A = new TNet;
+    Board.AddPrimitive(A);
+    NetConnectivityRobot()->QueueNet(A);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
+    EXPECT_TRUE(Queue().empty());
+    EXPECT_TRUE(A->ConnectivityDirty);
+    // While busy, the robot's own rebuild events queue nothing.
+    NetConnectivityRobot()->Busy = 1;
+    Modify(*A, [&] { A->SetName("X"); });
+    NetConnectivityRobot()->Busy = 0;
+    EXPECT_TRUE(Queue().empty());
+}
+
+TEST_F(StructuralRobotsTest, TopologyRuleEditQueuesTheNetsItGoverns) {
+    auto* Rule = new TTestBox(eRuleObject, eTopLayer);
+    Rule->RuleKind = 7;
+    Board.AddPrimitive(Rule);
+    auto* A = new TNet;
+    auto* B = new TNet;
+    A->SetName("A");
+    B->SetName("B");
+    Board.AddPrimitive(A);
+    Board.AddPrimitive(B);
+    struct : TDominantRuleServices {
+        TPrimitive* Rule;
+        TNet* Governed;
+        TPrimitive* DominantNetRule(TNet& N, Integer K) override { return K == 7 && &N == Governed ? Rule : nullptr; }
+    } Rules;
+    Rules.Rule = Rule;
+    Rules.Governed = B;
+    InstallDominantRuleServices(&Rules);
+    struct : TStatusBarServices {
+        std::vector<std::string> Pane3;
+        void SetStatusPaneText(Integer Pane, std::string_view T) override {
+            if (Pane == 3) Pane3.emplace_back(T);
+        }
+    } Status;
+    InstallStatusBarServices(&Status);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
+    Modify(*Rule, [] {});
+    ResetDominantRuleServices();
+    ResetStatusBarServices();
+    EXPECT_EQ(Queue(), std::vector<TNet*>{B});
+    EXPECT_EQ(Status.Pane3, std::vector<std::string>{"B"});
+}
+
+// ---- component pattern robot ------------------------------------------------------------------
+
+TEST_F(StructuralRobotsTest, PatternNameChanges) {
+    auto* C = new TComp;
+    C->Pattern.SetText("DIP14");
+    Board.AddPrimitive(C);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
+    Modify(*C, [&] { C->Pattern.SetText("dip14"); });
+    EXPECT_EQ(ComponentPatternRobot()->ComponentQueue.Count(), 0);
+    // A name no library holds: the old one comes back and the user is told.
+    Modify(*C, [&] { C->Pattern.SetText("SO14"); });
+    ASSERT_EQ(ComponentPatternRobot()->ComponentQueue.Count(), 1);
+    platform::ScriptMessageAnswer(platform::IDOK);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, nullptr);
+    EXPECT_EQ(C->Pattern.GetText(), "dip14");
+    EXPECT_EQ(ComponentPatternRobot()->ComponentQueue.Count(), 0);
+}
+
+// ---- dimension robot --------------------------------------------------------------------------
+
+struct TDimensionFake : TStructuralRobotServices {
+    std::vector<std::vector<TPrimitive*>> Refs;  // per dimension (by Tag)
+    std::vector<std::pair<Word, Integer>> Frozen;
+    std::vector<Word> Refreshed;
+    Integer IndexOfReference(TPrimitive& D, const TPrimitive* P, Integer From) override {
+        const auto& R = Refs[D.Tag];
+        for (Integer I = From; I < static_cast<Integer>(R.size()); ++I)
+            if (R[I] == P) return I;
+        return -1;
+    }
+    void FreezeReference(TPrimitive& D, Integer Index) override {
+        Frozen.emplace_back(D.Tag, Index);
+        Refs[D.Tag][Index] = nullptr;
+    }
+    void RefreshDimension(TPrimitive& D) override { Refreshed.push_back(D.Tag); }
+};
+
+TEST_F(StructuralRobotsTest, DeletingReferencedTracksAsksOnceAndFreezesOnNo) {
+    auto* T1 = new TTestBox(eTrackObject);
+    auto* T2 = new TTestBox(eTrackObject);
+    auto* D0 = new TTestBox(eDimensionObject, eMechanical1);
+    auto* D1 = new TTestBox(eDimensionObject, eMechanical1);
+    D0->Tag = 0;
+    D1->Tag = 1;
+    for (TPrimitive* P : {static_cast<TPrimitive*>(T1), static_cast<TPrimitive*>(T2), static_cast<TPrimitive*>(D0),
+                          static_cast<TPrimitive*>(D1)})
+        Board.AddPrimitive(P);
+    TDimensionFake Fake;
+    Fake.Refs = {{T1, T2, T1}, {T2}};
+    // The board lists the newest dimension (D1) first.
+    InstallStructuralRobotServices(&Fake);
+    platform::ScriptMessageAnswer(platform::IDNO, "Confirm");
+    Command(Board, [&] {
+        Board.RemovePrimitive(T1);
+        Board.RemovePrimitive(T2);
+    });
+    InstallStructuralRobotServices(nullptr);
+    EXPECT_EQ(Fake.Frozen, (std::vector<std::pair<Word, Integer>>{{0, 0}, {0, 2}, {1, 0}, {0, 1}}));
+    EXPECT_TRUE(D0->GetInBoard() && D1->GetInBoard());
+    EXPECT_EQ(DimensionRobot()->ChangeQueue.Count(), 0);
+    EXPECT_FALSE(D0->GetTempFlag2());
+    Board.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(T1));
+    Board.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(T2));
+}
+
+TEST_F(StructuralRobotsTest, MovedReferenceRefreshesEachDimensionOnce) {
+    auto* T = new TTestBox(eTrackObject);
+    auto* D = new TTestBox(eDimensionObject, eMechanical1);
+    Board.AddPrimitive(T);
+    Board.AddPrimitive(D);
+    TDimensionFake Fake;
+    Fake.Refs = {{T}};
+    InstallStructuralRobotServices(&Fake);
+    Command(Board, [&] {
+        Modify(*T, [&] { T->SetX(100); });
+        Modify(*T, [&] { T->SetX(200); });
+    });
+    InstallStructuralRobotServices(nullptr);
+    EXPECT_EQ(Fake.Refreshed, std::vector<Word>{0});
+}
+
+}  // namespace
+}  // namespace trazelle
