@@ -17,8 +17,10 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace trazelle {
@@ -167,6 +169,96 @@ public:
 
     // ---- board-wide parts ------------------------------------------------------------------------
     void SetFromToViewMode(bool Value);
+    // The board outline, created on the first call (Sheet.cpp).
+    TBoardOutline* EnsureBoardOutline();
+
+    // ---- queries and bulk operations (BoardQueries.cpp) ----------------------------------------
+    using TObjectProc = std::function<void(TPrimitive* Object)>;
+    // A board walk with exactly these filters (Membership 0 all, 1 top-level only, 2 group
+    // members only), in the iterator's order.
+    void ForEachObject(const TObjectProc& Proc, ObjectSet Objects, const LayerSet& Layers, Integer Membership) const;
+    Integer CountObjects(ObjectSet Objects, const LayerSet& Layers, Integer Membership) const;
+    void ForEachConnection(const TObjectProc& Proc) const;
+    void ForEachNet(const TObjectProc& Proc) const;
+    void ForEachCoordinate(const TObjectProc& Proc) const;
+    void ForEachComponent(const TObjectProc& Proc) const;
+    void ForEachPolygon(const TObjectProc& Proc) const;
+    void ForEachTrack(const TObjectProc& Proc) const;
+    void ForEachFill(const TObjectProc& Proc) const;
+    void ForEachArc(const TObjectProc& Proc) const;
+    void ForEachVia(const TObjectProc& Proc) const;
+    void ForEachText(const TObjectProc& Proc) const;
+    void ForEachPad(const TObjectProc& Proc) const;
+    void ForEachFreePad(const TObjectProc& Proc) const;
+    void ResetAllObjectStates();
+    // Removes every object from the board (not freed) once the walk is over.
+    void RemoveAllPrimitives();
+
+    // Adds every object at the point whose HitTest holds (groups of ids 8 to 12 included).
+    void CollectObjectsAt(Coord X, Coord Y, const LayerSet& Layers, ObjectSet Objects,
+                          std::vector<TPrimitive*>& Found);
+    // The preferred object at the point that edit operation Mode may use (2 relaxes the lock
+    // tests); nil when none.
+    TPrimitive* FindObjectAt(Coord X, Coord Y, ObjectSet Objects, const LayerSet& Layers, Integer Mode);
+    static TPrimitive* PickPreferred(const std::vector<TPrimitive*>& Candidates);
+
+    // True when some object contributed (see the operation's comment in BoardQueries.cpp).
+    bool GetObjectsExtent(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2, ObjectSet Objects, const LayerSet& Layers,
+                          bool SelectedOnly) const;
+    bool GetEnabledObjectsExtent(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2, ObjectSet Objects,
+                                 const LayerSet& Layers) const;
+    // The board outline's bounding rectangle; true when it is not empty. False without an outline.
+    bool GetOutlineRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const;
+
+    // Look-ups: the first match in iterator order, or nil.
+    TPrimitive* FindComponentByDesignator(std::string_view Name) const;
+    TPrimitive* FindComponentBySourceUniqueId(std::string_view Id) const;
+    TPrimitive* FindNetByName(std::string_view Name) const;
+    TPrimitive* FindTextByString(std::string_view Text) const;
+    TPrimitive* FindClassByName(std::string_view Name) const;
+    TPrimitive* FindFromToByName(std::string_view Name) const;
+    TPrimitive* FindPadByName(std::string_view Name) const;
+    TPrimitive* FindRuleByName(std::string_view Name) const;
+    bool IsDesignatorInUse(std::string_view Designator) const;
+
+    // Unique names.
+    bool IsRuleNameUnique(const TPrimitive* Rule, std::string_view Name) const;
+    bool IsNetNameUnique(const TPrimitive* Net, std::string_view Name) const;
+    bool IsClassNameUnique(const TPrimitive* Class, std::string_view Name) const;
+    void MakeRuleNameUnique(TPrimitive* Rule);
+    bool MakeClassNameUnique(Integer Kind, std::string& Name) const;
+    void MakeDesignatorUnique(std::string& Designator, bool UseIncrement) const;
+
+    // Defaults.
+    void AddDefaultRules();
+    void AddDefaultClasses();
+    void AddLayerClass(std::string_view Name, bool IsSuperClass, const LayerSet& Layers);
+    void AddPlaneConnectRuleForVias();
+
+    // Violations.
+    void RemoveViolationsOfRuleKinds(TPrimitive* Object, const std::array<bool, RuleKindCount>& RuleKinds);
+    void ResetErrorMarkers();
+
+    // Whole-board changes.
+    virtual void RotateAroundOrigin(double Angle);
+    void OrderComponentsByProximity();
+
+    // Report and constants.
+    std::string MemoryReportText() const;
+    void MemoryReport() const;
+    static Coord GetPolygonPourMargin() { return 100000; }
+
+    // ---- display state (BoardDisplay.cpp) ---------------------------------------------------------
+    void SetAllEnabled(bool Value);
+    // Temporary mark 4 := enabled, temporary mark 1 := selected, on every object.
+    void SnapshotDisplayState();
+    // Repaints every object whose enabled or selected state differs from its snapshot marks.
+    void RepaintChangedDisplayState();
+    void MarkDisabledObjects();
+    void DisableMarkedObjects();
+    // Centres a rectangle of at least 500 mil each way on the given one, clipped to Extents;
+    // the full-range rectangle is left alone.
+    void FitViewRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const;
 
     // ---- fields that are not part of the state block --------------------------------------------
     TBoardDocument* Document = nullptr;
@@ -243,6 +335,12 @@ private:
 
     std::vector<std::unique_ptr<TPrimitive>> Released;
 };
+
+// The counter that forbids interrupting a redraw: Disable increments, Enable decrements
+// (never below 0); a redraw may poll for input only while it is 0.
+void DisableRedrawInterrupt();
+void EnableRedrawInterrupt();
+bool IsRedrawInterruptible();
 
 // The rule kind of a rule (object id 14): its object kind minus 23; -1 for other objects.
 Integer RuleKindOfObject(const TPrimitive& Object);
