@@ -1,7 +1,9 @@
 #include "server/Main.h"
 
+#include <array>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 #include "geometry/PolyPour.h"
 #include "geometry/PrimShape.h"
@@ -10,6 +12,8 @@
 #include "model/Boardobj.h"
 #include "model/Events.h"
 #include "model/Recycle.h"
+#include "model/StructuralRobots.h"
+#include "model/UndoRobot.h"
 #include "model/ServerHelpers.h"
 #include "model/StrokeFont.h"
 #include "platform/core/Paths.h"
@@ -155,6 +159,32 @@ bool FindFileBesideModuleOrOnPath(std::string& FileName) {
 
 const std::vector<std::string>& StartupLibraries() { return Libraries; }
 
+namespace {
+
+// The module's own robots, told of every board change in their priority order: the board data
+// structure (re-keys changed primitives), component patterns, nets, dimensions and undo.
+std::unique_ptr<TUndoRedoRobot> UndoRobot;
+
+std::array<TRobot*, 5> ModuleRobots() {
+    return {BoardDataStructureRobot(), ComponentPatternRobot(), NetConnectivityRobot(), DimensionRobot(),
+            UndoRobot.get()};
+}
+
+void StartModuleRobots() {
+    CreateStructuralRobots();
+    UndoRobot = std::make_unique<TUndoRedoRobot>();
+    for (TRobot* R : ModuleRobots()) RegisterRobot(R);
+}
+
+void StopModuleRobots() {
+    for (TRobot* R : ModuleRobots())
+        if (R) UnregisterRobot(R);
+    UndoRobot.reset();
+    FreeStructuralRobots();
+}
+
+}  // namespace
+
 void InitModuleUnits() {
     InitClientBinding();
     InstallServerModuleServices();
@@ -167,6 +197,7 @@ void InitModuleUnits() {
     // and polygons of the pour kind rebuild through the pour.
     InstallGroupOwnerServices();
     InstallPolygonPourUnit();
+    StartModuleRobots();
 
     AbortFlag = false;
     // The units' own start-up. Critical-error boxes do not exist on this platform, so there is
@@ -192,6 +223,7 @@ void FinalizeModuleUnits() {
     FootprintLinkDialogRunner = nullptr;
     ResetProcessHandlers();
     FreeStrokeFonts();
+    StopModuleRobots();
     FreeEventRouter();
     InstallPolygonPour(nullptr);
     InstallOwnerServices(nullptr);

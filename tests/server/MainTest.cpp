@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include "model/Events.h"
@@ -404,3 +405,20 @@ TEST_F(ServerModule, DefaultLibrariesAreFoundBesideTheModuleOrAlongThePath) {
 }
 
 }  // namespace
+
+TEST_F(ServerModule, StartUpRegistersTheModulesRobotsInPriorityOrder) {
+    TEventRouter* Router = EventRouter();
+    ASSERT_NE(Router, nullptr);
+    TRobot* Undo = Router->FindRobotByName("UndoRedo");
+    ASSERT_NE(Undo, nullptr);
+    std::vector<Integer> Priorities;
+    for (Integer I = 0; TRobot* R = Router->GetRobotAt(I); ++I) Priorities.push_back(R->Priority);
+    ASSERT_GE(Priorities.size(), 5u);
+    EXPECT_EQ(Priorities.front(), 3000);  // the board data structure first
+    EXPECT_TRUE(std::is_sorted(Priorities.rbegin(), Priorities.rend()));
+
+    FinalizeModuleUnits();
+    EXPECT_EQ(EventRouter(), nullptr);
+    InitModuleUnits();  // for the fixture's end
+    EXPECT_NE(EventRouter()->FindRobotByName("UndoRedo"), nullptr);
+}
