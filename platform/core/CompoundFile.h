@@ -18,42 +18,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/Interfaces.h"
+
 namespace platform {
 
 using DWORD = std::uint32_t;
 using ULONG = std::uint32_t;
-
-// The general COM result type and codes. They belong with the interface base; they are
-// defined here only until that base exists, under a guard so both can be included together.
-#ifndef PLATFORM_HRESULT_DEFINED
-#define PLATFORM_HRESULT_DEFINED
-using HRESULT = std::int32_t;
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT S_FALSE = 1;
-inline constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
-inline constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
-inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-inline constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-inline constexpr bool FAILED(HRESULT hr) { return hr < 0; }
-#endif
-
-#ifndef PLATFORM_GUID_DEFINED
-#define PLATFORM_GUID_DEFINED
-struct GUID {
-    std::uint32_t Data1;
-    std::uint16_t Data2;
-    std::uint16_t Data3;
-    std::uint8_t Data4[8];
-};
-inline bool operator==(const GUID& a, const GUID& b) {
-    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
-    for (int i = 0; i < 8; ++i)
-        if (a.Data4[i] != b.Data4[i]) return false;
-    return true;
-}
-using CLSID = GUID;
-#endif
 
 // Texts handed out by the platform (the names in STATSTG) come from the task allocator.
 #ifndef PLATFORM_TASKMEM_DEFINED

@@ -41,10 +41,7 @@ namespace platform {
 
 using ULONG = std::uint32_t;
 
-// The result type of interface operations. (Shared with the structured-storage header, which
-// defines the same names under the same guard.)
-#ifndef PLATFORM_HRESULT_DEFINED
-#define PLATFORM_HRESULT_DEFINED
+// The result type of interface operations.
 using HRESULT = std::int32_t;
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
@@ -54,14 +51,11 @@ inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
 inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 inline constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 inline constexpr bool FAILED(HRESULT hr) { return hr < 0; }
-#endif
 inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 inline constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004u);
 inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 inline constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu);
 
-#ifndef PLATFORM_GUID_DEFINED
-#define PLATFORM_GUID_DEFINED
 struct GUID {
     std::uint32_t Data1;
     std::uint16_t Data2;
@@ -75,7 +69,6 @@ inline bool operator==(const GUID& a, const GUID& b) {
     return true;
 }
 using CLSID = GUID;
-#endif
 using IID = GUID;
 
 // A text that is not a GUID in the form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
