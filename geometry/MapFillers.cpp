@@ -72,7 +72,7 @@ bool RectsMeet(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1,
 // ---------------------------------------------------------------------------------------------
 // Break points
 
-void TBreakPointSortedArray::Add(double X, double Y) {
+void mapfill::TBreakPointSortedArray::Add(double X, double Y) {
     const double Key = ByX ? X : Y;
     auto It = std::lower_bound(Points.begin(), Points.end(), Key,
                                [this](const TRealPoint& P, double K) { return (ByX ? P.X : P.Y) < K; });

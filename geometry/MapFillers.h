@@ -43,7 +43,9 @@ inline constexpr Byte cmDropLargerNested = 2;
 inline constexpr Byte cmDropSmall = 4;
 
 // The cut points of one track, ordered along it (by X when ByX, else by Y). A point whose
-// key equals one already held is discarded.
+// key equals one already held is discarded. The breaker and the pour keep cut points of their
+// own under the same name; this unit's lives in its own namespace.
+namespace mapfill {
 class TBreakPointSortedArray {
 public:
     void Clear() { Points.clear(); }
@@ -56,6 +58,7 @@ public:
 private:
     std::vector<TRealPoint> Points;
 };
+}  // namespace mapfill
 
 // ---------------------------------------------------------------------------------------------
 
@@ -110,7 +113,7 @@ public:
     std::unique_ptr<TArc> TemplateArc;
     std::unique_ptr<TTrack> TemplateTrack;
     std::vector<double> CutAngles;  // of the arc being cut
-    TBreakPointSortedArray BreakPoints;
+    mapfill::TBreakPointSortedArray BreakPoints;
     TContainer WorkPieces{skArray};  // switched to the k-d tree while slicing
     TContainer AreaPieces{skArray};
     std::vector<TPrimitive*> Primitives;  // not owned

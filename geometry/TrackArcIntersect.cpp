@@ -1,5 +1,7 @@
 #include "geometry/TrackArcIntersect.h"
 
+#include "model/Breaker.h"
+
 #include "model/Trackobj.h"
 
 #include <cmath>
@@ -102,6 +104,11 @@ bool PrimitiveCrossings(const TPrimitive* P1, const TPrimitive* P2, double& Angl
     if (T1 && A2) return ArcTrackCrossings(*A2, *T1, Angle1, Angle2, Point1, Point2, Count);
     if (A1 && A2) return ArcArcCrossings(*A1, *A2, Angle1, Angle2, Point1, Point2, Count);
     return false;
+}
+
+void InstallTrackArcCrossings() {
+    static const TPrimitiveCrossings Crossings{&TrackTrackCrossing, &ArcTrackCrossings, &ArcArcCrossings};
+    InstallPrimitiveCrossings(&Crossings);
 }
 
 }  // namespace trazelle

@@ -32,4 +32,9 @@ bool ArcArcCrossings(const TArc& A1, const TArc& A2, double& Angle1, double& Ang
 bool PrimitiveCrossings(const TPrimitive* P1, const TPrimitive* P2, double& Angle1, double& Angle2,
                         TRealPoint& Point1, TRealPoint& Point2, Integer& Count);
 
+
+// Installs the crossings above as the ones the primitive breaker (in the model, below this
+// library) cuts with; the module does it at start-up.
+void InstallTrackArcCrossings();
+
 }  // namespace trazelle

@@ -2,6 +2,7 @@
 
 #include "model/LayerStack.h"
 #include "model/Selection.h"
+#include "model/Sheet.h"
 #include "model/ServerHelpers.h"
 #include "server/ModuleServices.h"
 #include "server/ViewServices.h"
@@ -41,6 +42,7 @@ TBoard::TBoard(TBoardDocument* ADocument) : Document(ADocument) {
     MechanicalPairs = new TMechanicalLayerPairs;
     Selection = new TSelectedObjects(this);
     SelectionHistory = new TSelectionHistory(this);
+    Sheet = new TPCBSheet(this);
     SetDefaults();
 }
 
@@ -58,6 +60,11 @@ TBoard::~TBoard() {
     for (auto& Index : SpatialIndex) Index.reset();
     for (auto& List : RuleLists) List->Clear();
     FreeAllPrimitives();
+    // After the members: the plane outline primitives name the outline.
+    delete BoardOutline;
+    BoardOutline = nullptr;
+    delete Sheet;
+    Sheet = nullptr;
     delete SelectionHistory;
     SelectionHistory = nullptr;
     delete Selection;

@@ -7,6 +7,8 @@
 
 #include "geometry/PolyPour.h"
 #include "geometry/PrimShape.h"
+#include "geometry/TrackArcIntersect.h"
+#include "model/Breaker.h"
 #include "model/Groupobj.h"
 #include "model/Polyobj.h"
 #include "model/Boardobj.h"
@@ -197,6 +199,7 @@ void InitModuleUnits() {
     // and polygons of the pour kind rebuild through the pour.
     InstallGroupOwnerServices();
     InstallPolygonPourUnit();
+    InstallTrackArcCrossings();
     StartModuleRobots();
 
     AbortFlag = false;
@@ -226,6 +229,7 @@ void FinalizeModuleUnits() {
     StopModuleRobots();
     FreeEventRouter();
     InstallPolygonPour(nullptr);
+    InstallPrimitiveCrossings(nullptr);
     InstallOwnerServices(nullptr);
     ResetProgressState();
     ResetFormBases();
