@@ -461,7 +461,10 @@ void TContainerIterator::Reset(TContainer* AContainer) {
 }
 
 void TContainerIterator::SetArea(Coord X1, Coord Y1, Coord X2, Coord Y2) {
-    auto Clamp = [](Coord V) { return V > MaxCoord ? MaxCoord : (V < 0 ? 0 : V); };
+    // Objects may lie off the board on either side (a footprint around its origin, a board
+    // drawn at negative coordinates), so the area keeps its sign: only the board extent
+    // bounds it, on both sides.
+    auto Clamp = [](Coord V) { return V > MaxCoord ? MaxCoord : (V < MinCoord ? MinCoord : V); };
     Area.X1 = CoordToCoarse(Clamp(X1), false);
     Area.Y1 = CoordToCoarse(Clamp(Y1), false);
     Area.X2 = CoordToCoarse(Clamp(X2), true);

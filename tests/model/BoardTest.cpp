@@ -412,5 +412,24 @@ TEST(BoardTest, FreeAllPrimitivesLeavesAnEmptyUsableBoard) {
     EXPECT_EQ(Found, std::vector<TPrimitive*>{Again});
 }
 
+TEST(BoardTest, AreaQueriesFindPrimitivesAtNegativeCoordinates) {
+    TBoard B;
+    TTestBox Below(eTrackObject, eTopLayer, 20000000, -14500000, 20100000, -14400000);
+    TTestBox Left(eTrackObject, eTopLayer, -30000000, 1000000, -29000000, 1100000);
+    B.AddPrimitive(&Below);
+    B.AddPrimitive(&Left);
+    auto Found = [&](Coord X1, Coord Y1, Coord X2, Coord Y2) {
+        std::set<TPrimitive*> S;
+        B.ForEachInArea(eTopLayer, X1, Y1, X2, Y2, [&](TPrimitive* P) { S.insert(P); });
+        return S;
+    };
+    EXPECT_EQ(Found(-999990000, -999990000, 999990000, 999990000), (std::set<TPrimitive*>{&Below, &Left}));
+    EXPECT_EQ(Found(19000000, -20000000, 21000000, -10000000), (std::set<TPrimitive*>{&Below}));
+    EXPECT_EQ(Found(-40000000, 0, -20000000, 2000000), (std::set<TPrimitive*>{&Left}));
+    EXPECT_TRUE(Found(100000000, 100000000, 200000000, 200000000).empty());
+    B.RemovePrimitive(&Below);
+    B.RemovePrimitive(&Left);
+}
+
 }  // namespace
 }  // namespace trazelle

@@ -273,9 +273,11 @@ TEST(Container, AreaFilterOnArrays) {
     // X1 > X2: only what spans the whole gap between them.
     It.SetArea(200000, 0, 100000, 1000);
     EXPECT_EQ(Walk(It), (std::vector<TContainedObject*>{&Spanning}));
-    // Coordinates outside the board are clamped.
+    // Coordinates keep their sign and are clamped to the board extent on both sides.
     It.SetArea(-5000000, -5000000, 2000000000, 2000000000);
-    EXPECT_EQ(It.GetArea(), (CoarseBox{0, 0, 30518, 30518}));
+    EXPECT_EQ(It.GetArea(), (CoarseBox{-153, -153, 30518, 30518}));
+    It.SetArea(-2000000000, -2000000000, 0, 0);
+    EXPECT_EQ(It.GetArea(), (CoarseBox{CoordToCoarse(MinCoord, false), CoordToCoarse(MinCoord, false), 1, 1}));
     EXPECT_FALSE(It.InArea(nullptr));
     It.Reset(&C);
     EXPECT_FALSE(It.GetAreaFilterOn());
@@ -431,5 +433,30 @@ TEST(Container, FreeContainerObjectsFreesEachObjectOnce) {
         for (int I = 0; I < 10; ++I) C.Add(new TBox(I * 5000000, 0, I * 5000000 + 6000000, 10, I));
         C.FreeAll();
         EXPECT_TRUE(Walk(C).empty()) << int(Kind);
+    }
+}
+
+TEST(Container, AreaWalksFindObjectsAtNegativeCoordinates) {
+    // A box wholly below and left of the board origin, one at the origin, one far away.
+    TBox Negative(-20000000, -14500000, -19900000, -14400000, 1);
+    TBox Origin(0, 0, 10000, 10000, 2);
+    TBox Far(500000000, 500000000, 500010000, 500010000, 3);
+    struct Case { Coord X1, Y1, X2, Y2; std::multiset<TContainedObject*> Want; };
+    const Case Cases[] = {
+        {-30000000, -30000000, -10000000, -10000000, {&Negative}},
+        {-999990000, -999990000, 999990000, 999990000, {&Negative, &Origin, &Far}},
+        {-2147483647, -2147483647, 2147483647, 2147483647, {&Negative, &Origin, &Far}},  // clamped
+        {100000000, 100000000, 600000000, 600000000, {&Far}},
+    };
+    for (Byte Kind : AllKinds) {
+        TContainer C(Kind);
+        C.SetDuplicates(true);
+        for (TBox* B : {&Negative, &Origin, &Far}) C.Add(B);
+        for (const Case& K : Cases) {
+            TContainerIterator It(&C);
+            It.SetArea(K.X1, K.Y1, K.X2, K.Y2);
+            EXPECT_EQ(Sorted(Walk(It)), K.Want) << "kind " << int(Kind) << " area " << K.X1 << "," << K.Y1;
+        }
+        C.Clear();
     }
 }
