@@ -538,24 +538,25 @@ void TComp::SeparateTexts(Integer Position) {
     Comment->MoveByXY(SnapToMil(DXc), SnapToMil(DYc));
 }
 
-bool TComp::SetNameAutoPosition(Integer Position) {
-    NameAutoPosition = static_cast<Byte>(Position);
-    if (!Designator) return true;
-    if (!NameOn) return Position != tapManual;
+bool TComp::SetTextAutoPosition(Byte& SelfPosition, Integer Position, TText* Self, bool SelfOn,
+                                Byte OtherPosition, TText* Other, bool OtherOn) {
+    SelfPosition = static_cast<Byte>(Position);
+    if (!Self) return true;
+    if (!SelfOn) return Position != tapManual;
     const Integer P = MirrorAutoPosition(Position);
     if (P != tapManual) {
-        SnapTextRotation(*Designator);
-        if (CommentAutoPosition != tapManual && Comment) SnapTextRotation(*Comment);
+        SnapTextRotation(*Self);
+        if (OtherPosition != tapManual && Other) SnapTextRotation(*Other);
     }
-    if (!PositionText(*Designator, P)) {
+    if (!PositionText(*Self, P)) {
         Repaint();
         return false;
     }
-    if (Comment && CommentOn && MirrorAutoPosition(CommentAutoPosition) == P) {
-        PositionText(*Comment, MirrorAutoPosition(NameAutoPosition));
+    if (Other && OtherOn && MirrorAutoPosition(OtherPosition) == P) {
+        PositionText(*Other, MirrorAutoPosition(SelfPosition));
         Coord A1, B1, A2, B2, C1, D1, C2, D2;
-        Designator->GetBoundingRect(A1, B1, A2, B2);
-        Comment->GetBoundingRect(C1, D1, C2, D2);
+        Self->GetBoundingRect(A1, B1, A2, B2);
+        Other->GetBoundingRect(C1, D1, C2, D2);
         if (!RealBoxesOverlap(A1 + 1.0, B1 + 1.0, A2 - 1.0, B2 - 1.0, C1 + 1.0, D1 + 1.0, C2 - 1.0, D2 - 1.0)) {
             Repaint();
             return true;
@@ -567,33 +568,14 @@ bool TComp::SetNameAutoPosition(Integer Position) {
     return true;
 }
 
+bool TComp::SetNameAutoPosition(Integer Position) {
+    return SetTextAutoPosition(NameAutoPosition, Position, Designator.get(), NameOn, CommentAutoPosition,
+                               Comment.get(), CommentOn);
+}
+
 bool TComp::SetCommentAutoPosition(Integer Position) {
-    CommentAutoPosition = static_cast<Byte>(Position);
-    if (!Comment) return true;
-    if (!CommentOn) return Position != tapManual;
-    const Integer P = MirrorAutoPosition(Position);
-    if (P != tapManual) {
-        SnapTextRotation(*Comment);
-        if (NameAutoPosition != tapManual && Designator) SnapTextRotation(*Designator);
-    }
-    if (!PositionText(*Comment, P)) {
-        Repaint();
-        return false;
-    }
-    if (Designator && NameOn && MirrorAutoPosition(NameAutoPosition) == P) {
-        PositionText(*Designator, MirrorAutoPosition(CommentAutoPosition));
-        Coord A1, B1, A2, B2, C1, D1, C2, D2;
-        Designator->GetBoundingRect(A1, B1, A2, B2);
-        Comment->GetBoundingRect(C1, D1, C2, D2);
-        if (!RealBoxesOverlap(A1 + 1.0, B1 + 1.0, A2 - 1.0, B2 - 1.0, C1 + 1.0, D1 + 1.0, C2 - 1.0, D2 - 1.0)) {
-            Repaint();
-            return true;
-        }
-        SeparateTexts(P);
-    }
-    Repaint();
-    Validate();
-    return true;
+    return SetTextAutoPosition(CommentAutoPosition, Position, Comment.get(), CommentOn, NameAutoPosition,
+                               Designator.get(), NameOn);
 }
 
 void TComp::ApplyTextAutoPositions() {

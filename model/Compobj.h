@@ -177,6 +177,10 @@ private:
     void ReplaceChildren(const TGroup& Source);
     void DiscardChildren();
     void Repaint();
+    // The shared body of SetNameAutoPosition and SetCommentAutoPosition: Self is the text whose
+    // position is set, Other the component's other text, which follows when it shares the spot.
+    bool SetTextAutoPosition(Byte& SelfPosition, Integer Position, TText* Self, bool SelfOn,
+                             Byte OtherPosition, TText* Other, bool OtherOn);
 
     std::optional<std::array<std::string, 7>> SavedSources;
 };
