@@ -61,13 +61,13 @@ i64 RoundDiv(i128 N, i128 D) {
 // ray test simple) and spans at most half a turn.
 struct TSeg {
     TPt P, Q;
-    i64 CX = 0, CY = 0, R = 0;  // R 0: a line
-    bool Ccw = true;
-    bool RightHalf = false;     // arcs: the edge lies right of the centre
+    i64 BX1 = 0, BY1 = 0, BX2 = 0, BY2 = 0;
     double A0 = 0;              // arcs: angle of P about the centre (radians)
     double Sweep = 0;           // arcs: positive sweep in the running direction
-    i64 BX1 = 0, BY1 = 0, BX2 = 0, BY2 = 0;
+    std::int32_t CX = 0, CY = 0, R = 0;  // arcs (as stored in an outline record); R 0: a line
     Integer Contour = 0;
+    bool Ccw = true;
+    bool RightHalf = false;     // arcs: the edge lies right of the centre
     Byte Owner = 0;
     bool TouchStart = false;    // the other boundary passes through P
     bool TouchEnd = false;      // ... through Q
@@ -102,13 +102,17 @@ struct TPiece {
 
 // A piece of the result's boundary, the result lying on its left.
 struct TOutEdge {
+    Integer Piece = 0;
+    bool Reversed = false;  // runs from the piece's end to its start
+    bool Used = false;
+};
+
+// A result edge with its geometry, as a walk collects it.
+struct TWalkEdge {
     TPt P, Q;
     i64 CX = 0, CY = 0, R = 0;
     bool Ccw = true;
     double Sweep = 0;
-    double OutAngle = 0;  // heading when leaving P
-    double RevAngle = 0;  // heading when leaving Q backwards along the edge
-    bool Used = false;
     bool IsArc() const { return R > 0; }
 };
 
@@ -135,8 +139,8 @@ void BoxOf(TSeg& S) {
             const double Off = S.Ccw ? NormRad(Angle - S.A0) : NormRad(S.A0 - Angle);
             return Off > 0 && Off < S.Sweep;
         };
-        if (Contains(0)) S.BX2 = std::max(S.BX2, S.CX + S.R);
-        if (Contains(Pi)) S.BX1 = std::min(S.BX1, S.CX - S.R);
+        if (Contains(0)) S.BX2 = std::max(S.BX2, i64{S.CX} + S.R);
+        if (Contains(Pi)) S.BX1 = std::min(S.BX1, i64{S.CX} - S.R);
         // Rounded cut points may stray a unit off the circle.
         --S.BX1;
         --S.BY1;
@@ -157,10 +161,17 @@ public:
 private:
     void AddLine(const TPt& P, const TPt& Q) {
         if (P == Q) return;
-        TSeg S;
+        TSeg& S = Segs.emplace_back();
         S.P = P;
         S.Q = Q;
-        Push(S);
+        S.Contour = static_cast<Integer>(Contours.size());
+        S.Owner = CurrentOwner;
+        S.BX1 = std::min(P.X, Q.X);
+        S.BX2 = std::max(P.X, Q.X);
+        S.BY1 = std::min(P.Y, Q.Y);
+        S.BY2 = std::max(P.Y, Q.Y);
+        Area2 += static_cast<double>(P.X) * static_cast<double>(Q.Y) -
+                 static_cast<double>(Q.X) * static_cast<double>(P.Y);
     }
 
     void Push(TSeg& S) {
@@ -168,6 +179,7 @@ private:
         S.Owner = CurrentOwner;
         BoxOf(S);
         Segs.push_back(S);
+        Area2 += 2 * EdgeArea(S.P, S.Q, S.R, S.Ccw, S.Sweep);
     }
 
     void AddArc(const TPt& P, const TPt& Q, i64 CX, i64 CY, i64 R, bool Ccw, double Sweep) {
@@ -197,9 +209,9 @@ private:
                 TSeg S;
                 S.P = From;
                 S.Q = To;
-                S.CX = CX;
-                S.CY = CY;
-                S.R = R;
+                S.CX = static_cast<std::int32_t>(CX);
+                S.CY = static_cast<std::int32_t>(CY);
+                S.R = static_cast<std::int32_t>(R);
                 S.Ccw = Ccw;
                 S.A0 = AngleAbout(From, CX, CY);
                 S.Sweep = ToOff - FromOff;
@@ -214,6 +226,7 @@ private:
 
     void AddContour(const TPolygonContour& C, Byte Owner) {
         CurrentOwner = Owner;
+        Area2 = 0;
         TContourInfo Info;
         Info.Owner = Owner;
         Info.FirstSeg = static_cast<Integer>(Segs.size());
@@ -256,11 +269,7 @@ private:
         }
         Info.EndSeg = static_cast<Integer>(Segs.size());
         if (Info.EndSeg == Info.FirstSeg) return;
-        double Area = 0;
-        for (Integer K = Info.FirstSeg; K < Info.EndSeg; ++K) {
-            const TSeg& S = Segs[K];
-            Area += EdgeArea(S.P, S.Q, S.R, S.Ccw, S.Sweep);
-        }
+        const double Area = Area2;
         if (Area == 0) {
             // An outline without area bounds nothing.
             Segs.resize(Info.FirstSeg);
@@ -273,10 +282,45 @@ private:
     std::vector<TSeg>& Segs;
     std::vector<TContourInfo>& Contours;
     Byte CurrentOwner = 0;
+    double Area2 = 0;  // twice the signed area of the outline being added
 };
 
-// Crossings of a ray running from a point towards +X, with the edges of one area kept in
-// horizontal slabs.
+// The rows and columns of grid cells that an edge's box covers.
+struct TCellRange {
+    Integer R1, R2, C1, C2;
+};
+
+// The cell of a scaled coordinate F among cells 0 to Max: monotone in F, and 0 for NaN.
+inline Integer ClampedCell(double F, double Max) {
+    const double C = F > 0 ? F : 0;
+    return static_cast<Integer>(C < Max ? C : Max);
+}
+
+// Whether the ray from (X, Y) towards +X crosses the edge: the edge spans Y half-open
+// (lower end included) and meets the ray's line right of X. Every inside test goes through
+// this one rule, so the grid below answers exactly what a walk over all edges would.
+inline bool RayCrossesAt(const TSeg& S, double Y, double& XC) {
+    const double YA = static_cast<double>(std::min(S.P.Y, S.Q.Y));
+    const double YB = static_cast<double>(std::max(S.P.Y, S.Q.Y));
+    if (!(YA <= Y && Y < YB)) return false;
+    if (S.IsArc()) {
+        const double DY = Y - static_cast<double>(S.CY);
+        const double Rd = static_cast<double>(S.R);
+        const double H = std::sqrt(std::max(0.0, Rd * Rd - DY * DY));
+        XC = S.RightHalf ? static_cast<double>(S.CX) + H : static_cast<double>(S.CX) - H;
+    } else {
+        XC = static_cast<double>(S.P.X) + (Y - static_cast<double>(S.P.Y)) *
+                                              static_cast<double>(S.Q.X - S.P.X) /
+                                              static_cast<double>(S.Q.Y - S.P.Y);
+    }
+    return true;
+}
+
+// Even-odd inside tests against the edges of one area, kept in a grid of cells. Within one
+// row of cells, a cell border that no edge of the row reaches (a clean border) has the same
+// parity of crossings to its right at every height of the row; those parities are found once
+// by a sweep from the right along each row. A test then counts the crossings only up to the
+// first clean border right of the point and adds that border's parity.
 class TRayIndex {
 public:
     void Build(const std::vector<TSeg>& ASegs, Integer Begin, Integer End) {
@@ -284,87 +328,157 @@ public:
         Items.clear();
         Start.clear();
         if (Begin >= End) {
-            NSlab = 0;
+            GY = 0;
             return;
         }
+        i64 X1 = ASegs[Begin].BX1, X2 = ASegs[Begin].BX2;
         i64 Y1 = ASegs[Begin].BY1, Y2 = ASegs[Begin].BY2;
         for (Integer K = Begin; K < End; ++K) {
+            X1 = std::min(X1, ASegs[K].BX1);
+            X2 = std::max(X2, ASegs[K].BX2);
             Y1 = std::min(Y1, ASegs[K].BY1);
             Y2 = std::max(Y2, ASegs[K].BY2);
         }
+        X0 = static_cast<double>(X1 - 1);
         Y0 = static_cast<double>(Y1);
-        NSlab = std::clamp<Integer>((End - Begin) / 2, 1, 1 << 20);
-        SlabH = (static_cast<double>(Y2 - Y1) + 1) / NSlab;
-        Start.assign(NSlab + 1, 0);
-        for (Integer K = Begin; K < End; ++K) {
-            const auto [S1, S2] = SlabRange(ASegs[K]);
-            for (Integer J = S1; J <= S2; ++J) ++Start[J + 1];
+        const double W = static_cast<double>(X2 - X1) + 3, H = static_cast<double>(Y2 - Y1) + 1;
+        const double Cells = std::max(1.0, static_cast<double>(End - Begin));
+        GX = std::clamp<Integer>(static_cast<Integer>(std::sqrt(Cells * W / H)), 1, 1 << 12);
+        GY = std::clamp<Integer>(static_cast<Integer>(Cells / GX), 1, 1 << 12);
+        InvCW = GX / W;
+        InvCH = GY / H;
+        CH = H / GY;
+        MaxCol = GX - 1;
+        MaxRow = GY - 1;
+        const std::size_t NCell = static_cast<std::size_t>(GX) * GY;
+        // Each row's parities are taken at one height inside the row.
+        RowY.resize(GY);
+        for (Integer R = 0; R < GY; ++R) {
+            RowY[R] = Y0 + (R + 0.5) * CH;
+            if (Row(RowY[R]) != R) RowY[R] = Y0 + R * CH;
         }
-        for (Integer J = 0; J < NSlab; ++J) Start[J + 1] += Start[J];
-        Items.resize(Start[NSlab]);
-        std::vector<Integer> Fill(Start.begin(), Start.end() - 1);
+        // Counting the cells' edges, marking the borders that an edge reaches (one lying in
+        // the cells on both sides) and flipping, per row, the cell where an edge crosses the
+        // row's height.
+        Start.assign(NCell + 1, 0);
+        Reached.assign(NCell, 0);
+        Parity.assign(NCell, 0);
+        Ranges.resize(static_cast<std::size_t>(End - Begin));
         for (Integer K = Begin; K < End; ++K) {
-            const auto [S1, S2] = SlabRange(ASegs[K]);
-            for (Integer J = S1; J <= S2; ++J) Items[Fill[J]++] = K;
+            const TSeg& S = ASegs[K];
+            const Integer R1 = Row(static_cast<double>(S.BY1)), R2 = Row(static_cast<double>(S.BY2));
+            const Integer C1 = Col(static_cast<double>(S.BX1 - 1)), C2 = Col(static_cast<double>(S.BX2 + 1));
+            Ranges[K - Begin] = {R1, R2, C1, C2};
+            for (Integer R = R1; R <= R2; ++R) {
+                const std::size_t Base = static_cast<std::size_t>(R) * GX;
+                for (Integer C = C1; C <= C2; ++C) ++Start[Base + C + 1];
+                for (Integer C = C1; C < C2; ++C) Reached[Base + C] = 1;
+                double XC;
+                if (RayCrossesAt(S, RowY[R], XC)) Parity[Base + Col(XC)] ^= 1;
+            }
+        }
+        for (std::size_t J = 0; J < NCell; ++J) Start[J + 1] += Start[J];
+        Items.resize(Start[NCell]);
+        Fill.assign(Start.begin(), Start.end() - 1);
+        for (Integer K = Begin; K < End; ++K) {
+            const TCellRange& G = Ranges[K - Begin];
+            for (Integer R = G.R1; R <= G.R2; ++R) {
+                const std::size_t Base = static_cast<std::size_t>(R) * GX;
+                for (Integer C = G.C1; C <= G.C2; ++C) Items[Fill[Base + C]++] = K;
+            }
+        }
+        // Per cell: the first clean border at or right of the cell, and the parity of the
+        // crossings right of the border after the cell (used only where that border is clean).
+        NextClean.resize(NCell);
+        for (Integer R = 0; R < GY; ++R) {
+            const std::size_t Base = static_cast<std::size_t>(R) * GX;
+            Byte Odd = 0;
+            Integer Clean = GX - 1;  // the border after the last cell is always clean
+            for (Integer C = GX - 1; C >= 0; --C) {
+                if (!Reached[Base + C]) Clean = C;
+                NextClean[Base + C] = Clean;
+                const Byte Flips = Parity[Base + C];
+                Parity[Base + C] = Odd;
+                Odd ^= Flips;
+            }
         }
     }
 
-    // Even-odd inside test; the edges of SkipContour do not count.
-    bool Inside(double X, double Y, Integer SkipContour = -1) const {
-        if (NSlab == 0) return false;
-        const Integer J = Slab(Y);
-        if (J < 0 || J >= NSlab) return false;
-        bool In = false;
-        for (Integer I = Start[J]; I < Start[J + 1]; ++I) {
-            const TSeg& S = (*Segs)[Items[I]];
-            if (S.Contour == SkipContour) continue;
-            const double YA = static_cast<double>(std::min(S.P.Y, S.Q.Y));
-            const double YB = static_cast<double>(std::max(S.P.Y, S.Q.Y));
-            if (!(YA <= Y && Y < YB)) continue;
-            double XC;
-            if (S.IsArc()) {
-                const double DY = Y - static_cast<double>(S.CY);
-                const double Rd = static_cast<double>(S.R);
-                const double H = std::sqrt(std::max(0.0, Rd * Rd - DY * DY));
-                XC = S.RightHalf ? static_cast<double>(S.CX) + H : static_cast<double>(S.CX) - H;
-            } else {
-                XC = static_cast<double>(S.P.X) + (Y - static_cast<double>(S.P.Y)) *
-                                                      static_cast<double>(S.Q.X - S.P.X) /
-                                                      static_cast<double>(S.Q.Y - S.P.Y);
+    bool Inside(double X, double Y) const {
+        if (GY == 0) return false;
+        const double FR = (Y - Y0) * InvCH;
+        if (!(FR >= 0 && FR < GY)) return false;
+        const Integer R = static_cast<Integer>(FR);
+        const std::size_t Base = static_cast<std::size_t>(R) * GX;
+        const Integer C0 = Col(X);
+        const Integer Last = NextClean[Base + C0];
+        bool In = Parity[Base + Last];
+        for (Integer C = C0; C <= Last; ++C) {
+            for (Integer I = Start[Base + C]; I < Start[Base + C + 1]; ++I) {
+                double XC;
+                if (RayCrossesAt((*Segs)[Items[I]], Y, XC) && XC > X && Col(XC) == C) In = !In;
             }
-            if (XC > X) In = !In;
+        }
+        return In;
+    }
+
+    // The same test with the edges Begin to End - 1 (one outline) left out.
+    bool InsideExcept(double X, double Y, Integer Begin, Integer End) const {
+        bool In = Inside(X, Y);
+        for (Integer K = Begin; K < End; ++K) {
+            double XC;
+            if (RayCrossesAt((*Segs)[K], Y, XC) && XC > X) In = !In;
         }
         return In;
     }
 
 private:
-    Integer Slab(double Y) const {
-        const double F = std::floor((Y - Y0) / SlabH);
-        if (F < 0) return -1;
-        if (F >= NSlab) return NSlab;
-        return static_cast<Integer>(F);
-    }
-    std::pair<Integer, Integer> SlabRange(const TSeg& S) const {
-        return {std::clamp<Integer>(Slab(static_cast<double>(S.BY1)), 0, NSlab - 1),
-                std::clamp<Integer>(Slab(static_cast<double>(S.BY2)), 0, NSlab - 1)};
-    }
+    // Both are monotone in their argument, which the parities rely on.
+    Integer Row(double Y) const { return ClampedCell((Y - Y0) * InvCH, MaxRow); }
+    Integer Col(double X) const { return ClampedCell((X - X0) * InvCW, MaxCol); }
 
     const std::vector<TSeg>* Segs = nullptr;
-    double Y0 = 0;
-    double SlabH = 1;
-    Integer NSlab = 0;
+    double X0 = 0, Y0 = 0, InvCW = 1, InvCH = 1, CH = 1;
+    double MaxCol = 0, MaxRow = 0;  // GX - 1 and GY - 1
+    Integer GX = 0, GY = 0;
     std::vector<Integer> Start;
     std::vector<Integer> Items;
+    std::vector<Byte> Reached;
+    std::vector<Integer> NextClean;
+    std::vector<Byte> Parity;
+    std::vector<Integer> Fill;
+    std::vector<double> RowY;
+    std::vector<TCellRange> Ranges;  // per edge, while building
+
+public:
+    std::size_t Bytes() const {
+        return (Start.capacity() + Items.capacity() + NextClean.capacity() + Fill.capacity()) * sizeof(Integer) +
+               Reached.capacity() + Parity.capacity() + RowY.capacity() * sizeof(double) +
+               Ranges.capacity() * sizeof(TCellRange);
+    }
 };
 
 class TEngine {
 public:
-    TEngine(const TComplexPoly& First, const TComplexPoly& Second, TBoolOperation AOp)
-        : Op(AOp) {
+    // Takes the two areas, forgetting any earlier operation but keeping its buffers.
+    void Load(const TComplexPoly& First, const TComplexPoly& Second, TBoolOperation AOp) {
+        Op = AOp;
+        Segs.clear();
+        Contours.clear();
+        Cuts.clear();
+        Pieces.clear();
+        Out.clear();
+        // A line record makes at most one edge, an arc at most three (cut at the top and
+        // bottom of its circle).
         std::size_t Records = 0;
-        for (const TComplexPoly* P : {&First, &Second})
-            for (const auto& C : P->Contours) Records += static_cast<std::size_t>(C->Count);
-        Segs.reserve(Records + Records / 4);
+        for (const TComplexPoly* P : {&First, &Second}) {
+            for (const auto& C : P->Contours) {
+                Records += static_cast<std::size_t>(C->Count);
+                for (Integer K = 0; K < C->Count; ++K)
+                    if (C->Segments[K].Kind == PolySegmentArc) Records += 2;
+            }
+        }
+        Segs.reserve(Records);
         TLoader Loader(Segs, Contours);
         Loader.AddArea(First, 0);
         NA = static_cast<Integer>(Segs.size());
@@ -538,7 +652,7 @@ private:
             if (OnArc(B, static_cast<double>(AQ.X), static_cast<double>(AQ.Y))) ApplyPoint(IB, AQ);
             return;
         }
-        const double DX = static_cast<double>(B.CX - A.CX), DY = static_cast<double>(B.CY - A.CY);
+        const double DX = static_cast<double>(i64{B.CX} - A.CX), DY = static_cast<double>(i64{B.CY} - A.CY);
         const double D = std::hypot(DX, DY);
         const double R1 = static_cast<double>(A.R), R2 = static_cast<double>(B.R);
         if (D > R1 + R2 + 1 || D < std::fabs(R1 - R2) - 1) return;
@@ -581,35 +695,40 @@ private:
         const double Cells = std::max(1.0, static_cast<double>(NB));
         Integer GX = std::clamp<Integer>(static_cast<Integer>(std::sqrt(Cells * W / H)), 1, 4096);
         Integer GY = std::clamp<Integer>(static_cast<Integer>(Cells / GX), 1, 4096);
-        const double CW = W / GX, CH = H / GY;
-        auto CellX = [&](i64 X) {
-            return std::clamp<Integer>(static_cast<Integer>(static_cast<double>(X - X1) / CW), 0, GX - 1);
-        };
-        auto CellY = [&](i64 Y) {
-            return std::clamp<Integer>(static_cast<Integer>(static_cast<double>(Y - Y1) / CH), 0, GY - 1);
-        };
-        std::vector<Integer> Start(static_cast<std::size_t>(GX) * GY + 1, 0);
+        const double InvCW = GX / W, InvCH = GY / H;
+        const double MaxX = GX - 1, MaxY = GY - 1;
+        auto CellX = [&](i64 X) { return ClampedCell(static_cast<double>(X - X1) * InvCW, MaxX); };
+        auto CellY = [&](i64 Y) { return ClampedCell(static_cast<double>(Y - Y1) * InvCH, MaxY); };
+        std::vector<Integer>& Start = GridStart;
+        Start.assign(static_cast<std::size_t>(GX) * GY + 1, 0);
+        GridRanges.resize(static_cast<std::size_t>(NB));
         for (Integer K = NA; K < N; ++K) {
             const TSeg& S = Segs[K];
-            for (Integer CY = CellY(S.BY1); CY <= CellY(S.BY2); ++CY)
-                for (Integer CX = CellX(S.BX1); CX <= CellX(S.BX2); ++CX) ++Start[CY * GX + CX + 1];
+            const TCellRange G{CellY(S.BY1), CellY(S.BY2), CellX(S.BX1), CellX(S.BX2)};
+            GridRanges[K - NA] = G;
+            for (Integer CY = G.R1; CY <= G.R2; ++CY)
+                for (Integer CX = G.C1; CX <= G.C2; ++CX) ++Start[CY * GX + CX + 1];
         }
         for (std::size_t J = 1; J < Start.size(); ++J) Start[J] += Start[J - 1];
-        std::vector<Integer> Items(Start.back());
+        std::vector<Integer>& Items = GridItems;
+        Items.resize(Start.back());
         {
-            std::vector<Integer> Fill(Start.begin(), Start.end() - 1);
+            std::vector<Integer>& Fill = GridFill;
+            Fill.assign(Start.begin(), Start.end() - 1);
             for (Integer K = NA; K < N; ++K) {
-                const TSeg& S = Segs[K];
-                for (Integer CY = CellY(S.BY1); CY <= CellY(S.BY2); ++CY)
-                    for (Integer CX = CellX(S.BX1); CX <= CellX(S.BX2); ++CX) Items[Fill[CY * GX + CX]++] = K;
+                const TCellRange& G = GridRanges[K - NA];
+                for (Integer CY = G.R1; CY <= G.R2; ++CY)
+                    for (Integer CX = G.C1; CX <= G.C2; ++CX) Items[Fill[CY * GX + CX]++] = K;
             }
         }
-        std::vector<Integer> Stamp(NB, -1);
+        std::vector<Integer>& Stamp = GridStamp;
+        Stamp.assign(NB, -1);
         for (Integer IA = 0; IA < NA; ++IA) {
             const TSeg& A = Segs[IA];
             if (A.BX2 < X1 || A.BX1 > X2 || A.BY2 < Y1 || A.BY1 > Y2) continue;
-            for (Integer CY = CellY(A.BY1); CY <= CellY(A.BY2); ++CY) {
-                for (Integer CX = CellX(A.BX1); CX <= CellX(A.BX2); ++CX) {
+            const Integer CX1 = CellX(A.BX1), CX2 = CellX(A.BX2), CY2 = CellY(A.BY2);
+            for (Integer CY = CellY(A.BY1); CY <= CY2; ++CY) {
+                for (Integer CX = CX1; CX <= CX2; ++CX) {
                     const Integer C = CY * GX + CX;
                     for (Integer J = Start[C]; J < Start[C + 1]; ++J) {
                         const Integer IB = Items[J];
@@ -631,6 +750,7 @@ private:
             return A.Seg < B.Seg || (A.Seg == B.Seg && A.Param < B.Param);
         });
         Pieces.reserve(Segs.size() + Cuts.size());
+        const std::size_t NCuts = Cuts.size();
         std::size_t C = 0;
         for (const TContourInfo& Info : Contours) {
             for (Integer I = Info.FirstSeg; I < Info.EndSeg; ++I) {
@@ -656,7 +776,7 @@ private:
                     From = To;
                     FromParam = ToParam;
                 };
-                for (; C < Cuts.size() && Cuts[C].Seg == I; ++C) Emit(Cuts[C].P, Cuts[C].Param, true);
+                for (; C < NCuts && Cuts[C].Seg == I; ++C) Emit(Cuts[C].P, Cuts[C].Param, true);
                 Emit(S.Q, S.IsArc() ? S.Sweep : 1.0, S.TouchEnd || Next.TouchStart);
             }
         }
@@ -736,7 +856,7 @@ private:
             P.Seg = Info.FirstSeg;
             P.Sweep = S.Sweep;
             const TRealPoint T = TestPoint(P);
-            const bool Odd = Rays[Info.Owner].Inside(T.X, T.Y, C);
+            const bool Odd = Rays[Info.Owner].InsideExcept(T.X, T.Y, Info.FirstSeg, Info.EndSeg);
             Info.LeftInside = Info.LeftInside != Odd;
         }
     }
@@ -776,14 +896,26 @@ private:
         return false;
     }
 
+    // A value in [0, 4) that grows with the direction's angle from +X counter-clockwise;
+    // exact for directions that are multiples of each other.
+    static double PseudoAngle(i64 DX, i64 DY) {
+        const double X = static_cast<double>(DX), Y = static_cast<double>(DY);
+        const double R = Y / (std::fabs(X) + std::fabs(Y));
+        if (X < 0) return 2 - R;
+        if (Y < 0) return 4 + R;
+        return R;
+    }
+
+    // The heading when leaving From towards To along the edge, as a pseudo-angle; an arc
+    // leaves along its tangent.
     static double Heading(const TPt& From, const TPt& To, const TSeg& S, bool Ccw) {
-        if (!S.IsArc())
-            return NormRad(std::atan2(static_cast<double>(To.Y - From.Y), static_cast<double>(To.X - From.X)));
-        const double A = AngleAbout(From, S.CX, S.CY);
-        return NormRad(Ccw ? A + Pi / 2 : A - Pi / 2);
+        if (!S.IsArc()) return PseudoAngle(To.X - From.X, To.Y - From.Y);
+        const i64 RX = From.X - S.CX, RY = From.Y - S.CY;
+        return Ccw ? PseudoAngle(-RY, RX) : PseudoAngle(RY, -RX);
     }
 
     void CollectResultEdges() {
+        Out.reserve(Pieces.size());
         for (const TPiece& P : Pieces) {
             const TSeg& S = Segs[P.Seg];
             const bool OwnLeft = Contours[S.Contour].LeftInside;
@@ -808,38 +940,90 @@ private:
             const bool RL = Apply(AL, BL), RR = Apply(AR, BR);
             if (RL == RR) continue;
             TOutEdge E;
-            E.P = RL ? P.P : P.Q;
-            E.Q = RL ? P.Q : P.P;
-            if (S.IsArc() && P.Sweep > 0) {
-                E.CX = S.CX;
-                E.CY = S.CY;
-                E.R = S.R;
-                E.Ccw = RL ? S.Ccw : !S.Ccw;
-                E.Sweep = P.Sweep;
-            }
-            const TSeg& G = E.IsArc() ? S : LineSeg;
-            E.OutAngle = Heading(E.P, E.Q, G, E.Ccw);
-            E.RevAngle = Heading(E.Q, E.P, G, !E.Ccw);
+            E.Piece = static_cast<Integer>(&P - Pieces.data());
+            E.Reversed = !RL;
             Out.push_back(E);
         }
     }
 
     // ---- Tracing ----
 
+    // A start point in the hash table: the last edge leaving it (-1: a free slot) and the
+    // high half of the point's hash.
+    struct TSlot {
+        std::uint32_t Tag = 0;
+        Integer Head = -1;
+    };
+
+    const TPt& StartOf(Integer K) const {
+        const TPiece& P = Pieces[Out[K].Piece];
+        return Out[K].Reversed ? P.Q : P.P;
+    }
+    const TPt& EndOf(Integer K) const {
+        const TPiece& P = Pieces[Out[K].Piece];
+        return Out[K].Reversed ? P.P : P.Q;
+    }
+
+    // The heading of result edge K when leaving its start, or (Backwards) when leaving its
+    // end back along the edge. Only edges at points that several edges leave need them.
+    double HeadingOf(Integer K, bool Backwards) const {
+        const TOutEdge& O = Out[K];
+        const TPiece& P = Pieces[O.Piece];
+        const TSeg& S = Segs[P.Seg];
+        const bool Arc = S.IsArc() && P.Sweep > 0;
+        const bool Ccw = Arc && (O.Reversed ? !S.Ccw : S.Ccw);
+        const TSeg& G = Arc ? S : LineSeg;
+        return Backwards ? Heading(EndOf(K), StartOf(K), G, !Ccw) : Heading(StartOf(K), EndOf(K), G, Ccw);
+    }
+
+    TWalkEdge WalkEdge(Integer K) const {
+        const TOutEdge& O = Out[K];
+        const TPiece& P = Pieces[O.Piece];
+        const TSeg& S = Segs[P.Seg];
+        TWalkEdge E;
+        E.P = O.Reversed ? P.Q : P.P;
+        E.Q = O.Reversed ? P.P : P.Q;
+        if (S.IsArc() && P.Sweep > 0) {
+            E.CX = S.CX;
+            E.CY = S.CY;
+            E.R = S.R;
+            E.Ccw = O.Reversed ? !S.Ccw : S.Ccw;
+            E.Sweep = P.Sweep;
+        }
+        return E;
+    }
+
     // The next edge leaving the end of edge I: the first one clockwise from the way back, so
     // that regions touching at a vertex stay separate outlines.
     Integer NextEdge(Integer I, Integer StartEdge) const {
-        const TOutEdge& E = Out[I];
-        auto Lo = std::lower_bound(Order.begin(), Order.end(), E.Q,
-                                   [this](Integer K, const TPt& P) { return PointLess(Out[K].P, P); });
-        auto Hi = Lo;
-        while (Hi != Order.end() && Out[*Hi].P == E.Q) ++Hi;
-        const Integer N = static_cast<Integer>(Hi - Lo);
-        if (N == 0) return -1;
+        const TPt& EQ = EndOf(I);
+        // The edges leaving the end of I: usually the neighbouring piece of the same outline
+        // leaves there and alone; otherwise the table of start points tells.
+        Integer Single = -1, G = -1;
+        bool Found = false;
+        for (const Integer C : {I + 1, I - 1}) {
+            if (C >= 0 && C < static_cast<Integer>(Out.size()) && StartOf(C) == EQ) {
+                if (Group[C] < 0) Single = C;
+                else G = Group[C];
+                Found = true;
+                break;
+            }
+        }
+        if (!Found) {
+            const TSlot* Slot = FindSlot(EQ);
+            if (Slot == nullptr) return -1;
+            if (Group[Slot->Head] < 0) Single = Slot->Head;
+            else G = Group[Slot->Head];
+        }
+        if (Single >= 0) return Single == StartEdge || !Out[Single].Used ? Single : -1;
+        const Integer* Lo = Members.data() + GroupStart[G];
+        const double* Angles = MemberAngles.data() + GroupStart[G];
+        const Integer N = GroupStart[G + 1] - GroupStart[G];
         // Largest heading below the way back, else the largest of all.
+        const double Back = HeadingOf(I, true);
         Integer Pick = N - 1;
         for (Integer K = N - 1; K >= 0; --K) {
-            if (Out[Lo[K]].OutAngle < E.RevAngle) {
+            if (Angles[K] < Back) {
                 Pick = K;
                 break;
             }
@@ -853,7 +1037,66 @@ private:
         return -1;
     }
 
-    static bool Mergeable(const TOutEdge& A, const TOutEdge& B) {
+    static std::uint64_t HashOf(const TPt& P) {
+        std::uint64_t H = static_cast<std::uint64_t>(P.X) * 0x9E3779B97F4A7C15ull;
+        H ^= static_cast<std::uint64_t>(P.Y) + 0x7F4A7C159E3779B9ull + (H << 6) + (H >> 2);
+        H *= 0xC2B2AE3D27D4EB4Full;
+        return H ^ (H >> 29);
+    }
+
+    const TSlot* FindSlot(const TPt& P) const {
+        const std::uint64_t H = HashOf(P);
+        const auto Tag = static_cast<std::uint32_t>(H >> 32);
+        for (std::size_t I = H & Mask;; I = (I + 1) & Mask) {
+            const TSlot& S = Table[I];
+            if (S.Head < 0) return nullptr;
+            if (S.Tag == Tag && StartOf(S.Head) == P) return &S;
+        }
+    }
+
+    // The start points of all result edges in a hash table; the edges leaving a point that
+    // more of them leave form a group, ordered by heading (then by index).
+    void GroupEdges() {
+        const Integer NOut = static_cast<Integer>(Out.size());
+        std::size_t Size = 16;
+        while (Size < 2 * Out.size()) Size *= 2;
+        Mask = Size - 1;
+        Table.assign(Size, TSlot{});
+        NextSame.assign(Out.size(), -1);
+        for (Integer K = 0; K < NOut; ++K) {
+            const TPt& P = StartOf(K);
+            const std::uint64_t H = HashOf(P);
+            const auto Tag = static_cast<std::uint32_t>(H >> 32);
+            std::size_t I = H & Mask;
+            while (Table[I].Head >= 0 && !(Table[I].Tag == Tag && StartOf(Table[I].Head) == P)) I = (I + 1) & Mask;
+            TSlot& S = Table[I];
+            S.Tag = Tag;
+            NextSame[K] = S.Head;
+            S.Head = K;
+        }
+        Group.assign(Out.size(), -1);
+        GroupStart.assign(1, 0);
+        Members.clear();
+        MemberAngles.clear();
+        std::vector<std::pair<double, Integer>>& Sorting = GroupSorting;
+        for (const TSlot& S : Table) {
+            if (S.Head < 0 || NextSame[S.Head] < 0) continue;
+            const Integer G = static_cast<Integer>(GroupStart.size()) - 1;
+            Sorting.clear();
+            for (Integer K = S.Head; K >= 0; K = NextSame[K]) {
+                Sorting.push_back({HeadingOf(K, false), K});
+                Group[K] = G;
+            }
+            std::sort(Sorting.begin(), Sorting.end());
+            for (const auto& [Angle, K] : Sorting) {
+                Members.push_back(K);
+                MemberAngles.push_back(Angle);
+            }
+            GroupStart.push_back(static_cast<Integer>(Members.size()));
+        }
+    }
+
+    static bool Mergeable(const TWalkEdge& A, const TWalkEdge& B) {
         if (A.IsArc() != B.IsArc()) return false;
         if (!A.IsArc()) {
             const i128 C = static_cast<i128>(A.Q.X - A.P.X) * (B.Q.Y - B.P.Y) -
@@ -866,36 +1109,31 @@ private:
                A.Sweep + B.Sweep < TwoPi - 1e-6;
     }
 
-    static void MergeInto(TOutEdge& A, const TOutEdge& B) {
+    static void MergeInto(TWalkEdge& A, const TWalkEdge& B) {
         A.Q = B.Q;
         A.Sweep += B.Sweep;
     }
 
     Integer Trace(TPolygonContourList& Result, double MinArea) {
-        Order.resize(Out.size());
-        for (Integer K = 0; K < static_cast<Integer>(Out.size()); ++K) Order[K] = K;
-        std::sort(Order.begin(), Order.end(), [this](Integer A, Integer B) {
-            const TOutEdge& EA = Out[A];
-            const TOutEdge& EB = Out[B];
-            if (!(EA.P == EB.P)) return PointLess(EA.P, EB.P);
-            return EA.OutAngle < EB.OutAngle;
-        });
+        GroupEdges();
+        const std::size_t FirstNew = Result.size();
         Integer Made = 0;
-        std::vector<TOutEdge> Walk;
-        for (const Integer StartEdge : Order) {
+        Walk.clear();
+        const Integer NOut = static_cast<Integer>(Out.size());
+        for (Integer StartEdge = 0; StartEdge < NOut; ++StartEdge) {
             if (Out[StartEdge].Used) continue;
             Walk.clear();
             Integer I = StartEdge;
             bool Closed = false;
             while (true) {
                 Out[I].Used = true;
-                TOutEdge E = Out[I];
+                const TWalkEdge E = WalkEdge(I);
                 if (!Walk.empty() && Mergeable(Walk.back(), E)) MergeInto(Walk.back(), E);
                 else Walk.push_back(E);
                 const Integer Next = NextEdge(I, StartEdge);
                 if (Next < 0) break;
                 if (Next == StartEdge) {
-                    Closed = Out[I].Q == Out[StartEdge].P;
+                    Closed = EndOf(I) == StartOf(StartEdge);
                     break;
                 }
                 if (Out[Next].Used) break;
@@ -903,20 +1141,25 @@ private:
             }
             if (!Closed) continue;  // a broken chain bounds nothing
             while (Walk.size() > 2 && Mergeable(Walk.back(), Walk.front())) {
-                TOutEdge Last = Walk.back();
+                TWalkEdge Last = Walk.back();
                 Walk.pop_back();
                 MergeInto(Last, Walk.front());
                 Walk.front() = Last;
             }
             if (Walk.size() < 2) continue;
+            // Each outline starts at its lowest vertex (least X, then least Y).
+            std::size_t Low = 0;
+            for (std::size_t K = 1; K < Walk.size(); ++K)
+                if (PointLess(Walk[K].P, Walk[Low].P)) Low = K;
+            std::rotate(Walk.begin(), Walk.begin() + static_cast<std::ptrdiff_t>(Low), Walk.end());
             double Area = 0;
-            for (const TOutEdge& E : Walk) Area += EdgeArea(E.P, E.Q, E.R, E.Ccw, E.Sweep);
+            for (const TWalkEdge& E : Walk) Area += EdgeArea(E.P, E.Q, E.R, E.Ccw, E.Sweep);
             if (std::fabs(Area) <= MinArea || Area == 0) continue;
             auto C = std::make_unique<TPolygonContour>();
             C->Count = static_cast<Integer>(Walk.size());
             C->Segments.resize(Walk.size() + 1);
             for (std::size_t K = 0; K < Walk.size(); ++K) {
-                const TOutEdge& E = Walk[K];
+                const TWalkEdge& E = Walk[K];
                 TPolySegment& R = C->Segments[K];
                 R.Vx = static_cast<Coord>(E.P.X);
                 R.Vy = static_cast<Coord>(E.P.Y);
@@ -936,10 +1179,18 @@ private:
             Result.push_back(std::move(C));
             ++Made;
         }
+        // The outlines in the order of their lowest vertices.
+        std::stable_sort(Result.begin() + static_cast<std::ptrdiff_t>(FirstNew), Result.end(),
+                         [](const std::unique_ptr<TPolygonContour>& A, const std::unique_ptr<TPolygonContour>& B) {
+                             const TPolySegment& PA = A->Segments[0];
+                             const TPolySegment& PB = B->Segments[0];
+                             return PA.Vx < PB.Vx || (PA.Vx == PB.Vx && PA.Vy < PB.Vy);
+                         });
         return Made;
     }
 
-    TBoolOperation Op;
+    TBoolOperation Op = boUnion;
+    // Buffers kept from one operation to the next unless they grew large (see Trim).
     std::vector<TSeg> Segs;
     std::vector<TContourInfo> Contours;
     Integer NA = 0;
@@ -947,8 +1198,38 @@ private:
     std::vector<TPiece> Pieces;
     TRayIndex Rays[2];
     std::vector<TOutEdge> Out;
-    std::vector<Integer> Order;
+    std::vector<Integer> GridStart, GridItems, GridFill, GridStamp;  // Intersect
+    std::vector<TCellRange> GridRanges;                              // Intersect
+    std::vector<Integer> NextSame;                                   // GroupEdges
+    std::vector<TWalkEdge> Walk;                                     // Trace
+
+    std::vector<TSlot> Table;  // start points of the result edges, open addressing
+    std::size_t Mask = 0;
+    std::vector<Integer> Group;       // per result edge: its group, -1 when it alone leaves its start
+    std::vector<Integer> GroupStart;  // per group: its first place in Members
+    std::vector<Integer> Members;     // the edges of each group by heading
+    std::vector<double> MemberAngles;  // their headings
+    std::vector<std::pair<double, Integer>> GroupSorting;
     TSeg LineSeg;  // stands for every straight edge in Heading
+
+    template <typename T>
+    static std::size_t BytesOf(const std::vector<T>& V) {
+        return V.capacity() * sizeof(T);
+    }
+
+public:
+    // Frees the buffers when together they hold more than Limit bytes, so that one large
+    // operation does not pin its memory; smaller ones stay for the next operation.
+    void Trim(std::size_t Limit) {
+        const std::size_t Bytes = BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) +
+                                  BytesOf(Out) + BytesOf(GridStart) + BytesOf(GridItems) + BytesOf(GridFill) +
+                                  BytesOf(GridStamp) + BytesOf(GridRanges) + BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) +
+                                  BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) +
+                                  BytesOf(MemberAngles) + BytesOf(GroupSorting) + Rays[0].Bytes() +
+                                  Rays[1].Bytes();
+        if (Bytes <= Limit) return;
+        *this = TEngine();
+    }
 };
 
 }  // namespace
@@ -970,7 +1251,12 @@ Integer PolygonBoolean(const TComplexPoly& First, const TComplexPoly& Second,
                        TBoolOperation Operation, TPolygonContourList& Result, double MinArea) {
     if (Operation < boUnion || Operation > boXor)
         throw EPolyBoolError("Unknown Boolean operation " + std::to_string(static_cast<int>(Operation)));
-    polybool::TEngine Engine(First, Second, Operation);
+    // One engine per thread, so that repeated operations reuse its buffers.
+    static thread_local polybool::TEngine Engine;
+    struct TTrimmer {
+        ~TTrimmer() { Engine.Trim(std::size_t{128} << 20); }
+    } Trimmer;
+    Engine.Load(First, Second, Operation);
     return Engine.Run(Result, MinArea);
 }
 

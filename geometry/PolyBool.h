@@ -73,8 +73,11 @@ public:
     TPolygonContourList Contours;
 };
 
-// The combined area of First and Second as outlines appended to Result. Outlines whose
+// The combined area of First and Second as outlines appended to Result, each starting at
+// its lowest vertex (least X, then least Y) and the new ones in that order. Outlines whose
 // absolute area is MinArea or less are left out. Answers the number of outlines appended.
+// Each thread keeps the working buffers of its last operation for the next one, unless they
+// grew beyond 128 MB (inputs of about half a million vertices).
 Integer PolygonBoolean(const TComplexPoly& First, const TComplexPoly& Second,
                        TBoolOperation Operation, TPolygonContourList& Result,
                        double MinArea = 0);

@@ -222,14 +222,13 @@ TCellSet RandomBlocks(std::mt19937& Rng, int N, int Scale, int Offset, double De
     return S;
 }
 
-}  // namespace
-
-TEST(PolyBool, GridOracle) {
+// Every operation of two random block sets against the cell-by-cell answer. The areas are
+// block sets of N x N coarse positions, the second on the same blocks or half a block off.
+void CheckGridOracle(int N, std::initializer_list<unsigned> Seeds) {
     constexpr Coord Cell = 5000;  // fine cell edge
-    constexpr int N = 10;
-    for (const unsigned Seed : {1u, 2u, 3u, 17u, 99u, 2024u, 31337u, 4242u}) {
-        for (const int Shift : {0, 1}) {  // the second area on the same blocks or half a block off
-            SCOPED_TRACE(testing::Message() << "seed " << Seed << " shift " << Shift);
+    for (const unsigned Seed : Seeds) {
+        for (const int Shift : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "n " << N << " seed " << Seed << " shift " << Shift);
             std::mt19937 Rng(Seed);
             const double Density = 0.35 + 0.1 * (Seed % 4);
             const TCellSet SA = RandomBlocks(Rng, N, 2, 0, Density);
@@ -262,6 +261,14 @@ TEST(PolyBool, GridOracle) {
         }
     }
 }
+
+}  // namespace
+
+TEST(PolyBool, GridOracle) { CheckGridOracle(10, {1u, 2u, 3u, 17u, 99u, 2024u, 31337u, 4242u}); }
+
+// Hundreds of outlines, many of them holes and many touching at corners: the inside tests
+// and the tracing work over grids of many cells here.
+TEST(PolyBool, GridOracleManyOutlines) { CheckGridOracle(24, {5u}); }
 
 // ---- Arcs ----
 
