@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "HostTestSupport.h"
 #include "host/HostClient.h"
 #include "host/HostWindow.h"
 #include "platform/core/MessageBox.h"
@@ -22,56 +23,16 @@
 #include "server/Document.h"
 
 using namespace vexlor;
+using namespace hosttest;
 
 namespace {
 
-class Folder {
-public:
-    Folder() : Path(platform::ToPosixPath(platform::CreateTempFolder("vexlor-e2e"))) {}
-    ~Folder() {
-        std::error_code Ec;
-        std::filesystem::remove_all(Path, Ec);
-    }
-    std::string File(const std::string& Name) const { return Path + "/" + Name; }
-    std::string Write(const std::string& Name, const std::string& Text) const {
-        std::ofstream(File(Name), std::ios::binary) << Text;
-        return File(Name);
-    }
-    std::string Path;
-};
-
-std::string ReadAll(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(In), {});
-}
-
-std::string Quoted(const std::string& A) {
-    std::string Q = "'";
-    for (char C : A) Q += C == '\'' ? std::string("'\\''") : std::string(1, C);
-    return Q + "'";
-}
-
-struct TOutcome {
-    int Status = -1;
-    std::string Output;  // standard output and standard error
-};
 
 // The settings folder holds a settings file whose one value differs from its default.
 const char* const SettingsText = "[SystemOptions]\r\nGeometryVersion2=False\r\n";
 
-TOutcome RunVexlor(const Folder& Settings, const std::vector<std::string>& Args, const std::string& Prefix = {}) {
-    std::string Command = Prefix + "env TRAZELLE_SETTINGS_DIR=" + Quoted(Settings.Path) + " " + Quoted(VEXLOR_REAL_HOST);
-    for (const std::string& A : Args) Command += " " + Quoted(A);
-    Command += " 2>&1";
-    TOutcome R;
-    FILE* P = ::popen(Command.c_str(), "r");
-    if (!P) return R;
-    char Buffer[4096];
-    std::size_t N;
-    while ((N = std::fread(Buffer, 1, sizeof Buffer, P)) > 0) R.Output.append(Buffer, N);
-    const int W = ::pclose(P);
-    R.Status = WIFEXITED(W) ? WEXITSTATUS(W) : -1;
-    return R;
+TRun RunVexlor(const TTempFolder& Settings, const std::vector<std::string>& Args, const std::string& Prefix = {}) {
+    return RunProgram(VEXLOR_REAL_HOST, Args, Prefix + "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) + " ");
 }
 
 std::string NotAvailable(const std::string& Process) {
@@ -83,7 +44,7 @@ std::string NotAvailable(const std::string& Process) {
 // ---- vexlor --headless -------------------------------------------------------------------------
 
 TEST(EndToEnd, ProcessesInAnyCaseReachTheOperationOfTheCurrentDocumentsKind) {
-    Folder Settings;
+    TTempFolder Settings;
     const std::string Ini = Settings.Write("TRAZELLE.INI", SettingsText);
     struct TCase {
         std::vector<std::string> Args;
@@ -110,17 +71,17 @@ TEST(EndToEnd, ProcessesInAnyCaseReachTheOperationOfTheCurrentDocumentsKind) {
     for (const TCase& C : Cases) {
         std::vector<std::string> Args{"--headless"};
         Args.insert(Args.end(), C.Args.begin(), C.Args.end());
-        const TOutcome R = RunVexlor(Settings, Args);
+        const TRun R = RunVexlor(Settings, Args);
         EXPECT_EQ(R.Status, 0) << R.Output;
         for (const std::string& E : C.Expected) EXPECT_NE(R.Output.find(E), std::string::npos) << E << "\n" << R.Output;
         for (const std::string& A : C.Absent) EXPECT_EQ(R.Output.find(A), std::string::npos) << A << "\n" << R.Output;
     }
     // The module read its settings file from the settings folder and wrote nothing back.
-    EXPECT_EQ(ReadAll(Ini), SettingsText);
+    EXPECT_EQ(ReadFile(Ini), SettingsText);
 }
 
 TEST(EndToEnd, WhatCannotRunStopsTheRunWithAClearMessage) {
-    Folder Settings;
+    TTempFolder Settings;
     Settings.Write("TRAZELLE.INI", SettingsText);
     struct TCase {
         std::vector<std::string> Args;
@@ -133,7 +94,7 @@ TEST(EndToEnd, WhatCannotRunStopsTheRunWithAClearMessage) {
     for (const TCase& C : Cases) {
         std::vector<std::string> Args{"--headless"};
         Args.insert(Args.end(), C.Args.begin(), C.Args.end());
-        const TOutcome R = RunVexlor(Settings, Args);
+        const TRun R = RunVexlor(Settings, Args);
         EXPECT_EQ(R.Status, 1) << R.Output;
         EXPECT_NE(R.Output.find(C.Message), std::string::npos) << C.Message << "\n" << R.Output;
         EXPECT_EQ(R.Output.find("Run: PCB:Zoom\n"), std::string::npos) << "ran on after a failure\n" << R.Output;
@@ -166,7 +127,7 @@ protected:
         return Texts;
     }
 
-    Folder Settings;
+    TTempFolder Settings;
     ComPtr<THostClient> Client;
 };
 
@@ -245,16 +206,16 @@ TEST(EndToEnd, TheMainWindowShowsTheNewBoardUnderAVisibleMenuBar) {
 #ifndef VEXLOR_XVFB_RUN
     GTEST_SKIP() << "xvfb-run is not installed";
 #else
-    Folder Settings;
+    TTempFolder Settings;
     Settings.Write("TRAZELLE.INI", SettingsText);
     const std::string Keep = std::getenv("VEXLOR_KEEP_SCREENSHOT") ? std::getenv("VEXLOR_KEEP_SCREENSHOT") : "";
     const std::string Picture = Keep.empty() ? Settings.File("main.png") : Keep;
     // The display's font and bus libraries keep a few blocks to the end of the process.
     const std::string Suppressions = Settings.Write("lsan.supp", "leak:libfontconfig\nleak:libdbus-1\n");
-    const TOutcome R = RunVexlor(Settings, {"--new", "PCB", "--screenshot", Picture},
-                                 std::string("env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR=") + Quoted(Settings.Path) +
-                                     " LSAN_OPTIONS=suppressions=" + Quoted(Suppressions) + " " +
-                                     Quoted(VEXLOR_XVFB_RUN) + " -a ");
+    const TRun R = RunVexlor(Settings, {"--new", "PCB", "--screenshot", Picture},
+                                 std::string("env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR=") + Quote(Settings.Path) +
+                                     " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " +
+                                     Quote(VEXLOR_XVFB_RUN) + " -a ");
     ASSERT_EQ(R.Status, 0) << R.Output;
     platform::HBITMAP Bitmap = platform::LoadPng(Picture);
     ASSERT_NE(Bitmap, platform::HBITMAP{});

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "HostTestSupport.h"
 #include "host/HostClient.h"
 #include "host/HostFiles.h"
 #include "platform/core/DynLib.h"
@@ -20,6 +21,8 @@
 
 using namespace vexlor;
 using trazelle::TVFSFileRecord;
+using namespace hosttest;
+using TempFolder = TTempFolder;
 
 namespace {
 
@@ -28,25 +31,6 @@ F Export(const char* Name) {
     return reinterpret_cast<F>(platform::GetMainProgramProcAddress(Name));
 }
 
-class TempFolder {
-public:
-    TempFolder() : Path(platform::ToPosixPath(platform::CreateTempFolder("vexlortest"))) {}
-    ~TempFolder() {
-        std::error_code Ec;
-        std::filesystem::remove_all(Path, Ec);
-    }
-    std::string File(const std::string& Name) const { return Path + "/" + Name; }
-    std::string Write(const std::string& Name, const std::string& Text) const {
-        std::ofstream(File(Name), std::ios::binary) << Text;
-        return File(Name);
-    }
-    std::string Path;
-};
-
-std::string ReadFile(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(In), {});
-}
 
 }  // namespace
 
@@ -275,30 +259,8 @@ TEST(HostGUIManager, ProgressStepsStayInsideARunAndTheBar) {
 
 namespace {
 
-struct TRun {
-    int Status = -1;
-    std::string Output;  // standard output and standard error
-};
-
-std::string Quote(const std::string& A) {
-    std::string Q = "'";
-    for (char C : A) Q += C == '\'' ? std::string("'\\''") : std::string(1, C);
-    return Q + "'";
-}
-
 TRun RunHost(const std::vector<std::string>& Args, const std::string& Prefix = {}) {
-    std::string Command = Prefix + Quote(VEXLOR_FAKE_HOST);
-    for (const std::string& A : Args) Command += " " + Quote(A);
-    Command += " 2>&1";
-    TRun R;
-    FILE* P = ::popen(Command.c_str(), "r");
-    if (!P) return R;
-    char Buffer[4096];
-    std::size_t N;
-    while ((N = std::fread(Buffer, 1, sizeof Buffer, P)) > 0) R.Output.append(Buffer, N);
-    const int W = ::pclose(P);
-    R.Status = WIFEXITED(W) ? WEXITSTATUS(W) : -1;
-    return R;
+    return RunProgram(VEXLOR_FAKE_HOST, Args, Prefix);
 }
 
 }  // namespace
