@@ -54,7 +54,7 @@ template <std::size_t N> struct TShortName {
     char Chars[N + 1] = {};
     void Set(std::string_view S) {
         const std::size_t Len = std::min(S.size(), N);
-        std::memcpy(Chars, S.data(), Len);
+        if (Len) std::memcpy(Chars, S.data(), Len);  // an empty view may carry a null pointer
         std::memset(Chars + Len, 0, N + 1 - Len);
     }
     std::string_view View() const { return std::string_view(Chars, std::strlen(Chars)); }
