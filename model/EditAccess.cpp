@@ -17,7 +17,10 @@ constexpr Integer RoomRule = 22;
 constexpr std::initializer_list<TObjectId> Six = {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject,
                                                   eFillObject};
 
-bool DefaultPrimitiveLock(const TPrimitive& Owner) { return Owner.ObjectId != eNetObject; }
+bool DefaultPrimitiveLock(const TPrimitive& Owner) {
+    if (const auto* G = dynamic_cast<const TGroup*>(&Owner)) return G->PrimitiveLock != 0;
+    return Owner.ObjectId != eNetObject;
+}
 
 TPrimitiveLockQuery LockQuery = nullptr;
 

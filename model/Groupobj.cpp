@@ -54,6 +54,7 @@ void TGroup::SetDefaults() {
     TPrimitive::SetDefaults();
     X = Y = X1 = Y1 = X2 = Y2 = 0;
     LayersUsed[0] = true;
+    PrimitiveLock = 1;
 }
 
 // ---------------------------------------------------------------------------------------------

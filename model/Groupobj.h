@@ -44,7 +44,8 @@ struct TGroupFields {
     Coord X2 = 0;
     Coord Y2 = 0;
     bool LayersUsed[LastLayer + 1] = {};  // layers 0 to 82
-    Byte GroupReserved[1] = {};
+    // 1: the members are edited with their group (a click picks the group); 0: one by one.
+    Byte PrimitiveLock = 1;
 };
 static_assert(std::has_unique_object_representations_v<TGroupFields>, "the group's state block must have no padding");
 

@@ -118,6 +118,7 @@ void TNet::SetDefaults() {
     ConnectivityDirty = 0;
     Name.Set("");
     ConnectionsVisible = 1;
+    PrimitiveLock = 0;  // a net's members are edited one by one
     Color = DefaultNetColor;
 }
 

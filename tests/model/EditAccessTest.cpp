@@ -2,7 +2,9 @@
 
 #include "TestPrimitives.h"
 #include "model/Boardobj.h"
+#include "model/Compobj.h"
 #include "model/LayerStack.h"
+#include "model/Netobj.h"
 #include "model/Polyobj.h"
 #include "model/Rectobj.h"
 #include "setup/PreferenceServices.h"
@@ -165,6 +167,23 @@ TEST_F(EditAccessTest, DisabledLockedHiddenAndSheetLinkedObjects) {
     EXPECT_FALSE(CanEditPrimitive(Drawing, 4));
     EXPECT_TRUE(CanEditPrimitive(Drawing, 5));
     InstallPreferenceServices(nullptr);
+}
+
+// Without an installed query the owner's own flag decides: components lock their members by
+// default, nets do not, and the flag follows the group's state.
+TEST(EditAccessDefaults, OwnerFlagDecidesTheLock) {
+    TComp Comp;
+    TNet Net;
+    EXPECT_TRUE(GetOwnerPrimitiveLock(Comp));
+    EXPECT_FALSE(GetOwnerPrimitiveLock(Net));
+    Comp.PrimitiveLock = 0;
+    Net.PrimitiveLock = 1;
+    EXPECT_FALSE(GetOwnerPrimitiveLock(Comp));
+    EXPECT_TRUE(GetOwnerPrimitiveLock(Net));
+    Comp.SetDefaults();
+    Net.SetDefaults();
+    EXPECT_TRUE(GetOwnerPrimitiveLock(Comp));
+    EXPECT_FALSE(GetOwnerPrimitiveLock(Net));
 }
 
 }  // namespace
