@@ -3,6 +3,7 @@
 #include "geometry/BaseGeometry.h"
 #include "model/Boardobj.h"
 #include "model/DimLinear.h"
+#include "model/DimOriginal.h"
 #include "model/DimensionLayout.h"
 #include "model/Iterator.h"
 #include "model/Rectobj.h"
@@ -457,6 +458,7 @@ std::unique_ptr<TDimension> CreateDimensionOfKind(Byte Kind) {
         case dkDatum: return std::make_unique<TDatumDimension>();
         case dkBaseline: return std::make_unique<TBaselineDimension>();
         case dkLinearDiameter: return std::make_unique<TLinearDiameterDimension>();
+        case dkOriginal: return std::make_unique<TOriginalDimension>();
         default: break;
     }
     if (K >= 1 && K <= 10 && Factories()[K]) return Factories()[K]();

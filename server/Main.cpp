@@ -12,6 +12,7 @@
 #include "model/Groupobj.h"
 #include "model/Polyobj.h"
 #include "model/Boardobj.h"
+#include "model/DimensionRobotServices.h"
 #include "model/Events.h"
 #include "model/Recycle.h"
 #include "model/StructuralRobots.h"
@@ -174,6 +175,8 @@ std::array<TRobot*, 5> ModuleRobots() {
 
 void StartModuleRobots() {
     CreateStructuralRobots();
+    // The dimension robot follows and freezes references through the dimension unit.
+    InstallDimensionRobotServices();
     UndoRobot = std::make_unique<TUndoRedoRobot>();
     for (TRobot* R : ModuleRobots()) RegisterRobot(R);
 }
@@ -182,6 +185,7 @@ void StopModuleRobots() {
     for (TRobot* R : ModuleRobots())
         if (R) UnregisterRobot(R);
     UndoRobot.reset();
+    ResetDimensionRobotServices();
     FreeStructuralRobots();
 }
 

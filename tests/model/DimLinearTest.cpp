@@ -17,20 +17,7 @@ namespace {
 constexpr Coord Mil = 10000;
 
 struct LinearFixture : ::testing::Test {
-    LinearFixture() {
-        InstallGroupOwnerServices();
-#ifdef TRAZELLE_FONT_DIR
-        SetStrokeFontFolder(TRAZELLE_FONT_DIR);
-        try {
-            LoadStrokeFonts();
-        } catch (...) {
-        }
-#endif
-    }
-    ~LinearFixture() override {
-        FreeStrokeFonts();
-        SetStrokeFontFolder("");
-    }
+    test::TStrokeFontScope Fonts;
     void LayOut(TDimension& D) {
         D.SetBoard(&Board);
         D.InvalidateLayout();

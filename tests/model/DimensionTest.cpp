@@ -21,20 +21,7 @@ const std::string Deg(1, static_cast<char>(176));
 
 // A board with the stroke fonts loaded, so that texts measure.
 struct DimensionFixture : ::testing::Test {
-    DimensionFixture() {
-        InstallGroupOwnerServices();
-#ifdef TRAZELLE_FONT_DIR
-        SetStrokeFontFolder(TRAZELLE_FONT_DIR);
-        try {
-            LoadStrokeFonts();
-        } catch (...) {
-        }
-#endif
-    }
-    ~DimensionFixture() override {
-        FreeStrokeFonts();
-        SetStrokeFontFolder("");
-    }
+    test::TStrokeFontScope Fonts;
     test::TRouterScope Router;
     TBoard Board;
 };

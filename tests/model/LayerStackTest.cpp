@@ -1,5 +1,6 @@
 #include "model/LayerStack.h"
 
+#include "TestParameterCodec.h"
 #include "TestPrimitives.h"
 #include "model/Boardobj.h"
 #include "server/ParameterServices.h"
@@ -309,64 +310,8 @@ TEST(LayerStackTest, DiagnosticsLine) {
 
 // ---- Parameter fields ---------------------------------------------------------------------------
 
-// A plain "|Key=Value" codec: enough to see which fields the stack writes and reads back.
-class TFakeCodec : public TParameterServices {
-public:
-    TFakeCodec() { InstallParameterServices(this); }
-    ~TFakeCodec() override { InstallParameterServices(nullptr); }
-
-    void AddStringParameter(std::string& T, std::string_view K, std::string_view V) override { Add(T, K, V); }
-    void AddIntegerParameter(std::string& T, std::string_view K, Integer V) override { Add(T, K, std::to_string(V)); }
-    void AddDoubleParameter(std::string& T, std::string_view K, double V) override { Add(T, K, std::to_string(V)); }
-    void AddBooleanParameter(std::string& T, std::string_view K, bool V) override { Add(T, K, V ? "TRUE" : "FALSE"); }
-    void AddCoordParameter(std::string& T, std::string_view K, Coord V) override { Add(T, K, std::to_string(V)); }
-    void AddLayerParameter(std::string& T, std::string_view K, Integer V) override { Add(T, K, std::to_string(V)); }
-
-    bool GetStringParameter(std::string_view T, std::string_view K, std::string& V) override { return Find(T, K, V); }
-    bool GetIntegerParameter(std::string_view T, std::string_view K, Integer& V) override {
-        std::string S;
-        return Find(T, K, S) ? (V = std::stoi(S), true) : false;
-    }
-    bool GetDoubleParameter(std::string_view T, std::string_view K, double& V) override {
-        std::string S;
-        return Find(T, K, S) ? (V = std::stod(S), true) : false;
-    }
-    bool GetBooleanParameter(std::string_view T, std::string_view K, bool& V) override {
-        std::string S;
-        return Find(T, K, S) ? (V = S == "TRUE", true) : false;
-    }
-    bool GetCoordParameter(bool Imperial, std::string_view T, std::string_view K, Coord& V) override {
-        LastImperial = Imperial;
-        Integer I = 0;
-        return GetIntegerParameter(T, K, I) ? (V = I, true) : false;
-    }
-    bool GetLayerParameter(std::string_view T, std::string_view K, Byte& V) override {
-        Integer I = 0;
-        return GetIntegerParameter(T, K, I) ? (V = static_cast<Byte>(I), true) : false;
-    }
-
-    bool LastImperial = true;
-
-private:
-    static void Add(std::string& T, std::string_view K, std::string_view V) {
-        T += "|";
-        T += K;
-        T += "=";
-        T += V;
-    }
-    static bool Find(std::string_view T, std::string_view K, std::string& V) {
-        const std::string Key = "|" + std::string(K) + "=";
-        const auto P = T.find(Key);
-        if (P == std::string_view::npos) return false;
-        const auto Start = P + Key.size();
-        const auto End = T.find_first_of("|\r", Start);
-        V = std::string(T.substr(Start, End == std::string_view::npos ? End : End - Start));
-        return true;
-    }
-};
-
 TEST(LayerStackTest, ParameterFieldsRoundTrip) {
-    TFakeCodec Codec;
+    test::TRecordCodec Codec;
     TBoard Source;
     TLayerStack& S = *Source.LayerStack;
     S.InsertLayer(3);
@@ -413,7 +358,7 @@ TEST(LayerStackTest, ParameterFieldsRoundTrip) {
 }
 
 TEST(LayerStackTest, ReadingKeepsMissingFieldsAndRefusesBadLinks) {
-    TFakeCodec Codec;
+    test::TRecordCodec Codec;
     TBoard B;
     B.LayerStack->InsertLayer(2);
     B.LayerStack->ReadFromParameters("|RECORD=Board|FILENAME=x.pcb");
@@ -430,7 +375,7 @@ TEST(LayerStackTest, ReadingKeepsMissingFieldsAndRefusesBadLinks) {
 }
 
 TEST(LayerStackTest, MechanicalPairParametersStopAtTheFirstIncompletePair) {
-    TFakeCodec Codec;
+    test::TRecordCodec Codec;
     TMechanicalLayerPairs M;
     M.AddPair(57, 58);
     M.AddPair(60, 59);

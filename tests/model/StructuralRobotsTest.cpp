@@ -19,6 +19,8 @@
 namespace trazelle {
 namespace {
 
+using test::Command;
+using test::Modify;
 using test::TRouterScope;
 using test::TTestBox;
 
@@ -38,23 +40,6 @@ bool Listed(TPrimitive* Head, const TPrimitive* P) {
     return false;
 }
 
-// One change the way editing code makes it: snapshot, begin event, change, end event.
-template <class F> void Modify(TPrimitive& P, F&& Change) {
-    P.BeginModify();
-    DispatchPCBEvent(&P, nullptr, TPCBEventCode::BeginModify, nullptr);
-    Change();
-    P.EndModify();
-    DispatchPCBEvent(&P, nullptr, TPCBEventCode::EndModify, nullptr);
-}
-
-void Command(TBoard& B, const std::function<void()>& Body) {
-    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginOperation, &B);
-    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
-    Body();
-    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchConnectivity, nullptr);
-    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, nullptr);
-    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndOperation, nullptr);
-}
 
 class StructuralRobotsTest : public ::testing::Test {
 protected:

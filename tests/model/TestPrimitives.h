@@ -5,9 +5,12 @@
 
 #include "model/Boardobj.h"
 #include "model/Events.h"
+#include "model/Groupobj.h"
 #include "model/Primitives.h"
+#include "model/StrokeFont.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -178,6 +181,46 @@ public:
 struct TRouterScope {
     TRouterScope() { CreateEventRouter(); }
     ~TRouterScope() { FreeEventRouter(); }
+};
+
+// One change the way editing code makes it: snapshot, begin event, change, end event.
+template <class F> void Modify(TPrimitive& P, F&& Change) {
+    P.BeginModify();
+    DispatchPCBEvent(&P, nullptr, TPCBEventCode::BeginModify, nullptr);
+    Change();
+    P.EndModify();
+    DispatchPCBEvent(&P, nullptr, TPCBEventCode::EndModify, nullptr);
+}
+
+// One command as the process control brackets it: operation, batch, connectivity, process.
+inline void Command(TBoard& B, const std::function<void()>& Body) {
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginOperation, &B);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
+    Body();
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchConnectivity, nullptr);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, nullptr);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndOperation, nullptr);
+}
+
+// The group owners installed and the generated stroke fonts loaded (when the build made them),
+// so that texts measure as on a real board; the fonts are freed again at the end.
+struct TStrokeFontScope {
+    TStrokeFontScope() {
+        InstallGroupOwnerServices();
+#ifdef TRAZELLE_FONT_DIR
+        SetStrokeFontFolder(TRAZELLE_FONT_DIR);
+        try {
+            LoadStrokeFonts();
+        } catch (...) {
+        }
+#endif
+    }
+    ~TStrokeFontScope() {
+        FreeStrokeFonts();
+        SetStrokeFontFolder("");
+    }
+    TStrokeFontScope(const TStrokeFontScope&) = delete;
+    TStrokeFontScope& operator=(const TStrokeFontScope&) = delete;
 };
 
 }  // namespace trazelle::test
