@@ -2,7 +2,10 @@
 
 #include "geometry/BaseGeometry.h"
 #include "model/Boardobj.h"
+#include "model/DimAngular.h"
+#include "model/DimLeader.h"
 #include "model/DimLinear.h"
+#include "model/DimRadial.h"
 #include "model/DimOriginal.h"
 #include "model/DimensionLayout.h"
 #include "model/Iterator.h"
@@ -458,6 +461,11 @@ std::unique_ptr<TDimension> CreateDimensionOfKind(Byte Kind) {
         case dkDatum: return std::make_unique<TDatumDimension>();
         case dkBaseline: return std::make_unique<TBaselineDimension>();
         case dkLinearDiameter: return std::make_unique<TLinearDiameterDimension>();
+        case dkAngular: return std::make_unique<TAngularDimension>();
+        case dkRadial: return std::make_unique<TRadialDimension>();
+        case dkLeader: return std::make_unique<TLeaderDimension>();
+        case dkCenter: return std::make_unique<TCenterDimension>();
+        case dkRadialDiameter: return std::make_unique<TRadialDiameterDimension>();
         case dkOriginal: return std::make_unique<TOriginalDimension>();
         default: break;
     }
