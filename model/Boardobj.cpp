@@ -1,6 +1,7 @@
 #include "model/Boardobj.h"
 
 #include "model/LayerStack.h"
+#include "model/PlaneManager.h"
 #include "model/Selection.h"
 #include "model/Sheet.h"
 #include "model/ServerHelpers.h"
@@ -43,6 +44,7 @@ TBoard::TBoard(TBoardDocument* ADocument) : Document(ADocument) {
     Selection = new TSelectedObjects(this);
     SelectionHistory = new TSelectionHistory(this);
     Sheet = new TPCBSheet(this);
+    PlaneManager = new TPlaneManager(*this);
     SetDefaults();
 }
 
@@ -69,6 +71,8 @@ TBoard::~TBoard() {
     SelectionHistory = nullptr;
     delete Selection;
     Selection = nullptr;
+    delete PlaneManager;
+    PlaneManager = nullptr;
 }
 
 void TBoard::WriteState(TStateImage& Image) const {

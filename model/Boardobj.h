@@ -234,6 +234,13 @@ public:
     void AddDefaultClasses();
     void AddLayerClass(std::string_view Name, bool IsSuperClass, const LayerSet& Layers);
     void AddPlaneConnectRuleForVias();
+    // Internal planes only: marks the plane's outline ring and the plane out of date and sends
+    // the board's end-modify event; the plane is rebuilt at the plane manager's next closing
+    // EndUpdate (BoardPlanes.cpp).
+    void RebuildSplitPlanesOfLayer(Integer ALayer);
+    // After an older file is read: the children of the polygons on plane layers become free
+    // split lines, every plane in the stack gets a 1 mil pull-back and is rebuilt at once.
+    void DissolvePlanePolygons();
 
     // Violations.
     void RemoveViolationsOfRuleKinds(TPrimitive* Object, const std::array<bool, RuleKindCount>& RuleKinds);

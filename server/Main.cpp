@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "geometry/PlaneRebuild.h"
 #include "geometry/PolyPour.h"
 #include "geometry/PrimShape.h"
 #include "geometry/TrackArcIntersect.h"
@@ -203,6 +204,8 @@ void InitModuleUnits() {
     // and polygons of the pour kind rebuild through the pour.
     InstallGroupOwnerServices();
     InstallPolygonPourUnit();
+    // Split planes are cut and matched to their old nets by the area splitter and the Booleans.
+    InstallPlaneRebuildUnit();
     InstallTrackArcCrossings();
     StartModuleRobots();
 

@@ -141,6 +141,9 @@ public:
     void LayersChanged(TBoard& Board) override {
         if (TViewManager* M = GetViewManager(Board)) M->LayersChanged();
     }
+    void UpdateViews(TBoard& Board) override {
+        if (TViewManager* M = GetViewManager(Board)) M->UpdateViews();
+    }
     void RefreshSelectionDisplay(TBoard& Board) override {
         if (TViewManager* M = GetViewManager(Board)) {
             M->RefreshSelectionDisplay();

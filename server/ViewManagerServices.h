@@ -15,6 +15,8 @@ public:
     virtual ~TViewManagerServices() = default;
     virtual void SelectionChanged(TBoard& /*Board*/, TPrimitive& /*Object*/, bool /*Selected*/) {}
     virtual void RepaintPrimitive(TBoard& /*Board*/, TPrimitive& /*Object*/) {}
+    // Brings every open view of the board up to date (the view manager's UpdateViews).
+    virtual void UpdateViews(TBoard& /*Board*/) {}
 };
 
 namespace view_manager_services_detail {
