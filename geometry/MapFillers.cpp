@@ -282,12 +282,14 @@ void TPrimCenterLineMapFiller::CutWith(TPrimitive* Q, TPrimitive* P) {
     }
     TArc* A = AsArc(Q);
     if (!A) return;
-    // A piece through 0 degrees is measured on one run of angles.
-    const bool Raised = A->StartAngle > A->EndAngle;
+    // A piece is measured on one run of angles from its start, also when it passes or ends
+    // at 0 degrees: a crossing at 0 degrees of a piece that ends at 360 lies at its end.
     const double Start = A->StartAngle;
+    const double End = A->StartAngle > A->EndAngle ? A->EndAngle + 360 : A->EndAngle;
     auto Append = [&](double Angle) {
-        if (Raised && Angle < Start) Angle += 360;
-        CutAngles.push_back(Angle);
+        if (Angle < Start - AngleEpsilon) Angle += 360;
+        if (Angle > End + AngleEpsilon) return;  // not on this piece
+        CutAngles.push_back(std::clamp(Angle, Start, End));
     };
     if (const TTrack* U = AsTrack(P)) {
         if (ArcTrackCrossings(*A, *U, A1, A2, P1, P2, Count)) {

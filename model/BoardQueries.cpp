@@ -10,12 +10,17 @@
 #include "model/Iterator.h"
 #include "model/LayerStack.h"
 #include "model/Netobj.h"
+#include "model/Padobj.h"
 #include "model/Rectobj.h"
 #include "model/UndoRedo.h"
+#include "model/Viaobj.h"
 #include "rules/RuleObjectServices.h"
 #include "server/BoardQueryServices.h"
+#include "server/MessageBoxes.h"
+#include "server/StatusBarServices.h"
 #include "server/ViewManagerServices.h"
 #include "server/ViewServices.h"
+#include "setup/DRCOptionsFrameServices.h"
 #include "setup/NamingPreferenceServices.h"
 #include "setup/PreferenceServices.h"
 
@@ -511,6 +516,91 @@ void TBoard::AddPlaneConnectRuleForVias() {
         return;
     }
     MakeRuleNameUnique(R);
+}
+
+void TBoard::CheckViasOnPlanesAfterLoad() {
+    bool OnPlane = false;
+    for (TPrimitive* P = Vias; P && !OnPlane; P = P->Next) {
+        const auto* V = dynamic_cast<const TVia*>(P);
+        if (!V) continue;
+        for (Integer L = eInternalPlane1; L <= eInternalPlane16 && !OnPlane; ++L) OnPlane = V->IsConnectedToPlane(L);
+    }
+    if (!OnPlane) return;
+    if (!ConfirmYesNo("Vias have been connected to internal planes during load.\r"
+                      "Add a Plane Connection Style rule to disconnect them?"))
+        return;
+    AddPlaneConnectRuleForVias();
+    RebuildPadViaAttributes();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rebuilding derived data.
+
+void TBoard::RebuildFromTos() {
+    SetStatusPaneText(2, "Rebuilding from-tos...");
+    ForEachNet([](TPrimitive* N) { N->SetTempFlag32(false); });
+    ForEachObject(
+        [](TPrimitive* P) {
+            if (auto* F = dynamic_cast<TFromTo*>(P))
+                if (TNet* N = F->GetNet()) N->SetTempFlag32(true);
+        },
+        ObjectBit(eFromToObject), BoardLayers, 0);
+    // Collected first: a net's rebuild adds and removes its connection lines.
+    std::vector<TPrimitive*> Rebuilt;
+    ForEachNet([&Rebuilt](TPrimitive* N) {
+        if (N->GetTempFlag32()) {
+            Rebuilt.push_back(N);
+            return;
+        }
+        const Integer Topology = N->GetRoutingTopology();
+        if (Topology >= 3 && Topology <= 6) Rebuilt.push_back(N);
+    });
+    for (TPrimitive* N : Rebuilt) N->Rebuild();
+    ForEachNet([](TPrimitive* N) { N->SetTempFlag32(false); });
+}
+
+void TBoard::RebuildPadViaAttributes() {
+    SetStatusPaneText(2, "Rebuilding pad and via attributes...");
+    RuleObjectServices().CompileBoardRuleScopes(*this);
+    // The rules may have changed since the values were fetched: each value is fetched anew,
+    // except those specified for the object itself.
+    ForEachObject(
+        [](TPrimitive* P) {
+            if (const auto* Pad = dynamic_cast<const TPad*>(P)) {
+                Pad->ResetPadCache();
+                Pad->UpdateCachedValues();
+            } else if (const auto* V = dynamic_cast<const TVia*>(P)) {
+                V->ResetCache();
+                V->UpdateCachedValues();
+            }
+        },
+        MakeObjectSet({ePadObject, eViaObject}), BoardLayers, 0);
+}
+
+void TBoard::RebuildDrillPairs(TLayerPairList& Pairs) {
+    Pairs.Clear();
+    ForEachObject(
+        [&Pairs](TPrimitive* P) {
+            if (const auto* Pad = dynamic_cast<const TPad*>(P)) Pairs.Add(Pad->GetDrillLayerPair());
+            else if (const auto* V = dynamic_cast<const TVia*>(P)) Pairs.Add(V->GetDrillLayerPair());
+        },
+        MakeObjectSet({ePadObject, eViaObject}), LayerSet{eMultiLayer}, 0);
+}
+
+void TBoard::AddRoutingLayersToStack(const TPrimitive* Rule) {
+    if (!Rule || !LayerStack || RuleKindOfObject(*Rule) != 9) return;
+    for (Integer L = eTopLayer; L <= eBottomLayer; ++L) {
+        const TLayerObject* Layer = LayerStack->GetLayerObject(L);
+        if (Layer && !Layer->IsInStack() && RuleObjectServices().RoutingLayerAllowed(*Rule, L))
+            LayerStack->InsertLayer(L);
+    }
+}
+
+platform::TFrame* TBoard::CreateDRCOptionsFrame(platform::TComponent* Owner, platform::TWinControl* Parent) {
+    TDRCOptionsFrameServices& Dialogs = DRCOptionsFrameServices();
+    platform::TFrame* Frame = Dialogs.CreateDRCOptionsFrame(Owner, Parent);
+    if (Frame) Dialogs.LoadDRCOptions(*Frame, *this);
+    return Frame;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -23,6 +23,12 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+class TComponent;
+class TFrame;
+class TWinControl;
+}  // namespace platform
+
 namespace trazelle {
 
 // Board-wide parts built by later units; the board keeps them as nil until those exist.
@@ -234,6 +240,21 @@ public:
     void AddDefaultClasses();
     void AddLayerClass(std::string_view Name, bool IsSuperClass, const LayerSet& Layers);
     void AddPlaneConnectRuleForVias();
+    // After an older file is read: when some via is connected to an internal plane, asks
+    // whether to add a rule that disconnects vias, and on Yes adds it and rebuilds the pad and
+    // via attributes.
+    void CheckViasOnPlanesAfterLoad();
+
+    // Rebuilding derived data after a file is read or settings change.
+    // Rebuilds the nets named by from-tos and the nets whose routing topology is 3 to 6.
+    void RebuildFromTos();
+    // Compiles the rule scopes, then every pad and via fetches its rule values again.
+    void RebuildPadViaAttributes();
+    // Frees the pairs of the list, then offers the drill pair of every pad and via on
+    // MultiLayer to it, in iterator order.
+    void RebuildDrillPairs(TLayerPairList& Pairs);
+    // For a routing-layers rule: every signal layer it allows that the stack lacks is inserted.
+    void AddRoutingLayersToStack(const TPrimitive* Rule);
     // Internal planes only: marks the plane's outline ring and the plane out of date and sends
     // the board's end-modify event; the plane is rebuilt at the plane manager's next closing
     // EndUpdate (BoardPlanes.cpp).
@@ -241,6 +262,9 @@ public:
     // After an older file is read: the children of the polygons on plane layers become free
     // split lines, every plane in the stack gets a 1 mil pull-back and is rebuilt at once.
     void DissolvePlanePolygons();
+    // A new DRC options frame in Parent with this board's options loaded; nil when the options
+    // dialogs are missing. Owner frees it with itself; without an owner the caller frees it.
+    platform::TFrame* CreateDRCOptionsFrame(platform::TComponent* Owner, platform::TWinControl* Parent);
 
     // Violations.
     void RemoveViolationsOfRuleKinds(TPrimitive* Object, const std::array<bool, RuleKindCount>& RuleKinds);

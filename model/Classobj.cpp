@@ -3,6 +3,7 @@
 #include "model/Boardobj.h"
 #include "model/Iterator.h"
 #include "model/ServerHelpers.h"
+#include "rules/ClassFrameServices.h"
 
 #include <algorithm>
 #include <array>
@@ -166,6 +167,10 @@ TObjectClass* FindOrCreateObjectClass(TBoard* Board, const std::vector<TPrimitiv
     TObjectClass* Result = New.release();
     Board->AddPrimitive(Result);  // the board owns its members
     return Result;
+}
+
+platform::TFrame* TObjectClass::CreateEditFrame(platform::TComponent* Owner, platform::TWinControl* Parent) {
+    return ClassFrameServices().CreateEditSingleClassFrame(Owner, *this, Parent);
 }
 
 }  // namespace trazelle

@@ -14,6 +14,12 @@
 #include <type_traits>
 #include <vector>
 
+namespace platform {
+class TComponent;
+class TFrame;
+class TWinControl;
+}  // namespace platform
+
 namespace trazelle {
 
 class TBoard;
@@ -78,6 +84,9 @@ public:
     // object is accepted and named among the members.
     bool HasExactlyMembers(const std::vector<TPrimitive*>* Objects, bool SameCount) const;
     const std::vector<std::string>& GetMembers() const { return Members; }
+    // A new member editor for this class in Parent (the rules editor's frame); nil when that
+    // editor is missing. Owner frees it with itself; without an owner the caller frees it.
+    platform::TFrame* CreateEditFrame(platform::TComponent* Owner, platform::TWinControl* Parent);
     Integer GetMemberCount() const { return static_cast<Integer>(Members.size()); }
 
 protected:

@@ -28,6 +28,9 @@ public:
     // A power-plane connect-style rule's connect style byte (0 relief, 1 direct, 2 no connect).
     virtual void SetPlaneConnectStyle(TPrimitive& /*Rule*/, Byte /*Style*/) {}
     virtual void CompileBoardRuleScopes(TBoard& /*Board*/) {}
+    // Whether a routing-layers rule (kind 9) lets routes use the signal layer 1..32; no layer
+    // without the rules unit.
+    virtual bool RoutingLayerAllowed(const TPrimitive& /*Rule*/, Integer /*Layer*/) { return false; }
 };
 
 namespace rule_object_services_detail {

@@ -11,6 +11,7 @@
 #include "geometry/TrackArcIntersect.h"
 #include "model/Breaker.h"
 #include "model/Groupobj.h"
+#include "model/PlaneRobots.h"
 #include "model/Polyobj.h"
 #include "model/Boardobj.h"
 #include "model/DimensionRobotServices.h"
@@ -166,7 +167,10 @@ const std::vector<std::string>& StartupLibraries() { return Libraries; }
 namespace {
 
 // The module's own robots, told of every board change in their priority order: the board data
-// structure (re-keys changed primitives), component patterns, nets, dimensions and undo.
+// structure (re-keys changed primitives), component patterns, nets, dimensions and undo; then
+// those that keep derived copper current at the end of each command: split planes (5000),
+// polygon repours (2110) and pad plane-connection caches (2100). Each robot registers itself
+// when made and unregisters when freed.
 std::unique_ptr<TUndoRedoRobot> UndoRobot;
 
 std::array<TRobot*, 5> ModuleRobots() {
@@ -178,6 +182,7 @@ void StartModuleRobots() {
     CreateStructuralRobots();
     // The dimension robot follows and freezes references through the dimension unit.
     InstallDimensionRobotServices();
+    CreatePlaneRobots();
     UndoRobot = std::make_unique<TUndoRedoRobot>();
     for (TRobot* R : ModuleRobots()) RegisterRobot(R);
 }
@@ -186,6 +191,7 @@ void StopModuleRobots() {
     for (TRobot* R : ModuleRobots())
         if (R) UnregisterRobot(R);
     UndoRobot.reset();
+    FreePlaneRobots();
     ResetDimensionRobotServices();
     FreeStructuralRobots();
 }

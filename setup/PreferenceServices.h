@@ -23,6 +23,11 @@ public:
     virtual bool SuppressFromToRefresh() { return false; }
     // The most undo steps kept ("UndoRedoStackSize"); 0 switches undo off. Default 30.
     virtual Integer UndoRedoStackSize() { return 30; }
+    // When to ask before repouring polygons ("PolygonRepour"): 0 always ask, 1 ask only for
+    // large pours, 2 never ask. Default 0.
+    virtual Integer PolygonRepour() { return 0; }
+    // The count of pour primitives from which a repour is large ("PolygonThreshold"); default 5000.
+    virtual Integer PolygonThreshold() { return 5000; }
 };
 
 namespace preference_services_detail {

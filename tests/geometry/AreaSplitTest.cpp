@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace trazelle {
@@ -202,6 +205,102 @@ TEST(AreaSplitTest, SplitAreaByPrimitivesAddsOnePolygonPerRegion) {
         const double Expected = (Side - 2 * Gap) * (Side / 2.0 - Gap - 5 * Mil);
         EXPECT_NEAR(A, Expected, Expected * 0.01);
     }
+}
+
+// The arc records of an outline, each as centre, radius and its run of angles (start below
+// end, both within 0 to 360).
+struct TArcRecord {
+    Coord Cx, Cy;
+    Integer R;
+    double From, To;
+    bool operator<(const TArcRecord& O) const { return std::tie(Cx, Cy) < std::tie(O.Cx, O.Cy); }
+};
+
+std::vector<TArcRecord> ArcsOf(const TPolyOutline& O) {
+    std::vector<TArcRecord> Arcs;
+    for (Integer I = 0; I < O.Count; ++I) {
+        const TPolySegment& S = O.Segments[static_cast<std::size_t>(I)];
+        if (S.Kind != PolySegmentArc) continue;
+        double From = std::fmod(S.StartAngle, 360.0), To = std::fmod(S.EndAngle, 360.0);
+        if (To <= From) To += 360;
+        Arcs.push_back({S.Cx, S.Cy, S.R, From, To});
+    }
+    std::sort(Arcs.begin(), Arcs.end());
+    return Arcs;
+}
+
+TEST(AreaSplitTest, OutlineFromKeepOutTracksAndArcsKeepsTheArcs) {
+    // A rounded rectangle: four tracks and four quarter arcs, one of them ending at 360.
+    constexpr Coord W = 400 * Mil, H = 300 * Mil, R = 50 * Mil, Width = Mil;
+    for (bool UseOutlines : {false, true}) {
+        for (bool Reversed : {false, true}) {
+            TBoard Board;
+            TPrims P;
+            auto Track = [&](Coord X1, Coord Y1, Coord X2, Coord Y2) {
+                P.Add(Reversed ? MakeTrack(X2, Y2, X1, Y1, Width) : MakeTrack(X1, Y1, X2, Y2, Width));
+            };
+            Track(R, 0, W - R, 0);
+            Track(W, R, W, H - R);
+            Track(W - R, H, R, H);
+            Track(0, H - R, 0, R);
+            P.Add(MakeArc(W - R, R, R, 270, 360, Width));
+            P.Add(MakeArc(W - R, H - R, R, 0, 90, Width));
+            P.Add(MakeArc(R, H - R, R, 90, 180, Width));
+            P.Add(MakeArc(R, R, R, 180, 270, Width));
+            if (Reversed) std::reverse(P.List.begin(), P.List.end());
+            for (TPrimitive* Q : P.List) Q->Layer = eKeepOutLayer;
+            TPolyOutline O;
+            const std::string Name = std::string(UseOutlines ? "outlines" : "centre lines") +
+                                     (Reversed ? ", chain reversed" : "");
+            ASSERT_TRUE(PolygonFromPrimitives(&Board, eKeepOutLayer, O, UseOutlines, true, P.List)) << Name;
+            EXPECT_EQ(O.Count, 8) << Name;
+            // The copper's outer boundary lies half a width out; the corners keep their centres.
+            const double Grow = UseOutlines ? Width / 2.0 : 0;
+            const Integer Radius = static_cast<Integer>(R + Grow);
+            const std::vector<TArcRecord> Arcs = ArcsOf(O);
+            const std::vector<TArcRecord> Expected = {
+                {R, R, Radius, 180, 270}, {R, H - R, Radius, 90, 180},
+                {W - R, R, Radius, 270, 360}, {W - R, H - R, Radius, 0, 90}};
+            ASSERT_EQ(Arcs.size(), Expected.size()) << Name;
+            for (std::size_t I = 0; I < Arcs.size(); ++I) {
+                EXPECT_EQ(Arcs[I].Cx, Expected[I].Cx) << Name << " arc " << I;
+                EXPECT_EQ(Arcs[I].Cy, Expected[I].Cy) << Name << " arc " << I;
+                EXPECT_EQ(Arcs[I].R, Expected[I].R) << Name << " arc " << I;
+                EXPECT_NEAR(Arcs[I].From, Expected[I].From, 1e-6) << Name << " arc " << I;
+                EXPECT_NEAR(Arcs[I].To, Expected[I].To, 1e-6) << Name << " arc " << I;
+            }
+            const double Rg = R + Grow;
+            const double Area = (W + 2 * Grow) * (H + 2 * Grow) - (4 - std::numbers::pi) * Rg * Rg;
+            EXPECT_NEAR(AreaOf(O), Area, Area * 1e-4) << Name;
+        }
+    }
+}
+
+TEST(AreaSplitTest, OutlineRunsAgainstAnArcItPassesBackwards) {
+    // A rectangle whose top-left corner is cut away by a quarter circle about the corner: the
+    // outline runs along the arc clockwise, from its end at 360 degrees back to its start.
+    constexpr Coord W = 400 * Mil, H = 300 * Mil, R = 100 * Mil;
+    TBoard Board;
+    TPrims P;
+    P.Add(MakeTrack(0, 0, W, 0));
+    P.Add(MakeTrack(W, 0, W, H));
+    P.Add(MakeTrack(W, H, R, H));
+    P.Add(MakeArc(0, H, R, 270, 360));
+    P.Add(MakeTrack(0, H - R, 0, 0));
+    for (TPrimitive* Q : P.List) Q->Layer = eKeepOutLayer;
+    TPolyOutline O;
+    ASSERT_TRUE(PolygonFromPrimitives(&Board, eKeepOutLayer, O, false, true, P.List));
+    EXPECT_EQ(O.Count, 5);
+    const std::vector<TArcRecord> Arcs = ArcsOf(O);
+    ASSERT_EQ(Arcs.size(), 1u);
+    EXPECT_EQ(Arcs[0].Cx, 0);
+    EXPECT_EQ(Arcs[0].Cy, H);
+    EXPECT_EQ(Arcs[0].R, R);
+    EXPECT_NEAR(Arcs[0].From, 270, 1e-6);
+    EXPECT_NEAR(Arcs[0].To, 360, 1e-6);
+    // Stepped the wrong way round the arc would add the other three quarters of the circle.
+    const double Area = double(W) * H - std::numbers::pi * R * R / 4;
+    EXPECT_NEAR(AreaOf(O), Area, Area * 1e-4);
 }
 
 }  // namespace

@@ -413,8 +413,12 @@ TEST_F(ServerModule, StartUpRegistersTheModulesRobotsInPriorityOrder) {
     ASSERT_NE(Undo, nullptr);
     std::vector<Integer> Priorities;
     for (Integer I = 0; TRobot* R = Router->GetRobotAt(I); ++I) Priorities.push_back(R->Priority);
-    ASSERT_GE(Priorities.size(), 5u);
-    EXPECT_EQ(Priorities.front(), 3000);  // the board data structure first
+    // The split planes first, then the board data structure, ... undo last of the model's.
+    const std::vector<Integer> Expected = {5000, 3000, 2130, 2110, 2100, 1120, 1115, 1110};
+    for (Integer P : Expected)
+        EXPECT_NE(std::find(Priorities.begin(), Priorities.end(), P), Priorities.end()) << P;
+    ASSERT_FALSE(Priorities.empty());
+    EXPECT_EQ(Priorities.front(), 5000);
     EXPECT_TRUE(std::is_sorted(Priorities.rbegin(), Priorities.rend()));
 
     FinalizeModuleUnits();
