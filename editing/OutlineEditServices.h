@@ -17,6 +17,8 @@ class TPoly;
 class TPrimitive;
 class IPCBGraphicalViewInterface;
 
+void ToggleCleanViewMode(TBoard* Board, IPCBGraphicalViewInterface* View, bool Restore);
+
 class TOutlineEditServices {
 public:
     virtual ~TOutlineEditServices() = default;
@@ -29,7 +31,10 @@ public:
     virtual Cardinal GetWorkspaceColor2() { return WorkspaceColor2; }
     virtual void SetWorkspaceColor2(Cardinal C) { WorkspaceColor2 = C; }
 
-    virtual void ToggleCleanViewMode(TBoard& /*Board*/, IPCBGraphicalViewInterface* /*View*/, bool /*Value*/) {}
+    // The board's clean view (Boardobj.h).
+    virtual void ToggleCleanViewMode(TBoard& Board, IPCBGraphicalViewInterface* View, bool Value) {
+        ::trazelle::ToggleCleanViewMode(&Board, View, Value);
+    }
     // Enables (or disables) every object of the board: SetEnabledOnLayers with no layers and
     // no kinds.
     virtual void SetEnabledOnAllObjects(TBoard& Board, bool Value);

@@ -45,6 +45,7 @@ class TMechanicalLayerPairs;
 class TPCBExpressionEngine;
 class TPlaneManager;
 class TZeltaStrategy;
+class TGroup;
 
 // Takes over the removed objects handed to TBoard::ReleaseRemovedPrimitive in place of the
 // board: the undo history of the board's document, which keeps each one while its records
@@ -290,6 +291,22 @@ public:
     // Centres a rectangle of at least 500 mil each way on the given one, clipped to Extents;
     // the full-range rectangle is left alone.
     void FitViewRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const;
+    // A temporary group (Board set, never added to the board) of the listed objects; nil for
+    // an empty list. Freeing it leaves the children alone.
+    std::unique_ptr<TGroup> MakeGroupFromPrimitives(const std::vector<TPrimitive*>& List);
+    // A temporary group of the objects the listed items stand for: a violation its primitives,
+    // a rule the objects its scopes match, a class its member nets, components or pads,
+    // anything else itself. Nil for an empty list.
+    std::unique_ptr<TGroup> MakeGroupFromList(const std::vector<TPrimitive*>& List);
+    void EnableGroupOnly(TGroup* Group, bool Exclusive);
+    void SelectList(const std::vector<TPrimitive*>& List, bool Exclusive);
+    void SelectGroup(TGroup* Group, bool Exclusive);
+    void FitViewToGroup(TGroup* Group, bool Exclusive);
+    // Flags: 1 mask (only the objects stay enabled), 2 zoom to them, 4 select them.
+    void ShowObjects(const std::vector<TPrimitive*>& List, Integer Flags, bool Exclusive);
+    void ShowGroup(TGroup* Group, Integer Flags, bool Exclusive);
+    // Clears the filter, enables everything and clears the selection.
+    void UnmarkAll();
 
     // ---- fields that are not part of the state block --------------------------------------------
     TBoardDocument* Document = nullptr;
@@ -372,6 +389,19 @@ private:
 void DisableRedrawInterrupt();
 void EnableRedrawInterrupt();
 bool IsRedrawInterruptible();
+
+// Display flags of ShowObjects and ShowGroup.
+inline constexpr Integer ShowMask = 1;
+inline constexpr Integer ShowZoom = 2;
+inline constexpr Integer ShowSelect = 4;
+
+// Every object of the board (narrowed to Layers when not empty and to Objects when not 0)
+// gets SetEnabled (Value); then the views refresh their selection display. Nothing for nil.
+void SetEnabledOnLayers(TBoard* Board, const LayerSet& Layers, ObjectSet Objects, bool Value);
+// Around copying the board as a picture: entering (Restore false) hides the sheet and both
+// grids and paints the background in the clean-view colour; leaving puts all back. Nothing
+// without a board or a view.
+void ToggleCleanViewMode(TBoard* Board, IPCBGraphicalViewInterface* View, bool Restore);
 
 // The rule kind of a rule (object id 14): its object kind minus 23; -1 for other objects.
 Integer RuleKindOfObject(const TPrimitive& Object);

@@ -32,12 +32,7 @@ TOutlineEditServices& OutlineEditServices() {
 }
 
 void TOutlineEditServices::SetEnabledOnAllObjects(TBoard& Board, bool Value) {
-    std::vector<TPrimitive*> Objects;
-    TBoardIterator It(&Board);
-    It.SetLayerFilter(LayerSet::All());
-    It.SetObjectFilter(AllObjects);
-    for (TPrimitive* P = It.First(); P; P = It.Next()) Objects.push_back(P);
-    for (TPrimitive* P : Objects) P->SetEnabled(Value);
+    SetEnabledOnLayers(&Board, LayerSet{}, 0, Value);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,11 @@ public:
     virtual ~TQueryCacheServices() = default;
     // Drops the primitive's entry (if any); the caller then sets QueryCacheIndex to -1.
     virtual void ForgetEntry(TPrimitive& /*Primitive*/) {}
+    // Drops every cached result (a class changed: any query may read class membership).
+    virtual void ClearAllEntries() {}
+    // Whether any result is cached; while none is, there is nothing to forget and the walks
+    // over groups that forget are skipped. An installed cache must answer this.
+    virtual bool HasEntries() { return false; }
 };
 
 namespace query_services_detail {

@@ -17,6 +17,7 @@
 #include "model/DimensionRobotServices.h"
 #include "model/Events.h"
 #include "model/Recycle.h"
+#include "model/RuleRobots.h"
 #include "model/StructuralRobots.h"
 #include "model/UndoRobot.h"
 #include "model/ServerHelpers.h"
@@ -169,8 +170,10 @@ namespace {
 // The module's own robots, told of every board change in their priority order: the board data
 // structure (re-keys changed primitives), component patterns, nets, dimensions and undo; then
 // those that keep derived copper current at the end of each command: split planes (5000),
-// polygon repours (2110) and pad plane-connection caches (2100). Each robot registers itself
-// when made and unregisters when freed.
+// polygon repours (2110) and pad plane-connection caches (2100); and those that keep names and
+// results current: rule texts (2120), the query cache (2125), the online check (1105) and the
+// monitor of the views and lists (1101). Each robot registers itself when made and unregisters
+// when freed.
 std::unique_ptr<TUndoRedoRobot> UndoRobot;
 
 std::array<TRobot*, 5> ModuleRobots() {
@@ -183,6 +186,7 @@ void StartModuleRobots() {
     // The dimension robot follows and freezes references through the dimension unit.
     InstallDimensionRobotServices();
     CreatePlaneRobots();
+    CreateRuleRobots();
     UndoRobot = std::make_unique<TUndoRedoRobot>();
     for (TRobot* R : ModuleRobots()) RegisterRobot(R);
 }
@@ -191,6 +195,7 @@ void StopModuleRobots() {
     for (TRobot* R : ModuleRobots())
         if (R) UnregisterRobot(R);
     UndoRobot.reset();
+    FreeRuleRobots();
     FreePlaneRobots();
     ResetDimensionRobotServices();
     FreeStructuralRobots();

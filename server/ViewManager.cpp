@@ -144,6 +144,24 @@ public:
     void UpdateViews(TBoard& Board) override {
         if (TViewManager* M = GetViewManager(Board)) M->UpdateViews();
     }
+    void PrimitiveAdded(TBoard& Board, TPrimitive& Object) override {
+        if (TViewManager* M = GetViewManager(Board)) M->PrimitiveAdded(&Object);
+    }
+    void PrimitiveRemoved(TBoard& Board, TPrimitive& Object) override {
+        if (TViewManager* M = GetViewManager(Board)) M->PrimitiveRemoved(&Object);
+    }
+    void PrimitiveModified(TBoard& Board, TPrimitive& Object) override {
+        if (TViewManager* M = GetViewManager(Board)) M->PrimitiveModified(&Object);
+    }
+    void RedrawAll(TBoard& Board) override {
+        if (TViewManager* M = GetViewManager(Board)) M->RedrawAll();
+    }
+    void RefreshLists(TBoard& Board) override {
+        if (TViewManager* M = GetViewManager(Board)) M->RefreshLists();
+    }
+    void ZoomToRect(TBoard& Board, Coord X1, Coord Y1, Coord X2, Coord Y2) override {
+        if (TViewManager* M = GetViewManager(Board)) M->ZoomToRect(X1, Y1, X2, Y2);
+    }
     void RefreshSelectionDisplay(TBoard& Board) override {
         if (TViewManager* M = GetViewManager(Board)) {
             M->RefreshSelectionDisplay();

@@ -5,6 +5,8 @@
 // nobody.
 #pragma once
 
+#include "model/BaseType.h"
+
 namespace trazelle {
 
 class TBoard;
@@ -15,8 +17,18 @@ public:
     virtual ~TViewManagerServices() = default;
     virtual void SelectionChanged(TBoard& /*Board*/, TPrimitive& /*Object*/, bool /*Selected*/) {}
     virtual void RepaintPrimitive(TBoard& /*Board*/, TPrimitive& /*Object*/) {}
+    // The view manager's notifications 0, 1 and 2: an object was added to, removed from or
+    // changed on the board.
+    virtual void PrimitiveAdded(TBoard& /*Board*/, TPrimitive& /*Object*/) {}
+    virtual void PrimitiveRemoved(TBoard& /*Board*/, TPrimitive& /*Object*/) {}
+    virtual void PrimitiveModified(TBoard& /*Board*/, TPrimitive& /*Object*/) {}
     // Brings every open view of the board up to date (the view manager's UpdateViews).
     virtual void UpdateViews(TBoard& /*Board*/) {}
+    // Notifications 4 (the views repaint fully), 5 (the lists refresh, a display change
+    // begins) and 14 (the views zoom to the rectangle).
+    virtual void RedrawAll(TBoard& /*Board*/) {}
+    virtual void RefreshLists(TBoard& /*Board*/) {}
+    virtual void ZoomToRect(TBoard& /*Board*/, Coord /*X1*/, Coord /*Y1*/, Coord /*X2*/, Coord /*Y2*/) {}
 };
 
 namespace view_manager_services_detail {

@@ -413,8 +413,8 @@ TEST_F(ServerModule, StartUpRegistersTheModulesRobotsInPriorityOrder) {
     ASSERT_NE(Undo, nullptr);
     std::vector<Integer> Priorities;
     for (Integer I = 0; TRobot* R = Router->GetRobotAt(I); ++I) Priorities.push_back(R->Priority);
-    // The split planes first, then the board data structure, ... undo last of the model's.
-    const std::vector<Integer> Expected = {5000, 3000, 2130, 2110, 2100, 1120, 1115, 1110};
+    // The split planes first, then the board data structure, ... down to the monitor.
+    const std::vector<Integer> Expected = {5000, 3000, 2130, 2125, 2120, 2110, 2100, 1120, 1115, 1110, 1105, 1101};
     for (Integer P : Expected)
         EXPECT_NE(std::find(Priorities.begin(), Priorities.end(), P), Priorities.end()) << P;
     ASSERT_FALSE(Priorities.empty());
