@@ -122,7 +122,10 @@ bool IsRedrawInterruptible() { return RedrawInterruptCounter == 0; }
 
 void TBoard::SetAllEnabled(bool Value) {
     ViewServices().RefreshSelectionDisplay(*this);
-    ForEachObject([Value](TPrimitive* P) { P->SetEnabled(Value); }, AllObjects, BoardLayers, 0);
+    const auto Enable = [Value](TPrimitive* P) { P->SetEnabled(Value); };
+    // A footprint library enables the primitives of all its footprints, not only the one shown.
+    const bool Library = Document && Document->GetDocumentKind() == 1 && Document->ForEachLibraryPrimitive(Enable);
+    if (!Library) ForEachObject(Enable, AllObjects, BoardLayers, 0);
     if (BoardOutline) BoardOutline->SetEnabled(Value);
 }
 

@@ -3,6 +3,7 @@
 // test) answers as a board document without a file and without views.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "model/BaseType.h"
@@ -35,6 +36,9 @@ public:
     virtual bool IsFootprintTransferring() const { return false; }
     virtual void AddToCurrentFootprint(TPrimitive* /*Object*/) {}
     virtual void RemoveFromCurrentFootprint(TPrimitive* /*Object*/) {}
+    // Visits every primitive of every footprint of the library and answers true; false when
+    // the document holds no library (the board's own objects then stand for it).
+    virtual bool ForEachLibraryPrimitive(const std::function<void(TPrimitive*)>& /*Visit*/) { return false; }
 };
 
 }  // namespace trazelle

@@ -310,5 +310,35 @@ TEST(BoardDisplay, FittingWidensSmallRectanglesAndClipsToTheExtents) {
     EXPECT_EQ(X2, 999990000);
 }
 
+// In a footprint library every footprint's primitives are enabled, not the board's members;
+// a library document without a library falls back to the board.
+TEST(SetAllEnabledTest, LibraryDocumentEnablesEveryFootprintPrimitive) {
+    struct TLibDocument : TBoardDocument {
+        Integer GetDocumentKind() const override { return 1; }
+        std::string GetFileName() const override { return "Lib.PcbLib"; }
+        bool ForEachLibraryPrimitive(const std::function<void(TPrimitive*)>& Visit) override {
+            if (!HasLibrary) return false;
+            for (TPrimitive* P : Footprints) Visit(P);
+            return true;
+        }
+        bool HasLibrary = true;
+        std::vector<TPrimitive*> Footprints;
+    };
+    test::TRouterScope Router;
+    TLibDocument Doc;
+    TTestBox InOtherFootprint(eTrackObject, eTopLayer);
+    Doc.Footprints = {&InOtherFootprint};
+    TBoard Board(&Doc);
+    auto* Shown = new TTestBox(eTrackObject, eTopLayer);
+    Board.AddPrimitive(Shown);
+
+    Board.SetAllEnabled(false);
+    EXPECT_FALSE(InOtherFootprint.GetEnabled()) << "a footprint that is not shown is reached too";
+
+    Doc.HasLibrary = false;
+    Board.SetAllEnabled(false);
+    EXPECT_FALSE(Shown->GetEnabled());
+}
+
 }  // namespace
 }  // namespace trazelle
