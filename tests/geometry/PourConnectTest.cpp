@@ -30,7 +30,7 @@ struct OutlineSelectedFixture : ::testing::Test {
     }
     TTrack* Track(Coord X1, Coord Y1, Coord X2, Coord Y2, TLayer Layer) {
         auto* T = new TTrack;
-        T->X1 = Org + X1, T->Y1 = Org + Y1, T->X2 = Org + X2, T->Y2 = Org + Y2;
+        T->X1 = Origin + X1, T->Y1 = Origin + Y1, T->X2 = Origin + X2, T->Y2 = Origin + Y2;
         T->Width = 10 * Mil;
         T->Layer = Layer;
         Board->AddPrimitive(T);
@@ -63,6 +63,7 @@ struct OutlineSelectedFixture : ::testing::Test {
         return S;
     }
 
+    Coord Origin = Org;  // where the fixture's tracks are drawn
     test::TRouterScope Router;
     std::unique_ptr<TBoard> Board = std::make_unique<TBoard>();
 };
@@ -108,6 +109,22 @@ TEST_F(OutlineSelectedFixture, SelectedTrackGetsAFreeKeepAwayOutlineOnItsLayer) 
     Integer Polygons = 0;
     Board->ForEachPolygon([&Polygons](TPrimitive*) { ++Polygons; });
     EXPECT_EQ(Polygons, 0);
+}
+
+// A board drawn at negative coordinates is searched like any other.
+TEST_F(OutlineSelectedFixture, TracksAtNegativeCoordinatesAreOutlinedToo) {
+    Origin = -Org;
+    TTrack* T = Track(0, 0, 200 * Mil, 0, eTopLayer);
+    T->SetSelected(true);
+    const std::set<TPrimitive*> Before = All();
+    OutlineSelectedPrimitives(*Board);
+    const std::vector<TPrimitive*> New = NewOn(eTopLayer, Before);
+    ASSERT_FALSE(New.empty());
+    for (TPrimitive* P : New) {
+        const Integer D = PrimitiveDistance(P, T);
+        EXPECT_GE(D, DefaultPourClearance - 2);
+        EXPECT_LE(D, DefaultPourClearance + 2);
+    }
 }
 
 TEST_F(OutlineSelectedFixture, SelectedPadsAndViasAloneGiveNoOutline) {
