@@ -1,12 +1,17 @@
 #include "geometry/PlaneRebuild.h"
 
 #include "geometry/AreaSplit.h"
+#include "geometry/PolyBool.h"
 #include "model/Boardobj.h"
 #include "model/Polyobj.h"
+
+#include <cmath>
 
 namespace trazelle {
 
 namespace {
+constexpr double OverlapStepAngle = 2;  // arcs stepped by 2 degrees when areas are measured
+
 void SplitOnce(TBoard& Board, TLayer Layer, std::span<TPrimitive* const> Lines, TPoly& AreaObject,
                std::span<const TPolySegment> AreaOutline, Integer AreaCount, TOutlineList& Out) {
     TAreaSplitter Splitter(&Board, true, true, Layer, Lines, &AreaObject, AreaOutline, AreaCount);
@@ -23,6 +28,16 @@ void TPlaneRebuildGeometry::SplitPlane(TBoard& Board, TLayer Layer, std::span<TP
     if (Out.empty() && !Lines.empty()) SplitOnce(Board, Layer, {}, AreaObject, AreaOutline, AreaCount, Out);
     for (auto& O : Out)
         if (O) Regions.push_back(std::move(O));
+}
+
+double TPlaneRebuildGeometry::OverlapArea(TBoard& Board, std::span<const TPolySegment> A, Integer ACount,
+                                          std::span<const TPolySegment> B, Integer BCount) const {
+    TPolygonContourList Result;
+    PolygonIntersection(&Board, A, ACount, B, BCount, &Result);
+    double Sum = 0;
+    for (const auto& C : Result)
+        if (C && C->Count > 0) Sum += std::fabs(PolySegmentsArea(C->Segments, C->Count, OverlapStepAngle));
+    return Sum;
 }
 
 void InstallPlaneRebuildUnit() {

@@ -58,21 +58,28 @@ i64 RoundDiv(i128 N, i128 D) {
 
 // An edge of an input outline in the direction in which the outline runs. Arcs are cut at
 // the top and bottom of their circle, so every arc edge is monotone in Y (which keeps the
-// ray test simple) and spans at most half a turn.
+// ray test simple) and spans at most half a turn. Kept to 96 bytes: every pass walks them.
 struct TSeg {
     TPt P, Q;
     i64 BX1 = 0, BY1 = 0, BX2 = 0, BY2 = 0;
     double A0 = 0;              // arcs: angle of P about the centre (radians)
     double Sweep = 0;           // arcs: positive sweep in the running direction
     std::int32_t CX = 0, CY = 0, R = 0;  // arcs (as stored in an outline record); R 0: a line
-    Integer Contour = 0;
-    bool Ccw = true;
-    bool RightHalf = false;     // arcs: the edge lies right of the centre
     Byte Owner = 0;
-    bool TouchStart = false;    // the other boundary passes through P
-    bool TouchEnd = false;      // ... through Q
+    bool Ccw : 1 = true;
+    bool RightHalf : 1 = false;   // arcs: the edge lies right of the centre
+    bool TouchStart : 1 = false;  // the other boundary passes through P
+    bool TouchEnd : 1 = false;    // ... through Q
+    bool LeftInside : 1 = false;  // its outline's area lies on its left (set by the nesting)
     bool IsArc() const { return R > 0; }
+
+    TSeg() = default;
+    // A straight edge, built in place (most edges are).
+    TSeg(const TPt& AP, const TPt& AQ, Byte AOwner)
+        : P(AP), Q(AQ), BX1(std::min(AP.X, AQ.X)), BY1(std::min(AP.Y, AQ.Y)), BX2(std::max(AP.X, AQ.X)),
+          BY2(std::max(AP.Y, AQ.Y)), Owner(AOwner) {}
 };
+static_assert(sizeof(TSeg) <= 96, "edge records are walked by every pass: keep them small");
 
 struct TContourInfo {
     Integer FirstSeg = 0;
@@ -91,14 +98,21 @@ struct TCut {
 struct TPiece {
     TPt P, Q;
     Integer Seg = 0;
-    double Sweep = 0;       // arcs
     Integer Twin = -1;      // the same piece of the other boundary
+    double Sweep = 0;       // arcs
     bool TwinSameDir = false;
     bool RunStart = false;  // starts where the other boundary passes
     bool EndOnOther = false;  // ends where the other boundary passes
     bool StartOnOther = false;
     bool Inside = false;    // lies inside the other area (not shared pieces)
+
+    TPiece() = default;
+    TPiece(const TPt& AP, const TPt& AQ, Integer ASeg, double ASweep, bool ARunStart, bool AStartOnOther,
+           bool AEndOnOther)
+        : P(AP), Q(AQ), Seg(ASeg), Sweep(ASweep), RunStart(ARunStart), EndOnOther(AEndOnOther),
+          StartOnOther(AStartOnOther) {}
 };
+static_assert(sizeof(TPiece) <= 56, "piece records are walked by every pass: keep them small");
 
 // A piece of the result's boundary, the result lying on its left.
 struct TOutEdge {
@@ -161,21 +175,12 @@ public:
 private:
     void AddLine(const TPt& P, const TPt& Q) {
         if (P == Q) return;
-        TSeg& S = Segs.emplace_back();
-        S.P = P;
-        S.Q = Q;
-        S.Contour = static_cast<Integer>(Contours.size());
-        S.Owner = CurrentOwner;
-        S.BX1 = std::min(P.X, Q.X);
-        S.BX2 = std::max(P.X, Q.X);
-        S.BY1 = std::min(P.Y, Q.Y);
-        S.BY2 = std::max(P.Y, Q.Y);
+        Segs.emplace_back(P, Q, CurrentOwner);
         Area2 += static_cast<double>(P.X) * static_cast<double>(Q.Y) -
                  static_cast<double>(Q.X) * static_cast<double>(P.Y);
     }
 
     void Push(TSeg& S) {
-        S.Contour = static_cast<Integer>(Contours.size());
         S.Owner = CurrentOwner;
         BoxOf(S);
         Segs.push_back(S);
@@ -468,16 +473,11 @@ public:
         Cuts.clear();
         Pieces.clear();
         Out.clear();
-        // A line record makes at most one edge, an arc at most three (cut at the top and
-        // bottom of its circle).
+        // A line record makes at most one edge, an arc up to three (cut at the top and bottom
+        // of its circle): room for one edge per record, arcs grow the buffer as needed.
         std::size_t Records = 0;
-        for (const TComplexPoly* P : {&First, &Second}) {
-            for (const auto& C : P->Contours) {
-                Records += static_cast<std::size_t>(C->Count);
-                for (Integer K = 0; K < C->Count; ++K)
-                    if (C->Segments[K].Kind == PolySegmentArc) Records += 2;
-            }
-        }
+        for (const TComplexPoly* P : {&First, &Second})
+            for (const auto& C : P->Contours) Records += static_cast<std::size_t>(C->Count);
         Segs.reserve(Records);
         TLoader Loader(Segs, Contours);
         Loader.AddArea(First, 0);
@@ -763,16 +763,9 @@ private:
                 double FromParam = 0;
                 auto Emit = [&](const TPt& To, double ToParam, bool EndOn) {
                     if (From == To) return;
-                    TPiece P;
-                    P.P = From;
-                    P.Q = To;
-                    P.Seg = I;
-                    P.Sweep = S.IsArc() ? std::max(0.0, ToParam - FromParam) : 0;
-                    P.RunStart = RunStart;
-                    P.StartOnOther = OnOther;
-                    P.EndOnOther = EndOn;
+                    Pieces.emplace_back(From, To, I, S.IsArc() ? std::max(0.0, ToParam - FromParam) : 0.0,
+                                        RunStart, OnOther, EndOn);
                     RunStart = OnOther = true;  // later pieces start at a cut
-                    Pieces.push_back(P);
                     From = To;
                     FromParam = ToParam;
                 };
@@ -835,7 +828,7 @@ private:
 
     TRealPoint TestPoint(const TPiece& P) const {
         const TSeg& S = Segs[P.Seg];
-        if (S.IsArc() && P.Sweep > 0) {
+        if (P.Sweep > 0 && S.IsArc()) {
             const double A = AngleAbout(P.P, S.CX, S.CY) + (S.Ccw ? P.Sweep / 2 : -P.Sweep / 2);
             const double Rd = static_cast<double>(S.R);
             return {static_cast<double>(S.CX) + Rd * std::cos(A), static_cast<double>(S.CY) + Rd * std::sin(A)};
@@ -858,21 +851,18 @@ private:
             const TRealPoint T = TestPoint(P);
             const bool Odd = Rays[Info.Owner].InsideExcept(T.X, T.Y, Info.FirstSeg, Info.EndSeg);
             Info.LeftInside = Info.LeftInside != Odd;
+            for (Integer K = Info.FirstSeg; K < Info.EndSeg; ++K) Segs[K].LeftInside = Info.LeftInside;
         }
     }
 
     // A piece's relation to the other area can change only where the other boundary passes,
-    // so one test serves every piece up to the next such point.
+    // so one test serves every piece up to the next such point. The first piece of every
+    // outline is a run start, so no outline inherits the test of the one before.
     void Classify() {
         bool Current = false;
         bool Need = true;
-        Integer LastContour = -1;
         for (TPiece& P : Pieces) {
             const TSeg& S = Segs[P.Seg];
-            if (S.Contour != LastContour) {
-                LastContour = S.Contour;
-                Need = true;
-            }
             if (P.Twin >= 0) {
                 Need = true;
                 continue;
@@ -918,12 +908,12 @@ private:
         Out.reserve(Pieces.size());
         for (const TPiece& P : Pieces) {
             const TSeg& S = Segs[P.Seg];
-            const bool OwnLeft = Contours[S.Contour].LeftInside;
+            const bool OwnLeft = S.LeftInside;
             bool AL, BL, AR, BR;
             if (P.Twin >= 0) {
                 if (S.Owner != 0) continue;  // the pair is taken once, from the first area
                 const TPiece& T = Pieces[P.Twin];
-                const bool TwinLeft = Contours[Segs[T.Seg].Contour].LeftInside;
+                const bool TwinLeft = Segs[T.Seg].LeftInside;
                 AL = OwnLeft;
                 AR = !AL;
                 BL = P.TwinSameDir ? TwinLeft : !TwinLeft;
@@ -939,10 +929,7 @@ private:
             }
             const bool RL = Apply(AL, BL), RR = Apply(AR, BR);
             if (RL == RR) continue;
-            TOutEdge E;
-            E.Piece = static_cast<Integer>(&P - Pieces.data());
-            E.Reversed = !RL;
-            Out.push_back(E);
+            Out.push_back({static_cast<Integer>(&P - Pieces.data()), !RL, false});
         }
     }
 
@@ -970,7 +957,7 @@ private:
         const TOutEdge& O = Out[K];
         const TPiece& P = Pieces[O.Piece];
         const TSeg& S = Segs[P.Seg];
-        const bool Arc = S.IsArc() && P.Sweep > 0;
+        const bool Arc = P.Sweep > 0 && S.IsArc();
         const bool Ccw = Arc && (O.Reversed ? !S.Ccw : S.Ccw);
         const TSeg& G = Arc ? S : LineSeg;
         return Backwards ? Heading(EndOf(K), StartOf(K), G, !Ccw) : Heading(StartOf(K), EndOf(K), G, Ccw);
@@ -983,7 +970,7 @@ private:
         TWalkEdge E;
         E.P = O.Reversed ? P.Q : P.P;
         E.Q = O.Reversed ? P.P : P.Q;
-        if (S.IsArc() && P.Sweep > 0) {
+        if (P.Sweep > 0 && S.IsArc()) {
             E.CX = S.CX;
             E.CY = S.CY;
             E.R = S.R;
@@ -998,10 +985,11 @@ private:
     Integer NextEdge(Integer I, Integer StartEdge) const {
         const TPt& EQ = EndOf(I);
         // The edges leaving the end of I: usually the neighbouring piece of the same outline
-        // leaves there and alone; otherwise the table of start points tells.
+        // leaves there and alone, or the walk closes at its first edge; otherwise the table of
+        // start points tells.
         Integer Single = -1, G = -1;
         bool Found = false;
-        for (const Integer C : {I + 1, I - 1}) {
+        for (const Integer C : {I + 1, I - 1, StartEdge}) {
             if (C >= 0 && C < static_cast<Integer>(Out.size()) && StartOf(C) == EQ) {
                 if (Group[C] < 0) Single = C;
                 else G = Group[C];
@@ -1063,14 +1051,19 @@ private:
         Mask = Size - 1;
         Table.assign(Size, TSlot{});
         NextSame.assign(Out.size(), -1);
+        MultiSlots.clear();
+        // The slots are spread over the whole table: each one is fetched a few edges ahead.
+        constexpr Integer Ahead = 8;
         for (Integer K = 0; K < NOut; ++K) {
+            if (K + Ahead < NOut) __builtin_prefetch(&Table[HashOf(StartOf(K + Ahead)) & Mask], 1);
             const TPt& P = StartOf(K);
             const std::uint64_t H = HashOf(P);
             const auto Tag = static_cast<std::uint32_t>(H >> 32);
             std::size_t I = H & Mask;
             while (Table[I].Head >= 0 && !(Table[I].Tag == Tag && StartOf(Table[I].Head) == P)) I = (I + 1) & Mask;
             TSlot& S = Table[I];
-            S.Tag = Tag;
+            if (S.Head < 0) S.Tag = Tag;
+            else if (NextSame[S.Head] < 0) MultiSlots.push_back(static_cast<Integer>(I));
             NextSame[K] = S.Head;
             S.Head = K;
         }
@@ -1079,8 +1072,8 @@ private:
         Members.clear();
         MemberAngles.clear();
         std::vector<std::pair<double, Integer>>& Sorting = GroupSorting;
-        for (const TSlot& S : Table) {
-            if (S.Head < 0 || NextSame[S.Head] < 0) continue;
+        for (const Integer SlotIndex : MultiSlots) {
+            const TSlot& S = Table[static_cast<std::size_t>(SlotIndex)];
             const Integer G = static_cast<Integer>(GroupStart.size()) - 1;
             Sorting.clear();
             for (Integer K = S.Head; K >= 0; K = NextSame[K]) {
@@ -1205,6 +1198,7 @@ private:
 
     std::vector<TSlot> Table;  // start points of the result edges, open addressing
     std::size_t Mask = 0;
+    std::vector<Integer> MultiSlots;  // the slots of points that several edges leave
     std::vector<Integer> Group;       // per result edge: its group, -1 when it alone leaves its start
     std::vector<Integer> GroupStart;  // per group: its first place in Members
     std::vector<Integer> Members;     // the edges of each group by heading
@@ -1225,7 +1219,7 @@ public:
                                   BytesOf(Out) + BytesOf(GridStart) + BytesOf(GridItems) + BytesOf(GridFill) +
                                   BytesOf(GridStamp) + BytesOf(GridRanges) + BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) +
                                   BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) +
-                                  BytesOf(MemberAngles) + BytesOf(GroupSorting) + Rays[0].Bytes() +
+                                  BytesOf(MemberAngles) + BytesOf(GroupSorting) + BytesOf(MultiSlots) + Rays[0].Bytes() +
                                   Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();

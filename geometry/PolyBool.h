@@ -36,13 +36,16 @@ enum TBoolOperation : Integer {
     boXor = 4,
 };
 
-// How a piece of one area's boundary lies against the other area.
+namespace polybool {
+// How a piece of one area's boundary lies against the other area. (In its own namespace: the
+// edge-vertex map's TEdgeClass is the factory of its edges.)
 enum TEdgeClass : Byte {
     ecNotClassified = 0,
     ecInside = 4,
     ecOutside = 8,
     ecShared = 12,  // the same piece lies on both boundaries
 };
+}  // namespace polybool
 
 // Bad outline counts, operation codes outside 1..4 and coordinates that are not finite.
 class EPolyBoolError : public Exception {
