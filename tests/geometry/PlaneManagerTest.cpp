@@ -6,14 +6,18 @@
 #include "model/Breaker.h"
 #include "model/LayerStack.h"
 #include "model/Netobj.h"
+#include "model/PlaneRobots.h"
 #include "model/Polyobj.h"
 #include "model/Sheet.h"
 #include "model/Trackobj.h"
+#include "model/UndoRedo.h"
+#include "model/UndoRobot.h"
 #include "model/Viaobj.h"
 #include "tests/model/TestPrimitives.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -155,6 +159,79 @@ TEST_F(PlaneFixture, SplitLineGivesTwoRegionsThatKeepTheNetOfTheLargestOverlap) 
     ASSERT_EQ(PlanesOn().size(), 2u);
     EXPECT_EQ(PlaneAt(W / 4, H / 2)->Net, Gnd);
     EXPECT_EQ(PlaneAt(9 * W / 10, H / 2)->Net, Sig);
+}
+
+// The whole road of a split line drawn by a command: the split-plane robot hands the change to
+// the plane manager at the end of the command, the plane is cut into two regions that keep their
+// nets, and one undo takes the line and the rebuild away together.
+TEST(SplitPlaneCommandTest, SplitLineDrawnInACommandIsUndoneWithItsRebuild) {
+    struct THistoryDocument : TBoardDocument {
+        Integer GetDocumentKind() const override { return 0; }
+        std::string GetFileName() const override { return "Board.PcbDoc"; }
+        TUndoRedo* GetUndoRedo() override { return History.get(); }
+        std::unique_ptr<TUndoRedo> History;
+    };
+    InstallGroupOwnerServices();
+    InstallTrackArcCrossings();
+    InstallPlaneRebuildUnit();
+    {
+        test::TRouterScope Router;
+        THistoryDocument Doc;
+        auto Board = std::make_unique<TBoard>(&Doc);
+        Doc.History = std::make_unique<TUndoRedo>(Board.get());
+        TUndoRedoRobot UndoRobot;
+        CreatePlaneRobots();
+        Board->LayerStack->InsertLayer(Plane1);
+        Board->LayerStack->GetPlane(Plane1)->PullBack = PullBack;
+        auto* Gnd = new TNet;
+        Gnd->SetName("GND");
+        Board->AddPrimitive(Gnd);
+        auto* Vcc = new TNet;
+        Vcc->SetName("VCC");
+        Board->AddPrimitive(Vcc);
+        Board->SetPlaneNetName(Plane1, "VCC");
+        TBoardOutline* Outline = Board->EnsureBoardOutline();
+        Outline->SetSegments(Rect(Org, Org, Org + W, Org + H), 4);
+        Outline->Validate();
+        auto* Old = new TPoly;  // the left 40% of the plane is GND
+        Old->Layer = Plane1;
+        Old->PolygonType = ptSplitPlane;
+        Old->SetSegments(Rect(Org, Org, Org + W * 4 / 10, Org + H), 4);
+        Old->Net = Gnd;
+        Board->AddPrimitive(Old);
+
+        const auto PlaneNets = [&] {
+            std::vector<std::string> Names;
+            for (TPrimitive* P = Board->Polygons[Plane1]; P; P = P->Next) {
+                const auto* Net = static_cast<TPoly*>(P)->Net;
+                Names.push_back(Net ? static_cast<const TNet*>(Net)->GetName() : "");
+            }
+            std::sort(Names.begin(), Names.end());
+            return Names;
+        };
+        test::Command(*Board, [&] {
+            auto* T = new TTrack;
+            T->X1 = Org + W / 2, T->Y1 = Org - 50 * Mil, T->X2 = Org + W / 2, T->Y2 = Org + H + 50 * Mil;
+            T->Width = 10 * Mil;
+            T->Layer = Plane1;
+            Board->AddPrimitive(T);
+        });
+        EXPECT_EQ(PlaneNets(), (std::vector<std::string>{"GND", "VCC"}));
+        for (TPrimitive* P = Board->Polygons[Plane1]; P; P = P->Next)
+            EXPECT_GT(AreaOf(*static_cast<TPoly*>(P)), 0.4 * double(W) * double(H)) << "two halves";
+
+        test::Command(*Board, [&] { Doc.History->Undo(); });
+        for (TPrimitive* P = Board->Tracks[Plane1]; P; P = P->Next)
+            EXPECT_EQ(P->Polygon, Outline) << "only the outline's ring is left on the plane";
+        EXPECT_EQ(PlaneNets(), std::vector<std::string>{"GND"}) << "the old split plane is back";
+
+        FreePlaneRobots();
+        Doc.History.reset();
+        Board.reset();
+    }
+    InstallPlaneGeometry(nullptr);
+    InstallPrimitiveCrossings(nullptr);
+    InstallOwnerServices(nullptr);
 }
 
 TEST_F(PlaneFixture, RegionWithoutOverlapTakesPlaneNetOrNone) {
