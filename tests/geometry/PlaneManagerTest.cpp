@@ -165,18 +165,12 @@ TEST_F(PlaneFixture, SplitLineGivesTwoRegionsThatKeepTheNetOfTheLargestOverlap) 
 // the plane manager at the end of the command, the plane is cut into two regions that keep their
 // nets, and one undo takes the line and the rebuild away together.
 TEST(SplitPlaneCommandTest, SplitLineDrawnInACommandIsUndoneWithItsRebuild) {
-    struct THistoryDocument : TBoardDocument {
-        Integer GetDocumentKind() const override { return 0; }
-        std::string GetFileName() const override { return "Board.PcbDoc"; }
-        TUndoRedo* GetUndoRedo() override { return History.get(); }
-        std::unique_ptr<TUndoRedo> History;
-    };
     InstallGroupOwnerServices();
     InstallTrackArcCrossings();
     InstallPlaneRebuildUnit();
     {
         test::TRouterScope Router;
-        THistoryDocument Doc;
+        test::THistoryDocument Doc;
         auto Board = std::make_unique<TBoard>(&Doc);
         Doc.History = std::make_unique<TUndoRedo>(Board.get());
         TUndoRedoRobot UndoRobot;

@@ -22,14 +22,7 @@
 namespace trazelle {
 namespace {
 
-// A board document that owns the board's history, as the server's document does.
-class THistoryDocument : public TBoardDocument {
-public:
-    Integer GetDocumentKind() const override { return 0; }
-    std::string GetFileName() const override { return "Board.PcbDoc"; }
-    TUndoRedo* GetUndoRedo() override { return History.get(); }
-    std::unique_ptr<TUndoRedo> History;
-};
+using test::THistoryDocument;
 
 void Send(void* Subject, TPCBEventCode Code, void* Data = nullptr) { DispatchPCBEvent(Subject, nullptr, Code, Data); }
 

@@ -456,13 +456,7 @@ struct TOneRegion : TPlaneGeometry {
     }
 };
 
-class THistoryDocument : public TBoardDocument {
-public:
-    Integer GetDocumentKind() const override { return 0; }
-    std::string GetFileName() const override { return "Board.PcbDoc"; }
-    TUndoRedo* GetUndoRedo() override { return History.get(); }
-    std::unique_ptr<TUndoRedo> History;
-};
+using test::THistoryDocument;
 
 Integer PlanePolygons(const TBoard& B) {
     Integer N = 0;

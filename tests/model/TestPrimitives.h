@@ -8,10 +8,12 @@
 #include "model/Groupobj.h"
 #include "model/Primitives.h"
 #include "model/StrokeFont.h"
+#include "model/UndoRedo.h"
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace trazelle::test {
@@ -181,6 +183,15 @@ public:
 struct TRouterScope {
     TRouterScope() { CreateEventRouter(); }
     ~TRouterScope() { FreeEventRouter(); }
+};
+
+// A board document that owns the board's history, as the server's document does.
+class THistoryDocument : public TBoardDocument {
+public:
+    Integer GetDocumentKind() const override { return 0; }
+    std::string GetFileName() const override { return "Board.PcbDoc"; }
+    TUndoRedo* GetUndoRedo() override { return History.get(); }
+    std::unique_ptr<TUndoRedo> History;
 };
 
 // One change the way editing code makes it: snapshot, begin event, change, end event.
