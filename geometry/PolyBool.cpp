@@ -344,6 +344,10 @@ public:
             Y1 = std::min(Y1, ASegs[K].BY1);
             Y2 = std::max(Y2, ASegs[K].BY2);
         }
+        BoundX1 = X1;
+        BoundY1 = Y1;
+        BoundX2 = X2;
+        BoundY2 = Y2;
         X0 = static_cast<double>(X1 - 1);
         Y0 = static_cast<double>(Y1);
         const double W = static_cast<double>(X2 - X1) + 3, H = static_cast<double>(Y2 - Y1) + 1;
@@ -427,6 +431,23 @@ public:
         return In;
     }
 
+    // Calls Visit(K) for the edges K whose boxes may meet the box X1..X2 x Y1..Y2 (each edge
+    // lies in every cell that its box, widened by a unit left and right, covers); an edge
+    // spanning several of the cells comes once per cell. Nothing when the boxes of all the
+    // edges miss the box.
+    template <typename TVisit>
+    void ForEachNear(i64 X1, i64 Y1, i64 X2, i64 Y2, TVisit&& Visit) const {
+        if (GY == 0 || X2 < BoundX1 || X1 > BoundX2 || Y2 < BoundY1 || Y1 > BoundY2) return;
+        const Integer R2 = Row(static_cast<double>(Y2)), C1 = Col(static_cast<double>(X1)),
+                      C2 = Col(static_cast<double>(X2));
+        for (Integer R = Row(static_cast<double>(Y1)); R <= R2; ++R) {
+            const std::size_t Base = static_cast<std::size_t>(R) * GX;
+            const Integer* I = Items.data() + Start[Base + C1];
+            const Integer* E = Items.data() + Start[Base + C2 + 1];
+            for (; I != E; ++I) Visit(*I);
+        }
+    }
+
     // The same test with the edges Begin to End - 1 (one outline) left out.
     bool InsideExcept(double X, double Y, Integer Begin, Integer End) const {
         bool In = Inside(X, Y);
@@ -445,6 +466,7 @@ private:
     const std::vector<TSeg>* Segs = nullptr;
     double X0 = 0, Y0 = 0, InvCW = 1, InvCH = 1, CH = 1;
     double MaxCol = 0, MaxRow = 0;  // GX - 1 and GY - 1
+    i64 BoundX1 = 0, BoundY1 = 0, BoundX2 = 0, BoundY2 = 0;  // the union of the edges' boxes
     Integer GX = 0, GY = 0;
     std::vector<Integer> Start;
     std::vector<Integer> Items;
@@ -486,11 +508,12 @@ public:
     }
 
     Integer Run(TPolygonContourList& Result, double MinArea) {
+        // The second area's grid also finds the candidate pairs for the cutting.
+        Rays[0].Build(Segs, 0, NA);
+        Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()));
         Intersect();
         MakePieces();
         FindShared();
-        Rays[0].Build(Segs, 0, NA);
-        Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()));
         Nesting();
         Classify();
         CollectResultEdges();
@@ -679,75 +702,36 @@ private:
     }
 
     // Every edge of the first area against the edges of the second whose boxes meet its own,
-    // found through a uniform grid over the second area's edges.
+    // found through the second area's ray grid, whose cells cover the edges' boxes. A pair
+    // met in several cells is tested once: the stamp holds the last edge of the first area
+    // that each edge of the second was met with.
     void Intersect() {
         const Integer N = static_cast<Integer>(Segs.size());
         const Integer NB = N - NA;
         if (NA == 0 || NB == 0) return;
-        i64 X1 = Segs[NA].BX1, Y1 = Segs[NA].BY1, X2 = Segs[NA].BX2, Y2 = Segs[NA].BY2;
-        for (Integer K = NA; K < N; ++K) {
-            X1 = std::min(X1, Segs[K].BX1);
-            Y1 = std::min(Y1, Segs[K].BY1);
-            X2 = std::max(X2, Segs[K].BX2);
-            Y2 = std::max(Y2, Segs[K].BY2);
-        }
-        const double W = static_cast<double>(X2 - X1) + 1, H = static_cast<double>(Y2 - Y1) + 1;
-        const double Cells = std::max(1.0, static_cast<double>(NB));
-        Integer GX = std::clamp<Integer>(static_cast<Integer>(std::sqrt(Cells * W / H)), 1, 4096);
-        Integer GY = std::clamp<Integer>(static_cast<Integer>(Cells / GX), 1, 4096);
-        const double InvCW = GX / W, InvCH = GY / H;
-        const double MaxX = GX - 1, MaxY = GY - 1;
-        auto CellX = [&](i64 X) { return ClampedCell(static_cast<double>(X - X1) * InvCW, MaxX); };
-        auto CellY = [&](i64 Y) { return ClampedCell(static_cast<double>(Y - Y1) * InvCH, MaxY); };
-        std::vector<Integer>& Start = GridStart;
-        Start.assign(static_cast<std::size_t>(GX) * GY + 1, 0);
-        GridRanges.resize(static_cast<std::size_t>(NB));
-        for (Integer K = NA; K < N; ++K) {
-            const TSeg& S = Segs[K];
-            const TCellRange G{CellY(S.BY1), CellY(S.BY2), CellX(S.BX1), CellX(S.BX2)};
-            GridRanges[K - NA] = G;
-            for (Integer CY = G.R1; CY <= G.R2; ++CY)
-                for (Integer CX = G.C1; CX <= G.C2; ++CX) ++Start[CY * GX + CX + 1];
-        }
-        for (std::size_t J = 1; J < Start.size(); ++J) Start[J] += Start[J - 1];
-        std::vector<Integer>& Items = GridItems;
-        Items.resize(Start.back());
-        {
-            std::vector<Integer>& Fill = GridFill;
-            Fill.assign(Start.begin(), Start.end() - 1);
-            for (Integer K = NA; K < N; ++K) {
-                const TCellRange& G = GridRanges[K - NA];
-                for (Integer CY = G.R1; CY <= G.R2; ++CY)
-                    for (Integer CX = G.C1; CX <= G.C2; ++CX) Items[Fill[CY * GX + CX]++] = K;
-            }
-        }
         std::vector<Integer>& Stamp = GridStamp;
         Stamp.assign(NB, -1);
         for (Integer IA = 0; IA < NA; ++IA) {
             const TSeg& A = Segs[IA];
-            if (A.BX2 < X1 || A.BX1 > X2 || A.BY2 < Y1 || A.BY1 > Y2) continue;
-            const Integer CX1 = CellX(A.BX1), CX2 = CellX(A.BX2), CY2 = CellY(A.BY2);
-            for (Integer CY = CellY(A.BY1); CY <= CY2; ++CY) {
-                for (Integer CX = CX1; CX <= CX2; ++CX) {
-                    const Integer C = CY * GX + CX;
-                    for (Integer J = Start[C]; J < Start[C + 1]; ++J) {
-                        const Integer IB = Items[J];
-                        if (Stamp[IB - NA] == IA) continue;
-                        Stamp[IB - NA] = IA;
-                        const TSeg& B = Segs[IB];
-                        if (B.BX2 < A.BX1 || B.BX1 > A.BX2 || B.BY2 < A.BY1 || B.BY1 > A.BY2) continue;
-                        IntersectPair(IA, IB);
-                    }
-                }
-            }
+            Rays[1].ForEachNear(A.BX1, A.BY1, A.BX2, A.BY2, [&](Integer IB) {
+                if (Stamp[IB - NA] == IA) return;
+                Stamp[IB - NA] = IA;
+                const TSeg& B = Segs[IB];
+                if (B.BX2 < A.BX1 || B.BX1 > A.BX2 || B.BY2 < A.BY1 || B.BY1 > A.BY2) return;
+                IntersectPair(IA, IB);
+            });
         }
     }
 
     // ---- Pieces ----
 
     void MakePieces() {
+        // Ties are broken by the point, so the pieces do not depend on the order in which
+        // the pairs were found.
         std::sort(Cuts.begin(), Cuts.end(), [](const TCut& A, const TCut& B) {
-            return A.Seg < B.Seg || (A.Seg == B.Seg && A.Param < B.Param);
+            if (A.Seg != B.Seg) return A.Seg < B.Seg;
+            if (A.Param != B.Param) return A.Param < B.Param;
+            return PointLess(A.P, B.P);
         });
         Pieces.reserve(Segs.size() + Cuts.size());
         const std::size_t NCuts = Cuts.size();
@@ -795,7 +779,8 @@ private:
     // Pieces lying on both boundaries are paired; only pieces with both ends on the other
     // boundary can be.
     void FindShared() {
-        std::vector<std::pair<TKey, Integer>> Keys;
+        std::vector<std::pair<TKey, Integer>>& Keys = SharedKeys;
+        Keys.clear();
         for (Integer I = 0; I < static_cast<Integer>(Pieces.size()); ++I)
             if (Pieces[I].StartOnOther && Pieces[I].EndOnOther) Keys.push_back({KeyOf(Pieces[I]), I});
         std::sort(Keys.begin(), Keys.end());
@@ -1191,8 +1176,8 @@ private:
     std::vector<TPiece> Pieces;
     TRayIndex Rays[2];
     std::vector<TOutEdge> Out;
-    std::vector<Integer> GridStart, GridItems, GridFill, GridStamp;  // Intersect
-    std::vector<TCellRange> GridRanges;                              // Intersect
+    std::vector<Integer> GridStamp;                                  // Intersect
+    std::vector<std::pair<TKey, Integer>> SharedKeys;                // FindShared
     std::vector<Integer> NextSame;                                   // GroupEdges
     std::vector<TWalkEdge> Walk;                                     // Trace
 
@@ -1216,8 +1201,7 @@ public:
     // operation does not pin its memory; smaller ones stay for the next operation.
     void Trim(std::size_t Limit) {
         const std::size_t Bytes = BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) +
-                                  BytesOf(Out) + BytesOf(GridStart) + BytesOf(GridItems) + BytesOf(GridFill) +
-                                  BytesOf(GridStamp) + BytesOf(GridRanges) + BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) +
+                                  BytesOf(Out) + BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) +
                                   BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) +
                                   BytesOf(MemberAngles) + BytesOf(GroupSorting) + BytesOf(MultiSlots) + Rays[0].Bytes() +
                                   Rays[1].Bytes();
