@@ -1,6 +1,7 @@
 #include "model/DimAngular.h"
 
 #include "TestParameterCodec.h"
+#include "DimensionTestBoard.h"
 #include "TestPrimitives.h"
 #include "geometry/BaseGeometry.h"
 #include "model/Boardobj.h"
@@ -18,16 +19,11 @@
 namespace trazelle {
 namespace {
 
-struct AngularFixture : ::testing::Test {
-    test::TStrokeFontScope Fonts;
-    test::TRouterScope Router;
-    TBoard Board;
+using test::ArcAt;
+using test::HasEnd;
+using test::TrackAt;
 
-    void LayOut(TDimension& D) {
-        D.SetBoard(&Board);
-        D.InvalidateLayout();
-        D.Validate();
-    }
+struct AngularFixture : ::testing::Test, test::TDimensionBoard {
     // Two lines crossing at the origin: along +X and along +Y.
     static void Perpendicular(TAngularDimension& D) {
         const TPoint P[4] = {{1000000, 0}, {2000000, 0}, {0, 1000000}, {0, 2000000}};
@@ -35,10 +31,6 @@ struct AngularFixture : ::testing::Test {
     }
 };
 
-TArc& ArcAt(const TDimension& D, Integer I) { return *static_cast<TArc*>(D.ChildAt(I)); }
-TTrack& TrackAt(const TDimension& D, Integer I) { return *static_cast<TTrack*>(D.ChildAt(I)); }
-// Tracks order their ends when validated: a test names an end, not which one.
-bool HasEnd(const TTrack& T, TPoint P) { return (T.X1 == P.X && T.Y1 == P.Y) || (T.X2 == P.X && T.Y2 == P.Y); }
 // The same direction (arcs keep 360 for 0 at their end).
 bool SameDirection(double A, double B) { return std::fabs(std::remainder(A - B, 360.0)) < 1e-6; }
 

@@ -1,6 +1,7 @@
 #include "model/DimLeader.h"
 
 #include "TestParameterCodec.h"
+#include "DimensionTestBoard.h"
 #include "TestPrimitives.h"
 #include "geometry/BaseGeometry.h"
 #include "model/Boardobj.h"
@@ -18,25 +19,14 @@
 namespace trazelle {
 namespace {
 
+using test::ArcAt;
+using test::HasEnd;
+using test::TrackAt;
+
 constexpr Coord Mil = 10000;
 
-struct LeaderFixture : ::testing::Test {
-    test::TStrokeFontScope Fonts;
-    test::TRouterScope Router;
-    TBoard Board;
+struct LeaderFixture : ::testing::Test, test::TDimensionBoard {};
 
-    void LayOut(TDimension& D) {
-        D.SetBoard(&Board);
-        D.InvalidateLayout();
-        D.Validate();
-    }
-    static void Point(TDimension& D, Integer I, TPoint P) { D.References[I] = {nullptr, P.X, P.Y, 0, 0}; }
-};
-
-TTrack& TrackAt(const TDimension& D, Integer I) { return *static_cast<TTrack*>(D.ChildAt(I)); }
-TArc& ArcAt(const TDimension& D, Integer I) { return *static_cast<TArc*>(D.ChildAt(I)); }
-// Tracks order their ends when validated: a test names an end, not which one.
-bool HasEnd(const TTrack& T, TPoint P) { return (T.X1 == P.X && T.Y1 == P.Y) || (T.X2 == P.X && T.Y2 == P.Y); }
 bool Joins(const TTrack& T, TPoint P, TPoint Q) { return HasEnd(T, P) && HasEnd(T, Q); }
 
 TEST_F(LeaderFixture, ArrowOrDotAtTheFirstPoint) {

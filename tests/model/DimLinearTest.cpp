@@ -1,5 +1,6 @@
 #include "model/DimLinear.h"
 
+#include "DimensionTestBoard.h"
 #include "TestPrimitives.h"
 #include "model/Boardobj.h"
 #include "model/Rectobj.h"
@@ -14,21 +15,12 @@
 namespace trazelle {
 namespace {
 
+using test::HasEnd;
+using test::TrackAt;
+
 constexpr Coord Mil = 10000;
 
-struct LinearFixture : ::testing::Test {
-    test::TStrokeFontScope Fonts;
-    void LayOut(TDimension& D) {
-        D.SetBoard(&Board);
-        D.InvalidateLayout();
-        D.Validate();
-    }
-    test::TRouterScope Router;
-    TBoard Board;
-};
-
-TTrack& TrackAt(const TDimension& D, Integer I) { return *static_cast<TTrack*>(D.ChildAt(I)); }
-bool HasEnd(const TTrack& T, TPoint P) { return (T.X1 == P.X && T.Y1 == P.Y) || (T.X2 == P.X && T.Y2 == P.Y); }
+struct LinearFixture : ::testing::Test, test::TDimensionBoard {};
 
 TEST_F(LinearFixture, HorizontalExample) {
     TLinearDimension D;

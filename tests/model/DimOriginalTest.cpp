@@ -1,5 +1,6 @@
 #include "model/DimOriginal.h"
 
+#include "DimensionTestBoard.h"
 #include "TestPrimitives.h"
 #include "model/Boardobj.h"
 #include "model/Rectobj.h"
@@ -15,16 +16,13 @@
 namespace trazelle {
 namespace {
 
-struct OriginalFixture : ::testing::Test {
-    test::TStrokeFontScope Fonts;
+struct OriginalFixture : ::testing::Test, test::TDimensionBoard {
     void Place(TOriginalDimension& D, Coord X1, Coord Y1, Coord X2, Coord Y2) {
         D.SetBoard(&Board);
         D.X = X1, D.Y = Y1, D.SecondX = X2, D.SecondY = Y2;
         D.InvalidateLayout();
         D.Validate();
     }
-    test::TRouterScope Router;
-    TBoard Board;
 };
 
 const TTrack& Tr(const TDimension& D, Integer I) { return *static_cast<const TTrack*>(D.ChildAt(I)); }

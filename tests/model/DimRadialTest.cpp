@@ -1,6 +1,7 @@
 #include "model/DimRadial.h"
 
 #include "TestParameterCodec.h"
+#include "DimensionTestBoard.h"
 #include "TestPrimitives.h"
 #include "geometry/BaseGeometry.h"
 #include "model/Boardobj.h"
@@ -18,27 +19,18 @@
 namespace trazelle {
 namespace {
 
-struct RadialFixture : ::testing::Test {
-    test::TStrokeFontScope Fonts;
-    test::TRouterScope Router;
-    TBoard Board;
+using test::HasEnd;
+using test::TrackAt;
+
+struct RadialFixture : ::testing::Test, test::TDimensionBoard {
     TArc Arc;
 
     RadialFixture() {
         Arc.XCenter = 0, Arc.YCenter = 0, Arc.Radius = 500000;
         Arc.StartAngle = 0, Arc.EndAngle = 90;
     }
-    void LayOut(TDimension& D) {
-        D.SetBoard(&Board);
-        D.InvalidateLayout();
-        D.Validate();
-    }
-    void Point(TDimension& D, Integer I, TPoint P) { D.References[I] = {nullptr, P.X, P.Y, 0, 0}; }
 };
 
-TTrack& TrackAt(const TDimension& D, Integer I) { return *static_cast<TTrack*>(D.ChildAt(I)); }
-// Tracks order their ends when validated: a test names an end, not which one.
-bool HasEnd(const TTrack& T, TPoint P) { return (T.X1 == P.X && T.Y1 == P.Y) || (T.X2 == P.X && T.Y2 == P.Y); }
 // The end that is not P.
 TPoint Other(const TTrack& T, TPoint P) { return T.X1 == P.X && T.Y1 == P.Y ? TPoint{T.X2, T.Y2} : TPoint{T.X1, T.Y1}; }
 bool SameDirection(double A, double B) { return std::fabs(std::remainder(A - B, 360.0)) < 1e-6; }

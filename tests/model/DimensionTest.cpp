@@ -1,5 +1,6 @@
 #include "model/Dimension.h"
 
+#include "DimensionTestBoard.h"
 #include "TestPrimitives.h"
 #include "model/Boardobj.h"
 #include "model/DimLinear.h"
@@ -20,11 +21,7 @@ constexpr Coord Mil = 10000;
 const std::string Deg(1, static_cast<char>(176));
 
 // A board with the stroke fonts loaded, so that texts measure.
-struct DimensionFixture : ::testing::Test {
-    test::TStrokeFontScope Fonts;
-    test::TRouterScope Router;
-    TBoard Board;
-};
+struct DimensionFixture : ::testing::Test, test::TDimensionBoard {};
 
 TEST(DimensionFormat, ValueFormatsUnitsAndWords) {
     struct Case {
