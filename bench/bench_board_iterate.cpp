@@ -5,9 +5,9 @@
 #include <memory>
 #include <random>
 
-#include "model/Boardobj.h"
-#include "model/Iterator.h"
-#include "model/Primitives.h"
+#include "model/board/Boardobj.h"
+#include "model/board/Iterator.h"
+#include "model/primitives/Primitives.h"
 
 using namespace trazelle;
 

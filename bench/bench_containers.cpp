@@ -1,6 +1,6 @@
 // Adding, walking, area walks and storage switches at 100,000 objects for the list, array
 // and sorted storages.
-#include "model/Contain.h"
+#include "model/base/Contain.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,12 +4,12 @@
 // The time per pair is the reported time divided by the pair count (items_per_second gives the
 // rate directly).
 #include "geometry/PairDistance.h"
-#include "model/Boardobj.h"
-#include "model/LayerStack.h"
-#include "model/Padobj.h"
-#include "model/Rectobj.h"
-#include "model/Trackobj.h"
-#include "model/Viaobj.h"
+#include "model/board/Boardobj.h"
+#include "model/board/LayerStack.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
 
 #include <benchmark/benchmark.h>
 

@@ -20,7 +20,7 @@
 #include <clipper.hpp>
 #endif
 
-#include "geometry/PolyBool.h"
+#include "geometry/plane/PolyBool.h"
 
 using namespace trazelle;
 

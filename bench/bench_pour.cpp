@@ -3,12 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include "geometry/PolyPour.h"
-#include "model/Boardobj.h"
-#include "model/Groupobj.h"
-#include "model/Netobj.h"
-#include "model/Padobj.h"
-#include "model/Polyobj.h"
-#include "model/Trackobj.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Groupobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Polyobj.h"
+#include "model/primitives/Trackobj.h"
 
 #include <memory>
 #include <vector>

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "model/Compobj.h"
-#include "model/Netobj.h"
-#include "model/Padobj.h"
-#include "model/Rectobj.h"
-#include "model/Trackobj.h"
-#include "model/Viaobj.h"
+#include "model/groups/Compobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
 
 using namespace trazelle;
 

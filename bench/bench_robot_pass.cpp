@@ -9,16 +9,16 @@
 #include <memory>
 #include <vector>
 
-#include "model/Boardobj.h"
-#include "model/Events.h"
-#include "model/Groupobj.h"
-#include "model/Netobj.h"
-#include "model/PlaneRobots.h"
-#include "model/RuleRobots.h"
-#include "model/StructuralRobots.h"
-#include "model/Trackobj.h"
-#include "model/UndoRedo.h"
-#include "model/UndoRobot.h"
+#include "model/board/Boardobj.h"
+#include "model/robots/Events.h"
+#include "model/groups/Groupobj.h"
+#include "model/groups/Netobj.h"
+#include "model/robots/PlaneRobots.h"
+#include "model/robots/RuleRobots.h"
+#include "model/robots/StructuralRobots.h"
+#include "model/primitives/Trackobj.h"
+#include "model/robots/UndoRedo.h"
+#include "model/robots/UndoRobot.h"
 
 using namespace trazelle;
 

@@ -1,6 +1,6 @@
 // Bulk build of 200,000 objects and 100,000 box queries for each spatial storage, side by side
 // with a packed R-tree built from the same coarse boxes and asked the same windows.
-#include "model/SpatialStorage.h"
+#include "model/base/SpatialStorage.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/geometry.hpp>

@@ -8,16 +8,16 @@
 
 #include "geometry/PlaneRebuild.h"
 #include "geometry/TrackArcIntersect.h"
-#include "model/Boardobj.h"
-#include "model/Events.h"
-#include "model/Groupobj.h"
-#include "model/LayerStack.h"
-#include "model/Netobj.h"
-#include "model/PlaneManager.h"
-#include "model/Polyobj.h"
-#include "model/Sheet.h"
-#include "model/Trackobj.h"
-#include "model/Viaobj.h"
+#include "model/board/Boardobj.h"
+#include "model/robots/Events.h"
+#include "model/groups/Groupobj.h"
+#include "model/board/LayerStack.h"
+#include "model/groups/Netobj.h"
+#include "model/board/PlaneManager.h"
+#include "model/primitives/Polyobj.h"
+#include "model/board/Sheet.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
 
 using namespace trazelle;
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "model/Boardobj.h"
-#include "model/Events.h"
-#include "model/Primitives.h"
-#include "model/UndoRedo.h"
-#include "model/UndoRobot.h"
+#include "model/board/Boardobj.h"
+#include "model/robots/Events.h"
+#include "model/primitives/Primitives.h"
+#include "model/robots/UndoRedo.h"
+#include "model/robots/UndoRobot.h"
 
 using namespace trazelle;
 

@@ -8,8 +8,8 @@
 
 #include "geometry/EdgeVertexMap.h"
 #include "geometry/MapFillers.h"
-#include "geometry/PolyTools.h"
-#include "model/Layers.h"
+#include "geometry/plane/PolyTools.h"
+#include "model/base/Layers.h"
 
 #include <memory>
 #include <span>

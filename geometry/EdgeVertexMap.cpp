@@ -1,10 +1,10 @@
 #include "geometry/EdgeVertexMap.h"
 
-#include "geometry/BaseGeometry.h"
-#include "model/Polyobj.h"
-#include "model/Primitives.h"
-#include "model/SpatialStorage.h"
-#include "model/Trackobj.h"
+#include "geometry/plane/BaseGeometry.h"
+#include "model/primitives/Polyobj.h"
+#include "model/primitives/Primitives.h"
+#include "model/base/SpatialStorage.h"
+#include "model/primitives/Trackobj.h"
 
 #include <algorithm>
 #include <cmath>

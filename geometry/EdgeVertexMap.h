@@ -8,9 +8,9 @@
 // filled once and walked once: a walk leaves the traversal counts and walk flags set.
 #pragma once
 
-#include "model/BaseType.h"
-#include "model/Contain.h"
-#include "model/FastList.h"
+#include "model/base/BaseType.h"
+#include "model/base/Contain.h"
+#include "model/base/FastList.h"
 #include "platform/core/Exception.h"
 
 #include <memory>

@@ -1,14 +1,14 @@
 #include "geometry/MapFillers.h"
 
-#include "geometry/BaseGeometry.h"
-#include "geometry/DistanceGeometry.h"
+#include "geometry/plane/BaseGeometry.h"
+#include "geometry/plane/DistanceGeometry.h"
 #include "geometry/TrackArcIntersect.h"
-#include "model/Accessors.h"
-#include "model/Boardobj.h"
-#include "model/Polyobj.h"
-#include "model/SpatialStorage.h"
-#include "model/Trackobj.h"
-#include "server/StickyStatusServices.h"
+#include "model/primitives/Accessors.h"
+#include "model/board/Boardobj.h"
+#include "model/primitives/Polyobj.h"
+#include "model/base/SpatialStorage.h"
+#include "model/primitives/Trackobj.h"
+#include "services/server/StickyStatusServices.h"
 
 #include <algorithm>
 #include <cmath>

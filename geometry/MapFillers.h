@@ -12,9 +12,9 @@
 
 #include "geometry/EdgeVertexMap.h"
 #include "geometry/Outliners.h"
-#include "geometry/PolyTools.h"
-#include "model/Contain.h"
-#include "model/Layers.h"
+#include "geometry/plane/PolyTools.h"
+#include "model/base/Contain.h"
+#include "model/base/Layers.h"
 #include "platform/core/Exception.h"
 
 #include <memory>

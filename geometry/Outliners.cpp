@@ -1,13 +1,13 @@
 #include "geometry/Outliners.h"
 
-#include "geometry/BaseGeometry.h"
-#include "geometry/DistanceGeometry.h"
+#include "geometry/plane/BaseGeometry.h"
+#include "geometry/plane/DistanceGeometry.h"
 #include "geometry/TrackArcIntersect.h"
-#include "model/Accessors.h"
-#include "model/Padobj.h"
-#include "model/Rectobj.h"
-#include "model/Trackobj.h"
-#include "model/Viaobj.h"
+#include "model/primitives/Accessors.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
 
 #include <algorithm>
 #include <cmath>

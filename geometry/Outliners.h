@@ -10,10 +10,10 @@
 // pieces never span 0 degrees: an arc running through 0 is drawn as two pieces.
 #pragma once
 
-#include "geometry/PolyTools.h"
-#include "model/BaseType.h"
-#include "model/Contain.h"
-#include "model/Layers.h"
+#include "geometry/plane/PolyTools.h"
+#include "model/base/BaseType.h"
+#include "model/base/Contain.h"
+#include "model/base/Layers.h"
 #include "platform/core/Exception.h"
 
 #include <memory>

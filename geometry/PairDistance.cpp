@@ -1,10 +1,10 @@
 #include "geometry/PairDistance.h"
 
-#include "geometry/BaseGeometry.h"
-#include "geometry/DistanceGeometry.h"
-#include "model/Boardobj.h"
-#include "model/LayerStack.h"
-#include "model/Padobj.h"
+#include "geometry/plane/BaseGeometry.h"
+#include "geometry/plane/DistanceGeometry.h"
+#include "model/board/Boardobj.h"
+#include "model/board/LayerStack.h"
+#include "model/primitives/Padobj.h"
 
 #include <algorithm>
 #include <cmath>

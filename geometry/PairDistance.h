@@ -11,11 +11,11 @@
 // thread).
 #pragma once
 
-#include "model/BaseType.h"
-#include "model/Layers.h"
-#include "model/Rectobj.h"
-#include "model/Trackobj.h"
-#include "model/Viaobj.h"
+#include "model/base/BaseType.h"
+#include "model/base/Layers.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
 
 #include <array>
 

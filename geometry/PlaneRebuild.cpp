@@ -1,9 +1,9 @@
 #include "geometry/PlaneRebuild.h"
 
 #include "geometry/AreaSplit.h"
-#include "geometry/PolyBool.h"
-#include "model/Boardobj.h"
-#include "model/Polyobj.h"
+#include "geometry/BoolOperator.h"
+#include "model/board/Boardobj.h"
+#include "model/primitives/Polyobj.h"
 
 #include <cmath>
 

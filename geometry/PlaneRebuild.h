@@ -3,7 +3,7 @@
 // Boolean intersection. InstallPlaneRebuildUnit installs it at start-up.
 #pragma once
 
-#include "model/PlaneManager.h"
+#include "model/board/PlaneManager.h"
 
 namespace trazelle {
 

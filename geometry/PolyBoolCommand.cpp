@@ -1,9 +1,9 @@
 #include "geometry/PolyBoolCommand.h"
 
-#include "editing/ChooseLocationServices.h"
-#include "geometry/PolyBool.h"
-#include "model/Boardobj.h"
-#include "model/Polyobj.h"
+#include "services/editing/ChooseLocationServices.h"
+#include "geometry/BoolOperator.h"
+#include "model/board/Boardobj.h"
+#include "model/primitives/Polyobj.h"
 
 #include <memory>
 #include <vector>

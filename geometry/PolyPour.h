@@ -14,12 +14,12 @@
 // InstallPolygonPourUnit installs the pour as the runner of TPoly::Rebuild.
 #pragma once
 
-#include "geometry/BaseGeometry.h"
-#include "model/BaseType.h"
-#include "model/Contain.h"
-#include "model/Trackobj.h"
+#include "geometry/plane/BaseGeometry.h"
+#include "model/base/BaseType.h"
+#include "model/base/Contain.h"
+#include "model/primitives/Trackobj.h"
 #include "platform/core/Exception.h"
-#include "rules/RuleChoice.h"
+#include "services/rules/RuleChoice.h"
 
 #include <memory>
 #include <unordered_map>

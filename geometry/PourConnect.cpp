@@ -1,14 +1,14 @@
 #include "geometry/PourConnect.h"
 
-#include "geometry/DistanceGeometry.h"
-#include "model/Accessors.h"
-#include "model/Boardobj.h"
-#include "model/Iterator.h"
-#include "model/Padobj.h"
-#include "model/Polyobj.h"
-#include "model/Viaobj.h"
-#include "rules/PrimitiveOverlap.h"
-#include "server/ModuleServices.h"
+#include "geometry/plane/DistanceGeometry.h"
+#include "model/primitives/Accessors.h"
+#include "model/board/Boardobj.h"
+#include "model/board/Iterator.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Polyobj.h"
+#include "model/primitives/Viaobj.h"
+#include "services/rules/PrimitiveOverlap.h"
+#include "services/server/ModuleServices.h"
 
 #include <cmath>
 #include <deque>

@@ -1,8 +1,8 @@
 #include "geometry/TrackArcIntersect.h"
 
-#include "model/Breaker.h"
+#include "model/primitives/Breaker.h"
 
-#include "model/Trackobj.h"
+#include "model/primitives/Trackobj.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 // arcs where they meet.
 #pragma once
 
-#include "geometry/BaseGeometry.h"
-#include "model/BaseType.h"
+#include "geometry/plane/BaseGeometry.h"
+#include "model/base/BaseType.h"
 
 namespace trazelle {
 

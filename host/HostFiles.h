@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/BaseType.h"
+#include "model/base/BaseType.h"
 #include "server/VFSAPI.h"
 
 namespace vexlor {

@@ -3,12 +3,12 @@
 #include <limits>
 #include <map>
 
-#include "model/Boardobj.h"
-#include "model/Events.h"
-#include "model/UndoRedo.h"
-#include "server/MessageBoxes.h"
+#include "model/board/Boardobj.h"
+#include "model/robots/Events.h"
+#include "model/robots/UndoRedo.h"
+#include "model/base/MessageBoxes.h"
 #include "server/PcbParam.h"
-#include "server/Rt_FastParam.h"
+#include "model/base/Rt_FastParam.h"
 #include "server/Rt_forms.h"
 #include "server/ViewManager.h"
 

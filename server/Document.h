@@ -22,8 +22,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/BaseType.h"
-#include "server/BoardDocument.h"
+#include "model/base/BaseType.h"
+#include "services/server/BoardDocument.h"
 #include "server/ProcessControl.h"
 #include "server/ServerBase.h"
 

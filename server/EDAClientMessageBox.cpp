@@ -5,7 +5,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/StdCtrls.h"
-#include "server/ModuleServices.h"
+#include "services/server/ModuleServices.h"
 #include "server/Rt_forms.h"
 
 namespace trazelle {

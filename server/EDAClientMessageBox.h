@@ -10,7 +10,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Forms.h"
-#include "server/MessageBoxes.h"
+#include "model/base/MessageBoxes.h"
 
 namespace trazelle {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/BaseType.h"
+#include "model/base/BaseType.h"
 #include "platform/core/GdiTypes.h"
 #include "platform/core/Interfaces.h"
 #include "platform/core/WinTypes.h"

@@ -10,7 +10,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
-#include "server/ModuleServices.h"
+#include "services/server/ModuleServices.h"
 #include "server/RT_ClientServerInterface.h"
 
 namespace trazelle {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/BaseType.h"
+#include "model/base/BaseType.h"
 
 namespace trazelle {
 

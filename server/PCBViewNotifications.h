@@ -10,7 +10,7 @@
 // Coordinates are board coordinates; a primitive is named, never owned.
 #pragma once
 
-#include "model/BaseType.h"
+#include "model/base/BaseType.h"
 #include "server/HostInterfaces.h"
 #include "server/RT_ClientServerInterface.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "model/UnitText.h"
-#include "server/Rt_FastParam.h"
+#include "model/base/UnitText.h"
+#include "model/base/Rt_FastParam.h"
 #include "server/ServerUtils.h"
 
 namespace trazelle {

@@ -20,8 +20,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/BaseType.h"
-#include "model/Layers.h"
+#include "model/base/BaseType.h"
+#include "model/base/Layers.h"
 #include "platform/core/Exception.h"
 
 namespace trazelle {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/Events.h"
+#include "model/robots/Events.h"
 #include "platform/core/Text.h"
 #include "server/HostInterfaces.h"
 

@@ -2,10 +2,10 @@
 
 #include <charconv>
 
-#include "model/Primitives.h"
+#include "model/primitives/Primitives.h"
 #include "platform/core/Text.h"
-#include "server/MessageBoxes.h"
-#include "server/Rt_FastParam.h"
+#include "model/base/MessageBoxes.h"
+#include "model/base/Rt_FastParam.h"
 
 namespace trazelle {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "model/Boardobj.h"
+#include "model/board/Boardobj.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerUtils.h"
 #include "server/ViewManager.h"

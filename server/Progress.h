@@ -25,9 +25,9 @@
 #include <string>
 #include <string_view>
 
-#include "model/BaseType.h"
-#include "server/ModuleServices.h"
-#include "server/ProgressServices.h"
+#include "model/base/BaseType.h"
+#include "services/server/ModuleServices.h"
+#include "services/server/ProgressServices.h"
 
 namespace trazelle {
 

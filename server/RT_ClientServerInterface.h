@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "server/HostInterfaces.h"
-#include "server/ModuleServices.h"
+#include "services/server/ModuleServices.h"
 
 namespace trazelle {
 

@@ -7,7 +7,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/gui/StdCtrlsCom.h"
-#include "server/ModuleServices.h"
+#include "services/server/ModuleServices.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerUtils.h"

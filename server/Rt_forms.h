@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/BaseType.h"
+#include "model/base/BaseType.h"
 #include "platform/gui/Forms.h"
 #include "server/ServerBase.h"
 

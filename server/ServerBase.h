@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/core/DynLib.h"
-#include "model/FastList.h"
+#include "model/base/FastList.h"
 #include "platform/core/Exception.h"
 #include "server/HostInterfaces.h"
 #include "server/ProcessControl.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "model/ServerHelpers.h"
+#include "model/base/ServerHelpers.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Cursor.h"
 #include "platform/core/DynLib.h"

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/BaseType.h"
+#include "model/base/BaseType.h"
 
 namespace trazelle {
 

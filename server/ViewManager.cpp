@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "model/Boardobj.h"
+#include "model/board/Boardobj.h"
 #include "server/Document.h"
 #include "server/ServerBase.h"
-#include "server/ViewManagerServices.h"
-#include "server/ViewServices.h"
+#include "services/server/ViewManagerServices.h"
+#include "services/server/ViewServices.h"
 
 namespace trazelle {
 

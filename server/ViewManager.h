@@ -11,7 +11,7 @@
 // server/ViewManagerServices.h; InstallViewManagers below puts this implementation in place.
 #pragma once
 
-#include "model/BaseType.h"
+#include "model/base/BaseType.h"
 #include "server/HostInterfaces.h"
 #include "server/PCBViewNotifications.h"
 

@@ -1,8 +1,8 @@
 #include "geometry/AreaSplit.h"
 
-#include "model/Boardobj.h"
-#include "model/Polyobj.h"
-#include "model/Trackobj.h"
+#include "model/board/Boardobj.h"
+#include "model/primitives/Polyobj.h"
+#include "model/primitives/Trackobj.h"
 #include "tests/model/TestPrimitives.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "geometry/BaseGeometry.h"
+#include "geometry/plane/BaseGeometry.h"
 
 #include <gtest/gtest.h>
 

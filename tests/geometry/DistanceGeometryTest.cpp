@@ -1,4 +1,4 @@
-#include "geometry/DistanceGeometry.h"
+#include "geometry/plane/DistanceGeometry.h"
 
 #include <gtest/gtest.h>
 

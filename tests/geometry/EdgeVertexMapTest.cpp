@@ -1,7 +1,7 @@
 #include "geometry/EdgeVertexMap.h"
 
-#include "geometry/BaseGeometry.h"
-#include "model/Trackobj.h"
+#include "geometry/plane/BaseGeometry.h"
+#include "model/primitives/Trackobj.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "geometry/MapFillers.h"
 
-#include "model/Polyobj.h"
-#include "model/Trackobj.h"
+#include "model/primitives/Polyobj.h"
+#include "model/primitives/Trackobj.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "geometry/Outliners.h"
 
-#include "geometry/PrimShape.h"
-#include "model/Padobj.h"
-#include "model/Rectobj.h"
-#include "model/Trackobj.h"
-#include "model/Viaobj.h"
-#include "model/LayerStack.h"
+#include "geometry/plane/PrimShape.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
+#include "model/board/LayerStack.h"
 #include "tests/model/TestPrimitives.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "geometry/PairDistance.h"
 
-#include "geometry/BaseGeometry.h"
-#include "geometry/DistanceGeometry.h"
-#include "model/Boardobj.h"
-#include "model/LayerStack.h"
-#include "model/Padobj.h"
-#include "model/Rectobj.h"
-#include "model/Trackobj.h"
-#include "model/Viaobj.h"
+#include "geometry/plane/BaseGeometry.h"
+#include "geometry/plane/DistanceGeometry.h"
+#include "model/board/Boardobj.h"
+#include "model/board/LayerStack.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
 #include "../model/TestPrimitives.h"
 
 #include <gtest/gtest.h>

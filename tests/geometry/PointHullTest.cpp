@@ -1,4 +1,4 @@
-#include "geometry/PointHull.h"
+#include "geometry/plane/PointHull.h"
 
 #include <gtest/gtest.h>
 

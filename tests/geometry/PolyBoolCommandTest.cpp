@@ -1,11 +1,11 @@
 #include "geometry/PolyBoolCommand.h"
 
 #include "../model/TestPrimitives.h"
-#include "editing/ChooseLocationServices.h"
-#include "geometry/PolyBool.h"
-#include "model/Boardobj.h"
-#include "model/Groupobj.h"
-#include "model/Polyobj.h"
+#include "services/editing/ChooseLocationServices.h"
+#include "geometry/plane/PolyBool.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Groupobj.h"
+#include "model/primitives/Polyobj.h"
 
 #include <gtest/gtest.h>
 

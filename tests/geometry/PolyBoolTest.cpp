@@ -1,4 +1,5 @@
-#include "geometry/PolyBool.h"
+#include "geometry/plane/PolyBool.h"
+#include "geometry/BoolOperator.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@
 #include <set>
 #include <vector>
 
-#include "model/Boardobj.h"
-#include "model/Trackobj.h"
+#include "model/board/Boardobj.h"
+#include "model/primitives/Trackobj.h"
 
 using namespace trazelle;
 

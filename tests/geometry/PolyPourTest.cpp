@@ -3,15 +3,15 @@
 #include "geometry/PairDistance.h"
 
 #include "../model/TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "model/Groupobj.h"
-#include "model/Netobj.h"
-#include "model/Padobj.h"
-#include "model/Polyobj.h"
-#include "model/Rectobj.h"
-#include "model/Trackobj.h"
-#include "rules/PrimitiveOverlap.h"
-#include "server/ViewServices.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Groupobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Polyobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "services/rules/PrimitiveOverlap.h"
+#include "services/server/ViewServices.h"
 
 #include <gtest/gtest.h>
 

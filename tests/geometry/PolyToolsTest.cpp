@@ -1,4 +1,4 @@
-#include "geometry/PolyTools.h"
+#include "geometry/plane/PolyTools.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 #include "../model/TestPrimitives.h"
 #include "geometry/PairDistance.h"
 #include "geometry/PolyPour.h"
-#include "model/Boardobj.h"
-#include "model/Groupobj.h"
-#include "model/Padobj.h"
-#include "model/Polyobj.h"
-#include "model/Trackobj.h"
-#include "model/Viaobj.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Groupobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Polyobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "geometry/PrimShape.h"
+#include "geometry/plane/PrimShape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "geometry/TrackArcIntersect.h"
 
-#include "model/Rectobj.h"
-#include "model/Trackobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
 
 #include <gtest/gtest.h>
 

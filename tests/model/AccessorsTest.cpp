@@ -1,12 +1,12 @@
-#include "model/Accessors.h"
+#include "model/primitives/Accessors.h"
 
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "model/Padobj.h"
-#include "model/Rectobj.h"
-#include "model/Trackobj.h"
-#include "model/Viaobj.h"
-#include "server/PrimitiveUiServices.h"
+#include "model/board/Boardobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
+#include "services/server/PrimitiveUiServices.h"
 
 #include <gtest/gtest.h>
 

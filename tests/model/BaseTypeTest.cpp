@@ -1,10 +1,10 @@
-#include "model/BaseType.h"
+#include "model/base/BaseType.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "model/ServerHelpers.h"
+#include "model/base/ServerHelpers.h"
 
 using namespace trazelle;
 

@@ -1,8 +1,8 @@
-#include "model/Boardobj.h"
+#include "model/board/Boardobj.h"
 
 #include "TestPrimitives.h"
-#include "model/Events.h"
-#include "model/Selection.h"
+#include "model/robots/Events.h"
+#include "model/board/Selection.h"
 
 #include <gtest/gtest.h>
 

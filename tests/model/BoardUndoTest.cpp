@@ -1,16 +1,16 @@
 // Undo and redo of whole host commands on a board of real primitives: a net, a component with
 // two pads and its texts, tracks in the net; the events sent as the process control sends them.
-#include "model/UndoRedo.h"
-#include "model/UndoRobot.h"
+#include "model/robots/UndoRedo.h"
+#include "model/robots/UndoRobot.h"
 
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "model/Compobj.h"
-#include "model/Groupobj.h"
-#include "model/Netobj.h"
-#include "model/Padobj.h"
-#include "model/Rectobj.h"
-#include "model/Trackobj.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Compobj.h"
+#include "model/groups/Groupobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
 
 #include <gtest/gtest.h>
 

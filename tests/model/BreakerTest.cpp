@@ -1,10 +1,10 @@
-#include "model/Breaker.h"
+#include "model/primitives/Breaker.h"
 
 #include "TestPrimitives.h"
-#include "geometry/BaseGeometry.h"
-#include "model/Boardobj.h"
-#include "model/Sheet.h"
-#include "model/Trackobj.h"
+#include "geometry/plane/BaseGeometry.h"
+#include "model/board/Boardobj.h"
+#include "model/board/Sheet.h"
+#include "model/primitives/Trackobj.h"
 
 #include <gtest/gtest.h>
 

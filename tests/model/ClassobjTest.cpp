@@ -1,9 +1,9 @@
-#include "model/Classobj.h"
+#include "model/groups/Classobj.h"
 
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "model/Groupobj.h"
-#include "model/Netobj.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Groupobj.h"
+#include "model/groups/Netobj.h"
 
 #include <gtest/gtest.h>
 

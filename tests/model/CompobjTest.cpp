@@ -1,10 +1,10 @@
-#include "model/Compobj.h"
+#include "model/groups/Compobj.h"
 
 #include "TestPrimitives.h"
-#include "formats/FootprintLibraryServices.h"
-#include "model/Boardobj.h"
-#include "model/Padobj.h"
-#include "model/Trackobj.h"
+#include "services/formats/FootprintLibraryServices.h"
+#include "model/board/Boardobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Trackobj.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "model/Contain.h"
+#include "model/base/Contain.h"
 
-#include "model/SpatialStorage.h"
+#include "model/base/SpatialStorage.h"
 
 #include <gtest/gtest.h>
 

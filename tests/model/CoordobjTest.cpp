@@ -1,9 +1,9 @@
-#include "model/Coordobj.h"
+#include "model/primitives/Coordobj.h"
 
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "model/Rectobj.h"
-#include "model/Trackobj.h"
+#include "model/board/Boardobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "model/DimLinear.h"
+#include "model/dimensions/DimLinear.h"
 
 #include "DimensionTestBoard.h"
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "model/Rectobj.h"
-#include "model/StrokeFont.h"
-#include "model/Trackobj.h"
+#include "model/board/Boardobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/base/StrokeFont.h"
+#include "model/primitives/Trackobj.h"
 
 #include <gtest/gtest.h>
 

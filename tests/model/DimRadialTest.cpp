@@ -1,14 +1,14 @@
-#include "model/DimRadial.h"
+#include "model/dimensions/DimRadial.h"
 
 #include "TestParameterCodec.h"
 #include "DimensionTestBoard.h"
 #include "TestPrimitives.h"
-#include "geometry/BaseGeometry.h"
-#include "model/Boardobj.h"
-#include "model/DimConverter.h"
-#include "model/Rectobj.h"
-#include "model/StrokeFont.h"
-#include "model/Trackobj.h"
+#include "geometry/plane/BaseGeometry.h"
+#include "model/board/Boardobj.h"
+#include "model/dimensions/DimConverter.h"
+#include "model/primitives/Rectobj.h"
+#include "model/base/StrokeFont.h"
+#include "model/primitives/Trackobj.h"
 
 #include <gtest/gtest.h>
 

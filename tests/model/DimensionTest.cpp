@@ -1,13 +1,13 @@
-#include "model/Dimension.h"
+#include "model/dimensions/Dimension.h"
 
 #include "DimensionTestBoard.h"
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "model/DimLinear.h"
-#include "model/DimensionLayout.h"
-#include "model/Rectobj.h"
-#include "model/StrokeFont.h"
-#include "model/Trackobj.h"
+#include "model/board/Boardobj.h"
+#include "model/dimensions/DimLinear.h"
+#include "model/dimensions/DimensionLayout.h"
+#include "model/primitives/Rectobj.h"
+#include "model/base/StrokeFont.h"
+#include "model/primitives/Trackobj.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "model/Dimension.h"
-#include "model/Trackobj.h"
+#include "model/board/Boardobj.h"
+#include "model/dimensions/Dimension.h"
+#include "model/primitives/Trackobj.h"
 
 namespace trazelle::test {
 

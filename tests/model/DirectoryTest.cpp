@@ -1,4 +1,4 @@
-#include "model/Directory.h"
+#include "model/base/Directory.h"
 
 #include <gtest/gtest.h>
 

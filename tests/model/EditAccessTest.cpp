@@ -1,13 +1,13 @@
-#include "model/EditAccess.h"
+#include "model/primitives/EditAccess.h"
 
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "model/Compobj.h"
-#include "model/LayerStack.h"
-#include "model/Netobj.h"
-#include "model/Polyobj.h"
-#include "model/Rectobj.h"
-#include "setup/PreferenceServices.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Compobj.h"
+#include "model/board/LayerStack.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Polyobj.h"
+#include "model/primitives/Rectobj.h"
+#include "services/setup/PreferenceServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/Events.h"
+#include "model/robots/Events.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/ServerHelpers.h"
+#include "model/base/ServerHelpers.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Messages.h"
 #include "tests/model/TestPrimitives.h"

@@ -1,4 +1,4 @@
-#include "model/FastList.h"
+#include "model/base/FastList.h"
 
 #include <gtest/gtest.h>
 

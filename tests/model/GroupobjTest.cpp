@@ -1,8 +1,8 @@
-#include "model/Groupobj.h"
+#include "model/groups/Groupobj.h"
 
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "model/Compobj.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Compobj.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/Iterator.h"
+#include "model/board/Iterator.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/Boardobj.h"
-#include "model/Events.h"
+#include "model/board/Boardobj.h"
+#include "model/robots/Events.h"
 #include "tests/model/TestPrimitives.h"
 
 using namespace trazelle;

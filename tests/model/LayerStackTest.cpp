@@ -1,9 +1,9 @@
-#include "model/LayerStack.h"
+#include "model/board/LayerStack.h"
 
 #include "TestParameterCodec.h"
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "server/ParameterServices.h"
+#include "model/board/Boardobj.h"
+#include "services/server/ParameterServices.h"
 
 #include <gtest/gtest.h>
 

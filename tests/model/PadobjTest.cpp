@@ -1,10 +1,10 @@
-#include "model/Padobj.h"
+#include "model/primitives/Padobj.h"
 
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "model/LayerStack.h"
-#include "rules/RuleChoice.h"
-#include "setup/PadDialogServices.h"
+#include "model/board/Boardobj.h"
+#include "model/board/LayerStack.h"
+#include "services/rules/RuleChoice.h"
+#include "services/setup/PadDialogServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "model/Polyobj.h"
+#include "model/primitives/Polyobj.h"
 
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "model/PadCache.h"
-#include "model/Rectobj.h"
-#include "model/Trackobj.h"
-#include "server/PrimitiveUiServices.h"
+#include "model/board/Boardobj.h"
+#include "model/primitives/PadCache.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "services/server/PrimitiveUiServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "model/Primitives.h"
+#include "model/primitives/Primitives.h"
 
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "model/Events.h"
-#include "model/Layers.h"
+#include "model/board/Boardobj.h"
+#include "model/robots/Events.h"
+#include "model/base/Layers.h"
 
 #include <gtest/gtest.h>
 

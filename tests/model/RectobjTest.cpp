@@ -1,13 +1,13 @@
-#include "model/Rectobj.h"
+#include "model/primitives/Rectobj.h"
 
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "model/Events.h"
-#include "model/StrokeFont.h"
+#include "model/board/Boardobj.h"
+#include "model/robots/Events.h"
+#include "model/base/StrokeFont.h"
 #include "platform/core/Paths.h"
-#include "server/PropertyDialogs.h"
-#include "server/TextServices.h"
-#include "setup/TextDisplayOptions.h"
+#include "services/server/PropertyDialogs.h"
+#include "services/server/TextServices.h"
+#include "services/setup/TextDisplayOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "model/Recycle.h"
+#include "model/base/Recycle.h"
 
-#include "dialogs/DialogServices.h"
+#include "services/dialogs/DialogServices.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 

@@ -1,11 +1,11 @@
-#include "model/Selection.h"
+#include "model/board/Selection.h"
 
 #include "TestPrimitives.h"
-#include "editing/HandleServices.h"
-#include "model/Boardobj.h"
-#include "model/Compobj.h"
-#include "query/QueryServices.h"
-#include "server/ViewManagerServices.h"
+#include "services/editing/HandleServices.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Compobj.h"
+#include "services/query/QueryServices.h"
+#include "services/server/ViewManagerServices.h"
 
 #include <gtest/gtest.h>
 

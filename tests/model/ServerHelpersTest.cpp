@@ -1,4 +1,4 @@
-#include "model/ServerHelpers.h"
+#include "model/base/ServerHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
-#include "server/ModuleServices.h"
+#include "services/server/ModuleServices.h"
 
 using namespace trazelle;
 namespace pf = platform;

@@ -1,10 +1,10 @@
-#include "model/Sheet.h"
+#include "model/board/Sheet.h"
 
 #include "TestPrimitives.h"
-#include "editing/OutlineEditServices.h"
-#include "model/Boardobj.h"
-#include "model/LayerStack.h"
-#include "model/Trackobj.h"
+#include "services/editing/OutlineEditServices.h"
+#include "model/board/Boardobj.h"
+#include "model/board/LayerStack.h"
+#include "model/primitives/Trackobj.h"
 
 #include <gtest/gtest.h>
 

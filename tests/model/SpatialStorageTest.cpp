@@ -1,4 +1,4 @@
-#include "model/SpatialStorage.h"
+#include "model/base/SpatialStorage.h"
 
 #include <gtest/gtest.h>
 

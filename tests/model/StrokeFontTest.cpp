@@ -1,4 +1,4 @@
-#include "model/StrokeFont.h"
+#include "model/base/StrokeFont.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/core/Paths.h"
-#include "server/ModuleServices.h"
+#include "services/server/ModuleServices.h"
 
 using namespace trazelle;
 namespace fs = std::filesystem;

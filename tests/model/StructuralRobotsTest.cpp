@@ -1,14 +1,14 @@
-#include "model/StructuralRobots.h"
+#include "model/robots/StructuralRobots.h"
 
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "model/Compobj.h"
-#include "model/Groupobj.h"
-#include "model/Netobj.h"
-#include "eco/NetToolServices.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Compobj.h"
+#include "model/groups/Groupobj.h"
+#include "model/groups/Netobj.h"
+#include "services/tools/NetToolServices.h"
 #include "platform/core/MessageBox.h"
-#include "rules/DominantRuleServices.h"
-#include "server/StatusBarServices.h"
+#include "services/rules/DominantRuleServices.h"
+#include "services/server/StatusBarServices.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/core/Text.h"
-#include "server/ParameterServices.h"
+#include "services/server/ParameterServices.h"
 
 #include <cstdio>
 #include <cstdlib>

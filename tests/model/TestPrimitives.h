@@ -3,12 +3,12 @@
 // that reach it, and a robot that records the board events it gets.
 #pragma once
 
-#include "model/Boardobj.h"
-#include "model/Events.h"
-#include "model/Groupobj.h"
-#include "model/Primitives.h"
-#include "model/StrokeFont.h"
-#include "model/UndoRedo.h"
+#include "model/board/Boardobj.h"
+#include "model/robots/Events.h"
+#include "model/groups/Groupobj.h"
+#include "model/primitives/Primitives.h"
+#include "model/base/StrokeFont.h"
+#include "model/robots/UndoRedo.h"
 
 #include <algorithm>
 #include <functional>

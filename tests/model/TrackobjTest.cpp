@@ -1,9 +1,9 @@
-#include "model/Trackobj.h"
+#include "model/primitives/Trackobj.h"
 
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "model/Events.h"
-#include "server/PropertyDialogs.h"
+#include "model/board/Boardobj.h"
+#include "model/robots/Events.h"
+#include "services/server/PropertyDialogs.h"
 
 #include <gtest/gtest.h>
 

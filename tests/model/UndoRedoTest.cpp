@@ -1,9 +1,9 @@
-#include "model/UndoRedo.h"
-#include "model/UndoRobot.h"
+#include "model/robots/UndoRedo.h"
+#include "model/robots/UndoRobot.h"
 
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "setup/PreferenceServices.h"
+#include "model/board/Boardobj.h"
+#include "services/setup/PreferenceServices.h"
 
 #include <gtest/gtest.h>
 

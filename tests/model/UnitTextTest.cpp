@@ -1,4 +1,4 @@
-#include "model/UnitText.h"
+#include "model/base/UnitText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "model/Viaobj.h"
+#include "model/primitives/Viaobj.h"
 
 #include "TestPrimitives.h"
-#include "model/Boardobj.h"
-#include "model/LayerStack.h"
-#include "model/Padobj.h"
-#include "server/PropertyDialogs.h"
+#include "model/board/Boardobj.h"
+#include "model/board/LayerStack.h"
+#include "model/primitives/Padobj.h"
+#include "services/server/PropertyDialogs.h"
 
 #include <gtest/gtest.h>
 

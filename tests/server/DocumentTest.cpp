@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "model/Boardobj.h"
-#include "model/Events.h"
-#include "model/UndoRedo.h"
+#include "model/board/Boardobj.h"
+#include "model/robots/Events.h"
+#include "model/robots/UndoRedo.h"
 #include "platform/core/MessageBox.h"
 #include "server/Document.h"
-#include "server/Rt_FastParam.h"
+#include "model/base/Rt_FastParam.h"
 #include "ServerFakes.h"
 
 using namespace trazelle;

@@ -13,7 +13,7 @@
 #include "platform/core/Paths.h"
 #include "platform/gui/Modal.h"
 #include "platform/gui/StdCtrls.h"
-#include "server/ModuleServices.h"
+#include "services/server/ModuleServices.h"
 #include "server/Rt_forms.h"
 #include "server/ServerUtils.h"
 #include "ServerFakes.h"

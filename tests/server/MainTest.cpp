@@ -8,19 +8,19 @@
 #include <algorithm>
 #include <vector>
 
-#include "model/Events.h"
+#include "model/robots/Events.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "server/IniUtil.h"
-#include "model/ServerHelpers.h"
+#include "model/base/ServerHelpers.h"
 #include "server/Main.h"
-#include "server/ParameterServices.h"
+#include "services/server/ParameterServices.h"
 #include "server/PCBViewNotifications.h"
 #include "server/ProcessTable.h"
-#include "server/ProgressServices.h"
+#include "services/server/ProgressServices.h"
 #include "server/ViewManager.h"
-#include "server/ViewManagerServices.h"
-#include "server/ViewServices.h"
+#include "services/server/ViewManagerServices.h"
+#include "services/server/ViewServices.h"
 #include "RecordingDocument.h"
 #include "ServerFakes.h"
 

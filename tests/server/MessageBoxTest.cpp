@@ -10,7 +10,7 @@
 #include "platform/gui/Modal.h"
 #include "platform/gui/StdCtrls.h"
 #include "server/EDAClientMessageBox.h"
-#include "server/MessageBoxes.h"
+#include "model/base/MessageBoxes.h"
 #include "server/Rt_forms.h"
 
 using namespace trazelle;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "server/Rt_FastParam.h"
+#include "model/base/Rt_FastParam.h"
 
 namespace trazelle {
 namespace {

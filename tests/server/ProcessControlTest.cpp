@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Events.h"
+#include "model/robots/Events.h"
 #include "server/PcbParam.h"
 #include "server/ProcessControl.h"
 #include "ServerFakes.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Events.h"
+#include "model/robots/Events.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Text.h"
 #include "server/ProcessTable.h"

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "model/Boardobj.h"
+#include "model/board/Boardobj.h"
 #include "platform/core/Cursor.h"
 #include "server/Progress.h"
-#include "server/ProgressServices.h"
+#include "services/server/ProgressServices.h"
 #include "server/ViewManager.h"
 #include "ServerFakes.h"
 

@@ -1,4 +1,4 @@
-#include "server/Rt_FastParam.h"
+#include "model/base/Rt_FastParam.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "model/ServerHelpers.h"
+#include "model/base/ServerHelpers.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Cursor.h"
 #include "platform/core/Messages.h"

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "model/Boardobj.h"
+#include "model/board/Boardobj.h"
 #include "server/Document.h"
 #include "server/PCBViewNotifications.h"
 #include "server/ServerBase.h"
 #include "server/ViewManager.h"
-#include "server/ViewManagerServices.h"
-#include "server/ViewServices.h"
+#include "services/server/ViewManagerServices.h"
+#include "services/server/ViewServices.h"
 
 using namespace trazelle;
 

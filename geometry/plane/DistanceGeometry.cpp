@@ -1,0 +1,511 @@
+#include "geometry/plane/DistanceGeometry.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "geometry/plane/BaseGeometry.h"
+
+namespace trazelle {
+
+namespace {
+
+using I64 = std::int64_t;
+using I128 = __int128;
+
+constexpr double BoardLimit = 999990000.0;
+constexpr Integer OnCurve = 10;  // a point this close lies on the curve or segment
+
+I64 Abs64(I64 V) { return V < 0 ? -V : V; }
+I64 Min64(I64 A, I64 B) { return A < B ? A : B; }
+I64 Max64(I64 A, I64 B) { return A > B ? A : B; }
+I64 Clamp64(I64 V, I64 Lo, I64 Hi) { return V < Lo ? Lo : (V > Hi ? Hi : V); }
+// Truncating halving, as integer division does.
+I64 Half(I64 V) { return V / 2; }
+
+Coord ToCoord(I64 V) {
+    if (V > MaxRoundedInt) return MaxRoundedInt;
+    if (V < -MaxRoundedInt) return -MaxRoundedInt;
+    return static_cast<Coord>(V);
+}
+
+Integer Dist64(I64 X1, I64 Y1, I64 X2, I64 Y2) {
+    const I64 DX = Abs64(X1 - X2), DY = Abs64(Y1 - Y2);
+    if (DX == 0 || DY == 0) return ToCoord(DX + DY);
+    return RoundClamped(std::sqrt(static_cast<double>(DX) * DX + static_cast<double>(DY) * DY));
+}
+
+int Orientation(I64 AX, I64 AY, I64 BX, I64 BY, I64 CX, I64 CY) {
+    const I128 V = static_cast<I128>(BX - AX) * (CY - AY) - static_cast<I128>(BY - AY) * (CX - AX);
+    return V > 0 ? 1 : (V < 0 ? -1 : 0);
+}
+
+bool OnSegmentBox(I64 PX, I64 PY, I64 X1, I64 Y1, I64 X2, I64 Y2) {
+    return Min64(X1, X2) <= PX && PX <= Max64(X1, X2) && Min64(Y1, Y2) <= PY && PY <= Max64(Y1, Y2);
+}
+
+// Exact test whether two integer segments share a point.
+bool SegmentsMeet(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2,
+                  Coord BY2) {
+    const int O1 = Orientation(AX1, AY1, AX2, AY2, BX1, BY1);
+    const int O2 = Orientation(AX1, AY1, AX2, AY2, BX2, BY2);
+    const int O3 = Orientation(BX1, BY1, BX2, BY2, AX1, AY1);
+    const int O4 = Orientation(BX1, BY1, BX2, BY2, AX2, AY2);
+    if (O1 != O2 && O3 != O4 && O1 * O2 <= 0 && O3 * O4 <= 0) return true;
+    if (O1 == 0 && OnSegmentBox(BX1, BY1, AX1, AY1, AX2, AY2)) return true;
+    if (O2 == 0 && OnSegmentBox(BX2, BY2, AX1, AY1, AX2, AY2)) return true;
+    if (O3 == 0 && OnSegmentBox(AX1, AY1, BX1, BY1, BX2, BY2)) return true;
+    if (O4 == 0 && OnSegmentBox(AX2, AY2, BX1, BY1, BX2, BY2)) return true;
+    return false;
+}
+
+std::array<TPoint, 2> ArcEnds(const TIntArc& A) {
+    return {TPoint{A.StartX, A.StartY}, TPoint{A.EndX, A.EndY}};
+}
+
+// The point of the arc's circle in the direction Angle, rounded.
+TPoint CirclePoint(const TIntArc& A, double Angle) {
+    const TRealPoint P = PointOnCircleAtAngle(A.CX, A.CY, Angle, A.Radius);
+    return {RoundClamped(P.X), RoundClamped(P.Y)};
+}
+
+// Lowers Best by a candidate; true when it reached 0 (the search may stop).
+bool Lower(Integer& Best, Integer Candidate) {
+    if (Candidate < Best) Best = Candidate;
+    return Best <= 0;
+}
+
+}  // namespace
+
+bool ClampCoordReal(double& Value) {
+    if (std::isnan(Value)) {
+        Value = 0;
+        return true;
+    }
+    if (Value > BoardLimit) {
+        Value = BoardLimit;
+        return true;
+    }
+    if (Value < -BoardLimit) {
+        Value = -BoardLimit;
+        return true;
+    }
+    return false;
+}
+
+Integer RoundClamped(double Value) {
+    ClampCoordReal(Value);
+    return RoundToInt(Value);
+}
+
+Integer IntDistance(Coord X1, Coord Y1, Coord X2, Coord Y2) { return Dist64(X1, Y1, X2, Y2); }
+
+bool IsAngleInIntArc(double Angle, const TIntArc& Arc) {
+    if (Arc.StartAngle >= Arc.EndAngle)
+        return (0 <= Angle && Angle <= Arc.EndAngle) || (Arc.StartAngle <= Angle && Angle <= 360);
+    return Arc.StartAngle <= Angle && Angle <= Arc.EndAngle;
+}
+
+bool IsAngleInIntArc(Coord X, Coord Y, const TIntArc& Arc) {
+    return IsAngleInIntArc(AngleOfPoint(X, Y, Arc.CX, Arc.CY), Arc);
+}
+
+Integer IntPointVerticalDistance(Coord PX, Coord PY, Coord X, Coord Y1, Coord Y2) {
+    const Coord Lo = Y1 < Y2 ? Y1 : Y2, Hi = Y1 < Y2 ? Y2 : Y1;
+    if (PY <= Lo) return Dist64(PX, PY, X, Lo);
+    if (PY >= Hi) return Dist64(PX, PY, X, Hi);
+    return ToCoord(Abs64(static_cast<I64>(PX) - X));
+}
+
+Integer IntPointSegmentDistance(Coord PX, Coord PY, Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    if (X1 == X2) return IntPointVerticalDistance(PX, PY, X1, Y1, Y2);
+    if (Y1 == Y2) return IntPointVerticalDistance(PY, PX, Y1, X1, X2);
+    if (X1 > X2) {
+        SwapInts(X1, X2);
+        SwapInts(Y1, Y2);
+    }
+    const I64 DX = static_cast<I64>(X2) - X1, DY = static_cast<I64>(Y2) - Y1;
+    const I64 RX = static_cast<I64>(PX) - X1, RY = static_cast<I64>(PY) - Y1;
+    I64 NX, NY;
+    if (DY == DX || DY == -DX) {
+        const I64 K = DY == DX ? Half(RX + RY) : Half(RX - RY);
+        if (K <= 0) NX = X1, NY = Y1;
+        else if (K < DX) NX = X1 + K, NY = DY == DX ? Y1 + K : Y1 - K;
+        else NX = X2, NY = Y2;
+    } else {
+        const double L = static_cast<double>(DX) * DX + static_cast<double>(DY) * DY;
+        const double T = (static_cast<double>(RX) * DX + static_cast<double>(RY) * DY) / L;
+        if (T <= 0) NX = X1, NY = Y1;
+        else if (T >= 1) NX = X2, NY = Y2;
+        else NX = X1 + static_cast<I64>(RoundClamped(DX * T)), NY = Y1 + static_cast<I64>(RoundClamped(DY * T));
+    }
+    return Dist64(PX, PY, NX, NY);
+}
+
+Integer IntPointRectDistance(Coord PX, Coord PY, Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    if (X1 > X2) SwapInts(X1, X2);
+    if (Y1 > Y2) SwapInts(Y1, Y2);
+    if (X1 <= PX && PX <= X2 && Y1 <= PY && PY <= Y2) return 0;
+    const Coord SideX = Abs64(static_cast<I64>(PX) - X1) <= Abs64(static_cast<I64>(PX) - X2) ? X1 : X2;
+    const Coord SideY = Abs64(static_cast<I64>(PY) - Y1) <= Abs64(static_cast<I64>(PY) - Y2) ? Y1 : Y2;
+    const Integer DV = IntPointVerticalDistance(PX, PY, SideX, Y1, Y2);
+    const Integer DH = IntPointVerticalDistance(PY, PX, SideY, X1, X2);
+    return DV < DH ? DV : DH;
+}
+
+Integer IntPointQuadDistance(Coord PX, Coord PY, const TIntQuad& Q) {
+    Integer D[4];
+    for (int I = 0; I < 4; ++I) {
+        const TPoint& A = Q[I];
+        const TPoint& B = Q[(I + 1) % 4];
+        D[I] = IntPointSegmentDistance(PX, PY, A.X, A.Y, B.X, B.Y);
+    }
+    const I64 L12 = IntDistance(Q[0].X, Q[0].Y, Q[1].X, Q[1].Y);
+    const I64 L23 = IntDistance(Q[1].X, Q[1].Y, Q[2].X, Q[2].Y);
+    if (Abs64(static_cast<I64>(D[0]) + D[2] - L23) < OnCurve &&
+        Abs64(static_cast<I64>(D[1]) + D[3] - L12) < OnCurve)
+        return 0;
+    Integer Best = D[0];
+    for (int I = 1; I < 4; ++I) Best = D[I] < Best ? D[I] : Best;
+    return Best;
+}
+
+Integer IntPointArcDistance(Coord PX, Coord PY, const TIntArc& Arc) {
+    if ((Arc.StartX == Arc.EndX && Arc.StartY == Arc.EndY) || IsAngleInIntArc(PX, PY, Arc))
+        return ToCoord(Abs64(static_cast<I64>(IntDistance(PX, PY, Arc.CX, Arc.CY)) - Arc.Radius));
+    const Integer DS = IntDistance(PX, PY, Arc.StartX, Arc.StartY);
+    const Integer DE = IntDistance(PX, PY, Arc.EndX, Arc.EndY);
+    return DS < DE ? DS : DE;
+}
+
+Integer IntSegmentVerticalDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord VX, Coord VY1,
+                                   Coord VY2) {
+    const I64 VLo = Min64(VY1, VY2), VHi = Max64(VY1, VY2);
+    if (X1 == X2) {
+        const I64 SLo = Min64(Y1, Y2), SHi = Max64(Y1, Y2);
+        if (SLo <= VHi && VLo <= SHi) return ToCoord(Abs64(static_cast<I64>(X1) - VX));
+        if (VHi < SLo) return Dist64(X1, SLo, VX, VHi);
+        return Dist64(X1, SHi, VX, VLo);
+    }
+    if (Y1 == Y2) {
+        const I64 NX = Clamp64(VX, Min64(X1, X2), Max64(X1, X2));
+        const I64 NY = Clamp64(Y1, VLo, VHi);
+        return Dist64(NX, Y1, VX, NY);
+    }
+    return IntSegmentSegmentDistance(X1, Y1, X2, Y2, VX, VY1, VX, VY2);
+}
+
+Integer IntSegmentSegmentDistance(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1,
+                                  Coord BX2, Coord BY2) {
+    if (AX1 == AX2 && AY1 == AY2) return IntPointSegmentDistance(AX1, AY1, BX1, BY1, BX2, BY2);
+    if (BX1 == BX2 && BY1 == BY2) return IntPointSegmentDistance(BX1, BY1, AX1, AY1, AX2, AY2);
+    // Axis-parallel segments take the exact integer paths.
+    if (BX1 == BX2 && (AX1 == AX2 || AY1 == AY2))
+        return IntSegmentVerticalDistance(AX1, AY1, AX2, AY2, BX1, BY1, BY2);
+    if (AX1 == AX2 && BY1 == BY2)
+        return IntSegmentVerticalDistance(BX1, BY1, BX2, BY2, AX1, AY1, AY2);
+    if (AY1 == AY2 && BY1 == BY2)
+        return IntSegmentVerticalDistance(AY1, AX1, AY2, AX2, BY1, BX1, BX2);
+    if (SegmentsMeet(AX1, AY1, AX2, AY2, BX1, BY1, BX2, BY2)) return 0;
+    // Segments that do not meet are closest at an end of one of them.
+    Integer Best = IntPointSegmentDistance(AX1, AY1, BX1, BY1, BX2, BY2);
+    Lower(Best, IntPointSegmentDistance(AX2, AY2, BX1, BY1, BX2, BY2));
+    Lower(Best, IntPointSegmentDistance(BX1, BY1, AX1, AY1, AX2, AY2));
+    Lower(Best, IntPointSegmentDistance(BX2, BY2, AX1, AY1, AX2, AY2));
+    return Best;
+}
+
+Integer IntSegmentRectDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord RX1, Coord RY1,
+                               Coord RX2, Coord RY2) {
+    if (RX1 == RX2 || RY1 == RY2) return IntSegmentSegmentDistance(X1, Y1, X2, Y2, RX1, RY1, RX2, RY2);
+    if (RX1 > RX2) SwapInts(RX1, RX2);
+    if (RY1 > RY2) SwapInts(RY1, RY2);
+    if ((RX1 < X1 && X1 <= RX2 && RY1 < Y1 && Y1 <= RY2) || (RX1 < X2 && X2 <= RX2 && RY1 < Y2 && Y2 <= RY2))
+        return 0;
+    Integer Best = IntSegmentVerticalDistance(X1, Y1, X2, Y2, RX1, RY1, RY2);
+    if (Lower(Best, IntSegmentVerticalDistance(Y1, X1, Y2, X2, RY1, RX1, RX2))) return 0;
+    if (Lower(Best, IntSegmentVerticalDistance(Y1, X1, Y2, X2, RY2, RX1, RX2))) return 0;
+    Lower(Best, IntSegmentVerticalDistance(X1, Y1, X2, Y2, RX2, RY1, RY2));
+    return Best;
+}
+
+Integer IntRectRectDistance(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1,
+                            Coord BX2, Coord BY2) {
+    const I64 ALoX = Min64(AX1, AX2), AHiX = Max64(AX1, AX2), ALoY = Min64(AY1, AY2), AHiY = Max64(AY1, AY2);
+    const I64 BLoX = Min64(BX1, BX2), BHiX = Max64(BX1, BX2), BLoY = Min64(BY1, BY2), BHiY = Max64(BY1, BY2);
+    const I64 GX = Max64(0, Max64(BLoX - AHiX, ALoX - BHiX));
+    const I64 GY = Max64(0, Max64(BLoY - AHiY, ALoY - BHiY));
+    return Dist64(0, 0, GX, GY);
+}
+
+Integer IntSegmentQuadDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntQuad& Q) {
+    Integer Best = NoDistance;
+    for (int I = 0; I < 4; ++I) {
+        const TPoint& A = Q[I];
+        const TPoint& B = Q[(I + 1) % 4];
+        if (Lower(Best, IntSegmentSegmentDistance(X1, Y1, X2, Y2, A.X, A.Y, B.X, B.Y))) return 0;
+    }
+    Lower(Best, IntPointQuadDistance(X1, Y1, Q));
+    return Best;
+}
+
+Integer IntQuadQuadDistance(const TIntQuad& Q1, const TIntQuad& Q2) {
+    Integer Best = NoDistance;
+    for (int Pass = 0; Pass < 2; ++Pass) {
+        const TIntQuad& A = Pass == 0 ? Q1 : Q2;
+        const TIntQuad& B = Pass == 0 ? Q2 : Q1;
+        for (int I = 0; I < 4; ++I) {
+            const TPoint& P = A[I];
+            const TPoint& N = A[(I + 1) % 4];
+            if (Lower(Best, IntSegmentQuadDistance(P.X, P.Y, N.X, N.Y, B))) return 0;
+        }
+    }
+    return Best;
+}
+
+Integer IntSegmentArcDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntArc& Arc) {
+    if (X1 == X2 && Y1 == Y2) return IntPointArcDistance(X1, Y1, Arc);
+    Integer Best = NoDistance;
+    const double DX = static_cast<double>(X2) - X1, DY = static_cast<double>(Y2) - Y1;
+    const double Len = std::sqrt(DX * DX + DY * DY);
+    const double UX = DX / Len, UY = DY / Len;
+    const double OX = static_cast<double>(Arc.CX) - X1, OY = static_cast<double>(Arc.CY) - Y1;
+    // 1. Crossings of the segment's line with the arc's circle.
+    const double H = UX * OY - UY * OX;  // signed distance of the centre from the line
+    const double R = Arc.Radius;
+    const double C = R * R - H * H;
+    if (C >= 0) {
+        const double V = UX * OX + UY * OY;  // projection of the centre
+        const double Root = C >= 100 ? std::sqrt(C) : 0;
+        for (const double T : {V - Root, V + Root}) {
+            const Coord PX = RoundClamped(X1 + T * UX), PY = RoundClamped(Y1 + T * UY);
+            if (IntPointArcDistance(PX, PY, Arc) < OnCurve &&
+                IntPointSegmentDistance(PX, PY, X1, Y1, X2, Y2) < OnCurve)
+                return 0;
+            if (Root == 0) break;
+        }
+    }
+    // 2. The circle points in the two directions square to the segment, and the foot of the
+    // perpendicular from the centre.
+    const double Normal = AngleOfPoint(-UY, UX, 0, 0);
+    for (const double A : {Normal, Normal >= 180 ? Normal - 180 : Normal + 180}) {
+        if (!IsAngleInIntArc(A, Arc)) continue;
+        const TPoint P = CirclePoint(Arc, A);
+        if (Lower(Best, IntPointSegmentDistance(P.X, P.Y, X1, Y1, X2, Y2))) return 0;
+    }
+    const TPoint F = IntPerpendicularFoot(Arc.CX, Arc.CY, X1, Y1, X2, Y2);
+    if (IntPointSegmentDistance(F.X, F.Y, X1, Y1, X2, Y2) < OnCurve &&
+        Lower(Best, IntPointArcDistance(F.X, F.Y, Arc)))
+        return 0;
+    // 3. The ends.
+    if (Lower(Best, IntPointArcDistance(X1, Y1, Arc))) return 0;
+    if (Lower(Best, IntPointArcDistance(X2, Y2, Arc))) return 0;
+    for (const TPoint& E : ArcEnds(Arc))
+        if (Lower(Best, IntPointSegmentDistance(E.X, E.Y, X1, Y1, X2, Y2))) return 0;
+    return Best;
+}
+
+Integer IntArcRectDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntArc& Arc) {
+    if (X1 > X2) SwapInts(X1, X2);
+    if (Y1 > Y2) SwapInts(Y1, Y2);
+    for (const TPoint& E : ArcEnds(Arc))
+        if (X1 <= E.X && E.X <= X2 && Y1 <= E.Y && E.Y <= Y2) return 0;
+    const TPoint C[4] = {{X1, Y1}, {X1, Y2}, {X2, Y2}, {X2, Y1}};
+    Integer Best = NoDistance;
+    for (int I = 0; I < 4; ++I) {
+        const TPoint& A = C[I];
+        const TPoint& B = C[(I + 1) % 4];
+        if (Lower(Best, IntSegmentArcDistance(A.X, A.Y, B.X, B.Y, Arc))) return 0;
+    }
+    return Best;
+}
+
+Integer IntArcQuadDistance(const TIntQuad& Q, const TIntArc& Arc) {
+    for (const TPoint& E : ArcEnds(Arc))
+        if (IntPointQuadDistance(E.X, E.Y, Q) <= 0) return 0;
+    Integer Best = NoDistance;
+    for (int I = 0; I < 4; ++I) {
+        const TPoint& A = Q[I];
+        const TPoint& B = Q[(I + 1) % 4];
+        if (Lower(Best, IntSegmentArcDistance(A.X, A.Y, B.X, B.Y, Arc))) return 0;
+    }
+    return Best;
+}
+
+Integer IntArcArcDistance(const TIntArc& A1, const TIntArc& A2) {
+    Integer Best = NoDistance;
+    const double DX = static_cast<double>(A2.CX) - A1.CX, DY = static_cast<double>(A2.CY) - A1.CY;
+    const double D = std::sqrt(DX * DX + DY * DY);
+    const double R1 = A1.Radius, R2 = A2.Radius;
+    // 1. Crossings of the two circles.
+    if (D >= 100 && D <= R1 + R2 && D >= std::fabs(R1 - R2)) {
+        TRealPoint P[2];
+        const Integer N = CircleCircleIntersection({double(A1.CX), double(A1.CY), R1},
+                                                   {double(A2.CX), double(A2.CY), R2}, P[0], P[1]);
+        for (Integer I = 0; I < N; ++I) {
+            const Coord X = RoundClamped(P[I].X), Y = RoundClamped(P[I].Y);
+            if (IntPointArcDistance(X, Y, A1) < OnCurve && IntPointArcDistance(X, Y, A2) < OnCurve)
+                return 0;
+        }
+    }
+    // 2. Along the line of the centres, both ways.
+    if (D > 0) {
+        const double Toward = AngleOfPoint(A2.CX, A2.CY, A1.CX, A1.CY);
+        const double Away = Toward >= 180 ? Toward - 180 : Toward + 180;
+        for (const double A : {Toward, Away}) {
+            if (IsAngleInIntArc(A, A1)) {
+                const TPoint P = CirclePoint(A1, A);
+                if (Lower(Best, IntPointArcDistance(P.X, P.Y, A2))) return 0;
+            }
+            if (IsAngleInIntArc(A, A2)) {
+                const TPoint P = CirclePoint(A2, A);
+                if (Lower(Best, IntPointArcDistance(P.X, P.Y, A1))) return 0;
+            }
+        }
+    }
+    // 3. The ends.
+    for (const TPoint& E : ArcEnds(A1))
+        if (Lower(Best, IntPointArcDistance(E.X, E.Y, A2))) return 0;
+    for (const TPoint& E : ArcEnds(A2))
+        if (Lower(Best, IntPointArcDistance(E.X, E.Y, A1))) return 0;
+    return Best;
+}
+
+TPoint IntPerpendicularFoot(Coord PX, Coord PY, Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    if (X1 == X2 && Y1 == Y2) return {X1, Y1};
+    if (X1 == X2) return {X1, PY};
+    if (Y1 == Y2) return {PX, Y1};
+    const I64 DX = static_cast<I64>(X2) - X1, DY = static_cast<I64>(Y2) - Y1;
+    const I64 RX = static_cast<I64>(PX) - X1, RY = static_cast<I64>(PY) - Y1;
+    if (DY == DX) {
+        const I64 K = Half(RX + RY);
+        return {ToCoord(X1 + K), ToCoord(Y1 + K)};
+    }
+    if (DY == -DX) {
+        const I64 K = Half(RX - RY);
+        return {ToCoord(X1 + K), ToCoord(Y1 - K)};
+    }
+    const double L = static_cast<double>(DX) * DX + static_cast<double>(DY) * DY;
+    if (L < 1) return {X1, Y1};
+    const double T = (static_cast<double>(RX) * DX + static_cast<double>(RY) * DY) / L;
+    return {RoundClamped(X1 + DX * T), RoundClamped(Y1 + DY * T)};
+}
+
+namespace {
+
+// Rounds a crossing coordinate; false when it lies beyond the board range.
+bool CrossingCoord(long double V, Coord& Out) {
+    if (!(std::fabs(V) <= BoardLimit)) return false;
+    Out = RoundToInt(static_cast<double>(V));
+    return true;
+}
+
+// The line through A at X = VX (A not vertical): exact for horizontal and 45-degree lines.
+bool YAtX(I64 AX1, I64 AY1, I64 AX2, I64 AY2, I64 VX, Coord& Y) {
+    const I64 DX = AX2 - AX1, DY = AY2 - AY1;
+    if (DY == 0) return CrossingCoord(AY1, Y);
+    if (DY == DX) return CrossingCoord(AY1 + (VX - AX1), Y);
+    if (DY == -DX) return CrossingCoord(AY1 - (VX - AX1), Y);
+    return CrossingCoord(AY1 + static_cast<long double>(DY) * (VX - AX1) / DX, Y);
+}
+
+}  // namespace
+
+Integer IntLineIntersection(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1,
+                            Coord BX2, Coord BY2, Coord& X, Coord& Y) {
+    if (AX1 < AX2) {
+        SwapInts(AX1, AX2);
+        SwapInts(AY1, AY2);
+    }
+    if (AX1 == AX2 && AY1 == AY2) {
+        const TPoint F = IntPerpendicularFoot(AX1, AY1, BX1, BY1, BX2, BY2);
+        X = F.X, Y = F.Y;
+        return 0;
+    }
+    if (BX1 == BX2 && BY1 == BY2) {
+        const TPoint F = IntPerpendicularFoot(BX1, BY1, AX1, AY1, AX2, AY2);
+        X = F.X, Y = F.Y;
+        return 0;
+    }
+    const I64 DX1 = static_cast<I64>(AX2) - AX1, DY1 = static_cast<I64>(AY2) - AY1;
+    const I64 DX2 = static_cast<I64>(BX2) - BX1, DY2 = static_cast<I64>(BY2) - BY1;
+    // Vertical lines.
+    if (DX1 == 0 || DX2 == 0) {
+        if (DX1 == 0 && DX2 == 0) {
+            if (AX1 != BX1) return 0;
+            X = AX1, Y = AY1;
+            return 2;
+        }
+        const bool AVert = DX1 == 0;
+        const Coord VX = AVert ? AX1 : BX1;
+        Coord CY;
+        const bool Ok = AVert ? YAtX(BX1, BY1, BX2, BY2, VX, CY) : YAtX(AX1, AY1, AX2, AY2, VX, CY);
+        if (!Ok) return 0;
+        X = VX, Y = CY;
+        return 1;
+    }
+    // Horizontal lines, the axes exchanged.
+    if (DY1 == 0 || DY2 == 0) {
+        if (DY1 == 0 && DY2 == 0) {
+            if (AY1 != BY1) return 0;
+            X = AX1, Y = AY1;
+            return 2;
+        }
+        const bool AHorz = DY1 == 0;
+        const Coord HY = AHorz ? AY1 : BY1;
+        Coord CX;
+        const bool Ok = AHorz ? YAtX(BY1, BX1, BY2, BX2, HY, CX) : YAtX(AY1, AX1, AY2, AX2, HY, CX);
+        if (!Ok) return 0;
+        X = CX, Y = HY;
+        return 1;
+    }
+    const bool A45 = DY1 == DX1 || DY1 == -DX1, B45 = DY2 == DX2 || DY2 == -DX2;
+    if (A45 && B45) {
+        const bool ARise = DY1 == DX1, BRise = DY2 == DX2;
+        if (ARise == BRise) {
+            // Parallel: the same line when the offsets along the normal agree.
+            const I64 OA = ARise ? static_cast<I64>(AY1) - AX1 : static_cast<I64>(AY1) + AX1;
+            const I64 OB = ARise ? static_cast<I64>(BY1) - BX1 : static_cast<I64>(BY1) + BX1;
+            if (OA != OB) return 0;
+            X = BX1, Y = BY1;
+            return 2;
+        }
+        // y = x + Rise, y = -x + Fall.
+        const I64 Rise = ARise ? static_cast<I64>(AY1) - AX1 : static_cast<I64>(BY1) - BX1;
+        const I64 Fall = ARise ? static_cast<I64>(BY1) + BX1 : static_cast<I64>(AY1) + AX1;
+        const I64 CX = Half(Fall - Rise);
+        const I64 CY = CX + Rise;
+        if (Abs64(CX) > BoardLimit || Abs64(CY) > BoardLimit) return 0;
+        X = static_cast<Coord>(CX), Y = static_cast<Coord>(CY);
+        return 1;
+    }
+    const long double Det = static_cast<long double>(DX2) * DY1 - static_cast<long double>(DY2) * DX1;
+    const long double OffX = static_cast<long double>(BX1) - AX1, OffY = static_cast<long double>(BY1) - AY1;
+    if (std::fabs(Det) < 1) {
+        const long double Cross = DX2 * OffY - DY2 * OffX;
+        if (std::fabs(Cross) >= 1) return 0;
+        X = BX1, Y = BY1;
+        return 2;
+    }
+    // A + T (DX1, DY1) = B + S (DX2, DY2).
+    const long double T = (DY2 * OffX - DX2 * OffY) / -Det;
+    Coord CX, CY;
+    if (!CrossingCoord(AX1 + T * DX1, CX) || !CrossingCoord(AY1 + T * DY1, CY)) return 0;
+    X = CX, Y = CY;
+    return 1;
+}
+
+bool PointInIntSegmentBox(Coord PX, Coord PY, Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    return OnSegmentBox(PX, PY, X1, Y1, X2, Y2);
+}
+
+bool IntSegmentsIntersect(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1,
+                          Coord BX2, Coord BY2, Coord& X, Coord& Y) {
+    Coord CX = 0, CY = 0;
+    if (IntLineIntersection(AX1, AY1, AX2, AY2, BX1, BY1, BX2, BY2, CX, CY) != 1) return false;
+    if (!PointInIntSegmentBox(CX, CY, AX1, AY1, AX2, AY2) || !PointInIntSegmentBox(CX, CY, BX1, BY1, BX2, BY2))
+        return false;
+    X = CX, Y = CY;
+    return true;
+}
+
+}  // namespace trazelle

@@ -1,0 +1,74 @@
+// Distances between points, segments, rectangles, rotated rectangles (quads) and arcs on
+// integer coordinates, and the intersection of integer lines. Results are rounded board
+// units, 0 when the two objects touch or overlap. Lines at 0, 90 and 45 degrees are solved
+// exactly in integers; a point within 10 units of a curve or segment counts as lying on it.
+#pragma once
+
+#include <array>
+
+#include "model/base/BaseType.h"
+
+namespace trazelle {
+
+struct TIntArc {
+    double StartAngle = 0;
+    double EndAngle = 0;
+    Integer Radius = 0;
+    Coord CX = 0;
+    Coord CY = 0;
+    Coord StartX = 0;
+    Coord StartY = 0;
+    Coord EndX = 0;
+    Coord EndY = 0;
+};
+
+// Four corners in cyclic order.
+using TIntQuad = std::array<TPoint, 4>;
+
+// Clamps to -999990000..999990000; true when it had to.
+bool ClampCoordReal(double& Value);
+Integer RoundClamped(double Value);
+inline void SwapInts(Integer& A, Integer& B) {
+    const Integer T = A;
+    A = B;
+    B = T;
+}
+
+Integer IntDistance(Coord X1, Coord Y1, Coord X2, Coord Y2);
+// Whether the direction of the point about the arc's centre lies in its span (no tolerance;
+// equal start and end angles accept every direction).
+bool IsAngleInIntArc(Coord X, Coord Y, const TIntArc& Arc);
+bool IsAngleInIntArc(double Angle, const TIntArc& Arc);
+
+Integer IntPointVerticalDistance(Coord PX, Coord PY, Coord X, Coord Y1, Coord Y2);
+Integer IntPointSegmentDistance(Coord PX, Coord PY, Coord X1, Coord Y1, Coord X2, Coord Y2);
+Integer IntPointRectDistance(Coord PX, Coord PY, Coord X1, Coord Y1, Coord X2, Coord Y2);
+Integer IntPointQuadDistance(Coord PX, Coord PY, const TIntQuad& Q);
+Integer IntPointArcDistance(Coord PX, Coord PY, const TIntArc& Arc);
+
+Integer IntSegmentVerticalDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord VX, Coord VY1,
+                                   Coord VY2);
+Integer IntSegmentSegmentDistance(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1,
+                                  Coord BX2, Coord BY2);
+Integer IntSegmentRectDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord RX1, Coord RY1,
+                               Coord RX2, Coord RY2);
+Integer IntSegmentQuadDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntQuad& Q);
+Integer IntSegmentArcDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntArc& Arc);
+
+Integer IntRectRectDistance(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1,
+                            Coord BX2, Coord BY2);
+Integer IntQuadQuadDistance(const TIntQuad& Q1, const TIntQuad& Q2);
+Integer IntArcRectDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntArc& Arc);
+Integer IntArcQuadDistance(const TIntQuad& Q, const TIntArc& Arc);
+Integer IntArcArcDistance(const TIntArc& A1, const TIntArc& A2);
+
+// Foot of the perpendicular from P on the line through the segment (not limited to it).
+TPoint IntPerpendicularFoot(Coord PX, Coord PY, Coord X1, Coord Y1, Coord X2, Coord Y2);
+// Kind 0: no intersection, 1: a single point, 2: the lines coincide.
+Integer IntLineIntersection(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1,
+                            Coord BX2, Coord BY2, Coord& X, Coord& Y);
+bool PointInIntSegmentBox(Coord PX, Coord PY, Coord X1, Coord Y1, Coord X2, Coord Y2);
+bool IntSegmentsIntersect(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1,
+                          Coord BX2, Coord BY2, Coord& X, Coord& Y);
+
+}  // namespace trazelle

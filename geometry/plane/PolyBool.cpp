@@ -1,0 +1,1286 @@
+#include "geometry/plane/PolyBool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+
+#include "geometry/plane/BaseGeometry.h"
+#include "platform/core/Text.h"
+
+namespace trazelle {
+
+namespace polybool {
+namespace {
+
+using i64 = std::int64_t;
+using i128 = __int128;
+
+constexpr double Pi = std::numbers::pi;
+constexpr double TwoPi = 2 * std::numbers::pi;
+
+struct TPt {
+    i64 X = 0;
+    i64 Y = 0;
+    bool operator==(const TPt&) const = default;
+};
+
+bool PointLess(const TPt& A, const TPt& B) { return A.X < B.X || (A.X == B.X && A.Y < B.Y); }
+
+// Into [0, 2 pi).
+double NormRad(double A) {
+    A = std::fmod(A, TwoPi);
+    if (A < 0) A += TwoPi;
+    if (A >= TwoPi) A = 0;
+    return A;
+}
+
+double AngleAbout(double X, double Y, i64 CX, i64 CY) {
+    return NormRad(std::atan2(Y - static_cast<double>(CY), X - static_cast<double>(CX)));
+}
+
+double AngleAbout(const TPt& P, i64 CX, i64 CY) {
+    return NormRad(std::atan2(static_cast<double>(P.Y - CY), static_cast<double>(P.X - CX)));
+}
+
+i64 RoundReal(double V) { return static_cast<i64>(std::llround(V)); }
+
+// Nearest integer to N / D for D > 0, halves away from minus infinity.
+i64 RoundDiv(i128 N, i128 D) {
+    i128 Num = 2 * N + D;
+    i128 Den = 2 * D;
+    i128 Q = Num / Den;
+    if ((Num % Den != 0) && (Num < 0)) --Q;
+    return static_cast<i64>(Q);
+}
+
+// An edge of an input outline in the direction in which the outline runs. Arcs are cut at
+// the top and bottom of their circle, so every arc edge is monotone in Y (which keeps the
+// ray test simple) and spans at most half a turn. Kept to 96 bytes: every pass walks them.
+struct TSeg {
+    TPt P, Q;
+    i64 BX1 = 0, BY1 = 0, BX2 = 0, BY2 = 0;
+    double A0 = 0;              // arcs: angle of P about the centre (radians)
+    double Sweep = 0;           // arcs: positive sweep in the running direction
+    std::int32_t CX = 0, CY = 0, R = 0;  // arcs (as stored in an outline record); R 0: a line
+    Byte Owner = 0;
+    bool Ccw : 1 = true;
+    bool RightHalf : 1 = false;   // arcs: the edge lies right of the centre
+    bool TouchStart : 1 = false;  // the other boundary passes through P
+    bool TouchEnd : 1 = false;    // ... through Q
+    bool LeftInside : 1 = false;  // its outline's area lies on its left (set by the nesting)
+    bool IsArc() const { return R > 0; }
+
+    TSeg() = default;
+    // A straight edge, built in place (most edges are).
+    TSeg(const TPt& AP, const TPt& AQ, Byte AOwner)
+        : P(AP), Q(AQ), BX1(std::min(AP.X, AQ.X)), BY1(std::min(AP.Y, AQ.Y)), BX2(std::max(AP.X, AQ.X)),
+          BY2(std::max(AP.Y, AQ.Y)), Owner(AOwner) {}
+};
+static_assert(sizeof(TSeg) <= 96, "edge records are walked by every pass: keep them small");
+
+struct TContourInfo {
+    Integer FirstSeg = 0;
+    Integer EndSeg = 0;
+    Byte Owner = 0;
+    bool LeftInside = false;  // the area lies left of the running direction
+};
+
+struct TCut {
+    Integer Seg;
+    double Param;
+    TPt P;
+};
+
+// A piece of an input edge between two neighbouring cut points.
+struct TPiece {
+    TPt P, Q;
+    Integer Seg = 0;
+    Integer Twin = -1;      // the same piece of the other boundary
+    double Sweep = 0;       // arcs
+    bool TwinSameDir = false;
+    bool RunStart = false;  // starts where the other boundary passes
+    bool EndOnOther = false;  // ends where the other boundary passes
+    bool StartOnOther = false;
+    bool Inside = false;    // lies inside the other area (not shared pieces)
+
+    TPiece() = default;
+    TPiece(const TPt& AP, const TPt& AQ, Integer ASeg, double ASweep, bool ARunStart, bool AStartOnOther,
+           bool AEndOnOther)
+        : P(AP), Q(AQ), Seg(ASeg), Sweep(ASweep), RunStart(ARunStart), EndOnOther(AEndOnOther),
+          StartOnOther(AStartOnOther) {}
+};
+static_assert(sizeof(TPiece) <= 56, "piece records are walked by every pass: keep them small");
+
+// A piece of the result's boundary, the result lying on its left.
+struct TOutEdge {
+    Integer Piece = 0;
+    bool Reversed = false;  // runs from the piece's end to its start
+    bool Used = false;
+};
+
+// A result edge with its geometry, as a walk collects it.
+struct TWalkEdge {
+    TPt P, Q;
+    i64 CX = 0, CY = 0, R = 0;
+    bool Ccw = true;
+    double Sweep = 0;
+    bool IsArc() const { return R > 0; }
+};
+
+// Area between the chord P-Q and the origin plus the circular segment of an arc.
+double EdgeArea(const TPt& P, const TPt& Q, i64 R, bool Ccw, double Sweep) {
+    double A = 0.5 * (static_cast<double>(P.X) * static_cast<double>(Q.Y) -
+                      static_cast<double>(Q.X) * static_cast<double>(P.Y));
+    if (R > 0) {
+        const double Rd = static_cast<double>(R);
+        const double Seg = 0.5 * Rd * Rd * (Sweep - std::sin(Sweep));
+        A += Ccw ? Seg : -Seg;
+    }
+    return A;
+}
+
+void BoxOf(TSeg& S) {
+    S.BX1 = std::min(S.P.X, S.Q.X);
+    S.BX2 = std::max(S.P.X, S.Q.X);
+    S.BY1 = std::min(S.P.Y, S.Q.Y);
+    S.BY2 = std::max(S.P.Y, S.Q.Y);
+    if (S.IsArc()) {
+        // Monotone in Y: only the leftmost and rightmost points of the circle can widen it.
+        auto Contains = [&S](double Angle) {
+            const double Off = S.Ccw ? NormRad(Angle - S.A0) : NormRad(S.A0 - Angle);
+            return Off > 0 && Off < S.Sweep;
+        };
+        if (Contains(0)) S.BX2 = std::max(S.BX2, i64{S.CX} + S.R);
+        if (Contains(Pi)) S.BX1 = std::min(S.BX1, i64{S.CX} - S.R);
+        // Rounded cut points may stray a unit off the circle.
+        --S.BX1;
+        --S.BY1;
+        ++S.BX2;
+        ++S.BY2;
+    }
+}
+
+class TLoader {
+public:
+    TLoader(std::vector<TSeg>& ASegs, std::vector<TContourInfo>& AContours)
+        : Segs(ASegs), Contours(AContours) {}
+
+    void AddArea(const TComplexPoly& Area, Byte Owner) {
+        for (const auto& C : Area.Contours) AddContour(*C, Owner);
+    }
+
+private:
+    void AddLine(const TPt& P, const TPt& Q) {
+        if (P == Q) return;
+        Segs.emplace_back(P, Q, CurrentOwner);
+        Area2 += static_cast<double>(P.X) * static_cast<double>(Q.Y) -
+                 static_cast<double>(Q.X) * static_cast<double>(P.Y);
+    }
+
+    void Push(TSeg& S) {
+        S.Owner = CurrentOwner;
+        BoxOf(S);
+        Segs.push_back(S);
+        Area2 += 2 * EdgeArea(S.P, S.Q, S.R, S.Ccw, S.Sweep);
+    }
+
+    void AddArc(const TPt& P, const TPt& Q, i64 CX, i64 CY, i64 R, bool Ccw, double Sweep) {
+        const double A0 = AngleAbout(P, CX, CY);
+        // Cut at the top (pi / 2) and bottom (3 pi / 2) of the circle.
+        double Offs[2];
+        TPt Pts[2];
+        Integer N = 0;
+        for (const double Crit : {Pi / 2, 3 * Pi / 2}) {
+            const double Off = Ccw ? NormRad(Crit - A0) : NormRad(A0 - Crit);
+            if (Off > 1e-9 && Off < Sweep - 1e-9) {
+                Offs[N] = Off;
+                Pts[N] = Crit < Pi ? TPt{CX, CY + R} : TPt{CX, CY - R};
+                ++N;
+            }
+        }
+        if (N == 2 && Offs[1] < Offs[0]) {
+            std::swap(Offs[0], Offs[1]);
+            std::swap(Pts[0], Pts[1]);
+        }
+        TPt From = P;
+        double FromOff = 0;
+        for (Integer K = 0; K <= N; ++K) {
+            const TPt To = K < N ? Pts[K] : Q;
+            const double ToOff = K < N ? Offs[K] : Sweep;
+            if (!(From == To)) {
+                TSeg S;
+                S.P = From;
+                S.Q = To;
+                S.CX = static_cast<std::int32_t>(CX);
+                S.CY = static_cast<std::int32_t>(CY);
+                S.R = static_cast<std::int32_t>(R);
+                S.Ccw = Ccw;
+                S.A0 = AngleAbout(From, CX, CY);
+                S.Sweep = ToOff - FromOff;
+                const double Mid = S.Ccw ? S.A0 + S.Sweep / 2 : S.A0 - S.Sweep / 2;
+                S.RightHalf = std::cos(Mid) > 0;
+                Push(S);
+            }
+            From = To;
+            FromOff = ToOff;
+        }
+    }
+
+    void AddContour(const TPolygonContour& C, Byte Owner) {
+        CurrentOwner = Owner;
+        Area2 = 0;
+        TContourInfo Info;
+        Info.Owner = Owner;
+        Info.FirstSeg = static_cast<Integer>(Segs.size());
+        const auto& R = C.Segments;
+        for (Integer K = 0; K < C.Count; ++K) {
+            const TPolySegment& S = R[K];
+            const TPt P{S.Vx, S.Vy};
+            const TPt Q{R[K + 1].Vx, R[K + 1].Vy};
+            if (S.Kind != PolySegmentArc || S.R <= 0) {
+                AddLine(P, Q);
+                continue;
+            }
+            if (!std::isfinite(S.StartAngle) || !std::isfinite(S.EndAngle))
+                throw EPolyBoolError("Arc angles of an outline are not finite");
+            double Span = std::fmod(S.EndAngle - S.StartAngle, 360.0);
+            if (Span <= 0) Span += 360;
+            if (std::fabs(S.EndAngle - S.StartAngle) < 1e-9) {
+                // Equal angles describe no arc: keep the outline closed by the chord.
+                AddLine(P, Q);
+                continue;
+            }
+            const double SA = S.StartAngle * Pi / 180, EA = S.EndAngle * Pi / 180;
+            const double Rd = S.R;
+            const double SX = S.Cx + Rd * std::cos(SA), SY = S.Cy + Rd * std::sin(SA);
+            const double EX = S.Cx + Rd * std::cos(EA), EY = S.Cy + Rd * std::sin(EA);
+            auto Dist = [](const TPt& A, double X, double Y) {
+                return std::hypot(static_cast<double>(A.X) - X, static_cast<double>(A.Y) - Y);
+            };
+            const bool Ccw = Dist(P, SX, SY) + Dist(Q, EX, EY) <= Dist(P, EX, EY) + Dist(Q, SX, SY);
+            double Sweep;
+            if (P == Q) {
+                if (Span <= 180) continue;  // no length
+                Sweep = TwoPi;
+            } else {
+                const double AP = AngleAbout(P, S.Cx, S.Cy), AQ = AngleAbout(Q, S.Cx, S.Cy);
+                Sweep = Ccw ? NormRad(AQ - AP) : NormRad(AP - AQ);
+                if (Sweep <= 0) Sweep = TwoPi;
+            }
+            AddArc(P, Q, S.Cx, S.Cy, S.R, Ccw, Sweep);
+        }
+        Info.EndSeg = static_cast<Integer>(Segs.size());
+        if (Info.EndSeg == Info.FirstSeg) return;
+        const double Area = Area2;
+        if (Area == 0) {
+            // An outline without area bounds nothing.
+            Segs.resize(Info.FirstSeg);
+            return;
+        }
+        Info.LeftInside = Area > 0;  // turned into "left is inside" after the nesting test
+        Contours.push_back(Info);
+    }
+
+    std::vector<TSeg>& Segs;
+    std::vector<TContourInfo>& Contours;
+    Byte CurrentOwner = 0;
+    double Area2 = 0;  // twice the signed area of the outline being added
+};
+
+// The rows and columns of grid cells that an edge's box covers.
+struct TCellRange {
+    Integer R1, R2, C1, C2;
+};
+
+// The cell of a scaled coordinate F among cells 0 to Max: monotone in F, and 0 for NaN.
+inline Integer ClampedCell(double F, double Max) {
+    const double C = F > 0 ? F : 0;
+    return static_cast<Integer>(C < Max ? C : Max);
+}
+
+// Whether the ray from (X, Y) towards +X crosses the edge: the edge spans Y half-open
+// (lower end included) and meets the ray's line right of X. Every inside test goes through
+// this one rule, so the grid below answers exactly what a walk over all edges would.
+inline bool RayCrossesAt(const TSeg& S, double Y, double& XC) {
+    const double YA = static_cast<double>(std::min(S.P.Y, S.Q.Y));
+    const double YB = static_cast<double>(std::max(S.P.Y, S.Q.Y));
+    if (!(YA <= Y && Y < YB)) return false;
+    if (S.IsArc()) {
+        const double DY = Y - static_cast<double>(S.CY);
+        const double Rd = static_cast<double>(S.R);
+        const double H = std::sqrt(std::max(0.0, Rd * Rd - DY * DY));
+        XC = S.RightHalf ? static_cast<double>(S.CX) + H : static_cast<double>(S.CX) - H;
+    } else {
+        XC = static_cast<double>(S.P.X) + (Y - static_cast<double>(S.P.Y)) *
+                                              static_cast<double>(S.Q.X - S.P.X) /
+                                              static_cast<double>(S.Q.Y - S.P.Y);
+    }
+    return true;
+}
+
+// Even-odd inside tests against the edges of one area, kept in a grid of cells. Within one
+// row of cells, a cell border that no edge of the row reaches (a clean border) has the same
+// parity of crossings to its right at every height of the row; those parities are found once
+// by a sweep from the right along each row. A test then counts the crossings only up to the
+// first clean border right of the point and adds that border's parity.
+class TRayIndex {
+public:
+    void Build(const std::vector<TSeg>& ASegs, Integer Begin, Integer End) {
+        Segs = &ASegs;
+        Items.clear();
+        Start.clear();
+        if (Begin >= End) {
+            GY = 0;
+            return;
+        }
+        i64 X1 = ASegs[Begin].BX1, X2 = ASegs[Begin].BX2;
+        i64 Y1 = ASegs[Begin].BY1, Y2 = ASegs[Begin].BY2;
+        for (Integer K = Begin; K < End; ++K) {
+            X1 = std::min(X1, ASegs[K].BX1);
+            X2 = std::max(X2, ASegs[K].BX2);
+            Y1 = std::min(Y1, ASegs[K].BY1);
+            Y2 = std::max(Y2, ASegs[K].BY2);
+        }
+        BoundX1 = X1;
+        BoundY1 = Y1;
+        BoundX2 = X2;
+        BoundY2 = Y2;
+        X0 = static_cast<double>(X1 - 1);
+        Y0 = static_cast<double>(Y1);
+        const double W = static_cast<double>(X2 - X1) + 3, H = static_cast<double>(Y2 - Y1) + 1;
+        const double Cells = std::max(1.0, static_cast<double>(End - Begin));
+        GX = std::clamp<Integer>(static_cast<Integer>(std::sqrt(Cells * W / H)), 1, 1 << 12);
+        GY = std::clamp<Integer>(static_cast<Integer>(Cells / GX), 1, 1 << 12);
+        InvCW = GX / W;
+        InvCH = GY / H;
+        CH = H / GY;
+        MaxCol = GX - 1;
+        MaxRow = GY - 1;
+        const std::size_t NCell = static_cast<std::size_t>(GX) * GY;
+        // Each row's parities are taken at one height inside the row.
+        RowY.resize(GY);
+        for (Integer R = 0; R < GY; ++R) {
+            RowY[R] = Y0 + (R + 0.5) * CH;
+            if (Row(RowY[R]) != R) RowY[R] = Y0 + R * CH;
+        }
+        // Counting the cells' edges, marking the borders that an edge reaches (one lying in
+        // the cells on both sides) and flipping, per row, the cell where an edge crosses the
+        // row's height.
+        Start.assign(NCell + 1, 0);
+        Reached.assign(NCell, 0);
+        Parity.assign(NCell, 0);
+        Ranges.resize(static_cast<std::size_t>(End - Begin));
+        for (Integer K = Begin; K < End; ++K) {
+            const TSeg& S = ASegs[K];
+            const Integer R1 = Row(static_cast<double>(S.BY1)), R2 = Row(static_cast<double>(S.BY2));
+            const Integer C1 = Col(static_cast<double>(S.BX1 - 1)), C2 = Col(static_cast<double>(S.BX2 + 1));
+            Ranges[K - Begin] = {R1, R2, C1, C2};
+            for (Integer R = R1; R <= R2; ++R) {
+                const std::size_t Base = static_cast<std::size_t>(R) * GX;
+                for (Integer C = C1; C <= C2; ++C) ++Start[Base + C + 1];
+                for (Integer C = C1; C < C2; ++C) Reached[Base + C] = 1;
+                double XC;
+                if (RayCrossesAt(S, RowY[R], XC)) Parity[Base + Col(XC)] ^= 1;
+            }
+        }
+        for (std::size_t J = 0; J < NCell; ++J) Start[J + 1] += Start[J];
+        Items.resize(Start[NCell]);
+        Fill.assign(Start.begin(), Start.end() - 1);
+        for (Integer K = Begin; K < End; ++K) {
+            const TCellRange& G = Ranges[K - Begin];
+            for (Integer R = G.R1; R <= G.R2; ++R) {
+                const std::size_t Base = static_cast<std::size_t>(R) * GX;
+                for (Integer C = G.C1; C <= G.C2; ++C) Items[Fill[Base + C]++] = K;
+            }
+        }
+        // Per cell: the first clean border at or right of the cell, and the parity of the
+        // crossings right of the border after the cell (used only where that border is clean).
+        NextClean.resize(NCell);
+        for (Integer R = 0; R < GY; ++R) {
+            const std::size_t Base = static_cast<std::size_t>(R) * GX;
+            Byte Odd = 0;
+            Integer Clean = GX - 1;  // the border after the last cell is always clean
+            for (Integer C = GX - 1; C >= 0; --C) {
+                if (!Reached[Base + C]) Clean = C;
+                NextClean[Base + C] = Clean;
+                const Byte Flips = Parity[Base + C];
+                Parity[Base + C] = Odd;
+                Odd ^= Flips;
+            }
+        }
+    }
+
+    bool Inside(double X, double Y) const {
+        if (GY == 0) return false;
+        const double FR = (Y - Y0) * InvCH;
+        if (!(FR >= 0 && FR < GY)) return false;
+        const Integer R = static_cast<Integer>(FR);
+        const std::size_t Base = static_cast<std::size_t>(R) * GX;
+        const Integer C0 = Col(X);
+        const Integer Last = NextClean[Base + C0];
+        bool In = Parity[Base + Last];
+        for (Integer C = C0; C <= Last; ++C) {
+            for (Integer I = Start[Base + C]; I < Start[Base + C + 1]; ++I) {
+                double XC;
+                if (RayCrossesAt((*Segs)[Items[I]], Y, XC) && XC > X && Col(XC) == C) In = !In;
+            }
+        }
+        return In;
+    }
+
+    // Calls Visit(K) for the edges K whose boxes may meet the box X1..X2 x Y1..Y2 (each edge
+    // lies in every cell that its box, widened by a unit left and right, covers); an edge
+    // spanning several of the cells comes once per cell. Nothing when the boxes of all the
+    // edges miss the box.
+    template <typename TVisit>
+    void ForEachNear(i64 X1, i64 Y1, i64 X2, i64 Y2, TVisit&& Visit) const {
+        if (GY == 0 || X2 < BoundX1 || X1 > BoundX2 || Y2 < BoundY1 || Y1 > BoundY2) return;
+        const Integer R2 = Row(static_cast<double>(Y2)), C1 = Col(static_cast<double>(X1)),
+                      C2 = Col(static_cast<double>(X2));
+        for (Integer R = Row(static_cast<double>(Y1)); R <= R2; ++R) {
+            const std::size_t Base = static_cast<std::size_t>(R) * GX;
+            const Integer* I = Items.data() + Start[Base + C1];
+            const Integer* E = Items.data() + Start[Base + C2 + 1];
+            for (; I != E; ++I) Visit(*I);
+        }
+    }
+
+    // The same test with the edges Begin to End - 1 (one outline) left out.
+    bool InsideExcept(double X, double Y, Integer Begin, Integer End) const {
+        bool In = Inside(X, Y);
+        for (Integer K = Begin; K < End; ++K) {
+            double XC;
+            if (RayCrossesAt((*Segs)[K], Y, XC) && XC > X) In = !In;
+        }
+        return In;
+    }
+
+private:
+    // Both are monotone in their argument, which the parities rely on.
+    Integer Row(double Y) const { return ClampedCell((Y - Y0) * InvCH, MaxRow); }
+    Integer Col(double X) const { return ClampedCell((X - X0) * InvCW, MaxCol); }
+
+    const std::vector<TSeg>* Segs = nullptr;
+    double X0 = 0, Y0 = 0, InvCW = 1, InvCH = 1, CH = 1;
+    double MaxCol = 0, MaxRow = 0;  // GX - 1 and GY - 1
+    i64 BoundX1 = 0, BoundY1 = 0, BoundX2 = 0, BoundY2 = 0;  // the union of the edges' boxes
+    Integer GX = 0, GY = 0;
+    std::vector<Integer> Start;
+    std::vector<Integer> Items;
+    std::vector<Byte> Reached;
+    std::vector<Integer> NextClean;
+    std::vector<Byte> Parity;
+    std::vector<Integer> Fill;
+    std::vector<double> RowY;
+    std::vector<TCellRange> Ranges;  // per edge, while building
+
+public:
+    std::size_t Bytes() const {
+        return (Start.capacity() + Items.capacity() + NextClean.capacity() + Fill.capacity()) * sizeof(Integer) +
+               Reached.capacity() + Parity.capacity() + RowY.capacity() * sizeof(double) +
+               Ranges.capacity() * sizeof(TCellRange);
+    }
+};
+
+class TEngine {
+public:
+    // Takes the two areas, forgetting any earlier operation but keeping its buffers.
+    void Load(const TComplexPoly& First, const TComplexPoly& Second, TBoolOperation AOp) {
+        Op = AOp;
+        Segs.clear();
+        Contours.clear();
+        Cuts.clear();
+        Pieces.clear();
+        Out.clear();
+        // A line record makes at most one edge, an arc up to three (cut at the top and bottom
+        // of its circle): room for one edge per record, arcs grow the buffer as needed.
+        std::size_t Records = 0;
+        for (const TComplexPoly* P : {&First, &Second})
+            for (const auto& C : P->Contours) Records += static_cast<std::size_t>(C->Count);
+        Segs.reserve(Records);
+        TLoader Loader(Segs, Contours);
+        Loader.AddArea(First, 0);
+        NA = static_cast<Integer>(Segs.size());
+        Loader.AddArea(Second, 1);
+    }
+
+    Integer Run(TPolygonContourList& Result, double MinArea) {
+        // The second area's grid also finds the candidate pairs for the cutting.
+        Rays[0].Build(Segs, 0, NA);
+        Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()));
+        Intersect();
+        MakePieces();
+        FindShared();
+        Nesting();
+        Classify();
+        CollectResultEdges();
+        return Trace(Result, MinArea);
+    }
+
+private:
+    // ---- Cutting ----
+
+    double ParamOf(const TSeg& S, const TPt& P) const {
+        if (!S.IsArc()) {
+            const double DX = static_cast<double>(S.Q.X - S.P.X), DY = static_cast<double>(S.Q.Y - S.P.Y);
+            const double T = (static_cast<double>(P.X - S.P.X) * DX + static_cast<double>(P.Y - S.P.Y) * DY) /
+                             (DX * DX + DY * DY);
+            return std::clamp(T, 0.0, 1.0);
+        }
+        const double A = AngleAbout(P, S.CX, S.CY);
+        double Off = S.Ccw ? NormRad(A - S.A0) : NormRad(S.A0 - A);
+        if (Off > S.Sweep) Off = (Off - S.Sweep < TwoPi - Off) ? S.Sweep : 0;
+        return Off;
+    }
+
+    void ApplyPoint(Integer I, const TPt& P) {
+        TSeg& S = Segs[I];
+        if (P == S.P) {
+            S.TouchStart = true;
+        } else if (P == S.Q) {
+            S.TouchEnd = true;
+        } else {
+            Cuts.push_back({I, ParamOf(S, P), P});
+        }
+    }
+
+    void ApplyBoth(Integer A, Integer B, TPt P) { ApplyPoint(A, P); ApplyPoint(B, P); }
+
+    static i128 Cross(i64 AX, i64 AY, i64 BX, i64 BY) {
+        return static_cast<i128>(AX) * BY - static_cast<i128>(AY) * BX;
+    }
+
+    void OnCollinear(Integer I, const TPt& P) {
+        const TSeg& S = Segs[I];
+        const i128 DX = S.Q.X - S.P.X, DY = S.Q.Y - S.P.Y;
+        const i128 Dot = (P.X - S.P.X) * DX + (P.Y - S.P.Y) * DY;
+        if (Dot >= 0 && Dot <= DX * DX + DY * DY) ApplyPoint(I, P);
+    }
+
+    void LineLine(Integer IA, Integer IB) {
+        const TSeg& A = Segs[IA];
+        const TSeg& B = Segs[IB];
+        const i64 DAX = A.Q.X - A.P.X, DAY = A.Q.Y - A.P.Y;
+        const i64 DBX = B.Q.X - B.P.X, DBY = B.Q.Y - B.P.Y;
+        const i64 WX = B.P.X - A.P.X, WY = B.P.Y - A.P.Y;
+        i128 Den = Cross(DAX, DAY, DBX, DBY);
+        if (Den == 0) {
+            if (Cross(WX, WY, DAX, DAY) != 0) return;  // parallel, apart
+            // Overlapping on one line: each is cut where the other ends.
+            const TPt AP = A.P, AQ = A.Q, BP = B.P, BQ = B.Q;
+            OnCollinear(IA, BP);
+            OnCollinear(IA, BQ);
+            OnCollinear(IB, AP);
+            OnCollinear(IB, AQ);
+            return;
+        }
+        i128 TN = Cross(WX, WY, DBX, DBY);
+        i128 UN = Cross(WX, WY, DAX, DAY);
+        if (Den < 0) {
+            Den = -Den;
+            TN = -TN;
+            UN = -UN;
+        }
+        if (TN < 0 || TN > Den || UN < 0 || UN > Den) return;
+        TPt P;
+        if (TN == 0) P = A.P;
+        else if (TN == Den) P = A.Q;
+        else if (UN == 0) P = B.P;
+        else if (UN == Den) P = B.Q;
+        else P = {A.P.X + RoundDiv(static_cast<i128>(DAX) * TN, Den),
+                  A.P.Y + RoundDiv(static_cast<i128>(DAY) * TN, Den)};
+        ApplyBoth(IA, IB, P);
+    }
+
+    static bool OnArc(const TSeg& S, double X, double Y) {
+        const double A = AngleAbout(X, Y, S.CX, S.CY);
+        const double Off = S.Ccw ? NormRad(A - S.A0) : NormRad(S.A0 - A);
+        const double Tol = 1.5 / static_cast<double>(S.R);
+        return Off <= S.Sweep + Tol || Off >= TwoPi - Tol;
+    }
+
+    // The rounded point, moved onto an end of either edge when within one unit of it.
+    static TPt Snap(double X, double Y, const TSeg& A, const TSeg& B, bool& Snapped) {
+        const TPt P{RoundReal(X), RoundReal(Y)};
+        Snapped = true;
+        for (const TPt* E : {&A.P, &A.Q, &B.P, &B.Q}) {
+            if (std::llabs(E->X - P.X) <= 1 && std::llabs(E->Y - P.Y) <= 1) return *E;
+        }
+        Snapped = false;
+        return P;
+    }
+
+    void ApplyFound(Integer IA, Integer IB, const TRealPoint* Found, Integer N) {
+        TPt Done[2];
+        Integer NDone = 0;
+        for (Integer K = 0; K < N; ++K) {
+            bool Snapped;
+            const TPt P = Snap(Found[K].X, Found[K].Y, Segs[IA], Segs[IB], Snapped);
+            if (NDone == 1 && Done[0] == P) continue;
+            Done[NDone++] = P;
+            ApplyBoth(IA, IB, P);
+        }
+    }
+
+    void LineArc(Integer IL, Integer IC) {
+        const TSeg& L = Segs[IL];
+        const TSeg& C = Segs[IC];
+        const double DX = static_cast<double>(L.Q.X - L.P.X), DY = static_cast<double>(L.Q.Y - L.P.Y);
+        const double FX = static_cast<double>(L.P.X - C.CX), FY = static_cast<double>(L.P.Y - C.CY);
+        const double Rd = static_cast<double>(C.R);
+        const double A = DX * DX + DY * DY;
+        const double Len = std::sqrt(A);
+        // Distance of the centre from the line.
+        const double Dist = std::fabs(DX * FY - DY * FX) / Len;
+        if (Dist > Rd + 1) return;
+        const double TM = -(FX * DX + FY * DY) / A;  // foot of the perpendicular
+        const double H = std::sqrt(std::max(0.0, Rd * Rd - Dist * Dist)) / Len;
+        double Ts[2];
+        Integer NT = 0;
+        if (H * Len < 0.5) {
+            Ts[NT++] = TM;
+        } else {
+            Ts[NT++] = TM - H;
+            Ts[NT++] = TM + H;
+        }
+        const double TolT = 1.0 / Len;
+        TRealPoint Found[2];
+        Integer N = 0;
+        for (Integer K = 0; K < NT; ++K) {
+            const double T = Ts[K];
+            if (T < -TolT || T > 1 + TolT) continue;
+            const double X = static_cast<double>(L.P.X) + T * DX, Y = static_cast<double>(L.P.Y) + T * DY;
+            if (!OnArc(C, X, Y)) continue;
+            bool Snapped;
+            Snap(X, Y, L, C, Snapped);
+            if (!Snapped && (T < 0 || T > 1)) continue;
+            Found[N++] = {X, Y};
+        }
+        ApplyFound(IL, IC, Found, N);
+    }
+
+    void ArcArc(Integer IA, Integer IB) {
+        const TSeg& A = Segs[IA];
+        const TSeg& B = Segs[IB];
+        if (A.CX == B.CX && A.CY == B.CY) {
+            if (A.R != B.R) return;  // concentric
+            // One circle: each is cut where the other ends.
+            const TPt AP = A.P, AQ = A.Q, BP = B.P, BQ = B.Q;
+            if (OnArc(A, static_cast<double>(BP.X), static_cast<double>(BP.Y))) ApplyPoint(IA, BP);
+            if (OnArc(A, static_cast<double>(BQ.X), static_cast<double>(BQ.Y))) ApplyPoint(IA, BQ);
+            if (OnArc(B, static_cast<double>(AP.X), static_cast<double>(AP.Y))) ApplyPoint(IB, AP);
+            if (OnArc(B, static_cast<double>(AQ.X), static_cast<double>(AQ.Y))) ApplyPoint(IB, AQ);
+            return;
+        }
+        const double DX = static_cast<double>(i64{B.CX} - A.CX), DY = static_cast<double>(i64{B.CY} - A.CY);
+        const double D = std::hypot(DX, DY);
+        const double R1 = static_cast<double>(A.R), R2 = static_cast<double>(B.R);
+        if (D > R1 + R2 + 1 || D < std::fabs(R1 - R2) - 1) return;
+        const double AL = (D * D + R1 * R1 - R2 * R2) / (2 * D);
+        const double H = std::sqrt(std::max(0.0, R1 * R1 - AL * AL));
+        const double UX = DX / D, UY = DY / D;
+        const double MX = static_cast<double>(A.CX) + AL * UX, MY = static_cast<double>(A.CY) + AL * UY;
+        TRealPoint Cand[2] = {{MX - H * UY, MY + H * UX}, {MX + H * UY, MY - H * UX}};
+        const Integer NC = H < 0.5 ? 1 : 2;
+        TRealPoint Found[2];
+        Integer N = 0;
+        for (Integer K = 0; K < NC; ++K) {
+            if (OnArc(A, Cand[K].X, Cand[K].Y) && OnArc(B, Cand[K].X, Cand[K].Y)) Found[N++] = Cand[K];
+        }
+        ApplyFound(IA, IB, Found, N);
+    }
+
+    void IntersectPair(Integer IA, Integer IB) {
+        const bool AArc = Segs[IA].IsArc(), BArc = Segs[IB].IsArc();
+        if (!AArc && !BArc) LineLine(IA, IB);
+        else if (!AArc) LineArc(IA, IB);
+        else if (!BArc) LineArc(IB, IA);
+        else ArcArc(IA, IB);
+    }
+
+    // Every edge of the first area against the edges of the second whose boxes meet its own,
+    // found through the second area's ray grid, whose cells cover the edges' boxes. A pair
+    // met in several cells is tested once: the stamp holds the last edge of the first area
+    // that each edge of the second was met with.
+    void Intersect() {
+        const Integer N = static_cast<Integer>(Segs.size());
+        const Integer NB = N - NA;
+        if (NA == 0 || NB == 0) return;
+        std::vector<Integer>& Stamp = GridStamp;
+        Stamp.assign(NB, -1);
+        for (Integer IA = 0; IA < NA; ++IA) {
+            const TSeg& A = Segs[IA];
+            Rays[1].ForEachNear(A.BX1, A.BY1, A.BX2, A.BY2, [&](Integer IB) {
+                if (Stamp[IB - NA] == IA) return;
+                Stamp[IB - NA] = IA;
+                const TSeg& B = Segs[IB];
+                if (B.BX2 < A.BX1 || B.BX1 > A.BX2 || B.BY2 < A.BY1 || B.BY1 > A.BY2) return;
+                IntersectPair(IA, IB);
+            });
+        }
+    }
+
+    // ---- Pieces ----
+
+    void MakePieces() {
+        // Ties are broken by the point, so the pieces do not depend on the order in which
+        // the pairs were found.
+        std::sort(Cuts.begin(), Cuts.end(), [](const TCut& A, const TCut& B) {
+            if (A.Seg != B.Seg) return A.Seg < B.Seg;
+            if (A.Param != B.Param) return A.Param < B.Param;
+            return PointLess(A.P, B.P);
+        });
+        Pieces.reserve(Segs.size() + Cuts.size());
+        const std::size_t NCuts = Cuts.size();
+        std::size_t C = 0;
+        for (const TContourInfo& Info : Contours) {
+            for (Integer I = Info.FirstSeg; I < Info.EndSeg; ++I) {
+                const TSeg& S = Segs[I];
+                const TSeg& Prev = Segs[I == Info.FirstSeg ? Info.EndSeg - 1 : I - 1];
+                const TSeg& Next = Segs[I + 1 == Info.EndSeg ? Info.FirstSeg : I + 1];
+                bool OnOther = S.TouchStart || Prev.TouchEnd;
+                bool RunStart = OnOther || I == Info.FirstSeg;
+                TPt From = S.P;
+                double FromParam = 0;
+                auto Emit = [&](const TPt& To, double ToParam, bool EndOn) {
+                    if (From == To) return;
+                    Pieces.emplace_back(From, To, I, S.IsArc() ? std::max(0.0, ToParam - FromParam) : 0.0,
+                                        RunStart, OnOther, EndOn);
+                    RunStart = OnOther = true;  // later pieces start at a cut
+                    From = To;
+                    FromParam = ToParam;
+                };
+                for (; C < NCuts && Cuts[C].Seg == I; ++C) Emit(Cuts[C].P, Cuts[C].Param, true);
+                Emit(S.Q, S.IsArc() ? S.Sweep : 1.0, S.TouchEnd || Next.TouchStart);
+            }
+        }
+    }
+
+    struct TKey {
+        i64 CX, CY, R, X1, Y1, X2, Y2;
+        auto operator<=>(const TKey&) const = default;
+    };
+
+    TKey KeyOf(const TPiece& P) const {
+        const TSeg& S = Segs[P.Seg];
+        if (!S.IsArc()) {
+            const TPt& A = PointLess(P.P, P.Q) ? P.P : P.Q;
+            const TPt& B = PointLess(P.P, P.Q) ? P.Q : P.P;
+            return {0, 0, 0, A.X, A.Y, B.X, B.Y};
+        }
+        const TPt& A = S.Ccw ? P.P : P.Q;
+        const TPt& B = S.Ccw ? P.Q : P.P;
+        return {S.CX, S.CY, S.R, A.X, A.Y, B.X, B.Y};
+    }
+
+    // Pieces lying on both boundaries are paired; only pieces with both ends on the other
+    // boundary can be.
+    void FindShared() {
+        std::vector<std::pair<TKey, Integer>>& Keys = SharedKeys;
+        Keys.clear();
+        for (Integer I = 0; I < static_cast<Integer>(Pieces.size()); ++I)
+            if (Pieces[I].StartOnOther && Pieces[I].EndOnOther) Keys.push_back({KeyOf(Pieces[I]), I});
+        std::sort(Keys.begin(), Keys.end());
+        for (std::size_t G = 0; G < Keys.size();) {
+            std::size_t E = G + 1;
+            while (E < Keys.size() && Keys[E].first == Keys[G].first) ++E;
+            if (E - G >= 2) {
+                Integer First = -1, Second = -1;
+                for (std::size_t K = G; K < E; ++K) {
+                    const Integer I = Keys[K].second;
+                    if (Segs[Pieces[I].Seg].Owner == 0) {
+                        if (First < 0) First = I;
+                    } else if (Second < 0) {
+                        Second = I;
+                    }
+                }
+                if (First >= 0 && Second >= 0) {
+                    TPiece& A = Pieces[First];
+                    TPiece& B = Pieces[Second];
+                    A.Twin = Second;
+                    B.Twin = First;
+                    A.TwinSameDir = B.TwinSameDir = A.P == B.P;
+                }
+            }
+            G = E;
+        }
+    }
+
+    // ---- Classification ----
+
+    TRealPoint TestPoint(const TPiece& P) const {
+        const TSeg& S = Segs[P.Seg];
+        if (P.Sweep > 0 && S.IsArc()) {
+            const double A = AngleAbout(P.P, S.CX, S.CY) + (S.Ccw ? P.Sweep / 2 : -P.Sweep / 2);
+            const double Rd = static_cast<double>(S.R);
+            return {static_cast<double>(S.CX) + Rd * std::cos(A), static_cast<double>(S.CY) + Rd * std::sin(A)};
+        }
+        return {0.5 * static_cast<double>(P.P.X + P.Q.X), 0.5 * static_cast<double>(P.P.Y + P.Q.Y)};
+    }
+
+    // An outline bounds its area on its left when it runs counter-clockwise and lies inside
+    // an even number of the area's other outlines (an outer boundary), or runs clockwise
+    // inside an odd number (a hole).
+    void Nesting() {
+        for (Integer C = 0; C < static_cast<Integer>(Contours.size()); ++C) {
+            TContourInfo& Info = Contours[C];
+            const TSeg& S = Segs[Info.FirstSeg];
+            TPiece P;
+            P.P = S.P;
+            P.Q = S.Q;
+            P.Seg = Info.FirstSeg;
+            P.Sweep = S.Sweep;
+            const TRealPoint T = TestPoint(P);
+            const bool Odd = Rays[Info.Owner].InsideExcept(T.X, T.Y, Info.FirstSeg, Info.EndSeg);
+            Info.LeftInside = Info.LeftInside != Odd;
+            for (Integer K = Info.FirstSeg; K < Info.EndSeg; ++K) Segs[K].LeftInside = Info.LeftInside;
+        }
+    }
+
+    // A piece's relation to the other area can change only where the other boundary passes,
+    // so one test serves every piece up to the next such point. The first piece of every
+    // outline is a run start, so no outline inherits the test of the one before.
+    void Classify() {
+        bool Current = false;
+        bool Need = true;
+        for (TPiece& P : Pieces) {
+            const TSeg& S = Segs[P.Seg];
+            if (P.Twin >= 0) {
+                Need = true;
+                continue;
+            }
+            if (Need || P.RunStart) {
+                const TRealPoint T = TestPoint(P);
+                Current = Rays[1 - S.Owner].Inside(T.X, T.Y);
+                Need = false;
+            }
+            P.Inside = Current;
+        }
+    }
+
+    bool Apply(bool A, bool B) const {
+        switch (Op) {
+            case boUnion: return A || B;
+            case boIntersection: return A && B;
+            case boDifference: return A && !B;
+            case boXor: return A != B;
+        }
+        return false;
+    }
+
+    // A value in [0, 4) that grows with the direction's angle from +X counter-clockwise;
+    // exact for directions that are multiples of each other.
+    static double PseudoAngle(i64 DX, i64 DY) {
+        const double X = static_cast<double>(DX), Y = static_cast<double>(DY);
+        const double R = Y / (std::fabs(X) + std::fabs(Y));
+        if (X < 0) return 2 - R;
+        if (Y < 0) return 4 + R;
+        return R;
+    }
+
+    // The heading when leaving From towards To along the edge, as a pseudo-angle; an arc
+    // leaves along its tangent.
+    static double Heading(const TPt& From, const TPt& To, const TSeg& S, bool Ccw) {
+        if (!S.IsArc()) return PseudoAngle(To.X - From.X, To.Y - From.Y);
+        const i64 RX = From.X - S.CX, RY = From.Y - S.CY;
+        return Ccw ? PseudoAngle(-RY, RX) : PseudoAngle(RY, -RX);
+    }
+
+    void CollectResultEdges() {
+        Out.reserve(Pieces.size());
+        for (const TPiece& P : Pieces) {
+            const TSeg& S = Segs[P.Seg];
+            const bool OwnLeft = S.LeftInside;
+            bool AL, BL, AR, BR;
+            if (P.Twin >= 0) {
+                if (S.Owner != 0) continue;  // the pair is taken once, from the first area
+                const TPiece& T = Pieces[P.Twin];
+                const bool TwinLeft = Segs[T.Seg].LeftInside;
+                AL = OwnLeft;
+                AR = !AL;
+                BL = P.TwinSameDir ? TwinLeft : !TwinLeft;
+                BR = !BL;
+            } else if (S.Owner == 0) {
+                AL = OwnLeft;
+                AR = !AL;
+                BL = BR = P.Inside;
+            } else {
+                BL = OwnLeft;
+                BR = !BL;
+                AL = AR = P.Inside;
+            }
+            const bool RL = Apply(AL, BL), RR = Apply(AR, BR);
+            if (RL == RR) continue;
+            Out.push_back({static_cast<Integer>(&P - Pieces.data()), !RL, false});
+        }
+    }
+
+    // ---- Tracing ----
+
+    // A start point in the hash table: the last edge leaving it (-1: a free slot) and the
+    // high half of the point's hash.
+    struct TSlot {
+        std::uint32_t Tag = 0;
+        Integer Head = -1;
+    };
+
+    const TPt& StartOf(Integer K) const {
+        const TPiece& P = Pieces[Out[K].Piece];
+        return Out[K].Reversed ? P.Q : P.P;
+    }
+    const TPt& EndOf(Integer K) const {
+        const TPiece& P = Pieces[Out[K].Piece];
+        return Out[K].Reversed ? P.P : P.Q;
+    }
+
+    // The heading of result edge K when leaving its start, or (Backwards) when leaving its
+    // end back along the edge. Only edges at points that several edges leave need them.
+    double HeadingOf(Integer K, bool Backwards) const {
+        const TOutEdge& O = Out[K];
+        const TPiece& P = Pieces[O.Piece];
+        const TSeg& S = Segs[P.Seg];
+        const bool Arc = P.Sweep > 0 && S.IsArc();
+        const bool Ccw = Arc && (O.Reversed ? !S.Ccw : S.Ccw);
+        const TSeg& G = Arc ? S : LineSeg;
+        return Backwards ? Heading(EndOf(K), StartOf(K), G, !Ccw) : Heading(StartOf(K), EndOf(K), G, Ccw);
+    }
+
+    TWalkEdge WalkEdge(Integer K) const {
+        const TOutEdge& O = Out[K];
+        const TPiece& P = Pieces[O.Piece];
+        const TSeg& S = Segs[P.Seg];
+        TWalkEdge E;
+        E.P = O.Reversed ? P.Q : P.P;
+        E.Q = O.Reversed ? P.P : P.Q;
+        if (P.Sweep > 0 && S.IsArc()) {
+            E.CX = S.CX;
+            E.CY = S.CY;
+            E.R = S.R;
+            E.Ccw = O.Reversed ? !S.Ccw : S.Ccw;
+            E.Sweep = P.Sweep;
+        }
+        return E;
+    }
+
+    // The next edge leaving the end of edge I: the first one clockwise from the way back, so
+    // that regions touching at a vertex stay separate outlines.
+    Integer NextEdge(Integer I, Integer StartEdge) const {
+        const TPt& EQ = EndOf(I);
+        // The edges leaving the end of I: usually the neighbouring piece of the same outline
+        // leaves there and alone, or the walk closes at its first edge; otherwise the table of
+        // start points tells.
+        Integer Single = -1, G = -1;
+        bool Found = false;
+        for (const Integer C : {I + 1, I - 1, StartEdge}) {
+            if (C >= 0 && C < static_cast<Integer>(Out.size()) && StartOf(C) == EQ) {
+                if (Group[C] < 0) Single = C;
+                else G = Group[C];
+                Found = true;
+                break;
+            }
+        }
+        if (!Found) {
+            const TSlot* Slot = FindSlot(EQ);
+            if (Slot == nullptr) return -1;
+            if (Group[Slot->Head] < 0) Single = Slot->Head;
+            else G = Group[Slot->Head];
+        }
+        if (Single >= 0) return Single == StartEdge || !Out[Single].Used ? Single : -1;
+        const Integer* Lo = Members.data() + GroupStart[G];
+        const double* Angles = MemberAngles.data() + GroupStart[G];
+        const Integer N = GroupStart[G + 1] - GroupStart[G];
+        // Largest heading below the way back, else the largest of all.
+        const double Back = HeadingOf(I, true);
+        Integer Pick = N - 1;
+        for (Integer K = N - 1; K >= 0; --K) {
+            if (Angles[K] < Back) {
+                Pick = K;
+                break;
+            }
+        }
+        const Integer Ideal = Lo[Pick];
+        if (Ideal == StartEdge || !Out[Ideal].Used) return Ideal;
+        for (Integer Step = 1; Step < N; ++Step) {
+            const Integer K = Lo[(Pick - Step + N) % N];
+            if (!Out[K].Used || K == StartEdge) return K;
+        }
+        return -1;
+    }
+
+    static std::uint64_t HashOf(const TPt& P) {
+        std::uint64_t H = static_cast<std::uint64_t>(P.X) * 0x9E3779B97F4A7C15ull;
+        H ^= static_cast<std::uint64_t>(P.Y) + 0x7F4A7C159E3779B9ull + (H << 6) + (H >> 2);
+        H *= 0xC2B2AE3D27D4EB4Full;
+        return H ^ (H >> 29);
+    }
+
+    const TSlot* FindSlot(const TPt& P) const {
+        const std::uint64_t H = HashOf(P);
+        const auto Tag = static_cast<std::uint32_t>(H >> 32);
+        for (std::size_t I = H & Mask;; I = (I + 1) & Mask) {
+            const TSlot& S = Table[I];
+            if (S.Head < 0) return nullptr;
+            if (S.Tag == Tag && StartOf(S.Head) == P) return &S;
+        }
+    }
+
+    // The start points of all result edges in a hash table; the edges leaving a point that
+    // more of them leave form a group, ordered by heading (then by index).
+    void GroupEdges() {
+        const Integer NOut = static_cast<Integer>(Out.size());
+        std::size_t Size = 16;
+        while (Size < 2 * Out.size()) Size *= 2;
+        Mask = Size - 1;
+        Table.assign(Size, TSlot{});
+        NextSame.assign(Out.size(), -1);
+        MultiSlots.clear();
+        // The slots are spread over the whole table: each one is fetched a few edges ahead.
+        constexpr Integer Ahead = 8;
+        for (Integer K = 0; K < NOut; ++K) {
+            if (K + Ahead < NOut) __builtin_prefetch(&Table[HashOf(StartOf(K + Ahead)) & Mask], 1);
+            const TPt& P = StartOf(K);
+            const std::uint64_t H = HashOf(P);
+            const auto Tag = static_cast<std::uint32_t>(H >> 32);
+            std::size_t I = H & Mask;
+            while (Table[I].Head >= 0 && !(Table[I].Tag == Tag && StartOf(Table[I].Head) == P)) I = (I + 1) & Mask;
+            TSlot& S = Table[I];
+            if (S.Head < 0) S.Tag = Tag;
+            else if (NextSame[S.Head] < 0) MultiSlots.push_back(static_cast<Integer>(I));
+            NextSame[K] = S.Head;
+            S.Head = K;
+        }
+        Group.assign(Out.size(), -1);
+        GroupStart.assign(1, 0);
+        Members.clear();
+        MemberAngles.clear();
+        std::vector<std::pair<double, Integer>>& Sorting = GroupSorting;
+        for (const Integer SlotIndex : MultiSlots) {
+            const TSlot& S = Table[static_cast<std::size_t>(SlotIndex)];
+            const Integer G = static_cast<Integer>(GroupStart.size()) - 1;
+            Sorting.clear();
+            for (Integer K = S.Head; K >= 0; K = NextSame[K]) {
+                Sorting.push_back({HeadingOf(K, false), K});
+                Group[K] = G;
+            }
+            std::sort(Sorting.begin(), Sorting.end());
+            for (const auto& [Angle, K] : Sorting) {
+                Members.push_back(K);
+                MemberAngles.push_back(Angle);
+            }
+            GroupStart.push_back(static_cast<Integer>(Members.size()));
+        }
+    }
+
+    static bool Mergeable(const TWalkEdge& A, const TWalkEdge& B) {
+        if (A.IsArc() != B.IsArc()) return false;
+        if (!A.IsArc()) {
+            const i128 C = static_cast<i128>(A.Q.X - A.P.X) * (B.Q.Y - B.P.Y) -
+                           static_cast<i128>(A.Q.Y - A.P.Y) * (B.Q.X - B.P.X);
+            const i128 D = static_cast<i128>(A.Q.X - A.P.X) * (B.Q.X - B.P.X) +
+                           static_cast<i128>(A.Q.Y - A.P.Y) * (B.Q.Y - B.P.Y);
+            return C == 0 && D > 0;
+        }
+        return A.CX == B.CX && A.CY == B.CY && A.R == B.R && A.Ccw == B.Ccw &&
+               A.Sweep + B.Sweep < TwoPi - 1e-6;
+    }
+
+    static void MergeInto(TWalkEdge& A, const TWalkEdge& B) {
+        A.Q = B.Q;
+        A.Sweep += B.Sweep;
+    }
+
+    Integer Trace(TPolygonContourList& Result, double MinArea) {
+        GroupEdges();
+        const std::size_t FirstNew = Result.size();
+        Integer Made = 0;
+        Walk.clear();
+        const Integer NOut = static_cast<Integer>(Out.size());
+        for (Integer StartEdge = 0; StartEdge < NOut; ++StartEdge) {
+            if (Out[StartEdge].Used) continue;
+            Walk.clear();
+            Integer I = StartEdge;
+            bool Closed = false;
+            while (true) {
+                Out[I].Used = true;
+                const TWalkEdge E = WalkEdge(I);
+                if (!Walk.empty() && Mergeable(Walk.back(), E)) MergeInto(Walk.back(), E);
+                else Walk.push_back(E);
+                const Integer Next = NextEdge(I, StartEdge);
+                if (Next < 0) break;
+                if (Next == StartEdge) {
+                    Closed = EndOf(I) == StartOf(StartEdge);
+                    break;
+                }
+                if (Out[Next].Used) break;
+                I = Next;
+            }
+            if (!Closed) continue;  // a broken chain bounds nothing
+            while (Walk.size() > 2 && Mergeable(Walk.back(), Walk.front())) {
+                TWalkEdge Last = Walk.back();
+                Walk.pop_back();
+                MergeInto(Last, Walk.front());
+                Walk.front() = Last;
+            }
+            if (Walk.size() < 2) continue;
+            // Each outline starts at its lowest vertex (least X, then least Y).
+            std::size_t Low = 0;
+            for (std::size_t K = 1; K < Walk.size(); ++K)
+                if (PointLess(Walk[K].P, Walk[Low].P)) Low = K;
+            std::rotate(Walk.begin(), Walk.begin() + static_cast<std::ptrdiff_t>(Low), Walk.end());
+            double Area = 0;
+            for (const TWalkEdge& E : Walk) Area += EdgeArea(E.P, E.Q, E.R, E.Ccw, E.Sweep);
+            if (std::fabs(Area) <= MinArea || Area == 0) continue;
+            auto C = std::make_unique<TPolygonContour>();
+            C->Count = static_cast<Integer>(Walk.size());
+            C->Segments.resize(Walk.size() + 1);
+            for (std::size_t K = 0; K < Walk.size(); ++K) {
+                const TWalkEdge& E = Walk[K];
+                TPolySegment& R = C->Segments[K];
+                R.Vx = static_cast<Coord>(E.P.X);
+                R.Vy = static_cast<Coord>(E.P.Y);
+                if (E.IsArc()) {
+                    R.Kind = PolySegmentArc;
+                    R.Cx = static_cast<Coord>(E.CX);
+                    R.Cy = static_cast<Coord>(E.CY);
+                    R.R = static_cast<Integer>(E.R);
+                    double A1 = AngleAbout(E.P, E.CX, E.CY) * 180 / Pi;
+                    double A2 = AngleAbout(E.Q, E.CX, E.CY) * 180 / Pi;
+                    R.StartAngle = E.Ccw ? A1 : A2;
+                    R.EndAngle = E.Ccw ? A2 : A1;
+                }
+            }
+            C->Segments[Walk.size()].Vx = C->Segments[0].Vx;
+            C->Segments[Walk.size()].Vy = C->Segments[0].Vy;
+            Result.push_back(std::move(C));
+            ++Made;
+        }
+        // The outlines in the order of their lowest vertices.
+        std::stable_sort(Result.begin() + static_cast<std::ptrdiff_t>(FirstNew), Result.end(),
+                         [](const std::unique_ptr<TPolygonContour>& A, const std::unique_ptr<TPolygonContour>& B) {
+                             const TPolySegment& PA = A->Segments[0];
+                             const TPolySegment& PB = B->Segments[0];
+                             return PA.Vx < PB.Vx || (PA.Vx == PB.Vx && PA.Vy < PB.Vy);
+                         });
+        return Made;
+    }
+
+    TBoolOperation Op = boUnion;
+    // Buffers kept from one operation to the next unless they grew large (see Trim).
+    std::vector<TSeg> Segs;
+    std::vector<TContourInfo> Contours;
+    Integer NA = 0;
+    std::vector<TCut> Cuts;
+    std::vector<TPiece> Pieces;
+    TRayIndex Rays[2];
+    std::vector<TOutEdge> Out;
+    std::vector<Integer> GridStamp;                                  // Intersect
+    std::vector<std::pair<TKey, Integer>> SharedKeys;                // FindShared
+    std::vector<Integer> NextSame;                                   // GroupEdges
+    std::vector<TWalkEdge> Walk;                                     // Trace
+
+    std::vector<TSlot> Table;  // start points of the result edges, open addressing
+    std::size_t Mask = 0;
+    std::vector<Integer> MultiSlots;  // the slots of points that several edges leave
+    std::vector<Integer> Group;       // per result edge: its group, -1 when it alone leaves its start
+    std::vector<Integer> GroupStart;  // per group: its first place in Members
+    std::vector<Integer> Members;     // the edges of each group by heading
+    std::vector<double> MemberAngles;  // their headings
+    std::vector<std::pair<double, Integer>> GroupSorting;
+    TSeg LineSeg;  // stands for every straight edge in Heading
+
+    template <typename T>
+    static std::size_t BytesOf(const std::vector<T>& V) {
+        return V.capacity() * sizeof(T);
+    }
+
+public:
+    // Frees the buffers when together they hold more than Limit bytes, so that one large
+    // operation does not pin its memory; smaller ones stay for the next operation.
+    void Trim(std::size_t Limit) {
+        const std::size_t Bytes = BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) +
+                                  BytesOf(Out) + BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) +
+                                  BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) +
+                                  BytesOf(MemberAngles) + BytesOf(GroupSorting) + BytesOf(MultiSlots) + Rays[0].Bytes() +
+                                  Rays[1].Bytes();
+        if (Bytes <= Limit) return;
+        *this = TEngine();
+    }
+};
+
+}  // namespace
+}  // namespace polybool
+
+// ---------------------------------------------------------------------------------------------
+
+void TComplexPoly::AddContour(std::span<const TPolySegment> Segs, Integer Count) {
+    if (Count < 0 || static_cast<std::size_t>(Count) >= Segs.size())
+        throw EPolySegmentError("Outline count outside its records");
+    if (Count < 1) return;
+    auto C = std::make_unique<TPolygonContour>();
+    C->Count = Count;
+    C->Segments.assign(Segs.begin(), Segs.begin() + Count + 1);
+    Contours.push_back(std::move(C));
+}
+
+Integer PolygonBoolean(const TComplexPoly& First, const TComplexPoly& Second,
+                       TBoolOperation Operation, TPolygonContourList& Result, double MinArea) {
+    if (Operation < boUnion || Operation > boXor)
+        throw EPolyBoolError("Unknown Boolean operation " + std::to_string(static_cast<int>(Operation)));
+    // One engine per thread, so that repeated operations reuse its buffers.
+    static thread_local polybool::TEngine Engine;
+    struct TTrimmer {
+        ~TTrimmer() { Engine.Trim(std::size_t{128} << 20); }
+    } Trimmer;
+    Engine.Load(First, Second, Operation);
+    return Engine.Run(Result, MinArea);
+}
+
+double ContourArea(std::span<const TPolySegment> Segs, Integer Count) {
+    if (Count < 0 || static_cast<std::size_t>(Count) >= Segs.size())
+        throw EPolySegmentError("Outline count outside its records");
+    double A = 0;
+    for (Integer K = 0; K < Count; ++K) {
+        const TPolySegment& S = Segs[K];
+        const TPolySegment& N = Segs[K + 1];
+        A += 0.5 * (static_cast<double>(S.Vx) * N.Vy - static_cast<double>(N.Vx) * S.Vy);
+        if (S.Kind != PolySegmentArc || S.R <= 0 || std::fabs(S.EndAngle - S.StartAngle) < 1e-9) continue;
+        double Span = std::fmod(S.EndAngle - S.StartAngle, 360.0);
+        if (Span <= 0) Span += 360;
+        if (S.Vx == N.Vx && S.Vy == N.Vy && Span <= 180) continue;
+        double Phi = Span * polybool::Pi / 180;
+        const double SA = S.StartAngle * polybool::Pi / 180;
+        const double SX = S.Cx + S.R * std::cos(SA), SY = S.Cy + S.R * std::sin(SA);
+        const double EA = S.EndAngle * polybool::Pi / 180;
+        const double EX = S.Cx + S.R * std::cos(EA), EY = S.Cy + S.R * std::sin(EA);
+        const bool Ccw = std::hypot(S.Vx - SX, S.Vy - SY) + std::hypot(N.Vx - EX, N.Vy - EY) <=
+                         std::hypot(S.Vx - EX, S.Vy - EY) + std::hypot(N.Vx - SX, N.Vy - SY);
+        if (S.Vx != N.Vx || S.Vy != N.Vy) {
+            // The sweep between the vertices themselves, as the Boolean operations see it.
+            const double AP = std::atan2(double(S.Vy) - S.Cy, double(S.Vx) - S.Cx);
+            const double AQ = std::atan2(double(N.Vy) - S.Cy, double(N.Vx) - S.Cx);
+            Phi = std::fmod(Ccw ? AQ - AP : AP - AQ, 2 * polybool::Pi);
+            if (Phi <= 0) Phi += 2 * polybool::Pi;
+        }
+        const double Seg = 0.5 * static_cast<double>(S.R) * S.R * (Phi - std::sin(Phi));
+        A += Ccw ? Seg : -Seg;
+    }
+    return A;
+}
+
+double ContourListArea(const TPolygonContourList& List) {
+    double A = 0;
+    for (const auto& C : List) A += ContourArea(C->Segments, C->Count);
+    return A;
+}
+
+TBoolOperation BoolOperationFromName(std::string_view Name) {
+    const std::string N = platform::Trim(Name);
+    if (platform::SameText(N, "Intersection")) return boIntersection;
+    if (platform::SameText(N, "Difference")) return boDifference;
+    if (platform::SameText(N, "Xor")) return boXor;
+    return boUnion;
+}
+
+}  // namespace trazelle

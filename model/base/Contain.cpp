@@ -1,0 +1,593 @@
+#include "model/base/Contain.h"
+
+#include "model/base/SpatialStorage.h"
+
+#include <algorithm>
+
+namespace trazelle {
+
+// ---------------------------------------------------------------------------------------------
+// Coarse boxes
+
+SmallInt CoordToCoarse(Coord V, bool RoundUp) {
+    // Arithmetic shift: the floor of V / 32768 for negative values as well.
+    Integer S = V >> 15;
+    if (S > MaxCoarse) return MaxCoarse;
+    if (S < MinCoarse) return MinCoarse;
+    if (RoundUp && S < MaxCoarse && S >= 0) ++S;
+    return static_cast<SmallInt>(S);
+}
+
+void MakeCoarseBox(Coord X1, Coord Y1, Coord X2, Coord Y2, CoarseBox& Box) {
+    if (X1 > X2) std::swap(X1, X2);
+    if (Y1 > Y2) std::swap(Y1, Y2);
+    Box.X1 = CoordToCoarse(X1, false);
+    Box.Y1 = CoordToCoarse(Y1, false);
+    Box.X2 = CoordToCoarse(X2, true);
+    Box.Y2 = CoordToCoarse(Y2, true);
+}
+
+CoarseBox MakeCoarseBox(Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    CoarseBox B;
+    MakeCoarseBox(X1, Y1, X2, Y2, B);
+    return B;
+}
+
+// ---------------------------------------------------------------------------------------------
+// State images and contained objects
+
+void TStateImage::ShortImage() { throw EStateImageError("State image too short"); }
+
+TContainedObject::~TContainedObject() = default;
+
+void TContainedObject::GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const {
+    X1 = Y1 = X2 = Y2 = 0;
+}
+
+void TContainedObject::SavePrimitiveState() {
+    if (!StateImage) StateImage = std::make_unique<TStateImage>();
+    StateImage->Clear();
+    WriteState(*StateImage);
+}
+
+void TContainedObject::PopState() {
+    if (!StateImage) return;
+    // Take the image first: a failing read still leaves no stale snapshot behind.
+    std::unique_ptr<TStateImage> Image = std::move(StateImage);
+    RestoreState(*Image);
+}
+
+void TContainedObject::CaptureState(TStateImage& Image) const {
+    Image.Clear();
+    WriteState(Image);
+}
+
+void TContainedObject::RestoreState(const TStateImage& Image) {
+    std::size_t Pos = 0;
+    ReadState(Image, Pos);
+    if (Pos != Image.Size()) throw EStateImageError("State image does not match the object");
+}
+
+bool TContainedObject::StateEquals(const TStateImage& Image) const {
+    TStateImage Now;
+    WriteState(Now);
+    return Now == Image;
+}
+
+CoarseBox TContainedObject::GetCoarseBox() const {
+    Coord X1, Y1, X2, Y2;
+    GetBoundingRect(X1, Y1, X2, Y2);
+    return MakeCoarseBox(X1, Y1, X2, Y2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Linked list
+
+TLinkedList::~TLinkedList() {
+    for (TLinkedListLeaf* L = Head; L;) {
+        TLinkedListLeaf* N = L->Next;
+        delete L;
+        L = N;
+    }
+    FreeRetired();
+}
+
+void TLinkedList::Add(TContainedObject* Item) {
+    auto* L = new TLinkedListLeaf;
+    L->Item = Item;
+    L->Next = Head;
+    if (Head) Head->Prev = L;
+    Head = L;
+    ++FCount;
+}
+
+void TLinkedList::Retire(TLinkedListLeaf* Leaf) {
+    // Next stays as it was, so a walk standing on the leaf goes on with its follower.
+    Leaf->Unlinked = true;
+    if (Walkers == 0) {
+        delete Leaf;
+        return;
+    }
+    Leaf->Prev = Retired;
+    Retired = Leaf;
+}
+
+void TLinkedList::FreeRetired() {
+    while (Retired) {
+        TLinkedListLeaf* P = Retired->Prev;
+        delete Retired;
+        Retired = P;
+    }
+}
+
+void TLinkedList::EndWalk() {
+    if (Walkers > 0 && --Walkers == 0) FreeRetired();
+}
+
+void TLinkedList::Remove(TContainedObject* Item) {
+    for (TLinkedListLeaf* L = Head; L; L = L->Next) {
+        if (L->Item != Item) continue;
+        if (L->Prev)
+            L->Prev->Next = L->Next;
+        else
+            Head = L->Next;
+        if (L->Next) L->Next->Prev = L->Prev;
+        --FCount;
+        Retire(L);
+        return;
+    }
+}
+
+void TLinkedList::Clear() {
+    TLinkedListLeaf* L = Head;
+    Head = nullptr;
+    FCount = 0;
+    while (L) {
+        TLinkedListLeaf* N = L->Next;
+        Retire(L);
+        L = N;
+    }
+}
+
+void TLinkedList::FreeAll() {
+    TLinkedListLeaf* L = Head;
+    Head = nullptr;
+    FCount = 0;
+    while (L) {
+        TLinkedListLeaf* N = L->Next;
+        delete L->Item;
+        L->Item = nullptr;
+        Retire(L);
+        L = N;
+    }
+}
+
+TContainedObject* TLinkedList::GetItem(Integer Index) {
+    if (Index < 0) return nullptr;
+    for (TLinkedListLeaf* L = Head; L; L = L->Next)
+        if (Index-- == 0) return L->Item;
+    return nullptr;
+}
+
+Integer TLinkedList::IndexOf(const TContainedObject* Item) {
+    Integer I = 0;
+    for (TLinkedListLeaf* L = Head; L; L = L->Next, ++I)
+        if (L->Item == Item) return I;
+    return -1;
+}
+
+void TLinkedList::Reverse() {
+    TLinkedListLeaf* L = Head;
+    TLinkedListLeaf* Last = nullptr;
+    while (L) {
+        TLinkedListLeaf* N = L->Next;
+        L->Next = L->Prev;
+        L->Prev = N;
+        Last = L;
+        L = N;
+    }
+    Head = Last;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer arrays
+
+void TOWCollection::Remove(TContainedObject* Item) {
+    const Integer I = List.IndexOf(Item);
+    if (I >= 0) List.Delete(I);
+    // Also drops the placeholders AllocateSlots made.
+    List.Pack();
+}
+
+TContainedObject* TOWCollection::GetItem(Integer Index) {
+    if (Index < 0 || Index >= List.Count()) return nullptr;
+    return static_cast<TContainedObject*>(List.Data()[Index]);
+}
+
+void TOWCollection::PutAt(Integer Index, TContainedObject* Item) {
+    if (Index < 0 || Index >= List.Count()) return;
+    List.Put(Index, Item);
+}
+
+void TOWCollection::Pack() {
+    const Integer N = List.Count();
+    List.Pack();
+    List.SetCapacity(N);
+}
+
+void TOWCollection::FreeAll() {
+    // The slot is cleared before the object goes, so a destructor that removes objects from
+    // this container finds consistent slots.
+    for (Integer I = 0; I < List.Count(); ++I) {
+        auto* O = static_cast<TContainedObject*>(List.Data()[I]);
+        List.Put(I, nullptr);
+        delete O;
+    }
+    List.Pack();
+}
+
+bool TOWSortedCollection::Search(const void* Key, Integer& Index) {
+    Integer L = 0;
+    Integer H = List.Count() - 1;
+    bool Found = false;
+    void* const* Slots = List.Data();
+    while (L <= H) {
+        const Integer M = static_cast<Integer>((static_cast<Cardinal>(L) + static_cast<Cardinal>(H)) >> 1);
+        const Integer C = Owner->Compare(static_cast<const TContainedObject*>(
+                                             KeyOf(static_cast<TContainedObject*>(Slots[M]))),
+                                         Key);
+        if (C < 0) {
+            L = M + 1;
+        } else {
+            H = M - 1;
+            if (C == 0) {
+                Found = true;
+                if (!Duplicates) L = M;
+            }
+        }
+    }
+    Index = L;
+    return Found;
+}
+
+void TOWSortedCollection::Add(TContainedObject* Item) {
+    Integer Index;
+    if (!Search(KeyOf(Item), Index) || Duplicates) InsertAt(Index, Item);
+}
+
+Integer TOWSortedCollection::IndexOf(const TContainedObject* Item) {
+    Integer Index;
+    if (!Search(KeyOf(Item), Index)) return -1;
+    if (Duplicates) {
+        const Integer N = List.Count();
+        while (Index < N && List.Data()[Index] != Item) ++Index;
+        if (Index >= N) return -1;
+    }
+    return Index;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Container front
+
+TContainer::TContainer(Byte Kind) : StorageKind(Kind) { CreateStorage(); }
+
+TContainer::~TContainer() {
+    Clear();
+    FreeStorage();
+}
+
+std::unique_ptr<TAbstractStorage> TContainer::MakeStorage(Byte Kind) {
+    switch (Kind) {
+        case skLinkedList: return std::make_unique<TLinkedList>();
+        case skArray: return std::make_unique<TOWCollection>();
+        case skSTree: return std::make_unique<TSTree>();
+        case skQuadTree: return std::make_unique<TQuadTree>();
+        case skSorted: {
+            auto S = std::make_unique<TOWSortedCollection>(this);
+            S->Duplicates = Duplicates;
+            return S;
+        }
+        case skFlatSpatial: return std::make_unique<TFlatSpatial>();
+        default: return nullptr;  // a kind outside 0..5 holds nothing
+    }
+}
+
+void TContainer::CreateStorage() { Storage = MakeStorage(StorageKind); }
+
+void TContainer::FreeStorage() { Storage.reset(); }
+
+bool TContainer::EnsureStorage() {
+    if (!Storage) CreateStorage();
+    return true;
+}
+
+Integer TContainer::GetMemorySize() const { return Storage ? Storage->GetMemorySize() + 4 : 4; }
+
+const void* TContainer::KeyOf(const TContainedObject* Item) const {
+    return Storage ? Storage->KeyOf(Item) : Item;
+}
+
+bool TContainer::Search(const void* Key, Integer& Index) {
+    Index = -1;
+    EnsureStorage();
+    return Storage ? Storage->Search(Key, Index) : false;
+}
+
+void TContainer::SetDuplicates(bool Allow) {
+    Duplicates = Allow;
+    EnsureStorage();
+    if (Storage) Storage->SetDuplicates(Allow);
+}
+
+void TContainer::Add(TContainedObject* Item) {
+    EnsureStorage();
+    if (Storage) Storage->Add(Item);
+}
+
+void TContainer::Remove(TContainedObject* Item) {
+    EnsureStorage();
+    if (Storage) Storage->Remove(Item);
+}
+
+void TContainer::Clear() {
+    EnsureStorage();
+    if (Storage) Storage->Clear();
+}
+
+Integer TContainer::Count() {
+    EnsureStorage();
+    return Storage ? Storage->Count() : 0;
+}
+
+TContainedObject* TContainer::GetItem(Integer Index) {
+    EnsureStorage();
+    if (!Storage) return nullptr;
+    if (Storage->NeedsRebuild()) Storage->Rebuild();
+    return Storage->GetItem(Index);
+}
+
+Integer TContainer::IndexOf(const TContainedObject* Item) {
+    EnsureStorage();
+    if (!Storage) return -1;
+    if (Storage->NeedsRebuild()) Storage->Rebuild();
+    return Storage->IndexOf(Item);
+}
+
+void TContainer::SetItem(Integer Index, TContainedObject* Item) {
+    EnsureStorage();
+    if (!Storage) return;
+    switch (StorageKind) {
+        case skArray:
+        case skSorted: static_cast<TOWCollection*>(Storage.get())->PutAt(Index, Item); break;
+        default: Storage->Add(Item); break;
+    }
+}
+
+void TContainer::SetStorageKind(Byte Kind) {
+    if (Kind == StorageKind) return;
+    std::unique_ptr<TAbstractStorage> New = MakeStorage(Kind);
+    if (Storage) {
+        if (New) {
+            TContainerIterator It(this);
+            for (TContainedObject* O = It.First(); O; O = It.Next()) New->Add(O);
+        }
+        Storage->Clear();
+    }
+    Storage = std::move(New);
+    StorageKind = Kind;
+    if (Storage) Storage->Rebuild();
+}
+
+void TContainer::Rebuild() {
+    EnsureStorage();
+    if (Storage) Storage->Rebuild();
+}
+
+bool TContainer::NeedsRebuild() const { return Storage && Storage->NeedsRebuild(); }
+
+void TContainer::Pack() {
+    EnsureStorage();
+    if (Storage) Storage->Pack();
+}
+
+void TContainer::FreeAll() {
+    EnsureStorage();
+    if (Storage) Storage->FreeAll();
+}
+
+void TContainer::Reverse() {
+    EnsureStorage();
+    if (Storage) Storage->Reverse();
+}
+
+void TContainer::AllocateSlots(Integer N) {
+    SetStorageKind(skArray);
+    FreeAll();
+    auto& List = static_cast<TOWCollection*>(Storage.get())->List;
+    List.SetCapacity(N);
+    List.SetCount(N);
+}
+
+TSortedObjectArray::TSortedObjectArray(Byte AKeyIndex) : TContainer(skSorted), KeyIndex(AKeyIndex) {
+    SetDuplicates(true);
+}
+
+Integer TSortedObjectArray::Compare(const TContainedObject* Item, const void* Key) {
+    const auto* A = static_cast<const TSortKeyRecord*>(Item);
+    const auto* B = static_cast<const TSortKeyRecord*>(static_cast<const TContainedObject*>(Key));
+    if (!A || !B || KeyIndex >= TSortKeyRecord::KeyCount) return 0;
+    const SmallInt X = A->Keys[KeyIndex];
+    const SmallInt Y = B->Keys[KeyIndex];
+    return X < Y ? -1 : (X > Y ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Iterator
+
+TContainerIterator::TContainerIterator(TContainer* AContainer) : Container(AContainer) {}
+
+TContainerIterator::~TContainerIterator() {
+    ReleaseList();
+    ApplyPendingRemovals();
+}
+
+void TContainerIterator::ReleaseList() {
+    if (WalkedList) {
+        WalkedList->EndWalk();
+        WalkedList = nullptr;
+    }
+    CurrentLeaf = nullptr;
+}
+
+TContainedObject* TContainerIterator::EndWalk() {
+    ReleaseList();
+    Walk = TWalk::Ended;
+    return nullptr;
+}
+
+void TContainerIterator::Reset(TContainer* AContainer) {
+    ReleaseList();
+    Container = AContainer;
+    Area = WholeCoarseRange;
+    AreaFilterOn = false;
+    Results.clear();
+    NodeContainers.clear();
+    Pending.Clear();
+    ArrayIndex = 0;
+    ResultIndex = -1;
+    NodeHitIndex = 0;
+    NodeFresh = false;
+    Walk = TWalk::Idle;
+}
+
+void TContainerIterator::SetArea(Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    // Objects may lie off the board on either side (a footprint around its origin, a board
+    // drawn at negative coordinates), so the area keeps its sign: only the board extent
+    // bounds it, on both sides.
+    auto Clamp = [](Coord V) { return V > MaxCoord ? MaxCoord : (V < MinCoord ? MinCoord : V); };
+    Area.X1 = CoordToCoarse(Clamp(X1), false);
+    Area.Y1 = CoordToCoarse(Clamp(Y1), false);
+    Area.X2 = CoordToCoarse(Clamp(X2), true);
+    Area.Y2 = CoordToCoarse(Clamp(Y2), true);
+    AreaFilterOn = true;
+}
+
+void TContainerIterator::RemoveLater(TContainedObject* Object) { Pending.Add(Object); }
+
+void TContainerIterator::ApplyPendingRemovals() {
+    auto* List = static_cast<TLinkedList*>(Pending.GetStorage());
+    if (!List->GetHead()) return;
+    if (Container)
+        for (TLinkedListLeaf* L = List->GetHead(); L; L = L->Next) Container->Remove(L->Item);
+    Pending.Clear();
+}
+
+bool TContainerIterator::InArea(const TContainedObject* Object) const {
+    if (!Object) return false;
+    if (!AreaFilterOn) return true;
+    return CoarseBoxesOverlap(Object->GetCoarseBox(), Area);
+}
+
+TContainedObject* TContainerIterator::NextLeaf(TLinkedListLeaf* Leaf) {
+    while (Leaf && (Leaf->Unlinked || !InArea(Leaf->Item))) Leaf = Leaf->Next;
+    if (!Leaf) return EndWalk();
+    CurrentLeaf = Leaf;
+    return Leaf->Item;
+}
+
+TContainedObject* TContainerIterator::NextSlot(Integer From) {
+    const auto& List = static_cast<TOWCollection*>(Container->GetStorage())->List;
+    const Integer N = List.Count();
+    for (Integer I = From; I < N; ++I) {
+        auto* O = static_cast<TContainedObject*>(List.Data()[I]);
+        if (O && InArea(O)) {
+            ArrayIndex = I;
+            return O;
+        }
+    }
+    ArrayIndex = N;
+    return EndWalk();
+}
+
+TContainedObject* TContainerIterator::First() {
+    ReleaseList();
+    Walk = TWalk::Idle;
+    if (!Container || !Container->GetStorage()) return EndWalk();
+    if (Container->NeedsRebuild()) Container->Rebuild();
+    Walk = TWalk::Walking;
+    TAbstractStorage* S = Container->GetStorage();
+    switch (Container->GetStorageKind()) {
+        case skLinkedList: {
+            auto* List = static_cast<TLinkedList*>(S);
+            List->BeginWalk();
+            WalkedList = List;
+            return NextLeaf(List->GetHead());
+        }
+        case skArray:
+        case skSorted: return NextSlot(0);
+        case skSTree:
+        case skFlatSpatial:
+            Results.clear();
+            if (Container->GetStorageKind() == skSTree)
+                static_cast<TSTree*>(S)->Query(Area, Results);
+            else
+                static_cast<TFlatSpatial*>(S)->Query(Area, Results);
+            ResultIndex = 0;
+            if (Results.empty()) return EndWalk();
+            return Results[0];
+        case skQuadTree:
+            ResultIndex = 0;
+            NodeContainers.clear();
+            static_cast<TQuadTree*>(S)->Query(Area, NodeContainers);
+            NodeFresh = true;
+            return NextInQuadTree();
+        default: return EndWalk();
+    }
+}
+
+TContainedObject* TContainerIterator::NextInQuadTree() {
+    // One k-d query per node container straight into Results, made when the walk reaches
+    // the node, as a walk of that container alone would make it.
+    const Integer N = static_cast<Integer>(NodeContainers.size());
+    while (ResultIndex < N) {
+        if (NodeFresh) {
+            auto* Tree = static_cast<TSTree*>(NodeContainers[ResultIndex]->GetStorage());
+            if (Tree->NeedsRebuild()) Tree->Rebuild();
+            Results.clear();
+            Tree->Query(Area, Results);
+            NodeHitIndex = 0;
+            NodeFresh = false;
+        }
+        if (NodeHitIndex < static_cast<Integer>(Results.size())) return Results[NodeHitIndex++];
+        ++ResultIndex;
+        NodeFresh = true;
+    }
+    return EndWalk();
+}
+
+TContainedObject* TContainerIterator::Next() {
+    if (Walk != TWalk::Walking || !Container || !Container->GetStorage()) return nullptr;
+    switch (Container->GetStorageKind()) {
+        case skLinkedList: return NextLeaf(CurrentLeaf ? CurrentLeaf->Next : nullptr);
+        case skArray:
+        case skSorted: return NextSlot(ArrayIndex + 1);
+        case skSTree:
+        case skFlatSpatial:
+            if (++ResultIndex >= static_cast<Integer>(Results.size())) return EndWalk();
+            return Results[ResultIndex];
+        case skQuadTree: return NextInQuadTree();
+        default: return EndWalk();
+    }
+}
+
+void FreeContainerObjects(TContainer* Container) {
+    if (!Container) return;
+    // Collect and empty first, then free: emptying a quad tree still touches its objects.
+    std::vector<TContainedObject*> Objects;
+    TContainerIterator It(Container);
+    for (TContainedObject* O = It.First(); O; O = It.Next()) Objects.push_back(O);
+    Container->Clear();
+    for (TContainedObject* O : Objects) delete O;
+}
+
+}  // namespace trazelle

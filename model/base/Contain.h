@@ -1,0 +1,415 @@
+// Contained objects and containers: the base class of every model object, the container front
+// with its switchable storages, the iterator that walks any container, and the coarse boxes on
+// which area filters and spatial indexes work.
+//
+// State snapshots
+// ---------------
+// C++ objects are never copied as raw bytes. Every persistent class keeps the values it must
+// be able to restore in one trivially copyable state block (a plain struct without pointers it
+// owns; keep it free of padding, ordering members by size, so that two images of equal values
+// compare equal byte for byte). A snapshot is a TStateImage: the blocks of the class chain,
+// base first, appended one after another.
+//
+// Each persistent class overrides the two hooks, calling its base first:
+//
+//     class TMarker : public TContainedObject {
+//     public:
+//         struct TState { Coord X, Y; Integer Size; Word Flags; Word Reserved; } S{};
+//     protected:
+//         void WriteState(TStateImage& Image) const override {
+//             TContainedObject::WriteState(Image);
+//             Image.Put(S);
+//         }
+//         void ReadState(const TStateImage& Image, std::size_t& Pos) override {
+//             TContainedObject::ReadState(Image, Pos);
+//             Image.Get(S, Pos);
+//         }
+//     };
+//
+// PushState fills the object's own StateImage (allocated on the first call, re-filled on
+// later ones), PopState restores from it and frees it, DropState frees it unread, and
+// StateEquals tells undo whether the object still matches an image. Links that are not part
+// of any block (SpatialNode here; board-list links and violation lists in the primitives)
+// therefore survive PopState unchanged. Long texts (TVariableLengthString) keep their own
+// saved copy through their own PushState/PopState and are not put into blocks.
+//
+// Ownership
+// ---------
+// A container never owns its objects: Add, Remove, Clear and destruction leave them alive;
+// only FreeAll and FreeContainerObjects delete them. An iterator must not outlive the
+// container it is walking, and a container must not change its storage kind while one of
+// its iterators is in the middle of a walk.
+#pragma once
+
+#include "model/base/BaseType.h"
+#include "model/base/FastList.h"
+#include "platform/core/Exception.h"
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace trazelle {
+
+// ---------------------------------------------------------------------------------------------
+// Coarse boxes: a coordinate shifted right by 15 bits (one unit = 32768 board units).
+
+struct CoarseBox {
+    SmallInt X1 = 0;
+    SmallInt Y1 = 0;
+    SmallInt X2 = 0;
+    SmallInt Y2 = 0;
+    friend bool operator==(const CoarseBox&, const CoarseBox&) = default;
+};
+
+inline constexpr SmallInt MinCoarse = -32768;
+inline constexpr SmallInt MaxCoarse = 32767;
+// The area of a walk without filter: every coarse box overlaps it.
+inline constexpr CoarseBox WholeCoarseRange{MinCoarse, MinCoarse, MaxCoarse, MaxCoarse};
+
+// The coarse coordinate of V: the floor of V / 32768, one unit more when RoundUp and the
+// result is below 32767. Coordinates beyond the 16-bit range saturate at -32768 or 32767.
+SmallInt CoordToCoarse(Coord V, bool RoundUp);
+// Orders each axis, then rounds X1, Y1 down and X2, Y2 up.
+void MakeCoarseBox(Coord X1, Coord Y1, Coord X2, Coord Y2, CoarseBox& Box);
+CoarseBox MakeCoarseBox(Coord X1, Coord Y1, Coord X2, Coord Y2);
+
+inline bool PointInCoarseBox(Integer X, Integer Y, const CoarseBox& B) {
+    return B.X1 <= X && X <= B.X2 && B.Y1 <= Y && Y <= B.Y2;
+}
+// Touching edges overlap.
+inline bool CoarseBoxesOverlap(const CoarseBox& A, const CoarseBox& B) {
+    return A.X1 <= B.X2 && B.X1 <= A.X2 && A.Y1 <= B.Y2 && B.Y1 <= A.Y2;
+}
+// A lies within B, edges included.
+inline bool CoarseBoxInside(const CoarseBox& A, const CoarseBox& B) {
+    return A.X1 >= B.X1 && A.X2 <= B.X2 && A.Y1 >= B.Y1 && A.Y2 <= B.Y2;
+}
+inline void CoarseBoxUnion(const CoarseBox& A, const CoarseBox& B, CoarseBox& C) {
+    C.X1 = A.X1 < B.X1 ? A.X1 : B.X1;
+    C.Y1 = A.Y1 < B.Y1 ? A.Y1 : B.Y1;
+    C.X2 = A.X2 > B.X2 ? A.X2 : B.X2;
+    C.Y2 = A.Y2 > B.Y2 ? A.Y2 : B.Y2;
+}
+
+// ---------------------------------------------------------------------------------------------
+// State images.
+
+class EStateImageError : public platform::Exception {
+public:
+    using platform::Exception::Exception;
+};
+
+class TStateImage {
+public:
+    template <class T> void Put(const T& Block) {
+        static_assert(std::is_trivially_copyable_v<T>, "state blocks must be trivially copyable");
+        const auto Old = Bytes.size();
+        Bytes.resize(Old + sizeof(T));
+        std::memcpy(Bytes.data() + Old, &Block, sizeof(T));
+    }
+    // Reads the next block at Pos and advances Pos; an image too short raises EStateImageError.
+    template <class T> void Get(T& Block, std::size_t& Pos) const {
+        static_assert(std::is_trivially_copyable_v<T>, "state blocks must be trivially copyable");
+        if (Pos > Bytes.size() || Bytes.size() - Pos < sizeof(T)) ShortImage();
+        std::memcpy(&Block, Bytes.data() + Pos, sizeof(T));
+        Pos += sizeof(T);
+    }
+    void Clear() { Bytes.clear(); }  // keeps the buffer for the next fill
+    std::size_t Size() const { return Bytes.size(); }
+    const Byte* Data() const { return Bytes.data(); }
+    friend bool operator==(const TStateImage& A, const TStateImage& B) { return A.Bytes == B.Bytes; }
+
+private:
+    [[noreturn]] static void ShortImage();
+    std::vector<Byte> Bytes;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Contained objects.
+
+class TQuadTreeNode;
+
+class TContainedObject {
+public:
+    TContainedObject() = default;
+    virtual ~TContainedObject();
+
+    virtual void PushState() { SavePrimitiveState(); }
+    virtual void PopState();
+    virtual void DropState() { StateImage.reset(); }
+    virtual void GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const;
+    virtual Integer GetMemorySize() const { return 4; }
+
+    // What the base PushState does, without what a subclass's PushState adds.
+    void SavePrimitiveState();
+    // True when the object's present state writes the same image.
+    bool StateEquals(const TStateImage& Image) const;
+    // True when a snapshot exists and the object no longer matches it.
+    bool StateChanged() const { return StateImage && !StateEquals(*StateImage); }
+    const TStateImage* GetStateImage() const { return StateImage.get(); }
+    // Writes the present state into Image / sets the state from Image (which must hold exactly
+    // the blocks of this class; otherwise EStateImageError and the object keeps what was read).
+    void CaptureState(TStateImage& Image) const;
+    void RestoreState(const TStateImage& Image);
+
+    CoarseBox GetCoarseBox() const;
+
+    // The quad-tree node whose container holds the object; nil when in none.
+    TQuadTreeNode* SpatialNode = nullptr;
+
+protected:
+    // Copies start with no snapshot and no quad-tree link.
+    TContainedObject(const TContainedObject&) {}
+    TContainedObject& operator=(const TContainedObject&) { return *this; }
+
+    virtual void WriteState(TStateImage& /*Image*/) const {}
+    virtual void ReadState(const TStateImage& /*Image*/, std::size_t& /*Pos*/) {}
+
+    std::unique_ptr<TStateImage> StateImage;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Storages.
+
+class TContainer;
+
+class TAbstractStorage {
+public:
+    TAbstractStorage() = default;
+    virtual ~TAbstractStorage() = default;
+    TAbstractStorage(const TAbstractStorage&) = delete;
+    TAbstractStorage& operator=(const TAbstractStorage&) = delete;
+
+    virtual const void* GetList() const { return nullptr; }
+    virtual void Add(TContainedObject* /*Item*/) {}
+    virtual void Remove(TContainedObject* /*Item*/) {}
+    virtual void Clear() {}
+    virtual Integer Count() { return 0; }
+    virtual TContainedObject* GetItem(Integer /*Index*/) { return nullptr; }
+    virtual Integer IndexOf(const TContainedObject* /*Item*/) { return -1; }
+    virtual void Rebuild() {}
+    virtual bool NeedsRebuild() const { return false; }
+    virtual void Reverse() {}
+    virtual Integer GetMemorySize() const { return 0; }
+    virtual void Pack() {}
+    virtual void FreeAll() {}
+    virtual const void* KeyOf(const TContainedObject* Item) const { return Item; }
+    virtual bool Search(const void* /*Key*/, Integer& Index) {
+        Index = -1;
+        return false;
+    }
+    virtual void SetDuplicates(bool /*Allow*/) {}
+};
+
+// Kind 0: doubly linked list, newest first.
+struct TLinkedListLeaf {
+    TLinkedListLeaf* Next = nullptr;
+    TLinkedListLeaf* Prev = nullptr;
+    TContainedObject* Item = nullptr;
+    // Set once the leaf has left the list; a walk standing on it goes on along Next and
+    // skips leaves that have left too.
+    bool Unlinked = false;
+};
+
+class TLinkedList : public TAbstractStorage {
+public:
+    ~TLinkedList() override;
+
+    const void* GetList() const override { return Head; }
+    void Add(TContainedObject* Item) override;
+    void Remove(TContainedObject* Item) override;
+    void Clear() override;
+    Integer Count() override { return FCount; }
+    TContainedObject* GetItem(Integer Index) override;
+    Integer IndexOf(const TContainedObject* Item) override;
+    void Reverse() override;
+    Integer GetMemorySize() const override { return 4 * FCount; }
+    void FreeAll() override;
+
+    TLinkedListLeaf* GetHead() const { return Head; }
+
+    // Iterators standing in the list hold a walk; leaves unlinked meanwhile are kept until
+    // the last walk ends.
+    void BeginWalk() { ++Walkers; }
+    void EndWalk();
+
+private:
+    void Retire(TLinkedListLeaf* Leaf);
+    void FreeRetired();
+
+    TLinkedListLeaf* Head = nullptr;
+    Integer FCount = 0;
+    Integer Walkers = 0;
+    TLinkedListLeaf* Retired = nullptr;  // chained through Prev
+};
+
+// Kind 1: pointer array in insertion order.
+class TOWCollection : public TAbstractStorage {
+public:
+    const void* GetList() const override { return &List; }
+    void Add(TContainedObject* Item) override { List.Add(Item); }
+    void Remove(TContainedObject* Item) override;
+    void Clear() override { List.Clear(); }
+    Integer Count() override { return List.Count(); }
+    TContainedObject* GetItem(Integer Index) override;
+    Integer IndexOf(const TContainedObject* Item) override { return List.IndexOf(Item); }
+    Integer GetMemorySize() const override { return 4 * List.Count() + 4; }
+    void Pack() override;
+    void FreeAll() override;
+
+    virtual void PutAt(Integer Index, TContainedObject* Item);
+    virtual void InsertAt(Integer Index, TContainedObject* Item) { List.Insert(Index, Item); }
+
+    TFastList List;
+};
+
+// Kind 4: pointer array kept in the order of the owning container's Compare.
+class TOWSortedCollection : public TOWCollection {
+public:
+    explicit TOWSortedCollection(TContainer* AOwner) : Owner(AOwner) {}
+
+    void Add(TContainedObject* Item) override;
+    Integer IndexOf(const TContainedObject* Item) override;
+    bool Search(const void* Key, Integer& Index) override;
+    void SetDuplicates(bool Allow) override { Duplicates = Allow; }
+
+    bool Duplicates = false;
+    TContainer* Owner;
+};
+
+class TSTree;
+class TQuadTree;
+class TFlatSpatial;
+
+// ---------------------------------------------------------------------------------------------
+// The container front.
+
+enum : Byte {
+    skLinkedList = 0,
+    skArray = 1,
+    skSTree = 2,
+    skQuadTree = 3,
+    skSorted = 4,
+    skFlatSpatial = 5,
+};
+
+class TContainer {
+public:
+    explicit TContainer(Byte Kind);
+    virtual ~TContainer();
+    TContainer(const TContainer&) = delete;
+    TContainer& operator=(const TContainer&) = delete;
+
+    // Sorted subclasses answer < 0, 0, > 0 for Item before, equal to, after Key. Key is
+    // another item or a search key the subclass understands.
+    virtual Integer Compare(const TContainedObject* /*Item*/, const void* /*Key*/) { return 0; }
+    virtual Integer GetMemorySize() const;
+    virtual const void* KeyOf(const TContainedObject* Item) const;
+    virtual bool Search(const void* Key, Integer& Index);
+    virtual void SetDuplicates(bool Allow);
+
+    void Add(TContainedObject* Item);
+    void Remove(TContainedObject* Item);
+    void Clear();
+    Integer Count();
+    TContainedObject* GetItem(Integer Index);
+    Integer IndexOf(const TContainedObject* Item);
+    void SetItem(Integer Index, TContainedObject* Item);
+    void SetStorageKind(Byte Kind);
+    void Rebuild();
+    bool NeedsRebuild() const;
+    void Pack();
+    void FreeAll();
+    void Reverse();
+    void AllocateSlots(Integer N);
+    bool EnsureStorage();
+    void CreateStorage();
+    void FreeStorage();
+
+    Byte GetStorageKind() const { return StorageKind; }
+    TAbstractStorage* GetStorage() const { return Storage.get(); }
+
+private:
+    std::unique_ptr<TAbstractStorage> MakeStorage(Byte Kind);
+
+    std::unique_ptr<TAbstractStorage> Storage;
+    Byte StorageKind;
+    // Kept here as well, so that a sorted storage made by a later switch of kind keeps it.
+    bool Duplicates = false;
+};
+
+// A record whose signed 16-bit keys a TSortedObjectArray orders.
+struct TSortKeyRecord : TContainedObject {
+    static constexpr int KeyCount = 8;
+    SmallInt Keys[KeyCount] = {};
+};
+
+// Sorted array with duplicates over TSortKeyRecord items, ordered by Keys[KeyIndex].
+class TSortedObjectArray : public TContainer {
+public:
+    explicit TSortedObjectArray(Byte AKeyIndex = 0);
+    Integer Compare(const TContainedObject* Item, const void* Key) override;
+    Byte KeyIndex;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Iterators.
+
+class TContainerIterator {
+public:
+    explicit TContainerIterator(TContainer* AContainer);
+    ~TContainerIterator();
+    TContainerIterator(const TContainerIterator&) = delete;
+    TContainerIterator& operator=(const TContainerIterator&) = delete;
+
+    void Reset(TContainer* AContainer);
+    TContainedObject* First();
+    TContainedObject* Next();
+    template <class F> void ForEach(F&& Proc) {
+        for (TContainedObject* O = First(); O; O = Next()) Proc(O);
+    }
+    // Coordinates are clamped to 0..999990000; corners are not reordered.
+    void SetArea(Coord X1, Coord Y1, Coord X2, Coord Y2);
+    void RemoveLater(TContainedObject* Object);
+    void ApplyPendingRemovals();
+    bool InArea(const TContainedObject* Object) const;
+
+    TContainer* GetContainer() const { return Container; }
+    const CoarseBox& GetArea() const { return Area; }
+    bool GetAreaFilterOn() const { return AreaFilterOn; }
+
+private:
+    enum class TWalk : Byte { Idle, Walking, Ended };
+    TContainedObject* EndWalk();
+    void ReleaseList();
+    TContainedObject* NextLeaf(TLinkedListLeaf* Leaf);
+    TContainedObject* NextSlot(Integer From);
+    TContainedObject* NextInQuadTree();
+
+    TContainer Pending{skLinkedList};
+    Integer ArrayIndex = 0;
+    TLinkedListLeaf* CurrentLeaf = nullptr;
+    TContainer* Container;
+    CoarseBox Area = WholeCoarseRange;
+    bool AreaFilterOn = false;
+    // Answer of a k-d tree or grid query; in a quad-tree walk, the answer of the node
+    // container being walked.
+    std::vector<TContainedObject*> Results;
+    std::vector<TContainer*> NodeContainers;     // answer of a quad-tree query
+    // Position in Results; in a quad-tree walk, the node container being walked.
+    Integer ResultIndex = -1;
+    Integer NodeHitIndex = 0;                    // quad-tree walk: position in Results
+    // Quad-tree walk: the node container at ResultIndex is queried when the walk enters it,
+    // so it sees the node as it is then (rebuilt when stale).
+    bool NodeFresh = false;
+    TWalk Walk = TWalk::Idle;
+    TLinkedList* WalkedList = nullptr;           // the list this iterator holds a walk on
+};
+
+// Frees every object of the container, then empties it. Nil container: nothing.
+void FreeContainerObjects(TContainer* Container);
+
+}  // namespace trazelle

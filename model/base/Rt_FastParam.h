@@ -1,0 +1,313 @@
+// Process parameter lists: the text of "Name=Value" pairs separated by "|" that every process
+// command carries, split into named parameters, looked up, changed and rebuilt in place; and a
+// sorted list for fast repeated lookups of one long text.
+//
+// Parsing: "=" ends the name (later "=" belong to the value), "|" ends a pair, a NUL ends the
+// text. A pair without "=" or with a blank name is dropped; names are stored trimmed and
+// hold at most 255 characters. Names are compared without regard to the case of A to Z.
+//
+// Names written into a text must not hold "|" or "="; the writers refuse such a name with
+// EParameterName rather than let it split or shift the pairs of the text. Values are
+// written as given (the readers take a value up to the next "|").
+//
+// Header-only: the board model, below the server in the link order, looks parameters up too.
+// The lookup cache is module-wide state of the user-interface thread, unguarded.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Exception.h"
+#include "platform/core/Text.h"
+#include "model/base/TextValues.h"
+
+namespace trazelle {
+
+// A parameter name that would break the text it is written into.
+class EParameterName : public platform::Exception {
+public:
+    using Exception::Exception;
+};
+
+namespace fast_param_detail {
+
+inline bool IsTrimChar(char C) { return static_cast<unsigned char>(C) <= ' '; }
+
+inline std::string_view TrimView(std::string_view S) {
+    while (!S.empty() && IsTrimChar(S.front())) S.remove_prefix(1);
+    while (!S.empty() && IsTrimChar(S.back())) S.remove_suffix(1);
+    return S;
+}
+
+// The text up to its first NUL.
+inline std::string_view UpToNul(std::string_view Text) {
+    const std::size_t Nul = Text.find('\0');
+    return Nul == std::string_view::npos ? Text : Text.substr(0, Nul);
+}
+
+inline std::string_view CutShort(std::string_view S) { return S.substr(0, std::min(S.size(), platform::MaxShortStringLength)); }
+
+// Walks the pairs of a text as the parser sees them: OnPair(trimmed name, raw value) for
+// each pair with "=" and a name that is not blank.
+template <class TOnPair>
+void ForEachPair(std::string_view Text, TOnPair&& OnPair) {
+    Text = UpToNul(Text);
+    std::size_t Start = 0;
+    while (Start <= Text.size()) {
+        std::size_t End = Text.find('|', Start);
+        if (End == std::string_view::npos) End = Text.size();
+        const std::string_view Pair = Text.substr(Start, End - Start);
+        const std::size_t Equals = Pair.find('=');
+        if (Equals != std::string_view::npos) {
+            // The name keeps its first 255 characters; the rest are dropped before trimming.
+            const std::string_view Name = TrimView(CutShort(Pair.substr(0, Equals)));
+            if (!Name.empty()) OnPair(Name, Pair.substr(Equals + 1));
+        }
+        Start = End + 1;
+    }
+}
+
+}  // namespace fast_param_detail
+
+// Refuses a name that holds "|" or "=" (it could not be read back as one name).
+inline void CheckParameterName(std::string_view Name) {
+    if (Name.find_first_of("|=") != std::string_view::npos)
+        throw EParameterName("Invalid parameter name \"" + std::string(Name) + "\": it must not contain \"|\" or \"=\"");
+}
+
+// One parameter: its trimmed name and its value (absent only when set so).
+struct TParameter {
+    std::string Name;
+    std::optional<std::string> Value;
+};
+
+// The parameters of one text in text order; the list owns them.
+class TParameterList {
+public:
+    void Clear() { Items.clear(); }
+    std::size_t Count() const { return Items.size(); }
+    const TParameter& operator[](std::size_t I) const { return Items[I]; }
+
+    // Clears the list and fills it from the text.
+    void Parse(std::string_view Text) {
+        Items.clear();
+        fast_param_detail::ForEachPair(Text, [this](std::string_view Name, std::string_view Value) {
+            Items.push_back(TParameter{std::string(Name), std::string(Value)});
+        });
+    }
+
+    // The list as text: "Name=Value" pairs joined by "|", a single blank for an absent value.
+    void Build(std::string& Out) const {
+        Out.clear();
+        for (std::size_t I = 0; I < Items.size(); ++I) {
+            if (I > 0) Out += '|';
+            Out += Items[I].Name;
+            Out += '=';
+            Out += Items[I].Value ? *Items[I].Value : std::string(" ");
+        }
+    }
+
+    // The first parameter of that name (trimmed, without regard to case); nil when none.
+    TParameter* Find(std::string_view Name) {
+        const std::string_view Key = fast_param_detail::TrimView(Name);
+        for (TParameter& P : Items)
+            if (EqualText(P.Name, Key)) return &P;
+        return nullptr;
+    }
+    const TParameter* Find(std::string_view Name) const { return const_cast<TParameterList*>(this)->Find(Name); }
+
+    // Adds (trimmed name, value) at the end unless the trimmed name is empty. EParameterName
+    // for a name holding "|" or "=".
+    void Add(std::string_view Name, std::optional<std::string_view> Value) {
+        CheckParameterName(Name);
+        const std::string_view Key = fast_param_detail::TrimView(fast_param_detail::CutShort(Name));
+        if (Key.empty()) return;
+        TParameter P{std::string(Key), std::nullopt};
+        if (Value) P.Value = std::string(*Value);
+        Items.push_back(std::move(P));
+    }
+
+    // Removes the first parameter of that name, if any.
+    void Remove(std::string_view Name) {
+        const TParameter* P = Find(Name);
+        if (P) Items.erase(Items.begin() + (P - Items.data()));
+    }
+
+private:
+    std::vector<TParameter> Items;
+};
+
+// ---- Cached lookups -------------------------------------------------------------------------------
+
+namespace fast_param_detail {
+
+// The last text parsed for a lookup and its list: a text looked up again is not parsed again.
+struct TLookupCache {
+    bool Valid = false;
+    std::string Text;
+    TParameterList List;
+
+    const TParameter* Lookup(std::string_view ParameterText, std::string_view Name) {
+        ParameterText = UpToNul(ParameterText);
+        if (ParameterText.empty()) return nullptr;
+        if (!Valid || ParameterText != Text) {
+            Text.assign(ParameterText);
+            List.Parse(Text);
+            Valid = true;
+        }
+        return List.Find(Name);
+    }
+};
+
+inline TLookupCache LookupCache;
+
+inline std::string ShortTrimmedValue(const TParameter& P) {
+    return P.Value ? std::string(TrimView(CutShort(*P.Value))) : std::string();
+}
+
+}  // namespace fast_param_detail
+
+// Forgets the cached text (the next lookup parses again). Lookups never need it; it frees
+// the memory of a long text.
+inline void ClearParameterLookupCache() {
+    fast_param_detail::LookupCache.Valid = false;
+    fast_param_detail::LookupCache.Text.clear();
+    fast_param_detail::LookupCache.List.Clear();
+}
+
+// The value of Name in the text, cut to 255 characters and trimmed; empty and false when the
+// name is not there or the text is empty.
+inline bool GetParameter(std::string_view Text, std::string_view Name, std::string& Value) {
+    const TParameter* P = fast_param_detail::LookupCache.Lookup(Text, Name);
+    Value = P ? fast_param_detail::ShortTrimmedValue(*P) : std::string();
+    return P != nullptr;
+}
+
+// The same with a short-string name.
+inline bool FindParameterInList(std::string_view Text, std::string_view Name, std::string& Value) {
+    return GetParameter(Text, fast_param_detail::CutShort(Name), Value);
+}
+
+// The whole value, neither cut nor trimmed, into Buffer (emptied first); false, copying
+// nothing, when Buffer is nil or the name is not there.
+inline bool GetParameterBuffer(std::string_view Text, std::string_view Name, std::string* Buffer) {
+    if (!Buffer) return false;
+    Buffer->clear();
+    const TParameter* P = fast_param_detail::LookupCache.Lookup(Text, Name);
+    if (!P) return false;
+    if (P->Value) *Buffer = *P->Value;
+    return true;
+}
+
+// ---- Changing a text in place --------------------------------------------------------------------
+// Each of these parses the text into a fresh list, changes it and rebuilds the text, so the
+// rest of the text comes back normalised (names trimmed, pieces without "=" and a trailing
+// "|" gone).
+
+namespace fast_param_detail {
+inline void SetInList(std::string& Text, std::string_view Name, std::optional<std::string_view> Value) {
+    CheckParameterName(Name);
+    TParameterList List;
+    List.Parse(Text);
+    if (TParameter* P = List.Find(CutShort(Name)))
+        P->Value = Value ? std::optional<std::string>(std::string(*Value)) : std::nullopt;
+    else
+        List.Add(Name, Value);
+    List.Build(Text);
+}
+}  // namespace fast_param_detail
+
+// Sets Name to the value (cut to 255 characters and trimmed), replacing the first pair of
+// that name or adding one at the end.
+inline void SetParameterInList(std::string& Text, std::string_view Name, std::string_view Value) {
+    fast_param_detail::SetInList(Text, Name, fast_param_detail::TrimView(fast_param_detail::CutShort(Value)));
+}
+
+// The same with the value as it is, of any length; an absent value is written as a blank.
+inline void SetParameterBufferInList(std::string& Text, std::string_view Name, std::optional<std::string_view> Value) {
+    fast_param_detail::SetInList(Text, Name, Value);
+}
+
+// Removes the first pair of that name.
+inline void RemoveParameter(std::string& Text, std::string_view Name) {
+    TParameterList List;
+    List.Parse(Text);
+    List.Remove(Name);
+    List.Build(Text);
+}
+
+// ---- Integer pairs -----------------------------------------------------------------------------
+
+// Two numbers of a text "A;B": First receives B and Second A; a part that is not a decimal
+// integer gives 0; without ";" A is empty and B is the whole text. The numbers are only
+// numbers: callers that pass handlers this way register them by token, never by address.
+struct TIntegerPair {
+    Integer First = 0;
+    Integer Second = 0;
+};
+
+inline void StrToIntegerPair(std::string_view Text, TIntegerPair& Pair) {
+    Text = fast_param_detail::UpToNul(Text);
+    const std::size_t Semi = Text.find(';');
+    const std::string_view A = Semi == std::string_view::npos ? std::string_view() : Text.substr(0, Semi);
+    const std::string_view B = Semi == std::string_view::npos ? Text : Text.substr(Semi + 1);
+    auto Read = [](std::string_view S) {
+        Integer V = 0;
+        return TextToIntegerStrict(S, V) ? V : 0;
+    };
+    Pair.First = Read(B);
+    Pair.Second = Read(A);
+}
+
+// ---- The sorted list -----------------------------------------------------------------------------
+
+// The pairs of one text sorted by name (without regard to case), names and values both
+// trimmed short strings; of several pairs with one name the first is kept.
+class TFastParameterList {
+public:
+    // Frees all entries and fills the list from the text.
+    void SetState(std::string_view Text) {
+        Entries.clear();
+        fast_param_detail::ForEachPair(Text, [this](std::string_view Name, std::string_view Value) {
+            Entries.push_back({std::string(Name), std::string(fast_param_detail::TrimView(fast_param_detail::CutShort(Value)))});
+        });
+        // A stable sort keeps pairs of one name in text order, so the first is the one kept.
+        std::stable_sort(Entries.begin(), Entries.end(), [](const TEntry& A, const TEntry& B) {
+            return platform::CompareText(A.Name, B.Name) < 0;
+        });
+        Entries.erase(std::unique(Entries.begin(), Entries.end(),
+                                  [](const TEntry& A, const TEntry& B) { return platform::CompareText(A.Name, B.Name) == 0; }),
+                      Entries.end());
+    }
+
+    // The value of Name by binary search; empty and false when it is not there.
+    bool GetState_ParameterAsString(std::string_view Name, std::string& Value) const {
+        const std::string_view Key = fast_param_detail::TrimView(fast_param_detail::CutShort(Name));
+        const auto It = std::lower_bound(Entries.begin(), Entries.end(), Key, [](const TEntry& E, std::string_view K) {
+            return platform::CompareText(E.Name, K) < 0;
+        });
+        if (It == Entries.end() || platform::CompareText(It->Name, Key) != 0) {
+            Value.clear();
+            return false;
+        }
+        Value = It->Value;
+        return true;
+    }
+
+    std::size_t Count() const { return Entries.size(); }
+    void Clear() { Entries.clear(); }
+
+private:
+    struct TEntry {
+        std::string Name;
+        std::string Value;
+    };
+    std::vector<TEntry> Entries;
+};
+
+}  // namespace trazelle

@@ -1,0 +1,1020 @@
+#include "model/base/SpatialStorage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace trazelle {
+
+namespace {
+
+TFastList& ArrayOf(const TContainer& C) { return static_cast<TOWCollection*>(C.GetStorage())->List; }
+
+CoarseBox Ordered(const CoarseBox& Q) {
+    CoarseBox R = Q;
+    if (R.X1 > R.X2) std::swap(R.X1, R.X2);
+    if (R.Y1 > R.Y2) std::swap(R.Y1, R.Y2);
+    return R;
+}
+
+// ---------------------------------------------------------------------------------------------
+// K-d tree build. Each object is one record: its box packed into 64 bits with the coordinates
+// X1, Y1, X2, Y2 (biased to unsigned) from the low to the high 16 bits, and its gather index.
+//
+// Splitting a node at depth D sorts by axis D mod 4; ties are ordered as a stable sort of the
+// parent's order would leave them, that is by the axes of depths D-1, D-2, D-3 and then by
+// gather index. Rotating the packed box puts axis D first and the earlier axes after it, so
+// the whole order is one 64-bit comparison (masked to the axes used so far) and the index.
+
+struct TBuildRecord {
+    std::uint64_t P;
+    Cardinal Idx;
+};
+
+inline std::uint64_t Bias(SmallInt V) { return static_cast<std::uint16_t>(V) ^ 0x8000u; }
+inline SmallInt Unbias(std::uint64_t U) {
+    return static_cast<SmallInt>(static_cast<std::uint16_t>((U & 0xFFFFu) ^ 0x8000u));
+}
+
+inline std::uint64_t PackBox(const CoarseBox& B) {
+    return Bias(B.X1) | Bias(B.Y1) << 16 | Bias(B.X2) << 32 | Bias(B.Y2) << 48;
+}
+
+inline CoarseBox UnpackBox(std::uint64_t P) {
+    return CoarseBox{Unbias(P), Unbias(P >> 16), Unbias(P >> 32), Unbias(P >> 48)};
+}
+
+inline std::uint64_t RotR(std::uint64_t V, unsigned S) { return S ? (V >> S) | (V << (64 - S)) : V; }
+
+}  // namespace
+
+// Puts the H smallest of A[0..N-1] (by Less, a strict order without ties) before the rest.
+// Only which records go left counts, not their order, so any selection gives the same tree:
+// this one partitions without branches on the comparisons, and hands over to nth_element
+// when its pivots keep missing.
+template <class TLess> void SelectSmallest(TBuildRecord* A, Integer N, Integer H, TLess Less) {
+    Integer Lo = 0, Hi = N;
+    for (int Round = 0; Hi - Lo > 16; ++Round) {
+        if (Round > 48) {
+            std::nth_element(A + Lo, A + H, A + Hi, Less);
+            return;
+        }
+        // The median of three as pivot, moved to the end of the range.
+        const Integer M = Lo + (Hi - Lo) / 2, L = Hi - 1;
+        if (Less(A[M], A[Lo])) std::swap(A[M], A[Lo]);
+        if (Less(A[L], A[M])) std::swap(A[L], A[M]);
+        if (Less(A[M], A[Lo])) std::swap(A[M], A[Lo]);
+        std::swap(A[M], A[L]);
+        const TBuildRecord Pivot = A[L];
+        Integer Store = Lo;
+        for (Integer I = Lo; I < L; ++I) {
+            const TBuildRecord T = A[I];
+            const bool Smaller = Less(T, Pivot);
+            A[I] = A[Store];
+            A[Store] = T;
+            Store += Smaller;
+        }
+        std::swap(A[Store], A[L]);
+        if (Store == H) return;
+        if (H < Store)
+            Hi = Store;
+        else
+            Lo = Store + 1;
+    }
+    for (Integer I = Lo + 1; I < Hi; ++I) {
+        const TBuildRecord T = A[I];
+        Integer J = I;
+        for (; J > Lo && Less(T, A[J - 1]); --J) A[J] = A[J - 1];
+        A[J] = T;
+    }
+}
+
+struct TSTreeBuilder {
+    TBuildRecord* R;
+
+    // Puts the records of F..F+N-1 in tree order.
+    void Build(Integer F, Integer N, unsigned Depth) {
+        if (N <= 1) return;
+        const Integer H = N / 2;
+        const unsigned Axis = Depth & 3;
+        const unsigned Shift = 16 * ((Axis + 1) & 3);
+        const std::uint64_t Mask = Depth >= 3 ? ~std::uint64_t(0) : ~std::uint64_t(0) << (48 - 16 * Depth);
+        SelectSmallest(R + F, N, H, [Shift, Mask](const TBuildRecord& A, const TBuildRecord& B) {
+            const std::uint64_t KA = RotR(A.P, Shift) & Mask;
+            const std::uint64_t KB = RotR(B.P, Shift) & Mask;
+            return (KA < KB) | ((KA == KB) & (A.Idx < B.Idx));
+        });
+        Build(F, H, Depth + 1);
+        Build(F + H, N - H, Depth + 1);
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// K-d tree
+
+TSTree::TSTree() : Overflow(std::make_unique<TContainer>(skArray)), OverList(&ArrayOf(*Overflow)) {}
+
+TSTree::~TSTree() = default;
+
+void TSTree::Add(TContainedObject* Item) {
+    OverList->Add(Item);
+    OverflowChanged();
+}
+
+bool TSTree::NeedsRebuild() const { return Waiting > 0; }
+
+Integer TSTree::Count() {
+    if (CountCache < 0) CountCache = Live + Waiting;
+    return CountCache;
+}
+
+void TSTree::FreeTree() {
+    std::vector<TNode>().swap(Nodes);
+    std::vector<TLeaf>().swap(Leaves);
+    Live = 0;
+}
+
+void TSTree::Clear() {
+    FreeTree();
+    Overflow->Clear();
+    OverflowChanged();
+}
+
+TContainedObject* TSTree::GetItem(Integer Index) {
+    if (Index < 0 || Index >= Live) return nullptr;
+    if (Live == static_cast<Integer>(Leaves.size())) return Leaves[Index].Object;
+    for (const TLeaf& L : Leaves)
+        if (L.Object && Index-- == 0) return L.Object;
+    return nullptr;
+}
+
+Integer TSTree::IndexOf(const TContainedObject* Item) {
+    if (!Item) return -1;
+    Integer I = 0;
+    for (const TLeaf& L : Leaves) {
+        if (!L.Object) continue;
+        if (L.Object == Item) return I;
+        ++I;
+    }
+    return -1;
+}
+
+void TSTree::Rebuild() {
+    TFastList& Over = ArrayOf(*Overflow);
+    // Every object of the present tree joins the waiting ones, then all are gathered in
+    // index order.
+    for (const TLeaf& L : Leaves)
+        if (L.Object) Over.Add(L.Object);
+    FreeTree();
+
+    std::vector<TContainedObject*> Objects;
+    Objects.reserve(Over.Count());
+    for (Integer I = 0; I < Over.Count(); ++I)
+        if (auto* O = static_cast<TContainedObject*>(Over.Data()[I])) Objects.push_back(O);
+    Over.Clear();
+    OverflowChanged();
+    const Integer N = static_cast<Integer>(Objects.size());
+    if (N == 0) return;
+
+    std::vector<TBuildRecord> Records(N);
+    // Each object is read once for its box; the ones a few places ahead are fetched meanwhile.
+    constexpr Integer Ahead = 8;
+    for (Integer I = 0; I < N; ++I) {
+        if (I + Ahead < N) __builtin_prefetch(Objects[I + Ahead]);
+        Records[I] = {PackBox(Objects[I]->GetCoarseBox()), static_cast<Cardinal>(I)};
+    }
+    TSTreeBuilder{Records.data()}.Build(0, N, 0);
+    Leaves.resize(N);
+    for (Integer I = 0; I < N; ++I) Leaves[I] = {UnpackBox(Records[I].P), Objects[Records[I].Idx]};
+    Live = N;
+    if (N > ScanSize) {
+        Nodes.reserve(static_cast<std::size_t>(N / (2 * ScanSize) + 1));
+        BuildIndex(0, N);
+    }
+    BuildOccupancy();
+}
+
+namespace {
+// The part (0..63) of coordinate V in a bound starting at Lo: monotone, so a box reaching V
+// and a query reaching V meet in V's part.
+inline int PartOf(Integer V, Integer Lo, std::uint32_t Scale) {
+    return static_cast<int>((static_cast<std::uint64_t>(V - Lo) * Scale) >> 16);
+}
+inline std::uint32_t PartScale(Integer Lo, Integer Hi) {
+    return static_cast<std::uint32_t>((std::uint64_t(64) << 16) / static_cast<std::uint64_t>(Hi - Lo + 1));
+}
+// Bits C1..C2.
+inline std::uint64_t PartBits(int C1, int C2) { return (~std::uint64_t(0) >> (63 - C2)) & (~std::uint64_t(0) << C1); }
+}  // namespace
+
+void TSTree::BuildOccupancy() {
+    std::fill(std::begin(Occupied), std::end(Occupied), std::uint64_t(0));
+    if (Leaves.empty()) return;
+    Bound = Leaves[0].Box;
+    for (const TLeaf& L : Leaves) CoarseBoxUnion(Bound, L.Box, Bound);
+    ScaleX = PartScale(Bound.X1, Bound.X2);
+    ScaleY = PartScale(Bound.Y1, Bound.Y2);
+    for (const TLeaf& L : Leaves) {
+        const CoarseBox& B = L.Box;
+        const std::uint64_t Columns = PartBits(PartOf(B.X1, Bound.X1, ScaleX), PartOf(B.X2, Bound.X1, ScaleX));
+        for (int R = PartOf(B.Y1, Bound.Y1, ScaleY), R2 = PartOf(B.Y2, Bound.Y1, ScaleY); R <= R2; ++R)
+            Occupied[R] |= Columns;
+    }
+}
+
+bool TSTree::MayHold(const CoarseBox& Query) const {
+    // With corners out of order an axis asks for boxes spanning the gap, which meet the
+    // ordered interval as well.
+    const CoarseBox Q = Ordered(Query);
+    if (!CoarseBoxesOverlap(Bound, Q)) return false;
+    const Integer X1 = std::max<Integer>(Q.X1, Bound.X1), X2 = std::min<Integer>(Q.X2, Bound.X2);
+    const Integer Y1 = std::max<Integer>(Q.Y1, Bound.Y1), Y2 = std::min<Integer>(Q.Y2, Bound.Y2);
+    const std::uint64_t Columns = PartBits(PartOf(X1, Bound.X1, ScaleX), PartOf(X2, Bound.X1, ScaleX));
+    for (int R = PartOf(Y1, Bound.Y1, ScaleY), R2 = PartOf(Y2, Bound.Y1, ScaleY); R <= R2; ++R)
+        if (Occupied[R] & Columns) return true;
+    return false;
+}
+
+CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
+    // The subtrees four halvings below (F, N); those of ScanSize leaves or fewer stop early.
+    Integer PF[Fanout], PN[Fanout];
+    int Count = 1;
+    PF[0] = F;
+    PN[0] = N;
+    for (int Level = 0; Level < 4; ++Level) {
+        Integer QF[Fanout], QN[Fanout];
+        int K = 0;
+        for (int I = 0; I < Count; ++I) {
+            if (PN[I] <= ScanSize) {
+                QF[K] = PF[I];
+                QN[K++] = PN[I];
+                continue;
+            }
+            const Integer H = PN[I] / 2;
+            QF[K] = PF[I];
+            QN[K++] = H;
+            QF[K] = PF[I] + H;
+            QN[K++] = PN[I] - H;
+        }
+        std::copy(QF, QF + K, PF);
+        std::copy(QN, QN + K, PN);
+        Count = K;
+    }
+    const std::size_t Me = Nodes.size();
+    Nodes.emplace_back();
+    CoarseBox All{MaxCoarse, MaxCoarse, MinCoarse, MinCoarse};
+    for (int I = 0; I < Count; ++I) {
+        CoarseBox B;
+        Integer Child = -1;
+        if (PN[I] > ScanSize) {
+            Child = static_cast<Integer>(Nodes.size());
+            B = BuildIndex(PF[I], PN[I]);
+        } else {
+            B = Leaves[PF[I]].Box;
+            for (Integer J = PF[I] + 1; J < PF[I] + PN[I]; ++J) CoarseBoxUnion(B, Leaves[J].Box, B);
+        }
+        TNode& Node = Nodes[Me];  // BuildIndex may have moved the nodes
+        Node.X1[I] = B.X1;
+        Node.Y1[I] = B.Y1;
+        Node.X2[I] = B.X2;
+        Node.Y2[I] = B.Y2;
+        Node.First[I] = PF[I];
+        Node.First[I + 1] = PF[I] + PN[I];
+        Node.Child[I] = Child;
+        CoarseBoxUnion(All, B, All);
+    }
+    TNode& Node = Nodes[Me];
+    Node.Count = Count;
+    // Unused slots never match.
+    for (int I = Count; I < Fanout; ++I) {
+        Node.X1[I] = Node.Y1[I] = Node.X2[I] = Node.Y2[I] = 0;
+        Node.First[I + 1] = Node.First[I];
+        Node.Child[I] = -1;
+    }
+    return All;
+}
+
+namespace {
+// Bit I set when subtree I's box overlaps Q (edges touching count); in Inside, bit I set when
+// the box lies within Q.
+template <class TNode> inline unsigned OverlapMask(const TNode& Node, const CoarseBox& Q, unsigned& Inside) {
+    static_assert(sizeof(Node.X1) == 32, "16 lanes of 16 bits");
+#if defined(__SSE2__)
+    auto Load = [](const SmallInt* P, int Half) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 8 * Half));
+    };
+    const __m128i QX1 = _mm_set1_epi16(Q.X1), QY1 = _mm_set1_epi16(Q.Y1);
+    const __m128i QX2 = _mm_set1_epi16(Q.X2), QY2 = _mm_set1_epi16(Q.Y2);
+    __m128i Miss[2], Out[2];
+    for (int H = 0; H < 2; ++H) {
+        const __m128i X1 = Load(Node.X1, H), Y1 = Load(Node.Y1, H), X2 = Load(Node.X2, H), Y2 = Load(Node.Y2, H);
+        Miss[H] = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi16(X1, QX2), _mm_cmpgt_epi16(QX1, X2)),
+                               _mm_or_si128(_mm_cmpgt_epi16(Y1, QY2), _mm_cmpgt_epi16(QY1, Y2)));
+        Out[H] = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi16(QX1, X1), _mm_cmpgt_epi16(X2, QX2)),
+                              _mm_or_si128(_mm_cmpgt_epi16(QY1, Y1), _mm_cmpgt_epi16(Y2, QY2)));
+    }
+    Inside = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(Out[0], Out[1]))) & 0xFFFFu;
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(Miss[0], Miss[1]))) & 0xFFFFu;
+#else
+    unsigned Hits = 0;
+    Inside = 0;
+    for (int I = 0; I < 16; ++I) {
+        Hits |= static_cast<unsigned>((Node.X1[I] <= Q.X2) & (Q.X1 <= Node.X2[I]) & (Node.Y1[I] <= Q.Y2) &
+                                      (Q.Y1 <= Node.Y2[I]))
+                << I;
+        Inside |= static_cast<unsigned>((Node.X1[I] >= Q.X1) & (Node.X2[I] <= Q.X2) & (Node.Y1[I] >= Q.Y1) &
+                                        (Node.Y2[I] <= Q.Y2))
+                  << I;
+    }
+    return Hits;
+#endif
+}
+
+// The overlap test without branches, for scans where hits are rare.
+inline bool Overlaps(const CoarseBox& A, const CoarseBox& B) {
+    return (A.X1 <= B.X2) & (B.X1 <= A.X2) & (A.Y1 <= B.Y2) & (B.Y1 <= A.Y2);
+}
+
+// The overlap test against one query box Q (edges touching count), made for long scans: a
+// box misses when X1 > Q.X2, Y1 > Q.Y2, Q.X1 > X2 or Q.Y1 > Y2, four lanes of two compares.
+class TBoxTest {
+public:
+    explicit TBoxTest(const CoarseBox& Q)
+#if defined(__SSE2__)
+        : Hi(_mm_setr_epi16(Q.X2, Q.Y2, MaxCoarse, MaxCoarse, 0, 0, 0, 0)),
+          Lo(_mm_setr_epi16(MinCoarse, MinCoarse, Q.X1, Q.Y1, 0, 0, 0, 0))
+#else
+        : Q(Q)
+#endif
+    {
+        static_assert(sizeof(CoarseBox) == 8, "four 16-bit coordinates X1, Y1, X2, Y2");
+    }
+    bool operator()(const CoarseBox& B) const {
+#if defined(__SSE2__)
+        const __m128i V = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&B));
+        return _mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi16(V, Hi), _mm_cmpgt_epi16(Lo, V))) == 0;
+#else
+        return Overlaps(B, Q);
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    __m128i Hi, Lo;
+#else
+    CoarseBox Q;
+#endif
+};
+}  // namespace
+
+// Calls V(First, Size, Inside) for the leaf ranges of every subtree whose box overlaps Q, in
+// tree order; Inside tells that the subtree's box lies within Q. Stops when V answers true
+// and then answers true.
+template <class Visit> bool TSTree::Descend(const CoarseBox& Q, Visit&& V) const {
+    const Integer N = static_cast<Integer>(Leaves.size());
+    if (N <= ScanSize) return N > 0 && V(0, N, false);
+    // Pending subtrees, the next one on top; each node adds at most Fanout - 1 beyond the
+    // one it replaces, over at most 8 levels of 16-way nodes.
+    struct TTask {
+        Integer Node, First, Size;
+        bool Inside;
+    } Stack[Fanout * 9];
+    int Top = 0;
+    Stack[Top++] = {0, 0, N, false};
+    while (Top > 0) {
+        const TTask T = Stack[--Top];
+        if (T.Node < 0 || T.Inside) {
+            if (V(T.First, T.Size, T.Inside)) return true;
+            continue;
+        }
+        const TNode& Node = Nodes[T.Node];
+        unsigned Inside;
+        unsigned Hits = OverlapMask(Node, Q, Inside) & ((1u << Node.Count) - 1);
+        // Later subtrees go first onto the stack, so the earliest is taken next. What they
+        // will read is fetched meanwhile.
+        while (Hits) {
+            const int I = 31 - __builtin_clz(Hits);
+            Hits &= ~(1u << I);
+            const Integer Child = Node.Child[I], First = Node.First[I];
+            if (Child >= 0) {
+                const char* P = reinterpret_cast<const char*>(&Nodes[Child]);
+                __builtin_prefetch(P);
+                __builtin_prefetch(P + 64);
+            } else {
+                __builtin_prefetch(&Leaves[First]);
+            }
+            Stack[Top++] = {Child, First, Node.First[I + 1] - First, ((Inside >> I) & 1) != 0};
+        }
+    }
+    return false;
+}
+
+void TSTree::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const {
+    if (Live > 0 && MayHold(Q)) {
+        const TLeaf* L = Leaves.data();
+        const TBoxTest Meets(Q);
+        Descend(Q, [&](Integer F, Integer N, bool Inside) {
+            if (Inside) {
+                for (Integer I = F, End = F + N; I < End; ++I)
+                    if (L[I].Object) Result.push_back(L[I].Object);
+            } else {
+                for (Integer I = F, End = F + N; I < End; ++I)
+                    if (Meets(L[I].Box) && L[I].Object) Result.push_back(L[I].Object);
+            }
+            return false;
+        });
+    }
+    if (Waiting == 0) return;
+    const TFastList& Over = *OverList;
+    for (Integer I = 0; I < Over.Count(); ++I) {
+        auto* O = static_cast<TContainedObject*>(Over.Data()[I]);
+        if (O && CoarseBoxesOverlap(O->GetCoarseBox(), Q)) Result.push_back(O);
+    }
+}
+
+bool TSTree::RemoveGuided(const CoarseBox& B, TContainedObject* Item) {
+    // Descends only into subtrees whose box overlaps B, in tree order, so the first such
+    // leaf in tree order goes.
+    return Descend(B, [&](Integer F, Integer N, bool) {
+        for (Integer I = F, End = F + N; I < End; ++I)
+            if (Leaves[I].Object == Item) {
+                Leaves[I].Object = nullptr;
+                return true;
+            }
+        return false;
+    });
+}
+
+bool TSTree::RemoveFromTree(TContainedObject* Item) {
+    for (TLeaf& L : Leaves)
+        if (L.Object == Item) {
+            L.Object = nullptr;
+            return true;
+        }
+    return false;
+}
+
+void TSTree::Remove(TContainedObject* Item) {
+    if (!Item) return;
+    CountCache = -1;
+    if (Waiting > 0 && OverList->IndexOf(Item) >= 0) {
+        Overflow->Remove(Item);
+        OverflowChanged();
+        return;
+    }
+    if (Live == 0) return;
+    // A box-guided pass first; an object that moved since the build is found by the full pass.
+    if (!RemoveGuided(Item->GetCoarseBox(), Item) && !RemoveFromTree(Item)) return;
+    if (--Live == 0) FreeTree();
+}
+
+Integer TSTree::GetMemorySize() const {
+    // As a tree of single leaves: 2 * leaves - 1 records of 20 bytes.
+    const Integer Records = Live > 0 ? 2 * Live - 1 : 0;
+    return 4 + 20 * Records + Overflow->GetMemorySize();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quad tree
+
+TQuadTreeNode::TQuadTreeNode(TQuadTreeNode* AParent, Byte AQuadrant, const CoarseBox& ABox)
+    : Parent(AParent), Quadrant(AQuadrant), Box(ABox) {}
+
+TQuadTreeNode::~TQuadTreeNode() = default;
+
+CoarseBox TQuadTreeNode::QuadrantBox(Byte Q) const {
+    const SmallInt MX = static_cast<SmallInt>(Box.X2 / 2 + Box.X1 / 2);
+    const SmallInt MY = static_cast<SmallInt>(Box.Y2 / 2 + Box.Y1 / 2);
+    switch (Q & 3) {
+        case 0: return {Box.X1, Box.Y1, MX, MY};
+        case 1: return {MX, Box.Y1, Box.X2, MY};
+        case 2: return {MX, MY, Box.X2, Box.Y2};
+        default: return {Box.X1, MY, MX, Box.Y2};
+    }
+}
+
+TQuadTree::TQuadTree() : Root(std::make_unique<TQuadTreeNode>(nullptr, 0, RootBox)) {}
+
+TQuadTree::~TQuadTree() { Clear(); }
+
+void TQuadTree::Add(TContainedObject* Item) {
+    if (!Item) return;
+    if (TQuadTreeNode* Old = Item->SpatialNode) {
+        Old->Objects.Remove(Item);
+        Item->SpatialNode = nullptr;
+    }
+    Coord X1, Y1, X2, Y2;
+    Item->GetBoundingRect(X1, Y1, X2, Y2);
+    const CoarseBox B{CoordToCoarse(X1, false), CoordToCoarse(Y1, false), CoordToCoarse(X2, true),
+                      CoordToCoarse(Y2, true)};
+    TQuadTreeNode* Node = Root.get();
+    for (;;) {
+        const CoarseBox& NB = Node->Box;
+        if (std::abs(NB.X2 - NB.X1) < MinSplitSize || std::abs(NB.Y2 - NB.Y1) < MinSplitSize) break;
+        // The first quadrant (0..3, as QuadrantBox lays them out) holding both corners.
+        const Integer MX = NB.X2 / 2 + NB.X1 / 2;
+        const Integer MY = NB.Y2 / 2 + NB.Y1 / 2;
+        const bool Lo[2] = {NB.X1 <= B.X1 && B.X1 <= MX && NB.X1 <= B.X2 && B.X2 <= MX,
+                            NB.Y1 <= B.Y1 && B.Y1 <= MY && NB.Y1 <= B.Y2 && B.Y2 <= MY};
+        const bool Hi[2] = {MX <= B.X1 && B.X1 <= NB.X2 && MX <= B.X2 && B.X2 <= NB.X2,
+                            MY <= B.Y1 && B.Y1 <= NB.Y2 && MY <= B.Y2 && B.Y2 <= NB.Y2};
+        int Q;
+        if (Lo[0] && Lo[1])
+            Q = 0;
+        else if (Hi[0] && Lo[1])
+            Q = 1;
+        else if (Hi[0] && Hi[1])
+            Q = 2;
+        else if (Lo[0] && Hi[1])
+            Q = 3;
+        else
+            break;
+        auto& Child = Node->Children[Q];
+        if (!Child) {
+            Child = std::make_unique<TQuadTreeNode>(Node, static_cast<Byte>(Q), Node->QuadrantBox(static_cast<Byte>(Q)));
+            FlatStale = true;
+        }
+        Node = Child.get();
+    }
+    static_cast<TSTree*>(Node->Objects.GetStorage())->TSTree::Add(Item);
+    Item->SpatialNode = Node;
+}
+
+void TQuadTree::Remove(TContainedObject* Item) {
+    if (!Item || !Item->SpatialNode) return;
+    // Only a node of this tree: the link of an object held by another tree stays.
+    TQuadTreeNode* Top = Item->SpatialNode;
+    while (Top->Parent) Top = Top->Parent;
+    if (Top != Root.get()) return;
+    Item->SpatialNode->Objects.Remove(Item);
+    Item->SpatialNode = nullptr;
+}
+
+namespace {
+void ClearNode(TQuadTreeNode& Node) {
+    static_cast<TSTree*>(Node.Objects.GetStorage())->ForEachObject([&Node](TContainedObject* O) {
+        if (O->SpatialNode == &Node) O->SpatialNode = nullptr;
+    });
+    Node.Objects.Clear();
+    for (auto& Child : Node.Children) {
+        if (!Child) continue;
+        ClearNode(*Child);
+        Child.reset();
+    }
+}
+
+Integer NodeMemory(const TQuadTreeNode& Node) {
+    Integer Size = Node.Objects.GetMemorySize() + 4;
+    for (const auto& Child : Node.Children)
+        if (Child) Size += NodeMemory(*Child);
+    return Size;
+}
+
+}  // namespace
+
+void TQuadTree::Clear() {
+    ClearNode(*Root);
+    FlatStale = true;
+}
+
+void TQuadTree::Flatten(TQuadTreeNode& Node) const {
+    const std::size_t Me = Flat.size();
+    Flat.push_back({Node.Box, 0, static_cast<TSTree*>(Node.Objects.GetStorage()), &Node.Objects});
+    for (const auto& Child : Node.Children)
+        if (Child) Flatten(*Child);
+    Flat[Me].After = static_cast<Integer>(Flat.size());
+}
+
+Integer TQuadTree::GetMemorySize() const { return 4 + NodeMemory(*Root); }
+
+void TQuadTree::Query(const CoarseBox& Q, std::vector<TContainer*>& Result) const {
+    if (FlatStale) {
+        Flat.clear();
+        Flatten(*Root);
+        FlatStale = false;
+    }
+    // The root always; below it a node only when it touches Q, else its whole subtree is
+    // skipped (a child lies within its parent).
+    const CoarseBox O = Ordered(Q);
+    const TFlatNode* F = Flat.data();
+    const auto N = static_cast<Integer>(Flat.size());
+    for (Integer I = 0; I < N;) {
+        if (I > 0 && !CoarseBoxesOverlap(F[I].Box, O)) {
+            I = F[I].After;
+            continue;
+        }
+        if (F[I].Tree->Count() > 0) {
+            // The walk enters it next: fetch what its query reads first.
+            __builtin_prefetch(reinterpret_cast<const char*>(F[I].Tree) + 64);
+            Result.push_back(F[I].Objects);
+        }
+        ++I;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grid
+
+TFlatSpatial::TRange TFlatSpatial::CellRange(const CoarseBox& Box) const {
+    if (Rows == 0 || Columns == 0) return {0, 0, -1, -1};
+    const CoarseBox B = Ordered(Box);
+    auto Clamp = [](Integer V, Integer Hi) { return V > Hi ? Hi : (V < 0 ? 0 : V); };
+    return {Clamp((B.X1 - MinX) / CellSize, Columns - 1), Clamp((B.Y1 - MinY) / CellSize, Rows - 1),
+            Clamp((B.X2 - MinX) / CellSize, Columns - 1), Clamp((B.Y2 - MinY) / CellSize, Rows - 1)};
+}
+
+void TFlatSpatial::Grow(const CoarseBox& B) {
+    // The query index follows the table's layout; the next query makes it again.
+    DropIndex();
+    Integer ColShift = 0, RowShift = 0;
+    if (Columns == 0 || Rows == 0) {
+        MinX = std::min<Integer>(MinX, B.X1);
+        MinY = std::min<Integer>(MinY, B.Y1);
+    } else {
+        // Downward growth moves the origin by whole cells, so the listed objects keep their
+        // cells and only the table is laid out again.
+        if (B.X1 < MinX) {
+            ColShift = (MinX - B.X1 + CellSize - 1) / CellSize;
+            MinX -= ColShift * CellSize;
+        }
+        if (B.Y1 < MinY) {
+            RowShift = (MinY - B.Y1 + CellSize - 1) / CellSize;
+            MinY -= RowShift * CellSize;
+        }
+    }
+    MaxX = std::max<Integer>(MaxX, B.X2);
+    MaxY = std::max<Integer>(MaxY, B.Y2);
+    const Integer NewColumns = (MaxX - MinX) / CellSize + 1;
+    const Integer NewRows = (MaxY - MinY) / CellSize + 1;
+    if (NewColumns == Columns && NewRows == Rows) return;
+    std::vector<std::vector<TEntry>> NewCells(static_cast<std::size_t>(NewColumns) * NewRows);
+    for (Integer R = 0; R < Rows; ++R)
+        for (Integer C = 0; C < Columns; ++C)
+            NewCells[static_cast<std::size_t>(R + RowShift) * NewColumns + (C + ColShift)] =
+                std::move(Cells[static_cast<std::size_t>(R) * Columns + C]);
+    Cells = std::move(NewCells);
+    Columns = NewColumns;
+    Rows = NewRows;
+}
+
+void TFlatSpatial::Add(TContainedObject* Item) {
+    if (!Item) return;
+    const CoarseBox B = Item->GetCoarseBox();
+    if (Columns == 0 || Rows == 0 || B.X1 < MinX || B.Y1 < MinY || B.X2 > MaxX || B.Y2 > MaxY) Grow(B);
+    const TRange R = CellRange(B);
+    const TEntry E{Item, B, NextStamp++};
+    // Once many entries wait outside the index, the next query makes it again (for the
+    // density of then).
+    if (Split > 0 && (RecentEntries > IndexedEntries / 4 + 256 || NextStamp - IndexStamp >= (std::uint64_t(1) << 32)))
+        DropIndex();
+    for (Integer Y = R.R1; Y <= R.R2; ++Y)
+        for (Integer X = R.C1; X <= R.C2; ++X) {
+            const Integer Cell = Y * Columns + X;
+            Cells[static_cast<std::size_t>(Cell)].push_back(E);
+            ++Entries;
+            if (Split > 0) {
+                Recent[static_cast<std::size_t>(Cell)].push_back(E);
+                ++RecentEntries;
+            }
+        }
+}
+
+void TFlatSpatial::Remove(TContainedObject* Item) {
+    if (!Item) return;
+    const TRange R = CellRange(Item->GetCoarseBox());
+    for (Integer Y = R.R1; Y <= R.R2; ++Y)
+        for (Integer X = R.C1; X <= R.C2; ++X) {
+            const Integer Cell = Y * Columns + X;
+            auto& List = Cells[static_cast<std::size_t>(Cell)];
+            auto It = std::find_if(List.begin(), List.end(), [Item](const TEntry& E) { return E.Object == Item; });
+            if (It == List.end()) continue;
+            if (Split > 0) UnindexEntry(Cell, *It);
+            List.erase(It);
+            --Entries;
+        }
+    if (Split > 0 && 2 * DeadEntries > static_cast<Integer>(RecordStamps.size()) + 256) DropIndex();
+}
+
+void TFlatSpatial::Clear() {
+    for (auto& Cell : Cells) Cell.clear();
+    Entries = 0;
+    DropIndex();
+}
+
+TContainedObject* TFlatSpatial::GetItem(Integer Index) {
+    if (Index < 0 || Index >= Entries) return nullptr;
+    for (const auto& Cell : Cells) {
+        if (Index < static_cast<Integer>(Cell.size())) return Cell[Index].Object;
+        Index -= static_cast<Integer>(Cell.size());
+    }
+    return nullptr;
+}
+
+Integer TFlatSpatial::IndexOf(const TContainedObject* Item) {
+    if (!Item) return -1;
+    Integer I = 0;
+    for (const auto& Cell : Cells)
+        for (const TEntry& E : Cell) {
+            if (E.Object == Item) return I;
+            ++I;
+        }
+    return -1;
+}
+
+void TFlatSpatial::FreeAll() {
+    // Each object once: in the first cell of the range it was listed with.
+    std::vector<TContainedObject*> Objects;
+    for (Integer Y = 0; Y < Rows; ++Y)
+        for (Integer X = 0; X < Columns; ++X)
+            for (const TEntry& E : Cells[static_cast<std::size_t>(Y) * Columns + X]) {
+                const TRange R = CellRange(E.Box);
+                if (R.C1 == X && R.R1 == Y) Objects.push_back(E.Object);
+            }
+    std::vector<std::vector<TEntry>>().swap(Cells);
+    Rows = Columns = 0;
+    MinX = MinY = MaxCoord;
+    MaxX = MaxY = 0;
+    Entries = 0;
+    DropIndex();
+    for (TContainedObject* O : Objects) delete O;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grid query index. Part coordinates run over the whole grid: cell C covers parts
+// C * Split .. C * Split + Split - 1, so the part of a coordinate lies in the coordinate's cell.
+
+Integer TFlatSpatial::FineX(Integer X) const {
+    const Integer D = X - MinX;
+    if (D <= 0) return 0;
+    return std::min<Integer>(static_cast<Integer>(static_cast<std::int64_t>(D) * Split / CellSize),
+                             Columns * Split - 1);
+}
+
+Integer TFlatSpatial::FineY(Integer Y) const {
+    const Integer D = Y - MinY;
+    if (D <= 0) return 0;
+    return std::min<Integer>(static_cast<Integer>(static_cast<std::int64_t>(D) * Split / CellSize),
+                             Rows * Split - 1);
+}
+
+Integer TFlatSpatial::CellX(Integer X) const { return std::clamp<Integer>((X - MinX) / CellSize, 0, Columns - 1); }
+
+Integer TFlatSpatial::CellY(Integer Y) const { return std::clamp<Integer>((Y - MinY) / CellSize, 0, Rows - 1); }
+
+void TFlatSpatial::DropIndex() const {
+    Split = 0;
+    IndexedEntries = RecentEntries = DeadEntries = 0;
+    SmallLimit = ReachX = ReachY = 0;
+    std::vector<std::uint64_t>().swap(RecordStamps);
+    std::vector<Integer>().swap(BlockOf);
+    std::vector<Integer>().swap(PartStart);
+    std::vector<CoarseBox>().swap(PartBoxes);
+    std::vector<TItem>().swap(PartItems);
+    std::vector<Integer>().swap(LargeStart);
+    std::vector<CoarseBox>().swap(LargeBoxes);
+    std::vector<TItem>().swap(LargeItems);
+    std::vector<std::vector<TEntry>>().swap(Recent);
+}
+
+void TFlatSpatial::UnindexEntry(Integer Cell, const TEntry& E) const {
+    if (E.Stamp >= IndexStamp) {
+        auto& List = Recent[static_cast<std::size_t>(Cell)];
+        auto It = std::find_if(List.begin(), List.end(),
+                               [&E](const TEntry& P) { return P.Stamp == E.Stamp && P.Object == E.Object; });
+        if (It != List.end()) {
+            List.erase(It);
+            --RecentEntries;
+        }
+        return;
+    }
+    // One number for all the cells of the entry: the first of them unlists it.
+    const auto It = std::lower_bound(RecordStamps.begin(), RecordStamps.end(), E.Stamp);
+    if (It == RecordStamps.end() || *It != E.Stamp) return;
+    const auto Record = static_cast<Cardinal>(It - RecordStamps.begin());
+    // True when the entry's listing in From..To is cleared now.
+    auto Unlist = [&](std::vector<TItem>& Items, Integer From, Integer To) {
+        for (Integer I = From; I < To; ++I) {
+            TItem& Item = Items[static_cast<std::size_t>(I)];
+            if (Item.Record != Record) continue;
+            if (Item.Object != E.Object) return false;
+            Item.Object = nullptr;
+            return true;
+        }
+        return false;
+    };
+    if (IsSmall(E.Box)) {
+        const Integer Part = PartOf(E.Box);
+        if (Unlist(PartItems, PartStart[static_cast<std::size_t>(Part)], PartStart[static_cast<std::size_t>(Part) + 1]))
+            ++DeadEntries;
+        return;
+    }
+    // A large entry is listed in every cell it covers; each cell unlists its own copy, and
+    // the entry counts once, in the first cell of its range.
+    const auto C = static_cast<std::size_t>(Cell);
+    const TRange R = CellRange(E.Box);
+    if (Unlist(LargeItems, LargeStart[C], LargeStart[C + 1]) && Cell == R.R1 * Columns + R.C1) ++DeadEntries;
+}
+
+Integer TFlatSpatial::PartOf(const CoarseBox& B) const {
+    const Integer K = Split, CX = CellX(B.X1), CY = CellY(B.Y1);
+    return BlockOf[static_cast<std::size_t>(CY * Columns + CX)] * K * K + (FineY(B.Y1) - CY * K) * K + (FineX(B.X1) - CX * K);
+}
+
+void TFlatSpatial::MakeIndex() const {
+    DropIndex();
+    // Every entry once (in the first cell of its range), with the density over the occupied
+    // cells and the mean object size.
+    std::vector<TEntry> All;
+    All.reserve(static_cast<std::size_t>(Entries));
+    Integer Occupied = 0;
+    double SumSize = 0;
+    for (Integer Y = 0; Y < Rows; ++Y)
+        for (Integer X = 0; X < Columns; ++X) {
+            const auto& List = Cells[static_cast<std::size_t>(Y) * Columns + X];
+            if (List.empty()) continue;
+            ++Occupied;
+            for (const TEntry& E : List) {
+                if (CellX(E.Box.X1) != X || CellY(E.Box.Y1) != Y) continue;
+                All.push_back(E);
+                SumSize += 0.5 * ((E.Box.X2 - E.Box.X1) + (E.Box.Y2 - E.Box.Y1)) + 1;
+            }
+        }
+    // Into stamp order: by place when the stamps are dense, else by sorting.
+    const std::size_t N = All.size();
+    if (N > 1) {
+        std::uint64_t Lo = All[0].Stamp, Hi = All[0].Stamp;
+        for (const TEntry& E : All) {
+            Lo = std::min(Lo, E.Stamp);
+            Hi = std::max(Hi, E.Stamp);
+        }
+        if (Hi - Lo < 4 * static_cast<std::uint64_t>(N)) {
+            std::vector<Integer> Slot(static_cast<std::size_t>(Hi - Lo + 1), -1);
+            for (std::size_t I = 0; I < N; ++I) Slot[static_cast<std::size_t>(All[I].Stamp - Lo)] = static_cast<Integer>(I);
+            std::vector<TEntry> Sorted;
+            Sorted.reserve(N);
+            for (Integer I : Slot)
+                if (I >= 0) Sorted.push_back(All[static_cast<std::size_t>(I)]);
+            All.swap(Sorted);
+        } else {
+            std::sort(All.begin(), All.end(), [](const TEntry& A, const TEntry& B) { return A.Stamp < B.Stamp; });
+        }
+    }
+    Integer K = 1;
+    if (N > 0) {
+        // Parts of about TargetPerPart objects, but not much smaller than the objects
+        // themselves.
+        constexpr double TargetPerPart = 4;
+        const double Area = static_cast<double>(Occupied) * CellSize * CellSize;
+        const double BySize = SumSize / static_cast<double>(N);
+        const double ByDensity = std::sqrt(TargetPerPart * Area / static_cast<double>(N));
+        const double Side = std::max({BySize, ByDensity, 1.0});
+        K = std::clamp(static_cast<Integer>(CellSize / Side), Integer(1), CellSize);
+        // Never many more parts than entries.
+        while (K > 1 && static_cast<double>(Occupied) * K * K > 2.0 * Entries + 64) --K;
+    }
+    Split = K;
+    IndexedEntries = Entries;
+    IndexStamp = NextStamp;
+    // Entries up to two parts wide are indexed at their lower-left corner only.
+    SmallLimit = std::max<Integer>(1, 2 * CellSize / K);
+    const Integer NCells = Rows * Columns;
+    Recent.resize(static_cast<std::size_t>(NCells));
+    RecordStamps.resize(N);
+    BlockOf.assign(static_cast<std::size_t>(NCells), -1);
+    LargeStart.assign(static_cast<std::size_t>(NCells) + 1, 0);
+    Integer Blocks = 0;
+    std::size_t Small = 0;
+    for (std::size_t I = 0; I < N; ++I) {
+        const TEntry& E = All[I];
+        RecordStamps[I] = E.Stamp;
+        if (IsSmall(E.Box)) {
+            ReachX = std::max<Integer>(ReachX, E.Box.X2 - E.Box.X1);
+            ReachY = std::max<Integer>(ReachY, E.Box.Y2 - E.Box.Y1);
+            Integer& B = BlockOf[static_cast<std::size_t>(CellY(E.Box.Y1) * Columns + CellX(E.Box.X1))];
+            if (B < 0) B = Blocks++;
+            ++Small;
+        } else {
+            const TRange R = CellRange(E.Box);
+            for (Integer Y = R.R1; Y <= R.R2; ++Y)
+                for (Integer X = R.C1; X <= R.C2; ++X) ++LargeStart[static_cast<std::size_t>(Y * Columns + X) + 1];
+        }
+    }
+    for (std::size_t I = 1; I < LargeStart.size(); ++I) LargeStart[I] += LargeStart[I - 1];
+    LargeBoxes.resize(static_cast<std::size_t>(LargeStart.back()));
+    LargeItems.resize(static_cast<std::size_t>(LargeStart.back()));
+    // Counts, then places, both in record order: each part lists its entries by rising record.
+    PartStart.assign(static_cast<std::size_t>(Blocks) * K * K + 1, 0);
+    for (std::size_t I = 0; I < N; ++I)
+        if (IsSmall(All[I].Box)) ++PartStart[static_cast<std::size_t>(PartOf(All[I].Box)) + 1];
+    for (std::size_t I = 1; I < PartStart.size(); ++I) PartStart[I] += PartStart[I - 1];
+    PartBoxes.resize(Small);
+    PartItems.resize(Small);
+    std::vector<Integer> Fill(PartStart.begin(), PartStart.end() - 1);
+    std::vector<Integer> LargeFill(LargeStart.begin(), LargeStart.end() - 1);
+    for (std::size_t I = 0; I < N; ++I) {
+        const CoarseBox& B = All[I].Box;
+        if (IsSmall(B)) {
+            const auto At = static_cast<std::size_t>(Fill[static_cast<std::size_t>(PartOf(B))]++);
+            PartBoxes[At] = B;
+            PartItems[At] = {All[I].Object, static_cast<Cardinal>(I)};
+            continue;
+        }
+        const TRange R = CellRange(B);
+        for (Integer Y = R.R1; Y <= R.R2; ++Y)
+            for (Integer X = R.C1; X <= R.C2; ++X) {
+                const auto At = static_cast<std::size_t>(LargeFill[static_cast<std::size_t>(Y * Columns + X)]++);
+                LargeBoxes[At] = B;
+                LargeItems[At] = {All[I].Object, static_cast<Cardinal>(I)};
+            }
+    }
+}
+
+void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const {
+    const TRange R = CellRange(Q);
+    if (R.C1 > R.C2 || R.R1 > R.R2) return;
+    if (Split == 0) MakeIndex();
+    const CoarseBox O = Ordered(Q);
+    const Integer K = Split;
+    const Integer Width = R.C2 - R.C1 + 1;
+    // A hit's key: the cell it is reported in (the first cell of its range that the query
+    // reaches) within the query's range, row by row, then the order the entries were added.
+    auto CellKey = [&](Integer X, Integer Y) {
+        return static_cast<std::uint64_t>((std::max(Y, R.R1) - R.R1) * Width + (std::max(X, R.C1) - R.C1)) << 34;
+    };
+    Hits.clear();
+    Runs.clear();
+    const TBoxTest Meets(Q);
+    if (!PartItems.empty()) {
+        // Small entries overlapping Q have their lower-left corner at most the reach below
+        // and left of Q.
+        const Integer FX1 = FineX(O.X1 - ReachX), FX2 = FineX(O.X2);
+        const Integer FY1 = FineY(O.Y1 - ReachY), FY2 = FineY(O.Y2);
+        const CoarseBox* Boxes = PartBoxes.data();
+        const TItem* Items = PartItems.data();
+        for (Integer Y = FY1 / K; Y <= FY2 / K; ++Y)
+            for (Integer X = FX1 / K; X <= FX2 / K; ++X) {
+                const Integer Block = BlockOf[static_cast<std::size_t>(Y * Columns + X)];
+                if (Block < 0) continue;
+                const Integer CX = X * K, CY = Y * K;
+                const Integer PX1 = std::max(FX1, CX) - CX, PX2 = std::min(FX2, CX + K - 1) - CX;
+                const Integer PY1 = std::max(FY1, CY) - CY, PY2 = std::min(FY2, CY + K - 1) - CY;
+                const std::uint64_t Key = CellKey(X, Y);
+                const Integer* Start = &PartStart[static_cast<std::size_t>(Block) * K * K];
+                // The parts of one row of the block lie side by side: one run each, fetched
+                // ahead of the scan.
+                for (Integer PY = PY1; PY <= PY2; ++PY) {
+                    const Integer From = Start[PY * K + PX1], To = Start[PY * K + PX2 + 1];
+                    if (From == To) continue;
+                    __builtin_prefetch(Boxes + From);
+                    __builtin_prefetch(Items + From);
+                    Runs.push_back({From, To, Key});
+                }
+            }
+        for (const TRun& Run : Runs)
+            for (Integer I = Run.From; I < Run.To; ++I) {
+                if (!Meets(Boxes[I])) continue;
+                const TItem& It = Items[I];
+                if (It.Object) Hits.push_back({Run.Key | It.Record, It.Object});
+            }
+    }
+    const bool AnyLarge = !LargeItems.empty();
+    for (Integer Y = R.R1; Y <= R.R2; ++Y)
+        for (Integer X = R.C1; X <= R.C2; ++X) {
+            const Integer Cell = Y * Columns + X;
+            const std::uint64_t Key = CellKey(X, Y);
+            auto Here = [&](const CoarseBox& B) {
+                return std::max(CellX(B.X1), R.C1) == X && std::max(CellY(B.Y1), R.R1) == Y;
+            };
+            if (AnyLarge)
+                for (Integer I = LargeStart[static_cast<std::size_t>(Cell)], End = LargeStart[static_cast<std::size_t>(Cell) + 1];
+                     I < End; ++I) {
+                    const CoarseBox& B = LargeBoxes[static_cast<std::size_t>(I)];
+                    if (!Meets(B) || !Here(B)) continue;
+                    const TItem& It = LargeItems[static_cast<std::size_t>(I)];
+                    if (It.Object) Hits.push_back({Key | It.Record, It.Object});
+                }
+            // Entries added since the index came later than all in it.
+            for (const TEntry& E : Recent[static_cast<std::size_t>(Cell)])
+                if (Meets(E.Box) && Here(E.Box))
+                    Hits.push_back({Key | std::uint64_t(1) << 32 | (E.Stamp - IndexStamp), E.Object});
+        }
+    // Each part's hits come in order already; merge them.
+    const std::size_t N = Hits.size();
+    if (N > 48) {
+        std::sort(Hits.begin(), Hits.end(), [](const THit& A, const THit& B) { return A.Key < B.Key; });
+    } else {
+        for (std::size_t I = 1; I < N; ++I) {
+            const THit H = Hits[I];
+            std::size_t J = I;
+            for (; J > 0 && Hits[J - 1].Key > H.Key; --J) Hits[J] = Hits[J - 1];
+            Hits[J] = H;
+        }
+    }
+    for (const THit& H : Hits) Result.push_back(H.Object);
+}
+
+}  // namespace trazelle

@@ -1,0 +1,272 @@
+// The three storages of TContainer that answer which objects lie in an area: a static k-d
+// tree rebuilt lazily (kind 2), a quad tree of k-d-tree containers (kind 3) and a uniform grid
+// (kind 5). All work on coarse boxes, so a query answers a superset of the objects whose exact
+// rectangles meet the area; callers test the exact geometry themselves.
+#pragma once
+
+#include "model/base/Contain.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace trazelle {
+
+// Static k-d tree. Objects added since the last build wait in Overflow; the container
+// rebuilds before indexed access and before a walk.
+//
+// The built tree is balanced: a node over N leaves has its N div 2 smallest (by the node's
+// axis, ties by the axes before it, then by the order the objects were gathered in) on the
+// left and the rest on the right; the axes cycle X1, Y1, X2, Y2, down to single leaves.
+// The leaves of every subtree lie side by side in tree order. The search index keeps only
+// every fourth level of that binary tree: a node holds the boxes of up to 16 subtrees four
+// levels below it, and subtrees of at most ScanSize leaves are scanned leaf by leaf. A query
+// answers the overlapping leaves in tree order, as a walk of the binary tree would.
+// Removing an object clears its leaf; node boxes are not shrunk.
+class TSTree final : public TAbstractStorage {
+    friend struct TSTreeBuilder;
+
+public:
+    static constexpr Word BucketSize = 1;
+
+    TSTree();
+    ~TSTree() override;
+
+    static constexpr Integer ScanSize = 8;
+
+    const void* GetList() const override { return Nodes.empty() ? nullptr : Nodes.data(); }
+    void Add(TContainedObject* Item) override;
+    void Remove(TContainedObject* Item) override;
+    void Clear() override;
+    Integer Count() override;
+    TContainedObject* GetItem(Integer Index) override;
+    Integer IndexOf(const TContainedObject* Item) override;
+    void Rebuild() override;
+    bool NeedsRebuild() const override;
+    Integer GetMemorySize() const override;
+
+    // Appends every object whose box overlaps Q: the tree's, then Overflow's in index order.
+    void Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const;
+    // Calls F(Object) for every object held, tree and Overflow.
+    template <class F> void ForEachObject(F&& Fn) const;
+    bool HasTree() const { return Live > 0; }
+
+private:
+    bool RemoveFromTree(TContainedObject* Item);
+    bool RemoveGuided(const CoarseBox& B, TContainedObject* Item);
+
+    static constexpr int Fanout = 16;
+    // The subtrees below a node, in tree order, with their boxes laid out by coordinate so
+    // that one pass tests them all.
+    struct TNode {
+        SmallInt X1[Fanout], Y1[Fanout], X2[Fanout], Y2[Fanout];
+        Integer Count;              // subtrees in use
+        Integer First[Fanout + 1];  // first leaf of each subtree; subtree I ends at First[I + 1]
+        Integer Child[Fanout];      // node of the subtree; -1 when it is scanned leaf by leaf
+    };
+    // The leaves in tree order, each object beside its box: a scan reads one stream.
+    struct TLeaf {
+        CoarseBox Box;
+        TContainedObject* Object;  // nil once removed
+    };
+    void FreeTree();
+    CoarseBox BuildIndex(Integer F, Integer N);
+    template <class Visit> bool Descend(const CoarseBox& Q, Visit&& V) const;
+    void BuildOccupancy();
+    bool MayHold(const CoarseBox& Q) const;
+    void OverflowChanged() {
+        Waiting = OverList->Count();
+        CountCache = -1;
+    }
+
+    // What a query reads first lies together at the front.
+    Integer CountCache = -1;
+    Integer Live = 0;     // leaves not removed
+    Integer Waiting = 0;  // Overflow's count
+    // Where the built tree has objects: its leaves' bounding box cut into 64 x 64 parts, bit
+    // C of row R set when some leaf box reaches part (C, R). Built with the tree and not
+    // cleared by removals, so it may claim too much, never too little. A query that meets
+    // no set part skips the tree (objects along a quad-tree node's midlines leave most
+    // parts empty).
+    CoarseBox Bound{};
+    std::uint32_t ScaleX = 0, ScaleY = 0;
+    std::vector<TNode> Nodes;  // the search index; node 0 is the root
+    std::vector<TLeaf> Leaves;
+    std::unique_ptr<TContainer> Overflow;
+    TFastList* OverList;  // Overflow's array
+    static constexpr int OccupancySide = 64;
+    std::uint64_t Occupied[OccupancySide] = {};
+};
+
+// Quad tree. Each object sits in the container of the deepest node that holds its box wholly
+// (down to nodes narrower than 610 coarse units) and names that node in its SpatialNode.
+class TQuadTreeNode {
+public:
+    TQuadTreeNode(TQuadTreeNode* AParent, Byte AQuadrant, const CoarseBox& ABox);
+    ~TQuadTreeNode();
+    TQuadTreeNode(const TQuadTreeNode&) = delete;
+    TQuadTreeNode& operator=(const TQuadTreeNode&) = delete;
+
+    // The box of quadrant Q (0..3) of this node; neighbouring quadrants share their border.
+    CoarseBox QuadrantBox(Byte Q) const;
+
+    TQuadTreeNode* Parent;
+    Byte Quadrant;
+    TContainer Objects{skSTree};
+    std::array<std::unique_ptr<TQuadTreeNode>, 4> Children;
+    CoarseBox Box;
+};
+
+class TQuadTree : public TAbstractStorage {
+public:
+    static constexpr Integer MinSplitSize = 610;  // coarse units of 20000000 board units
+    static constexpr CoarseBox RootBox{0, 0, MaxCoarse, MaxCoarse};
+
+    TQuadTree();
+    ~TQuadTree() override;
+
+    const void* GetList() const override { return Root.get(); }
+    void Add(TContainedObject* Item) override;
+    void Remove(TContainedObject* Item) override;
+    void Clear() override;
+    Integer GetMemorySize() const override;
+
+    // Appends the container of every node that touches Q and holds objects, in pre-order.
+    // The root takes every object no quadrant holds (those reaching below coarse 0 too),
+    // so it is always visited.
+    void Query(const CoarseBox& Q, std::vector<TContainer*>& Result) const;
+    TQuadTreeNode* GetRoot() const { return Root.get(); }
+
+private:
+    std::unique_ptr<TQuadTreeNode> Root;
+    // The nodes in pre-order, each with the position after its subtree, so that a query
+    // walks one array; made again by the first query after nodes were created or freed.
+    struct TFlatNode {
+        CoarseBox Box;
+        Integer After;
+        TSTree* Tree;
+        TContainer* Objects;
+    };
+    void Flatten(TQuadTreeNode& Node) const;
+    mutable std::vector<TFlatNode> Flat;
+    mutable bool FlatStale = true;
+};
+
+// Uniform grid of cells 150 coarse units wide, counted from (MinX, MinY). An object is listed
+// with its box in every cell that box covers, and must be removed before its rectangle
+// changes. The grid grows downward by whole cells, so listed objects never move to other cells.
+//
+// Cells of 150 units hold hundreds of objects on a dense board, so area queries go through a
+// finer index: each cell is cut into Split x Split parts, Split chosen from the objects'
+// density and size when the index is made (by the first query after the grid grew or its
+// count changed severalfold). Each entry of moderate size is indexed once, in the part of its
+// lower-left corner, and a query widens its reach downward and leftward by the largest such
+// extent; larger entries are indexed in every cell they cover. The index answers exactly what
+// a scan of the cells would, in the same order: cells row by row, each cell's objects in the
+// order they were added, each object in the first cell of its range that the query reaches.
+class TFlatSpatial : public TAbstractStorage {
+public:
+    static constexpr Integer CellSize = 150;
+
+    const void* GetList() const override { return Cells.empty() ? nullptr : Cells.data(); }
+    void Add(TContainedObject* Item) override;
+    void Remove(TContainedObject* Item) override;
+    void Clear() override;
+    Integer Count() override { return Entries; }
+    TContainedObject* GetItem(Integer Index) override;
+    Integer IndexOf(const TContainedObject* Item) override;
+    void FreeAll() override;
+
+    // Appends, once each, every object whose current box overlaps Q, cells row by row.
+    void Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const;
+
+    Integer GetRows() const { return Rows; }
+    Integer GetColumns() const { return Columns; }
+    Integer GetMinX() const { return MinX; }
+    Integer GetMinY() const { return MinY; }
+    Integer GetMaxX() const { return MaxX; }
+    Integer GetMaxY() const { return MaxY; }
+    // Parts per cell side of the query index; 0 while it is not made.
+    Integer GetSplit() const { return Split; }
+
+private:
+    struct TEntry {
+        TContainedObject* Object;
+        CoarseBox Box;        // the box the object was listed with
+        std::uint64_t Stamp;  // when it was added: a cell lists its entries by rising stamp
+    };
+    struct TRange { Integer C1, R1, C2, R2; };
+    TRange CellRange(const CoarseBox& B) const;
+    void Grow(const CoarseBox& B);
+
+    // The query index.
+    void DropIndex() const;
+    void MakeIndex() const;
+    void UnindexEntry(Integer Cell, const TEntry& E) const;
+    Integer FineX(Integer X) const;
+    Integer FineY(Integer Y) const;
+    Integer CellX(Integer X) const;
+    Integer CellY(Integer Y) const;
+    Integer PartOf(const CoarseBox& B) const;
+    bool IsSmall(const CoarseBox& B) const {
+        return B.X2 - B.X1 <= SmallLimit && B.Y2 - B.Y1 <= SmallLimit;
+    }
+
+    std::vector<std::vector<TEntry>> Cells;  // row-major, Rows x Columns
+    Integer Rows = 0;
+    Integer Columns = 0;
+    Integer MinX = MaxCoord;
+    Integer MinY = MaxCoord;
+    Integer MaxX = 0;
+    Integer MaxY = 0;
+    Integer Entries = 0;
+    std::uint64_t NextStamp = 0;
+
+    // The index numbers the entries made before it in stamp order; entries added since wait
+    // per cell in Recent. A removed entry stays listed with a nil object.
+    struct TItem {
+        TContainedObject* Object;  // nil once removed
+        Cardinal Record;           // the entry's number
+    };
+    mutable Integer Split = 0;                        // 0: no index
+    mutable Integer IndexedEntries = 0;               // Entries when the index was made
+    mutable std::uint64_t IndexStamp = 0;             // the first stamp not in the index
+    mutable Integer RecentEntries = 0;
+    mutable Integer DeadEntries = 0;
+    mutable Integer SmallLimit = 0;                   // larger extents are indexed per cell
+    mutable Integer ReachX = 0, ReachY = 0;           // the largest small extents indexed
+    mutable std::vector<std::uint64_t> RecordStamps;  // per entry number
+    // Small entries by the part of their lower-left corner: per cell a block of Split x Split
+    // parts (-1: none), row-major; each part lists its entries by rising number.
+    mutable std::vector<Integer> BlockOf;
+    mutable std::vector<Integer> PartStart;           // per part of every block, + end
+    mutable std::vector<CoarseBox> PartBoxes;         // boxes apart, read first by a scan
+    mutable std::vector<TItem> PartItems;
+    // Large entries in every cell they cover, by rising number.
+    mutable std::vector<Integer> LargeStart;          // per cell, + end
+    mutable std::vector<CoarseBox> LargeBoxes;
+    mutable std::vector<TItem> LargeItems;
+    mutable std::vector<std::vector<TEntry>> Recent;  // per cell
+    struct THit {
+        std::uint64_t Key;  // report cell within the query's range, then the order added
+        TContainedObject* Object;
+    };
+    struct TRun {
+        Integer From, To;
+        std::uint64_t Key;
+    };
+    mutable std::vector<THit> Hits;                   // query scratch
+    mutable std::vector<TRun> Runs;
+};
+
+template <class F> void TSTree::ForEachObject(F&& Fn) const {
+    for (const TLeaf& L : Leaves)
+        if (L.Object) Fn(L.Object);
+    if (Waiting == 0) return;
+    const Integer N = OverList->Count();
+    for (Integer I = 0; I < N; ++I)
+        if (auto* O = static_cast<TContainedObject*>(OverList->Data()[I])) Fn(O);
+}
+
+}  // namespace trazelle

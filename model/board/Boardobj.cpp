@@ -1,0 +1,544 @@
+#include "model/board/Boardobj.h"
+
+#include "model/board/LayerStack.h"
+#include "model/board/PlaneManager.h"
+#include "model/board/Selection.h"
+#include "model/board/Sheet.h"
+#include "model/base/ServerHelpers.h"
+#include "services/server/ModuleServices.h"
+#include "services/server/ViewServices.h"
+#include "services/setup/PreferenceServices.h"
+#include "model/base/TextValues.h"
+
+#include <algorithm>
+
+namespace trazelle {
+
+namespace {
+
+constexpr Coord MilUnits = 10000;
+constexpr Integer RoomRuleKind = 22;
+
+// Walks one list from its head; Proc may not unlink the object it is given.
+template <class F> void WalkList(TPrimitive* Head, F&& Proc) {
+    for (TPrimitive* P = Head; P; P = P->Next) Proc(P);
+}
+
+}  // namespace
+
+Integer RuleKindOfObject(const TPrimitive& Object) {
+    if (Object.ObjectId != eRuleObject) return -1;
+    const Integer K = Integer(Object.GetObjectKind()) - eFirstRuleKind;
+    return K >= 0 && K < RuleKindCount ? K : -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life.
+
+TBoard::TBoard(TBoardDocument* ADocument) : Document(ADocument) {
+    ObjectId = eBoardObject;
+    for (Integer L = 1; L < LayerCount; ++L) SpatialIndex[L] = std::make_unique<TContainer>(skQuadTree);
+    for (auto& List : RuleLists) List = std::make_unique<TContainer>(skArray);
+    LayerStack = new TLayerStack(this);
+    DrillPairs = new TLayerPairList(this);
+    MechanicalPairs = new TMechanicalLayerPairs;
+    Selection = new TSelectedObjects(this);
+    SelectionHistory = new TSelectionHistory(this);
+    Sheet = new TPCBSheet(this);
+    PlaneManager = new TPlaneManager(*this);
+    SetDefaults();
+}
+
+TBoard::~TBoard() {
+    ForgetSuppressedBoard(this);
+    // The members are about to be freed: nothing is deselected or recorded on the way.
+    SelectionHistory->Recording = false;
+    Selection->ForgetAll();
+    delete LayerStack;
+    LayerStack = nullptr;
+    delete DrillPairs;  // frees each pair with the list
+    DrillPairs = nullptr;
+    delete MechanicalPairs;
+    MechanicalPairs = nullptr;
+    for (auto& Index : SpatialIndex) Index.reset();
+    for (auto& List : RuleLists) List->Clear();
+    FreeAllPrimitives();
+    // After the members: the plane outline primitives name the outline.
+    delete BoardOutline;
+    BoardOutline = nullptr;
+    delete Sheet;
+    Sheet = nullptr;
+    delete SelectionHistory;
+    SelectionHistory = nullptr;
+    delete Selection;
+    Selection = nullptr;
+    delete PlaneManager;
+    PlaneManager = nullptr;
+}
+
+void TBoard::WriteState(TStateImage& Image) const {
+    TPrimitive::WriteState(Image);
+    Image.Put(static_cast<const TBoardFields&>(*this));
+}
+
+void TBoard::ReadState(const TStateImage& Image, std::size_t& Pos) {
+    TPrimitive::ReadState(Image, Pos);
+    Image.Get(static_cast<TBoardFields&>(*this), Pos);
+}
+
+void TBoard::SetDefaults() {
+    TPrimitive::SetDefaults();
+    Layer = eNoLayer;
+    Vias = Components = Nets = Coordinates = Dimensions = Classes = Rules = nullptr;
+    BoardViolations = Embeddeds = FromTos = nullptr;
+    Tracks.fill(nullptr);
+    Arcs.fill(nullptr);
+    Fills.fill(nullptr);
+    Texts.fill(nullptr);
+    Pads.fill(nullptr);
+    Polygons.fill(nullptr);
+    Modified = false;
+    ExtentX1 = ExtentX2 = ExtentY1 = ExtentY2 = 0;
+    OriginX = OriginY = 0;
+    DisplayUnit = 1;
+    GridUnit = 1;
+    BigGridStyle = 1;
+    GridStyle = 1;
+    BigVisibleGridSize = 1000.0 * MilUnits;
+    VisibleGridSize = 20.0 * MilUnits;
+    SnapGridSize = SnapGridSizeX = SnapGridSizeY = 20.0 * MilUnits;
+    TrackGridSize = ViaGridSize = 20.0 * MilUnits;
+    ComponentGridSize = ComponentGridSizeX = ComponentGridSizeY = 20.0 * MilUnits;
+    for (int I = 0; I < PlaceMarkerCount; ++I) PlaceMarkerX[I] = PlaceMarkerY[I] = -1;
+    DotGrid = false;
+    ElectricalGridRange = 8 * MilUnits;
+    ElectricalGridEnabled = true;
+    Loaded = false;
+    AnchorHighlight = nullptr;
+    AnchorHighlightIndex = 0;
+    DisabledObjectEditing = false;
+    // The plane net names and the mechanical-enabled flag of Mechanical1 live in the layer
+    // objects.
+    if (LayerStack) {
+        for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) LayerStack->GetPlane(L)->SetNetName(std::string(NoNetName));
+        LayerStack->GetLayerObject(eMechanical1)->MechanicalEnabled = true;
+    }
+    if (Document) FileHeader = GetDocumentKind() == 1 ? "PCB 5.0 Library File" : "PCB 5.0 Binary File";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists.
+
+TPrimitive** TBoard::ListHeadFor(TObjectId Id, TLayer ALayer) {
+    const bool OnLayer = ALayer >= 1 && ALayer < LayerCount;
+    switch (Id) {
+        case eArcObject: return OnLayer ? &Arcs[ALayer] : nullptr;
+        case ePadObject: return OnLayer ? &Pads[ALayer] : nullptr;
+        case eViaObject: return &Vias;
+        case eTrackObject: return OnLayer ? &Tracks[ALayer] : nullptr;
+        case eTextObject: return OnLayer ? &Texts[ALayer] : nullptr;
+        case eFillObject: return OnLayer ? &Fills[ALayer] : nullptr;
+        case eConnectionObject: return &Tracks[0];
+        case eNetObject: return &Nets;
+        case eComponentObject: return &Components;
+        case ePolyObject: return OnLayer ? &Polygons[ALayer] : nullptr;
+        case eDimensionObject: return &Dimensions;
+        case eCoordinateObject: return &Coordinates;
+        case eClassObject: return &Classes;
+        case eRuleObject: return &Rules;
+        case eFromToObject: return &FromTos;
+        case eViolationObject: return &BoardViolations;
+        case eEmbeddedObject: return &Embeddeds;
+        default: return nullptr;
+    }
+}
+
+void TBoard::LinkPrimitive(TPrimitive* Object) {
+    if (!Object) return;
+    Object->Prev = nullptr;
+    if (TPrimitive** Head = ListHeadFor(Object->ObjectId, Object->Layer)) {
+        if (*Head) (*Head)->Prev = Object;
+        Object->Next = *Head;
+        *Head = Object;
+        if (TContainer* Kind = GetRuleList(RuleKindOfObject(*Object))) {
+            static_cast<TOWCollection*>(Kind->GetStorage())->InsertAt(0, Object);
+        }
+    }
+    Object->Validate();
+}
+
+void TBoard::UnlinkPrimitive(TPrimitive* Object) {
+    if (!Object) return;
+    if (!Object->Prev) {
+        // The object heads its list: find the head that names it (every layer's head of a
+        // per-layer kind, since the object's layer may have changed since it was linked).
+        std::array<TPrimitive*, LayerCount>* PerLayer = nullptr;
+        switch (Object->ObjectId) {
+            case eArcObject: PerLayer = &Arcs; break;
+            case ePadObject: PerLayer = &Pads; break;
+            case eTrackObject: PerLayer = &Tracks; break;
+            case eTextObject: PerLayer = &Texts; break;
+            case eFillObject: PerLayer = &Fills; break;
+            case ePolyObject: PerLayer = &Polygons; break;
+            default: break;
+        }
+        if (PerLayer) {
+            for (Integer L = 1; L < LayerCount; ++L)
+                if ((*PerLayer)[L] == Object) (*PerLayer)[L] = Object->Next;
+        } else if (TPrimitive** Head = ListHeadFor(Object->ObjectId, Object->Layer)) {
+            if (*Head == Object) *Head = Object->Next;
+        }
+    }
+    if (Object->Prev) Object->Prev->Next = Object->Next;
+    if (Object->Next) Object->Next->Prev = Object->Prev;
+    // The object keeps its own links, so that a walk standing on it goes on.
+    if (TContainer* Kind = GetRuleList(RuleKindOfObject(*Object))) Kind->Remove(Object);
+}
+
+void TBoard::RelinkPrimitive(TPrimitive* Object) {
+    if (!Object || !Object->GetInBoard() || Object->Board != this) return;
+    UnlinkPrimitive(Object);
+    LinkPrimitive(Object);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spatial index.
+
+bool TBoard::IsSpatiallyIndexed(const TPrimitive& Object) {
+    return IsSpatialKindId(Object.ObjectId) || RuleKindOfObject(Object) == RoomRuleKind;
+}
+
+TContainer* TBoard::GetSpatialIndex(Integer ALayer) const {
+    return ALayer >= 1 && ALayer < LayerCount ? SpatialIndex[ALayer].get() : nullptr;
+}
+
+void TBoard::AddToSpatialIndex(TPrimitive* Object) {
+    if (!Object || !IsSpatiallyIndexed(*Object)) return;
+    if (TContainer* Index = GetSpatialIndex(Object->Layer)) Index->Add(Object);
+}
+
+void TBoard::RemoveFromSpatialIndex(TPrimitive* Object) {
+    if (!Object || !IsSpatiallyIndexed(*Object)) return;
+    RemoveFromIndexOf(Object, Object->Layer);
+}
+
+void TBoard::RemoveFromIndexOf(TPrimitive* Object, Integer ALayer) {
+    if (TContainer* Index = GetSpatialIndex(ALayer)) Index->Remove(Object);
+    // An object whose layer changed without a reindex still sits in the tree of its old layer;
+    // leaving it there would keep a stale entry for a freed object.
+    for (Integer L = 1; Object->SpatialNode && L < LayerCount; ++L)
+        if (L != ALayer) SpatialIndex[L]->Remove(Object);
+}
+
+void TBoard::ReindexAfterLayerChange(TPrimitive* Object) {
+    if (!Object || !Object->GetInBoard() || Object->Board != this || !IsSpatiallyIndexed(*Object)) return;
+    TPrimitiveFields Old;
+    const TLayer OldLayer = Object->GetSnapshotFields(Old) ? Old.Layer : Object->Layer;
+    RemoveFromIndexOf(Object, OldLayer);
+    if (TContainer* Index = GetSpatialIndex(Object->Layer)) Index->Add(Object);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Membership.
+
+TPrimitiveMembership TBoard::TakeMembershipSnapshot(TPrimitive* Object) {
+    TPrimitiveMembership M;
+    M.Primitive = Object;
+    M.InNet = Object->GetInNet();
+    M.InComponent = Object->GetInComponent();
+    M.InPolygon = Object->GetInPolygon();
+    M.InDimension = Object->GetInDimension();
+    M.InCoordinate = Object->GetInCoordinate();
+    return M;
+}
+
+void TBoard::SendMembershipEvents(TPrimitive* Object, TPrimitiveMembership& Snapshot) {
+    DispatchPCBEvent(this, nullptr, TPCBEventCode::PrimitiveAddedOrRemoved, Object);
+    DispatchPCBEvent(this, nullptr, TPCBEventCode::PrimitiveAddedOrRemovedDetail, &Snapshot);
+}
+
+void TBoard::AddPrimitive(TPrimitive* Object) {
+    if (!Object || Object == this || Object->IsDegenerate() || Object->GetInBoard()) return;
+    Object->SetBoard(this);
+    Object->SetInBoard(true);
+    LinkPrimitive(Object);
+    AddToSpatialIndex(Object);
+    Object->AttachToOwners();
+    if (Document && GetDocumentKind() == 1 && !Document->IsFootprintTransferring())
+        Document->AddToCurrentFootprint(Object);
+    Object->Validate();
+    TPrimitiveMembership Snapshot = TakeMembershipSnapshot(Object);
+    SendMembershipEvents(Object, Snapshot);
+}
+
+void TBoard::RemovePrimitive(TPrimitive* Object) {
+    if (!Object || !Object->GetInBoard() || Object->Board != this) return;
+    TPrimitiveMembership Snapshot = TakeMembershipSnapshot(Object);
+    Object->SetInBoard(false);
+    Object->DetachFromOwners();
+    UnlinkPrimitive(Object);
+    RemoveFromSpatialIndex(Object);
+    if (Document && GetDocumentKind() == 1 && !Document->IsFootprintTransferring())
+        Document->RemoveFromCurrentFootprint(Object);
+    SendMembershipEvents(Object, Snapshot);
+}
+
+void TBoard::FreeViolationsOf(TPrimitive* Object) {
+    if (!Object || !Object->Violations) return;
+    // A violation's destructor takes it out of the lists of the primitives it names, so the
+    // list is copied first.
+    std::vector<TPrimitive*> Found;
+    TContainerIterator It(Object->Violations.get());
+    for (TContainedObject* O = It.First(); O; O = It.Next()) Found.push_back(static_cast<TPrimitive*>(O));
+    Object->Violations->Clear();
+    for (TPrimitive* V : Found) {
+        if (V == Object) continue;
+        RemovePrimitive(V);
+        delete V;
+    }
+}
+
+bool TBoard::ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive> Object) {
+    if (!Object || Object.get() == this) {
+        Object.release();
+        return false;
+    }
+    if (Object->GetInBoard()) {
+        Object.release();  // its board's lists free it
+        return false;
+    }
+    if (RemovedPrimitiveKeeper) {
+        RemovedPrimitiveKeeper->KeepRemovedPrimitive(std::move(Object));
+        return true;
+    }
+    Released.push_back(std::move(Object));
+    return true;
+}
+
+void TBoard::FreeList(TPrimitive*& Head) {
+    while (TPrimitive* P = Head) {
+        Head = P->Next;
+        delete P;
+    }
+}
+
+void TBoard::FreeAllPrimitives() {
+    // The index names the objects and writes into them as it lets go (their spatial node), so
+    // it is emptied while they are still alive. The selection names them too.
+    for (auto& Index : SpatialIndex)
+        if (Index) Index->Clear();
+    if (Selection) Selection->ForgetAll();
+    // The component's designator and comment texts are freed from the text lists; groups free
+    // only their child containers, so every object is freed exactly once.
+    FreeList(Classes);
+    FreeList(Components);
+    FreeList(Nets);
+    FreeList(Coordinates);
+    FreeList(Dimensions);
+    for (auto& List : RuleLists) List->Clear();
+    FreeList(Rules);
+    FreeList(BoardViolations);
+    FreeList(Embeddeds);
+    FreeList(FromTos);
+    FreeList(Tracks[0]);
+    FreeList(Vias);
+    for (Integer L = 1; L < LayerCount; ++L) FreeList(Polygons[L]);
+    for (Integer L = 1; L < LayerCount; ++L) {
+        FreeList(Tracks[L]);
+        FreeList(Arcs[L]);
+        FreeList(Fills[L]);
+        FreeList(Texts[L]);
+        FreeList(Pads[L]);
+    }
+    Released.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document and views.
+
+void TBoard::GetFileName(std::string& Name) const {
+    Name = Document ? Document->GetFileName() : std::string();
+    if (Name.size() > 255) Name.resize(255);
+}
+
+void TBoard::GetExternalFileName(std::string& Name) const {
+    Name = Document ? Document->GetExternalFileName() : std::string();
+}
+
+IPCBGraphicalViewInterface* TBoard::GetGraphicalView() const { return Document ? Document->GetGraphicalView() : nullptr; }
+
+void TBoard::SetModified() {
+    Modified = true;
+    if (Document) Document->SetModified(true);
+}
+
+void TBoard::ClearModified() {
+    Modified = false;
+    if (Document) Document->SetModified(false);
+}
+
+bool TBoard::IsCurrentFileHeader() const {
+    return EqualText(FileHeader, GetDocumentKind() == 1 ? "PCB 5.0 Library File" : "PCB 5.0 Binary File");
+}
+
+bool TBoard::IsElectricalGridActive() const { return ElectricalGridEnabled && !IsControlPressed(); }
+
+// ---------------------------------------------------------------------------------------------
+// Layers: the layer objects of the board's layer stack.
+
+TLayerObject* TBoard::GetLayer(Integer ALayer) const { return LayerStack ? LayerStack->GetLayerObject(ALayer) : nullptr; }
+
+bool TBoard::IsLayerUsed(Integer ALayer) const {
+    const TLayerObject* L = GetLayer(ALayer);
+    return L && L->UsedByPrimitives;
+}
+
+void TBoard::SetLayerUsed(Integer ALayer, bool Value) {
+    if (TLayerObject* L = GetLayer(ALayer)) L->UsedByPrimitives = Value;
+}
+
+void TBoard::GetPlaneNetName(Integer ALayer, std::string& Name) const {
+    Name.clear();
+    if (const TInternalPlane* P = LayerStack ? LayerStack->GetPlane(ALayer) : nullptr) P->GetNetName(Name);
+}
+
+void TBoard::SetPlaneNetName(Integer ALayer, const std::string& Name) {
+    if (TInternalPlane* P = LayerStack ? LayerStack->GetPlane(ALayer) : nullptr) P->SetNetName(Name);
+}
+
+Coord TBoard::GetPlanePullBack(Integer ALayer) const {
+    const TInternalPlane* P = LayerStack ? LayerStack->GetPlane(ALayer) : nullptr;
+    return P ? P->PullBack : 0;
+}
+
+void GetLayerName(Integer ALayer, const TBoard* ABoard, std::string& Name) {
+    if (const TLayerObject* L = ABoard ? ABoard->GetLayer(ALayer) : nullptr) {
+        L->GetName(Name);
+        return;
+    }
+    Name.assign(LayerName(ALayer));
+}
+
+Integer FindLayerByName(const std::string& Name, const TBoard* ABoard) {
+    if (!ABoard) return 0;
+    for (Integer L = 1; L <= LastLayer; ++L)
+        if (const TLayerObject* O = ABoard->GetLayer(L); O && EqualText(O->Name, Name)) return L;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Extents.
+
+namespace {
+
+// Calls Proc on every arc, pad, via, track, text, fill, connection and rule of layers 1 to 75.
+template <class F> void ForEachLayerObject(const TBoard& B, F&& Proc) {
+    auto OnLayer = [](const TPrimitive* P) { return P->Layer >= 1 && P->Layer <= LastObjectLayer; };
+    for (Integer L = 0; L < TBoard::LayerCount; ++L) {
+        WalkList(B.Tracks[L], [&](TPrimitive* P) { if (OnLayer(P)) Proc(P); });
+        if (L == 0) continue;
+        WalkList(B.Arcs[L], [&](TPrimitive* P) { if (OnLayer(P)) Proc(P); });
+        WalkList(B.Fills[L], [&](TPrimitive* P) { if (OnLayer(P)) Proc(P); });
+        WalkList(B.Texts[L], [&](TPrimitive* P) { if (OnLayer(P)) Proc(P); });
+        WalkList(B.Pads[L], [&](TPrimitive* P) { if (OnLayer(P)) Proc(P); });
+    }
+    WalkList(B.Vias, [&](TPrimitive* P) { if (OnLayer(P)) Proc(P); });
+    WalkList(B.Rules, [&](TPrimitive* P) { if (OnLayer(P)) Proc(P); });
+}
+
+}  // namespace
+
+void TBoard::GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const {
+    X1 = ExtentX1;
+    Y1 = ExtentY1;
+    X2 = ExtentX2;
+    Y2 = ExtentY2;
+}
+
+void TBoard::UpdateLayerUsage() {
+    for (Integer L = 1; L <= LastObjectLayer; ++L) SetLayerUsed(L, false);
+    ForEachLayerObject(*this, [](TPrimitive* P) { P->MarkLayersUsed(); });
+    SetLayerUsed(eConnectLayer, Tracks[0] != nullptr);
+    SetLayerUsed(eDRCErrorLayer, PreferenceServices().DoOnlineDRC());
+}
+
+bool TBoard::UpdateExtents() {
+    UpdateLayerUsage();
+    Coord X1 = MaxCoord, Y1 = MaxCoord, X2 = MinCoord, Y2 = MinCoord;
+    bool Any = false;
+    ForEachLayerObject(*this, [&](TPrimitive* P) {
+        if (P->ObjectId == eTextObject && P->IsHidden()) return;
+        Coord A1, B1, A2, B2;
+        P->GetBoundingRect(A1, B1, A2, B2);
+        if (A1 == MaxCoord && B1 == MaxCoord && A2 == MinCoord && B2 == MinCoord) return;
+        X1 = std::min(X1, A1);
+        Y1 = std::min(Y1, B1);
+        X2 = std::max(X2, A2);
+        Y2 = std::max(Y2, B2);
+        Any = true;
+    });
+    if (Any) {
+        ExtentX1 = X1;
+        ExtentY1 = Y1;
+        ExtentX2 = X2;
+        ExtentY2 = Y2;
+    } else {
+        ExtentX1 = 0;
+        ExtentY1 = 0;
+        ExtentX2 = MaxCoord;
+        ExtentY2 = MaxCoord;
+    }
+    // The sheet fits itself to the linked mechanical layers once the sheet unit exists.
+    return Any;
+}
+
+Integer TBoard::GetMemorySize() const {
+    Integer Size = 4;
+    for (const auto& Index : SpatialIndex)
+        if (Index) Size += Index->GetMemorySize();
+    return Size;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bulk operations of the board as a primitive.
+
+void TBoard::InvalidateNetConnectivity() { WalkList(Nets, [](TPrimitive* N) { N->InvalidateNetConnectivity(); }); }
+void TBoard::HideNetConnections() { WalkList(Nets, [](TPrimitive* N) { N->HideNetConnections(); }); }
+void TBoard::ShowNetConnections() { WalkList(Nets, [](TPrimitive* N) { N->ShowNetConnections(); }); }
+
+void TBoard::MoveByXY(Coord DX, Coord DY) {
+    ForEachLayerObject(*this, [&](TPrimitive* P) { P->MoveByXY(DX, DY); });
+    SetModified();
+    UpdateExtents();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rules.
+
+TContainer* TBoard::GetRuleList(Integer RuleKind) const {
+    return RuleKind >= 0 && RuleKind < RuleKindCount ? RuleLists[RuleKind].get() : nullptr;
+}
+
+void TBoard::SortRuleLists() {
+    std::vector<TPrimitive*> Items;
+    for (auto& List : RuleLists) {
+        Items.clear();
+        const Integer N = List->Count();
+        for (Integer I = 0; I < N; ++I) Items.push_back(static_cast<TPrimitive*>(List->GetItem(I)));
+        std::stable_sort(Items.begin(), Items.end(),
+                         [](const TPrimitive* A, const TPrimitive* B) { return A->EnableFlags < B->EnableFlags; });
+        List->Clear();
+        for (TPrimitive* R : Items) {
+            R->EnableFlags = 0;
+            List->Add(R);
+        }
+    }
+}
+
+void TBoard::SetFromToViewMode(bool Value) {
+    if (FromToViewMode == Value) return;
+    FromToViewMode = Value;
+    if (!PreferenceServices().SuppressFromToRefresh()) ViewServices().RefreshSelectionDisplay(*this);
+}
+
+}  // namespace trazelle

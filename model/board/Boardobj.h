@@ -1,0 +1,426 @@
+// The board: the database of one open board or footprint library. It holds every member in
+// intrusive per-kind lists (per layer for the kinds that lie on many layers), indexes the
+// spatial kinds in one quad tree per layer, keeps the rules in fifty lists by rule kind, and
+// owns every member: they are freed with the board (FreeAllPrimitives), never by anyone else
+// while they are listed. Members enter and leave only through AddPrimitive and
+// RemovePrimitive, which announce themselves with board events 2 and 16.
+//
+// A removed member is not freed: undo records, iterators and the clipboard may still name it.
+// Whoever removes an object and no longer needs it hands it to ReleaseRemovedPrimitive (kept
+// until the board goes) or frees it itself once nothing can refer to it.
+#pragma once
+
+#include "model/base/Contain.h"
+#include "model/robots/Events.h"
+#include "model/primitives/Primitives.h"
+#include "services/server/BoardDocument.h"
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+class TComponent;
+class TFrame;
+class TWinControl;
+}  // namespace platform
+
+namespace trazelle {
+
+// Board-wide parts built by later units; the board keeps them as nil until those exist.
+class TOptionsList;
+class TSelectedObjects;
+class TSelectionHistory;
+class TViewManager;
+class TPCBSheet;
+class TBoardOutline;
+class TLayerStack;
+class TLayerObject;
+class TLayerPairList;
+class TMechanicalLayerPairs;
+class TPCBExpressionEngine;
+class TPlaneManager;
+class TZeltaStrategy;
+class TGroup;
+
+// Takes over the removed objects handed to TBoard::ReleaseRemovedPrimitive in place of the
+// board: the undo history of the board's document, which keeps each one while its records
+// name it and frees it once none does.
+class TRemovedPrimitiveKeeper {
+public:
+    virtual ~TRemovedPrimitiveKeeper() = default;
+    virtual void KeepRemovedPrimitive(std::unique_ptr<TPrimitive> Object) = 0;
+};
+
+// The persistent settings of a board (ordered by size; no padding).
+struct TBoardFields {
+    static constexpr int PlaceMarkerCount = 10;
+
+    double BigVisibleGridSize = 0;  // board units
+    double VisibleGridSize = 0;
+    double SnapGridSize = 0;
+    double SnapGridSizeX = 0;
+    double SnapGridSizeY = 0;
+    double TrackGridSize = 0;
+    double ViaGridSize = 0;
+    double ComponentGridSize = 0;
+    double ComponentGridSizeX = 0;
+    double ComponentGridSizeY = 0;
+    Coord OriginX = 0;
+    Coord OriginY = 0;
+    // Markers 1 to 10 at indexes 0 to 9; -1 in both means not set.
+    Coord PlaceMarkerX[PlaceMarkerCount] = {};
+    Coord PlaceMarkerY[PlaceMarkerCount] = {};
+    Coord ElectricalGridRange = 0;
+    Byte DisplayUnit = 1;  // 1 imperial, 0 metric
+    Byte GridUnit = 1;
+    Byte BigGridStyle = 1;
+    Byte GridStyle = 1;
+    bool DotGrid = false;
+    bool ElectricalGridEnabled = true;
+    Byte Reserved[6] = {};
+};
+static_assert(sizeof(TBoardFields) == 10 * sizeof(double) + 23 * sizeof(Coord) + 12,
+              "the board's state block must have no padding");
+
+class TBoard : public TPrimitive, public TBoardFields {
+public:
+    static constexpr int LayerCount = LastObjectLayer + 1;  // list heads indexed by layer 0..75
+
+    // Document: the document that owns the board (not owned; it outlives the board); nil for
+    // a board without a document.
+    explicit TBoard(TBoardDocument* ADocument = nullptr);
+    ~TBoard() override;
+    TBoard(const TBoard&) = delete;
+    TBoard& operator=(const TBoard&) = delete;
+
+    // ---- overrides of the primitive, in slot order -------------------------------------------
+    void GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const override;
+    Integer GetMemorySize() const override;
+    TObjectKind GetObjectKind() const override { return eBoardKind; }
+    void SetDefaults() override;
+    bool Validate() override { return UpdateExtents(); }
+    void InvalidateNetConnectivity() override;
+    void HideNetConnections() override;
+    void ShowNetConnections() override;
+    void MoveByXY(Coord DX, Coord DY) override;
+
+    // ---- membership ------------------------------------------------------------------------------
+    void AddPrimitive(TPrimitive* Object);
+    void RemovePrimitive(TPrimitive* Object);
+    void LinkPrimitive(TPrimitive* Object);
+    void UnlinkPrimitive(TPrimitive* Object);
+    void RelinkPrimitive(TPrimitive* Object);
+    void AddToSpatialIndex(TPrimitive* Object);
+    void RemoveFromSpatialIndex(TPrimitive* Object);
+    void ReindexAfterLayerChange(TPrimitive* Object);
+    // Frees every listed object (and every removed object handed to the board), without
+    // events, unlinking or detaching.
+    void FreeAllPrimitives();
+    // Takes over a removed object that its remover no longer needs; it is freed with the
+    // board (or by FreeAllPrimitives). An object that is still a member is already owned by
+    // the lists of its board: it is left there and the answer is false.
+    bool ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive> Object);
+    // Removes from the board and frees every violation that names the object.
+    void FreeViolationsOf(TPrimitive* Object);
+
+    // The head of the list an object of this id and layer belongs in; nil for ids without one.
+    TPrimitive** ListHeadFor(TObjectId Id, TLayer ALayer);
+    // The spatial container of a layer 1 to 75; nil for other layers.
+    TContainer* GetSpatialIndex(Integer ALayer) const;
+    // True for the objects the spatial index holds (arcs, pads, vias, tracks, texts, fills,
+    // connections, rooms).
+    static bool IsSpatiallyIndexed(const TPrimitive& Object);
+    // Calls Proc(Object) for every indexed object on the layer whose bounding rectangle may
+    // meet the area (a superset; callers test the exact geometry).
+    template <class F> void ForEachInArea(Integer ALayer, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Proc) const;
+
+    // ---- document and views --------------------------------------------------------------------
+    TBoardDocument* GetDocument() const { return Document; }
+    Integer GetDocumentKind() const { return Document ? Document->GetDocumentKind() : 0; }
+    void GetFileName(std::string& Name) const;
+    void GetExternalFileName(std::string& Name) const;
+    IPCBGraphicalViewInterface* GetGraphicalView() const;
+    void SetModified();
+    void ClearModified();
+    bool IsCurrentFileHeader() const;
+
+    // ---- units and grids -------------------------------------------------------------------------
+    void SetImperialUnits(bool Value) { DisplayUnit = Value ? 1 : 0; }
+    bool IsImperialUnits() const { return DisplayUnit != 0; }
+    void SetGridUnit(Byte Value) { GridUnit = Value; }
+    bool IsElectricalGridActive() const;
+    bool HasNets() const { return Nets != nullptr; }
+
+    // ---- layers (through the layer stack) ---------------------------------------------------------
+    TLayerObject* GetLayer(Integer ALayer) const;
+    bool IsLayerUsed(Integer ALayer) const;
+    void SetLayerUsed(Integer ALayer, bool Value);
+    void GetPlaneNetName(Integer ALayer, std::string& Name) const;
+    void SetPlaneNetName(Integer ALayer, const std::string& Name);
+    Coord GetPlanePullBack(Integer ALayer) const;
+
+    // ---- extents and layer use -------------------------------------------------------------------
+    void UpdateLayerUsage();
+    // True when any object contributed.
+    bool UpdateExtents();
+
+    // ---- rules -----------------------------------------------------------------------------------
+    void SortRuleLists();
+    // The rules of one kind 0..49 in priority order (highest first); nil outside the range.
+    TContainer* GetRuleList(Integer RuleKind) const;
+
+    // ---- board-wide parts ------------------------------------------------------------------------
+    void SetFromToViewMode(bool Value);
+    // The board outline, created on the first call (Sheet.cpp).
+    TBoardOutline* EnsureBoardOutline();
+
+    // ---- queries and bulk operations (BoardQueries.cpp) ----------------------------------------
+    using TObjectProc = std::function<void(TPrimitive* Object)>;
+    // A board walk with exactly these filters (Membership 0 all, 1 top-level only, 2 group
+    // members only), in the iterator's order.
+    void ForEachObject(const TObjectProc& Proc, ObjectSet Objects, const LayerSet& Layers, Integer Membership) const;
+    Integer CountObjects(ObjectSet Objects, const LayerSet& Layers, Integer Membership) const;
+    void ForEachConnection(const TObjectProc& Proc) const;
+    void ForEachNet(const TObjectProc& Proc) const;
+    void ForEachCoordinate(const TObjectProc& Proc) const;
+    void ForEachComponent(const TObjectProc& Proc) const;
+    void ForEachPolygon(const TObjectProc& Proc) const;
+    void ForEachTrack(const TObjectProc& Proc) const;
+    void ForEachFill(const TObjectProc& Proc) const;
+    void ForEachArc(const TObjectProc& Proc) const;
+    void ForEachVia(const TObjectProc& Proc) const;
+    void ForEachText(const TObjectProc& Proc) const;
+    void ForEachPad(const TObjectProc& Proc) const;
+    void ForEachFreePad(const TObjectProc& Proc) const;
+    void ResetAllObjectStates();
+    // Removes every object from the board (not freed) once the walk is over.
+    void RemoveAllPrimitives();
+
+    // Adds every object at the point whose HitTest holds (groups of ids 8 to 12 included).
+    void CollectObjectsAt(Coord X, Coord Y, const LayerSet& Layers, ObjectSet Objects,
+                          std::vector<TPrimitive*>& Found);
+    // The preferred object at the point that edit operation Mode may use (2 relaxes the lock
+    // tests); nil when none.
+    TPrimitive* FindObjectAt(Coord X, Coord Y, ObjectSet Objects, const LayerSet& Layers, Integer Mode);
+    static TPrimitive* PickPreferred(const std::vector<TPrimitive*>& Candidates);
+
+    // True when some object contributed (see the operation's comment in BoardQueries.cpp).
+    bool GetObjectsExtent(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2, ObjectSet Objects, const LayerSet& Layers,
+                          bool SelectedOnly) const;
+    bool GetEnabledObjectsExtent(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2, ObjectSet Objects,
+                                 const LayerSet& Layers) const;
+    // The board outline's bounding rectangle; true when it is not empty. False without an outline.
+    bool GetOutlineRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const;
+
+    // Look-ups: the first match in iterator order, or nil.
+    TPrimitive* FindComponentByDesignator(std::string_view Name) const;
+    TPrimitive* FindComponentBySourceUniqueId(std::string_view Id) const;
+    TPrimitive* FindNetByName(std::string_view Name) const;
+    TPrimitive* FindTextByString(std::string_view Text) const;
+    TPrimitive* FindClassByName(std::string_view Name) const;
+    TPrimitive* FindFromToByName(std::string_view Name) const;
+    TPrimitive* FindPadByName(std::string_view Name) const;
+    TPrimitive* FindRuleByName(std::string_view Name) const;
+    bool IsDesignatorInUse(std::string_view Designator) const;
+
+    // Unique names.
+    bool IsRuleNameUnique(const TPrimitive* Rule, std::string_view Name) const;
+    bool IsNetNameUnique(const TPrimitive* Net, std::string_view Name) const;
+    bool IsClassNameUnique(const TPrimitive* Class, std::string_view Name) const;
+    void MakeRuleNameUnique(TPrimitive* Rule);
+    bool MakeClassNameUnique(Integer Kind, std::string& Name) const;
+    void MakeDesignatorUnique(std::string& Designator, bool UseIncrement) const;
+
+    // Defaults.
+    void AddDefaultRules();
+    void AddDefaultClasses();
+    void AddLayerClass(std::string_view Name, bool IsSuperClass, const LayerSet& Layers);
+    void AddPlaneConnectRuleForVias();
+    // After an older file is read: when some via is connected to an internal plane, asks
+    // whether to add a rule that disconnects vias, and on Yes adds it and rebuilds the pad and
+    // via attributes.
+    void CheckViasOnPlanesAfterLoad();
+
+    // Rebuilding derived data after a file is read or settings change.
+    // Rebuilds the nets named by from-tos and the nets whose routing topology is 3 to 6.
+    void RebuildFromTos();
+    // Compiles the rule scopes, then every pad and via fetches its rule values again.
+    void RebuildPadViaAttributes();
+    // Frees the pairs of the list, then offers the drill pair of every pad and via on
+    // MultiLayer to it, in iterator order.
+    void RebuildDrillPairs(TLayerPairList& Pairs);
+    // For a routing-layers rule: every signal layer it allows that the stack lacks is inserted.
+    void AddRoutingLayersToStack(const TPrimitive* Rule);
+    // Internal planes only: marks the plane's outline ring and the plane out of date and sends
+    // the board's end-modify event; the plane is rebuilt at the plane manager's next closing
+    // EndUpdate (BoardPlanes.cpp).
+    void RebuildSplitPlanesOfLayer(Integer ALayer);
+    // After an older file is read: the children of the polygons on plane layers become free
+    // split lines, every plane in the stack gets a 1 mil pull-back and is rebuilt at once.
+    void DissolvePlanePolygons();
+    // A new DRC options frame in Parent with this board's options loaded; nil when the options
+    // dialogs are missing. Owner frees it with itself; without an owner the caller frees it.
+    platform::TFrame* CreateDRCOptionsFrame(platform::TComponent* Owner, platform::TWinControl* Parent);
+
+    // Violations.
+    void RemoveViolationsOfRuleKinds(TPrimitive* Object, const std::array<bool, RuleKindCount>& RuleKinds);
+    void ResetErrorMarkers();
+
+    // Whole-board changes.
+    virtual void RotateAroundOrigin(double Angle);
+    void OrderComponentsByProximity();
+
+    // Report and constants.
+    std::string MemoryReportText() const;
+    void MemoryReport() const;
+    static Coord GetPolygonPourMargin() { return 100000; }
+
+    // ---- display state (BoardDisplay.cpp) ---------------------------------------------------------
+    void SetAllEnabled(bool Value);
+    // Temporary mark 4 := enabled, temporary mark 1 := selected, on every object.
+    void SnapshotDisplayState();
+    // Repaints every object whose enabled or selected state differs from its snapshot marks.
+    void RepaintChangedDisplayState();
+    void MarkDisabledObjects();
+    void DisableMarkedObjects();
+    // Centres a rectangle of at least 500 mil each way on the given one, clipped to Extents;
+    // the full-range rectangle is left alone.
+    void FitViewRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const;
+    // A temporary group (Board set, never added to the board) of the listed objects; nil for
+    // an empty list. Freeing it leaves the children alone.
+    std::unique_ptr<TGroup> MakeGroupFromPrimitives(const std::vector<TPrimitive*>& List);
+    // A temporary group of the objects the listed items stand for: a violation its primitives,
+    // a rule the objects its scopes match, a class its member nets, components or pads,
+    // anything else itself. Nil for an empty list.
+    std::unique_ptr<TGroup> MakeGroupFromList(const std::vector<TPrimitive*>& List);
+    void EnableGroupOnly(TGroup* Group, bool Exclusive);
+    void SelectList(const std::vector<TPrimitive*>& List, bool Exclusive);
+    void SelectGroup(TGroup* Group, bool Exclusive);
+    void FitViewToGroup(TGroup* Group, bool Exclusive);
+    // Flags: 1 mask (only the objects stay enabled), 2 zoom to them, 4 select them.
+    void ShowObjects(const std::vector<TPrimitive*>& List, Integer Flags, bool Exclusive);
+    void ShowGroup(TGroup* Group, Integer Flags, bool Exclusive);
+    // Clears the filter, enables everything and clears the selection.
+    void UnmarkAll();
+
+    // ---- fields that are not part of the state block --------------------------------------------
+    TBoardDocument* Document = nullptr;
+    bool Loaded = false;
+    bool Modified = false;
+    bool DisabledObjectEditing = false;
+    bool FromToViewMode = false;
+    std::string FileHeader;        // at most 255 characters
+    std::string FilterExpression;  // the query text of the current filter
+
+    // Board-wide parts of later units (owned once they exist; nil until then).
+    TOptionsList* Options = nullptr;
+    TSelectedObjects* Selection = nullptr;
+    TSelectionHistory* SelectionHistory = nullptr;
+    TViewManager* ViewManager = nullptr;
+    TPCBSheet* Sheet = nullptr;
+    TBoardOutline* BoardOutline = nullptr;
+    TLayerStack* LayerStack = nullptr;
+    TLayerPairList* DrillPairs = nullptr;
+    TMechanicalLayerPairs* MechanicalPairs = nullptr;
+    TPCBExpressionEngine* ExpressionEngine = nullptr;
+    TPlaneManager* PlaneManager = nullptr;
+    TZeltaStrategy* AutorouterStrategy = nullptr;
+    // Not owned; while set, ReleaseRemovedPrimitive hands removed objects to it.
+    TRemovedPrimitiveKeeper* RemovedPrimitiveKeeper = nullptr;
+
+    // List heads (newest first, linked through the members' Next and Prev).
+    TPrimitive* Vias = nullptr;
+    TPrimitive* Components = nullptr;
+    TPrimitive* Nets = nullptr;
+    TPrimitive* Coordinates = nullptr;
+    TPrimitive* Dimensions = nullptr;
+    TPrimitive* Classes = nullptr;
+    TPrimitive* Rules = nullptr;
+    TPrimitive* BoardViolations = nullptr;  // the list of violation objects
+    TPrimitive* Embeddeds = nullptr;
+    TPrimitive* FromTos = nullptr;
+    std::array<TPrimitive*, LayerCount> Tracks{};  // index 0: the connections
+    std::array<TPrimitive*, LayerCount> Arcs{};    // index 0 unused
+    std::array<TPrimitive*, LayerCount> Fills{};
+    std::array<TPrimitive*, LayerCount> Texts{};
+    std::array<TPrimitive*, LayerCount> Pads{};
+    std::array<TPrimitive*, LayerCount> Polygons{};
+
+    // Quad-tree containers for layers 1 to 75 (index 0 nil).
+    std::array<std::unique_ptr<TContainer>, LayerCount> SpatialIndex;
+    // Rules by kind, priority order (pointer-array storage).
+    std::array<std::unique_ptr<TContainer>, RuleKindCount> RuleLists;
+
+    // Extents, declared X1, X2, Y1, Y2.
+    Coord ExtentX1 = 0;
+    Coord ExtentX2 = 0;
+    Coord ExtentY1 = 0;
+    Coord ExtentY2 = 0;
+
+    TPrimitive* AnchorHighlight = nullptr;
+    Integer AnchorHighlightIndex = 0;
+
+    Coord LastShownRectX1 = MaxCoord;
+    Coord LastShownRectY1 = MaxCoord;
+    Coord LastShownRectX2 = 0;
+    Coord LastShownRectY2 = 0;
+    bool LastShownRectValid = false;
+
+protected:
+    void WriteState(TStateImage& Image) const override;
+    void ReadState(const TStateImage& Image, std::size_t& Pos) override;
+
+private:
+    static TPrimitiveMembership TakeMembershipSnapshot(TPrimitive* Object);
+    void SendMembershipEvents(TPrimitive* Object, TPrimitiveMembership& Snapshot);
+    void FreeList(TPrimitive*& Head);
+    void RemoveFromIndexOf(TPrimitive* Object, Integer ALayer);
+
+    std::vector<std::unique_ptr<TPrimitive>> Released;
+};
+
+// The counter that forbids interrupting a redraw: Disable increments, Enable decrements
+// (never below 0); a redraw may poll for input only while it is 0.
+void DisableRedrawInterrupt();
+void EnableRedrawInterrupt();
+bool IsRedrawInterruptible();
+
+// Display flags of ShowObjects and ShowGroup.
+inline constexpr Integer ShowMask = 1;
+inline constexpr Integer ShowZoom = 2;
+inline constexpr Integer ShowSelect = 4;
+
+// Every object of the board (narrowed to Layers when not empty and to Objects when not 0)
+// gets SetEnabled (Value); then the views refresh their selection display. Nothing for nil.
+void SetEnabledOnLayers(TBoard* Board, const LayerSet& Layers, ObjectSet Objects, bool Value);
+// Around copying the board as a picture: entering (Restore false) hides the sheet and both
+// grids and paints the background in the clean-view colour; leaving puts all back. Nothing
+// without a board or a view.
+void ToggleCleanViewMode(TBoard* Board, IPCBGraphicalViewInterface* View, bool Restore);
+
+// The rule kind of a rule (object id 14): its object kind minus 23; -1 for other objects.
+Integer RuleKindOfObject(const TPrimitive& Object);
+
+// The layer object's name when ABoard is a board, else the fixed layer name.
+void GetLayerName(Integer ALayer, const TBoard* ABoard, std::string& Name);
+// The first layer 1..82 whose layer object's name equals Name (case ignored); 0 when none or
+// when ABoard is nil.
+Integer FindLayerByName(const std::string& Name, const TBoard* ABoard);
+
+// ---------------------------------------------------------------------------------------------
+
+template <class F>
+void TBoard::ForEachInArea(Integer ALayer, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Proc) const {
+    TContainer* Index = GetSpatialIndex(ALayer);
+    if (!Index) return;
+    TContainerIterator It(Index);
+    It.SetArea(X1, Y1, X2, Y2);
+    for (TContainedObject* O = It.First(); O; O = It.Next()) Proc(static_cast<TPrimitive*>(O));
+}
+
+}  // namespace trazelle

@@ -1,0 +1,337 @@
+#include "model/board/Iterator.h"
+
+#include "model/board/Boardobj.h"
+#include "model/primitives/Primitives.h"
+
+#include <algorithm>
+
+namespace trazelle {
+
+namespace {
+
+// Layers a walk visits and ids a board walk visits.
+constexpr Integer LastWalkedLayer = LastObjectLayer;  // 75
+constexpr Integer LastWalkedId = eEmbeddedObject;     // 17
+
+}  // namespace
+
+// ---- Base --------------------------------------------------------------------------------------
+
+TAbstractIterator::TAbstractIterator(TPrimitive* AOwner)
+    : Pending(std::make_unique<TContainer>(skLinkedList)), Owner(AOwner) {
+    TAbstractIterator::InitFilters();
+}
+
+TAbstractIterator::~TAbstractIterator() = default;
+
+void TAbstractIterator::InitFilters() {
+    X1 = 0;
+    Y1 = 0;
+    X2 = IteratorAreaLimit;
+    Y2 = IteratorAreaLimit;
+    Layers = LayerSet::Range(1, LastWalkedLayer);
+    Objects = AllObjects;
+    Current = nullptr;
+    CurrentLayer = 0;
+}
+
+void TAbstractIterator::SetFilter(Coord AX1, Coord AY1, Coord AX2, Coord AY2, const LayerSet& ALayers,
+                                  ObjectSet AObjects) {
+    X1 = AX1;
+    Y1 = AY1;
+    X2 = AX2;
+    Y2 = AY2;
+    Layers = ALayers;
+    Objects = AObjects;
+}
+
+void TAbstractIterator::SetAreaFilter(Coord AX1, Coord AY1, Coord AX2, Coord AY2) {
+    X1 = AX1 < AX2 ? AX1 : AX2;
+    X2 = AX1 < AX2 ? AX2 : AX1;
+    Y1 = AY1 < AY2 ? AY1 : AY2;
+    Y2 = AY1 < AY2 ? AY2 : AY1;
+}
+
+void TAbstractIterator::ResetLayerFilter() { Layers = LayerSet::Range(1, LastWalkedLayer); }
+
+void TAbstractIterator::RemoveLater(TPrimitive* Object) {
+    if (Object) Pending->Add(Object);
+}
+
+std::vector<TPrimitive*> TAbstractIterator::TakePending() {
+    std::vector<TPrimitive*> Queue;
+    auto* List = static_cast<TLinkedList*>(Pending->GetStorage());
+    if (!List || !List->GetHead()) return Queue;
+    // The list is newest first.
+    Queue.reserve(static_cast<std::size_t>(List->Count()));
+    for (TLinkedListLeaf* L = List->GetHead(); L; L = L->Next) Queue.push_back(static_cast<TPrimitive*>(L->Item));
+    Pending->Clear();
+    std::reverse(Queue.begin(), Queue.end());
+    return Queue;
+}
+
+bool TAbstractIterator::NextLayer() {
+    for (Integer L = CurrentLayer + 1; L <= LastWalkedLayer; ++L)
+        if (Layers.Contains(L)) {
+            CurrentLayer = static_cast<Byte>(L);
+            return true;
+        }
+    CurrentLayer = 0;
+    return false;
+}
+
+// ---- Board walk --------------------------------------------------------------------------------
+
+TBoardIterator::TBoardIterator(TBoard* ABoard) : TAbstractIterator(ABoard), Board(ABoard) {
+    Layers = LayerSet{0};
+    Objects = ObjectBit(0);
+}
+
+TBoardIterator::~TBoardIterator() { TBoardIterator::ApplyPendingRemovals(); }
+
+bool TBoardIterator::NextObjectKind() {
+    for (Integer Id = CurrentKind + 1; Id <= LastWalkedId; ++Id)
+        if (InObjectSet(Objects, Id)) {
+            CurrentKind = static_cast<Byte>(Id);
+            return true;
+        }
+    CurrentKind = 0;
+    return false;
+}
+
+TPrimitive* TBoardIterator::ListHead() const {
+    const Integer L = CurrentLayer;
+    switch (CurrentKind) {
+        case eArcObject: return Board->Arcs[L];
+        case ePadObject: return Board->Pads[L];
+        case eTrackObject: return Board->Tracks[L];
+        case eTextObject: return Board->Texts[L];
+        case eFillObject: return Board->Fills[L];
+        case ePolyObject: return Board->Polygons[L];
+        case eConnectionObject: return L == eConnectLayer ? Board->Tracks[0] : nullptr;
+        case eComponentObject: return L == eTopLayer || L == eBottomLayer ? Board->Components : nullptr;
+        case eDimensionObject: return Board->Dimensions;
+        case eCoordinateObject: return Board->Coordinates;
+        default: break;
+    }
+    if (L != eMultiLayer) return nullptr;
+    switch (CurrentKind) {
+        case eViaObject: return Board->Vias;
+        case eNetObject: return Board->Nets;
+        case eClassObject: return Board->Classes;
+        case eRuleObject: return Board->Rules;
+        case eFromToObject: return Board->FromTos;
+        case eViolationObject: return Board->BoardViolations;
+        case eEmbeddedObject: return Board->Embeddeds;
+        default: return nullptr;
+    }
+}
+
+bool TBoardIterator::Rejected(const TPrimitive* Object) const {
+    bool OnLayer;
+    switch (Object->ObjectId) {
+        case eViaObject:
+        case eNetObject:
+        case eClassObject:
+        case eRuleObject:
+        case eFromToObject:
+        case eViolationObject:
+        case eEmbeddedObject:
+        case eBoardObject: OnLayer = CurrentLayer == eMultiLayer; break;
+        case eConnectionObject: OnLayer = CurrentLayer == eConnectLayer; break;
+        default: OnLayer = Object->Layer == CurrentLayer; break;
+    }
+    if (!OnLayer) return true;
+    switch (Membership) {
+        case MembershipFilter::TopLevelOnly: return !Object->IsTopLevelObject();
+        case MembershipFilter::GroupMembersOnly: return Object->IsTopLevelObject();
+        default: return false;
+    }
+}
+
+// From Current on: the first kept object of this (kind, layer) list, else of the following
+// pairs; nil, with the walk ended, when none is left.
+TPrimitive* TBoardIterator::Settle() {
+    for (;;) {
+        while (Current && Rejected(Current)) Current = Current->Next;
+        if (Current) return Current;
+        if (!NextObjectKind()) {
+            if (!NextLayer() || !NextObjectKind()) {
+                CurrentLayer = 0;
+                CurrentKind = 0;
+                Current = nullptr;
+                return nullptr;
+            }
+        }
+        Current = ListHead();
+    }
+}
+
+TPrimitive* TBoardIterator::First() {
+    CurrentKind = 0;
+    CurrentLayer = 0;
+    Current = nullptr;
+    if (!Board || !NextLayer()) return nullptr;
+    if (!NextObjectKind()) {
+        CurrentLayer = 0;
+        return nullptr;
+    }
+    Current = ListHead();
+    return Settle();
+}
+
+TPrimitive* TBoardIterator::Next() {
+    // Not started, or already past the end.
+    if (!Board || CurrentLayer == 0) return nullptr;
+    if (Current) Current = Current->Next;
+    return Settle();
+}
+
+void TBoardIterator::ApplyPendingRemovals() {
+    for (TPrimitive* Object : TakePending())
+        // An object queued twice, or removed by someone else meanwhile, is left alone.
+        if (Board && Object->Board == Board && Object->GetInBoard()) Board->RemovePrimitive(Object);
+}
+
+// ---- Spatial walk ------------------------------------------------------------------------------
+
+TSpatialIterator::TSpatialIterator(TBoard* ABoard) : TAbstractIterator(ABoard), Board(ABoard) {}
+
+std::unique_ptr<TSpatialIterator> TSpatialIterator::CreateWithFilter(TBoard* ABoard, Coord AX1, Coord AY1,
+                                                                     Coord AX2, Coord AY2, const LayerSet& ALayers,
+                                                                     ObjectSet AObjects) {
+    auto It = std::make_unique<TSpatialIterator>(ABoard);
+    It->SetFilter(AX1, AY1, AX2, AY2, ALayers, AObjects);
+    return It;
+}
+
+TSpatialIterator::~TSpatialIterator() {
+    TSpatialIterator::ApplyPendingRemovals();
+    // The layer iterator stands in a container of the board: let it go before anything else.
+    LayerIterator.reset();
+}
+
+bool TSpatialIterator::OpenNextLayer() {
+    TBoard* B = GetBoard();
+    while (NextLayer()) {
+        TContainer* C = B->GetSpatialIndex(CurrentLayer);
+        if (!C) continue;
+        LayerContainer = C;
+        if (LayerIterator) LayerIterator->Reset(C);
+        else LayerIterator = std::make_unique<TContainerIterator>(C);
+        LayerIteratorFresh = true;
+        LayerIterator->SetArea(X1, Y1, X2, Y2);
+        return true;
+    }
+    LayerContainer = nullptr;
+    return false;
+}
+
+TPrimitive* TSpatialIterator::First() {
+    CurrentLayer = 0;
+    LayerContainer = nullptr;
+    Current = nullptr;
+    if (!GetBoard() || !OpenNextLayer()) return nullptr;
+    return Next();
+}
+
+TPrimitive* TSpatialIterator::Next() {
+    Current = nullptr;
+    while (LayerContainer) {
+        TContainedObject* O = LayerIteratorFresh ? LayerIterator->First() : LayerIterator->Next();
+        LayerIteratorFresh = false;
+        if (!O) {
+            if (!OpenNextLayer()) break;
+            continue;
+        }
+        auto* P = static_cast<TPrimitive*>(O);
+        if (InObjectSet(Objects, P->ObjectId)) {
+            Current = P;
+            return P;
+        }
+    }
+    return nullptr;
+}
+
+void TSpatialIterator::ApplyPendingRemovals() {
+    TBoard* B = GetBoard();
+    for (TPrimitive* Object : TakePending())
+        if (B && Object->Board == B && Object->GetInBoard()) B->RemovePrimitive(Object);
+}
+
+// ---- Group walk --------------------------------------------------------------------------------
+
+TGroupIterator::TGroupIterator(TContainer* AChildren, TPrimitive* AGroup, TRemoveChild ARemoveChild)
+    : TAbstractIterator(AGroup),
+      ChildIterator(std::make_unique<TContainerIterator>(AChildren)),
+      Children(AChildren),
+      RemoveChild(std::move(ARemoveChild)) {}
+
+std::unique_ptr<TGroupIterator> TGroupIterator::CreateWithObjectFilter(TContainer* AChildren, ObjectSet AObjects,
+                                                                       TPrimitive* AGroup,
+                                                                       TRemoveChild ARemoveChild) {
+    auto It = std::make_unique<TGroupIterator>(AChildren, AGroup, std::move(ARemoveChild));
+    It->SetObjectFilter(AObjects);
+    return It;
+}
+
+TGroupIterator::~TGroupIterator() {
+    TGroupIterator::ApplyPendingRemovals();
+    ChildIterator.reset();
+}
+
+TPrimitive* TGroupIterator::Keep(TContainedObject* Object) {
+    while (Object && !InObjectSet(Objects, static_cast<TPrimitive*>(Object)->ObjectId)) Object = ChildIterator->Next();
+    Current = static_cast<TPrimitive*>(Object);
+    return Current;
+}
+
+TPrimitive* TGroupIterator::First() { return Keep(ChildIterator->First()); }
+
+TPrimitive* TGroupIterator::Next() { return Keep(ChildIterator->Next()); }
+
+void TGroupIterator::ApplyPendingRemovals() {
+    for (TPrimitive* Object : TakePending()) {
+        if (RemoveChild) RemoveChild(Object);
+        else if (Children) Children->Remove(Object);
+    }
+}
+
+// ---- Libraries ---------------------------------------------------------------------------------
+
+TLibraryIterator::TLibraryIterator(TContainer* ALibrary)
+    : TAbstractIterator(nullptr), Library(ALibrary), ComponentIterator(std::make_unique<TContainerIterator>(ALibrary)) {}
+
+TLibraryIterator::~TLibraryIterator() {
+    TLibraryIterator::ApplyPendingRemovals();
+    ComponentIterator.reset();
+}
+
+TPrimitive* TLibraryIterator::First() { return Current = static_cast<TPrimitive*>(ComponentIterator->First()); }
+
+TPrimitive* TLibraryIterator::Next() { return Current = static_cast<TPrimitive*>(ComponentIterator->Next()); }
+
+void TLibraryIterator::ApplyPendingRemovals() {
+    for (TPrimitive* Object : TakePending())
+        if (Library) Library->Remove(Object);
+}
+
+TLibraryPrimitiveIterator::TLibraryPrimitiveIterator(TContainer* ALibrary, const TChildrenOf& ChildrenOf)
+    : TAbstractIterator(nullptr), Collected(std::make_unique<TContainer>(skLinkedList)) {
+    if (ALibrary && ChildrenOf) {
+        TContainerIterator Footprints(ALibrary);
+        for (TContainedObject* F = Footprints.First(); F; F = Footprints.Next()) {
+            TContainer* Kids = ChildrenOf(static_cast<TPrimitive*>(F));
+            if (!Kids) continue;
+            TGroupIterator Children(Kids, static_cast<TPrimitive*>(F));
+            for (TPrimitive* P = Children.First(); P; P = Children.Next()) Collected->Add(P);
+        }
+    }
+    CollectedIterator = std::make_unique<TContainerIterator>(Collected.get());
+}
+
+TPrimitive* TLibraryPrimitiveIterator::First() { return Current = static_cast<TPrimitive*>(CollectedIterator->First()); }
+
+TPrimitive* TLibraryPrimitiveIterator::Next() { return Current = static_cast<TPrimitive*>(CollectedIterator->Next()); }
+
+}  // namespace trazelle

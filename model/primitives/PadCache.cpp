@@ -1,0 +1,460 @@
+#include "model/primitives/PadCache.h"
+
+#include "geometry/plane/BaseGeometry.h"
+#include "geometry/plane/PrimShape.h"
+#include "model/board/Boardobj.h"
+#include "model/board/LayerStack.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Viaobj.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace trazelle {
+
+std::string_view PlaneConnectStyleName(Integer Style) {
+    switch (Style) {
+        case NoConnect: return "NoConnect";
+        case Relief: return "Relief";
+        case Direct: return "Direct";
+        default: return {};
+    }
+}
+
+TPlaneConnectStyle PlaneConnectStyleFromRule(Byte RuleStyle) {
+    switch (RuleStyle) {
+        case 0: return Relief;
+        case 1: return Direct;
+        default: return NoConnect;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reset rules.
+
+namespace {
+
+// Calls Proc(State, ResetValue, IsMaskExpansion) for each value of the record.
+template <class F> void ForEachRuleValue(TPadRuleCache& C, F&& Proc) {
+    using D = TPadRuleCache;
+    Proc(C.StyleState, [&C] { C.PlaneConnectStyleCache = NoConnect; }, false);
+    Proc(C.WidthState, [&C] { C.ReliefConductorWidth = D::DefaultReliefConductorWidth; }, false);
+    Proc(C.EntriesState, [&C] { C.ReliefEntries = D::DefaultReliefEntries; }, false);
+    Proc(C.AirGapState, [&C] { C.ReliefAirGap = D::DefaultReliefAirGap; }, false);
+    Proc(C.ReliefExpansionState, [&C] { C.ReliefExpansion = D::DefaultReliefExpansion; }, false);
+    Proc(C.PasteState, [&C] { C.PasteMaskExpansion = D::DefaultPasteMaskExpansion; }, true);
+    Proc(C.SolderState, [&C] { C.SolderMaskExpansion = D::DefaultSolderMaskExpansion; }, true);
+    Proc(C.ClearanceState, [&C] { C.PowerPlaneClearance = D::DefaultPowerPlaneClearance; }, false);
+    Proc(C.PlanesState, [&C] { C.ConnectedPlanes = 0; }, false);
+}
+
+}  // namespace
+
+void ResetRuleCache(TPadRuleCache& Cache) {
+    ForEachRuleValue(Cache, [](Byte& State, auto&&, bool) { State = RuleValueUnset; });
+    ResetRuleCacheValues(Cache);
+}
+
+void ResetRuleCacheValues(TPadRuleCache& Cache) {
+    ForEachRuleValue(Cache, [](Byte& State, auto&& Reset, bool) {
+        if (State == RuleValueSpecified) return;
+        Reset();
+        State = RuleValueUnset;
+    });
+}
+
+void MarkRuleCacheStale(TPadRuleCache& Cache) {
+    ForEachRuleValue(Cache, [](Byte& State, auto&&, bool) {
+        if (State != RuleValueSpecified) State = RuleValueUnset;
+    });
+}
+
+void DropSpecifiedRuleValues(TPadRuleCache& Cache) {
+    ForEachRuleValue(Cache, [](Byte& State, auto&& Reset, bool MaskExpansion) {
+        if (State != RuleValueSpecified || MaskExpansion) return;
+        Reset();
+        State = RuleValueUnset;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Split planes.
+
+namespace {
+
+[[noreturn]] void NoSplitPlaneServices() {
+    throw EOwnerServicesMissing("No polygon unit is installed to answer for a split plane");
+}
+
+TSplitPlaneServices DefaultSplitPlaneServices;
+TSplitPlaneServices* InstalledSplitPlaneServices = nullptr;
+
+}  // namespace
+
+bool TSplitPlaneServices::IsSplitPlane(const TPrimitive&) { NoSplitPlaneServices(); }
+double TSplitPlaneServices::GetArea(const TPrimitive&) { NoSplitPlaneServices(); }
+TNet* TSplitPlaneServices::GetNet(const TPrimitive&) { NoSplitPlaneServices(); }
+
+void InstallSplitPlaneServices(TSplitPlaneServices* Services) { InstalledSplitPlaneServices = Services; }
+TSplitPlaneServices& SplitPlaneServices() {
+    return InstalledSplitPlaneServices ? *InstalledSplitPlaneServices : DefaultSplitPlaneServices;
+}
+
+void FindSplitPlanesAt(const TPrimitive& Object, Coord X, Coord Y, TPrimitive* (&Links)[PlaneLinkCount], Word& Planes) {
+    std::fill(std::begin(Links), std::end(Links), nullptr);
+    Planes = 0;
+    const TBoard* Board = Object.Board;
+    if (!Board) return;
+    TSplitPlaneServices& S = SplitPlaneServices();
+    std::vector<std::pair<double, TPrimitive*>> Found;
+    for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) {
+        Found.clear();
+        for (TPrimitive* P = Board->Polygons[L]; P; P = P->Next)
+            if (S.IsSplitPlane(*P)) Found.emplace_back(S.GetArea(*P), P);
+        // The innermost plane that holds the point decides, whatever its net.
+        std::stable_sort(Found.begin(), Found.end(),
+                         [](const auto& A, const auto& B) { return A.first < B.first; });
+        for (const auto& [Area, P] : Found) {
+            if (!P->HitTest(X, Y)) continue;
+            if (S.GetNet(*P) == Object.Net) {
+                Links[L - eInternalPlane1] = P;
+                Planes = static_cast<Word>(Planes | (1u << (L - eInternalPlane1)));
+            }
+            break;
+        }
+    }
+}
+
+namespace {
+
+// Whether a drill of radius R at (X, Y) touches one outline shape of a track, arc or fill.
+bool DrillTouchesShape(const TPrimShape& S, double X, double Y, double R) {
+    switch (S.Kind) {
+        case ShapeKind::Round:  // a track
+            return PointNearSegment(X, Y, S.X1, S.Y1, S.X2, S.Y2, R + S.Radius);
+        case ShapeKind::Arc: {
+            TRealArc Arc;
+            TRealRect Box;
+            ArcShapeToArc(S, Arc, Box);
+            return PointOnArc(Arc, X, Y, R + S.ArcHalfWidth);
+        }
+        case ShapeKind::Rectangular:
+        case ShapeKind::RoundRect:  // a fill: its rectangle grown by R
+            return PointInRealBox(X, Y, S.BoxX1 - R, S.BoxY1 - R, S.BoxX2 + R, S.BoxY2 + R);
+        case ShapeKind::RotatedRect:
+            return PointInRotatedRect(S, X, Y, R);
+        case ShapeKind::Circle:
+            return RealDistance(X, Y, S.X1, S.Y1) <= R + S.Radius;
+        default:
+            return false;
+    }
+}
+
+bool DrillTouches(const TPrimitive& P, Coord X, Coord Y, Coord R) {
+    if (P.ObjectId != eTrackObject && P.ObjectId != eArcObject && P.ObjectId != eFillObject) return false;
+    TPrimShapeList Shapes;
+    P.GetOutlineShapes(Shapes);
+    return std::any_of(Shapes.begin(), Shapes.end(),
+                       [&](const TPrimShape& S) { return DrillTouchesShape(S, X, Y, R); });
+}
+
+}  // namespace
+
+LayerSet GetPlanesTouchedByDrill(const TPrimitive& Object) {
+    LayerSet Result;
+    const TBoard* Board = Object.Board;
+    if (!Board || !Board->LayerStack) return Result;
+    const auto* Pad = Object.ObjectId == ePadObject ? dynamic_cast<const TPad*>(&Object) : nullptr;
+    const auto* Via = Object.ObjectId == eViaObject ? dynamic_cast<const TVia*>(&Object) : nullptr;
+    if (!Pad && !Via) return Result;
+    const Coord X = Object.GetX(), Y = Object.GetY();
+    const Coord R = (Pad ? Pad->HoleSize : Via->HoleSize) / 2;
+    for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) {
+        const TLayerObject* LO = Board->GetLayer(L);
+        if (!LO || !LO->IsInStack()) continue;
+        const bool Present = Pad ? (Pad->Layer == eMultiLayer || Pad->Layer == eKeepOutLayer || Pad->Layer == L)
+                                 : Via->IsConnectedToLayer(L);
+        if (!Present) continue;
+        bool Touched = false;
+        Board->ForEachInArea(L, X - R, Y - R, X + R, Y + R, [&](TPrimitive* P) {
+            if (!Touched && P != &Object) Touched = DrillTouches(*P, X, Y, R);
+        });
+        if (Touched) Result.Include(L);
+    }
+    return Result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pad layer sizes.
+
+void TPad::UpdateStack() const {
+    if (StackValid) return;
+    if (PadMode == PadStackSimple) {
+        for (Integer L = 2; L <= PadStackEntries; ++L) {
+            StackShape[L] = StackShape[eTopLayer];
+            StackXSize[L] = StackXSize[eTopLayer];
+            StackYSize[L] = StackYSize[eTopLayer];
+        }
+    } else if (PadMode == PadStackTopMidBottom) {
+        for (Integer L = 3; L < PadStackEntries; ++L) {
+            StackShape[L] = StackShape[eMidLayer1];
+            StackXSize[L] = StackXSize[eMidLayer1];
+            StackYSize[L] = StackYSize[eMidLayer1];
+        }
+    }
+    StackValid = true;
+    // The maxima take in the mask and plane sizes, so they may fetch rule values.
+    Coord MX = HoleSize, MY = HoleSize;
+    for (Integer L = 1; L <= LastLayer; ++L) {
+        MX = std::max(MX, GetXSizeOnLayerRaw(L));
+        MY = std::max(MY, GetYSizeOnLayerRaw(L));
+    }
+    MaxXSizeCache = MX;
+    MaxYSizeCache = MY;
+}
+
+void TPad::RefreshCache() const {
+    StackValid = false;
+    UpdateStack();
+}
+
+TShapeKind TPad::GetShapeOnLayer(Integer L) const {
+    UpdateStack();
+    return GetShapeOnLayerRaw(L);
+}
+
+Coord TPad::GetXSizeOnLayer(Integer L) const {
+    UpdateStack();
+    return GetXSizeOnLayerRaw(L);
+}
+
+Coord TPad::GetYSizeOnLayer(Integer L) const {
+    UpdateStack();
+    return GetYSizeOnLayerRaw(L);
+}
+
+Coord TPad::GetMaxXSize() const {
+    UpdateStack();
+    return MaxXSizeCache;
+}
+
+Coord TPad::GetMaxYSize() const {
+    UpdateStack();
+    return MaxYSizeCache;
+}
+
+Coord TPad::GetXSizeOnLayerRaw(Integer L) const { return SizeOnLayerRaw(L, StackXSize); }
+Coord TPad::GetYSizeOnLayerRaw(Integer L) const { return SizeOnLayerRaw(L, StackYSize); }
+
+Coord TPad::SizeOnLayerRaw(Integer L, const Coord (&E)[PadStackEntries + 1]) const {
+    const Integer P = Layer;
+    if (P == eKeepOutLayer && IsSignalLayer(L)) return E[eMidLayer1];
+    if (IsSignalLayer(L)) return L == P || P == eMultiLayer ? E[L] : 0;
+    if (IsInternalPlane(L)) return L == P ? E[eMidLayer1] : GetPlaneSizeOnLayer(L);
+    if (IsMechanicalLayer(L)) return L == P ? E[eMidLayer1] : 0;
+    switch (L) {
+        case eTopOverlay: return P == eTopOverlay ? E[eTopLayer] : 0;
+        case eBottomOverlay: return P == eBottomOverlay ? E[eBottomLayer] : 0;
+        case eTopPaste:
+            if (P == eTopLayer) return E[eTopLayer] + 2 * GetPasteMaskExpansion();
+            return P == eTopPaste ? E[eTopLayer] : 0;
+        case eBottomPaste:
+            if (P == eBottomLayer) return E[eBottomLayer] + 2 * GetPasteMaskExpansion();
+            return P == eBottomPaste ? E[eBottomLayer] : 0;
+        case eTopSolder:
+            if (GetTentingTop()) return 0;
+            if (P == eTopLayer || P == eMultiLayer) return E[eTopLayer] + 2 * GetSolderMaskExpansion();
+            return P == eTopSolder ? E[eTopLayer] : 0;
+        case eBottomSolder:
+            if (GetTentingBottom()) return 0;
+            if (P == eBottomLayer || P == eMultiLayer) return E[eBottomLayer] + 2 * GetSolderMaskExpansion();
+            return P == eBottomSolder ? E[eBottomLayer] : 0;
+        case eDrillGuide:
+        case eDrillDrawing: return L == P ? E[eMidLayer1] : HoleSize;
+        case eKeepOutLayer:
+        case eMultiLayer: return L == P ? E[eMidLayer1] : 0;
+        default: return 0;
+    }
+}
+
+TShapeKind TPad::GetShapeOnLayerRaw(Integer L) const {
+    const Integer P = Layer;
+    if (StackShape[eTopLayer] == PadShape::Arc) return PadShape::Circle;
+    const TShapeKind Mid = StackShape[eMidLayer1];
+    if (P == eKeepOutLayer && IsSignalLayer(L)) return Mid;
+    if (IsSignalLayer(L)) return L == P || P == eMultiLayer ? StackShape[L] : PadShape::Round;
+    if (IsInternalPlane(L)) {
+        if (L == P) return Mid;
+        return HoleSize != 0 && GetPlaneConnectStyleOnLayer(L) == Relief ? PadShape::Circle : PadShape::Round;
+    }
+    if (IsMechanicalLayer(L)) return L == P ? Mid : PadShape::Round;
+    const TShapeKind Top = StackShape[eTopLayer], Bot = StackShape[eBottomLayer];
+    switch (L) {
+        case eTopOverlay: return P == eTopOverlay ? Top : PadShape::Round;
+        case eBottomOverlay: return P == eBottomOverlay ? Bot : PadShape::Round;
+        case eTopPaste: return P == eTopLayer || P == eTopPaste ? Top : PadShape::Round;
+        case eBottomPaste: return P == eBottomLayer || P == eBottomPaste ? Bot : PadShape::Round;
+        case eTopSolder: return P == eTopLayer || P == eTopSolder || P == eMultiLayer ? Top : PadShape::Round;
+        case eBottomSolder:
+            return P == eBottomLayer || P == eBottomSolder || P == eMultiLayer ? Bot : PadShape::Round;
+        case eDrillGuide:
+        case eDrillDrawing:
+        case eKeepOutLayer:
+        case eMultiLayer: return L == P ? Mid : PadShape::Round;
+        default: return PadShape::Round;
+    }
+}
+
+Coord TPad::GetPlaneSizeOnLayer(Integer L) const {
+    if (!IsInternalPlane(L) || Layer != eMultiLayer) return 0;
+    switch (GetPlaneConnectStyleOnLayer(L)) {
+        case NoConnect: return HoleSize + 2 * GetPowerPlaneClearance();
+        case Relief: return HoleSize + 2 * GetReliefExpansion();
+        default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plane connections.
+
+namespace {
+
+bool InNetWithLink(const TPrimitive& P) { return P.GetInNet() && P.Net && IsObjectReference(P.Net); }
+
+bool PlaneBit(const TPadRuleCache& C, Integer L) {
+    return C.PlanesState != RuleValueUnset && IsInternalPlane(L) && (C.ConnectedPlanes >> (L - eInternalPlane1)) & 1;
+}
+
+void PutPlaneBit(TPadRuleCache& C, Integer L, bool On) {
+    if (!IsInternalPlane(L)) return;
+    const Word Bit = static_cast<Word>(1u << (L - eInternalPlane1));
+    C.ConnectedPlanes = static_cast<Word>(On ? C.ConnectedPlanes | Bit : C.ConnectedPlanes & ~Bit);
+}
+
+// Steps 2 to 4 of the plane connection of a pad or via that may connect at all.
+template <class T> TPlaneConnectStyle CachedPlaneConnection(const T& Object, Integer L) {
+    TPadRuleCache& C = Object.RuleCache;
+    if (C.StyleState == RuleValueUnset) {
+        C.StyleState = RuleValueFromRules;
+        C.PlaneConnectStyleCache = PlaneConnectStyleFromRule(Object.GetPlaneConnectStyle());
+    }
+    if (C.PlanesState == RuleValueUnset) Object.FindConnectedSplitPlanes();
+    return PlaneBit(C, L) ? C.PlaneConnectStyleCache : NoConnect;
+}
+
+}  // namespace
+
+TPlaneConnectStyle TPad::GetPlaneConnectStyleOnLayer(Integer L) const {
+    if (!IsInternalPlane(L) || !Board || !InNetWithLink(*this) || Layer != eMultiLayer) return NoConnect;
+    return CachedPlaneConnection(*this, L);
+}
+
+bool TPad::IsConnectedToPlane(Integer L) const { return PlaneBit(RuleCache, L); }
+void TPad::SetPlaneConnected(Integer L, bool On) { PutPlaneBit(RuleCache, L, On); }
+
+void TPad::FindConnectedSplitPlanes() const {
+    FindSplitPlanesAt(*this, X, Y, PlaneLinks, RuleCache.ConnectedPlanes);
+    RuleCache.PlanesState = RuleValueFromRules;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The cached rule values of the pad.
+
+Coord TPad::GetReliefConductorWidth() const {
+    return CachedRuleValue(RuleCache.ReliefConductorWidth, RuleCache.WidthState,
+                           [this] { return TPrimitive::GetReliefConductorWidth(); });
+}
+Integer TPad::GetReliefEntries() const {
+    return CachedRuleValue(RuleCache.ReliefEntries, RuleCache.EntriesState,
+                           [this] { return TPrimitive::GetReliefEntries(); });
+}
+Coord TPad::GetReliefAirGap() const {
+    return CachedRuleValue(RuleCache.ReliefAirGap, RuleCache.AirGapState, [this] { return TPrimitive::GetReliefAirGap(); });
+}
+Coord TPad::GetPasteMaskExpansion() const {
+    return CachedRuleValue(RuleCache.PasteMaskExpansion, RuleCache.PasteState,
+                           [this] { return TPrimitive::GetPasteMaskExpansion(); });
+}
+Coord TPad::GetSolderMaskExpansion() const {
+    return CachedRuleValue(RuleCache.SolderMaskExpansion, RuleCache.SolderState,
+                           [this] { return TPrimitive::GetSolderMaskExpansion(); });
+}
+Coord TPad::GetPowerPlaneClearance() const {
+    return CachedRuleValue(RuleCache.PowerPlaneClearance, RuleCache.ClearanceState,
+                           [this] { return TPrimitive::GetPowerPlaneClearance(); });
+}
+Coord TPad::GetReliefExpansion() const {
+    return CachedRuleValue(RuleCache.ReliefExpansion, RuleCache.ReliefExpansionState,
+                           [this] { return TPrimitive::GetReliefExpansion(); });
+}
+
+void TPad::UpdateCachedValues() const {
+    GetPlaneConnectStyleOnLayer(eInternalPlane1);
+    GetReliefConductorWidth();
+    GetReliefEntries();
+    GetReliefAirGap();
+    GetPasteMaskExpansion();
+    GetSolderMaskExpansion();
+    GetPowerPlaneClearance();
+    GetReliefExpansion();
+    UpdateStack();
+}
+
+void TPad::ResetPadCache() const {
+    MarkRuleCacheStale(RuleCache);
+    StackValid = false;
+}
+
+void TPad::ResetCachedValues() const { ResetRuleCacheValues(RuleCache); }
+
+// ---------------------------------------------------------------------------------------------
+// The via's plane connections and cached rule values.
+
+TPlaneConnectStyle TVia::GetPlaneConnectStyleOnLayer(Integer L) const {
+    if (!IsInternalPlane(L) || !Board || !InNetWithLink(*this) || Layer != eMultiLayer) return NoConnect;
+    return CachedPlaneConnection(*this, L);
+}
+
+bool TVia::IsConnectedToPlane(Integer L) const { return PlaneBit(RuleCache, L); }
+void TVia::SetPlaneConnected(Integer L, bool On) { PutPlaneBit(RuleCache, L, On); }
+
+void TVia::FindConnectedSplitPlanes() const {
+    FindSplitPlanesAt(*this, X, Y, PlaneLinks, RuleCache.ConnectedPlanes);
+    RuleCache.PlanesState = RuleValueFromRules;
+}
+
+Coord TVia::GetReliefConductorWidth() const {
+    return CachedRuleValue(RuleCache.ReliefConductorWidth, RuleCache.WidthState,
+                           [this] { return TPrimitive::GetReliefConductorWidth(); });
+}
+Integer TVia::GetReliefEntries() const {
+    return CachedRuleValue(RuleCache.ReliefEntries, RuleCache.EntriesState,
+                           [this] { return TPrimitive::GetReliefEntries(); });
+}
+Coord TVia::GetReliefAirGap() const {
+    return CachedRuleValue(RuleCache.ReliefAirGap, RuleCache.AirGapState, [this] { return TPrimitive::GetReliefAirGap(); });
+}
+Coord TVia::GetSolderMaskExpansion() const {
+    return CachedRuleValue(RuleCache.SolderMaskExpansion, RuleCache.SolderState,
+                           [this] { return TPrimitive::GetSolderMaskExpansion(); });
+}
+Coord TVia::GetPowerPlaneClearance() const {
+    return CachedRuleValue(RuleCache.PowerPlaneClearance, RuleCache.ClearanceState,
+                           [this] { return TPrimitive::GetPowerPlaneClearance(); });
+}
+Coord TVia::GetReliefExpansion() const {
+    return CachedRuleValue(RuleCache.ReliefExpansion, RuleCache.ReliefExpansionState,
+                           [this] { return TPrimitive::GetReliefExpansion(); });
+}
+
+void TVia::UpdateCachedValues() const {
+    GetPlaneConnectStyleOnLayer(eInternalPlane1);
+    GetReliefConductorWidth();
+    GetReliefEntries();
+    GetReliefAirGap();
+    GetSolderMaskExpansion();
+    GetPowerPlaneClearance();
+    GetReliefExpansion();
+}
+
+}  // namespace trazelle

@@ -1,0 +1,539 @@
+#include "model/primitives/Polyobj.h"
+
+#include "geometry/plane/BaseGeometry.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/PadCache.h"
+#include "model/base/ServerHelpers.h"
+#include "model/primitives/Trackobj.h"
+#include "services/rules/PrimitiveOverlap.h"
+#include "services/server/PrimitiveUiServices.h"
+#include "services/server/ViewServices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <typeinfo>
+#include <vector>
+
+namespace trazelle {
+
+namespace {
+
+TPolygonPourRunner PourRunner = nullptr;
+
+Coord ClampToCoord(std::int64_t V) {
+    return static_cast<Coord>(std::clamp<std::int64_t>(V, INT32_MIN, INT32_MAX));
+}
+Coord AddCoord(Coord A, Coord B) { return ClampToCoord(std::int64_t{A} + B); }
+
+bool IsArcRecord(const TPolySegment& S) { return S.Kind == PolySegmentArc; }
+
+void CheckRecord(const TPolySegment& S) {
+    if (IsArcRecord(S) && (!std::isfinite(S.StartAngle) || !std::isfinite(S.EndAngle)))
+        throw EPolygonError("Polygon arc angle is not finite");
+}
+
+TPolySegmentState ToState(const TPolySegment& S) {
+    TPolySegmentState R;
+    R.StartAngle = S.StartAngle;
+    R.EndAngle = S.EndAngle;
+    R.Vx = S.Vx;
+    R.Vy = S.Vy;
+    R.Cx = S.Cx;
+    R.Cy = S.Cy;
+    R.R = S.R;
+    R.Kind = S.Kind;
+    return R;
+}
+
+TPolySegment FromState(const TPolySegmentState& S) {
+    TPolySegment R;
+    R.StartAngle = S.StartAngle;
+    R.EndAngle = S.EndAngle;
+    R.Vx = S.Vx;
+    R.Vy = S.Vy;
+    R.Cx = S.Cx;
+    R.Cy = S.Cy;
+    R.R = S.R;
+    R.Kind = S.Kind;
+    return R;
+}
+
+// The split-plane answers the pads and vias ask for.
+class TPolySplitPlaneServices : public TSplitPlaneServices {
+public:
+    bool IsSplitPlane(const TPrimitive& Polygon) override {
+        const auto* P = dynamic_cast<const TPoly*>(&Polygon);
+        return P && P->PolygonType == ptSplitPlane;
+    }
+    double GetArea(const TPrimitive& Polygon) override {
+        const auto* P = dynamic_cast<const TPoly*>(&Polygon);
+        return P ? P->Area : 0;
+    }
+    TNet* GetNet(const TPrimitive& Polygon) override { return NetOfLink(Polygon.Net); }
+};
+
+TPolySplitPlaneServices PolySplitPlaneServices;
+
+TPoint RoundedPointOnCircle(const TPolySegment& S, double Angle) {
+    const TRealPoint P = PointOnCircleAtAngle(S.Cx, S.Cy, Angle, S.R);
+    return {RoundToInt(P.X), RoundToInt(P.Y)};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Names and the unit's registration.
+
+std::string_view PolyTypeName(Integer Type) {
+    switch (Type) {
+        case ptPolygon: return "Polygon";
+        case ptSplitPlane: return "Split Plane";
+        default: return {};
+    }
+}
+
+std::string_view HatchStyleDisplayName(Integer Style) {
+    static constexpr std::string_view Names[] = {"90-Degree Hatch", "45-Degree Hatch", "Vertical Hatch",
+                                                 "Horizontal Hatch", "No Hatching"};
+    return Style >= 0 && Style <= hsNone ? Names[Style] : std::string_view();
+}
+
+std::string_view HatchStyleStoredName(Integer Style) {
+    static constexpr std::string_view Names[] = {"90Degree", "45Degree", "Vertical", "Horizontal", "None"};
+    return Style >= 0 && Style <= hsNone ? Names[Style] : std::string_view();
+}
+
+void InstallPolygonPour(TPolygonPourRunner Runner) { PourRunner = Runner; }
+TPolygonPourRunner InstalledPolygonPour() { return PourRunner; }
+
+void RegisterPolygonUnit() {
+    RegisterOwnerKind(TOwnerKind::Polygon, [](void* Link) -> TGroup* { return static_cast<TPoly*>(Link); });
+    // Only over the unanswering default: a test's fake stays in place.
+    if (typeid(SplitPlaneServices()) == typeid(TSplitPlaneServices)) InstallSplitPlaneServices(&PolySplitPlaneServices);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life.
+
+TPoly::TPoly() {
+    RegisterPolygonUnit();
+    Children->SetStorageKind(2);  // the pour's many children are looked up by area
+    for (TPolySegment& S : Segments) S.Kind = PolySegmentLine;
+    SegmentCount = 0;
+    ObjectId = ePolyObject;
+    SetDefaults();
+    NeedsRepour = false;
+    Repouring = false;
+}
+
+TPoly::~TPoly() { SegmentCount = 0; }
+
+void TPoly::WriteState(TStateImage& Image) const {
+    TGroup::WriteState(Image);
+    Image.Put(static_cast<const TPolyFields&>(*this));
+    const Integer N = std::clamp<Integer>(SegmentCount, 0, MaxPolySegments);
+    for (Integer I = 0; I <= N; ++I) Image.Put(ToState(Segments[I]));
+}
+
+void TPoly::ReadState(const TStateImage& Image, std::size_t& Pos) {
+    TGroup::ReadState(Image, Pos);
+    Image.Get(static_cast<TPolyFields&>(*this), Pos);
+    const Integer N = std::clamp<Integer>(SegmentCount, 0, MaxPolySegments);
+    for (Integer I = 0; I <= N; ++I) {
+        TPolySegmentState S;
+        Image.Get(S, Pos);
+        Segments[I] = FromState(S);
+    }
+}
+
+void TPoly::SetDefaults() {
+    TGroup::SetDefaults();
+    Layer = eTopLayer;
+    RemoveDead = false;
+    UseOctagons = false;
+    AvoidObstacles = true;
+    PourOver = false;
+    GridSize = 200000;
+    TrackWidth = 80000;
+    MinPrimLength = 30000;
+    PolygonType = ptPolygon;
+    HatchStyle = hs90Degree;
+    Area = 0;
+    ResetOutline();
+}
+
+void TPoly::ResetOutline() {
+    SegmentCount = 0;
+    Segments[0].Kind = PolySegmentLine;
+    Segments[0].Vx = 0;
+    Segments[0].Vy = 0;
+}
+
+void TPoly::CopyTo(TPrimitive& Dest, bool Flag) const {
+    // The group's copy replicates the children unless Flag is set; a replica carries no
+    // ownership bits, so Dest's AddPrimitive takes it in.
+    TGroup::CopyTo(Dest, Flag);
+    auto* D = dynamic_cast<TPoly*>(&Dest);
+    if (!D) return;
+    D->RemoveDead = RemoveDead;
+    D->UseOctagons = UseOctagons;
+    D->AvoidObstacles = AvoidObstacles;
+    D->PourOver = PourOver;
+    D->GridSize = GridSize;
+    D->TrackWidth = TrackWidth;
+    D->MinPrimLength = MinPrimLength;
+    D->PolygonType = PolygonType;
+    D->HatchStyle = HatchStyle;
+    D->SegmentCount = std::clamp<Integer>(SegmentCount, 0, MaxPolySegments);
+    std::copy_n(Segments.begin(), D->SegmentCount + 1, D->Segments.begin());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outline.
+
+void TPoly::SetSegments(std::span<const TPolySegment> Records, Integer Count) {
+    if (Count < 0 || Count > MaxPolySegments) throw EPolygonError("A polygon outline holds at most 500 segments");
+    if (Records.size() < static_cast<std::size_t>(Count) + 1) throw EPolygonError("Polygon outline records missing");
+    for (Integer I = 0; I <= Count; ++I) CheckRecord(Records[I]);
+    std::copy_n(Records.begin(), Count + 1, Segments.begin());
+    SegmentCount = Count;
+}
+
+void TPoly::SetSegment(Integer Index, const TPolySegment& Record) {
+    if (Index < 0 || Index > MaxPolySegments) throw EPolygonError("Polygon outline record index out of range");
+    CheckRecord(Record);
+    Segments[Index] = Record;
+}
+
+bool TPoly::IsPointInside(Coord PX, Coord PY) const {
+    if (SegmentCount <= 0) return false;
+    return PointInPolySegments(GetSegments(), SegmentCount, PX, PY);
+}
+
+void TPoly::GetOutlineRectangle(Coord& AX1, Coord& AY1, Coord& AX2, Coord& AY2) const {
+    AX1 = AY1 = MaxCoord;
+    AX2 = AY2 = 0;
+    if (SegmentCount <= 0) return;
+    PolySegmentsBoundingRect(GetSegments(), SegmentCount, AX1, AY1, AX2, AY2);
+}
+
+bool TPoly::HitTest(Coord AX, Coord AY) const {
+    const double T = GeometryTolerance;
+    if (!PointInRealBox(AX, AY, double(X1) - T, double(Y1) - T, double(X2) + T, double(Y2) + T)) return false;
+    return IsPointInside(AX, AY);
+}
+
+bool TPoly::IsLayerAllowed(Integer ALayer) const {
+    switch (PolygonType) {
+        case ptPolygon: return !IsInternalPlane(ALayer);
+        case ptSplitPlane: return IsInternalPlane(ALayer);
+        default: return true;
+    }
+}
+
+std::unique_ptr<TPrimitive> TPoly::CreateOutlineTrack(const TPolySegment& Seg, const TPolySegment& NextSeg) const {
+    auto T = std::make_unique<TTrack>();
+    T->X1 = Seg.Vx;
+    T->Y1 = Seg.Vy;
+    T->X2 = NextSeg.Vx;
+    T->Y2 = NextSeg.Vy;
+    T->Width = TrackWidth;
+    T->Layer = eMultiLayer;
+    T->Board = Board;
+    T->Polygon = const_cast<TPoly*>(this);
+    return T;
+}
+
+std::unique_ptr<TPrimitive> TPoly::CreateOutlineArc(const TPolySegment& Seg) const {
+    auto A = std::make_unique<TArc>();
+    A->XCenter = Seg.Cx;
+    A->YCenter = Seg.Cy;
+    A->Radius = Seg.R;
+    A->StartAngle = Seg.StartAngle;
+    A->EndAngle = Seg.EndAngle;
+    A->Width = TrackWidth;
+    A->Layer = eMultiLayer;
+    A->Board = Board;
+    A->Polygon = const_cast<TPoly*>(this);
+    A->Validate();  // the end points follow the angles
+    return A;
+}
+
+void TPoly::CreateOutlinePrimitives(TContainer& Container) const {
+    const Integer N = std::clamp<Integer>(SegmentCount, 0, MaxPolySegments);
+    for (Integer I = 0; I < N; ++I) {
+        std::unique_ptr<TPrimitive> P = IsArcRecord(Segments[I]) ? CreateOutlineArc(Segments[I])
+                                                                 : CreateOutlineTrack(Segments[I], Segments[I + 1]);
+        Container.Add(P.release());
+    }
+}
+
+bool TPoly::ContainsOrTouches(const TPrimitive* P) const {
+    if (!P) return false;
+    if (IsPointInside(P->GetX(), P->GetY())) return true;
+    const Integer N = std::clamp<Integer>(SegmentCount, 0, MaxPolySegments);
+    for (Integer I = 0; I < N; ++I) {
+        // One outline primitive at a time, freed before the next.
+        const std::unique_ptr<TPrimitive> O = IsArcRecord(Segments[I]) ? CreateOutlineArc(Segments[I])
+                                                                       : CreateOutlineTrack(Segments[I], Segments[I + 1]);
+        if (PrimitivesOverlapWithClearance(*O, *P, 0)) return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Validation and transforms.
+
+bool TPoly::Validate() {
+    if (ValidationSuspended) return true;
+    const Integer N = std::clamp<Integer>(SegmentCount, 0, MaxPolySegments);
+    SegmentCount = N;
+    for (Integer I = 0; I <= N; ++I) {
+        TPolySegment& S = Segments[I];
+        if (!IsArcRecord(S)) continue;
+        // Records written around SetSegments (a file section copied in whole) may hold
+        // angles that are not finite; they read as 0 rather than stop the validation.
+        if (!std::isfinite(S.StartAngle)) S.StartAngle = 0;
+        if (!std::isfinite(S.EndAngle)) S.EndAngle = 0;
+        NormalizePolyArcAngles(S);
+    }
+    GetOutlineRectangle(X1, Y1, X2, Y2);
+    Area = N > 0 ? std::fabs(PolySegmentsArea(GetSegments(), N, 2.0)) : 0.0;
+    MarkLayersUsed();
+    return true;
+}
+
+void TPoly::EndModify() { Validate(); }
+
+void TPoly::MoveByXY(Coord DX, Coord DY) {
+    TGroup::MoveByXY(DX, DY);
+    const Integer N = std::clamp<Integer>(SegmentCount, 0, MaxPolySegments);
+    for (Integer I = 0; I <= N; ++I) {
+        TPolySegment& S = Segments[I];
+        S.Vx = AddCoord(S.Vx, DX);
+        S.Vy = AddCoord(S.Vy, DY);
+        if (I < N && IsArcRecord(S)) {
+            S.Cx = AddCoord(S.Cx, DX);
+            S.Cy = AddCoord(S.Cy, DY);
+        }
+    }
+    Children->Rebuild();
+    Validate();
+}
+
+void TPoly::RotateAroundXY(Coord AX, Coord AY, double Angle) {
+    if (!std::isfinite(Angle)) throw EPolygonError("Rotation angle is not finite");
+    TGroup::RotateAroundXY(AX, AY, Angle);
+    const Integer N = std::clamp<Integer>(SegmentCount, 0, MaxPolySegments);
+    for (Integer I = 0; I <= N; ++I) {
+        TPolySegment& S = Segments[I];
+        RotatePointAbout(S.Vx, S.Vy, AX, AY, Angle);
+        if (IsArcRecord(S)) {
+            RotatePointAbout(S.Cx, S.Cy, AX, AY, Angle);
+            AddAngle(S.StartAngle, Angle);
+            AddAngle(S.EndAngle, Angle);
+        }
+    }
+    RotatePointAbout(X1, Y1, AX, AY, Angle);
+    RotatePointAbout(X2, Y2, AX, AY, Angle);
+    Children->Rebuild();
+}
+
+void TPoly::Mirror(Coord Axis, Integer Kind) {
+    const Integer N = std::clamp<Integer>(SegmentCount, 0, MaxPolySegments);
+    for (Integer I = 0; I <= N; ++I) {
+        TPolySegment& S = Segments[I];
+        MirrorCoordinate(S.Vx, S.Vy, Axis, Kind);
+        MirrorCoordinate(S.Cx, S.Cy, Axis, Kind);
+        if (!std::isfinite(S.StartAngle)) S.StartAngle = 0;
+        if (!std::isfinite(S.EndAngle)) S.EndAngle = 0;
+        MirrorAngle(S.StartAngle, Kind);
+        MirrorAngle(S.EndAngle, Kind);
+        // The arc keeps running counter-clockwise from StartAngle to EndAngle.
+        std::swap(S.StartAngle, S.EndAngle);
+    }
+    Validate();
+    TGroup::Mirror(Axis, Kind);
+    Children->Rebuild();
+}
+
+bool TPoly::GetSnapPoints(TCoordinates& Points) const {
+    const Integer N = std::clamp<Integer>(SegmentCount, 0, MaxPolySegments);
+    if (N == 0) return false;
+    TPoint Last{};
+    auto Put = [&](const TPoint& P) {
+        AddPoint(Points, P.X, P.Y, Layer);
+        Last = P;
+    };
+    auto ArcEnds = [](const TPolySegment& S) {
+        return std::pair{RoundedPointOnCircle(S, S.EndAngle), RoundedPointOnCircle(S, S.StartAngle)};
+    };
+    const TPolySegment& S0 = Segments[0];
+    if (IsArcRecord(S0)) {
+        const auto [E, St] = ArcEnds(S0);
+        Put(E);
+        Put(St);
+    } else {
+        Put({S0.Vx, S0.Vy});
+    }
+    for (Integer I = 1; I < N; ++I) {
+        const TPolySegment& S = Segments[I];
+        const TPolySegment& Prev = Segments[I - 1];
+        if (!IsArcRecord(S)) {
+            if (!IsArcRecord(Prev)) Put({S.Vx, S.Vy});
+            continue;
+        }
+        const auto [E, St] = ArcEnds(S);
+        if (IsArcRecord(Prev)) {
+            // The nearer end is shared with the previous arc.
+            const double DE = RealDistance(E.X, E.Y, Last.X, Last.Y);
+            const double DS = RealDistance(St.X, St.Y, Last.X, Last.Y);
+            Put(DE >= DS ? E : St);
+        } else {
+            Put(E);
+            Put(St);
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Children, nets and the pour.
+
+void TPoly::AddPrimitive(TPrimitive* P) {
+    if (!P || P->GetInPolygon()) return;
+    TGroup::AddPrimitive(P);
+    P->Polygon = this;
+    P->SetInPolygon(true);
+}
+
+void TPoly::RemovePrimitive(TPrimitive* P) {
+    if (!P || !P->GetInPolygon() || P->Polygon != this) return;
+    TGroup::RemovePrimitive(P);
+    P->SetInPolygon(false);
+}
+
+void TPoly::InvalidateNetConnectivity() { TPrimitive::InvalidateNetConnectivity(); }
+
+void TPoly::Rebuild() {
+    if (Repouring) return;
+    Repouring = true;
+    try {
+        bool Poured = false;
+        if (PolygonType == ptPolygon) {
+            if (PourRunner) {
+                PourRunner(*this);
+                Poured = true;
+                LastPourResult = TPourResult::Poured;
+            } else {
+                // Nothing poured: the mark stays so that the polygon is poured once a pour
+                // exists.
+                LastPourResult = TPourResult::NoPourService;
+            }
+        } else {
+            LastPourResult = TPourResult::NotPoured;
+        }
+        if (PolygonType != ptPolygon || Poured) {
+            ClearNeedsRepour();
+            if (TNet* N = NetOfLink(Net)) N->Rebuild();
+        }
+    } catch (...) {
+        Repouring = false;
+        throw;
+    }
+    Repouring = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presentation.
+
+void TPoly::GetDescription(std::string& Text) const {
+    Text.assign(PolygonType == ptSplitPlane ? "Split Plane" : "Polygon");
+    Text += "  (";
+    const TNet* N = NetOfLink(Net);
+    Text += N ? N->GetName() : std::string("No Net");
+    Text += ")  on ";
+    std::string LayerText;
+    if (Board) GetLayerName(Layer, Board, LayerText);
+    else GetLayerDisplayName(Layer, LayerText);
+    Text += LayerText;
+}
+
+Integer TPoly::EditProperties(IPCBGraphicalViewInterface* View) {
+    TPrimitiveUiServices& Ui = PrimitiveUiServices();
+    if (View) {
+        if (PolygonType == ptSplitPlane && !IsInternalPlane(Layer)) {
+            TLayer Target = eInternalPlane1;
+            for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L)
+                if (Ui.IsLayerShown(*View, L)) {
+                    Target = static_cast<TLayer>(L);
+                    break;
+                }
+            Layer = Target;
+        } else if (PolygonType != ptSplitPlane && IsInternalPlane(Layer)) {
+            TLayer Target = eTopLayer;
+            for (Integer L = eTopLayer; L <= eMultiLayer; ++L) {
+                if (IsInternalPlane(L)) continue;
+                if (Ui.IsLayerShown(*View, L)) {
+                    Target = static_cast<TLayer>(L);
+                    break;
+                }
+            }
+            Layer = Target;
+        }
+    }
+    const bool Changed = PolygonType == ptSplitPlane ? DORVATZ_RunSplitPlaneDialog(this, Board)
+                                                     : DORVATZ_RunPolygonPlaneDialog(this, Board);
+    const Integer Result = Changed ? 1 : 7;
+    if (View) {
+        if (!Ui.IsLayerShown(*View, Layer)) {
+            ViewServices().ShowLayer(*View, Layer);
+            if (Board) ViewServices().LayersChanged(*Board);
+        }
+        Ui.SetCurrentLayer(*View, Layer);
+    }
+    return Result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Free functions.
+
+Integer CompareByArea(const TPoly* A, const TPoly* B) {
+    if (!A || !B || A == B) return 0;
+    if (A->Area > B->Area) return -1;
+    if (A->Area < B->Area) return 1;
+    return 0;
+}
+
+Integer CompareByAreaReversed(const TPoly* A, const TPoly* B) { return -CompareByArea(A, B); }
+
+void PolygonToPoints(const TPoly* Poly, TPointArray& Points, double StepAngle) {
+    Points.clear();
+    if (!Poly || Poly->SegmentCount <= 0) return;
+    PolySegmentsToPoints(Poly->GetSegments(), std::min(Poly->SegmentCount, MaxPolySegments), Points, StepAngle);
+}
+
+bool SegmentCrossesOutline(std::span<const TPolySegment> Segments, Integer Count, Coord X1, Coord Y1, Coord X2,
+                           Coord Y2) {
+    if (Count <= 0) return false;
+    if (static_cast<std::size_t>(Count) >= Segments.size())
+        throw EPolySegmentError("Outline segment count beyond the records");
+    const TRealSegment S{double(X1), double(Y1), double(X2), double(Y2)};
+    for (Integer I = 0; I < Count; ++I) {
+        const TPolySegment& Seg = Segments[I];
+        if (IsArcRecord(Seg)) {
+            if (!std::isfinite(Seg.StartAngle) || !std::isfinite(Seg.EndAngle))
+                throw EPolySegmentError("Outline arc angle is not finite");
+            TRealPoint P1, P2;
+            if (ArcSegmentIntersection(PolyArcToRealArc(Seg), S, P1, P2) > 0) return true;
+        } else {
+            TRealPoint P;
+            if (IntersectSegments(PolyEdgeToRealSegment(Seg, Segments[I + 1]), S, true, P)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace trazelle

@@ -1,0 +1,310 @@
+#include "model/primitives/Trackobj.h"
+
+#include "geometry/plane/BaseGeometry.h"
+#include "model/board/Boardobj.h"
+#include "model/base/UnitText.h"
+#include "services/server/PropertyDialogs.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace trazelle {
+
+namespace {
+
+// The coordinate relative to the board origin in the board's unit.
+std::string BoardCoordText(const TBoard& B, Coord V, Coord Origin) {
+    std::string S;
+    UnitCoordToString(B.IsImperialUnits(), static_cast<Coord>(static_cast<std::int64_t>(V) - Origin), S);
+    return S;
+}
+
+// An angle with two decimals and the plain decimal point, whatever the locale.
+std::string AngleText(double A) {
+    char Buf[64];
+    const auto R = std::to_chars(Buf, Buf + sizeof Buf, A, std::chars_format::fixed, 2);
+    return std::string(Buf, R.ptr);
+}
+
+// The net's identifier (its name); empty without a net.
+std::string NetIdentifier(const TPrimitive& P) {
+    std::string S;
+    P.TPrimitive::GetDetailText(S);
+    return S;
+}
+
+std::string LayerNameOf(const TPrimitive& P) {
+    std::string S;
+    GetLayerName(P.Layer, P.Board, S);
+    return S;
+}
+
+// The widened side of a box, kept inside the integer range.
+Coord Widen(Coord V, Integer By) {
+    const std::int64_t R = static_cast<std::int64_t>(V) + By;
+    if (R > MaxRoundedInt) return MaxRoundedInt;
+    if (R < -MaxRoundedInt) return -MaxRoundedInt;
+    return static_cast<Coord>(R);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Track.
+
+TTrack::TTrack() {
+    ObjectId = eTrackObject;
+    SetDefaults();
+}
+
+void TTrack::WriteState(TStateImage& Image) const {
+    TPrimitive::WriteState(Image);
+    Image.Put(static_cast<const TTrackFields&>(*this));
+}
+
+void TTrack::ReadState(const TStateImage& Image, std::size_t& Pos) {
+    TPrimitive::ReadState(Image, Pos);
+    Image.Get(static_cast<TTrackFields&>(*this), Pos);
+}
+
+void TTrack::SetDefaults() {
+    TPrimitive::SetDefaults();
+    static_cast<TTrackFields&>(*this) = TTrackFields{};
+}
+
+void TTrack::CopyTo(TPrimitive& Dest, bool Flag) const {
+    TPrimitive::CopyTo(Dest, Flag);
+    if (auto* T = dynamic_cast<TTrack*>(&Dest)) static_cast<TTrackFields&>(*T) = *this;
+}
+
+void TTrack::GetBoundingRect(Coord& AX1, Coord& AY1, Coord& AX2, Coord& AY2) const {
+    const Integer H = Width / 2;
+    AX1 = Widen(std::min(X1, X2), -H);
+    AY1 = Widen(std::min(Y1, Y2), -H);
+    AX2 = Widen(std::max(X1, X2), H);
+    AY2 = Widen(std::max(Y1, Y2), H);
+}
+
+bool TTrack::HitTest(Coord X, Coord Y) const {
+    if (TPrimitive::HitTest(X, Y)) return true;
+    return Board && ((X == X1 && Y == Y1) || (X == X2 && Y == Y2));
+}
+
+Integer TTrack::EditProperties(IPCBGraphicalViewInterface* /*View*/) { return DORVATZ_RunChangeTrackDialog(Board, this); }
+
+bool TTrack::Validate() {
+    bool Swapped = false;
+    if (X2 < X1) {
+        std::swap(X1, X2);
+        std::swap(Y1, Y2);
+        Swapped = true;
+    }
+    if (X1 == X2 && Y2 < Y1) {
+        std::swap(Y1, Y2);
+        Swapped = true;
+    }
+    TPrimitive::Validate();
+    return Swapped;
+}
+
+bool TTrack::GetConnectionPoints(TCoordinates& Points) const {
+    Points.Count = 0;
+    Points.Add(X1, Y1, Layer);
+    Points.Add(X2, Y2, Layer);
+    return true;
+}
+
+void TTrack::GetOutlineShapes(TPrimShapeList& Shapes) const {
+    Shapes.push_back(MakeLineShape(Layer, X1, Y1, X2, Y2, Width * 0.5));
+}
+
+void TTrack::MoveByXY(Coord DX, Coord DY) {
+    X1 += DX;
+    X2 += DX;
+    Y1 += DY;
+    Y2 += DY;
+    Validate();
+}
+
+void TTrack::Mirror(Coord Axis, Integer Kind) {
+    MirrorCoordinate(X1, Y1, Axis, Kind);
+    MirrorCoordinate(X2, Y2, Axis, Kind);
+    Validate();
+}
+
+void TTrack::RotateAroundXY(Coord X, Coord Y, double Angle) {
+    RotatePointAbout(X1, Y1, X, Y, Angle);
+    RotatePointAbout(X2, Y2, X, Y, Angle);
+    Validate();
+}
+
+Coord TTrack::GetLength() const {
+    return RoundToInt(std::hypot(double(X2) - double(X1), double(Y2) - double(Y1)));
+}
+
+void TTrack::GetDescription(std::string& Text) const {
+    Text.clear();
+    if (!Board) return;
+    const Coord OX = Board->OriginX, OY = Board->OriginY;
+    if (IsObjectReference(Polygon)) Text = "Polygon ";
+    Text += "Track (" + BoardCoordText(*Board, X1, OX) + "," + BoardCoordText(*Board, Y1, OY) + ")(" +
+            BoardCoordText(*Board, X2, OX) + "," + BoardCoordText(*Board, Y2, OY) + ")  " + LayerNameOf(*this);
+}
+
+void TTrack::GetDetailText(std::string& Text) const {
+    Text.clear();
+    if (!Board) return;
+    const bool Imperial = Board->IsImperialUnits();
+    Text = "Net:" + NetIdentifier(*this) + " Width:" + CoordToUnitString(Width, Imperial) +
+           " Length:" + CoordToUnitString(GetLength(), Imperial);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arc.
+
+TArc::TArc() {
+    ObjectId = eArcObject;
+    SetDefaults();
+}
+
+void TArc::WriteState(TStateImage& Image) const {
+    TPrimitive::WriteState(Image);
+    Image.Put(static_cast<const TArcFields&>(*this));
+}
+
+void TArc::ReadState(const TStateImage& Image, std::size_t& Pos) {
+    TPrimitive::ReadState(Image, Pos);
+    Image.Get(static_cast<TArcFields&>(*this), Pos);
+}
+
+void TArc::SetDefaults() {
+    TPrimitive::SetDefaults();
+    static_cast<TArcFields&>(*this) = TArcFields{};
+}
+
+void TArc::CopyTo(TPrimitive& Dest, bool Flag) const {
+    TPrimitive::CopyTo(Dest, Flag);
+    if (auto* A = dynamic_cast<TArc*>(&Dest)) static_cast<TArcFields&>(*A) = *this;
+}
+
+void TArc::GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const {
+    TRealArc A;
+    A.CX = XCenter;
+    A.CY = YCenter;
+    A.R = Radius;
+    A.StartAngle = StartAngle;
+    A.EndAngle = EndAngle;
+    const TRealRect R = ArcBoundingRect(A);
+    const double H = Width * 0.5;
+    X1 = RoundToInt(R.X1 - H);
+    Y1 = RoundToInt(R.Y1 - H);
+    X2 = RoundToInt(R.X2 + H);
+    Y2 = RoundToInt(R.Y2 + H);
+}
+
+TPoint TArc::PointAtAngle(double Angle) const {
+    const TRealPoint P = PointOnCircleAtAngle(XCenter, YCenter, Angle, Radius);
+    return {RoundToInt(P.X), RoundToInt(P.Y)};
+}
+
+double TArc::MidAngle() const {
+    double M = StartAngle / 2 + EndAngle / 2;
+    if (EndAngle < StartAngle) M += 180;
+    return M;
+}
+
+bool TArc::HitTest(Coord X, Coord Y) const {
+    if (!Board) return false;
+    const TPoint P{X, Y};
+    if (P == TPoint{XCenter, YCenter} || P == PointAtAngle(StartAngle) || P == PointAtAngle(EndAngle) ||
+        P == PointAtAngle(MidAngle()))
+        return true;
+    // The body of the arc: picking, dimension anchors and the property edit on a click all
+    // ask the primitive whether the point lies on it.
+    return TPrimitive::HitTest(X, Y);
+}
+
+Integer TArc::EditProperties(IPCBGraphicalViewInterface* /*View*/) { return DORVATZ_RunChangeArcDialog(Board, this); }
+
+bool TArc::Validate() {
+    // Non-finite angles become 0 here, before any loop adds or subtracts whole turns.
+    NormalizeAngle(StartAngle);
+    NormalizeAngle(EndAngle);
+    if (std::fabs(StartAngle - 360) < 0.001) StartAngle = 0;
+    if (std::fabs(EndAngle - 0) < 0.001) EndAngle = 360;
+    if (StartAngle == EndAngle) {
+        StartAngle = 0;
+        EndAngle = 360;
+    }
+    StartX = static_cast<Coord>(static_cast<std::int64_t>(XCenter) + RoundToInt(CosDeg(StartAngle) * Radius));
+    StartY = static_cast<Coord>(static_cast<std::int64_t>(YCenter) + RoundToInt(SinDeg(StartAngle) * Radius));
+    EndX = static_cast<Coord>(static_cast<std::int64_t>(XCenter) + RoundToInt(CosDeg(EndAngle) * Radius));
+    EndY = static_cast<Coord>(static_cast<std::int64_t>(YCenter) + RoundToInt(SinDeg(EndAngle) * Radius));
+    return TPrimitive::Validate();
+}
+
+bool TArc::GetConnectionPoints(TCoordinates& Points) const {
+    Points.Count = 0;
+    Points.Add(StartX, StartY, Layer);
+    Points.Add(EndX, EndY, Layer);
+    return true;
+}
+
+bool TArc::GetSnapPoints(TCoordinates& Points) const {
+    Points.Count = 0;
+    auto Add = [&](double Angle) {
+        const TPoint P = PointAtAngle(Angle);
+        Points.Add(P.X, P.Y, Layer);
+    };
+    Add(StartAngle);
+    // 0 and 360 are one direction: an arc ending at 360 gets no second point at 0.
+    auto SameDirection = [](double A, double B) { return A == B || (A == 0 && B == 360); };
+    for (Integer I = 0; I < 8; ++I) {
+        const double A = I * 45.0;
+        if (IsAngleInArc(StartAngle, EndAngle, A) && !SameDirection(A, StartAngle) && !SameDirection(A, EndAngle))
+            Add(A);
+    }
+    if (!IsFullCircle()) Add(EndAngle);
+    return true;
+}
+
+void TArc::GetOutlineShapes(TPrimShapeList& Shapes) const {
+    Shapes.push_back(MakeArcShape(Layer, XCenter, YCenter, Radius, StartAngle, EndAngle, Width * 0.5));
+}
+
+void TArc::Mirror(Coord Axis, Integer Kind) {
+    // Only the two reflections reverse the direction of travel; any other kind changes nothing.
+    if (Kind != 0 && Kind != 1) return;
+    MirrorCoordinate(XCenter, YCenter, Axis, Kind);
+    MirrorAngle(StartAngle, Kind);
+    MirrorAngle(EndAngle, Kind);
+    // A reflection reverses the direction of travel.
+    std::swap(StartAngle, EndAngle);
+    Validate();
+}
+
+void TArc::RotateAroundXY(Coord X, Coord Y, double Angle) {
+    RotatePointAbout(XCenter, YCenter, X, Y, Angle);
+    AddAngle(StartAngle, Angle);
+    AddAngle(EndAngle, Angle);
+    Validate();
+}
+
+void TArc::GetDescription(std::string& Text) const {
+    Text.clear();
+    if (!Board) return;
+    if (IsObjectReference(Polygon)) Text = "Polygon ";
+    Text += "Arc (" + BoardCoordText(*Board, XCenter, Board->OriginX) + "," +
+            BoardCoordText(*Board, YCenter, Board->OriginY) + ")  " + LayerNameOf(*this);
+}
+
+void TArc::GetDetailText(std::string& Text) const {
+    Text.clear();
+    if (!Board) return;
+    Text = "Net: " + NetIdentifier(*this) + " Radius:" + CoordToUnitString(Radius, Board->IsImperialUnits()) +
+           " Angle1:" + AngleText(StartAngle) + " Angle2:" + AngleText(EndAngle);
+}
+
+}  // namespace trazelle

@@ -1,0 +1,256 @@
+#include "model/robots/Events.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <memory>
+
+#include "model/primitives/Primitives.h"
+#include "model/base/ServerHelpers.h"
+#include "platform/core/Messages.h"
+
+namespace trazelle {
+
+Integer EventsSuspended = 0;
+Integer EscapePollCounter = 0;
+
+namespace {
+
+std::unique_ptr<TEventRouter> Router;
+TSuppressedEvents Suppressed;
+TProcessControl DefaultProcessControl;
+TProcessControl* InstalledProcessControl = nullptr;
+
+// Calls Deliver for each robot; the first exception is kept and thrown again at the end.
+template <class F> void DeliverToAll(TSortedEventHandlers& Handlers, F&& Deliver) {
+    std::exception_ptr First;
+    const Integer N = Handlers.Count();
+    for (Integer I = 0; I < N; ++I) {
+        auto* Robot = static_cast<TRobot*>(Handlers.GetItem(I));
+        if (!Robot) continue;
+        try {
+            Deliver(*Robot);
+        } catch (...) {
+            if (!First) First = std::current_exception();
+        }
+    }
+    if (First) std::rethrow_exception(First);
+}
+
+void NoteBoard(TBoard* Board) {
+    if (!Board) return;
+    if (std::find(Suppressed.Boards.begin(), Suppressed.Boards.end(), Board) == Suppressed.Boards.end())
+        Suppressed.Boards.push_back(Board);
+}
+
+// Records an event dropped during a suspension.
+void NoteDropped(TPCBEventCode Code, void* Subject) {
+    if (Suppressed.Count < std::numeric_limits<Integer>::max()) ++Suppressed.Count;
+    switch (Code) {
+        case TPCBEventCode::PrimitiveAddedOrRemoved:
+        case TPCBEventCode::PrimitiveAddedOrRemovedDetail:
+            if (Suppressed.ChangeCount < std::numeric_limits<Integer>::max()) ++Suppressed.ChangeCount;
+            NoteBoard(static_cast<TBoard*>(Subject));
+            break;
+        case TPCBEventCode::EndModify:
+            if (Suppressed.ChangeCount < std::numeric_limits<Integer>::max()) ++Suppressed.ChangeCount;
+            // A primitive not on a board (a free-standing copy, a nil subject) names none.
+            if (Subject) NoteBoard(static_cast<TPrimitive*>(Subject)->Board);
+            break;
+        default:
+            break;
+    }
+}
+
+void ResumeEvents() {
+    if (EventsSuspended == 0) return;
+    if (--EventsSuspended > 0) return;
+    if (Suppressed.ChangeCount == 0) {
+        Suppressed = {};
+        return;
+    }
+    // Taken out first: a robot that resynchronises may suspend and resume again.
+    const TSuppressedEvents Record = std::move(Suppressed);
+    Suppressed = {};
+    if (Router) Router->Resynchronise(Record);
+}
+
+}  // namespace
+
+// ---- Robots ------------------------------------------------------------------------------------
+
+TRobot::TRobot(Integer APriority, std::string_view AName)
+    : Name(AName.substr(0, std::min(AName.size(), MaxNameLength))), Priority(APriority) {
+    RegisterRobot(this);
+}
+
+TRobot::~TRobot() { UnregisterRobot(this); }
+
+bool TRobot::CheckEscape() {
+    // Wrapping at a multiple of 5 keeps the rhythm.
+    if (EscapePollCounter >= 2000000000) EscapePollCounter -= 2000000000;
+    ++EscapePollCounter;
+    if (EscapePollCounter % 5 != 0) return false;
+    PollEscapeKey();
+    // One pending mouse move goes on to its window, so that the cursor keeps tracking.
+    platform::MSG Msg;
+    if (platform::PeekMessage(&Msg, nullptr, platform::WM_MOUSEMOVE, platform::WM_MOUSEMOVE, platform::PM_REMOVE) &&
+        Msg.hwnd)
+        platform::SendMessage(Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam);
+    return AbortFlag;
+}
+
+void TRobot::HandleEvent(const TPCBEvent& Event) {
+    if (!Enabled) {
+        if (Event.Code == TPCBEventCode::ResumeEvents) Enable(Event);
+        return;
+    }
+    switch (Event.Code) {
+        case TPCBEventCode::Code0: OnCode0(Event); break;
+        case TPCBEventCode::BeginModify: OnBeginModify(Event); break;
+        case TPCBEventCode::PrimitiveAddedOrRemoved: OnPrimitiveAddedOrRemoved(Event); break;
+        case TPCBEventCode::EndModify: OnEndModify(Event); break;
+        case TPCBEventCode::ModifyCancelled: OnModifyCancelled(Event); break;
+        case TPCBEventCode::Code5: OnCode5(Event); break;
+        case TPCBEventCode::Code6: OnCode6(Event); break;
+        case TPCBEventCode::BeginBatch: OnBeginBatch(Event); break;
+        case TPCBEventCode::EndBatchConnectivity: OnEndBatchConnectivity(Event); break;
+        case TPCBEventCode::Code9: OnCode9(Event); break;
+        case TPCBEventCode::EndBatchProcess: OnEndBatchProcess(Event); break;
+        case TPCBEventCode::EndOperation: OnEndOperation(Event); break;
+        case TPCBEventCode::BeginOperation: OnBeginOperation(Event); break;
+        case TPCBEventCode::SuspendEvents: Disable(Event); break;
+        case TPCBEventCode::ResumeEvents: Enable(Event); break;
+        case TPCBEventCode::ViewChanged: break;
+        case TPCBEventCode::PrimitiveAddedOrRemovedDetail: OnPrimitiveAddedOrRemovedDetail(Event); break;
+        default: break;
+    }
+}
+
+TExternalRobot::TExternalRobot(std::string_view AName, TRobotCallback ACallback, Integer APriority)
+    : TRobot(APriority, AName), Callback(ACallback) {
+    IsInternal = 0;
+}
+
+void TExternalRobot::HandleEvent(const TPCBEvent& Event) {
+    if (!Enabled) {
+        if (Event.Code == TPCBEventCode::ResumeEvents) Enable(Event);
+        return;
+    }
+    Notify(Event);
+}
+
+void TExternalRobot::Notify(const TPCBEvent& Event) {
+    if (Callback) Callback(Event.Subject, Event.Target, Event.CodeValue(), Event.Data);
+}
+
+// ---- Router ------------------------------------------------------------------------------------
+
+TSortedEventHandlers::TSortedEventHandlers() : TContainer(skSorted) { SetDuplicates(true); }
+
+Integer TSortedEventHandlers::Compare(const TContainedObject* Item, const void* Key) {
+    const auto* A = static_cast<const TRobot*>(Item);
+    const auto* B = static_cast<const TRobot*>(static_cast<const TContainedObject*>(Key));
+    if (!A || !B) return 0;
+    if (B->Priority < A->Priority) return -1;
+    if (B->Priority > A->Priority) return 1;
+    return 0;
+}
+
+TEventRouter::~TEventRouter() { Handlers.Clear(); }
+
+void TEventRouter::Dispatch(const TPCBEvent& Event) {
+    if (Event.Target) {
+        Event.Target->HandleEvent(Event);
+        return;
+    }
+    DeliverToAll(Handlers, [&Event](TRobot& Robot) { Robot.HandleEvent(Event); });
+}
+
+bool TEventRouter::IsRegistered(TRobot* Robot) { return Robot && Handlers.IndexOf(Robot) >= 0; }
+
+void TEventRouter::Register(TRobot* Robot) {
+    if (!Robot || IsRegistered(Robot)) return;
+    Handlers.Add(Robot);
+}
+
+void TEventRouter::Unregister(TRobot* Robot) {
+    if (Robot) Handlers.Remove(Robot);
+}
+
+Integer TEventRouter::GetRobotsCount() { return Handlers.Count(); }
+
+TRobot* TEventRouter::GetRobotAt(Integer Index) { return static_cast<TRobot*>(Handlers.GetItem(Index)); }
+
+TRobot* TEventRouter::FindRobotByName(std::string_view Name) {
+    for (Integer I = Handlers.Count() - 1; I >= 0; --I) {
+        auto* Robot = static_cast<TRobot*>(Handlers.GetItem(I));
+        if (Robot && Robot->Name == Name) return Robot;
+    }
+    return nullptr;
+}
+
+void TEventRouter::Resynchronise(const TSuppressedEvents& Record) {
+    DeliverToAll(Handlers, [&Record](TRobot& Robot) {
+        if (Robot.Enabled) Robot.OnEventsResynchronise(Record);
+    });
+}
+
+// ---- Module-wide entries -----------------------------------------------------------------------
+
+TEventRouter* EventRouter() { return Router.get(); }
+
+void CreateEventRouter() {
+    if (!Router) Router = std::make_unique<TEventRouter>();
+    EventsSuspended = 0;
+    EscapePollCounter = 0;
+    Suppressed = {};
+}
+
+void FreeEventRouter() {
+    Router.reset();
+    EventsSuspended = 0;
+    Suppressed = {};
+}
+
+void RegisterRobot(TRobot* Robot) {
+    if (Router) Router->Register(Robot);
+}
+
+void UnregisterRobot(TRobot* Robot) {
+    if (Router) Router->Unregister(Robot);
+}
+
+void DispatchPCBEvent(void* Subject, TRobot* Target, TPCBEventCode Code, void* Data) {
+    if (Code == TPCBEventCode::SuspendEvents) {
+        if (EventsSuspended < std::numeric_limits<Integer>::max()) ++EventsSuspended;
+        return;
+    }
+    if (Code == TPCBEventCode::ResumeEvents) {
+        ResumeEvents();
+        return;
+    }
+    if (EventsSuspended > 0) {
+        NoteDropped(Code, Subject);
+        return;
+    }
+    if (!Router && !Target) return;
+    // One small event per delivery, on the stack: it lives exactly as long as the delivery.
+    const TPCBEvent Event{Code, Subject, Target, Data};
+    if (Router) Router->Dispatch(Event);
+    else Target->HandleEvent(Event);
+}
+
+const TSuppressedEvents& SuppressedEvents() { return Suppressed; }
+
+void ForgetSuppressedBoard(TBoard* Board) {
+    std::erase(Suppressed.Boards, Board);
+}
+
+void InstallProcessControl(TProcessControl* Control) { InstalledProcessControl = Control; }
+
+TProcessControl& ProcessControl() {
+    return InstalledProcessControl ? *InstalledProcessControl : DefaultProcessControl;
+}
+
+}  // namespace trazelle

@@ -1,0 +1,58 @@
+// The list dialog of the dialog library as the board model calls it: a list of names that the
+// caller fills, shown in a modal dialog with a "Mask" filter above the list, OK and Cancel.
+//
+// The server binds the library's entries by name the first time one is needed and installs
+// its implementation; until then (and in tests without a fake) no entry is bound: filling the
+// list does nothing and the dialog answers false with Index -1, as a wrapper whose library or
+// entry is missing.
+#pragma once
+
+#include "model/base/BaseType.h"
+
+#include <string>
+#include <string_view>
+
+namespace trazelle {
+
+// The library keeps at most this many names (later ones are ignored), each cut to this length.
+inline constexpr Integer SortListMaxNames = 3000;
+inline constexpr Integer SortListMaxNameLength = 20;
+
+class TDialogLibraryServices {
+public:
+    virtual ~TDialogLibraryServices() = default;
+    // Empties the library's list of names.
+    virtual void ResetSortList() {}
+    // Appends Name (cut to 20 characters; ignored once 3000 names are listed).
+    virtual void AddStringToSortList(std::string_view /*Name*/) {}
+    // Shows the names added since the last reset with DefaultName preselected and Mask as the
+    // name filter. On OK: true, Index the zero-based position of the chosen name, Mask the
+    // filter text left in the dialog. On Cancel (and without a library): false, Index -1,
+    // Mask unchanged.
+    virtual bool RunInfoListDialog(std::string_view /*DefaultName*/, Integer& Index, std::string& /*Mask*/) {
+        Index = -1;
+        return false;
+    }
+};
+
+namespace dialog_library_services_detail {
+inline TDialogLibraryServices DefaultServices;
+inline TDialogLibraryServices* Installed = nullptr;
+}  // namespace dialog_library_services_detail
+
+// Installs the implementation (not owned); nil restores the unbound default.
+inline void InstallDialogLibraryServices(TDialogLibraryServices* S) { dialog_library_services_detail::Installed = S; }
+inline void ResetDialogLibraryServices() { dialog_library_services_detail::Installed = nullptr; }
+inline TDialogLibraryServices& DialogLibraryServices() {
+    return dialog_library_services_detail::Installed ? *dialog_library_services_detail::Installed
+                                                     : dialog_library_services_detail::DefaultServices;
+}
+
+inline void DORVATZ_ResetSortList() { DialogLibraryServices().ResetSortList(); }
+inline void DORVATZ_AddStringToSortList(std::string_view Name) { DialogLibraryServices().AddStringToSortList(Name); }
+inline bool DORVATZ_RunInfoListDialog(std::string_view DefaultName, Integer& Index, std::string& Mask) {
+    Index = -1;
+    return DialogLibraryServices().RunInfoListDialog(DefaultName, Index, Mask);
+}
+
+}  // namespace trazelle

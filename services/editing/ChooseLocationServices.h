@@ -1,0 +1,50 @@
+// What interactive commands ask of the graphical editor and the view: letting the user choose
+// a point in the view (the prompt shows in the status bar), and the view's object at a point.
+// The editor installs its implementation.
+//
+// Without one the user cannot choose: every choice is cancelled and no object is found.
+#pragma once
+
+#include "model/base/BaseType.h"
+#include "model/base/Layers.h"
+
+#include <string_view>
+
+namespace trazelle {
+
+class TPrimitive;
+class IPCBGraphicalViewInterface;
+
+class TChooseLocationServices {
+public:
+    virtual ~TChooseLocationServices() = default;
+    // True with the chosen point; false when the user cancelled.
+    virtual bool ChooseLocation(IPCBGraphicalViewInterface* /*View*/, std::string_view /*Prompt*/, Coord& /*X*/,
+                                Coord& /*Y*/) {
+        return false;
+    }
+    // The view's object search (mode 2) at the point on the layers and of the object ids; nil
+    // when none.
+    virtual TPrimitive* ObjectAtPoint(IPCBGraphicalViewInterface* /*View*/, Coord /*X*/, Coord /*Y*/,
+                                      const LayerSet& /*Layers*/, ObjectSet /*Objects*/) {
+        return nullptr;
+    }
+};
+
+namespace choose_location_services_detail {
+inline TChooseLocationServices DefaultServices;
+inline TChooseLocationServices* Installed = nullptr;
+}  // namespace choose_location_services_detail
+
+inline void InstallChooseLocationServices(TChooseLocationServices* S) { choose_location_services_detail::Installed = S; }
+inline void ResetChooseLocationServices() { choose_location_services_detail::Installed = nullptr; }
+inline TChooseLocationServices& ChooseLocationServices() {
+    return choose_location_services_detail::Installed ? *choose_location_services_detail::Installed
+                                                      : choose_location_services_detail::DefaultServices;
+}
+
+inline bool ChooseLocation(IPCBGraphicalViewInterface* View, std::string_view Prompt, Coord& X, Coord& Y) {
+    return ChooseLocationServices().ChooseLocation(View, Prompt, X, Y);
+}
+
+}  // namespace trazelle

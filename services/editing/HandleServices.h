@@ -1,0 +1,32 @@
+// The interactive editors' handle test: which selection handle of a primitive lies under a
+// point in a view (2 to 9, 0 for none). The graphical editing unit installs its editors;
+// until then no primitive shows a handle.
+#pragma once
+
+#include "model/base/BaseType.h"
+
+namespace trazelle {
+
+class TPrimitive;
+class IPCBGraphicalViewInterface;
+
+class THandleServices {
+public:
+    virtual ~THandleServices() = default;
+    virtual Integer HandleAtPoint(TPrimitive& /*Primitive*/, Coord /*X*/, Coord /*Y*/,
+                                  IPCBGraphicalViewInterface* /*View*/, Integer /*Flag*/) {
+        return 0;
+    }
+};
+
+namespace handle_services_detail {
+inline THandleServices DefaultServices;
+inline THandleServices* Installed = nullptr;
+}  // namespace handle_services_detail
+
+inline void InstallHandleServices(THandleServices* S) { handle_services_detail::Installed = S; }
+inline THandleServices& HandleServices() {
+    return handle_services_detail::Installed ? *handle_services_detail::Installed : handle_services_detail::DefaultServices;
+}
+
+}  // namespace trazelle

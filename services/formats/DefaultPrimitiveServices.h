@@ -1,0 +1,33 @@
+// The default primitives: one default object per primitive kind, created when the module
+// starts and kept in step with the default-primitives file. New objects that take replicas
+// of a default (a coordinate marker takes the default text and track) ask for them here. The
+// server installs its implementation; until then there is no default object and the asker
+// uses the class defaults, which is what a default primitive holds before any file is read.
+#pragma once
+
+#include "model/base/Layers.h"
+
+namespace trazelle {
+
+class TPrimitive;
+
+class TDefaultPrimitiveServices {
+public:
+    virtual ~TDefaultPrimitiveServices() = default;
+    // The default object of an object id (eTextObject, eTrackObject ...); nil when none.
+    virtual const TPrimitive* GetDefaultPrimitive(TObjectId /*Id*/) { return nullptr; }
+};
+
+namespace default_primitive_services_detail {
+inline TDefaultPrimitiveServices DefaultServices;
+inline TDefaultPrimitiveServices* Installed = nullptr;
+}  // namespace default_primitive_services_detail
+
+inline void InstallDefaultPrimitiveServices(TDefaultPrimitiveServices* S) { default_primitive_services_detail::Installed = S; }
+inline void ResetDefaultPrimitiveServices() { default_primitive_services_detail::Installed = nullptr; }
+inline TDefaultPrimitiveServices& DefaultPrimitiveServices() {
+    return default_primitive_services_detail::Installed ? *default_primitive_services_detail::Installed
+                                                        : default_primitive_services_detail::DefaultServices;
+}
+
+}  // namespace trazelle

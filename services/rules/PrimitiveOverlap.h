@@ -1,0 +1,36 @@
+// The design-rule checker's zero-gap and clearance test of two primitives, as the polygons
+// ask it when they test what touches their outline. The rules unit installs its
+// implementation (pair distances); until then the answer comes from the two primitives'
+// outline shapes, which is the same test at a gap of 0 (model/primitives/PrimitiveOverlap.cpp).
+#pragma once
+
+#include "model/base/BaseType.h"
+
+namespace trazelle {
+
+class TPrimitive;
+
+class TPrimitiveOverlapServices {
+public:
+    virtual ~TPrimitiveOverlapServices() = default;
+    // True when A and B come within Gap of each other; a Gap above 20 units is first reduced
+    // by 20; false when either is a rule object.
+    virtual bool PrimitivesOverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap);
+};
+
+namespace primitive_overlap_detail {
+inline TPrimitiveOverlapServices DefaultServices;
+inline TPrimitiveOverlapServices* Installed = nullptr;
+}  // namespace primitive_overlap_detail
+
+inline void InstallPrimitiveOverlapServices(TPrimitiveOverlapServices* S) { primitive_overlap_detail::Installed = S; }
+inline void ResetPrimitiveOverlapServices() { primitive_overlap_detail::Installed = nullptr; }
+inline TPrimitiveOverlapServices& PrimitiveOverlapServices() {
+    return primitive_overlap_detail::Installed ? *primitive_overlap_detail::Installed : primitive_overlap_detail::DefaultServices;
+}
+
+inline bool PrimitivesOverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap) {
+    return PrimitiveOverlapServices().PrimitivesOverlapWithClearance(A, B, Gap);
+}
+
+}  // namespace trazelle

@@ -1,0 +1,60 @@
+// Rule lookups for single primitives: the values of the dominant rule of a kind (the first
+// enabled rule of that kind in the board's priority order whose scope matches the object).
+// The rules unit installs its implementation; until then no rule matches and every caller
+// falls back to its default value.
+#pragma once
+
+#include <optional>
+
+#include "model/base/BaseType.h"
+
+namespace trazelle {
+
+class TPrimitive;
+class TBoard;
+
+struct TPlaneConnectRuleValues {
+    Byte ConnectStyle = 0;  // 0 relief, 1 direct, 2 no connect
+    Coord ReliefExpansion = 0;
+    Coord ReliefConductorWidth = 0;
+    Integer ReliefEntries = 0;
+    Coord ReliefAirGap = 0;
+};
+
+// The values of a polygon connect style rule; a pad without one gets these defaults.
+struct TPolygonConnectRuleValues {
+    Byte ConnectStyle = 0;                 // 0 relief, 1 direct, 2 no connect
+    Coord ReliefConductorWidth = 100000;
+    Integer ReliefEntries = 4;             // 2 or 4
+    Byte PolygonReliefAngle = 1;           // 0 45 degrees, 1 90 degrees
+};
+
+class TRuleChoiceServices {
+public:
+    virtual ~TRuleChoiceServices() = default;
+    // Each answers nothing when no rule of its kind applies to the object.
+    virtual std::optional<TPlaneConnectRuleValues> PowerPlaneConnect(const TPrimitive&) { return std::nullopt; }
+    virtual std::optional<Coord> PowerPlaneClearance(const TPrimitive&) { return std::nullopt; }
+    virtual std::optional<Coord> SolderMaskExpansion(const TPrimitive&) { return std::nullopt; }
+    virtual std::optional<Coord> PasteMaskExpansion(const TPrimitive&) { return std::nullopt; }
+    virtual std::optional<Coord> MinimumWidth(const TPrimitive&) { return std::nullopt; }
+    virtual std::optional<Integer> RoutingTopology(const TPrimitive&) { return std::nullopt; }
+    virtual std::optional<Coord> PreferredViaSize(const TPrimitive&) { return std::nullopt; }
+    // The gap of the first clearance rule whose scopes match the pair in either order.
+    virtual std::optional<Coord> ClearanceGap(const TPrimitive&, const TPrimitive&) { return std::nullopt; }
+    // The largest gap any clearance rule of the board asks for.
+    virtual std::optional<Coord> LargestClearanceGap(const TBoard&) { return std::nullopt; }
+    virtual std::optional<TPolygonConnectRuleValues> PolygonConnect(const TPrimitive&) { return std::nullopt; }
+};
+
+namespace rule_choice_detail {
+inline TRuleChoiceServices DefaultServices;
+inline TRuleChoiceServices* Installed = nullptr;
+}  // namespace rule_choice_detail
+
+inline void InstallRuleChoiceServices(TRuleChoiceServices* S) { rule_choice_detail::Installed = S; }
+inline TRuleChoiceServices& RuleChoiceServices() {
+    return rule_choice_detail::Installed ? *rule_choice_detail::Installed : rule_choice_detail::DefaultServices;
+}
+
+}  // namespace trazelle

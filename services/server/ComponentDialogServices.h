@@ -1,0 +1,39 @@
+// The dialog library's component property dialog. The server binds the dialog library's
+// entry; while it is not bound the wrapper answers 7 ("no change").
+#pragma once
+
+#include <string>
+
+#include "model/base/BaseType.h"
+
+namespace trazelle {
+
+class TBoard;
+class TPrimitive;
+
+class TComponentDialogServices {
+public:
+    virtual ~TComponentDialogServices() = default;
+    virtual Integer RunChangeComponentDialog(TBoard* /*Board*/, TPrimitive* /*Component*/, TPrimitive* /*Designator*/,
+                                             TPrimitive* /*Comment*/, std::string& /*ShortString*/) {
+        return 7;
+    }
+};
+
+namespace component_dialog_services_detail {
+inline TComponentDialogServices DefaultServices;
+inline TComponentDialogServices* Installed = nullptr;
+}  // namespace component_dialog_services_detail
+
+inline void InstallComponentDialogServices(TComponentDialogServices* S) { component_dialog_services_detail::Installed = S; }
+inline TComponentDialogServices& ComponentDialogServices() {
+    return component_dialog_services_detail::Installed ? *component_dialog_services_detail::Installed
+                                                       : component_dialog_services_detail::DefaultServices;
+}
+
+inline Integer DORVATZ_RunChangeComponentDialog(TBoard* Board, TPrimitive* Component, TPrimitive* Designator,
+                                                TPrimitive* Comment, std::string& ShortString) {
+    return ComponentDialogServices().RunChangeComponentDialog(Board, Component, Designator, Comment, ShortString);
+}
+
+}  // namespace trazelle

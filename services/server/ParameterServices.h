@@ -1,0 +1,63 @@
+// The typed field readers and writers of the parametric record format, as the board model
+// needs them to store its layer stack and mechanical layer pairs in a board header. The
+// codec itself lives above the model; the server installs an implementation that forwards
+// to it. Without one, the model cannot read or write parameter texts: every operation raises
+// EParameterServicesMissing rather than pretend that a field was written or read.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/base/BaseType.h"
+#include "platform/core/Exception.h"
+
+namespace trazelle {
+
+class EParameterServicesMissing : public platform::Exception {
+public:
+    using platform::Exception::Exception;
+};
+
+class TParameterServices {
+public:
+    virtual ~TParameterServices() = default;
+
+    // Writers append one field to Text.
+    virtual void AddStringParameter(std::string& /*Text*/, std::string_view /*Key*/, std::string_view /*Value*/) { Missing(); }
+    virtual void AddIntegerParameter(std::string& /*Text*/, std::string_view /*Key*/, Integer /*Value*/) { Missing(); }
+    // Three decimals.
+    virtual void AddDoubleParameter(std::string& /*Text*/, std::string_view /*Key*/, double /*Value*/) { Missing(); }
+    virtual void AddBooleanParameter(std::string& /*Text*/, std::string_view /*Key*/, bool /*Value*/) { Missing(); }
+    // With its unit.
+    virtual void AddCoordParameter(std::string& /*Text*/, std::string_view /*Key*/, Coord /*Value*/) { Missing(); }
+    // By the layer's parameter name (MECHANICAL1 ...).
+    virtual void AddLayerParameter(std::string& /*Text*/, std::string_view /*Key*/, Integer /*Layer*/) { Missing(); }
+
+    // Readers answer true when the field is there (and reads); otherwise Value is unchanged.
+    virtual bool GetStringParameter(std::string_view /*Text*/, std::string_view /*Key*/, std::string& /*Value*/) { Missing(); }
+    virtual bool GetIntegerParameter(std::string_view /*Text*/, std::string_view /*Key*/, Integer& /*Value*/) { Missing(); }
+    virtual bool GetDoubleParameter(std::string_view /*Text*/, std::string_view /*Key*/, double& /*Value*/) { Missing(); }
+    virtual bool GetBooleanParameter(std::string_view /*Text*/, std::string_view /*Key*/, bool& /*Value*/) { Missing(); }
+    // A number without a unit is read in mils when DefaultImperial, else in millimetres.
+    virtual bool GetCoordParameter(bool /*DefaultImperial*/, std::string_view /*Text*/, std::string_view /*Key*/,
+                                   Coord& /*Value*/) { Missing(); }
+    virtual bool GetLayerParameter(std::string_view /*Text*/, std::string_view /*Key*/, Byte& /*Layer*/) { Missing(); }
+
+private:
+    [[noreturn]] static void Missing() {
+        throw EParameterServicesMissing("No parameter codec is installed to read or write parameter texts");
+    }
+};
+
+namespace parameter_services_detail {
+inline TParameterServices DefaultServices;
+inline TParameterServices* Installed = nullptr;
+}  // namespace parameter_services_detail
+
+inline void InstallParameterServices(TParameterServices* S) { parameter_services_detail::Installed = S; }
+inline TParameterServices& ParameterServices() {
+    return parameter_services_detail::Installed ? *parameter_services_detail::Installed
+                                                : parameter_services_detail::DefaultServices;
+}
+
+}  // namespace trazelle

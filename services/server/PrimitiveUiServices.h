@@ -1,0 +1,52 @@
+// The user-interface services that polygons, coordinate markers, violations and the unit
+// switch ask for: the polygon and split-plane property dialogs of the dialog library, the
+// layer visibility and current layer of a graphical view, the status-bar refresh and the
+// violation details dialog. The server installs its implementation; until then no dialog
+// entry is bound (the polygon dialogs answer false, "nothing changed"), a view shows no layer
+// and nothing is refreshed or shown.
+#pragma once
+
+#include "model/base/BaseType.h"
+
+namespace trazelle {
+
+class TBoard;
+class TPrimitive;
+class IPCBGraphicalViewInterface;
+
+class TPrimitiveUiServices {
+public:
+    virtual ~TPrimitiveUiServices() = default;
+    // DORVATZ_RunPolygonPlaneDialog / DORVATZ_RunSplitPlaneDialog: true when the polygon's
+    // settings were changed.
+    virtual bool RunPolygonPlaneDialog(TPrimitive* /*Polygon*/, TBoard* /*Board*/) { return false; }
+    virtual bool RunSplitPlaneDialog(TPrimitive* /*Polygon*/, TBoard* /*Board*/) { return false; }
+    // Whether the view shows a layer; make a layer the view's current layer.
+    virtual bool IsLayerShown(IPCBGraphicalViewInterface& /*View*/, Integer /*Layer*/) { return false; }
+    virtual void SetCurrentLayer(IPCBGraphicalViewInterface& /*View*/, Integer /*Layer*/) {}
+    // Clears the host's status-bar panes, tells the views and shows the sticky text again.
+    virtual void RefreshStatusBar(TBoard* /*Board*/) {}
+    // The modal "Violation Details" dialog for one violation.
+    virtual void ShowViolationDetails(TPrimitive& /*Violation*/) {}
+};
+
+namespace primitive_ui_services_detail {
+inline TPrimitiveUiServices DefaultServices;
+inline TPrimitiveUiServices* Installed = nullptr;
+}  // namespace primitive_ui_services_detail
+
+inline void InstallPrimitiveUiServices(TPrimitiveUiServices* S) { primitive_ui_services_detail::Installed = S; }
+inline void ResetPrimitiveUiServices() { primitive_ui_services_detail::Installed = nullptr; }
+inline TPrimitiveUiServices& PrimitiveUiServices() {
+    return primitive_ui_services_detail::Installed ? *primitive_ui_services_detail::Installed
+                                                   : primitive_ui_services_detail::DefaultServices;
+}
+
+inline bool DORVATZ_RunPolygonPlaneDialog(TPrimitive* Polygon, TBoard* Board) {
+    return PrimitiveUiServices().RunPolygonPlaneDialog(Polygon, Board);
+}
+inline bool DORVATZ_RunSplitPlaneDialog(TPrimitive* Polygon, TBoard* Board) {
+    return PrimitiveUiServices().RunSplitPlaneDialog(Polygon, Board);
+}
+
+}  // namespace trazelle

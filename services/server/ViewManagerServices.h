@@ -1,0 +1,46 @@
+// The view manager's notifications that the selection and the groups send to a board's open
+// views and panels: a selection change (notification 3, with the primitive and its new state)
+// and the repaint of a primitive's screen area (notification 12; a group with its children).
+// The server installs its view manager; until then there are no views and the notices reach
+// nobody.
+#pragma once
+
+#include "model/base/BaseType.h"
+
+namespace trazelle {
+
+class TBoard;
+class TPrimitive;
+
+class TViewManagerServices {
+public:
+    virtual ~TViewManagerServices() = default;
+    virtual void SelectionChanged(TBoard& /*Board*/, TPrimitive& /*Object*/, bool /*Selected*/) {}
+    virtual void RepaintPrimitive(TBoard& /*Board*/, TPrimitive& /*Object*/) {}
+    // The view manager's notifications 0, 1 and 2: an object was added to, removed from or
+    // changed on the board.
+    virtual void PrimitiveAdded(TBoard& /*Board*/, TPrimitive& /*Object*/) {}
+    virtual void PrimitiveRemoved(TBoard& /*Board*/, TPrimitive& /*Object*/) {}
+    virtual void PrimitiveModified(TBoard& /*Board*/, TPrimitive& /*Object*/) {}
+    // Brings every open view of the board up to date (the view manager's UpdateViews).
+    virtual void UpdateViews(TBoard& /*Board*/) {}
+    // Notifications 4 (the views repaint fully), 5 (the lists refresh, a display change
+    // begins) and 14 (the views zoom to the rectangle).
+    virtual void RedrawAll(TBoard& /*Board*/) {}
+    virtual void RefreshLists(TBoard& /*Board*/) {}
+    virtual void ZoomToRect(TBoard& /*Board*/, Coord /*X1*/, Coord /*Y1*/, Coord /*X2*/, Coord /*Y2*/) {}
+};
+
+namespace view_manager_services_detail {
+inline TViewManagerServices DefaultServices;
+inline TViewManagerServices* Installed = nullptr;
+}  // namespace view_manager_services_detail
+
+inline void InstallViewManagerServices(TViewManagerServices* S) { view_manager_services_detail::Installed = S; }
+inline void ResetViewManagerServices() { view_manager_services_detail::Installed = nullptr; }
+inline TViewManagerServices& ViewManagerServices() {
+    return view_manager_services_detail::Installed ? *view_manager_services_detail::Installed
+                                                   : view_manager_services_detail::DefaultServices;
+}
+
+}  // namespace trazelle

@@ -1,0 +1,33 @@
+// The system preferences that the board's naming and clean-view operations read. The
+// preferences unit installs its implementation; until then every answer is the default.
+#pragma once
+
+#include "model/base/BaseType.h"
+
+#include <string>
+
+namespace trazelle {
+
+class TNamingPreferenceServices {
+public:
+    virtual ~TNamingPreferenceServices() = default;
+    // The name-increment step text; default "1".
+    virtual std::string NameIncrementStep() { return "1"; }
+    // The background colour used by the clean view (copying the board as a picture); default white.
+    virtual Cardinal CleanViewBackgroundColor() { return 0x00FFFFFF; }
+};
+
+namespace naming_preference_services_detail {
+inline TNamingPreferenceServices DefaultServices;
+inline TNamingPreferenceServices* Installed = nullptr;
+}  // namespace naming_preference_services_detail
+
+inline void InstallNamingPreferenceServices(TNamingPreferenceServices* S) {
+    naming_preference_services_detail::Installed = S;
+}
+inline TNamingPreferenceServices& NamingPreferenceServices() {
+    return naming_preference_services_detail::Installed ? *naming_preference_services_detail::Installed
+                                                        : naming_preference_services_detail::DefaultServices;
+}
+
+}  // namespace trazelle
