@@ -29,7 +29,6 @@ TPolySegment Vertex(Coord X, Coord Y) {
 }
 
 void BM_PourDenseBoard(benchmark::State& State) {
-    InstallGroupOwnerServices();
     auto Board = std::make_unique<TBoard>();
     auto* Gnd = new TNet;
     Gnd->SetName("GND");

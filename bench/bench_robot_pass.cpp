@@ -37,7 +37,6 @@ constexpr int MovedCount = 1000;
 struct TBenchWorld {
     explicit TBenchWorld(bool WithRuleRobots = true) {
         CreateEventRouter();
-        InstallGroupOwnerServices();
         Board = std::make_unique<TBoard>(&Document);
         History = std::make_unique<TUndoRedo>(Board.get());
         CreateStructuralRobots();

@@ -79,7 +79,6 @@ std::unique_ptr<TBoard> MakeBoard() {
 
 void BM_RebuildSplitPlanes(benchmark::State& State) {
     CreateEventRouter();
-    InstallGroupOwnerServices();
     InstallTrackArcCrossings();
     InstallPlaneRebuildUnit();
     auto Board = MakeBoard();

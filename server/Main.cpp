@@ -14,7 +14,6 @@
 #include "model/robots/PlaneRobots.h"
 #include "model/primitives/Polyobj.h"
 #include "model/board/Boardobj.h"
-#include "model/dimensions/DimensionRobotServices.h"
 #include "model/robots/Events.h"
 #include "model/base/Recycle.h"
 #include "model/robots/RuleRobots.h"
@@ -184,7 +183,6 @@ std::array<TRobot*, 5> ModuleRobots() {
 void StartModuleRobots() {
     CreateStructuralRobots();
     // The dimension robot follows and freezes references through the dimension unit.
-    InstallDimensionRobotServices();
     CreatePlaneRobots();
     CreateRuleRobots();
     UndoRobot = std::make_unique<TUndoRedoRobot>();
@@ -197,7 +195,6 @@ void StopModuleRobots() {
     UndoRobot.reset();
     FreeRuleRobots();
     FreePlaneRobots();
-    ResetDimensionRobotServices();
     FreeStructuralRobots();
 }
 
@@ -213,7 +210,6 @@ void InitModuleUnits() {
     CreateEventRouter();
     // Primitives reach their groups (nets, components, polygons ...) through the group unit,
     // and polygons of the pour kind rebuild through the pour.
-    InstallGroupOwnerServices();
     InstallPolygonPourUnit();
     // Split planes are cut and matched to their old nets by the area splitter and the Booleans.
     InstallPlaneRebuildUnit();

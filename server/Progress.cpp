@@ -133,7 +133,7 @@ void PercentStepBy(Integer N) { ProgressStepBy(N); }
 void InstallProgress() { InstallProgressServices(&PercentProgress); }
 
 void ResetProgress() {
-    if (progress_services_detail::Installed == &PercentProgress) ResetProgressServices();
+    if (&ProgressServices() == &PercentProgress) ResetProgressServices();
 }
 
 // ---- Panes ------------------------------------------------------------------------------------------

@@ -321,7 +321,7 @@ void TServerModuleServices::ShowStatusText2(std::string_view Text) { SetPromptPa
 void InstallServerModuleServices() { InstallModuleServices(&TheServerModuleServices); }
 
 void ResetServerModuleServices() {
-    if (InstalledModuleServices == &TheServerModuleServices) ResetModuleServices();
+    if (&ModuleServices() == &TheServerModuleServices) ResetModuleServices();
 }
 
 }  // namespace trazelle

@@ -186,8 +186,8 @@ void InstallViewManagers() {
 }
 
 void ResetViewManagers() {
-    if (view_services_detail::Installed == &Seams) InstallViewServices(nullptr);
-    if (view_manager_services_detail::Installed == &Seams) ResetViewManagerServices();
+    if (&ViewServices() == &Seams) InstallViewServices(nullptr);
+    if (&ViewManagerServices() == &Seams) ResetViewManagerServices();
 }
 
 }  // namespace trazelle

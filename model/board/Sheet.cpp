@@ -19,21 +19,10 @@ namespace trazelle {
 namespace {
 TSheetColorServices DefaultSheetColors;
 TSheetColorServices* InstalledSheetColors = nullptr;
-TOutlineEditServices DefaultOutlineEdit;
-TOutlineEditServices* InstalledOutlineEdit = nullptr;
 }  // namespace
 
 void InstallSheetColorServices(TSheetColorServices* Services) { InstalledSheetColors = Services; }
 TSheetColorServices& SheetColorServices() { return InstalledSheetColors ? *InstalledSheetColors : DefaultSheetColors; }
-
-void InstallOutlineEditServices(TOutlineEditServices* Services) { InstalledOutlineEdit = Services; }
-TOutlineEditServices& OutlineEditServices() {
-    return InstalledOutlineEdit ? *InstalledOutlineEdit : DefaultOutlineEdit;
-}
-
-void TOutlineEditServices::SetEnabledOnAllObjects(TBoard& Board, bool Value) {
-    SetEnabledOnLayers(&Board, LayerSet{}, 0, Value);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Sheet

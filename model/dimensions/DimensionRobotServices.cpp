@@ -1,9 +1,14 @@
-#include "model/dimensions/DimensionRobotServices.h"
+// The answers the dimension robot needs from the dimension unit and the board outline: which
+// reference of a dimension names a primitive, freezing a reference at its last point,
+// refreshing a dimension, and the stored area of the board's outline. They are the default of
+// the structural robots' services.
+#include "model/robots/StructuralRobots.h"
 
 #include "model/board/Boardobj.h"
 #include "model/dimensions/Dimension.h"
 #include "model/board/Sheet.h"
 #include "model/robots/StructuralRobots.h"
+#include "services/ServiceSlot.h"
 
 namespace trazelle {
 
@@ -27,11 +32,9 @@ public:
     }
 };
 
-TDimensionRobotServices TheServices;
 
 }  // namespace
 
-void InstallDimensionRobotServices() { InstallStructuralRobotServices(&TheServices); }
-void ResetDimensionRobotServices() { InstallStructuralRobotServices(nullptr); }
+TRAZELLE_SERVICE_SLOT_DEFINE(TStructuralRobotServices, TDimensionRobotServices, StructuralRobotServices)
 
 }  // namespace trazelle

@@ -11,6 +11,7 @@
 #include "model/base/Rt_FastParam.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
+#include "services/ServiceSlot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -800,10 +801,9 @@ void TCompTextServices::SetCommentAutoPosition(TComp* C, Integer Value) {
 }
 
 namespace {
-TCompTextServices CompTextServices;
 }
 
-void InstallCompTextServices() { InstallTextComponentServices(&CompTextServices); }
+TRAZELLE_SERVICE_SLOT_DEFINE(TTextComponentServices, TCompTextServices, TextComponentServices)
 
 // ---------------------------------------------------------------------------------------------
 // What undo records together with a primitive: a group's children (components, dimensions,
@@ -842,10 +842,9 @@ private:
     }
 };
 
-TCompUndoSubjectServices CompUndoSubjectServices;
 
 }  // namespace
 
-void InstallCompUndoSubjectServices() { InstallUndoSubjectServices(&CompUndoSubjectServices); }
+TRAZELLE_SERVICE_SLOT_DEFINE(TUndoSubjectServices, TCompUndoSubjectServices, UndoSubjectServices)
 
 }  // namespace trazelle

@@ -198,9 +198,7 @@ public:
     void SetCommentAutoPosition(TComp* Component, Integer Value) override;
 };
 
-void InstallCompTextServices();
-// Installs what undo asks of groups, texts and components (children, strings, the
-// component's pattern name and texts); InstallGroupOwnerServices calls it.
-void InstallCompUndoSubjectServices();
+// The component unit is the default of the texts' component services and of what undo asks
+// of groups, texts and components (children, strings, the pattern name and texts).
 
 }  // namespace trazelle

@@ -4,6 +4,7 @@
 #include "model/groups/Compobj.h"
 #include "model/board/Iterator.h"
 #include "services/server/ViewManagerServices.h"
+#include "services/ServiceSlot.h"
 
 #include <algorithm>
 #include <array>
@@ -423,7 +424,6 @@ TGroup* CompAsGroup(void* Link) { return static_cast<TComp*>(Link); }
 std::array<TOwnerGroupCast, 5> OwnerCasts{nullptr, nullptr, &CompAsGroup, nullptr, nullptr};
 TNetOperations NetOperations;
 TDimensionKindQuery DimensionKindQuery = nullptr;
-TGroupOwnerServices GroupOwnerServices;
 
 [[noreturn]] void Unanswered(const char* What) {
     throw EOwnerServicesMissing(std::string("No unit is registered to answer for ") + What);
@@ -500,10 +500,6 @@ bool TGroupOwnerServices::GetComponentDesignator(TComp* Component, std::string& 
     return true;
 }
 
-void InstallGroupOwnerServices() {
-    InstallOwnerServices(&GroupOwnerServices);
-    InstallCompTextServices();
-    InstallCompUndoSubjectServices();
-}
+TRAZELLE_SERVICE_SLOT_DEFINE(TOwnerServices, TGroupOwnerServices, OwnerServices)
 
 }  // namespace trazelle

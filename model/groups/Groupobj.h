@@ -196,8 +196,7 @@ public:
     bool GetComponentDesignator(TComp* Component, std::string& Text) override;
 };
 
-// Installs the group unit's owner services and the components' answers for their texts
-// (module start; tests that build real groups).
-void InstallGroupOwnerServices();
+// The group unit's owner services are the default of the owner-services slot of the
+// primitives (model/primitives/Primitives.h).
 
 }  // namespace trazelle

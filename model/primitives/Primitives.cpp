@@ -25,9 +25,6 @@ namespace {
     throw EOwnerServicesMissing("No group unit is installed to answer for a primitive's owner");
 }
 
-TOwnerServices DefaultOwnerServices;
-TOwnerServices* InstalledOwnerServices = nullptr;
-
 }  // namespace
 
 TPrimitive* TOwnerServices::AsPrimitive(TOwnerKind, void*) { NoOwnerServices(); }
@@ -42,8 +39,6 @@ Byte TOwnerServices::GetDimensionKind(TDimension*) { NoOwnerServices(); }
 bool TOwnerServices::IsComponentText(TComp*, const TPrimitive*) { NoOwnerServices(); }
 bool TOwnerServices::GetComponentDesignator(TComp*, std::string&) { NoOwnerServices(); }
 
-void InstallOwnerServices(TOwnerServices* Services) { InstalledOwnerServices = Services; }
-TOwnerServices& OwnerServices() { return InstalledOwnerServices ? *InstalledOwnerServices : DefaultOwnerServices; }
 
 namespace {
 

@@ -39,6 +39,7 @@
 #include "model/base/Contain.h"
 #include "model/base/Layers.h"
 #include "platform/core/Exception.h"
+#include "services/ServiceSlot.h"
 
 #include <cstdint>
 #include <memory>
@@ -389,8 +390,9 @@ public:
     virtual bool GetComponentDesignator(TComp* Component, std::string& Text);
 };
 
-void InstallOwnerServices(TOwnerServices* Services);  // nil restores the default
-TOwnerServices& OwnerServices();
+// The group unit answers (model/groups/Groupobj.cpp); a test may install a fake (nil restores
+// the group unit).
+TRAZELLE_SERVICE_SLOT_DECLARE(TOwnerServices, OwnerServices)
 
 // Set by the file readers while they build a board or library; while it is set, Validate of
 // groups, components, polygons, dimensions, texts and coordinate markers returns at once (the

@@ -19,8 +19,6 @@ namespace trazelle {
 
 namespace {
 
-TTextComponentServices DefaultTextComponentServices;
-TTextComponentServices* InstalledTextComponentServices = nullptr;
 
 Coord ClampCoord(std::int64_t V) {
     if (V > MaxRoundedInt) return MaxRoundedInt;
@@ -60,10 +58,6 @@ void SendModifyEvent(TPrimitive* Subject, TPCBEventCode Code) {
 
 }  // namespace
 
-void InstallTextComponentServices(TTextComponentServices* Services) { InstalledTextComponentServices = Services; }
-TTextComponentServices& TextComponentServices() {
-    return InstalledTextComponentServices ? *InstalledTextComponentServices : DefaultTextComponentServices;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Rectangular primitive.

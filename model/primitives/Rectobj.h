@@ -8,6 +8,7 @@
 #pragma once
 
 #include "model/primitives/Primitives.h"
+#include "services/ServiceSlot.h"
 
 #include <array>
 #include <memory>
@@ -189,7 +190,7 @@ public:
     virtual void SetCommentAutoPosition(TComp* /*Component*/, Integer /*Value*/) {}
 };
 
-void InstallTextComponentServices(TTextComponentServices* Services);  // nil restores the default
-TTextComponentServices& TextComponentServices();
+// The component unit answers (model/groups/Compobj.cpp); nil restores it.
+TRAZELLE_SERVICE_SLOT_DECLARE(TTextComponentServices, TextComponentServices)
 
 }  // namespace trazelle

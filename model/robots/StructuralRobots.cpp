@@ -28,8 +28,6 @@ constexpr Integer RoomRuleKindValue = 22;
 constexpr Integer FirstPlaneLayer = 39;
 constexpr Integer LastPlaneLayer = 54;
 
-TStructuralRobotServices DefaultStructuralServices;
-TStructuralRobotServices* InstalledStructuralServices = nullptr;
 
 bool IsGroupId(TObjectId Id) {
     switch (Id) {
@@ -99,10 +97,6 @@ std::unique_ptr<TDimensionRobot> TheDimensionRobot;
 
 }  // namespace
 
-void InstallStructuralRobotServices(TStructuralRobotServices* Services) { InstalledStructuralServices = Services; }
-TStructuralRobotServices& StructuralRobotServices() {
-    return InstalledStructuralServices ? *InstalledStructuralServices : DefaultStructuralServices;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Data structure robot.

@@ -22,6 +22,7 @@
 #include "model/base/Contain.h"
 #include "model/robots/Events.h"
 #include "model/primitives/Primitives.h"
+#include "services/ServiceSlot.h"
 
 #include <memory>
 #include <optional>
@@ -54,8 +55,8 @@ public:
     virtual std::optional<double> GetBoardOutlineArea(TBoard& /*Board*/) { return std::nullopt; }
 };
 
-void InstallStructuralRobotServices(TStructuralRobotServices* Services);  // nil restores the default
-TStructuralRobotServices& StructuralRobotServices();
+// The dimension unit answers (model/dimensions/DimensionRobotServices.cpp); nil restores it.
+TRAZELLE_SERVICE_SLOT_DECLARE(TStructuralRobotServices, StructuralRobotServices)
 
 // ---------------------------------------------------------------------------------------------
 

@@ -12,8 +12,6 @@ namespace {
 
 constexpr Integer RoomRuleKind = 22;
 
-TUndoSubjectServices DefaultSubjectServices;
-TUndoSubjectServices* InstalledSubjectServices = nullptr;
 
 bool IsRoomRule(const TPrimitive& P) { return RuleKindOfObject(P) == RoomRuleKind; }
 
@@ -25,10 +23,6 @@ bool Outermost() { return GetProcessDepth() <= 1; }
 
 }  // namespace
 
-void InstallUndoSubjectServices(TUndoSubjectServices* Services) { InstalledSubjectServices = Services; }
-TUndoSubjectServices& UndoSubjectServices() {
-    return InstalledSubjectServices ? *InstalledSubjectServices : DefaultSubjectServices;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Images.

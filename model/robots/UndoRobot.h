@@ -27,6 +27,7 @@
 #include "model/robots/Events.h"
 #include "model/primitives/Primitives.h"
 #include "model/robots/UndoRedo.h"
+#include "services/ServiceSlot.h"
 
 #include <cstddef>
 #include <memory>
@@ -56,8 +57,8 @@ public:
     virtual TContainedObject* GetRoomRegion(TPrimitive& /*Rule*/) { return nullptr; }
 };
 
-void InstallUndoSubjectServices(TUndoSubjectServices* Services);  // nil restores the default
-TUndoSubjectServices& UndoSubjectServices();
+// The component unit answers (model/groups/Compobj.cpp); nil restores it.
+TRAZELLE_SERVICE_SLOT_DECLARE(TUndoSubjectServices, UndoSubjectServices)
 
 // ---------------------------------------------------------------------------------------------
 // Modification images.

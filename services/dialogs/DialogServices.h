@@ -7,6 +7,8 @@
 // entry is missing.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 
 #include <string>
@@ -35,18 +37,8 @@ public:
     }
 };
 
-namespace dialog_library_services_detail {
-inline TDialogLibraryServices DefaultServices;
-inline TDialogLibraryServices* Installed = nullptr;
-}  // namespace dialog_library_services_detail
-
 // Installs the implementation (not owned); nil restores the unbound default.
-inline void InstallDialogLibraryServices(TDialogLibraryServices* S) { dialog_library_services_detail::Installed = S; }
-inline void ResetDialogLibraryServices() { dialog_library_services_detail::Installed = nullptr; }
-inline TDialogLibraryServices& DialogLibraryServices() {
-    return dialog_library_services_detail::Installed ? *dialog_library_services_detail::Installed
-                                                     : dialog_library_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TDialogLibraryServices, DialogLibraryServices)
 
 inline void DORVATZ_ResetSortList() { DialogLibraryServices().ResetSortList(); }
 inline void DORVATZ_AddStringToSortList(std::string_view Name) { DialogLibraryServices().AddStringToSortList(Name); }

@@ -5,6 +5,8 @@
 // Without one the user cannot choose: every choice is cancelled and no object is found.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
 
@@ -31,17 +33,7 @@ public:
     }
 };
 
-namespace choose_location_services_detail {
-inline TChooseLocationServices DefaultServices;
-inline TChooseLocationServices* Installed = nullptr;
-}  // namespace choose_location_services_detail
-
-inline void InstallChooseLocationServices(TChooseLocationServices* S) { choose_location_services_detail::Installed = S; }
-inline void ResetChooseLocationServices() { choose_location_services_detail::Installed = nullptr; }
-inline TChooseLocationServices& ChooseLocationServices() {
-    return choose_location_services_detail::Installed ? *choose_location_services_detail::Installed
-                                                      : choose_location_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TChooseLocationServices, ChooseLocationServices)
 
 inline bool ChooseLocation(IPCBGraphicalViewInterface* View, std::string_view Prompt, Coord& X, Coord& Y) {
     return ChooseLocationServices().ChooseLocation(View, Prompt, X, Y);

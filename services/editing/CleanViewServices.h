@@ -6,6 +6,8 @@
 // background colour is kept in this default's own field.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
 
@@ -26,16 +28,6 @@ private:
     Cardinal BackgroundColor = 0;
 };
 
-namespace clean_view_services_detail {
-inline TCleanViewServices DefaultServices;
-inline TCleanViewServices* Installed = nullptr;
-}  // namespace clean_view_services_detail
-
-inline void InstallCleanViewServices(TCleanViewServices* S) { clean_view_services_detail::Installed = S; }
-inline void ResetCleanViewServices() { clean_view_services_detail::Installed = nullptr; }
-inline TCleanViewServices& CleanViewServices() {
-    return clean_view_services_detail::Installed ? *clean_view_services_detail::Installed
-                                                 : clean_view_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TCleanViewServices, CleanViewServices)
 
 }  // namespace trazelle

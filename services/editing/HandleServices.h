@@ -3,6 +3,8 @@
 // until then no primitive shows a handle.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 
 namespace trazelle {
@@ -19,14 +21,6 @@ public:
     }
 };
 
-namespace handle_services_detail {
-inline THandleServices DefaultServices;
-inline THandleServices* Installed = nullptr;
-}  // namespace handle_services_detail
-
-inline void InstallHandleServices(THandleServices* S) { handle_services_detail::Installed = S; }
-inline THandleServices& HandleServices() {
-    return handle_services_detail::Installed ? *handle_services_detail::Installed : handle_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(THandleServices, HandleServices)
 
 }  // namespace trazelle

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "model/base/BaseType.h"
+#include "model/base/Layers.h"
+#include "services/ServiceSlot.h"
 
 namespace trazelle {
 
@@ -17,7 +19,9 @@ class TPoly;
 class TPrimitive;
 class IPCBGraphicalViewInterface;
 
+// The board's own operations that the default answers use (model/board/Boardobj.h).
 void ToggleCleanViewMode(TBoard* Board, IPCBGraphicalViewInterface* View, bool Restore);
+void SetEnabledOnLayers(TBoard* Board, const LayerSet& Layers, ObjectSet Objects, bool Value);
 
 class TOutlineEditServices {
 public:
@@ -37,7 +41,9 @@ public:
     }
     // Enables (or disables) every object of the board: SetEnabledOnLayers with no layers and
     // no kinds.
-    virtual void SetEnabledOnAllObjects(TBoard& Board, bool Value);
+    virtual void SetEnabledOnAllObjects(TBoard& Board, bool Value) {
+        ::trazelle::SetEnabledOnLayers(&Board, LayerSet{}, 0, Value);
+    }
     // TViewManager.UpdateNow of the board's views.
     virtual void UpdateViewsNow(TBoard& /*Board*/) {}
 
@@ -63,7 +69,6 @@ private:
     Cardinal WorkspaceColor2 = 0x737373;
 };
 
-void InstallOutlineEditServices(TOutlineEditServices* Services);  // nil restores the default
-TOutlineEditServices& OutlineEditServices();
+TRAZELLE_SERVICE_SLOT(TOutlineEditServices, OutlineEditServices)
 
 }  // namespace trazelle

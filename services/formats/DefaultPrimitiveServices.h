@@ -5,6 +5,8 @@
 // uses the class defaults, which is what a default primitive holds before any file is read.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/Layers.h"
 
 namespace trazelle {
@@ -18,16 +20,6 @@ public:
     virtual const TPrimitive* GetDefaultPrimitive(TObjectId /*Id*/) { return nullptr; }
 };
 
-namespace default_primitive_services_detail {
-inline TDefaultPrimitiveServices DefaultServices;
-inline TDefaultPrimitiveServices* Installed = nullptr;
-}  // namespace default_primitive_services_detail
-
-inline void InstallDefaultPrimitiveServices(TDefaultPrimitiveServices* S) { default_primitive_services_detail::Installed = S; }
-inline void ResetDefaultPrimitiveServices() { default_primitive_services_detail::Installed = nullptr; }
-inline TDefaultPrimitiveServices& DefaultPrimitiveServices() {
-    return default_primitive_services_detail::Installed ? *default_primitive_services_detail::Installed
-                                                        : default_primitive_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TDefaultPrimitiveServices, DefaultPrimitiveServices)
 
 }  // namespace trazelle

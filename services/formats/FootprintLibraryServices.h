@@ -3,6 +3,8 @@
 // host's library manager); until then no footprint is found and the component is unchanged.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include <string_view>
 
 namespace trazelle {
@@ -22,17 +24,7 @@ public:
     }
 };
 
-namespace footprint_library_services_detail {
-inline TFootprintLibraryServices DefaultServices;
-inline TFootprintLibraryServices* Installed = nullptr;
-}  // namespace footprint_library_services_detail
-
-inline void InstallFootprintLibraryServices(TFootprintLibraryServices* S) { footprint_library_services_detail::Installed = S; }
-inline void ResetFootprintLibraryServices() { footprint_library_services_detail::Installed = nullptr; }
-inline TFootprintLibraryServices& FootprintLibraryServices() {
-    return footprint_library_services_detail::Installed ? *footprint_library_services_detail::Installed
-                                                        : footprint_library_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TFootprintLibraryServices, FootprintLibraryServices)
 
 inline bool LoadComponentFromLibraryFile(TBoard* Board, TComp& Component, std::string_view PatternText) {
     return FootprintLibraryServices().LoadComponentFromLibraryFile(Board, Component, PatternText);

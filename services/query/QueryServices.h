@@ -2,6 +2,8 @@
 // without one there are no cached entries to drop.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 namespace trazelle {
 
 class TPrimitive;
@@ -18,14 +20,6 @@ public:
     virtual bool HasEntries() { return false; }
 };
 
-namespace query_services_detail {
-inline TQueryCacheServices DefaultServices;
-inline TQueryCacheServices* Installed = nullptr;
-}  // namespace query_services_detail
-
-inline void InstallQueryCacheServices(TQueryCacheServices* S) { query_services_detail::Installed = S; }
-inline TQueryCacheServices& QueryCacheServices() {
-    return query_services_detail::Installed ? *query_services_detail::Installed : query_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TQueryCacheServices, QueryCacheServices)
 
 }  // namespace trazelle

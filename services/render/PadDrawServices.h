@@ -3,6 +3,8 @@
 // installs its implementation; until then there is no drawer and nothing to forget.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 namespace trazelle {
 
 class TPad;
@@ -14,15 +16,6 @@ public:
     virtual void PadDestroyed(const TPad* /*Pad*/) {}
 };
 
-namespace pad_draw_services_detail {
-inline TPadDrawServices DefaultServices;
-inline TPadDrawServices* Installed = nullptr;
-}  // namespace pad_draw_services_detail
-
-inline void InstallPadDrawServices(TPadDrawServices* S) { pad_draw_services_detail::Installed = S; }
-inline TPadDrawServices& PadDrawServices() {
-    return pad_draw_services_detail::Installed ? *pad_draw_services_detail::Installed
-                                               : pad_draw_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TPadDrawServices, PadDrawServices)
 
 }  // namespace trazelle

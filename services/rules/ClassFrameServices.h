@@ -4,6 +4,8 @@
 // its implementation; until then no frame can be made and the answer is nil.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 namespace platform {
 class TComponent;
 class TFrame;
@@ -25,17 +27,7 @@ public:
     }
 };
 
-namespace class_frame_services_detail {
-inline TClassFrameServices DefaultServices;
-inline TClassFrameServices* Installed = nullptr;
-}  // namespace class_frame_services_detail
-
 // Installs the implementation (not owned); nil restores the missing-editor default.
-inline void InstallClassFrameServices(TClassFrameServices* S) { class_frame_services_detail::Installed = S; }
-inline void ResetClassFrameServices() { class_frame_services_detail::Installed = nullptr; }
-inline TClassFrameServices& ClassFrameServices() {
-    return class_frame_services_detail::Installed ? *class_frame_services_detail::Installed
-                                                  : class_frame_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TClassFrameServices, ClassFrameServices)
 
 }  // namespace trazelle

@@ -3,6 +3,8 @@
 // then no rule governs any net.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 
 namespace trazelle {
@@ -17,17 +19,7 @@ public:
     virtual TPrimitive* DominantNetRule(TNet& /*Net*/, Integer /*RuleKind*/) { return nullptr; }
 };
 
-namespace dominant_rule_services_detail {
-inline TDominantRuleServices DefaultServices;
-inline TDominantRuleServices* Installed = nullptr;
-}  // namespace dominant_rule_services_detail
-
-inline void InstallDominantRuleServices(TDominantRuleServices* S) { dominant_rule_services_detail::Installed = S; }
-inline void ResetDominantRuleServices() { dominant_rule_services_detail::Installed = nullptr; }
-inline TDominantRuleServices& DominantRuleServices() {
-    return dominant_rule_services_detail::Installed ? *dominant_rule_services_detail::Installed
-                                                    : dominant_rule_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TDominantRuleServices, DominantRuleServices)
 
 inline TPrimitive* DominantNetRule(TNet& Net, Integer RuleKind) {
     return DominantRuleServices().DominantNetRule(Net, RuleKind);

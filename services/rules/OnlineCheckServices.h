@@ -4,6 +4,8 @@
 // the check finds nothing, so the robot only removes and re-adds nothing.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
 
@@ -65,16 +67,6 @@ public:
     virtual void FreeComponentCache() {}
 };
 
-namespace online_check_services_detail {
-inline TOnlineCheckServices DefaultServices;
-inline TOnlineCheckServices* Installed = nullptr;
-}  // namespace online_check_services_detail
-
-inline void InstallOnlineCheckServices(TOnlineCheckServices* S) { online_check_services_detail::Installed = S; }
-inline void ResetOnlineCheckServices() { online_check_services_detail::Installed = nullptr; }
-inline TOnlineCheckServices& OnlineCheckServices() {
-    return online_check_services_detail::Installed ? *online_check_services_detail::Installed
-                                                   : online_check_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TOnlineCheckServices, OnlineCheckServices)
 
 }  // namespace trazelle

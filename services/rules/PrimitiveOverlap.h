@@ -4,6 +4,8 @@
 // outline shapes, which is the same test at a gap of 0 (model/primitives/PrimitiveOverlap.cpp).
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 
 namespace trazelle {
@@ -18,16 +20,7 @@ public:
     virtual bool PrimitivesOverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap);
 };
 
-namespace primitive_overlap_detail {
-inline TPrimitiveOverlapServices DefaultServices;
-inline TPrimitiveOverlapServices* Installed = nullptr;
-}  // namespace primitive_overlap_detail
-
-inline void InstallPrimitiveOverlapServices(TPrimitiveOverlapServices* S) { primitive_overlap_detail::Installed = S; }
-inline void ResetPrimitiveOverlapServices() { primitive_overlap_detail::Installed = nullptr; }
-inline TPrimitiveOverlapServices& PrimitiveOverlapServices() {
-    return primitive_overlap_detail::Installed ? *primitive_overlap_detail::Installed : primitive_overlap_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TPrimitiveOverlapServices, PrimitiveOverlapServices)
 
 inline bool PrimitivesOverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap) {
     return PrimitiveOverlapServices().PrimitivesOverlapWithClearance(A, B, Gap);

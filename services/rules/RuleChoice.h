@@ -4,6 +4,8 @@
 // falls back to its default value.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include <optional>
 
 #include "model/base/BaseType.h"
@@ -47,14 +49,6 @@ public:
     virtual std::optional<TPolygonConnectRuleValues> PolygonConnect(const TPrimitive&) { return std::nullopt; }
 };
 
-namespace rule_choice_detail {
-inline TRuleChoiceServices DefaultServices;
-inline TRuleChoiceServices* Installed = nullptr;
-}  // namespace rule_choice_detail
-
-inline void InstallRuleChoiceServices(TRuleChoiceServices* S) { rule_choice_detail::Installed = S; }
-inline TRuleChoiceServices& RuleChoiceServices() {
-    return rule_choice_detail::Installed ? *rule_choice_detail::Installed : rule_choice_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TRuleChoiceServices, RuleChoiceServices)
 
 }  // namespace trazelle

@@ -3,6 +3,8 @@
 // be made, no scope matches and names stay as they are.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 
 #include <memory>
@@ -33,15 +35,6 @@ public:
     virtual bool RoutingLayerAllowed(const TPrimitive& /*Rule*/, Integer /*Layer*/) { return false; }
 };
 
-namespace rule_object_services_detail {
-inline TRuleObjectServices DefaultServices;
-inline TRuleObjectServices* Installed = nullptr;
-}  // namespace rule_object_services_detail
-
-inline void InstallRuleObjectServices(TRuleObjectServices* S) { rule_object_services_detail::Installed = S; }
-inline TRuleObjectServices& RuleObjectServices() {
-    return rule_object_services_detail::Installed ? *rule_object_services_detail::Installed
-                                                  : rule_object_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TRuleObjectServices, RuleObjectServices)
 
 }  // namespace trazelle

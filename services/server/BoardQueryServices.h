@@ -4,6 +4,8 @@
 // is no host: increments change nothing, questions are answered No, and notices reach nobody.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 
 #include <string>
@@ -47,15 +49,6 @@ public:
     virtual void SetViewLayerVisible(IPCBGraphicalViewInterface& /*View*/, Integer /*Layer*/, bool /*Value*/) {}
 };
 
-namespace board_query_services_detail {
-inline TBoardQueryServices DefaultServices;
-inline TBoardQueryServices* Installed = nullptr;
-}  // namespace board_query_services_detail
-
-inline void InstallBoardQueryServices(TBoardQueryServices* S) { board_query_services_detail::Installed = S; }
-inline TBoardQueryServices& BoardQueryServices() {
-    return board_query_services_detail::Installed ? *board_query_services_detail::Installed
-                                                  : board_query_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TBoardQueryServices, BoardQueryServices)
 
 }  // namespace trazelle

@@ -2,6 +2,8 @@
 // entry; while it is not bound the wrapper answers 7 ("no change").
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include <string>
 
 #include "model/base/BaseType.h"
@@ -20,16 +22,7 @@ public:
     }
 };
 
-namespace component_dialog_services_detail {
-inline TComponentDialogServices DefaultServices;
-inline TComponentDialogServices* Installed = nullptr;
-}  // namespace component_dialog_services_detail
-
-inline void InstallComponentDialogServices(TComponentDialogServices* S) { component_dialog_services_detail::Installed = S; }
-inline TComponentDialogServices& ComponentDialogServices() {
-    return component_dialog_services_detail::Installed ? *component_dialog_services_detail::Installed
-                                                       : component_dialog_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TComponentDialogServices, ComponentDialogServices)
 
 inline Integer DORVATZ_RunChangeComponentDialog(TBoard* Board, TPrimitive* Component, TPrimitive* Designator,
                                                 TPrimitive* Comment, std::string& ShortString) {

@@ -4,6 +4,8 @@
 // dialog answers 7, "no change", exactly as a wrapper whose library or entry is missing.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 
 namespace trazelle {
@@ -18,20 +20,8 @@ public:
     virtual Integer RunChangeConnectionDialog(TBoard* /*Board*/, TConnection* /*Connection*/) { return 7; }
 };
 
-namespace connection_dialog_services_detail {
-inline TConnectionDialogServices DefaultServices;
-inline TConnectionDialogServices* Installed = nullptr;
-}  // namespace connection_dialog_services_detail
-
 // Installs the implementation (not owned); nil restores the unbound default.
-inline void InstallConnectionDialogServices(TConnectionDialogServices* S) {
-    connection_dialog_services_detail::Installed = S;
-}
-inline void ResetConnectionDialogServices() { connection_dialog_services_detail::Installed = nullptr; }
-inline TConnectionDialogServices& ConnectionDialogServices() {
-    return connection_dialog_services_detail::Installed ? *connection_dialog_services_detail::Installed
-                                                        : connection_dialog_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TConnectionDialogServices, ConnectionDialogServices)
 
 inline Integer DORVATZ_RunChangeConnectionDialog(TBoard* Board, TConnection* Connection) {
     return ConnectionDialogServices().RunChangeConnectionDialog(Board, Connection);

@@ -3,6 +3,8 @@
 // bound and every dialog answers 7, "no change".
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 #include "services/server/PropertyDialogs.h"
 
@@ -20,17 +22,8 @@ public:
     }
 };
 
-namespace dimension_dialog_services_detail {
-inline TDimensionDialogServices DefaultServices;
-inline TDimensionDialogServices* Installed = nullptr;
-}  // namespace dimension_dialog_services_detail
-
 // Installs the implementation (not owned); nil restores the unbound default.
-inline void InstallDimensionDialogServices(TDimensionDialogServices* S) { dimension_dialog_services_detail::Installed = S; }
-inline TDimensionDialogServices& DimensionDialogServices() {
-    return dimension_dialog_services_detail::Installed ? *dimension_dialog_services_detail::Installed
-                                                       : dimension_dialog_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TDimensionDialogServices, DimensionDialogServices)
 
 inline Integer DORVATZ_RunChangeDimensionDialog(TBoard* B, TPrimitive* D) { return DimensionDialogServices().RunChangeDimensionDialogOfKind(8, B, D); }
 inline Integer DORVATZ_RunChangeLinearDimensionDialog(TBoard* B, TPrimitive* D) { return DimensionDialogServices().RunChangeDimensionDialogOfKind(1, B, D); }

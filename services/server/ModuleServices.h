@@ -5,6 +5,8 @@
 // platform's per-user settings folder.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -55,19 +57,7 @@ public:
     virtual void ShowStatusText2(std::string_view /*Text*/) {}
 };
 
-namespace module_services_detail {
-inline TModuleServices DefaultServices;
-}  // namespace module_services_detail
-
-// The installed implementation (not owned), nil when none.
-inline TModuleServices* InstalledModuleServices = nullptr;
-
-inline void InstallModuleServices(TModuleServices* Services) { InstalledModuleServices = Services; }
-inline void ResetModuleServices() { InstalledModuleServices = nullptr; }
-
-inline TModuleServices& ModuleServices() {
-    return InstalledModuleServices ? *InstalledModuleServices : module_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TModuleServices, ModuleServices)
 
 inline platform::HWND GetHostMainWindow() { return ModuleServices().GetHostMainWindow(); }
 inline void GetServerModuleFileName(std::string& Name) { Name = ModuleServices().GetServerModuleFileName(); }

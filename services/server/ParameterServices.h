@@ -5,6 +5,8 @@
 // EParameterServicesMissing rather than pretend that a field was written or read.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include <string>
 #include <string_view>
 
@@ -49,15 +51,6 @@ private:
     }
 };
 
-namespace parameter_services_detail {
-inline TParameterServices DefaultServices;
-inline TParameterServices* Installed = nullptr;
-}  // namespace parameter_services_detail
-
-inline void InstallParameterServices(TParameterServices* S) { parameter_services_detail::Installed = S; }
-inline TParameterServices& ParameterServices() {
-    return parameter_services_detail::Installed ? *parameter_services_detail::Installed
-                                                : parameter_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TParameterServices, ParameterServices)
 
 }  // namespace trazelle

@@ -6,6 +6,8 @@
 // and nothing is refreshed or shown.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 
 namespace trazelle {
@@ -30,17 +32,7 @@ public:
     virtual void ShowViolationDetails(TPrimitive& /*Violation*/) {}
 };
 
-namespace primitive_ui_services_detail {
-inline TPrimitiveUiServices DefaultServices;
-inline TPrimitiveUiServices* Installed = nullptr;
-}  // namespace primitive_ui_services_detail
-
-inline void InstallPrimitiveUiServices(TPrimitiveUiServices* S) { primitive_ui_services_detail::Installed = S; }
-inline void ResetPrimitiveUiServices() { primitive_ui_services_detail::Installed = nullptr; }
-inline TPrimitiveUiServices& PrimitiveUiServices() {
-    return primitive_ui_services_detail::Installed ? *primitive_ui_services_detail::Installed
-                                                   : primitive_ui_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TPrimitiveUiServices, PrimitiveUiServices)
 
 inline bool DORVATZ_RunPolygonPlaneDialog(TPrimitive* Polygon, TBoard* Board) {
     return PrimitiveUiServices().RunPolygonPlaneDialog(Polygon, Board);

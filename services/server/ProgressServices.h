@@ -2,6 +2,8 @@
 // implementation; until then there is no progress bar and every call does nothing.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include <string_view>
 
 #include "model/base/BaseType.h"
@@ -21,17 +23,7 @@ public:
     virtual void PercentEnd() {}
 };
 
-namespace progress_services_detail {
-inline TProgressServices DefaultServices;
-inline TProgressServices* Installed = nullptr;
-}  // namespace progress_services_detail
-
-inline void InstallProgressServices(TProgressServices* S) { progress_services_detail::Installed = S; }
-inline void ResetProgressServices() { progress_services_detail::Installed = nullptr; }
-inline TProgressServices& ProgressServices() {
-    return progress_services_detail::Installed ? *progress_services_detail::Installed
-                                               : progress_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TProgressServices, ProgressServices)
 
 inline void PercentBegin(std::string_view Caption) { ProgressServices().PercentBegin(Caption); }
 inline void PercentSetTotal(Integer Count) { ProgressServices().PercentSetTotal(Count); }

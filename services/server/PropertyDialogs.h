@@ -4,6 +4,8 @@
 // 7, "no change", exactly as a wrapper whose entry the library does not export.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 
 namespace trazelle {
@@ -33,17 +35,8 @@ public:
     }
 };
 
-namespace property_dialog_services_detail {
-inline TPropertyDialogServices DefaultServices;
-inline TPropertyDialogServices* Installed = nullptr;
-}  // namespace property_dialog_services_detail
-
 // Installs the implementation (not owned); nil restores the unbound default.
-inline void InstallPropertyDialogServices(TPropertyDialogServices* S) { property_dialog_services_detail::Installed = S; }
-inline TPropertyDialogServices& PropertyDialogServices() {
-    return property_dialog_services_detail::Installed ? *property_dialog_services_detail::Installed
-                                                      : property_dialog_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TPropertyDialogServices, PropertyDialogServices)
 
 inline Integer DORVATZ_RunChangeTrackDialog(TBoard* B, TPrimitive* O) { return PropertyDialogServices().RunChangeTrackDialog(B, O); }
 inline Integer DORVATZ_RunChangeArcDialog(TBoard* B, TPrimitive* O) { return PropertyDialogServices().RunChangeArcDialog(B, O); }

@@ -3,6 +3,8 @@
 // installs its implementation; until then nothing is shown.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 
 #include <string_view>
@@ -18,17 +20,7 @@ public:
     virtual void SetStatusBusy(bool /*Busy*/) {}
 };
 
-namespace status_bar_services_detail {
-inline TStatusBarServices DefaultServices;
-inline TStatusBarServices* Installed = nullptr;
-}  // namespace status_bar_services_detail
-
-inline void InstallStatusBarServices(TStatusBarServices* S) { status_bar_services_detail::Installed = S; }
-inline void ResetStatusBarServices() { status_bar_services_detail::Installed = nullptr; }
-inline TStatusBarServices& StatusBarServices() {
-    return status_bar_services_detail::Installed ? *status_bar_services_detail::Installed
-                                                 : status_bar_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TStatusBarServices, StatusBarServices)
 
 inline void SetStatusPaneText(Integer Pane, std::string_view Text) { StatusBarServices().SetStatusPaneText(Pane, Text); }
 inline void SetStatusBusy(bool Busy) { StatusBarServices().SetStatusBusy(Busy); }

@@ -3,6 +3,8 @@
 // until then nothing is shown.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include <string_view>
 
 namespace trazelle {
@@ -18,17 +20,7 @@ public:
     virtual void ClearStickyStatusText(TBoard* /*Board*/) {}
 };
 
-namespace sticky_status_services_detail {
-inline TStickyStatusServices DefaultServices;
-inline TStickyStatusServices* Installed = nullptr;
-}  // namespace sticky_status_services_detail
-
-inline void InstallStickyStatusServices(TStickyStatusServices* S) { sticky_status_services_detail::Installed = S; }
-inline void ResetStickyStatusServices() { sticky_status_services_detail::Installed = nullptr; }
-inline TStickyStatusServices& StickyStatusServices() {
-    return sticky_status_services_detail::Installed ? *sticky_status_services_detail::Installed
-                                                    : sticky_status_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TStickyStatusServices, StickyStatusServices)
 
 // Named so that they do not collide with the server's own functions of the same purpose.
 inline void ShowStickyStatus(TBoard* Board, std::string_view Text) {

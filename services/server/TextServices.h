@@ -5,6 +5,8 @@
 // nothing is repainted.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include <string>
 #include <string_view>
 
@@ -26,15 +28,7 @@ public:
     virtual void RepaintPrimitive(TBoard& /*Board*/, TPrimitive& /*Object*/) {}
 };
 
-namespace text_services_detail {
-inline TTextServices DefaultServices;
-inline TTextServices* Installed = nullptr;
-}  // namespace text_services_detail
-
 // Installs the implementation (not owned); nil restores the default.
-inline void InstallTextServices(TTextServices* S) { text_services_detail::Installed = S; }
-inline TTextServices& TextServices() {
-    return text_services_detail::Installed ? *text_services_detail::Installed : text_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TTextServices, TextServices)
 
 }  // namespace trazelle

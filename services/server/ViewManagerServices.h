@@ -5,6 +5,8 @@
 // nobody.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 
 namespace trazelle {
@@ -31,16 +33,6 @@ public:
     virtual void ZoomToRect(TBoard& /*Board*/, Coord /*X1*/, Coord /*Y1*/, Coord /*X2*/, Coord /*Y2*/) {}
 };
 
-namespace view_manager_services_detail {
-inline TViewManagerServices DefaultServices;
-inline TViewManagerServices* Installed = nullptr;
-}  // namespace view_manager_services_detail
-
-inline void InstallViewManagerServices(TViewManagerServices* S) { view_manager_services_detail::Installed = S; }
-inline void ResetViewManagerServices() { view_manager_services_detail::Installed = nullptr; }
-inline TViewManagerServices& ViewManagerServices() {
-    return view_manager_services_detail::Installed ? *view_manager_services_detail::Installed
-                                                   : view_manager_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TViewManagerServices, ViewManagerServices)
 
 }  // namespace trazelle

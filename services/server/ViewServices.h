@@ -3,6 +3,8 @@
 // until then there are no views: notices reach nobody and there is no cursor to place at.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 
 namespace trazelle {
@@ -30,14 +32,6 @@ public:
     virtual void RefreshSelectionDisplay(TBoard& /*Board*/) {}
 };
 
-namespace view_services_detail {
-inline TViewServices DefaultServices;
-inline TViewServices* Installed = nullptr;
-}  // namespace view_services_detail
-
-inline void InstallViewServices(TViewServices* S) { view_services_detail::Installed = S; }
-inline TViewServices& ViewServices() {
-    return view_services_detail::Installed ? *view_services_detail::Installed : view_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TViewServices, ViewServices)
 
 }  // namespace trazelle

@@ -4,6 +4,8 @@
 // their implementation; until then no frame can be made and the answer is nil.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 namespace platform {
 class TComponent;
 class TFrame;
@@ -27,19 +29,7 @@ public:
     virtual void LoadDRCOptions(platform::TFrame& /*Frame*/, TBoard& /*Board*/) {}
 };
 
-namespace drc_options_frame_services_detail {
-inline TDRCOptionsFrameServices DefaultServices;
-inline TDRCOptionsFrameServices* Installed = nullptr;
-}  // namespace drc_options_frame_services_detail
-
 // Installs the implementation (not owned); nil restores the missing-dialog default.
-inline void InstallDRCOptionsFrameServices(TDRCOptionsFrameServices* S) {
-    drc_options_frame_services_detail::Installed = S;
-}
-inline void ResetDRCOptionsFrameServices() { drc_options_frame_services_detail::Installed = nullptr; }
-inline TDRCOptionsFrameServices& DRCOptionsFrameServices() {
-    return drc_options_frame_services_detail::Installed ? *drc_options_frame_services_detail::Installed
-                                                        : drc_options_frame_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TDRCOptionsFrameServices, DRCOptionsFrameServices)
 
 }  // namespace trazelle

@@ -2,6 +2,8 @@
 // preferences unit installs its implementation; until then every answer is the default.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 
 #include <string>
@@ -17,17 +19,6 @@ public:
     virtual Cardinal CleanViewBackgroundColor() { return 0x00FFFFFF; }
 };
 
-namespace naming_preference_services_detail {
-inline TNamingPreferenceServices DefaultServices;
-inline TNamingPreferenceServices* Installed = nullptr;
-}  // namespace naming_preference_services_detail
-
-inline void InstallNamingPreferenceServices(TNamingPreferenceServices* S) {
-    naming_preference_services_detail::Installed = S;
-}
-inline TNamingPreferenceServices& NamingPreferenceServices() {
-    return naming_preference_services_detail::Installed ? *naming_preference_services_detail::Installed
-                                                        : naming_preference_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TNamingPreferenceServices, NamingPreferenceServices)
 
 }  // namespace trazelle

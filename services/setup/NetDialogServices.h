@@ -3,6 +3,8 @@
 // and nothing is confirmed.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 namespace trazelle {
 
 class TBoard;
@@ -16,18 +18,8 @@ public:
     virtual bool RunEditNetDialog(TNet& /*Net*/, TBoard* /*Board*/) { return false; }
 };
 
-namespace net_dialog_services_detail {
-inline TNetDialogServices DefaultServices;
-inline TNetDialogServices* Installed = nullptr;
-}  // namespace net_dialog_services_detail
-
 // Installs the implementation (not owned); nil restores the default.
-inline void InstallNetDialogServices(TNetDialogServices* S) { net_dialog_services_detail::Installed = S; }
-inline void ResetNetDialogServices() { net_dialog_services_detail::Installed = nullptr; }
-inline TNetDialogServices& NetDialogServices() {
-    return net_dialog_services_detail::Installed ? *net_dialog_services_detail::Installed
-                                                 : net_dialog_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TNetDialogServices, NetDialogServices)
 
 inline bool RunEditNetDialog(TNet& Net, TBoard* Board) { return NetDialogServices().RunEditNetDialog(Net, Board); }
 

@@ -2,6 +2,8 @@
 // its implementation; until then there is no dialog and the answer is 7, "no change".
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 
 namespace trazelle {
@@ -17,15 +19,6 @@ public:
     virtual Integer RunChangePadDialog(TBoard& /*Board*/, TPad& /*Pad*/) { return 7; }
 };
 
-namespace pad_dialog_services_detail {
-inline TPadDialogServices DefaultServices;
-inline TPadDialogServices* Installed = nullptr;
-}  // namespace pad_dialog_services_detail
-
-inline void InstallPadDialogServices(TPadDialogServices* S) { pad_dialog_services_detail::Installed = S; }
-inline TPadDialogServices& PadDialogServices() {
-    return pad_dialog_services_detail::Installed ? *pad_dialog_services_detail::Installed
-                                                 : pad_dialog_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TPadDialogServices, PadDialogServices)
 
 }  // namespace trazelle

@@ -2,6 +2,8 @@
 // implementation; until then every answer is the preference's default.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include "model/base/BaseType.h"
 
 namespace trazelle {
@@ -30,16 +32,7 @@ public:
     virtual Integer PolygonThreshold() { return 5000; }
 };
 
-namespace preference_services_detail {
-inline TPreferenceServices DefaultServices;
-inline TPreferenceServices* Installed = nullptr;
-}  // namespace preference_services_detail
-
-inline void InstallPreferenceServices(TPreferenceServices* S) { preference_services_detail::Installed = S; }
-inline TPreferenceServices& PreferenceServices() {
-    return preference_services_detail::Installed ? *preference_services_detail::Installed
-                                                 : preference_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TPreferenceServices, PreferenceServices)
 
 inline constexpr Integer DisplayModeHidden = 2;
 

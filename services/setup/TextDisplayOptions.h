@@ -3,6 +3,8 @@
 // default (off: texts show their strings as stored).
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 namespace trazelle {
 
 class TTextDisplayOptions {
@@ -12,15 +14,6 @@ public:
     virtual bool DisplaySpecialStrings() { return false; }
 };
 
-namespace text_display_options_detail {
-inline TTextDisplayOptions DefaultOptions;
-inline TTextDisplayOptions* Installed = nullptr;
-}  // namespace text_display_options_detail
-
-inline void InstallTextDisplayOptions(TTextDisplayOptions* O) { text_display_options_detail::Installed = O; }
-inline TTextDisplayOptions& TextDisplayOptions() {
-    return text_display_options_detail::Installed ? *text_display_options_detail::Installed
-                                                  : text_display_options_detail::DefaultOptions;
-}
+TRAZELLE_SERVICE_SLOT(TTextDisplayOptions, TextDisplayOptions)
 
 }  // namespace trazelle

@@ -3,6 +3,8 @@
 // without a fake) no analysis runs and the answer says so.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 namespace trazelle {
 
 class TNet;
@@ -18,18 +20,8 @@ public:
     virtual bool AnalyzeNet(TNet& /*Net*/) { return false; }
 };
 
-namespace net_tool_services_detail {
-inline TNetToolServices DefaultServices;
-inline TNetToolServices* Installed = nullptr;
-}  // namespace net_tool_services_detail
-
 // Installs the implementation (not owned); nil restores the default.
-inline void InstallNetToolServices(TNetToolServices* S) { net_tool_services_detail::Installed = S; }
-inline void ResetNetToolServices() { net_tool_services_detail::Installed = nullptr; }
-inline TNetToolServices& NetToolServices() {
-    return net_tool_services_detail::Installed ? *net_tool_services_detail::Installed
-                                               : net_tool_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TNetToolServices, NetToolServices)
 
 inline bool AnalyzeNet(TNet& Net) { return NetToolServices().AnalyzeNet(Net); }
 

@@ -45,7 +45,6 @@ double AreaOf(const TPoly& P) { return std::fabs(PolySegmentsArea(P.GetSegments(
 
 struct PlaneFixture : ::testing::Test {
     PlaneFixture() {
-        InstallGroupOwnerServices();
         InstallTrackArcCrossings();
         InstallPlaneRebuildUnit();
         Board = std::make_unique<TBoard>();
@@ -165,7 +164,6 @@ TEST_F(PlaneFixture, SplitLineGivesTwoRegionsThatKeepTheNetOfTheLargestOverlap) 
 // the plane manager at the end of the command, the plane is cut into two regions that keep their
 // nets, and one undo takes the line and the rebuild away together.
 TEST(SplitPlaneCommandTest, SplitLineDrawnInACommandIsUndoneWithItsRebuild) {
-    InstallGroupOwnerServices();
     InstallTrackArcCrossings();
     InstallPlaneRebuildUnit();
     {

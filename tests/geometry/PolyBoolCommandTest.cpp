@@ -29,7 +29,6 @@ TPolySegment Vertex(Coord X, Coord Y) {
 
 struct PolyBoolCommandFixture : ::testing::Test {
     PolyBoolCommandFixture() {
-        InstallGroupOwnerServices();
         A = Square(0, 0, 100);
         B = Square(50, 50, 100);
     }

@@ -33,7 +33,6 @@ TPolySegment Vertex(Coord X, Coord Y) {
 
 struct PourFixture : ::testing::Test {
     PourFixture() {
-        InstallGroupOwnerServices();
         Gnd = AddNet("GND");
         Vcc = AddNet("VCC");
     }

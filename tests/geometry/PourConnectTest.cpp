@@ -23,7 +23,7 @@ constexpr Coord Mil = 10000;
 constexpr Coord Org = 10000 * Mil;
 
 struct OutlineSelectedFixture : ::testing::Test {
-    OutlineSelectedFixture() { InstallGroupOwnerServices(); }
+    OutlineSelectedFixture() = default;
     ~OutlineSelectedFixture() override {
         Board.reset();
         InstallOwnerServices(nullptr);

@@ -196,7 +196,6 @@ TEST_F(ShowFixture, ListItemsStandForTheirObjects) {
 }
 
 TEST(BoardDisplay, ClassesGiveTheirMemberNetsByName) {
-    InstallGroupOwnerServices();
     {
         test::TRouterScope Router;
         TBoard Board;

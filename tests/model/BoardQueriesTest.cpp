@@ -98,7 +98,7 @@ public:
 };
 
 struct BoardQueries : ::testing::Test {
-    BoardQueries() { InstallGroupOwnerServices(); }
+    BoardQueries() = default;
     ~BoardQueries() override {
         Board.reset();
         InstallOwnerServices(nullptr);

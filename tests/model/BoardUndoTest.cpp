@@ -54,7 +54,6 @@ class BoardUndoTest : public ::testing::Test {
 protected:
     BoardUndoTest() {
         UndoRedoInProgress = 0;
-        InstallGroupOwnerServices();
         Doc.History = std::make_unique<TUndoRedo>(Board.get());
 
         Net = new TNet;

@@ -279,7 +279,6 @@ TEST(Breaker, BreakAgainstReplacesThePrimitivesOnlyWhenBroken) {
 
 struct BreakOnLayer : ::testing::Test {
     BreakOnLayer() {
-        InstallGroupOwnerServices();
         RegisterRobot(&Recorder);
     }
     ~BreakOnLayer() override {

@@ -14,7 +14,7 @@ namespace trazelle {
 namespace {
 
 struct ClassTest : ::testing::Test {
-    ClassTest() { InstallGroupOwnerServices(); }
+    ClassTest() = default;
     ~ClassTest() override {
         Board.reset();
         InstallOwnerServices(nullptr);

@@ -17,7 +17,7 @@ namespace {
 using test::TTestBox;
 
 struct CompTest : ::testing::Test {
-    CompTest() { InstallGroupOwnerServices(); }
+    CompTest() = default;
     ~CompTest() override {
         InstallOwnerServices(nullptr);
         InstallTextComponentServices(nullptr);

@@ -17,7 +17,7 @@ using test::TTestBox;
 constexpr Coord Mil = 10000;
 
 struct CoordTest : ::testing::Test {
-    CoordTest() { InstallGroupOwnerServices(); }
+    CoordTest() = default;
     ~CoordTest() override {
         InstallOwnerServices(nullptr);
         InstallTextComponentServices(nullptr);

@@ -6,7 +6,6 @@
 #include "model/primitives/Coordobj.h"
 #include "model/dimensions/DimLinear.h"
 #include "model/dimensions/DimOriginal.h"
-#include "model/dimensions/DimensionRobotServices.h"
 #include "model/primitives/Padobj.h"
 #include "model/board/Sheet.h"
 #include "model/base/StrokeFont.h"
@@ -275,10 +274,8 @@ TEST_F(ConverterFixture, RecordTooLongForAnEmbeddedObjectLeavesNoneBehind) {
 struct RobotFixture : ConverterFixture {
     RobotFixture() {
         CreateStructuralRobots();
-        InstallDimensionRobotServices();
     }
     ~RobotFixture() override {
-        ResetDimensionRobotServices();
         FreeStructuralRobots();
     }
 };

@@ -161,7 +161,6 @@ TEST_F(DimensionFixture, FollowsMovedReferencesAndFreezes) {
 }
 
 TEST(DimensionReferences, ResolveBySavedIdentityNotPosition) {
-    InstallGroupOwnerServices();
     // Save indices with gaps: 0, 2, 5. The reference saved as track 5 is the third track, not
     // the sixth in order nor a neighbour.
     TTrack A, B, C;

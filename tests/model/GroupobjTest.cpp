@@ -15,7 +15,7 @@ using test::TTestBox;
 
 // Real groups answer for their children's owner links.
 struct GroupTest : ::testing::Test {
-    GroupTest() { InstallGroupOwnerServices(); }
+    GroupTest() = default;
     ~GroupTest() override {
         InstallOwnerServices(nullptr);
         InstallTextComponentServices(nullptr);

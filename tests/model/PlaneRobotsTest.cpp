@@ -77,7 +77,6 @@ TPolySegment Vertex(Coord X, Coord Y) {
 class PlaneRobotsTest : public ::testing::Test {
 protected:
     PlaneRobotsTest() {
-        InstallGroupOwnerServices();
         InstallPreferenceServices(&Prefs);
         InstallRuleChoiceServices(&Rules);
         InstallViewManagerServices(&Views);
@@ -466,7 +465,6 @@ Integer PlanePolygons(const TBoard& B) {
 
 TEST(PlaneRobotsUndoTest, PlaneRebuildIsUndoneWithTheTrack) {
     UndoRedoInProgress = 0;
-    InstallGroupOwnerServices();
     InstallPrimitiveCrossings(&NoCrossings);
     const TOneRegion Geometry;
     InstallPlaneGeometry(&Geometry);

@@ -45,7 +45,7 @@ void MakeSquare(TPoly& P, Coord X, Coord Y, Coord Side) {
 }
 
 struct PolyTest : ::testing::Test {
-    PolyTest() { InstallGroupOwnerServices(); }
+    PolyTest() = default;
     ~PolyTest() override {
         InstallOwnerServices(nullptr);
         InstallTextComponentServices(nullptr);

@@ -31,7 +31,6 @@ using test::TTestBox;
 class RuleRobotsTest : public ::testing::Test {
 protected:
     RuleRobotsTest() {
-        InstallGroupOwnerServices();
         CreateRuleRobots();
     }
     ~RuleRobotsTest() override {

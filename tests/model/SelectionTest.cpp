@@ -28,7 +28,6 @@ struct TRecordingViews : TViewManagerServices {
 
 struct SelectionTest : ::testing::Test {
     SelectionTest() {
-        InstallGroupOwnerServices();
         for (auto& B : Boxes) {
             B = new TTestBox(eTrackObject, eTopLayer, 0, 0, 10000, 10000);
             Board.AddPrimitive(B);

@@ -50,7 +50,6 @@ TEST(Sheet, NewSheetAndItsFitToLinkedLayers) {
 
 struct OutlineTest : ::testing::Test {
     OutlineTest() {
-        InstallGroupOwnerServices();
         RegisterRobot(&Recorder);
         Outline = Board.EnsureBoardOutline();
         std::vector<TPolySegment> R(5);

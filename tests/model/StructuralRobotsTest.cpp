@@ -115,7 +115,6 @@ std::vector<TNet*> Queue() {
 }
 
 TEST_F(StructuralRobotsTest, MovingAMemberBetweenNetsQueuesBothOnce) {
-    InstallGroupOwnerServices();
     auto* A = new TNet;
     auto* B = new TNet;
     Board.AddPrimitive(A);

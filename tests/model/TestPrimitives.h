@@ -217,7 +217,6 @@ inline void Command(TBoard& B, const std::function<void()>& Body) {
 // so that texts measure as on a real board; the fonts are freed again at the end.
 struct TStrokeFontScope {
     TStrokeFontScope() {
-        InstallGroupOwnerServices();
 #ifdef TRAZELLE_FONT_DIR
         SetStrokeFontFolder(TRAZELLE_FONT_DIR);
         try {

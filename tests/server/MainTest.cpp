@@ -246,15 +246,15 @@ TEST_F(ServerModule, StartUpInstallsTheServicesOfTheUnitsAndTheEndTakesThemOut) 
     ParameterServices().AddLayerParameter(Text, "LAYER", 57);
     EXPECT_TRUE(ParameterServices().GetLayerParameter(Text, "LAYER", Layer));
     EXPECT_EQ(Layer, 57);
-    EXPECT_NE(progress_services_detail::Installed, nullptr);
-    EXPECT_NE(view_services_detail::Installed, nullptr);
-    EXPECT_NE(view_manager_services_detail::Installed, nullptr);
+    EXPECT_TRUE(ProgressServicesInstalled());
+    EXPECT_TRUE(ViewServicesInstalled());
+    EXPECT_TRUE(ViewManagerServicesInstalled());
 
     FinalizeModuleUnits();
     EXPECT_THROW(ParameterServices().AddIntegerParameter(Text, "COUNT", 1), EParameterServicesMissing);
-    EXPECT_EQ(progress_services_detail::Installed, nullptr);
-    EXPECT_EQ(view_services_detail::Installed, nullptr);
-    EXPECT_EQ(view_manager_services_detail::Installed, nullptr);
+    EXPECT_FALSE(ProgressServicesInstalled());
+    EXPECT_FALSE(ViewServicesInstalled());
+    EXPECT_FALSE(ViewManagerServicesInstalled());
     InitModuleUnits();  // for the fixture's end
 }
 
