@@ -13,6 +13,7 @@
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/ViewServices.h"
+#include "services/geometry/PolygonPourServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -607,6 +608,14 @@ void RunPolygonPour(TPoly& Polygon) {
     P.Pour();
 }
 
-void InstallPolygonPourUnit() { InstallPolygonPour(&RunPolygonPour); }
+namespace {
+class TPourUnit final : public TPolygonPourServices {
+public:
+    void PourPolygon(TPoly& Polygon) override { RunPolygonPour(Polygon); }
+};
+TPourUnit PourUnit;
+}  // namespace
+
+void InstallPolygonPourUnit() { InstallPolygonPourServices(&PourUnit); }
 
 }  // namespace trazelle

@@ -147,7 +147,7 @@ protected:
 // The pour of one polygon, as TPoly::Rebuild runs it. A pour started while another runs raises
 // EPourError.
 void RunPolygonPour(TPoly& Polygon);
-// Installs RunPolygonPour with InstallPolygonPour.
+// Installs RunPolygonPour as the polygon pour service.
 void InstallPolygonPourUnit();
 
 }  // namespace trazelle

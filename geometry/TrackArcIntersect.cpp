@@ -3,6 +3,7 @@
 #include "model/primitives/Breaker.h"
 
 #include "model/primitives/Trackobj.h"
+#include "services/geometry/PrimitiveCrossings.h"
 
 #include <cmath>
 
@@ -107,7 +108,21 @@ bool PrimitiveCrossings(const TPrimitive* P1, const TPrimitive* P2, double& Angl
 }
 
 void InstallTrackArcCrossings() {
-    static const TPrimitiveCrossings Crossings{&TrackTrackCrossing, &ArcTrackCrossings, &ArcArcCrossings};
+    class TTrackArcCrossings final : public TPrimitiveCrossings {
+    public:
+        bool TrackTrack(const TTrack& T1, const TTrack& T2, TRealPoint& Point1, Integer& Count) override {
+            return TrackTrackCrossing(T1, T2, Point1, Count);
+        }
+        bool ArcTrack(const TArc& A, const TTrack& T, double& Angle1, double& Angle2, TRealPoint& Point1,
+                      TRealPoint& Point2, Integer& Count) override {
+            return ArcTrackCrossings(A, T, Angle1, Angle2, Point1, Point2, Count);
+        }
+        bool ArcArc(const TArc& A1, const TArc& A2, double& Angle1, double& Angle2, TRealPoint& Point1,
+                    TRealPoint& Point2, Integer& Count) override {
+            return ArcArcCrossings(A1, A2, Angle1, Angle2, Point1, Point2, Count);
+        }
+    };
+    static TTrackArcCrossings Crossings;
     InstallPrimitiveCrossings(&Crossings);
 }
 

@@ -35,6 +35,8 @@
 #include "server/RT_ClientServerInterface.h"
 #include "server/Rt_forms.h"
 #include "server/ViewManager.h"
+#include "services/geometry/PolygonPourServices.h"
+#include "services/geometry/PrimitiveCrossings.h"
 
 namespace trazelle {
 
@@ -242,8 +244,8 @@ void FinalizeModuleUnits() {
     FreeStrokeFonts();
     StopModuleRobots();
     FreeEventRouter();
-    InstallPolygonPour(nullptr);
-    InstallPrimitiveCrossings(nullptr);
+    ResetPolygonPourServices();
+    ResetPrimitiveCrossings();
     InstallOwnerServices(nullptr);
     ResetProgressState();
     ResetFormBases();

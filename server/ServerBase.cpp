@@ -52,7 +52,7 @@ TServerModule::~TServerModule() {
     FServerViews.clear();
     FCommandLauncher.reset();
     FDocuments.clear();
-    if (FProcessControl) InstallProcessControl(nullptr);
+    if (FProcessControl) ResetProcessControl();
     FProcessControl.reset();
 }
 

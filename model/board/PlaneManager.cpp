@@ -17,7 +17,6 @@
 namespace trazelle {
 
 namespace {
-const TPlaneGeometry* InstalledGeometry = nullptr;
 
 constexpr Coord SplitPlaneTrackWidth = 20;
 
@@ -55,8 +54,6 @@ bool StrictlyInside(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord
 }
 }  // namespace
 
-void InstallPlaneGeometry(const TPlaneGeometry* Geometry) { InstalledGeometry = Geometry; }
-const TPlaneGeometry* GetPlaneGeometry() { return InstalledGeometry; }
 
 bool PlaneRegionRectsMatch(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2,
                            Coord BY2) {
@@ -123,9 +120,10 @@ void TPlaneManager::RebuildPlane(Integer Layer) {
     if (!IsInternalPlane(Layer)) return;
     const TLayer L = static_cast<TLayer>(Layer);
     TBoardOutline* Outline = Board.BoardOutline;
-    const TPlaneGeometry* Geometry = InstalledGeometry;
+    const bool HaveGeometry = PlaneGeometryInstalled();
+    const TPlaneGeometry& Geometry = PlaneGeometry();
     // Checked before anything changes, so that a missing unit leaves the plane as it was.
-    if (Outline && !Geometry) throw EPlaneGeometryMissing("No plane geometry is installed to rebuild split planes");
+    if (Outline && !HaveGeometry) throw EPlaneGeometryMissing("No plane geometry is installed to rebuild split planes");
 
     // Split lines meet at common end points once their crossings are broken.
     BreakPrimitivesOnLayer(&Board, L, false);
@@ -152,7 +150,7 @@ void TPlaneManager::RebuildPlane(Integer Layer) {
     {
         // The splitter works on its own copy: laying out the plane may not touch the outline.
         const TPolySegmentArray Area = Outline->Segments;
-        Geometry->SplitPlane(Board, L, Lines, *Outline, Area, OutlineCount, Outlines);
+        Geometry.SplitPlane(Board, L, Lines, *Outline, Area, OutlineCount, Outlines);
     }
 
     std::vector<TPlaneRegion> Regions;
@@ -175,7 +173,7 @@ void TPlaneManager::RebuildPlane(Integer Layer) {
         const Integer Count = Poly->SegmentCount;
         for (TPlaneRegion& R : Regions) {
             if (!PlaneRegionRectsMatch(R.X1, R.Y1, R.X2, R.Y2, BX1, BY1, BX2, BY2)) continue;
-            const double Shared = Geometry->OverlapArea(Board, R.Outline->Segments, R.Outline->Count, Copy, Count);
+            const double Shared = Geometry.OverlapArea(Board, R.Outline->Segments, R.Outline->Count, Copy, Count);
             // Strictly greater: of equal overlaps the polygon met first keeps the region.
             if (Shared > R.MatchedArea) {
                 R.MatchedArea = Shared;

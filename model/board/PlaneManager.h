@@ -13,6 +13,7 @@
 #include "geometry/plane/PolyTools.h"
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
+#include "services/geometry/PlaneGeometry.h"
 #include "platform/core/Exception.h"
 
 #include <array>
@@ -26,27 +27,7 @@ class TBoard;
 class TPoly;
 class TPrimitive;
 
-// The geometry half of a plane rebuild: splitting the plane's area along its split lines and
-// measuring how much two outlines share. The area splitter and the Boolean operations sit
-// above the model, so the geometry unit installs its implementation at start-up
-// (InstallPlaneRebuildUnit in geometry/PlaneRebuild.h).
-class TPlaneGeometry {
-public:
-    virtual ~TPlaneGeometry() = default;
-    // The regions of plane Layer: the area inside AreaOutline (records 0 .. AreaCount, the
-    // board outline's, pulled back by the plane's pull-back) cut along Lines, appended to
-    // Regions.
-    virtual void SplitPlane(TBoard& Board, TLayer Layer, std::span<TPrimitive* const> Lines, TPoly& AreaObject,
-                            std::span<const TPolySegment> AreaOutline, Integer AreaCount,
-                            std::vector<std::unique_ptr<TPolyOutline>>& Regions) const = 0;
-    // The area (absolute, arcs stepped by 2 degrees) that outlines A and B have in common.
-    virtual double OverlapArea(TBoard& Board, std::span<const TPolySegment> A, Integer ACount,
-                               std::span<const TPolySegment> B, Integer BCount) const = 0;
-};
-
-// Installs the plane geometry (not owned; nil removes it).
-void InstallPlaneGeometry(const TPlaneGeometry* Geometry);
-const TPlaneGeometry* GetPlaneGeometry();
+// The plane rebuild's geometry comes from above the model (services/geometry/PlaneGeometry.h).
 
 // A plane of a board with an outline was to be rebuilt, and no plane geometry is installed.
 class EPlaneGeometryMissing : public platform::Exception {

@@ -14,17 +14,6 @@
 namespace trazelle {
 
 // ---------------------------------------------------------------------------------------------
-// Seams
-
-namespace {
-TSheetColorServices DefaultSheetColors;
-TSheetColorServices* InstalledSheetColors = nullptr;
-}  // namespace
-
-void InstallSheetColorServices(TSheetColorServices* Services) { InstalledSheetColors = Services; }
-TSheetColorServices& SheetColorServices() { return InstalledSheetColors ? *InstalledSheetColors : DefaultSheetColors; }
-
-// ---------------------------------------------------------------------------------------------
 // Sheet
 
 TPCBSheet::TPCBSheet(TBoard* ABoard) : Board(ABoard) {}

@@ -15,6 +15,7 @@
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
 #include "model/primitives/Polyobj.h"
+#include "services/setup/SheetColorServices.h"
 
 #include <array>
 #include <memory>
@@ -34,16 +35,6 @@ public:
                            Cardinal WorkspaceColor) = 0;
 };
 
-// The sheet drawing colours of the system preferences.
-class TSheetColorServices {
-public:
-    virtual ~TSheetColorServices() = default;
-    virtual Cardinal GetSheetAreaColor() { return 0xFFFFFF; }
-    virtual Cardinal GetSheetLineColor() { return 0x000000; }
-    virtual Cardinal GetWorkspaceColor2() { return 0x737373; }
-};
-void InstallSheetColorServices(TSheetColorServices* Services);  // nil restores the default
-TSheetColorServices& SheetColorServices();
 
 class TPCBSheet {
 public:

@@ -36,20 +36,10 @@ std::array<TDimensionFactory, 11>& Factories() {
 
 }  // namespace
 
-void RegisterDimensionUnit() {
-    static const bool Done = [] {
-        RegisterOwnerKind(TOwnerKind::Dimension, [](void* Link) -> TGroup* { return static_cast<TDimension*>(Link); });
-        RegisterDimensionKindQuery([](TDimension* D) -> Byte { return D ? D->DimensionKind : dkOriginal; });
-        return true;
-    }();
-    (void)Done;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Life.
 
 TDimension::TDimension() {
-    RegisterDimensionUnit();
     ObjectId = eDimensionObject;
     DimensionKind = dkOriginal;
     Positioner = std::make_unique<TPositioner>(*this);

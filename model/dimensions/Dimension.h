@@ -234,10 +234,6 @@ void RegisterDimensionKind(TDimensionKind Kind, TDimensionFactory Factory);
 // A new dimension of the kind (bit 7 of the byte ignored); nil for an unknown kind.
 std::unique_ptr<TDimension> CreateDimensionOfKind(Byte Kind);
 
-// Registers the dimension as an owner kind (link casts and the kind query). The constructor
-// calls it; repeated calls do nothing more.
-void RegisterDimensionUnit();
-
 // Hides, lays out again, validates and shows the dimension; repaints it before and after when
 // it is on a board.
 void RefreshDimension(TDimension& Dimension);

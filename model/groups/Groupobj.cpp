@@ -5,6 +5,10 @@
 #include "model/board/Iterator.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/ServiceSlot.h"
+#include "model/groups/Netobj.h"
+#include "model/dimensions/Dimension.h"
+#include "model/primitives/Polyobj.h"
+#include "model/primitives/Coordobj.h"
 
 #include <algorithm>
 #include <array>
@@ -419,35 +423,23 @@ void AddPoint(TCoordinates& Points, Coord X, Coord Y, TLayer Layer) {
 
 namespace {
 
-TGroup* CompAsGroup(void* Link) { return static_cast<TComp*>(Link); }
-
-std::array<TOwnerGroupCast, 5> OwnerCasts{nullptr, nullptr, &CompAsGroup, nullptr, nullptr};
-TNetOperations NetOperations;
-TDimensionKindQuery DimensionKindQuery = nullptr;
-
 [[noreturn]] void Unanswered(const char* What) {
     throw EOwnerServicesMissing(std::string("No unit is registered to answer for ") + What);
 }
 
 TGroup* RequireGroup(TOwnerKind Kind, void* Link) {
     if (!IsObjectReference(Link)) return nullptr;
-    const TOwnerGroupCast Cast = OwnerCasts[static_cast<std::size_t>(Kind)];
-    if (!Cast) Unanswered("an owner of this kind");
-    return Cast(Link);
+    switch (Kind) {
+        case TOwnerKind::Net: return static_cast<TNet*>(Link);
+        case TOwnerKind::Polygon: return static_cast<TPoly*>(Link);
+        case TOwnerKind::Component: return static_cast<TComp*>(Link);
+        case TOwnerKind::Coordinate: return static_cast<TCoordinate*>(Link);
+        case TOwnerKind::Dimension: return static_cast<TDimension*>(Link);
+    }
+    Unanswered("an owner of this kind");
 }
 
 }  // namespace
-
-void RegisterOwnerKind(TOwnerKind Kind, TOwnerGroupCast Cast) {
-    // The component kind is this unit's own.
-    if (Kind == TOwnerKind::Component) return;
-    OwnerCasts[static_cast<std::size_t>(Kind)] = Cast;
-}
-
-TOwnerGroupCast RegisteredOwnerKind(TOwnerKind Kind) { return OwnerCasts[static_cast<std::size_t>(Kind)]; }
-
-void RegisterNetOperations(const TNetOperations& Operations) { NetOperations = Operations; }
-void RegisterDimensionKindQuery(TDimensionKindQuery Query) { DimensionKindQuery = Query; }
 
 TGroup* OwnerGroup(TOwnerKind Kind, void* Link) { return RequireGroup(Kind, Link); }
 
@@ -461,22 +453,10 @@ void TGroupOwnerServices::RemoveFromOwner(TOwnerKind Kind, void* Owner, TPrimiti
     if (TGroup* G = RequireGroup(Kind, Owner)) G->RemovePrimitive(Child);
 }
 
-void TGroupOwnerServices::InvalidateNetConnectivity(TNet* Net) {
-    if (!NetOperations.InvalidateConnectivity) Unanswered("a net");
-    NetOperations.InvalidateConnectivity(Net);
-}
-void TGroupOwnerServices::HideNetConnections(TNet* Net) {
-    if (!NetOperations.HideConnections) Unanswered("a net");
-    NetOperations.HideConnections(Net);
-}
-void TGroupOwnerServices::ShowNetConnections(TNet* Net) {
-    if (!NetOperations.ShowConnections) Unanswered("a net");
-    NetOperations.ShowConnections(Net);
-}
-Cardinal TGroupOwnerServices::GetNetColor(TNet* Net) {
-    if (!NetOperations.Color) Unanswered("a net");
-    return NetOperations.Color(Net);
-}
+void TGroupOwnerServices::InvalidateNetConnectivity(TNet* Net) { Net->InvalidateNetConnectivity(); }
+void TGroupOwnerServices::HideNetConnections(TNet* Net) { Net->HideNetConnections(); }
+void TGroupOwnerServices::ShowNetConnections(TNet* Net) { Net->ShowNetConnections(); }
+Cardinal TGroupOwnerServices::GetNetColor(TNet* Net) { return Net->Color; }
 
 TNet* TGroupOwnerServices::GetPolygonNet(TPoly* Polygon) {
     TGroup* G = RequireGroup(TOwnerKind::Polygon, Polygon);
@@ -484,8 +464,7 @@ TNet* TGroupOwnerServices::GetPolygonNet(TPoly* Polygon) {
 }
 
 Byte TGroupOwnerServices::GetDimensionKind(TDimension* Dimension) {
-    if (!DimensionKindQuery) Unanswered("a dimension");
-    return DimensionKindQuery(Dimension);
+    return Dimension ? Dimension->DimensionKind : dkOriginal;
 }
 
 bool TGroupOwnerServices::IsComponentText(TComp* Component, const TPrimitive* Text) {

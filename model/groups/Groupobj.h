@@ -157,28 +157,8 @@ void AddPoint(TCoordinates& Points, Coord X, Coord Y, TLayer Layer);
 // ---------------------------------------------------------------------------------------------
 // Owner services over groups.
 
-// How a link of an owner kind becomes the group it names. Each owner unit registers its kind
-// (the component kind is registered by this unit); a link of an unregistered kind cannot be
-// answered and raises EOwnerServicesMissing.
-using TOwnerGroupCast = TGroup* (*)(void* Link);
-void RegisterOwnerKind(TOwnerKind Kind, TOwnerGroupCast Cast);
-// What is registered for the kind (nil when nothing).
-TOwnerGroupCast RegisteredOwnerKind(TOwnerKind Kind);
-
-// The net's own operations and the dimension's kind, which the net and dimension units
-// register when they start; until then a primitive linked to such an owner cannot be answered
-// (EOwnerServicesMissing). A nil entry leaves that operation unregistered.
-struct TNetOperations {
-    void (*InvalidateConnectivity)(TNet* Net) = nullptr;
-    void (*HideConnections)(TNet* Net) = nullptr;
-    void (*ShowConnections)(TNet* Net) = nullptr;
-    Cardinal (*Color)(TNet* Net) = nullptr;
-};
-using TDimensionKindQuery = Byte (*)(TDimension* Dimension);
-void RegisterNetOperations(const TNetOperations& Operations);
-void RegisterDimensionKindQuery(TDimensionKindQuery Query);
-
-// The group a link names; nil for a nil link or a save index.
+// The group a link names; nil for a nil link or a save index. A kind outside the owner kinds
+// raises EOwnerServicesMissing.
 TGroup* OwnerGroup(TOwnerKind Kind, void* Link);
 
 class TGroupOwnerServices : public TOwnerServices {

@@ -63,29 +63,14 @@ bool IsElectricalLayer(TLayer L) { return IsSignalLayer(L) || L == eMultiLayer |
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Registration with the owner services.
+// Links.
 
 TNet* NetOfLink(TNet* Link) { return Link && IsObjectReference(Link) ? Link : nullptr; }
-
-void RegisterNetUnit() {
-    static const bool Registered = [] {
-        RegisterOwnerKind(TOwnerKind::Net, [](void* Link) -> TGroup* { return static_cast<TNet*>(Link); });
-        TNetOperations Ops;
-        Ops.InvalidateConnectivity = [](TNet* N) { N->InvalidateNetConnectivity(); };
-        Ops.HideConnections = [](TNet* N) { N->HideNetConnections(); };
-        Ops.ShowConnections = [](TNet* N) { N->ShowNetConnections(); };
-        Ops.Color = [](TNet* N) { return N->Color; };
-        RegisterNetOperations(Ops);
-        return true;
-    }();
-    (void)Registered;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Net.
 
 TNet::TNet() {
-    RegisterNetUnit();
     ObjectId = eNetObject;
     SetDefaults();
 }

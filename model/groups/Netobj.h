@@ -9,8 +9,6 @@
 // A from-to (TFromTo) names one pad-to-pad link of a net by the names of the net and of the
 // two pads ("U1-1"), and resolves them to objects on demand, caching what it found.
 //
-// The net unit registers its owner kind and its net operations with the group unit's owner
-// services when the first net is made (RegisterNetUnit).
 #pragma once
 
 #include "model/base/BaseType.h"
@@ -101,10 +99,6 @@ private:
     // the container is rebuilt once.
     std::unordered_set<const TPrimitive*>* Detaching = nullptr;
 };
-
-// Registers the net owner kind and the net operations with the owner services (idempotent;
-// every TNet constructor calls it).
-void RegisterNetUnit();
 
 // The net a primitive's link names; nil for nil and save-index links.
 TNet* NetOfLink(TNet* Link);

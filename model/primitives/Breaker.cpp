@@ -8,6 +8,7 @@
 #include "model/primitives/Polyobj.h"
 #include "model/board/Sheet.h"
 #include "model/primitives/Trackobj.h"
+#include "services/geometry/PrimitiveCrossings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,14 +18,8 @@
 namespace trazelle {
 
 namespace {
-const TPrimitiveCrossings* Crossings = nullptr;
-}  // namespace
-
-void InstallPrimitiveCrossings(const TPrimitiveCrossings* C) { Crossings = C; }
-
-namespace {
 void RequireCrossings() {
-    if (!Crossings || !Crossings->TrackTrack || !Crossings->ArcTrack || !Crossings->ArcArc)
+    if (!PrimitiveCrossingsInstalled())
         throw EBreakerServicesMissing("No crossing geometry is installed to break tracks and arcs");
 }
 }  // namespace
@@ -147,19 +142,19 @@ void TPrimBreaker::Intersect(TPrimitive* P, TPrimitive* C) {
             if (Same(T->X1, T->Y1, CT->X1, CT->Y1) || Same(T->X1, T->Y1, CT->X2, CT->Y2) ||
                 Same(T->X2, T->Y2, CT->X1, CT->Y1) || Same(T->X2, T->Y2, CT->X2, CT->Y2))
                 return;
-            if (Crossings->TrackTrack(*T, *CT, P1, Count) && Count > 0) BreakPoints.AddPoint(P1.X, P1.Y);
+            if (PrimitiveCrossings().TrackTrack(*T, *CT, P1, Count) && Count > 0) BreakPoints.AddPoint(P1.X, P1.Y);
         } else if (TArc* CA = AsArc(C)) {
-            Crossings->ArcTrack(*CA, *T, A1, A2, P1, P2, Count);
+            PrimitiveCrossings().ArcTrack(*CA, *T, A1, A2, P1, P2, Count);
             if (Count > 0) BreakPoints.AddPoint(P1.X, P1.Y);
             if (Count > 1) BreakPoints.AddPoint(P2.X, P2.Y);
         }
     } else if (TArc* A = AsArc(P)) {
         if (TTrack* CT = AsTrack(C)) {
-            Crossings->ArcTrack(*A, *CT, A1, A2, P1, P2, Count);
+            PrimitiveCrossings().ArcTrack(*A, *CT, A1, A2, P1, P2, Count);
             if (Count > 0) AppendAngle(A1);
             if (Count > 1) AppendAngle(A2);
         } else if (TArc* CA = AsArc(C)) {
-            Crossings->ArcArc(*A, *CA, A1, A2, P1, P2, Count);
+            PrimitiveCrossings().ArcArc(*A, *CA, A1, A2, P1, P2, Count);
             if (Count > 0) AppendAngle(A1);
             if (Count > 1) AppendAngle(A2);
             if (Count == 0 && A->XCenter == CA->XCenter && A->YCenter == CA->YCenter && A->Radius == CA->Radius) {

@@ -26,17 +26,9 @@ class TArc;
 
 struct TRealPoint;
 
-// Where the centre lines of tracks and arcs cross. The crossing geometry sits above the model
-// and installs itself here (as the pour does); signatures as in the geometry unit.
-struct TPrimitiveCrossings {
-    bool (*TrackTrack)(const TTrack& T1, const TTrack& T2, TRealPoint& Point1, Integer& Count) = nullptr;
-    bool (*ArcTrack)(const TArc& A, const TTrack& T, double& Angle1, double& Angle2, TRealPoint& Point1,
-                     TRealPoint& Point2, Integer& Count) = nullptr;
-    bool (*ArcArc)(const TArc& A1, const TArc& A2, double& Angle1, double& Angle2, TRealPoint& Point1,
-                   TRealPoint& Point2, Integer& Count) = nullptr;
-};
-// Nil uninstalls. Without crossings installed, Execute raises EBreakerServicesMissing.
-void InstallPrimitiveCrossings(const TPrimitiveCrossings* Crossings);
+// Where the centre lines of tracks and arcs cross comes from the crossing geometry above the
+// model (services/geometry/PrimitiveCrossings.h). Without it installed, Execute raises
+// EBreakerServicesMissing.
 
 class EBreakerServicesMissing : public platform::Exception {
 public:

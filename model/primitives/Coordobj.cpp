@@ -43,15 +43,10 @@ void Grow(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2, Coord By) {
 
 }  // namespace
 
-void RegisterCoordinateUnit() {
-    RegisterOwnerKind(TOwnerKind::Coordinate, [](void* Link) -> TGroup* { return static_cast<TCoordinate*>(Link); });
-}
-
 // =============================================================================================
 // Coordinate markers.
 
 TCoordinate::TCoordinate() {
-    RegisterCoordinateUnit();
     ObjectId = eCoordinateObject;
     AddPrimitive(ReplicaOfDefault<TText>(eTextObject).release());
     AddPrimitive(ReplicaOfDefault<TTrack>(eTrackObject).release());

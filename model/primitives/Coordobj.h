@@ -208,8 +208,4 @@ private:
     std::unique_ptr<char[]> RecordText;  // EmbeddedRecordSize bytes, zero-terminated
 };
 
-// Registers the coordinate owner kind with the group unit (idempotent; every TCoordinate
-// constructor calls it).
-void RegisterCoordinateUnit();
-
 }  // namespace trazelle

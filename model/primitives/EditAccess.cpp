@@ -17,12 +17,6 @@ constexpr Integer RoomRule = 22;
 constexpr std::initializer_list<TObjectId> Six = {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject,
                                                   eFillObject};
 
-bool DefaultPrimitiveLock(const TPrimitive& Owner) {
-    if (const auto* G = dynamic_cast<const TGroup*>(&Owner)) return G->PrimitiveLock != 0;
-    return Owner.ObjectId != eNetObject;
-}
-
-TPrimitiveLockQuery LockQuery = nullptr;
 
 TPrimitive* OwnerOfLink(TOwnerKind Kind, void* Link) {
     return Link && IsObjectReference(Link) ? OwnerServices().AsPrimitive(Kind, Link) : nullptr;
@@ -30,8 +24,12 @@ TPrimitive* OwnerOfLink(TOwnerKind Kind, void* Link) {
 
 }  // namespace
 
-void InstallPrimitiveLockQuery(TPrimitiveLockQuery Query) { LockQuery = Query; }
-bool GetOwnerPrimitiveLock(const TPrimitive& Owner) { return LockQuery ? LockQuery(Owner) : DefaultPrimitiveLock(Owner); }
+bool TPrimitiveLockServices::GetPrimitiveLock(const TPrimitive& Owner) {
+    if (const auto* G = dynamic_cast<const TGroup*>(&Owner)) return G->PrimitiveLock != 0;
+    return Owner.ObjectId != eNetObject;
+}
+
+TRAZELLE_SERVICE_SLOT_DEFINE(TPrimitiveLockServices, TPrimitiveLockServices, PrimitiveLockServices)
 
 TEditAccessibility::TEditAccessibility() {
     auto Put = [this](Integer Action, Integer Row, std::initializer_list<TObjectId> Ids, Byte Value) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "model/base/Layers.h"
+#include "services/ServiceSlot.h"
 
 #include <array>
 
@@ -57,10 +58,14 @@ const TEditAccessibility& EditAccessibilityTable();
 bool CanEditPrimitive(const TPrimitive* P, Integer Action);
 
 // The primitive lock of an owner group. Every group carries one, set by default (a net's is
-// off by default); the group unit installs the query that reads it. Until then a net answers
-// off and every other owner on.
-using TPrimitiveLockQuery = bool (*)(const TPrimitive& Owner);
-void InstallPrimitiveLockQuery(TPrimitiveLockQuery Query);  // nil restores the default
-bool GetOwnerPrimitiveLock(const TPrimitive& Owner);
+// off by default); an owner that is no group answers on unless it is a net. A test may
+// install its own answer.
+class TPrimitiveLockServices {
+public:
+    virtual ~TPrimitiveLockServices() = default;
+    virtual bool GetPrimitiveLock(const TPrimitive& Owner);
+};
+TRAZELLE_SERVICE_SLOT_DECLARE(TPrimitiveLockServices, PrimitiveLockServices)
+inline bool GetOwnerPrimitiveLock(const TPrimitive& Owner) { return PrimitiveLockServices().GetPrimitiveLock(Owner); }
 
 }  // namespace trazelle

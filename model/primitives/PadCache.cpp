@@ -86,8 +86,6 @@ namespace {
     throw EOwnerServicesMissing("No polygon unit is installed to answer for a split plane");
 }
 
-TSplitPlaneServices DefaultSplitPlaneServices;
-TSplitPlaneServices* InstalledSplitPlaneServices = nullptr;
 
 }  // namespace
 
@@ -95,10 +93,6 @@ bool TSplitPlaneServices::IsSplitPlane(const TPrimitive&) { NoSplitPlaneServices
 double TSplitPlaneServices::GetArea(const TPrimitive&) { NoSplitPlaneServices(); }
 TNet* TSplitPlaneServices::GetNet(const TPrimitive&) { NoSplitPlaneServices(); }
 
-void InstallSplitPlaneServices(TSplitPlaneServices* Services) { InstalledSplitPlaneServices = Services; }
-TSplitPlaneServices& SplitPlaneServices() {
-    return InstalledSplitPlaneServices ? *InstalledSplitPlaneServices : DefaultSplitPlaneServices;
-}
 
 void FindSplitPlanesAt(const TPrimitive& Object, Coord X, Coord Y, TPrimitive* (&Links)[PlaneLinkCount], Word& Planes) {
     std::fill(std::begin(Links), std::end(Links), nullptr);

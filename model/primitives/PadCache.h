@@ -8,6 +8,7 @@
 
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
+#include "services/ServiceSlot.h"
 
 #include <string_view>
 #include <type_traits>
@@ -100,8 +101,8 @@ public:
     virtual TNet* GetNet(const TPrimitive& Polygon);
 };
 
-void InstallSplitPlaneServices(TSplitPlaneServices* Services);  // nil restores the default
-TSplitPlaneServices& SplitPlaneServices();
+// The polygon unit answers (model/primitives/Polyobj.cpp); a test may install a fake.
+TRAZELLE_SERVICE_SLOT_DECLARE(TSplitPlaneServices, SplitPlaneServices)
 
 inline constexpr Integer PlaneLinkCount = 16;
 

@@ -9,6 +9,7 @@
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/server/PrimitiveUiServices.h"
 #include "services/server/ViewServices.h"
+#include "services/geometry/PolygonPourServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,6 @@ namespace trazelle {
 
 namespace {
 
-TPolygonPourRunner PourRunner = nullptr;
 
 Coord ClampToCoord(std::int64_t V) {
     return static_cast<Coord>(std::clamp<std::int64_t>(V, INT32_MIN, INT32_MAX));
@@ -74,7 +74,6 @@ public:
     TNet* GetNet(const TPrimitive& Polygon) override { return NetOfLink(Polygon.Net); }
 };
 
-TPolySplitPlaneServices PolySplitPlaneServices;
 
 TPoint RoundedPointOnCircle(const TPolySegment& S, double Angle) {
     const TRealPoint P = PointOnCircleAtAngle(S.Cx, S.Cy, Angle, S.R);
@@ -105,20 +104,12 @@ std::string_view HatchStyleStoredName(Integer Style) {
     return Style >= 0 && Style <= hsNone ? Names[Style] : std::string_view();
 }
 
-void InstallPolygonPour(TPolygonPourRunner Runner) { PourRunner = Runner; }
-TPolygonPourRunner InstalledPolygonPour() { return PourRunner; }
-
-void RegisterPolygonUnit() {
-    RegisterOwnerKind(TOwnerKind::Polygon, [](void* Link) -> TGroup* { return static_cast<TPoly*>(Link); });
-    // Only over the unanswering default: a test's fake stays in place.
-    if (typeid(SplitPlaneServices()) == typeid(TSplitPlaneServices)) InstallSplitPlaneServices(&PolySplitPlaneServices);
-}
+TRAZELLE_SERVICE_SLOT_DEFINE(TSplitPlaneServices, TPolySplitPlaneServices, SplitPlaneServices)
 
 // ---------------------------------------------------------------------------------------------
 // Life.
 
 TPoly::TPoly() {
-    RegisterPolygonUnit();
     Children->SetStorageKind(2);  // the pour's many children are looked up by area
     for (TPolySegment& S : Segments) S.Kind = PolySegmentLine;
     SegmentCount = 0;
@@ -423,8 +414,8 @@ void TPoly::Rebuild() {
     try {
         bool Poured = false;
         if (PolygonType == ptPolygon) {
-            if (PourRunner) {
-                PourRunner(*this);
+            if (PolygonPourServicesInstalled()) {
+                PolygonPourServices().PourPolygon(*this);
                 Poured = true;
                 LastPourResult = TPourResult::Poured;
             } else {

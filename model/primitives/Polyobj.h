@@ -8,13 +8,13 @@
 // segments; every writer of the records goes through SetSegments / SetSegment, which refuse
 // counts beyond the array and angles that are not finite.
 //
-// The pour itself lives in the geometry above the model: it installs its runner with
-// InstallPolygonPour. Without a runner, Rebuild leaves a pour polygon unpoured, keeps its
-// NeedsRepour mark and records TPourResult::NoPourService in LastPourResult.
+// The pour itself lives in the geometry above the model: it installs itself as the polygon
+// pour service (services/geometry/PolygonPourServices.h). Without it, Rebuild leaves a pour
+// polygon unpoured, keeps its NeedsRepour mark and records TPourResult::NoPourService in
+// LastPourResult.
 //
-// This unit also registers the polygon owner kind with the group unit and installs the split-
-// plane answers that pads and vias ask for (TSplitPlaneServices): RegisterPolygonUnit, called
-// by every TPoly constructor.
+// This unit also gives the split-plane answers that pads and vias ask for
+// (TSplitPlaneServices in model/primitives/PadCache.h).
 #pragma once
 
 #include "geometry/plane/PolyTools.h"
@@ -189,13 +189,5 @@ void PolygonToPoints(const TPoly* Poly, TPointArray& Points, double StepAngle);
 bool SegmentCrossesOutline(std::span<const TPolySegment> Segments, Integer Count, Coord X1, Coord Y1, Coord X2,
                            Coord Y2);
 
-// The pour of one polygon: removes the old pour children from board and polygon and adds the
-// new ones. Installed by the pour unit (nil uninstalls).
-using TPolygonPourRunner = void (*)(TPoly& Polygon);
-void InstallPolygonPour(TPolygonPourRunner Runner);
-TPolygonPourRunner InstalledPolygonPour();
-
-// Registers the polygon owner kind and installs the split-plane services (idempotent).
-void RegisterPolygonUnit();
 
 }  // namespace trazelle

@@ -18,8 +18,6 @@ namespace {
 
 std::unique_ptr<TEventRouter> Router;
 TSuppressedEvents Suppressed;
-TProcessControl DefaultProcessControl;
-TProcessControl* InstalledProcessControl = nullptr;
 
 // Calls Deliver for each robot; the first exception is kept and thrown again at the end.
 template <class F> void DeliverToAll(TSortedEventHandlers& Handlers, F&& Deliver) {
@@ -245,12 +243,6 @@ const TSuppressedEvents& SuppressedEvents() { return Suppressed; }
 
 void ForgetSuppressedBoard(TBoard* Board) {
     std::erase(Suppressed.Boards, Board);
-}
-
-void InstallProcessControl(TProcessControl* Control) { InstalledProcessControl = Control; }
-
-TProcessControl& ProcessControl() {
-    return InstalledProcessControl ? *InstalledProcessControl : DefaultProcessControl;
 }
 
 }  // namespace trazelle

@@ -33,6 +33,7 @@
 
 #include "model/base/BaseType.h"
 #include "model/base/Contain.h"
+#include "services/server/ProcessControl.h"
 
 #include <string>
 #include <string_view>
@@ -250,20 +251,5 @@ const TSuppressedEvents& SuppressedEvents();
 // Removes a board that is being freed from the record of the current suspension.
 void ForgetSuppressedBoard(TBoard* Board);
 
-// ---------------------------------------------------------------------------------------------
-// The process depth of host commands, kept by the server module's process control: 1 inside
-// the outermost command, more inside nested ones, 0 outside any. Robots act on begin and end
-// events only at depth 1 or less. Until the server installs its process control the depth is 0.
-
-class TProcessControl {
-public:
-    virtual ~TProcessControl() = default;
-    virtual Integer GetProcessDepth() { return 0; }
-};
-
-// Not owned; nil restores the default.
-void InstallProcessControl(TProcessControl* Control);
-TProcessControl& ProcessControl();
-inline Integer GetProcessDepth() { return ProcessControl().GetProcessDepth(); }
 
 }  // namespace trazelle

@@ -14,6 +14,7 @@
 #include "model/robots/UndoRobot.h"
 #include "model/primitives/Viaobj.h"
 #include "tests/model/TestPrimitives.h"
+#include "services/geometry/PrimitiveCrossings.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,8 @@ struct PlaneFixture : ::testing::Test {
     }
     ~PlaneFixture() override {
         Board.reset();
-        InstallPlaneGeometry(nullptr);
-        InstallPrimitiveCrossings(nullptr);
+        ResetPlaneGeometry();
+        ResetPrimitiveCrossings();
         InstallOwnerServices(nullptr);
     }
     TNet* AddNet(const char* Name) {
@@ -221,8 +222,8 @@ TEST(SplitPlaneCommandTest, SplitLineDrawnInACommandIsUndoneWithItsRebuild) {
         Doc.History.reset();
         Board.reset();
     }
-    InstallPlaneGeometry(nullptr);
-    InstallPrimitiveCrossings(nullptr);
+    ResetPlaneGeometry();
+    ResetPrimitiveCrossings();
     InstallOwnerServices(nullptr);
 }
 
@@ -434,7 +435,7 @@ TEST(PlaneRegionRectsTest, StrictInsideRuleAndMinimumOverlap) {
 }
 
 TEST_F(PlaneFixture, RebuildOfABoardWithOutlineNeedsThePlaneGeometry) {
-    InstallPlaneGeometry(nullptr);
+    ResetPlaneGeometry();
     TPoly* Old = OldPlane(0, W, Gnd);
     EXPECT_THROW(Board->PlaneManager->RebuildPlane(Plane1), EPlaneGeometryMissing);
     EXPECT_EQ(PlanesOn(), std::vector<TPoly*>{Old});

@@ -5,6 +5,7 @@
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
 #include "model/primitives/Trackobj.h"
+#include "services/geometry/PrimitiveCrossings.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,22 @@ bool TestArcArc(const TArc& A, const TArc& B, double& A1, double& A2, TRealPoint
     if (Count > 1) A2 = AngleAbout(A, P2);
     return Count > 0;
 }
-const TPrimitiveCrossings TestCrossings{&TestTrackTrack, &TestArcTrack, &TestArcArc};
+struct TTestCrossings : TPrimitiveCrossings {
+    bool TrackTrack(const TTrack& T1, const TTrack& T2, TRealPoint& P, Integer& Count) override {
+        return TestTrackTrack(T1, T2, P, Count);
+    }
+    bool ArcTrack(const TArc& A, const TTrack& T, double& A1, double& A2, TRealPoint& P1, TRealPoint& P2,
+                  Integer& Count) override {
+        return TestArcTrack(A, T, A1, A2, P1, P2, Count);
+    }
+    bool ArcArc(const TArc& A, const TArc& B, double& A1, double& A2, TRealPoint& P1, TRealPoint& P2,
+                Integer& Count) override {
+        return TestArcArc(A, B, A1, A2, P1, P2, Count);
+    }
+} TestCrossings;
 struct CrossingsScope {
     CrossingsScope() { InstallPrimitiveCrossings(&TestCrossings); }
-    ~CrossingsScope() { InstallPrimitiveCrossings(nullptr); }
+    ~CrossingsScope() { ResetPrimitiveCrossings(); }
 };
 
 // Everything well inside the positive quadrant, where the container walks look.

@@ -19,7 +19,9 @@ using test::TTestBox;
 using test::TTestOwner;
 
 // The primitive lock of the test owners: each owner's Tag says "locked" when 1.
-bool TagLock(const TPrimitive& Owner) { return Owner.Tag == 1; }
+struct TTagLock : TPrimitiveLockServices {
+    bool GetPrimitiveLock(const TPrimitive& Owner) override { return Owner.Tag == 1; }
+} TagLock;
 
 struct TProtect : TPreferenceServices {
     TProtect() { InstallPreferenceServices(this); }
@@ -28,8 +30,8 @@ struct TProtect : TPreferenceServices {
 };
 
 struct EditAccessTest : ::testing::Test {
-    EditAccessTest() { InstallPrimitiveLockQuery(&TagLock); }
-    ~EditAccessTest() override { InstallPrimitiveLockQuery(nullptr); }
+    EditAccessTest() { InstallPrimitiveLockServices(&TagLock); }
+    ~EditAccessTest() override { ResetPrimitiveLockServices(); }
     test::TTestOwnerServices Owners;
     test::TRouterScope Router;
 

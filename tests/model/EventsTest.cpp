@@ -398,7 +398,7 @@ TEST_F(Events, ProcessDepthWithoutAndWithAServer) {
     } Depth;
     InstallProcessControl(&Depth);
     EXPECT_EQ(GetProcessDepth(), 2);
-    InstallProcessControl(nullptr);
+    ResetProcessControl();
     EXPECT_EQ(GetProcessDepth(), 0);
 }
 

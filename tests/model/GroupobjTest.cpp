@@ -3,6 +3,7 @@
 #include "TestPrimitives.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
+#include "model/primitives/Coordobj.h"
 
 #include <gtest/gtest.h>
 
@@ -242,24 +243,18 @@ TEST_F(GroupTest, DeleteConnectionsTakesThemOffGroupAndBoard) {
     G.RemoveAllPrimitives();
 }
 
-TEST_F(GroupTest, OwnerServicesAnswerOnlyForRegisteredKinds) {
+TEST_F(GroupTest, OwnerServicesAnswerOnlyForOwnerKinds) {
     TComp C;
     TTestBox A;
     A.Component = &C;
     EXPECT_EQ(OwnerServices().AsPrimitive(TOwnerKind::Component, A.Component), &C);
     EXPECT_TRUE(OwnerServices().IsComponentText(&C, C.Designator.get()));
     EXPECT_FALSE(OwnerServices().IsComponentText(&C, &A));
-    // A save index is no object; a net link of an unregistered kind cannot be answered.
+    // A save index is no object; a link of a kind outside the owner kinds cannot be answered.
     EXPECT_EQ(OwnerGroup(TOwnerKind::Component, SaveIndexLink<TComp>(12)), nullptr);
-    // (The kind's own unit may have registered it already; it is put back as it was.)
-    const TOwnerGroupCast Was = RegisteredOwnerKind(TOwnerKind::Coordinate);
-    TGroup Marker;
-    Marker.ObjectId = eCoordinateObject;
-    RegisterOwnerKind(TOwnerKind::Coordinate, nullptr);
-    EXPECT_THROW(OwnerServices().AsPrimitive(TOwnerKind::Coordinate, &Marker), EOwnerServicesMissing);
-    RegisterOwnerKind(TOwnerKind::Coordinate, [](void* L) { return static_cast<TGroup*>(L); });
+    TCoordinate Marker;
+    EXPECT_THROW(OwnerServices().AsPrimitive(static_cast<TOwnerKind>(9), &Marker), EOwnerServicesMissing);
     EXPECT_EQ(OwnerServices().AsPrimitive(TOwnerKind::Coordinate, &Marker), &Marker);
-    RegisterOwnerKind(TOwnerKind::Coordinate, Was);
 }
 
 TEST(CoordinatesTest, AddPointDropsPointsBeyondTheCapacity) {

@@ -19,6 +19,8 @@
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/setup/PreferenceServices.h"
+#include "services/geometry/PolygonPourServices.h"
+#include "services/geometry/PrimitiveCrossings.h"
 
 #include <gtest/gtest.h>
 
@@ -61,11 +63,11 @@ struct TViews : TViewManagerServices {
 
 std::map<const TPoly*, int> Pours;
 // Split lines that never cross: the plane rebuild breaks nothing.
-const TPrimitiveCrossings NoCrossings{
-    [](const TTrack&, const TTrack&, TRealPoint&, Integer& Count) { return Count = 0, false; },
-    [](const TArc&, const TTrack&, double&, double&, TRealPoint&, TRealPoint&, Integer& Count) { return Count = 0, false; },
-    [](const TArc&, const TArc&, double&, double&, TRealPoint&, TRealPoint&, Integer& Count) { return Count = 0, false; }};
+TPrimitiveCrossings NoCrossings;  // the default answers find none
 void CountingPour(TPoly& P) { ++Pours[&P]; }
+struct TCountingPourService : TPolygonPourServices {
+    void PourPolygon(TPoly& P) override { CountingPour(P); }
+} CountingPourService;
 
 TPolySegment Vertex(Coord X, Coord Y) {
     TPolySegment S;
@@ -80,7 +82,7 @@ protected:
         InstallPreferenceServices(&Prefs);
         InstallRuleChoiceServices(&Rules);
         InstallViewManagerServices(&Views);
-        InstallPolygonPour(&CountingPour);
+        InstallPolygonPourServices(&CountingPourService);
         InstallPrimitiveCrossings(&NoCrossings);
         pf::ResetMessageService();
         Pours.clear();
@@ -89,8 +91,8 @@ protected:
     ~PlaneRobotsTest() override {
         FreePlaneRobots();
         Board.FreeAllPrimitives();
-        InstallPolygonPour(nullptr);
-        InstallPrimitiveCrossings(nullptr);
+        ResetPolygonPourServices();
+        ResetPrimitiveCrossings();
         ResetViewManagerServices();
         InstallRuleChoiceServices(nullptr);
         InstallPreferenceServices(nullptr);
@@ -180,7 +182,7 @@ TEST_F(PlaneRobotsTest, OutlineEditAsksAndRepoursOnlyOnYes) {
 TEST_F(PlaneRobotsTest, PolygonQueuedThreeTimesIsCountedAndRepouredOnce) {
     TPoly* Q = AddPolygon(eTopLayer, 0, 0, 100000, 2);
     // Without a pour service the mark survives a rebuild: the repour must still happen once.
-    InstallPolygonPour(nullptr);
+    ResetPolygonPourServices();
     Prefs.Repour = 2;
     int Rebuilds = 0;
     struct TCountViews : TViews {
@@ -196,7 +198,7 @@ TEST_F(PlaneRobotsTest, PolygonQueuedThreeTimesIsCountedAndRepouredOnce) {
     });
     EXPECT_EQ(Rebuilds, 1);
 
-    InstallPolygonPour(&CountingPour);
+    InstallPolygonPourServices(&CountingPourService);
     InstallViewManagerServices(&Views);
     Prefs.Repour = 0;
     pf::ScriptMessageAnswer(pf::IDYES, "Confirm");
@@ -503,8 +505,8 @@ TEST(PlaneRobotsUndoTest, PlaneRebuildIsUndoneWithTheTrack) {
         Doc.History.reset();
         Board.reset();
     }
-    InstallPlaneGeometry(nullptr);
-    InstallPrimitiveCrossings(nullptr);
+    ResetPlaneGeometry();
+    ResetPrimitiveCrossings();
     InstallOwnerServices(nullptr);
     InstallTextComponentServices(nullptr);
     UndoRedoInProgress = 0;

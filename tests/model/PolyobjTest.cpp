@@ -6,6 +6,7 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "services/server/PrimitiveUiServices.h"
+#include "services/geometry/PolygonPourServices.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ struct PolyTest : ::testing::Test {
     ~PolyTest() override {
         InstallOwnerServices(nullptr);
         InstallTextComponentServices(nullptr);
-        InstallPolygonPour(nullptr);
+        ResetPolygonPourServices();
     }
     test::TRouterScope Router;
 };
@@ -212,6 +213,9 @@ void TestPour(TPoly& P) {
     ++PourRuns;
     P.Rebuild();  // re-entry returns at once
 }
+struct TTestPourService : TPolygonPourServices {
+    void PourPolygon(TPoly& P) override { TestPour(P); }
+} TestPourService;
 
 TEST_F(PolyTest, RebuildPoursOnceAndSaysWhenNoPourExists) {
     TPoly P;
@@ -223,7 +227,7 @@ TEST_F(PolyTest, RebuildPoursOnceAndSaysWhenNoPourExists) {
     EXPECT_FALSE(P.IsRepouring());
 
     PourRuns = 0;
-    InstallPolygonPour(&TestPour);
+    InstallPolygonPourServices(&TestPourService);
     P.RepourIfNeeded();
     EXPECT_EQ(PourRuns, 1);
     EXPECT_FALSE(P.GetNeedsRepour());

@@ -350,6 +350,11 @@ TEST(PrimitiveTest, DimensionMembersEditIndependentlyOnlyInOriginalDimensions) {
 }
 
 TEST(PrimitiveTest, OwnerLinksWithoutAGroupUnitAreReportedNotFollowed) {
+    // Owner services that answer for no group at all stand in for a missing group unit.
+    struct TNoGroupUnit : TOwnerServices {
+        TNoGroupUnit() { InstallOwnerServices(this); }
+        ~TNoGroupUnit() override { ResetOwnerServices(); }
+    } NoGroups;
     TBoard B;
     TTestOwner Net;
     TTestBox T;

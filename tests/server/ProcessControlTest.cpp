@@ -154,7 +154,7 @@ protected:
         Context = static_cast<IServerDocument*>(Document.Get());
     }
     void TearDown() override {
-        InstallProcessControl(nullptr);
+        ResetProcessControl();
         Robot.reset();
         FreeEventRouter();
         ResetClientBinding();
