@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "HostTestSupport.h"
 #include "host/HostClient.h"
 #include "host/HostWindow.h"
+#include "platform/core/MessageBox.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Png.h"
@@ -108,6 +110,24 @@ TEST(HostOnDisplay, TheWindowFollowsTheWindowSystemAndItsDocumentsMenuDropsDown)
     Documents->actions()[1]->trigger();
     ASSERT_TRUE(WaitFor([&] { return Window->Caption() == "Vexlor - (new PCBLIB)"; })) << Window->Caption();
     Documents->hide();
+
+    // A message box shows centred on the main window, wherever the window system put it.
+    Top->move(180, 120);
+    ASSERT_TRUE(WaitFor([&] { return Window->Left() == Top->x() && Window->Top() == Top->y(); }));
+    InstallBoxPresenters();
+    QRect Box;
+    QTimer::singleShot(300, [&Box] {
+        if (QWidget* W = TopWindowTitled("Vexlor Warning")) {
+            Box = W->geometry();
+            W->close();
+        }
+    });
+    platform::MessageBox(Window->Handle(), "Centred?", "Vexlor Warning", platform::MB_OK | platform::MB_ICONWARNING);
+    RemoveBoxPresenters();
+    ASSERT_FALSE(Box.isEmpty());
+    const QRect Main = Top->frameGeometry();
+    EXPECT_LE(std::abs(Box.center().x() - Main.center().x()), 30) << Box.center().x() << " " << Main.center().x();
+    EXPECT_LE(std::abs(Box.center().y() - Main.center().y()), 30) << Box.center().y() << " " << Main.center().y();
 
     Client->UnloadServers();
     Client->SetOutput(nullptr);

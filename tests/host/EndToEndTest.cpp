@@ -87,6 +87,18 @@ TEST(EndToEnd, TheExitStatusTellsWhetherEveryStepDidItsWork) {
         // The user's paths are printed as given, never in a drive form.
         EXPECT_EQ(R.Output.find(":\\"), std::string::npos) << R.Output;
     }
+    // Headless, a picture of the view is painted offscreen; the run's status stays true.
+    const std::string Picture = Settings.File("board.PNG");
+    // The font library keeps a few blocks to the end of the process.
+    const std::string Fonts = "env LSAN_OPTIONS=suppressions=" + Quote(Settings.Write("lsan.supp", "leak:libfontconfig\n")) + " ";
+    TRun R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--screenshot", Picture}, Fonts);
+    EXPECT_EQ(R.Status, 0) << R.Output;
+    platform::HBITMAP Bitmap = platform::LoadPng(Picture);
+    EXPECT_NE(Bitmap, platform::HBITMAP{});
+    if (Bitmap != platform::HBITMAP{}) platform::DeleteObject(Bitmap);
+    R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--run", "PCB:Zoom", "--screenshot=" + Picture}, Fonts);
+    EXPECT_EQ(R.Status, 1) << R.Output;
+
     // The module read its settings file from the settings folder and wrote nothing back.
     EXPECT_EQ(ReadFile(Ini), SettingsText);
 }
@@ -326,6 +338,17 @@ TEST_F(RealModule, TheFileMenuMakesANewDocumentAndTheHostFreesItBeforeTheModule)
     EXPECT_FALSE(Documents->Items(1)->Checked());
     EXPECT_EQ(Client->GetCurrentView()->GetOwnerDocument().Get(), Client->Documents()[0].Get());
     EXPECT_EQ(Window->Caption(), "Vexlor - (new PCB)");
+
+    // Ctrl+O, also as the module passes a key on, asks for a file: a text prompt when headless.
+    platform::ResetMessageService();
+    const std::string Missing = Settings.File("Plaquë.PcbDoc");
+    platform::ScriptPromptAnswer(true, platform::Utf8ToAnsi(Missing), "Open");
+    EXPECT_EQ(Client->GUI().ProcessKeyStroke('O', false, false, true), -1);
+    const std::vector<platform::TTranscriptEntry> Asked = platform::MessageTranscript();
+    ASSERT_EQ(Asked.size(), 2u);
+    EXPECT_EQ(Asked[0].Kind, platform::TTranscriptKind::Prompt);
+    EXPECT_EQ(Asked[1].Text, platform::Utf8ToAnsi(Missing) + ": there is no such file");
+    EXPECT_EQ(Client->GUI().ProcessKeyStroke('O', false, false, false), 0);  // a plain O is the view's
 
     // The status bar tells what became of a process.
     Window->ProcessLine()->SetText("PCB:Zoom|Action=Fit");
