@@ -32,7 +32,7 @@ const char* const Usage =
     "Open board files and libraries, make new documents and run processes of the board editor,\n"
     "in a window or, without a display or with --headless, printing what happens.\n"
     "Documents and processes are taken in the order given: a process runs on the document\n"
-    "opened or made last before it.\n"
+    "opened or made last before it. A headless run stops at the first step that fails.\n"
     "\n"
     "  FILE, --open FILE     open a board (.PcbDoc, .pcb) or a footprint library (.PcbLib, .lib)\n"
     "  --new KIND            make a new, empty document: PCB (a board) or PCBLIB (a library)\n"
@@ -60,7 +60,8 @@ const char* const Usage =
     "Exit status:\n"
     "  0  every file was opened, every document made and every process did its work\n"
     "  1  a process failed, is not known, is not available in this version or did nothing\n"
-    "  2  bad usage, the module cannot be loaded, or a file, script or answers file cannot be read\n";
+    "  2  bad usage, the module cannot be loaded, a document cannot be made, or a file, script\n"
+    "     or answers file cannot be read\n";
 
 const char* const UsageHint = "Try 'vexlor --help' for more information.\n";
 
