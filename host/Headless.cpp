@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Modal.h"
 
@@ -121,13 +122,75 @@ void TConsoleOutput::ProgressEnd() { Line("Progress ends"); }
 
 void TConsoleOutput::DocumentShown(IServerDocument* Document) {
     if (!Document) return;
-    const std::string Name = Document->GetFileName();
+    std::string Name = Document->GetFileName();
+    try {
+        // The user's own form of the path, not the drive form the system keeps.
+        if (!Name.empty()) Name = platform::Utf8ToAnsi(platform::ToPosixPath(Name));
+    } catch (const std::exception&) {
+    }
     Line(Name.empty() ? "Document: new " + Document->GetKind() : "Document: " + Name + " (" + Document->GetKind() + ")");
 }
 
 void TConsoleOutput::Note(const std::string& Text) { Line(Text); }
 
 // ---- Answers and scripts -----------------------------------------------------------------------
+
+namespace {
+
+// The box and prompt answers as queued, to tell at the end which were never taken.
+struct TQueuedAnswer {
+    bool Prompt = false;
+    std::string Caption, Contains;
+    int Line = 0;
+};
+std::vector<TQueuedAnswer>& QueuedAnswers() {
+    static std::vector<TQueuedAnswer> Queue;
+    return Queue;
+}
+
+bool HasPart(const std::string& Where, const std::string& What) {
+    return What.empty() || Where.find(What) != std::string::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> UnusedAnswers() {
+    // Each scripted box took the first queued answer that matched it, as the platform's
+    // message service hands them out.
+    std::vector<TQueuedAnswer> Left = QueuedAnswers();
+    for (const platform::TTranscriptEntry& E : platform::MessageTranscript()) {
+        if (!E.Scripted || E.Kind == platform::TTranscriptKind::Beep) continue;
+        const bool Prompt = E.Kind == platform::TTranscriptKind::Prompt;
+        for (auto I = Left.begin(); I != Left.end(); ++I)
+            if (I->Prompt == Prompt && HasPart(E.Caption, I->Caption) && (Prompt || HasPart(E.Text, I->Contains))) {
+                Left.erase(I);
+                break;
+            }
+    }
+    std::vector<std::string> Names;
+    for (const TQueuedAnswer& A : Left)
+        Names.push_back(std::string(A.Prompt ? "[prompt" : "[box") + (A.Caption.empty() ? "" : " " + A.Caption) +
+                        "] (line " + std::to_string(A.Line) + ")");
+    return Names;
+}
+
+std::size_t UnusedFormAnswers() { return platform::TModalScript::Instance().PendingAnswers(); }
+
+std::string AnswerMismatch() {
+    const std::vector<platform::TTranscriptEntry> Boxes = platform::MessageTranscript();
+    if (Boxes.empty()) return {};
+    const platform::TTranscriptEntry& E = Boxes.back();
+    if (!E.Scripted || E.Kind != platform::TTranscriptKind::Box) return {};
+    std::string Buttons;
+    bool Fits = false;
+    for (int B : E.Buttons) {
+        Buttons += (Buttons.empty() ? "" : ", ") + MessageResultName(B);
+        Fits = Fits || B == E.Answer;
+    }
+    if (Fits) return {};
+    return "the answer " + MessageResultName(E.Answer) + " does not fit the box \"" + Printable(E.Caption) +
+           "\" (\"" + Printable(E.Text) + "\"), whose buttons are " + Buttons;
+}
 
 std::vector<std::string> ScriptLines(const std::string& Text) {
     std::vector<std::string> Lines;
@@ -229,6 +292,7 @@ bool LoadAnswers(const std::string& Text, std::string& Error) {
         }
     }
     for (const TBox& B : Boxes) {
+        QueuedAnswers().push_back(TQueuedAnswer{B.Prompt, B.Caption, B.Contains, B.Line});
         if (B.Prompt)
             platform::ScriptPromptAnswer(B.Answer == platform::IDOK, B.Value, B.Caption);
         else
@@ -239,37 +303,45 @@ bool LoadAnswers(const std::string& Text, std::string& Error) {
 
 // ---- The run ---------------------------------------------------------------------------------------
 
-int RunHeadless(THostClient& Client, TConsoleOutput& Output, const THeadlessJob& Job, std::ostream& Err) {
-    for (const std::string& File : Job.OpenFiles) {
+int RunHeadless(THostClient& Client, TConsoleOutput& Output, const std::vector<THeadlessStep>& Steps,
+                std::ostream& Err) {
+    for (const THeadlessStep& Step : Steps) {
         std::string Error;
-        if (!Client.OpenFile(File, Error)) {
-            Output.Flush();
-            Err << "vexlor: " << Printable(Error) << "\n";
-            return 1;
+        switch (Step.Kind) {
+            case THeadlessStep::Open:
+                if (!Client.OpenFile(Step.Text, Error)) {
+                    Output.Flush();
+                    Err << "vexlor: " << Step.Shown << ": " << Printable(Error) << "\n";
+                    return ExitUsage;
+                }
+                break;
+            case THeadlessStep::New:
+                if (!Client.NewDocument(Step.Text, Error)) {
+                    Output.Flush();
+                    Err << "vexlor: " << Printable(Error) << "\n";
+                    return ExitUsage;
+                }
+                break;
+            case THeadlessStep::Run: {
+                Output.Line("Run: " + Step.Text);
+                const TRunResult R = Client.RunProcess(Step.Text);
+                const std::size_t Bar = Step.Text.find('|');
+                const std::string Sent = Bar == std::string::npos ? std::string() : Step.Text.substr(Bar + 1);
+                const std::string Reply = R.Reply != Sent && !R.Reply.empty() ? " -> " + R.Reply : std::string();
+                if (R.Status == TRunStatus::Ran) {
+                    Output.Line("Ran: " + Step.Text + Reply);
+                    break;
+                }
+                if (R.Status == TRunStatus::NotDone) Output.Line("Not done: " + Step.Text + Reply);
+                Output.Flush();
+                const std::string Mismatch = R.Status == TRunStatus::Failed ? AnswerMismatch() : std::string();
+                Err << "vexlor: " << (Mismatch.empty() ? Printable(R.Message) : Mismatch) << "\n";
+                return ExitProcessFailed;
+            }
         }
-    }
-    for (const std::string& Kind : Job.NewDocuments) {
-        std::string Error;
-        if (!Client.NewDocument(Kind, Error)) {
-            Output.Flush();
-            Err << "vexlor: " << Printable(Error) << "\n";
-            return 1;
-        }
-    }
-    for (const std::string& Process : Job.Processes) {
-        Output.Line("Run: " + Process);
-        const TRunResult R = Client.RunProcess(Process);
-        if (R.Status != TRunStatus::Ran) {
-            Output.Flush();
-            Err << "vexlor: " << Printable(R.Message) << "\n";
-            return 1;
-        }
-        const std::size_t Bar = Process.find('|');
-        const std::string Sent = Bar == std::string::npos ? std::string() : Process.substr(Bar + 1);
-        Output.Line(R.Reply != Sent && !R.Reply.empty() ? "Ran: " + Process + " -> " + R.Reply : "Ran: " + Process);
     }
     Output.Flush();
-    return 0;
+    return ExitAllRan;
 }
 
 }  // namespace vexlor

@@ -53,16 +53,31 @@ bool LoadAnswers(const std::string& Text, std::string& Error);
 // Process lines of a script file: one per line, blank and comment lines skipped.
 std::vector<std::string> ScriptLines(const std::string& Text);
 
-struct THeadlessJob {
-    std::vector<std::string> OpenFiles;
-    // Kinds of new, empty documents, made after the files are open; the last is current.
-    std::vector<std::string> NewDocuments;
-    std::vector<std::string> Processes;
+// One thing the command line asks for, in the order given.
+struct THeadlessStep {
+    enum TKind { Open, New, Run } Kind = Run;
+    std::string Text;   // the file (drive form), the kind or the process text, in the system's text
+    std::string Shown;  // as the user wrote it (UTF-8), for messages
 };
 
-// Opens the files, makes the new documents and runs the processes in order, stopping at the
-// first that fails.
-// Answers the exit status: 0 when everything ran, 1 otherwise (the reason on Err).
-int RunHeadless(THostClient& Client, TConsoleOutput& Output, const THeadlessJob& Job, std::ostream& Err);
+// Exit statuses of a run; kept stable for scripts.
+constexpr int ExitAllRan = 0;        // every document was made or opened and every process did its work
+constexpr int ExitProcessFailed = 1; // a process failed, is unknown, was not available or did nothing
+constexpr int ExitUsage = 2;         // bad usage, no module, or a file or document that cannot be had
+
+// Opens, makes and runs the steps in order: a process runs on the document opened or made
+// last before it. Stops at the first step that fails, with the reason on Err.
+// Answers the exit status.
+int RunHeadless(THostClient& Client, TConsoleOutput& Output, const std::vector<THeadlessStep>& Steps,
+                std::ostream& Err);
+
+// The scripted box and prompt answers of LoadAnswers that no box or prompt took so far, as
+// "[box Caption] (line n)"; the form answers not taken are counted in UnusedFormAnswers.
+std::vector<std::string> UnusedAnswers();
+std::size_t UnusedFormAnswers();
+
+// Why a box refused its scripted answer, naming the box's caption and buttons; empty when the
+// last box took its answer.
+std::string AnswerMismatch();
 
 }  // namespace vexlor

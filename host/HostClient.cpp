@@ -16,6 +16,22 @@ THostClient* TheExportedClient = nullptr;
 constexpr std::size_t ParameterBufferSize = 4096;
 }  // namespace
 
+bool FindParameter(std::string_view Text, std::string_view Name, std::string& Value) {
+    bool Found = false;
+    std::size_t Start = 0;
+    while (Start <= Text.size()) {
+        const std::size_t End = std::min(Text.find('|', Start), Text.size());
+        const std::string_view Pair = Text.substr(Start, End - Start);
+        const std::size_t Eq = Pair.find('=');
+        if (Eq != std::string_view::npos && platform::SameText(platform::Trim(Pair.substr(0, Eq)), Name)) {
+            Value = platform::Trim(Pair.substr(Eq + 1));
+            Found = true;  // the last one counts, as for the module's own reader
+        }
+        Start = End + 1;
+    }
+    return Found;
+}
+
 void SetExportedClient(THostClient* Client) { TheExportedClient = Client; }
 THostClient* ExportedClient() { return TheExportedClient; }
 
@@ -184,8 +200,9 @@ TRunResult THostClient::RunProcess(std::string_view Text, trazelle::IUnknown* Co
         R.Message = "'" + std::string(Text) + "' is not a process: write Server:Process, e.g. PCB:Zoom|Action=Fit";
         return R;
     }
-    return RunProcess(platform::Trim(Full.substr(0, Colon)), platform::Trim(Full.substr(Colon + 1)), Parameters,
-                      Context);
+    const std::string ServerName = platform::Trim(Full.substr(0, Colon));
+    const std::string ProcessName = platform::Trim(Full.substr(Colon + 1));
+    return RunProcess(ServerName, ProcessName, Parameters, Context);
 }
 
 TRunResult THostClient::RunProcess(std::string_view ServerName, std::string_view ProcessName,
@@ -245,6 +262,14 @@ TRunResult THostClient::RunProcess(std::string_view ServerName, std::string_view
         // Without a list of names the launcher's answer tells: 0 is a name it does not know.
         R.Status = TRunStatus::UnknownProcess;
         R.Message = "Unknown process '" + std::string(ProcessName) + "' of server " + S->Name;
+        return R;
+    }
+    // Operations that answer their caller write Result=True or Result=False into the reply.
+    std::string Result;
+    if (FindParameter(R.Reply, "Result", Result) && platform::SameText(Result, "False")) {
+        R.Status = TRunStatus::NotDone;
+        R.Message = "The process " + Full + " did nothing (Result=False)";
+        if (!Context && !FCurrentView) R.Message += ": no document is open (--open FILE or --new KIND first)";
     }
     return R;
 }
@@ -283,7 +308,9 @@ trazelle::Boolean THostClient::LaunchProcess(std::string_view ProcessName, char*
     std::string Text;
     if (Parameters && BufferSize > 0) Text.assign(Parameters, strnlen(Parameters, static_cast<std::size_t>(BufferSize)));
     const TRunResult R = RunProcess(ProcessName.substr(0, Colon), ProcessName.substr(Colon + 1), Text, Context);
-    if (R.Status != TRunStatus::Ran) {
+    // A process that ran and answered Result=False still hands its reply to the caller, who
+    // reads the result there.
+    if (R.Status != TRunStatus::Ran && R.Status != TRunStatus::NotDone) {
         if (FOutput) FOutput->Note(R.Message);
         return false;
     }
@@ -322,7 +349,7 @@ ComPtr<IServerDocument> THostClient::CreateDocument(std::string_view Kind, std::
         if (!D) continue;
         if (!FileName.empty() && !D->LoadFromFile()) {
             Module->DestroyServerDocument(D.Get());
-            Error = "The file " + std::string(FileName) + " could not be loaded";
+            Error = "the file could not be loaded";
             return nullptr;
         }
         FDocuments.push_back(D);
@@ -340,12 +367,12 @@ ComPtr<IServerDocument> THostClient::OpenFile(std::string_view FileName, std::st
         return Open;
     }
     if (!files::Exists(FileName)) {
-        Error = "There is no file " + std::string(FileName);
+        Error = "there is no such file";
         return nullptr;
     }
     const std::string Kind = GetDocumentKindFromFile(FileName);
     if (Kind.empty()) {
-        Error = "The kind of the file " + std::string(FileName) + " is not known";
+        Error = "the kind of the file is not known (board files end in .PcbDoc or .pcb, libraries in .PcbLib or .lib)";
         return nullptr;
     }
     ComPtr<IServerDocument> D = CreateDocument(Kind, FileName, Error);
@@ -363,7 +390,7 @@ ComPtr<IServerDocument> THostClient::OpenDocument(std::string_view Kind, std::st
     if (const ComPtr<IServerDocument> Open = GetDocumentByPath(FileName)) return Open;
     std::string Error;
     ComPtr<IServerDocument> D = CreateDocument(Kind, FileName, Error);
-    if (!D && FOutput) FOutput->Note(Error);
+    if (!D && FOutput) FOutput->Note(platform::ToPosixPath(FileName) + ": " + Error);
     return D;
 }
 

@@ -80,13 +80,19 @@ private:
     bool FModalEdit = false;
 };
 
-enum class TRunStatus { Ran, UnknownServer, UnknownProcess, Failed };
+// Ran: the process did its work. NotDone: it ran but answered "Result=False" (not available,
+// nothing to act on, cancelled) or there was no document for it. The others did not run.
+enum class TRunStatus { Ran, NotDone, UnknownServer, UnknownProcess, Failed };
 
 struct TRunResult {
     TRunStatus Status = TRunStatus::Ran;
-    std::string Message;  // why it did not run
+    std::string Message;  // why it did not run or did nothing
     std::string Reply;    // the parameter text after the process
 };
+
+// The value of a parameter in a "Name=Value|Name=Value" text (names without regard to case,
+// blanks around names and values dropped); false when the text has none.
+bool FindParameter(std::string_view Text, std::string_view Name, std::string& Value);
 
 class THostClient
     : public platform::TImplements<platform::TInterfacedObject, trazelle::IClient, trazelle::IProcessLauncher> {
@@ -126,8 +132,8 @@ public:
     std::vector<std::string> ProcessNames(std::string_view ServerName);
     std::vector<std::string> ServerNames() const;
 
-    // Opens a file as a document of the kind its name tells; null with a message when it
-    // cannot.
+    // Opens a file as a document of the kind its name tells; null with the reason when it
+    // cannot (the caller names the file as the user wrote it).
     ComPtr<IServerDocument> OpenFile(std::string_view FileName, std::string& Error);
     // A new empty document of a kind ("PCB", "PCBLIB").
     ComPtr<IServerDocument> NewDocument(std::string_view Kind, std::string& Error);

@@ -1,16 +1,15 @@
 // vexlor: the host that loads the board editor module beside it and runs its processes, in
-// a main window or headless.
-//
-//   vexlor [--open FILE]... [--new KIND]... [--run "Server:Process|Name=Value"]...
-//          [--script FILE] [--answers FILE] [--headless] [--screenshot FILE.png]
+// a main window or headless. See Usage for the command line.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "host/Headless.h"
 #include "host/HostClient.h"
+#include "host/HostDisplay.h"
 #include "host/HostFiles.h"
 #include "host/HostWindow.h"
 #include "platform/core/DynLib.h"
@@ -20,26 +19,57 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/Modal.h"
 
+#ifndef VEXLOR_VERSION
+#define VEXLOR_VERSION "0"
+#endif
+
 using namespace vexlor;
 
 namespace {
 
 const char* const Usage =
-    "usage: vexlor [--open FILE]... [--new KIND]... [--run \"Server:Process|Name=Value\"]...\n"
-    "              [--script FILE] [--answers FILE] [--headless] [--screenshot FILE.png]\n"
-    "  --open FILE        open a document\n"
-    "  --new KIND         a new, empty document of a kind (PCB, PCBLIB); the last one is current\n"
-    "  --run TEXT         run a process (repeatable; in the order given)\n"
-    "  --script FILE      run the processes of a file, one per line\n"
-    "  --answers FILE     scripted answers to message boxes, prompts and forms\n"
-    "  --headless         no window: print what happens (also without a display)\n"
-    "  --screenshot FILE  save a picture of the main window after the processes and quit\n";
+    "Usage: vexlor [OPTION]... [FILE]...\n"
+    "Open board files and libraries, make new documents and run processes of the board editor,\n"
+    "in a window or, without a display or with --headless, printing what happens.\n"
+    "Documents and processes are taken in the order given: a process runs on the document\n"
+    "opened or made last before it. A headless run stops at the first step that fails.\n"
+    "\n"
+    "  FILE, --open FILE     open a board (.PcbDoc, .pcb) or a footprint library (.PcbLib, .lib)\n"
+    "  --new KIND            make a new, empty document: PCB (a board) or PCBLIB (a library)\n"
+    "  --run PROCESS         run a process, written Server:Process|Name=Value|Name=Value,\n"
+    "                        e.g. --run \"PCB:Zoom|Action=Fit\" (names without regard to case)\n"
+    "  --script FILE         run the processes of FILE, one a line ('#' or ';' starts a comment)\n"
+    "  --answers FILE        answer message boxes, prompts and dialogs from FILE (see below)\n"
+    "  --headless            no window, also when there is a display\n"
+    "  --screenshot FILE     after the processes, save a PNG picture of the main window and quit\n"
+    "  --list-processes [SERVER]  print the process names a server registers, one a line\n"
+    "  -h, --help            show this help and exit\n"
+    "  -V, --version         show the version and exit\n"
+    "Every option that takes a value also takes it as --option=value.\n"
+    "\n"
+    "Answers file: sections, each followed by its answers:\n"
+    "  [box CAPTION]         the next message box whose caption holds CAPTION ([box]: any box);\n"
+    "                        answer=Yes|No|OK|Cancel|Abort|Retry|Ignore|... and text=PART OF ITS TEXT\n"
+    "  [prompt CAPTION]      the next text prompt: value=TEXT, answer=OK|Cancel\n"
+    "  [FORMNAME]            a dialog ([*]: any): CONTROL=VALUE, @press=BUTTON, @result=NUMBER\n"
+    "Boxes that no answer fits take their default button; answers left unused are listed at the end.\n"
+    "\n"
+    "Settings are kept in $TRAZELLE_SETTINGS_DIR when set, else in $XDG_CONFIG_HOME/Quorva\n"
+    "(~/.config/Quorva when XDG_CONFIG_HOME is not set).\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every file was opened, every document made and every process did its work\n"
+    "  1  a process failed, is not known, is not available in this version or did nothing\n"
+    "  2  bad usage, the module cannot be loaded, a document cannot be made, or a file, script\n"
+    "     or answers file cannot be read\n";
+
+const char* const UsageHint = "Try 'vexlor --help' for more information.\n";
 
 struct TOptions {
     bool Headless = false;
-    std::vector<std::string> Open;
-    std::vector<std::string> New;
-    std::vector<std::string> Processes;
+    bool List = false;
+    std::string ListServer;
+    std::vector<THeadlessStep> Steps;
     std::string Answers;
     std::string Screenshot;
 };
@@ -56,66 +86,144 @@ bool ReadTextFile(const std::string& Path, std::string& Text) {
 // Texts from the command line are UTF-8; the system's texts are 1252.
 std::string SystemText(const std::string& Utf8) { return platform::Utf8ToAnsi(Utf8); }
 
-// A file named on the command line, as the system writes paths (absolute, drive form).
-std::string SystemPath(const std::string& Utf8) {
+// A file named on the command line, as the system writes paths: absolute, in drive form, in
+// the system's text (the one conversion from UTF-8). False when a character of the name has
+// no place in the system's text.
+bool SystemPath(const std::string& Utf8, std::string& Path) {
     std::error_code Ec;
     const std::filesystem::path P = std::filesystem::absolute(Utf8, Ec);
-    return SystemText(platform::FromPosixPath(Ec ? Utf8 : P.lexically_normal().string()));
+    const std::string Posix = Ec ? Utf8 : P.lexically_normal().string();
+    bool Lossless = true;
+    platform::Utf8ToAnsi(Posix, &Lossless);
+    if (!Lossless) return false;
+    Path = platform::FromPosixPath(Posix);
+    return true;
 }
 
-// Answers 0 when the options are good, else the exit status.
+bool HasPngExtension(const std::string& File) {
+    return platform::SameText(std::filesystem::path(File).extension().string(), ".png");
+}
+
+int UsageError(const std::string& Message) {
+    std::cerr << "vexlor: " << Message << "\n" << UsageHint;
+    return ExitUsage;
+}
+
+// Answers -1 when the options are good, else the exit status (0 after --help or --version).
 int ParseOptions(int Argc, char** Argv, TOptions& O) {
+    bool OptionsEnd = false;
     for (int i = 1; i < Argc; ++i) {
-        const std::string A = Argv[i];
-        auto Value = [&](std::string& Out) {
-            if (i + 1 >= Argc) {
-                std::cerr << "vexlor: " << A << " needs a value\n" << Usage;
+        std::string A = Argv[i];
+        auto AddFile = [&O](const std::string& File) {
+            THeadlessStep S{THeadlessStep::Open, {}, File};
+            if (!SystemPath(File, S.Text)) {
+                std::cerr << "vexlor: " << File << ": the name has characters the system's file names cannot hold\n";
                 return false;
             }
-            Out = Argv[++i];
+            O.Steps.push_back(S);
             return true;
         };
+        if (OptionsEnd || A.empty() || A[0] != '-' || A == "-") {
+            if (!AddFile(A)) return ExitUsage;
+            continue;
+        }
+        if (A == "--") {
+            OptionsEnd = true;
+            continue;
+        }
+        // --option=value
+        std::optional<std::string> Inline;
+        if (const std::size_t Eq = A.find('='); A.rfind("--", 0) == 0 && Eq != std::string::npos) {
+            Inline = A.substr(Eq + 1);
+            A.resize(Eq);
+        }
         std::string V;
-        if (A == "--headless") {
-            O.Headless = true;
-        } else if (A == "--help" || A == "-h") {
-            std::cout << Usage;
-            return -1;
-        } else if (A == "--run") {
-            if (!Value(V)) return 2;
-            O.Processes.push_back(SystemText(V));
-        } else if (A == "--open") {
-            if (!Value(V)) return 2;
-            O.Open.push_back(SystemPath(V));
-        } else if (A == "--new") {
-            if (!Value(V)) return 2;
-            O.New.push_back(SystemText(V));
-        } else if (A == "--script") {
-            if (!Value(V)) return 2;
-            std::string Text;
-            if (!ReadTextFile(V, Text)) {
-                std::cerr << "vexlor: cannot read the script " << V << "\n";
-                return 2;
+        auto Value = [&]() {
+            if (Inline) {
+                V = *Inline;
+                return true;
             }
-            for (const std::string& L : ScriptLines(Text)) O.Processes.push_back(SystemText(L));
-        } else if (A == "--answers") {
-            if (!Value(V)) return 2;
-            O.Answers = V;
-        } else if (A == "--screenshot") {
-            if (!Value(V)) return 2;
-            O.Screenshot = V;
+            if (i + 1 >= Argc) return false;
+            V = Argv[++i];
+            return true;
+        };
+        auto NoValue = [&]() { return !Inline; };
+        if (A == "--help" || A == "-h") {
+            std::cout << Usage;
+            return ExitAllRan;
+        }
+        if (A == "--version" || A == "-V") {
+            std::cout << "vexlor " VEXLOR_VERSION "\n";
+            return ExitAllRan;
+        }
+        if (A == "--headless") {
+            if (!NoValue()) return UsageError("--headless takes no value");
+            O.Headless = true;
+        } else if (A == "--list-processes") {
+            O.List = true;
+            if (Inline)
+                O.ListServer = *Inline;
+            else if (i + 1 < Argc && Argv[i + 1][0] != '-')
+                O.ListServer = Argv[++i];
+        } else if (A == "--run" || A == "--new" || A == "--open" || A == "--script" || A == "--answers" ||
+                   A == "--screenshot") {
+            if (!Value()) return UsageError(A + " needs a value");
+            if (A == "--run") {
+                O.Steps.push_back(THeadlessStep{THeadlessStep::Run, SystemText(V), V});
+            } else if (A == "--new") {
+                O.Steps.push_back(THeadlessStep{THeadlessStep::New, SystemText(V), V});
+            } else if (A == "--open") {
+                if (!AddFile(V)) return ExitUsage;
+            } else if (A == "--script") {
+                std::string Text;
+                if (!ReadTextFile(V, Text)) {
+                    std::cerr << "vexlor: cannot read the script " << V << "\n";
+                    return ExitUsage;
+                }
+                for (const std::string& L : ScriptLines(Text))
+                    O.Steps.push_back(THeadlessStep{THeadlessStep::Run, SystemText(L), L});
+            } else if (A == "--answers") {
+                O.Answers = V;
+            } else {
+                if (!HasPngExtension(V)) return UsageError("--screenshot writes PNG pictures: name a .png file");
+                O.Screenshot = V;
+            }
         } else {
-            std::cerr << "vexlor: unknown option " << A << "\n" << Usage;
-            return 2;
+            return UsageError("unknown option " + A);
         }
     }
-    return 0;
+    return -1;
+}
+
+// Opens, makes and runs the steps in the window; failures are shown in message boxes.
+int RunStepsInWindow(THostClient& Client, THostWindow& Window, const std::vector<THeadlessStep>& Steps) {
+    using namespace platform;
+    int Status = ExitAllRan;
+    for (const THeadlessStep& Step : Steps) {
+        std::string Error;
+        if (Step.Kind == THeadlessStep::Run) {
+            Window.ProcessLine()->SetText(Step.Text);
+            if (!Window.RunProcessLine() && Status == ExitAllRan) Status = ExitProcessFailed;
+            continue;
+        }
+        const bool Ok = Step.Kind == THeadlessStep::Open ? Client.OpenFile(Step.Text, Error).Get() != nullptr
+                                                         : Client.NewDocument(Step.Text, Error).Get() != nullptr;
+        if (!Ok) {
+            const std::string Text = Step.Kind == THeadlessStep::Open ? SystemText(Step.Shown) + ": " + Error : Error;
+            MessageBox(Window.Handle(), Text, CaptionError, MB_OK | MB_ICONERROR);
+            Status = ExitUsage;
+        }
+    }
+    return Status;
 }
 
 int RunWindow(THostClient& Client, const TOptions& O) {
     using namespace platform;
     TApplication::EnsureGui();
-    InstallBoxPresenters();
+    // A run that only takes a picture has nobody to answer a box: boxes take their default
+    // answers then, as in a headless run.
+    const bool Interactive = O.Screenshot.empty();
+    if (Interactive) InstallBoxPresenters();
     auto* Window = Application().CreateForm<THostWindow>(nullptr, Client);
     Client.SetMainWindow(Window->Handle());
     Client.SetOutput(Window);
@@ -123,35 +231,29 @@ int RunWindow(THostClient& Client, const TOptions& O) {
     std::string Error;
     if (!Client.LoadServer("Trazelle.dll", ExecutableFolder(), Error)) {
         std::cerr << "vexlor: " << Error << "\n";
-        Status = 2;
+        Status = ExitUsage;
     } else {
         Window->RebuildProcessMenu();
         Window->Show();
         Application().ProcessMessages();
-        for (const std::string& File : O.Open)
-            if (!Client.OpenFile(File, Error)) MessageBox(Window->Handle(), Error, CaptionError, MB_OK | MB_ICONERROR);
-        for (const std::string& Kind : O.New)
-            if (!Client.NewDocument(Kind, Error)) MessageBox(Window->Handle(), Error, CaptionError, MB_OK | MB_ICONERROR);
-        for (const std::string& P : O.Processes) {
-            Window->ProcessLine()->SetText(P);
-            Window->RunProcessLine();
-        }
+        Status = RunStepsInWindow(Client, *Window, O.Steps);
         if (!O.Screenshot.empty()) {
             for (int i = 0; i < 5; ++i) Application().ProcessMessages();
             try {
                 SaveControlImage(*Window, O.Screenshot);
             } catch (const std::exception& E) {
                 std::cerr << "vexlor: " << E.what() << "\n";
-                Status = 1;
+                Status = ExitUsage;
             }
         } else {
+            Status = ExitAllRan;  // the user saw every failure in the window
             Application().Run();
         }
     }
     // The window lets go of the documents it shows before their module goes.
     Client.UnloadServers();
     Client.SetOutput(nullptr);
-    RemoveBoxPresenters();
+    if (Interactive) RemoveBoxPresenters();
     if (Application().MainForm() == Window) Window->Free();
     return Status;
 }
@@ -163,10 +265,22 @@ int RunWithoutWindow(THostClient& Client, const TOptions& O) {
     int Status = 0;
     if (!Client.LoadServer("Trazelle.dll", platform::ExecutableFolder(), Error)) {
         std::cerr << "vexlor: " << Error << "\n";
-        Status = 2;
+        Status = ExitUsage;
+    } else if (O.List) {
+        const std::vector<std::string> Servers =
+            O.ListServer.empty() ? Client.ServerNames() : std::vector<std::string>{SystemText(O.ListServer)};
+        for (const std::string& Server : Servers) {
+            if (!Client.GetServerModuleByName(Server)) {
+                std::cerr << "vexlor: no server is named " << O.ListServer << " (servers: ";
+                for (const std::string& S : Client.ServerNames()) std::cerr << S << (S == Client.ServerNames().back() ? "" : " ");
+                std::cerr << ")\n";
+                Status = ExitUsage;
+                break;
+            }
+            for (const std::string& Name : Client.ProcessNames(Server)) std::cout << platform::AnsiToUtf8(Name) << "\n";
+        }
     } else {
-        THeadlessJob Job{O.Open, O.New, O.Processes};
-        Status = RunHeadless(Client, Output, Job, std::cerr);
+        Status = RunHeadless(Client, Output, O.Steps, std::cerr);
     }
     Client.UnloadServers();
     Output.Flush();
@@ -174,27 +288,48 @@ int RunWithoutWindow(THostClient& Client, const TOptions& O) {
     return Status;
 }
 
+// Answers the user gave that nothing asked for are worth a warning: a misspelt caption, or a
+// dialog that never came.
+void WarnUnusedAnswers() {
+    for (const std::string& A : UnusedAnswers())
+        std::cerr << "vexlor: warning: the answer " << platform::AnsiToUtf8(A) << " was never used\n";
+    if (const std::size_t Forms = UnusedFormAnswers())
+        std::cerr << "vexlor: warning: " << Forms << (Forms == 1 ? " dialog answer was" : " dialog answers were")
+                  << " never used\n";
+}
+
 }  // namespace
 
 int main(int Argc, char** Argv) {
     TOptions O;
-    if (const int Bad = ParseOptions(Argc, Argv, O)) return Bad < 0 ? 0 : Bad;
+    if (const int Done = ParseOptions(Argc, Argv, O); Done >= 0) return Done;
 
-    const bool Headless = O.Headless || platform::Application().Headless();
+    bool Headless = O.Headless || O.List || platform::Application().Headless();
+    if (!Headless) {
+        std::string Display;
+        if (!DisplayReachable(Display)) {
+            std::cerr << "vexlor: the display " << Display << " cannot be reached; running headless\n";
+            Headless = true;
+        }
+    }
     if (Headless) {
-        // No display is asked for: every form is answered by script and painted offscreen.
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        // No display is asked for: every form is answered by script and painted offscreen
+        // (a platform that needs no display, chosen by the user, stays).
+        const char* Platform = std::getenv("QT_QPA_PLATFORM");
+        const std::string Chosen = Platform ? Platform : "";
+        if (Chosen.rfind("offscreen", 0) != 0 && Chosen.rfind("minimal", 0) != 0) setenv("QT_QPA_PLATFORM", "offscreen", 1);
         platform::Application().SetHeadless(true);
     }
+    EnsureRuntimeFolder();
     if (!O.Answers.empty()) {
         std::string Text, Error;
         if (!ReadTextFile(O.Answers, Text)) {
             std::cerr << "vexlor: cannot read the answers " << O.Answers << "\n";
-            return 2;
+            return ExitUsage;
         }
         if (!LoadAnswers(SystemText(Text), Error)) {
             std::cerr << "vexlor: " << O.Answers << ", " << Error << "\n";
-            return 2;
+            return ExitUsage;
         }
     }
 
@@ -205,5 +340,6 @@ int main(int Argc, char** Argv) {
     files::CloseAll();
     SetExportedClient(nullptr);
     Client = nullptr;
+    if (!O.List) WarnUnusedAnswers();
     return Status;
 }

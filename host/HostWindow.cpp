@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <optional>
 
+#include "host/ProcessFamilies.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/FileDialogs.h"
 #include "platform/gui/Gdi.h"
 
 namespace vexlor {
@@ -61,24 +64,33 @@ THostWindow::THostWindow(TComponent* AOwner, THostClient& AClient) : TForm(AOwne
     FMenu = new TMainMenu(this);
     FMenu->SetName("MainMenu");
     Menu = FMenu;
-    auto AddItem = [this](TMenuItem* Parent, const std::string& Caption, TNotifyEvent OnClick) {
+    auto AddItem = [this](TMenuItem* Parent, const std::string& Caption, TNotifyEvent OnClick, TShortCut Keys = 0) {
         auto* Item = new TMenuItem(this);
         Item->Caption = Caption;
         Item->OnClick = std::move(OnClick);
+        Item->ShortCut = Keys;
         Parent->Add(Item);
         return Item;
     };
     TMenuItem* FileMenu = AddItem(FMenu->Items(), "&File", {});
     for (const char* Kind : {"PCB", "PCBLIB"})
-        AddItem(FileMenu, std::string("New ") + Kind, [this, Kind](TObject*) {
-            std::string Error;
-            if (!FClient.NewDocument(Kind, Error)) MessageBox(nullptr, Error, CaptionError, MB_OK | MB_ICONERROR);
-        });
-    AddItem(FileMenu, "&Open...", [this](TObject*) { OpenFileFromDialog(); });
+        AddItem(
+            FileMenu, std::string("New ") + Kind,
+            [this, Kind](TObject*) {
+                std::string Error;
+                if (!FClient.NewDocument(Kind, Error)) MessageBox(Handle(), Error, CaptionError, MB_OK | MB_ICONERROR);
+            },
+            std::string_view(Kind) == "PCB" ? ShortCut('N', ssCtrl) : 0);
+    AddItem(FileMenu, "&Open...", [this](TObject*) { OpenFileFromDialog(); }, ShortCut('O', ssCtrl));
     AddItem(FileMenu, "-", {});
-    AddItem(FileMenu, "E&xit", [this](TObject*) { Close(); });
-    FProcessMenu = AddItem(FMenu->Items(), "&Processes", {});
+    AddItem(FileMenu, "E&xit", [this](TObject*) { Close(); }, ShortCut('Q', ssCtrl));
+    // Rebuilt as it drops down after the focused document changed (never while one of its
+    // items is running a process).
+    FProcessMenu = AddItem(FMenu->Items(), "&Processes", [this](TObject*) {
+        if (FProcessMenuStale) RebuildProcessMenu();
+    });
     FWindowMenu = AddItem(FMenu->Items(), "&Documents", {});
+    DocumentsChanged();
 
     FCommandBar = new TPanel(this);
     FCommandBar->SetName("CommandBar");
@@ -147,6 +159,11 @@ THostWindow::THostWindow(TComponent* AOwner, THostClient& AClient) : TForm(AOwne
 
     FHolder = ComPtr<trazelle::IExternalFormHolder>(new THolder(FDocumentArea));
 
+    // The menu's shortcuts work wherever the focus is in the window.
+    KeyPreview = true;
+    OnKeyDown = [this](TObject*, std::uint16_t& Key, TShiftState Shift) {
+        if ((Shift & (ssCtrl | ssAlt)) && FMenu->IsShortCut(ShortCut(Key, Shift))) Key = 0;
+    };
     FClient.GUI().OnKeyStroke = [this](Integer Key, bool Alt, bool Shift, bool Ctrl) -> Integer {
         const TShiftState State = (Alt ? ssAlt : 0u) | (Shift ? ssShift : 0u) | (Ctrl ? ssCtrl : 0u);
         return FMenu->IsShortCut(ShortCut(static_cast<std::uint16_t>(Key), State)) ? -1 : 0;
@@ -160,47 +177,89 @@ THostWindow::~THostWindow() {
 }
 
 void THostWindow::RebuildProcessMenu() {
+    FProcessMenuStale = false;
     FProcessMenu->Clear();
-    for (const std::string& Server : FClient.ServerNames()) {
-        auto* ServerItem = new TMenuItem(this);
-        ServerItem->Caption = Server;
-        // As the server's menu drops down, each process tells whether it may run now.
-        ServerItem->OnClick = [this, ServerItem, Server](TObject*) {
-            for (Integer i = 0; i < ServerItem->Count(); ++i) {
-                TMenuItem* Item = ServerItem->Items(i);
-                Item->Enabled = FClient.GetProcessState(Server + ":" + Item->Caption).Enabled != 0;
+    // The focused document's server and kind; without a document, the first server's
+    // processes are shown, none of them enabled.
+    std::string Server, Kind;
+    if (FShown) {
+        if (const ComPtr<IServerModule> M = FShown->GetServerModule()) Server = M->GetServerName();
+        Kind = FShown->GetKind();
+    } else if (!FClient.ServerNames().empty()) {
+        Server = FClient.ServerNames().front();
+    }
+    if (Server.empty()) return;
+    std::vector<TMenuItem*> Families;
+    for (const std::string& Family : ProcessFamilies()) {
+        auto* Item = new TMenuItem(this);
+        Item->Caption = Family;
+        // As a family drops down, each process tells whether it may run now.
+        Item->OnClick = [this, Item, Server, Kind](TObject*) {
+            for (Integer i = 0; i < Item->Count(); ++i) {
+                TMenuItem* P = Item->Items(i);
+                P->Enabled = FShown && ProcessFitsKind(P->Caption, Kind) &&
+                             FClient.GetProcessState(Server + ":" + P->Caption).Enabled != 0;
             }
         };
-        FProcessMenu->Add(ServerItem);
-        for (const std::string& Name : FClient.ProcessNames(Server)) {
-            auto* Item = new TMenuItem(this);
-            Item->Caption = Name;
-            const std::string Text = Server + ":" + Name;
-            Item->OnClick = [this, Text](TObject*) {
-                FProcessLine->SetText(Text);
-                RunProcessLine();
-            };
-            ServerItem->Add(Item);
-        }
+        Families.push_back(Item);
+    }
+    for (const std::string& Name : FClient.ProcessNames(Server)) {
+        if (FShown && !ProcessShownForKind(Name, Kind)) continue;
+        const auto Family = std::find(ProcessFamilies().begin(), ProcessFamilies().end(), ProcessFamily(Name));
+        TMenuItem* Parent = Families[static_cast<std::size_t>(Family - ProcessFamilies().begin())];
+        auto* Item = new TMenuItem(this);
+        Item->Caption = Name;
+        Item->Enabled = false;  // told as the family drops down
+        const std::string Text = Server + ":" + Name;
+        Item->OnClick = [this, Text](TObject*) {
+            FProcessLine->SetText(Text);
+            RunProcessLine();
+        };
+        Parent->Add(Item);
+    }
+    for (TMenuItem* Family : Families) {
+        if (Family->Count() > 0)
+            FProcessMenu->Add(Family);
+        else
+            delete Family;
     }
 }
 
-void THostWindow::RunProcessLine() {
+bool THostWindow::RunProcessLine() {
     const std::string Text = Trim(FProcessLine->Text());
-    if (Text.empty()) return;
+    if (Text.empty()) return false;
     const TRunResult R = FClient.RunProcess(Text);
-    if (R.Status != TRunStatus::Ran) {
-        MessageBox(Handle(), R.Message, CaptionError, MB_OK | MB_ICONERROR);
-        return;
+    switch (R.Status) {
+        case TRunStatus::Ran: StatusText(1, "Ran " + Text); return true;
+        case TRunStatus::NotDone:
+            // The module has said why in its own box, if it had a reason to give.
+            StatusText(1, "Not done: " + Text);
+            if (!FShown) MessageBox(Handle(), R.Message, CaptionWarning, MB_OK | MB_ICONWARNING);
+            return false;
+        default:
+            StatusText(1, "Failed: " + Text);
+            MessageBox(Handle(), R.Message, CaptionError, MB_OK | MB_ICONERROR);
+            return false;
     }
-    StatusText(1, "Ran " + Text);
 }
 
 void THostWindow::OpenFileFromDialog() {
-    std::string Name;
-    if (!InputQuery("Open", "File name:", Name) || Trim(Name).empty()) return;
+    TComponentPtr<TOpenDialog> Dialog(TComponent::Create<TOpenDialog>(nullptr));
+    Dialog->Title = "Open";
+    Dialog->Filter =
+        "Boards and libraries (*.PcbDoc;*.pcb;*.PcbLib;*.lib)|*.PcbDoc;*.pcb;*.PcbLib;*.lib|"
+        "Boards (*.PcbDoc;*.pcb)|*.PcbDoc;*.pcb|Footprint libraries (*.PcbLib;*.lib)|*.PcbLib;*.lib|"
+        "All files (*)|*";
+    if (!Dialog->Execute()) return;
     std::string Error;
-    if (!FClient.OpenFile(Trim(Name), Error)) MessageBox(Handle(), Error, CaptionError, MB_OK | MB_ICONERROR);
+    if (!FClient.OpenFile(Dialog->FileName, Error)) {
+        std::string Shown = Dialog->FileName;
+        try {
+            Shown = Utf8ToAnsi(ToPosixPath(Dialog->FileName));
+        } catch (const std::exception&) {
+        }
+        MessageBox(Handle(), Shown + ": " + Error, CaptionError, MB_OK | MB_ICONERROR);
+    }
 }
 
 void THostWindow::StatusText(Integer Pane, const std::string& Text) {
@@ -227,9 +286,17 @@ void THostWindow::ProgressEnd() { FProgressBar->SetPosition(0); }
 
 void THostWindow::DocumentsChanged() {
     FWindowMenu->Clear();
+    if (FClient.Documents().empty()) {
+        // The menu bar shows the entry as a menu only while it has items.
+        auto* None = new TMenuItem(this);
+        None->Caption = "(no document open)";
+        None->Enabled = false;
+        FWindowMenu->Add(None);
+    }
     for (const auto& D : FClient.Documents()) {
         auto* Item = new TMenuItem(this);
         Item->Caption = D->GetFileName().empty() ? "(new " + D->GetKind() + ")" : D->GetFileName();
+        Item->RadioItem = true;
         IServerDocument* Raw = D.Get();
         Item->OnClick = [this, Raw](TObject*) {
             for (const auto& Open : FClient.Documents())
@@ -239,10 +306,24 @@ void THostWindow::DocumentsChanged() {
     }
     bool StillOpen = false;
     for (const auto& D : FClient.Documents()) StillOpen = StillOpen || D.Get() == FShown.Get();
-    if (!StillOpen) ShowDocumentViews(nullptr);
+    if (!StillOpen) {
+        ShowDocumentViews(nullptr);
+        FProcessMenuStale = true;
+    }
+    const auto& Open = FClient.Documents();
+    for (Integer i = 0; i < FWindowMenu->Count() && static_cast<std::size_t>(i) < Open.size(); ++i)
+        FWindowMenu->Items(i)->SetChecked(Open[static_cast<std::size_t>(i)].Get() == FShown.Get());
 }
 
-void THostWindow::DocumentShown(IServerDocument* Document) { ShowDocumentViews(Document); }
+void THostWindow::DocumentShown(IServerDocument* Document) {
+    const bool Changed = FShown.Get() != Document;
+    ShowDocumentViews(Document);
+    // The Documents menu marks the focused one; the Processes menu follows its kind.
+    const auto& Open = FClient.Documents();
+    for (Integer i = 0; i < FWindowMenu->Count() && static_cast<std::size_t>(i) < Open.size(); ++i)
+        FWindowMenu->Items(i)->SetChecked(Open[static_cast<std::size_t>(i)].Get() == Document);
+    if (Changed) FProcessMenuStale = true;
+}
 
 void THostWindow::Note(const std::string& Text) { StatusText(3, Text); }
 

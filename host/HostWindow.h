@@ -31,15 +31,18 @@ public:
     THostWindow(platform::TComponent* AOwner, THostClient& AClient);
     ~THostWindow() override;
 
-    // Fills the process menu from the servers' process names.
+    // Fills the process menu with the processes of the focused document's server and kind,
+    // grouped by family.
     void RebuildProcessMenu();
-    // Runs the text of the process line; a failure is shown in a message box.
-    void RunProcessLine();
+    // Runs the text of the process line and shows its result in the status bar; a process
+    // that cannot run is also shown in a message box. True when it did its work.
+    bool RunProcessLine();
 
     platform::TEdit* ProcessLine() const { return FProcessLine; }
     platform::TStatusBar* StatusBar() const { return FStatusBar; }
     THostProgressBar* ProgressBar() const { return FProgressBar; }
     platform::TPanel* DocumentArea() const { return FDocumentArea; }
+    platform::TMenuItem* DocumentsMenu() const { return FWindowMenu; }
 
     // THostOutput
     void StatusText(Integer Pane, const std::string& Text) override;
@@ -61,6 +64,7 @@ private:
     platform::TMainMenu* FMenu = nullptr;
     platform::TMenuItem* FProcessMenu = nullptr;
     platform::TMenuItem* FWindowMenu = nullptr;
+    bool FProcessMenuStale = true;
     platform::TPanel* FCommandBar = nullptr;
     platform::TEdit* FProcessLine = nullptr;
     platform::TPanel* FDocumentArea = nullptr;

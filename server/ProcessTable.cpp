@@ -6,6 +6,7 @@
 #include "platform/core/Text.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/Rt_FastParam.h"
+#include "server/PcbParam.h"
 
 namespace trazelle {
 
@@ -144,6 +145,15 @@ bool HasKeyword(const std::string& Parameters, std::string_view Key, std::string
     return GetParameter(Parameters, Key, Value) && platform::SameText(Value, Keyword);
 }
 
+// The operation of the focused document. Without one nothing is done, and the caller is told
+// so: "Result" = "False", as the operations that answer their caller write it.
+void RunOnFocusedDocument(TProcessOperation Operation, IUnknown* Context, std::string& Parameters) {
+    if (const ComPtr<IPCBCommands> Document = GetFocusedDocument(Context))
+        (Document.Get()->*Operation)(Context, Parameters);
+    else
+        AddParameter(Parameters, "Result", "False");
+}
+
 TRunProcedure MakeRun(const TProcessTableRow& Row) {
     const TProcessOperation Operation = Row.Run;
     const std::string_view Name = Row.Name;
@@ -153,8 +163,7 @@ TRunProcedure MakeRun(const TProcessTableRow& Row) {
                 CrossProbeViolation(Parameters);
                 return;
             }
-            if (const ComPtr<IPCBCommands> Document = GetFocusedDocument(Context))
-                (Document.Get()->*Operation)(Context, Parameters);
+            RunOnFocusedDocument(Operation, Context, Parameters);
         };
     if (Name == "EditRules")
         return [Operation](IUnknown* Context, std::string& Parameters) {
@@ -163,13 +172,9 @@ TRunProcedure MakeRun(const TProcessTableRow& Row) {
                 if (!ProcessTableServices().EditSchematicRule(Parameters)) Parameters.clear();
                 return;
             }
-            if (const ComPtr<IPCBCommands> Document = GetFocusedDocument(Context))
-                (Document.Get()->*Operation)(Context, Parameters);
+            RunOnFocusedDocument(Operation, Context, Parameters);
         };
-    return [Operation](IUnknown* Context, std::string& Parameters) {
-        if (const ComPtr<IPCBCommands> Document = GetFocusedDocument(Context))
-            (Document.Get()->*Operation)(Context, Parameters);
-    };
+    return [Operation](IUnknown* Context, std::string& Parameters) { RunOnFocusedDocument(Operation, Context, Parameters); };
 }
 
 TStateProcedure MakeState(const TProcessTableRow& Row) {

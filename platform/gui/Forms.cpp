@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QResizeEvent>
@@ -46,14 +48,46 @@ protected:
         Event->ignore();
         Application().Guard(FOwner, [this] { FOwner->Close(); });
     }
+    // A top-level window that the window system resizes (the user drags its frame, maximises
+    // it) or moves takes its form's bounds along, so that the form lays out its aligned and
+    // anchored controls for the new size.
     void resizeEvent(QResizeEvent* Event) override {
         QWidget::resizeEvent(Event);
         PlaceAreas();
+        if (isWindow() && (width() != FOwner->Width() || height() != FOwner->Height()))
+            Application().Guard(FOwner, [this] { FOwner->SetBounds(FOwner->Left(), FOwner->Top(), width(), height()); });
+    }
+    void moveEvent(QMoveEvent* Event) override {
+        QWidget::moveEvent(Event);
+        if (isWindow() && isVisible() && (x() != FOwner->Left() || y() != FOwner->Top()))
+            Application().Guard(FOwner, [this] { FOwner->SetBounds(x(), y(), FOwner->Width(), FOwner->Height()); });
+    }
+    void changeEvent(QEvent* Event) override {
+        QWidget::changeEvent(Event);
+        if (Event->type() != QEvent::WindowStateChange) return;
+        FOwner->WindowState = isMaximized()   ? TWindowState::wsMaximized
+                              : isMinimized() ? TWindowState::wsMinimized
+                                              : TWindowState::wsNormal;
     }
 
 private:
     TCustomForm* FOwner;
 };
+
+// The text of a shortcut of letters, digits and function keys ("Ctrl+O"); empty otherwise.
+QString ShortCutText(TShortCut Key) {
+    const int Code = Key & 0xFF;
+    int Q = 0;
+    if ((Code >= '0' && Code <= '9') || (Code >= 'A' && Code <= 'Z'))
+        Q = Code;  // the same codes in both key sets
+    else if (Code >= 0x70 && Code <= 0x7B)
+        Q = Qt::Key_F1 + (Code - 0x70);
+    if (Q == 0) return {};
+    if (Key & 0x2000) Q |= Qt::SHIFT;
+    if (Key & 0x4000) Q |= Qt::CTRL;
+    if (Key & 0x8000) Q |= Qt::ALT;
+    return QKeySequence(Q).toString(QKeySequence::NativeText);
+}
 
 bool MenuHolds(const TMenuItem* Root, const TMenuItem* Item) {
     if (Root == Item) return true;
@@ -105,6 +139,9 @@ public:
     }
 
     void AddAction(QObject* Context, QAction* Action, TMenuItem* Item) const {
+        // The shortcut is shown beside the caption; the form's own key handling presses it.
+        if (const QString Keys = ShortCutText(Item->ShortCut); !Keys.isEmpty())
+            Action->setText(Action->text() + "\t" + Keys);
         Action->setEnabled(Item->Enabled);
         Action->setCheckable(Item->AutoCheck || Item->RadioItem || Item->Checked());
         Action->setChecked(Item->Checked());
@@ -204,7 +241,12 @@ void TCustomForm::SetVisible(bool Value) {
         FFormState |= fsVisible;
         if (!Application().Headless()) {
             HandleNeeded();
-            if (Widget() && Widget()->W) Widget()->W->show();
+            if (QWidget* W = Widget() ? Widget()->W.data() : nullptr) {
+                if (WindowState == TWindowState::wsMaximized && W->isWindow())
+                    W->showMaximized();
+                else
+                    W->show();
+            }
         } else if (Widget() && Widget()->W) {
             Widget()->W->show();
         }

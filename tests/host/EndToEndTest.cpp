@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,62 +44,179 @@ std::string NotAvailable(const std::string& Process) {
 
 // ---- vexlor --headless -------------------------------------------------------------------------
 
-TEST(EndToEnd, ProcessesInAnyCaseReachTheOperationOfTheCurrentDocumentsKind) {
+TEST(EndToEnd, TheExitStatusTellsWhetherEveryStepDidItsWork) {
     TTempFolder Settings;
     const std::string Ini = Settings.Write("TRAZELLE.INI", SettingsText);
+    const std::string Missing = Settings.File("Missing.PcbDoc");
     struct TCase {
         std::vector<std::string> Args;
+        int Status;
         std::vector<std::string> Expected;
-        std::vector<std::string> Absent;
     };
     const TCase Cases[] = {
-        // A board: shared operations answer; a library-only operation does nothing there.
-        {{"--new", "PCB", "--run", "PCB:zoom|Action=Fit", "--run", "pcb:PLACEVIA", "--run", "PCB:NextComponent"},
-         {"Document: new PCB", NotAvailable("Zoom"), "Ran: PCB:zoom|Action=Fit -> Action=Fit|Result=False",
-          NotAvailable("PlaceVia"), "Ran: PCB:NextComponent"},
-         {"NextComponent is not"}},
-        // A library: its own operation answers; a board-only one does nothing.
-        {{"--new", "pcblib", "--run", "PCB:nextcomponent", "--run", "PCB:AlignComponents"},
-         {"Document: new pcblib", NotAvailable("NextComponent"), "Ran: PCB:AlignComponents"},
-         {"AlignComponents is not"}},
-        // The last new document is the current one.
-        {{"--new", "PCBLIB", "--new", "PCB", "--run", "PCB:AlignComponents"},
-         {NotAvailable("AlignComponents")},
-         {}},
-        // Without a document a process has no operation to reach.
-        {{"--run", "PCB:Zoom|Action=Fit"}, {"Ran: PCB:Zoom|Action=Fit"}, {"Message box", "Result=False"}},
+        // A board's own operation that has nothing to do yet, in any case of the name.
+        {{"--new", "PCB", "--run", "pcb:nextCOMPONENT"}, 0, {"Document: new PCB", "Ran: pcb:nextCOMPONENT"}},
+        {{"--new", "pcblib", "--run", "PCB:AlignComponents"}, 0, {"Document: new pcblib", "Ran: PCB:AlignComponents"}},
+        {{"--new", "PCB"}, 0, {"Document: new PCB"}},
+        // Not available in this version: the module says so and answers Result=False.
+        {{"--new", "PCB", "--run", "PCB:Zoom|Action=Fit"},
+         1,
+         {NotAvailable("Zoom"), "Not done: PCB:Zoom|Action=Fit -> Action=Fit|Result=False",
+          "vexlor: The process PCB:Zoom did nothing (Result=False)\n"}},
+        {{"--new", "PCBLIB", "--run", "PCB:PlaceVia"}, 1, {NotAvailable("PlaceVia")}},
+        // Without a document there is nothing to work on.
+        {{"--run", "PCB:Zoom|Action=Fit"}, 1, {"did nothing (Result=False): no document is open"}},
+        {{"--new", "PCB", "--run", "PCB:Zoomer"}, 1, {"vexlor: Unknown process 'Zoomer' of server PCB"}},
+        {{"--new", "PCB", "--run", "Zoom"}, 1, {"'Zoom' is not a process"}},
+        // Usage, documents and files.
+        {{"--new", "SCH"}, 2, {"vexlor: No server makes documents of the kind 'SCH'"}},
+        {{Missing}, 2, {"vexlor: " + Missing + ": there is no such file"}},
+        {{"--frobnicate"}, 2, {"vexlor: unknown option --frobnicate", "Try 'vexlor --help'"}},
+        {{"--new"}, 2, {"vexlor: --new needs a value"}},
+        {{"--headless=yes"}, 2, {"--headless takes no value"}},
+        {{"--screenshot", Settings.File("board.jpg")}, 2, {"name a .png file"}},
+        {{"--answers", Settings.File("none.txt")}, 2, {"cannot read the answers"}},
+        {{"--list-processes", "SCH"}, 2, {"no server is named SCH (servers: PCB)"}},
     };
     for (const TCase& C : Cases) {
         std::vector<std::string> Args{"--headless"};
         Args.insert(Args.end(), C.Args.begin(), C.Args.end());
         const TRun R = RunVexlor(Settings, Args);
-        EXPECT_EQ(R.Status, 0) << R.Output;
+        EXPECT_EQ(R.Status, C.Status) << C.Args.back() << "\n" << R.Output;
         for (const std::string& E : C.Expected) EXPECT_NE(R.Output.find(E), std::string::npos) << E << "\n" << R.Output;
-        for (const std::string& A : C.Absent) EXPECT_EQ(R.Output.find(A), std::string::npos) << A << "\n" << R.Output;
+        // The user's paths are printed as given, never in a drive form.
+        EXPECT_EQ(R.Output.find(":\\"), std::string::npos) << R.Output;
     }
+    // Headless, a picture of the view is painted offscreen; the run's status stays true.
+    const std::string Picture = Settings.File("board.PNG");
+    // The font library keeps a few blocks to the end of the process.
+    const std::string Fonts = "env LSAN_OPTIONS=suppressions=" + Quote(Settings.Write("lsan.supp", "leak:libfontconfig\n")) + " ";
+    TRun R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--screenshot", Picture}, Fonts);
+    EXPECT_EQ(R.Status, 0) << R.Output;
+    platform::HBITMAP Bitmap = platform::LoadPng(Picture);
+    EXPECT_NE(Bitmap, platform::HBITMAP{});
+    if (Bitmap != platform::HBITMAP{}) platform::DeleteObject(Bitmap);
+    R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--run", "PCB:Zoom", "--screenshot=" + Picture}, Fonts);
+    EXPECT_EQ(R.Status, 1) << R.Output;
+
     // The module read its settings file from the settings folder and wrote nothing back.
     EXPECT_EQ(ReadFile(Ini), SettingsText);
 }
 
-TEST(EndToEnd, WhatCannotRunStopsTheRunWithAClearMessage) {
+TEST(EndToEnd, DocumentsAndProcessesTakeTheirTurnsInTheOrderGiven) {
     TTempFolder Settings;
     Settings.Write("TRAZELLE.INI", SettingsText);
+    // AlignComponents is a library's own operation with nothing to do; on a board it is not
+    // available. Each run reaches the document made last before it.
+    TRun R = RunVexlor(Settings, {"--headless", "--new", "PCBLIB", "--run", "PCB:AlignComponents", "--new=PCB",
+                                  "--run=PCB:AlignComponents", "--run", "PCB:NextComponent"});
+    EXPECT_EQ(R.Status, 1) << R.Output;
+    const std::vector<std::string> InOrder = {"Document: new PCBLIB", "Ran: PCB:AlignComponents", "Document: new PCB",
+                                              NotAvailable("AlignComponents"), "Not done: PCB:AlignComponents"};
+    std::size_t At = 0;
+    for (const std::string& Line : InOrder) {
+        const std::size_t Found = R.Output.find(Line, At);
+        ASSERT_NE(Found, std::string::npos) << Line << " after offset " << At << "\n" << R.Output;
+        At = Found + Line.size();
+    }
+    EXPECT_EQ(R.Output.find("Run: PCB:NextComponent"), std::string::npos) << "ran on after a failure\n" << R.Output;
+    // A process given before any document has none to work on.
+    R = RunVexlor(Settings, {"--headless", "--run", "PCB:NextComponent", "--new", "PCB"});
+    EXPECT_EQ(R.Status, 1) << R.Output;
+    EXPECT_EQ(R.Output.find("Document: new PCB"), std::string::npos) << R.Output;
+}
+
+TEST(EndToEnd, HelpVersionAndTheProcessListAnswerWithoutRunningAnything) {
+    TTempFolder Settings;
+    TRun R = RunVexlor(Settings, {"--help"});
+    EXPECT_EQ(R.Status, 0);
+    for (const char* Part : {"Usage: vexlor [OPTION]... [FILE]...", "Server:Process|Name=Value", "\"PCB:Zoom|Action=Fit\"",
+                             "--list-processes", "--option=value", "[box CAPTION]", "answer=Yes|No",
+                             "$TRAZELLE_SETTINGS_DIR", "$XDG_CONFIG_HOME/Quorva", "Exit status:", "  0  ", "  1  ", "  2  "})
+        EXPECT_NE(R.Output.find(Part), std::string::npos) << Part << "\n" << R.Output;
+    R = RunVexlor(Settings, {"--version"});
+    EXPECT_EQ(R.Status, 0);
+    EXPECT_EQ(R.Output.rfind("vexlor 0.", 0), 0u) << R.Output;
+    EXPECT_EQ(std::count(R.Output.begin(), R.Output.end(), '\n'), 1) << R.Output;
+
+    for (const std::vector<std::string>& Args : {std::vector<std::string>{"--list-processes"},
+                                                 std::vector<std::string>{"--list-processes", "pcb"},
+                                                 std::vector<std::string>{"--list-processes=PCB"}}) {
+        R = RunVexlor(Settings, Args);
+        EXPECT_EQ(R.Status, 0) << R.Output;
+        EXPECT_EQ(std::count(R.Output.begin(), R.Output.end(), '\n'), 104) << R.Output;
+        EXPECT_EQ(R.Output.rfind("AlignComponents\n", 0), 0u) << R.Output;
+        EXPECT_NE(R.Output.find("\nZoom\n"), std::string::npos);
+    }
+}
+
+TEST(EndToEnd, AFileGivenPlainlyIsOpenedAlsoUnderANonAsciiName) {
+    TTempFolder Settings;
+    Settings.Write("TRAZELLE.INI", SettingsText);
+    // Boards cannot be read yet: a file that is found answers that it could not be loaded.
     struct TCase {
-        std::vector<std::string> Args;
-        const char* Message;
+        std::string Name;
+        std::string Message;
     };
     const TCase Cases[] = {
-        {{"--new", "PCB", "--run", "PCB:Zoomer", "--run", "PCB:Zoom"}, "vexlor: Unknown process 'Zoomer' of server PCB"},
-        {{"--new", "SCH", "--run", "PCB:Zoom"}, "vexlor: No server makes documents of the kind 'SCH'"},
+        {"Board.PcbDoc", ": the file could not be loaded"},
+        {"Plaquë Schaltplan.PcbDoc", ": the file could not be loaded"},
+        {"Überlauf.PcbLib", ": the file could not be loaded"},
+        {"Ещё.PcbDoc", ": the name has characters the system's file names cannot hold"},
     };
     for (const TCase& C : Cases) {
-        std::vector<std::string> Args{"--headless"};
-        Args.insert(Args.end(), C.Args.begin(), C.Args.end());
-        const TRun R = RunVexlor(Settings, Args);
-        EXPECT_EQ(R.Status, 1) << R.Output;
-        EXPECT_NE(R.Output.find(C.Message), std::string::npos) << C.Message << "\n" << R.Output;
-        EXPECT_EQ(R.Output.find("Run: PCB:Zoom\n"), std::string::npos) << "ran on after a failure\n" << R.Output;
+        const std::string File = Settings.Write(C.Name, "not a board");
+        for (const std::vector<std::string>& Args :
+             {std::vector<std::string>{"--headless", File}, std::vector<std::string>{"--headless", "--open=" + File}}) {
+            const TRun R = RunVexlor(Settings, Args);
+            EXPECT_EQ(R.Status, 2) << R.Output;
+            EXPECT_NE(R.Output.find("vexlor: " + File + C.Message), std::string::npos) << R.Output;
+        }
     }
+    // A name that is not there is told apart.
+    const TRun R = RunVexlor(Settings, {"--headless", "--", Settings.File("Plaquë-2.PcbDoc")});
+    EXPECT_NE(R.Output.find("Plaquë-2.PcbDoc: there is no such file"), std::string::npos) << R.Output;
+}
+
+TEST(EndToEnd, ADisplayThatCannotBeReachedFallsBackToHeadlessQuietly) {
+    TTempFolder Settings;
+    Settings.Write("TRAZELLE.INI", SettingsText);
+    // A display number nothing listens at.
+    int Number = 917;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(Number))) ++Number;
+    const TRun R = RunVexlor(Settings, {"--new", "PCB"},
+                             "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:" +
+                                 std::to_string(Number) + " ");
+    EXPECT_EQ(R.Status, 0) << R.Output;
+    EXPECT_NE(R.Output.find("vexlor: the display :" + std::to_string(Number) + " cannot be reached; running headless\n"),
+              std::string::npos)
+        << R.Output;
+    EXPECT_NE(R.Output.find("Document: new PCB"), std::string::npos) << R.Output;
+    EXPECT_EQ(R.Output.find("XDG_RUNTIME_DIR"), std::string::npos) << R.Output;
+    EXPECT_EQ(R.Output.find("qt."), std::string::npos) << R.Output;
+}
+
+TEST(EndToEnd, AnswersNeverUsedAreListedAndOneThatDoesNotFitNamesTheBox) {
+    TTempFolder Settings;
+    Settings.Write("TRAZELLE.INI", SettingsText);
+    const std::string Unused = Settings.Write("unused.txt", "[box Warning]\nanswer=OK\n[box Confirm]\nanswer=Yes\n"
+                                                            "[prompt Open]\nvalue=x\n[SomeDialog]\n@result=1\n");
+    TRun R = RunVexlor(Settings, {"--headless", "--answers", Unused, "--new", "PCB", "--run", "PCB:Zoom"});
+    EXPECT_EQ(R.Status, 1) << R.Output;
+    EXPECT_NE(R.Output.find("(scripted)"), std::string::npos) << R.Output;
+    EXPECT_EQ(R.Output.find("[box Warning]"), std::string::npos) << R.Output;  // taken
+    for (const char* Warning : {"vexlor: warning: the answer [box Confirm] (line 3) was never used",
+                                "vexlor: warning: the answer [prompt Open] (line 5) was never used",
+                                "vexlor: warning: 1 dialog answer was never used"})
+        EXPECT_NE(R.Output.find(Warning), std::string::npos) << Warning << "\n" << R.Output;
+
+    const std::string Wrong = Settings.Write("wrong.txt", "[box Warning]\nanswer=Yes\n");
+    R = RunVexlor(Settings, {"--headless", "--answers", Wrong, "--new", "PCB", "--run", "PCB:Zoom"});
+    EXPECT_EQ(R.Status, 1) << R.Output;
+    EXPECT_NE(R.Output.find("vexlor: the answer Yes does not fit the box \"Vexlor Warning\" (\"The process PCB:Zoom is "
+                            "not available in this version.\"), whose buttons are OK\n"),
+              std::string::npos)
+        << R.Output;
 }
 
 // ---- The module in this program -------------------------------------------------------------------
@@ -148,7 +266,7 @@ TEST_F(RealModule, ANewDocumentIsCurrentAndItsMainViewCarriesTheProcesses) {
     EXPECT_EQ(Client->GetCurrentView()->GetOwnerDocument().Get(), Document.Get());
 
     const TRunResult R = Client->RunProcess("PCB:CLEAR|Scope=All");
-    EXPECT_EQ(R.Status, TRunStatus::Ran) << R.Message;
+    EXPECT_EQ(R.Status, TRunStatus::NotDone) << R.Message;
     EXPECT_EQ(R.Reply, "Scope=All|Result=False");
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"Vexlor Warning: The process PCB:Clear is not available in this version."}));
     EXPECT_EQ(Client->OuterProcessDepth(), 0);
@@ -181,15 +299,64 @@ TEST_F(RealModule, TheFileMenuMakesANewDocumentAndTheHostFreesItBeforeTheModule)
     EXPECT_EQ(Client->Documents()[0]->GetKind(), "PCB");
     EXPECT_EQ(Client->GetCurrentView()->GetOwnerDocument().Get(), Client->Documents()[0].Get());
     EXPECT_EQ(Window->Caption(), "Vexlor - (new PCB)");
+    std::string Error;
 
-    // The server's process menu asks each process's state as it drops down.
+    // The process menu holds the board's processes by family, under their plain names; as a
+    // family drops down each process tells whether the board carries it out.
     platform::TMenuItem* Processes = Window->Menu->Items()->Find("Processes");
     ASSERT_NE(Processes, nullptr);
-    platform::TMenuItem* Server = Processes->Find("PCB");
-    ASSERT_NE(Server, nullptr);
-    EXPECT_EQ(Server->Count(), 104);
-    Server->Click();
-    for (Integer I = 0; I < Server->Count(); ++I) EXPECT_TRUE(Server->Items(I)->Enabled) << Server->Items(I)->Caption;
+    Processes->Click();
+    std::vector<std::string> Families;
+    Integer Count = 0;
+    for (Integer I = 0; I < Processes->Count(); ++I) {
+        platform::TMenuItem* Family = Processes->Items(I);
+        Families.push_back(Family->Caption);
+        Family->Click();
+        Count += Family->Count();
+    }
+    EXPECT_EQ(Families, (std::vector<std::string>{"Selection", "View", "Editing", "Placement", "Tools", "Reports", "Files"}));
+    EXPECT_EQ(Count, 104 - 14);  // without the library's own processes
+    platform::TMenuItem* Zoom = Processes->Find("View")->Find("Zoom");
+    ASSERT_NE(Zoom, nullptr);
+    EXPECT_TRUE(Zoom->Enabled);
+    EXPECT_EQ(Processes->Find("View")->Find("NextComponent"), nullptr);
+    EXPECT_FALSE(Processes->Find("Tools")->Find("ApertureLibrary")->Enabled);  // no document carries it out
+
+    // A library brings its own processes; the Documents menu lists both documents and marks
+    // the focused one; choosing the board focuses it again.
+    ASSERT_TRUE(Client->NewDocument("PCBLIB", Error)) << Error;
+    Processes->Click();
+    ASSERT_NE(Processes->Find("View"), nullptr);
+    EXPECT_NE(Processes->Find("View")->Find("NextComponent"), nullptr);
+    EXPECT_EQ(Processes->Find("Editing")->Find("AlignComponents"), nullptr);
+    platform::TMenuItem* Documents = Window->DocumentsMenu();
+    ASSERT_EQ(Documents->Count(), 2);
+    EXPECT_EQ(Documents->Items(0)->Caption, "(new PCB)");
+    EXPECT_TRUE(Documents->Items(1)->Checked());
+    Documents->Items(0)->Click();
+    EXPECT_TRUE(Documents->Items(0)->Checked());
+    EXPECT_FALSE(Documents->Items(1)->Checked());
+    EXPECT_EQ(Client->GetCurrentView()->GetOwnerDocument().Get(), Client->Documents()[0].Get());
+    EXPECT_EQ(Window->Caption(), "Vexlor - (new PCB)");
+
+    // Ctrl+O, also as the module passes a key on, asks for a file: a text prompt when headless.
+    platform::ResetMessageService();
+    const std::string Missing = Settings.File("Plaquë.PcbDoc");
+    platform::ScriptPromptAnswer(true, platform::Utf8ToAnsi(Missing), "Open");
+    EXPECT_EQ(Client->GUI().ProcessKeyStroke('O', false, false, true), -1);
+    const std::vector<platform::TTranscriptEntry> Asked = platform::MessageTranscript();
+    ASSERT_EQ(Asked.size(), 2u);
+    EXPECT_EQ(Asked[0].Kind, platform::TTranscriptKind::Prompt);
+    EXPECT_EQ(Asked[1].Text, platform::Utf8ToAnsi(Missing) + ": there is no such file");
+    EXPECT_EQ(Client->GUI().ProcessKeyStroke('O', false, false, false), 0);  // a plain O is the view's
+
+    // The status bar tells what became of a process.
+    Window->ProcessLine()->SetText("PCB:Zoom|Action=Fit");
+    EXPECT_FALSE(Window->RunProcessLine());
+    EXPECT_EQ(Window->StatusBar()->Panels(0).Text, "Not done: PCB:Zoom|Action=Fit");
+    Window->ProcessLine()->SetText("PCB:AlignComponents");
+    Window->RunProcessLine();
+    EXPECT_EQ(Window->StatusBar()->Panels(0).Text, "Not done: PCB:AlignComponents");
 
     // The window shows the document until the host frees it, then lets go of it; the module
     // goes last.

@@ -305,7 +305,7 @@ TEST(HostHeadless, AProcessThatCannotRunStopsTheRunWithAClearMessage) {
         {{"--run", "SCH:Compile"}, 1, "vexlor: Unknown server 'SCH' in process SCH:Compile"},
         {{"--run", "Zoom"}, 1, "'Zoom' is not a process"},
         {{"--run", "PCB:Fail", "--run", "PCB:Echo"}, 1, "vexlor: Process PCB:Fail failed: the board is locked"},
-        {{"--open", "/nonexistent/Board.PCB"}, 1, "vexlor: There is no file"},
+        {{"--open", "/nonexistent/Board.PCB"}, 2, "vexlor: /nonexistent/Board.PCB: there is no such file"},
         {{"--frobnicate"}, 2, "vexlor: unknown option --frobnicate"},
         {{"--run"}, 2, "vexlor: --run needs a value"},
         {{"--script", "/nonexistent/script.txt"}, 2, "vexlor: cannot read the script"},
@@ -340,14 +340,15 @@ TEST(HostHeadless, DocumentsOpenThroughTheServerThatMakesTheirKind) {
     EXPECT_EQ(R.Status, 0) << R.Output;
     const std::string Name = platform::FromPosixPath(Board);
     EXPECT_NE(R.Output.find("fake: CreateServerDocument PCB " + Name), std::string::npos) << R.Output;
-    EXPECT_NE(R.Output.find("Document: " + Name + " (PCB)"), std::string::npos) << R.Output;
+    // The user reads the path as given, not the drive form.
+    EXPECT_NE(R.Output.find("Document: " + Board + " (PCB)"), std::string::npos) << R.Output;
     EXPECT_NE(R.Output.find("fake: DestroyServerDocument " + Name), std::string::npos) << R.Output;
 
     R = RunHost({"--headless", "--open", Broken});
-    EXPECT_EQ(R.Status, 1);
-    EXPECT_NE(R.Output.find("could not be loaded"), std::string::npos) << R.Output;
-    R = RunHost({"--headless", "--open", Text});
-    EXPECT_EQ(R.Status, 1);
+    EXPECT_EQ(R.Status, 2);
+    EXPECT_NE(R.Output.find(Broken + ": the file could not be loaded"), std::string::npos) << R.Output;
+    R = RunHost({"--headless", Text});
+    EXPECT_EQ(R.Status, 2);
     EXPECT_NE(R.Output.find("is not known"), std::string::npos) << R.Output;
 }
 

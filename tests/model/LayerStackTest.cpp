@@ -196,7 +196,15 @@ INSTANTIATE_TEST_SUITE_P(
     LayerStackTest, DielectricsAndDrillPairs,
     ::testing::Values(TDielectricCase{LayerPairs, {Core, Prepreg, Core, NoDielectric}, {{1, 32}, {1, 2}, {3, 32}}},
                       TDielectricCase{InternalLayerPairs, {Prepreg, Core, Prepreg, NoDielectric}, {{1, 32}, {2, 3}}},
-                      TDielectricCase{BuildUp, {Prepreg, Prepreg, Core, NoDielectric}, {{1, 32}, {1, 2}, {2, 3}, {3, 32}}}));
+                      TDielectricCase{BuildUp, {Prepreg, Prepreg, Core, NoDielectric}, {{1, 32}, {1, 2}, {2, 3}, {3, 32}}}),
+    [](const ::testing::TestParamInfo<TDielectricCase>& Info) -> std::string {
+        switch (Info.param.Style) {
+            case LayerPairs: return "LayerPairs";
+            case InternalLayerPairs: return "InternalLayerPairs";
+            case BuildUp: return "BuildUp";
+        }
+        return "Style" + std::to_string(Info.index);
+    });
 
 TEST(LayerStackTest, TwoLayerCoreStackYieldsOnePair) {
     TBoard B;

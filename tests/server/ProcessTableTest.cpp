@@ -91,7 +91,8 @@ TEST_F(ProcessTable, NoFocusedDocumentRunsNothingAndKeepsTheStatePresets) {
                                              static_cast<IServerDocumentView*>(Orphan.Get()), ViewOf(*Other)};
     for (IUnknown* Context : Contexts) {
         EXPECT_EQ(GetFocusedDocument(Context), nullptr);
-        Launch("Zoom", "", Context);
+        // The caller learns that nothing was done.
+        EXPECT_EQ(Launch("Zoom", "Action=Fit", Context), "Action=Fit|Result=False");
         Integer Enabled = 0, Second = 0, Third = 0;
         std::string Caption;
         Byte Fifth = 0;
