@@ -39,13 +39,13 @@ TBoard::TBoard(TBoardDocument* ADocument) : Document(ADocument) {
     ObjectId = eBoardObject;
     for (Integer L = 1; L < LayerCount; ++L) SpatialIndex[L] = std::make_unique<TContainer>(skQuadTree);
     for (auto& List : RuleLists) List = std::make_unique<TContainer>(skArray);
-    LayerStack = new TLayerStack(this);
-    DrillPairs = new TLayerPairList(this);
-    MechanicalPairs = new TMechanicalLayerPairs;
-    Selection = new TSelectedObjects(this);
-    SelectionHistory = new TSelectionHistory(this);
-    Sheet = new TPCBSheet(this);
-    PlaneManager = new TPlaneManager(*this);
+    LayerStack = std::make_unique<TLayerStack>(this);
+    DrillPairs = std::make_unique<TLayerPairList>(this);
+    MechanicalPairs = std::make_unique<TMechanicalLayerPairs>();
+    Selection = std::make_unique<TSelectedObjects>(this);
+    SelectionHistory = std::make_unique<TSelectionHistory>(this);
+    Sheet = std::make_unique<TPCBSheet>(this);
+    PlaneManager = std::make_unique<TPlaneManager>(*this);
     SetDefaults();
 }
 
@@ -54,26 +54,18 @@ TBoard::~TBoard() {
     // The members are about to be freed: nothing is deselected or recorded on the way.
     SelectionHistory->Recording = false;
     Selection->ForgetAll();
-    delete LayerStack;
-    LayerStack = nullptr;
-    delete DrillPairs;  // frees each pair with the list
-    DrillPairs = nullptr;
-    delete MechanicalPairs;
-    MechanicalPairs = nullptr;
+    LayerStack.reset();
+    DrillPairs.reset();  // frees each pair with the list
+    MechanicalPairs.reset();
     for (auto& Index : SpatialIndex) Index.reset();
     for (auto& List : RuleLists) List->Clear();
     FreeAllPrimitives();
     // After the members: the plane outline primitives name the outline.
-    delete BoardOutline;
-    BoardOutline = nullptr;
-    delete Sheet;
-    Sheet = nullptr;
-    delete SelectionHistory;
-    SelectionHistory = nullptr;
-    delete Selection;
-    Selection = nullptr;
-    delete PlaneManager;
-    PlaneManager = nullptr;
+    BoardOutline.reset();
+    Sheet.reset();
+    SelectionHistory.reset();
+    Selection.reset();
+    PlaneManager.reset();
 }
 
 void TBoard::WriteState(TStateImage& Image) const {

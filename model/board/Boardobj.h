@@ -319,17 +319,20 @@ public:
 
     // Board-wide parts of later units (owned once they exist; nil until then).
     TOptionsList* Options = nullptr;
-    TSelectedObjects* Selection = nullptr;
-    TSelectionHistory* SelectionHistory = nullptr;
     TViewManager* ViewManager = nullptr;
-    TPCBSheet* Sheet = nullptr;
-    TBoardOutline* BoardOutline = nullptr;
-    TLayerStack* LayerStack = nullptr;
-    TLayerPairList* DrillPairs = nullptr;
-    TMechanicalLayerPairs* MechanicalPairs = nullptr;
     TPCBExpressionEngine* ExpressionEngine = nullptr;
-    TPlaneManager* PlaneManager = nullptr;
     TZeltaStrategy* AutorouterStrategy = nullptr;
+    // The board's own parts, made with the board. The destructor frees them in its own order
+    // (the layer stack and pairs before the members, the outline, sheet, selection and plane
+    // manager after them, since the members' plane outlines name the outline).
+    std::unique_ptr<TPlaneManager> PlaneManager;
+    std::unique_ptr<TSelectedObjects> Selection;
+    std::unique_ptr<TSelectionHistory> SelectionHistory;
+    std::unique_ptr<TPCBSheet> Sheet;
+    std::unique_ptr<TBoardOutline> BoardOutline;  // made on first use (EnsureBoardOutline)
+    std::unique_ptr<TMechanicalLayerPairs> MechanicalPairs;
+    std::unique_ptr<TLayerPairList> DrillPairs;
+    std::unique_ptr<TLayerStack> LayerStack;
     // Not owned; while set, ReleaseRemovedPrimitive hands removed objects to it.
     TRemovedPrimitiveKeeper* RemovedPrimitiveKeeper = nullptr;
 

@@ -119,7 +119,7 @@ void TPlaneManager::RebuildInvalidPlanes() {
 void TPlaneManager::RebuildPlane(Integer Layer) {
     if (!IsInternalPlane(Layer)) return;
     const TLayer L = static_cast<TLayer>(Layer);
-    TBoardOutline* Outline = Board.BoardOutline;
+    TBoardOutline* Outline = Board.BoardOutline.get();
     const bool HaveGeometry = PlaneGeometryInstalled();
     const TPlaneGeometry& Geometry = PlaneGeometry();
     // Checked before anything changes, so that a missing unit leaves the plane as it was.

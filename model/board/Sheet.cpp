@@ -238,7 +238,7 @@ void BeginOutlineEdit(TBoard* Board, IPCBGraphicalViewInterface* View) {
 void EndOutlineEdit(TBoard* Board, IPCBGraphicalViewInterface* View) {
     if (!Board || !Board->BoardOutline) return;
     TOutlineEditServices& S = OutlineEditServices();
-    TBoardOutline* O = Board->BoardOutline;
+    TBoardOutline* O = Board->BoardOutline.get();
     O->Validate();
     O->Rebuild();
     S.SetBoardAreaColor(SavedColors.BoardArea);
@@ -321,10 +321,10 @@ void RedefineOutline(TBoard* Board, IPCBGraphicalViewInterface* View) {
 
 TBoardOutline* TBoard::EnsureBoardOutline() {
     if (!BoardOutline) {
-        BoardOutline = new TBoardOutline;
+        BoardOutline = std::make_unique<TBoardOutline>();
         BoardOutline->SetBoard(this);
     }
-    return BoardOutline;
+    return BoardOutline.get();
 }
 
 }  // namespace trazelle

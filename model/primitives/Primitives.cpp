@@ -218,7 +218,7 @@ void TPrimitive::SetSelected(bool Value) {
     // The board's selection set keeps the bookkeeping and sends the view notice; without one
     // the bit alone records the selection. Only a member can be selected.
     if (!Board || (Value && !GetInBoard())) return;
-    TSelectedObjects* Set = Board->Selection;
+    TSelectedObjects* Set = Board->Selection.get();
     if (!Set) {
         SetSelectedBit(Value);
         return;

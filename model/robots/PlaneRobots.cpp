@@ -455,7 +455,7 @@ void TSplitPlaneRobot::UpdatePlanes() {
         auto* B = static_cast<TBoard*>(Boards.GetItem(I));
         if (!B->PlaneManager) continue;
         B->PlaneManager->BeginUpdate();
-        Restore.Open.push_back(B->PlaneManager);
+        Restore.Open.push_back(B->PlaneManager.get());
     }
 
     const std::pair<TContainer*, Integer> Changes[] = {{&ModifiedList, 2}, {&AddedList, 0}, {&RemovedList, 1}};

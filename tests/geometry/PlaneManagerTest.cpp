@@ -288,14 +288,14 @@ TEST_F(PlaneFixture, LoopInsideAnOldPolygonIsNotMatchedToItUntilTheNextRebuild) 
 }
 
 TEST_F(PlaneFixture, WithoutBoardOutlineThePlanePolygonsStay) {
-    Board->BoardOutline = nullptr;
+    std::unique_ptr<TBoardOutline> Kept = std::move(Board->BoardOutline);  // the board has no outline
     TPoly* Old = OldPlane(0, W, Gnd);
     Line(W / 2, 0, W / 2, H);
     Rebuild();
     ASSERT_EQ(PlanesOn(), std::vector<TPoly*>{Old});
     EXPECT_EQ(Old->Net, Gnd);
     EXPECT_TRUE(Board->PlaneManager->IsPlaneValid(Plane1));
-    Board->BoardOutline = Outline;
+    Board->BoardOutline = std::move(Kept);
 }
 
 TEST_F(PlaneFixture, StrayLineOutsideTheOutlineIsRemoved) {

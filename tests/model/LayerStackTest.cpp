@@ -305,7 +305,7 @@ TEST(LayerStackTest, CloneAndCopyBack) {
     EXPECT_EQ(Chain(*B.LayerStack), (std::vector<Integer>{1, 39, 5, 32}));
     EXPECT_TRUE(B.LayerStack->ShowTopDielectric);
     EXPECT_EQ(B.LayerStack->GetLayerObject(5)->CopperThickness, 7000);
-    EXPECT_EQ(B.LayerStack->GetLayerObject(5)->Stack, B.LayerStack);
+    EXPECT_EQ(B.LayerStack->GetLayerObject(5)->Stack, B.LayerStack.get());
 }
 
 TEST(LayerStackTest, DiagnosticsLine) {
