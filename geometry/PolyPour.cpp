@@ -14,6 +14,7 @@
 #include "services/server/ModuleServices.h"
 #include "services/server/ViewServices.h"
 #include "services/geometry/PolygonPourServices.h"
+#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -601,9 +602,7 @@ void TPolygonPour::LayHatching() {
 void RunPolygonPour(TPoly& Polygon) {
     if (PourRunning) throw EPourError("A polygon pour is already running");
     PourRunning = true;
-    struct TReset {
-        ~TReset() { PourRunning = false; }
-    } Reset;
+    auto Reset = platform::ScopeExit([] { PourRunning = false; });
     TPolygonPour P(Polygon);
     P.Pour();
 }

@@ -14,6 +14,7 @@
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/NamingPreferenceServices.h"
+#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -87,17 +88,14 @@ void AddRuleMatches(const TBoard& Board, TPrimitive& Rule, TGroup& Group) {
     const bool WasEnabled = R.GetRuleEnabled(Rule);
     R.SetRuleEnabled(Rule, true);
     const bool Pair = IsPairRuleKind(RuleKindOfObject(Rule));
-    try {
+    {
+        auto Cleanup = platform::ScopeExit([&] { R.SetRuleEnabled(Rule, WasEnabled); });
         Board.ForEachObject(
             [&](TPrimitive* P) {
                 if (R.Scope1Matches(Rule, *P) || (Pair && R.Scope2Matches(Rule, *P))) Group.AddPrimitive(P);
             },
             RuleScopeObjects, RuleScopeLayers(), 0);
-    } catch (...) {
-        R.SetRuleEnabled(Rule, WasEnabled);
-        throw;
     }
-    R.SetRuleEnabled(Rule, WasEnabled);
 }
 
 void AddClassMembers(const TBoard& Board, const TObjectClass& Class, TGroup& Group) {

@@ -10,6 +10,7 @@
 #include "model/primitives/Accessors.h"
 #include "model/primitives/Breaker.h"
 #include "services/server/ViewManagerServices.h"
+#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <string>
@@ -205,11 +206,10 @@ void TPlaneManager::RebuildPlane(Integer Layer) {
         Poly->TrackWidth = SplitPlaneTrackWidth;
         Poly->Net = Nets[I];
         Poly->SetMoveable(false);
-        try {
+        {
+            // Once on the board the polygon is the board's, also when adding fails later on.
+            auto Undo = platform::ScopeFailure([&] { if (Poly->GetInBoard()) Poly.release(); });
             Board.AddPrimitive(Poly.get());
-        } catch (...) {
-            if (Poly->GetInBoard()) Poly.release();  // the board's now
-            throw;
         }
         TPoly* Added = Poly.release();
         ViewManagerServices().RepaintPrimitive(Board, *Added);

@@ -6,6 +6,7 @@
 #include "model/board/Iterator.h"
 #include "model/board/LayerStack.h"
 #include "services/server/ParameterServices.h"
+#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -97,11 +98,7 @@ bool TBoardOutline::ContainsOrTouches(const TPrimitive* P) const {
     // Tested as lying on every layer, so that a primitive on any layer meets the outline
     // primitives; the layer is put back whatever the test does.
     auto* Q = const_cast<TPrimitive*>(P);
-    struct TRestore {
-        TPrimitive* Q;
-        TLayer Saved;
-        ~TRestore() { Q->Layer = Saved; }
-    } Restore{Q, Q->Layer};
+    auto Restore = platform::ScopeExit([Q, Saved = Q->Layer] { Q->Layer = Saved; });
     Q->Layer = eMultiLayer;
     return TPoly::ContainsOrTouches(P);
 }
@@ -134,11 +131,7 @@ void TBoardOutline::RebuildPlaneOutline(Integer L) {
     }
 
     const Coord SavedWidth = TrackWidth;
-    struct TRestoreWidth {
-        TBoardOutline* O;
-        Coord W;
-        ~TRestoreWidth() { O->TrackWidth = W; }
-    } Restore{this, SavedWidth};
+    auto Restore = platform::ScopeExit([this, SavedWidth] { TrackWidth = SavedWidth; });
     const std::int64_t Wide = 2 * std::int64_t{B->GetPlanePullBack(L)};
     TrackWidth = static_cast<Coord>(std::clamp<std::int64_t>(Wide, 0, MaxCoord));
 
@@ -146,7 +139,15 @@ void TBoardOutline::RebuildPlaneOutline(Integer L) {
     CreateOutlinePrimitives(Work);
     const Integer N = Work.Count();
     Integer Done = 0;
-    try {
+    {
+        auto Undo = platform::ScopeFailure([&] {
+            // The ones not yet on the board are still ours.
+            for (Integer I = Done; I < N; ++I) {
+                auto* P = static_cast<TPrimitive*>(Work.GetItem(I));
+                if (!P->TestOwnership(owInBoard)) delete P;
+            }
+            Work.Clear();
+        });
         for (; Done < N; ++Done) {
             auto* P = static_cast<TPrimitive*>(Work.GetItem(Done));
             P->Layer = static_cast<TLayer>(L);
@@ -154,14 +155,6 @@ void TBoardOutline::RebuildPlaneOutline(Integer L) {
             B->AddPrimitive(P);
             if (!P->GetInPolygon()) AddPrimitive(P);
         }
-    } catch (...) {
-        // The ones not yet on the board are still ours.
-        for (Integer I = Done; I < N; ++I) {
-            auto* P = static_cast<TPrimitive*>(Work.GetItem(I));
-            if (!P->TestOwnership(owInBoard)) delete P;
-        }
-        Work.Clear();
-        throw;
     }
     Work.Clear();
 }
@@ -210,13 +203,10 @@ void SendEvent(TPrimitive* P, TPCBEventCode Code) { DispatchPCBEvent(P, nullptr,
 // the command fails, so that the board is never left disabled.
 template <class F> void InOutlineEdit(TBoard* Board, IPCBGraphicalViewInterface* View, F&& Command) {
     BeginOutlineEdit(Board, View);
-    try {
+    {
+        auto Cleanup = platform::ScopeExit([&] { EndOutlineEdit(Board, View); });
         Command(*Board->BoardOutline);
-    } catch (...) {
-        EndOutlineEdit(Board, View);
-        throw;
     }
-    EndOutlineEdit(Board, View);
 }
 
 }  // namespace
@@ -266,12 +256,12 @@ void EditOutlineVertices(TBoard* Board, IPCBGraphicalViewInterface* View) {
                 break;
             }
             bool Moved = false;
-            try {
+            {
+                auto Undo = platform::ScopeFailure([&] {
+                    RestoreRecords(O, Saved);
+                    SendEvent(&O, TPCBEventCode::ModifyCancelled);
+                });
                 Moved = S.MovePolygonVertex(*Board, Index, IsArc, O, View);
-            } catch (...) {
-                RestoreRecords(O, Saved);
-                SendEvent(&O, TPCBEventCode::ModifyCancelled);
-                throw;
             }
             if (Moved) {
                 SendEvent(&O, TPCBEventCode::EndModify);
@@ -300,12 +290,12 @@ void RedefineOutline(TBoard* Board, IPCBGraphicalViewInterface* View) {
         const TOutlineRecords Saved = SaveRecords(O);
         SendEvent(&O, TPCBEventCode::BeginModify);
         Integer Answer = 0;
-        try {
+        {
+            auto Undo = platform::ScopeFailure([&] {
+                RestoreRecords(O, Saved);
+                SendEvent(&O, TPCBEventCode::ModifyCancelled);
+            });
             Answer = OutlineEditServices().PlaceOutlineInteractively(O, View);
-        } catch (...) {
-            RestoreRecords(O, Saved);
-            SendEvent(&O, TPCBEventCode::ModifyCancelled);
-            throw;
         }
         if (Answer == 2) Board->SetModified();
         else RestoreRecords(O, Saved);

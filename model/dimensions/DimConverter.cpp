@@ -7,6 +7,7 @@
 #include "model/primitives/Rectobj.h"
 #include "platform/core/Text.h"
 #include "services/server/ParameterServices.h"
+#include "platform/core/ScopeExit.h"
 
 #include <array>
 #include <cmath>
@@ -363,11 +364,9 @@ void TDimensionConverter::DimensionsToEmbedded() {
         for (TPrimitive* P = It.First(); P; P = It.Next())
             if (auto* D = dynamic_cast<TDimension*>(P)) Dims.push_back(D);
     }
-    try {
+    {
+        auto Undo = platform::ScopeFailure([&] { RemoveMarkedEmbedded(); });
         for (TDimension* D : Dims) DimensionToEmbedded(*D);
-    } catch (...) {
-        RemoveMarkedEmbedded();
-        throw;
     }
 }
 
@@ -419,11 +418,9 @@ void TDimensionConverter::Commit(TEmbedded& E, std::unique_ptr<TDimension> D) {
 void TDimensionConverter::EmbeddedToDimension(TEmbedded& E) {
     const bool Flag = ReferencesInvalidFlag;
     std::unique_ptr<TDimension> D;
-    try {
+    {
+        auto Undo = platform::ScopeFailure([&] { ReferencesInvalidFlag = Flag; });
         D = BuildDimension(E);
-    } catch (...) {
-        ReferencesInvalidFlag = Flag;
-        throw;
     }
     if (D) Commit(E, std::move(D));
 }
@@ -435,12 +432,10 @@ void TDimensionConverter::EmbeddedToDimensions() {
     // Every record is built before the board changes, so a damaged one changes nothing.
     const bool Flag = ReferencesInvalidFlag;
     std::vector<std::pair<TEmbedded*, std::unique_ptr<TDimension>>> Built;
-    try {
+    {
+        auto Undo = platform::ScopeFailure([&] { ReferencesInvalidFlag = Flag; });
         for (TEmbedded* E : All)
             if (std::unique_ptr<TDimension> D = BuildDimension(*E)) Built.emplace_back(E, std::move(D));
-    } catch (...) {
-        ReferencesInvalidFlag = Flag;
-        throw;
     }
     for (auto& [E, D] : Built) Commit(*E, std::move(D));
 }

@@ -9,6 +9,7 @@
 #include "model/dimensions/Dimension.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Coordobj.h"
+#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <array>
@@ -303,15 +304,12 @@ void TGroup::RemoveAllPrimitives() {
         // The walk ends before any child leaves: removals are queued and applied together.
         std::unordered_set<const TPrimitive*> Removed;
         BulkRemoved = &Removed;
-        try {
+        {
+            auto Cleanup = platform::ScopeExit([&] { BulkRemoved = nullptr; });
             TGroupIterator It(Children.get(), this, [this](TPrimitive* C) { RemovePrimitive(C); });
             It.SetObjectFilter(GroupChildObjects);
             for (TPrimitive* C = It.First(); C; C = It.Next()) It.RemoveLater(C);
-        } catch (...) {
-            BulkRemoved = nullptr;
-            throw;
         }
-        BulkRemoved = nullptr;
         if (Removed.empty()) return;
         // One pass rebuilds the container without the children that left.
         const Integer N = Children->Count();

@@ -12,6 +12,7 @@
 #include "model/base/TextValues.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/NetDialogServices.h"
+#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,17 +135,14 @@ void TNet::DetachFromOwners() {
         for (TContainedObject* O : Kept) Children->Add(O);
     };
     Detaching = &Removed;
-    try {
+    {
+        auto Cleanup = platform::ScopeExit([&] { DropRemoved(); });
         for (TPrimitive* M : Members) {
             DispatchPCBEvent(M, nullptr, TPCBEventCode::BeginModify, nullptr);
             RemovePrimitive(M);
             DispatchPCBEvent(M, nullptr, TPCBEventCode::EndModify, nullptr);
         }
-    } catch (...) {
-        DropRemoved();
-        throw;
     }
-    DropRemoved();
     if (Board) Board->FreeViolationsOf(this);
 }
 

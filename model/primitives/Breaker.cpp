@@ -9,6 +9,7 @@
 #include "model/board/Sheet.h"
 #include "model/primitives/Trackobj.h"
 #include "services/geometry/PrimitiveCrossings.h"
+#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -327,7 +328,8 @@ void BreakPrimitivesOnLayer(TBoard* Board, TLayer Layer, bool AtOutline) {
         for (TContainedObject* O : Stray) delete O;
     };
 
-    try {
+    {
+        auto Cleanup = platform::ScopeExit([&] { FreeStrays(); });
         for (TPrimitive* P : Collected) DispatchPCBEvent(P, nullptr, TPCBEventCode::BeginModify, nullptr);
 
         bool Broken = false;
@@ -363,11 +365,7 @@ void BreakPrimitivesOnLayer(TBoard* Board, TLayer Layer, bool AtOutline) {
                 if (P->Polygon && IsObjectReference(P->Polygon) && !P->GetInPolygon()) P->Polygon->AddPrimitive(P);
             }
         }
-    } catch (...) {
-        FreeStrays();
-        throw;
     }
-    FreeStrays();
 }
 
 }  // namespace trazelle

@@ -10,6 +10,7 @@
 #include "services/server/PrimitiveUiServices.h"
 #include "services/server/ViewServices.h"
 #include "services/geometry/PolygonPourServices.h"
+#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -411,7 +412,8 @@ void TPoly::InvalidateNetConnectivity() { TPrimitive::InvalidateNetConnectivity(
 void TPoly::Rebuild() {
     if (Repouring) return;
     Repouring = true;
-    try {
+    {
+        auto Cleanup = platform::ScopeExit([&] { Repouring = false; });
         bool Poured = false;
         if (PolygonType == ptPolygon) {
             if (PolygonPourServicesInstalled()) {
@@ -430,11 +432,7 @@ void TPoly::Rebuild() {
             ClearNeedsRepour();
             if (TNet* N = NetOfLink(Net)) N->Rebuild();
         }
-    } catch (...) {
-        Repouring = false;
-        throw;
     }
-    Repouring = false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "services/server/PropertyDialogs.h"
 #include "services/server/TextServices.h"
 #include "services/setup/TextDisplayOptions.h"
+#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -375,10 +376,7 @@ bool TText::LayOutExtent() {
 bool TText::Validate() {
     if (TextValidateGuard) return true;
     TextValidateGuard = true;
-    struct TGuard {
-        bool& Flag;
-        ~TGuard() { Flag = false; }
-    } Guard{TextValidateGuard};
+    auto Guard = platform::ScopeExit([this] { TextValidateGuard = false; });
     return LayOutExtent();
 }
 

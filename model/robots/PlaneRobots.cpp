@@ -14,6 +14,7 @@
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/setup/PreferenceServices.h"
+#include "platform/core/ScopeExit.h"
 
 #include <memory>
 #include <vector>
@@ -273,9 +274,7 @@ void TPolygonRobot::ProcessQueues() {
     if (NewPourQueue.Count() == 0 && RepourQueue.Count() == 0) return;
 
     SetStatusPaneText(2, "Repouring Polygon...");
-    struct TClearPane {
-        ~TClearPane() { SetStatusPaneText(2, ""); }
-    } ClearPane;
+    auto ClearPane = platform::ScopeExit([] { SetStatusPaneText(2, ""); });
 
     // 2. New polygons are poured without a question. A polygon that leaves its board during an
     // earlier repour is dropped from the members (Forget) and skipped here.
@@ -331,17 +330,11 @@ void TPolygonRobot::OnEndBatchProcess(const TPCBEvent&) {
     // (removals are still followed).
     if (Busy) return;
     Busy = 1;
-    struct TClear {
-        Byte& Flag;
-        ~TClear() { Flag = 0; }
-    } Clear{Busy};
-    try {
+    auto NotBusy = platform::ScopeExit([this] { Busy = 0; });
+    {
+        auto Cleanup = platform::ScopeExit([&] { ClearQueues(); });
         ProcessQueues();
-    } catch (...) {
-        ClearQueues();
-        throw;
     }
-    ClearQueues();
 }
 
 void TPolygonRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed) {
@@ -599,9 +592,7 @@ void TPadCacheRobot::RefreshQueued() {
     const std::vector<TPrimitive*> Items = Snapshot(PadQueue);
     PadQueue.Clear();
     SetStatusPaneText(2, "Updating power plane connections...");
-    struct TClearPane {
-        ~TClearPane() { SetStatusPaneText(2, ""); }
-    } ClearPane;
+    auto ClearPane = platform::ScopeExit([] { SetStatusPaneText(2, ""); });
     for (TPrimitive* X : Items) {
         TPadRuleCache Before;
         if (auto* Pad = dynamic_cast<TPad*>(X)) {

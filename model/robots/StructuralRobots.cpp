@@ -15,6 +15,7 @@
 #include "services/server/ModuleServices.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewManagerServices.h"
+#include "platform/core/ScopeExit.h"
 
 #include <string>
 #include <vector>
@@ -295,9 +296,7 @@ void TNetConnectivityRobot::OnBeginBatch(const TPCBEvent&) {
 void TNetConnectivityRobot::RebuildQueued() {
     if (NetQueue.Count() == 0) return;
     SetStatusBusy(true);
-    struct TBusyOff {
-        ~TBusyOff() { SetStatusBusy(false); }
-    } BusyOff;
+    auto BusyOff = platform::ScopeExit([] { SetStatusBusy(false); });
     // The queue is taken aside first: a rebuild may queue nothing (Busy), but a handler of its
     // nested events must not see a half-walked queue.
     std::vector<TNet*> Nets;
@@ -311,10 +310,7 @@ void TNetConnectivityRobot::RebuildQueued() {
 
 void TNetConnectivityRobot::OnEndBatchConnectivity(const TPCBEvent&) {
     Busy = 1;
-    struct TClear {
-        Byte& Flag;
-        ~TClear() { Flag = 0; }
-    } Clear{Busy};
+    auto NotBusy = platform::ScopeExit([this] { Busy = 0; });
     RebuildQueued();
 }
 
@@ -326,10 +322,7 @@ void TNetConnectivityRobot::OnEventsResynchronise(const TSuppressedEvents& Suppr
         if (B)
             for (TPrimitive* P = B->Nets; P; P = P->Next) QueueNet(static_cast<TNet*>(P));
     Busy = 1;
-    struct TClear {
-        Byte& Flag;
-        ~TClear() { Flag = 0; }
-    } Clear{Busy};
+    auto NotBusy = platform::ScopeExit([this] { Busy = 0; });
     RebuildQueued();
 }
 

@@ -4,6 +4,7 @@
 #include "services/server/ProgressServices.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/PreferenceServices.h"
+#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <array>
@@ -471,18 +472,18 @@ void TUndoRedo::Perform(bool IsUndo) {
     UndoRedoInProgress = 1;
     RemoveEmpty(UndoStack);
     PercentBegin(IsUndo ? "Performing Undo..." : "Performing Redo...");
-    try {
+    {
+        auto Undo = platform::ScopeFailure([&] {
+            // Part of the step was applied: the board now matches neither stack, and undoing from
+            // there would build a board that never existed.
+            Clear(TUndoClearReason::ApplyFailed);
+            UndoRedoInProgress = 0;
+            PercentEnd();
+        });
         if (IsUndo)
             PerformTop(UndoStack, RedoStack);
         else
             PerformTop(RedoStack, UndoStack);
-    } catch (...) {
-        // Part of the step was applied: the board now matches neither stack, and undoing from
-        // there would build a board that never existed.
-        Clear(TUndoClearReason::ApplyFailed);
-        UndoRedoInProgress = 0;
-        PercentEnd();
-        throw;
     }
     UndoRedoInProgress = 0;
     PercentEnd();
