@@ -7,6 +7,7 @@
 #include "model/base/ServerHelpers.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/ViewServices.h"
+#include "services/setup/BoardOptionsServices.h"
 #include "services/setup/PreferenceServices.h"
 #include "model/base/TextValues.h"
 
@@ -46,6 +47,7 @@ TBoard::TBoard(TBoardDocument* ADocument) : Document(ADocument) {
     SelectionHistory = new TSelectionHistory(this);
     Sheet = new TPCBSheet(this);
     PlaneManager = new TPlaneManager(*this);
+    OptionsOwner = BoardOptionsServices().CreateBoardOptionsList(Options);
     SetDefaults();
 }
 
@@ -68,6 +70,8 @@ TBoard::~TBoard() {
     BoardOutline = nullptr;
     delete Sheet;
     Sheet = nullptr;
+    Options = nullptr;
+    OptionsOwner.reset();
     delete SelectionHistory;
     SelectionHistory = nullptr;
     delete Selection;

@@ -76,8 +76,12 @@ TEST(EndToEnd, ProcessesInAnyCaseReachTheOperationOfTheCurrentDocumentsKind) {
         for (const std::string& E : C.Expected) EXPECT_NE(R.Output.find(E), std::string::npos) << E << "\n" << R.Output;
         for (const std::string& A : C.Absent) EXPECT_EQ(R.Output.find(A), std::string::npos) << A << "\n" << R.Output;
     }
-    // The module read its settings file from the settings folder and wrote nothing back.
-    EXPECT_EQ(ReadFile(Ini), SettingsText);
+    // The module read its settings file from the settings folder and wrote its preferences
+    // back at unload, keeping the value it does not write itself.
+    const std::string Saved = ReadFile(Ini);
+    EXPECT_EQ(Saved.rfind(SettingsText, 0), 0u) << Saved;
+    EXPECT_NE(Saved.find("\r\nDrawMode=00000000000000000\r\n"), std::string::npos) << Saved;
+    EXPECT_NE(Saved.find("[ComponentTypeMap]\r\nCount=0\r\n"), std::string::npos) << Saved;
 }
 
 TEST(EndToEnd, WhatCannotRunStopsTheRunWithAClearMessage) {
