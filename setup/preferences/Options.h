@@ -39,6 +39,8 @@ public:
     TAbstractOptions() = default;
 
     Byte OptionsKind = okNone;
+    // Records compare by their fields; the snapshot and index links are no part of them.
+    bool operator==(const TAbstractOptions& O) const { return OptionsKind == O.OptionsKind; }
 
     // Reads the keys present in Text; coordinates written without a unit are in mils when
     // DefaultImperial, else in millimetres.
