@@ -257,19 +257,22 @@ void TPrinterOptions::WriteParametersV3(std::string& Text) const {
 void TPrinterOptions::Read(bool DefaultImperial, std::string_view Line, bool V3) {
     const TRecordReader R(DefaultImperial, Line);
     ReadFields(*this, Fields(), R);
-    for (Integer Pen = 1; Pen <= PenCount; ++Pen) {
-        R.Int(Numbered("SPD", Pen), PenSpeed[Pen]);
-        R.Coord(Numbered("THK", Pen), PenThickness[Pen]);
-    }
+    for (Integer Pen : R.Numbers("SPD"))
+        if (Pen >= 1 && Pen <= PenCount) R.Int(Numbered("SPD", Pen), PenSpeed[Pen]);
+    for (Integer Pen : R.Numbers("THK"))
+        if (Pen >= 1 && Pen <= PenCount) R.Coord(Numbered("THK", Pen), PenThickness[Pen]);
     if (std::string Modes; R.Text_("PlotMode", Modes)) ReadDigitText(Modes, PlotMode.data() + 1, StoredPlotModes);
     R.Byte_("DriverType", DriverType);
     const Integer Count = V3 ? 42 : LastLayer;
-    for (Integer N = 1; N <= Count; ++N) {
-        const Integer L = V3 ? OldLayerToLayer(N) : N;
-        if (Integer V = 0; R.Int(Numbered("PM", N), V)) MonoColors[L] = static_cast<Cardinal>(V);
-        if (Integer V = 0; R.Int(Numbered("PC", N), V)) Colors[L] = static_cast<Cardinal>(V);
-        R.Int(Numbered("PP", N), Pens[L]);
-    }
+    const auto ReadColours = [&](std::string_view Key, std::array<Cardinal, LastLayer + 1>& Colours) {
+        for (Integer N : R.Numbers(Key))
+            if (Integer V = 0; N >= 1 && N <= Count && R.Int(Numbered(Key, N), V))
+                Colours[V3 ? OldLayerToLayer(N) : N] = static_cast<Cardinal>(V);
+    };
+    ReadColours("PM", MonoColors);
+    ReadColours("PC", Colors);
+    for (Integer N : R.Numbers("PP"))
+        if (N >= 1 && N <= Count) R.Int(Numbered("PP", N), Pens[V3 ? OldLayerToLayer(N) : N]);
     if (std::string Flags; R.Text_("PlotLayers", Flags))
         for (Integer N = 1; N <= Count && N <= static_cast<Integer>(Flags.size()); ++N)
             PlotLayers[V3 ? OldLayerToLayer(N) : N] = Flags[N - 1] == '1';

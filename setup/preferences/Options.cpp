@@ -1,5 +1,7 @@
 #include "setup/preferences/Options.h"
 
+#include <algorithm>
+
 #include "services/server/ParameterServices.h"
 
 namespace trazelle {
@@ -112,6 +114,23 @@ bool TRecordReader::Layer(std::string_view Key, Byte CurrentLayer, Byte& Value) 
     if (!ParameterServices().GetLayerParameter(Text, Key, L)) return false;
     Value = L;
     return true;
+}
+
+std::vector<Integer> TRecordReader::Numbers(std::string_view Prefix) const {
+    const auto Upper = [](char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; };
+    const auto Same = [&](char A, char B) { return Upper(A) == Upper(B); };
+    std::vector<Integer> Found;
+    for (auto It = Text.begin(); (It = std::search(It, Text.end(), Prefix.begin(), Prefix.end(), Same)) != Text.end();
+         ++It) {
+        if (It != Text.begin() && It[-1] != '|') continue;  // inside another key or value
+        auto Digit = It + static_cast<std::ptrdiff_t>(Prefix.size());
+        Integer N = 0;
+        bool Any = false;
+        for (; Digit != Text.end() && *Digit >= '0' && *Digit <= '9' && N < 100000; ++Digit, Any = true)
+            N = N * 10 + (*Digit - '0');
+        if (Any && Digit != Text.end() && (*Digit == '=' || *Digit == ' ')) Found.push_back(N);
+    }
+    return Found;
 }
 
 std::string FlagText(const bool* Flags, std::size_t Count) {

@@ -113,6 +113,9 @@ public:
     bool Text_(std::string_view Key, std::string& Value) const;
     // A layer name; "CURRENT" stands for CurrentLayer.
     bool Layer(std::string_view Key, Byte CurrentLayer, Byte& Value) const;
+    // The numbers N of the keys Prefix + N that the line holds (prefix in any case), in line
+    // order: a reader of numbered keys looks up only those.
+    std::vector<Integer> Numbers(std::string_view Prefix) const;
 
 private:
     bool Imperial;

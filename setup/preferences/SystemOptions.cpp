@@ -635,20 +635,23 @@ void TSystemOptions::ReadCommonKeys(const TRecordReader& R) {
 void TSystemOptions::ReadLine(bool DefaultImperial, std::string_view Line) {
     const TRecordReader R(DefaultImperial, Line);
     ReadCommonKeys(R);
-    for (Integer L = 1; L <= LastLayer; ++L)
-        if (Integer V = 0; R.Int("LayCol" + platform::IntToStr(L), V)) LayerColors[L] = static_cast<Cardinal>(V);
-    for (Integer I = 0; I < DrawingOrderCount; ++I) R.Byte_(DrawingOrderKey(I), LayerDrawingOrder[I]);
+    for (Integer L : R.Numbers("LayCol"))
+        if (Integer V = 0; L >= 1 && L <= LastLayer && R.Int("LayCol" + platform::IntToStr(L), V))
+            LayerColors[L] = static_cast<Cardinal>(V);
+    for (Integer I : R.Numbers("LayerDrawingOrder"))
+        if (I < DrawingOrderCount) R.Byte_(DrawingOrderKey(I), LayerDrawingOrder[I]);
     ReadFields(*this, RecordFieldsAfterDrawingOrder(), R);
 }
 
 void TSystemOptions::ReadLineV3(bool DefaultImperial, std::string_view Line) {
     const TRecordReader R(DefaultImperial, Line);
     ReadCommonKeys(R);
-    for (Integer Old = 1; Old <= 42; ++Old)
-        if (Integer V = 0; R.Int("LC" + platform::IntToStr(Old), V))
+    for (Integer Old : R.Numbers("LC"))
+        if (Integer V = 0; Old >= 1 && Old <= 42 && R.Int("LC" + platform::IntToStr(Old), V))
             LayerColors[OldLayerToLayer(Old)] = static_cast<Cardinal>(V);
-    for (Integer I = 0; I <= 42; ++I)
-        if (Byte Old = 0; R.Byte_(DrawingOrderKey(I), Old)) LayerDrawingOrder[I] = static_cast<TLayer>(OldLayerToLayer(Old));
+    for (Integer I : R.Numbers("LayerDrawingOrder"))
+        if (Byte Old = 0; I <= 42 && R.Byte_(DrawingOrderKey(I), Old))
+            LayerDrawingOrder[I] = static_cast<TLayer>(OldLayerToLayer(Old));
 }
 
 // ---- The module-wide records ------------------------------------------------------------------
