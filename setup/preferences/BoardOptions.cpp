@@ -48,6 +48,18 @@ void TOutputOptions::SetDefaults() {
     FlipLayers.fill(false);
 }
 
+void TOutputOptions::WriteState(TStateImage& Image) const {
+    TAbstractOptions::WriteState(Image);
+    PutFieldStates(*this, Fields(), Image);
+    PutStates(Image, IncludeMechWithAllPlots, PlotLayers, FlipLayers);
+}
+
+void TOutputOptions::ReadState(const TStateImage& Image, std::size_t& Pos) {
+    TAbstractOptions::ReadState(Image, Pos);
+    GetFieldStates(*this, Fields(), Image, Pos);
+    GetStates(Image, Pos, IncludeMechWithAllPlots, PlotLayers, FlipLayers);
+}
+
 bool TOutputOptions::operator==(const TOutputOptions& O) const {
     return DrillGuideHoleSize == O.DrillGuideHoleSize && DrillDrawSymbolSize == O.DrillDrawSymbolSize &&
            DrillSymbolKind == O.DrillSymbolKind && MultiLayerOnPadMaster == O.MultiLayerOnPadMaster &&
@@ -152,6 +164,18 @@ void TPrinterOptions::SetDefaults() {
         PlotLayers[L] = true;
         Pens[L] = 1;
     }
+}
+
+void TPrinterOptions::WriteState(TStateImage& Image) const {
+    TAbstractOptions::WriteState(Image);
+    PutFieldStates(*this, Fields(), Image);
+    PutStates(Image, DriverType, PlotMode, PenSpeed, PenThickness, MonoColors, Colors, PlotLayers, Pens);
+}
+
+void TPrinterOptions::ReadState(const TStateImage& Image, std::size_t& Pos) {
+    TAbstractOptions::ReadState(Image, Pos);
+    GetFieldStates(*this, Fields(), Image, Pos);
+    GetStates(Image, Pos, DriverType, PlotMode, PenSpeed, PenThickness, MonoColors, Colors, PlotLayers, Pens);
 }
 
 bool TPrinterOptions::operator==(const TPrinterOptions& O) const {
@@ -305,6 +329,16 @@ void TGerberOptions::SetDefaults() {
     GerberDecs = 1;
 }
 
+void TGerberOptions::WriteState(TStateImage& Image) const {
+    TAbstractOptions::WriteState(Image);
+    PutFieldStates(*this, Fields(), Image);
+}
+
+void TGerberOptions::ReadState(const TStateImage& Image, std::size_t& Pos) {
+    TAbstractOptions::ReadState(Image, Pos);
+    GetFieldStates(*this, Fields(), Image, Pos);
+}
+
 void TGerberOptions::WriteParametersV3(std::string& Text) const {
     TRecordWriter W("GerberOptions");
     WriteFields(*this, Fields(), W);
@@ -356,6 +390,16 @@ void TAdvancedPlacerOptions::SetDefaults() {
     PlaceByPassNet2.clear();
     PlaceUseAdvancedPlace = true;
     PlaceUseGrouping = true;
+}
+
+void TAdvancedPlacerOptions::WriteState(TStateImage& Image) const {
+    TAbstractOptions::WriteState(Image);
+    PutFieldStates(*this, Fields(), Image);
+}
+
+void TAdvancedPlacerOptions::ReadState(const TStateImage& Image, std::size_t& Pos) {
+    TAbstractOptions::ReadState(Image, Pos);
+    GetFieldStates(*this, Fields(), Image, Pos);
 }
 
 void TAdvancedPlacerOptions::WriteParametersV3(std::string& Text) const {
@@ -426,6 +470,18 @@ void TDesignRuleCheckerOptions::SetDefaults() {
     InternalPlaneWarnings = true;
 }
 
+void TDesignRuleCheckerOptions::WriteState(TStateImage& Image) const {
+    TAbstractOptions::WriteState(Image);
+    PutFieldStates(*this, Fields(), Image);
+    PutStates(Image, RuleSetToCheck, OnLineRuleSetToCheck, InternalPlaneWarnings);
+}
+
+void TDesignRuleCheckerOptions::ReadState(const TStateImage& Image, std::size_t& Pos) {
+    TAbstractOptions::ReadState(Image, Pos);
+    GetFieldStates(*this, Fields(), Image, Pos);
+    GetStates(Image, Pos, RuleSetToCheck, OnLineRuleSetToCheck, InternalPlaneWarnings);
+}
+
 const std::vector<TRecordField<TDesignRuleCheckerOptions>>& TDesignRuleCheckerOptions::Fields() {
     using T = TDesignRuleCheckerOptions;
     using F = TFieldForm;
@@ -491,6 +547,18 @@ void TSpecctraRouterOptions::SetDefaults() {
     Flag7 = false;
 }
 
+void TSpecctraRouterOptions::WriteState(TStateImage& Image) const {
+    TAbstractOptions::WriteState(Image);
+    PutStates(Image, Coords, Flags1, Flags2, Reals, Flags3, Coord2, Ints, Value32, Bytes1, Bytes2, Bytes3, Reals1,
+              Reals2, Reals3, Flags4, Int2, Flags5, Flags6, Int3, Flag7);
+}
+
+void TSpecctraRouterOptions::ReadState(const TStateImage& Image, std::size_t& Pos) {
+    TAbstractOptions::ReadState(Image, Pos);
+    GetStates(Image, Pos, Coords, Flags1, Flags2, Reals, Flags3, Coord2, Ints, Value32, Bytes1, Bytes2, Bytes3,
+              Reals1, Reals2, Reals3, Flags4, Int2, Flags5, Flags6, Int3, Flag7);
+}
+
 // ---- Engineering change ------------------------------------------------------------------------
 
 TEngineeringChangeOrderOptions::TEngineeringChangeOrderOptions() {
@@ -501,6 +569,16 @@ TEngineeringChangeOrderOptions::TEngineeringChangeOrderOptions() {
 void TEngineeringChangeOrderOptions::SetDefaults() {
     ECOIsActive = false;
     ECOFileName = "PCB.ECO";
+}
+
+void TEngineeringChangeOrderOptions::WriteState(TStateImage& Image) const {
+    TAbstractOptions::WriteState(Image);
+    PutFieldStates(*this, Fields(), Image);
+}
+
+void TEngineeringChangeOrderOptions::ReadState(const TStateImage& Image, std::size_t& Pos) {
+    TAbstractOptions::ReadState(Image, Pos);
+    GetFieldStates(*this, Fields(), Image, Pos);
 }
 
 void TEngineeringChangeOrderOptions::WriteParametersV3(std::string& Text) const {
@@ -543,6 +621,16 @@ void TInteractiveRoutingOptions::SetDefaults() {
     PlaceTrackMode = 3;
     OldTrackDrawLayer = 0;
     Coords.fill(0);
+}
+
+void TInteractiveRoutingOptions::WriteState(TStateImage& Image) const {
+    TAbstractOptions::WriteState(Image);
+    PutStates(Image, PlaceTrackMode, OldTrackDrawLayer, Coords);
+}
+
+void TInteractiveRoutingOptions::ReadState(const TStateImage& Image, std::size_t& Pos) {
+    TAbstractOptions::ReadState(Image, Pos);
+    GetStates(Image, Pos, PlaceTrackMode, OldTrackDrawLayer, Coords);
 }
 
 void TInteractiveRoutingOptions::Write(std::string& Text, bool V3) const {

@@ -42,6 +42,8 @@ public:
     TPlotLayerFlags FlipLayers{};
 
 protected:
+    void WriteState(TStateImage& Image) const override;
+    void ReadState(const TStateImage& Image, std::size_t& Pos) override;
     void ReadLine(bool DefaultImperial, std::string_view Line) override { Read(DefaultImperial, Line, false); }
     void ReadLineV3(bool DefaultImperial, std::string_view Line) override { Read(DefaultImperial, Line, true); }
 
@@ -99,6 +101,8 @@ public:
     std::array<Integer, LastLayer + 1> Pens{};         // "PP", index 1..82
 
 protected:
+    void WriteState(TStateImage& Image) const override;
+    void ReadState(const TStateImage& Image, std::size_t& Pos) override;
     void ReadLine(bool DefaultImperial, std::string_view Line) override { Read(DefaultImperial, Line, false); }
     void ReadLineV3(bool DefaultImperial, std::string_view Line) override { Read(DefaultImperial, Line, true); }
 
@@ -139,6 +143,8 @@ public:
     Integer GerberDecs = 0;
 
 protected:
+    void WriteState(TStateImage& Image) const override;
+    void ReadState(const TStateImage& Image, std::size_t& Pos) override;
     void ReadLine(bool DefaultImperial, std::string_view Line) override { ReadLineV3(DefaultImperial, Line); }
     void ReadLineV3(bool DefaultImperial, std::string_view Line) override;
 };
@@ -163,6 +169,8 @@ public:
     bool PlaceUseGrouping = false;
 
 protected:
+    void WriteState(TStateImage& Image) const override;
+    void ReadState(const TStateImage& Image, std::size_t& Pos) override;
     void ReadLine(bool DefaultImperial, std::string_view Line) override { ReadLineV3(DefaultImperial, Line); }
     void ReadLineV3(bool DefaultImperial, std::string_view Line) override;
 };
@@ -192,6 +200,8 @@ public:
     bool InternalPlaneWarnings = false;
 
 protected:
+    void WriteState(TStateImage& Image) const override;
+    void ReadState(const TStateImage& Image, std::size_t& Pos) override;
     void ReadLine(bool DefaultImperial, std::string_view Line) override { Read(DefaultImperial, Line, false); }
     void ReadLineV3(bool DefaultImperial, std::string_view Line) override { Read(DefaultImperial, Line, true); }
 
@@ -233,6 +243,10 @@ public:
     std::array<bool, 3> Flags6{};
     Integer Int3 = 0;
     bool Flag7 = false;
+
+protected:
+    void WriteState(TStateImage& Image) const override;
+    void ReadState(const TStateImage& Image, std::size_t& Pos) override;
 };
 
 class TEngineeringChangeOrderOptions : public TAbstractOptions {
@@ -249,6 +263,8 @@ public:
     std::string ECOFileName;
 
 protected:
+    void WriteState(TStateImage& Image) const override;
+    void ReadState(const TStateImage& Image, std::size_t& Pos) override;
     void ReadLine(bool DefaultImperial, std::string_view Line) override { ReadLineV3(DefaultImperial, Line); }
     void ReadLineV3(bool DefaultImperial, std::string_view Line) override;
 };
@@ -272,6 +288,8 @@ public:
     static const std::array<std::string_view, 23>& CoordKeys();
 
 protected:
+    void WriteState(TStateImage& Image) const override;
+    void ReadState(const TStateImage& Image, std::size_t& Pos) override;
     void ReadLine(bool DefaultImperial, std::string_view Line) override { ReadLineV3(DefaultImperial, Line); }
     void ReadLineV3(bool DefaultImperial, std::string_view Line) override;
 

@@ -133,6 +133,20 @@ std::vector<Integer> TRecordReader::Numbers(std::string_view Prefix) const {
     return Found;
 }
 
+void PutStateText(TStateImage& Image, const std::string& Text) {
+    Image.Put(static_cast<std::uint32_t>(Text.size()));
+    for (char C : Text) Image.Put(C);
+}
+
+void GetStateText(const TStateImage& Image, std::size_t& Pos, std::string& Text) {
+    std::uint32_t Size = 0;
+    Image.Get(Size, Pos);
+    if (Size > Image.Size() - Pos) throw EStateImageError("State image too short for its text");
+    std::string Read(Size, '\0');
+    for (char& C : Read) Image.Get(C, Pos);
+    Text = std::move(Read);
+}
+
 std::string FlagText(const bool* Flags, std::size_t Count) {
     std::string S(Count, '0');
     for (std::size_t I = 0; I < Count; ++I)

@@ -54,6 +54,9 @@ public:
     virtual void WriteParametersV3(std::string& Text) const { Text.clear(); }
 
 protected:
+    // Snapshots: the kind, then each class's fields, base first.
+    void WriteState(TStateImage& Image) const override { Image.Put(OptionsKind); }
+    void ReadState(const TStateImage& Image, std::size_t& Pos) override { Image.Get(OptionsKind, Pos); }
     // One line of the record in the current / the earlier numbering. Base: nothing.
     virtual void ReadLine(bool /*DefaultImperial*/, std::string_view /*Line*/) {}
     virtual void ReadLineV3(bool /*DefaultImperial*/, std::string_view /*Line*/) {}
@@ -181,6 +184,46 @@ void ReadFields(T& O, const std::vector<TRecordField<T>>& Fields, const TRecordR
             case TFieldForm::Break: break;
         }
     }
+}
+
+// Texts in a snapshot: the length, then the characters.
+void PutStateText(TStateImage& Image, const std::string& Text);
+void GetStateText(const TStateImage& Image, std::size_t& Pos, std::string& Text);
+
+// Plain blocks in a snapshot, in argument order.
+template <class... TBlocks>
+void PutStates(TStateImage& Image, const TBlocks&... Blocks) {
+    (Image.Put(Blocks), ...);
+}
+template <class... TBlocks>
+void GetStates(const TStateImage& Image, std::size_t& Pos, TBlocks&... Blocks) {
+    (Image.Get(Blocks, Pos), ...);
+}
+
+// The fields of a table in a snapshot, in table order.
+template <class T>
+void PutFieldStates(const T& O, const std::vector<TRecordField<T>>& Fields, TStateImage& Image) {
+    for (const TRecordField<T>& F : Fields)
+        std::visit(
+            [&](auto Member) {
+                if constexpr (std::is_same_v<decltype(Member), std::nullptr_t>) return;
+                else if constexpr (std::is_same_v<decltype(Member), std::string T::*>) PutStateText(Image, O.*Member);
+                else Image.Put(O.*Member);
+            },
+            F.Field);
+}
+
+template <class T>
+void GetFieldStates(T& O, const std::vector<TRecordField<T>>& Fields, const TStateImage& Image, std::size_t& Pos) {
+    for (const TRecordField<T>& F : Fields)
+        std::visit(
+            [&](auto Member) {
+                if constexpr (std::is_same_v<decltype(Member), std::nullptr_t>) return;
+                else if constexpr (std::is_same_v<decltype(Member), std::string T::*>)
+                    GetStateText(Image, Pos, O.*Member);
+                else Image.Get(O.*Member, Pos);
+            },
+            F.Field);
 }
 
 // A flag text: "1" for a set flag, "0" otherwise.

@@ -654,6 +654,58 @@ void TSystemOptions::ReadLineV3(bool DefaultImperial, std::string_view Line) {
             LayerDrawingOrder[I] = static_cast<TLayer>(OldLayerToLayer(Old));
 }
 
+// ---- Snapshots --------------------------------------------------------------------------------
+
+void TSystemOptions::WriteState(TStateImage& Image) const {
+    TAbstractOptions::WriteState(Image);
+    for (const TIniKey& K : IniKeys())
+        std::visit(
+            [&](auto F) {
+                if (!F) return;
+                if constexpr (std::is_same_v<decltype(F), std::string S::*>) PutStateText(Image, this->*F);
+                else Image.Put(this->*F);
+            },
+            K.Field);
+    Image.Put(DrawMode);
+    Image.Put(LayerDrawingOrder);
+    Image.Put(Com);
+    Image.Put(LayerColors);
+    Image.Put(ChooseComponentMovement);
+    Image.Put(static_cast<std::uint32_t>(ComponentTypeMap.Count()));
+    for (std::size_t I = 0; I < ComponentTypeMap.Count(); ++I) {
+        PutStateText(Image, ComponentTypeMap.Item(I).Prefix);
+        Image.Put(ComponentTypeMap.Item(I).ComponentType);
+    }
+}
+
+void TSystemOptions::ReadState(const TStateImage& Image, std::size_t& Pos) {
+    TAbstractOptions::ReadState(Image, Pos);
+    for (const TIniKey& K : IniKeys())
+        std::visit(
+            [&](auto F) {
+                if (!F) return;
+                if constexpr (std::is_same_v<decltype(F), std::string S::*>) GetStateText(Image, Pos, this->*F);
+                else Image.Get(this->*F, Pos);
+            },
+            K.Field);
+    Image.Get(DrawMode, Pos);
+    Image.Get(LayerDrawingOrder, Pos);
+    Image.Get(Com, Pos);
+    Image.Get(LayerColors, Pos);
+    Image.Get(ChooseComponentMovement, Pos);
+    std::uint32_t Count = 0;
+    Image.Get(Count, Pos);
+    TComponentTypeMap Map;
+    for (std::uint32_t I = 0; I < Count; ++I) {
+        std::string Prefix;
+        Byte Type = 0;
+        GetStateText(Image, Pos, Prefix);
+        Image.Get(Type, Pos);
+        Map.Add(Prefix, Type);
+    }
+    ComponentTypeMap = std::move(Map);
+}
+
 // ---- The module-wide records ------------------------------------------------------------------
 
 TSystemOptions* GlobalSystemOptions = nullptr;

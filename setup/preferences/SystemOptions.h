@@ -154,6 +154,8 @@ public:
 protected:
     void ReadLine(bool DefaultImperial, std::string_view Line) override;
     void ReadLineV3(bool DefaultImperial, std::string_view Line) override;
+    void WriteState(TStateImage& Image) const override;
+    void ReadState(const TStateImage& Image, std::size_t& Pos) override;
 
 private:
     void WriteCommonLines(TRecordWriter& W) const;

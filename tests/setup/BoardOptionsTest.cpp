@@ -1,6 +1,7 @@
 // The board option records through their record texts, in both layer numberings, and the
 // records every board gets when it is made.
 #include "model/board/Boardobj.h"
+#include "PreferenceSamples.h"
 #include "SetupFixture.h"
 #include "setup/preferences/BoardOptions.h"
 #include "setup/preferences/SystemOptions.h"
@@ -300,4 +301,52 @@ TEST_F(SetupTest, TheSystemRecordRoundTripsThroughItsTextInBothNumberings) {
     EXPECT_TRUE(ReadV3.ShowTestPoints);  // the last line is not in the earlier form
     EXPECT_EQ(ReadV3.Com[1], Changed.Com[1]);
     EXPECT_EQ(ReadV3.DrawMode[5], 2);
+}
+
+namespace {
+
+// A changed record, snapshot, set back to its defaults and restored, is the changed record.
+template <class T>
+void ExpectSnapshotRestores(const T& Changed, bool (*Same)(const T&, const T&)) {
+    T O = Changed;
+    O.PushState();
+    EXPECT_FALSE(O.StateChanged()) << typeid(T).name();
+    O.SetDefaults();
+    EXPECT_TRUE(O.StateChanged()) << typeid(T).name();
+    O.PopState();
+    EXPECT_TRUE(Same(O, Changed)) << typeid(T).name();
+}
+
+template <class T>
+bool Equal(const T& A, const T& B) {
+    return A == B;
+}
+
+template <class T>
+T Changed() {
+    T O;
+    Change(O);
+    return O;
+}
+
+}  // namespace
+
+TEST_F(SetupTest, EveryRecordRestoresItsSnapshot) {
+    ExpectSnapshotRestores(Changed<TOutputOptions>(), Equal<TOutputOptions>);
+    ExpectSnapshotRestores(Changed<TPrinterOptions>(), Equal<TPrinterOptions>);
+    ExpectSnapshotRestores(Changed<TGerberOptions>(), Equal<TGerberOptions>);
+    ExpectSnapshotRestores(Changed<TAdvancedPlacerOptions>(), Equal<TAdvancedPlacerOptions>);
+    ExpectSnapshotRestores(Changed<TDesignRuleCheckerOptions>(), Equal<TDesignRuleCheckerOptions>);
+    ExpectSnapshotRestores(Changed<TEngineeringChangeOrderOptions>(), Equal<TEngineeringChangeOrderOptions>);
+    ExpectSnapshotRestores(Changed<TInteractiveRoutingOptions>(), Equal<TInteractiveRoutingOptions>);
+    TSpecctraRouterOptions Router;
+    Router.Reals1[31] = 2.5;
+    Router.Flag7 = true;
+    ExpectSnapshotRestores(Router, Equal<TSpecctraRouterOptions>);
+    TSystemOptions System;
+    setup_test::ChangeEveryField(System);
+    System.ChooseComponentMovement = 2;
+    ExpectSnapshotRestores<TSystemOptions>(System, [](const TSystemOptions& A, const TSystemOptions& B) {
+        return A.SameStoredValues(B) && A.ChooseComponentMovement == B.ChooseComponentMovement;
+    });
 }
