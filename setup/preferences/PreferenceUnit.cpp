@@ -49,6 +49,10 @@ private:
 
 TSystemPreferenceServices Services;
 
+// The settings file that could not be read at start-up: the preferences in memory are only
+// defaults, so they are never written over what that file may still hold.
+std::string UnreadFile;
+
 }  // namespace
 
 void InstallPreferenceUnit() {
@@ -60,6 +64,7 @@ void InstallPreferenceUnit() {
 }
 
 void FreePreferenceUnit() {
+    UnreadFile.clear();
     ResetBoardOptionsServices();
     InstallTextDisplayOptions(nullptr);
     InstallNamingPreferenceServices(nullptr);
@@ -71,18 +76,20 @@ bool LoadSystemPreferences(std::string_view FileName) {
     if (!GlobalSystemOptions) return false;
     TSettingsFile File;
     if (!File.Load(FileName)) {
+        UnreadFile = std::string(FileName);
         if (platform::TModalScript::Instance().Headless())
             std::fprintf(stderr, "%s: the settings file cannot be read; the preferences keep their defaults\n",
                          std::string(FileName).c_str());
         return false;
     }
+    if (UnreadFile == FileName) UnreadFile.clear();
     GlobalSystemOptions->LoadFromIni(File);
     ReportIgnoredSettings(File, FileName);
     return true;
 }
 
 bool SaveSystemPreferences(std::string_view FileName) {
-    if (!GlobalSystemOptions || FileName.empty()) return false;
+    if (!GlobalSystemOptions || FileName.empty() || UnreadFile == FileName) return false;
     TSettingsFile File;
     GlobalSystemOptions->SaveToIni(File);
     return File.Save(FileName);

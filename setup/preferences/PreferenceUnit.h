@@ -17,7 +17,8 @@ void FreePreferenceUnit();
 // ignored key is named on stderr. False when the file exists but cannot be read.
 bool LoadSystemPreferences(std::string_view FileName);
 // Writes both sections into the settings file, keeping every other section and every key this
-// version does not know. False when nothing was written (the old file then stays as it was).
+// version does not know. False when nothing was written (the old file then stays as it was):
+// also when that file could not be read at start-up, since what it holds was never loaded.
 bool SaveSystemPreferences(std::string_view FileName);
 
 }  // namespace trazelle

@@ -156,6 +156,12 @@ TEST_F(SetupTest, AFileThatCannotBeReadIsNeverOverwritten) {
     EXPECT_FALSE(LoadSystemPreferences(Ini));
     EXPECT_FALSE(SaveSystemPreferences(Ini));
     EXPECT_TRUE(platform::DirectoryExists(Ini));
+    // Readable again by the time the module goes: the defaults in memory are still not written
+    // over what the file holds.
+    ASSERT_TRUE(std::filesystem::remove(platform::ToPosixPath(Ini)));
+    WriteFile(Ini, "[SystemOptions]\r\nShowPadNets=False\r\n");
+    EXPECT_FALSE(SaveSystemPreferences(Ini));
+    EXPECT_EQ(ReadFile(Ini), "[SystemOptions]\r\nShowPadNets=False\r\n");
 }
 
 TEST_F(SetupTest, TheComponentTypeMapIsRewrittenWholeAndAnUnreadableCountKeepsItsEntries) {
