@@ -84,6 +84,19 @@ TEST(EndToEnd, ProcessesInAnyCaseReachTheOperationOfTheCurrentDocumentsKind) {
     EXPECT_NE(Saved.find("[ComponentTypeMap]\r\nCount=0\r\n"), std::string::npos) << Saved;
 }
 
+TEST(EndToEnd, ADamagedSettingsFileNamesWhatItIgnoredAndKeepsWhatItDoesNotKnow) {
+    TTempFolder Settings;
+    const std::string Ini = Settings.Write(
+        "TRAZELLE.INI", "[SystemOptions]\r\nShowPadNets=Maybe\r\nLaterKey=7\r\nTop Layer=-3\r\nAutoPanSpe");
+    const TRun R = RunVexlor(Settings, {"--headless", "--new", "PCB"});
+    EXPECT_EQ(R.Status, 0) << R.Output;
+    for (const char* Key : {"[SystemOptions] ShowPadNets=Maybe", "[SystemOptions] Top Layer=-3"})
+        EXPECT_NE(R.Output.find(std::string("ignored the unreadable setting ") + Key), std::string::npos) << R.Output;
+    const std::string Saved = ReadFile(Ini);
+    for (const char* Kept : {"LaterKey=7\r\n", "AutoPanSpe\r\n", "ShowPadNets=True\r\n", "Top Layer=255\r\n"})
+        EXPECT_NE(Saved.find(Kept), std::string::npos) << Kept << "\n" << Saved;
+}
+
 TEST(EndToEnd, WhatCannotRunStopsTheRunWithAClearMessage) {
     TTempFolder Settings;
     Settings.Write("TRAZELLE.INI", SettingsText);
