@@ -37,6 +37,7 @@
 #include "server/ViewManager.h"
 #include "services/geometry/PolygonPourServices.h"
 #include "services/geometry/PrimitiveCrossings.h"
+#include "setup/preferences/PreferenceUnit.h"
 
 namespace trazelle {
 
@@ -64,55 +65,6 @@ void UseSettingsFile() {
     GetServerIniPath(Path);
     SetIniFileName(Path);
 }
-
-// The board model's parameter fields (layer stack, mechanical pairs) go through the module's
-// parameter codec.
-class TPcbParamServices final : public TParameterServices {
-public:
-    void AddStringParameter(std::string& Text, std::string_view Key, std::string_view Value) override {
-        trazelle::AddStringParameter(Text, Key, Value);
-    }
-    void AddIntegerParameter(std::string& Text, std::string_view Key, Integer Value) override {
-        trazelle::AddIntegerParameter(Text, Key, Value);
-    }
-    void AddDoubleParameter(std::string& Text, std::string_view Key, double Value) override {
-        trazelle::AddDoubleParameter(Text, Key, Value);
-    }
-    void AddBooleanParameter(std::string& Text, std::string_view Key, bool Value) override {
-        trazelle::AddBooleanParameter(Text, Key, Value);
-    }
-    void AddCoordParameter(std::string& Text, std::string_view Key, Coord Value) override {
-        trazelle::AddCoordParameter(Text, Key, Value);
-    }
-    void AddLayerParameter(std::string& Text, std::string_view Key, Integer Layer) override {
-        trazelle::AddLayerParameter(Text, Key, Layer);
-    }
-    bool GetStringParameter(std::string_view Text, std::string_view Key, std::string& Value) override {
-        // The codec empties the value of a missing key; here a missing key keeps it.
-        std::string Found;
-        if (!trazelle::GetStringParameter(Text, Key, Found)) return false;
-        Value = std::move(Found);
-        return true;
-    }
-    bool GetIntegerParameter(std::string_view Text, std::string_view Key, Integer& Value) override {
-        return trazelle::GetIntegerParameter(Text, Key, Value);
-    }
-    bool GetDoubleParameter(std::string_view Text, std::string_view Key, double& Value) override {
-        return trazelle::GetDoubleParameter(Text, Key, Value);
-    }
-    bool GetBooleanParameter(std::string_view Text, std::string_view Key, bool& Value) override {
-        return trazelle::GetBooleanParameter(Text, Key, Value);
-    }
-    bool GetCoordParameter(bool DefaultImperial, std::string_view Text, std::string_view Key, Coord& Value) override {
-        return trazelle::GetCoordParameter(DefaultImperial, Text, Key, Value);
-    }
-    bool GetLayerParameter(std::string_view Text, std::string_view Key, Byte& Layer) override {
-        // "CURRENT" keeps the layer the caller holds.
-        return trazelle::GetLayerParameter(Layer, Text, Key, Layer);
-    }
-};
-
-TPcbParamServices PcbParamServices;
 
 // The end-of-process refresh of a board's views.
 void UpdateBoardViews(TBoard* Board) {
@@ -205,7 +157,8 @@ void StopModuleRobots() {
 void InitModuleUnits() {
     InitClientBinding();
     InstallServerModuleServices();
-    InstallParameterServices(&PcbParamServices);
+    InstallParameterServices(&PcbParameterServices());
+    InstallPreferenceUnit();
     InstallViewManagers();
     InstallProgress();
     InstallClientMessagePresenter();
@@ -253,7 +206,8 @@ void FinalizeModuleUnits() {
     ResetProgress();
     ResetViewManagers();
     FreeObjectCache();
-    if (&ParameterServices() == &PcbParamServices) InstallParameterServices(nullptr);
+    FreePreferenceUnit();
+    if (&ParameterServices() == &PcbParameterServices()) InstallParameterServices(nullptr);
     ResetServerModuleServices();
     ResetClientBinding();
 }
@@ -272,12 +226,13 @@ void TTrazelleServerModule::AfterConstruction() {
 
     UseSettingsFile();
     GeometryVersion2 = IniReadBoolean("SystemOptions", "GeometryVersion2", true);
-    // The other system preferences keep their defaults until the preference records exist.
+    LoadSystemPreferences(GetIniFileName());
 }
 
 TTrazelleServerModule::~TTrazelleServerModule() {
-    // The file-dialog records and the preferences are saved into this file once they exist.
+    // The file-dialog records are saved into this file too once they exist.
     UseSettingsFile();
+    SaveSystemPreferences(GetIniFileName());
 }
 
 std::unique_ptr<TCommandLauncher> TTrazelleServerModule::CreateCommandLauncher() {

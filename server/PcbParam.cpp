@@ -593,4 +593,73 @@ std::string_view ScopeKindName(Integer Kind) {
     return Kind >= 0 && Kind < ScopeKindCount ? ScopeKinds[static_cast<std::size_t>(Kind)] : std::string_view();
 }
 
+// ---- The codec as the lower layers reach it ------------------------------------------------------
+
+namespace {
+
+// The model's parameter fields (layer stack, mechanical pairs) and the option records go
+// through the module's codec.
+class TPcbParamServices final : public TParameterServices {
+public:
+    void AddStringParameter(std::string& Text, std::string_view Key, std::string_view Value) override {
+        trazelle::AddStringParameter(Text, Key, Value);
+    }
+    void AddIntegerParameter(std::string& Text, std::string_view Key, Integer Value) override {
+        trazelle::AddIntegerParameter(Text, Key, Value);
+    }
+    void AddDoubleParameter(std::string& Text, std::string_view Key, double Value) override {
+        trazelle::AddDoubleParameter(Text, Key, Value);
+    }
+    void AddBooleanParameter(std::string& Text, std::string_view Key, bool Value) override {
+        trazelle::AddBooleanParameter(Text, Key, Value);
+    }
+    void AddCoordParameter(std::string& Text, std::string_view Key, Coord Value) override {
+        trazelle::AddCoordParameter(Text, Key, Value);
+    }
+    void AddLayerParameter(std::string& Text, std::string_view Key, Integer Layer) override {
+        trazelle::AddLayerParameter(Text, Key, Layer);
+    }
+    bool GetStringParameter(std::string_view Text, std::string_view Key, std::string& Value) override {
+        // The codec empties the value of a missing key; here a missing key keeps it.
+        std::string Found;
+        if (!trazelle::GetStringParameter(Text, Key, Found)) return false;
+        Value = std::move(Found);
+        return true;
+    }
+    bool GetIntegerParameter(std::string_view Text, std::string_view Key, Integer& Value) override {
+        return trazelle::GetIntegerParameter(Text, Key, Value);
+    }
+    bool GetDoubleParameter(std::string_view Text, std::string_view Key, double& Value) override {
+        return trazelle::GetDoubleParameter(Text, Key, Value);
+    }
+    bool GetBooleanParameter(std::string_view Text, std::string_view Key, bool& Value) override {
+        return trazelle::GetBooleanParameter(Text, Key, Value);
+    }
+    bool GetCoordParameter(bool DefaultImperial, std::string_view Text, std::string_view Key, Coord& Value) override {
+        return trazelle::GetCoordParameter(DefaultImperial, Text, Key, Value);
+    }
+    void AddOldLayerParameter(std::string& Text, std::string_view Key, Integer OldLayer) override {
+        trazelle::AddOldLayerParameter(Text, Key, OldLayer);
+    }
+    void AddCoordFloatParameter(std::string& Text, std::string_view Key, double Value) override {
+        trazelle::AddCoordFloatParameter(Text, Key, Value);
+    }
+    bool GetCoordFloatParameter(bool DefaultImperial, std::string_view Text, std::string_view Key,
+                                double& Value) override {
+        return trazelle::GetCoordFloatParameter(DefaultImperial, Text, Key, Value);
+    }
+    bool GetLayerParameter(std::string_view Text, std::string_view Key, Byte& Layer) override {
+        // "CURRENT" keeps the layer the caller holds.
+        return trazelle::GetLayerParameter(Layer, Text, Key, Layer);
+    }
+};
+
+
+}  // namespace
+
+TParameterServices& PcbParameterServices() {
+    static TPcbParamServices Services;
+    return Services;
+}
+
 }  // namespace trazelle

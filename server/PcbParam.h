@@ -23,6 +23,7 @@
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
 #include "platform/core/Exception.h"
+#include "services/server/ParameterServices.h"
 
 namespace trazelle {
 
@@ -182,5 +183,9 @@ std::string OldLayerToParameterText(Integer OldLayer);  // a layer of the 42-lay
 inline constexpr Integer ScopeKindCount = 17;
 std::string_view RuleKindName(Integer Kind);   // empty outside the table
 std::string_view ScopeKindName(Integer Kind);  // empty outside the table
+
+// The codec behind the parameter seam of the lower layers (services/server/ParameterServices.h),
+// installed at module start-up.
+TParameterServices& PcbParameterServices();
 
 }  // namespace trazelle

@@ -7,6 +7,7 @@
 #include "model/base/ServerHelpers.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/ViewServices.h"
+#include "services/setup/BoardOptionsServices.h"
 #include "services/setup/PreferenceServices.h"
 #include "model/base/TextValues.h"
 
@@ -46,6 +47,7 @@ TBoard::TBoard(TBoardDocument* ADocument) : Document(ADocument) {
     SelectionHistory = std::make_unique<TSelectionHistory>(this);
     Sheet = std::make_unique<TPCBSheet>(this);
     PlaneManager = std::make_unique<TPlaneManager>(*this);
+    OptionsOwner = BoardOptionsServices().CreateBoardOptionsList(Options);
     SetDefaults();
 }
 
@@ -63,6 +65,8 @@ TBoard::~TBoard() {
     // After the members: the plane outline primitives name the outline.
     BoardOutline.reset();
     Sheet.reset();
+    Options = nullptr;
+    OptionsOwner.reset();
     SelectionHistory.reset();
     Selection.reset();
     PlaneManager.reset();

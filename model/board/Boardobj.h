@@ -317,7 +317,9 @@ public:
     std::string FileHeader;        // at most 255 characters
     std::string FilterExpression;  // the query text of the current filter
 
-    // Board-wide parts of later units (owned once they exist; nil until then).
+    // The board's option records, made by the setup unit when the board is made: OptionsOwner
+    // owns them, Options is the same object as the option list (both nil without the unit).
+    std::unique_ptr<TContainedObject> OptionsOwner;
     TOptionsList* Options = nullptr;
     TViewManager* ViewManager = nullptr;
     TPCBExpressionEngine* ExpressionEngine = nullptr;

@@ -34,6 +34,10 @@ public:
     virtual void AddCoordParameter(std::string& /*Text*/, std::string_view /*Key*/, Coord /*Value*/) { Missing(); }
     // By the layer's parameter name (MECHANICAL1 ...).
     virtual void AddLayerParameter(std::string& /*Text*/, std::string_view /*Key*/, Integer /*Layer*/) { Missing(); }
+    // A layer of the earlier 42-layer numbering, by its name in that numbering.
+    virtual void AddOldLayerParameter(std::string& /*Text*/, std::string_view /*Key*/, Integer /*OldLayer*/) { Missing(); }
+    // A coordinate held as a real, in mils with five more decimals and "mil".
+    virtual void AddCoordFloatParameter(std::string& /*Text*/, std::string_view /*Key*/, double /*Value*/) { Missing(); }
 
     // Readers answer true when the field is there (and reads); otherwise Value is unchanged.
     virtual bool GetStringParameter(std::string_view /*Text*/, std::string_view /*Key*/, std::string& /*Value*/) { Missing(); }
@@ -43,7 +47,11 @@ public:
     // A number without a unit is read in mils when DefaultImperial, else in millimetres.
     virtual bool GetCoordParameter(bool /*DefaultImperial*/, std::string_view /*Text*/, std::string_view /*Key*/,
                                    Coord& /*Value*/) { Missing(); }
+    // "CURRENT" reads as the layer Layer holds.
     virtual bool GetLayerParameter(std::string_view /*Text*/, std::string_view /*Key*/, Byte& /*Layer*/) { Missing(); }
+    // A coordinate held as a real (unrounded), in the unit rules of GetCoordParameter.
+    virtual bool GetCoordFloatParameter(bool /*DefaultImperial*/, std::string_view /*Text*/, std::string_view /*Key*/,
+                                        double& /*Value*/) { Missing(); }
 
 private:
     [[noreturn]] static void Missing() {

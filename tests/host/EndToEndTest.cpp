@@ -99,8 +99,25 @@ TEST(EndToEnd, TheExitStatusTellsWhetherEveryStepDidItsWork) {
     R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--run", "PCB:Zoom", "--screenshot=" + Picture}, Fonts);
     EXPECT_EQ(R.Status, 1) << R.Output;
 
-    // The module read its settings file from the settings folder and wrote nothing back.
-    EXPECT_EQ(ReadFile(Ini), SettingsText);
+    // The module read its settings file from the settings folder and wrote its preferences
+    // back at unload, keeping the value it does not write itself.
+    const std::string Saved = ReadFile(Ini);
+    EXPECT_EQ(Saved.rfind(SettingsText, 0), 0u) << Saved;
+    EXPECT_NE(Saved.find("\r\nDrawMode=00000000000000000\r\n"), std::string::npos) << Saved;
+    EXPECT_NE(Saved.find("[ComponentTypeMap]\r\nCount=0\r\n"), std::string::npos) << Saved;
+}
+
+TEST(EndToEnd, ADamagedSettingsFileNamesWhatItIgnoredAndKeepsWhatItDoesNotKnow) {
+    TTempFolder Settings;
+    const std::string Ini = Settings.Write(
+        "TRAZELLE.INI", "[SystemOptions]\r\nShowPadNets=Maybe\r\nLaterKey=7\r\nTop Layer=-3\r\nAutoPanSpe");
+    const TRun R = RunVexlor(Settings, {"--headless", "--new", "PCB"});
+    EXPECT_EQ(R.Status, 0) << R.Output;
+    for (const char* Key : {"[SystemOptions] ShowPadNets=Maybe", "[SystemOptions] Top Layer=-3"})
+        EXPECT_NE(R.Output.find(std::string("ignored the unreadable setting ") + Key), std::string::npos) << R.Output;
+    const std::string Saved = ReadFile(Ini);
+    for (const char* Kept : {"LaterKey=7\r\n", "AutoPanSpe\r\n", "ShowPadNets=True\r\n", "Top Layer=255\r\n"})
+        EXPECT_NE(Saved.find(Kept), std::string::npos) << Kept << "\n" << Saved;
 }
 
 TEST(EndToEnd, DocumentsAndProcessesTakeTheirTurnsInTheOrderGiven) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/board/Boardobj.h"
 #include "model/robots/Events.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -21,6 +22,11 @@
 #include "server/ViewManager.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
+#include "services/setup/PreferenceServices.h"
+#include "setup/preferences/Options.h"
+#include "setup/preferences/SettingsFile.h"
+#include "setup/preferences/SystemOptions.h"
+#include "tests/setup/PreferenceSamples.h"
 #include "RecordingDocument.h"
 #include "ServerFakes.h"
 
@@ -126,6 +132,36 @@ TEST_F(ModuleLibrary, AnUnknownProcessRunsNothingAndAnswersZero) {
     EXPECT_EQ(Enabled, -1);
     EXPECT_EQ(Caption, "");
     EXPECT_TRUE(Trace.empty());
+}
+
+// The module writes its preferences when it goes and reads them back when it comes: a file it
+// wrote from its defaults, and one with every field changed and a key of a later version.
+TEST_F(ModuleLibrary, WritesItsPreferencesAtUnloadAndReadsThemBackAtStartUp) {
+    const std::string Ini = std::string(std::getenv("TRAZELLE_SETTINGS_DIR")) + "/TRAZELLE.INI";
+    const auto ReadBack = [&] {
+        TSettingsFile File;
+        EXPECT_TRUE(File.Load(Ini));
+        TSystemOptions O;
+        O.LoadFromIni(File);
+        EXPECT_TRUE(File.Ignored().empty());
+        return O;
+    };
+    Module = nullptr;  // the module goes: it started without a settings file
+    TSystemOptions Expected;
+    Expected.Com.fill({0, 0, 0, 0, 0});  // a missing port setting reads as zeros
+    EXPECT_TRUE(ReadBack().SameStoredValues(Expected));
+
+    TSystemOptions Changed;
+    setup_test::ChangeEveryField(Changed);
+    TSettingsFile Edit;
+    Changed.SaveToIni(Edit);
+    Edit.WriteString("SystemOptions", "LaterVersionKey", "kept");
+    ASSERT_TRUE(Edit.Save(Ini));
+    Module.Attach(Factory(Client.Get()));
+    ASSERT_TRUE(Module);
+    Module = nullptr;
+    EXPECT_TRUE(ReadBack().SameStoredValues(Changed));
+    EXPECT_EQ(platform::GetPrivateProfileString("SystemOptions", "LaterVersionKey", "", Ini), "kept");
 }
 
 // ---- The module in this program ---------------------------------------------------------------------
@@ -307,6 +343,19 @@ TEST_F(ServerModule, ReadsGeometryVersion2FromTheSettingsFile) {
     MakeModule();
     EXPECT_FALSE(GeometryVersion2);
     EXPECT_EQ(GetIniFileName(), Ini);
+}
+
+TEST_F(ServerModule, LoadsTheSystemPreferencesAndGivesEveryBoardItsOptionRecords) {
+    std::string Ini;
+    GetServerIniPath(Ini);
+    std::ofstream(platform::ToPosixPath(Ini)) << "[SystemOptions]\nShowPadNets=False\nUndoRedoStackSize=12\n";
+    MakeModule();
+    ASSERT_NE(GlobalSystemOptions, nullptr);
+    EXPECT_FALSE(GlobalSystemOptions->ShowPadNets);
+    EXPECT_EQ(PreferenceServices().UndoRedoStackSize(), 12);
+    const TBoard Board;
+    ASSERT_NE(Board.Options, nullptr);
+    EXPECT_EQ(Board.Options->Count(), 7u);
 }
 
 class TSystemNotice : public platform::TImplements<TNotificationWithCode, ISystemNotification> {

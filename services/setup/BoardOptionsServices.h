@@ -1,0 +1,38 @@
+// The option records a board owns (output, printer, Gerber, placer, design-rule checker,
+// external router, engineering change), as the board asks for them when it is made. The
+// records belong to the setup unit above the model; it installs its implementation at module
+// start-up. Until then a board has no option records (Options stays nil).
+#pragma once
+
+#include <memory>
+
+namespace trazelle {
+
+class TContainedObject;
+class TOptionsList;
+
+class TBoardOptionsServices {
+public:
+    virtual ~TBoardOptionsServices() = default;
+    // A new list of the records with their defaults: the owning object (the board frees it
+    // with itself) and, in List, the same object as an option list; both nil without the unit.
+    virtual std::unique_ptr<TContainedObject> CreateBoardOptionsList(TOptionsList*& List) {
+        List = nullptr;
+        return nullptr;
+    }
+};
+
+namespace board_options_services_detail {
+inline TBoardOptionsServices DefaultServices;
+inline TBoardOptionsServices* Installed = nullptr;
+}  // namespace board_options_services_detail
+
+// Installs the implementation (not owned); nil restores the default.
+inline void InstallBoardOptionsServices(TBoardOptionsServices* S) { board_options_services_detail::Installed = S; }
+inline void ResetBoardOptionsServices() { board_options_services_detail::Installed = nullptr; }
+inline TBoardOptionsServices& BoardOptionsServices() {
+    return board_options_services_detail::Installed ? *board_options_services_detail::Installed
+                                                    : board_options_services_detail::DefaultServices;
+}
+
+}  // namespace trazelle
