@@ -256,6 +256,11 @@ private:
             std::map<std::string, std::unique_ptr<TRegNode>>::const_iterator Next;
             std::size_t PathSize;  // of Path before this node's name
         };
+        // Values of the root itself stand under "[\]", which reads back as the root.
+        if (!Root.Values.empty()) {
+            Out += "[\\]\r\n";
+            WriteValues(Root, Out);
+        }
         std::string Path;  // escaped; "\" itself is never escaped
         std::vector<TFrame> Stack{{&Root, Root.Children.begin(), 0}};
         while (!Stack.empty()) {
