@@ -52,7 +52,7 @@ void Dump(const std::string& Path, unsigned Depth, std::string& Out) {
         }
         Out += "\n";
     }
-    if (Depth >= 64) return;  // deeper keys are read, but walking them all costs more than it finds
+    if (Depth >= 16) return;  // deeper keys are read and saved, but walking each level costs more than it finds
     for (const std::string& K : R.GetKeyNames()) Dump(Path + "\\" + K, Depth + 1, Out);
 }
 

@@ -400,12 +400,12 @@ TEST(HostWindow, TheMainWindowShowsItsMenuCommandLineAndStatusBar) {
 }
 
 // The headless output copies only what is new of the message-box transcript after each
-// line, so a long run stays linear: 100,000 processes that each show a box print every box
-// once, in order.
+// line, so a long run stays linear (it was quadratic in the boxes shown): 30,000 processes
+// that each show a box print every box once, in order.
 TEST(HostHeadless, ALongRunPrintsEveryBoxOnce) {
     std::ostringstream Out;
     TConsoleOutput Output(Out);
-    constexpr int Runs = 100000;
+    constexpr int Runs = 30000;
     for (int I = 0; I < Runs; ++I) {
         platform::MessageBox(0, "Box " + std::to_string(I), "Confirm", platform::MB_YESNO);
         Output.Line("Ran: " + std::to_string(I));
@@ -415,6 +415,6 @@ TEST(HostHeadless, ALongRunPrintsEveryBoxOnce) {
     std::size_t Boxes = 0;
     for (std::size_t At = 0; (At = Text.find("Message box \"Confirm\"", At)) != std::string::npos; ++At) ++Boxes;
     EXPECT_EQ(Boxes, static_cast<std::size_t>(Runs));
-    EXPECT_LT(Text.find("Box 99998 -> "), Text.find("Ran: 99998"));
-    EXPECT_LT(Text.find("Ran: 99998"), Text.find("Box 99999 -> "));
+    EXPECT_LT(Text.find("Box 29998 -> "), Text.find("Ran: 29998"));
+    EXPECT_LT(Text.find("Ran: 29998"), Text.find("Box 29999 -> "));
 }

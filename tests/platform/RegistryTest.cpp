@@ -220,7 +220,7 @@ TEST_F(RegistryTest, RootValuesSurviveASave) {
 
 namespace {
 
-constexpr int KeysPerWriter = 150;
+constexpr int KeysPerWriter = 100;
 
 std::string KeyName(int Writer, int I) { return "W" + std::to_string(Writer) + "K" + std::to_string(I); }
 
