@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
 #include <fstream>
@@ -178,7 +179,9 @@ TEST_F(IniFileTest, LoneCarriageReturnEndsALine) {
 // cannot be read is not written over with an empty one.
 TEST_F(IniFileTest, WritesRefuseFifosDevicesAndReadOnlyFiles) {
     ASSERT_EQ(::mkfifo((Dir + "/fifo.ini").c_str(), 0600), 0);
-    fs::create_symlink("/dev/null", Dir + "/device.ini");
+    // A device node of the test's own (the null device), never the system's /dev/null.
+    if (::mknod((Dir + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "no device nodes here";
+    fs::create_symlink(Dir + "/null", Dir + "/device.ini");
     std::ofstream(Dir + "/readonly.ini") << "[S]\r\nK=old\r\n";
     fs::permissions(Dir + "/readonly.ini", fs::perms(0444));
     for (const char* Name : {"fifo.ini", "device.ini", "readonly.ini"}) {
@@ -188,5 +191,6 @@ TEST_F(IniFileTest, WritesRefuseFifosDevicesAndReadOnlyFiles) {
     }
     EXPECT_TRUE(fs::is_fifo(Dir + "/fifo.ini"));
     EXPECT_TRUE(fs::is_symlink(Dir + "/device.ini"));
+    EXPECT_TRUE(fs::is_character_file(Dir + "/null"));
     EXPECT_EQ(GetPrivateProfileString("S", "K", "", FromPosixPath(Dir) + "\\readonly.ini"), "old");
 }

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -223,7 +224,10 @@ TEST_F(PathsTest, ListingSortsAndSkipsHiddenEntries) {
 TEST_F(PathsTest, AtomicWriteRefusesWhatIsNoWritableFile) {
     fs::create_directory(Dir + "/folder");
     ASSERT_EQ(::mkfifo((Dir + "/fifo").c_str(), 0600), 0);
-    fs::create_symlink("/dev/null", Dir + "/device");
+    // A device node of the test's own (the null device), reached through a link; never a
+    // link to the system's /dev/null, which a faulty write would replace.
+    if (::mknod((Dir + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "no device nodes here";
+    fs::create_symlink(Dir + "/null", Dir + "/device");
     Touch("readonly.txt", "keep me");
     fs::permissions(Dir + "/readonly.txt", fs::perms(0444));
     struct Case { const char* Name; const char* Why; };
@@ -239,14 +243,14 @@ TEST_F(PathsTest, AtomicWriteRefusesWhatIsNoWritableFile) {
     }
     EXPECT_TRUE(fs::is_directory(Dir + "/folder"));
     EXPECT_TRUE(fs::is_fifo(Dir + "/fifo"));
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_character_file(Dir + "/null"));
     std::string Data;
     ASSERT_TRUE(ReadWholeFile(Win("readonly.txt"), Data));
     EXPECT_EQ(Data, "keep me");
     EXPECT_THROW(ReadWholeFile(Win("fifo"), Data), EInOutError);  // returns at once
     int Count = 0;
     for (const auto& E : fs::directory_iterator(Dir)) (void)E, ++Count;
-    EXPECT_EQ(Count, 4) << "no temporary file is left";
+    EXPECT_EQ(Count, 5) << "no temporary file is left";
 }
 
 // Temporary files of interrupted saves go when the folder is next written: only those of our
