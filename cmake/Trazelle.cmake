@@ -70,3 +70,21 @@ function(trazelle_listed_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE trazelle_warnings)
 endfunction()
+
+# The folder of the deliverables: the host, the module and the platform libraries sit side by
+# side there, as they do when installed.
+set(TRAZELLE_MODULE_DIR "${CMAKE_BINARY_DIR}/module" CACHE PATH
+    "Folder of the built module; its data files (the stroke fonts) are written beside it")
+# Build run paths relative to the binary ($ORIGIN/...), so that no absolute build folder is
+# written into any binary.
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+
+# trazelle_origin_rpath(<target>)
+# A deliverable finds the platform libraries only in its own folder, also when the folder is
+# copied elsewhere: its one run path is "$ORIGIN", in the build as when installed. It is
+# written as DT_RPATH, which the loader searches before LD_LIBRARY_PATH (where an empty entry
+# means the current folder), not as DT_RUNPATH, which it searches after.
+function(trazelle_origin_rpath target)
+  set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN")
+  target_link_options(${target} PRIVATE "LINKER:--disable-new-dtags")
+endfunction()

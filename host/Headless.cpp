@@ -58,14 +58,17 @@ int MessageResultFromName(const std::string& Name) {
 // ---- TConsoleOutput ----------------------------------------------------------------------------
 
 TConsoleOutput::TConsoleOutput(std::ostream& AOut) : Out(AOut) {
-    FBoxesSeen = platform::MessageTranscript().size();
+    std::size_t Total = 0;
+    platform::MessageTranscriptFrom(SIZE_MAX, Total);
+    FBoxesSeen = Total;
     FFormsSeen = platform::TModalScript::Instance().Shown().size();
 }
 
 void TConsoleOutput::Flush() {
-    const std::vector<platform::TTranscriptEntry> Boxes = platform::MessageTranscript();
-    for (std::size_t i = FBoxesSeen; i < Boxes.size(); ++i) {
-        const platform::TTranscriptEntry& E = Boxes[i];
+    // Only the entries not written yet are copied, so a long run stays linear.
+    std::size_t Total = 0;
+    const std::vector<platform::TTranscriptEntry> Boxes = platform::MessageTranscriptFrom(FBoxesSeen, Total);
+    for (const platform::TTranscriptEntry& E : Boxes) {
         const char* How = E.Scripted ? "scripted" : E.Presented ? "presented" : "default";
         switch (E.Kind) {
             case platform::TTranscriptKind::Box:
@@ -82,7 +85,7 @@ void TConsoleOutput::Flush() {
                 break;
         }
     }
-    FBoxesSeen = Boxes.size();
+    FBoxesSeen = Total;
     const auto& Forms = platform::TModalScript::Instance().Shown();
     if (Forms.size() < FFormsSeen) FFormsSeen = 0;  // the records were reset
     for (std::size_t i = FFormsSeen; i < Forms.size(); ++i) {

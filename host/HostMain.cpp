@@ -74,7 +74,14 @@ struct TOptions {
     std::string Screenshot;
 };
 
-bool ReadTextFile(const std::string& Path, std::string& Text) {
+// Reads a file named on the command line. A folder is refused with the reason (it would
+// read as an empty file); a pipe such as "<(...)" reads as a file.
+bool ReadTextFile(const std::string& Path, std::string& Text, std::string& Why) {
+    std::error_code Ec;
+    if (std::filesystem::is_directory(Path, Ec)) {
+        Why = ": it is a folder";
+        return false;
+    }
     std::ifstream In(Path, std::ios::binary);
     if (!In) return false;
     std::ostringstream S;
@@ -175,9 +182,9 @@ int ParseOptions(int Argc, char** Argv, TOptions& O) {
             } else if (A == "--open") {
                 if (!AddFile(V)) return ExitUsage;
             } else if (A == "--script") {
-                std::string Text;
-                if (!ReadTextFile(V, Text)) {
-                    std::cerr << "vexlor: cannot read the script " << V << "\n";
+                std::string Text, Why;
+                if (!ReadTextFile(V, Text, Why)) {
+                    std::cerr << "vexlor: cannot read the script " << V << Why << "\n";
                     return ExitUsage;
                 }
                 for (const std::string& L : ScriptLines(Text))
@@ -322,9 +329,9 @@ int main(int Argc, char** Argv) {
     }
     EnsureRuntimeFolder();
     if (!O.Answers.empty()) {
-        std::string Text, Error;
-        if (!ReadTextFile(O.Answers, Text)) {
-            std::cerr << "vexlor: cannot read the answers " << O.Answers << "\n";
+        std::string Text, Error, Why;
+        if (!ReadTextFile(O.Answers, Text, Why)) {
+            std::cerr << "vexlor: cannot read the answers " << O.Answers << Why << "\n";
             return ExitUsage;
         }
         if (!LoadAnswers(SystemText(Text), Error)) {

@@ -29,6 +29,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/Paths.h"
+
 namespace platform {
 
 void* CoTaskMemAlloc(std::size_t Size) { return std::malloc(Size == 0 ? 1 : Size); }
@@ -237,10 +239,15 @@ unsigned DeniedBits(DWORD Share) {
     }
 }
 
+// Storages nest at most this deep below the root (the files the system writes use a few
+// levels); deeper trees are refused when read and when made.
+constexpr unsigned MaxNesting = 256;
+
 struct Element {
     std::u16string Name;
     DWORD Type = STGTY_STORAGE;
     Element* Parent = nullptr;
+    unsigned Depth = 0;  // 0 for the root
     CLSID ClassId{};
     DWORD StateBits = 0;
     FILETIME Created{};
@@ -250,7 +257,7 @@ struct Element {
     // Storage: children by upper-cased name in directory order.
     std::map<std::u16string, std::unique_ptr<Element>, KeyLess> Children;
 
-    // Stream: either Bytes hold the content (Loaded), or it is still in the file image.
+    // Stream: either Bytes hold the content (Loaded), or it is still in the file.
     std::uint64_t Size = 0;
     bool Loaded = true;
     std::vector<std::uint8_t> Bytes;
@@ -259,10 +266,33 @@ struct Element {
     bool ChainReady = false;
     std::vector<std::uint32_t> Chain;  // sectors (or mini sectors) of the stored content
 
+    Element() = default;
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
+    // The tree is taken apart without recursion, however deep it is.
+    ~Element() {
+        std::vector<std::unique_ptr<Element>> Pending;
+        auto TakeChildren = [&](Element& E) {
+            for (auto& [k, c] : E.Children) Pending.push_back(std::move(c));
+            E.Children.clear();
+        };
+        TakeChildren(*this);
+        while (!Pending.empty()) {
+            std::unique_ptr<Element> E = std::move(Pending.back());
+            Pending.pop_back();
+            TakeChildren(*E);
+        }
+    }
+
+    // Whether this element or any below it is open.
     bool AnyOpen() const {
-        if (Open) return true;
-        for (const auto& [k, c] : Children)
-            if (c->AnyOpen()) return true;
+        std::vector<const Element*> Pending{this};
+        while (!Pending.empty()) {
+            const Element* E = Pending.back();
+            Pending.pop_back();
+            if (E->Open) return true;
+            for (const auto& [k, c] : E->Children) Pending.push_back(c.get());
+        }
         return false;
     }
 };
@@ -275,6 +305,30 @@ std::multimap<std::string, const Document*>& OpenFiles() {
     return files;
 }
 
+// The numbers of the file header that the reader uses.
+struct HeaderFields {
+    std::uint16_t Major = 3;
+    std::uint32_t FatCount = 0, DirStart = 0, MiniFatStart = 0, MiniFatCount = 0, DifatStart = 0, DifatCount = 0;
+    std::uint32_t HeaderDifat[HeaderDifatCount] = {};
+};
+
+// One directory entry of the file being written.
+struct DirOut {
+    Element* E;
+    std::uint32_t Left = NOSTREAM, Right = NOSTREAM, Child = NOSTREAM;
+    std::uint8_t Color = ColorBlack;
+    std::uint32_t Start = ENDOFCHAIN;
+    std::uint64_t Size = 0;
+};
+
+// Where the regions of the file being written lie, in sectors counted after the header: the
+// directory, the mini FAT, the mini stream, the large streams, the FAT, the DIFAT.
+struct Layout {
+    std::uint64_t DirSectors = 0, MiniFatSectors = 0, MiniStreamBytes = 0, MiniStreamSectors = 0;
+    std::uint64_t StreamSectors = 0, Fat = 0, Difat = 0;
+    std::uint32_t MiniFatFirst = 0, MiniStreamFirst = 0, StreamFirst = 0, FatFirst = 0, DifatFirst = 0;
+};
+
 class Document {
 public:
     std::string Path;  // empty: kept in memory only
@@ -285,7 +339,13 @@ public:
     bool Reverted = false;
     std::unique_ptr<Element> Root;
 
-    ~Document() { Unregister(); }
+    Document() = default;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+    ~Document() {
+        Unregister();
+        if (Fd >= 0) close(Fd);
+    }
 
     HRESULT Register(const std::string& Key, DWORD Access, DWORD Share) {
         auto& files = OpenFiles();
@@ -313,14 +373,17 @@ public:
         Registered = false;
     }
 
-    HRESULT Parse(std::vector<std::uint8_t> Data);
+    // Reads the file's structure from an open regular file, which the document keeps and
+    // closes; stream contents are read from it when they are asked for.
+    HRESULT Parse(int FileFd, std::uint64_t Size);
     HRESULT PrepareSource(Element& E);
-    void ReadSource(const Element& E, std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const;
+    HRESULT ReadSource(const Element& E, std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const;
     HRESULT Materialize(Element& E, std::uint64_t Keep);
     HRESULT Save();
 
 private:
-    std::vector<std::uint8_t> Image;  // the file as read, padded to whole sectors
+    int Fd = -1;                // the file as it was opened; -1 for a new document
+    std::uint64_t FileSize = 0;  // when it was opened
     std::uint32_t SectorSize = 512;
     std::uint32_t SectorCount = 0;
     std::vector<std::uint32_t> Fat;
@@ -329,14 +392,67 @@ private:
     std::uint64_t MiniStreamSize = 0;
     std::vector<bool> SectorUsed;
     std::vector<bool> MiniUsed;
+    std::vector<std::uint32_t> DirChain;
+    // The directory sector read last, for the entry walk.
+    mutable std::vector<std::uint8_t> DirSector;
+    mutable std::uint32_t DirSectorIndex = FREESECT;
 
-    std::size_t SectorOffset(std::uint32_t Sector) const {
-        return static_cast<std::size_t>(Sector + 1) * SectorSize;
+    std::uint64_t SectorOffset(std::uint32_t Sector) const {
+        return static_cast<std::uint64_t>(Sector + 1) * SectorSize;
     }
-    HRESULT WalkChain(std::uint32_t Start, std::uint64_t Needed, bool ToEnd,
-                      std::vector<std::uint32_t>& Out);
+    HRESULT ReadAt(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const;
+    HRESULT ReadTable(const std::vector<std::uint32_t>& Sectors, std::size_t Entries, std::vector<std::uint32_t>& Out);
+    HRESULT WalkChain(std::uint32_t Start, std::uint64_t Needed, bool ToEnd, std::vector<std::uint32_t>& Out);
     HRESULT WalkMiniChain(std::uint32_t Start, std::uint64_t Needed, std::vector<std::uint32_t>& Out);
+
+    // The steps of Parse.
+    HRESULT ReadHeader(HeaderFields& H);
+    HRESULT ReadFat(const HeaderFields& H);
+    HRESULT ReadEntry(std::uint32_t Id, const std::uint8_t*& Entry) const;
+    HRESULT ReadMiniStream(const std::uint8_t* RootEntry, const HeaderFields& H);
+    HRESULT ReadTree(const std::uint8_t* RootEntry, std::uint16_t Major);
+
+    // The steps of Save.
+    std::vector<DirOut> NumberDirectory();
+    HRESULT PlaceStreams(std::vector<DirOut>& Dir, Layout& L);
+    static std::vector<std::uint32_t> BuildFat(const std::vector<DirOut>& Dir, const Layout& L);
+    static void PutHeader(std::string& Out, const Layout& L);
+    static void PutDirectory(std::string& Out, const std::vector<DirOut>& Dir, const Layout& L);
+    static void PutMiniFat(std::string& Out, const std::vector<DirOut>& Dir, const Layout& L);
+    HRESULT PutContents(std::string& Out, const std::vector<DirOut>& Dir, const Layout& L) const;
+    static void PutFatAndDifat(std::string& Out, const std::vector<std::uint32_t>& FatTable, const Layout& L);
 };
+
+// Reads bytes of the file as it was opened; what lies past its end reads as zeros (a short
+// last sector). A file that shrank since is a read fault.
+HRESULT Document::ReadAt(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const {
+    std::size_t have = Offset >= FileSize ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(Count, FileSize - Offset));
+    std::memset(Out + have, 0, Count - have);
+    while (have > 0) {
+        ssize_t n = pread(Fd, Out, have, static_cast<off_t>(Offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return FromErrno(errno, STG_E_READFAULT);
+        if (n == 0) return STG_E_READFAULT;
+        Out += n;
+        Offset += static_cast<std::uint64_t>(n);
+        have -= static_cast<std::size_t>(n);
+    }
+    return S_OK;
+}
+
+// Reads Entries 32-bit numbers from the listed sectors (a FAT or a mini FAT).
+HRESULT Document::ReadTable(const std::vector<std::uint32_t>& Sectors, std::size_t Entries,
+                            std::vector<std::uint32_t>& Out) {
+    const std::uint32_t perSector = SectorSize / 4;
+    Out.assign(Entries, FREESECT);
+    std::vector<std::uint8_t> buf(SectorSize);
+    for (std::size_t i = 0; i < Sectors.size() && i * perSector < Entries; ++i) {
+        if (HRESULT hr = ReadAt(SectorOffset(Sectors[i]), buf.data(), SectorSize); FAILED(hr)) return hr;
+        const std::size_t n = std::min<std::size_t>(perSector, Entries - i * perSector);
+        for (std::size_t j = 0; j < n; ++j) Out[i * perSector + j] = Get32(buf.data() + 4 * j);
+    }
+    return S_OK;
+}
 
 // Follows a FAT chain from Start. With ToEnd the chain is followed to its end; otherwise
 // exactly Needed sectors are taken (a longer chain is accepted, a shorter one is damage).
@@ -375,148 +491,189 @@ HRESULT Document::WalkMiniChain(std::uint32_t Start, std::uint64_t Needed,
     return S_OK;
 }
 
-HRESULT Document::Parse(std::vector<std::uint8_t> Data) {
-    if (Data.size() < sizeof(Signature) || std::memcmp(Data.data(), Signature, sizeof(Signature)) != 0)
+HRESULT Document::ReadHeader(HeaderFields& H) {
+    std::uint8_t h[HeaderSize];
+    if (HRESULT hr = ReadAt(0, h, HeaderSize); FAILED(hr)) return hr;
+    if (FileSize < sizeof(Signature) || std::memcmp(h, Signature, sizeof(Signature)) != 0)
         return STG_E_FILEALREADYEXISTS;  // not a compound file
-    if (Data.size() < HeaderSize) return STG_E_INVALIDHEADER;
-    const std::uint8_t* h = Data.data();
-    std::uint16_t major = Get16(h + 0x1A);
-    std::uint16_t shift = Get16(h + 0x1E);
+    if (FileSize < HeaderSize) return STG_E_INVALIDHEADER;
+    H.Major = Get16(h + 0x1A);
+    const std::uint16_t shift = Get16(h + 0x1E);
     if (Get16(h + 0x1C) != 0xFFFE) return STG_E_INVALIDHEADER;
-    if (!((major == 3 && shift == 9) || (major == 4 && shift == 12))) return STG_E_INVALIDHEADER;
+    if (!((H.Major == 3 && shift == 9) || (H.Major == 4 && shift == 12))) return STG_E_INVALIDHEADER;
     if (Get16(h + 0x20) != 6 || Get32(h + 0x38) != MiniStreamCutoff) return STG_E_INVALIDHEADER;
     SectorSize = 1u << shift;
-    std::uint32_t fatCount = Get32(h + 0x2C);
-    std::uint32_t dirStart = Get32(h + 0x30);
-    std::uint32_t miniFatStart = Get32(h + 0x3C);
-    std::uint32_t miniFatCount = Get32(h + 0x40);
-    std::uint32_t difatStart = Get32(h + 0x44);
-    std::uint32_t difatCount = Get32(h + 0x48);
+    H.FatCount = Get32(h + 0x2C);
+    H.DirStart = Get32(h + 0x30);
+    H.MiniFatStart = Get32(h + 0x3C);
+    H.MiniFatCount = Get32(h + 0x40);
+    H.DifatStart = Get32(h + 0x44);
+    H.DifatCount = Get32(h + 0x48);
+    for (std::uint32_t i = 0; i < HeaderDifatCount; ++i) H.HeaderDifat[i] = Get32(h + 0x4C + 4 * i);
 
     // Whole sectors only: a short last sector reads as zeros.
-    std::size_t sectors = (Data.size() + SectorSize - 1) / SectorSize;
-    if (sectors < 2) return STG_E_DOCFILECORRUPT;
-    if (sectors - 1 > MAXREGSECT) return STG_E_DOCFILECORRUPT;
-    Data.resize(sectors * SectorSize, 0);
-    Image = std::move(Data);
-    h = Image.data();
+    const std::uint64_t sectors = (FileSize + SectorSize - 1) / SectorSize;
+    if (sectors < 2 || sectors - 1 > MAXREGSECT) return STG_E_DOCFILECORRUPT;
     SectorCount = static_cast<std::uint32_t>(sectors - 1);
+    if (H.FatCount == 0 || H.FatCount > SectorCount || H.DifatCount > SectorCount) return STG_E_DOCFILECORRUPT;
     SectorUsed.assign(SectorCount, false);
-    if (fatCount == 0 || fatCount > SectorCount || difatCount > SectorCount) return STG_E_DOCFILECORRUPT;
+    return S_OK;
+}
 
-    // FAT sectors: the header's list, then the DIFAT chain.
+// The FAT sectors are listed by the header and then by the DIFAT chain; only the part of
+// the FAT that maps sectors of the file is kept.
+HRESULT Document::ReadFat(const HeaderFields& H) {
     std::vector<std::uint32_t> fatSectors;
-    fatSectors.reserve(fatCount);
-    for (std::uint32_t i = 0; i < HeaderDifatCount && fatSectors.size() < fatCount; ++i)
-        fatSectors.push_back(Get32(h + 0x4C + 4 * i));
+    fatSectors.reserve(H.FatCount);
+    for (std::uint32_t i = 0; i < HeaderDifatCount && fatSectors.size() < H.FatCount; ++i)
+        fatSectors.push_back(H.HeaderDifat[i]);
     const std::uint32_t perDifat = SectorSize / 4 - 1;
-    std::uint32_t d = difatStart;
+    std::vector<std::uint8_t> buf(SectorSize);
+    std::uint32_t d = H.DifatStart;
     std::vector<bool> difatSeen(SectorCount, false);
-    while (fatSectors.size() < fatCount) {
+    while (fatSectors.size() < H.FatCount) {
         if (d >= SectorCount || difatSeen[d]) return STG_E_DOCFILECORRUPT;
         difatSeen[d] = true;
-        const std::uint8_t* p = Image.data() + SectorOffset(d);
-        for (std::uint32_t i = 0; i < perDifat && fatSectors.size() < fatCount; ++i)
-            fatSectors.push_back(Get32(p + 4 * i));
-        d = Get32(p + 4 * perDifat);
+        if (HRESULT hr = ReadAt(SectorOffset(d), buf.data(), SectorSize); FAILED(hr)) return hr;
+        for (std::uint32_t i = 0; i < perDifat && fatSectors.size() < H.FatCount; ++i)
+            fatSectors.push_back(Get32(buf.data() + 4 * i));
+        d = Get32(buf.data() + 4 * perDifat);
     }
-    const std::uint32_t perFat = SectorSize / 4;
-    Fat.resize(static_cast<std::size_t>(fatCount) * perFat);
-    for (std::size_t i = 0; i < fatSectors.size(); ++i) {
-        std::uint32_t s = fatSectors[i];
+    for (std::uint32_t s : fatSectors)
         if (s >= SectorCount) return STG_E_DOCFILECORRUPT;
-        const std::uint8_t* p = Image.data() + SectorOffset(s);
-        for (std::uint32_t j = 0; j < perFat; ++j) Fat[i * perFat + j] = Get32(p + 4 * j);
+    const std::size_t entries =
+        std::min<std::uint64_t>(SectorCount, static_cast<std::uint64_t>(H.FatCount) * (SectorSize / 4));
+    return ReadTable(fatSectors, entries, Fat);
+}
+
+// A directory entry (128 bytes, valid until the next call); Id lies inside the directory.
+HRESULT Document::ReadEntry(std::uint32_t Id, const std::uint8_t*& Entry) const {
+    const std::uint32_t perSector = SectorSize / DirEntrySize;
+    const std::uint32_t index = Id / perSector;
+    if (index != DirSectorIndex) {
+        DirSector.resize(SectorSize);
+        DirSectorIndex = FREESECT;
+        if (HRESULT hr = ReadAt(SectorOffset(DirChain[index]), DirSector.data(), SectorSize); FAILED(hr)) return hr;
+        DirSectorIndex = index;
     }
+    Entry = DirSector.data() + (Id % perSector) * DirEntrySize;
+    return S_OK;
+}
 
-    std::vector<std::uint32_t> dirChain;
-    if (HRESULT hr = WalkChain(dirStart, 0, true, dirChain); FAILED(hr)) return hr;
-    if (dirChain.empty()) return STG_E_DOCFILECORRUPT;
-    const std::size_t perDirSector = SectorSize / DirEntrySize;
-    const std::size_t entryCount = dirChain.size() * perDirSector;
-    auto entry = [&](std::uint32_t id) {
-        return Image.data() + SectorOffset(dirChain[id / perDirSector]) + (id % perDirSector) * DirEntrySize;
-    };
-
-    if (miniFatCount > 0 && miniFatStart != ENDOFCHAIN) {
+// The root entry's mini stream and the mini FAT that maps it; the declared size is checked
+// against the file before it is used.
+HRESULT Document::ReadMiniStream(const std::uint8_t* RootEntry, const HeaderFields& H) {
+    MiniStreamSize = Get64(RootEntry + 0x78);
+    if (H.Major == 3) MiniStreamSize &= 0xFFFFFFFFu;
+    const std::uint32_t miniStart = Get32(RootEntry + 0x74);
+    if (MiniStreamSize > static_cast<std::uint64_t>(SectorCount) * SectorSize) return STG_E_DOCFILECORRUPT;
+    if (MiniStreamSize > 0) {
+        const std::uint64_t needed = (MiniStreamSize + SectorSize - 1) / SectorSize;
+        if (HRESULT hr = WalkChain(miniStart, needed, false, MiniStreamChain); FAILED(hr)) return hr;
+    }
+    if (H.MiniFatCount > 0 && H.MiniFatStart != ENDOFCHAIN) {
         std::vector<std::uint32_t> miniFatChain;
-        if (HRESULT hr = WalkChain(miniFatStart, 0, true, miniFatChain); FAILED(hr)) return hr;
-        MiniFat.resize(miniFatChain.size() * perFat);
-        for (std::size_t i = 0; i < miniFatChain.size(); ++i) {
-            const std::uint8_t* p = Image.data() + SectorOffset(miniFatChain[i]);
-            for (std::uint32_t j = 0; j < perFat; ++j) MiniFat[i * perFat + j] = Get32(p + 4 * j);
-        }
+        if (HRESULT hr = WalkChain(H.MiniFatStart, 0, true, miniFatChain); FAILED(hr)) return hr;
+        const std::uint64_t entries = std::min<std::uint64_t>(static_cast<std::uint64_t>(miniFatChain.size()) * (SectorSize / 4),
+                                                              MiniStreamSize / MiniSectorSize);
+        if (HRESULT hr = ReadTable(miniFatChain, static_cast<std::size_t>(entries), MiniFat); FAILED(hr)) return hr;
     }
     MiniUsed.assign(MiniFat.size(), false);
+    return S_OK;
+}
 
-    const std::uint8_t* root = entry(0);
-    if (root[0x42] != TypeRoot) return STG_E_DOCFILECORRUPT;
-    MiniStreamSize = Get64(root + 0x78);
-    if (major == 3) MiniStreamSize &= 0xFFFFFFFFu;
-    if (MiniStreamSize > 0) {
-        std::uint64_t needed = (MiniStreamSize + SectorSize - 1) / SectorSize;
-        if (HRESULT hr = WalkChain(Get32(root + 0x74), needed, false, MiniStreamChain); FAILED(hr)) return hr;
+namespace {
+
+// Decodes the name, class, state bits and times of a directory entry.
+bool DecodeEntry(const std::uint8_t* e, Element& out) {
+    std::uint16_t nameBytes = Get16(e + 0x40);
+    if (nameBytes < 4 || nameBytes > 64 || (nameBytes & 1)) return false;
+    std::size_t n = nameBytes / 2 - 1;
+    out.Name.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        char16_t c = Get16(e + 2 * i);
+        if (c == 0) break;
+        out.Name.push_back(c);
     }
+    if (out.Name.empty()) return false;
+    std::memcpy(&out.ClassId, e + 0x50, sizeof(CLSID));
+    out.StateBits = Get32(e + 0x60);
+    out.Created = {Get32(e + 0x64), Get32(e + 0x68)};
+    out.Modified = {Get32(e + 0x6C), Get32(e + 0x70)};
+    return true;
+}
 
-    auto decode = [&](const std::uint8_t* e, Element& out) -> bool {
-        std::uint16_t nameBytes = Get16(e + 0x40);
-        if (nameBytes < 4 || nameBytes > 64 || (nameBytes & 1)) return false;
-        std::size_t n = nameBytes / 2 - 1;
-        out.Name.clear();
-        for (std::size_t i = 0; i < n; ++i) {
-            char16_t c = Get16(e + 2 * i);
-            if (c == 0) break;
-            out.Name.push_back(c);
-        }
-        if (out.Name.empty()) return false;
-        std::memcpy(&out.ClassId, e + 0x50, sizeof(CLSID));
-        out.StateBits = Get32(e + 0x60);
-        out.Created = {Get32(e + 0x64), Get32(e + 0x68)};
-        out.Modified = {Get32(e + 0x6C), Get32(e + 0x70)};
-        return true;
-    };
+}  // namespace
 
+// Walks every storage's tree with one explicit stack; each entry is taken once, and no
+// storage lies deeper than MaxNesting.
+HRESULT Document::ReadTree(const std::uint8_t* RootEntry, std::uint16_t Major) {
     Root = std::make_unique<Element>();
-    if (!decode(root, *Root)) Root->Name = u"Root Entry";
+    if (!DecodeEntry(RootEntry, *Root)) Root->Name = u"Root Entry";
     Root->Type = STGTY_STORAGE;
-
-    // Walk every storage's tree with one explicit stack; each entry is taken once.
+    const std::uint32_t firstChild = Get32(RootEntry + 0x4C);
+    const std::size_t entryCount = DirChain.size() * (SectorSize / DirEntrySize);
     std::vector<bool> seen(entryCount, false);
     seen[0] = true;
     std::vector<std::pair<std::uint32_t, Element*>> stack;
-    if (std::uint32_t c = Get32(root + 0x4C); c != NOSTREAM) stack.emplace_back(c, Root.get());
+    if (firstChild != NOSTREAM) stack.emplace_back(firstChild, Root.get());
     while (!stack.empty()) {
         auto [id, parent] = stack.back();
         stack.pop_back();
         if (id >= entryCount || seen[id]) return STG_E_DOCFILECORRUPT;
         seen[id] = true;
-        const std::uint8_t* e = entry(id);
+        const std::uint8_t* e = nullptr;
+        if (HRESULT hr = ReadEntry(id, e); FAILED(hr)) return hr;
         std::uint8_t type = e[0x42];
         if (type != TypeStorage && type != TypeStream) return STG_E_DOCFILECORRUPT;
+        if (parent->Depth >= MaxNesting) return STG_E_DOCFILECORRUPT;
         auto el = std::make_unique<Element>();
-        if (!decode(e, *el)) return STG_E_DOCFILECORRUPT;
+        if (!DecodeEntry(e, *el)) return STG_E_DOCFILECORRUPT;
         el->Parent = parent;
+        el->Depth = parent->Depth + 1;
         el->Type = type == TypeStorage ? STGTY_STORAGE : STGTY_STREAM;
         if (type == TypeStream) {
             el->Size = Get64(e + 0x78);
-            if (major == 3) el->Size &= 0xFFFFFFFFu;
+            if (Major == 3) el->Size &= 0xFFFFFFFFu;
             el->SourceStart = Get32(e + 0x74);
             el->SourceMini = el->Size < MiniStreamCutoff;
             el->Loaded = el->Size == 0;
             el->ChainReady = el->Loaded;
         }
+        const std::uint32_t left = Get32(e + 0x44), right = Get32(e + 0x48), child = Get32(e + 0x4C);
         Element* raw = el.get();
         if (!parent->Children.emplace(UpperName(el->Name), std::move(el)).second) return STG_E_DOCFILECORRUPT;
-        if (std::uint32_t l = Get32(e + 0x44); l != NOSTREAM) stack.emplace_back(l, parent);
-        if (std::uint32_t r = Get32(e + 0x48); r != NOSTREAM) stack.emplace_back(r, parent);
-        if (type == TypeStorage)
-            if (std::uint32_t c = Get32(e + 0x4C); c != NOSTREAM) stack.emplace_back(c, raw);
+        if (left != NOSTREAM) stack.emplace_back(left, parent);
+        if (right != NOSTREAM) stack.emplace_back(right, parent);
+        if (type == TypeStorage && child != NOSTREAM) stack.emplace_back(child, raw);
     }
     return S_OK;
 }
 
+HRESULT Document::Parse(int FileFd, std::uint64_t Size) {
+    Fd = FileFd;
+    FileSize = Size;
+    HeaderFields h;
+    if (HRESULT hr = ReadHeader(h); FAILED(hr)) return hr;
+    if (HRESULT hr = ReadFat(h); FAILED(hr)) return hr;
+    if (HRESULT hr = WalkChain(h.DirStart, 0, true, DirChain); FAILED(hr)) return hr;
+    if (DirChain.empty()) return STG_E_DOCFILECORRUPT;
+    std::uint8_t root[DirEntrySize];
+    {
+        const std::uint8_t* e = nullptr;
+        if (HRESULT hr = ReadEntry(0, e); FAILED(hr)) return hr;
+        std::memcpy(root, e, DirEntrySize);
+    }
+    if (root[0x42] != TypeRoot) return STG_E_DOCFILECORRUPT;
+    if (HRESULT hr = ReadMiniStream(root, h); FAILED(hr)) return hr;
+    return ReadTree(root, h.Major);
+}
+
 HRESULT Document::PrepareSource(Element& E) {
     if (E.Loaded || E.ChainReady) return S_OK;
+    // The declared size must fit in what the file holds before it is counted in sectors.
+    const std::uint64_t room = E.SourceMini ? MiniStreamSize : static_cast<std::uint64_t>(SectorCount) * SectorSize;
+    if (E.Size > room) return STG_E_DOCFILECORRUPT;
     HRESULT hr = E.SourceMini
                      ? WalkMiniChain(E.SourceStart, (E.Size + MiniSectorSize - 1) / MiniSectorSize, E.Chain)
                      : WalkChain(E.SourceStart, (E.Size + SectorSize - 1) / SectorSize, false, E.Chain);
@@ -526,29 +683,30 @@ HRESULT Document::PrepareSource(Element& E) {
 }
 
 // Copies stored bytes of a prepared stream; the range lies inside the stream.
-void Document::ReadSource(const Element& E, std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const {
+HRESULT Document::ReadSource(const Element& E, std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const {
     const std::uint32_t unit = E.SourceMini ? MiniSectorSize : SectorSize;
     while (Count > 0) {
-        std::uint32_t index = static_cast<std::uint32_t>(Offset / unit);
-        std::uint32_t within = static_cast<std::uint32_t>(Offset % unit);
+        const auto index = static_cast<std::size_t>(Offset / unit);
+        const auto within = static_cast<std::uint32_t>(Offset % unit);
         std::size_t n = std::min<std::size_t>(Count, unit - within);
-        std::size_t at;
+        std::uint64_t at;
         if (E.SourceMini) {
             std::uint64_t mini = static_cast<std::uint64_t>(E.Chain[index]) * MiniSectorSize + within;
             at = SectorOffset(MiniStreamChain[static_cast<std::size_t>(mini / SectorSize)]) + mini % SectorSize;
         } else {
             at = SectorOffset(E.Chain[index]) + within;
-            // Consecutive sectors are copied at once.
-            for (std::uint32_t next = index + 1; n < Count && next < E.Chain.size() &&
-                                                 E.Chain[next] == E.Chain[next - 1] + 1;
+            // Consecutive sectors are read at once.
+            for (std::size_t next = index + 1; n < Count && next < E.Chain.size() &&
+                                               E.Chain[next] == E.Chain[next - 1] + 1;
                  ++next)
                 n = std::min<std::size_t>(Count, n + unit);
         }
-        std::memcpy(Out, Image.data() + at, n);
+        if (HRESULT hr = ReadAt(at, Out, n); FAILED(hr)) return hr;
         Out += n;
         Offset += n;
         Count -= n;
     }
+    return S_OK;
 }
 
 // Gives the stream its own bytes, keeping at most Keep bytes of the stored content.
@@ -556,67 +714,22 @@ HRESULT Document::Materialize(Element& E, std::uint64_t Keep) {
     if (E.Loaded) return S_OK;
     if (HRESULT hr = PrepareSource(E); FAILED(hr)) return hr;
     std::uint64_t n = std::min(Keep, E.Size);
-    E.Bytes.resize(static_cast<std::size_t>(n));
-    ReadSource(E, 0, E.Bytes.data(), static_cast<std::size_t>(n));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n));
+    if (HRESULT hr = ReadSource(E, 0, bytes.data(), bytes.size()); FAILED(hr)) return hr;
+    E.Bytes = std::move(bytes);
     E.Loaded = true;
     E.Chain = {};
     return S_OK;
 }
 
-// Sequential writer of the new file with a large buffer.
-class FileWriter {
-public:
-    explicit FileWriter(int Fd) : Fd(Fd) { Buffer.reserve(1u << 20); }
-    void Put(const void* Data, std::size_t Count) {
-        auto* p = static_cast<const std::uint8_t*>(Data);
-        while (Count > 0 && Error == 0) {
-            std::size_t n = std::min(Count, Buffer.capacity() - Buffer.size());
-            Buffer.insert(Buffer.end(), p, p + n);
-            p += n;
-            Count -= n;
-            if (Buffer.size() == Buffer.capacity()) Flush();
-        }
-    }
-    void Zeros(std::size_t Count) {
-        static const std::uint8_t zero[512] = {};
-        while (Count > 0) {
-            std::size_t n = std::min<std::size_t>(Count, sizeof(zero));
-            Put(zero, n);
-            Count -= n;
-        }
-    }
-    void Put32(std::uint32_t v) {
-        std::uint8_t b[4];
-        platform::Put32(b, v);
-        Put(b, 4);
-    }
-    void Flush() {
-        std::size_t off = 0;
-        while (off < Buffer.size() && Error == 0) {
-            ssize_t n = ::write(Fd, Buffer.data() + off, Buffer.size() - off);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                Error = errno;
-            } else {
-                off += static_cast<std::size_t>(n);
-            }
-        }
-        Buffer.clear();
-    }
-    int Error = 0;
+namespace {
 
-private:
-    int Fd;
-    std::vector<std::uint8_t> Buffer;
-};
-
-struct DirOut {
-    Element* E;
-    std::uint32_t Left = NOSTREAM, Right = NOSTREAM, Child = NOSTREAM;
-    std::uint8_t Color = ColorBlack;
-    std::uint32_t Start = ENDOFCHAIN;
-    std::uint64_t Size = 0;
-};
+void Append32(std::string& Out, std::uint32_t v) {
+    std::uint8_t b[4];
+    Put32(b, v);
+    Out.append(reinterpret_cast<const char*>(b), 4);
+}
+void AppendBytes(std::string& Out, const void* p, std::size_t n) { Out.append(static_cast<const char*>(p), n); }
 
 // Builds a balanced tree over the ids [Lo, Hi) (already in directory order): the levels above
 // the last are complete and black, the nodes of an incomplete last level red, so every path
@@ -631,12 +744,11 @@ std::uint32_t BuildTree(std::vector<DirOut>& Dir, std::uint32_t Lo, std::uint32_
     return mid;
 }
 
-HRESULT Document::Save() {
-    if (Path.empty()) {
-        Dirty = false;
-        return S_OK;
-    }
-    // Directory ids: each storage's children get consecutive ids in directory order.
+}  // namespace
+
+// Directory ids: each storage's children get consecutive ids in directory order, and a
+// balanced tree over them.
+std::vector<DirOut> Document::NumberDirectory() {
     std::vector<DirOut> dir;
     dir.push_back({Root.get()});
     for (std::size_t i = 0; i < dir.size(); ++i) {
@@ -651,11 +763,15 @@ HRESULT Document::Save() {
         while ((2ull << full) - 1 <= last - first) ++full;  // complete levels
         dir[i].Child = BuildTree(dir, first, last, 0, full);
     }
-    if (dir.size() > MAXREGSECT) return STG_E_MEDIUMFULL;
+    return dir;
+}
 
-    // Place the streams: small ones in the mini stream, others in whole sectors.
-    std::uint64_t miniSectors = 0, streamSectors = 0;
-    for (auto& d : dir) {
+// Places the streams (small ones in the mini stream, others in whole sectors) and the
+// regions of the file.
+HRESULT Document::PlaceStreams(std::vector<DirOut>& Dir, Layout& L) {
+    if (Dir.size() > MAXREGSECT) return STG_E_MEDIUMFULL;
+    std::uint64_t miniSectors = 0;
+    for (auto& d : Dir) {
         if (d.E->Type != STGTY_STREAM) continue;
         if (HRESULT hr = PrepareSource(*d.E); FAILED(hr)) return hr;
         d.Size = d.E->Size;
@@ -665,66 +781,53 @@ HRESULT Document::Save() {
             d.Start = static_cast<std::uint32_t>(miniSectors);
             miniSectors += (d.Size + MiniSectorSize - 1) / MiniSectorSize;
         } else {
-            d.Start = static_cast<std::uint32_t>(streamSectors);  // relative for now
-            streamSectors += (d.Size + 511) / 512;
+            d.Start = static_cast<std::uint32_t>(L.StreamSectors);  // relative for now
+            L.StreamSectors += (d.Size + 511) / 512;
         }
     }
-    const std::uint64_t dirSectors = (dir.size() + 3) / 4;
-    const std::uint64_t miniFatSectors = (miniSectors + 127) / 128;
-    const std::uint64_t miniStreamBytes = miniSectors * MiniSectorSize;
-    const std::uint64_t miniStreamSectors = (miniStreamBytes + 511) / 512;
-    const std::uint64_t data = dirSectors + miniFatSectors + miniStreamSectors + streamSectors;
-    std::uint64_t fat = (data + 127) / 128, difat = 0;
+    L.DirSectors = (Dir.size() + 3) / 4;
+    L.MiniFatSectors = (miniSectors + 127) / 128;
+    L.MiniStreamBytes = miniSectors * MiniSectorSize;
+    L.MiniStreamSectors = (L.MiniStreamBytes + 511) / 512;
+    const std::uint64_t data = L.DirSectors + L.MiniFatSectors + L.MiniStreamSectors + L.StreamSectors;
+    L.Fat = (data + 127) / 128;
     for (;;) {
-        difat = fat <= HeaderDifatCount ? 0 : (fat - HeaderDifatCount + 126) / 127;
-        std::uint64_t need = (data + fat + difat + 127) / 128;
-        if (need <= fat) break;
-        fat = need;
+        L.Difat = L.Fat <= HeaderDifatCount ? 0 : (L.Fat - HeaderDifatCount + 126) / 127;
+        std::uint64_t need = (data + L.Fat + L.Difat + 127) / 128;
+        if (need <= L.Fat) break;
+        L.Fat = need;
     }
-    const std::uint64_t total = data + fat + difat;
-    if (total > MAXREGSECT || miniStreamBytes > MaxStreamSize) return STG_E_MEDIUMFULL;
-    const auto dirFirst = 0u;
-    const auto miniFatFirst = static_cast<std::uint32_t>(dirSectors);
-    const auto miniStreamFirst = static_cast<std::uint32_t>(miniFatFirst + miniFatSectors);
-    const auto streamFirst = static_cast<std::uint32_t>(miniStreamFirst + miniStreamSectors);
-    const auto fatFirst = static_cast<std::uint32_t>(streamFirst + streamSectors);
-    const auto difatFirst = static_cast<std::uint32_t>(fatFirst + fat);
-    for (auto& d : dir)
-        if (d.E->Type == STGTY_STREAM && d.Size >= MiniStreamCutoff) d.Start += streamFirst;
-    dir[0].Start = miniSectors > 0 ? miniStreamFirst : ENDOFCHAIN;
-    dir[0].Size = miniStreamBytes;
+    if (data + L.Fat + L.Difat > MAXREGSECT || L.MiniStreamBytes > MaxStreamSize) return STG_E_MEDIUMFULL;
+    L.MiniFatFirst = static_cast<std::uint32_t>(L.DirSectors);
+    L.MiniStreamFirst = static_cast<std::uint32_t>(L.MiniFatFirst + L.MiniFatSectors);
+    L.StreamFirst = static_cast<std::uint32_t>(L.MiniStreamFirst + L.MiniStreamSectors);
+    L.FatFirst = static_cast<std::uint32_t>(L.StreamFirst + L.StreamSectors);
+    L.DifatFirst = static_cast<std::uint32_t>(L.FatFirst + L.Fat);
+    for (auto& d : Dir)
+        if (d.E->Type == STGTY_STREAM && d.Size >= MiniStreamCutoff) d.Start += L.StreamFirst;
+    Dir[0].Start = miniSectors > 0 ? L.MiniStreamFirst : ENDOFCHAIN;
+    Dir[0].Size = L.MiniStreamBytes;
+    return S_OK;
+}
 
-    // The FAT: every region is one consecutive chain.
-    std::vector<std::uint32_t> fatTable(static_cast<std::size_t>(fat * 128), FREESECT);
+// The FAT: every region is one consecutive chain.
+std::vector<std::uint32_t> Document::BuildFat(const std::vector<DirOut>& Dir, const Layout& L) {
+    std::vector<std::uint32_t> fat(static_cast<std::size_t>(L.Fat * 128), FREESECT);
     auto chain = [&](std::uint32_t first, std::uint64_t count) {
         for (std::uint64_t i = 0; i < count; ++i)
-            fatTable[first + i] = i + 1 < count ? static_cast<std::uint32_t>(first + i + 1) : ENDOFCHAIN;
+            fat[first + i] = i + 1 < count ? static_cast<std::uint32_t>(first + i + 1) : ENDOFCHAIN;
     };
-    chain(dirFirst, dirSectors);
-    chain(miniFatFirst, miniFatSectors);
-    chain(miniStreamFirst, miniStreamSectors);
-    for (const auto& d : dir)
+    chain(0, L.DirSectors);
+    chain(L.MiniFatFirst, L.MiniFatSectors);
+    chain(L.MiniStreamFirst, L.MiniStreamSectors);
+    for (const auto& d : Dir)
         if (d.E->Type == STGTY_STREAM && d.Size >= MiniStreamCutoff) chain(d.Start, (d.Size + 511) / 512);
-    for (std::uint64_t i = 0; i < fat; ++i) fatTable[fatFirst + i] = FATSECT;
-    for (std::uint64_t i = 0; i < difat; ++i) fatTable[difatFirst + i] = DIFSECT;
+    for (std::uint64_t i = 0; i < L.Fat; ++i) fat[L.FatFirst + i] = FATSECT;
+    for (std::uint64_t i = 0; i < L.Difat; ++i) fat[L.DifatFirst + i] = DIFSECT;
+    return fat;
+}
 
-    // Write beside the target, then rename over it.
-    std::string target = Path;
-    struct stat st {};
-    mode_t fileMode;
-    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) target = CanonicalPath(target);
-    if (stat(target.c_str(), &st) == 0) {
-        fileMode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        fileMode = 0666 & ~mask;
-    }
-    std::string temp = target + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return FromErrno(errno, STG_E_WRITEFAULT);
-
-    FileWriter w(fd);
+void Document::PutHeader(std::string& Out, const Layout& L) {
     std::uint8_t header[HeaderSize] = {};
     std::memcpy(header, Signature, sizeof(Signature));
     Put16(header + 0x18, 0x3E);
@@ -732,22 +835,23 @@ HRESULT Document::Save() {
     Put16(header + 0x1C, 0xFFFE);
     Put16(header + 0x1E, 9);
     Put16(header + 0x20, 6);
-    Put32(header + 0x2C, static_cast<std::uint32_t>(fat));
-    Put32(header + 0x30, dirFirst);
+    Put32(header + 0x2C, static_cast<std::uint32_t>(L.Fat));
+    Put32(header + 0x30, 0);
     Put32(header + 0x38, static_cast<std::uint32_t>(MiniStreamCutoff));
-    Put32(header + 0x3C, miniFatSectors > 0 ? miniFatFirst : ENDOFCHAIN);
-    Put32(header + 0x40, static_cast<std::uint32_t>(miniFatSectors));
-    Put32(header + 0x44, difat > 0 ? difatFirst : ENDOFCHAIN);
-    Put32(header + 0x48, static_cast<std::uint32_t>(difat));
+    Put32(header + 0x3C, L.MiniFatSectors > 0 ? L.MiniFatFirst : ENDOFCHAIN);
+    Put32(header + 0x40, static_cast<std::uint32_t>(L.MiniFatSectors));
+    Put32(header + 0x44, L.Difat > 0 ? L.DifatFirst : ENDOFCHAIN);
+    Put32(header + 0x48, static_cast<std::uint32_t>(L.Difat));
     for (std::uint32_t i = 0; i < HeaderDifatCount; ++i)
-        Put32(header + 0x4C + 4 * i, i < fat ? fatFirst + i : FREESECT);
-    w.Put(header, sizeof(header));
+        Put32(header + 0x4C + 4 * i, i < L.Fat ? L.FatFirst + i : FREESECT);
+    AppendBytes(Out, header, sizeof(header));
+}
 
-    // Directory.
-    for (std::size_t i = 0; i < dirSectors * 4; ++i) {
+void Document::PutDirectory(std::string& Out, const std::vector<DirOut>& Dir, const Layout& L) {
+    for (std::size_t i = 0; i < L.DirSectors * 4; ++i) {
         std::uint8_t e[DirEntrySize] = {};
-        if (i < dir.size()) {
-            const DirOut& d = dir[i];
+        if (i < Dir.size()) {
+            const DirOut& d = Dir[i];
             const std::u16string& name = i == 0 ? std::u16string(u"Root Entry") : d.E->Name;
             for (std::size_t j = 0; j < name.size(); ++j) Put16(e + 2 * j, name[j]);
             Put16(e + 0x40, static_cast<std::uint16_t>((name.size() + 1) * 2));
@@ -758,14 +862,12 @@ HRESULT Document::Save() {
             Put32(e + 0x4C, d.Child);
             if (d.E->Type == STGTY_STORAGE) {
                 std::memcpy(e + 0x50, &d.E->ClassId, sizeof(CLSID));
-                Put32(e + 0x60, d.E->StateBits);
                 Put32(e + 0x64, d.E->Created.dwLowDateTime);
                 Put32(e + 0x68, d.E->Created.dwHighDateTime);
                 Put32(e + 0x6C, d.E->Modified.dwLowDateTime);
                 Put32(e + 0x70, d.E->Modified.dwHighDateTime);
-            } else {
-                Put32(e + 0x60, d.E->StateBits);
             }
+            Put32(e + 0x60, d.E->StateBits);
             Put32(e + 0x74, d.Start);
             Put64(e + 0x78, d.Size);
         } else {
@@ -773,67 +875,83 @@ HRESULT Document::Save() {
             Put32(e + 0x48, NOSTREAM);
             Put32(e + 0x4C, NOSTREAM);
         }
-        w.Put(e, sizeof(e));
+        AppendBytes(Out, e, sizeof(e));
     }
+}
 
-    // Mini FAT.
-    {
-        std::uint64_t written = 0;
-        for (const auto& d : dir) {
-            if (d.E->Type != STGTY_STREAM || d.Size == 0 || d.Size >= MiniStreamCutoff) continue;
-            std::uint64_t n = (d.Size + MiniSectorSize - 1) / MiniSectorSize;
-            for (std::uint64_t i = 0; i < n; ++i)
-                w.Put32(i + 1 < n ? static_cast<std::uint32_t>(d.Start + i + 1) : ENDOFCHAIN);
-            written += n;
-        }
-        for (; written < miniFatSectors * 128; ++written) w.Put32(FREESECT);
+void Document::PutMiniFat(std::string& Out, const std::vector<DirOut>& Dir, const Layout& L) {
+    std::uint64_t written = 0;
+    for (const auto& d : Dir) {
+        if (d.E->Type != STGTY_STREAM || d.Size == 0 || d.Size >= MiniStreamCutoff) continue;
+        std::uint64_t n = (d.Size + MiniSectorSize - 1) / MiniSectorSize;
+        for (std::uint64_t i = 0; i < n; ++i)
+            Append32(Out, i + 1 < n ? static_cast<std::uint32_t>(d.Start + i + 1) : ENDOFCHAIN);
+        written += n;
     }
+    for (; written < L.MiniFatSectors * 128; ++written) Append32(Out, FREESECT);
+}
 
-    // Stream contents: the mini streams, then the others, each padded to its unit.
-    auto putContent = [&](const Element& e, std::uint32_t unit) {
+// Stream contents: the mini streams, then the others, each padded to its unit.
+HRESULT Document::PutContents(std::string& Out, const std::vector<DirOut>& Dir, const Layout& L) const {
+    auto put = [&](const Element& e, std::uint32_t unit) -> HRESULT {
         if (e.Loaded) {
-            w.Put(e.Bytes.data(), e.Bytes.size());
+            AppendBytes(Out, e.Bytes.data(), e.Bytes.size());
         } else {
-            std::uint8_t buf[4096];
-            for (std::uint64_t off = 0; off < e.Size;) {
-                std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof(buf), e.Size - off));
-                ReadSource(e, off, buf, n);
-                w.Put(buf, n);
-                off += n;
-            }
+            const std::size_t at = Out.size();
+            Out.resize(at + static_cast<std::size_t>(e.Size));
+            if (HRESULT hr = ReadSource(e, 0, reinterpret_cast<std::uint8_t*>(Out.data() + at),
+                                        static_cast<std::size_t>(e.Size));
+                FAILED(hr))
+                return hr;
         }
-        if (e.Size % unit) w.Zeros(unit - e.Size % unit);
+        if (e.Size % unit) Out.append(unit - e.Size % unit, '\0');
+        return S_OK;
     };
-    for (const auto& d : dir)
-        if (d.E->Type == STGTY_STREAM && d.Size > 0 && d.Size < MiniStreamCutoff) putContent(*d.E, MiniSectorSize);
-    if (miniStreamBytes % 512) w.Zeros(512 - miniStreamBytes % 512);
-    for (const auto& d : dir)
-        if (d.E->Type == STGTY_STREAM && d.Size >= MiniStreamCutoff) putContent(*d.E, 512);
+    for (const auto& d : Dir)
+        if (d.E->Type == STGTY_STREAM && d.Size > 0 && d.Size < MiniStreamCutoff)
+            if (HRESULT hr = put(*d.E, MiniSectorSize); FAILED(hr)) return hr;
+    if (L.MiniStreamBytes % 512) Out.append(512 - L.MiniStreamBytes % 512, '\0');
+    for (const auto& d : Dir)
+        if (d.E->Type == STGTY_STREAM && d.Size >= MiniStreamCutoff)
+            if (HRESULT hr = put(*d.E, 512); FAILED(hr)) return hr;
+    return S_OK;
+}
 
-    for (std::uint32_t v : fatTable) w.Put32(v);
-    for (std::uint64_t i = 0; i < difat; ++i) {
+void Document::PutFatAndDifat(std::string& Out, const std::vector<std::uint32_t>& FatTable, const Layout& L) {
+    for (std::uint32_t v : FatTable) Append32(Out, v);
+    for (std::uint64_t i = 0; i < L.Difat; ++i) {
         for (std::uint64_t j = 0; j < 127; ++j) {
             std::uint64_t k = HeaderDifatCount + i * 127 + j;
-            w.Put32(k < fat ? static_cast<std::uint32_t>(fatFirst + k) : FREESECT);
+            Append32(Out, k < L.Fat ? static_cast<std::uint32_t>(L.FatFirst + k) : FREESECT);
         }
-        w.Put32(i + 1 < difat ? static_cast<std::uint32_t>(difatFirst + i + 1) : ENDOFCHAIN);
+        Append32(Out, i + 1 < L.Difat ? static_cast<std::uint32_t>(L.DifatFirst + i + 1) : ENDOFCHAIN);
     }
-    w.Flush();
+}
 
-    int error = w.Error;
-    if (error == 0 && fsync(fd) != 0) error = errno;
-    if (error == 0 && fchmod(fd, fileMode) != 0) error = errno;
-    if (close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && rename(temp.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) {
-        unlink(temp.c_str());
-        return FromErrno(error, STG_E_WRITEFAULT);
+// Builds the image of the file (version 3, 512-byte sectors) and writes it through the
+// platform's one atomic write. No lock file is taken: a save replaces the whole file and
+// merges nothing read from it, so two saves at once cannot mix, and documents get no lock
+// files beside them.
+HRESULT Document::Save() {
+    if (Path.empty()) {
+        Dirty = false;
+        return S_OK;
     }
-    int dfd = open(DirName(target).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
+    std::vector<DirOut> dir = NumberDirectory();
+    Layout layout;
+    if (HRESULT hr = PlaceStreams(dir, layout); FAILED(hr)) return hr;
+    const std::vector<std::uint32_t> fat = BuildFat(dir, layout);
+    std::string image;
+    image.reserve(static_cast<std::size_t>(
+        (1 + layout.DirSectors + layout.MiniFatSectors + layout.MiniStreamSectors + layout.StreamSectors +
+         layout.Fat + layout.Difat) * 512));
+    PutHeader(image, layout);
+    PutDirectory(image, dir, layout);
+    PutMiniFat(image, dir, layout);
+    if (HRESULT hr = PutContents(image, dir, layout); FAILED(hr)) return hr;
+    PutFatAndDifat(image, fat, layout);
+
+    if (int e = WriteFileAtomicPosix(Path, image); e != 0) return FromErrno(e, STG_E_WRITEFAULT);
     Dirty = false;
     return S_OK;
 }
@@ -882,8 +1000,8 @@ public:
         auto n = static_cast<ULONG>(std::min<std::uint64_t>(Count, E->Size - Position));
         if (E->Loaded)
             std::memcpy(Buffer, E->Bytes.data() + Position, n);
-        else
-            Doc->ReadSource(*E, Position, static_cast<std::uint8_t*>(Buffer), n);
+        else if (HRESULT hr = Doc->ReadSource(*E, Position, static_cast<std::uint8_t*>(Buffer), n); FAILED(hr))
+            return hr;
         Position += n;
         if (Done) *Done = n;
         return S_OK;
@@ -1238,10 +1356,12 @@ private:
                 if (it->second->AnyOpen()) return STG_E_ACCESSDENIED;
                 E->Children.erase(it);
             }
+            if (E->Depth >= MaxNesting) return STG_E_INVALIDFUNCTION;  // deeper than a file may nest
             auto el = std::make_unique<Element>();
             el->Name = std::u16string(name);
             el->Type = Type;
             el->Parent = E;
+            el->Depth = E->Depth + 1;
             Out = el.get();
             E->Children.emplace(std::move(key), std::move(el));
         } catch (const std::bad_alloc&) {
@@ -1281,38 +1401,6 @@ HRESULT CheckFolder(const std::string& Path) {
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return STG_E_PATHNOTFOUND;
     if (access(dir.c_str(), W_OK) != 0) return STG_E_ACCESSDENIED;
     return S_OK;
-}
-
-HRESULT ReadWholeFile(const std::string& Path, std::vector<std::uint8_t>& Out) {
-    int fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return FromErrno(errno, STG_E_READFAULT);
-    struct stat st {};
-    HRESULT hr = S_OK;
-    if (fstat(fd, &st) != 0) {
-        hr = FromErrno(errno, STG_E_READFAULT);
-    } else if (!S_ISREG(st.st_mode)) {
-        hr = STG_E_ACCESSDENIED;
-    } else {
-        try {
-            Out.resize(static_cast<std::size_t>(st.st_size));
-            std::size_t off = 0;
-            while (off < Out.size()) {
-                ssize_t n = ::read(fd, Out.data() + off, Out.size() - off);
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0) {
-                    hr = FromErrno(errno, STG_E_READFAULT);
-                    break;
-                }
-                if (n == 0) break;
-                off += static_cast<std::size_t>(n);
-            }
-            Out.resize(off);
-        } catch (const std::bad_alloc&) {
-            hr = STG_E_INSUFFICIENTMEMORY;
-        }
-    }
-    close(fd);
-    return hr;
 }
 
 HRESULT MissingFile(const std::string& Path) {
@@ -1375,9 +1463,17 @@ HRESULT StgOpenStorage(const char* FileName, IStorage* Priority, DWORD Mode, cha
         if (HRESULT hr = CheckFolder(path); FAILED(hr)) return STG_E_ACCESSDENIED;
     }
     try {
-        std::vector<std::uint8_t> data;
-        if (HRESULT hr = ReadWholeFile(path, data); FAILED(hr)) return hr;
-        if (HRESULT hr = doc->Parse(std::move(data)); FAILED(hr)) return hr;
+        // The file stays open with the document; its sectors are read as they are needed.
+        // Opened without blocking, and checked again once open, so that a FIFO or device put
+        // in place of the file is refused and never waited on.
+        const int fd = open(FileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return FromErrno(errno, STG_E_READFAULT);
+        struct stat fst {};
+        if (fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode)) {
+            close(fd);
+            return STG_E_ACCESSDENIED;
+        }
+        if (HRESULT hr = doc->Parse(fd, static_cast<std::uint64_t>(fst.st_size)); FAILED(hr)) return hr;
         Element* root = doc->Root.get();
         *Result = new StorageImpl(std::move(doc), root, Mode, true);
         return S_OK;
@@ -1388,8 +1484,13 @@ HRESULT StgOpenStorage(const char* FileName, IStorage* Priority, DWORD Mode, cha
 
 HRESULT StgIsStorageFile(const char* FileName) {
     if (FileName == nullptr || *FileName == 0) return STG_E_INVALIDNAME;
-    int fd = open(FileName, O_RDONLY | O_CLOEXEC);
+    int fd = open(FileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? MissingFile(FileName) : FromErrno(errno, STG_E_READFAULT);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return STG_E_ACCESSDENIED;
+    }
     std::uint8_t head[sizeof(Signature)];
     ssize_t n;
     do {

@@ -3,11 +3,15 @@
 // COM-like calls the file code uses: StgCreateDocfile, StgOpenStorage, StgIsStorageFile,
 // IStorage, IStream and IEnumSTATSTG.
 //
-// The whole file is read when it is opened; streams are read straight from that image until
-// they are first changed. Changes are kept in memory and written when the root storage is
-// committed or finally released: the new file is written beside the target under a temporary
-// name, flushed to disk and renamed over the target, so a failed save never leaves a
-// half-written file.
+// Opening reads the header, the FAT and the directory; the file stays open with the root
+// and stream contents are read from it as they are asked for, so memory follows what is read,
+// not the file's size (a file that shrank since answers STG_E_READFAULT). Declared sizes are
+// checked against the file before they are used, and storages nest at most 256 deep (deeper
+// files are damaged, deeper elements are not made). Changes are kept in memory and written
+// when the root storage is committed or finally released: the image of the new file is built
+// and saved through WriteFileAtomicPosix (a hidden temporary file beside the target, renamed
+// over it), so a failed save never leaves a half-written file, and a folder, FIFO, device or
+// read-only file in the target's place is refused (STG_E_ACCESSDENIED) and left as it is.
 //
 // Every element is opened share-exclusive: a second open of an element that is already open
 // answers STG_E_ACCESSDENIED. File names are UTF-8 POSIX paths; element names are UTF-16 of at

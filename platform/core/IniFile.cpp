@@ -5,6 +5,7 @@
 #include <climits>
 #include <map>
 
+#include "platform/core/FileLock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 
@@ -40,14 +41,15 @@ void TProfileDocument::Parse(std::string_view Text) {
     Lines.clear();
     Bom = Text.size() >= 3 && Text.substr(0, 3) == "\xEF\xBB\xBF";
     if (Bom) Text.remove_prefix(3);
+    // CR LF, LF and a lone CR each end a line, so no value read holds a line break and every
+    // value read can be written back.
     std::size_t Start = 0;
     while (Start < Text.size()) {
-        std::size_t End = Text.find('\n', Start);
+        std::size_t End = Text.find_first_of("\r\n", Start);
         if (End == std::string_view::npos) End = Text.size();
-        std::string_view L = Text.substr(Start, End - Start);
-        if (!L.empty() && L.back() == '\r') L.remove_suffix(1);
-        Lines.emplace_back(L);
+        Lines.emplace_back(Text.substr(Start, End - Start));
         Start = End + 1;
+        if (End < Text.size() && Text[End] == '\r' && Start < Text.size() && Text[Start] == '\n') ++Start;
     }
     Reindex();
 }
@@ -270,19 +272,21 @@ const TProfileDocument& Load(std::string_view FileName, std::string* PosixOut = 
     return C.Doc;
 }
 
-// Applies an edit to the file and writes it back when the edit changed the document.
+// Applies an edit to the file and writes it back when the edit changed the document. The
+// file is read afresh under its lock, edited and renamed into place before the lock is let
+// go, so writers in other processes never lose each other's keys. An existing file that
+// cannot be read (or is no regular file) is never replaced.
 template <class TEdit>
 bool Modify(std::string_view FileName, TEdit Edit) {
     std::string Posix;
     TProfileDocument Doc;
     try {
-        Doc = Load(FileName, &Posix);
-    } catch (const Exception&) {
-        return false;
-    }
-    if (Posix.empty()) return false;
-    if (!Edit(Doc)) return true;
-    try {
+        if (!FindExistingPath(FileName, Posix)) Posix = ResolvePathForWrite(FileName);
+        const TFileLock Lock(Posix);
+        if (Lock.Failed()) return false;
+        std::string Data;
+        if (ReadWholeFile(FileName, Data)) Doc.Parse(Data);
+        if (!Edit(Doc)) return true;
         WriteFileAtomic(FileName, Doc.Serialize());
     } catch (const Exception&) {
         Cache().erase(Posix);

@@ -1,7 +1,10 @@
 // Private-profile (INI) files with the Windows semantics: sections "[Name]" of lines
 // "Key=Value", names compared without regard to case, defaults for what is missing, writing
 // creates the file and the section, comments (";" lines) and blank lines kept on rewrite.
-// Both CRLF and LF files read; every rewrite writes CRLF, atomically (WriteFileAtomic).
+// CR LF, LF and a lone CR end lines when reading; every rewrite writes CRLF, atomically
+// (WriteFileAtomic). A write reads the file afresh under its lock (TFileLock), so programs
+// writing the same file at once keep each other's keys; a file that exists but cannot be read,
+// or is no ordinary writable file (a FIFO, a device, read-only), is never replaced.
 //
 // Reading rules (as the system's readers expect them):
 //   - blanks and tabs around section names, keys and values are dropped;

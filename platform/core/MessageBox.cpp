@@ -255,6 +255,14 @@ std::vector<TTranscriptEntry> MessageTranscript() {
     return s.Transcript;
 }
 
+std::vector<TTranscriptEntry> MessageTranscriptFrom(std::size_t First, std::size_t& Total) {
+    TService& s = Service();
+    std::lock_guard<std::mutex> g(s.Lock);
+    Total = s.Transcript.size();
+    if (First >= Total) return {};
+    return {s.Transcript.begin() + static_cast<std::ptrdiff_t>(First), s.Transcript.end()};
+}
+
 void ClearMessageTranscript() {
     TService& s = Service();
     std::lock_guard<std::mutex> g(s.Lock);

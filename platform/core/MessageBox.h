@@ -143,6 +143,9 @@ void ClearMessageScript();
 
 // A copy of everything asked so far, oldest first.
 std::vector<TTranscriptEntry> MessageTranscript();
+// A copy of the entries from index First on (none when First is past the end), and in Total
+// the number of entries there are; for readers that follow the transcript as it grows.
+std::vector<TTranscriptEntry> MessageTranscriptFrom(std::size_t First, std::size_t& Total);
 void ClearMessageTranscript();
 
 // The screen layer's real box and prompt. Answering nothing (std::nullopt) leaves the box to its

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <mutex>
+#include <set>
 
 #include "platform/core/Text.h"
 
@@ -299,17 +303,22 @@ bool DirectoryExists(std::string_view Path) {
 bool ReadWholeFile(std::string_view Path, std::string& Data) {
     std::string P;
     if (!FindExistingPath(Path, P)) return false;
-    const int Fd = ::open(P.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO must not hang the reader (a regular file ignores the flag).
+    const int Fd = ::open(P.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (Fd < 0) {
         if (errno == ENOENT) return false;
         ThrowIO("Cannot open", Path, errno, false);
     }
     struct stat St;
-    if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+    if (::fstat(Fd, &St) != 0) {
         const int E = errno;
         ::close(Fd);
-        if (S_ISDIR(St.st_mode)) ThrowIO("Cannot read", Path, EISDIR, false);
         ThrowIO("Cannot read", Path, E, false);
+    }
+    if (!S_ISREG(St.st_mode)) {
+        ::close(Fd);
+        if (S_ISDIR(St.st_mode)) ThrowIO("Cannot read", Path, EISDIR, false);
+        throw EInOutError("Cannot read \"" + std::string(Path) + "\": it is not a regular file", 5);
     }
     std::string Out;
     Out.reserve(static_cast<std::size_t>(St.st_size));
@@ -330,62 +339,140 @@ bool ReadWholeFile(std::string_view Path, std::string& Data) {
     return true;
 }
 
-void WriteFileAtomic(std::string_view Path, std::string_view Data) {
-    std::string Target = ResolvePathForWrite(Path);
+namespace {
+
+constexpr std::string_view SaveTempMark = ".saving-";
+
+// When this library was loaded: temporary files older than that belong to no save of this
+// process.
+const timespec ProcessStart = [] {
+    timespec T{};
+    ::clock_gettime(CLOCK_REALTIME, &T);
+    return T;
+}();
+
+bool OlderThanProcess(const struct stat& St) {
+    return St.st_mtim.tv_sec < ProcessStart.tv_sec ||
+           (St.st_mtim.tv_sec == ProcessStart.tv_sec && St.st_mtim.tv_nsec < ProcessStart.tv_nsec);
+}
+
+// Removes the stale temporary files of interrupted saves from a folder, once per folder and
+// process (files of later saves are younger than the process and so never stale for it).
+void RemoveStaleSaveTemps(const std::string& Dir) {
+    static std::mutex Lock;
+    static std::set<std::pair<dev_t, ino_t>> Done;
+    struct stat DirSt;
+    if (::stat(Dir.c_str(), &DirSt) != 0) return;
+    {
+        std::lock_guard<std::mutex> G(Lock);
+        if (!Done.emplace(DirSt.st_dev, DirSt.st_ino).second) return;
+    }
+    const int DirFd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (DirFd < 0) return;
+    std::unique_ptr<DIR, int (*)(DIR*)> D(::fdopendir(DirFd), ::closedir);
+    if (!D) {
+        ::close(DirFd);
+        return;
+    }
+    while (dirent* E = ::readdir(D.get())) {
+        if (!IsSaveTempName(E->d_name)) continue;
+        const int Fd = ::openat(DirFd, E->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (Fd < 0) continue;
+        struct stat St, Now;
+        // A writer holds its temporary file locked until it is renamed into place.
+        if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && St.st_uid == ::geteuid() && OlderThanProcess(St) &&
+            ::flock(Fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(DirFd, E->d_name, &Now, AT_SYMLINK_NOFOLLOW) == 0 && Now.st_dev == St.st_dev &&
+            Now.st_ino == St.st_ino)
+            ::unlinkat(DirFd, E->d_name, 0);
+        ::close(Fd);
+    }
+}
+
+}  // namespace
+
+bool IsSaveTempName(std::string_view Name) {
+    if (Name.size() < 2 + SaveTempMark.size() + 6 || Name[0] != '.') return false;
+    const std::size_t At = Name.size() - 6 - SaveTempMark.size();
+    if (Name.substr(At, SaveTempMark.size()) != SaveTempMark) return false;
+    for (char C : Name.substr(Name.size() - 6))
+        if (!((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9'))) return false;
+    return true;
+}
+
+int WriteFileAtomicPosix(const std::string& PosixPath, std::string_view Data, const char** Reason) {
+    if (Reason) *Reason = nullptr;
+    auto Refuse = [&](int E, const char* Why) {
+        if (Reason) *Reason = Why;
+        return E;
+    };
+    std::string Target = PosixPath;
     struct stat St;
     mode_t Mode = DefaultFileMode();
     if (::lstat(Target.c_str(), &St) == 0 && S_ISLNK(St.st_mode)) {
         // Write through the link: the link stays, the file it names is replaced.
-        char* Real = ::realpath(Target.c_str(), nullptr);
-        if (Real) {
+        if (char* Real = ::realpath(Target.c_str(), nullptr)) {
             Target = Real;
             std::free(Real);
         }
     }
     if (::stat(Target.c_str(), &St) == 0) {
-        if (S_ISDIR(St.st_mode)) ThrowIO("Cannot write", Path, EISDIR, true);
+        if (S_ISDIR(St.st_mode)) return Refuse(EISDIR, "is a folder");
+        if (!S_ISREG(St.st_mode)) return Refuse(EPERM, "is not a regular file");
+        // Renaming never meets the file's own permissions, so they are checked here; a file
+        // no one may write counts as read-only also for the superuser.
+        if (::access(Target.c_str(), W_OK) != 0 || (St.st_mode & 0222) == 0) return Refuse(EACCES, "is read-only");
         Mode = St.st_mode & 07777;
     }
     const std::size_t Slash = Target.find_last_of('/');
     const std::string Dir = Slash == std::string::npos ? "." : (Slash == 0 ? "/" : Target.substr(0, Slash));
-    const std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
-    std::string Temp = JoinPosix(Dir, "." + Base + ".XXXXXX");
+    std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
+    if (Base.empty()) return Refuse(EISDIR, "is a folder");
+    RemoveStaleSaveTemps(Dir);
+    // The temporary name must fit the file-name limit of the folder.
+    const std::size_t Room = NAME_MAX - 1 - SaveTempMark.size() - 6;
+    if (Base.size() > Room) Base.resize(Room);
+    std::string Temp = JoinPosix(Dir, "." + Base + std::string(SaveTempMark) + "XXXXXX");
     std::vector<char> Template(Temp.begin(), Temp.end());
     Template.push_back('\0');
     const int Fd = ::mkostemp(Template.data(), O_CLOEXEC);
-    if (Fd < 0) ThrowIO("Cannot write", Path, errno, true);
+    if (Fd < 0) return errno;
     Temp.assign(Template.data());
+    // Held until the rename, so that no cleaner takes the file for a stale one.
+    ::flock(Fd, LOCK_EX | LOCK_NB);
     auto Fail = [&](int E) {
         ::close(Fd);
         ::unlink(Temp.c_str());
-        ThrowIO("Cannot write", Path, E, true);
+        return E;
     };
     std::size_t Done = 0;
     while (Done < Data.size()) {
         const ssize_t N = ::write(Fd, Data.data() + Done, Data.size() - Done);
         if (N < 0) {
             if (errno == EINTR) continue;
-            Fail(errno);
+            return Fail(errno);
         }
         Done += static_cast<std::size_t>(N);
     }
-    if (::fchmod(Fd, Mode) != 0) Fail(errno);
-    if (::fsync(Fd) != 0) Fail(errno);
-    if (::close(Fd) != 0) {
-        const int E = errno;
-        ::unlink(Temp.c_str());
-        ThrowIO("Cannot write", Path, E, true);
-    }
-    if (::rename(Temp.c_str(), Target.c_str()) != 0) {
-        const int E = errno;
-        ::unlink(Temp.c_str());
-        ThrowIO("Cannot write", Path, E, true);
-    }
+    if (::fchmod(Fd, Mode) != 0) return Fail(errno);
+    if (::fsync(Fd) != 0) return Fail(errno);
+    if (::rename(Temp.c_str(), Target.c_str()) != 0) return Fail(errno);
+    // The data reached the disk with fsync; closing only lets go of the lock.
+    ::close(Fd);
     // Make the rename itself durable.
     const int DirFd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (DirFd >= 0) {
         ::fsync(DirFd);
         ::close(DirFd);
+    }
+    return 0;
+}
+
+void WriteFileAtomic(std::string_view Path, std::string_view Data) {
+    const char* Reason = nullptr;
+    if (const int E = WriteFileAtomicPosix(ResolvePathForWrite(Path), Data, &Reason); E != 0) {
+        if (Reason) throw EInOutError("Cannot write \"" + std::string(Path) + "\": it " + Reason, IOErrorCodeFromErrno(E, true));
+        ThrowIO("Cannot write", Path, E, true);
     }
 }
 

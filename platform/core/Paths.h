@@ -62,13 +62,26 @@ bool DirectoryExists(std::string_view Path);
 // ---- Reading and writing ------------------------------------------------------------------
 
 // Reads a whole file. False when there is no such file (Data untouched); EInOutError for
-// any other failure.
+// any other failure, also for a folder, a FIFO or a device (opened without blocking, so a
+// FIFO never hangs the reader).
 bool ReadWholeFile(std::string_view Path, std::string& Data);
-// Writes a whole file atomically: a hidden temporary file in the same folder, flushed to the
-// disk, then renamed over the target; a link is followed and the old file's permissions are
-// kept. On any failure the old file is intact, the temporary file is gone and EInOutError
-// tells the code. Every writer of whole files uses this.
+// Writes a whole file atomically: a hidden temporary file in the same folder (see
+// IsSaveTempName), opened close-on-exec, flushed to the disk, then renamed over the target; a
+// link is followed and the old file's permissions are kept. A target that is a folder, not a
+// regular file (a FIFO, a device) or read-only is refused and left as it is. On any failure
+// the old file is intact, the temporary file is gone and EInOutError tells the code. Every
+// writer of whole files uses this.
 void WriteFileAtomic(std::string_view Path, std::string_view Data);
+// The same routine for a POSIX path taken as it is (UTF-8, no lookup without regard to
+// case), for callers that hold POSIX paths. Answers 0 or the errno of the failure (EISDIR a
+// folder, EACCES read-only, EPERM not a regular file); Reason, when given, receives a short
+// text for the refusals ("is a folder", ...) and null otherwise.
+int WriteFileAtomicPosix(const std::string& PosixPath, std::string_view Data, const char** Reason = nullptr);
+// Whether a file name is one of the temporary names WriteFileAtomic gives its files
+// (".<name>.saving-XXXXXX"). Before the first write into a folder, the process removes the
+// temporary files of this pattern left there by interrupted saves: only its user's regular
+// files, older than the process, that no writer holds locked.
+bool IsSaveTempName(std::string_view Name);
 
 bool DeleteFile(std::string_view Path);
 // Creates a folder and every missing parent; true when it exists afterwards.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/core/FileLock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 
@@ -80,6 +81,18 @@ std::string Unescape(std::string_view S) {
     return Out;
 }
 
+// Windows keeps keys at most 512 levels deep; deeper keys are refused when made and when read.
+constexpr std::size_t MaxKeyDepth = 512;
+
+// One change of this process not yet written, kept so that it can be laid again over what
+// other processes wrote meanwhile.
+struct TRegOp {
+    enum TKind { CreateKey, DeleteKey, SetValue, DeleteValue } Kind;
+    std::string Path;
+    std::string Name;
+    TRegValue Value;
+};
+
 class TStore {
 public:
     static TStore& Get() {
@@ -87,16 +100,18 @@ public:
         return S;
     }
 
-    // Makes sure the store mirrors the file of the current settings folder.
+    // Makes sure the store mirrors the file of the current settings folder, with the changes
+    // of this process on top.
     void Sync() {
         const std::string File = GetSettingsFolder() + "\\Registry.txt";
         if (File != FileName) {
-            if (Dirty) Save();
+            if (Dirty()) Save();
             FileName = File;
+            Journal.clear();
             LoadFile();
             return;
         }
-        if (!Dirty && Signature() != LoadedSig) LoadFile();
+        if (Signature() != LoadedSig) Reload();
     }
 
     TRegNode* Find(const std::string& Path) {
@@ -109,42 +124,28 @@ public:
         return N;
     }
 
-    TRegNode* Create(const std::string& Path) {
-        TRegNode* N = &Root;
-        for (const std::string& P : SplitKey(Path)) {
-            auto& Slot = N->Children[UpperCase(P)];
-            if (!Slot) {
-                Slot = std::make_unique<TRegNode>();
-                Slot->Name = P;
-                Dirty = true;
-            }
-            N = Slot.get();
-        }
-        return N;
-    }
-
-    bool Delete(const std::string& Path) {
-        std::vector<std::string> Parts = SplitKey(Path);
-        if (Parts.empty()) return false;
-        const std::string Last = UpperCase(Parts.back());
-        Parts.pop_back();
-        TRegNode* N = &Root;
-        for (const std::string& P : Parts) {
-            auto It = N->Children.find(UpperCase(P));
-            if (It == N->Children.end()) return false;
-            N = It->second.get();
-        }
-        if (N->Children.erase(Last) == 0) return false;
-        Dirty = true;
+    // Applies a change and keeps it for the next save; false when it changed nothing.
+    bool Change(TRegOp Op) {
+        if (!Apply(Op)) return false;
+        Journal.push_back(std::move(Op));
         return true;
     }
 
+    bool Dirty() const { return !Journal.empty(); }
+
+    // Writes the changes of this process: under the file's lock the file is read afresh, the
+    // changes are laid over it and the result is renamed into place.
     void Save() {
-        if (FileName.empty()) return;
-        std::string Out = "; Per-user registry (keys in brackets, values \"name\"=type:data)\r\n";
-        Write(Root, "", Out);
-        WriteFileAtomic(FileName, Out);
-        Dirty = false;
+        if (FileName.empty() || Journal.empty()) return;
+        std::string Posix;
+        if (!FindExistingPath(FileName, Posix)) Posix = ResolvePathForWrite(FileName);
+        const TFileLock Lock(Posix);
+        if (Lock.Failed())
+            throw ERegistryException("The registry file " + FileName + " is locked by another program");
+        Reload();
+        if (!Broken.empty()) throw ERegistryException(Broken);
+        WriteFileAtomic(FileName, Serialize());
+        Journal.clear();
         LoadedSig = Signature();
     }
 
@@ -152,11 +153,10 @@ public:
         Root.Children.clear();
         Root.Values.clear();
         FileName.clear();
-        Dirty = false;
+        Journal.clear();
         LoadedSig.clear();
+        Broken.clear();
     }
-
-    bool Dirty = false;
 
 private:
     std::string Signature() const {
@@ -167,40 +167,134 @@ private:
                std::to_string(St.st_mtim.tv_sec) + "." + std::to_string(St.st_mtim.tv_nsec);
     }
 
-    static void Write(const TRegNode& N, const std::string& Path, std::string& Out) {
-        if (!Path.empty()) {
-            Out += "[" + Escape(Path) + "]\r\n";
-            for (const auto& [Name, V] : N.Values) {
-                Out += "\"" + Escape(Name) + "\"=";
-                switch (V.Type) {
-                    case TRegDataType::rdInteger: Out += "dword:" + std::to_string(V.Int); break;
-                    case TRegDataType::rdBinary:
-                        Out += "hex:";
-                        for (char C : V.Data) {
-                            const auto U = static_cast<unsigned char>(C);
-                            Out += "0123456789abcdef"[U >> 4];
-                            Out += "0123456789abcdef"[U & 15];
-                        }
-                        break;
-                    case TRegDataType::rdExpandString: Out += "expand:" + Escape(V.Data); break;
-                    default: Out += "sz:" + Escape(V.Data); break;
-                }
-                Out += "\r\n";
-            }
-        }
-        for (const auto& [Upper, Child] : N.Children)
-            Write(*Child, Path.empty() ? Child->Name : Path + "\\" + Child->Name, Out);
+    void Reload() {
+        LoadFile();
+        for (const TRegOp& Op : Journal) Apply(Op);
     }
 
+    // The node of a path, made with its parents where missing; null beyond the depth limit.
+    TRegNode* Create(const std::vector<std::string>& Parts, bool& Made) {
+        Made = false;
+        if (Parts.size() > MaxKeyDepth) return nullptr;
+        TRegNode* N = &Root;
+        for (const std::string& P : Parts) {
+            auto& Slot = N->Children[UpperCase(P)];
+            if (!Slot) {
+                Slot = std::make_unique<TRegNode>();
+                Slot->Name = P;
+                Made = true;
+            }
+            N = Slot.get();
+        }
+        return N;
+    }
+
+    bool Apply(const TRegOp& Op) {
+        const std::vector<std::string> Parts = SplitKey(Op.Path);
+        bool Made = false;
+        switch (Op.Kind) {
+            case TRegOp::CreateKey: return Create(Parts, Made) && Made;
+            case TRegOp::DeleteKey: {
+                if (Parts.empty()) return false;
+                TRegNode* N = &Root;
+                for (std::size_t I = 0; I + 1 < Parts.size() && N; ++I) {
+                    auto It = N->Children.find(UpperCase(Parts[I]));
+                    N = It == N->Children.end() ? nullptr : It->second.get();
+                }
+                return N && N->Children.erase(UpperCase(Parts.back())) > 0;
+            }
+            case TRegOp::SetValue: {
+                TRegNode* N = Create(Parts, Made);
+                if (!N) return false;
+                if (TRegValue* Old = N->FindValue(Op.Name))
+                    *Old = Op.Value;
+                else
+                    N->Values.emplace_back(Op.Name, Op.Value);
+                return true;
+            }
+            case TRegOp::DeleteValue: {
+                TRegNode* N = Find(Op.Path);
+                if (!N) return false;
+                for (auto It = N->Values.begin(); It != N->Values.end(); ++It)
+                    if (SameText(It->first, Op.Name)) {
+                        N->Values.erase(It);
+                        return true;
+                    }
+                return false;
+            }
+        }
+        return false;
+    }
+
+    static void WriteValues(const TRegNode& N, std::string& Out) {
+        for (const auto& [Name, V] : N.Values) {
+            Out += "\"" + Escape(Name) + "\"=";
+            switch (V.Type) {
+                case TRegDataType::rdInteger: Out += "dword:" + std::to_string(V.Int); break;
+                case TRegDataType::rdBinary:
+                    Out += "hex:";
+                    for (char C : V.Data) {
+                        const auto U = static_cast<unsigned char>(C);
+                        Out += "0123456789abcdef"[U >> 4];
+                        Out += "0123456789abcdef"[U & 15];
+                    }
+                    break;
+                case TRegDataType::rdExpandString: Out += "expand:" + Escape(V.Data); break;
+                default: Out += "sz:" + Escape(V.Data); break;
+            }
+            Out += "\r\n";
+        }
+    }
+
+    // The file text: every key in tree order, each by its full path. A key without values
+    // that has subkeys is left out (reading its subkeys makes it again), so the text grows
+    // with the keys that hold something, not with the square of the depth.
+    std::string Serialize() const {
+        std::string Out = "; Per-user registry (keys in brackets, values \"name\"=type:data)\r\n";
+        struct TFrame {
+            const TRegNode* Node;
+            std::map<std::string, std::unique_ptr<TRegNode>>::const_iterator Next;
+            std::size_t PathSize;  // of Path before this node's name
+        };
+        // Values of the root itself stand under "[\]", which reads back as the root.
+        if (!Root.Values.empty()) {
+            Out += "[\\]\r\n";
+            WriteValues(Root, Out);
+        }
+        std::string Path;  // escaped; "\" itself is never escaped
+        std::vector<TFrame> Stack{{&Root, Root.Children.begin(), 0}};
+        while (!Stack.empty()) {
+            TFrame& F = Stack.back();
+            if (F.Next == F.Node->Children.end()) {
+                Path.resize(F.PathSize);
+                Stack.pop_back();
+                continue;
+            }
+            const TRegNode& Child = *(F.Next++)->second;
+            const std::size_t Before = Path.size();
+            if (!Path.empty()) Path += '\\';
+            Path += Escape(Child.Name);
+            if (!Child.Values.empty() || Child.Children.empty()) {
+                Out += "[" + Path + "]\r\n";
+                WriteValues(Child, Out);
+            }
+            Stack.push_back({&Child, Child.Children.begin(), Before});
+        }
+        return Out;
+    }
+
+    // Reads the file into the tree. A file that cannot be read, or holds a key deeper than
+    // the limit, reads as far as it can and is marked broken: it is never written over.
     void LoadFile() {
         Root.Children.clear();
         Root.Values.clear();
-        Dirty = false;
+        Broken.clear();
         std::string Data;
         try {
             if (!ReadWholeFile(FileName, Data)) Data.clear();
-        } catch (const Exception&) {
+        } catch (const Exception& E) {
             Data.clear();
+            Broken = std::string("The registry file cannot be read and is left as it is: ") + E.what();
         }
         LoadedSig = Signature();
         TRegNode* Cur = nullptr;
@@ -218,7 +312,11 @@ private:
                     Cur = nullptr;
                     continue;
                 }
-                Cur = Create(Unescape(L.substr(1, Close - 1)));
+                bool Made = false;
+                Cur = Create(SplitKey(Unescape(L.substr(1, Close - 1))), Made);
+                if (!Cur && Broken.empty())
+                    Broken = "The registry file " + FileName + " holds a key nested deeper than " +
+                             std::to_string(MaxKeyDepth) + " levels and is left as it is";
                 continue;
             }
             if (!Cur || L[0] != '"') continue;
@@ -261,12 +359,13 @@ private:
             else
                 Cur->Values.emplace_back(Name, std::move(V));
         }
-        Dirty = false;
     }
 
     TRegNode Root;
     std::string FileName;
     std::string LoadedSig;
+    std::vector<TRegOp> Journal;
+    std::string Broken;  // why the file must not be written over; empty when it may
 };
 
 std::string Joined(const std::vector<std::string>& Parts) {
@@ -290,7 +389,7 @@ std::string Joined(const std::vector<std::string>& Parts) {
 
 void FlushRegistry() {
     TStore& S = TStore::Get();
-    if (S.Dirty) S.Save();
+    if (S.Dirty()) S.Save();
 }
 
 void ResetRegistry() { TStore::Get().Reset(); }
@@ -318,8 +417,7 @@ bool TRegistry::OpenKey(std::string_view Key, bool CanCreate) {
     S.Sync();
     const std::string Path = Resolve(Key);
     TRegNode* N = S.Find(Path);
-    if (!N && CanCreate) {
-        S.Create(Path);
+    if (!N && CanCreate && S.Change({TRegOp::CreateKey, Path, {}, {}})) {
         Changed = true;
         N = S.Find(Path);
     }
@@ -341,10 +439,9 @@ bool TRegistry::CreateKey(std::string_view Key) {
     S.Sync();
     const std::string Path = Resolve(Key);
     if (Path.empty()) return false;
-    if (!S.Find(Path)) {
-        S.Create(Path);
-        Changed = true;
-    }
+    if (S.Find(Path)) return true;
+    if (!S.Change({TRegOp::CreateKey, Path, {}, {}})) return false;  // deeper than keys go
+    Changed = true;
     return true;
 }
 
@@ -358,7 +455,7 @@ bool TRegistry::DeleteKey(std::string_view Key) {
     TStore& S = TStore::Get();
     S.Sync();
     const std::string Path = Resolve(Key);
-    if (!S.Delete(Path)) return false;
+    if (!S.Change({TRegOp::DeleteKey, Path, {}, {}})) return false;
     Changed = true;
     // The open key may have gone with it.
     if (Open && S.Find(FCurrentPath) == nullptr) {
@@ -404,17 +501,9 @@ bool TRegistry::ValueExists(std::string_view Name) const { return GetDataType(Na
 
 bool TRegistry::DeleteValue(std::string_view Name) {
     if (!Open || ReadOnly) return false;
-    TRegNode* N = TStore::Get().Find(FCurrentPath);
-    if (!N) return false;
-    for (auto It = N->Values.begin(); It != N->Values.end(); ++It) {
-        if (SameText(It->first, Name)) {
-            N->Values.erase(It);
-            TStore::Get().Dirty = true;
-            Changed = true;
-            return true;
-        }
-    }
-    return false;
+    if (!TStore::Get().Change({TRegOp::DeleteValue, FCurrentPath, std::string(Name), {}})) return false;
+    Changed = true;
+    return true;
 }
 
 TRegDataType TRegistry::GetDataType(std::string_view Name) const {
@@ -473,14 +562,7 @@ void TRegistry::RequireWritable(std::string_view Name) const {
 
 namespace {
 void Put(const std::string& Path, std::string_view Name, TRegValue V) {
-    TStore& S = TStore::Get();
-    TRegNode* N = S.Find(Path);
-    if (!N) N = S.Create(Path);
-    if (TRegValue* Old = N->FindValue(Name))
-        *Old = std::move(V);
-    else
-        N->Values.emplace_back(std::string(Name), std::move(V));
-    S.Dirty = true;
+    TStore::Get().Change({TRegOp::SetValue, Path, std::string(Name), std::move(V)});
 }
 }  // namespace
 

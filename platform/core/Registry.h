@@ -1,8 +1,13 @@
 // The per-user registry: a tree of keys (names compared without regard to case, the
 // separator "\") holding typed values, kept in one text file "Registry.txt" in the settings
-// folder. The store is read on first use (and again when the file changed on disk while
-// nothing was pending) and written atomically when a `TRegistry` that changed something
-// closes its key or is destroyed, or on FlushRegistry.
+// folder. The store is read on first use and again whenever the file changed on disk, with
+// the changes this process has not written yet laid over it again; it is written atomically
+// when a `TRegistry` that changed something closes its key or is destroyed, or on
+// FlushRegistry. A save holds the file's lock (TFileLock) from a fresh read to the rename, so
+// programs writing the registry at once keep each other's changes. Keys nest at most 512
+// levels (deeper ones are not made). A file that cannot be read (a FIFO, a device) or holds a
+// deeper key reads as far as it can and is never written over: saving then raises
+// ERegistryException with the reason.
 //
 // File format (our own, one entry per line, CRLF):
 //   [Software\Quorva\Zelta]             a key, by its full path
@@ -10,7 +15,9 @@
 //   "Count"=dword:-12                   an integer value (decimal)
 //   "Layout"=hex:0a1bff                 a binary value
 // Names and texts escape "%", '"', "]", "=" and the bytes below 0x20 as %XX; "" is the
-// key's default value. Lines starting with ";" are comments.
+// key's default value; values of the root itself stand under "[\]". A key without values
+// that has subkeys is not written (its subkeys make it again). Lines starting with ";" are
+// comments.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +36,8 @@ public:
 
 enum class TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
 
-// Writes pending changes now (EInOutError when the file cannot be written).
+// Writes pending changes now (EInOutError when the file cannot be written, ERegistryException
+// when it must not be written over or another program holds its lock).
 void FlushRegistry();
 // Drops the store from memory without writing: the next use reads the file afresh.
 void ResetRegistry();

@@ -424,3 +424,42 @@ TEST(EndToEnd, TheMainWindowShowsTheNewBoardUnderAVisibleMenuBar) {
     EXPECT_EQ(Black, Samples);
 #endif
 }
+
+// ---- The loader --------------------------------------------------------------------------------
+
+namespace {
+
+// Where the loader finds each library a program or library needs, with the environment given.
+std::string LoaderChoices(const std::string& Binary, const std::string& Env) {
+    return RunProgram("ldd", {Binary}, Env + " ").Output;
+}
+
+}  // namespace
+
+// The host and the module find the platform libraries only in their own folder: a look-alike
+// planted in the current folder, with an empty entry in LD_LIBRARY_PATH (which means the
+// current folder), is never loaded, and a copy of the folder loads its own libraries.
+TEST(EndToEnd, PlatformLibrariesComeOnlyFromTheProgramsOwnFolder) {
+    TTempFolder Settings, Planted("vexlorplant"), Copy("vexlorcopy");
+    for (const char* Name : {"libplatform_core.so", "libplatform_gui.so"})
+        std::filesystem::copy_file(VEXLOR_LOOKALIKE, Planted.File(Name));
+    for (const auto& E : std::filesystem::directory_iterator(TRAZELLE_MODULE_FOLDER))
+        if (E.is_regular_file()) std::filesystem::copy_file(E.path(), Copy.File(E.path().filename().string()));
+    const std::string Env = "cd " + Quote(Planted.Path) + " && env LD_LIBRARY_PATH=:/nonexistent: TRAZELLE_SETTINGS_DIR=" +
+                            Quote(Settings.Path);
+    for (const std::string& Folder : {std::string(TRAZELLE_MODULE_FOLDER), Copy.Path}) {
+        const std::string Host = Folder + "/vexlor";
+        const std::string Choices = LoaderChoices(Host, Env);
+        for (const char* Name : {"libplatform_core.so", "libplatform_gui.so"})
+            EXPECT_NE(Choices.find(std::string(Name) + " => " + Folder + "/" + Name), std::string::npos)
+                << Host << "\n" << Choices;
+        EXPECT_EQ(Choices.find(Planted.Path), std::string::npos) << Choices;
+        const TRun R = RunProgram(Host, {"--headless", "--new", "PCB"}, Env + " ");
+        EXPECT_EQ(R.Status, 0) << Host << "\n" << R.Output;
+        EXPECT_EQ(R.Output.find("LOOK-ALIKE"), std::string::npos) << R.Output;
+        EXPECT_NE(R.Output.find("Document: new PCB"), std::string::npos) << R.Output;
+    }
+    // The module in the copy is the copy's own.
+    const std::string Module = LoaderChoices(Copy.File("libtrazelle.so"), Env);
+    EXPECT_NE(Module.find("libplatform_core.so => " + Copy.Path + "/libplatform_core.so"), std::string::npos) << Module;
+}

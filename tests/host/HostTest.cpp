@@ -7,13 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "HostTestSupport.h"
+#include "host/Headless.h"
 #include "host/HostClient.h"
 #include "host/HostFiles.h"
 #include "platform/core/DynLib.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Png.h"
@@ -309,6 +312,8 @@ TEST(HostHeadless, AProcessThatCannotRunStopsTheRunWithAClearMessage) {
         {{"--frobnicate"}, 2, "vexlor: unknown option --frobnicate"},
         {{"--run"}, 2, "vexlor: --run needs a value"},
         {{"--script", "/nonexistent/script.txt"}, 2, "vexlor: cannot read the script"},
+        {{"--script", "/tmp"}, 2, "vexlor: cannot read the script /tmp: it is a folder"},
+        {{"--answers", "/tmp", "--run", "PCB:Echo"}, 2, "vexlor: cannot read the answers /tmp: it is a folder"},
     };
     for (const TCase& C : Cases) {
         std::vector<std::string> Args{"--headless"};
@@ -393,4 +398,24 @@ TEST(HostWindow, TheMainWindowShowsItsMenuCommandLineAndStatusBar) {
     // Not blank: the menu, the edit line, the grey document area and the status texts.
     EXPECT_GE(Colours.size(), 4u);
 #endif
+}
+
+// The headless output copies only what is new of the message-box transcript after each
+// line, so a long run stays linear (it was quadratic in the boxes shown): 30,000 processes
+// that each show a box print every box once, in order.
+TEST(HostHeadless, ALongRunPrintsEveryBoxOnce) {
+    std::ostringstream Out;
+    TConsoleOutput Output(Out);
+    constexpr int Runs = 30000;
+    for (int I = 0; I < Runs; ++I) {
+        platform::MessageBox(0, "Box " + std::to_string(I), "Confirm", platform::MB_YESNO);
+        Output.Line("Ran: " + std::to_string(I));
+    }
+    Output.Flush();
+    const std::string Text = Out.str();
+    std::size_t Boxes = 0;
+    for (std::size_t At = 0; (At = Text.find("Message box \"Confirm\"", At)) != std::string::npos; ++At) ++Boxes;
+    EXPECT_EQ(Boxes, static_cast<std::size_t>(Runs));
+    EXPECT_LT(Text.find("Box 29998 -> "), Text.find("Ran: 29998"));
+    EXPECT_LT(Text.find("Ran: 29998"), Text.find("Box 29999 -> "));
 }

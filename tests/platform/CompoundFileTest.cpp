@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -706,4 +707,169 @@ TEST_F(CompoundFileTest, ReadsVersion4Files) {
     ASSERT_EQ(StgOpenStorage(file.c_str(), nullptr, RO, nullptr, 0, &root), S_OK);
     Ref<IStream> s;
     EXPECT_EQ(root->OpenStream(u"Data", nullptr, RO, 0, &s), STG_E_DOCFILECORRUPT);
+}
+
+namespace {
+
+void WriteBytes(const std::string& file, const Bytes& b) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// A version-3 file of storages nested Depth deep (entry i holds entry i + 1), its FAT
+// sectors first and its directory after them.
+Bytes NestedFile(std::uint32_t Depth) {
+    const std::uint32_t dirSectors = (Depth + 1 + 3) / 4;
+    std::uint32_t fatSectors = 1;
+    while (fatSectors * 128 < fatSectors + dirSectors) ++fatSectors;
+    Bytes b(512 * (1 + fatSectors + dirSectors), 0);
+    auto set32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+    auto set16 = [&](std::size_t at, std::uint16_t v) { std::memcpy(b.data() + at, &v, 2); };
+    const std::uint8_t sig[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    std::memcpy(b.data(), sig, 8);
+    set16(0x18, 0x3E);
+    set16(0x1A, 3);
+    set16(0x1C, 0xFFFE);
+    set16(0x1E, 9);
+    set16(0x20, 6);
+    set32(0x2C, fatSectors);
+    set32(0x30, fatSectors);
+    set32(0x38, 4096);
+    set32(0x3C, 0xFFFFFFFE);
+    set32(0x44, 0xFFFFFFFE);
+    for (std::uint32_t i = 0; i < 109; ++i) set32(0x4C + 4 * i, i < fatSectors ? i : 0xFFFFFFFF);
+    for (std::uint32_t s = 0; s < fatSectors * 128; ++s) {
+        std::uint32_t v = 0xFFFFFFFF;
+        if (s < fatSectors) v = 0xFFFFFFFD;
+        else if (s < fatSectors + dirSectors) v = s + 1 < fatSectors + dirSectors ? s + 1 : 0xFFFFFFFE;
+        set32(512 + 4 * s, v);
+    }
+    for (std::uint32_t id = 0; id < dirSectors * 4; ++id) {
+        const std::size_t e = 512 * (1 + fatSectors) + 128 * id;
+        set32(e + 0x44, 0xFFFFFFFF);
+        set32(e + 0x48, 0xFFFFFFFF);
+        set32(e + 0x4C, id < Depth ? id + 1 : 0xFFFFFFFF);
+        if (id > Depth) continue;
+        const std::u16string name = id == 0 ? u"Root Entry" : u"S";
+        for (std::size_t j = 0; j < name.size(); ++j) set16(e + 2 * j, name[j]);
+        set16(e + 0x40, static_cast<std::uint16_t>(2 * (name.size() + 1)));
+        b[e + 0x42] = id == 0 ? 5 : 1;
+        b[e + 0x43] = 1;
+        set32(e + 0x74, id == 0 ? 0xFFFFFFFE : 0);
+    }
+    return b;
+}
+
+}  // namespace
+
+// Version-4 sizes within one sector of 2^64 (which wrap the sector count to 0) are checked
+// against the file before anything is counted.
+TEST_F(CompoundFileTest, SizesNearTheTopOfTheRangeAreRefused) {
+    std::string file = Path("wrap.cfb");
+    HandFile f(4096);
+    HandFile::Set32(f.Entry(1) + 0x78, 0xFFFFF001);
+    HandFile::Set32(f.Entry(1) + 0x7C, 0xFFFFFFFF);
+    WriteBytes(file, f.b);
+    Ref<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(file.c_str(), nullptr, RO, nullptr, 0, &root), S_OK);
+    Ref<IStream> s;
+    EXPECT_EQ(root->OpenStream(u"Data", nullptr, RO, 0, &s), STG_E_DOCFILECORRUPT);
+    root.Reset();
+    HandFile g(4096);
+    HandFile::Set32(g.Entry(0) + 0x78, 0xFFFFF001);  // the mini stream's size
+    HandFile::Set32(g.Entry(0) + 0x7C, 0xFFFFFFFF);
+    HandFile::Set32(g.Entry(0) + 0x74, 2);
+    WriteBytes(file, g.b);
+    EXPECT_EQ(StgOpenStorage(file.c_str(), nullptr, RO, nullptr, 0, &root), STG_E_DOCFILECORRUPT);
+}
+
+// Storages nest at most 256 deep: a file nested 50,000 deep (6 MB) is refused without
+// overflowing the stack, one nested 256 deep opens, is walked and saved, and nothing deeper
+// can be made.
+TEST_F(CompoundFileTest, NestingIsBounded) {
+    std::string file = Path("deep.cfb");
+    WriteBytes(file, NestedFile(50000));
+    Ref<IStorage> root;
+    EXPECT_EQ(StgOpenStorage(file.c_str(), nullptr, RO, nullptr, 0, &root), STG_E_DOCFILECORRUPT);
+    WriteBytes(file, NestedFile(257));
+    EXPECT_EQ(StgOpenStorage(file.c_str(), nullptr, RO, nullptr, 0, &root), STG_E_DOCFILECORRUPT);
+
+    WriteBytes(file, NestedFile(256));
+    ASSERT_EQ(StgOpenStorage(file.c_str(), nullptr, RW, nullptr, 0, &root), S_OK);
+    std::deque<Ref<IStorage>> chain;
+    IStorage* at = root.get();
+    for (int level = 0; level < 256; ++level) {
+        chain.emplace_back();
+        ASSERT_EQ(at->OpenStorage(u"S", nullptr, RW, nullptr, 0, &chain.back()), S_OK) << level;
+        at = chain.back().get();
+    }
+    Ref<IStorage> deeper;
+    EXPECT_EQ(at->CreateStorage(u"T", CREATE, 0, 0, &deeper), STG_E_INVALIDFUNCTION);
+    Ref<IStream> s;
+    EXPECT_EQ(at->CreateStream(u"T", CREATE, 0, 0, &s), STG_E_INVALIDFUNCTION);
+    EXPECT_EQ(root->DestroyElement(u"S"), STG_E_ACCESSDENIED);  // open far below
+    chain.clear();
+    ASSERT_EQ(root->SetStateBits(1, 1), S_OK);
+    EXPECT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    root.Reset();
+    ASSERT_EQ(StgOpenStorage(file.c_str(), nullptr, RO, nullptr, 0, &root), S_OK);
+}
+
+// The file is read as its parts are needed: opening a 2.2 GB file and reading one stream
+// takes memory for what is read, not for the file.
+TEST_F(CompoundFileTest, MemoryFollowsWhatIsRead) {
+    std::string file = Path("big.cfb");
+    HandFile f;
+    WriteBytes(file, f.b);
+    ASSERT_EQ(truncate(file.c_str(), 2200ll * 1024 * 1024), 0);  // sparse: no disk used
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    {
+        Ref<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(file.c_str(), nullptr, RO, nullptr, 0, &root), S_OK);
+        Ref<IStream> s;
+        ASSERT_EQ(root->OpenStream(u"Data", nullptr, RO, 0, &s), S_OK);
+        EXPECT_EQ(ReadAll(s.get()), Pattern(4096, 7));
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB";
+}
+
+// Hostile things in place of the file: a FIFO never blocks, a folder or FIFO put where a
+// save goes is refused and left as it is, and a file that shrank under an open document is a
+// read fault.
+TEST_F(CompoundFileTest, WhatIsNoFileIsRefused) {
+    std::string fifo = Path("fifo.cfb");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Ref<IStorage> root;
+    EXPECT_EQ(StgIsStorageFile(fifo.c_str()), STG_E_ACCESSDENIED);
+    EXPECT_EQ(StgOpenStorage(fifo.c_str(), nullptr, RO, nullptr, 0, &root), STG_E_ACCESSDENIED);
+
+    for (bool asFolder : {true, false}) {
+        std::string file = Path(asFolder ? "to_folder.cfb" : "to_fifo.cfb");
+        ASSERT_EQ(StgCreateDocfile(file.c_str(), CREATE, 0, &root), S_OK);
+        WriteStream(root.get(), u"S", Pattern(10));
+        if (asFolder)
+            fs::create_directory(file);
+        else
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        EXPECT_EQ(root->Commit(STGC_DEFAULT), STG_E_ACCESSDENIED);
+        root.Reset();
+        EXPECT_EQ(asFolder ? fs::is_directory(file) : fs::is_fifo(file), true);
+    }
+    for (const auto& e : fs::directory_iterator(Dir))
+        EXPECT_EQ(e.path().filename().string().find(".saving-"), std::string::npos) << e.path();
+
+    std::string file = Path("shrinks.cfb");
+    HandFile f;
+    WriteBytes(file, f.b);
+    ASSERT_EQ(StgOpenStorage(file.c_str(), nullptr, RO, nullptr, 0, &root), S_OK);
+    Ref<IStream> s;
+    ASSERT_EQ(root->OpenStream(u"Data", nullptr, RO, 0, &s), S_OK);
+    ASSERT_EQ(truncate(file.c_str(), 1024), 0);
+    std::uint8_t buf[16];
+    ULONG got = 0;
+    EXPECT_EQ(s->Read(buf, sizeof buf, &got), STG_E_READFAULT);
+    EXPECT_EQ(got, 0u);
 }

@@ -1,6 +1,8 @@
 #include "platform/core/IniFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
 #include <fstream>
@@ -160,4 +162,35 @@ TEST_F(IniFileTest, IniFileObject) {
 
     TIniFile Bad(FromPosixPath(Dir) + "\\no\\such\\x.ini");
     EXPECT_THROW(Bad.WriteString("S", "K", "v"), EIniFileException);
+}
+
+// A lone CR ends a line as CR LF and LF do, so every value read can be written back.
+TEST_F(IniFileTest, LoneCarriageReturnEndsALine) {
+    WriteRaw("[A]\rX=1\rY=two\r\n[B]\nZ=3\r");
+    EXPECT_EQ(GetPrivateProfileString("A", "X", "", File), "1");
+    EXPECT_EQ(GetPrivateProfileString("A", "Y", "", File), "two");
+    EXPECT_EQ(GetPrivateProfileSectionNames(File), (std::vector<std::string>{"A", "B"}));
+    const std::string Value = GetPrivateProfileString("A", "Y", "", File);
+    EXPECT_TRUE(WritePrivateProfileString("A", "Y", Value + "!", File));
+    EXPECT_EQ(Raw(), "[A]\r\nX=1\r\nY=two!\r\n[B]\r\nZ=3\r\n");
+}
+
+// A settings write never replaces what is no ordinary writable file; an existing file that
+// cannot be read is not written over with an empty one.
+TEST_F(IniFileTest, WritesRefuseFifosDevicesAndReadOnlyFiles) {
+    ASSERT_EQ(::mkfifo((Dir + "/fifo.ini").c_str(), 0600), 0);
+    // A device node of the test's own (the null device), never the system's /dev/null.
+    if (::mknod((Dir + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "no device nodes here";
+    fs::create_symlink(Dir + "/null", Dir + "/device.ini");
+    std::ofstream(Dir + "/readonly.ini") << "[S]\r\nK=old\r\n";
+    fs::permissions(Dir + "/readonly.ini", fs::perms(0444));
+    for (const char* Name : {"fifo.ini", "device.ini", "readonly.ini"}) {
+        const std::string F = FromPosixPath(Dir) + "\\" + Name;
+        EXPECT_FALSE(WritePrivateProfileString("S", "K", "new", F)) << Name;
+        EXPECT_THROW(TIniFile(F).WriteString("S", "K", "new"), EIniFileException) << Name;
+    }
+    EXPECT_TRUE(fs::is_fifo(Dir + "/fifo.ini"));
+    EXPECT_TRUE(fs::is_symlink(Dir + "/device.ini"));
+    EXPECT_TRUE(fs::is_character_file(Dir + "/null"));
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "", FromPosixPath(Dir) + "\\readonly.ini"), "old");
 }

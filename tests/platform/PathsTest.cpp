@@ -1,9 +1,15 @@
 #include "platform/core/Paths.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -210,4 +216,67 @@ TEST_F(PathsTest, ListingSortsAndSkipsHiddenEntries) {
     EXPECT_EQ(ListDirectory(Win("*.*")).size(), 5u);
     EXPECT_TRUE(ListDirectory(Win("nosuch\\*.*")).empty());
     EXPECT_EQ(ListDirectory(Win("SUB.LIB\\*.*")).size(), 1u);
+}
+
+// What is not an ordinary writable file is refused and left as it is: a folder, a FIFO, a
+// device reached through a link, a read-only file (also for the superuser). A FIFO never
+// blocks a reader.
+TEST_F(PathsTest, AtomicWriteRefusesWhatIsNoWritableFile) {
+    fs::create_directory(Dir + "/folder");
+    ASSERT_EQ(::mkfifo((Dir + "/fifo").c_str(), 0600), 0);
+    // A device node of the test's own (the null device), reached through a link; never a
+    // link to the system's /dev/null, which a faulty write would replace.
+    if (::mknod((Dir + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "no device nodes here";
+    fs::create_symlink(Dir + "/null", Dir + "/device");
+    Touch("readonly.txt", "keep me");
+    fs::permissions(Dir + "/readonly.txt", fs::perms(0444));
+    struct Case { const char* Name; const char* Why; };
+    for (const Case& C : {Case{"folder", "is a folder"}, Case{"fifo", "is not a regular file"},
+                          Case{"device", "is not a regular file"}, Case{"readonly.txt", "is read-only"}}) {
+        try {
+            WriteFileAtomic(Win(C.Name), "new");
+            ADD_FAILURE() << C.Name;
+        } catch (const EInOutError& E) {
+            EXPECT_NE(std::string(E.what()).find(C.Why), std::string::npos) << E.what();
+            EXPECT_EQ(E.ErrorCode, 5);  // access denied
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(Dir + "/folder"));
+    EXPECT_TRUE(fs::is_fifo(Dir + "/fifo"));
+    EXPECT_TRUE(fs::is_character_file(Dir + "/null"));
+    std::string Data;
+    ASSERT_TRUE(ReadWholeFile(Win("readonly.txt"), Data));
+    EXPECT_EQ(Data, "keep me");
+    EXPECT_THROW(ReadWholeFile(Win("fifo"), Data), EInOutError);  // returns at once
+    int Count = 0;
+    for (const auto& E : fs::directory_iterator(Dir)) (void)E, ++Count;
+    EXPECT_EQ(Count, 5) << "no temporary file is left";
+}
+
+// Temporary files of interrupted saves go when the folder is next written: only those of our
+// pattern that are older than the process and that no writer holds locked.
+TEST_F(PathsTest, StaleTemporaryFilesOfSavesAreRemoved) {
+    const auto Old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    auto Plant = [&](const std::string& Name, bool Stale) {
+        Touch(Name, std::string(100, 't'));
+        if (Stale) fs::last_write_time(Dir + "/" + Name, Old);
+    };
+    Plant(".board.PcbDoc.saving-Ab12Cd", true);   // interrupted: goes
+    Plant(".board.PcbDoc.saving-Xy34Zw", false);  // a save going on now: stays
+    Plant(".board.PcbDoc.saving-Lk56Mn", true);   // old but locked by its writer: stays
+    Plant(".board.PcbDoc.saving-short", true);    // not our pattern: stays
+    Plant("board.PcbDoc.saving-Qq11Qq", true);    // not hidden: not ours
+    Plant(".other.tmp", true);
+    const int Held = ::open((Dir + "/.board.PcbDoc.saving-Lk56Mn").c_str(), O_RDONLY);
+    ASSERT_GE(Held, 0);
+    ASSERT_EQ(::flock(Held, LOCK_EX), 0);
+    EXPECT_TRUE(IsSaveTempName(".x.saving-Ab12Cd"));
+    EXPECT_FALSE(IsSaveTempName(".x.saving-Ab12C"));
+    EXPECT_FALSE(IsSaveTempName("x.saving-Ab12Cd"));
+    WriteFileAtomic(Win("board.PcbDoc"), "saved");
+    ::close(Held);
+    EXPECT_FALSE(fs::exists(Dir + "/.board.PcbDoc.saving-Ab12Cd"));
+    for (const char* Kept : {".board.PcbDoc.saving-Xy34Zw", ".board.PcbDoc.saving-Lk56Mn", ".board.PcbDoc.saving-short",
+                             "board.PcbDoc.saving-Qq11Qq", ".other.tmp", "board.PcbDoc"})
+        EXPECT_TRUE(fs::exists(Dir + "/" + Kept)) << Kept;
 }

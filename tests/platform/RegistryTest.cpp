@@ -1,11 +1,20 @@
 #include "platform/core/Registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/FileLock.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Paths.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -123,4 +132,175 @@ TEST_F(RegistryTest, IniStyleWrapper) {
     EXPECT_TRUE(Ini.ReadSection("PCB Query Editor").empty());
     TRegistry R;
     EXPECT_FALSE(R.KeyExists("\\Software\\Quorva\\Zelta"));
+}
+
+namespace {
+
+std::string ReadRaw(const std::string& Name) {
+    std::ifstream In(Name, std::ios::binary);
+    std::stringstream S;
+    S << In.rdbuf();
+    return S.str();
+}
+
+std::string KeyPath(int Depth) {
+    std::string P;
+    P.reserve(static_cast<std::size_t>(Depth) * 2);
+    for (int I = 0; I < Depth; ++I) P += I ? "\\k" : "k";
+    return P;
+}
+
+}  // namespace
+
+// A key nested far deeper than keys go (300,000 levels) reads as a damaged file: the other
+// keys read, nothing crashes, and the file is never written over.
+TEST_F(RegistryTest, TooDeepKeyInTheFileIsRefusedAndTheFileKept) {
+    const std::string Text = "[" + KeyPath(300000) + "]\r\n\"v\"=sz:x\r\n[Other]\r\n\"w\"=dword:2\r\n";
+    std::ofstream(Dir + "/Registry.txt", std::ios::binary) << Text;
+    TRegistry R;
+    ASSERT_TRUE(R.OpenKeyReadOnly("\\Other"));
+    EXPECT_EQ(R.ReadInteger("w"), 2);
+    EXPECT_FALSE(R.KeyExists("\\k\\k"));
+    ASSERT_TRUE(R.OpenKey("\\Other", true));
+    R.WriteString("new", "value");
+    try {
+        R.CloseKey();
+        ADD_FAILURE() << "the save must be refused";
+    } catch (const ERegistryException& E) {
+        EXPECT_NE(std::string(E.what()).find("deeper than 512 levels"), std::string::npos) << E.what();
+    }
+    EXPECT_EQ(ReadRaw(Dir + "/Registry.txt"), Text);
+}
+
+// Keys are made at most 512 levels deep, and a deep chain saves in a size that grows with
+// the keys holding values, not with the square of the depth.
+TEST_F(RegistryTest, DeepKeysAreBoundedAndSaveLinearly) {
+    {
+        TRegistry R;
+        EXPECT_FALSE(R.CreateKey("\\" + KeyPath(20000)));
+        EXPECT_FALSE(R.OpenKey("\\" + KeyPath(513), true));
+        ASSERT_TRUE(R.OpenKey("\\" + KeyPath(512), true));
+        R.WriteString("leaf", "x");
+    }
+    EXPECT_LT(fs::file_size(Dir + "/Registry.txt"), 2000u);
+    ResetRegistry();
+    TRegistry R;
+    ASSERT_TRUE(R.OpenKeyReadOnly("\\" + KeyPath(512)));
+    EXPECT_EQ(R.ReadString("leaf"), "x");
+    ASSERT_TRUE(R.OpenKeyReadOnly("\\" + KeyPath(100)));  // the keys between read back too
+    EXPECT_EQ(R.GetKeyNames(), (std::vector<std::string>{"k"}));
+}
+
+// A registry file that is a FIFO does not block the first open; it is refused, and no save
+// replaces it.
+TEST_F(RegistryTest, FifoInPlaceOfTheFileIsRefused) {
+    ASSERT_EQ(::mkfifo((Dir + "/Registry.txt").c_str(), 0600), 0);
+    TRegistry R;
+    ASSERT_TRUE(R.OpenKey("\\Software\\Quorva", true));
+    R.WriteInteger("x", 1);
+    EXPECT_THROW(R.CloseKey(), ERegistryException);
+    EXPECT_TRUE(fs::is_fifo(Dir + "/Registry.txt"));
+}
+
+// Values of the root key itself are kept like any other.
+TEST_F(RegistryTest, RootValuesSurviveASave) {
+    {
+        TRegistry R;
+        ASSERT_TRUE(R.OpenKey("\\", true));
+        R.WriteString("top", "level");
+        ASSERT_TRUE(R.OpenKey("\\A", true));
+        R.WriteInteger("n", 1);
+    }
+    ResetRegistry();
+    TRegistry R;
+    ASSERT_TRUE(R.OpenKeyReadOnly("\\"));
+    EXPECT_EQ(R.ReadString("top"), "level");
+    EXPECT_EQ(R.GetKeyNames(), (std::vector<std::string>{"A"}));
+}
+
+namespace {
+
+constexpr int KeysPerWriter = 100;
+
+std::string KeyName(int Writer, int I) { return "W" + std::to_string(Writer) + "K" + std::to_string(I); }
+
+// Runs Body in a child process; answers its pid. The child ends with status 0 when Body
+// answers true.
+template <class F>
+pid_t Spawn(F Body) {
+    const pid_t Pid = ::fork();
+    if (Pid == 0) {
+        bool Ok = false;
+        try {
+            Ok = Body();
+        } catch (...) {
+        }
+        ::_exit(Ok ? 0 : 1);
+    }
+    return Pid;
+}
+
+int WaitFor(pid_t Pid) {
+    int Status = -1;
+    ::waitpid(Pid, &Status, 0);
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+}  // namespace
+
+// Two processes writing the same settings file and the same registry file at once keep every
+// key of both: each read-modify-write holds the file's lock from the fresh read to the rename.
+TEST_F(RegistryTest, TwoProcessesWritingTheSameFilesKeepEveryKey) {
+    ClearProfileCache();
+    const std::string Ini = FromPosixPath(Dir) + "\\TRAZELLE.INI";
+    std::vector<pid_t> Children;
+    for (int W = 0; W < 2; ++W) {
+        Children.push_back(Spawn([&, W] {
+            ResetRegistry();
+            ClearProfileCache();
+            for (int I = 0; I < KeysPerWriter; ++I) {
+                if (!WritePrivateProfileString("Shared", KeyName(W, I), std::to_string(I), Ini)) return false;
+                TRegistry R;
+                if (!R.OpenKey("\\Software\\Quorva\\Shared", true)) return false;
+                R.WriteInteger(KeyName(W, I), I);
+                R.CloseKey();  // writes the file
+            }
+            return true;
+        }));
+    }
+    for (pid_t Pid : Children) EXPECT_EQ(WaitFor(Pid), 0);
+
+    ClearProfileCache();
+    ResetRegistry();
+    TRegistry R;
+    ASSERT_TRUE(R.OpenKeyReadOnly("\\Software\\Quorva\\Shared"));
+    int MissingIni = 0, MissingReg = 0;
+    for (int W = 0; W < 2; ++W)
+        for (int I = 0; I < KeysPerWriter; ++I) {
+            MissingIni += GetPrivateProfileString("Shared", KeyName(W, I), "-", Ini) != std::to_string(I);
+            MissingReg += R.ReadInteger(KeyName(W, I), -1) != I;
+        }
+    EXPECT_EQ(MissingIni, 0);
+    EXPECT_EQ(MissingReg, 0);
+}
+
+// A writer that keeps the lock past the timeout makes the others fail rather than wait for
+// good; the lock file beside the target is hidden and stays.
+TEST_F(RegistryTest, FileLockTimesOutAndIsRefusedAsALink) {
+    const std::string Target = Dir + "/file.txt";
+    {
+        const TFileLock First(Target);
+        ASSERT_TRUE(First.Held());
+        const TFileLock Second(Target, 50);
+        EXPECT_FALSE(Second.Held());
+        EXPECT_TRUE(Second.Failed());
+    }
+    EXPECT_TRUE(fs::exists(Dir + "/.file.txt.lock"));
+    const TFileLock Again(Target, 50);
+    EXPECT_TRUE(Again.Held());
+    // A link planted as the lock file is not followed.
+    fs::create_symlink(Dir + "/elsewhere", Dir + "/.other.txt.lock");
+    const TFileLock Planted(Dir + "/other.txt", 50);
+    EXPECT_TRUE(Planted.Failed());
+    EXPECT_FALSE(fs::exists(Dir + "/elsewhere"));
 }

@@ -1,0 +1,219 @@
+// Writes the seed corpora of the fuzzers to fuzz/corpus/<fuzzer>/: small files made by our
+// own writers, and a few damaged ones built from them by hand. Run by `scripts/fuzz --seeds`;
+// the output is committed, so that every run starts from the same seeds.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/core/CompoundFile.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Registry.h"
+
+using namespace platform;
+
+namespace {
+
+std::string Root;
+std::string Scratch;
+
+std::string ReadFile(const std::string& Name) {
+    std::ifstream In(Name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(In), {}};
+}
+
+void Seed(const std::string& Fuzzer, const std::string& Name, const std::string& Bytes) {
+    const std::string Folder = Root + "/" + Fuzzer;
+    ::mkdir(Folder.c_str(), 0755);
+    std::ofstream(Folder + "/" + Name, std::ios::binary) << Bytes;
+}
+
+void Set32(std::string& B, std::size_t At, std::uint32_t V) {
+    for (int i = 0; i < 4; ++i) B[At + i] = static_cast<char>(V >> (8 * i));
+}
+
+// ---- Compound files ------------------------------------------------------------------------
+
+struct Stg {
+    IStorage* P = nullptr;
+    ~Stg() {
+        if (P) P->Release();
+    }
+};
+
+void PutStream(IStorage* S, const char16_t* Name, std::size_t Size, unsigned Seed) {
+    IStream* T = nullptr;
+    if (S->CreateStream(Name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &T) != S_OK) std::abort();
+    std::string Data(Size, '\0');
+    for (std::size_t i = 0; i < Size; ++i) Data[i] = static_cast<char>((i * 131 + Seed) & 0xFF);
+    T->Write(Data.data(), static_cast<ULONG>(Size), nullptr);
+    T->Release();
+}
+
+IStorage* PutStorage(IStorage* S, const char16_t* Name) {
+    IStorage* T = nullptr;
+    if (S->CreateStorage(Name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &T) != S_OK) std::abort();
+    return T;
+}
+
+template <class F>
+std::string Compound(F Fill) {
+    const std::string File = Scratch + "/seed.cfb";
+    {
+        Stg R;
+        if (StgCreateDocfile(File.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &R.P) != S_OK)
+            std::abort();
+        Fill(R.P);
+        if (R.P->Commit(STGC_DEFAULT) != S_OK) std::abort();
+    }
+    return ReadFile(File);
+}
+
+void CompoundSeeds() {
+    const char* F = "fuzz_compound_file";
+    Seed(F, "empty.cfb", Compound([](IStorage*) {}));
+    const std::string Small = Compound([](IStorage* R) {
+        PutStream(R, u"Header", 20, 1);
+        PutStream(R, u"Data", 300, 2);
+    });
+    Seed(F, "small.cfb", Small);
+    Seed(F, "nested.cfb", Compound([](IStorage* R) {
+        IStorage* A = PutStorage(R, u"Board");
+        PutStream(A, u"Data", 100, 3);
+        IStorage* B = PutStorage(A, u"Library");
+        PutStream(B, u"Header", 8, 4);
+        PutStream(B, u"\u00c9t\u00e9", 64, 5);
+        B->Release();
+        A->Release();
+    }));
+    Seed(F, "large_stream.cfb", Compound([](IStorage* R) { PutStream(R, u"Large", 4200, 6); }));
+    Seed(F, "many.cfb", Compound([](IStorage* R) {
+        char16_t Name[3] = {u'S', u'a', 0};
+        for (int i = 0; i < 14; ++i) {
+            Name[1] = static_cast<char16_t>(u'a' + i);
+            PutStream(R, Name, static_cast<std::size_t>(i * 5), static_cast<unsigned>(i));
+        }
+    }));
+    // Damaged copies of the small file: sector 0 is its directory, the FAT is the last sector.
+    const std::size_t FatAt = Small.size() - 512;
+    std::string D = Small;
+    Set32(D, FatAt + 0, 0);  // the directory chain loops
+    Seed(F, "dir_cycle.cfb", D);
+    D = Small;
+    Set32(D, 512 + 128 + 0x78, 0xFFFFFF00u);  // a stream far longer than the file
+    Seed(F, "huge_size.cfb", D);
+    D = Small;
+    Set32(D, 512 + 128 + 0x44, 1);  // an entry that is its own sibling
+    Seed(F, "tree_cycle.cfb", D);
+    Seed(F, "truncated.cfb", Small.substr(0, 1100));
+    // Version 4 with 4096-byte sectors: the stream's size lies within one sector of 2^64.
+    std::string V4(4096 * 4, '\0');
+    std::memcpy(V4.data(), Small.data(), 0x4C);
+    V4[0x1A] = 4;
+    V4[0x1E] = 12;
+    Set32(V4, 0x2C, 1);
+    Set32(V4, 0x30, 1);
+    Set32(V4, 0x3C, 0xFFFFFFFEu);
+    Set32(V4, 0x40, 0);
+    Set32(V4, 0x44, 0xFFFFFFFEu);
+    Set32(V4, 0x48, 0);
+    for (int i = 0; i < 109; ++i) Set32(V4, 0x4C + 4 * i, i == 0 ? 0 : 0xFFFFFFFFu);
+    for (int i = 0; i < 1024; ++i) Set32(V4, 4096 + 4 * i, 0xFFFFFFFFu);
+    Set32(V4, 4096, 0xFFFFFFFDu);
+    Set32(V4, 4096 + 4, 0xFFFFFFFEu);
+    Set32(V4, 4096 + 8, 0xFFFFFFFEu);
+    const std::size_t Dir = 2 * 4096;
+    for (int e = 0; e < 32; ++e)
+        for (int k : {0x44, 0x48, 0x4C}) Set32(V4, Dir + 128 * e + k, 0xFFFFFFFFu);
+    const char16_t* Names[2] = {u"Root Entry", u"Data"};
+    for (int e = 0; e < 2; ++e) {
+        std::size_t n = 0;
+        for (; Names[e][n]; ++n) {
+            V4[Dir + 128 * e + 2 * n] = static_cast<char>(Names[e][n]);
+        }
+        V4[Dir + 128 * e + 0x40] = static_cast<char>(2 * (n + 1));
+    }
+    V4[Dir + 0x42] = 5;
+    Set32(V4, Dir + 0x4C, 1);
+    Set32(V4, Dir + 0x74, 0xFFFFFFFEu);
+    V4[Dir + 128 + 0x42] = 2;
+    Set32(V4, Dir + 128 + 0x74, 2);
+    Set32(V4, Dir + 128 + 0x78, 0xFFFFF001u);
+    Set32(V4, Dir + 128 + 0x7C, 0xFFFFFFFFu);
+    Seed(F, "v4_wrapping_size.cfb", V4);
+}
+
+// ---- Settings files ------------------------------------------------------------------------
+
+void IniSeeds() {
+    const char* F = "fuzz_ini";
+    const std::string Posix = Scratch + "/seed.ini";
+    const std::string File = FromPosixPath(Posix);
+    TIniFile Ini(File);
+    Ini.WriteString("Preferences", "Units", "Imperial");
+    Ini.WriteInteger("Preferences", "Grid", 25);
+    Ini.WriteBool("Display", "ShowPads", true);
+    Ini.WriteFloat("Display", "Zoom", 1.5);
+    Ini.WriteString("Paths", "Library", "C:\\Libraries\\Main.LIB");
+    Seed(F, "written.ini", ReadFile(Posix));
+    Seed(F, "lf_comments.ini", "; comment\n[Section]\nKey = \"quoted value\" \nNoValue\n\n[section]\nKEY=second\n");
+    Seed(F, "lone_cr.ini", "[A]\rX=1\rY=two\r\n[B]\nZ='q'\n");
+    Seed(F, "bom_before_section.ini", "\xEF\xBB\xBFLoose=1\r\n[ Spaced ]\r\n  Key\t=\tvalue\t\r\n[Unclosed\r\nK=v\r\n");
+    Seed(F, "odd_lines.ini", "[]\n=empty key\n[x]y]\na=b=c\n;[hidden]\n[\xE9t\xE9]\n\xE9=\xE0\n");
+}
+
+// ---- The registry file -----------------------------------------------------------------------
+
+void RegistrySeeds() {
+    const char* F = "fuzz_registry";
+    ::setenv("TRAZELLE_SETTINGS_DIR", Scratch.c_str(), 1);
+    ResetRegistry();
+    {
+        TRegistry R;
+        R.OpenKey("\\Software\\Quorva\\Zelta", true);
+        R.WriteString("Name", "line1\r\nline2 \"q\" 100% [x]=y");
+        R.WriteString("", "default value");
+        R.WriteInteger("Count", -12);
+        R.WriteBinaryData("Blob", std::string("\0\xFF\x10", 3));
+        R.WriteExpandString("Path", "%HOME%\\x");
+        R.OpenKey("Sub\\Deeper", true);
+        R.WriteBool("Flag", true);
+    }
+    ResetRegistry();
+    Seed(F, "written.txt", ReadFile(Scratch + "/Registry.txt"));
+    Seed(F, "damaged.txt", "[Software\\K]\n\"ok\"=sz:fine\n\"bad\"=dword:zz\n\"odd\"=hex:abc\nno quote\n"
+                           "\"t\"=weird:1\n[unclosed\n\"lost\"=sz:x\n[\\]\n\"root\"=dword:1\n");
+    std::string Deep = "[";
+    for (int i = 0; i < 520; ++i) Deep += i ? "\\k" : "k";
+    Seed(F, "too_deep.txt", Deep + "]\r\n\"v\"=sz:x\r\n[Other]\r\n\"w\"=dword:2\r\n");
+    Seed(F, "escapes.txt", "[A%5CB%5D]\r\n\"%22n%3D\"=sz:%0D%0A%25\r\n[a\\b]\r\n\"N\"=expand:x\r\n");
+}
+
+}  // namespace
+
+int main(int Argc, char** Argv) {
+    if (Argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds CORPUS-FOLDER\n");
+        return 2;
+    }
+    Root = Argv[1];
+    ::mkdir(Root.c_str(), 0755);
+    char Template[] = "/tmp/fuzz_seeds_XXXXXX";
+    if (!::mkdtemp(Template)) return 1;
+    Scratch = Template;
+    CompoundSeeds();
+    IniSeeds();
+    RegistrySeeds();
+    std::error_code Ec;
+    std::filesystem::remove_all(Scratch, Ec);
+    return 0;
+}
