@@ -1,0 +1,168 @@
+#include "server/XPUtils.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace trazelle {
+
+using namespace platform;
+
+namespace {
+bool IsDigitChar(char C) { return C >= '0' && C <= '9'; }
+char FoldAscii(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
+
+// Byte order after folding a to z; a prefix sorts first.
+int CompareFolded(std::string_view A, std::string_view B) {
+    const std::size_t N = std::min(A.size(), B.size());
+    for (std::size_t I = 0; I < N; ++I) {
+        const auto X = static_cast<unsigned char>(FoldAscii(A[I]));
+        const auto Y = static_cast<unsigned char>(FoldAscii(B[I]));
+        if (X != Y) return X < Y ? -1 : 1;
+    }
+    if (A.size() == B.size()) return 0;
+    return A.size() < B.size() ? -1 : 1;
+}
+}  // namespace
+
+bool HasDigit(std::string_view S) {
+    for (char C : S)
+        if (IsDigitChar(C)) return true;
+    return false;
+}
+
+void RemoveBlanks(std::string& S) { std::erase(S, ' '); }
+
+void NextCompareChunk(std::string& S, std::string& Chunk) {
+    if (S.empty()) {
+        Chunk.clear();
+        return;
+    }
+    const bool Digits = IsDigitChar(S[0]);
+    std::size_t End = 1;
+    while (End < S.size() && IsDigitChar(S[End]) == Digits) ++End;
+    Chunk = S.substr(0, End);
+    S.erase(0, End);
+    if (Digits) {
+        Chunk = "00000000" + Chunk;
+        Chunk.erase(0, Chunk.size() - 8);
+    }
+}
+
+int AlphaNumericCompare(std::string_view A, std::string_view B) {
+    if (A == B) return 0;
+    if (!HasDigit(A) || !HasDigit(B)) return CompareFolded(A, B);
+    std::string RestA(A), RestB(B), ChunkA, ChunkB;
+    RemoveBlanks(RestA);
+    RemoveBlanks(RestB);
+    for (;;) {
+        NextCompareChunk(RestA, ChunkA);
+        NextCompareChunk(RestB, ChunkB);
+        const int R = CompareFolded(ChunkA, ChunkB);
+        if (R != 0 || (ChunkA.empty() && ChunkB.empty())) return R;
+    }
+}
+
+bool ControlAndParentsEnabled(const TControl* Control) {
+    if (!Control) return false;
+    for (const TControl* C = Control; C; C = C->Parent())
+        if (!C->Enabled()) return false;
+    return true;
+}
+
+HFONT CreateControlFont(const TFont& Font) {
+    LOGFONT Lf;
+    Lf.lfHeight = Font.Height();
+    Lf.lfWeight = (Font.Style() & fsBold) ? FW_BOLD : FW_NORMAL;
+    Lf.lfItalic = (Font.Style() & fsItalic) ? 1 : 0;
+    Lf.lfUnderline = (Font.Style() & fsUnderline) ? 1 : 0;
+    Lf.lfStrikeOut = (Font.Style() & fsStrikeOut) ? 1 : 0;
+    std::strncpy(Lf.lfFaceName, Font.Name().c_str(), LF_FACESIZE - 1);
+    return CreateFontIndirect(&Lf);
+}
+
+Integer TextWidthOf(const TFont& Font, std::string_view Text) {
+    HDC Dc = CreateCompatibleDC(HDC{});
+    HFONT F = CreateControlFont(Font);
+    HFONT Old = SelectObject(Dc, F);
+    SIZE Sz{};
+    GetTextExtentPoint32(Dc, Text, &Sz);
+    SelectObject(Dc, Old);
+    DeleteObject(F);
+    DeleteDC(Dc);
+    return Sz.cx;
+}
+
+Integer TextHeightOf(const TFont& Font) {
+    HDC Dc = CreateCompatibleDC(HDC{});
+    HFONT F = CreateControlFont(Font);
+    HFONT Old = SelectObject(Dc, F);
+    TEXTMETRIC Tm{};
+    GetTextMetrics(Dc, &Tm);
+    SelectObject(Dc, Old);
+    DeleteObject(F);
+    DeleteDC(Dc);
+    return Tm.tmHeight;
+}
+
+void DrawTextInRect(HDC Dc, const RECT& Rect, std::string_view Text, const TFont& Font, TColor Color,
+                    TAlignment Alignment) {
+    const int Saved = SaveDC(Dc);
+    HFONT F = CreateControlFont(Font);
+    HFONT Old = SelectObject(Dc, F);
+    try {
+        SetTextColor(Dc, ColorToRGB(Color));
+        SetBkMode(Dc, TRANSPARENT);
+        RECT R = Rect;
+        UINT Flags = DT_SINGLELINE | DT_VCENTER;
+        if (Alignment == TAlignment::taRightJustify) Flags |= DT_RIGHT;
+        if (Alignment == TAlignment::taCenter) Flags |= DT_CENTER;
+        DrawText(Dc, Text, &R, Flags);
+    } catch (...) {
+        SelectObject(Dc, Old);
+        DeleteObject(F);
+        RestoreDC(Dc, Saved);
+        throw;
+    }
+    SelectObject(Dc, Old);
+    DeleteObject(F);
+    RestoreDC(Dc, Saved);
+}
+
+void GradientFillRect(HDC Dc, const RECT& Rect, TColor BeginColor, TColor EndColor, bool Horizontal) {
+    const Integer W = Rect.Right - Rect.Left, H = Rect.Bottom - Rect.Top;
+    if (W <= 0 || H <= 0) return;
+    const COLORREF B = ColorToRGB(BeginColor), E = ColorToRGB(EndColor);
+    const Integer N = (Horizontal ? W : H) - 1;
+    auto Channel = [N](int From, int To, Integer I) {
+        if (N == 0) return From;
+        return static_cast<int>(std::nearbyint(From + double(I) * (To - From) / N));
+    };
+    // The first row (or column) pixel by pixel, then copied across: one pass per pixel.
+    for (Integer I = 0; I <= N; ++I) {
+        const COLORREF C = RGB(Channel(GetRValue(B), GetRValue(E), I), Channel(GetGValue(B), GetGValue(E), I),
+                               Channel(GetBValue(B), GetBValue(E), I));
+        if (Horizontal)
+            SetPixelV(Dc, Rect.Left + I, Rect.Top, C);
+        else
+            SetPixelV(Dc, Rect.Left, Rect.Top + I, C);
+    }
+    if (Horizontal) {
+        for (Integer Y = 1; Y < H; ++Y) BitBlt(Dc, Rect.Left, Rect.Top + Y, W, 1, Dc, Rect.Left, Rect.Top, SRCCOPY);
+    } else {
+        for (Integer X = 1; X < W; ++X) BitBlt(Dc, Rect.Left + X, Rect.Top, 1, H, Dc, Rect.Left, Rect.Top, SRCCOPY);
+    }
+}
+
+void FillSolidRect(HDC Dc, const RECT& Rect, TColor Color) {
+    HBRUSH Brush = CreateSolidBrush(ColorToRGB(Color));
+    FillRect(Dc, &Rect, Brush);
+    DeleteObject(Brush);
+}
+
+void FrameSolidRect(HDC Dc, const RECT& Rect, TColor Color) {
+    HBRUSH Brush = CreateSolidBrush(ColorToRGB(Color));
+    FrameRect(Dc, &Rect, Brush);
+    DeleteObject(Brush);
+}
+
+}  // namespace trazelle
