@@ -24,6 +24,7 @@
 #include "model/StrokeFont.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "server/AlphaSorter.h"
 #include "server/EDAClientMessageBox.h"
 #include "server/IniUtil.h"
 #include "server/MessageBoxes.h"
@@ -218,6 +219,8 @@ void InitModuleUnits() {
     // Split planes are cut and matched to their old nets by the area splitter and the Booleans.
     InstallPlaneRebuildUnit();
     InstallTrackArcCrossings();
+    // Tree-list columns sort in natural order unless a list says otherwise.
+    InstallAlphaSorter();
     StartModuleRobots();
 
     AbortFlag = false;
