@@ -70,8 +70,8 @@ void GetControlText(const TControl& Control, std::string& Text) { Text = ShortTe
 void SetControlText(TControl& Control, const std::string& Text) { Control.SetText(Text.substr(0, 255)); }
 
 void ReadIntEdit(const TControl& Control, Integer& Value) {
-    const std::string_view T = TrimBlanks(ShortText(Control));
-    std::string_view N = T;
+    const std::string Text = ShortText(Control);
+    std::string_view N = TrimBlanks(Text);
     if (!N.empty() && N[0] == '+') N.remove_prefix(1);
     Integer V = 0;
     const auto R = std::from_chars(N.data(), N.data() + N.size(), V);
