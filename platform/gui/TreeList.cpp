@@ -163,7 +163,7 @@ void TTreeList::ApplyBestFit(Integer Column) {
     Integer W = TextWidth(C->Caption) + 8;
     for (TTreeListNode* N : VisibleNodes()) {
         Integer Extra = 8;
-        if (Column == 0) Extra += N->Level() * Indent + (Images && N->ImageIndex >= 0 ? Images->Width + 2 : 0);
+        if (Column == 0) Extra += NodeIndent(N) + (Images && N->ImageIndex >= 0 ? Images->Width + 2 : 0);
         W = std::max(W, TextWidth(N->Values(Column)) + Extra);
     }
     C->Width = std::max(W, C->MinWidth);
@@ -358,6 +358,12 @@ Integer TTreeList::ColumnWidth(Integer Column) const {
     return C->Visible ? C->Width : 0;
 }
 
+Integer TTreeList::NodeIndent(const TTreeListNode* Node) const {
+    const bool Hierarchy = std::any_of(FRoot.FChildren.begin(), FRoot.FChildren.end(),
+                                       [](const auto& N) { return N->HasChildren(); });
+    return (Node->Level() + (Hierarchy ? 1 : 0)) * Indent;
+}
+
 Integer TTreeList::ColumnLeft(Integer Column) const {
     Integer X = 0;
     for (Integer I = 0; I < Column; ++I) X += ColumnWidth(I);
@@ -403,7 +409,7 @@ TTreeListHitInfo TTreeList::GetHitInfo(Integer X, Integer Y) const {
     const Integer CellX = X - ColumnLeft(Col);
     Integer Lead = 0;
     if (Col == 0) {
-        Lead = H.Node->Level() * Indent;
+        Lead = NodeIndent(H.Node);
         if (CellX < Lead) {
             H.Kind = TTreeListHitKind::htIndent;
             return H;
@@ -775,7 +781,7 @@ void TTreeList::Paint(HDC Dc) {
                 Fill(Dc, Cell.Rect, Cell.Color);
                 Integer X = Cell.Rect.Left + 3;
                 if (I == 0) {
-                    X += N->Level() * Indent;
+                    X += NodeIndent(N);
                     if (N->HasChildren()) {
                         RECT Box{X - Indent + 3, Top + RowHeight / 2 - 4, X - Indent + 12, Top + RowHeight / 2 + 5};
                         HBRUSH Fr = CreateSolidBrush(ColorToRGB(clGray));

@@ -275,6 +275,9 @@ private:
     void SelectionChanged();
     void NodeRemoved(TTreeListNode* Node);
     Integer ColumnLeft(Integer Column) const;
+    // The room before a node's text in the first column: its level, plus the expand boxes when
+    // any row has children (a flat grid has none).
+    Integer NodeIndent(const TTreeListNode* Node) const;
     Integer RowsTop() const { return ShowHeader ? HeaderHeight : 0; }
     Integer ColumnWidth(Integer Column) const;
     Integer TextWidth(const std::string& S) const;
