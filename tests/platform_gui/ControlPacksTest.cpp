@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Inspector.h"
 #include "platform/gui/Modal.h"
+#include "platform/gui/Png.h"
 #include "platform/gui/TreeList.h"
 
 using namespace platform;
@@ -833,6 +836,104 @@ TEST(Bars, ButtonsGroupsShortcutsAndTheToolBar) {
     EXPECT_EQ(Runs, 2);
     Run->Free();
     EXPECT_EQ(Manager->ItemCount(), 3);
+}
+
+// ---- one form holding every pack ------------------------------------------------------------
+
+TEST(ControlPacksPng, EveryPackPaintsIntoOnePicture) {
+    TDataFixture F;
+    TForm& Form = *F.Form;
+    Form.SetCaption("Control Packs");
+    Form.SetBounds(0, 0, 720, 460);
+    auto* Manager = new TBarManager(&Form);
+    auto* Bar = F.Make<TDockBar>("Bar");
+    Bar->SetBounds(0, 0, 720, 26);
+    Bar->BarManager = Manager;
+    for (const char* C : {"Select", "Deselect", "Zoom"}) {
+        auto* B = new TBarButton(Manager);
+        B->Caption = C;
+        Bar->ItemLinks.Add(B, std::string(C) == "Zoom");
+    }
+    static_cast<TBarButton*>(Manager->Items(0))->ButtonStyle = TBarButtonStyle::bsChecked;
+    Manager->Items(0)->Click();
+    auto* Sub = new TBarSubItem(Manager);
+    Sub->Caption = "Reports";
+    Bar->ItemLinks.Add(Sub, true);
+
+    auto* T = F.Make<TTreeList>("RulesList");
+    T->SetBounds(5, 32, 380, 140);
+    T->MultiSelect = true;
+    T->AddColumn("Name", 150);
+    T->AddColumn("Enabled", 60, TTreeListColumnKind::ckCheck);
+    T->AddColumn("Priority", 70)->Alignment = TAlignment::taRightJustify;
+    T->AddColumn("Scope", 100, TTreeListColumnKind::ckPick);
+    const char* Rules[] = {"Clearance10", "Clearance2", "Width", "RoutingVias", "PlaneConnect"};
+    for (int I = 0; I < 5; ++I) {
+        TTreeListNode* N = T->Add();
+        N->SetValues(0, Rules[I]);
+        N->SetChecked(1, I != 2);
+        N->SetValues(2, std::to_string(I + 1));
+        N->SetValues(3, I % 2 ? "InNet('GND')" : "All");
+    }
+    T->UserClickHeader(0);
+    T->UserClickCell(T->Items(1), 0);
+    T->UserClickCell(T->Items(3), 0, ssCtrl);
+    T->ShowEditor(T->Items(3), 3);
+
+    auto* I = F.Make<TInspector>("Inspector");
+    I->SetBounds(395, 32, 320, 140);
+    auto* Cat = I->AddRow<TInspectorDBRow>();
+    Cat->IsCategory = true;
+    Cat->Caption = "Graphical";
+    for (auto [Caption, Value] : {std::pair{"X", "1200mil"}, std::pair{"Y", "850mil"}, std::pair{"Layer", "TopLayer"}}) {
+        auto* R = I->AddRow<TInspectorTextMaskRow>();
+        R->Caption = Caption;
+        R->SetText(Value);
+        R->MoveTo(Cat);
+    }
+    auto* Cat2 = I->AddRow<TInspectorDBRow>();
+    Cat2->IsCategory = true;
+    Cat2->Caption = "Object Specific";
+    auto* Locked = I->AddRow<TInspectorTextCheckRow>();
+    Locked->Caption = "Locked";
+    Locked->SetText("True");
+    Locked->MoveTo(Cat2);
+    auto* Net = I->AddRow<TInspectorTextButtonRow>();
+    Net->Caption = "Net";
+    Net->SetText("GND");
+    Net->MoveTo(Cat2);
+    Net->OnDrawCaption = [](TInspectorRow*, TInspectorDrawInfo& D) {
+        D.Font.SetStyle(fsUnderline);
+        D.Font.SetColor(clBlue);
+    };
+    I->SetFocusedRow(Net);
+
+    auto* G = F.Make<TDataGrid>("Grid");
+    G->SetBounds(5, 180, 380, 100);
+    G->SetDataSource(F.Source);
+    F.Data->Open();
+    G->AddColumn()->FieldName = "Name";
+    G->AddColumn(TDataGridColumnKind::gcMask)->FieldName = "Width";
+    G->AddColumn(TDataGridColumnKind::gcCheck)->FieldName = "Locked";
+    G->SetFocusedColumn(1);
+
+    auto* M = F.Make<TCodeMemo>("Memo");
+    M->SetBounds(395, 180, 320, 100);
+    M->SetText("IsPad And\r\nInNet(");
+    M->SetCaretPos(TCaretPos{1, 6});
+    M->OnHintPopup = [](TCodeMemo*, TStrings& Items, bool&) {
+        for (const char* N : {"GND", "NetC1_1", "VCC"}) Items.Add(N);
+    };
+    M->TriggerCompletion();
+    M->CompletionTimer().Timer();
+    M->ShowCallTip("~Net name~", TCaretPos{1, 5});
+
+    const std::filesystem::path Out = std::filesystem::absolute("control_packs.png");
+    SaveControlImage(Form, Out.string());
+    std::cout << "control packs picture: " << Out.string() << std::endl;
+    ASSERT_TRUE(std::filesystem::exists(Out));
+    EXPECT_GT(std::filesystem::file_size(Out), 3000u);
+    EXPECT_TRUE(M->PopupVisible());
 }
 
 }  // namespace
