@@ -4,6 +4,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
+#include "platform/gui/Forms.h"
 
 namespace trazelle {
 
@@ -169,7 +170,15 @@ void TXPComboBox::SetDroppedDown(bool Open) {
     if (Open) {
         if (OnDropDown) OnDropDown(this);
         FDroppedDown = true;
-        FList->SetBounds(Left(), Top() + Height(), Width(), DropDownRows() * FList->ItemHeight() + 2);
+        // Below the combo box on the screen, moved left or up to stay inside the work area.
+        const Integer W = Width();
+        FList->SetBounds(0, 0, W, DropDownRows() * FList->ItemHeight() + 2);
+        const Integer H = FList->Height() + (FList->HorizontalBarShown() ? 16 : 0);
+        const platform::TPoint P = ClientToScreen(platform::TPoint{0, Height()});
+        const TRect Work = Screen().WorkAreaRect();
+        const Integer X = std::max<Integer>(Work.Left, std::min<Integer>(P.X, Work.Right - W));
+        const Integer Y = std::max<Integer>(Work.Top, std::min<Integer>(P.Y, Work.Bottom - H));
+        FList->SetBounds(X, Y, W, H);
         FList->SetVisible(true);
         SyncIndexToText();
     } else {

@@ -514,6 +514,20 @@ void TCustomXPEdit::PaintText(HDC Dc, const TRect& Rect, TColor Background, TCol
     DeleteObject(F);
 }
 
+// ---- flat look on the plain edit ---------------------------------------------------------
+
+TXPdxEdit::TXPdxEdit(TComponent* AOwner) : TEdit(AOwner) {
+    Font().SetColor(clHotLight);
+}
+void TXPdxEdit::MouseEnter() {
+    TEdit::MouseEnter();
+    Font().SetStyle(fsUnderline);
+}
+void TXPdxEdit::MouseLeave() {
+    TEdit::MouseLeave();
+    Font().SetStyle(0);
+}
+
 // ---- up-down ------------------------------------------------------------------------------
 
 TXPUpDown::TXPUpDown(TComponent* AOwner) : TCustomControl(AOwner) {

@@ -144,6 +144,15 @@ public:
     using TCustomXPEdit::TCustomXPEdit;
 };
 
+// The flat look on the platform's plain edit (the net dialog's link-like edit): hot-track text
+// colour, underlined while the pointer is over it.
+class TXPdxEdit : public platform::TEdit {
+public:
+    explicit TXPdxEdit(platform::TComponent* AOwner);
+    void MouseEnter() override;
+    void MouseLeave() override;
+};
+
 class TXPSpinEdit;
 
 enum class TXPUpDownKind { udkHorizontal, udkVertical };

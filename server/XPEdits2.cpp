@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "model/Boardobj.h"
+#include "model/Classobj.h"
+#include "model/LayerStack.h"
+#include "model/Netobj.h"
 #include "model/UnitText.h"
 
 namespace trazelle {
@@ -128,9 +132,70 @@ void WriteCoordEditOffset(TControl& Control, Coord Value, Coord Offset, bool Imp
                    Imperial);
 }
 
-TObject* GetComboObject(const TXPComboBox& Combo) {
+void* GetComboObject(const TXPComboBox& Combo) {
     const Integer I = Combo.GetItemIndex();
-    return I >= 0 ? Combo.Items().GetObject(I) : nullptr;
+    if (I < 0) return nullptr;
+    if (void* D = Combo.Items().Data(I)) return D;
+    return Combo.Items().GetObject(I);
+}
+
+void FillLayerCombo(TXPComboBox& Combo, TLayer Layer, const TBoard& Board) {
+    const TLayerStack* Stack = Board.LayerStack;
+    if (!Stack) return;
+    auto AddLayer = [&](TLayerObject* L) { Combo.Items().AddData(std::string(LayerName(L->LayerId)), L); };
+    Stack->ForEachInChain([&](TLayerObject* L) { AddLayer(L); });
+    for (Integer Id = eMechanical1; Id <= eMechanical16; ++Id)
+        if (TLayerObject* L = Stack->GetLayerObject(Id); L && L->MechanicalEnabled) AddLayer(L);
+    for (Integer Id = 1; Id <= eMultiLayer; ++Id)
+        if (!IsSignalLayer(Id) && !IsInternalPlane(Id) && !IsMechanicalLayer(Id))
+            if (TLayerObject* L = Stack->GetLayerObject(Id)) AddLayer(L);
+    const TLayerObject* Wanted = Stack->GetLayerObject(Layer);
+    Integer Index = Combo.Items().Count() > 0 ? 0 : -1;
+    for (Integer I = 0; I < Combo.Items().Count(); ++I)
+        if (Wanted && Combo.Items().Data(I) == Wanted) Index = I;
+    Combo.SetItemIndex(Index);
+}
+
+TLayer GetComboLayer(const TXPComboBox& Combo) {
+    const Integer I = Combo.GetItemIndex();
+    if (I < 0) return 0;
+    const auto* L = static_cast<const TLayerObject*>(Combo.Items().Data(I));
+    return L ? L->LayerId : 0;
+}
+
+void FillNetCombo(TXPComboBox& Combo, const TBoard& Board, TNet* Net) {
+    Combo.ClearItems();
+    Combo.SetSorted(true);
+    const bool OnThisBoard = !Net || (Net->GetInBoard() && Net->Board == &Board);
+    if (OnThisBoard)
+        Board.ForEachNet([&](TPrimitive* P) {
+            auto* N = static_cast<TNet*>(P);
+            Combo.Items().AddData(N->GetName(), N);
+        });
+    Combo.SetSorted(false);
+    Combo.Items().Insert(0, "No Net");
+    Integer Index = 0;
+    for (Integer I = 1; I < Combo.Items().Count(); ++I)
+        if (Net && Combo.Items().Data(I) == Net) Index = I;
+    Combo.SetItemIndex(Index);
+}
+
+void FillClassNames(const TBoard& Board, Byte Kind, TStrings& Names, std::vector<TObjectClass*>* Classes) {
+    Names.Clear();
+    if (Classes) Classes->clear();
+    for (TPrimitive* P = Board.Classes; P; P = P->Next) {
+        auto* C = static_cast<TObjectClass*>(P);
+        if (C->Kind != Kind) continue;
+        Names.Add(C->GetName());
+        if (Classes) Classes->push_back(C);
+    }
+}
+
+void PaintColorSwatch(HDC Dc, const TControl& PaintBox) {
+    // Colours are plain RGB on this platform: the nearest colour is the colour itself.
+    RECT Clip{};
+    if (GetClipBox(Dc, &Clip) == 0 || Clip.IsEmpty()) Clip = PaintBox.ClientRect();
+    FillSolidRect(Dc, Clip, PaintBox.Color());
 }
 
 void FillGridCombo(TComboBox& Combo, bool Imperial, double Value) { FillGridTexts(Combo, GridTexts, Imperial, Value); }

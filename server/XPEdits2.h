@@ -5,12 +5,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/BaseType.h"
+#include "model/Layers.h"
 #include "platform/gui/StdCtrls.h"
 #include "server/XPCombo.h"
 
 namespace trazelle {
+
+class TBoard;
+class TLayerObject;
+class TNet;
+class TObjectClass;
 
 void GetCheckBoxState(const platform::TCheckBox& CheckBox, Byte& Value);
 void SetCheckBoxState(platform::TCheckBox& CheckBox, Byte Value);
@@ -31,7 +38,25 @@ Coord CoordEditValue(const platform::TControl& Control, bool Imperial);
 void WriteCoordEdit(platform::TControl& Control, Coord Value, bool Imperial);
 void ReadCoordEditOffset(const platform::TControl& Control, Coord& Value, Coord Offset, bool Imperial);
 void WriteCoordEditOffset(platform::TControl& Control, Coord Value, Coord Offset, bool Imperial);
-platform::TObject* GetComboObject(const TXPComboBox& Combo);
+// The item attached to the selected entry (a board object, else the entry's object); null when
+// nothing is selected or the entry carries none.
+void* GetComboObject(const TXPComboBox& Combo);
+
+// Layers of a board: the stack from top to bottom, the enabled mechanical layers, then the other
+// layers from 1 to 74 that are neither copper nor mechanical; each entry carries its layer
+// object. Selects Layer's entry, else the first. The combo box is expected empty.
+void FillLayerCombo(TXPComboBox& Combo, TLayer Layer, const TBoard& Board);
+// The layer of the selected entry; 0 when nothing is selected.
+TLayer GetComboLayer(const TXPComboBox& Combo);
+// "No Net" on top, then the board's nets sorted naturally when Net is null or on this board;
+// selects Net's entry, else "No Net".
+void FillNetCombo(TXPComboBox& Combo, const TBoard& Board, TNet* Net);
+// The names of the board's classes of one member kind, in the board's order; Classes (when
+// given) receives the class objects in the same order.
+void FillClassNames(const TBoard& Board, Byte Kind, platform::TStrings& Names,
+                    std::vector<TObjectClass*>* Classes = nullptr);
+// Fills the paint box's area with its colour (the net dialog's colour swatch).
+void PaintColorSwatch(platform::HDC Dc, const platform::TControl& PaintBox);
 
 // Option combo boxes (the dialogs' themed combo boxes).
 void FillGridCombo(platform::TComboBox& Combo, bool Imperial, double Value);

@@ -67,6 +67,11 @@ Integer TXPListBoxStrings::AddObject(const std::string& S, TObject* AObject) {
     InsertObject(Index, S, AObject);
     return Index;
 }
+Integer TXPListBoxStrings::AddData(const std::string& S, void* Value) {
+    const Integer I = AddObject(S, nullptr);
+    SetData(I, Value);
+    return I;
+}
 Integer TXPListBoxStrings::IndexOf(const std::string& S) const {
     for (Integer I = 0; I < GetCount(); ++I)
         if (CompareAnsiText(FItems[std::size_t(I)].Text, S, false) == 0) return I;

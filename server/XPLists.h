@@ -14,9 +14,11 @@ namespace trazelle {
 
 class TXPListBox;
 
-// The record in each entry's object slot: the caller's object (not owned) and the selection.
+// The record in each entry's object slot: the caller's object (not owned), a pointer to any other
+// item of the caller's (a board object the dialogs attach; not owned) and the selection.
 struct TXPListItem : platform::TObject {
     platform::TObject* StdObject = nullptr;
+    void* Data = nullptr;
     bool Selected = false;
 };
 
@@ -40,6 +42,10 @@ public:
     void SetSorted(bool Value);
     void Sort();
     TXPListItem& Item(Integer Index) const;
+    void* Data(Integer Index) const { return Item(Index).Data; }
+    void SetData(Integer Index, void* Value) { Item(Index).Data = Value; }
+    // Adds an entry (sorted when the list is) carrying Value.
+    Integer AddData(const std::string& S, void* Value);
     int Compare(const std::string& A, const std::string& B) const;
     bool UpdatingNow() const { return FUpdating; }
 

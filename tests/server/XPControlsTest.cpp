@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "model/Boardobj.h"
+#include "model/Classobj.h"
+#include "model/Events.h"
+#include "model/Groupobj.h"
+#include "model/LayerStack.h"
+#include "model/Netobj.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/Clipboard.h"
@@ -278,6 +284,74 @@ TEST(DialogFields, MinMaxEditsStayInOrder) {
     EXPECT_EQ(Min->Text(), "20mil");
 }
 
+TEST(DialogFields, LayerNetAndClassFillersReadTheBoard) {
+    CreateEventRouter();
+    InstallGroupOwnerServices();
+    {
+        auto Board = std::make_unique<TBoard>();
+        Board->LayerStack->GetLayerObject(eMechanical1)->MechanicalEnabled = true;
+        auto* Vcc = new TNet;
+        Vcc->SetName("VCC");
+        auto* Net10 = new TNet;
+        Net10->SetName("Net10");
+        auto* Net2 = new TNet;
+        Net2->SetName("Net2");
+        for (TNet* N : {Vcc, Net10, Net2}) Board->AddPrimitive(N);
+        auto* Power = new TObjectClass(ckNetClass);
+        Power->SetName("Power");
+        auto* Parts = new TObjectClass(ckComponentClass);
+        Parts->SetName("Parts");
+        Board->AddPrimitive(Power);
+        Board->AddPrimitive(Parts);
+
+        TFormFixture F;
+        auto* Layers = F.Make<TXPComboBox>("Layers");
+        FillLayerCombo(*Layers, eBottomLayer, *Board);
+        EXPECT_EQ(Layers->Items().CommaText(),
+                  "TopLayer,BottomLayer,Mechanical1,TopOverlay,BottomOverlay,TopPaste,BottomPaste,TopSolder,"
+                  "BottomSolder,DrillGuide,KeepOutLayer,DrillDrawing,MultiLayer");
+        EXPECT_EQ(Layers->Text(), "BottomLayer");
+        EXPECT_EQ(GetComboLayer(*Layers), eBottomLayer);
+        auto* Other = F.Make<TXPComboBox>("Other");
+        FillLayerCombo(*Other, eMidLayer1, *Board);  // not in the stack: the first entry
+        EXPECT_EQ(GetComboLayer(*Other), eTopLayer);
+        Other->SetItemIndex(-1);
+        EXPECT_EQ(GetComboLayer(*Other), 0);
+
+        auto* Nets = F.Make<TXPComboBox>("Nets");
+        FillNetCombo(*Nets, *Board, Net10);
+        EXPECT_EQ(Nets->Items().CommaText(), "\"No Net\",Net2,Net10,VCC");
+        EXPECT_EQ(GetComboObject(*Nets), Net10);
+        FillNetCombo(*Nets, *Board, nullptr);
+        EXPECT_EQ(Nets->Text(), "No Net");
+        EXPECT_EQ(GetComboObject(*Nets), nullptr);
+        auto Foreign = std::make_unique<TBoard>();
+        auto* Gnd = new TNet;
+        Gnd->SetName("GND");
+        Foreign->AddPrimitive(Gnd);
+        FillNetCombo(*Nets, *Board, Gnd);
+        EXPECT_EQ(Nets->Items().CommaText(), "\"No Net\"");
+        EXPECT_EQ(Nets->Text(), "No Net");
+
+        pf::TStringList Names;
+        std::vector<TObjectClass*> Classes;
+        FillClassNames(*Board, ckNetClass, Names, &Classes);
+        EXPECT_NE(Names.IndexOf("Power"), -1);
+        EXPECT_EQ(Names.IndexOf("Parts"), -1);
+        ASSERT_EQ(Classes.size(), std::size_t(Names.Count()));
+        EXPECT_EQ(Classes[std::size_t(Names.IndexOf("Power"))], Power);
+
+        auto* Swatch = F.Make<pf::TPanel>("Swatch");
+        Swatch->SetColor(pf::RGB(10, 200, 30));
+        auto Rec = pf::TDeviceContext::CreateRecording();
+        PaintColorSwatch(Rec->Handle(), *Swatch);
+        EXPECT_EQ(Rec->CallTexts().back().substr(0, 9), "FillRect(");
+        EXPECT_NE(Rec->CallTexts().back().find(std::to_string(pf::RGB(10, 200, 30))), std::string::npos);
+    }
+    InstallOwnerServices(nullptr);
+    FreeEventRouter();
+}
+
 // ---- edits --------------------------------------------------------------------------------
 
 TEST(XPEdit, TypingMaxLengthSelectionAndChangeEvents) {
@@ -549,6 +623,23 @@ TEST(XPComboBox, PickOnlyTextSearchAndDropDown) {
     EXPECT_EQ(C->DropDownRows(), 8);
     C->SetDroppedDown(true);
     EXPECT_TRUE(C->PopupList()->VerticalBarShown());
+    C->SetDroppedDown(false);
+    // A list that would reach below the work area ends at its bottom edge.
+    const pf::TRect Work = pf::Screen().WorkAreaRect();
+    F.Form->SetBounds(0, Work.Bottom - 40, 300, 40);
+    C->SetBounds(10, 10, 145, 21);
+    C->SetDroppedDown(true);
+    EXPECT_EQ(C->PopupList()->Top() + C->PopupList()->Height(), Work.Bottom);
+}
+
+TEST(XPdxEdit, HotTrackColourAndUnderlineWhileHovered) {
+    TFormFixture F;
+    auto* E = F.Make<TXPdxEdit>("Edit");
+    EXPECT_EQ(E->Font().Color(), pf::clHotLight);
+    E->MouseEnter();
+    EXPECT_EQ(E->Font().Style(), pf::fsUnderline);
+    E->MouseLeave();
+    EXPECT_EQ(E->Font().Style(), 0u);
 }
 
 TEST(XPComboBox, EditableComboCompletesAfterItsTimer) {
