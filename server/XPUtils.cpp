@@ -1,7 +1,8 @@
 #include "server/XPUtils.h"
 
+#include "platform/gui/PaintHelpers.h"
+
 #include <cmath>
-#include <cstring>
 
 namespace trazelle {
 
@@ -69,40 +70,11 @@ bool ControlAndParentsEnabled(const TControl* Control) {
     return true;
 }
 
-HFONT CreateControlFont(const TFont& Font) {
-    LOGFONT Lf;
-    Lf.lfHeight = Font.Height();
-    Lf.lfWeight = (Font.Style() & fsBold) ? FW_BOLD : FW_NORMAL;
-    Lf.lfItalic = (Font.Style() & fsItalic) ? 1 : 0;
-    Lf.lfUnderline = (Font.Style() & fsUnderline) ? 1 : 0;
-    Lf.lfStrikeOut = (Font.Style() & fsStrikeOut) ? 1 : 0;
-    std::strncpy(Lf.lfFaceName, Font.Name().c_str(), LF_FACESIZE - 1);
-    return CreateFontIndirect(&Lf);
-}
+HFONT CreateControlFont(const TFont& Font) { return CreateFontFor(Font); }
 
-Integer TextWidthOf(const TFont& Font, std::string_view Text) {
-    HDC Dc = CreateCompatibleDC(HDC{});
-    HFONT F = CreateControlFont(Font);
-    HFONT Old = SelectObject(Dc, F);
-    SIZE Sz{};
-    GetTextExtentPoint32(Dc, Text, &Sz);
-    SelectObject(Dc, Old);
-    DeleteObject(F);
-    DeleteDC(Dc);
-    return Sz.cx;
-}
+Integer TextWidthOf(const TFont& Font, std::string_view Text) { return TextExtentIn(Font, Text).cx; }
 
-Integer TextHeightOf(const TFont& Font) {
-    HDC Dc = CreateCompatibleDC(HDC{});
-    HFONT F = CreateControlFont(Font);
-    HFONT Old = SelectObject(Dc, F);
-    TEXTMETRIC Tm{};
-    GetTextMetrics(Dc, &Tm);
-    SelectObject(Dc, Old);
-    DeleteObject(F);
-    DeleteDC(Dc);
-    return Tm.tmHeight;
-}
+Integer TextHeightOf(const TFont& Font) { return TextExtentIn(Font, "").cy; }
 
 void DrawTextInRect(HDC Dc, const RECT& Rect, std::string_view Text, const TFont& Font, TColor Color,
                     TAlignment Alignment) {
@@ -153,16 +125,8 @@ void GradientFillRect(HDC Dc, const RECT& Rect, TColor BeginColor, TColor EndCol
     }
 }
 
-void FillSolidRect(HDC Dc, const RECT& Rect, TColor Color) {
-    HBRUSH Brush = CreateSolidBrush(ColorToRGB(Color));
-    FillRect(Dc, &Rect, Brush);
-    DeleteObject(Brush);
-}
+void FillSolidRect(HDC Dc, const RECT& Rect, TColor Color) { FillSolid(Dc, Rect, Color); }
 
-void FrameSolidRect(HDC Dc, const RECT& Rect, TColor Color) {
-    HBRUSH Brush = CreateSolidBrush(ColorToRGB(Color));
-    FrameRect(Dc, &Rect, Brush);
-    DeleteObject(Brush);
-}
+void FrameSolidRect(HDC Dc, const RECT& Rect, TColor Color) { FrameSolid(Dc, Rect, Color); }
 
 }  // namespace trazelle

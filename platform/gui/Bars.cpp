@@ -4,15 +4,11 @@
 #include <cstring>
 
 #include "platform/core/Text.h"
+#include "platform/gui/PaintHelpers.h"
 
 namespace platform {
 
 namespace {
-void FillColor(HDC Dc, const TRect& R, TColor Color) {
-    HBRUSH B = CreateSolidBrush(ColorToRGB(Color));
-    FillRect(Dc, &R, B);
-    DeleteObject(B);
-}
 }  // namespace
 
 TBarItemLink& TBarItemLinks::Add(TBarItem* Item, bool BeginGroup) {
@@ -138,7 +134,7 @@ void TDockBar::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Intege
 }
 
 void TDockBar::Paint(HDC Dc) {
-    FillColor(Dc, ClientRect(), Color());
+    FillSolid(Dc, ClientRect(), Color());
     RECT Edge = ClientRect();
     DrawEdge(Dc, &Edge, BDR_RAISEDINNER, BF_RECT);
     SetBkMode(Dc, TRANSPARENT);
@@ -154,7 +150,7 @@ void TDockBar::Paint(HDC Dc) {
         const auto* Button = dynamic_cast<const TBarButton*>(Item);
         const bool Down = (Button && Button->Down()) || I == FPressed;
         if (Down) {
-            FillColor(Dc, R, cl3DLight);
+            FillSolid(Dc, R, cl3DLight);
             RECT E = R;
             DrawEdge(Dc, &E, BDR_SUNKENOUTER, BF_RECT);
         }

@@ -5,6 +5,7 @@
 
 #include "platform/core/Messages.h"
 #include "platform/core/Text.h"
+#include "platform/gui/PaintHelpers.h"
 
 namespace platform {
 
@@ -12,35 +13,6 @@ namespace {
 bool IsIdentStart(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_'; }
 bool IsIdentChar(char C) { return IsIdentStart(C) || (C >= '0' && C <= '9'); }
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
-HFONT MakeFont(const TFont& Font, TFontStyles Extra = 0) {
-    LOGFONT Lf;
-    Lf.lfHeight = Font.Height();
-    const TFontStyles S = Font.Style() | Extra;
-    Lf.lfWeight = (S & fsBold) ? FW_BOLD : FW_NORMAL;
-    Lf.lfItalic = (S & fsItalic) ? 1 : 0;
-    Lf.lfUnderline = (S & fsUnderline) ? 1 : 0;
-    std::strncpy(Lf.lfFaceName, Font.Name().c_str(), LF_FACESIZE - 1);
-    return CreateFontIndirect(&Lf);
-}
-SIZE Extent(const TFont& Font, std::string_view S) {
-    HDC Dc = CreateCompatibleDC(HDC{});
-    HFONT F = MakeFont(Font);
-    HFONT Old = SelectObject(Dc, F);
-    SIZE Sz{};
-    GetTextExtentPoint32(Dc, S, &Sz);
-    TEXTMETRIC Tm{};
-    GetTextMetrics(Dc, &Tm);
-    if (Sz.cy == 0) Sz.cy = Tm.tmHeight;
-    SelectObject(Dc, Old);
-    DeleteObject(F);
-    DeleteDC(Dc);
-    return Sz;
-}
-void FillColor(HDC Dc, const TRect& R, TColor Color) {
-    HBRUSH B = CreateSolidBrush(ColorToRGB(Color));
-    FillRect(Dc, &R, B);
-    DeleteObject(B);
-}
 }  // namespace
 
 // ---- parser -------------------------------------------------------------------------------
@@ -405,7 +377,7 @@ void TCodeMemo::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Int
     const std::string Text = LineAt(Line);
     Integer Col = 0;
     while (Col < Integer(Text.size()) &&
-           2 + Extent(Font(), std::string_view(Text).substr(0, std::size_t(Col + 1))).cx - CharWidth() / 2 < X)
+           2 + TextExtentIn(Font(), std::string_view(Text).substr(0, std::size_t(Col + 1))).cx - CharWidth() / 2 < X)
         ++Col;
     MoveCaret(TCaretPos{Line, Col}, (Shift & ssShift) != 0);
 }
@@ -415,11 +387,11 @@ void TCodeMemo::DoExit() {
     TCustomControl::DoExit();
 }
 
-Integer TCodeMemo::LineHeight() const { return std::max<Integer>(Extent(Font(), "Wg").cy, 1); }
-Integer TCodeMemo::CharWidth() const { return std::max<Integer>(Extent(Font(), "W").cx, 1); }
+Integer TCodeMemo::LineHeight() const { return std::max<Integer>(TextExtentIn(Font(), "Wg").cy, 1); }
+Integer TCodeMemo::CharWidth() const { return std::max<Integer>(TextExtentIn(Font(), "W").cx, 1); }
 
 void TCodeMemo::Paint(HDC Dc) {
-    FillColor(Dc, ClientRect(), ReadOnly ? clBtnFace : Color());
+    FillSolid(Dc, ClientRect(), ReadOnly ? clBtnFace : Color());
     const Integer H = LineHeight();
     TSyntaxParser* P = Parser();
     SetBkMode(Dc, TRANSPARENT);
@@ -432,22 +404,22 @@ void TCodeMemo::Paint(HDC Dc) {
         Integer X = 2;
         for (const TSyntaxToken& T : P->Tokenize(Line)) {
             const std::string Piece = Line.substr(std::size_t(T.Start), std::size_t(T.Length));
-            const Integer W = Extent(Font(), Piece).cx;
+            const Integer W = TextExtentIn(Font(), Piece).cx;
             if (WordWrap && X + W > ClientWidth() - 2 && X > 2) {
                 X = 2;
                 Y += H;
             }
             const bool Selected = !(SelA == SelB) && Before(TCaretPos{L, T.Start - 1}, SelB) &&
                                   !Before(TCaretPos{L, T.Start}, SelA) && Before(TCaretPos{L, T.Start}, SelB);
-            if (Selected) FillColor(Dc, TRect{X, Y, X + W, Y + H}, clHighlight);
-            HFONT F = MakeFont(Font(), P->Styles[static_cast<int>(T.Kind)]);
+            if (Selected) FillSolid(Dc, TRect{X, Y, X + W, Y + H}, clHighlight);
+            HFONT F = CreateFontFor(Font(), P->Styles[static_cast<int>(T.Kind)]);
             HFONT Old = SelectObject(Dc, F);
             SetTextColor(Dc, ColorToRGB(Selected ? clHighlightText : P->ColorOf(T.Kind)));
             TextOut(Dc, X, Y, Piece);
             SelectObject(Dc, Old);
             DeleteObject(F);
             if (L == FCaret.Line && FCaret.Col >= T.Start && FCaret.Col <= T.Start + T.Length && CaretX < 0) {
-                CaretX = X + Extent(Font(), Piece.substr(0, std::size_t(FCaret.Col - T.Start))).cx;
+                CaretX = X + TextExtentIn(Font(), Piece.substr(0, std::size_t(FCaret.Col - T.Start))).cx;
                 CaretY = Y;
             }
             X += W;
@@ -459,9 +431,9 @@ void TCodeMemo::Paint(HDC Dc) {
         Y += H;
     }
     if (CaretX < 0) CaretX = 2, CaretY = 2;
-    if (Focused() && !ReadOnly) FillColor(Dc, TRect{CaretX, CaretY, CaretX + 1, CaretY + H}, clWindowText);
+    if (Focused() && !ReadOnly) FillSolid(Dc, TRect{CaretX, CaretY, CaretX + 1, CaretY + H}, clWindowText);
     auto TextWidthAt = [&](TCaretPos Pos) {
-        return 2 + Extent(Font(), LineAt(Pos.Line).substr(0, std::size_t(std::max<Integer>(Pos.Col, 0)))).cx;
+        return 2 + TextExtentIn(Font(), LineAt(Pos.Line).substr(0, std::size_t(std::max<Integer>(Pos.Col, 0)))).cx;
     };
     if (FCallTipVisible) {
         // The tip above the call's line; the "~" marked part in bold.
@@ -481,37 +453,37 @@ void TCodeMemo::Paint(HDC Dc) {
         }
         Parts.emplace_back(Cur, Bold);
         Integer Total = 0;
-        for (auto& [S, B] : Parts) Total += Extent(Font(), S).cx + (B ? 2 : 0);
+        for (auto& [S, B] : Parts) Total += TextExtentIn(Font(), S).cx + (B ? 2 : 0);
         TRect Box{X, TipY, X + Total + 6, TipY + H + 2};
-        FillColor(Dc, Box, clInfoBk);
+        FillSolid(Dc, Box, clInfoBk);
         HBRUSH Frame = CreateSolidBrush(ColorToRGB(clWindowText));
         FrameRect(Dc, &Box, Frame);
         DeleteObject(Frame);
         X += 3;
         for (auto& [S, B] : Parts) {
-            HFONT F = MakeFont(Font(), B ? TFontStyles(fsBold) : 0u);
+            HFONT F = CreateFontFor(Font(), B ? TFontStyles(fsBold) : 0u);
             HFONT Old = SelectObject(Dc, F);
             SetTextColor(Dc, ColorToRGB(clInfoText));
             TextOut(Dc, X, TipY + 1, S);
             SelectObject(Dc, Old);
             DeleteObject(F);
-            X += Extent(Font(), S).cx + (B ? 2 : 0);
+            X += TextExtentIn(Font(), S).cx + (B ? 2 : 0);
         }
     }
     if (FPopupVisible) {
         Integer W = 60;
-        for (Integer I = 0; I < FPopupItems.Count(); ++I) W = std::max<Integer>(W, Extent(Font(), FPopupItems[I]).cx + 8);
+        for (Integer I = 0; I < FPopupItems.Count(); ++I) W = std::max<Integer>(W, TextExtentIn(Font(), FPopupItems[I]).cx + 8);
         const Integer Rows = std::min<Integer>(PopupRows, FPopupItems.Count());
         const Integer X = TextWidthAt(FPopupPos);
         const Integer Top = 2 + (FPopupPos.Line + 1) * H;
         const Integer First = std::max<Integer>(0, std::min(FPopupIndex - Rows + 1, FPopupItems.Count() - Rows));
         TRect Box{X, Top, X + W, Top + Rows * H + 2};
-        FillColor(Dc, Box, clWindow);
+        FillSolid(Dc, Box, clWindow);
         for (Integer R = 0; R < Rows; ++R) {
             const Integer I = First + R;
             const TRect Row{Box.Left + 1, Top + 1 + R * H, Box.Right - 1, Top + 1 + (R + 1) * H};
-            if (I == FPopupIndex) FillColor(Dc, Row, clHighlight);
-            HFONT F = MakeFont(Font());
+            if (I == FPopupIndex) FillSolid(Dc, Row, clHighlight);
+            HFONT F = CreateFontFor(Font());
             HFONT Old = SelectObject(Dc, F);
             SetTextColor(Dc, ColorToRGB(I == FPopupIndex ? clHighlightText : clWindowText));
             TextOut(Dc, Row.Left + 3, Row.Top, FPopupItems[I]);
@@ -522,8 +494,8 @@ void TCodeMemo::Paint(HDC Dc) {
         FrameRect(Dc, &Box, Frame);
         DeleteObject(Frame);
         if (!FPopupHint.empty()) {
-            const TRect HintBox{Box.Right + 2, Top, Box.Right + 8 + Extent(Font(), FPopupHint).cx, Top + H + 2};
-            FillColor(Dc, HintBox, clInfoBk);
+            const TRect HintBox{Box.Right + 2, Top, Box.Right + 8 + TextExtentIn(Font(), FPopupHint).cx, Top + H + 2};
+            FillSolid(Dc, HintBox, clInfoBk);
             SetTextColor(Dc, ColorToRGB(clInfoText));
             TextOut(Dc, HintBox.Left + 3, HintBox.Top + 1, FPopupHint);
         }

@@ -691,4 +691,33 @@ void TDataSource::DataEvent(TDataEvent Event, TField* Field) {
     for (const auto& L : Links) L.second(Event, Field);
 }
 
+// ---- data link ----------------------------------------------------------------------------
+
+void TDataLink::SetSource(TDataSource* Value) {
+    if (FSource == Value) return;
+    if (FSource) {
+        FSource->RemoveLink(FId);
+        FSource->RemoveFreeNotification(FOwner);
+    }
+    FSource = Value;
+    FId = 0;
+    if (FSource) {
+        FSource->FreeNotification(FOwner);
+        FId = FSource->AddLink([this](TDataEvent Event, TField* Field) {
+            if (OnEvent) OnEvent(Event, Field);
+        });
+    }
+}
+
+TDataSet* TDataLink::ActiveDataSet() const {
+    TDataSet* D = FSource ? FSource->DataSet() : nullptr;
+    return D && D->Active() ? D : nullptr;
+}
+
+void TDataLink::Forget(TComponent* Removed) {
+    if (Removed != FSource) return;
+    FSource = nullptr;
+    FId = 0;
+}
+
 }  // namespace platform

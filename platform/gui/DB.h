@@ -293,4 +293,25 @@ private:
     Integer FNextLink = 1;
 };
 
+// A control's connection to a data source: it follows the source's events and lets go when the
+// source is freed. The control forwards its Notification to Forget.
+class TDataLink {
+public:
+    explicit TDataLink(TComponent* AOwner) : FOwner(AOwner) {}
+    ~TDataLink() { SetSource(nullptr); }
+    TDataLink(const TDataLink&) = delete;
+    TDataLink& operator=(const TDataLink&) = delete;
+    TDataSource* Source() const { return FSource; }
+    void SetSource(TDataSource* Value);
+    TDataSource::TLink OnEvent;
+    // The dataset of the source when it is open, else null.
+    TDataSet* ActiveDataSet() const;
+    void Forget(TComponent* Removed);
+
+private:
+    TComponent* FOwner;
+    TDataSource* FSource = nullptr;
+    Integer FId = 0;
+};
+
 }  // namespace platform

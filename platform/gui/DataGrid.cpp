@@ -4,53 +4,38 @@
 #include <cstring>
 
 #include "platform/core/Messages.h"
+#include "platform/gui/PaintHelpers.h"
 
 namespace platform {
 
 namespace {
-void FillColor(HDC Dc, const TRect& R, TColor Color) {
-    HBRUSH B = CreateSolidBrush(ColorToRGB(Color));
-    FillRect(Dc, &R, B);
-    DeleteObject(B);
-}
 }  // namespace
 
 TDataGrid::TDataGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     SetBounds(0, 0, 320, 120);
     SetColor(clWindow);
     TabStop = true;
+    FLink.OnEvent = [this](TDataEvent Event, TField*) {
+        if (Event == TDataEvent::deUpdateRecord && EditorShowing()) {
+            // The dataset is about to post: the open editor's text goes in first.
+            TField* F = FieldOf(FEditColumn);
+            const std::string Text = FEditText;
+            FEditColumn = -1;
+            if (F && F->Text() != Text) F->SetText(Text);
+        }
+        if (FUpdateCount == 0) Invalidate();
+    };
 }
-TDataGrid::~TDataGrid() { SetDataSource(nullptr); }
+TDataGrid::~TDataGrid() = default;
 
 void TDataGrid::SetDataSource(TDataSource* Value) {
-    if (FDataSource == Value) return;
-    if (FDataSource) {
-        FDataSource->RemoveLink(FLink);
-        FDataSource->RemoveFreeNotification(this);
-    }
-    FDataSource = Value;
-    FLink = 0;
-    if (FDataSource) {
-        FDataSource->FreeNotification(this);
-        FLink = FDataSource->AddLink([this](TDataEvent Event, TField*) {
-            if (Event == TDataEvent::deUpdateRecord && EditorShowing()) {
-                TField* F = FieldOf(FEditColumn);
-                const std::string Text = FEditText;
-                FEditColumn = -1;
-                if (F && F->Text() != Text) F->SetText(Text);
-            }
-            if (FUpdateCount == 0) Invalidate();
-        });
-    }
+    FLink.SetSource(Value);
     Invalidate();
 }
 
 void TDataGrid::Notification(TComponent* AComponent, TOperation Operation) {
     TCustomControl::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == FDataSource) {
-        FDataSource = nullptr;
-        FLink = 0;
-    }
+    if (Operation == TOperation::opRemove) FLink.Forget(AComponent);
 }
 
 TDataGridColumn* TDataGrid::AddColumn(TDataGridColumnKind Kind) {
@@ -75,11 +60,6 @@ void TDataGrid::SetFocusedColumn(Integer Value) {
     if (Value < 0 || Value >= ColumnCount()) return;
     FFocusedColumn = Value;
     Invalidate();
-}
-
-TDataSet* TDataGrid::ActiveDataSet() const {
-    TDataSet* D = FDataSource ? FDataSource->DataSet() : nullptr;
-    return D && D->Active() ? D : nullptr;
 }
 
 TField* TDataGrid::FieldOf(Integer Column) const {
@@ -221,11 +201,8 @@ void TDataGrid::KeyDown(std::uint16_t& Key, TShiftState Shift) {
 }
 
 void TDataGrid::Paint(HDC Dc) {
-    FillColor(Dc, ClientRect(), Color());
-    LOGFONT Lf;
-    Lf.lfHeight = Font().Height();
-    std::strncpy(Lf.lfFaceName, Font().Name().c_str(), LF_FACESIZE - 1);
-    HFONT F = CreateFontIndirect(&Lf);
+    FillSolid(Dc, ClientRect(), Color());
+    HFONT F = CreateFontFor(Font());
     HFONT OldFont = SelectObject(Dc, F);
     SetBkMode(Dc, TRANSPARENT);
     HPEN Grid = CreatePen(PS_SOLID, 1, ColorToRGB(clSilver));
@@ -234,7 +211,7 @@ void TDataGrid::Paint(HDC Dc) {
     if (ShowHeader) {
         for (Integer C = 0, L = 0; C < ColumnCount(); L += Columns(C)->Width, ++C) {
             RECT R{L, 0, L + Columns(C)->Width, RowHeight};
-            FillColor(Dc, R, clBtnFace);
+            FillSolid(Dc, R, clBtnFace);
             DrawEdge(Dc, &R, EDGE_RAISED, BF_RECT);
             SetTextColor(Dc, ColorToRGB(clBtnText));
             RECT T{R.Left + 4, R.Top, R.Right - 2, R.Bottom};
@@ -251,7 +228,7 @@ void TDataGrid::Paint(HDC Dc) {
         for (Integer C = 0, L = 0; C < ColumnCount(); L += Columns(C)->Width, ++C) {
             const TRect R{L, Top, L + Columns(C)->Width, Top + RowHeight};
             const bool Focus = Sel && C == FFocusedColumn;
-            FillColor(Dc, R, Focus ? clHighlight : Color());
+            FillSolid(Dc, R, Focus ? clHighlight : Color());
             SetTextColor(Dc, ColorToRGB(Focus ? clHighlightText : clWindowText));
             std::string Text = Sel && C == FEditColumn ? FEditText : Rows[Row][std::size_t(C)];
             if (Columns(C)->Kind() == TDataGridColumnKind::gcCheck) Text = Text == "True" ? "[x]" : "[ ]";

@@ -42,7 +42,7 @@ public:
     explicit TDataGrid(TComponent* AOwner);
     ~TDataGrid() override;
 
-    TDataSource* DataSource() const { return FDataSource; }
+    TDataSource* DataSource() const { return FLink.Source(); }
     void SetDataSource(TDataSource* Value);
 
     TDataGridColumn* AddColumn(TDataGridColumnKind Kind = TDataGridColumnKind::gcText);
@@ -78,11 +78,10 @@ public:
     void Paint(HDC Dc) override;
 
 private:
-    TDataSet* ActiveDataSet() const;
+    TDataSet* ActiveDataSet() const { return FLink.ActiveDataSet(); }
     TField* FieldOf(Integer Column) const;
     std::vector<std::unique_ptr<TDataGridColumn>> FColumns;
-    TDataSource* FDataSource = nullptr;
-    Integer FLink = 0;
+    TDataLink FLink{this};
     Integer FUpdateCount = 0;
     Integer FFocusedColumn = 0;
     Integer FEditColumn = -1;

@@ -4,26 +4,13 @@
 #include <cstring>
 
 #include "platform/core/Messages.h"
+#include "platform/gui/PaintHelpers.h"
 
 namespace platform {
 
 namespace {
-HFONT MakeFont(const TFont& Font) {
-    LOGFONT Lf;
-    Lf.lfHeight = Font.Height();
-    Lf.lfWeight = (Font.Style() & fsBold) ? FW_BOLD : FW_NORMAL;
-    Lf.lfUnderline = (Font.Style() & fsUnderline) ? 1 : 0;
-    Lf.lfItalic = (Font.Style() & fsItalic) ? 1 : 0;
-    std::strncpy(Lf.lfFaceName, Font.Name().c_str(), LF_FACESIZE - 1);
-    return CreateFontIndirect(&Lf);
-}
-void FillColor(HDC Dc, const TRect& R, TColor Color) {
-    HBRUSH B = CreateSolidBrush(ColorToRGB(Color));
-    FillRect(Dc, &R, B);
-    DeleteObject(B);
-}
 void TextIn(HDC Dc, TRect R, const std::string& Text, const TFont& Font) {
-    HFONT F = MakeFont(Font);
+    HFONT F = CreateFontFor(Font);
     HFONT Old = SelectObject(Dc, F);
     SetBkMode(Dc, TRANSPARENT);
     SetTextColor(Dc, ColorToRGB(Font.Color()));
@@ -278,7 +265,7 @@ void TCustomInspector::KeyDown(std::uint16_t& Key, TShiftState Shift) {
 }
 
 void TCustomInspector::Paint(HDC Dc) {
-    FillColor(Dc, ClientRect(), Color());
+    FillSolid(Dc, ClientRect(), Color());
     const auto Rows = VisibleRows();
     HPEN Grid = CreatePen(PS_SOLID, 1, ColorToRGB(clBtnFace));
     HPEN OldPen = SelectObject(Dc, Grid);
@@ -293,7 +280,7 @@ void TCustomInspector::Paint(HDC Dc) {
             Info.Font.SetStyle(fsBold);
             if (R->OnDrawCaption) R->OnDrawCaption(R, Info);
             if (!Info.Done) {
-                FillColor(Dc, Info.Rect, Info.Color);
+                FillSolid(Dc, Info.Rect, Info.Color);
                 TextIn(Dc, TRect{Indent, Top, ClientWidth(), Top + RowHeight}, Info.Text, Info.Font);
                 TextIn(Dc, TRect{2, Top, 12, Top + RowHeight}, R->Expanded ? "-" : "+", Info.Font);
             }
@@ -305,7 +292,7 @@ void TCustomInspector::Paint(HDC Dc) {
             }
             if (R->OnDrawCaption) R->OnDrawCaption(R, Cap);
             if (!Cap.Done) {
-                FillColor(Dc, Cap.Rect, Cap.Color);
+                FillSolid(Dc, Cap.Rect, Cap.Color);
                 Integer X = Indent;
                 if (Images && R->ImageIndex >= 0) {
                     Images->Draw(Dc, X, Top + (RowHeight - Images->Height) / 2, R->ImageIndex);
@@ -318,7 +305,7 @@ void TCustomInspector::Paint(HDC Dc) {
                                    Editing ? FEditText : RowText(R), Color(), Font(), Sel};
             if (R->OnDrawValue) R->OnDrawValue(R, Val);
             if (!Val.Done) {
-                FillColor(Dc, Val.Rect, Val.Color);
+                FillSolid(Dc, Val.Rect, Val.Color);
                 if (R->Kind() == TInspectorRowKind::rkComplex) {
                     Integer X = DividerPos;
                     for (const TInspectorComplexItem& Item : R->ComplexItems) {
@@ -331,7 +318,7 @@ void TCustomInspector::Paint(HDC Dc) {
                     }
                 } else if (R->Kind() == TInspectorRowKind::rkCheck) {
                     TRect Box{DividerPos + 3, Top + (RowHeight - 13) / 2, DividerPos + 16, Top + (RowHeight - 13) / 2 + 13};
-                    FillColor(Dc, Box, clWindow);
+                    FillSolid(Dc, Box, clWindow);
                     HBRUSH Fr = CreateSolidBrush(ColorToRGB(clBtnShadow));
                     FrameRect(Dc, &Box, Fr);
                     DeleteObject(Fr);
@@ -342,7 +329,7 @@ void TCustomInspector::Paint(HDC Dc) {
                 if ((R->Kind() == TInspectorRowKind::rkButton || R->Kind() == TInspectorRowKind::rkPick) && Sel &&
                     !R->ReadOnly) {
                     RECT Btn{ClientWidth() - RowHeight, Top + 1, ClientWidth() - 1, Top + RowHeight - 1};
-                    FillColor(Dc, Btn, clBtnFace);
+                    FillSolid(Dc, Btn, clBtnFace);
                     DrawEdge(Dc, &Btn, EDGE_RAISED, BF_RECT);
                     TextIn(Dc, TRect{Btn.Left + 3, Btn.Top, Btn.Right, Btn.Bottom},
                            R->Kind() == TInspectorRowKind::rkButton ? "..." : "v", Font());
@@ -366,30 +353,20 @@ void TCustomInspector::Paint(HDC Dc) {
 
 // ---- data inspector -----------------------------------------------------------------------
 
-TDataInspector::TDataInspector(TComponent* AOwner) : TCustomInspector(AOwner) {}
-TDataInspector::~TDataInspector() { SetDataSource(nullptr); }
+TDataInspector::TDataInspector(TComponent* AOwner) : TCustomInspector(AOwner) {
+    FLink.OnEvent = [this](TDataEvent Event, TField*) { DataChanged(Event); };
+}
+TDataInspector::~TDataInspector() = default;
 
 void TDataInspector::SetDataSource(TDataSource* Value) {
-    if (FDataSource == Value) return;
-    if (FDataSource) {
-        FDataSource->RemoveLink(FLink);
-        FDataSource->RemoveFreeNotification(this);
-    }
-    FDataSource = Value;
-    FLink = 0;
-    if (FDataSource) {
-        FDataSource->FreeNotification(this);
-        FLink = FDataSource->AddLink([this](TDataEvent Event, TField*) { DataChanged(Event); });
-    }
+    if (Value == FLink.Source()) return;
+    FLink.SetSource(Value);
     DataChanged(TDataEvent::deLayoutChange);
 }
 
 void TDataInspector::Notification(TComponent* AComponent, TOperation Operation) {
     TCustomInspector::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == FDataSource) {
-        FDataSource = nullptr;
-        FLink = 0;
-    }
+    if (Operation == TOperation::opRemove) FLink.Forget(AComponent);
 }
 
 void TDataInspector::ClearRows() {
@@ -399,8 +376,8 @@ void TDataInspector::ClearRows() {
 
 void TDataInspector::MakeDefaultRows() {
     if (!FDefaultRows || RowCount() > 0) return;
-    TDataSet* D = FDataSource ? FDataSource->DataSet() : nullptr;
-    if (!D || !D->Active()) return;
+    TDataSet* D = FLink.ActiveDataSet();
+    if (!D) return;
     BeginUpdate();
     for (Integer I = 0; I < D->FieldCount(); ++I) {
         auto* R = AddRow<TInspectorDBMaskRow>();
@@ -421,8 +398,8 @@ void TDataInspector::DataChanged(TDataEvent Event) {
 }
 
 TField* TDataInspector::FieldOf(const TInspectorRow* Row) const {
-    TDataSet* D = FDataSource ? FDataSource->DataSet() : nullptr;
-    if (!D || !D->Active() || Row->FieldName.empty()) return nullptr;
+    TDataSet* D = FLink.ActiveDataSet();
+    if (!D || Row->FieldName.empty()) return nullptr;
     return D->FindField(Row->FieldName);
 }
 

@@ -211,7 +211,7 @@ class TDataInspector : public TCustomInspector {
 public:
     explicit TDataInspector(TComponent* AOwner);
     ~TDataInspector() override;
-    TDataSource* DataSource() const { return FDataSource; }
+    TDataSource* DataSource() const { return FLink.Source(); }
     void SetDataSource(TDataSource* Value);
     void ClearRows() override;
     bool MakesDefaultRows() const { return FDefaultRows; }
@@ -223,8 +223,7 @@ private:
     void DataChanged(TDataEvent Event);
     void MakeDefaultRows();
     TField* FieldOf(const TInspectorRow* Row) const;
-    TDataSource* FDataSource = nullptr;
-    Integer FLink = 0;
+    TDataLink FLink{this};
     bool FDefaultRows = true;
 };
 

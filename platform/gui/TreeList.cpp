@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/Text.h"
+#include "platform/gui/PaintHelpers.h"
 
 namespace platform {
 
@@ -15,21 +16,6 @@ TTreeListNodeCompare& DefaultCompareSlot() {
 bool StartsWithNoCase(const std::string& S, const std::string& Prefix) {
     if (Prefix.size() > S.size()) return false;
     return CompareAnsiText(S.substr(0, Prefix.size()), Prefix, false) == 0;
-}
-HFONT FontHandle(const TFont& Font) {
-    LOGFONT Lf;
-    Lf.lfHeight = Font.Height();
-    Lf.lfWeight = (Font.Style() & fsBold) ? FW_BOLD : FW_NORMAL;
-    Lf.lfUnderline = (Font.Style() & fsUnderline) ? 1 : 0;
-    Lf.lfItalic = (Font.Style() & fsItalic) ? 1 : 0;
-    std::strncpy(Lf.lfFaceName, Font.Name().c_str(), LF_FACESIZE - 1);
-    return CreateFontIndirect(&Lf);
-}
-void Fill(HDC Dc, const TRect& R, TColor Color) {
-    HBRUSH B = CreateSolidBrush(ColorToRGB(Color));
-    RECT Rc{R.Left, R.Top, R.Right, R.Bottom};
-    FillRect(Dc, &Rc, B);
-    DeleteObject(B);
 }
 }  // namespace
 
@@ -145,17 +131,7 @@ void TTreeList::DestroyColumns() {
     Changed();
 }
 
-Integer TTreeList::TextWidth(const std::string& S) const {
-    HDC Dc = CreateCompatibleDC(HDC{});
-    HFONT F = FontHandle(Font());
-    HFONT Old = SelectObject(Dc, F);
-    SIZE Sz{};
-    GetTextExtentPoint32(Dc, S, &Sz);
-    SelectObject(Dc, Old);
-    DeleteObject(F);
-    DeleteDC(Dc);
-    return Sz.cx;
-}
+Integer TTreeList::TextWidth(const std::string& S) const { return TextExtentIn(Font(), S).cx; }
 
 void TTreeList::ApplyBestFit(Integer Column) {
     if (Column < 0 || Column >= ColumnCount()) return;
@@ -725,8 +701,8 @@ void TTreeList::SetScriptValue(const std::string& Value) {
 
 void TTreeList::Paint(HDC Dc) {
     const TRect Client = ClientRect();
-    Fill(Dc, Client, Color());
-    HFONT F = FontHandle(Font());
+    FillSolid(Dc, Client, Color());
+    HFONT F = CreateFontFor(Font());
     HFONT OldFont = SelectObject(Dc, F);
     SetBkMode(Dc, TRANSPARENT);
     HPEN Grid = CreatePen(PS_SOLID, 1, ColorToRGB(GridLineColor));
@@ -735,7 +711,7 @@ void TTreeList::Paint(HDC Dc) {
         for (Integer I = 0; I < ColumnCount(); ++I) {
             if (!Columns(I)->Visible) continue;
             RECT R{ColumnLeft(I), 0, ColumnLeft(I) + ColumnWidth(I), HeaderHeight};
-            Fill(Dc, TRect{R.Left, R.Top, R.Right, R.Bottom}, clBtnFace);
+            FillSolid(Dc, TRect{R.Left, R.Top, R.Right, R.Bottom}, clBtnFace);
             RECT E = R;
             DrawEdge(Dc, &E, EDGE_RAISED, BF_RECT);
             SetTextColor(Dc, ColorToRGB(clBtnText));
@@ -778,7 +754,7 @@ void TTreeList::Paint(HDC Dc) {
             if (Cell.Selected) Cell.Font.SetColor(clHighlightText);
             if (OnCustomDrawCell) OnCustomDrawCell(this, Cell);
             if (!Cell.Done) {
-                Fill(Dc, Cell.Rect, Cell.Color);
+                FillSolid(Dc, Cell.Rect, Cell.Color);
                 Integer X = Cell.Rect.Left + 3;
                 if (I == 0) {
                     X += NodeIndent(N);
@@ -803,7 +779,7 @@ void TTreeList::Paint(HDC Dc) {
                     RECT Box{Cell.Rect.Left + (C->Width - 13) / 2, Top + (RowHeight - 13) / 2, 0, 0};
                     Box.Right = Box.Left + 13;
                     Box.Bottom = Box.Top + 13;
-                    Fill(Dc, TRect{Box.Left, Box.Top, Box.Right, Box.Bottom}, clWindow);
+                    FillSolid(Dc, TRect{Box.Left, Box.Top, Box.Right, Box.Bottom}, clWindow);
                     HBRUSH Fr = CreateSolidBrush(ColorToRGB(clBtnShadow));
                     FrameRect(Dc, &Box, Fr);
                     DeleteObject(Fr);
@@ -823,7 +799,7 @@ void TTreeList::Paint(HDC Dc) {
                                      Top + (RowHeight - Images->Height) / 2, Index);
                     }
                 } else {
-                    HFONT CF = FontHandle(Cell.Font);
+                    HFONT CF = CreateFontFor(Cell.Font);
                     HFONT OldCF = SelectObject(Dc, CF);
                     SetTextColor(Dc, ColorToRGB(Cell.Font.Color()));
                     RECT T{X, Top, Cell.Rect.Right - 3, Top + RowHeight};
@@ -836,7 +812,7 @@ void TTreeList::Paint(HDC Dc) {
                     if (C->Kind == TTreeListColumnKind::ckPick || C->Kind == TTreeListColumnKind::ckButton) {
                         if (N == FEditNode && I == FEditColumn) {
                             RECT Btn{Cell.Rect.Right - 16, Top + 1, Cell.Rect.Right - 1, Top + RowHeight - 1};
-                            Fill(Dc, TRect{Btn.Left, Btn.Top, Btn.Right, Btn.Bottom}, clBtnFace);
+                            FillSolid(Dc, TRect{Btn.Left, Btn.Top, Btn.Right, Btn.Bottom}, clBtnFace);
                             DrawEdge(Dc, &Btn, EDGE_RAISED, BF_RECT);
                         }
                     }
@@ -857,7 +833,7 @@ void TTreeList::Paint(HDC Dc) {
             // The open editor: the cell framed, showing the edited text.
             const TRect R = CellRect(N, FEditColumn);
             if (Columns(FEditColumn)->Kind != TTreeListColumnKind::ckCheck) {
-                Fill(Dc, TRect{R.Left, R.Top, R.Right - (Columns(FEditColumn)->Kind == TTreeListColumnKind::ckText ? 0 : 16), R.Bottom}, clWindow);
+                FillSolid(Dc, TRect{R.Left, R.Top, R.Right - (Columns(FEditColumn)->Kind == TTreeListColumnKind::ckText ? 0 : 16), R.Bottom}, clWindow);
                 RECT Fr{R.Left, R.Top, R.Right, R.Bottom};
                 HBRUSH B = CreateSolidBrush(ColorToRGB(clWindowText));
                 FrameRect(Dc, &Fr, B);

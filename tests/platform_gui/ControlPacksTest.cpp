@@ -2,6 +2,8 @@
 // grid, code memo and bars, each ability driven as the dialogs drive it.
 #include <gtest/gtest.h>
 
+#include "tests/platform_gui/FormFixture.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -31,16 +33,7 @@ const bool OffscreenSet = [] {
     return true;
 }();
 
-struct TFormFixture {
-    TComponentPtr<TForm> Form{TComponent::Create<TForm>(nullptr)};
-    template <class T>
-    T* Make(const char* Name) {
-        auto* C = new T(Form.get());
-        C->SetName(Name);
-        C->SetParent(Form.get());
-        return C;
-    }
-};
+using testforms::TFormFixture;
 
 std::vector<std::string> Column(const TTreeList& T, Integer Col) {
     std::vector<std::string> Out;

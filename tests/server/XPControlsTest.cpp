@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/platform_gui/FormFixture.h"
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -34,17 +36,7 @@ namespace {
 
 const bool OffscreenScreen = [] { return setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
-// A form that owns the controls of one test and can give them the focus.
-struct TFormFixture {
-    pf::TComponentPtr<pf::TForm> Form{pf::TComponent::Create<pf::TForm>(nullptr)};
-    template <class T>
-    T* Make(const char* Name) {
-        auto* C = new T(Form.get());
-        C->SetName(Name);
-        C->SetParent(Form.get());
-        return C;
-    }
-};
+using testforms::TFormFixture;
 
 // The colour of one pixel of what a control paints.
 pf::COLORREF PixelOf(pf::TCustomControl& C, int X, int Y) {
