@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Messages.h"
+#include "platform/gui/PaintHelpers.h"
 
 namespace trazelle {
 
@@ -15,16 +16,16 @@ void TXPListBoxStrings::CheckIndex(Integer Index) const {
 }
 std::string TXPListBoxStrings::Get(Integer Index) const {
     CheckIndex(Index);
-    return FItems[std::size_t(Index)].Text;
+    return FItems[std::size_t(Index)]->Text;
 }
 void TXPListBoxStrings::Put(Integer Index, const std::string& S) {
     CheckIndex(Index);
-    FItems[std::size_t(Index)].Text = S;
+    FItems[std::size_t(Index)]->Text = S;
     Changed(Index);
 }
 TXPListItem& TXPListBoxStrings::Item(Integer Index) const {
     CheckIndex(Index);
-    return *FItems[std::size_t(Index)].Record;
+    return *FItems[std::size_t(Index)]->Record;
 }
 TObject* TXPListBoxStrings::GetObject(Integer Index) const { return Item(Index).StdObject; }
 void TXPListBoxStrings::PutObject(Integer Index, TObject* AObject) { Item(Index).StdObject = AObject; }
@@ -33,7 +34,7 @@ void TXPListBoxStrings::InsertObject(Integer Index, const std::string& S, TObjec
     if (Index < 0 || Index > GetCount()) IndexError(Index);
     auto R = std::make_unique<TXPListItem>();
     R->StdObject = AObject;
-    FItems.insert(FItems.begin() + Index, TEntry{S, std::move(R)});
+    FItems.insert(FItems.begin() + Index, std::make_unique<TEntry>(TEntry{S, std::move(R)}));
     Changed(Index);
 }
 void TXPListBoxStrings::Delete(Integer Index) {
@@ -57,7 +58,7 @@ Integer TXPListBoxStrings::AddObject(const std::string& S, TObject* AObject) {
         Integer L = 0, H = GetCount();
         while (L < H) {
             const Integer M = (L + H) / 2;
-            if (Compare(FItems[std::size_t(M)].Text, S) <= 0)
+            if (Compare(FItems[std::size_t(M)]->Text, S) <= 0)
                 L = M + 1;
             else
                 H = M;
@@ -74,7 +75,7 @@ Integer TXPListBoxStrings::AddData(const std::string& S, void* Value) {
 }
 Integer TXPListBoxStrings::IndexOf(const std::string& S) const {
     for (Integer I = 0; I < GetCount(); ++I)
-        if (CompareAnsiText(FItems[std::size_t(I)].Text, S, false) == 0) return I;
+        if (CompareAnsiText(FItems[std::size_t(I)]->Text, S, false) == 0) return I;
     return -1;
 }
 void TXPListBoxStrings::Exchange(Integer A, Integer B) {
@@ -85,7 +86,7 @@ void TXPListBoxStrings::Exchange(Integer A, Integer B) {
 }
 void TXPListBoxStrings::Sort() {
     std::stable_sort(FItems.begin(), FItems.end(),
-                     [this](const TEntry& A, const TEntry& B) { return Compare(A.Text, B.Text) < 0; });
+                     [this](const auto& A, const auto& B) { return Compare(A->Text, B->Text) < 0; });
     Changed(0);
 }
 void TXPListBoxStrings::SetSorted(bool Value) {
@@ -134,10 +135,10 @@ TXPListBox::TXPListBox(TComponent* AOwner)
 TXPListBox::~TXPListBox() = default;
 
 void TXPListBox::Measure() {
-    FItemHeight = std::max<Integer>(1, TextHeightOf(Font()));
+    const TTextMeasurer M(Font());
+    FItemHeight = std::max<Integer>(1, M.Height());
     FWidest = 4;
-    for (Integer I = 0; I < FItems->Count(); ++I)
-        FWidest = std::max(FWidest, TextWidthOf(Font(), FItems->Get(I)) + 4);
+    for (Integer I = 0; I < FItems->Count(); ++I) FWidest = std::max(FWidest, M.Width(FItems->Get(I)) + 4);
     if (!HorizontalBarShown()) FHorzOffset = 0;
 }
 

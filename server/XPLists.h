@@ -60,7 +60,8 @@ private:
     void CheckIndex(Integer Index) const;
     void Changed(Integer From);
     TXPListBox* FListBox;
-    std::vector<TEntry> FItems;
+    // Entries by pointer, so that inserting into a long sorted list moves pointers only.
+    std::vector<std::unique_ptr<TEntry>> FItems;
     bool FSorted = false;
     bool FUpdating = false;
 };

@@ -49,17 +49,53 @@ void NextCompareChunk(std::string& S, std::string& Chunk) {
     }
 }
 
+namespace {
+// One chunk of a blank-free text: a run of digits (compared in its eight-digit normal form) or
+// of other characters, seen in place without copying.
+struct TChunk {
+    std::string_view Run;
+    bool Digits = false;
+    std::size_t Size() const { return Digits ? 8 : Run.size(); }
+    char At(std::size_t I) const {
+        if (!Digits) return Run[I];
+        // Normal form: "00000000" + run, last eight characters.
+        const std::size_t N = Run.size();
+        return N >= 8 ? Run[N - 8 + I] : (I < 8 - N ? '0' : Run[I - (8 - N)]);
+    }
+};
+TChunk NextChunk(std::string_view& S) {
+    if (S.empty()) return TChunk{};
+    const bool Digits = IsDigitChar(S[0]);
+    std::size_t End = 1;
+    while (End < S.size() && IsDigitChar(S[End]) == Digits) ++End;
+    TChunk C{S.substr(0, End), Digits};
+    S.remove_prefix(End);
+    return C;
+}
+bool Empty(const TChunk& C) { return C.Run.empty(); }
+int CompareChunks(const TChunk& A, const TChunk& B) {
+    const std::size_t NA = Empty(A) ? 0 : A.Size(), NB = Empty(B) ? 0 : B.Size();
+    const std::size_t N = std::min(NA, NB);
+    for (std::size_t I = 0; I < N; ++I) {
+        const auto X = static_cast<unsigned char>(FoldAscii(A.At(I)));
+        const auto Y = static_cast<unsigned char>(FoldAscii(B.At(I)));
+        if (X != Y) return X < Y ? -1 : 1;
+    }
+    return NA == NB ? 0 : (NA < NB ? -1 : 1);
+}
+}  // namespace
+
 int AlphaNumericCompare(std::string_view A, std::string_view B) {
     if (A == B) return 0;
     if (!HasDigit(A) || !HasDigit(B)) return CompareFolded(A, B);
-    std::string RestA(A), RestB(B), ChunkA, ChunkB;
-    RemoveBlanks(RestA);
-    RemoveBlanks(RestB);
+    std::string TextA(A), TextB(B);
+    RemoveBlanks(TextA);
+    RemoveBlanks(TextB);
+    std::string_view RestA = TextA, RestB = TextB;
     for (;;) {
-        NextCompareChunk(RestA, ChunkA);
-        NextCompareChunk(RestB, ChunkB);
-        const int R = CompareFolded(ChunkA, ChunkB);
-        if (R != 0 || (ChunkA.empty() && ChunkB.empty())) return R;
+        const TChunk ChunkA = NextChunk(RestA), ChunkB = NextChunk(RestB);
+        const int R = CompareChunks(ChunkA, ChunkB);
+        if (R != 0 || (Empty(ChunkA) && Empty(ChunkB))) return R;
     }
 }
 

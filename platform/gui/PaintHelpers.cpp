@@ -29,18 +29,27 @@ void FrameSolid(HDC Dc, const TRect& R, TColor Color) {
 }
 
 SIZE TextExtentIn(const TFont& Font, std::string_view Text) {
-    HDC Dc = CreateCompatibleDC(HDC{});
-    HFONT F = CreateFontFor(Font);
-    HFONT Old = SelectObject(Dc, F);
+    const TTextMeasurer M(Font);
+    return SIZE{M.Width(Text), M.Height()};
+}
+
+TTextMeasurer::TTextMeasurer(const TFont& Font) : FDc(CreateCompatibleDC(HDC{})), FFont(CreateFontFor(Font)) {
+    FOld = SelectObject(FDc, FFont);
+}
+TTextMeasurer::~TTextMeasurer() {
+    SelectObject(FDc, FOld);
+    DeleteObject(FFont);
+    DeleteDC(FDc);
+}
+Integer TTextMeasurer::Width(std::string_view Text) const {
     SIZE Sz{};
-    GetTextExtentPoint32(Dc, Text, &Sz);
+    GetTextExtentPoint32(FDc, Text, &Sz);
+    return Sz.cx;
+}
+Integer TTextMeasurer::Height() const {
     TEXTMETRIC Tm{};
-    GetTextMetrics(Dc, &Tm);
-    Sz.cy = Tm.tmHeight;
-    SelectObject(Dc, Old);
-    DeleteObject(F);
-    DeleteDC(Dc);
-    return Sz;
+    GetTextMetrics(FDc, &Tm);
+    return Tm.tmHeight;
 }
 
 }  // namespace platform

@@ -17,4 +17,20 @@ void FrameSolid(HDC Dc, const TRect& R, TColor Color);
 // character height also for an empty text.
 SIZE TextExtentIn(const TFont& Font, std::string_view Text);
 
+// Measures many texts in one font on one memory context.
+class TTextMeasurer {
+public:
+    explicit TTextMeasurer(const TFont& Font);
+    ~TTextMeasurer();
+    TTextMeasurer(const TTextMeasurer&) = delete;
+    TTextMeasurer& operator=(const TTextMeasurer&) = delete;
+    Integer Width(std::string_view Text) const;
+    Integer Height() const;
+
+private:
+    HDC FDc{};
+    HFONT FFont{};
+    HFONT FOld{};
+};
+
 }  // namespace platform

@@ -131,16 +131,16 @@ void TTreeList::DestroyColumns() {
     Changed();
 }
 
-Integer TTreeList::TextWidth(const std::string& S) const { return TextExtentIn(Font(), S).cx; }
 
 void TTreeList::ApplyBestFit(Integer Column) {
     if (Column < 0 || Column >= ColumnCount()) return;
     TTreeListColumn* C = Columns(Column);
-    Integer W = TextWidth(C->Caption) + 8;
+    const TTextMeasurer M(Font());
+    Integer W = M.Width(C->Caption) + 8;
     for (TTreeListNode* N : VisibleNodes()) {
         Integer Extra = 8;
         if (Column == 0) Extra += NodeIndent(N) + (Images && N->ImageIndex >= 0 ? Images->Width + 2 : 0);
-        W = std::max(W, TextWidth(N->Values(Column)) + Extra);
+        W = std::max(W, M.Width(N->Values(Column)) + Extra);
     }
     C->Width = std::max(W, C->MinWidth);
     Changed();
@@ -440,9 +440,32 @@ int TTreeList::CompareNodes(TTreeListNode* A, TTreeListNode* B) const {
 }
 
 void TTreeList::SortChildren(TTreeListNode& Parent) {
-    std::stable_sort(Parent.FChildren.begin(), Parent.FChildren.end(),
-                     [this](const auto& A, const auto& B) { return CompareNodes(A.get(), B.get()) < 0; });
-    for (auto& C : Parent.FChildren) SortChildren(*C);
+    auto& Children = Parent.FChildren;
+    const TTreeListNodeCompare& Default = DefaultTreeListCompare();
+    if (Children.size() > 1 && !OnCompare && !AnsiSort && Default && !FSortColumns.empty()) {
+        // The sort keys of every row are made once, then the rows are ordered by them.
+        const std::size_t K = FSortColumns.size(), N = Children.size();
+        std::vector<TTreeListSortKey> Keys(N * K);
+        for (std::size_t I = 0; I < N; ++I)
+            for (std::size_t J = 0; J < K; ++J) {
+                const Integer Col = FSortColumns[J];
+                Keys[I * K + J] = {Children[I].get(), Children[I]->Values(Col),
+                                   Columns(Col)->SortOrder() == TTreeListSortOrder::soDescending,
+                                   J + 1 < K ? &Keys[I * K + J + 1] : nullptr};
+            }
+        std::vector<std::size_t> Order(N);
+        for (std::size_t I = 0; I < N; ++I) Order[I] = I;
+        std::stable_sort(Order.begin(), Order.end(),
+                         [&](std::size_t A, std::size_t B) { return Default(&Keys[A * K], &Keys[B * K]) < 0; });
+        std::vector<std::unique_ptr<TTreeListNode>> Sorted;
+        Sorted.reserve(N);
+        for (std::size_t I : Order) Sorted.push_back(std::move(Children[I]));
+        Children.swap(Sorted);
+    } else if (Children.size() > 1) {
+        std::stable_sort(Children.begin(), Children.end(),
+                         [this](const auto& A, const auto& B) { return CompareNodes(A.get(), B.get()) < 0; });
+    }
+    for (auto& C : Children) SortChildren(*C);
 }
 
 void TTreeList::Resort() {

@@ -280,7 +280,6 @@ private:
     Integer NodeIndent(const TTreeListNode* Node) const;
     Integer RowsTop() const { return ShowHeader ? HeaderHeight : 0; }
     Integer ColumnWidth(Integer Column) const;
-    Integer TextWidth(const std::string& S) const;
     void Changed();
 
     TTreeListNode FRoot;

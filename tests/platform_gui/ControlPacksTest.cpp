@@ -130,7 +130,9 @@ TEST(TreeList, SortsByClickedHeadersAndFindsByPrefix) {
     TTreeList& T = *F.T;
     T.UserClickHeader(0);
     // Without a natural-order comparison installed the list sorts by plain text.
-    if (!DefaultTreeListCompare()) EXPECT_EQ(Column(T, 0), (std::vector<std::string>{"C1", "R1", "R10", "R2"}));
+    if (!DefaultTreeListCompare()) {
+        EXPECT_EQ(Column(T, 0), (std::vector<std::string>{"C1", "R1", "R10", "R2"}));
+    }
     T.OnCompare = [](TTreeList*, TTreeListNode* A, TTreeListNode* B, int& R) {
         R = static_cast<int>(A->Values(0).size()) - static_cast<int>(B->Values(0).size());
         if (R == 0) R = A->Values(0).compare(B->Values(0));

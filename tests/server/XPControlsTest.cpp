@@ -394,6 +394,13 @@ TEST(XPEdit, TypingMaxLengthSelectionAndChangeEvents) {
 
     E->SetCharCase(pf::TEditCharCase::ecUpperCase);
     EXPECT_EQ(E->Text(), "ALPHA BETA");
+    E->SetPasswordChar('*');
+    EXPECT_EQ(E->DisplayText(), "**********");
+    // Entering the edit selects all of it.
+    auto* Other = F.Make<TXPEdit>("Other");
+    F.Form->SetActiveControl(Other);
+    F.Form->SetActiveControl(E);
+    EXPECT_EQ(E->SelLength(), 10);
 }
 
 TEST(XPEdit, ReadOnlyEditCopiesButNeverChanges) {
@@ -466,6 +473,17 @@ TEST(XPSpinEdit, TypingClampsAndStepsAndTheUpDownRepeats) {
     EXPECT_EQ(S->Value(), 11);
     S->MouseWheel(0, -120, pf::TPoint{});
     EXPECT_EQ(S->Value(), 10);
+    // With the editor off only the steps and the Delete key change the number.
+    S->EditorEnabled = false;
+    Key(*S, pf::VK_END);
+    Type(*S, "5");
+    char Bs = 8;
+    S->KeyPress(Bs);
+    EXPECT_EQ(S->Text(), "10");
+    Key(*S, pf::VK_DOWN);
+    EXPECT_EQ(S->Value(), 9);
+    S->EditorEnabled = true;
+    S->SetValue(10);
 
     TXPUpDown* U = S->Button();
     int Ups = 0;
