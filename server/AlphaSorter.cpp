@@ -15,4 +15,8 @@ int AlphaNumericCompareNodes(const platform::TTreeListSortKey* KeyA, const platf
 
 void InstallAlphaSorter() { platform::SetDefaultTreeListCompare(&AlphaNumericCompareNodes); }
 
+void ResetAlphaSorter() {
+    if (platform::DefaultTreeListCompare() == &AlphaNumericCompareNodes) platform::SetDefaultTreeListCompare(nullptr);
+}
+
 }  // namespace trazelle

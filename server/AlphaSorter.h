@@ -13,5 +13,7 @@ namespace trazelle {
 int AlphaNumericCompareNodes(const platform::TTreeListSortKey* KeyA, const platform::TTreeListSortKey* KeyB);
 // Makes it the tree lists' default comparison (done once at module start-up).
 void InstallAlphaSorter();
+// Takes it away again (when the module's code ends: the platform outlives the module).
+void ResetAlphaSorter();
 
 }  // namespace trazelle

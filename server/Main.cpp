@@ -246,6 +246,8 @@ void FinalizeModuleUnits() {
     Libraries.clear();
     FootprintLinkDialogRunner = nullptr;
     ResetProcessHandlers();
+    // The platform must not keep a routine of this module once it is unloaded.
+    ResetAlphaSorter();
     FreeStrokeFonts();
     StopModuleRobots();
     FreeEventRouter();

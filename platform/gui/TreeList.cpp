@@ -1,6 +1,7 @@
 #include "platform/gui/TreeList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/core/Text.h"
@@ -9,18 +10,15 @@
 namespace platform {
 
 namespace {
-TTreeListNodeCompare& DefaultCompareSlot() {
-    static TTreeListNodeCompare Slot;
-    return Slot;
-}
+std::atomic<TTreeListNodeCompare> DefaultCompare{nullptr};
 bool StartsWithNoCase(const std::string& S, const std::string& Prefix) {
     if (Prefix.size() > S.size()) return false;
     return CompareAnsiText(S.substr(0, Prefix.size()), Prefix, false) == 0;
 }
 }  // namespace
 
-void SetDefaultTreeListCompare(TTreeListNodeCompare Compare) { DefaultCompareSlot() = std::move(Compare); }
-const TTreeListNodeCompare& DefaultTreeListCompare() { return DefaultCompareSlot(); }
+void SetDefaultTreeListCompare(TTreeListNodeCompare Compare) { DefaultCompare = Compare; }
+TTreeListNodeCompare DefaultTreeListCompare() { return DefaultCompare; }
 
 // ---- node ---------------------------------------------------------------------------------
 
@@ -418,7 +416,7 @@ int TTreeList::CompareNodes(TTreeListNode* A, TTreeListNode* B) const {
         return R;
     }
     if (FSortColumns.empty()) return 0;
-    const TTreeListNodeCompare& Default = DefaultTreeListCompare();
+    const TTreeListNodeCompare Default = DefaultTreeListCompare();
     if (!AnsiSort && Default) {
         std::vector<TTreeListSortKey> KA(FSortColumns.size()), KB(FSortColumns.size());
         for (std::size_t I = 0; I < FSortColumns.size(); ++I) {
@@ -441,7 +439,7 @@ int TTreeList::CompareNodes(TTreeListNode* A, TTreeListNode* B) const {
 
 void TTreeList::SortChildren(TTreeListNode& Parent) {
     auto& Children = Parent.FChildren;
-    const TTreeListNodeCompare& Default = DefaultTreeListCompare();
+    const TTreeListNodeCompare Default = DefaultTreeListCompare();
     if (Children.size() > 1 && !OnCompare && !AnsiSort && Default && !FSortColumns.empty()) {
         // The sort keys of every row are made once, then the rows are ordered by them.
         const std::size_t K = FSortColumns.size(), N = Children.size();

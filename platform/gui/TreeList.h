@@ -98,10 +98,11 @@ struct TTreeListSortKey {
     bool Descending = false;
     const TTreeListSortKey* Next = nullptr;
 };
-// The comparison used when a list has no compare handler and does not ask for its own order.
-using TTreeListNodeCompare = std::function<int(const TTreeListSortKey* A, const TTreeListSortKey* B)>;
+// The comparison used when a list has no compare handler and does not ask for its own order. A
+// plain routine (no state), so that a module that installs one can take it away when unloaded.
+using TTreeListNodeCompare = int (*)(const TTreeListSortKey* A, const TTreeListSortKey* B);
 void SetDefaultTreeListCompare(TTreeListNodeCompare Compare);
-const TTreeListNodeCompare& DefaultTreeListCompare();
+TTreeListNodeCompare DefaultTreeListCompare();
 
 enum class TTreeListHitKind { htNowhere, htHeader, htCell, htImage, htCheck, htIndent, htBelowRows };
 struct TTreeListHitInfo {

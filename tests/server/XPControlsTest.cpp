@@ -107,6 +107,8 @@ TEST(AlphaSorter, TreeListSortsTwoColumnsInNaturalOrderAscendingThenDescending) 
     T->UserClickHeader(1);
     EXPECT_EQ(T->Items(0)->Values(1), "1");
     EXPECT_EQ(T->Items(2)->Values(1), "10");
+    ResetAlphaSorter();
+    EXPECT_EQ(pf::DefaultTreeListCompare(), nullptr);
 }
 
 TEST(XPUtils, GradientAndEnabledChainAndTextDrawing) {
