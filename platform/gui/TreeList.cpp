@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/core/Text.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/PaintHelpers.h"
 
 namespace platform {
@@ -518,6 +519,25 @@ TTreeListNode* TTreeList::FindByPrefix(Integer Column, const std::string& Prefix
     return nullptr;
 }
 
+std::string TTreeList::SelectionText() const {
+    std::vector<TTreeListNode*> Rows = SelectedNodes();
+    if (Rows.empty() && FFocused) Rows.push_back(FFocused);
+    std::string Text;
+    for (TTreeListNode* N : Rows) {
+        bool First = true;
+        for (const auto& C : FColumns) {
+            if (!C->Visible) continue;
+            if (!First) Text += '\t';
+            Text += N->Values(C->Index());
+            First = false;
+        }
+        Text += "\r\n";
+    }
+    return Text;
+}
+
+void TTreeList::CopySelectionToClipboard() const { Clipboard().SetAsText(SelectionText()); }
+
 // ---- editing ------------------------------------------------------------------------------
 
 bool TTreeList::ShowEditor(TTreeListNode* Node, Integer Column) {
@@ -701,6 +721,9 @@ void TTreeList::KeyDown(std::uint16_t& Key, TShiftState Shift) {
         case VK_RETURN: ShowEditor(FFocused, FFocusedColumn); return;
         case 'A':
             if (Shift & ssCtrl) SelectAll();
+            return;
+        case 'C':
+            if (Shift & ssCtrl) CopySelectionToClipboard();
             return;
         default: return;
     }

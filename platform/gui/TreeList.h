@@ -222,6 +222,11 @@ public:
     // case; null when none.
     TTreeListNode* FindByPrefix(Integer Column, const std::string& Prefix, TTreeListNode* From = nullptr) const;
 
+    // The selected rows (the focused one when none is selected) as text: the visible columns'
+    // values separated by tabs, one line per row; Ctrl+C does this.
+    std::string SelectionText() const;
+    void CopySelectionToClipboard() const;
+
     // ---- in-place editing
     // Opens the editor of the cell (false when the column or list does not allow it).
     bool ShowEditor(TTreeListNode* Node, Integer Column);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gui/Bars.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/CodeMemo.h"
 #include "platform/gui/DB.h"
 #include "platform/gui/DataGrid.h"
@@ -96,6 +97,12 @@ TEST(TreeList, FlatGridRowsColumnsSelectionAndGeometry) {
     EXPECT_EQ(Changes, 1);
     T.SelectAll();
     EXPECT_EQ(T.SelectedCount(), 4);
+    T.ClearSelection();
+    T.Items(1)->SetSelected(true);
+    T.Items(2)->SetSelected(true);
+    std::uint16_t C = 'C';
+    T.KeyDown(C, ssCtrl);
+    EXPECT_EQ(Clipboard().AsText(), "R2\tFalse\tPad\r\nC1\tTrue\tPad\r\n");
 
     // Focused column, top row, scrolling to the focused row.
     T.SetFocusedColumn(2);
