@@ -156,6 +156,21 @@ void TDataGrid::ClickColumnButton(Integer Column) {
     if (C->Kind() == TDataGridColumnKind::gcButton && C->OnButtonClick) C->OnButtonClick(C);
 }
 
+std::string TDataGrid::GetScriptValue() const {
+    TField* F = FieldOf(FFocusedColumn);
+    return F ? F->Text() : std::string();
+}
+
+void TDataGrid::SetScriptValue(const std::string& Value) {
+    if (!ShowEditor(FFocusedColumn)) throw EInvalidOperation("The focused cell of " + Name() + " cannot be edited");
+    SetEditText(Value);
+    if (EditText() != Value) {
+        CancelEditor();
+        throw EInvalidOperation("\"" + Value + "\" does not fit the focused cell of " + Name());
+    }
+    PostEditor();
+}
+
 void TDataGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
     TCustomControl::MouseDown(Button, Shift, X, Y);
     if (Button != TMouseButton::mbLeft) return;

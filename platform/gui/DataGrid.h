@@ -76,6 +76,10 @@ public:
     bool WantsKey(std::uint16_t Key) const override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Paint(HDC Dc) override;
+    // A script reads the focused cell's text and writes it as a user edit that posts.
+    std::string GetScriptValue() const override;
+    void SetScriptValue(const std::string& Value) override;
+    bool HasScriptValue() const override { return true; }
 
 private:
     TDataSet* ActiveDataSet() const { return FLink.ActiveDataSet(); }

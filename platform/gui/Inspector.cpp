@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/Messages.h"
+#include "platform/core/Text.h"
 #include "platform/gui/PaintHelpers.h"
 
 namespace platform {
@@ -214,6 +215,35 @@ void TCustomInspector::CancelEditor() {
 void TCustomInspector::ClickRowButton(TInspectorRow* Row, Integer ButtonIndex) {
     if (!Row || Row->Kind() != TInspectorRowKind::rkButton || !Row->OnButtonClick) return;
     Row->OnButtonClick(Row, ButtonIndex);
+}
+
+TInspectorRow* TCustomInspector::RowByCaption(const std::string& Caption) const {
+    for (const auto& R : FRows)
+        if (!R->IsCategory && R->Kind() != TInspectorRowKind::rkComplex && CompareAnsiText(R->Caption, Caption, false) == 0)
+            return R.get();
+    return nullptr;
+}
+
+std::string TCustomInspector::GetScriptValue() const {
+    return FFocused ? FFocused->Caption + "=" + RowText(FFocused) : std::string();
+}
+
+void TCustomInspector::SetScriptValue(const std::string& Value) {
+    const auto Eq = Value.find('=');
+    TInspectorRow* Row = Eq == std::string::npos ? nullptr : RowByCaption(Value.substr(0, Eq));
+    if (!Row) throw EInvalidOperation("No row for \"" + Value + "\" in " + Name());
+    if (!ShowEditor(Row)) throw EInvalidOperation("Row \"" + Row->Caption + "\" of " + Name() + " cannot be edited");
+    const std::string Text = Value.substr(Eq + 1);
+    SetEditText(Text);
+    if (EditText() != Text && !(Row->Kind() == TInspectorRowKind::rkPick && CompareAnsiText(EditText(), Text, false) == 0)) {
+        CancelEditor();
+        throw EInvalidOperation("\"" + Text + "\" does not fit row \"" + Row->Caption + "\" of " + Name());
+    }
+    if (!PostEditor()) {
+        const std::string Error = EditError();
+        CancelEditor();
+        throw EInvalidOperation(Error);
+    }
 }
 
 void TCustomInspector::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -178,6 +178,14 @@ public:
     bool WantsKey(std::uint16_t Key) const override;
     void Paint(HDC Dc) override;
 
+    // The row of that caption (without regard to case; categories not counted), or null.
+    TInspectorRow* RowByCaption(const std::string& Caption) const;
+    // A script reads "Caption=Text" of the focused row and edits a row by "Caption=Text" as a
+    // user would (editor, validation, OnEdited).
+    std::string GetScriptValue() const override;
+    void SetScriptValue(const std::string& Value) override;
+    bool HasScriptValue() const override { return true; }
+
     // Row text as the inspector shows it (a complex row: its first item's).
     virtual std::string RowText(const TInspectorRow* Row) const;
     virtual void SetRowText(TInspectorRow* Row, const std::string& Text);

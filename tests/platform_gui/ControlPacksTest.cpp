@@ -610,6 +610,13 @@ TEST(Inspector, CategoriesComplexRowsEditorsAndHitTests) {
     I->Paint(Rec->Handle());
     const auto Calls = Rec->CallTexts();
     EXPECT_TRUE(std::any_of(Calls.begin(), Calls.end(), [](const std::string& S) { return S.find("\"<...>\"") != std::string::npos; }));
+    // A headless script edits rows by caption.
+    Width->OnDrawValue = nullptr;
+    I->SetScriptValue("width=12mil");
+    EXPECT_EQ(Width->Text(), "12mil");
+    EXPECT_EQ(I->GetScriptValue(), "Width=12mil");
+    EXPECT_THROW(I->SetScriptValue("Nothing=1"), EInvalidOperation);
+    EXPECT_THROW(I->SetScriptValue("Locked=maybe"), EInvalidOperation);
     I->ClearRows();
     EXPECT_EQ(I->RowCount(), 0);
 }
@@ -665,6 +672,10 @@ TEST(DataGrid, OneRowPerRecordWithEditableColumns) {
     EXPECT_EQ(std::get<bool>(F.Data->Rows[0][2]), true);
     G->ClickColumnButton(3);
     EXPECT_EQ(Clicks, 1);
+    G->SetFocusedColumn(0);
+    G->SetScriptValue("U7");
+    EXPECT_EQ(std::get<std::string>(F.Data->Rows[0][0]), "U7");
+    EXPECT_EQ(G->GetScriptValue(), "U7");
     G->DestroyColumns();
     EXPECT_EQ(G->ColumnCount(), 0);
 }
