@@ -23,6 +23,7 @@
 #include "model/base/StrokeFont.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "server/AlphaSorter.h"
 #include "server/EDAClientMessageBox.h"
 #include "server/IniUtil.h"
 #include "model/base/MessageBoxes.h"
@@ -169,6 +170,8 @@ void InitModuleUnits() {
     // Split planes are cut and matched to their old nets by the area splitter and the Booleans.
     InstallPlaneRebuildUnit();
     InstallTrackArcCrossings();
+    // Tree-list columns sort in natural order unless a list says otherwise.
+    InstallAlphaSorter();
     StartModuleRobots();
 
     AbortFlag = false;
@@ -194,6 +197,8 @@ void FinalizeModuleUnits() {
     Libraries.clear();
     FootprintLinkDialogRunner = nullptr;
     ResetProcessHandlers();
+    // The platform must not keep a routine of this module once it is unloaded.
+    ResetAlphaSorter();
     FreeStrokeFonts();
     StopModuleRobots();
     FreeEventRouter();
