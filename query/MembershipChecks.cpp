@@ -10,6 +10,7 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
+#include "platform/core/Text.h"
 #include "query/MembershipTests.h"
 
 #include <cmath>
@@ -39,6 +40,17 @@ const TObjectClass* ClassNamed(const TBoard* Board, std::string_view Name) {
 }
 
 std::string PadOwnName(const TPad& Pad) { return std::string(Pad.Name.View()); }
+
+// The first layer 1..82 whose board layer name (the fixed name where the board has no layer
+// object) equals Name without regard to case; 0 when none.
+Integer LayerNamed(const TBoard* Board, std::string_view Name) {
+    std::string LayerText;
+    for (Integer L = 1; L <= LastLayer; ++L) {
+        GetLayerName(L, Board, LayerText);
+        if (platform::SameText(LayerText, Name)) return L;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -129,7 +141,7 @@ void TPCBExpressionEngine::RegisterMembershipChecks() {
     Check("OnLayer", 0, "Is the object on the specified Layer",
           [this](const TPrimitive* P, const TQueryValue* A) {
               if (!IsLayeredObject(P)) return false;
-              const Integer L = FindLayerByName(A[0].S, Board);
+              const Integer L = LayerNamed(Board, A[0].S);
               return L != 0 && P->Layer == L;
           }, qrLayerNames);
     Check("InComponent", 0, "Is the object in the specified Component",
