@@ -23,6 +23,7 @@
 #include "model/base/ServerHelpers.h"
 #include "model/base/StrokeFont.h"
 #include "platform/core/Paths.h"
+#include "query/QueryRuns.h"
 #include "platform/core/Text.h"
 #include "server/EDAClientMessageBox.h"
 #include "server/IniUtil.h"
@@ -218,6 +219,9 @@ void InitModuleUnits() {
     // Split planes are cut and matched to their old nets by the area splitter and the Booleans.
     InstallPlaneRebuildUnit();
     InstallTrackArcCrossings();
+    // The expression numbering, the query result cache (which the cache robot empties) and the
+    // match list of filter runs.
+    InitQueryRuns();
     StartModuleRobots();
 
     AbortFlag = false;
@@ -245,6 +249,7 @@ void FinalizeModuleUnits() {
     ResetProcessHandlers();
     FreeStrokeFonts();
     StopModuleRobots();
+    FreeQueryRuns();
     FreeEventRouter();
     InstallPolygonPour(nullptr);
     InstallPrimitiveCrossings(nullptr);

@@ -13,6 +13,7 @@
 #include "model/primitives/Viaobj.h"
 #include "model/robots/RuleRobots.h"
 #include "query/PCBExpressionEngine.h"
+#include "query/QueryRuns.h"
 #include "services/panels/ExploreAttributeServices.h"
 #include "tests/model/TestPrimitives.h"
 
@@ -39,6 +40,7 @@ class QueryBoardTest : public ::testing::Test {
 protected:
     QueryBoardTest() {
         InstallGroupOwnerServices();
+        InitQueryRuns();
         CreateRuleRobots();
         InstallExploreAttributeServices(&Attributes);
     }
@@ -47,6 +49,7 @@ protected:
         Board.reset();
         ResetExploreAttributeServices();
         FreeRuleRobots();
+        FreeQueryRuns();
         InstallOwnerServices(nullptr);
     }
 
