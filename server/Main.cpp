@@ -24,6 +24,7 @@
 #include "model/base/StrokeFont.h"
 #include "platform/core/Paths.h"
 #include "query/QueryRuns.h"
+#include "query/RecentExpressions.h"
 #include "platform/core/Text.h"
 #include "server/EDAClientMessageBox.h"
 #include "server/IniUtil.h"
@@ -267,7 +268,10 @@ void FinalizeModuleUnits() {
 
 // ---- TTrazelleServerModule ------------------------------------------------------------------------
 
-TTrazelleServerModule::TTrazelleServerModule(IClient* AClient) : TImplements(AClient, "PCB") {}
+TTrazelleServerModule::TTrazelleServerModule(IClient* AClient) : TImplements(AClient, "PCB") {
+    // The history of filter expressions, loaded from the user's file.
+    CreateRecentExpressions("PCB");
+}
 
 void TTrazelleServerModule::AfterConstruction() {
     TServerModule::AfterConstruction();
@@ -283,6 +287,8 @@ void TTrazelleServerModule::AfterConstruction() {
 }
 
 TTrazelleServerModule::~TTrazelleServerModule() {
+    // Saves the history to its file and the registry copy.
+    FreeRecentExpressions();
     // The file-dialog records and the preferences are saved into this file once they exist.
     UseSettingsFile();
 }
