@@ -219,18 +219,25 @@ void TRecentExpressionList::WriteSection(const std::function<void()>& Erase,
 }
 
 void TRecentExpressionList::SaveToFile(const std::string& FileName) {
+    // The whole file is written once (atomically), with the other sections kept.
+    platform::TProfileDocument Doc;
+    std::string Old;
+    if (platform::ReadWholeFile(FileName, Old)) Doc.Parse(Old);
     const std::string Section = SectionName();
-    WriteSection([&] { platform::WritePrivateProfileString(Section, std::nullopt, std::nullopt, FileName); },
-                 [&](const std::string& Key, const std::string& Value) {
-                     platform::WritePrivateProfileString(Section, Key, Value, FileName);
-                 });
+    WriteSection([&] { Doc.EraseSection(Section); },
+                 [&](const std::string& Key, const std::string& Value) { Doc.SetValue(Section, Key, Value); });
+    platform::WriteFileAtomic(FileName, Doc.Serialize());
 }
 
 void TRecentExpressionList::SaveToRegistry() {
-    platform::TRegIniFile Reg("Software\\Quorva\\Vexlor");
-    const std::string Section = SectionName();
-    WriteSection([&] { Reg.EraseSection(Section); },
-                 [&](const std::string& Key, const std::string& Value) { Reg.WriteString(Section, Key, Value); });
+    // The section is a subkey of the product's key, written in one go when the key closes.
+    const std::string Key = "Software\\Quorva\\Vexlor\\" + SectionName();
+    platform::TRegistry Reg;
+    WriteSection([&] {
+        Reg.DeleteKey(Key);
+        Reg.OpenKey(Key, true);
+    }, [&](const std::string& Name, const std::string& Value) { Reg.WriteString(Name, Value); });
+    Reg.CloseKey();
 }
 
 TRecentExpressionList* RecentExpressions() { return TheList.get(); }
