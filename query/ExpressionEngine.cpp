@@ -65,11 +65,29 @@ std::mt19937_64& RandomSource() {
 enum class TTok : std::uint8_t { End, Number, String, Identifier, LParen, RParen, Comma, Plus, Minus, Star,
                                  Slash, Caret, Eq, Ne, Lt, Le, Gt, Ge };
 
+struct TPos {
+    int Line = 0, Column = 1;
+};
+
+// Reserved words, told apart once by the tokenizer.
+enum class TWord : std::uint8_t { None, Or, Xor, And, Not, Div, Mod, Like, True, False };
+
+TWord WordOf(std::string_view Upper) {
+    static constexpr std::pair<std::string_view, TWord> Words[] = {
+        {"OR", TWord::Or},   {"XOR", TWord::Xor},   {"AND", TWord::And},   {"NOT", TWord::Not},   {"DIV", TWord::Div},
+        {"MOD", TWord::Mod}, {"LIKE", TWord::Like}, {"TRUE", TWord::True}, {"FALSE", TWord::False}};
+    for (const auto& [W, Id] : Words)
+        if (Upper == W) return Id;
+    return TWord::None;
+}
+
 struct TToken {
     TTok Kind = TTok::End;
+    TWord Word = TWord::None;
     std::string Text;    // identifier (as written) or string value
     TQueryValue Number;
     int Line = 0, Column = 1;
+    TPos Pos() const { return {Line, Column}; }
 };
 
 bool IsIdentStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
@@ -96,7 +114,8 @@ public:
 
 private:
     // ---- tokenizer ----
-    [[noreturn]] void Fail(const std::string& Message, const TToken& At) { throw EQuerySyntaxError(Message, At.Line, At.Column); }
+    [[noreturn]] void Fail(const std::string& Message, const TPos& At) { throw EQuerySyntaxError(Message, At.Line, At.Column); }
+    [[noreturn]] void Fail(const std::string& Message, const TToken& At) { Fail(Message, At.Pos()); }
     [[noreturn]] void FailAt(const std::string& Message, int L, int C) { throw EQuerySyntaxError(Message, L, C); }
 
     void SkipBlanks() {
@@ -117,7 +136,9 @@ private:
 
     void Advance() {
         SkipBlanks();
-        Tok = TToken{};
+        Tok.Kind = TTok::End;
+        Tok.Word = TWord::None;
+        Tok.Text.clear();
         Tok.Line = Line;
         Tok.Column = static_cast<int>(Pos - LineStart) + 1;
         if (Pos >= Text.size()) return;
@@ -127,6 +148,7 @@ private:
             while (Pos < Text.size() && IsIdentChar(Text[Pos])) ++Pos;
             Tok.Kind = TTok::Identifier;
             Tok.Text.assign(Text.substr(B, Pos - B));
+            if (Tok.Text.size() <= 5) Tok.Word = WordOf(platform::UpperCase(Tok.Text));
             return;
         }
         if (IsDigit(C) || (C == '.' && Pos + 1 < Text.size() && IsDigit(Text[Pos + 1]))) {
@@ -224,7 +246,7 @@ private:
         int Height;
     };
 
-    TSub Add(TQueryNode N, int Height, const TToken& At) {
+    TSub Add(TQueryNode N, int Height, const TPos& At) {
         if (Height > TExpressionEngine::MaxHeight) Fail("Expression too complex", At);
         N.Line = At.Line;
         N.Column = At.Column;
@@ -232,7 +254,7 @@ private:
         return {static_cast<std::int32_t>(Q->Nodes.size() - 1), Height};
     }
 
-    TSub Constant(const TQueryValue& V, const TToken& At) {
+    TSub Constant(const TQueryValue& V, const TPos& At) {
         Q->Constants.push_back(V);
         TQueryNode N;
         N.Op = opConst;
@@ -242,11 +264,11 @@ private:
 
     // ---- grammar: levels 0 Or, 1 Xor, 2 And, 3 comparison, 4 additive, 5 multiplicative, 6 power ----
     bool ChainOperator(int Level, std::uint8_t& Op) const {
-        auto Word = [&](const char* W) { return Tok.Kind == TTok::Identifier && platform::SameText(Tok.Text, W); };
+        auto Word = [&](TWord W) { return Tok.Word == W; };
         switch (Level) {
-            case 0: if (Word("OR")) { Op = coOr; return true; } return false;
-            case 1: if (Word("XOR")) { Op = coXor; return true; } return false;
-            case 2: if (Word("AND")) { Op = coAnd; return true; } return false;
+            case 0: if (Word(TWord::Or)) { Op = coOr; return true; } return false;
+            case 1: if (Word(TWord::Xor)) { Op = coXor; return true; } return false;
+            case 2: if (Word(TWord::And)) { Op = coAnd; return true; } return false;
             case 3:
                 switch (Tok.Kind) {
                     case TTok::Eq: Op = coEq; return true;
@@ -257,7 +279,7 @@ private:
                     case TTok::Ge: Op = coGe; return true;
                     default: break;
                 }
-                if (Word("LIKE")) { Op = coLike; return true; }
+                if (Word(TWord::Like)) { Op = coLike; return true; }
                 return false;
             case 4:
                 if (Tok.Kind == TTok::Plus) { Op = coAdd; return true; }
@@ -266,8 +288,8 @@ private:
             case 5:
                 if (Tok.Kind == TTok::Star) { Op = coMul; return true; }
                 if (Tok.Kind == TTok::Slash) { Op = coDivide; return true; }
-                if (Word("DIV")) { Op = coDiv; return true; }
-                if (Word("MOD")) { Op = coMod; return true; }
+                if (Word(TWord::Div)) { Op = coDiv; return true; }
+                if (Word(TWord::Mod)) { Op = coMod; return true; }
                 return false;
             case 6: if (Tok.Kind == TTok::Caret) { Op = coPow; return true; } return false;
         }
@@ -279,7 +301,7 @@ private:
 
     TSub ParseLevelSub(int Level) {
         if (Level > 6) return ParseUnary();
-        const TToken First = Tok;
+        const TPos First = Tok.Pos();
         TSub Left = ParseLevelSub(Level + 1);
         std::uint8_t Op = 0;
         if (!ChainOperator(Level, Op)) return Left;
@@ -287,7 +309,7 @@ private:
         std::vector<std::uint8_t> Ops{0};
         int Height = Left.Height;
         while (ChainOperator(Level, Op)) {
-            const TToken At = Tok;
+            const TPos At = Tok.Pos();
             Advance();
             if (Tok.Kind == TTok::End) Fail("Operand expected after operator", At);
             TSub Right = ParseLevelSub(Level + 1);
@@ -309,15 +331,15 @@ private:
 
     struct TNestGuard {
         TQueryCompiler& C;
-        TNestGuard(TQueryCompiler& AC, const TToken& At) : C(AC) {
+        TNestGuard(TQueryCompiler& AC, const TPos& At) : C(AC) {
             if (++C.Nesting > TExpressionEngine::MaxNesting) C.Fail("Expression nested too deeply", At);
         }
         ~TNestGuard() { --C.Nesting; }
     };
 
     TSub ParseUnary() {
-        const TToken At = Tok;
-        const bool IsNot = Tok.Kind == TTok::Identifier && platform::SameText(Tok.Text, "NOT");
+        const TPos At = Tok.Pos();
+        const bool IsNot = Tok.Word == TWord::Not;
         if (IsNot || Tok.Kind == TTok::Minus || Tok.Kind == TTok::Plus) {
             TNestGuard G(*this, At);
             const bool Plus = Tok.Kind == TTok::Plus;
@@ -333,13 +355,8 @@ private:
         return ParsePrimary();
     }
 
-    static bool IsReserved(std::string_view Upper) {
-        static constexpr std::string_view Words[] = {"AND", "OR", "XOR", "NOT", "DIV", "MOD", "LIKE"};
-        return std::find(std::begin(Words), std::end(Words), Upper) != std::end(Words);
-    }
-
     TSub ParsePrimary() {
-        const TToken At = Tok;
+        const TPos At = Tok.Pos();
         switch (Tok.Kind) {
             case TTok::Number: {
                 TQueryValue V = Tok.Number;
@@ -367,11 +384,14 @@ private:
     }
 
     TSub ParseIdentifier() {
-        const TToken At = Tok;
-        const std::string Upper = platform::UpperCase(Tok.Text);
-        if (IsReserved(Upper)) Fail("Operand expected but '" + Tok.Text + "' found", At);
+        const TPos At = Tok.Pos();
+        const std::string Name = Tok.Text;
+        const TWord W = Tok.Word;
+        if (W != TWord::None && W != TWord::True && W != TWord::False)
+            Fail("Operand expected but '" + Name + "' found", At);
         Advance();
-        if (Upper == "TRUE" || Upper == "FALSE") return Constant(TQueryValue::Boolean(Upper == "TRUE"), At);
+        if (W == TWord::True || W == TWord::False) return Constant(TQueryValue::Boolean(W == TWord::True), At);
+        const std::string Upper = platform::UpperCase(Name);
 
         const bool HasArgs = Tok.Kind == TTok::LParen;
         std::vector<TSub> Args;
@@ -407,33 +427,34 @@ private:
             return Add(N, Height + 1, At);
         };
 
-        if (const TRegisteredFunction* F = Engine.FindFunction(Upper)) {
+        if (auto It = Engine.FunctionIndex.find(Upper); It != Engine.FunctionIndex.end()) {
+            const TRegisteredFunction* F = &Engine.Functions[It->second];
             if (static_cast<int>(Args.size()) != F->ArgumentCount)
                 Fail("'" + F->Name + "' takes " + platform::IntToStr(F->ArgumentCount) +
                          (F->ArgumentCount == 1 ? " argument" : " arguments"),
                      At);
             Q->Reads |= F->Reads;
-            return Call(opCall, static_cast<std::int32_t>(Engine.FunctionIndex.at(Upper)));
+            return Call(opCall, static_cast<std::int32_t>(It->second));
         }
         if (const TSystemFunction* S = FindSystemFunction(Upper)) {
             const int N = static_cast<int>(Args.size());
             if (N < S->MinArgs || N > S->MaxArgs)
-                Fail("Wrong number of arguments for '" + At.Text + "'", At);
+                Fail("Wrong number of arguments for '" + Name + "'", At);
             if (S->Id == sfRandom) Q->Reads |= qrRandom;
             return Call(opSystem, S->Id);
         }
-        if (HasArgs) Fail("Unknown function '" + At.Text + "'", At);
+        if (HasArgs) Fail("Unknown function '" + Name + "'", At);
         if (const TQueryValue* C = TExpressionEngine::FindConstant(Upper)) return Constant(*C, At);
         TQueryValue V;
-        if (Engine.ResolveUnknownIdentifier(At.Text, V)) return Constant(V, At);
+        if (Engine.ResolveUnknownIdentifier(Name, V)) return Constant(V, At);
         if (Engine.UserVariableHandler) {
-            Q->UserVariables.push_back(At.Text);
+            Q->UserVariables.push_back(Name);
             TQueryNode N;
             N.Op = opUserVariable;
             N.A = static_cast<std::int32_t>(Q->UserVariables.size() - 1);
             return Add(N, 1, At);
         }
-        Fail("Unknown identifier '" + At.Text + "'", At);
+        Fail("Unknown identifier '" + Name + "'", At);
     }
 
     TExpressionEngine& Engine;

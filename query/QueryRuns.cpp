@@ -23,7 +23,7 @@ static_assert(qrSelection == QueryInputSelection && qrViolations == QueryInputVi
 namespace {
 
 std::unique_ptr<TExpressionIndexes> TheIndexes;
-std::unique_ptr<TExpressionResultCache> TheCache;
+std::unique_ptr<TExpressionResultCache>& TheCache = query_runs_detail::Cache;
 std::unique_ptr<std::vector<TPrimitive*>> TheMatches;
 std::uint64_t Evaluations = 0;
 // The layer names each board showed at its last run.
@@ -61,34 +61,35 @@ Integer TExpressionIndexes::Add(std::string_view Text) {
 
 // ---- the result cache ------------------------------------------------------------------------------
 
-// Results of numbers 0 to 63 live in two words; higher numbers in pairs of words (known, value).
-struct TExpressionResultCache::TItem {
-    TPrimitive* Primitive = nullptr;
-    std::uint64_t Known = 0, Values = 0;
-    std::vector<std::uint64_t> More;
-};
-
 TExpressionResultCache::TExpressionResultCache() = default;
 TExpressionResultCache::~TExpressionResultCache() = default;
+
+std::vector<std::uint64_t>* TExpressionResultCache::MoreOf(Integer S, bool Make) {
+    const auto I = static_cast<std::size_t>(S);
+    if (I >= More.size()) {
+        if (!Make) return nullptr;
+        More.resize(Slots.size());
+    }
+    return &More[I];
+}
+
+void TExpressionResultCache::EmptySlot(Integer S) {
+    Slots[static_cast<std::size_t>(S)] = TItem{};
+    if (std::vector<std::uint64_t>* M = MoreOf(S, false)) M->clear();
+    --Items;
+    FreeSlots.push_back(S);
+}
 
 TExpressionResultCache::TItem* TExpressionResultCache::SlotCheck(TPrimitive& P) {
     const Integer S = P.QueryCacheIndex;
     if (S < 0 || S >= static_cast<Integer>(Slots.size())) return nullptr;
-    std::unique_ptr<TItem>& Slot = Slots[static_cast<std::size_t>(S)];
-    if (!Slot) {
-        P.QueryCacheIndex = -1;
-        return nullptr;
-    }
-    if (Slot->Primitive != &P) {
-        // A stale slot number (the cache was cleared and the slot reused): the slot's item goes
-        // too; its owner's own slot number then leads to an empty slot.
-        P.QueryCacheIndex = -1;
-        Slot.reset();
-        --Items;
-        FreeSlots.push_back(S);
-        return nullptr;
-    }
-    return Slot.get();
+    TItem& Slot = Slots[static_cast<std::size_t>(S)];
+    if (Slot.Primitive == &P) return &Slot;
+    P.QueryCacheIndex = -1;
+    // A stale slot number (the cache was cleared and the slot reused): the slot's item goes
+    // too; its owner's own slot number then leads to an empty slot.
+    if (Slot.Primitive) EmptySlot(S);
+    return nullptr;
 }
 
 bool TExpressionResultCache::Fresh(Integer Number) {
@@ -110,14 +111,15 @@ bool TExpressionResultCache::Fresh(Integer Number) {
 void TExpressionResultCache::DropNumber(Integer Number) {
     const std::uint64_t Mask = std::uint64_t{1} << (Number & 63);
     const std::size_t Word = static_cast<std::size_t>(Number / 64);
-    for (auto& Slot : Slots) {
-        if (!Slot) continue;
-        if (Word == 0) Slot->Known &= ~Mask;
-        else if (2 * Word - 1 < Slot->More.size()) Slot->More[2 * Word - 2] &= ~Mask;
+    if (Word == 0) {
+        for (TItem& Slot : Slots) Slot.Known &= ~Mask;
+        return;
     }
+    for (std::vector<std::uint64_t>& M : More)
+        if (2 * Word - 1 < M.size()) M[2 * Word - 2] &= ~Mask;
 }
 
-bool TExpressionResultCache::Lookup(TPrimitive& P, Integer Number, bool& Result) {
+bool TExpressionResultCache::LookupSlow(TPrimitive& P, Integer Number, bool& Result) {
     if (!Fresh(Number)) return false;
     TItem* I = SlotCheck(P);
     if (!I) return false;
@@ -125,9 +127,10 @@ bool TExpressionResultCache::Lookup(TPrimitive& P, Integer Number, bool& Result)
     const std::size_t Word = static_cast<std::size_t>(Number / 64);
     std::uint64_t Known = I->Known, Values = I->Values;
     if (Word > 0) {
-        if (2 * Word > I->More.size()) return false;
-        Known = I->More[2 * Word - 2];
-        Values = I->More[2 * Word - 1];
+        const std::vector<std::uint64_t>* M = MoreOf(P.QueryCacheIndex, false);
+        if (!M || 2 * Word > M->size()) return false;
+        Known = (*M)[2 * Word - 2];
+        Values = (*M)[2 * Word - 1];
     }
     if (!(Known & Mask)) return false;
     Result = (Values & Mask) != 0;
@@ -138,18 +141,16 @@ void TExpressionResultCache::Store(TPrimitive& P, Integer Number, bool Result) {
     if (!Fresh(Number) || Number <= 0) return;
     TItem* I = SlotCheck(P);
     if (!I) {
-        auto Item = std::make_unique<TItem>();
-        Item->Primitive = &P;
-        I = Item.get();
         Integer S;
         if (!FreeSlots.empty()) {
             S = FreeSlots.back();
             FreeSlots.pop_back();
-            Slots[static_cast<std::size_t>(S)] = std::move(Item);
         } else {
             S = static_cast<Integer>(Slots.size());
-            Slots.push_back(std::move(Item));
+            Slots.emplace_back();
         }
+        I = &Slots[static_cast<std::size_t>(S)];
+        I->Primitive = &P;
         P.QueryCacheIndex = S;
         ++Items;
     }
@@ -158,9 +159,10 @@ void TExpressionResultCache::Store(TPrimitive& P, Integer Number, bool Result) {
     std::uint64_t* Known = &I->Known;
     std::uint64_t* Values = &I->Values;
     if (Word > 0) {
-        if (2 * Word > I->More.size()) I->More.resize(2 * Word, 0);
-        Known = &I->More[2 * Word - 2];
-        Values = &I->More[2 * Word - 1];
+        std::vector<std::uint64_t>& M = *MoreOf(P.QueryCacheIndex, true);
+        if (2 * Word > M.size()) M.resize(2 * Word, 0);
+        Known = &M[2 * Word - 2];
+        Values = &M[2 * Word - 1];
     }
     *Known |= Mask;
     if (Result) *Values |= Mask;
@@ -169,15 +171,13 @@ void TExpressionResultCache::Store(TPrimitive& P, Integer Number, bool Result) {
 
 void TExpressionResultCache::Forget(TPrimitive& P) {
     if (!SlotCheck(P)) return;
-    const Integer S = P.QueryCacheIndex;
-    Slots[static_cast<std::size_t>(S)].reset();
-    --Items;
-    FreeSlots.push_back(S);
+    EmptySlot(P.QueryCacheIndex);
     P.QueryCacheIndex = -1;
 }
 
 void TExpressionResultCache::Clear() {
     Slots.clear();
+    More.clear();
     FreeSlots.clear();
     Items = 0;
 }
@@ -209,7 +209,6 @@ void TExpressionResultCache::SetReads(Integer Number, std::uint32_t Reads) {
 // ---- module-wide structures ------------------------------------------------------------------------
 
 TExpressionIndexes* ExpressionIndexes() { return TheIndexes.get(); }
-TExpressionResultCache* QueryResultCache() { return TheCache.get(); }
 std::vector<TPrimitive*>& QueryMatches() {
     static std::vector<TPrimitive*> Unset;
     return TheMatches ? *TheMatches : Unset;
@@ -231,9 +230,7 @@ void FreeQueryRuns() {
     ClearInNetClassMemory();
 }
 
-bool LookupCachedQueryResult(TPrimitive* P, Integer Number, bool& Result) {
-    return TheCache && P && TheCache->Lookup(*P, Number, Result);
-}
+
 void StoreCachedQueryResult(TPrimitive* P, Integer Number, bool Result) {
     if (TheCache && P) TheCache->Store(*P, Number, Result);
 }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "model/base/BaseType.h"
+#include "model/primitives/Primitives.h"
 #include "services/query/QueryServices.h"
 
 #include <cstdint>
@@ -61,7 +62,19 @@ public:
     TExpressionResultCache();
     ~TExpressionResultCache() override;
 
-    bool Lookup(TPrimitive& Primitive, Integer Number, bool& Result);
+    bool Lookup(TPrimitive& Primitive, Integer Number, bool& Result) {
+        // The common case in one inline step: a number below 64 that reads nothing else, and
+        // the primitive's own slot.
+        const auto N = static_cast<std::size_t>(Number);
+        const auto S = static_cast<std::size_t>(static_cast<std::uint32_t>(Primitive.QueryCacheIndex));
+        if (N - 1 < 63 && (N >= ReadsOfNumber.size() || ReadsOfNumber[N] == 0) && S < Slots.size() &&
+            Slots[S].Primitive == &Primitive) {
+            const std::uint64_t Mask = std::uint64_t{1} << N;
+            Result = (Slots[S].Values & Mask) != 0;
+            return (Slots[S].Known & Mask) != 0;
+        }
+        return LookupSlow(Primitive, Number, Result);
+    }
     void Store(TPrimitive& Primitive, Integer Number, bool Result);
     void Forget(TPrimitive& Primitive);
     void Clear();
@@ -76,12 +89,21 @@ public:
     void QueryInputsChanged(unsigned What) override;
 
 private:
-    struct TItem;
+    // Results of numbers 0 to 63 live in the slot's two words; higher numbers in pairs of
+    // words (known, value) in More, by slot. A slot without a primitive is empty.
+    struct TItem {
+        TPrimitive* Primitive = nullptr;
+        std::uint64_t Known = 0, Values = 0;
+    };
+    std::vector<std::uint64_t>* MoreOf(Integer Slot, bool Make);
     TItem* SlotCheck(TPrimitive& Primitive);
+    bool LookupSlow(TPrimitive& Primitive, Integer Number, bool& Result);
+    void EmptySlot(Integer Slot);
     bool Fresh(Integer Number);
     void DropNumber(Integer Number);
 
-    std::vector<std::unique_ptr<TItem>> Slots;
+    std::vector<TItem> Slots;  // kept in place: a lookup is one array access
+    std::vector<std::vector<std::uint64_t>> More;
     std::vector<Integer> FreeSlots;
     Integer Items = 0;
     // Per number: what it reads and the change count of those inputs its results were made at.
@@ -90,16 +112,23 @@ private:
     std::uint64_t Changes[8] = {};
 };
 
+namespace query_runs_detail {
+inline std::unique_ptr<TExpressionResultCache> Cache;
+}  // namespace query_runs_detail
+
 // The module-wide structures (nil outside InitQueryRuns .. FreeQueryRuns).
 TExpressionIndexes* ExpressionIndexes();
-TExpressionResultCache* QueryResultCache();
+inline TExpressionResultCache* QueryResultCache() { return query_runs_detail::Cache.get(); }
 std::vector<TPrimitive*>& QueryMatches();
 // Made at module start (and installed as the board model's query cache); freed at unload.
 void InitQueryRuns();
 void FreeQueryRuns();
 
 // The cache operations; each does nothing (Lookup answers false) without the cache.
-bool LookupCachedQueryResult(TPrimitive* Primitive, Integer Number, bool& Result);
+inline bool LookupCachedQueryResult(TPrimitive* Primitive, Integer Number, bool& Result) {
+    TExpressionResultCache* C = QueryResultCache();
+    return C && Primitive && C->Lookup(*Primitive, Number, Result);
+}
 void StoreCachedQueryResult(TPrimitive* Primitive, Integer Number, bool Result);
 void ForgetCachedQueryResults(TPrimitive* Primitive);
 void ClearCachedQueryResults();
