@@ -985,4 +985,8 @@ std::string QuoteQueryText(std::string_view Text) {
     return R;
 }
 
+std::string MembershipQueryText(std::string_view Function, std::string_view Name) {
+    return std::string(Function) + "(" + QuoteQueryText(Name) + ")";
+}
+
 }  // namespace trazelle

@@ -215,5 +215,8 @@ private:
 
 // A name in the query text the system writes: 'text' with every ' doubled.
 std::string QuoteQueryText(std::string_view Text);
+// The call the system writes to filter by one named object: MembershipQueryText("InNet", "A'B")
+// is "InNet('A''B')".
+std::string MembershipQueryText(std::string_view Function, std::string_view Name);
 
 }  // namespace trazelle

@@ -252,6 +252,7 @@ TEST(ExpressionEngine, QuotesNamesForQueryTexts) {
     EXPECT_EQ(QuoteQueryText("it's"), "'it''s'");
     TExpressionEngine E;
     EXPECT_EQ(RunText(E, QuoteQueryText("a'b''c")).S, "a'b''c");
+    EXPECT_EQ(MembershipQueryText("InNet", "A'B"), "InNet('A''B')");
 }
 
 }  // namespace

@@ -98,6 +98,10 @@ TEST_F(QueryRunsTest, SelectsTheMatchingObjects) {
     // "False" drops the previous result even without ClearExisting.
     ApplyQueryFilter(Board.get(), "False", 4, false, {}, false);
     EXPECT_FALSE(PadOf(*U1, "1")->GetSelected());
+    // A name the system writes into a query text is quoted: a net named with a quote is found.
+    Modify(*Gnd1, [&] { Gnd1->SetName("O'Neil"); });
+    ASSERT_TRUE(RunQueryOverBoard(Board.get(), MembershipQueryText("InNet", "O'Neil") + " And IsPad", false, {}));
+    EXPECT_EQ(Matches(), Sorted({PadOf(*U1, "1"), PadOf(*U1, "2")}));
     // An empty expression clears the filter.
     ApplyQueryFilter(Board.get(), "", 1, true, {}, false);
     EXPECT_EQ(Board->FilterExpression, "");
