@@ -268,7 +268,7 @@ constexpr const char* RunErrorText = "Error occured while Running script";
 // Keeps the board outline out of the run and enables it again afterwards.
 class TOutlineAside {
 public:
-    explicit TOutlineAside(TBoard& ABoard) : Outline(reinterpret_cast<TPrimitive*>(ABoard.BoardOutline)) {
+    explicit TOutlineAside(TBoard& ABoard) : Outline(ABoard.BoardOutline) {
         if (!Outline) return;
         WasEnabled = Outline->GetEnabled();
         Outline->SetEnabled(false);

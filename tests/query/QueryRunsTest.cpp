@@ -167,6 +167,31 @@ TEST_F(QueryRunsTest, ASecondRunEvaluatesOnlyWhatChanged) {
     EXPECT_NE(std::find(QueryMatches().begin(), QueryMatches().end(), TV), QueryMatches().end());
 }
 
+// A footprint library whose other footprints hold primitives the board does not show.
+class TLibraryDocument : public TBoardDocument {
+public:
+    Integer GetDocumentKind() const override { return 1; }
+    std::string GetFileName() const override { return "Parts.PcbLib"; }
+    bool ForEachLibraryPrimitive(const std::function<void(TPrimitive*)>& Visit) override {
+        for (auto& P : Others) Visit(P.get());
+        return true;
+    }
+    std::vector<std::unique_ptr<TPrimitive>> Others;
+};
+
+TEST_F(QueryRunsTest, AWholeLibraryRunReachesEveryFootprint) {
+    TLibraryDocument Library;
+    auto Other = std::make_unique<TPad>();
+    TPad* OtherPad = Other.get();
+    Library.Others.push_back(std::move(Other));
+    Board->Document = &Library;
+    ASSERT_TRUE(RunQueryOverBoard(Board.get(), "IsPad", true, {}));
+    EXPECT_EQ(Matches(), Sorted({OtherPad}));
+    ASSERT_TRUE(RunQueryOverBoard(Board.get(), "IsPad", false, {}));  // the board's own objects
+    EXPECT_EQ(Matches().size(), 3u);
+    Board->Document = nullptr;
+}
+
 TEST_F(QueryRunsTest, CacheRepairsStaleSlots) {
     TExpressionResultCache& C = *QueryResultCache();
     bool R = false;
