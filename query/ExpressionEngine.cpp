@@ -857,9 +857,14 @@ void TExpressionEngine::AddFunction(std::string_view Name, std::string_view Expr
 }
 
 TExpressionEngine::TScriptFunction& TExpressionEngine::CompiledFunction(std::string_view Name) {
-    auto It = Script.find(platform::UpperCase(Name));
-    if (It == Script.end()) throw EQueryRunError("Function '" + std::string(Name) + "' is not defined");
-    TScriptFunction& F = It->second;
+    // The same function is run again and again (once per object): the last one is kept.
+    if (!LastFunction || !platform::SameText(LastFunctionName, Name)) {
+        auto It = Script.find(platform::UpperCase(Name));
+        if (It == Script.end()) throw EQueryRunError("Function '" + std::string(Name) + "' is not defined");
+        LastFunction = &It->second;
+        LastFunctionName = It->first;
+    }
+    TScriptFunction& F = *LastFunction;
     if (F.Failed) throw EQuerySyntaxError(F.Error, F.Line, F.Column);
     if (!F.Program) {
         try {

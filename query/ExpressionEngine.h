@@ -167,7 +167,10 @@ public:
     std::unique_ptr<TExpressionEvaluator> CreateEvaluator(std::string_view Name, std::string_view Expression) override;
     bool GetSilentRun() const override { return SilentRun; }
     void SetSilentRun(bool Value) override { SilentRun = Value; }
-    void ClearScript() override { Script.clear(); }
+    void ClearScript() override {
+        Script.clear();
+        LastFunction = nullptr;
+    }
     std::vector<const TRegisteredFunction*> GetRegisteredFunctions() const override;
 
     // Identifiers that are neither functions nor constants; true with Value set makes the
@@ -210,6 +213,8 @@ private:
     std::vector<TRegisteredFunction> Functions;
     std::unordered_map<std::string, std::size_t> FunctionIndex;  // upper-case name
     std::unordered_map<std::string, TScriptFunction> Script;     // upper-case name
+    TScriptFunction* LastFunction = nullptr;                      // the last one run (nodes stay put)
+    std::string LastFunctionName;
     bool SilentRun = false;
 };
 
