@@ -22,6 +22,8 @@
 #include "model/base/ServerHelpers.h"
 #include "model/base/StrokeFont.h"
 #include "platform/core/Paths.h"
+#include "query/QueryRuns.h"
+#include "query/RecentExpressions.h"
 #include "platform/core/Text.h"
 #include "server/AlphaSorter.h"
 #include "server/EDAClientMessageBox.h"
@@ -172,6 +174,9 @@ void InitModuleUnits() {
     InstallTrackArcCrossings();
     // Tree-list columns sort in natural order unless a list says otherwise.
     InstallAlphaSorter();
+    // The expression numbering, the query result cache (which the cache robot empties) and the
+    // match list of filter runs.
+    InitQueryRuns();
     StartModuleRobots();
 
     AbortFlag = false;
@@ -201,6 +206,7 @@ void FinalizeModuleUnits() {
     ResetAlphaSorter();
     FreeStrokeFonts();
     StopModuleRobots();
+    FreeQueryRuns();
     FreeEventRouter();
     ResetPolygonPourServices();
     ResetPrimitiveCrossings();
@@ -219,7 +225,10 @@ void FinalizeModuleUnits() {
 
 // ---- TTrazelleServerModule ------------------------------------------------------------------------
 
-TTrazelleServerModule::TTrazelleServerModule(IClient* AClient) : TImplements(AClient, "PCB") {}
+TTrazelleServerModule::TTrazelleServerModule(IClient* AClient) : TImplements(AClient, "PCB") {
+    // The history of filter expressions, loaded from the user's file.
+    CreateRecentExpressions("PCB");
+}
 
 void TTrazelleServerModule::AfterConstruction() {
     TServerModule::AfterConstruction();
@@ -235,7 +244,9 @@ void TTrazelleServerModule::AfterConstruction() {
 }
 
 TTrazelleServerModule::~TTrazelleServerModule() {
-    // The file-dialog records are saved into this file too once they exist.
+    // Saves the history to its file and the registry copy.
+    FreeRecentExpressions();
+    // The file-dialog records and the preferences are saved into this file once they exist.
     UseSettingsFile();
     SaveSystemPreferences(GetIniFileName());
 }

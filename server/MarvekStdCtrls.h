@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/BaseType.h"
+#include "model/base/BaseType.h"
 #include "platform/core/StringList.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/StdCtrls.h"

@@ -13,6 +13,7 @@
 
 #include "server/Document.h"
 #include "server/ProcessControl.h"
+#include "services/ServiceSlot.h"
 
 namespace trazelle {
 
@@ -52,16 +53,6 @@ public:
     virtual bool EditSchematicRule(std::string& /*Parameters*/) { return false; }
 };
 
-namespace process_table_services_detail {
-inline TProcessTableServices DefaultServices;
-inline TProcessTableServices* Installed = nullptr;
-}  // namespace process_table_services_detail
-
-inline void InstallProcessTableServices(TProcessTableServices* S) { process_table_services_detail::Installed = S; }
-inline void ResetProcessTableServices() { process_table_services_detail::Installed = nullptr; }
-inline TProcessTableServices& ProcessTableServices() {
-    return process_table_services_detail::Installed ? *process_table_services_detail::Installed
-                                                    : process_table_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TProcessTableServices, ProcessTableServices)
 
 }  // namespace trazelle

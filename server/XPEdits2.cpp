@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "model/Boardobj.h"
-#include "model/Classobj.h"
-#include "model/LayerStack.h"
-#include "model/Netobj.h"
-#include "model/UnitText.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Classobj.h"
+#include "model/board/LayerStack.h"
+#include "model/groups/Netobj.h"
+#include "model/base/UnitText.h"
 
 namespace trazelle {
 
@@ -140,7 +140,7 @@ void* GetComboObject(const TXPComboBox& Combo) {
 }
 
 void FillLayerCombo(TXPComboBox& Combo, TLayer Layer, const TBoard& Board) {
-    const TLayerStack* Stack = Board.LayerStack;
+    const TLayerStack* Stack = Board.LayerStack.get();
     if (!Stack) return;
     auto AddLayer = [&](TLayerObject* L) { Combo.Items().AddData(std::string(LayerName(L->LayerId)), L); };
     Stack->ForEachInChain([&](TLayerObject* L) { AddLayer(L); });

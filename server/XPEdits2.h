@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "model/BaseType.h"
-#include "model/Layers.h"
+#include "model/base/BaseType.h"
+#include "model/base/Layers.h"
 #include "platform/gui/StdCtrls.h"
 #include "server/XPCombo.h"
 

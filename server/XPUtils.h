@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/BaseType.h"
+#include "model/base/BaseType.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Gdi.h"
 

@@ -750,4 +750,8 @@ std::string TBoard::MemoryReportText() const {
 
 void TBoard::MemoryReport() const { BoardQueryServices().ShowInformation(MemoryReportText()); }
 
+std::string_view RuleKindShortName(Integer Kind) {
+    return Kind >= 0 && Kind < RuleKindCount ? DefaultRuleNames[static_cast<std::size_t>(Kind)] : std::string_view();
+}
+
 }  // namespace trazelle

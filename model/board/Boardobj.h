@@ -410,6 +410,9 @@ void ToggleCleanViewMode(TBoard* Board, IPCBGraphicalViewInterface* View, bool R
 
 // The rule kind of a rule (object id 14): its object kind minus 23; -1 for other objects.
 Integer RuleKindOfObject(const TPrimitive& Object);
+// The short name by which rule records store a rule kind 0..49 ("Clearance" ... "FanoutControl");
+// empty outside that range.
+std::string_view RuleKindShortName(Integer Kind);
 
 // The layer object's name when ABoard is a board, else the fixed layer name.
 void GetLayerName(Integer ALayer, const TBoard* ABoard, std::string& Name);

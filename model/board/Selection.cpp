@@ -51,6 +51,8 @@ Integer HandleCodeCursor(Integer Code) {
 }
 
 void ForgetCachedQueryResultsOf(TPrimitive& Primitive) {
+    // Queries that read the selection of other objects (a net's, a component's) answer anew.
+    QueryCacheServices().QueryInputsChanged(QueryInputSelection);
     auto* G = dynamic_cast<TGroup*>(&Primitive);
     if (G && IsOwnerKind(Primitive.ObjectId)) {
         G->IterateChildren([](TPrimitive* C) { ForgetEntry(*C); }, AllObjects);

@@ -713,6 +713,13 @@ void ForgetGroup(TPrimitive& G) {
 
 void TExpressionResultCacheRobot::ForgetResults(TPrimitive* S) {
     if (!S) return;
+    // Queries that read rules, from-tos or violations of other objects answer anew.
+    switch (S->ObjectId) {
+        case eRuleObject: QueryCacheServices().QueryInputsChanged(QueryInputRules); break;
+        case eFromToObject: QueryCacheServices().QueryInputsChanged(QueryInputFromTos); break;
+        case eViolationObject: QueryCacheServices().QueryInputsChanged(QueryInputViolations); break;
+        default: break;
+    }
     if (S->ObjectId == eClassObject) {
         QueryCacheServices().ClearAllEntries();
         return;

@@ -18,7 +18,17 @@ public:
     // Whether any result is cached; while none is, there is nothing to forget and the walks
     // over groups that forget are skipped. An installed cache must answer this.
     virtual bool HasEntries() { return false; }
+    // Something that queries read besides their own object changed (QueryInput... bits); the
+    // results of the queries that read it are dropped.
+    virtual void QueryInputsChanged(unsigned /*What*/) {}
 };
+
+// What changed, for QueryInputsChanged.
+inline constexpr unsigned QueryInputSelection = 1;
+inline constexpr unsigned QueryInputViolations = 2;
+inline constexpr unsigned QueryInputRules = 4;
+inline constexpr unsigned QueryInputFromTos = 8;
+inline constexpr unsigned QueryInputLayerNames = 16;
 
 TRAZELLE_SERVICE_SLOT(TQueryCacheServices, QueryCacheServices)
 

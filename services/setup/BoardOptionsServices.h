@@ -4,6 +4,8 @@
 // start-up. Until then a board has no option records (Options stays nil).
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include <memory>
 
 namespace trazelle {
@@ -22,17 +24,7 @@ public:
     }
 };
 
-namespace board_options_services_detail {
-inline TBoardOptionsServices DefaultServices;
-inline TBoardOptionsServices* Installed = nullptr;
-}  // namespace board_options_services_detail
-
 // Installs the implementation (not owned); nil restores the default.
-inline void InstallBoardOptionsServices(TBoardOptionsServices* S) { board_options_services_detail::Installed = S; }
-inline void ResetBoardOptionsServices() { board_options_services_detail::Installed = nullptr; }
-inline TBoardOptionsServices& BoardOptionsServices() {
-    return board_options_services_detail::Installed ? *board_options_services_detail::Installed
-                                                    : board_options_services_detail::DefaultServices;
-}
+TRAZELLE_SERVICE_SLOT(TBoardOptionsServices, BoardOptionsServices)
 
 }  // namespace trazelle

@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "model/board/Boardobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
+#include "query/QueryRuns.h"
+#include "services/query/QueryServices.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "server/IniUtil.h"
@@ -291,6 +295,39 @@ TEST_F(ServerModule, StartUpInstallsTheServicesOfTheUnitsAndTheEndTakesThemOut) 
     EXPECT_FALSE(ProgressServicesInstalled());
     EXPECT_FALSE(ViewServicesInstalled());
     EXPECT_FALSE(ViewManagerServicesInstalled());
+    InitModuleUnits();  // for the fixture's end
+}
+
+TEST_F(ServerModule, StartUpInstallsTheQueryCacheThatTheCacheRobotEmpties) {
+    ASSERT_NE(QueryResultCache(), nullptr);
+    EXPECT_EQ(&QueryCacheServices(), QueryResultCache());
+    TBoard Board;
+    auto* Net = new TNet;
+    Net->SetName("GND");
+    Board.AddPrimitive(Net);
+    auto* Track = new TTrack;
+    Track->X2 = 10000;
+    Track->Net = Net;
+    Board.AddPrimitive(Track);
+    ASSERT_TRUE(RunQueryOverBoard(&Board, "InNet('GND')", false, {}));
+    EXPECT_EQ(QueryMatches().size(), 2u);
+    const Integer Number = ExpressionIndexes()->Add("InNet('GND')");
+    bool Result = false;
+    ASSERT_TRUE(LookupCachedQueryResult(Track, Number, Result));
+    EXPECT_TRUE(Result);
+    // The cache robot forgets what changed: the net's new name reaches its track.
+    Track->BeginModify();
+    DispatchPCBEvent(Net, nullptr, TPCBEventCode::BeginModify, nullptr);
+    Net->SetName("VCC");
+    DispatchPCBEvent(Net, nullptr, TPCBEventCode::EndModify, nullptr);
+    Track->EndModify();
+    EXPECT_FALSE(LookupCachedQueryResult(Track, Number, Result));
+    ASSERT_TRUE(RunQueryOverBoard(&Board, "InNet('GND')", false, {}));
+    EXPECT_TRUE(QueryMatches().empty());
+
+    FinalizeModuleUnits();
+    EXPECT_EQ(QueryResultCache(), nullptr);
+    EXPECT_NE(&QueryCacheServices(), nullptr);
     InitModuleUnits();  // for the fixture's end
 }
 

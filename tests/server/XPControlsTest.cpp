@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "model/Boardobj.h"
-#include "model/Classobj.h"
-#include "model/Events.h"
-#include "model/Groupobj.h"
-#include "model/LayerStack.h"
-#include "model/Netobj.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Classobj.h"
+#include "model/robots/Events.h"
+#include "model/groups/Groupobj.h"
+#include "model/board/LayerStack.h"
+#include "model/groups/Netobj.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/Clipboard.h"
@@ -280,7 +280,6 @@ TEST(DialogFields, MinMaxEditsStayInOrder) {
 
 TEST(DialogFields, LayerNetAndClassFillersReadTheBoard) {
     CreateEventRouter();
-    InstallGroupOwnerServices();
     {
         auto Board = std::make_unique<TBoard>();
         Board->LayerStack->GetLayerObject(eMechanical1)->MechanicalEnabled = true;
