@@ -378,7 +378,45 @@ void ComputeArcEndPoints(TRealArc& Arc) {
     Arc.EndY = Arc.CY + Arc.R * S;
 }
 
+namespace {
+
+TRealRect ComputeArcBoundingRect(TRealArc& Arc);
+
+// The boxes of the arcs met last, by the bits of centre, radius and angles: a pair test turns
+// both of its arcs into end points and boxes anew, and the same arcs meet many others.
+struct TArcBoxEntry {
+    double In[5] = {};
+    bool Valid = false;
+    TRealArc Out;
+    TRealRect Box{};
+};
+constexpr std::size_t ArcBoxSlots = 256;
+thread_local TArcBoxEntry ArcBoxCache[ArcBoxSlots];
+
+}  // namespace
+
 TRealRect ArcBoundingRect(TRealArc& Arc) {
+    const double In[5] = {Arc.CX, Arc.CY, Arc.R, Arc.StartAngle, Arc.EndAngle};
+    std::uint64_t H = 0;
+    for (const double V : In) {
+        std::uint64_t Bits;
+        std::memcpy(&Bits, &V, sizeof Bits);
+        H = (H ^ Bits) * 0x9E3779B97F4A7C15ull;
+    }
+    TArcBoxEntry& E = ArcBoxCache[H >> 56];
+    if (!E.Valid || std::memcmp(E.In, In, sizeof In) != 0) {
+        std::memcpy(E.In, In, sizeof In);
+        E.Valid = true;
+        E.Out = Arc;
+        E.Box = ComputeArcBoundingRect(E.Out);
+    }
+    Arc = E.Out;
+    return E.Box;
+}
+
+namespace {
+
+TRealRect ComputeArcBoundingRect(TRealArc& Arc) {
     ComputeArcEndPoints(Arc);
     if (Arc.StartAngle == Arc.EndAngle) return {Arc.EndX, Arc.EndY, Arc.EndX, Arc.EndY};
     TRealRect Box = OrderRealRect({Arc.StartX, Arc.StartY, Arc.EndX, Arc.EndY});
@@ -402,6 +440,8 @@ TRealRect ArcBoundingRect(TRealArc& Arc) {
     }
     return Box;
 }
+
+}  // namespace
 
 Integer ArcArcIntersection(const TRealArc& A, const TRealArc& B, const TRealRect& BoxA,
                            const TRealRect& BoxB, TRealPoint& P1, TRealPoint& P2) {
