@@ -35,6 +35,12 @@ public:
         const Integer B = static_cast<const TItem*>(static_cast<const TContainedObject*>(Key))->Key;
         return A < B ? -1 : (A > B ? 1 : 0);
     }
+    bool SortKey(const TContainedObject* Item, std::int64_t& Key) override {
+        if (!ByKeys) return false;
+        Key = static_cast<const TItem*>(Item)->Key;
+        return true;
+    }
+    bool ByKeys = true;
 };
 
 const std::vector<std::unique_ptr<TItem>>& Items() {
@@ -50,8 +56,16 @@ const std::vector<std::unique_ptr<TItem>>& Items() {
     return V;
 }
 
+// Kind skSorted + 10: sorted through Compare alone, without the sort keys.
+constexpr Byte SortedByCompare = skSorted + 10;
+
 std::unique_ptr<TContainer> Make(Byte Kind) {
-    return Kind == skSorted ? std::make_unique<TByKey>() : std::make_unique<TContainer>(Kind);
+    if (Kind == skSorted || Kind == SortedByCompare) {
+        auto C = std::make_unique<TByKey>();
+        C->ByKeys = Kind == skSorted;
+        return C;
+    }
+    return std::make_unique<TContainer>(Kind);
 }
 
 std::unique_ptr<TContainer> Filled(Byte Kind) {
@@ -65,9 +79,27 @@ void BM_Add(benchmark::State& State) {
     Items();
     for (auto _ : State) {
         auto C = Filled(Kind);
-        benchmark::DoNotOptimize(C.get());
+        // The first read: a sorted storage sorts its added batch in here.
+        benchmark::DoNotOptimize(C->Count());
     }
     State.SetItemsProcessed(State.iterations() * N);
+}
+
+// Sorted adds each followed by a search, so that every add is sorted in on its own
+// (10,000 objects: the array tail moves on every add).
+void BM_SortedAddSearch(benchmark::State& State) {
+    const auto& V = Items();
+    constexpr int M = 10000;
+    for (auto _ : State) {
+        TByKey C;
+        Integer Index = 0;
+        for (int I = 0; I < M; ++I) {
+            C.Add(V[static_cast<std::size_t>(I)].get());
+            C.Search(V[static_cast<std::size_t>(I)].get(), Index);
+        }
+        benchmark::DoNotOptimize(Index);
+    }
+    State.SetItemsProcessed(State.iterations() * M);
 }
 
 void BM_Iterate(benchmark::State& State) {
@@ -109,7 +141,8 @@ void BM_Switch(benchmark::State& State) {
 
 }  // namespace
 
-BENCHMARK(BM_Add)->Arg(skLinkedList)->Arg(skArray)->Arg(skSorted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Add)->Arg(skLinkedList)->Arg(skArray)->Arg(skSorted)->Arg(SortedByCompare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortedAddSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Iterate)->Arg(skLinkedList)->Arg(skArray)->Arg(skSorted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AreaWalk)->Arg(skLinkedList)->Arg(skArray)->Arg(skSorted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Switch)->Arg(skLinkedList)->Arg(skArray)->Arg(skSorted)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
-// Bulk build of 200,000 objects and 100,000 box queries for each spatial storage, side by side
-// with a packed R-tree built from the same coarse boxes and asked the same windows.
+// Bulk build of 1,000 to 1,000,000 objects and 100,000 box queries for each spatial storage,
+// side by side with a packed R-tree built from the same coarse boxes and asked the same
+// windows. The second argument is the object count.
 #include "model/base/SpatialStorage.h"
 
 #include <benchmark/benchmark.h>
@@ -7,7 +8,9 @@
 #include <boost/geometry/index/rtree.hpp>
 
 #include <array>
+#include <initializer_list>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <utility>
@@ -19,7 +22,6 @@ namespace bgi = boost::geometry::index;
 
 namespace {
 
-constexpr int Objects = 200000;
 constexpr int Queries = 100000;
 
 class TRect : public TContainedObject {
@@ -47,9 +49,14 @@ struct TData {
     std::vector<CoarseBox> CoarseQuery;
 };
 
-// A 10000 mil board: tracks and pads up to 50 mil, query windows of 100 mil.
-const TData& Data() {
-    static const TData D = [] {
+// A 10000 mil board: tracks and pads up to 50 mil, query windows of 100 mil; one data set per
+// object count.
+const TData& Data(int Objects) {
+    static std::map<int, TData> Sets;
+    auto Found = Sets.find(Objects);
+    if (Found != Sets.end()) return Found->second;
+    TData& D = Sets[Objects];
+    D = [Objects] {
         TData R;
         std::mt19937 Rng(11);
         std::uniform_int_distribution<Coord> Pos(0, 100000000);
@@ -75,9 +82,9 @@ BBox ToBox(const CoarseBox& B) { return BBox(BPoint(B.X1, B.Y1), BPoint(B.X2, B.
 
 // Adds every object and makes the storage ready to answer: the first walk builds a k-d
 // tree, every node's k-d tree of a quad tree and the grid's query index.
-std::unique_ptr<TContainer> Build(Byte Kind) {
+std::unique_ptr<TContainer> Build(Byte Kind, int Objects) {
     auto C = std::make_unique<TContainer>(Kind);
-    for (auto& R : Data().Rects) C->Add(R.get());
+    for (auto& R : Data(Objects).Rects) C->Add(R.get());
     TContainerIterator It(C.get());
     for (TContainedObject* O = It.First(); O; O = It.Next()) benchmark::DoNotOptimize(O);
     return C;
@@ -85,18 +92,19 @@ std::unique_ptr<TContainer> Build(Byte Kind) {
 
 // A packed R-tree over the objects' coarse boxes, taken from the objects as the storages
 // take them.
-BTree BuildRTree() {
+BTree BuildRTree(int Objects) {
     std::vector<BValue> V;
-    V.reserve(Objects);
-    for (auto& R : Data().Rects) V.emplace_back(ToBox(R->GetCoarseBox()), R.get());
+    V.reserve(static_cast<std::size_t>(Objects));
+    for (auto& R : Data(Objects).Rects) V.emplace_back(ToBox(R->GetCoarseBox()), R.get());
     return BTree(V.begin(), V.end());
 }
 
 void BM_Build(benchmark::State& State) {
     const Byte Kind = static_cast<Byte>(State.range(0));
-    Data();
+    const int Objects = static_cast<int>(State.range(1));
+    Data(Objects);
     for (auto _ : State) {
-        auto C = Build(Kind);
+        auto C = Build(Kind, Objects);
         benchmark::DoNotOptimize(C.get());
         State.PauseTiming();
         C->Clear();
@@ -107,9 +115,10 @@ void BM_Build(benchmark::State& State) {
 }
 
 void BM_BuildRTree(benchmark::State& State) {
-    Data();
+    const int Objects = static_cast<int>(State.range(1));
+    Data(Objects);
     for (auto _ : State) {
-        auto T = BuildRTree();
+        auto T = BuildRTree(Objects);
         benchmark::DoNotOptimize(&T);
     }
     State.SetItemsProcessed(State.iterations() * Objects);
@@ -118,11 +127,12 @@ void BM_BuildRTree(benchmark::State& State) {
 // 100,000 area walks through the container iterator, as the board's searches do; every
 // object found is handed on.
 void BM_Query(benchmark::State& State) {
-    auto C = Build(static_cast<Byte>(State.range(0)));
+    const int Objects = static_cast<int>(State.range(1));
+    auto C = Build(static_cast<Byte>(State.range(0)), Objects);
     TContainerIterator It(C.get());
     long Found = 0;
     for (auto _ : State) {
-        for (const auto& Q : Data().Query) {
+        for (const auto& Q : Data(Objects).Query) {
             It.SetArea(Q[0], Q[1], Q[2], Q[3]);
             for (TContainedObject* O = It.First(); O; O = It.Next()) {
                 benchmark::DoNotOptimize(O);
@@ -137,11 +147,12 @@ void BM_Query(benchmark::State& State) {
 
 // The same windows as coarse boxes; every object found is handed on.
 void BM_QueryRTree(benchmark::State& State) {
-    const BTree T = BuildRTree();
+    const int Objects = static_cast<int>(State.range(1));
+    const BTree T = BuildRTree(Objects);
     std::vector<BValue> Out;
     long Found = 0;
     for (auto _ : State) {
-        for (const CoarseBox& Q : Data().CoarseQuery) {
+        for (const CoarseBox& Q : Data(Objects).CoarseQuery) {
             Out.clear();
             T.query(bgi::intersects(ToBox(Q)), std::back_inserter(Out));
             for (const BValue& V : Out) {
@@ -156,7 +167,13 @@ void BM_QueryRTree(benchmark::State& State) {
 
 }  // namespace
 
-BENCHMARK(BM_Build)->Arg(skSTree)->Arg(skQuadTree)->Arg(skFlatSpatial)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildRTree)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Query)->Arg(skSTree)->Arg(skQuadTree)->Arg(skFlatSpatial)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QueryRTree)->Unit(benchmark::kMillisecond);
+// Each kind (the R-tree as kind 0) at each object count.
+void Sizes(benchmark::internal::Benchmark* B, std::initializer_list<int> Kinds) {
+    for (int N : {1000, 10000, 100000, 1000000})
+        for (int K : Kinds) B->Args({K, N});
+}
+
+BENCHMARK(BM_Build)->Apply([](auto* B) { Sizes(B, {skSTree, skQuadTree, skFlatSpatial}); })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildRTree)->Apply([](auto* B) { Sizes(B, {0}); })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Query)->Apply([](auto* B) { Sizes(B, {skSTree, skQuadTree, skFlatSpatial}); })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryRTree)->Apply([](auto* B) { Sizes(B, {0}); })->Unit(benchmark::kMillisecond);

@@ -182,6 +182,16 @@ Integer TSortedVertices::Compare(const TContainedObject* Item, const void* Key) 
     return C;
 }
 
+bool TSortedVertices::SortKey(const TContainedObject* Item, std::int64_t& Key) {
+    // The first coordinate in the high half, the second biased to unsigned in the low half.
+    const auto* V = static_cast<const TVertex*>(Item);
+    const Coord Major = ByX ? V->X : V->Y;
+    const Coord Minor = ByX ? V->Y : V->X;
+    Key = static_cast<std::int64_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(Major)) << 32 |
+                                    (static_cast<std::uint32_t>(Minor) ^ 0x80000000u));
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Map
 
@@ -307,6 +317,7 @@ void TEdgeVertexMap::RemoveDanglingVertices() {
     // Repeated passes until none removes anything end with the vertices of two or more
     // edges that remain; a work list reaches the same end in one sweep, however long the
     // chains being eaten back are.
+    Vertices.Rebuild();  // the slots below are read directly: the added vertices sorted in first
     auto* Store = static_cast<TOWCollection*>(Vertices.GetStorage());
     const Integer N = Store->List.Count();
     std::unordered_set<TVertex*> Doomed;

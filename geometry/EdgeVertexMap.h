@@ -126,6 +126,7 @@ class TSortedVertices : public TContainer {
 public:
     TSortedVertices();
     Integer Compare(const TContainedObject* Item, const void* Key) override;
+    bool SortKey(const TContainedObject* Item, std::int64_t& Key) override;
     bool ByX = true;
 };
 

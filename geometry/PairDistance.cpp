@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <numbers>
 
 namespace trazelle {
 
@@ -82,6 +84,32 @@ struct TFillShape {
     TIntQuad Quad{};
 };
 
+// The turned corners of the fills measured last, by their fields: a pad's substitutes are
+// measured against several others in turn, and every measurement asks for the corners again.
+struct TQuadCacheEntry {
+    Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    std::uint64_t Rotation = 0;
+    bool Valid = false;
+    TIntQuad Quad{};
+};
+thread_local TQuadCacheEntry QuadCache[64];
+
+TIntQuad TurnedCorners(const TRectangularPrimitive& F) {
+    std::uint64_t Bits;
+    std::memcpy(&Bits, &F.Rotation, sizeof Bits);
+    const std::uint64_t Hash = (static_cast<std::uint64_t>(static_cast<Cardinal>(F.X1)) * 0x9E3779B97F4A7C15ull) ^
+                               (static_cast<std::uint64_t>(static_cast<Cardinal>(F.Y1)) * 0xC2B2AE3D27D4EB4Full) ^
+                               (static_cast<std::uint64_t>(static_cast<Cardinal>(F.X2)) * 0x165667B19E3779F9ull) ^
+                               (static_cast<std::uint64_t>(static_cast<Cardinal>(F.Y2)) * 0x27D4EB2F165667C5ull) ^ Bits;
+    TQuadCacheEntry& E = QuadCache[(Hash * 0x9E3779B97F4A7C15ull) >> 58];
+    if (!E.Valid || E.X1 != F.X1 || E.Y1 != F.Y1 || E.X2 != F.X2 || E.Y2 != F.Y2 || E.Rotation != Bits) {
+        E.X1 = F.X1, E.Y1 = F.Y1, E.X2 = F.X2, E.Y2 = F.Y2, E.Rotation = Bits;
+        E.Valid = true;
+        E.Quad = F.GetCorners(0);
+    }
+    return E.Quad;
+}
+
 TFillShape FillShapeOf(const TRectangularPrimitive& F) {
     TFillShape S;
     const double R = F.Rotation;
@@ -95,7 +123,7 @@ TFillShape FillShapeOf(const TRectangularPrimitive& F) {
         S.X1 = CX - HH, S.Y1 = CY - HW, S.X2 = CX + HH, S.Y2 = CY + HW;
     } else {
         S.IsQuad = true;
-        S.Quad = F.GetCorners(0);
+        S.Quad = TurnedCorners(F);
     }
     return S;
 }
@@ -168,6 +196,56 @@ bool CannotComeCloser(const TBoundingCircle& A, const TBoundingCircle& B, Intege
     return Gap - BoundSlack >= Found;
 }
 
+// The ranges of a pad substitute's copper (widths included) along X and Y and along the
+// diagonals U = X + Y and V = X - Y: an octagon around it, tight for the parts of a pad
+// (rectangles, squares standing on a corner, discs, round-ended lines).
+struct TCopperBox {
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, U1 = 0, U2 = 0, V1 = 0, V2 = 0;
+};
+
+TCopperBox AroundSegment(double AX, double AY, double BX, double BY, double H) {
+    const double D = H * std::numbers::sqrt2;
+    return {std::min(AX, BX) - H,           std::min(AY, BY) - H,           std::max(AX, BX) + H,
+            std::max(AY, BY) + H,           std::min(AX + AY, BX + BY) - D, std::max(AX + AY, BX + BY) + D,
+            std::min(AX - AY, BX - BY) - D, std::max(AX - AY, BX - BY) + D};
+}
+TCopperBox BoxOf(const TTrack& T) { return AroundSegment(T.X1, T.Y1, T.X2, T.Y2, std::fabs(double(T.Width)) / 2); }
+TCopperBox BoxOf(const TVia& V) { return AroundSegment(V.X, V.Y, V.X, V.Y, std::fabs(double(V.Diameter)) / 2); }
+TCopperBox BoxOf(const TRectangularPrimitive& F) {
+    const double R = F.Rotation;
+    if (R == 0 || R == 180 || R == 90 || R == 270) {
+        const TFillShape S = FillShapeOf(F);
+        const double X1 = std::min<double>(S.X1, S.X2), X2 = std::max<double>(S.X1, S.X2);
+        const double Y1 = std::min<double>(S.Y1, S.Y2), Y2 = std::max<double>(S.Y1, S.Y2);
+        return {X1, Y1, X2, Y2, X1 + Y1, X2 + Y2, X1 - Y2, X2 - Y1};
+    }
+    // Turned about its centre: the half extents of the turned rectangle (the corners are
+    // worked out only for the pairs that are measured; their rounding stays within the
+    // slack). The diagonal extents are taken alike for either sense of turning.
+    const double CX = (double(F.X1) + F.X2) / 2, CY = (double(F.Y1) + F.Y2) / 2;
+    const double W = std::fabs(double(F.X2) - F.X1) / 2, H = std::fabs(double(F.Y2) - F.Y1) / 2;
+    double C, S;
+    SinCosDeg(R, C, S);
+    const double HX = W * std::fabs(C) + H * std::fabs(S), HY = W * std::fabs(S) + H * std::fabs(C);
+    const double HD = std::max(W * std::fabs(C + S) + H * std::fabs(C - S), W * std::fabs(C - S) + H * std::fabs(C + S));
+    return {CX - HX, CY - HY, CX + HX, CY + HY, CX + CY - HD, CX + CY + HD, CX - CY - HD, CX - CY + HD};
+}
+
+// How far apart two substitutes at least are: the largest of the gaps between their boxes
+// along the axes, along the diagonals, and between their circles.
+double LeastGap(const TBoundingCircle& CA, const TCopperBox& BA, const TBoundingCircle& CB, const TCopperBox& BB) {
+    const double GX = std::max({0.0, BB.X1 - BA.X2, BA.X1 - BB.X2});
+    const double GY = std::max({0.0, BB.Y1 - BA.Y2, BA.Y1 - BB.Y2});
+    const double GU = std::max({0.0, BB.U1 - BA.U2, BA.U1 - BB.U2});
+    const double GV = std::max({0.0, BB.V1 - BA.V2, BA.V1 - BB.V2});
+    double Gap = std::max(std::sqrt(GX * GX + GY * GY), std::sqrt((GU * GU + GV * GV) / 2));
+    if (CA.R >= 0 && CB.R >= 0) {
+        const double DX = CA.X - CB.X, DY = CA.Y - CB.Y;
+        Gap = std::max(Gap, std::sqrt(DX * DX + DY * DY) - CA.R - CB.R);
+    }
+    return Gap;
+}
+
 // What stands for a pad on one layer; Key tells two layers with the same substitutes apart.
 struct TPadSubstitutes {
     TTrack Track;
@@ -176,6 +254,7 @@ struct TPadSubstitutes {
     TOctagonFills Octagon;
     const TPrimitive* Items[6] = {};
     TBoundingCircle Circles[6];
+    TCopperBox Boxes[6];
     Integer Count = 0;
     struct TKey {
         TShapeKind Shape = 0;
@@ -220,10 +299,21 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
         const_cast<TPrimitive*>(P)->Board = Board;
         S.Items[S.Count++] = P;
     }
-    for (Integer I = 0; I < S.Count; ++I)
-        S.Circles[I] = S.Items[I] == &S.Track ? CircleOf(S.Track)
-                       : S.Items[I] == &S.Via ? CircleOf(S.Via)
-                                              : CircleOf(*static_cast<const TFill*>(S.Items[I]));
+    for (Integer I = 0; I < S.Count; ++I) {
+        if (S.Items[I] == &S.Track) {
+            S.Circles[I] = CircleOf(S.Track), S.Boxes[I] = BoxOf(S.Track);
+        } else if (S.Items[I] == &S.Via) {
+            S.Circles[I] = CircleOf(S.Via), S.Boxes[I] = BoxOf(S.Via);
+        } else {
+            const auto& F = *static_cast<const TFill*>(S.Items[I]);
+            S.Circles[I] = CircleOf(F), S.Boxes[I] = BoxOf(F);
+        }
+    }
+}
+
+// What SubstitutesOnLayer puts in the key, without making the substitutes.
+TPadSubstitutes::TKey SubstituteKey(const TPad& Pad, Integer L) {
+    return {Pad.GetShapeOnLayer(L), Pad.GetXSizeOnLayer(L), Pad.GetYSizeOnLayer(L)};
 }
 
 // How the primitive measured against a pad relates by layer to the pad's substitutes on one
@@ -560,18 +650,33 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
     bool Measured = false;
     TPadSubstitutes::TKey LastA, LastB;
     WalkLayers(*Board, La, Lb, [&](Integer L) {
+        // Both substitutes lie on L itself, so a layer that repeats the last measured shapes
+        // gives the same distance; it is passed over before its substitutes are made.
+        const TPadSubstitutes::TKey KA = SubstituteKey(*A, L), KB = SubstituteKey(*B, L);
+        if (KA.SX <= 0 || KA.SY <= 0 || KB.SX <= 0 || KB.SY <= 0) return true;
+        if (Measured && KA == LastA && KB == LastB) return true;
         SubstitutesOnLayer(*A, L, Board, SA);
         if (SA.Count == 0) return true;
         SubstitutesOnLayer(*B, L, Board, SB);
         if (SB.Count == 0) return true;
-        // Both substitutes lie on L itself, so a layer that repeats the last measured shapes
-        // gives the same distance.
-        if (Measured && SA.Key == LastA && SB.Key == LastB) return true;
         Measured = true, LastA = SA.Key, LastB = SB.Key;
-        for (Integer I = 0; I < SA.Count && Result > 0; ++I)
-            for (Integer J = 0; J < SB.Count && Result > 0; ++J)
-                if (!CannotComeCloser(SA.Circles[I], SB.Circles[J], Result))
-                    Result = std::min(Result, PrimitiveDistance(SA.Items[I], SB.Items[J]));
+        // The answer is the least over the substitute pairs (0 once any touches), so the pairs
+        // go nearest bound first, and those that cannot come closer than the answer so far
+        // are left out.
+        struct TPairBound {
+            double Gap;
+            Integer I, J;
+        };
+        TPairBound Pairs[36];
+        Integer N = 0;
+        for (Integer I = 0; I < SA.Count; ++I)
+            for (Integer J = 0; J < SB.Count; ++J)
+                Pairs[N++] = {LeastGap(SA.Circles[I], SA.Boxes[I], SB.Circles[J], SB.Boxes[J]), I, J};
+        std::sort(Pairs, Pairs + N, [](const TPairBound& X, const TPairBound& Y) { return X.Gap < Y.Gap; });
+        for (Integer K = 0; K < N && Result > 0; ++K) {
+            if (Pairs[K].Gap - BoundSlack >= Result) break;
+            Result = std::min(Result, PrimitiveDistance(SA.Items[Pairs[K].I], SB.Items[Pairs[K].J]));
+        }
         return Result > 0;
     });
     return Result;

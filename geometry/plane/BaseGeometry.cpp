@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 namespace trazelle {
@@ -81,6 +82,35 @@ double RadToDeg(double Radians) { return static_cast<double>(Radians * RadToDegF
 double CosDeg(double Degrees) { return std::cos(DegToRad(Degrees)); }
 double SinDeg(double Degrees) { return std::sin(DegToRad(Degrees)); }
 
+namespace {
+
+// The cosine and sine of the angles met last, by the bits of the angle. Arcs are turned into
+// end points again and again with the same few end angles (every pair test converts both of
+// its arcs anew), so most angles are found here; the values are those CosDeg and SinDeg give.
+struct TSinCosEntry {
+    std::uint64_t Bits = 0;
+    bool Valid = false;
+    double Cos = 0, Sin = 0;
+};
+constexpr std::size_t SinCosSlots = 512;
+thread_local TSinCosEntry SinCosCache[SinCosSlots];
+
+}  // namespace
+
+void SinCosDeg(double Degrees, double& Cos, double& Sin) {
+    std::uint64_t Bits;
+    std::memcpy(&Bits, &Degrees, sizeof Bits);
+    TSinCosEntry& E = SinCosCache[(Bits * 0x9E3779B97F4A7C15ull) >> 55];
+    if (!E.Valid || E.Bits != Bits) {
+        E.Bits = Bits;
+        E.Valid = true;
+        E.Cos = CosDeg(Degrees);
+        E.Sin = SinDeg(Degrees);
+    }
+    Cos = E.Cos;
+    Sin = E.Sin;
+}
+
 double AngleOfPoint(double PX, double PY, double CX, double CY) {
     const double DX = PX - CX;
     const double DY = PY - CY;
@@ -109,7 +139,9 @@ TRealPoint PointOnCircleAtAngle(double CX, double CY, double Angle, double R) {
     if (Angle == 90) return {CX, CY + R};
     if (Angle == 180) return {CX - R, CY};
     if (Angle == 270) return {CX, CY - R};
-    return {CX + R * CosDeg(Angle), CY + R * SinDeg(Angle)};
+    double C, S;
+    SinCosDeg(Angle, C, S);
+    return {CX + R * C, CY + R * S};
 }
 
 // ---------------------------------------------------------------- points and boxes
@@ -337,13 +369,54 @@ Integer CircleCircleIntersection(const TRealCircle& C1, const TRealCircle& C2, T
 void ComputeArcEndPoints(TRealArc& Arc) {
     NormalizeAngle(Arc.StartAngle);
     NormalizeAngle(Arc.EndAngle);
-    Arc.StartX = Arc.CX + Arc.R * CosDeg(Arc.StartAngle);
-    Arc.StartY = Arc.CY + Arc.R * SinDeg(Arc.StartAngle);
-    Arc.EndX = Arc.CX + Arc.R * CosDeg(Arc.EndAngle);
-    Arc.EndY = Arc.CY + Arc.R * SinDeg(Arc.EndAngle);
+    double C, S;
+    SinCosDeg(Arc.StartAngle, C, S);
+    Arc.StartX = Arc.CX + Arc.R * C;
+    Arc.StartY = Arc.CY + Arc.R * S;
+    SinCosDeg(Arc.EndAngle, C, S);
+    Arc.EndX = Arc.CX + Arc.R * C;
+    Arc.EndY = Arc.CY + Arc.R * S;
 }
 
+namespace {
+
+TRealRect ComputeArcBoundingRect(TRealArc& Arc);
+
+// The boxes of the arcs met last, by the bits of centre, radius and angles: a pair test turns
+// both of its arcs into end points and boxes anew, and the same arcs meet many others.
+struct TArcBoxEntry {
+    double In[5] = {};
+    bool Valid = false;
+    TRealArc Out;
+    TRealRect Box{};
+};
+constexpr std::size_t ArcBoxSlots = 256;
+thread_local TArcBoxEntry ArcBoxCache[ArcBoxSlots];
+
+}  // namespace
+
 TRealRect ArcBoundingRect(TRealArc& Arc) {
+    const double In[5] = {Arc.CX, Arc.CY, Arc.R, Arc.StartAngle, Arc.EndAngle};
+    std::uint64_t H = 0;
+    for (const double V : In) {
+        std::uint64_t Bits;
+        std::memcpy(&Bits, &V, sizeof Bits);
+        H = (H ^ Bits) * 0x9E3779B97F4A7C15ull;
+    }
+    TArcBoxEntry& E = ArcBoxCache[H >> 56];
+    if (!E.Valid || std::memcmp(E.In, In, sizeof In) != 0) {
+        std::memcpy(E.In, In, sizeof In);
+        E.Valid = true;
+        E.Out = Arc;
+        E.Box = ComputeArcBoundingRect(E.Out);
+    }
+    Arc = E.Out;
+    return E.Box;
+}
+
+namespace {
+
+TRealRect ComputeArcBoundingRect(TRealArc& Arc) {
     ComputeArcEndPoints(Arc);
     if (Arc.StartAngle == Arc.EndAngle) return {Arc.EndX, Arc.EndY, Arc.EndX, Arc.EndY};
     TRealRect Box = OrderRealRect({Arc.StartX, Arc.StartY, Arc.EndX, Arc.EndY});
@@ -367,6 +440,8 @@ TRealRect ArcBoundingRect(TRealArc& Arc) {
     }
     return Box;
 }
+
+}  // namespace
 
 Integer ArcArcIntersection(const TRealArc& A, const TRealArc& B, const TRealRect& BoxA,
                            const TRealRect& BoxB, TRealPoint& P1, TRealPoint& P2) {

@@ -71,6 +71,8 @@ double DegToRad(double Degrees);
 double RadToDeg(double Radians);
 double CosDeg(double Degrees);
 double SinDeg(double Degrees);
+// CosDeg and SinDeg together, through a small per-thread cache of the angles met last.
+void SinCosDeg(double Degrees, double& Cos, double& Sin);
 // Direction of P seen from C, in [0, 360); the centre itself gives 270.
 double AngleOfPoint(double PX, double PY, double CX, double CY);
 // Angles normalised by the caller; a span with equal ends is one direction only; 0 and 360

@@ -1,5 +1,6 @@
 #include "geometry/plane/DistanceGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -237,27 +238,95 @@ Integer IntRectRectDistance(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX
     return Dist64(0, 0, GX, GY);
 }
 
-Integer IntSegmentQuadDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntQuad& Q) {
-    Integer Best = NoDistance;
-    for (int I = 0; I < 4; ++I) {
-        const TPoint& A = Q[I];
-        const TPoint& B = Q[(I + 1) % 4];
-        if (Lower(Best, IntSegmentSegmentDistance(X1, Y1, X2, Y2, A.X, A.Y, B.X, B.Y))) return 0;
+namespace {
+
+// Ranges for skipping candidates of a least-distance search, along X, Y and the diagonals
+// U = X + Y, V = X - Y (tight for edges at any multiple of 45 degrees). A candidate whose
+// ranges lie at least the best distance so far apart (and a margin for the rounding of the
+// routines, which may answer a unit or two below the exact distance) cannot lower it; the
+// least distance does not depend on the order in which candidates are tried, so the nearest
+// bound goes first.
+struct TRanges {
+    I64 X1, Y1, X2, Y2, U1, U2, V1, V2;
+};
+TRanges RangesOf(const TPoint& A, const TPoint& B) {
+    const I64 UA = static_cast<I64>(A.X) + A.Y, UB = static_cast<I64>(B.X) + B.Y;
+    const I64 VA = static_cast<I64>(A.X) - A.Y, VB = static_cast<I64>(B.X) - B.Y;
+    return {Min64(A.X, B.X), Min64(A.Y, B.Y), Max64(A.X, B.X), Max64(A.Y, B.Y),
+            Min64(UA, UB),   Max64(UA, UB),   Min64(VA, VB),   Max64(VA, VB)};
+}
+TRanges RangesOf(const TIntQuad& Q) {
+    TRanges R = RangesOf(Q[0], Q[1]);
+    const TRanges S = RangesOf(Q[2], Q[3]);
+    return {Min64(R.X1, S.X1), Min64(R.Y1, S.Y1), Max64(R.X2, S.X2), Max64(R.Y2, S.Y2),
+            Min64(R.U1, S.U1), Max64(R.U2, S.U2), Min64(R.V1, S.V1), Max64(R.V2, S.V2)};
+}
+// The square of a lower bound of the distance between what the ranges hold.
+double GapSquared(const TRanges& A, const TRanges& B) {
+    auto Gap = [](I64 ALo, I64 AHi, I64 BLo, I64 BHi) { return static_cast<double>(Max64(0, Max64(BLo - AHi, ALo - BHi))); };
+    const double GX = Gap(A.X1, A.X2, B.X1, B.X2), GY = Gap(A.Y1, A.Y2, B.Y1, B.Y2);
+    const double GU = Gap(A.U1, A.U2, B.U1, B.U2), GV = Gap(A.V1, A.V2, B.V1, B.V2);
+    const double Axes = GX * GX + GY * GY, Diagonals = (GU * GU + GV * GV) / 2;
+    return Axes > Diagonals ? Axes : Diagonals;
+}
+constexpr double SkipMargin = 16;
+bool CannotLower(double GapSq, Integer Found) {
+    const double Reach = static_cast<double>(Found) + SkipMargin;
+    return GapSq >= Reach * Reach;
+}
+
+// The lesser of Found and the distance of the segment P N to the quad (0 once they touch).
+// The answers never exceed NoDistance, the start of every search.
+Integer SegmentQuadDistance(const TPoint& P, const TPoint& N, const TIntQuad& Q, const TRanges& QRanges,
+                            Integer Found) {
+    const TRanges S = RangesOf(P, N);
+    if (CannotLower(GapSquared(S, QRanges), Found)) return Found;
+    // The four edges (0..3) and the start point inside the quad (4), nearest bound first.
+    struct TCandidate {
+        double GapSq;
+        int Index;
+    } C[5];
+    for (int I = 0; I < 4; ++I) C[I] = {GapSquared(S, RangesOf(Q[I], Q[(I + 1) % 4])), I};
+    C[4] = {GapSquared(RangesOf(P, P), QRanges), 4};
+    std::sort(C, C + 5, [](const TCandidate& A, const TCandidate& B) { return A.GapSq < B.GapSq; });
+    Integer Best = Found;
+    for (const TCandidate& K : C) {
+        if (CannotLower(K.GapSq, Best)) break;
+        if (K.Index == 4) {
+            Lower(Best, IntPointQuadDistance(P.X, P.Y, Q));
+            continue;
+        }
+        const TPoint& A = Q[K.Index];
+        const TPoint& B = Q[(K.Index + 1) % 4];
+        if (Lower(Best, IntSegmentSegmentDistance(P.X, P.Y, N.X, N.Y, A.X, A.Y, B.X, B.Y))) return 0;
     }
-    Lower(Best, IntPointQuadDistance(X1, Y1, Q));
     return Best;
 }
 
+}  // namespace
+
+Integer IntSegmentQuadDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntQuad& Q) {
+    return SegmentQuadDistance({X1, Y1}, {X2, Y2}, Q, RangesOf(Q), NoDistance);
+}
+
 Integer IntQuadQuadDistance(const TIntQuad& Q1, const TIntQuad& Q2) {
-    Integer Best = NoDistance;
+    const TRanges R[2] = {RangesOf(Q1), RangesOf(Q2)};
+    // The edges of each quad against the other, nearest bound first.
+    struct TCandidate {
+        double GapSq;
+        int Pass, Edge;
+    } C[8];
     for (int Pass = 0; Pass < 2; ++Pass) {
         const TIntQuad& A = Pass == 0 ? Q1 : Q2;
-        const TIntQuad& B = Pass == 0 ? Q2 : Q1;
-        for (int I = 0; I < 4; ++I) {
-            const TPoint& P = A[I];
-            const TPoint& N = A[(I + 1) % 4];
-            if (Lower(Best, IntSegmentQuadDistance(P.X, P.Y, N.X, N.Y, B))) return 0;
-        }
+        for (int I = 0; I < 4; ++I) C[Pass * 4 + I] = {GapSquared(RangesOf(A[I], A[(I + 1) % 4]), R[1 - Pass]), Pass, I};
+    }
+    std::sort(C, C + 8, [](const TCandidate& A, const TCandidate& B) { return A.GapSq < B.GapSq; });
+    Integer Best = NoDistance;
+    for (const TCandidate& K : C) {
+        if (CannotLower(K.GapSq, Best)) break;
+        const TIntQuad& A = K.Pass == 0 ? Q1 : Q2;
+        const TIntQuad& B = K.Pass == 0 ? Q2 : Q1;
+        if (Lower(Best, SegmentQuadDistance(A[K.Edge], A[(K.Edge + 1) % 4], B, R[1 - K.Pass], Best))) return 0;
     }
     return Best;
 }

@@ -15,13 +15,6 @@ bool AbortFlag = false;
 
 namespace {
 
-double ClampToIntRange(double X) {
-    if (std::isnan(X)) return 0.0;
-    if (X > MaxRoundedInt) return MaxRoundedInt;
-    if (X < -MaxRoundedInt) return -MaxRoundedInt;
-    return X;
-}
-
 // Only the fraction is scaled and rounded, so large values keep their integer part exactly.
 double RoundDecimals(double X, double N) {
     const Integer T = TruncToInt(X);
@@ -32,19 +25,6 @@ double RoundDecimals(double X, double N) {
 constexpr double MMPerMil = 0.0254;
 
 }  // namespace
-
-Integer RoundToInt(double X) {
-    X = ClampToIntRange(X);
-    const double Floor = std::floor(X);
-    const double Diff = X - Floor;
-    double R;
-    if (Diff > 0.5) R = Floor + 1;
-    else if (Diff < 0.5) R = Floor;
-    else R = std::fmod(Floor, 2.0) == 0.0 ? Floor : Floor + 1;
-    return static_cast<Integer>(R);
-}
-
-Integer TruncToInt(double X) { return static_cast<Integer>(std::trunc(ClampToIntRange(X))); }
 
 double CoordToMils(Coord V) { return RoundDecimals(V / 10000.0, 1000.0); }
 double CoordToMM(Coord V) { return RoundDecimals(V * MMPerMil / 10000.0, 100000.0); }

@@ -36,9 +36,23 @@ struct TPoint {
 };
 
 // Rounding: the one way a real becomes a coordinate. Clamps to +-2147483647 first
-// (NaN counts as 0), then rounds half to even / truncates toward zero.
-Integer RoundToInt(double X);
-Integer TruncToInt(double X);
+// (NaN counts as 0), then rounds half to even / truncates toward zero. Inline: they run in
+// every inner loop of the geometry.
+inline Integer RoundToInt(double X) {
+    if (X != X) return 0;
+    if (X > MaxRoundedInt) return MaxRoundedInt;
+    if (X < -MaxRoundedInt) return -MaxRoundedInt;
+    // Adding and taking away 1.5 * 2^52 leaves the nearest integer, ties to even (the
+    // default rounding of the floating-point unit, which nothing here changes).
+    constexpr double Shift = 6755399441055744.0;
+    return static_cast<Integer>((X + Shift) - Shift);
+}
+inline Integer TruncToInt(double X) {
+    if (X != X) return 0;
+    if (X > MaxRoundedInt) return MaxRoundedInt;
+    if (X < -MaxRoundedInt) return -MaxRoundedInt;
+    return static_cast<Integer>(X);  // the conversion truncates toward zero
+}
 
 double CoordToMils(Coord V);        // rounded to 3 decimals
 double CoordToMM(Coord V);          // rounded to 5 decimals

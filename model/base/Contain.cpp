@@ -3,6 +3,9 @@
 #include "model/base/SpatialStorage.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
 
 namespace trazelle {
 
@@ -226,7 +229,51 @@ void TOWCollection::FreeAll() {
     List.Pack();
 }
 
-bool TOWSortedCollection::Search(const void* Key, Integer& Index) {
+namespace {
+
+// A stable sort for comparisons that read the objects themselves, scattered in memory: runs
+// small enough for the cache are sorted first, then all runs are merged in one pass through a
+// heap of run heads (ties go to the earlier run), so that each object is fetched from memory
+// about twice instead of once per level of a merge sort.
+template <class F> void StableSortObjects(std::vector<void*>& V, F&& Cmp) {
+    constexpr std::size_t RunLength = 4096;
+    auto Less = [&Cmp](void* A, void* B) { return Cmp(A, B) < 0; };
+    if (V.size() <= RunLength) {
+        std::stable_sort(V.begin(), V.end(), Less);
+        return;
+    }
+    struct TRun { std::size_t At, End; };
+    std::vector<TRun> Runs;
+    for (std::size_t B = 0; B < V.size(); B += RunLength) {
+        const std::size_t E = std::min(V.size(), B + RunLength);
+        std::stable_sort(V.begin() + static_cast<std::ptrdiff_t>(B), V.begin() + static_cast<std::ptrdiff_t>(E), Less);
+        Runs.push_back({B, E});
+    }
+    auto After = [&](std::size_t A, std::size_t B) {
+        const Integer C = Cmp(V[Runs[A].At], V[Runs[B].At]);
+        return C > 0 || (C == 0 && A > B);
+    };
+    std::vector<std::size_t> Heap(Runs.size());
+    for (std::size_t I = 0; I < Heap.size(); ++I) Heap[I] = I;
+    std::make_heap(Heap.begin(), Heap.end(), After);
+    std::vector<void*> Out;
+    Out.reserve(V.size());
+    while (!Heap.empty()) {
+        std::pop_heap(Heap.begin(), Heap.end(), After);
+        const std::size_t R = Heap.back();
+        Out.push_back(V[Runs[R].At++]);
+        if (Runs[R].At + 4 < Runs[R].End) __builtin_prefetch(V[Runs[R].At + 4]);
+        if (Runs[R].At < Runs[R].End)
+            std::push_heap(Heap.begin(), Heap.end(), After);
+        else
+            Heap.pop_back();
+    }
+    V.swap(Out);
+}
+
+}  // namespace
+
+bool TOWSortedCollection::Find(const void* Key, Integer& Index) {
     Integer L = 0;
     Integer H = List.Count() - 1;
     bool Found = false;
@@ -250,9 +297,166 @@ bool TOWSortedCollection::Search(const void* Key, Integer& Index) {
     return Found;
 }
 
+bool TOWSortedCollection::Search(const void* Key, Integer& Index) {
+    Settle();
+    return Find(Key, Index);
+}
+
 void TOWSortedCollection::Add(TContainedObject* Item) {
-    Integer Index;
-    if (!Search(KeyOf(Item), Index) || Duplicates) InsertAt(Index, Item);
+    List.Add(Item);
+    ++Unsorted;
+}
+
+bool TOWSortedCollection::SortOnKeys(std::vector<void*>& Items) {
+    // Keys as offsets from the smallest, then a least-significant-digit radix sort (stable),
+    // 11 bits a pass, over the bits the offsets use; a pass whose digit is the same for every
+    // key is skipped.
+    using TKeyed = std::pair<std::uint64_t, void*>;
+    std::vector<TKeyed> Keyed;
+    Keyed.reserve(Items.size());
+    std::int64_t Min = INT64_MAX;
+    for (void* P : Items) {
+        std::int64_t Key;
+        if (!Owner->SortKey(static_cast<const TContainedObject*>(P), Key)) return false;
+        Keyed.emplace_back(static_cast<std::uint64_t>(Key), P);
+        Min = std::min(Min, Key);
+    }
+    std::uint64_t Used = 0;
+    for (TKeyed& E : Keyed) Used |= E.first -= static_cast<std::uint64_t>(Min);
+    constexpr int DigitBits = 11;
+    constexpr std::size_t Digits = std::size_t{1} << DigitBits;
+    std::vector<TKeyed> Other(Keyed.size());
+    std::vector<std::size_t> Start(Digits + 1);
+    for (int Shift = 0; Shift < 64 && (Used >> Shift) != 0; Shift += DigitBits) {
+        std::fill(Start.begin(), Start.end(), 0);
+        for (const TKeyed& E : Keyed) ++Start[((E.first >> Shift) & (Digits - 1)) + 1];
+        if (Start[((Keyed[0].first >> Shift) & (Digits - 1)) + 1] == Keyed.size()) continue;
+        for (std::size_t D = 1; D <= Digits; ++D) Start[D] += Start[D - 1];
+        for (const TKeyed& E : Keyed) Other[Start[(E.first >> Shift) & (Digits - 1)]++] = E;
+        Keyed.swap(Other);
+    }
+    for (std::size_t I = 0; I < Items.size(); ++I) Items[I] = Keyed[I].second;
+    return true;
+}
+
+void TOWSortedCollection::Settle() {
+    if (Unsorted == 0) return;
+    const Integer N = List.Count();
+    const Integer Sorted = N - Unsorted;
+    Unsorted = 0;
+    void* const* Slots = List.Data();
+    std::vector<void*> Tail(Slots + Sorted, Slots + N);
+    List.SetCount(Sorted);
+    auto Cmp = [this](void* A, void* B) {
+        return Owner->Compare(static_cast<const TContainedObject*>(KeyOf(static_cast<TContainedObject*>(A))),
+                              KeyOf(static_cast<TContainedObject*>(B)));
+    };
+    // A few adds go in one at a time, each where a binary search puts it.
+    constexpr std::size_t FewAdds = 8;
+    if (Tail.size() <= FewAdds) {
+        for (void* Item : Tail) {
+            Integer Index;
+            if (!Find(KeyOf(static_cast<TContainedObject*>(Item)), Index) || Duplicates)
+                TOWCollection::InsertAt(Index, static_cast<TContainedObject*>(Item));
+        }
+        return;
+    }
+    // Many: sort the tail in the order single adds would leave it (equal items newest first,
+    // or only the first of them), then merge; an equal item already in the array stays after
+    // the new ones, or alone without duplicates.
+    if (Duplicates) std::reverse(Tail.begin(), Tail.end());
+    if (!SortOnKeys(Tail)) StableSortObjects(Tail, Cmp);
+    if (!Duplicates) {
+        Tail.erase(std::unique(Tail.begin(), Tail.end(), [&Cmp](void* A, void* B) { return Cmp(A, B) == 0; }),
+                   Tail.end());
+    }
+    std::vector<void*> Merged;
+    Merged.reserve(static_cast<std::size_t>(Sorted) + Tail.size());
+    std::size_t J = 0;
+    for (Integer I = 0; I < Sorted; ++I) {
+        void* Old = Slots[I];
+        while (J < Tail.size()) {
+            const Integer C = Cmp(Old, Tail[J]);
+            if (C < 0) break;
+            if (C == 0 && !Duplicates)
+                ++J;  // the item already in the array keeps its place
+            else
+                Merged.push_back(Tail[J++]);
+        }
+        Merged.push_back(Old);
+    }
+    Merged.insert(Merged.end(), Tail.begin() + static_cast<std::ptrdiff_t>(J), Tail.end());
+    List.SetCount(static_cast<Integer>(Merged.size()));
+    for (Integer I = 0; I < static_cast<Integer>(Merged.size()); ++I) List.Put(I, Merged[static_cast<std::size_t>(I)]);
+}
+
+void TOWSortedCollection::Remove(TContainedObject* Item) {
+    // Without duplicates the added tail must be sorted in first: an add that found an equal
+    // item was not taken, and must not be taken once that item has gone.
+    if (!Duplicates) {
+        Settle();
+        TOWCollection::Remove(Item);
+        return;
+    }
+    // With duplicates no comparison is needed (an object that leaves from its destructor can
+    // no longer be compared): one still in the added tail just leaves the tail, and the sorted
+    // part stays sorted without it.
+    const Integer N = List.Count();
+    const Integer Sorted = N - Unsorted;
+    void* const* Slots = List.Data();
+    Integer InSorted = -1, InTail = -1;
+    for (Integer I = 0; I < N && (InSorted < 0 || InTail < 0); ++I)
+        if (Slots[I] == Item) (I < Sorted ? InSorted : InTail) = I;
+    if (InSorted >= 0 && InTail >= 0) Settle();  // added twice: the first in the order leaves
+    else if (InTail >= 0) --Unsorted;
+    TOWCollection::Remove(Item);
+}
+
+void TOWSortedCollection::Clear() {
+    Unsorted = 0;
+    TOWCollection::Clear();
+}
+
+Integer TOWSortedCollection::Count() {
+    Settle();
+    return List.Count();
+}
+
+TContainedObject* TOWSortedCollection::GetItem(Integer Index) {
+    Settle();
+    return TOWCollection::GetItem(Index);
+}
+
+Integer TOWSortedCollection::GetMemorySize() const {
+    // Settling changes no content a caller sees, only when the work is done.
+    const_cast<TOWSortedCollection*>(this)->Settle();
+    return TOWCollection::GetMemorySize();
+}
+
+void TOWSortedCollection::Pack() {
+    Settle();
+    TOWCollection::Pack();
+}
+
+void TOWSortedCollection::FreeAll() {
+    // Settled first: a destructor that removes its object from this container searches it.
+    Settle();
+    TOWCollection::FreeAll();
+}
+
+void TOWSortedCollection::SetDuplicates(bool Allow) {
+    Settle();
+    Duplicates = Allow;
+}
+
+void TOWSortedCollection::PutAt(Integer Index, TContainedObject* Item) {
+    Settle();
+    TOWCollection::PutAt(Index, Item);
+}
+
+void TOWSortedCollection::InsertAt(Integer Index, TContainedObject* Item) {
+    Settle();
+    TOWCollection::InsertAt(Index, Item);
 }
 
 Integer TOWSortedCollection::IndexOf(const TContainedObject* Item) {
@@ -410,6 +614,12 @@ void TContainer::AllocateSlots(Integer N) {
 
 TSortedObjectArray::TSortedObjectArray(Byte AKeyIndex) : TContainer(skSorted), KeyIndex(AKeyIndex) {
     SetDuplicates(true);
+}
+
+bool TSortedObjectArray::SortKey(const TContainedObject* Item, std::int64_t& Key) {
+    if (!Item || KeyIndex >= TSortKeyRecord::KeyCount) return false;
+    Key = static_cast<const TSortKeyRecord*>(Item)->Keys[KeyIndex];
+    return true;
 }
 
 Integer TSortedObjectArray::Compare(const TContainedObject* Item, const void* Key) {

@@ -46,6 +46,7 @@
 #include "platform/core/Exception.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -267,17 +268,45 @@ public:
 };
 
 // Kind 4: pointer array kept in the order of the owning container's Compare.
-class TOWSortedCollection : public TOWCollection {
+//
+// Adds go to an unsorted tail and are sorted into place in one step by the next operation
+// that reads the order (search, index, count, walk, remove ...): a batch of adds costs one
+// sort and one merge instead of moving the array tail once per add. The order that results
+// is the one single adds give: equal items newest first with duplicates, the first one
+// only without. An item's keys must not change between its add and that next read.
+class TOWSortedCollection final : public TOWCollection {
 public:
     explicit TOWSortedCollection(TContainer* AOwner) : Owner(AOwner) {}
 
     void Add(TContainedObject* Item) override;
+    void Remove(TContainedObject* Item) override;
+    void Clear() override;
+    Integer Count() override;
+    TContainedObject* GetItem(Integer Index) override;
     Integer IndexOf(const TContainedObject* Item) override;
+    void Rebuild() override { Settle(); }
+    bool NeedsRebuild() const override { return Unsorted > 0; }
+    Integer GetMemorySize() const override;
+    void Pack() override;
+    void FreeAll() override;
     bool Search(const void* Key, Integer& Index) override;
-    void SetDuplicates(bool Allow) override { Duplicates = Allow; }
+    void SetDuplicates(bool Allow) override;
+    void PutAt(Integer Index, TContainedObject* Item) override;
+    void InsertAt(Integer Index, TContainedObject* Item) override;
+
+    // Sorts the added tail into the array.
+    void Settle();
 
     bool Duplicates = false;
     TContainer* Owner;
+
+private:
+    // Binary search of the sorted array (no tail): the first slot not before Key.
+    bool Find(const void* Key, Integer& Index);
+    // Stable sort of Items on the owner's sort keys; false (Items untouched) when it has none.
+    bool SortOnKeys(std::vector<void*>& Items);
+
+    Integer Unsorted = 0;  // items at the end of List not yet in order
 };
 
 class TSTree;
@@ -306,6 +335,10 @@ public:
     // Sorted subclasses answer < 0, 0, > 0 for Item before, equal to, after Key. Key is
     // another item or a search key the subclass understands.
     virtual Integer Compare(const TContainedObject* /*Item*/, const void* /*Key*/) { return 0; }
+    // A sorted subclass whose Compare orders by one integer per item may give it here (true);
+    // a batch of adds is then sorted on these keys, reading each item once. The keys must
+    // order exactly as Compare does.
+    virtual bool SortKey(const TContainedObject* /*Item*/, std::int64_t& /*Key*/) { return false; }
     virtual Integer GetMemorySize() const;
     virtual const void* KeyOf(const TContainedObject* Item) const;
     virtual bool Search(const void* Key, Integer& Index);
@@ -352,6 +385,7 @@ class TSortedObjectArray : public TContainer {
 public:
     explicit TSortedObjectArray(Byte AKeyIndex = 0);
     Integer Compare(const TContainedObject* Item, const void* Key) override;
+    bool SortKey(const TContainedObject* Item, std::int64_t& Key) override;
     Byte KeyIndex;
 };
 

@@ -638,4 +638,50 @@ TEST_F(PairDistanceTest, RandomPairsAgreeWithSampledOutlines) {
 }
 
 }  // namespace
+// Pairs of octagonal pads (and an octagon against the other pad shapes, a track and a via):
+// sizes, rotations, layers and gaps from overlapping to far apart. The answers were taken
+// from the measurement as it stood before its work was cut down, and must not change.
+TEST_F(PairDistanceTest, OctagonalPadPairsKeepTheirAnswers) {
+    std::mt19937 Rng(424242);
+    auto Uni = [&Rng](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); };
+    const double Rotations[] = {0, 90, 45, 30, 17.25, 180, 270};
+    std::vector<Integer> Got;
+    for (int Case = 0; Case < 160; ++Case) {
+        auto Octagon = [&](Coord X, Coord Y) {
+            const Coord SX = Uni(20, 90) * Mil, SY = Uni(0, 2) == 0 ? SX : Uni(20, 90) * Mil;
+            return Pad(X, Y, PadShape::Octagonal, SX, SY, Rotations[Uni(0, 6)], Uni(0, 3) == 0 ? eTopLayer : eMultiLayer);
+        };
+        const auto A = Octagon(0, 0);
+        const Coord X = Uni(-150, 150) * Mil + Uni(0, 9999), Y = Uni(-150, 150) * Mil + Uni(0, 9999);
+        PrimPtr B;
+        switch (Case % 8) {
+            case 5: B = Pad(X, Y, PadShape::Round, Uni(20, 90) * Mil, Uni(20, 90) * Mil, Rotations[Uni(0, 6)]); break;
+            case 6: B = Pad(X, Y, PadShape::Rectangular, Uni(20, 90) * Mil, Uni(20, 90) * Mil, Rotations[Uni(0, 6)]); break;
+            case 7: B = Case % 16 == 7 ? Track(X, Y, X + Uni(-90, 90) * Mil, Y + Uni(-90, 90) * Mil, Uni(5, 20) * Mil)
+                                       : Via(X, Y, Uni(20, 60) * Mil); break;
+            default: B = Octagon(X, Y); break;
+        }
+        Got.push_back(Both(*A, *B));
+    }
+    const std::vector<Integer> Want{
+        110028, 269190, 321753, 147959, 39937, 139603, 0, 1315735, 0, 234216,
+        1063215, 265163, 613127, 623592, 786518, 799559, 651240, 837878, 605523, 871236,
+        961146, 198037, 744006, 283149, 69574, 987202, 0, 1093677, 854861, 394172,
+        472565, 733349, 1171789, 808469, 878872, 0, 609561, 1364419, 312981, 508191,
+        0, 1083990, 1303945, 413172, 421373, 999530, 988579, 0, 865352, 315008,
+        0, 75254, 414698, 239819, 745667, 615676, 238600, 313982, 364540, 0,
+        765845, 700722, 1051334, 164554, 811848, 917601, 0, 528345, 352039, 1003426,
+        333136, 320544, 268878, 283151, 668369, 1369223, 210566, 597605, 564741, 0,
+        374566, 5788, 1148414, 641167, 852732, 259185, 321553, 1234900, 332223, 558874,
+        845418, 905068, 623412, 1275681, 122649, 325349, 980076, 163804, 867747, 1222103,
+        361773, 877965, 0, 873110, 46381, 1254197, 833722, 363945, 699601, 177571,
+        783426, 1031909, 123417, 784270, 990475, 410720, 1264680, 833594, 447912, 1199284,
+        618810, 1032037, 1135757, 345843, 73234, 671448, 798373, 1073860, 747398, 0,
+        1013151, 977895, 871403, 1099536, 1000836, 672464, 760734, 897593, 0, 517590,
+        1238087, 275487, 72545, 295257, 703812, 0, 745636, 331114, 911956, 0,
+        820037, 702878, 852961, 811430, 805085, 830540, 0, 799100, 29278, 7768,
+    };
+    EXPECT_EQ(Got, Want);
+}
+
 }  // namespace trazelle

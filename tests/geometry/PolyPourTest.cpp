@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,67 @@ TEST_F(PourFixture, SplitPlaneGetsNoHatchingAndANestedPourIsRefused) {
     InstallViewServices(nullptr);
     EXPECT_GT(Views.Refused, 0);
     EXPECT_FALSE(Children(*P).empty());
+}
+
+// The pieces of a pour around pads of three shapes, tracks at several angles and arcs, for
+// the hatch styles, hashed field by field: the work saved by the pour's caches must leave
+// every piece exactly as it was. The hashes were taken before those caches existed.
+TEST_F(PourFixture, PiecesStayExactlyAsBefore) {
+    std::vector<std::pair<Byte, std::uint64_t>> Got;
+    for (Byte Hatch : {hsNone, hs90Degree, hs45Degree}) {
+        TPoly* P = Polygon(1200, Gnd);
+        P->HatchStyle = Hatch;
+        std::vector<TPrimitive*> Obstacles;
+        for (int I = 0; I < 5; ++I)
+            for (int J = 0; J < 5; ++J) {
+                const TShapeKind Shapes[] = {PadShape::Round, PadShape::Rectangular, PadShape::Octagonal};
+                Obstacles.push_back(Pad((150 + 210 * I) * Mil, (130 + 205 * J) * Mil, (40 + 7 * J) * Mil, Vcc,
+                                        Shapes[(I + J) % 3]));
+            }
+        Obstacles.push_back(Track(50 * Mil, 60 * Mil, 1150 * Mil, 1000 * Mil, Vcc));
+        Obstacles.push_back(Track(80 * Mil, 1100 * Mil, 1100 * Mil, 1090 * Mil, Vcc));
+        Obstacles.push_back(Track(600 * Mil, 20 * Mil, 610 * Mil, 1180 * Mil, Vcc));
+        for (int K = 0; K < 3; ++K) {
+            auto* A = new TArc;
+            A->XCenter = Org + (250 + 330 * K) * Mil, A->YCenter = Org + (900 - 250 * K) * Mil;
+            A->Radius = (60 + 25 * K) * Mil;
+            A->StartAngle = 17.5 + 100 * K, A->EndAngle = 290 - 40 * K;
+            A->Width = 12 * Mil;
+            A->Layer = eTopLayer;
+            A->Validate();
+            Obstacles.push_back(OnBoard(A, Vcc));
+        }
+        RunPolygonPour(*P);
+        std::uint64_t H = 1469598103934665603ull;
+        auto Mix = [&H](const void* Data, std::size_t N) {
+            for (std::size_t I = 0; I < N; ++I) H = (H ^ static_cast<const unsigned char*>(Data)[I]) * 1099511628211ull;
+        };
+        for (TPrimitive* C : Children(*P)) {
+            Mix(&C->ObjectId, sizeof C->ObjectId);
+            if (C->ObjectId == eTrackObject) {
+                auto* T = static_cast<TTrack*>(C);
+                const Coord V[] = {T->X1, T->Y1, T->X2, T->Y2, T->Width};
+                Mix(V, sizeof V);
+            } else if (C->ObjectId == eArcObject) {
+                auto* A = static_cast<TArc*>(C);
+                const Coord V[] = {A->XCenter, A->YCenter, A->Radius, A->Width};
+                Mix(V, sizeof V);
+                Mix(&A->StartAngle, sizeof A->StartAngle);
+                Mix(&A->EndAngle, sizeof A->EndAngle);
+            }
+        }
+        Got.emplace_back(Hatch, H);
+        Board->RemovePrimitive(P);
+        P->DetachFromOwners();
+        P->FreeAllPrimitives();
+        delete P;
+        for (TPrimitive* O : Obstacles) {
+            Board->RemovePrimitive(O);
+            delete O;
+        }
+    }
+    const std::vector<std::pair<Byte, std::uint64_t>> Want{{hsNone, 0xd49471db5f1544fbull}, {hs90Degree, 0x9eaf2859258f273bull}, {hs45Degree, 0x25ec153213ee0af6ull}};
+    EXPECT_EQ(Got, Want);
 }
 
 TEST(BreakPointsTest, EqualKeysCountOnce) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "model/base/ServerHelpers.h"
 
@@ -19,6 +20,26 @@ TEST(Rounding, HalfToEvenAndClamped) {
     EXPECT_EQ(TruncToInt(-2.9), -2);
     EXPECT_EQ(TruncToInt(2.9), 2);
     EXPECT_EQ(TruncToInt(-1e20), -2147483647);
+}
+
+// The rounding against the plain floor-based definition, on halves and on random reals.
+TEST(Rounding, AgreesWithFloorDefinition) {
+    auto Reference = [](double X) -> Integer {
+        if (std::isnan(X)) return 0;
+        X = X > MaxRoundedInt ? MaxRoundedInt : (X < -MaxRoundedInt ? -MaxRoundedInt : X);
+        const double F = std::floor(X), D = X - F;
+        return static_cast<Integer>(D > 0.5 ? F + 1 : D < 0.5 ? F : (std::fmod(F, 2.0) == 0.0 ? F : F + 1));
+    };
+    std::mt19937_64 Rng(5);
+    for (int I = 0; I < 200000; ++I) {
+        const double Scale = std::ldexp(1.0, static_cast<int>(Rng() % 34));
+        const double X = (static_cast<double>(Rng() % 2000001) / 1000000.0 - 1.0) * Scale;
+        const double Half = std::floor(X) + 0.5;
+        for (double V : {X, Half, -Half, std::nextafter(Half, 0.0), std::nextafter(Half, 1e300)}) {
+            ASSERT_EQ(RoundToInt(V), Reference(V)) << V;
+            ASSERT_EQ(TruncToInt(V), static_cast<Integer>(std::trunc(std::fmax(std::fmin(V, 2147483647.0), -2147483647.0)))) << V;
+        }
+    }
 }
 
 TEST(Conversions, UnitsAndScales) {

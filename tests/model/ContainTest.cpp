@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,6 +73,15 @@ public:
         const Integer A = static_cast<const TBox*>(Item)->S.Value;
         const Integer B = static_cast<const TBox*>(static_cast<const TContainedObject*>(Key))->S.Value;
         return A < B ? -1 : (A > B ? 1 : 0);
+    }
+};
+
+// The same order, also given as sort keys.
+class TByValueKeyed : public TByValue {
+public:
+    bool SortKey(const TContainedObject* Item, std::int64_t& Key) override {
+        Key = static_cast<const TBox*>(Item)->S.Value;
+        return true;
     }
 };
 
@@ -218,6 +228,71 @@ TEST(Container, SortedWithAndWithoutDuplicates) {
     EXPECT_EQ(D.IndexOf(&A2), 1);
     TBox Stranger(5);
     EXPECT_EQ(D.IndexOf(&Stranger), -1);
+}
+
+// Batches of adds are sorted in at the next read; the order must be the one single adds,
+// each placed by a binary search at once, give. The reference places each add that way on a
+// plain vector. Reads come after runs of every length, so both the one-at-a-time and the
+// sort-and-merge paths are taken, on keys with many equal values.
+TEST(Container, SortedBatchesOrderAsSingleAdds) {
+    std::mt19937 Rng(11);
+    for (bool Keyed : {false, true})
+    for (bool Duplicates : {true, false}) {
+        for (int KeyRange : {3, 50, 100000}) {
+            std::vector<std::unique_ptr<TBox>> Boxes;
+            // More than one cache run of the sort that compares objects.
+            for (int I = 0; I < 9000; ++I)
+                Boxes.push_back(std::make_unique<TBox>(static_cast<Integer>(Rng() % KeyRange)));
+            std::unique_ptr<TByValue> Owned = Keyed ? std::make_unique<TByValueKeyed>() : std::make_unique<TByValue>();
+            TByValue& S = *Owned;
+            S.SetDuplicates(Duplicates);
+            std::vector<TContainedObject*> Want;
+            auto AddToWant = [&](TBox* B) {
+                auto At = std::lower_bound(Want.begin(), Want.end(), B->S.Value, [](TContainedObject* O, Integer V) {
+                    return static_cast<TBox*>(O)->S.Value < V;
+                });
+                if (Duplicates || At == Want.end() || static_cast<TBox*>(*At)->S.Value != B->S.Value)
+                    Want.insert(At, B);
+            };
+            std::size_t Next = 0;
+            for (std::size_t Run : {1u, 2u, 8u, 9u, 500u, 1u, 1200u, 7u, 7272u}) {
+                for (std::size_t K = 0; K < Run; ++K, ++Next) {
+                    S.Add(Boxes[Next].get());
+                    AddToWant(Boxes[Next].get());
+                }
+                ASSERT_EQ(Walk(S), Want) << Keyed << Duplicates << " " << KeyRange << " after " << Next;
+            }
+            ASSERT_EQ(Next, Boxes.size());
+            // Every read settles the tail: search, index, count, remove.
+            for (int I = 0; I < 20; ++I) {
+                S.Add(Boxes[static_cast<std::size_t>(I)].get());
+                AddToWant(Boxes[static_cast<std::size_t>(I)].get());
+            }
+            EXPECT_EQ(S.Count(), static_cast<Integer>(Want.size()));
+            EXPECT_EQ(S.GetItem(static_cast<Integer>(Want.size() / 2)), Want[Want.size() / 2]);
+            for (int I = 0; I < 20; ++I) S.Add(Boxes[static_cast<std::size_t>(100 + I)].get()), AddToWant(Boxes[static_cast<std::size_t>(100 + I)].get());
+            Integer Index;
+            TBox Key(KeyRange / 2);
+            S.Search(&Key, Index);
+            EXPECT_EQ(Index, std::lower_bound(Want.begin(), Want.end(), Key.S.Value, [](TContainedObject* O, Integer V) {
+                                 return static_cast<TBox*>(O)->S.Value < V;
+                             }) - Want.begin());
+            for (int I = 0; I < 20; ++I) S.Add(Boxes[static_cast<std::size_t>(200 + I)].get()), AddToWant(Boxes[static_cast<std::size_t>(200 + I)].get());
+            TContainedObject* Some = Want[Want.size() - 1];
+            EXPECT_EQ(S.IndexOf(Some), static_cast<Integer>(std::find(Want.begin(), Want.end(), Some) - Want.begin()));
+            for (int I = 0; I < 20; ++I) S.Add(Boxes[static_cast<std::size_t>(300 + I)].get()), AddToWant(Boxes[static_cast<std::size_t>(300 + I)].get());
+            TContainedObject* Gone = Want[Want.size() / 3];
+            S.Remove(Gone);
+            Want.erase(std::find(Want.begin(), Want.end(), Gone));
+            // One added and removed again before any read (it may never have been taken).
+            TBox Extra(1);
+            S.Add(&Extra);
+            S.Remove(&Extra);
+            EXPECT_EQ(Walk(S), Want);
+            S.Clear();
+            EXPECT_EQ(S.Count(), 0);
+        }
+    }
 }
 
 TEST(Container, SortedObjectArrayOrdersByKeyIndex) {
