@@ -10,6 +10,7 @@
 #include "server/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "server/Rt_forms.h"
+#include "server/VFSAPI.h"
 #include "server/ViewManager.h"
 
 namespace trazelle {
@@ -99,6 +100,11 @@ void ResetProcessHandlers() {
 }
 
 // ---- TDocument ------------------------------------------------------------------------------------
+
+std::string TDocument::GetExternalFileName() const {
+    std::string Path = VFSGetExternalPathForFile(FFileName);
+    return Path.empty() ? FFileName : Path;
+}
 
 TDocument::TDocument(IServerModule* AServerModule, std::string_view AFileName, std::string_view AKind)
     : TImplements(AServerModule, AKind, AFileName) {

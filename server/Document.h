@@ -171,6 +171,9 @@ public:
     // ---- IPCBDocumentInterface and the board's view of its document ----------------------------
     std::string GetFileName() override { return TServerDocument::GetFileName(); }
     std::string GetFileName() const override { return FFileName; }
+    // The host's file system maps the name to the disk path that holds it; the name itself
+    // when the host does not map it.
+    std::string GetExternalFileName() const override;
     Integer GetDocumentKind() const override { return 0; }
     TBoard* GetBoard() override { return Board.get(); }
     TUndoRedo* GetUndoRedo() override { return UndoRedo.get(); }

@@ -26,6 +26,7 @@
 #include "platform/core/Text.h"
 #include "server/EDAClientMessageBox.h"
 #include "server/IniUtil.h"
+#include "server/ModuleSeams.h"
 #include "model/base/MessageBoxes.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/ParameterServices.h"
@@ -35,6 +36,7 @@
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/Rt_forms.h"
+#include "server/VFSAPI.h"
 #include "server/ViewManager.h"
 
 namespace trazelle {
@@ -205,7 +207,10 @@ void StopModuleRobots() {
 
 void InitModuleUnits() {
     InitClientBinding();
+    BindVFSApi();
     InstallServerModuleServices();
+    // The board's queries, status texts, text specials and view notices reach the host.
+    InstallServerSeams();
     InstallParameterServices(&PcbParamServices);
     InstallViewManagers();
     InstallProgress();
@@ -248,7 +253,7 @@ void FinalizeModuleUnits() {
     FreeEventRouter();
     InstallPolygonPour(nullptr);
     InstallPrimitiveCrossings(nullptr);
-    InstallOwnerServices(nullptr);
+    ResetGroupOwnerServices();
     ResetProgressState();
     ResetFormBases();
     ResetClientMessagePresenter();
@@ -256,7 +261,10 @@ void FinalizeModuleUnits() {
     ResetViewManagers();
     FreeObjectCache();
     if (&ParameterServices() == &PcbParamServices) InstallParameterServices(nullptr);
+    ResetServerSeams();
     ResetServerModuleServices();
+    filedialogs::FreeFileRecords();
+    ResetVFSApi();
     ResetClientBinding();
 }
 
@@ -278,8 +286,9 @@ void TTrazelleServerModule::AfterConstruction() {
 }
 
 TTrazelleServerModule::~TTrazelleServerModule() {
-    // The file-dialog records and the preferences are saved into this file once they exist.
     UseSettingsFile();
+    // The last folder, filter and files of every file dialog are kept for the next run.
+    filedialogs::SaveFileRecords();
 }
 
 std::unique_ptr<TCommandLauncher> TTrazelleServerModule::CreateCommandLauncher() {

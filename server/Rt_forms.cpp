@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
@@ -312,6 +313,139 @@ void TDialogFrame::GetIdentifier(std::string& Identifier) {
     GetCaptionInto(Identifier);
     if (Identifier.empty()) Identifier = Name();
     if (Identifier.empty()) Identifier = std::to_string(reinterpret_cast<std::uintptr_t>(this));
+}
+
+// ---- TStringEditDialog -----------------------------------------------------------------------------------
+
+TStringEditDialog::TStringEditDialog(platform::TComponent* AOwner) : TServerDialog(AOwner) {
+    SetName("StringEditDialog");
+    SetBounds(0, 0, 350, 110);
+    FEdit = new platform::TEdit(this);
+    FEdit->SetName("StrEditBox");
+    FEdit->MaxLength = 255;
+    FEdit->SetBounds(12, 12, 318, 21);
+    FEdit->SetParent(this);
+    struct TButtonRow {
+        const char* Name;
+        const char* Caption;
+        platform::TModalResult Result;
+        Integer Left;
+    };
+    for (const TButtonRow& Row : {TButtonRow{"Button1", "OK", platform::mrOk, 174},
+                                  TButtonRow{"Button2", "Cancel", platform::mrCancel, 255}}) {
+        auto* B = new platform::TButton(this);
+        B->SetName(Row.Name);
+        B->SetCaption(Row.Caption);
+        B->ModalResult = Row.Result;
+        B->Default = Row.Result == platform::mrOk;
+        B->Cancel = Row.Result == platform::mrCancel;
+        B->SetBounds(Row.Left, 46, 75, 25);
+        B->SetParent(this);
+    }
+}
+
+bool TStringEditDialog::EditStringDialog(std::string& Text, std::string_view Caption) {
+    std::unique_ptr<TStringEditDialog> Dialog;
+    try {
+        Dialog.reset(platform::TComponent::Create<TStringEditDialog>(nullptr));
+    } catch (const std::exception&) {
+        return false;
+    }
+    Dialog->FEdit->SetText(Text.substr(0, 255));
+    Dialog->SetCaption(std::string(Caption));
+    if (Dialog->ShowModal() != platform::mrOk) return false;
+    Text = Dialog->FEdit->Text().substr(0, 255);
+    return true;
+}
+
+// ---- TExternalFormComponent -------------------------------------------------------------------------------
+
+TExternalFormComponent::TExternalFormComponent(platform::TComponent* AOwner) : TPanel(AOwner) {
+    BevelOuter = platform::TBevelCut::bvNone;
+    BevelInner = platform::TBevelCut::bvNone;
+    TabStop = true;
+}
+
+TExternalFormComponent::~TExternalFormComponent() {
+    if (FExternalForm) {
+        FExternalForm->Hide();
+        FExternalForm->Detach();
+    }
+    FExternalForm = nullptr;
+}
+
+platform::HRESULT TExternalFormComponent::QueryInterface(const platform::GUID& IID, void** Object) {
+    if (!Object) return platform::E_POINTER;
+    if (IID == platform::IUnknown::IID || IID == IExternalFormHolder::IID) {
+        *Object = static_cast<IExternalFormHolder*>(this);
+        return platform::S_OK;
+    }
+    *Object = nullptr;
+    return platform::E_NOINTERFACE;
+}
+
+void TExternalFormComponent::SetExternalForm(IExternalForm* Form) {
+    if (Form == FExternalForm.Get()) return;
+    if (FExternalForm) FExternalForm->Detach();
+    FExternalForm = nullptr;
+    if (!Form) return;
+    SetCaption(Form->GetFormCaption());
+    // The panel's window is made anew for the new form.
+    SetVisible(false);
+    platform::TWinControl* OldParent = Parent();
+    DestroyWindowHandle();
+    SetParent(nullptr);
+    SetParent(OldParent);
+    if (Parent()) Handle();
+    FExternalForm = ComPtr<IExternalForm>(Form);
+    FExternalForm->SetHolder(this);
+    // The form goes into the panel's window once there is one to go into.
+    if (WindowAllocated()) FExternalForm->Attach();
+}
+
+void TExternalFormComponent::DestroyPanelWindow() {
+    if (FExternalForm && WindowAllocated()) FExternalForm->Detach();
+    DestroyWindowHandle();
+}
+
+void TExternalFormComponent::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+    TPanel::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (FExternalForm) FExternalForm->SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TExternalFormComponent::SetFocus() {
+    if (WindowAllocated() && Enabled()) FocusExternalForm();
+}
+
+void TExternalFormComponent::FocusExternalForm() {
+    if (FExternalForm) FExternalForm->SetFocus();
+    if (OnFormFocused) OnFormFocused();
+}
+
+platform::LRESULT TExternalFormComponent::GetDialogCode() {
+    if (!FExternalForm) return 0;
+    const platform::HWND Window = FExternalForm->GetHandle();
+    return Window ? platform::SendMessage(Window, platform::WM_GETDLGCODE, 0, 0) : 0;
+}
+
+// ---- WrapInBorderPanel ------------------------------------------------------------------------------------
+
+platform::TPanel* WrapInBorderPanel(platform::TCustomForm& Dialog, platform::TWinControl& Control) {
+    auto* Panel = new platform::TPanel(&Dialog);
+    Panel->BevelOuter = platform::TBevelCut::bvNone;
+    Panel->BevelInner = platform::TBevelCut::bvNone;
+    Panel->BorderStyle = platform::TBorderStyle::bsSingle;
+    Panel->BorderWidth = 0;
+    Panel->ShowCaption = false;
+    Panel->SetColor(platform::clBtnShadow);
+    Panel->SetParent(Control.Parent());
+    Panel->Anchors = Control.Anchors;
+    Panel->SetBoundsRect(Control.BoundsRect());
+    Panel->SetTabOrder(Control.TabOrder());
+    Control.SetParent(Panel);
+    Control.SetTabOrder(0);
+    Control.SetAlign(platform::TAlign::alClient);
+    return Panel;
 }
 
 void ResetFormBases() {

@@ -3,6 +3,8 @@
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/board/Iterator.h"
+#include "model/primitives/Rectobj.h"
+#include "model/robots/UndoRobot.h"
 #include "services/server/ViewManagerServices.h"
 
 #include <algorithm>
@@ -504,6 +506,12 @@ void InstallGroupOwnerServices() {
     InstallOwnerServices(&GroupOwnerServices);
     InstallCompTextServices();
     InstallCompUndoSubjectServices();
+}
+
+void ResetGroupOwnerServices() {
+    InstallOwnerServices(nullptr);
+    InstallTextComponentServices(nullptr);
+    InstallUndoSubjectServices(nullptr);
 }
 
 }  // namespace trazelle

@@ -199,5 +199,7 @@ public:
 // Installs the group unit's owner services and the components' answers for their texts
 // (module start; tests that build real groups).
 void InstallGroupOwnerServices();
+// Puts the defaults of the owner, text and undo-subject services back (module end).
+void ResetGroupOwnerServices();
 
 }  // namespace trazelle

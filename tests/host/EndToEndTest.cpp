@@ -76,8 +76,11 @@ TEST(EndToEnd, ProcessesInAnyCaseReachTheOperationOfTheCurrentDocumentsKind) {
         for (const std::string& E : C.Expected) EXPECT_NE(R.Output.find(E), std::string::npos) << E << "\n" << R.Output;
         for (const std::string& A : C.Absent) EXPECT_EQ(R.Output.find(A), std::string::npos) << A << "\n" << R.Output;
     }
-    // The module read its settings file from the settings folder and wrote nothing back.
-    EXPECT_EQ(ReadFile(Ini), SettingsText);
+    // The module read its settings file from the settings folder; at its end it kept its
+    // option as it was and saved the state of its file dialogs.
+    const std::string Saved = ReadFile(Ini);
+    EXPECT_EQ(Saved.rfind(SettingsText, 0), 0u) << Saved;
+    EXPECT_NE(Saved.find("[File Open]\r\nPath=*.*\r\nPrompt=File Open\r\n"), std::string::npos) << Saved;
 }
 
 TEST(EndToEnd, WhatCannotRunStopsTheRunWithAClearMessage) {
