@@ -488,7 +488,8 @@ bool TBoard::UpdateExtents() {
         ExtentX2 = MaxCoord;
         ExtentY2 = MaxCoord;
     }
-    // The sheet fits itself to the linked mechanical layers once the sheet unit exists.
+    // The sheet takes the extent of the objects on the mechanical layers linked to it.
+    if (Sheet) Sheet->FitToLinkedLayers();
     return Any;
 }
 
