@@ -317,7 +317,8 @@ public:
     std::string FileHeader;        // at most 255 characters
     std::string FilterExpression;  // the query text of the current filter
 
-    // Board-wide parts of later units (owned once they exist; nil until then).
+    // Board-wide parts that their own units make and free with the board; nil while a board is
+    // built and for a part no unit has made.
     TOptionsList* Options = nullptr;
     TSelectedObjects* Selection = nullptr;
     TSelectionHistory* SelectionHistory = nullptr;
