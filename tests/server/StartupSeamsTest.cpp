@@ -30,6 +30,7 @@
 #include "services/editing/OutlineEditServices.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "services/formats/FootprintLibraryServices.h"
+#include "services/formats/ParameterRecordServices.h"
 #include "services/query/QueryServices.h"
 #include "services/render/PadDrawServices.h"
 #include "services/rules/ClassFrameServices.h"
@@ -38,6 +39,7 @@
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/rules/RuleChoice.h"
 #include "services/rules/RuleObjectServices.h"
+#include "services/rules/TouchingPrimitives.h"
 #include "services/server/BoardQueryServices.h"
 #include "services/server/ComponentDialogServices.h"
 #include "services/server/ConnectionDialogServices.h"
@@ -109,6 +111,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(HandleServices, InstallHandleServices, "editing", false),
         SEAM(DefaultPrimitiveServices, InstallDefaultPrimitiveServices, "formats", false),
         SEAM(FootprintLibraryServices, InstallFootprintLibraryServices, "formats", false),
+        SEAM(ParameterRecordServices, InstallParameterRecordServices, "formats", false),
         SEAM(QueryCacheServices, InstallQueryCacheServices, "query", false),
         SEAM(PadDrawServices, InstallPadDrawServices, "render", false),
         SEAM(ClassFrameServices, InstallClassFrameServices, "rules", false),
@@ -117,6 +120,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(PrimitiveOverlapServices, InstallPrimitiveOverlapServices, "rules", false),
         SEAM(RuleChoiceServices, InstallRuleChoiceServices, "rules", false),
         SEAM(RuleObjectServices, InstallRuleObjectServices, "rules", false),
+        SEAM(TouchingPrimitiveServices, InstallTouchingPrimitiveServices, "rules", false),
         SEAM(DRCOptionsFrameServices, InstallDRCOptionsFrameServices, "setup", false),
         SEAM(NamingPreferenceServices, InstallNamingPreferenceServices, "setup", false),
         SEAM(NetDialogServices, InstallNetDialogServices, "setup", false),
