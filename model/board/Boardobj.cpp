@@ -6,7 +6,9 @@
 #include "model/board/Sheet.h"
 #include "model/base/ServerHelpers.h"
 #include "services/server/ModuleServices.h"
+#include "services/autoroute/StrategyServices.h"
 #include "services/server/ViewServices.h"
+#include "services/setup/BoardOptionServices.h"
 #include "services/setup/PreferenceServices.h"
 #include "model/base/TextValues.h"
 
@@ -74,6 +76,7 @@ TBoard::~TBoard() {
     Selection = nullptr;
     delete PlaneManager;
     PlaneManager = nullptr;
+    SetAutorouterStrategy(nullptr);
 }
 
 void TBoard::WriteState(TStateImage& Image) const {
@@ -366,6 +369,27 @@ void TBoard::GetExternalFileName(std::string& Name) const {
 }
 
 IPCBGraphicalViewInterface* TBoard::GetGraphicalView() const { return Document ? Document->GetGraphicalView() : nullptr; }
+platform::IUnknown* TBoard::GetExplorerView() const { return Document ? Document->GetExplorerView() : nullptr; }
+
+TAbstractOptions* TBoard::GetOutputOptions() const { return BoardOptionServices().FindBoardOptions(*this, 1); }
+TAbstractOptions* TBoard::GetPrinterOptions() const { return BoardOptionServices().FindBoardOptions(*this, 2); }
+TAbstractOptions* TBoard::GetGerberOptions() const { return BoardOptionServices().FindBoardOptions(*this, 3); }
+TAbstractOptions* TBoard::GetPlacerOptions() const { return BoardOptionServices().FindBoardOptions(*this, 4); }
+TAbstractOptions* TBoard::GetDRCOptions() const { return BoardOptionServices().FindBoardOptions(*this, 5); }
+TAbstractOptions* TBoard::GetExternalRouterOptions() const { return BoardOptionServices().FindBoardOptions(*this, 6); }
+TAbstractOptions* TBoard::GetECOOptions() const { return BoardOptionServices().FindBoardOptions(*this, 8); }
+
+TZeltaStrategy* TBoard::GetAutorouterStrategy() {
+    if (!AutorouterStrategy)
+        AutorouterStrategy = StrategyServices().CreateStrategy(LayerStack && LayerStack->SignalLayerCount() > 2 ? 3 : 2);
+    return AutorouterStrategy;
+}
+
+void TBoard::SetAutorouterStrategy(TZeltaStrategy* Strategy) {
+    if (Strategy == AutorouterStrategy) return;
+    if (AutorouterStrategy) StrategyServices().FreeStrategy(AutorouterStrategy);
+    AutorouterStrategy = Strategy;
+}
 
 void TBoard::SetModified() {
     Modified = true;

@@ -23,6 +23,7 @@
 #include "server/ProcessTable.h"
 #include "server/Progress.h"
 #include "server/VFSAPI.h"
+#include "services/autoroute/StrategyServices.h"
 #include "services/dialogs/DialogServices.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/editing/CleanViewServices.h"
@@ -54,6 +55,7 @@
 #include "services/server/TextServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
+#include "services/setup/BoardOptionServices.h"
 #include "services/setup/DRCOptionsFrameServices.h"
 #include "services/setup/NamingPreferenceServices.h"
 #include "services/setup/NetDialogServices.h"
@@ -128,6 +130,8 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(PreferenceServices, InstallPreferenceServices, "setup", false),
         SEAM(TextDisplayOptions, InstallTextDisplayOptions, "setup", false),
         SEAM(SheetColorServices, InstallSheetColorServices, "setup", false),
+        SEAM(BoardOptionServices, InstallBoardOptionServices, "setup", false),
+        SEAM(StrategyServices, InstallStrategyServices, "autoroute", false),
         SEAM(NetToolServices, InstallNetToolServices, "tools", false),
     };
     return Rows;

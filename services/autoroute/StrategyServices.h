@@ -1,0 +1,32 @@
+// The autorouter's strategy objects as a board makes and frees the one it owns. The autorouter
+// installs its implementation; until then no strategy can be made (nil) and there is none to
+// free.
+#pragma once
+
+#include "model/base/BaseType.h"
+
+namespace trazelle {
+
+class TZeltaStrategy;
+
+class TStrategyServices {
+public:
+    virtual ~TStrategyServices() = default;
+    // A new strategy loaded from an entry of the built-in strategy table; nil when none can be made.
+    virtual TZeltaStrategy* CreateStrategy(Integer /*Entry*/) { return nullptr; }
+    virtual void FreeStrategy(TZeltaStrategy* /*Strategy*/) {}
+};
+
+namespace strategy_services_detail {
+inline TStrategyServices DefaultServices;
+inline TStrategyServices* Installed = nullptr;
+}  // namespace strategy_services_detail
+
+inline void InstallStrategyServices(TStrategyServices* S) { strategy_services_detail::Installed = S; }
+inline void ResetStrategyServices() { strategy_services_detail::Installed = nullptr; }
+inline TStrategyServices& StrategyServices() {
+    return strategy_services_detail::Installed ? *strategy_services_detail::Installed
+                                               : strategy_services_detail::DefaultServices;
+}
+
+}  // namespace trazelle
