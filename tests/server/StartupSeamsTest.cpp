@@ -9,6 +9,7 @@
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
 #include "model/groups/Compobj.h"
+#include "model/groups/Netobj.h"
 #include "model/primitives/Primitives.h"
 #include "model/primitives/Rectobj.h"
 #include "model/robots/Events.h"
@@ -324,6 +325,46 @@ TEST_F(StartedModule, TheModulesEndSavesTheFileDialogRecords) {
     Module = nullptr;
     EXPECT_EQ(IniReadString("File Open", "Path", ""), "C:\\Boards\\");
     EXPECT_EQ(IniReadString("PCB Libraries", "Prompt", ""), "PCB Libraries");
+}
+
+TEST_F(StartedModule, TheFirstDocumentReadsTheDefaultPrimitivesAndTheLastSavesThem) {
+    struct TDefaults : TDefaultPrimitiveServices {
+        void AttachDefaultPrimitives(TBoard&) override { Log.push_back("attach"); }
+        void LoadDefaultPrimitives(std::string_view File, TBoard&) override { Log.push_back("load " + std::string(File)); }
+        void SaveDefaultPrimitives(std::string_view File, TBoard&) override { Log.push_back("save " + std::string(File)); }
+        void DetachDefaultPrimitives(TBoard&) override { Log.push_back("detach"); }
+        std::vector<std::string> Log;
+    } Defaults;
+    InstallDefaultPrimitiveServices(&Defaults);
+    // The default-primitives file is named like the module with the extension "DFT".
+    const std::string Dft = Temp + "\\TRAZELLE.DFT";
+    Host.TextAnswer = Dft;
+    platform::WriteFileAtomic(platform::ToPosixPath(Dft), "defaults");
+    ComPtr<IServerDocument> First = Module->CreateServerDocument("PCB", "C:\\A.PCB");
+    ComPtr<IServerDocument> Second = Module->CreateServerDocument("PCBLIB", "C:\\A.LIB");
+    EXPECT_EQ(Defaults.Log, (std::vector<std::string>{"attach", "load " + Dft}));
+    Module->DestroyServerDocument(First.Get());
+    First = nullptr;
+    Module->DestroyServerDocument(Second.Get());
+    Second = nullptr;
+    EXPECT_EQ(Defaults.Log, (std::vector<std::string>{"attach", "load " + Dft, "detach", "save " + Dft, "detach"}));
+    ResetDefaultPrimitiveServices();
+}
+
+TEST_F(StartedModule, TheSelectionPanelsListNetsAndComponentsByName) {
+    TBoard* Board = OpenBoard();
+    auto* Net = new TNet;
+    Net->SetName("GND");
+    Board->AddPrimitive(Net);
+    auto* Comp = new TComp;
+    Comp->Designator->SetText("U7");
+    Board->AddPrimitive(Comp);
+    auto& Doc = dynamic_cast<TDocument&>(*Document.Get());
+    TNamedObjectList Nets, Components;
+    Doc.FillNetList(Nets);
+    Doc.FillComponentList(Components);
+    EXPECT_EQ(Nets, (TNamedObjectList{{"GND", Net}}));
+    EXPECT_EQ(Components, (TNamedObjectList{{"U7", Comp}}));
 }
 
 }  // namespace
