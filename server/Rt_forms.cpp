@@ -283,9 +283,42 @@ TServerDialog::TServerDialog(platform::TComponent* AOwner) : TFormWithHelp(AOwne
 void TServerDialog::AfterConstruction() {
     TFormWithHelp::AfterConstruction();
     FOwnerWindow = GetHostMainWindow();
+    ApplyTheme(this);
+    FBuilt = true;
     CenterOnActiveMonitor(*this);
     // The placement made here stands when the dialog is shown.
     Position = platform::TPosition::poDesigned;
+}
+
+namespace {
+
+// The grey text colour becomes the dark 3D shadow in Arial.
+void DarkenGreyText(platform::TControl& Control) {
+    if (Control.Font().Color() != platform::clGrayText) return;
+    Control.Font().SetColor(platform::cl3DDkShadow);
+    Control.Font().SetName("Arial");
+}
+
+}  // namespace
+
+void TServerDialog::ApplyTheme(platform::TComponent* Component) {
+    if (!Component) return;
+    // Children and owned components both: a control may be owned by one and shown in another.
+    // Themed twice, a control is unchanged the second time.
+    if (auto* W = dynamic_cast<platform::TWinControl*>(Component))
+        for (Integer I = 0; I < W->ControlCount(); ++I) ApplyTheme(W->Controls(I));
+    for (Integer I = 0; I < Component->ComponentCount(); ++I) ApplyTheme(Component->Components(I));
+    if (auto* Label = dynamic_cast<platform::TLabel*>(Component)) {
+        DarkenGreyText(*Label);
+    } else if (auto* Check = dynamic_cast<platform::TCheckBox*>(Component)) {
+        Check->SetHeight(19);
+        DarkenGreyText(*Check);
+    }
+}
+
+void TServerDialog::Notification(platform::TComponent* AComponent, platform::TOperation Operation) {
+    TFormWithHelp::Notification(AComponent, Operation);
+    if (FBuilt && Operation == platform::TOperation::opInsert) ApplyTheme(AComponent);
 }
 
 // ---- TServerViewForm -------------------------------------------------------------------------------------

@@ -120,9 +120,17 @@ protected:
 class TServerDialog : public TFormWithHelp {
 public:
     explicit TServerDialog(platform::TComponent* AOwner);
-    // After the whole construction: the host's main window becomes the owner window and the
-    // dialog is centred on the active monitor; that placement stands when it is shown.
+    // After the whole construction: the host's main window becomes the owner window, the
+    // dialog's controls take the host's look (ApplyTheme) and the dialog is centred on the
+    // active monitor; that placement stands when it is shown.
     void AfterConstruction() override;
+    // The host's look, painted by the controls themselves: a label in the grey-text colour
+    // takes the dark 3D shadow colour and the font "Arial"; a check box is 19 pixels high
+    // (and takes the same colours when its text is grey). Child controls and owned components
+    // follow.
+    void ApplyTheme(platform::TComponent* Component);
+    // A control added to the built dialog takes the look at once.
+    void Notification(platform::TComponent* AComponent, platform::TOperation Operation) override;
 
     virtual Integer GetDialogValue() { return 0; }
     // The border icons {close, help}.
@@ -133,6 +141,7 @@ public:
 
 private:
     platform::HWND FOwnerWindow = nullptr;
+    bool FBuilt = false;  // constructed: later controls are themed as they arrive
 };
 
 // ---- TServerViewForm -----------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <unistd.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,34 @@ TEST_F(FormBases, ABorderPanelTakesTheControlsPlace) {
     EXPECT_EQ(Dialog.Edit->Parent(), Panel);
     EXPECT_EQ(Dialog.Edit->TabOrder(), 0);
     EXPECT_EQ(Dialog.Edit->BoundsRect(), Panel->ClientRect());
+}
+
+TEST_F(FormBases, DialogsTakeTheHostsLook) {
+    class TLookDialog : public TServerDialog {
+    public:
+        explicit TLookDialog(pf::TComponent* AOwner) : TServerDialog(AOwner) {
+            SetName("LookDialog");
+            auto* Box = new pf::TGroupBox(this);
+            Box->SetParent(this);
+            Grey = new pf::TLabel(this);
+            Grey->Font().SetColor(pf::clGrayText);
+            Grey->SetParent(Box);
+            Plain = new pf::TLabel(this);
+            Plain->SetParent(this);
+            Check = new pf::TCheckBox(this);
+            Check->SetHeight(30);
+            Check->SetParent(Box);
+        }
+        pf::TLabel* Grey;
+        pf::TLabel* Plain;
+        pf::TCheckBox* Check;
+    };
+    std::unique_ptr<TLookDialog> D(pf::TComponent::Create<TLookDialog>(nullptr));
+    EXPECT_EQ(D->Grey->Font().Color(), pf::cl3DDkShadow);
+    EXPECT_EQ(D->Grey->Font().Name(), "Arial");
+    EXPECT_NE(D->Plain->Font().Color(), pf::cl3DDkShadow);
+    EXPECT_NE(D->Plain->Font().Name(), "Arial");
+    EXPECT_EQ(D->Check->Height(), 19);
 }
 
 }  // namespace
