@@ -367,7 +367,8 @@ void TDocument::PrimitiveSelect(IUnknown* /*View*/, std::string& Parameters) {
 }
 
 // ---- State operations ---------------------------------------------------------------------------
-// Until the clipboard, undo and routing operations exist their state answers keep the presets.
+// The clipboard, undo and routing processes do not report their state yet: their state
+// answers keep the presets.
 
 #define TRAZELLE_PRESET_STATE(Name)                                                                         \
     void TDocument::Name(IUnknown* /*View*/, std::string& /*Parameters*/, Integer& /*Enabled*/,            \

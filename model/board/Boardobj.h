@@ -31,7 +31,8 @@ class TWinControl;
 
 namespace trazelle {
 
-// Board-wide parts built by later units; the board keeps them as nil until those exist.
+// Board-wide parts of other units (the selection, sheet, layer stack ... of the board's own
+// floor, the options, expression engine and strategy of the subsystems above).
 class TOptionsList;
 class TSelectedObjects;
 class TSelectionHistory;

@@ -240,6 +240,10 @@ TEST_F(StartedModule, BoardQueriesUseTheHostsIncrementBoxesProgressAndViews) {
 
     Coord X1, Y1, X2, Y2;
     EXPECT_FALSE(Board->GetOutlineRect(X1, Y1, X2, Y2));
+    Board->EnsureBoardOutline();  // an empty board: the default rectangle
+    ASSERT_TRUE(Board->GetOutlineRect(X1, Y1, X2, Y2));
+    EXPECT_EQ(X1, 10000000);
+    EXPECT_EQ(Y2, 50000000);
 }
 
 TEST_F(StartedModule, StatusPanesBusyDisplayAndStickyTextReachTheHostsStatusBar) {
