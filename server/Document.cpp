@@ -10,6 +10,13 @@
 #include "server/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "server/Rt_forms.h"
+#include "server/VFSAPI.h"
+#include "model/base/ServerHelpers.h"
+#include "model/groups/Compobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Rectobj.h"
+#include "platform/core/Paths.h"
+#include "services/formats/DefaultPrimitiveServices.h"
 #include "server/ViewManager.h"
 
 namespace trazelle {
@@ -100,22 +107,83 @@ void ResetProcessHandlers() {
 
 // ---- TDocument ------------------------------------------------------------------------------------
 
+std::string TDocument::GetExternalFileName() const {
+    std::string Path = VFSGetExternalPathForFile(FFileName);
+    return Path.empty() ? FFileName : Path;
+}
+
+namespace {
+
+// The module holds no document (none yet while the first is made, none left while the last goes).
+bool NoOtherDocument(const ComPtr<IServerModule>& Module) { return !Module || Module->GetDocumentCount() == 0; }
+
+std::string DefaultPrimitivesFile() {
+    std::string Name;
+    GetDftFileName(Name);
+    return Name;
+}
+
+}  // namespace
+
 TDocument::TDocument(IServerModule* AServerModule, std::string_view AFileName, std::string_view AKind)
     : TImplements(AServerModule, AKind, AFileName) {
     Board = std::make_unique<TBoard>(static_cast<TBoardDocument*>(this));
     // The manager sends nothing while it is made; the board is complete once it is there.
     CreateViewManager(*Board)->Enabled = true;
     UndoRedo = std::make_unique<TUndoRedo>(Board.get());
+    if (NoOtherDocument(FServerModule)) {
+        TDefaultPrimitiveServices& Defaults = DefaultPrimitiveServices();
+        Defaults.AttachDefaultPrimitives(*Board);
+        const std::string File = DefaultPrimitivesFile();
+        if (!File.empty() && platform::FileExists(platform::ToPosixPath(File)))
+            Defaults.LoadDefaultPrimitives(File, *Board);
+    }
 }
 
 TDocument::~TDocument() {
     // Taking the board apart sends nothing to the robots: they must not see half a board.
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::SuspendEvents, nullptr);
+    if (Board) {
+        TDefaultPrimitiveServices& Defaults = DefaultPrimitiveServices();
+        if (NoOtherDocument(FServerModule)) {
+            const std::string File = DefaultPrimitivesFile();
+            if (!File.empty()) Defaults.SaveDefaultPrimitives(File, *Board);
+        }
+        Defaults.DetachDefaultPrimitives(*Board);
+    }
     // Nor to the views: the manager goes first.
     if (Board) FreeViewManager(*Board);
     UndoRedo.reset();
     Board.reset();
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::ResumeEvents, nullptr);
+}
+
+void TDocument::FillNetList(TNamedObjectList& List) const {
+    if (!Board) return;
+    Board->ForEachObject([&List](TPrimitive* P) { List.emplace_back(static_cast<TNet*>(P)->GetName(), P); },
+                         ObjectBit(eNetObject), LayerSet::Range(0, LastObjectLayer), 0);
+}
+
+void TDocument::FillComponentList(TNamedObjectList& List) const {
+    if (!Board) return;
+    Board->ForEachObject(
+        [&List](TPrimitive* P) {
+            const TText* Designator = static_cast<TComp*>(P)->Designator.get();
+            List.emplace_back(Designator ? Designator->GetText() : std::string(), P);
+        },
+        ObjectBit(eComponentObject), LayerSet::Range(0, LastObjectLayer), 0);
+}
+
+ObjectSet ObjectSetOfKeyword(std::string_view Keyword) {
+    static constexpr std::pair<std::string_view, TObjectId> Table[] = {
+        {"ARC", eArcObject},       {"COMPONENT", eComponentObject}, {"FILL", eFillObject},
+        {"PAD", ePadObject},       {"TRACK", eTrackObject},         {"VIA", eViaObject},
+        {"STRING", eTextObject},   {"POLYGON", ePolyObject},        {"COORDINATE", eCoordinateObject},
+        {"DIMENSION", eDimensionObject}};
+    const std::string Upper = platform::UpperCase(platform::Trim(Keyword));
+    for (const auto& [Name, Id] : Table)
+        if (Upper == Name) return ObjectBit(Id);
+    return 0x3FF7E;  // ids 1 to 17 without the connections
 }
 
 void TDocument::CreateViews() {
@@ -299,7 +367,8 @@ void TDocument::PrimitiveSelect(IUnknown* /*View*/, std::string& Parameters) {
 }
 
 // ---- State operations ---------------------------------------------------------------------------
-// Until the clipboard, undo and routing operations exist their state answers keep the presets.
+// The clipboard, undo and routing processes do not report their state yet: their state
+// answers keep the presets.
 
 #define TRAZELLE_PRESET_STATE(Name)                                                                         \
     void TDocument::Name(IUnknown* /*View*/, std::string& /*Parameters*/, Integer& /*Enabled*/,            \

@@ -21,8 +21,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "model/base/BaseType.h"
+#include "model/base/Layers.h"
 #include "services/server/BoardDocument.h"
 #include "server/ProcessControl.h"
 #include "server/ServerBase.h"
@@ -156,21 +159,35 @@ inline bool UndoRedoFlag = false;
 // Empties the registry, the buffers and the two panel handlers (module end, tests).
 void ResetProcessHandlers();
 
+// The object kinds that the parameter "OBJECT" of ChangeObject, DeleteObjects, MoveObject and
+// ToggleSelection names ("ARC", "COMPONENT", "FILL", "PAD", "TRACK", "VIA", "STRING",
+// "POLYGON", "COORDINATE", "DIMENSION", without regard to case); any other keyword, and none,
+// names every board object but connections.
+ObjectSet ObjectSetOfKeyword(std::string_view Keyword);
+
+// A name and the board object it names, as the selection panels list them.
+using TNamedObjectList = std::vector<std::pair<std::string, TPrimitive*>>;
+
 // ---- TDocument --------------------------------------------------------------------------------
 
 class TDocument : public platform::TImplements<TServerDocument, IPCBDocumentInterface, IPCBCommands>,
                   public TBoardDocument {
 public:
     // Makes the board (given this document), its view manager (enabled once the board is
-    // complete) and its undo history.
+    // complete) and its undo history; the module's first document binds the default
+    // primitives to its board and reads them from the default-primitives file.
     TDocument(IServerModule* AServerModule, std::string_view AFileName, std::string_view AKind);
     // Frees the view manager, the history, then the board, with board events suspended
-    // meanwhile.
+    // meanwhile; the default primitives leave the board first, saved to their file when this
+    // was the module's last document.
     ~TDocument() override;
 
     // ---- IPCBDocumentInterface and the board's view of its document ----------------------------
     std::string GetFileName() override { return TServerDocument::GetFileName(); }
     std::string GetFileName() const override { return FFileName; }
+    // The host's file system maps the name to the disk path that holds it; the name itself
+    // when the host does not map it.
+    std::string GetExternalFileName() const override;
     Integer GetDocumentKind() const override { return 0; }
     TBoard* GetBoard() override { return Board.get(); }
     TUndoRedo* GetUndoRedo() override { return UndoRedo.get(); }
@@ -192,6 +209,9 @@ public:
 #undef TRAZELLE_DECLARE_STATE
 
     // ---- Not processes ----------------------------------------------------------------------
+    // Every net of the board by its name / every component by its designator.
+    void FillNetList(TNamedObjectList& List) const;
+    void FillComponentList(TNamedObjectList& List) const;
     // Calls the filter panel's handler when one is set.
     void NotifyFilterUpdate() const { FilterUpdateHandler.Call(); }
     const TUpdateHandlerRef& GetFilterUpdateHandler() const { return FilterUpdateHandler; }

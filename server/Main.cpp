@@ -28,6 +28,7 @@
 #include "server/AlphaSorter.h"
 #include "server/EDAClientMessageBox.h"
 #include "server/IniUtil.h"
+#include "server/ModuleSeams.h"
 #include "model/base/MessageBoxes.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/ParameterServices.h"
@@ -37,10 +38,12 @@
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/Rt_forms.h"
+#include "server/VFSAPI.h"
 #include "server/ViewManager.h"
 #include "services/geometry/PolygonPourServices.h"
 #include "services/geometry/PrimitiveCrossings.h"
 #include "setup/preferences/PreferenceUnit.h"
+#include "services/geometry/PlaneGeometry.h"
 
 namespace trazelle {
 
@@ -159,7 +162,10 @@ void StopModuleRobots() {
 
 void InitModuleUnits() {
     InitClientBinding();
+    BindVFSApi();
     InstallServerModuleServices();
+    // The board's queries, status texts, text specials and view notices reach the host.
+    InstallServerSeams();
     InstallParameterServices(&PcbParameterServices());
     InstallPreferenceUnit();
     InstallViewManagers();
@@ -210,6 +216,7 @@ void FinalizeModuleUnits() {
     FreeEventRouter();
     ResetPolygonPourServices();
     ResetPrimitiveCrossings();
+    ResetPlaneGeometry();
     InstallOwnerServices(nullptr);
     ResetProgressState();
     ResetFormBases();
@@ -219,7 +226,10 @@ void FinalizeModuleUnits() {
     FreeObjectCache();
     FreePreferenceUnit();
     if (&ParameterServices() == &PcbParameterServices()) InstallParameterServices(nullptr);
+    ResetServerSeams();
     ResetServerModuleServices();
+    filedialogs::FreeFileRecords();
+    ResetVFSApi();
     ResetClientBinding();
 }
 
@@ -246,9 +256,11 @@ void TTrazelleServerModule::AfterConstruction() {
 TTrazelleServerModule::~TTrazelleServerModule() {
     // Saves the history to its file and the registry copy.
     FreeRecentExpressions();
-    // The file-dialog records and the preferences are saved into this file once they exist.
+    // The preferences and the last folder, filter and files of every file dialog are kept
+    // for the next run.
     UseSettingsFile();
     SaveSystemPreferences(GetIniFileName());
+    filedialogs::SaveFileRecords();
 }
 
 std::unique_ptr<TCommandLauncher> TTrazelleServerModule::CreateCommandLauncher() {

@@ -7,8 +7,11 @@
 #include "platform/core/DynLib.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "server/Document.h"
 #include "server/Progress.h"
+#include "server/Rt_forms.h"
 #include "server/ServerBase.h"
+#include "server/VFSAPI.h"
 
 namespace trazelle {
 
@@ -317,6 +320,24 @@ bool TServerModuleServices::RunHostProcess(std::string_view ProcessName, std::st
 }
 
 void TServerModuleServices::ShowStatusText2(std::string_view Text) { SetPromptPaneText(Text); }
+
+IPCBDocumentInterface* TServerModuleServices::GetPCBDocumentByFileName(std::string_view FileName) {
+    ComPtr<IServerDocument> Document;
+    GetDocumentByFileName(FileName, Document);
+    // The host's document list keeps the document alive; the caller does not hold it.
+    return Document ? Document.As<IPCBDocumentInterface>().Get() : nullptr;
+}
+
+bool TServerModuleServices::ExecuteFileDialog(int Mode, std::string& FileName, std::string_view Caption) {
+    filedialogs::TFileRecord Record(Caption, static_cast<Byte>(Mode), FileName.empty() ? "*.*" : FileName, {});
+    if (!Record.Execute()) return false;
+    FileName = Record.Path;  // the first file chosen
+    return true;
+}
+
+bool TServerModuleServices::EditStringDialog(std::string& Text, std::string_view Caption) {
+    return TStringEditDialog::EditStringDialog(Text, Caption);
+}
 
 void InstallServerModuleServices() { InstallModuleServices(&TheServerModuleServices); }
 

@@ -142,6 +142,12 @@ public:
     bool RunHostProcess(std::string_view ProcessName, std::string_view Parameters, std::string& Reply) override;
     // Into the prompt pane (pane 2) of the host's status bar.
     void ShowStatusText2(std::string_view Text) override;
+    // The host's open document of that file when it is one of this module's board documents.
+    IPCBDocumentInterface* GetPCBDocumentByFileName(std::string_view FileName) override;
+    // The module's open or save dialog (server/VFSAPI.h) started at FileName, titled Caption.
+    bool ExecuteFileDialog(int Mode, std::string& FileName, std::string_view Caption) override;
+    // The one-line text prompt (server/Rt_forms.h).
+    bool EditStringDialog(std::string& Text, std::string_view Caption) override;
 };
 
 // Installs the one TServerModuleServices into the model's seam / takes it out again.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
@@ -282,9 +283,42 @@ TServerDialog::TServerDialog(platform::TComponent* AOwner) : TFormWithHelp(AOwne
 void TServerDialog::AfterConstruction() {
     TFormWithHelp::AfterConstruction();
     FOwnerWindow = GetHostMainWindow();
+    ApplyTheme(this);
+    FBuilt = true;
     CenterOnActiveMonitor(*this);
     // The placement made here stands when the dialog is shown.
     Position = platform::TPosition::poDesigned;
+}
+
+namespace {
+
+// The grey text colour becomes the dark 3D shadow in Arial.
+void DarkenGreyText(platform::TControl& Control) {
+    if (Control.Font().Color() != platform::clGrayText) return;
+    Control.Font().SetColor(platform::cl3DDkShadow);
+    Control.Font().SetName("Arial");
+}
+
+}  // namespace
+
+void TServerDialog::ApplyTheme(platform::TComponent* Component) {
+    if (!Component) return;
+    // Children and owned components both: a control may be owned by one and shown in another.
+    // Themed twice, a control is unchanged the second time.
+    if (auto* W = dynamic_cast<platform::TWinControl*>(Component))
+        for (Integer I = 0; I < W->ControlCount(); ++I) ApplyTheme(W->Controls(I));
+    for (Integer I = 0; I < Component->ComponentCount(); ++I) ApplyTheme(Component->Components(I));
+    if (auto* Label = dynamic_cast<platform::TLabel*>(Component)) {
+        DarkenGreyText(*Label);
+    } else if (auto* Check = dynamic_cast<platform::TCheckBox*>(Component)) {
+        Check->SetHeight(19);
+        DarkenGreyText(*Check);
+    }
+}
+
+void TServerDialog::Notification(platform::TComponent* AComponent, platform::TOperation Operation) {
+    TFormWithHelp::Notification(AComponent, Operation);
+    if (FBuilt && Operation == platform::TOperation::opInsert) ApplyTheme(AComponent);
 }
 
 // ---- TServerViewForm -------------------------------------------------------------------------------------
@@ -312,6 +346,139 @@ void TDialogFrame::GetIdentifier(std::string& Identifier) {
     GetCaptionInto(Identifier);
     if (Identifier.empty()) Identifier = Name();
     if (Identifier.empty()) Identifier = std::to_string(reinterpret_cast<std::uintptr_t>(this));
+}
+
+// ---- TStringEditDialog -----------------------------------------------------------------------------------
+
+TStringEditDialog::TStringEditDialog(platform::TComponent* AOwner) : TServerDialog(AOwner) {
+    SetName("StringEditDialog");
+    SetBounds(0, 0, 350, 110);
+    FEdit = new platform::TEdit(this);
+    FEdit->SetName("StrEditBox");
+    FEdit->MaxLength = 255;
+    FEdit->SetBounds(12, 12, 318, 21);
+    FEdit->SetParent(this);
+    struct TButtonRow {
+        const char* Name;
+        const char* Caption;
+        platform::TModalResult Result;
+        Integer Left;
+    };
+    for (const TButtonRow& Row : {TButtonRow{"Button1", "OK", platform::mrOk, 174},
+                                  TButtonRow{"Button2", "Cancel", platform::mrCancel, 255}}) {
+        auto* B = new platform::TButton(this);
+        B->SetName(Row.Name);
+        B->SetCaption(Row.Caption);
+        B->ModalResult = Row.Result;
+        B->Default = Row.Result == platform::mrOk;
+        B->Cancel = Row.Result == platform::mrCancel;
+        B->SetBounds(Row.Left, 46, 75, 25);
+        B->SetParent(this);
+    }
+}
+
+bool TStringEditDialog::EditStringDialog(std::string& Text, std::string_view Caption) {
+    std::unique_ptr<TStringEditDialog> Dialog;
+    try {
+        Dialog.reset(platform::TComponent::Create<TStringEditDialog>(nullptr));
+    } catch (const std::exception&) {
+        return false;
+    }
+    Dialog->FEdit->SetText(Text.substr(0, 255));
+    Dialog->SetCaption(std::string(Caption));
+    if (Dialog->ShowModal() != platform::mrOk) return false;
+    Text = Dialog->FEdit->Text().substr(0, 255);
+    return true;
+}
+
+// ---- TExternalFormComponent -------------------------------------------------------------------------------
+
+TExternalFormComponent::TExternalFormComponent(platform::TComponent* AOwner) : TPanel(AOwner) {
+    BevelOuter = platform::TBevelCut::bvNone;
+    BevelInner = platform::TBevelCut::bvNone;
+    TabStop = true;
+}
+
+TExternalFormComponent::~TExternalFormComponent() {
+    if (FExternalForm) {
+        FExternalForm->Hide();
+        FExternalForm->Detach();
+    }
+    FExternalForm = nullptr;
+}
+
+platform::HRESULT TExternalFormComponent::QueryInterface(const platform::GUID& IID, void** Object) {
+    if (!Object) return platform::E_POINTER;
+    if (IID == platform::IUnknown::IID || IID == IExternalFormHolder::IID) {
+        *Object = static_cast<IExternalFormHolder*>(this);
+        return platform::S_OK;
+    }
+    *Object = nullptr;
+    return platform::E_NOINTERFACE;
+}
+
+void TExternalFormComponent::SetExternalForm(IExternalForm* Form) {
+    if (Form == FExternalForm.Get()) return;
+    if (FExternalForm) FExternalForm->Detach();
+    FExternalForm = nullptr;
+    if (!Form) return;
+    SetCaption(Form->GetFormCaption());
+    // The panel's window is made anew for the new form.
+    SetVisible(false);
+    platform::TWinControl* OldParent = Parent();
+    DestroyWindowHandle();
+    SetParent(nullptr);
+    SetParent(OldParent);
+    if (Parent()) Handle();
+    FExternalForm = ComPtr<IExternalForm>(Form);
+    FExternalForm->SetHolder(this);
+    // The form goes into the panel's window once there is one to go into.
+    if (WindowAllocated()) FExternalForm->Attach();
+}
+
+void TExternalFormComponent::DestroyPanelWindow() {
+    if (FExternalForm && WindowAllocated()) FExternalForm->Detach();
+    DestroyWindowHandle();
+}
+
+void TExternalFormComponent::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+    TPanel::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (FExternalForm) FExternalForm->SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TExternalFormComponent::SetFocus() {
+    if (WindowAllocated() && Enabled()) FocusExternalForm();
+}
+
+void TExternalFormComponent::FocusExternalForm() {
+    if (FExternalForm) FExternalForm->SetFocus();
+    if (OnFormFocused) OnFormFocused();
+}
+
+platform::LRESULT TExternalFormComponent::GetDialogCode() {
+    if (!FExternalForm) return 0;
+    const platform::HWND Window = FExternalForm->GetHandle();
+    return Window ? platform::SendMessage(Window, platform::WM_GETDLGCODE, 0, 0) : 0;
+}
+
+// ---- WrapInBorderPanel ------------------------------------------------------------------------------------
+
+platform::TPanel* WrapInBorderPanel(platform::TCustomForm& Dialog, platform::TWinControl& Control) {
+    auto* Panel = new platform::TPanel(&Dialog);
+    Panel->BevelOuter = platform::TBevelCut::bvNone;
+    Panel->BevelInner = platform::TBevelCut::bvNone;
+    Panel->BorderStyle = platform::TBorderStyle::bsSingle;
+    Panel->BorderWidth = 0;
+    Panel->ShowCaption = false;
+    Panel->SetColor(platform::clBtnShadow);
+    Panel->SetParent(Control.Parent());
+    Panel->Anchors = Control.Anchors;
+    Panel->SetBoundsRect(Control.BoundsRect());
+    Panel->SetTabOrder(Control.TabOrder());
+    Control.SetParent(Panel);
+    Control.SetTabOrder(0);
+    Control.SetAlign(platform::TAlign::alClient);
+    return Panel;
 }
 
 void ResetFormBases() {

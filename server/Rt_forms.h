@@ -9,6 +9,8 @@
 //   TServerViewForm  forms inside the host's document views: their key strokes go to the
 //                    host's shortcuts.
 //   TDialogFrame     editor frames placed on dialogs (the rule editors, the option pages).
+//   TStringEditDialog the one-line text prompt.
+//   TExternalFormComponent  a panel that embeds another server's form.
 //
 // Help files are opened by the help viewer installed with SetHelpViewer (the host's); without
 // one a help request goes nowhere. The monitor of the active window comes from the screen, or
@@ -22,6 +24,7 @@
 
 #include "model/base/BaseType.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 #include "server/ServerBase.h"
 
 namespace trazelle {
@@ -117,9 +120,17 @@ protected:
 class TServerDialog : public TFormWithHelp {
 public:
     explicit TServerDialog(platform::TComponent* AOwner);
-    // After the whole construction: the host's main window becomes the owner window and the
-    // dialog is centred on the active monitor; that placement stands when it is shown.
+    // After the whole construction: the host's main window becomes the owner window, the
+    // dialog's controls take the host's look (ApplyTheme) and the dialog is centred on the
+    // active monitor; that placement stands when it is shown.
     void AfterConstruction() override;
+    // The host's look, painted by the controls themselves: a label in the grey-text colour
+    // takes the dark 3D shadow colour and the font "Arial"; a check box is 19 pixels high
+    // (and takes the same colours when its text is grey). Child controls and owned components
+    // follow.
+    void ApplyTheme(platform::TComponent* Component);
+    // A control added to the built dialog takes the look at once.
+    void Notification(platform::TComponent* AComponent, platform::TOperation Operation) override;
 
     virtual Integer GetDialogValue() { return 0; }
     // The border icons {close, help}.
@@ -130,6 +141,7 @@ public:
 
 private:
     platform::HWND FOwnerWindow = nullptr;
+    bool FBuilt = false;  // constructed: later controls are themed as they arrive
 };
 
 // ---- TServerViewForm -----------------------------------------------------------------------------------
@@ -162,6 +174,67 @@ public:
     // The caption, else the component name, else a number unique to this frame object.
     virtual void GetIdentifier(std::string& Identifier);
 };
+
+// ---- TStringEditDialog -----------------------------------------------------------------------------------
+
+// The one-line text prompt "StringEditDialog": the edit "StrEditBox", "OK" ("Button1") and
+// "Cancel" ("Button2").
+class TStringEditDialog : public TServerDialog {
+public:
+    explicit TStringEditDialog(platform::TComponent* AOwner);
+    platform::TEdit* Edit() const { return FEdit; }
+
+    // Shows the prompt with the text and the caption; on OK the edited text (at most 255
+    // characters) replaces the text and the answer is true. Cancel, or a dialog that cannot be
+    // made, leaves the text as it was and answers false.
+    static bool EditStringDialog(std::string& Text, std::string_view Caption);
+
+private:
+    platform::TEdit* FEdit;
+};
+
+// ---- TExternalFormComponent -------------------------------------------------------------------------------
+
+// A panel that embeds a form of another server given as IExternalForm: the form takes the
+// panel's window as its parent, follows the panel's bounds and takes the focus with it.
+class TExternalFormComponent : public platform::TPanel, public IExternalFormHolder {
+public:
+    explicit TExternalFormComponent(platform::TComponent* AOwner);
+    // Hides and detaches the form and lets go of it.
+    ~TExternalFormComponent() override;
+
+    IExternalForm* ExternalForm() const { return FExternalForm.Get(); }
+    // Detaches the current form (if any) and embeds the new one: the panel takes its caption,
+    // its window is made anew and the form is given this panel as its holder. The same form
+    // again changes nothing.
+    virtual void SetExternalForm(IExternalForm* Form);
+    // The form takes the focus, then OnFormFocused runs.
+    virtual void FocusExternalForm();
+    std::function<void()> OnFormFocused;
+
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+    // Only when the panel has a window and is enabled.
+    void SetFocus() override;
+    // The embedded form's window answers the dialog-code query; 0 without a form.
+    platform::LRESULT GetDialogCode();
+    // Drops the panel's window; the form is detached first.
+    void DestroyPanelWindow();
+
+    // IExternalFormHolder: the panel's window, 0 while it has none.
+    platform::HWND GetWindow() override { return WindowAllocated() ? Handle() : nullptr; }
+    // The holder lives as long as its owner keeps the panel; references do not count.
+    platform::HRESULT QueryInterface(const platform::GUID& IID, void** Object) override;
+    platform::ULONG AddRef() override { return 1; }
+    platform::ULONG Release() override { return 1; }
+
+private:
+    ComPtr<IExternalForm> FExternalForm;
+};
+
+// A borderless panel owned by the dialog takes the control's place (parent, anchors, bounds,
+// tab order) and draws a one-pixel border in the button-shadow colour; the control loses its
+// own border, moves into the panel with tab order 0 and fills it. Answers the panel.
+platform::TPanel* WrapInBorderPanel(platform::TCustomForm& Dialog, platform::TWinControl& Control);
 
 // Empties the help viewer and the monitor lookup (module end, tests).
 void ResetFormBases();

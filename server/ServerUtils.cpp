@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
+#include <utility>
 
 #include "model/base/ServerHelpers.h"
 #include "platform/core/Clock.h"
@@ -12,6 +14,7 @@
 #include "platform/core/DynLib.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
+#include "platform/gui/Gdi.h"
 
 namespace trazelle {
 
@@ -468,6 +471,8 @@ void ShowArrowCursor() { platform::SetCursor(platform::LoadCursor(platform::IDC_
 
 bool IsWindowsXPOrLater() { return true; }
 
+platform::HMODULE GetHostModuleHandle() { return platform::GetMainProgramModule(); }
+
 std::string GetEnvironmentText(std::string_view Name) {
     if (Name.empty() || Name.find('\0') != std::string_view::npos) return {};
     const char* V = std::getenv(std::string(Name).c_str());
@@ -574,6 +579,96 @@ platform::COLORREF BlendColor(platform::COLORREF A, platform::COLORREF B, double
     };
     return platform::RGB(Mix(platform::GetRValue(A), platform::GetRValue(B)), Mix(platform::GetGValue(A), platform::GetGValue(B)),
                          Mix(platform::GetBValue(A), platform::GetBValue(B)));
+}
+
+// ---- Gradients, panels and bitmaps ------------------------------------------------------------------
+
+namespace {
+
+// A + I x (B - A) / 255, rounded to the nearest integer (halves away from zero).
+Byte GradientChannel(Byte A, Byte B, Integer I) {
+    const Integer Product = I * (Integer{B} - Integer{A});
+    const Integer Step = Product >= 0 ? (Product + 127) / 255 : -((-Product + 127) / 255);
+    return static_cast<Byte>(Integer{A} + Step);
+}
+
+}  // namespace
+
+void FillGradient(platform::HDC Dc, const platform::RECT& Rect, platform::COLORREF Top, platform::COLORREF Bottom) {
+    const std::int64_t Height = std::int64_t{Rect.Bottom} - Rect.Top;
+    if (Height <= 0 || Rect.Right <= Rect.Left) return;
+    Integer From = Rect.Top;
+    for (Integer I = 0; I < 256; ++I) {
+        const Integer To = static_cast<Integer>(Rect.Top + ((I + 1) * Height + 128) / 256);
+        if (To > From) {
+            const platform::COLORREF C = platform::RGB(
+                GradientChannel(platform::GetRValue(Top), platform::GetRValue(Bottom), I),
+                GradientChannel(platform::GetGValue(Top), platform::GetGValue(Bottom), I),
+                GradientChannel(platform::GetBValue(Top), platform::GetBValue(Bottom), I));
+            const platform::HBRUSH Brush = platform::CreateSolidBrush(C);
+            const platform::RECT Band{Rect.Left, From, Rect.Right, To};
+            platform::FillRect(Dc, &Band, Brush);
+            platform::DeleteObject(Brush);
+            From = To;
+        }
+    }
+}
+
+void GetPanelColors(platform::COLORREF& Light, platform::COLORREF& Dark) {
+    Light = platform::GetSysColor(platform::COLOR_BTNFACE);
+    Dark = platform::GetSysColor(platform::COLOR_BTNSHADOW);
+    const Integer R = platform::GetRValue(Dark), G = platform::GetGValue(Dark), B = platform::GetBValue(Dark);
+    if (std::abs(R - G) < 4 && std::abs(R - B) < 4) {
+        const Integer Grey = std::max((R + G + B) / 3, 150);
+        Dark = platform::RGB(static_cast<Byte>(std::min(Grey + 4, 255)), static_cast<Byte>(Grey),
+                             static_cast<Byte>(Grey - 7));
+    }
+}
+
+void GetPanelBorderColor(platform::COLORREF& Color) {
+    Color = ScaleColor(platform::GetSysColor(platform::COLOR_BTNSHADOW), 0.9);
+}
+
+namespace {
+
+// Every pixel of a colour of the table takes that entry's new colour, in one pass over the
+// original pixels, so a pixel changed by one entry is never changed again by another.
+void ReplaceBitmapColors(platform::HBITMAP Bitmap, std::initializer_list<std::pair<platform::COLORREF, platform::COLORREF>> Map) {
+    platform::BITMAP Info;
+    if (!platform::GetObject(Bitmap, sizeof Info, &Info) || Info.bmWidth <= 0 || Info.bmHeight <= 0) return;
+    const platform::HDC Dc = platform::CreateCompatibleDC(platform::HDC{});
+    if (Dc == platform::HDC{}) return;
+    const platform::HBITMAP Old = platform::SelectObject(Dc, Bitmap);
+    for (Integer Y = 0; Y < Info.bmHeight; ++Y)
+        for (Integer X = 0; X < Info.bmWidth; ++X) {
+            const platform::COLORREF Pixel = platform::GetPixel(Dc, X, Y);
+            for (const auto& [From, To] : Map)
+                if (Pixel == From) {
+                    if (To != From) platform::SetPixelV(Dc, X, Y, To);
+                    break;
+                }
+        }
+    platform::SelectObject(Dc, Old);
+    platform::DeleteDC(Dc);
+}
+
+}  // namespace
+
+void ReplaceBitmapColor(platform::HBITMAP Bitmap, platform::COLORREF Color, platform::COLORREF NewColor) {
+    ReplaceBitmapColors(Bitmap, {{Color, NewColor}});
+}
+
+void MapButtonColors(platform::HBITMAP Bitmap) {
+    const platform::COLORREF Face = platform::GetSysColor(platform::COLOR_BTNFACE);
+    ReplaceBitmapColors(Bitmap, {{platform::RGB(255, 0, 255), Face},
+                                 {platform::RGB(191, 191, 191), Face},
+                                 {platform::RGB(192, 192, 192), Face},
+                                 {platform::RGB(128, 128, 128), platform::GetSysColor(platform::COLOR_BTNSHADOW)},
+                                 {platform::RGB(255, 255, 255), platform::GetSysColor(platform::COLOR_BTNHIGHLIGHT)}});
+}
+
+bool ReplaceTableColor(platform::HBITMAP /*Bitmap*/, platform::COLORREF /*Color*/, platform::COLORREF /*NewColor*/) {
+    return false;
 }
 
 }  // namespace trazelle

@@ -15,8 +15,15 @@
 
 #include "model/base/BaseType.h"
 #include "model/base/TextValues.h"
+#include "platform/core/DynLib.h"
 #include "platform/core/GdiTypes.h"
 #include "platform/core/Text.h"
+
+namespace platform {
+// The device context and bitmap handles of platform/gui/Gdi.h.
+enum class HDC : std::uint64_t;
+enum class HBITMAP : std::uint64_t;
+}  // namespace platform
 
 namespace trazelle {
 
@@ -158,6 +165,8 @@ inline constexpr Integer CSIDL_PERSONAL = 5;
 inline constexpr Integer CSIDL_APPDATA = 26;
 
 bool IsWindowsXPOrLater();
+// The module handle of the host executable (the main program).
+platform::HMODULE GetHostModuleHandle();
 // An environment variable's value; empty when it is unset or longer than 255 characters.
 std::string GetEnvironmentText(std::string_view Name);
 // A new, empty, private temporary file (prefix "Qvx") that the caller fills and deletes;
@@ -198,5 +207,23 @@ platform::COLORREF LightenColor(platform::COLORREF Color, Integer Amount);
 platform::COLORREF DarkenColor(platform::COLORREF Color, Integer Amount);
 // Per channel the smaller of the two plus Factor times their difference, rounded.
 platform::COLORREF BlendColor(platform::COLORREF A, platform::COLORREF B, double Factor);
+
+// Fills the rectangle with 256 horizontal bands from the top colour to the bottom colour.
+void FillGradient(platform::HDC Dc, const platform::RECT& Rect, platform::COLORREF Top, platform::COLORREF Bottom);
+// The colours of a panel: the button face, and the button shadow made a warm grey when it is
+// a grey.
+void GetPanelColors(platform::COLORREF& Light, platform::COLORREF& Dark);
+// The button shadow scaled by 0.9.
+void GetPanelBorderColor(platform::COLORREF& Color);
+// Paints every pixel of the bitmap that has the colour in the new colour.
+void ReplaceBitmapColor(platform::HBITMAP Bitmap, platform::COLORREF Color, platform::COLORREF NewColor);
+// The stock colours of button glyphs become the system's button colours: magenta and the two
+// light greys the face, mid grey the shadow, white the highlight. One pass over the original
+// pixels: a pixel that took one new colour is not changed again by a later entry.
+void MapButtonColors(platform::HBITMAP Bitmap);
+// The first palette or colour-table entry of the bitmap equal to the colour becomes the new
+// colour. The platform's bitmaps hold true colours without a table, so there is nothing to
+// change: answers whether an entry was changed.
+bool ReplaceTableColor(platform::HBITMAP Bitmap, platform::COLORREF Color, platform::COLORREF NewColor);
 
 }  // namespace trazelle

@@ -442,10 +442,14 @@ void TFileRecord::SaveToIni() const {
 
 namespace {
 
+// At namespace scope, so that it is made when the module loads and outlives the module's end
+// (which may still save and free the records).
+std::vector<std::unique_ptr<TFileRecord>> CatalogueRecords;
+
 std::vector<std::unique_ptr<TFileRecord>>& Catalogue() {
-    static std::vector<std::unique_ptr<TFileRecord>> Records;
+    std::vector<std::unique_ptr<TFileRecord>>& Records = CatalogueRecords;
     if (Records.empty()) {
-        auto Add = [](std::string_view T, Byte M, std::string_view P, std::initializer_list<std::string_view> F) {
+        auto Add = [&Records](std::string_view T, Byte M, std::string_view P, std::initializer_list<std::string_view> F) {
             Records.push_back(std::make_unique<TFileRecord>(T, M, P, F));
         };
         Add("Import File", 0, "*.*",
@@ -489,7 +493,7 @@ void SaveFileRecords() {
         FileRecord(I).SaveToIni();
 }
 
-void FreeFileRecords() { Catalogue().clear(); }
+void FreeFileRecords() { CatalogueRecords.clear(); }
 
 }  // namespace filedialogs
 

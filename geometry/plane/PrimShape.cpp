@@ -9,7 +9,8 @@ namespace {
 
 constexpr double Tol = GeometryTolerance;
 
-// Layer numbers used by the layer rule. The model's layer type replaces them once it exists.
+// Layer numbers used by the layer rule, equal to the model's TLayer values (the model's layer
+// type sits above the plane geometry).
 constexpr Byte FirstSignalLayer = 1;   // TopLayer
 constexpr Byte LastSignalLayer = 32;   // BottomLayer
 constexpr Byte KeepOutLayer = 56;

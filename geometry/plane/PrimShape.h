@@ -11,8 +11,8 @@
 
 namespace trazelle {
 
-// Shape kinds, the values of the pad and shape kind enumeration. The model's shape kind type
-// replaces these constants once it exists.
+// Shape kinds, the values of the pad and shape kind enumeration. The plane geometry sits below
+// the model, so it keeps its own constants with the model's values.
 namespace ShapeKind {
 inline constexpr Byte Round = 1;        // line with a half-width
 inline constexpr Byte Rectangular = 2;  // axis-aligned rectangle

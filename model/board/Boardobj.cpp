@@ -6,6 +6,7 @@
 #include "model/board/Sheet.h"
 #include "model/base/ServerHelpers.h"
 #include "services/server/ModuleServices.h"
+#include "services/autoroute/StrategyServices.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/BoardOptionsServices.h"
 #include "services/setup/PreferenceServices.h"
@@ -70,6 +71,7 @@ TBoard::~TBoard() {
     SelectionHistory.reset();
     Selection.reset();
     PlaneManager.reset();
+    SetAutorouterStrategy(nullptr);
 }
 
 void TBoard::WriteState(TStateImage& Image) const {
@@ -362,6 +364,27 @@ void TBoard::GetExternalFileName(std::string& Name) const {
 }
 
 IPCBGraphicalViewInterface* TBoard::GetGraphicalView() const { return Document ? Document->GetGraphicalView() : nullptr; }
+platform::IUnknown* TBoard::GetExplorerView() const { return Document ? Document->GetExplorerView() : nullptr; }
+
+TAbstractOptions* TBoard::GetOutputOptions() const { return BoardOptionsServices().FindBoardOptions(*this, 1); }
+TAbstractOptions* TBoard::GetPrinterOptions() const { return BoardOptionsServices().FindBoardOptions(*this, 2); }
+TAbstractOptions* TBoard::GetGerberOptions() const { return BoardOptionsServices().FindBoardOptions(*this, 3); }
+TAbstractOptions* TBoard::GetPlacerOptions() const { return BoardOptionsServices().FindBoardOptions(*this, 4); }
+TAbstractOptions* TBoard::GetDRCOptions() const { return BoardOptionsServices().FindBoardOptions(*this, 5); }
+TAbstractOptions* TBoard::GetExternalRouterOptions() const { return BoardOptionsServices().FindBoardOptions(*this, 6); }
+TAbstractOptions* TBoard::GetECOOptions() const { return BoardOptionsServices().FindBoardOptions(*this, 8); }
+
+TZeltaStrategy* TBoard::GetAutorouterStrategy() {
+    if (!AutorouterStrategy)
+        AutorouterStrategy = StrategyServices().CreateStrategy(LayerStack && LayerStack->SignalLayerCount() > 2 ? 3 : 2);
+    return AutorouterStrategy;
+}
+
+void TBoard::SetAutorouterStrategy(TZeltaStrategy* Strategy) {
+    if (Strategy == AutorouterStrategy) return;
+    if (AutorouterStrategy) StrategyServices().FreeStrategy(AutorouterStrategy);
+    AutorouterStrategy = Strategy;
+}
 
 void TBoard::SetModified() {
     Modified = true;
@@ -484,7 +507,8 @@ bool TBoard::UpdateExtents() {
         ExtentX2 = MaxCoord;
         ExtentY2 = MaxCoord;
     }
-    // The sheet fits itself to the linked mechanical layers once the sheet unit exists.
+    // The sheet takes the extent of the objects on the mechanical layers linked to it.
+    if (Sheet) Sheet->FitToLinkedLayers();
     return Any;
 }
 

@@ -31,7 +31,8 @@ class TWinControl;
 
 namespace trazelle {
 
-// Board-wide parts built by later units; the board keeps them as nil until those exist.
+// Board-wide parts of other units (the selection, sheet, layer stack ... of the board's own
+// floor, the options, expression engine and strategy of the subsystems above).
 class TOptionsList;
 class TSelectedObjects;
 class TSelectionHistory;
@@ -45,6 +46,7 @@ class TMechanicalLayerPairs;
 class TPCBExpressionEngine;
 class TPlaneManager;
 class TZeltaStrategy;
+class TAbstractOptions;
 class TGroup;
 
 // Takes over the removed objects handed to TBoard::ReleaseRemovedPrimitive in place of the
@@ -145,6 +147,25 @@ public:
     void GetFileName(std::string& Name) const;
     void GetExternalFileName(std::string& Name) const;
     IPCBGraphicalViewInterface* GetGraphicalView() const;
+    // The first view of the document that is the list panel's expression frame; nil when none.
+    platform::IUnknown* GetExplorerView() const;
+
+    // ---- option records (services/setup/BoardOptionsServices.h; nil while there are none) -------
+    TAbstractOptions* GetOutputOptions() const;
+    TAbstractOptions* GetPrinterOptions() const;
+    TAbstractOptions* GetGerberOptions() const;
+    TAbstractOptions* GetPlacerOptions() const;
+    TAbstractOptions* GetDRCOptions() const;
+    TAbstractOptions* GetExternalRouterOptions() const;
+    TAbstractOptions* GetECOOptions() const;
+
+    // ---- the autorouter's strategy (services/autoroute/StrategyServices.h) ---------------------
+    // Made on first use from built-in entry 3 when the stack holds more than two signal layers,
+    // else entry 2; nil while the autorouter cannot make one.
+    TZeltaStrategy* GetAutorouterStrategy();
+    // Frees the old strategy and keeps the new one.
+    void SetAutorouterStrategy(TZeltaStrategy* Strategy);
+    bool HasAutorouterStrategy() const { return AutorouterStrategy != nullptr; }
     void SetModified();
     void ClearModified();
     bool IsCurrentFileHeader() const;

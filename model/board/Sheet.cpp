@@ -5,11 +5,17 @@
 #include "model/robots/Events.h"
 #include "model/board/Iterator.h"
 #include "model/board/LayerStack.h"
+#include "model/primitives/Trackobj.h"
 #include "services/server/ParameterServices.h"
 #include "platform/core/ScopeExit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace trazelle {
@@ -307,12 +313,137 @@ void RedefineOutline(TBoard* Board, IPCBGraphicalViewInterface* View) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The board's outline, made on first demand.
+// The board's outline after a file is read: an outline without extent is derived from the
+// closed loops of the keep-out layer, else from the board's extents.
+
+namespace {
+
+using TOutlinePoint = std::pair<Coord, Coord>;
+
+// A track or arc of the keep-out layer by its two end points.
+struct TOutlinePiece {
+    TOutlinePoint A, B;
+};
+
+// The keep-out tracks, then arcs, in list order, each taken once: a track repeating another's end points (in
+// either order) and an arc repeating another's centre and angles are left out.
+std::vector<TOutlinePiece> CollectKeepOutPieces(const TBoard& Board) {
+    std::vector<TOutlinePiece> Pieces;
+    std::set<std::pair<TOutlinePoint, TOutlinePoint>> Tracks;
+    std::set<std::tuple<Coord, Coord, double, double>> Arcs;
+    for (const TPrimitive* P = Board.Tracks[eKeepOutLayer]; P; P = P->Next) {
+        const auto& T = static_cast<const TTrack&>(*P);
+        const TOutlinePoint A{T.X1, T.Y1}, B{T.X2, T.Y2};
+        if (Tracks.insert(std::minmax(A, B)).second) Pieces.push_back({A, B});
+    }
+    for (const TPrimitive* P = Board.Arcs[eKeepOutLayer]; P; P = P->Next) {
+        const auto& Arc = static_cast<const TArc&>(*P);
+        if (Arcs.insert({Arc.XCenter, Arc.YCenter, Arc.StartAngle, Arc.EndAngle}).second)
+            Pieces.push_back({{Arc.StartX, Arc.StartY}, {Arc.EndX, Arc.EndY}});
+    }
+    return Pieces;
+}
+
+// Chains the pieces into loops, each starting with the first piece left and continued by the
+// first piece left that has an end point at the loop's current end; open chains are dropped.
+// Answers the closed loop of the largest box (the earlier on a tie) as its distinct corner
+// points in order; empty when there is none.
+std::vector<TOutlinePoint> LargestClosedLoop(const std::vector<TOutlinePiece>& Pieces) {
+    // The pieces at each end point, in collection order; a piece leaves the pool from both.
+    std::map<TOutlinePoint, std::set<std::size_t>> AtPoint;
+    for (std::size_t I = 0; I < Pieces.size(); ++I) {
+        AtPoint[Pieces[I].A].insert(I);
+        AtPoint[Pieces[I].B].insert(I);
+    }
+    std::vector<bool> Used(Pieces.size(), false);
+    auto Take = [&](std::size_t I) {
+        Used[I] = true;
+        AtPoint[Pieces[I].A].erase(I);
+        AtPoint[Pieces[I].B].erase(I);
+    };
+    std::vector<TOutlinePoint> Best;
+    double BestArea = -1;
+    std::size_t Next = 0;
+    for (;;) {
+        while (Next < Pieces.size() && Used[Next]) ++Next;
+        if (Next == Pieces.size()) break;
+        const TOutlinePoint Start = Pieces[Next].A;
+        std::vector<TOutlinePoint> Loop{Start};
+        TOutlinePoint End = Pieces[Next].B;
+        Take(Next);
+        bool Closed = End == Start;
+        while (!Closed) {
+            Loop.push_back(End);
+            std::set<std::size_t>& Here = AtPoint[End];
+            if (Here.empty()) break;
+            const std::size_t I = *Here.begin();
+            End = Pieces[I].A == End ? Pieces[I].B : Pieces[I].A;
+            Take(I);
+            Closed = End == Start;
+        }
+        if (!Closed) continue;
+        Coord X1 = Start.first, Y1 = Start.second, X2 = X1, Y2 = Y1;
+        for (const auto& [X, Y] : Loop) {
+            X1 = std::min(X1, X);
+            Y1 = std::min(Y1, Y);
+            X2 = std::max(X2, X);
+            Y2 = std::max(Y2, Y);
+        }
+        const double Area = (X2 / 10.0 - X1 / 10.0) * (Y2 / 10.0 - Y1 / 10.0);
+        if (Area > BestArea) {
+            BestArea = Area;
+            Best = std::move(Loop);
+        }
+    }
+    return Best;
+}
+
+TPolySegment LineVertex(Coord X, Coord Y) {
+    TPolySegment S;
+    S.Kind = PolySegmentLine;
+    S.Vx = X;
+    S.Vy = Y;
+    return S;
+}
+
+}  // namespace
 
 TBoardOutline* TBoard::EnsureBoardOutline() {
     if (!BoardOutline) {
         BoardOutline = std::make_unique<TBoardOutline>();
         BoardOutline->SetBoard(this);
+    }
+    TBoardOutline& O = *BoardOutline;
+    Coord X1, Y1, X2, Y2;
+    O.GetBoundingRect(X1, Y1, X2, Y2);
+    // An outline without vertices has no extent either, whatever its box says.
+    if ((X1 == X2 && Y1 == Y2) || O.SegmentCount == 0) {
+        std::vector<TOutlinePoint> Corners = LargestClosedLoop(CollectKeepOutPieces(*this));
+        if (Corners.size() > 2 && Corners.size() <= static_cast<std::size_t>(MaxPolySegments)) {
+            std::vector<TPolySegment> Records;
+            Records.reserve(Corners.size() + 1);
+            for (const auto& [X, Y] : Corners) Records.push_back(LineVertex(X, Y));
+            Records.push_back(Records.front());
+            O.SetSegments(Records, static_cast<Integer>(Corners.size()));
+        } else {
+            UpdateExtents();
+            GetBoundingRect(X1, Y1, X2, Y2);
+            if (std::int64_t{X2} - X1 == MaxCoord && std::int64_t{Y2} - Y1 == MaxCoord) {
+                X1 = 10000000;  // 1000 mil
+                Y1 = 10000000;
+                X2 = 70000000;
+                Y2 = 50000000;
+            }
+            const TPolySegment Rect[] = {LineVertex(X1, Y1), LineVertex(X1, Y2), LineVertex(X2, Y2), LineVertex(X2, Y1),
+                                         LineVertex(X1, Y1)};
+            O.SetSegments(Rect, 4);
+        }
+        SetModified();
+    }
+    {
+        auto Restore = platform::ScopeExit([Suspended = ValidationSuspended] { ValidationSuspended = Suspended; });
+        ValidationSuspended = false;
+        O.Validate();
     }
     return BoardOutline.get();
 }

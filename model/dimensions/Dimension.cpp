@@ -9,6 +9,8 @@
 #include "model/dimensions/DimOriginal.h"
 #include "model/dimensions/DimensionLayout.h"
 #include "model/board/Iterator.h"
+#include "services/editing/ChooseLocationServices.h"
+#include "services/server/ViewManagerServices.h"
 #include "model/primitives/Rectobj.h"
 #include "model/base/ServerHelpers.h"
 #include "model/primitives/Trackobj.h"
@@ -559,6 +561,47 @@ bool ResolveDimensionReferences(TDimension& D, const std::vector<TSavedReference
             AllFound = false;
     }
     return AllFound;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The anchor highlight.
+
+TAnchorHighlighter::TAnchorHighlighter(TDimension& ADimension)
+    : Dimension(&ADimension), Board(ADimension.Board), References(ADimension.GetReferenceObjectSet()) {}
+
+void TAnchorHighlighter::UpdateAt(Coord X, Coord Y, IPCBGraphicalViewInterface* View) {
+    if (!Board) return;
+    TPrimitive* Found = ChooseLocationServices().PickObjectAtPoint(*Board, View, 7, LayerSet::Range(1, LastObjectLayer),
+                                                                   References, X, Y);
+    if (!Found) {
+        Clear();
+        return;
+    }
+    Integer Anchor = 0;
+    if (!Found->GetNearestSnapPointIndex(X, Y, Anchor)) Anchor = 0;
+    switch (Dimension->DimensionKind) {
+        case dkRadial:
+        case dkCenter:
+        case dkLinearDiameter:
+        case dkRadialDiameter: Anchor = -1; break;
+        default: break;
+    }
+    if (Found != Board->AnchorHighlight) {
+        if (Board->AnchorHighlight) ViewManagerServices().RepaintPrimitive(*Board, *Board->AnchorHighlight);
+        Board->AnchorHighlight = Found;
+        Board->AnchorHighlightIndex = Anchor;
+        ViewManagerServices().RepaintPrimitive(*Board, *Found);
+    } else if (Anchor != Board->AnchorHighlightIndex) {
+        Board->AnchorHighlightIndex = Anchor;
+        ViewManagerServices().RepaintPrimitive(*Board, *Found);
+    }
+}
+
+void TAnchorHighlighter::Clear() {
+    if (!Board || !Board->AnchorHighlight) return;
+    ViewManagerServices().RepaintPrimitive(*Board, *Board->AnchorHighlight);
+    Board->AnchorHighlight = nullptr;
+    Board->AnchorHighlightIndex = 0;
 }
 
 }  // namespace trazelle

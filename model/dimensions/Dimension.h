@@ -234,6 +234,27 @@ void RegisterDimensionKind(TDimensionKind Kind, TDimensionFactory Factory);
 // A new dimension of the kind (bit 7 of the byte ignored); nil for an unknown kind.
 std::unique_ptr<TDimension> CreateDimensionOfKind(Byte Kind);
 
+// The highlight of the reference the user is about to pick for a dimension: the primitive
+// under the cursor and its nearest snap point, kept in the board's AnchorHighlight and
+// AnchorHighlightIndex and repainted as they change.
+class TAnchorHighlighter {
+public:
+    // Keeps the dimension, its board and the kinds it may reference.
+    explicit TAnchorHighlighter(TDimension& ADimension);
+
+    // The primitive the board editor picks at the point (edit action 7, every object layer);
+    // its nearest snap point is the anchor, -1 for the kinds that take an arc's centre.
+    // Nothing there: Clear.
+    void UpdateAt(Coord X, Coord Y, IPCBGraphicalViewInterface* View);
+    // Repaints the highlighted primitive and forgets it.
+    void Clear();
+
+private:
+    TDimension* Dimension;
+    TBoard* Board;
+    ObjectSet References;
+};
+
 // Hides, lays out again, validates and shows the dimension; repaints it before and after when
 // it is on a board.
 void RefreshDimension(TDimension& Dimension);

@@ -134,7 +134,7 @@ public:
     // True when the footprint was found; the component is unchanged otherwise.
     bool ReloadFootprint();
     // Footprint placement from a parameter text (Location.x/Location.y or the view's cursor).
-    bool PlaceFromParameters(std::string_view Parameters, IPCBGraphicalViewInterface* View);
+    bool PlaceFromParameters(std::string_view Parameters, IPCBGraphicalViewInterface* View) override;
 
     // True when Text is this component's designator or comment object.
     bool IsOwnText(const TPrimitive* Text) const {

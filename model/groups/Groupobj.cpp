@@ -3,6 +3,8 @@
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/board/Iterator.h"
+#include "model/primitives/Rectobj.h"
+#include "model/robots/UndoRobot.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/ServiceSlot.h"
 #include "model/groups/Netobj.h"

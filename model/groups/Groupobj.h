@@ -12,9 +12,9 @@
 // Dimension and the matching ownership bit); which link a group kind uses follows its object
 // id (8 net, 9 component, 10 polygon, 11 dimension, 12 coordinate, 21 board outline).
 //
-// This unit also installs the owner services through which primitives reach their owners
-// (TGroupOwnerServices). Components are answered here; the other owner kinds register how a
-// link of their kind becomes the group it names (RegisterOwnerKind) when their unit starts.
+// This unit also answers the owner services through which primitives reach their owners
+// (TGroupOwnerServices, the default of the owner-services slot): a link of each owner kind
+// becomes the group it names here.
 #pragma once
 
 #include "model/primitives/Primitives.h"

@@ -86,9 +86,9 @@ template <class T, class F> T CachedRuleValue(T& Value, Byte& State, F&& Fetch) 
 }
 
 // ---------------------------------------------------------------------------------------------
-// Split planes, as the pads and vias see them. The polygon unit installs the answers; a board
-// holds polygons only once that unit exists, so the default is asked only about an object no
-// installed unit can answer for, and reports that as ESplitPlaneServicesMissing.
+// Split planes, as the pads and vias see them. The polygon unit installs the answers when its
+// first polygon is made, so the default is asked only about an object no installed unit can
+// answer for, and reports that as ESplitPlaneServicesMissing.
 
 class TSplitPlaneServices {
 public:

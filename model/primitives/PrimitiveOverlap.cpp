@@ -1,8 +1,11 @@
-// The answer of the zero-gap and clearance test until the rule checker installs its own: the
-// two primitives' outline shapes touch once the first is inflated by the gap.
+// The answers of the zero-gap and clearance test and of the touching-objects collection until
+// the rule checker installs its own: the two primitives' outline shapes touch once the first is
+// inflated by the gap; the touching objects are found through the board's spatial index.
 #include "services/rules/PrimitiveOverlap.h"
+#include "services/rules/TouchingPrimitives.h"
 
 #include "geometry/plane/PrimShape.h"
+#include "model/board/Iterator.h"
 #include "model/primitives/Primitives.h"
 
 namespace trazelle {
@@ -19,6 +22,27 @@ bool TPrimitiveOverlapServices::PrimitivesOverlapWithClearance(const TPrimitive&
             if (ShapesTouchOnLayers(X, Y)) return true;
     }
     return false;
+}
+
+void TTouchingPrimitiveServices::CollectTouchingPrimitives(const TPrimitive& Object, std::vector<TPrimitive*>& Found,
+                                                           bool AnyNet) {
+    if (!Object.Board) return;
+    LayerSet Layers{eKeepOutLayer, eMultiLayer};
+    if (Object.Layer == eKeepOutLayer || Object.Layer == eMultiLayer) {
+        for (Integer L = eTopLayer; L <= eBottomLayer; ++L) Layers.Include(L);
+    } else {
+        Layers.Include(Object.Layer);
+    }
+    const ObjectSet Kinds = MakeObjectSet({eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject,
+                                           eConnectionObject, eRuleObject});
+    Coord X1, Y1, X2, Y2;
+    Object.GetBoundingRect(X1, Y1, X2, Y2);
+    const auto It = TSpatialIterator::CreateWithFilter(Object.Board, X1, Y1, X2, Y2, Layers, Kinds);
+    const TNet* Net = Object.GetEffectiveNet();
+    for (TPrimitive* N = It->First(); N; N = It->Next()) {
+        if (N == &Object || (!AnyNet && N->GetEffectiveNet() == Net)) continue;
+        if (PrimitivesOverlapWithClearance(Object, *N, 0)) Found.push_back(N);
+    }
 }
 
 }  // namespace trazelle

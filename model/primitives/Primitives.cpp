@@ -4,15 +4,21 @@
 #include "model/robots/Events.h"
 #include "model/board/LayerStack.h"
 #include "model/board/Selection.h"
+#include "model/primitives/Polyobj.h"
 #include "model/base/ServerHelpers.h"
+#include "model/base/Rt_FastParam.h"
 #include "model/base/UnitText.h"
 #include "services/query/QueryServices.h"
+#include "services/formats/ParameterRecordServices.h"
 #include "services/rules/RuleChoice.h"
+#include "services/rules/TouchingPrimitives.h"
 #include "model/base/MessageBoxes.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/PreferenceServices.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace trazelle {
 
@@ -450,11 +456,113 @@ void TPrimitive::FlipLayer() {
         case eBottomSolder: Layer = eTopSolder; return;
         default: break;
     }
-    // Other layers flip through the board's mechanical layer pairs, which belong to the layer
-    // stack's unit; a board without them holds no pair, so the layer stays.
+    // Other layers flip through the first of the board's mechanical layer pairs that holds the
+    // layer; the other member is enabled, shown and announced. A layer without a pair stays.
+    if (!Board || !Board->MechanicalPairs) return;
+    const TMechanicalLayerPairs& Pairs = *Board->MechanicalPairs;
+    for (Integer I = 0; I < Pairs.Count(); ++I) {
+        const TMechanicalLayerPair* P = Pairs.GetPair(I);
+        if (P->L1 != Layer && P->L2 != Layer) continue;
+        Layer = P->L1 == Layer ? P->L2 : P->L1;
+        if (TLayerObject* L = Board->GetLayer(Layer)) L->MechanicalEnabled = true;
+        if (IPCBGraphicalViewInterface* View = Board->GetGraphicalView()) ViewServices().ShowLayer(*View, Layer);
+        ViewServices().LayersChanged(*Board);
+        return;
+    }
 }
 
-bool TPrimitive::HasSameNetConnections() const { return false; }
+namespace {
+
+bool IsConnectingKind(TObjectId Id, bool WithFills) {
+    return Id == eArcObject || Id == ePadObject || Id == eViaObject || Id == eTrackObject ||
+           (WithFills && Id == eFillObject);
+}
+
+}  // namespace
+
+bool TPrimitive::HasSameNetConnections() const {
+    if (!Board || !IsConnectingKind(ObjectId, false)) return false;
+    std::vector<TPrimitive*> Touching;
+    CollectTouchingPrimitives(*this, Touching, true);
+    return std::any_of(Touching.begin(), Touching.end(), [this](const TPrimitive* N) { return N->Net == Net; });
+}
+
+TNet* TPrimitive::FindCommonConnectedNet() const {
+    if (GetInNet() || !IsConnectingKind(ObjectId, true) || GetKeepout()) return nullptr;
+    std::vector<TPrimitive*> Touching;
+    CollectTouchingPrimitives(*this, Touching, true);
+    TNet* Found = nullptr;
+    auto Take = [&Found](TNet* N) {
+        if (!N || N == Found) return true;
+        if (Found) return false;  // a second net: no common one
+        Found = N;
+        return true;
+    };
+    for (const TPrimitive* N : Touching)
+        if (!Take(N->Net) || (N->Polygon && !Take(N->Polygon->Net))) return nullptr;
+    return Found;
+}
+
+bool TPrimitive::AssignNetFromConnections() {
+    TNet* Found = FindCommonConnectedNet();
+    if (!Found) return false;
+    // EndModify moves the registration from the old net (if any) to the new one.
+    BeginModify();
+    DispatchPCBEvent(this, nullptr, TPCBEventCode::BeginModify, nullptr);
+    Net = Found;
+    EndModify();
+    DispatchPCBEvent(this, nullptr, TPCBEventCode::EndModify, nullptr);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameter records and view notices.
+
+bool TPrimitive::SetStateFromText(std::string& Text) {
+    std::string Value;
+    if (FindParameterInList(Text, "Keepout", Value)) {
+        const std::string Upper = platform::UpperCase(platform::Trim(Value));
+        if (Upper == "TRUE") SetKeepout(true);
+        else if (Upper == "FALSE") SetKeepout(false);
+        else if (Upper == "TOGGLE") SetKeepout(!GetKeepout());
+        RemoveParameter(Text, "Keepout");
+        RemoveParameter(Text, "$Description");
+    }
+    if (platform::Trim(Text).empty()) return false;
+    ReadParametersV5(Text);
+    return true;
+}
+
+bool TPrimitive::PlaceFromParameters(std::string_view Text, IPCBGraphicalViewInterface* View) {
+    std::string V;
+    auto Has = [&](std::string_view Key) { return FindParameterInList(Text, Key, V); };
+    if (Has("Location.x") && Has("Location.y")) return true;
+    if (Has("Location1.x") && Has("Location1.y") && Has("Location2.x") && Has("Location2.y")) return true;
+    if (!View) return false;
+    Coord CX, CY;
+    if (ViewServices().GetCursorLocation(*View, CX, CY)) MoveByXY(CX - GetX(), CY - GetY());
+    return ViewServices().PlaceInteractively(*this, *View) == 2;
+}
+
+void TPrimitive::ReadParametersV5(std::string_view Text) { ParameterRecordServices().ReadParameters(*this, Text, 5); }
+void TPrimitive::WriteParametersV5(std::string& Text) const { ParameterRecordServices().WriteParameters(*this, Text, 5); }
+void TPrimitive::ReadParametersV4(std::string_view Text) { ParameterRecordServices().ReadParameters(*this, Text, 4); }
+void TPrimitive::WriteParametersV4(std::string& Text) const { ParameterRecordServices().WriteParameters(*this, Text, 4); }
+void TPrimitive::ReadParametersV3(std::string_view Text) { ParameterRecordServices().ReadParameters(*this, Text, 3); }
+void TPrimitive::WriteParametersV3(std::string& Text) const { ParameterRecordServices().WriteParameters(*this, Text, 3); }
+
+void TPrimitive::HideInViews() {
+    if (Board) ViewServices().Notify(*Board, *this, TViewNotice::Hide, 0, 0);
+}
+void TPrimitive::ShowInViews() {
+    if (Board) ViewServices().Notify(*Board, *this, TViewNotice::Show, 0, 0);
+}
+void TPrimitive::EraseFromViews() {
+    if (Board) ViewServices().Notify(*Board, *this, TViewNotice::Invert, 0, 0);
+}
+void TPrimitive::DisplayInViews(Integer A, Integer B) {
+    if (Board) ViewServices().Notify(*Board, *this, TViewNotice::ScreenDisplay, A, B);
+}
 
 Coord TPrimitive::GetBoardOriginX() const { return Board ? Board->OriginX : 0; }
 Coord TPrimitive::GetBoardOriginY() const { return Board ? Board->OriginY : 0; }

@@ -211,7 +211,37 @@ public:
     virtual void Mirror(Coord /*Axis*/, Integer /*Kind*/) {}
     virtual void FlipLayer();
     virtual void RotateAroundXY(Coord /*X*/, Coord /*Y*/, double /*Angle*/) {}
+    // Arcs, pads, vias and tracks on a board: something of the same net touches it.
     virtual bool HasSameNetConnections() const;
+    // The one net that the objects touching a net-less arc, pad, via, track or fill (keep-outs
+    // aside) and their polygons belong to; nil when there is none or more than one.
+    TNet* FindCommonConnectedNet() const;
+    // Moves an arc, pad, via, track or fill into the net FindCommonConnectedNet finds, inside
+    // one modify bracket; false when it finds none.
+    bool AssignNetFromConnections();
+
+    // ---- Parameter records ------------------------------------------------------------------------
+    // "Keepout" (TRUE, FALSE or TOGGLE) sets the keep-out state and leaves the record with
+    // "$Description"; then false for an empty record, else the record is read (version 5).
+    bool SetStateFromText(std::string& Text);
+    // True when the record gives the location ("Location.x" and ".y", or both corners); else,
+    // with a view, the object moves to the view's cursor and its kind's editor places it (true
+    // when completed); false without a view.
+    virtual bool PlaceFromParameters(std::string_view Text, IPCBGraphicalViewInterface* View);
+    // The file formats' reader or writer of that version (services/formats/ParameterRecordServices.h).
+    void ReadParametersV5(std::string_view Text);
+    void WriteParametersV5(std::string& Text) const;
+    void ReadParametersV4(std::string_view Text);
+    void WriteParametersV4(std::string& Text) const;
+    void ReadParametersV3(std::string_view Text);
+    void WriteParametersV3(std::string& Text) const;
+
+    // ---- View notices (through the board's view manager; nothing off a board) -----------------------
+    void HideInViews();
+    void ShowInViews();
+    // The image drawn by inversion is inverted again.
+    void EraseFromViews();
+    void DisplayInViews(Integer A, Integer B);
     virtual void GetIdentifier(std::string& Text) const;
     virtual void GetDescription(std::string& Text) const;
     virtual void GetDetailText(std::string& Text) const;

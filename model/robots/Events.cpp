@@ -89,13 +89,21 @@ bool TRobot::CheckEscape() {
     if (EscapePollCounter >= 2000000000) EscapePollCounter -= 2000000000;
     ++EscapePollCounter;
     if (EscapePollCounter % 5 != 0) return false;
-    PollEscapeKey();
-    // One pending mouse move goes on to its window, so that the cursor keeps tracking.
+    // One keyboard message is taken; an Esc key-down goes back to its window, so that the
+    // command the user is in sees it too. Any other key taken here is dropped.
+    bool Escape = false;
     platform::MSG Msg;
+    if (platform::PeekMessage(&Msg, nullptr, platform::WM_KEYFIRST, platform::WM_KEYLAST, platform::PM_REMOVE) &&
+        (Msg.message == platform::WM_KEYDOWN || Msg.message == platform::WM_SYSKEYDOWN) &&
+        Msg.wParam == static_cast<platform::WPARAM>(platform::VK_ESCAPE)) {
+        platform::PostMessage(Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam);
+        Escape = true;
+    }
+    // One pending mouse move goes on to its window, so that the cursor keeps tracking.
     if (platform::PeekMessage(&Msg, nullptr, platform::WM_MOUSEMOVE, platform::WM_MOUSEMOVE, platform::PM_REMOVE) &&
         Msg.hwnd)
         platform::SendMessage(Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam);
-    return AbortFlag;
+    return Escape;
 }
 
 void TRobot::HandleEvent(const TPCBEvent& Event) {

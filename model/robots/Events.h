@@ -124,10 +124,11 @@ public:
     TRobot& operator=(const TRobot&) = delete;
 
     // ---- virtual operations, in slot order ----------------------------------------------------
-    // The Esc poll: on every fifth call (counted module-wide in EscapePollCounter) drains the
-    // host window's keyboard messages, asking on an Esc key-down whether to abort, and passes one
-    // pending mouse move on to its window; true while the abort flag is set after such a call.
-    // The other four calls answer false at once.
+    // The Esc poll: on every fifth call (counted module-wide in EscapePollCounter) takes one
+    // keyboard message from the thread's queue and one pending mouse move, which goes on to its
+    // window. True when the key was an Esc key-down: it is posted back to its window, so the
+    // command the user is in still gets it; another key taken so is dropped. The other four
+    // calls answer false at once. The abort flag is not touched: the caller stops its own work.
     virtual bool CheckEscape();
     // Disabled: only code 14 acts (Enable). Enabled: codes 0 to 14 call their handler, 15
     // nothing, 16 OnPrimitiveAddedOrRemovedDetail; higher codes are ignored.

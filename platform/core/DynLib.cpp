@@ -21,6 +21,7 @@ struct TLibrarySlot {
     std::string Path;
     int Count = 0;          // loads not yet freed
     bool Borrowed = false;  // found already loaded: kept mapped, never unloaded by us
+    bool Program = false;   // the main program: only its own exports are answered
 };
 
 struct TLibraryTable {
@@ -252,8 +253,24 @@ void* GetProcAddress(HMODULE Library, const char* Name) {
     std::lock_guard<std::mutex> g(t.Lock);
     TLibrarySlot* s = Find(t, Library);
     if (!s) return nullptr;
+    if (s->Program) return GetMainProgramProcAddress(Name);
     dlerror();
     return dlsym(s->Handle, Name);
+}
+
+HMODULE GetMainProgramModule() {
+    static const HMODULE Program = [] {
+        void* Handle = dlopen(nullptr, RTLD_NOW);
+        if (!Handle) return HMODULE{};
+        std::error_code Ec;
+        const std::string Path = std::filesystem::weakly_canonical("/proc/self/exe", Ec).string();
+        const HMODULE H = Enter(Handle, Path, true);
+        TLibraryTable& t = Table();
+        std::lock_guard<std::mutex> g(t.Lock);
+        if (TLibrarySlot* s = Find(t, H)) s->Program = true;
+        return H;
+    }();
+    return Program;
 }
 
 void* GetMainProgramProcAddress(const char* Name) {

@@ -46,6 +46,9 @@ F GetProcAddressAs(HMODULE Library, const char* Name) {
 // symbols); null when the program does not define it. Entries that only a library of the
 // process defines are not answered, so a module cannot be handed a look-alike from elsewhere.
 void* GetMainProgramProcAddress(const char* Name);
+// The handle of the main program itself: never unloaded, and GetProcAddress on it answers as
+// GetMainProgramProcAddress does. 0 when the program cannot be asked.
+HMODULE GetMainProgramModule();
 // Unloads the library; false for a handle that is not loaded.
 bool FreeLibrary(HMODULE Library);
 // The file a handle was loaded from (empty for a stale handle).

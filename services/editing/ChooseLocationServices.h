@@ -14,6 +14,7 @@
 
 namespace trazelle {
 
+class TBoard;
 class TPrimitive;
 class IPCBGraphicalViewInterface;
 
@@ -29,6 +30,12 @@ public:
     // when none.
     virtual TPrimitive* ObjectAtPoint(IPCBGraphicalViewInterface* /*View*/, Coord /*X*/, Coord /*Y*/,
                                       const LayerSet& /*Layers*/, ObjectSet /*Objects*/) {
+        return nullptr;
+    }
+    // The board editor's point pick: the board's preferred primitive under the point on the
+    // layers and of the object ids that the edit action (Mode) may edit; nil when none.
+    virtual TPrimitive* PickObjectAtPoint(TBoard& /*Board*/, IPCBGraphicalViewInterface* /*View*/, Integer /*Mode*/,
+                                          const LayerSet& /*Layers*/, ObjectSet /*Objects*/, Coord /*X*/, Coord /*Y*/) {
         return nullptr;
     }
 };

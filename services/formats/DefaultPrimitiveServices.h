@@ -5,12 +5,14 @@
 // uses the class defaults, which is what a default primitive holds before any file is read.
 #pragma once
 
+#include <string_view>
 #include "services/ServiceSlot.h"
 
 #include "model/base/Layers.h"
 
 namespace trazelle {
 
+class TBoard;
 class TPrimitive;
 
 class TDefaultPrimitiveServices {
@@ -18,6 +20,12 @@ public:
     virtual ~TDefaultPrimitiveServices() = default;
     // The default object of an object id (eTextObject, eTrackObject ...); nil when none.
     virtual const TPrimitive* GetDefaultPrimitive(TObjectId /*Id*/) { return nullptr; }
+    // The defaults are bound to a board (its nets and layers), read from or saved to the
+    // default-primitives file, and taken off the board again.
+    virtual void AttachDefaultPrimitives(TBoard& /*Board*/) {}
+    virtual void LoadDefaultPrimitives(std::string_view /*FileName*/, TBoard& /*Board*/) {}
+    virtual void SaveDefaultPrimitives(std::string_view /*FileName*/, TBoard& /*Board*/) {}
+    virtual void DetachDefaultPrimitives(TBoard& /*Board*/) {}
 };
 
 TRAZELLE_SERVICE_SLOT(TDefaultPrimitiveServices, DefaultPrimitiveServices)

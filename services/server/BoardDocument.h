@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/base/BaseType.h"
+#include "platform/core/Interfaces.h"
 
 namespace trazelle {
 
@@ -27,6 +28,8 @@ public:
     virtual void SetModified(bool /*Value*/) {}
     // The first of the document's views that is a graphical view; nil when none.
     virtual IPCBGraphicalViewInterface* GetGraphicalView() { return nullptr; }
+    // The first of the document's views that is the list panel's expression frame; nil when none.
+    virtual platform::IUnknown* GetExplorerView() { return nullptr; }
     // The undo history of the document's board (the document owns it and frees it before the
     // board); nil when the document keeps none.
     virtual TUndoRedo* GetUndoRedo() { return nullptr; }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "model/board/Boardobj.h"
 #include "platform/gui/Modal.h"
 #include "services/setup/BoardOptionsServices.h"
 #include "services/setup/NamingPreferenceServices.h"
@@ -41,6 +42,9 @@ public:
         std::unique_ptr<TOptionsList> Made = trazelle::CreateBoardOptionsList();
         List = Made.get();
         return Made;
+    }
+    TAbstractOptions* FindBoardOptions(const TBoard& Board, Integer Kind) override {
+        return Board.Options ? Board.Options->FindByKind(static_cast<Byte>(Kind)) : nullptr;
     }
 
 private:

@@ -105,6 +105,7 @@ TEST(EndToEnd, TheExitStatusTellsWhetherEveryStepDidItsWork) {
     EXPECT_EQ(Saved.rfind(SettingsText, 0), 0u) << Saved;
     EXPECT_NE(Saved.find("\r\nDrawMode=00000000000000000\r\n"), std::string::npos) << Saved;
     EXPECT_NE(Saved.find("[ComponentTypeMap]\r\nCount=0\r\n"), std::string::npos) << Saved;
+    EXPECT_NE(Saved.find("[File Open]\r\nPath=*.*\r\nPrompt=File Open\r\n"), std::string::npos) << Saved;
 }
 
 TEST(EndToEnd, ADamagedSettingsFileNamesWhatItIgnoredAndKeepsWhatItDoesNotKnow) {

@@ -10,6 +10,9 @@
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/NamingPreferenceServices.h"
+#include "services/autoroute/StrategyServices.h"
+#include "services/setup/BoardOptionsServices.h"
+#include "model/board/LayerStack.h"
 
 #include <gtest/gtest.h>
 
@@ -411,6 +414,50 @@ TEST_F(BoardQueries, MemoryReportLayout) {
     EXPECT_NE(T.find("\t1\tUndoRedo\r\rTotal Memory: "), std::string::npos);
     EXPECT_LE(T.size(), 255u);
     EXPECT_NE(T.back(), '\r');
+}
+
+// The option records and the autorouter's strategy come from their units through the seams.
+TEST(BoardOptions, RecordsByKindAndTheStrategyMadeOnFirstUse) {
+    struct TOptions : TBoardOptionsServices {
+        TAbstractOptions* FindBoardOptions(const TBoard&, Integer Kind) override {
+            Kinds.push_back(Kind);
+            return nullptr;
+        }
+        std::vector<Integer> Kinds;
+    } Options;
+    struct TStrategies : TStrategyServices {
+        TZeltaStrategy* CreateStrategy(Integer Entry) override {
+            Entries.push_back(Entry);
+            return reinterpret_cast<TZeltaStrategy*>(&Entries);  // a token, never read through
+        }
+        void FreeStrategy(TZeltaStrategy* S) override { Freed.push_back(S); }
+        std::vector<Integer> Entries;
+        std::vector<TZeltaStrategy*> Freed;
+    } Strategies;
+    InstallBoardOptionsServices(&Options);
+    InstallStrategyServices(&Strategies);
+    {
+        TBoard Board;
+        for (auto Get : {&TBoard::GetOutputOptions, &TBoard::GetPrinterOptions, &TBoard::GetGerberOptions,
+                         &TBoard::GetPlacerOptions, &TBoard::GetDRCOptions, &TBoard::GetExternalRouterOptions,
+                         &TBoard::GetECOOptions})
+            EXPECT_EQ((Board.*Get)(), nullptr);
+        EXPECT_EQ(Options.Kinds, (std::vector<Integer>{1, 2, 3, 4, 5, 6, 8}));
+        EXPECT_EQ(Board.GetExplorerView(), nullptr);
+
+        EXPECT_FALSE(Board.HasAutorouterStrategy());
+        TZeltaStrategy* S = Board.GetAutorouterStrategy();
+        EXPECT_EQ(Board.GetAutorouterStrategy(), S);  // made once
+        EXPECT_EQ(Strategies.Entries, (std::vector<Integer>{2}));  // two signal layers
+        Board.SetAutorouterStrategy(nullptr);
+        EXPECT_EQ(Strategies.Freed, (std::vector<TZeltaStrategy*>{S}));
+        Board.LayerStack->InsertLayer(eMidLayer1);
+        Board.GetAutorouterStrategy();
+        EXPECT_EQ(Strategies.Entries, (std::vector<Integer>{2, 3}));
+    }
+    EXPECT_EQ(Strategies.Freed.size(), 2u);  // the board frees the one it owns
+    ResetStrategyServices();
+    ResetBoardOptionsServices();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "model/primitives/Rectobj.h"
 #include "model/base/StrokeFont.h"
 #include "model/primitives/Trackobj.h"
+#include "services/editing/ChooseLocationServices.h"
+#include "services/server/ViewManagerServices.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +312,61 @@ TEST_F(DimensionFixture, DescriptionNeedsBoard) {
     D.GetDescription(S);
     EXPECT_EQ(S.rfind("Linear Dimension On Layer : ", 0), 0u);
     EXPECT_GT(S.size(), 28u);
+}
+
+// The reference under the cursor is highlighted with its nearest snap point; the board
+// editor's pick and the repaints are the editor's and the view manager's.
+TEST_F(DimensionFixture, TheAnchorHighlightFollowsThePick) {
+    struct TPick : TChooseLocationServices {
+        TPick() { InstallChooseLocationServices(this); }
+        ~TPick() override { ResetChooseLocationServices(); }
+        TPrimitive* PickObjectAtPoint(TBoard&, IPCBGraphicalViewInterface*, Integer Mode, const LayerSet& Layers,
+                                      ObjectSet Objects, Coord, Coord) override {
+            EXPECT_EQ(Mode, 7);
+            EXPECT_TRUE(Layers.Contains(1) && Layers.Contains(LastObjectLayer));
+            Asked = Objects;
+            return Answer;
+        }
+        TPrimitive* Answer = nullptr;
+        ObjectSet Asked = 0;
+    } Pick;
+    struct TRepaints : TViewManagerServices {
+        TRepaints() { InstallViewManagerServices(this); }
+        ~TRepaints() override { ResetViewManagerServices(); }
+        void RepaintPrimitive(TBoard&, TPrimitive& P) override { Painted.push_back(&P); }
+        std::vector<TPrimitive*> Painted;
+    } Views;
+    struct TCase {
+        TDimensionKind Kind;
+        Integer Anchor;  // at the track's second end
+    };
+    for (const TCase& C : {TCase{dkLinear, 1}, TCase{dkRadial, -1}}) {
+        std::unique_ptr<TDimension> D = CreateDimensionOfKind(C.Kind);
+        D->SetBoard(&Board);
+        TTrack A, B;
+        A.X1 = 0, A.Y1 = 0, A.X2 = 1000000, A.Y2 = 0;
+        B.X1 = 0, B.Y1 = 500000, B.X2 = 1000000, B.Y2 = 500000;
+        Views.Painted.clear();
+        TAnchorHighlighter H(*D);
+        Pick.Answer = &A;
+        H.UpdateAt(1000000, 0, nullptr);
+        EXPECT_EQ(Pick.Asked, D->GetReferenceObjectSet());
+        EXPECT_EQ(Board.AnchorHighlight, &A);
+        Integer Expected = C.Anchor;
+        if (Expected >= 0) {
+            ASSERT_TRUE(A.GetNearestSnapPointIndex(1000000, 0, Expected));
+        }
+        EXPECT_EQ(Board.AnchorHighlightIndex, Expected);
+        H.UpdateAt(1000000, 0, nullptr);  // nothing changed: no repaint
+        Pick.Answer = &B;
+        H.UpdateAt(0, 500000, nullptr);
+        Pick.Answer = nullptr;
+        H.UpdateAt(0, 900000, nullptr);  // nothing there: cleared
+        EXPECT_EQ(Board.AnchorHighlight, nullptr);
+        EXPECT_EQ(Board.AnchorHighlightIndex, 0);
+        EXPECT_EQ(Views.Painted, (std::vector<TPrimitive*>{&A, &A, &B, &B})) << int(C.Kind);
+        D->SetBoard(nullptr);
+    }
 }
 
 }  // namespace

@@ -356,10 +356,16 @@ TEST_F(Events, ExternalRobotSeesEveryCodeWhileEnabled) {
 TEST_F(Events, CheckEscapePollsOnEveryFifthCall) {
     struct Case {
         const char* Name;
-        int Answer;  // 0: no Esc posted
-        bool Aborts;
+        pf::UINT Message;  // 0: no key posted
+        pf::WPARAM Key;
+        bool Escape;
+        std::size_t KeysLeft;
     };
-    const Case Cases[] = {{"yes", pf::IDYES, true}, {"no", pf::IDNO, false}, {"no key", 0, false}};
+    const Case Cases[] = {{"esc down", pf::WM_KEYDOWN, pf::VK_ESCAPE, true, 1},
+                          {"esc with alt", pf::WM_SYSKEYDOWN, pf::VK_ESCAPE, true, 1},
+                          {"another key", pf::WM_KEYDOWN, 'A', false, 0},
+                          {"esc up", pf::WM_KEYUP, pf::VK_ESCAPE, false, 0},
+                          {"no key", 0, 0, false, 0}};
     for (const Case& C : Cases) {
         pf::ResetMessageSystem();
         pf::ResetMessageService();
@@ -372,20 +378,23 @@ TEST_F(Events, CheckEscapePollsOnEveryFifthCall) {
         });
         Sent.clear();
         TLogRobot R(1, "check");
-        if (C.Answer) {
-            pf::PostKeyInput(Window, pf::WM_KEYDOWN, pf::VK_ESCAPE);
-            pf::ScriptMessageAnswer(C.Answer, "Confirm");
-        }
+        if (C.Message) pf::PostMessage(Window, C.Message, C.Key, 7);
         pf::PostMouseInput(Window, pf::WM_MOUSEMOVE, {3, 4});
         for (int I = 0; I < 4; ++I) EXPECT_FALSE(R.CheckEscape()) << C.Name;
         EXPECT_TRUE(Sent.empty()) << C.Name;  // nothing taken from the queue yet
-        EXPECT_EQ(R.CheckEscape(), C.Aborts) << C.Name;
-        EXPECT_EQ(AbortFlag, C.Aborts) << C.Name;
-        EXPECT_EQ(pf::PendingScriptedAnswers(), 0u) << C.Name;
-        // The mouse move went on to its window at once; the keyboard queue is drained.
+        EXPECT_EQ(R.CheckEscape(), C.Escape) << C.Name;
+        EXPECT_FALSE(AbortFlag) << C.Name;  // no question, no module-wide abort
+        // The mouse move went on to its window at once; an Esc key-down waits for its window.
         EXPECT_EQ(Sent, (std::vector<pf::UINT>{pf::WM_MOUSEMOVE})) << C.Name;
+        std::size_t Keys = 0;
         pf::MSG Msg;
-        EXPECT_FALSE(pf::PeekMessage(&Msg, nullptr, pf::WM_KEYFIRST, pf::WM_KEYLAST, pf::PM_NOREMOVE)) << C.Name;
+        while (pf::PeekMessage(&Msg, nullptr, pf::WM_KEYFIRST, pf::WM_KEYLAST, pf::PM_REMOVE)) {
+            EXPECT_EQ(Msg.hwnd, Window);
+            EXPECT_EQ(Msg.wParam, pf::WPARAM{pf::VK_ESCAPE});
+            EXPECT_EQ(Msg.lParam, 7);
+            ++Keys;
+        }
+        EXPECT_EQ(Keys, C.KeysLeft) << C.Name;
         EXPECT_EQ(EscapePollCounter, 5);
         pf::DestroyWindow(Window);
     }

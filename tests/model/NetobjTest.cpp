@@ -794,5 +794,38 @@ TEST_F(NetFixture, FromToResolvesItsNetAndPadsAndRefreshesStaleCaches) {
     EXPECT_EQ(Lonely.GetFromPad(), nullptr);
 }
 
+// Nets found through the objects that touch a primitive (the board's spatial index and the
+// zero-gap test until the rule checker installs its own collection).
+TEST_F(NetFixture, NetsFromTouchingObjects) {
+    TNet* A = AddNet("A");
+    TNet* B = AddNet("B");
+    TTrack* InA = OnBoard(Track(0, 0, 1000000, 0), A);
+    TTrack* InB = OnBoard(Track(3000000, 0, 4000000, 0), B);
+    TTrack* Free = OnBoard(Track(1000000, 0, 2000000, 0));
+    TTrack* Bridge = OnBoard(Track(2000000, 0, 3000000, 0));
+    TTrack* Alone = OnBoard(Track(0, 9000000, 1000000, 9000000));
+    TTrack* OtherLayer = OnBoard(Track(1000000, 0, 2000000, 0, eBottomLayer));
+
+    EXPECT_EQ(Free->FindCommonConnectedNet(), A);    // InA; the net-less Bridge adds nothing
+    EXPECT_EQ(Bridge->FindCommonConnectedNet(), B);  // InB; the net-less Free adds nothing
+    EXPECT_EQ(Alone->FindCommonConnectedNet(), nullptr);
+    EXPECT_EQ(OtherLayer->FindCommonConnectedNet(), nullptr);
+    EXPECT_EQ(InA->FindCommonConnectedNet(), nullptr);  // already registered with a net
+
+    Robot.Events.clear();
+    ASSERT_TRUE(Bridge->AssignNetFromConnections());
+    ASSERT_FALSE(Robot.Events.empty());
+    EXPECT_EQ(Robot.Codes().front(), 1);  // inside one modify bracket
+    EXPECT_EQ(Robot.Codes().back(), 3);
+    EXPECT_EQ(Bridge->Net, B);
+    EXPECT_TRUE(Bridge->GetInNet());
+    EXPECT_FALSE(Alone->AssignNetFromConnections());
+    // Free now touches A on one side and B on the other: no common net.
+    EXPECT_EQ(Free->FindCommonConnectedNet(), nullptr);
+
+    EXPECT_TRUE(InB->HasSameNetConnections());
+    EXPECT_FALSE(InA->HasSameNetConnections());  // only the net-less Free touches it
+}
+
 }  // namespace
 }  // namespace trazelle

@@ -1,6 +1,9 @@
 #include "model/primitives/Primitives.h"
 
 #include "TestPrimitives.h"
+#include "model/board/LayerStack.h"
+#include "services/formats/ParameterRecordServices.h"
+#include "services/server/ViewServices.h"
 #include "model/board/Boardobj.h"
 #include "model/robots/Events.h"
 #include "model/base/Layers.h"
@@ -444,6 +447,111 @@ TEST(PrimitiveTest, FlipLayerSwapsTheSidedLayers) {
         P.FlipLayer();
         EXPECT_EQ(P.Layer, To) << int(From);
     }
+}
+
+TEST(PrimitiveTest, FlipLayerMovesMechanicalLayersThroughTheFirstPairThatHoldsThem) {
+    TBoard B;
+    B.MechanicalPairs->AddPair(eMechanical1, eMechanical1 + 2);
+    B.MechanicalPairs->AddPair(eMechanical1 + 2, eMechanical1 + 4);
+    const std::pair<TLayer, TLayer> Cases[] = {
+        {eMechanical1 + 2, eMechanical1}, {eMechanical1 + 4, eMechanical1 + 2}, {eMechanical1 + 7, eMechanical1 + 7}};
+    for (const auto& [From, To] : Cases) {
+        TTestBox T(eFillObject, From, 0, 0, 10000, 10000);
+        T.SetBoard(&B);
+        B.GetLayer(To)->MechanicalEnabled = false;
+        T.FlipLayer();
+        EXPECT_EQ(T.Layer, To) << int(From);
+        EXPECT_EQ(B.GetLayer(To)->MechanicalEnabled, To != From) << int(From);
+    }
+}
+
+// The file formats' record reader as the primitive hands itself to it, and the views.
+struct TRecordReader : TParameterRecordServices {
+    TRecordReader() { InstallParameterRecordServices(this); }
+    ~TRecordReader() override { ResetParameterRecordServices(); }
+    void ReadParameters(TPrimitive&, std::string_view Text, Integer Version) override {
+        Read.push_back(std::to_string(Version) + ":" + std::string(Text));
+    }
+    void WriteParameters(const TPrimitive&, std::string& Text, Integer Version) override {
+        Text += "V" + std::to_string(Version);
+    }
+    std::vector<std::string> Read;
+};
+
+struct TPlacingViews : TViewServices {
+    TPlacingViews() { InstallViewServices(this); }
+    ~TPlacingViews() override { InstallViewServices(nullptr); }
+    void Notify(TBoard&, TPrimitive&, TViewNotice Notice, Integer A, Integer B) override {
+        Notices.push_back(std::to_string(static_cast<int>(Notice)) + "," + std::to_string(A) + "," + std::to_string(B));
+    }
+    bool GetCursorLocation(IPCBGraphicalViewInterface&, Coord& X, Coord& Y) override {
+        X = 50000;
+        Y = 70000;
+        return true;
+    }
+    Integer PlaceInteractively(TPrimitive&, IPCBGraphicalViewInterface&) override { return Placement; }
+    std::vector<std::string> Notices;
+    Integer Placement = 2;
+};
+
+TEST(PrimitiveTest, StateFromTextSetsTheKeepOutAndReadsTheRest) {
+    TRecordReader Reader;
+    struct TCase {
+        const char* Text;
+        bool Keepout;  // before
+        bool Answer;
+        bool KeepoutAfter;
+        const char* Read;  // what the version-5 reader got; empty: not called
+    };
+    const TCase Cases[] = {
+        {"Keepout=TRUE|$Description=Track", false, false, true, ""},
+        {"Keepout=false|Width=10mil", true, true, false, "5:Width=10mil"},
+        {"Keepout=Toggle", true, false, false, ""},
+        {"Keepout=Toggle", false, false, true, ""},
+        {"Width=10mil", true, true, true, "5:Width=10mil"},
+        {"", false, false, false, ""},
+    };
+    for (const TCase& C : Cases) {
+        Reader.Read.clear();
+        TPrimitive P;
+        P.SetKeepout(C.Keepout);
+        std::string Text = C.Text;
+        EXPECT_EQ(P.SetStateFromText(Text), C.Answer) << C.Text;
+        EXPECT_EQ(P.GetKeepout(), C.KeepoutAfter) << C.Text;
+        EXPECT_EQ(Reader.Read, std::string_view(C.Read).empty() ? std::vector<std::string>{}
+                                                               : std::vector<std::string>{C.Read})
+            << C.Text;
+    }
+    TPrimitive P;
+    std::string Out;
+    P.WriteParametersV3(Out);
+    P.WriteParametersV4(Out);
+    P.WriteParametersV5(Out);
+    EXPECT_EQ(Out, "V3V4V5");
+}
+
+TEST(PrimitiveTest, PlacementFromParametersAndViewNotices) {
+    TPlacingViews Views;
+    TBoard B;
+    TTestBox T(eFillObject, eTopLayer, 0, 0, 10000, 10000);
+    // The caller reads the location from the record.
+    EXPECT_TRUE(T.PlaceFromParameters("Location.x=1mil|Location.y=2mil", nullptr));
+    EXPECT_TRUE(T.PlaceFromParameters("Location1.x=1|Location1.y=2|Location2.x=3|Location2.y=4", nullptr));
+    EXPECT_FALSE(T.PlaceFromParameters("Location.x=1mil", nullptr));  // no view to place in
+    auto* View = reinterpret_cast<IPCBGraphicalViewInterface*>(&B);  // never read through
+    EXPECT_TRUE(T.PlaceFromParameters("", View));
+    EXPECT_EQ(T.GetX(), 50000);
+    Views.Placement = 1;  // cancelled
+    EXPECT_FALSE(T.PlaceFromParameters("", View));
+
+    T.HideInViews();  // off a board: nothing
+    EXPECT_TRUE(Views.Notices.empty());
+    T.SetBoard(&B);
+    T.HideInViews();
+    T.ShowInViews();
+    T.EraseFromViews();
+    T.DisplayInViews(2, 3);
+    EXPECT_EQ(Views.Notices, (std::vector<std::string>{"0,0,0", "1,0,0", "2,0,0", "3,2,3"}));
 }
 
 TEST(PrimitiveTest, HitTestNeedsABoardAndAShapeUnderThePoint) {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace trazelle {
@@ -46,6 +48,76 @@ TEST(Sheet, NewSheetAndItsFitToLinkedLayers) {
     EXPECT_EQ(S.SheetY, Y1);
     EXPECT_EQ(S.SheetWidth, X2 - X1);
     EXPECT_EQ(S.SheetHeight, Y2 - Y1);
+}
+
+// An outline without extent after reading a file: the largest closed loop of the keep-out
+// layer, else the board's extents, else the default rectangle.
+TEST(EnsureBoardOutline, DerivesTheOutlineFromKeepOutLoopsOrTheExtents) {
+    struct TCase {
+        const char* Name;
+        std::vector<std::array<Coord, 4>> KeepOut;  // tracks in mils
+        std::vector<std::array<Coord, 2>> Expected;  // vertices in mils, closing one left out
+    };
+    const std::vector<TCase> Cases = {
+        {"empty board", {}, {{1000, 1000}, {1000, 5000}, {7000, 5000}, {7000, 1000}}},
+        {"a closed triangle, pieces in any order and direction",
+         {{0, 0, 100, 0}, {0, 100, 0, 0}, {100, 0, 0, 100}},
+         {{0, 0}, {100, 0}, {0, 100}}},
+        {"the larger of two loops wins; a repeated track counts once",
+         {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 0}, {10, 0, 0, 0},
+          {50, 50, 250, 50}, {250, 50, 250, 150}, {250, 150, 50, 150}, {50, 150, 50, 50}},
+         {{50, 50}, {250, 50}, {250, 150}, {50, 150}}},
+        {"an open chain falls back to the extents", {{100, 200, 300, 200}, {300, 200, 300, 400}}, {}},
+    };
+    for (const TCase& C : Cases) {
+        TBoard Board;
+        for (const auto& T : C.KeepOut) {
+            auto* Track = new TTrack;
+            Track->Layer = eKeepOutLayer;
+            Track->X1 = T[0] * Mil, Track->Y1 = T[1] * Mil, Track->X2 = T[2] * Mil, Track->Y2 = T[3] * Mil;
+            Track->Width = 0;
+            Board.AddPrimitive(Track);
+        }
+        Board.ClearModified();
+        TBoardOutline* O = Board.EnsureBoardOutline();
+        ASSERT_NE(O, nullptr) << C.Name;
+        EXPECT_TRUE(Board.Modified) << C.Name;
+        std::vector<std::array<Coord, 2>> Expected = C.Expected;
+        if (Expected.empty()) {  // the rectangle of the board's extents
+            Coord X1, Y1, X2, Y2;
+            Board.GetBoundingRect(X1, Y1, X2, Y2);
+            Expected = {{X1 / Mil, Y1 / Mil}, {X1 / Mil, Y2 / Mil}, {X2 / Mil, Y2 / Mil}, {X2 / Mil, Y1 / Mil}};
+        }
+        // The corners (a loop may start at any of its pieces), closed by a copy of the first.
+        ASSERT_EQ(O->SegmentCount, static_cast<Integer>(Expected.size())) << C.Name;
+        const auto Records = O->GetSegments();
+        std::set<std::array<Coord, 2>> Want, Got;
+        for (const auto& V : Expected) Want.insert({V[0] * Mil, V[1] * Mil});
+        for (Integer I = 0; I < O->SegmentCount; ++I) Got.insert({Records[I].Vx, Records[I].Vy});
+        EXPECT_EQ(Got, Want) << C.Name;
+        EXPECT_EQ(Records[O->SegmentCount].Vx, Records[0].Vx) << C.Name;
+        EXPECT_EQ(Records[O->SegmentCount].Vy, Records[0].Vy) << C.Name;
+        // An outline with extent is kept as it is.
+        Board.ClearModified();
+        EXPECT_EQ(Board.EnsureBoardOutline(), O);
+        EXPECT_FALSE(Board.Modified) << C.Name;
+        EXPECT_EQ(O->SegmentCount, static_cast<Integer>(Expected.size())) << C.Name;
+    }
+}
+
+TEST(Sheet, UpdatingTheExtentsFitsTheSheetToItsLinkedLayers) {
+    TBoard Board;
+    auto* T = new TTrack;
+    T->Layer = eMechanical1;
+    T->X1 = 2000 * Mil, T->Y1 = 3000 * Mil, T->X2 = 5000 * Mil, T->Y2 = 3000 * Mil;
+    Board.AddPrimitive(T);
+    Board.GetLayer(eMechanical1)->SheetLinked = true;
+    Board.GetLayer(eMechanical1)->MechanicalEnabled = true;
+    Board.UpdateExtents();
+    Coord X1, Y1, X2, Y2;
+    T->GetBoundingRect(X1, Y1, X2, Y2);
+    EXPECT_EQ(Board.Sheet->SheetX, X1);
+    EXPECT_EQ(Board.Sheet->SheetWidth, X2 - X1);
 }
 
 struct OutlineTest : ::testing::Test {

@@ -195,4 +195,16 @@ TEST_F(Documents, FilterSelectStateAnswersTheBoardsFilter) {
     EXPECT_EQ(Enabled, -1);
 }
 
+TEST(ObjectKeywords, NameTheirKindOrEveryBoardObjectButConnections) {
+    const std::pair<const char*, ObjectSet> Cases[] = {
+        {"ARC", ObjectBit(eArcObject)},     {"component", ObjectBit(eComponentObject)},
+        {"Fill", ObjectBit(eFillObject)},   {"PAD", ObjectBit(ePadObject)},
+        {"TRACK", ObjectBit(eTrackObject)}, {"VIA", ObjectBit(eViaObject)},
+        {"STRING", ObjectBit(eTextObject)}, {"POLYGON", ObjectBit(ePolyObject)},
+        {"COORDINATE", ObjectBit(eCoordinateObject)}, {"DIMENSION", ObjectBit(eDimensionObject)},
+        {"NET", 0x3FF7E},                   {"", 0x3FF7E}};
+    for (const auto& [Keyword, Set] : Cases) EXPECT_EQ(ObjectSetOfKeyword(Keyword), Set) << Keyword;
+    EXPECT_EQ(ObjectSetOfKeyword("") & ObjectBit(eConnectionObject), 0u);
+}
+
 }  // namespace

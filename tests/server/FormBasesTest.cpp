@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <unistd.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,104 @@ TEST_F(FormBases, FrameIdentifiers) {
     EXPECT_FALSE(IdA.empty());
     EXPECT_EQ(IdA.find_first_not_of("0123456789"), std::string::npos);
     EXPECT_NE(IdA, IdB);
+}
+
+// Another server's form as the panel sees it: every call in one log.
+class TFakeExternalForm : public pf::TImplements<pf::TInterfacedObject, IExternalForm> {
+public:
+    explicit TFakeExternalForm(std::vector<std::string>& ALog) : Log(ALog) {}
+    void SetHolder(IExternalFormHolder* H) override {
+        Holder = H;
+        Log.push_back(H && H->GetWindow() ? "SetHolder(window)" : "SetHolder");
+    }
+    void Attach() override { Log.push_back("Attach"); }
+    void Detach() override { Log.push_back("Detach"); }
+    void GetBounds(Integer&, Integer&, Integer&, Integer&) override {}
+    std::string GetFormCaption() override { return "Navigator"; }
+    pf::HWND GetHandle() override { return nullptr; }
+    void Hide() override { Log.push_back("Hide"); }
+    void SetBounds(Integer L, Integer T, Integer W, Integer H) override {
+        Log.push_back("SetBounds(" + std::to_string(L) + "," + std::to_string(T) + "," + std::to_string(W) + "," +
+                      std::to_string(H) + ")");
+    }
+    void SetFocus() override { Log.push_back("SetFocus"); }
+    void Show() override {}
+    std::vector<std::string>& Log;
+    IExternalFormHolder* Holder = nullptr;
+};
+
+TEST_F(FormBases, AnExternalFormLivesInItsPanel) {
+    std::vector<std::string> Log;
+    pf::TForm Host(nullptr);
+    const ComPtr<TFakeExternalForm> First = pf::MakeInterfaced<TFakeExternalForm>(Log);
+    const ComPtr<TFakeExternalForm> Second = pf::MakeInterfaced<TFakeExternalForm>(Log);
+    {
+        auto* Panel = new TExternalFormComponent(&Host);
+        Panel->SetParent(&Host);
+        EXPECT_TRUE(Panel->TabStop);
+        Panel->SetExternalForm(First.Get());
+        EXPECT_EQ(Panel->Caption(), "Navigator");
+        EXPECT_EQ(First->Holder->GetWindow(), Panel->Handle());
+        Panel->SetExternalForm(First.Get());  // the same form: nothing
+        Panel->SetBounds(1, 2, 30, 40);
+        int Focused = 0;
+        Panel->OnFormFocused = [&Focused] { ++Focused; };
+        Panel->SetFocus();
+        EXPECT_EQ(Focused, 1);
+        EXPECT_EQ(Panel->GetDialogCode(), 0);  // the form has no window to ask
+        Panel->SetExternalForm(Second.Get());
+        EXPECT_EQ(First->RefCount(), 1u);  // the panel let go of the first form
+        Log.push_back("free");
+        Panel->Free();
+    }
+    EXPECT_EQ(Log, (std::vector<std::string>{"SetHolder(window)", "Attach", "SetBounds(1,2,30,40)", "SetFocus", "Detach",
+                                             "SetHolder(window)", "Attach", "free", "Hide", "Detach"}));
+    EXPECT_EQ(Second->RefCount(), 1u);
+}
+
+TEST_F(FormBases, ABorderPanelTakesTheControlsPlace) {
+    TTestDialog Dialog(nullptr);
+    Dialog.Edit->SetBounds(10, 20, 100, 21);
+    Dialog.Edit->Anchors = pf::akLeft | pf::akRight;
+    const Integer Order = Dialog.Edit->TabOrder();
+    pf::TPanel* Panel = WrapInBorderPanel(Dialog, *Dialog.Edit);
+    EXPECT_EQ(Panel->Owner(), &Dialog);
+    EXPECT_EQ(Panel->Parent(), &Dialog);
+    EXPECT_EQ(Panel->BoundsRect(), (pf::TRect{10, 20, 110, 41}));
+    EXPECT_EQ(Panel->Anchors, pf::akLeft | pf::akRight);
+    EXPECT_EQ(Panel->TabOrder(), Order);
+    EXPECT_EQ(Panel->BorderStyle, pf::TBorderStyle::bsSingle);
+    EXPECT_EQ(Dialog.Edit->Parent(), Panel);
+    EXPECT_EQ(Dialog.Edit->TabOrder(), 0);
+    EXPECT_EQ(Dialog.Edit->BoundsRect(), Panel->ClientRect());
+}
+
+TEST_F(FormBases, DialogsTakeTheHostsLook) {
+    class TLookDialog : public TServerDialog {
+    public:
+        explicit TLookDialog(pf::TComponent* AOwner) : TServerDialog(AOwner) {
+            SetName("LookDialog");
+            auto* Box = new pf::TGroupBox(this);
+            Box->SetParent(this);
+            Grey = new pf::TLabel(this);
+            Grey->Font().SetColor(pf::clGrayText);
+            Grey->SetParent(Box);
+            Plain = new pf::TLabel(this);
+            Plain->SetParent(this);
+            Check = new pf::TCheckBox(this);
+            Check->SetHeight(30);
+            Check->SetParent(Box);
+        }
+        pf::TLabel* Grey;
+        pf::TLabel* Plain;
+        pf::TCheckBox* Check;
+    };
+    std::unique_ptr<TLookDialog> D(pf::TComponent::Create<TLookDialog>(nullptr));
+    EXPECT_EQ(D->Grey->Font().Color(), pf::cl3DDkShadow);
+    EXPECT_EQ(D->Grey->Font().Name(), "Arial");
+    EXPECT_NE(D->Plain->Font().Color(), pf::cl3DDkShadow);
+    EXPECT_NE(D->Plain->Font().Name(), "Arial");
+    EXPECT_EQ(D->Check->Height(), 19);
 }
 
 }  // namespace

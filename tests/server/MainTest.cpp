@@ -244,23 +244,6 @@ TEST_F(ServerModule, BracketsAnOutermostProcessWithBoardEventsAndTheHost) {
     Module->DestroyServerDocument(Created.Get());
 }
 
-// The status bar of a host, state by state.
-class TStatusBarClient : public TFakeClient {
-public:
-    class TGUI : public platform::TImplements<platform::TInterfacedObject, IGUIManager> {
-    public:
-        Integer ProcessKeyStroke(Integer, Boolean, Boolean, Boolean) override { return 0; }
-        void UpdateInterfaceState() override {}
-        void StatusBar_SetState(Integer State, std::string_view Text) override {
-            Log.push_back(std::to_string(State) + ":" + std::string(Text));
-        }
-        std::string StatusBar_GetState(Integer) override { return {}; }
-        std::vector<std::string> Log;
-    };
-    ComPtr<IGUIManager> GetGUIManager() override { return ComPtr<IGUIManager>(GUI.Get()); }
-    ComPtr<TGUI> GUI{new TGUI()};
-};
-
 // A view that keeps the codes of the view notifications it receives.
 class TCodeView : public TServerDocumentView {
 public:

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -12,7 +13,9 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Cursor.h"
 #include "platform/core/Messages.h"
+#include "platform/core/DynLib.h"
 #include "platform/core/Paths.h"
+#include "platform/gui/Gdi.h"
 
 namespace trazelle {
 namespace {
@@ -351,6 +354,81 @@ TEST(ServerUtilsColours, ChannelArithmetic) {
     EXPECT_EQ(LightenColor(RGB(10, 200, 255), 60), RGB(70, 255, 255));
     EXPECT_EQ(DarkenColor(RGB(10, 200, 60), 60), RGB(0, 140, 0));
     EXPECT_EQ(BlendColor(RGB(0, 100, 200), RGB(100, 100, 0), 0.5), RGB(50, 100, 100));
+}
+
+// A bitmap selected into a memory context for the pixel checks below.
+struct TPixels {
+    TPixels(int W, int H, platform::COLORREF Fill)
+        : Bitmap(platform::CreateFilledBitmap(W, H, Fill)), Dc(platform::CreateCompatibleDC(platform::HDC{})) {}
+    ~TPixels() {
+        platform::DeleteDC(Dc);
+        platform::DeleteObject(Bitmap);
+    }
+    platform::COLORREF At(int X, int Y) {
+        const platform::HBITMAP Old = platform::SelectObject(Dc, Bitmap);
+        const platform::COLORREF C = platform::GetPixel(Dc, X, Y);
+        platform::SelectObject(Dc, Old);
+        return C;
+    }
+    platform::HBITMAP Bitmap;
+    platform::HDC Dc;
+};
+
+TEST(ServerUtilsColours, GradientBandsFromTopToBottom) {
+    TPixels P(2, 512, platform::RGB(1, 2, 3));
+    const platform::HBITMAP Old = platform::SelectObject(P.Dc, P.Bitmap);
+    FillGradient(P.Dc, platform::RECT{0, 0, 2, 512}, platform::RGB(0, 100, 255), platform::RGB(255, 100, 0));
+    platform::SelectObject(P.Dc, Old);
+    // 512 rows: band i covers rows 2i and 2i + 1 and has top + i x (bottom - top) / 255.
+    struct TRow {
+        int Y;
+        platform::COLORREF Colour;
+    };
+    for (const TRow& R : {TRow{0, platform::RGB(0, 100, 255)}, TRow{1, platform::RGB(0, 100, 255)},
+                          TRow{2, platform::RGB(1, 100, 254)}, TRow{256, platform::RGB(128, 100, 127)},
+                          TRow{511, platform::RGB(255, 100, 0)}})
+        EXPECT_EQ(P.At(1, R.Y), R.Colour) << "row " << R.Y;
+}
+
+TEST(ServerUtilsColours, PanelColoursAndButtonGlyphs) {
+    platform::COLORREF Light, Dark, Border;
+    GetPanelColors(Light, Dark);
+    EXPECT_EQ(Light, platform::GetSysColor(platform::COLOR_BTNFACE));
+    const platform::COLORREF Shadow = platform::GetSysColor(platform::COLOR_BTNSHADOW);
+    const Integer Grey = std::max<Integer>((platform::GetRValue(Shadow) + platform::GetGValue(Shadow) + platform::GetBValue(Shadow)) / 3, 150);
+    EXPECT_EQ(Dark, platform::RGB(Grey + 4, Grey, Grey - 7));  // the system shadow is a grey
+    GetPanelBorderColor(Border);
+    EXPECT_EQ(Border, ScaleColor(Shadow, 0.9));
+
+    // The glyph colours in one pass: a pixel made the face colour is not changed again.
+    struct TGlyph {
+        platform::COLORREF From, To;
+    };
+    const TGlyph Glyphs[] = {{platform::RGB(255, 0, 255), platform::GetSysColor(platform::COLOR_BTNFACE)},
+                             {platform::RGB(192, 192, 192), platform::GetSysColor(platform::COLOR_BTNFACE)},
+                             {platform::RGB(128, 128, 128), Shadow},
+                             {platform::RGB(255, 255, 255), platform::GetSysColor(platform::COLOR_BTNHIGHLIGHT)},
+                             {platform::RGB(10, 20, 30), platform::RGB(10, 20, 30)}};
+    for (const TGlyph& G : Glyphs) {
+        TPixels P(3, 2, G.From);
+        MapButtonColors(P.Bitmap);
+        EXPECT_EQ(P.At(2, 1), G.To);
+    }
+    TPixels P(2, 2, platform::RGB(1, 1, 1));
+    ReplaceBitmapColor(P.Bitmap, platform::RGB(1, 1, 1), platform::RGB(9, 9, 9));
+    EXPECT_EQ(P.At(0, 0), platform::RGB(9, 9, 9));
+    EXPECT_FALSE(ReplaceTableColor(P.Bitmap, platform::RGB(9, 9, 9), 0));  // true colours: no table
+}
+
+TEST(ServerUtilsSystem, TheHostModuleIsTheMainProgram) {
+    const platform::HMODULE Host = GetHostModuleHandle();
+    ASSERT_NE(Host, nullptr);
+    EXPECT_EQ(GetHostModuleHandle(), Host);
+    const std::string Path = platform::LibraryPath(Host);
+    EXPECT_EQ(Path.substr(Path.rfind('/') + 1), "server_tests");
+    // Only the program's own entries: malloc lives in a library of the process.
+    EXPECT_EQ(platform::GetProcAddress(Host, "malloc"), nullptr);
+    EXPECT_FALSE(platform::FreeLibrary(Host));
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#include "server/ModuleSeams.h"
+
+#include <string>
+
+#include "model/base/MessageBoxes.h"
+#include "model/board/Boardobj.h"
+#include "model/board/Sheet.h"
+#include "server/ProcessTable.h"
+#include "server/Progress.h"
+#include "server/RT_ClientServerInterface.h"
+#include "server/ServerUtils.h"
+#include "server/ViewManager.h"
+#include "services/editing/OutlineEditServices.h"
+#include "services/server/BoardQueryServices.h"
+#include "services/server/PrimitiveUiServices.h"
+#include "services/server/StatusBarServices.h"
+#include "services/server/StickyStatusServices.h"
+#include "services/server/TextServices.h"
+
+namespace trazelle {
+
+namespace {
+
+// Runs Do with the board's view manager; nothing when the board has none.
+template <class F>
+void WithViewManager(const TBoard& Board, F&& Do) {
+    if (TViewManager* M = GetViewManager(Board)) Do(*M);
+}
+
+class TServerBoardQueryServices final : public TBoardQueryServices {
+public:
+    void IncrementDesignator(std::string& Name, std::string_view Step) override {
+        trazelle::IncrementDesignator(Name, Step);
+    }
+    bool ConfirmYesNo(std::string_view Text) override { return trazelle::ConfirmYesNo(std::string(Text)); }
+    void ShowInformation(std::string_view Text) override { trazelle::ShowInformation(std::string(Text)); }
+    void BeginProgress(std::string_view Caption, Integer Steps) override {
+        PercentBegin(Caption);
+        PercentSetTotal(Steps);
+    }
+    void StepProgress() override { PercentStep(); }
+    void EndProgress() override { PercentEnd(); }
+    void PrimitiveRemoved(TBoard& Board, TPrimitive& Object) override {
+        WithViewManager(Board, [&](TViewManager& M) { M.PrimitiveRemoved(&Object); });
+    }
+    void DisplayChangeBegins(TBoard& Board) override {
+        WithViewManager(Board, [](TViewManager& M) { M.RefreshLists(); });
+    }
+    void RepaintAllViews(TBoard& Board) override {
+        WithViewManager(Board, [](TViewManager& M) { M.RedrawAll(); });
+    }
+    void ZoomViewsToRect(TBoard& Board, Coord X1, Coord Y1, Coord X2, Coord Y2) override {
+        WithViewManager(Board, [&](TViewManager& M) { M.ZoomToRect(X1, Y1, X2, Y2); });
+    }
+    bool GetBoardOutlineRect(const TBoard& Board, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) override {
+        if (!Board.BoardOutline) return false;
+        Board.BoardOutline->GetOutlineRectangle(X1, Y1, X2, Y2);
+        return true;
+    }
+    // The view's layer visibility stays with the default until the board view exists.
+};
+
+class TServerStatusBarServices final : public TStatusBarServices {
+public:
+    void SetStatusPaneText(Integer Pane, std::string_view Text) override {
+        switch (Pane) {
+            case sbPane1: ShowStatusText1(Text); break;
+            case sbPane2: ShowStatusText2(Text); break;
+            case sbPane3: ShowStatusText3(Text); break;
+            default: break;
+        }
+    }
+    void SetStatusBusy(bool Busy) override { Busy ? ShowProgressBar() : HideProgressBar(); }
+};
+
+class TServerStickyStatusServices final : public TStickyStatusServices {
+public:
+    void SetStickyStatusText(TBoard* Board, std::string_view Text) override { trazelle::SetStickyStatusText(Board, Text); }
+    void ClearStickyStatusText(TBoard* Board) override { trazelle::ClearStickyStatusText(Board); }
+};
+
+// The polygon dialogs, the view's layers and the violation details keep their defaults until
+// the dialog library binding and the board view exist.
+class TServerPrimitiveUiServices final : public TPrimitiveUiServices {
+public:
+    void RefreshStatusBar(TBoard* Board) override { trazelle::RefreshStatusBar(Board); }
+};
+
+class TServerTextServices final : public TTextServices {
+public:
+    std::string CurrentDateText() override { return trazelle::CurrentDateText(); }
+    std::string CurrentTimeText() override { return trazelle::CurrentTimeText(); }
+    std::string FilePathInShort(std::string_view Path) override {
+        std::string Result;
+        ClientFilePathInShort(Path, Result);
+        return Result;
+    }
+    std::string ExtractWholeFileNameFromPath(std::string_view Path) override {
+        std::string Result;
+        ClientExtractWholeFileName(Path, Result);
+        return Result;
+    }
+    void RepaintPrimitive(TBoard& Board, TPrimitive& Object) override {
+        WithViewManager(Board, [&](TViewManager& M) { M.RepaintPrimitive(&Object); });
+    }
+};
+
+// The violation handles and the schematic rule editor keep their defaults until the exported
+// object interface and the rule editor exist.
+class TServerProcessTableServices final : public TProcessTableServices {
+public:
+    void FocusPrimitive(TBoard& Board, TPrimitive& Object) override {
+        WithViewManager(Board, [&](TViewManager& M) { M.FocusPrimitive(&Object); });
+    }
+};
+
+// The modal vertex and outline editors keep their defaults until the graphical editor exists.
+class TServerOutlineEditServices final : public TOutlineEditServices {
+public:
+    void UpdateViewsNow(TBoard& Board) override {
+        WithViewManager(Board, [](TViewManager& M) { M.UpdateNow(); });
+    }
+};
+
+TServerBoardQueryServices BoardQueries;
+TServerStatusBarServices StatusBar;
+TServerStickyStatusServices StickyStatus;
+TServerPrimitiveUiServices PrimitiveUi;
+TServerTextServices Texts;
+TServerProcessTableServices ProcessTable;
+TServerOutlineEditServices OutlineEdit;
+
+}  // namespace
+
+void InstallServerSeams() {
+    InstallBoardQueryServices(&BoardQueries);
+    InstallStatusBarServices(&StatusBar);
+    InstallStickyStatusServices(&StickyStatus);
+    InstallPrimitiveUiServices(&PrimitiveUi);
+    InstallTextServices(&Texts);
+    InstallProcessTableServices(&ProcessTable);
+    InstallOutlineEditServices(&OutlineEdit);
+}
+
+void ResetServerSeams() {
+    if (&BoardQueryServices() == &BoardQueries) InstallBoardQueryServices(nullptr);
+    if (&StatusBarServices() == &StatusBar) ResetStatusBarServices();
+    if (&StickyStatusServices() == &StickyStatus) ResetStickyStatusServices();
+    if (&PrimitiveUiServices() == &PrimitiveUi) ResetPrimitiveUiServices();
+    if (&TextServices() == &Texts) InstallTextServices(nullptr);
+    if (&ProcessTableServices() == &ProcessTable) ResetProcessTableServices();
+    if (&OutlineEditServices() == &OutlineEdit) InstallOutlineEditServices(nullptr);
+}
+
+}  // namespace trazelle

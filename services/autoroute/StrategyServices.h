@@ -1,0 +1,24 @@
+// The autorouter's strategy objects as a board makes and frees the one it owns. The autorouter
+// installs its implementation; until then no strategy can be made (nil) and there is none to
+// free.
+#pragma once
+
+#include "services/ServiceSlot.h"
+
+#include "model/base/BaseType.h"
+
+namespace trazelle {
+
+class TZeltaStrategy;
+
+class TStrategyServices {
+public:
+    virtual ~TStrategyServices() = default;
+    // A new strategy loaded from an entry of the built-in strategy table; nil when none can be made.
+    virtual TZeltaStrategy* CreateStrategy(Integer /*Entry*/) { return nullptr; }
+    virtual void FreeStrategy(TZeltaStrategy* /*Strategy*/) {}
+};
+
+TRAZELLE_SERVICE_SLOT(TStrategyServices, StrategyServices)
+
+}  // namespace trazelle

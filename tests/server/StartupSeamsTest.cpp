@@ -1,0 +1,391 @@
+// The module started as the host starts it: every seam whose provider exists answers through the
+// real service, and the services reach the host, the views and the dialogs.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "services/geometry/PolygonPourServices.h"
+#include "services/geometry/PlaneGeometry.h"
+#include "services/geometry/PrimitiveCrossings.h"
+#include "services/panels/ExploreAttributeServices.h"
+#include "model/primitives/PadCache.h"
+#include "model/board/Boardobj.h"
+#include "model/board/Sheet.h"
+#include "model/groups/Compobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Primitives.h"
+#include "model/primitives/Rectobj.h"
+#include "model/robots/Events.h"
+#include "model/robots/StructuralRobots.h"
+#include "model/robots/UndoRobot.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/gui/Modal.h"
+#include "server/IniUtil.h"
+#include "server/Main.h"
+#include "server/PCBViewNotifications.h"
+#include "server/ProcessTable.h"
+#include "server/Progress.h"
+#include "server/VFSAPI.h"
+#include "services/autoroute/StrategyServices.h"
+#include "services/dialogs/DialogServices.h"
+#include "services/editing/ChooseLocationServices.h"
+#include "services/editing/CleanViewServices.h"
+#include "services/editing/HandleServices.h"
+#include "services/editing/OutlineEditServices.h"
+#include "services/formats/DefaultPrimitiveServices.h"
+#include "services/formats/FootprintLibraryServices.h"
+#include "services/formats/ParameterRecordServices.h"
+#include "services/query/QueryServices.h"
+#include "services/render/PadDrawServices.h"
+#include "services/rules/ClassFrameServices.h"
+#include "services/rules/DominantRuleServices.h"
+#include "services/rules/OnlineCheckServices.h"
+#include "services/rules/PrimitiveOverlap.h"
+#include "services/rules/RuleChoice.h"
+#include "services/rules/RuleObjectServices.h"
+#include "services/rules/TouchingPrimitives.h"
+#include "services/server/BoardQueryServices.h"
+#include "services/server/ComponentDialogServices.h"
+#include "services/server/ConnectionDialogServices.h"
+#include "services/server/DimensionDialogServices.h"
+#include "services/server/ModuleServices.h"
+#include "services/server/ParameterServices.h"
+#include "services/server/PrimitiveUiServices.h"
+#include "services/server/ProgressServices.h"
+#include "services/server/PropertyDialogs.h"
+#include "services/server/StatusBarServices.h"
+#include "services/server/StickyStatusServices.h"
+#include "services/server/TextServices.h"
+#include "services/server/ViewManagerServices.h"
+#include "services/server/ViewServices.h"
+#include "services/setup/BoardOptionsServices.h"
+#include "services/setup/DRCOptionsFrameServices.h"
+#include "services/setup/NamingPreferenceServices.h"
+#include "services/setup/NetDialogServices.h"
+#include "services/setup/PadDialogServices.h"
+#include "services/setup/PreferenceServices.h"
+#include "services/setup/TextDisplayOptions.h"
+#include "services/tools/NetToolServices.h"
+#include "ServerFakes.h"
+
+using namespace trazelle;
+using namespace fakes;
+
+namespace {
+
+// One seam: the subsystem that provides it and what the started module must show: the
+// provider's service installed, the slot's own default being the providing unit's real class
+// (seams between two units of the model), or the default while the provider does not exist.
+enum class TExpect { Installed, RealDefault, Waiting };
+struct TSeamRow {
+    const char* Seam;
+    const char* Provider;
+    TExpect Expect;
+    std::function<bool()> Answers;  // installed, or for RealDefault: the default is no stub
+    std::function<void()> Reset;
+};
+
+#define SEAM(Name, Provider, Expect) \
+    TSeamRow { #Name, Provider, TExpect::Expect, [] { return Name##Installed(); }, [] { Reset##Name(); } }
+#define SEAM_DEFAULT(Type, Name, Provider)                                                             \
+    TSeamRow {                                                                                         \
+        #Name, Provider, TExpect::RealDefault, [] { return !Name##Installed() && typeid(Name()) != typeid(Type); }, \
+            [] { Reset##Name(); }                                                                      \
+    }
+
+// Kept in step with the seam table of docs/architecture.md.
+const std::vector<TSeamRow>& SeamTable() {
+    static const std::vector<TSeamRow> Rows = {
+        SEAM(ModuleServices, "server", Installed),
+        SEAM(ParameterServices, "server", Installed),
+        SEAM(ProgressServices, "server", Installed),
+        SEAM(ViewServices, "server", Installed),
+        SEAM(ViewManagerServices, "server", Installed),
+        SEAM(BoardQueryServices, "server", Installed),
+        SEAM(StatusBarServices, "server", Installed),
+        SEAM(StickyStatusServices, "server", Installed),
+        SEAM(PrimitiveUiServices, "server", Installed),
+        SEAM(TextServices, "server", Installed),
+        SEAM(ProcessTableServices, "server", Installed),
+        SEAM(ProcessControl, "server", Installed),
+        SEAM(OutlineEditServices, "server (editing for the modal editors)", Installed),
+        SEAM(PolygonPourServices, "geometry", Installed),
+        SEAM(PlaneGeometry, "geometry", Installed),
+        SEAM(PrimitiveCrossings, "geometry", Installed),
+        SEAM(QueryCacheServices, "query", Installed),
+        SEAM(PreferenceServices, "setup", Installed),
+        SEAM(NamingPreferenceServices, "setup", Installed),
+        SEAM(TextDisplayOptions, "setup", Installed),
+        SEAM(BoardOptionsServices, "setup", Installed),
+        SEAM_DEFAULT(TOwnerServices, OwnerServices, "model groups"),
+        SEAM_DEFAULT(TTextComponentServices, TextComponentServices, "model components"),
+        SEAM_DEFAULT(TUndoSubjectServices, UndoSubjectServices, "model components"),
+        SEAM_DEFAULT(TStructuralRobotServices, StructuralRobotServices, "model dimensions"),
+        SEAM_DEFAULT(TSplitPlaneServices, SplitPlaneServices, "model polygons"),
+        SEAM(ComponentDialogServices, "dialog library binding", Waiting),
+        SEAM(ConnectionDialogServices, "dialog library binding", Waiting),
+        SEAM(DimensionDialogServices, "dialog library binding", Waiting),
+        SEAM(PropertyDialogServices, "dialog library binding", Waiting),
+        SEAM(DialogLibraryServices, "dialogs", Waiting),
+        SEAM(ChooseLocationServices, "editing", Waiting),
+        SEAM(CleanViewServices, "editing", Waiting),
+        SEAM(HandleServices, "editing", Waiting),
+        SEAM(DefaultPrimitiveServices, "formats", Waiting),
+        SEAM(FootprintLibraryServices, "formats", Waiting),
+        SEAM(ParameterRecordServices, "formats", Waiting),
+        SEAM(ExploreAttributeServices, "panels", Waiting),
+        SEAM(PadDrawServices, "render", Waiting),
+        SEAM(ClassFrameServices, "rules", Waiting),
+        SEAM(DominantRuleServices, "rules", Waiting),
+        SEAM(OnlineCheckServices, "rules", Waiting),
+        SEAM(PrimitiveOverlapServices, "rules", Waiting),
+        SEAM(RuleChoiceServices, "rules", Waiting),
+        SEAM(RuleObjectServices, "rules", Waiting),
+        SEAM(TouchingPrimitiveServices, "rules", Waiting),
+        SEAM(DRCOptionsFrameServices, "setup", Waiting),
+        SEAM(NetDialogServices, "setup", Waiting),
+        SEAM(PadDialogServices, "setup", Waiting),
+        SEAM(SheetColorServices, "setup", Waiting),
+        SEAM(StrategyServices, "autoroute", Waiting),
+        SEAM(NetToolServices, "tools", Waiting),
+    };
+    return Rows;
+}
+
+#undef SEAM_DEFAULT
+#undef SEAM
+
+// A view that keeps the code of every view notification it receives.
+class TCodeView : public TServerDocumentView {
+public:
+    explicit TCodeView(IServerDocument* Owner) : TServerDocumentView(0, "Codes", Owner, nullptr) {}
+    void ReceiveNotification(INotification* N) override {
+        if (const ComPtr<IViewNotification> V = ComPtr<INotification>(N).As<IViewNotification>()) Codes.push_back(V->Code());
+    }
+    std::vector<Integer> Codes;
+};
+
+// The module as the host starts it: the seams on their defaults, then the units' start-up with
+// the host's functions bound, then the server module for the host's client.
+class StartedModule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Temp = platform::CreateTempFolder("trazelle-seams");
+        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(Temp).c_str(), 1);
+        platform::ResetMessageService();
+        for (const TSeamRow& Row : SeamTable()) Row.Reset();
+        Client = platform::MakeInterfaced<TStatusBarClient>();
+        Host.Client = Client.Get();
+        InitModuleUnits();
+        InitClientBinding(&FakeHostExport);
+        Module = CreateServerObject<TTrazelleServerModule>(Client.Get());
+        Client->GUI->Log.clear();
+    }
+    void TearDown() override {
+        if (Document) Module->DestroyServerDocument(Document.Get());
+        Document = nullptr;
+        Module = nullptr;
+        FinalizeModuleUnits();
+        ResetModuleServices();
+        unsetenv("TRAZELLE_SETTINGS_DIR");
+        platform::ResetMessageService();
+        platform::TModalScript::Instance().Reset();
+        filedialogs::SetFileDialogPresenter({});
+        Host = THostLog{};
+    }
+    // A board document with a view that records the notifications.
+    TBoard* OpenBoard() {
+        Document = Module->CreateServerDocument("PCB", "C:\\Boards\\A.PCB");
+        Codes = platform::MakeInterfaced<TCodeView>(Document.Get());
+        Document->AddView(Codes.Get());
+        return Document.As<IPCBDocumentInterface>()->GetBoard();
+    }
+
+    std::string Temp;
+    ComPtr<TStatusBarClient> Client;
+    ComPtr<TTrazelleServerModule> Module;
+    ComPtr<IServerDocument> Document;
+    ComPtr<TCodeView> Codes;
+};
+
+TEST_F(StartedModule, EverySeamWhoseProviderExistsIsInstalled) {
+    for (const TSeamRow& Row : SeamTable()) {
+        if (Row.Expect == TExpect::Installed)
+            EXPECT_TRUE(Row.Answers()) << Row.Seam << " (" << Row.Provider << ") is on its default";
+        else if (Row.Expect == TExpect::RealDefault)
+            EXPECT_TRUE(Row.Answers()) << Row.Seam << " (" << Row.Provider << ") answers with a stub";
+        else
+            EXPECT_FALSE(Row.Answers()) << Row.Seam << " is installed: mark its provider (" << Row.Provider
+                                        << ") as landed";
+    }
+    // The module's end takes out what its start-up installed.
+    Module = nullptr;
+    FinalizeModuleUnits();
+    for (const TSeamRow& Row : SeamTable()) {
+        if (Row.Expect == TExpect::Installed && std::string_view(Row.Seam) != "ProcessControl")
+            EXPECT_FALSE(Row.Answers()) << Row.Seam << " stays installed after the end";
+    }
+    InitModuleUnits();  // for the fixture's end
+}
+
+TEST_F(StartedModule, BoardQueriesUseTheHostsIncrementBoxesProgressAndViews) {
+    TBoard* Board = OpenBoard();
+    std::string Name = "U1";
+    Board->MakeDesignatorUnique(Name, true);
+    EXPECT_EQ(Name, "U2");
+
+    TBoardQueryServices& Q = BoardQueryServices();
+    Q.BeginProgress("Resetting error markers...", 2);
+    Q.StepProgress();
+    Q.EndProgress();
+    const std::vector<std::string>& Bar = Client->GUI->Log;
+    ASSERT_GE(Bar.size(), 4u);
+    EXPECT_EQ(Bar[1], "2:Resetting error markers...");
+    EXPECT_NE(std::find(Bar.begin(), Bar.end(), "-7:"), Bar.end());
+
+    platform::ScriptMessageAnswer(platform::IDYES);
+    EXPECT_TRUE(Q.ConfirmYesNo("Go on?"));
+
+    Q.DisplayChangeBegins(*Board);
+    Q.RepaintAllViews(*Board);
+    Q.ZoomViewsToRect(*Board, 0, 0, 10, 10);
+    EXPECT_EQ(Codes->Codes, (std::vector<Integer>{vnRefreshLists, vnRedrawAll, vnZoomToRect}));
+
+    Coord X1, Y1, X2, Y2;
+    EXPECT_FALSE(Board->GetOutlineRect(X1, Y1, X2, Y2));
+    Board->EnsureBoardOutline();  // an empty board: the default rectangle
+    ASSERT_TRUE(Board->GetOutlineRect(X1, Y1, X2, Y2));
+    EXPECT_EQ(X1, 10000000);
+    EXPECT_EQ(Y2, 50000000);
+}
+
+TEST_F(StartedModule, StatusPanesBusyDisplayAndStickyTextReachTheHostsStatusBar) {
+    TBoard* Board = OpenBoard();
+    SetStatusPaneText(3, "GND");
+    SetStatusPaneText(2, "");
+    SetStatusBusy(true);
+    SetStatusBusy(false);
+    ShowStickyStatus(Board, "Slicing Objects...");
+    EXPECT_EQ(Client->GUI->Log, (std::vector<std::string>{"3:GND", "2: ", "-3:", "-4:", "1: ", "2: ", "3: ",
+                                                          "2:Slicing Objects..."}));
+    EXPECT_EQ(Codes->Codes, (std::vector<Integer>{vnLayersChanged}));
+    Client->GUI->Log.clear();
+    PrimitiveUiServices().RefreshStatusBar(nullptr);
+    EXPECT_EQ(Client->GUI->Log, (std::vector<std::string>{"1: ", "2: ", "3: ", "2:Slicing Objects..."}));
+    ClearStickyStatus(nullptr);
+    EXPECT_EQ(Client->GUI->Log.back(), "2: ");
+}
+
+TEST_F(StartedModule, TextsReadTheHostsFileNamesAndTodaysDate) {
+    TBoard* Board = OpenBoard();
+    Host.TextAnswer = "A.PCB";
+    EXPECT_EQ(TextServices().ExtractWholeFileNameFromPath("C:\\Boards\\A.PCB"), "A.PCB");
+    EXPECT_EQ(TextServices().CurrentDateText().size(), 10u);
+    EXPECT_FALSE(TextServices().CurrentTimeText().empty());
+    auto* Text = new TText;
+    Board->AddPrimitive(Text);
+    Codes->Codes.clear();
+    TextServices().RepaintPrimitive(*Board, *Text);
+    ProcessTableServices().FocusPrimitive(*Board, *Text);
+    OutlineEditServices().UpdateViewsNow(*Board);
+    EXPECT_EQ(Codes->Codes, (std::vector<Integer>{vnRepaintPrimitive, vnFocusPrimitive, vnUpdateNow}));
+}
+
+TEST_F(StartedModule, ModuleServicesFindOpenBoardsRunTheFileDialogAndTheTextPrompt) {
+    OpenBoard();
+    Client->OpenDocuments["C:\\Boards\\A.PCB"] = Document;
+    EXPECT_EQ(GetPCBDocumentByFileName("C:\\Boards\\A.PCB"), Document.As<IPCBDocumentInterface>().Get());
+    EXPECT_EQ(GetPCBDocumentByFileName("C:\\Boards\\B.PCB"), nullptr);
+    Client->OpenDocuments.clear();
+
+    filedialogs::SetFileDialogPresenter([](filedialogs::TFileDialogRequest& R) {
+        EXPECT_EQ(R.Title, "Choose Board");
+        EXPECT_TRUE(R.Save);
+        R.Files = {"C:\\Boards\\Saved.PCB"};
+        return true;
+    });
+    TFileRecord Record{"C:\\Boards\\A.PCB", "Choose Board", 1};
+    ASSERT_TRUE(Record.Execute());
+    EXPECT_EQ(Record.FileName, "C:\\Boards\\Saved.PCB");
+
+    platform::TModalScript::Instance().Answer(
+        {.Form = "StringEditDialog", .Values = {{"StrEditBox", "R12"}}, .Action = {}, .Button = "Button1"});
+    std::string Text = "R1";
+    EXPECT_TRUE(EditStringDialog(Text, "Designator"));
+    EXPECT_EQ(Text, "R12");
+    platform::TModalScript::Instance().Answer(
+        {.Form = "StringEditDialog", .Values = {{"StrEditBox", "lost"}}, .Action = {}, .Button = "Button2"});
+    EXPECT_FALSE(EditStringDialog(Text, "Designator"));
+    EXPECT_EQ(Text, "R12");
+}
+
+extern "C" void FakeExternalPath(const char* Path, char* Buffer) {
+    std::string Answer = std::string("D:\\Disk\\") + fakes::NameOf(Path);
+    std::strcpy(Buffer, Answer.c_str());
+}
+
+TEST_F(StartedModule, TheBoardsExternalFileNameGoesThroughTheHostsFileSystem) {
+    TBoard* Board = OpenBoard();
+    std::string Name;
+    Board->GetExternalFileName(Name);
+    EXPECT_EQ(Name, "C:\\Boards\\A.PCB");  // the host maps nothing
+    BindVFSApi([](const char* Export) -> void* {
+        return std::string_view(Export) == "VFSAPI_VFS_GetExternalPathForFile" ? reinterpret_cast<void*>(&FakeExternalPath)
+                                                                                 : nullptr;
+    });
+    Board->GetExternalFileName(Name);
+    EXPECT_EQ(Name, "D:\\Disk\\A.PCB");
+}
+
+TEST_F(StartedModule, TheModulesEndSavesTheFileDialogRecords) {
+    filedialogs::FileRecord(filedialogs::frFileOpen).Path = "C:\\Boards\\";
+    Module = nullptr;
+    EXPECT_EQ(IniReadString("File Open", "Path", ""), "C:\\Boards\\");
+    EXPECT_EQ(IniReadString("PCB Libraries", "Prompt", ""), "PCB Libraries");
+}
+
+TEST_F(StartedModule, TheFirstDocumentReadsTheDefaultPrimitivesAndTheLastSavesThem) {
+    struct TDefaults : TDefaultPrimitiveServices {
+        void AttachDefaultPrimitives(TBoard&) override { Log.push_back("attach"); }
+        void LoadDefaultPrimitives(std::string_view File, TBoard&) override { Log.push_back("load " + std::string(File)); }
+        void SaveDefaultPrimitives(std::string_view File, TBoard&) override { Log.push_back("save " + std::string(File)); }
+        void DetachDefaultPrimitives(TBoard&) override { Log.push_back("detach"); }
+        std::vector<std::string> Log;
+    } Defaults;
+    InstallDefaultPrimitiveServices(&Defaults);
+    // The default-primitives file is named like the module with the extension "DFT".
+    const std::string Dft = Temp + "\\TRAZELLE.DFT";
+    Host.TextAnswer = Dft;
+    platform::WriteFileAtomic(platform::ToPosixPath(Dft), "defaults");
+    ComPtr<IServerDocument> First = Module->CreateServerDocument("PCB", "C:\\A.PCB");
+    ComPtr<IServerDocument> Second = Module->CreateServerDocument("PCBLIB", "C:\\A.LIB");
+    EXPECT_EQ(Defaults.Log, (std::vector<std::string>{"attach", "load " + Dft}));
+    Module->DestroyServerDocument(First.Get());
+    First = nullptr;
+    Module->DestroyServerDocument(Second.Get());
+    Second = nullptr;
+    EXPECT_EQ(Defaults.Log, (std::vector<std::string>{"attach", "load " + Dft, "detach", "save " + Dft, "detach"}));
+    ResetDefaultPrimitiveServices();
+}
+
+TEST_F(StartedModule, TheSelectionPanelsListNetsAndComponentsByName) {
+    TBoard* Board = OpenBoard();
+    auto* Net = new TNet;
+    Net->SetName("GND");
+    Board->AddPrimitive(Net);
+    auto* Comp = new TComp;
+    Comp->Designator->SetText("U7");
+    Board->AddPrimitive(Comp);
+    auto& Doc = dynamic_cast<TDocument&>(*Document.Get());
+    TNamedObjectList Nets, Components;
+    Doc.FillNetList(Nets);
+    Doc.FillComponentList(Components);
+    EXPECT_EQ(Nets, (TNamedObjectList{{"GND", Net}}));
+    EXPECT_EQ(Components, (TNamedObjectList{{"U7", Comp}}));
+}
+
+}  // namespace
