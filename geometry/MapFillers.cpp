@@ -8,7 +8,7 @@
 #include "model/primitives/Polyobj.h"
 #include "model/base/SpatialStorage.h"
 #include "model/primitives/Trackobj.h"
-#include "services/server/StickyStatusServices.h"
+#include "services/server/StatusBarServices.h"
 
 #include <algorithm>
 #include <cmath>

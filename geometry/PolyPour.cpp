@@ -15,6 +15,7 @@
 #include "services/server/ViewServices.h"
 #include "services/geometry/PolygonPourServices.h"
 #include "platform/core/ScopeExit.h"
+#include "services/server/StatusBarServices.h"
 
 #include <algorithm>
 #include <cmath>

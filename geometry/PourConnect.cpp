@@ -9,6 +9,7 @@
 #include "model/primitives/Viaobj.h"
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/server/ModuleServices.h"
+#include "services/server/StatusBarServices.h"
 
 #include <cmath>
 #include <deque>

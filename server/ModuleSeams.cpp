@@ -12,9 +12,7 @@
 #include "server/ViewManager.h"
 #include "services/editing/OutlineEditServices.h"
 #include "services/server/BoardQueryServices.h"
-#include "services/server/PrimitiveUiServices.h"
 #include "services/server/StatusBarServices.h"
-#include "services/server/StickyStatusServices.h"
 #include "services/server/TextServices.h"
 
 namespace trazelle {
@@ -65,24 +63,14 @@ public:
     void SetStatusPaneText(Integer Pane, std::string_view Text) override {
         switch (Pane) {
             case sbPane1: ShowStatusText1(Text); break;
-            case sbPane2: ShowStatusText2(Text); break;
+            case sbPane2: SetPromptPaneText(Text); break;
             case sbPane3: ShowStatusText3(Text); break;
             default: break;
         }
     }
     void SetStatusBusy(bool Busy) override { Busy ? ShowProgressBar() : HideProgressBar(); }
-};
-
-class TServerStickyStatusServices final : public TStickyStatusServices {
-public:
     void SetStickyStatusText(TBoard* Board, std::string_view Text) override { trazelle::SetStickyStatusText(Board, Text); }
     void ClearStickyStatusText(TBoard* Board) override { trazelle::ClearStickyStatusText(Board); }
-};
-
-// The polygon dialogs, the view's layers and the violation details keep their defaults until
-// the dialog library binding and the board view exist.
-class TServerPrimitiveUiServices final : public TPrimitiveUiServices {
-public:
     void RefreshStatusBar(TBoard* Board) override { trazelle::RefreshStatusBar(Board); }
 };
 
@@ -124,8 +112,6 @@ public:
 
 TServerBoardQueryServices BoardQueries;
 TServerStatusBarServices StatusBar;
-TServerStickyStatusServices StickyStatus;
-TServerPrimitiveUiServices PrimitiveUi;
 TServerTextServices Texts;
 TServerProcessTableServices ProcessTable;
 TServerOutlineEditServices OutlineEdit;
@@ -135,8 +121,6 @@ TServerOutlineEditServices OutlineEdit;
 void InstallServerSeams() {
     InstallBoardQueryServices(&BoardQueries);
     InstallStatusBarServices(&StatusBar);
-    InstallStickyStatusServices(&StickyStatus);
-    InstallPrimitiveUiServices(&PrimitiveUi);
     InstallTextServices(&Texts);
     InstallProcessTableServices(&ProcessTable);
     InstallOutlineEditServices(&OutlineEdit);
@@ -145,8 +129,6 @@ void InstallServerSeams() {
 void ResetServerSeams() {
     if (&BoardQueryServices() == &BoardQueries) InstallBoardQueryServices(nullptr);
     if (&StatusBarServices() == &StatusBar) ResetStatusBarServices();
-    if (&StickyStatusServices() == &StickyStatus) ResetStickyStatusServices();
-    if (&PrimitiveUiServices() == &PrimitiveUi) ResetPrimitiveUiServices();
     if (&TextServices() == &Texts) InstallTextServices(nullptr);
     if (&ProcessTableServices() == &ProcessTable) ResetProcessTableServices();
     if (&OutlineEditServices() == &OutlineEdit) InstallOutlineEditServices(nullptr);

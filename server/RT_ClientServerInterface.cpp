@@ -319,7 +319,6 @@ bool TServerModuleServices::RunHostProcess(std::string_view ProcessName, std::st
     return Ran;
 }
 
-void TServerModuleServices::ShowStatusText2(std::string_view Text) { SetPromptPaneText(Text); }
 
 IPCBDocumentInterface* TServerModuleServices::GetPCBDocumentByFileName(std::string_view FileName) {
     ComPtr<IServerDocument> Document;

@@ -141,7 +141,6 @@ public:
     std::string ClientForceFileNameExtension(std::string_view FileName, std::string_view Extension) override;
     bool RunHostProcess(std::string_view ProcessName, std::string_view Parameters, std::string& Reply) override;
     // Into the prompt pane (pane 2) of the host's status bar.
-    void ShowStatusText2(std::string_view Text) override;
     // The host's open document of that file when it is one of this module's board documents.
     IPCBDocumentInterface* GetPCBDocumentByFileName(std::string_view FileName) override;
     // The module's open or save dialog (server/VFSAPI.h) started at FileName, titled Caption.

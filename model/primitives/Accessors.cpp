@@ -8,6 +8,7 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "services/server/PrimitiveUiServices.h"
+#include "services/server/StatusBarServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -343,7 +344,7 @@ void SetBoardOrigin(TBoard* B, Coord X, Coord Y) {
 void ToggleUnits(TBoard* B) {
     if (!B) return;
     B->SetImperialUnits(!B->IsImperialUnits());
-    PrimitiveUiServices().RefreshStatusBar(B);
+    StatusBarServices().RefreshStatusBar(B);
 }
 
 // ---- lists and segments -------------------------------------------------------------------------

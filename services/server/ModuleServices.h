@@ -53,8 +53,6 @@ public:
     virtual bool ExecuteFileDialog(int /*Mode*/, std::string& /*FileName*/, std::string_view /*Caption*/) {
         return false;
     }
-    // The prompt pane (pane 2) of the host's status bar.
-    virtual void ShowStatusText2(std::string_view /*Text*/) {}
 };
 
 TRAZELLE_SERVICE_SLOT(TModuleServices, ModuleServices)
@@ -80,7 +78,6 @@ inline IPCBDocumentInterface* GetPCBDocumentByFileName(std::string_view FileName
 inline bool EditStringDialog(std::string& Text, std::string_view Caption) {
     return ModuleServices().EditStringDialog(Text, Caption);
 }
-inline void ShowStatusText2(std::string_view Text) { ModuleServices().ShowStatusText2(Text.empty() ? " " : Text); }
 
 // A file-dialog record of the module: a file name and a caption, shown as the open dialog
 // (Mode 0) or the save dialog (Mode 1).

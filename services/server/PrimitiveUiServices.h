@@ -26,8 +26,6 @@ public:
     // Whether the view shows a layer; make a layer the view's current layer.
     virtual bool IsLayerShown(IPCBGraphicalViewInterface& /*View*/, Integer /*Layer*/) { return false; }
     virtual void SetCurrentLayer(IPCBGraphicalViewInterface& /*View*/, Integer /*Layer*/) {}
-    // Clears the host's status-bar panes, tells the views and shows the sticky text again.
-    virtual void RefreshStatusBar(TBoard* /*Board*/) {}
     // The modal "Violation Details" dialog for one violation.
     virtual void ShowViolationDetails(TPrimitive& /*Violation*/) {}
 };

@@ -7,6 +7,7 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "services/server/PrimitiveUiServices.h"
+#include "services/server/StatusBarServices.h"
 
 #include <gtest/gtest.h>
 
@@ -183,18 +184,18 @@ TEST(Accessors, BoardListsOriginAndUnits) {
     EXPECT_EQ(B.OriginX, 10);
     EXPECT_EQ(B.OriginY, 20);
 
-    struct TRefresh : TPrimitiveUiServices {
+    struct TRefresh : TStatusBarServices {
         int Count = 0;
         void RefreshStatusBar(TBoard*) override { ++Count; }
     } Ui;
-    InstallPrimitiveUiServices(&Ui);
+    InstallStatusBarServices(&Ui);
     EXPECT_TRUE(B.IsImperialUnits());
     ToggleUnits(&B);
     EXPECT_FALSE(B.IsImperialUnits());
     ToggleUnits(&B);
     EXPECT_TRUE(B.IsImperialUnits());
     EXPECT_EQ(Ui.Count, 2);
-    ResetPrimitiveUiServices();
+    ResetStatusBarServices();
 
     test::TTestBox A, C, D;
     SetNextPrimitive(&A, &C);

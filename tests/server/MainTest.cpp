@@ -33,6 +33,7 @@
 #include "tests/setup/PreferenceSamples.h"
 #include "RecordingDocument.h"
 #include "ServerFakes.h"
+#include "services/server/StatusBarServices.h"
 
 using namespace trazelle;
 using namespace fakes;

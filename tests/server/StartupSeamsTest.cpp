@@ -58,7 +58,6 @@
 #include "services/server/ProgressServices.h"
 #include "services/server/PropertyDialogs.h"
 #include "services/server/StatusBarServices.h"
-#include "services/server/StickyStatusServices.h"
 #include "services/server/TextServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
@@ -107,8 +106,6 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(ViewManagerServices, "server", Installed),
         SEAM(BoardQueryServices, "server", Installed),
         SEAM(StatusBarServices, "server", Installed),
-        SEAM(StickyStatusServices, "server", Installed),
-        SEAM(PrimitiveUiServices, "server", Installed),
         SEAM(TextServices, "server", Installed),
         SEAM(ProcessTableServices, "server", Installed),
         SEAM(ProcessControl, "server", Installed),
@@ -130,6 +127,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(ConnectionDialogServices, "dialog library binding", Waiting),
         SEAM(DimensionDialogServices, "dialog library binding", Waiting),
         SEAM(PropertyDialogServices, "dialog library binding", Waiting),
+        SEAM(PrimitiveUiServices, "dialog library binding and board view", Waiting),
         SEAM(DialogLibraryServices, "dialogs", Waiting),
         SEAM(ChooseLocationServices, "editing", Waiting),
         SEAM(CleanViewServices, "editing", Waiting),
@@ -274,7 +272,7 @@ TEST_F(StartedModule, StatusPanesBusyDisplayAndStickyTextReachTheHostsStatusBar)
                                                           "2:Slicing Objects..."}));
     EXPECT_EQ(Codes->Codes, (std::vector<Integer>{vnLayersChanged}));
     Client->GUI->Log.clear();
-    PrimitiveUiServices().RefreshStatusBar(nullptr);
+    StatusBarServices().RefreshStatusBar(nullptr);
     EXPECT_EQ(Client->GUI->Log, (std::vector<std::string>{"1: ", "2: ", "3: ", "2:Slicing Objects..."}));
     ClearStickyStatus(nullptr);
     EXPECT_EQ(Client->GUI->Log.back(), "2: ");
