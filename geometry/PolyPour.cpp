@@ -107,7 +107,7 @@ Integer TPolygonPour::SourceOf(const TPrimitive& Obstacle) const {
 
 TTrack* TPolygonPour::AddOutlineTrack(TContainer& Container, Coord X1, Coord Y1, Coord X2, Coord Y2) {
     if (X1 == X2 && Y1 == Y2) return nullptr;
-    auto* T = new TTrack;
+    auto T = std::make_unique<TTrack>();
     T->X1 = X1, T->Y1 = Y1, T->X2 = X2, T->Y2 = Y2;
     T->Width = OutlinePieceWidth;
     T->Tag = CurrentTag;
@@ -115,14 +115,13 @@ TTrack* TPolygonPour::AddOutlineTrack(TContainer& Container, Coord X1, Coord Y1,
     T->Layer = Poly->Layer;
     T->Polygon = Poly;
     T->Board = Poly->Board;
-    Container.Add(T);
-    return T;
+    return AddOwned(Container, std::move(T));
 }
 
 TArc* TPolygonPour::AddOutlineArc(Coord XCenter, Coord YCenter, Coord Radius, double StartAngle, double EndAngle) {
     if (std::fabs(EndAngle - StartAngle) < 0.001 || Radius <= 0) return nullptr;
     if (!std::isfinite(StartAngle) || !std::isfinite(EndAngle)) throw EOutlineError("arc angle is not a number");
-    auto* A = new TArc;
+    auto A = std::make_unique<TArc>();
     A->XCenter = XCenter, A->YCenter = YCenter, A->Radius = Radius;
     A->StartAngle = StartAngle, A->EndAngle = EndAngle;
     A->Width = OutlinePieceWidth;
@@ -132,8 +131,7 @@ TArc* TPolygonPour::AddOutlineArc(Coord XCenter, Coord YCenter, Coord Radius, do
     A->Polygon = Poly;
     A->Board = Poly->Board;
     A->Validate();
-    OutlinePieces.Add(A);
-    return A;
+    return AddOwned(OutlinePieces, std::move(A));
 }
 
 void TPolygonPour::AddOutlineArcSplit(Coord XCenter, Coord YCenter, Coord Radius, double StartAngle,

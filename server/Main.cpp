@@ -161,6 +161,7 @@ void StopModuleRobots() {
 }  // namespace
 
 void InitModuleUnits() {
+    ResetModuleWideState();
     InitClientBinding();
     BindVFSApi();
     InstallServerModuleServices();

@@ -446,4 +446,15 @@ private:
 // Frees every object of the container, then empties it. Nil container: nothing.
 void FreeContainerObjects(TContainer* Container);
 
+// Hands a new object to an owner through Add (a container's Add, a group's AddPrimitive ...),
+// which keeps it from then on; when adding fails the object is freed here instead of leaked.
+// Answers the object.
+template <class T, class FAdd> T* AddOwned(std::unique_ptr<T> Object, FAdd&& Add) {
+    Add(Object.get());
+    return Object.release();
+}
+template <class T> T* AddOwned(TContainer& Container, std::unique_ptr<T> Object) {
+    return AddOwned(std::move(Object), [&Container](T* P) { Container.Add(P); });
+}
+
 }  // namespace trazelle

@@ -483,10 +483,10 @@ void TBoard::AddDefaultClasses() {
                                         {"All Components", ckComponentClass}};
     for (const TSuper& S : Supers) {
         if (FindClassByName(S.Name)) continue;
-        auto* C = new TObjectClass(S.Kind);
+        auto C = std::make_unique<TObjectClass>(S.Kind);
         C->SetName(S.Name);
         C->SuperClass = true;
-        AddPrimitive(C);
+        AddNewPrimitive(std::move(C));
     }
     AddLayerClass("All Layers", true, LayerSet{});
     AddLayerClass("Electrical Layers", true, SignalLayers | InternalPlanes);
@@ -496,12 +496,12 @@ void TBoard::AddDefaultClasses() {
 
 void TBoard::AddLayerClass(std::string_view Name, bool IsSuperClass, const LayerSet& Layers) {
     if (FindClassByName(Name)) return;
-    auto* C = new TObjectClass(ckLayerClass);
+    auto C = std::make_unique<TObjectClass>(ckLayerClass);
     C->SetName(Name);
     C->SuperClass = IsSuperClass;
     for (Integer L = 1; L <= LastLayer; ++L)
         if (Layers.Contains(L)) C->AddLayerMember(L);
-    AddPrimitive(C);
+    AddNewPrimitive(std::move(C));
 }
 
 void TBoard::AddPlaneConnectRuleForVias() {

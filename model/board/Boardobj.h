@@ -14,6 +14,7 @@
 #include "model/robots/Events.h"
 #include "model/primitives/Primitives.h"
 #include "services/server/BoardDocument.h"
+#include "platform/core/ScopeExit.h"
 
 #include <array>
 #include <cstddef>
@@ -127,6 +128,15 @@ public:
     // board (or by FreeAllPrimitives). An object that is still a member is already owned by
     // the lists of its board: it is left there and the answer is false.
     bool ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive> Object);
+    // Adds a new object, which the board owns from then on; when adding fails before the board
+    // took it, it is freed here rather than leaked. Answers the object.
+    template <class T> T* AddNewPrimitive(std::unique_ptr<T> Object) {
+        auto Kept = platform::ScopeFailure([&] {
+            if (Object->GetInBoard()) Object.release();  // the board's now
+        });
+        AddPrimitive(Object.get());
+        return Object.release();
+    }
     // Removes from the board and frees every violation that names the object.
     void FreeViolationsOf(TPrimitive* Object);
 

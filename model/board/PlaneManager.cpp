@@ -206,12 +206,7 @@ void TPlaneManager::RebuildPlane(Integer Layer) {
         Poly->TrackWidth = SplitPlaneTrackWidth;
         Poly->Net = Nets[I];
         Poly->SetMoveable(false);
-        {
-            // Once on the board the polygon is the board's, also when adding fails later on.
-            auto Undo = platform::ScopeFailure([&] { if (Poly->GetInBoard()) Poly.release(); });
-            Board.AddPrimitive(Poly.get());
-        }
-        TPoly* Added = Poly.release();
+        TPoly* Added = Board.AddNewPrimitive(std::move(Poly));
         ViewManagerServices().RepaintPrimitive(Board, *Added);
     }
 }

@@ -150,7 +150,7 @@ void TBoardOutline::RebuildPlaneOutline(Integer L) {
             // The ones not yet on the board are still ours.
             for (Integer I = Done; I < N; ++I) {
                 auto* P = static_cast<TPrimitive*>(Work.GetItem(I));
-                if (!P->TestOwnership(owInBoard)) delete P;
+                FreeUnlessOnBoard(P);
             }
             Work.Clear();
         });

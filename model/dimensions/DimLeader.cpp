@@ -125,9 +125,7 @@ void TLeaderDimension::AddReference(const TDimensionReference& Reference) {
     if (References_Count >= MaxDimensionReferences) return;
     TDimension::AddReference(Reference);
     if (References_Count < 2) return;
-    auto* Segment = new TTrack();
-    AddPrimitive(Segment);
-    Segment->SetBoard(Board);
+    AddOwned(std::make_unique<TTrack>(), [this](TPrimitive* Child) { AddPrimitive(Child); })->SetBoard(Board);
 }
 
 void TLeaderDimension::RemoveLastReference() {
@@ -138,8 +136,7 @@ void TLeaderDimension::RemoveLastReference() {
     if (!HadSegment || ChildCount() <= LeaderFirstSegmentChild) return;
     TPrimitive* Last = ChildAt(ChildCount() - 1);
     RemovePrimitive(Last);
-    // Not a board member: nobody else would free it.
-    if (!Last->GetInBoard()) delete Last;
+    FreeUnlessOnBoard(Last);
 }
 
 void TLeaderDimension::GetReferencePoint(Integer Index, Coord& PX, Coord& PY) {

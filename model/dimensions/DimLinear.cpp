@@ -22,7 +22,7 @@ Coord RoundedDistance(const TPoint& A, const TPoint& B) { return RoundToInt(Real
 void DropChild(TDimension& D, TPrimitive* C) {
     if (!C) return;
     D.RemovePrimitive(C);
-    if (!C->GetInBoard()) delete C;
+    FreeUnlessOnBoard(C);
 }
 
 }  // namespace
@@ -152,12 +152,9 @@ void TBaselineDimension::AddReference(const TDimensionReference& Reference) {
     if (References_Count >= MaxDimensionReferences) return;
     TDimension::AddReference(Reference);
     if (References_Count < 2) return;
-    TPrimitive* Made[9] = {new TText()};
-    for (int I = 1; I < 9; ++I) Made[I] = new TTrack();
-    for (TPrimitive* C : Made) {
-        AddPrimitive(C);
-        C->SetBoard(Board);
-    }
+    const auto Add = [this](TPrimitive* Child) { AddPrimitive(Child); };
+    AddOwned(std::make_unique<TText>(), Add)->SetBoard(Board);
+    for (int I = 1; I < 9; ++I) AddOwned(std::make_unique<TTrack>(), Add)->SetBoard(Board);
 }
 
 void TBaselineDimension::RemoveLastReference() {
@@ -239,11 +236,9 @@ void TDatumDimension::MirrorWithReferences(Coord Axis, Integer Kind) {
 void TDatumDimension::AddReference(const TDimensionReference& Reference) {
     if (References_Count >= MaxDimensionReferences) return;
     TDimension::AddReference(Reference);
-    TPrimitive* Made[2] = {new TText(), new TTrack()};
-    for (TPrimitive* C : Made) {
-        AddPrimitive(C);
-        C->SetBoard(Board);
-    }
+    const auto Add = [this](TPrimitive* Child) { AddPrimitive(Child); };
+    AddOwned(std::make_unique<TText>(), Add)->SetBoard(Board);
+    AddOwned(std::make_unique<TTrack>(), Add)->SetBoard(Board);
 }
 
 void TDatumDimension::RemoveLastReference() {

@@ -61,9 +61,10 @@ void TDimension::BuildKind(TDimensionKind Kind, Integer Texts, Integer Arcs, Int
                            std::unique_ptr<TPositioner> APositioner) {
     DimensionKind = Kind;
     ObjectId = eDimensionObject;
-    for (Integer I = 0; I < Texts; ++I) AddPrimitive(new TText());
-    for (Integer I = 0; I < Arcs; ++I) AddPrimitive(new TArc());
-    for (Integer I = 0; I < Tracks; ++I) AddPrimitive(new TTrack());
+    const auto Add = [this](TPrimitive* Child) { AddPrimitive(Child); };
+    for (Integer I = 0; I < Texts; ++I) AddOwned(std::make_unique<TText>(), Add);
+    for (Integer I = 0; I < Arcs; ++I) AddOwned(std::make_unique<TArc>(), Add);
+    for (Integer I = 0; I < Tracks; ++I) AddOwned(std::make_unique<TTrack>(), Add);
     for (Integer I = 0; I < Refs; ++I) AddReference(TDimensionReference{});
     Positioner = std::move(APositioner);
 }
@@ -133,16 +134,7 @@ void TDimension::RemovePrimitive(TPrimitive* Child) {
     Child->SetInDimension(false);
 }
 
-void TDimension::FreeAllPrimitives() {
-    std::vector<TPrimitive*> Kids;
-    Kids.reserve(static_cast<std::size_t>(Children->Count()));
-    ForEachChild([&Kids](TPrimitive* C) { Kids.push_back(C); });
-    RemoveAllPrimitives();
-    Children->Clear();
-    // A child that is still a board member belongs to the board's lists.
-    for (TPrimitive* C : Kids)
-        if (!C->GetInBoard()) delete C;
-}
+void TDimension::FreeAllPrimitives() { RemoveAndFreeChildren(); }
 
 TPrimitive* TDimension::ChildAtOrNil(Integer Index) const {
     return Index >= 0 && Index < Children->Count() ? ChildAt(Index) : nullptr;
@@ -309,12 +301,7 @@ void TDimension::CopyTo(TPrimitive& Dest, bool Flag) const {
     if (!Flag) {
         // The destination's own children give way to replicas of these; those not on a board
         // have nobody else to free them.
-        std::vector<TPrimitive*> Old;
-        D->ForEachChild([&Old](TPrimitive* C) { Old.push_back(C); });
-        D->RemoveAllPrimitives();
-        D->Children->Clear();
-        for (TPrimitive* C : Old)
-            if (!C->GetInBoard()) delete C;
+        D->RemoveAndFreeChildren();
         ForEachChild([D](TPrimitive* C) { D->AddPrimitive(C->Replicate(false).release()); });
     }
     D->SecondX = SecondX, D->SecondY = SecondY, D->TextX = TextX, D->TextY = TextY;

@@ -328,6 +328,15 @@ void TGroup::RemoveAllPrimitives() {
     }
 }
 
+void TGroup::RemoveAndFreeChildren() {
+    std::vector<TPrimitive*> Kids;
+    Kids.reserve(static_cast<std::size_t>(Children->Count()));
+    ForEachChild([&Kids](TPrimitive* C) { Kids.push_back(C); });
+    RemoveAllPrimitives();
+    Children->Clear();
+    for (TPrimitive* C : Kids) FreeUnlessOnBoard(C);
+}
+
 void TGroup::FreeAllPrimitives() {
     // Children of child groups go with them (a footprint's copy or a clipboard group holds
     // the only reference to them); a child that is still a member of a board belongs to the

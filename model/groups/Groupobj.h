@@ -97,6 +97,9 @@ public:
     virtual void RemoveAllPrimitives();
     // Frees every child, then empties the container.
     virtual void FreeAllPrimitives();
+    // Takes every child out through RemovePrimitive and frees those that no board holds (a
+    // child that is still a board member belongs to the board's lists).
+    void RemoveAndFreeChildren();
     // The Index-th child (from 1, container order) of the object id; nil when there are fewer.
     virtual TPrimitive* GetPrimitiveAt(Integer Index, TObjectId Id) const;
     virtual Integer GetPrimitiveCount(ObjectSet Objects) const;

@@ -139,15 +139,7 @@ void TCoordinate::RemovePrimitive(TPrimitive* Child) {
     Child->SetInCoordinate(false);
 }
 
-void TCoordinate::FreeAllPrimitives() {
-    std::vector<TPrimitive*> Kids;
-    ForEachChild([&Kids](TPrimitive* C) { Kids.push_back(C); });
-    RemoveAllPrimitives();
-    Children->Clear();
-    // A child that is still a board member belongs to the board's lists.
-    for (TPrimitive* C : Kids)
-        if (!C->GetInBoard()) delete C;
-}
+void TCoordinate::FreeAllPrimitives() { RemoveAndFreeChildren(); }
 
 void TCoordinate::UpdateTextsAndLines() {
     std::vector<TPrimitive*> Texts, Others;

@@ -385,9 +385,9 @@ bool IsMembershipKindId(TObjectId Id);
 bool IsSpatialKindId(TObjectId Id);
 
 // ---------------------------------------------------------------------------------------------
-// What a primitive asks of the groups that own it. The group unit installs its answers;
-// owners are made only by that unit, so the default is asked only when a link names an object
-// no installed unit can answer for, and reports that as EOwnerServicesMissing.
+// What a primitive asks of the groups that own it. The group unit answers (its class is the
+// slot's default); the base class's answers, which report EOwnerServicesMissing, are reached
+// only by a fake that leaves an operation out.
 
 class EOwnerServicesMissing : public platform::Exception {
 public:
@@ -423,6 +423,12 @@ public:
 // The group unit answers (model/groups/Groupobj.cpp); a test may install a fake (nil restores
 // the group unit).
 TRAZELLE_SERVICE_SLOT_DECLARE(TOwnerServices, OwnerServices)
+
+// A primitive nobody else holds any more: freed unless it is a board member, which belongs to
+// the board's lists.
+inline void FreeUnlessOnBoard(TPrimitive* P) {
+    if (P && !P->GetInBoard()) delete P;
+}
 
 // Set by the file readers while they build a board or library; while it is set, Validate of
 // groups, components, polygons, dimensions, texts and coordinate markers returns at once (the

@@ -8,6 +8,7 @@
 #include "model/primitives/Primitives.h"
 #include "model/base/ServerHelpers.h"
 #include "platform/core/Messages.h"
+#include "model/robots/UndoRedo.h"
 
 namespace trazelle {
 
@@ -248,6 +249,17 @@ void DispatchPCBEvent(void* Subject, TRobot* Target, TPCBEventCode Code, void* D
 }
 
 const TSuppressedEvents& SuppressedEvents() { return Suppressed; }
+
+void ResetModuleWideState() {
+    AbortFlag = false;
+    FileMode = fmOpenReadWrite;
+    InOutRes = 0;
+    EventsSuspended = 0;
+    Suppressed = TSuppressedEvents{};
+    EscapePollCounter = 0;
+    UndoRedoInProgress = 0;
+    ValidationSuspended = false;
+}
 
 void ForgetSuppressedBoard(TBoard* Board) {
     std::erase(Suppressed.Boards, Board);

@@ -252,5 +252,11 @@ const TSuppressedEvents& SuppressedEvents();
 // Removes a board that is being freed from the record of the current suspension.
 void ForgetSuppressedBoard(TBoard* Board);
 
+// Puts the module-wide state of the model back as the module starts with it: the abort flag,
+// the file mode and I/O result, suspended events and their record, the Esc poll count, the
+// undo-in-progress mark and suspended validation. The module's start and the tests' fixtures
+// use it, so that no run inherits what an earlier one left.
+void ResetModuleWideState();
+
 
 }  // namespace trazelle

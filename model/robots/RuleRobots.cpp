@@ -262,31 +262,31 @@ void TRuleUpdatingRobot::FreeChanges() { Changes.FreeAll(); }
 
 void TRuleUpdatingRobot::AddTextChange(TVariableLengthString* Target, std::string_view NewText) {
     if (!Target || SameNameIgnoringCase(Target->GetText(), NewText)) return;
-    Changes.Add(new TVariableStrChange(Target, NewText));
+    AddOwned(Changes, std::make_unique<TVariableStrChange>(Target, NewText));
 }
 
 void TRuleUpdatingRobot::AddFromToChange(TVariableLengthString* Target, std::string_view NewText, Byte Part) {
-    if (Target) Changes.Add(new TFromToChangeForVariableLengthStr(Target, NewText, Part));
+    if (Target) AddOwned(Changes, std::make_unique<TFromToChangeForVariableLengthStr>(Target, NewText, Part));
 }
 
 void TRuleUpdatingRobot::AddPadChange(TVariableLengthString* Target, std::string_view NewText, Byte Part) {
-    if (Target) Changes.Add(new TPadChangeForVariableLengthStr(Target, NewText, Part));
+    if (Target) AddOwned(Changes, std::make_unique<TPadChangeForVariableLengthStr>(Target, NewText, Part));
 }
 
 void TRuleUpdatingRobot::AddMemberTextChange(TObjectClass& Class, std::size_t Index, std::string_view NewText) {
     if (Index >= Class.GetMembers().size() || SameNameIgnoringCase(Class.GetMembers()[Index], NewText)) return;
-    auto* C = new TVariableStrChange(nullptr, NewText);
+    auto C = std::make_unique<TVariableStrChange>(nullptr, NewText);
     C->MemberClass = &Class;
     C->MemberIndex = Index;
-    Changes.Add(C);
+    AddOwned(Changes, std::move(C));
 }
 
 void TRuleUpdatingRobot::AddMemberFromToChange(TObjectClass& Class, std::size_t Index, std::string_view NewText,
                                                Byte Part) {
-    auto* C = new TFromToChangeForVariableLengthStr(nullptr, NewText, Part);
+    auto C = std::make_unique<TFromToChangeForVariableLengthStr>(nullptr, NewText, Part);
     C->MemberClass = &Class;
     C->MemberIndex = Index;
-    Changes.Add(C);
+    AddOwned(Changes, std::move(C));
 }
 
 void TRuleUpdatingRobot::UpdateFromTos(TBoard& Board, Integer Kind, std::string_view New, std::string_view Old) {

@@ -443,12 +443,12 @@ void TDimensionRobot::CollectDimensions(TBoard* Board, TPrimitive* P, Byte Kind)
     for (TPrimitive* D = Board->Dimensions; D; D = D->Next) {
         if (P->ObjectId != eComponentObject) {
             if (IsDimensionReferenceKind(P->ObjectId) && S.IndexOfReference(*D, P, 0) >= 0)
-                ChangeQueue.Add(new TChangeItem(D, Kind, P));
+                AddOwned(ChangeQueue, std::make_unique<TChangeItem>(D, Kind, P));
             continue;
         }
         if (auto* G = dynamic_cast<TGroup*>(P))
             G->ForEachChild([&](TPrimitive* C) {
-                if (S.IndexOfReference(*D, C, 0) >= 0) ChangeQueue.Add(new TChangeItem(D, Kind, C));
+                if (S.IndexOfReference(*D, C, 0) >= 0) AddOwned(ChangeQueue, std::make_unique<TChangeItem>(D, Kind, C));
             });
     }
 }

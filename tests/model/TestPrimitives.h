@@ -180,9 +180,16 @@ public:
 };
 
 // Creates the event router for a test and frees it after.
+// The event router of one test, over the module-wide state as the module starts with it.
 struct TRouterScope {
-    TRouterScope() { CreateEventRouter(); }
-    ~TRouterScope() { FreeEventRouter(); }
+    TRouterScope() {
+        ResetModuleWideState();
+        CreateEventRouter();
+    }
+    ~TRouterScope() {
+        FreeEventRouter();
+        ResetModuleWideState();
+    }
 };
 
 // A board document that owns the board's history, as the server's document does.
