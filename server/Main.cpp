@@ -24,6 +24,7 @@
 #include "platform/core/Paths.h"
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
+#include "rules/RuleUnit.h"
 #include "platform/core/Text.h"
 #include "server/AlphaSorter.h"
 #include "server/EDAClientMessageBox.h"
@@ -183,6 +184,8 @@ void InitModuleUnits() {
     // The expression numbering, the query result cache (which the cache robot empties) and the
     // match list of filter runs.
     InitQueryRuns();
+    // Rules are made, named and scoped by the rule unit; their scopes compile in the query engine.
+    InstallRuleUnit();
     StartModuleRobots();
 
     AbortFlag = false;
@@ -212,6 +215,7 @@ void FinalizeModuleUnits() {
     ResetAlphaSorter();
     FreeStrokeFonts();
     StopModuleRobots();
+    ResetRuleUnit();
     FreeQueryRuns();
     FreeEventRouter();
     ResetPolygonPourServices();
