@@ -107,11 +107,12 @@ bool TRuleScopes::Matches(const TRule& Rule, Integer Scope, TPrimitive& Object) 
     if (IsAllScope(Text)) return true;
     TBoard* Board = Rule.Board ? Rule.Board : Object.Board;
     if (!Board) return false;
-    TBoardScopes& S = ScopesOf(*Board);
-    if (!Compile(S, Rule, Scope)) return false;
     const Integer Number = ScopeNumber(Rule, Scope);
     bool Result = false;
+    // Only texts that compiled have results in the cache.
     if (LookupCachedQueryResult(&Object, Number, Result)) return Result;
+    TBoardScopes& S = ScopesOf(*Board);
+    if (!Compile(S, Rule, Scope)) return false;
     try {
         S.Engine->SetObjectUnderTest(&Object);
         TQueryValue V;
