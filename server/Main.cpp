@@ -24,6 +24,7 @@
 #include "platform/core/Paths.h"
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
+#include "rules/RuleUnit.h"
 #include "platform/core/Text.h"
 #include "server/AlphaSorter.h"
 #include "server/EDAClientMessageBox.h"
@@ -184,6 +185,8 @@ void InitModuleUnits() {
     // The expression numbering, the query result cache (which the cache robot empties) and the
     // match list of filter runs.
     InitQueryRuns();
+    // Rules are made, named and scoped by the rule unit; their scopes compile in the query engine.
+    InstallRuleUnit();
     StartModuleRobots();
 
     AbortFlag = false;
@@ -213,6 +216,7 @@ void FinalizeModuleUnits() {
     ResetAlphaSorter();
     FreeStrokeFonts();
     StopModuleRobots();
+    ResetRuleUnit();
     FreeQueryRuns();
     FreeEventRouter();
     ResetPolygonPourServices();

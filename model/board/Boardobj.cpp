@@ -10,6 +10,7 @@
 #include "services/server/ViewServices.h"
 #include "services/setup/BoardOptionsServices.h"
 #include "services/setup/PreferenceServices.h"
+#include "services/rules/RuleObjectServices.h"
 #include "model/base/TextValues.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ TBoard::TBoard(TBoardDocument* ADocument) : Document(ADocument) {
 
 TBoard::~TBoard() {
     ForgetSuppressedBoard(this);
+    RuleObjectServices().ForgetBoard(*this);
     // The members are about to be freed: nothing is deselected or recorded on the way.
     SelectionHistory->Recording = false;
     Selection->ForgetAll();

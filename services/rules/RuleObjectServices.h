@@ -33,6 +33,8 @@ public:
     // Whether a routing-layers rule (kind 9) lets routes use the signal layer 1..32; no layer
     // without the rules unit.
     virtual bool RoutingLayerAllowed(const TPrimitive& /*Rule*/, Integer /*Layer*/) { return false; }
+    // The board is going away: whatever the rules keep for it (its compiled scopes) is dropped.
+    virtual void ForgetBoard(const TBoard& /*Board*/) {}
 };
 
 TRAZELLE_SERVICE_SLOT(TRuleObjectServices, RuleObjectServices)

@@ -142,7 +142,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(OnlineCheckServices, "rules", Waiting),
         SEAM(PrimitiveOverlapServices, "rules", Waiting),
         SEAM(RuleChoiceServices, "rules", Waiting),
-        SEAM(RuleObjectServices, "rules", Waiting),
+        SEAM(RuleObjectServices, "rules", Installed),
         SEAM(TouchingPrimitiveServices, "rules", Waiting),
         SEAM(DRCOptionsFrameServices, "setup", Waiting),
         SEAM(NetDialogServices, "setup", Waiting),

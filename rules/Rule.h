@@ -1,0 +1,224 @@
+// Design rules: the rule object every rule kind derives from, the table of the fifty kinds with
+// their names and categories, and the rule factory.
+//
+// A rule is a board object (object id eRuleObject) with a rule kind 0..49, a name unique on its
+// board, a comment, a unique id, an enabled flag and two scopes. A scope is a query text that
+// selects the objects the rule applies to; each scope text carries its number in the module's
+// expression numbering, the key of the per-object result cache. The second scope is evaluated
+// only by the pair kinds (0, 1, 15, 21, 24). The board keeps one list per kind; a rule's position
+// in it is its priority (1 the highest).
+//
+//     std::unique_ptr<TRule> R = CreateRuleByKind(0);   // a clearance rule with its defaults
+//     R->SetScope1Expression("InNet('GND')");
+//     Board.AddPrimitive(R.release());                  // then Board.MakeRuleNameUnique(...)
+#pragma once
+
+#include "model/base/BaseType.h"
+#include "model/primitives/Primitives.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace trazelle {
+
+// The most characters a scope text keeps.
+inline constexpr std::size_t MaxScopeLength = 1023;
+// Kind 38 has table entries but no rule class.
+inline constexpr Integer LayerStackRuleKind = 38;
+
+enum TNetScope : Byte { nsDifferentNets = 0, nsSameNet = 1, nsAnyNet = 2 };
+enum TRuleLayerKind : Byte { lkSameLayer = 0, lkAdjacentLayers = 1 };
+
+// ---- the kind table -------------------------------------------------------------------------
+
+struct TRuleKindInfo {
+    std::string_view DisplayName;  // the object kind name, the violation dialogs
+    std::string_view TypeName;     // the rule tree, the rule list's "Type" column, the DRC dialog
+    std::string_view KindName;     // the edit dialog's caption
+    std::string_view NamePrefix;   // the prefix of generated names
+    Byte Category;                 // 1..10
+    bool Pair;                     // judges a pair of objects
+};
+
+// The entry of a kind 0..49; nil outside.
+const TRuleKindInfo* RuleKindInfo(Integer Kind);
+bool IsPairRuleKind(Integer Kind);
+// The name an unnamed rule of the kind gets, also its record's RuleKind value; empty outside.
+std::string_view RuleKindDefaultName(Integer Kind);
+// The kind whose default name is Text (without regard to case); -1 when none.
+Integer RuleKindFromDefaultName(std::string_view Text);
+
+inline constexpr Integer RuleCategoryCount = 10;
+// The category (1..10) of the kind: the last category whose set holds it, 1 when none.
+Integer RuleKindCategory(Integer Kind);
+// "Electrical" ... "Signal Integrity"; empty outside 1..10.
+std::string_view RuleCategoryName(Integer Category);
+// One flag per kind: the kinds of a category (all clear outside 1..10).
+std::array<bool, RuleKindCount> RuleCategoryKinds(Integer Category);
+
+// ---- the rule -------------------------------------------------------------------------------
+
+// The fixed-width state of a rule, kept in undo snapshots as one block.
+struct TRuleFields {
+    std::uint32_t Scope1Number = 0;
+    std::uint32_t Scope2Number = 0;
+    Byte RuleKind = 0;
+    Byte NetScope = nsDifferentNets;
+    Byte LayerKind = lkSameLayer;
+    Byte Enabled = 1;
+};
+static_assert(std::has_unique_object_representations_v<TRuleFields>, "the rule's state block must have no padding");
+
+class TRule : public TPrimitive, public TRuleFields {
+public:
+    TRule();
+    ~TRule() override;
+
+    // ---- kind and texts ----
+    Integer GetRuleKind() const { return RuleKind; }
+    bool IsPair() const { return IsPairRuleKind(RuleKind); }
+    const std::string& GetName() const { return Name; }
+    void SetName(std::string_view Value) { Name = Value; }
+    const std::string& GetComment() const { return Comment; }
+    void SetComment(std::string_view Value) { Comment = Value; }
+    const std::string& GetUniqueId() const { return UniqueId; }
+    void SetUniqueId(std::string_view Value) { UniqueId = Value; }
+    bool GetRuleEnabled() const { return Enabled != 0; }
+    void SetRuleEnabled(bool Value) { Enabled = Value ? 1 : 0; }
+
+    // ---- scopes ----
+    const std::string& GetScope1Expression() const { return Scope1; }
+    const std::string& GetScope2Expression() const { return Scope2; }
+    // Keep the first 1023 characters and number the text; the scope is compiled later.
+    void SetScope1Expression(std::string_view Text);
+    void SetScope2Expression(std::string_view Text);
+
+    // 1-based position in the board's list of its kind; 0 outside a board.
+    Integer GetPriority() const;
+    // The unit flag of the rule's board; imperial without a board.
+    bool IsImperial() const;
+    // The kind name of the table; empty for kind 38.
+    std::string GetKindName() const;
+    // "(Disabled)" when disabled, then "(" Scope1 ")" and for pair kinds "," "(" Scope2 ")";
+    // at most 255 characters.
+    std::string GetScopeDescription() const;
+
+    // ---- what a kind adds ----
+    virtual std::string GetNamePrefix() const;
+    virtual bool AcceptsPair(const TPrimitive& /*A*/, const TPrimitive& /*B*/) const { return true; }
+    virtual Coord GetSearchDistance() const { return 0; }
+    // The "Attributes" column of the rule list.
+    virtual std::string GetAttributesText() const { return {}; }
+    // Whether the older scope records of a kind (0 Board ... 16 Region) can be converted.
+    virtual bool AllowsScopeKind(Integer /*ScopeKind*/) const { return true; }
+
+    // ---- the primitive's operations ----
+    TObjectKind GetObjectKind() const override;
+    void SetDefaults() override;
+    void GetIdentifier(std::string& Text) const override { Text = Name; }
+    void GetDescription(std::string& Text) const override;
+    void GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const override;
+    bool CanEditIndependently(Integer Operation) const override { return Operation >= 4 && Operation <= 9; }
+    void CopyTo(TPrimitive& Dest, bool Flag) const override;
+    std::unique_ptr<TPrimitive> CreateSameKind() const override;
+    void PushState() override;
+    void PopState() override;
+    void DropState() override;
+    Integer GetMemorySize() const override;
+
+protected:
+    void WriteState(TStateImage& Image) const override;
+    void ReadState(const TStateImage& Image, std::size_t& Pos) override;
+
+private:
+    struct TTexts {
+        std::string Scope1, Scope2, Comment, Name, UniqueId;
+    };
+    std::string Scope1, Scope2, Comment, Name, UniqueId;
+    std::unique_ptr<TTexts> SavedTexts;  // the texts of the undo snapshot
+};
+
+// A kind's rule with a block of values that travel with it (copies and undo snapshots).
+template <class TValues>
+class TRuleWithValues : public TRule, public TValues {
+public:
+    explicit TRuleWithValues(Byte Kind) { RuleKind = Kind; }
+    void CopyTo(TPrimitive& Dest, bool Flag) const override {
+        TRule::CopyTo(Dest, Flag);
+        if (auto* D = dynamic_cast<TRuleWithValues*>(&Dest)) static_cast<TValues&>(*D) = *this;
+    }
+
+protected:
+    void WriteState(TStateImage& Image) const override {
+        TRule::WriteState(Image);
+        Image.Put(static_cast<const TValues&>(*this));
+    }
+    void ReadState(const TStateImage& Image, std::size_t& Pos) override {
+        TRule::ReadState(Image, Pos);
+        Image.Get(static_cast<TValues&>(*this), Pos);
+    }
+};
+
+// ---- the kinds the model reads values of ----
+
+struct TClearanceValues {
+    Coord Gap = 100000;  // 10 mil
+};
+class TClearanceConstraint : public TRuleWithValues<TClearanceValues> {
+public:
+    TClearanceConstraint() : TRuleWithValues(0) {}
+    std::unique_ptr<TPrimitive> CreateSameKind() const override { return std::make_unique<TClearanceConstraint>(); }
+    Coord GetSearchDistance() const override { return Gap; }
+    std::string GetAttributesText() const override;
+    void GetDescription(std::string& Text) const override;
+};
+
+struct TPlaneConnectValues {
+    Coord ReliefExpansion = 200000;
+    Coord ReliefConductorWidth = 100000;
+    Integer ReliefEntries = 4;
+    Coord ReliefAirGap = 100000;
+    Byte PlaneConnectStyle = 0;  // 0 relief, 1 direct, 2 no connect
+    Byte Unused[3] = {};
+};
+class TPowerPlaneConnectStyleRule : public TRuleWithValues<TPlaneConnectValues> {
+public:
+    TPowerPlaneConnectStyleRule() : TRuleWithValues(6) {}
+    std::unique_ptr<TPrimitive> CreateSameKind() const override {
+        return std::make_unique<TPowerPlaneConnectStyleRule>();
+    }
+};
+
+// Routing directions per signal layer (TopLayer, MidLayer1..30, BottomLayer): 0 not used,
+// 1 horizontal, 2 vertical, up to the eleven directions of the editor.
+struct TRoutingLayersValues {
+    std::array<Byte, 32> Directions = [] {
+        std::array<Byte, 32> D{};
+        D[0] = 1;
+        D[31] = 2;
+        return D;
+    }();
+};
+class TRoutingLayersRule : public TRuleWithValues<TRoutingLayersValues> {
+public:
+    TRoutingLayersRule() : TRuleWithValues(9) {}
+    std::unique_ptr<TPrimitive> CreateSameKind() const override { return std::make_unique<TRoutingLayersRule>(); }
+    // Whether routes may use the signal layer (1 TopLayer .. 32 BottomLayer).
+    bool LayerAllowed(Integer Layer) const {
+        return Layer >= 1 && Layer <= 32 && Directions[static_cast<std::size_t>(Layer - 1)] != 0;
+    }
+};
+
+// A new rule of the kind with its defaults, not on a board; nil for kind 38 and outside 0..49.
+std::unique_ptr<TRule> CreateRuleByKind(Integer Kind);
+
+// The rule behind a primitive; nil when it is no rule.
+inline TRule* AsRule(TPrimitive* P) { return P && P->ObjectId == eRuleObject ? dynamic_cast<TRule*>(P) : nullptr; }
+inline const TRule* AsRule(const TPrimitive* P) {
+    return P && P->ObjectId == eRuleObject ? dynamic_cast<const TRule*>(P) : nullptr;
+}
+
+}  // namespace trazelle

@@ -1,0 +1,152 @@
+#include "rules/RuleScopes.h"
+
+#include "model/board/Boardobj.h"
+#include "platform/core/Text.h"
+#include "query/PCBExpressionEngine.h"
+#include "query/QueryRuns.h"
+#include "rules/Rule.h"
+
+namespace trazelle {
+
+struct TRuleScopes::TBoardScopes {
+    std::unique_ptr<TPCBExpressionEngine> Engine;
+    // Per scope text (by its number): true when it compiled, false when it did not.
+    std::unordered_map<Integer, bool> Compiled;
+    std::unordered_map<Integer, TScopeError> Failures;
+    std::vector<TScopeError> Errors;
+};
+
+namespace {
+
+std::string FunctionName(Integer Number) { return "Scope" + std::to_string(Number); }
+
+const std::string& ScopeText(const TRule& Rule, Integer Scope) {
+    return Scope == 2 ? Rule.GetScope2Expression() : Rule.GetScope1Expression();
+}
+
+Integer ScopeNumber(const TRule& Rule, Integer Scope) {
+    const std::uint32_t N = Scope == 2 ? Rule.Scope2Number : Rule.Scope1Number;
+    if (N) return static_cast<Integer>(N);
+    // A rule made before the numbering existed: number its text now.
+    TExpressionIndexes* Indexes = ExpressionIndexes();
+    return Indexes ? Indexes->Add(ScopeText(Rule, Scope)) : 0;
+}
+
+const std::vector<TScopeError> NoErrors;
+
+}  // namespace
+
+TRuleScopes::TRuleScopes() = default;
+TRuleScopes::~TRuleScopes() = default;
+
+bool TRuleScopes::IsAllScope(const std::string& Text) {
+    std::string_view T = Text;
+    while (!T.empty() && (T.front() == ' ' || T.front() == '\t')) T.remove_prefix(1);
+    while (!T.empty() && (T.back() == ' ' || T.back() == '\t')) T.remove_suffix(1);
+    return T.empty() || platform::SameText(T, "All");
+}
+
+TRuleScopes::TBoardScopes& TRuleScopes::ScopesOf(TBoard& Board) {
+    std::unique_ptr<TBoardScopes>& S = Boards[&Board];
+    if (!S) {
+        S = std::make_unique<TBoardScopes>();
+        S->Engine = TPCBExpressionEngine::CreateForBoard(&Board);
+        S->Engine->SetSilentRun(true);
+    }
+    return *S;
+}
+
+bool TRuleScopes::Compile(TBoardScopes& S, const TRule& Rule, Integer Scope) {
+    const std::string& Text = ScopeText(Rule, Scope);
+    if (IsAllScope(Text)) return true;
+    const Integer Number = ScopeNumber(Rule, Scope);
+    auto [It, New] = S.Compiled.try_emplace(Number, false);
+    if (!New) {
+        if (!It->second) {
+            // The same text failed for another rule: report it for this one too.
+            TScopeError E = S.Failures[Number];
+            E.RuleName = Rule.GetName();
+            E.Scope = Scope;
+            S.Errors.push_back(std::move(E));
+        }
+        return It->second;
+    }
+    int Line = 0, Column = 0;
+    std::string Message;
+    if (!S.Engine->CheckSyntax(Text, Line, Column, Message)) {
+        TScopeError Error{Rule.GetName(), Scope, Message, Line, Column};
+        S.Failures[Number] = Error;
+        S.Errors.push_back(std::move(Error));
+        return false;
+    }
+    const std::string Name = FunctionName(Number);
+    S.Engine->AddFunction(Name, Text);
+    // Tells the cache what the scope's results depend on besides their object.
+    NumberQuery(Text, S.Engine->FunctionReads(Name));
+    It->second = true;
+    return It->second;
+}
+
+void TRuleScopes::CompileBoard(TBoard& Board) {
+    Boards.erase(&Board);
+    TBoardScopes& S = ScopesOf(Board);
+    for (Integer K = 0; K < RuleKindCount; ++K) {
+        TContainer* List = Board.GetRuleList(K);
+        const Integer N = List ? List->Count() : 0;
+        for (Integer I = 0; I < N; ++I) {
+            const TRule* R = AsRule(static_cast<TPrimitive*>(List->GetItem(I)));
+            if (!R) continue;
+            Compile(S, *R, 1);
+            if (R->IsPair()) Compile(S, *R, 2);
+        }
+    }
+}
+
+bool TRuleScopes::Matches(const TRule& Rule, Integer Scope, TPrimitive& Object) {
+    const std::string& Text = ScopeText(Rule, Scope);
+    if (IsAllScope(Text)) return true;
+    TBoard* Board = Rule.Board ? Rule.Board : Object.Board;
+    if (!Board) return false;
+    const Integer Number = ScopeNumber(Rule, Scope);
+    bool Result = false;
+    // Only texts that compiled have results in the cache.
+    if (LookupCachedQueryResult(&Object, Number, Result)) return Result;
+    TBoardScopes& S = ScopesOf(*Board);
+    if (!Compile(S, Rule, Scope)) return false;
+    try {
+        S.Engine->SetObjectUnderTest(&Object);
+        TQueryValue V;
+        S.Engine->Run(FunctionName(Number), V);
+        Result = ValueToBoolean(V);
+    } catch (const std::exception&) {
+        return false;  // a failing scope leaves the object out; nothing is cached
+    }
+    StoreCachedQueryResult(&Object, Number, Result);
+    return Result;
+}
+
+bool TRuleScopes::ScopesCompile(const TRule& Rule) {
+    TBoard* Board = Rule.Board;
+    if (!Board) return true;
+    TBoardScopes& S = ScopesOf(*Board);
+    const std::size_t Before = S.Errors.size();
+    const bool Ok = Compile(S, Rule, 1) && (!Rule.IsPair() || Compile(S, Rule, 2));
+    S.Errors.resize(Before);  // a question, not a compilation: nothing is reported twice
+    return Ok;
+}
+
+const std::vector<TScopeError>& TRuleScopes::Errors(const TBoard& Board) const {
+    auto It = Boards.find(&Board);
+    return It == Boards.end() ? NoErrors : It->second->Errors;
+}
+
+void TRuleScopes::ForgetBoard(const TBoard& Board) { Boards.erase(&Board); }
+
+void TRuleScopes::Clear() { Boards.clear(); }
+
+TRuleScopes& RuleScopes() {
+    static TRuleScopes Scopes;
+    return Scopes;
+}
+
+}  // namespace trazelle

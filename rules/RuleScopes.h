@@ -1,0 +1,71 @@
+// The rule scopes of the boards: one query engine per board, in which every distinct scope text
+// of the board's rules is one function, and the scope test of a rule for an object.
+//
+// A scope that is empty or "All" matches everything and needs no engine. Any other text is
+// compiled when the board's scopes are compiled (or on its first test); a text that does not
+// compile is recorded with the rule's name, the message and the position, and that rule matches
+// nothing, so it is left out of every check while the other rules still govern. A scope that
+// fails while it runs counts the object as out of scope. Results are kept in the module's query
+// result cache under the scope text's number.
+//
+//     TRuleScopes& S = RuleScopes();
+//     S.CompileBoard(Board);
+//     if (S.Matches(Rule, 1, Pad)) ...
+#pragma once
+
+#include "model/base/BaseType.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace trazelle {
+
+class TBoard;
+class TPrimitive;
+class TPCBExpressionEngine;
+class TRule;
+
+struct TScopeError {
+    std::string RuleName;
+    Integer Scope = 1;  // 1 or 2
+    std::string Message;
+    int Line = 0;
+    int Column = 0;
+};
+
+class TRuleScopes {
+public:
+    TRuleScopes();
+    ~TRuleScopes();
+
+    // Makes the board's engine again and compiles the scopes of every rule on it (the second
+    // scope only for pair kinds). The errors of this compilation replace the earlier ones.
+    void CompileBoard(TBoard& Board);
+    // Whether scope 1 or 2 of the rule selects Object. The engine is that of the rule's board,
+    // else of the object's; without either only "All" matches.
+    bool Matches(const TRule& Rule, Integer Scope, TPrimitive& Object);
+    // False when a scope of the rule does not compile (after CompileBoard or a test).
+    bool ScopesCompile(const TRule& Rule);
+    const std::vector<TScopeError>& Errors(const TBoard& Board) const;
+    // Drops what is kept for a board that goes away.
+    void ForgetBoard(const TBoard& Board);
+    void Clear();
+
+    // A scope text that selects everything.
+    static bool IsAllScope(const std::string& Text);
+
+private:
+    struct TBoardScopes;
+    TBoardScopes& ScopesOf(TBoard& Board);
+    // Compiles the text into the board's engine; false (with the error kept) when it does not.
+    bool Compile(TBoardScopes& S, const TRule& Rule, Integer Scope);
+
+    std::unordered_map<const TBoard*, std::unique_ptr<TBoardScopes>> Boards;
+};
+
+// The module's scopes (made at start-up, freed at unload).
+TRuleScopes& RuleScopes();
+
+}  // namespace trazelle

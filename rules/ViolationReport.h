@@ -1,0 +1,84 @@
+// The collector of one checking pass: the violations the rules find, one list per rule kind,
+// with duplicates dropped and a limit. The owner of the pass sets the limit, then hands the
+// violations to the board (ReleaseViolations) or lets the report free them.
+//
+// A violation is a duplicate when its list already holds one of the same rule between the same
+// two objects, in either order; that test is one hash look-up. A violation that arrives when
+// the report is full is freed and the report notes that more were found (Overflow), so a full
+// report is never mistaken for a complete one.
+//
+//     TRuleViolationReport Report(AllRuleKinds());
+//     Report.SetViolationLimit(500);
+//     Report.Add(new TViolation(Rule, A, B));
+//     if (Report.Overflow) ...   // more than 500 were found; Count() were kept
+#pragma once
+
+#include "services/rules/OnlineCheckServices.h"
+
+#include <array>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+namespace trazelle {
+
+class TRuleViolationReport : public TViolationReport {
+public:
+    explicit TRuleViolationReport(const TRuleKindSet& Kinds);
+    ~TRuleViolationReport() override;
+    TRuleViolationReport(const TRuleViolationReport&) = delete;
+    TRuleViolationReport& operator=(const TRuleViolationReport&) = delete;
+
+    // Adds the kinds to the set; kinds that leave it keep their lists and their violations.
+    void SetRuleKinds(const TRuleKindSet& Kinds) override;
+    void SetViolationLimit(Integer Limit) override { this->Limit = Limit; }
+    const std::vector<TViolation*>& GetViolations(Integer RuleKind) override;
+    // Empties the lists without freeing (the board owns the violations now).
+    void ReleaseViolations() override;
+
+    // Takes the violation: kept, or freed as a duplicate, as one of a kind without a list, or
+    // because the report is full. Nil does nothing.
+    void Add(TViolation* Violation);
+    bool Contains(const TViolation* Violation) const;
+    // Frees every violation held.
+    void FreeViolations();
+    // The first and second objects of every violation held, kind by kind, nil ones skipped.
+    void CollectViolatingPrimitives(std::vector<TPrimitive*>& Found) const;
+    // The object is going away: the violations held stop naming it.
+    void RemovePrimitiveReferences(const TPrimitive* Object);
+    // Frees the violations of the kind that name the object; the count stays, so the room left
+    // in the report does not grow during a pass.
+    void RemoveViolationsOf(Integer RuleKind, const TPrimitive* Object);
+
+    Integer GetLimit() const { return Limit; }
+    // The violations taken so far (never more than the limit).
+    Integer Count() const { return Held; }
+    const TRuleKindSet& RuleKinds() const { return Kinds; }
+
+    // Set when a violation was dropped because the report was full.
+    bool Overflow = false;
+    // Set by the batch check.
+    bool Batch = false;
+
+private:
+    struct TKey {
+        const void* Rule;
+        const void* A;
+        const void* B;
+        bool operator==(const TKey&) const = default;
+    };
+    struct THash {
+        std::size_t operator()(const TKey& K) const noexcept;
+    };
+    static TKey KeyOf(const TViolation& V);
+    void RebuildKeys();
+
+    TRuleKindSet Kinds{};
+    std::array<bool, RuleKindCount> HasList{};
+    std::array<std::vector<TViolation*>, RuleKindCount> Lists;
+    std::unordered_set<TKey, THash> Keys;
+    Integer Limit = 30;
+    Integer Held = 0;
+};
+
+}  // namespace trazelle
