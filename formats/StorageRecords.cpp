@@ -385,7 +385,8 @@ void UnpackPadMidLayers(TPad& O, std::string_view Record) {
 // ---- One primitive's items -------------------------------------------------------------------
 
 void WritePrimitiveItems(TItemWriter& W, const TPrimitive& Object) {
-    std::string Record;
+    // One buffer for every record of the thread: a section packs many thousands in a row.
+    thread_local std::string Record;
     switch (Object.ObjectId) {
         case eTrackObject: PackTrack(static_cast<const TTrack&>(Object), Record); break;
         case eArcObject: PackArc(static_cast<const TArc&>(Object), Record); break;
