@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "formats/Parameters_Abstract.h"
 #include "geometry/PlaneRebuild.h"
 #include "geometry/PolyPour.h"
 #include "geometry/plane/PrimShape.h"
@@ -169,6 +170,7 @@ void InitModuleUnits() {
     // The board's queries, status texts, text specials and view notices reach the host.
     InstallServerSeams();
     InstallParameterServices(&PcbParameterServices());
+    InstallParameterRecordUnit();
     InstallPreferenceUnit();
     InstallViewManagers();
     InstallProgress();
@@ -230,6 +232,7 @@ void FinalizeModuleUnits() {
     ResetViewManagers();
     FreeObjectCache();
     FreePreferenceUnit();
+    ResetParameterRecordUnit();
     if (&ParameterServices() == &PcbParameterServices()) InstallParameterServices(nullptr);
     ResetServerSeams();
     ResetServerModuleServices();

@@ -601,6 +601,8 @@ namespace {
 // through the module's codec.
 class TPcbParamServices final : public TParameterServices {
 public:
+    void BeginFastParameterMode(std::string_view Text) override { trazelle::BeginFastParameterMode(Text); }
+    void EndFastParameterMode() override { trazelle::EndFastParameterMode(); }
     void AddStringParameter(std::string& Text, std::string_view Key, std::string_view Value) override {
         trazelle::AddStringParameter(Text, Key, Value);
     }

@@ -53,6 +53,11 @@ public:
     virtual bool GetCoordFloatParameter(bool /*DefaultImperial*/, std::string_view /*Text*/, std::string_view /*Key*/,
                                         double& /*Value*/) { Missing(); }
 
+    // Between these two every read of Text goes through a sorted list of its keys (long records);
+    // the plain search answers the same, so without a codec they do nothing.
+    virtual void BeginFastParameterMode(std::string_view /*Text*/) {}
+    virtual void EndFastParameterMode() {}
+
 private:
     [[noreturn]] static void Missing() {
         throw EParameterServicesMissing("No parameter codec is installed to read or write parameter texts");

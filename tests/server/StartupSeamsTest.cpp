@@ -134,7 +134,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(HandleServices, "editing", Waiting),
         SEAM(DefaultPrimitiveServices, "formats", Waiting),
         SEAM(FootprintLibraryServices, "formats", Waiting),
-        SEAM(ParameterRecordServices, "formats", Waiting),
+        SEAM(ParameterRecordServices, "formats", Installed),
         SEAM(ExploreAttributeServices, "panels", Waiting),
         SEAM(PadDrawServices, "render", Waiting),
         SEAM(ClassFrameServices, "rules", Waiting),
