@@ -17,6 +17,7 @@
 
 namespace trazelle {
 
+class TPrimitive;
 class TSystemOptions;
 
 // The names the drawers use for the draw modes.
@@ -129,6 +130,14 @@ public:
     void DrawSheet(Coord X1, Coord Y1, Coord X2, Coord Y2, Cardinal FillColor, Cardinal EdgeColor,
                    Cardinal ShadowColor);
     void ClearDeviceRect();
+
+    // ---- One primitive through the drawer of its kind (nothing for nil or an empty entry) ----
+    void DrawPrimitive(TPrimitive* Prim);
+    void DrawPrimitiveDirect(TPrimitive* Prim);
+    void InvertPrimitive(TPrimitive* Prim);
+    void HidePrimitive(TPrimitive* Prim);
+    void ShowPrimitive(TPrimitive* Prim);
+    void DrawPrimitiveParts(TPrimitive* Prim, Byte Mode, Byte Parts);
 
     // ---- State read by the view and the drawers ----
     Byte MaskLevel = 60;

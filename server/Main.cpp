@@ -24,6 +24,7 @@
 #include "platform/core/Paths.h"
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
+#include "render/DrawPrimitive.h"
 #include "platform/core/Text.h"
 #include "server/AlphaSorter.h"
 #include "server/EDAClientMessageBox.h"
@@ -168,6 +169,8 @@ void InitModuleUnits() {
     InstallServerSeams();
     InstallParameterServices(&PcbParameterServices());
     InstallPreferenceUnit();
+    // One drawer per object kind, for every painter of the module.
+    CreateDrawerTable();
     InstallViewManagers();
     InstallProgress();
     InstallClientMessagePresenter();
@@ -211,6 +214,7 @@ void FinalizeModuleUnits() {
     // The platform must not keep a routine of this module once it is unloaded.
     ResetAlphaSorter();
     FreeStrokeFonts();
+    FreeDrawerTable();
     StopModuleRobots();
     FreeQueryRuns();
     FreeEventRouter();
