@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "model/primitives/Primitives.h"
+#include "render/DrawBoard.h"
 #include "render/DrawPrimitive.h"
+#include "render/DrawTrack.h"
 #include "render/Painter.h"
 
 namespace trazelle {
@@ -29,6 +31,10 @@ void CreateDrawerTable() {
     for (Integer Kind = 1; Kind < DrawerTableSize; ++Kind) InstallDrawer(TObjectKind(Kind), Plain);
     InstallDrawer(eSplitPlaneKind, nullptr);
     InstallDrawer(TObjectKind(eFirstRuleKind + 22), Keep(std::make_unique<TDrawConfinementConstraint>()));
+    InstallDrawer(eBoardKind, Keep(std::make_unique<TDrawBoard>()));
+    InstallDrawer(TObjectKind(eArcObject), Keep(std::make_unique<TDrawArc>()));
+    InstallDrawer(TObjectKind(eTrackObject), Keep(std::make_unique<TDrawTrack>()));
+    InstallDrawer(TObjectKind(eFillObject), Keep(std::make_unique<TDrawFill>()));
 }
 
 void FreeDrawerTable() {
