@@ -25,6 +25,7 @@
 #include "platform/core/Paths.h"
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
+#include "render/DrawPrimitive.h"
 #include "rules/RuleUnit.h"
 #include "platform/core/Text.h"
 #include "server/AlphaSorter.h"
@@ -172,6 +173,8 @@ void InitModuleUnits() {
     InstallParameterServices(&PcbParameterServices());
     InstallParameterRecordUnit();
     InstallPreferenceUnit();
+    // One drawer per object kind, for every painter of the module.
+    CreateDrawerTable();
     InstallViewManagers();
     InstallProgress();
     InstallClientMessagePresenter();
@@ -217,6 +220,7 @@ void FinalizeModuleUnits() {
     // The platform must not keep a routine of this module once it is unloaded.
     ResetAlphaSorter();
     FreeStrokeFonts();
+    FreeDrawerTable();
     StopModuleRobots();
     ResetRuleUnit();
     FreeQueryRuns();

@@ -24,6 +24,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/gui/Modal.h"
+#include "render/DrawPrimitive.h"
 #include "server/IniUtil.h"
 #include "server/Main.h"
 #include "server/PCBViewNotifications.h"
@@ -227,6 +228,15 @@ TEST_F(StartedModule, EverySeamWhoseProviderExistsIsInstalled) {
         if (Row.Expect == TExpect::Installed && std::string_view(Row.Seam) != "ProcessControl")
             EXPECT_FALSE(Row.Answers()) << Row.Seam << " stays installed after the end";
     }
+    InitModuleUnits();  // for the fixture's end
+}
+
+TEST_F(StartedModule, TheDrawerTableLivesWithTheModule) {
+    EXPECT_NE(DrawerOf(eBoardKind), nullptr);
+    EXPECT_NE(DrawerOf(ePolygonKind), nullptr);
+    Module = nullptr;
+    FinalizeModuleUnits();
+    EXPECT_EQ(DrawerOf(eBoardKind), nullptr);
     InitModuleUnits();  // for the fixture's end
 }
 
