@@ -74,6 +74,8 @@ void BM_PourDenseBoard(benchmark::State& State) {
         benchmark::DoNotOptimize(Poly->ChildCount());
     }
     State.counters["pieces"] = Poly->ChildCount();
+    // A hash of every piece (low 32 bits): a faster pour must give the same pieces.
+    State.counters["hash"] = static_cast<double>(PourPiecesFingerprint(*Poly) & 0xffffffffu);
     Board.reset();
     InstallOwnerServices(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/base/ServerHelpers.h"
+#include "model/base/SpatialStorage.h"
 #include "model/primitives/Viaobj.h"
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/server/ModuleServices.h"
@@ -38,13 +39,18 @@ Integer& SourceField(TPrimitive& P) {
     return IsTrack(P) ? static_cast<TTrack&>(P).SubPolyIndex : static_cast<TArc&>(P).SubPolyIndex;
 }
 
-// Every object of a container whose coarse box meets the area.
+// Calls Fn(Primitive) for every object of a container whose coarse box meets the area, in
+// the container's order, until Fn answers true; then answers true.
+template <class F> bool FindInArea(TContainer& C, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Fn) {
+    return VisitInArea(C, X1, Y1, X2, Y2, [&Fn](TContainedObject* O) { return Fn(static_cast<TPrimitive*>(O)); });
+}
+
+// The same for every object, to the end.
 template <class F> void ForEachInArea(TContainer& C, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Fn) {
-    TContainerIterator It(&C);
-    It.SetArea(X1, Y1, X2, Y2);
-    std::vector<TContainedObject*> Found;
-    for (TContainedObject* O = It.First(); O; O = It.Next()) Found.push_back(O);
-    for (TContainedObject* O : Found) Fn(static_cast<TPrimitive*>(O));
+    FindInArea(C, X1, Y1, X2, Y2, [&Fn](TPrimitive* P) {
+        Fn(P);
+        return false;
+    });
 }
 
 bool ShareEnd(const TTrack& A, const TTrack& B) {
@@ -103,6 +109,13 @@ bool TPolygonPour::OnPolygonNet(const TPrimitive& P) const { return P.Net && P.N
 Integer TPolygonPour::SourceOf(const TPrimitive& Obstacle) const {
     auto It = ObstacleSource.find(&Obstacle);
     return It == ObstacleSource.end() ? 0 : It->second;
+}
+
+bool TPolygonPour::HasSource(const TPrimitive& Obstacle, Integer Source) const {
+    // An outlined obstacle's tag is its source number modulo 65536 (both count up from 1
+    // together); a different tag answers without the look-up.
+    if (Obstacle.Tag != static_cast<Word>(Source)) return false;
+    return SourceOf(Obstacle) == Source;
 }
 
 TTrack* TPolygonPour::AddOutlineTrack(TContainer& Container, Coord X1, Coord Y1, Coord X2, Coord Y2) {
@@ -295,12 +308,8 @@ bool TPolygonPour::IsRelevant(TPrimitive& P) {
     const Coord CY = RoundClamped((double(Y1) + double(Y2)) / 2);
     if (Poly->IsPointInside(CX, CY) || Poly->IsPointInside(CX + 1, CY + 1) || Poly->IsPointInside(CX - 1, CY - 1))
         return true;
-    bool Hit = false;
-    ForEachInArea(OutlinePieces, X1 - MaxClearance, Y1 - MaxClearance, X2 + MaxClearance, Y2 + MaxClearance,
-                  [&](TPrimitive* Q) {
-                      if (!Hit && Clashes(*Q, P)) Hit = true;
-                  });
-    return Hit;
+    return FindInArea(OutlinePieces, X1 - MaxClearance, Y1 - MaxClearance, X2 + MaxClearance, Y2 + MaxClearance,
+                      [&](TPrimitive* Q) { return Clashes(*Q, P); });
 }
 
 void TPolygonPour::CollectObstacles() {
@@ -437,15 +446,14 @@ bool TPolygonPour::ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSour
                                        bool OtherNetsOnly) {
     Coord X1, Y1, X2, Y2;
     Piece.GetBoundingRect(X1, Y1, X2, Y2);
-    bool Hit = false;
-    ForEachInArea(Obstacles, X1 - MaxClearance, Y1 - MaxClearance, X2 + MaxClearance, Y2 + MaxClearance,
-                  [&](TPrimitive* O) {
-                      if (Hit || O == SkipObject) return;
-                      if (SkipSource != 0 && SourceOf(*O) == SkipSource) return;
-                      if (OtherNetsOnly && OnPolygonNet(*O)) return;
-                      if (Clashes(Piece, *O)) Hit = true;
-                  });
-    return Hit;
+    // The first clash decides; the pieces of the obstacle's own outline are not tested against it.
+    return FindInArea(Obstacles, X1 - MaxClearance, Y1 - MaxClearance, X2 + MaxClearance, Y2 + MaxClearance,
+                      [&](TPrimitive* O) {
+                          if (O == SkipObject) return false;
+                          if (SkipSource != 0 && HasSource(*O, SkipSource)) return false;
+                          if (OtherNetsOnly && OnPolygonNet(*O)) return false;
+                          return Clashes(Piece, *O);
+                      });
 }
 
 void TPolygonPour::AddToResult(const TPrimitive& Template) {
@@ -604,6 +612,28 @@ void RunPolygonPour(TPoly& Polygon) {
     auto Reset = platform::ScopeExit([] { PourRunning = false; });
     TPolygonPour P(Polygon);
     P.Pour();
+}
+
+std::uint64_t PourPiecesFingerprint(const TPoly& Polygon) {
+    std::uint64_t H = 1469598103934665603ull;
+    const auto Mix = [&H](const void* Data, std::size_t N) {
+        for (std::size_t I = 0; I < N; ++I) H = (H ^ static_cast<const unsigned char*>(Data)[I]) * 1099511628211ull;
+    };
+    Polygon.ForEachChild([&Mix](TPrimitive* C) {
+        Mix(&C->ObjectId, sizeof C->ObjectId);
+        if (C->ObjectId == eTrackObject) {
+            auto* T = static_cast<TTrack*>(C);
+            const Coord V[] = {T->X1, T->Y1, T->X2, T->Y2, T->Width};
+            Mix(V, sizeof V);
+        } else if (C->ObjectId == eArcObject) {
+            auto* A = static_cast<TArc*>(C);
+            const Coord V[] = {A->XCenter, A->YCenter, A->Radius, A->Width};
+            Mix(V, sizeof V);
+            Mix(&A->StartAngle, sizeof A->StartAngle);
+            Mix(&A->EndAngle, sizeof A->EndAngle);
+        }
+    });
+    return H;
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include "platform/core/Exception.h"
 #include "services/rules/RuleChoice.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -124,6 +125,8 @@ public:
 protected:
     // The 32-bit number of an obstacle (0 for none).
     Integer SourceOf(const TPrimitive& Obstacle) const;
+    // Whether the obstacle's number is Source (not 0).
+    bool HasSource(const TPrimitive& Obstacle, Integer Source) const;
     // Whether a considered candidate of the board is a candidate at all.
     bool IsPourCandidate(const TPrimitive& P) const;
     bool IsRelevant(TPrimitive& P);
@@ -147,6 +150,9 @@ protected:
 // The pour of one polygon, as TPoly::Rebuild runs it. A pour started while another runs raises
 // EPourError.
 void RunPolygonPour(TPoly& Polygon);
+// A 64-bit fingerprint (FNV-1a) of the polygon's pieces in child order: kind, ends or centre,
+// radius and angles, width. Equal pours give equal fingerprints.
+std::uint64_t PourPiecesFingerprint(const TPoly& Polygon);
 // Installs RunPolygonPour as the polygon pour service.
 void InstallPolygonPourUnit();
 

@@ -36,7 +36,7 @@ TPoint RoundPoint(const TRealPoint& P) { return {RoundToInt(P.X), RoundToInt(P.Y
 
 // ---------------------------------------------------------------- angles
 
-void NormalizeAngle(double& Angle) {
+void NormalizeAngleOutside(double& Angle) {
     if (!std::isfinite(Angle)) {
         Angle = 0;
         return;

@@ -61,7 +61,12 @@ inline constexpr double FarDistance = 999990000.0;
 
 // Into [0, 360], keeping 360 itself. An angle that is not finite (NaN, infinity) becomes 0,
 // and very large angles are reduced in one step, so the routine always ends.
-void NormalizeAngle(double& Angle);
+void NormalizeAngleOutside(double& Angle);
+inline void NormalizeAngle(double& Angle) {
+    // Most angles are in range already; NaN fails both tests and goes the long way.
+    if (Angle >= 0 && Angle <= 360) return;
+    NormalizeAngleOutside(Angle);
+}
 double NormalizedAngle(double Angle);
 Integer AngleQuadrant(double Angle);  // 1..4; 360 gives 4
 void AddAngle(double& Angle, double Delta);

@@ -670,15 +670,21 @@ void TContainerIterator::Reset(TContainer* AContainer) {
     Walk = TWalk::Idle;
 }
 
-void TContainerIterator::SetArea(Coord X1, Coord Y1, Coord X2, Coord Y2) {
+CoarseBox CoarseArea(Coord X1, Coord Y1, Coord X2, Coord Y2) {
     // Objects may lie off the board on either side (a footprint around its origin, a board
     // drawn at negative coordinates), so the area keeps its sign: only the board extent
     // bounds it, on both sides.
     auto Clamp = [](Coord V) { return V > MaxCoord ? MaxCoord : (V < MinCoord ? MinCoord : V); };
+    CoarseBox Area;
     Area.X1 = CoordToCoarse(Clamp(X1), false);
     Area.Y1 = CoordToCoarse(Clamp(Y1), false);
     Area.X2 = CoordToCoarse(Clamp(X2), true);
     Area.Y2 = CoordToCoarse(Clamp(Y2), true);
+    return Area;
+}
+
+void TContainerIterator::SetArea(Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    Area = CoarseArea(X1, Y1, X2, Y2);
     AreaFilterOn = true;
 }
 

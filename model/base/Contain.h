@@ -392,6 +392,9 @@ public:
 // ---------------------------------------------------------------------------------------------
 // Iterators.
 
+// The coarse box of an area: coordinates clamped to the board extent, corners not reordered.
+CoarseBox CoarseArea(Coord X1, Coord Y1, Coord X2, Coord Y2);
+
 class TContainerIterator {
 public:
     explicit TContainerIterator(TContainer* AContainer);

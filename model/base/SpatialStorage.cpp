@@ -413,27 +413,42 @@ template <class Visit> bool TSTree::Descend(const CoarseBox& Q, Visit&& V) const
     return false;
 }
 
-void TSTree::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const {
+// Calls Fn(Object) for every object whose box overlaps Q: the tree's in tree order, then
+// Overflow's in index order; stops when Fn answers true and then answers true.
+template <class TFn> bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
     if (Live > 0 && MayHold(Q)) {
         const TLeaf* L = Leaves.data();
         const TBoxTest Meets(Q);
-        Descend(Q, [&](Integer F, Integer N, bool Inside) {
+        const bool Stopped = Descend(Q, [&](Integer F, Integer N, bool Inside) {
             if (Inside) {
                 for (Integer I = F, End = F + N; I < End; ++I)
-                    if (L[I].Object) Result.push_back(L[I].Object);
+                    if (L[I].Object && Fn(L[I].Object)) return true;
             } else {
                 for (Integer I = F, End = F + N; I < End; ++I)
-                    if (Meets(L[I].Box) && L[I].Object) Result.push_back(L[I].Object);
+                    if (Meets(L[I].Box) && L[I].Object && Fn(L[I].Object)) return true;
             }
             return false;
         });
+        if (Stopped) return true;
     }
-    if (Waiting == 0) return;
+    if (Waiting == 0) return false;
     const TFastList& Over = *OverList;
     for (Integer I = 0; I < Over.Count(); ++I) {
         auto* O = static_cast<TContainedObject*>(Over.Data()[I]);
-        if (O && CoarseBoxesOverlap(O->GetCoarseBox(), Q)) Result.push_back(O);
+        if (O && CoarseBoxesOverlap(O->GetCoarseBox(), Q) && Fn(O)) return true;
     }
+    return false;
+}
+
+void TSTree::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const {
+    EachInArea(Q, [&Result](TContainedObject* O) {
+        Result.push_back(O);
+        return false;
+    });
+}
+
+bool TSTree::VisitWith(const CoarseBox& Q, TVisitFn Fn, void* Context) const {
+    return EachInArea(Q, [Fn, Context](TContainedObject* O) { return Fn(Context, O); });
 }
 
 bool TSTree::RemoveGuided(const CoarseBox& B, TContainedObject* Item) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace trazelle {
@@ -48,11 +49,20 @@ public:
 
     // Appends every object whose box overlaps Q: the tree's, then Overflow's in index order.
     void Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const;
+    // Calls Fn(Object) for the objects Query would append, in the same order, until Fn
+    // answers true; then answers true. Nothing is collected on the way.
+    template <class F> bool QueryUntil(const CoarseBox& Q, F&& Fn) const {
+        return VisitWith(Q, [](void* C, TContainedObject* O) { return (*static_cast<std::remove_reference_t<F>*>(C))(O); },
+                         const_cast<void*>(static_cast<const void*>(&Fn)));
+    }
     // Calls F(Object) for every object held, tree and Overflow.
     template <class F> void ForEachObject(F&& Fn) const;
     bool HasTree() const { return Live > 0; }
 
 private:
+    using TVisitFn = bool (*)(void* Context, TContainedObject* Object);
+    bool VisitWith(const CoarseBox& Q, TVisitFn Fn, void* Context) const;
+    template <class F> bool EachInArea(const CoarseBox& Q, F&& Fn) const;
     bool RemoveFromTree(TContainedObject* Item);
     bool RemoveGuided(const CoarseBox& B, TContainedObject* Item);
 
@@ -267,6 +277,24 @@ template <class F> void TSTree::ForEachObject(F&& Fn) const {
     const Integer N = OverList->Count();
     for (Integer I = 0; I < N; ++I)
         if (auto* O = static_cast<TContainedObject*>(OverList->Data()[I])) Fn(O);
+}
+
+// Calls Fn(Object) for every object of C whose coarse box meets the area, in the order a
+// TContainerIterator with that area gives them, until Fn answers true; then answers true.
+// A k-d tree is searched in place, with no iterator and no list of answers; Fn must not
+// change C.
+template <class F> bool VisitInArea(TContainer& C, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Fn) {
+    if (C.GetStorageKind() == skSTree && C.GetStorage()) {
+        if (C.NeedsRebuild()) C.Rebuild();
+        return static_cast<const TSTree*>(C.GetStorage())->QueryUntil(CoarseArea(X1, Y1, X2, Y2), Fn);
+    }
+    TContainerIterator It(&C);
+    It.SetArea(X1, Y1, X2, Y2);
+    std::vector<TContainedObject*> Found;
+    for (TContainedObject* O = It.First(); O; O = It.Next()) Found.push_back(O);
+    for (TContainedObject* O : Found)
+        if (Fn(O)) return true;
+    return false;
 }
 
 }  // namespace trazelle

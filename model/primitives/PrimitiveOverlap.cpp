@@ -7,6 +7,7 @@
 #include "geometry/plane/PrimShape.h"
 #include "model/board/Iterator.h"
 #include "model/primitives/Primitives.h"
+#include "platform/core/ScopeExit.h"
 
 namespace trazelle {
 
@@ -14,8 +15,22 @@ bool TPrimitiveOverlapServices::PrimitivesOverlapWithClearance(const TPrimitive&
                                                                Coord Gap) {
     if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject) return false;
     if (Gap > 20) Gap -= 20;
-    const TPrimShapeList SA = A.GetOutlineShapeList();
-    const TPrimShapeList SB = B.GetOutlineShapeList();
+    // The shape lists of the outermost test on this thread reuse two buffers; a test made
+    // while shapes are being listed gets lists of its own.
+    thread_local TPrimShapeList BufferA, BufferB;
+    thread_local bool BuffersTaken = false;
+    TPrimShapeList OwnA, OwnB;
+    const bool Outermost = !BuffersTaken;
+    TPrimShapeList& SA = Outermost ? BufferA : OwnA;
+    TPrimShapeList& SB = Outermost ? BufferB : OwnB;
+    BuffersTaken = true;
+    auto Release = platform::ScopeExit([Outermost] {
+        if (Outermost) BuffersTaken = false;
+    });
+    SA.clear();
+    SB.clear();
+    A.GetOutlineShapes(SA);
+    B.GetOutlineShapes(SB);
     for (TPrimShape X : SA) {
         if (Gap > 0) InflateShape(X, Gap);
         for (const TPrimShape& Y : SB)

@@ -259,25 +259,7 @@ TEST_F(PourFixture, PiecesStayExactlyAsBefore) {
             Obstacles.push_back(OnBoard(A, Vcc));
         }
         RunPolygonPour(*P);
-        std::uint64_t H = 1469598103934665603ull;
-        auto Mix = [&H](const void* Data, std::size_t N) {
-            for (std::size_t I = 0; I < N; ++I) H = (H ^ static_cast<const unsigned char*>(Data)[I]) * 1099511628211ull;
-        };
-        for (TPrimitive* C : Children(*P)) {
-            Mix(&C->ObjectId, sizeof C->ObjectId);
-            if (C->ObjectId == eTrackObject) {
-                auto* T = static_cast<TTrack*>(C);
-                const Coord V[] = {T->X1, T->Y1, T->X2, T->Y2, T->Width};
-                Mix(V, sizeof V);
-            } else if (C->ObjectId == eArcObject) {
-                auto* A = static_cast<TArc*>(C);
-                const Coord V[] = {A->XCenter, A->YCenter, A->Radius, A->Width};
-                Mix(V, sizeof V);
-                Mix(&A->StartAngle, sizeof A->StartAngle);
-                Mix(&A->EndAngle, sizeof A->EndAngle);
-            }
-        }
-        Got.emplace_back(Hatch, H);
+        Got.emplace_back(Hatch, PourPiecesFingerprint(*P));
         Board->RemovePrimitive(P);
         P->DetachFromOwners();
         P->FreeAllPrimitives();
