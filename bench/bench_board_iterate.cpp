@@ -42,7 +42,8 @@ TBoard& BenchBoard() {
         std::uniform_int_distribution<Coord> Pos(0, BoardSize - 1000000), Size(5000, 500000);
         for (int I = 0; I < PrimitiveCount; ++I) {
             const Coord X = Pos(Rng), Y = Pos(Rng);
-            B->AddPrimitive(new TBenchBox(BenchIds[I % 4], BenchLayers[(I / 4) % 4], X, Y, X + Size(Rng), Y + Size(Rng)));
+            B->AddPrimitive(
+                new TBenchBox(BenchIds[I % 4], BenchLayers[(I / 4) % 4], X, Y, X + Size(Rng), Y + Size(Rng)));
         }
         return B;
     }();

@@ -22,7 +22,8 @@ std::vector<std::string> Designators(int N) {
     unsigned Seed = 12345;
     for (int I = 0; I < N; ++I) {
         Seed = Seed * 1103515245u + 12345u;
-        Out.push_back(std::string(Prefixes[Seed % 5]) + std::to_string((Seed >> 8) % 5000) + ((Seed >> 4) % 3 ? "" : "A"));
+        Out.push_back(std::string(Prefixes[Seed % 5]) + std::to_string((Seed >> 8) % 5000) +
+                      ((Seed >> 4) % 3 ? "" : "A"));
     }
     return Out;
 }

@@ -71,8 +71,10 @@ struct TPool {
             case kFill:
             case kText: {
                 std::unique_ptr<TRectangularPrimitive> F;
-                if (Kind == kFill) F = std::make_unique<TFill>();
-                else F = std::make_unique<TText>();
+                if (Kind == kFill)
+                    F = std::make_unique<TFill>();
+                else
+                    F = std::make_unique<TText>();
                 F->X1 = X, F->Y1 = Y, F->X2 = X + C(10, 200), F->Y2 = Y + C(10, 200), F->Rotation = Rotation();
                 P = std::move(F);
                 break;
@@ -87,7 +89,9 @@ struct TPool {
                         Pad->SetTopShape(PadShape::Round), Pad->SetTopXSize(S), Pad->SetTopYSize(S / 2);
                         Pad->Rotation = Rotation();
                         break;
-                    case kPadRect: Pad->SetTopShape(PadShape::Rectangular), Pad->SetTopXSize(S), Pad->SetTopYSize(S / 2); break;
+                    case kPadRect:
+                        Pad->SetTopShape(PadShape::Rectangular), Pad->SetTopXSize(S), Pad->SetTopYSize(S / 2);
+                        break;
                     case kPadTurned:
                         Pad->SetTopShape(PadShape::Rectangular), Pad->SetTopXSize(S), Pad->SetTopYSize(S / 2);
                         Pad->Rotation = 30;
@@ -99,7 +103,8 @@ struct TPool {
             }
         }
         P->Board = &Board;
-        if (Kind != kVia && Kind < kPadRound) P->Layer = std::uniform_int_distribution<int>(0, 7)(Rng) ? eTopLayer : eBottomLayer;
+        if (Kind != kVia && Kind < kPadRound)
+            P->Layer = std::uniform_int_distribution<int>(0, 7)(Rng) ? eTopLayer : eBottomLayer;
         Prims.push_back(std::move(P));
         return Prims.back().get();
     }
@@ -137,9 +142,8 @@ void Run(benchmark::State& State, const TPairList& L) {
         benchmark::DoNotOptimize(Sum);
     }
     State.SetItemsProcessed(State.iterations() * Pairs);
-    State.counters["ns_per_pair"] =
-        benchmark::Counter(static_cast<double>(State.iterations()) * Pairs,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    State.counters["ns_per_pair"] = benchmark::Counter(static_cast<double>(State.iterations()) * Pairs,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_MixedPairs(benchmark::State& State) {

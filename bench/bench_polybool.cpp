@@ -137,8 +137,8 @@ struct TCase {
     std::vector<TShape> A;  // pour outline, then its holes
     std::vector<TShape> B;  // thermal crosses
     long long Vertices = 0;
-    TComplexPoly OursA, OursB;          // arcs
-    TComplexPoly FlatA, FlatB;          // flattened
+    TComplexPoly OursA, OursB;  // arcs
+    TComplexPoly FlatA, FlatB;  // flattened
 };
 
 // About 80 flattened vertices per pad; pads stand in clusters of 4 x 4.
@@ -222,8 +222,8 @@ void BM_Clipper(benchmark::State& State, int OpIndex) {
         return P;
     };
     const ClipperLib::Paths PA = ToPaths(C.A), PB = ToPaths(C.B);
-    const ClipperLib::ClipType Types[] = {ClipperLib::ctUnion, ClipperLib::ctIntersection,
-                                          ClipperLib::ctDifference, ClipperLib::ctXor};
+    const ClipperLib::ClipType Types[] = {ClipperLib::ctUnion, ClipperLib::ctIntersection, ClipperLib::ctDifference,
+                                          ClipperLib::ctXor};
     ClipperLib::Paths Solution;
     for (auto _ : State) {
         ClipperLib::Clipper Clip;
@@ -292,12 +292,18 @@ int Register() {
     for (int Op = 0; Op < 4; ++Op) {
         const std::string N = OpNames[Op];
         for (const long long S : Sizes) {
-            benchmark::RegisterBenchmark(("Ours/" + N).c_str(), BM_Ours, Op, true)->Arg(S)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Ours/" + N).c_str(), BM_Ours, Op, true)
+                ->Arg(S)
+                ->Unit(benchmark::kMillisecond);
 #ifdef TRAZELLE_HAVE_CLIPPER
-            benchmark::RegisterBenchmark(("Clipper/" + N).c_str(), BM_Clipper, Op)->Arg(S)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Clipper/" + N).c_str(), BM_Clipper, Op)
+                ->Arg(S)
+                ->Unit(benchmark::kMillisecond);
 #endif
             benchmark::RegisterBenchmark(("Boost/" + N).c_str(), BM_Boost, Op)->Arg(S)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("OursWithArcs/" + N).c_str(), BM_Ours, Op, false)->Arg(S)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("OursWithArcs/" + N).c_str(), BM_Ours, Op, false)
+                ->Arg(S)
+                ->Unit(benchmark::kMillisecond);
         }
     }
     return 0;

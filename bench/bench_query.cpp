@@ -161,8 +161,8 @@ void BM_Compile1000Characters(benchmark::State& State) {
     TBenchBoard& B = Bench();
     std::string Text;
     for (int I = 0; Text.size() < 1000; ++I)
-        Text += (I ? " Or " : "") + std::string("(IsPad And InNet('GND") + std::to_string(I) +
-                "*') And Width > " + std::to_string(I) + ")";
+        Text += (I ? " Or " : "") + std::string("(IsPad And InNet('GND") + std::to_string(I) + "*') And Width > " +
+                std::to_string(I) + ")";
     for (auto _ : State) benchmark::DoNotOptimize(B.Engine->Compile(Text));
     State.counters["chars"] = static_cast<double>(Text.size());
 }

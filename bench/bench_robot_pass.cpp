@@ -64,7 +64,8 @@ struct TBenchWorld {
             Tracks.push_back(T);
         }
         // The moved tracks are spread over the board: every 100th, one per net.
-        for (int I = 0; I < MovedCount; ++I) Moved.push_back(Tracks[static_cast<std::size_t>(I) * (TrackCount / MovedCount)]);
+        for (int I = 0; I < MovedCount; ++I)
+            Moved.push_back(Tracks[static_cast<std::size_t>(I) * (TrackCount / MovedCount)]);
     }
     ~TBenchWorld() {
         FreeRuleRobots();

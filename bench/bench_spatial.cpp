@@ -173,7 +173,11 @@ void Sizes(benchmark::internal::Benchmark* B, std::initializer_list<int> Kinds) 
         for (int K : Kinds) B->Args({K, N});
 }
 
-BENCHMARK(BM_Build)->Apply([](auto* B) { Sizes(B, {skSTree, skQuadTree, skFlatSpatial}); })->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildRTree)->Apply([](auto* B) { Sizes(B, {0}); })->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Query)->Apply([](auto* B) { Sizes(B, {skSTree, skQuadTree, skFlatSpatial}); })->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QueryRTree)->Apply([](auto* B) { Sizes(B, {0}); })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build)->Apply([](auto* B) {
+                       Sizes(B, {skSTree, skQuadTree, skFlatSpatial});
+                   }) -> Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildRTree)->Apply([](auto* B) { Sizes(B, {0}); }) -> Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Query)->Apply([](auto* B) {
+                       Sizes(B, {skSTree, skQuadTree, skFlatSpatial});
+                   }) -> Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryRTree)->Apply([](auto* B) { Sizes(B, {0}); }) -> Unit(benchmark::kMillisecond);

@@ -60,8 +60,10 @@ std::unique_ptr<TBoard> MakeBoard() {
                 auto* T = new TTrack;
                 T->Width = 10 * Mil;
                 T->Layer = L;
-                if (Across) T->X1 = Org - 50 * Mil, T->X2 = Org + Side + 50 * Mil, T->Y1 = T->Y2 = At;
-                else T->Y1 = Org - 50 * Mil, T->Y2 = Org + Side + 50 * Mil, T->X1 = T->X2 = At;
+                if (Across)
+                    T->X1 = Org - 50 * Mil, T->X2 = Org + Side + 50 * Mil, T->Y1 = T->Y2 = At;
+                else
+                    T->Y1 = Org - 50 * Mil, T->Y2 = Org + Side + 50 * Mil, T->X1 = T->X2 = At;
                 B->AddPrimitive(T);
             }
         }

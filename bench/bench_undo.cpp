@@ -34,9 +34,7 @@ public:
     }
     Coord GetX() const override { return X1; }
     Coord GetY() const override { return Y1; }
-    void MoveByXY(Coord DX, Coord DY) override {
-        X1 += DX, X2 += DX, Y1 += DY, Y2 += DY;
-    }
+    void MoveByXY(Coord DX, Coord DY) override { X1 += DX, X2 += DX, Y1 += DY, Y2 += DY; }
 
 protected:
     void WriteState(TStateImage& I) const override {
@@ -76,7 +74,8 @@ struct TBenchWorld {
         FreeEventRouter();
     }
 
-    template <class F> void Command(F&& Body) {
+    template <class F>
+    void Command(F&& Body) {
         DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginOperation, Board.get());
         DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
         Body();

@@ -90,16 +90,19 @@ std::unique_ptr<TOrkStgStorage> OpenChild(std::unique_ptr<TOrkStgStorage> Parent
     const std::u16string W = WideName(Name);
     IStorage* Storage = nullptr;
     HRESULT R = Parent->Internal()->Storage->OpenStorage(W.c_str(), nullptr, Mode, nullptr, 0, &Storage);
-    if (R != S_OK) R = Parent->Internal()->Storage->OpenStorage(W.c_str(), nullptr, Mode & ~STGM_READWRITE, nullptr, 0, &Storage);
+    if (R != S_OK)
+        R = Parent->Internal()->Storage->OpenStorage(W.c_str(), nullptr, Mode & ~STGM_READWRITE, nullptr, 0, &Storage);
     Check(R, Name);
     return AdoptChild(std::move(Parent), Storage);
 }
 
 // Resolves every component of Path but the last; answers the holder and the last name.
-std::unique_ptr<TOrkStgStorage> ResolvePath(const TOrkStgStorage& Start, std::string_view Path, std::string_view& Last) {
+std::unique_ptr<TOrkStgStorage> ResolvePath(const TOrkStgStorage& Start, std::string_view Path,
+                                            std::string_view& Last) {
     const std::vector<std::string_view> Parts = SplitPath(Path);
     std::unique_ptr<TOrkStgStorage> Handle = Start.ClonePath();
-    for (std::size_t I = 0; I + 1 < Parts.size(); ++I) Handle = OpenChild(std::move(Handle), Parts[I], OrkStgReadWriteMode);
+    for (std::size_t I = 0; I + 1 < Parts.size(); ++I)
+        Handle = OpenChild(std::move(Handle), Parts[I], OrkStgReadWriteMode);
     Last = Parts.back();
     CheckName(Last);
     return Handle;
@@ -109,7 +112,8 @@ std::unique_ptr<TOrkStgStorage> RootHandle(IStorage* Storage) { return AdoptChil
 
 // A private copy of Handle's path for a new element; the element is released when the copy
 // cannot be made.
-template <class T> std::unique_ptr<TOrkStgStorage> HolderFor(const TOrkStgStorage& Handle, T* Element) {
+template <class T>
+std::unique_ptr<TOrkStgStorage> HolderFor(const TOrkStgStorage& Handle, T* Element) {
     try {
         return Handle.ClonePath();
     } catch (...) {
@@ -206,7 +210,8 @@ std::unique_ptr<TOrkStgStream> TOrkStgStorage::CreateStream(std::string_view Nam
     CheckName(Name);
     const std::u16string W = WideName(Name);
     IStream* Stream = nullptr;
-    Check(Record->Storage->CreateStream(W.c_str(), Overwrite ? OrkStgCreateMode : OrkStgReadWriteMode, 0, 0, &Stream), Name);
+    Check(Record->Storage->CreateStream(W.c_str(), Overwrite ? OrkStgCreateMode : OrkStgReadWriteMode, 0, 0, &Stream),
+          Name);
     return std::make_unique<TOrkStgStream>(HolderFor(*this, Stream), Stream);
 }
 
@@ -216,7 +221,8 @@ std::unique_ptr<TOrkStgStream> TOrkStgStorage::OpenStream(std::string_view Path)
     const std::u16string W = WideName(Last);
     IStream* Stream = nullptr;
     HRESULT R = Holder->Record->Storage->OpenStream(W.c_str(), nullptr, OrkStgReadWriteMode, 0, &Stream);
-    if (R == STG_E_INVALIDFLAG) R = Holder->Record->Storage->OpenStream(W.c_str(), nullptr, OrkStgReadOnlyMode, 0, &Stream);
+    if (R == STG_E_INVALIDFLAG)
+        R = Holder->Record->Storage->OpenStream(W.c_str(), nullptr, OrkStgReadOnlyMode, 0, &Stream);
     Check(R, Last);
     return std::make_unique<TOrkStgStream>(std::move(Holder), Stream);
 }
@@ -225,7 +231,8 @@ std::unique_ptr<TOrkStgStorage> TOrkStgStorage::CreateStorage(std::string_view N
     CheckName(Name);
     const std::u16string W = WideName(Name);
     IStorage* Storage = nullptr;
-    Check(Record->Storage->CreateStorage(W.c_str(), Overwrite ? OrkStgCreateMode : OrkStgReadWriteMode, 0, 0, &Storage), Name);
+    Check(Record->Storage->CreateStorage(W.c_str(), Overwrite ? OrkStgCreateMode : OrkStgReadWriteMode, 0, 0, &Storage),
+          Name);
     return AdoptChild(HolderFor(*this, Storage), Storage);
 }
 
@@ -300,7 +307,8 @@ void TOrkStgStream::SetSize(std::int32_t NewSize) {
 }
 
 void TOrkStgStream::ReadBuffer(void* Buffer, std::uint32_t Count) {
-    if (Read(Buffer, Count) != Count) throw EOrkStgException("STG: Stream read error", static_cast<std::int32_t>(STG_E_READFAULT));
+    if (Read(Buffer, Count) != Count)
+        throw EOrkStgException("STG: Stream read error", static_cast<std::int32_t>(STG_E_READFAULT));
 }
 
 void TOrkStgStream::WriteBuffer(const void* Buffer, std::uint32_t Count) {
@@ -340,7 +348,8 @@ std::string FormatStrPos(std::string_view Format, const std::vector<std::string>
         if (Format[I] == '%' && I + 1 < Format.size() && Format[I + 1] >= '1' && Format[I + 1] <= '9') {
             std::size_t J = I + 1;
             std::size_t N = 0;
-            while (J < Format.size() && J < I + 3 && Format[J] >= '0' && Format[J] <= '9') N = N * 10 + (Format[J++] - '0');
+            while (J < Format.size() && J < I + 3 && Format[J] >= '0' && Format[J] <= '9')
+                N = N * 10 + (Format[J++] - '0');
             if (N >= 1 && N <= Arguments.size()) Result += Arguments[N - 1];
             I = J - 1;
         } else {

@@ -16,45 +16,150 @@ constexpr std::size_t Index(TRecordClass Class) { return static_cast<std::size_t
 
 // The rule class of each rule kind 0 to 49 (38 has none).
 constexpr TRecordClass RuleClasses[RuleKindCount] = {
-    C::ClearanceConstraint, C::ParallelSegmentConstraint, C::MaxMinWidthConstraint, C::MaxMinLengthConstraint,
-    C::MatchedNetLengthsConstraint, C::DaisyChainStubLengthConstraint, C::PowerPlaneConnectStyleRule,
-    C::RoutingTopologyRule, C::RoutingPriorityRule, C::RoutingLayersRule, C::RoutingCornerStyleRule,
-    C::RoutingViaStyleRule, C::PowerPlaneClearanceRule, C::SolderMaskExpansionRule, C::PasteMaskExpansionRule,
-    C::ShortCircuitConstraint, C::BrokenNetRule, C::ViasUnderSMDConstraint, C::MaximumViaCountRule,
-    C::MinimumAnnularRing, C::PolygonConnectStyleRule, C::AcuteAngle, C::ConfinementConstraint,
-    C::SMDToCornerConstraint, C::ComponentClearanceConstraint, C::ComponentRotationsRule, C::PermittedLayersRule,
-    C::NetsToIgnoreRule, C::SignalStimulus, C::MaxOvershootFall, C::MaxOvershootRise, C::MaxUndershootFall,
-    C::MaxUndershootRise, C::RuleMaxMinImpedance, C::RuleMinSignalTopValue, C::RuleMaxSignalBaseValue,
-    C::RuleFlightTime_RisingEdge, C::RuleFlightTime_FallingEdge, C::None, C::RuleMaxSlopeRisingEdge,
-    C::RuleMaxSlopeFallingEdge, C::RuleSupplyNets, C::MaxMinHoleSizeConstraint, C::TestPointStyleRule,
-    C::TestPointUsage, C::UnConnectedPinRule, C::SMDToPlaneConstraint, C::SMDNeckDownConstraint, C::LayerPairsRule,
+    C::ClearanceConstraint,
+    C::ParallelSegmentConstraint,
+    C::MaxMinWidthConstraint,
+    C::MaxMinLengthConstraint,
+    C::MatchedNetLengthsConstraint,
+    C::DaisyChainStubLengthConstraint,
+    C::PowerPlaneConnectStyleRule,
+    C::RoutingTopologyRule,
+    C::RoutingPriorityRule,
+    C::RoutingLayersRule,
+    C::RoutingCornerStyleRule,
+    C::RoutingViaStyleRule,
+    C::PowerPlaneClearanceRule,
+    C::SolderMaskExpansionRule,
+    C::PasteMaskExpansionRule,
+    C::ShortCircuitConstraint,
+    C::BrokenNetRule,
+    C::ViasUnderSMDConstraint,
+    C::MaximumViaCountRule,
+    C::MinimumAnnularRing,
+    C::PolygonConnectStyleRule,
+    C::AcuteAngle,
+    C::ConfinementConstraint,
+    C::SMDToCornerConstraint,
+    C::ComponentClearanceConstraint,
+    C::ComponentRotationsRule,
+    C::PermittedLayersRule,
+    C::NetsToIgnoreRule,
+    C::SignalStimulus,
+    C::MaxOvershootFall,
+    C::MaxOvershootRise,
+    C::MaxUndershootFall,
+    C::MaxUndershootRise,
+    C::RuleMaxMinImpedance,
+    C::RuleMinSignalTopValue,
+    C::RuleMaxSignalBaseValue,
+    C::RuleFlightTime_RisingEdge,
+    C::RuleFlightTime_FallingEdge,
+    C::None,
+    C::RuleMaxSlopeRisingEdge,
+    C::RuleMaxSlopeFallingEdge,
+    C::RuleSupplyNets,
+    C::MaxMinHoleSizeConstraint,
+    C::TestPointStyleRule,
+    C::TestPointUsage,
+    C::UnConnectedPinRule,
+    C::SMDToPlaneConstraint,
+    C::SMDNeckDownConstraint,
+    C::LayerPairsRule,
     C::FanoutControlRule,
 };
 
 // The class of each dimension kind 1 to 10.
 constexpr TRecordClass DimensionClasses[10] = {
-    C::LinearDimension,   C::AngularDimension, C::RadialDimension,   C::LeaderDimension,         C::DatumDimension,
-    C::BaselineDimension, C::CenterDimension,  C::OriginalDimension, C::LinearDiameterDimension, C::RadialDiameterDimension,
+    C::LinearDimension,         C::AngularDimension,        C::RadialDimension, C::LeaderDimension,
+    C::DatumDimension,          C::BaselineDimension,       C::CenterDimension, C::OriginalDimension,
+    C::LinearDiameterDimension, C::RadialDiameterDimension,
 };
 
 constexpr std::string_view ClassNames[RecordClassCount] = {
-    "Primitive", "RectangularPrimitive", "Dimension", "Rule", "Group", "Track", "Board", "FromTo", "Embedded",
-    "Violation", "Poly", "Arc", "Net", "Via", "Pad", "Text", "Comp", "Connection", "Coordinate", "ObjectClass",
-    "BoardOutline", "ClearanceConstraint", "MaxMinWidthConstraint", "MaxMinLengthConstraint",
-    "ParallelSegmentConstraint", "MatchedNetLengthsConstraint", "DaisyChainStubLengthConstraint",
-    "RoutingTopologyRule", "FanoutControlRule", "RuleFlightTime_FallingEdge", "RoutingViaStyleRule", "AcuteAngle",
-    "MaxUndershootRise", "MaxMinHoleSizeConstraint", "RoutingLayersRule", "SolderMaskExpansionRule",
-    "PasteMaskExpansionRule", "RoutingCornerStyleRule", "RoutingPriorityRule", "PowerPlaneClearanceRule",
-    "ShortCircuitConstraint", "ViasUnderSMDConstraint", "MaximumViaCountRule", "MinimumAnnularRing",
-    "PolygonConnectStyleRule", "SMDToCornerConstraint", "ComponentClearanceConstraint", "ComponentRotationsRule",
-    "PermittedLayersRule", "SignalStimulus", "MaxOvershootFall", "MaxOvershootRise", "MaxUndershootFall",
-    "RuleMaxMinImpedance", "RuleMinSignalTopValue", "RuleMaxSignalBaseValue", "RuleFlightTime_RisingEdge",
-    "RuleMaxSlopeRisingEdge", "RuleMaxSlopeFallingEdge", "RuleSupplyNets", "TestPointUsage",
-    "SMDToPlaneConstraint", "SMDNeckDownConstraint", "LayerPairsRule", "TestPointStyleRule", "AngularDimension",
-    "RadialDimension", "LeaderDimension", "DatumDimension", "BaselineDimension", "CenterDimension",
-    "OriginalDimension", "ConfinementConstraint", "LinearDimension", "PowerPlaneConnectStyleRule", "Fill",
-    "LibComponent", "ClipBoard", "NetsToIgnoreRule", "BrokenNetRule", "UnConnectedPinRule",
-    "LinearDiameterDimension", "RadialDiameterDimension", "SplitPlane",
+    "Primitive",
+    "RectangularPrimitive",
+    "Dimension",
+    "Rule",
+    "Group",
+    "Track",
+    "Board",
+    "FromTo",
+    "Embedded",
+    "Violation",
+    "Poly",
+    "Arc",
+    "Net",
+    "Via",
+    "Pad",
+    "Text",
+    "Comp",
+    "Connection",
+    "Coordinate",
+    "ObjectClass",
+    "BoardOutline",
+    "ClearanceConstraint",
+    "MaxMinWidthConstraint",
+    "MaxMinLengthConstraint",
+    "ParallelSegmentConstraint",
+    "MatchedNetLengthsConstraint",
+    "DaisyChainStubLengthConstraint",
+    "RoutingTopologyRule",
+    "FanoutControlRule",
+    "RuleFlightTime_FallingEdge",
+    "RoutingViaStyleRule",
+    "AcuteAngle",
+    "MaxUndershootRise",
+    "MaxMinHoleSizeConstraint",
+    "RoutingLayersRule",
+    "SolderMaskExpansionRule",
+    "PasteMaskExpansionRule",
+    "RoutingCornerStyleRule",
+    "RoutingPriorityRule",
+    "PowerPlaneClearanceRule",
+    "ShortCircuitConstraint",
+    "ViasUnderSMDConstraint",
+    "MaximumViaCountRule",
+    "MinimumAnnularRing",
+    "PolygonConnectStyleRule",
+    "SMDToCornerConstraint",
+    "ComponentClearanceConstraint",
+    "ComponentRotationsRule",
+    "PermittedLayersRule",
+    "SignalStimulus",
+    "MaxOvershootFall",
+    "MaxOvershootRise",
+    "MaxUndershootFall",
+    "RuleMaxMinImpedance",
+    "RuleMinSignalTopValue",
+    "RuleMaxSignalBaseValue",
+    "RuleFlightTime_RisingEdge",
+    "RuleMaxSlopeRisingEdge",
+    "RuleMaxSlopeFallingEdge",
+    "RuleSupplyNets",
+    "TestPointUsage",
+    "SMDToPlaneConstraint",
+    "SMDNeckDownConstraint",
+    "LayerPairsRule",
+    "TestPointStyleRule",
+    "AngularDimension",
+    "RadialDimension",
+    "LeaderDimension",
+    "DatumDimension",
+    "BaselineDimension",
+    "CenterDimension",
+    "OriginalDimension",
+    "ConfinementConstraint",
+    "LinearDimension",
+    "PowerPlaneConnectStyleRule",
+    "Fill",
+    "LibComponent",
+    "ClipBoard",
+    "NetsToIgnoreRule",
+    "BrokenNetRule",
+    "UnConnectedPinRule",
+    "LinearDiameterDimension",
+    "RadialDiameterDimension",
+    "SplitPlane",
 };
 
 bool IsRuleClass(TRecordClass Class) {
@@ -68,7 +173,8 @@ bool IsRuleClass(TRecordClass Class) {
 TRecordClass RecordClassOf(const TPrimitive& Object) {
     const TObjectKind Kind = Object.GetObjectKind();
     if (Kind >= eFirstRuleKind && Kind < eFirstRuleKind + RuleKindCount) return RuleClasses[Kind - eFirstRuleKind];
-    if (Kind >= eFirstDimensionKind && Kind < eFirstDimensionKind + 10) return DimensionClasses[Kind - eFirstDimensionKind];
+    if (Kind >= eFirstDimensionKind && Kind < eFirstDimensionKind + 10)
+        return DimensionClasses[Kind - eFirstDimensionKind];
     switch (Kind) {
         case eBoardOutlineKind: return C::BoardOutline;
         case eGroupKind: return C::Group;
@@ -106,21 +212,37 @@ TRecordClass ParentRecordClass(TRecordClass Class) {
         case C::RectangularPrimitive:
         case C::Rule:
         case C::Group:
-        case C::Track: case C::Board: case C::FromTo: case C::Embedded: case C::Violation: case C::Arc:
-        case C::Via: case C::Pad: case C::Connection: case C::ObjectClass:
-            return C::Primitive;
+        case C::Track:
+        case C::Board:
+        case C::FromTo:
+        case C::Embedded:
+        case C::Violation:
+        case C::Arc:
+        case C::Via:
+        case C::Pad:
+        case C::Connection:
+        case C::ObjectClass: return C::Primitive;
         case C::Fill:
         case C::Text: return C::RectangularPrimitive;
-        case C::Dimension: case C::Poly: case C::Net: case C::Comp: case C::Coordinate: case C::LibComponent:
-        case C::ClipBoard:
-            return C::Group;
+        case C::Dimension:
+        case C::Poly:
+        case C::Net:
+        case C::Comp:
+        case C::Coordinate:
+        case C::LibComponent:
+        case C::ClipBoard: return C::Group;
         case C::BoardOutline:
         case C::SplitPlane: return C::Poly;
         case C::LinearDiameterDimension: return C::LinearDimension;
         case C::RadialDiameterDimension: return C::RadialDimension;
-        case C::AngularDimension: case C::RadialDimension: case C::LeaderDimension: case C::DatumDimension:
-        case C::BaselineDimension: case C::CenterDimension: case C::OriginalDimension: case C::LinearDimension:
-            return C::Dimension;
+        case C::AngularDimension:
+        case C::RadialDimension:
+        case C::LeaderDimension:
+        case C::DatumDimension:
+        case C::BaselineDimension:
+        case C::CenterDimension:
+        case C::OriginalDimension:
+        case C::LinearDimension: return C::Dimension;
         default: return IsRuleClass(Class) ? C::Rule : C::None;
     }
 }
@@ -243,7 +365,8 @@ void TParameterRecordUnit::WriteParameters(const TPrimitive& Object, std::string
 void InstallParameterRecordUnit() { InstallParameterRecordServices(&RecordUnit()); }
 
 void ResetParameterRecordUnit() {
-    if (ParameterRecordServicesInstalled() && &ParameterRecordServices() == &RecordUnit()) ResetParameterRecordServices();
+    if (ParameterRecordServicesInstalled() && &ParameterRecordServices() == &RecordUnit())
+        ResetParameterRecordServices();
 }
 
 }  // namespace trazelle

@@ -23,8 +23,12 @@ namespace {
 
 // ---- Little-endian fields --------------------------------------------------------------------
 
-template <class T> void Put(char* Record, std::size_t Offset, T Value) { std::memcpy(Record + Offset, &Value, sizeof(T)); }
-template <class T> T Get(const char* Record, std::size_t Offset) {
+template <class T>
+void Put(char* Record, std::size_t Offset, T Value) {
+    std::memcpy(Record + Offset, &Value, sizeof(T));
+}
+template <class T>
+T Get(const char* Record, std::size_t Offset) {
     T Value;
     std::memcpy(&Value, Record + Offset, sizeof(T));
     return Value;
@@ -42,7 +46,8 @@ const char* Need(std::string_view Record, std::size_t Size, std::string_view Wha
 }
 
 // The 16-bit owner index of one group link.
-template <class T> SmallInt OwnerIndex(bool Member, const T* Owner, std::string_view Group) {
+template <class T>
+SmallInt OwnerIndex(bool Member, const T* Owner, std::string_view Group) {
     if (!Member || Owner == nullptr || !IsObjectReference(Owner)) return -1;
     const Integer Index = static_cast<const TPrimitive*>(Owner)->SaveIndex;
     if (Index < -1 || Index > 32767)
@@ -122,7 +127,9 @@ Word TItemReader::KindWord(std::string_view What) { return Get<Word>(Take(2, Wha
 
 void PackPrimitiveHead(const TPrimitive& O, char* R) {
     Word Flags = 0;
-    const auto Flag = [&](bool On, Word Bit) { if (On) Flags = static_cast<Word>(Flags | Bit); };
+    const auto Flag = [&](bool On, Word Bit) {
+        if (On) Flags = static_cast<Word>(Flags | Bit);
+    };
     Flag(O.GetSelected(), rfSelected);
     Flag(O.GetPolygonOutline(), rfPolygonOutline);
     Flag(O.GetMoveable(), rfMoveable);
@@ -137,7 +144,8 @@ void PackPrimitiveHead(const TPrimitive& O, char* R) {
     Put<Word>(R, 1, Flags);
     Put<SmallInt>(R, 3, OwnerIndex(O.TestOwnership(owInNet), O.Net, "net"));
     SmallInt Polygon = OwnerIndex(O.TestOwnership(owInPolygon), O.Polygon, "polygon");
-    if (O.Polygon != nullptr && IsObjectReference(O.Polygon) && O.Polygon->ObjectId == eBoardOutlineObject) Polygon = -2;
+    if (O.Polygon != nullptr && IsObjectReference(O.Polygon) && O.Polygon->ObjectId == eBoardOutlineObject)
+        Polygon = -2;
     Put<SmallInt>(R, 5, Polygon);
     Put<SmallInt>(R, 7, OwnerIndex(O.TestOwnership(owInComponent), O.Component, "component"));
     Put<SmallInt>(R, 9, OwnerIndex(O.TestOwnership(owInCoordinate), O.Coordinate, "coordinate"));
@@ -174,15 +182,22 @@ namespace {
 
 struct TPacker {
     char* R;
-    template <class F, class V> void Field(std::size_t Offset, const V& Value) { Put<F>(R, Offset, static_cast<F>(Value)); }
+    template <class F, class V>
+    void Field(std::size_t Offset, const V& Value) {
+        Put<F>(R, Offset, static_cast<F>(Value));
+    }
 };
 
 struct TUnpacker {
     const char* R;
-    template <class F, class V> void Field(std::size_t Offset, V& Value) { Value = static_cast<V>(Get<F>(R, Offset)); }
+    template <class F, class V>
+    void Field(std::size_t Offset, V& Value) {
+        Value = static_cast<V>(Get<F>(R, Offset));
+    }
 };
 
-template <class IO, class T> void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TTrack> {
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TTrack> {
     F.template Field<Integer>(13, O.X1);
     F.template Field<Integer>(17, O.Y1);
     F.template Field<Integer>(21, O.X2);
@@ -191,7 +206,8 @@ template <class IO, class T> void Fields(IO& F, T& O) requires std::is_same_v<st
     F.template Field<SmallInt>(33, O.SubPolyIndex);
 }
 
-template <class IO, class T> void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TArc> {
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TArc> {
     F.template Field<Integer>(13, O.XCenter);
     F.template Field<Integer>(17, O.YCenter);
     F.template Field<Integer>(21, O.Radius);
@@ -202,25 +218,29 @@ template <class IO, class T> void Fields(IO& F, T& O) requires std::is_same_v<st
 }
 
 // The four corners of a fill and of a connection.
-template <class IO, class T> void Corners(IO& F, T& O) {
+template <class IO, class T>
+void Corners(IO& F, T& O) {
     F.template Field<Integer>(13, O.X1);
     F.template Field<Integer>(17, O.Y1);
     F.template Field<Integer>(21, O.X2);
     F.template Field<Integer>(25, O.Y2);
 }
 
-template <class IO, class T> void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TFill> {
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TFill> {
     Corners(F, O);
     F.template Field<double>(29, O.Rotation);
 }
 
-template <class IO, class T> void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TConnection> {
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TConnection> {
     Corners(F, O);
     F.template Field<Byte>(29, O.Layer1);
     F.template Field<Byte>(30, O.Layer2);
 }
 
-template <class IO, class T> void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TVia> {
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TVia> {
     F.template Field<Integer>(13, O.X);
     F.template Field<Integer>(17, O.Y);
     F.template Field<Integer>(21, O.Diameter);
@@ -229,7 +249,8 @@ template <class IO, class T> void Fields(IO& F, T& O) requires std::is_same_v<st
     F.template Field<Byte>(30, O.EndLayer);
 }
 
-template <class IO, class T> void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TText> {
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TText> {
     F.template Field<Integer>(13, O.X);
     F.template Field<Integer>(17, O.Y);
     F.template Field<Integer>(21, O.Height);
@@ -240,7 +261,8 @@ template <class IO, class T> void Fields(IO& F, T& O) requires std::is_same_v<st
 }
 
 // The plain members of a pad; the stack goes through the pad's setters.
-template <class IO, class T> void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TPad> {
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TPad> {
     F.template Field<Integer>(13, O.X);
     F.template Field<Integer>(17, O.Y);
     F.template Field<Integer>(45, O.HoleSize);
@@ -250,7 +272,8 @@ template <class IO, class T> void Fields(IO& F, T& O) requires std::is_same_v<st
     F.template Field<Integer>(63, O.GateID);
 }
 
-template <class T> char* PackRecord(const T& O, std::string& Record, std::size_t Size) {
+template <class T>
+char* PackRecord(const T& O, std::string& Record, std::size_t Size) {
     Record.assign(Size, '\0');
     PackPrimitiveHead(O, Record.data());
     TPacker P{Record.data()};
@@ -274,7 +297,9 @@ void UnpackTrack(TTrack& O, std::string_view Record, TPrimitiveHead& Head) {
     UnpackRecord(O, Record, Head, TrackRecordSize, "Track");
 }
 void PackArc(const TArc& O, std::string& Record) { PackRecord(O, Record, ArcRecordSize); }
-void UnpackArc(TArc& O, std::string_view Record, TPrimitiveHead& Head) { UnpackRecord(O, Record, Head, ArcRecordSize, "Arc"); }
+void UnpackArc(TArc& O, std::string_view Record, TPrimitiveHead& Head) {
+    UnpackRecord(O, Record, Head, ArcRecordSize, "Arc");
+}
 void PackFill(const TFill& O, std::string& Record) { PackRecord(O, Record, FillRecordSize); }
 void UnpackFill(TFill& O, std::string_view Record, TPrimitiveHead& Head) {
     UnpackRecord(O, Record, Head, FillRecordSize, "Fill");
@@ -315,7 +340,9 @@ void UnpackPadCache(TPadRuleCache& C, const char* R) {
     for (int I = 0; I < 9; ++I) *States[I] = Get<Byte>(R, 29 + I);
 }
 
-void PackVia(const TVia& O, std::string& Record) { PackPadCache(O.RuleCache, PackRecord(O, Record, ViaRecordSize) + 31); }
+void PackVia(const TVia& O, std::string& Record) {
+    PackPadCache(O.RuleCache, PackRecord(O, Record, ViaRecordSize) + 31);
+}
 void UnpackVia(TVia& O, std::string_view Record, TPrimitiveHead& Head) {
     UnpackPadCache(O.RuleCache, UnpackRecord(O, Record, Head, ViaRecordSize, "Via") + 31);
 }
@@ -417,7 +444,8 @@ void WritePrimitiveItems(TItemWriter& W, const TPrimitive& Object) {
             return;
         }
         default:
-            throw EBinaryRecordError("No binary record for objects of kind " + std::string(ObjectIdName(Object.ObjectId)));
+            throw EBinaryRecordError("No binary record for objects of kind " +
+                                     std::string(ObjectIdName(Object.ObjectId)));
     }
     W.Record(Record);
 }
@@ -426,8 +454,9 @@ namespace {
 
 std::string PadName(TItemReader& R) {
     std::string S = R.String("Pad");
-    if (S.size() > MaxPadNameLength) Fault("Pad", "name of " + platform::IntToStr(static_cast<std::int64_t>(S.size())) +
-                                                      " characters where at most 20 are allowed");
+    if (S.size() > MaxPadNameLength)
+        Fault("Pad", "name of " + platform::IntToStr(static_cast<std::int64_t>(S.size())) +
+                         " characters where at most 20 are allowed");
     return S;
 }
 

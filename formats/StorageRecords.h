@@ -88,7 +88,7 @@ class TItemWriter {
 public:
     explicit TItemWriter(std::string& AData) : Data(AData) {}
     void Record(std::string_view Bytes);  // L = 0 for an empty record
-    void String(std::string_view Text);   // at most 255 characters
+    void String(std::string_view Text);  // at most 255 characters
     void Text(std::string_view Text);
     void KindByte(Byte Kind) { Data.push_back(static_cast<char>(Kind)); }
     void KindWord(Word Kind);

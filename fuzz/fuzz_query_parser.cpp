@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         auto* E = new TExpressionEngine;
         E->RegisterConstant("TopLayer", "Layers|Constant for TopLayer", TQueryValue::String("TopLayer"));
         E->RegisterFunction("Width", "Fields", "Width", [](TQueryValue& R) { R.SetString("10"); });
-        E->RegisterTypedFunction("InNet", "Membership Checks", "d",
-                                 [](const TQueryValue* A) { return LikeMatch("GND1", A[0].S); }, 0);
+        E->RegisterTypedFunction(
+            "InNet", "Membership Checks", "d", [](const TQueryValue* A) { return LikeMatch("GND1", A[0].S); }, 0);
         return E;
     }();
     const std::string Text(reinterpret_cast<const char*>(Data), Size);
@@ -31,7 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         (void)ValueToText(V);
     } catch (const EQuerySyntaxError&) {
         if (Ok) std::abort();
-    } catch (const EQueryError&) {
-    }
+    } catch (const EQueryError&) {}
     return 0;
 }

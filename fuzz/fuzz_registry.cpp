@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     Dump("", 0, Fresh);
     if (Fresh != InStore) std::abort();
     TRegistry R;
-    if (!R.OpenKeyReadOnly("\\Software\\Fuzz") || R.ReadInteger("Count") != static_cast<std::int32_t>(Size)) std::abort();
+    if (!R.OpenKeyReadOnly("\\Software\\Fuzz") || R.ReadInteger("Count") != static_cast<std::int32_t>(Size))
+        std::abort();
     ResetRegistry();
     return 0;
 }

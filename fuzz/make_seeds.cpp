@@ -87,22 +87,22 @@ void CompoundSeeds() {
     });
     Seed(F, "small.cfb", Small);
     Seed(F, "nested.cfb", Compound([](IStorage* R) {
-        IStorage* A = PutStorage(R, u"Board");
-        PutStream(A, u"Data", 100, 3);
-        IStorage* B = PutStorage(A, u"Library");
-        PutStream(B, u"Header", 8, 4);
-        PutStream(B, u"\u00c9t\u00e9", 64, 5);
-        B->Release();
-        A->Release();
-    }));
+             IStorage* A = PutStorage(R, u"Board");
+             PutStream(A, u"Data", 100, 3);
+             IStorage* B = PutStorage(A, u"Library");
+             PutStream(B, u"Header", 8, 4);
+             PutStream(B, u"\u00c9t\u00e9", 64, 5);
+             B->Release();
+             A->Release();
+         }));
     Seed(F, "large_stream.cfb", Compound([](IStorage* R) { PutStream(R, u"Large", 4200, 6); }));
     Seed(F, "many.cfb", Compound([](IStorage* R) {
-        char16_t Name[3] = {u'S', u'a', 0};
-        for (int i = 0; i < 14; ++i) {
-            Name[1] = static_cast<char16_t>(u'a' + i);
-            PutStream(R, Name, static_cast<std::size_t>(i * 5), static_cast<unsigned>(i));
-        }
-    }));
+             char16_t Name[3] = {u'S', u'a', 0};
+             for (int i = 0; i < 14; ++i) {
+                 Name[1] = static_cast<char16_t>(u'a' + i);
+                 PutStream(R, Name, static_cast<std::size_t>(i * 5), static_cast<unsigned>(i));
+             }
+         }));
     // Damaged copies of the small file: sector 0 is its directory, the FAT is the last sector.
     const std::size_t FatAt = Small.size() - 512;
     std::string D = Small;
@@ -190,8 +190,9 @@ void RegistrySeeds() {
     }
     ResetRegistry();
     Seed(F, "written.txt", ReadFile(Scratch + "/Registry.txt"));
-    Seed(F, "damaged.txt", "[Software\\K]\n\"ok\"=sz:fine\n\"bad\"=dword:zz\n\"odd\"=hex:abc\nno quote\n"
-                           "\"t\"=weird:1\n[unclosed\n\"lost\"=sz:x\n[\\]\n\"root\"=dword:1\n");
+    Seed(F, "damaged.txt",
+         "[Software\\K]\n\"ok\"=sz:fine\n\"bad\"=dword:zz\n\"odd\"=hex:abc\nno quote\n"
+         "\"t\"=weird:1\n[unclosed\n\"lost\"=sz:x\n[\\]\n\"root\"=dword:1\n");
     std::string Deep = "[";
     for (int i = 0; i < 520; ++i) Deep += i ? "\\k" : "k";
     Seed(F, "too_deep.txt", Deep + "]\r\n\"v\"=sz:x\r\n[Other]\r\n\"w\"=dword:2\r\n");

@@ -6,9 +6,8 @@
 
 namespace trazelle {
 
-TBoolOperator::TBoolOperator(TBoard* ABoard, std::span<const TPolySegment> FirstSegs,
-                             Integer FirstCount, std::span<const TPolySegment> SecondSegs,
-                             Integer SecondCount, TBoolOperation AOperation)
+TBoolOperator::TBoolOperator(TBoard* ABoard, std::span<const TPolySegment> FirstSegs, Integer FirstCount,
+                             std::span<const TPolySegment> SecondSegs, Integer SecondCount, TBoolOperation AOperation)
     : Board(ABoard), Operation(AOperation), FirstPrimitives(skSTree), SecondPrimitives(skSTree) {
     First.AddContour(FirstSegs, FirstCount);
     Second.AddContour(SecondSegs, SecondCount);
@@ -27,8 +26,8 @@ bool TBoolOperator::Execute(TPolygonContourList& List) {
     return Made;
 }
 
-TArc* TBoolOperator::CreateArcPiece(TContainer& Container, Coord CX, Coord CY, Coord Radius,
-                                    double StartAngle, double EndAngle) {
+TArc* TBoolOperator::CreateArcPiece(TContainer& Container, Coord CX, Coord CY, Coord Radius, double StartAngle,
+                                    double EndAngle) {
     if (std::fabs(EndAngle - StartAngle) < 0.001) return nullptr;
     auto A = std::make_unique<TArc>();
     A->SetBoard(Board);
@@ -45,8 +44,7 @@ TArc* TBoolOperator::CreateArcPiece(TContainer& Container, Coord CX, Coord CY, C
     return Result;
 }
 
-TTrack* TBoolOperator::CreateTrackPiece(TContainer& Container, Coord X1, Coord Y1, Coord X2,
-                                        Coord Y2) {
+TTrack* TBoolOperator::CreateTrackPiece(TContainer& Container, Coord X1, Coord Y1, Coord X2, Coord Y2) {
     if (X1 == X2 && Y1 == Y2) return nullptr;
     auto T = std::make_unique<TTrack>();
     T->SetBoard(Board);
@@ -63,8 +61,8 @@ TTrack* TBoolOperator::CreateTrackPiece(TContainer& Container, Coord X1, Coord Y
 
 namespace {
 bool RunOperation(TBoard* Board, std::span<const TPolySegment> FirstSegs, Integer FirstCount,
-                  std::span<const TPolySegment> SecondSegs, Integer SecondCount,
-                  TPolygonContourList* List, TBoolOperation Op) {
+                  std::span<const TPolySegment> SecondSegs, Integer SecondCount, TPolygonContourList* List,
+                  TBoolOperation Op) {
     if (List == nullptr || Board == nullptr) return false;
     TBoolOperator Operator(Board, FirstSegs, FirstCount, SecondSegs, SecondCount, Op);
     return Operator.Execute(*List);
@@ -72,23 +70,18 @@ bool RunOperation(TBoard* Board, std::span<const TPolySegment> FirstSegs, Intege
 }  // namespace
 
 bool PolygonUnion(TBoard* Board, std::span<const TPolySegment> FirstSegs, Integer FirstCount,
-                  std::span<const TPolySegment> SecondSegs, Integer SecondCount,
-                  TPolygonContourList* List) {
+                  std::span<const TPolySegment> SecondSegs, Integer SecondCount, TPolygonContourList* List) {
     return RunOperation(Board, FirstSegs, FirstCount, SecondSegs, SecondCount, List, boUnion);
 }
 
-bool PolygonIntersection(TBoard* Board, std::span<const TPolySegment> FirstSegs,
-                         Integer FirstCount, std::span<const TPolySegment> SecondSegs,
-                         Integer SecondCount, TPolygonContourList* List) {
-    return RunOperation(Board, FirstSegs, FirstCount, SecondSegs, SecondCount, List,
-                        boIntersection);
+bool PolygonIntersection(TBoard* Board, std::span<const TPolySegment> FirstSegs, Integer FirstCount,
+                         std::span<const TPolySegment> SecondSegs, Integer SecondCount, TPolygonContourList* List) {
+    return RunOperation(Board, FirstSegs, FirstCount, SecondSegs, SecondCount, List, boIntersection);
 }
 
 bool PolygonDifference(TBoard* Board, std::span<const TPolySegment> FirstSegs, Integer FirstCount,
-                       std::span<const TPolySegment> SecondSegs, Integer SecondCount,
-                       TPolygonContourList* List) {
-    return RunOperation(Board, FirstSegs, FirstCount, SecondSegs, SecondCount, List,
-                        boDifference);
+                       std::span<const TPolySegment> SecondSegs, Integer SecondCount, TPolygonContourList* List) {
+    return RunOperation(Board, FirstSegs, FirstCount, SecondSegs, SecondCount, List, boDifference);
 }
 
 }  // namespace trazelle

@@ -24,8 +24,7 @@ public:
     static constexpr double MinimumResultArea = 2000000000.0;
 
     TBoolOperator(TBoard* ABoard, std::span<const TPolySegment> FirstSegs, Integer FirstCount,
-                  std::span<const TPolySegment> SecondSegs, Integer SecondCount,
-                  TBoolOperation AOperation);
+                  std::span<const TPolySegment> SecondSegs, Integer SecondCount, TBoolOperation AOperation);
     virtual ~TBoolOperator();
     TBoolOperator(const TBoolOperator&) = delete;
     TBoolOperator& operator=(const TBoolOperator&) = delete;
@@ -35,12 +34,11 @@ public:
 
     // A temporary arc (width 1) on Board added to Container, owned by the operator; nil when
     // the angles differ by less than 0.001 degrees.
-    virtual TArc* CreateArcPiece(TContainer& Container, Coord CX, Coord CY, Coord Radius,
-                                 double StartAngle, double EndAngle);
+    virtual TArc* CreateArcPiece(TContainer& Container, Coord CX, Coord CY, Coord Radius, double StartAngle,
+                                 double EndAngle);
     // A temporary track (width 1) on Board added to Container, owned by the operator; nil for
     // a track without length.
-    virtual TTrack* CreateTrackPiece(TContainer& Container, Coord X1, Coord Y1, Coord X2,
-                                     Coord Y2);
+    virtual TTrack* CreateTrackPiece(TContainer& Container, Coord X1, Coord Y1, Coord X2, Coord Y2);
 
     TBoard* Board = nullptr;  // not owned
     TBoolOperation Operation;
@@ -56,13 +54,10 @@ private:
 // Each runs one operation of the two stored outlines into List. Nothing happens (false) when
 // List or Board is missing; otherwise true when List received an outline.
 bool PolygonUnion(TBoard* Board, std::span<const TPolySegment> FirstSegs, Integer FirstCount,
-                  std::span<const TPolySegment> SecondSegs, Integer SecondCount,
-                  TPolygonContourList* List);
-bool PolygonIntersection(TBoard* Board, std::span<const TPolySegment> FirstSegs,
-                         Integer FirstCount, std::span<const TPolySegment> SecondSegs,
-                         Integer SecondCount, TPolygonContourList* List);
+                  std::span<const TPolySegment> SecondSegs, Integer SecondCount, TPolygonContourList* List);
+bool PolygonIntersection(TBoard* Board, std::span<const TPolySegment> FirstSegs, Integer FirstCount,
+                         std::span<const TPolySegment> SecondSegs, Integer SecondCount, TPolygonContourList* List);
 bool PolygonDifference(TBoard* Board, std::span<const TPolySegment> FirstSegs, Integer FirstCount,
-                       std::span<const TPolySegment> SecondSegs, Integer SecondCount,
-                       TPolygonContourList* List);
+                       std::span<const TPolySegment> SecondSegs, Integer SecondCount, TPolygonContourList* List);
 
 }  // namespace trazelle

@@ -75,8 +75,7 @@ void TVertex::SortEdges() {
             auto* E = static_cast<TEdge*>(Edges.Data()[I]);
             Keyed.emplace_back(SortKey(E->AngleAt(this)), E);
         }
-        std::stable_sort(Keyed.begin(), Keyed.end(),
-                         [](const auto& A, const auto& B) { return A.first < B.first; });
+        std::stable_sort(Keyed.begin(), Keyed.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
         for (Integer I = 0; I < N; ++I) Edges.Put(I, Keyed[static_cast<std::size_t>(I)].second);
     }
     EdgesSorted = true;
@@ -196,8 +195,7 @@ bool TSortedVertices::SortKey(const TContainedObject* Item, std::int64_t& Key) {
 // Map
 
 TEdgeVertexMap::TEdgeVertexMap(TEdgeClass AEdgeClass, TVertexClass AVertexClass)
-    : EdgeClass(AEdgeClass ? AEdgeClass : &NewPlainEdge),
-      VertexClass(AVertexClass ? AVertexClass : &NewPlainVertex) {}
+    : EdgeClass(AEdgeClass ? AEdgeClass : &NewPlainEdge), VertexClass(AVertexClass ? AVertexClass : &NewPlainVertex) {}
 
 TEdgeVertexMap::~TEdgeVertexMap() {
     // The edges go without a rebuild of the tree and without touching their primitives.
@@ -221,8 +219,10 @@ Integer TEdgeVertexMap::FirstVertexNear(Coord Value) {
     Integer L = 0, H = Vertices.Count();
     while (L < H) {
         const Integer M = L + (H - L) / 2;
-        if (Closer(GetVertex(M)->X, Value, VertexMergeDistance) || GetVertex(M)->X > Value) H = M;
-        else L = M + 1;
+        if (Closer(GetVertex(M)->X, Value, VertexMergeDistance) || GetVertex(M)->X > Value)
+            H = M;
+        else
+            L = M + 1;
     }
     return L;
 }
@@ -270,8 +270,8 @@ bool TEdgeVertexMap::IsDuplicateEdge(Coord X1, Coord Y1, Coord X2, Coord Y2, TPr
             if (E->IsTrack()) {
                 SameGeometry = true;
             } else if (const TArc* Old = ArcOf(E->Primitive); Old && NewArc) {
-                SameGeometry = Closer(Old->XCenter, NewArc->XCenter, 1) &&
-                               Closer(Old->YCenter, NewArc->YCenter, 1) && Closer(Old->Radius, NewArc->Radius, 1);
+                SameGeometry = Closer(Old->XCenter, NewArc->XCenter, 1) && Closer(Old->YCenter, NewArc->YCenter, 1) &&
+                               Closer(Old->Radius, NewArc->Radius, 1);
             }
         }
         if (SameGeometry || Closer(E->GetLength(), NewLength, DuplicateLengthTolerance)) return true;
@@ -284,8 +284,10 @@ TEdge* TEdgeVertexMap::AddEdge(Coord X1, Coord Y1, Coord X2, Coord Y2, TPrimitiv
     if (!AcceptDuplicates && IsDuplicateEdge(X1, Y1, X2, Y2, Primitive)) return nullptr;
     std::unique_ptr<TEdge> E = EdgeClass();
     E->Primitive = Primitive;
-    if (!NoBoundary && Primitive && Primitive->GetPolygonOutline()) E->Flags |= efBoundary;
-    else E->Flags &= ~efBoundary;
+    if (!NoBoundary && Primitive && Primitive->GetPolygonOutline())
+        E->Flags |= efBoundary;
+    else
+        E->Flags &= ~efBoundary;
     E->Vertex1 = FindOrAddVertex(X1, Y1);
     E->Vertex1->AddEdge(E.get());
     E->Vertex2 = FindOrAddVertex(X2, Y2);

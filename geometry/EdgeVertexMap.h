@@ -27,8 +27,7 @@ class TVertex;
 // is not an end of the edge). Stops the operation as an internal error.
 class EEdgeVertexMapAssertion : public Exception {
 public:
-    explicit EEdgeVertexMapAssertion(const std::string& Text)
-        : Exception(Text + " (EdgeVertexMap)"), Assertion(Text) {}
+    explicit EEdgeVertexMapAssertion(const std::string& Text) : Exception(Text + " (EdgeVertexMap)"), Assertion(Text) {}
     std::string Assertion;
     static constexpr const char* Source = "EdgeVertexMap";
 };
@@ -84,7 +83,7 @@ public:
     void GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const override;
 
     // ---- its own virtual operations, in slot order ----
-    virtual bool IsArc() const;    // the primitive is an arc
+    virtual bool IsArc() const;  // the primitive is an arc
     virtual bool IsTrack() const;  // the primitive is a track
     // The primitive's Width (arcs and tracks) or track width (polygons). Any other primitive
     // raises EEdgeVertexMapAssertion "Unexpected Primitive in PrimWidth".
@@ -169,7 +168,7 @@ public:
     bool NoBoundary = false;
     TEdgeClass EdgeClass;
     TVertexClass VertexClass;
-    TSortedVertices Vertices;      // owned with the vertices
+    TSortedVertices Vertices;  // owned with the vertices
     TContainer EdgeList{skSTree};  // owned with the edges
     bool AcceptDuplicates = false;
 

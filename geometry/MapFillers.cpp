@@ -52,7 +52,8 @@ void CopyAreaOutline(std::span<const TPolySegment> Source, Integer Count, TPolyO
 }
 
 // Every object on the board's lists, once.
-template <class F> void ForEachBoardObject(TBoard& B, F&& Proc) {
+template <class F>
+void ForEachBoardObject(TBoard& B, F&& Proc) {
     auto Walk = [&](TPrimitive* Head) {
         for (TPrimitive* P = Head; P; P = P->Next) Proc(P);
     };
@@ -236,8 +237,10 @@ void TPrimCenterLineMapFiller::SliceAll() {
         Coord X1, Y1, X2, Y2;
         Q->GetBoundingRect(X1, Y1, X2, Y2);
         Coord H = 0;
-        if (const TTrack* T = AsTrack(Q)) H = T->Width / 2;
-        else if (const TArc* A = AsArc(Q)) H = A->Width / 2;
+        if (const TTrack* T = AsTrack(Q))
+            H = T->Width / 2;
+        else if (const TArc* A = AsArc(Q))
+            H = A->Width / 2;
         X1 += H, Y1 += H, X2 -= H, Y2 -= H;
         QueryArea(WorkPieces, X1, Y1, X2, Y2, Near);
         for (TContainedObject* O : Near) {
@@ -254,7 +257,8 @@ void TPrimCenterLineMapFiller::SliceAll() {
 void TPrimCenterLineMapFiller::StartCut(TPrimitive* Q) {
     if (TTrack* T = AsTrack(Q)) {
         BreakPoints.Clear();
-        BreakPoints.ByX = std::llabs(static_cast<long long>(T->Y2) - T->Y1) < std::llabs(static_cast<long long>(T->X2) - T->X1);
+        BreakPoints.ByX =
+            std::llabs(static_cast<long long>(T->Y2) - T->Y1) < std::llabs(static_cast<long long>(T->X2) - T->X1);
         BreakPoints.Add(T->X1, T->Y1);
     } else if (TArc* A = AsArc(Q)) {
         A->Validate();
@@ -339,8 +343,10 @@ void TPrimCenterLineMapFiller::FinishCut(TPrimitive* Q) {
         for (std::size_t I = 1; I + 1 < CutAngles.size(); ++I)
             if (CutAngles[I] - Kept.back() >= AngleEpsilon) Kept.push_back(CutAngles[I]);
         const double Last = CutAngles.back();
-        if (Kept.size() > 1 && Last - Kept.back() < AngleEpsilon) Kept.back() = Last;
-        else Kept.push_back(Last);
+        if (Kept.size() > 1 && Last - Kept.back() < AngleEpsilon)
+            Kept.back() = Last;
+        else
+            Kept.push_back(Last);
         CutAngles.swap(Kept);
     }
     TemplateArc->XCenter = A->XCenter;
@@ -577,8 +583,10 @@ TCycleTags TagsOf(const TMapCycle& C) {
     TCycleTags T;
     for (const TEdge* E : C) {
         const Word Tag = E->Primitive ? E->Primitive->Tag : 0;
-        if (Tag == 0) T.HasZero = true;
-        else T.Tags.push_back(Tag);
+        if (Tag == 0)
+            T.HasZero = true;
+        else
+            T.Tags.push_back(Tag);
     }
     std::sort(T.Tags.begin(), T.Tags.end());
     T.Tags.erase(std::unique(T.Tags.begin(), T.Tags.end()), T.Tags.end());
@@ -639,11 +647,15 @@ void TMapCycleConverter::Convert(const std::vector<TMapCycle>& Cycles, TOutlineL
                 const TCycleTags& TB = Tags[B.Index];
                 if (!TagsWithin(TA, TB) || !TagsWithin(TB, TA)) continue;
                 if (A.Area > B.Area) {
-                    if (Mode & cmDropSmallerNested) B.Removed = true;
-                    else if (Mode & cmDropLargerNested) A.Removed = true;
+                    if (Mode & cmDropSmallerNested)
+                        B.Removed = true;
+                    else if (Mode & cmDropLargerNested)
+                        A.Removed = true;
                 } else {
-                    if (Mode & cmDropLargerNested) B.Removed = true;
-                    else if (Mode & cmDropSmallerNested) A.Removed = true;
+                    if (Mode & cmDropLargerNested)
+                        B.Removed = true;
+                    else if (Mode & cmDropSmallerNested)
+                        A.Removed = true;
                 }
             }
         }

@@ -89,8 +89,8 @@ public:
     virtual void SliceAll();
     // A new arc of width 10 on the filler's board and layer, added to Container; nil when
     // the angles differ by less than 0.001. Angles that are not finite raise EMapFillerError.
-    virtual TArc* AddAreaArc(TContainer& Container, Coord XCenter, Coord YCenter, Coord Radius,
-                             double StartAngle, double EndAngle);
+    virtual TArc* AddAreaArc(TContainer& Container, Coord XCenter, Coord YCenter, Coord Radius, double StartAngle,
+                             double EndAngle);
     // A piece marked as polygon outline, any piece of a map without boundary, or one whose
     // middle point lies inside the area outline.
     virtual bool AcceptPiece(TPrimitive* Piece);
@@ -117,7 +117,7 @@ public:
     TContainer WorkPieces{skArray};  // switched to the k-d tree while slicing
     TContainer AreaPieces{skArray};
     std::vector<TPrimitive*> Primitives;  // not owned
-    TPolyOutline AreaOutline;             // Count 0: no area
+    TPolyOutline AreaOutline;  // Count 0: no area
 
 protected:
     // Cut list of one piece.
@@ -125,7 +125,8 @@ protected:
     void CutWith(TPrimitive* Q, TPrimitive* P);
     void FinishCut(TPrimitive* Q);
     // Takes ownership of a piece made here and answers it.
-    template <class T> T* Keep(std::unique_ptr<T> Piece) {
+    template <class T>
+    T* Keep(std::unique_ptr<T> Piece) {
         T* Raw = Piece.get();
         OwnedPieces.push_back(std::move(Piece));
         return Raw;

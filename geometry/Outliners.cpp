@@ -23,9 +23,7 @@ Word OutlineTagCounter = 1;
 // Half a size rounded up (for positive sizes): S div 2 + S mod 2.
 Coord Ceil2(Coord S) { return S / 2 + S % 2; }
 
-Coord Clamped(std::int64_t V) {
-    return static_cast<Coord>(std::clamp<std::int64_t>(V, -MaxRoundedInt, MaxRoundedInt));
-}
+Coord Clamped(std::int64_t V) { return static_cast<Coord>(std::clamp<std::int64_t>(V, -MaxRoundedInt, MaxRoundedInt)); }
 
 void CheckFinite(double A, double B) {
     if (!std::isfinite(A) || !std::isfinite(B)) throw EOutlineError("Outline arc angles must be finite numbers");
@@ -79,8 +77,10 @@ void TPrimitiveOutliner::InitPiece(TPrimitive& Piece) {
         Piece.Polygon = Primitive->Polygon;
         Piece.SetBoard(Primitive->Board);
     }
-    if (auto* Track = dynamic_cast<TTrack*>(&Piece)) Track->Width = OutlinePieceWidth;
-    else if (auto* Arc = dynamic_cast<TArc*>(&Piece)) Arc->Width = OutlinePieceWidth;
+    if (auto* Track = dynamic_cast<TTrack*>(&Piece))
+        Track->Width = OutlinePieceWidth;
+    else if (auto* Arc = dynamic_cast<TArc*>(&Piece))
+        Arc->Width = OutlinePieceWidth;
 }
 
 TTrack* TPrimitiveOutliner::AddOutlineTrack(TContainer& Pieces, Coord X1, Coord Y1, Coord X2, Coord Y2) {
@@ -191,12 +191,20 @@ void TPrimitiveOutliner::OutlineOctagonHull(TContainer& Pieces, Coord X1, Coord 
     std::vector<TP> Points;
     Points.reserve(16);
     for (const auto& [CX, CY] : {std::pair<std::int64_t, std::int64_t>{X1, Y1}, {X2, Y2}})
-        for (const auto& [OX, OY] : {std::pair<std::int64_t, std::int64_t>{A, C}, {C, A}, {-C, A}, {-A, C}, {-A, -C},
-                                    {-C, -A}, {C, -A}, {A, -C}})
+        for (const auto& [OX, OY] : {std::pair<std::int64_t, std::int64_t>{A, C},
+                                     {C, A},
+                                     {-C, A},
+                                     {-A, C},
+                                     {-A, -C},
+                                     {-C, -A},
+                                     {C, -A},
+                                     {A, -C}})
             Points.push_back({CX + OX, CY + OY});
-    std::sort(Points.begin(), Points.end(), [](const TP& P, const TP& Q) { return P.X < Q.X || (P.X == Q.X && P.Y < Q.Y); });
-    Points.erase(std::unique(Points.begin(), Points.end(), [](const TP& P, const TP& Q) { return P.X == Q.X && P.Y == Q.Y; }),
-                 Points.end());
+    std::sort(Points.begin(), Points.end(),
+              [](const TP& P, const TP& Q) { return P.X < Q.X || (P.X == Q.X && P.Y < Q.Y); });
+    Points.erase(
+        std::unique(Points.begin(), Points.end(), [](const TP& P, const TP& Q) { return P.X == Q.X && P.Y == Q.Y; }),
+        Points.end());
     if (Points.size() < 2) return;
     // Monotone chain, counter-clockwise, collinear points dropped.
     const auto Cross = [](const TP& O, const TP& P, const TP& Q) {
@@ -299,10 +307,10 @@ void TPrimitiveOutliner::OutlinePad(TContainer& Pieces, const TPad& Pad, Coord E
         return;
     }
     // Rectangular and octagonal: the pad's rectangle grown by E and turned.
-    const Coord CX[4] = {GetPadCorner1X(&Pad, Layer, E), GetPadCorner2X(&Pad, Layer, E),
-                         GetPadCorner3X(&Pad, Layer, E), GetPadCorner4X(&Pad, Layer, E)};
-    const Coord CY[4] = {GetPadCorner1Y(&Pad, Layer, E), GetPadCorner2Y(&Pad, Layer, E),
-                         GetPadCorner3Y(&Pad, Layer, E), GetPadCorner4Y(&Pad, Layer, E)};
+    const Coord CX[4] = {GetPadCorner1X(&Pad, Layer, E), GetPadCorner2X(&Pad, Layer, E), GetPadCorner3X(&Pad, Layer, E),
+                         GetPadCorner4X(&Pad, Layer, E)};
+    const Coord CY[4] = {GetPadCorner1Y(&Pad, Layer, E), GetPadCorner2Y(&Pad, Layer, E), GetPadCorner3Y(&Pad, Layer, E),
+                         GetPadCorner4Y(&Pad, Layer, E)};
     for (int I = 0; I < 4; ++I) AddOutlineTrack(Pieces, CX[I], CY[I], CX[(I + 1) % 4], CY[(I + 1) % 4]);
 }
 
@@ -509,8 +517,10 @@ bool TOutlineCluster::CirclesContain(double X, double Y, bool& Inside) const {
         auto It = std::find_if(Circles.begin(), Circles.end(), [&](const TCircle& C) {
             return C.CX == A->XCenter && C.CY == A->YCenter && C.R == A->Radius;
         });
-        if (It == Circles.end()) Circles.push_back({A->XCenter, A->YCenter, A->Radius, Sweep});
-        else It->Sweep += Sweep;
+        if (It == Circles.end())
+            Circles.push_back({A->XCenter, A->YCenter, A->Radius, Sweep});
+        else
+            It->Sweep += Sweep;
     }
     if (Circles.empty()) return false;
     bool Odd = false;

@@ -23,7 +23,8 @@ bool IsKeepOutOrMulti(Integer L) { return L == eKeepOutLayer || L == eMultiLayer
 // The kind behind an object id. The id is set by each constructor, but a primitive of another
 // class may carry the id of a kind it is not (test doubles, damaged objects): those are
 // refused rather than read as the kind.
-template <class T> const T* As(const TPrimitive* P, TObjectId Id) {
+template <class T>
+const T* As(const TPrimitive* P, TObjectId Id) {
     return P && P->ObjectId == Id ? dynamic_cast<const T*>(P) : nullptr;
 }
 const TRectangularPrimitive* AsRect(const TPrimitive* P) {
@@ -34,8 +35,7 @@ const TRectangularPrimitive* AsRect(const TPrimitive* P) {
 
 // The pair as (kind A, kind B) in either order; false when it is not such a pair.
 template <class TA, class TB>
-bool Order(const TPrimitive* P1, const TPrimitive* P2, TObjectId IdA, TObjectId IdB, const TA*& A,
-           const TB*& B) {
+bool Order(const TPrimitive* P1, const TPrimitive* P2, TObjectId IdA, TObjectId IdB, const TA*& A, const TB*& B) {
     A = As<TA>(P1, IdA);
     B = As<TB>(P2, IdB);
     if (A && B) return true;
@@ -135,8 +135,7 @@ using TTable = std::array<std::array<TDistanceFunction, TableSize + 1>, TableSiz
 
 constexpr TTable MakeDistanceFunctionTable() {
     TTable T{};
-    const TObjectId Arc = eArcObject, Pad = ePadObject, Via = eViaObject, Track = eTrackObject,
-                    Fill = eFillObject;
+    const TObjectId Arc = eArcObject, Pad = ePadObject, Via = eViaObject, Track = eTrackObject, Fill = eFillObject;
     T[Arc][Arc] = ArcArcDistance;
     T[Arc][Via] = T[Via][Arc] = ArcViaDistance;
     T[Arc][Track] = T[Track][Arc] = ArcTrackDistance;
@@ -227,7 +226,8 @@ TCopperBox BoxOf(const TRectangularPrimitive& F) {
     double C, S;
     SinCosDeg(R, C, S);
     const double HX = W * std::fabs(C) + H * std::fabs(S), HY = W * std::fabs(S) + H * std::fabs(C);
-    const double HD = std::max(W * std::fabs(C + S) + H * std::fabs(C - S), W * std::fabs(C - S) + H * std::fabs(C + S));
+    const double HD =
+        std::max(W * std::fabs(C + S) + H * std::fabs(C - S), W * std::fabs(C - S) + H * std::fabs(C + S));
     return {CX - HX, CY - HY, CX + HX, CY + HY, CX + CY - HD, CX + CY + HD, CX - CY - HD, CX - CY + HD};
 }
 
@@ -329,7 +329,8 @@ TLayerRelation RelationTo(const TPrimitive* P, const TPadSubstitutes& S) {
 
 // The layers from La to Lb along the stack of Board, calling Proc(L) for each signal layer on
 // the way until Proc answers false; at most one walk of the whole stack.
-template <class F> void WalkLayers(const TBoard& Board, Integer La, Integer Lb, F&& Proc) {
+template <class F>
+void WalkLayers(const TBoard& Board, Integer La, Integer Lb, F&& Proc) {
     if (!Board.LayerStack) return;
     const TLayerObject* L = Board.GetLayer(La);
     for (Integer Steps = 0; L && Steps < TLayerStack::LayerObjectCount; ++Steps) {
@@ -441,8 +442,8 @@ Integer ViaFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
     const TRectangularPrimitive* F;
     if (!OrderWithRect(P1, P2, eViaObject, V, F)) return NoDistance;
     const TFillShape S = FillShapeOf(*F);
-    const Integer D = S.IsQuad ? IntPointQuadDistance(V->X, V->Y, S.Quad)
-                               : IntPointRectDistance(V->X, V->Y, S.X1, S.Y1, S.X2, S.Y2);
+    const Integer D =
+        S.IsQuad ? IntPointQuadDistance(V->X, V->Y, S.Quad) : IntPointRectDistance(V->X, V->Y, S.X1, S.Y1, S.X2, S.Y2);
     return Clearance(D, V->Diameter);
 }
 
@@ -471,7 +472,8 @@ Integer FillFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
     if (!SA.IsQuad && !SB.IsQuad)
         return Clearance(IntRectRectDistance(SA.X1, SA.Y1, SA.X2, SA.Y2, SB.X1, SB.Y1, SB.X2, SB.Y2), 0);
     auto QuadOf = [](const TFillShape& S) {
-        return S.IsQuad ? S.Quad : TIntQuad{TPoint{S.X1, S.Y1}, TPoint{S.X1, S.Y2}, TPoint{S.X2, S.Y2}, TPoint{S.X2, S.Y1}};
+        return S.IsQuad ? S.Quad
+                        : TIntQuad{TPoint{S.X1, S.Y1}, TPoint{S.X1, S.Y2}, TPoint{S.X2, S.Y2}, TPoint{S.X2, S.Y1}};
     };
     return Clearance(IntQuadQuadDistance(QuadOf(SA), QuadOf(SB)), 0);
 }
@@ -556,8 +558,8 @@ bool OctagonalPadAsFills(const TPad& Pad, Integer L, TOctagonFills& Fills) {
     Set(Fills[0], X - HX, Y - HY + M, X + HX, Y + HY - M, R);
     Set(Fills[1], X - HX + M, Y - HY, X + HX - M, Y + HY, R);
     // A square standing on a corner over each chamfer, its half diagonal the chamfer's size.
-    const TPoint Chamfers[4] = {{X + HX - M, Y + HY - M}, {X + HX - M, Y - HY + M}, {X - HX + M, Y + HY - M},
-                                {X - HX + M, Y - HY + M}};
+    const TPoint Chamfers[4] = {
+        {X + HX - M, Y + HY - M}, {X + HX - M, Y - HY + M}, {X - HX + M, Y + HY - M}, {X - HX + M, Y - HY + M}};
     const double Turned = NormalizedAngle(R + 45);
     for (int I = 0; I < 4; ++I) {
         Integer PX = Chamfers[I].X, PY = Chamfers[I].Y;
@@ -615,7 +617,8 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         if (Measured && S.Key == LastKey && Relation == LastRelation) return true;
         Measured = true, LastKey = S.Key, LastRelation = Relation;
         for (Integer I = 0; I < S.Count && Result > 0; ++I)
-            if (!CannotComeCloser(PC, S.Circles[I], Result)) Result = std::min(Result, PrimitiveDistance(P, S.Items[I]));
+            if (!CannotComeCloser(PC, S.Circles[I], Result))
+                Result = std::min(Result, PrimitiveDistance(P, S.Items[I]));
         return Result > 0;
     });
     return Result;

@@ -21,8 +21,8 @@ void SplitOnce(TBoard& Board, TLayer Layer, std::span<TPrimitive* const> Lines, 
 }  // namespace
 
 void TPlaneRebuildGeometry::SplitPlane(TBoard& Board, TLayer Layer, std::span<TPrimitive* const> Lines,
-                                       TPoly& AreaObject, std::span<const TPolySegment> AreaOutline,
-                                       Integer AreaCount, std::vector<std::unique_ptr<TPolyOutline>>& Regions) const {
+                                       TPoly& AreaObject, std::span<const TPolySegment> AreaOutline, Integer AreaCount,
+                                       std::vector<std::unique_ptr<TPolyOutline>>& Regions) const {
     TOutlineList Out;
     SplitOnce(Board, Layer, Lines, AreaObject, AreaOutline, AreaCount, Out);
     if (Out.empty() && !Lines.empty()) SplitOnce(Board, Layer, {}, AreaObject, AreaOutline, AreaCount, Out);

@@ -15,8 +15,8 @@ public:
     void SplitPlane(TBoard& Board, TLayer Layer, std::span<TPrimitive* const> Lines, TPoly& AreaObject,
                     std::span<const TPolySegment> AreaOutline, Integer AreaCount,
                     std::vector<std::unique_ptr<TPolyOutline>>& Regions) const override;
-    double OverlapArea(TBoard& Board, std::span<const TPolySegment> A, Integer ACount,
-                       std::span<const TPolySegment> B, Integer BCount) const override;
+    double OverlapArea(TBoard& Board, std::span<const TPolySegment> A, Integer ACount, std::span<const TPolySegment> B,
+                       Integer BCount) const override;
 };
 
 void InstallPlaneRebuildUnit();

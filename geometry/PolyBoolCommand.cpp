@@ -46,8 +46,10 @@ void RunPolygonBooleanCommand(TBoard* Board, IPCBGraphicalViewInterface* View, s
         Coord X = 0, Y = 0;
         if (!ChooseLocation(View, First ? "Choose the 2nd poly" : "Choose the 1st poly", X, Y)) return;
         auto* Picked = dynamic_cast<TPoly*>(ChooseLocationServices().ObjectAtPoint(View, X, Y, Layers, Polys));
-        if (!First) First = Picked;
-        else Second = Picked;
+        if (!First)
+            First = Picked;
+        else
+            Second = Picked;
     }
     ApplyPolygonBoolean(First, Second, Board, OperationName, View);
 }

@@ -41,12 +41,14 @@ Integer& SourceField(TPrimitive& P) {
 
 // Calls Fn(Primitive) for every object of a container whose coarse box meets the area, in
 // the container's order, until Fn answers true; then answers true.
-template <class F> bool FindInArea(TContainer& C, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Fn) {
+template <class F>
+bool FindInArea(TContainer& C, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Fn) {
     return VisitInArea(C, X1, Y1, X2, Y2, [&Fn](TContainedObject* O) { return Fn(static_cast<TPrimitive*>(O)); });
 }
 
 // The same for every object, to the end.
-template <class F> void ForEachInArea(TContainer& C, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Fn) {
+template <class F>
+void ForEachInArea(TContainer& C, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Fn) {
     FindInArea(C, X1, Y1, X2, Y2, [&Fn](TPrimitive* P) {
         Fn(P);
         return false;
@@ -65,8 +67,8 @@ bool ShareEnd(const TTrack& A, const TTrack& B) {
 void TPourBreakPoints::Add(double X, double Y) {
     const auto Key = [this](const TRealPoint& P) { return ByX ? P.X : P.Y; };
     const double K = ByX ? X : Y;
-    auto It = std::lower_bound(Points.begin(), Points.end(), K,
-                               [&](const TRealPoint& P, double V) { return Key(P) < V; });
+    auto It =
+        std::lower_bound(Points.begin(), Points.end(), K, [&](const TRealPoint& P, double V) { return Key(P) < V; });
     if (It != Points.end() && Key(*It) == K) return;
     Points.insert(It, TRealPoint{X, Y});
 }
@@ -97,8 +99,10 @@ TPolygonPour::TPolygonPour(TPoly& APoly) : Poly(&APoly) {
 TPolygonPour::~TPolygonPour() {
     FreeContainerObjects(&HatchLines);
     // From step 6 on OutlinePieces holds pieces of Result; before it, raw pieces of its own.
-    if (OutlineHoldsResult) OutlinePieces.Clear();
-    else FreeContainerObjects(&OutlinePieces);
+    if (OutlineHoldsResult)
+        OutlinePieces.Clear();
+    else
+        FreeContainerObjects(&OutlinePieces);
     FreeContainerObjects(&Result);
     Obstacles.Clear();
     SameNetObjects.Clear();
@@ -147,8 +151,7 @@ TArc* TPolygonPour::AddOutlineArc(Coord XCenter, Coord YCenter, Coord Radius, do
     return AddOwned(OutlinePieces, std::move(A));
 }
 
-void TPolygonPour::AddOutlineArcSplit(Coord XCenter, Coord YCenter, Coord Radius, double StartAngle,
-                                      double EndAngle) {
+void TPolygonPour::AddOutlineArcSplit(Coord XCenter, Coord YCenter, Coord Radius, double StartAngle, double EndAngle) {
     if (EndAngle > StartAngle) {
         AddOutlineArc(XCenter, YCenter, Radius, StartAngle, EndAngle);
     } else if (EndAngle < StartAngle) {
@@ -269,8 +272,10 @@ void TPolygonPour::OutlineOwnPolygon() {
     }
     for (Integer I = 0; I < Own.Count(); ++I) {
         auto* P = static_cast<TPrimitive*>(Own.GetItem(I));
-        if (IsTrack(*P)) static_cast<TTrack*>(P)->Width = Poly->TrackWidth;
-        else static_cast<TArc*>(P)->Width = Poly->TrackWidth;
+        if (IsTrack(*P))
+            static_cast<TTrack*>(P)->Width = Poly->TrackWidth;
+        else
+            static_cast<TArc*>(P)->Width = Poly->TrackWidth;
         P->SetPolygonOutline(true);
     }
     OutlinePieces.Rebuild();
@@ -281,8 +286,10 @@ void TPolygonPour::SearchArea(Coord X1, Coord Y1, Coord X2, Coord Y2, std::vecto
     TBoard* B = Poly->Board;
     if (!B) return;
     LayerSet Layers{eKeepOutLayer, eMultiLayer};
-    if (Poly->Layer == eMultiLayer) Layers |= SignalLayers;
-    else Layers.Include(Poly->Layer);
+    if (Poly->Layer == eMultiLayer)
+        Layers |= SignalLayers;
+    else
+        Layers.Include(Poly->Layer);
     auto It = TSpatialIterator::CreateWithFilter(B, X1, Y1, X2, Y2, Layers, PourSearchObjects);
     std::unordered_set<const TPrimitive*> Seen;
     for (TPrimitive* P = It->First(); P; P = It->Next())
@@ -515,7 +522,8 @@ void TPolygonPour::CutPieces(TContainer& Container) {
                     const TTrack& T = static_cast<const TTrack&>(*P);
                     if (ShareEnd(Q, T)) return;
                     Coord X, Y;
-                    if (IntSegmentsIntersect(Q.X1, Q.Y1, Q.X2, Q.Y2, T.X1, T.Y1, T.X2, T.Y2, X, Y)) BreakPoints.Add(X, Y);
+                    if (IntSegmentsIntersect(Q.X1, Q.Y1, Q.X2, Q.Y2, T.X1, T.Y1, T.X2, T.Y2, X, Y))
+                        BreakPoints.Add(X, Y);
                 } else {
                     double A1, A2;
                     TRealPoint P1, P2;

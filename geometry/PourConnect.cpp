@@ -142,8 +142,10 @@ void TPolygonPour::FloodFrom(TPrimitive& Start) {
             auto* R = static_cast<TPrimitive*>(O);
             if (R == C || R->TestAttributes(ReachedFlag) || !PrimitivesTouch(*R, *C)) continue;
             R->SetAttributes(ReachedFlag);
-            if (R->ObjectId == eTrackObject) static_cast<TTrack*>(R)->SubPolyIndex = RegionCounter;
-            else if (R->ObjectId == eArcObject) static_cast<TArc*>(R)->SubPolyIndex = RegionCounter;
+            if (R->ObjectId == eTrackObject)
+                static_cast<TTrack*>(R)->SubPolyIndex = RegionCounter;
+            else if (R->ObjectId == eArcObject)
+                static_cast<TArc*>(R)->SubPolyIndex = RegionCounter;
             Work.push_back(R);
         }
         Work.pop_front();
@@ -227,8 +229,10 @@ void TOutliner::Pour() {
         P->Polygon = nullptr;
         P->Net = nullptr;
         P->SetPolygonOutline(false);
-        if (B) B->AddPrimitive(P);
-        else delete P;
+        if (B)
+            B->AddPrimitive(P);
+        else
+            delete P;
     }
     ShowStatusText2("");
 }

@@ -28,7 +28,8 @@ TRealArc RealArcOf(const TArc& A) {
 }
 
 bool SameCircle(const TArc& A, const TArc& B) {
-    return A.XCenter == B.XCenter && A.YCenter == B.YCenter && std::fabs(double(A.Radius) - double(B.Radius)) < GeometryTolerance;
+    return A.XCenter == B.XCenter && A.YCenter == B.YCenter &&
+           std::fabs(double(A.Radius) - double(B.Radius)) < GeometryTolerance;
 }
 
 // Two arcs of one circle: the end points of each that lie in the span of the other, each
@@ -93,8 +94,8 @@ bool ArcArcCrossings(const TArc& A1, const TArc& A2, double& Angle1, double& Ang
     return Count > 0;
 }
 
-bool PrimitiveCrossings(const TPrimitive* P1, const TPrimitive* P2, double& Angle1, double& Angle2,
-                        TRealPoint& Point1, TRealPoint& Point2, Integer& Count) {
+bool PrimitiveCrossings(const TPrimitive* P1, const TPrimitive* P2, double& Angle1, double& Angle2, TRealPoint& Point1,
+                        TRealPoint& Point2, Integer& Count) {
     if (!P1 || !P2) return false;
     const auto* T1 = P1->ObjectId == eTrackObject ? dynamic_cast<const TTrack*>(P1) : nullptr;
     const auto* T2 = P2->ObjectId == eTrackObject ? dynamic_cast<const TTrack*>(P2) : nullptr;

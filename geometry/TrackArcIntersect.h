@@ -29,9 +29,8 @@ bool ArcArcCrossings(const TArc& A1, const TArc& A2, double& Angle1, double& Ang
 // Chooses the member by the kinds of P1 and P2 (tracks and arcs; an arc always goes first).
 // Either argument nil or of any other kind: false, and nothing is written. Angles are written
 // only for the points found, and never for two tracks.
-bool PrimitiveCrossings(const TPrimitive* P1, const TPrimitive* P2, double& Angle1, double& Angle2,
-                        TRealPoint& Point1, TRealPoint& Point2, Integer& Count);
-
+bool PrimitiveCrossings(const TPrimitive* P1, const TPrimitive* P2, double& Angle1, double& Angle2, TRealPoint& Point1,
+                        TRealPoint& Point2, Integer& Count);
 
 // Installs the crossings above as the ones the primitive breaker (in the model, below this
 // library) cuts with; the module does it at start-up.

@@ -28,8 +28,8 @@ std::string Printable(const std::string& Text) {
     return platform::AnsiToUtf8(Flat);
 }
 
-const char* const ResultNames[] = {"None", "OK",    "Cancel", "Abort", "Retry",    "Ignore",
-                                   "Yes",  "No",    "Close",  "Help",  "TryAgain", "Continue"};
+const char* const ResultNames[] = {"None", "OK", "Cancel", "Abort", "Retry",    "Ignore",
+                                   "Yes",  "No", "Close",  "Help",  "TryAgain", "Continue"};
 
 std::string FormResultName(platform::TModalResult R) {
     switch (R) {
@@ -80,9 +80,7 @@ void TConsoleOutput::Flush() {
                     << (E.Answer == platform::IDOK ? "OK \"" + Printable(E.Value) + "\"" : std::string("Cancel"))
                     << " (" << How << ")\n";
                 break;
-            case platform::TTranscriptKind::Beep:
-                Out << "Beep\n";
-                break;
+            case platform::TTranscriptKind::Beep: Out << "Beep\n"; break;
         }
     }
     FBoxesSeen = Total;
@@ -90,8 +88,8 @@ void TConsoleOutput::Flush() {
     if (Forms.size() < FFormsSeen) FFormsSeen = 0;  // the records were reset
     for (std::size_t i = FFormsSeen; i < Forms.size(); ++i) {
         const platform::TModalFormRecord& F = Forms[i];
-        Out << "Form \"" << Printable(F.Caption) << "\" (" << (F.FormName.empty() ? F.FormClass : F.FormName)
-            << ") -> " << FormResultName(F.Result) << "\n";
+        Out << "Form \"" << Printable(F.Caption) << "\" (" << (F.FormName.empty() ? F.FormClass : F.FormName) << ") -> "
+            << FormResultName(F.Result) << "\n";
     }
     FFormsSeen = Forms.size();
     Out.flush();
@@ -129,9 +127,9 @@ void TConsoleOutput::DocumentShown(IServerDocument* Document) {
     try {
         // The user's own form of the path, not the drive form the system keeps.
         if (!Name.empty()) Name = platform::Utf8ToAnsi(platform::ToPosixPath(Name));
-    } catch (const std::exception&) {
-    }
-    Line(Name.empty() ? "Document: new " + Document->GetKind() : "Document: " + Name + " (" + Document->GetKind() + ")");
+    } catch (const std::exception&) {}
+    Line(Name.empty() ? "Document: new " + Document->GetKind()
+                      : "Document: " + Name + " (" + Document->GetKind() + ")");
 }
 
 void TConsoleOutput::Note(const std::string& Text) { Line(Text); }
@@ -191,8 +189,8 @@ std::string AnswerMismatch() {
         Fits = Fits || B == E.Answer;
     }
     if (Fits) return {};
-    return "the answer " + MessageResultName(E.Answer) + " does not fit the box \"" + Printable(E.Caption) +
-           "\" (\"" + Printable(E.Text) + "\"), whose buttons are " + Buttons;
+    return "the answer " + MessageResultName(E.Answer) + " does not fit the box \"" + Printable(E.Caption) + "\" (\"" +
+           Printable(E.Text) + "\"), whose buttons are " + Buttons;
 }
 
 std::vector<std::string> ScriptLines(const std::string& Text) {

@@ -56,14 +56,14 @@ std::vector<std::string> ScriptLines(const std::string& Text);
 // One thing the command line asks for, in the order given.
 struct THeadlessStep {
     enum TKind { Open, New, Run } Kind = Run;
-    std::string Text;   // the file (drive form), the kind or the process text, in the system's text
+    std::string Text;  // the file (drive form), the kind or the process text, in the system's text
     std::string Shown;  // as the user wrote it (UTF-8), for messages
 };
 
 // Exit statuses of a run; kept stable for scripts.
-constexpr int ExitAllRan = 0;        // every document was made or opened and every process did its work
-constexpr int ExitProcessFailed = 1; // a process failed, is unknown, was not available or did nothing
-constexpr int ExitUsage = 2;         // bad usage, no module, or a file or document that cannot be had
+constexpr int ExitAllRan = 0;  // every document was made or opened and every process did its work
+constexpr int ExitProcessFailed = 1;  // a process failed, is unknown, was not available or did nothing
+constexpr int ExitUsage = 2;  // bad usage, no module, or a file or document that cannot be had
 
 // Opens, makes and runs the steps in order: a process runs on the document opened or made
 // last before it. Stops at the first step that fails, with the reason on Err.

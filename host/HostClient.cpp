@@ -75,8 +75,7 @@ void THostGUIManager::StatusBar_SetState(Integer State, std::string_view Text) {
             ++FPercent;
             if (FOutput) FOutput->ProgressPercent(FPercent);
             break;
-        default:
-            break;  // -1 before a help pop-up, and states this host does not know
+        default: break;  // -1 before a help pop-up, and states this host does not know
     }
 }
 
@@ -87,8 +86,9 @@ std::string THostGUIManager::StatusBar_GetState(Integer State) {
 void THostGUIManager::ModalEditBegin(const platform::TRect& ScreenRect) {
     FModalEdit = true;
     if (FOutput)
-        FOutput->Note("Modal edit begins over " + std::to_string(ScreenRect.Left) + "," + std::to_string(ScreenRect.Top) +
-                      "," + std::to_string(ScreenRect.Right) + "," + std::to_string(ScreenRect.Bottom));
+        FOutput->Note("Modal edit begins over " + std::to_string(ScreenRect.Left) + "," +
+                      std::to_string(ScreenRect.Top) + "," + std::to_string(ScreenRect.Right) + "," +
+                      std::to_string(ScreenRect.Bottom));
 }
 
 void THostGUIManager::ModalEditLock() {}
@@ -205,8 +205,8 @@ TRunResult THostClient::RunProcess(std::string_view Text, trazelle::IUnknown* Co
     return RunProcess(ServerName, ProcessName, Parameters, Context);
 }
 
-TRunResult THostClient::RunProcess(std::string_view ServerName, std::string_view ProcessName,
-                                   std::string& Parameters, trazelle::IUnknown* Context) {
+TRunResult THostClient::RunProcess(std::string_view ServerName, std::string_view ProcessName, std::string& Parameters,
+                                   trazelle::IUnknown* Context) {
     TRunResult R;
     const std::string Full = std::string(ServerName) + ":" + std::string(ProcessName);
     TServer* S = FindServer(ServerName);
@@ -224,7 +224,8 @@ TRunResult THostClient::RunProcess(std::string_view ServerName, std::string_view
     if (Catalogue) {
         Known = false;
         const Integer Count = Catalogue->GetProcessCount();
-        for (Integer i = 0; i < Count && !Known; ++i) Known = platform::SameText(Catalogue->GetProcessName(i), ProcessName);
+        for (Integer i = 0; i < Count && !Known; ++i)
+            Known = platform::SameText(Catalogue->GetProcessName(i), ProcessName);
     }
     if (!Known) {
         R.Status = TRunStatus::UnknownProcess;
@@ -291,8 +292,8 @@ THostClient::TProcessState THostClient::GetProcessState(std::string_view Text, t
     Integer Second = 0, Third = 0;
     trazelle::Byte Fifth = 0;
     try {
-        Launcher->GetCommandState(platform::Trim(Full.substr(Colon + 1)), State.Parameters, Ctx, State.Enabled,
-                                  Second, Third, State.Caption, Fifth);
+        Launcher->GetCommandState(platform::Trim(Full.substr(Colon + 1)), State.Parameters, Ctx, State.Enabled, Second,
+                                  Third, State.Caption, Fifth);
     } catch (...) {
         // A state that cannot be told is no reason to offer the process.
         return TProcessState{};
@@ -306,7 +307,8 @@ trazelle::Boolean THostClient::LaunchProcess(std::string_view ProcessName, char*
     const std::size_t Colon = ProcessName.find(':');
     if (Colon == std::string_view::npos) return false;
     std::string Text;
-    if (Parameters && BufferSize > 0) Text.assign(Parameters, strnlen(Parameters, static_cast<std::size_t>(BufferSize)));
+    if (Parameters && BufferSize > 0)
+        Text.assign(Parameters, strnlen(Parameters, static_cast<std::size_t>(BufferSize)));
     const TRunResult R = RunProcess(ProcessName.substr(0, Colon), ProcessName.substr(Colon + 1), Text, Context);
     // A process that ran and answered Result=False still hands its reply to the caller, who
     // reads the result there.

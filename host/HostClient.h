@@ -87,7 +87,7 @@ enum class TRunStatus { Ran, NotDone, UnknownServer, UnknownProcess, Failed };
 struct TRunResult {
     TRunStatus Status = TRunStatus::Ran;
     std::string Message;  // why it did not run or did nothing
-    std::string Reply;    // the parameter text after the process
+    std::string Reply;  // the parameter text after the process
 };
 
 // The value of a parameter in a "Name=Value|Name=Value" text (names without regard to case,

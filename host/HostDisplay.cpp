@@ -36,7 +36,8 @@ bool ConnectLocal(const std::string& Path, bool Abstract) {
     const std::size_t Offset = Abstract ? 1 : 0;
     if (Path.empty() || Path.size() + Offset >= sizeof A.sun_path) return false;
     std::memcpy(A.sun_path + Offset, Path.data(), Path.size());
-    const socklen_t Len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + Offset + Path.size() + (Abstract ? 0 : 1));
+    const socklen_t Len =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + Offset + Path.size() + (Abstract ? 0 : 1));
     const int Fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (Fd < 0) return false;
     const bool Ok = FinishConnect(Fd, ::connect(Fd, reinterpret_cast<const sockaddr*>(&A), Len), 2000);

@@ -20,9 +20,9 @@ namespace {
 struct TOpenFile {
     int Fd = -1;
     bool Writing = false;
-    bool Failed = false;      // a write failed: the target is not replaced at close
-    std::string Target;       // the POSIX path the file is (or will be) known by
-    std::string Temp;         // writing: the temporary file renamed over Target at close
+    bool Failed = false;  // a write failed: the target is not replaced at close
+    std::string Target;  // the POSIX path the file is (or will be) known by
+    std::string Temp;  // writing: the temporary file renamed over Target at close
 };
 
 std::map<std::uint64_t, TOpenFile> OpenFiles;
@@ -180,8 +180,10 @@ void BlockRead(TVFSFileRecord* File, void* Buffer, Integer Count, Integer* Done)
         if (N == 0) break;
         Total += static_cast<std::size_t>(N);
     }
-    if (Done) *Done = static_cast<Integer>(Total);
-    else if (Total < static_cast<std::size_t>(Count)) SetError(ioReadError);
+    if (Done)
+        *Done = static_cast<Integer>(Total);
+    else if (Total < static_cast<std::size_t>(Count))
+        SetError(ioReadError);
 }
 
 void BlockWrite(TVFSFileRecord* File, const void* Buffer, Integer Count, Integer* Done) {

@@ -51,8 +51,8 @@ std::size_t OpenFileCount();
 void CloseAll();
 
 // Path texts.
-std::string ExtractFileDir(std::string_view Path);        // "C:\A\B.PCB" -> "C:\A"
-std::string ExtractFileName(std::string_view Path);       // -> "B" (without the extension)
+std::string ExtractFileDir(std::string_view Path);  // "C:\A\B.PCB" -> "C:\A"
+std::string ExtractFileName(std::string_view Path);  // -> "B" (without the extension)
 std::string ExtractWholeFileName(std::string_view Path);  // -> "B.PCB"
 std::string ForceExtension(std::string_view Name, std::string_view Extension);
 std::string ShortenPath(std::string_view Path);

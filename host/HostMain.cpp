@@ -279,7 +279,8 @@ int RunWithoutWindow(THostClient& Client, const TOptions& O) {
         for (const std::string& Server : Servers) {
             if (!Client.GetServerModuleByName(Server)) {
                 std::cerr << "vexlor: no server is named " << O.ListServer << " (servers: ";
-                for (const std::string& S : Client.ServerNames()) std::cerr << S << (S == Client.ServerNames().back() ? "" : " ");
+                for (const std::string& S : Client.ServerNames())
+                    std::cerr << S << (S == Client.ServerNames().back() ? "" : " ");
                 std::cerr << ")\n";
                 Status = ExitUsage;
                 break;
@@ -324,7 +325,8 @@ int main(int Argc, char** Argv) {
         // (a platform that needs no display, chosen by the user, stays).
         const char* Platform = std::getenv("QT_QPA_PLATFORM");
         const std::string Chosen = Platform ? Platform : "";
-        if (Chosen.rfind("offscreen", 0) != 0 && Chosen.rfind("minimal", 0) != 0) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (Chosen.rfind("offscreen", 0) != 0 && Chosen.rfind("minimal", 0) != 0)
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
         platform::Application().SetHeadless(true);
     }
     EnsureRuntimeFolder();

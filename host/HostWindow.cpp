@@ -81,9 +81,11 @@ THostWindow::THostWindow(TComponent* AOwner, THostClient& AClient) : TForm(AOwne
                 if (!FClient.NewDocument(Kind, Error)) MessageBox(Handle(), Error, CaptionError, MB_OK | MB_ICONERROR);
             },
             std::string_view(Kind) == "PCB" ? ShortCut('N', ssCtrl) : 0);
-    AddItem(FileMenu, "&Open...", [this](TObject*) { OpenFileFromDialog(); }, ShortCut('O', ssCtrl));
+    AddItem(
+        FileMenu, "&Open...", [this](TObject*) { OpenFileFromDialog(); }, ShortCut('O', ssCtrl));
     AddItem(FileMenu, "-", {});
-    AddItem(FileMenu, "E&xit", [this](TObject*) { Close(); }, ShortCut('Q', ssCtrl));
+    AddItem(
+        FileMenu, "E&xit", [this](TObject*) { Close(); }, ShortCut('Q', ssCtrl));
     // Rebuilt as it drops down after the focused document changed (never while one of its
     // items is running a process).
     FProcessMenu = AddItem(FMenu->Items(), "&Processes", [this](TObject*) {
@@ -256,8 +258,7 @@ void THostWindow::OpenFileFromDialog() {
         std::string Shown = Dialog->FileName;
         try {
             Shown = Utf8ToAnsi(ToPosixPath(Dialog->FileName));
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         MessageBox(Handle(), Shown + ": " + Error, CaptionError, MB_OK | MB_ICONERROR);
     }
 }
@@ -342,7 +343,7 @@ void THostWindow::ShowDocumentViews(IServerDocument* Document) {
     FShown = ComPtr<IServerDocument>(Document);
     FDocumentArea->SetCaption(Document ? std::string() : std::string("No document open"));
     SetCaption(Document ? "Vexlor - " + (Document->GetFileName().empty() ? "(new " + Document->GetKind() + ")"
-                                                                          : Document->GetFileName())
+                                                                         : Document->GetFileName())
                         : std::string("Vexlor"));
     if (!Document) return;
     for (Integer i = 0; i < Document->GetViewCount(); ++i) {

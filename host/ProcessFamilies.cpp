@@ -144,7 +144,8 @@ unsigned KindBit(std::string_view Kind) {
 }  // namespace
 
 const std::vector<std::string>& ProcessFamilies() {
-    static const std::vector<std::string> Names{"Selection", "View", "Editing", "Placement", "Tools", "Reports", "Files"};
+    static const std::vector<std::string> Names{"Selection", "View",    "Editing", "Placement",
+                                                "Tools",     "Reports", "Files"};
     return Names;
 }
 

@@ -18,9 +18,23 @@ enum TOp : std::uint8_t { opConst, opCall, opSystem, opUserVariable, opNeg, opNo
 
 // Chain operators (the operator before an operand).
 enum TChainOp : std::uint8_t {
-    coAdd, coSub, coMul, coDivide, coDiv, coMod, coPow,
-    coEq, coNe, coLt, coLe, coGt, coGe, coLike,
-    coAnd, coXor, coOr,
+    coAdd,
+    coSub,
+    coMul,
+    coDivide,
+    coDiv,
+    coMod,
+    coPow,
+    coEq,
+    coNe,
+    coLt,
+    coLe,
+    coGt,
+    coGe,
+    coLike,
+    coAnd,
+    coXor,
+    coOr,
 };
 
 // System functions.
@@ -32,10 +46,9 @@ struct TSystemFunction {
     int MinArgs, MaxArgs;
 };
 constexpr TSystemFunction SystemFunctions[] = {
-    {"AVG", sfAvg, 1, 1 << 15}, {"MAX", sfMax, 1, 1 << 15},   {"MIN", sfMin, 1, 1 << 15},
-    {"SUM", sfSum, 1, 1 << 15}, {"PROD", sfProd, 1, 1 << 15}, {"RANDOM", sfRandom, 0, 1},
-    {"COPY", sfCopy, 3, 3},     {"POS", sfPos, 2, 2},         {"LENGTH", sfLength, 1, 1},
-    {"PRED", sfPred, 1, 1},     {"SUCC", sfSucc, 1, 1},
+    {"AVG", sfAvg, 1, 1 << 15},   {"MAX", sfMax, 1, 1 << 15}, {"MIN", sfMin, 1, 1 << 15}, {"SUM", sfSum, 1, 1 << 15},
+    {"PROD", sfProd, 1, 1 << 15}, {"RANDOM", sfRandom, 0, 1}, {"COPY", sfCopy, 3, 3},     {"POS", sfPos, 2, 2},
+    {"LENGTH", sfLength, 1, 1},   {"PRED", sfPred, 1, 1},     {"SUCC", sfSucc, 1, 1},
 };
 
 const TSystemFunction* FindSystemFunction(std::string_view Upper) {
@@ -62,8 +75,26 @@ std::mt19937_64& RandomSource() {
 
 // ---- tokens -----------------------------------------------------------------------------------
 
-enum class TTok : std::uint8_t { End, Number, String, Identifier, LParen, RParen, Comma, Plus, Minus, Star,
-                                 Slash, Caret, Eq, Ne, Lt, Le, Gt, Ge };
+enum class TTok : std::uint8_t {
+    End,
+    Number,
+    String,
+    Identifier,
+    LParen,
+    RParen,
+    Comma,
+    Plus,
+    Minus,
+    Star,
+    Slash,
+    Caret,
+    Eq,
+    Ne,
+    Lt,
+    Le,
+    Gt,
+    Ge
+};
 
 struct TPos {
     int Line = 0, Column = 1;
@@ -74,7 +105,7 @@ enum class TWord : std::uint8_t { None, Or, Xor, And, Not, Div, Mod, Like, True,
 
 TWord WordOf(std::string_view Upper) {
     static constexpr std::pair<std::string_view, TWord> Words[] = {
-        {"OR", TWord::Or},   {"XOR", TWord::Xor},   {"AND", TWord::And},   {"NOT", TWord::Not},   {"DIV", TWord::Div},
+        {"OR", TWord::Or},   {"XOR", TWord::Xor},   {"AND", TWord::And},   {"NOT", TWord::Not},    {"DIV", TWord::Div},
         {"MOD", TWord::Mod}, {"LIKE", TWord::Like}, {"TRUE", TWord::True}, {"FALSE", TWord::False}};
     for (const auto& [W, Id] : Words)
         if (Upper == W) return Id;
@@ -84,7 +115,7 @@ TWord WordOf(std::string_view Upper) {
 struct TToken {
     TTok Kind = TTok::End;
     TWord Word = TWord::None;
-    std::string Text;    // identifier (as written) or string value
+    std::string Text;  // identifier (as written) or string value
     TQueryValue Number;
     int Line = 0, Column = 1;
     TPos Pos() const { return {Line, Column}; }
@@ -107,14 +138,17 @@ public:
         Advance();
         if (Tok.Kind == TTok::End) Fail("Expression expected", Tok);
         const std::int32_t Root = ParseLevel(0);
-        if (Tok.Kind != TTok::End) Fail(Tok.Kind == TTok::RParen ? "Unexpected ')'" : "Operator or end of expression expected", Tok);
+        if (Tok.Kind != TTok::End)
+            Fail(Tok.Kind == TTok::RParen ? "Unexpected ')'" : "Operator or end of expression expected", Tok);
         Q->Root = Root;
         return std::move(Q);
     }
 
 private:
     // ---- tokenizer ----
-    [[noreturn]] void Fail(const std::string& Message, const TPos& At) { throw EQuerySyntaxError(Message, At.Line, At.Column); }
+    [[noreturn]] void Fail(const std::string& Message, const TPos& At) {
+        throw EQuerySyntaxError(Message, At.Line, At.Column);
+    }
     [[noreturn]] void Fail(const std::string& Message, const TToken& At) { Fail(Message, At.Pos()); }
     [[noreturn]] void FailAt(const std::string& Message, int L, int C) { throw EQuerySyntaxError(Message, L, C); }
 
@@ -266,9 +300,24 @@ private:
     bool ChainOperator(int Level, std::uint8_t& Op) const {
         auto Word = [&](TWord W) { return Tok.Word == W; };
         switch (Level) {
-            case 0: if (Word(TWord::Or)) { Op = coOr; return true; } return false;
-            case 1: if (Word(TWord::Xor)) { Op = coXor; return true; } return false;
-            case 2: if (Word(TWord::And)) { Op = coAnd; return true; } return false;
+            case 0:
+                if (Word(TWord::Or)) {
+                    Op = coOr;
+                    return true;
+                }
+                return false;
+            case 1:
+                if (Word(TWord::Xor)) {
+                    Op = coXor;
+                    return true;
+                }
+                return false;
+            case 2:
+                if (Word(TWord::And)) {
+                    Op = coAnd;
+                    return true;
+                }
+                return false;
             case 3:
                 switch (Tok.Kind) {
                     case TTok::Eq: Op = coEq; return true;
@@ -279,19 +328,45 @@ private:
                     case TTok::Ge: Op = coGe; return true;
                     default: break;
                 }
-                if (Word(TWord::Like)) { Op = coLike; return true; }
+                if (Word(TWord::Like)) {
+                    Op = coLike;
+                    return true;
+                }
                 return false;
             case 4:
-                if (Tok.Kind == TTok::Plus) { Op = coAdd; return true; }
-                if (Tok.Kind == TTok::Minus) { Op = coSub; return true; }
+                if (Tok.Kind == TTok::Plus) {
+                    Op = coAdd;
+                    return true;
+                }
+                if (Tok.Kind == TTok::Minus) {
+                    Op = coSub;
+                    return true;
+                }
                 return false;
             case 5:
-                if (Tok.Kind == TTok::Star) { Op = coMul; return true; }
-                if (Tok.Kind == TTok::Slash) { Op = coDivide; return true; }
-                if (Word(TWord::Div)) { Op = coDiv; return true; }
-                if (Word(TWord::Mod)) { Op = coMod; return true; }
+                if (Tok.Kind == TTok::Star) {
+                    Op = coMul;
+                    return true;
+                }
+                if (Tok.Kind == TTok::Slash) {
+                    Op = coDivide;
+                    return true;
+                }
+                if (Word(TWord::Div)) {
+                    Op = coDiv;
+                    return true;
+                }
+                if (Word(TWord::Mod)) {
+                    Op = coMod;
+                    return true;
+                }
                 return false;
-            case 6: if (Tok.Kind == TTok::Caret) { Op = coPow; return true; } return false;
+            case 6:
+                if (Tok.Kind == TTok::Caret) {
+                    Op = coPow;
+                    return true;
+                }
+                return false;
         }
         return false;
     }
@@ -438,8 +513,7 @@ private:
         }
         if (const TSystemFunction* S = FindSystemFunction(Upper)) {
             const int N = static_cast<int>(Args.size());
-            if (N < S->MinArgs || N > S->MaxArgs)
-                Fail("Wrong number of arguments for '" + Name + "'", At);
+            if (N < S->MinArgs || N > S->MaxArgs) Fail("Wrong number of arguments for '" + Name + "'", At);
             if (S->Id == sfRandom) Q->Reads |= qrRandom;
             return Call(opSystem, S->Id);
         }
@@ -487,7 +561,8 @@ void RequireNumber(const TQueryValue& V, TQueryValue& N) {
 void SetIntegral(TQueryValue& R, std::int64_t V) {
     if (V >= std::numeric_limits<std::int32_t>::min() && V <= std::numeric_limits<std::int32_t>::max())
         R.SetInteger(static_cast<std::int32_t>(V));
-    else R.SetInt64(V);
+    else
+        R.SetInt64(V);
 }
 
 double AsReal(const TQueryValue& N) { return N.IsIntegral() ? static_cast<double>(N.I) : N.R; }
@@ -501,10 +576,12 @@ void Arithmetic(std::uint8_t Op, TQueryValue& L, const TQueryValue& R) {
     RequireNumber(L, A);
     RequireNumber(R, B);
     switch (Op) {
-        case coAdd: case coSub: case coMul: {
+        case coAdd:
+        case coSub:
+        case coMul: {
             if (A.IsIntegral() && B.IsIntegral()) {
                 std::int64_t V = 0;
-                const bool Over = Op == coAdd ? __builtin_add_overflow(A.I, B.I, &V)
+                const bool Over = Op == coAdd   ? __builtin_add_overflow(A.I, B.I, &V)
                                   : Op == coSub ? __builtin_sub_overflow(A.I, B.I, &V)
                                                 : __builtin_mul_overflow(A.I, B.I, &V);
                 if (!Over) {
@@ -522,12 +599,15 @@ void Arithmetic(std::uint8_t Op, TQueryValue& L, const TQueryValue& R) {
             L.SetReal(AsReal(A) / Y);
             return;
         }
-        case coDiv: case coMod: {
+        case coDiv:
+        case coMod: {
             const std::int64_t X = ValueToInt64(A), Y = ValueToInt64(B);
             if (Y == 0) DivisionByZero();
             if (X == std::numeric_limits<std::int64_t>::min() && Y == -1) {
-                if (Op == coMod) SetIntegral(L, 0);
-                else throw EQueryRunError("Integer overflow");
+                if (Op == coMod)
+                    SetIntegral(L, 0);
+                else
+                    throw EQueryRunError("Integer overflow");
                 return;
             }
             SetIntegral(L, Op == coDiv ? X / Y : X % Y);
@@ -557,14 +637,18 @@ void ApplyOperator(std::uint8_t Op, TQueryValue& L, const TQueryValue& R) {
         case coGt: L.SetBoolean(CompareValues(L, R) > 0); return;
         case coGe: L.SetBoolean(CompareValues(L, R) >= 0); return;
         case coLike: L.SetBoolean(LikeMatch(ValueToText(L), ValueToText(R))); return;
-        case coAnd: case coOr: case coXor: Logical(Op, L, R); return;
+        case coAnd:
+        case coOr:
+        case coXor: Logical(Op, L, R); return;
         default: Arithmetic(Op, L, R); return;
     }
 }
 
 void SystemFunction(std::int32_t Id, const TQueryValue* Args, int Count, TQueryValue& Result) {
     switch (Id) {
-        case sfAvg: case sfSum: case sfProd: {
+        case sfAvg:
+        case sfSum:
+        case sfProd: {
             TQueryValue Acc;
             RequireNumber(Args[0], Acc);
             for (int i = 1; i < Count; ++i) {
@@ -576,7 +660,8 @@ void SystemFunction(std::int32_t Id, const TQueryValue* Args, int Count, TQueryV
             Result = Acc;
             return;
         }
-        case sfMax: case sfMin: {
+        case sfMax:
+        case sfMin: {
             TQueryValue Best;
             RequireNumber(Args[0], Best);
             for (int i = 1; i < Count; ++i) {
@@ -605,8 +690,9 @@ void SystemFunction(std::int32_t Id, const TQueryValue* Args, int Count, TQueryV
                 Result.SetString("");
                 return;
             }
-            Result.SetString(std::string_view(S).substr(static_cast<std::size_t>(Index - 1), static_cast<std::size_t>(
-                std::min<std::int64_t>(N, static_cast<std::int64_t>(S.size()) - Index + 1))));
+            Result.SetString(std::string_view(S).substr(
+                static_cast<std::size_t>(Index - 1),
+                static_cast<std::size_t>(std::min<std::int64_t>(N, static_cast<std::int64_t>(S.size()) - Index + 1))));
             return;
         }
         case sfPos: {
@@ -615,8 +701,12 @@ void SystemFunction(std::int32_t Id, const TQueryValue* Args, int Count, TQueryV
             Result.SetInteger(P == std::string::npos ? 0 : static_cast<std::int32_t>(P + 1));
             return;
         }
-        case sfLength: Result.SetInteger(static_cast<std::int32_t>(std::min<std::size_t>(ValueToText(Args[0]).size(), 0x7FFFFFFF))); return;
-        case sfPred: case sfSucc: {
+        case sfLength:
+            Result.SetInteger(
+                static_cast<std::int32_t>(std::min<std::size_t>(ValueToText(Args[0]).size(), 0x7FFFFFFF)));
+            return;
+        case sfPred:
+        case sfSucc: {
             TQueryValue N;
             RequireNumber(Args[0], N);
             if (!N.IsIntegral()) throw EQueryRunError("Ordinal type required");
@@ -642,16 +732,21 @@ public:
                 Eval(N.A, Out);
                 TQueryValue V;
                 RequireNumber(Out, V);
-                if (V.IsIntegral() && V.I != std::numeric_limits<std::int64_t>::min()) SetIntegral(Out, -V.I);
-                else Out.SetReal(-AsReal(V));
+                if (V.IsIntegral() && V.I != std::numeric_limits<std::int64_t>::min())
+                    SetIntegral(Out, -V.I);
+                else
+                    Out.SetReal(-AsReal(V));
                 return;
             }
             case opNot: {
                 Eval(N.A, Out);
-                if (Out.Kind == TValueKind::Boolean) Out.B = !Out.B;
-                else if (Out.Kind == TValueKind::String && (platform::SameText(Out.S, "True") || platform::SameText(Out.S, "False")))
+                if (Out.Kind == TValueKind::Boolean)
+                    Out.B = !Out.B;
+                else if (Out.Kind == TValueKind::String &&
+                         (platform::SameText(Out.S, "True") || platform::SameText(Out.S, "False")))
                     Out.SetBoolean(!ValueToBoolean(Out));
-                else SetIntegral(Out, ~ValueToInt64(Out));
+                else
+                    SetIntegral(Out, ~ValueToInt64(Out));
                 return;
             }
             case opChain: {
@@ -668,7 +763,8 @@ public:
                 }
                 return;
             }
-            case opCall: case opSystem: {
+            case opCall:
+            case opSystem: {
                 const int Count = N.Count;
                 TQueryValue Small[4];
                 std::vector<TQueryValue> Large;
@@ -700,11 +796,15 @@ public:
 private:
     static void ConvertArguments(const TRegisteredFunction& F, TQueryValue* Args, int Count) {
         switch (F.ArgumentKind) {
-            case 0: case 1:
+            case 0:
+            case 1:
                 for (int i = 0; i < Count; ++i)
                     if (Args[i].Kind != TValueKind::String) Args[i].SetString(ValueToText(Args[i]));
                 return;
-            case 2: case 3: case 10: case 11:
+            case 2:
+            case 3:
+            case 10:
+            case 11:
                 for (int i = 0; i < Count; ++i) Args[i].SetReal(ValueToReal(Args[i]));
                 return;
             default: return;
@@ -766,7 +866,8 @@ TExpressionEngine::TExpressionEngine() { RegisterMathFunctions(); }
 
 TExpressionEngine::~TExpressionEngine() = default;
 
-void TExpressionEngine::RegisterConstant(std::string_view Name, std::string_view Description, const TQueryValue& Value) {
+void TExpressionEngine::RegisterConstant(std::string_view Name, std::string_view Description,
+                                         const TQueryValue& Value) {
     Constants().try_emplace(platform::UpperCase(Name), TConstant{Value, std::string(Description)});
 }
 
@@ -814,10 +915,9 @@ void TExpressionEngine::RegisterTypedFunction(std::string_view Name, std::string
                                               int ArgumentKind) {
     static constexpr int Counts[] = {1, 2, 2, 4, 1, 3, 4, 2, 3};
     const int Count = ArgumentKind >= 0 && ArgumentKind <= 8 ? Counts[ArgumentKind] : 0;
-    RegisterHandler(Name, Category, Description, Count ? ArgumentKind : -1, Count,
-                    [H = std::move(Handler)](const TQueryValue* Args, int, TQueryValue& Result) {
-                        Result.SetBoolean(H(Args));
-                    });
+    RegisterHandler(
+        Name, Category, Description, Count ? ArgumentKind : -1, Count,
+        [H = std::move(Handler)](const TQueryValue* Args, int, TQueryValue& Result) { Result.SetBoolean(H(Args)); });
 }
 
 void TExpressionEngine::SetFunctionReads(std::string_view Name, std::uint32_t Reads) {
@@ -905,7 +1005,8 @@ bool TExpressionEngine::CheckSyntax(std::string_view Text, int& Line, int& Colum
     return true;
 }
 
-std::unique_ptr<TExpressionEvaluator> TExpressionEngine::CreateEvaluator(std::string_view Name, std::string_view Expression) {
+std::unique_ptr<TExpressionEvaluator> TExpressionEngine::CreateEvaluator(std::string_view Name,
+                                                                         std::string_view Expression) {
     return std::make_unique<TCompiledEvaluator>(*this, std::string(Name), std::string(Expression));
 }
 
@@ -928,9 +1029,12 @@ void TExpressionEngine::RegisterMathFunctions() {
         {"COSH", "_Trigonometry", "Returns hyperbolic cosine value of x", [](double X) { return std::cosh(X); }},
         {"TANH", "_Trigonometry", "Returns hyperbolic tangent value of x", [](double X) { return std::tanh(X); }},
         {"EXP", "_Exponential/Logarithmic", "Returns exponent value for the x", [](double X) { return std::exp(X); }},
-        {"LN", "_Exponential/Logarithmic", "Returns natural logarithm value of x", [](double X) { return std::log(X); }},
-        {"LG", "_Exponential/Logarithmic", "Returns decimal logarithm value of x", [](double X) { return std::log10(X); }},
-        {"LOG", "_Exponential/Logarithmic", "Returns base 2 logarithm value of x", [](double X) { return std::log2(X); }},
+        {"LN", "_Exponential/Logarithmic", "Returns natural logarithm value of x",
+         [](double X) { return std::log(X); }},
+        {"LG", "_Exponential/Logarithmic", "Returns decimal logarithm value of x",
+         [](double X) { return std::log10(X); }},
+        {"LOG", "_Exponential/Logarithmic", "Returns base 2 logarithm value of x",
+         [](double X) { return std::log2(X); }},
         {"SQR", "_Arithmetic", "Returns square value for x ( = x ^ 2)", [](double X) { return X * X; }},
         {"SQRT", "_Arithmetic", "Returns square root value for x", [](double X) { return std::sqrt(X); }},
         {"ABS", "_Arithmetic", "Returns absolute value of x", [](double X) { return std::fabs(X); }},

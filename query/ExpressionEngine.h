@@ -53,13 +53,13 @@ class TExpressionEngine;
 // object stays true only while these do not change (see QueryRuns.h).
 enum TQueryReads : std::uint32_t {
     qrNothing = 0,
-    qrSelection = 1,    // the selection of other objects (a net's, a component's)
+    qrSelection = 1,  // the selection of other objects (a net's, a component's)
     qrViolations = 2,
     qrRules = 4,
     qrFromTos = 8,
     qrLayerNames = 16,
     qrClasses = 32,
-    qrRandom = 64,      // never cached
+    qrRandom = 64,  // never cached
 };
 
 // A function's work: Args already converted as its registration says; sets Result.
@@ -86,17 +86,17 @@ struct TRegisteredFunction {
 struct TQueryNode {
     std::uint8_t Op = 0;
     std::uint8_t Level = 0;
-    std::uint16_t Count = 0;   // operands or arguments
-    std::int32_t A = 0;        // constant, function, operand or user-variable index
-    std::int32_t B = 0;        // a call's first argument in Operands
+    std::uint16_t Count = 0;  // operands or arguments
+    std::int32_t A = 0;  // constant, function, operand or user-variable index
+    std::int32_t B = 0;  // a call's first argument in Operands
     std::int32_t Line = 0;
     std::int32_t Column = 0;
 };
 
 struct TCompiledQuery {
     std::vector<TQueryNode> Nodes;
-    std::vector<std::int32_t> Operands;    // operand node indexes of chains and calls
-    std::vector<std::uint8_t> ChainOps;    // the operator before each chain operand
+    std::vector<std::int32_t> Operands;  // operand node indexes of chains and calls
+    std::vector<std::uint8_t> ChainOps;  // the operator before each chain operand
     std::vector<TQueryValue> Constants;
     std::vector<std::string> UserVariables;
     std::int32_t Root = -1;
@@ -125,7 +125,8 @@ public:
                                        TQueryTypedFunction Handler, int ArgumentKind) = 0;
     virtual void Run(std::string_view Name, TQueryValue& Result) = 0;
     virtual bool CheckSyntax(std::string_view Text, int& Line, int& Column, std::string& Message) = 0;
-    virtual std::unique_ptr<TExpressionEvaluator> CreateEvaluator(std::string_view Name, std::string_view Expression) = 0;
+    virtual std::unique_ptr<TExpressionEvaluator> CreateEvaluator(std::string_view Name,
+                                                                  std::string_view Expression) = 0;
     // Supplies values of identifiers nothing else knows (asked at run time). Empty by default.
     using TUserVariableHandler = std::function<bool(std::string_view Name, TQueryValue& Value)>;
     virtual void SetUserVariableHandler(TUserVariableHandler Handler) { UserVariableHandler = std::move(Handler); }
@@ -212,8 +213,8 @@ private:
 
     std::vector<TRegisteredFunction> Functions;
     std::unordered_map<std::string, std::size_t> FunctionIndex;  // upper-case name
-    std::unordered_map<std::string, TScriptFunction> Script;     // upper-case name
-    TScriptFunction* LastFunction = nullptr;                      // the last one run (nodes stay put)
+    std::unordered_map<std::string, TScriptFunction> Script;  // upper-case name
+    TScriptFunction* LastFunction = nullptr;  // the last one run (nodes stay put)
     std::string LastFunctionName;
     bool SilentRun = false;
 };

@@ -59,9 +59,9 @@ void ClearInNetClassMemory() { NetClassMemory = TInNetClassMemory{}; }
 void TPCBExpressionEngine::RegisterMembershipChecks() {
     const char* Cat = Categories[3];
     auto Check = [&](const char* Name, int Kind, const char* Description, auto Test, std::uint32_t Reads) {
-        RegisterTypedFunction(Name, Cat, Description, [this, Test](const TQueryValue* A) {
-            return ObjectUnderTest && Test(ObjectUnderTest, A);
-        }, Kind);
+        RegisterTypedFunction(
+            Name, Cat, Description,
+            [this, Test](const TQueryValue* A) { return ObjectUnderTest && Test(ObjectUnderTest, A); }, Kind);
         SetFunctionReads(Name, Reads);
     };
     // Class membership: no class of that name is false; a super class holds everything; else
@@ -74,100 +74,132 @@ void TPCBExpressionEngine::RegisterMembershipChecks() {
         return C->SuperClass || ObjectInNamedClass(Object, Name);
     };
 
-    Check("InComponentClass", 0, "Is the object in the specified Component Class",
-          [this, InClass](const TPrimitive* P, const TQueryValue* A) {
-              bool Found;
-              return InClass(OwningComponent(P), A[0].S, Found);
-          }, qrClasses);
-    Check("InChannelClass", 0, "Is the object in the specified Channel Class",
-          [this](const TPrimitive* P, const TQueryValue* A) {
-              const TComp* C = OwningComponent(P);
-              return C && IsInChannelClass(C, A[0].S);
-          }, qrClasses);
-    Check("InNetClass", 0, "Is the object in the specified Net Class",
-          [this, InClass](const TPrimitive* P, const TQueryValue* A) {
-              const TNet* Net = OwningNet(P);
-              if (!Net) return false;
-              TInNetClassMemory& M = NetClassMemory;
-              if (M.Set && M.Net == Net && M.ClassName == A[0].S && M.Epoch == QueryClassEpoch()) return M.Result;
-              bool Found;
-              const bool Result = InClass(Net, A[0].S, Found);
-              if (Found) M = TInNetClassMemory{Net, A[0].S, Result, QueryClassEpoch(), true};
-              return Result;
-          }, qrClasses);
-    Check("InFromToClass", 0, "Is the object in the specified From-To Class",
-          [](const TPrimitive* P, const TQueryValue* A) {
-              if (P->ObjectId == eFromToObject) return IsInFromToClassAsFromTo(P, A[0].S);
-              return IsMemberKind(P) && IsInFromToClass(P, A[0].S);
-          }, qrClasses | qrFromTos);
-    Check("InLayerClass", 0, "Is the object in the specified Layer Class",
-          [](const TPrimitive* P, const TQueryValue* A) {
-              return IsMemberKind(P) && IsInLayerClass(P->Layer, A[0].S, P->Board);
-          }, qrClasses);
-    Check("InPadClass", 0, "Is the object in the specified Pad Class",
-          [this](const TPrimitive* P, const TQueryValue* A) {
-              if (P->ObjectId != ePadObject) return false;
-              const TObjectClass* C = ClassNamed(Board, A[0].S);
-              return (C && C->SuperClass) || IsInPadClass(P, A[0].S);
-          }, qrClasses);
-    Check("InFromTo", 0, "Is the object in the specified From-To",
-          [](const TPrimitive* P, const TQueryValue* A) {
-              return (P->ObjectId == eFromToObject || IsMemberKind(P)) && IsInFromTo(P, A[0].S);
-          }, qrFromTos);
-    Check("HasPad", 0, "Does the object match the Pad Name specified",
-          [](const TPrimitive* P, const TQueryValue* A) {
-              if (P->ObjectId != ePadObject) return false;
-              std::string Full;
-              static_cast<const TPad*>(P)->GetFullPadName(Full);
-              return NameMatches(Full, A[0].S);
-          }, qrNothing);
-    Check("HasFootprint", 0, "Does the object match the specified Footprint",
-          [](const TPrimitive* P, const TQueryValue* A) {
-              if (P->ObjectId == eComponentObject) return FootprintMatches(static_cast<const TComp*>(P), A[0].S);
-              return IsMemberKind(P) && P->GetInComponent() && IsObjectReference(P->Component) &&
-                     FootprintMatches(P->Component, A[0].S);
-          }, qrNothing);
-    Check("HasFootprintPad", 1, "Does the object match the specified Footprint & Pad",
-          [](const TPrimitive* P, const TQueryValue* A) {
-              if (P->ObjectId != ePadObject || !P->GetInComponent() || !IsObjectReference(P->Component)) return false;
-              return NameMatches(PadOwnName(*static_cast<const TPad*>(P)), A[1].S) &&
-                     FootprintMatches(P->Component, A[0].S);
-          }, qrNothing);
-    Check("InNet", 0, "Is the object in the specified Net",
-          [this](const TPrimitive* P, const TQueryValue* A) {
-              const TNet* N = OwningNet(P);
-              return N && NameMatches(N->GetNameView(), A[0].S);
-          }, qrNothing);
-    Check("OnLayer", 0, "Is the object on the specified Layer",
-          [this](const TPrimitive* P, const TQueryValue* A) {
-              if (!IsLayeredObject(P)) return false;
-              const Integer L = LayerNamed(Board, A[0].S);
-              return L != 0 && P->Layer == L;
-          }, qrLayerNames);
-    Check("InComponent", 0, "Is the object in the specified Component",
-          [this](const TPrimitive* P, const TQueryValue* A) {
-              const TComp* C = OwningComponent(P);
-              return C && C->Designator && NameMatches(C->Designator->GetText(), A[0].S);
-          }, qrNothing);
-    Check("InRegion", 3, "Is the object in the specified Rectangular Region",
-          [](const TPrimitive* P, const TQueryValue* A) {
-              if (!IsMemberKind(P)) return false;
-              const Coord X1 = RoundToInt(A[0].R * 10000), Y1 = RoundToInt(A[1].R * 10000);
-              const Coord X2 = RoundToInt(A[2].R * 10000), Y2 = RoundToInt(A[3].R * 10000);
-              Coord BX1, BY1, BX2, BY2;
-              P->GetBoundingRect(BX1, BY1, BX2, BY2);
-              constexpr std::int64_t Tolerance = 100;
-              return std::int64_t(BX1) <= std::int64_t(X2) + Tolerance && std::int64_t(X1) <= std::int64_t(BX2) + Tolerance &&
-                     std::int64_t(BY1) <= std::int64_t(Y2) + Tolerance && std::int64_t(Y1) <= std::int64_t(BY2) + Tolerance;
-          }, qrNothing);
-    Check("OnGrid", 2, "Is the object on the specified X,Y grids",
-          [](const TPrimitive* P, const TQueryValue* A) {
-              const double GX = A[0].R * 10000, GY = A[1].R * 10000;
-              if (GX == 0 || GY == 0 || !std::isfinite(GX) || !std::isfinite(GY))
-                  throw EQueryRunError("Division by zero");
-              const Coord X = P->GetX(), Y = P->GetY();
-              return X == RoundToInt(GX * std::trunc(X / GX)) && Y == RoundToInt(GY * std::trunc(Y / GY));
-          }, qrNothing);
+    Check(
+        "InComponentClass", 0, "Is the object in the specified Component Class",
+        [this, InClass](const TPrimitive* P, const TQueryValue* A) {
+            bool Found;
+            return InClass(OwningComponent(P), A[0].S, Found);
+        },
+        qrClasses);
+    Check(
+        "InChannelClass", 0, "Is the object in the specified Channel Class",
+        [this](const TPrimitive* P, const TQueryValue* A) {
+            const TComp* C = OwningComponent(P);
+            return C && IsInChannelClass(C, A[0].S);
+        },
+        qrClasses);
+    Check(
+        "InNetClass", 0, "Is the object in the specified Net Class",
+        [this, InClass](const TPrimitive* P, const TQueryValue* A) {
+            const TNet* Net = OwningNet(P);
+            if (!Net) return false;
+            TInNetClassMemory& M = NetClassMemory;
+            if (M.Set && M.Net == Net && M.ClassName == A[0].S && M.Epoch == QueryClassEpoch()) return M.Result;
+            bool Found;
+            const bool Result = InClass(Net, A[0].S, Found);
+            if (Found) M = TInNetClassMemory{Net, A[0].S, Result, QueryClassEpoch(), true};
+            return Result;
+        },
+        qrClasses);
+    Check(
+        "InFromToClass", 0, "Is the object in the specified From-To Class",
+        [](const TPrimitive* P, const TQueryValue* A) {
+            if (P->ObjectId == eFromToObject) return IsInFromToClassAsFromTo(P, A[0].S);
+            return IsMemberKind(P) && IsInFromToClass(P, A[0].S);
+        },
+        qrClasses | qrFromTos);
+    Check(
+        "InLayerClass", 0, "Is the object in the specified Layer Class",
+        [](const TPrimitive* P, const TQueryValue* A) {
+            return IsMemberKind(P) && IsInLayerClass(P->Layer, A[0].S, P->Board);
+        },
+        qrClasses);
+    Check(
+        "InPadClass", 0, "Is the object in the specified Pad Class",
+        [this](const TPrimitive* P, const TQueryValue* A) {
+            if (P->ObjectId != ePadObject) return false;
+            const TObjectClass* C = ClassNamed(Board, A[0].S);
+            return (C && C->SuperClass) || IsInPadClass(P, A[0].S);
+        },
+        qrClasses);
+    Check(
+        "InFromTo", 0, "Is the object in the specified From-To",
+        [](const TPrimitive* P, const TQueryValue* A) {
+            return (P->ObjectId == eFromToObject || IsMemberKind(P)) && IsInFromTo(P, A[0].S);
+        },
+        qrFromTos);
+    Check(
+        "HasPad", 0, "Does the object match the Pad Name specified",
+        [](const TPrimitive* P, const TQueryValue* A) {
+            if (P->ObjectId != ePadObject) return false;
+            std::string Full;
+            static_cast<const TPad*>(P)->GetFullPadName(Full);
+            return NameMatches(Full, A[0].S);
+        },
+        qrNothing);
+    Check(
+        "HasFootprint", 0, "Does the object match the specified Footprint",
+        [](const TPrimitive* P, const TQueryValue* A) {
+            if (P->ObjectId == eComponentObject) return FootprintMatches(static_cast<const TComp*>(P), A[0].S);
+            return IsMemberKind(P) && P->GetInComponent() && IsObjectReference(P->Component) &&
+                   FootprintMatches(P->Component, A[0].S);
+        },
+        qrNothing);
+    Check(
+        "HasFootprintPad", 1, "Does the object match the specified Footprint & Pad",
+        [](const TPrimitive* P, const TQueryValue* A) {
+            if (P->ObjectId != ePadObject || !P->GetInComponent() || !IsObjectReference(P->Component)) return false;
+            return NameMatches(PadOwnName(*static_cast<const TPad*>(P)), A[1].S) &&
+                   FootprintMatches(P->Component, A[0].S);
+        },
+        qrNothing);
+    Check(
+        "InNet", 0, "Is the object in the specified Net",
+        [this](const TPrimitive* P, const TQueryValue* A) {
+            const TNet* N = OwningNet(P);
+            return N && NameMatches(N->GetNameView(), A[0].S);
+        },
+        qrNothing);
+    Check(
+        "OnLayer", 0, "Is the object on the specified Layer",
+        [this](const TPrimitive* P, const TQueryValue* A) {
+            if (!IsLayeredObject(P)) return false;
+            const Integer L = LayerNamed(Board, A[0].S);
+            return L != 0 && P->Layer == L;
+        },
+        qrLayerNames);
+    Check(
+        "InComponent", 0, "Is the object in the specified Component",
+        [this](const TPrimitive* P, const TQueryValue* A) {
+            const TComp* C = OwningComponent(P);
+            return C && C->Designator && NameMatches(C->Designator->GetText(), A[0].S);
+        },
+        qrNothing);
+    Check(
+        "InRegion", 3, "Is the object in the specified Rectangular Region",
+        [](const TPrimitive* P, const TQueryValue* A) {
+            if (!IsMemberKind(P)) return false;
+            const Coord X1 = RoundToInt(A[0].R * 10000), Y1 = RoundToInt(A[1].R * 10000);
+            const Coord X2 = RoundToInt(A[2].R * 10000), Y2 = RoundToInt(A[3].R * 10000);
+            Coord BX1, BY1, BX2, BY2;
+            P->GetBoundingRect(BX1, BY1, BX2, BY2);
+            constexpr std::int64_t Tolerance = 100;
+            return std::int64_t(BX1) <= std::int64_t(X2) + Tolerance &&
+                   std::int64_t(X1) <= std::int64_t(BX2) + Tolerance &&
+                   std::int64_t(BY1) <= std::int64_t(Y2) + Tolerance &&
+                   std::int64_t(Y1) <= std::int64_t(BY2) + Tolerance;
+        },
+        qrNothing);
+    Check(
+        "OnGrid", 2, "Is the object on the specified X,Y grids",
+        [](const TPrimitive* P, const TQueryValue* A) {
+            const double GX = A[0].R * 10000, GY = A[1].R * 10000;
+            if (GX == 0 || GY == 0 || !std::isfinite(GX) || !std::isfinite(GY))
+                throw EQueryRunError("Division by zero");
+            const Coord X = P->GetX(), Y = P->GetY();
+            return X == RoundToInt(GX * std::trunc(X / GX)) && Y == RoundToInt(GY * std::trunc(Y / GY));
+        },
+        qrNothing);
 }
 
 }  // namespace trazelle

@@ -12,7 +12,8 @@ namespace trazelle {
 namespace {
 
 // Calls Proc for each class of the kind on the object's board, in board order, until it answers true.
-template <class F> bool AnyClass(const TBoard* Board, Byte Kind, F&& Proc) {
+template <class F>
+bool AnyClass(const TBoard* Board, Byte Kind, F&& Proc) {
     if (!Board) return false;
     for (TPrimitive* P = Board->Classes; P; P = P->Next) {
         if (P->ObjectId != eClassObject) continue;
@@ -43,17 +44,15 @@ bool FootprintMatches(const TComp* Component, std::string_view Pattern) {
 bool IsInPadClass(const TPrimitive* Object, std::string_view Pattern) {
     if (!Object) return false;
     const std::string Id = IdentifierOf(*Object);
-    return AnyClass(Object->Board, ckPadClass, [&](const TObjectClass& C) {
-        return NameMatches(C.GetNameView(), Pattern) && C.IsMember(Id);
-    });
+    return AnyClass(Object->Board, ckPadClass,
+                    [&](const TObjectClass& C) { return NameMatches(C.GetNameView(), Pattern) && C.IsMember(Id); });
 }
 
 bool IsInComponentClassByName(const TPrimitive* Object, std::string_view Pattern) {
     if (!Object) return false;
     const std::string Id = IdentifierOf(*Object);
-    return AnyClass(Object->Board, ckComponentClass, [&](const TObjectClass& C) {
-        return NameMatches(C.GetNameView(), Pattern) && C.IsMember(Id);
-    });
+    return AnyClass(Object->Board, ckComponentClass,
+                    [&](const TObjectClass& C) { return NameMatches(C.GetNameView(), Pattern) && C.IsMember(Id); });
 }
 
 bool IsInChannelClass(const TPrimitive* Object, std::string_view Pattern) {

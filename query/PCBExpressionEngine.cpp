@@ -34,7 +34,9 @@ bool IsOwnedKind(const TPrimitive* P) {
     return P && ((P->ObjectId >= eArcObject && P->ObjectId <= eConnectionObject) || P->ObjectId == eRuleObject);
 }
 
-const TPad* AsPad(const TPrimitive* P) { return P && P->ObjectId == ePadObject ? static_cast<const TPad*>(P) : nullptr; }
+const TPad* AsPad(const TPrimitive* P) {
+    return P && P->ObjectId == ePadObject ? static_cast<const TPad*>(P) : nullptr;
+}
 const TTrack* AsTrack(const TPrimitive* P) {
     return P && P->ObjectId == eTrackObject ? static_cast<const TTrack*>(P) : nullptr;
 }
@@ -82,8 +84,8 @@ TComp* TPCBExpressionEngine::OwningComponent(const TPrimitive* P) {
 }
 
 bool TPCBExpressionEngine::IsLayeredObject(const TPrimitive* P) {
-    return P && !IsIdIn(P, {eConnectionObject, eNetObject, eClassObject, eRuleObject, eFromToObject,
-                            eViolationObject, eEmbeddedObject, eBoardObject});
+    return P && !IsIdIn(P, {eConnectionObject, eNetObject, eClassObject, eRuleObject, eFromToObject, eViolationObject,
+                            eEmbeddedObject, eBoardObject});
 }
 
 TPCBExpressionEngine::TPCBExpressionEngine(TBoard* ABoard) : Board(ABoard) {
@@ -129,13 +131,17 @@ void TPCBExpressionEngine::RegisterLayerChecks() {
     };
     static const TCheck Checks[] = {
         {"OnTop", "On top side layers",
-         [](const TPrimitive*, Integer L) { return L == eTopLayer || L == eTopOverlay || L == eTopPaste || L == eTopSolder; }},
+         [](const TPrimitive*, Integer L) {
+             return L == eTopLayer || L == eTopOverlay || L == eTopPaste || L == eTopSolder;
+         }},
         {"OnBottom", "On bottom side layers",
          [](const TPrimitive*, Integer L) {
              return L == eBottomLayer || L == eBottomOverlay || L == eBottomPaste || L == eBottomSolder;
          }},
-        {"OnOutside", "On outside layers", [](const TPrimitive*, Integer L) { return L == eTopLayer || L == eBottomLayer; }},
-        {"OnMid", "Mid Layers (1..30)", [](const TPrimitive*, Integer L) { return L >= eMidLayer1 && L <= eMidLayer30; }},
+        {"OnOutside", "On outside layers",
+         [](const TPrimitive*, Integer L) { return L == eTopLayer || L == eBottomLayer; }},
+        {"OnMid", "Mid Layers (1..30)",
+         [](const TPrimitive*, Integer L) { return L >= eMidLayer1 && L <= eMidLayer30; }},
         {"OnSignal", "All Signal Layers or multilayer",
          [](const TPrimitive*, Integer L) { return IsSignalLayer(L) || L == eMultiLayer; }},
         {"OnPlane", "Plane Layers (1..16)", [](const TPrimitive*, Integer L) { return IsInternalPlane(L); }},
@@ -156,7 +162,8 @@ void TPCBExpressionEngine::RegisterLayerChecks() {
          [](const TPrimitive* P, Integer L) { return L == eTopPaste || MaskSize(P, eTopPaste, false) > 0; }},
         {"OnBottomPaste", "Objects that render to the bottom paste mask",
          [](const TPrimitive* P, Integer L) { return L == eBottomPaste || MaskSize(P, eBottomPaste, false) > 0; }},
-        {"OnSilkscreen", "Silkscreen Layers", [](const TPrimitive*, Integer L) { return L == eTopOverlay || L == eBottomOverlay; }},
+        {"OnSilkscreen", "Silkscreen Layers",
+         [](const TPrimitive*, Integer L) { return L == eTopOverlay || L == eBottomOverlay; }},
         {"OnSolderMask", "Objects that render to the solder masks",
          [](const TPrimitive* P, Integer L) {
              return L == eTopSolder || L == eBottomSolder || MaskSize(P, eTopSolder, true) > 0 ||
@@ -178,8 +185,8 @@ void TPCBExpressionEngine::RegisterLayerChecks() {
         });
     }
     // Mask sizes follow the expansion rules.
-    for (const char* Name : {"OnPaste", "OnTopPaste", "OnBottomPaste", "OnSolderMask", "OnTopSolderMask",
-                             "OnBottomSolderMask"})
+    for (const char* Name :
+         {"OnPaste", "OnTopPaste", "OnBottomPaste", "OnSolderMask", "OnTopSolderMask", "OnBottomSolderMask"})
         SetFunctionReads(Name, qrRules);
 }
 
@@ -188,9 +195,8 @@ void TPCBExpressionEngine::RegisterLayerChecks() {
 void TPCBExpressionEngine::RegisterAttributeChecks() {
     const char* Cat = Categories[2];
     auto Flag = [&](const char* Name, const char* Description, bool (*Test)(const TPrimitive&)) {
-        RegisterFunction(Name, Cat, Description, [this, Test](TQueryValue& R) {
-            R.SetBoolean(ObjectUnderTest && Test(*ObjectUnderTest));
-        });
+        RegisterFunction(Name, Cat, Description,
+                         [this, Test](TQueryValue& R) { R.SetBoolean(ObjectUnderTest && Test(*ObjectUnderTest)); });
     };
     RegisterFunction("Id", Cat, "Get the object's Identifier", [this](TQueryValue& R) {
         if (!ObjectUnderTest) {
@@ -202,9 +208,8 @@ void TPCBExpressionEngine::RegisterAttributeChecks() {
         R.SetString(T);
     });
     Flag("IsSelected", "Is the object selected", [](const TPrimitive& P) { return P.GetSelected(); });
-    Flag("IsNetSelected", "Is the object's owner net selected", [](const TPrimitive& P) {
-        return IsObjectReference(P.Net) && P.Net && P.Net->GetSelected();
-    });
+    Flag("IsNetSelected", "Is the object's owner net selected",
+         [](const TPrimitive& P) { return IsObjectReference(P.Net) && P.Net && P.Net->GetSelected(); });
     Flag("IsComponentSelected", "Is the object's owner component selected", [](const TPrimitive& P) {
         return IsObjectReference(P.Component) && P.Component && P.Component->GetSelected();
     });
@@ -239,7 +244,8 @@ void TPCBExpressionEngine::RegisterAttributeChecks() {
         if (!P || (P->ObjectId != eTrackObject && P->ObjectId != eArcObject)) return;
         double Length = 0;
         if (IsSignalLayer(P->Layer)) {
-            if (const TTrack* T = AsTrack(P)) Length = T->GetLength();
+            if (const TTrack* T = AsTrack(P))
+                Length = T->GetLength();
             else {
                 const auto* A = static_cast<const TArc*>(P);
                 Length = ArcLength(A->Radius, A->StartAngle, A->EndAngle);
@@ -249,14 +255,18 @@ void TPCBExpressionEngine::RegisterAttributeChecks() {
     });
     auto NetLength = [this](TQueryValue& R) {
         const TNet* N = OwningNet(ObjectUnderTest);
-        if (!N) R.SetInteger(-1);
-        else R.SetReal(static_cast<double>(N->GetSignalLength()) * MilsPerUnit);
+        if (!N)
+            R.SetInteger(-1);
+        else
+            R.SetReal(static_cast<double>(N->GetSignalLength()) * MilsPerUnit);
     };
     RegisterFunction("NetLength", Cat, "Routed Length of the object's owner net", NetLength);
     RegisterFunction("ManHat", Cat, "Manhattan Length of a track", [this](TQueryValue& R) {
         const TTrack* T = AsTrack(ObjectUnderTest);
-        if (!T) R.SetInteger(-1);
-        else R.SetReal((std::fabs(double(T->X2) - T->X1) + std::fabs(double(T->Y2) - T->Y1)) / 10000.0);
+        if (!T)
+            R.SetInteger(-1);
+        else
+            R.SetReal((std::fabs(double(T->X2) - T->X1) + std::fabs(double(T->Y2) - T->Y1)) / 10000.0);
     });
     RegisterFunction("NetLength", Cat, "Routed length of a Net", NetLength);
     RegisterFunction("NetViaCount", Cat, "Via count of a net (or owner net)", [this](TQueryValue& R) {
@@ -275,7 +285,8 @@ void TPCBExpressionEngine::RegisterAttributeChecks() {
                      [this](TQueryValue& R) { R.SetBoolean(OwningNet(ObjectUnderTest) != nullptr); });
     Flag("IsUserRouted", "Was the object manually routed", [](const TPrimitive& P) { return P.GetUserRouted(); });
     auto IsWire = [](const TPrimitive& P) {
-        return (P.ObjectId == eArcObject || P.ObjectId == eTrackObject) && (IsSignalLayer(P.Layer) || P.Layer == eMultiLayer);
+        return (P.ObjectId == eArcObject || P.ObjectId == eTrackObject) &&
+               (IsSignalLayer(P.Layer) || P.Layer == eMultiLayer);
     };
     Flag("IsWire", "Is the object a copper Arc or track", IsWire);
     Flag("IsThruPin", "Is the object a Thru-Hole Pin",
@@ -317,26 +328,44 @@ void TPCBExpressionEngine::RegisterObjectTypeChecks() {
         const char* Thing;
     };
     static const TType Types[] = {
-        {"IsArc", 1, "an Arc"}, {"IsPad", 2, "a Pad"}, {"IsVia", 3, "a Via"}, {"IsTrack", 4, "a Track"},
-        {"IsText", 5, "a Text"}, {"IsFill", 6, "a Fill"},
+        {"IsArc", 1, "an Arc"},
+        {"IsPad", 2, "a Pad"},
+        {"IsVia", 3, "a Via"},
+        {"IsTrack", 4, "a Track"},
+        {"IsText", 5, "a Text"},
+        {"IsFill", 6, "a Fill"},
         {"IsComponentArc", tComponentId - eArcObject, "a component Arc"},
         {"IsComponentPad", tComponentId - ePadObject, "a component Pad"},
         {"IsComponentVia", tComponentId - eViaObject, "a component Via"},
         {"IsComponentTrack", tComponentId - eTrackObject, "a component Track"},
         {"IsComponentText", tComponentId - eTextObject, "a component Text"},
         {"IsComponentFill", tComponentId - eFillObject, "a component Fill"},
-        {"IsConnection", 7, "a Connection"}, {"IsNet", 8, "a Net"}, {"IsComponent", 9, "a Component"},
-        {"IsComment", tComment, "a Component Comment"}, {"IsDesignator", tDesignator, "a Component Designator"},
-        {"IsPoly", 10, "a Polygon"}, {"IsPolygon", 10, "a Polygon"}, {"IsDimension", tDimension, "a Dimension"},
-        {"IsLinearDimension", 11, "a Linear Dimension"}, {"IsAngularDimension", 12, "an Angular Dimension"},
-        {"IsRadialDimension", 13, "a Radial Dimension"}, {"IsLeaderDimension", 14, "a Leader Dimension"},
-        {"IsDatumDimension", 15, "a Datum Dimension"}, {"IsBaselineDimension", 16, "a Baseline Dimension"},
-        {"IsCenterDimension", 17, "a Center Dimension"}, {"IsOriginalDimension", 18, "a Original Dimension"},
+        {"IsConnection", 7, "a Connection"},
+        {"IsNet", 8, "a Net"},
+        {"IsComponent", 9, "a Component"},
+        {"IsComment", tComment, "a Component Comment"},
+        {"IsDesignator", tDesignator, "a Component Designator"},
+        {"IsPoly", 10, "a Polygon"},
+        {"IsPolygon", 10, "a Polygon"},
+        {"IsDimension", tDimension, "a Dimension"},
+        {"IsLinearDimension", 11, "a Linear Dimension"},
+        {"IsAngularDimension", 12, "an Angular Dimension"},
+        {"IsRadialDimension", 13, "a Radial Dimension"},
+        {"IsLeaderDimension", 14, "a Leader Dimension"},
+        {"IsDatumDimension", 15, "a Datum Dimension"},
+        {"IsBaselineDimension", 16, "a Baseline Dimension"},
+        {"IsCenterDimension", 17, "a Center Dimension"},
+        {"IsOriginalDimension", 18, "a Original Dimension"},
         {"IsLinearDiameterDimension", 19, "a Linear Diameter Dimension"},
-        {"IsRadialDiameterDimension", 20, "a Radial Diameter Dimension"}, {"IsCoordinate", 21, "a Coordinate"},
-        {"IsClass", 22, "a Class"}, {"IsRule", tRule, "a Rule"}, {"IsRoom", 45, "a Room"},
-        {"IsRule_Clearance", 23, "a Clearance Rule"}, {"IsRule_ParallelSegment", 24, "a ParallelSegment Rule"},
-        {"IsRule_MaxMinWidth", 25, "a Width Rule"}, {"IsRule_MaxMinLength", 26, "a Length Rule"},
+        {"IsRadialDiameterDimension", 20, "a Radial Diameter Dimension"},
+        {"IsCoordinate", 21, "a Coordinate"},
+        {"IsClass", 22, "a Class"},
+        {"IsRule", tRule, "a Rule"},
+        {"IsRoom", 45, "a Room"},
+        {"IsRule_Clearance", 23, "a Clearance Rule"},
+        {"IsRule_ParallelSegment", 24, "a ParallelSegment Rule"},
+        {"IsRule_MaxMinWidth", 25, "a Width Rule"},
+        {"IsRule_MaxMinLength", 26, "a Length Rule"},
         {"IsRule_MatchedLengths", 27, "a MatchedLengths Rule"},
         {"IsRule_DaisyChainStubLength", 28, "a Stub-Length Rule"},
         {"IsRule_PowerPlaneConnectStyle", 29, "a Power-Plane Connect Rule"},
@@ -348,7 +377,8 @@ void TPCBExpressionEngine::RegisterObjectTypeChecks() {
         {"IsRule_PowerPlaneClearance", 35, "a Power-Plane Clearance Rule"},
         {"IsRule_SolderMaskExpansion", 36, "a Solder Mask Expansion Rule"},
         {"IsRule_PasteMaskExpansion", 37, "a Paste Mask Expansion Rule"},
-        {"IsRule_ShortCircuit", 38, "a Short Circuit Rule"}, {"IsRule_BrokenNets", 39, "a Broken Nets Rule"},
+        {"IsRule_ShortCircuit", 38, "a Short Circuit Rule"},
+        {"IsRule_BrokenNets", 39, "a Broken Nets Rule"},
         {"IsRule_ViasUnderSMD", 40, "a Vias-Under-SMD Rule"},
         {"IsRule_MaximumViaCount", 41, "a Maximum Via Count Rule"},
         {"IsRule_MinimumAnnularRing", 42, "a Minimum Annular Ring Rule"},
@@ -359,7 +389,8 @@ void TPCBExpressionEngine::RegisterObjectTypeChecks() {
         {"IsRule_ComponentClearance", 47, "a Component Clearance Rule"},
         {"IsRule_ComponentRotations", 48, "a Component Rotations Rule"},
         {"IsRule_PermittedLayers", 49, "a Permitted Layers Rule"},
-        {"IsRule_NetsToIgnore", 50, "a Nets-To-Ignore Rule"}, {"IsRule_SignalStimulus", 51, "a Signal Stimulus Rule"},
+        {"IsRule_NetsToIgnore", 50, "a Nets-To-Ignore Rule"},
+        {"IsRule_SignalStimulus", 51, "a Signal Stimulus Rule"},
         {"IsRule_Overshoot_FallingEdge", 52, "an Overshoot (Falling Edge) Rule"},
         {"IsRule_Overshoot_RisingEdge", 53, "an Overshoot (Rising Edge) Rule"},
         {"IsRule_Undershoot_FallingEdge", 54, "an Undershoot (Falling Edge) Rule"},
@@ -372,13 +403,19 @@ void TPCBExpressionEngine::RegisterObjectTypeChecks() {
         {"IsRule_LayerStack", 61, "a Layer Stack Rule"},
         {"IsRule_MaxSlope_RisingEdge", 62, "a Max Slope (Rising Edge) Rule"},
         {"IsRule_MaxSlope_FallingEdge", 63, "a Max Slope (Falling Edge) Rule"},
-        {"IsRule_SupplyNets", 64, "a Supply Nets Rule"}, {"IsRule_MaxMinHoleSize", 65, "a Max-Min HoleSize Rule"},
+        {"IsRule_SupplyNets", 64, "a Supply Nets Rule"},
+        {"IsRule_MaxMinHoleSize", 65, "a Max-Min HoleSize Rule"},
         {"IsRule_TestPointStyle", 66, "a Test Point Style Rule"},
         {"IsRule_TestPointUsage", 67, "a Test Point Usage Rule"},
-        {"IsRule_UnconnectedPin", 68, "an Unconnected Pin Rule"}, {"IsRule_SMDToPlane", 69, "a SMD-To-Plane Rule"},
-        {"IsRule_SMDNeckDown", 70, "a SMD Neck Down Rule"}, {"IsRule_LayerPair", 71, "a Layer Pair Rule"},
-        {"IsRule_FanoutControl", 72, "a Fanout Control Rule"}, {"IsFromTo", 73, "a From-To"},
-        {"IsViolation", 74, "a Violation"}, {"IsBoard", 75, "a Board"}, {"IsBoardOutline", 76, "a Board Outline"},
+        {"IsRule_UnconnectedPin", 68, "an Unconnected Pin Rule"},
+        {"IsRule_SMDToPlane", 69, "a SMD-To-Plane Rule"},
+        {"IsRule_SMDNeckDown", 70, "a SMD Neck Down Rule"},
+        {"IsRule_LayerPair", 71, "a Layer Pair Rule"},
+        {"IsRule_FanoutControl", 72, "a Fanout Control Rule"},
+        {"IsFromTo", 73, "a From-To"},
+        {"IsViolation", 74, "a Violation"},
+        {"IsBoard", 75, "a Board"},
+        {"IsBoardOutline", 76, "a Board Outline"},
     };
     for (const TType& T : Types) {
         const int Kind = T.Kind;
@@ -386,12 +423,18 @@ void TPCBExpressionEngine::RegisterObjectTypeChecks() {
             const TPrimitive* P = ObjectUnderTest;
             bool Yes = false;
             if (P) {
-                if (Kind >= 0) Yes = P->GetObjectKind() == Kind;
-                else if (Kind == tRule) Yes = P->ObjectId == eRuleObject;
-                else if (Kind == tDimension) Yes = P->ObjectId == eDimensionObject;
-                else if (Kind == tComment) Yes = IsTextOfOwnComponent(P, false);
-                else if (Kind == tDesignator) Yes = IsTextOfOwnComponent(P, true);
-                else Yes = P->ObjectId == tComponentId - Kind && P->Component != nullptr && P->GetInComponent();
+                if (Kind >= 0)
+                    Yes = P->GetObjectKind() == Kind;
+                else if (Kind == tRule)
+                    Yes = P->ObjectId == eRuleObject;
+                else if (Kind == tDimension)
+                    Yes = P->ObjectId == eDimensionObject;
+                else if (Kind == tComment)
+                    Yes = IsTextOfOwnComponent(P, false);
+                else if (Kind == tDesignator)
+                    Yes = IsTextOfOwnComponent(P, true);
+                else
+                    Yes = P->ObjectId == tComponentId - Kind && P->Component != nullptr && P->GetInComponent();
             }
             R.SetBoolean(Yes);
         });

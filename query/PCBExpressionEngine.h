@@ -33,9 +33,9 @@ class TComp;
 class TPCBExpressionEngine : public TExpressionEngine {
 public:
     // The category texts: five function categories, then the three constant categories.
-    static constexpr const char* Categories[8] = {"Fields", "Object Type Checks", "Attribute Checks",
-                                                  "Membership Checks", "Layer Checks", "Layers", "Rule Types",
-                                                  "Pad Shapes"};
+    static constexpr const char* Categories[8] = {
+        "Fields", "Object Type Checks", "Attribute Checks", "Membership Checks", "Layer Checks",
+        "Layers", "Rule Types",         "Pad Shapes"};
 
     explicit TPCBExpressionEngine(TBoard* ABoard);
     static std::unique_ptr<TPCBExpressionEngine> CreateForBoard(TBoard* ABoard) {
@@ -66,7 +66,7 @@ private:
     void RegisterLayerChecks();
     void RegisterAttributeChecks();
     void RegisterObjectTypeChecks();
-    void RegisterFields();            // QueryFields.cpp
+    void RegisterFields();  // QueryFields.cpp
     void RegisterMembershipChecks();  // MembershipChecks.cpp
     void RebuildClassLists();
 

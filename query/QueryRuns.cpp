@@ -165,8 +165,10 @@ void TExpressionResultCache::Store(TPrimitive& P, Integer Number, bool Result) {
         Values = &M[2 * Word - 1];
     }
     *Known |= Mask;
-    if (Result) *Values |= Mask;
-    else *Values &= ~Mask;
+    if (Result)
+        *Values |= Mask;
+    else
+        *Values &= ~Mask;
 }
 
 void TExpressionResultCache::Forget(TPrimitive& P) {
@@ -229,7 +231,6 @@ void FreeQueryRuns() {
     LayerNamesSeen.clear();
     ClearInNetClassMemory();
 }
-
 
 void StoreCachedQueryResult(TPrimitive* P, Integer Number, bool Result) {
     if (TheCache && P) TheCache->Store(*P, Number, Result);

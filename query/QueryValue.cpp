@@ -42,7 +42,8 @@ bool ReadNumberText(std::string_view Text, TQueryValue& Number) {
     if (IR.ec == std::errc() && IR.ptr == Last) {
         if (IV >= std::numeric_limits<std::int32_t>::min() && IV <= std::numeric_limits<std::int32_t>::max())
             Number.SetInteger(static_cast<std::int32_t>(IV));
-        else Number.SetInt64(IV);
+        else
+            Number.SetInt64(IV);
         return true;
     }
     double RV = 0;

@@ -46,19 +46,61 @@ struct TQueryValue {
     std::string S;
 
     TQueryValue() = default;
-    static TQueryValue Boolean(bool V) { TQueryValue X; X.Kind = TValueKind::Boolean; X.B = V; return X; }
-    static TQueryValue Integer(std::int32_t V) { TQueryValue X; X.Kind = TValueKind::Integer; X.I = V; return X; }
-    static TQueryValue Int64(std::int64_t V) { TQueryValue X; X.Kind = TValueKind::Int64; X.I = V; return X; }
-    static TQueryValue Real(double V) { TQueryValue X; X.Kind = TValueKind::Real; X.R = V; return X; }
-    static TQueryValue String(std::string_view V) { TQueryValue X; X.Kind = TValueKind::String; X.S = V; return X; }
+    static TQueryValue Boolean(bool V) {
+        TQueryValue X;
+        X.Kind = TValueKind::Boolean;
+        X.B = V;
+        return X;
+    }
+    static TQueryValue Integer(std::int32_t V) {
+        TQueryValue X;
+        X.Kind = TValueKind::Integer;
+        X.I = V;
+        return X;
+    }
+    static TQueryValue Int64(std::int64_t V) {
+        TQueryValue X;
+        X.Kind = TValueKind::Int64;
+        X.I = V;
+        return X;
+    }
+    static TQueryValue Real(double V) {
+        TQueryValue X;
+        X.Kind = TValueKind::Real;
+        X.R = V;
+        return X;
+    }
+    static TQueryValue String(std::string_view V) {
+        TQueryValue X;
+        X.Kind = TValueKind::String;
+        X.S = V;
+        return X;
+    }
 
-    void SetBoolean(bool V) { Kind = TValueKind::Boolean; B = V; }
-    void SetInteger(std::int32_t V) { Kind = TValueKind::Integer; I = V; }
-    void SetInt64(std::int64_t V) { Kind = TValueKind::Int64; I = V; }
-    void SetReal(double V) { Kind = TValueKind::Real; R = V; }
-    void SetString(std::string_view V) { Kind = TValueKind::String; S.assign(V.data(), V.size()); }
+    void SetBoolean(bool V) {
+        Kind = TValueKind::Boolean;
+        B = V;
+    }
+    void SetInteger(std::int32_t V) {
+        Kind = TValueKind::Integer;
+        I = V;
+    }
+    void SetInt64(std::int64_t V) {
+        Kind = TValueKind::Int64;
+        I = V;
+    }
+    void SetReal(double V) {
+        Kind = TValueKind::Real;
+        R = V;
+    }
+    void SetString(std::string_view V) {
+        Kind = TValueKind::String;
+        S.assign(V.data(), V.size());
+    }
 
-    bool IsNumber() const { return Kind == TValueKind::Integer || Kind == TValueKind::Int64 || Kind == TValueKind::Real; }
+    bool IsNumber() const {
+        return Kind == TValueKind::Integer || Kind == TValueKind::Int64 || Kind == TValueKind::Real;
+    }
     bool IsIntegral() const { return Kind == TValueKind::Integer || Kind == TValueKind::Int64; }
 };
 

@@ -27,7 +27,8 @@ std::string FolderOf(const std::string& File) {
 TRecentExpressionList::TRecentExpressionList(std::string_view ADocumentKind, bool Load) : DocumentKind(ADocumentKind) {
     Entries.push_back(TRecentExpression{"", "(All)", true});
     if (!Load) return;
-    if (platform::FileExists(UserFileName())) LoadFromFile(UserFileName());
+    if (platform::FileExists(UserFileName()))
+        LoadFromFile(UserFileName());
     else if (const std::string Example = ExampleFileName(); !Example.empty() && platform::FileExists(Example))
         LoadFromFile(Example);
 }
@@ -37,8 +38,7 @@ TRecentExpressionList::~TRecentExpressionList() {
     try {
         SaveToRegistry();
         SaveToFile(UserFileName());
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 std::string TRecentExpressionList::UserFileName() const {
@@ -198,8 +198,10 @@ void TRecentExpressionList::LoadOlderFormat(const std::string& FileName) {
         if (End == std::string::npos) End = Data.size();
         std::string Line = Data.substr(Start, End - Start);
         if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-        if (Line.empty()) Flush();
-        else Current += (Current.empty() ? "" : "\r\n") + Line;
+        if (Line.empty())
+            Flush();
+        else
+            Current += (Current.empty() ? "" : "\r\n") + Line;
         Start = End + 1;
     }
     Flush();
@@ -233,10 +235,12 @@ void TRecentExpressionList::SaveToRegistry() {
     // The section is a subkey of the product's key, written in one go when the key closes.
     const std::string Key = "Software\\Quorva\\Vexlor\\" + SectionName();
     platform::TRegistry Reg;
-    WriteSection([&] {
-        Reg.DeleteKey(Key);
-        Reg.OpenKey(Key, true);
-    }, [&](const std::string& Name, const std::string& Value) { Reg.WriteString(Name, Value); });
+    WriteSection(
+        [&] {
+            Reg.DeleteKey(Key);
+            Reg.OpenKey(Key, true);
+        },
+        [&](const std::string& Name, const std::string& Value) { Reg.WriteString(Name, Value); });
     Reg.CloseKey();
 }
 

@@ -20,11 +20,13 @@ bool ParseTwoKeywordScope(std::string_view Scope, std::string_view Keyword1, std
     const std::string S = platform::UpperCase(Scope);
     const std::size_t And = S.find("AND");
     const std::string Left = platform::Trim(std::string_view(S).substr(0, And));
-    const std::string Right = And == std::string::npos ? std::string() : platform::Trim(std::string_view(S).substr(And + 3));
+    const std::string Right =
+        And == std::string::npos ? std::string() : platform::Trim(std::string_view(S).substr(And + 3));
     if (Left.empty() || Right.empty()) return false;
     if (ParseScopeKeywordArgument(Left, Keyword1, Argument1) && ParseScopeKeywordArgument(Right, Keyword2, Argument2))
         return true;
-    return ParseScopeKeywordArgument(Right, Keyword1, Argument1) && ParseScopeKeywordArgument(Left, Keyword2, Argument2);
+    return ParseScopeKeywordArgument(Right, Keyword1, Argument1) &&
+           ParseScopeKeywordArgument(Left, Keyword2, Argument2);
 }
 
 }  // namespace trazelle

@@ -61,9 +61,9 @@ private:
 
 bool TLayerDraw::InFirstGroup(const TPrimitive& Prim) const {
     switch (Kind) {
-    case TKind::TopBottom: return Prim.ObjectId == ePadObject;
-    case TKind::Plane: return SolidPlanes() && Prim.ObjectId == ePolyObject;
-    default: return false;
+        case TKind::TopBottom: return Prim.ObjectId == ePadObject;
+        case TKind::Plane: return SolidPlanes() && Prim.ObjectId == ePolyObject;
+        default: return false;
     }
 }
 
@@ -157,9 +157,12 @@ void TDrawBoard::DrawRooms(TBoard& Board, TPainter& Painter, Integer Pass) {
     auto Rules = TSpatialIterator::CreateWithFilter(&Board, A.LeftX, A.BottomY, A.RightX, A.TopY,
                                                     LayerSet{eTopLayer, eBottomLayer}, IdBit(eRuleObject));
     for (TPrimitive* P = Rules->First(); P && !RedrawStopped(); P = Rules->Next()) {
-        if (Pass == 0 && !P->GetEnabled()) Painter.DrawPrimitive(P);
-        else if (Pass == 1 && P->GetEnabled() && !P->GetSelected()) Painter.DrawPrimitive(P);
-        else if (Pass == 2 && P->GetSelected()) DrawOne(P, Painter, true);
+        if (Pass == 0 && !P->GetEnabled())
+            Painter.DrawPrimitive(P);
+        else if (Pass == 1 && P->GetEnabled() && !P->GetSelected())
+            Painter.DrawPrimitive(P);
+        else if (Pass == 2 && P->GetSelected())
+            DrawOne(P, Painter, true);
     }
 }
 
@@ -194,9 +197,8 @@ void TDrawBoard::DrawGrid(TBoard& Board, TPainter& Painter, bool Imperial, doubl
     };
     if (Board.DotGrid) {
         const TBoardWindow& W = Painter.BoardWindow;
-        Walk(W.BottomY, W.TopY, OY, [&](Integer Y) {
-            Walk(W.LeftX, W.RightX, OX, [&](Integer X) { Painter.DrawPixel(X, Y); });
-        });
+        Walk(W.BottomY, W.TopY, OY,
+             [&](Integer Y) { Walk(W.LeftX, W.RightX, OX, [&](Integer X) { Painter.DrawPixel(X, Y); }); });
         return;
     }
     if (Outline) {
@@ -250,9 +252,10 @@ void TDrawBoard::Draw(TPrimitive& Prim, TPainter& Painter) {
             }
             if (L == eGridColor1) {
                 if (Pass == 1) {
-                    DrawGrid(*Board, Painter, Board->GridUnit != 0, Board->VisibleGridSize, eGridColor1, DrawModeNormal);
-                    DrawGrid(*Board, Painter, Board->BigGridStyle != 0 && Board->GridUnit != 0, Board->BigVisibleGridSize,
-                             eGridColor10, DrawModeNormal);
+                    DrawGrid(*Board, Painter, Board->GridUnit != 0, Board->VisibleGridSize, eGridColor1,
+                             DrawModeNormal);
+                    DrawGrid(*Board, Painter, Board->BigGridStyle != 0 && Board->GridUnit != 0,
+                             Board->BigVisibleGridSize, eGridColor10, DrawModeNormal);
                 }
                 continue;
             }

@@ -32,7 +32,7 @@ public:
 private:
     bool InFirstGroup(const TPrimitive& Prim) const;
     TKind Kind;
-    std::array<std::vector<TPrimitive*>, DrawPassCount> First;   // pads or plane polygons
+    std::array<std::vector<TPrimitive*>, DrawPassCount> First;  // pads or plane polygons
     std::array<std::vector<TPrimitive*>, DrawPassCount> Others;
 };
 

@@ -34,9 +34,12 @@ bool OverlapsDrawArea(const TPrimitive& Prim, const TPainter& Painter) {
 Byte DisplayModeOf(const TPrimitive& Prim) {
     const auto& Modes = PainterOptions().DrawMode;
     TObjectId Id = Prim.ObjectId;
-    if (Prim.Polygon) Id = ePolyObject;
-    else if (Prim.Coordinate) Id = eCoordinateObject;
-    else if (Prim.Dimension) Id = eDimensionObject;
+    if (Prim.Polygon)
+        Id = ePolyObject;
+    else if (Prim.Coordinate)
+        Id = eCoordinateObject;
+    else if (Prim.Dimension)
+        Id = eDimensionObject;
     return Id < Modes.size() ? Modes[Id] : 0;
 }
 
@@ -103,8 +106,8 @@ void TDrawPrimitive::DrawShown(TPrimitive& Prim, TPainter& Painter) {
 void TDrawPrimitive::DrawParts(TPrimitive& Prim, TPainter& Painter, Byte Mode, TDrawParts Parts) {
     const bool Fetched = Painter.BeginDraw();
     Painter.SetDrawMode(Mode);
-    if (Mode == DrawModeInvert && Prim.ObjectId >= eArcObject && Prim.ObjectId <= eFillObject &&
-        GlobalSystemOptions && Prim.Layer >= 1 && Prim.Layer <= LastLayer) {
+    if (Mode == DrawModeInvert && Prim.ObjectId >= eArcObject && Prim.ObjectId <= eFillObject && GlobalSystemOptions &&
+        Prim.Layer >= 1 && Prim.Layer <= LastLayer) {
         // The first pass in the background colour cancels the background, so the second
         // leaves the object in its layer colour; the same call again erases it.
         Cardinal& LayerColor = GlobalSystemOptions->LayerColors[Prim.Layer];
@@ -137,8 +140,7 @@ void TDrawPrimitive::DrawParts(TPrimitive& Prim, TPainter& Painter, Byte Mode, T
 
 bool TDrawPrimitive::IsOnCurrentLayer(const TPrimitive& Prim, const TPainter& Painter) const {
     if (Prim.Layer == Painter.CurrentLayer) return true;
-    return PainterOptions().UseCurrentForMultiLayer && Prim.Layer == eMultiLayer &&
-           IsSignalLayer(Painter.CurrentLayer);
+    return PainterOptions().UseCurrentForMultiLayer && Prim.Layer == eMultiLayer && IsSignalLayer(Painter.CurrentLayer);
 }
 
 bool TDrawPrimitive::IsLayerShown(const TPrimitive& Prim, const TPainter& Painter) const {
@@ -154,8 +156,7 @@ bool IsLayerDrawn(const TBoard* Board, TLayer Layer, const TPainter& Painter) {
         if (Painter.LayerShown[Layer]) return true;
         if (Layer != eMultiLayer) return false;
         for (Integer L = 1; L <= LastLayer; ++L)
-            if (Painter.LayerShown[L] && ((L >= eTopPaste && L <= eBottomSolder) || IsInternalPlane(L)))
-                return true;
+            if (Painter.LayerShown[L] && ((L >= eTopPaste && L <= eBottomSolder) || IsInternalPlane(L))) return true;
         return false;
     }
     bool Qualifies = Layer == Current || Layer == eConnectLayer;
@@ -164,8 +165,8 @@ bool IsLayerDrawn(const TBoard* Board, TLayer Layer, const TPainter& Painter) {
         Qualifies = Qualifies || (Output && Output->IncludeMechWithAllPlots[Layer - eMechanical1 + 1]);
     }
     if (Layer == eMultiLayer)
-        Qualifies = Qualifies || Current == eTopSolder || Current == eBottomSolder ||
-                    IsSignalLayer(Current) || IsInternalPlane(Current);
+        Qualifies = Qualifies || Current == eTopSolder || Current == eBottomSolder || IsSignalLayer(Current) ||
+                    IsInternalPlane(Current);
     if (Layer == eTopLayer) Qualifies = Qualifies || Current == eTopPaste;
     if (Layer == eBottomLayer) Qualifies = Qualifies || Current == eBottomPaste;
     return Qualifies && Painter.LayerShown[Layer];
@@ -200,13 +201,11 @@ bool PollRedrawInterrupt(const TBoard*) {
     HWND Window = InterruptWindow;
     for (Integer I = 0; I < 4 && Window; ++I, Window = GetParent(Window)) {
         MSG Msg{};
-        if (PeekMessage(&Msg, Window, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_NOREMOVE) &&
-            (Msg.wParam & MK_CONTROL))
+        if (PeekMessage(&Msg, Window, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_NOREMOVE) && (Msg.wParam & MK_CONTROL))
             return true;
         if (PeekMessage(&Msg, Window, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) {
             const auto Key = Integer(Msg.wParam);
-            if (Key == VK_ESCAPE || Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME)
-                return true;
+            if (Key == VK_ESCAPE || Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME) return true;
         }
     }
     return false;

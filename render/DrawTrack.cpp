@@ -18,9 +18,7 @@ namespace {
 constexpr Coord FourMil = 40000;
 constexpr Coord TwoMil = 20000;
 
-Cardinal ColorOf(TLayer Layer) {
-    return Layer >= 1 && Layer <= LastLayer ? PainterOptions().LayerColors[Layer] : 0;
-}
+Cardinal ColorOf(TLayer Layer) { return Layer >= 1 && Layer <= LastLayer ? PainterOptions().LayerColors[Layer] : 0; }
 Cardinal LayerColor(const TPrimitive& P) { return ColorOf(P.Layer); }
 
 // Handles are drawn only while the board's selection is small.
@@ -40,8 +38,12 @@ TQuad Corners(const TFill& F, Coord Margin) {
                  {F.GetCorner1Y(Margin), F.GetCorner2Y(Margin), F.GetCorner3Y(Margin), F.GetCorner4Y(Margin)}};
 }
 
-void FillQuadOf(TPainter& P, const TQuad& Q) { P.FillQuad(Q.X[0], Q.Y[0], Q.X[1], Q.Y[1], Q.X[2], Q.Y[2], Q.X[3], Q.Y[3]); }
-void DrawQuadOf(TPainter& P, const TQuad& Q) { P.DrawQuad(Q.X[0], Q.Y[0], Q.X[1], Q.Y[1], Q.X[2], Q.Y[2], Q.X[3], Q.Y[3]); }
+void FillQuadOf(TPainter& P, const TQuad& Q) {
+    P.FillQuad(Q.X[0], Q.Y[0], Q.X[1], Q.Y[1], Q.X[2], Q.Y[2], Q.X[3], Q.Y[3]);
+}
+void DrawQuadOf(TPainter& P, const TQuad& Q) {
+    P.DrawQuad(Q.X[0], Q.Y[0], Q.X[1], Q.Y[1], Q.X[2], Q.Y[2], Q.X[3], Q.Y[3]);
+}
 
 Coord SmallerSide(const TFill& F) { return std::min(std::abs(F.X2 - F.X1), std::abs(F.Y2 - F.Y1)); }
 
@@ -173,7 +175,8 @@ void TDrawArc::DrawSelectedPart(TPrimitive& Prim, TPainter& P) {
     else
         P.FillArc(A.XCenter, A.YCenter, A.StartAngle, A.EndAngle, A.Radius, 1);
     if (!SmallSelection(A)) return;
-    const TPoint S = OnArc(A, A.StartAngle), E = OnArc(A, A.EndAngle), M = OnArc(A, MiddleAngle(A.StartAngle, A.EndAngle));
+    const TPoint S = OnArc(A, A.StartAngle), E = OnArc(A, A.EndAngle),
+                 M = OnArc(A, MiddleAngle(A.StartAngle, A.EndAngle));
     P.DrawSmallCross(A.XCenter, A.YCenter);
     P.DrawHandle(S.X, S.Y);
     P.DrawHandle(E.X, E.Y);
@@ -214,7 +217,8 @@ void TDrawArc::DrawHotSpotPart(TPrimitive& Prim, TPainter& P) {
     P.SetColor(LayerColor(A));
     P.DrawArcOutline(A.XCenter, A.YCenter, A.EndAngle, A.StartAngle, A.Radius, 1);
     P.DrawSmallCross(A.XCenter, A.YCenter);
-    const TPoint S = OnArc(A, A.StartAngle), E = OnArc(A, A.EndAngle), M = OnArc(A, MiddleAngle(A.StartAngle, A.EndAngle));
+    const TPoint S = OnArc(A, A.StartAngle), E = OnArc(A, A.EndAngle),
+                 M = OnArc(A, MiddleAngle(A.StartAngle, A.EndAngle));
     P.DrawHandle(S.X, S.Y);
     P.DrawHandle(E.X, E.Y);
     P.DrawLine(A.XCenter, A.YCenter, S.X, S.Y, 1);
@@ -257,7 +261,8 @@ void TDrawFill::DrawSelectedPart(TPrimitive& Prim, TPainter& P) {
     if (!SmallSelection(F)) return;
     for (Integer I = 0; I < 4; ++I) {
         P.DrawHandle(Q.X[I], Q.Y[I]);
-        P.DrawHandle(RoundToInt((double(Q.X[I]) + Q.X[(I + 1) % 4]) / 2), RoundToInt((double(Q.Y[I]) + Q.Y[(I + 1) % 4]) / 2));
+        P.DrawHandle(RoundToInt((double(Q.X[I]) + Q.X[(I + 1) % 4]) / 2),
+                     RoundToInt((double(Q.Y[I]) + Q.Y[(I + 1) % 4]) / 2));
     }
     const TPoint R = RotationPoint(F);
     const Coord CX = RoundToInt((double(F.X1) + F.X2) / 2), CY = RoundToInt((double(F.Y1) + F.Y2) / 2);
@@ -299,7 +304,8 @@ void TDrawFill::DrawHotSpotPart(TPrimitive& Prim, TPainter& P) {
     P.SetColor(LayerColor(F));
     const TQuad Q = Corners(F, 0);
     for (Integer I = 0; I < 4; ++I) {
-        P.DrawHandle(RoundToInt((double(Q.X[I]) + Q.X[(I + 1) % 4]) / 2), RoundToInt((double(Q.Y[I]) + Q.Y[(I + 1) % 4]) / 2));
+        P.DrawHandle(RoundToInt((double(Q.X[I]) + Q.X[(I + 1) % 4]) / 2),
+                     RoundToInt((double(Q.Y[I]) + Q.Y[(I + 1) % 4]) / 2));
         P.DrawHandle(Q.X[I], Q.Y[I]);
     }
     const TPoint R = RotationPoint(F);

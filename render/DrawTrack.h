@@ -25,7 +25,9 @@ public:
     void DrawHighlightPart(TPrimitive& Prim, TPainter& Painter) override;
     void DrawHotSpotPart(TPrimitive& Prim, TPainter& Painter) override;
     // The angle of the arc's middle handle.
-    static double MiddleAngle(double Start, double End) { return End >= Start ? (Start + End) / 2 : (Start + End) / 2 + 180; }
+    static double MiddleAngle(double Start, double End) {
+        return End >= Start ? (Start + End) / 2 : (Start + End) / 2 + 180;
+    }
 };
 
 class TDrawFill : public TDrawPrimitive {

@@ -187,9 +187,9 @@ void TPainter::EndDraw() { DetachDC(); }
 
 int TPainter::RasterOpOfState(Byte State) {
     switch (State) {
-    case 2: return R2_MERGEPEN;
-    case 3: return R2_XORPEN;
-    default: return R2_COPYPEN;
+        case 2: return R2_MERGEPEN;
+        case 3: return R2_XORPEN;
+        default: return R2_COPYPEN;
     }
 }
 
@@ -218,13 +218,9 @@ POINT TPainter::DevicePoint(Coord X, Coord Y) const {
     return POINT{DX, DY};
 }
 
-void TPainter::SetBoardWindow(Coord X1, Coord Y1, Coord X2, Coord Y2) {
-    BoardWindow = TBoardWindow{X2, Y2, X1, Y1};
-}
+void TPainter::SetBoardWindow(Coord X1, Coord Y1, Coord X2, Coord Y2) { BoardWindow = TBoardWindow{X2, Y2, X1, Y1}; }
 
-void TPainter::SetDrawArea(Coord X1, Coord Y1, Coord X2, Coord Y2) {
-    DrawArea = TBoardWindow{X2, Y2, X1, Y1};
-}
+void TPainter::SetDrawArea(Coord X1, Coord Y1, Coord X2, Coord Y2) { DrawArea = TBoardWindow{X2, Y2, X1, Y1}; }
 
 void TPainter::ExchangeDeviceRect(const RECT& NewRect, RECT& OldRect) {
     OldRect = DeviceRect;
@@ -232,28 +228,27 @@ void TPainter::ExchangeDeviceRect(const RECT& NewRect, RECT& OldRect) {
 }
 
 bool TPainter::IsInBoardWindow(Coord X, Coord Y) const {
-    return BoardWindow.LeftX <= X && X <= BoardWindow.RightX && BoardWindow.BottomY <= Y &&
-           Y <= BoardWindow.TopY;
+    return BoardWindow.LeftX <= X && X <= BoardWindow.RightX && BoardWindow.BottomY <= Y && Y <= BoardWindow.TopY;
 }
 
 void TPainter::SetDrawMode(Byte Mode) {
     switch (Mode & 0x7F) {
-    case DrawModeCopy: DrawState = 1; break;
-    case DrawModeErase: DrawState = 4; break;
-    case DrawModeNormal: DrawState = PainterOptions().UseTransparent ? 2 : 1; break;
-    case DrawModeInvert: DrawState = 3; break;
-    case DrawModeDirect: DrawState = 5; break;
-    default: break;
+        case DrawModeCopy: DrawState = 1; break;
+        case DrawModeErase: DrawState = 4; break;
+        case DrawModeNormal: DrawState = PainterOptions().UseTransparent ? 2 : 1; break;
+        case DrawModeInvert: DrawState = 3; break;
+        case DrawModeDirect: DrawState = 5; break;
+        default: break;
     }
     if (Masked) DrawState = 2;
 }
 
 Byte TPainter::GetDrawMode() const {
     switch (DrawState) {
-    case 3: return DrawModeInvert;
-    case 4: return DrawModeErase;
-    case 5: return DrawModeDirect;
-    default: return DrawModeNormal;
+        case 3: return DrawModeInvert;
+        case 4: return DrawModeErase;
+        case 5: return DrawModeDirect;
+        default: return DrawModeNormal;
     }
 }
 
@@ -426,16 +421,14 @@ void TPainter::DeviceArcThin(Integer X, Integer Y, double Start, double End, Int
     Arc(DC, X - Radius, Y - Radius, X + Radius, Y + Radius, SX, SY, EX, EY);
 }
 
-void TPainter::DeviceArcWide(Integer X, Integer Y, Integer Width, Integer Radius, double Start,
-                             double End) {
+void TPainter::DeviceArcWide(Integer X, Integer Y, Integer Width, Integer Radius, double Start, double End) {
     if (Radius <= 0) return;
     Integer H = RoundToInt(Width / 2.0);
     SetPenWidth(1);
     for (Integer R = Radius - H; R <= Radius + H; ++R) DeviceArcThin(X, Y, Start, End, R);
 }
 
-void TPainter::DeviceArcSegments(Integer Width, Integer X, Integer Y, double Start, double End,
-                                 double Radius) {
+void TPainter::DeviceArcSegments(Integer Width, Integer X, Integer Y, double Start, double End, double Radius) {
     if (Radius <= 0) return;
     SetPenWidth(Width);
     Start = NormalizeArcAngle(Start);
@@ -451,8 +444,7 @@ void TPainter::DeviceArcSegments(Integer Width, Integer X, Integer Y, double Sta
         return POINT{RoundToInt(X + Radius * C), RoundToInt(YU + Radius * S)};
     };
     auto Emit = [&](POINT A, POINT B) {
-        if ((A.X < 0 && B.X < 0) || (A.Y < 0 && B.Y < 0) ||
-            (A.X > DeviceRect.Right && B.X > DeviceRect.Right) ||
+        if ((A.X < 0 && B.X < 0) || (A.Y < 0 && B.Y < 0) || (A.X > DeviceRect.Right && B.X > DeviceRect.Right) ||
             (A.Y > DeviceRect.Bottom && B.Y > DeviceRect.Bottom))
             return;
         DeviceLine(POINT{A.X, FlipY(A.Y)}, POINT{B.X, FlipY(B.Y)}, true);
@@ -463,10 +455,9 @@ void TPainter::DeviceArcSegments(Integer Width, Integer X, Integer Y, double Sta
         POINT Q = At(Start + K * (Sweep / Steps));
         if (Q == To) continue;
         if (Pending) {
-            std::int64_t Cross = std::int64_t(To.X - From.X) * (Q.Y - From.Y) -
-                                 std::int64_t(To.Y - From.Y) * (Q.X - From.X);
-            std::int64_t Dot = std::int64_t(To.X - From.X) * (Q.X - To.X) +
-                               std::int64_t(To.Y - From.Y) * (Q.Y - To.Y);
+            std::int64_t Cross =
+                std::int64_t(To.X - From.X) * (Q.Y - From.Y) - std::int64_t(To.Y - From.Y) * (Q.X - From.X);
+            std::int64_t Dot = std::int64_t(To.X - From.X) * (Q.X - To.X) + std::int64_t(To.Y - From.Y) * (Q.Y - To.Y);
             if (Cross != 0 || Dot < 0) {
                 Emit(From, To);
                 From = To;
@@ -483,8 +474,7 @@ void TPainter::DeviceArcSegments(Integer Width, Integer X, Integer Y, double Sta
     if (!(Last == From)) Emit(From, Last);
 }
 
-void TPainter::DeviceArcBand(Integer X, Integer Y, double Start, double End, Integer Inner,
-                             Integer Outer) {
+void TPainter::DeviceArcBand(Integer X, Integer Y, double Start, double End, Integer Inner, Integer Outer) {
     if (Outer <= 0) return;
     Inner = std::max(Inner, 0);
     Start = NormalizeArcAngle(Start);
@@ -531,12 +521,12 @@ void TPainter::DeviceOctagon(Coord X, Coord Y, Coord HalfX, Coord HalfY, double 
     std::array<POINT, 9> P;
     if (HX < HY) {
         Integer Cut = HX / 2;
-        P = {POINT{-Cut, HY}, {Cut, HY}, {HX, HY - Cut}, {HX, -HY + Cut}, {Cut, -HY}, {-Cut, -HY},
-             {-HX, -HY + Cut}, {-HX, HY - Cut}, {}};
+        P = {POINT{-Cut, HY}, {Cut, HY}, {HX, HY - Cut}, {HX, -HY + Cut}, {Cut, -HY}, {-Cut, -HY}, {-HX, -HY + Cut},
+             {-HX, HY - Cut}, {}};
     } else {
         Integer Cut = HY / 2;
-        P = {POINT{HX, -Cut}, {HX, Cut}, {HX - Cut, HY}, {-HX + Cut, HY}, {-HX, Cut}, {-HX, -Cut},
-             {-HX + Cut, -HY}, {HX - Cut, -HY}, {}};
+        P = {POINT{HX, -Cut}, {HX, Cut}, {HX - Cut, HY}, {-HX + Cut, HY}, {-HX, Cut}, {-HX, -Cut}, {-HX + Cut, -HY},
+             {HX - Cut, -HY}, {}};
     }
     Angle = NormalizeArcAngle(Angle);
     for (Integer I = 0; I < 8; ++I) {
@@ -678,8 +668,7 @@ void TPainter::DrawTrackOutline(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Wi
     DeviceArcThin(P2.X, P2.Y, ADeg + 270, ADeg + 90, R);
 }
 
-void TPainter::FillArc(Coord X, Coord Y, double StartAngle, double EndAngle, Coord Radius,
-                       Coord Width) {
+void TPainter::FillArc(Coord X, Coord Y, double StartAngle, double EndAngle, Coord Radius, Coord Width) {
     TDrawScope Scope(*this);
     if (!Scope.Ready()) return;
     StartAngle = NormalizeArcAngle(StartAngle);
@@ -702,8 +691,7 @@ void TPainter::FillArc(Coord X, Coord Y, double StartAngle, double EndAngle, Coo
     }
 }
 
-void TPainter::DrawArcOutline(Coord X, Coord Y, double StartAngle, double EndAngle, Coord Radius,
-                              Coord Width) {
+void TPainter::DrawArcOutline(Coord X, Coord Y, double StartAngle, double EndAngle, Coord Radius, Coord Width) {
     TDrawScope Scope(*this);
     if (!Scope.Ready()) return;
     StartAngle = NormalizeArcAngle(StartAngle);
@@ -729,8 +717,7 @@ void TPainter::DrawArcOutline(Coord X, Coord Y, double StartAngle, double EndAng
     }
 }
 
-void TPainter::DrawHatchedArc(Coord X, Coord Y, double StartAngle, double EndAngle, Coord Radius,
-                              Coord Width) {
+void TPainter::DrawHatchedArc(Coord X, Coord Y, double StartAngle, double EndAngle, Coord Radius, Coord Width) {
     TFieldScope<bool> H(Hatched, true);
     FillArc(X, Y, StartAngle, EndAngle, Radius, Width);
 }
@@ -840,8 +827,7 @@ void TPainter::DrawFocusRect(Coord X1, Coord Y1, Coord X2, Coord Y2) {
     SetBkColor(DC, Old);
 }
 
-void TPainter::FillQuad(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord X3, Coord Y3, Coord X4,
-                        Coord Y4) {
+void TPainter::FillQuad(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord X3, Coord Y3, Coord X4, Coord Y4) {
     TDrawScope Scope(*this);
     if (!Scope.Ready()) return;
     POINT P[4] = {DevicePoint(X1, Y1), DevicePoint(X2, Y2), DevicePoint(X3, Y3), DevicePoint(X4, Y4)};
@@ -849,14 +835,12 @@ void TPainter::FillQuad(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord X3, Coord 
     Polygon(DC, P, 4);
 }
 
-void TPainter::FillHatchedQuad(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord X3, Coord Y3,
-                               Coord X4, Coord Y4) {
+void TPainter::FillHatchedQuad(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord X3, Coord Y3, Coord X4, Coord Y4) {
     TFieldScope<bool> H(Hatched, true);
     FillQuad(X1, Y1, X2, Y2, X3, Y3, X4, Y4);
 }
 
-void TPainter::DrawQuad(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord X3, Coord Y3, Coord X4,
-                        Coord Y4) {
+void TPainter::DrawQuad(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord X3, Coord Y3, Coord X4, Coord Y4) {
     TDrawScope Scope(*this);
     if (!Scope.Ready()) return;
     POINT P[4] = {DevicePoint(X1, Y1), DevicePoint(X2, Y2), DevicePoint(X3, Y3), DevicePoint(X4, Y4)};
@@ -929,8 +913,8 @@ void TPainter::DrawPolySegments(const TPolySegment* Segments, Integer LastIndex)
     DevicePolySegments(Segments, std::min(LastIndex, MaxPolySegmentRecords - 1), false);
 }
 
-void TPainter::DrawThermalArcs(Coord X, Coord Y, bool Thin, Coord Diameter, Coord AirGap,
-                               Coord ConductorWidth, Integer Entries) {
+void TPainter::DrawThermalArcs(Coord X, Coord Y, bool Thin, Coord Diameter, Coord AirGap, Coord ConductorWidth,
+                               Integer Entries) {
     Integer G = Integer((std::int64_t(AirGap) + Diameter) / 2);
     if (G == 0) G = 10000;
     const Integer L = RoundToInt(57.2957 * std::atan(((double(ConductorWidth) + AirGap) / 2.0) / G) + 0.5);
@@ -981,22 +965,24 @@ void TPainter::DrawCursor(Coord X, Coord Y) {
     SetPenWidth(1);
     const POINT C = DevicePoint(X, Y);
     switch (PainterOptions().BoardCursorType) {
-    case 1: {
-        RECT Client{};
-        if (WindowHandle) GetClientRect(WindowHandle, &Client);
-        else Client = DeviceRect;
-        DeviceLine(POINT{Client.Left, C.Y}, POINT{Client.Right, C.Y});
-        DeviceLine(POINT{C.X, Client.Top}, POINT{C.X, Client.Bottom});
-        break;
-    }
-    case 2:
-        DeviceLine(POINT{C.X - 50, C.Y - 50}, POINT{C.X + 50, C.Y + 50});
-        DeviceLine(POINT{C.X - 50, C.Y + 50}, POINT{C.X + 50, C.Y - 50});
-        break;
-    default:
-        DeviceLine(POINT{C.X - 50, C.Y}, POINT{C.X + 50, C.Y});
-        DeviceLine(POINT{C.X, C.Y - 50}, POINT{C.X, C.Y + 50});
-        break;
+        case 1: {
+            RECT Client{};
+            if (WindowHandle)
+                GetClientRect(WindowHandle, &Client);
+            else
+                Client = DeviceRect;
+            DeviceLine(POINT{Client.Left, C.Y}, POINT{Client.Right, C.Y});
+            DeviceLine(POINT{C.X, Client.Top}, POINT{C.X, Client.Bottom});
+            break;
+        }
+        case 2:
+            DeviceLine(POINT{C.X - 50, C.Y - 50}, POINT{C.X + 50, C.Y + 50});
+            DeviceLine(POINT{C.X - 50, C.Y + 50}, POINT{C.X + 50, C.Y - 50});
+            break;
+        default:
+            DeviceLine(POINT{C.X - 50, C.Y}, POINT{C.X + 50, C.Y});
+            DeviceLine(POINT{C.X, C.Y - 50}, POINT{C.X, C.Y + 50});
+            break;
     }
 }
 
@@ -1015,8 +1001,8 @@ void TPainter::DrawMarkerOctagon(Coord X, Coord Y, Integer Half) {
     BoardWindow = OldWindow;
 }
 
-void TPainter::DrawSheet(Coord X1, Coord Y1, Coord X2, Coord Y2, Cardinal FillColor,
-                         Cardinal EdgeColor, Cardinal ShadowColor) {
+void TPainter::DrawSheet(Coord X1, Coord Y1, Coord X2, Coord Y2, Cardinal FillColor, Cardinal EdgeColor,
+                         Cardinal ShadowColor) {
     TDrawScope Scope(*this);
     if (!Scope.Ready()) return;
     POINT A = DevicePoint(std::min(X1, X2), std::max(Y1, Y2));

@@ -90,10 +90,8 @@ public:
     void DrawHatchedLine(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Width);
     void DrawTrackOutline(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Width);
     void FillArc(Coord X, Coord Y, double StartAngle, double EndAngle, Coord Radius, Coord Width);
-    void DrawArcOutline(Coord X, Coord Y, double StartAngle, double EndAngle, Coord Radius,
-                        Coord Width);
-    void DrawHatchedArc(Coord X, Coord Y, double StartAngle, double EndAngle, Coord Radius,
-                        Coord Width);
+    void DrawArcOutline(Coord X, Coord Y, double StartAngle, double EndAngle, Coord Radius, Coord Width);
+    void DrawHatchedArc(Coord X, Coord Y, double StartAngle, double EndAngle, Coord Radius, Coord Width);
     void FillCircle(Coord X, Coord Y, Coord Radius);
     void DrawCircle(Coord X, Coord Y, Coord Radius);
     void FillHalfCircle(Coord X, Coord Y, Coord Radius, bool LeftHalf);
@@ -106,8 +104,7 @@ public:
     void DrawRect(Coord X1, Coord Y1, Coord X2, Coord Y2);
     void DrawFocusRect(Coord X1, Coord Y1, Coord X2, Coord Y2);
     void FillQuad(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord X3, Coord Y3, Coord X4, Coord Y4);
-    void FillHatchedQuad(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord X3, Coord Y3, Coord X4,
-                         Coord Y4);
+    void FillHatchedQuad(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord X3, Coord Y3, Coord X4, Coord Y4);
     void DrawQuad(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord X3, Coord Y3, Coord X4, Coord Y4);
     void FillRoundRect(Coord X, Coord Y, Coord HalfX, Coord HalfY);
     void DrawRoundRect(Coord X, Coord Y, Coord HalfX, Coord HalfY);
@@ -118,8 +115,8 @@ public:
     void FillPolySegments(const TPolySegment* Segments, Integer LastIndex);
     void FillHatchedPolySegments(const TPolySegment* Segments, Integer LastIndex, Integer Style);
     void DrawPolySegments(const TPolySegment* Segments, Integer LastIndex);
-    void DrawThermalArcs(Coord X, Coord Y, bool Thin, Coord Diameter, Coord AirGap,
-                         Coord ConductorWidth, Integer Entries);
+    void DrawThermalArcs(Coord X, Coord Y, bool Thin, Coord Diameter, Coord AirGap, Coord ConductorWidth,
+                         Integer Entries);
     void DrawPixel(Coord X, Coord Y);
     void DrawHandle(Coord X, Coord Y);
     void DrawTarget(Coord X, Coord Y);

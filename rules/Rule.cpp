@@ -27,10 +27,10 @@ constexpr std::array<TRuleKindInfo, RuleKindCount> KindTable = {{
     {"Routing Layers", "Routing Layers", "Routing Layers Rule", "PCB_RoutingLayersRule_", 2, false},
     {"Routing Corners", "Routing Corners", "Routing Corners Rule", "PCB_RoutingCornersRule_", 2, false},
     {"Routing Via Style", "Routing Via Style", "Routing Via-Style Rule", "PCB_RoutingViaStyleRule_", 2, false},
-    {"Power Plane Clearance", "Power Plane Clearance", "Power-Plane Clearance Rule", "PCB_PowerPlaneClearanceRule_",
-     5, false},
-    {"Solder Mask Expansion", "Solder Mask Expansion", "Solder-Mask Expansion Rule", "PCB_SolderMaskExpansionRule_",
-     4, false},
+    {"Power Plane Clearance", "Power Plane Clearance", "Power-Plane Clearance Rule", "PCB_PowerPlaneClearanceRule_", 5,
+     false},
+    {"Solder Mask Expansion", "Solder Mask Expansion", "Solder-Mask Expansion Rule", "PCB_SolderMaskExpansionRule_", 4,
+     false},
     {"Paste Mask Expansion", "Paste Mask Expansion", "Paste Mask Expansion Rule", "PCB_PasteMaskExpansionRule_", 4,
      false},
     {"Short-Circuit Constraint", "Short-Circuit", "Short-Circuit Rule", "PCB_ShortCircuitRule_", 1, true},
@@ -46,8 +46,8 @@ constexpr std::array<TRuleKindInfo, RuleKindCount> KindTable = {{
     {"SMD To Corner Constraint", "SMD To Corner", "SMD To Corner rule", "PCB_SMDToCornerRule_", 3, false},
     {"Component Clearance Constraint", "Component Clearance", "Component Clearance", "PCB_ComponentClearance_", 9,
      true},
-    {"Component Orientations Rule", "Component Orientations", "Component Orientations", "PCB_ComponentOrientations_",
-     9, false},
+    {"Component Orientations Rule", "Component Orientations", "Component Orientations", "PCB_ComponentOrientations_", 9,
+     false},
     {"Permitted Layers Rule", "Permitted Layers", "Permitted Layers", "PCB_PermittedLayers_", 9, false},
     {"Nets to Ignore", "Nets to Ignore", "Nets to Ignore", "PCB_NetstoIgnore_", 9, false},
     {"Signal Stimulus", "Signal Stimulus", "Signal Stimulus", "PCB_SignalStimulus_", 10, false},
@@ -81,8 +81,8 @@ constexpr std::array<TRuleKindInfo, RuleKindCount> KindTable = {{
 }};
 
 constexpr std::array<std::string_view, RuleCategoryCount> CategoryNames = {
-    "Electrical", "Routing", "SMT", "Mask", "Plane", "Testpoint", "Manufacturing", "High Speed", "Placement",
-    "Signal Integrity"};
+    "Electrical", "Routing",       "SMT",        "Mask",      "Plane",
+    "Testpoint",  "Manufacturing", "High Speed", "Placement", "Signal Integrity"};
 
 bool SameIgnoringCase(std::string_view A, std::string_view B) {
     return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {

@@ -36,11 +36,11 @@ enum TRuleLayerKind : Byte { lkSameLayer = 0, lkAdjacentLayers = 1 };
 
 struct TRuleKindInfo {
     std::string_view DisplayName;  // the object kind name, the violation dialogs
-    std::string_view TypeName;     // the rule tree, the rule list's "Type" column, the DRC dialog
-    std::string_view KindName;     // the edit dialog's caption
-    std::string_view NamePrefix;   // the prefix of generated names
-    Byte Category;                 // 1..10
-    bool Pair;                     // judges a pair of objects
+    std::string_view TypeName;  // the rule tree, the rule list's "Type" column, the DRC dialog
+    std::string_view KindName;  // the edit dialog's caption
+    std::string_view NamePrefix;  // the prefix of generated names
+    Byte Category;  // 1..10
+    bool Pair;  // judges a pair of objects
 };
 
 // The entry of a kind 0..49; nil outside.

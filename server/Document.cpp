@@ -175,11 +175,16 @@ void TDocument::FillComponentList(TNamedObjectList& List) const {
 }
 
 ObjectSet ObjectSetOfKeyword(std::string_view Keyword) {
-    static constexpr std::pair<std::string_view, TObjectId> Table[] = {
-        {"ARC", eArcObject},       {"COMPONENT", eComponentObject}, {"FILL", eFillObject},
-        {"PAD", ePadObject},       {"TRACK", eTrackObject},         {"VIA", eViaObject},
-        {"STRING", eTextObject},   {"POLYGON", ePolyObject},        {"COORDINATE", eCoordinateObject},
-        {"DIMENSION", eDimensionObject}};
+    static constexpr std::pair<std::string_view, TObjectId> Table[] = {{"ARC", eArcObject},
+                                                                       {"COMPONENT", eComponentObject},
+                                                                       {"FILL", eFillObject},
+                                                                       {"PAD", ePadObject},
+                                                                       {"TRACK", eTrackObject},
+                                                                       {"VIA", eViaObject},
+                                                                       {"STRING", eTextObject},
+                                                                       {"POLYGON", ePolyObject},
+                                                                       {"COORDINATE", eCoordinateObject},
+                                                                       {"DIMENSION", eDimensionObject}};
     const std::string Upper = platform::UpperCase(platform::Trim(Keyword));
     for (const auto& [Name, Id] : Table)
         if (Upper == Name) return ObjectBit(Id);
@@ -370,9 +375,9 @@ void TDocument::PrimitiveSelect(IUnknown* /*View*/, std::string& Parameters) {
 // The clipboard, undo and routing processes do not report their state yet: their state
 // answers keep the presets.
 
-#define TRAZELLE_PRESET_STATE(Name)                                                                         \
-    void TDocument::Name(IUnknown* /*View*/, std::string& /*Parameters*/, Integer& /*Enabled*/,            \
-                         Integer& /*Second*/, Integer& /*Third*/, std::string& /*Caption*/, Byte& /*Fifth*/) {}
+#define TRAZELLE_PRESET_STATE(Name)                                                                                  \
+    void TDocument::Name(IUnknown* /*View*/, std::string& /*Parameters*/, Integer& /*Enabled*/, Integer& /*Second*/, \
+                         Integer& /*Third*/, std::string& /*Caption*/, Byte& /*Fifth*/) {}
 TRAZELLE_PRESET_STATE(PrimitiveSelectState)
 TRAZELLE_PRESET_STATE(AutoRouteState)
 TRAZELLE_PRESET_STATE(CopyState)
@@ -386,8 +391,7 @@ TRAZELLE_PRESET_STATE(RedoState)
 // The display text of the board's filter. Without a recent-expression list it is the filter
 // text itself.
 void TDocument::FilterSelectState(IUnknown* /*View*/, std::string& Parameters, Integer& /*Enabled*/,
-                                  Integer& /*Second*/, Integer& /*Third*/, std::string& /*Caption*/,
-                                  Byte& /*Fifth*/) {
+                                  Integer& /*Second*/, Integer& /*Third*/, std::string& /*Caption*/, Byte& /*Fifth*/) {
     AddParameter(Parameters, "_Value_", Board ? Board->FilterExpression : std::string());
 }
 

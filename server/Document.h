@@ -65,35 +65,39 @@ public:
 // the process context (the view in which the user gave the command; may be empty or not a
 // board view); Parameters is the writable parameter text, into which some operations write
 // their reply.
-#define TRAZELLE_PCB_PROCESS_OPERATIONS(X)                                                      \
-    X(AlignComponents) X(ApertureLibrary) X(ArrangeComponents) X(AutopositionComponentTexts)    \
-    X(AutoRoute) X(BoardInformation) X(BreakTrack) X(ChangeComponentName) X(ChangeObject)       \
-    X(Clear) X(ComponentRuleCheck) X(ConvertSelected) X(Copy) X(CopyComponent)                  \
-    X(CreateApertureList) X(CreateComponent) X(CrossProbeChoose) X(CrossProbeNotify) X(Cut)     \
-    X(DeleteComponentFromLibrary) X(DeleteObjects) X(DensityMap) X(DeSelect)                    \
-    X(DesignRuleCheck) X(DocumentPreferences) X(EditClasses) X(EditFromTo)                      \
-    X(EditInternalPlanes) X(NoProcessOperation) X(EditRules) X(EqualizeNetLengths)              \
-    X(ExplodeComponent) X(Export) X(FilterSelect) X(FindTestPoints) X(FirstComponent)           \
-    X(FlipSelectedObjects) X(GotoLibraryComponent) X(GroupPrimitives) X(HideConnections)        \
-    X(IdentifyNet) X(Import) X(Jump) X(LastComponent) X(LibraryBrowse)                          \
-    X(ListAllSelectedPins) X(ListComponents) X(ListInternalPlanePins) X(ListNets)               \
-    X(ManualRoute) X(MeasureDistance) X(MeasureSelectedObjects) X(MoveAllComponentsToGrid)      \
-    X(MoveCursor) X(MoveObject) X(Netlist) X(NextComponent) X(OutlineSelectedObjects) X(Paste)  \
-    X(PasteComponent) X(PlaceArc) X(PlaceBoardOutline) X(PlaceComponent)                        \
-    X(PlaceComponentFromLibraryEditor) X(PlaceComponentsFromFile) X(PlaceCoordinate)            \
-    X(PlaceDimension) X(PlaceFill) X(PlacePad) X(PlacePolygonPlane) X(PlaceRoom)                \
-    X(PlaceSplitPlane) X(PlaceString) X(PlaceTrack) X(PlaceVia) X(PreviousComponent)            \
-    X(PrimitiveSelect) X(ReAnnotate) X(Redo) X(ReportBoardSpecs) X(ReportNetlistStatus)         \
-    X(ReportPickPlace) X(ResetAllErrorMarkers) X(ResetOrigin) X(RotateSelectedObjects)          \
-    X(RunQuery) X(RunScissors) X(Select) X(SetComponentReference) X(SetCurrentLayer)            \
-    X(SetOrigin) X(SetupPreferences) X(SetupSpecctraInterface) X(ShoveComponents)               \
-    X(ShowApplicableRules) X(ShowConnections) X(ShowNetlistLength) X(SnapGrid) X(SnapGridXY)    \
-    X(TearDropSelectedPads) X(ToggleSelection) X(Undo) X(UnRoute)                               \
-    X(UpdateRotationOnSelectedComponents) X(Zoom)
+#define TRAZELLE_PCB_PROCESS_OPERATIONS(X)                                                                             \
+    X(AlignComponents)                                                                                                 \
+    X(ApertureLibrary) X(ArrangeComponents) X(AutopositionComponentTexts) X(AutoRoute) X(BoardInformation) X(          \
+        BreakTrack) X(ChangeComponentName) X(ChangeObject) X(Clear) X(ComponentRuleCheck) X(ConvertSelected) X(Copy)   \
+        X(CopyComponent) X(CreateApertureList) X(CreateComponent) X(CrossProbeChoose) X(CrossProbeNotify) X(Cut) X(    \
+            DeleteComponentFromLibrary) X(DeleteObjects) X(DensityMap) X(DeSelect) X(DesignRuleCheck)                  \
+            X(DocumentPreferences) X(EditClasses) X(EditFromTo) X(EditInternalPlanes) X(NoProcessOperation) X(         \
+                EditRules) X(EqualizeNetLengths) X(ExplodeComponent) X(Export) X(FilterSelect) X(FindTestPoints)       \
+                X(FirstComponent) X(FlipSelectedObjects) X(GotoLibraryComponent) X(GroupPrimitives) X(HideConnections) \
+                    X(IdentifyNet) X(Import) X(Jump) X(LastComponent) X(LibraryBrowse) X(ListAllSelectedPins)          \
+                        X(ListComponents) X(ListInternalPlanePins) X(ListNets) X(ManualRoute) X(MeasureDistance) X(    \
+                            MeasureSelectedObjects) X(MoveAllComponentsToGrid) X(MoveCursor) X(MoveObject) X(Netlist)  \
+                            X(NextComponent) X(OutlineSelectedObjects) X(Paste) X(PasteComponent) X(PlaceArc)          \
+                                X(PlaceBoardOutline) X(PlaceComponent) X(PlaceComponentFromLibraryEditor)              \
+                                    X(PlaceComponentsFromFile) X(PlaceCoordinate) X(PlaceDimension) X(PlaceFill) X(    \
+                                        PlacePad) X(PlacePolygonPlane) X(PlaceRoom) X(PlaceSplitPlane) X(PlaceString)  \
+                                        X(PlaceTrack) X(PlaceVia) X(PreviousComponent) X(PrimitiveSelect)              \
+                                            X(ReAnnotate) X(Redo) X(ReportBoardSpecs) X(ReportNetlistStatus)           \
+                                                X(ReportPickPlace) X(ResetAllErrorMarkers) X(ResetOrigin)              \
+                                                    X(RotateSelectedObjects) X(RunQuery) X(RunScissors) X(Select)      \
+                                                        X(SetComponentReference) X(SetCurrentLayer) X(SetOrigin)       \
+                                                            X(SetupPreferences) X(SetupSpecctraInterface)              \
+                                                                X(ShoveComponents) X(ShowApplicableRules) X(           \
+                                                                    ShowConnections) X(ShowNetlistLength) X(SnapGrid)  \
+                                                                    X(SnapGridXY) X(TearDropSelectedPads)              \
+                                                                        X(ToggleSelection) X(Undo) X(UnRoute)          \
+                                                                            X(UpdateRotationOnSelectedComponents)      \
+                                                                                X(Zoom)
 
-#define TRAZELLE_PCB_STATE_OPERATIONS(X)                                                        \
-    X(PrimitiveSelectState) X(FilterSelectState) X(AutoRouteState) X(CopyState) X(CutState)     \
-    X(ClearState) X(PasteState) X(UndoState) X(RedoState)
+#define TRAZELLE_PCB_STATE_OPERATIONS(X)                                                                     \
+    X(PrimitiveSelectState)                                                                                  \
+    X(FilterSelectState) X(AutoRouteState) X(CopyState) X(CutState) X(ClearState) X(PasteState) X(UndoState) \
+        X(RedoState)
 
 inline constexpr int PCBProcessOperationCount = 105;
 inline constexpr int PCBStateOperationCount = 9;
@@ -106,9 +110,9 @@ public:
 #undef TRAZELLE_DECLARE_PROCESS
     // Enabled is written -1 (may run) or 0; the other outputs keep their presets unless the
     // operation says otherwise.
-#define TRAZELLE_DECLARE_STATE(Name)                                                            \
-    virtual void Name(IUnknown* View, std::string& Parameters, Integer& Enabled, Integer& Second, \
-                      Integer& Third, std::string& Caption, Byte& Fifth) = 0;
+#define TRAZELLE_DECLARE_STATE(Name)                                                                              \
+    virtual void Name(IUnknown* View, std::string& Parameters, Integer& Enabled, Integer& Second, Integer& Third, \
+                      std::string& Caption, Byte& Fifth) = 0;
     TRAZELLE_PCB_STATE_OPERATIONS(TRAZELLE_DECLARE_STATE)
 #undef TRAZELLE_DECLARE_STATE
 };
@@ -202,7 +206,7 @@ public:
 #define TRAZELLE_DECLARE_PROCESS(Name) void Name(IUnknown* View, std::string& Parameters) override;
     TRAZELLE_PCB_PROCESS_OPERATIONS(TRAZELLE_DECLARE_PROCESS)
 #undef TRAZELLE_DECLARE_PROCESS
-#define TRAZELLE_DECLARE_STATE(Name)                                                                          \
+#define TRAZELLE_DECLARE_STATE(Name)                                                                      \
     void Name(IUnknown* View, std::string& Parameters, Integer& Enabled, Integer& Second, Integer& Third, \
               std::string& Caption, Byte& Fifth) override;
     TRAZELLE_PCB_STATE_OPERATIONS(TRAZELLE_DECLARE_STATE)
@@ -251,15 +255,16 @@ public:
 
     Integer GetDocumentKind() const override { return 0; }
 
-#define TRAZELLE_PCB_BOARD_DOCUMENT_OPERATIONS(X)                                                        \
-    X(AlignComponents) X(ArrangeComponents) X(AutopositionComponentTexts) X(AutoRoute) X(ConvertSelected) \
-    X(DensityMap) X(DesignRuleCheck) X(EditClasses) X(EditRules) X(EqualizeNetLengths) X(ExplodeComponent) \
-    X(FindTestPoints) X(GroupPrimitives) X(HideConnections) X(IdentifyNet) X(LibraryBrowse)               \
-    X(ListComponents) X(ListInternalPlanePins) X(ListNets) X(MoveAllComponentsToGrid) X(Netlist)          \
-    X(PlaceBoardOutline) X(PlaceComponent) X(PlaceComponentsFromFile) X(PlaceRoom) X(ReAnnotate)          \
-    X(ReportBoardSpecs) X(ReportNetlistStatus) X(ReportPickPlace) X(ResetAllErrorMarkers)                 \
-    X(ShoveComponents) X(ShowConnections) X(ShowNetlistLength) X(TearDropSelectedPads) X(UnRoute)         \
-    X(UpdateRotationOnSelectedComponents)
+#define TRAZELLE_PCB_BOARD_DOCUMENT_OPERATIONS(X)                                                                  \
+    X(AlignComponents)                                                                                             \
+    X(ArrangeComponents) X(AutopositionComponentTexts) X(AutoRoute) X(ConvertSelected) X(DensityMap)               \
+        X(DesignRuleCheck) X(EditClasses) X(EditRules) X(EqualizeNetLengths) X(ExplodeComponent) X(FindTestPoints) \
+            X(GroupPrimitives) X(HideConnections) X(IdentifyNet) X(LibraryBrowse) X(ListComponents)                \
+                X(ListInternalPlanePins) X(ListNets) X(MoveAllComponentsToGrid) X(Netlist) X(PlaceBoardOutline)    \
+                    X(PlaceComponent) X(PlaceComponentsFromFile) X(PlaceRoom) X(ReAnnotate) X(ReportBoardSpecs)    \
+                        X(ReportNetlistStatus) X(ReportPickPlace) X(ResetAllErrorMarkers) X(ShoveComponents)       \
+                            X(ShowConnections) X(ShowNetlistLength) X(TearDropSelectedPads) X(UnRoute)             \
+                                X(UpdateRotationOnSelectedComponents)
 #define TRAZELLE_DECLARE_PROCESS(Name) void Name(IUnknown* View, std::string& Parameters) override;
     TRAZELLE_PCB_BOARD_DOCUMENT_OPERATIONS(TRAZELLE_DECLARE_PROCESS)
 #undef TRAZELLE_DECLARE_PROCESS
@@ -272,11 +277,11 @@ public:
 
     Integer GetDocumentKind() const override { return 1; }
 
-#define TRAZELLE_PCB_LIBRARY_DOCUMENT_OPERATIONS(X)                                                     \
-    X(ChangeComponentName) X(ComponentRuleCheck) X(CopyComponent) X(CreateComponent)                     \
-    X(DeleteComponentFromLibrary) X(FirstComponent) X(GotoLibraryComponent) X(LastComponent)             \
-    X(NextComponent) X(PasteComponent) X(PlaceComponentFromLibraryEditor) X(PreviousComponent)           \
-    X(ReportBoardSpecs) X(SetComponentReference) X(SetupSpecctraInterface)
+#define TRAZELLE_PCB_LIBRARY_DOCUMENT_OPERATIONS(X)                                                                    \
+    X(ChangeComponentName)                                                                                             \
+    X(ComponentRuleCheck) X(CopyComponent) X(CreateComponent) X(DeleteComponentFromLibrary) X(FirstComponent)          \
+        X(GotoLibraryComponent) X(LastComponent) X(NextComponent) X(PasteComponent) X(PlaceComponentFromLibraryEditor) \
+            X(PreviousComponent) X(ReportBoardSpecs) X(SetComponentReference) X(SetupSpecctraInterface)
 #define TRAZELLE_DECLARE_PROCESS(Name) void Name(IUnknown* View, std::string& Parameters) override;
     TRAZELLE_PCB_LIBRARY_DOCUMENT_OPERATIONS(TRAZELLE_DECLARE_PROCESS)
 #undef TRAZELLE_DECLARE_PROCESS

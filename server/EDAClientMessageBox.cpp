@@ -76,7 +76,7 @@ private:
 }  // namespace
 
 platform::TComponentPtr<TEDAClientMessageForm> CreateClientMessageForm(const std::string& Text, TMessageKind Kind,
-                                                                         TMessageButtons Buttons) {
+                                                                       TMessageButtons Buttons) {
     using namespace platform;
     TComponentPtr<TEDAClientMessageForm> Form(new TEDAClientMessageForm(&Application()));
     Form->BorderStyle = TFormBorderStyle::bsDialog;
@@ -155,7 +155,10 @@ platform::TComponentPtr<TEDAClientMessageForm> CreateClientMessageForm(const std
             Button->OnClick = [Owner](TObject*) {
                 if (Owner->HelpContext > 0)
                     ShowHelpRequest({Owner->HelpFile.empty() ? Application().HelpFile : Owner->HelpFile,
-                                     Owner->HelpContext, false, {}, nullptr});
+                                     Owner->HelpContext,
+                                     false,
+                                     {},
+                                     nullptr});
             };
         }
         X += ButtonWidth + ButtonSpacing;

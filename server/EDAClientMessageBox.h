@@ -27,7 +27,7 @@ public:
 // label as given (a single "&" marks a letter). The form sits at the centre of the screen with
 // the application title as its caption; callers replace both.
 platform::TComponentPtr<TEDAClientMessageForm> CreateClientMessageForm(const std::string& Text, TMessageKind Kind,
-                                                                         TMessageButtons Buttons);
+                                                                       TMessageButtons Buttons);
 
 // Builds the form of a request, places it, runs it modally and frees it (also when the modal
 // loop raises); answers the modal result. Placement nil: centred, without help.

@@ -32,9 +32,12 @@ void WriteValue(std::string_view Section, std::string_view Key, std::string_view
 
 int DigitValue(char C, int Radix) {
     int D = -1;
-    if (C >= '0' && C <= '9') D = C - '0';
-    else if (C >= 'A' && C <= 'F') D = C - 'A' + 10;
-    else if (C >= 'a' && C <= 'f') D = C - 'a' + 10;
+    if (C >= '0' && C <= '9')
+        D = C - '0';
+    else if (C >= 'A' && C <= 'F')
+        D = C - 'A' + 10;
+    else if (C >= 'a' && C <= 'f')
+        D = C - 'a' + 10;
     return D < Radix ? D : -1;
 }
 

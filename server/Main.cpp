@@ -90,7 +90,9 @@ bool FindPCBDocument(IUnknown* Candidate, TBoard*& Board) {
 
 }  // namespace
 
-void InstallFootprintLinkDialogRunner(TFootprintLinkDialogRunner Runner) { FootprintLinkDialogRunner = std::move(Runner); }
+void InstallFootprintLinkDialogRunner(TFootprintLinkDialogRunner Runner) {
+    FootprintLinkDialogRunner = std::move(Runner);
+}
 
 // ---- Units ----------------------------------------------------------------------------------------
 
@@ -296,9 +298,11 @@ void TTrazelleServerModule::ReceiveNotification(INotification* Notification) {
         // A view may open or close documents while it handles the notification: walk a copy.
         const std::vector<ComPtr<IServerDocument>> Documents = FDocuments;
         for (const ComPtr<IServerDocument>& Document : Documents)
-            for (Integer I = 0; I < Document->GetViewCount(); ++I) Document->GetView(I)->ReceiveNotification(Notification);
+            for (Integer I = 0; I < Document->GetViewCount(); ++I)
+                Document->GetView(I)->ReceiveNotification(Notification);
     }
-    if (const ComPtr<IDocumentNotification> Changed = Held.As<IDocumentNotification>(); Changed && Changed->Code() == 3) {
+    if (const ComPtr<IDocumentNotification> Changed = Held.As<IDocumentNotification>();
+        Changed && Changed->Code() == 3) {
         NetUpdateHandler.Call();
         ComponentUpdateHandler.Call();
     }

@@ -34,7 +34,8 @@ struct IFootprintLinkDialog : virtual IUnknown {
 };
 
 // The footprint link dialog, installed by its unit: answers whether the user accepted it.
-using TFootprintLinkDialogRunner = std::function<bool(std::uint64_t Implementation, std::uint64_t Component, Byte Mode)>;
+using TFootprintLinkDialogRunner =
+    std::function<bool(std::uint64_t Implementation, std::uint64_t Component, Byte Mode)>;
 void InstallFootprintLinkDialogRunner(TFootprintLinkDialogRunner Runner);
 
 class TTrazelleServerModule : public platform::TImplements<TServerModule, IFootprintLinkDialog> {

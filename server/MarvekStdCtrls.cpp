@@ -13,9 +13,9 @@ bool IsDigitChar(char C) { return C >= '0' && C <= '9'; }
 unsigned char Fold(char Ch) {
     auto C = static_cast<unsigned char>(Ch);
     if (C >= 'a' && C <= 'z') return static_cast<unsigned char>(C - 'a' + 'A');
-    if (C >= ':' && C <= '@') return static_cast<unsigned char>(C - ':' + 1);    // 1 .. 7
-    if (C >= '[' && C <= '`') return static_cast<unsigned char>(C - '[' + 8);    // 8 .. 13
-    if (C >= '{' && C <= '~') return static_cast<unsigned char>(C - '{' + 15);   // 15 .. 18
+    if (C >= ':' && C <= '@') return static_cast<unsigned char>(C - ':' + 1);  // 1 .. 7
+    if (C >= '[' && C <= '`') return static_cast<unsigned char>(C - '[' + 8);  // 8 .. 13
+    if (C >= '{' && C <= '~') return static_cast<unsigned char>(C - '{' + 15);  // 15 .. 18
     return C;
 }
 std::size_t DigitRun(std::string_view S, std::size_t From) {
@@ -159,7 +159,8 @@ void TMarvekCustomListBox::RecreateEntries() {
     std::vector<TEntry> Saved;
     Saved.swap(FEntries);
     const Integer Top = FTopIndex;
-    const std::string Current = FItemIndex >= 0 && FItemIndex < Integer(Saved.size()) ? Saved[std::size_t(FItemIndex)].Text : "";
+    const std::string Current =
+        FItemIndex >= 0 && FItemIndex < Integer(Saved.size()) ? Saved[std::size_t(FItemIndex)].Text : "";
     FItems->Clear();
     for (const TEntry& E : Saved) {
         const Integer I = FItems->Add(E.Text);

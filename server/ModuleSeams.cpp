@@ -69,7 +69,9 @@ public:
         }
     }
     void SetStatusBusy(bool Busy) override { Busy ? ShowProgressBar() : HideProgressBar(); }
-    void SetStickyStatusText(TBoard* Board, std::string_view Text) override { trazelle::SetStickyStatusText(Board, Text); }
+    void SetStickyStatusText(TBoard* Board, std::string_view Text) override {
+        trazelle::SetStickyStatusText(Board, Text);
+    }
     void ClearStickyStatusText(TBoard* Board) override { trazelle::ClearStickyStatusText(Board); }
     void RefreshStatusBar(TBoard* Board) override { trazelle::RefreshStatusBar(Board); }
 };

@@ -178,8 +178,7 @@ struct IViewNotification_FilterContrastAdjustment : INotification {
 // ---- Classes -----------------------------------------------------------------------------------
 // Each constructor takes the code and the payload in the order of the interface.
 
-class TViewNotification_NoParameter
-    : public platform::TImplements<TViewNotification, IViewNotification_NoParameter> {
+class TViewNotification_NoParameter : public platform::TImplements<TViewNotification, IViewNotification_NoParameter> {
 public:
     explicit TViewNotification_NoParameter(Integer ACode) : TImplements(ACode) {}
     Integer Code() override { return FCode; }
@@ -305,7 +304,12 @@ class TViewNotification_Arc : public platform::TImplements<TViewNotification, IV
 public:
     TViewNotification_Arc(Integer ACode, Integer AX, Integer AY, double AStartAngle, double AEndAngle, Integer ARadius,
                           Integer AWidth)
-        : TImplements(ACode), FX(AX), FY(AY), FStartAngle(AStartAngle), FEndAngle(AEndAngle), FRadius(ARadius),
+        : TImplements(ACode),
+          FX(AX),
+          FY(AY),
+          FStartAngle(AStartAngle),
+          FEndAngle(AEndAngle),
+          FRadius(ARadius),
           FWidth(AWidth) {}
     Integer Code() override { return FCode; }
     Integer X() override { return FX; }

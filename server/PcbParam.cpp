@@ -168,28 +168,64 @@ constexpr std::array<TNamed, 11> DimensionKinds{{{0, "NONE"},
 constexpr std::array<TNamed, 5> ReannotateMethods{
     {{0, "AX-AY"}, {1, "AX-DY"}, {2, "AY-AX"}, {3, "DY-AX"}, {4, "POSITION"}}};
 
-constexpr std::array<std::string_view, RuleKindCount> RuleKinds{
-    "Clearance",         "ParallelSegment",     "Width",              "Length",
-    "MatchedLengths",    "StubLength",          "PlaneConnect",       "RoutingTopology",
-    "RoutingPriority",   "RoutingLayers",       "RoutingCorners",     "RoutingVias",
-    "PlaneClearance",    "SolderMaskExpansion", "PasteMaskExpansion", "ShortCircuit",
-    "UnRoutedNet",       "ViasUnderSMD",        "MaximumViaCount",    "MinimumAnnularRing",
-    "PolygonConnect",    "AcuteAngle",          "RoomDefinition",     "SMDToCorner",
-    "ComponentClearance", "ComponentOrientations", "PermittedLayers", "NetsToIgnore",
-    "SignalStimulus",    "OvershootFalling",    "OvershootRising",    "UndershootFalling",
-    "UndershootRising",  "MaxMinImpedance",     "SignalTopValue",     "SignalBaseValue",
-    "FlightTimeRising",  "FlightTimeFalling",   "LayerStack",         "SlopeRising",
-    "SlopeFalling",      "SupplyNets",          "HoleSize",           "Testpoint",
-    "TestPointUsage",    "UnConnectedPin",      "SMDToPlane",         "SMDNeckDown",
-    "LayerPairs",        "FanoutControl"};
+constexpr std::array<std::string_view, RuleKindCount> RuleKinds{"Clearance",
+                                                                "ParallelSegment",
+                                                                "Width",
+                                                                "Length",
+                                                                "MatchedLengths",
+                                                                "StubLength",
+                                                                "PlaneConnect",
+                                                                "RoutingTopology",
+                                                                "RoutingPriority",
+                                                                "RoutingLayers",
+                                                                "RoutingCorners",
+                                                                "RoutingVias",
+                                                                "PlaneClearance",
+                                                                "SolderMaskExpansion",
+                                                                "PasteMaskExpansion",
+                                                                "ShortCircuit",
+                                                                "UnRoutedNet",
+                                                                "ViasUnderSMD",
+                                                                "MaximumViaCount",
+                                                                "MinimumAnnularRing",
+                                                                "PolygonConnect",
+                                                                "AcuteAngle",
+                                                                "RoomDefinition",
+                                                                "SMDToCorner",
+                                                                "ComponentClearance",
+                                                                "ComponentOrientations",
+                                                                "PermittedLayers",
+                                                                "NetsToIgnore",
+                                                                "SignalStimulus",
+                                                                "OvershootFalling",
+                                                                "OvershootRising",
+                                                                "UndershootFalling",
+                                                                "UndershootRising",
+                                                                "MaxMinImpedance",
+                                                                "SignalTopValue",
+                                                                "SignalBaseValue",
+                                                                "FlightTimeRising",
+                                                                "FlightTimeFalling",
+                                                                "LayerStack",
+                                                                "SlopeRising",
+                                                                "SlopeFalling",
+                                                                "SupplyNets",
+                                                                "HoleSize",
+                                                                "Testpoint",
+                                                                "TestPointUsage",
+                                                                "UnConnectedPin",
+                                                                "SMDToPlane",
+                                                                "SMDNeckDown",
+                                                                "LayerPairs",
+                                                                "FanoutControl"};
 constexpr std::array<std::string_view, ScopeKindCount> ScopeKinds{
-    "Board",  "LayerClass", "Layer",    "ObjectKind", "Footprint", "ComponentClass", "Component",
-    "NetClass", "Net",      "FromToClass", "FromTo",  "PadClass",  "PadSpec",        "ViaSpec",
-    "FootprintPad", "Pad",  "Region"};
+    "Board",     "LayerClass", "Layer",        "ObjectKind",  "Footprint", "ComponentClass",
+    "Component", "NetClass",   "Net",          "FromToClass", "FromTo",    "PadClass",
+    "PadSpec",   "ViaSpec",    "FootprintPad", "Pad",         "Region"};
 constexpr std::array<std::string_view, 2> LayerKinds{"SameLayer", "AdjacentLayers"};
 constexpr std::array<std::string_view, 3> NetScopes{"DifferentNets", "SameNetOnly", "AnyNet"};
 constexpr std::array<std::string_view, 3> CornerStyles{"90-Degree", "45-Degree", "Round"};
-constexpr std::array<std::string_view, 7> Topologies{"Shortest",        "Horizontal",      "Vertical", "Daisy_Simple",
+constexpr std::array<std::string_view, 7> Topologies{"Shortest",        "Horizontal",     "Vertical", "Daisy_Simple",
                                                      "Daisy_MidDriven", "Daisy_Balanced", "Starburst"};
 
 template <std::size_t N>
@@ -229,7 +265,8 @@ const std::array<std::string, LastLayer + 1>& LayerNames() {
         N[eBottomPaste] = "BOTTOMPASTE";
         N[eTopSolder] = "TOPSOLDER";
         N[eBottomSolder] = "BOTTOMSOLDER";
-        for (Integer I = eInternalPlane1; I <= eInternalPlane16; ++I) N[I] = "PLANE" + IntToText(I - eInternalPlane1 + 1);
+        for (Integer I = eInternalPlane1; I <= eInternalPlane16; ++I)
+            N[I] = "PLANE" + IntToText(I - eInternalPlane1 + 1);
         N[eDrillGuide] = "DRILLGUIDE";
         N[eKeepOutLayer] = "KEEPOUT";
         for (Integer I = eMechanical1; I <= eMechanical16; ++I) N[I] = "MECHANICAL" + IntToText(I - eMechanical1 + 1);
@@ -292,9 +329,13 @@ bool InFastParameterMode() { return FastMode; }
 
 // ---- Reading ---------------------------------------------------------------------------------------
 
-bool GetParameterValue(std::string_view Text, std::string_view Key, std::string& Value) { return FindValue(Text, Key, Value); }
+bool GetParameterValue(std::string_view Text, std::string_view Key, std::string& Value) {
+    return FindValue(Text, Key, Value);
+}
 
-bool GetStringParameter(std::string_view Text, std::string_view Key, std::string& Value) { return FindValue(Text, Key, Value); }
+bool GetStringParameter(std::string_view Text, std::string_view Key, std::string& Value) {
+    return FindValue(Text, Key, Value);
+}
 
 bool GetUpperStringParameter(std::string_view Text, std::string_view Key, std::string& Value) {
     const bool Found = FindValue(Text, Key, Value);
@@ -315,15 +356,24 @@ bool GetLongStringParameter(std::string_view Text, std::string_view Key, std::st
 bool GetBooleanParameter(std::string_view Text, std::string_view Key, bool& Value) {
     std::string V;
     if (!FindValue(Text, Key, V)) return false;
-    if (EqualText(V, "TRUE")) Value = true;
-    else if (EqualText(V, "FALSE")) Value = false;
-    else if (EqualText(V, "TOGGLE")) Value = !Value;
+    if (EqualText(V, "TRUE"))
+        Value = true;
+    else if (EqualText(V, "FALSE"))
+        Value = false;
+    else if (EqualText(V, "TOGGLE"))
+        Value = !Value;
     return true;
 }
 
-bool GetIntegerParameter(std::string_view Text, std::string_view Key, Integer& Value) { return GetInteger(Text, Key, Value); }
-bool GetLongIntParameter(std::string_view Text, std::string_view Key, Integer& Value) { return GetInteger(Text, Key, Value); }
-bool GetSmallIntParameter(std::string_view Text, std::string_view Key, SmallInt& Value) { return GetInteger(Text, Key, Value); }
+bool GetIntegerParameter(std::string_view Text, std::string_view Key, Integer& Value) {
+    return GetInteger(Text, Key, Value);
+}
+bool GetLongIntParameter(std::string_view Text, std::string_view Key, Integer& Value) {
+    return GetInteger(Text, Key, Value);
+}
+bool GetSmallIntParameter(std::string_view Text, std::string_view Key, SmallInt& Value) {
+    return GetInteger(Text, Key, Value);
+}
 bool GetWordParameter(std::string_view Text, std::string_view Key, Word& Value) { return GetInteger(Text, Key, Value); }
 
 bool GetByteParameter(std::string_view Text, std::string_view Key, Byte& Value) {
@@ -336,7 +386,9 @@ bool GetByteParameter(std::string_view Text, std::string_view Key, Byte& Value) 
 }
 
 bool GetFloatParameter(std::string_view Text, std::string_view Key, double& Value) { return GetReal(Text, Key, Value); }
-bool GetDoubleParameter(std::string_view Text, std::string_view Key, double& Value) { return GetReal(Text, Key, Value); }
+bool GetDoubleParameter(std::string_view Text, std::string_view Key, double& Value) {
+    return GetReal(Text, Key, Value);
+}
 bool GetRealParameter(std::string_view Text, std::string_view Key, double& Value) { return GetReal(Text, Key, Value); }
 
 bool GetCoordParameter(bool DefaultImperial, std::string_view Text, std::string_view Key, Coord& Value) {
@@ -387,14 +439,24 @@ bool GetPadShapeParameter(std::string_view Text, std::string_view Key, Byte& Sha
 bool GetLeaderShapeParameter(std::string_view Text, std::string_view Key, Byte& Shape) {
     return GetNamedStrict(LeaderShapes, Text, Key, Shape);
 }
-bool GetFontParameter(std::string_view Text, std::string_view Key, Word& Font) { return GetNamedStrict(Fonts, Text, Key, Font); }
+bool GetFontParameter(std::string_view Text, std::string_view Key, Word& Font) {
+    return GetNamedStrict(Fonts, Text, Key, Font);
+}
 bool GetPlaneConnectionParameter(std::string_view Text, std::string_view Key, Byte& Connection) {
     return GetNamedStrict(PlaneConnections, Text, Key, Connection);
 }
-bool GetRuleKindParameter(std::string_view Text, std::string_view Key, Byte& Kind) { return GetIndexed(RuleKinds, Text, Key, Kind); }
-bool GetScopeKindParameter(std::string_view Text, std::string_view Key, Byte& Kind) { return GetIndexed(ScopeKinds, Text, Key, Kind); }
-bool GetLayerKindParameter(std::string_view Text, std::string_view Key, Byte& Kind) { return GetIndexed(LayerKinds, Text, Key, Kind); }
-bool GetNetScopeParameter(std::string_view Text, std::string_view Key, Byte& Scope) { return GetIndexed(NetScopes, Text, Key, Scope); }
+bool GetRuleKindParameter(std::string_view Text, std::string_view Key, Byte& Kind) {
+    return GetIndexed(RuleKinds, Text, Key, Kind);
+}
+bool GetScopeKindParameter(std::string_view Text, std::string_view Key, Byte& Kind) {
+    return GetIndexed(ScopeKinds, Text, Key, Kind);
+}
+bool GetLayerKindParameter(std::string_view Text, std::string_view Key, Byte& Kind) {
+    return GetIndexed(LayerKinds, Text, Key, Kind);
+}
+bool GetNetScopeParameter(std::string_view Text, std::string_view Key, Byte& Scope) {
+    return GetIndexed(NetScopes, Text, Key, Scope);
+}
 bool GetCornerStyleParameter(std::string_view Text, std::string_view Key, Byte& Style) {
     return GetIndexed(CornerStyles, Text, Key, Style);
 }
@@ -451,7 +513,9 @@ void AddParameter(std::string& Text, std::string_view Key, std::string_view Valu
     Text += Value;
 }
 
-void AddStringParameter(std::string& Text, std::string_view Key, std::string_view Value) { AddParameter(Text, Key, Value); }
+void AddStringParameter(std::string& Text, std::string_view Key, std::string_view Value) {
+    AddParameter(Text, Key, Value);
+}
 
 void AddLongStringParameter(std::string& Text, std::string_view Key, std::string_view Value) {
     CheckParameterName(Key);
@@ -465,9 +529,15 @@ void AddBooleanParameter(std::string& Text, std::string_view Key, bool Value) {
     AddParameter(Text, Key, Value ? "TRUE" : "FALSE");
 }
 
-void AddIntegerParameter(std::string& Text, std::string_view Key, Integer Value) { AddParameter(Text, Key, IntToText(Value)); }
-void AddLongParameter(std::string& Text, std::string_view Key, Integer Value) { AddParameter(Text, Key, IntToText(Value)); }
-void AddByteParameter(std::string& Text, std::string_view Key, Byte Value) { AddParameter(Text, Key, IntToText(Value)); }
+void AddIntegerParameter(std::string& Text, std::string_view Key, Integer Value) {
+    AddParameter(Text, Key, IntToText(Value));
+}
+void AddLongParameter(std::string& Text, std::string_view Key, Integer Value) {
+    AddParameter(Text, Key, IntToText(Value));
+}
+void AddByteParameter(std::string& Text, std::string_view Key, Byte Value) {
+    AddParameter(Text, Key, IntToText(Value));
+}
 
 void AddFloatParameter(std::string& Text, std::string_view Key, double Value) {
     AddParameter(Text, Key, platform::FloatToStrF(Value, 3));
@@ -558,9 +628,12 @@ void DeleteParameter(std::string& Text, std::string_view Key) { RemoveParameter(
 void UpperCaseParameterNames(std::string& Text) {
     bool InName = true;
     for (char& C : Text) {
-        if (C == '|') InName = true;
-        else if (C == '=') InName = false;
-        else if (InName) C = UpperAsciiChar(C);
+        if (C == '|')
+            InName = true;
+        else if (C == '=')
+            InName = false;
+        else if (InName)
+            C = UpperAsciiChar(C);
     }
 }
 
@@ -655,7 +728,6 @@ public:
         return trazelle::GetLayerParameter(Layer, Text, Key, Layer);
     }
 };
-
 
 }  // namespace
 

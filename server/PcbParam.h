@@ -79,8 +79,8 @@ bool GetBooleanParameter(std::string_view Text, std::string_view Key, bool& Valu
 bool GetIntegerParameter(std::string_view Text, std::string_view Key, Integer& Value);
 bool GetLongIntParameter(std::string_view Text, std::string_view Key, Integer& Value);
 bool GetSmallIntParameter(std::string_view Text, std::string_view Key, SmallInt& Value);  // low 16 bits
-bool GetWordParameter(std::string_view Text, std::string_view Key, Word& Value);          // low 16 bits
-bool GetByteParameter(std::string_view Text, std::string_view Key, Byte& Value);          // low 8 bits
+bool GetWordParameter(std::string_view Text, std::string_view Key, Word& Value);  // low 16 bits
+bool GetByteParameter(std::string_view Text, std::string_view Key, Byte& Value);  // low 8 bits
 
 bool GetFloatParameter(std::string_view Text, std::string_view Key, double& Value);
 bool GetDoubleParameter(std::string_view Text, std::string_view Key, double& Value);
@@ -135,7 +135,7 @@ void AddBooleanParameter(std::string& Text, std::string_view Key, bool Value);
 void AddIntegerParameter(std::string& Text, std::string_view Key, Integer Value);
 void AddLongParameter(std::string& Text, std::string_view Key, Integer Value);
 void AddByteParameter(std::string& Text, std::string_view Key, Byte Value);
-void AddFloatParameter(std::string& Text, std::string_view Key, double Value);   // 3 decimals
+void AddFloatParameter(std::string& Text, std::string_view Key, double Value);  // 3 decimals
 void AddDoubleParameter(std::string& Text, std::string_view Key, double Value);  // 3 decimals
 void AddPreciseFloatParameter(std::string& Text, std::string_view Key, double Value);  // 6 decimals
 // Mils with at most 4 (8) decimals and "mil": 100000 -> "10mil", -5000 -> "-0.5mil".
@@ -176,12 +176,12 @@ void UpperCaseParameterNames(std::string& Text);
 // Layer names of the parameter texts: "TOP", "MID1" .. "MID30", "BOTTOM", "TOPOVERLAY" ...
 // ParameterTextToLayer reads any case, "CURRENT" as CurrentLayer, any other name as 1.
 TLayer ParameterTextToLayer(TLayer CurrentLayer, std::string_view Name);
-std::string LayerToParameterText(Integer Layer);        // "UNKNOWN" for a layer without a name
+std::string LayerToParameterText(Integer Layer);  // "UNKNOWN" for a layer without a name
 std::string OldLayerToParameterText(Integer OldLayer);  // a layer of the 42-layer numbering
 
 // The names of the table-held enumerations (rule kinds 0..49, scope kinds 0..16).
 inline constexpr Integer ScopeKindCount = 17;
-std::string_view RuleKindName(Integer Kind);   // empty outside the table
+std::string_view RuleKindName(Integer Kind);  // empty outside the table
 std::string_view ScopeKindName(Integer Kind);  // empty outside the table
 
 // The codec behind the parameter seam of the lower layers (services/server/ParameterServices.h),

@@ -110,8 +110,7 @@ void TPCBProcessControl::PostProcess(IUnknown* Context, std::string_view Paramet
             if (Self.FHooks.ClearUndoRedoFlag) {
                 try {
                     Self.FHooks.ClearUndoRedoFlag();
-                } catch (...) {
-                }
+                } catch (...) {}
             }
             Self.TServerProcessControl::PostProcess(Context, Parameters);
         }

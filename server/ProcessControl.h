@@ -90,12 +90,11 @@ public:
                           IUnknown* Context) override;
     // Presets enabled -1, 0, -1, an empty caption and 0, then asks the state procedure; its
     // reply stays in Parameters, cut to ProcessReplyBufferSize - 1 bytes.
-    void GetCommandState(std::string_view ProcessName, std::string& Parameters, IUnknown* Context,
-                         Integer& Enabled, Integer& Second, Integer& Third, std::string& Caption,
-                         Byte& Fifth) override;
+    void GetCommandState(std::string_view ProcessName, std::string& Parameters, IUnknown* Context, Integer& Enabled,
+                         Integer& Second, Integer& Third, std::string& Caption, Byte& Fifth) override;
     // The same for a caller that wants no reply.
-    void GetCommandState(std::string_view ProcessName, std::string_view Parameters, IUnknown* Context,
-                         Integer& Enabled, Integer& Second, Integer& Third, std::string& Caption, Byte& Fifth);
+    void GetCommandState(std::string_view ProcessName, std::string_view Parameters, IUnknown* Context, Integer& Enabled,
+                         Integer& Second, Integer& Third, std::string& Caption, Byte& Fifth);
 
 private:
     std::map<std::string, TCommandHandler, TProcessNameLess> FCommands;

@@ -174,14 +174,16 @@ TRunProcedure MakeRun(const TProcessTableRow& Row) {
             }
             RunOnFocusedDocument(Operation, Context, Parameters);
         };
-    return [Operation](IUnknown* Context, std::string& Parameters) { RunOnFocusedDocument(Operation, Context, Parameters); };
+    return [Operation](IUnknown* Context, std::string& Parameters) {
+        RunOnFocusedDocument(Operation, Context, Parameters);
+    };
 }
 
 TStateProcedure MakeState(const TProcessTableRow& Row) {
     if (!Row.State) return {};
     const TStateOperation Operation = Row.State;
-    return [Operation](IUnknown* Context, std::string& Parameters, Integer& Enabled, Integer& Second,
-                       Integer& Third, std::string& Caption, Byte& Fifth) {
+    return [Operation](IUnknown* Context, std::string& Parameters, Integer& Enabled, Integer& Second, Integer& Third,
+                       std::string& Caption, Byte& Fifth) {
         const ComPtr<IPCBCommands> Document = GetFocusedDocument(Context);
         if (!Document) return;
         (Document.Get()->*Operation)(Context, Parameters, Enabled, Second, Third, Caption, Fifth);
@@ -200,7 +202,8 @@ ComPtr<IPCBCommands> GetFocusedDocument(IUnknown* Context) {
 }
 
 void RegisterPCBProcesses(TCommandLauncher& Launcher) {
-    for (const TProcessTableRow& Row : PCBProcessTable) Launcher.RegisterCommand(Row.Name, MakeRun(Row), MakeState(Row));
+    for (const TProcessTableRow& Row : PCBProcessTable)
+        Launcher.RegisterCommand(Row.Name, MakeRun(Row), MakeState(Row));
 }
 
 }  // namespace trazelle

@@ -313,12 +313,12 @@ bool TServerModuleServices::RunHostProcess(std::string_view ProcessName, std::st
     std::memcpy(Buffer.data(), Parameters.data(), Parameters.size());
     ComPtr<IServerDocumentView> View;
     GetCurrentView(View);
-    const bool Ran = trazelle::RunHostProcess(ProcessName, Buffer.data(), static_cast<Integer>(Buffer.size()), View.Get());
+    const bool Ran =
+        trazelle::RunHostProcess(ProcessName, Buffer.data(), static_cast<Integer>(Buffer.size()), View.Get());
     Buffer.back() = '\0';
     Reply.assign(Buffer.data());
     return Ran;
 }
-
 
 IPCBDocumentInterface* TServerModuleServices::GetPCBDocumentByFileName(std::string_view FileName) {
     ComPtr<IServerDocument> Document;

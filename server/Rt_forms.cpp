@@ -78,8 +78,8 @@ void LoadHelpIds(const std::string& HelpFile, THelpIdList& List) {
                      [](const auto& A, const auto& B) { return platform::CompareText(A.first, B.first) < 0; });
 }
 
-Integer LookupHelpContextAt(const std::string& Key, const std::string& Prefix, std::string& HelpFile,
-                            THelpIdList& List, int Depth) {
+Integer LookupHelpContextAt(const std::string& Key, const std::string& Prefix, std::string& HelpFile, THelpIdList& List,
+                            int Depth) {
     if (List.Ids.empty()) LoadHelpIds(HelpFile, List);
     const std::string Wanted = Prefix.empty() ? Key : "Dlg_" + Prefix + "_" + Key;
     const auto It = std::lower_bound(List.Ids.begin(), List.Ids.end(), Wanted, LessText);
@@ -276,9 +276,7 @@ void TFormWithHelp::ShowWhatsThisHelp(platform::TControl* Control, platform::TPo
 
 // ---- TServerDialog -------------------------------------------------------------------------------------
 
-TServerDialog::TServerDialog(platform::TComponent* AOwner) : TFormWithHelp(AOwner) {
-    BorderIcons |= platform::biHelp;
-}
+TServerDialog::TServerDialog(platform::TComponent* AOwner) : TFormWithHelp(AOwner) { BorderIcons |= platform::biHelp; }
 
 void TServerDialog::AfterConstruction() {
     TFormWithHelp::AfterConstruction();
@@ -364,8 +362,8 @@ TStringEditDialog::TStringEditDialog(platform::TComponent* AOwner) : TServerDial
         platform::TModalResult Result;
         Integer Left;
     };
-    for (const TButtonRow& Row : {TButtonRow{"Button1", "OK", platform::mrOk, 174},
-                                  TButtonRow{"Button2", "Cancel", platform::mrCancel, 255}}) {
+    for (const TButtonRow& Row :
+         {TButtonRow{"Button1", "OK", platform::mrOk, 174}, TButtonRow{"Button2", "Cancel", platform::mrCancel, 255}}) {
         auto* B = new platform::TButton(this);
         B->SetName(Row.Name);
         B->SetCaption(Row.Caption);

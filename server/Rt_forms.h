@@ -51,8 +51,8 @@ struct THelpRequest {
     std::string HelpFile;
     Integer Context = 0;
     bool Popup = false;
-    platform::TPoint At{};            // the pop-up's screen point
-    platform::HWND Owner = nullptr;   // the host's application window
+    platform::TPoint At{};  // the pop-up's screen point
+    platform::HWND Owner = nullptr;  // the host's application window
 };
 using THelpViewer = std::function<void(const THelpRequest&)>;
 void SetHelpViewer(THelpViewer Viewer);
@@ -111,7 +111,7 @@ public:
 protected:
     Byte FHelpEnabled = 1;
     Byte FF1Handled = 0;
-    THelpIdList FFormHelp;     // ids of forms and frames (module help file)
+    THelpIdList FFormHelp;  // ids of forms and frames (module help file)
     THelpIdList FControlHelp;  // ids of single controls (control help file)
 };
 

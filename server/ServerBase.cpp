@@ -56,7 +56,9 @@ TServerModule::~TServerModule() {
     FProcessControl.reset();
 }
 
-std::unique_ptr<TCommandLauncher> TServerModule::CreateCommandLauncher() { return std::make_unique<TCommandLauncher>(); }
+std::unique_ptr<TCommandLauncher> TServerModule::CreateCommandLauncher() {
+    return std::make_unique<TCommandLauncher>();
+}
 
 void TServerModule::SetProcessControl(std::unique_ptr<TServerProcessControl> Control) {
     FProcessControl = std::move(Control);

@@ -29,7 +29,6 @@ class TCustomForm;
 
 namespace trazelle {
 
-
 // ---- Interfaces --------------------------------------------------------------------------------
 
 struct IServerModule : virtual IUnknown {

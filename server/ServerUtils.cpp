@@ -23,7 +23,8 @@ namespace {
 bool IsNumericTailChar(char C) { return C == '-' || C == '.' || (C >= '0' && C <= '9'); }
 bool IsAsciiLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); }
 bool IsTokenSeparator(char C) {
-    return C == '\0' || C == '\t' || C == '\n' || C == '\r' || C == ' ' || C == '\'' || C == '(' || C == ')' || C == ',';
+    return C == '\0' || C == '\t' || C == '\n' || C == '\r' || C == ' ' || C == '\'' || C == '(' || C == ')' ||
+           C == ',';
 }
 
 // Length of the longest tail of numeric-tail characters.
@@ -33,7 +34,9 @@ std::size_t NumericTailLength(std::string_view S) {
     return N;
 }
 
-std::string_view ShortView(std::string_view S) { return S.substr(0, std::min(S.size(), platform::MaxShortStringLength)); }
+std::string_view ShortView(std::string_view S) {
+    return S.substr(0, std::min(S.size(), platform::MaxShortStringLength));
+}
 
 }  // namespace
 
@@ -44,16 +47,22 @@ void LeadingIntegerValue(std::string_view Text, Integer& Value) {
 
 std::string Hex4(Word Value) { return platform::IntToHex(Value, 4); }
 
-std::string Hex8(Cardinal Value) { return Hex4(static_cast<Word>(Value >> 16)) + Hex4(static_cast<Word>(Value & 0xFFFF)); }
+std::string Hex8(Cardinal Value) {
+    return Hex4(static_cast<Word>(Value >> 16)) + Hex4(static_cast<Word>(Value & 0xFFFF));
+}
 
 Cardinal HexTextToNumber(std::string_view Text) {
     Cardinal N = 0;
     for (const char C : Text) {
         Cardinal D = 0;
-        if (C >= '0' && C <= '9') D = static_cast<Cardinal>(C - '0');
-        else if (C >= 'A' && C <= 'F') D = static_cast<Cardinal>(C - 'A' + 10);
-        else if (C >= 'a' && C <= 'f') D = static_cast<Cardinal>(C - 'a' + 10);
-        else break;
+        if (C >= '0' && C <= '9')
+            D = static_cast<Cardinal>(C - '0');
+        else if (C >= 'A' && C <= 'F')
+            D = static_cast<Cardinal>(C - 'A' + 10);
+        else if (C >= 'a' && C <= 'f')
+            D = static_cast<Cardinal>(C - 'a' + 10);
+        else
+            break;
         N = N * 16 + D;
     }
     return N;
@@ -61,11 +70,14 @@ Cardinal HexTextToNumber(std::string_view Text) {
 
 // ---- Fill to width, tokens and substitution -----------------------------------------------------
 
-std::string StringOfChar(char C, Integer Count) { return Count > 0 ? std::string(static_cast<std::size_t>(Count), C) : std::string(); }
+std::string StringOfChar(char C, Integer Count) {
+    return Count > 0 ? std::string(static_cast<std::size_t>(Count), C) : std::string();
+}
 
 std::string PadRightWith(std::string_view Text, char C, Integer Width) {
     std::string S(Text);
-    if (Width > 0 && S.size() < static_cast<std::size_t>(Width)) S.append(static_cast<std::size_t>(Width) - S.size(), C);
+    if (Width > 0 && S.size() < static_cast<std::size_t>(Width))
+        S.append(static_cast<std::size_t>(Width) - S.size(), C);
     return S;
 }
 
@@ -110,7 +122,8 @@ void NextToken(std::string_view& Position, std::string& Token) {
 }
 
 std::string ApplyReplaceRules(std::string_view Text, std::string_view Rules) {
-    if (Rules.find('{') == std::string_view::npos || Rules.find('}') == std::string_view::npos) return std::string(Rules);
+    if (Rules.find('{') == std::string_view::npos || Rules.find('}') == std::string_view::npos)
+        return std::string(Rules);
     std::string Result(Text);
     std::string Remaining = platform::Trim(Rules);
     for (;;) {
@@ -182,8 +195,10 @@ void IncrementLetterSuffix(std::string& Name, char StepLetter) {
     const Integer A = (UpperAsciiChar(C) - 'A') + Step;
     auto Letter = [Lower](Integer I) { return static_cast<char>((Lower ? 'a' : 'A') + I); };
     std::string Replacement;
-    if (A < 26) Replacement = std::string(1, Letter(A));
-    else Replacement = std::string(1, C) + Letter(A % 26);
+    if (A < 26)
+        Replacement = std::string(1, Letter(A));
+    else
+        Replacement = std::string(1, C) + Letter(A % 26);
     Name.replace(At, 1, Replacement);
 }
 
@@ -193,8 +208,10 @@ void IncrementDesignator(std::string& Name, std::string_view Step) {
     while (Run < Step.size() && IsNumericTailChar(Step[Run])) ++Run;
     const std::string_view StepValue = Run > 0 ? Step.substr(0, Run) : Step.substr(0, 1);
     Integer N = 0;
-    if (TextToIntegerStrict(StepValue, N)) IncrementTrailingNumber(Name, N);
-    else IncrementLetterSuffix(Name, StepValue.front());
+    if (TextToIntegerStrict(StepValue, N))
+        IncrementTrailingNumber(Name, N);
+    else
+        IncrementLetterSuffix(Name, StepValue.front());
 }
 
 std::string IncrementDesignatorText(std::string_view Name, std::string_view Step) {
@@ -215,10 +232,21 @@ std::string FormatEngineeringValue(double X) {
         const char* Suffix;
     };
     static constexpr TScale Scales[] = {
-        {9.995e17, 1e18, "e18"},  {9.995e14, 1e15, "e15"},   {9.995e11, 1e12, "t"},     {9.995e8, 1e9, "g"},
-        {999500, 1e6, "meg"},     {999.5, 1000, "k"},        {0.9995, 1, ""},           {9.995e-4, 1e-3, "m"},
-        {9.995e-7, 1e-6, "u"},    {9.995e-10, 1e-9, "n"},    {9.995e-13, 1e-12, "p"},   {9.995e-16, 1e-15, "e-15"},
-        {9.995e-19, 1e-18, "e-18"}, {9.995e-22, 1e-21, "e-21"}, {9.995e-25, 1e-24, "e-24"},
+        {9.995e17, 1e18, "e18"},
+        {9.995e14, 1e15, "e15"},
+        {9.995e11, 1e12, "t"},
+        {9.995e8, 1e9, "g"},
+        {999500, 1e6, "meg"},
+        {999.5, 1000, "k"},
+        {0.9995, 1, ""},
+        {9.995e-4, 1e-3, "m"},
+        {9.995e-7, 1e-6, "u"},
+        {9.995e-10, 1e-9, "n"},
+        {9.995e-13, 1e-12, "p"},
+        {9.995e-16, 1e-15, "e-15"},
+        {9.995e-19, 1e-18, "e-18"},
+        {9.995e-22, 1e-21, "e-21"},
+        {9.995e-25, 1e-24, "e-24"},
     };
     const char* Suffix = "";
     double Scaled = 0;
@@ -355,7 +383,10 @@ bool IsLeapYear(Integer Year) { return Year % 4 == 0; }
 
 Integer DaysInMonth(Integer Year, Integer Month) {
     switch (Month) {
-        case 4: case 6: case 9: case 11: return 30;
+        case 4:
+        case 6:
+        case 9:
+        case 11: return 30;
         case 2: return IsLeapYear(Year) ? 29 : 28;
         default: return 31;
     }
@@ -564,7 +595,8 @@ platform::COLORREF ScaleColor(platform::COLORREF Color, double Factor) {
 
 platform::COLORREF LightenColor(platform::COLORREF Color, Integer Amount) {
     Amount = std::clamp(Amount, 0, 255);
-    return MapChannels(Color, [Amount](Byte Ch) { return Ch < 255 - Amount ? static_cast<Byte>(Ch + Amount) : Byte{255}; });
+    return MapChannels(Color,
+                       [Amount](Byte Ch) { return Ch < 255 - Amount ? static_cast<Byte>(Ch + Amount) : Byte{255}; });
 }
 
 platform::COLORREF DarkenColor(platform::COLORREF Color, Integer Amount) {
@@ -577,7 +609,8 @@ platform::COLORREF BlendColor(platform::COLORREF A, platform::COLORREF B, double
         const Byte Low = std::min(X, Y);
         return ClampChannel(Low + Factor * std::abs(Integer{X} - Integer{Y}));
     };
-    return platform::RGB(Mix(platform::GetRValue(A), platform::GetRValue(B)), Mix(platform::GetGValue(A), platform::GetGValue(B)),
+    return platform::RGB(Mix(platform::GetRValue(A), platform::GetRValue(B)),
+                         Mix(platform::GetGValue(A), platform::GetGValue(B)),
                          Mix(platform::GetBValue(A), platform::GetBValue(B)));
 }
 
@@ -601,10 +634,10 @@ void FillGradient(platform::HDC Dc, const platform::RECT& Rect, platform::COLORR
     for (Integer I = 0; I < 256; ++I) {
         const Integer To = static_cast<Integer>(Rect.Top + ((I + 1) * Height + 128) / 256);
         if (To > From) {
-            const platform::COLORREF C = platform::RGB(
-                GradientChannel(platform::GetRValue(Top), platform::GetRValue(Bottom), I),
-                GradientChannel(platform::GetGValue(Top), platform::GetGValue(Bottom), I),
-                GradientChannel(platform::GetBValue(Top), platform::GetBValue(Bottom), I));
+            const platform::COLORREF C =
+                platform::RGB(GradientChannel(platform::GetRValue(Top), platform::GetRValue(Bottom), I),
+                              GradientChannel(platform::GetGValue(Top), platform::GetGValue(Bottom), I),
+                              GradientChannel(platform::GetBValue(Top), platform::GetBValue(Bottom), I));
             const platform::HBRUSH Brush = platform::CreateSolidBrush(C);
             const platform::RECT Band{Rect.Left, From, Rect.Right, To};
             platform::FillRect(Dc, &Band, Brush);
@@ -633,7 +666,8 @@ namespace {
 
 // Every pixel of a colour of the table takes that entry's new colour, in one pass over the
 // original pixels, so a pixel changed by one entry is never changed again by another.
-void ReplaceBitmapColors(platform::HBITMAP Bitmap, std::initializer_list<std::pair<platform::COLORREF, platform::COLORREF>> Map) {
+void ReplaceBitmapColors(platform::HBITMAP Bitmap,
+                         std::initializer_list<std::pair<platform::COLORREF, platform::COLORREF>> Map) {
     platform::BITMAP Info;
     if (!platform::GetObject(Bitmap, sizeof Info, &Info) || Info.bmWidth <= 0 || Info.bmHeight <= 0) return;
     const platform::HDC Dc = platform::CreateCompatibleDC(platform::HDC{});

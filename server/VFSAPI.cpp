@@ -449,7 +449,8 @@ std::vector<std::unique_ptr<TFileRecord>> CatalogueRecords;
 std::vector<std::unique_ptr<TFileRecord>>& Catalogue() {
     std::vector<std::unique_ptr<TFileRecord>>& Records = CatalogueRecords;
     if (Records.empty()) {
-        auto Add = [&Records](std::string_view T, Byte M, std::string_view P, std::initializer_list<std::string_view> F) {
+        auto Add = [&Records](std::string_view T, Byte M, std::string_view P,
+                              std::initializer_list<std::string_view> F) {
             Records.push_back(std::make_unique<TFileRecord>(T, M, P, F));
         };
         Add("Import File", 0, "*.*",
@@ -482,14 +483,15 @@ std::vector<std::unique_ptr<TFileRecord>>& Catalogue() {
 
 TFileRecord& FileRecord(TFileRecordIndex Index) {
     auto& Records = Catalogue();
-    if (Index < 0 || Index >= FileRecordCount) throw platform::Exception("No file-dialog record " + std::to_string(Index));
+    if (Index < 0 || Index >= FileRecordCount)
+        throw platform::Exception("No file-dialog record " + std::to_string(Index));
     return *Records[static_cast<std::size_t>(Index)];
 }
 
 void SaveFileRecords() {
-    for (TFileRecordIndex I : {frImportFile, frExportFile, frPCBLibraries, frFileOpen, frFileSaveAs, frLoadNetlist,
-                               frSaveAperture, frLoadAperture, frSaveGerber, frLoadGerber, frLoadDXF, frBOM,
-                               frReportFile, frPickAndPlaceFile, frDRCFile})
+    for (TFileRecordIndex I :
+         {frImportFile, frExportFile, frPCBLibraries, frFileOpen, frFileSaveAs, frLoadNetlist, frSaveAperture,
+          frLoadAperture, frSaveGerber, frLoadGerber, frLoadDXF, frBOM, frReportFile, frPickAndPlaceFile, frDRCFile})
         FileRecord(I).SaveToIni();
 }
 

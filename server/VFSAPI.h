@@ -33,8 +33,8 @@ inline constexpr std::size_t VFSPathPartSize = 1024;
 // One file of the host's file functions. Trivially copyable; the host fills it.
 struct TVFSFileRecord {
     std::uint64_t Handle = 0;  // the host's handle of the open file; 0 while it is closed
-    std::int32_t Mode = 0;     // 0 closed, 1 open for reading, 2 open for writing
-    std::int32_t Text = 0;     // -1 for a text file (VFSAssign), 0 for a record file
+    std::int32_t Mode = 0;  // 0 closed, 1 open for reading, 2 open for writing
+    std::int32_t Text = 0;  // -1 for a text file (VFSAssign), 0 for a record file
     char Name[VFSTextBufferSize] = {};  // the assigned name, NUL-terminated
 };
 
@@ -94,7 +94,7 @@ void VFSSeek(TVFSFileRecord& File, std::int64_t Position, Integer Origin = 0);
 // Done is 0 unless the host reports what it read / wrote.
 void VFSBlockRead(TVFSFileRecord& File, void* Buffer, Integer Count, Integer& Done);
 void VFSBlockWrite(TVFSFileRecord& File, const void* Buffer, Integer Count, Integer& Done);
-std::int64_t VFSFilePos(TVFSFileRecord& File);   // 0 without the host function
+std::int64_t VFSFilePos(TVFSFileRecord& File);  // 0 without the host function
 std::int64_t VFSFileSize(TVFSFileRecord& File);  // -1 without the host function
 void VFSCloseFile(TVFSFileRecord& File);
 // The error code of the last file operation (and clears it); 0 without the host function.
@@ -129,14 +129,14 @@ namespace filedialogs {
 struct TFileDialogRequest {
     bool Save = false;
     std::string Title;
-    std::string FileName;        // the file-name part to start with
-    std::string Filter;          // "Display|PATTERN|Display|PATTERN"
-    Integer FilterIndex = 1;     // 1-based; the chosen one after the dialog
+    std::string FileName;  // the file-name part to start with
+    std::string Filter;  // "Display|PATTERN|Display|PATTERN"
+    Integer FilterIndex = 1;  // 1-based; the chosen one after the dialog
     std::string InitialFolder;
-    bool MultiSelect = false;    // several files may be chosen
+    bool MultiSelect = false;  // several files may be chosen
     bool OverwritePrompt = false;
     bool ShowHelp = false;
-    bool NoReadOnly = false;     // read-only files are refused
+    bool NoReadOnly = false;  // read-only files are refused
     std::vector<std::string> Files;  // the chosen files (full names), first one first
 };
 

@@ -31,7 +31,9 @@ void TViewManager::Send(Args... A) {
 }
 
 void TViewManager::PrimitiveAdded(TPrimitive* P) { Send<TViewNotification_Primitive>(Integer(vnPrimitiveAdded), P); }
-void TViewManager::PrimitiveRemoved(TPrimitive* P) { Send<TViewNotification_Primitive>(Integer(vnPrimitiveRemoved), P); }
+void TViewManager::PrimitiveRemoved(TPrimitive* P) {
+    Send<TViewNotification_Primitive>(Integer(vnPrimitiveRemoved), P);
+}
 void TViewManager::PrimitiveModified(TPrimitive* P) {
     Send<TViewNotification_Primitive>(Integer(vnPrimitiveModified), P);
 }
@@ -51,7 +53,9 @@ void TViewManager::DrawPrimitive(TPrimitive* P) { Send<TViewNotification_Primiti
 void TViewManager::InvertPrimitive(TPrimitive* P) { Send<TViewNotification_Primitive>(Integer(vnInvertPrimitive), P); }
 void TViewManager::ShowPrimitive(TPrimitive* P) { Send<TViewNotification_Primitive>(Integer(vnShowPrimitive), P); }
 void TViewManager::HidePrimitive(TPrimitive* P) { Send<TViewNotification_Primitive>(Integer(vnHidePrimitive), P); }
-void TViewManager::RepaintPrimitive(TPrimitive* P) { Send<TViewNotification_Primitive>(Integer(vnRepaintPrimitive), P); }
+void TViewManager::RepaintPrimitive(TPrimitive* P) {
+    Send<TViewNotification_Primitive>(Integer(vnRepaintPrimitive), P);
+}
 void TViewManager::ZoomToRect(Coord X1, Coord Y1, Coord X2, Coord Y2) {
     Send<TViewNotification_Rect>(Integer(vnZoomToRect), X1, Y1, X2, Y2);
 }
@@ -62,7 +66,9 @@ void TViewManager::ScreenDisplay(TPrimitive* P, Byte Mode, Byte Parts) {
     Send<TViewNotification_ScreenDisplay>(Integer(vnScreenDisplay), P, Mode, Parts);
 }
 void TViewManager::UpdateNow() { Send<TViewNotification_NoParameter>(Integer(vnUpdateNow)); }
-void TViewManager::RefreshSelectionDisplay() { Send<TViewNotification_NoParameter>(Integer(vnRefreshSelectionDisplay)); }
+void TViewManager::RefreshSelectionDisplay() {
+    Send<TViewNotification_NoParameter>(Integer(vnRefreshSelectionDisplay));
+}
 void TViewManager::LayersChanged() { Send<TViewNotification_NoParameter>(Integer(vnLayersChanged)); }
 void TViewManager::SetDisplayMode(Byte Mode) { Send<TViewNotification_DisplayMode>(Integer(vnSetDisplayMode), Mode); }
 void TViewManager::DrawLine(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Width) {

@@ -33,44 +33,44 @@ public:
     // The board's host document, empty when the board has none.
     ComPtr<IServerDocument> GetDocumentInterface() const;
 
-    void PrimitiveAdded(TPrimitive* Primitive);                    // 0
-    void PrimitiveRemoved(TPrimitive* Primitive);                  // 1
-    void PrimitiveModified(TPrimitive* Primitive);                 // 2
-    void SelectionChanged(TPrimitive* Primitive, bool Selected);   // 3
+    void PrimitiveAdded(TPrimitive* Primitive);  // 0
+    void PrimitiveRemoved(TPrimitive* Primitive);  // 1
+    void PrimitiveModified(TPrimitive* Primitive);  // 2
+    void SelectionChanged(TPrimitive* Primitive, bool Selected);  // 3
     // Calls the net update handler, then the component update handler (each when set),
     // then sends 4.
-    void RedrawAll();                                              // 4
-    void RefreshLists();                                           // 5
-    void DrawPrimitive(TPrimitive* Primitive);                     // 7
-    void InvertPrimitive(TPrimitive* Primitive);                   // 8
-    void ShowPrimitive(TPrimitive* Primitive);                     // 9
-    void HidePrimitive(TPrimitive* Primitive);                     // 10
-    void RepaintPrimitive(TPrimitive* Primitive);                  // 12
-    void ZoomToRect(Coord X1, Coord Y1, Coord X2, Coord Y2);       // 14
-    void FocusPrimitive(TPrimitive* Primitive);                    // 15
-    void ShowLibraryWorkspace();                                   // 16
-    void SetDrawColor(Cardinal Color);                             // 17
+    void RedrawAll();  // 4
+    void RefreshLists();  // 5
+    void DrawPrimitive(TPrimitive* Primitive);  // 7
+    void InvertPrimitive(TPrimitive* Primitive);  // 8
+    void ShowPrimitive(TPrimitive* Primitive);  // 9
+    void HidePrimitive(TPrimitive* Primitive);  // 10
+    void RepaintPrimitive(TPrimitive* Primitive);  // 12
+    void ZoomToRect(Coord X1, Coord Y1, Coord X2, Coord Y2);  // 14
+    void FocusPrimitive(TPrimitive* Primitive);  // 15
+    void ShowLibraryWorkspace();  // 16
+    void SetDrawColor(Cardinal Color);  // 17
     // Mode: the drawer's drawing mode (1 hide, 2 draw and show, 3 invert); Parts: its set of
     // parts. Both pass through unchanged.
     void ScreenDisplay(TPrimitive* Primitive, Byte Mode, Byte Parts);  // 21
-    void UpdateNow();                                              // 22
-    void RefreshSelectionDisplay();                                // 23
-    void LayersChanged();                                          // 24
-    void SetDisplayMode(Byte Mode);                                // 25
-    void DrawLine(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Width);         // 26
+    void UpdateNow();  // 22
+    void RefreshSelectionDisplay();  // 23
+    void LayersChanged();  // 24
+    void SetDisplayMode(Byte Mode);  // 25
+    void DrawLine(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Width);  // 26
     void DrawOctagon(Coord X, Coord Y, Coord XSize, Coord YSize, double Angle);  // 27
-    void DrawCircle(Coord X, Coord Y, Coord Radius);                            // 28
-    void DrawRectangle(Coord X1, Coord Y1, Coord X2, Coord Y2);                 // 29
+    void DrawCircle(Coord X, Coord Y, Coord Radius);  // 28
+    void DrawRectangle(Coord X1, Coord Y1, Coord X2, Coord Y2);  // 29
     void DrawLineOutline(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Width);  // 30
     void DrawArc(Coord X, Coord Y, double StartAngle, double EndAngle, Coord Radius, Coord Width);  // 31
     void DrawRotatedRect(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord X3, Coord Y3, Coord X4, Coord Y4);  // 32
-    void DrawFocusRect(Coord X1, Coord Y1, Coord X2, Coord Y2);                 // 33
+    void DrawFocusRect(Coord X1, Coord Y1, Coord X2, Coord Y2);  // 33
     // With RecomputeExtents the board's extents are brought up to date first.
-    void ZoomToBoard(bool RecomputeExtents);                       // 35
-    void ModalEditBegin();                                         // 39
-    void ModalEditEnd();                                           // 40
-    void UpdateViews();                                            // 42
-    void SetFilterContrast(Byte Level);                            // 44
+    void ZoomToBoard(bool RecomputeExtents);  // 35
+    void ModalEditBegin();  // 39
+    void ModalEditEnd();  // 40
+    void UpdateViews();  // 42
+    void SetFilterContrast(Byte Level);  // 44
 
 private:
     template <class T, class... Args>

@@ -206,8 +206,9 @@ void FillBandGradient(HDC Dc, const TRect& Rect, COLORREF Begin, COLORREF End, b
         if (Next > Prev) {
             const COLORREF C = RGB(Ch(GetRValue(Begin), GetRValue(End), I), Ch(GetGValue(Begin), GetGValue(End), I),
                                    Ch(GetBValue(Begin), GetBValue(End), I));
-            FillSolidRect(Dc, Vertical ? TRect{Rect.Left, Prev, Rect.Right, Next} : TRect{Prev, Rect.Top, Next, Rect.Bottom},
-                          TColor(C));
+            FillSolidRect(
+                Dc, Vertical ? TRect{Rect.Left, Prev, Rect.Right, Next} : TRect{Prev, Rect.Top, Next, Rect.Bottom},
+                TColor(C));
         }
         Prev = std::max(Prev, Next);
     }
@@ -222,7 +223,8 @@ void TXPGradientPanel::Paint(HDC Dc) {
         case TGradientPanelStyle::gsTopShadow: {
             const double F[4] = {0, 0.6, 0.8, 0.95};
             for (int Row = 0; Row < 4 && R.Top + Row < R.Bottom; ++Row)
-                FillSolidRect(Dc, TRect{R.Left, R.Top + Row, R.Right, R.Top + Row + 1}, TColor(BlendColor(B, E, F[Row])));
+                FillSolidRect(Dc, TRect{R.Left, R.Top + Row, R.Right, R.Top + Row + 1},
+                              TColor(BlendColor(B, E, F[Row])));
             if (R.Top + 4 < R.Bottom) FillSolidRect(Dc, TRect{R.Left, R.Top + 4, R.Right, R.Bottom}, TColor(E));
             break;
         }

@@ -213,9 +213,7 @@ void TCustomXPEdit::SetSelection(Integer Anchor, Integer End) {
     Invalidate();
 }
 
-std::string TCustomXPEdit::SelText() const {
-    return Text().substr(std::size_t(SelStart()), std::size_t(SelLength()));
-}
+std::string TCustomXPEdit::SelText() const { return Text().substr(std::size_t(SelStart()), std::size_t(SelLength())); }
 
 void TCustomXPEdit::SelectAll() { SetSelection(0, Integer(Text().size())); }
 
@@ -469,9 +467,10 @@ void TCustomXPEdit::Paint(HDC Dc) {
     if (!R.IsEmpty()) PaintText(Dc, R, Back, TextColor, SelBack, SelText);
 }
 
-void TCustomXPEdit::PaintText(HDC Dc, const TRect& Rect, TColor Background, TColor TextColor, TColor SelectionBackground,
-                              TColor SelectionText) {
-    if (!FTransparent) FillSolidRect(Dc, TRect{Rect.Left - 1, Rect.Top - 1, Rect.Right + 1, Rect.Bottom + 1}, Background);
+void TCustomXPEdit::PaintText(HDC Dc, const TRect& Rect, TColor Background, TColor TextColor,
+                              TColor SelectionBackground, TColor SelectionText) {
+    if (!FTransparent)
+        FillSolidRect(Dc, TRect{Rect.Left - 1, Rect.Top - 1, Rect.Right + 1, Rect.Bottom + 1}, Background);
     const std::string D = DisplayText();
     const Integer N = Integer(D.size());
     const Integer LineTop = Rect.Top + std::max<Integer>(0, (Rect.Height() - FTextHeight) / 2);
@@ -483,7 +482,8 @@ void TCustomXPEdit::PaintText(HDC Dc, const TRect& Rect, TColor Background, TCol
     Integer X = Rect.Left;
     const bool Unfocused = !Focused();
     // Up to three runs: before the selection, the selection, after it.
-    const Integer Bounds[4] = {FFirstVisible, std::clamp(SelA, FFirstVisible, N), std::clamp(SelB, FFirstVisible, N), N};
+    const Integer Bounds[4] = {FFirstVisible, std::clamp(SelA, FFirstVisible, N), std::clamp(SelB, FFirstVisible, N),
+                               N};
     for (int Run = 0; Run < 3 && X < Rect.Right; ++Run) {
         const Integer From = Bounds[Run], To = Bounds[Run + 1];
         if (To <= From) continue;
@@ -516,9 +516,7 @@ void TCustomXPEdit::PaintText(HDC Dc, const TRect& Rect, TColor Background, TCol
 
 // ---- flat look on the plain edit ---------------------------------------------------------
 
-TXPdxEdit::TXPdxEdit(TComponent* AOwner) : TEdit(AOwner) {
-    Font().SetColor(clHotLight);
-}
+TXPdxEdit::TXPdxEdit(TComponent* AOwner) : TEdit(AOwner) { Font().SetColor(clHotLight); }
 void TXPdxEdit::MouseEnter() {
     TEdit::MouseEnter();
     Font().SetStyle(fsUnderline);
@@ -642,8 +640,8 @@ void TXPUpDown::DrawArrow(HDC Dc, const TRect& R, TColor Color, bool Up) {
     const Integer Cx = (R.Left + R.Right) / 2, Cy = (R.Top + R.Bottom) / 2;
     const bool Vertical = FKind == TXPUpDownKind::udkVertical;
     for (Integer I = 0; I < 4; ++I) {
-        const Integer Half = 3 - I;                 // lines of 7, 5, 3 and 1 pixels
-        const Integer Off = (Up ? 2 - I : I - 1);   // the wide line at the base
+        const Integer Half = 3 - I;  // lines of 7, 5, 3 and 1 pixels
+        const Integer Off = (Up ? 2 - I : I - 1);  // the wide line at the base
         if (Vertical) {
             MoveToEx(Dc, Cx - Half, Cy + Off, nullptr);
             LineTo(Dc, Cx + Half + 1, Cy + Off);
@@ -723,8 +721,7 @@ void TXPSpinEdit::Change() {
 
 bool TXPSpinEdit::IsValidChar(char Key) const {
     const auto Code = static_cast<unsigned char>(Key);
-    bool Valid = Key == '+' || Key == '-' || (Key >= '0' && Key <= '9') || Key == '.' ||
-                 (Code < 32 && Key != '\r');
+    bool Valid = Key == '+' || Key == '-' || (Key >= '0' && Key <= '9') || Key == '.' || (Code < 32 && Key != '\r');
     if (!EditorEnabled && (Key == 8 || Code >= 32)) Valid = false;
     return Valid;
 }

@@ -46,10 +46,10 @@ std::string SelectedText(const TComboBox& Combo) {
 Byte LowByteOfIndex(const TComboBox& Combo) { return static_cast<Byte>(Combo.ItemIndex() & 0xFF); }
 
 constexpr std::initializer_list<const char*> GridTexts = {"1mil",    "5mil",    "10mil",   "20mil",   "25mil",
-                                                           "50mil",   "100mil",  "0.025mm", "0.100mm", "0.250mm",
-                                                           "0.500mm", "1.000mm", "2.500mm"};
+                                                          "50mil",   "100mil",  "0.025mm", "0.100mm", "0.250mm",
+                                                          "0.500mm", "1.000mm", "2.500mm"};
 constexpr std::initializer_list<const char*> VisibleGridTexts = {"10mil",   "20mil",   "25mil",   "50mil",  "100mil",
-                                                                  "0.250mm", "0.500mm", "1.000mm", "2.500mm"};
+                                                                 "0.250mm", "0.500mm", "1.000mm", "2.500mm"};
 void FillGridTexts(TComboBox& Combo, std::initializer_list<const char*> Texts, bool Imperial, double Value) {
     FillCombo(Combo, Texts, -1);
     std::string S;
@@ -119,7 +119,9 @@ Coord CoordEditValue(const TControl& Control, bool Imperial) {
     return V;
 }
 
-void WriteCoordEdit(TControl& Control, Coord Value, bool Imperial) { Control.SetText(CoordToUnitString(Value, Imperial)); }
+void WriteCoordEdit(TControl& Control, Coord Value, bool Imperial) {
+    Control.SetText(CoordToUnitString(Value, Imperial));
+}
 
 void ReadCoordEditOffset(const TControl& Control, Coord& Value, Coord Offset, bool Imperial) {
     Coord V = 0;
@@ -128,7 +130,8 @@ void ReadCoordEditOffset(const TControl& Control, Coord& Value, Coord Offset, bo
 }
 
 void WriteCoordEditOffset(TControl& Control, Coord Value, Coord Offset, bool Imperial) {
-    WriteCoordEdit(Control, static_cast<Coord>(std::clamp<std::int64_t>(std::int64_t(Value) - Offset, INT32_MIN, INT32_MAX)),
+    WriteCoordEdit(Control,
+                   static_cast<Coord>(std::clamp<std::int64_t>(std::int64_t(Value) - Offset, INT32_MIN, INT32_MAX)),
                    Imperial);
 }
 
@@ -207,7 +210,9 @@ void ReadGridCombo(const TComboBox& Combo, double& Value, bool Imperial) {
 void FillVisibleGridCombo(TComboBox& Combo, bool Imperial, double Value) {
     FillGridTexts(Combo, VisibleGridTexts, Imperial, Value);
 }
-void ReadVisibleGridCombo(const TComboBox& Combo, double& Value, bool Imperial) { ReadGridText(Combo, Imperial, Value); }
+void ReadVisibleGridCombo(const TComboBox& Combo, double& Value, bool Imperial) {
+    ReadGridText(Combo, Imperial, Value);
+}
 
 void FillGridStyleCombo(TComboBox& Combo, Byte Value) { FillCombo(Combo, {"Dots", "Lines"}, Value != 0 ? 0 : 1); }
 void ReadGridStyleCombo(const TComboBox& Combo, Byte& Value) { Value = SelectedText(Combo) == "Dots" ? 1 : 0; }
@@ -220,16 +225,19 @@ void ReadCursorShapeCombo(const TComboBox& Combo, Byte& Value) {
     const std::string S = SelectedText(Combo);
     Value = S == "Large 90" ? 1 : S == "Small 90" ? 0 : 2;
 }
-void FillComponentDragCombo(TComboBox& Combo, Byte Value) { FillCombo(Combo, {"none", "Connected Tracks"}, Value == 0 ? 0 : 1); }
+void FillComponentDragCombo(TComboBox& Combo, Byte Value) {
+    FillCombo(Combo, {"none", "Connected Tracks"}, Value == 0 ? 0 : 1);
+}
 void ReadComponentDragCombo(const TComboBox& Combo, Byte& Value) {
     const std::string S = SelectedText(Combo);
     if (S == "none") Value = 0;
     if (S == "Connected Tracks") Value = 2;
 }
 void FillAutoPanCombo(TComboBox& Combo, Byte Value) {
-    FillCombo(Combo,
-              {"Disable", "Re-Center", "Fixed Size Jump", "Shift Accelerate", "Shift Decelerate", "Ballistic", "Adaptive"},
-              Value);
+    FillCombo(
+        Combo,
+        {"Disable", "Re-Center", "Fixed Size Jump", "Shift Accelerate", "Shift Decelerate", "Ballistic", "Adaptive"},
+        Value);
 }
 void ReadAutoPanCombo(const TComboBox& Combo, Byte& Value) { Value = LowByteOfIndex(Combo); }
 void FillObstacleModeCombo(TComboBox& Combo, Byte Value) {
@@ -282,7 +290,8 @@ void KeepMinMaxEdits(bool Imperial, const TControl* Sender, TControl& MinEdit, T
     OrderPair(Imperial, MinEdit, MaxEdit, Sender == &MinEdit);
 }
 
-void KeepMinPrefMaxEdits(bool Imperial, const TControl* Sender, TControl& MinEdit, TControl& PrefEdit, TControl& MaxEdit) {
+void KeepMinPrefMaxEdits(bool Imperial, const TControl* Sender, TControl& MinEdit, TControl& PrefEdit,
+                         TControl& MaxEdit) {
     if (Sender == &MinEdit) {
         if (OrderPair(Imperial, MinEdit, MaxEdit, true)) OrderPair(Imperial, MinEdit, PrefEdit, true);
     } else if (Sender == &PrefEdit) {

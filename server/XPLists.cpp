@@ -367,7 +367,8 @@ void TXPListBox::StringsChanged(Integer From) {
 }
 
 void TXPListBox::DrawItem(HDC Dc, Integer Index) {
-    const TRect Row{-FHorzOffset, (Index - FTopIndex) * FItemHeight, ListWidth(), (Index - FTopIndex + 1) * FItemHeight};
+    const TRect Row{-FHorzOffset, (Index - FTopIndex) * FItemHeight, ListWidth(),
+                    (Index - FTopIndex + 1) * FItemHeight};
     const bool Sel = FItems->Item(Index).Selected;
     TColor Back, Fore;
     if (FPaintEnabled) {
@@ -388,7 +389,8 @@ void TXPListBox::Paint(HDC Dc) {
     IntersectClipRect(Dc, 0, 0, ListWidth(), ListHeight());
     Integer Y = 0;
     for (Integer I = FTopIndex; I < FItems->Count() && Y < ListHeight(); ++I, Y += FItemHeight) DrawItem(Dc, I);
-    FillSolidRect(Dc, TRect{0, Y, ListWidth(), ListHeight()}, FPaintEnabled ? FColors.Color : FColors.DisabledLightColor);
+    FillSolidRect(Dc, TRect{0, Y, ListWidth(), ListHeight()},
+                  FPaintEnabled ? FColors.Color : FColors.DisabledLightColor);
     if (Focused()) {
         const Integer Row = (FItemIndex >= 0 ? FItemIndex : 0) - FTopIndex;
         const TRect F{0, Row * FItemHeight, ListWidth(), (Row + 1) * FItemHeight};

@@ -34,16 +34,16 @@ private:
 
 // The slot lives in a function, so it is made on first use whatever the order in which the
 // units of a library start; only the four functions are visible to callers.
-#define TRAZELLE_SERVICE_SLOT_WITH_DEFAULT(Type, Default, Name)                               \
-    namespace service_slot_detail {                                                           \
-    inline ::trazelle::TServiceSlot<Type, Default>& Name##Slot() {                             \
-        static ::trazelle::TServiceSlot<Type, Default> Slot;                                  \
-        return Slot;                                                                          \
-    }                                                                                         \
-    }                                                                                         \
+#define TRAZELLE_SERVICE_SLOT_WITH_DEFAULT(Type, Default, Name)                                      \
+    namespace service_slot_detail {                                                                  \
+    inline ::trazelle::TServiceSlot<Type, Default>& Name##Slot() {                                   \
+        static ::trazelle::TServiceSlot<Type, Default> Slot;                                         \
+        return Slot;                                                                                 \
+    }                                                                                                \
+    }                                                                                                \
     inline void Install##Name(Type* Service) { service_slot_detail::Name##Slot().Install(Service); } \
-    inline void Reset##Name() { service_slot_detail::Name##Slot().Reset(); }                  \
-    inline bool Name##Installed() { return service_slot_detail::Name##Slot().IsInstalled(); } \
+    inline void Reset##Name() { service_slot_detail::Name##Slot().Reset(); }                         \
+    inline bool Name##Installed() { return service_slot_detail::Name##Slot().IsInstalled(); }        \
     inline Type& Name() { return service_slot_detail::Name##Slot().Get(); }
 
 #define TRAZELLE_SERVICE_SLOT(Type, Name) TRAZELLE_SERVICE_SLOT_WITH_DEFAULT(Type, Type, Name)
@@ -53,19 +53,19 @@ private:
 // its own class as the default, so the service works without an install at start-up and tests
 // can still put a fake in its place.
 #define TRAZELLE_SERVICE_SLOT_DECLARE(Type, Name) \
-    void Install##Name(Type* Service);           \
-    void Reset##Name();                          \
-    bool Name##Installed();                      \
+    void Install##Name(Type* Service);            \
+    void Reset##Name();                           \
+    bool Name##Installed();                       \
     Type& Name();
 
-#define TRAZELLE_SERVICE_SLOT_DEFINE(Type, Default, Name)                                   \
-    namespace {                                                                             \
-    ::trazelle::TServiceSlot<Type, Default>& Name##Slot() {                                 \
-        static ::trazelle::TServiceSlot<Type, Default> Slot;                                \
-        return Slot;                                                                        \
-    }                                                                                       \
-    }                                                                                       \
-    void Install##Name(Type* Service) { Name##Slot().Install(Service); }                    \
-    void Reset##Name() { Name##Slot().Reset(); }                                            \
-    bool Name##Installed() { return Name##Slot().IsInstalled(); }                           \
+#define TRAZELLE_SERVICE_SLOT_DEFINE(Type, Default, Name)                \
+    namespace {                                                          \
+    ::trazelle::TServiceSlot<Type, Default>& Name##Slot() {              \
+        static ::trazelle::TServiceSlot<Type, Default> Slot;             \
+        return Slot;                                                     \
+    }                                                                    \
+    }                                                                    \
+    void Install##Name(Type* Service) { Name##Slot().Install(Service); } \
+    void Reset##Name() { Name##Slot().Reset(); }                         \
+    bool Name##Installed() { return Name##Slot().IsInstalled(); }        \
     Type& Name() { return Name##Slot().Get(); }

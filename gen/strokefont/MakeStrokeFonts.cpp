@@ -180,8 +180,8 @@ std::vector<std::uint8_t> BuildFont(const FaceRecipe& Face, const std::vector<He
     if (StrokeArea >= FontFileSize) Fail("glyph table too large");
 
     std::vector<std::uint8_t> File(FontFileSize, 0);
-    std::snprintf(reinterpret_cast<char*>(File.data()), CountOffset, "Trazelle stroke font: %s (%s, Hershey public-domain data)",
-                  Face.Description, Face.Source);
+    std::snprintf(reinterpret_cast<char*>(File.data()), CountOffset,
+                  "Trazelle stroke font: %s (%s, Hershey public-domain data)", Face.Description, Face.Source);
     File[CountOffset] = static_cast<std::uint8_t>(N & 0xFF);
     File[CountOffset + 1] = static_cast<std::uint8_t>(N >> 8);
     File[FirstCharOffset] = FirstChar;

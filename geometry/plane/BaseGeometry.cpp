@@ -44,8 +44,10 @@ void NormalizeAngleOutside(double& Angle) {
     if (Angle > 720) {
         const double Turns = Angle / 360;
         // Beyond the integer range the whole turns go in one exact step.
-        if (Turns >= MaxRoundedInt) Angle = std::fmod(Angle, 360.0);
-        else Angle -= TruncToInt(Turns) * 360.0;
+        if (Turns >= MaxRoundedInt)
+            Angle = std::fmod(Angle, 360.0);
+        else
+            Angle -= TruncToInt(Turns) * 360.0;
     } else if (Angle < -720) {
         Angle = std::fmod(Angle, 360.0);
     }
@@ -72,8 +74,10 @@ void AddAngle(double& Angle, double Delta) {
 
 void MirrorAngle(double& Angle, Integer Mode) {
     NormalizeAngle(Angle);
-    if (Mode == 0) Angle = Angle > 180 ? 540 - Angle : 180 - Angle;
-    else if (Mode == 1) Angle = 360 - Angle;
+    if (Mode == 0)
+        Angle = Angle > 180 ? 540 - Angle : 180 - Angle;
+    else if (Mode == 1)
+        Angle = 360 - Angle;
     NormalizeAngle(Angle);
 }
 
@@ -148,13 +152,9 @@ TRealPoint PointOnCircleAtAngle(double CX, double CY, double Angle, double R) {
 
 bool NearlyEqual(double A, double B) { return std::fabs(A - B) < Tol; }
 
-double RealDistance(const TRealPoint& P1, const TRealPoint& P2) {
-    return std::hypot(P2.X - P1.X, P2.Y - P1.Y);
-}
+double RealDistance(const TRealPoint& P1, const TRealPoint& P2) { return std::hypot(P2.X - P1.X, P2.Y - P1.Y); }
 
-double RealDistance(double X1, double Y1, double X2, double Y2) {
-    return std::hypot(X2 - X1, Y2 - Y1);
-}
+double RealDistance(double X1, double Y1, double X2, double Y2) { return std::hypot(X2 - X1, Y2 - Y1); }
 
 Integer ManhattanDistance(Integer X1, Integer Y1, Integer X2, Integer Y2) {
     const std::int64_t DX = static_cast<std::int64_t>(X2) - X1;
@@ -185,8 +185,7 @@ double PointToSegmentDistance(double PX, double PY, double X1, double Y1, double
     return std::fabs(Y1 + M * (PX - X1) - PY) / std::sqrt(M2 + 1);
 }
 
-bool PointNearSegment(double PX, double PY, double X1, double Y1, double X2, double Y2,
-                      double Dist) {
+bool PointNearSegment(double PX, double PY, double X1, double Y1, double X2, double Y2, double Dist) {
     const double L = Dist + Tol;
     if (PX < MinReal(X1, X2) - L || PX > MaxReal(X1, X2) + L) return false;
     if (PY < MinReal(Y1, Y2) - L || PY > MaxReal(Y1, Y2) + L) return false;
@@ -207,16 +206,14 @@ bool PointInRealBox(double PX, double PY, double X1, double Y1, double X2, doubl
     return PointInRealRect(OrderRealRect({X1, Y1, X2, Y2}), {PX, PY});
 }
 
-bool PointInRectWithMargin(double Margin, double X1, double Y1, double X2, double Y2, double PX,
-                           double PY) {
+bool PointInRectWithMargin(double Margin, double X1, double Y1, double X2, double Y2, double PX, double PY) {
     const TRealRect R = OrderRealRect({X1, Y1, X2, Y2});
     const double W = Margin + Tol;
     return R.X1 - W <= PX && PX <= R.X2 + W && R.Y1 - W <= PY && PY <= R.Y2 + W;
 }
 
 bool PointOnArc(const TRealArc& Arc, double PX, double PY, double HalfWidth) {
-    if (std::fabs(RealDistance(PX, PY, Arc.CX, Arc.CY) - Arc.R) > std::fabs(HalfWidth) + Tol)
-        return false;
+    if (std::fabs(RealDistance(PX, PY, Arc.CX, Arc.CY) - Arc.R) > std::fabs(HalfWidth) + Tol) return false;
     return IsAngleInArc(NormalizedAngle(Arc.StartAngle), NormalizedAngle(Arc.EndAngle),
                         AngleOfPoint(PX, PY, Arc.CX, Arc.CY));
 }
@@ -226,12 +223,10 @@ TRealRect OrderRealRect(const TRealRect& R) {
 }
 
 bool RealRectsOverlap(const TRealRect& R1, const TRealRect& R2) {
-    return !(R2.X1 + Tol > R1.X2 || R1.X1 + Tol > R2.X2 || R2.Y1 + Tol > R1.Y2 ||
-             R1.Y1 + Tol > R2.Y2);
+    return !(R2.X1 + Tol > R1.X2 || R1.X1 + Tol > R2.X2 || R2.Y1 + Tol > R1.Y2 || R1.Y1 + Tol > R2.Y2);
 }
 
-bool RealBoxesOverlap(double AX1, double AY1, double AX2, double AY2, double BX1, double BY1,
-                      double BX2, double BY2) {
+bool RealBoxesOverlap(double AX1, double AY1, double AX2, double AY2, double BX1, double BY1, double BX2, double BY2) {
     return !(BX1 - Tol > AX2 || AX1 - Tol > BX2 || BY1 - Tol > AY2 || AY1 - Tol > BY2);
 }
 
@@ -274,13 +269,13 @@ bool IntersectSegments(const TRealSegment& S1, const TRealSegment& S2, bool OnBo
     return true;
 }
 
-bool SegmentIntersection(double X1, double Y1, double X2, double Y2, double X3, double Y3,
-                         double X4, double Y4, bool OnBoth, TRealPoint& P) {
+bool SegmentIntersection(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4, double Y4,
+                         bool OnBoth, TRealPoint& P) {
     return IntersectSegments({X1, Y1, X2, Y2}, {X3, Y3, X4, Y4}, OnBoth, P);
 }
 
-bool PerpendicularOffset(double X1, double Y1, double X2, double Y2, double Dist, bool LeftSide,
-                         double& DX, double& DY) {
+bool PerpendicularOffset(double X1, double Y1, double X2, double Y2, double Dist, bool LeftSide, double& DX,
+                         double& DY) {
     if (X1 == X2 && Y1 == Y2) return false;
     const double SX = X2 - X1, SY = Y2 - Y1;
     const double Len = RealDistance(X1, Y1, X2, Y2);
@@ -304,8 +299,8 @@ void OffsetSegment(double& X1, double& Y1, double& X2, double& Y2, double Dist, 
 
 // ---------------------------------------------------------------- circles and arcs
 
-Integer LineCircleIntersection(const TRealCircle& C, const TRealSegment& S, bool OnSegment,
-                               TRealPoint& P1, TRealPoint& P2) {
+Integer LineCircleIntersection(const TRealCircle& C, const TRealSegment& S, bool OnSegment, TRealPoint& P1,
+                               TRealPoint& P2) {
     if (S.X1 == S.X2 && S.Y1 == S.Y2) return 0;
     TRealPoint Found[2];
     Integer Count = 0;
@@ -333,8 +328,7 @@ Integer LineCircleIntersection(const TRealCircle& C, const TRealSegment& S, bool
         const TRealRect Box = OrderRealRect({S.X1, S.Y1, S.X2, S.Y2});
         Integer Kept = 0;
         for (Integer I = 0; I < Count; ++I) {
-            if (PointInRealRect(Box, Found[I]) &&
-                RealDistance(Found[I].X, Found[I].Y, C.X, C.Y) <= C.R + Tol)
+            if (PointInRealRect(Box, Found[I]) && RealDistance(Found[I].X, Found[I].Y, C.X, C.Y) <= C.R + Tol)
                 Found[Kept++] = Found[I];
         }
         Count = Kept;
@@ -344,8 +338,7 @@ Integer LineCircleIntersection(const TRealCircle& C, const TRealSegment& S, bool
     return Count;
 }
 
-Integer CircleCircleIntersection(const TRealCircle& C1, const TRealCircle& C2, TRealPoint& P1,
-                                 TRealPoint& P2) {
+Integer CircleCircleIntersection(const TRealCircle& C1, const TRealCircle& C2, TRealPoint& P1, TRealPoint& P2) {
     const double DX = C1.X - C2.X, DY = C1.Y - C2.Y;
     const double D2 = DX * DX + DY * DY;
     if (D2 == 0) return 0;
@@ -443,12 +436,11 @@ TRealRect ComputeArcBoundingRect(TRealArc& Arc) {
 
 }  // namespace
 
-Integer ArcArcIntersection(const TRealArc& A, const TRealArc& B, const TRealRect& BoxA,
-                           const TRealRect& BoxB, TRealPoint& P1, TRealPoint& P2) {
+Integer ArcArcIntersection(const TRealArc& A, const TRealArc& B, const TRealRect& BoxA, const TRealRect& BoxB,
+                           TRealPoint& P1, TRealPoint& P2) {
     if (!RealRectsOverlap(BoxA, BoxB)) return 0;
     TRealPoint Found[2];
-    const Integer N = CircleCircleIntersection({A.CX, A.CY, A.R}, {B.CX, B.CY, B.R}, Found[0],
-                                               Found[1]);
+    const Integer N = CircleCircleIntersection({A.CX, A.CY, A.R}, {B.CX, B.CY, B.R}, Found[0], Found[1]);
     const double AS = NormalizedAngle(A.StartAngle), AE = NormalizedAngle(A.EndAngle);
     const double BS = NormalizedAngle(B.StartAngle), BE = NormalizedAngle(B.EndAngle);
     Integer Count = 0;
@@ -463,16 +455,14 @@ Integer ArcArcIntersection(const TRealArc& A, const TRealArc& B, const TRealRect
     return Count;
 }
 
-Integer ArcSegmentIntersection(TRealArc Arc, const TRealSegment& Seg, TRealPoint& P1,
-                               TRealPoint& P2) {
+Integer ArcSegmentIntersection(TRealArc Arc, const TRealSegment& Seg, TRealPoint& P1, TRealPoint& P2) {
     ComputeArcEndPoints(Arc);
     TRealPoint Found[2];
     const Integer N = LineCircleIntersection({Arc.CX, Arc.CY, Arc.R}, Seg, true, Found[0], Found[1]);
     Integer Count = 0;
     for (Integer I = 0; I < N; ++I) {
         const TRealPoint& P = Found[I];
-        if (!IsAngleInArc(Arc.StartAngle, Arc.EndAngle, AngleOfPoint(P.X, P.Y, Arc.CX, Arc.CY)))
-            continue;
+        if (!IsAngleInArc(Arc.StartAngle, Arc.EndAngle, AngleOfPoint(P.X, P.Y, Arc.CX, Arc.CY))) continue;
         (Count == 0 ? P1 : P2) = P;
         ++Count;
     }
@@ -480,24 +470,22 @@ Integer ArcSegmentIntersection(TRealArc Arc, const TRealSegment& Seg, TRealPoint
 }
 
 Integer ArcLength(Integer R, double StartAngle, double EndAngle) {
-    const double Sweep =
-        StartAngle > EndAngle ? EndAngle + (360 - StartAngle) : EndAngle - StartAngle;
+    const double Sweep = StartAngle > EndAngle ? EndAngle + (360 - StartAngle) : EndAngle - StartAngle;
     return RoundToInt(R * 2 * std::numbers::pi * Sweep / 360);
 }
 
-Integer CircleCentresThroughPoints(const TPoint& P1, const TPoint& P2, Integer R, TPoint& Centre1,
-                                   TPoint& Centre2) {
+Integer CircleCentresThroughPoints(const TPoint& P1, const TPoint& P2, Integer R, TPoint& Centre1, TPoint& Centre2) {
     TRealPoint Q1, Q2;
-    const Integer N = LineCircleIntersection({static_cast<double>(P1.X), static_cast<double>(P1.Y),
-                                              static_cast<double>(R)},
-                                             BisectorSegment(P1, P2), false, Q1, Q2);
+    const Integer N =
+        LineCircleIntersection({static_cast<double>(P1.X), static_cast<double>(P1.Y), static_cast<double>(R)},
+                               BisectorSegment(P1, P2), false, Q1, Q2);
     if (N > 0) Centre1 = RoundPoint(Q1);
     if (N > 1) Centre2 = RoundPoint(Q2);
     return N;
 }
 
-void ArcCentresFromChord(const TPoint& P1, const TPoint& P2, Integer& R, double Angle1,
-                         double Angle2, TPoint& Centre1, TPoint& Centre2) {
+void ArcCentresFromChord(const TPoint& P1, const TPoint& P2, Integer& R, double Angle1, double Angle2, TPoint& Centre1,
+                         TPoint& Centre2) {
     const TRealSegment Bisector = BisectorSegment(P1, P2);
     const double X = P1.X, Y = P1.Y;
     TRealPoint Q;
@@ -541,12 +529,14 @@ void RotatePointAbout(Integer& X, Integer& Y, Integer CX, Integer CY, double Ang
 }
 
 void MirrorCoordinate(Integer& X, Integer& Y, Integer Axis, Integer Mode) {
-    if (Mode == 0) X = ClampToInteger(2 * static_cast<std::int64_t>(Axis) - X);
-    else if (Mode == 1) Y = ClampToInteger(2 * static_cast<std::int64_t>(Axis) - Y);
+    if (Mode == 0)
+        X = ClampToInteger(2 * static_cast<std::int64_t>(Axis) - X);
+    else if (Mode == 1)
+        Y = ClampToInteger(2 * static_cast<std::int64_t>(Axis) - Y);
 }
 
-std::array<TPoint, 4> RotateRectCorners(Integer X1, Integer Y1, Integer X2, Integer Y2,
-                                        Integer CX, Integer CY, double Angle) {
+std::array<TPoint, 4> RotateRectCorners(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer CX, Integer CY,
+                                        double Angle) {
     std::array<TPoint, 4> Corners{TPoint{X1, Y1}, TPoint{X1, Y2}, TPoint{X2, Y2}, TPoint{X2, Y1}};
     for (TPoint& P : Corners) RotatePointAbout(P.X, P.Y, CX, CY, Angle);
     return Corners;

@@ -100,53 +100,47 @@ double RealDistance(double X1, double Y1, double X2, double Y2);
 // |X2 - X1| + |Y2 - Y1|, clamped to 2147483647.
 Integer ManhattanDistance(Integer X1, Integer Y1, Integer X2, Integer Y2);
 double PointToSegmentDistance(double PX, double PY, double X1, double Y1, double X2, double Y2);
-bool PointNearSegment(double PX, double PY, double X1, double Y1, double X2, double Y2,
-                      double Dist);
+bool PointNearSegment(double PX, double PY, double X1, double Y1, double X2, double Y2, double Dist);
 bool PointInCircle(const TRealCircle& Circle, const TRealPoint& P);
 bool PointInRealRect(const TRealRect& Rect, const TRealPoint& P);
 bool PointInRealBox(double PX, double PY, double X1, double Y1, double X2, double Y2);
-bool PointInRectWithMargin(double Margin, double X1, double Y1, double X2, double Y2, double PX,
-                           double PY);
+bool PointInRectWithMargin(double Margin, double X1, double Y1, double X2, double Y2, double PX, double PY);
 bool PointOnArc(const TRealArc& Arc, double PX, double PY, double HalfWidth);
 TRealRect OrderRealRect(const TRealRect& Rect);
 // Both ordered; they must overlap by at least 100 on both axes (touching is not enough).
 bool RealRectsOverlap(const TRealRect& R1, const TRealRect& R2);
 // Both ordered; boxes that touch or lie within 100 of each other overlap.
-bool RealBoxesOverlap(double AX1, double AY1, double AX2, double AY2, double BX1, double BY1,
-                      double BX2, double BY2);
+bool RealBoxesOverlap(double AX1, double AY1, double AX2, double AY2, double BX1, double BY1, double BX2, double BY2);
 
 // ---- Segments and lines ----
 
 // Origin P1 and unit direction (P1 - P2) / |P1 - P2|; the segment must have length.
 void SegmentDirection(const TRealSegment& Seg, TRealPoint& Origin, TRealPoint& Direction);
 bool IntersectSegments(const TRealSegment& S1, const TRealSegment& S2, bool OnBoth, TRealPoint& P);
-bool SegmentIntersection(double X1, double Y1, double X2, double Y2, double X3, double Y3,
-                         double X4, double Y4, bool OnBoth, TRealPoint& P);
+bool SegmentIntersection(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4, double Y4,
+                         bool OnBoth, TRealPoint& P);
 // False for a zero-length segment; LeftSide false gives the right-hand offset.
-bool PerpendicularOffset(double X1, double Y1, double X2, double Y2, double Dist, bool LeftSide,
-                         double& DX, double& DY);
+bool PerpendicularOffset(double X1, double Y1, double X2, double Y2, double Dist, bool LeftSide, double& DX,
+                         double& DY);
 void OffsetSegment(double& X1, double& Y1, double& X2, double& Y2, double Dist, bool LeftSide);
 
 // ---- Circles and arcs ----
 // The intersection routines answer the number of points (0..2) found in P1, P2.
 
-Integer LineCircleIntersection(const TRealCircle& Circle, const TRealSegment& Seg,
-                               bool OnSegment, TRealPoint& P1, TRealPoint& P2);
-Integer CircleCircleIntersection(const TRealCircle& C1, const TRealCircle& C2, TRealPoint& P1,
-                                 TRealPoint& P2);
+Integer LineCircleIntersection(const TRealCircle& Circle, const TRealSegment& Seg, bool OnSegment, TRealPoint& P1,
+                               TRealPoint& P2);
+Integer CircleCircleIntersection(const TRealCircle& C1, const TRealCircle& C2, TRealPoint& P1, TRealPoint& P2);
 void ComputeArcEndPoints(TRealArc& Arc);
 TRealRect ArcBoundingRect(TRealArc& Arc);
-Integer ArcArcIntersection(const TRealArc& A, const TRealArc& B, const TRealRect& BoxA,
-                           const TRealRect& BoxB, TRealPoint& P1, TRealPoint& P2);
-Integer ArcSegmentIntersection(TRealArc Arc, const TRealSegment& Seg, TRealPoint& P1,
-                               TRealPoint& P2);
+Integer ArcArcIntersection(const TRealArc& A, const TRealArc& B, const TRealRect& BoxA, const TRealRect& BoxB,
+                           TRealPoint& P1, TRealPoint& P2);
+Integer ArcSegmentIntersection(TRealArc Arc, const TRealSegment& Seg, TRealPoint& P1, TRealPoint& P2);
 Integer ArcLength(Integer R, double StartAngle, double EndAngle);
 // The centres of the circles of radius R through P1 and P2; a centre not found is left as it
 // was. Answers the number found.
-Integer CircleCentresThroughPoints(const TPoint& P1, const TPoint& P2, Integer R, TPoint& Centre1,
-                                   TPoint& Centre2);
-void ArcCentresFromChord(const TPoint& P1, const TPoint& P2, Integer& R, double Angle1,
-                         double Angle2, TPoint& Centre1, TPoint& Centre2);
+Integer CircleCentresThroughPoints(const TPoint& P1, const TPoint& P2, Integer R, TPoint& Centre1, TPoint& Centre2);
+void ArcCentresFromChord(const TPoint& P1, const TPoint& P2, Integer& R, double Angle1, double Angle2, TPoint& Centre1,
+                         TPoint& Centre2);
 
 // ---- Integer point transforms (results clamped to the integer range) ----
 
@@ -155,7 +149,7 @@ void RotatePointAbout(Integer& X, Integer& Y, Integer CX, Integer CY, double Ang
 // Mode 0: X := 2 Axis - X; mode 1: Y := 2 Axis - Y; other modes change nothing.
 void MirrorCoordinate(Integer& X, Integer& Y, Integer Axis, Integer Mode);
 // (X1, Y1), (X1, Y2), (X2, Y2), (X2, Y1), each rotated about (CX, CY).
-std::array<TPoint, 4> RotateRectCorners(Integer X1, Integer Y1, Integer X2, Integer Y2,
-                                        Integer CX, Integer CY, double Angle);
+std::array<TPoint, 4> RotateRectCorners(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer CX, Integer CY,
+                                        double Angle);
 
 }  // namespace trazelle

@@ -45,8 +45,7 @@ bool OnSegmentBox(I64 PX, I64 PY, I64 X1, I64 Y1, I64 X2, I64 Y2) {
 }
 
 // Exact test whether two integer segments share a point.
-bool SegmentsMeet(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2,
-                  Coord BY2) {
+bool SegmentsMeet(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2, Coord BY2) {
     const int O1 = Orientation(AX1, AY1, AX2, AY2, BX1, BY1);
     const int O2 = Orientation(AX1, AY1, AX2, AY2, BX2, BY2);
     const int O3 = Orientation(BX1, BY1, BX2, BY2, AX1, AY1);
@@ -59,9 +58,7 @@ bool SegmentsMeet(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord B
     return false;
 }
 
-std::array<TPoint, 2> ArcEnds(const TIntArc& A) {
-    return {TPoint{A.StartX, A.StartY}, TPoint{A.EndX, A.EndY}};
-}
+std::array<TPoint, 2> ArcEnds(const TIntArc& A) { return {TPoint{A.StartX, A.StartY}, TPoint{A.EndX, A.EndY}}; }
 
 // The point of the arc's circle in the direction Angle, rounded.
 TPoint CirclePoint(const TIntArc& A, double Angle) {
@@ -129,15 +126,21 @@ Integer IntPointSegmentDistance(Coord PX, Coord PY, Coord X1, Coord Y1, Coord X2
     I64 NX, NY;
     if (DY == DX || DY == -DX) {
         const I64 K = DY == DX ? Half(RX + RY) : Half(RX - RY);
-        if (K <= 0) NX = X1, NY = Y1;
-        else if (K < DX) NX = X1 + K, NY = DY == DX ? Y1 + K : Y1 - K;
-        else NX = X2, NY = Y2;
+        if (K <= 0)
+            NX = X1, NY = Y1;
+        else if (K < DX)
+            NX = X1 + K, NY = DY == DX ? Y1 + K : Y1 - K;
+        else
+            NX = X2, NY = Y2;
     } else {
         const double L = static_cast<double>(DX) * DX + static_cast<double>(DY) * DY;
         const double T = (static_cast<double>(RX) * DX + static_cast<double>(RY) * DY) / L;
-        if (T <= 0) NX = X1, NY = Y1;
-        else if (T >= 1) NX = X2, NY = Y2;
-        else NX = X1 + static_cast<I64>(RoundClamped(DX * T)), NY = Y1 + static_cast<I64>(RoundClamped(DY * T));
+        if (T <= 0)
+            NX = X1, NY = Y1;
+        else if (T >= 1)
+            NX = X2, NY = Y2;
+        else
+            NX = X1 + static_cast<I64>(RoundClamped(DX * T)), NY = Y1 + static_cast<I64>(RoundClamped(DY * T));
     }
     return Dist64(PX, PY, NX, NY);
 }
@@ -162,8 +165,7 @@ Integer IntPointQuadDistance(Coord PX, Coord PY, const TIntQuad& Q) {
     }
     const I64 L12 = IntDistance(Q[0].X, Q[0].Y, Q[1].X, Q[1].Y);
     const I64 L23 = IntDistance(Q[1].X, Q[1].Y, Q[2].X, Q[2].Y);
-    if (Abs64(static_cast<I64>(D[0]) + D[2] - L23) < OnCurve &&
-        Abs64(static_cast<I64>(D[1]) + D[3] - L12) < OnCurve)
+    if (Abs64(static_cast<I64>(D[0]) + D[2] - L23) < OnCurve && Abs64(static_cast<I64>(D[1]) + D[3] - L12) < OnCurve)
         return 0;
     Integer Best = D[0];
     for (int I = 1; I < 4; ++I) Best = D[I] < Best ? D[I] : Best;
@@ -178,8 +180,7 @@ Integer IntPointArcDistance(Coord PX, Coord PY, const TIntArc& Arc) {
     return DS < DE ? DS : DE;
 }
 
-Integer IntSegmentVerticalDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord VX, Coord VY1,
-                                   Coord VY2) {
+Integer IntSegmentVerticalDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord VX, Coord VY1, Coord VY2) {
     const I64 VLo = Min64(VY1, VY2), VHi = Max64(VY1, VY2);
     if (X1 == X2) {
         const I64 SLo = Min64(Y1, Y2), SHi = Max64(Y1, Y2);
@@ -195,17 +196,14 @@ Integer IntSegmentVerticalDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord
     return IntSegmentSegmentDistance(X1, Y1, X2, Y2, VX, VY1, VX, VY2);
 }
 
-Integer IntSegmentSegmentDistance(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1,
-                                  Coord BX2, Coord BY2) {
+Integer IntSegmentSegmentDistance(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2,
+                                  Coord BY2) {
     if (AX1 == AX2 && AY1 == AY2) return IntPointSegmentDistance(AX1, AY1, BX1, BY1, BX2, BY2);
     if (BX1 == BX2 && BY1 == BY2) return IntPointSegmentDistance(BX1, BY1, AX1, AY1, AX2, AY2);
     // Axis-parallel segments take the exact integer paths.
-    if (BX1 == BX2 && (AX1 == AX2 || AY1 == AY2))
-        return IntSegmentVerticalDistance(AX1, AY1, AX2, AY2, BX1, BY1, BY2);
-    if (AX1 == AX2 && BY1 == BY2)
-        return IntSegmentVerticalDistance(BX1, BY1, BX2, BY2, AX1, AY1, AY2);
-    if (AY1 == AY2 && BY1 == BY2)
-        return IntSegmentVerticalDistance(AY1, AX1, AY2, AX2, BY1, BX1, BX2);
+    if (BX1 == BX2 && (AX1 == AX2 || AY1 == AY2)) return IntSegmentVerticalDistance(AX1, AY1, AX2, AY2, BX1, BY1, BY2);
+    if (AX1 == AX2 && BY1 == BY2) return IntSegmentVerticalDistance(BX1, BY1, BX2, BY2, AX1, AY1, AY2);
+    if (AY1 == AY2 && BY1 == BY2) return IntSegmentVerticalDistance(AY1, AX1, AY2, AX2, BY1, BX1, BX2);
     if (SegmentsMeet(AX1, AY1, AX2, AY2, BX1, BY1, BX2, BY2)) return 0;
     // Segments that do not meet are closest at an end of one of them.
     Integer Best = IntPointSegmentDistance(AX1, AY1, BX1, BY1, BX2, BY2);
@@ -215,13 +213,11 @@ Integer IntSegmentSegmentDistance(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Co
     return Best;
 }
 
-Integer IntSegmentRectDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord RX1, Coord RY1,
-                               Coord RX2, Coord RY2) {
+Integer IntSegmentRectDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord RX1, Coord RY1, Coord RX2, Coord RY2) {
     if (RX1 == RX2 || RY1 == RY2) return IntSegmentSegmentDistance(X1, Y1, X2, Y2, RX1, RY1, RX2, RY2);
     if (RX1 > RX2) SwapInts(RX1, RX2);
     if (RY1 > RY2) SwapInts(RY1, RY2);
-    if ((RX1 < X1 && X1 <= RX2 && RY1 < Y1 && Y1 <= RY2) || (RX1 < X2 && X2 <= RX2 && RY1 < Y2 && Y2 <= RY2))
-        return 0;
+    if ((RX1 < X1 && X1 <= RX2 && RY1 < Y1 && Y1 <= RY2) || (RX1 < X2 && X2 <= RX2 && RY1 < Y2 && Y2 <= RY2)) return 0;
     Integer Best = IntSegmentVerticalDistance(X1, Y1, X2, Y2, RX1, RY1, RY2);
     if (Lower(Best, IntSegmentVerticalDistance(Y1, X1, Y2, X2, RY1, RX1, RX2))) return 0;
     if (Lower(Best, IntSegmentVerticalDistance(Y1, X1, Y2, X2, RY2, RX1, RX2))) return 0;
@@ -229,8 +225,7 @@ Integer IntSegmentRectDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord RX1
     return Best;
 }
 
-Integer IntRectRectDistance(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1,
-                            Coord BX2, Coord BY2) {
+Integer IntRectRectDistance(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2, Coord BY2) {
     const I64 ALoX = Min64(AX1, AX2), AHiX = Max64(AX1, AX2), ALoY = Min64(AY1, AY2), AHiY = Max64(AY1, AY2);
     const I64 BLoX = Min64(BX1, BX2), BHiX = Max64(BX1, BX2), BLoY = Min64(BY1, BY2), BHiY = Max64(BY1, BY2);
     const I64 GX = Max64(0, Max64(BLoX - AHiX, ALoX - BHiX));
@@ -263,7 +258,9 @@ TRanges RangesOf(const TIntQuad& Q) {
 }
 // The square of a lower bound of the distance between what the ranges hold.
 double GapSquared(const TRanges& A, const TRanges& B) {
-    auto Gap = [](I64 ALo, I64 AHi, I64 BLo, I64 BHi) { return static_cast<double>(Max64(0, Max64(BLo - AHi, ALo - BHi))); };
+    auto Gap = [](I64 ALo, I64 AHi, I64 BLo, I64 BHi) {
+        return static_cast<double>(Max64(0, Max64(BLo - AHi, ALo - BHi)));
+    };
     const double GX = Gap(A.X1, A.X2, B.X1, B.X2), GY = Gap(A.Y1, A.Y2, B.Y1, B.Y2);
     const double GU = Gap(A.U1, A.U2, B.U1, B.U2), GV = Gap(A.V1, A.V2, B.V1, B.V2);
     const double Axes = GX * GX + GY * GY, Diagonals = (GU * GU + GV * GV) / 2;
@@ -318,7 +315,8 @@ Integer IntQuadQuadDistance(const TIntQuad& Q1, const TIntQuad& Q2) {
     } C[8];
     for (int Pass = 0; Pass < 2; ++Pass) {
         const TIntQuad& A = Pass == 0 ? Q1 : Q2;
-        for (int I = 0; I < 4; ++I) C[Pass * 4 + I] = {GapSquared(RangesOf(A[I], A[(I + 1) % 4]), R[1 - Pass]), Pass, I};
+        for (int I = 0; I < 4; ++I)
+            C[Pass * 4 + I] = {GapSquared(RangesOf(A[I], A[(I + 1) % 4]), R[1 - Pass]), Pass, I};
     }
     std::sort(C, C + 8, [](const TCandidate& A, const TCandidate& B) { return A.GapSq < B.GapSq; });
     Integer Best = NoDistance;
@@ -347,8 +345,7 @@ Integer IntSegmentArcDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TInt
         const double Root = C >= 100 ? std::sqrt(C) : 0;
         for (const double T : {V - Root, V + Root}) {
             const Coord PX = RoundClamped(X1 + T * UX), PY = RoundClamped(Y1 + T * UY);
-            if (IntPointArcDistance(PX, PY, Arc) < OnCurve &&
-                IntPointSegmentDistance(PX, PY, X1, Y1, X2, Y2) < OnCurve)
+            if (IntPointArcDistance(PX, PY, Arc) < OnCurve && IntPointSegmentDistance(PX, PY, X1, Y1, X2, Y2) < OnCurve)
                 return 0;
             if (Root == 0) break;
         }
@@ -362,8 +359,7 @@ Integer IntSegmentArcDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TInt
         if (Lower(Best, IntPointSegmentDistance(P.X, P.Y, X1, Y1, X2, Y2))) return 0;
     }
     const TPoint F = IntPerpendicularFoot(Arc.CX, Arc.CY, X1, Y1, X2, Y2);
-    if (IntPointSegmentDistance(F.X, F.Y, X1, Y1, X2, Y2) < OnCurve &&
-        Lower(Best, IntPointArcDistance(F.X, F.Y, Arc)))
+    if (IntPointSegmentDistance(F.X, F.Y, X1, Y1, X2, Y2) < OnCurve && Lower(Best, IntPointArcDistance(F.X, F.Y, Arc)))
         return 0;
     // 3. The ends.
     if (Lower(Best, IntPointArcDistance(X1, Y1, Arc))) return 0;
@@ -412,8 +408,7 @@ Integer IntArcArcDistance(const TIntArc& A1, const TIntArc& A2) {
                                                    {double(A2.CX), double(A2.CY), R2}, P[0], P[1]);
         for (Integer I = 0; I < N; ++I) {
             const Coord X = RoundClamped(P[I].X), Y = RoundClamped(P[I].Y);
-            if (IntPointArcDistance(X, Y, A1) < OnCurve && IntPointArcDistance(X, Y, A2) < OnCurve)
-                return 0;
+            if (IntPointArcDistance(X, Y, A1) < OnCurve && IntPointArcDistance(X, Y, A2) < OnCurve) return 0;
         }
     }
     // 2. Along the line of the centres, both ways.
@@ -479,8 +474,8 @@ bool YAtX(I64 AX1, I64 AY1, I64 AX2, I64 AY2, I64 VX, Coord& Y) {
 
 }  // namespace
 
-Integer IntLineIntersection(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1,
-                            Coord BX2, Coord BY2, Coord& X, Coord& Y) {
+Integer IntLineIntersection(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2, Coord BY2,
+                            Coord& X, Coord& Y) {
     if (AX1 < AX2) {
         SwapInts(AX1, AX2);
         SwapInts(AY1, AY2);
@@ -567,8 +562,8 @@ bool PointInIntSegmentBox(Coord PX, Coord PY, Coord X1, Coord Y1, Coord X2, Coor
     return OnSegmentBox(PX, PY, X1, Y1, X2, Y2);
 }
 
-bool IntSegmentsIntersect(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1,
-                          Coord BX2, Coord BY2, Coord& X, Coord& Y) {
+bool IntSegmentsIntersect(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2, Coord BY2,
+                          Coord& X, Coord& Y) {
     Coord CX = 0, CY = 0;
     if (IntLineIntersection(AX1, AY1, AX2, AY2, BX1, BY1, BX2, BY2, CX, CY) != 1) return false;
     if (!PointInIntSegmentBox(CX, CY, AX1, AY1, AX2, AY2) || !PointInIntSegmentBox(CX, CY, BX1, BY1, BX2, BY2))

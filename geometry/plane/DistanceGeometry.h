@@ -46,17 +46,14 @@ Integer IntPointRectDistance(Coord PX, Coord PY, Coord X1, Coord Y1, Coord X2, C
 Integer IntPointQuadDistance(Coord PX, Coord PY, const TIntQuad& Q);
 Integer IntPointArcDistance(Coord PX, Coord PY, const TIntArc& Arc);
 
-Integer IntSegmentVerticalDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord VX, Coord VY1,
-                                   Coord VY2);
-Integer IntSegmentSegmentDistance(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1,
-                                  Coord BX2, Coord BY2);
-Integer IntSegmentRectDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord RX1, Coord RY1,
-                               Coord RX2, Coord RY2);
+Integer IntSegmentVerticalDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord VX, Coord VY1, Coord VY2);
+Integer IntSegmentSegmentDistance(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2,
+                                  Coord BY2);
+Integer IntSegmentRectDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord RX1, Coord RY1, Coord RX2, Coord RY2);
 Integer IntSegmentQuadDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntQuad& Q);
 Integer IntSegmentArcDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntArc& Arc);
 
-Integer IntRectRectDistance(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1,
-                            Coord BX2, Coord BY2);
+Integer IntRectRectDistance(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2, Coord BY2);
 Integer IntQuadQuadDistance(const TIntQuad& Q1, const TIntQuad& Q2);
 Integer IntArcRectDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntArc& Arc);
 Integer IntArcQuadDistance(const TIntQuad& Q, const TIntArc& Arc);
@@ -65,10 +62,10 @@ Integer IntArcArcDistance(const TIntArc& A1, const TIntArc& A2);
 // Foot of the perpendicular from P on the line through the segment (not limited to it).
 TPoint IntPerpendicularFoot(Coord PX, Coord PY, Coord X1, Coord Y1, Coord X2, Coord Y2);
 // Kind 0: no intersection, 1: a single point, 2: the lines coincide.
-Integer IntLineIntersection(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1,
-                            Coord BX2, Coord BY2, Coord& X, Coord& Y);
+Integer IntLineIntersection(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2, Coord BY2,
+                            Coord& X, Coord& Y);
 bool PointInIntSegmentBox(Coord PX, Coord PY, Coord X1, Coord Y1, Coord X2, Coord Y2);
-bool IntSegmentsIntersect(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1,
-                          Coord BX2, Coord BY2, Coord& X, Coord& Y);
+bool IntSegmentsIntersect(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2, Coord BY2,
+                          Coord& X, Coord& Y);
 
 }  // namespace trazelle

@@ -17,15 +17,13 @@ Integer ComparePoints(const TPoint& A, const TPoint& B) {
 
 Integer TurnDirection(const TPoint& A, const TPoint& B, const TPoint& C) {
     // Differences of 32-bit coordinates need 33 bits, their products 66.
-    const __int128 V = static_cast<__int128>(static_cast<std::int64_t>(B.Y) - A.Y) *
-                           (static_cast<std::int64_t>(C.X) - B.X) -
-                       static_cast<__int128>(static_cast<std::int64_t>(B.X) - A.X) *
-                           (static_cast<std::int64_t>(C.Y) - B.Y);
+    const __int128 V =
+        static_cast<__int128>(static_cast<std::int64_t>(B.Y) - A.Y) * (static_cast<std::int64_t>(C.X) - B.X) -
+        static_cast<__int128>(static_cast<std::int64_t>(B.X) - A.X) * (static_cast<std::int64_t>(C.Y) - B.Y);
     return V > 0 ? 1 : V < 0 ? -1 : 0;
 }
 
-bool SegmentsCrossProperly(const TPoint& A1, const TPoint& A2, const TPoint& B1,
-                           const TPoint& B2) {
+bool SegmentsCrossProperly(const TPoint& A1, const TPoint& A2, const TPoint& B1, const TPoint& B2) {
     if (A1 == B1 || A1 == B2 || A2 == B1 || A2 == B2) return false;
     // Exact on the integer points: each segment's ends lie strictly on both sides of the
     // other. A touch (an end on the other segment) or an overlap on one line is no crossing;
@@ -45,8 +43,7 @@ double Slope(const TPoint& P, const TPoint& Q) {
     const double DY = static_cast<double>(Q.Y) - P.Y;
     if (DX == 0) {
         if (DY == 0) return 0;
-        return DY > 0 ? std::numeric_limits<double>::infinity()
-                      : -std::numeric_limits<double>::infinity();
+        return DY > 0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
     }
     return DY / DX;
 }
@@ -117,8 +114,7 @@ void T2DAbstractPointHull::BuildUpperChain() {
         } else if (P.Y < YMin) {
             continue;
         }
-        while (Hull.Count() >= 2 &&
-               TurnDirection(Hull[Hull.Count() - 2], Hull[Hull.Count() - 1], P) != 1)
+        while (Hull.Count() >= 2 && TurnDirection(Hull[Hull.Count() - 2], Hull[Hull.Count() - 1], P) != 1)
             Hull.Items.pop_back();
         BeforeAddUpper(P);
         Hull.Add(&P);
@@ -140,8 +136,7 @@ void T2DAbstractPointHull::BuildLowerChain() {
         } else if (P.Y > YMax) {
             continue;
         }
-        while (Hull.Count() >= Start + 2 &&
-               TurnDirection(Hull[Hull.Count() - 2], Hull[Hull.Count() - 1], P) != 1)
+        while (Hull.Count() >= Start + 2 && TurnDirection(Hull[Hull.Count() - 2], Hull[Hull.Count() - 1], P) != 1)
             Hull.Items.pop_back();
         BeforeAddLower(P);
         Hull.Add(&P);
@@ -172,13 +167,10 @@ void T2DAxisAllignedPointHull::PostProcess() {
         for (Integer D = B - 1; D >= 1; --D) {
             if (B == C - 2 && D == 1) continue;
             if (!SegmentsCrossProperly(Hull[B + 1], Hull[B], Hull[D], Hull[D - 1])) continue;
-            const Integer K = BoxArea(Hull[D + 1], Hull[D - 1]) > BoxArea(Hull[B + 1], Hull[B - 1])
-                                  ? B
-                                  : D;
+            const Integer K = BoxArea(Hull[D + 1], Hull[D - 1]) > BoxArea(Hull[B + 1], Hull[B - 1]) ? B : D;
             const TPoint& Prev = Hull[K - 1];
             const TPoint& Next = Hull[K + 1];
-            const TPoint Moved =
-                Slope(Next, Prev) > 0 ? TPoint{Prev.X, Next.Y} : TPoint{Next.X, Prev.Y};
+            const TPoint Moved = Slope(Next, Prev) > 0 ? TPoint{Prev.X, Next.Y} : TPoint{Next.X, Prev.Y};
             // The moved corner is a new point: the hull never writes to the caller's points.
             Hull.Items[static_cast<std::size_t>(K)] = AddExtraPoint(Moved);
         }

@@ -35,8 +35,7 @@ Integer ComparePoints(const TPoint& A, const TPoint& B);
 Integer TurnDirection(const TPoint& A, const TPoint& B, const TPoint& C);
 // Whether the segments S1 = (A1, A2) and S2 = (B1, B2) cross at a point inside both; never
 // when they share an end, touch or overlap.
-bool SegmentsCrossProperly(const TPoint& A1, const TPoint& A2, const TPoint& B1,
-                           const TPoint& B2);
+bool SegmentsCrossProperly(const TPoint& A1, const TPoint& A2, const TPoint& B1, const TPoint& B2);
 double BoxArea(const TPoint& P, const TPoint& Q);
 // (Q.y - P.y) / (Q.x - P.x); a vertical pair gives an infinity of the sign of Q.y - P.y, a
 // repeated point 0.

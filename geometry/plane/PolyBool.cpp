@@ -61,22 +61,27 @@ i64 RoundDiv(i128 N, i128 D) {
 struct TSeg {
     TPt P, Q;
     i64 BX1 = 0, BY1 = 0, BX2 = 0, BY2 = 0;
-    double A0 = 0;              // arcs: angle of P about the centre (radians)
-    double Sweep = 0;           // arcs: positive sweep in the running direction
+    double A0 = 0;  // arcs: angle of P about the centre (radians)
+    double Sweep = 0;  // arcs: positive sweep in the running direction
     std::int32_t CX = 0, CY = 0, R = 0;  // arcs (as stored in an outline record); R 0: a line
     Byte Owner = 0;
     bool Ccw : 1 = true;
-    bool RightHalf : 1 = false;   // arcs: the edge lies right of the centre
+    bool RightHalf : 1 = false;  // arcs: the edge lies right of the centre
     bool TouchStart : 1 = false;  // the other boundary passes through P
-    bool TouchEnd : 1 = false;    // ... through Q
+    bool TouchEnd : 1 = false;  // ... through Q
     bool LeftInside : 1 = false;  // its outline's area lies on its left (set by the nesting)
     bool IsArc() const { return R > 0; }
 
     TSeg() = default;
     // A straight edge, built in place (most edges are).
     TSeg(const TPt& AP, const TPt& AQ, Byte AOwner)
-        : P(AP), Q(AQ), BX1(std::min(AP.X, AQ.X)), BY1(std::min(AP.Y, AQ.Y)), BX2(std::max(AP.X, AQ.X)),
-          BY2(std::max(AP.Y, AQ.Y)), Owner(AOwner) {}
+        : P(AP),
+          Q(AQ),
+          BX1(std::min(AP.X, AQ.X)),
+          BY1(std::min(AP.Y, AQ.Y)),
+          BX2(std::max(AP.X, AQ.X)),
+          BY2(std::max(AP.Y, AQ.Y)),
+          Owner(AOwner) {}
 };
 static_assert(sizeof(TSeg) <= 96, "edge records are walked by every pass: keep them small");
 
@@ -97,18 +102,23 @@ struct TCut {
 struct TPiece {
     TPt P, Q;
     Integer Seg = 0;
-    Integer Twin = -1;      // the same piece of the other boundary
-    double Sweep = 0;       // arcs
+    Integer Twin = -1;  // the same piece of the other boundary
+    double Sweep = 0;  // arcs
     bool TwinSameDir = false;
     bool RunStart = false;  // starts where the other boundary passes
     bool EndOnOther = false;  // ends where the other boundary passes
     bool StartOnOther = false;
-    bool Inside = false;    // lies inside the other area (not shared pieces)
+    bool Inside = false;  // lies inside the other area (not shared pieces)
 
     TPiece() = default;
     TPiece(const TPt& AP, const TPt& AQ, Integer ASeg, double ASweep, bool ARunStart, bool AStartOnOther,
            bool AEndOnOther)
-        : P(AP), Q(AQ), Seg(ASeg), Sweep(ASweep), RunStart(ARunStart), EndOnOther(AEndOnOther),
+        : P(AP),
+          Q(AQ),
+          Seg(ASeg),
+          Sweep(ASweep),
+          RunStart(ARunStart),
+          EndOnOther(AEndOnOther),
           StartOnOther(AStartOnOther) {}
 };
 static_assert(sizeof(TPiece) <= 56, "piece records are walked by every pass: keep them small");
@@ -164,8 +174,7 @@ void BoxOf(TSeg& S) {
 
 class TLoader {
 public:
-    TLoader(std::vector<TSeg>& ASegs, std::vector<TContourInfo>& AContours)
-        : Segs(ASegs), Contours(AContours) {}
+    TLoader(std::vector<TSeg>& ASegs, std::vector<TContourInfo>& AContours) : Segs(ASegs), Contours(AContours) {}
 
     void AddArea(const TComplexPoly& Area, Byte Owner) {
         for (const auto& C : Area.Contours) AddContour(*C, Owner);
@@ -175,8 +184,8 @@ private:
     void AddLine(const TPt& P, const TPt& Q) {
         if (P == Q) return;
         Segs.emplace_back(P, Q, CurrentOwner);
-        Area2 += static_cast<double>(P.X) * static_cast<double>(Q.Y) -
-                 static_cast<double>(Q.X) * static_cast<double>(P.Y);
+        Area2 +=
+            static_cast<double>(P.X) * static_cast<double>(Q.Y) - static_cast<double>(Q.X) * static_cast<double>(P.Y);
     }
 
     void Push(TSeg& S) {
@@ -313,9 +322,8 @@ inline bool RayCrossesAt(const TSeg& S, double Y, double& XC) {
         const double H = std::sqrt(std::max(0.0, Rd * Rd - DY * DY));
         XC = S.RightHalf ? static_cast<double>(S.CX) + H : static_cast<double>(S.CX) - H;
     } else {
-        XC = static_cast<double>(S.P.X) + (Y - static_cast<double>(S.P.Y)) *
-                                              static_cast<double>(S.Q.X - S.P.X) /
-                                              static_cast<double>(S.Q.Y - S.P.Y);
+        XC = static_cast<double>(S.P.X) +
+             (Y - static_cast<double>(S.P.Y)) * static_cast<double>(S.Q.X - S.P.X) / static_cast<double>(S.Q.Y - S.P.Y);
     }
     return true;
 }
@@ -525,8 +533,8 @@ private:
     double ParamOf(const TSeg& S, const TPt& P) const {
         if (!S.IsArc()) {
             const double DX = static_cast<double>(S.Q.X - S.P.X), DY = static_cast<double>(S.Q.Y - S.P.Y);
-            const double T = (static_cast<double>(P.X - S.P.X) * DX + static_cast<double>(P.Y - S.P.Y) * DY) /
-                             (DX * DX + DY * DY);
+            const double T =
+                (static_cast<double>(P.X - S.P.X) * DX + static_cast<double>(P.Y - S.P.Y) * DY) / (DX * DX + DY * DY);
             return std::clamp(T, 0.0, 1.0);
         }
         const double A = AngleAbout(P, S.CX, S.CY);
@@ -546,7 +554,10 @@ private:
         }
     }
 
-    void ApplyBoth(Integer A, Integer B, TPt P) { ApplyPoint(A, P); ApplyPoint(B, P); }
+    void ApplyBoth(Integer A, Integer B, TPt P) {
+        ApplyPoint(A, P);
+        ApplyPoint(B, P);
+    }
 
     static i128 Cross(i64 AX, i64 AY, i64 BX, i64 BY) {
         return static_cast<i128>(AX) * BY - static_cast<i128>(AY) * BX;
@@ -585,12 +596,17 @@ private:
         }
         if (TN < 0 || TN > Den || UN < 0 || UN > Den) return;
         TPt P;
-        if (TN == 0) P = A.P;
-        else if (TN == Den) P = A.Q;
-        else if (UN == 0) P = B.P;
-        else if (UN == Den) P = B.Q;
-        else P = {A.P.X + RoundDiv(static_cast<i128>(DAX) * TN, Den),
-                  A.P.Y + RoundDiv(static_cast<i128>(DAY) * TN, Den)};
+        if (TN == 0)
+            P = A.P;
+        else if (TN == Den)
+            P = A.Q;
+        else if (UN == 0)
+            P = B.P;
+        else if (UN == Den)
+            P = B.Q;
+        else
+            P = {A.P.X + RoundDiv(static_cast<i128>(DAX) * TN, Den),
+                 A.P.Y + RoundDiv(static_cast<i128>(DAY) * TN, Den)};
         ApplyBoth(IA, IB, P);
     }
 
@@ -694,10 +710,14 @@ private:
 
     void IntersectPair(Integer IA, Integer IB) {
         const bool AArc = Segs[IA].IsArc(), BArc = Segs[IB].IsArc();
-        if (!AArc && !BArc) LineLine(IA, IB);
-        else if (!AArc) LineArc(IA, IB);
-        else if (!BArc) LineArc(IB, IA);
-        else ArcArc(IA, IB);
+        if (!AArc && !BArc)
+            LineLine(IA, IB);
+        else if (!AArc)
+            LineArc(IA, IB);
+        else if (!BArc)
+            LineArc(IB, IA);
+        else
+            ArcArc(IA, IB);
     }
 
     // Every edge of the first area against the edges of the second whose boxes meet its own,
@@ -746,8 +766,8 @@ private:
                 double FromParam = 0;
                 auto Emit = [&](const TPt& To, double ToParam, bool EndOn) {
                     if (From == To) return;
-                    Pieces.emplace_back(From, To, I, S.IsArc() ? std::max(0.0, ToParam - FromParam) : 0.0,
-                                        RunStart, OnOther, EndOn);
+                    Pieces.emplace_back(From, To, I, S.IsArc() ? std::max(0.0, ToParam - FromParam) : 0.0, RunStart,
+                                        OnOther, EndOn);
                     RunStart = OnOther = true;  // later pieces start at a cut
                     From = To;
                     FromParam = ToParam;
@@ -975,8 +995,10 @@ private:
         bool Found = false;
         for (const Integer C : {I + 1, I - 1, StartEdge}) {
             if (C >= 0 && C < static_cast<Integer>(Out.size()) && StartOf(C) == EQ) {
-                if (Group[C] < 0) Single = C;
-                else G = Group[C];
+                if (Group[C] < 0)
+                    Single = C;
+                else
+                    G = Group[C];
                 Found = true;
                 break;
             }
@@ -984,8 +1006,10 @@ private:
         if (!Found) {
             const TSlot* Slot = FindSlot(EQ);
             if (Slot == nullptr) return -1;
-            if (Group[Slot->Head] < 0) Single = Slot->Head;
-            else G = Group[Slot->Head];
+            if (Group[Slot->Head] < 0)
+                Single = Slot->Head;
+            else
+                G = Group[Slot->Head];
         }
         if (Single >= 0) return Single == StartEdge || !Out[Single].Used ? Single : -1;
         const Integer* Lo = Members.data() + GroupStart[G];
@@ -1046,8 +1070,10 @@ private:
             std::size_t I = H & Mask;
             while (Table[I].Head >= 0 && !(Table[I].Tag == Tag && StartOf(Table[I].Head) == P)) I = (I + 1) & Mask;
             TSlot& S = Table[I];
-            if (S.Head < 0) S.Tag = Tag;
-            else if (NextSame[S.Head] < 0) MultiSlots.push_back(static_cast<Integer>(I));
+            if (S.Head < 0)
+                S.Tag = Tag;
+            else if (NextSame[S.Head] < 0)
+                MultiSlots.push_back(static_cast<Integer>(I));
             NextSame[K] = S.Head;
             S.Head = K;
         }
@@ -1076,14 +1102,13 @@ private:
     static bool Mergeable(const TWalkEdge& A, const TWalkEdge& B) {
         if (A.IsArc() != B.IsArc()) return false;
         if (!A.IsArc()) {
-            const i128 C = static_cast<i128>(A.Q.X - A.P.X) * (B.Q.Y - B.P.Y) -
-                           static_cast<i128>(A.Q.Y - A.P.Y) * (B.Q.X - B.P.X);
-            const i128 D = static_cast<i128>(A.Q.X - A.P.X) * (B.Q.X - B.P.X) +
-                           static_cast<i128>(A.Q.Y - A.P.Y) * (B.Q.Y - B.P.Y);
+            const i128 C =
+                static_cast<i128>(A.Q.X - A.P.X) * (B.Q.Y - B.P.Y) - static_cast<i128>(A.Q.Y - A.P.Y) * (B.Q.X - B.P.X);
+            const i128 D =
+                static_cast<i128>(A.Q.X - A.P.X) * (B.Q.X - B.P.X) + static_cast<i128>(A.Q.Y - A.P.Y) * (B.Q.Y - B.P.Y);
             return C == 0 && D > 0;
         }
-        return A.CX == B.CX && A.CY == B.CY && A.R == B.R && A.Ccw == B.Ccw &&
-               A.Sweep + B.Sweep < TwoPi - 1e-6;
+        return A.CX == B.CX && A.CY == B.CY && A.R == B.R && A.Ccw == B.Ccw && A.Sweep + B.Sweep < TwoPi - 1e-6;
     }
 
     static void MergeInto(TWalkEdge& A, const TWalkEdge& B) {
@@ -1105,8 +1130,10 @@ private:
             while (true) {
                 Out[I].Used = true;
                 const TWalkEdge E = WalkEdge(I);
-                if (!Walk.empty() && Mergeable(Walk.back(), E)) MergeInto(Walk.back(), E);
-                else Walk.push_back(E);
+                if (!Walk.empty() && Mergeable(Walk.back(), E))
+                    MergeInto(Walk.back(), E);
+                else
+                    Walk.push_back(E);
                 const Integer Next = NextEdge(I, StartEdge);
                 if (Next < 0) break;
                 if (Next == StartEdge) {
@@ -1175,17 +1202,17 @@ private:
     std::vector<TPiece> Pieces;
     TRayIndex Rays[2];
     std::vector<TOutEdge> Out;
-    std::vector<Integer> GridStamp;                                  // Intersect
-    std::vector<std::pair<TKey, Integer>> SharedKeys;                // FindShared
-    std::vector<Integer> NextSame;                                   // GroupEdges
-    std::vector<TWalkEdge> Walk;                                     // Trace
+    std::vector<Integer> GridStamp;  // Intersect
+    std::vector<std::pair<TKey, Integer>> SharedKeys;  // FindShared
+    std::vector<Integer> NextSame;  // GroupEdges
+    std::vector<TWalkEdge> Walk;  // Trace
 
     std::vector<TSlot> Table;  // start points of the result edges, open addressing
     std::size_t Mask = 0;
     std::vector<Integer> MultiSlots;  // the slots of points that several edges leave
-    std::vector<Integer> Group;       // per result edge: its group, -1 when it alone leaves its start
+    std::vector<Integer> Group;  // per result edge: its group, -1 when it alone leaves its start
     std::vector<Integer> GroupStart;  // per group: its first place in Members
-    std::vector<Integer> Members;     // the edges of each group by heading
+    std::vector<Integer> Members;  // the edges of each group by heading
     std::vector<double> MemberAngles;  // their headings
     std::vector<std::pair<double, Integer>> GroupSorting;
     TSeg LineSeg;  // stands for every straight edge in Heading
@@ -1199,11 +1226,11 @@ public:
     // Frees the buffers when together they hold more than Limit bytes, so that one large
     // operation does not pin its memory; smaller ones stay for the next operation.
     void Trim(std::size_t Limit) {
-        const std::size_t Bytes = BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) +
-                                  BytesOf(Out) + BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) +
-                                  BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) +
-                                  BytesOf(MemberAngles) + BytesOf(GroupSorting) + BytesOf(MultiSlots) + Rays[0].Bytes() +
-                                  Rays[1].Bytes();
+        const std::size_t Bytes = BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) + BytesOf(Out) +
+                                  BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) +
+                                  BytesOf(Table) + BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) +
+                                  BytesOf(MemberAngles) + BytesOf(GroupSorting) + BytesOf(MultiSlots) +
+                                  Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();
     }
@@ -1224,8 +1251,8 @@ void TComplexPoly::AddContour(std::span<const TPolySegment> Segs, Integer Count)
     Contours.push_back(std::move(C));
 }
 
-Integer PolygonBoolean(const TComplexPoly& First, const TComplexPoly& Second,
-                       TBoolOperation Operation, TPolygonContourList& Result, double MinArea) {
+Integer PolygonBoolean(const TComplexPoly& First, const TComplexPoly& Second, TBoolOperation Operation,
+                       TPolygonContourList& Result, double MinArea) {
     if (Operation < boUnion || Operation > boXor)
         throw EPolyBoolError("Unknown Boolean operation " + std::to_string(static_cast<int>(Operation)));
     // One engine per thread, so that repeated operations reuse its buffers.

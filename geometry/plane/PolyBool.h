@@ -75,9 +75,8 @@ public:
 // absolute area is MinArea or less are left out. Answers the number of outlines appended.
 // Each thread keeps the working buffers of its last operation for the next one, unless they
 // grew beyond 128 MB (inputs of about half a million vertices).
-Integer PolygonBoolean(const TComplexPoly& First, const TComplexPoly& Second,
-                       TBoolOperation Operation, TPolygonContourList& Result,
-                       double MinArea = 0);
+Integer PolygonBoolean(const TComplexPoly& First, const TComplexPoly& Second, TBoolOperation Operation,
+                       TPolygonContourList& Result, double MinArea = 0);
 
 // The area of an outline, positive when it runs counter-clockwise; arcs are measured exactly.
 double ContourArea(std::span<const TPolySegment> Segs, Integer Count);

@@ -42,8 +42,7 @@ Integer ClampAdd(Integer A, Integer B) {
 
 // The integer point of an arc record at an angle, as every outline routine computes it.
 TPoint ArcPointAt(const TPolySegment& S, double Angle) {
-    return {ClampAdd(RoundToInt(CosDeg(Angle) * S.R), S.Cx),
-            ClampAdd(RoundToInt(SinDeg(Angle) * S.R), S.Cy)};
+    return {ClampAdd(RoundToInt(CosDeg(Angle) * S.R), S.Cx), ClampAdd(RoundToInt(SinDeg(Angle) * S.R), S.Cy)};
 }
 
 double SquaredDistance(Integer X1, Integer Y1, Integer X2, Integer Y2) {
@@ -82,8 +81,8 @@ void Extend(TRealRect& Box, const TRealRect& R) {
 
 // The real box of records 0 to N - 1: their vertices and the boxes of their arcs.
 TRealRect OutlineBox(std::span<const TPolySegment> Segs, Integer N) {
-    TRealRect Box{static_cast<double>(Segs[0].Vx), static_cast<double>(Segs[0].Vy),
-                  static_cast<double>(Segs[0].Vx), static_cast<double>(Segs[0].Vy)};
+    TRealRect Box{static_cast<double>(Segs[0].Vx), static_cast<double>(Segs[0].Vy), static_cast<double>(Segs[0].Vx),
+                  static_cast<double>(Segs[0].Vy)};
     for (Integer K = 0; K < N; ++K) {
         const TPolySegment& S = Segs[K];
         const double X = S.Vx, Y = S.Vy;
@@ -105,8 +104,7 @@ void RemoveDuplicates(std::span<TPolySegment> Segs, Integer& N, std::vector<Inte
         const TPolySegment Cur = Segs[I];
         const TPolySegment& Next = Segs[I + 1];
         // An arc back to its own vertex is a whole circle unless it has no sweep.
-        const bool Keep = Cur.Vx != Next.Vx || Cur.Vy != Next.Vy ||
-                          (IsArc(Cur) && ArcSweep(Cur) > 180);
+        const bool Keep = Cur.Vx != Next.Vx || Cur.Vy != Next.Vy || (IsArc(Cur) && ArcSweep(Cur) > 180);
         if (!Keep) continue;
         Segs[J++] = Cur;
         if (Kept) Kept->push_back(I);
@@ -141,8 +139,8 @@ bool MeetingPointOfLines(const TRealSegment& S1, const TRealSegment& S2, TRealPo
 // ---------------------------------------------------------------- helpers
 
 TRealSegment PolyEdgeToRealSegment(const TPolySegment& Seg, const TPolySegment& NextSeg) {
-    return {static_cast<double>(Seg.Vx), static_cast<double>(Seg.Vy),
-            static_cast<double>(NextSeg.Vx), static_cast<double>(NextSeg.Vy)};
+    return {static_cast<double>(Seg.Vx), static_cast<double>(Seg.Vy), static_cast<double>(NextSeg.Vx),
+            static_cast<double>(NextSeg.Vy)};
 }
 
 TRealArc PolyArcToRealArc(const TPolySegment& Seg) {
@@ -170,15 +168,16 @@ Integer LineArcNearestIntersection(const TRealSegment& Seg, const TRealArc& Arc,
     TRealPoint P1, P2;
     Integer Count = ArcSegmentIntersection(Arc, Seg, P1, P2);
     if (Count == 0) Count = LineCircleIntersection({Arc.CX, Arc.CY, Arc.R}, Seg, false, P1, P2);
-    if (Count == 1) P = P1;
-    else if (Count == 2) P = RealDistance(P2, P) <= RealDistance(P1, P) ? P2 : P1;
+    if (Count == 1)
+        P = P1;
+    else if (Count == 2)
+        P = RealDistance(P2, P) <= RealDistance(P1, P) ? P2 : P1;
     return Count;
 }
 
 bool ArcArcNearestIntersection(const TRealArc& A1, const TRealArc& A2, TRealPoint& P) {
     TRealPoint P1, P2;
-    const Integer Count =
-        CircleCircleIntersection({A1.CX, A1.CY, A1.R}, {A2.CX, A2.CY, A2.R}, P1, P2);
+    const Integer Count = CircleCircleIntersection({A1.CX, A1.CY, A1.R}, {A2.CX, A2.CY, A2.R}, P1, P2);
     if (Count == 1) {
         P = P1;
         return true;
@@ -206,8 +205,7 @@ bool ArcArcNearestIntersection(const TRealArc& A1, const TRealArc& A2, TRealPoin
 
 // ---------------------------------------------------------------- conversion and measures
 
-void PolyArcEndPoints(const TPolySegment& Seg, Integer& StartX, Integer& StartY, Integer& EndX,
-                      Integer& EndY) {
+void PolyArcEndPoints(const TPolySegment& Seg, Integer& StartX, Integer& StartY, Integer& EndX, Integer& EndY) {
     const TPoint S = ArcPointAt(Seg, Seg.StartAngle);
     const TPoint E = ArcPointAt(Seg, Seg.EndAngle);
     StartX = S.X;
@@ -223,8 +221,7 @@ void NormalizePolyArcAngles(TPolySegment& Seg) {
     NormalizeAngle(Seg.EndAngle);
 }
 
-void PolySegmentsToPoints(std::span<const TPolySegment> Segs, Integer N, TPointArray& Points,
-                          double StepAngle) {
+void PolySegmentsToPoints(std::span<const TPolySegment> Segs, Integer N, TPointArray& Points, double StepAngle) {
     Points.clear();
     if (StepAngle == 0) return;
     if (!std::isfinite(StepAngle)) throw EPolySegmentError("Step angle is not finite");
@@ -244,14 +241,12 @@ void PolySegmentsToPoints(std::span<const TPolySegment> Segs, Integer N, TPointA
         if (A1 < A0) A1 += 360;
         const double Sweep = A1 - A0;
         if (static_cast<double>(Points.size()) + std::floor(Sweep / Step) + 1 > MaxOutlinePoints)
-            throw EPolySegmentError("Too many outline points for step angle " +
-                                    std::to_string(Step));
+            throw EPolySegmentError("Too many outline points for step angle " + std::to_string(Step));
         const bool Forward = EnteredAtStart(S);
         const double From = Forward ? A0 : A1;
         const double Dir = Forward ? 1.0 : -1.0;
         // Whole steps while more than one step remains, then the exact far end.
-        for (Integer I = 0; Sweep - I * Step > Step; ++I)
-            Points.push_back(ArcPointAt(S, From + Dir * I * Step));
+        for (Integer I = 0; Sweep - I * Step > Step; ++I) Points.push_back(ArcPointAt(S, From + Dir * I * Step));
         Points.push_back(ArcPointAt(S, Forward ? A1 : A0));
     }
 }
@@ -267,8 +262,7 @@ double PolygonArea(std::span<const TPoint> Points) {
     const TPoint& First = Points[0];
     const TPoint& Last = Points[Count - 1];
     if (!(Last == First))
-        Sum += static_cast<long double>(Last.X) * First.Y -
-               static_cast<long double>(Last.Y) * First.X;
+        Sum += static_cast<long double>(Last.X) * First.Y - static_cast<long double>(Last.Y) * First.X;
     return static_cast<double>(Sum / 2);
 }
 
@@ -301,8 +295,8 @@ bool PolySegmentsHaveArc(std::span<const TPolySegment> Segs, Integer N) {
     return PolySegmentsHaveArc(Segs, N, Index);
 }
 
-bool PolySegmentsBoundingRect(std::span<const TPolySegment> Segs, Integer N, Integer& X1,
-                              Integer& Y1, Integer& X2, Integer& Y2) {
+bool PolySegmentsBoundingRect(std::span<const TPolySegment> Segs, Integer N, Integer& X1, Integer& Y1, Integer& X2,
+                              Integer& Y2) {
     CheckCount(Segs.size(), N);
     const TRealRect Box = OutlineBox(Segs, N);
     X1 = RoundToInt(Box.X1);
@@ -316,8 +310,7 @@ bool PolySegmentsBoundingRect(std::span<const TPolySegment> Segs, Integer N, Int
 
 bool PointInPolySegments(std::span<const TPolySegment> Segs, Integer N, Integer X, Integer Y) {
     CheckCount(Segs.size(), N);
-    const TRealSegment Ray{RayStartX, static_cast<double>(Y), static_cast<double>(X),
-                           static_cast<double>(Y)};
+    const TRealSegment Ray{RayStartX, static_cast<double>(Y), static_cast<double>(X), static_cast<double>(Y)};
     Integer Crossings = 0;
     for (Integer K = 1; K <= N; ++K) {
         const TPolySegment& Prev = Segs[K - 1];
@@ -333,15 +326,15 @@ bool PointInPolySegments(std::span<const TPolySegment> Segs, Integer N, Integer 
         } else {
             const std::int64_t X1 = Prev.Vx, Y1 = Prev.Vy, X2 = Cur.Vx, Y2 = Cur.Vy;
             // Ends on the ray are counted with the vertices below.
-            const bool Skip = Y1 == Y2 || Y1 == Y || Y2 == Y || (X1 > X && X2 > X) ||
-                              Y < std::min(Y1, Y2) || Y > std::max(Y1, Y2);
+            const bool Skip =
+                Y1 == Y2 || Y1 == Y || Y2 == Y || (X1 > X && X2 > X) || Y < std::min(Y1, Y2) || Y > std::max(Y1, Y2);
             if (!Skip) {
                 if ((X1 < X && X2 < X) || (X1 == X && X2 == X)) {
                     ++Crossings;
                 } else {
                     const double XC = static_cast<double>(X1) + static_cast<double>(Y - Y1) *
-                                                                     static_cast<double>(X2 - X1) /
-                                                                     static_cast<double>(Y2 - Y1);
+                                                                    static_cast<double>(X2 - X1) /
+                                                                    static_cast<double>(Y2 - Y1);
                     if (XC < X) ++Crossings;
                 }
             }
@@ -352,20 +345,16 @@ bool PointInPolySegments(std::span<const TPolySegment> Segs, Integer N, Integer 
             const TPolySegment& Next = K == N ? Segs[1] : Segs[K + 1];
             if (Next.Vy == Y) continue;
             Integer J = K - 1;
-            for (Integer Steps = 0; Steps < N && Segs[J].Vy == Y; ++Steps)
-                J = J == 0 ? N - 1 : J - 1;
+            for (Integer Steps = 0; Steps < N && Segs[J].Vy == Y; ++Steps) J = J == 0 ? N - 1 : J - 1;
             if (Segs[J].Vy != Y && ((Segs[J].Vy < Y) != (Next.Vy < Y))) ++Crossings;
         }
     }
     return Crossings % 2 == 1;
 }
 
-Integer SegmentAgainstPolygon(const TRealSegment& Seg, std::span<const TPolySegment> Segs,
-                              Integer N, bool CheckBox) {
+Integer SegmentAgainstPolygon(const TRealSegment& Seg, std::span<const TPolySegment> Segs, Integer N, bool CheckBox) {
     CheckCount(Segs.size(), N);
-    if (CheckBox &&
-        !RealRectsOverlap(OrderRealRect({Seg.X1, Seg.Y1, Seg.X2, Seg.Y2}), OutlineBox(Segs, N)))
-        return 0;
+    if (CheckBox && !RealRectsOverlap(OrderRealRect({Seg.X1, Seg.Y1, Seg.X2, Seg.Y2}), OutlineBox(Segs, N))) return 0;
     for (Integer K = 0; K < N; ++K) {
         TRealPoint P1, P2;
         if (IsArc(Segs[K])) {
@@ -377,8 +366,7 @@ Integer SegmentAgainstPolygon(const TRealSegment& Seg, std::span<const TPolySegm
     return PointInPolySegments(Segs, N, RoundToInt(Seg.X1), RoundToInt(Seg.Y1)) ? 1 : 0;
 }
 
-Integer ArcAgainstPolygon(const TRealArc& Arc, std::span<const TPolySegment> Segs, Integer N,
-                          bool CheckBox) {
+Integer ArcAgainstPolygon(const TRealArc& Arc, std::span<const TPolySegment> Segs, Integer N, bool CheckBox) {
     CheckCount(Segs.size(), N);
     TRealArc A = Arc;
     const TRealRect Box = ArcBoundingRect(A);  // also fills the end points
@@ -389,40 +377,32 @@ Integer ArcAgainstPolygon(const TRealArc& Arc, std::span<const TPolySegment> Seg
             TRealArc E = PolyArcToRealArc(Segs[K]);
             const TRealRect EBox = ArcBoundingRect(E);
             if (ArcArcIntersection(A, E, Box, EBox, P1, P2) > 0) return 2;
-        } else if (ArcSegmentIntersection(A, PolyEdgeToRealSegment(Segs[K], Segs[K + 1]), P1,
-                                          P2) > 0) {
+        } else if (ArcSegmentIntersection(A, PolyEdgeToRealSegment(Segs[K], Segs[K + 1]), P1, P2) > 0) {
             return 2;
         }
     }
     return PointInPolySegments(Segs, N, RoundToInt(A.StartX), RoundToInt(A.StartY)) ? 1 : 0;
 }
 
-bool PolygonsTouch(std::span<const TPolySegment> SegsA, Integer NA,
-                   std::span<const TPolySegment> SegsB, Integer NB) {
+bool PolygonsTouch(std::span<const TPolySegment> SegsA, Integer NA, std::span<const TPolySegment> SegsB, Integer NB) {
     CheckCount(SegsA.size(), NA);
     CheckCount(SegsB.size(), NB);
     // Shared vertices through B's sorted vertices rather than every pair.
     std::vector<TPoint> VerticesB;
     VerticesB.reserve(static_cast<std::size_t>(NB));
     for (Integer K = 0; K < NB; ++K) VerticesB.push_back({SegsB[K].Vx, SegsB[K].Vy});
-    const auto Less = [](const TPoint& P, const TPoint& Q) {
-        return P.X != Q.X ? P.X < Q.X : P.Y < Q.Y;
-    };
+    const auto Less = [](const TPoint& P, const TPoint& Q) { return P.X != Q.X ? P.X < Q.X : P.Y < Q.Y; };
     std::sort(VerticesB.begin(), VerticesB.end(), Less);
     for (Integer K = 0; K < NA; ++K)
-        if (std::binary_search(VerticesB.begin(), VerticesB.end(),
-                               TPoint{SegsA[K].Vx, SegsA[K].Vy}, Less))
-            return true;
+        if (std::binary_search(VerticesB.begin(), VerticesB.end(), TPoint{SegsA[K].Vx, SegsA[K].Vy}, Less)) return true;
     for (Integer K = 0; K < NA; ++K)
         if (PointInPolySegments(SegsB, NB, SegsA[K].Vx, SegsA[K].Vy)) return true;
     for (Integer K = 0; K + 1 < NB; ++K)
         if (PointInPolySegments(SegsA, NA, SegsB[K].Vx, SegsB[K].Vy)) return true;
     for (Integer K = 0; K < NA; ++K) {
-        const Integer R =
-            IsArc(SegsA[K])
-                ? ArcAgainstPolygon(PolyArcToRealArc(SegsA[K]), SegsB, NB, false)
-                : SegmentAgainstPolygon(PolyEdgeToRealSegment(SegsA[K], SegsA[K + 1]), SegsB, NB,
-                                        false);
+        const Integer R = IsArc(SegsA[K])
+                              ? ArcAgainstPolygon(PolyArcToRealArc(SegsA[K]), SegsB, NB, false)
+                              : SegmentAgainstPolygon(PolyEdgeToRealSegment(SegsA[K], SegsA[K + 1]), SegsB, NB, false);
         if (R != 0) return true;
     }
     return false;
@@ -434,8 +414,7 @@ namespace {
 
 void CheckOutline(const TPolyOutline& Outline) {
     if (Outline.Count < 0 || Outline.Count > MaxOutlineVertices)
-        throw EPolySegmentError("Outline count " + std::to_string(Outline.Count) +
-                                " out of range");
+        throw EPolySegmentError("Outline count " + std::to_string(Outline.Count) + " out of range");
 }
 
 bool Near(const TPolySegment& L, Coord X, Coord Y, Integer Tolerance) {
@@ -468,19 +447,22 @@ void AppendOutlineVertex(TPolyOutline& Outline, Coord X, Coord Y) {
     Outline.Count = C + 1;
 }
 
-void AppendLineToOutline(TPolyOutline& Outline, Coord X1, Coord Y1, Coord X2, Coord Y2,
-                         Coord Tolerance) {
+void AppendLineToOutline(TPolyOutline& Outline, Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Tolerance) {
     CheckOutline(Outline);
     TPolySegment& L = Outline.Segments[Outline.Count];
     L.Kind = PolySegmentLine;
-    if (Near(L, X1, Y1, 1)) AppendOutlineVertex(Outline, X2, Y2);
-    else if (Near(L, X2, Y2, 1)) AppendOutlineVertex(Outline, X1, Y1);
-    else if (!Near(L, X1, Y1, Tolerance)) AppendOutlineVertex(Outline, X1, Y1);
-    else AppendOutlineVertex(Outline, X2, Y2);
+    if (Near(L, X1, Y1, 1))
+        AppendOutlineVertex(Outline, X2, Y2);
+    else if (Near(L, X2, Y2, 1))
+        AppendOutlineVertex(Outline, X1, Y1);
+    else if (!Near(L, X1, Y1, Tolerance))
+        AppendOutlineVertex(Outline, X1, Y1);
+    else
+        AppendOutlineVertex(Outline, X2, Y2);
 }
 
-void AppendArcToOutline(TPolyOutline& Outline, Coord CX, Coord CY, Coord E1X, Coord E1Y,
-                        Coord E2X, Coord E2Y, Integer R, Coord Tolerance) {
+void AppendArcToOutline(TPolyOutline& Outline, Coord CX, Coord CY, Coord E1X, Coord E1Y, Coord E2X, Coord E2Y,
+                        Integer R, Coord Tolerance) {
     CheckOutline(Outline);
     // A full outline cannot take the arc's far end; the arc is left out whole.
     if (Outline.Count >= MaxOutlineVertices) return;
@@ -514,12 +496,9 @@ void AppendArcToOutline(TPolyOutline& Outline, Coord CX, Coord CY, Coord E1X, Co
 
 // ---------------------------------------------------------------- cleaning and offsetting
 
-void RemoveDuplicateVertices(std::span<TPolySegment> Segs, Integer& N) {
-    RemoveDuplicates(Segs, N, nullptr);
-}
+void RemoveDuplicateVertices(std::span<TPolySegment> Segs, Integer& N) { RemoveDuplicates(Segs, N, nullptr); }
 
-void PushPolySegments(std::span<TPolySegment> Segs, Integer& N, std::span<const Coord> Distances,
-                      bool LeftSide) {
+void PushPolySegments(std::span<TPolySegment> Segs, Integer& N, std::span<const Coord> Distances, bool LeftSide) {
     CheckCount(Segs.size(), N);
     const bool AllZero = IsAllZero(Distances);
     if (!AllZero && Distances.size() < static_cast<std::size_t>(N))
@@ -577,14 +556,14 @@ void PushPolySegments(std::span<TPolySegment> Segs, Integer& N, std::span<const 
             if (!EA.Arc && !EB.Arc) {
                 TRealPoint Q;
                 // Parallel neighbours have no meeting point: the next edge's moved start.
-                if (MeetingPointOfLines(EA.Line, EB.Line, Q)) P = Q;
-                else P = {EB.Line.X1, EB.Line.Y1};
+                if (MeetingPointOfLines(EA.Line, EB.Line, Q))
+                    P = Q;
+                else
+                    P = {EB.Line.X1, EB.Line.Y1};
             } else if (!EA.Arc) {
-                if (LineArcNearestIntersection(EA.Line, EB.Circle, P) == 0)
-                    throw EPolySegmentError(PushedTooHard);
+                if (LineArcNearestIntersection(EA.Line, EB.Circle, P) == 0) throw EPolySegmentError(PushedTooHard);
             } else if (!EB.Arc) {
-                if (LineArcNearestIntersection(EB.Line, EA.Circle, P) == 0)
-                    throw EPolySegmentError(PushedTooHard);
+                if (LineArcNearestIntersection(EB.Line, EA.Circle, P) == 0) throw EPolySegmentError(PushedTooHard);
             } else {
                 ArcArcNearestIntersection(EA.Circle, EB.Circle, P);
             }

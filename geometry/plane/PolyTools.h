@@ -68,8 +68,7 @@ inline constexpr Integer MaxOutlinePoints = 4000000;
 // ---- Conversion and measures ----
 
 // The outline as points, arcs stepped by |StepAngle| degrees; a step of 0 gives no points.
-void PolySegmentsToPoints(std::span<const TPolySegment> Segs, Integer N, TPointArray& Points,
-                          double StepAngle);
+void PolySegmentsToPoints(std::span<const TPolySegment> Segs, Integer N, TPointArray& Points, double StepAngle);
 // Signed area, positive for a counter-clockwise polygon; fewer than 4 points give 0. An open
 // list (last point not the first) is closed by the closing term.
 double PolygonArea(std::span<const TPoint> Points);
@@ -80,14 +79,13 @@ bool PolySegmentsHaveArc(std::span<const TPolySegment> Segs, Integer N);
 // Also answers the index of the first arc record (-1 when none).
 bool PolySegmentsHaveArc(std::span<const TPolySegment> Segs, Integer N, Integer& Index);
 // The integer start and end points of an arc record.
-void PolyArcEndPoints(const TPolySegment& Seg, Integer& StartX, Integer& StartY, Integer& EndX,
-                      Integer& EndY);
+void PolyArcEndPoints(const TPolySegment& Seg, Integer& StartX, Integer& StartY, Integer& EndX, Integer& EndY);
 // Both angles of an arc record into [0, 360]; angles that are not finite are refused.
 void NormalizePolyArcAngles(TPolySegment& Seg);
 // The box of the outline (each arc by its own box), rounded; true when it has extent on
 // both axes.
-bool PolySegmentsBoundingRect(std::span<const TPolySegment> Segs, Integer N, Integer& X1,
-                              Integer& Y1, Integer& X2, Integer& Y2);
+bool PolySegmentsBoundingRect(std::span<const TPolySegment> Segs, Integer N, Integer& X1, Integer& Y1, Integer& X2,
+                              Integer& Y2);
 
 // ---- Inside and crossing tests ----
 
@@ -95,13 +93,10 @@ bool PolySegmentsBoundingRect(std::span<const TPolySegment> Segs, Integer N, Int
 bool PointInPolySegments(std::span<const TPolySegment> Segs, Integer N, Integer X, Integer Y);
 // 0 outside, 1 inside, 2 crossing the outline. With CheckBox the outline's box must overlap
 // the segment's (arc's) box by at least 100 first.
-Integer SegmentAgainstPolygon(const TRealSegment& Seg, std::span<const TPolySegment> Segs,
-                              Integer N, bool CheckBox);
-Integer ArcAgainstPolygon(const TRealArc& Arc, std::span<const TPolySegment> Segs, Integer N,
-                          bool CheckBox);
+Integer SegmentAgainstPolygon(const TRealSegment& Seg, std::span<const TPolySegment> Segs, Integer N, bool CheckBox);
+Integer ArcAgainstPolygon(const TRealArc& Arc, std::span<const TPolySegment> Segs, Integer N, bool CheckBox);
 // Whether two outlines share a vertex, one holds a vertex of the other, or their edges cross.
-bool PolygonsTouch(std::span<const TPolySegment> SegsA, Integer NA,
-                   std::span<const TPolySegment> SegsB, Integer NB);
+bool PolygonsTouch(std::span<const TPolySegment> SegsA, Integer NA, std::span<const TPolySegment> SegsB, Integer NB);
 
 // ---- Building an outline from a chain of pieces ----
 
@@ -109,13 +104,12 @@ bool PolygonsTouch(std::span<const TPolySegment> SegsA, Integer NA,
 // instead. Beyond MaxOutlineVertices vertices are dropped.
 void AppendOutlineVertex(TPolyOutline& Outline, Coord X, Coord Y);
 // Appends the end of the line that is not the outline's last vertex.
-void AppendLineToOutline(TPolyOutline& Outline, Coord X1, Coord Y1, Coord X2, Coord Y2,
-                         Coord Tolerance);
+void AppendLineToOutline(TPolyOutline& Outline, Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Tolerance);
 // Appends the far end of the arc (E1 to E2 counter-clockwise about (CX, CY)) and makes the
 // last record the arc, whichever end the outline reached. When neither end lies within
 // Tolerance of the last vertex the outline stays as it was.
-void AppendArcToOutline(TPolyOutline& Outline, Coord CX, Coord CY, Coord E1X, Coord E1Y,
-                        Coord E2X, Coord E2Y, Integer R, Coord Tolerance);
+void AppendArcToOutline(TPolyOutline& Outline, Coord CX, Coord CY, Coord E1X, Coord E1Y, Coord E2X, Coord E2Y,
+                        Integer R, Coord Tolerance);
 
 // ---- Cleaning and offsetting ----
 
@@ -130,8 +124,7 @@ void RemoveDuplicateVertices(std::span<TPolySegment> Segs, Integer& N);
 // them. When a moved line no longer meets the circle of a moved arc it raises
 // EPolySegmentError "Segments pushed too hard, line missed circle" and leaves the outline
 // as it was (repeated vertices removed).
-void PushPolySegments(std::span<TPolySegment> Segs, Integer& N, std::span<const Coord> Distances,
-                      bool LeftSide);
+void PushPolySegments(std::span<TPolySegment> Segs, Integer& N, std::span<const Coord> Distances, bool LeftSide);
 // Grows the outline by Distance on every side (shrinks it for a negative one), whichever way
 // it runs.
 void OffsetPolySegments(std::span<TPolySegment> Segs, Integer& N, Coord Distance);

@@ -11,8 +11,8 @@ constexpr double Tol = GeometryTolerance;
 
 // Layer numbers used by the layer rule, equal to the model's TLayer values (the model's layer
 // type sits above the plane geometry).
-constexpr Byte FirstSignalLayer = 1;   // TopLayer
-constexpr Byte LastSignalLayer = 32;   // BottomLayer
+constexpr Byte FirstSignalLayer = 1;  // TopLayer
+constexpr Byte LastSignalLayer = 32;  // BottomLayer
 constexpr Byte KeepOutLayer = 56;
 constexpr Byte MultiLayer = 74;
 
@@ -39,8 +39,7 @@ bool BoxesOverlap(const TPrimShape& A, const TPrimShape& B) {
 }
 
 std::array<TRealPoint, 4> RectCorners(const TPrimShape& R) {
-    return {TRealPoint{R.X1, R.Y1}, TRealPoint{R.X1, R.Y2}, TRealPoint{R.X2, R.Y2},
-            TRealPoint{R.X2, R.Y1}};
+    return {TRealPoint{R.X1, R.Y1}, TRealPoint{R.X1, R.Y2}, TRealPoint{R.X2, R.Y2}, TRealPoint{R.X2, R.Y1}};
 }
 
 // Left, top, right and bottom side of an axis-aligned rectangle.
@@ -50,8 +49,7 @@ std::array<TRealSegment, 4> RectEdges(const TPrimShape& R) {
 }
 
 std::array<TRealPoint, 4> QuadCorners(const TPrimShape& Q) {
-    return {TRealPoint{Q.X1, Q.Y1}, TRealPoint{Q.X2, Q.Y2}, TRealPoint{Q.X3, Q.Y3},
-            TRealPoint{Q.X4, Q.Y4}};
+    return {TRealPoint{Q.X1, Q.Y1}, TRealPoint{Q.X2, Q.Y2}, TRealPoint{Q.X3, Q.Y3}, TRealPoint{Q.X4, Q.Y4}};
 }
 
 // P1P2, P2P3, P3P4, P4P1.
@@ -75,8 +73,7 @@ TPrimShape WidenedAlongY(const TPrimShape& RR) {
 std::array<TPrimShape, 4> CornerDiscs(const TPrimShape& RR) {
     std::array<TPrimShape, 4> Discs;
     const auto Corners = RectCorners(RR);
-    for (int I = 0; I < 4; ++I)
-        Discs[I] = MakeCircleShape(RR.Layer, Corners[I].X, Corners[I].Y, RR.Radius);
+    for (int I = 0; I < 4; ++I) Discs[I] = MakeCircleShape(RR.Layer, Corners[I].X, Corners[I].Y, RR.Radius);
     return Discs;
 }
 
@@ -132,8 +129,8 @@ TPrimShape MakeCircleShape(Byte Layer, double CX, double CY, double Radius) {
     return S;
 }
 
-TPrimShape MakeArcShape(Byte Layer, double CX, double CY, double Radius, double StartAngle,
-                        double EndAngle, double HalfWidth) {
+TPrimShape MakeArcShape(Byte Layer, double CX, double CY, double Radius, double StartAngle, double EndAngle,
+                        double HalfWidth) {
     TPrimShape S;
     S.Kind = ShapeKind::Arc;
     S.Layer = Layer;
@@ -145,8 +142,7 @@ TPrimShape MakeArcShape(Byte Layer, double CX, double CY, double Radius, double 
     return S;
 }
 
-TPrimShape MakeRoundRectShape(Byte Layer, double X1, double Y1, double X2, double Y2,
-                              double CornerRadius) {
+TPrimShape MakeRoundRectShape(Byte Layer, double X1, double Y1, double X2, double Y2, double CornerRadius) {
     TPrimShape S = MakeRectShape(Layer, X1, Y1, X2, Y2);
     S.Kind = ShapeKind::RoundRect;
     S.Radius = CornerRadius;
@@ -173,10 +169,8 @@ TPrimShape MakeRotatedRectShape(Byte Layer, const std::array<TRealPoint, 4>& C) 
 // ---------------------------------------------------------------- shared helpers
 
 bool SegmentsCross(const TRealSegment& S1, const TRealSegment& S2) {
-    if (MaxReal(S1.X1, S1.X2) < MinReal(S2.X1, S2.X2) || MaxReal(S2.X1, S2.X2) < MinReal(S1.X1, S1.X2))
-        return false;
-    if (MaxReal(S1.Y1, S1.Y2) < MinReal(S2.Y1, S2.Y2) || MaxReal(S2.Y1, S2.Y2) < MinReal(S1.Y1, S1.Y2))
-        return false;
+    if (MaxReal(S1.X1, S1.X2) < MinReal(S2.X1, S2.X2) || MaxReal(S2.X1, S2.X2) < MinReal(S1.X1, S1.X2)) return false;
+    if (MaxReal(S1.Y1, S1.Y2) < MinReal(S2.Y1, S2.Y2) || MaxReal(S2.Y1, S2.Y2) < MinReal(S1.Y1, S1.Y2)) return false;
     TRealPoint P;
     return IntersectSegments(S1, S2, true, P);
 }
@@ -186,11 +180,10 @@ bool SegmentMeetsCircle(const TRealCircle& Circle, const TRealSegment& Seg) {
     return LineCircleIntersection(Circle, Seg, true, P1, P2) > 0;
 }
 
-bool PointInArcBand(double PX, double PY, double CX, double CY, double R, double HalfWidth,
-                    double StartAngle, double EndAngle) {
+bool PointInArcBand(double PX, double PY, double CX, double CY, double R, double HalfWidth, double StartAngle,
+                    double EndAngle) {
     if (std::fabs(RealDistance(PX, PY, CX, CY) - R) > HalfWidth + Tol) return false;
-    return IsAngleInArc(NormalizedAngle(StartAngle), NormalizedAngle(EndAngle),
-                        AngleOfPoint(PX, PY, CX, CY));
+    return IsAngleInArc(NormalizedAngle(StartAngle), NormalizedAngle(EndAngle), AngleOfPoint(PX, PY, CX, CY));
 }
 
 bool SegmentCrossesArcBand(const TRealArc& Arc, double HalfWidth, const TRealSegment& Seg) {
@@ -216,8 +209,7 @@ void ArcShapeToArc(const TPrimShape& Shape, TRealArc& Arc, TRealRect& Box) {
 
 bool PointNearArcCentreline(const TRealArc& Arc, double PX, double PY, double Dist) {
     const double Angle = AngleOfPoint(PX, PY, Arc.CX, Arc.CY);
-    if (!IsAngleInArc(NormalizedAngle(Arc.StartAngle), NormalizedAngle(Arc.EndAngle), Angle))
-        return false;
+    if (!IsAngleInArc(NormalizedAngle(Arc.StartAngle), NormalizedAngle(Arc.EndAngle), Angle)) return false;
     const TRealPoint OnCircle = PointOnCircleAtAngle(Arc.CX, Arc.CY, Angle, Arc.R);
     return RealDistance(PX, PY, OnCircle.X, OnCircle.Y) <= Dist + Tol;
 }
@@ -242,8 +234,8 @@ bool LinesTouch(const TPrimShape& LA, const TPrimShape& LB) {
     TRealSegment A{LA.X1, LA.Y1, LA.X2, LA.Y2}, B{LB.X1, LB.Y1, LB.X2, LB.Y2};
     if (A.X1 > A.X2) std::swap(A.X1, A.X2), std::swap(A.Y1, A.Y2);
     if (B.X1 > B.X2) std::swap(B.X1, B.X2), std::swap(B.Y1, B.Y2);
-    if ((A.X1 == B.X1 && A.Y1 == B.Y1) || (A.X1 == B.X2 && A.Y1 == B.Y2) ||
-        (A.X2 == B.X1 && A.Y2 == B.Y1) || (A.X2 == B.X2 && A.Y2 == B.Y2))
+    if ((A.X1 == B.X1 && A.Y1 == B.Y1) || (A.X1 == B.X2 && A.Y1 == B.Y2) || (A.X2 == B.X1 && A.Y2 == B.Y1) ||
+        (A.X2 == B.X2 && A.Y2 == B.Y2))
         return true;
     const bool AVert = A.X1 == A.X2, BVert = B.X1 == B.X2;
     const bool AHorz = A.Y1 == A.Y2, BHorz = B.Y1 == B.Y2;
@@ -252,8 +244,7 @@ bool LinesTouch(const TPrimShape& LA, const TPrimShape& LB) {
     auto SpansOverlap = [](double A1, double A2, double B1, double B2) {
         const double ALo = MinReal(A1, A2), AHi = MaxReal(A1, A2);
         const double BLo = MinReal(B1, B2), BHi = MaxReal(B1, B2);
-        return InRange(A1, BLo, BHi) || InRange(A2, BLo, BHi) || InRange(B1, ALo, AHi) ||
-               InRange(B2, ALo, AHi);
+        return InRange(A1, BLo, BHi) || InRange(A2, BLo, BHi) || InRange(B1, ALo, AHi) || InRange(B2, ALo, AHi);
     };
     if (AVert && BVert) {
         if (A.X1 == B.X1) return true;
@@ -295,8 +286,7 @@ bool ArcsTouch(const TPrimShape& SA, const TPrimShape& SB) {
     ArcShapeToArc(SB, B, BoxB);
     // The same box tolerance as every other shape test: arcs whose boxes overlap by less
     // than 100, or lie up to 100 apart, go on to the exact tests.
-    if (!RealBoxesOverlap(BoxA.X1, BoxA.Y1, BoxA.X2, BoxA.Y2, BoxB.X1, BoxB.Y1, BoxB.X2, BoxB.Y2))
-        return false;
+    if (!RealBoxesOverlap(BoxA.X1, BoxA.Y1, BoxA.X2, BoxA.Y2, BoxB.X1, BoxB.Y1, BoxB.X2, BoxB.Y2)) return false;
     const TRealPoint AEnds[2] = {{A.StartX, A.StartY}, {A.EndX, A.EndY}};
     const TRealPoint BEnds[2] = {{B.StartX, B.StartY}, {B.EndX, B.EndY}};
     for (const TRealPoint& PA : AEnds)
@@ -411,12 +401,10 @@ bool LineTouchesArc(const TPrimShape& L, const TPrimShape& A) {
 }
 
 bool LineTouchesRoundedRect(const TPrimShape& L, const TPrimShape& RR) {
-    if (PieceTouches(WidenedAlongX(RR), L, [](const TPrimShape& R, const TPrimShape& Line) {
-            return LineTouchesRect(Line, R);
-        }) ||
-        PieceTouches(WidenedAlongY(RR), L, [](const TPrimShape& R, const TPrimShape& Line) {
-            return LineTouchesRect(Line, R);
-        }))
+    if (PieceTouches(WidenedAlongX(RR), L,
+                     [](const TPrimShape& R, const TPrimShape& Line) { return LineTouchesRect(Line, R); }) ||
+        PieceTouches(WidenedAlongY(RR), L,
+                     [](const TPrimShape& R, const TPrimShape& Line) { return LineTouchesRect(Line, R); }))
         return true;
     for (const TPrimShape& Disc : CornerDiscs(RR))
         if (PieceTouches(Disc, L, CircleTouchesLine)) return true;
@@ -446,14 +434,11 @@ bool RectTouchesArc(const TPrimShape& R, const TPrimShape& A) {
     ArcShapeToArc(A, Arc, Box);
     const TRealRect Rect{R.X1, R.Y1, R.X2, R.Y2};
     // The arc lying within the rectangle: its whole box, or at least its start point, inside.
-    if (R.X1 - Tol <= A.BoxX1 && A.BoxX2 <= R.X2 + Tol && R.Y1 - Tol <= A.BoxY1 &&
-        A.BoxY2 <= R.Y2 + Tol)
-        return true;
+    if (R.X1 - Tol <= A.BoxX1 && A.BoxX2 <= R.X2 + Tol && R.Y1 - Tol <= A.BoxY1 && A.BoxY2 <= R.Y2 + Tol) return true;
     if (PointInRealRect(Rect, {Arc.StartX, Arc.StartY})) return true;
     const double W = A.ArcHalfWidth;
     for (const TRealPoint& C : RectCorners(R))
-        if (PointInArcBand(C.X, C.Y, Arc.CX, Arc.CY, Arc.R, W, Arc.StartAngle, Arc.EndAngle))
-            return true;
+        if (PointInArcBand(C.X, C.Y, Arc.CX, Arc.CY, Arc.R, W, Arc.StartAngle, Arc.EndAngle)) return true;
     const auto Edges = RectEdges(R);
     for (const TRealSegment& E : Edges)
         if (SegmentCrossesArcBand(Arc, W, E)) return true;
@@ -498,15 +483,13 @@ bool ArcTouchesRotatedRect(const TPrimShape& A, const TPrimShape& Q) {
         if (E.X1 > E.X2) std::swap(E.X1, E.X2), std::swap(E.Y1, E.Y2);
         if (SegmentCrossesArcBand(Arc, W, E)) return true;
     }
-    if (PointInRotatedRect(Q, Arc.StartX, Arc.StartY, Tol) ||
-        PointInRotatedRect(Q, Arc.EndX, Arc.EndY, Tol))
+    if (PointInRotatedRect(Q, Arc.StartX, Arc.StartY, Tol) || PointInRotatedRect(Q, Arc.EndX, Arc.EndY, Tol))
         return true;
     // The round ends, and a rectangle lying within the band.
     for (const TRealSegment& E : Edges)
         if (ArcEndCapsMeetSegment(Arc, W, E)) return true;
     for (const TRealPoint& C : QuadCorners(Q))
-        if (PointInArcBand(C.X, C.Y, Arc.CX, Arc.CY, Arc.R, W, Arc.StartAngle, Arc.EndAngle))
-            return true;
+        if (PointInArcBand(C.X, C.Y, Arc.CX, Arc.CY, Arc.R, W, Arc.StartAngle, Arc.EndAngle)) return true;
     return false;
 }
 
@@ -606,8 +589,7 @@ bool ShapesIntersect(const TPrimShape& SA, const TPrimShape& SB) {
 bool ShapesTouchOnLayers(const TPrimShape& A, const TPrimShape& B) {
     if (A.Layer != B.Layer) {
         const bool AWide = IsKeepOutOrMulti(A.Layer), BWide = IsKeepOutOrMulti(B.Layer);
-        const bool Facing = (AWide && (BWide || IsSignalLayer(B.Layer))) ||
-                            (BWide && IsSignalLayer(A.Layer));
+        const bool Facing = (AWide && (BWide || IsSignalLayer(B.Layer))) || (BWide && IsSignalLayer(A.Layer));
         if (!Facing) return false;
     }
     return ShapesIntersect(A, B);
@@ -636,9 +618,12 @@ void InflateShape(TPrimShape& S, double Margin) {
             double UX = S.X2 - S.X1, UY = S.Y2 - S.Y1;
             double VX = S.X3 - S.X2, VY = S.Y3 - S.Y2;
             double LU = std::hypot(UX, UY), LV = std::hypot(VX, VY);
-            if (LU == 0 && LV == 0) UX = 1, UY = 0, VX = 0, VY = 1, LU = LV = 1;
-            else if (LU == 0) UX = VY, UY = -VX, LU = LV;
-            else if (LV == 0) VX = -UY, VY = UX, LV = LU;
+            if (LU == 0 && LV == 0)
+                UX = 1, UY = 0, VX = 0, VY = 1, LU = LV = 1;
+            else if (LU == 0)
+                UX = VY, UY = -VX, LU = LV;
+            else if (LV == 0)
+                VX = -UY, VY = UX, LV = LU;
             UX *= Margin / LU, UY *= Margin / LU;
             VX *= Margin / LV, VY *= Margin / LV;
             S.X1 += -UX - VX, S.Y1 += -UY - VY;
@@ -651,8 +636,7 @@ void InflateShape(TPrimShape& S, double Margin) {
     }
 }
 
-std::array<TPoint, 4> RotatedRectCorners(double X1, double Y1, double X2, double Y2, double Angle,
-                                         double Margin) {
+std::array<TPoint, 4> RotatedRectCorners(double X1, double Y1, double X2, double Y2, double Angle, double Margin) {
     const double HW = (std::fabs(X2 - X1) + 2 * Margin) / 2;
     const double HH = (std::fabs(Y2 - Y1) + 2 * Margin) / 2;
     const double CX = (X1 + X2) / 2, CY = (Y1 + Y2) / 2;
@@ -667,8 +651,8 @@ std::array<TPoint, 4> RotatedRectCorners(double X1, double Y1, double X2, double
     return Corners;
 }
 
-void ArcBoundingRectValues(double CX, double CY, double R, double StartAngle, double EndAngle,
-                           double& X1, double& Y1, double& X2, double& Y2) {
+void ArcBoundingRectValues(double CX, double CY, double R, double StartAngle, double EndAngle, double& X1, double& Y1,
+                           double& X2, double& Y2) {
     TRealArc Arc;
     Arc.CX = CX, Arc.CY = CY, Arc.R = R, Arc.StartAngle = StartAngle, Arc.EndAngle = EndAngle;
     const TRealRect Box = ArcBoundingRect(Arc);

@@ -14,11 +14,11 @@ namespace trazelle {
 // Shape kinds, the values of the pad and shape kind enumeration. The plane geometry sits below
 // the model, so it keeps its own constants with the model's values.
 namespace ShapeKind {
-inline constexpr Byte Round = 1;        // line with a half-width
+inline constexpr Byte Round = 1;  // line with a half-width
 inline constexpr Byte Rectangular = 2;  // axis-aligned rectangle
 inline constexpr Byte Circle = 4;
-inline constexpr Byte Arc = 5;          // thick arc
-inline constexpr Byte RoundRect = 7;    // rectangle widened by a corner radius
+inline constexpr Byte Arc = 5;  // thick arc
+inline constexpr Byte RoundRect = 7;  // rectangle widened by a corner radius
 inline constexpr Byte RotatedRect = 8;  // four corners in cyclic order
 }  // namespace ShapeKind
 
@@ -54,10 +54,9 @@ struct TPrimShape {
 TPrimShape MakeLineShape(Byte Layer, double X1, double Y1, double X2, double Y2, double HalfWidth);
 TPrimShape MakeRectShape(Byte Layer, double X1, double Y1, double X2, double Y2);
 TPrimShape MakeCircleShape(Byte Layer, double CX, double CY, double Radius);
-TPrimShape MakeArcShape(Byte Layer, double CX, double CY, double Radius, double StartAngle,
-                        double EndAngle, double HalfWidth);
-TPrimShape MakeRoundRectShape(Byte Layer, double X1, double Y1, double X2, double Y2,
-                              double CornerRadius);
+TPrimShape MakeArcShape(Byte Layer, double CX, double CY, double Radius, double StartAngle, double EndAngle,
+                        double HalfWidth);
+TPrimShape MakeRoundRectShape(Byte Layer, double X1, double Y1, double X2, double Y2, double CornerRadius);
 TPrimShape MakeRotatedRectShape(Byte Layer, const std::array<TRealPoint, 4>& Corners);
 
 // Whether the two shapes touch (within the tolerance), whatever their layers.
@@ -71,10 +70,9 @@ void InflateShape(TPrimShape& Shape, double Margin);
 // The corners, rounded, of the rectangle X1, Y1 - X2, Y2 grown by Margin on every side and
 // rotated counter-clockwise by Angle about its centre: lower-left, upper-left, upper-right,
 // lower-right before the rotation.
-std::array<TPoint, 4> RotatedRectCorners(double X1, double Y1, double X2, double Y2, double Angle,
-                                         double Margin);
-void ArcBoundingRectValues(double CX, double CY, double R, double StartAngle, double EndAngle,
-                           double& X1, double& Y1, double& X2, double& Y2);
+std::array<TPoint, 4> RotatedRectCorners(double X1, double Y1, double X2, double Y2, double Angle, double Margin);
+void ArcBoundingRectValues(double CX, double CY, double R, double StartAngle, double EndAngle, double& X1, double& Y1,
+                           double& X2, double& Y2);
 void SwapShapes(TPrimShape& A, TPrimShape& B);
 // Start-up hook of the geometry layer; it holds no state.
 void InitGeometry();
@@ -105,8 +103,8 @@ bool RotatedRectsTouch(const TPrimShape& A, const TPrimShape& B);
 // Without tolerance on the ranges, then IntersectSegments with OnBoth.
 bool SegmentsCross(const TRealSegment& S1, const TRealSegment& S2);
 bool SegmentMeetsCircle(const TRealCircle& Circle, const TRealSegment& Seg);
-bool PointInArcBand(double PX, double PY, double CX, double CY, double R, double HalfWidth,
-                    double StartAngle, double EndAngle);
+bool PointInArcBand(double PX, double PY, double CX, double CY, double R, double HalfWidth, double StartAngle,
+                    double EndAngle);
 bool SegmentCrossesArcBand(const TRealArc& Arc, double HalfWidth, const TRealSegment& Seg);
 // The arc of a kind-5 shape with end points, and its box grown by the half-width.
 void ArcShapeToArc(const TPrimShape& Shape, TRealArc& Arc, TRealRect& Box);

@@ -54,8 +54,8 @@ inline Integer TruncToInt(double X) {
     return static_cast<Integer>(X);  // the conversion truncates toward zero
 }
 
-double CoordToMils(Coord V);        // rounded to 3 decimals
-double CoordToMM(Coord V);          // rounded to 5 decimals
+double CoordToMils(Coord V);  // rounded to 3 decimals
+double CoordToMM(Coord V);  // rounded to 5 decimals
 double CoordToMilsReal(double X);
 double CoordToMMReal(double X);
 Integer CoordToMilsInt(Coord V);
@@ -70,7 +70,10 @@ Coord Scale32000ToCoord(Integer V);
 inline Integer MinInt(Integer A, Integer B) { return A < B ? A : B; }
 inline Integer MaxInt(Integer A, Integer B) { return A > B ? A : B; }
 inline void SwapReal(double& A, double& B) { std::swap(A, B); }
-template <class T> inline void SwapInt(T& A, T& B) { std::swap(A, B); }
+template <class T>
+inline void SwapInt(T& A, T& B) {
+    std::swap(A, B);
+}
 
 // A heap text with a saved copy for undo. Each copy is sized to its text exactly.
 class TVariableLengthString {

@@ -43,9 +43,7 @@ void TStateImage::ShortImage() { throw EStateImageError("State image too short")
 
 TContainedObject::~TContainedObject() = default;
 
-void TContainedObject::GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const {
-    X1 = Y1 = X2 = Y2 = 0;
-}
+void TContainedObject::GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const { X1 = Y1 = X2 = Y2 = 0; }
 
 void TContainedObject::SavePrimitiveState() {
     if (!StateImage) StateImage = std::make_unique<TStateImage>();
@@ -235,14 +233,17 @@ namespace {
 // small enough for the cache are sorted first, then all runs are merged in one pass through a
 // heap of run heads (ties go to the earlier run), so that each object is fetched from memory
 // about twice instead of once per level of a merge sort.
-template <class F> void StableSortObjects(std::vector<void*>& V, F&& Cmp) {
+template <class F>
+void StableSortObjects(std::vector<void*>& V, F&& Cmp) {
     constexpr std::size_t RunLength = 4096;
     auto Less = [&Cmp](void* A, void* B) { return Cmp(A, B) < 0; };
     if (V.size() <= RunLength) {
         std::stable_sort(V.begin(), V.end(), Less);
         return;
     }
-    struct TRun { std::size_t At, End; };
+    struct TRun {
+        std::size_t At, End;
+    };
     std::vector<TRun> Runs;
     for (std::size_t B = 0; B < V.size(); B += RunLength) {
         const std::size_t E = std::min(V.size(), B + RunLength);
@@ -280,9 +281,8 @@ bool TOWSortedCollection::Find(const void* Key, Integer& Index) {
     void* const* Slots = List.Data();
     while (L <= H) {
         const Integer M = static_cast<Integer>((static_cast<Cardinal>(L) + static_cast<Cardinal>(H)) >> 1);
-        const Integer C = Owner->Compare(static_cast<const TContainedObject*>(
-                                             KeyOf(static_cast<TContainedObject*>(Slots[M]))),
-                                         Key);
+        const Integer C =
+            Owner->Compare(static_cast<const TContainedObject*>(KeyOf(static_cast<TContainedObject*>(Slots[M]))), Key);
         if (C < 0) {
             L = M + 1;
         } else {
@@ -407,8 +407,10 @@ void TOWSortedCollection::Remove(TContainedObject* Item) {
     Integer InSorted = -1, InTail = -1;
     for (Integer I = 0; I < N && (InSorted < 0 || InTail < 0); ++I)
         if (Slots[I] == Item) (I < Sorted ? InSorted : InTail) = I;
-    if (InSorted >= 0 && InTail >= 0) Settle();  // added twice: the first in the order leaves
-    else if (InTail >= 0) --Unsorted;
+    if (InSorted >= 0 && InTail >= 0)
+        Settle();  // added twice: the first in the order leaves
+    else if (InTail >= 0)
+        --Unsorted;
     TOWCollection::Remove(Item);
 }
 
@@ -507,9 +509,7 @@ bool TContainer::EnsureStorage() {
 
 Integer TContainer::GetMemorySize() const { return Storage ? Storage->GetMemorySize() + 4 : 4; }
 
-const void* TContainer::KeyOf(const TContainedObject* Item) const {
-    return Storage ? Storage->KeyOf(Item) : Item;
-}
+const void* TContainer::KeyOf(const TContainedObject* Item) const { return Storage ? Storage->KeyOf(Item) : Item; }
 
 bool TContainer::Search(const void* Key, Integer& Index) {
     Index = -1;

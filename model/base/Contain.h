@@ -105,14 +105,16 @@ public:
 
 class TStateImage {
 public:
-    template <class T> void Put(const T& Block) {
+    template <class T>
+    void Put(const T& Block) {
         static_assert(std::is_trivially_copyable_v<T>, "state blocks must be trivially copyable");
         const auto Old = Bytes.size();
         Bytes.resize(Old + sizeof(T));
         std::memcpy(Bytes.data() + Old, &Block, sizeof(T));
     }
     // Reads the next block at Pos and advances Pos; an image too short raises EStateImageError.
-    template <class T> void Get(T& Block, std::size_t& Pos) const {
+    template <class T>
+    void Get(T& Block, std::size_t& Pos) const {
         static_assert(std::is_trivially_copyable_v<T>, "state blocks must be trivially copyable");
         if (Pos > Bytes.size() || Bytes.size() - Pos < sizeof(T)) ShortImage();
         std::memcpy(&Block, Bytes.data() + Pos, sizeof(T));
@@ -405,7 +407,8 @@ public:
     void Reset(TContainer* AContainer);
     TContainedObject* First();
     TContainedObject* Next();
-    template <class F> void ForEach(F&& Proc) {
+    template <class F>
+    void ForEach(F&& Proc) {
         for (TContainedObject* O = First(); O; O = Next()) Proc(O);
     }
     // Coordinates are clamped to 0..999990000; corners are not reordered.
@@ -435,15 +438,15 @@ private:
     // Answer of a k-d tree or grid query; in a quad-tree walk, the answer of the node
     // container being walked.
     std::vector<TContainedObject*> Results;
-    std::vector<TContainer*> NodeContainers;     // answer of a quad-tree query
+    std::vector<TContainer*> NodeContainers;  // answer of a quad-tree query
     // Position in Results; in a quad-tree walk, the node container being walked.
     Integer ResultIndex = -1;
-    Integer NodeHitIndex = 0;                    // quad-tree walk: position in Results
+    Integer NodeHitIndex = 0;  // quad-tree walk: position in Results
     // Quad-tree walk: the node container at ResultIndex is queried when the walk enters it,
     // so it sees the node as it is then (rebuilt when stale).
     bool NodeFresh = false;
     TWalk Walk = TWalk::Idle;
-    TLinkedList* WalkedList = nullptr;           // the list this iterator holds a walk on
+    TLinkedList* WalkedList = nullptr;  // the list this iterator holds a walk on
 };
 
 // Frees every object of the container, then empties it. Nil container: nothing.
@@ -452,11 +455,13 @@ void FreeContainerObjects(TContainer* Container);
 // Hands a new object to an owner through Add (a container's Add, a group's AddPrimitive ...),
 // which keeps it from then on; when adding fails the object is freed here instead of leaked.
 // Answers the object.
-template <class T, class FAdd> T* AddOwned(std::unique_ptr<T> Object, FAdd&& Add) {
+template <class T, class FAdd>
+T* AddOwned(std::unique_ptr<T> Object, FAdd&& Add) {
     Add(Object.get());
     return Object.release();
 }
-template <class T> T* AddOwned(TContainer& Container, std::unique_ptr<T> Object) {
+template <class T>
+T* AddOwned(TContainer& Container, std::unique_ptr<T> Object) {
     return AddOwned(std::move(Object), [&Container](T* P) { Container.Add(P); });
 }
 

@@ -31,8 +31,7 @@ void TFastList::Grow() {
         Delta = 16;
     else
         Delta = 4;
-    SetCapacity(FCapacity + Delta > MaxListSize && FCapacity < MaxListSize ? MaxListSize
-                                                                            : FCapacity + Delta);
+    SetCapacity(FCapacity + Delta > MaxListSize && FCapacity < MaxListSize ? MaxListSize : FCapacity + Delta);
 }
 
 Integer TFastList::Add(void* Item) {
@@ -46,8 +45,7 @@ Integer TFastList::Add(void* Item) {
 void TFastList::Insert(Integer Index, void* Item) {
     if (Index < 0 || Index > FCount) Error(SListIndexError, Index);
     if (FCount == FCapacity) Grow();
-    if (Index < FCount)
-        std::memmove(FList + Index + 1, FList + Index, sizeof(void*) * (FCount - Index));
+    if (Index < FCount) std::memmove(FList + Index + 1, FList + Index, sizeof(void*) * (FCount - Index));
     FList[Index] = Item;
     ++FCount;
     if (Item) Notify(Item, TListNotification::lnAdded);
@@ -57,8 +55,7 @@ void TFastList::Delete(Integer Index) {
     if (Index < 0 || Index >= FCount) Error(SListIndexError, Index);
     void* Temp = FList[Index];
     --FCount;
-    if (Index < FCount)
-        std::memmove(FList + Index, FList + Index + 1, sizeof(void*) * (FCount - Index));
+    if (Index < FCount) std::memmove(FList + Index, FList + Index + 1, sizeof(void*) * (FCount - Index));
     if (Temp) Notify(Temp, TListNotification::lnDeleted);
 }
 

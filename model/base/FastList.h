@@ -40,7 +40,8 @@ public:
     void Clear();  // count and capacity to 0
 
     // Quicksort with the middle slot as pivot; not stable. Compare(A, B) answers < 0, 0, > 0.
-    template <class F> void Sort(F&& Compare);
+    template <class F>
+    void Sort(F&& Compare);
 
     Integer Count() const { return FCount; }
     Integer Capacity() const { return FCapacity; }
@@ -62,12 +63,15 @@ private:
     Integer FCapacity = 0;
 };
 
-template <class F> void TFastList::Sort(F&& Compare) {
+template <class F>
+void TFastList::Sort(F&& Compare) {
     if (FCount < 2) return;
     void** L0 = FList;
     // Partition from both ends around the middle value; recurse into the smaller part and
     // loop on the larger so that the stack stays logarithmic on any input.
-    struct Range { Integer L, R; };
+    struct Range {
+        Integer L, R;
+    };
     auto Partition = [&](Integer L, Integer R, Integer& OutI, Integer& OutJ) {
         Integer I = L, J = R;
         void* P = L0[static_cast<Integer>((static_cast<Cardinal>(L) + static_cast<Cardinal>(R)) >> 1)];

@@ -8,9 +8,9 @@ namespace trazelle {
 namespace {
 
 constexpr std::array<std::string_view, LastObjectId + 1> ObjectIdNames = {
-    "NoObject", "Arc",  "Pad",       "Via",   "Track",  "Text",    "Fill",      "Connection",
-    "Net",      "Component", "Poly", "Dimension", "Coordinate", "Class", "Rule", "FromTo",
-    "Violation", "Embedded", "Trace", "SpareVia", "Board", "BoardOutline"};
+    "NoObject",  "Arc",       "Pad",   "Via",       "Track",      "Text",        "Fill", "Connection",
+    "Net",       "Component", "Poly",  "Dimension", "Coordinate", "Class",       "Rule", "FromTo",
+    "Violation", "Embedded",  "Trace", "SpareVia",  "Board",      "BoardOutline"};
 
 // The numbered names are built once; every entry is a stable string.
 const std::array<std::string, LastLayer + 1>& LayerNames() {

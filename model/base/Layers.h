@@ -137,9 +137,18 @@ public:
     bool Empty() const { return B.none(); }
     std::size_t Count() const { return B.count(); }
 
-    LayerSet& operator|=(const LayerSet& O) { B |= O.B; return *this; }
-    LayerSet& operator&=(const LayerSet& O) { B &= O.B; return *this; }
-    LayerSet& operator-=(const LayerSet& O) { B &= ~O.B; return *this; }
+    LayerSet& operator|=(const LayerSet& O) {
+        B |= O.B;
+        return *this;
+    }
+    LayerSet& operator&=(const LayerSet& O) {
+        B &= O.B;
+        return *this;
+    }
+    LayerSet& operator-=(const LayerSet& O) {
+        B &= ~O.B;
+        return *this;
+    }
     friend LayerSet operator|(LayerSet A, const LayerSet& O) { return A |= O; }  // union
     friend LayerSet operator&(LayerSet A, const LayerSet& O) { return A &= O; }  // intersection
     friend LayerSet operator-(LayerSet A, const LayerSet& O) { return A -= O; }  // difference
@@ -155,8 +164,8 @@ private:
     std::bitset<Bits> B;
 };
 
-extern const LayerSet SignalLayers;      // 1 to 32
-extern const LayerSet InternalPlanes;    // 39 to 54
+extern const LayerSet SignalLayers;  // 1 to 32
+extern const LayerSet InternalPlanes;  // 39 to 54
 extern const LayerSet MechanicalLayers;  // 57 to 72
 
 // ---------------------------------------------------------------------------------------------

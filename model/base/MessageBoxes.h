@@ -44,20 +44,21 @@ inline constexpr int MessageButtonKindCount = 11;
 using TMessageButtons = Word;
 constexpr TMessageButtons ButtonBit(TMessageButton B) { return static_cast<TMessageButtons>(1u << B); }
 constexpr bool HasButton(TMessageButtons Set, TMessageButton B) { return (Set & ButtonBit(B)) != 0; }
-inline constexpr TMessageButtons mbOKOnly = ButtonBit(mbOK);                           // 4
-inline constexpr TMessageButtons mbYesNo = ButtonBit(mbYes) | ButtonBit(mbNo);          // 3
-inline constexpr TMessageButtons mbYesNoCancel = mbYesNo | ButtonBit(mbCancel);         // 11
+inline constexpr TMessageButtons mbOKOnly = ButtonBit(mbOK);  // 4
+inline constexpr TMessageButtons mbYesNo = ButtonBit(mbYes) | ButtonBit(mbNo);  // 3
+inline constexpr TMessageButtons mbYesNoCancel = mbYesNo | ButtonBit(mbCancel);  // 11
 
 struct TMessageButtonKind {
-    const char* Name;     // control name
+    const char* Name;  // control name
     const char* Caption;
-    int ModalResult;      // 0 for Help, which does not close the box
+    int ModalResult;  // 0 for Help, which does not close the box
 };
 
 inline constexpr TMessageButtonKind MessageButtonKinds[MessageButtonKindCount] = {
-    {"Yes", "&Yes", 6},      {"No", "&No", 7},         {"OK", "OK", 1},          {"Cancel", "Cancel", 2},
-    {"Abort", "&Abort", 3},  {"Retry", "&Retry", 4},   {"Ignore", "&Ignore", 5}, {"All", "All", 8},
-    {"NoToAll", "NoToAll", 9}, {"YesToAll", "YesToAll", 10}, {"Help", "&Help", 0},
+    {"Yes", "&Yes", 6},           {"No", "&No", 7},       {"OK", "OK", 1},
+    {"Cancel", "Cancel", 2},      {"Abort", "&Abort", 3}, {"Retry", "&Retry", 4},
+    {"Ignore", "&Ignore", 5},     {"All", "All", 8},      {"NoToAll", "NoToAll", 9},
+    {"YesToAll", "YesToAll", 10}, {"Help", "&Help", 0},
 };
 
 // What closing the box without a button answers, as for any modal form.
@@ -149,19 +150,26 @@ inline platform::TMessageRequest ClientMessageRequest(const std::string& LabelTe
     R.Icon = MessageKindIcon(Kind);
     for (int B = 0; B < MessageButtonKindCount; ++B)
         if (HasButton(Buttons, TMessageButton(B)))
-            R.Buttons.push_back({MessageButtonKinds[B].Name, MessageButtonKinds[B].Caption, MessageButtonKinds[B].ModalResult});
+            R.Buttons.push_back(
+                {MessageButtonKinds[B].Name, MessageButtonKinds[B].Caption, MessageButtonKinds[B].ModalResult});
     const int Default = DefaultMessageButton(Buttons);
     R.DefaultResult = Default >= 0 ? MessageButtonKinds[Default].ModalResult : ClientMessageClosedResult;
     R.CancelResult = ClientMessageClosedResult;
     // The platform's flags of the same box, for the transcript.
     const TMessageButtons Plain = Buttons & ~ButtonBit(mbHelp);
     platform::UINT Type = 0;
-    if (Plain == mbOKOnly) Type = platform::MB_OK;
-    else if (Plain == (mbOKOnly | ButtonBit(mbCancel))) Type = platform::MB_OKCANCEL;
-    else if (Plain == (ButtonBit(mbAbort) | ButtonBit(mbRetry) | ButtonBit(mbIgnore))) Type = platform::MB_ABORTRETRYIGNORE;
-    else if (Plain == mbYesNoCancel) Type = platform::MB_YESNOCANCEL;
-    else if (Plain == mbYesNo) Type = platform::MB_YESNO;
-    else if (Plain == (ButtonBit(mbRetry) | ButtonBit(mbCancel))) Type = platform::MB_RETRYCANCEL;
+    if (Plain == mbOKOnly)
+        Type = platform::MB_OK;
+    else if (Plain == (mbOKOnly | ButtonBit(mbCancel)))
+        Type = platform::MB_OKCANCEL;
+    else if (Plain == (ButtonBit(mbAbort) | ButtonBit(mbRetry) | ButtonBit(mbIgnore)))
+        Type = platform::MB_ABORTRETRYIGNORE;
+    else if (Plain == mbYesNoCancel)
+        Type = platform::MB_YESNOCANCEL;
+    else if (Plain == mbYesNo)
+        Type = platform::MB_YESNO;
+    else if (Plain == (ButtonBit(mbRetry) | ButtonBit(mbCancel)))
+        Type = platform::MB_RETRYCANCEL;
     R.Flags = Type | R.Icon | (HasButton(Buttons, mbHelp) ? platform::MB_HELP : 0);
     return R;
 }

@@ -42,8 +42,10 @@ public:
             ++Pos;
         }
         if (!Digits) return;
-        if (Chunk.size() > DigitChunkWidth) Chunk.erase(0, Chunk.size() - DigitChunkWidth);
-        else Chunk.insert(0, DigitChunkWidth - Chunk.size(), '0');
+        if (Chunk.size() > DigitChunkWidth)
+            Chunk.erase(0, Chunk.size() - DigitChunkWidth);
+        else
+            Chunk.insert(0, DigitChunkWidth - Chunk.size(), '0');
     }
 
 private:
@@ -251,10 +253,9 @@ void TObjectCache::SetEnabled(bool On) {
     Enabled = On;
     if (On) {
         const Integer Period = Interval < 0 ? -Interval : Interval;
-        TimerId = platform::SetTimer(nullptr, 0, static_cast<platform::UINT>(Period),
-                                     [this](platform::HWND, platform::UINT, platform::WPARAM, platform::DWORD) {
-                                         Trim();
-                                     });
+        TimerId =
+            platform::SetTimer(nullptr, 0, static_cast<platform::UINT>(Period),
+                               [this](platform::HWND, platform::UINT, platform::WPARAM, platform::DWORD) { Trim(); });
     } else if (TimerId != 0) {
         platform::KillTimer(nullptr, TimerId);
         TimerId = 0;

@@ -220,20 +220,25 @@ public:
 // when the cache has one, and delete hands the memory to the cache. A class derived from T
 // without its own TRecyclable base allocates as usual (its size differs). T may name itself
 // with a static ClassName; otherwise its type name identifies its list.
-template <class T> class TRecyclable : public TRecyclableObject {
+template <class T>
+class TRecyclable : public TRecyclableObject {
 public:
     static void* operator new(std::size_t Size) {
         return Size == sizeof(T) ? AllocateRecyclable(Name(), Size) : ::operator new(Size);
     }
     static void operator delete(void* Block, std::size_t Size) {
-        if (Size == sizeof(T)) ReleaseRecyclable(Block, Name(), Size);
-        else ::operator delete(Block);
+        if (Size == sizeof(T))
+            ReleaseRecyclable(Block, Name(), Size);
+        else
+            ::operator delete(Block);
     }
 
 private:
     static std::string_view Name() {
-        if constexpr (requires { T::ClassName; }) return T::ClassName;
-        else return typeid(T).name();
+        if constexpr (requires { T::ClassName; })
+            return T::ClassName;
+        else
+            return typeid(T).name();
     }
 };
 

@@ -50,7 +50,9 @@ inline std::string_view UpToNul(std::string_view Text) {
     return Nul == std::string_view::npos ? Text : Text.substr(0, Nul);
 }
 
-inline std::string_view CutShort(std::string_view S) { return S.substr(0, std::min(S.size(), platform::MaxShortStringLength)); }
+inline std::string_view CutShort(std::string_view S) {
+    return S.substr(0, std::min(S.size(), platform::MaxShortStringLength));
+}
 
 // Walks the pairs of a text as the parser sees them: OnPair(trimmed name, raw value) for
 // each pair with "=" and a name that is not blank.
@@ -77,7 +79,8 @@ void ForEachPair(std::string_view Text, TOnPair&& OnPair) {
 // Refuses a name that holds "|" or "=" (it could not be read back as one name).
 inline void CheckParameterName(std::string_view Name) {
     if (Name.find_first_of("|=") != std::string_view::npos)
-        throw EParameterName("Invalid parameter name \"" + std::string(Name) + "\": it must not contain \"|\" or \"=\"");
+        throw EParameterName("Invalid parameter name \"" + std::string(Name) +
+                             "\": it must not contain \"|\" or \"=\"");
 }
 
 // One parameter: its trimmed name and its value (absent only when set so).
@@ -274,15 +277,16 @@ public:
     void SetState(std::string_view Text) {
         Entries.clear();
         fast_param_detail::ForEachPair(Text, [this](std::string_view Name, std::string_view Value) {
-            Entries.push_back({std::string(Name), std::string(fast_param_detail::TrimView(fast_param_detail::CutShort(Value)))});
+            Entries.push_back(
+                {std::string(Name), std::string(fast_param_detail::TrimView(fast_param_detail::CutShort(Value)))});
         });
         // A stable sort keeps pairs of one name in text order, so the first is the one kept.
-        std::stable_sort(Entries.begin(), Entries.end(), [](const TEntry& A, const TEntry& B) {
-            return platform::CompareText(A.Name, B.Name) < 0;
-        });
-        Entries.erase(std::unique(Entries.begin(), Entries.end(),
-                                  [](const TEntry& A, const TEntry& B) { return platform::CompareText(A.Name, B.Name) == 0; }),
-                      Entries.end());
+        std::stable_sort(Entries.begin(), Entries.end(),
+                         [](const TEntry& A, const TEntry& B) { return platform::CompareText(A.Name, B.Name) < 0; });
+        Entries.erase(
+            std::unique(Entries.begin(), Entries.end(),
+                        [](const TEntry& A, const TEntry& B) { return platform::CompareText(A.Name, B.Name) == 0; }),
+            Entries.end());
     }
 
     // The value of Name by binary search; empty and false when it is not there.

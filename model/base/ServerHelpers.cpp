@@ -110,9 +110,7 @@ void ShowUnrecognisedLibraryFormat() { ShowResMessage(22); }
 void ShowNoNetsLoaded() { ShowResMessage(272); }
 void ShowNoPinsSelected() { ShowResMessage(265); }
 
-void ShowProtectedFileMessage() {
-    ShowMessageText("Attempted To Write or Delete a protected file or directory");
-}
+void ShowProtectedFileMessage() { ShowMessageText("Attempted To Write or Delete a protected file or directory"); }
 
 void ShowNoLibraryMatch() { ShowMessageText("Components Still Selected Had No Match in Current Libraries"); }
 
@@ -135,8 +133,8 @@ void ReportIOError(bool IgnoreAccessDenied, std::string_view Name) {
         Integer Code, TextId;
     };
     static constexpr TIOMessage Messages[] = {
-        {2, 126},   {3, 304},   {4, 407},   {12, 168},  {15, 167},  {100, 18}, {101, 20},
-        {103, 127}, {150, 416}, {152, 106}, {156, 19},  {158, 372},
+        {2, 126},  {3, 304},   {4, 407},   {12, 168},  {15, 167}, {100, 18},
+        {101, 20}, {103, 127}, {150, 416}, {152, 106}, {156, 19}, {158, 372},
     };
     bool Shown = false;
     for (const TIOMessage& M : Messages)
@@ -146,9 +144,12 @@ void ReportIOError(bool IgnoreAccessDenied, std::string_view Name) {
             break;
         }
     if (!Shown) {
-        if (Code == 5) ShowProtectedFileMessage();
-        else if (Code == 106) ShowFileCorruption(Name);
-        else ShowIOErrorNumber(Code);
+        if (Code == 5)
+            ShowProtectedFileMessage();
+        else if (Code == 106)
+            ShowFileCorruption(Name);
+        else
+            ShowIOErrorNumber(Code);
     }
     AbortFlag = true;
 }
@@ -214,8 +215,7 @@ bool AskNewLibraryFileName(std::string& Name) { return SaveFileNameDialog(Name, 
 
 bool RunColorDialog(Cardinal& Color) {
     std::string Reply;
-    if (!RunHostProcess("CLient:RunCommonDialog", "Dialog = Color | Color = " + platform::IntToStr(Color), Reply,
-                        4048))
+    if (!RunHostProcess("CLient:RunCommonDialog", "Dialog = Color | Color = " + platform::IntToStr(Color), Reply, 4048))
         return false;
     std::string Result, ColorText;
     if (!FindParameterInList(Reply, "Result", Result) || !EqualText(Result, "TRUE")) return false;
@@ -235,9 +235,12 @@ void GetPCBDocumentByName(std::string_view Name, IPCBDocumentInterface*& Documen
 
 void GetLayerDisplayName(Integer Layer, std::string& Name) {
     using platform::IntToStr;
-    if (Layer >= 2 && Layer <= 31) Name = "Mid Layer " + IntToStr(Layer - 1);
-    else if (Layer >= 39 && Layer <= 54) Name = "Internal Plane " + IntToStr(Layer - 38);
-    else if (Layer >= 57 && Layer <= 72) Name = "Mechanical Layer " + IntToStr(Layer - 56);
+    if (Layer >= 2 && Layer <= 31)
+        Name = "Mid Layer " + IntToStr(Layer - 1);
+    else if (Layer >= 39 && Layer <= 54)
+        Name = "Internal Plane " + IntToStr(Layer - 38);
+    else if (Layer >= 57 && Layer <= 72)
+        Name = "Mechanical Layer " + IntToStr(Layer - 56);
     else {
         switch (Layer) {
             case 0: Name = "No Layer"; break;
@@ -314,8 +317,7 @@ public:
             if (!Folder.empty()) {
                 try {
                     PosixPath = platform::ToPosixPath(Folder);
-                } catch (const platform::Exception&) {
-                }
+                } catch (const platform::Exception&) {}
             }
         }
         return Folder;
@@ -323,7 +325,7 @@ public:
     void Forget() { Folder.clear(); }
 
 private:
-    std::string Folder;     // drive form
+    std::string Folder;  // drive form
     std::string PosixPath;  // kept for the removal at exit
 };
 

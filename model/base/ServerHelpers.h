@@ -155,8 +155,8 @@ void GetPadShapeName(Integer Shape, std::string& Name);
 
 inline constexpr Integer RuleCategoryCount = 10;
 inline constexpr std::string_view RuleCategoryNames[RuleCategoryCount] = {
-    "Electrical", "Routing", "SMT", "Mask", "Plane", "Testpoint", "Manufacturing", "High Speed", "Placement",
-    "Signal Integrity",
+    "Electrical", "Routing",       "SMT",        "Mask",      "Plane",
+    "Testpoint",  "Manufacturing", "High Speed", "Placement", "Signal Integrity",
 };
 // The display category 0..9 of a rule kind (0 for a number that is no rule kind).
 Integer GetRuleCategory(Integer RuleKind);

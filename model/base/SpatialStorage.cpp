@@ -56,7 +56,8 @@ inline std::uint64_t RotR(std::uint64_t V, unsigned S) { return S ? (V >> S) | (
 // Only which records go left counts, not their order, so any selection gives the same tree:
 // this one partitions without branches on the comparisons, and hands over to nth_element
 // when its pivots keep missing.
-template <class TLess> void SelectSmallest(TBuildRecord* A, Integer N, Integer H, TLess Less) {
+template <class TLess>
+void SelectSmallest(TBuildRecord* A, Integer N, Integer H, TLess Less) {
     Integer Lo = 0, Hi = N;
     for (int Round = 0; Hi - Lo > 16; ++Round) {
         if (Round > 48) {
@@ -301,7 +302,8 @@ CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
 namespace {
 // Bit I set when subtree I's box overlaps Q (edges touching count); in Inside, bit I set when
 // the box lies within Q.
-template <class TNode> inline unsigned OverlapMask(const TNode& Node, const CoarseBox& Q, unsigned& Inside) {
+template <class TNode>
+inline unsigned OverlapMask(const TNode& Node, const CoarseBox& Q, unsigned& Inside) {
     static_assert(sizeof(Node.X1) == 32, "16 lanes of 16 bits");
 #if defined(__SSE2__)
     auto Load = [](const SmallInt* P, int Half) {
@@ -374,7 +376,8 @@ private:
 // Calls V(First, Size, Inside) for the leaf ranges of every subtree whose box overlaps Q, in
 // tree order; Inside tells that the subtree's box lies within Q. Stops when V answers true
 // and then answers true.
-template <class Visit> bool TSTree::Descend(const CoarseBox& Q, Visit&& V) const {
+template <class Visit>
+bool TSTree::Descend(const CoarseBox& Q, Visit&& V) const {
     const Integer N = static_cast<Integer>(Leaves.size());
     if (N <= ScanSize) return N > 0 && V(0, N, false);
     // Pending subtrees, the next one on top; each node adds at most Fanout - 1 beyond the
@@ -415,7 +418,8 @@ template <class Visit> bool TSTree::Descend(const CoarseBox& Q, Visit&& V) const
 
 // Calls Fn(Object) for every object whose box overlaps Q: the tree's in tree order, then
 // Overflow's in index order; stops when Fn answers true and then answers true.
-template <class TFn> bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
+template <class TFn>
+bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
     if (Live > 0 && MayHold(Q)) {
         const TLeaf* L = Leaves.data();
         const TBoxTest Meets(Q);
@@ -550,7 +554,8 @@ void TQuadTree::Add(TContainedObject* Item) {
             break;
         auto& Child = Node->Children[Q];
         if (!Child) {
-            Child = std::make_unique<TQuadTreeNode>(Node, static_cast<Byte>(Q), Node->QuadrantBox(static_cast<Byte>(Q)));
+            Child =
+                std::make_unique<TQuadTreeNode>(Node, static_cast<Byte>(Q), Node->QuadrantBox(static_cast<Byte>(Q)));
             FlatStale = true;
         }
         Node = Child.get();
@@ -772,8 +777,7 @@ Integer TFlatSpatial::FineX(Integer X) const {
 Integer TFlatSpatial::FineY(Integer Y) const {
     const Integer D = Y - MinY;
     if (D <= 0) return 0;
-    return std::min<Integer>(static_cast<Integer>(static_cast<std::int64_t>(D) * Split / CellSize),
-                             Rows * Split - 1);
+    return std::min<Integer>(static_cast<Integer>(static_cast<std::int64_t>(D) * Split / CellSize), Rows * Split - 1);
 }
 
 Integer TFlatSpatial::CellX(Integer X) const { return std::clamp<Integer>((X - MinX) / CellSize, 0, Columns - 1); }
@@ -836,7 +840,8 @@ void TFlatSpatial::UnindexEntry(Integer Cell, const TEntry& E) const {
 
 Integer TFlatSpatial::PartOf(const CoarseBox& B) const {
     const Integer K = Split, CX = CellX(B.X1), CY = CellY(B.Y1);
-    return BlockOf[static_cast<std::size_t>(CY * Columns + CX)] * K * K + (FineY(B.Y1) - CY * K) * K + (FineX(B.X1) - CX * K);
+    return BlockOf[static_cast<std::size_t>(CY * Columns + CX)] * K * K + (FineY(B.Y1) - CY * K) * K +
+           (FineX(B.X1) - CX * K);
 }
 
 void TFlatSpatial::MakeIndex() const {
@@ -868,7 +873,8 @@ void TFlatSpatial::MakeIndex() const {
         }
         if (Hi - Lo < 4 * static_cast<std::uint64_t>(N)) {
             std::vector<Integer> Slot(static_cast<std::size_t>(Hi - Lo + 1), -1);
-            for (std::size_t I = 0; I < N; ++I) Slot[static_cast<std::size_t>(All[I].Stamp - Lo)] = static_cast<Integer>(I);
+            for (std::size_t I = 0; I < N; ++I)
+                Slot[static_cast<std::size_t>(All[I].Stamp - Lo)] = static_cast<Integer>(I);
             std::vector<TEntry> Sorted;
             Sorted.reserve(N);
             for (Integer I : Slot)
@@ -1005,7 +1011,8 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                 return std::max(CellX(B.X1), R.C1) == X && std::max(CellY(B.Y1), R.R1) == Y;
             };
             if (AnyLarge)
-                for (Integer I = LargeStart[static_cast<std::size_t>(Cell)], End = LargeStart[static_cast<std::size_t>(Cell) + 1];
+                for (Integer I = LargeStart[static_cast<std::size_t>(Cell)],
+                             End = LargeStart[static_cast<std::size_t>(Cell) + 1];
                      I < End; ++I) {
                     const CoarseBox& B = LargeBoxes[static_cast<std::size_t>(I)];
                     if (!Meets(B) || !Here(B)) continue;

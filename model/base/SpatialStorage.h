@@ -51,18 +51,22 @@ public:
     void Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const;
     // Calls Fn(Object) for the objects Query would append, in the same order, until Fn
     // answers true; then answers true. Nothing is collected on the way.
-    template <class F> bool QueryUntil(const CoarseBox& Q, F&& Fn) const {
-        return VisitWith(Q, [](void* C, TContainedObject* O) { return (*static_cast<std::remove_reference_t<F>*>(C))(O); },
-                         const_cast<void*>(static_cast<const void*>(&Fn)));
+    template <class F>
+    bool QueryUntil(const CoarseBox& Q, F&& Fn) const {
+        return VisitWith(
+            Q, [](void* C, TContainedObject* O) { return (*static_cast<std::remove_reference_t<F>*>(C))(O); },
+            const_cast<void*>(static_cast<const void*>(&Fn)));
     }
     // Calls F(Object) for every object held, tree and Overflow.
-    template <class F> void ForEachObject(F&& Fn) const;
+    template <class F>
+    void ForEachObject(F&& Fn) const;
     bool HasTree() const { return Live > 0; }
 
 private:
     using TVisitFn = bool (*)(void* Context, TContainedObject* Object);
     bool VisitWith(const CoarseBox& Q, TVisitFn Fn, void* Context) const;
-    template <class F> bool EachInArea(const CoarseBox& Q, F&& Fn) const;
+    template <class F>
+    bool EachInArea(const CoarseBox& Q, F&& Fn) const;
     bool RemoveFromTree(TContainedObject* Item);
     bool RemoveGuided(const CoarseBox& B, TContainedObject* Item);
 
@@ -71,9 +75,9 @@ private:
     // that one pass tests them all.
     struct TNode {
         SmallInt X1[Fanout], Y1[Fanout], X2[Fanout], Y2[Fanout];
-        Integer Count;              // subtrees in use
+        Integer Count;  // subtrees in use
         Integer First[Fanout + 1];  // first leaf of each subtree; subtree I ends at First[I + 1]
-        Integer Child[Fanout];      // node of the subtree; -1 when it is scanned leaf by leaf
+        Integer Child[Fanout];  // node of the subtree; -1 when it is scanned leaf by leaf
     };
     // The leaves in tree order, each object beside its box: a scan reads one stream.
     struct TLeaf {
@@ -82,7 +86,8 @@ private:
     };
     void FreeTree();
     CoarseBox BuildIndex(Integer F, Integer N);
-    template <class Visit> bool Descend(const CoarseBox& Q, Visit&& V) const;
+    template <class Visit>
+    bool Descend(const CoarseBox& Q, Visit&& V) const;
     void BuildOccupancy();
     bool MayHold(const CoarseBox& Q) const;
     void OverflowChanged() {
@@ -92,7 +97,7 @@ private:
 
     // What a query reads first lies together at the front.
     Integer CountCache = -1;
-    Integer Live = 0;     // leaves not removed
+    Integer Live = 0;  // leaves not removed
     Integer Waiting = 0;  // Overflow's count
     // Where the built tree has objects: its leaves' bounding box cut into 64 x 64 parts, bit
     // C of row R set when some leaf box reaches part (C, R). Built with the tree and not
@@ -203,10 +208,12 @@ public:
 private:
     struct TEntry {
         TContainedObject* Object;
-        CoarseBox Box;        // the box the object was listed with
+        CoarseBox Box;  // the box the object was listed with
         std::uint64_t Stamp;  // when it was added: a cell lists its entries by rising stamp
     };
-    struct TRange { Integer C1, R1, C2, R2; };
+    struct TRange {
+        Integer C1, R1, C2, R2;
+    };
     TRange CellRange(const CoarseBox& B) const;
     void Grow(const CoarseBox& B);
 
@@ -219,9 +226,7 @@ private:
     Integer CellX(Integer X) const;
     Integer CellY(Integer Y) const;
     Integer PartOf(const CoarseBox& B) const;
-    bool IsSmall(const CoarseBox& B) const {
-        return B.X2 - B.X1 <= SmallLimit && B.Y2 - B.Y1 <= SmallLimit;
-    }
+    bool IsSmall(const CoarseBox& B) const { return B.X2 - B.X1 <= SmallLimit && B.Y2 - B.Y1 <= SmallLimit; }
 
     std::vector<std::vector<TEntry>> Cells;  // row-major, Rows x Columns
     Integer Rows = 0;
@@ -237,24 +242,24 @@ private:
     // per cell in Recent. A removed entry stays listed with a nil object.
     struct TItem {
         TContainedObject* Object;  // nil once removed
-        Cardinal Record;           // the entry's number
+        Cardinal Record;  // the entry's number
     };
-    mutable Integer Split = 0;                        // 0: no index
-    mutable Integer IndexedEntries = 0;               // Entries when the index was made
-    mutable std::uint64_t IndexStamp = 0;             // the first stamp not in the index
+    mutable Integer Split = 0;  // 0: no index
+    mutable Integer IndexedEntries = 0;  // Entries when the index was made
+    mutable std::uint64_t IndexStamp = 0;  // the first stamp not in the index
     mutable Integer RecentEntries = 0;
     mutable Integer DeadEntries = 0;
-    mutable Integer SmallLimit = 0;                   // larger extents are indexed per cell
-    mutable Integer ReachX = 0, ReachY = 0;           // the largest small extents indexed
+    mutable Integer SmallLimit = 0;  // larger extents are indexed per cell
+    mutable Integer ReachX = 0, ReachY = 0;  // the largest small extents indexed
     mutable std::vector<std::uint64_t> RecordStamps;  // per entry number
     // Small entries by the part of their lower-left corner: per cell a block of Split x Split
     // parts (-1: none), row-major; each part lists its entries by rising number.
     mutable std::vector<Integer> BlockOf;
-    mutable std::vector<Integer> PartStart;           // per part of every block, + end
-    mutable std::vector<CoarseBox> PartBoxes;         // boxes apart, read first by a scan
+    mutable std::vector<Integer> PartStart;  // per part of every block, + end
+    mutable std::vector<CoarseBox> PartBoxes;  // boxes apart, read first by a scan
     mutable std::vector<TItem> PartItems;
     // Large entries in every cell they cover, by rising number.
-    mutable std::vector<Integer> LargeStart;          // per cell, + end
+    mutable std::vector<Integer> LargeStart;  // per cell, + end
     mutable std::vector<CoarseBox> LargeBoxes;
     mutable std::vector<TItem> LargeItems;
     mutable std::vector<std::vector<TEntry>> Recent;  // per cell
@@ -266,11 +271,12 @@ private:
         Integer From, To;
         std::uint64_t Key;
     };
-    mutable std::vector<THit> Hits;                   // query scratch
+    mutable std::vector<THit> Hits;  // query scratch
     mutable std::vector<TRun> Runs;
 };
 
-template <class F> void TSTree::ForEachObject(F&& Fn) const {
+template <class F>
+void TSTree::ForEachObject(F&& Fn) const {
     for (const TLeaf& L : Leaves)
         if (L.Object) Fn(L.Object);
     if (Waiting == 0) return;
@@ -283,7 +289,8 @@ template <class F> void TSTree::ForEachObject(F&& Fn) const {
 // TContainerIterator with that area gives them, until Fn answers true; then answers true.
 // A k-d tree is searched in place, with no iterator and no list of answers; Fn must not
 // change C.
-template <class F> bool VisitInArea(TContainer& C, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Fn) {
+template <class F>
+bool VisitInArea(TContainer& C, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Fn) {
     if (C.GetStorageKind() == skSTree && C.GetStorage()) {
         if (C.NeedsRebuild()) C.Rebuild();
         return static_cast<const TSTree*>(C.GetStorage())->QueryUntil(CoarseArea(X1, Y1, X2, Y2), Fn);

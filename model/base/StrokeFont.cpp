@@ -19,8 +19,8 @@ constexpr std::size_t CountOffset = 0x81;
 constexpr std::size_t FirstCharOffset = 0x84;
 constexpr std::size_t TableOffset = 0x90;
 constexpr Integer MaxWordsPerGlyph = 201;
-constexpr double SmallFontUnits = 6.00194;   // font 1: font units in a text height
-constexpr double LargeFontUnits = 21.0045;   // fonts 2 and 3
+constexpr double SmallFontUnits = 6.00194;  // font 1: font units in a text height
+constexpr double LargeFontUnits = 21.0045;  // fonts 2 and 3
 
 using TFontBlock = std::array<Byte, StrokeFontBlockSize>;
 

@@ -42,10 +42,10 @@ public:
 
 // One decoded stroke word.
 struct TStrokeWord {
-    Integer X = 0;           // -64..63
-    Integer Y = 0;           // -64..63
-    bool Marker = false;     // bit 7
-    bool PenDown = false;    // bit 15
+    Integer X = 0;  // -64..63
+    Integer Y = 0;  // -64..63
+    bool Marker = false;  // bit 7
+    bool PenDown = false;  // bit 15
     friend bool operator==(const TStrokeWord&, const TStrokeWord&) = default;
 };
 TStrokeWord DecodeStrokeWord(Word W);

@@ -64,9 +64,12 @@ inline std::size_t ScanInteger(std::string_view T, Integer& Value) {
     for (; I < T.size(); ++I) {
         const char C = T[I];
         int D = -1;
-        if (C >= '0' && C <= '9') D = C - '0';
-        else if (Hex && C >= 'A' && C <= 'F') D = C - 'A' + 10;
-        else if (Hex && C >= 'a' && C <= 'f') D = C - 'a' + 10;
+        if (C >= '0' && C <= '9')
+            D = C - '0';
+        else if (Hex && C >= 'A' && C <= 'F')
+            D = C - 'A' + 10;
+        else if (Hex && C >= 'a' && C <= 'f')
+            D = C - 'a' + 10;
         if (D < 0) return I + 1;
         M = M * (Hex ? 16 : 10) + static_cast<std::uint64_t>(D);
         if (M > Limit) return I + 1;

@@ -78,8 +78,10 @@ void CoordToMilString(Coord V, std::string& S) { S = WithUnit(RealToTrimmedText(
 void CoordToMMString(Coord V, std::string& S) { S = WithUnit(RealToTrimmedText(CoordToMM(V), MMDecimals), false); }
 
 void CoordToUnitString(Coord V, bool Imperial, std::string& S) {
-    if (Imperial) CoordToMilString(V, S);
-    else CoordToMMString(V, S);
+    if (Imperial)
+        CoordToMilString(V, S);
+    else
+        CoordToMMString(V, S);
 }
 
 std::string CoordToUnitString(Coord V, bool Imperial) {
@@ -104,13 +106,17 @@ void CoordToMMStringPrecise(Integer Extra, std::string& S, double R) {
 }
 
 void RealToUnitString(bool Imperial, std::string& S, double R) {
-    if (Imperial) CoordToMilStringPrecise(0, S, R);
-    else CoordToMMStringPrecise(0, S, R);
+    if (Imperial)
+        CoordToMilStringPrecise(0, S, R);
+    else
+        CoordToMMStringPrecise(0, S, R);
 }
 
 void RealToUnitText(bool Imperial, bool WithUnitText, std::string& S, double R) {
-    if (WithUnitText) RealToUnitString(Imperial, S, R);
-    else S = RealToTrimmedText(Imperial ? CoordToMilsReal(R) : CoordToMMReal(R), Imperial ? MilDecimals : MMDecimals);
+    if (WithUnitText)
+        RealToUnitString(Imperial, S, R);
+    else
+        S = RealToTrimmedText(Imperial ? CoordToMilsReal(R) : CoordToMMReal(R), Imperial ? MilDecimals : MMDecimals);
 }
 
 void RealToPercentString(std::string& S, double X) {

@@ -22,9 +22,9 @@ std::string TrimTrailingZeros(std::string_view S);
 // X written with Decimals digits after the point (0..30), then trimmed; "-0" never appears.
 std::string RealToTrimmedText(double X, Integer Decimals);
 
-void CoordToMilNumber(Coord V, std::string& S);   // "10", "1.235"
-void CoordToMilString(Coord V, std::string& S);   // "10mil"
-void CoordToMMString(Coord V, std::string& S);    // "0.0254mm"
+void CoordToMilNumber(Coord V, std::string& S);  // "10", "1.235"
+void CoordToMilString(Coord V, std::string& S);  // "10mil"
+void CoordToMMString(Coord V, std::string& S);  // "0.0254mm"
 void CoordToUnitString(Coord V, bool Imperial, std::string& S);
 std::string CoordToUnitString(Coord V, bool Imperial);
 void FormatCoordInUnit(bool Imperial, Coord V, std::string& S);

@@ -40,8 +40,8 @@ TCleanViewSaved CleanViewSaved;
 
 // The objects a rule's scopes are tested against: the kinds that lie on layers, on the signal
 // layers, the internal planes and MultiLayer.
-constexpr ObjectSet RuleScopeObjects = MakeObjectSet({eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject,
-                                                      eFillObject, eConnectionObject, eRuleObject});
+constexpr ObjectSet RuleScopeObjects = MakeObjectSet(
+    {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
 // (Built on first use: the layer sets it joins belong to another unit's start-up.)
 const LayerSet& RuleScopeLayers() {
     static const LayerSet Layers = SignalLayers | InternalPlanes | LayerSet{eMultiLayer};
@@ -173,7 +173,6 @@ void TBoard::FitViewRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const {
     Y1 = Clamp(CY - H / 2, ExtentY1, ExtentY2);
     Y2 = Clamp(CY + H / 2, ExtentY1, ExtentY2);
 }
-
 
 std::unique_ptr<TGroup> TBoard::MakeGroupFromPrimitives(const std::vector<TPrimitive*>& List) {
     if (List.empty()) return nullptr;

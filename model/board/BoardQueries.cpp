@@ -37,16 +37,56 @@ namespace {
 constexpr Coord NoExtent = 999990000;
 const LayerSet BoardLayers = LayerSet::Range(1, LastObjectLayer);
 
-constexpr std::array<std::string_view, RuleKindCount> DefaultRuleNames = {
-    "Clearance", "ParallelSegment", "Width", "Length", "MatchedLengths", "StubLength", "PlaneConnect",
-    "RoutingTopology", "RoutingPriority", "RoutingLayers", "RoutingCorners", "RoutingVias", "PlaneClearance",
-    "SolderMaskExpansion", "PasteMaskExpansion", "ShortCircuit", "UnRoutedNet", "ViasUnderSMD", "MaximumViaCount",
-    "MinimumAnnularRing", "PolygonConnect", "AcuteAngle", "RoomDefinition", "SMDToCorner", "ComponentClearance",
-    "ComponentOrientations", "PermittedLayers", "NetsToIgnore", "SignalStimulus", "OvershootFalling",
-    "OvershootRising", "UndershootFalling", "UndershootRising", "MaxMinImpedance", "SignalTopValue",
-    "SignalBaseValue", "FlightTimeRising", "FlightTimeFalling", "LayerStack", "SlopeRising", "SlopeFalling",
-    "SupplyNets", "HoleSize", "Testpoint", "TestPointUsage", "UnConnectedPin", "SMDToPlane", "SMDNeckDown",
-    "LayerPairs", "FanoutControl"};
+constexpr std::array<std::string_view, RuleKindCount> DefaultRuleNames = {"Clearance",
+                                                                          "ParallelSegment",
+                                                                          "Width",
+                                                                          "Length",
+                                                                          "MatchedLengths",
+                                                                          "StubLength",
+                                                                          "PlaneConnect",
+                                                                          "RoutingTopology",
+                                                                          "RoutingPriority",
+                                                                          "RoutingLayers",
+                                                                          "RoutingCorners",
+                                                                          "RoutingVias",
+                                                                          "PlaneClearance",
+                                                                          "SolderMaskExpansion",
+                                                                          "PasteMaskExpansion",
+                                                                          "ShortCircuit",
+                                                                          "UnRoutedNet",
+                                                                          "ViasUnderSMD",
+                                                                          "MaximumViaCount",
+                                                                          "MinimumAnnularRing",
+                                                                          "PolygonConnect",
+                                                                          "AcuteAngle",
+                                                                          "RoomDefinition",
+                                                                          "SMDToCorner",
+                                                                          "ComponentClearance",
+                                                                          "ComponentOrientations",
+                                                                          "PermittedLayers",
+                                                                          "NetsToIgnore",
+                                                                          "SignalStimulus",
+                                                                          "OvershootFalling",
+                                                                          "OvershootRising",
+                                                                          "UndershootFalling",
+                                                                          "UndershootRising",
+                                                                          "MaxMinImpedance",
+                                                                          "SignalTopValue",
+                                                                          "SignalBaseValue",
+                                                                          "FlightTimeRising",
+                                                                          "FlightTimeFalling",
+                                                                          "LayerStack",
+                                                                          "SlopeRising",
+                                                                          "SlopeFalling",
+                                                                          "SupplyNets",
+                                                                          "HoleSize",
+                                                                          "Testpoint",
+                                                                          "TestPointUsage",
+                                                                          "UnConnectedPin",
+                                                                          "SMDToPlane",
+                                                                          "SMDNeckDown",
+                                                                          "LayerPairs",
+                                                                          "FanoutControl"};
 
 char Lower(char C) { return static_cast<char>(std::tolower(static_cast<unsigned char>(C))); }
 
@@ -109,7 +149,11 @@ void StepLetters(std::string& S, char First) {
 }
 
 bool OwnerSelected(const TPrimitive& P) {
-    struct TLinkBit { TOwnerKind Kind; Byte Bit; void* Link; };
+    struct TLinkBit {
+        TOwnerKind Kind;
+        Byte Bit;
+        void* Link;
+    };
     const TLinkBit Links[] = {{TOwnerKind::Component, owInComponent, P.Component},
                               {TOwnerKind::Coordinate, owInCoordinate, P.Coordinate},
                               {TOwnerKind::Dimension, owInDimension, P.Dimension},
@@ -149,10 +193,16 @@ Integer TBoard::CountObjects(ObjectSet Objects, const LayerSet& Layers, Integer 
     return N;
 }
 
-void TBoard::ForEachConnection(const TObjectProc& P) const { ForEachObject(P, ObjectBit(eConnectionObject), BoardLayers, 0); }
+void TBoard::ForEachConnection(const TObjectProc& P) const {
+    ForEachObject(P, ObjectBit(eConnectionObject), BoardLayers, 0);
+}
 void TBoard::ForEachNet(const TObjectProc& P) const { ForEachObject(P, ObjectBit(eNetObject), BoardLayers, 0); }
-void TBoard::ForEachCoordinate(const TObjectProc& P) const { ForEachObject(P, ObjectBit(eCoordinateObject), BoardLayers, 0); }
-void TBoard::ForEachComponent(const TObjectProc& P) const { ForEachObject(P, ObjectBit(eComponentObject), BoardLayers, 0); }
+void TBoard::ForEachCoordinate(const TObjectProc& P) const {
+    ForEachObject(P, ObjectBit(eCoordinateObject), BoardLayers, 0);
+}
+void TBoard::ForEachComponent(const TObjectProc& P) const {
+    ForEachObject(P, ObjectBit(eComponentObject), BoardLayers, 0);
+}
 void TBoard::ForEachPolygon(const TObjectProc& P) const { ForEachObject(P, ObjectBit(ePolyObject), BoardLayers, 0); }
 void TBoard::ForEachTrack(const TObjectProc& P) const { ForEachObject(P, ObjectBit(eTrackObject), BoardLayers, 0); }
 void TBoard::ForEachFill(const TObjectProc& P) const { ForEachObject(P, ObjectBit(eFillObject), BoardLayers, 0); }
@@ -184,10 +234,14 @@ void TBoard::CollectObjectsAt(Coord X, Coord Y, const LayerSet& Layers, ObjectSe
         for (TPrimitive* P = It->First(); P; P = It->Next())
             if (P->HitTest(X, Y)) Found.push_back(P);
     }
-    const ObjectSet Groups = Objects & MakeObjectSet({eNetObject, eComponentObject, ePolyObject, eDimensionObject,
-                                                      eCoordinateObject});
+    const ObjectSet Groups =
+        Objects & MakeObjectSet({eNetObject, eComponentObject, ePolyObject, eDimensionObject, eCoordinateObject});
     if (Groups == 0) return;
-    ForEachObject([&](TPrimitive* P) { if (P->HitTest(X, Y)) Found.push_back(P); }, Groups, Layers, 0);
+    ForEachObject(
+        [&](TPrimitive* P) {
+            if (P->HitTest(X, Y)) Found.push_back(P);
+        },
+        Groups, Layers, 0);
 }
 
 TPrimitive* TBoard::FindObjectAt(Coord X, Coord Y, ObjectSet Objects, const LayerSet& Layers, Integer Mode) {
@@ -304,7 +358,8 @@ bool TBoard::GetOutlineRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const {
 // Look-ups.
 
 namespace {
-template <class F> TPrimitive* FirstOf(const TBoard& B, TObjectId Id, F&& Match) {
+template <class F>
+TPrimitive* FirstOf(const TBoard& B, TObjectId Id, F&& Match) {
     TBoardIterator It(const_cast<TBoard*>(&B));
     It.SetLayerFilter(BoardLayers);
     It.SetObjectFilter(ObjectBit(Id));
@@ -315,7 +370,8 @@ template <class F> TPrimitive* FirstOf(const TBoard& B, TObjectId Id, F&& Match)
 }  // namespace
 
 TPrimitive* TBoard::FindComponentByDesignator(std::string_view Name) const {
-    return FirstOf(*this, eComponentObject, [&](const TPrimitive& P) { return SameIgnoringCase(DesignatorOf(P), Name); });
+    return FirstOf(*this, eComponentObject,
+                   [&](const TPrimitive& P) { return SameIgnoringCase(DesignatorOf(P), Name); });
 }
 
 TPrimitive* TBoard::FindComponentBySourceUniqueId(std::string_view Id) const {
@@ -476,7 +532,10 @@ void TBoard::AddDefaultRules() {
 }
 
 void TBoard::AddDefaultClasses() {
-    struct TSuper { std::string_view Name; Byte Kind; };
+    struct TSuper {
+        std::string_view Name;
+        Byte Kind;
+    };
     static constexpr TSuper Supers[] = {{"All From-Tos", ckFromToClass},
                                         {"All Nets", ckNetClass},
                                         {"All Pads", ckPadClass},
@@ -581,8 +640,10 @@ void TBoard::RebuildDrillPairs(TLayerPairList& Pairs) {
     Pairs.Clear();
     ForEachObject(
         [&Pairs](TPrimitive* P) {
-            if (const auto* Pad = dynamic_cast<const TPad*>(P)) Pairs.Add(Pad->GetDrillLayerPair());
-            else if (const auto* V = dynamic_cast<const TVia*>(P)) Pairs.Add(V->GetDrillLayerPair());
+            if (const auto* Pad = dynamic_cast<const TPad*>(P))
+                Pairs.Add(Pad->GetDrillLayerPair());
+            else if (const auto* V = dynamic_cast<const TVia*>(P))
+                Pairs.Add(V->GetDrillLayerPair());
         },
         MakeObjectSet({ePadObject, eViaObject}), LayerSet{eMultiLayer}, 0);
 }
@@ -683,8 +744,7 @@ void TBoard::OrderComponentsByProximity() {
         std::int64_t Best = 1999980000;
         std::size_t BestIndex = Remaining.size();
         for (std::size_t I = 0; I < Remaining.size(); ++I) {
-            const std::int64_t D =
-                std::llabs(Remaining[I]->GetX() - CX) + std::llabs(Remaining[I]->GetY() - CY);
+            const std::int64_t D = std::llabs(Remaining[I]->GetX() - CX) + std::llabs(Remaining[I]->GetY() - CY);
             if (D < Best) {
                 Best = D;
                 BestIndex = I;
@@ -712,14 +772,24 @@ void TBoard::OrderComponentsByProximity() {
 // Memory report.
 
 std::string TBoard::MemoryReportText() const {
-    struct TKind { std::string_view Name; TObjectId Id; };
-    static constexpr TKind Kinds[] = {{"Arcs", eArcObject},         {"Components", eComponentObject},
-                                      {"Fills", eFillObject},       {"Pads", ePadObject},
-                                      {"Strings", eTextObject},     {"Tracks", eTrackObject},
-                                      {"Vias", eViaObject},         {"Nets", eNetObject},
-                                      {"Connections", eConnectionObject}, {"Rules", eRuleObject},
-                                      {"Violations", eViolationObject},   {"Polys", ePolyObject},
-                                      {"Dimensions", eDimensionObject},   {"Coordinates", eCoordinateObject}};
+    struct TKind {
+        std::string_view Name;
+        TObjectId Id;
+    };
+    static constexpr TKind Kinds[] = {{"Arcs", eArcObject},
+                                      {"Components", eComponentObject},
+                                      {"Fills", eFillObject},
+                                      {"Pads", ePadObject},
+                                      {"Strings", eTextObject},
+                                      {"Tracks", eTrackObject},
+                                      {"Vias", eViaObject},
+                                      {"Nets", eNetObject},
+                                      {"Connections", eConnectionObject},
+                                      {"Rules", eRuleObject},
+                                      {"Violations", eViolationObject},
+                                      {"Polys", ePolyObject},
+                                      {"Dimensions", eDimensionObject},
+                                      {"Coordinates", eCoordinateObject}};
     std::string Text = "Size k\tCount\tObject\r\r";
     std::int64_t Total = 0;
     auto Line = [&](std::int64_t Bytes, Integer Count, std::string_view Name) {

@@ -23,7 +23,8 @@ constexpr Coord MilUnits = 10000;
 constexpr Integer RoomRuleKind = 22;
 
 // Walks one list from its head; Proc may not unlink the object it is given.
-template <class F> void WalkList(TPrimitive* Head, F&& Proc) {
+template <class F>
+void WalkList(TPrimitive* Head, F&& Proc) {
     for (TPrimitive* P = Head; P; P = P->Next) Proc(P);
 }
 
@@ -120,7 +121,8 @@ void TBoard::SetDefaults() {
     // The plane net names and the mechanical-enabled flag of Mechanical1 live in the layer
     // objects.
     if (LayerStack) {
-        for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) LayerStack->GetPlane(L)->SetNetName(std::string(NoNetName));
+        for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L)
+            LayerStack->GetPlane(L)->SetNetName(std::string(NoNetName));
         LayerStack->GetLayerObject(eMechanical1)->MechanicalEnabled = true;
     }
     if (Document) FileHeader = GetDocumentKind() == 1 ? "PCB 5.0 Library File" : "PCB 5.0 Binary File";
@@ -365,7 +367,9 @@ void TBoard::GetExternalFileName(std::string& Name) const {
     Name = Document ? Document->GetExternalFileName() : std::string();
 }
 
-IPCBGraphicalViewInterface* TBoard::GetGraphicalView() const { return Document ? Document->GetGraphicalView() : nullptr; }
+IPCBGraphicalViewInterface* TBoard::GetGraphicalView() const {
+    return Document ? Document->GetGraphicalView() : nullptr;
+}
 platform::IUnknown* TBoard::GetExplorerView() const { return Document ? Document->GetExplorerView() : nullptr; }
 
 TAbstractOptions* TBoard::GetOutputOptions() const { return BoardOptionsServices().FindBoardOptions(*this, 1); }
@@ -378,7 +382,8 @@ TAbstractOptions* TBoard::GetECOOptions() const { return BoardOptionsServices().
 
 TZeltaStrategy* TBoard::GetAutorouterStrategy() {
     if (!AutorouterStrategy)
-        AutorouterStrategy = StrategyServices().CreateStrategy(LayerStack && LayerStack->SignalLayerCount() > 2 ? 3 : 2);
+        AutorouterStrategy =
+            StrategyServices().CreateStrategy(LayerStack && LayerStack->SignalLayerCount() > 2 ? 3 : 2);
     return AutorouterStrategy;
 }
 
@@ -407,7 +412,9 @@ bool TBoard::IsElectricalGridActive() const { return ElectricalGridEnabled && !I
 // ---------------------------------------------------------------------------------------------
 // Layers: the layer objects of the board's layer stack.
 
-TLayerObject* TBoard::GetLayer(Integer ALayer) const { return LayerStack ? LayerStack->GetLayerObject(ALayer) : nullptr; }
+TLayerObject* TBoard::GetLayer(Integer ALayer) const {
+    return LayerStack ? LayerStack->GetLayerObject(ALayer) : nullptr;
+}
 
 bool TBoard::IsLayerUsed(Integer ALayer) const {
     const TLayerObject* L = GetLayer(ALayer);
@@ -453,18 +460,33 @@ Integer FindLayerByName(const std::string& Name, const TBoard* ABoard) {
 namespace {
 
 // Calls Proc on every arc, pad, via, track, text, fill, connection and rule of layers 1 to 75.
-template <class F> void ForEachLayerObject(const TBoard& B, F&& Proc) {
+template <class F>
+void ForEachLayerObject(const TBoard& B, F&& Proc) {
     auto OnLayer = [](const TPrimitive* P) { return P->Layer >= 1 && P->Layer <= LastObjectLayer; };
     for (Integer L = 0; L < TBoard::LayerCount; ++L) {
-        WalkList(B.Tracks[L], [&](TPrimitive* P) { if (OnLayer(P)) Proc(P); });
+        WalkList(B.Tracks[L], [&](TPrimitive* P) {
+            if (OnLayer(P)) Proc(P);
+        });
         if (L == 0) continue;
-        WalkList(B.Arcs[L], [&](TPrimitive* P) { if (OnLayer(P)) Proc(P); });
-        WalkList(B.Fills[L], [&](TPrimitive* P) { if (OnLayer(P)) Proc(P); });
-        WalkList(B.Texts[L], [&](TPrimitive* P) { if (OnLayer(P)) Proc(P); });
-        WalkList(B.Pads[L], [&](TPrimitive* P) { if (OnLayer(P)) Proc(P); });
+        WalkList(B.Arcs[L], [&](TPrimitive* P) {
+            if (OnLayer(P)) Proc(P);
+        });
+        WalkList(B.Fills[L], [&](TPrimitive* P) {
+            if (OnLayer(P)) Proc(P);
+        });
+        WalkList(B.Texts[L], [&](TPrimitive* P) {
+            if (OnLayer(P)) Proc(P);
+        });
+        WalkList(B.Pads[L], [&](TPrimitive* P) {
+            if (OnLayer(P)) Proc(P);
+        });
     }
-    WalkList(B.Vias, [&](TPrimitive* P) { if (OnLayer(P)) Proc(P); });
-    WalkList(B.Rules, [&](TPrimitive* P) { if (OnLayer(P)) Proc(P); });
+    WalkList(B.Vias, [&](TPrimitive* P) {
+        if (OnLayer(P)) Proc(P);
+    });
+    WalkList(B.Rules, [&](TPrimitive* P) {
+        if (OnLayer(P)) Proc(P);
+    });
 }
 
 }  // namespace
@@ -524,9 +546,15 @@ Integer TBoard::GetMemorySize() const {
 // ---------------------------------------------------------------------------------------------
 // Bulk operations of the board as a primitive.
 
-void TBoard::InvalidateNetConnectivity() { WalkList(Nets, [](TPrimitive* N) { N->InvalidateNetConnectivity(); }); }
-void TBoard::HideNetConnections() { WalkList(Nets, [](TPrimitive* N) { N->HideNetConnections(); }); }
-void TBoard::ShowNetConnections() { WalkList(Nets, [](TPrimitive* N) { N->ShowNetConnections(); }); }
+void TBoard::InvalidateNetConnectivity() {
+    WalkList(Nets, [](TPrimitive* N) { N->InvalidateNetConnectivity(); });
+}
+void TBoard::HideNetConnections() {
+    WalkList(Nets, [](TPrimitive* N) { N->HideNetConnections(); });
+}
+void TBoard::ShowNetConnections() {
+    WalkList(Nets, [](TPrimitive* N) { N->ShowNetConnections(); });
+}
 
 void TBoard::MoveByXY(Coord DX, Coord DY) {
     ForEachLayerObject(*this, [&](TPrimitive* P) { P->MoveByXY(DX, DY); });

@@ -130,7 +130,8 @@ public:
     bool ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive> Object);
     // Adds a new object, which the board owns from then on; when adding fails before the board
     // took it, it is freed here rather than leaked. Answers the object.
-    template <class T> T* AddNewPrimitive(std::unique_ptr<T> Object) {
+    template <class T>
+    T* AddNewPrimitive(std::unique_ptr<T> Object) {
         auto Kept = platform::ScopeFailure([&] {
             if (Object->GetInBoard()) Object.release();  // the board's now
         });
@@ -149,7 +150,8 @@ public:
     static bool IsSpatiallyIndexed(const TPrimitive& Object);
     // Calls Proc(Object) for every indexed object on the layer whose bounding rectangle may
     // meet the area (a superset; callers test the exact geometry).
-    template <class F> void ForEachInArea(Integer ALayer, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Proc) const;
+    template <class F>
+    void ForEachInArea(Integer ALayer, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Proc) const;
 
     // ---- document and views --------------------------------------------------------------------
     TBoardDocument* GetDocument() const { return Document; }
@@ -233,8 +235,7 @@ public:
     void RemoveAllPrimitives();
 
     // Adds every object at the point whose HitTest holds (groups of ids 8 to 12 included).
-    void CollectObjectsAt(Coord X, Coord Y, const LayerSet& Layers, ObjectSet Objects,
-                          std::vector<TPrimitive*>& Found);
+    void CollectObjectsAt(Coord X, Coord Y, const LayerSet& Layers, ObjectSet Objects, std::vector<TPrimitive*>& Found);
     // The preferred object at the point that edit operation Mode may use (2 relaxes the lock
     // tests); nil when none.
     TPrimitive* FindObjectAt(Coord X, Coord Y, ObjectSet Objects, const LayerSet& Layers, Integer Mode);
@@ -345,7 +346,7 @@ public:
     bool Modified = false;
     bool DisabledObjectEditing = false;
     bool FromToViewMode = false;
-    std::string FileHeader;        // at most 255 characters
+    std::string FileHeader;  // at most 255 characters
     std::string FilterExpression;  // the query text of the current filter
 
     // The board's option records, made by the setup unit when the board is made: OptionsOwner
@@ -381,7 +382,7 @@ public:
     TPrimitive* Embeddeds = nullptr;
     TPrimitive* FromTos = nullptr;
     std::array<TPrimitive*, LayerCount> Tracks{};  // index 0: the connections
-    std::array<TPrimitive*, LayerCount> Arcs{};    // index 0 unused
+    std::array<TPrimitive*, LayerCount> Arcs{};  // index 0 unused
     std::array<TPrimitive*, LayerCount> Fills{};
     std::array<TPrimitive*, LayerCount> Texts{};
     std::array<TPrimitive*, LayerCount> Pads{};

@@ -11,7 +11,7 @@ namespace {
 
 // Layers a walk visits and ids a board walk visits.
 constexpr Integer LastWalkedLayer = LastObjectLayer;  // 75
-constexpr Integer LastWalkedId = eEmbeddedObject;     // 17
+constexpr Integer LastWalkedId = eEmbeddedObject;  // 17
 
 }  // namespace
 
@@ -197,8 +197,8 @@ void TBoardIterator::ApplyPendingRemovals() {
 
 TSpatialIterator::TSpatialIterator(TBoard* ABoard) : TAbstractIterator(ABoard), Board(ABoard) {}
 
-std::unique_ptr<TSpatialIterator> TSpatialIterator::CreateWithFilter(TBoard* ABoard, Coord AX1, Coord AY1,
-                                                                     Coord AX2, Coord AY2, const LayerSet& ALayers,
+std::unique_ptr<TSpatialIterator> TSpatialIterator::CreateWithFilter(TBoard* ABoard, Coord AX1, Coord AY1, Coord AX2,
+                                                                     Coord AY2, const LayerSet& ALayers,
                                                                      ObjectSet AObjects) {
     auto It = std::make_unique<TSpatialIterator>(ABoard);
     It->SetFilter(AX1, AY1, AX2, AY2, ALayers, AObjects);
@@ -217,8 +217,10 @@ bool TSpatialIterator::OpenNextLayer() {
         TContainer* C = B->GetSpatialIndex(CurrentLayer);
         if (!C) continue;
         LayerContainer = C;
-        if (LayerIterator) LayerIterator->Reset(C);
-        else LayerIterator = std::make_unique<TContainerIterator>(C);
+        if (LayerIterator)
+            LayerIterator->Reset(C);
+        else
+            LayerIterator = std::make_unique<TContainerIterator>(C);
         LayerIteratorFresh = true;
         LayerIterator->SetArea(X1, Y1, X2, Y2);
         return true;
@@ -268,8 +270,7 @@ TGroupIterator::TGroupIterator(TContainer* AChildren, TPrimitive* AGroup, TRemov
       RemoveChild(std::move(ARemoveChild)) {}
 
 std::unique_ptr<TGroupIterator> TGroupIterator::CreateWithObjectFilter(TContainer* AChildren, ObjectSet AObjects,
-                                                                       TPrimitive* AGroup,
-                                                                       TRemoveChild ARemoveChild) {
+                                                                       TPrimitive* AGroup, TRemoveChild ARemoveChild) {
     auto It = std::make_unique<TGroupIterator>(AChildren, AGroup, std::move(ARemoveChild));
     It->SetObjectFilter(AObjects);
     return It;
@@ -292,15 +293,19 @@ TPrimitive* TGroupIterator::Next() { return Keep(ChildIterator->Next()); }
 
 void TGroupIterator::ApplyPendingRemovals() {
     for (TPrimitive* Object : TakePending()) {
-        if (RemoveChild) RemoveChild(Object);
-        else if (Children) Children->Remove(Object);
+        if (RemoveChild)
+            RemoveChild(Object);
+        else if (Children)
+            Children->Remove(Object);
     }
 }
 
 // ---- Libraries ---------------------------------------------------------------------------------
 
 TLibraryIterator::TLibraryIterator(TContainer* ALibrary)
-    : TAbstractIterator(nullptr), Library(ALibrary), ComponentIterator(std::make_unique<TContainerIterator>(ALibrary)) {}
+    : TAbstractIterator(nullptr),
+      Library(ALibrary),
+      ComponentIterator(std::make_unique<TContainerIterator>(ALibrary)) {}
 
 TLibraryIterator::~TLibraryIterator() {
     TLibraryIterator::ApplyPendingRemovals();
@@ -330,7 +335,9 @@ TLibraryPrimitiveIterator::TLibraryPrimitiveIterator(TContainer* ALibrary, const
     CollectedIterator = std::make_unique<TContainerIterator>(Collected.get());
 }
 
-TPrimitive* TLibraryPrimitiveIterator::First() { return Current = static_cast<TPrimitive*>(CollectedIterator->First()); }
+TPrimitive* TLibraryPrimitiveIterator::First() {
+    return Current = static_cast<TPrimitive*>(CollectedIterator->First());
+}
 
 TPrimitive* TLibraryPrimitiveIterator::Next() { return Current = static_cast<TPrimitive*>(CollectedIterator->Next()); }
 

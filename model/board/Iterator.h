@@ -65,7 +65,8 @@ public:
     // Proc(Object, Abort) for each object from First on while the module's abort flag is clear;
     // Abort is that very flag, so Proc stops the walk by setting it. The flag is neither
     // cleared before nor after: a walk started while it is set visits nothing.
-    template <class F> void ForEach(F&& Proc) {
+    template <class F>
+    void ForEach(F&& Proc) {
         if (AbortFlag) return;
         for (TPrimitive* O = First(); O; O = Next()) {
             Proc(O, AbortFlag);

@@ -98,8 +98,8 @@ void TLayerObject::CopyTo(TLayerObject& Dest) const {
 }
 
 void TLayerObject::WriteDiagnostics(std::string& TextFile) const {
-    TextFile += "Name : " + Name + " Id : " + std::string(LayerName(LayerId)) + " Prev : " +
-                std::string(LayerName(PrevLayer)) + " Next : " + std::string(LayerName(NextLayer)) +
+    TextFile += "Name : " + Name + " Id : " + std::string(LayerName(LayerId)) +
+                " Prev : " + std::string(LayerName(PrevLayer)) + " Next : " + std::string(LayerName(NextLayer)) +
                 " UsedByPrims : " + std::to_string(UsedByPrimitives ? 1 : 0) + "\r\n";
 }
 
@@ -195,7 +195,9 @@ TLayerObject* TLayerStack::FirstLayer() const {
     return nullptr;
 }
 
-TLayerObject* TLayerStack::NextLayer(const TLayerObject* Layer) const { return Layer ? Linked(Layer->NextLayer) : nullptr; }
+TLayerObject* TLayerStack::NextLayer(const TLayerObject* Layer) const {
+    return Layer ? Linked(Layer->NextLayer) : nullptr;
+}
 
 TLayerObject* TLayerStack::PreviousLayer(const TLayerObject* Layer) const {
     return Layer ? Linked(Layer->PrevLayer) : nullptr;

@@ -169,7 +169,8 @@ public:
     void ReadPlanePullBacks(std::string_view Text);
 
     // Calls Proc(Layer) for each object of the chain from FirstLayer down; at most 82 steps.
-    template <class F> void ForEachInChain(F&& Proc) const;
+    template <class F>
+    void ForEachInChain(F&& Proc) const;
 
     TBoard* Board;  // not owned
     TDielectric TopDielectric = SolderResistDielectric();
@@ -185,7 +186,8 @@ private:
     std::array<std::unique_ptr<TLayerObject>, LayerObjectCount + 1> Layers;  // index 0 unused
 };
 
-template <class F> void TLayerStack::ForEachInChain(F&& Proc) const {
+template <class F>
+void TLayerStack::ForEachInChain(F&& Proc) const {
     TLayerObject* L = FirstLayer();
     for (Integer Steps = 0; L && Steps < LayerObjectCount; ++Steps) {
         Proc(L);

@@ -55,9 +55,7 @@ bool StrictlyInside(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord
 }
 }  // namespace
 
-
-bool PlaneRegionRectsMatch(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2,
-                           Coord BY2) {
+bool PlaneRegionRectsMatch(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2, Coord BY2) {
     if (StrictlyInside(AX1, AY1, AX2, AY2, BX1, BY1, BX2, BY2)) return false;
     if (StrictlyInside(BX1, BY1, BX2, BY2, AX1, AY1, AX2, AY2)) return false;
     const TRealRect A{double(AX1), double(AY1), double(AX2), double(AY2)};
@@ -79,21 +77,16 @@ void TPlaneManager::EndUpdate() {
 void TPlaneManager::NotePrimitiveChange(TPrimitive* Primitive, Integer /*ChangeKind*/) {
     if (!Primitive) return;
     switch (Primitive->ObjectId) {
-    case eArcObject:
-    case eTrackObject: {
-        TPrimitiveFields Old;
-        if (Primitive->GetSnapshotFields(Old) && Old.Layer != Primitive->Layer) InvalidatePlane(Old.Layer);
-        InvalidatePlane(Primitive->Layer);
-        break;
-    }
-    case ePolyObject:
-        InvalidatePlane(Primitive->Layer);
-        break;
-    case eBoardOutlineObject:
-        InvalidateAllPlanes();
-        break;
-    default:
-        break;
+        case eArcObject:
+        case eTrackObject: {
+            TPrimitiveFields Old;
+            if (Primitive->GetSnapshotFields(Old) && Old.Layer != Primitive->Layer) InvalidatePlane(Old.Layer);
+            InvalidatePlane(Primitive->Layer);
+            break;
+        }
+        case ePolyObject: InvalidatePlane(Primitive->Layer); break;
+        case eBoardOutlineObject: InvalidateAllPlanes(); break;
+        default: break;
     }
 }
 

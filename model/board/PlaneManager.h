@@ -38,8 +38,7 @@ public:
 // The test that decides whether a region and an old split-plane polygon are worth
 // intersecting: false when either rectangle lies strictly inside the other, else whether they
 // overlap by at least 100 units on both axes.
-bool PlaneRegionRectsMatch(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2,
-                           Coord BY2);
+bool PlaneRegionRectsMatch(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2, Coord BY2);
 
 class TPlaneManager {
 public:

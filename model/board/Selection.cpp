@@ -21,10 +21,12 @@ void ForgetEntry(TPrimitive& P) {
 
 bool IsOwnerKind(TObjectId Id) {
     switch (Id) {
-        case eNetObject: case eComponentObject: case ePolyObject: case eDimensionObject: case eCoordinateObject:
-            return true;
-        default:
-            return false;
+        case eNetObject:
+        case eComponentObject:
+        case ePolyObject:
+        case eDimensionObject:
+        case eCoordinateObject: return true;
+        default: return false;
     }
 }
 
@@ -41,7 +43,10 @@ bool InSorted(const std::vector<TPrimitive*>& List, TPrimitive* P) {
 
 Integer HandleCodeCursor(Integer Code) {
     switch (Code) {
-        case 2: case 3: case 4: case 5: return crSizeAll;
+        case 2:
+        case 3:
+        case 4:
+        case 5: return crSizeAll;
         case 6: return crSizeNS;
         case 7: return crSizeWE;
         case 8: return crSizeNWSE;
@@ -65,8 +70,10 @@ void SetPrimitiveSelected(TPrimitive& Primitive, bool Value) {
     if (Primitive.GetSelected() == Value) return;
     TBoard* B = Primitive.Board;
     if (B && B->Selection) {
-        if (Value) B->Selection->Add(&Primitive);
-        else B->Selection->Remove(&Primitive);
+        if (Value)
+            B->Selection->Add(&Primitive);
+        else
+            B->Selection->Remove(&Primitive);
         return;
     }
     Primitive.SetSelected(Value);
@@ -84,9 +91,7 @@ TPrimitive* TSelectedObjects::Items(Integer Index) const {
 
 bool TSelectedObjects::Contains(const TPrimitive* Primitive) const { return Occurrences.count(Primitive) != 0; }
 
-bool TSelectedObjects::Accepts(const TPrimitive* P) const {
-    return P && P->GetInBoard() && P->Board == Board && Board;
-}
+bool TSelectedObjects::Accepts(const TPrimitive* P) const { return P && P->GetInBoard() && P->Board == Board && Board; }
 
 void TSelectedObjects::Track(TPrimitive* P) { ++Occurrences[P]; }
 

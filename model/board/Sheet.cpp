@@ -47,8 +47,8 @@ void TPCBSheet::FitToLinkedLayers() {
         if (const TLayerObject* O = Board->GetLayer(L); O && O->MechanicalEnabled && O->SheetLinked) Linked.Include(L);
     if (Linked.Empty()) return;
     Coord X1, Y1, X2, Y2;
-    const ObjectSet Kinds = MakeObjectSet({eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject,
-                                           eConnectionObject, eRuleObject});
+    const ObjectSet Kinds = MakeObjectSet(
+        {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
     if (!Board->GetObjectsExtent(X1, Y1, X2, Y2, Kinds, Linked, false)) return;
     SheetX = X1;
     SheetY = Y1;
@@ -125,9 +125,11 @@ void TBoardOutline::RebuildPlaneOutline(Integer L) {
     TBoard* B = Board;
 
     std::vector<TPrimitive*> Old;
-    IterateChildren([&](TPrimitive* Child) {
-        if (Child->Layer == L) Old.push_back(Child);
-    }, AllObjects);
+    IterateChildren(
+        [&](TPrimitive* Child) {
+            if (Child->Layer == L) Old.push_back(Child);
+        },
+        AllObjects);
     for (TPrimitive* Child : Old) {
         RemovePrimitive(Child);
         const bool WasOnBoard = Child->TestOwnership(owInBoard);
@@ -207,7 +209,8 @@ void SendEvent(TPrimitive* P, TPCBEventCode Code) { DispatchPCBEvent(P, nullptr,
 
 // Runs a command between BeginOutlineEdit and EndOutlineEdit; the bracket is closed also when
 // the command fails, so that the board is never left disabled.
-template <class F> void InOutlineEdit(TBoard* Board, IPCBGraphicalViewInterface* View, F&& Command) {
+template <class F>
+void InOutlineEdit(TBoard* Board, IPCBGraphicalViewInterface* View, F&& Command) {
     BeginOutlineEdit(Board, View);
     {
         auto Cleanup = platform::ScopeExit([&] { EndOutlineEdit(Board, View); });
@@ -303,8 +306,10 @@ void RedefineOutline(TBoard* Board, IPCBGraphicalViewInterface* View) {
             });
             Answer = OutlineEditServices().PlaceOutlineInteractively(O, View);
         }
-        if (Answer == 2) Board->SetModified();
-        else RestoreRecords(O, Saved);
+        if (Answer == 2)
+            Board->SetModified();
+        else
+            RestoreRecords(O, Saved);
         O.Validate();
         O.Layer = eNoLayer;
         O.SetVisible(true);

@@ -35,7 +35,6 @@ public:
                            Cardinal WorkspaceColor) = 0;
 };
 
-
 class TPCBSheet {
 public:
     explicit TPCBSheet(TBoard* ABoard);

@@ -15,13 +15,16 @@ namespace trazelle {
 
 namespace {
 
-template <class T> T* ChildAs(const TDimension& D, Integer Index) {
+template <class T>
+T* ChildAs(const TDimension& D, Integer Index) {
     return Index >= 0 && Index < D.ChildCount() ? dynamic_cast<T*>(D.ChildAt(Index)) : nullptr;
 }
 
 TPoint Rounded(const TRealPoint& P) { return {RoundToInt(P.X), RoundToInt(P.Y)}; }
 
-TPoint CirclePoint(const TPoint& C, double Angle, double R) { return Rounded(PointOnCircleAtAngle(C.X, C.Y, Angle, R)); }
+TPoint CirclePoint(const TPoint& C, double Angle, double R) {
+    return Rounded(PointOnCircleAtAngle(C.X, C.Y, Angle, R));
+}
 
 double Opposite(double A) {
     double O = A + 180;
@@ -43,7 +46,8 @@ void ReadAngularKeys(TDimension& D, std::string_view Text) {
     ParameterServices().GetCoordParameter(Imperial, Text, "Radius", A.Radius);
     Integer S = A.Sector;
     if (ParameterServices().GetIntegerParameter(Text, "Sector", S)) {
-        if (S < 0 || S > 4) throw EDimensionRecordDamaged("Damaged dimension record: there is no sector " + std::to_string(S));
+        if (S < 0 || S > 4)
+            throw EDimensionRecordDamaged("Damaged dimension record: there is no sector " + std::to_string(S));
         A.Sector = S;
     }
 }
@@ -81,8 +85,8 @@ TAngularLines ComputeAngularLines(TDimension& D) {
     const double D1X = double(L.R[1].X) - L.R[0].X, D1Y = double(L.R[1].Y) - L.R[0].Y;
     const double D2X = double(L.R[3].X) - L.R[2].X, D2Y = double(L.R[3].Y) - L.R[2].Y;
     TRealPoint P;
-    if (D1X * D2Y - D1Y * D2X == 0 ||
-        !SegmentIntersection(L.R[0].X, L.R[0].Y, L.R[1].X, L.R[1].Y, L.R[2].X, L.R[2].Y, L.R[3].X, L.R[3].Y, false, P)) {
+    if (D1X * D2Y - D1Y * D2X == 0 || !SegmentIntersection(L.R[0].X, L.R[0].Y, L.R[1].X, L.R[1].Y, L.R[2].X, L.R[2].Y,
+                                                           L.R[3].X, L.R[3].Y, false, P)) {
         L.Parallel = true;
         L.R[2] = L.R[0];
         L.R[3] = L.R[1];
@@ -193,7 +197,8 @@ void TAngularPositioner::Prepare() {
     // inside ones.
     const double AL = ArrowLength;
     const double Turn = ArrowPosition == apOutside ? -90 : 90;
-    Tail1 = {RoundToInt(ArcStart.X + AL * CosDeg(StartAngle + Turn)), RoundToInt(ArcStart.Y + AL * SinDeg(StartAngle + Turn))};
+    Tail1 = {RoundToInt(ArcStart.X + AL * CosDeg(StartAngle + Turn)),
+             RoundToInt(ArcStart.Y + AL * SinDeg(StartAngle + Turn))};
     Tail2 = {RoundToInt(ArcEnd.X + AL * CosDeg(EndAngle - Turn)), RoundToInt(ArcEnd.Y + AL * SinDeg(EndAngle - Turn))};
 
     D.MeasuredValue = Sweep;
@@ -224,10 +229,14 @@ void TAngularPositioner::LayoutText(TText& Text) {
             if (Pos == tpInsideLeft) Pos = tpLeft, std::swap(P, Q);
         }
         if (OrderPoints(P, Q)) {
-            if (Pos == tpRight) Pos = tpLeft;
-            else if (Pos == tpLeft) Pos = tpRight;
-            else if (Pos == tpInsideRight) Pos = tpInsideLeft;
-            else if (Pos == tpInsideLeft) Pos = tpInsideRight;
+            if (Pos == tpRight)
+                Pos = tpLeft;
+            else if (Pos == tpLeft)
+                Pos = tpRight;
+            else if (Pos == tpInsideRight)
+                Pos = tpInsideLeft;
+            else if (Pos == tpInsideLeft)
+                Pos = tpInsideRight;
         }
     } else {
         // A short tangent at the arc's middle, symmetric about it.
@@ -238,8 +247,10 @@ void TAngularPositioner::LayoutText(TText& Text) {
         P = {RoundToInt(M.X - TX), RoundToInt(M.Y - TY)};
         Q = {RoundToInt(M.X + TX), RoundToInt(M.Y + TY)};
         if (OrderPoints(P, Q)) {
-            if (Pos == tpTop) Pos = tpBottom;
-            else if (Pos == tpBottom) Pos = tpTop;
+            if (Pos == tpTop)
+                Pos = tpBottom;
+            else if (Pos == tpBottom)
+                Pos = tpTop;
         }
     }
     TPoint GS, GE;

@@ -26,7 +26,7 @@ class TText;
 class TTrack;
 
 struct TAngularDimensionFields {
-    Coord Radius = 0;    // radius of the dimension arc
+    Coord Radius = 0;  // radius of the dimension arc
     Integer Sector = 0;  // 1 to 4; 0 before the text location was first set
 };
 static_assert(std::has_unique_object_representations_v<TAngularDimensionFields>, "no padding in the angular block");
@@ -54,10 +54,10 @@ protected:
 
 // The two lines of an angular dimension and where they cross.
 struct TAngularLines {
-    TPoint R[4];       // the reference points, after the parallel fallback and the swap
-    TPoint C;          // the centre
-    double A1 = 0;     // direction of the first line, degrees
-    double A2 = 0;     // direction of the second line
+    TPoint R[4];  // the reference points, after the parallel fallback and the swap
+    TPoint C;  // the centre
+    double A1 = 0;  // direction of the first line, degrees
+    double A2 = 0;  // direction of the second line
     double A1Opp = 0;  // A1 + 180, normalised, 360 taken as 0
     double A2Opp = 0;
     bool Swapped = false;
@@ -81,7 +81,7 @@ public:
     Coord R = 0;
     double StartAngle = 0;  // kept from the previous layout while Sector is 0
     double EndAngle = 0;
-    Integer StartRef = 1;   // the references whose extension lines run to the arc's start and end
+    Integer StartRef = 1;  // the references whose extension lines run to the arc's start and end
     Integer EndRef = 3;
     TPoint ArcStart, ArcEnd;
     TPoint Tail1, Tail2;

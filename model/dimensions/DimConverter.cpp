@@ -42,14 +42,14 @@ std::string Key(std::string_view Head, Integer N, std::string_view Tail) {
 // ---- enumerations by name ------------------------------------------------------------------------
 
 constexpr std::array<const char*, 3> StyleNames{"None", "Normal", "Brackets"};
-constexpr std::array<const char*, 10> TextPositionNames{"Auto",  "Center",      "Top",        "Bottom",
-                                                        "Right", "Left",        "InsideRight", "InsideLeft",
-                                                        "UniDirectional", "Manual"};
+constexpr std::array<const char*, 10> TextPositionNames{
+    "Auto", "Center", "Top", "Bottom", "Right", "Left", "InsideRight", "InsideLeft", "UniDirectional", "Manual"};
 constexpr std::array<const char*, 7> UnitNames{"Mils",    "Inches",  "Millimeters",  "Centimeters",
                                                "Degrees", "Radians", "AutomaticUnit"};
 constexpr std::array<const char*, 2> ArrowPositionNames{"Inside", "Outside"};
 
-template <std::size_t N> void AddEnum(std::string& Text, std::string_view K, const std::array<const char*, N>& Names, Byte V) {
+template <std::size_t N>
+void AddEnum(std::string& Text, std::string_view K, const std::array<const char*, N>& Names, Byte V) {
     // A value without a name (a damaged object) is written as its number, which reads back.
     if (V < N)
         ParameterServices().AddStringParameter(Text, K, Names[V]);
@@ -57,7 +57,8 @@ template <std::size_t N> void AddEnum(std::string& Text, std::string_view K, con
         ParameterServices().AddIntegerParameter(Text, K, V);
 }
 
-template <std::size_t N> void GetEnum(std::string_view Text, std::string_view K, const std::array<const char*, N>& Names, Byte& V) {
+template <std::size_t N>
+void GetEnum(std::string_view Text, std::string_view K, const std::array<const char*, N>& Names, Byte& V) {
     std::string S;
     if (!ParameterServices().GetStringParameter(Text, K, S)) return;
     for (std::size_t I = 0; I < N; ++I)
@@ -398,7 +399,8 @@ std::unique_ptr<TDimension> TDimensionConverter::BuildDimension(const TEmbedded&
         TDimensionReference& R = D->References[I];
         R.Prim = nullptr;
         if (Prim == -1) continue;
-        TPrimitive* Found = ObjectId >= 0 && ObjectId <= 255 ? FindPrimitive(static_cast<Byte>(ObjectId), Prim) : nullptr;
+        TPrimitive* Found =
+            ObjectId >= 0 && ObjectId <= 255 ? FindPrimitive(static_cast<Byte>(ObjectId), Prim) : nullptr;
         // The same rule as ResolveDimensionReferences: a primitive of a kind this dimension
         // cannot reference is not taken.
         if (Found && D->CanReference(Found))

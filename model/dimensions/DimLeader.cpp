@@ -18,13 +18,16 @@ namespace trazelle {
 
 namespace {
 
-template <class T> T* ChildAs(const TDimension& D, Integer Index) {
+template <class T>
+T* ChildAs(const TDimension& D, Integer Index) {
     return Index >= 0 && Index < D.ChildCount() ? dynamic_cast<T*>(D.ChildAt(Index)) : nullptr;
 }
 
 TPoint Rounded(const TRealPoint& P) { return {RoundToInt(P.X), RoundToInt(P.Y)}; }
 
-TPoint CirclePoint(const TPoint& C, double Angle, double R) { return Rounded(PointOnCircleAtAngle(C.X, C.Y, Angle, R)); }
+TPoint CirclePoint(const TPoint& C, double Angle, double R) {
+    return Rounded(PointOnCircleAtAngle(C.X, C.Y, Angle, R));
+}
 
 [[noreturn]] void Damaged(const std::string& What) {
     throw EDimensionRecordDamaged("Damaged dimension record: " + What);
@@ -163,7 +166,8 @@ void TLeaderPositioner::Prepare() {
     };
     P0 = At(0);
     P1 = At(1);
-    if (N > 0 && D.References[0].Prim && IsObjectReference(D.References[0].Prim)) ExtendPoint(P1, P0, -ExtensionPickGap);
+    if (N > 0 && D.References[0].Prim && IsObjectReference(D.References[0].Prim))
+        ExtendPoint(P1, P0, -ExtensionPickGap);
     E = At(N - 1);
     Pr = At(N - 2);
     HalfSize = D.Height / 2;

@@ -30,7 +30,7 @@ inline constexpr Integer LeaderFirstSegmentChild = 9;
 struct TLeaderDimensionFields {
     Coord DotSize = 400000;  // diameter of the dot at the first point
     TLeaderShape Shape = lsNone;
-    bool Dot = false;        // a dot instead of an arrow head at the first point
+    bool Dot = false;  // a dot instead of an arrow head at the first point
     Byte LeaderReserved[2] = {};
 };
 static_assert(sizeof(TLeaderDimensionFields) == 8, "no padding in the leader block");
@@ -103,9 +103,9 @@ public:
     void Layout() override;
 
     std::vector<TPoint> Q;  // the reference points
-    TPoint P0, P1;          // the head segment
-    TPoint E, Pr;           // the last point and the one before it
-    TPoint M;               // the frame's centre
+    TPoint P0, P1;  // the head segment
+    TPoint E, Pr;  // the last point and the one before it
+    TPoint M;  // the frame's centre
     Coord HalfSize = 0;
     double FrameAngle = 45;
     TPoint Corners[4];

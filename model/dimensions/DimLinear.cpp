@@ -285,7 +285,8 @@ void TLinearPositioner::ComputeGeometry() {
 
 namespace {
 
-template <class T> T* ChildAs(const TDimension& D, Integer Index) {
+template <class T>
+T* ChildAs(const TDimension& D, Integer Index) {
     return Index >= 0 && Index < D.ChildCount() ? dynamic_cast<T*>(D.ChildAt(Index)) : nullptr;
 }
 
@@ -493,9 +494,8 @@ void TDatumPositioner::Prepare() {
         const TRealPoint Across = PointOnCircleAtAngle(P.X, P.Y, A + 90, ArrowLength);
         TRealPoint F;
         TPoint Foot = P;  // without a direction (zero arrow length) the foot stays at the point
-        if (ArrowLength != 0 &&
-            IntersectSegments({double(T.X), double(T.Y), Along.X, Along.Y}, {double(P.X), double(P.Y), Across.X, Across.Y},
-                              false, F))
+        if (ArrowLength != 0 && IntersectSegments({double(T.X), double(T.Y), Along.X, Along.Y},
+                                                  {double(P.X), double(P.Y), Across.X, Across.Y}, false, F))
             Foot = {RoundToInt(F.X), RoundToInt(F.Y)};
         TPoint S = P;
         ExtendPoint(Foot, S, -GetPickGap(D->References[I]));
@@ -515,8 +515,7 @@ void TDatumPositioner::Layout() {
     for (std::size_t I = 0; I < Feet.size(); ++I) {
         const TPoint& Foot = Feet[I];
         const TPoint& P = Starts[I];
-        if (TTrack* Track = D->GetTrackAt(Integer(I)))
-            SetTrack(*Track, P.X, P.Y, Foot.X, Foot.Y, ExtensionLineWidth);
+        if (TTrack* Track = D->GetTrackAt(Integer(I))) SetTrack(*Track, P.X, P.Y, Foot.X, Foot.Y, ExtensionLineWidth);
         TText* Text = D->GetTextAt(Integer(I));
         if (!Text) continue;
         const Coord V = RoundedDistance(Foot, Feet[0]);

@@ -192,7 +192,7 @@ public:
     void Prepare() override;
     void Layout() override;
 
-    std::vector<TPoint> Feet;    // D_i
+    std::vector<TPoint> Feet;  // D_i
     std::vector<TPoint> Starts;  // P_i, pulled back by the pick gap
 };
 

@@ -14,9 +14,9 @@ namespace trazelle {
 
 namespace {
 
-constexpr Coord TextGapOfOriginal = 100000;   // 10 mil between the text and the line pieces
-constexpr Coord MinimumPiece = 400000;        // 40 mil: shorter pieces send the arrows outside
-constexpr Coord OutsideTail = -1000000;       // the 100-mil tails drawn outside both ends
+constexpr Coord TextGapOfOriginal = 100000;  // 10 mil between the text and the line pieces
+constexpr Coord MinimumPiece = 400000;  // 40 mil: shorter pieces send the arrows outside
+constexpr Coord OutsideTail = -1000000;  // the 100-mil tails drawn outside both ends
 
 // Integer division rounding toward zero, as the layout's "div".
 constexpr Coord Div(Coord A, Coord B) { return A / B; }
@@ -123,13 +123,13 @@ bool TOriginalDimension::Validate() {
     const Coord A = E >= 0 ? D : -D;
     const Coord B = E >= 0 ? -D : D;
     const TSeg Segs[8] = {
-        {{0, 0}, {E, 0}},                   // 1 piece at P1
-        {{L, 0}, {L - E, 0}},               // 2 piece at P2
-        {{0, 0}, {A, D3}},                  // 3, 4 arrow at P1
+        {{0, 0}, {E, 0}},  // 1 piece at P1
+        {{L, 0}, {L - E, 0}},  // 2 piece at P2
+        {{0, 0}, {A, D3}},  // 3, 4 arrow at P1
         {{0, 0}, {A, -D3}},
-        {{L, 0}, {L + B, D3}},              // 5, 6 arrow at P2
+        {{L, 0}, {L + B, D3}},  // 5, 6 arrow at P2
         {{L, 0}, {L + B, -D3}},
-        {{0, Height}, {0, -Height}},        // 7, 8 extension lines
+        {{0, Height}, {0, -Height}},  // 7, 8 extension lines
         {{L, Height}, {L, -Height}},
     };
     TPoint TextAt = E < 1 ? TPoint{Div(L - W, 2), -2 * H} : TPoint{E + G, -Div(H, 2)};

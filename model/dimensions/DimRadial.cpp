@@ -16,7 +16,9 @@ namespace {
 
 TPoint Rounded(const TRealPoint& P) { return {RoundToInt(P.X), RoundToInt(P.Y)}; }
 
-TPoint CirclePoint(const TPoint& C, double Angle, double R) { return Rounded(PointOnCircleAtAngle(C.X, C.Y, Angle, R)); }
+TPoint CirclePoint(const TPoint& C, double Angle, double R) {
+    return Rounded(PointOnCircleAtAngle(C.X, C.Y, Angle, R));
+}
 
 Coord RoundedDistance(const TPoint& P, const TPoint& Q) { return RoundToInt(RealDistance(P.X, P.Y, Q.X, Q.Y)); }
 
@@ -137,7 +139,8 @@ void TRadialPositioner::Prepare() {
     StartAngle = Arc ? Arc->StartAngle : 0;
     EndAngle = Arc ? Arc->EndAngle : 360;
 
-    Inside = D.DimensionKind == dkRadial && PointInCircle({double(C.X), double(C.Y), double(R)}, {double(T.X), double(T.Y)});
+    Inside =
+        D.DimensionKind == dkRadial && PointInCircle({double(C.X), double(C.Y), double(R)}, {double(T.X), double(T.Y)});
     if (Inside) {
         K = T;
         ArrowPosition = apInside;

@@ -72,20 +72,20 @@ public:
     virtual void LayoutArrows();
     virtual void LayoutLines();
 
-    TPoint C;          // the arc's centre
-    TPoint K;          // the kink
-    TPoint SnappedK;   // the kink as snapped, before the inside case moves it
-    TPoint T;          // the text point
+    TPoint C;  // the arc's centre
+    TPoint K;  // the kink
+    TPoint SnappedK;  // the kink as snapped, before the inside case moves it
+    TPoint T;  // the text point
     Coord R = 0;
     double StartAngle = 0, EndAngle = 360;
     bool Inside = false;
     double Theta = 0;  // snapped direction of the arrow line
-    double Phi = 0;    // snapped direction of the shoulder
-    TPoint A;          // the arrow tip on the arc
-    TPoint Tail;       // where the arrow head opens toward
-    TPoint O;          // the opposite circle point
-    TPoint U;          // the opposite arrow's tail point
-    TPoint LineStart, LineEnd;        // the arrow line
+    double Phi = 0;  // snapped direction of the shoulder
+    TPoint A;  // the arrow tip on the arc
+    TPoint Tail;  // where the arrow head opens toward
+    TPoint O;  // the opposite circle point
+    TPoint U;  // the opposite arrow's tail point
+    TPoint LineStart, LineEnd;  // the arrow line
     TPoint ShoulderStart, ShoulderEnd;
 
 protected:

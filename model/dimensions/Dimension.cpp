@@ -117,9 +117,7 @@ TObjectKind TDimension::GetObjectKind() const {
     return eNoKind;
 }
 
-bool TDimension::CanEditIndependently(Integer Operation) const {
-    return Operation == 7 || DimensionKind == dkOriginal;
-}
+bool TDimension::CanEditIndependently(Integer Operation) const { return Operation == 7 || DimensionKind == dkOriginal; }
 
 void TDimension::AddPrimitive(TPrimitive* Child) {
     if (!Child || Child == this || Child->GetInDimension()) return;
@@ -414,8 +412,7 @@ bool TDimension::ValidateReferences() {
         }
         Result = false;
         TPrimitive* Found = nullptr;
-        if (Board)
-            Found = Board->FindObjectAt(R.PointX, R.PointY, GetReferenceObjectSet(), DimensionLayers(), 7);
+        if (Board) Found = Board->FindObjectAt(R.PointX, R.PointY, GetReferenceObjectSet(), DimensionLayers(), 7);
         R.Prim = Found;
         if (Found) {
             Coord PX, PY;

@@ -235,8 +235,8 @@ void TPositioner::SetText(TText& T, std::string_view String, Coord TX, Coord TY)
 
 std::string TPositioner::FormatValueText(double Value) const {
     const bool Imperial = Dimension->Board ? Dimension->Board->IsImperialUnits() : true;
-    std::string S = FormatDimensionValue(TextFormat, TextDimensionUnit, TextPrecision, Value, TextPrefix, TextSuffix,
-                                         Imperial);
+    std::string S =
+        FormatDimensionValue(TextFormat, TextDimensionUnit, TextPrecision, Value, TextPrefix, TextSuffix, Imperial);
     ReplaceChar(S, DiameterSign, FontDiameterCode);
     ReplaceChar(S, DegreeSign, FontDegreeCode);
     return S;

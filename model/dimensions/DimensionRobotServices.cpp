@@ -32,7 +32,6 @@ public:
     }
 };
 
-
 }  // namespace
 
 TRAZELLE_SERVICE_SLOT_DEFINE(TStructuralRobotServices, TDimensionRobotServices, StructuralRobotServices)

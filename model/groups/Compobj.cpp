@@ -143,7 +143,7 @@ void TComp::PushState() {
     for (TText* T : Texts())
         if (T) T->PushState();
     Pattern.PushState();
-    SavedSources = std::array<std::string, 7>{SourceDesignator,       SourceUniqueId,     SourceHierarchicalPath,
+    SavedSources = std::array<std::string, 7>{SourceDesignator,       SourceUniqueId,         SourceHierarchicalPath,
                                               SourceFootprintLibrary, SourceComponentLibrary, SourceLibReference,
                                               SourceDescription};
     TGroup::PushState();
@@ -331,8 +331,8 @@ void TComp::GetSelectionRectangle(Coord& AX1, Coord& AY1, Coord& AX2, Coord& AY2
 }
 
 void TComp::GetPaintRectangle(Coord& AX1, Coord& AY1, Coord& AX2, Coord& AY2) const {
-    const auto Corners = RotateRectCorners(UnrotatedRect.X1, UnrotatedRect.Y1, UnrotatedRect.X2, UnrotatedRect.Y2, X, Y,
-                                           Rotation);
+    const auto Corners =
+        RotateRectCorners(UnrotatedRect.X1, UnrotatedRect.Y1, UnrotatedRect.X2, UnrotatedRect.Y2, X, Y, Rotation);
     AX1 = AX2 = Corners[0].X;
     AY1 = AY2 = Corners[0].Y;
     for (const TPoint& P : Corners) {
@@ -411,14 +411,15 @@ void TComp::GetDescription(std::string& Text) const {
     std::string LayerText;
     GetLayerName(Layer, Board, LayerText);
     Text = "Component " + (Designator ? Designator->GetText() : std::string()) + "(" +
-           BoardCoordText(*Board, X, Board->OriginX) + "," + BoardCoordText(*Board, Y, Board->OriginY) + ")  " + LayerText;
+           BoardCoordText(*Board, X, Board->OriginX) + "," + BoardCoordText(*Board, Y, Board->OriginY) + ")  " +
+           LayerText;
 }
 
 void TComp::GetDetailText(std::string& Text) const {
     Text.clear();
     if (!Board) return;
-    Text = "Component " + (Designator ? Designator->GetText() : std::string()) + " Comment:" +
-           (Comment ? Comment->GetText() : std::string()) + " Footprint: " + Pattern.GetText();
+    Text = "Component " + (Designator ? Designator->GetText() : std::string()) +
+           " Comment:" + (Comment ? Comment->GetText() : std::string()) + " Footprint: " + Pattern.GetText();
 }
 
 Integer TComp::EditProperties(IPCBGraphicalViewInterface* /*View*/) {
@@ -436,8 +437,12 @@ void TComp::Repaint() {
 Integer TComp::MirrorAutoPosition(Integer Position) const {
     if (Layer != eBottomLayer) return Position;
     switch (Position) {
-        case 1: case 2: case 3: return Position + 6;
-        case 7: case 8: case 9: return Position - 6;
+        case 1:
+        case 2:
+        case 3: return Position + 6;
+        case 7:
+        case 8:
+        case 9: return Position - 6;
         default: return Position;
     }
 }
@@ -454,15 +459,42 @@ bool TComp::PositionText(TText& T, Integer Position) {
     const std::int64_t G = TextGap;
     std::int64_t LX = 0, LY = 0;
     switch (Position) {
-        case 1: LX = Tall ? CX1 - TW - G : CX1; LY = Tall ? CY2 - TH : CY2 + G; break;
-        case 2: LX = CX1 - G - TW; LY = MY - TH / 2; break;
-        case 3: LX = Tall ? CX1 - TW - G : CX1; LY = Tall ? CY1 : CY1 - TH - G; break;
-        case 4: LX = MX - TW / 2; LY = CY2 + G; break;
-        case 5: LX = MX - TW / 2; LY = MY - TH / 2; break;
-        case 6: LX = MX - TW / 2; LY = CY1 - G - TH; break;
-        case 7: LX = Tall ? CX2 + G : CX2 - TW; LY = Tall ? CY2 - TH : CY2 + G; break;
-        case 8: LX = CX2 + G; LY = MY - TH / 2; break;
-        case 9: LX = Tall ? CX2 + G : CX2 - TW; LY = Tall ? CY1 : CY1 - G - TH; break;
+        case 1:
+            LX = Tall ? CX1 - TW - G : CX1;
+            LY = Tall ? CY2 - TH : CY2 + G;
+            break;
+        case 2:
+            LX = CX1 - G - TW;
+            LY = MY - TH / 2;
+            break;
+        case 3:
+            LX = Tall ? CX1 - TW - G : CX1;
+            LY = Tall ? CY1 : CY1 - TH - G;
+            break;
+        case 4:
+            LX = MX - TW / 2;
+            LY = CY2 + G;
+            break;
+        case 5:
+            LX = MX - TW / 2;
+            LY = MY - TH / 2;
+            break;
+        case 6:
+            LX = MX - TW / 2;
+            LY = CY1 - G - TH;
+            break;
+        case 7:
+            LX = Tall ? CX2 + G : CX2 - TW;
+            LY = Tall ? CY2 - TH : CY2 + G;
+            break;
+        case 8:
+            LX = CX2 + G;
+            LY = MY - TH / 2;
+            break;
+        case 9:
+            LX = Tall ? CX2 + G : CX2 - TW;
+            LY = Tall ? CY1 : CY1 - G - TH;
+            break;
         default: return false;
     }
     const Coord NX = SnapToMil(LX + (static_cast<std::int64_t>(T.GetX()) - TX1));
@@ -487,60 +519,90 @@ void TComp::SeparateTexts(Integer Position) {
     // Both not tall (ff), designator not tall and comment tall (ft), the reverse (tf), both
     // tall (tt).
     const int Case = (NT ? 2 : 0) + (CT ? 1 : 0);  // 0 ff, 1 ft, 2 tf, 3 tt
-    auto SplitVertically = [&] { DYn = NH / 2 + Gap10; DYc = -(CH / 2 + Gap10); };
-    auto SplitSideways = [&] { DXn = -(NW / 2 + Gap10); DXc = CW / 2 + Gap10; };
+    auto SplitVertically = [&] {
+        DYn = NH / 2 + Gap10;
+        DYc = -(CH / 2 + Gap10);
+    };
+    auto SplitSideways = [&] {
+        DXn = -(NW / 2 + Gap10);
+        DXc = CW / 2 + Gap10;
+    };
     switch (Position) {
         case 1:
-            if (Case == 0) DYn = CH + Gap20;
-            else if (Case == 3) DXn = -(CW + Gap20);
+            if (Case == 0)
+                DYn = CH + Gap20;
+            else if (Case == 3)
+                DXn = -(CW + Gap20);
             break;
         case 2:
-            if (Case == 0) SplitVertically();
-            else if (Case == 1) DXn = -(CW + Gap20);
-            else if (Case == 2) DXc = -(NW + Gap20);
-            else DXn = -(CW + Gap20);
+            if (Case == 0)
+                SplitVertically();
+            else if (Case == 1)
+                DXn = -(CW + Gap20);
+            else if (Case == 2)
+                DXc = -(NW + Gap20);
+            else
+                DXn = -(CW + Gap20);
             break;
         case 3:
-            if (Case == 0) DYc = -(NH + Gap20);
-            else if (Case == 3) DXn = -(CW + Gap20);
+            if (Case == 0)
+                DYc = -(NH + Gap20);
+            else if (Case == 3)
+                DXn = -(CW + Gap20);
             break;
         case 4:
-            if (Case == 0 || Case == 2) DYn = CH + Gap20;
-            else if (Case == 1) DYc = NH + Gap20;
-            else SplitSideways();
+            if (Case == 0 || Case == 2)
+                DYn = CH + Gap20;
+            else if (Case == 1)
+                DYc = NH + Gap20;
+            else
+                SplitSideways();
             break;
         case 5:
-            if (Case == 0 || Case == 2) SplitVertically();
-            else if (Case == 1) { DYn = -(NH / 2 + Gap10); DYc = CH / 2 + Gap10; }
-            else SplitSideways();
+            if (Case == 0 || Case == 2)
+                SplitVertically();
+            else if (Case == 1) {
+                DYn = -(NH / 2 + Gap10);
+                DYc = CH / 2 + Gap10;
+            } else
+                SplitSideways();
             break;
         case 6:
-            if (Case == 0 || Case == 1) DYc = -(NH + Gap20);
-            else if (Case == 2) DYn = -(CH + Gap20);
-            else SplitSideways();
+            if (Case == 0 || Case == 1)
+                DYc = -(NH + Gap20);
+            else if (Case == 2)
+                DYn = -(CH + Gap20);
+            else
+                SplitSideways();
             break;
         case 7:
-            if (Case == 0) DYn = CH + Gap20;
-            else if (Case == 3) DXc = NW + Gap20;
+            if (Case == 0)
+                DYn = CH + Gap20;
+            else if (Case == 3)
+                DXc = NW + Gap20;
             break;
         case 8:
-            if (Case == 0) SplitVertically();
-            else if (Case == 1) DXn = CW + Gap20;
-            else DXc = NW + Gap20;
+            if (Case == 0)
+                SplitVertically();
+            else if (Case == 1)
+                DXn = CW + Gap20;
+            else
+                DXc = NW + Gap20;
             break;
         case 9:
-            if (Case == 0) DYc = -(NH + Gap20);
-            else if (Case == 3) DXc = NW + Gap20;
+            if (Case == 0)
+                DYc = -(NH + Gap20);
+            else if (Case == 3)
+                DXc = NW + Gap20;
             break;
-        default:
-            break;
+        default: break;
     }
     Designator->MoveByXY(SnapToMil(DXn), SnapToMil(DYn));
     Comment->MoveByXY(SnapToMil(DXc), SnapToMil(DYc));
 }
 
-bool TComp::SetTextAutoPosition(Byte& SelfPosition, Integer Position, TText* Self, bool SelfOn,
-                                Byte OtherPosition, TText* Other, bool OtherOn) {
+bool TComp::SetTextAutoPosition(Byte& SelfPosition, Integer Position, TText* Self, bool SelfOn, Byte OtherPosition,
+                                TText* Other, bool OtherOn) {
     SelfPosition = static_cast<Byte>(Position);
     if (!Self) return true;
     if (!SelfOn) return Position != tapManual;
@@ -570,8 +632,8 @@ bool TComp::SetTextAutoPosition(Byte& SelfPosition, Integer Position, TText* Sel
 }
 
 bool TComp::SetNameAutoPosition(Integer Position) {
-    return SetTextAutoPosition(NameAutoPosition, Position, Designator.get(), NameOn, CommentAutoPosition,
-                               Comment.get(), CommentOn);
+    return SetTextAutoPosition(NameAutoPosition, Position, Designator.get(), NameOn, CommentAutoPosition, Comment.get(),
+                               CommentOn);
 }
 
 bool TComp::SetCommentAutoPosition(Integer Position) {
@@ -589,8 +651,10 @@ void TComp::ApplyTextAutoPositions() {
             SetNameAutoPosition(N);
         } else {
             TurnUpright(*Designator);
-            if (C == tapLeftAbove && R != 0) PositionText(*Designator, MirrorAutoPosition(tapLeftAbove));
-            else SetNameAutoPosition(tapLeftAbove);
+            if (C == tapLeftAbove && R != 0)
+                PositionText(*Designator, MirrorAutoPosition(tapLeftAbove));
+            else
+                SetNameAutoPosition(tapLeftAbove);
         }
     }
     if (Comment) {
@@ -598,8 +662,10 @@ void TComp::ApplyTextAutoPositions() {
             SetCommentAutoPosition(C);
         } else {
             TurnUpright(*Comment);
-            if (N == tapLeftAbove && R != 0) PositionText(*Comment, MirrorAutoPosition(tapLeftAbove));
-            else SetCommentAutoPosition(tapLeftAbove);
+            if (N == tapLeftAbove && R != 0)
+                PositionText(*Comment, MirrorAutoPosition(tapLeftAbove));
+            else
+                SetCommentAutoPosition(tapLeftAbove);
         }
     }
     NameAutoPosition = static_cast<Byte>(N);
@@ -674,7 +740,8 @@ void TComp::EndModify() {
             return std::llabs(static_cast<long long>(T->GetX()) - SX) > MilUnits ||
                    std::llabs(static_cast<long long>(T->GetY()) - SY) > MilUnits;
         };
-        if (Stayed && Old.NameAutoPosition == NameAutoPosition && Dragged(Designator.get())) NameAutoPosition = tapManual;
+        if (Stayed && Old.NameAutoPosition == NameAutoPosition && Dragged(Designator.get()))
+            NameAutoPosition = tapManual;
         if (Stayed && Old.CommentAutoPosition == CommentAutoPosition && Dragged(Comment.get()))
             CommentAutoPosition = tapManual;
     }
@@ -800,8 +867,7 @@ void TCompTextServices::SetCommentAutoPosition(TComp* C, Integer Value) {
     if (C) C->SetCommentAutoPosition(Value);
 }
 
-namespace {
-}
+namespace {}
 
 TRAZELLE_SERVICE_SLOT_DEFINE(TTextComponentServices, TCompTextServices, TextComponentServices)
 
@@ -815,9 +881,8 @@ class TCompUndoSubjectServices : public TUndoSubjectServices {
 public:
     void GetChildren(TPrimitive& Group, std::vector<TPrimitive*>& Children) override {
         // The container's children only: a component's texts are answered separately.
-        if (const auto* G = dynamic_cast<const TGroup*>(&Group)) G->ForEachChild([&Children](TPrimitive* C) {
-            Children.push_back(C);
-        });
+        if (const auto* G = dynamic_cast<const TGroup*>(&Group))
+            G->ForEachChild([&Children](TPrimitive* C) { Children.push_back(C); });
     }
     TVariableLengthString* GetTextString(TPrimitive& Text) override {
         auto* T = Text.ObjectId == eTextObject ? dynamic_cast<TText*>(&Text) : nullptr;
@@ -837,11 +902,8 @@ public:
     }
 
 private:
-    static TComp* AsComp(TPrimitive& P) {
-        return P.ObjectId == eComponentObject ? dynamic_cast<TComp*>(&P) : nullptr;
-    }
+    static TComp* AsComp(TPrimitive& P) { return P.ObjectId == eComponentObject ? dynamic_cast<TComp*>(&P) : nullptr; }
 };
-
 
 }  // namespace
 

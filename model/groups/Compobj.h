@@ -55,13 +55,13 @@ struct TCoordRect {
 
 // The persistent fields of a component (no padding).
 struct TCompFields {
-    double Rotation = 0;           // degrees
+    double Rotation = 0;  // degrees
     Integer ChannelOffset = -1;
     Integer GroupNum = 0;
     Integer UnionIndex = 0;
     Integer Count = 0;
-    TCoordRect UnrotatedRect;      // children at rotation 0 about the reference point
-    TCoordRect FootprintRect;      // children at the current rotation, texts excluded
+    TCoordRect UnrotatedRect;  // children at rotation 0 about the reference point
+    TCoordRect FootprintRect;  // children at the current rotation, texts excluded
     Coord Height = 0;
     Byte ComponentKind = ckStandard;
     bool NameOn = true;
@@ -137,9 +137,7 @@ public:
     bool PlaceFromParameters(std::string_view Parameters, IPCBGraphicalViewInterface* View) override;
 
     // True when Text is this component's designator or comment object.
-    bool IsOwnText(const TPrimitive* Text) const {
-        return Text && (Text == Designator.get() || Text == Comment.get());
-    }
+    bool IsOwnText(const TPrimitive* Text) const { return Text && (Text == Designator.get() || Text == Comment.get()); }
 
     // Links back to the design that placed the component (short strings).
     std::string SourceDesignator;
@@ -179,8 +177,8 @@ private:
     void Repaint();
     // The shared body of SetNameAutoPosition and SetCommentAutoPosition: Self is the text whose
     // position is set, Other the component's other text, which follows when it shares the spot.
-    bool SetTextAutoPosition(Byte& SelfPosition, Integer Position, TText* Self, bool SelfOn,
-                             Byte OtherPosition, TText* Other, bool OtherOn);
+    bool SetTextAutoPosition(Byte& SelfPosition, Integer Position, TText* Self, bool SelfOn, Byte OtherPosition,
+                             TText* Other, bool OtherOn);
 
     std::optional<std::array<std::string, 7>> SavedSources;
 };

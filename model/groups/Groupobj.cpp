@@ -86,17 +86,17 @@ void TGroup::DropState() {
 // ---------------------------------------------------------------------------------------------
 // Kind, links and bits.
 
-TObjectKind TGroup::GetObjectKind() const {
-    return ObjectId == eNoObject ? eGroupKind : TPrimitive::GetObjectKind();
-}
+TObjectKind TGroup::GetObjectKind() const { return ObjectId == eNoObject ? eGroupKind : TPrimitive::GetObjectKind(); }
 
 bool TGroup::HasChildLink() const {
     switch (ObjectId) {
-        case eNetObject: case eComponentObject: case ePolyObject: case eDimensionObject:
-        case eCoordinateObject: case eBoardOutlineObject:
-            return true;
-        default:
-            return false;
+        case eNetObject:
+        case eComponentObject:
+        case ePolyObject:
+        case eDimensionObject:
+        case eCoordinateObject:
+        case eBoardOutlineObject: return true;
+        default: return false;
     }
 }
 
@@ -104,7 +104,8 @@ void* TGroup::GetChildLink(const TPrimitive& Child) const {
     switch (ObjectId) {
         case eNetObject: return Child.Net;
         case eComponentObject: return Child.Component;
-        case ePolyObject: case eBoardOutlineObject: return Child.Polygon;
+        case ePolyObject:
+        case eBoardOutlineObject: return Child.Polygon;
         case eDimensionObject: return Child.Dimension;
         case eCoordinateObject: return Child.Coordinate;
         default: return nullptr;
@@ -115,7 +116,8 @@ void TGroup::SetChildLink(TPrimitive& Child, void* Link) const {
     switch (ObjectId) {
         case eNetObject: Child.Net = static_cast<TNet*>(Link); return;
         case eComponentObject: Child.Component = static_cast<TComp*>(Link); return;
-        case ePolyObject: case eBoardOutlineObject: Child.Polygon = static_cast<TPoly*>(Link); return;
+        case ePolyObject:
+        case eBoardOutlineObject: Child.Polygon = static_cast<TPoly*>(Link); return;
         case eDimensionObject: Child.Dimension = static_cast<TDimension*>(Link); return;
         case eCoordinateObject: Child.Coordinate = static_cast<TCoordinate*>(Link); return;
         default: return;
@@ -126,7 +128,8 @@ Word TGroup::ChildDisableBit() const {
     switch (ObjectId) {
         case eNetObject: return enDisabledByNet;
         case eComponentObject: return enDisabledByComponent;
-        case ePolyObject: case eBoardOutlineObject: return enDisabledByPolygon;
+        case ePolyObject:
+        case eBoardOutlineObject: return enDisabledByPolygon;
         case eDimensionObject: return enDisabledByDimension;
         case eCoordinateObject: return enDisabledByCoordinate;
         default: return 0;
@@ -232,9 +235,15 @@ void TGroup::SetVisible(bool Value) {
     ForEachChild([Value](TPrimitive* C) { C->SetVisible(Value); });
 }
 
-void TGroup::InvalidateNetConnectivity() { ForEachChild([](TPrimitive* C) { C->InvalidateNetConnectivity(); }); }
-void TGroup::HideNetConnections() { ForEachChild([](TPrimitive* C) { C->HideNetConnections(); }); }
-void TGroup::ShowNetConnections() { ForEachChild([](TPrimitive* C) { C->ShowNetConnections(); }); }
+void TGroup::InvalidateNetConnectivity() {
+    ForEachChild([](TPrimitive* C) { C->InvalidateNetConnectivity(); });
+}
+void TGroup::HideNetConnections() {
+    ForEachChild([](TPrimitive* C) { C->HideNetConnections(); });
+}
+void TGroup::ShowNetConnections() {
+    ForEachChild([](TPrimitive* C) { C->ShowNetConnections(); });
+}
 
 // ---------------------------------------------------------------------------------------------
 // Copying.

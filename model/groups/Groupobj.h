@@ -118,7 +118,8 @@ public:
     bool HasChild(const TPrimitive* Child) const { return Children->IndexOf(Child) >= 0; }
     // Calls Proc on every child (ids 1 to 17) in container order. Proc may not add or remove
     // children.
-    template <class F> void ForEachChild(F&& Proc) const;
+    template <class F>
+    void ForEachChild(F&& Proc) const;
 
     // Set while Validate runs.
     bool Validating = false;
@@ -144,7 +145,8 @@ private:
     std::unordered_set<const TPrimitive*>* BulkRemoved = nullptr;
 };
 
-template <class F> void TGroup::ForEachChild(F&& Proc) const {
+template <class F>
+void TGroup::ForEachChild(F&& Proc) const {
     const Integer N = Children->Count();
     for (Integer I = 0; I < N; ++I) {
         auto* P = static_cast<TPrimitive*>(Children->GetItem(I));

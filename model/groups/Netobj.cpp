@@ -26,7 +26,8 @@ namespace {
 
 // The rounded length of a track, or of an arc with its sweep and circumference held in the
 // real type R, for the tracks and arcs on signal layers; 0 for anything else.
-template <class R> std::int64_t CopperLength(const TPrimitive& P) {
+template <class R>
+std::int64_t CopperLength(const TPrimitive& P) {
     if (!IsSignalLayer(P.Layer)) return 0;
     if (P.ObjectId == eTrackObject) {
         const auto& T = static_cast<const TTrack&>(P);
@@ -44,7 +45,8 @@ template <class R> std::int64_t CopperLength(const TPrimitive& P) {
 }
 
 // Walks the board's net list.
-template <class F> TNet* FindNetWhere(const TBoard* Board, F&& Match) {
+template <class F>
+TNet* FindNetWhere(const TBoard* Board, F&& Match) {
     if (!Board) return nullptr;
     for (TPrimitive* P = Board->Nets; P; P = P->Next)
         if (P->ObjectId == eNetObject && Match(*static_cast<TNet*>(P))) return static_cast<TNet*>(P);
@@ -202,8 +204,10 @@ void TNet::AddPrimitive(TPrimitive* Child) {
 
 void TNet::RemovePrimitive(TPrimitive* Child) {
     if (!Child || !Child->GetInNet() || Child->Net != this) return;
-    if (Detaching) Detaching->insert(Child);
-    else TGroup::RemovePrimitive(Child);
+    if (Detaching)
+        Detaching->insert(Child);
+    else
+        TGroup::RemovePrimitive(Child);
     Child->SetInNet(false);
 }
 

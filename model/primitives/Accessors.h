@@ -29,17 +29,17 @@ TText* NoTextPlaceholder();
 void ClearNoTextPlaceholder();
 
 // ---- any primitive --------------------------------------------------------------------------
-TLayer GetPrimitiveLayer(const TPrimitive* P);                 // 0
+TLayer GetPrimitiveLayer(const TPrimitive* P);  // 0
 void SetTrackLayer(TPrimitive* P, TLayer Layer);
-Word GetPrimitiveFlags(const TPrimitive* P);                   // the attribute word; 0
+Word GetPrimitiveFlags(const TPrimitive* P);  // the attribute word; 0
 TPrimitive* SafeSetPrimitiveWordField(TPrimitive* P, Word Value);
 TPrimitive* GetNextPrimitive(const TPrimitive* P);
 TPrimitive* GetPrevPrimitive(const TPrimitive* P);
 TPrimitive* SetNextPrimitive(TPrimitive* P, TPrimitive* Next);
 TPrimitive* SetPrevPrimitive(TPrimitive* P, TPrimitive* Prev);
-Coord GetPrimitiveX(const TPrimitive* P);                      // a group's location; 0
+Coord GetPrimitiveX(const TPrimitive* P);  // a group's location; 0
 Coord GetPrimitiveY(const TPrimitive* P);
-bool IsPrimitiveLocked(const TPrimitive* P);                   // true for nil
+bool IsPrimitiveLocked(const TPrimitive* P);  // true for nil
 
 // ---- copies: Source's CopyTo onto Target with flag 0 ------------------------------------------
 void CopyPrimitiveTo(const TArc* Source, TPrimitive* Target);
@@ -96,10 +96,10 @@ Coord GetPadY(const TPad* P);
 Coord GetPadHoleSize(const TPad* P);
 std::string GetPadName(const TPad* P);
 double GetPadRotation(const TPad* P);
-bool GetPadPlated(const TPad* P);                              // true for nil
+bool GetPadPlated(const TPad* P);  // true for nil
 Coord GetPadXSizeOnLayer(const TPad* P, Integer Layer);
 Coord GetPadYSizeOnLayer(const TPad* P, Integer Layer);
-Byte GetPadShapeOnLayer(const TPad* P, Integer Layer);         // 1 for nil
+Byte GetPadShapeOnLayer(const TPad* P, Integer Layer);  // 1 for nil
 Coord GetPadXSizeAtLeastHole(const TPad* P, Integer Layer);
 Coord GetPadYSizeAtLeastHole(const TPad* P, Integer Layer);
 Coord GetPadMinSize(const TPad* P, Integer Layer);
@@ -138,8 +138,8 @@ Coord GetViaY(const TVia* V);
 Coord GetViaSize(const TVia* V);
 Coord GetViaHoleSize(const TVia* V);
 Coord GetViaSizeOnLayer(const TVia* V, Integer Layer);
-TLayer GetViaLowLayer(const TVia* V);                          // 1 for nil
-TLayer GetViaHighLayer(const TVia* V);                         // 32 for nil
+TLayer GetViaLowLayer(const TVia* V);  // 1 for nil
+TLayer GetViaHighLayer(const TVia* V);  // 32 for nil
 Coord GetViaSolderMaskExpansion(const TVia* V);
 Coord GetViaPowerPlaneClearance(const TVia* V);
 // Layer becomes the end layer; below the start layer, the old start becomes the end.

@@ -264,8 +264,10 @@ bool TPrimBreaker::Execute() {
         Coord X1, Y1, X2, Y2;
         P->GetBoundingRect(X1, Y1, X2, Y2);
         Coord Half = 0;
-        if (const TTrack* T = AsTrack(P)) Half = T->Width / 2;
-        else if (const TArc* A = AsArc(P)) Half = A->Width / 2;
+        if (const TTrack* T = AsTrack(P))
+            Half = T->Width / 2;
+        else if (const TArc* A = AsArc(P))
+            Half = A->Width / 2;
         Near.SetArea(X1 + Half, Y1 + Half, X2 - Half, Y2 - Half);
         for (TContainedObject* C = Near.First(); C; C = Near.Next())
             if (C != O) Intersect(P, static_cast<TPrimitive*>(C));

@@ -91,9 +91,9 @@ public:
     };
 
     bool KeepIdentity;
-    TContainer* Result;      // not owned
+    TContainer* Result;  // not owned
     TContainer* Primitives;  // not owned
-    TContainer* Cutters;     // not owned; may be Primitives
+    TContainer* Cutters;  // not owned; may be Primitives
     TBreakPointSortedArray BreakPoints;
     std::array<double, MaxCutAngles> CutAngles{};
     Integer AngleCount = 0;
@@ -115,8 +115,7 @@ bool BreakPrimitives(TContainer* Primitives, TContainer* Cutters, TContainer* Re
                      double MinLength, double MinAngle);
 // Breaks into a work container; when something was broken, Primitives is emptied (objects
 // not freed) and receives the work container's objects in their order.
-bool BreakAgainst(TContainer* Primitives, TContainer* Cutters, bool KeepIdentity, double MinLength,
-                  double MinAngle);
+bool BreakAgainst(TContainer* Primitives, TContainer* Cutters, bool KeepIdentity, double MinLength, double MinAngle);
 // Breaks the tracks and arcs of one layer of a board against each other (first against the
 // board outline's primitives when AtOutline is set), bracketed in modify events; the new pieces
 // join the board and the polygons of their sources. Nothing without a board.

@@ -23,7 +23,8 @@ constexpr Integer BrokenNetRuleKind = 16;
 constexpr Integer RoomRuleKind22 = 22;
 
 // A replica of the default object of the id, or a fresh object of the class defaults.
-template <class T> std::unique_ptr<T> ReplicaOfDefault(TObjectId Id) {
+template <class T>
+std::unique_ptr<T> ReplicaOfDefault(TObjectId Id) {
     if (const TPrimitive* D = DefaultPrimitiveServices().GetDefaultPrimitive(Id)) {
         std::unique_ptr<TPrimitive> R = D->Replicate(false);
         if (auto* Typed = dynamic_cast<T*>(R.get())) {
@@ -367,7 +368,8 @@ void TViolation::Unhook(TPrimitive* Owner, Byte Bit) {
     Hooked = static_cast<Byte>(Hooked & ~Bit);
     if (!Owner || !Owner->Violations) return;
     // Still listed for another link to the same object: stay.
-    const bool StillNamed = (Hooked & InRuleList && Rule == Owner) || (Hooked & InPrimitive1List && Primitive1 == Owner) ||
+    const bool StillNamed = (Hooked & InRuleList && Rule == Owner) ||
+                            (Hooked & InPrimitive1List && Primitive1 == Owner) ||
                             (Hooked & InPrimitive2List && Primitive2 == Owner);
     if (StillNamed) return;
     Owner->Violations->Remove(this);

@@ -181,7 +181,8 @@ public:
 struct TEmbeddedFields {
     TShortName<255> Name;
 };
-static_assert(std::has_unique_object_representations_v<TEmbeddedFields>, "the record's state block must have no padding");
+static_assert(std::has_unique_object_representations_v<TEmbeddedFields>,
+              "the record's state block must have no padding");
 
 class TEmbedded : public TPrimitive, public TEmbeddedFields {
 public:

@@ -14,9 +14,8 @@ namespace {
 
 constexpr Integer RoomRule = 22;
 
-constexpr std::initializer_list<TObjectId> Six = {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject,
-                                                  eFillObject};
-
+constexpr std::initializer_list<TObjectId> Six = {eArcObject,   ePadObject,  eViaObject,
+                                                  eTrackObject, eTextObject, eFillObject};
 
 TPrimitive* OwnerOfLink(TOwnerKind Kind, void* Link) {
     return Link && IsObjectReference(Link) ? OwnerServices().AsPrimitive(Kind, Link) : nullptr;
@@ -128,11 +127,15 @@ bool TEditAccessibility::GetAccess(const TPrimitive* P, Integer Action) const {
     if (P->ObjectId == eTextObject) {
         if (const auto* T = dynamic_cast<const TText*>(P)) {
             if (T->IsDesignator() || T->IsComment()) {
-                if (Action <= 2 || Action == 4) Answer = true;
-                else if (Action == 3) Answer = false;
+                if (Action <= 2 || Action == 4)
+                    Answer = true;
+                else if (Action == 3)
+                    Answer = false;
             } else if (T->IsDimensionPart()) {
-                if (Action <= 1) Answer = true;
-                else if (Action <= 3) Answer = false;
+                if (Action <= 1)
+                    Answer = true;
+                else if (Action <= 3)
+                    Answer = false;
             }
         }
     }

@@ -35,17 +35,27 @@ TPlaneConnectStyle PlaneConnectStyleFromRule(Byte RuleStyle) {
 namespace {
 
 // Calls Proc(State, ResetValue, IsMaskExpansion) for each value of the record.
-template <class F> void ForEachRuleValue(TPadRuleCache& C, F&& Proc) {
+template <class F>
+void ForEachRuleValue(TPadRuleCache& C, F&& Proc) {
     using D = TPadRuleCache;
-    Proc(C.StyleState, [&C] { C.PlaneConnectStyleCache = NoConnect; }, false);
-    Proc(C.WidthState, [&C] { C.ReliefConductorWidth = D::DefaultReliefConductorWidth; }, false);
-    Proc(C.EntriesState, [&C] { C.ReliefEntries = D::DefaultReliefEntries; }, false);
-    Proc(C.AirGapState, [&C] { C.ReliefAirGap = D::DefaultReliefAirGap; }, false);
-    Proc(C.ReliefExpansionState, [&C] { C.ReliefExpansion = D::DefaultReliefExpansion; }, false);
-    Proc(C.PasteState, [&C] { C.PasteMaskExpansion = D::DefaultPasteMaskExpansion; }, true);
-    Proc(C.SolderState, [&C] { C.SolderMaskExpansion = D::DefaultSolderMaskExpansion; }, true);
-    Proc(C.ClearanceState, [&C] { C.PowerPlaneClearance = D::DefaultPowerPlaneClearance; }, false);
-    Proc(C.PlanesState, [&C] { C.ConnectedPlanes = 0; }, false);
+    Proc(
+        C.StyleState, [&C] { C.PlaneConnectStyleCache = NoConnect; }, false);
+    Proc(
+        C.WidthState, [&C] { C.ReliefConductorWidth = D::DefaultReliefConductorWidth; }, false);
+    Proc(
+        C.EntriesState, [&C] { C.ReliefEntries = D::DefaultReliefEntries; }, false);
+    Proc(
+        C.AirGapState, [&C] { C.ReliefAirGap = D::DefaultReliefAirGap; }, false);
+    Proc(
+        C.ReliefExpansionState, [&C] { C.ReliefExpansion = D::DefaultReliefExpansion; }, false);
+    Proc(
+        C.PasteState, [&C] { C.PasteMaskExpansion = D::DefaultPasteMaskExpansion; }, true);
+    Proc(
+        C.SolderState, [&C] { C.SolderMaskExpansion = D::DefaultSolderMaskExpansion; }, true);
+    Proc(
+        C.ClearanceState, [&C] { C.PowerPlaneClearance = D::DefaultPowerPlaneClearance; }, false);
+    Proc(
+        C.PlanesState, [&C] { C.ConnectedPlanes = 0; }, false);
 }
 
 }  // namespace
@@ -86,13 +96,11 @@ namespace {
     throw EOwnerServicesMissing("No polygon unit is installed to answer for a split plane");
 }
 
-
 }  // namespace
 
 bool TSplitPlaneServices::IsSplitPlane(const TPrimitive&) { NoSplitPlaneServices(); }
 double TSplitPlaneServices::GetArea(const TPrimitive&) { NoSplitPlaneServices(); }
 TNet* TSplitPlaneServices::GetNet(const TPrimitive&) { NoSplitPlaneServices(); }
-
 
 void FindSplitPlanesAt(const TPrimitive& Object, Coord X, Coord Y, TPrimitive* (&Links)[PlaneLinkCount], Word& Planes) {
     std::fill(std::begin(Links), std::end(Links), nullptr);
@@ -106,8 +114,7 @@ void FindSplitPlanesAt(const TPrimitive& Object, Coord X, Coord Y, TPrimitive* (
         for (TPrimitive* P = Board->Polygons[L]; P; P = P->Next)
             if (S.IsSplitPlane(*P)) Found.emplace_back(S.GetArea(*P), P);
         // The innermost plane that holds the point decides, whatever its net.
-        std::stable_sort(Found.begin(), Found.end(),
-                         [](const auto& A, const auto& B) { return A.first < B.first; });
+        std::stable_sort(Found.begin(), Found.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
         for (const auto& [Area, P] : Found) {
             if (!P->HitTest(X, Y)) continue;
             if (S.GetNet(*P) == Object.Net) {
@@ -135,12 +142,9 @@ bool DrillTouchesShape(const TPrimShape& S, double X, double Y, double R) {
         case ShapeKind::Rectangular:
         case ShapeKind::RoundRect:  // a fill: its rectangle grown by R
             return PointInRealBox(X, Y, S.BoxX1 - R, S.BoxY1 - R, S.BoxX2 + R, S.BoxY2 + R);
-        case ShapeKind::RotatedRect:
-            return PointInRotatedRect(S, X, Y, R);
-        case ShapeKind::Circle:
-            return RealDistance(X, Y, S.X1, S.Y1) <= R + S.Radius;
-        default:
-            return false;
+        case ShapeKind::RotatedRect: return PointInRotatedRect(S, X, Y, R);
+        case ShapeKind::Circle: return RealDistance(X, Y, S.X1, S.Y1) <= R + S.Radius;
+        default: return false;
     }
 }
 
@@ -289,8 +293,7 @@ TShapeKind TPad::GetShapeOnLayerRaw(Integer L) const {
         case eTopPaste: return P == eTopLayer || P == eTopPaste ? Top : PadShape::Round;
         case eBottomPaste: return P == eBottomLayer || P == eBottomPaste ? Bot : PadShape::Round;
         case eTopSolder: return P == eTopLayer || P == eTopSolder || P == eMultiLayer ? Top : PadShape::Round;
-        case eBottomSolder:
-            return P == eBottomLayer || P == eBottomSolder || P == eMultiLayer ? Bot : PadShape::Round;
+        case eBottomSolder: return P == eBottomLayer || P == eBottomSolder || P == eMultiLayer ? Bot : PadShape::Round;
         case eDrillGuide:
         case eDrillDrawing:
         case eKeepOutLayer:
@@ -326,7 +329,8 @@ void PutPlaneBit(TPadRuleCache& C, Integer L, bool On) {
 }
 
 // Steps 2 to 4 of the plane connection of a pad or via that may connect at all.
-template <class T> TPlaneConnectStyle CachedPlaneConnection(const T& Object, Integer L) {
+template <class T>
+TPlaneConnectStyle CachedPlaneConnection(const T& Object, Integer L) {
     TPadRuleCache& C = Object.RuleCache;
     if (C.StyleState == RuleValueUnset) {
         C.StyleState = RuleValueFromRules;
@@ -363,7 +367,8 @@ Integer TPad::GetReliefEntries() const {
                            [this] { return TPrimitive::GetReliefEntries(); });
 }
 Coord TPad::GetReliefAirGap() const {
-    return CachedRuleValue(RuleCache.ReliefAirGap, RuleCache.AirGapState, [this] { return TPrimitive::GetReliefAirGap(); });
+    return CachedRuleValue(RuleCache.ReliefAirGap, RuleCache.AirGapState,
+                           [this] { return TPrimitive::GetReliefAirGap(); });
 }
 Coord TPad::GetPasteMaskExpansion() const {
     return CachedRuleValue(RuleCache.PasteMaskExpansion, RuleCache.PasteState,
@@ -426,7 +431,8 @@ Integer TVia::GetReliefEntries() const {
                            [this] { return TPrimitive::GetReliefEntries(); });
 }
 Coord TVia::GetReliefAirGap() const {
-    return CachedRuleValue(RuleCache.ReliefAirGap, RuleCache.AirGapState, [this] { return TPrimitive::GetReliefAirGap(); });
+    return CachedRuleValue(RuleCache.ReliefAirGap, RuleCache.AirGapState,
+                           [this] { return TPrimitive::GetReliefAirGap(); });
 }
 Coord TVia::GetSolderMaskExpansion() const {
     return CachedRuleValue(RuleCache.SolderMaskExpansion, RuleCache.SolderState,

@@ -77,7 +77,8 @@ void DropSpecifiedRuleValues(TPadRuleCache& Cache);
 
 // The value of one cached rule getter: fetched and kept on first use, a specified value
 // returned as it is.
-template <class T, class F> T CachedRuleValue(T& Value, Byte& State, F&& Fetch) {
+template <class T, class F>
+T CachedRuleValue(T& Value, Byte& State, F&& Fetch) {
     if (State == RuleValueUnset) {
         Value = static_cast<T>(Fetch());
         State = RuleValueFromRules;

@@ -59,7 +59,7 @@ std::array<TRealPoint, 4> TurnedCorners(Coord X, Coord Y, double W, double H, do
 }  // namespace
 
 std::string_view ShapeKindName(Integer Shape) {
-    static constexpr std::string_view Names[] = {"NoShape", "Round",      "Rectangular", "Octagonal", "Circle",
+    static constexpr std::string_view Names[] = {"NoShape", "Round",      "Rectangular", "Octagonal",  "Circle",
                                                  "Arc",     "Terminator", "RoundRect",   "RotatedRect"};
     return Shape >= 0 && Shape <= 8 ? Names[Shape] : std::string_view();
 }

@@ -41,16 +41,17 @@ inline constexpr TShapeKind RotatedRect = 8;
 std::string_view ShapeKindName(Integer Shape);
 
 using TPadStackMode = Byte;
-inline constexpr TPadStackMode PadStackSimple = 0;         // entry 1 for every copper layer
-inline constexpr TPadStackMode PadStackTopMidBottom = 1;   // entries 1, 2 (inner layers) and 32
-inline constexpr TPadStackMode PadStackFull = 2;           // each entry for itself
+inline constexpr TPadStackMode PadStackSimple = 0;  // entry 1 for every copper layer
+inline constexpr TPadStackMode PadStackTopMidBottom = 1;  // entries 1, 2 (inner layers) and 32
+inline constexpr TPadStackMode PadStackFull = 2;  // each entry for itself
 
 inline constexpr Byte DaisyChainLoad = 0;
 inline constexpr Byte DaisyChainTerminator = 1;
 inline constexpr Byte DaisyChainSource = 2;
 
 // A short text of at most N characters inside a state block.
-template <std::size_t N> struct TShortName {
+template <std::size_t N>
+struct TShortName {
     char Chars[N + 1] = {};
     void Set(std::string_view S) {
         const std::size_t Len = std::min(S.size(), N);

@@ -22,10 +22,7 @@ namespace trazelle {
 
 namespace {
 
-
-Coord ClampToCoord(std::int64_t V) {
-    return static_cast<Coord>(std::clamp<std::int64_t>(V, INT32_MIN, INT32_MAX));
-}
+Coord ClampToCoord(std::int64_t V) { return static_cast<Coord>(std::clamp<std::int64_t>(V, INT32_MIN, INT32_MAX)); }
 Coord AddCoord(Coord A, Coord B) { return ClampToCoord(std::int64_t{A} + B); }
 
 bool IsArcRecord(const TPolySegment& S) { return S.Kind == PolySegmentArc; }
@@ -74,7 +71,6 @@ public:
     }
     TNet* GetNet(const TPrimitive& Polygon) override { return NetOfLink(Polygon.Net); }
 };
-
 
 TPoint RoundedPointOnCircle(const TPolySegment& S, double Angle) {
     const TRealPoint P = PointOnCircleAtAngle(S.Cx, S.Cy, Angle, S.R);
@@ -256,8 +252,8 @@ std::unique_ptr<TPrimitive> TPoly::CreateOutlineArc(const TPolySegment& Seg) con
 void TPoly::CreateOutlinePrimitives(TContainer& Container) const {
     const Integer N = std::clamp<Integer>(SegmentCount, 0, MaxPolySegments);
     for (Integer I = 0; I < N; ++I) {
-        std::unique_ptr<TPrimitive> P = IsArcRecord(Segments[I]) ? CreateOutlineArc(Segments[I])
-                                                                 : CreateOutlineTrack(Segments[I], Segments[I + 1]);
+        std::unique_ptr<TPrimitive> P =
+            IsArcRecord(Segments[I]) ? CreateOutlineArc(Segments[I]) : CreateOutlineTrack(Segments[I], Segments[I + 1]);
         Container.Add(P.release());
     }
 }
@@ -268,8 +264,8 @@ bool TPoly::ContainsOrTouches(const TPrimitive* P) const {
     const Integer N = std::clamp<Integer>(SegmentCount, 0, MaxPolySegments);
     for (Integer I = 0; I < N; ++I) {
         // One outline primitive at a time, freed before the next.
-        const std::unique_ptr<TPrimitive> O = IsArcRecord(Segments[I]) ? CreateOutlineArc(Segments[I])
-                                                                       : CreateOutlineTrack(Segments[I], Segments[I + 1]);
+        const std::unique_ptr<TPrimitive> O =
+            IsArcRecord(Segments[I]) ? CreateOutlineArc(Segments[I]) : CreateOutlineTrack(Segments[I], Segments[I + 1]);
         if (PrimitivesOverlapWithClearance(*O, *P, 0)) return true;
     }
     return false;
@@ -445,8 +441,10 @@ void TPoly::GetDescription(std::string& Text) const {
     Text += N ? N->GetName() : std::string("No Net");
     Text += ")  on ";
     std::string LayerText;
-    if (Board) GetLayerName(Layer, Board, LayerText);
-    else GetLayerDisplayName(Layer, LayerText);
+    if (Board)
+        GetLayerName(Layer, Board, LayerText);
+    else
+        GetLayerDisplayName(Layer, LayerText);
     Text += LayerText;
 }
 

@@ -57,9 +57,9 @@ public:
 
 // What the last Rebuild did.
 enum class TPourResult : Byte {
-    None,           // never rebuilt
-    Poured,         // the pour ran
-    NotPoured,      // a split plane or another type: nothing to pour here
+    None,  // never rebuilt
+    Poured,  // the pour ran
+    NotPoured,  // a split plane or another type: nothing to pour here
     NoPourService,  // a pour polygon, but no pour is installed: left unpoured
 };
 
@@ -80,7 +80,8 @@ struct TPolyFields {
     Byte HatchStyle = hs90Degree;
     Byte PolyReserved = 0;
 };
-static_assert(sizeof(TPolyFields) == sizeof(double) + 4 * sizeof(Coord) + 8, "the polygon's state block must have no padding");
+static_assert(sizeof(TPolyFields) == sizeof(double) + 4 * sizeof(Coord) + 8,
+              "the polygon's state block must have no padding");
 
 // One outline record as the state image keeps it (no padding).
 struct TPolySegmentState {
@@ -94,7 +95,8 @@ struct TPolySegmentState {
     Byte Kind = 0;
     Byte Reserved[3] = {};
 };
-static_assert(sizeof(TPolySegmentState) == 2 * sizeof(double) + 5 * sizeof(Coord) + 4, "the record's state must have no padding");
+static_assert(sizeof(TPolySegmentState) == 2 * sizeof(double) + 5 * sizeof(Coord) + 4,
+              "the record's state must have no padding");
 
 class TPoly : public TGroup, public TPolyFields {
 public:
@@ -188,6 +190,5 @@ void PolygonToPoints(const TPoly* Poly, TPointArray& Points, double StepAngle);
 // A count beyond the records raises EPolySegmentError.
 bool SegmentCrossesOutline(std::span<const TPolySegment> Segments, Integer Count, Coord X1, Coord Y1, Coord X2,
                            Coord Y2);
-
 
 }  // namespace trazelle

@@ -11,8 +11,7 @@
 
 namespace trazelle {
 
-bool TPrimitiveOverlapServices::PrimitivesOverlapWithClearance(const TPrimitive& A, const TPrimitive& B,
-                                                               Coord Gap) {
+bool TPrimitiveOverlapServices::PrimitivesOverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap) {
     if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject) return false;
     if (Gap > 20) Gap -= 20;
     // The shape lists of the outermost test on this thread reuse two buffers; a test made
@@ -48,8 +47,8 @@ void TTouchingPrimitiveServices::CollectTouchingPrimitives(const TPrimitive& Obj
     } else {
         Layers.Include(Object.Layer);
     }
-    const ObjectSet Kinds = MakeObjectSet({eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject,
-                                           eConnectionObject, eRuleObject});
+    const ObjectSet Kinds = MakeObjectSet(
+        {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
     Coord X1, Y1, X2, Y2;
     Object.GetBoundingRect(X1, Y1, X2, Y2);
     const auto It = TSpatialIterator::CreateWithFilter(Object.Board, X1, Y1, X2, Y2, Layers, Kinds);

@@ -45,7 +45,6 @@ Byte TOwnerServices::GetDimensionKind(TDimension*) { NoOwnerServices(); }
 bool TOwnerServices::IsComponentText(TComp*, const TPrimitive*) { NoOwnerServices(); }
 bool TOwnerServices::GetComponentDesignator(TComp*, std::string&) { NoOwnerServices(); }
 
-
 namespace {
 
 // The owner as a primitive when the link names an object.
@@ -69,11 +68,15 @@ void TCoordinates::Add(Coord AX, Coord AY, TLayer ALayer) {
 
 bool IsMembershipKindId(TObjectId Id) {
     switch (Id) {
-        case eArcObject: case ePadObject: case eViaObject: case eTrackObject: case eTextObject:
-        case eFillObject: case eConnectionObject: case eRuleObject:
-            return true;
-        default:
-            return false;
+        case eArcObject:
+        case ePadObject:
+        case eViaObject:
+        case eTrackObject:
+        case eTextObject:
+        case eFillObject:
+        case eConnectionObject:
+        case eRuleObject: return true;
+        default: return false;
     }
 }
 
@@ -139,9 +142,15 @@ TObjectKind TPrimitive::GetObjectKind() const {
     }
 }
 
-void TPrimitive::GetExtentRectangle(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const { GetBoundingRect(X1, Y1, X2, Y2); }
-void TPrimitive::GetSelectionRectangle(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const { GetBoundingRect(X1, Y1, X2, Y2); }
-void TPrimitive::GetPaintRectangle(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const { GetBoundingRect(X1, Y1, X2, Y2); }
+void TPrimitive::GetExtentRectangle(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const {
+    GetBoundingRect(X1, Y1, X2, Y2);
+}
+void TPrimitive::GetSelectionRectangle(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const {
+    GetBoundingRect(X1, Y1, X2, Y2);
+}
+void TPrimitive::GetPaintRectangle(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const {
+    GetBoundingRect(X1, Y1, X2, Y2);
+}
 
 Integer TPrimitive::GetViolationCount() const { return Violations ? Violations->Count() : 0; }
 
@@ -279,11 +288,14 @@ bool TPrimitive::IsTopLevelObject() const {
 
 bool TPrimitive::IsSignalCopper() const {
     switch (ObjectId) {
-        case eArcObject: case ePadObject: case eViaObject: case eTrackObject: case eFillObject:
-        case eConnectionObject: case ePolyObject:
-            return IsSignalLayer(Layer) || Layer == eMultiLayer;
-        default:
-            return false;
+        case eArcObject:
+        case ePadObject:
+        case eViaObject:
+        case eTrackObject:
+        case eFillObject:
+        case eConnectionObject:
+        case ePolyObject: return IsSignalLayer(Layer) || Layer == eMultiLayer;
+        default: return false;
     }
 }
 
@@ -362,7 +374,10 @@ Integer TPrimitive::EditPrimitiveWithDialog(IPCBGraphicalViewInterface* View) {
 // Owners.
 
 void TPrimitive::AttachToOwners() {
-    struct TLink { TOwnerKind Kind; void* Owner; };
+    struct TLink {
+        TOwnerKind Kind;
+        void* Owner;
+    };
     const TLink Links[] = {{TOwnerKind::Component, Component},
                            {TOwnerKind::Polygon, Polygon},
                            {TOwnerKind::Net, Net},
@@ -384,7 +399,10 @@ void TPrimitive::AttachToOwners() {
 }
 
 void TPrimitive::DetachFromOwners() {
-    struct TLink { TOwnerKind Kind; void* Owner; };
+    struct TLink {
+        TOwnerKind Kind;
+        void* Owner;
+    };
     const TLink Links[] = {{TOwnerKind::Component, Component},
                            {TOwnerKind::Polygon, Polygon},
                            {TOwnerKind::Net, Net},
@@ -522,9 +540,12 @@ bool TPrimitive::SetStateFromText(std::string& Text) {
     std::string Value;
     if (FindParameterInList(Text, "Keepout", Value)) {
         const std::string Upper = platform::UpperCase(platform::Trim(Value));
-        if (Upper == "TRUE") SetKeepout(true);
-        else if (Upper == "FALSE") SetKeepout(false);
-        else if (Upper == "TOGGLE") SetKeepout(!GetKeepout());
+        if (Upper == "TRUE")
+            SetKeepout(true);
+        else if (Upper == "FALSE")
+            SetKeepout(false);
+        else if (Upper == "TOGGLE")
+            SetKeepout(!GetKeepout());
         RemoveParameter(Text, "Keepout");
         RemoveParameter(Text, "$Description");
     }
@@ -545,11 +566,17 @@ bool TPrimitive::PlaceFromParameters(std::string_view Text, IPCBGraphicalViewInt
 }
 
 void TPrimitive::ReadParametersV5(std::string_view Text) { ParameterRecordServices().ReadParameters(*this, Text, 5); }
-void TPrimitive::WriteParametersV5(std::string& Text) const { ParameterRecordServices().WriteParameters(*this, Text, 5); }
+void TPrimitive::WriteParametersV5(std::string& Text) const {
+    ParameterRecordServices().WriteParameters(*this, Text, 5);
+}
 void TPrimitive::ReadParametersV4(std::string_view Text) { ParameterRecordServices().ReadParameters(*this, Text, 4); }
-void TPrimitive::WriteParametersV4(std::string& Text) const { ParameterRecordServices().WriteParameters(*this, Text, 4); }
+void TPrimitive::WriteParametersV4(std::string& Text) const {
+    ParameterRecordServices().WriteParameters(*this, Text, 4);
+}
 void TPrimitive::ReadParametersV3(std::string_view Text) { ParameterRecordServices().ReadParameters(*this, Text, 3); }
-void TPrimitive::WriteParametersV3(std::string& Text) const { ParameterRecordServices().WriteParameters(*this, Text, 3); }
+void TPrimitive::WriteParametersV3(std::string& Text) const {
+    ParameterRecordServices().WriteParameters(*this, Text, 3);
+}
 
 void TPrimitive::HideInViews() {
     if (Board) ViewServices().Notify(*Board, *this, TViewNotice::Hide, 0, 0);
@@ -676,8 +703,12 @@ Byte TPrimitive::GetPlaneConnectStyle() const {
     return R ? R->ConnectStyle : 0;
 }
 Coord TPrimitive::GetPasteMaskExpansion() const { return RuleChoiceServices().PasteMaskExpansion(*this).value_or(0); }
-Coord TPrimitive::GetSolderMaskExpansion() const { return RuleChoiceServices().SolderMaskExpansion(*this).value_or(40000); }
-Coord TPrimitive::GetPowerPlaneClearance() const { return RuleChoiceServices().PowerPlaneClearance(*this).value_or(200000); }
+Coord TPrimitive::GetSolderMaskExpansion() const {
+    return RuleChoiceServices().SolderMaskExpansion(*this).value_or(40000);
+}
+Coord TPrimitive::GetPowerPlaneClearance() const {
+    return RuleChoiceServices().PowerPlaneClearance(*this).value_or(200000);
+}
 Coord TPrimitive::GetMinWidthRuleValue() const { return RuleChoiceServices().MinimumWidth(*this).value_or(100000); }
 Integer TPrimitive::GetRoutingTopology() const { return RuleChoiceServices().RoutingTopology(*this).value_or(0); }
 Coord TPrimitive::GetViaStyleWidth() const { return RuleChoiceServices().PreferredViaSize(*this).value_or(500000); }

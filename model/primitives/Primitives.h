@@ -109,7 +109,8 @@ inline bool IsObjectReference(const void* Link) {
     return V > MaxSaveIndexLink || V < 0;
 }
 // A link holding a save index, as the file readers store it until they resolve it.
-template <class T> T* SaveIndexLink(Integer Index) {
+template <class T>
+T* SaveIndexLink(Integer Index) {
     return reinterpret_cast<T*>(static_cast<std::intptr_t>(Index));
 }
 
@@ -138,21 +139,21 @@ using TPrimShapeList = std::vector<TPrimShape>;
 // The persistent fields of every primitive (ordered by size; no padding).
 
 struct TPrimitiveFields {
-    TBoard* Board = nullptr;             // the board it belongs to; not owned
-    TNet* Net = nullptr;                 // owner links (see the header comment)
+    TBoard* Board = nullptr;  // the board it belongs to; not owned
+    TNet* Net = nullptr;  // owner links (see the header comment)
     TPoly* Polygon = nullptr;
     TComp* Component = nullptr;
     TCoordinate* Coordinate = nullptr;
     TDimension* Dimension = nullptr;
-    void* ConnectivityNode = nullptr;    // its node in the net-connectivity graph; not owned
-    void* RouterLink = nullptr;          // the autorouter's object while it runs; not owned
-    Integer SaveIndex = 0;               // running number per object id while a board is written
-    Integer QueryCacheIndex = -1;        // entry in the query-result cache, -1 for none
+    void* ConnectivityNode = nullptr;  // its node in the net-connectivity graph; not owned
+    void* RouterLink = nullptr;  // the autorouter's object while it runs; not owned
+    Integer SaveIndex = 0;  // running number per object id while a board is written
+    Integer QueryCacheIndex = -1;  // entry in the query-result cache, -1 for none
     Word Attributes = 0;
-    Word EnableFlags = 0;                // a rule keeps its pending priority here while read
-    Word Tag = 0;                        // scratch word for algorithms
+    Word EnableFlags = 0;  // a rule keeps its pending priority here while read
+    Word Tag = 0;  // scratch word for algorithms
     Byte Ownership = 0;
-    TObjectId ObjectId = eNoObject;      // set by each constructor, never changed
+    TObjectId ObjectId = eNoObject;  // set by each constructor, never changed
     TLayer Layer = eTopLayer;
     Byte Reserved[7] = {};
 };

@@ -20,7 +20,6 @@ namespace trazelle {
 
 namespace {
 
-
 Coord ClampCoord(std::int64_t V) {
     if (V > MaxRoundedInt) return MaxRoundedInt;
     if (V < -MaxRoundedInt) return -MaxRoundedInt;
@@ -58,7 +57,6 @@ void SendModifyEvent(TPrimitive* Subject, TPCBEventCode Code) {
 }
 
 }  // namespace
-
 
 // ---------------------------------------------------------------------------------------------
 // Rectangular primitive.
@@ -105,9 +103,13 @@ TPoint TRectangularPrimitive::GetCorner(Integer Index, Coord Margin) const {
     const double HalfPi = DegToRad(90);
     switch (Index) {
         case 1: return {RoundToInt(CX - R * std::sin(Theta - Rot)), RoundToInt(CY - R * std::cos(Theta - Rot))};
-        case 2: return {RoundToInt(CX - R * std::cos(HalfPi - Rot - Theta)), RoundToInt(CY + R * std::sin(HalfPi - Rot - Theta))};
+        case 2:
+            return {RoundToInt(CX - R * std::cos(HalfPi - Rot - Theta)),
+                    RoundToInt(CY + R * std::sin(HalfPi - Rot - Theta))};
         case 3: return {RoundToInt(CX + R * std::sin(Theta - Rot)), RoundToInt(CY + R * std::cos(Theta - Rot))};
-        default: return {RoundToInt(CX + R * std::cos(HalfPi - Rot - Theta)), RoundToInt(CY - R * std::sin(HalfPi - Rot - Theta))};
+        default:
+            return {RoundToInt(CX + R * std::cos(HalfPi - Rot - Theta)),
+                    RoundToInt(CY - R * std::sin(HalfPi - Rot - Theta))};
     }
 }
 
@@ -467,7 +469,8 @@ Integer TText::EditProperties(IPCBGraphicalViewInterface* /*View*/) {
     }
 
     if (Board) TextServices().RepaintPrimitive(*Board, *Comp);
-    const bool Moved = std::llabs(static_cast<long long>(X) - X0) > 10000 || std::llabs(static_cast<long long>(Y) - Y0) > 10000;
+    const bool Moved =
+        std::llabs(static_cast<long long>(X) - X0) > 10000 || std::llabs(static_cast<long long>(Y) - Y0) > 10000;
     TComp* C = Component;
     const Integer NamePosition = CS.GetNameAutoPosition(C);
     const Integer CommentPosition = CS.GetCommentAutoPosition(C);

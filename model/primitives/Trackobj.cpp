@@ -92,7 +92,9 @@ bool TTrack::HitTest(Coord X, Coord Y) const {
     return Board && ((X == X1 && Y == Y1) || (X == X2 && Y == Y2));
 }
 
-Integer TTrack::EditProperties(IPCBGraphicalViewInterface* /*View*/) { return DORVATZ_RunChangeTrackDialog(Board, this); }
+Integer TTrack::EditProperties(IPCBGraphicalViewInterface* /*View*/) {
+    return DORVATZ_RunChangeTrackDialog(Board, this);
+}
 
 bool TTrack::Validate() {
     bool Swapped = false;
@@ -140,9 +142,7 @@ void TTrack::RotateAroundXY(Coord X, Coord Y, double Angle) {
     Validate();
 }
 
-Coord TTrack::GetLength() const {
-    return RoundToInt(std::hypot(double(X2) - double(X1), double(Y2) - double(Y1)));
-}
+Coord TTrack::GetLength() const { return RoundToInt(std::hypot(double(X2) - double(X1), double(Y2) - double(Y1))); }
 
 void TTrack::GetDescription(std::string& Text) const {
     Text.clear();

@@ -75,7 +75,8 @@ struct TArcFields {
     Integer SubPolyIndex = 0;
     Integer Reserved = 0;
 };
-static_assert(sizeof(TArcFields) == 2 * sizeof(double) + 10 * sizeof(Coord), "the arc's state block must have no padding");
+static_assert(sizeof(TArcFields) == 2 * sizeof(double) + 10 * sizeof(Coord),
+              "the arc's state block must have no padding");
 
 class TArc : public TPrimitive, public TArcFields {
 public:

@@ -161,8 +161,8 @@ void TVia::GetDetailText(std::string& Text) const {
     if (Net && IsObjectReference(Net))
         if (TPrimitive* N = OwnerServices().AsPrimitive(TOwnerKind::Net, Net)) N->GetIdentifier(NetId);
     const bool Imperial = Board->IsImperialUnits();
-    Text = "Net:" + NetId + " Size: " + CoordToUnitString(Diameter, Imperial) + " Hole: " +
-           CoordToUnitString(HoleSize, Imperial);
+    Text = "Net:" + NetId + " Size: " + CoordToUnitString(Diameter, Imperial) +
+           " Hole: " + CoordToUnitString(HoleSize, Imperial);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,7 +21,8 @@ std::unique_ptr<TEventRouter> Router;
 TSuppressedEvents Suppressed;
 
 // Calls Deliver for each robot; the first exception is kept and thrown again at the end.
-template <class F> void DeliverToAll(TSortedEventHandlers& Handlers, F&& Deliver) {
+template <class F>
+void DeliverToAll(TSortedEventHandlers& Handlers, F&& Deliver) {
     std::exception_ptr First;
     const Integer N = Handlers.Count();
     for (Integer I = 0; I < N; ++I) {
@@ -56,8 +57,7 @@ void NoteDropped(TPCBEventCode Code, void* Subject) {
             // A primitive not on a board (a free-standing copy, a nil subject) names none.
             if (Subject) NoteBoard(static_cast<TPrimitive*>(Subject)->Board);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -244,8 +244,10 @@ void DispatchPCBEvent(void* Subject, TRobot* Target, TPCBEventCode Code, void* D
     if (!Router && !Target) return;
     // One small event per delivery, on the stack: it lives exactly as long as the delivery.
     const TPCBEvent Event{Code, Subject, Target, Data};
-    if (Router) Router->Dispatch(Event);
-    else Target->HandleEvent(Event);
+    if (Router)
+        Router->Dispatch(Event);
+    else
+        Target->HandleEvent(Event);
 }
 
 const TSuppressedEvents& SuppressedEvents() { return Suppressed; }
@@ -261,8 +263,6 @@ void ResetModuleWideState() {
     ValidationSuspended = false;
 }
 
-void ForgetSuppressedBoard(TBoard* Board) {
-    std::erase(Suppressed.Boards, Board);
-}
+void ForgetSuppressedBoard(TBoard* Board) { std::erase(Suppressed.Boards, Board); }
 
 }  // namespace trazelle

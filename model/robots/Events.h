@@ -51,10 +51,10 @@ class TRobot;
 
 enum class TPCBEventCode : Word {
     Code0 = 0,
-    BeginModify = 1,                     // Subject: the primitive about to change
-    PrimitiveAddedOrRemoved = 2,         // Subject: the board; Data: the primitive
-    EndModify = 3,                       // Subject: the primitive that changed
-    ModifyCancelled = 4,                 // Subject: the primitive
+    BeginModify = 1,  // Subject: the primitive about to change
+    PrimitiveAddedOrRemoved = 2,  // Subject: the board; Data: the primitive
+    EndModify = 3,  // Subject: the primitive that changed
+    ModifyCancelled = 4,  // Subject: the primitive
     Code5 = 5,
     Code6 = 6,
     BeginBatch = 7,
@@ -62,10 +62,10 @@ enum class TPCBEventCode : Word {
     Code9 = 9,
     EndBatchProcess = 10,
     EndOperation = 11,
-    BeginOperation = 12,                 // Data: the board of the current document
+    BeginOperation = 12,  // Data: the board of the current document
     SuspendEvents = 13,
     ResumeEvents = 14,
-    ViewChanged = 15,                    // Subject: the view's board; Data: 1 before, nil after
+    ViewChanged = 15,  // Subject: the view's board; Data: 1 before, nil after
     PrimitiveAddedOrRemovedDetail = 16,  // Subject: the board; Data: a TPrimitiveMembership
 };
 
@@ -104,8 +104,8 @@ struct TPCBEvent {
 // What a suspension dropped: handed to the robots when the outermost suspension ends after
 // dropped events that announced a change.
 struct TSuppressedEvents {
-    Integer Count = 0;            // events dropped, changes or not
-    Integer ChangeCount = 0;      // of them codes 2, 3 and 16
+    Integer Count = 0;  // events dropped, changes or not
+    Integer ChangeCount = 0;  // of them codes 2, 3 and 16
     std::vector<TBoard*> Boards;  // the boards those changes named, each once, in first-seen order
 };
 
@@ -147,7 +147,7 @@ public:
     virtual void OnEndOperation(const TPCBEvent& /*Event*/) {}
     virtual void OnBeginOperation(const TPCBEvent& /*Event*/) {}
     virtual void Disable(const TPCBEvent& /*Event*/) { Enabled = 0; }  // code 13
-    virtual void Enable(const TPCBEvent& /*Event*/) { Enabled = 1; }   // code 14
+    virtual void Enable(const TPCBEvent& /*Event*/) { Enabled = 1; }  // code 14
     virtual void OnPrimitiveAddedOrRemovedDetail(const TPCBEvent& /*Event*/) {}
     // After a suspension that dropped changes (see the header comment). The base does nothing:
     // a robot that keeps derived state of the named boards rebuilds or discards it here.
@@ -257,6 +257,5 @@ void ForgetSuppressedBoard(TBoard* Board);
 // undo-in-progress mark and suspended validation. The module's start and the tests' fixtures
 // use it, so that no run inherits what an earlier one left.
 void ResetModuleWideState();
-
 
 }  // namespace trazelle

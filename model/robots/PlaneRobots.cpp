@@ -42,10 +42,12 @@ bool IsSplitPlane(const TPrimitive* P) {
 
 bool IsGroupId(TObjectId Id) {
     switch (Id) {
-        case eNetObject: case eComponentObject: case ePolyObject: case eDimensionObject: case eCoordinateObject:
-            return true;
-        default:
-            return false;
+        case eNetObject:
+        case eComponentObject:
+        case ePolyObject:
+        case eDimensionObject:
+        case eCoordinateObject: return true;
+        default: return false;
     }
 }
 
@@ -95,11 +97,13 @@ bool SameCachedValues(const TPadRuleCache& A, const TPadRuleCache& B) {
 
 bool IsPlaneRelevant(const TPrimitive& P) {
     switch (P.ObjectId) {
-        case eArcObject: case eTrackObject: case eFillObject: case eRuleObject: case eBoardObject:
-        case eBoardOutlineObject:
-            return IsInternalPlane(P.Layer);
-        default:
-            return false;
+        case eArcObject:
+        case eTrackObject:
+        case eFillObject:
+        case eRuleObject:
+        case eBoardObject:
+        case eBoardOutlineObject: return IsInternalPlane(P.Layer);
+        default: return false;
     }
 }
 
@@ -311,8 +315,10 @@ void TPolygonRobot::ProcessQueues() {
 
     const Integer Mode = PreferenceServices().PolygonRepour();
     bool Ask = true;
-    if (Mode == RepourAlways) Ask = false;
-    else if (Mode == RepourThreshold) Ask = PourPrimitives >= PreferenceServices().PolygonThreshold();
+    if (Mode == RepourAlways)
+        Ask = false;
+    else if (Mode == RepourThreshold)
+        Ask = PourPrimitives >= PreferenceServices().PolygonThreshold();
     if (Ask && !ConfirmYesNo(RepourQuestion(Split, Pour))) return Done();
 
     // 4. Each polygon once, however often it was queued.
@@ -360,7 +366,10 @@ void TPolygonRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed) {
 // Split-plane robot.
 
 TSplitPlaneRobot::TSplitPlaneRobot()
-    : TRobot(RobotPriority, "Internal Plane"), Boards(skArray), ModifiedList(skArray), AddedList(skArray),
+    : TRobot(RobotPriority, "Internal Plane"),
+      Boards(skArray),
+      ModifiedList(skArray),
+      AddedList(skArray),
       RemovedList(skArray) {}
 
 bool TSplitPlaneRobot::IsBusy() const { return Busy == 1 || UndoRedoInProgress == 1; }
@@ -383,11 +392,13 @@ void TSplitPlaneRobot::OnEndModify(const TPCBEvent& Event) {
     if (!P) return;
     if (P->ObjectId != eBoardObject && !OnItsBoard(*P)) return;
     switch (P->ObjectId) {
-        case eArcObject: case eTrackObject: case eFillObject: case eRuleObject: case eBoardObject:
-        case eBoardOutlineObject:
-            break;
-        default:
-            return;
+        case eArcObject:
+        case eTrackObject:
+        case eFillObject:
+        case eRuleObject:
+        case eBoardObject:
+        case eBoardOutlineObject: break;
+        default: return;
     }
     TPrimitiveFields Old;
     const bool OnPlane = P->ObjectId == eBoardOutlineObject || IsInternalPlane(P->Layer) ||
@@ -470,8 +481,7 @@ void TSplitPlaneRobot::UpdatePlanes() {
 
 void TSplitPlaneRobot::OnEndBatchProcess(const TPCBEvent&) {
     if (GetProcessDepth() > 1 || Busy != 0) return;
-    if (ModifiedList.Count() == 0 && AddedList.Count() == 0 && RemovedList.Count() == 0 && Boards.Count() == 0)
-        return;
+    if (ModifiedList.Count() == 0 && AddedList.Count() == 0 && RemovedList.Count() == 0 && Boards.Count() == 0) return;
     UpdatePlanes();
 }
 

@@ -27,10 +27,12 @@ constexpr Integer OnlineViolationLimit = 5000;
 
 bool IsGroupId(TObjectId Id) {
     switch (Id) {
-        case eNetObject: case eComponentObject: case ePolyObject: case eDimensionObject: case eCoordinateObject:
-            return true;
-        default:
-            return false;
+        case eNetObject:
+        case eComponentObject:
+        case ePolyObject:
+        case eDimensionObject:
+        case eCoordinateObject: return true;
+        default: return false;
     }
 }
 
@@ -57,9 +59,7 @@ std::string PadHalf(std::string_view Text, int Which) {
     return Which == 0 ? D : P;
 }
 
-TComp* ComponentOf(const TPrimitive& P) {
-    return IsObjectReference(P.Component) ? P.Component : nullptr;
-}
+TComp* ComponentOf(const TPrimitive& P) { return IsObjectReference(P.Component) ? P.Component : nullptr; }
 
 // The component whose designator or comment text P is; nil otherwise.
 TComp* ComponentOfOwnText(const TPrimitive& P) {
@@ -92,18 +92,19 @@ std::string SnapshotNetName(TNet& Net) {
     try {
         Net.RestoreState(*Copy);
         Name = Net.GetName();
-    } catch (const EStateImageError&) {
-    }
+    } catch (const EStateImageError&) {}
     Net.RestoreState(Present);
     return Name;
 }
 
-template <class F> void ForEachChildOf(TPrimitive& P, F&& Proc) {
+template <class F>
+void ForEachChildOf(TPrimitive& P, F&& Proc) {
     if (auto* G = dynamic_cast<TGroup*>(&P)) G->ForEachChild(Proc);
 }
 
 // Every child of a group and, for a component, its designator and comment texts.
-template <class F> void ForEachMemberOf(TPrimitive& P, F&& Proc) {
+template <class F>
+void ForEachMemberOf(TPrimitive& P, F&& Proc) {
     ForEachChildOf(P, Proc);
     if (P.ObjectId == eComponentObject)
         if (auto* C = dynamic_cast<TComp*>(&P))
@@ -303,10 +304,10 @@ void TRuleUpdatingRobot::UpdateFromTos(TBoard& Board, Integer Kind, std::string_
                     if (S && SameNameIgnoringCase(S->GetText(), Old)) AddPadChange(S, PadHalf(New, 1), 1);
                 break;
             case NameChangeNet:
-                if (F->NetName && SameNameIgnoringCase(F->NetName->GetText(), Old)) AddTextChange(F->NetName.get(), New);
+                if (F->NetName && SameNameIgnoringCase(F->NetName->GetText(), Old))
+                    AddTextChange(F->NetName.get(), New);
                 break;
-            default:
-                break;
+            default: break;
         }
     }
 }
@@ -337,8 +338,7 @@ void TRuleUpdatingRobot::UpdateClasses(TBoard& Board, Integer Kind, std::string_
                     if (SameNameIgnoringCase(From, Old)) AddMemberFromToChange(*C, M, PadHalf(New, 1), 2);
                     if (SameNameIgnoringCase(To, Old)) AddMemberFromToChange(*C, M, PadHalf(New, 1), 4);
                     break;
-                default:
-                    break;
+                default: break;
             }
         }
     }
@@ -354,14 +354,14 @@ void TRuleUpdatingRobot::OnBeginModify(const TPCBEvent& Event) {
         case eTextObject:
             if (IsDesignatorText(*P) && !P->GetStateImage()) P->PushState();
             break;
-        case eNetObject: case eComponentObject:
+        case eNetObject:
+        case eComponentObject:
             if (!P->GetStateImage()) P->PushState();
             break;
         case eClassObject:
             if (auto* C = dynamic_cast<TObjectClass*>(P)) OldClassName = C->GetName();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -413,8 +413,7 @@ void TRuleUpdatingRobot::OnEndModify(const TPCBEvent& Event) {
             if (!SameNameIgnoringCase(New, Old)) UpdateClasses(Board, NameChangeClass, New, Old);
             return;
         }
-        default:
-            return;
+        default: return;
     }
     // A change of letter case only renames nothing.
     if (SameNameIgnoringCase(New, Old)) return;
@@ -438,7 +437,8 @@ void TRuleUpdatingRobot::OnEndBatchProcess(const TPCBEvent&) {
 TDRCRobot::TDRCRobot() : TRobot(RobotPriority, "DRC") {}
 
 bool TDRCRobot::IsExcludedKind(TObjectId Id) {
-    return Id == eConnectionObject || Id == eNetObject || Id == ePolyObject || (Id >= eClassObject && Id <= eEmbeddedObject);
+    return Id == eConnectionObject || Id == eNetObject || Id == ePolyObject ||
+           (Id >= eClassObject && Id <= eEmbeddedObject);
 }
 
 void TDRCRobot::Queue(TPrimitive* P) {
@@ -462,8 +462,10 @@ void TDRCRobot::ClearQueue() {
     PreviousSlot.clear();
     // Clearing walks every bucket: after a whole-board queue the table is dropped instead, so
     // that the next small command does not pay for the large one.
-    if (LastSlot.bucket_count() > 4096) std::unordered_map<const TPrimitive*, std::size_t>().swap(LastSlot);
-    else LastSlot.clear();
+    if (LastSlot.bucket_count() > 4096)
+        std::unordered_map<const TPrimitive*, std::size_t>().swap(LastSlot);
+    else
+        LastSlot.clear();
 }
 
 std::vector<TPrimitive*> TDRCRobot::QueuedObjects() const {
@@ -546,8 +548,10 @@ void TDRCRobot::RunOnlineCheck() {
         for (std::size_t I = 0; I < Count; ++I) {
             TPrimitive* P = CheckQueue[I];
             if (!P || P->ObjectId == eNetObject) continue;
-            if (!IsGroupId(P->ObjectId)) Gather(P);
-            else if (IsCheckedByChildren(P->ObjectId)) ForEachChildOf(*P, Gather);
+            if (!IsGroupId(P->ObjectId))
+                Gather(P);
+            else if (IsCheckedByChildren(P->ObjectId))
+                ForEachChildOf(*P, Gather);
         }
         for (TNet* N : Candidates) N->SetTempFlag2(false);
         for (TNet* N : Candidates)
@@ -582,7 +586,8 @@ void TDRCRobot::RunOnlineCheck() {
             P->SetTempFlag2(Value);
             // Only the groups tested through their children: a net's members are not tested
             // with it.
-            if (IsCheckedByChildren(P->ObjectId)) ForEachChildOf(*P, [Value](TPrimitive* C) { C->SetTempFlag2(Value); });
+            if (IsCheckedByChildren(P->ObjectId))
+                ForEachChildOf(*P, [Value](TPrimitive* C) { C->SetTempFlag2(Value); });
         }
     };
     SetMarks(false);
@@ -633,8 +638,10 @@ void TDRCRobot::CheckOne(TPrimitive* X, TViolationReport& Report, const TRuleKin
         for (TViolation* V : Found) {
             if (!V || V->GetInBoard()) continue;
             Board.AddPrimitive(V);
-            if (V->GetInBoard()) V->RedrawPrimitives();
-            else delete V;  // refused by the board: nobody else owns it
+            if (V->GetInBoard())
+                V->RedrawPrimitives();
+            else
+                delete V;  // refused by the board: nobody else owns it
         }
     }
     Report.ReleaseViolations();
@@ -725,7 +732,8 @@ void TExpressionResultCacheRobot::ForgetResults(TPrimitive* S) {
         return;
     }
     if (!QueryCacheServices().HasEntries()) return;
-    if (TComp* C = ComponentOfOwnText(*S)) ForgetGroup(*C);
+    if (TComp* C = ComponentOfOwnText(*S))
+        ForgetGroup(*C);
     else if (S->GetInComponent())
         if (TComp* Comp = ComponentOf(*S)) ForgetGroup(*Comp);
     if (S->GetInPolygon() && IsObjectReference(S->Polygon)) ForgetGroup(*reinterpret_cast<TPrimitive*>(S->Polygon));
@@ -735,8 +743,10 @@ void TExpressionResultCacheRobot::ForgetResults(TPrimitive* S) {
         ForgetGroup(*reinterpret_cast<TPrimitive*>(S->Coordinate));
     if (S->GetInDimension() && IsObjectReference(S->Dimension))
         ForgetGroup(*reinterpret_cast<TPrimitive*>(S->Dimension));
-    if (IsGroupId(S->ObjectId)) ForgetGroup(*S);
-    else Forget(*S);
+    if (IsGroupId(S->ObjectId))
+        ForgetGroup(*S);
+    else
+        Forget(*S);
 }
 
 void TExpressionResultCacheRobot::OnEndModify(const TPCBEvent& Event) { ForgetResults(Event.SubjectPrimitive()); }

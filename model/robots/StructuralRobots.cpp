@@ -29,13 +29,14 @@ constexpr Integer RoomRuleKindValue = 22;
 constexpr Integer FirstPlaneLayer = 39;
 constexpr Integer LastPlaneLayer = 54;
 
-
 bool IsGroupId(TObjectId Id) {
     switch (Id) {
-        case eNetObject: case eComponentObject: case ePolyObject: case eDimensionObject: case eCoordinateObject:
-            return true;
-        default:
-            return false;
+        case eNetObject:
+        case eComponentObject:
+        case ePolyObject:
+        case eDimensionObject:
+        case eCoordinateObject: return true;
+        default: return false;
     }
 }
 
@@ -97,7 +98,6 @@ std::unique_ptr<TComponentPatternRobot> TheComponentPatternRobot;
 std::unique_ptr<TDimensionRobot> TheDimensionRobot;
 
 }  // namespace
-
 
 // ---------------------------------------------------------------------------------------------
 // Data structure robot.
@@ -263,7 +263,9 @@ void TNetConnectivityRobot::CollectNets(TPrimitive* P) {
                         QueueNet(NetOfLink(Q->Net));
             return;
         }
-        case eComponentObject: case eDimensionObject: case eCoordinateObject: QueueChildNets(*P); return;
+        case eComponentObject:
+        case eDimensionObject:
+        case eCoordinateObject: QueueChildNets(*P); return;
         case eConnectionObject: return;
         default: QueueNet(NetOfLink(P->Net)); return;
     }
@@ -345,7 +347,8 @@ void TComponentPatternRobot::OnBeginBatch(const TPCBEvent&) { ComponentQueue.Cle
 void TComponentPatternRobot::OnEndBatchProcess(const TPCBEvent&) {
     std::vector<TComp*> Comps;
     Comps.reserve(static_cast<std::size_t>(ComponentQueue.Count()));
-    for (Integer I = 0; I < ComponentQueue.Count(); ++I) Comps.push_back(static_cast<TComp*>(ComponentQueue.GetItem(I)));
+    for (Integer I = 0; I < ComponentQueue.Count(); ++I)
+        Comps.push_back(static_cast<TComp*>(ComponentQueue.GetItem(I)));
     ComponentQueue.Clear();
     for (TComp* C : Comps) ReplaceFootprint(*C);
 }
@@ -376,8 +379,10 @@ void TComponentPatternRobot::ReplaceFootprint(TComp& Comp) {
         if (!Matched || C->ObjectId != ePadObject || !NetOfLink(C->Net) || !C->GetInNet()) return;
         auto* Old = dynamic_cast<TPad*>(C);
         TPad* New = Old ? N->FindPadByName(Old->Name.View()) : nullptr;
-        if (!New) Matched = false;
-        else Matches.emplace_back(Old, New);
+        if (!New)
+            Matched = false;
+        else
+            Matches.emplace_back(Old, New);
     });
     if (!Matched) {
         RestoreName();
@@ -487,7 +492,8 @@ void TDimensionRobot::UpdateDimensions() {
     } Done{*this};
     // The items are taken in queue order (the linked list holds the newest first).
     std::vector<TChangeItem*> Items;
-    for (Integer I = ChangeQueue.Count() - 1; I >= 0; --I) Items.push_back(static_cast<TChangeItem*>(ChangeQueue.GetItem(I)));
+    for (Integer I = ChangeQueue.Count() - 1; I >= 0; --I)
+        Items.push_back(static_cast<TChangeItem*>(ChangeQueue.GetItem(I)));
     for (TChangeItem* It : Items) It->Dimension->SetTempFlag2(false);
     if (!Items.empty()) ShowStatusText2("Updating dimensions...");
     TStructuralRobotServices& S = StructuralRobotServices();

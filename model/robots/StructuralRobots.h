@@ -46,7 +46,9 @@ public:
     virtual ~TStructuralRobotServices() = default;
     // The index (from 0) of the dimension's first reference at or after From that names P; -1
     // when none does.
-    virtual Integer IndexOfReference(TPrimitive& /*Dimension*/, const TPrimitive* /*P*/, Integer /*From*/) { return -1; }
+    virtual Integer IndexOfReference(TPrimitive& /*Dimension*/, const TPrimitive* /*P*/, Integer /*From*/) {
+        return -1;
+    }
     // Makes the reference keep its point and drop its primitive.
     virtual void FreezeReference(TPrimitive& /*Dimension*/, Integer /*Index*/) {}
     // Erases the dimension, lays it out again, validates and redraws it.

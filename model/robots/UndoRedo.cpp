@@ -92,10 +92,12 @@ void Reindex(TContainedObject* Target) {
 
 bool IsGroupToValidateKind(TObjectId Id) {
     switch (Id) {
-        case eNetObject: case eComponentObject: case ePolyObject: case eDimensionObject: case eCoordinateObject:
-            return true;
-        default:
-            return false;
+        case eNetObject:
+        case eComponentObject:
+        case ePolyObject:
+        case eDimensionObject:
+        case eCoordinateObject: return true;
+        default: return false;
     }
 }
 
@@ -116,8 +118,13 @@ TUndoRedo* GetBoardUndoRedo(const TBoard* Board) {
 // Place and delete.
 
 TUndoRedoPlaceDelete::TUndoRedoPlaceDelete(const TPrimitiveMembership& M, Byte AState)
-    : Primitive(M.Primitive), InNet(M.InNet), InComponent(M.InComponent), InPolygon(M.InPolygon),
-      InDimension(M.InDimension), InCoordinate(M.InCoordinate), State(AState) {
+    : Primitive(M.Primitive),
+      InNet(M.InNet),
+      InComponent(M.InComponent),
+      InPolygon(M.InPolygon),
+      InDimension(M.InDimension),
+      InCoordinate(M.InCoordinate),
+      State(AState) {
     SegmentEnd = 1;
 }
 

@@ -182,12 +182,12 @@ using TUndoRedoStack = std::vector<std::unique_ptr<TUndoRedoCluster>>;
 
 // Why the history was last cleared.
 enum class TUndoClearReason : Byte {
-    None,            // never cleared
-    Requested,       // Clear called (the exported entry, a command)
-    UndoSwitchedOff, // UndoRedoStackSize is 0
-    ChangedUnseen,   // the board changed while events were suspended: the records no longer
-                     // describe it, and undoing them would build a board that never existed
-    ApplyFailed,     // applying a cluster raised: the board matches neither stack
+    None,  // never cleared
+    Requested,  // Clear called (the exported entry, a command)
+    UndoSwitchedOff,  // UndoRedoStackSize is 0
+    ChangedUnseen,  // the board changed while events were suspended: the records no longer
+    // describe it, and undoing them would build a board that never existed
+    ApplyFailed,  // applying a cluster raised: the board matches neither stack
 };
 
 // ---------------------------------------------------------------------------------------------

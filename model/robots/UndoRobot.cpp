@@ -12,7 +12,6 @@ namespace {
 
 constexpr Integer RoomRuleKind = 22;
 
-
 bool IsRoomRule(const TPrimitive& P) { return RuleKindOfObject(P) == RoomRuleKind; }
 
 bool HasChildren(const TPrimitive& P) {
@@ -22,7 +21,6 @@ bool HasChildren(const TPrimitive& P) {
 bool Outermost() { return GetProcessDepth() <= 1; }
 
 }  // namespace
-
 
 // ---------------------------------------------------------------------------------------------
 // Images.
@@ -42,7 +40,7 @@ std::unique_ptr<TPrimitiveBeingModified> TPrimitiveBeingModified::Create(TPrimit
 }
 
 std::unique_ptr<TPrimitiveBeingModified> TPrimitiveBeingModified::CreateForString(TVariableLengthString* Text,
-                                                                                 TPrimitive* Owner) {
+                                                                                  TPrimitive* Owner) {
     auto Set = std::make_unique<TPrimitiveBeingModified>();
     Set->Subject = Text;
     Set->SubjectString = Text;
@@ -110,9 +108,7 @@ TUndoRedo* TUndoRedoRobot::HistoryFor(TBoard* B) {
 
 bool TUndoRedoRobot::IsOff() { return HistoryFor(Board) == nullptr; }
 
-bool TUndoRedoRobot::Pending() const {
-    return std::find(Started.begin(), Started.end(), Board) == Started.end();
-}
+bool TUndoRedoRobot::Pending() const { return std::find(Started.begin(), Started.end(), Board) == Started.end(); }
 
 void TUndoRedoRobot::StartStep(TBoard* B, TUndoRedo& History) {
     if (std::find(Started.begin(), Started.end(), B) != Started.end()) return;
@@ -153,13 +149,16 @@ void TUndoRedoRobot::TakeImages(TPrimitive* P) {
                 if (*It && *It != Q && *It != P) Work.push_back(*It);
         }
         if (Q->ObjectId == eTextObject)
-            if (TVariableLengthString* S = Services.GetTextString(*Q)) AddSet(TPrimitiveBeingModified::CreateForString(S, Q));
+            if (TVariableLengthString* S = Services.GetTextString(*Q))
+                AddSet(TPrimitiveBeingModified::CreateForString(S, Q));
         if (Q->ObjectId == eComponentObject) {
-            if (TVariableLengthString* S = Services.GetPatternName(*Q)) AddSet(TPrimitiveBeingModified::CreateForString(S, Q));
+            if (TVariableLengthString* S = Services.GetPatternName(*Q))
+                AddSet(TPrimitiveBeingModified::CreateForString(S, Q));
             for (TPrimitive* T : {Services.GetDesignator(*Q), Services.GetComment(*Q)}) {
                 if (!T) continue;
                 AddSet(TPrimitiveBeingModified::Create(T));
-                if (TVariableLengthString* S = Services.GetTextString(*T)) AddSet(TPrimitiveBeingModified::CreateForString(S, T));
+                if (TVariableLengthString* S = Services.GetTextString(*T))
+                    AddSet(TPrimitiveBeingModified::CreateForString(S, T));
             }
         }
     }
@@ -230,7 +229,10 @@ void TUndoRedoRobot::RecordChange(TPrimitive* P, TUndoRedo& History) {
     auto& Services = UndoSubjectServices();
     // The children's records first (depth first, in child order), then the component's texts,
     // and last the subject's own record, which ends the segment.
-    struct TItem { TPrimitive* Object; bool ChildrenDone; };
+    struct TItem {
+        TPrimitive* Object;
+        bool ChildrenDone;
+    };
     std::vector<TItem> Work{{P, false}};
     std::vector<TPrimitive*> Children;
     std::unordered_set<const TPrimitive*> Expanded;

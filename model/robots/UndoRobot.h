@@ -98,7 +98,7 @@ public:
     TPrimitive* SubjectPrimitive = nullptr;  // nil for a string set
     TVariableLengthString* SubjectString = nullptr;
     TPrimitive* Owner = nullptr;  // the primitive itself, or the one the text belongs to
-    std::string TextCopy;         // a string set's text
+    std::string TextCopy;  // a string set's text
     std::vector<TObjectImage> ImageList;  // oldest first
 
     // The sets taken together at one BeginModify lie at positions BatchFirst to BatchEnd - 1

@@ -18,9 +18,9 @@ void Notify() {
 
 std::uint64_t RealNow() {
     // CLOCK_MONOTONIC on Linux counts from system start, as the platform's tick count does.
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 }  // namespace

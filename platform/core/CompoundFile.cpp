@@ -85,10 +85,8 @@ char16_t UpperChar(char16_t c) {
     if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 0x20);
     if (c == 0xFF) return 0x178;
-    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
-        return static_cast<char16_t>(c & ~1u);
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
-        return (c & 1u) ? c : static_cast<char16_t>(c - 1);
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return static_cast<char16_t>(c & ~1u);
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1u) ? c : static_cast<char16_t>(c - 1);
     if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<char16_t>(c - 0x20);
     if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 0x20);
     if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);
@@ -127,8 +125,7 @@ std::u16string Utf8ToUtf16(std::string_view s) {
             n = 3;
         } else if ((b >> 3) == 30 && i + 3 < s.size()) {
             cp = ((b & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
-                 ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) |
-                 (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
+                 ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
             n = 4;
         }
         i += n;
@@ -207,7 +204,7 @@ std::string CanonicalPath(const std::string& Path) {
 // Access and sharing parts of a mode.
 struct ModeBits {
     DWORD Access;  // STGM_READ, STGM_WRITE or STGM_READWRITE
-    DWORD Share;   // 0 or one of the STGM_SHARE_* values
+    DWORD Share;  // 0 or one of the STGM_SHARE_* values
     bool Create;
 };
 
@@ -382,7 +379,7 @@ public:
     HRESULT Save();
 
 private:
-    int Fd = -1;                // the file as it was opened; -1 for a new document
+    int Fd = -1;  // the file as it was opened; -1 for a new document
     std::uint64_t FileSize = 0;  // when it was opened
     std::uint32_t SectorSize = 512;
     std::uint32_t SectorCount = 0;
@@ -426,7 +423,8 @@ private:
 // Reads bytes of the file as it was opened; what lies past its end reads as zeros (a short
 // last sector). A file that shrank since is a read fault.
 HRESULT Document::ReadAt(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const {
-    std::size_t have = Offset >= FileSize ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(Count, FileSize - Offset));
+    std::size_t have =
+        Offset >= FileSize ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(Count, FileSize - Offset));
     std::memset(Out + have, 0, Count - have);
     while (have > 0) {
         ssize_t n = pread(Fd, Out, have, static_cast<off_t>(Offset));
@@ -457,8 +455,7 @@ HRESULT Document::ReadTable(const std::vector<std::uint32_t>& Sectors, std::size
 // Follows a FAT chain from Start. With ToEnd the chain is followed to its end; otherwise
 // exactly Needed sectors are taken (a longer chain is accepted, a shorter one is damage).
 // Each sector may belong to one chain only, which also ends any cycle.
-HRESULT Document::WalkChain(std::uint32_t Start, std::uint64_t Needed, bool ToEnd,
-                            std::vector<std::uint32_t>& Out) {
+HRESULT Document::WalkChain(std::uint32_t Start, std::uint64_t Needed, bool ToEnd, std::vector<std::uint32_t>& Out) {
     Out.clear();
     if (!ToEnd && Needed > SectorCount) return STG_E_DOCFILECORRUPT;
     if (!ToEnd) Out.reserve(static_cast<std::size_t>(Needed));
@@ -472,8 +469,7 @@ HRESULT Document::WalkChain(std::uint32_t Start, std::uint64_t Needed, bool ToEn
     return S_OK;
 }
 
-HRESULT Document::WalkMiniChain(std::uint32_t Start, std::uint64_t Needed,
-                                std::vector<std::uint32_t>& Out) {
+HRESULT Document::WalkMiniChain(std::uint32_t Start, std::uint64_t Needed, std::vector<std::uint32_t>& Out) {
     Out.clear();
     std::uint64_t capacity =
         std::min<std::uint64_t>(MiniStreamSize, static_cast<std::uint64_t>(MiniStreamChain.size()) * SectorSize) /
@@ -574,8 +570,8 @@ HRESULT Document::ReadMiniStream(const std::uint8_t* RootEntry, const HeaderFiel
     if (H.MiniFatCount > 0 && H.MiniFatStart != ENDOFCHAIN) {
         std::vector<std::uint32_t> miniFatChain;
         if (HRESULT hr = WalkChain(H.MiniFatStart, 0, true, miniFatChain); FAILED(hr)) return hr;
-        const std::uint64_t entries = std::min<std::uint64_t>(static_cast<std::uint64_t>(miniFatChain.size()) * (SectorSize / 4),
-                                                              MiniStreamSize / MiniSectorSize);
+        const std::uint64_t entries = std::min<std::uint64_t>(
+            static_cast<std::uint64_t>(miniFatChain.size()) * (SectorSize / 4), MiniStreamSize / MiniSectorSize);
         if (HRESULT hr = ReadTable(miniFatChain, static_cast<std::size_t>(entries), MiniFat); FAILED(hr)) return hr;
     }
     MiniUsed.assign(MiniFat.size(), false);
@@ -674,9 +670,8 @@ HRESULT Document::PrepareSource(Element& E) {
     // The declared size must fit in what the file holds before it is counted in sectors.
     const std::uint64_t room = E.SourceMini ? MiniStreamSize : static_cast<std::uint64_t>(SectorCount) * SectorSize;
     if (E.Size > room) return STG_E_DOCFILECORRUPT;
-    HRESULT hr = E.SourceMini
-                     ? WalkMiniChain(E.SourceStart, (E.Size + MiniSectorSize - 1) / MiniSectorSize, E.Chain)
-                     : WalkChain(E.SourceStart, (E.Size + SectorSize - 1) / SectorSize, false, E.Chain);
+    HRESULT hr = E.SourceMini ? WalkMiniChain(E.SourceStart, (E.Size + MiniSectorSize - 1) / MiniSectorSize, E.Chain)
+                              : WalkChain(E.SourceStart, (E.Size + SectorSize - 1) / SectorSize, false, E.Chain);
     if (FAILED(hr)) return hr;
     E.ChainReady = true;
     return S_OK;
@@ -696,9 +691,8 @@ HRESULT Document::ReadSource(const Element& E, std::uint64_t Offset, std::uint8_
         } else {
             at = SectorOffset(E.Chain[index]) + within;
             // Consecutive sectors are read at once.
-            for (std::size_t next = index + 1; n < Count && next < E.Chain.size() &&
-                                               E.Chain[next] == E.Chain[next - 1] + 1;
-                 ++next)
+            for (std::size_t next = index + 1;
+                 n < Count && next < E.Chain.size() && E.Chain[next] == E.Chain[next - 1] + 1; ++next)
                 n = std::min<std::size_t>(Count, n + unit);
         }
         if (HRESULT hr = ReadAt(at, Out, n); FAILED(hr)) return hr;
@@ -942,9 +936,9 @@ HRESULT Document::Save() {
     if (HRESULT hr = PlaceStreams(dir, layout); FAILED(hr)) return hr;
     const std::vector<std::uint32_t> fat = BuildFat(dir, layout);
     std::string image;
-    image.reserve(static_cast<std::size_t>(
-        (1 + layout.DirSectors + layout.MiniFatSectors + layout.MiniStreamSectors + layout.StreamSectors +
-         layout.Fat + layout.Difat) * 512));
+    image.reserve(static_cast<std::size_t>((1 + layout.DirSectors + layout.MiniFatSectors + layout.MiniStreamSectors +
+                                            layout.StreamSectors + layout.Fat + layout.Difat) *
+                                           512));
     PutHeader(image, layout);
     PutDirectory(image, dir, layout);
     PutMiniFat(image, dir, layout);
@@ -984,8 +978,7 @@ void FillStat(STATSTG& s, const Element& e, DWORD Mode, DWORD Flags, std::u16str
 
 class StreamImpl final : public RefCounted<IStream> {
 public:
-    StreamImpl(std::shared_ptr<Document> Doc, Element* E, DWORD Mode)
-        : Doc(std::move(Doc)), E(E), Mode(Mode) {
+    StreamImpl(std::shared_ptr<Document> Doc, Element* E, DWORD Mode) : Doc(std::move(Doc)), E(E), Mode(Mode) {
         E->Open = true;
     }
     ~StreamImpl() override { E->Open = false; }
@@ -1173,8 +1166,7 @@ public:
             if (CanWrite(Mode & 3) && Doc->Dirty) {
                 try {
                     Doc->Save();
-                } catch (const std::bad_alloc&) {
-                }
+                } catch (const std::bad_alloc&) {}
             }
             Doc->Reverted = true;
             Doc->Unregister();
@@ -1211,8 +1203,8 @@ public:
         return S_OK;
     }
 
-    HRESULT OpenStorage(const char16_t* Name, IStorage* Priority, DWORD NewMode, char16_t** Exclude,
-                        DWORD Reserved, IStorage** Result) override {
+    HRESULT OpenStorage(const char16_t* Name, IStorage* Priority, DWORD NewMode, char16_t** Exclude, DWORD Reserved,
+                        IStorage** Result) override {
         if (Result == nullptr) return STG_E_INVALIDPOINTER;
         *Result = nullptr;
         if (Priority != nullptr || Exclude != nullptr) return STG_E_INVALIDFUNCTION;
@@ -1244,8 +1236,8 @@ public:
             auto entries = std::make_shared<std::vector<EnumEntry>>();
             entries->reserve(E->Children.size());
             for (const auto& [k, c] : E->Children)
-                entries->push_back({c->Name, c->Type, c->Type == STGTY_STREAM ? c->Size : 0, c->Created,
-                                    c->Modified, c->ClassId, c->StateBits});
+                entries->push_back({c->Name, c->Type, c->Type == STGTY_STREAM ? c->Size : 0, c->Created, c->Modified,
+                                    c->ClassId, c->StateBits});
             *Result = new EnumImpl(std::move(entries), 0);
         } catch (const std::bad_alloc&) {
             return STG_E_INSUFFICIENTMEMORY;
@@ -1441,8 +1433,8 @@ HRESULT StgCreateDocfile(const char* FileName, DWORD Mode, DWORD Reserved, IStor
     }
 }
 
-HRESULT StgOpenStorage(const char* FileName, IStorage* Priority, DWORD Mode, char16_t** Exclude,
-                       DWORD Reserved, IStorage** Result) {
+HRESULT StgOpenStorage(const char* FileName, IStorage* Priority, DWORD Mode, char16_t** Exclude, DWORD Reserved,
+                       IStorage** Result) {
     if (Result == nullptr) return STG_E_INVALIDPOINTER;
     *Result = nullptr;
     if (Priority != nullptr || Exclude != nullptr) return STG_E_INVALIDFUNCTION;
@@ -1499,8 +1491,7 @@ HRESULT StgIsStorageFile(const char* FileName) {
     int e = errno;
     close(fd);
     if (n < 0) return FromErrno(e, STG_E_READFAULT);
-    return n == static_cast<ssize_t>(sizeof(head)) && std::memcmp(head, Signature, sizeof(head)) == 0 ? S_OK
-                                                                                                      : S_FALSE;
+    return n == static_cast<ssize_t>(sizeof(head)) && std::memcmp(head, Signature, sizeof(head)) == 0 ? S_OK : S_FALSE;
 }
 
 std::string StgErrorText(HRESULT Code) {

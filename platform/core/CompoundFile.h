@@ -131,8 +131,7 @@ public:
     virtual HRESULT Write(const void* Buffer, ULONG Count, ULONG* Written) = 0;
     virtual HRESULT Seek(std::int64_t Move, DWORD Origin, std::uint64_t* NewPosition) = 0;
     virtual HRESULT SetSize(std::uint64_t NewSize) = 0;
-    virtual HRESULT CopyTo(IStream* Target, std::uint64_t Count, std::uint64_t* Read,
-                           std::uint64_t* Written) = 0;
+    virtual HRESULT CopyTo(IStream* Target, std::uint64_t Count, std::uint64_t* Read, std::uint64_t* Written) = 0;
     virtual HRESULT Commit(DWORD Flags) = 0;
     virtual HRESULT Revert() = 0;
     virtual HRESULT Stat(STATSTG* Info, DWORD Flags) = 0;
@@ -149,22 +148,21 @@ public:
 
 class IStorage : public IStgUnknown {
 public:
-    virtual HRESULT CreateStream(const char16_t* Name, DWORD Mode, DWORD Reserved1,
-                                 DWORD Reserved2, IStream** Result) = 0;
-    virtual HRESULT OpenStream(const char16_t* Name, void* Reserved1, DWORD Mode,
-                               DWORD Reserved2, IStream** Result) = 0;
-    virtual HRESULT CreateStorage(const char16_t* Name, DWORD Mode, DWORD Reserved1,
-                                  DWORD Reserved2, IStorage** Result) = 0;
-    virtual HRESULT OpenStorage(const char16_t* Name, IStorage* Priority, DWORD Mode,
-                                char16_t** Exclude, DWORD Reserved, IStorage** Result) = 0;
+    virtual HRESULT CreateStream(const char16_t* Name, DWORD Mode, DWORD Reserved1, DWORD Reserved2,
+                                 IStream** Result) = 0;
+    virtual HRESULT OpenStream(const char16_t* Name, void* Reserved1, DWORD Mode, DWORD Reserved2,
+                               IStream** Result) = 0;
+    virtual HRESULT CreateStorage(const char16_t* Name, DWORD Mode, DWORD Reserved1, DWORD Reserved2,
+                                  IStorage** Result) = 0;
+    virtual HRESULT OpenStorage(const char16_t* Name, IStorage* Priority, DWORD Mode, char16_t** Exclude,
+                                DWORD Reserved, IStorage** Result) = 0;
     virtual HRESULT Commit(DWORD Flags) = 0;
     virtual HRESULT Revert() = 0;
-    virtual HRESULT EnumElements(DWORD Reserved1, void* Reserved2, DWORD Reserved3,
-                                 IEnumSTATSTG** Result) = 0;
+    virtual HRESULT EnumElements(DWORD Reserved1, void* Reserved2, DWORD Reserved3, IEnumSTATSTG** Result) = 0;
     virtual HRESULT DestroyElement(const char16_t* Name) = 0;
     virtual HRESULT RenameElement(const char16_t* OldName, const char16_t* NewName) = 0;
-    virtual HRESULT SetElementTimes(const char16_t* Name, const FILETIME* Created,
-                                    const FILETIME* Accessed, const FILETIME* Modified) = 0;
+    virtual HRESULT SetElementTimes(const char16_t* Name, const FILETIME* Created, const FILETIME* Accessed,
+                                    const FILETIME* Modified) = 0;
     virtual HRESULT SetClass(const CLSID& ClassId) = 0;
     virtual HRESULT SetStateBits(DWORD StateBits, DWORD Mask) = 0;
     virtual HRESULT Stat(STATSTG* Info, DWORD Flags) = 0;
@@ -178,8 +176,8 @@ HRESULT StgCreateDocfile(const char* FileName, DWORD Mode, DWORD Reserved, IStor
 // Opens an existing compound file. A file that is not a compound file answers
 // STG_E_FILEALREADYEXISTS; a damaged one STG_E_INVALIDHEADER or STG_E_DOCFILECORRUPT; asking
 // to write a file or folder that may not be written answers STG_E_ACCESSDENIED.
-HRESULT StgOpenStorage(const char* FileName, IStorage* Priority, DWORD Mode, char16_t** Exclude,
-                       DWORD Reserved, IStorage** Result);
+HRESULT StgOpenStorage(const char* FileName, IStorage* Priority, DWORD Mode, char16_t** Exclude, DWORD Reserved,
+                       IStorage** Result);
 
 // S_OK when the file starts with a compound-file header, S_FALSE when it does not,
 // STG_E_FILENOTFOUND (or another error) when it cannot be read.

@@ -13,10 +13,13 @@ std::function<void(int)> Presenter;
 
 bool IsStockShape(int Id) {
     switch (Id) {
-        case IDC_ARROW: case IDC_IBEAM: case IDC_WAIT: case IDC_CROSS: case IDC_SIZEALL: case IDC_HAND:
-            return true;
-        default:
-            return false;
+        case IDC_ARROW:
+        case IDC_IBEAM:
+        case IDC_WAIT:
+        case IDC_CROSS:
+        case IDC_SIZEALL:
+        case IDC_HAND: return true;
+        default: return false;
     }
 }
 

@@ -19,9 +19,9 @@ struct TLibrarySlot {
     std::uint32_t Generation = 1;
     void* Handle = nullptr;  // dlopen handle; null when the slot is free
     std::string Path;
-    int Count = 0;          // loads not yet freed
+    int Count = 0;  // loads not yet freed
     bool Borrowed = false;  // found already loaded: kept mapped, never unloaded by us
-    bool Program = false;   // the main program: only its own exports are answered
+    bool Program = false;  // the main program: only its own exports are answered
 };
 
 struct TLibraryTable {

@@ -131,8 +131,8 @@ public:
     void WriteBool(std::string_view Section, std::string_view Ident, bool Value);
     void WriteFloat(std::string_view Section, std::string_view Ident, double Value);
 
-    std::vector<std::string> ReadSection(std::string_view Section) const;        // key names
-    std::vector<std::string> ReadSections() const;                               // section names
+    std::vector<std::string> ReadSection(std::string_view Section) const;  // key names
+    std::vector<std::string> ReadSections() const;  // section names
     std::vector<std::string> ReadSectionValues(std::string_view Section) const;  // "Key=Value"
     void EraseSection(std::string_view Section);
     void DeleteKey(std::string_view Section, std::string_view Ident);

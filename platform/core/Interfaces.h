@@ -100,8 +100,8 @@ constexpr bool ParseGuid(std::string_view Text, GUID& Out) {
         bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
         pos += 2;
     }
-    Out.Data1 = (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
-                bytes[3];
+    Out.Data1 =
+        (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) | bytes[3];
     Out.Data2 = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
     Out.Data3 = static_cast<std::uint16_t>((bytes[6] << 8) | bytes[7]);
     for (int i = 0; i < 8; ++i) Out.Data4[i] = bytes[8 + i];

@@ -40,17 +40,17 @@ bool Contains(const std::string& Where, const std::string& What) {
 
 TMessageButton Button(int Result) {
     switch (Result) {
-    case IDOK: return {"OK", "OK", IDOK};
-    case IDCANCEL: return {"Cancel", "Cancel", IDCANCEL};
-    case IDABORT: return {"Abort", "&Abort", IDABORT};
-    case IDRETRY: return {"Retry", "&Retry", IDRETRY};
-    case IDIGNORE: return {"Ignore", "&Ignore", IDIGNORE};
-    case IDYES: return {"Yes", "&Yes", IDYES};
-    case IDNO: return {"No", "&No", IDNO};
-    case IDTRYAGAIN: return {"TryAgain", "&Try Again", IDTRYAGAIN};
-    case IDCONTINUE: return {"Continue", "&Continue", IDCONTINUE};
-    case IDHELP: return {"Help", "Help", IDHELP};
-    default: return {"", "", Result};
+        case IDOK: return {"OK", "OK", IDOK};
+        case IDCANCEL: return {"Cancel", "Cancel", IDCANCEL};
+        case IDABORT: return {"Abort", "&Abort", IDABORT};
+        case IDRETRY: return {"Retry", "&Retry", IDRETRY};
+        case IDIGNORE: return {"Ignore", "&Ignore", IDIGNORE};
+        case IDYES: return {"Yes", "&Yes", IDYES};
+        case IDNO: return {"No", "&No", IDNO};
+        case IDTRYAGAIN: return {"TryAgain", "&Try Again", IDTRYAGAIN};
+        case IDCONTINUE: return {"Continue", "&Continue", IDCONTINUE};
+        case IDHELP: return {"Help", "Help", IDHELP};
+        default: return {"", "", Result};
     }
 }
 
@@ -87,14 +87,29 @@ TMessageRequest MessageBoxRequest(HWND Owner, const std::string& Text, const std
     r.Icon = Flags & MB_ICONMASK;
     std::vector<int> results;
     switch (Flags & MB_TYPEMASK) {
-    case MB_OK: results = {IDOK}; r.CancelResult = IDOK; break;
-    case MB_OKCANCEL: results = {IDOK, IDCANCEL}; r.CancelResult = IDCANCEL; break;
-    case MB_ABORTRETRYIGNORE: results = {IDABORT, IDRETRY, IDIGNORE}; break;
-    case MB_YESNOCANCEL: results = {IDYES, IDNO, IDCANCEL}; r.CancelResult = IDCANCEL; break;
-    case MB_YESNO: results = {IDYES, IDNO}; break;
-    case MB_RETRYCANCEL: results = {IDRETRY, IDCANCEL}; r.CancelResult = IDCANCEL; break;
-    case MB_CANCELTRYCONTINUE: results = {IDCANCEL, IDTRYAGAIN, IDCONTINUE}; r.CancelResult = IDCANCEL; break;
-    default: break;  // not a button set: no buttons, the box is refused
+        case MB_OK:
+            results = {IDOK};
+            r.CancelResult = IDOK;
+            break;
+        case MB_OKCANCEL:
+            results = {IDOK, IDCANCEL};
+            r.CancelResult = IDCANCEL;
+            break;
+        case MB_ABORTRETRYIGNORE: results = {IDABORT, IDRETRY, IDIGNORE}; break;
+        case MB_YESNOCANCEL:
+            results = {IDYES, IDNO, IDCANCEL};
+            r.CancelResult = IDCANCEL;
+            break;
+        case MB_YESNO: results = {IDYES, IDNO}; break;
+        case MB_RETRYCANCEL:
+            results = {IDRETRY, IDCANCEL};
+            r.CancelResult = IDCANCEL;
+            break;
+        case MB_CANCELTRYCONTINUE:
+            results = {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+            r.CancelResult = IDCANCEL;
+            break;
+        default: break;  // not a button set: no buttons, the box is refused
     }
     if (results.empty()) return r;
     std::size_t def = (Flags & MB_DEFMASK) >> 8;

@@ -82,9 +82,9 @@ public:
 };
 
 struct TMessageButton {
-    std::string Name;     // control name, e.g. "Yes"
+    std::string Name;  // control name, e.g. "Yes"
     std::string Caption;  // e.g. "&Yes"
-    int Result = 0;       // what pressing it answers
+    int Result = 0;  // what pressing it answers
 };
 
 // One box as the asker describes it. MessageBox builds it from its flags; a caller with its own
@@ -96,8 +96,8 @@ struct TMessageRequest {
     UINT Icon = 0;  // MB_ICON* or 0
     std::vector<TMessageButton> Buttons;
     int DefaultResult = 0;  // the default button's result: the unanswered box's answer
-    int CancelResult = 0;   // the answer of Esc / closing the box
-    UINT Flags = 0;         // MessageBox flags, when it came from MessageBox
+    int CancelResult = 0;  // the answer of Esc / closing the box
+    UINT Flags = 0;  // MessageBox flags, when it came from MessageBox
 };
 
 enum class TTranscriptKind { Box, Prompt, Beep };
@@ -105,21 +105,20 @@ enum class TTranscriptKind { Box, Prompt, Beep };
 struct TTranscriptEntry {
     TTranscriptKind Kind = TTranscriptKind::Box;
     std::string Caption;
-    std::string Text;           // box text or prompt label
-    std::vector<int> Buttons;   // results of the buttons offered, in order
-    UINT Flags = 0;             // MessageBox flags; MessageBeep's sound; Beep's duration
-    int Answer = 0;             // box result; 1 (OK) or 2 (Cancel) for a prompt; Beep's frequency
-    std::string Value;          // prompt: the value returned; Beep: empty
-    bool Scripted = false;      // answered by the script (else the presenter or the default)
-    bool Presented = false;     // answered by the presenter
+    std::string Text;  // box text or prompt label
+    std::vector<int> Buttons;  // results of the buttons offered, in order
+    UINT Flags = 0;  // MessageBox flags; MessageBeep's sound; Beep's duration
+    int Answer = 0;  // box result; 1 (OK) or 2 (Cancel) for a prompt; Beep's frequency
+    std::string Value;  // prompt: the value returned; Beep: empty
+    bool Scripted = false;  // answered by the script (else the presenter or the default)
+    bool Presented = false;  // answered by the presenter
 };
 
 // Shows a box and answers the result of the pressed button.
 int MessageBox(HWND Owner, const std::string& Text, const std::string& Caption, UINT Flags);
 int ShowMessageRequest(const TMessageRequest& Request);
 // The request MessageBox makes of its flags (buttons in the platform's order and captions).
-TMessageRequest MessageBoxRequest(HWND Owner, const std::string& Text, const std::string& Caption,
-                                  UINT Flags);
+TMessageRequest MessageBoxRequest(HWND Owner, const std::string& Text, const std::string& Caption, UINT Flags);
 
 // A one-line text prompt: true (OK) with Value replaced by the answer, false (Cancel) with
 // Value unchanged. Unanswered it takes its default button, OK, keeping the value.
@@ -132,8 +131,7 @@ BOOL Beep(DWORD Frequency, DWORD Duration);
 // ---- Script ---------------------------------------------------------------------------------
 // Queues an answer for a later box. An empty match text matches anything; otherwise the box's
 // caption (resp. text) must contain it. A box takes the first queued answer that matches.
-void ScriptMessageAnswer(int Result, const std::string& CaptionContains = {},
-                         const std::string& TextContains = {});
+void ScriptMessageAnswer(int Result, const std::string& CaptionContains = {}, const std::string& TextContains = {});
 // Queues an answer for a later prompt: OK with the value, or Cancel.
 void ScriptPromptAnswer(bool Ok, const std::string& Value = {}, const std::string& CaptionContains = {},
                         const std::string& PromptContains = {});

@@ -186,25 +186,33 @@ void SetKey(std::array<std::uint8_t, 256>& Keys, int Vk, bool Down) {
 // The key or button that an input message presses (true) or releases (false); -1 for none.
 int KeyOfInput(const MSG& m, bool& Down) {
     switch (m.message) {
-    case WM_KEYDOWN: case WM_SYSKEYDOWN: Down = true; return int(m.wParam & 0xFF);
-    case WM_KEYUP: case WM_SYSKEYUP: Down = false; return int(m.wParam & 0xFF);
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: Down = true; return VK_LBUTTON;
-    case WM_LBUTTONUP: Down = false; return VK_LBUTTON;
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: Down = true; return VK_RBUTTON;
-    case WM_RBUTTONUP: Down = false; return VK_RBUTTON;
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: Down = true; return VK_MBUTTON;
-    case WM_MBUTTONUP: Down = false; return VK_MBUTTON;
-    default: return -1;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: Down = true; return int(m.wParam & 0xFF);
+        case WM_KEYUP:
+        case WM_SYSKEYUP: Down = false; return int(m.wParam & 0xFF);
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: Down = true; return VK_LBUTTON;
+        case WM_LBUTTONUP: Down = false; return VK_LBUTTON;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK: Down = true; return VK_RBUTTON;
+        case WM_RBUTTONUP: Down = false; return VK_RBUTTON;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK: Down = true; return VK_MBUTTON;
+        case WM_MBUTTONUP: Down = false; return VK_MBUTTON;
+        default: return -1;
     }
 }
 
 // The side-specific keys also move the plain Shift, Ctrl and Alt keys.
 int GenericKey(int Vk) {
     switch (Vk) {
-    case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
-    case VK_LCONTROL: case VK_RCONTROL: return VK_CONTROL;
-    case VK_LMENU: case VK_RMENU: return VK_MENU;
-    default: return -1;
+        case VK_LSHIFT:
+        case VK_RSHIFT: return VK_SHIFT;
+        case VK_LCONTROL:
+        case VK_RCONTROL: return VK_CONTROL;
+        case VK_LMENU:
+        case VK_RMENU: return VK_MENU;
+        default: return -1;
     }
 }
 
@@ -258,8 +266,7 @@ bool TimerDue(const TTimer& t, std::uint64_t Now) { return Now - t.Last >= t.Ela
 
 enum class TTake { None, Message, Stop };
 
-TTake Take(TState& s, TQueue& q, HWND Filter, UINT Min, UINT Max, bool Remove, const TReadLimits& Limits,
-           MSG* Out) {
+TTake Take(TState& s, TQueue& q, HWND Filter, UINT Min, UINT Max, bool Remove, const TReadLimits& Limits, MSG* Out) {
     // Posted messages, oldest first.
     for (auto it = q.Posted.begin(); it != q.Posted.end(); ++it) {
         if (it->Seq > Limits.MaxSeq) break;
@@ -443,41 +450,41 @@ int CharOfKey(int Vk, bool Shift, bool Ctrl, bool Caps) {
     }
     if (Ctrl) {
         switch (Vk) {
-        case VK_RETURN: return 10;
-        case VK_BACK: return 127;
-        case VK_SPACE: return ' ';
-        case VK_ESCAPE: return 27;
-        case VK_OEM_4: return 27;
-        case VK_OEM_5: return 28;
-        case VK_OEM_6: return 29;
-        default: return -1;
+            case VK_RETURN: return 10;
+            case VK_BACK: return 127;
+            case VK_SPACE: return ' ';
+            case VK_ESCAPE: return 27;
+            case VK_OEM_4: return 27;
+            case VK_OEM_5: return 28;
+            case VK_OEM_6: return 29;
+            default: return -1;
         }
     }
     if (Vk >= '0' && Vk <= '9') return Shift ? ")!@#$%^&*("[Vk - '0'] : Vk;
     if (Vk >= VK_NUMPAD0 && Vk <= VK_NUMPAD9) return '0' + (Vk - VK_NUMPAD0);
     switch (Vk) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return '\r';
-    case VK_BACK: return 8;
-    case VK_TAB: return 9;
-    case VK_ESCAPE: return 27;
-    case VK_MULTIPLY: return '*';
-    case VK_ADD: return '+';
-    case VK_SUBTRACT: return '-';
-    case VK_DECIMAL: return '.';
-    case VK_DIVIDE: return '/';
-    case VK_OEM_1: return Shift ? ':' : ';';
-    case VK_OEM_PLUS: return Shift ? '+' : '=';
-    case VK_OEM_COMMA: return Shift ? '<' : ',';
-    case VK_OEM_MINUS: return Shift ? '_' : '-';
-    case VK_OEM_PERIOD: return Shift ? '>' : '.';
-    case VK_OEM_2: return Shift ? '?' : '/';
-    case VK_OEM_3: return Shift ? '~' : '`';
-    case VK_OEM_4: return Shift ? '{' : '[';
-    case VK_OEM_5: return Shift ? '|' : '\\';
-    case VK_OEM_6: return Shift ? '}' : ']';
-    case VK_OEM_7: return Shift ? '"' : '\'';
-    default: return -1;
+        case VK_SPACE: return ' ';
+        case VK_RETURN: return '\r';
+        case VK_BACK: return 8;
+        case VK_TAB: return 9;
+        case VK_ESCAPE: return 27;
+        case VK_MULTIPLY: return '*';
+        case VK_ADD: return '+';
+        case VK_SUBTRACT: return '-';
+        case VK_DECIMAL: return '.';
+        case VK_DIVIDE: return '/';
+        case VK_OEM_1: return Shift ? ':' : ';';
+        case VK_OEM_PLUS: return Shift ? '+' : '=';
+        case VK_OEM_COMMA: return Shift ? '<' : ',';
+        case VK_OEM_MINUS: return Shift ? '_' : '-';
+        case VK_OEM_PERIOD: return Shift ? '>' : '.';
+        case VK_OEM_2: return Shift ? '?' : '/';
+        case VK_OEM_3: return Shift ? '~' : '`';
+        case VK_OEM_4: return Shift ? '{' : '[';
+        case VK_OEM_5: return Shift ? '|' : '\\';
+        case VK_OEM_6: return Shift ? '}' : ']';
+        case VK_OEM_7: return Shift ? '"' : '\'';
+        default: return -1;
     }
 }
 
@@ -635,9 +642,9 @@ LRESULT CallWindowProc(const WNDPROC& Proc, HWND Window, UINT Message, WPARAM WP
 
 LRESULT DefWindowProc(HWND Window, UINT Message, WPARAM, LPARAM) {
     switch (Message) {
-    case WM_CLOSE: DestroyWindow(Window); return 0;
-    case WM_PAINT: ValidateRect(Window, nullptr); return 0;
-    default: return 0;
+        case WM_CLOSE: DestroyWindow(Window); return 0;
+        case WM_PAINT: ValidateRect(Window, nullptr); return 0;
+        default: return 0;
     }
 }
 
@@ -850,8 +857,7 @@ BOOL GetMessage(MSG* Msg, HWND Window, UINT FilterMin, UINT FilterMax) {
 }
 
 BOOL WaitMessage() {
-    while (!WaitFor(nullptr, 0, 0, INFINITE)) {
-    }
+    while (!WaitFor(nullptr, 0, 0, INFINITE)) {}
     return 1;
 }
 
@@ -979,9 +985,8 @@ BOOL KillTimer(HWND Window, WPARAM Id) {
     TState& s = State();
     std::lock_guard<std::mutex> g(s.Lock);
     const DWORD self = CurrentThread();
-    const auto n = std::erase_if(s.Timers, [&](const TTimer& t) {
-        return t.Window == Window && t.Id == Id && (Window || t.Thread == self);
-    });
+    const auto n = std::erase_if(
+        s.Timers, [&](const TTimer& t) { return t.Window == Window && t.Id == Id && (Window || t.Thread == self); });
     if (n == 0) {
         LastErrorCode = ERROR_INVALID_PARAMETER;
         return 0;

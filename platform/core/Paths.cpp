@@ -220,7 +220,8 @@ std::string FromPosixPath(std::string_view PosixPath) {
     for (int K = 0; K < 26; ++K) {
         const int D = (K + 2) % 26;  // C, D, ..., Z, A, B
         const std::string& R = DriveRoots()[static_cast<std::size_t>(D)];
-        const bool Holds = R == "/" || (Ansi.compare(0, R.size(), R) == 0 && (Ansi.size() == R.size() || Ansi[R.size()] == '/'));
+        const bool Holds =
+            R == "/" || (Ansi.compare(0, R.size(), R) == 0 && (Ansi.size() == R.size() || Ansi[R.size()] == '/'));
         if (Holds && (Best < 0 || R.size() > BestLen)) {
             Best = D;
             BestLen = R.size();
@@ -381,9 +382,8 @@ void RemoveStaleSaveTemps(const std::string& Dir) {
         struct stat St, Now;
         // A writer holds its temporary file locked until it is renamed into place.
         if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && St.st_uid == ::geteuid() && OlderThanProcess(St) &&
-            ::flock(Fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(DirFd, E->d_name, &Now, AT_SYMLINK_NOFOLLOW) == 0 && Now.st_dev == St.st_dev &&
-            Now.st_ino == St.st_ino)
+            ::flock(Fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(DirFd, E->d_name, &Now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            Now.st_dev == St.st_dev && Now.st_ino == St.st_ino)
             ::unlinkat(DirFd, E->d_name, 0);
         ::close(Fd);
     }
@@ -471,7 +471,9 @@ int WriteFileAtomicPosix(const std::string& PosixPath, std::string_view Data, co
 void WriteFileAtomic(std::string_view Path, std::string_view Data) {
     const char* Reason = nullptr;
     if (const int E = WriteFileAtomicPosix(ResolvePathForWrite(Path), Data, &Reason); E != 0) {
-        if (Reason) throw EInOutError("Cannot write \"" + std::string(Path) + "\": it " + Reason, IOErrorCodeFromErrno(E, true));
+        if (Reason)
+            throw EInOutError("Cannot write \"" + std::string(Path) + "\": it " + Reason,
+                              IOErrorCodeFromErrno(E, true));
         ThrowIO("Cannot write", Path, E, true);
     }
 }
@@ -521,8 +523,7 @@ std::string CreateTempFile(std::string_view Prefix, std::string_view Extension, 
     const std::string Pre = AnsiToUtf8(Prefix);
     const std::string Ext = AnsiToUtf8(Extension);
     if (Pre.find('/') != std::string::npos || Ext.find('/') != std::string::npos ||
-        Pre.find('\\') != std::string::npos || Ext.find('\\') != std::string::npos ||
-        Ext.size() > INT_MAX / 2)
+        Pre.find('\\') != std::string::npos || Ext.find('\\') != std::string::npos || Ext.size() > INT_MAX / 2)
         return {};
     std::string Name = JoinPosix(Dir, Pre + "XXXXXX" + Ext);
     std::vector<char> Template(Name.begin(), Name.end());

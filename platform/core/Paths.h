@@ -56,7 +56,7 @@ bool FindExistingPath(std::string_view Path, std::string& PosixPath);
 // case (as given where they do not exist), the last component likewise.
 std::string ResolvePathForWrite(std::string_view Path);
 
-bool FileExists(std::string_view Path);       // an ordinary file (also through a link)
+bool FileExists(std::string_view Path);  // an ordinary file (also through a link)
 bool DirectoryExists(std::string_view Path);
 
 // ---- Reading and writing ------------------------------------------------------------------
@@ -103,8 +103,7 @@ std::string GetTempFolder();
 // and answers its name in drive form; the file stays for the caller to fill and delete.
 // Empty when the system cannot make one. There is no "name only" form: a name whose file
 // was deleted again may be taken by anyone before it is used.
-std::string CreateTempFile(std::string_view Prefix, std::string_view Extension = ".tmp",
-                           std::string_view Folder = {});
+std::string CreateTempFile(std::string_view Prefix, std::string_view Extension = ".tmp", std::string_view Folder = {});
 // Creates a new private folder (Prefix and six random characters) in the temporary folder;
 // empty on failure.
 std::string CreateTempFolder(std::string_view Prefix);

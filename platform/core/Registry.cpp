@@ -23,7 +23,7 @@ struct TRegValue {
 struct TRegNode {
     std::string Name;
     std::map<std::string, std::unique_ptr<TRegNode>> Children;  // upper-cased name -> node
-    std::vector<std::pair<std::string, TRegValue>> Values;      // write order
+    std::vector<std::pair<std::string, TRegValue>> Values;  // write order
 
     TRegValue* FindValue(std::string_view N) {
         for (auto& [Name, V] : Values)
@@ -140,8 +140,7 @@ public:
         std::string Posix;
         if (!FindExistingPath(FileName, Posix)) Posix = ResolvePathForWrite(FileName);
         const TFileLock Lock(Posix);
-        if (Lock.Failed())
-            throw ERegistryException("The registry file " + FileName + " is locked by another program");
+        if (Lock.Failed()) throw ERegistryException("The registry file " + FileName + " is locked by another program");
         Reload();
         if (!Broken.empty()) throw ERegistryException(Broken);
         WriteFileAtomic(FileName, Serialize());
@@ -163,8 +162,8 @@ private:
         std::string Posix;
         struct stat St;
         if (!FindExistingPath(FileName, Posix) || ::stat(Posix.c_str(), &St) != 0) return {};
-        return std::to_string(St.st_ino) + ":" + std::to_string(St.st_size) + ":" +
-               std::to_string(St.st_mtim.tv_sec) + "." + std::to_string(St.st_mtim.tv_nsec);
+        return std::to_string(St.st_ino) + ":" + std::to_string(St.st_size) + ":" + std::to_string(St.st_mtim.tv_sec) +
+               "." + std::to_string(St.st_mtim.tv_nsec);
     }
 
     void Reload() {
@@ -594,8 +593,7 @@ void TRegistry::WriteBinaryData(std::string_view Name, std::string_view Data) {
 
 // ---- TRegIniFile ----------------------------------------------------------------------------
 
-TRegIniFile::TRegIniFile(std::string_view FileName)
-    : FFileName(FileName), FPath("\\" + Joined(SplitKey(FileName))) {
+TRegIniFile::TRegIniFile(std::string_view FileName) : FFileName(FileName), FPath("\\" + Joined(SplitKey(FileName))) {
     TRegistry R;
     R.CreateKey(FPath);
 }

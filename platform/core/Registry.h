@@ -61,7 +61,7 @@ public:
     bool HasOpenKey() const { return Open; }
     const std::string& CurrentPath() const { return FCurrentPath; }
 
-    std::vector<std::string> GetKeyNames() const;    // subkeys of the open key, sorted
+    std::vector<std::string> GetKeyNames() const;  // subkeys of the open key, sorted
     std::vector<std::string> GetValueNames() const;  // values of the open key, in write order
     bool HasSubKeys() const;
     bool ValueExists(std::string_view Name) const;
@@ -115,8 +115,8 @@ public:
     void WriteInteger(std::string_view Section, std::string_view Ident, std::int32_t Value);
     void WriteBool(std::string_view Section, std::string_view Ident, bool Value);
 
-    std::vector<std::string> ReadSection(std::string_view Section);        // value names
-    std::vector<std::string> ReadSections();                               // subkey names
+    std::vector<std::string> ReadSection(std::string_view Section);  // value names
+    std::vector<std::string> ReadSections();  // subkey names
     std::vector<std::string> ReadSectionValues(std::string_view Section);  // "Name=Value"
     void EraseSection(std::string_view Section);
     void DeleteKey(std::string_view Section, std::string_view Ident);

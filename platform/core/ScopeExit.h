@@ -31,8 +31,7 @@ public:
         if (Unwinding) {
             try {
                 Fn();
-            } catch (...) {
-            }
+            } catch (...) {}
         } else {
             Fn();
         }
@@ -47,11 +46,13 @@ private:
     bool Active = true;
 };
 
-template <class F> TScopeGuard<std::decay_t<F>, false> ScopeExit(F&& Fn) {
+template <class F>
+TScopeGuard<std::decay_t<F>, false> ScopeExit(F&& Fn) {
     return TScopeGuard<std::decay_t<F>, false>(std::decay_t<F>(std::forward<F>(Fn)));
 }
 
-template <class F> TScopeGuard<std::decay_t<F>, true> ScopeFailure(F&& Fn) {
+template <class F>
+TScopeGuard<std::decay_t<F>, true> ScopeFailure(F&& Fn) {
     return TScopeGuard<std::decay_t<F>, true>(std::decay_t<F>(std::forward<F>(Fn)));
 }
 

@@ -282,7 +282,7 @@ void TStrings::SetDelimitedText(const std::string& Value) {
                 }
             } else {
                 const size_t Start = P;
-                while (P < N && static_cast<unsigned char>(Value[P]) > ' ' && Value[P] != Delimiter) ++P;
+                while (P<N&& static_cast<unsigned char>(Value[P])> ' ' && Value[P] != Delimiter) ++P;
                 S = Value.substr(Start, P - Start);
             }
             Add(S);
@@ -493,8 +493,7 @@ void TStringList::CustomSort(const TStringListSortCompare& Compare) {
     // The comparer is given indexes into the list as it stands; sort a permutation and apply it.
     std::vector<Integer> Order(FList.size());
     std::iota(Order.begin(), Order.end(), 0);
-    std::stable_sort(Order.begin(), Order.end(),
-                     [&](Integer A, Integer B) { return Compare(*this, A, B) < 0; });
+    std::stable_sort(Order.begin(), Order.end(), [&](Integer A, Integer B) { return Compare(*this, A, B) < 0; });
     Changing();
     std::vector<Item> Sorted;
     Sorted.reserve(FList.size());

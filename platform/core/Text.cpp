@@ -11,11 +11,10 @@ namespace platform {
 namespace {
 
 // Code points of the bytes 0x80-0x9F; the five undefined ones keep their C1 control point.
-constexpr char16_t HighTable[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t HighTable[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void AppendUtf8(std::string& Out, char32_t C) {
     if (C < 0x80) {
@@ -65,8 +64,7 @@ long DecodeUtf8(std::string_view Text, std::size_t& I) {
         }
         C = (C << 6) | (B & 0x3F);
     }
-    if ((Len == 3 && C < 0x800) || (Len == 4 && (C < 0x10000 || C > 0x10FFFF)) ||
-        (C >= 0xD800 && C <= 0xDFFF)) {
+    if ((Len == 3 && C < 0x800) || (Len == 4 && (C < 0x10000 || C > 0x10FFFF)) || (C >= 0xD800 && C <= 0xDFFF)) {
         ++I;
         return -1;
     }
@@ -171,9 +169,7 @@ bool TryUtf8ToAnsi(std::string_view Text, std::string& Out) {
 
 std::string ShortString(std::string_view Text) { return CutText(Text, MaxShortStringLength); }
 
-std::string CutText(std::string_view Text, std::size_t MaxLength) {
-    return std::string(Text.substr(0, MaxLength));
-}
+std::string CutText(std::string_view Text, std::size_t MaxLength) { return std::string(Text.substr(0, MaxLength)); }
 
 // ---- Case and trimming ------------------------------------------------------------------
 
@@ -201,9 +197,7 @@ int CompareText(std::string_view A, std::string_view B) {
     return A.size() < B.size() ? -1 : (A.size() > B.size() ? 1 : 0);
 }
 
-bool SameText(std::string_view A, std::string_view B) {
-    return A.size() == B.size() && CompareText(A, B) == 0;
-}
+bool SameText(std::string_view A, std::string_view B) { return A.size() == B.size() && CompareText(A, B) == 0; }
 
 int CompareStr(std::string_view A, std::string_view B) {
     const int R = A.compare(B);
@@ -278,7 +272,8 @@ bool TryStrToInt64(std::string_view Text, std::int64_t& Value) {
     const char* Last = Text.data() + Text.size();
     auto [Ptr, Ec] = std::from_chars(First, Last, Magnitude, Base);
     if (Ec != std::errc() || Ptr != Last) return false;
-    const std::uint64_t Limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (Negative ? 1 : 0);
+    const std::uint64_t Limit =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (Negative ? 1 : 0);
     // Hexadecimal texts may spell the full 64-bit pattern (as "$FFFFFFFFFFFFFFFF" is -1).
     if (Base == 16 && !Negative) {
         Value = static_cast<std::int64_t>(Magnitude);
@@ -325,17 +320,26 @@ bool TryStrToFloat(std::string_view Text, double& Value) {
     std::size_t I = 0;
     if (T[I] == '+' || T[I] == '-') ++I;
     bool Digits = false;
-    while (I < T.size() && T[I] >= '0' && T[I] <= '9') { ++I; Digits = true; }
+    while (I < T.size() && T[I] >= '0' && T[I] <= '9') {
+        ++I;
+        Digits = true;
+    }
     if (I < T.size() && T[I] == '.') {
         ++I;
-        while (I < T.size() && T[I] >= '0' && T[I] <= '9') { ++I; Digits = true; }
+        while (I < T.size() && T[I] >= '0' && T[I] <= '9') {
+            ++I;
+            Digits = true;
+        }
     }
     if (!Digits) return false;
     if (I < T.size() && (T[I] == 'e' || T[I] == 'E')) {
         ++I;
         if (I < T.size() && (T[I] == '+' || T[I] == '-')) ++I;
         bool ExpDigits = false;
-        while (I < T.size() && T[I] >= '0' && T[I] <= '9') { ++I; ExpDigits = true; }
+        while (I < T.size() && T[I] >= '0' && T[I] <= '9') {
+            ++I;
+            ExpDigits = true;
+        }
         if (!ExpDigits) return false;
     }
     if (I != T.size()) return false;
@@ -349,7 +353,10 @@ bool TryStrToFloat(std::string_view Text, double& Value) {
         std::size_t K = T[0] == '+' || T[0] == '-' ? 1 : 0;
         while (K < T.size() && T[K] == '0') ++K;
         long IntDigits = 0;
-        while (K < T.size() && T[K] >= '0' && T[K] <= '9') { ++K; ++IntDigits; }
+        while (K < T.size() && T[K] >= '0' && T[K] <= '9') {
+            ++K;
+            ++IntDigits;
+        }
         long Exp = 0;
         const std::size_t EPos = T.find_first_of("eE");
         if (EPos != std::string::npos) {
@@ -460,8 +467,7 @@ std::string FixedReal(double V, int Decimals, bool Thousands) {
     char Probe[128];
     std::snprintf(Probe, sizeof Probe, "%.*f", Decimals + 30, V);
     const char* Dot = std::strchr(Probe, '.');
-    if (Dot && Dot[1 + Decimals] == '5' &&
-        std::strspn(Dot + 2 + Decimals, "0") == std::strlen(Dot + 2 + Decimals))
+    if (Dot && Dot[1 + Decimals] == '5' && std::strspn(Dot + 2 + Decimals, "0") == std::strlen(Dot + 2 + Decimals))
         V = std::nextafter(V, V < 0 ? -HUGE_VAL : HUGE_VAL);
     char Buf[64];
     std::snprintf(Buf, sizeof Buf, "%.*f", Decimals, V);
@@ -592,7 +598,8 @@ std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args)
                 bool Neg = false;
                 if (Type == 'U' || A.Kind == TFormatArg::TKind::Unsigned) {
                     std::uint64_t U = static_cast<std::uint64_t>(A.Int);
-                    if (A.Kind == TFormatArg::TKind::Integer && A.Int < 0 && A.Int >= std::numeric_limits<std::int32_t>::min())
+                    if (A.Kind == TFormatArg::TKind::Integer && A.Int < 0 &&
+                        A.Int >= std::numeric_limits<std::int32_t>::min())
                         U &= 0xFFFFFFFFu;
                     Digits = std::to_string(U);
                 } else {
@@ -631,8 +638,7 @@ std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args)
                 Field = GeneralReal(A.Real, Precision < 0 ? 15 : Precision);
                 break;
             }
-            default:
-                FormatError(Fmt);
+            default: FormatError(Fmt);
         }
         if (static_cast<int>(Field.size()) < Width) {
             const std::size_t Pad = static_cast<std::size_t>(Width) - Field.size();

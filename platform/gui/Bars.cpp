@@ -8,8 +8,7 @@
 
 namespace platform {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 TBarItemLink& TBarItemLinks::Add(TBarItem* Item, bool BeginGroup) {
     FLinks.push_back(TBarItemLink{Item, BeginGroup});
@@ -41,7 +40,8 @@ void TBarButton::SetDown(bool Value) {
     FDown = Value;
     if (Value && GroupIndex > 0 && BarManager()) {
         for (Integer I = 0; I < BarManager()->ItemCount(); ++I)
-            if (auto* B = dynamic_cast<TBarButton*>(BarManager()->Items(I)); B && B != this && B->GroupIndex == GroupIndex)
+            if (auto* B = dynamic_cast<TBarButton*>(BarManager()->Items(I));
+                B && B != this && B->GroupIndex == GroupIndex)
                 B->FDown = false;
     }
 }

@@ -104,9 +104,8 @@ BOOL TDeviceContext::PatBlt(int X, int Y, int Width, int Height, DWORD Rop) {
     return StretchBlt(X, Y, Width, Height, nullptr, 0, 0, Width, Height, Rop, false);
 }
 
-BOOL TDeviceContext::StretchBlt(int X, int Y, int Width, int Height, TDeviceContext* Src,
-                                int XSrc, int YSrc, int SrcWidth, int SrcHeight, DWORD Rop,
-                                bool Stretch) {
+BOOL TDeviceContext::StretchBlt(int X, int Y, int Width, int Height, TDeviceContext* Src, int XSrc, int YSrc,
+                                int SrcWidth, int SrcHeight, DWORD Rop, bool Stretch) {
     TImpl& d = *Impl_;
     const std::uint8_t code = std::uint8_t((Rop >> 16) & 0xFF);
     const bool needSrc = UsesSource(code), needPat = UsesPattern(code);
@@ -114,8 +113,7 @@ BOOL TDeviceContext::StretchBlt(int X, int Y, int Width, int Height, TDeviceCont
         if (!Src && !needSrc)
             d.Record("PatBlt", {X, Y, Width, Height, std::int64_t(Rop)});
         else if (Stretch)
-            d.Record("StretchBlt", {X, Y, Width, Height, XSrc, YSrc, SrcWidth, SrcHeight,
-                                    std::int64_t(Rop)});
+            d.Record("StretchBlt", {X, Y, Width, Height, XSrc, YSrc, SrcWidth, SrcHeight, std::int64_t(Rop)});
         else
             d.Record("BitBlt", {X, Y, Width, Height, XSrc, YSrc, std::int64_t(Rop)});
         return TRUE;
@@ -197,8 +195,7 @@ BOOL TDeviceContext::StretchBlt(int X, int Y, int Width, int Height, TDeviceCont
                 std::int64_t sx = Stretch ? ix * sw / dw : ix;
                 if (flipX) sx = sw - 1 - sx;
                 sx += srcOrigin.x();
-                if (srow && sx >= srcAvail.left() && sx <= srcAvail.right())
-                    s = srow[sx - srcAvail.left()];
+                if (srow && sx >= srcAvail.left() && sx <= srcAvail.right()) s = srow[sx - srcAvail.left()];
             }
             if (needPat) {
                 if (!pat) continue;  // a null brush paints nothing

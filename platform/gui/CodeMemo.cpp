@@ -281,10 +281,22 @@ void TCodeMemo::KeyDown(std::uint16_t& Key, TShiftState Shift) {
     const bool Extend = (Shift & ssShift) != 0;
     if (FPopupVisible) {
         switch (Key) {
-            case VK_UP: SetPopupIndex(std::max<Integer>(FPopupIndex - 1, 0)); Key = 0; return;
-            case VK_DOWN: SetPopupIndex(FPopupIndex + 1); Key = 0; return;
-            case VK_PRIOR: SetPopupIndex(std::max<Integer>(FPopupIndex - PopupRows, 0)); Key = 0; return;
-            case VK_NEXT: SetPopupIndex(FPopupIndex + PopupRows); Key = 0; return;
+            case VK_UP:
+                SetPopupIndex(std::max<Integer>(FPopupIndex - 1, 0));
+                Key = 0;
+                return;
+            case VK_DOWN:
+                SetPopupIndex(FPopupIndex + 1);
+                Key = 0;
+                return;
+            case VK_PRIOR:
+                SetPopupIndex(std::max<Integer>(FPopupIndex - PopupRows, 0));
+                Key = 0;
+                return;
+            case VK_NEXT:
+                SetPopupIndex(FPopupIndex + PopupRows);
+                Key = 0;
+                return;
             case VK_RETURN:
                 if (Mods == 0) {
                     ChoosePopupItem();
@@ -292,7 +304,10 @@ void TCodeMemo::KeyDown(std::uint16_t& Key, TShiftState Shift) {
                     return;
                 }
                 break;
-            case VK_ESCAPE: ClosePopup(); Key = 0; return;
+            case VK_ESCAPE:
+                ClosePopup();
+                Key = 0;
+                return;
             default: break;
         }
     }
@@ -321,9 +336,10 @@ void TCodeMemo::KeyDown(std::uint16_t& Key, TShiftState Shift) {
         case VK_END: MoveCaret(TCaretPos{FCaret.Line, Integer(Line.size())}, Extend); break;
         case VK_DELETE:
             if (ReadOnly) break;
-            if (SelLength() == 0) MoveCaret(FCaret.Col < Integer(Line.size()) ? TCaretPos{FCaret.Line, FCaret.Col + 1}
-                                                                             : TCaretPos{FCaret.Line + 1, 0},
-                                            true);
+            if (SelLength() == 0)
+                MoveCaret(FCaret.Col < Integer(Line.size()) ? TCaretPos{FCaret.Line, FCaret.Col + 1}
+                                                            : TCaretPos{FCaret.Line + 1, 0},
+                          true);
             if (SelLength() > 0) {
                 DeleteSelection();
                 Changed();
@@ -472,7 +488,8 @@ void TCodeMemo::Paint(HDC Dc) {
     }
     if (FPopupVisible) {
         Integer W = 60;
-        for (Integer I = 0; I < FPopupItems.Count(); ++I) W = std::max<Integer>(W, TextExtentIn(Font(), FPopupItems[I]).cx + 8);
+        for (Integer I = 0; I < FPopupItems.Count(); ++I)
+            W = std::max<Integer>(W, TextExtentIn(Font(), FPopupItems[I]).cx + 8);
         const Integer Rows = std::min<Integer>(PopupRows, FPopupItems.Count());
         const Integer X = TextWidthAt(FPopupPos);
         const Integer Top = 2 + (FPopupPos.Line + 1) * H;

@@ -100,8 +100,14 @@ public:
     void ChoosePopupItem();
     void ClosePopup();
     // A hint shown next to the popup list (the description of the selected entry).
-    void ShowPopupHint(const std::string& Text) { FPopupHint = Text; Invalidate(); }
-    void HidePopupHint() { FPopupHint.clear(); Invalidate(); }
+    void ShowPopupHint(const std::string& Text) {
+        FPopupHint = Text;
+        Invalidate();
+    }
+    void HidePopupHint() {
+        FPopupHint.clear();
+        Invalidate();
+    }
     std::string PopupHint() const { return FPopupHint; }
 
     // ---- call tips: "~" marks the highlighted part of the text.

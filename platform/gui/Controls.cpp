@@ -162,8 +162,7 @@ void TComponent::ValidateRename(const std::string& NewName) const {
         throw EComponentError("'" + NewName + "' is not a valid component name");
     if (FOwner && !NewName.empty()) {
         TComponent* Same = FOwner->FindComponent(NewName);
-        if (Same && Same != this)
-            throw EComponentError("A component named " + NewName + " already exists");
+        if (Same && Same != this) throw EComponentError("A component named " + NewName + " already exists");
     }
 }
 
@@ -251,8 +250,8 @@ TWidgetImpl::~TWidgetImpl() {
 QFont ToQFont(const TFont& Font) {
     QString Family = ToQt(Font.Name());
     // The classic dialog font names map to the sans-serif face of this system.
-    if (Family == "MS Sans Serif" || Family == "MS Shell Dlg" || Family == "MS Shell Dlg 2" ||
-        Family == "Tahoma" || Family == "Arial")
+    if (Family == "MS Sans Serif" || Family == "MS Shell Dlg" || Family == "MS Shell Dlg 2" || Family == "Tahoma" ||
+        Family == "Arial")
         Family = "DejaVu Sans";
     QFont F(Family);
     F.setPixelSize(std::max(1, -Font.Height() * 92 / 100));
@@ -555,9 +554,7 @@ void TControl::DestroyHandle() {
     FWidget.reset();
 }
 
-void TControl::CreateWidget() {
-    SetWidgetImpl(std::make_unique<TWidgetImpl>(new QWidget(ParentClientWidget(*this))));
-}
+void TControl::CreateWidget() { SetWidgetImpl(std::make_unique<TWidgetImpl>(new QWidget(ParentClientWidget(*this)))); }
 
 void TControl::UpdateWidget() {}
 
@@ -625,10 +622,12 @@ HWND TWinControl::Handle() {
     if (FHandle) WindowControls().erase(FHandle);
     HWND ParentWindow = Parent() ? Parent()->Handle() : nullptr;
     const TPoint Origin = Parent() ? TPoint{Left(), Top()} : TPoint{Left(), Top()};
-    FHandle = CreateWindow([this](HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) -> LRESULT {
-        if (IsDestroying()) return DefWindowProc(Window, Message, WParam, LParam);
-        return WndProc(Message, WParam, LParam);
-    }, ParentWindow, RECT{Origin.X, Origin.Y, Origin.X + Width(), Origin.Y + Height()});
+    FHandle = CreateWindow(
+        [this](HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) -> LRESULT {
+            if (IsDestroying()) return DefWindowProc(Window, Message, WParam, LParam);
+            return WndProc(Message, WParam, LParam);
+        },
+        ParentWindow, RECT{Origin.X, Origin.Y, Origin.X + Width(), Origin.Y + Height()});
     if (FHandle) WindowControls()[FHandle] = this;
     return FHandle;
 }
@@ -688,13 +687,15 @@ LRESULT TWinControl::WndProc(UINT Message, WPARAM WParam, LPARAM LParam) {
         case WM_MBUTTONUP:
         case WM_MOUSEMOVE: {
             const TPoint P{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)};
-            const TMouseButton B = (Message == WM_RBUTTONDOWN || Message == WM_RBUTTONUP || Message == WM_RBUTTONDBLCLK)
-                                       ? TMouseButton::mbRight
-                                   : (Message == WM_MBUTTONDOWN || Message == WM_MBUTTONUP || Message == WM_MBUTTONDBLCLK)
-                                       ? TMouseButton::mbMiddle
-                                       : TMouseButton::mbLeft;
+            const TMouseButton B =
+                (Message == WM_RBUTTONDOWN || Message == WM_RBUTTONUP || Message == WM_RBUTTONDBLCLK)
+                    ? TMouseButton::mbRight
+                : (Message == WM_MBUTTONDOWN || Message == WM_MBUTTONUP || Message == WM_MBUTTONDBLCLK)
+                    ? TMouseButton::mbMiddle
+                    : TMouseButton::mbLeft;
             const bool IsDown = Message == WM_LBUTTONDOWN || Message == WM_RBUTTONDOWN || Message == WM_MBUTTONDOWN;
-            const bool IsDbl = Message == WM_LBUTTONDBLCLK || Message == WM_RBUTTONDBLCLK || Message == WM_MBUTTONDBLCLK;
+            const bool IsDbl =
+                Message == WM_LBUTTONDBLCLK || Message == WM_RBUTTONDBLCLK || Message == WM_MBUTTONDBLCLK;
             const bool IsUp = Message == WM_LBUTTONUP || Message == WM_RBUTTONUP || Message == WM_MBUTTONUP;
             TShiftState Shift = ShiftFrom(WParam);
             // A graphic child under the pointer (or the one pressed) takes the input.
@@ -926,8 +927,8 @@ void TWinControl::KeyDown(std::uint16_t& Key, TShiftState Shift) {
     TCustomForm* Form = ParentForm();
     if (Form && Form != this) {
         if (Form->ChildKey(this, Key, Shift)) return;
-        const bool Special = Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE ||
-                             (Key >= VK_LEFT && Key <= VK_DOWN);
+        const bool Special =
+            Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE || (Key >= VK_LEFT && Key <= VK_DOWN);
         if (Special && !WantsKey(Key) && Form->DialogKey(Key, Shift)) return;
         if (Form->KeyPreview && Form->OnKeyDown) {
             Form->OnKeyDown(Form, Key, Shift);

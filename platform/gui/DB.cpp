@@ -96,7 +96,8 @@ void TField::CheckCanModify() {
                           S == TDataSetState::dsCalcFields || S == TDataSetState::dsFilter ||
                           S == TDataSetState::dsNewValue;
     if (!Writable) throw EDatabaseError(FDataSet->Name() + ": Dataset not in edit or insert mode");
-    if (ReadOnly && S != TDataSetState::dsCalcFields) throw EDatabaseError("Field '" + FieldName + "' cannot be modified");
+    if (ReadOnly && S != TDataSetState::dsCalcFields)
+        throw EDatabaseError("Field '" + FieldName + "' cannot be modified");
 }
 
 void TField::SetData(const void* Buffer) {
@@ -296,7 +297,8 @@ void TDataSet::SetState(TDataSetState Value) {
     Notify(TDataEvent::deUpdateState, nullptr);
 }
 
-void TDataSet::SetTempState(TDataSetState State, TRecordBuffer Buffer, TDataSetState& Saved, TRecordBuffer& SavedBuffer) {
+void TDataSet::SetTempState(TDataSetState State, TRecordBuffer Buffer, TDataSetState& Saved,
+                            TRecordBuffer& SavedBuffer) {
     Saved = FState;
     SavedBuffer = FActiveBuffer;
     FState = State;
@@ -415,10 +417,10 @@ void TDataSet::Resync() {
     InternalSetToRecord(FRecordBuffer);
     if (ReadInto(FScratchBuffer, TGetMode::gmCurrent)) {
         std::swap(FRecordBuffer, FScratchBuffer);
-        FActiveBuffer = FState == TDataSetState::dsBrowse || FState == TDataSetState::dsEdit ||
-                                FState == TDataSetState::dsInsert
-                            ? FRecordBuffer
-                            : FActiveBuffer;
+        FActiveBuffer =
+            FState == TDataSetState::dsBrowse || FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert
+                ? FRecordBuffer
+                : FActiveBuffer;
         Notify(TDataEvent::deDataSetChange, nullptr);
     } else {
         First();
@@ -617,8 +619,7 @@ void TDataSet::InternalHandleException() {
     // The application's handler: the message goes to the platform's error box.
     try {
         throw;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 void TDataSet::DoSetFiltered(bool Value) {

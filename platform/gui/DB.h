@@ -43,15 +43,35 @@ bool VarEquals(const TVariant& A, const TVariant& B);
 double DateTimeToNative(double DateTime);
 double NativeToDateTime(double Milliseconds);
 
-enum class TFieldType { ftUnknown, ftString, ftSmallint, ftInteger, ftBoolean, ftFloat, ftCurrency, ftBCD, ftDate, ftTime,
-                        ftDateTime, ftMemo, ftGraphic };
+enum class TFieldType {
+    ftUnknown,
+    ftString,
+    ftSmallint,
+    ftInteger,
+    ftBoolean,
+    ftFloat,
+    ftCurrency,
+    ftBCD,
+    ftDate,
+    ftTime,
+    ftDateTime,
+    ftMemo,
+    ftGraphic
+};
 enum class TFieldKind { fkData, fkCalculated, fkLookup };
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields, dsFilter, dsNewValue };
 enum class TGetMode { gmCurrent, gmNext, gmPrior };
 enum class TGetResult { grOK, grBOF, grEOF, grError };
 enum class TBookmarkFlag { bfCurrent, bfBOF, bfEOF, bfInserted };
-enum class TDataEvent { deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll, deLayoutChange,
-                        deUpdateRecord, deUpdateState };
+enum class TDataEvent {
+    deFieldChange,
+    deRecordChange,
+    deDataSetChange,
+    deDataSetScroll,
+    deLayoutChange,
+    deUpdateRecord,
+    deUpdateState
+};
 using TRecordBuffer = std::byte*;
 
 struct TFieldDef {

@@ -8,8 +8,7 @@
 
 namespace platform {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 TDataGrid::TDataGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     SetBounds(0, 0, 320, 120);

@@ -57,15 +57,14 @@ void RecordObject(TDeviceContext::TImpl& d, HGDIOBJ Object) {
         case TObjKind::Pen: {
             auto& p = static_cast<TPenObj&>(*obj);
             d.Record("SelectObject",
-                     {std::int64_t(p.Style), p.Width, std::int64_t(p.Color),
-                      std::int64_t(p.Brush.lbStyle), std::int64_t(p.Brush.lbHatch)},
+                     {std::int64_t(p.Style), p.Width, std::int64_t(p.Color), std::int64_t(p.Brush.lbStyle),
+                      std::int64_t(p.Brush.lbHatch)},
                      "Pen");
             break;
         }
         case TObjKind::Brush: {
             auto& b = static_cast<TBrushObj&>(*obj);
-            d.Record("SelectObject", {std::int64_t(b.Style), std::int64_t(b.Color), b.Hatch},
-                     "Brush");
+            d.Record("SelectObject", {std::int64_t(b.Style), std::int64_t(b.Color), b.Hatch}, "Brush");
             break;
         }
         case TObjKind::Font: {
@@ -120,8 +119,7 @@ QPointF ShiftHalf(QPointF p) { return p + QPointF(0.5, 0.5); }
 
 // Points of an elliptic arc about (Cx, Cy) with radii (Rx, Ry), from parameter angle T0 over
 // Sweep (radians, counter-clockwise on the screen for a positive sweep).
-void AppendEllipseArc(std::vector<QPointF>& Out, double Cx, double Cy, double Rx, double Ry,
-                      double T0, double Sweep) {
+void AppendEllipseArc(std::vector<QPointF>& Out, double Cx, double Cy, double Rx, double Ry, double T0, double Sweep) {
     const double r = std::max(std::abs(Rx), std::abs(Ry));
     int steps = int(std::ceil(std::abs(Sweep) * std::max(r, 1.0) / 1.5));
     steps = std::clamp(steps, 2, 8192);
@@ -132,9 +130,7 @@ void AppendEllipseArc(std::vector<QPointF>& Out, double Cx, double Cy, double Rx
 }
 
 // The parameter angle of the point where the ray at angle Theta meets the ellipse.
-double ParamOfRay(double Theta, double Rx, double Ry) {
-    return std::atan2(std::sin(Theta) * Rx, std::cos(Theta) * Ry);
-}
+double ParamOfRay(double Theta, double Rx, double Ry) { return std::atan2(std::sin(Theta) * Rx, std::cos(Theta) * Ry); }
 
 double NormalizeTurn(double a) {  // into (0, 2 pi]
     const double two = 2 * std::numbers::pi;
@@ -147,8 +143,7 @@ struct TOrdered {
     int L, T, R, B;
 };
 TOrdered Order(QPoint a, QPoint b) {
-    return TOrdered{std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
-                    std::max(a.y(), b.y())};
+    return TOrdered{std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())};
 }
 
 }  // namespace
@@ -158,8 +153,8 @@ QImage* TDeviceContext::TImpl::Target() {
     if (Kind == TKind::Recording) return nullptr;
     if (External) {
         const auto f = External->format();
-        if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
-            f != QImage::Format_ARGB32_Premultiplied && !External->isNull())
+        if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied &&
+            !External->isNull())
             External->convertTo(QImage::Format_RGB32);
         return External;
     }
@@ -184,8 +179,7 @@ std::vector<QRect> TDeviceContext::TImpl::ClipRects() const {
     return v;
 }
 
-void TDeviceContext::TImpl::Record(const char* Name, std::initializer_list<std::int64_t> Args,
-                                   std::string Text) {
+void TDeviceContext::TImpl::Record(const char* Name, std::initializer_list<std::int64_t> Args, std::string Text) {
     if (Kind != TKind::Recording) return;
     Calls.push_back(TGdiCall{Name, std::vector<std::int64_t>(Args), std::move(Text)});
 }
@@ -230,8 +224,7 @@ std::optional<TPaintSource> TDeviceContext::TImpl::BrushSource(const TBrushObj* 
     return src;
 }
 
-void TDeviceContext::TImpl::ReleaseBitmapIfUnused(const std::shared_ptr<TBitmapObj>& Bitmap,
-                                                  TDeviceContext* Self) {
+void TDeviceContext::TImpl::ReleaseBitmapIfUnused(const std::shared_ptr<TBitmapObj>& Bitmap, TDeviceContext* Self) {
     if (!Bitmap || Bitmap->Stock || Bitmap->SelectedInto != Self) return;
     if (S.Bitmap == Bitmap) return;
     for (const TDcState& s : Saved)
@@ -269,8 +262,7 @@ void StrokePolyline(TImpl& d, const std::vector<QPointF>& Pts, bool Closed, bool
     std::vector<QPoint> pts;
     pts.reserve(Pts.size() + 1);
     for (const QPointF& p : Pts) {
-        QPoint q(int(std::lround(std::clamp(p.x(), -1e9, 1e9))),
-                 int(std::lround(std::clamp(p.y(), -1e9, 1e9))));
+        QPoint q(int(std::lround(std::clamp(p.x(), -1e9, 1e9))), int(std::lround(std::clamp(p.y(), -1e9, 1e9))));
         if (pts.empty() || pts.back() != q) pts.push_back(q);
     }
     if (Closed && pts.size() > 1 && pts.front() != pts.back()) pts.push_back(pts.front());
@@ -279,13 +271,12 @@ void StrokePolyline(TImpl& d, const std::vector<QPointF>& Pts, bool Closed, bool
     TSpanList on(bounds), off(bounds);
     std::int64_t counter = 0;
     auto segment = [&](QPoint a, QPoint b, bool excl) {
-        counter += RasterLine(a.x(), a.y(), b.x(), b.y(), excl, bounds,
-                              [&](int x, int y, std::int64_t i) {
-                                  if (pattern.empty() || PatternOn(pattern, counter + i))
-                                      on.AddPixel(x, y);
-                                  else if (opaque)
-                                      off.AddPixel(x, y);
-                              });
+        counter += RasterLine(a.x(), a.y(), b.x(), b.y(), excl, bounds, [&](int x, int y, std::int64_t i) {
+            if (pattern.empty() || PatternOn(pattern, counter + i))
+                on.AddPixel(x, y);
+            else if (opaque)
+                off.AddPixel(x, y);
+        });
     };
     if (pts.size() == 1) {
         if (!ExcludeLast) on.AddPixel(pts[0].x(), pts[0].y());
@@ -316,9 +307,7 @@ void PaintShape(TImpl& d, TSpanList& Fill, TSpanList* Pen) {
     if (Pen && d.S.Pen && !d.S.Pen->IsNull()) d.Paint(*Pen, d.PenSource(), d.S.Rop2);
 }
 
-bool PenIsWide(const TImpl& d) {
-    return d.S.Pen && !d.S.Pen->IsNull() && d.S.Pen->PixelWidth() > 1;
-}
+bool PenIsWide(const TImpl& d) { return d.S.Pen && !d.S.Pen->IsNull() && d.S.Pen->PixelWidth() > 1; }
 bool PenIsNull(const TImpl& d) { return !d.S.Pen || d.S.Pen->IsNull(); }
 
 // The centre line of a wide pen drawn around the box [L, R) x [T, B): through the centres of
@@ -332,8 +321,7 @@ QRectF PenFrame(const TImpl& d, int L, int T, int R, int B) {
     return QRectF(L + 0.5, T + 0.5, std::max(0, R - L - 1), std::max(0, B - T - 1));
 }
 
-void FillStrokeFigures(TImpl& d, const std::vector<TPathFigure>& Figures, bool Fill,
-                       bool Stroke) {
+void FillStrokeFigures(TImpl& d, const std::vector<TPathFigure>& Figures, bool Fill, bool Stroke) {
     if (d.Recording()) return;
     const QRect bounds = d.PaintBounds();
     if (bounds.isEmpty()) return;
@@ -526,8 +514,7 @@ BOOL TDeviceContext::RestoreDC(int Saved) {
     auto oldBmp = d.S.Bitmap;
     d.S = d.Saved[std::size_t(level - 1)];
     std::vector<std::shared_ptr<TBitmapObj>> dropped;
-    for (std::size_t i = std::size_t(level - 1); i < d.Saved.size(); ++i)
-        dropped.push_back(d.Saved[i].Bitmap);
+    for (std::size_t i = std::size_t(level - 1); i < d.Saved.size(); ++i) dropped.push_back(d.Saved[i].Bitmap);
     d.Saved.resize(std::size_t(level - 1));
     d.ReleaseBitmapIfUnused(oldBmp, this);
     for (auto& b : dropped) d.ReleaseBitmapIfUnused(b, this);
@@ -583,9 +570,7 @@ POINT TDeviceContext::SetViewportOrg(POINT Org) {
     QPoint old = std::exchange(Impl_->S.ViewportOrg, QPoint(Org.X, Org.Y));
     return POINT{old.x(), old.y()};
 }
-POINT TDeviceContext::GetViewportOrg() const {
-    return POINT{Impl_->S.ViewportOrg.x(), Impl_->S.ViewportOrg.y()};
-}
+POINT TDeviceContext::GetViewportOrg() const { return POINT{Impl_->S.ViewportOrg.x(), Impl_->S.ViewportOrg.y()}; }
 
 // ---- Clipping ------------------------------------------------------------------------------
 int TDeviceContext::IntersectClipRect(const RECT& R) {
@@ -613,9 +598,8 @@ int TDeviceContext::GetClipBox(RECT* Box) const {
     if (!Box) return RGN_ERROR;
     const QRect b = d.PaintBounds();
     const QPoint o = d.S.ViewportOrg;
-    *Box = b.isEmpty() ? RECT{}
-                       : RECT{b.left() - o.x(), b.top() - o.y(), b.right() + 1 - o.x(),
-                              b.bottom() + 1 - o.y()};
+    *Box =
+        b.isEmpty() ? RECT{} : RECT{b.left() - o.x(), b.top() - o.y(), b.right() + 1 - o.x(), b.bottom() + 1 - o.y()};
     if (b.isEmpty()) return NULLREGION;
     return d.S.Clip ? RegionKind(d.S.Clip->intersected(d.SurfaceRect())) : SIMPLEREGION;
 }
@@ -703,8 +687,7 @@ BOOL TDeviceContext::PolyPolygon(const POINT* Points, const int* Counts, int Pol
         if (Counts[p] < 2) return FALSE;
         TPathFigure f;
         f.Closed = true;
-        for (int i = 0; i < Counts[p]; ++i, ++k)
-            f.Points.emplace_back(d.ToDevice(Points[k].X, Points[k].Y));
+        for (int i = 0; i < Counts[p]; ++i, ++k) f.Points.emplace_back(d.ToDevice(Points[k].X, Points[k].Y));
         figs.push_back(std::move(f));
     }
     if (d.Recording()) {
@@ -728,9 +711,8 @@ BOOL TDeviceContext::Rectangle(int Left, int Top, int Right, int Bottom) {
     d.Record("Rectangle", {Left, Top, Right, Bottom});
     const TOrdered o = Order(d.ToDevice(Left, Top), d.ToDevice(Right, Bottom));
     if (d.PathOpen) {
-        d.Path.push_back(TPathFigure{{QPointF(o.L, o.T), QPointF(o.R, o.T), QPointF(o.R, o.B),
-                                      QPointF(o.L, o.B)},
-                                     true});
+        d.Path.push_back(
+            TPathFigure{{QPointF(o.L, o.T), QPointF(o.R, o.T), QPointF(o.R, o.B), QPointF(o.L, o.B)}, true});
         return TRUE;
     }
     if (d.Recording()) return TRUE;
@@ -745,8 +727,7 @@ BOOL TDeviceContext::Rectangle(int Left, int Top, int Right, int Bottom) {
     }
     if (o.R - o.L < 1 || o.B - o.T < 1) return TRUE;
     if (PenIsWide(d)) {
-        for (int y = std::max(o.T, bounds.top()); y < std::min(o.B, bounds.bottom() + 1); ++y)
-            fill.Add(y, o.L, o.R);
+        for (int y = std::max(o.T, bounds.top()); y < std::min(o.B, bounds.bottom() + 1); ++y) fill.Add(y, o.L, o.R);
         QPainterPath path;
         path.addRect(PenFrame(d, o.L, o.T, o.R, o.B));
         TSpanList pen(bounds);
@@ -757,9 +738,7 @@ BOOL TDeviceContext::Rectangle(int Left, int Top, int Right, int Bottom) {
     for (int y = std::max(o.T + 1, bounds.top()); y < std::min(o.B - 1, bounds.bottom() + 1); ++y)
         fill.Add(y, o.L + 1, o.R - 1);
     PaintShape(d, fill, nullptr);
-    StrokePolyline(d,
-                   {QPointF(o.L, o.T), QPointF(o.R - 1, o.T), QPointF(o.R - 1, o.B - 1),
-                    QPointF(o.L, o.B - 1)},
+    StrokePolyline(d, {QPointF(o.L, o.T), QPointF(o.R - 1, o.T), QPointF(o.R - 1, o.B - 1), QPointF(o.L, o.B - 1)},
                    true, true);
     return TRUE;
 }
@@ -791,8 +770,8 @@ BOOL TDeviceContext::Ellipse(int Left, int Top, int Right, int Bottom) {
     if (d.PathOpen) {
         TPathFigure f;
         f.Closed = true;
-        AppendEllipseArc(f.Points, (o.L + o.R) / 2.0, (o.T + o.B) / 2.0, (o.R - o.L) / 2.0,
-                         (o.B - o.T) / 2.0, 0, 2 * std::numbers::pi);
+        AppendEllipseArc(f.Points, (o.L + o.R) / 2.0, (o.T + o.B) / 2.0, (o.R - o.L) / 2.0, (o.B - o.T) / 2.0, 0,
+                         2 * std::numbers::pi);
         f.Points.pop_back();
         d.Path.push_back(std::move(f));
         return TRUE;
@@ -827,8 +806,8 @@ BOOL TDeviceContext::RoundRect(int Left, int Top, int Right, int Bottom, int Wid
     return TRUE;
 }
 
-BOOL TDeviceContext::ArcShape(TArcKind Kind, int Left, int Top, int Right, int Bottom,
-                              int XStart, int YStart, int XEnd, int YEnd) {
+BOOL TDeviceContext::ArcShape(TArcKind Kind, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd,
+                              int YEnd) {
     TImpl& d = *Impl_;
     static const char* names[] = {"Arc", "ArcTo", "Pie", "Chord"};
     d.Record(names[int(Kind)], {Left, Top, Right, Bottom, XStart, YStart, XEnd, YEnd});
@@ -840,8 +819,7 @@ BOOL TDeviceContext::ArcShape(TArcKind Kind, int Left, int Top, int Right, int B
     const double ths = std::atan2(-(s.y() - cy), s.x() - cx);
     const double the = std::atan2(-(e.y() - cy), e.x() - cx);
     const double ts = ParamOfRay(ths, rx, ry), te = ParamOfRay(the, rx, ry);
-    double sweep = d.S.ArcDirection == AD_COUNTERCLOCKWISE ? NormalizeTurn(te - ts)
-                                                           : -NormalizeTurn(ts - te);
+    double sweep = d.S.ArcDirection == AD_COUNTERCLOCKWISE ? NormalizeTurn(te - ts) : -NormalizeTurn(ts - te);
     std::vector<QPointF> pts;
     if (Kind == TArcKind::ArcTo) pts.emplace_back(d.ToDevice(d.S.Pos.x(), d.S.Pos.y()));
     AppendEllipseArc(pts, cx, cy, rx, ry, ts, sweep);
@@ -903,10 +881,9 @@ BOOL TDeviceContext::ArcShape(TArcKind Kind, int Left, int Top, int Right, int B
 
 BOOL TDeviceContext::AngleArc(int X, int Y, DWORD Radius, float StartAngle, float SweepAngle) {
     TImpl& d = *Impl_;
-    d.Record("AngleArc", {X, Y, std::int64_t(Radius), std::llround(StartAngle * 1000.0),
-                          std::llround(SweepAngle * 1000.0)});
-    if (!std::isfinite(StartAngle) || !std::isfinite(SweepAngle) || Radius > (1u << 30))
-        return FALSE;
+    d.Record("AngleArc",
+             {X, Y, std::int64_t(Radius), std::llround(StartAngle * 1000.0), std::llround(SweepAngle * 1000.0)});
+    if (!std::isfinite(StartAngle) || !std::isfinite(SweepAngle) || Radius > (1u << 30)) return FALSE;
     const QPoint c = d.ToDevice(X, Y);
     const double sweep = std::clamp(double(SweepAngle), -3600.0, 3600.0) * std::numbers::pi / 180;
     const double start = double(StartAngle) * std::numbers::pi / 180;
@@ -959,8 +936,7 @@ void RectSpans(TSpanList& Out, int L, int T, int R, int B) {
 int TDeviceContext::FillRect(const RECT& R, HBRUSH Brush) {
     TImpl& d = *Impl_;
     auto brush = LookupBrush(Brush);
-    d.Record("FillRect", {R.Left, R.Top, R.Right, R.Bottom,
-                          brush ? std::int64_t(brush->Color) : -1});
+    d.Record("FillRect", {R.Left, R.Top, R.Right, R.Bottom, brush ? std::int64_t(brush->Color) : -1});
     if (!brush) return FALSE;
     if (d.Recording()) return TRUE;
     const QPoint a = d.ToDevice(R.Left, R.Top), b = d.ToDevice(R.Right, R.Bottom);
@@ -973,8 +949,7 @@ int TDeviceContext::FillRect(const RECT& R, HBRUSH Brush) {
 int TDeviceContext::FrameRect(const RECT& R, HBRUSH Brush) {
     TImpl& d = *Impl_;
     auto brush = LookupBrush(Brush);
-    d.Record("FrameRect", {R.Left, R.Top, R.Right, R.Bottom,
-                           brush ? std::int64_t(brush->Color) : -1});
+    d.Record("FrameRect", {R.Left, R.Top, R.Right, R.Bottom, brush ? std::int64_t(brush->Color) : -1});
     if (!brush) return FALSE;
     if (d.Recording()) return TRUE;
     const QPoint a = d.ToDevice(R.Left, R.Top), b = d.ToDevice(R.Right, R.Bottom);
@@ -1040,13 +1015,14 @@ BOOL TDeviceContext::DrawEdge(RECT& R, UINT Edge, UINT Flags) {
         d.Paint(s, src, R2_COPYPEN);
     };
     const bool mono = Flags & BF_MONO, flat = Flags & BF_FLAT;
-    auto ring = [&](UINT raised, UINT sunken, COLORREF rtl, COLORREF rbr, COLORREF stl,
-                    COLORREF sbr) {
+    auto ring = [&](UINT raised, UINT sunken, COLORREF rtl, COLORREF rbr, COLORREF stl, COLORREF sbr) {
         const UINT e = Edge & (raised | sunken);
         if (!e || r - l < 1 || bt - t < 1) return;
         COLORREF tl = (e & raised) ? rtl : stl, br = (e & raised) ? rbr : sbr;
-        if (mono) tl = br = GetSysColor(COLOR_WINDOWFRAME);
-        else if (flat) tl = br = GetSysColor(COLOR_BTNSHADOW);
+        if (mono)
+            tl = br = GetSysColor(COLOR_WINDOWFRAME);
+        else if (flat)
+            tl = br = GetSysColor(COLOR_BTNSHADOW);
         if (Flags & BF_LEFT) line(tl, l, t, l + 1, bt);
         if (Flags & BF_TOP) line(tl, l, t, r, t + 1);
         if (Flags & BF_RIGHT) line(br, r - 1, t, r, bt);
@@ -1056,12 +1032,10 @@ BOOL TDeviceContext::DrawEdge(RECT& R, UINT Edge, UINT Flags) {
         if (Flags & BF_RIGHT) --r;
         if (Flags & BF_BOTTOM) --bt;
     };
-    ring(BDR_RAISEDOUTER, BDR_SUNKENOUTER, GetSysColor(COLOR_3DLIGHT),
-         GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_BTNSHADOW),
-         GetSysColor(COLOR_BTNHIGHLIGHT));
-    ring(BDR_RAISEDINNER, BDR_SUNKENINNER, GetSysColor(COLOR_BTNHIGHLIGHT),
-         GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_3DDKSHADOW),
-         GetSysColor(COLOR_3DLIGHT));
+    ring(BDR_RAISEDOUTER, BDR_SUNKENOUTER, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW),
+         GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+    ring(BDR_RAISEDINNER, BDR_SUNKENINNER, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW),
+         GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
     if ((Flags & BF_MIDDLE) && r > l && bt > t)
         line(mono ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE), l, t, r, bt);
     if (Flags & BF_ADJUST) {
@@ -1081,8 +1055,7 @@ BOOL TDeviceContext::FillRegion(HRGN Region, HBRUSH Brush) {
     TSpanList spans(d.PaintBounds());
     for (const QRect& r : rgn->Region) RectSpans(spans, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
     spans.Normalize();
-    if (auto src = d.BrushSource(brush.get()))
-        d.Paint(spans, *src, Brush == HBRUSH{} ? d.S.Rop2 : R2_COPYPEN);
+    if (auto src = d.BrushSource(brush.get())) d.Paint(spans, *src, Brush == HBRUSH{} ? d.S.Rop2 : R2_COPYPEN);
     return TRUE;
 }
 

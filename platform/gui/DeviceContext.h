@@ -103,8 +103,7 @@ public:
     BOOL Ellipse(int Left, int Top, int Right, int Bottom);
     BOOL RoundRect(int Left, int Top, int Right, int Bottom, int Width, int Height);
     enum class TArcKind { Arc, ArcTo, Pie, Chord };
-    BOOL ArcShape(TArcKind Kind, int Left, int Top, int Right, int Bottom, int XStart,
-                  int YStart, int XEnd, int YEnd);
+    BOOL ArcShape(TArcKind Kind, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd, int YEnd);
     BOOL AngleArc(int X, int Y, DWORD Radius, float StartAngle, float SweepAngle);
     COLORREF SetPixel(int X, int Y, COLORREF Color);
     COLORREF GetPixel(int X, int Y) const;
@@ -133,8 +132,8 @@ public:
     int DrawText(std::string_view Text, RECT& R, UINT Format);
 
     // Block transfers; Src may be this context.
-    BOOL StretchBlt(int X, int Y, int Width, int Height, TDeviceContext* Src, int XSrc,
-                    int YSrc, int SrcWidth, int SrcHeight, DWORD Rop, bool Stretch);
+    BOOL StretchBlt(int X, int Y, int Width, int Height, TDeviceContext* Src, int XSrc, int YSrc, int SrcWidth,
+                    int SrcHeight, DWORD Rop, bool Stretch);
 
     struct TImpl;
     TImpl& Impl() { return *Impl_; }

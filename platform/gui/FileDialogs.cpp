@@ -55,8 +55,8 @@ bool TOpenDialog::Execute() {
     } catch (const std::exception&) {
         // A starting place that is no path: the dialog starts in the current folder.
     }
-    const QString Chosen =
-        QFileDialog::getOpenFileName(Parent, ToQt(Title), Start, QString::fromStdString(AnsiToUtf8(FileDialogFilter(Filter))));
+    const QString Chosen = QFileDialog::getOpenFileName(Parent, ToQt(Title), Start,
+                                                        QString::fromStdString(AnsiToUtf8(FileDialogFilter(Filter))));
     if (Chosen.isEmpty()) return false;
     FileName = FromPosixPath(Chosen.toStdString());
     return true;

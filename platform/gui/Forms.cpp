@@ -55,7 +55,8 @@ protected:
         QWidget::resizeEvent(Event);
         PlaceAreas();
         if (isWindow() && (width() != FOwner->Width() || height() != FOwner->Height()))
-            Application().Guard(FOwner, [this] { FOwner->SetBounds(FOwner->Left(), FOwner->Top(), width(), height()); });
+            Application().Guard(FOwner,
+                                [this] { FOwner->SetBounds(FOwner->Left(), FOwner->Top(), width(), height()); });
     }
     void moveEvent(QMoveEvent* Event) override {
         QWidget::moveEvent(Event);
@@ -112,7 +113,8 @@ public:
     void AddSubMenu(QWidget* Parent, QMenu* Menu, TMenuItem* Item) const {
         Menu->setEnabled(Item->Enabled);
         TCustomForm* F = &Form;
-        QObject::connect(Menu, &QMenu::aboutToShow, Parent, [F, Menu, Item] { TMenuBarBuilder(*F).Refill(Menu, Item); });
+        QObject::connect(Menu, &QMenu::aboutToShow, Parent,
+                         [F, Menu, Item] { TMenuBarBuilder(*F).Refill(Menu, Item); });
     }
 
     void Refill(QMenu* Menu, TMenuItem* Item) const {
@@ -290,8 +292,7 @@ TModalResult TCustomForm::ShowModal() {
     } catch (...) {
         try {
             Finish();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
     Finish();
@@ -408,8 +409,7 @@ void TCustomForm::SetActiveControl(TWinControl* Control) {
         return;
     }
     if (Control == FActiveControl) return;
-    if (Control && Control->ParentForm() != this)
-        throw EInvalidOperation("Cannot focus a control of another form");
+    if (Control && Control->ParentForm() != this) throw EInvalidOperation("Cannot focus a control of another form");
     TWinControl* Old = FActiveControl;
     FActiveControl = Control;
     if (Old) Application().Guard(Old, [Old] { Old->DoExit(); });

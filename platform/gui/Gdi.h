@@ -29,9 +29,13 @@ enum class HRGN : std::uint64_t {};
 enum class HDC : std::uint64_t {};
 
 template <class H>
-constexpr HGDIOBJ ToGdiObj(H h) { return HGDIOBJ(std::uint64_t(h)); }
+constexpr HGDIOBJ ToGdiObj(H h) {
+    return HGDIOBJ(std::uint64_t(h));
+}
 template <class H>
-constexpr bool IsNull(H h) { return std::uint64_t(h) == 0; }
+constexpr bool IsNull(H h) {
+    return std::uint64_t(h) == 0;
+}
 
 // ---- Pens ----------------------------------------------------------------------------------
 constexpr UINT PS_SOLID = 0;
@@ -63,11 +67,11 @@ constexpr UINT BS_HOLLOW = BS_NULL;
 constexpr UINT BS_HATCHED = 2;
 
 constexpr int HS_HORIZONTAL = 0;  // -----
-constexpr int HS_VERTICAL = 1;    // |||||
-constexpr int HS_FDIAGONAL = 2;   // \\\\\ (top left to bottom right)
-constexpr int HS_BDIAGONAL = 3;   // ///// (bottom left to top right)
-constexpr int HS_CROSS = 4;       // +++++
-constexpr int HS_DIAGCROSS = 5;   // xxxxx
+constexpr int HS_VERTICAL = 1;  // |||||
+constexpr int HS_FDIAGONAL = 2;  // \\\\\ (top left to bottom right)
+constexpr int HS_BDIAGONAL = 3;  // ///// (bottom left to top right)
+constexpr int HS_CROSS = 4;  // +++++
+constexpr int HS_DIAGCROSS = 5;  // xxxxx
 
 struct LOGBRUSH {
     UINT lbStyle = BS_SOLID;
@@ -300,9 +304,9 @@ HBRUSH CreateSolidBrush(COLORREF Color);
 HBRUSH CreateHatchBrush(int Hatch, COLORREF Color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* Brush);
 HFONT CreateFontIndirect(const LOGFONT* Font);
-HFONT CreateFont(int Height, int Width, int Escapement, int Orientation, int Weight, DWORD Italic,
-                 DWORD Underline, DWORD StrikeOut, DWORD CharSet, DWORD OutPrecision,
-                 DWORD ClipPrecision, DWORD Quality, DWORD PitchAndFamily, const char* FaceName);
+HFONT CreateFont(int Height, int Width, int Escapement, int Orientation, int Weight, DWORD Italic, DWORD Underline,
+                 DWORD StrikeOut, DWORD CharSet, DWORD OutPrecision, DWORD ClipPrecision, DWORD Quality,
+                 DWORD PitchAndFamily, const char* FaceName);
 HGDIOBJ GetStockObject(int Index);
 // Deletes a pen, brush, font, bitmap or region. Stock objects are never deleted (FALSE). An
 // object still selected into a device context stays usable by that context until it is
@@ -390,14 +394,10 @@ BOOL PolyPolygon(HDC Dc, const POINT* Points, const int* Counts, int Polygons);
 BOOL Rectangle(HDC Dc, int Left, int Top, int Right, int Bottom);
 BOOL Ellipse(HDC Dc, int Left, int Top, int Right, int Bottom);
 BOOL RoundRect(HDC Dc, int Left, int Top, int Right, int Bottom, int Width, int Height);
-BOOL Arc(HDC Dc, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd,
-         int YEnd);
-BOOL ArcTo(HDC Dc, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd,
-           int YEnd);
-BOOL Pie(HDC Dc, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd,
-         int YEnd);
-BOOL Chord(HDC Dc, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd,
-           int YEnd);
+BOOL Arc(HDC Dc, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd, int YEnd);
+BOOL ArcTo(HDC Dc, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd, int YEnd);
+BOOL Pie(HDC Dc, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd, int YEnd);
+BOOL Chord(HDC Dc, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd, int YEnd);
 // A line from the current position to the start of the arc, then the arc of the circle
 // about (X, Y): angles in degrees, counter-clockwise on the screen; a negative sweep runs
 // clockwise. The current position ends at the end of the arc.
@@ -437,11 +437,10 @@ int DrawText(HDC Dc, const char* Text, int Count, RECT* R, UINT Format);
 int DrawText(HDC Dc, std::string_view Text, RECT* R, UINT Format);
 
 // ---- Block transfers -----------------------------------------------------------------------
-BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc, int YSrc,
-            DWORD Rop);
+BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc, int YSrc, DWORD Rop);
 // Negative sizes mirror; pixels are taken by nearest neighbour.
-BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc, int YSrc,
-                int SrcWidth, int SrcHeight, DWORD Rop);
+BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc, int YSrc, int SrcWidth, int SrcHeight,
+                DWORD Rop);
 
 // ---- Saving --------------------------------------------------------------------------------
 // The size of the surface a context draws into (0 x 0 for a recording context).

@@ -10,7 +10,7 @@ namespace {
 TDeviceContext* DC(HDC h) { return TDeviceContext::FromHandle(h); }
 }  // namespace
 
-#define WITH_DC(fail) \
+#define WITH_DC(fail)            \
     TDeviceContext* dc = DC(Dc); \
     if (!dc) return fail
 
@@ -19,13 +19,9 @@ HGDIOBJ SelectObject(HDC Dc, HGDIOBJ Object) {
     return dc->SelectObject(Object);
 }
 HPEN SelectObject(HDC Dc, HPEN Pen) { return HPEN(std::uint64_t(SelectObject(Dc, ToGdiObj(Pen)))); }
-HBRUSH SelectObject(HDC Dc, HBRUSH Brush) {
-    return HBRUSH(std::uint64_t(SelectObject(Dc, ToGdiObj(Brush))));
-}
+HBRUSH SelectObject(HDC Dc, HBRUSH Brush) { return HBRUSH(std::uint64_t(SelectObject(Dc, ToGdiObj(Brush)))); }
 HFONT SelectObject(HDC Dc, HFONT Font) { return HFONT(std::uint64_t(SelectObject(Dc, ToGdiObj(Font)))); }
-HBITMAP SelectObject(HDC Dc, HBITMAP Bitmap) {
-    return HBITMAP(std::uint64_t(SelectObject(Dc, ToGdiObj(Bitmap))));
-}
+HBITMAP SelectObject(HDC Dc, HBITMAP Bitmap) { return HBITMAP(std::uint64_t(SelectObject(Dc, ToGdiObj(Bitmap)))); }
 int SelectObject(HDC Dc, HRGN Region) {
     WITH_DC(RGN_ERROR);
     if (IsNull(Region)) return RGN_ERROR;
@@ -195,29 +191,21 @@ BOOL RoundRect(HDC Dc, int Left, int Top, int Right, int Bottom, int Width, int 
     WITH_DC(FALSE);
     return dc->RoundRect(Left, Top, Right, Bottom, Width, Height);
 }
-BOOL Arc(HDC Dc, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd,
-         int YEnd) {
+BOOL Arc(HDC Dc, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd, int YEnd) {
     WITH_DC(FALSE);
-    return dc->ArcShape(TDeviceContext::TArcKind::Arc, Left, Top, Right, Bottom, XStart, YStart,
-                        XEnd, YEnd);
+    return dc->ArcShape(TDeviceContext::TArcKind::Arc, Left, Top, Right, Bottom, XStart, YStart, XEnd, YEnd);
 }
-BOOL ArcTo(HDC Dc, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd,
-           int YEnd) {
+BOOL ArcTo(HDC Dc, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd, int YEnd) {
     WITH_DC(FALSE);
-    return dc->ArcShape(TDeviceContext::TArcKind::ArcTo, Left, Top, Right, Bottom, XStart,
-                        YStart, XEnd, YEnd);
+    return dc->ArcShape(TDeviceContext::TArcKind::ArcTo, Left, Top, Right, Bottom, XStart, YStart, XEnd, YEnd);
 }
-BOOL Pie(HDC Dc, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd,
-         int YEnd) {
+BOOL Pie(HDC Dc, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd, int YEnd) {
     WITH_DC(FALSE);
-    return dc->ArcShape(TDeviceContext::TArcKind::Pie, Left, Top, Right, Bottom, XStart, YStart,
-                        XEnd, YEnd);
+    return dc->ArcShape(TDeviceContext::TArcKind::Pie, Left, Top, Right, Bottom, XStart, YStart, XEnd, YEnd);
 }
-BOOL Chord(HDC Dc, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd,
-           int YEnd) {
+BOOL Chord(HDC Dc, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd, int YEnd) {
     WITH_DC(FALSE);
-    return dc->ArcShape(TDeviceContext::TArcKind::Chord, Left, Top, Right, Bottom, XStart,
-                        YStart, XEnd, YEnd);
+    return dc->ArcShape(TDeviceContext::TArcKind::Chord, Left, Top, Right, Bottom, XStart, YStart, XEnd, YEnd);
 }
 BOOL AngleArc(HDC Dc, int X, int Y, DWORD Radius, float StartAngle, float SweepAngle) {
     WITH_DC(FALSE);
@@ -342,16 +330,15 @@ int DrawText(HDC Dc, std::string_view Text, RECT* R, UINT Format) {
     return dc->DrawText(Text, *R, Format);
 }
 
-BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc, int YSrc,
-            DWORD Rop) {
+BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc, int YSrc, DWORD Rop) {
     TDeviceContext* dc = DC(Dest);
     if (!dc) return FALSE;
     TDeviceContext* src = DC(Src);
     if (!IsNull(Src) && !src) return FALSE;
     return dc->StretchBlt(X, Y, Width, Height, src, XSrc, YSrc, Width, Height, Rop, false);
 }
-BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc, int YSrc,
-                int SrcWidth, int SrcHeight, DWORD Rop) {
+BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc, int YSrc, int SrcWidth, int SrcHeight,
+                DWORD Rop) {
     TDeviceContext* dc = DC(Dest);
     if (!dc) return FALSE;
     TDeviceContext* src = DC(Src);

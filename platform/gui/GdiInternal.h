@@ -86,16 +86,10 @@ std::shared_ptr<T> Lookup(H Handle) {
     return std::static_pointer_cast<T>(obj);
 }
 inline std::shared_ptr<TPenObj> LookupPen(HPEN h) { return Lookup<TPenObj, TObjKind::Pen>(h); }
-inline std::shared_ptr<TBrushObj> LookupBrush(HBRUSH h) {
-    return Lookup<TBrushObj, TObjKind::Brush>(h);
-}
+inline std::shared_ptr<TBrushObj> LookupBrush(HBRUSH h) { return Lookup<TBrushObj, TObjKind::Brush>(h); }
 inline std::shared_ptr<TFontObj> LookupFont(HFONT h) { return Lookup<TFontObj, TObjKind::Font>(h); }
-inline std::shared_ptr<TBitmapObj> LookupBitmap(HBITMAP h) {
-    return Lookup<TBitmapObj, TObjKind::Bitmap>(h);
-}
-inline std::shared_ptr<TRegionObj> LookupRegion(HRGN h) {
-    return Lookup<TRegionObj, TObjKind::Region>(h);
-}
+inline std::shared_ptr<TBitmapObj> LookupBitmap(HBITMAP h) { return Lookup<TBitmapObj, TObjKind::Bitmap>(h); }
+inline std::shared_ptr<TRegionObj> LookupRegion(HRGN h) { return Lookup<TRegionObj, TObjKind::Region>(h); }
 
 HBITMAP RegisterBitmap(QImage Image);
 
@@ -129,11 +123,11 @@ private:
 // Where pixels come from when they are painted.
 struct TPaintSource {
     bool Hatched = false;
-    unsigned Fg = 0;          // 0xAARRGGBB
-    unsigned Bg = 0;          // hatch background
-    bool BgOpaque = false;    // paint the hatch background
+    unsigned Fg = 0;  // 0xAARRGGBB
+    unsigned Bg = 0;  // hatch background
+    bool BgOpaque = false;  // paint the hatch background
     int Hatch = 0;
-    QPoint Org;               // brush origin
+    QPoint Org;  // brush origin
 };
 
 bool HatchBit(int Hatch, int X, int Y);
@@ -162,20 +156,19 @@ inline unsigned ApplyRop2(int Rop, unsigned P, unsigned D) {
 
 // Paints the spans into Image through the clip rectangles (sorted by top, as QRegion gives
 // them; an empty vector means no clip beyond the image).
-void PaintSpans(QImage& Image, const TSpanList& Spans, const std::vector<QRect>* Clip,
-                const TPaintSource& Source, int Rop);
+void PaintSpans(QImage& Image, const TSpanList& Spans, const std::vector<QRect>* Clip, const TPaintSource& Source,
+                int Rop);
 
 // One-pixel line from (X0, Y0) to (X1, Y1); calls Emit(x, y, i) for each pixel inside
 // Bounds, i being the pixel's index from the start (for styled pens). Leaves out the last
 // pixel when ExcludeLast. Answers the number of pixels of the whole line.
 template <class F>
-std::int64_t RasterLine(std::int64_t X0, std::int64_t Y0, std::int64_t X1, std::int64_t Y1,
-                        bool ExcludeLast, const QRect& Bounds, F&& Emit);
+std::int64_t RasterLine(std::int64_t X0, std::int64_t Y0, std::int64_t X1, std::int64_t Y1, bool ExcludeLast,
+                        const QRect& Bounds, F&& Emit);
 
 // Scanline fill of closed figures (continuous coordinates; a pixel (x, y) is inside when its
 // centre (x + 0.5, y + 0.5) is), with the even-odd (ALTERNATE) or non-zero (WINDING) rule.
-void FillPolygons(const std::vector<std::vector<QPointF>>& Figures, int FillMode,
-                  TSpanList& Out);
+void FillPolygons(const std::vector<std::vector<QPointF>>& Figures, int FillMode, TSpanList& Out);
 
 // Per-row spans of a convex shape: for row y, [Left[i], Right[i]) with i = y - Top.
 struct TConvexRows {
@@ -186,8 +179,7 @@ struct TConvexRows {
     void Split(TSpanList& Boundary, TSpanList& Interior) const;
 };
 TConvexRows EllipseRows(double L, double T, double R, double B, const QRect& Bounds);
-TConvexRows RoundRectRows(double L, double T, double R, double B, double Rx, double Ry,
-                          const QRect& Bounds);
+TConvexRows RoundRectRows(double L, double T, double R, double B, double Rx, double Ry, const QRect& Bounds);
 
 // The pixels of a wide pen along a path given in pixel-centre coordinates.
 void StrokeWide(const QPainterPath& CentreLine, const TPenObj& Pen, TSpanList& Out);
@@ -243,16 +235,14 @@ struct TDeviceContext::TImpl {
     // unbounded box for a recording context.
     QRect PaintBounds();
     std::vector<QRect> ClipRects() const;
-    void Record(const char* Name, std::initializer_list<std::int64_t> Args,
-                std::string Text = {});
+    void Record(const char* Name, std::initializer_list<std::int64_t> Args, std::string Text = {});
     bool Recording() const { return Kind == TKind::Recording; }
     QPoint ToDevice(int X, int Y) const { return QPoint(X, Y) + S.ViewportOrg; }
     void Paint(const gui::TSpanList& Spans, const gui::TPaintSource& Source, int Rop);
     gui::TPaintSource PenSource() const;
     // nullopt for a null brush.
     std::optional<gui::TPaintSource> BrushSource(const gui::TBrushObj* Brush) const;
-    void ReleaseBitmapIfUnused(const std::shared_ptr<gui::TBitmapObj>& Bitmap,
-                               TDeviceContext* Self);
+    void ReleaseBitmapIfUnused(const std::shared_ptr<gui::TBitmapObj>& Bitmap, TDeviceContext* Self);
 };
 
 }  // namespace platform
@@ -270,8 +260,8 @@ inline __int128 FloorDiv(__int128 a, __int128 b) {
 }  // namespace detail
 
 template <class F>
-std::int64_t RasterLine(std::int64_t X0, std::int64_t Y0, std::int64_t X1, std::int64_t Y1,
-                        bool ExcludeLast, const QRect& Bounds, F&& Emit) {
+std::int64_t RasterLine(std::int64_t X0, std::int64_t Y0, std::int64_t X1, std::int64_t Y1, bool ExcludeLast,
+                        const QRect& Bounds, F&& Emit) {
     const std::int64_t dx = X1 - X0, dy = Y1 - Y0;
     const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     const std::int64_t n = adx > ady ? adx : ady;  // pixels: n + 1 with the last
@@ -300,8 +290,8 @@ std::int64_t RasterLine(std::int64_t X0, std::int64_t Y0, std::int64_t X1, std::
     for (std::int64_t i = i0; i <= i1; ++i) {
         std::int64_t minor = minor0;
         if (n > 0)
-            minor = std::int64_t(detail::FloorDiv(
-                2 * (__int128(minor0) * n + __int128(i) * dminor) + n, __int128(2) * n));
+            minor =
+                std::int64_t(detail::FloorDiv(2 * (__int128(minor0) * n + __int128(i) * dminor) + n, __int128(2) * n));
         if (minor < mlo || minor > mhi) continue;
         const std::int64_t major = major0 + i * step;
         if (xMajor)

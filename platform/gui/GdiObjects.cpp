@@ -66,14 +66,13 @@ void Remove(TEntry& e) {
 
 // The classic system colours.
 constexpr std::array<COLORREF, 31> kSysColors = {
-    RGB(200, 200, 200), RGB(0, 0, 0),       RGB(0, 0, 128),     RGB(128, 128, 128),
-    RGB(240, 240, 240), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),
-    RGB(0, 0, 0),       RGB(255, 255, 255), RGB(212, 208, 200), RGB(212, 208, 200),
-    RGB(128, 128, 128), RGB(10, 36, 106),   RGB(255, 255, 255), RGB(212, 208, 200),
-    RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(212, 208, 200),
-    RGB(255, 255, 255), RGB(64, 64, 64),    RGB(212, 208, 200), RGB(0, 0, 0),
-    RGB(255, 255, 225), RGB(181, 181, 181), RGB(0, 0, 255),     RGB(166, 202, 240),
-    RGB(192, 192, 192), RGB(49, 106, 197),  RGB(240, 240, 240)};
+    RGB(200, 200, 200), RGB(0, 0, 0),       RGB(0, 0, 128),     RGB(128, 128, 128), RGB(240, 240, 240),
+    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
+    RGB(212, 208, 200), RGB(212, 208, 200), RGB(128, 128, 128), RGB(10, 36, 106),   RGB(255, 255, 255),
+    RGB(212, 208, 200), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(212, 208, 200),
+    RGB(255, 255, 255), RGB(64, 64, 64),    RGB(212, 208, 200), RGB(0, 0, 0),       RGB(255, 255, 225),
+    RGB(181, 181, 181), RGB(0, 0, 255),     RGB(166, 202, 240), RGB(192, 192, 192), RGB(49, 106, 197),
+    RGB(240, 240, 240)};
 
 std::shared_ptr<TBrushObj> SysColorBrush(std::uint64_t Value) {
     static std::array<std::shared_ptr<TBrushObj>, 31> brushes;
@@ -97,9 +96,7 @@ HFONT MakeFont(const char* Face, LONG Height, LONG Weight, bool Stock) {
 
 }  // namespace
 
-std::uint64_t RegisterObject(std::shared_ptr<TGdiObject> Object) {
-    return Insert(std::move(Object), nullptr);
-}
+std::uint64_t RegisterObject(std::shared_ptr<TGdiObject> Object) { return Insert(std::move(Object), nullptr); }
 
 std::shared_ptr<TGdiObject> LookupObject(std::uint64_t Handle) {
     if (Handle >= 1 && Handle <= kSysColors.size()) return SysColorBrush(Handle);
@@ -178,18 +175,15 @@ HPEN CreatePen(int Style, int Width, COLORREF Color) {
     return HPEN(RegisterObject(std::move(p)));
 }
 
-HPEN ExtCreatePen(DWORD Style, DWORD Width, const LOGBRUSH* Brush, DWORD StyleCount,
-                  const DWORD* StyleEntries) {
+HPEN ExtCreatePen(DWORD Style, DWORD Width, const LOGBRUSH* Brush, DWORD StyleCount, const DWORD* StyleEntries) {
     if (!Brush) return HPEN{};
     const UINT line = Style & PS_STYLE_MASK;
     const bool geometric = (Style & PS_TYPE_MASK) == PS_GEOMETRIC;
     if (line > PS_ALTERNATE) return HPEN{};
     if (!geometric && Width != 1) return HPEN{};
     if (line == PS_ALTERNATE && geometric) return HPEN{};
-    if (line == PS_USERSTYLE && (StyleCount == 0 || StyleCount > 16 || !StyleEntries))
-        return HPEN{};
-    if (Brush->lbStyle != BS_SOLID && Brush->lbStyle != BS_HATCHED && Brush->lbStyle != BS_NULL)
-        return HPEN{};
+    if (line == PS_USERSTYLE && (StyleCount == 0 || StyleCount > 16 || !StyleEntries)) return HPEN{};
+    if (Brush->lbStyle != BS_SOLID && Brush->lbStyle != BS_HATCHED && Brush->lbStyle != BS_NULL) return HPEN{};
     auto p = std::make_shared<TPenObj>();
     p->Style = Style;
     p->Width = int(std::min<DWORD>(Width, 1u << 20));
@@ -214,10 +208,8 @@ HBRUSH CreateHatchBrush(int Hatch, COLORREF Color) {
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* Brush) {
     if (!Brush) return HBRUSH{};
-    if (Brush->lbStyle != BS_SOLID && Brush->lbStyle != BS_NULL && Brush->lbStyle != BS_HATCHED)
-        return HBRUSH{};
-    if (Brush->lbStyle == BS_HATCHED && Brush->lbHatch > std::uintptr_t(HS_DIAGCROSS))
-        return HBRUSH{};
+    if (Brush->lbStyle != BS_SOLID && Brush->lbStyle != BS_NULL && Brush->lbStyle != BS_HATCHED) return HBRUSH{};
+    if (Brush->lbStyle == BS_HATCHED && Brush->lbHatch > std::uintptr_t(HS_DIAGCROSS)) return HBRUSH{};
     auto b = std::make_shared<TBrushObj>();
     b->Style = Brush->lbStyle;
     b->Color = Brush->lbColor & 0x00FFFFFFu;
@@ -233,10 +225,9 @@ HFONT CreateFontIndirect(const LOGFONT* Font) {
     return HFONT(RegisterObject(std::move(f)));
 }
 
-HFONT CreateFont(int Height, int Width, int Escapement, int Orientation, int Weight,
-                 DWORD Italic, DWORD Underline, DWORD StrikeOut, DWORD CharSet,
-                 DWORD OutPrecision, DWORD ClipPrecision, DWORD Quality, DWORD PitchAndFamily,
-                 const char* FaceName) {
+HFONT CreateFont(int Height, int Width, int Escapement, int Orientation, int Weight, DWORD Italic, DWORD Underline,
+                 DWORD StrikeOut, DWORD CharSet, DWORD OutPrecision, DWORD ClipPrecision, DWORD Quality,
+                 DWORD PitchAndFamily, const char* FaceName) {
     LOGFONT lf;
     lf.lfHeight = Height;
     lf.lfWidth = Width;
@@ -300,8 +291,7 @@ HGDIOBJ GetStockObject(int Index) {
 BOOL DeleteObject(HGDIOBJ Object) {
     auto obj = LookupObject(std::uint64_t(Object));
     if (!obj || obj->Stock) return FALSE;
-    if (obj->Kind == TObjKind::Bitmap &&
-        static_cast<TBitmapObj&>(*obj).SelectedInto != nullptr)
+    if (obj->Kind == TObjKind::Bitmap && static_cast<TBitmapObj&>(*obj).SelectedInto != nullptr)
         return FALSE;  // a bitmap in use by a context stays until it is deselected
     return UnregisterObject(std::uint64_t(Object)) ? TRUE : FALSE;
 }

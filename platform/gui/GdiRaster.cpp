@@ -19,9 +19,8 @@ void TSpanList::Add(int Y, int X0, int X1) {
 
 void TSpanList::Normalize() {
     if (Spans_.size() < 2) return;
-    std::sort(Spans_.begin(), Spans_.end(), [](const TSpan& a, const TSpan& b) {
-        return a.Y != b.Y ? a.Y < b.Y : a.X0 < b.X0;
-    });
+    std::sort(Spans_.begin(), Spans_.end(),
+              [](const TSpan& a, const TSpan& b) { return a.Y != b.Y ? a.Y < b.Y : a.X0 < b.X0; });
     std::size_t out = 0;
     for (std::size_t i = 1; i < Spans_.size(); ++i) {
         TSpan& last = Spans_[out];
@@ -58,8 +57,8 @@ void TSpanList::Append(const TSpanList& Other) {
     for (const TSpan& s : Other.Spans_) Add(s.Y, s.X0, s.X1);
 }
 
-void PaintSpans(QImage& Image, const TSpanList& Spans, const std::vector<QRect>* Clip,
-                const TPaintSource& Source, int Rop) {
+void PaintSpans(QImage& Image, const TSpanList& Spans, const std::vector<QRect>* Clip, const TPaintSource& Source,
+                int Rop) {
     const int w = Image.width(), h = Image.height();
     if (w <= 0 || h <= 0 || Rop == R2_NOP) return;
     auto paintRun = [&](int y, int x0, int x1) {
@@ -103,8 +102,7 @@ struct TEdge {
 };
 }  // namespace
 
-void FillPolygons(const std::vector<std::vector<QPointF>>& Figures, int FillMode,
-                  TSpanList& Out) {
+void FillPolygons(const std::vector<std::vector<QPointF>>& Figures, int FillMode, TSpanList& Out) {
     const QRect& b = Out.Bounds();
     if (b.isEmpty()) return;
     std::vector<TEdge> edges;
@@ -113,8 +111,7 @@ void FillPolygons(const std::vector<std::vector<QPointF>>& Figures, int FillMode
         if (n < 2) continue;
         for (std::size_t i = 0; i < n; ++i) {
             QPointF p = fig[i], q = fig[(i + 1) % n];
-            if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(q.x()) ||
-                !std::isfinite(q.y()))
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(q.x()) || !std::isfinite(q.y()))
                 return;
             if (p.y() == q.y()) continue;
             int dir = 1;
@@ -131,8 +128,7 @@ void FillPolygons(const std::vector<std::vector<QPointF>>& Figures, int FillMode
         }
     }
     if (edges.empty()) return;
-    std::sort(edges.begin(), edges.end(),
-              [](const TEdge& a, const TEdge& c) { return a.FirstRow < c.FirstRow; });
+    std::sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& c) { return a.FirstRow < c.FirstRow; });
     std::vector<const TEdge*> active;
     std::vector<std::pair<double, int>> xs;
     std::size_t next = 0;
@@ -144,8 +140,7 @@ void FillPolygons(const std::vector<std::vector<QPointF>>& Figures, int FillMode
             y = std::max(y, edges[next].FirstRow);
         }
         while (next < edges.size() && edges[next].FirstRow <= y) active.push_back(&edges[next++]);
-        active.erase(std::remove_if(active.begin(), active.end(),
-                                    [y](const TEdge* e) { return e->LastRow < y; }),
+        active.erase(std::remove_if(active.begin(), active.end(), [y](const TEdge* e) { return e->LastRow < y; }),
                      active.end());
         if (active.empty()) {
             if (next >= edges.size()) break;
@@ -157,8 +152,7 @@ void FillPolygons(const std::vector<std::vector<QPointF>>& Figures, int FillMode
             double x = e->X0 + (yc - e->Y0) * (e->X1 - e->X0) / (e->Y1 - e->Y0);
             xs.emplace_back(std::clamp(x, xmin, xmax), e->Dir);
         }
-        std::sort(xs.begin(), xs.end(),
-                  [](const auto& a, const auto& c) { return a.first < c.first; });
+        std::sort(xs.begin(), xs.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
         int winding = 0;
         for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
             winding += FillMode == WINDING ? xs[i].second : 1;
@@ -227,8 +221,7 @@ TConvexRows EllipseRows(double L, double T, double R, double B, const QRect& Bou
     return rows;
 }
 
-TConvexRows RoundRectRows(double L, double T, double R, double B, double Rx, double Ry,
-                          const QRect& Bounds) {
+TConvexRows RoundRectRows(double L, double T, double R, double B, double Rx, double Ry, const QRect& Bounds) {
     TConvexRows rows;
     if (R <= L || B <= T) return rows;
     Rx = std::clamp(Rx, 0.0, (R - L) / 2);

@@ -16,8 +16,7 @@ namespace platform::gui {
 
 void EnsureQtApplication() {
     if (QCoreApplication::instance()) return;
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
-        !std::getenv("WAYLAND_DISPLAY"))
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "trazelle";
@@ -29,10 +28,10 @@ void EnsureQtApplication() {
 namespace {
 
 // Windows-1252 to Unicode: the bytes 0x80 to 0x9F differ from Latin-1.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString FromCp1252(std::string_view s) {
     QString out;
@@ -46,8 +45,8 @@ QString FromCp1252(std::string_view s) {
 
 QString FaceToFamily(const char* Face) {
     QString f = QString::fromLatin1(Face);
-    if (f.isEmpty() || f == "System" || f == "MS Sans Serif" || f == "MS Shell Dlg" ||
-        f == "MS Shell Dlg 2" || f == "Tahoma" || f == "Arial" || f == "Verdana")
+    if (f.isEmpty() || f == "System" || f == "MS Sans Serif" || f == "MS Shell Dlg" || f == "MS Shell Dlg 2" ||
+        f == "Tahoma" || f == "Arial" || f == "Verdana")
         return QStringLiteral("DejaVu Sans");
     if (f == "Courier New" || f == "Courier" || f == "Fixedsys" || f == "Terminal")
         return QStringLiteral("DejaVu Sans Mono");
@@ -115,8 +114,7 @@ namespace {
 
 // Draws one run of text with its top-left corner at device (X, Y); optionally underlines the
 // character at index Underline.
-void PaintText(TDeviceContext::TImpl& d, int X, int Y, const QString& Text, bool Opaque,
-               int Underline = -1) {
+void PaintText(TDeviceContext::TImpl& d, int X, int Y, const QString& Text, bool Opaque, int Underline = -1) {
     if (d.Recording() || Text.isEmpty()) return;
     const QFont& font = FontOf(d);
     const QFontMetrics m(font);
@@ -158,8 +156,7 @@ void PaintText(TDeviceContext::TImpl& d, int X, int Y, const QString& Text, bool
             while (x < mask.width() && (row[x] >> 24) < 128) ++x;
             const int start = x;
             while (x < mask.width() && (row[x] >> 24) >= 128) ++x;
-            if (x > start)
-                spans.Add(maskRect.top() + y, maskRect.left() + start, maskRect.left() + x);
+            if (x > start) spans.Add(maskRect.top() + y, maskRect.left() + start, maskRect.left() + x);
         }
     }
     TPaintSource src;
@@ -189,8 +186,10 @@ BOOL TDeviceContext::TextOut(int X, int Y, std::string_view Text) {
         default: break;
     }
     if (align & TA_UPDATECP) {
-        if ((align & TA_CENTER) == TA_LEFT) d.S.Pos.rx() += width;
-        else if ((align & TA_CENTER) == TA_RIGHT) d.S.Pos.rx() -= width;
+        if ((align & TA_CENTER) == TA_LEFT)
+            d.S.Pos.rx() += width;
+        else if ((align & TA_CENTER) == TA_RIGHT)
+            d.S.Pos.rx() -= width;
     }
     const QPoint dev = d.ToDevice(x, y);
     PaintText(d, dev.x(), dev.y(), text, d.S.BkMode == OPAQUE);
@@ -250,8 +249,7 @@ int TDeviceContext::DrawText(std::string_view Text, RECT& R, UINT Format) {
             qsizetype end = start, lastBreak = -1;
             while (end < s.size()) {
                 if (s[end] == ' ') lastBreak = end;
-                if (m.horizontalAdvance(s.mid(start, end - start + 1)) > maxWidth && end > start)
-                    break;
+                if (m.horizontalAdvance(s.mid(start, end - start + 1)) > maxWidth && end > start) break;
                 ++end;
             }
             if (end < s.size() && lastBreak > start) end = lastBreak;
@@ -277,8 +275,10 @@ int TDeviceContext::DrawText(std::string_view Text, RECT& R, UINT Format) {
     const int textHeight = lineHeight * int(lines.size());
     int top = R.Top;
     if (Format & DT_SINGLELINE) {
-        if (Format & DT_BOTTOM) top = R.Bottom - textHeight;
-        else if (Format & DT_VCENTER) top = R.Top + (R.Bottom - R.Top - textHeight) / 2;
+        if (Format & DT_BOTTOM)
+            top = R.Bottom - textHeight;
+        else if (Format & DT_VCENTER)
+            top = R.Top + (R.Bottom - R.Top - textHeight) / 2;
     }
     if (Format & DT_CALCRECT) {
         R.Right = R.Left + textWidth;
@@ -298,8 +298,10 @@ int TDeviceContext::DrawText(std::string_view Text, RECT& R, UINT Format) {
             w = m.horizontalAdvance(text);
         }
         int x = R.Left;
-        if (Format & DT_CENTER) x = R.Left + (maxWidth - w) / 2;
-        else if (Format & DT_RIGHT) x = R.Right - w;
+        if (Format & DT_CENTER)
+            x = R.Left + (maxWidth - w) / 2;
+        else if (Format & DT_RIGHT)
+            x = R.Right - w;
         const QPoint dev = d.ToDevice(x, top + int(i) * lineHeight);
         PaintText(d, dev.x(), dev.y(), text, d.S.BkMode == OPAQUE, lines[i].Underline);
     }

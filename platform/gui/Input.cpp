@@ -35,7 +35,8 @@ void InstallQtInput() {
     };
     Source.Wake = [] {
         if (QCoreApplication::instance())
-            if (QAbstractEventDispatcher* D = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread()))
+            if (QAbstractEventDispatcher* D =
+                    QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread()))
                 D->wakeUp();
     };
     SetInputSource(std::move(Source));
@@ -89,7 +90,8 @@ namespace {
 // Forwards a widget's input to the platform queue as messages for the control's window.
 class TInputFilter : public QObject {
 public:
-    TInputFilter(TControl* Control, QWidget* Root, QWidget* Watched) : QObject(Watched), FControl(Control), FRoot(Root) {}
+    TInputFilter(TControl* Control, QWidget* Root, QWidget* Watched)
+        : QObject(Watched), FControl(Control), FRoot(Root) {}
 
     QPoint ToControl(QObject* Watched, QPoint P) const {
         auto* W = qobject_cast<QWidget*>(Watched);
@@ -148,8 +150,8 @@ public:
                 SetModifiers(K->modifiers());
                 const bool Down = Event->type() == QEvent::KeyPress;
                 const bool Alt = K->modifiers() & Qt::AltModifier;
-                PostKeyInput(Target->Handle(), Down ? (Alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (Alt ? WM_SYSKEYUP : WM_KEYUP),
-                             Vk);
+                PostKeyInput(Target->Handle(),
+                             Down ? (Alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (Alt ? WM_SYSKEYUP : WM_KEYUP), Vk);
                 // Tab and the dialog keys are the form's, not Qt's focus chain.
                 return Vk == VK_TAB;
             }

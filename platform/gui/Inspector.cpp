@@ -151,7 +151,8 @@ TInspectorHitInfo TCustomInspector::GetHitInfo(Integer X, Integer Y) const {
 
 std::string TCustomInspector::RowText(const TInspectorRow* Row) const {
     if (Row->Kind() == TInspectorRowKind::rkComplex)
-        return Row->ComplexItems.empty() || !Row->ComplexItems[0].Row ? std::string() : RowText(Row->ComplexItems[0].Row);
+        return Row->ComplexItems.empty() || !Row->ComplexItems[0].Row ? std::string()
+                                                                      : RowText(Row->ComplexItems[0].Row);
     return Row->FText;
 }
 
@@ -219,7 +220,8 @@ void TCustomInspector::ClickRowButton(TInspectorRow* Row, Integer ButtonIndex) {
 
 TInspectorRow* TCustomInspector::RowByCaption(const std::string& Caption) const {
     for (const auto& R : FRows)
-        if (!R->IsCategory && R->Kind() != TInspectorRowKind::rkComplex && CompareAnsiText(R->Caption, Caption, false) == 0)
+        if (!R->IsCategory && R->Kind() != TInspectorRowKind::rkComplex &&
+            CompareAnsiText(R->Caption, Caption, false) == 0)
             return R.get();
     return nullptr;
 }
@@ -235,7 +237,8 @@ void TCustomInspector::SetScriptValue(const std::string& Value) {
     if (!ShowEditor(Row)) throw EInvalidOperation("Row \"" + Row->Caption + "\" of " + Name() + " cannot be edited");
     const std::string Text = Value.substr(Eq + 1);
     SetEditText(Text);
-    if (EditText() != Text && !(Row->Kind() == TInspectorRowKind::rkPick && CompareAnsiText(EditText(), Text, false) == 0)) {
+    if (EditText() != Text &&
+        !(Row->Kind() == TInspectorRowKind::rkPick && CompareAnsiText(EditText(), Text, false) == 0)) {
         CancelEditor();
         throw EInvalidOperation("\"" + Text + "\" does not fit row \"" + Row->Caption + "\" of " + Name());
     }
@@ -306,7 +309,8 @@ void TCustomInspector::Paint(HDC Dc) {
         const bool Sel = R == FFocused;
         const Integer Indent = 12 + R->Level() * 10;
         if (R->IsCategory) {
-            TInspectorDrawInfo Info{Dc, TRect{0, Top, ClientWidth(), Top + RowHeight}, R, R->Caption, CategoryColor, Font(), Sel};
+            TInspectorDrawInfo Info{
+                Dc, TRect{0, Top, ClientWidth(), Top + RowHeight}, R, R->Caption, CategoryColor, Font(), Sel};
             Info.Font.SetStyle(fsBold);
             if (R->OnDrawCaption) R->OnDrawCaption(R, Info);
             if (!Info.Done) {
@@ -331,8 +335,10 @@ void TCustomInspector::Paint(HDC Dc) {
                 TextIn(Dc, TRect{X, Top, DividerPos - 2, Top + RowHeight}, Cap.Text, Cap.Font);
             }
             const bool Editing = R == FEditRow;
-            TInspectorDrawInfo Val{Dc, TRect{DividerPos, Top, ClientWidth(), Top + RowHeight}, R,
-                                   Editing ? FEditText : RowText(R), Color(), Font(), Sel};
+            TInspectorDrawInfo Val{Dc,      TRect{DividerPos, Top, ClientWidth(), Top + RowHeight},
+                                   R,       Editing ? FEditText : RowText(R),
+                                   Color(), Font(),
+                                   Sel};
             if (R->OnDrawValue) R->OnDrawValue(R, Val);
             if (!Val.Done) {
                 FillSolid(Dc, Val.Rect, Val.Color);
@@ -347,12 +353,14 @@ void TCustomInspector::Paint(HDC Dc) {
                         X += W;
                     }
                 } else if (R->Kind() == TInspectorRowKind::rkCheck) {
-                    TRect Box{DividerPos + 3, Top + (RowHeight - 13) / 2, DividerPos + 16, Top + (RowHeight - 13) / 2 + 13};
+                    TRect Box{DividerPos + 3, Top + (RowHeight - 13) / 2, DividerPos + 16,
+                              Top + (RowHeight - 13) / 2 + 13};
                     FillSolid(Dc, Box, clWindow);
                     HBRUSH Fr = CreateSolidBrush(ColorToRGB(clBtnShadow));
                     FrameRect(Dc, &Box, Fr);
                     DeleteObject(Fr);
-                    if (Val.Text == "True") TextIn(Dc, TRect{Box.Left + 2, Box.Top, Box.Right, Box.Bottom}, "x", Val.Font);
+                    if (Val.Text == "True")
+                        TextIn(Dc, TRect{Box.Left + 2, Box.Top, Box.Right, Box.Bottom}, "x", Val.Font);
                 } else {
                     TextIn(Dc, TRect{DividerPos + 3, Top, ClientWidth() - 2, Top + RowHeight}, Val.Text, Val.Font);
                 }

@@ -100,10 +100,10 @@ private:
 };
 
 // The row classes, made by class as the forms name them.
-#define PLATFORM_INSPECTOR_ROW(Name, Kind)                      \
-    class Name : public TInspectorRow {                         \
-    public:                                                     \
-        Name() : TInspectorRow(TInspectorRowKind::Kind) {}      \
+#define PLATFORM_INSPECTOR_ROW(Name, Kind)                 \
+    class Name : public TInspectorRow {                    \
+    public:                                                \
+        Name() : TInspectorRow(TInspectorRowKind::Kind) {} \
     };
 PLATFORM_INSPECTOR_ROW(TInspectorTextMaskRow, rkText)
 PLATFORM_INSPECTOR_ROW(TInspectorTextCheckRow, rkCheck)

@@ -15,8 +15,10 @@ namespace platform {
 std::string StripHotkey(const std::string& Caption) {
     std::string R;
     for (size_t I = 0; I < Caption.size(); ++I) {
-        if (Caption[I] == '&' && I + 1 < Caption.size()) ++I;
-        else if (Caption[I] == '&') continue;
+        if (Caption[I] == '&' && I + 1 < Caption.size())
+            ++I;
+        else if (Caption[I] == '&')
+            continue;
         R += Caption[I];
     }
     return R;

@@ -123,7 +123,8 @@ void TModalScript::Apply(TModalAnswer& A, TCustomForm& Form) {
     if (!A.Button.empty()) {
         TControl* C = FindFormControl(Form, A.Button);
         if (!C)
-            throw EModalScriptError("Form " + Form.Name() + " (" + Form.ClassName() + ") has no button named " + A.Button);
+            throw EModalScriptError("Form " + Form.Name() + " (" + Form.ClassName() + ") has no button named " +
+                                    A.Button);
         if (!C->EnabledInTree() || !C->Showing())
             throw EModalScriptError("Button " + A.Button + " of form " + Form.Name() + " cannot be pressed");
         C->Click();
@@ -154,7 +155,8 @@ TModalResult TModalScript::Run(TCustomForm& Form) {
     bool Closed = false;
     // The queued answers for this form, one after the other while it stays open.
     for (;;) {
-        auto It = std::find_if(FAnswers.begin(), FAnswers.end(), [&](const TModalAnswer& A) { return Matches(A, Form); });
+        auto It =
+            std::find_if(FAnswers.begin(), FAnswers.end(), [&](const TModalAnswer& A) { return Matches(A, Form); });
         if (It == FAnswers.end()) break;
         TModalAnswer A = std::move(*It);
         FAnswers.erase(It);

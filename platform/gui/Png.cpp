@@ -52,8 +52,7 @@ void SavePng(HBITMAP Bitmap, const std::string& Path) {
 HBITMAP LoadPng(const std::string& Path) {
     QImageReader reader(QString::fromStdString(Path), "png");
     QImage img = reader.read();
-    if (img.isNull())
-        throw EInOutError("Cannot read " + Path + ": " + reader.errorString().toStdString());
+    if (img.isNull()) throw EInOutError("Cannot read " + Path + ": " + reader.errorString().toStdString());
     return BitmapFromImage(img);
 }
 

@@ -32,9 +32,7 @@ HBITMAP BitmapFromImage(const QImage& Image);
 inline unsigned ColorRefToRgb32(COLORREF c) {
     return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
-inline COLORREF Rgb32ToColorRef(unsigned p) {
-    return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);
-}
+inline COLORREF Rgb32ToColorRef(unsigned p) { return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16); }
 
 // Writes Image as a PNG file: to a temporary file first, renamed over Path only when
 // complete. Throws EInOutError on failure.

@@ -81,9 +81,7 @@ Qt::Alignment ToQtAlign(TAlignment A) {
 
 // ---- label ------------------------------------------------------------------------------
 
-TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
-    SetBounds(0, 0, 65, 13);
-}
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 65, 13); }
 
 void TLabel::SetAutoSize(bool Value) {
     FAutoSize = Value;
@@ -186,9 +184,9 @@ void TBitBtn::SetKind(TBitBtnKind Value) {
         const char* Caption;
         Integer Result;
     };
-    static const KindInfo Info[] = {{"", mrNone},        {"OK", mrOk},          {"Cancel", mrCancel},
-                                    {"&Help", mrNone},   {"&Yes", mrYes},       {"&No", mrNo},
-                                    {"&Close", mrNone},  {"&Abort", mrAbort},   {"&Retry", mrRetry},
+    static const KindInfo Info[] = {{"", mrNone},          {"OK", mrOk},        {"Cancel", mrCancel},
+                                    {"&Help", mrNone},     {"&Yes", mrYes},     {"&No", mrNo},
+                                    {"&Close", mrNone},    {"&Abort", mrAbort}, {"&Retry", mrRetry},
                                     {"&Ignore", mrIgnore}, {"&All", mrAll}};
     if (Value == TBitBtnKind::bkCustom) return;
     const KindInfo& K = Info[static_cast<int>(Value)];
@@ -211,7 +209,9 @@ void TBitBtn::Click() {
 }
 
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {
-    FClickOnMouseUp = false; SetBounds(0, 0, 23, 22); }
+    FClickOnMouseUp = false;
+    SetBounds(0, 0, 23, 22);
+}
 
 void TSpeedButton::SetDown(bool Value) {
     if (GroupIndex == 0) Value = false;
@@ -326,7 +326,9 @@ void TCheckBox::UpdateWidget() {
 }
 
 TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner) {
-    FClickOnMouseUp = false; SetBounds(0, 0, 113, 17); }
+    FClickOnMouseUp = false;
+    SetBounds(0, 0, 113, 17);
+}
 
 void TRadioButton::SetChecked(bool Value) {
     if (FChecked == Value) return;
@@ -399,7 +401,8 @@ public:
 
 TRadioGroup::TRadioGroup(TComponent* AOwner)
     : TGroupBox(AOwner), FItems(std::make_unique<TRadioGroupItems>([this] { ItemsChanged(); })) {
-    FClickOnMouseUp = false;}
+    FClickOnMouseUp = false;
+}
 
 TRadioGroup::~TRadioGroup() { DestroyHandle(); }
 
@@ -423,9 +426,7 @@ void TRadioGroup::SetColumns(Integer Value) {
     if (Widget()) RebuildButtons();
 }
 
-std::string TRadioGroup::GetScriptValue() const {
-    return FItemIndex >= 0 ? FItems->Get(FItemIndex) : std::string();
-}
+std::string TRadioGroup::GetScriptValue() const { return FItemIndex >= 0 ? FItems->Get(FItemIndex) : std::string(); }
 
 void TRadioGroup::SetScriptValue(const std::string& Value) {
     Integer I = -1;
@@ -1113,7 +1114,8 @@ void TCustomListBox::SetScriptValue(const std::string& Value) {
     }
     if (FMultiSelect) {
         std::fill(FSelected.begin(), FSelected.end(), false);
-        for (size_t K = 0; K < Indexes.size(); ++K) UserClick(Indexes[K], K == 0 ? TShiftState(0) : TShiftState(ssCtrl));
+        for (size_t K = 0; K < Indexes.size(); ++K)
+            UserClick(Indexes[K], K == 0 ? TShiftState(0) : TShiftState(ssCtrl));
         if (Indexes.empty()) {
             WidgetChanged();
             Click();
@@ -1159,9 +1161,8 @@ public:
         if (Option.state & QStyle::State_HasFocus) State |= odFocused;
         if (!FOwner->EnabledInTree()) State |= odDisabled;
         const TRect Rect{R.left(), R.top(), R.right() + 1, R.bottom() + 1};
-        const QImage Image = PaintThroughDc(R.width(), R.height(), R.left(), R.top(), [&](HDC Dc) {
-            FOwner->DrawItem(Dc, Index.row(), Rect, State);
-        });
+        const QImage Image = PaintThroughDc(R.width(), R.height(), R.left(), R.top(),
+                                            [&](HDC Dc) { FOwner->DrawItem(Dc, Index.row(), Rect, State); });
         Painter->drawImage(R.topLeft(), Image);
     }
     QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
@@ -1198,9 +1199,9 @@ void TCustomListBox::UpdateWidget() {
     auto* L = WidgetAs<QListWidget>(*this);
     if (!L) return;
     TWidgetUpdate Guard(Widget());
-    L->setSelectionMode(FMultiSelect ? (ExtendedSelect ? QAbstractItemView::ExtendedSelection
-                                                       : QAbstractItemView::MultiSelection)
-                                     : QAbstractItemView::SingleSelection);
+    L->setSelectionMode(
+        FMultiSelect ? (ExtendedSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::MultiSelection)
+                     : QAbstractItemView::SingleSelection);
     const Integer N = FItems->Count();
     bool Same = L->count() == N;
     for (Integer I = 0; Same && I < N; ++I) Same = L->item(I)->text() == ToQt(FItems->Get(I));
@@ -1260,7 +1261,7 @@ void TCheckListBox::UserToggle(Integer Index) {
     CheckIndex(Index);
     if (FDisabled[static_cast<size_t>(Index)]) return;
     TCheckBoxState& S = FStates[static_cast<size_t>(Index)];
-    S = S == TCheckBoxState::cbUnchecked ? TCheckBoxState::cbChecked
+    S = S == TCheckBoxState::cbUnchecked                  ? TCheckBoxState::cbChecked
         : (S == TCheckBoxState::cbChecked && AllowGrayed) ? TCheckBoxState::cbGrayed
                                                           : TCheckBoxState::cbUnchecked;
     WidgetChanged();
@@ -1327,9 +1328,7 @@ void TCheckListBox::UpdateWidget() {
 
 // ---- scroll box and splitter ------------------------------------------------------------
 
-TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner) {
-    SetBounds(0, 0, 185, 41);
-}
+TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 185, 41); }
 
 void TScrollBox::CreateWidget() {
     auto* S = new QScrollArea(ParentClientWidget(*this));

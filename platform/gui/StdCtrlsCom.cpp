@@ -178,7 +178,7 @@ void TUpDown::SetScriptValue(const std::string& Value) {
 void TUpDown::CreateWidget() {
     auto* W = new QWidget(ParentClientWidget(*this));
     auto* L = Orientation == TUDOrientation::udVertical ? static_cast<QBoxLayout*>(new QVBoxLayout(W))
-                                                       : static_cast<QBoxLayout*>(new QHBoxLayout(W));
+                                                        : static_cast<QBoxLayout*>(new QHBoxLayout(W));
     L->setContentsMargins(0, 0, 0, 0);
     L->setSpacing(0);
     auto* Up = new QToolButton(W);
@@ -621,9 +621,7 @@ TStatusPanel& TStatusBar::Panels(Integer Index) {
     return FPanels[static_cast<size_t>(Index)];
 }
 
-const TStatusPanel& TStatusBar::Panels(Integer Index) const {
-    return const_cast<TStatusBar*>(this)->Panels(Index);
-}
+const TStatusPanel& TStatusBar::Panels(Integer Index) const { return const_cast<TStatusBar*>(this)->Panels(Index); }
 
 TStatusPanel& TStatusBar::AddPanel() {
     FPanels.emplace_back();
@@ -720,9 +718,7 @@ void TTimer::UpdateTimer() {
     TApplication::EnsureGui();
     if (!FImpl) {
         FImpl = std::make_unique<TTimerImpl>();
-        QObject::connect(&FImpl->Timer, &QTimer::timeout, [this] {
-            Application().Guard(this, [this] { Timer(); });
-        });
+        QObject::connect(&FImpl->Timer, &QTimer::timeout, [this] { Application().Guard(this, [this] { Timer(); }); });
     }
     FImpl->Timer.start(static_cast<int>(std::min<std::uint32_t>(FInterval, INT32_MAX)));
 }

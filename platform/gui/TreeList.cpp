@@ -130,7 +130,6 @@ void TTreeList::DestroyColumns() {
     Changed();
 }
 
-
 void TTreeList::ApplyBestFit(Integer Column) {
     if (Column < 0 || Column >= ColumnCount()) return;
     TTreeListColumn* C = Columns(Column);
@@ -334,8 +333,8 @@ Integer TTreeList::ColumnWidth(Integer Column) const {
 }
 
 Integer TTreeList::NodeIndent(const TTreeListNode* Node) const {
-    const bool Hierarchy = std::any_of(FRoot.FChildren.begin(), FRoot.FChildren.end(),
-                                       [](const auto& N) { return N->HasChildren(); });
+    const bool Hierarchy =
+        std::any_of(FRoot.FChildren.begin(), FRoot.FChildren.end(), [](const auto& N) { return N->HasChildren(); });
     return (Node->Level() + (Hierarchy ? 1 : 0)) * Indent;
 }
 
@@ -486,8 +485,8 @@ void TTreeList::SetColumnSort(Integer Column, TTreeListSortOrder Order) {
 void TTreeList::SortByColumn(Integer Column, bool AddKey) {
     if (Column < 0 || Column >= ColumnCount()) return;
     TTreeListColumn* C = Columns(Column);
-    const TTreeListSortOrder Next =
-        C->FSortOrder == TTreeListSortOrder::soAscending ? TTreeListSortOrder::soDescending : TTreeListSortOrder::soAscending;
+    const TTreeListSortOrder Next = C->FSortOrder == TTreeListSortOrder::soAscending ? TTreeListSortOrder::soDescending
+                                                                                     : TTreeListSortOrder::soAscending;
     if (!(AddKey && MultiSort)) {
         for (Integer I : FSortColumns) Columns(I)->FSortOrder = TTreeListSortOrder::soNone;
         FSortColumns.clear();
@@ -877,7 +876,11 @@ void TTreeList::Paint(HDC Dc) {
             // The open editor: the cell framed, showing the edited text.
             const TRect R = CellRect(N, FEditColumn);
             if (Columns(FEditColumn)->Kind != TTreeListColumnKind::ckCheck) {
-                FillSolid(Dc, TRect{R.Left, R.Top, R.Right - (Columns(FEditColumn)->Kind == TTreeListColumnKind::ckText ? 0 : 16), R.Bottom}, clWindow);
+                FillSolid(
+                    Dc,
+                    TRect{R.Left, R.Top, R.Right - (Columns(FEditColumn)->Kind == TTreeListColumnKind::ckText ? 0 : 16),
+                          R.Bottom},
+                    clWindow);
                 RECT Fr{R.Left, R.Top, R.Right, R.Bottom};
                 HBRUSH B = CreateSolidBrush(ColorToRGB(clWindowText));
                 FrameRect(Dc, &Fr, B);

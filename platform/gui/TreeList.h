@@ -128,11 +128,9 @@ struct TTreeListCellDraw {
 };
 
 using TTreeListChangeNodeEvent = std::function<void(TTreeList* Sender, TTreeListNode* OldNode, TTreeListNode* Node)>;
-using TTreeListCompareEvent =
-    std::function<void(TTreeList* Sender, TTreeListNode* A, TTreeListNode* B, int& Compare)>;
+using TTreeListCompareEvent = std::function<void(TTreeList* Sender, TTreeListNode* A, TTreeListNode* B, int& Compare)>;
 using TTreeListCellEvent = std::function<void(TTreeList* Sender, TTreeListNode* Node, Integer Column)>;
-using TTreeListEditingEvent =
-    std::function<void(TTreeList* Sender, TTreeListNode* Node, Integer Column, bool& Allow)>;
+using TTreeListEditingEvent = std::function<void(TTreeList* Sender, TTreeListNode* Node, Integer Column, bool& Allow)>;
 using TTreeListCustomDrawEvent = std::function<void(TTreeList* Sender, TTreeListCellDraw& Cell)>;
 using TTreeListColumnEvent = std::function<void(TTreeList* Sender, TTreeListColumn* Column)>;
 using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y, bool& Accept)>;

@@ -19,7 +19,8 @@ public:
     // "QuilletName". When found, the library's component is copied onto Component (children
     // replicated through its CopyTo), Component's SourceFootprintLibrary names the library
     // and the answer is true; false leaves Component unchanged.
-    virtual bool LoadComponentFromLibraryFile(TBoard* /*Board*/, TComp& /*Component*/, std::string_view /*PatternText*/) {
+    virtual bool LoadComponentFromLibraryFile(TBoard* /*Board*/, TComp& /*Component*/,
+                                              std::string_view /*PatternText*/) {
         return false;
     }
 };

@@ -28,8 +28,8 @@ public:
     // board outline's, pulled back by the plane's pull-back) cut along Lines, appended to
     // Regions. The default appends none.
     virtual void SplitPlane(TBoard& /*Board*/, TLayer /*Layer*/, std::span<TPrimitive* const> /*Lines*/,
-                            TPoly& /*AreaObject*/, std::span<const TPolySegment> /*AreaOutline*/,
-                            Integer /*AreaCount*/, std::vector<std::unique_ptr<TPolyOutline>>& /*Regions*/) const {}
+                            TPoly& /*AreaObject*/, std::span<const TPolySegment> /*AreaOutline*/, Integer /*AreaCount*/,
+                            std::vector<std::unique_ptr<TPolyOutline>>& /*Regions*/) const {}
     // The area (absolute, arcs stepped by 2 degrees) that outlines A and B have in common.
     virtual double OverlapArea(TBoard& /*Board*/, std::span<const TPolySegment> /*A*/, Integer /*ACount*/,
                                std::span<const TPolySegment> /*B*/, Integer /*BCount*/) const {

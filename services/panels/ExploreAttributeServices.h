@@ -16,7 +16,9 @@ class TExploreAttributeServices {
 public:
     virtual ~TExploreAttributeServices() = default;
     // Empty when the object's kind lacks the attribute or has no adapter.
-    virtual void GetAttributeText(const TPrimitive& /*Object*/, int /*AttributeId*/, std::string& Text) { Text.clear(); }
+    virtual void GetAttributeText(const TPrimitive& /*Object*/, int /*AttributeId*/, std::string& Text) {
+        Text.clear();
+    }
 };
 
 TRAZELLE_SERVICE_SLOT(TExploreAttributeServices, ExploreAttributeServices)

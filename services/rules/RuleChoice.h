@@ -25,10 +25,10 @@ struct TPlaneConnectRuleValues {
 
 // The values of a polygon connect style rule; a pad without one gets these defaults.
 struct TPolygonConnectRuleValues {
-    Byte ConnectStyle = 0;                 // 0 relief, 1 direct, 2 no connect
+    Byte ConnectStyle = 0;  // 0 relief, 1 direct, 2 no connect
     Coord ReliefConductorWidth = 100000;
-    Integer ReliefEntries = 4;             // 2 or 4
-    Byte PolygonReliefAngle = 1;           // 0 45 degrees, 1 90 degrees
+    Integer ReliefEntries = 4;  // 2 or 4
+    Byte PolygonReliefAngle = 1;  // 0 45 degrees, 1 90 degrees
 };
 
 class TRuleChoiceServices {

@@ -36,18 +36,15 @@ public:
     }
     // Runs a host process with a "Name=Value|..." parameter string; the process writes its
     // reply parameters into Reply. False when the host's process launcher is unavailable.
-    virtual bool RunHostProcess(std::string_view /*ProcessName*/, std::string_view /*Parameters*/, std::string& /*Reply*/) {
+    virtual bool RunHostProcess(std::string_view /*ProcessName*/, std::string_view /*Parameters*/,
+                                std::string& /*Reply*/) {
         return false;
     }
     // The board document interface of the open document of that file; nil when none.
-    virtual IPCBDocumentInterface* GetPCBDocumentByFileName(std::string_view /*FileName*/) {
-        return nullptr;
-    }
+    virtual IPCBDocumentInterface* GetPCBDocumentByFileName(std::string_view /*FileName*/) { return nullptr; }
     // The modal one-line text editor: true and the edited text on OK; false on Cancel or
     // when the dialog cannot be made.
-    virtual bool EditStringDialog(std::string& /*Text*/, std::string_view /*Caption*/) {
-        return false;
-    }
+    virtual bool EditStringDialog(std::string& /*Text*/, std::string_view /*Caption*/) { return false; }
     // The file dialog of a file-dialog record: Mode 0 opens, 1 saves. True and the chosen
     // name when a file was chosen.
     virtual bool ExecuteFileDialog(int /*Mode*/, std::string& /*FileName*/, std::string_view /*Caption*/) {

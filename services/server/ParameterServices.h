@@ -25,7 +25,9 @@ public:
     virtual ~TParameterServices() = default;
 
     // Writers append one field to Text.
-    virtual void AddStringParameter(std::string& /*Text*/, std::string_view /*Key*/, std::string_view /*Value*/) { Missing(); }
+    virtual void AddStringParameter(std::string& /*Text*/, std::string_view /*Key*/, std::string_view /*Value*/) {
+        Missing();
+    }
     virtual void AddIntegerParameter(std::string& /*Text*/, std::string_view /*Key*/, Integer /*Value*/) { Missing(); }
     // Three decimals.
     virtual void AddDoubleParameter(std::string& /*Text*/, std::string_view /*Key*/, double /*Value*/) { Missing(); }
@@ -35,23 +37,39 @@ public:
     // By the layer's parameter name (MECHANICAL1 ...).
     virtual void AddLayerParameter(std::string& /*Text*/, std::string_view /*Key*/, Integer /*Layer*/) { Missing(); }
     // A layer of the earlier 42-layer numbering, by its name in that numbering.
-    virtual void AddOldLayerParameter(std::string& /*Text*/, std::string_view /*Key*/, Integer /*OldLayer*/) { Missing(); }
+    virtual void AddOldLayerParameter(std::string& /*Text*/, std::string_view /*Key*/, Integer /*OldLayer*/) {
+        Missing();
+    }
     // A coordinate held as a real, in mils with five more decimals and "mil".
-    virtual void AddCoordFloatParameter(std::string& /*Text*/, std::string_view /*Key*/, double /*Value*/) { Missing(); }
+    virtual void AddCoordFloatParameter(std::string& /*Text*/, std::string_view /*Key*/, double /*Value*/) {
+        Missing();
+    }
 
     // Readers answer true when the field is there (and reads); otherwise Value is unchanged.
-    virtual bool GetStringParameter(std::string_view /*Text*/, std::string_view /*Key*/, std::string& /*Value*/) { Missing(); }
-    virtual bool GetIntegerParameter(std::string_view /*Text*/, std::string_view /*Key*/, Integer& /*Value*/) { Missing(); }
-    virtual bool GetDoubleParameter(std::string_view /*Text*/, std::string_view /*Key*/, double& /*Value*/) { Missing(); }
-    virtual bool GetBooleanParameter(std::string_view /*Text*/, std::string_view /*Key*/, bool& /*Value*/) { Missing(); }
+    virtual bool GetStringParameter(std::string_view /*Text*/, std::string_view /*Key*/, std::string& /*Value*/) {
+        Missing();
+    }
+    virtual bool GetIntegerParameter(std::string_view /*Text*/, std::string_view /*Key*/, Integer& /*Value*/) {
+        Missing();
+    }
+    virtual bool GetDoubleParameter(std::string_view /*Text*/, std::string_view /*Key*/, double& /*Value*/) {
+        Missing();
+    }
+    virtual bool GetBooleanParameter(std::string_view /*Text*/, std::string_view /*Key*/, bool& /*Value*/) {
+        Missing();
+    }
     // A number without a unit is read in mils when DefaultImperial, else in millimetres.
     virtual bool GetCoordParameter(bool /*DefaultImperial*/, std::string_view /*Text*/, std::string_view /*Key*/,
-                                   Coord& /*Value*/) { Missing(); }
+                                   Coord& /*Value*/) {
+        Missing();
+    }
     // "CURRENT" reads as the layer Layer holds.
     virtual bool GetLayerParameter(std::string_view /*Text*/, std::string_view /*Key*/, Byte& /*Layer*/) { Missing(); }
     // A coordinate held as a real (unrounded), in the unit rules of GetCoordParameter.
     virtual bool GetCoordFloatParameter(bool /*DefaultImperial*/, std::string_view /*Text*/, std::string_view /*Key*/,
-                                        double& /*Value*/) { Missing(); }
+                                        double& /*Value*/) {
+        Missing();
+    }
 
     // Between these two every read of Text goes through a sorted list of its keys (long records);
     // the plain search answers the same, so without a codec they do nothing.

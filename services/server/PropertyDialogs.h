@@ -38,14 +38,24 @@ public:
 // Installs the implementation (not owned); nil restores the unbound default.
 TRAZELLE_SERVICE_SLOT(TPropertyDialogServices, PropertyDialogServices)
 
-inline Integer DORVATZ_RunChangeTrackDialog(TBoard* B, TPrimitive* O) { return PropertyDialogServices().RunChangeTrackDialog(B, O); }
-inline Integer DORVATZ_RunChangeArcDialog(TBoard* B, TPrimitive* O) { return PropertyDialogServices().RunChangeArcDialog(B, O); }
-inline Integer DORVATZ_RunChangeViaDialog(TBoard* B, TPrimitive* O) { return PropertyDialogServices().RunChangeViaDialog(B, O); }
-inline Integer DORVATZ_RunChangeFillDialog(TBoard* B, TPrimitive* O) { return PropertyDialogServices().RunChangeFillDialog(B, O); }
+inline Integer DORVATZ_RunChangeTrackDialog(TBoard* B, TPrimitive* O) {
+    return PropertyDialogServices().RunChangeTrackDialog(B, O);
+}
+inline Integer DORVATZ_RunChangeArcDialog(TBoard* B, TPrimitive* O) {
+    return PropertyDialogServices().RunChangeArcDialog(B, O);
+}
+inline Integer DORVATZ_RunChangeViaDialog(TBoard* B, TPrimitive* O) {
+    return PropertyDialogServices().RunChangeViaDialog(B, O);
+}
+inline Integer DORVATZ_RunChangeFillDialog(TBoard* B, TPrimitive* O) {
+    return PropertyDialogServices().RunChangeFillDialog(B, O);
+}
 inline Integer DORVATZ_RunChangeCoordinateDialog(TBoard* B, TPrimitive* O) {
     return PropertyDialogServices().RunChangeCoordinateDialog(B, O);
 }
-inline Integer DORVATZ_RunChangeStringDialog(TBoard* B, TPrimitive* O) { return PropertyDialogServices().RunChangeStringDialog(B, O); }
+inline Integer DORVATZ_RunChangeStringDialog(TBoard* B, TPrimitive* O) {
+    return PropertyDialogServices().RunChangeStringDialog(B, O);
+}
 inline Integer DORVATZ_RunChangeDesignatorDialog(TBoard* B, TPrimitive* T, TPrimitive* C) {
     return PropertyDialogServices().RunChangeDesignatorDialog(B, T, C);
 }

@@ -32,13 +32,17 @@ public:
 
 TRAZELLE_SERVICE_SLOT(TStatusBarServices, StatusBarServices)
 
-inline void SetStatusPaneText(Integer Pane, std::string_view Text) { StatusBarServices().SetStatusPaneText(Pane, Text); }
+inline void SetStatusPaneText(Integer Pane, std::string_view Text) {
+    StatusBarServices().SetStatusPaneText(Pane, Text);
+}
 inline void SetStatusBusy(bool Busy) { StatusBarServices().SetStatusBusy(Busy); }
 // The prompt pane; an empty text is sent as a single blank (the host keeps a pane's old text
 // on an empty one).
 inline void ShowStatusText2(std::string_view Text) { SetStatusPaneText(2, Text.empty() ? " " : Text); }
 // Named so that they do not collide with the server's own functions of the same purpose.
-inline void ShowStickyStatus(TBoard* Board, std::string_view Text) { StatusBarServices().SetStickyStatusText(Board, Text); }
+inline void ShowStickyStatus(TBoard* Board, std::string_view Text) {
+    StatusBarServices().SetStickyStatusText(Board, Text);
+}
 inline void ClearStickyStatus(TBoard* Board) { StatusBarServices().ClearStickyStatusText(Board); }
 
 }  // namespace trazelle

@@ -18,7 +18,8 @@ enum class TViewNotice : Byte { Hide, Show, Invert, ScreenDisplay };
 class TViewServices {
 public:
     virtual ~TViewServices() = default;
-    virtual void Notify(TBoard& /*Board*/, TPrimitive& /*Object*/, TViewNotice /*Notice*/, Integer /*A*/, Integer /*B*/) {}
+    virtual void Notify(TBoard& /*Board*/, TPrimitive& /*Object*/, TViewNotice /*Notice*/, Integer /*A*/,
+                        Integer /*B*/) {}
     // The view manager announces that the layers changed.
     virtual void LayersChanged(TBoard& /*Board*/) {}
     // Makes a layer visible in the view.

@@ -65,9 +65,8 @@ bool TOutputOptions::operator==(const TOutputOptions& O) const {
            DrillSymbolKind == O.DrillSymbolKind && MultiLayerOnPadMaster == O.MultiLayerOnPadMaster &&
            TopLayerOnPadMaster == O.TopLayerOnPadMaster && BottomLayerOnPadMaster == O.BottomLayerOnPadMaster &&
            IncludeViasInSolderMask == O.IncludeViasInSolderMask &&
-           IncludeMechWithAllPlots == O.IncludeMechWithAllPlots &&
-           IncludeUnconnectedPads == O.IncludeUnconnectedPads && PlotLayers == O.PlotLayers &&
-           FlipLayers == O.FlipLayers;
+           IncludeMechWithAllPlots == O.IncludeMechWithAllPlots && IncludeUnconnectedPads == O.IncludeUnconnectedPads &&
+           PlotLayers == O.PlotLayers && FlipLayers == O.FlipLayers;
 }
 
 const std::vector<TRecordField<TOutputOptions>>& TOutputOptions::Fields() {
@@ -113,8 +112,10 @@ void TOutputOptions::Read(bool DefaultImperial, std::string_view Line, bool V3) 
     for (auto [Key, Flags] : {std::pair{"PlotLayers", &PlotLayers}, std::pair{"FlipLayers", &FlipLayers}}) {
         std::string Value;
         if (!R.Text_(Key, Value)) continue;
-        if (V3) ReadOldPlotFlagText(Value, *Flags);
-        else ReadFlagText(Value, Flags->data() + 1, PlotLayerCount);
+        if (V3)
+            ReadOldPlotFlagText(Value, *Flags);
+        else
+            ReadFlagText(Value, Flags->data() + 1, PlotLayerCount);
     }
 }
 
@@ -555,8 +556,8 @@ void TSpecctraRouterOptions::WriteState(TStateImage& Image) const {
 
 void TSpecctraRouterOptions::ReadState(const TStateImage& Image, std::size_t& Pos) {
     TAbstractOptions::ReadState(Image, Pos);
-    GetStates(Image, Pos, Coords, Flags1, Flags2, Reals, Flags3, Coord2, Ints, Value32, Bytes1, Bytes2, Bytes3,
-              Reals1, Reals2, Reals3, Flags4, Int2, Flags5, Flags6, Int3, Flag7);
+    GetStates(Image, Pos, Coords, Flags1, Flags2, Reals, Flags3, Coord2, Ints, Value32, Bytes1, Bytes2, Bytes3, Reals1,
+              Reals2, Reals3, Flags4, Int2, Flags5, Flags6, Int3, Flag7);
 }
 
 // ---- Engineering change ------------------------------------------------------------------------
@@ -603,12 +604,29 @@ void TEngineeringChangeOrderOptions::ReadLineV3(bool DefaultImperial, std::strin
 // ---- Interactive routing -----------------------------------------------------------------------
 
 const std::array<std::string_view, 23>& TInteractiveRoutingOptions::CoordKeys() {
-    static const std::array<std::string_view, 23> Keys = {
-        "TrackArcX",        "TrackArcY",         "TrackArcRadius",    "TrackArcAngle1",   "TrackArcAngle2",
-        "OldTrackArcX",     "OldTrackArcY",      "OldTrackArcRadius", "OldTrackArcAngle1", "OldTrackArcAngle2",
-        "OldTrackDrawSize", "OldMidx",           "OldMidy",           "OldCx",            "OldCy",
-        "EndLineX",         "EndLineY",          "Midx",              "MidY",             "StartX",
-        "StartY",           "Beginx",            "Beginy"};
+    static const std::array<std::string_view, 23> Keys = {"TrackArcX",
+                                                          "TrackArcY",
+                                                          "TrackArcRadius",
+                                                          "TrackArcAngle1",
+                                                          "TrackArcAngle2",
+                                                          "OldTrackArcX",
+                                                          "OldTrackArcY",
+                                                          "OldTrackArcRadius",
+                                                          "OldTrackArcAngle1",
+                                                          "OldTrackArcAngle2",
+                                                          "OldTrackDrawSize",
+                                                          "OldMidx",
+                                                          "OldMidy",
+                                                          "OldCx",
+                                                          "OldCy",
+                                                          "EndLineX",
+                                                          "EndLineY",
+                                                          "Midx",
+                                                          "MidY",
+                                                          "StartX",
+                                                          "StartY",
+                                                          "Beginx",
+                                                          "Beginy"};
     return Keys;
 }
 

@@ -93,12 +93,12 @@ public:
     bool PlotterWaitBetweenSheets = false;
     Byte PlotterOutputPort = 0;
     Byte PlotterLanguage = 0;
-    std::array<Integer, PenCount + 1> PenSpeed{};      // index 1..8
-    std::array<Coord, PenCount + 1> PenThickness{};    // index 1..8
+    std::array<Integer, PenCount + 1> PenSpeed{};  // index 1..8
+    std::array<Coord, PenCount + 1> PenThickness{};  // index 1..8
     std::array<Cardinal, LastLayer + 1> MonoColors{};  // "PM", index 1..82
-    std::array<Cardinal, LastLayer + 1> Colors{};      // "PC", index 1..82
-    std::array<bool, LastLayer + 1> PlotLayers{};      // index 1..82
-    std::array<Integer, LastLayer + 1> Pens{};         // "PP", index 1..82
+    std::array<Cardinal, LastLayer + 1> Colors{};  // "PC", index 1..82
+    std::array<bool, LastLayer + 1> PlotLayers{};  // index 1..82
+    std::array<Integer, LastLayer + 1> Pens{};  // "PP", index 1..82
 
 protected:
     void WriteState(TStateImage& Image) const override;

@@ -46,9 +46,7 @@ TAbstractOptions* TOptionsList::FindByKind(Byte Kind) const {
     return nullptr;
 }
 
-Integer TOptionsList::GetMemorySize() const {
-    return static_cast<Integer>(sizeof(*this) + 4 + 4 * Items.size());
-}
+Integer TOptionsList::GetMemorySize() const { return static_cast<Integer>(sizeof(*this) + 4 + 4 * Items.size()); }
 
 // ---- Record texts -----------------------------------------------------------------------------
 
@@ -68,12 +66,18 @@ void TRecordWriter::Break() {
     Text("Record", Name);
 }
 
-void TRecordWriter::Bool(std::string_view Key, bool Value) { ParameterServices().AddBooleanParameter(Line, Key, Value); }
-void TRecordWriter::Int(std::string_view Key, Integer Value) { ParameterServices().AddIntegerParameter(Line, Key, Value); }
+void TRecordWriter::Bool(std::string_view Key, bool Value) {
+    ParameterServices().AddBooleanParameter(Line, Key, Value);
+}
+void TRecordWriter::Int(std::string_view Key, Integer Value) {
+    ParameterServices().AddIntegerParameter(Line, Key, Value);
+}
 void TRecordWriter::Coord(std::string_view Key, trazelle::Coord Value) {
     ParameterServices().AddCoordParameter(Line, Key, Value);
 }
-void TRecordWriter::Real(std::string_view Key, double Value) { ParameterServices().AddDoubleParameter(Line, Key, Value); }
+void TRecordWriter::Real(std::string_view Key, double Value) {
+    ParameterServices().AddDoubleParameter(Line, Key, Value);
+}
 void TRecordWriter::RealCoord(std::string_view Key, double Value) {
     ParameterServices().AddCoordFloatParameter(Line, Key, Value);
 }
@@ -81,7 +85,9 @@ void TRecordWriter::Text(std::string_view Key, std::string_view Value) {
     ParameterServices().AddStringParameter(Line, Key, Value);
 }
 void TRecordWriter::Layer(std::string_view Key, Integer L) { ParameterServices().AddLayerParameter(Line, Key, L); }
-void TRecordWriter::OldLayer(std::string_view Key, Integer L) { ParameterServices().AddOldLayerParameter(Line, Key, L); }
+void TRecordWriter::OldLayer(std::string_view Key, Integer L) {
+    ParameterServices().AddOldLayerParameter(Line, Key, L);
+}
 
 std::string TRecordWriter::Finish() const { return Done + Line; }
 

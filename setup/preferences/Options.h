@@ -88,7 +88,7 @@ public:
     void Bool(std::string_view Key, bool Value);
     void Int(std::string_view Key, Integer Value);
     void Coord(std::string_view Key, trazelle::Coord Value);
-    void Real(std::string_view Key, double Value);       // three decimals
+    void Real(std::string_view Key, double Value);  // three decimals
     void RealCoord(std::string_view Key, double Value);  // a coordinate held as a real
     void Text(std::string_view Key, std::string_view Value);
     void Layer(std::string_view Key, Integer Layer);
@@ -130,14 +130,14 @@ private:
 enum class TFieldForm {
     Bool,
     Int,
-    Byte,       // written as a decimal; an integer read keeps its low byte
-    Coord,      // with its unit
-    Real,       // three decimals
+    Byte,  // written as a decimal; an integer read keeps its low byte
+    Coord,  // with its unit
+    Real,  // three decimals
     RealCoord,  // a coordinate held as a real
     Text,
-    Colour,     // a colour as a decimal
+    Colour,  // a colour as a decimal
     WriteOnly,  // a colour that is written but never read back
-    Break,      // no field: the next line starts here
+    Break,  // no field: the next line starts here
 };
 
 template <class T>
@@ -206,9 +206,12 @@ void PutFieldStates(const T& O, const std::vector<TRecordField<T>>& Fields, TSta
     for (const TRecordField<T>& F : Fields)
         std::visit(
             [&](auto Member) {
-                if constexpr (std::is_same_v<decltype(Member), std::nullptr_t>) return;
-                else if constexpr (std::is_same_v<decltype(Member), std::string T::*>) PutStateText(Image, O.*Member);
-                else Image.Put(O.*Member);
+                if constexpr (std::is_same_v<decltype(Member), std::nullptr_t>)
+                    return;
+                else if constexpr (std::is_same_v<decltype(Member), std::string T::*>)
+                    PutStateText(Image, O.*Member);
+                else
+                    Image.Put(O.*Member);
             },
             F.Field);
 }
@@ -218,10 +221,12 @@ void GetFieldStates(T& O, const std::vector<TRecordField<T>>& Fields, const TSta
     for (const TRecordField<T>& F : Fields)
         std::visit(
             [&](auto Member) {
-                if constexpr (std::is_same_v<decltype(Member), std::nullptr_t>) return;
+                if constexpr (std::is_same_v<decltype(Member), std::nullptr_t>)
+                    return;
                 else if constexpr (std::is_same_v<decltype(Member), std::string T::*>)
                     GetStateText(Image, Pos, O.*Member);
-                else Image.Get(O.*Member, Pos);
+                else
+                    Image.Get(O.*Member, Pos);
             },
             F.Field);
 }

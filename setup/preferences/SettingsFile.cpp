@@ -14,9 +14,12 @@ namespace {
 
 int DigitValue(char C, int Radix) {
     int D = -1;
-    if (C >= '0' && C <= '9') D = C - '0';
-    else if (C >= 'A' && C <= 'F') D = C - 'A' + 10;
-    else if (C >= 'a' && C <= 'f') D = C - 'a' + 10;
+    if (C >= '0' && C <= '9')
+        D = C - '0';
+    else if (C >= 'A' && C <= 'F')
+        D = C - 'A' + 10;
+    else if (C >= 'a' && C <= 'f')
+        D = C - 'a' + 10;
     return D < Radix ? D : -1;
 }
 
@@ -103,8 +106,10 @@ bool TSettingsFile::ReadBool(std::string_view Section, std::string_view Key, boo
     std::string Text;
     if (!ReadValue(Section, Key, Text)) return false;
     const std::string Upper = platform::UpperCase(Text);
-    if (Upper.find("TRUE") != std::string::npos) Value = true;
-    else if (Upper.find("FALSE") != std::string::npos) Value = false;
+    if (Upper.find("TRUE") != std::string::npos)
+        Value = true;
+    else if (Upper.find("FALSE") != std::string::npos)
+        Value = false;
     else {
         Ignore(Section, Key);
         return false;
@@ -140,7 +145,9 @@ void TSettingsFile::WriteBool(std::string_view Section, std::string_view Key, bo
 void TSettingsFile::WriteReal(std::string_view Section, std::string_view Key, double Value) {
     WriteString(Section, Key, platform::FloatToStrF(static_cast<float>(Value), 2));
 }
-void TSettingsFile::EraseSection(std::string_view Section) { Edits.push_back({std::string(Section), std::nullopt, {}}); }
+void TSettingsFile::EraseSection(std::string_view Section) {
+    Edits.push_back({std::string(Section), std::nullopt, {}});
+}
 
 bool TSettingsFile::Save(std::string_view FileName) {
     // Apply the edits to the file as it is now: other units write their sections meanwhile.
@@ -155,8 +162,10 @@ bool TSettingsFile::Save(std::string_view FileName) {
         return false;
     }
     for (const TEdit& E : Edits) {
-        if (!E.Key) Current.EraseSection(E.Section);
-        else if (platform::TProfileDocument::ValidValue(E.Value)) Current.SetValue(E.Section, *E.Key, E.Value);
+        if (!E.Key)
+            Current.EraseSection(E.Section);
+        else if (platform::TProfileDocument::ValidValue(E.Value))
+            Current.SetValue(E.Section, *E.Key, E.Value);
     }
     try {
         platform::WriteFileAtomic(FileName, Current.Serialize());

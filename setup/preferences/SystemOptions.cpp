@@ -26,9 +26,9 @@ using TField = std::variant<bool TSystemOptions::*, Byte TSystemOptions::*, Inte
 
 enum class TForm {
     Bool,
-    Int,       // decimal, read with the current value as default
+    Int,  // decimal, read with the current value as default
     FixedInt,  // decimal, read with a fixed default
-    Word,      // written as an unsigned 16-bit decimal
+    Word,  // written as an unsigned 16-bit decimal
     Real,
     Text,
     DrawMode,
@@ -51,10 +51,14 @@ using S = TSystemOptions;
 constexpr Integer Big = INT_MAX;
 
 TIniKey B(std::string_view K, bool S::*F) { return {K, TForm::Bool, F}; }
-TIniKey I(std::string_view K, Integer S::*F, Integer Min = 0, Integer Max = Big) { return {K, TForm::Int, F, Min, Max}; }
+TIniKey I(std::string_view K, Integer S::*F, Integer Min = 0, Integer Max = Big) {
+    return {K, TForm::Int, F, Min, Max};
+}
 TIniKey IB(std::string_view K, Byte S::*F, Integer Max) { return {K, TForm::Int, F, 0, Max}; }
 TIniKey IC(std::string_view K, Cardinal S::*F) { return {K, TForm::Int, F, 0, MaxColour}; }
-TIniKey IF(std::string_view K, Byte S::*F, Integer Max, Integer Fixed) { return {K, TForm::FixedInt, F, 0, Max, Fixed}; }
+TIniKey IF(std::string_view K, Byte S::*F, Integer Max, Integer Fixed) {
+    return {K, TForm::FixedInt, F, 0, Max, Fixed};
+}
 TIniKey W(std::string_view K, Byte S::*F, Integer Max) { return {K, TForm::Word, F, 0, Max}; }
 TIniKey R(std::string_view K, double S::*F) { return {K, TForm::Real, F}; }
 TIniKey G(TForm Form) { return {{}, Form}; }
@@ -228,8 +232,10 @@ void SaveKey(const TSystemOptions& O, TSettingsFile& File, const TIniKey& K) {
                 [&](auto F) {
                     using TMember = std::remove_cvref_t<decltype(O.*F)>;
                     if constexpr (std::is_integral_v<TMember> && !std::is_same_v<TMember, bool>) {
-                        if (K.Form == TForm::Word) File.WriteWord(Section, K.Key, static_cast<Word>(O.*F));
-                        else File.WriteInteger(Section, K.Key, static_cast<Integer>(O.*F));
+                        if (K.Form == TForm::Word)
+                            File.WriteWord(Section, K.Key, static_cast<Word>(O.*F));
+                        else
+                            File.WriteInteger(Section, K.Key, static_cast<Integer>(O.*F));
                     }
                 },
                 K.Field);
@@ -248,7 +254,8 @@ void SaveKey(const TSystemOptions& O, TSettingsFile& File, const TIniKey& K) {
                 File.WriteInteger(Section, DrawingOrderKey(Index), O.LayerDrawingOrder[Index]);
             break;
         case TForm::Com:
-            for (Integer Port = 0; Port < 4; ++Port) File.WriteString(Section, ComKey(Port), ComSettingsText(O.Com[Port]));
+            for (Integer Port = 0; Port < 4; ++Port)
+                File.WriteString(Section, ComKey(Port), ComSettingsText(O.Com[Port]));
             break;
         case TForm::DrawModeBoardOutline:
             File.WriteInteger(Section, "DrawModeBoardOutline", O.DrawMode[eBoardOutlineDrawEntry]);
@@ -262,16 +269,16 @@ void SaveKey(const TSystemOptions& O, TSettingsFile& File, const TIniKey& K) {
 
 Cardinal DefaultLayerColor(Integer Layer) {
     static constexpr Cardinal MidCycle[14] = {
-        RGB(128, 0, 0),   RGB(0, 128, 0),     RGB(0, 255, 0),     RGB(0, 0, 128),   RGB(0, 255, 255),
-        RGB(128, 0, 128), RGB(255, 0, 255),   RGB(128, 128, 0),   RGB(255, 255, 0), RGB(128, 128, 128),
-        RGB(255, 255, 255), RGB(128, 0, 128), RGB(0, 128, 128),   RGB(192, 192, 192)};
+        RGB(128, 0, 0),     RGB(0, 128, 0),   RGB(0, 255, 0),   RGB(0, 0, 128),    RGB(0, 255, 255),
+        RGB(128, 0, 128),   RGB(255, 0, 255), RGB(128, 128, 0), RGB(255, 255, 0),  RGB(128, 128, 128),
+        RGB(255, 255, 255), RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192)};
     static constexpr Cardinal PlaneCycle[4] = {RGB(0, 128, 0), RGB(128, 0, 0), RGB(128, 0, 128), RGB(0, 128, 128)};
     static constexpr Cardinal MechCycle[4] = {RGB(255, 0, 255), RGB(128, 0, 128), RGB(0, 128, 0), RGB(128, 128, 0)};
     static constexpr Cardinal Fixed33[6] = {RGB(255, 255, 0), RGB(128, 128, 0), RGB(128, 128, 128),
                                             RGB(128, 0, 0),   RGB(128, 0, 128), RGB(255, 0, 255)};
-    static constexpr Cardinal Fixed73[10] = {RGB(255, 0, 42),  RGB(192, 192, 192), RGB(158, 161, 117), RGB(0, 0, 0),
-                                             RGB(0, 255, 0),   RGB(255, 255, 255), RGB(77, 77, 92),
-                                             RGB(145, 141, 144), RGB(200, 235, 235), RGB(255, 255, 176)};
+    static constexpr Cardinal Fixed73[10] = {
+        RGB(255, 0, 42),    RGB(192, 192, 192), RGB(158, 161, 117), RGB(0, 0, 0),       RGB(0, 255, 0),
+        RGB(255, 255, 255), RGB(77, 77, 92),    RGB(145, 141, 144), RGB(200, 235, 235), RGB(255, 255, 176)};
     if (Layer == eTopLayer) return RGB(255, 0, 0);
     if (Layer >= eMidLayer1 && Layer <= eMidLayer30) return MidCycle[(Layer - eMidLayer1) % 14];
     if (Layer == eBottomLayer) return RGB(0, 0, 255);
@@ -291,7 +298,7 @@ std::array<TLayer, DrawingOrderCount> DefaultLayerDrawingOrder() {
     Order[1] = eTopOverlay;
     Order[2] = eBottomOverlay;
     Order[3] = eConnectLayer;
-    for (Integer I = 4; I <= 36; ++I) Order[I] = static_cast<TLayer>(I - 4);   // layers 0..32
+    for (Integer I = 4; I <= 36; ++I) Order[I] = static_cast<TLayer>(I - 4);  // layers 0..32
     for (Integer I = 37; I <= 75; ++I) Order[I] = static_cast<TLayer>(I - 2);  // layers 35..73
     Order[76] = eGridColor1;
     for (Integer I = 77; I < DrawingOrderCount; ++I) Order[I] = eBackGroundLayer;  // free entries
@@ -461,8 +468,7 @@ void TSystemOptions::SaveToIni(TSettingsFile& File) const {
 
 bool TSystemOptions::SameStoredValues(const TSystemOptions& O) const {
     for (const TIniKey& K : IniKeys()) {
-        const bool Same = std::visit(
-            [&](auto F) { return F == nullptr || this->*F == O.*F; }, K.Field);
+        const bool Same = std::visit([&](auto F) { return F == nullptr || this->*F == O.*F; }, K.Field);
         if (!Same) return false;
     }
     std::array<Byte, DrawModeCount> A = DrawMode, B = O.DrawMode;
@@ -662,8 +668,10 @@ void TSystemOptions::WriteState(TStateImage& Image) const {
         std::visit(
             [&](auto F) {
                 if (!F) return;
-                if constexpr (std::is_same_v<decltype(F), std::string S::*>) PutStateText(Image, this->*F);
-                else Image.Put(this->*F);
+                if constexpr (std::is_same_v<decltype(F), std::string S::*>)
+                    PutStateText(Image, this->*F);
+                else
+                    Image.Put(this->*F);
             },
             K.Field);
     Image.Put(DrawMode);
@@ -684,8 +692,10 @@ void TSystemOptions::ReadState(const TStateImage& Image, std::size_t& Pos) {
         std::visit(
             [&](auto F) {
                 if (!F) return;
-                if constexpr (std::is_same_v<decltype(F), std::string S::*>) GetStateText(Image, Pos, this->*F);
-                else Image.Get(this->*F, Pos);
+                if constexpr (std::is_same_v<decltype(F), std::string S::*>)
+                    GetStateText(Image, Pos, this->*F);
+                else
+                    Image.Get(this->*F, Pos);
             },
             K.Field);
     Image.Get(DrawMode, Pos);
@@ -735,7 +745,11 @@ void SetSystemLayerColor(Integer Layer, Cardinal Colour) {
 Cardinal GetBoardAreaColor() { return GlobalSystemOptions ? GlobalSystemOptions->BoardAreaColor : RGB(0, 0, 0); }
 Cardinal GetSheetAreaColor() { return GlobalSystemOptions ? GlobalSystemOptions->SheetAreaColor : RGB(255, 255, 255); }
 Cardinal GetSheetLineColor() { return GlobalSystemOptions ? GlobalSystemOptions->SheetLineColor : RGB(0, 0, 0); }
-Cardinal GetWorkspaceColor1() { return GlobalSystemOptions ? GlobalSystemOptions->WorkspaceColor1 : RGB(115, 115, 115); }
-Cardinal GetWorkspaceColor2() { return GlobalSystemOptions ? GlobalSystemOptions->WorkspaceColor2 : RGB(115, 115, 115); }
+Cardinal GetWorkspaceColor1() {
+    return GlobalSystemOptions ? GlobalSystemOptions->WorkspaceColor1 : RGB(115, 115, 115);
+}
+Cardinal GetWorkspaceColor2() {
+    return GlobalSystemOptions ? GlobalSystemOptions->WorkspaceColor2 : RGB(115, 115, 115);
+}
 
 }  // namespace trazelle

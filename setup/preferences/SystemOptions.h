@@ -45,8 +45,8 @@ private:
 // One of the four port settings: five unsigned bytes.
 using TComSettings = std::array<Byte, 5>;
 
-inline constexpr Integer DrawModeCount = 22;           // entries per TObjectId 0..21
-inline constexpr Integer DrawingOrderCount = 83;       // indexes 0..82
+inline constexpr Integer DrawModeCount = 22;  // entries per TObjectId 0..21
+inline constexpr Integer DrawingOrderCount = 83;  // indexes 0..82
 inline constexpr TObjectId eBoardOutlineDrawEntry = 21;  // the entry stored as DrawModeBoardOutline
 
 class TSystemOptions : public TAbstractOptions {

@@ -19,16 +19,19 @@ namespace {
 // same to a log, so that a record shows which operation ran at each level.
 std::vector<std::string> ReadLog;
 
-template <int Version, TRecordClass Class> void WriteOp(std::string& Text, const TPrimitive&) {
+template <int Version, TRecordClass Class>
+void WriteOp(std::string& Text, const TPrimitive&) {
     Text += "|V" + std::to_string(Version) + ":" + std::string(RecordClassName(Class));
 }
-template <int Version, TRecordClass Class> void ReadOp(std::string_view, TPrimitive&) {
+template <int Version, TRecordClass Class>
+void ReadOp(std::string_view, TPrimitive&) {
     ReadLog.push_back("V" + std::to_string(Version) + ":" + std::string(RecordClassName(Class)));
 }
 
 class ParametersFixture : public ::testing::Test {
 protected:
-    template <int Version, TRecordClass Class> void Set(TParameters_Abstract& Table) {
+    template <int Version, TRecordClass Class>
+    void Set(TParameters_Abstract& Table) {
         Table.SetWrite(Class, &WriteOp<Version, Class>);
         Table.SetRead(Class, &ReadOp<Version, Class>);
         Touched.push_back({&Table, Class});

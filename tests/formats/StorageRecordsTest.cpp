@@ -98,8 +98,10 @@ TEST(StorageRecordsTest, EveryKindRoundTripsItsFields) {
     TConnection Conn;
     Conn.X1 = 1, Conn.Y2 = 9, Conn.Layer1 = eTopLayer, Conn.Layer2 = eBottomLayer;
     TVia Via;
-    Via.X = 5, Via.Y = 6, Via.Diameter = 700, Via.HoleSize = 300, Via.StartLayer = eTopLayer, Via.EndLayer = eMidLayer30;
-    Via.RuleCache.ReliefEntries = 2, Via.RuleCache.SolderState = RuleValueSpecified, Via.RuleCache.ConnectedPlanes = 0x8001;
+    Via.X = 5, Via.Y = 6, Via.Diameter = 700, Via.HoleSize = 300, Via.StartLayer = eTopLayer,
+    Via.EndLayer = eMidLayer30;
+    Via.RuleCache.ReliefEntries = 2, Via.RuleCache.SolderState = RuleValueSpecified,
+    Via.RuleCache.ConnectedPlanes = 0x8001;
     Via.SetTentingTop(true);
     TText Text;
     Text.X = 100, Text.Y = 200, Text.Height = 300, Text.Width = 40, Text.Font = 3, Text.Rotation = 90;
@@ -122,7 +124,8 @@ TEST(StorageRecordsTest, EveryKindRoundTripsItsFields) {
         std::function<void(const TPrimitive&)> Check;
     };
     const TCase Cases[] = {
-        {&Track, [&](const TPrimitive& P) {
+        {&Track,
+         [&](const TPrimitive& P) {
              const auto& B = static_cast<const TTrack&>(P);
              EXPECT_EQ(static_cast<const TTrackFields&>(B).X2, 30);
              EXPECT_EQ(B.Y2, -40);
@@ -131,23 +134,27 @@ TEST(StorageRecordsTest, EveryKindRoundTripsItsFields) {
              EXPECT_TRUE(B.GetTearDrop());
              EXPECT_TRUE(B.GetSelected());
          }},
-        {&Arc, [&](const TPrimitive& P) {
+        {&Arc,
+         [&](const TPrimitive& P) {
              const auto& B = static_cast<const TArc&>(P);
              EXPECT_EQ(B.Radius, 3);
              EXPECT_EQ(B.EndAngle, 359.25);
              EXPECT_EQ(B.Width, 9);
          }},
-        {&Fill, [&](const TPrimitive& P) {
+        {&Fill,
+         [&](const TPrimitive& P) {
              const auto& B = static_cast<const TFill&>(P);
              EXPECT_EQ(B.X1, -1);
              EXPECT_EQ(B.Rotation, 45);
          }},
-        {&Conn, [&](const TPrimitive& P) {
+        {&Conn,
+         [&](const TPrimitive& P) {
              const auto& B = static_cast<const TConnection&>(P);
              EXPECT_EQ(B.Y2, 9);
              EXPECT_EQ(B.Layer2, eBottomLayer);
          }},
-        {&Via, [&](const TPrimitive& P) {
+        {&Via,
+         [&](const TPrimitive& P) {
              const auto& B = static_cast<const TVia&>(P);
              EXPECT_EQ(B.Diameter, 700);
              EXPECT_EQ(B.EndLayer, eMidLayer30);
@@ -155,7 +162,8 @@ TEST(StorageRecordsTest, EveryKindRoundTripsItsFields) {
              EXPECT_TRUE(B.GetTentingTop());
              EXPECT_FALSE(B.GetTentingBottom());
          }},
-        {&Text, [&](const TPrimitive& P) {
+        {&Text,
+         [&](const TPrimitive& P) {
              const auto& B = static_cast<const TText&>(P);
              EXPECT_EQ(B.GetText(), "R1 value");
              EXPECT_EQ(B.Font, 3);
@@ -163,7 +171,8 @@ TEST(StorageRecordsTest, EveryKindRoundTripsItsFields) {
              EXPECT_EQ(B.Rotation, 90);
              EXPECT_EQ(B.Height, 300);
          }},
-        {&Pad, [&](const TPrimitive& P) {
+        {&Pad,
+         [&](const TPrimitive& P) {
              const auto& B = static_cast<const TPad&>(P);
              EXPECT_EQ(B.GetName(), "A12");
              EXPECT_EQ(B.SwapID_Gate.Get(), "sg");
@@ -223,12 +232,16 @@ TEST(StorageRecordsTest, DamagedItemsAreRefusedWithTheirReason) {
         const char* Reason;
     };
     const TCase Cases[] = {
-        {"short track", eTrackObject, Int32(20) + std::string(20, '\0'), "Track: record of 20 bytes where 35 are needed"},
+        {"short track", eTrackObject, Int32(20) + std::string(20, '\0'),
+         "Track: record of 20 bytes where 35 are needed"},
         {"cut off", eArcObject, Int32(47) + std::string(10, '\0'), "Arc: the data ends inside the item"},
         {"negative", eFillObject, Int32(-5), "Fill: negative item length -5"},
         {"too long", eViaObject, Int32(64001), "Via: item of 64001 bytes is longer than 64000"},
         {"no length", eTrackObject, std::string(2, '\0'), "Track: the data ends inside the item"},
-        {"string mismatch", eTextObject, Int32(42) + std::string(42, '\0') + Int32(3) + "\x05" "ab",
+        {"string mismatch", eTextObject,
+         Int32(42) + std::string(42, '\0') + Int32(3) +
+             "\x05"
+             "ab",
          "Text: string length byte disagrees with the item length"},
         {"long pad name", ePadObject, Int32(22) + "\x15" + std::string(21, 'n'),
          "Pad: name of 21 characters where at most 20 are allowed"},

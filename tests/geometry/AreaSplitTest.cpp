@@ -63,27 +63,35 @@ TEST(AreaSplitTest, CentreLinesCutASquareIntoRegions) {
         std::vector<std::unique_ptr<TPrimitive>> (*Make)();
         std::size_t Regions;
     } Cases[] = {
-        {"one line", [] {
+        {"one line",
+         [] {
              std::vector<std::unique_ptr<TPrimitive>> V;
              V.push_back(MakeTrack(-Out, M, Side + Out, M));
              return V;
-         }, 2},
-        {"two crossing lines", [] {
+         },
+         2},
+        {"two crossing lines",
+         [] {
              std::vector<std::unique_ptr<TPrimitive>> V;
              V.push_back(MakeTrack(-Out, M, Side + Out, M));
              V.push_back(MakeTrack(M, -Out, M, Side + Out));
              return V;
-         }, 4},
-        {"an arc", [] {
+         },
+         4},
+        {"an arc",
+         [] {
              std::vector<std::unique_ptr<TPrimitive>> V;
              V.push_back(MakeArc(M, 0, 60 * Mil, 0, 180));
              return V;
-         }, 2},
-        {"a dangling line", [] {
+         },
+         2},
+        {"a dangling line",
+         [] {
              std::vector<std::unique_ptr<TPrimitive>> V;
              V.push_back(MakeTrack(-Out, M, M, M));
              return V;
-         }, 0},
+         },
+         0},
         // Walks start only from cut pieces: a border alone encloses no region here.
         {"no line", [] { return std::vector<std::unique_ptr<TPrimitive>>{}; }, 0},
     };
@@ -250,17 +258,18 @@ TEST(AreaSplitTest, OutlineFromKeepOutTracksAndArcsKeepsTheArcs) {
             if (Reversed) std::reverse(P.List.begin(), P.List.end());
             for (TPrimitive* Q : P.List) Q->Layer = eKeepOutLayer;
             TPolyOutline O;
-            const std::string Name = std::string(UseOutlines ? "outlines" : "centre lines") +
-                                     (Reversed ? ", chain reversed" : "");
+            const std::string Name =
+                std::string(UseOutlines ? "outlines" : "centre lines") + (Reversed ? ", chain reversed" : "");
             ASSERT_TRUE(PolygonFromPrimitives(&Board, eKeepOutLayer, O, UseOutlines, true, P.List)) << Name;
             EXPECT_EQ(O.Count, 8) << Name;
             // The copper's outer boundary lies half a width out; the corners keep their centres.
             const double Grow = UseOutlines ? Width / 2.0 : 0;
             const Integer Radius = static_cast<Integer>(R + Grow);
             const std::vector<TArcRecord> Arcs = ArcsOf(O);
-            const std::vector<TArcRecord> Expected = {
-                {R, R, Radius, 180, 270}, {R, H - R, Radius, 90, 180},
-                {W - R, R, Radius, 270, 360}, {W - R, H - R, Radius, 0, 90}};
+            const std::vector<TArcRecord> Expected = {{R, R, Radius, 180, 270},
+                                                      {R, H - R, Radius, 90, 180},
+                                                      {W - R, R, Radius, 270, 360},
+                                                      {W - R, H - R, Radius, 0, 90}};
             ASSERT_EQ(Arcs.size(), Expected.size()) << Name;
             for (std::size_t I = 0; I < Arcs.size(); ++I) {
                 EXPECT_EQ(Arcs[I].Cx, Expected[I].Cx) << Name << " arc " << I;

@@ -12,11 +12,24 @@ constexpr double Inf = std::numeric_limits<double>::infinity();
 }
 
 TEST(Angles, NormalizeKeeps360AndEnds) {
-    struct Case { double In, Out; };
+    struct Case {
+        double In, Out;
+    };
     const Case Cases[] = {
-        {360, 360}, {720, 360}, {721, 1}, {1080, 0}, {-30, 330}, {-0.5, 359.5}, {0, 0},
-        {359.9, 359.9}, {-720, 0}, {-1000, 80}, {1e300, std::fmod(1e300, 360.0)},
-        {std::nan(""), 0}, {Inf, 0}, {-Inf, 0},
+        {360, 360},
+        {720, 360},
+        {721, 1},
+        {1080, 0},
+        {-30, 330},
+        {-0.5, 359.5},
+        {0, 0},
+        {359.9, 359.9},
+        {-720, 0},
+        {-1000, 80},
+        {1e300, std::fmod(1e300, 360.0)},
+        {std::nan(""), 0},
+        {Inf, 0},
+        {-Inf, 0},
     };
     for (const auto& C : Cases) {
         double A = C.In;
@@ -31,7 +44,10 @@ TEST(Angles, NormalizeKeeps360AndEnds) {
 }
 
 TEST(Angles, QuadrantAddMirror) {
-    struct Q { double In; Integer Out; };
+    struct Q {
+        double In;
+        Integer Out;
+    };
     for (const Q& C : {Q{0, 1}, Q{89.9, 1}, Q{90, 2}, Q{180, 3}, Q{270, 4}, Q{360, 4}, Q{-10, 4}})
         EXPECT_EQ(AngleQuadrant(C.In), C.Out) << C.In;
 
@@ -45,7 +61,11 @@ TEST(Angles, QuadrantAddMirror) {
     AddAngle(A, std::nan(""));
     EXPECT_DOUBLE_EQ(A, 10);
 
-    struct M { double In; Integer Mode; double Out; };
+    struct M {
+        double In;
+        Integer Mode;
+        double Out;
+    };
     for (const M& C : {M{30, 0, 150}, M{200, 0, 340}, M{30, 1, 330}, M{0, 1, 360}, M{30, 7, 30}}) {
         double X = C.In;
         MirrorAngle(X, C.Mode);
@@ -54,7 +74,7 @@ TEST(Angles, QuadrantAddMirror) {
 }
 
 TEST(Angles, AngleOfPointAndArcSpans) {
-    EXPECT_DOUBLE_EQ(AngleOfPoint(5, 5, 5, 5), 270);   // the centre itself
+    EXPECT_DOUBLE_EQ(AngleOfPoint(5, 5, 5, 5), 270);  // the centre itself
     EXPECT_DOUBLE_EQ(AngleOfPoint(5, -3, 5, 5), 270);  // straight below
     EXPECT_DOUBLE_EQ(AngleOfPoint(5, 9, 5, 5), 90);
     EXPECT_NEAR(AngleOfPoint(1, 1, 0, 0), 45, 1e-12);
@@ -63,21 +83,38 @@ TEST(Angles, AngleOfPointAndArcSpans) {
     EXPECT_NEAR(AngleOfPoint(1, -1, 0, 0), 315, 1e-12);
     EXPECT_DOUBLE_EQ(AngleOfPoint(-1, 0, 0, 0), 180);
 
-    struct S { double Start, End, Angle; bool In; };
+    struct S {
+        double Start, End, Angle;
+        bool In;
+    };
     const S Cases[] = {
-        {350, 10, 0, true}, {10, 350, 0, false}, {45, 45, 45.0005, true}, {45, 45, 46, false},
-        {350, 10, 355, true}, {350, 10, 20, false}, {0, 360, 200, true}, {10, 20, 20.0009, true},
+        {350, 10, 0, true},
+        {10, 350, 0, false},
+        {45, 45, 45.0005, true},
+        {45, 45, 46, false},
+        {350, 10, 355, true},
+        {350, 10, 20, false},
+        {0, 360, 200, true},
+        {10, 20, 20.0009, true},
         {10, 20, 20.002, false},
         // 0 and 360 are one direction, at either end of a span that does not pass 0.
-        {270, 360, 0, true}, {0, 90, 360, true}, {0, 0, 360, true}, {270, 359.9995, 0, true},
-        {90, 180, 0, false}, {90, 180, 360, false}, {10, 350, 360, false}, {270, 359.99, 0, false},
+        {270, 360, 0, true},
+        {0, 90, 360, true},
+        {0, 0, 360, true},
+        {270, 359.9995, 0, true},
+        {90, 180, 0, false},
+        {90, 180, 360, false},
+        {10, 350, 360, false},
+        {270, 359.99, 0, false},
     };
     for (const S& C : Cases)
         EXPECT_EQ(IsAngleInArc(C.Start, C.End, C.Angle), C.In) << C.Start << ".." << C.End << " " << C.Angle;
 }
 
 TEST(Angles, PointOnCircleExactAxes) {
-    struct Case { double Angle, X, Y; };
+    struct Case {
+        double Angle, X, Y;
+    };
     for (const Case& C : {Case{0, 110, 20}, Case{90, 100, 30}, Case{180, 90, 20}, Case{270, 100, 10},
                           Case{360, 110, 20}, Case{-90, 100, 10}}) {
         const TRealPoint P = PointOnCircleAtAngle(100, 20, C.Angle, 10);
@@ -90,29 +127,30 @@ TEST(Angles, PointOnCircleExactAxes) {
 }
 
 TEST(Distances, PointToSegment) {
-    struct Case { double PX, PY, X1, Y1, X2, Y2, D; };
+    struct Case {
+        double PX, PY, X1, Y1, X2, Y2, D;
+    };
     const Case Cases[] = {
-        {5, 5, 0, 0, 0, 10, 5},         // vertical, beside
-        {3, 14, 0, 10, 0, 0, 5},        // vertical, beyond the upper end (ends reversed)
-        {0, -2, 0, 0, 0, 10, 2},        // below the lower end
-        {5, 3, 10, 0, 0, 0, 3},         // horizontal
-        {-3, 4, 0, 0, 10, 0, 5},        // left of a horizontal one
+        {5, 5, 0, 0, 0, 10, 5},  // vertical, beside
+        {3, 14, 0, 10, 0, 0, 5},  // vertical, beyond the upper end (ends reversed)
+        {0, -2, 0, 0, 0, 10, 2},  // below the lower end
+        {5, 3, 10, 0, 0, 0, 3},  // horizontal
+        {-3, 4, 0, 0, 10, 0, 5},  // left of a horizontal one
         {0, 10, 0, 0, 10, 10, std::sqrt(50.0)},  // diagonal, foot inside
-        {-3, -4, 10, 10, 0, 0, 5},      // diagonal, beyond the lower end
-        {14, 13, 0, 0, 10, 10, 5},      // beyond the upper end
+        {-3, -4, 10, 10, 0, 0, 5},  // diagonal, beyond the lower end
+        {14, 13, 0, 0, 10, 10, 5},  // beyond the upper end
     };
     for (const Case& C : Cases)
-        EXPECT_NEAR(PointToSegmentDistance(C.PX, C.PY, C.X1, C.Y1, C.X2, C.Y2), C.D, 1e-9)
-            << C.PX << "," << C.PY;
+        EXPECT_NEAR(PointToSegmentDistance(C.PX, C.PY, C.X1, C.Y1, C.X2, C.Y2), C.D, 1e-9) << C.PX << "," << C.PY;
     EXPECT_EQ(ManhattanDistance(-3, 4, 2, -1), 10);
     EXPECT_EQ(ManhattanDistance(-2000000000, 0, 2000000000, 0), 2147483647);
 }
 
 TEST(Distances, TolerantPointTests) {
-    EXPECT_TRUE(PointNearSegment(0, 1100, 0, 0, 0, 10000, 1000));   // vertical: box only
+    EXPECT_TRUE(PointNearSegment(0, 1100, 0, 0, 0, 10000, 1000));  // vertical: box only
     EXPECT_FALSE(PointNearSegment(0, 11101, 0, 0, 0, 10000, 1000));
     EXPECT_TRUE(PointNearSegment(0, 1500, 0, 0, 10000, 10000, 1000));  // diagonal, 1061 away
-    EXPECT_FALSE(PointNearSegment(0, 1600, 0, 0, 10000, 10000, 1000)); // 1131 away
+    EXPECT_FALSE(PointNearSegment(0, 1600, 0, 0, 10000, 10000, 1000));  // 1131 away
 
     EXPECT_TRUE(PointInCircle({0, 0, 1000}, {1100, 0}));
     EXPECT_FALSE(PointInCircle({0, 0, 1000}, {1101, 0}));
@@ -128,7 +166,7 @@ TEST(Distances, TolerantPointTests) {
     EXPECT_TRUE(PointOnArc(Arc, 1150, 0, 50));
     EXPECT_FALSE(PointOnArc(Arc, 1151, 0, 50));
     EXPECT_TRUE(PointOnArc(Arc, 1000, -100, -50));  // the half-width counts by its size
-    EXPECT_FALSE(PointOnArc(Arc, 0, 1000, 50));     // outside the span
+    EXPECT_FALSE(PointOnArc(Arc, 0, 1000, 50));  // outside the span
     const TRealArc Unnormal{0, 0, 1000, 710, 370};  // 350 .. 10 once normalised
     EXPECT_TRUE(PointOnArc(Unnormal, 1000, 0, 0));
     // The end point of an arc ending at 360 lies on it (seen from the centre it is at 0).
@@ -138,8 +176,8 @@ TEST(Distances, TolerantPointTests) {
 TEST(Boxes, OverlapSensesOfTheTolerance) {
     // RealRectsOverlap needs an overlap of at least 100; RealBoxesOverlap accepts a gap of 100.
     EXPECT_FALSE(RealRectsOverlap({0, 0, 1000, 1000}, {1000, 0, 2000, 1000}));  // shared edge
-    EXPECT_FALSE(RealRectsOverlap({0, 0, 1000, 1000}, {950, 0, 2000, 1000}));   // 50
-    EXPECT_TRUE(RealRectsOverlap({0, 0, 1000, 1000}, {900, 0, 2000, 1000}));    // 100
+    EXPECT_FALSE(RealRectsOverlap({0, 0, 1000, 1000}, {950, 0, 2000, 1000}));  // 50
+    EXPECT_TRUE(RealRectsOverlap({0, 0, 1000, 1000}, {900, 0, 2000, 1000}));  // 100
     EXPECT_TRUE(RealBoxesOverlap(0, 0, 1000, 1000, 1100, 0, 2000, 1000));
     EXPECT_FALSE(RealBoxesOverlap(0, 0, 1000, 1000, 1100.5, 0, 2000, 1000));
     EXPECT_FALSE(RealBoxesOverlap(0, 0, 1000, 1000, 0, -1000.5, 1000, -100.5));
@@ -157,15 +195,15 @@ TEST(Segments, IntersectSegmentsCases) {
         double X, Y;
     };
     const Case Cases[] = {
-        {{0, 0, 10000, 0}, {0, 1000, 10000, 1000}, false, false, 0, 0},     // parallel 1000 apart
-        {{0, 0, 10000, 0}, {5000, 5000, 5000, 50}, true, true, 5000, 50},   // ends 50 short
+        {{0, 0, 10000, 0}, {0, 1000, 10000, 1000}, false, false, 0, 0},  // parallel 1000 apart
+        {{0, 0, 10000, 0}, {5000, 5000, 5000, 50}, true, true, 5000, 50},  // ends 50 short
         {{0, 0, 10000, 0}, {5000, 5000, 5000, 50}, false, true, 5000, 50},
         {{0, 0, 10000, 10000}, {0, 10000, 10000, 0}, true, true, 5000, 5000},
         {{0, 0, 1000, 0}, {5000, -1000, 5000, 1000}, false, true, 5000, 0},  // lines only
         {{0, 0, 1000, 0}, {5000, -1000, 5000, 1000}, true, false, 0, 0},
         {{0, 0, 1000, 0}, {1100, 500, 1100, -500}, true, true, 1000, 0},  // S1 ends 100 short
         {{0, 0, 1000, 0}, {1101, 500, 1101, -500}, true, false, 0, 0},
-        {{0, 0, 10000, 0}, {5000, 0, 20000, 0}, true, true, 5000, 0},     // collinear overlap
+        {{0, 0, 10000, 0}, {5000, 0, 20000, 0}, true, true, 5000, 0},  // collinear overlap
     };
     for (const Case& C : Cases) {
         TRealPoint P{-1, -1};
@@ -227,13 +265,16 @@ TEST(Circles, LineCircleIntersection) {
 
 TEST(Circles, CircleCircleIntersection) {
     TRealPoint P1, P2;
-    struct Case { TRealCircle A, B; Integer N; };
+    struct Case {
+        TRealCircle A, B;
+        Integer N;
+    };
     const Case Cases[] = {
-        {{0, 0, 1000}, {0, 0, 2000}, 0},      // same centre
-        {{0, 0, 1000}, {3000, 0, 1000}, 0},   // apart
-        {{0, 0, 1000}, {2000, 0, 1000}, 1},   // touching outside
-        {{0, 0, 3000}, {1000, 0, 2000}, 1},   // touching inside
-        {{0, 0, 1000}, {200, 0, 500}, 0},     // one inside the other
+        {{0, 0, 1000}, {0, 0, 2000}, 0},  // same centre
+        {{0, 0, 1000}, {3000, 0, 1000}, 0},  // apart
+        {{0, 0, 1000}, {2000, 0, 1000}, 1},  // touching outside
+        {{0, 0, 3000}, {1000, 0, 2000}, 1},  // touching inside
+        {{0, 0, 1000}, {200, 0, 500}, 0},  // one inside the other
         {{0, 0, 1000}, {1000, 0, 1000}, 2},
     };
     for (const Case& C : Cases) EXPECT_EQ(CircleCircleIntersection(C.A, C.B, P1, P2), C.N) << C.B.X;
@@ -253,20 +294,22 @@ TEST(Circles, CircleCircleIntersection) {
 }
 
 TEST(Arcs, BoundingRects) {
-    struct Case { double Start, End, X1, Y1, X2, Y2; };
+    struct Case {
+        double Start, End, X1, Y1, X2, Y2;
+    };
     const Case Cases[] = {
         {30, 30, std::cos(M_PI / 6) * 1000, 500, std::cos(M_PI / 6) * 1000, 500},  // one point
-        {80, 10, -1000, -1000, 1000, 1000},   // same quadrant, nearly a full turn
+        {80, 10, -1000, -1000, 1000, 1000},  // same quadrant, nearly a full turn
         {0, 360, -1000, -1000, 1000, 1000},
-        {10, 80, std::cos(80 * M_PI / 180) * 1000, std::sin(10 * M_PI / 180) * 1000,
-         std::cos(10 * M_PI / 180) * 1000, std::sin(80 * M_PI / 180) * 1000},
+        {10, 80, std::cos(80 * M_PI / 180) * 1000, std::sin(10 * M_PI / 180) * 1000, std::cos(10 * M_PI / 180) * 1000,
+         std::sin(80 * M_PI / 180) * 1000},
         {45, 225, -1000, -std::sqrt(500000.0), std::sqrt(500000.0), 1000},  // quadrants 1 to 3
-        {315, 135, -std::sqrt(500000.0), -std::sqrt(500000.0), 1000, 1000}, // 4 to 2, through 0
+        {315, 135, -std::sqrt(500000.0), -std::sqrt(500000.0), 1000, 1000},  // 4 to 2, through 0
         {200, 250, -std::cos(20 * M_PI / 180) * 1000, -std::sin(70 * M_PI / 180) * 1000,
          -std::cos(70 * M_PI / 180) * 1000, -std::sin(20 * M_PI / 180) * 1000},
         {250, 200, -1000, -1000, 1000, 1000},  // quadrant 3, nearly a full turn
-        {400, 450, std::cos(90 * M_PI / 180) * 1000, std::sin(40 * M_PI / 180) * 1000,
-         std::cos(40 * M_PI / 180) * 1000, 1000},  // normalised first (40 .. 90)
+        {400, 450, std::cos(90 * M_PI / 180) * 1000, std::sin(40 * M_PI / 180) * 1000, std::cos(40 * M_PI / 180) * 1000,
+         1000},  // normalised first (40 .. 90)
     };
     for (const Case& C : Cases) {
         TRealArc A{0, 0, 1000, C.Start, C.End};
@@ -335,11 +378,21 @@ TEST(Arcs, LengthAndCentres) {
 }
 
 TEST(Transforms, RotateAndMirror) {
-    struct Case { Integer X, Y; bool Mirror; double Angle; Integer OX, OY; };
+    struct Case {
+        Integer X, Y;
+        bool Mirror;
+        double Angle;
+        Integer OX, OY;
+    };
     const Case Cases[] = {
-        {10, 0, false, 90, 0, 10},   {10, 3, false, 0, 10, 3},     {10, 3, false, 180, -10, -3},
-        {10, 3, false, 270, 3, -10}, {10, 3, true, 0, -10, 3},     {10, 0, false, 90.0000001, 0, 10},
-        {1000, 0, false, 45, 707, 707}, {1000, 0, false, 450, 0, 1000},  // not normalised: cos/sin
+        {10, 0, false, 90, 0, 10},
+        {10, 3, false, 0, 10, 3},
+        {10, 3, false, 180, -10, -3},
+        {10, 3, false, 270, 3, -10},
+        {10, 3, true, 0, -10, 3},
+        {10, 0, false, 90.0000001, 0, 10},
+        {1000, 0, false, 45, 707, 707},
+        {1000, 0, false, 450, 0, 1000},  // not normalised: cos/sin
         {10, 3, false, std::nan(""), 10, 3},
         {-2147483647 - 1, 0, true, 0, 2147483647, 0},  // negation stays in range
     };

@@ -36,14 +36,17 @@ TEST(IntDistances, ClampingAndPoints) {
 }
 
 TEST(IntDistances, PointToSegments) {
-    struct Case { Coord PX, PY, X1, Y1, X2, Y2; Integer D; };
+    struct Case {
+        Coord PX, PY, X1, Y1, X2, Y2;
+        Integer D;
+    };
     const Case Cases[] = {
-        {5, 5, 0, 0, 10, 10, 0},     {5, 6, 0, 0, 10, 10, 1},     // on / beside a rising 45
-        {6, 4, 10, 0, 0, 10, 0},     {7, 4, 10, 0, 0, 10, 1},     // falling 45, ends reversed
-        {-3, -4, 0, 0, 10, 10, 5},   {13, 14, 0, 0, 10, 10, 5},   // beyond the ends
-        {5, 100, 0, 0, 0, 10, 90},   {3, 5, 0, 10, 0, 0, 3},      // vertical
-        {5, 3, 10, 0, 0, 0, 3},      {0, 1000, 0, 0, 3000, 1000, 949},  // horizontal, general
-        {-3, 4, 0, 0, 0, 0, 5},                                    // a point segment
+        {5, 5, 0, 0, 10, 10, 0},   {5, 6, 0, 0, 10, 10, 1},  // on / beside a rising 45
+        {6, 4, 10, 0, 0, 10, 0},   {7, 4, 10, 0, 0, 10, 1},  // falling 45, ends reversed
+        {-3, -4, 0, 0, 10, 10, 5}, {13, 14, 0, 0, 10, 10, 5},  // beyond the ends
+        {5, 100, 0, 0, 0, 10, 90}, {3, 5, 0, 10, 0, 0, 3},  // vertical
+        {5, 3, 10, 0, 0, 0, 3},    {0, 1000, 0, 0, 3000, 1000, 949},  // horizontal, general
+        {-3, 4, 0, 0, 0, 0, 5},  // a point segment
     };
     for (const Case& C : Cases)
         EXPECT_EQ(IntPointSegmentDistance(C.PX, C.PY, C.X1, C.Y1, C.X2, C.Y2), C.D)
@@ -62,9 +65,9 @@ TEST(IntDistances, RectsAndQuads) {
         EXPECT_EQ(IntRectRectDistance(X1, Y1, X2, Y2, 13, 14, 20, 20), 5);
         EXPECT_EQ(IntRectRectDistance(X1, Y1, X2, Y2, 15, 5, 20, 20), 5);
         EXPECT_EQ(IntRectRectDistance(X1, Y1, X2, Y2, 10, 10, 20, 20), 0);
-        EXPECT_EQ(IntSegmentRectDistance(-5, 5, 20, 5, X1, Y1, X2, Y2), 0);   // through it
+        EXPECT_EQ(IntSegmentRectDistance(-5, 5, 20, 5, X1, Y1, X2, Y2), 0);  // through it
         EXPECT_EQ(IntSegmentRectDistance(13, 14, 30, 30, X1, Y1, X2, Y2), 5);
-        EXPECT_EQ(IntSegmentRectDistance(5, 20, 20, 5, X1, Y1, X2, Y2), 4);   // 45 past a corner
+        EXPECT_EQ(IntSegmentRectDistance(5, 20, 20, 5, X1, Y1, X2, Y2), 4);  // 45 past a corner
     }
     // A diamond: a point inside is 0 although its distances to the edges are not.
     const TIntQuad Diamond{TPoint{0, -1000}, {1000, 0}, {0, 1000}, {-1000, 0}};
@@ -79,19 +82,22 @@ TEST(IntDistances, RectsAndQuads) {
 }
 
 TEST(IntDistances, SegmentPairs) {
-    struct Case { Coord A[4], B[4]; Integer D; };
+    struct Case {
+        Coord A[4], B[4];
+        Integer D;
+    };
     const Case Cases[] = {
-        {{0, 0, 10000, 10000}, {0, 10000, 10000, 0}, 0},        // crossing
-        {{0, 0, 10000, 0}, {0, 1000, 10000, 1000}, 1000},       // parallel
-        {{0, 0, 10000, 3000}, {0, 1000, 10000, 4000}, 957},     // parallel, sloped
-        {{0, 0, 0, 10000}, {500, 20000, 500, 12000}, 2062},     // vertical, apart
-        {{0, 0, 0, 10000}, {500, 2000, 500, 12000}, 500},       // vertical, side by side
-        {{0, 0, 10000, 0}, {5000, 300, 5000, 9000}, 300},       // T
-        {{0, 0, 1000, 500}, {2000, -3000, 3000, 4000}, 1485},   // general, an end closest
-        {{0, 0, 1000, 500}, {1000, 500, 3000, 4000}, 0},        // shared end
-        {{0, 0, 4000, 0}, {2000, 0, 6000, 0}, 0},               // collinear overlap
-        {{0, 0, 1000, 0}, {2000, 0, 6000, 0}, 1000},            // collinear apart
-        {{5, 5, 5, 5}, {0, 0, 10, 10}, 0},                      // point on a 45
+        {{0, 0, 10000, 10000}, {0, 10000, 10000, 0}, 0},  // crossing
+        {{0, 0, 10000, 0}, {0, 1000, 10000, 1000}, 1000},  // parallel
+        {{0, 0, 10000, 3000}, {0, 1000, 10000, 4000}, 957},  // parallel, sloped
+        {{0, 0, 0, 10000}, {500, 20000, 500, 12000}, 2062},  // vertical, apart
+        {{0, 0, 0, 10000}, {500, 2000, 500, 12000}, 500},  // vertical, side by side
+        {{0, 0, 10000, 0}, {5000, 300, 5000, 9000}, 300},  // T
+        {{0, 0, 1000, 500}, {2000, -3000, 3000, 4000}, 1485},  // general, an end closest
+        {{0, 0, 1000, 500}, {1000, 500, 3000, 4000}, 0},  // shared end
+        {{0, 0, 4000, 0}, {2000, 0, 6000, 0}, 0},  // collinear overlap
+        {{0, 0, 1000, 0}, {2000, 0, 6000, 0}, 1000},  // collinear apart
+        {{5, 5, 5, 5}, {0, 0, 10, 10}, 0},  // point on a 45
     };
     for (const Case& C : Cases) {
         EXPECT_EQ(IntSegmentSegmentDistance(C.A[0], C.A[1], C.A[2], C.A[3], C.B[0], C.B[1], C.B[2], C.B[3]), C.D)
@@ -105,9 +111,9 @@ TEST(IntDistances, SegmentPairs) {
 
 TEST(IntDistances, Arcs) {
     const TIntArc Q1 = MakeArc(0, 0, 1000, 0, 90);
-    EXPECT_EQ(IntPointArcDistance(1414, 1414, Q1), 1000);   // in the span: radial
+    EXPECT_EQ(IntPointArcDistance(1414, 1414, Q1), 1000);  // in the span: radial
     EXPECT_EQ(IntPointArcDistance(0, 0, Q1), 1000);
-    EXPECT_EQ(IntPointArcDistance(1000, -500, Q1), 500);    // outside: to the nearer end
+    EXPECT_EQ(IntPointArcDistance(1000, -500, Q1), 500);  // outside: to the nearer end
     EXPECT_EQ(IntPointArcDistance(-1000, 0, Q1), 1414);
     const TIntArc Across0 = MakeArc(0, 0, 1000, 350, 10);
     EXPECT_TRUE(IsAngleInIntArc(1000, 0, Across0));
@@ -119,17 +125,17 @@ TEST(IntDistances, Arcs) {
     EXPECT_EQ(IntArcArcDistance(MakeArc(0, 0, 1500, 45, 180), Q1), 500);
     EXPECT_EQ(IntArcArcDistance(Q1, MakeArc(1000, 0, 1000, 90, 270)), 0);  // crossing
     EXPECT_EQ(IntArcArcDistance(Q1, MakeArc(3000, 0, 1000, 90, 270)), 1000);  // facing
-    EXPECT_EQ(IntArcArcDistance(Q1, MakeArc(0, 0, 1000, 180, 270)), 1414);    // same circle
+    EXPECT_EQ(IntArcArcDistance(Q1, MakeArc(0, 0, 1000, 180, 270)), 1414);  // same circle
 
-    EXPECT_EQ(IntSegmentArcDistance(0, 0, 3000, 3000, Q1), 0);          // crossing
-    EXPECT_EQ(IntSegmentArcDistance(-3000, 1500, 3000, 1500, Q1), 500); // square to the arc
-    EXPECT_EQ(IntSegmentArcDistance(-100, -100, 100, 100, Q1), 859);    // inside the circle
+    EXPECT_EQ(IntSegmentArcDistance(0, 0, 3000, 3000, Q1), 0);  // crossing
+    EXPECT_EQ(IntSegmentArcDistance(-3000, 1500, 3000, 1500, Q1), 500);  // square to the arc
+    EXPECT_EQ(IntSegmentArcDistance(-100, -100, 100, 100, Q1), 859);  // inside the circle
     EXPECT_EQ(IntSegmentArcDistance(2000, -500, 2000, -3000, Q1), 1118);  // ends closest
     EXPECT_EQ(IntSegmentArcDistance(5, 5, 5, 5, Q1), 993);
 
-    EXPECT_EQ(IntArcRectDistance(-500, -500, 2000, 500, Q1), 0);       // an end inside
+    EXPECT_EQ(IntArcRectDistance(-500, -500, 2000, 500, Q1), 0);  // an end inside
     EXPECT_EQ(IntArcRectDistance(2000, 2000, 3000, 3000, Q1), 1828);
-    EXPECT_EQ(IntArcRectDistance(-300, -300, 300, 300, Q1), 576);      // inside the circle
+    EXPECT_EQ(IntArcRectDistance(-300, -300, 300, 300, Q1), 576);  // inside the circle
     const TIntQuad Diamond{TPoint{1500, 0}, {2000, 500}, {1500, 1000}, {1000, 500}};
     EXPECT_EQ(IntArcQuadDistance(Diamond, Q1), 118);  // its corner (1000, 500) is nearest
     const TIntQuad Over{TPoint{900, 0}, {1400, 500}, {900, 1000}, {400, 500}};
@@ -139,20 +145,24 @@ TEST(IntDistances, Arcs) {
 }
 
 TEST(IntDistances, LineIntersections) {
-    struct Case { Coord A[4], B[4]; Integer Kind; Coord X, Y; };
+    struct Case {
+        Coord A[4], B[4];
+        Integer Kind;
+        Coord X, Y;
+    };
     const Case Cases[] = {
-        {{0, 0, 10, 10}, {0, 10, 10, 0}, 1, 5, 5},               // 45 against 45
-        {{0, 0, 10, 10}, {0, 11, 11, 0}, 1, 5, 5},               // truncating halving
-        {{0, 0, 10, 10}, {20, 20, 30, 30}, 2, 20, 20},           // coincident 45s
-        {{0, 0, 10, 10}, {0, 5, 10, 15}, 0, 0, 0},               // parallel 45s
-        {{5, -10, 5, 10}, {0, 0, 10, 3}, 1, 5, 2},               // vertical against general
+        {{0, 0, 10, 10}, {0, 10, 10, 0}, 1, 5, 5},  // 45 against 45
+        {{0, 0, 10, 10}, {0, 11, 11, 0}, 1, 5, 5},  // truncating halving
+        {{0, 0, 10, 10}, {20, 20, 30, 30}, 2, 20, 20},  // coincident 45s
+        {{0, 0, 10, 10}, {0, 5, 10, 15}, 0, 0, 0},  // parallel 45s
+        {{5, -10, 5, 10}, {0, 0, 10, 3}, 1, 5, 2},  // vertical against general
         {{5, -10, 5, 10}, {0, 0, 10, 10}, 1, 5, 5},
-        {{0, 7, 10, 7}, {3, 0, 3, 1}, 1, 3, 7},                  // horizontal against vertical
-        {{5, 0, 5, 10}, {5, 20, 5, 30}, 2, 5, 0},                // coincident verticals
+        {{0, 7, 10, 7}, {3, 0, 3, 1}, 1, 3, 7},  // horizontal against vertical
+        {{5, 0, 5, 10}, {5, 20, 5, 30}, 2, 5, 0},  // coincident verticals
         {{5, 0, 5, 10}, {6, 20, 6, 30}, 0, 0, 0},
-        {{0, 0, 1000, 300}, {0, 1000, 1000, 700}, 1, 1667, 500}, // general
+        {{0, 0, 1000, 300}, {0, 1000, 1000, 700}, 1, 1667, 500},  // general
         {{0, 0, 1000, 300}, {2000, 600, 3000, 900}, 2, 2000, 600},  // coincident
-        {{0, 0, 1000, 300}, {0, 100, 1000, 400}, 0, 0, 0},       // parallel
+        {{0, 0, 1000, 300}, {0, 100, 1000, 400}, 0, 0, 0},  // parallel
         {{0, 0, 999990000, 1}, {0, 2, 999990000, 4}, 0, 0, 0},  // crossing off the board
     };
     for (const Case& C : Cases) {

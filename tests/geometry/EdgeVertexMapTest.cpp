@@ -95,7 +95,10 @@ TEST_F(EdgeVertexMapTest, PiecesWithoutLengthAndMergingEnds) {
     EXPECT_EQ(Map.GetVertex(0)->EdgeCount(), 0);
     EXPECT_EQ(Map.EdgeCount(), 0);
 
-    struct Case { Coord DX, DY; bool Shared; };
+    struct Case {
+        Coord DX, DY;
+        bool Shared;
+    };
     for (const Case C : {Case{19, 19, true}, Case{-19, 19, true}, Case{20, 0, false}, Case{0, 20, false},
                          Case{-20, 19, false}, Case{19, -20, false}}) {
         TEdgeVertexMap M;
@@ -131,8 +134,8 @@ TEST_F(EdgeVertexMapTest, DuplicatePieces) {
     EXPECT_EQ(Map.EdgeCount(), 2);
 
     TEdgeVertexMap Arcs;
-    auto A1 = Arc(0, 0, 10000, 0, 90);     // quarter circle from (10000, 0) to (0, 10000)
-    auto A2 = Arc(0, 0, 10000, 0, 90);     // the same geometry
+    auto A1 = Arc(0, 0, 10000, 0, 90);  // quarter circle from (10000, 0) to (0, 10000)
+    auto A2 = Arc(0, 0, 10000, 0, 90);  // the same geometry
     auto Straight = Track(10000, 0, 0, 10000);
     auto Big = Arc(10000, 10000, 10000, 180, 270);  // the other bulge: same ends, same length
     // Through the same ends with a larger radius: the centre moves along the bisector.
@@ -148,8 +151,8 @@ TEST_F(EdgeVertexMapTest, DuplicatePieces) {
 
 TEST_F(EdgeVertexMapTest, ArrivalOrderAtAVertex) {
     // At the origin: tracks to the east, north and south-west, and two arcs ending there.
-    TEdge* East = AddTrack(0, 0, 10000, 0);          // arrives heading west: 180
-    TEdge* North = AddTrack(0, 10000, 0, 0);         // Vertex2 at the origin, arrives heading south: 270
+    TEdge* East = AddTrack(0, 0, 10000, 0);  // arrives heading west: 180
+    TEdge* North = AddTrack(0, 10000, 0, 0);  // Vertex2 at the origin, arrives heading south: 270
     TEdge* SouthWest = AddTrack(0, 0, -10000, -10000);  // arrives heading north-east: 45
     // Centre (0, 10000): starts at the origin (270 degrees) and runs to (10000, 10000). Walked
     // back to its start it arrives heading west, tangent to the track to the east.
@@ -190,9 +193,9 @@ TEST_F(EdgeVertexMapTest, ArrivalOrderAtAVertex) {
 TEST_F(EdgeVertexMapTest, ParallelEdgesSortAtTheirSecondVertex) {
     // A track and an arc both from A to B: at B they must be ordered by their headings at B,
     // not at A.
-    TEdge* Chord = AddTrack(0, 0, 20000, 0);            // arrives at B heading east
-    TEdge* Lower = AddArc(10000, 0, 10000, 180, 360);   // A to B underneath: arrives at B heading north
-    TEdge* Out = AddTrack(20000, 0, 20000, -30000);     // arrives at B heading north as well
+    TEdge* Chord = AddTrack(0, 0, 20000, 0);  // arrives at B heading east
+    TEdge* Lower = AddArc(10000, 0, 10000, 180, 360);  // A to B underneath: arrives at B heading north
+    TEdge* Out = AddTrack(20000, 0, 20000, -30000);  // arrives at B heading north as well
     TVertex* B = Map.FindVertex(20000, 0);
     ASSERT_NE(B, nullptr);
     EXPECT_DOUBLE_EQ(Lower->AngleAt(B), 90);
@@ -221,7 +224,8 @@ TEST_F(EdgeVertexMapTest, FacesOfSquares) {
     }
     // A second square sharing the right side: two insides and one outside of six edges.
     TEdgeVertexMap& M = Map;
-    for (TEdge* E : {AddTrack(10000, 0, 20000, 0), AddTrack(20000, 0, 20000, 10000), AddTrack(20000, 10000, 10000, 10000)})
+    for (TEdge* E :
+         {AddTrack(10000, 0, 20000, 0), AddTrack(20000, 0, 20000, 10000), AddTrack(20000, 10000, 10000, 10000)})
         ASSERT_NE(E, nullptr);
     for (Integer I = 0; I < M.VertexCount(); ++I)
         for (Integer J = 0; J < M.GetVertex(I)->EdgeCount(); ++J) {
@@ -290,8 +294,8 @@ TEST_F(EdgeVertexMapTest, LongChainIsEatenBackInOneCall) {
 TEST_F(EdgeVertexMapTest, RemoveDuplicateEdgesKeepsTheLongest) {
     Map.AcceptDuplicates = true;
     TEdge* Short = AddTrack(0, 0, 10000, 0);
-    TEdge* Bulge = AddArc(5000, 0, 5000, 180, 360);    // the same ends, longer
-    TEdge* Reverse = AddTrack(10000, 0, 0, 0);         // the other orientation, as short as Short
+    TEdge* Bulge = AddArc(5000, 0, 5000, 180, 360);  // the same ends, longer
+    TEdge* Reverse = AddTrack(10000, 0, 0, 0);  // the other orientation, as short as Short
     TEdge* Other = AddTrack(10000, 0, 10000, 10000);
     EXPECT_EQ(Short->GetLength(), 10000);
     EXPECT_EQ(Bulge->GetLength(), ArcLength(5000, 180, 360));
@@ -346,7 +350,7 @@ TEST_F(EdgeVertexMapTest, BoundaryFlagsAndNextIsOpen) {
     EXPECT_EQ(Side->Flags, efBoundary);
     TEdge* Bottom = Map.FindVertex(0, 0)->GetEdge(0);
     EXPECT_FALSE(Bottom->NextIsOpen(Bottom->Vertex1));  // the only way on is the boundary
-    EXPECT_TRUE(Side->NextIsOpen(Side->Vertex2));       // back at (10000, 0) comes the plain edge
+    EXPECT_TRUE(Side->NextIsOpen(Side->Vertex2));  // back at (10000, 0) comes the plain edge
 
     TEdgeVertexMap M;
     M.NoBoundary = true;

@@ -34,7 +34,8 @@ std::unique_ptr<TArc> MakeArc(Coord CX, Coord CY, Coord R, double S, double E, C
 struct TPrims {
     std::vector<std::unique_ptr<TPrimitive>> Owned;
     std::vector<TPrimitive*> List;
-    template <class T> T* Add(std::unique_ptr<T> P) {
+    template <class T>
+    T* Add(std::unique_ptr<T> P) {
         T* Raw = P.get();
         List.push_back(Raw);
         Owned.push_back(std::move(P));
@@ -124,8 +125,10 @@ TEST(MapFillersTest, ArcsAreCutAtEveryCrossingAndShortPiecesBecomeStraight) {
         TContainerIterator It(&Map.EdgeList);
         for (TContainedObject* O = It.First(); O; O = It.Next()) {
             auto* E = static_cast<TEdge*>(O);
-            if (E->IsArc()) ++Arcs;
-            else if (E->Vertex1->X != E->Vertex2->X) ++ShortStraight;  // the track's edges are vertical
+            if (E->IsArc())
+                ++Arcs;
+            else if (E->Vertex1->X != E->Vertex2->X)
+                ++ShortStraight;  // the track's edges are vertical
         }
         EXPECT_EQ(Arcs, 1);
         EXPECT_EQ(ShortStraight, 1);

@@ -32,7 +32,8 @@ struct TPiece {
                std::fabs(P.Start - Q.Start) < 1e-6 && std::fabs(P.End - Q.End) < 1e-6;
     }
     friend bool operator<(const TPiece& P, const TPiece& Q) {
-        return std::tie(P.Arc, P.A, P.B, P.C, P.D, P.Start, P.End) < std::tie(Q.Arc, Q.A, Q.B, Q.C, Q.D, Q.Start, Q.End);
+        return std::tie(P.Arc, P.A, P.B, P.C, P.D, P.Start, P.End) <
+               std::tie(Q.Arc, Q.A, Q.B, Q.C, Q.D, Q.Start, Q.End);
     }
     friend std::ostream& operator<<(std::ostream& O, const TPiece& P) {
         if (P.Arc) return O << "arc(" << P.A << "," << P.B << " r" << P.C << " " << P.Start << ".." << P.End << ")";
@@ -170,7 +171,10 @@ TEST(OutlinersTest, PiecesAndArcSplitting) {
     EXPECT_EQ(T->Polygon, Source.Polygon);
     EXPECT_FALSE(T->GetInBoard());
 
-    struct Case { double S, E; std::vector<TPiece> Want; };
+    struct Case {
+        double S, E;
+        std::vector<TPiece> Want;
+    };
     const Case Cases[] = {
         {10, 90, {ArcPiece(0, 0, 1000, 10, 90)}},
         {90, 90, {}},
@@ -213,20 +217,36 @@ TEST(OutlinersTest, CreateOutlinerForEachKind) {
 TEST(OutlinersTest, TrackOutlines) {
     const Coord W = 10 * Mil, E = 5 * Mil, A = E + W / 2;  // a = 10 mil
     const Coord T = RoundToInt(A / std::sqrt(2.0));
-    struct Case { Coord X1, Y1, X2, Y2; std::vector<TPiece> Want; };
+    struct Case {
+        Coord X1, Y1, X2, Y2;
+        std::vector<TPiece> Want;
+    };
     const Case Cases[] = {
         // Vertical, given upside down: validated first.
-        {0, 50 * Mil, 0, 0,
-         {Line(-A, 0, -A, 50 * Mil), Line(A, 0, A, 50 * Mil), ArcPiece(0, 0, A, 180, 360), ArcPiece(0, 50 * Mil, A, 0, 180)}},
-        {0, 0, 50 * Mil, 0,
+        {0,
+         50 * Mil,
+         0,
+         0,
+         {Line(-A, 0, -A, 50 * Mil), Line(A, 0, A, 50 * Mil), ArcPiece(0, 0, A, 180, 360),
+          ArcPiece(0, 50 * Mil, A, 0, 180)}},
+        {0,
+         0,
+         50 * Mil,
+         0,
          {Line(0, -A, 50 * Mil, -A), Line(0, A, 50 * Mil, A), ArcPiece(0, 0, A, 90, 270),
           ArcPiece(50 * Mil, 0, A, 270, 360), ArcPiece(50 * Mil, 0, A, 0, 90)}},
-        {0, 0, 30 * Mil, 30 * Mil,
+        {0,
+         0,
+         30 * Mil,
+         30 * Mil,
          {Line(-T, T, 30 * Mil - T, 30 * Mil + T), Line(T, -T, 30 * Mil + T, 30 * Mil - T), ArcPiece(0, 0, A, 135, 315),
           ArcPiece(30 * Mil, 30 * Mil, A, 315, 360), ArcPiece(30 * Mil, 30 * Mil, A, 0, 135)}},
-        {30 * Mil, 0, 0, 30 * Mil,  // -45: the first end after ordering is (0, 30 mil)
-         {Line(-T, 30 * Mil - T, 30 * Mil - T, -T), Line(T, 30 * Mil + T, 30 * Mil + T, T), ArcPiece(0, 30 * Mil, A, 45, 225),
-          ArcPiece(30 * Mil, 0, A, 225, 360), ArcPiece(30 * Mil, 0, A, 0, 45)}},
+        {30 * Mil,
+         0,
+         0,
+         30 * Mil,  // -45: the first end after ordering is (0, 30 mil)
+         {Line(-T, 30 * Mil - T, 30 * Mil - T, -T), Line(T, 30 * Mil + T, 30 * Mil + T, T),
+          ArcPiece(0, 30 * Mil, A, 45, 225), ArcPiece(30 * Mil, 0, A, 225, 360), ArcPiece(30 * Mil, 0, A, 0, 45)}},
         // Zero length counts as vertical: only the two caps remain.
         {7, 7, 7, 7, {ArcPiece(7, 7, A, 180, 360), ArcPiece(7, 7, A, 0, 180)}},
     };
@@ -244,8 +264,11 @@ TEST(OutlinersTest, TrackOutlines) {
             EXPECT_EQ(P.C, A);
         }
     // The shapes agree with the track's own shape, zero-length and slanted tracks included.
-    for (auto [X1, Y1, X2, Y2] : {std::array<Coord, 4>{0, 0, 30 * Mil, 70 * Mil}, {0, 0, 70 * Mil, -20 * Mil},
-                                  {0, 0, 0, 0}, {0, 0, 40 * Mil, 40 * Mil}, {0, 0, 0, 40 * Mil}}) {
+    for (auto [X1, Y1, X2, Y2] : {std::array<Coord, 4>{0, 0, 30 * Mil, 70 * Mil},
+                                  {0, 0, 70 * Mil, -20 * Mil},
+                                  {0, 0, 0, 0},
+                                  {0, 0, 40 * Mil, 40 * Mil},
+                                  {0, 0, 0, 40 * Mil}}) {
         auto Tr = MakeTrack(X1, Y1, X2, Y2, W);
         ExpectMatchesShape(*Tr, E);
     }
@@ -256,10 +279,9 @@ TEST(OutlinersTest, OctagonStyleTrack) {
     auto Tr = MakeTrack(0, 0, 0, 50 * Mil, W);
     auto K = OutlineOf(*Tr, E, eTopLayer, TOutlineStyle::Octagon);
     const Coord Y2 = 50 * Mil;
-    EXPECT_EQ(Describe(K->Pieces),
-              Sorted({Line(-A, -C, -A, Y2 + C), Line(A, -C, A, Y2 + C), Line(-A, -C, -C, -A), Line(A, -C, C, -A),
-                      Line(-A, Y2 + C, -C, Y2 + A), Line(A, Y2 + C, C, Y2 + A), Line(-C, -A, C, -A),
-                      Line(-C, Y2 + A, C, Y2 + A)}));
+    EXPECT_EQ(Describe(K->Pieces), Sorted({Line(-A, -C, -A, Y2 + C), Line(A, -C, A, Y2 + C), Line(-A, -C, -C, -A),
+                                           Line(A, -C, C, -A), Line(-A, Y2 + C, -C, Y2 + A), Line(A, Y2 + C, C, Y2 + A),
+                                           Line(-C, -A, C, -A), Line(-C, Y2 + A, C, Y2 + A)}));
     // +45: still eight sides, two of them the long ones along the track.
     auto Diag = MakeTrack(0, 0, 30 * Mil, 30 * Mil, W);
     auto D = OutlineOf(*Diag, E, eTopLayer, TOutlineStyle::Octagon);
@@ -274,7 +296,8 @@ TEST(OutlinersTest, OctagonStyleTrack) {
 TEST(OutlinersTest, ArcOutlines) {
     const Coord W = 10 * Mil, E = 5 * Mil, A = E + W / 2, R = 50 * Mil;
     auto Full = MakeArc(0, 0, R, 0, 360, W);
-    EXPECT_EQ(Describe(OutlineOf(*Full, E)->Pieces), Sorted({ArcPiece(0, 0, R + A, 0, 360), ArcPiece(0, 0, R - A, 0, 360)}));
+    EXPECT_EQ(Describe(OutlineOf(*Full, E)->Pieces),
+              Sorted({ArcPiece(0, 0, R + A, 0, 360), ArcPiece(0, 0, R - A, 0, 360)}));
 
     auto Almost = MakeArc(0, 0, R, 0, 359.9, W);
     const TPoint End = Almost->PointAtAngle(359.9);
@@ -326,13 +349,15 @@ TEST(OutlinersTest, PadOutlines) {
     auto Upright = MakePad(PadShape::Round, 60 * Mil, 40 * Mil, 90);
     const Coord HX = 25 * Mil, D = 10 * Mil;
     EXPECT_EQ(Describe(OutlineOf(*Upright, E)->Pieces),
-              Sorted({Line(X - HX, Y - D, X - HX, Y + D), Line(X + HX, Y - D, X + HX, Y + D), ArcPiece(X, Y - D, HX, 180, 360),
-                      ArcPiece(X, Y + D, HX, 0, 180)}));
+              Sorted({Line(X - HX, Y - D, X - HX, Y + D), Line(X + HX, Y - D, X + HX, Y + D),
+                      ArcPiece(X, Y - D, HX, 180, 360), ArcPiece(X, Y + D, HX, 0, 180)}));
     // The hole counts when it is larger than the land; odd sizes round the half size up.
     auto Holed = MakePad(PadShape::Rectangular, 20 * Mil, 41, 180, 30 * Mil);
     EXPECT_EQ(Describe(OutlineOf(*Holed, 0)->Pieces),
-              Sorted({Line(X - 15 * Mil, Y - 15 * Mil, X + 15 * Mil, Y - 15 * Mil), Line(X + 15 * Mil, Y - 15 * Mil, X + 15 * Mil, Y + 15 * Mil),
-                      Line(X + 15 * Mil, Y + 15 * Mil, X - 15 * Mil, Y + 15 * Mil), Line(X - 15 * Mil, Y + 15 * Mil, X - 15 * Mil, Y - 15 * Mil)}));
+              Sorted({Line(X - 15 * Mil, Y - 15 * Mil, X + 15 * Mil, Y - 15 * Mil),
+                      Line(X + 15 * Mil, Y - 15 * Mil, X + 15 * Mil, Y + 15 * Mil),
+                      Line(X + 15 * Mil, Y + 15 * Mil, X - 15 * Mil, Y + 15 * Mil),
+                      Line(X - 15 * Mil, Y + 15 * Mil, X - 15 * Mil, Y - 15 * Mil)}));
     auto Odd = MakePad(PadShape::Rectangular, 21, 41, 0);
     EXPECT_EQ(Describe(OutlineOf(*Odd, 100)->Pieces),
               Sorted({Line(X - 111, Y - 121, X + 111, Y - 121), Line(X + 111, Y - 121, X + 111, Y + 121),
@@ -373,12 +398,14 @@ TEST(OutlinersTest, ViaOutlines) {
     Blind->X = 10 * Mil, Blind->Y = 20 * Mil, Blind->Diameter = 41;
     Board.AddPrimitive(Blind);
     EXPECT_EQ(OutlineOf(*Blind, 1000, eBottomLayer)->Pieces.Count(), 0);
-    EXPECT_EQ(Describe(OutlineOf(*Blind, 1000, eMidLayer1)->Pieces), Sorted({ArcPiece(10 * Mil, 20 * Mil, 1021, 0, 360)}));
+    EXPECT_EQ(Describe(OutlineOf(*Blind, 1000, eMidLayer1)->Pieces),
+              Sorted({ArcPiece(10 * Mil, 20 * Mil, 1021, 0, 360)}));
     // Octagon style: drawn as a round pad of the via's size, so as an octagon.
     const auto Oct = Describe(OutlineOf(*Blind, 1000, eTopLayer, TOutlineStyle::Octagon)->Pieces);
     EXPECT_EQ(Oct.size(), 8u);
     for (const TPiece& P : Oct) EXPECT_FALSE(P.Arc);
-    EXPECT_NE(std::find(Oct.begin(), Oct.end(), Line(10 * Mil - 1021 + 510, 20 * Mil - 1021, 10 * Mil + 1021 - 510, 20 * Mil - 1021)),
+    EXPECT_NE(std::find(Oct.begin(), Oct.end(),
+                        Line(10 * Mil - 1021 + 510, 20 * Mil - 1021, 10 * Mil + 1021 - 510, 20 * Mil - 1021)),
               Oct.end());
     auto* Through = new TVia;
     Through->X = 300 * Mil, Through->Y = 300 * Mil;
@@ -406,7 +433,7 @@ TEST(OutlinersTest, ClusterChainingStopsAtAGap) {
         TPrimitiveOutliner O(&Src);
         TOutlineCluster K(&Src);
         O.AddOutlineTrack(K.Pieces, 0, 0, 10000, 0);
-        O.AddOutlineTrack(K.Pieces, 0, 10000, 10000, 10000);              // not next: fits only after the third
+        O.AddOutlineTrack(K.Pieces, 0, 10000, 10000, 10000);  // not next: fits only after the third
         O.AddOutlineTrack(K.Pieces, 10000 + Gap, 10000, 10000 + Gap, 0);  // reversed: its end touches
         K.Prepare();
         EXPECT_EQ(K.Outline.Count, Chained ? 3 : 1) << Gap;
@@ -444,13 +471,16 @@ TEST(OutlinersTest, ClusterTests) {
     EXPECT_FALSE(K->ContainsPoint(0, 0));  // a vertex
     EXPECT_FALSE(K->ContainsPoint(150 * Mil, 50 * Mil));
 
-    struct Case { Coord X1, Y1, X2, Y2; bool On, Inside; };
+    struct Case {
+        Coord X1, Y1, X2, Y2;
+        bool On, Inside;
+    };
     const Case Cases[] = {
         {10 * Mil, 10 * Mil, 60 * Mil, 70 * Mil, false, true},
-        {20 * Mil, 0, 70 * Mil, 0, true, false},              // along a side
+        {20 * Mil, 0, 70 * Mil, 0, true, false},  // along a side
         {120 * Mil, 10 * Mil, 160 * Mil, 10 * Mil, false, false},
-        {0, 0, 100 * Mil, 100 * Mil, false, true},            // corner to corner: its middle is inside
-        {-50 * Mil, 0, 50 * Mil, 0, false, false},            // half on the side: its middle is on it
+        {0, 0, 100 * Mil, 100 * Mil, false, true},  // corner to corner: its middle is inside
+        {-50 * Mil, 0, 50 * Mil, 0, false, false},  // half on the side: its middle is on it
     };
     for (const Case& C : Cases) {
         auto T = MakeTrack(C.X1, C.Y1, C.X2, C.Y2, 10);
@@ -479,12 +509,15 @@ TEST(OutlinersTest, CrossesSinglePiece) {
     TPrimitiveOutliner O(&Src);
     TOutlineCluster K(&Src);
     O.AddOutlineArc(K.Pieces, 0, 0, 10000, 0, 360);
-    struct Case { Coord X1, Y1, X2, Y2; bool Crosses; };
+    struct Case {
+        Coord X1, Y1, X2, Y2;
+        bool Crosses;
+    };
     const Case Cases[] = {
-        {-20000, 0, 20000, 0, true},   // through: two points
-        {0, 0, 10000, 0, true},        // ends on the circle: one point, at its end
-        {0, 0, 20000, 0, false},       // from inside to outside: one point, not an end
-        {20000, 0, 30000, 0, false},   // apart
+        {-20000, 0, 20000, 0, true},  // through: two points
+        {0, 0, 10000, 0, true},  // ends on the circle: one point, at its end
+        {0, 0, 20000, 0, false},  // from inside to outside: one point, not an end
+        {20000, 0, 30000, 0, false},  // apart
     };
     for (const Case& C : Cases) {
         auto T = MakeTrack(C.X1, C.Y1, C.X2, C.Y2, 10);

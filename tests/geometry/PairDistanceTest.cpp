@@ -37,7 +37,8 @@ struct PairDistanceTest : ::testing::Test {
         Board.LayerStack->InsertLayer(eMidLayer1 + 1);
     }
 
-    template <class T> std::unique_ptr<T> OnBoard(std::unique_ptr<T> P, TLayer L) {
+    template <class T>
+    std::unique_ptr<T> OnBoard(std::unique_ptr<T> P, TLayer L) {
         P->Board = &Board;
         P->Layer = L;
         return P;
@@ -106,8 +107,7 @@ TEST_F(PairDistanceTest, SimplePairsMeasureEdgeToEdgeInBothOrders) {
          [](T& t) { return t.Track(150 * Mil, 0, 250 * Mil, 0, 20 * Mil); }, 35 * Mil},
         {"track-track odd widths truncate", [](T& t) { return t.Track(0, 0, 100 * Mil, 0, 3); },
          [](T& t) { return t.Track(0, 100, 100 * Mil, 100, 5); }, 100 - 1 - 2},
-        {"track-arc below the arc's ends",
-         [](T& t) { return t.Arc(0, 0, 100 * Mil, 0, 180, 10 * Mil); },
+        {"track-arc below the arc's ends", [](T& t) { return t.Arc(0, 0, 100 * Mil, 0, 180, 10 * Mil); },
          [](T& t) { return t.Track(-200 * Mil, -50 * Mil, 200 * Mil, -50 * Mil, 10 * Mil); }, 40 * Mil},
         {"track-arc through the arc's span", [](T& t) { return t.Arc(0, 0, 100 * Mil, 0, 180, 10 * Mil); },
          [](T& t) { return t.Track(-200 * Mil, 130 * Mil, 200 * Mil, 130 * Mil, 10 * Mil); }, 20 * Mil},
@@ -136,8 +136,7 @@ TEST_F(PairDistanceTest, SimplePairsMeasureEdgeToEdgeInBothOrders) {
         {"track inside a fill", [](T& t) { return t.Track(35 * Mil, 0, 45 * Mil, 0, 1 * Mil); },
          [](T& t) { return t.Rect(30 * Mil, -10 * Mil, 50 * Mil, 10 * Mil); }, 0},
         {"arc-fill", [](T& t) { return t.Arc(0, 0, 100 * Mil, 0, 360, 10 * Mil); },
-         [](T& t) { return t.Rect(-20 * Mil, -20 * Mil, 20 * Mil, 20 * Mil); },
-         1000000 - 282843 - 5 * Mil, 2},
+         [](T& t) { return t.Rect(-20 * Mil, -20 * Mil, 20 * Mil, 20 * Mil); }, 1000000 - 282843 - 5 * Mil, 2},
         {"fill-fill", [](T& t) { return t.Rect(0, 0, 20 * Mil, 20 * Mil); },
          [](T& t) { return t.Rect(40 * Mil, 0, 60 * Mil, 20 * Mil); }, 20 * Mil},
         // Turned about its centre (50, 10) the first fill spans x 40 to 60 mil.
@@ -151,8 +150,7 @@ TEST_F(PairDistanceTest, SimplePairsMeasureEdgeToEdgeInBothOrders) {
          [](T& t) { return t.Rect(30 * Mil, -50 * Mil, 40 * Mil, 50 * Mil); }, 30 * Mil - DiamondTip, 2},
         {"fill turned by 45 against a via", [](T& t) { return t.Rect(-10 * Mil, -10 * Mil, 10 * Mil, 10 * Mil, 45); },
          [](T& t) { return t.Via(0, 30 * Mil, 10 * Mil); }, 25 * Mil - DiamondTip, 2},
-        {"fill turned by 45 against an arc",
-         [](T& t) { return t.Rect(-10 * Mil, -10 * Mil, 10 * Mil, 10 * Mil, 45); },
+        {"fill turned by 45 against an arc", [](T& t) { return t.Rect(-10 * Mil, -10 * Mil, 10 * Mil, 10 * Mil, 45); },
          [](T& t) { return t.Arc(0, 0, 30 * Mil, 0, 360, 10 * Mil); }, 25 * Mil - DiamondTip, 2},
         {"text like a fill", [](T& t) { return t.Rect<TText>(0, 0, 100 * Mil, 20 * Mil, 90); },
          [](T& t) { return t.Rect(80 * Mil, 0, 100 * Mil, 20 * Mil); }, 20 * Mil},
@@ -191,12 +189,10 @@ TEST_F(PairDistanceTest, LayerRuleDecidesWhetherTwoSingleLayerPrimitivesMeet) {
         bool Touch;
     };
     const TLayerCase Cases[] = {
-        {eTopLayer, eTopLayer, true},          {eTopLayer, eBottomLayer, false},
-        {eMidLayer1, eMidLayer1 + 1, false},   {eKeepOutLayer, eTopLayer, true},
-        {eMultiLayer, eMidLayer1, true},       {eKeepOutLayer, eBottomLayer, true},
-        {eKeepOutLayer, eMultiLayer, true},    {eKeepOutLayer, eKeepOutLayer, true},
-        {eKeepOutLayer, eTopOverlay, false},   {eMultiLayer, eMechanical1, false},
-        {eTopOverlay, eTopOverlay, true},      {eMechanical1, eTopLayer, false},
+        {eTopLayer, eTopLayer, true},        {eTopLayer, eBottomLayer, false},     {eMidLayer1, eMidLayer1 + 1, false},
+        {eKeepOutLayer, eTopLayer, true},    {eMultiLayer, eMidLayer1, true},      {eKeepOutLayer, eBottomLayer, true},
+        {eKeepOutLayer, eMultiLayer, true},  {eKeepOutLayer, eKeepOutLayer, true}, {eKeepOutLayer, eTopOverlay, false},
+        {eMultiLayer, eMechanical1, false},  {eTopOverlay, eTopOverlay, true},     {eMechanical1, eTopLayer, false},
         {eInternalPlane1, eTopLayer, false},
     };
     for (const TLayerCase& C : Cases) {
@@ -221,10 +217,10 @@ TEST_F(PairDistanceTest, ViasMeetOnlyTheLayersTheySpan) {
         TLayer TrackLayer;
         Integer Expected;
     };
-    for (const TViaCase& C : {TViaCase{eTopLayer, 15 * Mil}, TViaCase{eMidLayer1, 15 * Mil},
-                              TViaCase{eMidLayer1 + 1, 15 * Mil}, TViaCase{eBottomLayer, NoDistance},
-                              TViaCase{eKeepOutLayer, 15 * Mil}, TViaCase{eTopOverlay, NoDistance},
-                              TViaCase{eMidLayer1 + 5, NoDistance}}) {
+    for (const TViaCase& C :
+         {TViaCase{eTopLayer, 15 * Mil}, TViaCase{eMidLayer1, 15 * Mil}, TViaCase{eMidLayer1 + 1, 15 * Mil},
+          TViaCase{eBottomLayer, NoDistance}, TViaCase{eKeepOutLayer, 15 * Mil}, TViaCase{eTopOverlay, NoDistance},
+          TViaCase{eMidLayer1 + 5, NoDistance}}) {
         SCOPED_TRACE(C.TrackLayer);
         const PrimPtr T = Track(30 * Mil, -50 * Mil, 30 * Mil, 50 * Mil, 10 * Mil, C.TrackLayer);
         EXPECT_EQ(Both(*Blind, *T), C.Expected);
@@ -307,11 +303,12 @@ TEST_F(PairDistanceTest, OctagonIsMeasuredToItsChamferNotItsBoundingSquare) {
     for (const TFill& F : Fills) EXPECT_EQ(F.Layer, eTopLayer);
     auto Covered = [&](Coord X, Coord Y) {
         const PrimPtr Dot = Via(X, Y, 0);
-        return std::any_of(Fills.begin(), Fills.end(), [&](const TFill& F) { return PrimitiveDistance(Dot.get(), &F) == 0; });
+        return std::any_of(Fills.begin(), Fills.end(),
+                           [&](const TFill& F) { return PrimitiveDistance(Dot.get(), &F) == 0; });
     };
     EXPECT_TRUE(Covered(0, 0));
     EXPECT_TRUE(Covered(29 * Mil, 0));
-    EXPECT_TRUE(Covered(22 * Mil, 22 * Mil));   // just inside the chamfer x + y = 45
+    EXPECT_TRUE(Covered(22 * Mil, 22 * Mil));  // just inside the chamfer x + y = 45
     EXPECT_FALSE(Covered(23 * Mil, 23 * Mil));  // just outside it
     EXPECT_FALSE(Covered(29 * Mil, 29 * Mil));  // the corner of the bounding square
 
@@ -387,12 +384,15 @@ TEST_F(PairDistanceTest, PadsAgainstViasArcsFillsAndPads) {
     };
     TCase Cases[] = {
         {"pad-via", P.get(), Via(60 * Mil, 0, 20 * Mil), 20 * Mil},
-        {"pad-blind via on a layer of the pad", P.get(), Via(60 * Mil, 0, 20 * Mil, eMidLayer1, eMidLayer1 + 1), 20 * Mil},
-        {"surface pad-blind via below it", SmdTop.get(), Via(60 * Mil, 0, 20 * Mil, eMidLayer1, eBottomLayer), NoDistance},
+        {"pad-blind via on a layer of the pad", P.get(), Via(60 * Mil, 0, 20 * Mil, eMidLayer1, eMidLayer1 + 1),
+         20 * Mil},
+        {"surface pad-blind via below it", SmdTop.get(), Via(60 * Mil, 0, 20 * Mil, eMidLayer1, eBottomLayer),
+         NoDistance},
         {"pad-arc", P.get(), Arc(0, 0, 100 * Mil, 0, 360, 10 * Mil), 65 * Mil},
         {"pad-fill", P.get(), Rect(50 * Mil, -10 * Mil, 60 * Mil, 10 * Mil), 20 * Mil},
         {"pad-text", P.get(), Rect<TText>(50 * Mil, -10 * Mil, 60 * Mil, 10 * Mil), 20 * Mil},
-        {"pad-component (no routine)", P.get(), std::make_unique<test::TTestBox>(eComponentObject, eTopLayer), NoDistance},
+        {"pad-component (no routine)", P.get(), std::make_unique<test::TTestBox>(eComponentObject, eTopLayer),
+         NoDistance},
         {"pad-polygon (no routine)", P.get(), std::make_unique<test::TTestBox>(ePolyObject, eTopLayer), NoDistance},
     };
     for (TCase& C : Cases) {
@@ -401,7 +401,8 @@ TEST_F(PairDistanceTest, PadsAgainstViasArcsFillsAndPads) {
         EXPECT_EQ(Both(*C.A, *C.B), C.Expected);
     }
     EXPECT_EQ(Both(*P, *Rect80), 50 * Mil);
-    EXPECT_NEAR(Both(*Rect80, *Oct), IntDistance(80 * Mil, 40 * Mil, 30 * Mil, 85 * Mil), 3);  // corner to chamfer point
+    EXPECT_NEAR(Both(*Rect80, *Oct), IntDistance(80 * Mil, 40 * Mil, 30 * Mil, 85 * Mil),
+                3);  // corner to chamfer point
     EXPECT_EQ(Both(*P, *Oct), 40 * Mil);
     EXPECT_EQ(Both(*SmdTop, *SmdBottom), NoDistance);
     EXPECT_EQ(Both(*SmdTop, *KeepOutPad), 40 * Mil);
@@ -434,8 +435,8 @@ TEST_F(PairDistanceTest, PairsWithoutARoutineAndMismatchedObjectsGiveNoDistance)
 struct TRealPart {
     enum { Point, Segment, ArcCurve, Polygon } Kind = Point;
     double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // point, segment; arc centre in X1, Y1
-    double R = 0, A1 = 0, A2 = 0;           // arc radius and span (degrees, counter-clockwise)
-    std::vector<TRealPoint> Poly;           // convex, filled
+    double R = 0, A1 = 0, A2 = 0;  // arc radius and span (degrees, counter-clockwise)
+    std::vector<TRealPoint> Poly;  // convex, filled
     double HalfWidth = 0;
 };
 
@@ -462,7 +463,10 @@ double SegDist(double PX, double PY, double X1, double Y1, double X2, double Y2)
     return std::hypot(PX - X1 - T * DX, PY - Y1 - T * DY);
 }
 bool InSpan(double A, double S, double E) {
-    auto N = [](double V) { V = std::fmod(V, 360); return V < 0 ? V + 360 : V; };
+    auto N = [](double V) {
+        V = std::fmod(V, 360);
+        return V < 0 ? V + 360 : V;
+    };
     const double Span = E - S >= 360 ? 360 : N(E - S);
     return E - S >= 360 || N(A - S) <= Span;
 }
@@ -570,7 +574,8 @@ TEST_F(PairDistanceTest, RandomPairsAgreeWithSampledOutlines) {
                 M.Prim = Arc(X, Y, C(10, 60), std::round(Uni(0, 360)), std::round(Uni(0, 360)), W);
                 auto* A = static_cast<TArc*>(M.Prim.get());
                 TRealPart P = PointPart(A->XCenter, A->YCenter, 0);
-                P.Kind = TRealPart::ArcCurve, P.R = A->Radius, P.A1 = A->StartAngle, P.A2 = A->EndAngle, P.HalfWidth = W / 2;
+                P.Kind = TRealPart::ArcCurve, P.R = A->Radius, P.A1 = A->StartAngle, P.A2 = A->EndAngle,
+                P.HalfWidth = W / 2;
                 M.Parts.push_back(P);
                 break;
             }
@@ -594,7 +599,9 @@ TEST_F(PairDistanceTest, RandomPairsAgreeWithSampledOutlines) {
                 const double R = Rot();
                 Coord SX = C(10, 80) & ~1, SY = Shape == 0 ? SX : C(10, 80) & ~1;
                 if (Shape == 1 && SX == SY) SY += 2 * Mil;
-                const TShapeKind K = Shape <= 1 ? PadShape::Round : Shape == 2 ? PadShape::Rectangular : PadShape::Octagonal;
+                const TShapeKind K = Shape <= 1   ? PadShape::Round
+                                     : Shape == 2 ? PadShape::Rectangular
+                                                  : PadShape::Octagonal;
                 auto P = Pad(X, Y, K, SX, SY, R);
                 if (Shape == 0) {
                     M.Parts.push_back(PointPart(X, Y, SX / 2.0));
@@ -609,8 +616,14 @@ TEST_F(PairDistanceTest, RandomPairsAgreeWithSampledOutlines) {
                     const double HX = SX / 2.0, HY = SY / 2.0, Cut = std::floor(std::min(HX, HY) / 2);
                     const double Cs = std::cos(R * M_PI / 180), Sn = std::sin(R * M_PI / 180);
                     TRealPart Q = PolygonPart({});
-                    for (const auto& [U, V] : {std::pair{HX, HY - Cut}, {HX - Cut, HY}, {-HX + Cut, HY}, {-HX, HY - Cut},
-                                              {-HX, -HY + Cut}, {-HX + Cut, -HY}, {HX - Cut, -HY}, {HX, -HY + Cut}})
+                    for (const auto& [U, V] : {std::pair{HX, HY - Cut},
+                                               {HX - Cut, HY},
+                                               {-HX + Cut, HY},
+                                               {-HX, HY - Cut},
+                                               {-HX, -HY + Cut},
+                                               {-HX + Cut, -HY},
+                                               {HX - Cut, -HY},
+                                               {HX, -HY + Cut}})
                         Q.Poly.push_back({X + U * Cs - V * Sn, Y + U * Sn + V * Cs});
                     M.Parts.push_back(Q);
                 }
@@ -622,7 +635,8 @@ TEST_F(PairDistanceTest, RandomPairsAgreeWithSampledOutlines) {
     };
 
     for (int Case = 0; Case < 120; ++Case) {
-        const int KA = std::uniform_int_distribution<int>(0, 4)(Rng), KB = std::uniform_int_distribution<int>(0, 4)(Rng);
+        const int KA = std::uniform_int_distribution<int>(0, 4)(Rng),
+                  KB = std::uniform_int_distribution<int>(0, 4)(Rng);
         const TMade A = Make(KA), B = Make(KB);
         const double Brute = BruteDistance(A.Parts, B.Parts);
         const Integer D = Both(*A.Prim, *B.Prim);
@@ -649,37 +663,40 @@ TEST_F(PairDistanceTest, OctagonalPadPairsKeepTheirAnswers) {
     for (int Case = 0; Case < 160; ++Case) {
         auto Octagon = [&](Coord X, Coord Y) {
             const Coord SX = Uni(20, 90) * Mil, SY = Uni(0, 2) == 0 ? SX : Uni(20, 90) * Mil;
-            return Pad(X, Y, PadShape::Octagonal, SX, SY, Rotations[Uni(0, 6)], Uni(0, 3) == 0 ? eTopLayer : eMultiLayer);
+            return Pad(X, Y, PadShape::Octagonal, SX, SY, Rotations[Uni(0, 6)],
+                       Uni(0, 3) == 0 ? eTopLayer : eMultiLayer);
         };
         const auto A = Octagon(0, 0);
         const Coord X = Uni(-150, 150) * Mil + Uni(0, 9999), Y = Uni(-150, 150) * Mil + Uni(0, 9999);
         PrimPtr B;
         switch (Case % 8) {
             case 5: B = Pad(X, Y, PadShape::Round, Uni(20, 90) * Mil, Uni(20, 90) * Mil, Rotations[Uni(0, 6)]); break;
-            case 6: B = Pad(X, Y, PadShape::Rectangular, Uni(20, 90) * Mil, Uni(20, 90) * Mil, Rotations[Uni(0, 6)]); break;
-            case 7: B = Case % 16 == 7 ? Track(X, Y, X + Uni(-90, 90) * Mil, Y + Uni(-90, 90) * Mil, Uni(5, 20) * Mil)
-                                       : Via(X, Y, Uni(20, 60) * Mil); break;
+            case 6:
+                B = Pad(X, Y, PadShape::Rectangular, Uni(20, 90) * Mil, Uni(20, 90) * Mil, Rotations[Uni(0, 6)]);
+                break;
+            case 7:
+                B = Case % 16 == 7 ? Track(X, Y, X + Uni(-90, 90) * Mil, Y + Uni(-90, 90) * Mil, Uni(5, 20) * Mil)
+                                   : Via(X, Y, Uni(20, 60) * Mil);
+                break;
             default: B = Octagon(X, Y); break;
         }
         Got.push_back(Both(*A, *B));
     }
     const std::vector<Integer> Want{
-        110028, 269190, 321753, 147959, 39937, 139603, 0, 1315735, 0, 234216,
-        1063215, 265163, 613127, 623592, 786518, 799559, 651240, 837878, 605523, 871236,
-        961146, 198037, 744006, 283149, 69574, 987202, 0, 1093677, 854861, 394172,
-        472565, 733349, 1171789, 808469, 878872, 0, 609561, 1364419, 312981, 508191,
-        0, 1083990, 1303945, 413172, 421373, 999530, 988579, 0, 865352, 315008,
-        0, 75254, 414698, 239819, 745667, 615676, 238600, 313982, 364540, 0,
-        765845, 700722, 1051334, 164554, 811848, 917601, 0, 528345, 352039, 1003426,
-        333136, 320544, 268878, 283151, 668369, 1369223, 210566, 597605, 564741, 0,
-        374566, 5788, 1148414, 641167, 852732, 259185, 321553, 1234900, 332223, 558874,
-        845418, 905068, 623412, 1275681, 122649, 325349, 980076, 163804, 867747, 1222103,
-        361773, 877965, 0, 873110, 46381, 1254197, 833722, 363945, 699601, 177571,
-        783426, 1031909, 123417, 784270, 990475, 410720, 1264680, 833594, 447912, 1199284,
-        618810, 1032037, 1135757, 345843, 73234, 671448, 798373, 1073860, 747398, 0,
-        1013151, 977895, 871403, 1099536, 1000836, 672464, 760734, 897593, 0, 517590,
-        1238087, 275487, 72545, 295257, 703812, 0, 745636, 331114, 911956, 0,
-        820037, 702878, 852961, 811430, 805085, 830540, 0, 799100, 29278, 7768,
+        110028, 269190,  321753,  147959,  39937,  139603,  0,       1315735, 0,       234216,  1063215, 265163,
+        613127, 623592,  786518,  799559,  651240, 837878,  605523,  871236,  961146,  198037,  744006,  283149,
+        69574,  987202,  0,       1093677, 854861, 394172,  472565,  733349,  1171789, 808469,  878872,  0,
+        609561, 1364419, 312981,  508191,  0,      1083990, 1303945, 413172,  421373,  999530,  988579,  0,
+        865352, 315008,  0,       75254,   414698, 239819,  745667,  615676,  238600,  313982,  364540,  0,
+        765845, 700722,  1051334, 164554,  811848, 917601,  0,       528345,  352039,  1003426, 333136,  320544,
+        268878, 283151,  668369,  1369223, 210566, 597605,  564741,  0,       374566,  5788,    1148414, 641167,
+        852732, 259185,  321553,  1234900, 332223, 558874,  845418,  905068,  623412,  1275681, 122649,  325349,
+        980076, 163804,  867747,  1222103, 361773, 877965,  0,       873110,  46381,   1254197, 833722,  363945,
+        699601, 177571,  783426,  1031909, 123417, 784270,  990475,  410720,  1264680, 833594,  447912,  1199284,
+        618810, 1032037, 1135757, 345843,  73234,  671448,  798373,  1073860, 747398,  0,       1013151, 977895,
+        871403, 1099536, 1000836, 672464,  760734, 897593,  0,       517590,  1238087, 275487,  72545,   295257,
+        703812, 0,       745636,  331114,  911956, 0,       820037,  702878,  852961,  811430,  805085,  830540,
+        0,      799100,  29278,   7768,
     };
     EXPECT_EQ(Got, Want);
 }

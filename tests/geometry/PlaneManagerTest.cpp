@@ -307,8 +307,7 @@ TEST_F(PlaneFixture, StrayLineOutsideTheOutlineIsRemoved) {
     EXPECT_TRUE(Kept->GetInBoard());
     // The outline's own ring is never taken for a stray line.
     bool RingOnPlane = false;
-    Outline->IterateChildren([&](TPrimitive* C) { RingOnPlane |= C->Layer == Plane1 && C->GetInBoard(); },
-                             AllObjects);
+    Outline->IterateChildren([&](TPrimitive* C) { RingOnPlane |= C->Layer == Plane1 && C->GetInBoard(); }, AllObjects);
     EXPECT_TRUE(RingOnPlane);
 }
 

@@ -37,7 +37,10 @@ TPointSet BruteForceCorners(const TPointArray& Points) {
             for (const auto& C : V) {
                 const TPoint PC{C.first, C.second};
                 const Integer T = TurnDirection(PA, PB, PC);
-                if (T == -1) { Edge = false; break; }
+                if (T == -1) {
+                    Edge = false;
+                    break;
+                }
                 if (T == 0 && (std::min(PA.X, PB.X) > PC.X || PC.X > std::max(PA.X, PB.X) ||
                                std::min(PA.Y, PB.Y) > PC.Y || PC.Y > std::max(PA.Y, PB.Y))) {
                     Edge = false;
@@ -72,12 +75,14 @@ TPointArray RandomPoints(std::mt19937& Rng, int Count, Coord Range) {
 }  // namespace
 
 TEST(ConvexHull, SmallSetsWithCollinearAndRepeatedPoints) {
-    struct Case { const char* What; TPointArray In, Out; };
+    struct Case {
+        const char* What;
+        TPointArray In, Out;
+    };
     const Case Cases[] = {
-        {"square", {{0, 0}, {0, 10}, {10, 0}, {10, 10}},
-         {{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}, {0, 0}}},
-        {"square, each point three times", {{10, 10}, {0, 0}, {0, 10}, {10, 0}, {10, 10}, {0, 0},
-                                            {0, 10}, {10, 0}, {0, 0}, {10, 10}, {0, 10}, {10, 0}},
+        {"square", {{0, 0}, {0, 10}, {10, 0}, {10, 10}}, {{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}, {0, 0}}},
+        {"square, each point three times",
+         {{10, 10}, {0, 0}, {0, 10}, {10, 0}, {10, 10}, {0, 0}, {0, 10}, {10, 0}, {0, 0}, {10, 10}, {0, 10}, {10, 0}},
          {{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}, {0, 0}}},
         {"diagonal line", {{10, 10}, {5, 5}, {0, 0}}, {{0, 0}, {10, 10}, {10, 10}, {0, 0}}},
         {"vertical line", {{0, 5}, {0, 10}, {0, 0}, {0, 7}}, {{0, 0}, {0, 10}, {0, 10}, {0, 0}}},
@@ -85,12 +90,14 @@ TEST(ConvexHull, SmallSetsWithCollinearAndRepeatedPoints) {
         {"two points", {{10, 10}, {0, 0}}, {{0, 0}, {10, 10}, {10, 10}, {0, 0}}},
         {"one point three times", {{4, 4}, {4, 4}, {4, 4}}, {{4, 4}}},
         {"nothing", {}, {}},
-        {"triangle with an inner point", {{0, 0}, {5, 2}, {10, 0}, {5, 8}},
-         {{0, 0}, {5, 8}, {10, 0}, {10, 0}, {0, 0}}},
-        {"extreme coordinates", {{-2147483647, -2147483647}, {2147483647, 2147483647},
-                                 {-2147483647, 2147483647}, {0, 0}},
-         {{-2147483647, -2147483647}, {-2147483647, 2147483647}, {2147483647, 2147483647},
-          {2147483647, 2147483647}, {-2147483647, -2147483647}}},
+        {"triangle with an inner point", {{0, 0}, {5, 2}, {10, 0}, {5, 8}}, {{0, 0}, {5, 8}, {10, 0}, {10, 0}, {0, 0}}},
+        {"extreme coordinates",
+         {{-2147483647, -2147483647}, {2147483647, 2147483647}, {-2147483647, 2147483647}, {0, 0}},
+         {{-2147483647, -2147483647},
+          {-2147483647, 2147483647},
+          {2147483647, 2147483647},
+          {2147483647, 2147483647},
+          {-2147483647, -2147483647}}},
     };
     for (const Case& C : Cases) {
         TPointArray Result{{99, 99}};  // replaced, not appended to
@@ -136,15 +143,16 @@ TEST(ConvexHull, RandomSetsMatchBruteForce) {
 }
 
 TEST(AxisAlignedHull, StaircasesThroughTheCorners) {
-    struct Case { const char* What; TPointArray In, Out; };
+    struct Case {
+        const char* What;
+        TPointArray In, Out;
+    };
     const Case Cases[] = {
         // The first two points of a chain are joined without a corner.
         {"two points", {{0, 0}, {10, 10}}, {{0, 0}, {10, 10}, {10, 10}, {0, 0}}},
-        {"square", {{0, 0}, {0, 10}, {10, 0}, {10, 10}},
-         {{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}, {0, 0}}},
+        {"square", {{0, 0}, {0, 10}, {10, 0}, {10, 10}}, {{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}, {0, 0}}},
         // A touch of two edges is no crossing: the corner (20, 0) stays.
-        {"triangle", {{0, 0}, {10, 20}, {20, 0}},
-         {{0, 0}, {10, 20}, {10, 0}, {20, 0}, {20, 0}, {0, 0}}},
+        {"triangle", {{0, 0}, {10, 20}, {20, 0}}, {{0, 0}, {10, 20}, {10, 0}, {20, 0}, {20, 0}, {0, 0}}},
         {"one point", {{3, 3}, {3, 3}}, {{3, 3}}},
     };
     for (const Case& C : Cases) {
@@ -154,8 +162,8 @@ TEST(AxisAlignedHull, StaircasesThroughTheCorners) {
     }
 
     // A wide set: after the first edge every step is a horizontal and a vertical edge.
-    const TPointArray In{{0, 0}, {0, 40}, {20, 60}, {50, 70}, {80, 50}, {100, 20}, {100, 0},
-                         {60, -30}, {30, -20}, {50, 10}};
+    const TPointArray In{{0, 0},    {0, 40},  {20, 60},  {50, 70},  {80, 50},
+                         {100, 20}, {100, 0}, {60, -30}, {30, -20}, {50, 10}};
     TPointArray Result;
     AxisAlignedHull(In, Result);
     ASSERT_GE(Result.size(), 4u);
@@ -165,8 +173,8 @@ TEST(AxisAlignedHull, StaircasesThroughTheCorners) {
         const TPoint& B = Result[I + 1];
         EXPECT_TRUE(A.X == B.X || A.Y == B.Y) << "edge " << I << ": " << Describe(Result);
     }
-    for (const TPoint& P : {TPoint{0, 0}, TPoint{0, 40}, TPoint{50, 70}, TPoint{100, 20},
-                            TPoint{100, 0}, TPoint{60, -30}, TPoint{30, -20}})
+    for (const TPoint& P : {TPoint{0, 0}, TPoint{0, 40}, TPoint{50, 70}, TPoint{100, 20}, TPoint{100, 0},
+                            TPoint{60, -30}, TPoint{30, -20}})
         EXPECT_NE(std::find(Result.begin(), Result.end(), P), Result.end())
             << P.X << "," << P.Y << " missing: " << Describe(Result);
 }

@@ -70,15 +70,12 @@ struct PolyBoolCommandFixture : ::testing::Test {
 TEST_F(PolyBoolCommandFixture, EachOperationAddsReplicasOfTheFirstPolygon) {
     struct Case {
         const char* Name;
-        std::vector<double> Areas;     // of the new polygons, ascending
+        std::vector<double> Areas;  // of the new polygons, ascending
         std::vector<Integer> Corners;  // their segment counts, ascending
     };
     const std::vector<Case> Cases{
-        {"Union", {17500}, {8}},
-        {"  intersection ", {2500}, {4}},
-        {"DIFFERENCE", {7500}, {6}},
-        {"xOr", {7500, 7500}, {6, 6}},
-        {"Merge", {17500}, {8}},  // an unknown name is the union
+        {"Union", {17500}, {8}},       {"  intersection ", {2500}, {4}}, {"DIFFERENCE", {7500}, {6}},
+        {"xOr", {7500, 7500}, {6, 6}}, {"Merge", {17500}, {8}},  // an unknown name is the union
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -175,9 +172,9 @@ TEST_F(PolyBoolCommandFixture, InteractiveCommandRepeatsPicksUntilBothArePolygon
     // A track, empty space, then A; then empty space and B.
     TScriptedChooser Chooser({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}, {Track, nullptr, A, nullptr, B});
     RunPolygonBooleanCommand(Board.get(), nullptr, "Difference");
-    EXPECT_EQ(Chooser.Prompts, (std::vector<std::string>{"Choose the 1st poly", "Choose the 1st poly",
-                                                         "Choose the 1st poly", "Choose the 2nd poly",
-                                                         "Choose the 2nd poly"}));
+    EXPECT_EQ(Chooser.Prompts,
+              (std::vector<std::string>{"Choose the 1st poly", "Choose the 1st poly", "Choose the 1st poly",
+                                        "Choose the 2nd poly", "Choose the 2nd poly"}));
     std::vector<TPoly*> New = NewPolygons();
     ASSERT_EQ(New.size(), 1u);
     EXPECT_NEAR(AreaOf(*New[0]), 7500, 0.01);  // A minus B: A was the first pick

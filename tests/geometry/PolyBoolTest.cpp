@@ -90,8 +90,7 @@ TEST(PolyBool, OverlappingSquares) {
         double AreaMils;
         std::size_t Contours;
         Integer Vertices;
-    } Cases[] = {
-        {boUnion, 7, 1, 8}, {boIntersection, 1, 1, 4}, {boDifference, 3, 1, 6}, {boXor, 6, 2, 12}};
+    } Cases[] = {{boUnion, 7, 1, 8}, {boIntersection, 1, 1, 4}, {boDifference, 3, 1, 6}, {boXor, 6, 2, 12}};
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Op);
         const auto L = Combine(A, B, C.Op);
@@ -107,9 +106,9 @@ TEST(PolyBool, DegenerateInputs) {
     const auto Big = Area({Rect(0, 0, 40000, 40000)});
     const auto Small = Area({Rect(10000, 10000, 20000, 20000)});
     const auto Far = Area({Rect(50000, 0, 60000, 10000)});
-    const auto Right = Area({Rect(40000, 0, 60000, 40000)});     // shares the edge x = 40000
+    const auto Right = Area({Rect(40000, 0, 60000, 40000)});  // shares the edge x = 40000
     const auto Partial = Area({Rect(40000, 10000, 50000, 20000)});  // shares part of it
-    const auto Corner = Area({Rect(40000, 40000, 50000, 50000)});   // touches at one vertex
+    const auto Corner = Area({Rect(40000, 40000, 50000, 50000)});  // touches at one vertex
     const double U2 = Unit * Unit;
     struct {
         const char* Name;
@@ -150,9 +149,9 @@ TEST(PolyBool, DegenerateInputs) {
     // The hole comes out clockwise.
     const auto Holed = Combine(Big, Small, boDifference);
     ASSERT_EQ(Holed.size(), 2u);
-    EXPECT_LT(std::min(ContourArea(Holed[0]->Segments, Holed[0]->Count),
-                       ContourArea(Holed[1]->Segments, Holed[1]->Count)),
-              0);
+    EXPECT_LT(
+        std::min(ContourArea(Holed[0]->Segments, Holed[0]->Count), ContourArea(Holed[1]->Segments, Holed[1]->Count)),
+        0);
 }
 
 // ---- The exact oracle: unions of grid cells ----
@@ -370,8 +369,8 @@ TEST(PolyBool, ResultsLongerThanAStoredOutline) {
     const auto L = Combine(A, Bar, boDifference);
     ASSERT_EQ(L.size(), 1u);
     EXPECT_GT(L[0]->Count, 1000);
-    EXPECT_DOUBLE_EQ(ContourListArea(L), ContourArea(LineOutline(Comb), Integer(Comb.size())) -
-                                             double(Teeth * 20000 - 10000) * 10000);
+    EXPECT_DOUBLE_EQ(ContourListArea(L),
+                     ContourArea(LineOutline(Comb), Integer(Comb.size())) - double(Teeth * 20000 - 10000) * 10000);
 }
 
 TEST(PolyBool, BadInputIsRefused) {

@@ -48,7 +48,8 @@ struct PourFixture : ::testing::Test {
         Board->AddPrimitive(N);
         return N;
     }
-    template <class T> T* OnBoard(T* P, TNet* Net) {
+    template <class T>
+    T* OnBoard(T* P, TNet* Net) {
         P->Net = Net;
         Board->AddPrimitive(P);
         return P;
@@ -108,7 +109,8 @@ struct PourFixture : ::testing::Test {
 
 TEST_F(PourFixture, PoursAroundObstaclesKeepingClearanceAndReliefsOwnPads) {
     TPoly* P = Polygon(1000, Gnd);
-    std::vector<TPrimitive*> Others{Pad(300 * Mil, 300 * Mil, 60 * Mil, Vcc), Pad(500 * Mil, 700 * Mil, 50 * Mil, Vcc, PadShape::Rectangular),
+    std::vector<TPrimitive*> Others{Pad(300 * Mil, 300 * Mil, 60 * Mil, Vcc),
+                                    Pad(500 * Mil, 700 * Mil, 50 * Mil, Vcc, PadShape::Rectangular),
                                     Track(100 * Mil, 500 * Mil, 900 * Mil, 530 * Mil, Vcc),
                                     // outside the polygon but within clearance of its edge
                                     Pad(-20 * Mil, 600 * Mil, 40 * Mil, Vcc)};
@@ -242,8 +244,8 @@ TEST_F(PourFixture, PiecesStayExactlyAsBefore) {
         for (int I = 0; I < 5; ++I)
             for (int J = 0; J < 5; ++J) {
                 const TShapeKind Shapes[] = {PadShape::Round, PadShape::Rectangular, PadShape::Octagonal};
-                Obstacles.push_back(Pad((150 + 210 * I) * Mil, (130 + 205 * J) * Mil, (40 + 7 * J) * Mil, Vcc,
-                                        Shapes[(I + J) % 3]));
+                Obstacles.push_back(
+                    Pad((150 + 210 * I) * Mil, (130 + 205 * J) * Mil, (40 + 7 * J) * Mil, Vcc, Shapes[(I + J) % 3]));
             }
         Obstacles.push_back(Track(50 * Mil, 60 * Mil, 1150 * Mil, 1000 * Mil, Vcc));
         Obstacles.push_back(Track(80 * Mil, 1100 * Mil, 1100 * Mil, 1090 * Mil, Vcc));
@@ -269,7 +271,8 @@ TEST_F(PourFixture, PiecesStayExactlyAsBefore) {
             delete O;
         }
     }
-    const std::vector<std::pair<Byte, std::uint64_t>> Want{{hsNone, 0xd49471db5f1544fbull}, {hs90Degree, 0x9eaf2859258f273bull}, {hs45Degree, 0x25ec153213ee0af6ull}};
+    const std::vector<std::pair<Byte, std::uint64_t>> Want{
+        {hsNone, 0xd49471db5f1544fbull}, {hs90Degree, 0x9eaf2859258f273bull}, {hs45Degree, 0x25ec153213ee0af6ull}};
     EXPECT_EQ(Got, Want);
 }
 

@@ -61,18 +61,17 @@ Outline Lines(std::initializer_list<TPoint> Points) {
 // A counter-clockwise D: the bottom edge, a half circle bulging right, the top and the left
 // edge. Its reverse runs the same shape clockwise, entering the arc at its end point.
 Outline DShape() {
-    return Make({Vertex(0, 0), ArcRecord(20000, 0, 20000, 10000, 10000, 270, 90),
-                 Vertex(20000, 20000), Vertex(0, 20000)});
+    return Make(
+        {Vertex(0, 0), ArcRecord(20000, 0, 20000, 10000, 10000, 270, 90), Vertex(20000, 20000), Vertex(0, 20000)});
 }
 Outline DShapeReversed() {
-    return Make({Vertex(0, 0), Vertex(0, 20000),
-                 ArcRecord(20000, 20000, 20000, 10000, 10000, 270, 90), Vertex(20000, 0)});
+    return Make(
+        {Vertex(0, 0), Vertex(0, 20000), ArcRecord(20000, 20000, 20000, 10000, 10000, 270, 90), Vertex(20000, 0)});
 }
 
 std::string Describe(const Outline& O) {
     std::string Text;
-    for (Integer K = 0; K <= O.N; ++K)
-        Text += "(" + std::to_string(O.S[K].Vx) + "," + std::to_string(O.S[K].Vy) + ") ";
+    for (Integer K = 0; K <= O.N; ++K) Text += "(" + std::to_string(O.S[K].Vx) + "," + std::to_string(O.S[K].Vy) + ") ";
     return Text;
 }
 
@@ -92,18 +91,22 @@ void ExpectVertices(const Outline& O, std::initializer_list<TPoint> Expected) {
 }  // namespace
 
 TEST(PolygonArea, SignedAreasOfSimplePolygons) {
-    struct Case { TPointArray Points; double Area; Integer Orientation; };
+    struct Case {
+        TPointArray Points;
+        double Area;
+        Integer Orientation;
+    };
     const Case Cases[] = {
         {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 100, 1},
         {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}, -100, -1},
         {{{5, 0}, {10, 0}, {10, 10}, {5, 10}}, 50, 1},  // open: the closing term adds the rest
-        {{{0, 0}, {10, 0}, {0, 10}}, 0, 0},             // three points are never an area
+        {{{0, 0}, {10, 0}, {0, 10}}, 0, 0},  // three points are never an area
         {{}, 0, 0},
-        {{{0, 0}, {5, 5}, {10, 10}, {0, 0}}, 0, 0},     // collinear
+        {{{0, 0}, {5, 5}, {10, 10}, {0, 0}}, 0, 0},  // collinear
         // Products beyond 64 bits stay exact.
-        {{{-2000000000, -2000000000}, {2000000000, -2000000000}, {2000000000, 2000000000},
-          {-2000000000, 2000000000}},
-         16e18, 1},
+        {{{-2000000000, -2000000000}, {2000000000, -2000000000}, {2000000000, 2000000000}, {-2000000000, 2000000000}},
+         16e18,
+         1},
     };
     for (const Case& C : Cases) {
         EXPECT_DOUBLE_EQ(PolygonArea(C.Points), C.Area) << C.Points.size() << " points";
@@ -133,8 +136,7 @@ TEST(PolySegmentsToPoints, StepsArcsFromTheirEntryEnd) {
     // Entered at its end point the arc is walked clockwise, from 180 down to 0.
     Outline Back = Make({ArcRecord(-10000, 0, 0, 0, 10000, 0, 180), Vertex(10000, 0)});
     PolySegmentsToPoints(Back.S, Back.N, P, 45);
-    const TPointArray Expected{{-10000, 0}, {-7071, 7071}, {0, 10000},
-                               {10000, 0},  {10000, 0},    {-10000, 0}};
+    const TPointArray Expected{{-10000, 0}, {-7071, 7071}, {0, 10000}, {10000, 0}, {10000, 0}, {-10000, 0}};
     EXPECT_EQ(P, Expected);
 
     // An arc whose end angle is smaller passes 0 degrees; a zero-length arc is one point.
@@ -148,8 +150,7 @@ TEST(PolySegmentsToPoints, StepsArcsFromTheirEntryEnd) {
 
 TEST(PolySegmentsToPoints, FineStepsGrowAndRefusals) {
     TPointArray P;
-    Outline Circle = Make({ArcRecord(10000, 0, 0, 0, 10000, 0, 180),
-                           ArcRecord(-10000, 0, 0, 0, 10000, 180, 360)});
+    Outline Circle = Make({ArcRecord(10000, 0, 0, 0, 10000, 0, 180), ArcRecord(-10000, 0, 0, 0, 10000, 180, 360)});
     PolySegmentsToPoints(Circle.S, Circle.N, P, 0.01);  // far beyond the first 3000 points
     EXPECT_GE(P.size(), 2u * 17999 + 1);
     EXPECT_LE(P.size(), 2u * 18001 + 1);
@@ -186,10 +187,11 @@ TEST(PolyArcs, EndPointsNormalisingAndArcDetection) {
     EXPECT_EQ(EX, -1000);
     EXPECT_EQ(EY, -500);
 
-    struct Case { double In, Out, Out360; };
-    for (const Case& C : {Case{725, 5, 5}, Case{-30, 330, 330}, Case{360, 360, 0},
-                          Case{0, 0, 0}, Case{-720, 0, 0}, Case{1e300, std::fmod(1e300, 360.0),
-                                                                std::fmod(1e300, 360.0)}}) {
+    struct Case {
+        double In, Out, Out360;
+    };
+    for (const Case& C : {Case{725, 5, 5}, Case{-30, 330, 330}, Case{360, 360, 0}, Case{0, 0, 0}, Case{-720, 0, 0},
+                          Case{1e300, std::fmod(1e300, 360.0), std::fmod(1e300, 360.0)}}) {
         TPolySegment S = ArcRecord(0, 0, 0, 0, 10, C.In, C.In);
         NormalizePolyArcAngles(S);
         EXPECT_NEAR(S.StartAngle, C.Out, 1e-9) << C.In;
@@ -216,21 +218,24 @@ TEST(PolyArcs, EndPointsNormalisingAndArcDetection) {
 }
 
 TEST(PolySegmentsBoundingRect, VerticesAndArcBulges) {
-    struct Case { Outline O; Integer X1, Y1, X2, Y2; bool HasExtent; };
+    struct Case {
+        Outline O;
+        Integer X1, Y1, X2, Y2;
+        bool HasExtent;
+    };
     const Case Cases[] = {
         {Lines({{0, 0}, {100, 0}, {100, 50}, {0, 50}}), 0, 0, 100, 50, true},
         {DShape(), 0, 0, 30000, 20000, true},
         // An outline that starts with its arc still counts the bulge.
-        {Make({ArcRecord(20000, 0, 20000, 10000, 10000, 270, 90), Vertex(20000, 20000),
-               Vertex(0, 20000), Vertex(0, 0)}),
+        {Make(
+             {ArcRecord(20000, 0, 20000, 10000, 10000, 270, 90), Vertex(20000, 20000), Vertex(0, 20000), Vertex(0, 0)}),
          0, 0, 30000, 20000, true},
         {Lines({{0, 0}, {100, 0}, {50, 0}}), 0, 0, 100, 0, false},
         {Lines({{7, 8}}), 7, 8, 7, 8, false},
     };
     for (const Case& C : Cases) {
         Integer X1, Y1, X2, Y2;
-        EXPECT_EQ(PolySegmentsBoundingRect(C.O.S, C.O.N, X1, Y1, X2, Y2), C.HasExtent)
-            << Describe(C.O);
+        EXPECT_EQ(PolySegmentsBoundingRect(C.O.S, C.O.N, X1, Y1, X2, Y2), C.HasExtent) << Describe(C.O);
         EXPECT_EQ(X1, C.X1);
         EXPECT_EQ(Y1, C.Y1);
         EXPECT_EQ(X2, C.X2);
@@ -239,7 +244,12 @@ TEST(PolySegmentsBoundingRect, VerticesAndArcBulges) {
 }
 
 TEST(PointInPolySegments, RayThroughEdgesAndVertices) {
-    struct Case { Outline O; Integer X, Y; bool Inside; const char* What; };
+    struct Case {
+        Outline O;
+        Integer X, Y;
+        bool Inside;
+        const char* What;
+    };
     const Outline Square = Lines({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
     const Outline Diamond = Lines({{50, 0}, {100, 50}, {50, 100}, {0, 50}});
     const Outline Notch = Lines({{0, 0}, {100, 0}, {100, 100}, {50, 50}, {0, 100}});
@@ -263,8 +273,7 @@ TEST(PointInPolySegments, RayThroughEdgesAndVertices) {
         {DShapeReversed(), 25000, 10000, true, "clockwise bulge"},
         {DShape(), 25000, 20000, false, "ray level with the arc's top"},
     };
-    for (const Case& C : Cases)
-        EXPECT_EQ(PointInPolySegments(C.O.S, C.O.N, C.X, C.Y), C.Inside) << C.What;
+    for (const Case& C : Cases) EXPECT_EQ(PointInPolySegments(C.O.S, C.O.N, C.X, C.Y), C.Inside) << C.What;
 
     // Far left of the board origin, with the arc on the right: every crossing lies on the
     // ray that runs left from the point.
@@ -299,8 +308,7 @@ TEST(PolyTools, CountsOutsideTheRecordsAreRefused) {
         EXPECT_THROW(OffsetPolySegments(O.S, N, 100), EPolySegmentError);
     }
     // A short span needs its closing record too.
-    EXPECT_THROW(PointInPolySegments(std::span<const TPolySegment>(O.S.data(), 3), 3, 0, 0),
-                 EPolySegmentError);
+    EXPECT_THROW(PointInPolySegments(std::span<const TPolySegment>(O.S.data(), 3), 3, 0, 0), EPolySegmentError);
     TPolyOutline Building;
     Building.Count = 501;
     EXPECT_THROW(AppendOutlineVertex(Building, 0, 0), EPolySegmentError);
@@ -308,14 +316,16 @@ TEST(PolyTools, CountsOutsideTheRecordsAreRefused) {
 
 TEST(SegmentAgainstPolygon, OutsideInsideCrossing) {
     const Outline Sq = Lines({{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}});
-    struct Case { TRealSegment Seg; bool CheckBox; Integer Result; };
+    struct Case {
+        TRealSegment Seg;
+        bool CheckBox;
+        Integer Result;
+    };
     const Case Cases[] = {
-        {{10000, 10000, 90000, 90000}, true, 1},
-        {{50000, 50000, 150000, 50000}, true, 2},
+        {{10000, 10000, 90000, 90000}, true, 1},    {{50000, 50000, 150000, 50000}, true, 2},
         {{-50000, 50000, 150000, 50000}, false, 2},  // through, both ends outside
-        {{200000, 0, 300000, 100000}, true, 0},
-        {{200000, 0, 300000, 100000}, false, 0},
-        {{-1000, -1000, -1000, 200000}, false, 0},   // beside the left edge
+        {{200000, 0, 300000, 100000}, true, 0},     {{200000, 0, 300000, 100000}, false, 0},
+        {{-1000, -1000, -1000, 200000}, false, 0},  // beside the left edge
     };
     for (const Case& C : Cases)
         EXPECT_EQ(SegmentAgainstPolygon(C.Seg, Sq.S, Sq.N, C.CheckBox), C.Result)
@@ -340,14 +350,16 @@ TEST(SegmentAgainstPolygon, OutsideInsideCrossing) {
 
 TEST(PolygonsTouch, SharedVerticesContainmentAndCrossings) {
     const Outline A = Lines({{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}});
-    struct Case { Outline B; bool Touch; const char* What; };
+    struct Case {
+        Outline B;
+        bool Touch;
+        const char* What;
+    };
     const Case Cases[] = {
-        {Lines({{50000, 50000}, {150000, 50000}, {150000, 150000}, {50000, 150000}}), true,
-         "overlap"},
+        {Lines({{50000, 50000}, {150000, 50000}, {150000, 150000}, {50000, 150000}}), true, "overlap"},
         {Lines({{200000, 0}, {300000, 0}, {300000, 100000}}), false, "apart"},
         {Lines({{10000, 10000}, {20000, 10000}, {20000, 20000}}), true, "inside"},
-        {Lines({{-100000, -100000}, {200000, -100000}, {200000, 200000}, {-100000, 200000}}),
-         true, "around"},
+        {Lines({{-100000, -100000}, {200000, -100000}, {200000, 200000}, {-100000, 200000}}), true, "around"},
         {Lines({{100000, 100000}, {200000, 100000}, {200000, 200000}}), true, "shared vertex"},
         {Lines({{-50000, 40000}, {150000, 40000}, {150000, 60000}, {-50000, 60000}}), true,
          "crossing bar, no vertex inside"},
@@ -387,12 +399,15 @@ TEST(BuildingOutlines, VerticesMergeAlongRunsAndStopAt500) {
 }
 
 TEST(BuildingOutlines, LinesAppendTheirFarEnd) {
-    struct Case { Coord X1, Y1, X2, Y2; TPoint Appended; };
+    struct Case {
+        Coord X1, Y1, X2, Y2;
+        TPoint Appended;
+    };
     const Case Cases[] = {
-        {1, -1, 5000, 3000, {5000, 3000}},   // first end within 1 unit
-        {5000, 3000, 0, 1, {5000, 3000}},    // second end within 1 unit
+        {1, -1, 5000, 3000, {5000, 3000}},  // first end within 1 unit
+        {5000, 3000, 0, 1, {5000, 3000}},  // second end within 1 unit
         {15, 10, 5000, 3000, {5000, 3000}},  // first end within the tolerance
-        {5000, 3000, 12, -19, {5000, 3000}}, // second end within the tolerance
+        {5000, 3000, 12, -19, {5000, 3000}},  // second end within the tolerance
     };
     for (const Case& C : Cases) {
         TPolyOutline O;
@@ -459,16 +474,22 @@ TEST(OffsetPolySegments, SquaresGrowAndShrinkWhicheverWayTheyRun) {
         const bool IsCcw = Start.S[1].Vx != 0;
         Outline O = Start;
         OffsetPolySegments(O.S, O.N, 100);
-        if (IsCcw) ExpectVertices(O, {{-100, -100}, {100100, -100}, {100100, 100100}, {-100, 100100}});
-        else ExpectVertices(O, {{-100, -100}, {-100, 100100}, {100100, 100100}, {100100, -100}});
+        if (IsCcw)
+            ExpectVertices(O, {{-100, -100}, {100100, -100}, {100100, 100100}, {-100, 100100}});
+        else
+            ExpectVertices(O, {{-100, -100}, {-100, 100100}, {100100, 100100}, {100100, -100}});
         O = Start;
         OffsetPolySegments(O.S, O.N, -100);
-        if (IsCcw) ExpectVertices(O, {{100, 100}, {99900, 100}, {99900, 99900}, {100, 99900}});
-        else ExpectVertices(O, {{100, 100}, {100, 99900}, {99900, 99900}, {99900, 100}});
+        if (IsCcw)
+            ExpectVertices(O, {{100, 100}, {99900, 100}, {99900, 99900}, {100, 99900}});
+        else
+            ExpectVertices(O, {{100, 100}, {100, 99900}, {99900, 99900}, {99900, 100}});
         O = Start;
         OffsetPolySegments(O.S, O.N, 0);
-        ExpectVertices(O, {{Start.S[0].Vx, Start.S[0].Vy}, {Start.S[1].Vx, Start.S[1].Vy},
-                           {Start.S[2].Vx, Start.S[2].Vy}, {Start.S[3].Vx, Start.S[3].Vy}});
+        ExpectVertices(O, {{Start.S[0].Vx, Start.S[0].Vy},
+                           {Start.S[1].Vx, Start.S[1].Vy},
+                           {Start.S[2].Vx, Start.S[2].Vy},
+                           {Start.S[3].Vx, Start.S[3].Vy}});
     }
 }
 
@@ -585,8 +606,8 @@ TEST(OffsetPolySegments, SlantedCapsuleKeepsLinesTangentToItsArcs) {
         EXPECT_EQ(O.S[1].R, 10000 + D);
         EXPECT_EQ(O.S[3].R, 10000 + D);
         const double Rd = R + D;
-        const TPoint Expected[] = {At(Rd * S, -Rd * C), At(C2X + Rd * S, C2Y - Rd * C),
-                                   At(C2X - Rd * S, C2Y + Rd * C), At(-Rd * S, Rd * C)};
+        const TPoint Expected[] = {At(Rd * S, -Rd * C), At(C2X + Rd * S, C2Y - Rd * C), At(C2X - Rd * S, C2Y + Rd * C),
+                                   At(-Rd * S, Rd * C)};
         for (Integer K = 0; K < 4; ++K) {
             EXPECT_NEAR(O.S[K].Vx, Expected[K].X, 200) << D << " vertex " << K;
             EXPECT_NEAR(O.S[K].Vy, Expected[K].Y, 200) << D << " vertex " << K;

@@ -54,15 +54,19 @@ bool Has(const TResult& R, double X, double Y, double Angle = -1) {
 }
 
 TEST(TrackArcIntersectTest, TrackWithTrack) {
-    struct Case { TRealSegment A, B; Integer Count; double X, Y; };
+    struct Case {
+        TRealSegment A, B;
+        Integer Count;
+        double X, Y;
+    };
     const Case Cases[] = {
-        {{0, 0, 1000, 1000}, {0, 1000, 1000, 0}, 1, 500, 500},      // crossing
-        {{0, 0, 1000, 0}, {1000, 0, 1000, 1000}, 1, 1000, 0},       // end to end
-        {{0, 0, 1000, 0}, {1000, 80, 1000, 1000}, 1, 1000, 80},     // an end within 100 units
-        {{0, 0, 1000, 0}, {0, 200, 1000, 200}, 0, 0, 0},            // parallel, apart
-        {{0, 0, 1000, 0}, {500, 0, 1500, 0}, 1, 500, 0},            // collinear, overlapping
-        {{0, 0, 1000, 0}, {1200, 0, 1500, 0}, 0, 0, 0},             // collinear, apart
-        {{0, 0, 1000, 0}, {2000, -500, 2000, 500}, 0, 0, 0},        // the lines meet past the end
+        {{0, 0, 1000, 1000}, {0, 1000, 1000, 0}, 1, 500, 500},  // crossing
+        {{0, 0, 1000, 0}, {1000, 0, 1000, 1000}, 1, 1000, 0},  // end to end
+        {{0, 0, 1000, 0}, {1000, 80, 1000, 1000}, 1, 1000, 80},  // an end within 100 units
+        {{0, 0, 1000, 0}, {0, 200, 1000, 200}, 0, 0, 0},  // parallel, apart
+        {{0, 0, 1000, 0}, {500, 0, 1500, 0}, 1, 500, 0},  // collinear, overlapping
+        {{0, 0, 1000, 0}, {1200, 0, 1500, 0}, 0, 0, 0},  // collinear, apart
+        {{0, 0, 1000, 0}, {2000, -500, 2000, 500}, 0, 0, 0},  // the lines meet past the end
     };
     for (const Case& C : Cases) {
         auto A = Track(C.A.X1, C.A.Y1, C.A.X2, C.A.Y2);
@@ -123,20 +127,26 @@ TEST(TrackArcIntersectTest, TrackWithArc) {
 }
 
 TEST(TrackArcIntersectTest, ArcWithArc) {
-    struct Case { Coord CX2, CY2, R2; double S1, E1, S2, E2; Integer Count; TRealPoint P; double Angle; };
+    struct Case {
+        Coord CX2, CY2, R2;
+        double S1, E1, S2, E2;
+        Integer Count;
+        TRealPoint P;
+        double Angle;
+    };
     const Case Cases[] = {
-        {1000, 0, 1000, 0, 360, 0, 360, 2, {500, 866.025}, 60},       // two crossings
-        {2000, 0, 1000, 0, 360, 0, 360, 1, {1000, 0}, 0},              // tangent outside
-        {500, 0, 500, 0, 360, 0, 360, 1, {1000, 0}, 0},                // tangent inside
-        {3000, 0, 1000, 0, 360, 0, 360, 0, {}, 0},                     // apart
-        {1000, 0, 1000, 0, 90, 90, 180, 1, {500, 866.025}, 60},        // each span keeps one
+        {1000, 0, 1000, 0, 360, 0, 360, 2, {500, 866.025}, 60},  // two crossings
+        {2000, 0, 1000, 0, 360, 0, 360, 1, {1000, 0}, 0},  // tangent outside
+        {500, 0, 500, 0, 360, 0, 360, 1, {1000, 0}, 0},  // tangent inside
+        {3000, 0, 1000, 0, 360, 0, 360, 0, {}, 0},  // apart
+        {1000, 0, 1000, 0, 90, 90, 180, 1, {500, 866.025}, 60},  // each span keeps one
         // End to end where the boxes only touch; the second ends at 360.
         {-1000, 1000, 1000, 0, 90, 270, 360, 1, {0, 1000}, 90},
         // One circle: the ends of each that lie on the other.
         {0, 0, 1000, 0, 90, 90, 180, 1, {0, 1000}, 90},
         {0, 0, 1000, 0, 180, 90, 270, 2, {0, 1000}, 90},
         {0, 0, 1000, 0, 45, 90, 180, 0, {}, 0},
-        {0, 0, 500, 0, 360, 0, 360, 0, {}, 0},                         // concentric
+        {0, 0, 500, 0, 360, 0, 360, 0, {}, 0},  // concentric
     };
     for (const Case& C : Cases) {
         auto A = Arc(0, 0, 1000, C.S1, C.E1);

@@ -145,12 +145,14 @@ TEST(EndToEnd, TheMainWindowOnADisplay) {
     const char* Keep = std::getenv("VEXLOR_KEEP_SCREENSHOTS");
     const std::string Pictures = Keep && *Keep ? Keep : T.Path;
     std::filesystem::create_directories(Pictures);
-    const std::string Suppressions = T.Write("lsan.supp", "leak:libfontconfig\nleak:libdbus-1\nleak:libX11\nleak:libxcb\n");
+    const std::string Suppressions =
+        T.Write("lsan.supp", "leak:libfontconfig\nleak:libdbus-1\nleak:libX11\nleak:libxcb\n");
     const std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const TRun R = RunProgram(Self, {"--gtest_filter=HostOnDisplay.*"},
-                              std::string("env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_RUNTIME_DIR=") + Quote(T.Path) +
-                                  " " + ChildFlag + "=" + Quote(Pictures) + " LSAN_OPTIONS=suppressions=" +
-                                  Quote(Suppressions) + " " + Quote(VEXLOR_XVFB_RUN) + " -a -s '-screen 0 1600x1200x24' ");
+    const TRun R =
+        RunProgram(Self, {"--gtest_filter=HostOnDisplay.*"},
+                   std::string("env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_RUNTIME_DIR=") + Quote(T.Path) + " " +
+                       ChildFlag + "=" + Quote(Pictures) + " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " +
+                       Quote(VEXLOR_XVFB_RUN) + " -a -s '-screen 0 1600x1200x24' ");
     ASSERT_EQ(R.Status, 0) << R.Output;
     EXPECT_NE(R.Output.find("[  PASSED  ] 1 test"), std::string::npos) << R.Output;
     for (const char* Name : {"window.png", "resized.png", "documents-menu.png"}) {

@@ -28,7 +28,6 @@ using namespace hosttest;
 
 namespace {
 
-
 // The settings folder holds a settings file whose one value differs from its default.
 const char* const SettingsText = "[SystemOptions]\r\nGeometryVersion2=False\r\n";
 
@@ -90,7 +89,8 @@ TEST(EndToEnd, TheExitStatusTellsWhetherEveryStepDidItsWork) {
     // Headless, a picture of the view is painted offscreen; the run's status stays true.
     const std::string Picture = Settings.File("board.PNG");
     // The font library keeps a few blocks to the end of the process.
-    const std::string Fonts = "env LSAN_OPTIONS=suppressions=" + Quote(Settings.Write("lsan.supp", "leak:libfontconfig\n")) + " ";
+    const std::string Fonts =
+        "env LSAN_OPTIONS=suppressions=" + Quote(Settings.Write("lsan.supp", "leak:libfontconfig\n")) + " ";
     TRun R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--screenshot", Picture}, Fonts);
     EXPECT_EQ(R.Status, 0) << R.Output;
     platform::HBITMAP Bitmap = platform::LoadPng(Picture);
@@ -148,18 +148,19 @@ TEST(EndToEnd, HelpVersionAndTheProcessListAnswerWithoutRunningAnything) {
     TTempFolder Settings;
     TRun R = RunVexlor(Settings, {"--help"});
     EXPECT_EQ(R.Status, 0);
-    for (const char* Part : {"Usage: vexlor [OPTION]... [FILE]...", "Server:Process|Name=Value", "\"PCB:Zoom|Action=Fit\"",
-                             "--list-processes", "--option=value", "[box CAPTION]", "answer=Yes|No",
-                             "$TRAZELLE_SETTINGS_DIR", "$XDG_CONFIG_HOME/Quorva", "Exit status:", "  0  ", "  1  ", "  2  "})
+    for (const char* Part :
+         {"Usage: vexlor [OPTION]... [FILE]...", "Server:Process|Name=Value", "\"PCB:Zoom|Action=Fit\"",
+          "--list-processes", "--option=value", "[box CAPTION]", "answer=Yes|No", "$TRAZELLE_SETTINGS_DIR",
+          "$XDG_CONFIG_HOME/Quorva", "Exit status:", "  0  ", "  1  ", "  2  "})
         EXPECT_NE(R.Output.find(Part), std::string::npos) << Part << "\n" << R.Output;
     R = RunVexlor(Settings, {"--version"});
     EXPECT_EQ(R.Status, 0);
     EXPECT_EQ(R.Output.rfind("vexlor 0.", 0), 0u) << R.Output;
     EXPECT_EQ(std::count(R.Output.begin(), R.Output.end(), '\n'), 1) << R.Output;
 
-    for (const std::vector<std::string>& Args : {std::vector<std::string>{"--list-processes"},
-                                                 std::vector<std::string>{"--list-processes", "pcb"},
-                                                 std::vector<std::string>{"--list-processes=PCB"}}) {
+    for (const std::vector<std::string>& Args :
+         {std::vector<std::string>{"--list-processes"}, std::vector<std::string>{"--list-processes", "pcb"},
+          std::vector<std::string>{"--list-processes=PCB"}}) {
         R = RunVexlor(Settings, Args);
         EXPECT_EQ(R.Status, 0) << R.Output;
         EXPECT_EQ(std::count(R.Output.begin(), R.Output.end(), '\n'), 104) << R.Output;
@@ -202,12 +203,13 @@ TEST(EndToEnd, ADisplayThatCannotBeReachedFallsBackToHeadlessQuietly) {
     // A display number nothing listens at.
     int Number = 917;
     while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(Number))) ++Number;
-    const TRun R = RunVexlor(Settings, {"--new", "PCB"},
-                             "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:" +
-                                 std::to_string(Number) + " ");
+    const TRun R = RunVexlor(
+        Settings, {"--new", "PCB"},
+        "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:" + std::to_string(Number) + " ");
     EXPECT_EQ(R.Status, 0) << R.Output;
-    EXPECT_NE(R.Output.find("vexlor: the display :" + std::to_string(Number) + " cannot be reached; running headless\n"),
-              std::string::npos)
+    EXPECT_NE(
+        R.Output.find("vexlor: the display :" + std::to_string(Number) + " cannot be reached; running headless\n"),
+        std::string::npos)
         << R.Output;
     EXPECT_NE(R.Output.find("Document: new PCB"), std::string::npos) << R.Output;
     EXPECT_EQ(R.Output.find("XDG_RUNTIME_DIR"), std::string::npos) << R.Output;
@@ -217,8 +219,9 @@ TEST(EndToEnd, ADisplayThatCannotBeReachedFallsBackToHeadlessQuietly) {
 TEST(EndToEnd, AnswersNeverUsedAreListedAndOneThatDoesNotFitNamesTheBox) {
     TTempFolder Settings;
     Settings.Write("TRAZELLE.INI", SettingsText);
-    const std::string Unused = Settings.Write("unused.txt", "[box Warning]\nanswer=OK\n[box Confirm]\nanswer=Yes\n"
-                                                            "[prompt Open]\nvalue=x\n[SomeDialog]\n@result=1\n");
+    const std::string Unused = Settings.Write("unused.txt",
+                                              "[box Warning]\nanswer=OK\n[box Confirm]\nanswer=Yes\n"
+                                              "[prompt Open]\nvalue=x\n[SomeDialog]\n@result=1\n");
     TRun R = RunVexlor(Settings, {"--headless", "--answers", Unused, "--new", "PCB", "--run", "PCB:Zoom"});
     EXPECT_EQ(R.Status, 1) << R.Output;
     EXPECT_NE(R.Output.find("(scripted)"), std::string::npos) << R.Output;
@@ -259,7 +262,8 @@ protected:
     }
     std::vector<std::string> Boxes() const {
         std::vector<std::string> Texts;
-        for (const platform::TTranscriptEntry& E : platform::MessageTranscript()) Texts.push_back(E.Caption + ": " + E.Text);
+        for (const platform::TTranscriptEntry& E : platform::MessageTranscript())
+            Texts.push_back(E.Caption + ": " + E.Text);
         return Texts;
     }
 
@@ -286,7 +290,8 @@ TEST_F(RealModule, ANewDocumentIsCurrentAndItsMainViewCarriesTheProcesses) {
     const TRunResult R = Client->RunProcess("PCB:CLEAR|Scope=All");
     EXPECT_EQ(R.Status, TRunStatus::NotDone) << R.Message;
     EXPECT_EQ(R.Reply, "Scope=All|Result=False");
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Vexlor Warning: The process PCB:Clear is not available in this version."}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{"Vexlor Warning: The process PCB:Clear is not available in this version."}));
     EXPECT_EQ(Client->OuterProcessDepth(), 0);
     EXPECT_EQ(Client->RunProcess("PCB:Clearer").Status, TRunStatus::UnknownProcess);
 }
@@ -332,7 +337,8 @@ TEST_F(RealModule, TheFileMenuMakesANewDocumentAndTheHostFreesItBeforeTheModule)
         Family->Click();
         Count += Family->Count();
     }
-    EXPECT_EQ(Families, (std::vector<std::string>{"Selection", "View", "Editing", "Placement", "Tools", "Reports", "Files"}));
+    EXPECT_EQ(Families,
+              (std::vector<std::string>{"Selection", "View", "Editing", "Placement", "Tools", "Reports", "Files"}));
     EXPECT_EQ(Count, 104 - 14);  // without the library's own processes
     platform::TMenuItem* Zoom = Processes->Find("View")->Find("Zoom");
     ASSERT_NE(Zoom, nullptr);
@@ -397,10 +403,10 @@ TEST(EndToEnd, TheMainWindowShowsTheNewBoardUnderAVisibleMenuBar) {
     const std::string Picture = Keep.empty() ? Settings.File("main.png") : Keep;
     // The display's font and bus libraries keep a few blocks to the end of the process.
     const std::string Suppressions = Settings.Write("lsan.supp", "leak:libfontconfig\nleak:libdbus-1\n");
-    const TRun R = RunVexlor(Settings, {"--new", "PCB", "--screenshot", Picture},
-                                 std::string("env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR=") + Quote(Settings.Path) +
-                                     " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " +
-                                     Quote(VEXLOR_XVFB_RUN) + " -a ");
+    const TRun R =
+        RunVexlor(Settings, {"--new", "PCB", "--screenshot", Picture},
+                  std::string("env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR=") + Quote(Settings.Path) +
+                      " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " + Quote(VEXLOR_XVFB_RUN) + " -a ");
     ASSERT_EQ(R.Status, 0) << R.Output;
     platform::HBITMAP Bitmap = platform::LoadPng(Picture);
     ASSERT_NE(Bitmap, platform::HBITMAP{});
@@ -446,14 +452,14 @@ TEST(EndToEnd, PlatformLibrariesComeOnlyFromTheProgramsOwnFolder) {
         std::filesystem::copy_file(VEXLOR_LOOKALIKE, Planted.File(Name));
     for (const auto& E : std::filesystem::directory_iterator(TRAZELLE_MODULE_FOLDER))
         if (E.is_regular_file()) std::filesystem::copy_file(E.path(), Copy.File(E.path().filename().string()));
-    const std::string Env = "cd " + Quote(Planted.Path) + " && env LD_LIBRARY_PATH=:/nonexistent: TRAZELLE_SETTINGS_DIR=" +
-                            Quote(Settings.Path);
+    const std::string Env = "cd " + Quote(Planted.Path) +
+                            " && env LD_LIBRARY_PATH=:/nonexistent: TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path);
     for (const std::string& Folder : {std::string(TRAZELLE_MODULE_FOLDER), Copy.Path}) {
         const std::string Host = Folder + "/vexlor";
         const std::string Choices = LoaderChoices(Host, Env);
         for (const char* Name : {"libplatform_core.so", "libplatform_gui.so"})
-            EXPECT_NE(Choices.find(std::string(Name) + " => " + Folder + "/" + Name), std::string::npos)
-                << Host << "\n" << Choices;
+            EXPECT_NE(Choices.find(std::string(Name) + " => " + Folder + "/" + Name), std::string::npos) << Host << "\n"
+                                                                                                         << Choices;
         EXPECT_EQ(Choices.find(Planted.Path), std::string::npos) << Choices;
         const TRun R = RunProgram(Host, {"--headless", "--new", "PCB"}, Env + " ");
         EXPECT_EQ(R.Status, 0) << Host << "\n" << R.Output;

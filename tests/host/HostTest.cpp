@@ -34,23 +34,42 @@ F Export(const char* Name) {
     return reinterpret_cast<F>(platform::GetMainProgramProcAddress(Name));
 }
 
-
 }  // namespace
 
 // ---- Exports --------------------------------------------------------------------------------
 
 TEST(HostExports, TheModulesFindEveryCalledFunctionInTheProgramByExactName) {
-    for (const char* Name :
-         {"ClientAPI_GetClientInterface", "ClientAPI_ShowProductStartup", "ClientAPI_HideProductStartup",
-          "ClientAPI_ExistSpecific", "ClientAPI_ExtractFileDirFromPath", "ClientAPI_ExtractFileNameFromPath",
-          "ClientAPI_ExtractWholeFileNameFromPath", "ClientAPI_FilePathInShort", "ClientAPI_ForceFileNameExtension",
-          "ClientAPI_IsFileReadOnly", "ClientAPI_ConvertFileNameToExeFileName", "VFSAPI_VFSAssign",
-          "VFSAPI_VFSAssignFile", "VFSAPI_VFS_Reset", "VFSAPI_VFS_Rewrite", "VFSAPI_VFS_Seek", "VFSAPI_VFSBlockRead",
-          "VFSAPI_VFSBlockWrite", "VFSAPI_VFS_FilePos", "VFSAPI_VFS_FileSize", "VFSAPI_VFSCloseFile",
-          "VFSAPI_VFS_IOResult", "VFSAPI_VFS_ExtractFileName", "VFSAPI_VFS_GetExternalPathForFile",
-          "VFSAPI_VFS_GetFullPathDisplay", "VFSAPI_VFS_MakePath", "VFSAPI_VFS_ProcessPath",
-          "VFSAPI_VFS_ResolveShortCut", "VFSAPI_VFS_ExportToFile", "VFSAPI_VFS_FileExists",
-          "VFSAPI_VFS_GetFileAttributesByName"})
+    for (const char* Name : {"ClientAPI_GetClientInterface",
+                             "ClientAPI_ShowProductStartup",
+                             "ClientAPI_HideProductStartup",
+                             "ClientAPI_ExistSpecific",
+                             "ClientAPI_ExtractFileDirFromPath",
+                             "ClientAPI_ExtractFileNameFromPath",
+                             "ClientAPI_ExtractWholeFileNameFromPath",
+                             "ClientAPI_FilePathInShort",
+                             "ClientAPI_ForceFileNameExtension",
+                             "ClientAPI_IsFileReadOnly",
+                             "ClientAPI_ConvertFileNameToExeFileName",
+                             "VFSAPI_VFSAssign",
+                             "VFSAPI_VFSAssignFile",
+                             "VFSAPI_VFS_Reset",
+                             "VFSAPI_VFS_Rewrite",
+                             "VFSAPI_VFS_Seek",
+                             "VFSAPI_VFSBlockRead",
+                             "VFSAPI_VFSBlockWrite",
+                             "VFSAPI_VFS_FilePos",
+                             "VFSAPI_VFS_FileSize",
+                             "VFSAPI_VFSCloseFile",
+                             "VFSAPI_VFS_IOResult",
+                             "VFSAPI_VFS_ExtractFileName",
+                             "VFSAPI_VFS_GetExternalPathForFile",
+                             "VFSAPI_VFS_GetFullPathDisplay",
+                             "VFSAPI_VFS_MakePath",
+                             "VFSAPI_VFS_ProcessPath",
+                             "VFSAPI_VFS_ResolveShortCut",
+                             "VFSAPI_VFS_ExportToFile",
+                             "VFSAPI_VFS_FileExists",
+                             "VFSAPI_VFS_GetFileAttributesByName"})
         EXPECT_NE(platform::GetMainProgramProcAddress(Name), nullptr) << Name;
     // Names are exact: the case of "Api"/"API" is part of them; uncalled ones are not offered.
     EXPECT_EQ(platform::GetMainProgramProcAddress("ClientApi_GetClientInterface"), nullptr);
@@ -101,9 +120,9 @@ TEST(HostExports, PathTextsAnswerThePartsTheModuleAsksFor) {
     }
     auto Force = Export<void (*)(const char*, const char*, char*)>("ClientAPI_ForceFileNameExtension");
     char Buffer[trazelle::VFSTextBufferSize];
-    for (auto [Name, Ext, Expected] : {std::tuple{"C:\\A\\Demo.PCB", "REP", "C:\\A\\Demo.REP"},
-                                       std::tuple{"C:\\A.B\\Demo", "DFT", "C:\\A.B\\Demo.DFT"},
-                                       std::tuple{"Demo.PCB", ".NET", "Demo.NET"}}) {
+    for (auto [Name, Ext, Expected] :
+         {std::tuple{"C:\\A\\Demo.PCB", "REP", "C:\\A\\Demo.REP"},
+          std::tuple{"C:\\A.B\\Demo", "DFT", "C:\\A.B\\Demo.DFT"}, std::tuple{"Demo.PCB", ".NET", "Demo.NET"}}) {
         Force(Name, Ext, Buffer);
         EXPECT_STREQ(Buffer, Expected);
     }
@@ -275,9 +294,9 @@ TEST(HostHeadless, EveryProcessRunsInOrderAndWhatItShowsIsPrinted) {
     EXPECT_EQ(R.Status, 0) << R.Output;
     for (const char* Expected :
          {"fake: loaded, client bound", "fake: ServerFactory, client as bound",
-          "Ran: PCB:Echo|A=1 -> Result=True|Echo=A=1", "Status 2: Choose room to Un-Route",
-          "Progress begins: Routing", "Progress: 50%", "Progress ends",
-          "fake: pane 2 reads back 'Choose room to Un-Route'", "Form \"Fake Options\" (FakeOptions) -> OK",
+          "Ran: PCB:Echo|A=1 -> Result=True|Echo=A=1", "Status 2: Choose room to Un-Route", "Progress begins: Routing",
+          "Progress: 50%", "Progress ends", "fake: pane 2 reads back 'Choose room to Un-Route'",
+          "Form \"Fake Options\" (FakeOptions) -> OK",
           "Message box \"Confirm\": Delete the selection? -> Yes (default)", "Ran: pcb:ask -> Answer=Yes",
           "fake: server freed"})
         EXPECT_NE(R.Output.find(Expected), std::string::npos) << Expected << "\n" << R.Output;
@@ -287,8 +306,8 @@ TEST(HostHeadless, EveryProcessRunsInOrderAndWhatItShowsIsPrinted) {
 
 TEST(HostHeadless, ScriptedAnswersAreTakenAndMarked) {
     TempFolder T;
-    const std::string Answers =
-        T.Write("answers.txt", "# boxes and forms\n[box Confirm]\ntext=selection\nanswer=No\n[FakeOptions]\n@press=Cancel\n");
+    const std::string Answers = T.Write(
+        "answers.txt", "# boxes and forms\n[box Confirm]\ntext=selection\nanswer=No\n[FakeOptions]\n@press=Cancel\n");
     const TRun R = RunHost({"--headless", "--answers", Answers, "--run", "PCB:Ask", "--run", "PCB:Form"});
     EXPECT_EQ(R.Status, 0) << R.Output;
     EXPECT_NE(R.Output.find("Message box \"Confirm\": Delete the selection? -> No (scripted)"), std::string::npos)
@@ -377,10 +396,10 @@ TEST(HostWindow, TheMainWindowShowsItsMenuCommandLineAndStatusBar) {
     const std::string Keep = std::getenv("VEXLOR_KEEP_SCREENSHOT") ? std::getenv("VEXLOR_KEEP_SCREENSHOT") : "";
     // The display's font and bus libraries keep a few blocks to the end of the process.
     const std::string Suppressions = T.Write("lsan.supp", "leak:libfontconfig\nleak:libdbus-1\n");
-    const TRun R = RunHost({"--run", "PCB:Status", "--screenshot", Keep.empty() ? Picture : Keep},
-                           std::string("env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR=") + Quote(T.Path) +
-                               " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " + Quote(VEXLOR_XVFB_RUN) +
-                               " -a ");
+    const TRun R =
+        RunHost({"--run", "PCB:Status", "--screenshot", Keep.empty() ? Picture : Keep},
+                std::string("env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR=") + Quote(T.Path) +
+                    " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " + Quote(VEXLOR_XVFB_RUN) + " -a ");
     ASSERT_EQ(R.Status, 0) << R.Output;
     platform::HBITMAP Bitmap = platform::LoadPng(Keep.empty() ? Picture : Keep);
     ASSERT_NE(Bitmap, platform::HBITMAP{});

@@ -127,11 +127,11 @@ TEST(Accessors, ShapeSetterPicksTheEntryThatServesTheLayer) {
         Integer Layer;
         char Entry;  // 't', 'm', 'b' or '-' for none
     };
-    for (const Case& C : {Case{eMultiLayer, eBottomSolder, 'b'}, Case{eMultiLayer, eInternalPlane1, '-'},
-                          Case{eMultiLayer, eTopLayer, 't'}, Case{eMultiLayer, 5, 'm'}, Case{eTopLayer, 5, '-'},
-                          Case{eTopLayer, eTopPaste, 't'}, Case{eMultiLayer, eTopPaste, '-'},
-                          Case{eBottomOverlay, eBottomOverlay, 'b'}, Case{eMechanical1, eMechanical1, 'm'},
-                          Case{eTopLayer, eMechanical1, '-'}}) {
+    for (const Case& C :
+         {Case{eMultiLayer, eBottomSolder, 'b'}, Case{eMultiLayer, eInternalPlane1, '-'},
+          Case{eMultiLayer, eTopLayer, 't'}, Case{eMultiLayer, 5, 'm'}, Case{eTopLayer, 5, '-'},
+          Case{eTopLayer, eTopPaste, 't'}, Case{eMultiLayer, eTopPaste, '-'}, Case{eBottomOverlay, eBottomOverlay, 'b'},
+          Case{eMechanical1, eMechanical1, 'm'}, Case{eTopLayer, eMechanical1, '-'}}) {
         TPad P;
         P.Layer = C.PadLayer;
         P.SetPadStackMode(PadStackTopMidBottom);

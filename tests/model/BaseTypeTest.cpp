@@ -10,11 +10,23 @@
 using namespace trazelle;
 
 TEST(Rounding, HalfToEvenAndClamped) {
-    struct Case { double In; Integer Out; };
+    struct Case {
+        double In;
+        Integer Out;
+    };
     const Case Cases[] = {
-        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.49999, 0}, {-0.5, 0}, {1.5, 2},
-        {1e12, 2147483647}, {-1e12, -2147483647}, {2147483647.6, 2147483647},
-        {-2147483648.0, -2147483647}, {std::nan(""), 0},
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {-3.5, -4},
+        {0.49999, 0},
+        {-0.5, 0},
+        {1.5, 2},
+        {1e12, 2147483647},
+        {-1e12, -2147483647},
+        {2147483647.6, 2147483647},
+        {-2147483648.0, -2147483647},
+        {std::nan(""), 0},
     };
     for (const auto& C : Cases) EXPECT_EQ(RoundToInt(C.In), C.Out) << C.In;
     EXPECT_EQ(TruncToInt(-2.9), -2);
@@ -37,7 +49,9 @@ TEST(Rounding, AgreesWithFloorDefinition) {
         const double Half = std::floor(X) + 0.5;
         for (double V : {X, Half, -Half, std::nextafter(Half, 0.0), std::nextafter(Half, 1e300)}) {
             ASSERT_EQ(RoundToInt(V), Reference(V)) << V;
-            ASSERT_EQ(TruncToInt(V), static_cast<Integer>(std::trunc(std::fmax(std::fmin(V, 2147483647.0), -2147483647.0)))) << V;
+            ASSERT_EQ(TruncToInt(V),
+                      static_cast<Integer>(std::trunc(std::fmax(std::fmin(V, 2147483647.0), -2147483647.0))))
+                << V;
         }
     }
 }
@@ -63,10 +77,11 @@ TEST(Conversions, UnitsAndScales) {
 }
 
 TEST(LayerNumbering, OldToNewAndBack) {
-    struct Case { Integer Old, New; };
+    struct Case {
+        Integer Old, New;
+    };
     // Old 42-layer numbering against the current one, both directions.
-    const Case RoundTrip[] = {{1, 1}, {15, 15}, {16, 32}, {17, 33}, {26, 42},
-                              {27, 55}, {32, 60}, {33, 73}, {42, 82}};
+    const Case RoundTrip[] = {{1, 1}, {15, 15}, {16, 32}, {17, 33}, {26, 42}, {27, 55}, {32, 60}, {33, 73}, {42, 82}};
     for (const auto& C : RoundTrip) {
         EXPECT_EQ(OldLayerToLayer(C.Old), C.New) << C.Old;
         EXPECT_EQ(LayerToOldLayer(C.New), C.Old) << C.New;
@@ -81,8 +96,10 @@ TEST(LayerNumbering, OldToNewAndBack) {
 }
 
 TEST(LayerNumbering, PlotPositions) {
-    struct Case { Integer Position, Index; };
-    const Case Cases[] = {{1, 1}, {15, 15}, {16, 32}, {26, 42}, {27, 55}, {34, 62},
+    struct Case {
+        Integer Position, Index;
+    };
+    const Case Cases[] = {{1, 1},   {15, 15}, {16, 32}, {26, 42}, {27, 55},  {34, 62},
                           {35, 71}, {41, 77}, {42, 90}, {49, 97}, {50, 106}, {53, 109}};
     for (const auto& C : Cases) {
         EXPECT_EQ(PlotPositionToLayerIndex(C.Position), C.Index) << C.Position;

@@ -106,7 +106,8 @@ struct BoardQueries : ::testing::Test {
         Board.reset();
         InstallOwnerServices(nullptr);
     }
-    template <class T> T* Add(T* P) {
+    template <class T>
+    T* Add(T* P) {
         Board->AddPrimitive(P);
         return P;
     }
@@ -138,7 +139,6 @@ TEST_F(BoardQueries, WalksFilterByKindLayerAndMembership) {
     Board->ForEachFreePad([&](TPrimitive* P) { Free.push_back(P); });
     ASSERT_EQ(Free.size(), 1u);
     EXPECT_NE(Free[0], Member);
-
 }
 
 TEST_F(BoardQueries, RemoveAllPrimitivesRemovesWithoutFreeing) {
@@ -260,14 +260,23 @@ TEST_F(BoardQueries, DefaultRulesAreAddedOncePerMissingKind) {
 }
 
 TEST_F(BoardQueries, DesignatorsWithoutIncrement) {
-    struct TCase { std::string Step; std::vector<std::string> InUse; std::string Expected; };
+    struct TCase {
+        std::string Step;
+        std::vector<std::string> InUse;
+        std::string Expected;
+    };
     const std::vector<TCase> Cases = {
-        {"1", {}, "R1_1"},          {"1", {"R1_1"}, "R1_2"},   {"a", {}, "R1a"},
-        {"a", {"R1a"}, "R1b"},      {"A", {"R1A"}, "R1B"},     {"b", {"R1a", "R1b"}, "R1c"},
-        {"", {"R1_1"}, "R1_2"},     {"x", {"R1a", "R1b", "R1c", "R1d", "R1e", "R1f", "R1g", "R1h", "R1i", "R1j",
-                                           "R1k", "R1l", "R1m", "R1n", "R1o", "R1p", "R1q", "R1r", "R1s", "R1t",
-                                           "R1u", "R1v", "R1w", "R1x", "R1y", "R1z"},
-                                     "R1aa"},
+        {"1", {}, "R1_1"},
+        {"1", {"R1_1"}, "R1_2"},
+        {"a", {}, "R1a"},
+        {"a", {"R1a"}, "R1b"},
+        {"A", {"R1A"}, "R1B"},
+        {"b", {"R1a", "R1b"}, "R1c"},
+        {"", {"R1_1"}, "R1_2"},
+        {"x",
+         {"R1a", "R1b", "R1c", "R1d", "R1e", "R1f", "R1g", "R1h", "R1i", "R1j", "R1k", "R1l", "R1m",
+          "R1n", "R1o", "R1p", "R1q", "R1r", "R1s", "R1t", "R1u", "R1v", "R1w", "R1x", "R1y", "R1z"},
+         "R1aa"},
     };
     for (const TCase& C : Cases) {
         Board = std::make_unique<TBoard>();
@@ -341,7 +350,11 @@ TEST_F(BoardQueries, ClassNamesAndDefaultClasses) {
 }
 
 TEST_F(BoardQueries, ResettingErrorMarkers) {
-    struct TCase { int Count; int Refreshes; int Repaints; };
+    struct TCase {
+        int Count;
+        int Refreshes;
+        int Repaints;
+    };
     for (const TCase& C : {TCase{41, 2, 0}, TCase{3, 0, 3}}) {
         Board = std::make_unique<TBoard>();
         TCountingViews Views;

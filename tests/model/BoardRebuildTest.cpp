@@ -45,7 +45,9 @@ public:
     std::unique_ptr<TPrimitive> CreateDefaultRule(Integer Kind) override {
         return std::make_unique<TRecordedRule>(Kind);
     }
-    void SetRuleName(TPrimitive& Rule, std::string_view Text) override { static_cast<TRecordedRule&>(Rule).Name = Text; }
+    void SetRuleName(TPrimitive& Rule, std::string_view Text) override {
+        static_cast<TRecordedRule&>(Rule).Name = Text;
+    }
     void SetScope1Expression(TPrimitive& Rule, std::string_view Text) override {
         static_cast<TRecordedRule&>(Rule).Scope1 = Text;
     }
@@ -111,7 +113,8 @@ struct BoardRebuild : ::testing::Test {
 
 TEST_F(BoardRebuild, ViasOnPlanesAskOnceAndAddTheRuleOnlyOnYes) {
     const std::string Question =
-        "Vias have been connected to internal planes during load.\rAdd a Plane Connection Style rule to disconnect them?";
+        "Vias have been connected to internal planes during load.\rAdd a Plane Connection Style rule to disconnect "
+        "them?";
     struct TCase {
         const char* Name;
         bool OnPlane;
@@ -182,7 +185,8 @@ TEST_F(BoardRebuild, PadViaAttributesRefetchRuleValuesButKeepSpecifiedOnes) {
     }
     Board.RebuildPadViaAttributes();
     EXPECT_EQ(Rules.Compiled, std::vector<TBoard*>{&Board});
-    EXPECT_EQ(Status.Texts, (std::vector<std::pair<Integer, std::string>>{{2, "Rebuilding pad and via attributes..."}}));
+    EXPECT_EQ(Status.Texts,
+              (std::vector<std::pair<Integer, std::string>>{{2, "Rebuilding pad and via attributes..."}}));
     for (const TPadRuleCache* C : {&P->RuleCache, &Top->RuleCache, &V->RuleCache}) {
         EXPECT_EQ(C->ReliefConductorWidth, 100000);
         EXPECT_EQ(C->WidthState, RuleValueFromRules);
@@ -320,9 +324,18 @@ TEST_F(BoardRebuild, RoutingLayersRuleInsertsOnlyTheMissingAllowedSignalLayers) 
 // ---- frames --------------------------------------------------------------------------------------
 
 // Stand-ins for controls: the model passes them on and never looks at them.
-pf::TComponent* FakeOwner() { static int O; return reinterpret_cast<pf::TComponent*>(&O); }
-pf::TWinControl* FakeParent() { static int P; return reinterpret_cast<pf::TWinControl*>(&P); }
-pf::TFrame* FakeFrame() { static int F; return reinterpret_cast<pf::TFrame*>(&F); }
+pf::TComponent* FakeOwner() {
+    static int O;
+    return reinterpret_cast<pf::TComponent*>(&O);
+}
+pf::TWinControl* FakeParent() {
+    static int P;
+    return reinterpret_cast<pf::TWinControl*>(&P);
+}
+pf::TFrame* FakeFrame() {
+    static int F;
+    return reinterpret_cast<pf::TFrame*>(&F);
+}
 
 class TFakeFrames : public TClassFrameServices, public TDRCOptionsFrameServices {
 public:

@@ -131,10 +131,10 @@ TEST(BoardTest, RefusedAdditionsAndRemovalsSendNothing) {
     Robot.Events.clear();
 
     B.AddPrimitive(nullptr);
-    B.AddPrimitive(&T);           // already in a board
-    Other.AddPrimitive(&T);       // in another board
+    B.AddPrimitive(&T);  // already in a board
+    Other.AddPrimitive(&T);  // in another board
     B.AddPrimitive(&ZeroLength);  // degenerate
-    Other.RemovePrimitive(&T);    // not its board
+    Other.RemovePrimitive(&T);  // not its board
     B.RemovePrimitive(&ZeroLength);
     EXPECT_TRUE(Robot.Events.empty());
     EXPECT_FALSE(ZeroLength.GetInBoard());
@@ -144,15 +144,27 @@ TEST(BoardTest, RefusedAdditionsAndRemovalsSendNothing) {
 }
 
 TEST(BoardTest, EachIdGoesToItsList) {
-    struct Case { TObjectId Id; TLayer L; TPrimitive* TBoard::*Single; std::array<TPrimitive*, TBoard::LayerCount> TBoard::*PerLayer; };
+    struct Case {
+        TObjectId Id;
+        TLayer L;
+        TPrimitive* TBoard::*Single;
+        std::array<TPrimitive*, TBoard::LayerCount> TBoard::*PerLayer;
+    };
     const Case Cases[] = {
-        {eArcObject, 5, nullptr, &TBoard::Arcs},           {ePadObject, 74, nullptr, &TBoard::Pads},
-        {eViaObject, 74, &TBoard::Vias, nullptr},          {eTrackObject, 32, nullptr, &TBoard::Tracks},
-        {eTextObject, 33, nullptr, &TBoard::Texts},        {eFillObject, 56, nullptr, &TBoard::Fills},
-        {ePolyObject, 1, nullptr, &TBoard::Polygons},      {eNetObject, 0, &TBoard::Nets, nullptr},
-        {eComponentObject, 1, &TBoard::Components, nullptr}, {eDimensionObject, 57, &TBoard::Dimensions, nullptr},
-        {eCoordinateObject, 1, &TBoard::Coordinates, nullptr}, {eClassObject, 0, &TBoard::Classes, nullptr},
-        {eFromToObject, 0, &TBoard::FromTos, nullptr},     {eViolationObject, 0, &TBoard::BoardViolations, nullptr},
+        {eArcObject, 5, nullptr, &TBoard::Arcs},
+        {ePadObject, 74, nullptr, &TBoard::Pads},
+        {eViaObject, 74, &TBoard::Vias, nullptr},
+        {eTrackObject, 32, nullptr, &TBoard::Tracks},
+        {eTextObject, 33, nullptr, &TBoard::Texts},
+        {eFillObject, 56, nullptr, &TBoard::Fills},
+        {ePolyObject, 1, nullptr, &TBoard::Polygons},
+        {eNetObject, 0, &TBoard::Nets, nullptr},
+        {eComponentObject, 1, &TBoard::Components, nullptr},
+        {eDimensionObject, 57, &TBoard::Dimensions, nullptr},
+        {eCoordinateObject, 1, &TBoard::Coordinates, nullptr},
+        {eClassObject, 0, &TBoard::Classes, nullptr},
+        {eFromToObject, 0, &TBoard::FromTos, nullptr},
+        {eViolationObject, 0, &TBoard::BoardViolations, nullptr},
         {eEmbeddedObject, 0, &TBoard::Embeddeds, nullptr},
     };
     for (const Case& C : Cases) {
@@ -329,7 +341,8 @@ TEST(BoardTest, AreaQueriesMatchABruteForceSearch) {
 
 TEST(BoardTest, RoomsAreIndexedOtherRulesAreNot) {
     TBoard B;
-    TTestBox Room(eRuleObject, eTopLayer, 0, 0, 100000, 100000), Clearance(eRuleObject, eTopLayer, 0, 0, 100000, 100000);
+    TTestBox Room(eRuleObject, eTopLayer, 0, 0, 100000, 100000),
+        Clearance(eRuleObject, eTopLayer, 0, 0, 100000, 100000);
     Room.RuleKind = 22;
     Clearance.RuleKind = 0;
     B.AddPrimitive(&Room);
@@ -365,10 +378,10 @@ TEST(BoardTest, TheBoardFreesEveryMemberOnce) {
     const int Before = TTestBox::Alive;
     {
         TBoard B;
-        const TObjectId Ids[] = {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject,
-                                 eConnectionObject, eNetObject, eComponentObject, ePolyObject, eDimensionObject,
-                                 eCoordinateObject, eClassObject, eRuleObject, eFromToObject, eViolationObject,
-                                 eEmbeddedObject};
+        const TObjectId Ids[] = {eArcObject,       ePadObject,        eViaObject,   eTrackObject,     eTextObject,
+                                 eFillObject,      eConnectionObject, eNetObject,   eComponentObject, ePolyObject,
+                                 eDimensionObject, eCoordinateObject, eClassObject, eRuleObject,      eFromToObject,
+                                 eViolationObject, eEmbeddedObject};
         for (TObjectId Id : Ids)
             for (TLayer L : {eTopLayer, eMechanical1})
                 B.AddPrimitive(new TTestBox(Id, Id == eConnectionObject ? eConnectLayer : L));
@@ -393,7 +406,8 @@ TEST(BoardTest, FreeAllPrimitivesLeavesAnEmptyUsableBoard) {
     const int Before = TTestBox::Alive;
     TBoard B;
     for (Integer I = 0; I < 40; ++I)
-        B.AddPrimitive(new TTestBox(eTrackObject, I % 2 ? eTopLayer : eBottomLayer, I * 20000, 0, I * 20000 + 10000, 10000));
+        B.AddPrimitive(
+            new TTestBox(eTrackObject, I % 2 ? eTopLayer : eBottomLayer, I * 20000, 0, I * 20000 + 10000, 10000));
     B.AddPrimitive(new TTestBox(ePadObject, eMultiLayer));
     auto* Selected = new TTestBox(eFillObject);
     B.AddPrimitive(Selected);

@@ -27,7 +27,8 @@ using test::THistoryDocument;
 void Send(void* Subject, TPCBEventCode Code, void* Data = nullptr) { DispatchPCBEvent(Subject, nullptr, Code, Data); }
 
 // The edit bracket of one primitive around Change.
-template <class F> void Modify(TPrimitive* P, F&& Change) {
+template <class F>
+void Modify(TPrimitive* P, F&& Change) {
     P->BeginModify();
     Send(P, TPCBEventCode::BeginModify);
     Change();
@@ -93,7 +94,8 @@ protected:
     }
 
     // One host command: the bracket the process control sends around Body.
-    template <class F> void Command(F&& Body) {
+    template <class F>
+    void Command(F&& Body) {
         Send(nullptr, TPCBEventCode::BeginOperation, Board.get());
         Send(nullptr, TPCBEventCode::BeginBatch);
         Body();
@@ -102,8 +104,12 @@ protected:
         Send(nullptr, TPCBEventCode::EndOperation);
     }
     TUndoRedo& History() { return *Doc.History; }
-    void Undo() { Command([&] { History().Undo(); }); }
-    void Redo() { Command([&] { History().Redo(); }); }
+    void Undo() {
+        Command([&] { History().Undo(); });
+    }
+    void Redo() {
+        Command([&] { History().Redo(); });
+    }
 
     // Moves a primitive; the board's area index is brought up to date by the editor (the
     // structural robot's work), so that the index follows the primitive's new place.
@@ -202,8 +208,8 @@ TEST_F(BoardUndoTest, MovingTenTracksAndDeletingOneIsOneStepThatUndoesAndRedoesE
     EXPECT_EQ(Kept->Prev, KeptPrev);
     // Nothing is left where the tracks were moved to.
     const TRect Moved = RectOf(*Tracks[0]);
-    Board->ForEachInArea(eTopLayer, Moved.X1 + 20000000, Moved.Y1 + 15000000, Moved.X2 + 20000000,
-                         Moved.Y2 + 15000000, [&](TPrimitive* Q) { EXPECT_NE(Q, Tracks[0]); });
+    Board->ForEachInArea(eTopLayer, Moved.X1 + 20000000, Moved.Y1 + 15000000, Moved.X2 + 20000000, Moved.Y2 + 15000000,
+                         [&](TPrimitive* Q) { EXPECT_NE(Q, Tracks[0]); });
 
     Redo();
     EXPECT_TRUE(History().IsRedoEmpty());
@@ -260,8 +266,8 @@ TEST_F(BoardUndoTest, UndoingAComponentMoveBringsBackItsPadsAndTexts) {
     EXPECT_EQ(Comp->Pattern.GetText(), "DIP8");
     Pads[1]->GetFullPadName(Name);
     EXPECT_EQ(Name, "U3-2");
-    for (TPrimitive* P : {static_cast<TPrimitive*>(Pads[0]), static_cast<TPrimitive*>(Pads[1]),
-                          static_cast<TPrimitive*>(Designator)})
+    for (TPrimitive* P :
+         {static_cast<TPrimitive*>(Pads[0]), static_cast<TPrimitive*>(Pads[1]), static_cast<TPrimitive*>(Designator)})
         EXPECT_TRUE(FoundAtItsPlace(P));
     EXPECT_EQ(Comp->FindPadByName("2"), Pads[1]);
     EXPECT_TRUE(Comp->HasChild(Pads[0]) && Comp->HasChild(Pads[1]));

@@ -37,13 +37,13 @@ bool TestTrackTrack(const TTrack& T1, const TTrack& T2, TRealPoint& P, Integer& 
 }
 bool TestArcTrack(const TArc& A, const TTrack& T, double& A1, double& A2, TRealPoint& P1, TRealPoint& P2,
                   Integer& Count) {
-    Count = ArcSegmentIntersection(RealArc(A), TRealSegment{double(T.X1), double(T.Y1), double(T.X2), double(T.Y2)}, P1, P2);
+    Count = ArcSegmentIntersection(RealArc(A), TRealSegment{double(T.X1), double(T.Y1), double(T.X2), double(T.Y2)}, P1,
+                                   P2);
     if (Count > 0) A1 = AngleAbout(A, P1);
     if (Count > 1) A2 = AngleAbout(A, P2);
     return Count > 0;
 }
-bool TestArcArc(const TArc& A, const TArc& B, double& A1, double& A2, TRealPoint& P1, TRealPoint& P2,
-                Integer& Count) {
+bool TestArcArc(const TArc& A, const TArc& B, double& A1, double& A2, TRealPoint& P1, TRealPoint& P2, Integer& Count) {
     TRealArc RA = RealArc(A), RB = RealArc(B);
     if (A.XCenter == B.XCenter && A.YCenter == B.YCenter && A.Radius == B.Radius) {
         Count = 0;  // one circle: the breaker's own rule applies
@@ -104,7 +104,8 @@ struct Pieces {
     std::vector<std::unique_ptr<TPrimitive>> Sources;
     TContainer Prims{skArray};
     TContainer Result{skArray};
-    template <class T> T* Add(std::unique_ptr<T> P) {
+    template <class T>
+    T* Add(std::unique_ptr<T> P) {
         T* Raw = P.get();
         Prims.Add(Raw);
         Sources.emplace_back(std::move(P));
@@ -133,15 +134,15 @@ Seg SegOf(const TPrimitive* P) {
 TEST(Breaker, CrossingTracksBecomeFourPiecesWithOrWithoutIdentity) {
     for (const bool Keep : {false, true}) {
         Pieces P;
-        TTrack* H = P.Add(MakeTrack(1000000, 0, 0, 0));             // horizontal, drawn right to left
+        TTrack* H = P.Add(MakeTrack(1000000, 0, 0, 0));  // horizontal, drawn right to left
         TTrack* V = P.Add(MakeTrack(500000, -400000, 500000, 600000));  // vertical
         H->Net = reinterpret_cast<TNet*>(std::intptr_t{0x100000});
         H->SetPolygonOutline(true);
         ASSERT_TRUE(P.Break(Keep)) << Keep;
         std::vector<Seg> Got;
         for (TPrimitive* X : Items(P.Result)) Got.push_back(SegOf(X));
-        const std::vector<Seg> Want{{0, 0, 500000, 0}, {500000, 0, 1000000, 0}, {500000, -400000, 500000, 0},
-                                    {500000, 0, 500000, 600000}};
+        const std::vector<Seg> Want{
+            {0, 0, 500000, 0}, {500000, 0, 1000000, 0}, {500000, -400000, 500000, 0}, {500000, 0, 500000, 600000}};
         for (const Seg& W : Want) EXPECT_NE(std::find(Got.begin(), Got.end(), W), Got.end()) << Keep;
         EXPECT_EQ(Got.size(), 4u);
         for (TPrimitive* X : Items(P.Result)) {
@@ -167,7 +168,7 @@ TEST(Breaker, CrossingTracksBecomeFourPiecesWithOrWithoutIdentity) {
 TEST(Breaker, TracksSharingAnEndAreNotBrokenEvenWhenOverlapping) {
     Pieces P;
     P.Add(MakeTrack(0, 0, 1000000, 0));
-    P.Add(MakeTrack(0, 0, 600000, 0));       // overlaps the first along its length
+    P.Add(MakeTrack(0, 0, 600000, 0));  // overlaps the first along its length
     P.Add(MakeTrack(1000000, 0, 1000000, 500000));
     EXPECT_FALSE(P.Break(true));
     EXPECT_EQ(P.Result.Count(), 3);
@@ -207,7 +208,8 @@ TEST(Breaker, ArcPassingZeroIsCutIntoThreeAndTheMiddlePassesZero) {
     // Radial cutters through 330 and 20 degrees, from the centre to beyond the circle.
     for (const double Deg : {330.0, 20.0}) {
         const double Rad = Deg * std::numbers::pi / 180;
-        P.Add(MakeTrack(0, 0, Coord(std::lround(1.5 * R * std::cos(Rad))), Coord(std::lround(1.5 * R * std::sin(Rad)))));
+        P.Add(
+            MakeTrack(0, 0, Coord(std::lround(1.5 * R * std::cos(Rad))), Coord(std::lround(1.5 * R * std::sin(Rad)))));
     }
     ASSERT_TRUE(P.Break(false));
     const auto Spans = ArcSpans(P.Result);
@@ -291,9 +293,7 @@ TEST(Breaker, BreakAgainstReplacesThePrimitivesOnlyWhenBroken) {
 // ---------------------------------------------------------------------------------------------
 
 struct BreakOnLayer : ::testing::Test {
-    BreakOnLayer() {
-        RegisterRobot(&Recorder);
-    }
+    BreakOnLayer() { RegisterRobot(&Recorder); }
     ~BreakOnLayer() override {
         UnregisterRobot(&Recorder);
         InstallOwnerServices(nullptr);

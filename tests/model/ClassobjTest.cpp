@@ -63,7 +63,11 @@ TEST_F(ClassTest, LayerMembership) {
     Plain.AddLayerMember(eTopLayer);
     for (Integer L = 0; L <= LastLayer; ++L) EXPECT_EQ(Plain.IsLayerMember(L), L == eTopLayer) << L;
 
-    struct TCase { const char* Name; std::vector<Integer> In; std::vector<Integer> Out; };
+    struct TCase {
+        const char* Name;
+        std::vector<Integer> In;
+        std::vector<Integer> Out;
+    };
     const std::vector<TCase> Cases = {
         {"Component Layers", {1, 32}, {2, 31, 39, 74}},
         {"signal layers", {1, 16, 32}, {33, 39}},

@@ -32,7 +32,9 @@ void SetExtent(TText& T, Coord X, Coord Y, Coord W, Coord H) {
     T.Rotation = 0;
 }
 
-struct TRect { Coord X1, Y1, X2, Y2; };
+struct TRect {
+    Coord X1, Y1, X2, Y2;
+};
 TRect RectOf(const TPrimitive& P) {
     TRect R{};
     P.GetBoundingRect(R.X1, R.Y1, R.X2, R.Y2);
@@ -41,7 +43,8 @@ TRect RectOf(const TPrimitive& P) {
 
 // An off-board component over one box child (0, 0)-(W, H) and texts 300 x 60 mil at 0, 0.
 struct TFixture {
-    explicit TFixture(Coord W = 1000000, Coord H = 500000, Coord Off = 0) : Box(eTrackObject, eTopLayer, Off, Off, W + Off, H + Off) {
+    explicit TFixture(Coord W = 1000000, Coord H = 500000, Coord Off = 0)
+        : Box(eTrackObject, eTopLayer, Off, Off, W + Off, H + Off) {
         C.AddPrimitive(&Box);
         SetExtent(*C.Designator, 0, 0, 3000000 / 10, 600000 / 10);
         SetExtent(*C.Comment, 0, 0, 3000000 / 10, 600000 / 10);
@@ -77,9 +80,9 @@ TEST_F(CompTest, NewComponentDefaults) {
 }
 
 TEST_F(CompTest, ValidateKeepsComponentsOnTopOrBottom) {
-    for (auto [From, To] : {std::pair{eBottomOverlay, eBottomLayer}, std::pair{eBottomLayer, eBottomLayer},
-                            std::pair{eTopOverlay, eTopLayer}, std::pair{eMidLayer1, eTopLayer},
-                            std::pair{eMechanical1, eTopLayer}}) {
+    for (auto [From, To] :
+         {std::pair{eBottomOverlay, eBottomLayer}, std::pair{eBottomLayer, eBottomLayer},
+          std::pair{eTopOverlay, eTopLayer}, std::pair{eMidLayer1, eTopLayer}, std::pair{eMechanical1, eTopLayer}}) {
         TComp C;
         C.Layer = From;
         C.Validate();
@@ -120,7 +123,8 @@ TEST_F(CompTest, AutoPositionsPlaceTheTextOnWholeMilsAroundTheFootprint) {
 }
 
 TEST_F(CompTest, AutoPositionSnapsTheTextRotationToQuarterTurns) {
-    for (auto [From, To] : {std::pair{45.0, 0.0}, std::pair{135.0, 180.0}, std::pair{260.0, 270.0}, std::pair{-30.0, 360.0}}) {
+    for (auto [From, To] :
+         {std::pair{45.0, 0.0}, std::pair{135.0, 180.0}, std::pair{260.0, 270.0}, std::pair{-30.0, 360.0}}) {
         TFixture F;
         F.C.Designator->Rotation = From;
         F.C.SetNameAutoPosition(tapLeftAbove);

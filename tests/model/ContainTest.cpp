@@ -47,7 +47,10 @@ protected:
 // A derived class adding a second block, and a PushState that also snapshots a partner.
 class TLabelledBox : public TBox {
 public:
-    struct TLabel { Integer Colour; Integer Width; } L{};
+    struct TLabel {
+        Integer Colour;
+        Integer Width;
+    } L{};
     TBox* Partner = nullptr;
     using TBox::TBox;
     void PushState() override {
@@ -103,13 +106,26 @@ constexpr Byte AllKinds[] = {skLinkedList, skArray, skSTree, skQuadTree, skSorte
 }  // namespace
 
 TEST(CoarseBoxes, ConversionAndTests) {
-    struct Case { Coord V; bool Up; SmallInt Want; };
+    struct Case {
+        Coord V;
+        bool Up;
+        SmallInt Want;
+    };
     const Case Cases[] = {
-        {0, true, 1}, {0, false, 0}, {32767, false, 0}, {32768, false, 1}, {999990000, true, 30518},
-        {-1, false, -1}, {-1, true, -1}, {-32768, false, -1}, {-32769, false, -2},
-        {1073741823, true, 32767},                       // the last value below the saturation
-        {1073741824, false, 32767}, {INT_MAX, true, 32767}, // saturate instead of wrapping
-        {-1073741824, false, -32768}, {INT_MIN, false, -32768},
+        {0, true, 1},
+        {0, false, 0},
+        {32767, false, 0},
+        {32768, false, 1},
+        {999990000, true, 30518},
+        {-1, false, -1},
+        {-1, true, -1},
+        {-32768, false, -1},
+        {-32769, false, -2},
+        {1073741823, true, 32767},  // the last value below the saturation
+        {1073741824, false, 32767},
+        {INT_MAX, true, 32767},  // saturate instead of wrapping
+        {-1073741824, false, -32768},
+        {INT_MIN, false, -32768},
     };
     for (const Case& C : Cases) EXPECT_EQ(CoordToCoarse(C.V, C.Up), C.Want) << C.V << " " << C.Up;
 
@@ -237,62 +253,71 @@ TEST(Container, SortedWithAndWithoutDuplicates) {
 TEST(Container, SortedBatchesOrderAsSingleAdds) {
     std::mt19937 Rng(11);
     for (bool Keyed : {false, true})
-    for (bool Duplicates : {true, false}) {
-        for (int KeyRange : {3, 50, 100000}) {
-            std::vector<std::unique_ptr<TBox>> Boxes;
-            // More than one cache run of the sort that compares objects.
-            for (int I = 0; I < 9000; ++I)
-                Boxes.push_back(std::make_unique<TBox>(static_cast<Integer>(Rng() % KeyRange)));
-            std::unique_ptr<TByValue> Owned = Keyed ? std::make_unique<TByValueKeyed>() : std::make_unique<TByValue>();
-            TByValue& S = *Owned;
-            S.SetDuplicates(Duplicates);
-            std::vector<TContainedObject*> Want;
-            auto AddToWant = [&](TBox* B) {
-                auto At = std::lower_bound(Want.begin(), Want.end(), B->S.Value, [](TContainedObject* O, Integer V) {
-                    return static_cast<TBox*>(O)->S.Value < V;
-                });
-                if (Duplicates || At == Want.end() || static_cast<TBox*>(*At)->S.Value != B->S.Value)
-                    Want.insert(At, B);
-            };
-            std::size_t Next = 0;
-            for (std::size_t Run : {1u, 2u, 8u, 9u, 500u, 1u, 1200u, 7u, 7272u}) {
-                for (std::size_t K = 0; K < Run; ++K, ++Next) {
-                    S.Add(Boxes[Next].get());
-                    AddToWant(Boxes[Next].get());
+        for (bool Duplicates : {true, false}) {
+            for (int KeyRange : {3, 50, 100000}) {
+                std::vector<std::unique_ptr<TBox>> Boxes;
+                // More than one cache run of the sort that compares objects.
+                for (int I = 0; I < 9000; ++I)
+                    Boxes.push_back(std::make_unique<TBox>(static_cast<Integer>(Rng() % KeyRange)));
+                std::unique_ptr<TByValue> Owned =
+                    Keyed ? std::make_unique<TByValueKeyed>() : std::make_unique<TByValue>();
+                TByValue& S = *Owned;
+                S.SetDuplicates(Duplicates);
+                std::vector<TContainedObject*> Want;
+                auto AddToWant = [&](TBox* B) {
+                    auto At = std::lower_bound(
+                        Want.begin(), Want.end(), B->S.Value,
+                        [](TContainedObject* O, Integer V) { return static_cast<TBox*>(O)->S.Value < V; });
+                    if (Duplicates || At == Want.end() || static_cast<TBox*>(*At)->S.Value != B->S.Value)
+                        Want.insert(At, B);
+                };
+                std::size_t Next = 0;
+                for (std::size_t Run : {1u, 2u, 8u, 9u, 500u, 1u, 1200u, 7u, 7272u}) {
+                    for (std::size_t K = 0; K < Run; ++K, ++Next) {
+                        S.Add(Boxes[Next].get());
+                        AddToWant(Boxes[Next].get());
+                    }
+                    ASSERT_EQ(Walk(S), Want) << Keyed << Duplicates << " " << KeyRange << " after " << Next;
                 }
-                ASSERT_EQ(Walk(S), Want) << Keyed << Duplicates << " " << KeyRange << " after " << Next;
+                ASSERT_EQ(Next, Boxes.size());
+                // Every read settles the tail: search, index, count, remove.
+                for (int I = 0; I < 20; ++I) {
+                    S.Add(Boxes[static_cast<std::size_t>(I)].get());
+                    AddToWant(Boxes[static_cast<std::size_t>(I)].get());
+                }
+                EXPECT_EQ(S.Count(), static_cast<Integer>(Want.size()));
+                EXPECT_EQ(S.GetItem(static_cast<Integer>(Want.size() / 2)), Want[Want.size() / 2]);
+                for (int I = 0; I < 20; ++I)
+                    S.Add(Boxes[static_cast<std::size_t>(100 + I)].get()),
+                        AddToWant(Boxes[static_cast<std::size_t>(100 + I)].get());
+                Integer Index;
+                TBox Key(KeyRange / 2);
+                S.Search(&Key, Index);
+                EXPECT_EQ(Index,
+                          std::lower_bound(Want.begin(), Want.end(), Key.S.Value, [](TContainedObject* O, Integer V) {
+                              return static_cast<TBox*>(O)->S.Value < V;
+                          }) - Want.begin());
+                for (int I = 0; I < 20; ++I)
+                    S.Add(Boxes[static_cast<std::size_t>(200 + I)].get()),
+                        AddToWant(Boxes[static_cast<std::size_t>(200 + I)].get());
+                TContainedObject* Some = Want[Want.size() - 1];
+                EXPECT_EQ(S.IndexOf(Some),
+                          static_cast<Integer>(std::find(Want.begin(), Want.end(), Some) - Want.begin()));
+                for (int I = 0; I < 20; ++I)
+                    S.Add(Boxes[static_cast<std::size_t>(300 + I)].get()),
+                        AddToWant(Boxes[static_cast<std::size_t>(300 + I)].get());
+                TContainedObject* Gone = Want[Want.size() / 3];
+                S.Remove(Gone);
+                Want.erase(std::find(Want.begin(), Want.end(), Gone));
+                // One added and removed again before any read (it may never have been taken).
+                TBox Extra(1);
+                S.Add(&Extra);
+                S.Remove(&Extra);
+                EXPECT_EQ(Walk(S), Want);
+                S.Clear();
+                EXPECT_EQ(S.Count(), 0);
             }
-            ASSERT_EQ(Next, Boxes.size());
-            // Every read settles the tail: search, index, count, remove.
-            for (int I = 0; I < 20; ++I) {
-                S.Add(Boxes[static_cast<std::size_t>(I)].get());
-                AddToWant(Boxes[static_cast<std::size_t>(I)].get());
-            }
-            EXPECT_EQ(S.Count(), static_cast<Integer>(Want.size()));
-            EXPECT_EQ(S.GetItem(static_cast<Integer>(Want.size() / 2)), Want[Want.size() / 2]);
-            for (int I = 0; I < 20; ++I) S.Add(Boxes[static_cast<std::size_t>(100 + I)].get()), AddToWant(Boxes[static_cast<std::size_t>(100 + I)].get());
-            Integer Index;
-            TBox Key(KeyRange / 2);
-            S.Search(&Key, Index);
-            EXPECT_EQ(Index, std::lower_bound(Want.begin(), Want.end(), Key.S.Value, [](TContainedObject* O, Integer V) {
-                                 return static_cast<TBox*>(O)->S.Value < V;
-                             }) - Want.begin());
-            for (int I = 0; I < 20; ++I) S.Add(Boxes[static_cast<std::size_t>(200 + I)].get()), AddToWant(Boxes[static_cast<std::size_t>(200 + I)].get());
-            TContainedObject* Some = Want[Want.size() - 1];
-            EXPECT_EQ(S.IndexOf(Some), static_cast<Integer>(std::find(Want.begin(), Want.end(), Some) - Want.begin()));
-            for (int I = 0; I < 20; ++I) S.Add(Boxes[static_cast<std::size_t>(300 + I)].get()), AddToWant(Boxes[static_cast<std::size_t>(300 + I)].get());
-            TContainedObject* Gone = Want[Want.size() / 3];
-            S.Remove(Gone);
-            Want.erase(std::find(Want.begin(), Want.end(), Gone));
-            // One added and removed again before any read (it may never have been taken).
-            TBox Extra(1);
-            S.Add(&Extra);
-            S.Remove(&Extra);
-            EXPECT_EQ(Walk(S), Want);
-            S.Clear();
-            EXPECT_EQ(S.Count(), 0);
         }
-    }
 }
 
 TEST(Container, SortedObjectArrayOrdersByKeyIndex) {
@@ -432,9 +457,12 @@ TEST(Container, EveryKindHoldsAndSwitchesItsContents) {
     // Includes objects wholly at negative coarse coordinates: every walk without a filter
     // returns every object, whatever the storage.
     std::vector<std::unique_ptr<TBox>> Boxes;
-    const Coord Spots[][4] = {{0, 0, 0, 0},          {-100000, -100000, -70000, -70000},
-                              {-1, -1, -1, -1},      {500000000, 500000000, 500010000, 500010000},
-                              {-20000000, 0, 5, 5},  {999990000, 999990000, 999990000, 999990000},
+    const Coord Spots[][4] = {{0, 0, 0, 0},
+                              {-100000, -100000, -70000, -70000},
+                              {-1, -1, -1, -1},
+                              {500000000, 500000000, 500010000, 500010000},
+                              {-20000000, 0, 5, 5},
+                              {999990000, 999990000, 999990000, 999990000},
                               {100, 900000000, 200, 900000100}};
     for (int I = 0; I < 40; ++I) {
         const Coord* P = Spots[I % 7];
@@ -516,7 +544,10 @@ TEST(Container, AreaWalksFindObjectsAtNegativeCoordinates) {
     TBox Negative(-20000000, -14500000, -19900000, -14400000, 1);
     TBox Origin(0, 0, 10000, 10000, 2);
     TBox Far(500000000, 500000000, 500010000, 500010000, 3);
-    struct Case { Coord X1, Y1, X2, Y2; std::multiset<TContainedObject*> Want; };
+    struct Case {
+        Coord X1, Y1, X2, Y2;
+        std::multiset<TContainedObject*> Want;
+    };
     const Case Cases[] = {
         {-30000000, -30000000, -10000000, -10000000, {&Negative}},
         {-999990000, -999990000, 999990000, 999990000, {&Negative, &Origin, &Far}},

@@ -134,7 +134,8 @@ TEST_F(CoordTest, ViolationRectangles) {
     EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}), (std::vector<Coord>{0, 0, 1000, 200}));
     // The view zooms to the smaller object grown by 100 mil.
     Pair.GetExtentRectangle(X1, Y1, X2, Y2);
-    EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}), (std::vector<Coord>{-100 * Mil, -100 * Mil, 10 + 100 * Mil, 10 + 100 * Mil}));
+    EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}),
+              (std::vector<Coord>{-100 * Mil, -100 * Mil, 10 + 100 * Mil, 10 + 100 * Mil}));
 
     TViolation One(nullptr, &Large, nullptr);
     One.GetExtentRectangle(X1, Y1, X2, Y2);

@@ -85,7 +85,8 @@ struct ConverterFixture : ::testing::Test {
         B.AddPrimitive(A);
         return A;
     }
-    template <class D> D* AddDimension(TBoard& B, std::initializer_list<TPrimitive*> Refs, Coord TX, Coord TY) {
+    template <class D>
+    D* AddDimension(TBoard& B, std::initializer_list<TPrimitive*> Refs, Coord TX, Coord TY) {
         auto* Dim = new D;
         Dim->SetBoard(&B);
         Dim->Layer = eMechanical1;
@@ -150,8 +151,9 @@ TEST_F(ConverterFixture, EveryKindCrossesEmbeddedObjectsAndFindsItsPrimitivesThr
     TEmbedded* ForeignRead = AddEmbedded(Target, Foreign->GetRecordText());
     for (const std::string& R : Records) AddEmbedded(Target, R);
     TAsciiDimensionConverter In(&Target);
-    for (TPrimitive* X : {static_cast<TPrimitive*>(Q[3]), static_cast<TPrimitive*>(ArcRead),
-                          static_cast<TPrimitive*>(Q[0]), static_cast<TPrimitive*>(Q[2]), static_cast<TPrimitive*>(Q[1])})
+    for (TPrimitive* X :
+         {static_cast<TPrimitive*>(Q[3]), static_cast<TPrimitive*>(ArcRead), static_cast<TPrimitive*>(Q[0]),
+          static_cast<TPrimitive*>(Q[2]), static_cast<TPrimitive*>(Q[1])})
         In.RegisterPrimitive(X);
     In.EmbeddedToDimensions();
     In.RemoveMarkedEmbedded();
@@ -221,10 +223,9 @@ TEST_F(ConverterFixture, DamagedRecordChangesNothing) {
         const char* Key;
         const char* Value;
     } Cases[] = {
-        {"DimensionKind", "linear"}, {"DimensionKind", "42"},     {"DimensionKind", "0"},
-        {"References_Count", "-1"},  {"References_Count", "201"}, {"Angle", "nan"},
-        {"Angle", "inf"},            {"Text1Angle", "-inf"},      {"Style", "Fancy"},
-        {"Layer", "0"},              {"Layer", "80"},
+        {"DimensionKind", "linear"}, {"DimensionKind", "42"}, {"DimensionKind", "0"}, {"References_Count", "-1"},
+        {"References_Count", "201"}, {"Angle", "nan"},        {"Angle", "inf"},       {"Text1Angle", "-inf"},
+        {"Style", "Fancy"},          {"Layer", "0"},          {"Layer", "80"},
     };
     for (const auto& C : Cases) {
         TBoard Board;
@@ -272,12 +273,8 @@ TEST_F(ConverterFixture, RecordTooLongForAnEmbeddedObjectLeavesNoneBehind) {
 // ---- the dimension robot through the installed services -----------------------------------------
 
 struct RobotFixture : ConverterFixture {
-    RobotFixture() {
-        CreateStructuralRobots();
-    }
-    ~RobotFixture() override {
-        FreeStructuralRobots();
-    }
+    RobotFixture() { CreateStructuralRobots(); }
+    ~RobotFixture() override { FreeStructuralRobots(); }
 };
 
 TEST_F(RobotFixture, LinearDimensionFollowsAMovedPadAtTheEndOfTheCommand) {

@@ -126,8 +126,8 @@ TEST_F(OriginalFixture, StyleChoosesTheUnitText) {
         Byte Style;
         const char* Expected;
     } Cases[] = {
-        {false, dsNone, "25.4"},      {false, dsNormal, "25.4mm"},  {false, dsBrackets, "25.4 (mm)"},
-        {true, dsNone, "1000"},      {true, dsNormal, "1000mil"}, {true, 7, ""},
+        {false, dsNone, "25.4"}, {false, dsNormal, "25.4mm"}, {false, dsBrackets, "25.4 (mm)"},
+        {true, dsNone, "1000"},  {true, dsNormal, "1000mil"}, {true, 7, ""},
     };
     for (const auto& C : Cases) {
         Board.SetImperialUnits(C.Imperial);

@@ -182,7 +182,7 @@ TEST_F(RadialFixture, MoveKinkAndTextResnaps) {
     D.SetBoard(&Board);
     D.References[0].Prim = &Arc;
     Point(D, 1, {1900000, 1700000});  // about 42 degrees: snapped to 45
-    D.TextX = 5000000;                 // outside the circle
+    D.TextX = 5000000;  // outside the circle
     D.MoveKinkAndText(0, 0, 1000000, 0);
     const TRealPoint K = PointOnCircleAtAngle(0, 0, 45, RoundToInt(RealDistance(0, 0, 1900000, 1700000)));
     EXPECT_EQ(D.References[1].PointX, RoundToInt(K.X));

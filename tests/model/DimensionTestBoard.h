@@ -26,8 +26,6 @@ struct TDimensionBoard {
 inline TTrack& TrackAt(const TDimension& D, Integer I) { return *static_cast<TTrack*>(D.ChildAt(I)); }
 inline TArc& ArcAt(const TDimension& D, Integer I) { return *static_cast<TArc*>(D.ChildAt(I)); }
 // Tracks order their ends when validated: a test names an end, not which one.
-inline bool HasEnd(const TTrack& T, TPoint P) {
-    return (T.X1 == P.X && T.Y1 == P.Y) || (T.X2 == P.X && T.Y2 == P.Y);
-}
+inline bool HasEnd(const TTrack& T, TPoint P) { return (T.X1 == P.X && T.Y1 == P.Y) || (T.X2 == P.X && T.Y2 == P.Y); }
 
 }  // namespace trazelle::test

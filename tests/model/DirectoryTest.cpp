@@ -56,16 +56,29 @@ TEST_F(DirectoryTest, PatternsInOrderThenFoldersDepthFirst) {
     D.AddPattern("*.LIB");
     D.AddPattern("*.pcb");
     D.Run();
-    const std::vector<std::string> Want = {
-        "begin",
-        "before", "enter ~", "file ~\\A.LIB", "file ~\\b.lib", "file ~\\c.pcb",
-        "before", "enter ~\\lib.lib", "after",
-        "before", "enter ~\\sub1", "file ~\\sub1\\y.PCB",
-        "before", "enter ~\\sub1\\deep", "file ~\\sub1\\deep\\x.lib", "after",
-        "after",
-        "before", "enter ~\\Sub2", "file ~\\Sub2\\z.lib", "after",
-        "after",
-        "end"};
+    const std::vector<std::string> Want = {"begin",
+                                           "before",
+                                           "enter ~",
+                                           "file ~\\A.LIB",
+                                           "file ~\\b.lib",
+                                           "file ~\\c.pcb",
+                                           "before",
+                                           "enter ~\\lib.lib",
+                                           "after",
+                                           "before",
+                                           "enter ~\\sub1",
+                                           "file ~\\sub1\\y.PCB",
+                                           "before",
+                                           "enter ~\\sub1\\deep",
+                                           "file ~\\sub1\\deep\\x.lib",
+                                           "after",
+                                           "after",
+                                           "before",
+                                           "enter ~\\Sub2",
+                                           "file ~\\Sub2\\z.lib",
+                                           "after",
+                                           "after",
+                                           "end"};
     EXPECT_EQ(D.Log, Want);
 }
 
@@ -74,7 +87,8 @@ TEST_F(DirectoryTest, WithoutRecursionAndWithoutPatterns) {
     D.SetRoot(Root + "\\SUB1", false);  // found without regard to case
     D.AddPattern("*.*");
     D.Run();
-    EXPECT_EQ(D.Log, (std::vector<std::string>{"begin", "before", "enter ~\\SUB1", "file ~\\SUB1\\y.PCB", "after", "end"}));
+    EXPECT_EQ(D.Log,
+              (std::vector<std::string>{"begin", "before", "enter ~\\SUB1", "file ~\\SUB1\\y.PCB", "after", "end"}));
 
     D.Log.clear();
     D.SetRoot(Root + "\\missing", true);  // a folder that lists nothing

@@ -85,12 +85,13 @@ TEST_F(EditAccessTest, EntriesOfTheTable) {
         TObjectId Id;
         Byte Entry;
     };
-    for (const Case& C : {Case{0, erFree, eRuleObject, eaAlways}, Case{0, erFree, eComponentObject, eaNever},
-                          Case{2, erFree, eNetObject, eaAlways}, Case{3, erInNet, ePolyObject, eaAlways},
-                          Case{5, erInComponent, eTrackObject, eaAlways}, Case{5, erInPolygon, eTrackObject, eaWhenUnlocked},
-                          Case{6, erFree, eRuleObject, eaNever}, Case{6, erInPolygon, eFillObject, eaAlways},
-                          Case{7, erFree, eDimensionObject, eaNever}, Case{7, erInPolygon, eArcObject, eaNever},
-                          Case{4, erInCoordinateOrDimension, eTrackObject, eaNever}, Case{1, erFree, eViolationObject, eaNever}})
+    for (const Case& C :
+         {Case{0, erFree, eRuleObject, eaAlways}, Case{0, erFree, eComponentObject, eaNever},
+          Case{2, erFree, eNetObject, eaAlways}, Case{3, erInNet, ePolyObject, eaAlways},
+          Case{5, erInComponent, eTrackObject, eaAlways}, Case{5, erInPolygon, eTrackObject, eaWhenUnlocked},
+          Case{6, erFree, eRuleObject, eaNever}, Case{6, erInPolygon, eFillObject, eaAlways},
+          Case{7, erFree, eDimensionObject, eaNever}, Case{7, erInPolygon, eArcObject, eaNever},
+          Case{4, erInCoordinateOrDimension, eTrackObject, eaNever}, Case{1, erFree, eViolationObject, eaNever}})
         EXPECT_EQ(T.GetEntry(C.Action, C.Row, C.Id), C.Entry) << C.Action << " " << C.Row << " " << int(C.Id);
 }
 

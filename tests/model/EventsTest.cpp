@@ -72,12 +72,9 @@ TEST_F(Events, DeliveryOrderFollowsPriorityThenLatestRegistration) {
         std::vector<std::string> Told;
     };
     const Case Cases[] = {
-        {{1105, 3000, 2110}, {"r1", "r2", "r0"}},
-        {{3000, 2110, 1105}, {"r0", "r1", "r2"}},
-        {{2110, 1105, 3000}, {"r2", "r0", "r1"}},
-        {{5, 5}, {"r1", "r0"}},
-        {{5, 9, 5, 1, 5}, {"r1", "r4", "r2", "r0", "r3"}},
-        {{-7, 0, -7}, {"r1", "r2", "r0"}},
+        {{1105, 3000, 2110}, {"r1", "r2", "r0"}},          {{3000, 2110, 1105}, {"r0", "r1", "r2"}},
+        {{2110, 1105, 3000}, {"r2", "r0", "r1"}},          {{5, 5}, {"r1", "r0"}},
+        {{5, 9, 5, 1, 5}, {"r1", "r4", "r2", "r0", "r3"}}, {{-7, 0, -7}, {"r1", "r2", "r0"}},
     };
     for (const Case& C : Cases) {
         Log.clear();
@@ -273,7 +270,9 @@ TEST_F(Events, ListChangesDuringDelivery) {
 TEST_F(Events, NestedDeliveryReachesEveryRobotBeforeTheOuterGoesOn) {
     struct TNester : TLogRobot {
         using TLogRobot::TLogRobot;
-        void OnEndModify(const TPCBEvent&) override { DispatchPCBEvent(nullptr, nullptr, Code::ModifyCancelled, nullptr); }
+        void OnEndModify(const TPCBEvent&) override {
+            DispatchPCBEvent(nullptr, nullptr, Code::ModifyCancelled, nullptr);
+        }
     } Outer(10, "outer");
     TLogRobot Inner(5, "inner");
     Send(Code::EndModify);
@@ -319,7 +318,9 @@ struct TCallbackLog {
     void* Data;
 };
 std::vector<TCallbackLog> Callbacks;
-void RecordCallback(void* Subject, TRobot* Target, Integer C, void* Data) { Callbacks.push_back({C, Subject, Target, Data}); }
+void RecordCallback(void* Subject, TRobot* Target, Integer C, void* Data) {
+    Callbacks.push_back({C, Subject, Target, Data});
+}
 
 TEST_F(Events, ExternalRobotSeesEveryCodeWhileEnabled) {
     Callbacks.clear();

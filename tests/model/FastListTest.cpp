@@ -71,7 +71,7 @@ TEST(FastList, InsertDeleteRemovePackAndSetCount) {
     for (int I = 1; I <= 4; ++I) L.Add(P(I));
     L.Insert(0, P(10));  // 10 1 2 3 4
     L.Insert(5, P(11));  // at the end
-    L.Delete(2);         // 10 1 3 4 11
+    L.Delete(2);  // 10 1 3 4 11
     EXPECT_EQ(L.Remove(P(4)), 3);
     EXPECT_EQ(L.Remove(P(4)), -1);
     L.SetCount(7);  // 10 1 3 11 and three nil slots
@@ -98,8 +98,8 @@ TEST(FastList, NotifiesEnteringAndLeavingItems) {
     L.Delete(1);
     L.Insert(0, P(3));
     L.Clear();
-    const std::vector<std::pair<std::uintptr_t, N>> Want{
-        {1, N::lnAdded}, {1, N::lnDeleted}, {2, N::lnAdded}, {3, N::lnAdded}, {2, N::lnDeleted}, {3, N::lnDeleted}};
+    const std::vector<std::pair<std::uintptr_t, N>> Want{{1, N::lnAdded}, {1, N::lnDeleted}, {2, N::lnAdded},
+                                                         {3, N::lnAdded}, {2, N::lnDeleted}, {3, N::lnDeleted}};
     EXPECT_EQ(L.Log, Want);
 }
 
@@ -108,8 +108,9 @@ TEST(FastList, SortOrdersAnyInput) {
     SCOPED_TRACE("seed " + std::to_string(Seed));
     std::mt19937 Rng(Seed);
     auto Cmp = [](void* A, void* B) { return V(A) < V(B) ? -1 : (V(A) > V(B) ? 1 : 0); };
-    const std::vector<std::pair<int, int>> Shapes{{0, 0}, {1, 5}, {2, 2}, {1000, 1000000}, {5000, 3},
-                                                  {100000, -1} /* already sorted */, {100000, 0} /* all equal */};
+    const std::vector<std::pair<int, int>> Shapes{{0, 0},          {1, 5},    {2, 2},
+                                                  {1000, 1000000}, {5000, 3}, {100000, -1} /* already sorted */,
+                                                  {100000, 0} /* all equal */};
     for (auto [Count, Range] : Shapes) {
         TFastList L;
         std::vector<std::uintptr_t> Want;

@@ -100,37 +100,37 @@ TEST_F(GroupTest, ComponentRegistersItsChildrenAndRemovesThemThroughItsOwnRules)
 TEST_F(GroupTest, RemovingAComponentFromTheBoardKeepsItsChildrenRegistered) {
     const int Alive = TTestBox::Alive;
     {
-    TBoard Board;
-    auto* C = new TComp;
-    auto* P1 = new TTestBox(ePadObject, eTopLayer, 0, 0, 10000, 10000);
-    auto* P2 = new TTestBox(ePadObject, eTopLayer, 20000, 0, 30000, 10000);
-    C->AddPrimitive(P1);
-    C->AddPrimitive(P2);
-    Board.AddPrimitive(C);
-    for (TPrimitive* P : {static_cast<TPrimitive*>(P1), static_cast<TPrimitive*>(P2)}) {
-        EXPECT_TRUE(P->GetInBoard());
-        EXPECT_EQ(P->Board, &Board);
-    }
-    EXPECT_TRUE(C->Designator->GetInBoard());
+        TBoard Board;
+        auto* C = new TComp;
+        auto* P1 = new TTestBox(ePadObject, eTopLayer, 0, 0, 10000, 10000);
+        auto* P2 = new TTestBox(ePadObject, eTopLayer, 20000, 0, 30000, 10000);
+        C->AddPrimitive(P1);
+        C->AddPrimitive(P2);
+        Board.AddPrimitive(C);
+        for (TPrimitive* P : {static_cast<TPrimitive*>(P1), static_cast<TPrimitive*>(P2)}) {
+            EXPECT_TRUE(P->GetInBoard());
+            EXPECT_EQ(P->Board, &Board);
+        }
+        EXPECT_TRUE(C->Designator->GetInBoard());
 
-    Board.RemovePrimitive(C);
-    for (TPrimitive* P : {static_cast<TPrimitive*>(P1), static_cast<TPrimitive*>(P2)}) {
-        EXPECT_FALSE(P->GetInBoard());
-        EXPECT_TRUE(P->TestOwnership(owInComponent));
-        EXPECT_EQ(P->Component, C);
-    }
-    EXPECT_FALSE(C->Designator->GetInBoard());
-    EXPECT_EQ(Board.Pads[eTopLayer], nullptr);
+        Board.RemovePrimitive(C);
+        for (TPrimitive* P : {static_cast<TPrimitive*>(P1), static_cast<TPrimitive*>(P2)}) {
+            EXPECT_FALSE(P->GetInBoard());
+            EXPECT_TRUE(P->TestOwnership(owInComponent));
+            EXPECT_EQ(P->Component, C);
+        }
+        EXPECT_FALSE(C->Designator->GetInBoard());
+        EXPECT_EQ(Board.Pads[eTopLayer], nullptr);
 
-    Board.AddPrimitive(C);
-    EXPECT_EQ(ChildrenOf(*C), (std::vector<TPrimitive*>{P1, P2}));
-    EXPECT_TRUE(P1->GetInBoard() && P1->TestOwnership(owInComponent));
+        Board.AddPrimitive(C);
+        EXPECT_EQ(ChildrenOf(*C), (std::vector<TPrimitive*>{P1, P2}));
+        EXPECT_TRUE(P1->GetInBoard() && P1->TestOwnership(owInComponent));
 
-    // A child removed from the board on its own leaves its component.
-    Board.RemovePrimitive(P2);
-    EXPECT_FALSE(P2->TestOwnership(owInComponent));
-    EXPECT_FALSE(C->HasChild(P2));
-    delete P2;
+        // A child removed from the board on its own leaves its component.
+        Board.RemovePrimitive(P2);
+        EXPECT_FALSE(P2->TestOwnership(owInComponent));
+        EXPECT_FALSE(C->HasChild(P2));
+        delete P2;
     }
     // The board frees the component, its remaining child and its texts, each once.
     EXPECT_EQ(TTestBox::Alive, Alive);
@@ -165,7 +165,10 @@ TEST_F(GroupTest, CopyToIsShallowOrReplicatesChildrenForTheDestinationsKind) {
 }
 
 TEST_F(GroupTest, EnablingSetsTheOwnersDisableBitOnEveryChild) {
-    struct TCase { TObjectId Id; Word Bit; };
+    struct TCase {
+        TObjectId Id;
+        Word Bit;
+    };
     for (TCase K : {TCase{eNetObject, enDisabledByNet}, TCase{eComponentObject, enDisabledByComponent},
                     TCase{ePolyObject, enDisabledByPolygon}, TCase{eBoardOutlineObject, enDisabledByPolygon},
                     TCase{eDimensionObject, enDisabledByDimension}, TCase{eCoordinateObject, enDisabledByCoordinate}}) {

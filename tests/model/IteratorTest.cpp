@@ -104,7 +104,10 @@ TEST_F(BoardWalk, FiltersTable) {
         {"top components", {eTopLayer}, ObjectBit(eComponentObject), M, {"compTop"}},
         {"bottom components", {eBottomLayer}, ObjectBit(eComponentObject), M, {"compBottom"}},
         {"components on a mid layer", {eMidLayer1}, ObjectBit(eComponentObject), M, {}},
-        {"vias and nets on the multi layer", {eMultiLayer}, MakeObjectSet({eViaObject, eNetObject}), M,
+        {"vias and nets on the multi layer",
+         {eMultiLayer},
+         MakeObjectSet({eViaObject, eNetObject}),
+         M,
          {"via", "viaOnTop", "net"}},
         {"no vias on the top layer", {eTopLayer}, ObjectBit(eViaObject), M, {}},
         {"dimension on its mechanical layer", {eMechanical1}, ObjectBit(eDimensionObject), M, {"dim57"}},
@@ -114,12 +117,21 @@ TEST_F(BoardWalk, FiltersTable) {
         {"connections not on their own layer", {eTopLayer}, ObjectBit(eConnectionObject), M, {}},
         {"pads anywhere", LayerSet::Range(1, 75), ObjectBit(ePadObject), M, {"pad74", "memberPad"}},
         {"tracks and arcs on top", {eTopLayer}, MakeObjectSet({eTrackObject, eArcObject}), M, {"track1", "arc1"}},
-        {"top-level pads and tracks", LayerSet::Range(1, 75), MakeObjectSet({ePadObject, eTrackObject}),
-         MembershipFilter::TopLevelOnly, {"pad74", "track1", "track32"}},
-        {"member pads and tracks", LayerSet::Range(1, 75), MakeObjectSet({ePadObject, eTrackObject}),
-         MembershipFilter::GroupMembersOnly, {"memberPad", "memberTrack"}},
-        {"groups are top-level", LayerSet::Range(1, 75), ObjectBit(eComponentObject),
-         MembershipFilter::GroupMembersOnly, {}},
+        {"top-level pads and tracks",
+         LayerSet::Range(1, 75),
+         MakeObjectSet({ePadObject, eTrackObject}),
+         MembershipFilter::TopLevelOnly,
+         {"pad74", "track1", "track32"}},
+        {"member pads and tracks",
+         LayerSet::Range(1, 75),
+         MakeObjectSet({ePadObject, eTrackObject}),
+         MembershipFilter::GroupMembersOnly,
+         {"memberPad", "memberTrack"}},
+        {"groups are top-level",
+         LayerSet::Range(1, 75),
+         ObjectBit(eComponentObject),
+         MembershipFilter::GroupMembersOnly,
+         {}},
         {"layers beyond 75 are not walked", LayerSet::Range(76, 87), AllObjects, M, {}},
         {"ids beyond 17 are not walked", LayerSet::Range(1, 75), ObjectBit(eBoardObject), M, {}},
     };
@@ -257,8 +269,8 @@ TEST(SpatialIterator, CoarseGrainKindFilterAndNoLayerTest) {
     auto* Member = new TTestBox(ePadObject, eTopLayer, 1000000, 1000000, 1000500, 1000500);
     Member->Component = LinkTo<TComp>(*Comp);
     auto* Fill = new TTestBox(eFillObject, eTopLayer, 1000000, 1000000, 1000500, 1000500);
-    for (TPrimitive* P : {static_cast<TPrimitive*>(Near), static_cast<TPrimitive*>(Far), static_cast<TPrimitive*>(Member),
-                          static_cast<TPrimitive*>(Fill)})
+    for (TPrimitive* P : {static_cast<TPrimitive*>(Near), static_cast<TPrimitive*>(Far),
+                          static_cast<TPrimitive*>(Member), static_cast<TPrimitive*>(Fill)})
         Board.AddPrimitive(P);
 
     TSpatialIterator It(&Board);

@@ -58,11 +58,22 @@ TEST(LayerStackTest, NewBoardHasTwoLayerStackOnePairAndDefaults) {
 }
 
 TEST(LayerStackTest, LayerNamesAndLookupByName) {
-    const std::pair<Integer, const char*> Names[] = {
-        {0, "NoLayer"},           {1, "Top Layer"},        {2, "Mid-Layer 1"},     {31, "Mid-Layer 30"},
-        {32, "Bottom Layer"},     {37, "Top Solder"},      {39, "Internal Plane 1"}, {54, "Internal Plane 16"},
-        {56, "Keep-Out Layer"},   {57, "Mechanical 1"},    {72, "Mechanical 16"},  {74, "Multi-Layer"},
-        {77, "DRC Error Markers"}, {80, "Visible Grid 2"}, {82, "Via Holes"},      {83, ""}};
+    const std::pair<Integer, const char*> Names[] = {{0, "NoLayer"},
+                                                     {1, "Top Layer"},
+                                                     {2, "Mid-Layer 1"},
+                                                     {31, "Mid-Layer 30"},
+                                                     {32, "Bottom Layer"},
+                                                     {37, "Top Solder"},
+                                                     {39, "Internal Plane 1"},
+                                                     {54, "Internal Plane 16"},
+                                                     {56, "Keep-Out Layer"},
+                                                     {57, "Mechanical 1"},
+                                                     {72, "Mechanical 16"},
+                                                     {74, "Multi-Layer"},
+                                                     {77, "DRC Error Markers"},
+                                                     {80, "Visible Grid 2"},
+                                                     {82, "Via Holes"},
+                                                     {83, ""}};
     for (const auto& [L, Name] : Names) EXPECT_EQ(DefaultLayerName(L), Name) << L;
 
     TBoard B;
@@ -196,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
     LayerStackTest, DielectricsAndDrillPairs,
     ::testing::Values(TDielectricCase{LayerPairs, {Core, Prepreg, Core, NoDielectric}, {{1, 32}, {1, 2}, {3, 32}}},
                       TDielectricCase{InternalLayerPairs, {Prepreg, Core, Prepreg, NoDielectric}, {{1, 32}, {2, 3}}},
-                      TDielectricCase{BuildUp, {Prepreg, Prepreg, Core, NoDielectric}, {{1, 32}, {1, 2}, {2, 3}, {3, 32}}}),
+                      TDielectricCase{
+                          BuildUp, {Prepreg, Prepreg, Core, NoDielectric}, {{1, 32}, {1, 2}, {2, 3}, {3, 32}}}),
     [](const ::testing::TestParamInfo<TDielectricCase>& Info) -> std::string {
         switch (Info.param.Style) {
             case LayerPairs: return "LayerPairs";

@@ -80,7 +80,8 @@ protected:
         Board->AddPrimitive(N);
         return N;
     }
-    template <class T> T* OnBoard(T* P, TNet* Net = nullptr) {
+    template <class T>
+    T* OnBoard(T* P, TNet* Net = nullptr) {
         P->Net = Net;
         Board->AddPrimitive(P);
         return P;
@@ -406,8 +407,8 @@ TEST_F(NetFixture, EditPropertiesAnswersOneOnlyWhenConfirmed) {
 
 TEST_F(NetFixture, SignalLengthCountsSignalTracksAndArcs) {
     TNet* N = AddNet("GND");
-    OnBoard(Track(0, 0, 30000, 40000), N);                 // 50000
-    OnBoard(Track(0, 0, 30000, 40000, eMultiLayer), N);    // a member, but not on a signal layer
+    OnBoard(Track(0, 0, 30000, 40000), N);  // 50000
+    OnBoard(Track(0, 0, 30000, 40000, eMultiLayer), N);  // a member, but not on a signal layer
     auto* A = new TArc;
     A->Radius = 100000, A->StartAngle = 350, A->EndAngle = 10, A->Layer = eBottomLayer;
     A->Validate();
@@ -626,9 +627,9 @@ TEST(ConnectionTest, HitTestWithinOneHundredUnitsOnABoard) {
         Coord X, Y;
         bool Hit;
     };
-    for (const TCase& T : {TCase{500000, 0, true}, TCase{500000, 100, true}, TCase{500000, -100, true},
-                           TCase{500000, 101, false}, TCase{-100, 0, true}, TCase{1000101, 0, false},
-                           TCase{1000060, 80, true}})
+    for (const TCase& T :
+         {TCase{500000, 0, true}, TCase{500000, 100, true}, TCase{500000, -100, true}, TCase{500000, 101, false},
+          TCase{-100, 0, true}, TCase{1000101, 0, false}, TCase{1000060, 80, true}})
         EXPECT_EQ(C.HitTest(T.X, T.Y), T.Hit) << T.X << "," << T.Y;
     C.Board = nullptr;
 }
@@ -806,7 +807,7 @@ TEST_F(NetFixture, NetsFromTouchingObjects) {
     TTrack* Alone = OnBoard(Track(0, 9000000, 1000000, 9000000));
     TTrack* OtherLayer = OnBoard(Track(1000000, 0, 2000000, 0, eBottomLayer));
 
-    EXPECT_EQ(Free->FindCommonConnectedNet(), A);    // InA; the net-less Bridge adds nothing
+    EXPECT_EQ(Free->FindCommonConnectedNet(), A);  // InA; the net-less Bridge adds nothing
     EXPECT_EQ(Bridge->FindCommonConnectedNet(), B);  // InB; the net-less Free adds nothing
     EXPECT_EQ(Alone->FindCommonConnectedNet(), nullptr);
     EXPECT_EQ(OtherLayer->FindCommonConnectedNet(), nullptr);

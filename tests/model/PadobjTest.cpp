@@ -107,10 +107,11 @@ TEST(PadTest, NewPadDefaults) {
 TEST_F(PadBoard, ThroughHolePadMeasuresOnEveryLayer) {
     TPad* P = AddPad();
     const std::pair<Integer, Coord> Sizes[] = {
-        {eTopLayer, 60 * Mil},     {eMidLayer1 + 5, 60 * Mil}, {eBottomLayer, 60 * Mil}, {eTopSolder, 68 * Mil},
-        {eBottomSolder, 68 * Mil}, {eTopPaste, 0},             {eBottomPaste, 0},        {eDrillGuide, 30 * Mil},
-        {eDrillDrawing, 30 * Mil}, {eInternalPlane1, 70 * Mil}, {eMultiLayer, 60 * Mil},  {eTopOverlay, 0},
-        {eMechanical1, 0},         {eKeepOutLayer, 0},         {eViaHoleLayer, 0}};
+        {eTopLayer, 60 * Mil},       {eMidLayer1 + 5, 60 * Mil}, {eBottomLayer, 60 * Mil},
+        {eTopSolder, 68 * Mil},      {eBottomSolder, 68 * Mil},  {eTopPaste, 0},
+        {eBottomPaste, 0},           {eDrillGuide, 30 * Mil},    {eDrillDrawing, 30 * Mil},
+        {eInternalPlane1, 70 * Mil}, {eMultiLayer, 60 * Mil},    {eTopOverlay, 0},
+        {eMechanical1, 0},           {eKeepOutLayer, 0},         {eViaHoleLayer, 0}};
     for (const auto& [L, Size] : Sizes) {
         EXPECT_EQ(P->GetXSizeOnLayer(L), Size) << L;
         EXPECT_EQ(P->GetYSizeOnLayer(L), Size) << L;
@@ -209,13 +210,11 @@ struct TDeriveCase {
 };
 
 TEST(PadTest, DeriveStackModeFromTopMidBottomEntries) {
-    const TDeriveCase Cases[] = {{eMultiLayer, PadStackTopMidBottom, 10 * Mil},
-                                 {eBottomOverlay, PadStackSimple, 30 * Mil},
-                                 {eBottomLayer, PadStackSimple, 30 * Mil},
-                                 {eTopLayer, PadStackSimple, 10 * Mil},
-                                 {eTopPaste, PadStackSimple, 10 * Mil},
-                                 {eMechanical1, PadStackSimple, 20 * Mil},
-                                 {eKeepOutLayer, PadStackSimple, 20 * Mil}};
+    const TDeriveCase Cases[] = {
+        {eMultiLayer, PadStackTopMidBottom, 10 * Mil}, {eBottomOverlay, PadStackSimple, 30 * Mil},
+        {eBottomLayer, PadStackSimple, 30 * Mil},      {eTopLayer, PadStackSimple, 10 * Mil},
+        {eTopPaste, PadStackSimple, 10 * Mil},         {eMechanical1, PadStackSimple, 20 * Mil},
+        {eKeepOutLayer, PadStackSimple, 20 * Mil}};
     for (const TDeriveCase& C : Cases) {
         TPad P;
         P.Layer = C.Layer;
@@ -243,9 +242,9 @@ TEST(PadTest, TopMidBottomStackAsTheWritersStoreIt) {
         TPadStackMode Mode;
         Coord Top, Mid, Bot;
     };
-    const TCase Cases[] = {{eMultiLayer, PadStackSimple, 11, 22, 33},  {eTopLayer, PadStackTopMidBottom, 11, 22, 33},
-                           {eTopLayer, PadStackSimple, 11, 0, 0},      {eTopSolder, PadStackSimple, 11, 0, 0},
-                           {eBottomLayer, PadStackSimple, 0, 0, 11},   {eBottomPaste, PadStackSimple, 0, 0, 11},
+    const TCase Cases[] = {{eMultiLayer, PadStackSimple, 11, 22, 33}, {eTopLayer, PadStackTopMidBottom, 11, 22, 33},
+                           {eTopLayer, PadStackSimple, 11, 0, 0},     {eTopSolder, PadStackSimple, 11, 0, 0},
+                           {eBottomLayer, PadStackSimple, 0, 0, 11},  {eBottomPaste, PadStackSimple, 0, 0, 11},
                            {eMechanical1, PadStackSimple, 0, 11, 0}};
     for (const TCase& C : Cases) {
         TPad P;
@@ -332,7 +331,8 @@ TEST(PadTest, TurnedPadsAndTheHole) {
     Rect.Rotation = 30;
     Rect.FillOutlineShape(S, eMultiLayer);
     EXPECT_EQ(S.Kind, ShapeKind::RotatedRect);
-    EXPECT_TRUE(ShapeHitsPoint(S, 35 * Mil * std::cos(3.14159265358979 / 6), 35 * Mil * std::sin(3.14159265358979 / 6)));
+    EXPECT_TRUE(
+        ShapeHitsPoint(S, 35 * Mil * std::cos(3.14159265358979 / 6), 35 * Mil * std::sin(3.14159265358979 / 6)));
     EXPECT_FALSE(ShapeHitsPoint(S, 0, 30 * Mil));
 
     // A hole larger than the land makes the outline at least the hole.

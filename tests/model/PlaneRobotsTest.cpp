@@ -234,12 +234,12 @@ TEST_F(PlaneRobotsTest, MovedPrimitivesQueueThePolygonsTheyComeNear) {
         bool InReach;
         int Poured;
     } Cases[] = {
-        {0, eTrackObject, eTopLayer, eTopLayer, true, 0},       // never tested with PolygonRepour 0
-        {1, eTrackObject, eTopLayer, eTopLayer, true, 1},       // into the clearance: queued
-        {1, eTrackObject, eTopLayer, eTopLayer, false, 0},      // far off
-        {1, eTrackObject, eTopLayer, eBottomLayer, true, 0},    // other signal layer
-        {1, eTrackObject, eTopOverlay, eTopOverlay, true, 0},   // overlay never queues
-        {1, ePadObject, eMultiLayer, eBottomLayer, true, 1},    // multi-layer meets every layer
+        {0, eTrackObject, eTopLayer, eTopLayer, true, 0},  // never tested with PolygonRepour 0
+        {1, eTrackObject, eTopLayer, eTopLayer, true, 1},  // into the clearance: queued
+        {1, eTrackObject, eTopLayer, eTopLayer, false, 0},  // far off
+        {1, eTrackObject, eTopLayer, eBottomLayer, true, 0},  // other signal layer
+        {1, eTrackObject, eTopOverlay, eTopOverlay, true, 0},  // overlay never queues
+        {1, ePadObject, eMultiLayer, eBottomLayer, true, 1},  // multi-layer meets every layer
         {1, eTrackObject, eKeepOutLayer, eMidLayer1, true, 1},  // so does keep-out
     };
     for (const TCase& C : Cases) {
@@ -252,7 +252,9 @@ TEST_F(PlaneRobotsTest, MovedPrimitivesQueueThePolygonsTheyComeNear) {
         TTestBox* Mover = AddBox(C.Id, C.MoverLayer, 500000, 500000, 510000, 510000);
         // The pour tracks lie along y 0..50: 5000 units above them is inside the 10000 gap.
         const Coord TargetY = C.InReach ? 5050 : 300000;
-        Command(Board, [&] { Modify(*Mover, [&] { Mover->X1 = 0, Mover->X2 = 100, Mover->Y1 = TargetY, Mover->Y2 = TargetY + 10; }); });
+        Command(Board, [&] {
+            Modify(*Mover, [&] { Mover->X1 = 0, Mover->X2 = 100, Mover->Y1 = TargetY, Mover->Y2 = TargetY + 10; });
+        });
         EXPECT_EQ(Pours[Q], C.Poured);
         EXPECT_TRUE(Questions().empty());
     }
@@ -265,8 +267,8 @@ TEST_F(PlaneRobotsTest, ThresholdDecidesWhetherToAsk) {
         int Children;
         bool Asked;
     } Cases[] = {
-        {1, 5000, 300, false}, {1, 4, 4, true}, {1, 5, 4, false}, {2, 1, 300, false}, {0, 5000, 1, true},
-        {7, 5000, 1, true},  // an unknown value asks
+        {1, 5000, 300, false}, {1, 4, 4, true},    {1, 5, 4, false},
+        {2, 1, 300, false},    {0, 5000, 1, true}, {7, 5000, 1, true},  // an unknown value asks
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&C - Cases));
@@ -447,7 +449,8 @@ struct TOneRegion : TPlaneGeometry {
     void SplitPlane(TBoard&, TLayer, std::span<TPrimitive* const>, TPoly&, std::span<const TPolySegment> Area,
                     Integer Count, std::vector<std::unique_ptr<TPolyOutline>>& Regions) const override {
         auto R = std::make_unique<TPolyOutline>();
-        for (Integer I = 0; I <= Count; ++I) R->Segments[static_cast<std::size_t>(I)] = Area[static_cast<std::size_t>(I)];
+        for (Integer I = 0; I <= Count; ++I)
+            R->Segments[static_cast<std::size_t>(I)] = Area[static_cast<std::size_t>(I)];
         R->Count = Count;
         Regions.push_back(std::move(R));
     }

@@ -263,7 +263,8 @@ TEST_F(PolyTest, CompareByAreaAndLayers) {
 
 TEST_F(PolyTest, OutlinePrimitivesCrossingsAndTouching) {
     TPoly P;
-    const std::vector<TPolySegment> R{Line(0, 0), Line(100 * Mil, 0), ArcRecord(100 * Mil, 100 * Mil, 50 * Mil, 100 * Mil, 50 * Mil, 0, 180),
+    const std::vector<TPolySegment> R{Line(0, 0), Line(100 * Mil, 0),
+                                      ArcRecord(100 * Mil, 100 * Mil, 50 * Mil, 100 * Mil, 50 * Mil, 0, 180),
                                       Line(0, 100 * Mil), Line(0, 0)};
     P.SetSegments(R, 4);
     P.Validate();
@@ -306,8 +307,14 @@ TEST_F(PolyTest, OutlinePrimitivesCrossingsAndTouching) {
 struct TFakeUi : TPrimitiveUiServices {
     TFakeUi() { InstallPrimitiveUiServices(this); }
     ~TFakeUi() override { ResetPrimitiveUiServices(); }
-    bool RunPolygonPlaneDialog(TPrimitive*, TBoard*) override { ++PolygonDialogs; return Answer; }
-    bool RunSplitPlaneDialog(TPrimitive*, TBoard*) override { ++SplitDialogs; return Answer; }
+    bool RunPolygonPlaneDialog(TPrimitive*, TBoard*) override {
+        ++PolygonDialogs;
+        return Answer;
+    }
+    bool RunSplitPlaneDialog(TPrimitive*, TBoard*) override {
+        ++SplitDialogs;
+        return Answer;
+    }
     bool IsLayerShown(IPCBGraphicalViewInterface&, Integer L) override { return Shown.Contains(L); }
     void SetCurrentLayer(IPCBGraphicalViewInterface&, Integer L) override { Current = L; }
     LayerSet Shown;

@@ -24,13 +24,28 @@ using test::TTestOwnerServices;
 // ---- Vocabulary --------------------------------------------------------------------------------
 
 TEST(LayersTest, NamesOfLayersAndObjectIds) {
-    const std::pair<Integer, const char*> Layers[] = {
-        {0, "NoLayer"},           {1, "TopLayer"},         {2, "MidLayer1"},       {31, "MidLayer30"},
-        {32, "BottomLayer"},      {33, "TopOverlay"},      {38, "BottomSolder"},   {39, "InternalPlane1"},
-        {54, "InternalPlane16"},  {55, "DrillGuide"},      {56, "KeepOutLayer"},   {57, "Mechanical1"},
-        {72, "Mechanical16"},     {73, "DrillDrawing"},    {74, "MultiLayer"},     {75, "ConnectLayer"},
-        {76, "BackGroundLayer"},  {79, "GridColor1"},      {80, "GridColor10"},    {82, "ViaHoleLayer"},
-        {83, ""},                 {-1, ""}};
+    const std::pair<Integer, const char*> Layers[] = {{0, "NoLayer"},
+                                                      {1, "TopLayer"},
+                                                      {2, "MidLayer1"},
+                                                      {31, "MidLayer30"},
+                                                      {32, "BottomLayer"},
+                                                      {33, "TopOverlay"},
+                                                      {38, "BottomSolder"},
+                                                      {39, "InternalPlane1"},
+                                                      {54, "InternalPlane16"},
+                                                      {55, "DrillGuide"},
+                                                      {56, "KeepOutLayer"},
+                                                      {57, "Mechanical1"},
+                                                      {72, "Mechanical16"},
+                                                      {73, "DrillDrawing"},
+                                                      {74, "MultiLayer"},
+                                                      {75, "ConnectLayer"},
+                                                      {76, "BackGroundLayer"},
+                                                      {79, "GridColor1"},
+                                                      {80, "GridColor10"},
+                                                      {82, "ViaHoleLayer"},
+                                                      {83, ""},
+                                                      {-1, ""}};
     for (const auto& [L, Name] : Layers) EXPECT_EQ(LayerName(L), Name) << L;
     EXPECT_EQ(ObjectIdName(0), "NoObject");
     EXPECT_EQ(ObjectIdName(10), "Poly");
@@ -59,9 +74,9 @@ TEST(LayersTest, SetsAndSetAlgebra) {
 }
 
 TEST(PrimitiveTest, ObjectKindOfEachId) {
-    const std::pair<TObjectId, TObjectKind> Cases[] = {
-        {0, 0},  {1, 1},   {4, 4},   {10, 10}, {11, 0},  {12, 21}, {13, 22}, {14, 0},
-        {15, 73}, {16, 74}, {17, 0}, {18, 0},  {20, 75}, {21, 0}};
+    const std::pair<TObjectId, TObjectKind> Cases[] = {{0, 0},   {1, 1},   {4, 4},   {10, 10}, {11, 0},
+                                                       {12, 21}, {13, 22}, {14, 0},  {15, 73}, {16, 74},
+                                                       {17, 0},  {18, 0},  {20, 75}, {21, 0}};
     for (const auto& [Id, Kind] : Cases) {
         TPrimitive P;
         P.ObjectId = Id;
@@ -106,7 +121,11 @@ TEST(PrimitiveTest, EachAccessorPairOwnsItsBit) {
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
         TPrimitive P;
-        auto Word = [&] { return C.Word == W::Attr ? unsigned(P.Attributes) : C.Word == W::Own ? unsigned(P.Ownership) : unsigned(P.EnableFlags); };
+        auto Word = [&] {
+            return C.Word == W::Attr  ? unsigned(P.Attributes)
+                   : C.Word == W::Own ? unsigned(P.Ownership)
+                                      : unsigned(P.EnableFlags);
+        };
         C.Set(P, !C.Inverted);
         EXPECT_EQ(Word(), C.Mask);
         EXPECT_EQ(C.Get(P), !C.Inverted);
@@ -139,7 +158,11 @@ TEST(PrimitiveTest, NewAndDefaultFields) {
 }
 
 TEST(PrimitiveTest, EnabledUnlessDisabledThroughEveryRegisteredOwner) {
-    struct Case { Word Enable; Byte Own; bool Enabled; };
+    struct Case {
+        Word Enable;
+        Byte Own;
+        bool Enabled;
+    };
     const Case Cases[] = {
         {0, 0, true},
         {enDisabled, 0, false},
@@ -518,8 +541,8 @@ TEST(PrimitiveTest, StateFromTextSetsTheKeepOutAndReadsTheRest) {
         std::string Text = C.Text;
         EXPECT_EQ(P.SetStateFromText(Text), C.Answer) << C.Text;
         EXPECT_EQ(P.GetKeepout(), C.KeepoutAfter) << C.Text;
-        EXPECT_EQ(Reader.Read, std::string_view(C.Read).empty() ? std::vector<std::string>{}
-                                                               : std::vector<std::string>{C.Read})
+        EXPECT_EQ(Reader.Read,
+                  std::string_view(C.Read).empty() ? std::vector<std::string>{} : std::vector<std::string>{C.Read})
             << C.Text;
     }
     TPrimitive P;
@@ -568,7 +591,10 @@ TEST(PrimitiveTest, EditWithDialogSendsTheModifyBracket) {
     test::TRouterScope Router;
     test::TRecordingRobot Robot;
     struct TCancelled : TTestBox {
-        Integer EditProperties(IPCBGraphicalViewInterface*) override { X2 = 77; return Answer; }
+        Integer EditProperties(IPCBGraphicalViewInterface*) override {
+            X2 = 77;
+            return Answer;
+        }
         Integer Answer = 7;
     } T;
     EXPECT_EQ(T.EditPrimitiveWithDialog(nullptr), 7);

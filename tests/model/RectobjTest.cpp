@@ -241,7 +241,7 @@ TEST(TextTest, MirrorRotateAndDescription) {
     EXPECT_FALSE(T.MirrorFlag);
     EXPECT_EQ((TPoint{T.X, T.Y}), (TPoint{-100, -50}));
     EXPECT_EQ(T.Rotation, 210);  // 30, then turned by 180
-    T.Mirror(0, 7);              // not a reflection
+    T.Mirror(0, 7);  // not a reflection
     EXPECT_EQ(T.Rotation, 210);
     T.RotateAroundXY(0, 0, 180);
     EXPECT_EQ((TPoint{T.X, T.Y}), (TPoint{100, 50}));
@@ -281,7 +281,7 @@ protected:
             for (Word W : Words) Put16(B, Area + (Pos += 2) - 2, W);
         };
         for (Integer C = 0; C < Count; ++C) B[0x90 + 2 * Count + C] = 6;
-        Glyph('I', 2, {0x0000, 0x8A80}, 4);   // (0,0) then a line to (0,10)
+        Glyph('I', 2, {0x0000, 0x8A80}, 4);  // (0,0) then a line to (0,10)
         Glyph('-', 10, {0x0500, 0x8586}, 8);  // (0,5) then a line to (6,5)
         return B;
     }
@@ -431,7 +431,11 @@ TEST(SpecialStringTest, Conversions) {
     Fake.PutOn(B);
     const std::string Overlay = LayerNameOn(B, eTopOverlay);
     ASSERT_FALSE(Overlay.empty());
-    struct Case { const char* Text; const TText* Object; const char* Want; };
+    struct Case {
+        const char* Text;
+        const TText* Object;
+        const char* Want;
+    };
     const Case Cases[] = {
         {".layer_name ", nullptr, Overlay.c_str()},
         {"LAYER_NAME", nullptr, "LAYER_NAME"},
@@ -500,7 +504,9 @@ struct TMovingDialogs : TPropertyDialogServices {
         if (Answer != 7) T->MoveByXY(DX, 0);
         return Answer;
     }
-    Integer RunChangeDesignatorDialog(TBoard*, TPrimitive* T, TPrimitive* C) override { return Run(T, C, "Designator"); }
+    Integer RunChangeDesignatorDialog(TBoard*, TPrimitive* T, TPrimitive* C) override {
+        return Run(T, C, "Designator");
+    }
     Integer RunChangeCommentDialog(TBoard*, TPrimitive* T, TPrimitive* C) override { return Run(T, C, "Comment"); }
     Integer RunChangeStringDialog(TBoard*, TPrimitive* T) override { return Run(T, nullptr, "String"); }
     Integer Answer = 1;

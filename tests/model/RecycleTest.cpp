@@ -24,26 +24,30 @@ TEST(NaturalCompare, OrdersNamesAsPeopleRead) {
         {"R2", "R10", -1},
         {"C10", "C100", -1},
         {"U10A", "U10B", -1},
-        {"R 1", "R1", 0},               // spaces are ignored
+        {"R 1", "R1", 0},  // spaces are ignored
         {" R1 ", "R1", 0},
-        {"1 2", "12", 0},               // a space inside a number joins the digits
-        {"a", "B", 1},                  // byte order: lower case after upper case
+        {"1 2", "12", 0},  // a space inside a number joins the digits
+        {"a", "B", 1},  // byte order: lower case after upper case
         {"R1", "r1", -1},
-        {"R01", "R1", 0},               // leading zeros pad away
-        {"123456789", "23456789", 0},   // nine digits keep their last eight
+        {"R01", "R1", 0},  // leading zeros pad away
+        {"123456789", "23456789", 0},  // nine digits keep their last eight
         {"X123456789", "X23456789", 0},
-        {"R", "R1", -1},                // a name before its continuation
-        {"R1", "RA", -1},               // digits before letters
+        {"R", "R1", -1},  // a name before its continuation
+        {"R1", "RA", -1},  // digits before letters
         {"", "", 0},
         {"", "A", -1},
-        {"ABC", "AB", 1},               // a chunk sorts after a prefix of itself
+        {"ABC", "AB", 1},  // a chunk sorts after a prefix of itself
         {"A1B2", "A1B10", -1},
         {"U1-10", "U1-9", 1},
     };
     for (const TCase& C : Cases) {
         const Integer O = NaturalOrder(C.A, C.B);
         EXPECT_EQ((O > 0) - (O < 0), C.Order) << C.A << " vs " << C.B;
-        EXPECT_EQ(-((O > 0) - (O < 0)), [&] { Integer R = NaturalOrder(C.B, C.A); return (R > 0) - (R < 0); }())
+        EXPECT_EQ(-((O > 0) - (O < 0)),
+                  [&] {
+                      Integer R = NaturalOrder(C.B, C.A);
+                      return (R > 0) - (R < 0);
+                  }())
             << C.B << " vs " << C.A;
     }
 }
@@ -67,7 +71,10 @@ class TFakeListDialog : public TDialogLibraryServices {
 public:
     TFakeListDialog() { InstallDialogLibraryServices(this); }
     ~TFakeListDialog() override { ResetDialogLibraryServices(); }
-    void ResetSortList() override { Names.clear(); ++Resets; }
+    void ResetSortList() override {
+        Names.clear();
+        ++Resets;
+    }
     void AddStringToSortList(std::string_view Name) override { Names.emplace_back(Name); }
     bool RunInfoListDialog(std::string_view Default, Integer& Index, std::string& Mask) override {
         ShownDefault = Default;

@@ -30,15 +30,14 @@ using test::TTestBox;
 
 class RuleRobotsTest : public ::testing::Test {
 protected:
-    RuleRobotsTest() {
-        CreateRuleRobots();
-    }
+    RuleRobotsTest() { CreateRuleRobots(); }
     ~RuleRobotsTest() override {
         Board.reset();
         FreeRuleRobots();
         InstallOwnerServices(nullptr);
     }
-    template <class T> T* Add(T* P) {
+    template <class T>
+    T* Add(T* P) {
         Board->AddPrimitive(P);
         return P;
     }
@@ -47,7 +46,8 @@ protected:
         N->SetName(Name);
         return Add(N);
     }
-    TComp* Component(const std::string& Designator, std::initializer_list<const char*> PadNames, TNet* PadNet = nullptr) {
+    TComp* Component(const std::string& Designator, std::initializer_list<const char*> PadNames,
+                     TNet* PadNet = nullptr) {
         auto* C = new TComp;
         C->Designator->SetText(Designator);
         for (const char* Name : PadNames) {
@@ -190,8 +190,10 @@ TEST(RuleNameTexts, ChangesRewriteOnePartOrLeaveTheTextAlone) {
              {false, "U1-1", "X", 2, "U1-1"},
          }) {
         TVariableLengthString S(C.Text);
-        if (C.FromTo) TFromToChangeForVariableLengthStr(&S, C.New, C.Part).ApplyChange();
-        else TPadChangeForVariableLengthStr(&S, C.New, C.Part).ApplyChange();
+        if (C.FromTo)
+            TFromToChangeForVariableLengthStr(&S, C.New, C.Part).ApplyChange();
+        else
+            TPadChangeForVariableLengthStr(&S, C.New, C.Part).ApplyChange();
         EXPECT_EQ(S.GetText(), C.Result) << C.Text << " part " << int(C.Part);
     }
     // The base variants have no target text: nothing happens.
@@ -252,7 +254,8 @@ TEST_F(RuleRobotsTest, RuleEditTestsTheWholeBoardExceptExcludedKinds) {
     EXPECT_EQ(Checked.size(), Checker.Checked.size()) << "an object was tested twice";
     for (TPrimitive* P : std::initializer_list<TPrimitive*>{T, Via, U1, PadOf(*U1, "1"), PadOf(*U1, "2"), N})
         EXPECT_TRUE(Checked.count(P)) << int(P->ObjectId);
-    for (TPrimitive* P : std::initializer_list<TPrimitive*>{Rule, F, C}) EXPECT_FALSE(Checked.count(P)) << int(P->ObjectId);
+    for (TPrimitive* P : std::initializer_list<TPrimitive*>{Rule, F, C})
+        EXPECT_FALSE(Checked.count(P)) << int(P->ObjectId);
 }
 
 TEST_F(RuleRobotsTest, RemovedTrackLeavesTheQueueAndItsNetIsTested) {
@@ -307,7 +310,8 @@ TEST_F(RuleRobotsTest, EscStopsTheCheckAndLeavesTheRestUntested) {
     FreeRuleRobots();
     TEscapingDRCRobot Robot;
     std::vector<TPrimitive*> Tracks;
-    for (Coord I = 0; I < 4; ++I) Tracks.push_back(Add(new TTestBox(eTrackObject, eTopLayer, I * 200, 0, I * 200 + 100, 10)));
+    for (Coord I = 0; I < 4; ++I)
+        Tracks.push_back(Add(new TTestBox(eTrackObject, eTopLayer, I * 200, 0, I * 200 + 100, 10)));
     TFakeChecker Checker;
     Robot.Checker = &Checker;
     Command(*Board, [&] {
@@ -388,8 +392,8 @@ TEST_F(RuleRobotsTest, CacheRobotForgetsTheObjectAndTheGroupsItBelongsTo) {
     TPad* P2 = PadOf(*U1, "2");
     TFakeCache Cache;
     // Every object has an entry; one without (index -1) has nothing to forget.
-    for (TPrimitive* P : std::initializer_list<TPrimitive*>{N, Other, U1, U1->Designator.get(), U1->Comment.get(), Loose, C,
-                                                           P1, P2, Board.get()})
+    for (TPrimitive* P : std::initializer_list<TPrimitive*>{N, Other, U1, U1->Designator.get(), U1->Comment.get(),
+                                                            Loose, C, P1, P2, Board.get()})
         P->QueryCacheIndex = 7;
 
     Modify(*P1, [&] { P1->X += 10; });

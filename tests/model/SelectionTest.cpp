@@ -163,9 +163,9 @@ TEST_F(SelectionTest, HandleCursorFollowsTheFirstHandleUnderThePoint) {
         }
         std::map<TPrimitive*, Integer> Codes;
     } Handles;
-    for (auto [Code, Cursor] : {std::pair{2, crSizeAll}, std::pair{5, crSizeAll}, std::pair{6, crSizeNS},
-                                std::pair{7, crSizeWE}, std::pair{8, crSizeNWSE}, std::pair{9, crSizeNESW},
-                                std::pair{1, crNone}, std::pair{10, crNone}})
+    for (auto [Code, Cursor] :
+         {std::pair{2, crSizeAll}, std::pair{5, crSizeAll}, std::pair{6, crSizeNS}, std::pair{7, crSizeWE},
+          std::pair{8, crSizeNWSE}, std::pair{9, crSizeNESW}, std::pair{1, crNone}, std::pair{10, crNone}})
         EXPECT_EQ(HandleCodeCursor(Code), Cursor) << Code;
 
     Set.Add(Boxes[0]);

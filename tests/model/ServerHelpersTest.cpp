@@ -379,7 +379,11 @@ TEST_F(ServerHelpers, RunColorDialog) {
     EXPECT_FALSE(RunColorDialog(Color));  // no host
 
     InstallModuleServices(&Host);
-    struct Case { const char* Reply; bool Chosen; Cardinal Color; };
+    struct Case {
+        const char* Reply;
+        bool Chosen;
+        Cardinal Color;
+    };
     const Case Cases[] = {
         {"Result=True|Color=65280", true, 65280},
         {"Result = TRUE | Color = 4294967295", true, 4294967295u},
@@ -403,17 +407,39 @@ TEST_F(ServerHelpers, RunColorDialog) {
 }
 
 TEST_F(ServerHelpers, DisplayNames) {
-    struct Layer { Integer L; const char* Name; };
+    struct Layer {
+        Integer L;
+        const char* Name;
+    };
     const Layer Layers[] = {
-        {0, "No Layer"}, {1, "Top Layer"}, {2, "Mid Layer 1"}, {31, "Mid Layer 30"}, {32, "Bottom Layer"},
-        {33, "Top Overlay"}, {38, "Bottom Solder Mask"}, {39, "Internal Plane 1"}, {54, "Internal Plane 16"},
-        {55, "Drill Guide"}, {56, "Keep Out Layer"}, {57, "Mechanical Layer 1"}, {72, "Mechanical Layer 16"},
-        {73, "Drill Drawing"}, {74, "Multi Layer"}, {76, "BackGround"}, {77, "DRC Errors"},
-        {80, "Grid Color 10"}, {82, "Via Hole Layer"}, {83, ""}, {-1, ""},
+        {0, "No Layer"},
+        {1, "Top Layer"},
+        {2, "Mid Layer 1"},
+        {31, "Mid Layer 30"},
+        {32, "Bottom Layer"},
+        {33, "Top Overlay"},
+        {38, "Bottom Solder Mask"},
+        {39, "Internal Plane 1"},
+        {54, "Internal Plane 16"},
+        {55, "Drill Guide"},
+        {56, "Keep Out Layer"},
+        {57, "Mechanical Layer 1"},
+        {72, "Mechanical Layer 16"},
+        {73, "Drill Drawing"},
+        {74, "Multi Layer"},
+        {76, "BackGround"},
+        {77, "DRC Errors"},
+        {80, "Grid Color 10"},
+        {82, "Via Hole Layer"},
+        {83, ""},
+        {-1, ""},
     };
     for (const auto& C : Layers) EXPECT_EQ(GetLayerDisplayName(C.L), C.Name) << C.L;
 
-    struct Shape { Integer S; const char* Name; };
+    struct Shape {
+        Integer S;
+        const char* Name;
+    };
     const Shape Shapes[] = {{0, "Relief"}, {1, "Rounded"}, {2, "Rectangle"}, {3, "Octagonal"}, {4, "Relief"}};
     for (const auto& C : Shapes) {
         std::string Name;
@@ -421,13 +447,36 @@ TEST_F(ServerHelpers, DisplayNames) {
         EXPECT_EQ(Name, C.Name) << C.S;
     }
 
-    struct Rule { Integer Kind; const char* Category; };
+    struct Rule {
+        Integer Kind;
+        const char* Category;
+    };
     const Rule Rules[] = {
-        {0, "Electrical"}, {45, "Electrical"}, {2, "Routing"}, {49, "Routing"}, {23, "SMT"}, {47, "SMT"},
-        {13, "Mask"}, {14, "Mask"}, {6, "Plane"}, {20, "Plane"}, {43, "Testpoint"}, {44, "Testpoint"},
-        {19, "Manufacturing"}, {48, "Manufacturing"}, {1, "High Speed"}, {18, "High Speed"}, {22, "Placement"},
-        {27, "Placement"}, {28, "Signal Integrity"}, {37, "Signal Integrity"}, {39, "Signal Integrity"},
-        {41, "Signal Integrity"}, {38, "Electrical"}, {50, "Electrical"}, {-1, "Electrical"},
+        {0, "Electrical"},
+        {45, "Electrical"},
+        {2, "Routing"},
+        {49, "Routing"},
+        {23, "SMT"},
+        {47, "SMT"},
+        {13, "Mask"},
+        {14, "Mask"},
+        {6, "Plane"},
+        {20, "Plane"},
+        {43, "Testpoint"},
+        {44, "Testpoint"},
+        {19, "Manufacturing"},
+        {48, "Manufacturing"},
+        {1, "High Speed"},
+        {18, "High Speed"},
+        {22, "Placement"},
+        {27, "Placement"},
+        {28, "Signal Integrity"},
+        {37, "Signal Integrity"},
+        {39, "Signal Integrity"},
+        {41, "Signal Integrity"},
+        {38, "Electrical"},
+        {50, "Electrical"},
+        {-1, "Electrical"},
     };
     for (const auto& C : Rules) EXPECT_EQ(RuleCategoryNames[GetRuleCategory(C.Kind)], C.Category) << C.Kind;
 }

@@ -64,8 +64,14 @@ TEST(EnsureBoardOutline, DerivesTheOutlineFromKeepOutLoopsOrTheExtents) {
          {{0, 0, 100, 0}, {0, 100, 0, 0}, {100, 0, 0, 100}},
          {{0, 0}, {100, 0}, {0, 100}}},
         {"the larger of two loops wins; a repeated track counts once",
-         {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 0}, {10, 0, 0, 0},
-          {50, 50, 250, 50}, {250, 50, 250, 150}, {250, 150, 50, 150}, {50, 150, 50, 50}},
+         {{0, 0, 10, 0},
+          {10, 0, 10, 10},
+          {10, 10, 0, 0},
+          {10, 0, 0, 0},
+          {50, 50, 250, 50},
+          {250, 50, 250, 150},
+          {250, 150, 50, 150},
+          {50, 150, 50, 50}},
          {{50, 50}, {250, 50}, {250, 150}, {50, 150}}},
         {"an open chain falls back to the extents", {{100, 200, 300, 200}, {300, 200, 300, 400}}, {}},
     };
@@ -141,7 +147,11 @@ struct OutlineTest : ::testing::Test {
     }
     std::vector<TPrimitive*> ChildrenOn(TLayer L) {
         std::vector<TPrimitive*> V;
-        Outline->IterateChildren([&](TPrimitive* C) { if (C->Layer == L) V.push_back(C); }, AllObjects);
+        Outline->IterateChildren(
+            [&](TPrimitive* C) {
+                if (C->Layer == L) V.push_back(C);
+            },
+            AllObjects);
         return V;
     }
 

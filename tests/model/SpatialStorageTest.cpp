@@ -84,7 +84,8 @@ std::vector<std::unique_ptr<TRect>> RandomRects(std::mt19937& Rng, int N) {
     for (int I = 0; I < N; ++I) {
         const Coord X = Pos(Rng), Y = Pos(Rng);
         const int K = Kind(Rng);
-        const Coord W = K < 6 ? static_cast<Coord>(Rng() % 400000) : (K < 9 ? static_cast<Coord>(Rng() % 40000000) : 300000000);
+        const Coord W =
+            K < 6 ? static_cast<Coord>(Rng() % 400000) : (K < 9 ? static_cast<Coord>(Rng() % 40000000) : 300000000);
         R.push_back(std::make_unique<TRect>(X, Y, X + W, Y + static_cast<Coord>(Rng() % (W + 1))));
     }
     return R;
@@ -95,8 +96,11 @@ constexpr Byte AllKinds[] = {skLinkedList, skArray, skSTree, skQuadTree, skSorte
 }  // namespace
 
 TEST(STree, BuildsLazily) {
-    TRect R[5] = {{0, 0, 10, 10}, {5000000, 0, 5000010, 10}, {0, 7000000, 10, 7000010},
-                  {90000000, 0, 90000010, 10}, {100, 100, 200, 200}};
+    TRect R[5] = {{0, 0, 10, 10},
+                  {5000000, 0, 5000010, 10},
+                  {0, 7000000, 10, 7000010},
+                  {90000000, 0, 90000010, 10},
+                  {100, 100, 200, 200}};
     TContainer C(skSTree);
     for (auto& X : R) C.Add(&X);
     EXPECT_TRUE(C.NeedsRebuild());

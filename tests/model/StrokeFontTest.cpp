@@ -48,7 +48,8 @@ std::ostream& operator<<(std::ostream& Os, const TBox& B) {
     return Os << "[" << B.X1 << "," << B.Y1 << " .. " << B.X2 << "," << B.Y2 << "]";
 }
 
-TBox Measure(std::string_view Text, Coord OX, Coord OY, Coord Size, Coord Pen, double Angle, bool Mirror, Integer Font) {
+TBox Measure(std::string_view Text, Coord OX, Coord OY, Coord Size, Coord Pen, double Angle, bool Mirror,
+             Integer Font) {
     TBox B{};
     MeasureStrokeText(nullptr, Text, OX, OY, Size, Pen, Angle, Mirror, Font, B.X1, B.Y1, B.X2, B.Y2);
     return B;
@@ -100,7 +101,8 @@ void WriteBytes(const fs::path& Path, const std::vector<Byte>& Data) {
 // that the three fonts can be told apart.
 TFontFixture BasicFixture(Integer Shift = 0) {
     TFontFixture F;
-    F.Glyphs['A'] = {{Move(Shift, 0, false), Line(Shift + 10, 0), Line(Shift + 10, 5), Move(Shift + 2, 2), Line(Shift + 3, 3)}, 12};
+    F.Glyphs['A'] = {
+        {Move(Shift, 0, false), Line(Shift + 10, 0), Line(Shift + 10, 5), Move(Shift + 2, 2), Line(Shift + 3, 3)}, 12};
     F.Glyphs['B'] = {{Line(5, 0)}, 6};  // word 0 draws from the pen
     F.Glyphs['E'] = {{Move(0, 0, false), Line(0, 7)}, 8};
     F.Glyphs['.'] = {{Move(1, 0, false), Line(1, 1)}, 3};
@@ -148,7 +150,7 @@ protected:
 };
 
 // Sizes that make one font unit exactly 100000 board units.
-constexpr Coord SmallSize = 600194;   // font 1
+constexpr Coord SmallSize = 600194;  // font 1
 constexpr Coord LargeSize = 2100450;  // fonts 2 and 3
 constexpr Coord U = 100000;
 
@@ -157,18 +159,18 @@ TEST(StrokeWordTest, DecodesSignBitsMarkerAndPen) {
         Word W;
         TStrokeWord Expected;
     } const Cases[] = {
-        {0x0000, {0, 0, false, false}},     {0x003F, {63, 0, false, false}},   {0x0040, {-64, 0, false, false}},
-        {0x007F, {-1, 0, false, false}},    {0x0080, {0, 0, true, false}},     {0x3F00, {0, 63, false, false}},
-        {0x4000, {0, -64, false, false}},   {0x7F00, {0, -1, false, false}},   {0x8000, {0, 0, false, true}},
-        {0xFFFF, {-1, -1, true, true}},     {0x85C1, {-63, 5, true, true}},
+        {0x0000, {0, 0, false, false}},   {0x003F, {63, 0, false, false}}, {0x0040, {-64, 0, false, false}},
+        {0x007F, {-1, 0, false, false}},  {0x0080, {0, 0, true, false}},   {0x3F00, {0, 63, false, false}},
+        {0x4000, {0, -64, false, false}}, {0x7F00, {0, -1, false, false}}, {0x8000, {0, 0, false, true}},
+        {0xFFFF, {-1, -1, true, true}},   {0x85C1, {-63, 5, true, true}},
     };
     for (const auto& C : Cases) EXPECT_EQ(DecodeStrokeWord(C.W), C.Expected) << std::hex << C.W;
 }
 
 TEST(DefaultStrokeWidthTest, FollowsTheHeightBands) {
     const std::pair<Coord, Coord> Cases[] = {
-        {0, 60000},       {100000, 60000}, {300000, 60000}, {450000, 70000},  {599990, 79999},
-        {600000, 80000},  {700000, 80000}, {800000, 80000}, {1000000, 100000}, {360000, 64000},
+        {0, 60000},      {100000, 60000}, {300000, 60000}, {450000, 70000},   {599990, 79999},
+        {600000, 80000}, {700000, 80000}, {800000, 80000}, {1000000, 100000}, {360000, 64000},
     };
     for (const auto& [Height, Width] : Cases) EXPECT_EQ(DefaultStrokeWidth(Height), Width) << Height;
 }
@@ -205,13 +207,20 @@ TEST_F(StrokeFontTest, AdvanceDependsOnTheFont) {
 TEST_F(StrokeFontTest, SpacesUnknownCharactersAndTheDegreeSign) {
     LoadFixtures();
     // A space and a character without a glyph draw nothing and advance by the width of "E".
-    for (const char* Text : {" B", "\x01" "B", "\xE9" "B"}) {
+    for (const char* Text : {" B",
+                             "\x01"
+                             "B",
+                             "\xE9"
+                             "B"}) {
         EXPECT_EQ(Draw(Text, 0, 0, SmallSize, 1, 0, false, 1), (std::vector<TSeg>{{8 * U, 0, 13 * U, 0, 1}})) << Text;
     }
     EXPECT_TRUE(Draw("   ", 0, 0, SmallSize, 1, 0, false, 1).empty());
-    for (std::string_view Text : {"", "   "}) EXPECT_EQ(Measure(Text, 7, 9, SmallSize, 50, 0, false, 1), (TBox{7, 9, 7, 9}));
+    for (std::string_view Text : {"", "   "})
+        EXPECT_EQ(Measure(Text, 7, 9, SmallSize, 50, 0, false, 1), (TBox{7, 9, 7, 9}));
     // The degree sign is the dot raised by one text height, advancing as the dot.
-    EXPECT_EQ(Draw("\xF8" "B", 0, 0, SmallSize, 1, 0, false, 1),
+    EXPECT_EQ(Draw("\xF8"
+                   "B",
+                   0, 0, SmallSize, 1, 0, false, 1),
               (std::vector<TSeg>{{U, SmallSize, U, SmallSize + U, 1}, {3 * U, 0, 8 * U, 0, 1}}));
     EXPECT_EQ(Draw("\xF8", 0, 0, LargeSize, 1, 0, false, 2), (std::vector<TSeg>{{U, LargeSize, U, LargeSize + U, 1}}));
 }
@@ -224,10 +233,17 @@ TEST_F(StrokeFontTest, MirrorAndAngles) {
         bool Mirror;
         Coord X2, Y2;
     } const Cases[] = {
-        {0, false, 5 * U, 0}, {90, false, 0, 5 * U},  {180, false, -5 * U, 0}, {270, false, 0, -5 * U},
-        {0, true, -5 * U, 0}, {90, true, 0, -5 * U},  {-90, false, 0, -5 * U}, {450, false, 0, 5 * U},
+        {0, false, 5 * U, 0},
+        {90, false, 0, 5 * U},
+        {180, false, -5 * U, 0},
+        {270, false, 0, -5 * U},
+        {0, true, -5 * U, 0},
+        {90, true, 0, -5 * U},
+        {-90, false, 0, -5 * U},
+        {450, false, 0, 5 * U},
         {45, false, RoundToInt(5 * U * std::sqrt(0.5)), RoundToInt(5 * U * std::sqrt(0.5))},
-        {std::nan(""), false, 5 * U, 0}, {HUGE_VAL, false, 5 * U, 0},
+        {std::nan(""), false, 5 * U, 0},
+        {HUGE_VAL, false, 5 * U, 0},
     };
     for (const auto& C : Cases) {
         EXPECT_EQ(Draw("B", 100, 200, SmallSize, 1, C.Angle, C.Mirror, 1),
@@ -259,7 +275,8 @@ TEST_F(StrokeFontTest, ExtremeSizesAndOriginsSaturate) {
 
 TEST_F(StrokeFontTest, FontNumberIsClamped) {
     LoadFixtures(20, 40);
-    const std::pair<Integer, Coord> Cases[] = {{-5, 0}, {0, 0}, {1, 0}, {2, 20 * U}, {3, 40 * U}, {4, 40 * U}, {99, 40 * U}};
+    const std::pair<Integer, Coord> Cases[] = {{-5, 0},     {0, 0},      {1, 0},      {2, 20 * U},
+                                               {3, 40 * U}, {4, 40 * U}, {99, 40 * U}};
     for (const auto& [Font, Shift] : Cases) {
         const Coord Size = Font >= 2 ? LargeSize : SmallSize;
         const std::vector<TSeg> Segs = Draw("A", 0, 0, Size, 1, 0, false, Font);
@@ -429,7 +446,8 @@ TEST_F(GeneratedStrokeFontTest, MirrorFlipsXAndRightAnglesSwapTheAxes) {
     const Coord OX = 500000, OY = -300000, Pen = 20000;
     for (Integer Font = 1; Font <= 3; ++Font) {
         const TBox B = Measure("Pq7", OX, OY, Size, Pen, 0, false, Font);
-        EXPECT_EQ(Measure("Pq7", OX, OY, Size, Pen, 0, true, Font), (TBox{2 * OX - B.X2, B.Y1, 2 * OX - B.X1, B.Y2})) << Font;
+        EXPECT_EQ(Measure("Pq7", OX, OY, Size, Pen, 0, true, Font), (TBox{2 * OX - B.X2, B.Y1, 2 * OX - B.X1, B.Y2}))
+            << Font;
         EXPECT_EQ(Measure("Pq7", OX, OY, Size, Pen, 90, false, Font),
                   (TBox{OX - (B.Y2 - OY), OY + (B.X1 - OX), OX - (B.Y1 - OY), OY + (B.X2 - OX)}))
             << Font;

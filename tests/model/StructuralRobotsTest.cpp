@@ -40,7 +40,6 @@ bool Listed(TPrimitive* Head, const TPrimitive* P) {
     return false;
 }
 
-
 class StructuralRobotsTest : public ::testing::Test {
 protected:
     void SetUp() override { CreateStructuralRobots(); }

@@ -39,8 +39,14 @@ public:
     }
     Coord GetX() const override { return X1; }
     Coord GetY() const override { return Y1; }
-    void SetX(Coord V) override { X2 += V - X1; X1 = V; }
-    void SetY(Coord V) override { Y2 += V - Y1; Y1 = V; }
+    void SetX(Coord V) override {
+        X2 += V - X1;
+        X1 = V;
+    }
+    void SetY(Coord V) override {
+        Y2 += V - Y1;
+        Y1 = V;
+    }
     bool IsDegenerate() const override { return X1 == X2 && Y1 == Y2; }
     void GetOutlineShapes(TPrimShapeList& Shapes) const override {
         Shapes.push_back(MakeRectShape(Layer, X1, Y1, X2, Y2));
@@ -81,7 +87,10 @@ public:
 };
 
 // Link values for the test owners: the address of the test owner, in the link's type.
-template <class T> T* LinkTo(TTestOwner& Owner) { return reinterpret_cast<T*>(&Owner); }
+template <class T>
+T* LinkTo(TTestOwner& Owner) {
+    return reinterpret_cast<T*>(&Owner);
+}
 inline TTestOwner* OwnerOf(void* Link) { return static_cast<TTestOwner*>(Link); }
 
 inline Byte OwnerBit(TOwnerKind K) {
@@ -155,7 +164,7 @@ struct TRecordedEvent {
     void* Subject;
     void* Data;
     TPrimitiveMembership Membership;  // code 16
-    bool InBoardAtDelivery;           // codes 2 and 16: the object's InBoard bit
+    bool InBoardAtDelivery;  // codes 2 and 16: the object's InBoard bit
 };
 
 class TRecordingRobot : public TRobot {
@@ -202,7 +211,8 @@ public:
 };
 
 // One change the way editing code makes it: snapshot, begin event, change, end event.
-template <class F> void Modify(TPrimitive& P, F&& Change) {
+template <class F>
+void Modify(TPrimitive& P, F&& Change) {
     P.BeginModify();
     DispatchPCBEvent(&P, nullptr, TPCBEventCode::BeginModify, nullptr);
     Change();
@@ -228,8 +238,7 @@ struct TStrokeFontScope {
         SetStrokeFontFolder(TRAZELLE_FONT_DIR);
         try {
             LoadStrokeFonts();
-        } catch (...) {
-        }
+        } catch (...) {}
 #endif
     }
     ~TStrokeFontScope() {

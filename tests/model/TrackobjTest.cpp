@@ -69,12 +69,13 @@ TEST(TrackTest, CreateSetsIdAndDefaults) {
 }
 
 TEST(TrackTest, ValidateOrdersEndPoints) {
-    struct Case { TPoint A, B, WantA, WantB; bool Changed; };
+    struct Case {
+        TPoint A, B, WantA, WantB;
+        bool Changed;
+    };
     const Case Cases[] = {
-        {{5, 0}, {1, 0}, {1, 0}, {5, 0}, true},
-        {{1, 5}, {1, 0}, {1, 0}, {1, 5}, true},
-        {{7, 9}, {2, -3}, {2, -3}, {7, 9}, true},
-        {{1, 0}, {5, 0}, {1, 0}, {5, 0}, false},
+        {{5, 0}, {1, 0}, {1, 0}, {5, 0}, true},   {{1, 5}, {1, 0}, {1, 0}, {1, 5}, true},
+        {{7, 9}, {2, -3}, {2, -3}, {7, 9}, true}, {{1, 0}, {5, 0}, {1, 0}, {5, 0}, false},
         {{1, 1}, {1, 1}, {1, 1}, {1, 1}, false},
     };
     for (const Case& C : Cases) {
@@ -284,12 +285,13 @@ TEST(TrackTest, MoveInsideTheModifyBracket) {
 TEST(ArcTest, ValidateNormalisesAngles) {
     const double NaN = std::numeric_limits<double>::quiet_NaN();
     const double Inf = std::numeric_limits<double>::infinity();
-    struct Case { double Start, End, WantStart, WantEnd; };
+    struct Case {
+        double Start, End, WantStart, WantEnd;
+    };
     const Case Cases[] = {
-        {360, 90, 0, 90},   {90, 0, 90, 360},   {45, 45, 0, 360},      {0, 360, 0, 360},
-        {0, 0, 0, 360},     {360, 360, 0, 360}, {-90, 90, 270, 90},    {-450, -720, 270, 360},
-        {450, 1e300, 90, -1}, {NaN, 90, 0, 90}, {NaN, NaN, 0, 360},    {Inf, -Inf, 0, 360},
-        {359.9995, 10, 0, 10}, {10, 0.0004, 10, 360},
+        {360, 90, 0, 90},   {90, 0, 90, 360},    {45, 45, 0, 360},       {0, 360, 0, 360},      {0, 0, 0, 360},
+        {360, 360, 0, 360}, {-90, 90, 270, 90},  {-450, -720, 270, 360}, {450, 1e300, 90, -1},  {NaN, 90, 0, 90},
+        {NaN, NaN, 0, 360}, {Inf, -Inf, 0, 360}, {359.9995, 10, 0, 10},  {10, 0.0004, 10, 360},
     };
     for (const Case& C : Cases) {
         auto A = MakeArc(0, 0, 1000, C.Start, C.End);
@@ -321,13 +323,14 @@ TEST(ArcTest, EndPointsFollowAnglesAndCentre) {
 }
 
 TEST(ArcTest, BoundingRectAcrossZeroDegrees) {
-    struct Case { double Start, End; Coord X1, Y1, X2, Y2; };
+    struct Case {
+        double Start, End;
+        Coord X1, Y1, X2, Y2;
+    };
     const Case Cases[] = {
         {270, 90, -50, -1050, 1050, 1050},  // through 0: reaches +X only
-        {90, 270, -1050, -1050, 50, 1050},
-        {0, 90, -50, -50, 1050, 1050},
-        {315, 45, 657, -757, 1050, 757},
-        {0, 360, -1050, -1050, 1050, 1050},
+        {90, 270, -1050, -1050, 50, 1050}, {0, 90, -50, -50, 1050, 1050},
+        {315, 45, 657, -757, 1050, 757},   {0, 360, -1050, -1050, 1050, 1050},
     };
     for (const Case& C : Cases) {
         auto A = MakeArc(0, 0, 1000, C.Start, C.End, 100);
@@ -351,8 +354,9 @@ TEST(ArcTest, SnapPoints) {
     MakeArc(0, 0, 1000, 0, 90)->GetSnapPoints(*C);
     EXPECT_EQ(PointsOf(*C), (std::vector<TPoint>{{1000, 0}, {707, 707}, {0, 1000}}));
     MakeArc(0, 0, 1000, 0, 360)->GetSnapPoints(*C);
-    EXPECT_EQ(PointsOf(*C), (std::vector<TPoint>{{1000, 0}, {707, 707}, {0, 1000}, {-707, 707}, {-1000, 0},
-                                                 {-707, -707}, {0, -1000}, {707, -707}}));
+    EXPECT_EQ(PointsOf(*C),
+              (std::vector<TPoint>{
+                  {1000, 0}, {707, 707}, {0, 1000}, {-707, 707}, {-1000, 0}, {-707, -707}, {0, -1000}, {707, -707}}));
     // Across 0 degrees the multiples of 45 come in ascending order after the start.
     MakeArc(0, 0, 1000, 300, 30)->GetSnapPoints(*C);
     EXPECT_EQ(PointsOf(*C), (std::vector<TPoint>{{500, -866}, {1000, 0}, {707, -707}, {866, 500}}));
@@ -390,9 +394,9 @@ TEST(ArcTest, HitAtItsPointsAndOnItsBody) {
     A->Board = &B;
     const TPoint Exact[] = {{0, 0}, {100 * Mil, 0}, {0, 100 * Mil}, {707107, 707107}};
     for (const TPoint& P : Exact) EXPECT_TRUE(A->HitTest(P.X, P.Y)) << P.X << "," << P.Y;
-    EXPECT_TRUE(A->HitTest(866025, 500000));           // on the body at 30 degrees
-    EXPECT_FALSE(A->HitTest(30 * Mil, 30 * Mil));      // inside the box, off the body
-    EXPECT_FALSE(A->HitTest(-707107, -707107));        // on the circle, outside the span
+    EXPECT_TRUE(A->HitTest(866025, 500000));  // on the body at 30 degrees
+    EXPECT_FALSE(A->HitTest(30 * Mil, 30 * Mil));  // inside the box, off the body
+    EXPECT_FALSE(A->HitTest(-707107, -707107));  // on the circle, outside the span
     // The body next to the end of an arc ending at 360 (the direction 0 seen from the centre).
     auto Q = MakeArc(0, 0, 100 * Mil, 270, 360, 10 * Mil);
     Q->Board = &B;

@@ -58,7 +58,9 @@ public:
 // A room region: a plain object with a state block.
 class TTestRegion : public TContainedObject {
 public:
-    struct TFields { Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0; } F;
+    struct TFields {
+        Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    } F;
 
 protected:
     void WriteState(TStateImage& I) const override { I.Put(F); }
@@ -98,10 +100,13 @@ TStateImage ImageOf(const TContainedObject& O) {
     return I;
 }
 
-void SendEvent(void* Subject, TPCBEventCode Code, void* Data = nullptr) { DispatchPCBEvent(Subject, nullptr, Code, Data); }
+void SendEvent(void* Subject, TPCBEventCode Code, void* Data = nullptr) {
+    DispatchPCBEvent(Subject, nullptr, Code, Data);
+}
 
 // The edit bracket of one primitive around Change.
-template <class F> void Modify(TPrimitive* P, F&& Change) {
+template <class F>
+void Modify(TPrimitive* P, F&& Change) {
     P->BeginModify();
     SendEvent(P, TPCBEventCode::BeginModify);
     Change();
@@ -116,7 +121,8 @@ void Move(TPrimitive* P, Coord DX, Coord DY = 0) {
 class UndoRedoTest : public ::testing::Test {
 protected:
     // A host command on the board, bracketed as the process control sends it.
-    template <class F> void Command(TBoard& B, F&& Body) {
+    template <class F>
+    void Command(TBoard& B, F&& Body) {
         SendEvent(nullptr, TPCBEventCode::BeginOperation, &B);
         SendEvent(nullptr, TPCBEventCode::BeginBatch);
         Body();
@@ -124,9 +130,16 @@ protected:
         SendEvent(nullptr, TPCBEventCode::EndBatchProcess);
         SendEvent(nullptr, TPCBEventCode::EndOperation);
     }
-    template <class F> void Command(F&& Body) { Command(Board, std::forward<F>(Body)); }
-    void UndoCommand() { Command([&] { History.Undo(); }); }
-    void RedoCommand() { Command([&] { History.Redo(); }); }
+    template <class F>
+    void Command(F&& Body) {
+        Command(Board, std::forward<F>(Body));
+    }
+    void UndoCommand() {
+        Command([&] { History.Undo(); });
+    }
+    void RedoCommand() {
+        Command([&] { History.Redo(); });
+    }
 
     TTestBox* AddBox(TBoard& B, Coord X, TObjectId Id = eTrackObject) {
         auto* P = new TTestBox(Id, eTopLayer, X, 0, X + 10000, 10000);
@@ -304,7 +317,7 @@ TEST_F(UndoRedoTest, TrimmingToTheLimitFreesWhatNoRecordNamesAnyMore) {
 
 TEST_F(UndoRedoTest, ANewStepAfterUndoFoldsTheUndoneStepsBack) {
     TTestBox* P = AddBox(0);
-    Command([&] { Move(P, 10000); });   // A: 0 -> 10000
+    Command([&] { Move(P, 10000); });  // A: 0 -> 10000
     Command([&] { Move(P, 100000); });  // B: -> 110000
     UndoCommand();
     UndoCommand();
@@ -426,10 +439,9 @@ TEST_F(UndoRedoTest, WhatIsRecordedDependsOnKindAndDocument) {
         bool Recorded;
     };
     const TCase Cases[] = {
-        {eTrackObject, 0, 0, true},         {eTrackObject, 0, 1, true},  // a library records too
-        {eTrackObject, 0, 2, false},        {eConnectionObject, 0, 0, false},
-        {eViolationObject, 0, 0, false},    {eRuleObject, 0, 0, false},
-        {eRuleObject, 22, 0, true},
+        {eTrackObject, 0, 0, true},  {eTrackObject, 0, 1, true},  // a library records too
+        {eTrackObject, 0, 2, false}, {eConnectionObject, 0, 0, false}, {eViolationObject, 0, 0, false},
+        {eRuleObject, 0, 0, false},  {eRuleObject, 22, 0, true},
     };
     for (const TCase& C : Cases) {
         History.Clear();

@@ -9,13 +9,25 @@ using namespace trazelle;
 
 namespace {
 
-std::string MilText(Coord V) { std::string S; CoordToMilString(V, S); return S; }
-std::string MMText(Coord V) { std::string S; CoordToMMString(V, S); return S; }
+std::string MilText(Coord V) {
+    std::string S;
+    CoordToMilString(V, S);
+    return S;
+}
+std::string MMText(Coord V) {
+    std::string S;
+    CoordToMMString(V, S);
+    return S;
+}
 
 }  // namespace
 
 TEST(UnitText, CoordinatesInMilsAndMillimetres) {
-    struct Case { Coord V; const char* Mil; const char* MM; };
+    struct Case {
+        Coord V;
+        const char* Mil;
+        const char* MM;
+    };
     const Case Cases[] = {
         {100000, "10mil", "0.254mm"},
         {12346, "1.235mil", "0.0314mm"},
@@ -68,7 +80,10 @@ TEST(UnitText, RealsWithExtraDecimalsAndPercent) {
     RealToUnitText(true, true, S, 100000.0);
     EXPECT_EQ(S, "10mil");
 
-    struct Case { double X; const char* Text; };
+    struct Case {
+        double X;
+        const char* Text;
+    };
     const Case Percents[] = {{12.5, "12.5%"}, {100, "100%"}, {0.004, "0%"}, {-2.25, "-2.25%"}, {1e6, "1000000%"}};
     for (const auto& C : Percents) {
         RealToPercentString(S, C.X);
@@ -77,7 +92,10 @@ TEST(UnitText, RealsWithExtraDecimalsAndPercent) {
 }
 
 TEST(UnitText, TrimTrailingZeros) {
-    struct Case { const char* In; const char* Out; };
+    struct Case {
+        const char* In;
+        const char* Out;
+    };
     const Case Cases[] = {
         {"1.500", "1.5"}, {"2.000", "2"}, {"0.0", "0"}, {"10.010", "10.01"},
         {"100", "100"},  // an integer keeps its zeros
@@ -87,11 +105,15 @@ TEST(UnitText, TrimTrailingZeros) {
 }
 
 TEST(UnitText, ParseUnitSuffix) {
-    struct Case { bool DefaultImperial; const char* In; const char* Rest; bool Metric; };
+    struct Case {
+        bool DefaultImperial;
+        const char* In;
+        const char* Rest;
+        bool Metric;
+    };
     const Case Cases[] = {
-        {true, "2MIL", "2", false}, {true, "5Mm", "5", true}, {true, "7mil", "7", false},
-        {false, "7mil", "7", false}, {true, "10", "10", false}, {false, "10", "10", true},
-        {true, "mm", "", true},
+        {true, "2MIL", "2", false}, {true, "5Mm", "5", true},  {true, "7mil", "7", false}, {false, "7mil", "7", false},
+        {true, "10", "10", false},  {false, "10", "10", true}, {true, "mm", "", true},
     };
     for (const auto& C : Cases) {
         std::string Text = C.In;
@@ -101,20 +123,20 @@ TEST(UnitText, ParseUnitSuffix) {
 }
 
 TEST(UnitText, StrToCoordWithUnit) {
-    struct Case { bool DefaultImperial; const char* Text; bool Reads; Coord Value; bool Imperial; };
+    struct Case {
+        bool DefaultImperial;
+        const char* Text;
+        bool Reads;
+        Coord Value;
+        bool Imperial;
+    };
     const Case Cases[] = {
-        {true, "1.5mm", true, 590551, false},
-        {true, "10", true, 100000, true},
-        {false, "10", true, 3937008, false},
-        {false, "2.5mil", true, 25000, true},
-        {true, "-3mil", true, -30000, true},
-        {true, "4 mil", true, 40000, true},
-        {true, ".5", true, 5000, true},
-        {true, "1e2mil", true, 1000000, true},
-        {true, "abcmil", false, 0, false},
-        {false, "", false, 0, false},
-        {true, "mm", false, 0, false},
-        {true, "1.2.3", false, 0, false},
+        {true, "1.5mm", true, 590551, false}, {true, "10", true, 100000, true},
+        {false, "10", true, 3937008, false},  {false, "2.5mil", true, 25000, true},
+        {true, "-3mil", true, -30000, true},  {true, "4 mil", true, 40000, true},
+        {true, ".5", true, 5000, true},       {true, "1e2mil", true, 1000000, true},
+        {true, "abcmil", false, 0, false},    {false, "", false, 0, false},
+        {true, "mm", false, 0, false},        {true, "1.2.3", false, 0, false},
         {true, "inf", false, 0, false},
     };
     for (const auto& C : Cases) {
@@ -145,7 +167,10 @@ TEST(UnitText, StrToRealWithUnitAndDefault) {
     EXPECT_TRUE(Imperial);  // the unit is taken even when the number does not read
     EXPECT_EQ(V, -1);
 
-    struct Case { const char* Text; double X; };
+    struct Case {
+        const char* Text;
+        double X;
+    };
     const Case Cases[] = {{"12.5%", 12.5}, {"  -3", -3}, {"abc", 0}, {"", 0}, {"7e", 7}, {"1e999", 0}};
     for (const auto& C : Cases) {
         double X = 99;
@@ -155,7 +180,14 @@ TEST(UnitText, StrToRealWithUnitAndDefault) {
 }
 
 TEST(UnitText, EnforceMinMaxCoordTexts) {
-    struct Case { bool DefaultImperial; bool MaxWins; const char* A; const char* B; const char* NewA; const char* NewB; };
+    struct Case {
+        bool DefaultImperial;
+        bool MaxWins;
+        const char* A;
+        const char* B;
+        const char* NewA;
+        const char* NewB;
+    };
     const Case Cases[] = {
         {true, false, "20mil", "10mil", "20mil", "20mil"},
         {true, true, "20mil", "10mil", "10mil", "10mil"},
@@ -180,7 +212,13 @@ TEST(UnitText, EnforceMinMaxCoordTexts) {
 }
 
 TEST(UnitText, EnforceMinMaxPercentAndNumberTexts) {
-    struct Case { bool MaxWins; const char* A; const char* B; const char* NewA; const char* NewB; };
+    struct Case {
+        bool MaxWins;
+        const char* A;
+        const char* B;
+        const char* NewA;
+        const char* NewB;
+    };
     const Case Percents[] = {
         {false, "50%", "20%", "50%", "50%"},
         {true, "50%", "20%", "20%", "20%"},
@@ -193,10 +231,8 @@ TEST(UnitText, EnforceMinMaxPercentAndNumberTexts) {
         EXPECT_EQ(B, C.NewB) << C.A << " / " << C.B;
     }
     const Case Numbers[] = {
-        {true, "3", "2", "2.00", "2"},
-        {false, "3", "2", "3", "3.00"},
-        {false, "1", "2.5", "1.00", "2.50"},
-        {false, "", "2", "0.00", "2.00"},  // the empty text reads as 0
+        {true, "3", "2", "2.00", "2"},       {false, "3", "2", "3", "3.00"},
+        {false, "1", "2.5", "1.00", "2.50"}, {false, "", "2", "0.00", "2.00"},  // the empty text reads as 0
         {false, "abc", "2", "abc", "2"},
     };
     for (const auto& C : Numbers) {

@@ -91,9 +91,9 @@ TEST(ViaTest, BlindViaHasAPointAndAShapePerLayer) {
 TEST_F(ViaBoard, SpanFollowsTheStackOrder) {
     FourLayers();
     TVia* V = AddVia(eTopLayer, eMidLayer1);
-    const std::pair<Integer, bool> Reach[] = {{eTopLayer, true},          {eMidLayer1, true}, {eMidLayer1 + 1, false},
-                                              {eBottomLayer, false},      {eMultiLayer, true}, {eKeepOutLayer, true},
-                                              {eMidLayer1 + 5, false},    {eTopOverlay, false}, {eInternalPlane1, false}};
+    const std::pair<Integer, bool> Reach[] = {{eTopLayer, true},       {eMidLayer1, true},   {eMidLayer1 + 1, false},
+                                              {eBottomLayer, false},   {eMultiLayer, true},  {eKeepOutLayer, true},
+                                              {eMidLayer1 + 5, false}, {eTopOverlay, false}, {eInternalPlane1, false}};
     for (const auto& [L, Reached] : Reach) EXPECT_EQ(V->IsConnectedToLayer(L), Reached) << L;
     EXPECT_EQ(V->GetSizeOnLayer(eMidLayer1), 50 * Mil);
     EXPECT_EQ(V->GetSizeOnLayer(eMidLayer1 + 1), 0);

@@ -228,9 +228,7 @@ std::string Olefile(const std::string& file, int& status) {
     return out;
 }
 
-bool OlefileAvailable() {
-    return std::system("/usr/bin/python3 -c 'import olefile' >/dev/null 2>&1") == 0;
-}
+bool OlefileAvailable() { return std::system("/usr/bin/python3 -c 'import olefile' >/dev/null 2>&1") == 0; }
 
 void ExpectBothRead(const std::string& file, const std::map<std::string, Bytes>& tree) {
     std::string expected = Expected(tree);
@@ -420,9 +418,13 @@ TEST_F(CompoundFileTest, SeekAndStat) {
         HRESULT hr;
         std::uint64_t pos;  // position afterwards
     } cases[] = {
-        {3, STREAM_SEEK_SET, S_OK, 3},   {2, STREAM_SEEK_CUR, S_OK, 5},  {-1, STREAM_SEEK_END, S_OK, 9},
-        {-9, STREAM_SEEK_CUR, S_OK, 0},  {-1, STREAM_SEEK_CUR, STG_E_INVALIDFUNCTION, 0},
-        {20, STREAM_SEEK_SET, S_OK, 20}, {4, 3, STG_E_INVALIDFUNCTION, 20},
+        {3, STREAM_SEEK_SET, S_OK, 3},
+        {2, STREAM_SEEK_CUR, S_OK, 5},
+        {-1, STREAM_SEEK_END, S_OK, 9},
+        {-9, STREAM_SEEK_CUR, S_OK, 0},
+        {-1, STREAM_SEEK_CUR, STG_E_INVALIDFUNCTION, 0},
+        {20, STREAM_SEEK_SET, S_OK, 20},
+        {4, 3, STG_E_INVALIDFUNCTION, 20},
         {INT64_MIN, STREAM_SEEK_END, STG_E_INVALIDFUNCTION, 20},
     };
     for (const auto& c : cases) {
@@ -593,7 +595,7 @@ TEST_F(CompoundFileTest, DamagedFilesAreRefused) {
     struct Case {
         const char* what;
         std::function<void(HandFile&)> damage;
-        HRESULT open;    // result of StgOpenStorage
+        HRESULT open;  // result of StgOpenStorage
         HRESULT stream;  // result of opening "Data" (when the open succeeded)
     } cases[] = {
         {"valid", [](HandFile&) {}, S_OK, S_OK},
@@ -609,23 +611,23 @@ TEST_F(CompoundFileTest, DamagedFilesAreRefused) {
         {"mini stream without mini FAT", [](HandFile& f) { HandFile::Set32(f.Entry(1) + 0x78, 100); }, S_OK,
          STG_E_DOCFILECORRUPT},
         {"directory chain cycle", [](HandFile& f) { f.Fat(1, 1); }, STG_E_DOCFILECORRUPT, 0},
-        {"directory tree cycle", [](HandFile& f) { HandFile::Set32(f.Entry(1) + 0x44, 1); },
-         STG_E_DOCFILECORRUPT, 0},
-        {"tree points at the root", [](HandFile& f) { HandFile::Set32(f.Entry(1) + 0x48, 0); },
-         STG_E_DOCFILECORRUPT, 0},
+        {"directory tree cycle", [](HandFile& f) { HandFile::Set32(f.Entry(1) + 0x44, 1); }, STG_E_DOCFILECORRUPT, 0},
+        {"tree points at the root", [](HandFile& f) { HandFile::Set32(f.Entry(1) + 0x48, 0); }, STG_E_DOCFILECORRUPT,
+         0},
         {"tree points past the directory", [](HandFile& f) { HandFile::Set32(f.Entry(1) + 0x44, 77); },
          STG_E_DOCFILECORRUPT, 0},
-        {"unused entry in tree", [](HandFile& f) { HandFile::Set32(f.Entry(1) + 0x44, 2); },
-         STG_E_DOCFILECORRUPT, 0},
-        {"duplicate names", [](HandFile& f) {
+        {"unused entry in tree", [](HandFile& f) { HandFile::Set32(f.Entry(1) + 0x44, 2); }, STG_E_DOCFILECORRUPT, 0},
+        {"duplicate names",
+         [](HandFile& f) {
              std::memcpy(f.Entry(2), f.Entry(1), 128);
              HandFile::Set32(f.Entry(1) + 0x44, 2);
-         }, STG_E_DOCFILECORRUPT, 0},
+         },
+         STG_E_DOCFILECORRUPT, 0},
         {"bad name length", [](HandFile& f) { HandFile::Set16(f.Entry(1) + 0x40, 200); }, STG_E_DOCFILECORRUPT, 0},
         {"first entry not the root", [](HandFile& f) { f.Entry(0)[0x42] = 1; }, STG_E_DOCFILECORRUPT, 0},
-        {"FAT count past the file", [](HandFile& f) { HandFile::Set32(f.H() + 0x2C, 5000); },
-         STG_E_DOCFILECORRUPT, 0},
-        {"DIFAT cycle", [](HandFile& f) {
+        {"FAT count past the file", [](HandFile& f) { HandFile::Set32(f.H() + 0x2C, 5000); }, STG_E_DOCFILECORRUPT, 0},
+        {"DIFAT cycle",
+         [](HandFile& f) {
              // 240 FAT sectors need two DIFAT sectors; the first names itself as the next.
              f.b.resize(512 * 300);
              HandFile::Set32(f.H() + 0x2C, 240);
@@ -633,14 +635,13 @@ TEST_F(CompoundFileTest, DamagedFilesAreRefused) {
              HandFile::Set32(f.H() + 0x48, 2);
              for (int i = 0; i < 109; ++i) HandFile::Set32(f.H() + 0x4C + 4 * i, 0);
              HandFile::Set32(f.Sector(20) + 4 * 127, 20);
-         }, STG_E_DOCFILECORRUPT, 0},
-        {"FAT sector past the end", [](HandFile& f) { HandFile::Set32(f.H() + 0x4C, 4000); },
+         },
          STG_E_DOCFILECORRUPT, 0},
+        {"FAT sector past the end", [](HandFile& f) { HandFile::Set32(f.H() + 0x4C, 4000); }, STG_E_DOCFILECORRUPT, 0},
         {"unknown version", [](HandFile& f) { HandFile::Set16(f.H() + 0x1A, 5); }, STG_E_INVALIDHEADER, 0},
         {"sector size of the other version", [](HandFile& f) { HandFile::Set16(f.H() + 0x1E, 12); },
          STG_E_INVALIDHEADER, 0},
-        {"wrong byte order mark", [](HandFile& f) { HandFile::Set16(f.H() + 0x1C, 0xFEFF); }, STG_E_INVALIDHEADER,
-         0},
+        {"wrong byte order mark", [](HandFile& f) { HandFile::Set16(f.H() + 0x1C, 0xFEFF); }, STG_E_INVALIDHEADER, 0},
         {"truncated to the header", [](HandFile& f) { f.b.resize(512); }, STG_E_DOCFILECORRUPT, 0},
         {"truncated header", [](HandFile& f) { f.b.resize(100); }, STG_E_INVALIDHEADER, 0},
         {"truncated in the directory", [](HandFile& f) { f.b.resize(1100); }, STG_E_DOCFILECORRUPT, 0},
@@ -740,8 +741,10 @@ Bytes NestedFile(std::uint32_t Depth) {
     for (std::uint32_t i = 0; i < 109; ++i) set32(0x4C + 4 * i, i < fatSectors ? i : 0xFFFFFFFF);
     for (std::uint32_t s = 0; s < fatSectors * 128; ++s) {
         std::uint32_t v = 0xFFFFFFFF;
-        if (s < fatSectors) v = 0xFFFFFFFD;
-        else if (s < fatSectors + dirSectors) v = s + 1 < fatSectors + dirSectors ? s + 1 : 0xFFFFFFFE;
+        if (s < fatSectors)
+            v = 0xFFFFFFFD;
+        else if (s < fatSectors + dirSectors)
+            v = s + 1 < fatSectors + dirSectors ? s + 1 : 0xFFFFFFFE;
         set32(512 + 4 * s, v);
     }
     for (std::uint32_t id = 0; id < dirSectors * 4; ++id) {

@@ -46,9 +46,14 @@ TEST(DynLibNames, WindowsNamesMapToLinuxFiles) {
         const char* Windows;
         const char* Linux;
     } cases[] = {
-        {"Dorvatz.Dll", "libdorvatz.so"},   {"Trazelle.dll", "libtrazelle.so"}, {"X.dll", "libx.so"},
-        {"DOVREL.DLL", "libdovrel.so"},     {"LoadFoo", "libloadfoo.so"},       {"libbar.so", "libbar.so"},
-        {"System\\Vorsig.DLL", "System/libvorsig.so"}, {"a\\\\b/C.dll", "a/b/libc.so"},
+        {"Dorvatz.Dll", "libdorvatz.so"},
+        {"Trazelle.dll", "libtrazelle.so"},
+        {"X.dll", "libx.so"},
+        {"DOVREL.DLL", "libdovrel.so"},
+        {"LoadFoo", "libloadfoo.so"},
+        {"libbar.so", "libbar.so"},
+        {"System\\Vorsig.DLL", "System/libvorsig.so"},
+        {"a\\\\b/C.dll", "a/b/libc.so"},
     };
     for (const Case& c : cases) EXPECT_EQ(LibraryFileName(c.Windows), c.Linux) << c.Windows;
 }
@@ -128,7 +133,11 @@ TEST_F(DynLibTest, FailedLoadTellsWhy) {
     EXPECT_EQ(LoadLibraryFromFolder("Missing.dll", Folder), nullptr);
     EXPECT_NE(LastLibraryError().find("libmissing.so"), std::string::npos) << LastLibraryError();
     fs::path junk = fs::path(Folder) / "libjunk.so";
-    { FILE* f = fopen(junk.c_str(), "w"); fputs("not a library", f); fclose(f); }
+    {
+        FILE* f = fopen(junk.c_str(), "w");
+        fputs("not a library", f);
+        fclose(f);
+    }
     EXPECT_EQ(LoadLibraryFromFolder("Junk.dll", Folder), nullptr);
     EXPECT_FALSE(LastLibraryError().empty());
     EXPECT_FALSE(FreeLibrary(nullptr));

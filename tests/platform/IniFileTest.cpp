@@ -41,32 +41,37 @@ protected:
 }  // namespace
 
 TEST_F(IniFileTest, ReadingRules) {
-    WriteRaw("top=ignored\n"
-             "; a comment\r\n"
-             "[SystemOptions]\r\n"
-             "  Plain = some value  \r\n"
-             "Quoted=\"  padded  \"\n"
-             "Single='x'\n"
-             "Lone=\"\n"
-             "Empty=\n"
-             "NoEquals\n"
-             "plain=second, not read\n"
-             "[ systemoptions ]\n"
-             "Other=from the second section\n"
-             "[Caf\xC9]\n"
-             "K\xC9Y=accented\n");
-    struct Case { const char* Section; const char* Key; const char* Want; };
+    WriteRaw(
+        "top=ignored\n"
+        "; a comment\r\n"
+        "[SystemOptions]\r\n"
+        "  Plain = some value  \r\n"
+        "Quoted=\"  padded  \"\n"
+        "Single='x'\n"
+        "Lone=\"\n"
+        "Empty=\n"
+        "NoEquals\n"
+        "plain=second, not read\n"
+        "[ systemoptions ]\n"
+        "Other=from the second section\n"
+        "[Caf\xC9]\n"
+        "K\xC9Y=accented\n");
+    struct Case {
+        const char* Section;
+        const char* Key;
+        const char* Want;
+    };
     const Case Cases[] = {
         {"SystemOptions", "Plain", "some value"},
-        {"SYSTEMOPTIONS", "plain", "some value"},     // first key of the name counts
+        {"SYSTEMOPTIONS", "plain", "some value"},  // first key of the name counts
         {"SystemOptions", "Quoted", "  padded  "},
         {"SystemOptions", "Single", "x"},
         {"SystemOptions", "Lone", "\""},
         {"SystemOptions", "Empty", ""},
         {"SystemOptions", "NoEquals", ""},
-        {"SystemOptions", "Other", "dflt"},          // the first section of the name counts
+        {"SystemOptions", "Other", "dflt"},  // the first section of the name counts
         {"SystemOptions", "Missing", "dflt"},
-        {"", "top", "dflt"},                         // before any section: no key
+        {"", "top", "dflt"},  // before any section: no key
         {"caf\xE9", "k\xE9y", "accented"},
         {"NoSection", "Plain", "dflt"},
     };
@@ -93,9 +98,9 @@ TEST_F(IniFileTest, IntegersReadTheLeadingDigits) {
 
 TEST_F(IniFileTest, WritingKeepsCommentsAndWritesCrLf) {
     WriteRaw("; header comment\n[A]\nx=1\n\n; about B\n[B]\ny=2\n");
-    EXPECT_TRUE(WritePrivateProfileString("a", "X", "10", File));     // existing key keeps its spelling
-    EXPECT_TRUE(WritePrivateProfileString("A", "z", "3", File));      // new key after the last key
-    EXPECT_TRUE(WritePrivateProfileString("C", "w", "4", File));      // new section at the end
+    EXPECT_TRUE(WritePrivateProfileString("a", "X", "10", File));  // existing key keeps its spelling
+    EXPECT_TRUE(WritePrivateProfileString("A", "z", "3", File));  // new key after the last key
+    EXPECT_TRUE(WritePrivateProfileString("C", "w", "4", File));  // new section at the end
     EXPECT_EQ(Raw(), "; header comment\r\n[A]\r\nx=10\r\nz=3\r\n\r\n; about B\r\n[B]\r\ny=2\r\n\r\n[C]\r\nw=4\r\n");
     EXPECT_TRUE(WritePrivateProfileString("B", "y", std::nullopt, File));  // erase a key
     EXPECT_TRUE(WritePrivateProfileString("a", std::nullopt, std::nullopt, File));  // erase a section
@@ -136,11 +141,17 @@ TEST_F(IniFileTest, IniFileObject) {
     Ini.WriteInteger("SystemOptions", "Count", -12);
     Ini.WriteFloat("SystemOptions", "Ratio", 1.5);
     Ini.WriteString("Other", "Name", "x");
-    EXPECT_EQ(Raw(), "[SystemOptions]\r\nGeometryVersion2=True\r\nOff=False\r\nCount=-12\r\nRatio=1.5\r\n\r\n[Other]\r\nName=x\r\n");
+    EXPECT_EQ(
+        Raw(),
+        "[SystemOptions]\r\nGeometryVersion2=True\r\nOff=False\r\nCount=-12\r\nRatio=1.5\r\n\r\n[Other]\r\nName=x\r\n");
 
     WriteRaw("[B]\na=True\nb=TRUE\nc=yes\nd=1\ne=not true at all\nf=\ni=$10\nj=12abc\nr=2.5\ns=x\n");
-    struct Case { const char* Key; bool Default; bool Want; };
-    const Case Bools[] = {{"a", false, true}, {"b", false, true}, {"c", true, false}, {"d", true, false},
+    struct Case {
+        const char* Key;
+        bool Default;
+        bool Want;
+    };
+    const Case Bools[] = {{"a", false, true}, {"b", false, true}, {"c", true, false},  {"d", true, false},
                           {"e", false, true}, {"f", true, true},  {"f", false, false}, {"zz", true, true}};
     for (const Case& C : Bools) EXPECT_EQ(Ini.ReadBool("B", C.Key, C.Default), C.Want) << C.Key;
     EXPECT_EQ(Ini.ReadInteger("B", "i", 0), 16);

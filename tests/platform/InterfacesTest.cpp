@@ -59,14 +59,14 @@ TEST(Guid, ParsesAndFormatsTheBracedForm) {
     } cases[] = {
         {"{7B2B58CB-9D1C-4AFA-BE0F-1A627B52C980}", true},
         {"{7b2b58cb-9d1c-4afa-be0f-1a627b52c980}", true},
-        {"7B2B58CB-9D1C-4AFA-BE0F-1A627B52C980", false},      // no braces
-        {"{7B2B58CB-9D1C-4AFA-BE0F-1A627B52C98}", false},     // one digit short
-        {"{7B2B58CB-9D1C-4AFA-BE0F-1A627B52C9800}", false},   // one digit long
-        {"{7B2B58CB-9D1C-4AFA-BE0F-1A627B52C98G}", false},    // not hex
-        {"{7B2B58CB9-D1C-4AFA-BE0F-1A627B52C980}", false},    // hyphen misplaced
-        {"{7B2B58CB-9D1C-4AFA-BE0F1A627B52C980 }", false},    // hyphen missing
-        {"(7B2B58CB-9D1C-4AFA-BE0F-1A627B52C980)", false},    // wrong brackets
-        {" {7B2B58CB-9D1C-4AFA-BE0F-1A627B52C980}", false},   // leading blank
+        {"7B2B58CB-9D1C-4AFA-BE0F-1A627B52C980", false},  // no braces
+        {"{7B2B58CB-9D1C-4AFA-BE0F-1A627B52C98}", false},  // one digit short
+        {"{7B2B58CB-9D1C-4AFA-BE0F-1A627B52C9800}", false},  // one digit long
+        {"{7B2B58CB-9D1C-4AFA-BE0F-1A627B52C98G}", false},  // not hex
+        {"{7B2B58CB9-D1C-4AFA-BE0F-1A627B52C980}", false},  // hyphen misplaced
+        {"{7B2B58CB-9D1C-4AFA-BE0F1A627B52C980 }", false},  // hyphen missing
+        {"(7B2B58CB-9D1C-4AFA-BE0F-1A627B52C980)", false},  // wrong brackets
+        {" {7B2B58CB-9D1C-4AFA-BE0F-1A627B52C980}", false},  // leading blank
         {"", false},
     };
     const GUID expected = MakeGuid("{7B2B58CB-9D1C-4AFA-BE0F-1A627B52C980}");

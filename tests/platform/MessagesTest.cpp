@@ -67,7 +67,10 @@ TEST_F(MessagesTest, PeekFiltersByWindowRangeAndRemoval) {
         std::vector<std::pair<HWND, UINT>> Taken;  // in order
     };
     const Case cases[] = {
-        {"all", nullptr, 0, 0,
+        {"all",
+         nullptr,
+         0,
+         0,
          {{a, WM_USER}, {b, WM_KEYDOWN}, {child, WM_LBUTTONDOWN}, {nullptr, WM_USER + 1}, {a, WM_KEYUP}}},
         {"keys", nullptr, WM_KEYFIRST, WM_KEYLAST, {{b, WM_KEYDOWN}, {a, WM_KEYUP}}},
         {"mouse", nullptr, WM_MOUSEFIRST, WM_MOUSELAST, {{child, WM_LBUTTONDOWN}}},
@@ -169,7 +172,7 @@ TEST_F(MessagesTest, DestroyWindowOrderAndCleanUp) {
     std::vector<std::pair<HWND, UINT>> order;
     for (const auto& e : Log) order.push_back({e.Window, e.Message});
     const std::vector<std::pair<HWND, UINT>> expected = {
-        {parent, WM_CLOSE},        {parent, WM_DESTROY},       {child, WM_DESTROY},   {grandchild, WM_DESTROY},
+        {parent, WM_CLOSE},         {parent, WM_DESTROY},  {child, WM_DESTROY},   {grandchild, WM_DESTROY},
         {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}};
     EXPECT_EQ(order, expected);
     for (HWND h : {parent, child, grandchild}) EXPECT_FALSE(IsWindow(h));
@@ -407,7 +410,7 @@ TEST_F(MessagesTest, KeyStateFollowsTheMessagesTaken) {
     const HWND w = Logging();
     PostKeyInput(w, WM_KEYDOWN, VK_CONTROL);
     EXPECT_LT(GetAsyncKeyState(VK_CONTROL), 0);  // as it arrives
-    EXPECT_EQ(GetKeyState(VK_CONTROL), 0);       // not taken yet
+    EXPECT_EQ(GetKeyState(VK_CONTROL), 0);  // not taken yet
     MSG m;
     PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
     EXPECT_EQ(GetKeyState(VK_CONTROL), 0);  // looking is not taking
@@ -424,11 +427,9 @@ TEST_F(MessagesTest, KeyStateFollowsTheMessagesTaken) {
     struct Step {
         UINT Message;
         int Key;
-    } steps[] = {{WM_KEYDOWN, VK_CAPITAL}, {WM_KEYUP, VK_CAPITAL}, {WM_KEYDOWN, VK_LSHIFT},
-                 {WM_SYSKEYDOWN, VK_MENU}};
+    } steps[] = {{WM_KEYDOWN, VK_CAPITAL}, {WM_KEYUP, VK_CAPITAL}, {WM_KEYDOWN, VK_LSHIFT}, {WM_SYSKEYDOWN, VK_MENU}};
     for (const Step& s : steps) PostKeyInput(w, s.Message, s.Key);
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {}
     EXPECT_EQ(GetKeyState(VK_CAPITAL), 1);
     EXPECT_LT(GetKeyState(VK_SHIFT), 0);
     EXPECT_LT(GetKeyState(VK_MENU), 0);
@@ -494,11 +495,18 @@ TEST_F(MessagesTest, TranslateMessageMakesCharacters) {
         bool Shift, Caps, Ctrl;
         int Char;  // -1: none
     } cases[] = {
-        {'A', false, false, false, 'a'}, {'A', true, false, false, 'A'}, {'A', false, true, false, 'A'},
-        {'A', true, true, false, 'a'},   {'C', false, false, true, 3},   {'1', true, false, false, '!'},
-        {VK_RETURN, false, false, false, '\r'}, {VK_ESCAPE, false, false, false, 27},
-        {VK_OEM_MINUS, true, false, false, '_'}, {VK_NUMPAD0 + 7, false, false, false, '7'},
-        {VK_F1, false, false, false, -1},     {VK_LEFT, false, false, false, -1},
+        {'A', false, false, false, 'a'},
+        {'A', true, false, false, 'A'},
+        {'A', false, true, false, 'A'},
+        {'A', true, true, false, 'a'},
+        {'C', false, false, true, 3},
+        {'1', true, false, false, '!'},
+        {VK_RETURN, false, false, false, '\r'},
+        {VK_ESCAPE, false, false, false, 27},
+        {VK_OEM_MINUS, true, false, false, '_'},
+        {VK_NUMPAD0 + 7, false, false, false, '7'},
+        {VK_F1, false, false, false, -1},
+        {VK_LEFT, false, false, false, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Key);

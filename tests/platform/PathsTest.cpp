@@ -49,14 +49,17 @@ protected:
 
 TEST_F(PathsTest, MappingTable) {
     SetDriveRoot('D', "/srv/d/");
-    struct Case { const char* Win; const char* Posix; };
+    struct Case {
+        const char* Win;
+        const char* Posix;
+    };
     const Case Cases[] = {
         {"C:\\A.LIB", "/A.LIB"},
         {"c:\\Lib\\\\x.lib", "/Lib/x.lib"},
         {"C:", "/"},
-        {"D:\\x\\..\\..\\y", "/srv/d/y"},     // never above the drive root
+        {"D:\\x\\..\\..\\y", "/srv/d/y"},  // never above the drive root
         {"D:\\.\\z\\", "/srv/d/z"},
-        {"\\TRAZELLE.INI", "/TRAZELLE.INI"},   // root of the current drive
+        {"\\TRAZELLE.INI", "/TRAZELLE.INI"},  // root of the current drive
         {"/home/u\\Quorva\\TRAZELLE.INI", "/home/u/Quorva/TRAZELLE.INI"},
         {"Help\\QueryRef.chm", "Help/QueryRef.chm"},
         {"..\\Lib", "../Lib"},
@@ -129,7 +132,8 @@ TEST_F(PathsTest, ReadAndAtomicWrite) {
 TEST_F(PathsTest, FailedWriteLeavesTheOldFileIntact) {
     WriteFileAtomic(Win("board.txt"), "old contents");
     // A file-size limit makes the write itself fail half way.
-    struct sigaction Ignore{}, Old{};
+    struct sigaction Ignore {
+    }, Old{};
     Ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGXFSZ, &Ignore, &Old);
     rlimit Saved{};
@@ -163,7 +167,8 @@ TEST_F(PathsTest, TempFilesAreCreatedNotJustNamed) {
     const std::string Name = fs::path(ToPosixPath(A)).filename();
     EXPECT_EQ(Name.substr(0, 3), "Qvx");
     EXPECT_EQ(Name.substr(Name.size() - 4), ".tmp");
-    EXPECT_EQ(fs::status(ToPosixPath(A)).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(ToPosixPath(A)).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(CreateTempFile("../x").empty());  // a prefix cannot leave the folder
     const std::string F = CreateTempFolder("Qvx");
     ASSERT_FALSE(F.empty());
@@ -187,18 +192,37 @@ TEST_F(PathsTest, SettingsFolder) {
     const std::string OldHome = Home ? Home : "";
     ::setenv("HOME", (Dir + "/home").c_str(), 1);
     EXPECT_EQ(ToPosixPath(GetAppDataFolder()), Dir + "/home/.config");
-    if (Home) ::setenv("HOME", OldHome.c_str(), 1); else ::unsetenv("HOME");
+    if (Home)
+        ::setenv("HOME", OldHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 TEST(FilePattern, WildcardTable) {
-    struct Case { const char* Pattern; const char* Name; bool Match; };
+    struct Case {
+        const char* Pattern;
+        const char* Name;
+        bool Match;
+    };
     const Case Cases[] = {
-        {"*.*", "README", true},      {"*.*", "a.b.c", true},     {"*", "x.lib", true},
-        {"*.LIB", "board.lib", true}, {"*.lib", "board.libx", false}, {"*.lib", "lib", false},
-        {"?.lib", "a.LIB", true},     {"?.lib", "ab.lib", false}, {"a*b*c", "aXbYbZc", true},
-        {"a*b*c", "aXbYbZ", false},   {"*.", "README", true},     {"*.", "a.b", false},
-        {"PCB*.*", "pcb", true},      {"PCB*.*", "pcbfile.txt", true}, {"PCB*.*", "xpcb", false},
-        {"CAF\xC9*", "caf\xE9.txt", true}, {"", "a", false},      {"**?", "a", true},
+        {"*.*", "README", true},
+        {"*.*", "a.b.c", true},
+        {"*", "x.lib", true},
+        {"*.LIB", "board.lib", true},
+        {"*.lib", "board.libx", false},
+        {"*.lib", "lib", false},
+        {"?.lib", "a.LIB", true},
+        {"?.lib", "ab.lib", false},
+        {"a*b*c", "aXbYbZc", true},
+        {"a*b*c", "aXbYbZ", false},
+        {"*.", "README", true},
+        {"*.", "a.b", false},
+        {"PCB*.*", "pcb", true},
+        {"PCB*.*", "pcbfile.txt", true},
+        {"PCB*.*", "xpcb", false},
+        {"CAF\xC9*", "caf\xE9.txt", true},
+        {"", "a", false},
+        {"**?", "a", true},
     };
     for (const Case& C : Cases) EXPECT_EQ(MatchesFilePattern(C.Pattern, C.Name), C.Match) << C.Pattern << " " << C.Name;
 }
@@ -230,7 +254,10 @@ TEST_F(PathsTest, AtomicWriteRefusesWhatIsNoWritableFile) {
     fs::create_symlink(Dir + "/null", Dir + "/device");
     Touch("readonly.txt", "keep me");
     fs::permissions(Dir + "/readonly.txt", fs::perms(0444));
-    struct Case { const char* Name; const char* Why; };
+    struct Case {
+        const char* Name;
+        const char* Why;
+    };
     for (const Case& C : {Case{"folder", "is a folder"}, Case{"fifo", "is not a regular file"},
                           Case{"device", "is not a regular file"}, Case{"readonly.txt", "is read-only"}}) {
         try {
@@ -261,11 +288,11 @@ TEST_F(PathsTest, StaleTemporaryFilesOfSavesAreRemoved) {
         Touch(Name, std::string(100, 't'));
         if (Stale) fs::last_write_time(Dir + "/" + Name, Old);
     };
-    Plant(".board.PcbDoc.saving-Ab12Cd", true);   // interrupted: goes
+    Plant(".board.PcbDoc.saving-Ab12Cd", true);  // interrupted: goes
     Plant(".board.PcbDoc.saving-Xy34Zw", false);  // a save going on now: stays
-    Plant(".board.PcbDoc.saving-Lk56Mn", true);   // old but locked by its writer: stays
-    Plant(".board.PcbDoc.saving-short", true);    // not our pattern: stays
-    Plant("board.PcbDoc.saving-Qq11Qq", true);    // not hidden: not ours
+    Plant(".board.PcbDoc.saving-Lk56Mn", true);  // old but locked by its writer: stays
+    Plant(".board.PcbDoc.saving-short", true);  // not our pattern: stays
+    Plant("board.PcbDoc.saving-Qq11Qq", true);  // not hidden: not ours
     Plant(".other.tmp", true);
     const int Held = ::open((Dir + "/.board.PcbDoc.saving-Lk56Mn").c_str(), O_RDONLY);
     ASSERT_GE(Held, 0);

@@ -233,8 +233,7 @@ pid_t Spawn(F Body) {
         bool Ok = false;
         try {
             Ok = Body();
-        } catch (...) {
-        }
+        } catch (...) {}
         ::_exit(Ok ? 0 : 1);
     }
     return Pid;

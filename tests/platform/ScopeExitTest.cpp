@@ -14,8 +14,7 @@ TEST(ScopeExitTest, ExitRunsOnBothRoadsAndFailureOnlyWhenAnExceptionLeaves) {
             auto A = platform::ScopeExit([&] { ++Exits; });
             auto B = platform::ScopeFailure([&] { ++Failures; });
             if (Fail) throw std::runtime_error("step failed");
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
         EXPECT_EQ(Exits, 1) << Fail;
         EXPECT_EQ(Failures, Fail ? 1 : 0) << Fail;
     }

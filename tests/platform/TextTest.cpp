@@ -20,13 +20,18 @@ TEST(Text, AllBytesRoundTripThroughUtf8) {
 }
 
 TEST(Text, Utf8ThatAnsiCannotHoldBecomesQuestionMark) {
-    struct Case { const char* Utf8; const char* Ansi; };
+    struct Case {
+        const char* Utf8;
+        const char* Ansi;
+    };
     const Case Cases[] = {
-        {"\xE2\x98\x83", "?"},          // a snowman
-        {"a\xFF" "b", "a?b"},           // not UTF-8 at all
-        {"\xC0\xAF", "??"},             // overlong form of "/"
-        {"\xED\xA0\x80", "???"},        // a surrogate
-        {"\xE2\x82", "??"},             // cut short
+        {"\xE2\x98\x83", "?"},  // a snowman
+        {"a\xFF"
+         "b",
+         "a?b"},  // not UTF-8 at all
+        {"\xC0\xAF", "??"},  // overlong form of "/"
+        {"\xED\xA0\x80", "???"},  // a surrogate
+        {"\xE2\x82", "??"},  // cut short
     };
     for (const Case& C : Cases) {
         bool Lossless = true;
@@ -63,13 +68,26 @@ TEST(Text, ShortStringsAndTrim) {
 }
 
 TEST(Text, IntegerConversions) {
-    struct Case { const char* Text; bool Ok; std::int32_t Value; };
+    struct Case {
+        const char* Text;
+        bool Ok;
+        std::int32_t Value;
+    };
     const Case Cases[] = {
-        {"123", true, 123},        {"  -45", true, -45},     {"+7", true, 7},
-        {"$FF", true, 255},        {"0x1f", true, 31},       {"$FFFFFFFF", true, -1},
-        {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
-        {"2147483648", false, 0},  {"12a", false, 0},        {"", false, 0},
-        {"-", false, 0},           {"$", false, 0},          {"1 ", false, 0},
+        {"123", true, 123},
+        {"  -45", true, -45},
+        {"+7", true, 7},
+        {"$FF", true, 255},
+        {"0x1f", true, 31},
+        {"$FFFFFFFF", true, -1},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0},
+        {"12a", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"$", false, 0},
+        {"1 ", false, 0},
     };
     for (const Case& C : Cases) {
         std::int32_t V = 0;
@@ -86,10 +104,20 @@ TEST(Text, IntegerConversions) {
 }
 
 TEST(Text, RealConversions) {
-    struct Case { double V; const char* Text; };
-    const Case Cases[] = {{1.5, "1.5"}, {100, "100"}, {0, "0"}, {-0.25, "-0.25"},
-                          {1e20, "1E20"}, {1e-5, "0.00001"}, {1e-6, "1E-6"}, {1e15, "1E15"},
-                          {123456789012345.0, "123456789012345"}, {1.0 / 3, "0.333333333333333"}};
+    struct Case {
+        double V;
+        const char* Text;
+    };
+    const Case Cases[] = {{1.5, "1.5"},
+                          {100, "100"},
+                          {0, "0"},
+                          {-0.25, "-0.25"},
+                          {1e20, "1E20"},
+                          {1e-5, "0.00001"},
+                          {1e-6, "1E-6"},
+                          {1e15, "1E15"},
+                          {123456789012345.0, "123456789012345"},
+                          {1.0 / 3, "0.333333333333333"}};
     for (const Case& C : Cases) EXPECT_EQ(FloatToStr(C.V), C.Text);
     EXPECT_EQ(FloatToStrF(2.345, 1), "2.3");
     EXPECT_EQ(FloatToStrF(-0.001, 2), "0.00");
@@ -102,7 +130,10 @@ TEST(Text, RealConversions) {
 }
 
 TEST(Text, FormatAsThePascalLibrary) {
-    struct Case { std::string Got; const char* Want; };
+    struct Case {
+        std::string Got;
+        const char* Want;
+    };
     const Case Cases[] = {
         {Format("List index out of bounds (%d)", {5}), "List index out of bounds (5)"},
         {Format("%.2d:%.2d", {7, 123}), "07:123"},

@@ -216,7 +216,7 @@ TEST(TreeList, DragsRowsCustomDrawsAndFitsWidths) {
     };
     T.OnEndDrag = [&](TObject*) { Log.push_back("end"); };
     T.UserDragRow(10, 20, 10, 56);  // first row onto the third
-    T.UserDragRow(10, 20, 10, 5);   // onto the header: refused
+    T.UserDragRow(10, 20, 10, 5);  // onto the header: refused
     EXPECT_EQ(Log, (std::vector<std::string>{"R10->C1", "end", "end"}));
 
     // Custom drawing: the handler paints a cell itself through the device context.
@@ -343,7 +343,8 @@ public:
         const auto F = std::size_t(Field->FieldNo() - 1);
         std::memset(B + Offset(F), 0, std::size_t(SlotSize(F)));
         if (Defs[F].Type == TFieldType::ftString)
-            std::memcpy(B + Offset(F), Src, std::min(std::strlen(static_cast<const char*>(Src)), std::size_t(Defs[F].Size)));
+            std::memcpy(B + Offset(F), Src,
+                        std::min(std::strlen(static_cast<const char*>(Src)), std::size_t(Defs[F].Size)));
         else
             std::memcpy(B + Offset(F), Src, std::size_t(Field->DataSize()));
         B[Offset(F) + std::size_t(SlotSize(F))] = std::byte{1};
@@ -455,8 +456,10 @@ struct TDataFixture : TFormFixture {
     TDataSource* Source = new TDataSource(Form.get());
     TDataFixture() {
         Data->SetName("Objects");
-        Data->Defs = {{"Name", TFieldType::ftString, 8}, {"Width", TFieldType::ftInteger, 0},
-                      {"Locked", TFieldType::ftBoolean, 0}, {"Placed", TFieldType::ftDateTime, 0}};
+        Data->Defs = {{"Name", TFieldType::ftString, 8},
+                      {"Width", TFieldType::ftInteger, 0},
+                      {"Locked", TFieldType::ftBoolean, 0},
+                      {"Placed", TFieldType::ftDateTime, 0}};
         Data->Rows = {{std::string("U1"), std::int32_t(10), false, DateTimeToNative(45000.5)},
                       {std::string("U2"), std::int32_t(20), true, std::monostate{}}};
         Source->SetDataSet(Data);
@@ -609,7 +612,8 @@ TEST(Inspector, CategoriesComplexRowsEditorsAndHitTests) {
     auto Rec = TDeviceContext::CreateRecording();
     I->Paint(Rec->Handle());
     const auto Calls = Rec->CallTexts();
-    EXPECT_TRUE(std::any_of(Calls.begin(), Calls.end(), [](const std::string& S) { return S.find("\"<...>\"") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(Calls.begin(), Calls.end(),
+                            [](const std::string& S) { return S.find("\"<...>\"") != std::string::npos; }));
     // A headless script edits rows by caption.
     Width->OnDrawValue = nullptr;
     I->SetScriptValue("width=12mil");
@@ -661,7 +665,8 @@ TEST(DataGrid, OneRowPerRecordWithEditableColumns) {
     int Clicks = 0;
     Button->OnButtonClick = [&](TDataGridColumn*) { ++Clicks; };
     G->EndUpdate();
-    EXPECT_EQ(G->RowTexts(), (std::vector<std::vector<std::string>>{{"U1", "10", "False", "U1"}, {"U2", "20", "True", "U2"}}));
+    EXPECT_EQ(G->RowTexts(),
+              (std::vector<std::vector<std::string>>{{"U1", "10", "False", "U1"}, {"U2", "20", "True", "U2"}}));
     G->SelectRow(1);
     ASSERT_TRUE(G->ShowEditor(1));
     G->SetEditText("25");
@@ -788,7 +793,8 @@ TEST(CodeMemo, CompletionPopupAndCallTipEvents) {
     auto Rec = TDeviceContext::CreateRecording();
     M->Paint(Rec->Handle());
     const auto Calls = Rec->CallTexts();
-    EXPECT_TRUE(std::any_of(Calls.begin(), Calls.end(), [](const std::string& S) { return S.find("\"Net name\"") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(Calls.begin(), Calls.end(),
+                            [](const std::string& S) { return S.find("\"Net name\"") != std::string::npos; }));
     M->HideCallTip();
     EXPECT_FALSE(M->CallTipVisible());
 }
@@ -898,7 +904,8 @@ TEST(ControlPacksPng, EveryPackPaintsIntoOnePicture) {
     auto* Cat = I->AddRow<TInspectorDBRow>();
     Cat->IsCategory = true;
     Cat->Caption = "Graphical";
-    for (auto [Caption, Value] : {std::pair{"X", "1200mil"}, std::pair{"Y", "850mil"}, std::pair{"Layer", "TopLayer"}}) {
+    for (auto [Caption, Value] :
+         {std::pair{"X", "1200mil"}, std::pair{"Y", "850mil"}, std::pair{"Layer", "TopLayer"}}) {
         auto* R = I->AddRow<TInspectorTextMaskRow>();
         R->Caption = Caption;
         R->SetText(Value);

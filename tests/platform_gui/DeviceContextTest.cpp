@@ -34,7 +34,7 @@ TEST(GdiObjects, SelectAnswersThePreviousObjectAndStaleHandlesFail) {
     EXPECT_EQ(GetPixel(s.Dc, 3, 0), kRed);
     EXPECT_EQ(SelectObject(s.Dc, red), HPEN{});  // stale: refused
     EXPECT_EQ(DeleteObject(red), FALSE);
-    EXPECT_EQ(SelectObject(s.Dc, dot), red);    // answers the old (dead) handle value
+    EXPECT_EQ(SelectObject(s.Dc, dot), red);  // answers the old (dead) handle value
     DeleteObject(dot);
 
     // Stock objects are never deleted.
@@ -139,7 +139,7 @@ TEST(GdiClip, RectanglesAndRegionsLimitEveryPixel) {
     EXPECT_EQ(SelectClipRgn(s.Dc, ellipse), COMPLEXREGION);
     EXPECT_EQ(ExcludeClipRect(s.Dc, 13, 13, 17, 17), COMPLEXREGION);
     FillRect(s.Dc, &all, red);
-    EXPECT_EQ(GetPixel(s.Dc, 0, 0), CLR_INVALID);   // outside the clip: no pixel to read
+    EXPECT_EQ(GetPixel(s.Dc, 0, 0), CLR_INVALID);  // outside the clip: no pixel to read
     SelectClipRgn(s.Dc, HRGN{});
     EXPECT_EQ(GetPixel(s.Dc, 0, 0), kWhite);
     EXPECT_EQ(GetPixel(s.Dc, 15, 2), kRed);

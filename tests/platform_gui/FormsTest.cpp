@@ -105,7 +105,9 @@ TEST_F(FormsTest, DialogKeysComeBeforeKeyPreviewAndTheControlsOwnEvents) {
         Log.push_back("form " + std::to_string(Key));
         if (Key == 'X') Key = 0;  // swallowed for the control
     };
-    D.Edit->OnKeyDown = [&](TObject*, std::uint16_t& Key, TShiftState) { Log.push_back("edit " + std::to_string(Key)); };
+    D.Edit->OnKeyDown = [&](TObject*, std::uint16_t& Key, TShiftState) {
+        Log.push_back("edit " + std::to_string(Key));
+    };
     D.Ok->OnClick = [&](TObject*) { Log.push_back("ok"); };
     D.Show();
     std::uint16_t K = 'A';

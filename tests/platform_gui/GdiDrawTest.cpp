@@ -53,8 +53,7 @@ void DrawShapeSet(HDC dc) {
 
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
-    for (HGDIOBJ o : {ToGdiObj(wide), ToGdiObj(dot), ToGdiObj(hatchedPen), ToGdiObj(hatch),
-                      ToGdiObj(solid)})
+    for (HGDIOBJ o : {ToGdiObj(wide), ToGdiObj(dot), ToGdiObj(hatchedPen), ToGdiObj(hatch), ToGdiObj(solid)})
         DeleteObject(o);
 }
 
@@ -86,7 +85,10 @@ TEST(GdiXor, MergeAndCopyModesCombineAsTheirNamesSay) {
     TSurface s(4, 1, RGB(0, 0x0F, 0xF0));
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(0x11, 0xF0, 0x0F));
     SelectObject(s.Dc, pen);
-    const struct { int Rop; COLORREF Expected; } cases[] = {
+    const struct {
+        int Rop;
+        COLORREF Expected;
+    } cases[] = {
         {R2_COPYPEN, RGB(0x11, 0xF0, 0x0F)},
         {R2_MERGEPEN, RGB(0x11, 0xFF, 0xFF)},
         {R2_XORPEN, RGB(0x11, 0xFF, 0xFF)},
@@ -117,20 +119,28 @@ TEST(GdiEdges, FilledShapesLeaveOutTheirRightAndBottomEdge) {
         RECT Expected;
     };
     const TCase cases[] = {
-        {"FillRect", NULL_PEN, [&](HDC dc) { RECT r{2, 3, 6, 9}; FillRect(dc, &r, red); }, {2, 3, 6, 9}},
+        {"FillRect",
+         NULL_PEN,
+         [&](HDC dc) {
+             RECT r{2, 3, 6, 9};
+             FillRect(dc, &r, red);
+         },
+         {2, 3, 6, 9}},
         {"Rectangle with pen", -1, [](HDC dc) { Rectangle(dc, 2, 3, 6, 9); }, {2, 3, 6, 9}},
         {"Rectangle without pen", NULL_PEN, [](HDC dc) { Rectangle(dc, 2, 3, 6, 9); }, {2, 3, 5, 8}},
         {"Rectangle corners swapped", -1, [](HDC dc) { Rectangle(dc, 6, 9, 2, 3); }, {2, 3, 6, 9}},
         {"Ellipse", -1, [](HDC dc) { Ellipse(dc, 2, 3, 12, 9); }, {2, 3, 12, 9}},
         {"Ellipse without pen", NULL_PEN, [](HDC dc) { Ellipse(dc, 2, 3, 12, 9); }, {2, 3, 12, 9}},
         {"RoundRect", -1, [](HDC dc) { RoundRect(dc, 2, 3, 12, 9, 4, 4); }, {2, 3, 12, 9}},
-        {"Polygon without pen", NULL_PEN,
+        {"Polygon without pen",
+         NULL_PEN,
          [](HDC dc) {
              const POINT p[] = {{2, 3}, {6, 3}, {6, 9}, {2, 9}};
              Polygon(dc, p, 4);
          },
          {2, 3, 6, 9}},
-        {"LineTo leaves out its end", -1,
+        {"LineTo leaves out its end",
+         -1,
          [](HDC dc) {
              MoveToEx(dc, 2, 3, nullptr);
              LineTo(dc, 6, 3);

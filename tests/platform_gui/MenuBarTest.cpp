@@ -40,8 +40,9 @@ public:
             // The drop-down's own item is clicked first: it brings its entries up to date.
             Clicks.push_back("Tools");
             Tools->Clear();
-            Item(Tools, "Run " + std::to_string(Clicks.size()), [this](TObject*) { Clicks.push_back("Run"); })->Enabled =
-                false;
+            Item(Tools, "Run " + std::to_string(Clicks.size()), [this](TObject*) {
+                Clicks.push_back("Run");
+            })->Enabled = false;
         };
         Top = new TPanel(this);
         Top->SetHeight(30);

@@ -129,7 +129,7 @@ TEST_F(ModalTest, ScriptSetsValuesAsTheUserAndRecordsWhatWasShown) {
     EXPECT_EQ(R.FormName, "ChoiceDialog");
     EXPECT_EQ(R.Caption, "Confirm");
     EXPECT_EQ(R.Value("Message"), "Save board?");  // as shown, after OnShow
-    EXPECT_EQ(R.Value("Check_All"), "0");          // before the script changed it
+    EXPECT_EQ(R.Value("Check_All"), "0");  // before the script changed it
     EXPECT_EQ(R.Value("combo_unit"), "Imperial");
     EXPECT_EQ(R.Result, mrYes);
 }

@@ -37,8 +37,8 @@ TEST(ExpressionEngine, EvaluatesTheLanguage) {
         {"7 Div 2", "I:3"},
         {"-7 Mod 3", "I:-1"},
         {"7 / 2", "R:3.5"},
-        {"2 ^ 3 ^ 2", "R:64"},            // left-associative
-        {"-2 ^ 2", "R:4"},                // unary minus binds tightest
+        {"2 ^ 3 ^ 2", "R:64"},  // left-associative
+        {"-2 ^ 2", "R:4"},  // unary minus binds tightest
         {"Not True And False", "B:False"},
         {"Not (True And False)", "B:True"},
         {"True Or False And False", "B:True"},
@@ -46,9 +46,9 @@ TEST(ExpressionEngine, EvaluatesTheLanguage) {
         {"6 And 3", "I:2"},
         {"'ab' + 'c'", "S:abc"},
         {"'it''s'", "S:it's"},
-        {"'10' > 9", "B:True"},           // a numeric text meets a number as a number
-        {"'10' > '9'", "B:False"},        // two texts compare as texts
-        {"'abc' > 5", "B:True"},          // a text that is no number: both as texts
+        {"'10' > 9", "B:True"},  // a numeric text meets a number as a number
+        {"'10' > '9'", "B:False"},  // two texts compare as texts
+        {"'abc' > 5", "B:True"},  // a text that is no number: both as texts
         {"'0.254' = 0.254", "B:True"},
         {"'-1' > 0", "B:False"},
         {"'GND' = 'gnd'", "B:False"},
@@ -81,15 +81,13 @@ TEST(ExpressionEngine, MathFunctionsAnswerAsTabled) {
         const char* Text;
         const char* Expected;
     } Cases[] = {
-        {"IIF(0, 'a', 'b')", "S:b"},     {"IIF(2, 1, 2)", "I:1"},     {"ZERO(0.00005)", "B:True"},
-        {"ZERO(0.5)", "B:False"},        {"SIGN(-0.4)", "I:0"},       {"SIGN(-2.5)", "I:-1"},
-        {"SIGN(0.4)", "I:0"},            {"SIGN(3)", "I:1"},          {"ROUND(2.5)", "L:2"},
-        {"ROUND(3.5)", "L:4"},           {"TRUNC(-2.7)", "L:-2"},     {"FLOOR(-2.5)", "I:-3"},
-        {"CEIL(2.1)", "I:3"},            {"INT(-2.7)", "R:-2"},       {"SQR(3)", "R:9"},
-        {"ABS(-2)", "R:2"},              {"POWER(2, 10)", "R:1024"},  {"LG(1000)", "R:3"},
-        {"LOG(8)", "R:3"},               {"LN(1)", "R:0"},            {"EXP(0)", "R:1"},
-        {"SIN(0)", "R:0"},               {"COS(0)", "R:1"},           {"ATAN(0)", "R:0"},
-        {"COSH(0)", "R:1"},              {"TANH(0)", "R:0"},          {"SINH(0)", "R:0"},
+        {"IIF(0, 'a', 'b')", "S:b"}, {"IIF(2, 1, 2)", "I:1"}, {"ZERO(0.00005)", "B:True"}, {"ZERO(0.5)", "B:False"},
+        {"SIGN(-0.4)", "I:0"},       {"SIGN(-2.5)", "I:-1"},  {"SIGN(0.4)", "I:0"},        {"SIGN(3)", "I:1"},
+        {"ROUND(2.5)", "L:2"},       {"ROUND(3.5)", "L:4"},   {"TRUNC(-2.7)", "L:-2"},     {"FLOOR(-2.5)", "I:-3"},
+        {"CEIL(2.1)", "I:3"},        {"INT(-2.7)", "R:-2"},   {"SQR(3)", "R:9"},           {"ABS(-2)", "R:2"},
+        {"POWER(2, 10)", "R:1024"},  {"LG(1000)", "R:3"},     {"LOG(8)", "R:3"},           {"LN(1)", "R:0"},
+        {"EXP(0)", "R:1"},           {"SIN(0)", "R:0"},       {"COS(0)", "R:1"},           {"ATAN(0)", "R:0"},
+        {"COSH(0)", "R:1"},          {"TANH(0)", "R:0"},      {"SINH(0)", "R:0"},
     };
     for (const Case& C : Cases) EXPECT_EQ(Shown(RunText(E, C.Text)), C.Expected) << C.Text;
     EXPECT_NEAR(RunText(E, "FRAC(2.75)").R, 0.75, 1e-12);
@@ -123,17 +121,12 @@ TEST(ExpressionEngine, CheckSyntaxReportsLineAndColumn) {
         bool Ok;
         int Line, Column;
     } Cases[] = {
-        {"SQRT(4)", true, 0, 0},
-        {"1 And", false, 0, 3},            // the operator without its operand
-        {"1 +\r\n (2 *)", false, 1, 6},    // second line: line 1, column of the ')'
-        {"1 +\n  Frob", false, 1, 3},      // unknown identifier
-        {"(1 + 2", false, 0, 7},           // missing ')' at the end
-        {"1 2", false, 0, 3},
-        {"'open", false, 0, 1},
-        {"1 # 2", false, 0, 3},
-        {"SQRT(1, 2)", false, 0, 1},
-        {"", false, 0, 1},
-        {"Frob(1)", false, 0, 1},
+        {"SQRT(4)", true, 0, 0},        {"1 And", false, 0, 3},  // the operator without its operand
+        {"1 +\r\n (2 *)", false, 1, 6},  // second line: line 1, column of the ')'
+        {"1 +\n  Frob", false, 1, 3},  // unknown identifier
+        {"(1 + 2", false, 0, 7},  // missing ')' at the end
+        {"1 2", false, 0, 3},           {"'open", false, 0, 1}, {"1 # 2", false, 0, 3},
+        {"SQRT(1, 2)", false, 0, 1},    {"", false, 0, 1},      {"Frob(1)", false, 0, 1},
     };
     for (const Case& C : Cases) {
         int Line = -5, Column = -5;
@@ -192,11 +185,15 @@ TEST(ExpressionEngine, ConstantsFirstWinsFunctionsLastWins) {
 TEST(ExpressionEngine, TypedFunctionsGetConvertedArguments) {
     TExpressionEngine E;
     std::string Seen;
-    E.RegisterTypedFunction("Two", "Cat", "d", [&](const TQueryValue* A) {
-        Seen = A[0].S + "|" + A[1].S;
-        return true;
-    }, 1);
-    E.RegisterTypedFunction("Reals", "Cat", "d", [&](const TQueryValue* A) { return A[0].R + A[1].R == 3.5; }, 2);
+    E.RegisterTypedFunction(
+        "Two", "Cat", "d",
+        [&](const TQueryValue* A) {
+            Seen = A[0].S + "|" + A[1].S;
+            return true;
+        },
+        1);
+    E.RegisterTypedFunction(
+        "Reals", "Cat", "d", [&](const TQueryValue* A) { return A[0].R + A[1].R == 3.5; }, 2);
     EXPECT_TRUE(RunText(E, "Two(12, 'x')").B);
     EXPECT_EQ(Seen, "12|x");
     EXPECT_TRUE(RunText(E, "Reals('1.5', 2)").B);

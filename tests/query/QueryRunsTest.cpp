@@ -205,9 +205,9 @@ TEST_F(QueryRunsTest, CacheRepairsStaleSlots) {
     const Integer Slot = TG->QueryCacheIndex;
     ClearCachedQueryResults();
     EXPECT_EQ(TG->QueryCacheIndex, Slot);  // kept; repaired when next looked at
-    C.Store(*TV, 1, true);                  // takes the first slot again
+    C.Store(*TV, 1, true);  // takes the first slot again
     EXPECT_EQ(TV->QueryCacheIndex, Slot);
-    EXPECT_FALSE(C.Lookup(*TG, 1, R));      // a stale slot: not cached, and the other item freed
+    EXPECT_FALSE(C.Lookup(*TG, 1, R));  // a stale slot: not cached, and the other item freed
     EXPECT_EQ(TG->QueryCacheIndex, -1);
     EXPECT_FALSE(C.Lookup(*TV, 1, R));
     EXPECT_EQ(TV->QueryCacheIndex, -1);
@@ -235,7 +235,9 @@ TEST_F(QueryRunsTest, ResultsThatReadOtherObjectsAreDroppedWhenTheseChange) {
     };
     for (const Case& C : Cases) {
         ASSERT_TRUE(RunQueryOverBoard(Board.get(), C.Query, false, {})) << C.Query;
-        auto In = [&] { return std::find(QueryMatches().begin(), QueryMatches().end(), C.Object) != QueryMatches().end(); };
+        auto In = [&] {
+            return std::find(QueryMatches().begin(), QueryMatches().end(), C.Object) != QueryMatches().end();
+        };
         EXPECT_EQ(In(), C.Before) << C.Query;
         C.Change();
         ASSERT_TRUE(RunQueryOverBoard(Board.get(), C.Query, false, {})) << C.Query;

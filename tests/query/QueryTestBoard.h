@@ -52,7 +52,8 @@ protected:
         InstallOwnerServices(nullptr);
     }
 
-    template <class T> T* Add(T* P) {
+    template <class T>
+    T* Add(T* P) {
         Board->AddPrimitive(P);
         return P;
     }

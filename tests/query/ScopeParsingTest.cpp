@@ -15,7 +15,7 @@ TEST(ScopeParsing, RecognisesOneKeywordForm) {
         {"InNet('GND')", "InNet", true, "GND"},
         {"innet('GND')", "InNet", true, "GND"},
         {"InNet('GND')", "InNetClass", false, ""},
-        {"InNetClass('Power')", "InNet", false, ""},   // the rest does not start with a bracket
+        {"InNetClass('Power')", "InNet", false, ""},  // the rest does not start with a bracket
         {"InNet ('GND')", "InNet", false, ""},
         {"InNet('GND') Or IsPad", "InNet", false, ""},  // the first ')' is not the last character
         {"InNet(GND)", "InNet", true, "GND"},
@@ -25,7 +25,9 @@ TEST(ScopeParsing, RecognisesOneKeywordForm) {
     for (const Case& C : Cases) {
         std::string A;
         EXPECT_EQ(ParseScopeKeywordArgument(C.Scope, C.Keyword, A), C.Ok) << C.Scope;
-        if (C.Ok) EXPECT_EQ(A, C.Argument) << C.Scope;
+        if (C.Ok) {
+            EXPECT_EQ(A, C.Argument) << C.Scope;
+        }
     }
     std::string A;
     ASSERT_TRUE(ParseScopeKeywordArgument("InNet('" + std::string(300, 'x') + "')", "InNet", A));

@@ -78,8 +78,8 @@ TEST_F(BoardDrawerTest, PassesDrawDisabledThenEnabledThenSelected) {
     P.DrawPrimitive(Board.get());
     // The disabled bottom track (faded toward black), the overlay, then the selected top
     // track: its body, then its highlight line.
-    EXPECT_EQ(LayersDrawn(), (std::vector<Integer>{eBottomLayer - eBottomLayer * 84 / 100, eTopOverlay, eTopLayer,
-                                                   eHighlightLayer}));
+    EXPECT_EQ(LayersDrawn(),
+              (std::vector<Integer>{eBottomLayer - eBottomLayer * 84 / 100, eTopOverlay, eTopLayer, eHighlightLayer}));
 }
 
 TEST_F(BoardDrawerTest, NestedDrawingDoesNothing) {
@@ -91,7 +91,7 @@ TEST_F(BoardDrawerTest, NestedDrawingDoesNothing) {
 }
 
 TEST_F(BoardDrawerTest, GridsCloserThanTenPixelsAreLeftOut) {
-    Board->VisibleGridSize = 9000;       // 9 pixels at ten pixels to the mil
+    Board->VisibleGridSize = 9000;  // 9 pixels at ten pixels to the mil
     Board->BigVisibleGridSize = 100000;  // 100 pixels
     P.LayerShown[eGridColor1] = P.LayerShown[eGridColor10] = true;
     P.DrawPrimitive(Board.get());
@@ -117,7 +117,7 @@ TEST_F(BoardDrawerTest, PlanePolygonOrderIsAStrictWeakOrder) {
     TBox Outer(0, 0, 1000, 1000), Inner(100, 100, 200, 200), Left(2000, 0, 2100, 100), Right(3000, 0, 3100, 100);
     EXPECT_TRUE(PlanePolygonBefore(Outer, Inner));  // the container is drawn under
     EXPECT_FALSE(PlanePolygonBefore(Inner, Outer));
-    EXPECT_TRUE(PlanePolygonBefore(Left, Right));   // disjoint equal ones: by the left edge
+    EXPECT_TRUE(PlanePolygonBefore(Left, Right));  // disjoint equal ones: by the left edge
     EXPECT_FALSE(PlanePolygonBefore(Right, Left));
     EXPECT_FALSE(PlanePolygonBefore(Left, Left));
 }
@@ -142,8 +142,10 @@ TEST_F(BoardDrawerTest, TrackDrawerPartsAndDraftThreshold) {
     D.DrawSolidPart(T, P);
     std::vector<std::string> Pens;
     for (const auto& C : Recorder->Calls())
-        if (C.Text == "Pen" && C.Args[0] != PS_NULL) Pens.push_back(std::to_string(C.Args[1]) + "/" + std::to_string(C.Args[2]));
-    EXPECT_EQ(Pens, (std::vector<std::string>{"300/" + std::to_string(eKeepOutLayer), "200/" + std::to_string(eTopLayer)}));
+        if (C.Text == "Pen" && C.Args[0] != PS_NULL)
+            Pens.push_back(std::to_string(C.Args[1]) + "/" + std::to_string(C.Args[2]));
+    EXPECT_EQ(Pens,
+              (std::vector<std::string>{"300/" + std::to_string(eKeepOutLayer), "200/" + std::to_string(eTopLayer)}));
     EXPECT_EQ(TDrawArc::MiddleAngle(350, 10), 360);
     EXPECT_EQ(TDrawArc::MiddleAngle(10, 350), 180);
 }

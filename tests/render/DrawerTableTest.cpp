@@ -119,11 +119,11 @@ TEST_F(DrawerTest, SingleLayerModeRules) {
         bool Drawn;
     };
     const Case Cases[] = {
-        {eTopPaste, eTopLayer, true},      {eTopPaste, eBottomLayer, false},
+        {eTopPaste, eTopLayer, true},       {eTopPaste, eBottomLayer, false},
         {eBottomPaste, eBottomLayer, true}, {eTopSolder, eMultiLayer, true},
-        {eTopPaste, eMultiLayer, false},   {eInternalPlane1, eMultiLayer, true},
-        {eTopLayer, eConnectLayer, true},  {eTopLayer, TLayer(eMechanical1 + 4), false},
-        {eTopLayer, eTopLayer, true},      {eTopLayer, 0, true},
+        {eTopPaste, eMultiLayer, false},    {eInternalPlane1, eMultiLayer, true},
+        {eTopLayer, eConnectLayer, true},   {eTopLayer, TLayer(eMechanical1 + 4), false},
+        {eTopLayer, eTopLayer, true},       {eTopLayer, 0, true},
     };
     for (const Case& C : Cases) {
         P.CurrentLayer = C.Current;
@@ -149,7 +149,7 @@ TEST_F(DrawerTest, EscOrCtrlWheelStopsTheRedrawWithin51Objects) {
         bool Stops;
     };
     const Case Cases[] = {
-        {WM_KEYDOWN, VK_ESCAPE, true}, {WM_KEYDOWN, VK_HOME, true}, {WM_KEYDOWN, 'A', false},
+        {WM_KEYDOWN, VK_ESCAPE, true},     {WM_KEYDOWN, VK_HOME, true}, {WM_KEYDOWN, 'A', false},
         {WM_MOUSEWHEEL, MK_CONTROL, true}, {WM_MOUSEWHEEL, 0, false},
     };
     for (const Case& C : Cases) {
@@ -160,8 +160,7 @@ TEST_F(DrawerTest, EscOrCtrlWheelStopsTheRedrawWithin51Objects) {
         CheckRedrawInterrupt(nullptr);
         EXPECT_EQ(RedrawStopped(), C.Stops);
         MSG Msg;
-        while (PeekMessage(&Msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessage(&Msg, nullptr, 0, 0, PM_REMOVE)) {}
     }
     // From a fresh counter the 51st call polls, not the 50th.
     SetRedrawStopped(false);
@@ -181,8 +180,7 @@ TEST_F(DrawerTest, EscOrCtrlWheelStopsTheRedrawWithin51Objects) {
     EnableRedrawInterrupt();
     SetRedrawInterruptView(nullptr, nullptr);
     MSG Msg;
-    while (PeekMessage(&Msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessage(&Msg, nullptr, 0, 0, PM_REMOVE)) {}
     DestroyWindow(View);
     DestroyWindow(Parent);
 }

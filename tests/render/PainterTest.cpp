@@ -33,10 +33,9 @@ TEST_F(RenderTest, DrawModesGiveStatesAndRasterOperations) {
         int Rop;
     };
     const Case Cases[] = {
-        {0, false, false, 2, R2_COPYPEN},  {1, false, false, 1, R2_COPYPEN},
-        {2, false, false, 2, R2_COPYPEN},  {2, true, false, 2, R2_MERGEPEN},
-        {3, false, false, 3, R2_XORPEN},   {4, false, false, 4, R2_COPYPEN},
-        {3, false, true, 2, R2_MERGEPEN},  {0x80 | 3, false, false, 3, R2_XORPEN},
+        {0, false, false, 2, R2_COPYPEN}, {1, false, false, 1, R2_COPYPEN},       {2, false, false, 2, R2_COPYPEN},
+        {2, true, false, 2, R2_MERGEPEN}, {3, false, false, 3, R2_XORPEN},        {4, false, false, 4, R2_COPYPEN},
+        {3, false, true, 2, R2_MERGEPEN}, {0x80 | 3, false, false, 3, R2_XORPEN},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(int(C.Mode));
@@ -104,8 +103,8 @@ TEST_F(RenderTest, PenAndBrushAreMadeOnlyWhenSomethingChanges) {
     P.SetColor(RGB(10, 20, 30));
     P.DrawLine(0, 0, 100000, 0, 30000);
     P.DrawLine(0, 10000, 100000, 10000, 30000);
-    EXPECT_EQ(Calls({"SelectObject"}), (std::vector<std::string>{
-        "SelectObject(65536,30,1971210,0,0,\"Pen\")", "SelectObject(1,0,0,\"Brush\")"}));
+    EXPECT_EQ(Calls({"SelectObject"}), (std::vector<std::string>{"SelectObject(65536,30,1971210,0,0,\"Pen\")",
+                                                                 "SelectObject(1,0,0,\"Brush\")"}));
     P.FillRect(0, 0, 10000, 10000);
     P.DrawLine(0, 10000, 100000, 10000, 30000);
     // The brush, then the pen again: re-selected, not re-made.
@@ -171,12 +170,12 @@ TEST_F(RenderTest, RoundRectWithEqualHalvesIsACircle) {
 
 TEST_F(RenderTest, OctagonPointsAndExactQuarterTurns) {
     P.FillOctagon(400000, 300000, 20000, 10000, 0);
-    EXPECT_EQ(Calls({"Polygon"}), (std::vector<std::string>{
-        "Polygon(420,295,420,305,415,310,385,310,380,305,380,295,385,290,415,290)"}));
+    EXPECT_EQ(Calls({"Polygon"}),
+              (std::vector<std::string>{"Polygon(420,295,420,305,415,310,385,310,380,305,380,295,385,290,415,290)"}));
     Recorder->ClearCalls();
     P.FillOctagon(400000, 300000, 20000, 10000, 90);  // as the tall octagon
-    EXPECT_EQ(Calls({"Polygon"}), (std::vector<std::string>{
-        "Polygon(395,280,405,280,410,285,410,315,405,320,395,320,390,315,390,285)"}));
+    EXPECT_EQ(Calls({"Polygon"}),
+              (std::vector<std::string>{"Polygon(395,280,405,280,410,285,410,315,405,320,395,320,390,315,390,285)"}));
 }
 
 TEST_F(RenderTest, PolygonArcsFollowTheirVertexOrRaise) {
@@ -186,11 +185,13 @@ TEST_F(RenderTest, PolygonArcsFollowTheirVertexOrRaise) {
     S[2] = {PolySegmentArc, 300000, 300000, 300000, 200000, 100000, 90, 270};  // enters at its start
     S[3] = S[0];
     P.FillPolySegments(S, 3);
-    EXPECT_EQ(Calls({"AngleArc", "FillPath"}), (std::vector<std::string>{"AngleArc(300,400,100,90000,180000)", "FillPath()"}));
+    EXPECT_EQ(Calls({"AngleArc", "FillPath"}),
+              (std::vector<std::string>{"AngleArc(300,400,100,90000,180000)", "FillPath()"}));
     Recorder->ClearCalls();
     S[2].Vx = 300000, S[2].Vy = 100000;  // enters at its end: clockwise
     P.DrawPolySegments(S, 3);
-    EXPECT_EQ(Calls({"AngleArc", "StrokePath"}), (std::vector<std::string>{"AngleArc(300,400,100,270000,-180000)", "StrokePath()"}));
+    EXPECT_EQ(Calls({"AngleArc", "StrokePath"}),
+              (std::vector<std::string>{"AngleArc(300,400,100,270000,-180000)", "StrokePath()"}));
     S[2].Vx = 0;
     EXPECT_THROW(P.FillPolySegments(S, 3), EInvalidPolygonalShape);
     Recorder->ClearCalls();

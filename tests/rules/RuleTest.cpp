@@ -33,22 +33,20 @@ const TKindRow Rows[] = {
      "PCB_ParallelSegmentRule_", 8, true},
     {5, "Daisy Chain Stub Length", "Daisy Chain Stub Length", "Daisy Chain Stub-Length Rule", "StubLength",
      "PCB_DaisyChainStubLengthRule_", 8, false},
-    {15, "Short-Circuit Constraint", "Short-Circuit", "Short-Circuit Rule", "ShortCircuit", "PCB_ShortCircuitRule_",
-     1, true},
-    {16, "Un-Routed Net Constraint", "Un-Routed Net", "Broken-Net Rule", "UnRoutedNet", "PCB_BrokenNetRule_", 1,
-     false},
+    {15, "Short-Circuit Constraint", "Short-Circuit", "Short-Circuit Rule", "ShortCircuit", "PCB_ShortCircuitRule_", 1,
+     true},
+    {16, "Un-Routed Net Constraint", "Un-Routed Net", "Broken-Net Rule", "UnRoutedNet", "PCB_BrokenNetRule_", 1, false},
     {21, "Acute Angle Constraint", "Acute Angle", "Acute angle Constraint", "AcuteAngle", "PCB_AcuteangleConstraint_",
      7, true},
     {24, "Component Clearance Constraint", "Component Clearance", "Component Clearance", "ComponentClearance",
      "PCB_ComponentClearance_", 9, true},
     {27, "Nets to Ignore", "Nets to Ignore", "Nets to Ignore", "NetsToIgnore", "PCB_NetstoIgnore_", 9, false},
-    {33, "Impedance Constraint", "Impedance", "Impedance Constraint", "MaxMinImpedance", "PCB_ImpedanceConstraint_",
-     10, false},
+    {33, "Impedance Constraint", "Impedance", "Impedance Constraint", "MaxMinImpedance", "PCB_ImpedanceConstraint_", 10,
+     false},
     {38, "Layer Stack", "Layer Stack", "", "LayerStack", "", 1, false},
     {43, "Testpoint Style", "Testpoint Style", "Testpoint Style Rule", "Testpoint", "PCB_TestpointStyleRule_", 6,
      false},
-    {46, "SMD To Plane Constraint", "SMD To Plane", "SMD To Plane rule", "SMDToPlane", "PCB_SMDToPlaneRule_", 3,
-     false},
+    {46, "SMD To Plane Constraint", "SMD To Plane", "SMD To Plane rule", "SMDToPlane", "PCB_SMDToPlaneRule_", 3, false},
     {49, "Fanout Control", "Fanout Control", "Fanout Control Rule", "FanoutControl", "", 2, false},
 };
 
@@ -84,7 +82,8 @@ TEST(RuleKindTable, WholeTableIsConsistent) {
         if (K != LayerStackRuleKind) ++PerCategory[static_cast<std::size_t>(RuleKindCategory(K))];
         // The kind is in the set of its category, and in no other.
         for (Integer C = 1; C <= RuleCategoryCount; ++C)
-            EXPECT_EQ(RuleCategoryKinds(C)[static_cast<std::size_t>(K)], K != LayerStackRuleKind && C == RuleKindCategory(K));
+            EXPECT_EQ(RuleCategoryKinds(C)[static_cast<std::size_t>(K)],
+                      K != LayerStackRuleKind && C == RuleKindCategory(K));
     }
     EXPECT_EQ(Pairs, 5);
     const std::array<Integer, RuleCategoryCount + 1> Expected = {0, 4, 7, 3, 2, 3, 2, 4, 6, 5, 13};
@@ -270,11 +269,11 @@ TEST_F(RuleBoardTest, NamesAreMadeUniqueOnTheBoard) {
         const char* Expected;
     };
     const TCase Cases[] = {
-        {0, "", "Clearance"},           // unnamed: the kind's default name
-        {0, "", "Clearance_1"},         // taken: numbered
+        {0, "", "Clearance"},  // unnamed: the kind's default name
+        {0, "", "Clearance_1"},  // taken: numbered
         {0, "clearance", "clearance_2"},  // a clash without regard to case
         {2, "Clearance", "Clearance_3"},  // names are unique across kinds
-        {2, "Mine", "Mine"},            // a free name stays
+        {2, "Mine", "Mine"},  // a free name stays
         {16, "", "UnRoutedNet"},
         {16, "Mine", "Mine_1"},
     };

@@ -51,8 +51,10 @@ protected:
         for (int K : Kinds) {
             const std::string Name = "View" + std::to_string(this->GetViewCount());
             ComPtr<IServerDocumentView> View;
-            if (K) View = platform::MakeInterfaced<TNavigatorView>(Name, this);
-            else View = platform::MakeInterfaced<TFakeView>(Name, this);
+            if (K)
+                View = platform::MakeInterfaced<TNavigatorView>(Name, this);
+            else
+                View = platform::MakeInterfaced<TFakeView>(Name, this);
             this->AddView(View.Get());
         }
     }
@@ -196,13 +198,18 @@ TEST_F(Documents, FilterSelectStateAnswersTheBoardsFilter) {
 }
 
 TEST(ObjectKeywords, NameTheirKindOrEveryBoardObjectButConnections) {
-    const std::pair<const char*, ObjectSet> Cases[] = {
-        {"ARC", ObjectBit(eArcObject)},     {"component", ObjectBit(eComponentObject)},
-        {"Fill", ObjectBit(eFillObject)},   {"PAD", ObjectBit(ePadObject)},
-        {"TRACK", ObjectBit(eTrackObject)}, {"VIA", ObjectBit(eViaObject)},
-        {"STRING", ObjectBit(eTextObject)}, {"POLYGON", ObjectBit(ePolyObject)},
-        {"COORDINATE", ObjectBit(eCoordinateObject)}, {"DIMENSION", ObjectBit(eDimensionObject)},
-        {"NET", 0x3FF7E},                   {"", 0x3FF7E}};
+    const std::pair<const char*, ObjectSet> Cases[] = {{"ARC", ObjectBit(eArcObject)},
+                                                       {"component", ObjectBit(eComponentObject)},
+                                                       {"Fill", ObjectBit(eFillObject)},
+                                                       {"PAD", ObjectBit(ePadObject)},
+                                                       {"TRACK", ObjectBit(eTrackObject)},
+                                                       {"VIA", ObjectBit(eViaObject)},
+                                                       {"STRING", ObjectBit(eTextObject)},
+                                                       {"POLYGON", ObjectBit(ePolyObject)},
+                                                       {"COORDINATE", ObjectBit(eCoordinateObject)},
+                                                       {"DIMENSION", ObjectBit(eDimensionObject)},
+                                                       {"NET", 0x3FF7E},
+                                                       {"", 0x3FF7E}};
     for (const auto& [Keyword, Set] : Cases) EXPECT_EQ(ObjectSetOfKeyword(Keyword), Set) << Keyword;
     EXPECT_EQ(ObjectSetOfKeyword("") & ObjectBit(eConnectionObject), 0u);
 }

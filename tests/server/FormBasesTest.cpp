@@ -330,8 +330,8 @@ TEST_F(FormBases, AnExternalFormLivesInItsPanel) {
         Log.push_back("free");
         Panel->Free();
     }
-    EXPECT_EQ(Log, (std::vector<std::string>{"SetHolder(window)", "Attach", "SetBounds(1,2,30,40)", "SetFocus", "Detach",
-                                             "SetHolder(window)", "Attach", "free", "Hide", "Detach"}));
+    EXPECT_EQ(Log, (std::vector<std::string>{"SetHolder(window)", "Attach", "SetBounds(1,2,30,40)", "SetFocus",
+                                             "Detach", "SetHolder(window)", "Attach", "free", "Hide", "Detach"}));
     EXPECT_EQ(Second->RefCount(), 1u);
 }
 

@@ -92,9 +92,9 @@ TEST_F(HostBinding, BoundFunctionsGetTheirArgumentsAndAnswerTheirTexts) {
     ClientHideProductStartup();
 
     const std::vector<std::string> Expected = {
-        "ExistSpecific(C:\\LIB\\PCB.LIB)",  "ExistSpecific(C:\\LIB\\OTHER.LIB)", "IsFileReadOnly(R.PCB)",
-        "ExtractFileDir(C:\\A\\B.PCB)",     "ExtractFileName(C:\\A\\B.PCB)",     "FilePathInShort(C:\\A\\B.PCB)",
-        "ForceFileNameExtension(B.PCB,REP)", "ShowProductStartup(splash.bmp)",   "HideProductStartup",
+        "ExistSpecific(C:\\LIB\\PCB.LIB)",   "ExistSpecific(C:\\LIB\\OTHER.LIB)", "IsFileReadOnly(R.PCB)",
+        "ExtractFileDir(C:\\A\\B.PCB)",      "ExtractFileName(C:\\A\\B.PCB)",     "FilePathInShort(C:\\A\\B.PCB)",
+        "ForceFileNameExtension(B.PCB,REP)", "ShowProductStartup(splash.bmp)",    "HideProductStartup",
     };
     EXPECT_EQ(Host.Calls, Expected);
 }
@@ -194,7 +194,7 @@ TEST_F(OpenInTextEditorTest, ADocumentOfAnotherEditorIsReloadedThenOpenedAsItsKi
     OpenInTextEditor(File);
     EXPECT_EQ(Doc->Loads, 1);
     EXPECT_EQ(Client->Log, (std::vector<std::string>{"GetDocumentByPath(" + File + ")", "ShowDocument(" + File + ")",
-                                                    "OpenDocument(TEXT," + File + ")", "ShowDocument(" + File + ")"}));
+                                                     "OpenDocument(TEXT," + File + ")", "ShowDocument(" + File + ")"}));
     EXPECT_TRUE(Launched.empty());
     Client->OpenDocuments.clear();
     Client->Opened = nullptr;

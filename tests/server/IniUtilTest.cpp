@@ -44,9 +44,9 @@ TEST_F(IniUtil, BooleansReadTrueWhereverTheLettersStand) {
         const char* Value;
         bool Default, Expected;
     };
-    for (const TCase& C : {TCase{"True", false, true}, TCase{"tRuE", false, true}, TCase{"NotTrueAtAll", false, true},
-                           TCase{"1", true, false}, TCase{"Yes", true, false}, TCase{"False", true, false},
-                           TCase{"", true, true}}) {
+    for (const TCase& C :
+         {TCase{"True", false, true}, TCase{"tRuE", false, true}, TCase{"NotTrueAtAll", false, true},
+          TCase{"1", true, false}, TCase{"Yes", true, false}, TCase{"False", true, false}, TCase{"", true, true}}) {
         Put("B", C.Value);
         EXPECT_EQ(IniReadBoolean("S", "B", C.Default), C.Expected) << '"' << C.Value << '"';
     }

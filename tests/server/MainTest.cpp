@@ -236,8 +236,8 @@ TEST_F(ServerModule, BracketsAnOutermostProcessWithBoardEventsAndTheHost) {
 
     // Another server's document is neither counted nor bracketed.
     Trace.clear();
-    const ComPtr<TFakeDocument> Other = CreateServerObject<TFakeDocument>(nullptr, "SCH", "A.SCH",
-                                                                          std::vector<std::string>{"Sheet"});
+    const ComPtr<TFakeDocument> Other =
+        CreateServerObject<TFakeDocument>(nullptr, "SCH", "A.SCH", std::vector<std::string>{"Sheet"});
     Control->PreProcess(ViewOf(*Other), "");
     EXPECT_EQ(Control->GetProcessDepth(), 0);
     Control->PostProcess(ViewOf(*Other), "");
@@ -250,7 +250,8 @@ class TCodeView : public TServerDocumentView {
 public:
     TCodeView(IServerDocument* Owner) : TServerDocumentView(0, "Codes", Owner, nullptr) {}
     void ReceiveNotification(INotification* N) override {
-        if (const ComPtr<IViewNotification_NoParameter> V = ComPtr<INotification>(N).As<IViewNotification_NoParameter>())
+        if (const ComPtr<IViewNotification_NoParameter> V =
+                ComPtr<INotification>(N).As<IViewNotification_NoParameter>())
             Codes.push_back(V->Code());
     }
     std::vector<Integer> Codes;
@@ -358,9 +359,7 @@ TEST_F(ServerModule, ReadsGeometryVersion2FromTheSettingsFile) {
     GetServerIniPath(Ini);
     EXPECT_EQ(platform::ToPosixPath(Ini), platform::ToPosixPath(Temp) + "/TRAZELLE.INI");
     Module = nullptr;
-    {
-        std::ofstream(platform::ToPosixPath(Ini)) << "[SystemOptions]\nGeometryVersion2=False\n";
-    }
+    { std::ofstream(platform::ToPosixPath(Ini)) << "[SystemOptions]\nGeometryVersion2=False\n"; }
     MakeModule();
     EXPECT_FALSE(GeometryVersion2);
     EXPECT_EQ(GetIniFileName(), Ini);
@@ -431,7 +430,8 @@ TEST_F(ServerModule, FootprintLinkDialogFailuresStayInsideTheModule) {
     Boolean Accepted = true;
     EXPECT_EQ(Module->RunFootprintLinkDialog(1, 2, 0, Accepted), platform::E_UNEXPECTED);  // no dialog yet
     EXPECT_FALSE(Accepted);
-    InstallFootprintLinkDialogRunner([](std::uint64_t I, std::uint64_t C, Byte M) { return I == 1 && C == 2 && M == 3; });
+    InstallFootprintLinkDialogRunner(
+        [](std::uint64_t I, std::uint64_t C, Byte M) { return I == 1 && C == 2 && M == 3; });
     EXPECT_EQ(Module->RunFootprintLinkDialog(1, 2, 3, Accepted), platform::S_OK);
     EXPECT_TRUE(Accepted);
     InstallFootprintLinkDialogRunner([](std::uint64_t, std::uint64_t, Byte) -> bool { throw std::runtime_error("x"); });
@@ -485,8 +485,7 @@ TEST_F(ServerModule, StartUpRegistersTheModulesRobotsInPriorityOrder) {
     for (Integer I = 0; TRobot* R = Router->GetRobotAt(I); ++I) Priorities.push_back(R->Priority);
     // The split planes first, then the board data structure, ... down to the monitor.
     const std::vector<Integer> Expected = {5000, 3000, 2130, 2125, 2120, 2110, 2100, 1120, 1115, 1110, 1105, 1101};
-    for (Integer P : Expected)
-        EXPECT_NE(std::find(Priorities.begin(), Priorities.end(), P), Priorities.end()) << P;
+    for (Integer P : Expected) EXPECT_NE(std::find(Priorities.begin(), Priorities.end(), P), Priorities.end()) << P;
     ASSERT_FALSE(Priorities.empty());
     EXPECT_EQ(Priorities.front(), 5000);
     EXPECT_TRUE(std::is_sorted(Priorities.rbegin(), Priorities.rend()));

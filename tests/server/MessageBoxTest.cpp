@@ -46,15 +46,28 @@ TEST_F(MessageBoxes, CaptionsButtonsAndAnswersOfTheNotices) {
         std::vector<int> Buttons;
         std::vector<std::pair<int, int>> Answers;  // scripted result -> operation's answer
     };
-    const auto Notice = [](void (*Op)(const std::string&)) { return [Op] { Op("Text"); return 0; }; };
+    const auto Notice = [](void (*Op)(const std::string&)) {
+        return [Op] {
+            Op("Text");
+            return 0;
+        };
+    };
     const std::vector<TCase> Cases = {
         {"ShowError", Notice(ShowError), "Vexlor Error", pf::MB_ICONERROR, {1}, {{1, 0}}},
         {"ShowInformation", Notice(ShowInformation), "Vexlor Information", pf::MB_ICONINFORMATION, {1}, {{1, 0}}},
         {"ShowWarning", Notice(ShowWarning), "Vexlor Warning", pf::MB_ICONWARNING, {1}, {{1, 0}}},
         // True exactly for Yes: No and the close box (2) both answer false.
-        {"ConfirmYesNo", [] { return ConfirmYesNo("Text") ? 1 : 0; }, "Confirm", pf::MB_ICONQUESTION, {6, 7},
+        {"ConfirmYesNo",
+         [] { return ConfirmYesNo("Text") ? 1 : 0; },
+         "Confirm",
+         pf::MB_ICONQUESTION,
+         {6, 7},
          {{6, 1}, {7, 0}, {2, 0}}},
-        {"ConfirmYesNoCancel", [] { return ConfirmYesNoCancel("Text"); }, "Vexlor", pf::MB_ICONQUESTION, {6, 7, 2},
+        {"ConfirmYesNoCancel",
+         [] { return ConfirmYesNoCancel("Text"); },
+         "Vexlor",
+         pf::MB_ICONQUESTION,
+         {6, 7, 2},
          {{6, 6}, {7, 7}, {2, 2}}},
     };
     for (const TCase& C : Cases) {
@@ -204,9 +217,11 @@ TEST_F(MessageBoxes, PlacementOfThePositionedForm) {
         TSeen Seen;
         pf::TModalScript::Instance().Answer({.Form = "Box",
                                              .Values = {},
-                                             .Action = [&](pf::TCustomForm& F) {
-                                                 Seen = {F.Left(), F.Top(), F.Width(), F.Height(), F.HelpContext, F.HelpFile};
-                                             },
+                                             .Action =
+                                                 [&](pf::TCustomForm& F) {
+                                                     Seen = {F.Left(),   F.Top(),       F.Width(),
+                                                             F.Height(), F.HelpContext, F.HelpFile};
+                                                 },
                                              .Button = "OK"});
         EXPECT_EQ(RunClientMessageForm(Request, &P), 1);
         return Seen;

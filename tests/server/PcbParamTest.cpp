@@ -87,8 +87,7 @@ TEST_F(Codec, ScopesRestoreTheModes) {
         TFastParameterScope Fast("A=1");
         EXPECT_TRUE(InFastParameterMode());
         throw Exception("reading failed");
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     EXPECT_FALSE(InFastParameterMode());
 }
 
@@ -126,8 +125,8 @@ TEST_F(Codec, Booleans) {
         bool Before, After;
     };
     const Case Cases[] = {
-        {"TRUE", false, true},  {"true", false, true},  {"False", true, false},
-        {"toggle", true, false}, {"TOGGLE", false, true}, {"yes", true, true}, {"", false, false},
+        {"TRUE", false, true},   {"true", false, true}, {"False", true, false}, {"toggle", true, false},
+        {"TOGGLE", false, true}, {"yes", true, true},   {"", false, false},
     };
     for (const Case& C : Cases) {
         bool B = C.Before;
@@ -149,9 +148,17 @@ TEST_F(Codec, Integers) {
         Integer Read;
     };
     const Case Cases[] = {
-        {"42", true, 42},      {"-7", true, -7},     {"+3", true, 3},          {"", true, 0},
-        {"$FF", true, 255},    {"12abc", false, 99}, {"1.5", false, 99},        {"abc", false, 99},
-        {"2147483647", true, 2147483647}, {"2147483648", false, 99}, {"-2147483648", true, -2147483647 - 1},
+        {"42", true, 42},
+        {"-7", true, -7},
+        {"+3", true, 3},
+        {"", true, 0},
+        {"$FF", true, 255},
+        {"12abc", false, 99},
+        {"1.5", false, 99},
+        {"abc", false, 99},
+        {"2147483647", true, 2147483647},
+        {"2147483648", false, 99},
+        {"-2147483648", true, -2147483647 - 1},
     };
     for (const Case& C : Cases) {
         Integer V = 99;
@@ -185,8 +192,8 @@ TEST_F(Codec, Reals) {
         double Read;
     };
     const Case Cases[] = {
-        {"45", true, 45}, {"-0.5", true, -0.5}, {"1e3", true, 1000}, {"2.5E-1", true, 0.25}, {"", true, 0},
-        {"1,5", false, 7}, {"1e", false, 7},    {"x", false, 7},
+        {"45", true, 45}, {"-0.5", true, -0.5}, {"1e3", true, 1000}, {"2.5E-1", true, 0.25},
+        {"", true, 0},    {"1,5", false, 7},    {"1e", false, 7},    {"x", false, 7},
     };
     for (const Case& C : Cases) {
         double V = 7;
@@ -207,10 +214,10 @@ TEST_F(Codec, CoordinatesRead) {
         Coord Read;
     };
     const Case Cases[] = {
-        {"10mm", true, 3937008},  {"10MM", false, 3937008}, {"10", true, 100000}, {"10", false, 3937008},
-        {"10mil", false, 100000}, {"12.3456mil", true, 123456}, {"-0.5Mil", true, -5000},
-        {"10 mm", true, -1},      // the blank before the unit: the number does not read
-        {"abcmil", true, -1},      {"1e99mil", true, 2147483647},
+        {"10mm", true, 3937008},  {"10MM", false, 3937008},      {"10", true, 100000},
+        {"10", false, 3937008},   {"10mil", false, 100000},      {"12.3456mil", true, 123456},
+        {"-0.5Mil", true, -5000}, {"10 mm", true, -1},  // the blank before the unit: the number does not read
+        {"abcmil", true, -1},     {"1e99mil", true, 2147483647},
     };
     for (const Case& C : Cases) {
         Coord V = -1;
@@ -242,8 +249,13 @@ TEST_F(Codec, CoordinatesWritten) {
         const char* Text;
     };
     const Case Cases[] = {
-        {100000, "10mil"}, {123456, "12.3456mil"}, {-5000, "-0.5mil"}, {0, "0mil"},
-        {1, "0.0001mil"},  {2147483647, "214748.3647mil"}, {-2147483647, "-214748.3647mil"},
+        {100000, "10mil"},
+        {123456, "12.3456mil"},
+        {-5000, "-0.5mil"},
+        {0, "0mil"},
+        {1, "0.0001mil"},
+        {2147483647, "214748.3647mil"},
+        {-2147483647, "-214748.3647mil"},
     };
     for (const Case& C : Cases) {
         std::string Text;
@@ -264,12 +276,11 @@ TEST_F(Codec, Layers) {
         TLayer Layer;
     };
     const Case Cases[] = {
-        {"TOP", 1},          {"mid5", 6},          {"MID30", 31},         {"Bottom", 32},
-        {"TOPOVERLAY", 33},  {"BOTTOMSOLDER", 38}, {"PLANE1", 39},        {"plane16", 54},
-        {"KEEPOUT", 56},     {"MECHANICAL16", 72}, {"MULTILAYER", 74},    {"CONNECT", 75},
-        {"DRCERRORS", 77},   {"SELECTIONS", 78},   {"VISIBLEGRID10X", 80}, {"VIAHOLES", 82},
-        {"CURRENT", 40},     {"Foo", 1},           {"UNKNOWN", 1},        {"BACKGROUND", 1},
-        {"MID31", 1},        {"", 1},
+        {"TOP", 1},           {"mid5", 6},     {"MID30", 31},     {"Bottom", 32},     {"TOPOVERLAY", 33},
+        {"BOTTOMSOLDER", 38}, {"PLANE1", 39},  {"plane16", 54},   {"KEEPOUT", 56},    {"MECHANICAL16", 72},
+        {"MULTILAYER", 74},   {"CONNECT", 75}, {"DRCERRORS", 77}, {"SELECTIONS", 78}, {"VISIBLEGRID10X", 80},
+        {"VIAHOLES", 82},     {"CURRENT", 40}, {"Foo", 1},        {"UNKNOWN", 1},     {"BACKGROUND", 1},
+        {"MID31", 1},         {"", 1},
     };
     for (const Case& C : Cases) {
         TLayer L = 0;
@@ -294,10 +305,11 @@ TEST_F(Codec, Layers) {
         const char* Name;
     };
     const Old OldNames[] = {
-        {0, "UNKNOWN"},      {1, "TOP"},          {15, "MID14"},        {16, "BOTTOM"},     {17, "TOPOVERLAY"},
-        {22, "BOTTOMSOLDER"}, {23, "PLANE1"},      {26, "PLANE4"},       {27, "DRILLGUIDE"}, {28, "KEEPOUT"},
-        {29, "MECHANICAL1"}, {32, "MECHANICAL4"}, {33, "DRILLDRAWING"}, {35, "CONNECT"},    {36, "BACKGROUND"},
-        {37, "DRCERRORS"},   {40, "VISIBLEGRID10X"}, {42, "VIAHOLES"},  {43, "UNKNOWN"},    {-1, "UNKNOWN"},
+        {0, "UNKNOWN"},         {1, "TOP"},           {15, "MID14"},       {16, "BOTTOM"},
+        {17, "TOPOVERLAY"},     {22, "BOTTOMSOLDER"}, {23, "PLANE1"},      {26, "PLANE4"},
+        {27, "DRILLGUIDE"},     {28, "KEEPOUT"},      {29, "MECHANICAL1"}, {32, "MECHANICAL4"},
+        {33, "DRILLDRAWING"},   {35, "CONNECT"},      {36, "BACKGROUND"},  {37, "DRCERRORS"},
+        {40, "VISIBLEGRID10X"}, {42, "VIAHOLES"},     {43, "UNKNOWN"},     {-1, "UNKNOWN"},
     };
     for (const Old& O : OldNames) EXPECT_EQ(OldLayerToParameterText(O.Layer), O.Name) << O.Layer;
 
@@ -364,10 +376,10 @@ TEST_F(Codec, DefaultingEnumerations) {
         Byte Default;
     };
     const Case Cases[] = {
-        {GetDaisyChainParameter, "terminator", 1, 0},     {GetConnectStyleParameter, "direct", 1, 2},
-        {GetPadConnectStyleParameter, "Relief", 1, 0},    {GetUnitStyleParameter, "BRACKETS", 2, 0},
-        {GetTextPositionParameter, "unidirectional", 8, 0}, {GetArrowPositionParameter, "Outside", 1, 0},
-        {GetDimensionUnitParameter, "millimeters", 2, 6}, {GetHatchStyleParameter, "45degree", 1, 0},
+        {GetDaisyChainParameter, "terminator", 1, 0},         {GetConnectStyleParameter, "direct", 1, 2},
+        {GetPadConnectStyleParameter, "Relief", 1, 0},        {GetUnitStyleParameter, "BRACKETS", 2, 0},
+        {GetTextPositionParameter, "unidirectional", 8, 0},   {GetArrowPositionParameter, "Outside", 1, 0},
+        {GetDimensionUnitParameter, "millimeters", 2, 6},     {GetHatchStyleParameter, "45degree", 1, 0},
         {GetDimensionKindParameter, "RadialDiameter", 10, 8}, {GetReannotateMethodParameter, "dy-ax", 3, 0},
     };
     for (const Case& C : Cases) {

@@ -20,10 +20,9 @@ TEST(CommandLauncher, FindsNamesInAnyCaseAndKeepsTheFirstRegistration) {
     TCommandLauncher Launcher;
     std::vector<std::string> Ran;
     Launcher.RegisterCommand("AutoRoute", [&](IUnknown*, std::string& P) { Ran.push_back("first:" + P); });
-    Launcher.RegisterCommand("AUTOROUTE", [&](IUnknown*, std::string&) { Ran.push_back("second"); },
-                             [](IUnknown*, std::string_view, Integer& E, Integer&, Integer&, std::string&, Byte&) {
-                                 E = 0;
-                             });
+    Launcher.RegisterCommand(
+        "AUTOROUTE", [&](IUnknown*, std::string&) { Ran.push_back("second"); },
+        [](IUnknown*, std::string_view, Integer& E, Integer&, Integer&, std::string&, Byte&) { E = 0; });
     Launcher.RegisterCommand("Zoom", [&](IUnknown*, std::string&) { Ran.push_back("zoom"); });
     EXPECT_EQ(Launcher.CommandCount(), 2);
 
@@ -72,19 +71,20 @@ TEST(CommandLauncher, RunProcedureGetsTheContextAndItsReplyStaysInsideTheBuffer)
 TEST(CommandLauncher, CommandStateStartsFromThePresets) {
     TCommandLauncher Launcher;
     Launcher.RegisterCommand("Plain", [](IUnknown*, std::string&) {});
-    Launcher.RegisterCommand("Stated", [](IUnknown*, std::string&) {},
-                             [](IUnknown*, std::string_view P, Integer& E, Integer&, Integer&, std::string& C, Byte&) {
-                                 E = P == "Off" ? 0 : -1;
-                                 C = "Caption";
-                             });
+    Launcher.RegisterCommand(
+        "Stated", [](IUnknown*, std::string&) {},
+        [](IUnknown*, std::string_view P, Integer& E, Integer&, Integer&, std::string& C, Byte&) {
+            E = P == "Off" ? 0 : -1;
+            C = "Caption";
+        });
     struct TCase {
         const char* Name;
         const char* Parameters;
         Integer Enabled;
         const char* Caption;
     };
-    for (const TCase& C : {TCase{"Plain", "", -1, ""}, TCase{"Unknown", "", -1, ""}, TCase{"stated", "Off", 0, "Caption"},
-                           TCase{"Stated", "", -1, "Caption"}}) {
+    for (const TCase& C : {TCase{"Plain", "", -1, ""}, TCase{"Unknown", "", -1, ""},
+                           TCase{"stated", "Off", 0, "Caption"}, TCase{"Stated", "", -1, "Caption"}}) {
         Integer Enabled = 5, Second = 5, Third = 5;
         std::string Caption = "stale";
         Byte Fifth = 5;
@@ -150,7 +150,8 @@ protected:
         Hooks.ClearUndoRedoFlag = [this] { Log.push_back("clear undo-redo"); };
         Control = std::make_unique<TPCBProcessControl>(Hooks);
         InstallProcessControl(Control.get());
-        Document = CreateServerObject<TFakePCBDocument>(nullptr, "PCB", "C:\\A.PCB", std::vector<std::string>{"Editor"});
+        Document =
+            CreateServerObject<TFakePCBDocument>(nullptr, "PCB", "C:\\A.PCB", std::vector<std::string>{"Editor"});
         Context = static_cast<IServerDocument*>(Document.Get());
     }
     void TearDown() override {
@@ -192,8 +193,8 @@ TEST_F(ProcessControl, AnOutermostProcessIsBracketedInTheDocumentedOrder) {
     Control->PostProcess(Context, "");
 
     const std::vector<std::string> Expected = {
-        "event 12 board depth 1", "host begin", "event 7 depth 1", "process", "event 8 depth 1", "event 10 depth 1",
-        "update views",           "host end",   "event 11 depth 1", "clear undo-redo",
+        "event 12 board depth 1", "host begin",   "event 7 depth 1", "process",          "event 8 depth 1",
+        "event 10 depth 1",       "update views", "host end",        "event 11 depth 1", "clear undo-redo",
     };
     EXPECT_EQ(Log, Expected);
     EXPECT_EQ(Control->GetProcessDepth(), 0);
@@ -224,8 +225,9 @@ TEST_F(ProcessControl, OtherContextsAreNeitherCountedNorBracketed) {
     const ComPtr<TFakeDocument> Other =
         CreateServerObject<TFakeDocument>(nullptr, "SCH", "C:\\A.SCH", std::vector<std::string>{"Sheet"});
     const ComPtr<IServerDocumentView> OtherView = Other->GetView(0);
-    for (IUnknown* Ctx : {static_cast<IUnknown*>(OtherView.Get()), static_cast<IUnknown*>(static_cast<IServerDocument*>(Other.Get())),
-                          static_cast<IUnknown*>(nullptr)}) {
+    for (IUnknown* Ctx :
+         {static_cast<IUnknown*>(OtherView.Get()), static_cast<IUnknown*>(static_cast<IServerDocument*>(Other.Get())),
+          static_cast<IUnknown*>(nullptr)}) {
         Control->PreProcess(Ctx, "");
         EXPECT_EQ(Control->GetProcessDepth(), 0);
         Control->PostProcess(Ctx, "");
@@ -240,7 +242,8 @@ TEST_F(ProcessControl, AFailureAtTheEndStillClearsTheFlagAndLowersTheDepth) {
     Control->PreProcess(Context, "");
     Log.clear();
     EXPECT_THROW(Control->PostProcess(Context, ""), std::runtime_error);
-    EXPECT_EQ(Log, (std::vector<std::string>{"event 8 depth 1", "event 10 depth 1", "update views", "clear undo-redo"}));
+    EXPECT_EQ(Log,
+              (std::vector<std::string>{"event 8 depth 1", "event 10 depth 1", "update views", "clear undo-redo"}));
     EXPECT_EQ(Control->GetProcessDepth(), 0);
 }
 

@@ -85,8 +85,8 @@ TEST_F(ProcessTable, NineProcessesHaveAStateProcedureReachingTheirStateOperation
 TEST_F(ProcessTable, NoFocusedDocumentRunsNothingAndKeepsTheStatePresets) {
     const ComPtr<TFakeClient> NotAView = platform::MakeInterfaced<TFakeClient>();
     const ComPtr<TFakeView> Orphan = platform::MakeInterfaced<TFakeView>("Loose", nullptr);
-    const ComPtr<TFakeDocument> Other = CreateServerObject<TFakeDocument>(nullptr, "SCH", "A.SCH",
-                                                                          std::vector<std::string>{"Sheet"});
+    const ComPtr<TFakeDocument> Other =
+        CreateServerObject<TFakeDocument>(nullptr, "SCH", "A.SCH", std::vector<std::string>{"Sheet"});
     const std::vector<IUnknown*> Contexts = {nullptr, static_cast<IClient*>(NotAView.Get()),
                                              static_cast<IServerDocumentView*>(Orphan.Get()), ViewOf(*Other)};
     for (IUnknown* Context : Contexts) {
@@ -132,8 +132,8 @@ TEST_F(ProcessTable, ViolationCrossProbeReportsAHandleThatIsNoViolation) {
         bool ToDocument;
     } Cases[] = {
         {"Kind=violation|Handle=140737488355328", true, false},  // not a live violation: never read through
-        {"Kind=Violation|Handle=x12", false, false},              // not a number reads 0: nothing
-        {"Kind=Violation", false, false},                         // no handle: nothing
+        {"Kind=Violation|Handle=x12", false, false},  // not a number reads 0: nothing
+        {"Kind=Violation", false, false},  // no handle: nothing
         {"Kind=Component|Handle=5", false, true},
         {"Handle=5", false, true},
     };

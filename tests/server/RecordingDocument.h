@@ -15,19 +15,19 @@ public:
     TRecordingDocument(trazelle::IServerModule* Module, std::vector<std::string>* ATrace)
         : TPCBDocument(Module, "C:\\BOARDS\\TEST.PCB", "PCB"), Trace(ATrace) {}
 
-#define RECORD_PROCESS(Name)                                                            \
-    void Name(trazelle::IUnknown* View, std::string& Parameters) override {             \
-        LastView = View;                                                                \
-        Trace->push_back(std::string(#Name) + "(" + Parameters + ")");                  \
+#define RECORD_PROCESS(Name)                                                \
+    void Name(trazelle::IUnknown* View, std::string& Parameters) override { \
+        LastView = View;                                                    \
+        Trace->push_back(std::string(#Name) + "(" + Parameters + ")");      \
     }
     TRAZELLE_PCB_PROCESS_OPERATIONS(RECORD_PROCESS)
 #undef RECORD_PROCESS
-#define RECORD_STATE(Name)                                                                                    \
-    void Name(trazelle::IUnknown*, std::string& Parameters, trazelle::Integer& Enabled, trazelle::Integer&,  \
-              trazelle::Integer&, std::string& Caption, trazelle::Byte&) override {                           \
-        Trace->push_back(std::string(#Name) + "(" + Parameters + ")");                                        \
-        Enabled = 0;                                                                                          \
-        Caption = #Name;                                                                                      \
+#define RECORD_STATE(Name)                                                                                  \
+    void Name(trazelle::IUnknown*, std::string& Parameters, trazelle::Integer& Enabled, trazelle::Integer&, \
+              trazelle::Integer&, std::string& Caption, trazelle::Byte&) override {                         \
+        Trace->push_back(std::string(#Name) + "(" + Parameters + ")");                                      \
+        Enabled = 0;                                                                                        \
+        Caption = #Name;                                                                                    \
     }
     TRAZELLE_PCB_STATE_OPERATIONS(RECORD_STATE)
 #undef RECORD_STATE

@@ -112,10 +112,10 @@ TEST(ParameterChange, SetReplaceAppendRemoveAndNormalise) {
     };
     const Case Cases[] = {
         {"a=1|b=2", "c", " 3 ", "a=1|b=2|c=3"},
-        {"a=1|b=2", "A", "3", "a=3|b=2"},          // the first pair's name keeps its case
-        {"a=1|a=2", "a", "3", "a=3|a=2"},          // only the first of two
+        {"a=1|b=2", "A", "3", "a=3|b=2"},  // the first pair's name keeps its case
+        {"a=1|a=2", "a", "3", "a=3|a=2"},  // only the first of two
         {" a =1|junk|b=2|", "c", "x", "a=1|b=2|c=x"},  // the rest normalised
-        {"a=1", "  ", "x", "a=1"},                 // a blank name adds nothing
+        {"a=1", "  ", "x", "a=1"},  // a blank name adds nothing
         {"", "Result", "True", "Result=True"},
     };
     for (const Case& C : Cases) {

@@ -17,11 +17,11 @@ using namespace trazelle;
 
 // What the fake host functions saw and answer.
 struct THostLog {
-    std::vector<std::string> Calls;      // "Function(arg,arg)"
-    std::vector<std::string> Existing;   // names ClientAPI_ExistSpecific reports as existing
-    std::string TextAnswer = "answer";   // what the text functions write
-    bool Overfill = false;               // the text functions fill the whole buffer without a NUL
-    IClient* Client = nullptr;           // what ClientAPI_GetClientInterface hands over
+    std::vector<std::string> Calls;  // "Function(arg,arg)"
+    std::vector<std::string> Existing;  // names ClientAPI_ExistSpecific reports as existing
+    std::string TextAnswer = "answer";  // what the text functions write
+    bool Overfill = false;  // the text functions fill the whole buffer without a NUL
+    IClient* Client = nullptr;  // what ClientAPI_GetClientInterface hands over
 };
 inline THostLog Host;
 
@@ -49,7 +49,9 @@ inline void FakeGetClientInterface(IClient** Client) {
     *Client = Host.Client;
     if (*Client) (*Client)->AddRef();
 }
-inline void FakeShowProductStartup(const char* Name) { Host.Calls.push_back(std::string("ShowProductStartup(") + Name + ")"); }
+inline void FakeShowProductStartup(const char* Name) {
+    Host.Calls.push_back(std::string("ShowProductStartup(") + Name + ")");
+}
 inline void FakeHideProductStartup() { Host.Calls.push_back("HideProductStartup"); }
 inline Integer FakeExistSpecific(const char* Name) {
     Host.Calls.push_back(std::string("ExistSpecific(") + Name + ")");
@@ -111,7 +113,7 @@ class TFakeClient : public platform::TImplements<platform::TInterfacedObject, IC
 public:
     std::vector<std::string> Log;
     std::map<std::string, ComPtr<IServerDocument>> OpenDocuments;  // by path
-    ComPtr<IServerDocument> Opened;                                // what OpenDocument answers
+    ComPtr<IServerDocument> Opened;  // what OpenDocument answers
     ComPtr<IServerDocumentView> CurrentView;
     std::vector<ComPtr<INotification>> Broadcast;
     platform::HWND OwnerWindow = nullptr;

@@ -36,10 +36,20 @@ TEST(ServerUtilsText, IntegerTexts) {
         Integer Value;  // the number, or the error position
     };
     const Case Cases[] = {
-        {"0", true, 0},           {"  -12", true, -12},  {"+7", true, 7},          {"$1F", true, 31},
-        {"$FFFFFFFF", true, -1},  {"-$10", true, -16},   {"12x", false, 3},        {"x", false, 1},
-        {"-", false, 2},          {"1 ", false, 2},      {"2147483647", true, 2147483647},
-        {"2147483648", false, 10}, {"-2147483648", true, -2147483647 - 1}, {"$100000000", false, 10},
+        {"0", true, 0},
+        {"  -12", true, -12},
+        {"+7", true, 7},
+        {"$1F", true, 31},
+        {"$FFFFFFFF", true, -1},
+        {"-$10", true, -16},
+        {"12x", false, 3},
+        {"x", false, 1},
+        {"-", false, 2},
+        {"1 ", false, 2},
+        {"2147483647", true, 2147483647},
+        {"2147483648", false, 10},
+        {"-2147483648", true, -2147483647 - 1},
+        {"$100000000", false, 10},
     };
     for (const Case& C : Cases) {
         Integer V = -99;
@@ -123,14 +133,14 @@ TEST(ServerUtilsText, ReplaceRules) {
         const char* Result;
     };
     const Case Cases[] = {
-        {"AB", "XY", "XY"},              // a plain new value
+        {"AB", "XY", "XY"},  // a plain new value
         {"AB", "{A=}", "B"},
-        {"AB", "{=X}", "AB"},            // an empty find text stops
+        {"AB", "{=X}", "AB"},  // an empty find text stops
         {"R1 u2", "{R=C}{!u=IC}", "C1 IC2"},
-        {"aa", "{a=aa}", "aaaa"},        // the replacement is not searched again
+        {"aa", "{a=aa}", "aaaa"},  // the replacement is not searched again
         {"AB", "{A=1}{nothing}{B=2}", "1B"},  // a rule without "=" stops
         {"AB", " { A = x y } ", "x yB"},
-        {"AB", "}{A=1}", "AB"},          // "{" after "}"
+        {"AB", "}{A=1}", "AB"},  // "{" after "}"
     };
     for (const Case& C : Cases) EXPECT_EQ(ApplyReplaceRules(C.Text, C.Rules), C.Result) << C.Rules;
 }
@@ -142,11 +152,10 @@ TEST(ServerUtilsDesignators, Increment) {
         const char* Result;
     };
     const Case Cases[] = {
-        {"U1", "1", "U2"},    {"U9", "1", "U10"},    {"R09", "1", "R10"},  {"C1.5", "1", "C1.5"},
-        {"U1", "A", "V1"},    {"123", "A", "123"},   {"A", "A", "B"},      {"Z", "A", "ZA"},
-        {"z", "a", "za"},     {"R1B3", "B", "R1D3"}, {"X-1", "1", "X00"},  {"U10", "-1", "U09"},
-        {"U1", "5x", "U6"},   {"U", "1", "U"},       {"", "1", ""},        {"U1", "", "U1"},
-        {"U1", "?", "U1"},    {"y2", "C", "yb2"},    {"Y2", "C", "YB2"},
+        {"U1", "1", "U2"},   {"U9", "1", "U10"},   {"R09", "1", "R10"}, {"C1.5", "1", "C1.5"}, {"U1", "A", "V1"},
+        {"123", "A", "123"}, {"A", "A", "B"},      {"Z", "A", "ZA"},    {"z", "a", "za"},      {"R1B3", "B", "R1D3"},
+        {"X-1", "1", "X00"}, {"U10", "-1", "U09"}, {"U1", "5x", "U6"},  {"U", "1", "U"},       {"", "1", ""},
+        {"U1", "", "U1"},    {"U1", "?", "U1"},    {"y2", "C", "yb2"},  {"Y2", "C", "YB2"},
     };
     for (const Case& C : Cases) {
         std::string N = C.Name;
@@ -163,9 +172,9 @@ TEST(ServerUtilsEngineering, Format) {
         const char* Text;
     };
     const Case Cases[] = {
-        {4700, " 4.700k"},   {0.0125, " 12.50m"}, {-1e6, "-1.000meg"}, {0, " 0.000"},
-        {999.6, " 1.000k"},  {999.4, " 999.4"},   {2.2e-6, " 2.200u"}, {1e-12, " 1.000p"},
-        {5e12, " 5.000t"},   {1e-30, " 0.000"},   {123456, " 123.5k"}, {3.3e-20, " 33.00e-21"},
+        {4700, " 4.700k"},  {0.0125, " 12.50m"}, {-1e6, "-1.000meg"}, {0, " 0.000"},
+        {999.6, " 1.000k"}, {999.4, " 999.4"},   {2.2e-6, " 2.200u"}, {1e-12, " 1.000p"},
+        {5e12, " 5.000t"},  {1e-30, " 0.000"},   {123456, " 123.5k"}, {3.3e-20, " 33.00e-21"},
     };
     for (const Case& C : Cases) EXPECT_EQ(FormatEngineeringValue(C.Value), C.Text) << C.Value;
     EXPECT_EQ(FormatEngineeringValue(2e21).substr(0, 1), " ");
@@ -177,11 +186,12 @@ TEST(ServerUtilsEngineering, Parse) {
         double Value;
     };
     const Case Cases[] = {
-        {"10MEG", 1e7}, {"10m", 0.01}, {"10mil", 0.01}, {"abc", 0},   {"", 0},     {"4.7k", 4700},
-        {"2.2u", 2.2e-6}, {"1meg", 1e6}, {"3n", 3e-9},   {"5p", 5e-12}, {"2f", 2e-15}, {"1G", 1e9},
-        {"1T", 1e12},   {"7x", 7},      {"1e3", 1000},  {"-2k", -2000},
+        {"10MEG", 1e7},   {"10m", 0.01}, {"10mil", 0.01}, {"abc", 0},     {"", 0},       {"4.7k", 4700},
+        {"2.2u", 2.2e-6}, {"1meg", 1e6}, {"3n", 3e-9},    {"5p", 5e-12},  {"2f", 2e-15}, {"1G", 1e9},
+        {"1T", 1e12},     {"7x", 7},     {"1e3", 1000},   {"-2k", -2000},
     };
-    for (const Case& C : Cases) EXPECT_NEAR(ParseEngineeringValue(C.Text), C.Value, std::fabs(C.Value) * 1e-12) << C.Text;
+    for (const Case& C : Cases)
+        EXPECT_NEAR(ParseEngineeringValue(C.Text), C.Value, std::fabs(C.Value) * 1e-12) << C.Text;
 }
 
 TEST(ServerUtilsWildCard, Matches) {
@@ -191,11 +201,11 @@ TEST(ServerUtilsWildCard, Matches) {
         bool Match;
     };
     const Case Cases[] = {
-        {"*", "anything", true}, {"", "anything", true}, {"a*a", "a", false}, {"R?", "r1", true},
-        {"C1*", "c12", true},    {"C1*", "C2", false},   {"*NET", "mynet", true}, {"*net", "netx", false},
-        {"a*b*c", "aXbYc", true}, {"a*b*c", "acb", false}, {"a**b", "ab", true},  {"?", "", false},
-        {"*?x*", "ax", true},    {"*?x*", "x", false},   {"GND", "gnd", true},   {"GND", "GNDX", false},
-        {"a*", "", false},       {"*a*", "bab", true},   {"ab*ab", "ab", false}, {"ab*ab", "abab", true},
+        {"*", "anything", true},  {"", "anything", true},  {"a*a", "a", false},     {"R?", "r1", true},
+        {"C1*", "c12", true},     {"C1*", "C2", false},    {"*NET", "mynet", true}, {"*net", "netx", false},
+        {"a*b*c", "aXbYc", true}, {"a*b*c", "acb", false}, {"a**b", "ab", true},    {"?", "", false},
+        {"*?x*", "ax", true},     {"*?x*", "x", false},    {"GND", "gnd", true},    {"GND", "GNDX", false},
+        {"a*", "", false},        {"*a*", "bab", true},    {"ab*ab", "ab", false},  {"ab*ab", "abab", true},
     };
     for (const Case& C : Cases) EXPECT_EQ(MatchesWildCard(C.Pattern, C.Text), C.Match) << C.Pattern << " ~ " << C.Text;
 
@@ -237,10 +247,10 @@ TEST(ServerUtilsTime, SecondsAndElapsed) {
         Integer Hours;
     };
     const Case Cases[] = {
-        {{2023, 2, 28}, {2023, 3, 1}, 24},    // February of a common year
-        {{2024, 2, 28}, {2024, 3, 1}, 48},    // leap year
-        {{2023, 4, 30}, {2023, 5, 1}, 24},    // a 30-day month
-        {{2023, 12, 31}, {2024, 1, 1}, 24},   // over the year's end
+        {{2023, 2, 28}, {2023, 3, 1}, 24},  // February of a common year
+        {{2024, 2, 28}, {2024, 3, 1}, 48},  // leap year
+        {{2023, 4, 30}, {2023, 5, 1}, 24},  // a 30-day month
+        {{2023, 12, 31}, {2024, 1, 1}, 24},  // over the year's end
         {{2023, 1, 1}, {2024, 1, 1}, 365 * 24},
     };
     for (const Case& C : Cases) {
@@ -339,8 +349,10 @@ TEST(ServerUtilsSystem, MakerFolderIsCreated) {
     const std::string Saved = Old ? Old : "";
     ::setenv("XDG_CONFIG_HOME", platform::ToPosixPath(Base).c_str(), 1);
     const std::string Folder = GetMakerFolder();
-    if (Old) ::setenv("XDG_CONFIG_HOME", Saved.c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
+    if (Old)
+        ::setenv("XDG_CONFIG_HOME", Saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
     EXPECT_TRUE(platform::DirectoryExists(Folder)) << Folder;
     EXPECT_NE(Folder.find("Quorva"), std::string::npos);
     ::rmdir(platform::ToPosixPath(Folder).c_str());
@@ -384,9 +396,9 @@ TEST(ServerUtilsColours, GradientBandsFromTopToBottom) {
         int Y;
         platform::COLORREF Colour;
     };
-    for (const TRow& R : {TRow{0, platform::RGB(0, 100, 255)}, TRow{1, platform::RGB(0, 100, 255)},
-                          TRow{2, platform::RGB(1, 100, 254)}, TRow{256, platform::RGB(128, 100, 127)},
-                          TRow{511, platform::RGB(255, 100, 0)}})
+    for (const TRow& R :
+         {TRow{0, platform::RGB(0, 100, 255)}, TRow{1, platform::RGB(0, 100, 255)}, TRow{2, platform::RGB(1, 100, 254)},
+          TRow{256, platform::RGB(128, 100, 127)}, TRow{511, platform::RGB(255, 100, 0)}})
         EXPECT_EQ(P.At(1, R.Y), R.Colour) << "row " << R.Y;
 }
 
@@ -395,7 +407,8 @@ TEST(ServerUtilsColours, PanelColoursAndButtonGlyphs) {
     GetPanelColors(Light, Dark);
     EXPECT_EQ(Light, platform::GetSysColor(platform::COLOR_BTNFACE));
     const platform::COLORREF Shadow = platform::GetSysColor(platform::COLOR_BTNSHADOW);
-    const Integer Grey = std::max<Integer>((platform::GetRValue(Shadow) + platform::GetGValue(Shadow) + platform::GetBValue(Shadow)) / 3, 150);
+    const Integer Grey = std::max<Integer>(
+        (platform::GetRValue(Shadow) + platform::GetGValue(Shadow) + platform::GetBValue(Shadow)) / 3, 150);
     EXPECT_EQ(Dark, platform::RGB(Grey + 4, Grey, Grey - 7));  // the system shadow is a grey
     GetPanelBorderColor(Border);
     EXPECT_EQ(Border, ScaleColor(Shadow, 0.9));

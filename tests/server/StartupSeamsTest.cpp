@@ -89,12 +89,14 @@ struct TSeamRow {
     std::function<void()> Reset;
 };
 
-#define SEAM(Name, Provider, Expect) \
-    TSeamRow { #Name, Provider, TExpect::Expect, [] { return Name##Installed(); }, [] { Reset##Name(); } }
+#define SEAM(Name, Provider, Expect)                                                              \
+    TSeamRow {                                                                                    \
+#Name, Provider, TExpect::Expect, [] { return Name##Installed(); }, [] { Reset##Name(); } \
+    }
 #define SEAM_DEFAULT(Type, Name, Provider)                                                             \
     TSeamRow {                                                                                         \
-        #Name, Provider, TExpect::RealDefault, [] { return !Name##Installed() && typeid(Name()) != typeid(Type); }, \
-            [] { Reset##Name(); }                                                                      \
+#Name, Provider, TExpect::RealDefault,                                                         \
+            [] { return !Name##Installed() && typeid(Name()) != typeid(Type); }, [] { Reset##Name(); } \
     }
 
 // Kept in step with the seam table of docs/architecture.md.
@@ -163,7 +165,8 @@ class TCodeView : public TServerDocumentView {
 public:
     explicit TCodeView(IServerDocument* Owner) : TServerDocumentView(0, "Codes", Owner, nullptr) {}
     void ReceiveNotification(INotification* N) override {
-        if (const ComPtr<IViewNotification> V = ComPtr<INotification>(N).As<IViewNotification>()) Codes.push_back(V->Code());
+        if (const ComPtr<IViewNotification> V = ComPtr<INotification>(N).As<IViewNotification>())
+            Codes.push_back(V->Code());
     }
     std::vector<Integer> Codes;
 };
@@ -225,8 +228,9 @@ TEST_F(StartedModule, EverySeamWhoseProviderExistsIsInstalled) {
     Module = nullptr;
     FinalizeModuleUnits();
     for (const TSeamRow& Row : SeamTable()) {
-        if (Row.Expect == TExpect::Installed && std::string_view(Row.Seam) != "ProcessControl")
+        if (Row.Expect == TExpect::Installed && std::string_view(Row.Seam) != "ProcessControl") {
             EXPECT_FALSE(Row.Answers()) << Row.Seam << " stays installed after the end";
+        }
     }
     InitModuleUnits();  // for the fixture's end
 }
@@ -278,8 +282,8 @@ TEST_F(StartedModule, StatusPanesBusyDisplayAndStickyTextReachTheHostsStatusBar)
     SetStatusBusy(true);
     SetStatusBusy(false);
     ShowStickyStatus(Board, "Slicing Objects...");
-    EXPECT_EQ(Client->GUI->Log, (std::vector<std::string>{"3:GND", "2: ", "-3:", "-4:", "1: ", "2: ", "3: ",
-                                                          "2:Slicing Objects..."}));
+    EXPECT_EQ(Client->GUI->Log,
+              (std::vector<std::string>{"3:GND", "2: ", "-3:", "-4:", "1: ", "2: ", "3: ", "2:Slicing Objects..."}));
     EXPECT_EQ(Codes->Codes, (std::vector<Integer>{vnLayersChanged}));
     Client->GUI->Log.clear();
     StatusBarServices().RefreshStatusBar(nullptr);
@@ -342,8 +346,9 @@ TEST_F(StartedModule, TheBoardsExternalFileNameGoesThroughTheHostsFileSystem) {
     Board->GetExternalFileName(Name);
     EXPECT_EQ(Name, "C:\\Boards\\A.PCB");  // the host maps nothing
     BindVFSApi([](const char* Export) -> void* {
-        return std::string_view(Export) == "VFSAPI_VFS_GetExternalPathForFile" ? reinterpret_cast<void*>(&FakeExternalPath)
-                                                                                 : nullptr;
+        return std::string_view(Export) == "VFSAPI_VFS_GetExternalPathForFile"
+                   ? reinterpret_cast<void*>(&FakeExternalPath)
+                   : nullptr;
     });
     Board->GetExternalFileName(Name);
     EXPECT_EQ(Name, "D:\\Disk\\A.PCB");
@@ -359,8 +364,12 @@ TEST_F(StartedModule, TheModulesEndSavesTheFileDialogRecords) {
 TEST_F(StartedModule, TheFirstDocumentReadsTheDefaultPrimitivesAndTheLastSavesThem) {
     struct TDefaults : TDefaultPrimitiveServices {
         void AttachDefaultPrimitives(TBoard&) override { Log.push_back("attach"); }
-        void LoadDefaultPrimitives(std::string_view File, TBoard&) override { Log.push_back("load " + std::string(File)); }
-        void SaveDefaultPrimitives(std::string_view File, TBoard&) override { Log.push_back("save " + std::string(File)); }
+        void LoadDefaultPrimitives(std::string_view File, TBoard&) override {
+            Log.push_back("load " + std::string(File));
+        }
+        void SaveDefaultPrimitives(std::string_view File, TBoard&) override {
+            Log.push_back("save " + std::string(File));
+        }
         void DetachDefaultPrimitives(TBoard&) override { Log.push_back("detach"); }
         std::vector<std::string> Log;
     } Defaults;

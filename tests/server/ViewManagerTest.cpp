@@ -66,6 +66,7 @@ protected:
         FreeViewManager(*Board);
         Board.reset();
     }
+
 public:
     void Clear() {
         for (int I = 0; I < 2; ++I) {
@@ -135,13 +136,17 @@ TEST_F(ViewManager, EveryOperationSendsItsCodeAndPayloadToEachView) {
         {14, [](TViewManager& M) { M.ZoomToRect(-1, 2, 3, 4); },
          [](ViewManager& T) {
              if (auto N = T.Single<IViewNotification_Rect>(14)) {
-                 EXPECT_EQ((std::vector<Integer>{N->X1(), N->Y1(), N->X2(), N->Y2()}), (std::vector<Integer>{-1, 2, 3, 4})); }
+                 EXPECT_EQ((std::vector<Integer>{N->X1(), N->Y1(), N->X2(), N->Y2()}),
+                           (std::vector<Integer>{-1, 2, 3, 4}));
+             }
          }},
         {15, [P](TViewManager& M) { M.FocusPrimitive(P); }, Prim(15)},
         {16, [](TViewManager& M) { M.ShowLibraryWorkspace(); }, None(16)},
         {17, [](TViewManager& M) { M.SetDrawColor(0x00FF8040u); },
          [](ViewManager& T) {
-             if (auto N = T.Single<IViewNotification_Color>(17)) { EXPECT_EQ(N->Color(), 0x00FF8040u); }
+             if (auto N = T.Single<IViewNotification_Color>(17)) {
+                 EXPECT_EQ(N->Color(), 0x00FF8040u);
+             }
          }},
         {21, [P](TViewManager& M) { M.ScreenDisplay(P, 3, 0x81); },
          [P](ViewManager& T) {
@@ -156,13 +161,16 @@ TEST_F(ViewManager, EveryOperationSendsItsCodeAndPayloadToEachView) {
         {24, [](TViewManager& M) { M.LayersChanged(); }, None(24)},
         {25, [](TViewManager& M) { M.SetDisplayMode(3); },
          [](ViewManager& T) {
-             if (auto N = T.Single<IViewNotification_DisplayMode>(25)) { EXPECT_EQ(N->Mode(), 3); }
+             if (auto N = T.Single<IViewNotification_DisplayMode>(25)) {
+                 EXPECT_EQ(N->Mode(), 3);
+             }
          }},
         {26, [](TViewManager& M) { M.DrawLine(1, 2, 3, 4, 5); },
          [](ViewManager& T) {
              if (auto N = T.Single<IViewNotification_Line>(26)) {
                  EXPECT_EQ((std::vector<Integer>{N->X1(), N->Y1(), N->X2(), N->Y2(), N->Width()}),
-                           (std::vector<Integer>{1, 2, 3, 4, 5})); }
+                           (std::vector<Integer>{1, 2, 3, 4, 5}));
+             }
          }},
         {27, [](TViewManager& M) { M.DrawOctagon(10, 20, 30, 40, 45.5); },
          [](ViewManager& T) {
@@ -175,19 +183,23 @@ TEST_F(ViewManager, EveryOperationSendsItsCodeAndPayloadToEachView) {
         {28, [](TViewManager& M) { M.DrawCircle(7, 8, 9); },
          [](ViewManager& T) {
              if (auto N = T.Single<IViewNotification_Circle>(28)) {
-                 EXPECT_EQ((std::vector<Integer>{N->X(), N->Y(), N->Radius()}), (std::vector<Integer>{7, 8, 9})); }
+                 EXPECT_EQ((std::vector<Integer>{N->X(), N->Y(), N->Radius()}), (std::vector<Integer>{7, 8, 9}));
+             }
          }},
         {29, [](TViewManager& M) { M.DrawRectangle(5, 6, 7, 8); },
          [](ViewManager& T) {
              if (auto N = T.Single<IViewNotification_Rect>(29)) {
-                 EXPECT_EQ((std::vector<Integer>{N->X1(), N->Y1(), N->X2(), N->Y2()}), (std::vector<Integer>{5, 6, 7, 8})); }
+                 EXPECT_EQ((std::vector<Integer>{N->X1(), N->Y1(), N->X2(), N->Y2()}),
+                           (std::vector<Integer>{5, 6, 7, 8}));
+             }
          }},
         // The same payload as DrawLine; only the code differs.
         {30, [](TViewManager& M) { M.DrawLineOutline(1, 2, 3, 4, 5); },
          [](ViewManager& T) {
              if (auto N = T.Single<IViewNotification_Line>(30)) {
                  EXPECT_EQ((std::vector<Integer>{N->X1(), N->Y1(), N->X2(), N->Y2(), N->Width()}),
-                           (std::vector<Integer>{1, 2, 3, 4, 5})); }
+                           (std::vector<Integer>{1, 2, 3, 4, 5}));
+             }
          }},
         {31, [](TViewManager& M) { M.DrawArc(1, 2, 30.0, 270.0, 5, 6); },
          [](ViewManager& T) {
@@ -201,13 +213,17 @@ TEST_F(ViewManager, EveryOperationSendsItsCodeAndPayloadToEachView) {
         {32, [](TViewManager& M) { M.DrawRotatedRect(1, 2, 3, 4, 5, 6, 7, 8); },
          [](ViewManager& T) {
              if (auto N = T.Single<IViewNotification_RotatedRect>(32)) {
-                 EXPECT_EQ((std::vector<Integer>{N->X1(), N->Y1(), N->X2(), N->Y2(), N->X3(), N->Y3(), N->X4(), N->Y4()}),
-                           (std::vector<Integer>{1, 2, 3, 4, 5, 6, 7, 8})); }
+                 EXPECT_EQ(
+                     (std::vector<Integer>{N->X1(), N->Y1(), N->X2(), N->Y2(), N->X3(), N->Y3(), N->X4(), N->Y4()}),
+                     (std::vector<Integer>{1, 2, 3, 4, 5, 6, 7, 8}));
+             }
          }},
         {33, [](TViewManager& M) { M.DrawFocusRect(9, 8, 7, 6); },
          [](ViewManager& T) {
              if (auto N = T.Single<IViewNotification_Rect>(33)) {
-                 EXPECT_EQ((std::vector<Integer>{N->X1(), N->Y1(), N->X2(), N->Y2()}), (std::vector<Integer>{9, 8, 7, 6})); }
+                 EXPECT_EQ((std::vector<Integer>{N->X1(), N->Y1(), N->X2(), N->Y2()}),
+                           (std::vector<Integer>{9, 8, 7, 6}));
+             }
          }},
         {35, [](TViewManager& M) { M.ZoomToBoard(false); }, None(35)},
         {39, [](TViewManager& M) { M.ModalEditBegin(); }, None(39)},
@@ -215,7 +231,9 @@ TEST_F(ViewManager, EveryOperationSendsItsCodeAndPayloadToEachView) {
         {42, [](TViewManager& M) { M.UpdateViews(); }, None(42)},
         {44, [](TViewManager& M) { M.SetFilterContrast(2); },
          [](ViewManager& T) {
-             if (auto N = T.Single<IViewNotification_FilterContrastAdjustment>(44)) { EXPECT_EQ(N->Level(), 2); }
+             if (auto N = T.Single<IViewNotification_FilterContrastAdjustment>(44)) {
+                 EXPECT_EQ(N->Level(), 2);
+             }
          }},
     };
     for (const TCase& C : Cases) {
@@ -279,8 +297,10 @@ TEST_F(ViewManager, NotificationsLiveForOneBroadcastUnlessAViewKeepsThem) {
 
 TEST_F(ViewManager, RedrawAllRunsTheUpdateHandlersFirstNetsBeforeComponents) {
     std::vector<std::string> Calls;
-    const Integer Net = RegisterUpdateHandler([&] { Calls.push_back("net:" + std::to_string(Document->View(0)->Codes.size())); });
-    const Integer Comp = RegisterUpdateHandler([&] { Calls.push_back("comp:" + std::to_string(Document->View(0)->Codes.size())); });
+    const Integer Net =
+        RegisterUpdateHandler([&] { Calls.push_back("net:" + std::to_string(Document->View(0)->Codes.size())); });
+    const Integer Comp =
+        RegisterUpdateHandler([&] { Calls.push_back("comp:" + std::to_string(Document->View(0)->Codes.size())); });
     Clear();
     Manager->RedrawAll();  // neither handler set: code 4 alone
     EXPECT_TRUE(Calls.empty());

@@ -63,9 +63,9 @@ TEST(AlphaNumericCompare, OrdersNamesWithNumbersByValue) {
         int Expected;
     };
     const Case Cases[] = {
-        {"Pad2", "Pad10", -1}, {"U9", "U10", -1},         {"R1", "R1A", -1},  {"a007", "a7", 0},
-        {"R1", "R 1", 0},      {"abc1", "ABC2", -1},       {"abc", "abd1", -1}, {"x123456789", "x023456789", 0},
-        {"1a", "a1", -1},      {"", "", 0},                {"same", "same", 0}, {"Pad10", "Pad2", 1},
+        {"Pad2", "Pad10", -1}, {"U9", "U10", -1},    {"R1", "R1A", -1},   {"a007", "a7", 0},
+        {"R1", "R 1", 0},      {"abc1", "ABC2", -1}, {"abc", "abd1", -1}, {"x123456789", "x023456789", 0},
+        {"1a", "a1", -1},      {"", "", 0},          {"same", "same", 0}, {"Pad10", "Pad2", 1},
         {"a b", "ab", -1},  // no digits: blanks count
     };
     for (const Case& C : Cases) EXPECT_EQ(AlphaNumericCompare(C.A, C.B), C.Expected) << C.A << " vs " << C.B;
@@ -95,9 +95,9 @@ TEST(AlphaSorter, TreeListSortsTwoColumnsInNaturalOrderAscendingThenDescending) 
         N->SetValues(0, R[0]);
         N->SetValues(1, R[1]);
     }
-    T->UserClickHeader(0);                   // ascending by name
-    T->UserClickHeader(1, pf::ssShift);      // then by pin
-    T->UserClickHeader(1, pf::ssShift);      // pin descending
+    T->UserClickHeader(0);  // ascending by name
+    T->UserClickHeader(1, pf::ssShift);  // then by pin
+    T->UserClickHeader(1, pf::ssShift);  // pin descending
     std::vector<std::string> Got;
     for (Integer I = 0; I < T->Count(); ++I) Got.push_back(T->Items(I)->Values(0) + "/" + T->Items(I)->Values(1));
     EXPECT_EQ(Got, (std::vector<std::string>{"U1/1", "U2/10", "U2/9", "U2/1", "U10/2"}));
@@ -159,13 +159,13 @@ TEST(DialogFields, NumberReadersKeepTheValueWhenTheTextDoesNotRead) {
         Integer Expected;
     };
     for (const IntCase& C : std::initializer_list<IntCase>{{"2147483647", 2147483647},
-                                                            {"-2147483648", -2147483647 - 1},
-                                                            {" 42 ", 42},
-                                                            {"+7", 7},
-                                                            {"abc", -5},
-                                                            {"", -5},
-                                                            {"12x", -5},
-                                                            {"99999999999", -5}}) {
+                                                           {"-2147483648", -2147483647 - 1},
+                                                           {" 42 ", 42},
+                                                           {"+7", 7},
+                                                           {"abc", -5},
+                                                           {"", -5},
+                                                           {"12x", -5},
+                                                           {"99999999999", -5}}) {
         Integer V = -5;
         E->SetText(C.Text);
         ReadIntEdit(*E, V);

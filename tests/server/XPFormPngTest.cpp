@@ -27,7 +27,8 @@ public:
         SetName("FlatControls");
         SetCaption("Flat Controls");
         SetBounds(0, 0, 560, 330);
-        auto Place = [this](auto* C, pf::TWinControl* Parent, const char* Name, Integer L, Integer T, Integer W, Integer H) {
+        auto Place = [this](auto* C, pf::TWinControl* Parent, const char* Name, Integer L, Integer T, Integer W,
+                            Integer H) {
             C->SetName(Name);
             C->SetParent(Parent);
             C->SetBounds(L, T, W, H);
@@ -60,7 +61,8 @@ public:
 
         auto* List = Place(new TXPListBox(this), this, "List_Nets", 10, 100, 150, 110);
         List->SetSorted(true);
-        for (const char* S : {"Net10", "Net2", "GND", "Net1", "VCC", "Net3", "Net4", "Net5", "Net6", "Net7"}) List->Items().Add(S);
+        for (const char* S : {"Net10", "Net2", "GND", "Net1", "VCC", "Net3", "Net4", "Net5", "Net6", "Net7"})
+            List->Items().Add(S);
         List->SetItemIndex(2);
 
         auto* Disabled = Place(new TXPTransparentPanel(this), this, "Panel_Disabled", 10, 220, 200, 60);
@@ -98,7 +100,8 @@ TEST(FlatControlsPng, EveryFlatControlPaintsIntoOnePicture) {
     ASSERT_TRUE(std::filesystem::exists(Out));
     EXPECT_GT(std::filesystem::file_size(Out), 3000u);
     // Values survive the widgets being made.
-    EXPECT_EQ(D->FindComponent<TXPListBox>("List_Nets")->Items().CommaText(), "GND,Net1,Net2,Net3,Net4,Net5,Net6,Net7,Net10,VCC");
+    EXPECT_EQ(D->FindComponent<TXPListBox>("List_Nets")->Items().CommaText(),
+              "GND,Net1,Net2,Net3,Net4,Net5,Net6,Net7,Net10,VCC");
     EXPECT_EQ(D->FindComponent<TXPSpinEdit>("Spin_Count")->Value(), 42);
     D->Free();
 }

@@ -111,11 +111,15 @@ void ExpectRoundTrips(std::initializer_list<bool> Numberings = {false, true}) {
     for (bool V3 : Numberings) {
         for (bool Imperial : {true, false}) {
             std::string Text;
-            if (V3) Changed.WriteParametersV3(Text);
-            else Changed.WriteParameters(Text);
+            if (V3)
+                Changed.WriteParametersV3(Text);
+            else
+                Changed.WriteParameters(Text);
             T Read;
-            if (V3) Read.ReadParametersV3(Imperial, Text);
-            else Read.ReadParameters(Imperial, Text);
+            if (V3)
+                Read.ReadParametersV3(Imperial, Text);
+            else
+                Read.ReadParameters(Imperial, Text);
             EXPECT_TRUE(Read == Changed) << typeid(T).name() << (V3 ? " V3 " : " ") << Text;
             T ByLine;
             std::size_t Start = 0;
@@ -123,8 +127,10 @@ void ExpectRoundTrips(std::initializer_list<bool> Numberings = {false, true}) {
                 const std::size_t End = std::min(Text.find('\r', Start), Text.size());
                 const std::string Line = Text.substr(Start, End - Start);
                 EXPECT_EQ(Line.rfind("|RECORD=", 0), 0u) << Line;
-                if (V3) ByLine.ReadParametersV3(Imperial, Line);
-                else ByLine.ReadParameters(Imperial, Line);
+                if (V3)
+                    ByLine.ReadParametersV3(Imperial, Line);
+                else
+                    ByLine.ReadParameters(Imperial, Line);
                 Start = End + 1;
             }
             EXPECT_TRUE(ByLine == Changed) << typeid(T).name();
@@ -155,8 +161,10 @@ TEST_F(SetupTest, PrinterAndRuleCheckRecordsRoundTripWhatEachNumberingHolds) {
     Printer.WriteParameters(Text);
     TPrinterOptions Read;
     Read.ReadParameters(true, Text);
-    for (auto [Field, Name] : {std::pair{&TPrinterOptions::Scale, "Scale"}, {&TPrinterOptions::XCorrect, "XCorrect"},
-                               {&TPrinterOptions::YCorrect, "YCorrect"}, {&TPrinterOptions::PlotterScale, "PlotterScale"},
+    for (auto [Field, Name] : {std::pair{&TPrinterOptions::Scale, "Scale"},
+                               {&TPrinterOptions::XCorrect, "XCorrect"},
+                               {&TPrinterOptions::YCorrect, "YCorrect"},
+                               {&TPrinterOptions::PlotterScale, "PlotterScale"},
                                {&TPrinterOptions::PlotterXCorrect, "PlotterXCorrect"},
                                {&TPrinterOptions::PlotterYCorrect, "PlotterYCorrect"}})
         ExpectNearThenTake(Read.*Field, Printer.*Field, Name);

@@ -63,8 +63,8 @@ TEST_F(SetupTest, DefaultsAndAChangedRecordReadBackEqual) {
     ASSERT_EQ(ChangedValues.size(), DefaultValues.size());
     for (const auto& [Key, Value] : DefaultValues) EXPECT_NE(ChangedValues.at(Key), Value) << Key;
     EXPECT_EQ(SectionValues(Ini, "ComponentTypeMap"),
-              (std::map<std::string, std::string>{{"Count", "2"}, {"Prefix0", "R"}, {"Prefix1", "U"}, {"Type0", "3"},
-                                                  {"Type1", "7"}}));
+              (std::map<std::string, std::string>{
+                  {"Count", "2"}, {"Prefix0", "R"}, {"Prefix1", "U"}, {"Type0", "3"}, {"Type1", "7"}}));
 }
 
 TEST_F(SetupTest, RealsKeepTheSinglePrecisionTwoDecimalForm) {
@@ -112,11 +112,21 @@ TEST_F(SetupTest, DrawModeDigitsSetOnlyTheEntriesTheyReach) {
 TEST_F(SetupTest, ADamagedFileLoadsTheDefaultsForWhatItCannotReadAndKeepsUnknownKeys) {
     // Each damaged key, with its value.
     const std::vector<std::pair<std::string, std::string>> Damaged = {
-        {"ShowPadNets", "Maybe"},          {"UndoRedoStackSize", "abc"},   {"TextToRectSize", "12px"},
-        {"AutoPanMode", "9"},              {"BoardCursorType", "-1"},      {"Top Layer", "99999999"},
-        {"BoardAreaColor", "-5"},          {"RepeatDegrees", "1.5x"},      {"RotationStep", "nan"},
-        {"LayerDrawingOrder5", "200"},     {"Com1", "1,2,3"},              {"Com2", "1,2,3,4,x"},
-        {"DrawMode", "01x"},               {"DrawModeBoardOutline", "7"},  {"PolygonThreshold", "99999999999999"},
+        {"ShowPadNets", "Maybe"},
+        {"UndoRedoStackSize", "abc"},
+        {"TextToRectSize", "12px"},
+        {"AutoPanMode", "9"},
+        {"BoardCursorType", "-1"},
+        {"Top Layer", "99999999"},
+        {"BoardAreaColor", "-5"},
+        {"RepeatDegrees", "1.5x"},
+        {"RotationStep", "nan"},
+        {"LayerDrawingOrder5", "200"},
+        {"Com1", "1,2,3"},
+        {"Com2", "1,2,3,4,x"},
+        {"DrawMode", "01x"},
+        {"DrawModeBoardOutline", "7"},
+        {"PolygonThreshold", "99999999999999"},
     };
     std::string Text = "; kept comment\r\n[SystemOptions]\r\nFutureOption=42\r\nShowViaNets\r\n";
     for (const auto& [Key, Value] : Damaged) Text += Key + "=" + Value + "\r\n";
@@ -127,7 +137,7 @@ TEST_F(SetupTest, ADamagedFileLoadsTheDefaultsForWhatItCannotReadAndKeepsUnknown
     const TSystemOptions Read = LoadRecord(Ini, &Ignored);
     TSystemOptions Expected;
     Expected.Com[2] = Expected.Com[3] = {0, 0, 0, 0, 0};  // Com3, Com4 are missing
-    Expected.DrawMode[2] = 1;                             // the digits before the letter count
+    Expected.DrawMode[2] = 1;  // the digits before the letter count
     EXPECT_TRUE(Read.SameStoredValues(Expected));
     ASSERT_EQ(Ignored.size(), Damaged.size());
     for (const auto& [Key, Value] : Damaged)
@@ -165,8 +175,9 @@ TEST_F(SetupTest, AFileThatCannotBeReadIsNeverOverwritten) {
 }
 
 TEST_F(SetupTest, TheComponentTypeMapIsRewrittenWholeAndAnUnreadableCountKeepsItsEntries) {
-    WriteFile(Ini, "[ComponentTypeMap]\r\nCount=3\r\nPrefix0=C\r\nType0=1\r\nPrefix1=L\r\nType1=2\r\nPrefix2=Q\r\n"
-                   "Type2=4\r\n");
+    WriteFile(Ini,
+              "[ComponentTypeMap]\r\nCount=3\r\nPrefix0=C\r\nType0=1\r\nPrefix1=L\r\nType1=2\r\nPrefix2=Q\r\n"
+              "Type2=4\r\n");
     TSystemOptions O = LoadRecord(Ini);
     ASSERT_EQ(O.ComponentTypeMap.Count(), 3u);
     EXPECT_EQ(O.ComponentTypeMap.Item(2), (TComponentTypeMap::TEntry{"Q", 4}));
@@ -175,8 +186,8 @@ TEST_F(SetupTest, TheComponentTypeMapIsRewrittenWholeAndAnUnreadableCountKeepsIt
     O.ComponentTypeMap.Add("R", 5);
     SaveRecord(O, Ini);
     EXPECT_EQ(SectionValues(Ini, "ComponentTypeMap"),
-              (std::map<std::string, std::string>{{"Count", "2"}, {"Prefix0", "R"}, {"Prefix1", "R"}, {"Type0", "3"},
-                                                  {"Type1", "5"}}));
+              (std::map<std::string, std::string>{
+                  {"Count", "2"}, {"Prefix0", "R"}, {"Prefix1", "R"}, {"Type0", "3"}, {"Type1", "5"}}));
 
     WriteFile(Ini, "[ComponentTypeMap]\r\nCount=two\r\nPrefix0=C\r\nType0=1\r\nPrefix1=L\r\nType1=2\r\n");
     std::vector<std::string> Ignored;

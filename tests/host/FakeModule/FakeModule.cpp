@@ -48,7 +48,8 @@ struct TStartUp {
 
 void SetReply(std::string& Parameters, const std::string& Reply) { Parameters = Reply; }
 
-class TFakeLauncher : public platform::TImplements<platform::TInterfacedObjectNoRef, ICommandLauncher, IProcessCatalogue> {
+class TFakeLauncher
+    : public platform::TImplements<platform::TInterfacedObjectNoRef, ICommandLauncher, IProcessCatalogue> {
 public:
     using TRun = void (*)(std::string& Parameters);
     std::map<std::string, TRun> Processes;
@@ -68,8 +69,8 @@ public:
         }
         return 0;
     }
-    void GetCommandState(std::string_view, std::string&, IUnknown*, Integer& Enabled, Integer& Second,
-                         Integer& Third, std::string& Caption, Byte& Fifth) override {
+    void GetCommandState(std::string_view, std::string&, IUnknown*, Integer& Enabled, Integer& Second, Integer& Third,
+                         std::string& Caption, Byte& Fifth) override {
         Enabled = -1, Second = 0, Third = -1, Caption.clear(), Fifth = 0;
     }
     Integer GetProcessCount() override { return static_cast<Integer>(Processes.size()); }
@@ -213,8 +214,8 @@ void RunWriteFile(std::string& P) {
     Integer Got = 0;
     Read(&F, Back, 7, &Got);
     Close(&F);
-    SetReply(P, "Written=" + std::to_string(Done) + "|Error=" + std::to_string(WriteError) + "|Read=" +
-                    std::string(Back, std::size_t(Got)));
+    SetReply(P, "Written=" + std::to_string(Done) + "|Error=" + std::to_string(WriteError) +
+                    "|Read=" + std::string(Back, std::size_t(Got)));
 }
 
 }  // namespace
@@ -222,8 +223,8 @@ void RunWriteFile(std::string& P) {
 extern "C" __attribute__((visibility("default"))) IServerModule* ServerFactory(IClient* AClient) {
     Say(std::string("ServerFactory, client ") + (AClient == Client.Get() ? "as bound" : "differs"));
     auto* Server = new TFakeServer();
-    Server->Launcher.Processes = {{"Echo", &RunEcho},   {"Status", &RunStatus},        {"Ask", &RunAsk},
-                                  {"Form", &RunForm},   {"Fail", &RunFail},            {"WriteFile", &RunWriteFile}};
+    Server->Launcher.Processes = {{"Echo", &RunEcho}, {"Status", &RunStatus}, {"Ask", &RunAsk},
+                                  {"Form", &RunForm}, {"Fail", &RunFail},     {"WriteFile", &RunWriteFile}};
     Server->AddRef();  // the host takes over this reference
     return Server;
 }
