@@ -88,7 +88,7 @@ void BM_RebuildSplitPlanes(benchmark::State& State) {
     Board->PlaneManager->InvalidateAllPlanes();
     Board->PlaneManager->RebuildInvalidPlanes();
     for (auto _ : State) {
-        Board->PlaneManager->NotePrimitiveChange(Board->BoardOutline, 2);
+        Board->PlaneManager->NotePrimitiveChange(Board->BoardOutline.get(), 2);
         for (int P = 0; P < 4; ++P) Board->BoardOutline->InvalidatePlaneOutline(eInternalPlane1 + P);
         Board->PlaneManager->BeginUpdate();
         Board->PlaneManager->EndUpdate();

@@ -403,7 +403,7 @@ void TOutlineCluster::GetBoundingRect(Coord& AX1, Coord& AY1, Coord& AX2, Coord&
 
 void TOutlineCluster::Prepare() const {
     if (Prepared) return;
-    auto& P = const_cast<TContainer&>(Pieces);
+    const TContainer& P = Pieces;
     const Integer N = P.Count();
     X1 = Y1 = 999990000;
     X2 = Y2 = -999990000;
@@ -421,7 +421,7 @@ void TOutlineCluster::Prepare() const {
 }
 
 void TOutlineCluster::ChainPieces() const {
-    auto& P = const_cast<TContainer&>(Pieces);
+    const TContainer& P = Pieces;
     struct TWork {
         TPrimitive* Piece;
         Coord X1, Y1, X2, Y2;
@@ -476,7 +476,7 @@ bool TOutlineCluster::IsOutlineVertex(double X, double Y) const {
 }
 
 bool TOutlineCluster::PointOnOutline(double X, double Y) const {
-    auto& P = const_cast<TContainer&>(Pieces);
+    const TContainer& P = Pieces;
     const Integer N = P.Count();
     for (Integer I = 0; I < N; ++I) {
         const auto* Piece = static_cast<const TPrimitive*>(P.GetItem(I));
@@ -501,7 +501,7 @@ bool TOutlineCluster::PieceOnOutline(TPrimitive* Piece) const {
 }
 
 bool TOutlineCluster::CirclesContain(double X, double Y, bool& Inside) const {
-    auto& P = const_cast<TContainer&>(Pieces);
+    const TContainer& P = Pieces;
     const Integer N = P.Count();
     struct TCircle {
         Coord CX, CY, R;
@@ -544,7 +544,7 @@ bool TOutlineCluster::ContainsPoint(double X, double Y) const {
 }
 
 bool TOutlineCluster::CrossesSinglePiece(TPrimitive* Piece) const {
-    auto& P = const_cast<TContainer&>(Pieces);
+    const TContainer& P = Pieces;
     if (P.Count() != 1 || !Piece) return false;
     double A1 = 0, A2 = 0;
     TRealPoint Q1, Q2;
@@ -559,7 +559,7 @@ bool TOutlineCluster::CrossesSinglePiece(TPrimitive* Piece) const {
 }
 
 bool TOutlineCluster::ContainsPiece(TPrimitive* Piece) const {
-    if (const_cast<TContainer&>(Pieces).Count() == 0 || !Piece) return false;
+    if (Pieces.Count() == 0 || !Piece) return false;
     if (PieceOnOutline(Piece) || CrossesSinglePiece(Piece)) return false;
     Coord MX, MY;
     GetPrimitiveMidPoint(Piece, MX, MY);

@@ -163,14 +163,14 @@ void TLinkedList::FreeAll() {
     }
 }
 
-TContainedObject* TLinkedList::GetItem(Integer Index) {
+TContainedObject* TLinkedList::GetItem(Integer Index) const {
     if (Index < 0) return nullptr;
     for (TLinkedListLeaf* L = Head; L; L = L->Next)
         if (Index-- == 0) return L->Item;
     return nullptr;
 }
 
-Integer TLinkedList::IndexOf(const TContainedObject* Item) {
+Integer TLinkedList::IndexOf(const TContainedObject* Item) const {
     Integer I = 0;
     for (TLinkedListLeaf* L = Head; L; L = L->Next, ++I)
         if (L->Item == Item) return I;
@@ -200,7 +200,7 @@ void TOWCollection::Remove(TContainedObject* Item) {
     List.Pack();
 }
 
-TContainedObject* TOWCollection::GetItem(Integer Index) {
+TContainedObject* TOWCollection::GetItem(Integer Index) const {
     if (Index < 0 || Index >= List.Count()) return nullptr;
     return static_cast<TContainedObject*>(List.Data()[Index]);
 }
@@ -419,19 +419,18 @@ void TOWSortedCollection::Clear() {
     TOWCollection::Clear();
 }
 
-Integer TOWSortedCollection::Count() {
-    Settle();
+Integer TOWSortedCollection::Count() const {
+    SettleForReading();
     return List.Count();
 }
 
-TContainedObject* TOWSortedCollection::GetItem(Integer Index) {
-    Settle();
+TContainedObject* TOWSortedCollection::GetItem(Integer Index) const {
+    SettleForReading();
     return TOWCollection::GetItem(Index);
 }
 
 Integer TOWSortedCollection::GetMemorySize() const {
-    // Settling changes no content a caller sees, only when the work is done.
-    const_cast<TOWSortedCollection*>(this)->Settle();
+    SettleForReading();
     return TOWCollection::GetMemorySize();
 }
 
@@ -461,9 +460,14 @@ void TOWSortedCollection::InsertAt(Integer Index, TContainedObject* Item) {
     TOWCollection::InsertAt(Index, Item);
 }
 
-Integer TOWSortedCollection::IndexOf(const TContainedObject* Item) {
+void TOWSortedCollection::SettleForReading() const {
+    // Settling changes no content a caller sees, only when the work is done.
+    const_cast<TOWSortedCollection*>(this)->Settle();
+}
+
+Integer TOWSortedCollection::IndexOf(const TContainedObject* Item) const {
     Integer Index;
-    if (!Search(KeyOf(Item), Index)) return -1;
+    if (!const_cast<TOWSortedCollection*>(this)->Search(KeyOf(Item), Index)) return -1;
     if (Duplicates) {
         const Integer N = List.Count();
         while (Index < N && List.Data()[Index] != Item) ++Index;
@@ -538,23 +542,22 @@ void TContainer::Clear() {
     if (Storage) Storage->Clear();
 }
 
-Integer TContainer::Count() {
-    EnsureStorage();
-    return Storage ? Storage->Count() : 0;
+Integer TContainer::Count() const { return Storage ? Storage->Count() : 0; }
+
+TAbstractStorage* TContainer::StorageForReading() const {
+    // A storage with pending items builds its index first; what it holds stays the same.
+    if (Storage && Storage->NeedsRebuild()) Storage->Rebuild();
+    return Storage.get();
 }
 
-TContainedObject* TContainer::GetItem(Integer Index) {
-    EnsureStorage();
-    if (!Storage) return nullptr;
-    if (Storage->NeedsRebuild()) Storage->Rebuild();
-    return Storage->GetItem(Index);
+TContainedObject* TContainer::GetItem(Integer Index) const {
+    TAbstractStorage* S = StorageForReading();
+    return S ? S->GetItem(Index) : nullptr;
 }
 
-Integer TContainer::IndexOf(const TContainedObject* Item) {
-    EnsureStorage();
-    if (!Storage) return -1;
-    if (Storage->NeedsRebuild()) Storage->Rebuild();
-    return Storage->IndexOf(Item);
+Integer TContainer::IndexOf(const TContainedObject* Item) const {
+    TAbstractStorage* S = StorageForReading();
+    return S ? S->IndexOf(Item) : -1;
 }
 
 void TContainer::SetItem(Integer Index, TContainedObject* Item) {

@@ -190,9 +190,11 @@ public:
     virtual void Add(TContainedObject* /*Item*/) {}
     virtual void Remove(TContainedObject* /*Item*/) {}
     virtual void Clear() {}
-    virtual Integer Count() { return 0; }
-    virtual TContainedObject* GetItem(Integer /*Index*/) { return nullptr; }
-    virtual Integer IndexOf(const TContainedObject* /*Item*/) { return -1; }
+    // The read operations change nothing a caller sees; a storage that settles lazily (the
+    // sorted tail, the k-d tree's pending items) does that work behind them.
+    virtual Integer Count() const { return 0; }
+    virtual TContainedObject* GetItem(Integer /*Index*/) const { return nullptr; }
+    virtual Integer IndexOf(const TContainedObject* /*Item*/) const { return -1; }
     virtual void Rebuild() {}
     virtual bool NeedsRebuild() const { return false; }
     virtual void Reverse() {}
@@ -225,9 +227,9 @@ public:
     void Add(TContainedObject* Item) override;
     void Remove(TContainedObject* Item) override;
     void Clear() override;
-    Integer Count() override { return FCount; }
-    TContainedObject* GetItem(Integer Index) override;
-    Integer IndexOf(const TContainedObject* Item) override;
+    Integer Count() const override { return FCount; }
+    TContainedObject* GetItem(Integer Index) const override;
+    Integer IndexOf(const TContainedObject* Item) const override;
     void Reverse() override;
     Integer GetMemorySize() const override { return 4 * FCount; }
     void FreeAll() override;
@@ -256,9 +258,9 @@ public:
     void Add(TContainedObject* Item) override { List.Add(Item); }
     void Remove(TContainedObject* Item) override;
     void Clear() override { List.Clear(); }
-    Integer Count() override { return List.Count(); }
-    TContainedObject* GetItem(Integer Index) override;
-    Integer IndexOf(const TContainedObject* Item) override { return List.IndexOf(Item); }
+    Integer Count() const override { return List.Count(); }
+    TContainedObject* GetItem(Integer Index) const override;
+    Integer IndexOf(const TContainedObject* Item) const override { return List.IndexOf(Item); }
     Integer GetMemorySize() const override { return 4 * List.Count() + 4; }
     void Pack() override;
     void FreeAll() override;
@@ -283,9 +285,9 @@ public:
     void Add(TContainedObject* Item) override;
     void Remove(TContainedObject* Item) override;
     void Clear() override;
-    Integer Count() override;
-    TContainedObject* GetItem(Integer Index) override;
-    Integer IndexOf(const TContainedObject* Item) override;
+    Integer Count() const override;
+    TContainedObject* GetItem(Integer Index) const override;
+    Integer IndexOf(const TContainedObject* Item) const override;
     void Rebuild() override { Settle(); }
     bool NeedsRebuild() const override { return Unsorted > 0; }
     Integer GetMemorySize() const override;
@@ -298,6 +300,7 @@ public:
 
     // Sorts the added tail into the array.
     void Settle();
+    void SettleForReading() const;
 
     bool Duplicates = false;
     TContainer* Owner;
@@ -349,9 +352,9 @@ public:
     void Add(TContainedObject* Item);
     void Remove(TContainedObject* Item);
     void Clear();
-    Integer Count();
-    TContainedObject* GetItem(Integer Index);
-    Integer IndexOf(const TContainedObject* Item);
+    Integer Count() const;
+    TContainedObject* GetItem(Integer Index) const;
+    Integer IndexOf(const TContainedObject* Item) const;
     void SetItem(Integer Index, TContainedObject* Item);
     void SetStorageKind(Byte Kind);
     void Rebuild();
@@ -369,6 +372,7 @@ public:
 
 private:
     std::unique_ptr<TAbstractStorage> MakeStorage(Byte Kind);
+    TAbstractStorage* StorageForReading() const;
 
     std::unique_ptr<TAbstractStorage> Storage;
     Byte StorageKind;

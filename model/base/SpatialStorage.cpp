@@ -128,7 +128,7 @@ void TSTree::Add(TContainedObject* Item) {
 
 bool TSTree::NeedsRebuild() const { return Waiting > 0; }
 
-Integer TSTree::Count() {
+Integer TSTree::Count() const {
     if (CountCache < 0) CountCache = Live + Waiting;
     return CountCache;
 }
@@ -145,7 +145,7 @@ void TSTree::Clear() {
     OverflowChanged();
 }
 
-TContainedObject* TSTree::GetItem(Integer Index) {
+TContainedObject* TSTree::GetItem(Integer Index) const {
     if (Index < 0 || Index >= Live) return nullptr;
     if (Live == static_cast<Integer>(Leaves.size())) return Leaves[Index].Object;
     for (const TLeaf& L : Leaves)
@@ -153,7 +153,7 @@ TContainedObject* TSTree::GetItem(Integer Index) {
     return nullptr;
 }
 
-Integer TSTree::IndexOf(const TContainedObject* Item) {
+Integer TSTree::IndexOf(const TContainedObject* Item) const {
     if (!Item) return -1;
     Integer I = 0;
     for (const TLeaf& L : Leaves) {
@@ -725,7 +725,7 @@ void TFlatSpatial::Clear() {
     DropIndex();
 }
 
-TContainedObject* TFlatSpatial::GetItem(Integer Index) {
+TContainedObject* TFlatSpatial::GetItem(Integer Index) const {
     if (Index < 0 || Index >= Entries) return nullptr;
     for (const auto& Cell : Cells) {
         if (Index < static_cast<Integer>(Cell.size())) return Cell[Index].Object;
@@ -734,7 +734,7 @@ TContainedObject* TFlatSpatial::GetItem(Integer Index) {
     return nullptr;
 }
 
-Integer TFlatSpatial::IndexOf(const TContainedObject* Item) {
+Integer TFlatSpatial::IndexOf(const TContainedObject* Item) const {
     if (!Item) return -1;
     Integer I = 0;
     for (const auto& Cell : Cells)

@@ -40,9 +40,9 @@ public:
     void Add(TContainedObject* Item) override;
     void Remove(TContainedObject* Item) override;
     void Clear() override;
-    Integer Count() override;
-    TContainedObject* GetItem(Integer Index) override;
-    Integer IndexOf(const TContainedObject* Item) override;
+    Integer Count() const override;
+    TContainedObject* GetItem(Integer Index) const override;
+    Integer IndexOf(const TContainedObject* Item) const override;
     void Rebuild() override;
     bool NeedsRebuild() const override;
     Integer GetMemorySize() const override;
@@ -96,7 +96,7 @@ private:
     }
 
     // What a query reads first lies together at the front.
-    Integer CountCache = -1;
+    mutable Integer CountCache = -1;
     Integer Live = 0;  // leaves not removed
     Integer Waiting = 0;  // Overflow's count
     // Where the built tree has objects: its leaves' bounding box cut into 64 x 64 parts, bit
@@ -188,9 +188,9 @@ public:
     void Add(TContainedObject* Item) override;
     void Remove(TContainedObject* Item) override;
     void Clear() override;
-    Integer Count() override { return Entries; }
-    TContainedObject* GetItem(Integer Index) override;
-    Integer IndexOf(const TContainedObject* Item) override;
+    Integer Count() const override { return Entries; }
+    TContainedObject* GetItem(Integer Index) const override;
+    Integer IndexOf(const TContainedObject* Item) const override;
     void FreeAll() override;
 
     // Appends, once each, every object whose current box overlaps Q, cells row by row.
