@@ -19,7 +19,7 @@
 #include "platform/gui/DataGrid.h"
 #include "platform/gui/DeviceContext.h"
 #include "platform/gui/Forms.h"
-#include "platform/gui/Inspector.h"
+#include "platform/gui/RowGrid.h"
 #include "platform/gui/Modal.h"
 #include "platform/gui/Png.h"
 #include "platform/gui/TreeList.h"

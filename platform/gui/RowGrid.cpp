@@ -1,4 +1,4 @@
-#include "platform/gui/Inspector.h"
+#include "platform/gui/RowGrid.h"
 
 #include <algorithm>
 #include <cstring>
