@@ -168,56 +168,6 @@ constexpr std::array<TNamed, 11> DimensionKinds{{{0, "NONE"},
 constexpr std::array<TNamed, 5> ReannotateMethods{
     {{0, "AX-AY"}, {1, "AX-DY"}, {2, "AY-AX"}, {3, "DY-AX"}, {4, "POSITION"}}};
 
-constexpr std::array<std::string_view, RuleKindCount> RuleKinds{"Clearance",
-                                                                "ParallelSegment",
-                                                                "Width",
-                                                                "Length",
-                                                                "MatchedLengths",
-                                                                "StubLength",
-                                                                "PlaneConnect",
-                                                                "RoutingTopology",
-                                                                "RoutingPriority",
-                                                                "RoutingLayers",
-                                                                "RoutingCorners",
-                                                                "RoutingVias",
-                                                                "PlaneClearance",
-                                                                "SolderMaskExpansion",
-                                                                "PasteMaskExpansion",
-                                                                "ShortCircuit",
-                                                                "UnRoutedNet",
-                                                                "ViasUnderSMD",
-                                                                "MaximumViaCount",
-                                                                "MinimumAnnularRing",
-                                                                "PolygonConnect",
-                                                                "AcuteAngle",
-                                                                "RoomDefinition",
-                                                                "SMDToCorner",
-                                                                "ComponentClearance",
-                                                                "ComponentOrientations",
-                                                                "PermittedLayers",
-                                                                "NetsToIgnore",
-                                                                "SignalStimulus",
-                                                                "OvershootFalling",
-                                                                "OvershootRising",
-                                                                "UndershootFalling",
-                                                                "UndershootRising",
-                                                                "MaxMinImpedance",
-                                                                "SignalTopValue",
-                                                                "SignalBaseValue",
-                                                                "FlightTimeRising",
-                                                                "FlightTimeFalling",
-                                                                "LayerStack",
-                                                                "SlopeRising",
-                                                                "SlopeFalling",
-                                                                "SupplyNets",
-                                                                "HoleSize",
-                                                                "Testpoint",
-                                                                "TestPointUsage",
-                                                                "UnConnectedPin",
-                                                                "SMDToPlane",
-                                                                "SMDNeckDown",
-                                                                "LayerPairs",
-                                                                "FanoutControl"};
 constexpr std::array<std::string_view, ScopeKindCount> ScopeKinds{
     "Board",     "LayerClass", "Layer",        "ObjectKind",  "Footprint", "ComponentClass",
     "Component", "NetClass",   "Net",          "FromToClass", "FromTo",    "PadClass",
@@ -446,7 +396,7 @@ bool GetPlaneConnectionParameter(std::string_view Text, std::string_view Key, By
     return GetNamedStrict(PlaneConnections, Text, Key, Connection);
 }
 bool GetRuleKindParameter(std::string_view Text, std::string_view Key, Byte& Kind) {
-    return GetIndexed(RuleKinds, Text, Key, Kind);
+    return GetIndexed(RuleKindNames, Text, Key, Kind);
 }
 bool GetScopeKindParameter(std::string_view Text, std::string_view Key, Byte& Kind) {
     return GetIndexed(ScopeKinds, Text, Key, Kind);
@@ -600,7 +550,7 @@ void AddPadConnectStyleParameter(std::string& Text, std::string_view Key, Intege
     AddNamedStrict(PadConnectStyles, "pad connect style", Text, Key, Style);
 }
 void AddRuleKindParameter(std::string& Text, std::string_view Key, Integer Kind) {
-    AddIndexed(RuleKinds, "rule kind", Text, Key, Kind);
+    AddIndexed(RuleKindNames, "rule kind", Text, Key, Kind);
 }
 void AddScopeKindParameter(std::string& Text, std::string_view Key, Integer Kind) {
     AddIndexed(ScopeKinds, "scope kind", Text, Key, Kind);
@@ -659,7 +609,7 @@ std::string OldLayerToParameterText(Integer OldLayer) {
 }
 
 std::string_view RuleKindName(Integer Kind) {
-    return Kind >= 0 && Kind < RuleKindCount ? RuleKinds[static_cast<std::size_t>(Kind)] : std::string_view();
+    return Kind >= 0 && Kind < RuleKindCount ? RuleKindNames[static_cast<std::size_t>(Kind)] : std::string_view();
 }
 
 std::string_view ScopeKindName(Integer Kind) {

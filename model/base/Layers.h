@@ -4,6 +4,7 @@
 
 #include "model/base/BaseType.h"
 
+#include <array>
 #include <bitset>
 #include <cstddef>
 #include <initializer_list>
@@ -65,6 +66,58 @@ inline constexpr TObjectKind ePolygonKind = 80;
 inline constexpr TObjectKind LastObjectKind = 80;
 
 inline constexpr Integer RuleKindCount = 50;
+// The name of each rule kind as records and parameters write it; also a new rule's default
+// name.
+inline constexpr std::array<std::string_view, RuleKindCount> RuleKindNames{"Clearance",
+                                                                           "ParallelSegment",
+                                                                           "Width",
+                                                                           "Length",
+                                                                           "MatchedLengths",
+                                                                           "StubLength",
+                                                                           "PlaneConnect",
+                                                                           "RoutingTopology",
+                                                                           "RoutingPriority",
+                                                                           "RoutingLayers",
+                                                                           "RoutingCorners",
+                                                                           "RoutingVias",
+                                                                           "PlaneClearance",
+                                                                           "SolderMaskExpansion",
+                                                                           "PasteMaskExpansion",
+                                                                           "ShortCircuit",
+                                                                           "UnRoutedNet",
+                                                                           "ViasUnderSMD",
+                                                                           "MaximumViaCount",
+                                                                           "MinimumAnnularRing",
+                                                                           "PolygonConnect",
+                                                                           "AcuteAngle",
+                                                                           "RoomDefinition",
+                                                                           "SMDToCorner",
+                                                                           "ComponentClearance",
+                                                                           "ComponentOrientations",
+                                                                           "PermittedLayers",
+                                                                           "NetsToIgnore",
+                                                                           "SignalStimulus",
+                                                                           "OvershootFalling",
+                                                                           "OvershootRising",
+                                                                           "UndershootFalling",
+                                                                           "UndershootRising",
+                                                                           "MaxMinImpedance",
+                                                                           "SignalTopValue",
+                                                                           "SignalBaseValue",
+                                                                           "FlightTimeRising",
+                                                                           "FlightTimeFalling",
+                                                                           "LayerStack",
+                                                                           "SlopeRising",
+                                                                           "SlopeFalling",
+                                                                           "SupplyNets",
+                                                                           "HoleSize",
+                                                                           "Testpoint",
+                                                                           "TestPointUsage",
+                                                                           "UnConnectedPin",
+                                                                           "SMDToPlane",
+                                                                           "SMDNeckDown",
+                                                                           "LayerPairs",
+                                                                           "FanoutControl"};
 
 // ---------------------------------------------------------------------------------------------
 // Layers.

@@ -37,57 +37,6 @@ namespace {
 constexpr Coord NoExtent = 999990000;
 const LayerSet BoardLayers = LayerSet::Range(1, LastObjectLayer);
 
-constexpr std::array<std::string_view, RuleKindCount> DefaultRuleNames = {"Clearance",
-                                                                          "ParallelSegment",
-                                                                          "Width",
-                                                                          "Length",
-                                                                          "MatchedLengths",
-                                                                          "StubLength",
-                                                                          "PlaneConnect",
-                                                                          "RoutingTopology",
-                                                                          "RoutingPriority",
-                                                                          "RoutingLayers",
-                                                                          "RoutingCorners",
-                                                                          "RoutingVias",
-                                                                          "PlaneClearance",
-                                                                          "SolderMaskExpansion",
-                                                                          "PasteMaskExpansion",
-                                                                          "ShortCircuit",
-                                                                          "UnRoutedNet",
-                                                                          "ViasUnderSMD",
-                                                                          "MaximumViaCount",
-                                                                          "MinimumAnnularRing",
-                                                                          "PolygonConnect",
-                                                                          "AcuteAngle",
-                                                                          "RoomDefinition",
-                                                                          "SMDToCorner",
-                                                                          "ComponentClearance",
-                                                                          "ComponentOrientations",
-                                                                          "PermittedLayers",
-                                                                          "NetsToIgnore",
-                                                                          "SignalStimulus",
-                                                                          "OvershootFalling",
-                                                                          "OvershootRising",
-                                                                          "UndershootFalling",
-                                                                          "UndershootRising",
-                                                                          "MaxMinImpedance",
-                                                                          "SignalTopValue",
-                                                                          "SignalBaseValue",
-                                                                          "FlightTimeRising",
-                                                                          "FlightTimeFalling",
-                                                                          "LayerStack",
-                                                                          "SlopeRising",
-                                                                          "SlopeFalling",
-                                                                          "SupplyNets",
-                                                                          "HoleSize",
-                                                                          "Testpoint",
-                                                                          "TestPointUsage",
-                                                                          "UnConnectedPin",
-                                                                          "SMDToPlane",
-                                                                          "SMDNeckDown",
-                                                                          "LayerPairs",
-                                                                          "FanoutControl"};
-
 char Lower(char C) { return static_cast<char>(std::tolower(static_cast<unsigned char>(C))); }
 
 bool SameIgnoringCase(std::string_view A, std::string_view B) {
@@ -457,7 +406,7 @@ void TBoard::MakeRuleNameUnique(TPrimitive* Rule) {
     if (!Name.empty() && IsRuleNameUnique(Rule, Name)) return;
     if (Name.empty()) {
         const Integer Kind = RuleKindOfObject(*Rule);
-        Name = Kind >= 0 ? std::string(DefaultRuleNames[static_cast<std::size_t>(Kind)]) : std::string("Rule");
+        Name = Kind >= 0 ? std::string(RuleKindNames[static_cast<std::size_t>(Kind)]) : std::string("Rule");
     }
     // The names of the other rules, case folded, so that the numbering is one pass.
     std::unordered_set<std::string> Taken;
@@ -821,7 +770,7 @@ std::string TBoard::MemoryReportText() const {
 void TBoard::MemoryReport() const { BoardQueryServices().ShowInformation(MemoryReportText()); }
 
 std::string_view RuleKindShortName(Integer Kind) {
-    return Kind >= 0 && Kind < RuleKindCount ? DefaultRuleNames[static_cast<std::size_t>(Kind)] : std::string_view();
+    return Kind >= 0 && Kind < RuleKindCount ? RuleKindNames[static_cast<std::size_t>(Kind)] : std::string_view();
 }
 
 }  // namespace trazelle
