@@ -5,9 +5,12 @@
 
 #include "services/ServiceSlot.h"
 
+#include <vector>
+
 namespace trazelle {
 
 class TNet;
+class TPrimitive;
 
 class TNetToolServices {
 public:
@@ -18,6 +21,14 @@ public:
     // every from-to of the net whose pads are connected, and clears the status text. False
     // when no analysis ran.
     virtual bool AnalyzeNet(TNet& /*Net*/) { return false; }
+    // The broken-net check's analysis: groups the net's copper into its connected pieces (with
+    // the polygon island pass when PolygonPass), hands each piece's members back in SubNets,
+    // then makes the net's connection lines. False when no analysis ran (SubNets is then empty
+    // and the caller must not take the net for whole).
+    virtual bool AnalyzeSubNets(TNet& /*Net*/, bool /*PolygonPass*/, std::vector<std::vector<TPrimitive*>>& SubNets) {
+        SubNets.clear();
+        return false;
+    }
 };
 
 // Installs the implementation (not owned); nil restores the default.
