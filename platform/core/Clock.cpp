@@ -13,7 +13,7 @@ std::atomic<UINT> DoubleClickTime{500};
 std::atomic<void (*)()> Observer{nullptr};
 
 void Notify() {
-    if (auto* f = Observer.load()) f();
+    if (auto* F = Observer.load()) F();
 }
 
 std::uint64_t RealNow() {

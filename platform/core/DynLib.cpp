@@ -30,65 +30,65 @@ struct TLibraryTable {
 };
 
 TLibraryTable& Table() {
-    static TLibraryTable* t = new TLibraryTable;  // never destroyed: libraries outlive exit order
-    return *t;
+    static TLibraryTable* T = new TLibraryTable;  // never destroyed: libraries outlive exit order
+    return *T;
 }
 
 thread_local std::string LastError;
 
 HMODULE Encode(std::size_t Index, std::uint32_t Generation) {
-    const std::uint64_t v = (std::uint64_t(Generation) << 32) | std::uint64_t(Index + 1);
-    return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(v));
+    const std::uint64_t V = (std::uint64_t(Generation) << 32) | std::uint64_t(Index + 1);
+    return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(V));
 }
 
 // The slot of a live handle, or null. Caller holds the lock.
 TLibrarySlot* Find(TLibraryTable& t, HMODULE h) {
-    const std::uint64_t v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(h));
-    const std::uint64_t index = (v & 0xFFFFFFFFu);
-    if (index == 0 || index > t.Slots.size()) return nullptr;
-    TLibrarySlot& s = t.Slots[index - 1];
-    if (!s.Handle || s.Generation != std::uint32_t(v >> 32)) return nullptr;
-    return &s;
+    const std::uint64_t V = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(h));
+    const std::uint64_t Index = (V & 0xFFFFFFFFu);
+    if (Index == 0 || Index > t.Slots.size()) return nullptr;
+    TLibrarySlot& S = t.Slots[Index - 1];
+    if (!S.Handle || S.Generation != std::uint32_t(V >> 32)) return nullptr;
+    return &S;
 }
 
 // Enters a dlopen handle into the table (one table entry per loaded object).
 HMODULE Enter(void* Handle, const std::string& Path, bool Borrowed) {
-    TLibraryTable& t = Table();
-    std::lock_guard<std::mutex> g(t.Lock);
-    for (std::size_t i = 0; i < t.Slots.size(); ++i) {
-        TLibrarySlot& s = t.Slots[i];
-        if (s.Handle == Handle) {
+    TLibraryTable& T = Table();
+    std::lock_guard<std::mutex> G(T.Lock);
+    for (std::size_t I = 0; I < T.Slots.size(); ++I) {
+        TLibrarySlot& S = T.Slots[I];
+        if (S.Handle == Handle) {
             dlclose(Handle);  // the slot already holds the object's reference
             if (!Borrowed) {
-                if (s.Borrowed) {  // found loaded before, now loaded by us: ours to free
-                    s.Borrowed = false;
-                    s.Count = 1;
+                if (S.Borrowed) {  // found loaded before, now loaded by us: ours to free
+                    S.Borrowed = false;
+                    S.Count = 1;
                 } else {
-                    ++s.Count;
+                    ++S.Count;
                 }
             }
-            return Encode(i, s.Generation);
+            return Encode(I, S.Generation);
         }
     }
-    std::size_t index = t.Slots.size();
-    for (std::size_t i = 0; i < t.Slots.size(); ++i)
-        if (!t.Slots[i].Handle) {
-            index = i;
+    std::size_t Index = T.Slots.size();
+    for (std::size_t I = 0; I < T.Slots.size(); ++I)
+        if (!T.Slots[I].Handle) {
+            Index = I;
             break;
         }
-    if (index == t.Slots.size()) t.Slots.emplace_back();
-    TLibrarySlot& s = t.Slots[index];
-    s.Handle = Handle;
-    s.Path = Path;
-    s.Count = Borrowed ? 0 : 1;
-    s.Borrowed = Borrowed;
-    return Encode(index, s.Generation);
+    if (Index == T.Slots.size()) T.Slots.emplace_back();
+    TLibrarySlot& S = T.Slots[Index];
+    S.Handle = Handle;
+    S.Path = Path;
+    S.Count = Borrowed ? 0 : 1;
+    S.Borrowed = Borrowed;
+    return Encode(Index, S.Generation);
 }
 
 std::string RealPath(const std::string& Path) {
-    char buf[PATH_MAX];
-    if (!realpath(Path.c_str(), buf)) return {};
-    return buf;
+    char Buf[PATH_MAX];
+    if (!realpath(Path.c_str(), Buf)) return {};
+    return Buf;
 }
 
 bool Within(const std::string& Folder, const std::string& Path) {
@@ -103,68 +103,68 @@ std::string ResolveInFolder(std::string_view WindowsName, const std::string& Fol
         LastError = "The module folder \"" + Folder + "\" is not an absolute folder";
         return {};
     }
-    const std::string name(WindowsName);
-    if (name.empty()) {
+    const std::string Name(WindowsName);
+    if (Name.empty()) {
         LastError = "No library name given";
         return {};
     }
-    if (name.find(':') != std::string::npos) {
-        LastError = "The library name \"" + name + "\" names a drive";
+    if (Name.find(':') != std::string::npos) {
+        LastError = "The library name \"" + Name + "\" names a drive";
         return {};
     }
-    if (name.front() == '/' || name.front() == '\\') {
+    if (Name.front() == '/' || Name.front() == '\\') {
         // An absolute name is accepted only inside the module folder.
-        const std::size_t cut = name.find_last_of("/\\");
-        std::string dir = name.substr(0, cut);
-        for (char& c : dir)
-            if (c == '\\') c = '/';
-        const std::string realDir = RealPath(dir.empty() ? "/" : dir);
-        const std::string realFolder = RealPath(Folder);
-        if (realDir.empty() || realFolder.empty() || !Within(realFolder, realDir)) {
-            LastError = "The library \"" + name + "\" lies outside the module folder " + Folder;
+        const std::size_t Cut = Name.find_last_of("/\\");
+        std::string Dir = Name.substr(0, Cut);
+        for (char& C : Dir)
+            if (C == '\\') C = '/';
+        const std::string RealDir = RealPath(Dir.empty() ? "/" : Dir);
+        const std::string RealFolder = RealPath(Folder);
+        if (RealDir.empty() || RealFolder.empty() || !Within(RealFolder, RealDir)) {
+            LastError = "The library \"" + Name + "\" lies outside the module folder " + Folder;
             return {};
         }
-        return realDir + "/" + LibraryFileName(name.substr(cut + 1));
+        return RealDir + "/" + LibraryFileName(Name.substr(Cut + 1));
     }
-    std::string part;
-    for (std::size_t i = 0; i <= name.size(); ++i) {
-        const bool sep = i == name.size() || name[i] == '/' || name[i] == '\\';
-        if (!sep) {
-            part += name[i];
+    std::string Part;
+    for (std::size_t I = 0; I <= Name.size(); ++I) {
+        const bool Sep = I == Name.size() || Name[I] == '/' || Name[I] == '\\';
+        if (!Sep) {
+            Part += Name[I];
             continue;
         }
-        if (part == "..") {
-            LastError = "The library name \"" + name + "\" leaves the module folder";
+        if (Part == "..") {
+            LastError = "The library name \"" + Name + "\" leaves the module folder";
             return {};
         }
-        part.clear();
+        Part.clear();
     }
-    std::string path = Folder;
-    if (path.back() != '/') path += '/';
-    return path + LibraryFileName(name);
+    std::string Path = Folder;
+    if (Path.back() != '/') Path += '/';
+    return Path + LibraryFileName(Name);
 }
 
 }  // namespace
 
 std::string LibraryFileName(std::string_view WindowsName) {
-    std::string prefix;
-    std::string_view base = WindowsName;
-    const std::size_t cut = WindowsName.find_last_of("/\\");
-    if (cut != std::string_view::npos) {
-        for (char c : WindowsName.substr(0, cut)) {
-            if (c == '\\') c = '/';
-            if (c == '/' && !prefix.empty() && prefix.back() == '/') continue;
-            prefix += c;
+    std::string Prefix;
+    std::string_view Base = WindowsName;
+    const std::size_t Cut = WindowsName.find_last_of("/\\");
+    if (Cut != std::string_view::npos) {
+        for (char C : WindowsName.substr(0, Cut)) {
+            if (C == '\\') C = '/';
+            if (C == '/' && !Prefix.empty() && Prefix.back() == '/') continue;
+            Prefix += C;
         }
-        if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-        base = WindowsName.substr(cut + 1);
+        if (!Prefix.empty() && Prefix.back() != '/') Prefix += '/';
+        Base = WindowsName.substr(Cut + 1);
     }
-    std::string lower;
-    for (char c : base) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".dll") == 0) lower.resize(lower.size() - 4);
-    if (lower.size() > 3 && lower.compare(lower.size() - 3, 3, ".so") == 0) lower.resize(lower.size() - 3);
-    if (lower.compare(0, 3, "lib") != 0) lower = "lib" + lower;
-    return prefix + lower + ".so";
+    std::string Lower;
+    for (char C : Base) Lower += static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    if (Lower.size() > 4 && Lower.compare(Lower.size() - 4, 4, ".dll") == 0) Lower.resize(Lower.size() - 4);
+    if (Lower.size() > 3 && Lower.compare(Lower.size() - 3, 3, ".so") == 0) Lower.resize(Lower.size() - 3);
+    if (Lower.compare(0, 3, "lib") != 0) Lower = "lib" + Lower;
+    return Prefix + Lower + ".so";
 }
 
 std::string ModuleFileName(const void* Address) {
@@ -173,89 +173,89 @@ std::string ModuleFileName(const void* Address) {
         int Index = 0;
         int Found = -1;
         std::string Name;
-    } search;
-    search.Address = reinterpret_cast<std::uintptr_t>(Address);
+    } Search;
+    Search.Address = reinterpret_cast<std::uintptr_t>(Address);
     dl_iterate_phdr(
         [](dl_phdr_info* Info, std::size_t, void* Data) -> int {
-            auto* s = static_cast<TSearch*>(Data);
-            const int index = s->Index++;
-            for (int i = 0; i < Info->dlpi_phnum; ++i) {
-                const ElfW(Phdr)& ph = Info->dlpi_phdr[i];
-                if (ph.p_type != PT_LOAD) continue;
-                const std::uintptr_t start = Info->dlpi_addr + ph.p_vaddr;
-                if (s->Address >= start && s->Address < start + ph.p_memsz) {
-                    s->Found = index;
-                    s->Name = Info->dlpi_name ? Info->dlpi_name : "";
+            auto* S = static_cast<TSearch*>(Data);
+            const int Index = S->Index++;
+            for (int I = 0; I < Info->dlpi_phnum; ++I) {
+                const ElfW(Phdr)& Ph = Info->dlpi_phdr[I];
+                if (Ph.p_type != PT_LOAD) continue;
+                const std::uintptr_t Start = Info->dlpi_addr + Ph.p_vaddr;
+                if (S->Address >= Start && S->Address < Start + Ph.p_memsz) {
+                    S->Found = Index;
+                    S->Name = Info->dlpi_name ? Info->dlpi_name : "";
                     return 1;
                 }
             }
             return 0;
         },
-        &search);
-    if (search.Found < 0) return {};
+        &Search);
+    if (Search.Found < 0) return {};
     // The first object is the executable itself, listed without a name.
-    if (search.Found == 0 || search.Name.empty()) return RealPath("/proc/self/exe");
-    const std::string real = RealPath(search.Name);
-    return real.empty() ? search.Name : real;
+    if (Search.Found == 0 || Search.Name.empty()) return RealPath("/proc/self/exe");
+    const std::string Real = RealPath(Search.Name);
+    return Real.empty() ? Search.Name : Real;
 }
 
 std::string ModuleFolder(const void* Address) {
-    const std::string file = ModuleFileName(Address);
-    const std::size_t cut = file.rfind('/');
-    if (cut == std::string::npos) return {};
-    return cut == 0 ? "/" : file.substr(0, cut);
+    const std::string File = ModuleFileName(Address);
+    const std::size_t Cut = File.rfind('/');
+    if (Cut == std::string::npos) return {};
+    return Cut == 0 ? "/" : File.substr(0, Cut);
 }
 
 std::string ExecutableFolder() {
-    const std::string file = RealPath("/proc/self/exe");
-    const std::size_t cut = file.rfind('/');
-    if (cut == std::string::npos) return {};
-    return cut == 0 ? "/" : file.substr(0, cut);
+    const std::string File = RealPath("/proc/self/exe");
+    const std::size_t Cut = File.rfind('/');
+    if (Cut == std::string::npos) return {};
+    return Cut == 0 ? "/" : File.substr(0, Cut);
 }
 
 HMODULE LoadLibraryFromFolder(std::string_view WindowsName, const std::string& Folder) {
-    const std::string path = ResolveInFolder(WindowsName, Folder);
-    if (path.empty()) return nullptr;
+    const std::string Path = ResolveInFolder(WindowsName, Folder);
+    if (Path.empty()) return nullptr;
     dlerror();
-    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-        const char* e = dlerror();
-        LastError = e ? e : ("Cannot load " + path);
+    void* H = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!H) {
+        const char* E = dlerror();
+        LastError = E ? E : ("Cannot load " + Path);
         return nullptr;
     }
-    return Enter(h, path, false);
+    return Enter(H, Path, false);
 }
 
 HMODULE LoadModuleLibrary(std::string_view WindowsName, const void* Anchor) {
-    const std::string folder = ModuleFolder(Anchor);
-    if (folder.empty()) {
+    const std::string Folder = ModuleFolder(Anchor);
+    if (Folder.empty()) {
         LastError = "The module of the calling code is not known";
         return nullptr;
     }
-    return LoadLibraryFromFolder(WindowsName, folder);
+    return LoadLibraryFromFolder(WindowsName, Folder);
 }
 
 HMODULE GetLoadedLibrary(std::string_view WindowsName, const std::string& Folder) {
-    const std::string path = ResolveInFolder(WindowsName, Folder);
-    if (path.empty()) return nullptr;
+    const std::string Path = ResolveInFolder(WindowsName, Folder);
+    if (Path.empty()) return nullptr;
     dlerror();
-    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-    if (!h) {
-        LastError = "The library " + path + " is not loaded";
+    void* H = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!H) {
+        LastError = "The library " + Path + " is not loaded";
         return nullptr;
     }
-    return Enter(h, path, true);
+    return Enter(H, Path, true);
 }
 
 void* GetProcAddress(HMODULE Library, const char* Name) {
     if (!Name) return nullptr;
-    TLibraryTable& t = Table();
-    std::lock_guard<std::mutex> g(t.Lock);
-    TLibrarySlot* s = Find(t, Library);
-    if (!s) return nullptr;
-    if (s->Program) return GetMainProgramProcAddress(Name);
+    TLibraryTable& T = Table();
+    std::lock_guard<std::mutex> G(T.Lock);
+    TLibrarySlot* S = Find(T, Library);
+    if (!S) return nullptr;
+    if (S->Program) return GetMainProgramProcAddress(Name);
     dlerror();
-    return dlsym(s->Handle, Name);
+    return dlsym(S->Handle, Name);
 }
 
 HMODULE GetMainProgramModule() {
@@ -265,9 +265,9 @@ HMODULE GetMainProgramModule() {
         std::error_code Ec;
         const std::string Path = std::filesystem::weakly_canonical("/proc/self/exe", Ec).string();
         const HMODULE H = Enter(Handle, Path, true);
-        TLibraryTable& t = Table();
-        std::lock_guard<std::mutex> g(t.Lock);
-        if (TLibrarySlot* s = Find(t, H)) s->Program = true;
+        TLibraryTable& T = Table();
+        std::lock_guard<std::mutex> G(T.Lock);
+        if (TLibrarySlot* S = Find(T, H)) S->Program = true;
         return H;
     }();
     return Program;
@@ -288,27 +288,27 @@ void* GetMainProgramProcAddress(const char* Name) {
 }
 
 bool FreeLibrary(HMODULE Library) {
-    TLibraryTable& t = Table();
-    void* close = nullptr;
+    TLibraryTable& T = Table();
+    void* Close = nullptr;
     {
-        std::lock_guard<std::mutex> g(t.Lock);
-        TLibrarySlot* s = Find(t, Library);
-        if (!s || s->Borrowed) return false;
-        if (--s->Count > 0) return true;
-        close = s->Handle;
-        s->Handle = nullptr;
-        s->Path.clear();
-        ++s->Generation;
+        std::lock_guard<std::mutex> G(T.Lock);
+        TLibrarySlot* S = Find(T, Library);
+        if (!S || S->Borrowed) return false;
+        if (--S->Count > 0) return true;
+        Close = S->Handle;
+        S->Handle = nullptr;
+        S->Path.clear();
+        ++S->Generation;
     }
-    dlclose(close);
+    dlclose(Close);
     return true;
 }
 
 std::string LibraryPath(HMODULE Library) {
-    TLibraryTable& t = Table();
-    std::lock_guard<std::mutex> g(t.Lock);
-    TLibrarySlot* s = Find(t, Library);
-    return s ? s->Path : std::string();
+    TLibraryTable& T = Table();
+    std::lock_guard<std::mutex> G(T.Lock);
+    TLibrarySlot* S = Find(T, Library);
+    return S ? S->Path : std::string();
 }
 
 std::string LastLibraryError() { return LastError; }

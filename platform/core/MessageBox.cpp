@@ -30,8 +30,8 @@ struct TService {
 };
 
 TService& Service() {
-    static TService* s = new TService;  // never destroyed: boxes may be shown during exit
-    return *s;
+    static TService* S = new TService;  // never destroyed: boxes may be shown during exit
+    return *S;
 }
 
 bool Contains(const std::string& Where, const std::string& What) {
@@ -68,242 +68,242 @@ bool IsAnswerOf(const TMessageRequest& Request, int Result) {
 }
 
 std::string ButtonList(const TMessageRequest& Request) {
-    std::string s;
-    for (const auto& b : Request.Buttons) {
-        if (!s.empty()) s += ", ";
-        s += std::to_string(b.Result);
+    std::string S;
+    for (const auto& B : Request.Buttons) {
+        if (!S.empty()) S += ", ";
+        S += std::to_string(B.Result);
     }
-    return s;
+    return S;
 }
 
 }  // namespace
 
 TMessageRequest MessageBoxRequest(HWND Owner, const std::string& Text, const std::string& Caption, UINT Flags) {
-    TMessageRequest r;
-    r.Owner = Owner;
-    r.Text = Text;
-    r.Caption = Caption;
-    r.Flags = Flags;
-    r.Icon = Flags & MB_ICONMASK;
-    std::vector<int> results;
+    TMessageRequest R;
+    R.Owner = Owner;
+    R.Text = Text;
+    R.Caption = Caption;
+    R.Flags = Flags;
+    R.Icon = Flags & MB_ICONMASK;
+    std::vector<int> Results;
     switch (Flags & MB_TYPEMASK) {
         case MB_OK:
-            results = {IDOK};
-            r.CancelResult = IDOK;
+            Results = {IDOK};
+            R.CancelResult = IDOK;
             break;
         case MB_OKCANCEL:
-            results = {IDOK, IDCANCEL};
-            r.CancelResult = IDCANCEL;
+            Results = {IDOK, IDCANCEL};
+            R.CancelResult = IDCANCEL;
             break;
-        case MB_ABORTRETRYIGNORE: results = {IDABORT, IDRETRY, IDIGNORE}; break;
+        case MB_ABORTRETRYIGNORE: Results = {IDABORT, IDRETRY, IDIGNORE}; break;
         case MB_YESNOCANCEL:
-            results = {IDYES, IDNO, IDCANCEL};
-            r.CancelResult = IDCANCEL;
+            Results = {IDYES, IDNO, IDCANCEL};
+            R.CancelResult = IDCANCEL;
             break;
-        case MB_YESNO: results = {IDYES, IDNO}; break;
+        case MB_YESNO: Results = {IDYES, IDNO}; break;
         case MB_RETRYCANCEL:
-            results = {IDRETRY, IDCANCEL};
-            r.CancelResult = IDCANCEL;
+            Results = {IDRETRY, IDCANCEL};
+            R.CancelResult = IDCANCEL;
             break;
         case MB_CANCELTRYCONTINUE:
-            results = {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
-            r.CancelResult = IDCANCEL;
+            Results = {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+            R.CancelResult = IDCANCEL;
             break;
         default: break;  // not a button set: no buttons, the box is refused
     }
-    if (results.empty()) return r;
-    std::size_t def = (Flags & MB_DEFMASK) >> 8;
-    if (def >= results.size()) def = 0;
-    r.DefaultResult = results[def];
-    if (Flags & MB_HELP) results.push_back(IDHELP);
-    for (int id : results) r.Buttons.push_back(Button(id));
-    return r;
+    if (Results.empty()) return R;
+    std::size_t Def = (Flags & MB_DEFMASK) >> 8;
+    if (Def >= Results.size()) Def = 0;
+    R.DefaultResult = Results[Def];
+    if (Flags & MB_HELP) Results.push_back(IDHELP);
+    for (int Id : Results) R.Buttons.push_back(Button(Id));
+    return R;
 }
 
 int ShowMessageRequest(const TMessageRequest& Request) {
-    TService& s = Service();
-    TTranscriptEntry entry;
-    entry.Kind = TTranscriptKind::Box;
-    entry.Caption = Request.Caption;
-    entry.Text = Request.Text;
-    entry.Flags = Request.Flags;
-    for (const auto& b : Request.Buttons) entry.Buttons.push_back(b.Result);
+    TService& S = Service();
+    TTranscriptEntry Entry;
+    Entry.Kind = TTranscriptKind::Box;
+    Entry.Caption = Request.Caption;
+    Entry.Text = Request.Text;
+    Entry.Flags = Request.Flags;
+    for (const auto& B : Request.Buttons) Entry.Buttons.push_back(B.Result);
 
-    std::optional<TBoxAnswer> scripted;
-    TMessagePresenter presenter;
+    std::optional<TBoxAnswer> Scripted;
+    TMessagePresenter Presenter;
     {
-        std::lock_guard<std::mutex> g(s.Lock);
-        auto it = std::find_if(s.Boxes.begin(), s.Boxes.end(), [&](const TBoxAnswer& a) {
+        std::lock_guard<std::mutex> G(S.Lock);
+        auto It = std::find_if(S.Boxes.begin(), S.Boxes.end(), [&](const TBoxAnswer& a) {
             return Contains(Request.Caption, a.CaptionContains) && Contains(Request.Text, a.TextContains);
         });
-        if (it != s.Boxes.end()) {
-            scripted = *it;
-            s.Boxes.erase(it);
+        if (It != S.Boxes.end()) {
+            Scripted = *It;
+            S.Boxes.erase(It);
         } else {
-            presenter = s.Presenter;
+            Presenter = S.Presenter;
         }
     }
 
-    if (scripted) {
-        entry.Answer = scripted->Result;
-        entry.Scripted = true;
+    if (Scripted) {
+        Entry.Answer = Scripted->Result;
+        Entry.Scripted = true;
         {
-            std::lock_guard<std::mutex> g(s.Lock);
-            s.Transcript.push_back(entry);
+            std::lock_guard<std::mutex> G(S.Lock);
+            S.Transcript.push_back(Entry);
         }
-        if (!IsAnswerOf(Request, scripted->Result))
-            throw EMessageScriptError("Scripted answer " + std::to_string(scripted->Result) +
+        if (!IsAnswerOf(Request, Scripted->Result))
+            throw EMessageScriptError("Scripted answer " + std::to_string(Scripted->Result) +
                                       " is not a button of the box \"" + Request.Caption + "\" (buttons " +
                                       ButtonList(Request) + ")");
-        return scripted->Result;
+        return Scripted->Result;
     }
 
-    std::optional<int> shown;
-    if (presenter) shown = presenter(Request);
-    entry.Presented = shown.has_value();
-    entry.Answer = shown ? *shown : Request.DefaultResult;
-    std::lock_guard<std::mutex> g(s.Lock);
-    s.Transcript.push_back(entry);
-    return entry.Answer;
+    std::optional<int> Shown;
+    if (Presenter) Shown = Presenter(Request);
+    Entry.Presented = Shown.has_value();
+    Entry.Answer = Shown ? *Shown : Request.DefaultResult;
+    std::lock_guard<std::mutex> G(S.Lock);
+    S.Transcript.push_back(Entry);
+    return Entry.Answer;
 }
 
 int MessageBox(HWND Owner, const std::string& Text, const std::string& Caption, UINT Flags) {
-    TMessageRequest r = MessageBoxRequest(Owner, Text, Caption, Flags);
-    if (r.Buttons.empty()) return 0;  // an unknown button set: no box
-    return ShowMessageRequest(r);
+    TMessageRequest R = MessageBoxRequest(Owner, Text, Caption, Flags);
+    if (R.Buttons.empty()) return 0;  // an unknown button set: no box
+    return ShowMessageRequest(R);
 }
 
 bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value) {
-    TService& s = Service();
-    TTranscriptEntry entry;
-    entry.Kind = TTranscriptKind::Prompt;
-    entry.Caption = Caption;
-    entry.Text = Prompt;
-    entry.Buttons = {IDOK, IDCANCEL};
+    TService& S = Service();
+    TTranscriptEntry Entry;
+    Entry.Kind = TTranscriptKind::Prompt;
+    Entry.Caption = Caption;
+    Entry.Text = Prompt;
+    Entry.Buttons = {IDOK, IDCANCEL};
 
-    std::optional<TPromptAnswer> scripted;
-    TPromptPresenter presenter;
+    std::optional<TPromptAnswer> Scripted;
+    TPromptPresenter Presenter;
     {
-        std::lock_guard<std::mutex> g(s.Lock);
-        auto it = std::find_if(s.Prompts.begin(), s.Prompts.end(), [&](const TPromptAnswer& a) {
+        std::lock_guard<std::mutex> G(S.Lock);
+        auto It = std::find_if(S.Prompts.begin(), S.Prompts.end(), [&](const TPromptAnswer& a) {
             return Contains(Caption, a.CaptionContains) && Contains(Prompt, a.PromptContains);
         });
-        if (it != s.Prompts.end()) {
-            scripted = *it;
-            s.Prompts.erase(it);
+        if (It != S.Prompts.end()) {
+            Scripted = *It;
+            S.Prompts.erase(It);
         } else {
-            presenter = s.PromptPresenter;
+            Presenter = S.PromptPresenter;
         }
     }
 
-    bool ok = true;  // the default button of the prompt is OK
-    if (scripted) {
-        entry.Scripted = true;
-        ok = scripted->Ok;
-        if (ok) Value = scripted->Value;
-    } else if (presenter) {
-        std::string edited = Value;
-        std::optional<bool> shown = presenter(Caption, Prompt, edited);
-        if (shown) {
-            entry.Presented = true;
-            ok = *shown;
-            if (ok) Value = edited;
+    bool Ok = true;  // the default button of the prompt is OK
+    if (Scripted) {
+        Entry.Scripted = true;
+        Ok = Scripted->Ok;
+        if (Ok) Value = Scripted->Value;
+    } else if (Presenter) {
+        std::string Edited = Value;
+        std::optional<bool> Shown = Presenter(Caption, Prompt, Edited);
+        if (Shown) {
+            Entry.Presented = true;
+            Ok = *Shown;
+            if (Ok) Value = Edited;
         }
     }
-    entry.Answer = ok ? IDOK : IDCANCEL;
-    entry.Value = Value;
-    std::lock_guard<std::mutex> g(s.Lock);
-    s.Transcript.push_back(entry);
-    return ok;
+    Entry.Answer = Ok ? IDOK : IDCANCEL;
+    Entry.Value = Value;
+    std::lock_guard<std::mutex> G(S.Lock);
+    S.Transcript.push_back(Entry);
+    return Ok;
 }
 
 BOOL MessageBeep(UINT Type) {
-    TTranscriptEntry entry;
-    entry.Kind = TTranscriptKind::Beep;
-    entry.Flags = Type;
-    TService& s = Service();
-    std::lock_guard<std::mutex> g(s.Lock);
-    s.Transcript.push_back(entry);
+    TTranscriptEntry Entry;
+    Entry.Kind = TTranscriptKind::Beep;
+    Entry.Flags = Type;
+    TService& S = Service();
+    std::lock_guard<std::mutex> G(S.Lock);
+    S.Transcript.push_back(Entry);
     return 1;
 }
 
 BOOL Beep(DWORD Frequency, DWORD Duration) {
-    TTranscriptEntry entry;
-    entry.Kind = TTranscriptKind::Beep;
-    entry.Answer = static_cast<int>(Frequency);
-    entry.Flags = Duration;
-    TService& s = Service();
-    std::lock_guard<std::mutex> g(s.Lock);
-    s.Transcript.push_back(entry);
+    TTranscriptEntry Entry;
+    Entry.Kind = TTranscriptKind::Beep;
+    Entry.Answer = static_cast<int>(Frequency);
+    Entry.Flags = Duration;
+    TService& S = Service();
+    std::lock_guard<std::mutex> G(S.Lock);
+    S.Transcript.push_back(Entry);
     return 1;
 }
 
 void ScriptMessageAnswer(int Result, const std::string& CaptionContains, const std::string& TextContains) {
-    TService& s = Service();
-    std::lock_guard<std::mutex> g(s.Lock);
-    s.Boxes.push_back({Result, CaptionContains, TextContains});
+    TService& S = Service();
+    std::lock_guard<std::mutex> G(S.Lock);
+    S.Boxes.push_back({Result, CaptionContains, TextContains});
 }
 
 void ScriptPromptAnswer(bool Ok, const std::string& Value, const std::string& CaptionContains,
                         const std::string& PromptContains) {
-    TService& s = Service();
-    std::lock_guard<std::mutex> g(s.Lock);
-    s.Prompts.push_back({Ok, Value, CaptionContains, PromptContains});
+    TService& S = Service();
+    std::lock_guard<std::mutex> G(S.Lock);
+    S.Prompts.push_back({Ok, Value, CaptionContains, PromptContains});
 }
 
 std::size_t PendingScriptedAnswers() {
-    TService& s = Service();
-    std::lock_guard<std::mutex> g(s.Lock);
-    return s.Boxes.size() + s.Prompts.size();
+    TService& S = Service();
+    std::lock_guard<std::mutex> G(S.Lock);
+    return S.Boxes.size() + S.Prompts.size();
 }
 
 void ClearMessageScript() {
-    TService& s = Service();
-    std::lock_guard<std::mutex> g(s.Lock);
-    s.Boxes.clear();
-    s.Prompts.clear();
+    TService& S = Service();
+    std::lock_guard<std::mutex> G(S.Lock);
+    S.Boxes.clear();
+    S.Prompts.clear();
 }
 
 std::vector<TTranscriptEntry> MessageTranscript() {
-    TService& s = Service();
-    std::lock_guard<std::mutex> g(s.Lock);
-    return s.Transcript;
+    TService& S = Service();
+    std::lock_guard<std::mutex> G(S.Lock);
+    return S.Transcript;
 }
 
 std::vector<TTranscriptEntry> MessageTranscriptFrom(std::size_t First, std::size_t& Total) {
-    TService& s = Service();
-    std::lock_guard<std::mutex> g(s.Lock);
-    Total = s.Transcript.size();
+    TService& S = Service();
+    std::lock_guard<std::mutex> G(S.Lock);
+    Total = S.Transcript.size();
     if (First >= Total) return {};
-    return {s.Transcript.begin() + static_cast<std::ptrdiff_t>(First), s.Transcript.end()};
+    return {S.Transcript.begin() + static_cast<std::ptrdiff_t>(First), S.Transcript.end()};
 }
 
 void ClearMessageTranscript() {
-    TService& s = Service();
-    std::lock_guard<std::mutex> g(s.Lock);
-    s.Transcript.clear();
+    TService& S = Service();
+    std::lock_guard<std::mutex> G(S.Lock);
+    S.Transcript.clear();
 }
 
 void SetMessagePresenter(TMessagePresenter Presenter) {
-    TService& s = Service();
-    std::lock_guard<std::mutex> g(s.Lock);
-    s.Presenter = std::move(Presenter);
+    TService& S = Service();
+    std::lock_guard<std::mutex> G(S.Lock);
+    S.Presenter = std::move(Presenter);
 }
 
 void SetPromptPresenter(TPromptPresenter Presenter) {
-    TService& s = Service();
-    std::lock_guard<std::mutex> g(s.Lock);
-    s.PromptPresenter = std::move(Presenter);
+    TService& S = Service();
+    std::lock_guard<std::mutex> G(S.Lock);
+    S.PromptPresenter = std::move(Presenter);
 }
 
 void ResetMessageService() {
-    TService& s = Service();
-    std::lock_guard<std::mutex> g(s.Lock);
-    s.Boxes.clear();
-    s.Prompts.clear();
-    s.Transcript.clear();
-    s.Presenter = nullptr;
-    s.PromptPresenter = nullptr;
+    TService& S = Service();
+    std::lock_guard<std::mutex> G(S.Lock);
+    S.Boxes.clear();
+    S.Prompts.clear();
+    S.Transcript.clear();
+    S.Presenter = nullptr;
+    S.PromptPresenter = nullptr;
 }
 
 }  // namespace platform

@@ -92,8 +92,8 @@ QString ShortCutText(TShortCut Key) {
 
 bool MenuHolds(const TMenuItem* Root, const TMenuItem* Item) {
     if (Root == Item) return true;
-    for (Integer i = 0; i < Root->Count(); ++i)
-        if (MenuHolds(Root->Items(i), Item)) return true;
+    for (Integer I = 0; I < Root->Count(); ++I)
+        if (MenuHolds(Root->Items(I), Item)) return true;
     return false;
 }
 
@@ -127,8 +127,8 @@ public:
     }
 
     void Fill(QMenu* Menu, TMenuItem* Item) const {
-        for (Integer i = 0; i < Item->Count(); ++i) {
-            TMenuItem* Child = Item->Items(i);
+        for (Integer I = 0; I < Item->Count(); ++I) {
+            TMenuItem* Child = Item->Items(I);
             if (!Child->Visible) continue;
             if (Child->IsLine()) {
                 Menu->addSeparator();
@@ -157,8 +157,8 @@ public:
         Bar->clear();
         if (!Form.Menu) return;
         TMenuItem* Root = Form.Menu->Items();
-        for (Integer i = 0; i < Root->Count(); ++i) {
-            TMenuItem* Item = Root->Items(i);
+        for (Integer I = 0; I < Root->Count(); ++I) {
+            TMenuItem* Item = Root->Items(I);
             if (!Item->Visible || Item->IsLine()) continue;
             if (Item->Count() > 0) {
                 auto* Menu = new QMenu(CaptionToQt(Item->Caption), Bar);

@@ -15,20 +15,20 @@ namespace platform::gui {
 
 void SaveImagePng(const QImage& Image, const std::string& Path) {
     if (Image.isNull()) throw EInOutError("Nothing to save to " + Path);
-    const std::string temp = Path + ".tmp";
+    const std::string Temp = Path + ".tmp";
     {
-        QImageWriter writer(QString::fromStdString(temp), "png");
-        if (!writer.write(Image.convertToFormat(QImage::Format_RGB32))) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            throw EInOutError("Cannot write " + Path + ": " + writer.errorString().toStdString());
+        QImageWriter Writer(QString::fromStdString(Temp), "png");
+        if (!Writer.write(Image.convertToFormat(QImage::Format_RGB32))) {
+            std::error_code Ec;
+            std::filesystem::remove(Temp, Ec);
+            throw EInOutError("Cannot write " + Path + ": " + Writer.errorString().toStdString());
         }
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, Path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw EInOutError("Cannot write " + Path, ec.value());
+    std::error_code Ec;
+    std::filesystem::rename(Temp, Path, Ec);
+    if (Ec) {
+        std::filesystem::remove(Temp, Ec);
+        throw EInOutError("Cannot write " + Path, Ec.value());
     }
 }
 
@@ -38,22 +38,22 @@ namespace platform {
 using namespace platform::gui;
 
 void SavePng(HDC Dc, const std::string& Path) {
-    QImage* img = ImageOfDC(Dc);
-    if (!img) throw EInOutError("No image to save to " + Path);
-    SaveImagePng(*img, Path);
+    QImage* Img = ImageOfDC(Dc);
+    if (!Img) throw EInOutError("No image to save to " + Path);
+    SaveImagePng(*Img, Path);
 }
 
 void SavePng(HBITMAP Bitmap, const std::string& Path) {
-    QImage* img = ImageOfBitmap(Bitmap);
-    if (!img) throw EInOutError("No bitmap to save to " + Path);
-    SaveImagePng(*img, Path);
+    QImage* Img = ImageOfBitmap(Bitmap);
+    if (!Img) throw EInOutError("No bitmap to save to " + Path);
+    SaveImagePng(*Img, Path);
 }
 
 HBITMAP LoadPng(const std::string& Path) {
-    QImageReader reader(QString::fromStdString(Path), "png");
-    QImage img = reader.read();
-    if (img.isNull()) throw EInOutError("Cannot read " + Path + ": " + reader.errorString().toStdString());
-    return BitmapFromImage(img);
+    QImageReader Reader(QString::fromStdString(Path), "png");
+    QImage Img = Reader.read();
+    if (Img.isNull()) throw EInOutError("Cannot read " + Path + ": " + Reader.errorString().toStdString());
+    return BitmapFromImage(Img);
 }
 
 }  // namespace platform
