@@ -72,7 +72,7 @@ void Put16(std::uint8_t* p, std::uint16_t v) {
     p[1] = static_cast<std::uint8_t>(v >> 8);
 }
 void Put32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int I = 0; I < 4; ++I) p[I] = static_cast<std::uint8_t>(v >> (8 * I));
 }
 void Put64(std::uint8_t* p, std::uint64_t v) {
     Put32(p, static_cast<std::uint32_t>(v));
@@ -95,7 +95,7 @@ char16_t UpperChar(char16_t c) {
 
 std::u16string UpperName(std::u16string_view Name) {
     std::u16string Key(Name);
-    for (auto& c : Key) c = UpperChar(c);
+    for (auto& C : Key) C = UpperChar(C);
     return Key;
 }
 
@@ -108,56 +108,56 @@ struct KeyLess {
 };
 
 std::u16string Utf8ToUtf16(std::string_view s) {
-    std::u16string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0xFFFD;
-        std::size_t n = 1;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b >> 5) == 6 && i + 1 < s.size()) {
-            cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-            n = 2;
-        } else if ((b >> 4) == 14 && i + 2 < s.size()) {
-            cp = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
-                 (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
-            n = 3;
-        } else if ((b >> 3) == 30 && i + 3 < s.size()) {
-            cp = ((b & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
-                 ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
-            n = 4;
+    std::u16string Out;
+    Out.reserve(s.size());
+    for (std::size_t I = 0; I < s.size();) {
+        auto B = static_cast<unsigned char>(s[I]);
+        char32_t Cp = 0xFFFD;
+        std::size_t N = 1;
+        if (B < 0x80) {
+            Cp = B;
+        } else if ((B >> 5) == 6 && I + 1 < s.size()) {
+            Cp = ((B & 0x1Fu) << 6) | (static_cast<unsigned char>(s[I + 1]) & 0x3Fu);
+            N = 2;
+        } else if ((B >> 4) == 14 && I + 2 < s.size()) {
+            Cp = ((B & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[I + 1]) & 0x3Fu) << 6) |
+                 (static_cast<unsigned char>(s[I + 2]) & 0x3Fu);
+            N = 3;
+        } else if ((B >> 3) == 30 && I + 3 < s.size()) {
+            Cp = ((B & 0x07u) << 18) | ((static_cast<unsigned char>(s[I + 1]) & 0x3Fu) << 12) |
+                 ((static_cast<unsigned char>(s[I + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[I + 3]) & 0x3Fu);
+            N = 4;
         }
-        i += n;
-        if (cp >= 0x10000 && cp <= 0x10FFFF) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        I += N;
+        if (Cp >= 0x10000 && Cp <= 0x10FFFF) {
+            Cp -= 0x10000;
+            Out.push_back(static_cast<char16_t>(0xD800 + (Cp >> 10)));
+            Out.push_back(static_cast<char16_t>(0xDC00 + (Cp & 0x3FF)));
         } else {
-            out.push_back(static_cast<char16_t>(cp > 0x10FFFF ? 0xFFFD : cp));
+            Out.push_back(static_cast<char16_t>(Cp > 0x10FFFF ? 0xFFFD : Cp));
         }
     }
-    return out;
+    return Out;
 }
 
 // Checks an element name given by a caller: 1 to 31 code units, none of "/", "\", ":", "!".
 bool ValidName(const char16_t* Name, std::u16string_view& Out) {
     if (Name == nullptr) return false;
-    std::size_t n = 0;
-    while (n <= MaxNameLength && Name[n] != 0) ++n;
-    if (n == 0 || n > MaxNameLength) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (Name[i] == u'/' || Name[i] == u'\\' || Name[i] == u':' || Name[i] == u'!') return false;
-    Out = std::u16string_view(Name, n);
+    std::size_t N = 0;
+    while (N <= MaxNameLength && Name[N] != 0) ++N;
+    if (N == 0 || N > MaxNameLength) return false;
+    for (std::size_t I = 0; I < N; ++I)
+        if (Name[I] == u'/' || Name[I] == u'\\' || Name[I] == u':' || Name[I] == u'!') return false;
+    Out = std::u16string_view(Name, N);
     return true;
 }
 
 char16_t* CopyName(std::u16string_view Name) {
-    auto* p = static_cast<char16_t*>(CoTaskMemAlloc((Name.size() + 1) * sizeof(char16_t)));
-    if (p == nullptr) return nullptr;
-    std::copy(Name.begin(), Name.end(), p);
-    p[Name.size()] = 0;
-    return p;
+    auto* P = static_cast<char16_t*>(CoTaskMemAlloc((Name.size() + 1) * sizeof(char16_t)));
+    if (P == nullptr) return nullptr;
+    std::copy(Name.begin(), Name.end(), P);
+    P[Name.size()] = 0;
+    return P;
 }
 
 HRESULT FromErrno(int e, HRESULT Fallback) {
@@ -179,24 +179,24 @@ HRESULT FromErrno(int e, HRESULT Fallback) {
 }
 
 std::string DirName(const std::string& Path) {
-    auto slash = Path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return Path.substr(0, slash);
+    auto Slash = Path.find_last_of('/');
+    if (Slash == std::string::npos) return ".";
+    if (Slash == 0) return "/";
+    return Path.substr(0, Slash);
 }
 
 std::string CanonicalPath(const std::string& Path) {
-    if (char* r = realpath(Path.c_str(), nullptr)) {
-        std::string s(r);
-        std::free(r);
-        return s;
+    if (char* R = realpath(Path.c_str(), nullptr)) {
+        std::string S(R);
+        std::free(R);
+        return S;
     }
-    auto slash = Path.find_last_of('/');
-    std::string base = slash == std::string::npos ? Path : Path.substr(slash + 1);
-    if (char* r = realpath(DirName(Path).c_str(), nullptr)) {
-        std::string s(r);
-        std::free(r);
-        return s + "/" + base;
+    auto Slash = Path.find_last_of('/');
+    std::string Base = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+    if (char* R = realpath(DirName(Path).c_str(), nullptr)) {
+        std::string S(R);
+        std::free(R);
+        return S + "/" + Base;
     }
     return Path;
 }
@@ -298,8 +298,8 @@ class Document;
 
 // Root files open in this process, for the share modes of StgOpenStorage.
 std::multimap<std::string, const Document*>& OpenFiles() {
-    static std::multimap<std::string, const Document*> files;
-    return files;
+    static std::multimap<std::string, const Document*> Files;
+    return Files;
 }
 
 // The numbers of the file header that the reader uses.
@@ -345,26 +345,26 @@ public:
     }
 
     HRESULT Register(const std::string& Key, DWORD Access, DWORD Share) {
-        auto& files = OpenFiles();
-        unsigned used = UsedBits(Access), denied = DeniedBits(Share);
-        auto range = files.equal_range(Key);
-        for (auto it = range.first; it != range.second; ++it)
-            if ((used & it->second->Denied) || (it->second->Used & denied)) return STG_E_SHAREVIOLATION;
+        auto& Files = OpenFiles();
+        unsigned UsedHere = UsedBits(Access), DeniedHere = DeniedBits(Share);
+        auto Range = Files.equal_range(Key);
+        for (auto It = Range.first; It != Range.second; ++It)
+            if ((UsedHere & It->second->Denied) || (It->second->Used & DeniedHere)) return STG_E_SHAREVIOLATION;
         ShareKey = Key;
-        Used = used;
-        Denied = denied;
-        files.emplace(Key, this);
+        Used = UsedHere;
+        Denied = DeniedHere;
+        Files.emplace(Key, this);
         Registered = true;
         return S_OK;
     }
 
     void Unregister() {
         if (!Registered) return;
-        auto& files = OpenFiles();
-        auto range = files.equal_range(ShareKey);
-        for (auto it = range.first; it != range.second; ++it)
-            if (it->second == this) {
-                files.erase(it);
+        auto& Files = OpenFiles();
+        auto Range = Files.equal_range(ShareKey);
+        for (auto It = Range.first; It != Range.second; ++It)
+            if (It->second == this) {
+                Files.erase(It);
                 break;
             }
         Registered = false;
@@ -423,17 +423,17 @@ private:
 // Reads bytes of the file as it was opened; what lies past its end reads as zeros (a short
 // last sector). A file that shrank since is a read fault.
 HRESULT Document::ReadAt(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const {
-    std::size_t have =
+    std::size_t Have =
         Offset >= FileSize ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(Count, FileSize - Offset));
-    std::memset(Out + have, 0, Count - have);
-    while (have > 0) {
-        ssize_t n = pread(Fd, Out, have, static_cast<off_t>(Offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return FromErrno(errno, STG_E_READFAULT);
-        if (n == 0) return STG_E_READFAULT;
-        Out += n;
-        Offset += static_cast<std::uint64_t>(n);
-        have -= static_cast<std::size_t>(n);
+    std::memset(Out + Have, 0, Count - Have);
+    while (Have > 0) {
+        ssize_t N = pread(Fd, Out, Have, static_cast<off_t>(Offset));
+        if (N < 0 && errno == EINTR) continue;
+        if (N < 0) return FromErrno(errno, STG_E_READFAULT);
+        if (N == 0) return STG_E_READFAULT;
+        Out += N;
+        Offset += static_cast<std::uint64_t>(N);
+        Have -= static_cast<std::size_t>(N);
     }
     return S_OK;
 }
@@ -441,13 +441,13 @@ HRESULT Document::ReadAt(std::uint64_t Offset, std::uint8_t* Out, std::size_t Co
 // Reads Entries 32-bit numbers from the listed sectors (a FAT or a mini FAT).
 HRESULT Document::ReadTable(const std::vector<std::uint32_t>& Sectors, std::size_t Entries,
                             std::vector<std::uint32_t>& Out) {
-    const std::uint32_t perSector = SectorSize / 4;
+    const std::uint32_t PerSector = SectorSize / 4;
     Out.assign(Entries, FREESECT);
-    std::vector<std::uint8_t> buf(SectorSize);
-    for (std::size_t i = 0; i < Sectors.size() && i * perSector < Entries; ++i) {
-        if (HRESULT hr = ReadAt(SectorOffset(Sectors[i]), buf.data(), SectorSize); FAILED(hr)) return hr;
-        const std::size_t n = std::min<std::size_t>(perSector, Entries - i * perSector);
-        for (std::size_t j = 0; j < n; ++j) Out[i * perSector + j] = Get32(buf.data() + 4 * j);
+    std::vector<std::uint8_t> Buf(SectorSize);
+    for (std::size_t I = 0; I < Sectors.size() && I * PerSector < Entries; ++I) {
+        if (HRESULT Hr = ReadAt(SectorOffset(Sectors[I]), Buf.data(), SectorSize); FAILED(Hr)) return Hr;
+        const std::size_t N = std::min<std::size_t>(PerSector, Entries - I * PerSector);
+        for (std::size_t J = 0; J < N; ++J) Out[I * PerSector + J] = Get32(Buf.data() + 4 * J);
     }
     return S_OK;
 }
@@ -459,58 +459,58 @@ HRESULT Document::WalkChain(std::uint32_t Start, std::uint64_t Needed, bool ToEn
     Out.clear();
     if (!ToEnd && Needed > SectorCount) return STG_E_DOCFILECORRUPT;
     if (!ToEnd) Out.reserve(static_cast<std::size_t>(Needed));
-    std::uint32_t s = Start;
-    while (ToEnd ? s != ENDOFCHAIN : Out.size() < Needed) {
-        if (s >= SectorCount || s >= Fat.size() || SectorUsed[s]) return STG_E_DOCFILECORRUPT;
-        SectorUsed[s] = true;
-        Out.push_back(s);
-        s = Fat[s];
+    std::uint32_t S = Start;
+    while (ToEnd ? S != ENDOFCHAIN : Out.size() < Needed) {
+        if (S >= SectorCount || S >= Fat.size() || SectorUsed[S]) return STG_E_DOCFILECORRUPT;
+        SectorUsed[S] = true;
+        Out.push_back(S);
+        S = Fat[S];
     }
     return S_OK;
 }
 
 HRESULT Document::WalkMiniChain(std::uint32_t Start, std::uint64_t Needed, std::vector<std::uint32_t>& Out) {
     Out.clear();
-    std::uint64_t capacity =
+    std::uint64_t Capacity =
         std::min<std::uint64_t>(MiniStreamSize, static_cast<std::uint64_t>(MiniStreamChain.size()) * SectorSize) /
         MiniSectorSize;
-    capacity = std::min<std::uint64_t>(capacity, MiniFat.size());
-    if (Needed > capacity) return STG_E_DOCFILECORRUPT;
+    Capacity = std::min<std::uint64_t>(Capacity, MiniFat.size());
+    if (Needed > Capacity) return STG_E_DOCFILECORRUPT;
     Out.reserve(static_cast<std::size_t>(Needed));
-    std::uint32_t s = Start;
+    std::uint32_t S = Start;
     while (Out.size() < Needed) {
-        if (s >= capacity || MiniUsed[s]) return STG_E_DOCFILECORRUPT;
-        MiniUsed[s] = true;
-        Out.push_back(s);
-        s = MiniFat[s];
+        if (S >= Capacity || MiniUsed[S]) return STG_E_DOCFILECORRUPT;
+        MiniUsed[S] = true;
+        Out.push_back(S);
+        S = MiniFat[S];
     }
     return S_OK;
 }
 
 HRESULT Document::ReadHeader(HeaderFields& H) {
-    std::uint8_t h[HeaderSize];
-    if (HRESULT hr = ReadAt(0, h, HeaderSize); FAILED(hr)) return hr;
-    if (FileSize < sizeof(Signature) || std::memcmp(h, Signature, sizeof(Signature)) != 0)
+    std::uint8_t HeaderBytes[HeaderSize];
+    if (HRESULT Hr = ReadAt(0, HeaderBytes, HeaderSize); FAILED(Hr)) return Hr;
+    if (FileSize < sizeof(Signature) || std::memcmp(HeaderBytes, Signature, sizeof(Signature)) != 0)
         return STG_E_FILEALREADYEXISTS;  // not a compound file
     if (FileSize < HeaderSize) return STG_E_INVALIDHEADER;
-    H.Major = Get16(h + 0x1A);
-    const std::uint16_t shift = Get16(h + 0x1E);
-    if (Get16(h + 0x1C) != 0xFFFE) return STG_E_INVALIDHEADER;
-    if (!((H.Major == 3 && shift == 9) || (H.Major == 4 && shift == 12))) return STG_E_INVALIDHEADER;
-    if (Get16(h + 0x20) != 6 || Get32(h + 0x38) != MiniStreamCutoff) return STG_E_INVALIDHEADER;
-    SectorSize = 1u << shift;
-    H.FatCount = Get32(h + 0x2C);
-    H.DirStart = Get32(h + 0x30);
-    H.MiniFatStart = Get32(h + 0x3C);
-    H.MiniFatCount = Get32(h + 0x40);
-    H.DifatStart = Get32(h + 0x44);
-    H.DifatCount = Get32(h + 0x48);
-    for (std::uint32_t i = 0; i < HeaderDifatCount; ++i) H.HeaderDifat[i] = Get32(h + 0x4C + 4 * i);
+    H.Major = Get16(HeaderBytes + 0x1A);
+    const std::uint16_t Shift = Get16(HeaderBytes + 0x1E);
+    if (Get16(HeaderBytes + 0x1C) != 0xFFFE) return STG_E_INVALIDHEADER;
+    if (!((H.Major == 3 && Shift == 9) || (H.Major == 4 && Shift == 12))) return STG_E_INVALIDHEADER;
+    if (Get16(HeaderBytes + 0x20) != 6 || Get32(HeaderBytes + 0x38) != MiniStreamCutoff) return STG_E_INVALIDHEADER;
+    SectorSize = 1u << Shift;
+    H.FatCount = Get32(HeaderBytes + 0x2C);
+    H.DirStart = Get32(HeaderBytes + 0x30);
+    H.MiniFatStart = Get32(HeaderBytes + 0x3C);
+    H.MiniFatCount = Get32(HeaderBytes + 0x40);
+    H.DifatStart = Get32(HeaderBytes + 0x44);
+    H.DifatCount = Get32(HeaderBytes + 0x48);
+    for (std::uint32_t I = 0; I < HeaderDifatCount; ++I) H.HeaderDifat[I] = Get32(HeaderBytes + 0x4C + 4 * I);
 
     // Whole sectors only: a short last sector reads as zeros.
-    const std::uint64_t sectors = (FileSize + SectorSize - 1) / SectorSize;
-    if (sectors < 2 || sectors - 1 > MAXREGSECT) return STG_E_DOCFILECORRUPT;
-    SectorCount = static_cast<std::uint32_t>(sectors - 1);
+    const std::uint64_t Sectors = (FileSize + SectorSize - 1) / SectorSize;
+    if (Sectors < 2 || Sectors - 1 > MAXREGSECT) return STG_E_DOCFILECORRUPT;
+    SectorCount = static_cast<std::uint32_t>(Sectors - 1);
     if (H.FatCount == 0 || H.FatCount > SectorCount || H.DifatCount > SectorCount) return STG_E_DOCFILECORRUPT;
     SectorUsed.assign(SectorCount, false);
     return S_OK;
@@ -519,40 +519,40 @@ HRESULT Document::ReadHeader(HeaderFields& H) {
 // The FAT sectors are listed by the header and then by the DIFAT chain; only the part of
 // the FAT that maps sectors of the file is kept.
 HRESULT Document::ReadFat(const HeaderFields& H) {
-    std::vector<std::uint32_t> fatSectors;
-    fatSectors.reserve(H.FatCount);
-    for (std::uint32_t i = 0; i < HeaderDifatCount && fatSectors.size() < H.FatCount; ++i)
-        fatSectors.push_back(H.HeaderDifat[i]);
-    const std::uint32_t perDifat = SectorSize / 4 - 1;
-    std::vector<std::uint8_t> buf(SectorSize);
-    std::uint32_t d = H.DifatStart;
-    std::vector<bool> difatSeen(SectorCount, false);
-    while (fatSectors.size() < H.FatCount) {
-        if (d >= SectorCount || difatSeen[d]) return STG_E_DOCFILECORRUPT;
-        difatSeen[d] = true;
-        if (HRESULT hr = ReadAt(SectorOffset(d), buf.data(), SectorSize); FAILED(hr)) return hr;
-        for (std::uint32_t i = 0; i < perDifat && fatSectors.size() < H.FatCount; ++i)
-            fatSectors.push_back(Get32(buf.data() + 4 * i));
-        d = Get32(buf.data() + 4 * perDifat);
+    std::vector<std::uint32_t> FatSectors;
+    FatSectors.reserve(H.FatCount);
+    for (std::uint32_t I = 0; I < HeaderDifatCount && FatSectors.size() < H.FatCount; ++I)
+        FatSectors.push_back(H.HeaderDifat[I]);
+    const std::uint32_t PerDifat = SectorSize / 4 - 1;
+    std::vector<std::uint8_t> Buf(SectorSize);
+    std::uint32_t D = H.DifatStart;
+    std::vector<bool> DifatSeen(SectorCount, false);
+    while (FatSectors.size() < H.FatCount) {
+        if (D >= SectorCount || DifatSeen[D]) return STG_E_DOCFILECORRUPT;
+        DifatSeen[D] = true;
+        if (HRESULT Hr = ReadAt(SectorOffset(D), Buf.data(), SectorSize); FAILED(Hr)) return Hr;
+        for (std::uint32_t I = 0; I < PerDifat && FatSectors.size() < H.FatCount; ++I)
+            FatSectors.push_back(Get32(Buf.data() + 4 * I));
+        D = Get32(Buf.data() + 4 * PerDifat);
     }
-    for (std::uint32_t s : fatSectors)
-        if (s >= SectorCount) return STG_E_DOCFILECORRUPT;
-    const std::size_t entries =
+    for (std::uint32_t S : FatSectors)
+        if (S >= SectorCount) return STG_E_DOCFILECORRUPT;
+    const std::size_t Entries =
         std::min<std::uint64_t>(SectorCount, static_cast<std::uint64_t>(H.FatCount) * (SectorSize / 4));
-    return ReadTable(fatSectors, entries, Fat);
+    return ReadTable(FatSectors, Entries, Fat);
 }
 
 // A directory entry (128 bytes, valid until the next call); Id lies inside the directory.
 HRESULT Document::ReadEntry(std::uint32_t Id, const std::uint8_t*& Entry) const {
-    const std::uint32_t perSector = SectorSize / DirEntrySize;
-    const std::uint32_t index = Id / perSector;
-    if (index != DirSectorIndex) {
+    const std::uint32_t PerSector = SectorSize / DirEntrySize;
+    const std::uint32_t Index = Id / PerSector;
+    if (Index != DirSectorIndex) {
         DirSector.resize(SectorSize);
         DirSectorIndex = FREESECT;
-        if (HRESULT hr = ReadAt(SectorOffset(DirChain[index]), DirSector.data(), SectorSize); FAILED(hr)) return hr;
-        DirSectorIndex = index;
+        if (HRESULT Hr = ReadAt(SectorOffset(DirChain[Index]), DirSector.data(), SectorSize); FAILED(Hr)) return Hr;
+        DirSectorIndex = Index;
     }
-    Entry = DirSector.data() + (Id % perSector) * DirEntrySize;
+    Entry = DirSector.data() + (Id % PerSector) * DirEntrySize;
     return S_OK;
 }
 
@@ -561,18 +561,18 @@ HRESULT Document::ReadEntry(std::uint32_t Id, const std::uint8_t*& Entry) const 
 HRESULT Document::ReadMiniStream(const std::uint8_t* RootEntry, const HeaderFields& H) {
     MiniStreamSize = Get64(RootEntry + 0x78);
     if (H.Major == 3) MiniStreamSize &= 0xFFFFFFFFu;
-    const std::uint32_t miniStart = Get32(RootEntry + 0x74);
+    const std::uint32_t MiniStart = Get32(RootEntry + 0x74);
     if (MiniStreamSize > static_cast<std::uint64_t>(SectorCount) * SectorSize) return STG_E_DOCFILECORRUPT;
     if (MiniStreamSize > 0) {
-        const std::uint64_t needed = (MiniStreamSize + SectorSize - 1) / SectorSize;
-        if (HRESULT hr = WalkChain(miniStart, needed, false, MiniStreamChain); FAILED(hr)) return hr;
+        const std::uint64_t Needed = (MiniStreamSize + SectorSize - 1) / SectorSize;
+        if (HRESULT Hr = WalkChain(MiniStart, Needed, false, MiniStreamChain); FAILED(Hr)) return Hr;
     }
     if (H.MiniFatCount > 0 && H.MiniFatStart != ENDOFCHAIN) {
-        std::vector<std::uint32_t> miniFatChain;
-        if (HRESULT hr = WalkChain(H.MiniFatStart, 0, true, miniFatChain); FAILED(hr)) return hr;
-        const std::uint64_t entries = std::min<std::uint64_t>(
-            static_cast<std::uint64_t>(miniFatChain.size()) * (SectorSize / 4), MiniStreamSize / MiniSectorSize);
-        if (HRESULT hr = ReadTable(miniFatChain, static_cast<std::size_t>(entries), MiniFat); FAILED(hr)) return hr;
+        std::vector<std::uint32_t> MiniFatChain;
+        if (HRESULT Hr = WalkChain(H.MiniFatStart, 0, true, MiniFatChain); FAILED(Hr)) return Hr;
+        const std::uint64_t Entries = std::min<std::uint64_t>(
+            static_cast<std::uint64_t>(MiniFatChain.size()) * (SectorSize / 4), MiniStreamSize / MiniSectorSize);
+        if (HRESULT Hr = ReadTable(MiniFatChain, static_cast<std::size_t>(Entries), MiniFat); FAILED(Hr)) return Hr;
     }
     MiniUsed.assign(MiniFat.size(), false);
     return S_OK;
@@ -582,14 +582,14 @@ namespace {
 
 // Decodes the name, class, state bits and times of a directory entry.
 bool DecodeEntry(const std::uint8_t* e, Element& out) {
-    std::uint16_t nameBytes = Get16(e + 0x40);
-    if (nameBytes < 4 || nameBytes > 64 || (nameBytes & 1)) return false;
-    std::size_t n = nameBytes / 2 - 1;
+    std::uint16_t NameBytes = Get16(e + 0x40);
+    if (NameBytes < 4 || NameBytes > 64 || (NameBytes & 1)) return false;
+    std::size_t N = NameBytes / 2 - 1;
     out.Name.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        char16_t c = Get16(e + 2 * i);
-        if (c == 0) break;
-        out.Name.push_back(c);
+    for (std::size_t I = 0; I < N; ++I) {
+        char16_t C = Get16(e + 2 * I);
+        if (C == 0) break;
+        out.Name.push_back(C);
     }
     if (out.Name.empty()) return false;
     std::memcpy(&out.ClassId, e + 0x50, sizeof(CLSID));
@@ -607,41 +607,41 @@ HRESULT Document::ReadTree(const std::uint8_t* RootEntry, std::uint16_t Major) {
     Root = std::make_unique<Element>();
     if (!DecodeEntry(RootEntry, *Root)) Root->Name = u"Root Entry";
     Root->Type = STGTY_STORAGE;
-    const std::uint32_t firstChild = Get32(RootEntry + 0x4C);
-    const std::size_t entryCount = DirChain.size() * (SectorSize / DirEntrySize);
-    std::vector<bool> seen(entryCount, false);
-    seen[0] = true;
-    std::vector<std::pair<std::uint32_t, Element*>> stack;
-    if (firstChild != NOSTREAM) stack.emplace_back(firstChild, Root.get());
-    while (!stack.empty()) {
-        auto [id, parent] = stack.back();
-        stack.pop_back();
-        if (id >= entryCount || seen[id]) return STG_E_DOCFILECORRUPT;
-        seen[id] = true;
-        const std::uint8_t* e = nullptr;
-        if (HRESULT hr = ReadEntry(id, e); FAILED(hr)) return hr;
-        std::uint8_t type = e[0x42];
-        if (type != TypeStorage && type != TypeStream) return STG_E_DOCFILECORRUPT;
+    const std::uint32_t FirstChild = Get32(RootEntry + 0x4C);
+    const std::size_t EntryCount = DirChain.size() * (SectorSize / DirEntrySize);
+    std::vector<bool> Seen(EntryCount, false);
+    Seen[0] = true;
+    std::vector<std::pair<std::uint32_t, Element*>> Stack;
+    if (FirstChild != NOSTREAM) Stack.emplace_back(FirstChild, Root.get());
+    while (!Stack.empty()) {
+        auto [id, parent] = Stack.back();
+        Stack.pop_back();
+        if (id >= EntryCount || Seen[id]) return STG_E_DOCFILECORRUPT;
+        Seen[id] = true;
+        const std::uint8_t* E = nullptr;
+        if (HRESULT Hr = ReadEntry(id, E); FAILED(Hr)) return Hr;
+        std::uint8_t Type = E[0x42];
+        if (Type != TypeStorage && Type != TypeStream) return STG_E_DOCFILECORRUPT;
         if (parent->Depth >= MaxNesting) return STG_E_DOCFILECORRUPT;
-        auto el = std::make_unique<Element>();
-        if (!DecodeEntry(e, *el)) return STG_E_DOCFILECORRUPT;
-        el->Parent = parent;
-        el->Depth = parent->Depth + 1;
-        el->Type = type == TypeStorage ? STGTY_STORAGE : STGTY_STREAM;
-        if (type == TypeStream) {
-            el->Size = Get64(e + 0x78);
-            if (Major == 3) el->Size &= 0xFFFFFFFFu;
-            el->SourceStart = Get32(e + 0x74);
-            el->SourceMini = el->Size < MiniStreamCutoff;
-            el->Loaded = el->Size == 0;
-            el->ChainReady = el->Loaded;
+        auto El = std::make_unique<Element>();
+        if (!DecodeEntry(E, *El)) return STG_E_DOCFILECORRUPT;
+        El->Parent = parent;
+        El->Depth = parent->Depth + 1;
+        El->Type = Type == TypeStorage ? STGTY_STORAGE : STGTY_STREAM;
+        if (Type == TypeStream) {
+            El->Size = Get64(E + 0x78);
+            if (Major == 3) El->Size &= 0xFFFFFFFFu;
+            El->SourceStart = Get32(E + 0x74);
+            El->SourceMini = El->Size < MiniStreamCutoff;
+            El->Loaded = El->Size == 0;
+            El->ChainReady = El->Loaded;
         }
-        const std::uint32_t left = Get32(e + 0x44), right = Get32(e + 0x48), child = Get32(e + 0x4C);
-        Element* raw = el.get();
-        if (!parent->Children.emplace(UpperName(el->Name), std::move(el)).second) return STG_E_DOCFILECORRUPT;
-        if (left != NOSTREAM) stack.emplace_back(left, parent);
-        if (right != NOSTREAM) stack.emplace_back(right, parent);
-        if (type == TypeStorage && child != NOSTREAM) stack.emplace_back(child, raw);
+        const std::uint32_t Left = Get32(E + 0x44), Right = Get32(E + 0x48), Child = Get32(E + 0x4C);
+        Element* Raw = El.get();
+        if (!parent->Children.emplace(UpperName(El->Name), std::move(El)).second) return STG_E_DOCFILECORRUPT;
+        if (Left != NOSTREAM) Stack.emplace_back(Left, parent);
+        if (Right != NOSTREAM) Stack.emplace_back(Right, parent);
+        if (Type == TypeStorage && Child != NOSTREAM) Stack.emplace_back(Child, Raw);
     }
     return S_OK;
 }
@@ -649,56 +649,56 @@ HRESULT Document::ReadTree(const std::uint8_t* RootEntry, std::uint16_t Major) {
 HRESULT Document::Parse(int FileFd, std::uint64_t Size) {
     Fd = FileFd;
     FileSize = Size;
-    HeaderFields h;
-    if (HRESULT hr = ReadHeader(h); FAILED(hr)) return hr;
-    if (HRESULT hr = ReadFat(h); FAILED(hr)) return hr;
-    if (HRESULT hr = WalkChain(h.DirStart, 0, true, DirChain); FAILED(hr)) return hr;
+    HeaderFields H;
+    if (HRESULT Hr = ReadHeader(H); FAILED(Hr)) return Hr;
+    if (HRESULT Hr = ReadFat(H); FAILED(Hr)) return Hr;
+    if (HRESULT Hr = WalkChain(H.DirStart, 0, true, DirChain); FAILED(Hr)) return Hr;
     if (DirChain.empty()) return STG_E_DOCFILECORRUPT;
-    std::uint8_t root[DirEntrySize];
+    std::uint8_t RootEntry[DirEntrySize];
     {
-        const std::uint8_t* e = nullptr;
-        if (HRESULT hr = ReadEntry(0, e); FAILED(hr)) return hr;
-        std::memcpy(root, e, DirEntrySize);
+        const std::uint8_t* E = nullptr;
+        if (HRESULT Hr = ReadEntry(0, E); FAILED(Hr)) return Hr;
+        std::memcpy(RootEntry, E, DirEntrySize);
     }
-    if (root[0x42] != TypeRoot) return STG_E_DOCFILECORRUPT;
-    if (HRESULT hr = ReadMiniStream(root, h); FAILED(hr)) return hr;
-    return ReadTree(root, h.Major);
+    if (RootEntry[0x42] != TypeRoot) return STG_E_DOCFILECORRUPT;
+    if (HRESULT Hr = ReadMiniStream(RootEntry, H); FAILED(Hr)) return Hr;
+    return ReadTree(RootEntry, H.Major);
 }
 
 HRESULT Document::PrepareSource(Element& E) {
     if (E.Loaded || E.ChainReady) return S_OK;
     // The declared size must fit in what the file holds before it is counted in sectors.
-    const std::uint64_t room = E.SourceMini ? MiniStreamSize : static_cast<std::uint64_t>(SectorCount) * SectorSize;
-    if (E.Size > room) return STG_E_DOCFILECORRUPT;
-    HRESULT hr = E.SourceMini ? WalkMiniChain(E.SourceStart, (E.Size + MiniSectorSize - 1) / MiniSectorSize, E.Chain)
+    const std::uint64_t Room = E.SourceMini ? MiniStreamSize : static_cast<std::uint64_t>(SectorCount) * SectorSize;
+    if (E.Size > Room) return STG_E_DOCFILECORRUPT;
+    HRESULT Hr = E.SourceMini ? WalkMiniChain(E.SourceStart, (E.Size + MiniSectorSize - 1) / MiniSectorSize, E.Chain)
                               : WalkChain(E.SourceStart, (E.Size + SectorSize - 1) / SectorSize, false, E.Chain);
-    if (FAILED(hr)) return hr;
+    if (FAILED(Hr)) return Hr;
     E.ChainReady = true;
     return S_OK;
 }
 
 // Copies stored bytes of a prepared stream; the range lies inside the stream.
 HRESULT Document::ReadSource(const Element& E, std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const {
-    const std::uint32_t unit = E.SourceMini ? MiniSectorSize : SectorSize;
+    const std::uint32_t Unit = E.SourceMini ? MiniSectorSize : SectorSize;
     while (Count > 0) {
-        const auto index = static_cast<std::size_t>(Offset / unit);
-        const auto within = static_cast<std::uint32_t>(Offset % unit);
-        std::size_t n = std::min<std::size_t>(Count, unit - within);
-        std::uint64_t at;
+        const auto Index = static_cast<std::size_t>(Offset / Unit);
+        const auto Within = static_cast<std::uint32_t>(Offset % Unit);
+        std::size_t N = std::min<std::size_t>(Count, Unit - Within);
+        std::uint64_t At;
         if (E.SourceMini) {
-            std::uint64_t mini = static_cast<std::uint64_t>(E.Chain[index]) * MiniSectorSize + within;
-            at = SectorOffset(MiniStreamChain[static_cast<std::size_t>(mini / SectorSize)]) + mini % SectorSize;
+            std::uint64_t Mini = static_cast<std::uint64_t>(E.Chain[Index]) * MiniSectorSize + Within;
+            At = SectorOffset(MiniStreamChain[static_cast<std::size_t>(Mini / SectorSize)]) + Mini % SectorSize;
         } else {
-            at = SectorOffset(E.Chain[index]) + within;
+            At = SectorOffset(E.Chain[Index]) + Within;
             // Consecutive sectors are read at once.
-            for (std::size_t next = index + 1;
-                 n < Count && next < E.Chain.size() && E.Chain[next] == E.Chain[next - 1] + 1; ++next)
-                n = std::min<std::size_t>(Count, n + unit);
+            for (std::size_t Next = Index + 1;
+                 N < Count && Next < E.Chain.size() && E.Chain[Next] == E.Chain[Next - 1] + 1; ++Next)
+                N = std::min<std::size_t>(Count, N + Unit);
         }
-        if (HRESULT hr = ReadAt(at, Out, n); FAILED(hr)) return hr;
-        Out += n;
-        Offset += n;
-        Count -= n;
+        if (HRESULT Hr = ReadAt(At, Out, N); FAILED(Hr)) return Hr;
+        Out += N;
+        Offset += N;
+        Count -= N;
     }
     return S_OK;
 }
@@ -706,11 +706,11 @@ HRESULT Document::ReadSource(const Element& E, std::uint64_t Offset, std::uint8_
 // Gives the stream its own bytes, keeping at most Keep bytes of the stored content.
 HRESULT Document::Materialize(Element& E, std::uint64_t Keep) {
     if (E.Loaded) return S_OK;
-    if (HRESULT hr = PrepareSource(E); FAILED(hr)) return hr;
-    std::uint64_t n = std::min(Keep, E.Size);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n));
-    if (HRESULT hr = ReadSource(E, 0, bytes.data(), bytes.size()); FAILED(hr)) return hr;
-    E.Bytes = std::move(bytes);
+    if (HRESULT Hr = PrepareSource(E); FAILED(Hr)) return Hr;
+    std::uint64_t N = std::min(Keep, E.Size);
+    std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(N));
+    if (HRESULT Hr = ReadSource(E, 0, Bytes.data(), Bytes.size()); FAILED(Hr)) return Hr;
+    E.Bytes = std::move(Bytes);
     E.Loaded = true;
     E.Chain = {};
     return S_OK;
@@ -719,9 +719,9 @@ HRESULT Document::Materialize(Element& E, std::uint64_t Keep) {
 namespace {
 
 void Append32(std::string& Out, std::uint32_t v) {
-    std::uint8_t b[4];
-    Put32(b, v);
-    Out.append(reinterpret_cast<const char*>(b), 4);
+    std::uint8_t B[4];
+    Put32(B, v);
+    Out.append(reinterpret_cast<const char*>(B), 4);
 }
 void AppendBytes(std::string& Out, const void* p, std::size_t n) { Out.append(static_cast<const char*>(p), n); }
 
@@ -731,11 +731,11 @@ void AppendBytes(std::string& Out, const void* p, std::size_t n) { Out.append(st
 std::uint32_t BuildTree(std::vector<DirOut>& Dir, std::uint32_t Lo, std::uint32_t Hi, unsigned Depth,
                         unsigned FullDepth) {
     if (Lo >= Hi) return NOSTREAM;
-    std::uint32_t mid = Lo + (Hi - Lo) / 2;
-    Dir[mid].Color = Depth >= FullDepth ? ColorRed : ColorBlack;
-    Dir[mid].Left = BuildTree(Dir, Lo, mid, Depth + 1, FullDepth);
-    Dir[mid].Right = BuildTree(Dir, mid + 1, Hi, Depth + 1, FullDepth);
-    return mid;
+    std::uint32_t Mid = Lo + (Hi - Lo) / 2;
+    Dir[Mid].Color = Depth >= FullDepth ? ColorRed : ColorBlack;
+    Dir[Mid].Left = BuildTree(Dir, Lo, Mid, Depth + 1, FullDepth);
+    Dir[Mid].Right = BuildTree(Dir, Mid + 1, Hi, Depth + 1, FullDepth);
+    return Mid;
 }
 
 }  // namespace
@@ -743,182 +743,182 @@ std::uint32_t BuildTree(std::vector<DirOut>& Dir, std::uint32_t Lo, std::uint32_
 // Directory ids: each storage's children get consecutive ids in directory order, and a
 // balanced tree over them.
 std::vector<DirOut> Document::NumberDirectory() {
-    std::vector<DirOut> dir;
-    dir.push_back({Root.get()});
-    for (std::size_t i = 0; i < dir.size(); ++i) {
-        Element* e = dir[i].E;
-        if (e->Type != STGTY_STORAGE) continue;
-        if (i > 0) dir[i].Start = 0;  // storages have no content
-        if (e->Children.empty()) continue;
-        auto first = static_cast<std::uint32_t>(dir.size());
-        for (auto& [k, c] : e->Children) dir.push_back({c.get()});
-        auto last = static_cast<std::uint32_t>(dir.size());
-        unsigned full = 0;
-        while ((2ull << full) - 1 <= last - first) ++full;  // complete levels
-        dir[i].Child = BuildTree(dir, first, last, 0, full);
+    std::vector<DirOut> Dir;
+    Dir.push_back({Root.get()});
+    for (std::size_t I = 0; I < Dir.size(); ++I) {
+        Element* E = Dir[I].E;
+        if (E->Type != STGTY_STORAGE) continue;
+        if (I > 0) Dir[I].Start = 0;  // storages have no content
+        if (E->Children.empty()) continue;
+        auto First = static_cast<std::uint32_t>(Dir.size());
+        for (auto& [k, c] : E->Children) Dir.push_back({c.get()});
+        auto Last = static_cast<std::uint32_t>(Dir.size());
+        unsigned Full = 0;
+        while ((2ull << Full) - 1 <= Last - First) ++Full;  // complete levels
+        Dir[I].Child = BuildTree(Dir, First, Last, 0, Full);
     }
-    return dir;
+    return Dir;
 }
 
 // Places the streams (small ones in the mini stream, others in whole sectors) and the
 // regions of the file.
 HRESULT Document::PlaceStreams(std::vector<DirOut>& Dir, Layout& L) {
     if (Dir.size() > MAXREGSECT) return STG_E_MEDIUMFULL;
-    std::uint64_t miniSectors = 0;
-    for (auto& d : Dir) {
-        if (d.E->Type != STGTY_STREAM) continue;
-        if (HRESULT hr = PrepareSource(*d.E); FAILED(hr)) return hr;
-        d.Size = d.E->Size;
-        if (d.Size > MaxStreamSize) return STG_E_MEDIUMFULL;  // only a version-4 file holds such
-        if (d.Size == 0) continue;
-        if (d.Size < MiniStreamCutoff) {
-            d.Start = static_cast<std::uint32_t>(miniSectors);
-            miniSectors += (d.Size + MiniSectorSize - 1) / MiniSectorSize;
+    std::uint64_t MiniSectors = 0;
+    for (auto& D : Dir) {
+        if (D.E->Type != STGTY_STREAM) continue;
+        if (HRESULT Hr = PrepareSource(*D.E); FAILED(Hr)) return Hr;
+        D.Size = D.E->Size;
+        if (D.Size > MaxStreamSize) return STG_E_MEDIUMFULL;  // only a version-4 file holds such
+        if (D.Size == 0) continue;
+        if (D.Size < MiniStreamCutoff) {
+            D.Start = static_cast<std::uint32_t>(MiniSectors);
+            MiniSectors += (D.Size + MiniSectorSize - 1) / MiniSectorSize;
         } else {
-            d.Start = static_cast<std::uint32_t>(L.StreamSectors);  // relative for now
-            L.StreamSectors += (d.Size + 511) / 512;
+            D.Start = static_cast<std::uint32_t>(L.StreamSectors);  // relative for now
+            L.StreamSectors += (D.Size + 511) / 512;
         }
     }
     L.DirSectors = (Dir.size() + 3) / 4;
-    L.MiniFatSectors = (miniSectors + 127) / 128;
-    L.MiniStreamBytes = miniSectors * MiniSectorSize;
+    L.MiniFatSectors = (MiniSectors + 127) / 128;
+    L.MiniStreamBytes = MiniSectors * MiniSectorSize;
     L.MiniStreamSectors = (L.MiniStreamBytes + 511) / 512;
-    const std::uint64_t data = L.DirSectors + L.MiniFatSectors + L.MiniStreamSectors + L.StreamSectors;
-    L.Fat = (data + 127) / 128;
+    const std::uint64_t Data = L.DirSectors + L.MiniFatSectors + L.MiniStreamSectors + L.StreamSectors;
+    L.Fat = (Data + 127) / 128;
     for (;;) {
         L.Difat = L.Fat <= HeaderDifatCount ? 0 : (L.Fat - HeaderDifatCount + 126) / 127;
-        std::uint64_t need = (data + L.Fat + L.Difat + 127) / 128;
-        if (need <= L.Fat) break;
-        L.Fat = need;
+        std::uint64_t Need = (Data + L.Fat + L.Difat + 127) / 128;
+        if (Need <= L.Fat) break;
+        L.Fat = Need;
     }
-    if (data + L.Fat + L.Difat > MAXREGSECT || L.MiniStreamBytes > MaxStreamSize) return STG_E_MEDIUMFULL;
+    if (Data + L.Fat + L.Difat > MAXREGSECT || L.MiniStreamBytes > MaxStreamSize) return STG_E_MEDIUMFULL;
     L.MiniFatFirst = static_cast<std::uint32_t>(L.DirSectors);
     L.MiniStreamFirst = static_cast<std::uint32_t>(L.MiniFatFirst + L.MiniFatSectors);
     L.StreamFirst = static_cast<std::uint32_t>(L.MiniStreamFirst + L.MiniStreamSectors);
     L.FatFirst = static_cast<std::uint32_t>(L.StreamFirst + L.StreamSectors);
     L.DifatFirst = static_cast<std::uint32_t>(L.FatFirst + L.Fat);
-    for (auto& d : Dir)
-        if (d.E->Type == STGTY_STREAM && d.Size >= MiniStreamCutoff) d.Start += L.StreamFirst;
-    Dir[0].Start = miniSectors > 0 ? L.MiniStreamFirst : ENDOFCHAIN;
+    for (auto& D : Dir)
+        if (D.E->Type == STGTY_STREAM && D.Size >= MiniStreamCutoff) D.Start += L.StreamFirst;
+    Dir[0].Start = MiniSectors > 0 ? L.MiniStreamFirst : ENDOFCHAIN;
     Dir[0].Size = L.MiniStreamBytes;
     return S_OK;
 }
 
 // The FAT: every region is one consecutive chain.
 std::vector<std::uint32_t> Document::BuildFat(const std::vector<DirOut>& Dir, const Layout& L) {
-    std::vector<std::uint32_t> fat(static_cast<std::size_t>(L.Fat * 128), FREESECT);
-    auto chain = [&](std::uint32_t first, std::uint64_t count) {
-        for (std::uint64_t i = 0; i < count; ++i)
-            fat[first + i] = i + 1 < count ? static_cast<std::uint32_t>(first + i + 1) : ENDOFCHAIN;
+    std::vector<std::uint32_t> Fat(static_cast<std::size_t>(L.Fat * 128), FREESECT);
+    auto Chain = [&](std::uint32_t first, std::uint64_t count) {
+        for (std::uint64_t I = 0; I < count; ++I)
+            Fat[first + I] = I + 1 < count ? static_cast<std::uint32_t>(first + I + 1) : ENDOFCHAIN;
     };
-    chain(0, L.DirSectors);
-    chain(L.MiniFatFirst, L.MiniFatSectors);
-    chain(L.MiniStreamFirst, L.MiniStreamSectors);
-    for (const auto& d : Dir)
-        if (d.E->Type == STGTY_STREAM && d.Size >= MiniStreamCutoff) chain(d.Start, (d.Size + 511) / 512);
-    for (std::uint64_t i = 0; i < L.Fat; ++i) fat[L.FatFirst + i] = FATSECT;
-    for (std::uint64_t i = 0; i < L.Difat; ++i) fat[L.DifatFirst + i] = DIFSECT;
-    return fat;
+    Chain(0, L.DirSectors);
+    Chain(L.MiniFatFirst, L.MiniFatSectors);
+    Chain(L.MiniStreamFirst, L.MiniStreamSectors);
+    for (const auto& D : Dir)
+        if (D.E->Type == STGTY_STREAM && D.Size >= MiniStreamCutoff) Chain(D.Start, (D.Size + 511) / 512);
+    for (std::uint64_t I = 0; I < L.Fat; ++I) Fat[L.FatFirst + I] = FATSECT;
+    for (std::uint64_t I = 0; I < L.Difat; ++I) Fat[L.DifatFirst + I] = DIFSECT;
+    return Fat;
 }
 
 void Document::PutHeader(std::string& Out, const Layout& L) {
-    std::uint8_t header[HeaderSize] = {};
-    std::memcpy(header, Signature, sizeof(Signature));
-    Put16(header + 0x18, 0x3E);
-    Put16(header + 0x1A, 3);
-    Put16(header + 0x1C, 0xFFFE);
-    Put16(header + 0x1E, 9);
-    Put16(header + 0x20, 6);
-    Put32(header + 0x2C, static_cast<std::uint32_t>(L.Fat));
-    Put32(header + 0x30, 0);
-    Put32(header + 0x38, static_cast<std::uint32_t>(MiniStreamCutoff));
-    Put32(header + 0x3C, L.MiniFatSectors > 0 ? L.MiniFatFirst : ENDOFCHAIN);
-    Put32(header + 0x40, static_cast<std::uint32_t>(L.MiniFatSectors));
-    Put32(header + 0x44, L.Difat > 0 ? L.DifatFirst : ENDOFCHAIN);
-    Put32(header + 0x48, static_cast<std::uint32_t>(L.Difat));
-    for (std::uint32_t i = 0; i < HeaderDifatCount; ++i)
-        Put32(header + 0x4C + 4 * i, i < L.Fat ? L.FatFirst + i : FREESECT);
-    AppendBytes(Out, header, sizeof(header));
+    std::uint8_t Header[HeaderSize] = {};
+    std::memcpy(Header, Signature, sizeof(Signature));
+    Put16(Header + 0x18, 0x3E);
+    Put16(Header + 0x1A, 3);
+    Put16(Header + 0x1C, 0xFFFE);
+    Put16(Header + 0x1E, 9);
+    Put16(Header + 0x20, 6);
+    Put32(Header + 0x2C, static_cast<std::uint32_t>(L.Fat));
+    Put32(Header + 0x30, 0);
+    Put32(Header + 0x38, static_cast<std::uint32_t>(MiniStreamCutoff));
+    Put32(Header + 0x3C, L.MiniFatSectors > 0 ? L.MiniFatFirst : ENDOFCHAIN);
+    Put32(Header + 0x40, static_cast<std::uint32_t>(L.MiniFatSectors));
+    Put32(Header + 0x44, L.Difat > 0 ? L.DifatFirst : ENDOFCHAIN);
+    Put32(Header + 0x48, static_cast<std::uint32_t>(L.Difat));
+    for (std::uint32_t I = 0; I < HeaderDifatCount; ++I)
+        Put32(Header + 0x4C + 4 * I, I < L.Fat ? L.FatFirst + I : FREESECT);
+    AppendBytes(Out, Header, sizeof(Header));
 }
 
 void Document::PutDirectory(std::string& Out, const std::vector<DirOut>& Dir, const Layout& L) {
-    for (std::size_t i = 0; i < L.DirSectors * 4; ++i) {
-        std::uint8_t e[DirEntrySize] = {};
-        if (i < Dir.size()) {
-            const DirOut& d = Dir[i];
-            const std::u16string& name = i == 0 ? std::u16string(u"Root Entry") : d.E->Name;
-            for (std::size_t j = 0; j < name.size(); ++j) Put16(e + 2 * j, name[j]);
-            Put16(e + 0x40, static_cast<std::uint16_t>((name.size() + 1) * 2));
-            e[0x42] = i == 0 ? TypeRoot : d.E->Type == STGTY_STORAGE ? TypeStorage : TypeStream;
-            e[0x43] = d.Color;
-            Put32(e + 0x44, d.Left);
-            Put32(e + 0x48, d.Right);
-            Put32(e + 0x4C, d.Child);
-            if (d.E->Type == STGTY_STORAGE) {
-                std::memcpy(e + 0x50, &d.E->ClassId, sizeof(CLSID));
-                Put32(e + 0x64, d.E->Created.dwLowDateTime);
-                Put32(e + 0x68, d.E->Created.dwHighDateTime);
-                Put32(e + 0x6C, d.E->Modified.dwLowDateTime);
-                Put32(e + 0x70, d.E->Modified.dwHighDateTime);
+    for (std::size_t I = 0; I < L.DirSectors * 4; ++I) {
+        std::uint8_t E[DirEntrySize] = {};
+        if (I < Dir.size()) {
+            const DirOut& D = Dir[I];
+            const std::u16string& Name = I == 0 ? std::u16string(u"Root Entry") : D.E->Name;
+            for (std::size_t J = 0; J < Name.size(); ++J) Put16(E + 2 * J, Name[J]);
+            Put16(E + 0x40, static_cast<std::uint16_t>((Name.size() + 1) * 2));
+            E[0x42] = I == 0 ? TypeRoot : D.E->Type == STGTY_STORAGE ? TypeStorage : TypeStream;
+            E[0x43] = D.Color;
+            Put32(E + 0x44, D.Left);
+            Put32(E + 0x48, D.Right);
+            Put32(E + 0x4C, D.Child);
+            if (D.E->Type == STGTY_STORAGE) {
+                std::memcpy(E + 0x50, &D.E->ClassId, sizeof(CLSID));
+                Put32(E + 0x64, D.E->Created.dwLowDateTime);
+                Put32(E + 0x68, D.E->Created.dwHighDateTime);
+                Put32(E + 0x6C, D.E->Modified.dwLowDateTime);
+                Put32(E + 0x70, D.E->Modified.dwHighDateTime);
             }
-            Put32(e + 0x60, d.E->StateBits);
-            Put32(e + 0x74, d.Start);
-            Put64(e + 0x78, d.Size);
+            Put32(E + 0x60, D.E->StateBits);
+            Put32(E + 0x74, D.Start);
+            Put64(E + 0x78, D.Size);
         } else {
-            Put32(e + 0x44, NOSTREAM);
-            Put32(e + 0x48, NOSTREAM);
-            Put32(e + 0x4C, NOSTREAM);
+            Put32(E + 0x44, NOSTREAM);
+            Put32(E + 0x48, NOSTREAM);
+            Put32(E + 0x4C, NOSTREAM);
         }
-        AppendBytes(Out, e, sizeof(e));
+        AppendBytes(Out, E, sizeof(E));
     }
 }
 
 void Document::PutMiniFat(std::string& Out, const std::vector<DirOut>& Dir, const Layout& L) {
-    std::uint64_t written = 0;
-    for (const auto& d : Dir) {
-        if (d.E->Type != STGTY_STREAM || d.Size == 0 || d.Size >= MiniStreamCutoff) continue;
-        std::uint64_t n = (d.Size + MiniSectorSize - 1) / MiniSectorSize;
-        for (std::uint64_t i = 0; i < n; ++i)
-            Append32(Out, i + 1 < n ? static_cast<std::uint32_t>(d.Start + i + 1) : ENDOFCHAIN);
-        written += n;
+    std::uint64_t Written = 0;
+    for (const auto& D : Dir) {
+        if (D.E->Type != STGTY_STREAM || D.Size == 0 || D.Size >= MiniStreamCutoff) continue;
+        std::uint64_t N = (D.Size + MiniSectorSize - 1) / MiniSectorSize;
+        for (std::uint64_t I = 0; I < N; ++I)
+            Append32(Out, I + 1 < N ? static_cast<std::uint32_t>(D.Start + I + 1) : ENDOFCHAIN);
+        Written += N;
     }
-    for (; written < L.MiniFatSectors * 128; ++written) Append32(Out, FREESECT);
+    for (; Written < L.MiniFatSectors * 128; ++Written) Append32(Out, FREESECT);
 }
 
 // Stream contents: the mini streams, then the others, each padded to its unit.
 HRESULT Document::PutContents(std::string& Out, const std::vector<DirOut>& Dir, const Layout& L) const {
-    auto put = [&](const Element& e, std::uint32_t unit) -> HRESULT {
+    auto Put = [&](const Element& e, std::uint32_t unit) -> HRESULT {
         if (e.Loaded) {
             AppendBytes(Out, e.Bytes.data(), e.Bytes.size());
         } else {
-            const std::size_t at = Out.size();
-            Out.resize(at + static_cast<std::size_t>(e.Size));
-            if (HRESULT hr = ReadSource(e, 0, reinterpret_cast<std::uint8_t*>(Out.data() + at),
+            const std::size_t At = Out.size();
+            Out.resize(At + static_cast<std::size_t>(e.Size));
+            if (HRESULT Hr = ReadSource(e, 0, reinterpret_cast<std::uint8_t*>(Out.data() + At),
                                         static_cast<std::size_t>(e.Size));
-                FAILED(hr))
-                return hr;
+                FAILED(Hr))
+                return Hr;
         }
         if (e.Size % unit) Out.append(unit - e.Size % unit, '\0');
         return S_OK;
     };
-    for (const auto& d : Dir)
-        if (d.E->Type == STGTY_STREAM && d.Size > 0 && d.Size < MiniStreamCutoff)
-            if (HRESULT hr = put(*d.E, MiniSectorSize); FAILED(hr)) return hr;
+    for (const auto& D : Dir)
+        if (D.E->Type == STGTY_STREAM && D.Size > 0 && D.Size < MiniStreamCutoff)
+            if (HRESULT Hr = Put(*D.E, MiniSectorSize); FAILED(Hr)) return Hr;
     if (L.MiniStreamBytes % 512) Out.append(512 - L.MiniStreamBytes % 512, '\0');
-    for (const auto& d : Dir)
-        if (d.E->Type == STGTY_STREAM && d.Size >= MiniStreamCutoff)
-            if (HRESULT hr = put(*d.E, 512); FAILED(hr)) return hr;
+    for (const auto& D : Dir)
+        if (D.E->Type == STGTY_STREAM && D.Size >= MiniStreamCutoff)
+            if (HRESULT Hr = Put(*D.E, 512); FAILED(Hr)) return Hr;
     return S_OK;
 }
 
 void Document::PutFatAndDifat(std::string& Out, const std::vector<std::uint32_t>& FatTable, const Layout& L) {
-    for (std::uint32_t v : FatTable) Append32(Out, v);
-    for (std::uint64_t i = 0; i < L.Difat; ++i) {
-        for (std::uint64_t j = 0; j < 127; ++j) {
-            std::uint64_t k = HeaderDifatCount + i * 127 + j;
-            Append32(Out, k < L.Fat ? static_cast<std::uint32_t>(L.FatFirst + k) : FREESECT);
+    for (std::uint32_t V : FatTable) Append32(Out, V);
+    for (std::uint64_t I = 0; I < L.Difat; ++I) {
+        for (std::uint64_t J = 0; J < 127; ++J) {
+            std::uint64_t K = HeaderDifatCount + I * 127 + J;
+            Append32(Out, K < L.Fat ? static_cast<std::uint32_t>(L.FatFirst + K) : FREESECT);
         }
-        Append32(Out, i + 1 < L.Difat ? static_cast<std::uint32_t>(L.DifatFirst + i + 1) : ENDOFCHAIN);
+        Append32(Out, I + 1 < L.Difat ? static_cast<std::uint32_t>(L.DifatFirst + I + 1) : ENDOFCHAIN);
     }
 }
 
@@ -931,21 +931,21 @@ HRESULT Document::Save() {
         Dirty = false;
         return S_OK;
     }
-    std::vector<DirOut> dir = NumberDirectory();
-    Layout layout;
-    if (HRESULT hr = PlaceStreams(dir, layout); FAILED(hr)) return hr;
-    const std::vector<std::uint32_t> fat = BuildFat(dir, layout);
-    std::string image;
-    image.reserve(static_cast<std::size_t>((1 + layout.DirSectors + layout.MiniFatSectors + layout.MiniStreamSectors +
-                                            layout.StreamSectors + layout.Fat + layout.Difat) *
+    std::vector<DirOut> Dir = NumberDirectory();
+    Layout Layout;
+    if (HRESULT Hr = PlaceStreams(Dir, Layout); FAILED(Hr)) return Hr;
+    const std::vector<std::uint32_t> NewFat = BuildFat(Dir, Layout);
+    std::string Image;
+    Image.reserve(static_cast<std::size_t>((1 + Layout.DirSectors + Layout.MiniFatSectors + Layout.MiniStreamSectors +
+                                            Layout.StreamSectors + Layout.Fat + Layout.Difat) *
                                            512));
-    PutHeader(image, layout);
-    PutDirectory(image, dir, layout);
-    PutMiniFat(image, dir, layout);
-    if (HRESULT hr = PutContents(image, dir, layout); FAILED(hr)) return hr;
-    PutFatAndDifat(image, fat, layout);
+    PutHeader(Image, Layout);
+    PutDirectory(Image, Dir, Layout);
+    PutMiniFat(Image, Dir, Layout);
+    if (HRESULT Hr = PutContents(Image, Dir, Layout); FAILED(Hr)) return Hr;
+    PutFatAndDifat(Image, NewFat, Layout);
 
-    if (int e = WriteFileAtomicPosix(Path, image); e != 0) return FromErrno(e, STG_E_WRITEFAULT);
+    if (int E = WriteFileAtomicPosix(Path, Image); E != 0) return FromErrno(E, STG_E_WRITEFAULT);
     Dirty = false;
     return S_OK;
 }
@@ -955,9 +955,9 @@ class RefCounted : public Interface {
 public:
     ULONG AddRef() override { return ++Refs; }
     ULONG Release() override {
-        ULONG r = --Refs;
-        if (r == 0) delete this;
-        return r;
+        ULONG R = --Refs;
+        if (R == 0) delete this;
+        return R;
     }
 
 protected:
@@ -990,13 +990,13 @@ public:
         if (Count == 0) return S_OK;
         if (Buffer == nullptr) return STG_E_INVALIDPOINTER;
         if (Position >= E->Size) return S_OK;
-        auto n = static_cast<ULONG>(std::min<std::uint64_t>(Count, E->Size - Position));
+        auto N = static_cast<ULONG>(std::min<std::uint64_t>(Count, E->Size - Position));
         if (E->Loaded)
-            std::memcpy(Buffer, E->Bytes.data() + Position, n);
-        else if (HRESULT hr = Doc->ReadSource(*E, Position, static_cast<std::uint8_t*>(Buffer), n); FAILED(hr))
-            return hr;
-        Position += n;
-        if (Done) *Done = n;
+            std::memcpy(Buffer, E->Bytes.data() + Position, N);
+        else if (HRESULT Hr = Doc->ReadSource(*E, Position, static_cast<std::uint8_t*>(Buffer), N); FAILED(Hr))
+            return Hr;
+        Position += N;
+        if (Done) *Done = N;
         return S_OK;
     }
 
@@ -1008,9 +1008,9 @@ public:
         if (Buffer == nullptr) return STG_E_INVALIDPOINTER;
         if (Position > MaxStreamSize - Count) return STG_E_MEDIUMFULL;
         try {
-            if (HRESULT hr = Doc->Materialize(*E, MaxStreamSize); FAILED(hr)) return hr;
-            std::uint64_t end = Position + Count;
-            if (end > E->Bytes.size()) E->Bytes.resize(static_cast<std::size_t>(end));
+            if (HRESULT Hr = Doc->Materialize(*E, MaxStreamSize); FAILED(Hr)) return Hr;
+            std::uint64_t End = Position + Count;
+            if (End > E->Bytes.size()) E->Bytes.resize(static_cast<std::size_t>(End));
             std::memcpy(E->Bytes.data() + Position, Buffer, Count);
             E->Size = E->Bytes.size();
         } catch (const std::bad_alloc&) {
@@ -1024,17 +1024,17 @@ public:
 
     HRESULT Seek(std::int64_t Move, DWORD Origin, std::uint64_t* NewPosition) override {
         if (Doc->Reverted) return STG_E_REVERTED;
-        std::uint64_t base;
+        std::uint64_t Base;
         switch (Origin) {
-            case STREAM_SEEK_SET: base = 0; break;
-            case STREAM_SEEK_CUR: base = Position; break;
-            case STREAM_SEEK_END: base = E->Size; break;
+            case STREAM_SEEK_SET: Base = 0; break;
+            case STREAM_SEEK_CUR: Base = Position; break;
+            case STREAM_SEEK_END: Base = E->Size; break;
             default: return STG_E_INVALIDFUNCTION;
         }
-        if (Move < 0 && static_cast<std::uint64_t>(-(Move + 1)) + 1 > base) return STG_E_INVALIDFUNCTION;
-        std::uint64_t p = base + static_cast<std::uint64_t>(Move);
-        if (Move > 0 && p < base) return STG_E_INVALIDFUNCTION;
-        Position = p;
+        if (Move < 0 && static_cast<std::uint64_t>(-(Move + 1)) + 1 > Base) return STG_E_INVALIDFUNCTION;
+        std::uint64_t P = Base + static_cast<std::uint64_t>(Move);
+        if (Move > 0 && P < Base) return STG_E_INVALIDFUNCTION;
+        Position = P;
         if (NewPosition) *NewPosition = Position;
         return S_OK;
     }
@@ -1045,7 +1045,7 @@ public:
         if (NewSize > MaxStreamSize) return STG_E_MEDIUMFULL;
         if (NewSize == E->Size) return S_OK;
         try {
-            if (HRESULT hr = Doc->Materialize(*E, NewSize); FAILED(hr)) return hr;
+            if (HRESULT Hr = Doc->Materialize(*E, NewSize); FAILED(Hr)) return Hr;
             E->Bytes.resize(static_cast<std::size_t>(NewSize));
             if (NewSize < E->Bytes.capacity() / 2) E->Bytes.shrink_to_fit();
             E->Size = NewSize;
@@ -1061,17 +1061,17 @@ public:
         if (ReadTotal) *ReadTotal = 0;
         if (WrittenTotal) *WrittenTotal = 0;
         if (Target == nullptr) return STG_E_INVALIDPOINTER;
-        std::vector<std::uint8_t> buf(64 * 1024);
+        std::vector<std::uint8_t> Buf(64 * 1024);
         while (Count > 0) {
-            ULONG got = 0, put = 0;
-            auto want = static_cast<ULONG>(std::min<std::uint64_t>(Count, buf.size()));
-            if (HRESULT hr = Read(buf.data(), want, &got); FAILED(hr)) return hr;
-            if (got == 0) break;
-            if (ReadTotal) *ReadTotal += got;
-            HRESULT hr = Target->Write(buf.data(), got, &put);
-            if (WrittenTotal) *WrittenTotal += put;
-            if (FAILED(hr)) return hr;
-            Count -= got;
+            ULONG Got = 0, Put = 0;
+            auto Want = static_cast<ULONG>(std::min<std::uint64_t>(Count, Buf.size()));
+            if (HRESULT Hr = Read(Buf.data(), Want, &Got); FAILED(Hr)) return Hr;
+            if (Got == 0) break;
+            if (ReadTotal) *ReadTotal += Got;
+            HRESULT Hr = Target->Write(Buf.data(), Got, &Put);
+            if (WrittenTotal) *WrittenTotal += Put;
+            if (FAILED(Hr)) return Hr;
+            Count -= Got;
         }
         return S_OK;
     }
@@ -1112,30 +1112,30 @@ public:
         if (Fetched) *Fetched = 0;
         if (Count > 0 && Out == nullptr) return STG_E_INVALIDPOINTER;
         if (Count > 1 && Fetched == nullptr) return STG_E_INVALIDPARAMETER;
-        ULONG done = 0;
-        for (; done < Count && Index < Entries->size(); ++done, ++Index) {
-            const EnumEntry& e = (*Entries)[Index];
-            STATSTG& s = Out[done];
-            s = STATSTG{};
-            s.type = e.Type;
-            s.cbSize = e.Size;
-            s.ctime = e.Created;
-            s.mtime = e.Modified;
-            s.clsid = e.ClassId;
-            s.grfStateBits = e.StateBits;
-            s.pwcsName = CopyName(e.Name);
-            if (s.pwcsName == nullptr) {
-                for (ULONG i = 0; i < done; ++i) CoTaskMemFree(Out[i].pwcsName);
+        ULONG Done = 0;
+        for (; Done < Count && Index < Entries->size(); ++Done, ++Index) {
+            const EnumEntry& E = (*Entries)[Index];
+            STATSTG& S = Out[Done];
+            S = STATSTG{};
+            S.type = E.Type;
+            S.cbSize = E.Size;
+            S.ctime = E.Created;
+            S.mtime = E.Modified;
+            S.clsid = E.ClassId;
+            S.grfStateBits = E.StateBits;
+            S.pwcsName = CopyName(E.Name);
+            if (S.pwcsName == nullptr) {
+                for (ULONG I = 0; I < Done; ++I) CoTaskMemFree(Out[I].pwcsName);
                 return STG_E_INSUFFICIENTMEMORY;
             }
         }
-        if (Fetched) *Fetched = done;
-        return done == Count ? S_OK : S_FALSE;
+        if (Fetched) *Fetched = Done;
+        return Done == Count ? S_OK : S_FALSE;
     }
     HRESULT Skip(ULONG Count) override {
-        std::size_t left = Entries->size() - Index;
-        Index += std::min<std::size_t>(Count, left);
-        return Count <= left ? S_OK : S_FALSE;
+        std::size_t Left = Entries->size() - Index;
+        Index += std::min<std::size_t>(Count, Left);
+        return Count <= Left ? S_OK : S_FALSE;
     }
     HRESULT Reset() override {
         Index = 0;
@@ -1176,9 +1176,9 @@ public:
     HRESULT CreateStream(const char16_t* Name, DWORD NewMode, DWORD, DWORD, IStream** Result) override {
         if (Result == nullptr) return STG_E_INVALIDPOINTER;
         *Result = nullptr;
-        Element* e = nullptr;
-        if (HRESULT hr = CreateElement(Name, NewMode, STGTY_STREAM, e); FAILED(hr)) return hr;
-        *Result = new StreamImpl(Doc, e, NewMode & ~STGM_CREATE);
+        Element* Elem = nullptr;
+        if (HRESULT Hr = CreateElement(Name, NewMode, STGTY_STREAM, Elem); FAILED(Hr)) return Hr;
+        *Result = new StreamImpl(Doc, Elem, NewMode & ~STGM_CREATE);
         return S_OK;
     }
 
@@ -1187,19 +1187,19 @@ public:
         if (Result == nullptr) return STG_E_INVALIDPOINTER;
         *Result = nullptr;
         if (Reserved1 != nullptr || Reserved2 != 0) return STG_E_INVALIDPARAMETER;
-        Element* e = nullptr;
-        if (HRESULT hr = OpenElement(Name, NewMode, STGTY_STREAM, e); FAILED(hr)) return hr;
-        if (HRESULT hr = Doc->PrepareSource(*e); FAILED(hr)) return hr;
-        *Result = new StreamImpl(Doc, e, NewMode);
+        Element* Elem = nullptr;
+        if (HRESULT Hr = OpenElement(Name, NewMode, STGTY_STREAM, Elem); FAILED(Hr)) return Hr;
+        if (HRESULT Hr = Doc->PrepareSource(*Elem); FAILED(Hr)) return Hr;
+        *Result = new StreamImpl(Doc, Elem, NewMode);
         return S_OK;
     }
 
     HRESULT CreateStorage(const char16_t* Name, DWORD NewMode, DWORD, DWORD, IStorage** Result) override {
         if (Result == nullptr) return STG_E_INVALIDPOINTER;
         *Result = nullptr;
-        Element* e = nullptr;
-        if (HRESULT hr = CreateElement(Name, NewMode, STGTY_STORAGE, e); FAILED(hr)) return hr;
-        *Result = new StorageImpl(Doc, e, NewMode & ~STGM_CREATE, false);
+        Element* Elem = nullptr;
+        if (HRESULT Hr = CreateElement(Name, NewMode, STGTY_STORAGE, Elem); FAILED(Hr)) return Hr;
+        *Result = new StorageImpl(Doc, Elem, NewMode & ~STGM_CREATE, false);
         return S_OK;
     }
 
@@ -1209,14 +1209,14 @@ public:
         *Result = nullptr;
         if (Priority != nullptr || Exclude != nullptr) return STG_E_INVALIDFUNCTION;
         if (Reserved != 0) return STG_E_INVALIDPARAMETER;
-        Element* e = nullptr;
-        if (HRESULT hr = OpenElement(Name, NewMode, STGTY_STORAGE, e); FAILED(hr)) return hr;
-        *Result = new StorageImpl(Doc, e, NewMode, false);
+        Element* Elem = nullptr;
+        if (HRESULT Hr = OpenElement(Name, NewMode, STGTY_STORAGE, Elem); FAILED(Hr)) return Hr;
+        *Result = new StorageImpl(Doc, Elem, NewMode, false);
         return S_OK;
     }
 
     HRESULT Commit(DWORD) override {
-        if (HRESULT hr = Usable(); FAILED(hr)) return hr;
+        if (HRESULT Hr = Usable(); FAILED(Hr)) return Hr;
         if (!IsRoot || !CanWrite(Mode & 3) || !Doc->Dirty) return S_OK;
         try {
             return Doc->Save();
@@ -1230,15 +1230,15 @@ public:
     HRESULT EnumElements(DWORD, void*, DWORD, IEnumSTATSTG** Result) override {
         if (Result == nullptr) return STG_E_INVALIDPOINTER;
         *Result = nullptr;
-        if (HRESULT hr = Usable(); FAILED(hr)) return hr;
+        if (HRESULT Hr = Usable(); FAILED(Hr)) return Hr;
         if (!CanRead(Mode & 3)) return STG_E_ACCESSDENIED;
         try {
-            auto entries = std::make_shared<std::vector<EnumEntry>>();
-            entries->reserve(E->Children.size());
+            auto Entries = std::make_shared<std::vector<EnumEntry>>();
+            Entries->reserve(E->Children.size());
             for (const auto& [k, c] : E->Children)
-                entries->push_back({c->Name, c->Type, c->Type == STGTY_STREAM ? c->Size : 0, c->Created, c->Modified,
+                Entries->push_back({c->Name, c->Type, c->Type == STGTY_STREAM ? c->Size : 0, c->Created, c->Modified,
                                     c->ClassId, c->StateBits});
-            *Result = new EnumImpl(std::move(entries), 0);
+            *Result = new EnumImpl(std::move(Entries), 0);
         } catch (const std::bad_alloc&) {
             return STG_E_INSUFFICIENTMEMORY;
         }
@@ -1246,57 +1246,57 @@ public:
     }
 
     HRESULT DestroyElement(const char16_t* Name) override {
-        auto it = E->Children.end();
-        if (HRESULT hr = FindForChange(Name, it); FAILED(hr)) return hr;
-        if (it->second->AnyOpen()) return STG_E_ACCESSDENIED;
-        E->Children.erase(it);
+        auto It = E->Children.end();
+        if (HRESULT Hr = FindForChange(Name, It); FAILED(Hr)) return Hr;
+        if (It->second->AnyOpen()) return STG_E_ACCESSDENIED;
+        E->Children.erase(It);
         Doc->Dirty = true;
         return S_OK;
     }
 
     HRESULT RenameElement(const char16_t* OldName, const char16_t* NewName) override {
-        auto it = E->Children.end();
-        if (HRESULT hr = FindForChange(OldName, it); FAILED(hr)) return hr;
-        std::u16string_view newName;
-        if (!ValidName(NewName, newName)) return STG_E_INVALIDNAME;
-        std::u16string key = UpperName(newName);
-        if (key != it->first && E->Children.count(key)) return STG_E_FILEALREADYEXISTS;
-        if (it->second->AnyOpen()) return STG_E_ACCESSDENIED;
-        auto node = E->Children.extract(it);
-        node.mapped()->Name = std::u16string(newName);
-        node.key() = std::move(key);
-        E->Children.insert(std::move(node));
+        auto It = E->Children.end();
+        if (HRESULT Hr = FindForChange(OldName, It); FAILED(Hr)) return Hr;
+        std::u16string_view WideNewName;
+        if (!ValidName(NewName, WideNewName)) return STG_E_INVALIDNAME;
+        std::u16string Key = UpperName(WideNewName);
+        if (Key != It->first && E->Children.count(Key)) return STG_E_FILEALREADYEXISTS;
+        if (It->second->AnyOpen()) return STG_E_ACCESSDENIED;
+        auto Node = E->Children.extract(It);
+        Node.mapped()->Name = std::u16string(WideNewName);
+        Node.key() = std::move(Key);
+        E->Children.insert(std::move(Node));
         Doc->Dirty = true;
         return S_OK;
     }
 
     HRESULT SetElementTimes(const char16_t* Name, const FILETIME* Created, const FILETIME*,
                             const FILETIME* Modified) override {
-        Element* target = E;
+        Element* Target = E;
         if (Name != nullptr) {
-            auto it = E->Children.end();
-            if (HRESULT hr = FindForChange(Name, it); FAILED(hr)) return hr;
-            target = it->second.get();
-        } else if (HRESULT hr = Changeable(); FAILED(hr)) {
-            return hr;
+            auto It = E->Children.end();
+            if (HRESULT Hr = FindForChange(Name, It); FAILED(Hr)) return Hr;
+            Target = It->second.get();
+        } else if (HRESULT Hr = Changeable(); FAILED(Hr)) {
+            return Hr;
         }
         // The file keeps times for storages only.
-        if (target->Type != STGTY_STORAGE) return S_OK;
-        if (Created) target->Created = *Created;
-        if (Modified) target->Modified = *Modified;
+        if (Target->Type != STGTY_STORAGE) return S_OK;
+        if (Created) Target->Created = *Created;
+        if (Modified) Target->Modified = *Modified;
         Doc->Dirty = true;
         return S_OK;
     }
 
     HRESULT SetClass(const CLSID& ClassId) override {
-        if (HRESULT hr = Changeable(); FAILED(hr)) return hr;
+        if (HRESULT Hr = Changeable(); FAILED(Hr)) return Hr;
         E->ClassId = ClassId;
         Doc->Dirty = true;
         return S_OK;
     }
 
     HRESULT SetStateBits(DWORD StateBits, DWORD Mask) override {
-        if (HRESULT hr = Changeable(); FAILED(hr)) return hr;
+        if (HRESULT Hr = Changeable(); FAILED(Hr)) return Hr;
         E->StateBits = (E->StateBits & ~Mask) | (StateBits & Mask);
         Doc->Dirty = true;
         return S_OK;
@@ -1304,9 +1304,9 @@ public:
 
     HRESULT Stat(STATSTG* Info, DWORD Flags) override {
         if (Info == nullptr) return STG_E_INVALIDPOINTER;
-        if (HRESULT hr = Usable(); FAILED(hr)) return hr;
-        std::u16string name = IsRoot ? Utf8ToUtf16(Doc->Path) : E->Name;
-        FillStat(*Info, *E, Mode, Flags, name);
+        if (HRESULT Hr = Usable(); FAILED(Hr)) return Hr;
+        std::u16string Name = IsRoot ? Utf8ToUtf16(Doc->Path) : E->Name;
+        FillStat(*Info, *E, Mode, Flags, Name);
         if (!(Flags & STATFLAG_NONAME) && Info->pwcsName == nullptr) return STG_E_INSUFFICIENTMEMORY;
         return S_OK;
     }
@@ -1326,36 +1326,36 @@ private:
     using ChildIt = decltype(Element::Children)::iterator;
 
     HRESULT FindForChange(const char16_t* Name, ChildIt& It) {
-        if (HRESULT hr = Changeable(); FAILED(hr)) return hr;
-        std::u16string_view name;
-        if (!ValidName(Name, name)) return STG_E_INVALIDNAME;
-        It = E->Children.find(UpperName(name));
+        if (HRESULT Hr = Changeable(); FAILED(Hr)) return Hr;
+        std::u16string_view WideName;
+        if (!ValidName(Name, WideName)) return STG_E_INVALIDNAME;
+        It = E->Children.find(UpperName(WideName));
         return It == E->Children.end() ? STG_E_FILENOTFOUND : S_OK;
     }
 
     HRESULT CreateElement(const char16_t* Name, DWORD NewMode, DWORD Type, Element*& Out) {
-        if (HRESULT hr = Usable(); FAILED(hr)) return hr;
-        ModeBits m{};
-        if (HRESULT hr = ParseMode(NewMode, true, true, m); FAILED(hr)) return hr;
+        if (HRESULT Hr = Usable(); FAILED(Hr)) return Hr;
+        ModeBits M{};
+        if (HRESULT Hr = ParseMode(NewMode, true, true, M); FAILED(Hr)) return Hr;
         if (!CanWrite(Mode & 3)) return STG_E_ACCESSDENIED;
-        std::u16string_view name;
-        if (!ValidName(Name, name)) return STG_E_INVALIDNAME;
+        std::u16string_view WideName;
+        if (!ValidName(Name, WideName)) return STG_E_INVALIDNAME;
         try {
-            std::u16string key = UpperName(name);
-            auto it = E->Children.find(key);
-            if (it != E->Children.end()) {
-                if (!m.Create) return STG_E_FILEALREADYEXISTS;
-                if (it->second->AnyOpen()) return STG_E_ACCESSDENIED;
-                E->Children.erase(it);
+            std::u16string Key = UpperName(WideName);
+            auto It = E->Children.find(Key);
+            if (It != E->Children.end()) {
+                if (!M.Create) return STG_E_FILEALREADYEXISTS;
+                if (It->second->AnyOpen()) return STG_E_ACCESSDENIED;
+                E->Children.erase(It);
             }
             if (E->Depth >= MaxNesting) return STG_E_INVALIDFUNCTION;  // deeper than a file may nest
-            auto el = std::make_unique<Element>();
-            el->Name = std::u16string(name);
-            el->Type = Type;
-            el->Parent = E;
-            el->Depth = E->Depth + 1;
-            Out = el.get();
-            E->Children.emplace(std::move(key), std::move(el));
+            auto El = std::make_unique<Element>();
+            El->Name = std::u16string(WideName);
+            El->Type = Type;
+            El->Parent = E;
+            El->Depth = E->Depth + 1;
+            Out = El.get();
+            E->Children.emplace(std::move(Key), std::move(El));
         } catch (const std::bad_alloc&) {
             return STG_E_INSUFFICIENTMEMORY;
         }
@@ -1364,18 +1364,18 @@ private:
     }
 
     HRESULT OpenElement(const char16_t* Name, DWORD NewMode, DWORD Type, Element*& Out) {
-        if (HRESULT hr = Usable(); FAILED(hr)) return hr;
-        ModeBits m{};
-        if (HRESULT hr = ParseMode(NewMode, false, true, m); FAILED(hr)) return hr;
-        std::u16string_view name;
-        if (!ValidName(Name, name)) return STG_E_INVALIDNAME;
-        auto it = E->Children.find(UpperName(name));
-        if (it == E->Children.end() || it->second->Type != Type) return STG_E_FILENOTFOUND;
+        if (HRESULT Hr = Usable(); FAILED(Hr)) return Hr;
+        ModeBits M{};
+        if (HRESULT Hr = ParseMode(NewMode, false, true, M); FAILED(Hr)) return Hr;
+        std::u16string_view WideName;
+        if (!ValidName(Name, WideName)) return STG_E_INVALIDNAME;
+        auto It = E->Children.find(UpperName(WideName));
+        if (It == E->Children.end() || It->second->Type != Type) return STG_E_FILENOTFOUND;
         // A child gets no more access than its parent has.
-        if ((CanWrite(m.Access) && !CanWrite(Mode & 3)) || (CanRead(m.Access) && !CanRead(Mode & 3)))
+        if ((CanWrite(M.Access) && !CanWrite(Mode & 3)) || (CanRead(M.Access) && !CanRead(Mode & 3)))
             return STG_E_INVALIDFLAG;
-        if (it->second->Open) return STG_E_ACCESSDENIED;
-        Out = it->second.get();
+        if (It->second->Open) return STG_E_ACCESSDENIED;
+        Out = It->second.get();
         return S_OK;
     }
 };
@@ -1388,17 +1388,17 @@ bool ReadOnlyFile(const char* Path, const struct stat& St) {
 }
 
 HRESULT CheckFolder(const std::string& Path) {
-    struct stat st {};
-    std::string dir = DirName(Path);
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return STG_E_PATHNOTFOUND;
-    if (access(dir.c_str(), W_OK) != 0) return STG_E_ACCESSDENIED;
+    struct stat St {};
+    std::string Dir = DirName(Path);
+    if (stat(Dir.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) return STG_E_PATHNOTFOUND;
+    if (access(Dir.c_str(), W_OK) != 0) return STG_E_ACCESSDENIED;
     return S_OK;
 }
 
 HRESULT MissingFile(const std::string& Path) {
-    struct stat st {};
-    std::string dir = DirName(Path);
-    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? STG_E_FILENOTFOUND : STG_E_PATHNOTFOUND;
+    struct stat St {};
+    std::string Dir = DirName(Path);
+    return stat(Dir.c_str(), &St) == 0 && S_ISDIR(St.st_mode) ? STG_E_FILENOTFOUND : STG_E_PATHNOTFOUND;
 }
 
 }  // namespace
@@ -1407,26 +1407,26 @@ HRESULT StgCreateDocfile(const char* FileName, DWORD Mode, DWORD Reserved, IStor
     if (Result == nullptr) return STG_E_INVALIDPOINTER;
     *Result = nullptr;
     if (Reserved != 0) return STG_E_INVALIDPARAMETER;
-    ModeBits m{};
-    if (HRESULT hr = ParseMode(Mode, true, false, m); FAILED(hr)) return hr;
-    if (!CanWrite(m.Access)) return STG_E_INVALIDFLAG;
+    ModeBits M{};
+    if (HRESULT Hr = ParseMode(Mode, true, false, M); FAILED(Hr)) return Hr;
+    if (!CanWrite(M.Access)) return STG_E_INVALIDFLAG;
     try {
-        auto doc = std::make_shared<Document>();
-        doc->Root = std::make_unique<Element>();
-        doc->Root->Name = u"Root Entry";
-        doc->Dirty = true;
+        auto Doc = std::make_shared<Document>();
+        Doc->Root = std::make_unique<Element>();
+        Doc->Root->Name = u"Root Entry";
+        Doc->Dirty = true;
         if (FileName != nullptr && *FileName != 0) {
-            doc->Path = FileName;
-            struct stat st {};
-            if (stat(FileName, &st) == 0) {
-                if (!m.Create) return STG_E_FILEALREADYEXISTS;
-                if (!S_ISREG(st.st_mode) || ReadOnlyFile(FileName, st)) return STG_E_ACCESSDENIED;
+            Doc->Path = FileName;
+            struct stat St {};
+            if (stat(FileName, &St) == 0) {
+                if (!M.Create) return STG_E_FILEALREADYEXISTS;
+                if (!S_ISREG(St.st_mode) || ReadOnlyFile(FileName, St)) return STG_E_ACCESSDENIED;
             }
-            if (HRESULT hr = CheckFolder(doc->Path); FAILED(hr)) return hr;
-            if (HRESULT hr = doc->Register(CanonicalPath(doc->Path), m.Access, m.Share); FAILED(hr)) return hr;
+            if (HRESULT Hr = CheckFolder(Doc->Path); FAILED(Hr)) return Hr;
+            if (HRESULT Hr = Doc->Register(CanonicalPath(Doc->Path), M.Access, M.Share); FAILED(Hr)) return Hr;
         }
-        Element* root = doc->Root.get();
-        *Result = new StorageImpl(std::move(doc), root, Mode & ~STGM_CREATE, true);
+        Element* Root = Doc->Root.get();
+        *Result = new StorageImpl(std::move(Doc), Root, Mode & ~STGM_CREATE, true);
         return S_OK;
     } catch (const std::bad_alloc&) {
         return STG_E_INSUFFICIENTMEMORY;
@@ -1440,34 +1440,34 @@ HRESULT StgOpenStorage(const char* FileName, IStorage* Priority, DWORD Mode, cha
     if (Priority != nullptr || Exclude != nullptr) return STG_E_INVALIDFUNCTION;
     if (Reserved != 0) return STG_E_INVALIDPARAMETER;
     if (FileName == nullptr || *FileName == 0) return STG_E_INVALIDNAME;
-    ModeBits m{};
-    if (HRESULT hr = ParseMode(Mode, false, false, m); FAILED(hr)) return hr;
-    std::string path = FileName;
-    auto doc = std::make_shared<Document>();
-    doc->Path = path;
+    ModeBits M{};
+    if (HRESULT Hr = ParseMode(Mode, false, false, M); FAILED(Hr)) return Hr;
+    std::string Path = FileName;
+    auto Doc = std::make_shared<Document>();
+    Doc->Path = Path;
     // The share check comes first: a file being created here is not on disk until it is saved.
-    if (HRESULT hr = doc->Register(CanonicalPath(path), m.Access, m.Share); FAILED(hr)) return hr;
-    struct stat st {};
-    if (stat(FileName, &st) != 0) return errno == ENOENT ? MissingFile(path) : FromErrno(errno, STG_E_READFAULT);
-    if (!S_ISREG(st.st_mode)) return STG_E_ACCESSDENIED;
-    if (CanWrite(m.Access)) {
-        if (ReadOnlyFile(FileName, st)) return STG_E_ACCESSDENIED;
-        if (HRESULT hr = CheckFolder(path); FAILED(hr)) return STG_E_ACCESSDENIED;
+    if (HRESULT Hr = Doc->Register(CanonicalPath(Path), M.Access, M.Share); FAILED(Hr)) return Hr;
+    struct stat St {};
+    if (stat(FileName, &St) != 0) return errno == ENOENT ? MissingFile(Path) : FromErrno(errno, STG_E_READFAULT);
+    if (!S_ISREG(St.st_mode)) return STG_E_ACCESSDENIED;
+    if (CanWrite(M.Access)) {
+        if (ReadOnlyFile(FileName, St)) return STG_E_ACCESSDENIED;
+        if (HRESULT Hr = CheckFolder(Path); FAILED(Hr)) return STG_E_ACCESSDENIED;
     }
     try {
         // The file stays open with the document; its sectors are read as they are needed.
         // Opened without blocking, and checked again once open, so that a FIFO or device put
         // in place of the file is refused and never waited on.
-        const int fd = open(FileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) return FromErrno(errno, STG_E_READFAULT);
-        struct stat fst {};
-        if (fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode)) {
-            close(fd);
+        const int Fd = open(FileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (Fd < 0) return FromErrno(errno, STG_E_READFAULT);
+        struct stat Fst {};
+        if (fstat(Fd, &Fst) != 0 || !S_ISREG(Fst.st_mode)) {
+            close(Fd);
             return STG_E_ACCESSDENIED;
         }
-        if (HRESULT hr = doc->Parse(fd, static_cast<std::uint64_t>(fst.st_size)); FAILED(hr)) return hr;
-        Element* root = doc->Root.get();
-        *Result = new StorageImpl(std::move(doc), root, Mode, true);
+        if (HRESULT Hr = Doc->Parse(Fd, static_cast<std::uint64_t>(Fst.st_size)); FAILED(Hr)) return Hr;
+        Element* Root = Doc->Root.get();
+        *Result = new StorageImpl(std::move(Doc), Root, Mode, true);
         return S_OK;
     } catch (const std::bad_alloc&) {
         return STG_E_INSUFFICIENTMEMORY;
@@ -1476,22 +1476,22 @@ HRESULT StgOpenStorage(const char* FileName, IStorage* Priority, DWORD Mode, cha
 
 HRESULT StgIsStorageFile(const char* FileName) {
     if (FileName == nullptr || *FileName == 0) return STG_E_INVALIDNAME;
-    int fd = open(FileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? MissingFile(FileName) : FromErrno(errno, STG_E_READFAULT);
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+    int Fd = open(FileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (Fd < 0) return errno == ENOENT ? MissingFile(FileName) : FromErrno(errno, STG_E_READFAULT);
+    struct stat St {};
+    if (fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+        close(Fd);
         return STG_E_ACCESSDENIED;
     }
-    std::uint8_t head[sizeof(Signature)];
-    ssize_t n;
+    std::uint8_t Head[sizeof(Signature)];
+    ssize_t N;
     do {
-        n = ::read(fd, head, sizeof(head));
-    } while (n < 0 && errno == EINTR);
-    int e = errno;
-    close(fd);
-    if (n < 0) return FromErrno(e, STG_E_READFAULT);
-    return n == static_cast<ssize_t>(sizeof(head)) && std::memcmp(head, Signature, sizeof(head)) == 0 ? S_OK : S_FALSE;
+        N = ::read(Fd, Head, sizeof(Head));
+    } while (N < 0 && errno == EINTR);
+    int E = errno;
+    close(Fd);
+    if (N < 0) return FromErrno(E, STG_E_READFAULT);
+    return N == static_cast<ssize_t>(sizeof(Head)) && std::memcmp(Head, Signature, sizeof(Head)) == 0 ? S_OK : S_FALSE;
 }
 
 std::string StgErrorText(HRESULT Code) {
@@ -1522,9 +1522,9 @@ std::string StgErrorText(HRESULT Code) {
         case STG_E_CANTSAVE: return "Can't save.";
         case STG_E_DOCFILECORRUPT: return "The compound file %1 is damaged.";
         default: {
-            char buf[48];
-            std::snprintf(buf, sizeof(buf), "Unknown error 0x%08X.", static_cast<unsigned>(Code));
-            return buf;
+            char Buf[48];
+            std::snprintf(Buf, sizeof(Buf), "Unknown error 0x%08X.", static_cast<unsigned>(Code));
+            return Buf;
         }
     }
 }

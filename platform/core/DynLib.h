@@ -79,9 +79,9 @@ public:
         Handle = NewHandle;
     }
     HMODULE Release() {
-        HMODULE h = Handle;
+        HMODULE H = Handle;
         Handle = nullptr;
-        return h;
+        return H;
     }
 
 private:

@@ -5,29 +5,29 @@
 namespace platform {
 
 bool TryParseGuid(std::string_view Text, GUID& Out) {
-    GUID g{};
-    if (!detail::ParseGuid(Text, g)) return false;
-    Out = g;
+    GUID G{};
+    if (!detail::ParseGuid(Text, G)) return false;
+    Out = G;
     return true;
 }
 
 std::string GuidToString(const GUID& Value) {
-    char buf[39];
-    std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", Value.Data1,
+    char Buf[39];
+    std::snprintf(Buf, sizeof Buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", Value.Data1,
                   unsigned(Value.Data2), unsigned(Value.Data3), unsigned(Value.Data4[0]), unsigned(Value.Data4[1]),
                   unsigned(Value.Data4[2]), unsigned(Value.Data4[3]), unsigned(Value.Data4[4]),
                   unsigned(Value.Data4[5]), unsigned(Value.Data4[6]), unsigned(Value.Data4[7]));
-    return buf;
+    return Buf;
 }
 
 std::size_t GuidHash::operator()(const GUID& g) const noexcept {
-    std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the 16 bytes
-    auto mix = [&](std::uint8_t b) { h = (h ^ b) * 1099511628211ull; };
-    for (int i = 0; i < 4; ++i) mix(std::uint8_t(g.Data1 >> (8 * i)));
-    for (int i = 0; i < 2; ++i) mix(std::uint8_t(g.Data2 >> (8 * i)));
-    for (int i = 0; i < 2; ++i) mix(std::uint8_t(g.Data3 >> (8 * i)));
-    for (std::uint8_t b : g.Data4) mix(b);
-    return static_cast<std::size_t>(h);
+    std::uint64_t H = 1469598103934665603ull;  // FNV-1a over the 16 bytes
+    auto Mix = [&](std::uint8_t b) { H = (H ^ b) * 1099511628211ull; };
+    for (int I = 0; I < 4; ++I) Mix(std::uint8_t(g.Data1 >> (8 * I)));
+    for (int I = 0; I < 2; ++I) Mix(std::uint8_t(g.Data2 >> (8 * I)));
+    for (int I = 0; I < 2; ++I) Mix(std::uint8_t(g.Data3 >> (8 * I)));
+    for (std::uint8_t B : g.Data4) Mix(B);
+    return static_cast<std::size_t>(H);
 }
 
 namespace {
@@ -51,9 +51,9 @@ HRESULT TInterfacedObject::QueryInterface(const GUID& Iid, void** Object) {
 ULONG TInterfacedObject::AddRef() { return ++Count; }
 
 ULONG TInterfacedObject::Release() {
-    const ULONG left = --Count;
-    if (left == 0) delete this;
-    return left;
+    const ULONG Left = --Count;
+    if (Left == 0) delete this;
+    return Left;
 }
 
 void* TInterfacedObjectNoRef::GetInterface(const GUID& Iid) {

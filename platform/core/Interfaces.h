@@ -64,8 +64,8 @@ struct GUID {
 };
 inline bool operator==(const GUID& a, const GUID& b) {
     if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
-    for (int i = 0; i < 8; ++i)
-        if (a.Data4[i] != b.Data4[i]) return false;
+    for (int I = 0; I < 8; ++I)
+        if (a.Data4[I] != b.Data4[I]) return false;
     return true;
 }
 using CLSID = GUID;
@@ -87,24 +87,24 @@ constexpr int HexDigit(char c) {
 // Parses the braced form; false when Text is not exactly that form.
 constexpr bool ParseGuid(std::string_view Text, GUID& Out) {
     if (Text.size() != 38 || Text.front() != '{' || Text.back() != '}') return false;
-    std::uint8_t bytes[16] = {};
-    std::size_t pos = 1;
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) {
-            if (Text[pos] != '-') return false;
-            ++pos;
+    std::uint8_t Bytes[16] = {};
+    std::size_t Pos = 1;
+    for (int I = 0; I < 16; ++I) {
+        if (I == 4 || I == 6 || I == 8 || I == 10) {
+            if (Text[Pos] != '-') return false;
+            ++Pos;
         }
-        const int hi = HexDigit(Text[pos]);
-        const int lo = HexDigit(Text[pos + 1]);
-        if (hi < 0 || lo < 0) return false;
-        bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-        pos += 2;
+        const int Hi = HexDigit(Text[Pos]);
+        const int Lo = HexDigit(Text[Pos + 1]);
+        if (Hi < 0 || Lo < 0) return false;
+        Bytes[I] = static_cast<std::uint8_t>(Hi * 16 + Lo);
+        Pos += 2;
     }
     Out.Data1 =
-        (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) | bytes[3];
-    Out.Data2 = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
-    Out.Data3 = static_cast<std::uint16_t>((bytes[6] << 8) | bytes[7]);
-    for (int i = 0; i < 8; ++i) Out.Data4[i] = bytes[8 + i];
+        (std::uint32_t(Bytes[0]) << 24) | (std::uint32_t(Bytes[1]) << 16) | (std::uint32_t(Bytes[2]) << 8) | Bytes[3];
+    Out.Data2 = static_cast<std::uint16_t>((Bytes[4] << 8) | Bytes[5]);
+    Out.Data3 = static_cast<std::uint16_t>((Bytes[6] << 8) | Bytes[7]);
+    for (int I = 0; I < 8; ++I) Out.Data4[I] = Bytes[8 + I];
     return true;
 }
 }  // namespace detail
@@ -112,9 +112,9 @@ constexpr bool ParseGuid(std::string_view Text, GUID& Out) {
 // The GUID of a braced text (hex digits of either case); raises EGuidError for anything else.
 // Usable in constant expressions, where a bad text fails to compile.
 constexpr GUID MakeGuid(std::string_view Text) {
-    GUID g{};
-    if (!detail::ParseGuid(Text, g)) throw EGuidError("'" + std::string(Text) + "' is not a valid GUID value");
-    return g;
+    GUID G{};
+    if (!detail::ParseGuid(Text, G)) throw EGuidError("'" + std::string(Text) + "' is not a valid GUID value");
+    return G;
 }
 // Parses without raising: false for a bad text.
 bool TryParseGuid(std::string_view Text, GUID& Out);
@@ -122,8 +122,8 @@ bool TryParseGuid(std::string_view Text, GUID& Out);
 std::string GuidToString(const GUID& Value);
 constexpr bool SameGuid(const GUID& a, const GUID& b) {
     if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
-    for (int i = 0; i < 8; ++i)
-        if (a.Data4[i] != b.Data4[i]) return false;
+    for (int I = 0; I < 8; ++I)
+        if (a.Data4[I] != b.Data4[I]) return false;
     return true;
 }
 
@@ -213,9 +213,9 @@ public:
 
 protected:
     void* GetInterface(const GUID& Iid) override {
-        void* found = nullptr;
-        ((found = found ? found : detail::FindInterface<Is>(static_cast<Is*>(this), Iid)), ...);
-        return found ? found : BaseClass::GetInterface(Iid);
+        void* Found = nullptr;
+        ((Found = Found ? Found : detail::FindInterface<Is>(static_cast<Is*>(this), Iid)), ...);
+        return Found ? Found : BaseClass::GetInterface(Iid);
     }
 };
 
@@ -256,7 +256,7 @@ public:
     explicit operator bool() const noexcept { return Ptr != nullptr; }
 
     void Reset() noexcept {
-        if (T* p = std::exchange(Ptr, nullptr)) p->Release();
+        if (T* P = std::exchange(Ptr, nullptr)) P->Release();
     }
     // Takes over a reference the caller already holds (no AddRef).
     void Attach(T* Raw) noexcept {
@@ -275,12 +275,12 @@ public:
     // Asks for another interface of the same object: empty when it has none.
     template <class U>
     ComPtr<U> As() const {
-        ComPtr<U> result;
+        ComPtr<U> Result;
         if (Ptr) {
-            void* raw = nullptr;
-            if (Ptr->QueryInterface(U::IID, &raw) == S_OK) result.Attach(static_cast<U*>(raw));
+            void* Raw = nullptr;
+            if (Ptr->QueryInterface(U::IID, &Raw) == S_OK) Result.Attach(static_cast<U*>(Raw));
         }
-        return result;
+        return Result;
     }
     template <class U>
     HRESULT QueryInterface(ComPtr<U>& Out) const {

@@ -95,8 +95,8 @@ struct TState {
 };
 
 TState& State() {
-    static TState* s = new TState;  // never destroyed: windows may be destroyed during exit
-    return *s;
+    static TState* S = new TState;  // never destroyed: windows may be destroyed during exit
+    return *S;
 }
 
 std::atomic<DWORD> NextThreadId{1};
@@ -110,48 +110,48 @@ DWORD CurrentThread() {
 }
 
 void OnClockChanged() {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    for (auto& [id, q] : s.Queues) q->Cv.notify_all();
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    for (auto& [id, q] : S.Queues) q->Cv.notify_all();
 }
 
 // ---- Helpers that run with the lock held --------------------------------------------------------
 
 TQueue& QueueOf(TState& s, DWORD Thread) {
-    auto& q = s.Queues[Thread];
-    if (!q) {
-        q = std::make_unique<TQueue>();
-        q->ThreadId = Thread;
+    auto& Q = s.Queues[Thread];
+    if (!Q) {
+        Q = std::make_unique<TQueue>();
+        Q->ThreadId = Thread;
     }
-    return *q;
+    return *Q;
 }
 
 HWND EncodeWindow(std::size_t Index, std::uint32_t Generation) {
-    const std::uint64_t v = (std::uint64_t(Generation) << 32) | std::uint64_t(Index + 1);
-    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(v));
+    const std::uint64_t V = (std::uint64_t(Generation) << 32) | std::uint64_t(Index + 1);
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(V));
 }
 
 TWindow* FindWindow(TState& s, HWND h) {
     if (!h) return nullptr;
-    const std::uint64_t v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(h));
-    const std::uint64_t index = v & 0xFFFFFFFFu;
-    if (index == 0 || index > s.Windows.size()) return nullptr;
-    TWindowSlot& slot = s.Windows[index - 1];
-    if (!slot.Window || slot.Generation != std::uint32_t(v >> 32)) return nullptr;
-    return slot.Window.get();
+    const std::uint64_t V = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(h));
+    const std::uint64_t Index = V & 0xFFFFFFFFu;
+    if (Index == 0 || Index > s.Windows.size()) return nullptr;
+    TWindowSlot& Slot = s.Windows[Index - 1];
+    if (!Slot.Window || Slot.Generation != std::uint32_t(V >> 32)) return nullptr;
+    return Slot.Window.get();
 }
 
 TWindow* FindOrFail(TState& s, HWND h) {
-    TWindow* w = FindWindow(s, h);
-    if (!w) LastErrorCode = ERROR_INVALID_WINDOW_HANDLE;
-    return w;
+    TWindow* W = FindWindow(s, h);
+    if (!W) LastErrorCode = ERROR_INVALID_WINDOW_HANDLE;
+    return W;
 }
 
 bool IsDescendant(TState& s, HWND Ancestor, HWND Window) {
-    TWindow* w = FindWindow(s, Window);
-    for (int guard = 0; w && guard < 4096; ++guard) {
-        if (w->Parent == Ancestor) return true;
-        w = FindWindow(s, w->Parent);
+    TWindow* W = FindWindow(s, Window);
+    for (int Guard = 0; W && Guard < 4096; ++Guard) {
+        if (W->Parent == Ancestor) return true;
+        W = FindWindow(s, W->Parent);
     }
     return false;
 }
@@ -174,12 +174,12 @@ bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
 bool IsMouseMessage(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
 
 void SetKey(std::array<std::uint8_t, 256>& Keys, int Vk, bool Down) {
-    std::uint8_t& k = Keys[static_cast<std::size_t>(Vk & 0xFF)];
+    std::uint8_t& K = Keys[static_cast<std::size_t>(Vk & 0xFF)];
     if (Down) {
-        if (!(k & KeyDown)) k ^= KeyToggled;
-        k |= KeyDown;
+        if (!(K & KeyDown)) K ^= KeyToggled;
+        K |= KeyDown;
     } else {
-        k &= static_cast<std::uint8_t>(~KeyDown);
+        K &= static_cast<std::uint8_t>(~KeyDown);
     }
 }
 
@@ -217,15 +217,15 @@ int GenericKey(int Vk) {
 }
 
 void ApplyInput(std::array<std::uint8_t, 256>& Keys, const MSG& m, std::array<bool, 256>* Pressed) {
-    bool down = false;
-    const int vk = KeyOfInput(m, down);
-    if (vk < 0) return;
-    SetKey(Keys, vk, down);
-    if (Pressed && down) (*Pressed)[std::size_t(vk)] = true;
-    const int generic = GenericKey(vk);
-    if (generic >= 0) {
-        SetKey(Keys, generic, down);
-        if (Pressed && down) (*Pressed)[std::size_t(generic)] = true;
+    bool Down = false;
+    const int Vk = KeyOfInput(m, Down);
+    if (Vk < 0) return;
+    SetKey(Keys, Vk, Down);
+    if (Pressed && Down) (*Pressed)[std::size_t(Vk)] = true;
+    const int Generic = GenericKey(Vk);
+    if (Generic >= 0) {
+        SetKey(Keys, Generic, Down);
+        if (Pressed && Down) (*Pressed)[std::size_t(Generic)] = true;
     }
 }
 
@@ -235,22 +235,22 @@ void WakeLocked(TQueue& q) {
 }
 
 bool PostLocked(TState& s, DWORD Thread, const MSG& Msg) {
-    TQueue& q = QueueOf(s, Thread);
+    TQueue& Q = QueueOf(s, Thread);
     if (IsKeyMessage(Msg.message) || IsMouseMessage(Msg.message)) ApplyInput(s.AsyncKeys, Msg, &s.AsyncPressed);
-    q.Posted.push_back({s.NextSeq++, Msg});
-    WakeLocked(q);
+    Q.Posted.push_back({s.NextSeq++, Msg});
+    WakeLocked(Q);
     return true;
 }
 
 MSG MakeMsg(TState& s, HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-    MSG m;
-    m.hwnd = Window;
-    m.message = Message;
-    m.wParam = WParam;
-    m.lParam = LParam;
-    m.time = GetTickCount();
-    m.pt = s.Cursor;
-    return m;
+    MSG M;
+    M.hwnd = Window;
+    M.message = Message;
+    M.wParam = WParam;
+    M.lParam = LParam;
+    M.time = GetTickCount();
+    M.pt = s.Cursor;
+    return M;
 }
 
 // What one read may take beyond the plain filter (ProcessPendingMessages limits itself to what
@@ -268,15 +268,15 @@ enum class TTake { None, Message, Stop };
 
 TTake Take(TState& s, TQueue& q, HWND Filter, UINT Min, UINT Max, bool Remove, const TReadLimits& Limits, MSG* Out) {
     // Posted messages, oldest first.
-    for (auto it = q.Posted.begin(); it != q.Posted.end(); ++it) {
-        if (it->Seq > Limits.MaxSeq) break;
-        if (!WindowMatches(s, Filter, it->Msg.hwnd) || !RangeMatches(Min, Max, it->Msg.message)) continue;
-        if (Limits.StopAtQuit && it->Msg.message == WM_QUIT) return TTake::Stop;
-        *Out = it->Msg;
+    for (auto It = q.Posted.begin(); It != q.Posted.end(); ++It) {
+        if (It->Seq > Limits.MaxSeq) break;
+        if (!WindowMatches(s, Filter, It->Msg.hwnd) || !RangeMatches(Min, Max, It->Msg.message)) continue;
+        if (Limits.StopAtQuit && It->Msg.message == WM_QUIT) return TTake::Stop;
+        *Out = It->Msg;
         if (Remove) {
-            q.LastRemovedSeq = it->Seq;
-            ApplyInput(q.Keys, it->Msg, nullptr);
-            q.Posted.erase(it);
+            q.LastRemovedSeq = It->Seq;
+            ApplyInput(q.Keys, It->Msg, nullptr);
+            q.Posted.erase(It);
         }
         return TTake::Message;
     }
@@ -289,24 +289,24 @@ TTake Take(TState& s, TQueue& q, HWND Filter, UINT Min, UINT Max, bool Remove, c
     }
     // Windows waiting for paint. The message stays until the window is validated.
     if (RangeMatches(Min, Max, WM_PAINT) && Filter != ThreadMessagesOnly) {
-        for (std::size_t i = 0; i < s.Windows.size(); ++i) {
-            TWindow* w = s.Windows[i].Window.get();
-            if (!w || !w->PaintPending || w->Thread != q.ThreadId) continue;
-            const HWND h = EncodeWindow(i, s.Windows[i].Generation);
-            if (!WindowMatches(s, Filter, h)) continue;
-            if (Limits.Painted && !Limits.Painted->insert(h).second) continue;
-            *Out = MakeMsg(s, h, WM_PAINT, 0, 0);
+        for (std::size_t I = 0; I < s.Windows.size(); ++I) {
+            TWindow* W = s.Windows[I].Window.get();
+            if (!W || !W->PaintPending || W->Thread != q.ThreadId) continue;
+            const HWND H = EncodeWindow(I, s.Windows[I].Generation);
+            if (!WindowMatches(s, Filter, H)) continue;
+            if (Limits.Painted && !Limits.Painted->insert(H).second) continue;
+            *Out = MakeMsg(s, H, WM_PAINT, 0, 0);
             return TTake::Message;
         }
     }
     // Timers that are due.
     if (RangeMatches(Min, Max, WM_TIMER)) {
-        const std::uint64_t now = GetTickCount64();
-        for (TTimer& t : s.Timers) {
-            if (t.Thread != q.ThreadId || !TimerDue(t, now) || !WindowMatches(s, Filter, t.Window)) continue;
-            if (Limits.Fired && !Limits.Fired->insert({t.Window, t.Id}).second) continue;
-            *Out = MakeMsg(s, t.Window, WM_TIMER, t.Id, t.Proc ? t.Token : 0);
-            if (Remove) t.Last = now;
+        const std::uint64_t Now = GetTickCount64();
+        for (TTimer& T : s.Timers) {
+            if (T.Thread != q.ThreadId || !TimerDue(T, Now) || !WindowMatches(s, Filter, T.Window)) continue;
+            if (Limits.Fired && !Limits.Fired->insert({T.Window, T.Id}).second) continue;
+            *Out = MakeMsg(s, T.Window, WM_TIMER, T.Id, T.Proc ? T.Token : 0);
+            if (Remove) T.Last = Now;
             return TTake::Message;
         }
     }
@@ -316,57 +316,57 @@ TTake Take(TState& s, TQueue& q, HWND Filter, UINT Min, UINT Max, bool Remove, c
 // Anything a read with this filter would find, or a reason to look again.
 bool Available(TState& s, TQueue& q, HWND Filter, UINT Min, UINT Max) {
     if (!q.Sent.empty()) return true;
-    MSG m;
-    return Take(s, q, Filter, Min, Max, false, {}, &m) == TTake::Message;
+    MSG M;
+    return Take(s, q, Filter, Min, Max, false, {}, &M) == TTake::Message;
 }
 
 // Milliseconds until the next timer of the thread falls due (UINT64_MAX: no timer).
 std::uint64_t NextTimerWait(TState& s, TQueue& q) {
-    const std::uint64_t now = GetTickCount64();
-    std::uint64_t best = UINT64_MAX;
-    for (const TTimer& t : s.Timers) {
-        if (t.Thread != q.ThreadId) continue;
-        const std::uint64_t due = t.Last + t.Elapse;
-        best = std::min(best, due > now ? due - now : 0);
+    const std::uint64_t Now = GetTickCount64();
+    std::uint64_t Best = UINT64_MAX;
+    for (const TTimer& T : s.Timers) {
+        if (T.Thread != q.ThreadId) continue;
+        const std::uint64_t Due = T.Last + T.Elapse;
+        Best = std::min(Best, Due > Now ? Due - Now : 0);
     }
-    return best;
+    return Best;
 }
 
 LRESULT CallProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
 
 // Calls the procedures of messages that other threads sent to this thread's windows.
 void ServeSent() {
-    TState& s = State();
-    const DWORD self = CurrentThread();
+    TState& S = State();
+    const DWORD Self = CurrentThread();
     for (;;) {
-        TSentItem* item = nullptr;
+        TSentItem* Item = nullptr;
         {
-            std::lock_guard<std::mutex> g(s.Lock);
-            TQueue& q = QueueOf(s, self);
-            if (q.Sent.empty()) return;
-            item = q.Sent.front();
-            q.Sent.pop_front();
+            std::lock_guard<std::mutex> G(S.Lock);
+            TQueue& Q = QueueOf(S, Self);
+            if (Q.Sent.empty()) return;
+            Item = Q.Sent.front();
+            Q.Sent.pop_front();
         }
-        const LRESULT r = CallProc(item->Msg.hwnd, item->Msg.message, item->Msg.wParam, item->Msg.lParam);
-        std::lock_guard<std::mutex> g(s.Lock);
-        item->Result = r;
-        item->Done = true;
-        QueueOf(s, item->Sender).Cv.notify_all();
+        const LRESULT R = CallProc(Item->Msg.hwnd, Item->Msg.message, Item->Msg.wParam, Item->Msg.lParam);
+        std::lock_guard<std::mutex> G(S.Lock);
+        Item->Result = R;
+        Item->Done = true;
+        QueueOf(S, Item->Sender).Cv.notify_all();
     }
 }
 
 void PollInput() {
     if (InPoll) return;
-    std::function<void()> poll;
+    std::function<void()> Poll;
     {
-        TState& s = State();
-        std::lock_guard<std::mutex> g(s.Lock);
-        poll = QueueOf(s, CurrentThread()).Source.Poll;
+        TState& S = State();
+        std::lock_guard<std::mutex> G(S.Lock);
+        Poll = QueueOf(S, CurrentThread()).Source.Poll;
     }
-    if (!poll) return;
+    if (!Poll) return;
     InPoll = true;
     try {
-        poll();
+        Poll();
     } catch (...) {
         InPoll = false;
         throw;
@@ -377,69 +377,69 @@ void PollInput() {
 // Waits until a read with the filter would find something, the queue is woken, or Timeout
 // milliseconds pass. True unless the time ran out.
 bool WaitFor(HWND Filter, UINT Min, UINT Max, DWORD Timeout) {
-    TState& s = State();
-    const DWORD self = CurrentThread();
-    const std::uint64_t start = GetTickCount64();
+    TState& S = State();
+    const DWORD Self = CurrentThread();
+    const std::uint64_t Start = GetTickCount64();
     for (;;) {
         ServeSent();
         PollInput();
-        std::unique_lock<std::mutex> g(s.Lock);
-        TQueue& q = QueueOf(s, self);
-        if (q.Woken) {
-            q.Woken = false;
+        std::unique_lock<std::mutex> G(S.Lock);
+        TQueue& Q = QueueOf(S, Self);
+        if (Q.Woken) {
+            Q.Woken = false;
             return true;
         }
-        if (Available(s, q, Filter, Min, Max)) return true;
-        const std::uint64_t now = GetTickCount64();
-        const std::uint64_t elapsed = now - start;
-        std::uint64_t left = Timeout == INFINITE ? UINT64_MAX : (elapsed >= Timeout ? 0 : Timeout - elapsed);
-        if (left == 0) return false;
-        const std::uint64_t wait = std::min(left, NextTimerWait(s, q));
+        if (Available(S, Q, Filter, Min, Max)) return true;
+        const std::uint64_t Now = GetTickCount64();
+        const std::uint64_t Elapsed = Now - Start;
+        std::uint64_t Left = Timeout == INFINITE ? UINT64_MAX : (Elapsed >= Timeout ? 0 : Timeout - Elapsed);
+        if (Left == 0) return false;
+        const std::uint64_t Wait = std::min(Left, NextTimerWait(S, Q));
         if (IsFakeClock()) {
-            if (wait == UINT64_MAX) {
-                q.Cv.wait(g);  // a post, a wake-up or a move of the clock
+            if (Wait == UINT64_MAX) {
+                Q.Cv.wait(G);  // a post, a wake-up or a move of the clock
                 continue;
             }
             // Idle time passes at once on the fake clock.
-            g.unlock();
-            AdvanceFakeClock(wait);
+            G.unlock();
+            AdvanceFakeClock(Wait);
             continue;
         }
-        if (q.Source.Wait) {
-            auto wait_fn = q.Source.Wait;
-            g.unlock();
-            wait_fn(wait == UINT64_MAX ? -1 : int(std::min<std::uint64_t>(wait, 0x7FFFFFFF)));
+        if (Q.Source.Wait) {
+            auto WaitFn = Q.Source.Wait;
+            G.unlock();
+            WaitFn(Wait == UINT64_MAX ? -1 : int(std::min<std::uint64_t>(Wait, 0x7FFFFFFF)));
             continue;
         }
-        if (wait == UINT64_MAX)
-            q.Cv.wait(g);
+        if (Wait == UINT64_MAX)
+            Q.Cv.wait(G);
         else
-            q.Cv.wait_for(g, std::chrono::milliseconds(wait));
+            Q.Cv.wait_for(G, std::chrono::milliseconds(Wait));
     }
 }
 
 LRESULT CallProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-    std::shared_ptr<const WNDPROC> proc;
+    std::shared_ptr<const WNDPROC> Proc;
     {
-        TState& s = State();
-        std::lock_guard<std::mutex> g(s.Lock);
-        TWindow* w = FindOrFail(s, Window);
-        if (!w) return 0;
-        proc = w->Proc;
+        TState& S = State();
+        std::lock_guard<std::mutex> G(S.Lock);
+        TWindow* W = FindOrFail(S, Window);
+        if (!W) return 0;
+        Proc = W->Proc;
     }
-    if (proc && *proc) return (*proc)(Window, Message, WParam, LParam);
+    if (Proc && *Proc) return (*Proc)(Window, Message, WParam, LParam);
     return DefWindowProc(Window, Message, WParam, LParam);
 }
 
 bool ReadMessage(MSG* Msg, HWND Filter, UINT Min, UINT Max, bool Remove, const TReadLimits& Limits, bool* Stopped) {
     ServeSent();
     PollInput();
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    TQueue& q = QueueOf(s, CurrentThread());
-    const TTake t = Take(s, q, Filter, Min, Max, Remove, Limits, Msg);
-    if (Stopped) *Stopped = t == TTake::Stop;
-    return t == TTake::Message;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    TQueue& Q = QueueOf(S, CurrentThread());
+    const TTake T = Take(S, Q, Filter, Min, Max, Remove, Limits, Msg);
+    if (Stopped) *Stopped = T == TTake::Stop;
+    return T == TTake::Message;
 }
 
 // The character of a key as the US layout gives it; -1 for keys without one.
@@ -490,10 +490,10 @@ int CharOfKey(int Vk, bool Shift, bool Ctrl, bool Caps) {
 
 void CollectSubtree(TState& s, HWND Root, std::vector<HWND>& Out) {
     Out.push_back(Root);
-    for (std::size_t i = Out.size() - 1; i < Out.size(); ++i) {
-        TWindow* w = FindWindow(s, Out[i]);
-        if (!w) continue;
-        for (HWND c : w->Children) Out.push_back(c);
+    for (std::size_t I = Out.size() - 1; I < Out.size(); ++I) {
+        TWindow* W = FindWindow(s, Out[I]);
+        if (!W) continue;
+        for (HWND C : W->Children) Out.push_back(C);
     }
 }
 
@@ -505,13 +505,13 @@ RECT ClientRectOf(const TWindow& w) { return {0, 0, w.Bounds.Right - w.Bounds.Le
 
 // Screen position of the window's client origin.
 POINT ClientOrigin(TState& s, TWindow* w) {
-    POINT p{};
-    for (int guard = 0; w && guard < 4096; ++guard) {
-        p.X += w->Bounds.Left;
-        p.Y += w->Bounds.Top;
+    POINT P{};
+    for (int Guard = 0; w && Guard < 4096; ++Guard) {
+        P.X += w->Bounds.Left;
+        P.Y += w->Bounds.Top;
         w = FindWindow(s, w->Parent);
     }
-    return p;
+    return P;
 }
 
 }  // namespace
@@ -519,120 +519,120 @@ POINT ClientOrigin(TState& s, TWindow* w) {
 // ---- Windows --------------------------------------------------------------------------------
 
 HWND CreateWindow(WNDPROC Proc, HWND Parent, const RECT& Bounds) {
-    TState& s = State();
-    HWND h = nullptr;
+    TState& S = State();
+    HWND H = nullptr;
     {
-        std::lock_guard<std::mutex> g(s.Lock);
-        TWindow* parent = nullptr;
+        std::lock_guard<std::mutex> G(S.Lock);
+        TWindow* ParentWindow = nullptr;
         if (Parent) {
-            parent = FindOrFail(s, Parent);
-            if (!parent) return nullptr;
+            ParentWindow = FindOrFail(S, Parent);
+            if (!ParentWindow) return nullptr;
         }
-        std::size_t index;
-        if (!s.FreeSlots.empty()) {
-            index = s.FreeSlots.back();
-            s.FreeSlots.pop_back();
+        std::size_t Index;
+        if (!S.FreeSlots.empty()) {
+            Index = S.FreeSlots.back();
+            S.FreeSlots.pop_back();
         } else {
-            index = s.Windows.size();
-            s.Windows.emplace_back();
+            Index = S.Windows.size();
+            S.Windows.emplace_back();
         }
-        auto w = std::make_unique<TWindow>();
-        w->Proc = std::make_shared<const WNDPROC>(std::move(Proc));
-        w->Parent = Parent;
-        w->Bounds = Bounds;
-        w->Thread = CurrentThread();
-        s.Windows[index].Window = std::move(w);
-        h = EncodeWindow(index, s.Windows[index].Generation);
-        if (parent) parent->Children.push_back(h);
+        auto W = std::make_unique<TWindow>();
+        W->Proc = std::make_shared<const WNDPROC>(std::move(Proc));
+        W->Parent = Parent;
+        W->Bounds = Bounds;
+        W->Thread = CurrentThread();
+        S.Windows[Index].Window = std::move(W);
+        H = EncodeWindow(Index, S.Windows[Index].Generation);
+        if (ParentWindow) ParentWindow->Children.push_back(H);
     }
-    if (SendMessage(h, WM_CREATE, 0, 0) == -1) {
-        DestroyWindow(h);
+    if (SendMessage(H, WM_CREATE, 0, 0) == -1) {
+        DestroyWindow(H);
         return nullptr;
     }
-    return h;
+    return H;
 }
 
 BOOL DestroyWindow(HWND Window) {
-    TState& s = State();
-    std::vector<HWND> tree;
+    TState& S = State();
+    std::vector<HWND> Tree;
     {
-        std::lock_guard<std::mutex> g(s.Lock);
-        TWindow* w = FindOrFail(s, Window);
-        if (!w) return 0;
-        if (w->Thread != CurrentThread()) {
+        std::lock_guard<std::mutex> G(S.Lock);
+        TWindow* W = FindOrFail(S, Window);
+        if (!W) return 0;
+        if (W->Thread != CurrentThread()) {
             LastErrorCode = ERROR_ACCESS_DENIED;
             return 0;
         }
-        if (w->Destroying) return 1;
-        CollectSubtree(s, Window, tree);
-        for (HWND h : tree)
-            if (TWindow* t = FindWindow(s, h)) t->Destroying = true;
+        if (W->Destroying) return 1;
+        CollectSubtree(S, Window, Tree);
+        for (HWND H : Tree)
+            if (TWindow* T = FindWindow(S, H)) T->Destroying = true;
     }
-    for (HWND h : tree) SendMessage(h, WM_DESTROY, 0, 0);
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it) SendMessage(*it, WM_NCDESTROY, 0, 0);
+    for (HWND H : Tree) SendMessage(H, WM_DESTROY, 0, 0);
+    for (auto It = Tree.rbegin(); It != Tree.rend(); ++It) SendMessage(*It, WM_NCDESTROY, 0, 0);
 
-    std::lock_guard<std::mutex> g(s.Lock);
-    std::set<HWND> gone(tree.begin(), tree.end());
-    if (TWindow* w = FindWindow(s, Window)) {
-        if (TWindow* p = FindWindow(s, w->Parent)) std::erase(p->Children, Window);
+    std::lock_guard<std::mutex> G(S.Lock);
+    std::set<HWND> Gone(Tree.begin(), Tree.end());
+    if (TWindow* W = FindWindow(S, Window)) {
+        if (TWindow* P = FindWindow(S, W->Parent)) std::erase(P->Children, Window);
     }
-    for (HWND h : tree) {
-        const std::uint64_t v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(h));
-        const std::size_t index = std::size_t(v & 0xFFFFFFFFu) - 1;
-        if (!FindWindow(s, h)) continue;
-        s.Windows[index].Window.reset();
-        ++s.Windows[index].Generation;
-        s.FreeSlots.push_back(index);
+    for (HWND H : Tree) {
+        const std::uint64_t V = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(H));
+        const std::size_t Index = std::size_t(V & 0xFFFFFFFFu) - 1;
+        if (!FindWindow(S, H)) continue;
+        S.Windows[Index].Window.reset();
+        ++S.Windows[Index].Generation;
+        S.FreeSlots.push_back(Index);
     }
-    std::erase_if(s.Timers, [&](const TTimer& t) { return t.Window && gone.count(t.Window); });
-    for (auto& [id, q] : s.Queues)
-        std::erase_if(q->Posted, [&](const TPosted& p) { return p.Msg.hwnd && gone.count(p.Msg.hwnd); });
-    if (gone.count(s.Capture)) s.Capture = nullptr;
-    if (gone.count(s.Focus)) s.Focus = nullptr;
+    std::erase_if(S.Timers, [&](const TTimer& t) { return t.Window && Gone.count(t.Window); });
+    for (auto& [id, q] : S.Queues)
+        std::erase_if(q->Posted, [&](const TPosted& p) { return p.Msg.hwnd && Gone.count(p.Msg.hwnd); });
+    if (Gone.count(S.Capture)) S.Capture = nullptr;
+    if (Gone.count(S.Focus)) S.Focus = nullptr;
     return 1;
 }
 
 BOOL IsWindow(HWND Window) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    return FindWindow(s, Window) ? 1 : 0;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    return FindWindow(S, Window) ? 1 : 0;
 }
 
 HWND GetParent(HWND Window) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    TWindow* w = FindOrFail(s, Window);
-    return w ? w->Parent : nullptr;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    TWindow* W = FindOrFail(S, Window);
+    return W ? W->Parent : nullptr;
 }
 
 BOOL IsChild(HWND Parent, HWND Child) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    return Parent && IsDescendant(s, Parent, Child) ? 1 : 0;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    return Parent && IsDescendant(S, Parent, Child) ? 1 : 0;
 }
 
 DWORD GetWindowThreadId(HWND Window) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    TWindow* w = FindOrFail(s, Window);
-    return w ? w->Thread : 0;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    TWindow* W = FindOrFail(S, Window);
+    return W ? W->Thread : 0;
 }
 
 WNDPROC GetWindowProc(HWND Window) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    TWindow* w = FindOrFail(s, Window);
-    return w && w->Proc ? *w->Proc : WNDPROC{};
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    TWindow* W = FindOrFail(S, Window);
+    return W && W->Proc ? *W->Proc : WNDPROC{};
 }
 
 WNDPROC SetWindowProc(HWND Window, WNDPROC Proc) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    TWindow* w = FindOrFail(s, Window);
-    if (!w) return {};
-    WNDPROC old = w->Proc ? *w->Proc : WNDPROC{};
-    w->Proc = std::make_shared<const WNDPROC>(std::move(Proc));
-    return old;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    TWindow* W = FindOrFail(S, Window);
+    if (!W) return {};
+    WNDPROC Old = W->Proc ? *W->Proc : WNDPROC{};
+    W->Proc = std::make_shared<const WNDPROC>(std::move(Proc));
+    return Old;
 }
 
 LRESULT CallWindowProc(const WNDPROC& Proc, HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
@@ -649,25 +649,25 @@ LRESULT DefWindowProc(HWND Window, UINT Message, WPARAM, LPARAM) {
 }
 
 void SetWindowUserData(HWND Window, void* Data) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    if (TWindow* w = FindOrFail(s, Window)) w->UserData = Data;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    if (TWindow* W = FindOrFail(S, Window)) W->UserData = Data;
 }
 
 void* GetWindowUserData(HWND Window) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    TWindow* w = FindOrFail(s, Window);
-    return w ? w->UserData : nullptr;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    TWindow* W = FindOrFail(S, Window);
+    return W ? W->UserData : nullptr;
 }
 
 BOOL MoveWindow(HWND Window, int X, int Y, int Width, int Height, BOOL Repaint) {
     {
-        TState& s = State();
-        std::lock_guard<std::mutex> g(s.Lock);
-        TWindow* w = FindOrFail(s, Window);
-        if (!w) return 0;
-        w->Bounds = {X, Y, X + std::max(Width, 0), Y + std::max(Height, 0)};
+        TState& S = State();
+        std::lock_guard<std::mutex> G(S.Lock);
+        TWindow* W = FindOrFail(S, Window);
+        if (!W) return 0;
+        W->Bounds = {X, Y, X + std::max(Width, 0), Y + std::max(Height, 0)};
     }
     if (Repaint) InvalidateRect(Window, nullptr, 1);
     return 1;
@@ -675,157 +675,157 @@ BOOL MoveWindow(HWND Window, int X, int Y, int Width, int Height, BOOL Repaint) 
 
 BOOL GetWindowRect(HWND Window, RECT* Rect) {
     if (!Rect) return 0;
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    TWindow* w = FindOrFail(s, Window);
-    if (!w) return 0;
-    const POINT o = ClientOrigin(s, w);
-    *Rect = {o.X, o.Y, o.X + (w->Bounds.Right - w->Bounds.Left), o.Y + (w->Bounds.Bottom - w->Bounds.Top)};
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    TWindow* W = FindOrFail(S, Window);
+    if (!W) return 0;
+    const POINT O = ClientOrigin(S, W);
+    *Rect = {O.X, O.Y, O.X + (W->Bounds.Right - W->Bounds.Left), O.Y + (W->Bounds.Bottom - W->Bounds.Top)};
     return 1;
 }
 
 BOOL GetClientRect(HWND Window, RECT* Rect) {
     if (!Rect) return 0;
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    TWindow* w = FindOrFail(s, Window);
-    if (!w) return 0;
-    *Rect = ClientRectOf(*w);
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    TWindow* W = FindOrFail(S, Window);
+    if (!W) return 0;
+    *Rect = ClientRectOf(*W);
     return 1;
 }
 
 BOOL ClientToScreen(HWND Window, POINT* Point) {
     if (!Point) return 0;
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    TWindow* w = FindOrFail(s, Window);
-    if (!w) return 0;
-    const POINT o = ClientOrigin(s, w);
-    Point->X += o.X;
-    Point->Y += o.Y;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    TWindow* W = FindOrFail(S, Window);
+    if (!W) return 0;
+    const POINT O = ClientOrigin(S, W);
+    Point->X += O.X;
+    Point->Y += O.Y;
     return 1;
 }
 
 BOOL ScreenToClient(HWND Window, POINT* Point) {
     if (!Point) return 0;
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    TWindow* w = FindOrFail(s, Window);
-    if (!w) return 0;
-    const POINT o = ClientOrigin(s, w);
-    Point->X -= o.X;
-    Point->Y -= o.Y;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    TWindow* W = FindOrFail(S, Window);
+    if (!W) return 0;
+    const POINT O = ClientOrigin(S, W);
+    Point->X -= O.X;
+    Point->Y -= O.Y;
     return 1;
 }
 
 BOOL InvalidateRect(HWND Window, const RECT* Rect, BOOL) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    auto invalidate = [&](TWindow& w) {
-        const RECT r = Rect ? *Rect : ClientRectOf(w);
-        w.Update = w.PaintPending ? Union(w.Update, r) : r;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    auto Invalidate = [&](TWindow& w) {
+        const RECT R = Rect ? *Rect : ClientRectOf(w);
+        w.Update = w.PaintPending ? Union(w.Update, R) : R;
         w.PaintPending = true;
-        WakeLocked(QueueOf(s, w.Thread));
+        WakeLocked(QueueOf(S, w.Thread));
     };
     if (!Window) {
-        const DWORD self = CurrentThread();
-        for (auto& slot : s.Windows)
-            if (slot.Window && slot.Window->Thread == self) invalidate(*slot.Window);
+        const DWORD Self = CurrentThread();
+        for (auto& Slot : S.Windows)
+            if (Slot.Window && Slot.Window->Thread == Self) Invalidate(*Slot.Window);
         return 1;
     }
-    TWindow* w = FindOrFail(s, Window);
-    if (!w) return 0;
-    invalidate(*w);
+    TWindow* W = FindOrFail(S, Window);
+    if (!W) return 0;
+    Invalidate(*W);
     return 1;
 }
 
 BOOL ValidateRect(HWND Window, const RECT* Rect) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    TWindow* w = FindOrFail(s, Window);
-    if (!w) return 0;
-    if (!w->PaintPending) return 1;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    TWindow* W = FindOrFail(S, Window);
+    if (!W) return 0;
+    if (!W->PaintPending) return 1;
     // The update region is kept as its bounding rectangle: it goes when the rectangle covers it.
-    const RECT& u = w->Update;
-    if (!Rect || (Rect->Left <= u.Left && Rect->Top <= u.Top && Rect->Right >= u.Right && Rect->Bottom >= u.Bottom))
-        w->PaintPending = false;
+    const RECT& U = W->Update;
+    if (!Rect || (Rect->Left <= U.Left && Rect->Top <= U.Top && Rect->Right >= U.Right && Rect->Bottom >= U.Bottom))
+        W->PaintPending = false;
     return 1;
 }
 
 BOOL GetUpdateRect(HWND Window, RECT* Rect, BOOL) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    TWindow* w = FindOrFail(s, Window);
-    if (!w) return 0;
-    if (Rect) *Rect = w->PaintPending ? w->Update : RECT{};
-    return w->PaintPending ? 1 : 0;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    TWindow* W = FindOrFail(S, Window);
+    if (!W) return 0;
+    if (Rect) *Rect = W->PaintPending ? W->Update : RECT{};
+    return W->PaintPending ? 1 : 0;
 }
 
 BOOL UpdateWindow(HWND Window) {
-    bool pending;
+    bool Pending;
     {
-        TState& s = State();
-        std::lock_guard<std::mutex> g(s.Lock);
-        TWindow* w = FindOrFail(s, Window);
-        if (!w) return 0;
-        pending = w->PaintPending;
+        TState& S = State();
+        std::lock_guard<std::mutex> G(S.Lock);
+        TWindow* W = FindOrFail(S, Window);
+        if (!W) return 0;
+        Pending = W->PaintPending;
     }
-    if (pending) SendMessage(Window, WM_PAINT, 0, 0);
+    if (Pending) SendMessage(Window, WM_PAINT, 0, 0);
     return 1;
 }
 
 // ---- Messages -------------------------------------------------------------------------------
 
 BOOL PostMessage(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    DWORD thread = CurrentThread();
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    DWORD Thread = CurrentThread();
     if (Window) {
-        TWindow* w = FindOrFail(s, Window);
-        if (!w) return 0;
-        thread = w->Thread;
+        TWindow* W = FindOrFail(S, Window);
+        if (!W) return 0;
+        Thread = W->Thread;
     }
-    return PostLocked(s, thread, MakeMsg(s, Window, Message, WParam, LParam)) ? 1 : 0;
+    return PostLocked(S, Thread, MakeMsg(S, Window, Message, WParam, LParam)) ? 1 : 0;
 }
 
 BOOL PostThreadMessage(DWORD ThreadId, UINT Message, WPARAM WParam, LPARAM LParam) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    if (ThreadId != CurrentThread() && !s.Queues.count(ThreadId)) {
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    if (ThreadId != CurrentThread() && !S.Queues.count(ThreadId)) {
         LastErrorCode = ERROR_INVALID_THREAD_ID;
         return 0;
     }
-    return PostLocked(s, ThreadId, MakeMsg(s, nullptr, Message, WParam, LParam)) ? 1 : 0;
+    return PostLocked(S, ThreadId, MakeMsg(S, nullptr, Message, WParam, LParam)) ? 1 : 0;
 }
 
 LRESULT SendMessage(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-    TState& s = State();
-    const DWORD self = CurrentThread();
-    TSentItem item;
+    TState& S = State();
+    const DWORD Self = CurrentThread();
+    TSentItem Item;
     {
-        std::unique_lock<std::mutex> g(s.Lock);
-        TWindow* w = FindOrFail(s, Window);
-        if (!w) return 0;
-        if (w->Thread == self) {
-            g.unlock();
+        std::unique_lock<std::mutex> G(S.Lock);
+        TWindow* W = FindOrFail(S, Window);
+        if (!W) return 0;
+        if (W->Thread == Self) {
+            G.unlock();
             return CallProc(Window, Message, WParam, LParam);
         }
-        item.Msg = MakeMsg(s, Window, Message, WParam, LParam);
-        item.Sender = self;
-        QueueOf(s, self);  // the queue through which the answer comes back
-        TQueue& target = QueueOf(s, w->Thread);
-        target.Sent.push_back(&item);
-        WakeLocked(target);
+        Item.Msg = MakeMsg(S, Window, Message, WParam, LParam);
+        Item.Sender = Self;
+        QueueOf(S, Self);  // the queue through which the answer comes back
+        TQueue& Target = QueueOf(S, W->Thread);
+        Target.Sent.push_back(&Item);
+        WakeLocked(Target);
     }
     // Wait for the window's thread, serving what is sent to this thread meanwhile.
     for (;;) {
         ServeSent();
-        std::unique_lock<std::mutex> g(s.Lock);
-        if (item.Done) return item.Result;
-        TQueue& q = QueueOf(s, self);
-        if (!q.Sent.empty()) continue;
-        q.Cv.wait(g, [&] { return item.Done || !q.Sent.empty(); });
-        if (item.Done) return item.Result;
+        std::unique_lock<std::mutex> G(S.Lock);
+        if (Item.Done) return Item.Result;
+        TQueue& Queue = QueueOf(S, Self);
+        if (!Queue.Sent.empty()) continue;
+        Queue.Cv.wait(G, [&] { return Item.Done || !Queue.Sent.empty(); });
+        if (Item.Done) return Item.Result;
     }
 }
 
@@ -865,42 +865,42 @@ bool WaitMessageTimeout(DWORD Milliseconds) { return WaitFor(nullptr, 0, 0, Mill
 
 BOOL TranslateMessage(const MSG* Msg) {
     if (!Msg) return 0;
-    const UINT m = Msg->message;
-    if (!IsKeyMessage(m) || m == WM_CHAR || m == WM_SYSCHAR || m == WM_DEADCHAR || m == WM_SYSDEADCHAR) return 0;
-    if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN) return 1;
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
-    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    const bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
-    const int ch = CharOfKey(int(Msg->wParam & 0xFF), shift, ctrl && m == WM_KEYDOWN, caps);
-    if (ch < 0) return 1;
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    DWORD thread = CurrentThread();
+    const UINT M = Msg->message;
+    if (!IsKeyMessage(M) || M == WM_CHAR || M == WM_SYSCHAR || M == WM_DEADCHAR || M == WM_SYSDEADCHAR) return 0;
+    if (M != WM_KEYDOWN && M != WM_SYSKEYDOWN) return 1;
+    const bool Shift = GetKeyState(VK_SHIFT) < 0;
+    const bool Ctrl = GetKeyState(VK_CONTROL) < 0;
+    const bool Caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
+    const int Ch = CharOfKey(int(Msg->wParam & 0xFF), Shift, Ctrl && M == WM_KEYDOWN, Caps);
+    if (Ch < 0) return 1;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    DWORD Thread = CurrentThread();
     if (Msg->hwnd) {
-        TWindow* w = FindWindow(s, Msg->hwnd);
-        if (!w) return 1;
-        thread = w->Thread;
+        TWindow* W = FindWindow(S, Msg->hwnd);
+        if (!W) return 1;
+        Thread = W->Thread;
     }
     // The character is read next, before anything posted after the key.
-    TQueue& q = QueueOf(s, thread);
-    MSG c = MakeMsg(s, Msg->hwnd, m == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, WPARAM(ch), Msg->lParam);
-    q.Posted.push_front({q.LastRemovedSeq, c});
-    WakeLocked(q);
+    TQueue& Q = QueueOf(S, Thread);
+    MSG C = MakeMsg(S, Msg->hwnd, M == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, WPARAM(Ch), Msg->lParam);
+    Q.Posted.push_front({Q.LastRemovedSeq, C});
+    WakeLocked(Q);
     return 1;
 }
 
 LRESULT DispatchMessage(const MSG* Msg) {
     if (!Msg) return 0;
     if (Msg->message == WM_TIMER && Msg->lParam != 0) {
-        std::shared_ptr<const TIMERPROC> proc;
+        std::shared_ptr<const TIMERPROC> Proc;
         {
-            TState& s = State();
-            std::lock_guard<std::mutex> g(s.Lock);
-            for (const TTimer& t : s.Timers)
-                if (t.Window == Msg->hwnd && t.Id == Msg->wParam && t.Token == Msg->lParam) proc = t.Proc;
+            TState& S = State();
+            std::lock_guard<std::mutex> G(S.Lock);
+            for (const TTimer& T : S.Timers)
+                if (T.Window == Msg->hwnd && T.Id == Msg->wParam && T.Token == Msg->lParam) Proc = T.Proc;
         }
-        if (proc && *proc) {
-            (*proc)(Msg->hwnd, WM_TIMER, Msg->wParam, GetTickCount());
+        if (Proc && *Proc) {
+            (*Proc)(Msg->hwnd, WM_TIMER, Msg->wParam, GetTickCount());
             return 0;
         }
     }
@@ -909,12 +909,12 @@ LRESULT DispatchMessage(const MSG* Msg) {
 }
 
 void PostQuitMessage(int ExitCode) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    TQueue& q = QueueOf(s, CurrentThread());
-    q.QuitPending = true;
-    q.QuitCode = ExitCode;
-    q.Cv.notify_all();
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    TQueue& Q = QueueOf(S, CurrentThread());
+    Q.QuitPending = true;
+    Q.QuitCode = ExitCode;
+    Q.Cv.notify_all();
 }
 
 DWORD GetCurrentThreadId() { return CurrentThread(); }
@@ -922,72 +922,72 @@ DWORD GetLastError() { return LastErrorCode; }
 void SetLastError(DWORD Code) { LastErrorCode = Code; }
 
 void ProcessPendingMessages() {
-    std::set<HWND> painted;
-    std::set<std::pair<HWND, WPARAM>> fired;
-    TReadLimits limits;
-    limits.StopAtQuit = true;
-    limits.Painted = &painted;
-    limits.Fired = &fired;
+    std::set<HWND> Painted;
+    std::set<std::pair<HWND, WPARAM>> Fired;
+    TReadLimits Limits;
+    Limits.StopAtQuit = true;
+    Limits.Painted = &Painted;
+    Limits.Fired = &Fired;
     PollInput();
     {
-        TState& s = State();
-        std::lock_guard<std::mutex> g(s.Lock);
-        limits.MaxSeq = s.NextSeq - 1;  // and what the input source just delivered
+        TState& S = State();
+        std::lock_guard<std::mutex> G(S.Lock);
+        Limits.MaxSeq = S.NextSeq - 1;  // and what the input source just delivered
     }
-    MSG msg;
-    bool stopped = false;
-    while (ReadMessage(&msg, nullptr, 0, 0, true, limits, &stopped)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
+    MSG Msg;
+    bool Stopped = false;
+    while (ReadMessage(&Msg, nullptr, 0, 0, true, Limits, &Stopped)) {
+        TranslateMessage(&Msg);
+        DispatchMessage(&Msg);
     }
 }
 
 // ---- Timers ---------------------------------------------------------------------------------
 
 WPARAM SetTimer(HWND Window, WPARAM Id, UINT Elapse, TIMERPROC Callback) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    DWORD thread = CurrentThread();
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    DWORD Thread = CurrentThread();
     if (Window) {
-        TWindow* w = FindOrFail(s, Window);
-        if (!w) return 0;
-        thread = w->Thread;
+        TWindow* W = FindOrFail(S, Window);
+        if (!W) return 0;
+        Thread = W->Thread;
     }
     Elapse = std::clamp(Elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
-    TTimer* timer = nullptr;
-    for (TTimer& t : s.Timers)
-        if (t.Window == Window && t.Id == Id && (Window || t.Thread == thread)) timer = &t;
-    if (!timer) {
+    TTimer* Timer = nullptr;
+    for (TTimer& T : S.Timers)
+        if (T.Window == Window && T.Id == Id && (Window || T.Thread == Thread)) Timer = &T;
+    if (!Timer) {
         if (!Window) {
             // A new thread timer gets an id of its own.
-            auto used = [&](WPARAM id) {
-                return std::any_of(s.Timers.begin(), s.Timers.end(),
+            auto Used = [&](WPARAM id) {
+                return std::any_of(S.Timers.begin(), S.Timers.end(),
                                    [&](const TTimer& t) { return !t.Window && t.Id == id; });
             };
-            while (s.NextThreadTimerId == 0 || used(s.NextThreadTimerId)) ++s.NextThreadTimerId;
-            Id = s.NextThreadTimerId++;
+            while (S.NextThreadTimerId == 0 || Used(S.NextThreadTimerId)) ++S.NextThreadTimerId;
+            Id = S.NextThreadTimerId++;
         }
-        s.Timers.emplace_back();
-        timer = &s.Timers.back();
-        timer->Window = Window;
-        timer->Id = Id;
-        timer->Thread = thread;
-        timer->Token = s.NextToken++;
+        S.Timers.emplace_back();
+        Timer = &S.Timers.back();
+        Timer->Window = Window;
+        Timer->Id = Id;
+        Timer->Thread = Thread;
+        Timer->Token = S.NextToken++;
     }
-    timer->Elapse = Elapse;
-    timer->Last = GetTickCount64();
-    timer->Proc = Callback ? std::make_shared<const TIMERPROC>(std::move(Callback)) : nullptr;
-    QueueOf(s, thread).Cv.notify_all();  // a waiting loop must look at the new due time
+    Timer->Elapse = Elapse;
+    Timer->Last = GetTickCount64();
+    Timer->Proc = Callback ? std::make_shared<const TIMERPROC>(std::move(Callback)) : nullptr;
+    QueueOf(S, Thread).Cv.notify_all();  // a waiting loop must look at the new due time
     return Window && Id == 0 ? 1 : Id;
 }
 
 BOOL KillTimer(HWND Window, WPARAM Id) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    const DWORD self = CurrentThread();
-    const auto n = std::erase_if(
-        s.Timers, [&](const TTimer& t) { return t.Window == Window && t.Id == Id && (Window || t.Thread == self); });
-    if (n == 0) {
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    const DWORD Self = CurrentThread();
+    const auto N = std::erase_if(
+        S.Timers, [&](const TTimer& t) { return t.Window == Window && t.Id == Id && (Window || t.Thread == Self); });
+    if (N == 0) {
         LastErrorCode = ERROR_INVALID_PARAMETER;
         return 0;
     }
@@ -997,69 +997,69 @@ BOOL KillTimer(HWND Window, WPARAM Id) {
 // ---- Capture, focus, cursor ------------------------------------------------------------------
 
 HWND SetCapture(HWND Window) {
-    HWND previous;
+    HWND Previous;
     {
-        TState& s = State();
-        std::lock_guard<std::mutex> g(s.Lock);
-        if (Window && !FindOrFail(s, Window)) return nullptr;
-        previous = s.Capture;
-        s.Capture = Window;
+        TState& S = State();
+        std::lock_guard<std::mutex> G(S.Lock);
+        if (Window && !FindOrFail(S, Window)) return nullptr;
+        Previous = S.Capture;
+        S.Capture = Window;
     }
-    if (previous && previous != Window) SendMessage(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(Window));
-    return previous;
+    if (Previous && Previous != Window) SendMessage(Previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(Window));
+    return Previous;
 }
 
 BOOL ReleaseCapture() {
-    HWND previous;
+    HWND Previous;
     {
-        TState& s = State();
-        std::lock_guard<std::mutex> g(s.Lock);
-        previous = s.Capture;
-        s.Capture = nullptr;
+        TState& S = State();
+        std::lock_guard<std::mutex> G(S.Lock);
+        Previous = S.Capture;
+        S.Capture = nullptr;
     }
-    if (previous) SendMessage(previous, WM_CAPTURECHANGED, 0, 0);
+    if (Previous) SendMessage(Previous, WM_CAPTURECHANGED, 0, 0);
     return 1;
 }
 
 HWND GetCapture() {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    return FindWindow(s, s.Capture) ? s.Capture : nullptr;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    return FindWindow(S, S.Capture) ? S.Capture : nullptr;
 }
 
 HWND SetFocus(HWND Window) {
-    HWND previous;
+    HWND Previous;
     {
-        TState& s = State();
-        std::lock_guard<std::mutex> g(s.Lock);
-        if (Window && !FindOrFail(s, Window)) return nullptr;
-        previous = s.Focus;
-        if (previous == Window) return previous;
-        s.Focus = Window;
+        TState& S = State();
+        std::lock_guard<std::mutex> G(S.Lock);
+        if (Window && !FindOrFail(S, Window)) return nullptr;
+        Previous = S.Focus;
+        if (Previous == Window) return Previous;
+        S.Focus = Window;
     }
-    if (previous) SendMessage(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(Window), 0);
-    if (Window) SendMessage(Window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
-    return previous;
+    if (Previous) SendMessage(Previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(Window), 0);
+    if (Window) SendMessage(Window, WM_SETFOCUS, reinterpret_cast<WPARAM>(Previous), 0);
+    return Previous;
 }
 
 HWND GetFocus() {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    return FindWindow(s, s.Focus) ? s.Focus : nullptr;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    return FindWindow(S, S.Focus) ? S.Focus : nullptr;
 }
 
 BOOL GetCursorPos(POINT* Point) {
     if (!Point) return 0;
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    *Point = s.Cursor;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    *Point = S.Cursor;
     return 1;
 }
 
 BOOL SetCursorPos(int X, int Y) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    s.Cursor = {X, Y};
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    S.Cursor = {X, Y};
     return 1;
 }
 
@@ -1067,28 +1067,28 @@ BOOL SetCursorPos(int X, int Y) {
 
 SHORT GetKeyState(int VirtualKey) {
     if (VirtualKey < 0 || VirtualKey > 255) return 0;
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    const std::uint8_t k = QueueOf(s, CurrentThread()).Keys[std::size_t(VirtualKey)];
-    return static_cast<SHORT>(((k & KeyDown) ? 0xFF80 : 0) | (k & KeyToggled));
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    const std::uint8_t K = QueueOf(S, CurrentThread()).Keys[std::size_t(VirtualKey)];
+    return static_cast<SHORT>(((K & KeyDown) ? 0xFF80 : 0) | (K & KeyToggled));
 }
 
 SHORT GetAsyncKeyState(int VirtualKey) {
     if (VirtualKey < 0 || VirtualKey > 255) return 0;
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    const std::size_t vk = std::size_t(VirtualKey);
-    const bool pressed = std::exchange(s.AsyncPressed[vk], false);
-    return static_cast<SHORT>(((s.AsyncKeys[vk] & KeyDown) ? 0x8000 : 0) | (pressed ? 1 : 0));
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    const std::size_t Vk = std::size_t(VirtualKey);
+    const bool Pressed = std::exchange(S.AsyncPressed[Vk], false);
+    return static_cast<SHORT>(((S.AsyncKeys[Vk] & KeyDown) ? 0x8000 : 0) | (Pressed ? 1 : 0));
 }
 
 void SetKeyDown(int VirtualKey, bool Down) {
     if (VirtualKey < 0 || VirtualKey > 255) return;
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    SetKey(QueueOf(s, CurrentThread()).Keys, VirtualKey, Down);
-    SetKey(s.AsyncKeys, VirtualKey, Down);
-    if (Down) s.AsyncPressed[std::size_t(VirtualKey)] = true;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    SetKey(QueueOf(S, CurrentThread()).Keys, VirtualKey, Down);
+    SetKey(S.AsyncKeys, VirtualKey, Down);
+    if (Down) S.AsyncPressed[std::size_t(VirtualKey)] = true;
 }
 
 // ---- Input ----------------------------------------------------------------------------------
@@ -1098,34 +1098,34 @@ BOOL PostMouseInput(HWND Window, UINT Message, POINT ScreenPoint, int WheelDelta
         LastErrorCode = ERROR_INVALID_PARAMETER;
         return 0;
     }
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    s.Cursor = ScreenPoint;
-    const HWND target = FindWindow(s, s.Capture) ? s.Capture : Window;
-    TWindow* w = FindOrFail(s, target);
-    if (!w) return 0;
-    MSG m = MakeMsg(s, target, Message, 0, 0);
-    ApplyInput(s.AsyncKeys, m, &s.AsyncPressed);
-    WPARAM flags = 0;
-    if (s.AsyncKeys[VK_LBUTTON] & KeyDown) flags |= MK_LBUTTON;
-    if (s.AsyncKeys[VK_RBUTTON] & KeyDown) flags |= MK_RBUTTON;
-    if (s.AsyncKeys[VK_MBUTTON] & KeyDown) flags |= MK_MBUTTON;
-    if (s.AsyncKeys[VK_SHIFT] & KeyDown) flags |= MK_SHIFT;
-    if (s.AsyncKeys[VK_CONTROL] & KeyDown) flags |= MK_CONTROL;
-    POINT p = ScreenPoint;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    S.Cursor = ScreenPoint;
+    const HWND Target = FindWindow(S, S.Capture) ? S.Capture : Window;
+    TWindow* W = FindOrFail(S, Target);
+    if (!W) return 0;
+    MSG M = MakeMsg(S, Target, Message, 0, 0);
+    ApplyInput(S.AsyncKeys, M, &S.AsyncPressed);
+    WPARAM Flags = 0;
+    if (S.AsyncKeys[VK_LBUTTON] & KeyDown) Flags |= MK_LBUTTON;
+    if (S.AsyncKeys[VK_RBUTTON] & KeyDown) Flags |= MK_RBUTTON;
+    if (S.AsyncKeys[VK_MBUTTON] & KeyDown) Flags |= MK_MBUTTON;
+    if (S.AsyncKeys[VK_SHIFT] & KeyDown) Flags |= MK_SHIFT;
+    if (S.AsyncKeys[VK_CONTROL] & KeyDown) Flags |= MK_CONTROL;
+    POINT P = ScreenPoint;
     if (Message == WM_MOUSEWHEEL || Message == WM_MOUSEHWHEEL) {
-        flags |= WPARAM(WORD(SHORT(WheelDelta))) << 16;  // wheel messages carry screen coordinates
+        Flags |= WPARAM(WORD(SHORT(WheelDelta))) << 16;  // wheel messages carry screen coordinates
     } else {
-        const POINT o = ClientOrigin(s, w);
-        p.X -= o.X;
-        p.Y -= o.Y;
+        const POINT O = ClientOrigin(S, W);
+        P.X -= O.X;
+        P.Y -= O.Y;
     }
-    m.wParam = flags;
-    m.lParam = MAKELPARAM(WORD(SHORT(p.X)), WORD(SHORT(p.Y)));
+    M.wParam = Flags;
+    M.lParam = MAKELPARAM(WORD(SHORT(P.X)), WORD(SHORT(P.Y)));
     // The button change is already in the asynchronous state; post without applying it twice.
-    TQueue& q = QueueOf(s, w->Thread);
-    q.Posted.push_back({s.NextSeq++, m});
-    WakeLocked(q);
+    TQueue& Q = QueueOf(S, W->Thread);
+    Q.Posted.push_back({S.NextSeq++, M});
+    WakeLocked(Q);
     return 1;
 }
 
@@ -1134,61 +1134,61 @@ BOOL PostKeyInput(HWND Window, UINT Message, int VirtualKey) {
         LastErrorCode = ERROR_INVALID_PARAMETER;
         return 0;
     }
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    const HWND target = Window ? Window : s.Focus;
-    DWORD thread = CurrentThread();
-    if (target) {
-        TWindow* w = FindOrFail(s, target);
-        if (!w) return 0;
-        thread = w->Thread;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    const HWND Target = Window ? Window : S.Focus;
+    DWORD Thread = CurrentThread();
+    if (Target) {
+        TWindow* W = FindOrFail(S, Target);
+        if (!W) return 0;
+        Thread = W->Thread;
     }
-    const bool up = Message == WM_KEYUP || Message == WM_SYSKEYUP;
-    const bool wasDown = (s.AsyncKeys[std::size_t(VirtualKey & 0xFF)] & KeyDown) != 0;
-    std::uint32_t lp = 1;  // repeat count
-    if (s.AsyncKeys[VK_MENU] & KeyDown || Message == WM_SYSKEYDOWN || Message == WM_SYSKEYUP) lp |= 1u << 29;
-    if (wasDown || up) lp |= 1u << 30;
-    if (up) lp |= 1u << 31;
-    return PostLocked(s, thread, MakeMsg(s, target, Message, WPARAM(VirtualKey & 0xFF), LPARAM(lp))) ? 1 : 0;
+    const bool Up = Message == WM_KEYUP || Message == WM_SYSKEYUP;
+    const bool WasDown = (S.AsyncKeys[std::size_t(VirtualKey & 0xFF)] & KeyDown) != 0;
+    std::uint32_t Lp = 1;  // repeat count
+    if (S.AsyncKeys[VK_MENU] & KeyDown || Message == WM_SYSKEYDOWN || Message == WM_SYSKEYUP) Lp |= 1u << 29;
+    if (WasDown || Up) Lp |= 1u << 30;
+    if (Up) Lp |= 1u << 31;
+    return PostLocked(S, Thread, MakeMsg(S, Target, Message, WPARAM(VirtualKey & 0xFF), LPARAM(Lp))) ? 1 : 0;
 }
 
 void SetInputSource(TInputSource Source) {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    QueueOf(s, CurrentThread()).Source = std::move(Source);
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    QueueOf(S, CurrentThread()).Source = std::move(Source);
 }
 
 void WakeQueue(DWORD ThreadId) {
-    std::function<void()> wake;
+    std::function<void()> Wake;
     {
-        TState& s = State();
-        std::lock_guard<std::mutex> g(s.Lock);
-        auto it = s.Queues.find(ThreadId);
-        if (it == s.Queues.end()) return;
-        it->second->Woken = true;
-        it->second->Cv.notify_all();
-        wake = it->second->Source.Wake;
+        TState& S = State();
+        std::lock_guard<std::mutex> G(S.Lock);
+        auto It = S.Queues.find(ThreadId);
+        if (It == S.Queues.end()) return;
+        It->second->Woken = true;
+        It->second->Cv.notify_all();
+        Wake = It->second->Source.Wake;
     }
-    if (wake) wake();
+    if (Wake) Wake();
 }
 
 void ResetMessageSystem() {
-    TState& s = State();
-    std::lock_guard<std::mutex> g(s.Lock);
-    for (auto& slot : s.Windows) {
-        if (slot.Window) {
-            slot.Window.reset();
-            ++slot.Generation;
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    for (auto& Slot : S.Windows) {
+        if (Slot.Window) {
+            Slot.Window.reset();
+            ++Slot.Generation;
         }
     }
-    s.FreeSlots.clear();
-    for (std::size_t i = s.Windows.size(); i-- > 0;) s.FreeSlots.push_back(i);
-    s.Timers.clear();
-    for (auto& [id, q] : s.Queues) {
-        for (TSentItem* item : q->Sent) {  // release senders that wait for these calls
-            item->Done = true;
-            auto sender = s.Queues.find(item->Sender);
-            if (sender != s.Queues.end()) sender->second->Cv.notify_all();
+    S.FreeSlots.clear();
+    for (std::size_t I = S.Windows.size(); I-- > 0;) S.FreeSlots.push_back(I);
+    S.Timers.clear();
+    for (auto& [id, q] : S.Queues) {
+        for (TSentItem* Item : q->Sent) {  // release senders that wait for these calls
+            Item->Done = true;
+            auto Sender = S.Queues.find(Item->Sender);
+            if (Sender != S.Queues.end()) Sender->second->Cv.notify_all();
         }
         q->Sent.clear();
         q->Posted.clear();
@@ -1197,11 +1197,11 @@ void ResetMessageSystem() {
         q->Keys.fill(0);
         q->Source = {};
     }
-    s.AsyncKeys.fill(0);
-    s.AsyncPressed.fill(false);
-    s.Capture = nullptr;
-    s.Focus = nullptr;
-    s.Cursor = {};
+    S.AsyncKeys.fill(0);
+    S.AsyncPressed.fill(false);
+    S.Capture = nullptr;
+    S.Focus = nullptr;
+    S.Cursor = {};
 }
 
 }  // namespace platform

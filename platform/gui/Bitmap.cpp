@@ -10,8 +10,8 @@ namespace {
 
 // Contexts made by CreateCompatibleDC / CreateRecordingDC, freed by DeleteDC.
 std::unordered_map<std::uint64_t, std::unique_ptr<TDeviceContext>>& OwnedDCs() {
-    static std::unordered_map<std::uint64_t, std::unique_ptr<TDeviceContext>> m;
-    return m;
+    static std::unordered_map<std::uint64_t, std::unique_ptr<TDeviceContext>> M;
+    return M;
 }
 
 // Bitmaps larger than this many pixels are refused rather than risk exhausting memory.
@@ -31,12 +31,12 @@ unsigned TernaryRop(std::uint8_t Code, unsigned P, unsigned S, unsigned D) {
         case 0xFF: return 0xFFFFFFFFu;
         default: break;
     }
-    unsigned r = 0;
-    for (int i = 0; i < 8; ++i) {
-        if (!(Code & (1u << i))) continue;
-        r |= ((i & 4) ? P : ~P) & ((i & 2) ? S : ~S) & ((i & 1) ? D : ~D);
+    unsigned R = 0;
+    for (int I = 0; I < 8; ++I) {
+        if (!(Code & (1u << I))) continue;
+        R |= ((I & 4) ? P : ~P) & ((I & 2) ? S : ~S) & ((I & 1) ? D : ~D);
     }
-    return r;
+    return R;
 }
 
 bool UsesSource(std::uint8_t c) { return ((c >> 2) & 0x33) != (c & 0x33); }
@@ -45,13 +45,13 @@ bool UsesPattern(std::uint8_t c) { return ((c >> 4) & 0x0F) != (c & 0x0F); }
 }  // namespace
 
 QImage* ImageOfDC(HDC Dc) {
-    TDeviceContext* dc = TDeviceContext::FromHandle(Dc);
-    return dc ? dc->Impl().Target() : nullptr;
+    TDeviceContext* Context = TDeviceContext::FromHandle(Dc);
+    return Context ? Context->Impl().Target() : nullptr;
 }
 
 QImage* ImageOfBitmap(HBITMAP Bitmap) {
-    auto b = LookupBitmap(Bitmap);
-    return b ? &b->Image : nullptr;
+    auto B = LookupBitmap(Bitmap);
+    return B ? &B->Image : nullptr;
 }
 
 HBITMAP BitmapFromImage(const QImage& Image) {
@@ -66,33 +66,33 @@ using namespace platform::gui;
 
 HDC CreateCompatibleDC(HDC Dc) {
     if (!IsNull(Dc) && !TDeviceContext::FromHandle(Dc)) return HDC{};
-    auto dc = TDeviceContext::CreateMemory();
-    HDC h = dc->Handle();
-    OwnedDCs().emplace(std::uint64_t(h), std::move(dc));
-    return h;
+    auto Memory = TDeviceContext::CreateMemory();
+    HDC H = Memory->Handle();
+    OwnedDCs().emplace(std::uint64_t(H), std::move(Memory));
+    return H;
 }
 
 HDC CreateRecordingDC() {
-    auto dc = TDeviceContext::CreateRecording();
-    HDC h = dc->Handle();
-    OwnedDCs().emplace(std::uint64_t(h), std::move(dc));
-    return h;
+    auto Dc = TDeviceContext::CreateRecording();
+    HDC H = Dc->Handle();
+    OwnedDCs().emplace(std::uint64_t(H), std::move(Dc));
+    return H;
 }
 
 BOOL DeleteDC(HDC Dc) {
-    auto& m = OwnedDCs();
-    auto it = m.find(std::uint64_t(Dc));
-    if (it == m.end() || TDeviceContext::FromHandle(Dc) == nullptr) return FALSE;
-    m.erase(it);
+    auto& M = OwnedDCs();
+    auto It = M.find(std::uint64_t(Dc));
+    if (It == M.end() || TDeviceContext::FromHandle(Dc) == nullptr) return FALSE;
+    M.erase(It);
     return TRUE;
 }
 
 HBITMAP CreateFilledBitmap(int Width, int Height, COLORREF Fill) {
     if (Width < 0 || Height < 0 || std::int64_t(Width) * Height > kMaxPixels) return HBITMAP{};
-    QImage img(std::max(Width, 1), std::max(Height, 1), QImage::Format_RGB32);
-    if (img.isNull()) return HBITMAP{};
-    img.fill(ColorRefToRgb32(Fill));
-    return RegisterBitmap(std::move(img));
+    QImage Img(std::max(Width, 1), std::max(Height, 1), QImage::Format_RGB32);
+    if (Img.isNull()) return HBITMAP{};
+    Img.fill(ColorRefToRgb32(Fill));
+    return RegisterBitmap(std::move(Img));
 }
 
 HBITMAP CreateCompatibleBitmap(HDC Dc, int Width, int Height) {
@@ -106,107 +106,107 @@ BOOL TDeviceContext::PatBlt(int X, int Y, int Width, int Height, DWORD Rop) {
 
 BOOL TDeviceContext::StretchBlt(int X, int Y, int Width, int Height, TDeviceContext* Src, int XSrc, int YSrc,
                                 int SrcWidth, int SrcHeight, DWORD Rop, bool Stretch) {
-    TImpl& d = *Impl_;
-    const std::uint8_t code = std::uint8_t((Rop >> 16) & 0xFF);
-    const bool needSrc = UsesSource(code), needPat = UsesPattern(code);
-    if (d.Recording()) {
-        if (!Src && !needSrc)
-            d.Record("PatBlt", {X, Y, Width, Height, std::int64_t(Rop)});
+    TImpl& D = *Impl_;
+    const std::uint8_t Code = std::uint8_t((Rop >> 16) & 0xFF);
+    const bool NeedSrc = UsesSource(Code), NeedPat = UsesPattern(Code);
+    if (D.Recording()) {
+        if (!Src && !NeedSrc)
+            D.Record("PatBlt", {X, Y, Width, Height, std::int64_t(Rop)});
         else if (Stretch)
-            d.Record("StretchBlt", {X, Y, Width, Height, XSrc, YSrc, SrcWidth, SrcHeight, std::int64_t(Rop)});
+            D.Record("StretchBlt", {X, Y, Width, Height, XSrc, YSrc, SrcWidth, SrcHeight, std::int64_t(Rop)});
         else
-            d.Record("BitBlt", {X, Y, Width, Height, XSrc, YSrc, std::int64_t(Rop)});
+            D.Record("BitBlt", {X, Y, Width, Height, XSrc, YSrc, std::int64_t(Rop)});
         return TRUE;
     }
-    if (needSrc && !Src) return FALSE;
-    constexpr int kMaxSide = 1 << 30;
-    for (int v : {Width, Height, SrcWidth, SrcHeight})
-        if (v < -kMaxSide || v > kMaxSide) return FALSE;
-    QImage* dst = d.Target();
-    if (!dst || dst->isNull()) return FALSE;
+    if (NeedSrc && !Src) return FALSE;
+    constexpr int KMaxSide = 1 << 30;
+    for (int V : {Width, Height, SrcWidth, SrcHeight})
+        if (V < -KMaxSide || V > KMaxSide) return FALSE;
+    QImage* Dst = D.Target();
+    if (!Dst || Dst->isNull()) return FALSE;
     // The source pixels, copied first so that a context may blit onto itself.
-    QImage src;
-    QPoint srcOrigin;
-    QRect srcAvail;
-    if (needSrc) {
-        QImage* s = Src->Impl().Target();
-        if (!s || s->isNull()) return FALSE;
-        srcOrigin = Src->Impl().ToDevice(XSrc, YSrc);
-        QRect want = QRect(srcOrigin, QSize(std::abs(SrcWidth), std::abs(SrcHeight)));
-        if (SrcWidth < 0) want.moveLeft(srcOrigin.x() + SrcWidth + 1);
-        if (SrcHeight < 0) want.moveTop(srcOrigin.y() + SrcHeight + 1);
-        srcOrigin = want.topLeft();
-        srcAvail = want & QRect(0, 0, s->width(), s->height());
-        if (!srcAvail.isEmpty()) src = s->copy(srcAvail);  // outside it, pixels read black
+    QImage SrcImage;
+    QPoint SrcOrigin;
+    QRect SrcAvail;
+    if (NeedSrc) {
+        QImage* S = Src->Impl().Target();
+        if (!S || S->isNull()) return FALSE;
+        SrcOrigin = Src->Impl().ToDevice(XSrc, YSrc);
+        QRect Want = QRect(SrcOrigin, QSize(std::abs(SrcWidth), std::abs(SrcHeight)));
+        if (SrcWidth < 0) Want.moveLeft(SrcOrigin.x() + SrcWidth + 1);
+        if (SrcHeight < 0) Want.moveTop(SrcOrigin.y() + SrcHeight + 1);
+        SrcOrigin = Want.topLeft();
+        SrcAvail = Want & QRect(0, 0, S->width(), S->height());
+        if (!SrcAvail.isEmpty()) SrcImage = S->copy(SrcAvail);  // outside it, pixels read black
     }
     // Destination rectangle (mirroring by negative sizes).
-    const QPoint o = d.ToDevice(X, Y);
-    int dx0 = o.x(), dy0 = o.y(), dw = Width, dh = Height;
-    int sw = Stretch ? SrcWidth : Width, sh = Stretch ? SrcHeight : Height;
-    bool flipX = false, flipY = false;
-    if (dw < 0) {
-        dx0 += dw + 1;
-        dw = -dw;
-        flipX = !flipX;
+    const QPoint O = D.ToDevice(X, Y);
+    int Dx0 = O.x(), Dy0 = O.y(), Dw = Width, Dh = Height;
+    int Sw = Stretch ? SrcWidth : Width, Sh = Stretch ? SrcHeight : Height;
+    bool FlipX = false, FlipY = false;
+    if (Dw < 0) {
+        Dx0 += Dw + 1;
+        Dw = -Dw;
+        FlipX = !FlipX;
     }
-    if (dh < 0) {
-        dy0 += dh + 1;
-        dh = -dh;
-        flipY = !flipY;
+    if (Dh < 0) {
+        Dy0 += Dh + 1;
+        Dh = -Dh;
+        FlipY = !FlipY;
     }
-    if (sw < 0) {
-        sw = -sw;
-        flipX = !flipX;
+    if (Sw < 0) {
+        Sw = -Sw;
+        FlipX = !FlipX;
     }
-    if (sh < 0) {
-        sh = -sh;
-        flipY = !flipY;
+    if (Sh < 0) {
+        Sh = -Sh;
+        FlipY = !FlipY;
     }
-    if (dw == 0 || dh == 0 || (needSrc && (sw == 0 || sh == 0))) return TRUE;
-    const QRect target = QRect(dx0, dy0, dw, dh) & d.PaintBounds();
-    if (target.isEmpty()) return TRUE;
-    std::optional<TPaintSource> pat;
-    if (needPat) pat = d.BrushSource(d.S.Brush.get());
-    std::vector<QRect> clip = d.ClipRects();
-    auto inClip = [&](int x, int y) {
-        if (!d.S.Clip) return true;
-        for (const QRect& r : clip) {
-            if (r.top() > y) break;
-            if (r.contains(x, y)) return true;
+    if (Dw == 0 || Dh == 0 || (NeedSrc && (Sw == 0 || Sh == 0))) return TRUE;
+    const QRect Target = QRect(Dx0, Dy0, Dw, Dh) & D.PaintBounds();
+    if (Target.isEmpty()) return TRUE;
+    std::optional<TPaintSource> Pat;
+    if (NeedPat) Pat = D.BrushSource(D.S.Brush.get());
+    std::vector<QRect> Clips = D.ClipRects();
+    auto InClip = [&](int x, int y) {
+        if (!D.S.Clip) return true;
+        for (const QRect& R : Clips) {
+            if (R.top() > y) break;
+            if (R.contains(x, y)) return true;
         }
         return false;
     };
-    for (int y = target.top(); y <= target.bottom(); ++y) {
-        auto* row = reinterpret_cast<unsigned*>(dst->scanLine(y));
-        const unsigned* srow = nullptr;
-        if (needSrc) {
-            const std::int64_t iy = y - dy0;
-            std::int64_t sy = Stretch ? iy * sh / dh : iy;
-            if (flipY) sy = sh - 1 - sy;
-            sy += srcOrigin.y();
-            if (sy >= srcAvail.top() && sy <= srcAvail.bottom())
-                srow = reinterpret_cast<const unsigned*>(src.constScanLine(int(sy - srcAvail.top())));
+    for (int DestY = Target.top(); DestY <= Target.bottom(); ++DestY) {
+        auto* Row = reinterpret_cast<unsigned*>(Dst->scanLine(DestY));
+        const unsigned* Srow = nullptr;
+        if (NeedSrc) {
+            const std::int64_t Iy = DestY - Dy0;
+            std::int64_t Sy = Stretch ? Iy * Sh / Dh : Iy;
+            if (FlipY) Sy = Sh - 1 - Sy;
+            Sy += SrcOrigin.y();
+            if (Sy >= SrcAvail.top() && Sy <= SrcAvail.bottom())
+                Srow = reinterpret_cast<const unsigned*>(SrcImage.constScanLine(int(Sy - SrcAvail.top())));
         }
-        for (int x = target.left(); x <= target.right(); ++x) {
-            if (!inClip(x, y)) continue;
-            unsigned s = 0, p = 0;
-            if (needSrc) {
-                const std::int64_t ix = x - dx0;
-                std::int64_t sx = Stretch ? ix * sw / dw : ix;
-                if (flipX) sx = sw - 1 - sx;
-                sx += srcOrigin.x();
-                if (srow && sx >= srcAvail.left() && sx <= srcAvail.right()) s = srow[sx - srcAvail.left()];
+        for (int DestX = Target.left(); DestX <= Target.right(); ++DestX) {
+            if (!InClip(DestX, DestY)) continue;
+            unsigned S = 0, P = 0;
+            if (NeedSrc) {
+                const std::int64_t Ix = DestX - Dx0;
+                std::int64_t Sx = Stretch ? Ix * Sw / Dw : Ix;
+                if (FlipX) Sx = Sw - 1 - Sx;
+                Sx += SrcOrigin.x();
+                if (Srow && Sx >= SrcAvail.left() && Sx <= SrcAvail.right()) S = Srow[Sx - SrcAvail.left()];
             }
-            if (needPat) {
-                if (!pat) continue;  // a null brush paints nothing
-                if (pat->Hatched) {
-                    const bool on = HatchBit(pat->Hatch, x - pat->Org.x(), y - pat->Org.y());
-                    p = on ? pat->Fg : pat->Bg;
+            if (NeedPat) {
+                if (!Pat) continue;  // a null brush paints nothing
+                if (Pat->Hatched) {
+                    const bool On = HatchBit(Pat->Hatch, DestX - Pat->Org.x(), DestY - Pat->Org.y());
+                    P = On ? Pat->Fg : Pat->Bg;
                 } else {
-                    p = pat->Fg;
+                    P = Pat->Fg;
                 }
             }
-            row[x] = 0xFF000000u | (TernaryRop(code, p, s, row[x]) & 0x00FFFFFFu);
+            Row[DestX] = 0xFF000000u | (TernaryRop(Code, P, S, Row[DestX]) & 0x00FFFFFFu);
         }
     }
     return TRUE;

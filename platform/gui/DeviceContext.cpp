@@ -15,16 +15,16 @@ using namespace platform::gui;
 
 // ---- Recorded calls ------------------------------------------------------------------------
 std::string TGdiCall::ToString() const {
-    std::string s = Name + "(";
-    for (std::size_t i = 0; i < Args.size(); ++i) {
-        if (i) s += ",";
-        s += std::to_string(Args[i]);
+    std::string S = Name + "(";
+    for (std::size_t I = 0; I < Args.size(); ++I) {
+        if (I) S += ",";
+        S += std::to_string(Args[I]);
     }
     if (!Text.empty()) {
-        if (!Args.empty()) s += ",";
-        s += "\"" + Text + "\"";
+        if (!Args.empty()) S += ",";
+        S += "\"" + Text + "\"";
     }
-    return s + ")";
+    return S + ")";
 }
 
 namespace {
@@ -32,50 +32,50 @@ namespace {
 constexpr int kBig = 1 << 29;  // the unbounded box of a recording context
 
 std::shared_ptr<TBitmapObj> StockBitmap() {
-    static std::shared_ptr<TBitmapObj> b = [] {
-        auto o = std::make_shared<TBitmapObj>();
-        o->Image = QImage(1, 1, QImage::Format_RGB32);
-        o->Image.fill(0xFF000000u);
-        o->Stock = true;
-        return o;
+    static std::shared_ptr<TBitmapObj> B = [] {
+        auto O = std::make_shared<TBitmapObj>();
+        O->Image = QImage(1, 1, QImage::Format_RGB32);
+        O->Image.fill(0xFF000000u);
+        O->Stock = true;
+        return O;
     }();
-    return b;
+    return B;
 }
 HBITMAP StockBitmapHandle() {
-    static HBITMAP h = HBITMAP(RegisterObject(StockBitmap()));
-    return h;
+    static HBITMAP H = HBITMAP(RegisterObject(StockBitmap()));
+    return H;
 }
 
 // Object description for the recording back end.
 void RecordObject(TDeviceContext::TImpl& d, HGDIOBJ Object) {
-    auto obj = LookupObject(std::uint64_t(Object));
-    if (!obj) {
+    auto Obj = LookupObject(std::uint64_t(Object));
+    if (!Obj) {
         d.Record("SelectObject", {}, "NullObject");
         return;
     }
-    switch (obj->Kind) {
+    switch (Obj->Kind) {
         case TObjKind::Pen: {
-            auto& p = static_cast<TPenObj&>(*obj);
+            auto& P = static_cast<TPenObj&>(*Obj);
             d.Record("SelectObject",
-                     {std::int64_t(p.Style), p.Width, std::int64_t(p.Color), std::int64_t(p.Brush.lbStyle),
-                      std::int64_t(p.Brush.lbHatch)},
+                     {std::int64_t(P.Style), P.Width, std::int64_t(P.Color), std::int64_t(P.Brush.lbStyle),
+                      std::int64_t(P.Brush.lbHatch)},
                      "Pen");
             break;
         }
         case TObjKind::Brush: {
-            auto& b = static_cast<TBrushObj&>(*obj);
-            d.Record("SelectObject", {std::int64_t(b.Style), std::int64_t(b.Color), b.Hatch}, "Brush");
+            auto& B = static_cast<TBrushObj&>(*Obj);
+            d.Record("SelectObject", {std::int64_t(B.Style), std::int64_t(B.Color), B.Hatch}, "Brush");
             break;
         }
         case TObjKind::Font: {
-            auto& f = static_cast<TFontObj&>(*obj);
-            d.Record("SelectObject", {f.Log.lfHeight, f.Log.lfWeight, f.Log.lfItalic},
-                     std::string("Font ") + f.Log.lfFaceName);
+            auto& F = static_cast<TFontObj&>(*Obj);
+            d.Record("SelectObject", {F.Log.lfHeight, F.Log.lfWeight, F.Log.lfItalic},
+                     std::string("Font ") + F.Log.lfFaceName);
             break;
         }
         case TObjKind::Bitmap: {
-            auto& b = static_cast<TBitmapObj&>(*obj);
-            d.Record("SelectObject", {b.Image.width(), b.Image.height()}, "Bitmap");
+            auto& B = static_cast<TBitmapObj&>(*Obj);
+            d.Record("SelectObject", {B.Image.width(), B.Image.height()}, "Bitmap");
             break;
         }
         case TObjKind::Region: d.Record("SelectObject", {}, "Region"); break;
@@ -96,21 +96,21 @@ std::vector<double> StylePattern(const TPenObj& p) {
         case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
         case PS_ALTERNATE: return {1, 1};
         case PS_USERSTYLE: {
-            std::vector<double> v;
-            for (DWORD e : p.UserStyle) v.push_back(std::max<DWORD>(e, 1));
-            return v;
+            std::vector<double> V;
+            for (DWORD E : p.UserStyle) V.push_back(std::max<DWORD>(E, 1));
+            return V;
         }
         default: return {};
     }
 }
 
 bool PatternOn(const std::vector<double>& pat, std::int64_t i) {
-    double total = 0;
-    for (double e : pat) total += e;
-    double pos = std::fmod(double(i), total);
-    for (std::size_t k = 0; k < pat.size(); ++k) {
-        if (pos < pat[k]) return (k % 2) == 0;
-        pos -= pat[k];
+    double Total = 0;
+    for (double E : pat) Total += E;
+    double Pos = std::fmod(double(i), Total);
+    for (std::size_t K = 0; K < pat.size(); ++K) {
+        if (Pos < pat[K]) return (K % 2) == 0;
+        Pos -= pat[K];
     }
     return true;
 }
@@ -120,12 +120,12 @@ QPointF ShiftHalf(QPointF p) { return p + QPointF(0.5, 0.5); }
 // Points of an elliptic arc about (Cx, Cy) with radii (Rx, Ry), from parameter angle T0 over
 // Sweep (radians, counter-clockwise on the screen for a positive sweep).
 void AppendEllipseArc(std::vector<QPointF>& Out, double Cx, double Cy, double Rx, double Ry, double T0, double Sweep) {
-    const double r = std::max(std::abs(Rx), std::abs(Ry));
-    int steps = int(std::ceil(std::abs(Sweep) * std::max(r, 1.0) / 1.5));
-    steps = std::clamp(steps, 2, 8192);
-    for (int k = 0; k <= steps; ++k) {
-        const double t = T0 + Sweep * k / steps;
-        Out.emplace_back(Cx + Rx * std::cos(t), Cy - Ry * std::sin(t));
+    const double R = std::max(std::abs(Rx), std::abs(Ry));
+    int Steps = int(std::ceil(std::abs(Sweep) * std::max(R, 1.0) / 1.5));
+    Steps = std::clamp(Steps, 2, 8192);
+    for (int K = 0; K <= Steps; ++K) {
+        const double T = T0 + Sweep * K / Steps;
+        Out.emplace_back(Cx + Rx * std::cos(T), Cy - Ry * std::sin(T));
     }
 }
 
@@ -133,9 +133,9 @@ void AppendEllipseArc(std::vector<QPointF>& Out, double Cx, double Cy, double Rx
 double ParamOfRay(double Theta, double Rx, double Ry) { return std::atan2(std::sin(Theta) * Rx, std::cos(Theta) * Ry); }
 
 double NormalizeTurn(double a) {  // into (0, 2 pi]
-    const double two = 2 * std::numbers::pi;
-    a = std::fmod(a, two);
-    if (a <= 1e-12) a += two;
+    const double Two = 2 * std::numbers::pi;
+    a = std::fmod(a, Two);
+    if (a <= 1e-12) a += Two;
     return a;
 }
 
@@ -152,8 +152,8 @@ TOrdered Order(QPoint a, QPoint b) {
 QImage* TDeviceContext::TImpl::Target() {
     if (Kind == TKind::Recording) return nullptr;
     if (External) {
-        const auto f = External->format();
-        if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied &&
+        const auto F = External->format();
+        if (F != QImage::Format_RGB32 && F != QImage::Format_ARGB32 && F != QImage::Format_ARGB32_Premultiplied &&
             !External->isNull())
             External->convertTo(QImage::Format_RGB32);
         return External;
@@ -163,20 +163,20 @@ QImage* TDeviceContext::TImpl::Target() {
 
 QRect TDeviceContext::TImpl::SurfaceRect() {
     if (Kind == TKind::Recording) return QRect(-kBig, -kBig, 2 * kBig, 2 * kBig);
-    QImage* img = Target();
-    return img ? QRect(0, 0, img->width(), img->height()) : QRect();
+    QImage* Img = Target();
+    return Img ? QRect(0, 0, Img->width(), Img->height()) : QRect();
 }
 
 QRect TDeviceContext::TImpl::PaintBounds() {
-    QRect r = SurfaceRect();
-    if (S.Clip) r &= S.Clip->boundingRect();
-    return r;
+    QRect R = SurfaceRect();
+    if (S.Clip) R &= S.Clip->boundingRect();
+    return R;
 }
 
 std::vector<QRect> TDeviceContext::TImpl::ClipRects() const {
-    std::vector<QRect> v;
-    if (S.Clip) v.assign(S.Clip->begin(), S.Clip->end());
-    return v;
+    std::vector<QRect> V;
+    if (S.Clip) V.assign(S.Clip->begin(), S.Clip->end());
+    return V;
 }
 
 void TDeviceContext::TImpl::Record(const char* Name, std::initializer_list<std::int64_t> Args, std::string Text) {
@@ -186,49 +186,49 @@ void TDeviceContext::TImpl::Record(const char* Name, std::initializer_list<std::
 
 void TDeviceContext::TImpl::Paint(const TSpanList& Spans, const TPaintSource& Source, int Rop) {
     if (Spans.Empty()) return;
-    QImage* img = Target();
-    if (!img || img->isNull()) return;
+    QImage* Img = Target();
+    if (!Img || Img->isNull()) return;
     if (S.Clip) {
-        std::vector<QRect> rects = ClipRects();
-        PaintSpans(*img, Spans, &rects, Source, Rop);
+        std::vector<QRect> Rects = ClipRects();
+        PaintSpans(*Img, Spans, &Rects, Source, Rop);
     } else {
-        PaintSpans(*img, Spans, nullptr, Source, Rop);
+        PaintSpans(*Img, Spans, nullptr, Source, Rop);
     }
 }
 
 TPaintSource TDeviceContext::TImpl::PenSource() const {
-    TPaintSource src;
-    const TPenObj& p = *S.Pen;
-    src.Fg = ColorRefToRgb32(p.Color);
-    if (p.Geometric() && p.Brush.lbStyle == BS_HATCHED) {
-        src.Hatched = true;
-        src.Hatch = int(p.Brush.lbHatch);
-        src.Bg = ColorRefToRgb32(S.BkColor);
-        src.BgOpaque = S.BkMode == OPAQUE;
-        src.Org = S.BrushOrg;
+    TPaintSource Src;
+    const TPenObj& P = *S.Pen;
+    Src.Fg = ColorRefToRgb32(P.Color);
+    if (P.Geometric() && P.Brush.lbStyle == BS_HATCHED) {
+        Src.Hatched = true;
+        Src.Hatch = int(P.Brush.lbHatch);
+        Src.Bg = ColorRefToRgb32(S.BkColor);
+        Src.BgOpaque = S.BkMode == OPAQUE;
+        Src.Org = S.BrushOrg;
     }
-    return src;
+    return Src;
 }
 
 std::optional<TPaintSource> TDeviceContext::TImpl::BrushSource(const TBrushObj* Brush) const {
     if (!Brush || Brush->Style == BS_NULL) return std::nullopt;
-    TPaintSource src;
-    src.Fg = ColorRefToRgb32(Brush->Color);
+    TPaintSource Src;
+    Src.Fg = ColorRefToRgb32(Brush->Color);
     if (Brush->Style == BS_HATCHED) {
-        src.Hatched = true;
-        src.Hatch = Brush->Hatch;
-        src.Bg = ColorRefToRgb32(S.BkColor);
-        src.BgOpaque = S.BkMode == OPAQUE;
-        src.Org = S.BrushOrg;
+        Src.Hatched = true;
+        Src.Hatch = Brush->Hatch;
+        Src.Bg = ColorRefToRgb32(S.BkColor);
+        Src.BgOpaque = S.BkMode == OPAQUE;
+        Src.Org = S.BrushOrg;
     }
-    return src;
+    return Src;
 }
 
 void TDeviceContext::TImpl::ReleaseBitmapIfUnused(const std::shared_ptr<TBitmapObj>& Bitmap, TDeviceContext* Self) {
     if (!Bitmap || Bitmap->Stock || Bitmap->SelectedInto != Self) return;
     if (S.Bitmap == Bitmap) return;
-    for (const TDcState& s : Saved)
-        if (s.Bitmap == Bitmap) return;
+    for (const TDcState& State : Saved)
+        if (State.Bitmap == Bitmap) return;
     Bitmap->SelectedInto = nullptr;
 }
 
@@ -239,60 +239,60 @@ using TImpl = TDeviceContext::TImpl;
 // Pen pixels of a polyline given in device pixel coordinates.
 void StrokePolyline(TImpl& d, const std::vector<QPointF>& Pts, bool Closed, bool ExcludeLast) {
     if (d.Recording() || !d.S.Pen || d.S.Pen->IsNull() || Pts.empty()) return;
-    const QRect bounds = d.PaintBounds();
-    if (bounds.isEmpty()) return;
-    const TPenObj& pen = *d.S.Pen;
-    if (pen.PixelWidth() > 1) {
-        QPainterPath path(ShiftHalf(Pts[0]));
-        for (std::size_t i = 1; i < Pts.size(); ++i) path.lineTo(ShiftHalf(Pts[i]));
-        if (Closed) path.closeSubpath();
-        TSpanList spans(bounds.adjusted(-1, -1, 1, 1) & bounds);
+    const QRect Bounds = d.PaintBounds();
+    if (Bounds.isEmpty()) return;
+    const TPenObj& Pen = *d.S.Pen;
+    if (Pen.PixelWidth() > 1) {
+        QPainterPath Path(ShiftHalf(Pts[0]));
+        for (std::size_t I = 1; I < Pts.size(); ++I) Path.lineTo(ShiftHalf(Pts[I]));
+        if (Closed) Path.closeSubpath();
+        TSpanList Spans(Bounds.adjusted(-1, -1, 1, 1) & Bounds);
         if (Pts.size() == 1 || (Pts.size() == 2 && Pts[0] == Pts[1])) {
             // A dot: the pen's round end on its own.
-            const double r = pen.PixelWidth() / 2.0;
-            const QPointF c = ShiftHalf(Pts[0]);
-            EllipseRows(c.x() - r, c.y() - r, c.x() + r, c.y() + r, bounds).ToSpans(spans);
+            const double R = Pen.PixelWidth() / 2.0;
+            const QPointF C = ShiftHalf(Pts[0]);
+            EllipseRows(C.x() - R, C.y() - R, C.x() + R, C.y() + R, Bounds).ToSpans(Spans);
         } else {
-            StrokeWide(path, pen, spans);
+            StrokeWide(Path, Pen, Spans);
         }
-        spans.Normalize();
-        d.Paint(spans, d.PenSource(), d.S.Rop2);
+        Spans.Normalize();
+        d.Paint(Spans, d.PenSource(), d.S.Rop2);
         return;
     }
-    std::vector<QPoint> pts;
-    pts.reserve(Pts.size() + 1);
-    for (const QPointF& p : Pts) {
-        QPoint q(int(std::lround(std::clamp(p.x(), -1e9, 1e9))), int(std::lround(std::clamp(p.y(), -1e9, 1e9))));
-        if (pts.empty() || pts.back() != q) pts.push_back(q);
+    std::vector<QPoint> QPts;
+    QPts.reserve(Pts.size() + 1);
+    for (const QPointF& P : Pts) {
+        QPoint Q(int(std::lround(std::clamp(P.x(), -1e9, 1e9))), int(std::lround(std::clamp(P.y(), -1e9, 1e9))));
+        if (QPts.empty() || QPts.back() != Q) QPts.push_back(Q);
     }
-    if (Closed && pts.size() > 1 && pts.front() != pts.back()) pts.push_back(pts.front());
-    const std::vector<double> pattern = StylePattern(pen);
-    const bool opaque = d.S.BkMode == OPAQUE;
-    TSpanList on(bounds), off(bounds);
-    std::int64_t counter = 0;
-    auto segment = [&](QPoint a, QPoint b, bool excl) {
-        counter += RasterLine(a.x(), a.y(), b.x(), b.y(), excl, bounds, [&](int x, int y, std::int64_t i) {
-            if (pattern.empty() || PatternOn(pattern, counter + i))
-                on.AddPixel(x, y);
-            else if (opaque)
-                off.AddPixel(x, y);
+    if (Closed && QPts.size() > 1 && QPts.front() != QPts.back()) QPts.push_back(QPts.front());
+    const std::vector<double> DashPattern = StylePattern(Pen);
+    const bool Opaque = d.S.BkMode == OPAQUE;
+    TSpanList OnSpans(Bounds), OffSpans(Bounds);
+    std::int64_t Counter = 0;
+    auto Segment = [&](QPoint a, QPoint b, bool excl) {
+        Counter += RasterLine(a.x(), a.y(), b.x(), b.y(), excl, Bounds, [&](int x, int y, std::int64_t i) {
+            if (DashPattern.empty() || PatternOn(DashPattern, Counter + i))
+                OnSpans.AddPixel(x, y);
+            else if (Opaque)
+                OffSpans.AddPixel(x, y);
         });
     };
-    if (pts.size() == 1) {
-        if (!ExcludeLast) on.AddPixel(pts[0].x(), pts[0].y());
+    if (QPts.size() == 1) {
+        if (!ExcludeLast) OnSpans.AddPixel(QPts[0].x(), QPts[0].y());
     } else {
-        for (std::size_t i = 0; i + 1 < pts.size(); ++i)
-            segment(pts[i], pts[i + 1], Closed || ExcludeLast || i + 2 < pts.size());
+        for (std::size_t I = 0; I + 1 < QPts.size(); ++I)
+            Segment(QPts[I], QPts[I + 1], Closed || ExcludeLast || I + 2 < QPts.size());
     }
-    on.Normalize();
-    if (!off.Empty()) {
-        off.Normalize();
-        off.Subtract(on);
-        TPaintSource bg;
-        bg.Fg = ColorRefToRgb32(d.S.BkColor);
-        d.Paint(off, bg, d.S.Rop2);
+    OnSpans.Normalize();
+    if (!OffSpans.Empty()) {
+        OffSpans.Normalize();
+        OffSpans.Subtract(OnSpans);
+        TPaintSource Bg;
+        Bg.Fg = ColorRefToRgb32(d.S.BkColor);
+        d.Paint(OffSpans, Bg, d.S.Rop2);
     }
-    d.Paint(on, d.PenSource(), d.S.Rop2);
+    d.Paint(OnSpans, d.PenSource(), d.S.Rop2);
 }
 
 // Paints a filled shape: Fill with the brush (less the pen's pixels), then Pen with the pen.
@@ -303,7 +303,7 @@ void PaintShape(TImpl& d, TSpanList& Fill, TSpanList* Pen) {
         Pen->Normalize();
         Fill.Subtract(*Pen);
     }
-    if (auto src = d.BrushSource(d.S.Brush.get())) d.Paint(Fill, *src, d.S.Rop2);
+    if (auto Src = d.BrushSource(d.S.Brush.get())) d.Paint(Fill, *Src, d.S.Rop2);
     if (Pen && d.S.Pen && !d.S.Pen->IsNull()) d.Paint(*Pen, d.PenSource(), d.S.Rop2);
 }
 
@@ -313,43 +313,43 @@ bool PenIsNull(const TImpl& d) { return !d.S.Pen || d.S.Pen->IsNull(); }
 // The centre line of a wide pen drawn around the box [L, R) x [T, B): through the centres of
 // the boundary pixels, or inside the box for PS_INSIDEFRAME.
 QRectF PenFrame(const TImpl& d, int L, int T, int R, int B) {
-    const TPenObj& pen = *d.S.Pen;
-    if (pen.LineStyle() == PS_INSIDEFRAME) {
-        const double h = pen.PixelWidth() / 2.0;
-        return QRectF(L + h, T + h, std::max(0.0, R - L - 2 * h), std::max(0.0, B - T - 2 * h));
+    const TPenObj& Pen = *d.S.Pen;
+    if (Pen.LineStyle() == PS_INSIDEFRAME) {
+        const double H = Pen.PixelWidth() / 2.0;
+        return QRectF(L + H, T + H, std::max(0.0, R - L - 2 * H), std::max(0.0, B - T - 2 * H));
     }
     return QRectF(L + 0.5, T + 0.5, std::max(0, R - L - 1), std::max(0, B - T - 1));
 }
 
 void FillStrokeFigures(TImpl& d, const std::vector<TPathFigure>& Figures, bool Fill, bool Stroke) {
     if (d.Recording()) return;
-    const QRect bounds = d.PaintBounds();
-    if (bounds.isEmpty()) return;
-    TSpanList fill(bounds);
+    const QRect Bounds = d.PaintBounds();
+    if (Bounds.isEmpty()) return;
+    TSpanList Spans(Bounds);
     if (Fill) {
-        std::vector<std::vector<QPointF>> figs;
-        for (const auto& f : Figures) figs.push_back(f.Points);
-        FillPolygons(figs, d.S.PolyFillMode, fill);
+        std::vector<std::vector<QPointF>> Figs;
+        for (const auto& F : Figures) Figs.push_back(F.Points);
+        FillPolygons(Figs, d.S.PolyFillMode, Spans);
     }
     if (!Stroke || PenIsNull(d)) {
-        PaintShape(d, fill, nullptr);
+        PaintShape(d, Spans, nullptr);
         return;
     }
     if (PenIsWide(d)) {
-        QPainterPath path;
-        for (const auto& f : Figures) {
-            if (f.Points.empty()) continue;
-            path.moveTo(ShiftHalf(f.Points[0]));
-            for (std::size_t i = 1; i < f.Points.size(); ++i) path.lineTo(ShiftHalf(f.Points[i]));
-            if (f.Closed) path.closeSubpath();
+        QPainterPath Path;
+        for (const auto& F : Figures) {
+            if (F.Points.empty()) continue;
+            Path.moveTo(ShiftHalf(F.Points[0]));
+            for (std::size_t I = 1; I < F.Points.size(); ++I) Path.lineTo(ShiftHalf(F.Points[I]));
+            if (F.Closed) Path.closeSubpath();
         }
-        TSpanList pen(bounds);
-        StrokeWide(path, *d.S.Pen, pen);
-        PaintShape(d, fill, &pen);
+        TSpanList Pen(Bounds);
+        StrokeWide(Path, *d.S.Pen, Pen);
+        PaintShape(d, Spans, &Pen);
         return;
     }
-    if (Fill) PaintShape(d, fill, nullptr);
-    for (const auto& f : Figures) StrokePolyline(d, f.Points, f.Closed, true);
+    if (Fill) PaintShape(d, Spans, nullptr);
+    for (const auto& F : Figures) StrokePolyline(d, F.Points, F.Closed, true);
 }
 
 }  // namespace
@@ -357,22 +357,22 @@ void FillStrokeFigures(TImpl& d, const std::vector<TPathFigure>& Figures, bool F
 // ---- Construction --------------------------------------------------------------------------
 struct TDeviceContextFactory {
     static std::unique_ptr<TDeviceContext> Make(TDeviceContext::TKind Kind, QImage* Image) {
-        auto impl = std::make_unique<TDeviceContext::TImpl>();
-        impl->Kind = Kind;
-        impl->External = Image;
-        impl->S.Pen = LookupPen(HPEN(std::uint64_t(GetStockObject(BLACK_PEN))));
-        impl->S.PenHandle = HPEN(std::uint64_t(GetStockObject(BLACK_PEN)));
-        impl->S.Brush = LookupBrush(HBRUSH(std::uint64_t(GetStockObject(WHITE_BRUSH))));
-        impl->S.BrushHandle = HBRUSH(std::uint64_t(GetStockObject(WHITE_BRUSH)));
-        impl->S.FontHandle = HFONT(std::uint64_t(GetStockObject(SYSTEM_FONT)));
-        impl->S.Font = LookupFont(impl->S.FontHandle);
+        auto Impl = std::make_unique<TDeviceContext::TImpl>();
+        Impl->Kind = Kind;
+        Impl->External = Image;
+        Impl->S.Pen = LookupPen(HPEN(std::uint64_t(GetStockObject(BLACK_PEN))));
+        Impl->S.PenHandle = HPEN(std::uint64_t(GetStockObject(BLACK_PEN)));
+        Impl->S.Brush = LookupBrush(HBRUSH(std::uint64_t(GetStockObject(WHITE_BRUSH))));
+        Impl->S.BrushHandle = HBRUSH(std::uint64_t(GetStockObject(WHITE_BRUSH)));
+        Impl->S.FontHandle = HFONT(std::uint64_t(GetStockObject(SYSTEM_FONT)));
+        Impl->S.Font = LookupFont(Impl->S.FontHandle);
         if (Kind == TDeviceContext::TKind::Memory) {
-            impl->S.Bitmap = StockBitmap();
-            impl->S.BitmapHandle = StockBitmapHandle();
+            Impl->S.Bitmap = StockBitmap();
+            Impl->S.BitmapHandle = StockBitmapHandle();
         }
-        std::unique_ptr<TDeviceContext> dc(new TDeviceContext(std::move(impl)));
-        dc->Impl_->Handle = RegisterDC(dc.get());
-        return dc;
+        std::unique_ptr<TDeviceContext> Dc(new TDeviceContext(std::move(Impl)));
+        Dc->Impl_->Handle = RegisterDC(Dc.get());
+        return Dc;
     }
 };
 
@@ -380,11 +380,11 @@ TDeviceContext::TDeviceContext(std::unique_ptr<TImpl> Impl) : Impl_(std::move(Im
 
 TDeviceContext::~TDeviceContext() {
     UnregisterDC(Impl_->Handle);
-    auto release = [this](const std::shared_ptr<TBitmapObj>& b) {
+    auto Release = [this](const std::shared_ptr<TBitmapObj>& b) {
         if (b && !b->Stock && b->SelectedInto == this) b->SelectedInto = nullptr;
     };
-    release(Impl_->S.Bitmap);
-    for (const TDcState& s : Impl_->Saved) release(s.Bitmap);
+    Release(Impl_->S.Bitmap);
+    for (const TDcState& S : Impl_->Saved) Release(S.Bitmap);
 }
 
 std::unique_ptr<TDeviceContext> TDeviceContext::CreateMemory() {
@@ -406,118 +406,118 @@ TDeviceContext::TKind TDeviceContext::Kind() const { return Impl_->Kind; }
 TDeviceContext* TDeviceContext::FromHandle(HDC Dc) { return LookupDC(std::uint64_t(Dc)); }
 const std::vector<TGdiCall>& TDeviceContext::Calls() const { return Impl_->Calls; }
 std::vector<std::string> TDeviceContext::CallTexts() const {
-    std::vector<std::string> v;
-    v.reserve(Impl_->Calls.size());
-    for (const TGdiCall& c : Impl_->Calls) v.push_back(c.ToString());
-    return v;
+    std::vector<std::string> V;
+    V.reserve(Impl_->Calls.size());
+    for (const TGdiCall& C : Impl_->Calls) V.push_back(C.ToString());
+    return V;
 }
 void TDeviceContext::ClearCalls() { Impl_->Calls.clear(); }
 
 SIZE TDeviceContext::SurfaceSize() const {
     if (Impl_->Kind == TKind::Recording) return SIZE{};
-    QImage* img = Impl_->Target();
-    return img ? SIZE{img->width(), img->height()} : SIZE{};
+    QImage* Img = Impl_->Target();
+    return Img ? SIZE{Img->width(), Img->height()} : SIZE{};
 }
 
 // ---- Objects and state ---------------------------------------------------------------------
 HGDIOBJ TDeviceContext::SelectObject(HGDIOBJ Object) {
-    TImpl& d = *Impl_;
-    auto obj = LookupObject(std::uint64_t(Object));
-    if (d.Recording()) RecordObject(d, Object);
-    if (!obj) return HGDIOBJ{};
-    switch (obj->Kind) {
+    TImpl& D = *Impl_;
+    auto Obj = LookupObject(std::uint64_t(Object));
+    if (D.Recording()) RecordObject(D, Object);
+    if (!Obj) return HGDIOBJ{};
+    switch (Obj->Kind) {
         case TObjKind::Pen: {
-            HGDIOBJ old = ToGdiObj(d.S.PenHandle);
-            d.S.Pen = std::static_pointer_cast<TPenObj>(obj);
-            d.S.PenHandle = HPEN(std::uint64_t(Object));
-            return old;
+            HGDIOBJ Old = ToGdiObj(D.S.PenHandle);
+            D.S.Pen = std::static_pointer_cast<TPenObj>(Obj);
+            D.S.PenHandle = HPEN(std::uint64_t(Object));
+            return Old;
         }
         case TObjKind::Brush: {
-            HGDIOBJ old = ToGdiObj(d.S.BrushHandle);
-            d.S.Brush = std::static_pointer_cast<TBrushObj>(obj);
-            d.S.BrushHandle = HBRUSH(std::uint64_t(Object));
-            return old;
+            HGDIOBJ Old = ToGdiObj(D.S.BrushHandle);
+            D.S.Brush = std::static_pointer_cast<TBrushObj>(Obj);
+            D.S.BrushHandle = HBRUSH(std::uint64_t(Object));
+            return Old;
         }
         case TObjKind::Font: {
-            HGDIOBJ old = ToGdiObj(d.S.FontHandle);
-            d.S.Font = std::static_pointer_cast<TFontObj>(obj);
-            d.S.FontHandle = HFONT(std::uint64_t(Object));
-            return old;
+            HGDIOBJ Old = ToGdiObj(D.S.FontHandle);
+            D.S.Font = std::static_pointer_cast<TFontObj>(Obj);
+            D.S.FontHandle = HFONT(std::uint64_t(Object));
+            return Old;
         }
         case TObjKind::Bitmap: {
-            if (d.Kind != TKind::Memory) return HGDIOBJ{};
-            auto bmp = std::static_pointer_cast<TBitmapObj>(obj);
-            if (!bmp->Stock && bmp->SelectedInto && bmp->SelectedInto != this) return HGDIOBJ{};
-            HGDIOBJ old = ToGdiObj(d.S.BitmapHandle);
-            auto oldBmp = d.S.Bitmap;
-            d.S.Bitmap = bmp;
-            d.S.BitmapHandle = HBITMAP(std::uint64_t(Object));
-            if (!bmp->Stock) bmp->SelectedInto = this;
-            d.ReleaseBitmapIfUnused(oldBmp, this);
-            return old;
+            if (D.Kind != TKind::Memory) return HGDIOBJ{};
+            auto Bmp = std::static_pointer_cast<TBitmapObj>(Obj);
+            if (!Bmp->Stock && Bmp->SelectedInto && Bmp->SelectedInto != this) return HGDIOBJ{};
+            HGDIOBJ Old = ToGdiObj(D.S.BitmapHandle);
+            auto OldBmp = D.S.Bitmap;
+            D.S.Bitmap = Bmp;
+            D.S.BitmapHandle = HBITMAP(std::uint64_t(Object));
+            if (!Bmp->Stock) Bmp->SelectedInto = this;
+            D.ReleaseBitmapIfUnused(OldBmp, this);
+            return Old;
         }
         case TObjKind::Region: {
-            const int kind = RegionKind(static_cast<TRegionObj&>(*obj).Region);
-            d.S.Clip = static_cast<TRegionObj&>(*obj).Region;
-            return HGDIOBJ(std::uint64_t(kind));
+            const int Kind = RegionKind(static_cast<TRegionObj&>(*Obj).Region);
+            D.S.Clip = static_cast<TRegionObj&>(*Obj).Region;
+            return HGDIOBJ(std::uint64_t(Kind));
         }
         default: return HGDIOBJ{};
     }
 }
 
 int TDeviceContext::SelectClipRegion(HRGN Region, int Mode) {
-    TImpl& d = *Impl_;
-    d.Record("SelectClipRgn", {IsNull(Region) ? 0 : 1, Mode});
+    TImpl& D = *Impl_;
+    D.Record("SelectClipRgn", {IsNull(Region) ? 0 : 1, Mode});
     if (IsNull(Region)) {
         if (Mode != RGN_COPY) return RGN_ERROR;
-        d.S.Clip.reset();
+        D.S.Clip.reset();
         return SIMPLEREGION;
     }
-    auto r = LookupRegion(Region);
-    if (!r) return RGN_ERROR;
-    const QRegion current = d.S.Clip ? *d.S.Clip : QRegion(d.SurfaceRect());
+    auto R = LookupRegion(Region);
+    if (!R) return RGN_ERROR;
+    const QRegion Current = D.S.Clip ? *D.S.Clip : QRegion(D.SurfaceRect());
     switch (Mode) {
-        case RGN_COPY: d.S.Clip = r->Region; break;
-        case RGN_AND: d.S.Clip = current.intersected(r->Region); break;
-        case RGN_OR: d.S.Clip = current.united(r->Region); break;
-        case RGN_XOR: d.S.Clip = current.xored(r->Region); break;
-        case RGN_DIFF: d.S.Clip = current.subtracted(r->Region); break;
+        case RGN_COPY: D.S.Clip = R->Region; break;
+        case RGN_AND: D.S.Clip = Current.intersected(R->Region); break;
+        case RGN_OR: D.S.Clip = Current.united(R->Region); break;
+        case RGN_XOR: D.S.Clip = Current.xored(R->Region); break;
+        case RGN_DIFF: D.S.Clip = Current.subtracted(R->Region); break;
         default: return RGN_ERROR;
     }
-    return RegionKind(*d.S.Clip);
+    return RegionKind(*D.S.Clip);
 }
 
 HGDIOBJ TDeviceContext::CurrentObject(UINT Type) const {
-    const TDcState& s = Impl_->S;
+    const TDcState& S = Impl_->S;
     switch (Type) {
-        case OBJ_PEN: return ToGdiObj(s.PenHandle);
-        case OBJ_BRUSH: return ToGdiObj(s.BrushHandle);
-        case OBJ_FONT: return ToGdiObj(s.FontHandle);
-        case OBJ_BITMAP: return ToGdiObj(s.BitmapHandle);
+        case OBJ_PEN: return ToGdiObj(S.PenHandle);
+        case OBJ_BRUSH: return ToGdiObj(S.BrushHandle);
+        case OBJ_FONT: return ToGdiObj(S.FontHandle);
+        case OBJ_BITMAP: return ToGdiObj(S.BitmapHandle);
         default: return HGDIOBJ{};
     }
 }
 
 int TDeviceContext::SaveDC() {
-    TImpl& d = *Impl_;
-    d.Record("SaveDC", {});
-    d.Saved.push_back(d.S);
-    return int(d.Saved.size());
+    TImpl& D = *Impl_;
+    D.Record("SaveDC", {});
+    D.Saved.push_back(D.S);
+    return int(D.Saved.size());
 }
 
 BOOL TDeviceContext::RestoreDC(int Saved) {
-    TImpl& d = *Impl_;
-    d.Record("RestoreDC", {Saved});
-    const int levels = int(d.Saved.size());
-    const int level = Saved < 0 ? levels + 1 + Saved : Saved;
-    if (Saved == 0 || level < 1 || level > levels) return FALSE;
-    auto oldBmp = d.S.Bitmap;
-    d.S = d.Saved[std::size_t(level - 1)];
-    std::vector<std::shared_ptr<TBitmapObj>> dropped;
-    for (std::size_t i = std::size_t(level - 1); i < d.Saved.size(); ++i) dropped.push_back(d.Saved[i].Bitmap);
-    d.Saved.resize(std::size_t(level - 1));
-    d.ReleaseBitmapIfUnused(oldBmp, this);
-    for (auto& b : dropped) d.ReleaseBitmapIfUnused(b, this);
+    TImpl& D = *Impl_;
+    D.Record("RestoreDC", {Saved});
+    const int Levels = int(D.Saved.size());
+    const int Level = Saved < 0 ? Levels + 1 + Saved : Saved;
+    if (Saved == 0 || Level < 1 || Level > Levels) return FALSE;
+    auto OldBmp = D.S.Bitmap;
+    D.S = D.Saved[std::size_t(Level - 1)];
+    std::vector<std::shared_ptr<TBitmapObj>> Dropped;
+    for (std::size_t I = std::size_t(Level - 1); I < D.Saved.size(); ++I) Dropped.push_back(D.Saved[I].Bitmap);
+    D.Saved.resize(std::size_t(Level - 1));
+    D.ReleaseBitmapIfUnused(OldBmp, this);
+    for (auto& B : Dropped) D.ReleaseBitmapIfUnused(B, this);
     return TRUE;
 }
 
@@ -562,62 +562,62 @@ int TDeviceContext::SetArcDirection(int Direction) {
 int TDeviceContext::GetArcDirection() const { return Impl_->S.ArcDirection; }
 POINT TDeviceContext::SetBrushOrg(POINT Org) {
     Impl_->Record("SetBrushOrgEx", {Org.X, Org.Y});
-    QPoint old = std::exchange(Impl_->S.BrushOrg, QPoint(Org.X, Org.Y));
-    return POINT{old.x(), old.y()};
+    QPoint Old = std::exchange(Impl_->S.BrushOrg, QPoint(Org.X, Org.Y));
+    return POINT{Old.x(), Old.y()};
 }
 POINT TDeviceContext::SetViewportOrg(POINT Org) {
     Impl_->Record("SetViewportOrgEx", {Org.X, Org.Y});
-    QPoint old = std::exchange(Impl_->S.ViewportOrg, QPoint(Org.X, Org.Y));
-    return POINT{old.x(), old.y()};
+    QPoint Old = std::exchange(Impl_->S.ViewportOrg, QPoint(Org.X, Org.Y));
+    return POINT{Old.x(), Old.y()};
 }
 POINT TDeviceContext::GetViewportOrg() const { return POINT{Impl_->S.ViewportOrg.x(), Impl_->S.ViewportOrg.y()}; }
 
 // ---- Clipping ------------------------------------------------------------------------------
 int TDeviceContext::IntersectClipRect(const RECT& R) {
-    TImpl& d = *Impl_;
-    d.Record("IntersectClipRect", {R.Left, R.Top, R.Right, R.Bottom});
-    const TOrdered o = Order(d.ToDevice(R.Left, R.Top), d.ToDevice(R.Right, R.Bottom));
-    const QRect r(QPoint(o.L, o.T), QPoint(o.R - 1, o.B - 1));
-    const QRegion current = d.S.Clip ? *d.S.Clip : QRegion(d.SurfaceRect());
-    d.S.Clip = r.isEmpty() ? QRegion() : current.intersected(r);
-    return RegionKind(*d.S.Clip);
+    TImpl& D = *Impl_;
+    D.Record("IntersectClipRect", {R.Left, R.Top, R.Right, R.Bottom});
+    const TOrdered O = Order(D.ToDevice(R.Left, R.Top), D.ToDevice(R.Right, R.Bottom));
+    const QRect Box(QPoint(O.L, O.T), QPoint(O.R - 1, O.B - 1));
+    const QRegion Current = D.S.Clip ? *D.S.Clip : QRegion(D.SurfaceRect());
+    D.S.Clip = Box.isEmpty() ? QRegion() : Current.intersected(Box);
+    return RegionKind(*D.S.Clip);
 }
 
 int TDeviceContext::ExcludeClipRect(const RECT& R) {
-    TImpl& d = *Impl_;
-    d.Record("ExcludeClipRect", {R.Left, R.Top, R.Right, R.Bottom});
-    const TOrdered o = Order(d.ToDevice(R.Left, R.Top), d.ToDevice(R.Right, R.Bottom));
-    const QRect r(QPoint(o.L, o.T), QPoint(o.R - 1, o.B - 1));
-    const QRegion current = d.S.Clip ? *d.S.Clip : QRegion(d.SurfaceRect());
-    d.S.Clip = r.isEmpty() ? current : current.subtracted(r);
-    return RegionKind(*d.S.Clip);
+    TImpl& D = *Impl_;
+    D.Record("ExcludeClipRect", {R.Left, R.Top, R.Right, R.Bottom});
+    const TOrdered O = Order(D.ToDevice(R.Left, R.Top), D.ToDevice(R.Right, R.Bottom));
+    const QRect Box(QPoint(O.L, O.T), QPoint(O.R - 1, O.B - 1));
+    const QRegion Current = D.S.Clip ? *D.S.Clip : QRegion(D.SurfaceRect());
+    D.S.Clip = Box.isEmpty() ? Current : Current.subtracted(Box);
+    return RegionKind(*D.S.Clip);
 }
 
 int TDeviceContext::GetClipBox(RECT* Box) const {
-    TImpl& d = *Impl_;
+    TImpl& D = *Impl_;
     if (!Box) return RGN_ERROR;
-    const QRect b = d.PaintBounds();
-    const QPoint o = d.S.ViewportOrg;
+    const QRect B = D.PaintBounds();
+    const QPoint O = D.S.ViewportOrg;
     *Box =
-        b.isEmpty() ? RECT{} : RECT{b.left() - o.x(), b.top() - o.y(), b.right() + 1 - o.x(), b.bottom() + 1 - o.y()};
-    if (b.isEmpty()) return NULLREGION;
-    return d.S.Clip ? RegionKind(d.S.Clip->intersected(d.SurfaceRect())) : SIMPLEREGION;
+        B.isEmpty() ? RECT{} : RECT{B.left() - O.x(), B.top() - O.y(), B.right() + 1 - O.x(), B.bottom() + 1 - O.y()};
+    if (B.isEmpty()) return NULLREGION;
+    return D.S.Clip ? RegionKind(D.S.Clip->intersected(D.SurfaceRect())) : SIMPLEREGION;
 }
 
 bool TDeviceContext::PtVisible(int X, int Y) const {
-    TImpl& d = *Impl_;
-    const QPoint p = d.ToDevice(X, Y);
-    if (!d.SurfaceRect().contains(p)) return false;
-    return !d.S.Clip || d.S.Clip->contains(p);
+    TImpl& D = *Impl_;
+    const QPoint P = D.ToDevice(X, Y);
+    if (!D.SurfaceRect().contains(P)) return false;
+    return !D.S.Clip || D.S.Clip->contains(P);
 }
 
 // ---- Lines ---------------------------------------------------------------------------------
 POINT TDeviceContext::MoveTo(int X, int Y) {
-    TImpl& d = *Impl_;
-    d.Record("MoveToEx", {X, Y});
-    QPoint old = std::exchange(d.S.Pos, QPoint(X, Y));
-    if (d.PathOpen) d.Path.push_back(TPathFigure{{QPointF(d.ToDevice(X, Y))}, false});
-    return POINT{old.x(), old.y()};
+    TImpl& D = *Impl_;
+    D.Record("MoveToEx", {X, Y});
+    QPoint Old = std::exchange(D.S.Pos, QPoint(X, Y));
+    if (D.PathOpen) D.Path.push_back(TPathFigure{{QPointF(D.ToDevice(X, Y))}, false});
+    return POINT{Old.x(), Old.y()};
 }
 
 POINT TDeviceContext::CurrentPosition() const { return POINT{Impl_->S.Pos.x(), Impl_->S.Pos.y()}; }
@@ -632,44 +632,44 @@ TPathFigure& OpenFigure(TImpl& d) {
 }  // namespace
 
 BOOL TDeviceContext::LineTo(int X, int Y) {
-    TImpl& d = *Impl_;
-    d.Record("LineTo", {X, Y});
-    const QPoint from = d.ToDevice(d.S.Pos.x(), d.S.Pos.y()), to = d.ToDevice(X, Y);
-    d.S.Pos = QPoint(X, Y);
-    if (d.PathOpen) {
-        OpenFigure(d).Points.push_back(QPointF(to));
+    TImpl& D = *Impl_;
+    D.Record("LineTo", {X, Y});
+    const QPoint From = D.ToDevice(D.S.Pos.x(), D.S.Pos.y()), To = D.ToDevice(X, Y);
+    D.S.Pos = QPoint(X, Y);
+    if (D.PathOpen) {
+        OpenFigure(D).Points.push_back(QPointF(To));
         return TRUE;
     }
-    StrokePolyline(d, {QPointF(from), QPointF(to)}, false, true);
+    StrokePolyline(D, {QPointF(From), QPointF(To)}, false, true);
     return TRUE;
 }
 
 BOOL TDeviceContext::Polyline(const POINT* Points, int Count, bool UseCurrentPosition) {
-    TImpl& d = *Impl_;
+    TImpl& D = *Impl_;
     if (!Points || Count < (UseCurrentPosition ? 1 : 2)) return FALSE;
-    if (d.Recording()) {
-        TGdiCall c{UseCurrentPosition ? "PolylineTo" : "Polyline", {}, {}};
-        for (int i = 0; i < Count; ++i) {
-            c.Args.push_back(Points[i].X);
-            c.Args.push_back(Points[i].Y);
+    if (D.Recording()) {
+        TGdiCall C{UseCurrentPosition ? "PolylineTo" : "Polyline", {}, {}};
+        for (int I = 0; I < Count; ++I) {
+            C.Args.push_back(Points[I].X);
+            C.Args.push_back(Points[I].Y);
         }
-        d.Calls.push_back(std::move(c));
+        D.Calls.push_back(std::move(C));
     }
-    std::vector<QPointF> pts;
-    pts.reserve(std::size_t(Count) + 1);
-    if (UseCurrentPosition) pts.emplace_back(d.ToDevice(d.S.Pos.x(), d.S.Pos.y()));
-    for (int i = 0; i < Count; ++i) pts.emplace_back(d.ToDevice(Points[i].X, Points[i].Y));
-    if (UseCurrentPosition) d.S.Pos = QPoint(Points[Count - 1].X, Points[Count - 1].Y);
-    if (d.PathOpen) {
+    std::vector<QPointF> Pts;
+    Pts.reserve(std::size_t(Count) + 1);
+    if (UseCurrentPosition) Pts.emplace_back(D.ToDevice(D.S.Pos.x(), D.S.Pos.y()));
+    for (int I = 0; I < Count; ++I) Pts.emplace_back(D.ToDevice(Points[I].X, Points[I].Y));
+    if (UseCurrentPosition) D.S.Pos = QPoint(Points[Count - 1].X, Points[Count - 1].Y);
+    if (D.PathOpen) {
         if (UseCurrentPosition) {
-            auto& f = OpenFigure(d);
-            f.Points.insert(f.Points.end(), pts.begin() + 1, pts.end());
+            auto& F = OpenFigure(D);
+            F.Points.insert(F.Points.end(), Pts.begin() + 1, Pts.end());
         } else {
-            d.Path.push_back(TPathFigure{pts, false});
+            D.Path.push_back(TPathFigure{Pts, false});
         }
         return TRUE;
     }
-    StrokePolyline(d, pts, false, true);
+    StrokePolyline(D, Pts, false, true);
     return TRUE;
 }
 
@@ -679,430 +679,430 @@ BOOL TDeviceContext::Polygon(const POINT* Points, int Count) {
 }
 
 BOOL TDeviceContext::PolyPolygon(const POINT* Points, const int* Counts, int Polygons) {
-    TImpl& d = *Impl_;
+    TImpl& D = *Impl_;
     if (!Points || !Counts || Polygons < 1) return FALSE;
-    std::vector<TPathFigure> figs;
-    std::size_t k = 0;
-    for (int p = 0; p < Polygons; ++p) {
-        if (Counts[p] < 2) return FALSE;
-        TPathFigure f;
-        f.Closed = true;
-        for (int i = 0; i < Counts[p]; ++i, ++k) f.Points.emplace_back(d.ToDevice(Points[k].X, Points[k].Y));
-        figs.push_back(std::move(f));
+    std::vector<TPathFigure> Figs;
+    std::size_t K = 0;
+    for (int P = 0; P < Polygons; ++P) {
+        if (Counts[P] < 2) return FALSE;
+        TPathFigure F;
+        F.Closed = true;
+        for (int I = 0; I < Counts[P]; ++I, ++K) F.Points.emplace_back(D.ToDevice(Points[K].X, Points[K].Y));
+        Figs.push_back(std::move(F));
     }
-    if (d.Recording()) {
-        TGdiCall c{Polygons == 1 ? "Polygon" : "PolyPolygon", {}, {}};
-        for (std::size_t i = 0; i < k; ++i) {
-            c.Args.push_back(Points[i].X);
-            c.Args.push_back(Points[i].Y);
+    if (D.Recording()) {
+        TGdiCall C{Polygons == 1 ? "Polygon" : "PolyPolygon", {}, {}};
+        for (std::size_t I = 0; I < K; ++I) {
+            C.Args.push_back(Points[I].X);
+            C.Args.push_back(Points[I].Y);
         }
-        d.Calls.push_back(std::move(c));
+        D.Calls.push_back(std::move(C));
     }
-    if (d.PathOpen) {
-        d.Path.insert(d.Path.end(), figs.begin(), figs.end());
+    if (D.PathOpen) {
+        D.Path.insert(D.Path.end(), Figs.begin(), Figs.end());
         return TRUE;
     }
-    FillStrokeFigures(d, figs, true, true);
+    FillStrokeFigures(D, Figs, true, true);
     return TRUE;
 }
 
 BOOL TDeviceContext::Rectangle(int Left, int Top, int Right, int Bottom) {
-    TImpl& d = *Impl_;
-    d.Record("Rectangle", {Left, Top, Right, Bottom});
-    const TOrdered o = Order(d.ToDevice(Left, Top), d.ToDevice(Right, Bottom));
-    if (d.PathOpen) {
-        d.Path.push_back(
-            TPathFigure{{QPointF(o.L, o.T), QPointF(o.R, o.T), QPointF(o.R, o.B), QPointF(o.L, o.B)}, true});
+    TImpl& D = *Impl_;
+    D.Record("Rectangle", {Left, Top, Right, Bottom});
+    const TOrdered O = Order(D.ToDevice(Left, Top), D.ToDevice(Right, Bottom));
+    if (D.PathOpen) {
+        D.Path.push_back(
+            TPathFigure{{QPointF(O.L, O.T), QPointF(O.R, O.T), QPointF(O.R, O.B), QPointF(O.L, O.B)}, true});
         return TRUE;
     }
-    if (d.Recording()) return TRUE;
-    const QRect bounds = d.PaintBounds();
-    TSpanList fill(bounds);
-    if (PenIsNull(d)) {
+    if (D.Recording()) return TRUE;
+    const QRect Bounds = D.PaintBounds();
+    TSpanList Fill(Bounds);
+    if (PenIsNull(D)) {
         // Without a pen the rectangle is one pixel narrower and lower.
-        for (int y = std::max(o.T, bounds.top()); y < std::min(o.B - 1, bounds.bottom() + 1); ++y)
-            fill.Add(y, o.L, o.R - 1);
-        PaintShape(d, fill, nullptr);
+        for (int Y = std::max(O.T, Bounds.top()); Y < std::min(O.B - 1, Bounds.bottom() + 1); ++Y)
+            Fill.Add(Y, O.L, O.R - 1);
+        PaintShape(D, Fill, nullptr);
         return TRUE;
     }
-    if (o.R - o.L < 1 || o.B - o.T < 1) return TRUE;
-    if (PenIsWide(d)) {
-        for (int y = std::max(o.T, bounds.top()); y < std::min(o.B, bounds.bottom() + 1); ++y) fill.Add(y, o.L, o.R);
-        QPainterPath path;
-        path.addRect(PenFrame(d, o.L, o.T, o.R, o.B));
-        TSpanList pen(bounds);
-        StrokeWide(path, *d.S.Pen, pen);
-        PaintShape(d, fill, &pen);
+    if (O.R - O.L < 1 || O.B - O.T < 1) return TRUE;
+    if (PenIsWide(D)) {
+        for (int Y = std::max(O.T, Bounds.top()); Y < std::min(O.B, Bounds.bottom() + 1); ++Y) Fill.Add(Y, O.L, O.R);
+        QPainterPath Path;
+        Path.addRect(PenFrame(D, O.L, O.T, O.R, O.B));
+        TSpanList Pen(Bounds);
+        StrokeWide(Path, *D.S.Pen, Pen);
+        PaintShape(D, Fill, &Pen);
         return TRUE;
     }
-    for (int y = std::max(o.T + 1, bounds.top()); y < std::min(o.B - 1, bounds.bottom() + 1); ++y)
-        fill.Add(y, o.L + 1, o.R - 1);
-    PaintShape(d, fill, nullptr);
-    StrokePolyline(d, {QPointF(o.L, o.T), QPointF(o.R - 1, o.T), QPointF(o.R - 1, o.B - 1), QPointF(o.L, o.B - 1)},
+    for (int Y = std::max(O.T + 1, Bounds.top()); Y < std::min(O.B - 1, Bounds.bottom() + 1); ++Y)
+        Fill.Add(Y, O.L + 1, O.R - 1);
+    PaintShape(D, Fill, nullptr);
+    StrokePolyline(D, {QPointF(O.L, O.T), QPointF(O.R - 1, O.T), QPointF(O.R - 1, O.B - 1), QPointF(O.L, O.B - 1)},
                    true, true);
     return TRUE;
 }
 
 namespace {
 void ConvexShape(TImpl& d, const TConvexRows& rows, const QPainterPath& penPath) {
-    const QRect bounds = d.PaintBounds();
-    TSpanList fill(bounds);
+    const QRect Bounds = d.PaintBounds();
+    TSpanList Fill(Bounds);
     if (PenIsNull(d)) {
-        rows.ToSpans(fill);
-        PaintShape(d, fill, nullptr);
+        rows.ToSpans(Fill);
+        PaintShape(d, Fill, nullptr);
     } else if (PenIsWide(d)) {
-        rows.ToSpans(fill);
-        TSpanList pen(bounds);
-        StrokeWide(penPath, *d.S.Pen, pen);
-        PaintShape(d, fill, &pen);
+        rows.ToSpans(Fill);
+        TSpanList Pen(Bounds);
+        StrokeWide(penPath, *d.S.Pen, Pen);
+        PaintShape(d, Fill, &Pen);
     } else {
-        TSpanList pen(bounds);
-        rows.Split(pen, fill);
-        PaintShape(d, fill, &pen);
+        TSpanList Pen(Bounds);
+        rows.Split(Pen, Fill);
+        PaintShape(d, Fill, &Pen);
     }
 }
 }  // namespace
 
 BOOL TDeviceContext::Ellipse(int Left, int Top, int Right, int Bottom) {
-    TImpl& d = *Impl_;
-    d.Record("Ellipse", {Left, Top, Right, Bottom});
-    const TOrdered o = Order(d.ToDevice(Left, Top), d.ToDevice(Right, Bottom));
-    if (d.PathOpen) {
-        TPathFigure f;
-        f.Closed = true;
-        AppendEllipseArc(f.Points, (o.L + o.R) / 2.0, (o.T + o.B) / 2.0, (o.R - o.L) / 2.0, (o.B - o.T) / 2.0, 0,
+    TImpl& D = *Impl_;
+    D.Record("Ellipse", {Left, Top, Right, Bottom});
+    const TOrdered O = Order(D.ToDevice(Left, Top), D.ToDevice(Right, Bottom));
+    if (D.PathOpen) {
+        TPathFigure F;
+        F.Closed = true;
+        AppendEllipseArc(F.Points, (O.L + O.R) / 2.0, (O.T + O.B) / 2.0, (O.R - O.L) / 2.0, (O.B - O.T) / 2.0, 0,
                          2 * std::numbers::pi);
-        f.Points.pop_back();
-        d.Path.push_back(std::move(f));
+        F.Points.pop_back();
+        D.Path.push_back(std::move(F));
         return TRUE;
     }
-    if (d.Recording() || o.R <= o.L || o.B <= o.T) return TRUE;
-    const QRect bounds = d.PaintBounds();
-    if (bounds.isEmpty()) return TRUE;
-    QPainterPath path;
-    if (PenIsWide(d)) path.addEllipse(PenFrame(d, o.L, o.T, o.R, o.B));
-    ConvexShape(d, EllipseRows(o.L, o.T, o.R, o.B, bounds), path);
+    if (D.Recording() || O.R <= O.L || O.B <= O.T) return TRUE;
+    const QRect Bounds = D.PaintBounds();
+    if (Bounds.isEmpty()) return TRUE;
+    QPainterPath Path;
+    if (PenIsWide(D)) Path.addEllipse(PenFrame(D, O.L, O.T, O.R, O.B));
+    ConvexShape(D, EllipseRows(O.L, O.T, O.R, O.B, Bounds), Path);
     return TRUE;
 }
 
 BOOL TDeviceContext::RoundRect(int Left, int Top, int Right, int Bottom, int Width, int Height) {
-    TImpl& d = *Impl_;
-    d.Record("RoundRect", {Left, Top, Right, Bottom, Width, Height});
-    const TOrdered o = Order(d.ToDevice(Left, Top), d.ToDevice(Right, Bottom));
-    const double rx = std::abs(double(Width)) / 2, ry = std::abs(double(Height)) / 2;
-    if (d.PathOpen) {
-        QPainterPath p;
-        p.addRoundedRect(QRectF(o.L, o.T, o.R - o.L, o.B - o.T), rx, ry);
-        for (const QPolygonF& poly : p.toSubpathPolygons())
-            d.Path.push_back(TPathFigure{std::vector<QPointF>(poly.begin(), poly.end()), true});
+    TImpl& D = *Impl_;
+    D.Record("RoundRect", {Left, Top, Right, Bottom, Width, Height});
+    const TOrdered O = Order(D.ToDevice(Left, Top), D.ToDevice(Right, Bottom));
+    const double Rx = std::abs(double(Width)) / 2, Ry = std::abs(double(Height)) / 2;
+    if (D.PathOpen) {
+        QPainterPath P;
+        P.addRoundedRect(QRectF(O.L, O.T, O.R - O.L, O.B - O.T), Rx, Ry);
+        for (const QPolygonF& Poly : P.toSubpathPolygons())
+            D.Path.push_back(TPathFigure{std::vector<QPointF>(Poly.begin(), Poly.end()), true});
         return TRUE;
     }
-    if (d.Recording() || o.R <= o.L || o.B <= o.T) return TRUE;
-    const QRect bounds = d.PaintBounds();
-    if (bounds.isEmpty()) return TRUE;
-    QPainterPath path;
-    if (PenIsWide(d)) path.addRoundedRect(PenFrame(d, o.L, o.T, o.R, o.B), rx, ry);
-    ConvexShape(d, RoundRectRows(o.L, o.T, o.R, o.B, rx, ry, bounds), path);
+    if (D.Recording() || O.R <= O.L || O.B <= O.T) return TRUE;
+    const QRect Bounds = D.PaintBounds();
+    if (Bounds.isEmpty()) return TRUE;
+    QPainterPath Path;
+    if (PenIsWide(D)) Path.addRoundedRect(PenFrame(D, O.L, O.T, O.R, O.B), Rx, Ry);
+    ConvexShape(D, RoundRectRows(O.L, O.T, O.R, O.B, Rx, Ry, Bounds), Path);
     return TRUE;
 }
 
 BOOL TDeviceContext::ArcShape(TArcKind Kind, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd,
                               int YEnd) {
-    TImpl& d = *Impl_;
-    static const char* names[] = {"Arc", "ArcTo", "Pie", "Chord"};
-    d.Record(names[int(Kind)], {Left, Top, Right, Bottom, XStart, YStart, XEnd, YEnd});
-    const TOrdered o = Order(d.ToDevice(Left, Top), d.ToDevice(Right, Bottom));
-    const QPoint s = d.ToDevice(XStart, YStart), e = d.ToDevice(XEnd, YEnd);
+    TImpl& D = *Impl_;
+    static const char* Names[] = {"Arc", "ArcTo", "Pie", "Chord"};
+    D.Record(Names[int(Kind)], {Left, Top, Right, Bottom, XStart, YStart, XEnd, YEnd});
+    const TOrdered O = Order(D.ToDevice(Left, Top), D.ToDevice(Right, Bottom));
+    const QPoint S = D.ToDevice(XStart, YStart), E = D.ToDevice(XEnd, YEnd);
     // Pixel-index space: the centre line through the boundary pixels' centres.
-    const double cx = (o.L + o.R - 1) / 2.0, cy = (o.T + o.B - 1) / 2.0;
-    const double rx = std::max(0.0, (o.R - o.L - 1) / 2.0), ry = std::max(0.0, (o.B - o.T - 1) / 2.0);
-    const double ths = std::atan2(-(s.y() - cy), s.x() - cx);
-    const double the = std::atan2(-(e.y() - cy), e.x() - cx);
-    const double ts = ParamOfRay(ths, rx, ry), te = ParamOfRay(the, rx, ry);
-    double sweep = d.S.ArcDirection == AD_COUNTERCLOCKWISE ? NormalizeTurn(te - ts) : -NormalizeTurn(ts - te);
-    std::vector<QPointF> pts;
-    if (Kind == TArcKind::ArcTo) pts.emplace_back(d.ToDevice(d.S.Pos.x(), d.S.Pos.y()));
-    AppendEllipseArc(pts, cx, cy, rx, ry, ts, sweep);
+    const double Cx = (O.L + O.R - 1) / 2.0, Cy = (O.T + O.B - 1) / 2.0;
+    const double Rx = std::max(0.0, (O.R - O.L - 1) / 2.0), Ry = std::max(0.0, (O.B - O.T - 1) / 2.0);
+    const double Ths = std::atan2(-(S.y() - Cy), S.x() - Cx);
+    const double The = std::atan2(-(E.y() - Cy), E.x() - Cx);
+    const double Ts = ParamOfRay(Ths, Rx, Ry), Te = ParamOfRay(The, Rx, Ry);
+    double Sweep = D.S.ArcDirection == AD_COUNTERCLOCKWISE ? NormalizeTurn(Te - Ts) : -NormalizeTurn(Ts - Te);
+    std::vector<QPointF> Pts;
+    if (Kind == TArcKind::ArcTo) Pts.emplace_back(D.ToDevice(D.S.Pos.x(), D.S.Pos.y()));
+    AppendEllipseArc(Pts, Cx, Cy, Rx, Ry, Ts, Sweep);
     if (Kind == TArcKind::ArcTo) {
-        const QPointF end = pts.back() - QPointF(d.S.ViewportOrg);
-        d.S.Pos = QPoint(int(std::lround(end.x())), int(std::lround(end.y())));
+        const QPointF End = Pts.back() - QPointF(D.S.ViewportOrg);
+        D.S.Pos = QPoint(int(std::lround(End.x())), int(std::lround(End.y())));
     }
-    const bool closed = Kind == TArcKind::Pie || Kind == TArcKind::Chord;
-    if (Kind == TArcKind::Pie) pts.emplace_back(cx, cy);
-    if (d.PathOpen) {
+    const bool Closed = Kind == TArcKind::Pie || Kind == TArcKind::Chord;
+    if (Kind == TArcKind::Pie) Pts.emplace_back(Cx, Cy);
+    if (D.PathOpen) {
         if (Kind == TArcKind::ArcTo) {
-            auto& f = OpenFigure(d);
-            f.Points.insert(f.Points.end(), pts.begin() + 1, pts.end());
+            auto& F = OpenFigure(D);
+            F.Points.insert(F.Points.end(), Pts.begin() + 1, Pts.end());
         } else {
-            d.Path.push_back(TPathFigure{pts, closed});
+            D.Path.push_back(TPathFigure{Pts, Closed});
         }
         return TRUE;
     }
-    if (d.Recording()) return TRUE;
-    if (!closed) {
-        StrokePolyline(d, pts, false, true);
+    if (D.Recording()) return TRUE;
+    if (!Closed) {
+        StrokePolyline(D, Pts, false, true);
         return TRUE;
     }
-    std::vector<QPointF> shifted;
-    shifted.reserve(pts.size());
-    for (const QPointF& p : pts) shifted.push_back(ShiftHalf(p));
-    const QRect bounds = d.PaintBounds();
-    TSpanList fill(bounds);
-    FillPolygons({shifted}, ALTERNATE, fill);
-    if (PenIsNull(d)) {
-        PaintShape(d, fill, nullptr);
+    std::vector<QPointF> Shifted;
+    Shifted.reserve(Pts.size());
+    for (const QPointF& P : Pts) Shifted.push_back(ShiftHalf(P));
+    const QRect Bounds = D.PaintBounds();
+    TSpanList Fill(Bounds);
+    FillPolygons({Shifted}, ALTERNATE, Fill);
+    if (PenIsNull(D)) {
+        PaintShape(D, Fill, nullptr);
         return TRUE;
     }
-    TSpanList pen(bounds);
-    if (PenIsWide(d)) {
-        QPainterPath path(ShiftHalf(pts[0]));
-        for (std::size_t i = 1; i < pts.size(); ++i) path.lineTo(ShiftHalf(pts[i]));
-        path.closeSubpath();
-        StrokeWide(path, *d.S.Pen, pen);
-        PaintShape(d, fill, &pen);
+    TSpanList Pen(Bounds);
+    if (PenIsWide(D)) {
+        QPainterPath Path(ShiftHalf(Pts[0]));
+        for (std::size_t I = 1; I < Pts.size(); ++I) Path.lineTo(ShiftHalf(Pts[I]));
+        Path.closeSubpath();
+        StrokeWide(Path, *D.S.Pen, Pen);
+        PaintShape(D, Fill, &Pen);
         return TRUE;
     }
     // One-pixel outline: its pixels come off the interior so that each is painted once.
     {
-        std::vector<QPoint> ip;
-        for (const QPointF& p : pts) {
-            QPoint q(int(std::lround(p.x())), int(std::lround(p.y())));
-            if (ip.empty() || ip.back() != q) ip.push_back(q);
+        std::vector<QPoint> Ip;
+        for (const QPointF& P : Pts) {
+            QPoint Q(int(std::lround(P.x())), int(std::lround(P.y())));
+            if (Ip.empty() || Ip.back() != Q) Ip.push_back(Q);
         }
-        if (ip.size() > 1 && ip.front() != ip.back()) ip.push_back(ip.front());
-        for (std::size_t i = 0; i + 1 < ip.size(); ++i)
-            RasterLine(ip[i].x(), ip[i].y(), ip[i + 1].x(), ip[i + 1].y(), true, bounds,
-                       [&](int x, int y, std::int64_t) { pen.AddPixel(x, y); });
-        if (ip.size() == 1) pen.AddPixel(ip[0].x(), ip[0].y());
+        if (Ip.size() > 1 && Ip.front() != Ip.back()) Ip.push_back(Ip.front());
+        for (std::size_t I = 0; I + 1 < Ip.size(); ++I)
+            RasterLine(Ip[I].x(), Ip[I].y(), Ip[I + 1].x(), Ip[I + 1].y(), true, Bounds,
+                       [&](int x, int y, std::int64_t) { Pen.AddPixel(x, y); });
+        if (Ip.size() == 1) Pen.AddPixel(Ip[0].x(), Ip[0].y());
     }
-    PaintShape(d, fill, &pen);
+    PaintShape(D, Fill, &Pen);
     return TRUE;
 }
 
 BOOL TDeviceContext::AngleArc(int X, int Y, DWORD Radius, float StartAngle, float SweepAngle) {
-    TImpl& d = *Impl_;
-    d.Record("AngleArc",
+    TImpl& D = *Impl_;
+    D.Record("AngleArc",
              {X, Y, std::int64_t(Radius), std::llround(StartAngle * 1000.0), std::llround(SweepAngle * 1000.0)});
     if (!std::isfinite(StartAngle) || !std::isfinite(SweepAngle) || Radius > (1u << 30)) return FALSE;
-    const QPoint c = d.ToDevice(X, Y);
-    const double sweep = std::clamp(double(SweepAngle), -3600.0, 3600.0) * std::numbers::pi / 180;
-    const double start = double(StartAngle) * std::numbers::pi / 180;
-    std::vector<QPointF> pts;
-    pts.emplace_back(d.ToDevice(d.S.Pos.x(), d.S.Pos.y()));
-    if (sweep == 0)
-        pts.emplace_back(c.x() + Radius * std::cos(start), c.y() - Radius * std::sin(start));
+    const QPoint C = D.ToDevice(X, Y);
+    const double Sweep = std::clamp(double(SweepAngle), -3600.0, 3600.0) * std::numbers::pi / 180;
+    const double Start = double(StartAngle) * std::numbers::pi / 180;
+    std::vector<QPointF> Pts;
+    Pts.emplace_back(D.ToDevice(D.S.Pos.x(), D.S.Pos.y()));
+    if (Sweep == 0)
+        Pts.emplace_back(C.x() + Radius * std::cos(Start), C.y() - Radius * std::sin(Start));
     else
-        AppendEllipseArc(pts, c.x(), c.y(), Radius, Radius, start, sweep);
-    const QPointF end = pts.back() - QPointF(d.S.ViewportOrg);
-    d.S.Pos = QPoint(int(std::lround(end.x())), int(std::lround(end.y())));
-    if (d.PathOpen) {
-        auto& f = OpenFigure(d);
-        f.Points.insert(f.Points.end(), pts.begin() + 1, pts.end());
+        AppendEllipseArc(Pts, C.x(), C.y(), Radius, Radius, Start, Sweep);
+    const QPointF End = Pts.back() - QPointF(D.S.ViewportOrg);
+    D.S.Pos = QPoint(int(std::lround(End.x())), int(std::lround(End.y())));
+    if (D.PathOpen) {
+        auto& F = OpenFigure(D);
+        F.Points.insert(F.Points.end(), Pts.begin() + 1, Pts.end());
         return TRUE;
     }
-    StrokePolyline(d, pts, false, true);
+    StrokePolyline(D, Pts, false, true);
     return TRUE;
 }
 
 COLORREF TDeviceContext::SetPixel(int X, int Y, COLORREF Color) {
-    TImpl& d = *Impl_;
-    d.Record("SetPixel", {X, Y, std::int64_t(Color)});
-    if (d.Recording()) return Color & 0x00FFFFFFu;
-    const QPoint p = d.ToDevice(X, Y);
-    QImage* img = d.Target();
-    if (!img || !QRect(0, 0, img->width(), img->height()).contains(p)) return CLR_INVALID;
-    if (d.S.Clip && !d.S.Clip->contains(p)) return CLR_INVALID;
-    reinterpret_cast<unsigned*>(img->scanLine(p.y()))[p.x()] = ColorRefToRgb32(Color);
+    TImpl& D = *Impl_;
+    D.Record("SetPixel", {X, Y, std::int64_t(Color)});
+    if (D.Recording()) return Color & 0x00FFFFFFu;
+    const QPoint P = D.ToDevice(X, Y);
+    QImage* Img = D.Target();
+    if (!Img || !QRect(0, 0, Img->width(), Img->height()).contains(P)) return CLR_INVALID;
+    if (D.S.Clip && !D.S.Clip->contains(P)) return CLR_INVALID;
+    reinterpret_cast<unsigned*>(Img->scanLine(P.y()))[P.x()] = ColorRefToRgb32(Color);
     return Color & 0x00FFFFFFu;
 }
 
 COLORREF TDeviceContext::GetPixel(int X, int Y) const {
-    TImpl& d = *Impl_;
-    const QPoint p = d.ToDevice(X, Y);
-    QImage* img = d.Target();
-    if (!img || !QRect(0, 0, img->width(), img->height()).contains(p)) return CLR_INVALID;
-    if (d.S.Clip && !d.S.Clip->contains(p)) return CLR_INVALID;
-    return Rgb32ToColorRef(reinterpret_cast<const unsigned*>(img->constScanLine(p.y()))[p.x()]);
+    TImpl& D = *Impl_;
+    const QPoint P = D.ToDevice(X, Y);
+    QImage* Img = D.Target();
+    if (!Img || !QRect(0, 0, Img->width(), Img->height()).contains(P)) return CLR_INVALID;
+    if (D.S.Clip && !D.S.Clip->contains(P)) return CLR_INVALID;
+    return Rgb32ToColorRef(reinterpret_cast<const unsigned*>(Img->constScanLine(P.y()))[P.x()]);
 }
 
 // ---- Rectangles with a given brush ---------------------------------------------------------
 namespace {
 void RectSpans(TSpanList& Out, int L, int T, int R, int B) {
-    const QRect& b = Out.Bounds();
-    for (int y = std::max(T, b.top()); y < std::min(B, b.bottom() + 1); ++y) Out.Add(y, L, R);
+    const QRect& Bounds = Out.Bounds();
+    for (int Y = std::max(T, Bounds.top()); Y < std::min(B, Bounds.bottom() + 1); ++Y) Out.Add(Y, L, R);
 }
 }  // namespace
 
 int TDeviceContext::FillRect(const RECT& R, HBRUSH Brush) {
-    TImpl& d = *Impl_;
-    auto brush = LookupBrush(Brush);
-    d.Record("FillRect", {R.Left, R.Top, R.Right, R.Bottom, brush ? std::int64_t(brush->Color) : -1});
-    if (!brush) return FALSE;
-    if (d.Recording()) return TRUE;
-    const QPoint a = d.ToDevice(R.Left, R.Top), b = d.ToDevice(R.Right, R.Bottom);
-    TSpanList spans(d.PaintBounds());
-    RectSpans(spans, a.x(), a.y(), b.x(), b.y());
-    if (auto src = d.BrushSource(brush.get())) d.Paint(spans, *src, R2_COPYPEN);
+    TImpl& D = *Impl_;
+    auto BrushObj = LookupBrush(Brush);
+    D.Record("FillRect", {R.Left, R.Top, R.Right, R.Bottom, BrushObj ? std::int64_t(BrushObj->Color) : -1});
+    if (!BrushObj) return FALSE;
+    if (D.Recording()) return TRUE;
+    const QPoint A = D.ToDevice(R.Left, R.Top), B = D.ToDevice(R.Right, R.Bottom);
+    TSpanList Spans(D.PaintBounds());
+    RectSpans(Spans, A.x(), A.y(), B.x(), B.y());
+    if (auto Src = D.BrushSource(BrushObj.get())) D.Paint(Spans, *Src, R2_COPYPEN);
     return TRUE;
 }
 
 int TDeviceContext::FrameRect(const RECT& R, HBRUSH Brush) {
-    TImpl& d = *Impl_;
-    auto brush = LookupBrush(Brush);
-    d.Record("FrameRect", {R.Left, R.Top, R.Right, R.Bottom, brush ? std::int64_t(brush->Color) : -1});
-    if (!brush) return FALSE;
-    if (d.Recording()) return TRUE;
-    const QPoint a = d.ToDevice(R.Left, R.Top), b = d.ToDevice(R.Right, R.Bottom);
-    if (b.x() <= a.x() || b.y() <= a.y()) return TRUE;
-    TSpanList spans(d.PaintBounds());
-    RectSpans(spans, a.x(), a.y(), b.x(), a.y() + 1);
-    RectSpans(spans, a.x(), b.y() - 1, b.x(), b.y());
-    RectSpans(spans, a.x(), a.y() + 1, a.x() + 1, b.y() - 1);
-    RectSpans(spans, b.x() - 1, a.y() + 1, b.x(), b.y() - 1);
-    spans.Normalize();
-    if (auto src = d.BrushSource(brush.get())) d.Paint(spans, *src, R2_COPYPEN);
+    TImpl& D = *Impl_;
+    auto BrushObj = LookupBrush(Brush);
+    D.Record("FrameRect", {R.Left, R.Top, R.Right, R.Bottom, BrushObj ? std::int64_t(BrushObj->Color) : -1});
+    if (!BrushObj) return FALSE;
+    if (D.Recording()) return TRUE;
+    const QPoint A = D.ToDevice(R.Left, R.Top), B = D.ToDevice(R.Right, R.Bottom);
+    if (B.x() <= A.x() || B.y() <= A.y()) return TRUE;
+    TSpanList Spans(D.PaintBounds());
+    RectSpans(Spans, A.x(), A.y(), B.x(), A.y() + 1);
+    RectSpans(Spans, A.x(), B.y() - 1, B.x(), B.y());
+    RectSpans(Spans, A.x(), A.y() + 1, A.x() + 1, B.y() - 1);
+    RectSpans(Spans, B.x() - 1, A.y() + 1, B.x(), B.y() - 1);
+    Spans.Normalize();
+    if (auto Src = D.BrushSource(BrushObj.get())) D.Paint(Spans, *Src, R2_COPYPEN);
     return TRUE;
 }
 
 BOOL TDeviceContext::InvertRect(const RECT& R) {
-    TImpl& d = *Impl_;
-    d.Record("InvertRect", {R.Left, R.Top, R.Right, R.Bottom});
-    if (d.Recording()) return TRUE;
-    const QPoint a = d.ToDevice(R.Left, R.Top), b = d.ToDevice(R.Right, R.Bottom);
-    TSpanList spans(d.PaintBounds());
-    RectSpans(spans, a.x(), a.y(), b.x(), b.y());
-    d.Paint(spans, TPaintSource{}, R2_NOT);
+    TImpl& D = *Impl_;
+    D.Record("InvertRect", {R.Left, R.Top, R.Right, R.Bottom});
+    if (D.Recording()) return TRUE;
+    const QPoint A = D.ToDevice(R.Left, R.Top), B = D.ToDevice(R.Right, R.Bottom);
+    TSpanList Spans(D.PaintBounds());
+    RectSpans(Spans, A.x(), A.y(), B.x(), B.y());
+    D.Paint(Spans, TPaintSource{}, R2_NOT);
     return TRUE;
 }
 
 BOOL TDeviceContext::DrawFocusRect(const RECT& R) {
-    TImpl& d = *Impl_;
-    d.Record("DrawFocusRect", {R.Left, R.Top, R.Right, R.Bottom});
-    if (d.Recording()) return TRUE;
-    const QPoint a = d.ToDevice(R.Left, R.Top), b = d.ToDevice(R.Right, R.Bottom);
-    if (b.x() <= a.x() || b.y() <= a.y()) return TRUE;
+    TImpl& D = *Impl_;
+    D.Record("DrawFocusRect", {R.Left, R.Top, R.Right, R.Bottom});
+    if (D.Recording()) return TRUE;
+    const QPoint A = D.ToDevice(R.Left, R.Top), B = D.ToDevice(R.Right, R.Bottom);
+    if (B.x() <= A.x() || B.y() <= A.y()) return TRUE;
     // A frame of alternate pixels XORed with the background colour; the pixels between them
     // are XORed with the text colour (black by default, so unchanged). A second call removes
     // the frame.
-    TSpanList frame(d.PaintBounds());
-    RectSpans(frame, a.x(), a.y(), b.x(), a.y() + 1);
-    if (b.y() - 1 > a.y()) RectSpans(frame, a.x(), b.y() - 1, b.x(), b.y());
-    RectSpans(frame, a.x(), a.y() + 1, a.x() + 1, b.y() - 1);
-    if (b.x() - 1 > a.x()) RectSpans(frame, b.x() - 1, a.y() + 1, b.x(), b.y() - 1);
-    frame.Normalize();
-    TSpanList even(frame.Bounds()), odd(frame.Bounds());
-    for (const TSpan& s : frame.Spans())
-        for (int x = s.X0; x < s.X1; ++x) ((x + s.Y) % 2 == 0 ? even : odd).AddPixel(x, s.Y);
-    TPaintSource bk, fg;
-    bk.Fg = ColorRefToRgb32(d.S.BkColor);
-    fg.Fg = ColorRefToRgb32(d.S.TextColor);
-    d.Paint(even, bk, R2_XORPEN);
-    d.Paint(odd, fg, R2_XORPEN);
+    TSpanList Frame(D.PaintBounds());
+    RectSpans(Frame, A.x(), A.y(), B.x(), A.y() + 1);
+    if (B.y() - 1 > A.y()) RectSpans(Frame, A.x(), B.y() - 1, B.x(), B.y());
+    RectSpans(Frame, A.x(), A.y() + 1, A.x() + 1, B.y() - 1);
+    if (B.x() - 1 > A.x()) RectSpans(Frame, B.x() - 1, A.y() + 1, B.x(), B.y() - 1);
+    Frame.Normalize();
+    TSpanList Even(Frame.Bounds()), Odd(Frame.Bounds());
+    for (const TSpan& S : Frame.Spans())
+        for (int X = S.X0; X < S.X1; ++X) ((X + S.Y) % 2 == 0 ? Even : Odd).AddPixel(X, S.Y);
+    TPaintSource Bk, Fg;
+    Bk.Fg = ColorRefToRgb32(D.S.BkColor);
+    Fg.Fg = ColorRefToRgb32(D.S.TextColor);
+    D.Paint(Even, Bk, R2_XORPEN);
+    D.Paint(Odd, Fg, R2_XORPEN);
     return TRUE;
 }
 
 BOOL TDeviceContext::DrawEdge(RECT& R, UINT Edge, UINT Flags) {
-    TImpl& d = *Impl_;
-    d.Record("DrawEdge", {R.Left, R.Top, R.Right, R.Bottom, Edge, Flags});
-    QPoint a = d.ToDevice(R.Left, R.Top), b = d.ToDevice(R.Right, R.Bottom);
-    int l = a.x(), t = a.y(), r = b.x(), bt = b.y();
-    auto line = [&](COLORREF c, int x0, int y0, int x1, int y1) {
-        if (d.Recording()) return;
-        TSpanList s(d.PaintBounds());
-        RectSpans(s, x0, y0, x1, y1);
-        TPaintSource src;
-        src.Fg = ColorRefToRgb32(c);
-        d.Paint(s, src, R2_COPYPEN);
+    TImpl& D = *Impl_;
+    D.Record("DrawEdge", {R.Left, R.Top, R.Right, R.Bottom, Edge, Flags});
+    QPoint A = D.ToDevice(R.Left, R.Top), B = D.ToDevice(R.Right, R.Bottom);
+    int Lx = A.x(), Ty = A.y(), Rx = B.x(), By = B.y();
+    auto Line = [&](COLORREF c, int x0, int y0, int x1, int y1) {
+        if (D.Recording()) return;
+        TSpanList S(D.PaintBounds());
+        RectSpans(S, x0, y0, x1, y1);
+        TPaintSource Src;
+        Src.Fg = ColorRefToRgb32(c);
+        D.Paint(S, Src, R2_COPYPEN);
     };
-    const bool mono = Flags & BF_MONO, flat = Flags & BF_FLAT;
-    auto ring = [&](UINT raised, UINT sunken, COLORREF rtl, COLORREF rbr, COLORREF stl, COLORREF sbr) {
-        const UINT e = Edge & (raised | sunken);
-        if (!e || r - l < 1 || bt - t < 1) return;
-        COLORREF tl = (e & raised) ? rtl : stl, br = (e & raised) ? rbr : sbr;
-        if (mono)
-            tl = br = GetSysColor(COLOR_WINDOWFRAME);
-        else if (flat)
-            tl = br = GetSysColor(COLOR_BTNSHADOW);
-        if (Flags & BF_LEFT) line(tl, l, t, l + 1, bt);
-        if (Flags & BF_TOP) line(tl, l, t, r, t + 1);
-        if (Flags & BF_RIGHT) line(br, r - 1, t, r, bt);
-        if (Flags & BF_BOTTOM) line(br, l, bt - 1, r, bt);
-        if (Flags & BF_LEFT) ++l;
-        if (Flags & BF_TOP) ++t;
-        if (Flags & BF_RIGHT) --r;
-        if (Flags & BF_BOTTOM) --bt;
+    const bool Mono = Flags & BF_MONO, Flat = Flags & BF_FLAT;
+    auto Ring = [&](UINT raised, UINT sunken, COLORREF rtl, COLORREF rbr, COLORREF stl, COLORREF sbr) {
+        const UINT E = Edge & (raised | sunken);
+        if (!E || Rx - Lx < 1 || By - Ty < 1) return;
+        COLORREF Tl = (E & raised) ? rtl : stl, Br = (E & raised) ? rbr : sbr;
+        if (Mono)
+            Tl = Br = GetSysColor(COLOR_WINDOWFRAME);
+        else if (Flat)
+            Tl = Br = GetSysColor(COLOR_BTNSHADOW);
+        if (Flags & BF_LEFT) Line(Tl, Lx, Ty, Lx + 1, By);
+        if (Flags & BF_TOP) Line(Tl, Lx, Ty, Rx, Ty + 1);
+        if (Flags & BF_RIGHT) Line(Br, Rx - 1, Ty, Rx, By);
+        if (Flags & BF_BOTTOM) Line(Br, Lx, By - 1, Rx, By);
+        if (Flags & BF_LEFT) ++Lx;
+        if (Flags & BF_TOP) ++Ty;
+        if (Flags & BF_RIGHT) --Rx;
+        if (Flags & BF_BOTTOM) --By;
     };
-    ring(BDR_RAISEDOUTER, BDR_SUNKENOUTER, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW),
+    Ring(BDR_RAISEDOUTER, BDR_SUNKENOUTER, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW),
          GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-    ring(BDR_RAISEDINNER, BDR_SUNKENINNER, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW),
+    Ring(BDR_RAISEDINNER, BDR_SUNKENINNER, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW),
          GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
-    if ((Flags & BF_MIDDLE) && r > l && bt > t)
-        line(mono ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE), l, t, r, bt);
+    if ((Flags & BF_MIDDLE) && Rx > Lx && By > Ty)
+        Line(Mono ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE), Lx, Ty, Rx, By);
     if (Flags & BF_ADJUST) {
-        const QPoint o = d.S.ViewportOrg;
-        R = RECT{l - o.x(), t - o.y(), r - o.x(), bt - o.y()};
+        const QPoint O = D.S.ViewportOrg;
+        R = RECT{Lx - O.x(), Ty - O.y(), Rx - O.x(), By - O.y()};
     }
     return TRUE;
 }
 
 BOOL TDeviceContext::FillRegion(HRGN Region, HBRUSH Brush) {
-    TImpl& d = *Impl_;
-    auto rgn = LookupRegion(Region);
-    auto brush = Brush == HBRUSH{} ? d.S.Brush : LookupBrush(Brush);
-    d.Record("FillRgn", {brush ? std::int64_t(brush->Color) : -1});
-    if (!rgn || !brush) return FALSE;
-    if (d.Recording()) return TRUE;
-    TSpanList spans(d.PaintBounds());
-    for (const QRect& r : rgn->Region) RectSpans(spans, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-    spans.Normalize();
-    if (auto src = d.BrushSource(brush.get())) d.Paint(spans, *src, Brush == HBRUSH{} ? d.S.Rop2 : R2_COPYPEN);
+    TImpl& D = *Impl_;
+    auto Rgn = LookupRegion(Region);
+    auto BrushObj = Brush == HBRUSH{} ? D.S.Brush : LookupBrush(Brush);
+    D.Record("FillRgn", {BrushObj ? std::int64_t(BrushObj->Color) : -1});
+    if (!Rgn || !BrushObj) return FALSE;
+    if (D.Recording()) return TRUE;
+    TSpanList Spans(D.PaintBounds());
+    for (const QRect& R : Rgn->Region) RectSpans(Spans, R.left(), R.top(), R.right() + 1, R.bottom() + 1);
+    Spans.Normalize();
+    if (auto Src = D.BrushSource(BrushObj.get())) D.Paint(Spans, *Src, Brush == HBRUSH{} ? D.S.Rop2 : R2_COPYPEN);
     return TRUE;
 }
 
 // ---- Paths ---------------------------------------------------------------------------------
 BOOL TDeviceContext::BeginPath() {
-    TImpl& d = *Impl_;
-    d.Record("BeginPath", {});
-    d.Path.clear();
-    d.PathOpen = true;
-    d.PathClosed = false;
+    TImpl& D = *Impl_;
+    D.Record("BeginPath", {});
+    D.Path.clear();
+    D.PathOpen = true;
+    D.PathClosed = false;
     return TRUE;
 }
 
 BOOL TDeviceContext::EndPath() {
-    TImpl& d = *Impl_;
-    d.Record("EndPath", {});
-    if (!d.PathOpen) return FALSE;
-    d.PathOpen = false;
-    d.PathClosed = true;
+    TImpl& D = *Impl_;
+    D.Record("EndPath", {});
+    if (!D.PathOpen) return FALSE;
+    D.PathOpen = false;
+    D.PathClosed = true;
     return TRUE;
 }
 
 BOOL TDeviceContext::AbortPath() {
-    TImpl& d = *Impl_;
-    d.Record("AbortPath", {});
-    d.Path.clear();
-    d.PathOpen = d.PathClosed = false;
+    TImpl& D = *Impl_;
+    D.Record("AbortPath", {});
+    D.Path.clear();
+    D.PathOpen = D.PathClosed = false;
     return TRUE;
 }
 
 BOOL TDeviceContext::CloseFigure() {
-    TImpl& d = *Impl_;
-    d.Record("CloseFigure", {});
-    if (!d.PathOpen || d.Path.empty()) return FALSE;
-    d.Path.back().Closed = true;
+    TImpl& D = *Impl_;
+    D.Record("CloseFigure", {});
+    if (!D.PathOpen || D.Path.empty()) return FALSE;
+    D.Path.back().Closed = true;
     return TRUE;
 }
 
 namespace {
 BOOL UsePath(TImpl& d, bool Fill, bool Stroke) {
     if (!d.PathClosed) return FALSE;
-    std::vector<TPathFigure> figs = std::move(d.Path);
+    std::vector<TPathFigure> Figs = std::move(d.Path);
     d.Path.clear();
     d.PathClosed = false;
     if (Fill)
-        for (auto& f : figs) f.Closed = true;
-    FillStrokeFigures(d, figs, Fill, Stroke);
+        for (auto& F : Figs) F.Closed = true;
+    FillStrokeFigures(d, Figs, Fill, Stroke);
     return TRUE;
 }
 }  // namespace
@@ -1121,27 +1121,27 @@ BOOL TDeviceContext::StrokeAndFillPath() {
 }
 
 HRGN TDeviceContext::PathToRegion() {
-    TImpl& d = *Impl_;
-    d.Record("PathToRegion", {});
-    if (!d.PathClosed) return HRGN{};
-    std::vector<std::vector<QPointF>> figs;
-    QRectF box;
-    for (const auto& f : d.Path)
-        if (!f.Points.empty()) {
-            figs.push_back(f.Points);
-            for (const QPointF& p : f.Points) box |= QRectF(p, QSizeF(1, 1));
+    TImpl& D = *Impl_;
+    D.Record("PathToRegion", {});
+    if (!D.PathClosed) return HRGN{};
+    std::vector<std::vector<QPointF>> Figs;
+    QRectF Box;
+    for (const auto& F : D.Path)
+        if (!F.Points.empty()) {
+            Figs.push_back(F.Points);
+            for (const QPointF& P : F.Points) Box |= QRectF(P, QSizeF(1, 1));
         }
-    d.Path.clear();
-    d.PathClosed = false;
-    const QRect ib = box.toAlignedRect() & QRect(-kBig, -kBig, 2 * kBig, 2 * kBig);
-    TSpanList spans(ib);
-    FillPolygons(figs, d.S.PolyFillMode, spans);
-    spans.Normalize();
-    QRegion region;
-    for (const TSpan& s : spans.Spans()) region += QRect(s.X0, s.Y, s.X1 - s.X0, 1);
-    auto o = std::make_shared<TRegionObj>();
-    o->Region = region;
-    return HRGN(RegisterObject(std::move(o)));
+    D.Path.clear();
+    D.PathClosed = false;
+    const QRect Ib = Box.toAlignedRect() & QRect(-kBig, -kBig, 2 * kBig, 2 * kBig);
+    TSpanList Spans(Ib);
+    FillPolygons(Figs, D.S.PolyFillMode, Spans);
+    Spans.Normalize();
+    QRegion Region;
+    for (const TSpan& S : Spans.Spans()) Region += QRect(S.X0, S.Y, S.X1 - S.X0, 1);
+    auto O = std::make_shared<TRegionObj>();
+    O->Region = Region;
+    return HRGN(RegisterObject(std::move(O)));
 }
 
 }  // namespace platform

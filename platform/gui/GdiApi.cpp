@@ -98,21 +98,21 @@ int GetArcDirection(HDC Dc) {
 }
 BOOL SetBrushOrgEx(HDC Dc, int X, int Y, POINT* Old) {
     WITH_DC(FALSE);
-    POINT o = dc->SetBrushOrg(POINT{X, Y});
-    if (Old) *Old = o;
+    POINT O = dc->SetBrushOrg(POINT{X, Y});
+    if (Old) *Old = O;
     return TRUE;
 }
 BOOL SetViewportOrgEx(HDC Dc, int X, int Y, POINT* Old) {
     WITH_DC(FALSE);
-    POINT o = dc->SetViewportOrg(POINT{X, Y});
-    if (Old) *Old = o;
+    POINT O = dc->SetViewportOrg(POINT{X, Y});
+    if (Old) *Old = O;
     return TRUE;
 }
 BOOL OffsetViewportOrgEx(HDC Dc, int DX, int DY, POINT* Old) {
     WITH_DC(FALSE);
-    POINT o = dc->GetViewportOrg();
-    dc->SetViewportOrg(POINT{o.X + DX, o.Y + DY});
-    if (Old) *Old = o;
+    POINT O = dc->GetViewportOrg();
+    dc->SetViewportOrg(POINT{O.X + DX, O.Y + DY});
+    if (Old) *Old = O;
     return TRUE;
 }
 BOOL GetViewportOrgEx(HDC Dc, POINT* Out) {
@@ -149,8 +149,8 @@ BOOL PtVisible(HDC Dc, int X, int Y) {
 
 BOOL MoveToEx(HDC Dc, int X, int Y, POINT* Old) {
     WITH_DC(FALSE);
-    POINT o = dc->MoveTo(X, Y);
-    if (Old) *Old = o;
+    POINT O = dc->MoveTo(X, Y);
+    if (Old) *Old = O;
     return TRUE;
 }
 BOOL LineTo(HDC Dc, int X, int Y) {
@@ -321,8 +321,8 @@ BOOL GetTextMetrics(HDC Dc, TEXTMETRIC* Out) {
 }
 int DrawText(HDC Dc, const char* Text, int Count, RECT* R, UINT Format) {
     if (!Text) return 0;
-    const std::size_t n = Count < 0 ? std::strlen(Text) : std::size_t(Count);
-    return DrawText(Dc, std::string_view(Text, n), R, Format);
+    const std::size_t N = Count < 0 ? std::strlen(Text) : std::size_t(Count);
+    return DrawText(Dc, std::string_view(Text, N), R, Format);
 }
 int DrawText(HDC Dc, std::string_view Text, RECT* R, UINT Format) {
     WITH_DC(0);
@@ -331,19 +331,19 @@ int DrawText(HDC Dc, std::string_view Text, RECT* R, UINT Format) {
 }
 
 BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc, int YSrc, DWORD Rop) {
-    TDeviceContext* dc = DC(Dest);
-    if (!dc) return FALSE;
-    TDeviceContext* src = DC(Src);
-    if (!IsNull(Src) && !src) return FALSE;
-    return dc->StretchBlt(X, Y, Width, Height, src, XSrc, YSrc, Width, Height, Rop, false);
+    TDeviceContext* Dc = DC(Dest);
+    if (!Dc) return FALSE;
+    TDeviceContext* Source = DC(Src);
+    if (!IsNull(Src) && !Source) return FALSE;
+    return Dc->StretchBlt(X, Y, Width, Height, Source, XSrc, YSrc, Width, Height, Rop, false);
 }
 BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc, int YSrc, int SrcWidth, int SrcHeight,
                 DWORD Rop) {
-    TDeviceContext* dc = DC(Dest);
-    if (!dc) return FALSE;
-    TDeviceContext* src = DC(Src);
-    if (!IsNull(Src) && !src) return FALSE;
-    return dc->StretchBlt(X, Y, Width, Height, src, XSrc, YSrc, SrcWidth, SrcHeight, Rop, true);
+    TDeviceContext* Dc = DC(Dest);
+    if (!Dc) return FALSE;
+    TDeviceContext* Source = DC(Src);
+    if (!IsNull(Src) && !Source) return FALSE;
+    return Dc->StretchBlt(X, Y, Width, Height, Source, XSrc, YSrc, SrcWidth, SrcHeight, Rop, true);
 }
 
 SIZE GetSurfaceSize(HDC Dc) {

@@ -81,9 +81,9 @@ void UnregisterDC(std::uint64_t Handle);
 
 template <class T, TObjKind K, class H>
 std::shared_ptr<T> Lookup(H Handle) {
-    auto obj = LookupObject(std::uint64_t(Handle));
-    if (!obj || obj->Kind != K) return nullptr;
-    return std::static_pointer_cast<T>(obj);
+    auto Obj = LookupObject(std::uint64_t(Handle));
+    if (!Obj || Obj->Kind != K) return nullptr;
+    return std::static_pointer_cast<T>(Obj);
 }
 inline std::shared_ptr<TPenObj> LookupPen(HPEN h) { return Lookup<TPenObj, TObjKind::Pen>(h); }
 inline std::shared_ptr<TBrushObj> LookupBrush(HBRUSH h) { return Lookup<TBrushObj, TObjKind::Brush>(h); }
@@ -134,24 +134,24 @@ bool HatchBit(int Hatch, int X, int Y);
 
 // Applies a binary raster operation (R2_x) of pen colour P to destination D.
 inline unsigned ApplyRop2(int Rop, unsigned P, unsigned D) {
-    unsigned r;
+    unsigned R;
     switch (Rop) {
-        case R2_COPYPEN: r = P; break;
-        case R2_XORPEN: r = P ^ D; break;
-        case R2_MERGEPEN: r = P | D; break;
-        case R2_MASKPEN: r = P & D; break;
-        case R2_NOP: r = D; break;
-        case R2_NOT: r = ~D; break;
+        case R2_COPYPEN: R = P; break;
+        case R2_XORPEN: R = P ^ D; break;
+        case R2_MERGEPEN: R = P | D; break;
+        case R2_MASKPEN: R = P & D; break;
+        case R2_NOP: R = D; break;
+        case R2_NOT: R = ~D; break;
         default: {
-            unsigned code = unsigned(Rop - 1) & 15u;
-            r = 0;
-            if (code & 1u) r |= ~P & ~D;
-            if (code & 2u) r |= ~P & D;
-            if (code & 4u) r |= P & ~D;
-            if (code & 8u) r |= P & D;
+            unsigned Code = unsigned(Rop - 1) & 15u;
+            R = 0;
+            if (Code & 1u) R |= ~P & ~D;
+            if (Code & 2u) R |= ~P & D;
+            if (Code & 4u) R |= P & ~D;
+            if (Code & 8u) R |= P & D;
         }
     }
-    return 0xFF000000u | (r & 0x00FFFFFFu);
+    return 0xFF000000u | (R & 0x00FFFFFFu);
 }
 
 // Paints the spans into Image through the clip rectangles (sorted by top, as QRegion gives
@@ -253,53 +253,53 @@ namespace platform::gui {
 namespace detail {
 // floor(a / b) for b > 0.
 inline __int128 FloorDiv(__int128 a, __int128 b) {
-    __int128 q = a / b;
-    if ((a % b != 0) && (a < 0)) --q;
-    return q;
+    __int128 Q = a / b;
+    if ((a % b != 0) && (a < 0)) --Q;
+    return Q;
 }
 }  // namespace detail
 
 template <class F>
 std::int64_t RasterLine(std::int64_t X0, std::int64_t Y0, std::int64_t X1, std::int64_t Y1, bool ExcludeLast,
                         const QRect& Bounds, F&& Emit) {
-    const std::int64_t dx = X1 - X0, dy = Y1 - Y0;
-    const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    const std::int64_t n = adx > ady ? adx : ady;  // pixels: n + 1 with the last
-    const std::int64_t count = ExcludeLast ? n : n + 1;
-    if (count <= 0) return 0;
-    if (Bounds.isEmpty()) return count;
-    const bool xMajor = adx >= ady;
+    const std::int64_t Dx = X1 - X0, Dy = Y1 - Y0;
+    const std::int64_t Adx = Dx < 0 ? -Dx : Dx, Ady = Dy < 0 ? -Dy : Dy;
+    const std::int64_t N = Adx > Ady ? Adx : Ady;  // pixels: n + 1 with the last
+    const std::int64_t Count = ExcludeLast ? N : N + 1;
+    if (Count <= 0) return 0;
+    if (Bounds.isEmpty()) return Count;
+    const bool XMajor = Adx >= Ady;
     // Along the major axis, pixel i sits at major0 + i * step; the minor coordinate is the
     // exact position rounded half up, so a line covers the same pixels in either direction.
-    const std::int64_t major0 = xMajor ? X0 : Y0;
-    const std::int64_t step = xMajor ? (dx < 0 ? -1 : 1) : (dy < 0 ? -1 : 1);
-    const std::int64_t lo = xMajor ? Bounds.left() : Bounds.top();
-    const std::int64_t hi = xMajor ? Bounds.right() : Bounds.bottom();  // inclusive
-    std::int64_t i0 = 0, i1 = count - 1;
-    if (step > 0) {
-        if (major0 < lo) i0 = lo - major0;
-        if (major0 + i1 > hi) i1 = hi - major0;
+    const std::int64_t Major0 = XMajor ? X0 : Y0;
+    const std::int64_t Step = XMajor ? (Dx < 0 ? -1 : 1) : (Dy < 0 ? -1 : 1);
+    const std::int64_t Lo = XMajor ? Bounds.left() : Bounds.top();
+    const std::int64_t Hi = XMajor ? Bounds.right() : Bounds.bottom();  // inclusive
+    std::int64_t I0 = 0, I1 = Count - 1;
+    if (Step > 0) {
+        if (Major0 < Lo) I0 = Lo - Major0;
+        if (Major0 + I1 > Hi) I1 = Hi - Major0;
     } else {
-        if (major0 > hi) i0 = major0 - hi;
-        if (major0 - i1 < lo) i1 = major0 - lo;
+        if (Major0 > Hi) I0 = Major0 - Hi;
+        if (Major0 - I1 < Lo) I1 = Major0 - Lo;
     }
-    const std::int64_t minor0 = xMajor ? Y0 : X0;
-    const std::int64_t dminor = xMajor ? dy : dx;
-    const std::int64_t mlo = xMajor ? Bounds.top() : Bounds.left();
-    const std::int64_t mhi = xMajor ? Bounds.bottom() : Bounds.right();
-    for (std::int64_t i = i0; i <= i1; ++i) {
-        std::int64_t minor = minor0;
-        if (n > 0)
-            minor =
-                std::int64_t(detail::FloorDiv(2 * (__int128(minor0) * n + __int128(i) * dminor) + n, __int128(2) * n));
-        if (minor < mlo || minor > mhi) continue;
-        const std::int64_t major = major0 + i * step;
-        if (xMajor)
-            Emit(int(major), int(minor), i);
+    const std::int64_t Minor0 = XMajor ? Y0 : X0;
+    const std::int64_t Dminor = XMajor ? Dy : Dx;
+    const std::int64_t Mlo = XMajor ? Bounds.top() : Bounds.left();
+    const std::int64_t Mhi = XMajor ? Bounds.bottom() : Bounds.right();
+    for (std::int64_t I = I0; I <= I1; ++I) {
+        std::int64_t Minor = Minor0;
+        if (N > 0)
+            Minor =
+                std::int64_t(detail::FloorDiv(2 * (__int128(Minor0) * N + __int128(I) * Dminor) + N, __int128(2) * N));
+        if (Minor < Mlo || Minor > Mhi) continue;
+        const std::int64_t Major = Major0 + I * Step;
+        if (XMajor)
+            Emit(int(Major), int(Minor), I);
         else
-            Emit(int(minor), int(major), i);
+            Emit(int(Minor), int(Major), I);
     }
-    return count;
+    return Count;
 }
 
 }  // namespace platform::gui

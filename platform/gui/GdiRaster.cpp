@@ -21,75 +21,75 @@ void TSpanList::Normalize() {
     if (Spans_.size() < 2) return;
     std::sort(Spans_.begin(), Spans_.end(),
               [](const TSpan& a, const TSpan& b) { return a.Y != b.Y ? a.Y < b.Y : a.X0 < b.X0; });
-    std::size_t out = 0;
-    for (std::size_t i = 1; i < Spans_.size(); ++i) {
-        TSpan& last = Spans_[out];
-        const TSpan& s = Spans_[i];
-        if (s.Y == last.Y && s.X0 <= last.X1)
-            last.X1 = std::max(last.X1, s.X1);
+    std::size_t Out = 0;
+    for (std::size_t I = 1; I < Spans_.size(); ++I) {
+        TSpan& Last = Spans_[Out];
+        const TSpan& S = Spans_[I];
+        if (S.Y == Last.Y && S.X0 <= Last.X1)
+            Last.X1 = std::max(Last.X1, S.X1);
         else
-            Spans_[++out] = s;
+            Spans_[++Out] = S;
     }
-    Spans_.resize(out + 1);
+    Spans_.resize(Out + 1);
 }
 
 void TSpanList::Subtract(const TSpanList& Other) {
     if (Other.Spans_.empty() || Spans_.empty()) return;
-    std::vector<TSpan> result;
-    result.reserve(Spans_.size());
-    std::size_t j = 0;
-    const auto& o = Other.Spans_;
-    for (const TSpan& s : Spans_) {
-        while (j < o.size() && (o[j].Y < s.Y || (o[j].Y == s.Y && o[j].X1 <= s.X0))) ++j;
-        int x = s.X0;
-        std::size_t k = j;
-        while (k < o.size() && o[k].Y == s.Y && o[k].X0 < s.X1) {
-            if (o[k].X0 > x) result.push_back(TSpan{s.Y, x, o[k].X0});
-            x = std::max(x, o[k].X1);
-            ++k;
+    std::vector<TSpan> Result;
+    Result.reserve(Spans_.size());
+    std::size_t J = 0;
+    const auto& O = Other.Spans_;
+    for (const TSpan& S : Spans_) {
+        while (J < O.size() && (O[J].Y < S.Y || (O[J].Y == S.Y && O[J].X1 <= S.X0))) ++J;
+        int X = S.X0;
+        std::size_t K = J;
+        while (K < O.size() && O[K].Y == S.Y && O[K].X0 < S.X1) {
+            if (O[K].X0 > X) Result.push_back(TSpan{S.Y, X, O[K].X0});
+            X = std::max(X, O[K].X1);
+            ++K;
         }
-        if (x < s.X1) result.push_back(TSpan{s.Y, x, s.X1});
+        if (X < S.X1) Result.push_back(TSpan{S.Y, X, S.X1});
     }
-    Spans_ = std::move(result);
+    Spans_ = std::move(Result);
 }
 
 void TSpanList::Append(const TSpanList& Other) {
-    for (const TSpan& s : Other.Spans_) Add(s.Y, s.X0, s.X1);
+    for (const TSpan& S : Other.Spans_) Add(S.Y, S.X0, S.X1);
 }
 
 void PaintSpans(QImage& Image, const TSpanList& Spans, const std::vector<QRect>* Clip, const TPaintSource& Source,
                 int Rop) {
-    const int w = Image.width(), h = Image.height();
-    if (w <= 0 || h <= 0 || Rop == R2_NOP) return;
-    auto paintRun = [&](int y, int x0, int x1) {
+    const int W = Image.width(), H = Image.height();
+    if (W <= 0 || H <= 0 || Rop == R2_NOP) return;
+    auto PaintRun = [&](int y, int x0, int x1) {
         x0 = std::max(x0, 0);
-        x1 = std::min(x1, w);
-        if (y < 0 || y >= h || x1 <= x0) return;
-        auto* row = reinterpret_cast<unsigned*>(Image.scanLine(y));
+        x1 = std::min(x1, W);
+        if (y < 0 || y >= H || x1 <= x0) return;
+        auto* Row = reinterpret_cast<unsigned*>(Image.scanLine(y));
         if (!Source.Hatched) {
-            const unsigned p = Source.Fg;
+            const unsigned P = Source.Fg;
             if (Rop == R2_COPYPEN) {
-                std::fill(row + x0, row + x1, p);
+                std::fill(Row + x0, Row + x1, P);
             } else {
-                for (int x = x0; x < x1; ++x) row[x] = ApplyRop2(Rop, p, row[x]);
+                for (int X = x0; X < x1; ++X) Row[X] = ApplyRop2(Rop, P, Row[X]);
             }
             return;
         }
-        for (int x = x0; x < x1; ++x) {
-            const bool on = HatchBit(Source.Hatch, x - Source.Org.x(), y - Source.Org.y());
-            if (!on && !Source.BgOpaque) continue;
-            row[x] = ApplyRop2(Rop, on ? Source.Fg : Source.Bg, row[x]);
+        for (int X = x0; X < x1; ++X) {
+            const bool On = HatchBit(Source.Hatch, X - Source.Org.x(), y - Source.Org.y());
+            if (!On && !Source.BgOpaque) continue;
+            Row[X] = ApplyRop2(Rop, On ? Source.Fg : Source.Bg, Row[X]);
         }
     };
-    for (const TSpan& s : Spans.Spans()) {
+    for (const TSpan& S : Spans.Spans()) {
         if (!Clip) {
-            paintRun(s.Y, s.X0, s.X1);
+            PaintRun(S.Y, S.X0, S.X1);
             continue;
         }
-        for (const QRect& r : *Clip) {
-            if (r.top() > s.Y) break;
-            if (r.bottom() < s.Y) continue;
-            paintRun(s.Y, std::max(s.X0, r.left()), std::min(s.X1, r.right() + 1));
+        for (const QRect& R : *Clip) {
+            if (R.top() > S.Y) break;
+            if (R.bottom() < S.Y) continue;
+            PaintRun(S.Y, std::max(S.X0, R.left()), std::min(S.X1, R.right() + 1));
         }
     }
 }
@@ -103,170 +103,170 @@ struct TEdge {
 }  // namespace
 
 void FillPolygons(const std::vector<std::vector<QPointF>>& Figures, int FillMode, TSpanList& Out) {
-    const QRect& b = Out.Bounds();
-    if (b.isEmpty()) return;
-    std::vector<TEdge> edges;
-    for (const auto& fig : Figures) {
-        const std::size_t n = fig.size();
-        if (n < 2) continue;
-        for (std::size_t i = 0; i < n; ++i) {
-            QPointF p = fig[i], q = fig[(i + 1) % n];
-            if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(q.x()) || !std::isfinite(q.y()))
+    const QRect& B = Out.Bounds();
+    if (B.isEmpty()) return;
+    std::vector<TEdge> Edges;
+    for (const auto& Fig : Figures) {
+        const std::size_t N = Fig.size();
+        if (N < 2) continue;
+        for (std::size_t I = 0; I < N; ++I) {
+            QPointF P = Fig[I], Q = Fig[(I + 1) % N];
+            if (!std::isfinite(P.x()) || !std::isfinite(P.y()) || !std::isfinite(Q.x()) || !std::isfinite(Q.y()))
                 return;
-            if (p.y() == q.y()) continue;
-            int dir = 1;
-            if (p.y() > q.y()) {
-                std::swap(p, q);
-                dir = -1;
+            if (P.y() == Q.y()) continue;
+            int Dir = 1;
+            if (P.y() > Q.y()) {
+                std::swap(P, Q);
+                Dir = -1;
             }
             // Rows y with p.y <= y + 0.5 < q.y.
-            double first = std::ceil(p.y() - 0.5), last = std::ceil(q.y() - 0.5) - 1;
-            first = std::max(first, double(b.top()));
-            last = std::min(last, double(b.bottom()));
-            if (last < first) continue;
-            edges.push_back(TEdge{p.x(), p.y(), q.x(), q.y(), dir, int(first), int(last)});
+            double First = std::ceil(P.y() - 0.5), Last = std::ceil(Q.y() - 0.5) - 1;
+            First = std::max(First, double(B.top()));
+            Last = std::min(Last, double(B.bottom()));
+            if (Last < First) continue;
+            Edges.push_back(TEdge{P.x(), P.y(), Q.x(), Q.y(), Dir, int(First), int(Last)});
         }
     }
-    if (edges.empty()) return;
-    std::sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& c) { return a.FirstRow < c.FirstRow; });
-    std::vector<const TEdge*> active;
-    std::vector<std::pair<double, int>> xs;
-    std::size_t next = 0;
-    int y = edges.front().FirstRow;
-    const double xmin = b.left() - 1.0, xmax = b.right() + 2.0;
+    if (Edges.empty()) return;
+    std::sort(Edges.begin(), Edges.end(), [](const TEdge& a, const TEdge& c) { return a.FirstRow < c.FirstRow; });
+    std::vector<const TEdge*> Active;
+    std::vector<std::pair<double, int>> Xs;
+    std::size_t Next = 0;
+    int Y = Edges.front().FirstRow;
+    const double Xmin = B.left() - 1.0, Xmax = B.right() + 2.0;
     while (true) {
-        if (active.empty()) {
-            if (next >= edges.size()) break;
-            y = std::max(y, edges[next].FirstRow);
+        if (Active.empty()) {
+            if (Next >= Edges.size()) break;
+            Y = std::max(Y, Edges[Next].FirstRow);
         }
-        while (next < edges.size() && edges[next].FirstRow <= y) active.push_back(&edges[next++]);
-        active.erase(std::remove_if(active.begin(), active.end(), [y](const TEdge* e) { return e->LastRow < y; }),
-                     active.end());
-        if (active.empty()) {
-            if (next >= edges.size()) break;
+        while (Next < Edges.size() && Edges[Next].FirstRow <= Y) Active.push_back(&Edges[Next++]);
+        Active.erase(std::remove_if(Active.begin(), Active.end(), [Y](const TEdge* e) { return e->LastRow < Y; }),
+                     Active.end());
+        if (Active.empty()) {
+            if (Next >= Edges.size()) break;
             continue;
         }
-        const double yc = y + 0.5;
-        xs.clear();
-        for (const TEdge* e : active) {
-            double x = e->X0 + (yc - e->Y0) * (e->X1 - e->X0) / (e->Y1 - e->Y0);
-            xs.emplace_back(std::clamp(x, xmin, xmax), e->Dir);
+        const double Yc = Y + 0.5;
+        Xs.clear();
+        for (const TEdge* E : Active) {
+            double X = E->X0 + (Yc - E->Y0) * (E->X1 - E->X0) / (E->Y1 - E->Y0);
+            Xs.emplace_back(std::clamp(X, Xmin, Xmax), E->Dir);
         }
-        std::sort(xs.begin(), xs.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
-        int winding = 0;
-        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
-            winding += FillMode == WINDING ? xs[i].second : 1;
-            const bool inside = FillMode == WINDING ? winding != 0 : (winding & 1) != 0;
-            if (!inside) continue;
+        std::sort(Xs.begin(), Xs.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
+        int Winding = 0;
+        for (std::size_t I = 0; I + 1 < Xs.size(); ++I) {
+            Winding += FillMode == WINDING ? Xs[I].second : 1;
+            const bool Inside = FillMode == WINDING ? Winding != 0 : (Winding & 1) != 0;
+            if (!Inside) continue;
             // Pixels whose centre lies in [xa, xb).
-            const int x0 = int(std::ceil(xs[i].first - 0.5));
-            const int x1 = int(std::ceil(xs[i + 1].first - 0.5));
-            Out.Add(y, x0, x1);
+            const int X0 = int(std::ceil(Xs[I].first - 0.5));
+            const int X1 = int(std::ceil(Xs[I + 1].first - 0.5));
+            Out.Add(Y, X0, X1);
         }
-        ++y;
-        if (y > b.bottom()) break;
+        ++Y;
+        if (Y > B.bottom()) break;
     }
 }
 
 void TConvexRows::ToSpans(TSpanList& Out) const {
-    for (std::size_t i = 0; i < Left.size(); ++i) Out.Add(Top + int(i), Left[i], Right[i]);
+    for (std::size_t I = 0; I < Left.size(); ++I) Out.Add(Top + int(I), Left[I], Right[I]);
 }
 
 void TConvexRows::Split(TSpanList& Boundary, TSpanList& Interior) const {
-    const std::size_t n = Left.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const int y = Top + int(i);
-        const int l = Left[i], r = Right[i];
-        if (r <= l) continue;
-        int il = l + 1, ir = r - 1;  // interior needs both horizontal neighbours inside
-        if (i == 0 || i + 1 == n) {
-            ir = il;  // first and last rows are all boundary
+    const std::size_t N = Left.size();
+    for (std::size_t I = 0; I < N; ++I) {
+        const int Y = Top + int(I);
+        const int L = Left[I], R = Right[I];
+        if (R <= L) continue;
+        int Il = L + 1, Ir = R - 1;  // interior needs both horizontal neighbours inside
+        if (I == 0 || I + 1 == N) {
+            Ir = Il;  // first and last rows are all boundary
         } else {
-            il = std::max({il, Left[i - 1], Left[i + 1]});
-            ir = std::min({ir, Right[i - 1], Right[i + 1]});
+            Il = std::max({Il, Left[I - 1], Left[I + 1]});
+            Ir = std::min({Ir, Right[I - 1], Right[I + 1]});
         }
-        if (ir <= il) {
-            Boundary.Add(y, l, r);
+        if (Ir <= Il) {
+            Boundary.Add(Y, L, R);
             continue;
         }
-        Boundary.Add(y, l, il);
-        Interior.Add(y, il, ir);
-        Boundary.Add(y, ir, r);
+        Boundary.Add(Y, L, Il);
+        Interior.Add(Y, Il, Ir);
+        Boundary.Add(Y, Ir, R);
     }
 }
 
 TConvexRows EllipseRows(double L, double T, double R, double B, const QRect& Bounds) {
-    TConvexRows rows;
-    const double cx = (L + R) / 2, cy = (T + B) / 2, a = (R - L) / 2, b = (B - T) / 2;
-    if (a <= 0 || b <= 0) return rows;
-    const int top = std::max(int(std::ceil(T - 0.5)), Bounds.top());
-    const int bottom = std::min(int(std::ceil(B - 0.5)) - 1, Bounds.bottom());
-    if (bottom < top) return rows;
-    rows.Top = top;
-    rows.Left.reserve(std::size_t(bottom - top + 1));
-    rows.Right.reserve(std::size_t(bottom - top + 1));
-    for (int y = top; y <= bottom; ++y) {
-        const double dy = (y + 0.5 - cy) / b;
-        const double k = 1 - dy * dy;
-        if (k < 0) {
-            rows.Left.push_back(0);
-            rows.Right.push_back(0);
+    TConvexRows Rows;
+    const double Cx = (L + R) / 2, Cy = (T + B) / 2, SemiX = (R - L) / 2, SemiY = (B - T) / 2;
+    if (SemiX <= 0 || SemiY <= 0) return Rows;
+    const int Top = std::max(int(std::ceil(T - 0.5)), Bounds.top());
+    const int Bottom = std::min(int(std::ceil(B - 0.5)) - 1, Bounds.bottom());
+    if (Bottom < Top) return Rows;
+    Rows.Top = Top;
+    Rows.Left.reserve(std::size_t(Bottom - Top + 1));
+    Rows.Right.reserve(std::size_t(Bottom - Top + 1));
+    for (int Y = Top; Y <= Bottom; ++Y) {
+        const double Dy = (Y + 0.5 - Cy) / SemiY;
+        const double K = 1 - Dy * Dy;
+        if (K < 0) {
+            Rows.Left.push_back(0);
+            Rows.Right.push_back(0);
             continue;
         }
-        const double half = a * std::sqrt(k);
-        const double l = std::ceil(cx - half - 0.5), r = std::floor(cx + half - 0.5) + 1;
-        rows.Left.push_back(int(std::clamp(l, Bounds.left() - 1.0, Bounds.right() + 2.0)));
-        rows.Right.push_back(int(std::clamp(r, Bounds.left() - 1.0, Bounds.right() + 2.0)));
+        const double Half = SemiX * std::sqrt(K);
+        const double Left = std::ceil(Cx - Half - 0.5), Right = std::floor(Cx + Half - 0.5) + 1;
+        Rows.Left.push_back(int(std::clamp(Left, Bounds.left() - 1.0, Bounds.right() + 2.0)));
+        Rows.Right.push_back(int(std::clamp(Right, Bounds.left() - 1.0, Bounds.right() + 2.0)));
     }
-    return rows;
+    return Rows;
 }
 
 TConvexRows RoundRectRows(double L, double T, double R, double B, double Rx, double Ry, const QRect& Bounds) {
-    TConvexRows rows;
-    if (R <= L || B <= T) return rows;
+    TConvexRows Rows;
+    if (R <= L || B <= T) return Rows;
     Rx = std::clamp(Rx, 0.0, (R - L) / 2);
     Ry = std::clamp(Ry, 0.0, (B - T) / 2);
-    const int top = std::max(int(std::ceil(T - 0.5)), Bounds.top());
-    const int bottom = std::min(int(std::ceil(B - 0.5)) - 1, Bounds.bottom());
-    if (bottom < top) return rows;
-    rows.Top = top;
-    for (int y = top; y <= bottom; ++y) {
-        const double yc = y + 0.5;
-        double inset = 0;
+    const int Top = std::max(int(std::ceil(T - 0.5)), Bounds.top());
+    const int Bottom = std::min(int(std::ceil(B - 0.5)) - 1, Bounds.bottom());
+    if (Bottom < Top) return Rows;
+    Rows.Top = Top;
+    for (int Y = Top; Y <= Bottom; ++Y) {
+        const double Yc = Y + 0.5;
+        double Inset = 0;
         if (Rx > 0 && Ry > 0) {
-            double d = 0;
-            if (yc < T + Ry)
-                d = (T + Ry - yc) / Ry;
-            else if (yc > B - Ry)
-                d = (yc - (B - Ry)) / Ry;
-            if (d > 0) inset = Rx - Rx * std::sqrt(std::max(0.0, 1 - d * d));
+            double D = 0;
+            if (Yc < T + Ry)
+                D = (T + Ry - Yc) / Ry;
+            else if (Yc > B - Ry)
+                D = (Yc - (B - Ry)) / Ry;
+            if (D > 0) Inset = Rx - Rx * std::sqrt(std::max(0.0, 1 - D * D));
         }
-        const double l = std::ceil(L + inset - 0.5), r = std::floor(R - inset - 0.5) + 1;
-        rows.Left.push_back(int(std::clamp(l, Bounds.left() - 1.0, Bounds.right() + 2.0)));
-        rows.Right.push_back(int(std::clamp(r, Bounds.left() - 1.0, Bounds.right() + 2.0)));
+        const double Left = std::ceil(L + Inset - 0.5), Right = std::floor(R - Inset - 0.5) + 1;
+        Rows.Left.push_back(int(std::clamp(Left, Bounds.left() - 1.0, Bounds.right() + 2.0)));
+        Rows.Right.push_back(int(std::clamp(Right, Bounds.left() - 1.0, Bounds.right() + 2.0)));
     }
-    return rows;
+    return Rows;
 }
 
 void StrokeWide(const QPainterPath& CentreLine, const TPenObj& Pen, TSpanList& Out) {
-    QPainterPathStroker stroker;
-    stroker.setWidth(Pen.PixelWidth());
+    QPainterPathStroker Stroker;
+    Stroker.setWidth(Pen.PixelWidth());
     switch (Pen.Style & PS_ENDCAP_MASK) {
-        case PS_ENDCAP_SQUARE: stroker.setCapStyle(Qt::SquareCap); break;
-        case PS_ENDCAP_FLAT: stroker.setCapStyle(Qt::FlatCap); break;
-        default: stroker.setCapStyle(Qt::RoundCap); break;
+        case PS_ENDCAP_SQUARE: Stroker.setCapStyle(Qt::SquareCap); break;
+        case PS_ENDCAP_FLAT: Stroker.setCapStyle(Qt::FlatCap); break;
+        default: Stroker.setCapStyle(Qt::RoundCap); break;
     }
     switch (Pen.Style & PS_JOIN_MASK) {
-        case PS_JOIN_BEVEL: stroker.setJoinStyle(Qt::BevelJoin); break;
-        case PS_JOIN_MITER: stroker.setJoinStyle(Qt::MiterJoin); break;
-        default: stroker.setJoinStyle(Qt::RoundJoin); break;
+        case PS_JOIN_BEVEL: Stroker.setJoinStyle(Qt::BevelJoin); break;
+        case PS_JOIN_MITER: Stroker.setJoinStyle(Qt::MiterJoin); break;
+        default: Stroker.setJoinStyle(Qt::RoundJoin); break;
     }
-    const QPainterPath outline = stroker.createStroke(CentreLine);
-    std::vector<std::vector<QPointF>> figures;
-    for (const QPolygonF& poly : outline.toSubpathPolygons()) {
-        figures.emplace_back(poly.begin(), poly.end());
+    const QPainterPath Outline = Stroker.createStroke(CentreLine);
+    std::vector<std::vector<QPointF>> Figures;
+    for (const QPolygonF& Poly : Outline.toSubpathPolygons()) {
+        Figures.emplace_back(Poly.begin(), Poly.end());
     }
-    FillPolygons(figures, WINDING, Out);
+    FillPolygons(Figures, WINDING, Out);
 }
 
 }  // namespace platform::gui

@@ -18,11 +18,11 @@ void EnsureQtApplication() {
     if (QCoreApplication::instance()) return;
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "trazelle";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives as long as the process
-    (void)app;
+    static int Argc = 1;
+    static char Name[] = "trazelle";
+    static char* Argv[] = {Name, nullptr};
+    static QApplication* App = new QApplication(Argc, Argv);  // lives as long as the process
+    (void)App;
 }
 
 namespace {
@@ -34,29 +34,29 @@ constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x
                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString FromCp1252(std::string_view s) {
-    QString out;
-    out.reserve(qsizetype(s.size()));
-    for (char ch : s) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        out.append(c >= 0x80 && c < 0xA0 ? QChar(kCp1252High[c - 0x80]) : QChar(c));
+    QString Out;
+    Out.reserve(qsizetype(s.size()));
+    for (char Ch : s) {
+        const unsigned char C = static_cast<unsigned char>(Ch);
+        Out.append(C >= 0x80 && C < 0xA0 ? QChar(kCp1252High[C - 0x80]) : QChar(C));
     }
-    return out;
+    return Out;
 }
 
 QString FaceToFamily(const char* Face) {
-    QString f = QString::fromLatin1(Face);
-    if (f.isEmpty() || f == "System" || f == "MS Sans Serif" || f == "MS Shell Dlg" || f == "MS Shell Dlg 2" ||
-        f == "Tahoma" || f == "Arial" || f == "Verdana")
+    QString F = QString::fromLatin1(Face);
+    if (F.isEmpty() || F == "System" || F == "MS Sans Serif" || F == "MS Shell Dlg" || F == "MS Shell Dlg 2" ||
+        F == "Tahoma" || F == "Arial" || F == "Verdana")
         return QStringLiteral("DejaVu Sans");
-    if (f == "Courier New" || f == "Courier" || f == "Fixedsys" || f == "Terminal")
+    if (F == "Courier New" || F == "Courier" || F == "Fixedsys" || F == "Terminal")
         return QStringLiteral("DejaVu Sans Mono");
-    if (f == "Times New Roman") return QStringLiteral("DejaVu Serif");
-    return f;
+    if (F == "Times New Roman") return QStringLiteral("DejaVu Serif");
+    return F;
 }
 
 const QFont& FontOf(const TDeviceContext::TImpl& d) {
-    static TFontObj fallback;
-    return d.S.Font ? d.S.Font->Get() : fallback.Get();
+    static TFontObj Fallback;
+    return d.S.Font ? d.S.Font->Get() : Fallback.Get();
 }
 
 }  // namespace
@@ -64,24 +64,24 @@ const QFont& FontOf(const TDeviceContext::TImpl& d) {
 const QFont& TFontObj::Get() const {
     if (Font) return *Font;
     EnsureQtApplication();
-    QFont f(FaceToFamily(Log.lfFaceName));
-    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferBitmap));
-    f.setHintingPreference(QFont::PreferFullHinting);
-    f.setWeight(QFont::Weight(std::clamp<int>(Log.lfWeight == 0 ? FW_NORMAL : Log.lfWeight, 100, 900)));
-    f.setItalic(Log.lfItalic != 0);
-    f.setUnderline(Log.lfUnderline != 0);
-    f.setStrikeOut(Log.lfStrikeOut != 0);
-    const int h = std::clamp(Log.lfHeight, -4096, 4096);
-    if (h < 0) {
-        f.setPixelSize(-h);
+    QFont F(FaceToFamily(Log.lfFaceName));
+    F.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferBitmap));
+    F.setHintingPreference(QFont::PreferFullHinting);
+    F.setWeight(QFont::Weight(std::clamp<int>(Log.lfWeight == 0 ? FW_NORMAL : Log.lfWeight, 100, 900)));
+    F.setItalic(Log.lfItalic != 0);
+    F.setUnderline(Log.lfUnderline != 0);
+    F.setStrikeOut(Log.lfStrikeOut != 0);
+    const int H = std::clamp(Log.lfHeight, -4096, 4096);
+    if (H < 0) {
+        F.setPixelSize(-H);
     } else {
         // A cell height: scale the em so that ascent + descent come to h pixels.
-        const int cell = h == 0 ? 16 : h;
-        f.setPixelSize(cell);
-        const int got = QFontMetrics(f).height();
-        if (got > 0 && got != cell) f.setPixelSize(std::max(1, cell * cell / got));
+        const int Cell = H == 0 ? 16 : H;
+        F.setPixelSize(Cell);
+        const int Got = QFontMetrics(F).height();
+        if (Got > 0 && Got != Cell) F.setPixelSize(std::max(1, Cell * Cell / Got));
     }
-    Font = f;
+    Font = F;
     return *Font;
 }
 
@@ -91,23 +91,23 @@ namespace platform {
 using namespace platform::gui;
 
 SIZE TDeviceContext::TextExtent(std::string_view Text) const {
-    const QFontMetrics m(FontOf(*Impl_));
-    return SIZE{m.horizontalAdvance(FromCp1252(Text)), m.height()};
+    const QFontMetrics M(FontOf(*Impl_));
+    return SIZE{M.horizontalAdvance(FromCp1252(Text)), M.height()};
 }
 
 TEXTMETRIC TDeviceContext::TextMetrics() const {
-    const QFont& f = FontOf(*Impl_);
-    const QFontMetrics m(f);
-    TEXTMETRIC tm;
-    tm.tmHeight = m.height();
-    tm.tmAscent = m.ascent();
-    tm.tmDescent = m.descent();
-    tm.tmInternalLeading = std::max(0, m.height() - f.pixelSize());
-    tm.tmExternalLeading = std::max(0, m.leading());
-    tm.tmAveCharWidth = m.averageCharWidth();
-    tm.tmMaxCharWidth = m.maxWidth();
-    tm.tmWeight = f.weight();
-    return tm;
+    const QFont& F = FontOf(*Impl_);
+    const QFontMetrics M(F);
+    TEXTMETRIC Tm;
+    Tm.tmHeight = M.height();
+    Tm.tmAscent = M.ascent();
+    Tm.tmDescent = M.descent();
+    Tm.tmInternalLeading = std::max(0, M.height() - F.pixelSize());
+    Tm.tmExternalLeading = std::max(0, M.leading());
+    Tm.tmAveCharWidth = M.averageCharWidth();
+    Tm.tmMaxCharWidth = M.maxWidth();
+    Tm.tmWeight = F.weight();
+    return Tm;
 }
 
 namespace {
@@ -116,198 +116,198 @@ namespace {
 // character at index Underline.
 void PaintText(TDeviceContext::TImpl& d, int X, int Y, const QString& Text, bool Opaque, int Underline = -1) {
     if (d.Recording() || Text.isEmpty()) return;
-    const QFont& font = FontOf(d);
-    const QFontMetrics m(font);
-    const int width = m.horizontalAdvance(Text), height = m.height();
-    const QRect bounds = d.PaintBounds();
+    const QFont& Font = FontOf(d);
+    const QFontMetrics M(Font);
+    const int Width = M.horizontalAdvance(Text), Height = M.height();
+    const QRect Bounds = d.PaintBounds();
     if (Opaque) {
-        TSpanList box(bounds);
-        for (int y = std::max(Y, bounds.top()); y < std::min(Y + height, bounds.bottom() + 1); ++y)
-            box.Add(y, X, X + width);
-        TPaintSource bk;
-        bk.Fg = ColorRefToRgb32(d.S.BkColor);
-        d.Paint(box, bk, R2_COPYPEN);
+        TSpanList Box(Bounds);
+        for (int RowY = std::max(Y, Bounds.top()); RowY < std::min(Y + Height, Bounds.bottom() + 1); ++RowY)
+            Box.Add(RowY, X, X + Width);
+        TPaintSource Bk;
+        Bk.Fg = ColorRefToRgb32(d.S.BkColor);
+        d.Paint(Box, Bk, R2_COPYPEN);
     }
     // Glyphs may overhang their advance (italics): give the mask room on both sides.
-    const int pad = height / 2 + 2;
-    const QRect maskRect = QRect(X - pad, Y, width + 2 * pad, height) & bounds;
-    if (maskRect.isEmpty()) return;
-    QImage mask(maskRect.size(), QImage::Format_ARGB32_Premultiplied);
-    mask.fill(0);
+    const int Pad = Height / 2 + 2;
+    const QRect MaskRect = QRect(X - Pad, Y, Width + 2 * Pad, Height) & Bounds;
+    if (MaskRect.isEmpty()) return;
+    QImage Mask(MaskRect.size(), QImage::Format_ARGB32_Premultiplied);
+    Mask.fill(0);
     {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        p.setFont(font);
-        p.setPen(Qt::white);
-        const int ox = X - maskRect.left(), oy = Y - maskRect.top();
-        p.drawText(QPoint(ox, oy + m.ascent()), Text);
+        QPainter P(&Mask);
+        P.setRenderHint(QPainter::Antialiasing, false);
+        P.setRenderHint(QPainter::TextAntialiasing, false);
+        P.setFont(Font);
+        P.setPen(Qt::white);
+        const int Ox = X - MaskRect.left(), Oy = Y - MaskRect.top();
+        P.drawText(QPoint(Ox, Oy + M.ascent()), Text);
         if (Underline >= 0 && Underline < Text.size()) {
-            const int ux0 = ox + m.horizontalAdvance(Text.left(Underline));
-            const int ux1 = ox + m.horizontalAdvance(Text.left(Underline + 1));
-            p.fillRect(QRect(ux0, oy + m.ascent() + 1, std::max(1, ux1 - ux0), 1), Qt::white);
+            const int Ux0 = Ox + M.horizontalAdvance(Text.left(Underline));
+            const int Ux1 = Ox + M.horizontalAdvance(Text.left(Underline + 1));
+            P.fillRect(QRect(Ux0, Oy + M.ascent() + 1, std::max(1, Ux1 - Ux0), 1), Qt::white);
         }
     }
-    TSpanList spans(bounds);
-    for (int y = 0; y < mask.height(); ++y) {
-        const auto* row = reinterpret_cast<const unsigned*>(mask.constScanLine(y));
-        int x = 0;
-        while (x < mask.width()) {
-            while (x < mask.width() && (row[x] >> 24) < 128) ++x;
-            const int start = x;
-            while (x < mask.width() && (row[x] >> 24) >= 128) ++x;
-            if (x > start) spans.Add(maskRect.top() + y, maskRect.left() + start, maskRect.left() + x);
+    TSpanList Spans(Bounds);
+    for (int MaskY = 0; MaskY < Mask.height(); ++MaskY) {
+        const auto* Row = reinterpret_cast<const unsigned*>(Mask.constScanLine(MaskY));
+        int MaskX = 0;
+        while (MaskX < Mask.width()) {
+            while (MaskX < Mask.width() && (Row[MaskX] >> 24) < 128) ++MaskX;
+            const int Start = MaskX;
+            while (MaskX < Mask.width() && (Row[MaskX] >> 24) >= 128) ++MaskX;
+            if (MaskX > Start) Spans.Add(MaskRect.top() + MaskY, MaskRect.left() + Start, MaskRect.left() + MaskX);
         }
     }
-    TPaintSource src;
-    src.Fg = ColorRefToRgb32(d.S.TextColor);
-    d.Paint(spans, src, R2_COPYPEN);
+    TPaintSource Src;
+    Src.Fg = ColorRefToRgb32(d.S.TextColor);
+    d.Paint(Spans, Src, R2_COPYPEN);
 }
 
 }  // namespace
 
 BOOL TDeviceContext::TextOut(int X, int Y, std::string_view Text) {
-    TImpl& d = *Impl_;
-    d.Record("TextOut", {X, Y}, std::string(Text));
-    const QString text = FromCp1252(Text);
-    const QFontMetrics m(FontOf(d));
-    const int width = m.horizontalAdvance(text);
-    const UINT align = d.S.TextAlign;
-    QPoint p = (align & TA_UPDATECP) ? d.S.Pos : QPoint(X, Y);
-    int x = p.x(), y = p.y();
-    switch (align & TA_CENTER) {
-        case TA_RIGHT: x -= width; break;
-        case TA_CENTER: x -= width / 2; break;
+    TImpl& D = *Impl_;
+    D.Record("TextOut", {X, Y}, std::string(Text));
+    const QString Wide = FromCp1252(Text);
+    const QFontMetrics M(FontOf(D));
+    const int Width = M.horizontalAdvance(Wide);
+    const UINT Align = D.S.TextAlign;
+    QPoint P = (Align & TA_UPDATECP) ? D.S.Pos : QPoint(X, Y);
+    int PenX = P.x(), PenY = P.y();
+    switch (Align & TA_CENTER) {
+        case TA_RIGHT: PenX -= Width; break;
+        case TA_CENTER: PenX -= Width / 2; break;
         default: break;
     }
-    switch (align & TA_BASELINE) {
-        case TA_BOTTOM: y -= m.height(); break;
-        case TA_BASELINE: y -= m.ascent(); break;
+    switch (Align & TA_BASELINE) {
+        case TA_BOTTOM: PenY -= M.height(); break;
+        case TA_BASELINE: PenY -= M.ascent(); break;
         default: break;
     }
-    if (align & TA_UPDATECP) {
-        if ((align & TA_CENTER) == TA_LEFT)
-            d.S.Pos.rx() += width;
-        else if ((align & TA_CENTER) == TA_RIGHT)
-            d.S.Pos.rx() -= width;
+    if (Align & TA_UPDATECP) {
+        if ((Align & TA_CENTER) == TA_LEFT)
+            D.S.Pos.rx() += Width;
+        else if ((Align & TA_CENTER) == TA_RIGHT)
+            D.S.Pos.rx() -= Width;
     }
-    const QPoint dev = d.ToDevice(x, y);
-    PaintText(d, dev.x(), dev.y(), text, d.S.BkMode == OPAQUE);
+    const QPoint Dev = D.ToDevice(PenX, PenY);
+    PaintText(D, Dev.x(), Dev.y(), Wide, D.S.BkMode == OPAQUE);
     return TRUE;
 }
 
 int TDeviceContext::DrawText(std::string_view Text, RECT& R, UINT Format) {
-    TImpl& d = *Impl_;
-    d.Record("DrawText", {R.Left, R.Top, R.Right, R.Bottom, Format}, std::string(Text));
-    const QFontMetrics m(FontOf(d));
-    const int lineHeight = m.height();
+    TImpl& D = *Impl_;
+    D.Record("DrawText", {R.Left, R.Top, R.Right, R.Bottom, Format}, std::string(Text));
+    const QFontMetrics Metrics(FontOf(D));
+    const int LineHeight = Metrics.height();
 
     // Access-key prefixes: "&x" underlines x, "&&" is one "&".
     struct TLine {
         QString Text;
         int Underline = -1;
     };
-    auto stripPrefix = [&](const QString& s, int& underline) {
+    auto StripPrefix = [&](const QString& s, int& underline) {
         if (Format & DT_NOPREFIX) return s;
-        QString out;
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            if (s[i] == '&' && i + 1 < s.size()) {
-                ++i;
-                if (s[i] != '&') underline = int(out.size());
-            } else if (s[i] == '&') {
+        QString Out;
+        for (qsizetype I = 0; I < s.size(); ++I) {
+            if (s[I] == '&' && I + 1 < s.size()) {
+                ++I;
+                if (s[I] != '&') underline = int(Out.size());
+            } else if (s[I] == '&') {
                 continue;
             }
-            out.append(s[i]);
+            Out.append(s[I]);
         }
-        return out;
+        return Out;
     };
-    QString all = FromCp1252(Text);
+    QString All = FromCp1252(Text);
     if (Format & DT_EXPANDTABS) {
-        QString out;
-        for (QChar c : all) {
-            if (c == '\t') {
-                do out.append(' ');
-                while (out.size() % 8);
+        QString Out;
+        for (QChar C : All) {
+            if (C == '\t') {
+                do Out.append(' ');
+                while (Out.size() % 8);
             } else {
-                out.append(c);
+                Out.append(C);
             }
         }
-        all = out;
+        All = Out;
     }
-    std::vector<TLine> lines;
-    const int maxWidth = R.Right - R.Left;
-    auto pushLine = [&](const QString& raw) {
-        int ul = -1;
-        QString s = stripPrefix(raw, ul);
-        if (!(Format & DT_WORDBREAK) || (Format & DT_SINGLELINE) || m.horizontalAdvance(s) <= maxWidth) {
-            lines.push_back(TLine{s, ul});
+    std::vector<TLine> Lines;
+    const int MaxWidth = R.Right - R.Left;
+    auto PushLine = [&](const QString& raw) {
+        int Ul = -1;
+        QString S = StripPrefix(raw, Ul);
+        if (!(Format & DT_WORDBREAK) || (Format & DT_SINGLELINE) || Metrics.horizontalAdvance(S) <= MaxWidth) {
+            Lines.push_back(TLine{S, Ul});
             return;
         }
         // Break between words; a word wider than the rectangle stays whole on its line.
-        qsizetype start = 0;
-        while (start < s.size()) {
-            qsizetype end = start, lastBreak = -1;
-            while (end < s.size()) {
-                if (s[end] == ' ') lastBreak = end;
-                if (m.horizontalAdvance(s.mid(start, end - start + 1)) > maxWidth && end > start) break;
-                ++end;
+        qsizetype Start = 0;
+        while (Start < S.size()) {
+            qsizetype End = Start, LastBreak = -1;
+            while (End < S.size()) {
+                if (S[End] == ' ') LastBreak = End;
+                if (Metrics.horizontalAdvance(S.mid(Start, End - Start + 1)) > MaxWidth && End > Start) break;
+                ++End;
             }
-            if (end < s.size() && lastBreak > start) end = lastBreak;
-            TLine line{s.mid(start, end - start), -1};
-            if (ul >= start && ul < end) line.Underline = int(ul - start);
-            lines.push_back(line);
-            start = end;
-            while (start < s.size() && s[start] == ' ') ++start;
+            if (End < S.size() && LastBreak > Start) End = LastBreak;
+            TLine Line{S.mid(Start, End - Start), -1};
+            if (Ul >= Start && Ul < End) Line.Underline = int(Ul - Start);
+            Lines.push_back(Line);
+            Start = End;
+            while (Start < S.size() && S[Start] == ' ') ++Start;
         }
     };
     if (Format & DT_SINGLELINE) {
-        QString s = all;
-        s.replace('\r', ' ');
-        s.replace('\n', ' ');
-        pushLine(s);
+        QString S = All;
+        S.replace('\r', ' ');
+        S.replace('\n', ' ');
+        PushLine(S);
     } else {
-        QString s = all;
-        s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        for (const QString& part : s.split('\n')) pushLine(part);
+        QString S = All;
+        S.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        for (const QString& Part : S.split('\n')) PushLine(Part);
     }
-    int textWidth = 0;
-    for (const TLine& l : lines) textWidth = std::max(textWidth, m.horizontalAdvance(l.Text));
-    const int textHeight = lineHeight * int(lines.size());
-    int top = R.Top;
+    int TextWidth = 0;
+    for (const TLine& L : Lines) TextWidth = std::max(TextWidth, Metrics.horizontalAdvance(L.Text));
+    const int TextHeight = LineHeight * int(Lines.size());
+    int Top = R.Top;
     if (Format & DT_SINGLELINE) {
         if (Format & DT_BOTTOM)
-            top = R.Bottom - textHeight;
+            Top = R.Bottom - TextHeight;
         else if (Format & DT_VCENTER)
-            top = R.Top + (R.Bottom - R.Top - textHeight) / 2;
+            Top = R.Top + (R.Bottom - R.Top - TextHeight) / 2;
     }
     if (Format & DT_CALCRECT) {
-        R.Right = R.Left + textWidth;
-        R.Bottom = R.Top + textHeight;
-        return textHeight;
+        R.Right = R.Left + TextWidth;
+        R.Bottom = R.Top + TextHeight;
+        return TextHeight;
     }
-    std::optional<QRegion> savedClip = d.S.Clip;
+    std::optional<QRegion> SavedClip = D.S.Clip;
     if (!(Format & DT_NOCLIP)) IntersectClipRect(R);
-    if (d.Recording()) d.Calls.pop_back();  // the clip above is part of this call
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        QString text = lines[i].Text;
-        int w = m.horizontalAdvance(text);
-        if ((Format & DT_END_ELLIPSIS) && w > maxWidth) {
-            const QString dots = QStringLiteral("...");
-            while (!text.isEmpty() && m.horizontalAdvance(text + dots) > maxWidth) text.chop(1);
-            text += dots;
-            w = m.horizontalAdvance(text);
+    if (D.Recording()) D.Calls.pop_back();  // the clip above is part of this call
+    for (std::size_t I = 0; I < Lines.size(); ++I) {
+        QString LineText = Lines[I].Text;
+        int W = Metrics.horizontalAdvance(LineText);
+        if ((Format & DT_END_ELLIPSIS) && W > MaxWidth) {
+            const QString Dots = QStringLiteral("...");
+            while (!LineText.isEmpty() && Metrics.horizontalAdvance(LineText + Dots) > MaxWidth) LineText.chop(1);
+            LineText += Dots;
+            W = Metrics.horizontalAdvance(LineText);
         }
-        int x = R.Left;
+        int X = R.Left;
         if (Format & DT_CENTER)
-            x = R.Left + (maxWidth - w) / 2;
+            X = R.Left + (MaxWidth - W) / 2;
         else if (Format & DT_RIGHT)
-            x = R.Right - w;
-        const QPoint dev = d.ToDevice(x, top + int(i) * lineHeight);
-        PaintText(d, dev.x(), dev.y(), text, d.S.BkMode == OPAQUE, lines[i].Underline);
+            X = R.Right - W;
+        const QPoint Dev = D.ToDevice(X, Top + int(I) * LineHeight);
+        PaintText(D, Dev.x(), Dev.y(), LineText, D.S.BkMode == OPAQUE, Lines[I].Underline);
     }
-    d.S.Clip = savedClip;
-    if (Format & (DT_VCENTER | DT_BOTTOM)) return top - R.Top + textHeight;
-    return textHeight;
+    D.S.Clip = SavedClip;
+    if (Format & (DT_VCENTER | DT_BOTTOM)) return Top - R.Top + TextHeight;
+    return TextHeight;
 }
 
 }  // namespace platform
