@@ -6,6 +6,7 @@
 #include "model/groups/Groupobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
+#include "model/primitives/Polyobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
@@ -77,6 +78,34 @@ protected:
         auto* F = new TFill;
         F->X1 = X1, F->Y1 = Y1, F->X2 = X2, F->Y2 = Y2, F->Layer = L;
         return Put(F, Net);
+    }
+
+    // A square polygon of the net on a layer: a split plane, or a poured polygon whose
+    // children the caller adds with PolygonChild.
+    TPoly* Polygon(TNet* Net, TLayer L, Coord X, Coord Y, Coord Side, Byte Type) {
+        auto* Q = new TPoly;
+        const auto V = [](Coord VX, Coord VY) {
+            TPolySegment S;
+            S.Vx = VX, S.Vy = VY;
+            return S;
+        };
+        const std::vector<TPolySegment> R{V(X, Y), V(X + Side, Y), V(X + Side, Y + Side), V(X, Y + Side), V(X, Y)};
+        Q->SetSegments(R, 4);
+        Q->Validate();
+        Q->Layer = L;
+        Q->PolygonType = Type;
+        Q->Net = Net;
+        Board->AddPrimitive(Q);
+        Q->Net = Net;
+        return Q;
+    }
+    TTrack* PolygonChild(TPoly* Q, Coord X1, Coord Y1, Coord X2, Coord Y2, bool Outline = false) {
+        auto* T = new TTrack;
+        T->X1 = X1, T->Y1 = Y1, T->X2 = X2, T->Y2 = Y2, T->Width = 10 * Mil, T->Layer = Q->Layer;
+        T->SetPolygonOutline(Outline);
+        Board->AddPrimitive(T);
+        Q->AddPrimitive(T);
+        return T;
     }
 
     template <class T = TPrimitive>
