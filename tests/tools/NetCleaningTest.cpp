@@ -137,6 +137,31 @@ TEST_F(NetCleaningTest, ArcsSplitWhereTracksCrossThem) {
     EXPECT_NEAR(Pieces.rbegin()->second, 180, 1e-9);
 }
 
+// Records the modify events a merge sends for the track it changes.
+class TModifyRecorder : public TRobot {
+public:
+    TModifyRecorder() : TRobot(100, "Modify recorder") {}
+    void HandleEvent(const TPCBEvent& E) override {
+        if (E.Code == TPCBEventCode::BeginModify || E.Code == TPCBEventCode::EndModify)
+            Events.push_back({E.CodeValue(), E.Subject});
+    }
+    std::vector<std::pair<Integer, void*>> Events;
+};
+
+TEST_F(NetCleaningTest, AMergeWithEventsIsBracketedByModifyEvents) {
+    TNet* N = AddNet();
+    Track(N, 0, 0, 100 * Mil, 0);
+    TTrack* Kept = Track(N, 50 * Mil, 0, 200 * Mil, 0);
+    Track(N, 0, 100 * Mil, 100 * Mil, 100 * Mil);
+    Track(N, 0, 100 * Mil, 100 * Mil, 100 * Mil, 12);  // an exact duplicate changes nothing it keeps
+    TModifyRecorder Recorder;
+    TNetAnalyzer A(N);
+    A.EditWithoutEvents = false;
+    A.RemoveDuplicates();
+    EXPECT_EQ(Recorder.Events, (std::vector<std::pair<Integer, void*>>{{1, Kept}, {3, Kept}}));
+    EXPECT_EQ(Kept->X1, 0);
+}
+
 TEST_F(NetCleaningTest, TeardropsAndUndoLeaveCopperAlone) {
     TNet* N = AddNet();
     TTrack* Long = Track(N, 0, 0, 400 * Mil, 0);

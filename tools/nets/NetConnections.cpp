@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace trazelle {
 
@@ -289,11 +290,11 @@ public:
                     TCell& N = Cell(NC, NR);
                     if (!N.Reached) {
                         N.Reached = true;
-                        N.Owner = C->Owner;
+                        N.Owner = Find(C->Owner);
                         N.SourceColumn = C->SourceColumn;
                         N.SourceRow = C->SourceRow;
                         Next.push_back(&N);
-                    } else if (N.Owner != C->Owner) {
+                    } else if (Find(N.Owner) != Find(C->Owner)) {
                         Meet(*C, N);
                     }
                 }
@@ -311,13 +312,20 @@ private:
         return std::clamp<Integer>(I, 0, GridCells - 1);
     }
 
-    // Every cell and point of the sub-graph From now belongs to To.
-    void Rename(TConnectiveSubGraph* From, TConnectiveSubGraph* To) {
-        for (TCell& C : Cells) {
-            if (C.Owner == From) C.Owner = To;
-            for (THolder& H : C.Points)
-                if (H.SubGraph == From) H.SubGraph = To;
+    // The sub-graph a cell owner or a point's sub-graph stands for now: renaming a sub-graph
+    // in every cell and point is one link here, followed (and shortened) on reading.
+    TConnectiveSubGraph* Find(TConnectiveSubGraph* S) {
+        TConnectiveSubGraph* Root = S;
+        for (auto It = Renamed.find(Root); It != Renamed.end(); It = Renamed.find(Root)) Root = It->second;
+        while (S != Root) {
+            auto It = Renamed.find(S);
+            S = It->second;
+            It->second = Root;
         }
+        return Root;
+    }
+    void Rename(TConnectiveSubGraph* From, TConnectiveSubGraph* To) {
+        if (From != To) Renamed[From] = To;
     }
 
     void JoinInside(TCell& C) {
@@ -326,15 +334,17 @@ private:
             const THolder* First = nullptr;
             const THolder* Second = nullptr;
             Integer Best = NoConnectionDistance;
+            Roots.clear();
+            for (const THolder& H : C.Points) Roots.push_back(Find(H.SubGraph));
             for (std::size_t I = 0; I < C.Points.size(); ++I)
                 for (std::size_t J = I + 1; J < C.Points.size(); ++J) {
-                    if (C.Points[I].SubGraph == C.Points[J].SubGraph) continue;
+                    if (Roots[I] == Roots[J]) continue;
                     const Integer D = Manhattan(C.Points[I].Point, C.Points[J].Point);
                     if (!First || D < Best) First = &C.Points[I], Second = &C.Points[J], Best = D;
                 }
             if (!First) return;
-            TConnectiveSubGraph* Absorbed = First->SubGraph;
-            TConnectiveSubGraph* Kept = Second->SubGraph;
+            TConnectiveSubGraph* Absorbed = Find(First->SubGraph);
+            TConnectiveSubGraph* Kept = Find(Second->SubGraph);
             const TLayerPoint A = Second->Point, B = First->Point;
             Rename(Absorbed, Kept);
             Analyzer.JoinSubGraphs(Kept, Absorbed, A.X, A.Y, A.Layer, B.X, B.Y, B.Layer);
@@ -342,15 +352,15 @@ private:
     }
 
     void Meet(TCell& C, TCell& N) {
-        TConnectiveSubGraph* Kept = C.Owner;
-        TConnectiveSubGraph* Absorbed = N.Owner;
+        TConnectiveSubGraph* Kept = Find(C.Owner);
+        TConnectiveSubGraph* Absorbed = Find(N.Owner);
         const TCell& SC = Cell(C.SourceColumn, C.SourceRow);
         const TCell& SN = Cell(N.SourceColumn, N.SourceRow);
         std::vector<TLayerPoint> PC, PN;
         for (const THolder& H : SC.Points) PC.push_back(H.Point);
         for (const THolder& H : SN.Points) PN.push_back(H.Point);
         const TPointPair Pair = ClosestPair(PC, PN);
-        if (Pair.Distance < NoConnectionDistance || (!PC.empty() && !PN.empty()))
+        if (!PC.empty() && !PN.empty())
             Analyzer.JoinSubGraphs(Kept, Absorbed, Pair.A.X, Pair.A.Y, Pair.A.Layer, Pair.B.X, Pair.B.Y, Pair.B.Layer);
         Rename(Absorbed, Kept);
     }
@@ -360,6 +370,8 @@ private:
     std::array<TCell, GridCells * GridCells> Cells{};
     Coord StepX = 0;
     Coord StepY = 0;
+    std::unordered_map<TConnectiveSubGraph*, TConnectiveSubGraph*> Renamed;
+    std::vector<TConnectiveSubGraph*> Roots;
 };
 
 }  // namespace
