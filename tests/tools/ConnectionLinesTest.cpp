@@ -83,6 +83,22 @@ TEST_F(ConnectionLinesTest, GridJoinsFarPiecesAcrossEmptyCells) {
     EXPECT_TRUE(AllJoined(N)) << "the connections made join every pad";
 }
 
+TEST_F(ConnectionLinesTest, ALoneFillIsJoinedAtItsNearestCorner) {
+    for (int Count : {3, 20}) {
+        TNet* N = AddNet("N" + std::to_string(Count));
+        IsolatedPads(N, Count);
+        Fill(N, 0, 5000 * Mil, 10 * Mil, 5010 * Mil);
+        TNetAnalyzer A(N);
+        A.Analyze();
+        EXPECT_EQ(Connections(*N).size(), static_cast<std::size_t>(Count)) << Count;
+        EXPECT_EQ(A.SubGraphs.size(), 1u) << Count;
+        std::size_t AtCorner = 0;
+        for (const TConnection* C : Connections(*N))
+            AtCorner += (C->X1 == 0 && C->Y1 == 5000 * Mil) || (C->X2 == 0 && C->Y2 == 5000 * Mil);
+        EXPECT_EQ(AtCorner, 1u) << Count;
+    }
+}
+
 TEST_F(ConnectionLinesTest, PadsOnOnePointMakeNoLineButOnePiece) {
     TNet* N = AddNet();
     Pad(N, 100 * Mil, 100 * Mil, "1");

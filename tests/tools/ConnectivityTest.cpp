@@ -253,5 +253,28 @@ TEST_F(ConnectivityTest, PouredIslandsJoinTheCopperThatTouchesThem) {
     EXPECT_EQ(A.OwnedSubGraphs.size(), 3u) << "the merged sub-graph stays owned";
 }
 
+TEST_F(ConnectivityTest, IslandsOfTwoPolygonsJoinWhereTheirOutlinesTouch) {
+    TNet* N = AddNet();
+    TPoly* Left = Polygon(N, eTopLayer, 0, 0, 1000 * Mil, ptPolygon);
+    TPoly* Right = Polygon(N, eTopLayer, 1000 * Mil, 0, 1000 * Mil, ptPolygon);
+    TPoly* Far = Polygon(N, eTopLayer, 5000 * Mil, 0, 1000 * Mil, ptPolygon);
+    // Each polygon holds one island: an outline piece along its border and a hatch line.
+    PolygonChild(Left, 1000 * Mil, 0, 1000 * Mil, 1000 * Mil, true);
+    PolygonChild(Left, 100 * Mil, 500 * Mil, 1000 * Mil, 500 * Mil);
+    PolygonChild(Right, 1000 * Mil, 0, 1000 * Mil, 1000 * Mil, true);
+    PolygonChild(Right, 1000 * Mil, 500 * Mil, 1900 * Mil, 500 * Mil);
+    PolygonChild(Far, 5000 * Mil, 0, 5000 * Mil, 1000 * Mil, true);
+    PolygonChild(Far, 5000 * Mil, 500 * Mil, 5900 * Mil, 500 * Mil);
+    TPad* A = Pad(N, 100 * Mil, 500 * Mil, "1", eTopLayer, 20);
+    TPad* B = Pad(N, 1900 * Mil, 500 * Mil, "2", eTopLayer, 20);
+    TPad* C = Pad(N, 5900 * Mil, 500 * Mil, "3", eTopLayer, 20);
+    TNetAnalyzer Analyzer(N);
+    Analyzer.AnalyzePolygonRegions = true;
+    Analyzer.AnalyzeConnectivity();
+    EXPECT_TRUE(Together(Analyzer, A, B));
+    EXPECT_FALSE(Together(Analyzer, A, C));
+    EXPECT_EQ(Analyzer.SubGraphs.size(), 2u);
+}
+
 }  // namespace
 }  // namespace trazelle
