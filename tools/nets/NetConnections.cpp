@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -250,8 +251,8 @@ public:
     TSpace(TNet& ANet, TNetAnalyzer& AAnalyzer) : Net(ANet), Analyzer(AAnalyzer) {
         for (Integer C = 0; C < GridCells; ++C)
             for (Integer R = 0; R < GridCells; ++R) Cell(C, R).Column = C, Cell(C, R).Row = R;
-        StepX = (Net.X2 - Net.X1) / 20;
-        StepY = (Net.Y2 - Net.Y1) / 20;
+        StepX = static_cast<Coord>((std::int64_t{Net.X2} - Net.X1) / 20);
+        StepY = static_cast<Coord>((std::int64_t{Net.Y2} - Net.Y1) / 20);
     }
 
     void AddSubGraph(TConnectiveSubGraph* S) {
