@@ -2,6 +2,8 @@
 
 #include "NetBoard.h"
 
+#include <cstdint>
+
 namespace trazelle {
 namespace {
 
@@ -36,6 +38,29 @@ TEST_F(SMDToPlaneTest, TrackLengthOnTheRoutesFromAViaToThePad) {
     EXPECT_EQ(A.PathTrackLength(Beyond), 0);
     EXPECT_EQ(static_cast<std::size_t>(N->ChildCount()), ChildrenBefore) << "no cleaning and no connection lines";
     EXPECT_EQ(N->GetChildren()->GetStorageKind(), skArray);
+}
+
+TEST_F(SMDToPlaneTest, AMeshedNetIsMeasuredWithoutWalkingEveryRoute) {
+    // A ladder of 40 rungs has more routes between its ends than could ever be walked one by
+    // one; every piece of it lies on one of them.
+    TNet* N = AddNet("GND");
+    constexpr int Rungs = 40;
+    const Coord Step = 50 * Mil, Height = 100 * Mil;
+    std::int64_t Total = 0;
+    for (int I = 0; I < Rungs; ++I) {
+        Track(N, I * Step, 0, I * Step, Height, 5);
+        Total += Height;
+        if (I + 1 == Rungs) continue;
+        Track(N, I * Step, 0, (I + 1) * Step, 0, 5);
+        Track(N, I * Step, Height, (I + 1) * Step, Height, 5);
+        Total += 2 * Step;
+    }
+    TPad* Target = Pad(N, 0, 0, "1", eTopLayer, 6);
+    TPad* Far = Pad(N, (Rungs - 1) * Step, Height, "2", eTopLayer, 6);
+    TSMDToPlaneAnalyzer A(Target);
+    A.Analyze();
+    EXPECT_EQ(A.PathTrackLength(Far), Total);
+    EXPECT_EQ(A.PathList.size(), static_cast<std::size_t>(3 * Rungs - 2));
 }
 
 TEST_F(SMDToPlaneTest, APadWithoutANetMeasuresNothing) {

@@ -500,6 +500,10 @@ bool TNetAnalyzer::IslandsTouch(const TSubPolygonConnection& A, const TSubPolygo
 // ---------------------------------------------------------------------------------------------
 // Routes.
 
+namespace {
+constexpr std::size_t MaxRouteSteps = 200000;
+}  // namespace
+
 void TNetAnalyzer::PruneNeighbours(TConnectiveGraphNode* Node) {
     if (!Node || Node->Neighbours.size() < 2) return;
     std::vector<TConnectiveGraphNode*> Pads;
@@ -540,14 +544,41 @@ void TNetAnalyzer::CollectPathPrimitives(TConnectiveGraphNode* From, TConnective
         for (TPrimitive* M : From->SubGraph->Members)
             if (TConnectiveGraphNode* N = GraphNodeOf(M)) N->Visited = false;
     From->Visited = false;
+    RouteSteps = 0;
     for (TConnectiveGraphNode* N : From->Neighbours) RouteSearch(N, From, To, List);
+    if (RouteSteps > MaxRouteSteps) CollectPadFreeRegion(From, To, List);
+}
+
+// The copper that the search would list, when there are too many routes to walk them one by
+// one: every primitive reached from From without passing a pad, when that region reaches To.
+void TNetAnalyzer::CollectPadFreeRegion(TConnectiveGraphNode* From, TConnectiveGraphNode* To,
+                                        std::vector<TPrimitive*>& List) {
+    List.clear();
+    std::vector<TConnectiveGraphNode*> Work, Region;
+    std::unordered_set<TConnectiveGraphNode*> Seen{From};
+    bool ReachesTo = false;
+    for (TConnectiveGraphNode* N : From->Neighbours) {
+        if (N == To) ReachesTo = true;
+        if (N->Primitive->ObjectId != ePadObject && Seen.insert(N).second) Work.push_back(N);
+    }
+    while (!Work.empty()) {
+        TConnectiveGraphNode* C = Work.back();
+        Work.pop_back();
+        Region.push_back(C);
+        for (TConnectiveGraphNode* X : C->Neighbours) {
+            if (X == To) ReachesTo = true;
+            if (X->Primitive->ObjectId != ePadObject && Seen.insert(X).second) Work.push_back(X);
+        }
+    }
+    if (!ReachesTo) return;
+    for (TConnectiveGraphNode* C : Region) List.push_back(C->Primitive);
 }
 
 bool TNetAnalyzer::RouteSearch(TConnectiveGraphNode* C, TConnectiveGraphNode* P, TConnectiveGraphNode* To,
                                std::vector<TPrimitive*>& List) {
     // A pad ends every route: the wanted one completes it, any other blocks it.
     if (C->Primitive->ObjectId == ePadObject) return C == To;
-    if (C->Visited) return false;
+    if (C->Visited || ++RouteSteps > MaxRouteSteps) return false;
     C->Visited = true;
     bool Found = false;
     for (TConnectiveGraphNode* X : C->Neighbours) {

@@ -169,7 +169,12 @@ private:
     bool IslandsTouch(const TSubPolygonConnection& A, const TSubPolygonConnection& B);
     bool RouteSearch(TConnectiveGraphNode* C, TConnectiveGraphNode* P, TConnectiveGraphNode* To,
                      std::vector<TPrimitive*>& List);
+    void CollectPadFreeRegion(TConnectiveGraphNode* From, TConnectiveGraphNode* To, std::vector<TPrimitive*>& List);
     void ClearNodes();
+
+    // Steps the route search has taken in this collection; a meshed net would otherwise have
+    // more routes than can ever be walked.
+    std::size_t RouteSteps = 0;
 
     std::vector<std::unique_ptr<TConnectiveGraphNode>> Nodes;
 };
