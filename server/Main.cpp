@@ -46,6 +46,7 @@
 #include "services/geometry/PolygonPourServices.h"
 #include "services/geometry/PrimitiveCrossings.h"
 #include "setup/preferences/PreferenceUnit.h"
+#include "tools/nets/NetToolUnit.h"
 #include "services/geometry/PlaneGeometry.h"
 
 namespace trazelle {
@@ -194,6 +195,8 @@ void InitModuleUnits() {
     InitQueryRuns();
     // Rules are made, named and scoped by the rule unit; their scopes compile in the query engine.
     InstallRuleUnit();
+    // A net's rebuild analyses its connectivity and makes its connection lines.
+    InstallNetToolUnit();
     StartModuleRobots();
 
     AbortFlag = false;
@@ -225,6 +228,7 @@ void FinalizeModuleUnits() {
     FreeDrawerTable();
     StopModuleRobots();
     ResetRuleUnit();
+    ResetNetToolUnit();
     FreeQueryRuns();
     FreeEventRouter();
     ResetPolygonPourServices();

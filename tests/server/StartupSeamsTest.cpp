@@ -152,7 +152,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(PadDialogServices, "setup", Waiting),
         SEAM(SheetColorServices, "setup", Waiting),
         SEAM(StrategyServices, "autoroute", Waiting),
-        SEAM(NetToolServices, "tools", Waiting),
+        SEAM(NetToolServices, "tools", Installed),
     };
     return Rows;
 }

@@ -1,0 +1,205 @@
+#include "tools/nets/NetAnalyzer.h"
+#include "tools/nets/NetToolUnit.h"
+
+#include "NetBoard.h"
+#include "setup/preferences/SystemOptions.h"
+
+#include <set>
+#include <tuple>
+
+namespace trazelle {
+namespace {
+
+using test::Mil;
+
+class ConnectionLinesTest : public test::NetBoard {
+protected:
+    using TEnds = std::tuple<Coord, Coord, Coord, Coord>;
+    std::set<TEnds> Ends(const TNet& N) const {
+        std::set<TEnds> S;
+        for (const TConnection* C : Connections(N)) S.insert({C->X1, C->Y1, C->X2, C->Y2});
+        return S;
+    }
+    // Pads in a row that touch nothing.
+    void IsolatedPads(TNet* N, int Count) {
+        for (int I = 0; I < Count; ++I) Pad(N, I * 200 * Mil, (I % 3) * 150 * Mil, std::to_string(I + 1));
+    }
+    // Whether one analysis of the net finds a single piece once its connections count.
+    bool AllJoined(TNet* N) {
+        TNetAnalyzer A(N);
+        A.Analyze();
+        return A.SubGraphs.size() == 1;
+    }
+};
+
+TEST_F(ConnectionLinesTest, TwoPadsAreJoinedBetweenTheirCentres) {
+    TNet* N = AddNet();
+    Pad(N, 0, 0, "1");
+    Pad(N, 300 * Mil, 100 * Mil, "2");
+    TNetAnalyzer A(N);
+    A.Analyze();
+    EXPECT_EQ(A.SubGraphs.size(), 1u);
+    ASSERT_EQ(Connections(*N).size(), 1u);
+    const TConnection* C = Connections(*N)[0];
+    EXPECT_EQ(Ends(*N), (std::set<TEnds>{{0, 0, 300 * Mil, 100 * Mil}}));
+    EXPECT_TRUE(C->GetInBoard());
+    EXPECT_EQ(C->Net, N);
+    EXPECT_EQ(C->NodeHasNonPad, 0) << "made without graph nodes";
+}
+
+TEST_F(ConnectionLinesTest, ExhaustiveSearchAndGridBothJoinEverything) {
+    // 19 pads go through the exhaustive search, 20 through the grid, and a net of 50 children
+    // in two pieces through the grid too.
+    for (int Count : {19, 20}) {
+        TNet* N = AddNet("N" + std::to_string(Count));
+        IsolatedPads(N, Count);
+        TNetAnalyzer A(N);
+        A.Analyze();
+        EXPECT_EQ(A.SubGraphs.size(), 1u) << Count;
+        EXPECT_EQ(Connections(*N).size(), static_cast<std::size_t>(Count - 1)) << Count;
+        for (const TConnection* C : Connections(*N)) EXPECT_FALSE(C->IsDegenerate());
+    }
+    TNet* N = AddNet("Big");
+    Pad(N, 0, 0, "1");
+    for (int I = 0; I < 48; ++I) Track(N, I * 10 * Mil, 0, (I + 1) * 10 * Mil, 0);
+    Pad(N, 2000 * Mil, 0, "2");
+    TNetAnalyzer A(N);
+    A.Analyze();
+    EXPECT_EQ(A.SubGraphs.size(), 1u);
+    EXPECT_EQ(Ends(*N), (std::set<TEnds>{{480 * Mil, 0, 2000 * Mil, 0}}));
+}
+
+TEST_F(ConnectionLinesTest, GridJoinsFarPiecesAcrossEmptyCells) {
+    // Four groups of pads in the corners of a large net: joined inside cells, then across.
+    TNet* N = AddNet();
+    int Name = 0;
+    for (Coord X : {Coord(0), 5000 * Mil})
+        for (Coord Y : {Coord(0), 5000 * Mil})
+            for (int I = 0; I < 6; ++I) Pad(N, X + I * 70 * Mil, Y, std::to_string(++Name));
+    TNetAnalyzer A(N);
+    A.Analyze();
+    EXPECT_EQ(A.SubGraphs.size(), 1u);
+    EXPECT_EQ(Connections(*N).size(), 23u);
+    EXPECT_TRUE(AllJoined(N)) << "the connections made join every pad";
+}
+
+TEST_F(ConnectionLinesTest, ALoneFillIsJoinedAtItsNearestCorner) {
+    for (int Count : {3, 20}) {
+        TNet* N = AddNet("N" + std::to_string(Count));
+        IsolatedPads(N, Count);
+        Fill(N, 0, 5000 * Mil, 10 * Mil, 5010 * Mil);
+        TNetAnalyzer A(N);
+        A.Analyze();
+        EXPECT_EQ(Connections(*N).size(), static_cast<std::size_t>(Count)) << Count;
+        EXPECT_EQ(A.SubGraphs.size(), 1u) << Count;
+        std::size_t AtCorner = 0;
+        for (const TConnection* C : Connections(*N))
+            AtCorner += (C->X1 == 0 && C->Y1 == 5000 * Mil) || (C->X2 == 0 && C->Y2 == 5000 * Mil);
+        EXPECT_EQ(AtCorner, 1u) << Count;
+    }
+}
+
+TEST_F(ConnectionLinesTest, PadsOnOnePointMakeNoLineButOnePiece) {
+    TNet* N = AddNet();
+    Pad(N, 100 * Mil, 100 * Mil, "1");
+    Pad(N, 100 * Mil, 100 * Mil, "2");
+    TNetAnalyzer A(N);
+    A.AnalyzeConnectivity();
+    A.MakeConnections();
+    EXPECT_EQ(Connections(*N).size(), 0u);
+    EXPECT_EQ(A.SubGraphs.size(), 1u);
+}
+
+TEST_F(ConnectionLinesTest, HiddenConnectionsStayHiddenOutsidePathMode) {
+    TNet* N = AddNet();
+    Pad(N, 0, 0, "1");
+    Pad(N, 300 * Mil, 0, "2");
+    N->ConnectionsVisible = 0;
+    {
+        TNetAnalyzer A(N);
+        A.Analyze();
+    }
+    EXPECT_EQ(Connections(*N).size(), 0u);
+    // The broken-net check still sees the pieces and joins them.
+    std::vector<std::vector<TPrimitive*>> Pieces;
+    EXPECT_TRUE(NetToolUnit().AnalyzeSubNets(*N, false, Pieces));
+    EXPECT_EQ(Pieces.size(), 2u);
+    EXPECT_EQ(Connections(*N).size(), 1u);
+}
+
+TEST_F(ConnectionLinesTest, PathModeJoinsAStubAtItsFreeEnd) {
+    // Pad A with a stub up to a via; pad B lies closer to A than to the via.
+    TNet* N = AddNet();
+    Pad(N, 0, 0, "A");
+    Track(N, 0, 0, 0, 100 * Mil);
+    Via(N, 0, 100 * Mil);
+    Pad(N, -150 * Mil, 0, "B");
+    {
+        TNetAnalyzer A(N);
+        A.Analyze();
+    }
+    EXPECT_EQ(Ends(*N), (std::set<TEnds>{{-150 * Mil, 0, 0, 0}}));
+    EXPECT_EQ(Connections(*N)[0]->NodeHasNonPad, 0);
+    {
+        TNetAnalyzer A(N);
+        A.PathMode = true;
+        A.Analyze();
+    }
+    ASSERT_EQ(Connections(*N).size(), 1u);
+    const TConnection* C = Connections(*N)[0];
+    using TPoint2 = std::pair<Coord, Coord>;
+    const std::set<TPoint2> Got{TPoint2{C->X1, C->Y1}, TPoint2{C->X2, C->Y2}};
+    EXPECT_EQ(Got, (std::set<TPoint2>{TPoint2{0, 100 * Mil}, TPoint2{-150 * Mil, 0}}));
+    EXPECT_EQ(C->NodeHasNonPad, 1) << "it ends on routing copper";
+}
+
+TEST_F(ConnectionLinesTest, TopologyPairsAreJoinedInOrderAndRoutedPairsMarkTheirCopper) {
+    // A simple daisy chain S - L1 - L2 along a line, where L1 and L2 are already routed.
+    TNet* N = AddNet();
+    TPad* S = Pad(N, 0, 0, "S");
+    S->DaisyChain = DaisyChainSource;
+    TPad* L1 = Pad(N, 500 * Mil, 0, "L1");
+    TPad* L2 = Pad(N, 500 * Mil, 400 * Mil, "L2");
+    TTrack* T = Track(N, 500 * Mil, 0, 500 * Mil, 400 * Mil);
+    // Pad X lies beside the routed track, nearer to it than to any pad.
+    Pad(N, 700 * Mil, 200 * Mil, "X");
+    TNetAnalyzer A(N);
+    A.PathMode = true;
+    A.TopologyPairs = {{S, L1}, {L1, L2}};
+    A.AnalyzeConnectivity();
+    A.TopologyPairs = {{S, L1}, {L1, L2}};
+    A.MakeTopologyConnections();
+    EXPECT_TRUE(GraphNodeOf(T)->Used) << "the routed pair marks its copper";
+    EXPECT_TRUE(GraphNodeOf(L1)->Used);
+    EXPECT_EQ(Ends(*N), (std::set<TEnds>{{0, 0, 500 * Mil, 0}}));
+    A.ConnectSubGraphs();
+    EXPECT_EQ(A.SubGraphs.size(), 1u);
+    ASSERT_EQ(Connections(*N).size(), 2u);
+    // X is joined to a pad rather than into the used track.
+    const auto E = Ends(*N);
+    std::size_t ToPad = 0;
+    for (const TEnds& P :
+         {TEnds{700 * Mil, 200 * Mil, 500 * Mil, 400 * Mil}, TEnds{500 * Mil, 400 * Mil, 700 * Mil, 200 * Mil},
+          TEnds{700 * Mil, 200 * Mil, 500 * Mil, 0}, TEnds{500 * Mil, 0, 700 * Mil, 200 * Mil}})
+        ToPad += E.count(P);
+    EXPECT_EQ(ToPad, 1u);
+}
+
+TEST_F(ConnectionLinesTest, TheNetRebuildRunsTheInstalledAnalysis) {
+    InstallNetToolUnit();
+    TNet* N = AddNet();
+    Pad(N, 0, 0, "1");
+    Pad(N, 300 * Mil, 0, "2");
+    N->ConnectivityDirty = 1;
+    N->Rebuild();
+    EXPECT_EQ(N->ConnectivityDirty, 0);
+    EXPECT_EQ(Connections(*N).size(), 1u);
+    // A second rebuild replaces the lines rather than adding to them.
+    N->Rebuild();
+    EXPECT_EQ(Connections(*N).size(), 1u);
+    ResetNetToolUnit();
+    EXPECT_FALSE(NetToolServicesInstalled());
+}
+
+}  // namespace
+}  // namespace trazelle

@@ -1,0 +1,280 @@
+#include "tools/nets/NetAnalyzer.h"
+
+#include "NetBoard.h"
+#include "services/rules/DominantRuleServices.h"
+
+#include <algorithm>
+#include <set>
+
+namespace trazelle {
+namespace {
+
+using test::Mil;
+
+class ConnectivityTest : public test::NetBoard {
+protected:
+    // The members of each sub-graph, as sets.
+    static std::vector<std::set<TPrimitive*>> Groups(const TNetAnalyzer& A) {
+        std::vector<std::set<TPrimitive*>> V;
+        for (const TConnectiveSubGraph* S : A.SubGraphs) V.emplace_back(S->Members.begin(), S->Members.end());
+        return V;
+    }
+    static bool Together(const TNetAnalyzer& A, const TPrimitive* X, const TPrimitive* Y) {
+        for (const TConnectiveSubGraph* S : A.SubGraphs) {
+            const bool HasX = std::count(S->Members.begin(), S->Members.end(), X) > 0;
+            const bool HasY = std::count(S->Members.begin(), S->Members.end(), Y) > 0;
+            if (HasX || HasY) return HasX && HasY;
+        }
+        return false;
+    }
+};
+
+TEST_F(ConnectivityTest, OnePadIsOneSubGraphWithAPad) {
+    TNet* N = AddNet();
+    TPad* P = Pad(N, 0, 0);
+    TNetAnalyzer A(N);
+    A.AnalyzeConnectivity();
+    ASSERT_EQ(A.SubGraphs.size(), 1u);
+    EXPECT_EQ(A.SubGraphs[0]->Members, std::vector<TPrimitive*>{P});
+    EXPECT_EQ(A.CountSubGraphsWithPads(), 1);
+    EXPECT_EQ(Connections(*N).size(), 0u);
+}
+
+TEST_F(ConnectivityTest, CopperGroupsWhatTouchesAndKeepoutsJoinNothing) {
+    TNet* N = AddNet();
+    TPad* P1 = Pad(N, 0, 0, "1");
+    TPad* P2 = Pad(N, 500 * Mil, 0, "2");
+    TPad* P3 = Pad(N, 1000 * Mil, 0, "3");
+    TTrack* T1 = Track(N, 0, 0, 250 * Mil, 0);
+    TTrack* T2 = Track(N, 250 * Mil, 0, 500 * Mil, 0);
+    // A keepout between pads 2 and 3 is no copper.
+    TTrack* K = Track(N, 500 * Mil, 0, 1000 * Mil, 0);
+    K->SetKeepout(true);
+    // A fill on another layer touches nothing.
+    Fill(N, 0, 0, 100 * Mil, 100 * Mil, eBottomLayer);
+    for (bool Path : {false, true}) {
+        TNetAnalyzer A(N);
+        A.PathMode = Path;
+        A.AnalyzeConnectivity();
+        EXPECT_EQ(A.SubGraphs.size(), 3u) << Path;  // the fill is copper of its own
+        EXPECT_TRUE(Together(A, P1, P2));
+        // Path mode first merges the two collinear tracks into the second one.
+        EXPECT_EQ(Together(A, T1, T2), !Path);
+        EXPECT_EQ(T1->GetInBoard(), !Path);
+        EXPECT_TRUE(Together(A, P1, T2));
+        EXPECT_FALSE(Together(A, P2, P3));
+        for (const auto& G : Groups(A)) EXPECT_EQ(G.count(K), 0u);
+        EXPECT_EQ(A.CountSubGraphsWithPads(), 2);
+        // The marks the grouping sets are gone again.
+        for (TPrimitive* C : {static_cast<TPrimitive*>(P1), static_cast<TPrimitive*>(K)})
+            EXPECT_FALSE(C->TestAttributes(AnalysisMark));
+    }
+}
+
+TEST_F(ConnectivityTest, GraphNodesLinkTouchingCopperAndAreClearedWithTheAnalyser) {
+    TNet* N = AddNet();
+    TPad* P1 = Pad(N, 0, 0, "1");
+    TPad* P2 = Pad(N, 200 * Mil, 200 * Mil, "2");
+    TTrack* T1 = Track(N, 0, 0, 200 * Mil, 0);
+    TTrack* T2 = Track(N, 200 * Mil, 0, 200 * Mil, 200 * Mil);
+    {
+        TNetAnalyzer A(N);
+        A.PathMode = true;
+        A.AnalyzeConnectivity();
+        ASSERT_TRUE(GraphNodeOf(T1) && GraphNodeOf(T2) && GraphNodeOf(P1) && GraphNodeOf(P2));
+        EXPECT_TRUE(GraphNodeOf(T1)->HasNeighbour(GraphNodeOf(T2)));
+        EXPECT_TRUE(GraphNodeOf(T2)->HasNeighbour(GraphNodeOf(T1)));
+        EXPECT_TRUE(GraphNodeOf(P1)->HasNeighbour(GraphNodeOf(T1)));
+        std::vector<TPrimitive*> Route;
+        A.CollectPathPrimitives(GraphNodeOf(P1), GraphNodeOf(P2), Route);
+        EXPECT_EQ(std::set<TPrimitive*>(Route.begin(), Route.end()), (std::set<TPrimitive*>{T1, T2}));
+    }
+    for (TPrimitive* P : {static_cast<TPrimitive*>(P1), static_cast<TPrimitive*>(T1)})
+        EXPECT_EQ(P->ConnectivityNode, nullptr);
+}
+
+TEST_F(ConnectivityTest, RoutesPassThroughPadsNotAroundThem) {
+    // Pad 2 sits in the middle of the route from pad 1 to pad 3: the copper beyond it is not
+    // on a pad-free route from pad 1 to pad 3.
+    TNet* N = AddNet();
+    TPad* P1 = Pad(N, 0, 0, "1");
+    TPad* P2 = Pad(N, 200 * Mil, 0, "2");
+    TPad* P3 = Pad(N, 200 * Mil, 200 * Mil, "3");
+    TTrack* T1 = Track(N, 0, 0, 200 * Mil, 0);
+    TTrack* T2 = Track(N, 200 * Mil, 0, 200 * Mil, 200 * Mil);
+    TNetAnalyzer A(N);
+    A.PathMode = true;
+    A.AnalyzeConnectivity();
+    std::vector<TPrimitive*> Route;
+    A.CollectPathPrimitives(GraphNodeOf(P1), GraphNodeOf(P3), Route);
+    EXPECT_TRUE(Route.empty());
+    A.CollectPathPrimitives(GraphNodeOf(P1), GraphNodeOf(P2), Route);
+    EXPECT_EQ(Route, std::vector<TPrimitive*>{T1});
+    A.CollectPathPrimitives(GraphNodeOf(P3), GraphNodeOf(P2), Route);
+    EXPECT_EQ(Route, std::vector<TPrimitive*>{T2});
+}
+
+TEST_F(ConnectivityTest, FromToRoutesAreFilledOnlyForConnectedPads) {
+    TNet* N = AddNet("Sig");
+    TPad* P1 = Pad(N, 0, 0, "1");
+    Pad(N, 300 * Mil, 0, "2");
+    Pad(N, 0, 500 * Mil, "3");
+    TTrack* T = Track(N, 0, 0, 300 * Mil, 0);
+    (void)P1;
+    const auto AddFromTo = [&](const char* From, const char* To) {
+        auto* F = new TFromTo;
+        F->SetNetName("SIG");
+        F->SetFromPadName(std::string("Free-") + From);
+        F->SetToPadName(std::string("Free-") + To);
+        Board->AddPrimitive(F);
+        return F;
+    };
+    TFromTo* Joined = AddFromTo("1", "2");
+    TFromTo* Apart = AddFromTo("1", "3");
+    Apart->RoutePrimitives->Add(T);
+    TNetAnalyzer A(N);
+    A.Analyze();
+    EXPECT_TRUE(A.PathMode) << "from-tos put the analysis in path mode";
+    ASSERT_EQ(Joined->RoutePrimitives->Count(), 1);
+    EXPECT_EQ(Joined->RoutePrimitives->GetItem(0), T);
+    EXPECT_EQ(Apart->RoutePrimitives->Count(), 0);
+    EXPECT_EQ(Connections(*N).size(), 1u);
+}
+
+class TRuleOfKind : public TDominantRuleServices {
+public:
+    explicit TRuleOfKind(Integer AKind) : Kind(AKind) { InstallDominantRuleServices(this); }
+    ~TRuleOfKind() override { ResetDominantRuleServices(); }
+    TPrimitive* DominantNetRule(TNet& Net, Integer RuleKind) override { return RuleKind == Kind ? &Net : nullptr; }
+    Integer Kind;
+};
+
+TEST_F(ConnectivityTest, LengthRulesAskForPathMode) {
+    TNet* N = AddNet();
+    Pad(N, 0, 0);
+    for (Integer Kind : {1, 3, 4, 5, 0, 2, 46}) {
+        TRuleOfKind Rule(Kind);
+        TNetAnalyzer A(N);
+        A.CollectTopologyFromTos();
+        EXPECT_EQ(A.PathMode, Kind == 1 || Kind == 3 || Kind == 4 || Kind == 5) << Kind;
+    }
+}
+
+TEST_F(ConnectivityTest, CapPrimitiveSizeCapsWidthsAndViaDiametersOnly) {
+    TNetAnalyzer A(nullptr);
+    struct TCase {
+        TObjectId Id;
+        Coord Size;
+        Coord Answer, After;
+    };
+    for (const TCase& C : {TCase{eTrackObject, 80000, 80000, 10000}, TCase{eTrackObject, 10000, -1, 10000},
+                           TCase{eArcObject, 20000, 20000, 10000}, TCase{eViaObject, 500000, 500000, 50000},
+                           TCase{eViaObject, 50000, -1, 50000}, TCase{ePadObject, 600000, -1, 600000}}) {
+        std::unique_ptr<TPrimitive> P;
+        Coord* Size = nullptr;
+        if (C.Id == eTrackObject) {
+            auto T = std::make_unique<TTrack>();
+            Size = &T->Width;
+            P = std::move(T);
+        } else if (C.Id == eArcObject) {
+            auto T = std::make_unique<TArc>();
+            Size = &T->Width;
+            P = std::move(T);
+        } else if (C.Id == eViaObject) {
+            auto T = std::make_unique<TVia>();
+            Size = &T->Diameter;
+            P = std::move(T);
+        } else {
+            auto T = std::make_unique<TPad>();
+            Size = &T->StackXSize[1];
+            P = std::move(T);
+        }
+        *Size = C.Size;
+        const Coord Old = A.CapPrimitiveSize(*P);
+        EXPECT_EQ(Old, C.Answer);
+        EXPECT_EQ(*Size, C.After);
+        A.RestorePrimitiveSize(*P, Old);
+        EXPECT_EQ(*Size, C.Size);
+    }
+}
+
+TEST_F(ConnectivityTest, PointTouchesFollowsTheCentreLine) {
+    TNet* N = AddNet();
+    TTrack* T = Track(N, 0, 0, 100 * Mil, 0, 50);
+    TNetAnalyzer A(N);
+    EXPECT_TRUE(A.PointTouches(50 * Mil, 0, *T));
+    // Within the track's copper but away from its centre line: the probe sees a 1 mil track.
+    EXPECT_FALSE(A.PointTouches(50 * Mil, 20 * Mil, *T));
+    EXPECT_EQ(T->Width, 50 * Mil);
+}
+
+TEST_F(ConnectivityTest, ThroughHolePadsJoinThroughTheirSplitPlane) {
+    TNet* N = AddNet("GND");
+    TNet* Other = AddNet("VCC");
+    Polygon(N, eInternalPlane1, 0, 0, 1000 * Mil, ptSplitPlane);
+    Polygon(N, eInternalPlane1, 2000 * Mil, 0, 1000 * Mil, ptSplitPlane);
+    TPad* A1 = Pad(N, 100 * Mil, 100 * Mil, "1", eMultiLayer);
+    TPad* A2 = Pad(N, 800 * Mil, 800 * Mil, "2", eMultiLayer);
+    TPad* B1 = Pad(N, 2500 * Mil, 500 * Mil, "3", eMultiLayer);
+    TPad* Surface = Pad(N, 300 * Mil, 300 * Mil, "4", eTopLayer);
+    TVia* Locked = Via(N, 500 * Mil, 100 * Mil);
+    Locked->SetMoveable(false);
+    TVia* Free = Via(N, 500 * Mil, 800 * Mil);
+    TPad* Foreign = Pad(Other, 600 * Mil, 600 * Mil, "5", eMultiLayer);
+    (void)Foreign;
+    for (bool AllVias : {true, false}) {
+        TNetAnalyzer A(N);
+        A.AllViasReachPlanes = AllVias;
+        A.AnalyzeConnectivity();
+        EXPECT_TRUE(Together(A, A1, A2));
+        EXPECT_TRUE(Together(A, A1, Locked));
+        EXPECT_EQ(Together(A, A1, Free), AllVias);
+        EXPECT_FALSE(Together(A, A1, B1)) << "another split plane of the same net";
+        EXPECT_FALSE(Together(A, A1, Surface)) << "a surface pad does not reach the plane";
+    }
+}
+
+TEST_F(ConnectivityTest, PouredIslandsJoinTheCopperThatTouchesThem) {
+    TNet* N = AddNet();
+    TPoly* Q = Polygon(N, eTopLayer, 0, -100 * Mil, 2000 * Mil, ptPolygon);
+    // Island 1 from x 0 to 200 mil (two pieces), island 2 from 600 to 800 mil.
+    PolygonChild(Q, 0, 0, 100 * Mil, 0);
+    PolygonChild(Q, 100 * Mil, 0, 200 * Mil, 0);
+    PolygonChild(Q, 600 * Mil, 0, 800 * Mil, 0);
+    TPad* P1 = Pad(N, 0, 0, "1", eTopLayer, 20);
+    TPad* P2 = Pad(N, 200 * Mil, 0, "2", eTopLayer, 20);
+    TPad* P3 = Pad(N, 800 * Mil, 0, "3", eTopLayer, 20);
+    TNetAnalyzer A(N);
+    A.AnalyzePolygonRegions = true;
+    A.AnalyzeConnectivity();
+    EXPECT_EQ(A.SubGraphs.size(), 2u);
+    EXPECT_TRUE(Together(A, P1, P2));
+    EXPECT_FALSE(Together(A, P1, P3));
+    EXPECT_EQ(A.OwnedSubGraphs.size(), 3u) << "the merged sub-graph stays owned";
+}
+
+TEST_F(ConnectivityTest, IslandsOfTwoPolygonsJoinWhereTheirOutlinesTouch) {
+    TNet* N = AddNet();
+    TPoly* Left = Polygon(N, eTopLayer, 0, 0, 1000 * Mil, ptPolygon);
+    TPoly* Right = Polygon(N, eTopLayer, 1000 * Mil, 0, 1000 * Mil, ptPolygon);
+    TPoly* Far = Polygon(N, eTopLayer, 5000 * Mil, 0, 1000 * Mil, ptPolygon);
+    // Each polygon holds one island: an outline piece along its border and a hatch line.
+    PolygonChild(Left, 1000 * Mil, 0, 1000 * Mil, 1000 * Mil, true);
+    PolygonChild(Left, 100 * Mil, 500 * Mil, 1000 * Mil, 500 * Mil);
+    PolygonChild(Right, 1000 * Mil, 0, 1000 * Mil, 1000 * Mil, true);
+    PolygonChild(Right, 1000 * Mil, 500 * Mil, 1900 * Mil, 500 * Mil);
+    PolygonChild(Far, 5000 * Mil, 0, 5000 * Mil, 1000 * Mil, true);
+    PolygonChild(Far, 5000 * Mil, 500 * Mil, 5900 * Mil, 500 * Mil);
+    TPad* A = Pad(N, 100 * Mil, 500 * Mil, "1", eTopLayer, 20);
+    TPad* B = Pad(N, 1900 * Mil, 500 * Mil, "2", eTopLayer, 20);
+    TPad* C = Pad(N, 5900 * Mil, 500 * Mil, "3", eTopLayer, 20);
+    TNetAnalyzer Analyzer(N);
+    Analyzer.AnalyzePolygonRegions = true;
+    Analyzer.AnalyzeConnectivity();
+    EXPECT_TRUE(Together(Analyzer, A, B));
+    EXPECT_FALSE(Together(Analyzer, A, C));
+    EXPECT_EQ(Analyzer.SubGraphs.size(), 2u);
+}
+
+}  // namespace
+}  // namespace trazelle

@@ -1,0 +1,610 @@
+#include "tools/nets/NetAnalyzer.h"
+
+#include "geometry/PairDistance.h"
+#include "model/base/SpatialStorage.h"
+#include "model/board/Boardobj.h"
+#include "model/board/Iterator.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Polyobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
+#include "platform/core/Text.h"
+#include "services/rules/DominantRuleServices.h"
+#include "services/server/StatusBarServices.h"
+#include "setup/preferences/SystemOptions.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace trazelle {
+
+namespace {
+
+// The island number of a poured arc or track; -1 for other kinds.
+Integer RegionOf(const TPrimitive* P) {
+    if (P->ObjectId == eTrackObject) return static_cast<const TTrack*>(P)->SubPolyIndex;
+    if (P->ObjectId == eArcObject) return static_cast<const TArc*>(P)->SubPolyIndex;
+    return -1;
+}
+
+void SetRegion(TPrimitive* P, Integer Region) {
+    if (P->ObjectId == eTrackObject)
+        static_cast<TTrack*>(P)->SubPolyIndex = Region;
+    else if (P->ObjectId == eArcObject)
+        static_cast<TArc*>(P)->SubPolyIndex = Region;
+}
+
+// How a pad or via connects to the internal plane Layer (0 none, 1 relief, 2 direct).
+Integer PlaneStyle(const TPrimitive* P, Integer Layer) {
+    if (P->ObjectId == ePadObject) return static_cast<const TPad*>(P)->GetPlaneConnectStyleOnLayer(Layer);
+    if (P->ObjectId == eViaObject) return static_cast<const TVia*>(P)->GetPlaneConnectStyleOnLayer(Layer);
+    return NoConnect;
+}
+
+// The split plane of the pad's or via's net that holds its centre on the plane layer; nil on an
+// undivided plane. Asking the style first brings the plane links up to date.
+TPrimitive* SplitPlaneOf(const TPrimitive* P, Integer Layer) {
+    PlaneStyle(P, Layer);
+    if (P->ObjectId == ePadObject) return static_cast<const TPad*>(P)->PlaneLinks[Layer - eInternalPlane1];
+    if (P->ObjectId == eViaObject) return static_cast<const TVia*>(P)->PlaneLinks[Layer - eInternalPlane1];
+    return nullptr;
+}
+
+bool ConnectsToPlane(Integer Style) { return Style == Relief || Style == Direct; }
+
+template <class F>
+void VisitNetChildrenIn(TNet& Net, const TPrimitive& Around, F&& Fn) {
+    Coord X1, Y1, X2, Y2;
+    Around.GetBoundingRect(X1, Y1, X2, Y2);
+    VisitInArea(*Net.GetChildren(), X1, Y1, X2, Y2, [&](TContainedObject* O) {
+        auto* P = static_cast<TPrimitive*>(O);
+        if (P != &Around && IsAnalyzedKind(P->ObjectId)) Fn(P);
+        return false;
+    });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Graph nodes.
+
+void TConnectiveGraphNode::AddNeighbour(TConnectiveGraphNode* N) {
+    if (N && N != this && !HasNeighbour(N)) Neighbours.push_back(N);
+}
+
+bool TConnectiveGraphNode::HasNeighbour(const TConnectiveGraphNode* N) const {
+    return std::find(Neighbours.begin(), Neighbours.end(), N) != Neighbours.end();
+}
+
+TConnectiveGraphNode* GraphNodeOf(const TPrimitive* P) {
+    return P ? static_cast<TConnectiveGraphNode*>(P->ConnectivityNode) : nullptr;
+}
+
+TConnectiveGraphNode* TNetAnalyzer::MakeNode(TPrimitive* P, TConnectiveSubGraph* S) {
+    if (TConnectiveGraphNode* N = GraphNodeOf(P)) return N;
+    auto Node = std::make_unique<TConnectiveGraphNode>();
+    Node->Primitive = P;
+    Node->SubGraph = S;
+    P->ConnectivityNode = Node.get();
+    Nodes.push_back(std::move(Node));
+    return Nodes.back().get();
+}
+
+void TNetAnalyzer::ClearNodes() {
+    for (const auto& N : Nodes)
+        if (N->Primitive->ConnectivityNode == N.get()) N->Primitive->ConnectivityNode = nullptr;
+    Nodes.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sub-graphs.
+
+void TConnectiveSubGraph::AddMember(TPrimitive* P, bool MakeNode) {
+    P->SetAttributes(AnalysisMark);
+    if (P->GetKeepout()) return;
+    Queue.push_back(P);
+    Members.push_back(P);
+    if (MakeNode) Analyzer->MakeNode(P, this);
+}
+
+bool TConnectiveSubGraph::HasPad() const {
+    return std::any_of(Members.begin(), Members.end(), [](const TPrimitive* P) { return P->ObjectId == ePadObject; });
+}
+
+bool TConnectiveSubGraph::HasRegionLink(const TSubPolygonConnection& L) const {
+    return std::find(RegionLinks.begin(), RegionLinks.end(), L) != RegionLinks.end();
+}
+
+void TConnectiveSubGraph::Grow(TPrimitive* Seed) {
+    AddMember(Seed, false);
+    Expand(false);
+}
+
+void TConnectiveSubGraph::GrowWithGraph(TPrimitive* Seed) {
+    AddMember(Seed, true);
+    Expand(true);
+    for (TPrimitive* M : Members) Analyzer->PruneNeighbours(GraphNodeOf(M));
+}
+
+void TConnectiveSubGraph::Expand(bool WithGraph) {
+    while (!Queue.empty()) {
+        TPrimitive* Q = Queue.front();
+        if (Q->ObjectId == ePadObject ||
+            (Q->ObjectId == eViaObject && (Analyzer->AllViasReachPlanes || !Q->GetMoveable())))
+            AddPlaneNeighbours(Q, WithGraph);
+        VisitNetChildrenIn(*Net, *Q, [&](TPrimitive* M) {
+            if (!WithGraph) {
+                if (!M->TestAttributes(AnalysisMark) && Analyzer->PrimitivesTouch(*M, *Q)) AddMember(M, false);
+                return;
+            }
+            if (!Analyzer->PrimitivesTouch(*M, *Q)) return;
+            // A keepout is no copper: it is marked as reached but neither linked nor a member.
+            if (M->GetKeepout()) {
+                M->SetAttributes(AnalysisMark);
+                return;
+            }
+            Analyzer->MakeNode(Q, this)->AddNeighbour(Analyzer->MakeNode(M, this));
+            if (!M->TestAttributes(AnalysisMark)) AddMember(M, true);
+        });
+        Queue.pop_front();
+    }
+}
+
+void TConnectiveSubGraph::AddPlaneNeighbours(TPrimitive* P, bool MakeNode) {
+    const auto PlaneJoins = [this](const TPrimitive* A, const TPrimitive* B, Integer L) {
+        if (!ConnectsToPlane(PlaneStyle(A, L)) || !ConnectsToPlane(PlaneStyle(B, L))) return false;
+        if (Analyzer->AllViasReachPlanes) return true;
+        for (const TPrimitive* V : {A, B})
+            if (V->ObjectId == eViaObject && V->GetMoveable()) return false;
+        return true;
+    };
+    std::vector<TPrimitive*> Candidates;
+    const auto Walk = [&](Integer L, TPrimitive* Plane) {
+        Net->ForEachChild([&](TPrimitive* S2) {
+            if (S2->ObjectId != ePadObject && S2->ObjectId != eViaObject) return;
+            if (S2 == P || S2->TestAttributes(AnalysisMark) || S2->Layer != eMultiLayer) return;
+            if (SplitPlaneOf(S2, L) != Plane || !PlaneJoins(P, S2, L)) return;
+            Candidates.push_back(S2);
+        });
+    };
+    for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) {
+        if (PlaneStyle(P, L) == NoConnect) continue;
+        Candidates.clear();
+        if (TPrimitive* R = SplitPlaneOf(P, L)) {
+            if (R->TestAttributes(AnalysisMark)) continue;
+            Walk(L, R);
+            R->SetAttributes(AnalysisMark);
+        } else {
+            bool& Done = Analyzer->PlaneDone[L - eInternalPlane1];
+            if (Done) continue;
+            Walk(L, nullptr);
+            Done = true;
+        }
+        for (TPrimitive* S2 : Candidates) AddMember(S2, MakeNode);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The analyser.
+
+TNetAnalyzer::TNetAnalyzer(TNet* ANet) : Net(ANet) {}
+
+TNetAnalyzer::~TNetAnalyzer() {
+    NewPrimitives.clear();
+    TopologyPairs.clear();
+    ClearNodes();
+}
+
+bool TNetAnalyzer::PrimitivesTouch(const TPrimitive& A, const TPrimitive& B) {
+    if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject) return false;
+    return PrimitiveDistance(&A, &B) == 0;
+}
+
+bool TNetAnalyzer::PrimitivesTouchCapped(TPrimitive& A, TPrimitive& B) {
+    const Coord OldA = CapPrimitiveSize(A);
+    const Coord OldB = CapPrimitiveSize(B);
+    const bool Touch = PrimitivesTouch(A, B);
+    RestorePrimitiveSize(B, OldB);
+    RestorePrimitiveSize(A, OldA);
+    return Touch;
+}
+
+namespace {
+inline constexpr Coord CappedWidth = 10000;
+inline constexpr Coord CappedViaDiameter = 50000;
+
+Coord* SizeField(TPrimitive& P, Coord& Cap) {
+    switch (P.ObjectId) {
+        case eTrackObject: Cap = CappedWidth; return &static_cast<TTrack&>(P).Width;
+        case eArcObject: Cap = CappedWidth; return &static_cast<TArc&>(P).Width;
+        case eViaObject: Cap = CappedViaDiameter; return &static_cast<TVia&>(P).Diameter;
+        default: return nullptr;
+    }
+}
+}  // namespace
+
+Coord TNetAnalyzer::CapPrimitiveSize(TPrimitive& P) {
+    Coord Cap = 0;
+    Coord* Size = SizeField(P, Cap);
+    if (!Size || *Size <= Cap) return -1;
+    const Coord Old = *Size;
+    *Size = Cap;
+    return Old;
+}
+
+void TNetAnalyzer::RestorePrimitiveSize(TPrimitive& P, Coord Old) {
+    Coord Cap = 0;
+    if (Coord* Size = SizeField(P, Cap); Size && Old != -1) *Size = Old;
+}
+
+bool TNetAnalyzer::PointTouches(Coord X, Coord Y, TPrimitive& P) {
+    if (P.ObjectId == eConnectionObject) return P.HitTest(X, Y);
+    TVia Probe;
+    Probe.X = X;
+    Probe.Y = Y;
+    Probe.Diameter = 10;
+    Probe.HoleSize = 5;
+    Probe.Board = P.Board;
+    const bool Touch = PrimitivesTouchCapped(Probe, P);
+    Probe.Board = nullptr;
+    return Touch;
+}
+
+Integer TNetAnalyzer::CountSubGraphsWithPads() const {
+    return static_cast<Integer>(
+        std::count_if(SubGraphs.begin(), SubGraphs.end(), [](const TConnectiveSubGraph* S) { return S->HasPad(); }));
+}
+
+void TNetAnalyzer::UseSpatialStorage() { Net->GetChildren()->SetStorageKind(skSTree); }
+void TNetAnalyzer::UseArrayStorage() { Net->GetChildren()->SetStorageKind(skArray); }
+
+bool TNetAnalyzer::NeedsPathMode() {
+    if (!Net || !Net->Board || !TopologyPairs.empty()) return true;
+    // Matched net lengths, length, daisy-chain stub length and parallel segment rules follow
+    // routes primitive by primitive.
+    for (Integer Kind : {4, 3, 5, 1})
+        if (DominantNetRule(*Net, Kind)) return true;
+    return false;
+}
+
+void TNetAnalyzer::CollectTopologyFromTos() {
+    TopologyPairs.clear();
+    if (Net && Net->Board) {
+        for (TPrimitive* P = Net->Board->FromTos; P; P = P->Next) {
+            auto* F = static_cast<TFromTo*>(P);
+            if (!platform::SameText(F->GetNetName(), Net->GetNameView())) continue;
+            TPad* From = F->GetFromPad();
+            TPad* To = F->GetToPad();
+            if (From && To) TopologyPairs.push_back({From, To});
+        }
+        if (TopologyPairs.empty()) {
+            const Integer Topology = Net->GetRoutingTopology();
+            if (Topology >= TopologyDaisySimple && Topology <= TopologyStarburst) {
+                TTopologyMap Map(Net, Topology);
+                Map.Build();
+                TopologyPairs = std::move(Map.Pairs);
+            }
+        }
+    }
+    PathMode = PathMode || NeedsPathMode();
+}
+
+bool TNetAnalyzer::AnalyzeSteps(bool StopWhenHidden) {
+    if (!Net || !Net->Board) return false;
+    if (GlobalSystemOptions && GlobalSystemOptions->UseTopologyMap) PathMode = true;
+    CollectTopologyFromTos();
+    Net->UpdateBoundingRectangle();
+    // The old graph hangs on connections about to be freed; a new analysis starts afresh.
+    SubGraphs.clear();
+    ClearNodes();
+    Net->DeleteConnections();
+    if (StopWhenHidden && !Net->ConnectionsVisible && !PathMode) return false;
+    if (PathMode) RemoveDuplicates();
+    UseSpatialStorage();
+    if (PathMode) SplitAtJunctions();
+    BuildSubGraphs();
+    if (PathMode) AssignFromToPaths();
+    UseArrayStorage();
+    return true;
+}
+
+void TNetAnalyzer::Analyze() {
+    if (!AnalyzeSteps(true)) return;
+    if (PathMode) MakeTopologyConnections();
+    ConnectSubGraphs();
+    UpdateConnectionStates();
+}
+
+void TNetAnalyzer::AnalyzeConnectivity() { AnalyzeSteps(false); }
+
+void TNetAnalyzer::MakeConnections() {
+    if (GlobalSystemOptions && GlobalSystemOptions->UseTopologyMap) PathMode = true;
+    if (PathMode) MakeTopologyConnections();
+    ConnectSubGraphs();
+    UpdateConnectionStates();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grouping.
+
+void TNetAnalyzer::BuildSubGraphs() {
+    if (!Net || !Net->Board) return;
+    TBoard& Board = *Net->Board;
+    SubGraphs.clear();
+    std::fill(std::begin(PlaneDone), std::end(PlaneDone), false);
+    for (TPrimitive* Head : Board.Polygons)
+        for (TPrimitive* P = Head; P; P = P->Next) {
+            if (AnalyzePolygonRegions) NumberPolygonRegions(*P);
+            P->ClearAttributes(AnalysisMark);
+        }
+    std::vector<TPrimitive*> Children;
+    Net->ForEachChild([&](TPrimitive* C) {
+        C->ClearAttributes(AnalysisMark);
+        if (IsAnalyzedKind(C->ObjectId)) Children.push_back(C);
+    });
+    for (TPrimitive* C : Children) {
+        if (C->TestAttributes(AnalysisMark)) continue;
+        auto S = std::make_unique<TConnectiveSubGraph>(this, Net);
+        if (PathMode)
+            S->GrowWithGraph(C);
+        else
+            S->Grow(C);
+        if (S->Members.empty()) continue;
+        SubGraphs.push_back(S.get());
+        OwnedSubGraphs.push_back(std::move(S));
+    }
+    Net->ForEachChild([](TPrimitive* C) { C->ClearAttributes(AnalysisMark); });
+    if (NetHasCopperPolygon()) MergeByPolygonRegions();
+}
+
+void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
+    auto& G = static_cast<TGroup&>(Polygon);
+    if (!G.Board || G.ChildCount() == 0) return;
+    TContainer& Children = *G.GetChildren();
+    const Byte OldKind = Children.GetStorageKind();
+    Children.SetStorageKind(skSTree);
+    std::vector<TPrimitive*> Seeds;
+    G.ForEachChild([&](TPrimitive* C) { Seeds.push_back(C); });
+    Integer Counter = 0;
+    std::deque<TPrimitive*> Work;
+    for (TPrimitive* Seed : Seeds) {
+        if (Seed->TestAttributes(ScratchMark)) continue;
+        ++Counter;
+        Seed->SetAttributes(ScratchMark);
+        SetRegion(Seed, Counter);
+        Work.assign(1, Seed);
+        while (!Work.empty()) {
+            TPrimitive* Q = Work.front();
+            Coord X1, Y1, X2, Y2;
+            Q->GetBoundingRect(X1, Y1, X2, Y2);
+            VisitInArea(Children, X1, Y1, X2, Y2, [&](TContainedObject* O) {
+                auto* M = static_cast<TPrimitive*>(O);
+                if (M == Q || M->TestAttributes(ScratchMark) || !PrimitivesTouch(*M, *Q)) return false;
+                M->SetAttributes(ScratchMark);
+                SetRegion(M, Counter);
+                Work.push_back(M);
+                return false;
+            });
+            Work.pop_front();
+        }
+    }
+    Children.SetStorageKind(OldKind);
+}
+
+namespace {
+bool IsCopperPolygonOf(const TPrimitive* P, const TNet* Net) {
+    return P && P->ObjectId == ePolyObject && static_cast<const TPoly*>(P)->PolygonType == ptPolygon && P->Net == Net;
+}
+}  // namespace
+
+bool TNetAnalyzer::NetHasCopperPolygon() const {
+    const TBoard& Board = *Net->Board;
+    for (Integer L = eTopLayer; L <= eMultiLayer; ++L) {
+        if (!IsSignalLayer(L) && L != eMultiLayer) continue;
+        for (TPrimitive* P = Board.Polygons[L]; P; P = P->Next)
+            if (IsCopperPolygonOf(P, Net)) return true;
+    }
+    return false;
+}
+
+void TNetAnalyzer::MergeByPolygonRegions() {
+    TBoard* Board = Net->Board;
+    const ObjectSet ArcsAndTracks = MakeObjectSet({eArcObject, eTrackObject});
+    for (TConnectiveSubGraph* S : SubGraphs) {
+        for (TPrimitive* M : S->Members) {
+            LayerSet Layers;
+            if (M->Layer == eMultiLayer) {
+                for (Integer L = eTopLayer; L <= eBottomLayer; ++L) Layers.Include(L);
+            } else {
+                Layers.Include(M->Layer);
+                Layers.Include(eMultiLayer);
+            }
+            Coord X1, Y1, X2, Y2;
+            M->GetBoundingRect(X1, Y1, X2, Y2);
+            const auto It = TSpatialIterator::CreateWithFilter(Board, X1, Y1, X2, Y2, Layers, ArcsAndTracks);
+            for (TPrimitive* H = It->First(); H; H = It->Next()) {
+                if (!H->GetInPolygon() || !IsObjectReference(H->Polygon)) continue;
+                auto* G = reinterpret_cast<TPrimitive*>(H->Polygon);
+                if (!IsCopperPolygonOf(G, Net) || !PrimitivesTouch(*H, *M)) continue;
+                const TSubPolygonConnection Link{G, RegionOf(H)};
+                if (Link.Region != -1 && !S->HasRegionLink(Link)) S->RegionLinks.push_back(Link);
+            }
+        }
+    }
+    const auto Joins = [this](const TConnectiveSubGraph& I, const TConnectiveSubGraph& T) {
+        for (const TSubPolygonConnection& A : I.RegionLinks)
+            for (const TSubPolygonConnection& B : T.RegionLinks) {
+                if (A == B) return true;
+                if (A.Polygon != B.Polygon && IslandsTouch(A, B)) return true;
+            }
+        return false;
+    };
+    for (std::size_t I = 0; I < SubGraphs.size(); ++I) {
+        TConnectiveSubGraph* Keep = SubGraphs[I];
+        if (Keep->RegionLinks.empty()) continue;
+        for (bool Merged = true; Merged;) {
+            Merged = false;
+            for (std::size_t J = 0; J < SubGraphs.size(); ++J) {
+                TConnectiveSubGraph* T = SubGraphs[J];
+                if (T == Keep || !Joins(*Keep, *T)) continue;
+                for (TPrimitive* M : T->Members) {
+                    Keep->Members.push_back(M);
+                    if (TConnectiveGraphNode* N = GraphNodeOf(M)) N->SubGraph = Keep;
+                }
+                for (const TSubPolygonConnection& L : T->RegionLinks)
+                    if (!Keep->HasRegionLink(L)) Keep->RegionLinks.push_back(L);
+                T->Members.clear();
+                T->RegionLinks.clear();
+                SubGraphs.erase(SubGraphs.begin() + static_cast<std::ptrdiff_t>(J));
+                if (J < I) --I;
+                Merged = true;
+                break;
+            }
+        }
+    }
+}
+
+bool TNetAnalyzer::IslandsTouch(const TSubPolygonConnection& A, const TSubPolygonConnection& B) {
+    const TPrimitive& GA = *A.Polygon;
+    const TPrimitive& GB = *B.Polygon;
+    const bool LayersMeet = GA.Layer == GB.Layer || GA.Layer == eKeepOutLayer || GB.Layer == eKeepOutLayer ||
+                            GA.Layer == eMultiLayer || GB.Layer == eMultiLayer;
+    if (!LayersMeet) return false;
+    Coord AX1, AY1, AX2, AY2, BX1, BY1, BX2, BY2;
+    GA.GetBoundingRect(AX1, AY1, AX2, AY2);
+    GB.GetBoundingRect(BX1, BY1, BX2, BY2);
+    if (AX2 < BX1 || BX2 < AX1 || AY2 < BY1 || BY2 < AY1) return false;
+    const auto Outline = [](const TPrimitive& G, Integer Region) {
+        std::vector<TPrimitive*> List;
+        static_cast<const TGroup&>(G).ForEachChild([&](TPrimitive* C) {
+            if (C->GetPolygonOutline() && RegionOf(C) == Region) List.push_back(C);
+        });
+        return List;
+    };
+    const std::vector<TPrimitive*> OA = Outline(GA, A.Region);
+    const std::vector<TPrimitive*> OB = Outline(GB, B.Region);
+    for (TPrimitive* X : OA) {
+        Coord X1, Y1, X2, Y2;
+        X->GetBoundingRect(X1, Y1, X2, Y2);
+        for (TPrimitive* Y : OB) {
+            Coord Y1a, Y1b, Y2a, Y2b;
+            Y->GetBoundingRect(Y1a, Y1b, Y2a, Y2b);
+            if (Y2a < X1 || X2 < Y1a || Y2b < Y1 || Y2 < Y1b) continue;
+            if (PrimitivesTouch(*X, *Y)) return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routes.
+
+namespace {
+constexpr std::size_t MaxRouteSteps = 200000;
+}  // namespace
+
+void TNetAnalyzer::PruneNeighbours(TConnectiveGraphNode* Node) {
+    if (!Node || Node->Neighbours.size() < 2) return;
+    std::vector<TConnectiveGraphNode*> Pads;
+    for (TConnectiveGraphNode* N : Node->Neighbours)
+        if (N->Primitive->ObjectId == ePadObject) Pads.push_back(N);
+    for (TConnectiveGraphNode* Pad : Pads) {
+        auto& V = Node->Neighbours;
+        V.erase(std::remove_if(V.begin(), V.end(),
+                               [&](TConnectiveGraphNode* N) {
+                                   return N->Primitive->ObjectId != ePadObject &&
+                                          PrimitivesTouch(*Pad->Primitive, *N->Primitive);
+                               }),
+                V.end());
+    }
+}
+
+void TNetAnalyzer::AssignFromToPaths() {
+    if (!Net || !Net->Board) return;
+    std::vector<TPrimitive*> List;
+    for (TPrimitive* P = Net->Board->FromTos; P; P = P->Next) {
+        auto* F = static_cast<TFromTo*>(P);
+        if (!platform::SameText(F->GetNetName(), Net->GetNameView())) continue;
+        if (!F->RoutePrimitives) F->RoutePrimitives = std::make_unique<TContainer>(skArray);
+        F->RoutePrimitives->Clear();
+        TConnectiveGraphNode* From = GraphNodeOf(F->GetFromPad());
+        TConnectiveGraphNode* To = GraphNodeOf(F->GetToPad());
+        if (!From || !To || From->SubGraph != To->SubGraph) continue;
+        CollectPathPrimitives(From, To, List);
+        for (TPrimitive* R : List) F->RoutePrimitives->Add(R);
+    }
+}
+
+void TNetAnalyzer::CollectPathPrimitives(TConnectiveGraphNode* From, TConnectiveGraphNode* To,
+                                         std::vector<TPrimitive*>& List) {
+    List.clear();
+    if (!From || !To) return;
+    if (From->SubGraph)
+        for (TPrimitive* M : From->SubGraph->Members)
+            if (TConnectiveGraphNode* N = GraphNodeOf(M)) N->Visited = false;
+    From->Visited = false;
+    RouteSteps = 0;
+    for (TConnectiveGraphNode* N : From->Neighbours) RouteSearch(N, From, To, List);
+    if (RouteSteps > MaxRouteSteps) CollectPadFreeRegion(From, To, List);
+}
+
+// The copper that the search would list, when there are too many routes to walk them one by
+// one: every primitive reached from From without passing a pad, when that region reaches To.
+void TNetAnalyzer::CollectPadFreeRegion(TConnectiveGraphNode* From, TConnectiveGraphNode* To,
+                                        std::vector<TPrimitive*>& List) {
+    List.clear();
+    std::vector<TConnectiveGraphNode*> Work, Region;
+    std::unordered_set<TConnectiveGraphNode*> Seen{From};
+    bool ReachesTo = false;
+    for (TConnectiveGraphNode* N : From->Neighbours) {
+        if (N == To) ReachesTo = true;
+        if (N->Primitive->ObjectId != ePadObject && Seen.insert(N).second) Work.push_back(N);
+    }
+    while (!Work.empty()) {
+        TConnectiveGraphNode* C = Work.back();
+        Work.pop_back();
+        Region.push_back(C);
+        for (TConnectiveGraphNode* X : C->Neighbours) {
+            if (X == To) ReachesTo = true;
+            if (X->Primitive->ObjectId != ePadObject && Seen.insert(X).second) Work.push_back(X);
+        }
+    }
+    if (!ReachesTo) return;
+    for (TConnectiveGraphNode* C : Region) List.push_back(C->Primitive);
+}
+
+bool TNetAnalyzer::RouteSearch(TConnectiveGraphNode* C, TConnectiveGraphNode* P, TConnectiveGraphNode* To,
+                               std::vector<TPrimitive*>& List) {
+    // A pad ends every route: the wanted one completes it, any other blocks it.
+    if (C->Primitive->ObjectId == ePadObject) return C == To;
+    if (C->Visited || ++RouteSteps > MaxRouteSteps) return false;
+    C->Visited = true;
+    bool Found = false;
+    for (TConnectiveGraphNode* X : C->Neighbours) {
+        if (X == P || P->HasNeighbour(X)) continue;
+        if (X->Primitive->ObjectId == ePadObject) {
+            if (X == To) Found = true;
+        } else if (RouteSearch(X, C, To, List)) {
+            Found = true;
+        }
+    }
+    // Every pad-free route is explored, so a primitive on several routes is listed once.
+    if (Found && std::find(List.begin(), List.end(), C->Primitive) == List.end()) List.push_back(C->Primitive);
+    C->Visited = false;
+    return Found;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry points.
+
+void AnalyzeOneNet(TNet& Net) {
+    ShowStatusText2("Analyzing " + Net.GetName() + "...");
+    {
+        TNetAnalyzer Analyzer(&Net);
+        Analyzer.Analyze();
+    }
+    ShowStatusText2("");
+}
+
+}  // namespace trazelle

@@ -1,0 +1,189 @@
+// The connectivity analysis of one net. TNetAnalyzer groups the net's copper into connected
+// sub-graphs (primitives that touch each other directly, through an internal plane or through
+// one island of a poured polygon), optionally links the primitives into a graph of which touches
+// which, finds the copper of every from-to's route and joins the sub-graphs with connection
+// lines (NetConnections.cpp). In path mode it first cleans the net's copper (NetCleaning.cpp).
+//
+// Analysers are short-lived: a caller makes one for a net, runs one or more operations, reads
+// what it needs and frees it. Graph nodes hang on the primitives (ConnectivityNode), so only one
+// analyser may work on a net at a time; the destructor clears every node it made.
+#pragma once
+
+#include "model/base/BaseType.h"
+#include "model/base/Layers.h"
+#include "tools/nets/Topology.h"
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace trazelle {
+
+class TNet;
+class TPad;
+class TPrimitive;
+class TConnection;
+class TConnectiveSubGraph;
+class TNetAnalyzer;
+class TBoard;
+
+// A connection point with its layer.
+struct TLayerPoint {
+    Coord X = 0;
+    Coord Y = 0;
+    TLayer Layer = 0;
+};
+
+// The analysis mark (attribute bit 32) and the scratch mark (bit 2) the analysis leaves on
+// board objects while it works.
+inline constexpr Word AnalysisMark = 32;
+inline constexpr Word ScratchMark = 2;
+// The select mark a split piece carries over from its original (bit 4).
+inline constexpr Word SelectCarryMark = 4;
+
+// The kinds of a net's children the analysis walks: arcs, pads, vias, tracks, texts, fills,
+// connections and rules.
+inline bool IsAnalyzedKind(TObjectId Id) { return (Id >= eArcObject && Id <= eConnectionObject) || Id == eRuleObject; }
+
+// Manhattan distance standing for "no distance" (twice the board extent).
+inline constexpr Integer NoConnectionDistance = 1999980000;
+
+struct TConnectiveGraphNode {
+    TPrimitive* Primitive = nullptr;
+    TConnectiveSubGraph* SubGraph = nullptr;
+    std::vector<TConnectiveGraphNode*> Neighbours;
+    bool Visited = false;
+    bool Used = false;  // lies on a topology route
+
+    void AddNeighbour(TConnectiveGraphNode* N);
+    bool HasNeighbour(const TConnectiveGraphNode* N) const;
+};
+
+// The node hanging on a primitive; nil when it has none.
+TConnectiveGraphNode* GraphNodeOf(const TPrimitive* P);
+
+// One island of a poured polygon that a sub-graph reaches.
+struct TSubPolygonConnection {
+    TPrimitive* Polygon = nullptr;
+    Integer Region = 0;
+    bool operator==(const TSubPolygonConnection&) const = default;
+};
+
+class TConnectiveSubGraph {
+public:
+    TConnectiveSubGraph(TNetAnalyzer* AAnalyzer, TNet* ANet) : Analyzer(AAnalyzer), Net(ANet) {}
+
+    // Sets P's analysis mark; a keepout stays out of the members. A member gets a graph node
+    // when MakeNode is set and it has none yet.
+    void AddMember(TPrimitive* P, bool MakeNode);
+    // Plain grouping from a seed: direct contact and planes.
+    void Grow(TPrimitive* Seed);
+    // Grouping in path mode: also links the graph nodes of touching primitives.
+    void GrowWithGraph(TPrimitive* Seed);
+    bool HasPad() const;
+    bool HasRegionLink(const TSubPolygonConnection& L) const;
+
+    std::vector<TPrimitive*> Members;  // not owned
+    std::deque<TPrimitive*> Queue;
+    TNetAnalyzer* Analyzer;
+    TNet* Net;
+    std::vector<TSubPolygonConnection> RegionLinks;
+
+private:
+    void AddPlaneNeighbours(TPrimitive* P, bool MakeNode);
+    void Expand(bool WithGraph);
+};
+
+class TNetAnalyzer {
+public:
+    explicit TNetAnalyzer(TNet* ANet);
+    virtual ~TNetAnalyzer();
+    TNetAnalyzer(const TNetAnalyzer&) = delete;
+    TNetAnalyzer& operator=(const TNetAnalyzer&) = delete;
+
+    // ---- virtual operations, in slot order ----
+    // The full analysis with connection lines.
+    virtual void Analyze();
+    // The analysis without connection lines; the caller reads SubGraphs.
+    virtual void AnalyzeConnectivity();
+    virtual void MakeConnections();
+    // The electrical contact test: never for rule objects; true when the two join or overlap
+    // with zero gap.
+    virtual bool PrimitivesTouch(const TPrimitive& A, const TPrimitive& B);
+    virtual bool PrimitivesTouchCapped(TPrimitive& A, TPrimitive& B);
+    // Caps an arc's or track's width at 1 mil and a via's diameter at 5 mil; the old value, or
+    // -1 when nothing changed.
+    virtual Coord CapPrimitiveSize(TPrimitive& P);
+    virtual void RestorePrimitiveSize(TPrimitive& P, Coord Old);
+
+    // ---- the steps, public for subclasses that run their own sequences ----
+    bool PointTouches(Coord X, Coord Y, TPrimitive& P);
+    Integer CountSubGraphsWithPads() const;
+    static bool SubGraphHasPad(const TConnectiveSubGraph& S) { return S.HasPad(); }
+    bool NeedsPathMode();
+    void CollectTopologyFromTos();
+    void BuildSubGraphs();
+    void AssignFromToPaths();
+    void CollectPathPrimitives(TConnectiveGraphNode* From, TConnectiveGraphNode* To, std::vector<TPrimitive*>& List);
+    void PruneNeighbours(TConnectiveGraphNode* Node);
+    TConnectiveGraphNode* MakeNode(TPrimitive* P, TConnectiveSubGraph* S);
+
+    // Connection lines (NetConnections.cpp).
+    void UpdateConnectionStates();
+    void MakeTopologyConnections();
+    void ConnectSubGraphs();
+    TConnection* JoinSubGraphs(TConnectiveSubGraph* Keep, TConnectiveSubGraph* Absorb, Coord AX, Coord AY,
+                               TLayer ALayer, Coord BX, Coord BY, TLayer BLayer);
+    TConnection* CreateConnection(Coord X1, Coord Y1, Coord X2, Coord Y2, TLayer Layer1, TLayer Layer2);
+    // The connection points of the sub-graph's members that no other member of it touches.
+    void CollectUnconnectedPoints(TConnectiveSubGraph& S, std::vector<TLayerPoint>& Points);
+    // Removes the sub-graph from the work list (it stays owned).
+    void DropSubGraph(TConnectiveSubGraph* S);
+
+    // Net cleaning (NetCleaning.cpp).
+    void RemoveDuplicates();
+    void SplitAtJunctions();
+
+    TNet* Net;
+    std::vector<TConnectiveSubGraph*> SubGraphs;  // work list
+    std::vector<std::unique_ptr<TConnectiveSubGraph>> OwnedSubGraphs;
+    std::vector<TPrimitive*> NewPrimitives;  // pieces made by splitting; owned by the board once added
+    TTopologyPairs TopologyPairs;
+    bool PathMode = false;
+    bool AnalyzePolygonRegions = false;
+    bool EditWithoutEvents = true;
+    bool AllViasReachPlanes = true;
+    bool PlaneDone[16] = {};
+
+protected:
+    // Switches the net's child container to the k-d tree kind and back.
+    void UseSpatialStorage();
+    void UseArrayStorage();
+
+private:
+    friend class TConnectiveSubGraph;
+    bool AnalyzeSteps(bool StopWhenHidden);
+    void NumberPolygonRegions(TPrimitive& Polygon);
+    bool NetHasCopperPolygon() const;
+    void MergeByPolygonRegions();
+    bool IslandsTouch(const TSubPolygonConnection& A, const TSubPolygonConnection& B);
+    bool RouteSearch(TConnectiveGraphNode* C, TConnectiveGraphNode* P, TConnectiveGraphNode* To,
+                     std::vector<TPrimitive*>& List);
+    void CollectPadFreeRegion(TConnectiveGraphNode* From, TConnectiveGraphNode* To, std::vector<TPrimitive*>& List);
+    void ClearNodes();
+
+    // Steps the route search has taken in this collection; a meshed net would otherwise have
+    // more routes than can ever be walked.
+    std::size_t RouteSteps = 0;
+
+    std::vector<std::unique_ptr<TConnectiveGraphNode>> Nodes;
+};
+
+// Shows "Analyzing <name>..." in status pane 2, runs the full analysis and clears the pane.
+void AnalyzeOneNet(TNet& Net);
+// The same in path mode, with "Cleaning <name>...": duplicates removed and tracks split.
+void CleanNet(TNet& Net);
+// CleanNet for every net of the board, in the board's net order.
+void CleanAllNets(TBoard& Board);
+
+}  // namespace trazelle

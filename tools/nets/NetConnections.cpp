@@ -1,0 +1,435 @@
+// Connection lines: the sub-graphs of an analysed net are joined by connection lines until one
+// is left. Topology pairs are joined first (path mode); the rest go by shortest Manhattan
+// distance, exhaustively for small nets and through a coarse 21 by 21 grid for large ones.
+#include "tools/nets/NetAnalyzer.h"
+
+#include "geometry/plane/BaseGeometry.h"
+#include "model/base/SpatialStorage.h"
+#include "model/board/Boardobj.h"
+#include "model/board/Iterator.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Primitives.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <unordered_map>
+
+namespace trazelle {
+
+namespace {
+
+Integer Manhattan(const TLayerPoint& A, const TLayerPoint& B) { return ManhattanDistance(A.X, A.Y, B.X, B.Y); }
+
+void ConnectionPointsOf(const TPrimitive& P, std::vector<TLayerPoint>& Points) {
+    Points.clear();
+    TCoordinates C;
+    if (!P.GetConnectionPoints(C)) return;
+    for (Integer I = 0; I < C.Count; ++I) Points.push_back({C.X[I], C.Y[I], C.Layer[I]});
+}
+
+struct TPointPair {
+    TLayerPoint A;
+    TLayerPoint B;
+    Integer Distance = NoConnectionDistance;
+};
+
+// The closest pair of two point lists, the first found on ties.
+TPointPair ClosestPair(const std::vector<TLayerPoint>& First, const std::vector<TLayerPoint>& Second) {
+    TPointPair Best;
+    for (const TLayerPoint& A : First)
+        for (const TLayerPoint& B : Second) {
+            const Integer D = Manhattan(A, B);
+            if (D < Best.Distance) Best = {A, B, D};
+        }
+    return Best;
+}
+
+bool IsUsed(const TPrimitive* P) {
+    const TConnectiveGraphNode* N = GraphNodeOf(P);
+    return N && N->Used;
+}
+
+const ObjectSet GroupedKinds = MakeObjectSet(
+    {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
+
+void ClearVisited(const TConnectiveSubGraph& S) {
+    for (TPrimitive* M : S.Members)
+        if (TConnectiveGraphNode* N = GraphNodeOf(M)) N->Visited = false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Joining two sub-graphs.
+
+TConnection* TNetAnalyzer::CreateConnection(Coord X1, Coord Y1, Coord X2, Coord Y2, TLayer Layer1, TLayer Layer2) {
+    if (!Net || !Net->Board) return nullptr;
+    auto C = std::make_unique<TConnection>();
+    C->X1 = X1, C->Y1 = Y1, C->X2 = X2, C->Y2 = Y2;
+    C->Layer1 = Layer1, C->Layer2 = Layer2;
+    if (C->IsDegenerate()) return nullptr;
+    C->Net = Net;
+    C->SetInNet(false);
+    TConnection* Raw = C.release();
+    // The board takes it and hands it to its net.
+    Net->Board->AddPrimitive(Raw);
+    return Raw;
+}
+
+void TNetAnalyzer::DropSubGraph(TConnectiveSubGraph* S) {
+    const auto It = std::find(SubGraphs.begin(), SubGraphs.end(), S);
+    if (It != SubGraphs.end()) SubGraphs.erase(It);
+}
+
+void TNetAnalyzer::CollectUnconnectedPoints(TConnectiveSubGraph& S, std::vector<TLayerPoint>& Points) {
+    Points.clear();
+    LayerSet Layers{eMultiLayer, eConnectLayer};
+    for (Integer L = eTopLayer; L <= eBottomLayer; ++L) Layers.Include(L);
+    std::vector<TLayerPoint> Own;
+    for (TPrimitive* M : S.Members) {
+        if (M->ObjectId == eFillObject) continue;
+        ConnectionPointsOf(*M, Own);
+        for (const TLayerPoint& P : Own) {
+            Integer Hits = 0;
+            TPrimitive* Only = nullptr;
+            const auto It = TSpatialIterator::CreateWithFilter(Net->Board, P.X, P.Y, P.X, P.Y, Layers, AllObjects);
+            for (TPrimitive* H = It->First(); H; H = It->Next()) {
+                if (H == M) continue;
+                const TConnectiveGraphNode* N = GraphNodeOf(H);
+                if (!N || N->SubGraph != &S || !PointTouches(P.X, P.Y, *H)) continue;
+                ++Hits;
+                Only = H;
+            }
+            if (Hits == 0 || (Hits == 1 && Only->ObjectId == eViaObject)) Points.push_back(P);
+        }
+    }
+    if (!Points.empty()) return;
+    for (TPrimitive* M : S.Members)
+        if (M->ObjectId == ePadObject) Points.push_back({M->GetX(), M->GetY(), M->Layer});
+}
+
+TConnection* TNetAnalyzer::JoinSubGraphs(TConnectiveSubGraph* Keep, TConnectiveSubGraph* Absorb, Coord AX, Coord AY,
+                                         TLayer ALayer, Coord BX, Coord BY, TLayer BLayer) {
+    if (!Keep || !Absorb || Keep == Absorb) return nullptr;
+    TLayerPoint A{AX, AY, ALayer}, B{BX, BY, BLayer};
+    if (PathMode) {
+        // Path mode joins free ends, so that a route is not joined in its middle.
+        std::vector<TLayerPoint> KeepPoints, AbsorbPoints;
+        CollectUnconnectedPoints(*Keep, KeepPoints);
+        CollectUnconnectedPoints(*Absorb, AbsorbPoints);
+        if (KeepPoints.empty()) KeepPoints.push_back(A);
+        if (AbsorbPoints.empty()) AbsorbPoints.push_back(B);
+        const TPointPair Pair = ClosestPair(KeepPoints, AbsorbPoints);
+        A = Pair.A;
+        B = Pair.B;
+    }
+    TConnection* C = CreateConnection(A.X, A.Y, B.X, B.Y, A.Layer, B.Layer);
+    for (TPrimitive* M : Absorb->Members) {
+        Keep->Members.push_back(M);
+        if (TConnectiveGraphNode* N = GraphNodeOf(M)) N->SubGraph = Keep;
+    }
+    if (PathMode && C) {
+        Keep->Members.push_back(C);
+        TConnectiveGraphNode* CN = MakeNode(C, Keep);
+        for (const TLayerPoint& End : {A, B}) {
+            std::vector<TPrimitive*> Touching;
+            VisitInArea(*Net->GetChildren(), End.X, End.Y, End.X, End.Y, [&](TContainedObject* O) {
+                Touching.push_back(static_cast<TPrimitive*>(O));
+                return false;
+            });
+            for (TPrimitive* P : Touching) {
+                if (P->ObjectId == eConnectionObject || (P->Layer != eMultiLayer && P->Layer != End.Layer)) continue;
+                if (!PointTouches(End.X, End.Y, *P)) continue;
+                TConnectiveGraphNode* PN = MakeNode(P, Keep);
+                PN->AddNeighbour(CN);
+                CN->AddNeighbour(PN);
+            }
+        }
+        PruneNeighbours(CN);
+    }
+    Absorb->Members.clear();
+    DropSubGraph(Absorb);
+    return C;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Topology pairs.
+
+namespace {
+
+// Marks one route from From to To (From included, To not) by depth-first search.
+void MarkRoute(TConnectiveGraphNode* From, TConnectiveGraphNode* To) {
+    struct TFrame {
+        TConnectiveGraphNode* Node;
+        std::size_t Next;
+    };
+    std::vector<TFrame> Stack{{From, 0}};
+    From->Visited = true;
+    while (!Stack.empty()) {
+        TFrame& F = Stack.back();
+        if (F.Next >= F.Node->Neighbours.size()) {
+            Stack.pop_back();
+            continue;
+        }
+        TConnectiveGraphNode* X = F.Node->Neighbours[F.Next++];
+        if (X == To) {
+            for (const TFrame& On : Stack) On.Node->Used = true;
+            return;
+        }
+        if (X->Visited) continue;
+        X->Visited = true;
+        Stack.push_back({X, 0});
+    }
+}
+
+// The node and every node reachable from it without passing through a pad become used.
+void MarkReachable(TConnectiveGraphNode* Start) {
+    std::vector<TConnectiveGraphNode*> Work{Start};
+    Start->Visited = true;
+    while (!Work.empty()) {
+        TConnectiveGraphNode* N = Work.back();
+        Work.pop_back();
+        N->Used = true;
+        for (TConnectiveGraphNode* X : N->Neighbours) {
+            if (X->Visited || X->Primitive->ObjectId == ePadObject) continue;
+            X->Visited = true;
+            Work.push_back(X);
+        }
+    }
+}
+
+}  // namespace
+
+void TNetAnalyzer::MakeTopologyConnections() {
+    if (SubGraphs.size() <= 1 || TopologyPairs.empty()) return;
+    for (const TTopologyFromTo& Pair : TopologyPairs) {
+        TConnectiveGraphNode* From = GraphNodeOf(Pair.FromPad);
+        TConnectiveGraphNode* To = GraphNodeOf(Pair.ToPad);
+        if (!From || !To || !From->SubGraph || !To->SubGraph) continue;
+        if (From->SubGraph == To->SubGraph) {
+            ClearVisited(*From->SubGraph);
+            MarkRoute(From, To);
+            continue;
+        }
+        TConnectiveSubGraph* Keep = From->SubGraph;
+        TConnection* C = JoinSubGraphs(Keep, To->SubGraph, Pair.FromPad->X, Pair.FromPad->Y, Pair.FromPad->Layer,
+                                       Pair.ToPad->X, Pair.ToPad->Y, Pair.ToPad->Layer);
+        if (!C) continue;
+        ClearVisited(*Keep);
+        if (TConnectiveGraphNode* CN = GraphNodeOf(C)) MarkReachable(CN);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grid of large nets.
+
+namespace {
+
+constexpr Integer GridCells = 21;
+
+class TSpace {
+public:
+    struct THolder {
+        TConnectiveSubGraph* SubGraph;
+        TLayerPoint Point;
+    };
+    struct TCell {
+        std::vector<THolder> Points;
+        bool Occupied = false;
+        TConnectiveSubGraph* Owner = nullptr;
+        Integer SourceColumn = 0;
+        Integer SourceRow = 0;
+        bool Reached = false;
+        Integer Column = 0;
+        Integer Row = 0;
+    };
+
+    TSpace(TNet& ANet, TNetAnalyzer& AAnalyzer) : Net(ANet), Analyzer(AAnalyzer) {
+        for (Integer C = 0; C < GridCells; ++C)
+            for (Integer R = 0; R < GridCells; ++R) Cell(C, R).Column = C, Cell(C, R).Row = R;
+        StepX = static_cast<Coord>((std::int64_t{Net.X2} - Net.X1) / 20);
+        StepY = static_cast<Coord>((std::int64_t{Net.Y2} - Net.Y1) / 20);
+    }
+
+    void AddSubGraph(TConnectiveSubGraph* S) {
+        std::vector<TLayerPoint> Points;
+        for (TPrimitive* M : S->Members) {
+            ConnectionPointsOf(*M, Points);
+            for (const TLayerPoint& P : Points) {
+                TCell& C = Cell(Index(P.X, Net.X1, StepX), Index(P.Y, Net.Y1, StepY));
+                if (!C.Occupied) {
+                    C.Occupied = true;
+                    C.SourceColumn = C.Column;
+                    C.SourceRow = C.Row;
+                    C.Reached = true;
+                }
+                C.Points.push_back({S, P});
+                C.Owner = S;
+            }
+        }
+    }
+
+    void Connect() {
+        for (Integer Col = 0; Col < GridCells; ++Col)
+            for (Integer Row = 0; Row < GridCells; ++Row) JoinInside(Cell(Col, Row));
+        if (Analyzer.SubGraphs.size() <= 1) return;
+        std::vector<TCell*> Active;
+        for (TCell& C : Cells)
+            if (C.Occupied) Active.push_back(&C);
+        std::vector<TCell*> Next;
+        while (Analyzer.SubGraphs.size() > 1 && !Active.empty()) {
+            Next.clear();
+            for (TCell* C : Active) {
+                const Integer Around[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+                for (const auto& D : Around) {
+                    const Integer NC = C->Column + D[0], NR = C->Row + D[1];
+                    if (NC < 0 || NC >= GridCells || NR < 0 || NR >= GridCells) continue;
+                    TCell& N = Cell(NC, NR);
+                    if (!N.Reached) {
+                        N.Reached = true;
+                        N.Owner = Find(C->Owner);
+                        N.SourceColumn = C->SourceColumn;
+                        N.SourceRow = C->SourceRow;
+                        Next.push_back(&N);
+                    } else if (Find(N.Owner) != Find(C->Owner)) {
+                        Meet(*C, N);
+                    }
+                }
+            }
+            Active.swap(Next);
+        }
+    }
+
+private:
+    TCell& Cell(Integer C, Integer R) { return Cells[static_cast<std::size_t>(C * GridCells + R)]; }
+
+    static Integer Index(Coord V, Coord Origin, Coord Step) {
+        if (Step <= 0) return 0;
+        const Integer I = RoundToInt(static_cast<double>(V - static_cast<double>(Origin)) / Step);
+        return std::clamp<Integer>(I, 0, GridCells - 1);
+    }
+
+    // The sub-graph a cell owner or a point's sub-graph stands for now: renaming a sub-graph
+    // in every cell and point is one link here, followed (and shortened) on reading.
+    TConnectiveSubGraph* Find(TConnectiveSubGraph* S) {
+        TConnectiveSubGraph* Root = S;
+        for (auto It = Renamed.find(Root); It != Renamed.end(); It = Renamed.find(Root)) Root = It->second;
+        while (S != Root) {
+            auto It = Renamed.find(S);
+            S = It->second;
+            It->second = Root;
+        }
+        return Root;
+    }
+    void Rename(TConnectiveSubGraph* From, TConnectiveSubGraph* To) {
+        if (From != To) Renamed[From] = To;
+    }
+
+    void JoinInside(TCell& C) {
+        if (!C.Occupied) return;
+        for (;;) {
+            const THolder* First = nullptr;
+            const THolder* Second = nullptr;
+            Integer Best = NoConnectionDistance;
+            Roots.clear();
+            for (const THolder& H : C.Points) Roots.push_back(Find(H.SubGraph));
+            for (std::size_t I = 0; I < C.Points.size(); ++I)
+                for (std::size_t J = I + 1; J < C.Points.size(); ++J) {
+                    if (Roots[I] == Roots[J]) continue;
+                    const Integer D = Manhattan(C.Points[I].Point, C.Points[J].Point);
+                    if (!First || D < Best) First = &C.Points[I], Second = &C.Points[J], Best = D;
+                }
+            if (!First) return;
+            TConnectiveSubGraph* Absorbed = Find(First->SubGraph);
+            TConnectiveSubGraph* Kept = Find(Second->SubGraph);
+            const TLayerPoint A = Second->Point, B = First->Point;
+            Rename(Absorbed, Kept);
+            Analyzer.JoinSubGraphs(Kept, Absorbed, A.X, A.Y, A.Layer, B.X, B.Y, B.Layer);
+        }
+    }
+
+    void Meet(TCell& C, TCell& N) {
+        TConnectiveSubGraph* Kept = Find(C.Owner);
+        TConnectiveSubGraph* Absorbed = Find(N.Owner);
+        const TCell& SC = Cell(C.SourceColumn, C.SourceRow);
+        const TCell& SN = Cell(N.SourceColumn, N.SourceRow);
+        std::vector<TLayerPoint> PC, PN;
+        for (const THolder& H : SC.Points) PC.push_back(H.Point);
+        for (const THolder& H : SN.Points) PN.push_back(H.Point);
+        const TPointPair Pair = ClosestPair(PC, PN);
+        if (!PC.empty() && !PN.empty())
+            Analyzer.JoinSubGraphs(Kept, Absorbed, Pair.A.X, Pair.A.Y, Pair.A.Layer, Pair.B.X, Pair.B.Y, Pair.B.Layer);
+        Rename(Absorbed, Kept);
+    }
+
+    TNet& Net;
+    TNetAnalyzer& Analyzer;
+    std::array<TCell, GridCells * GridCells> Cells{};
+    Coord StepX = 0;
+    Coord StepY = 0;
+    std::unordered_map<TConnectiveSubGraph*, TConnectiveSubGraph*> Renamed;
+    std::vector<TConnectiveSubGraph*> Roots;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Joining every sub-graph.
+
+void TNetAnalyzer::ConnectSubGraphs() {
+    if (SubGraphs.size() <= 1) return;
+    if (SubGraphs.size() >= 20 || Net->GetPrimitiveCount(GroupedKinds) >= 50) {
+        TSpace Space(*Net, *this);
+        for (TConnectiveSubGraph* S : std::vector<TConnectiveSubGraph*>(SubGraphs)) Space.AddSubGraph(S);
+        Space.Connect();
+        return;
+    }
+    std::vector<TLayerPoint> PA, PB;
+    while (SubGraphs.size() > 1) {
+        std::size_t BestI = 0, BestJ = 1;
+        TPointPair Best;
+        for (std::size_t I = 0; I < SubGraphs.size(); ++I)
+            for (std::size_t J = I + 1; J < SubGraphs.size(); ++J) {
+                TPointPair Pair;
+                for (bool SkipUsed : {true, false}) {
+                    for (TPrimitive* A : SubGraphs[I]->Members) {
+                        if (SkipUsed && IsUsed(A)) continue;
+                        ConnectionPointsOf(*A, PA);
+                        for (TPrimitive* B : SubGraphs[J]->Members) {
+                            if (SkipUsed && IsUsed(B)) continue;
+                            ConnectionPointsOf(*B, PB);
+                            const TPointPair P = ClosestPair(PA, PB);
+                            if (P.Distance < Pair.Distance) Pair = P;
+                        }
+                    }
+                    if (Pair.Distance < NoConnectionDistance) break;
+                }
+                if (Pair.Distance < Best.Distance) Best = Pair, BestI = I, BestJ = J;
+            }
+        JoinSubGraphs(SubGraphs[BestI], SubGraphs[BestJ], Best.A.X, Best.A.Y, Best.A.Layer, Best.B.X, Best.B.Y,
+                      Best.B.Layer);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connection states.
+
+void TNetAnalyzer::UpdateConnectionStates() {
+    if (!Net) return;
+    std::vector<TConnection*> Connections;
+    Net->ForEachChild([&](TPrimitive* C) {
+        if (C->ObjectId == eConnectionObject) Connections.push_back(static_cast<TConnection*>(C));
+    });
+    for (TConnection* C : Connections) {
+        const TConnectiveGraphNode* N = GraphNodeOf(C);
+        C->NodeHasNonPad = N && std::any_of(N->Neighbours.begin(), N->Neighbours.end(),
+                                            [](const auto* X) { return X->Primitive->ObjectId != ePadObject; });
+        C->ShowInViews();
+    }
+}
+
+}  // namespace trazelle
