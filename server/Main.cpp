@@ -26,6 +26,8 @@
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
 #include "render/DrawPrimitive.h"
+#include "rules/ObjectCheck.h"
+#include "rules/RuleChoice.h"
 #include "rules/RuleUnit.h"
 #include "platform/core/Text.h"
 #include "server/AlphaSorter.h"
@@ -194,6 +196,8 @@ void InitModuleUnits() {
     InitQueryRuns();
     // Rules are made, named and scoped by the rule unit; their scopes compile in the query engine.
     InstallRuleUnit();
+    // The online check, the governing rules and the overlap tests of the rule checker.
+    InstallRuleChecks();
     StartModuleRobots();
 
     AbortFlag = false;
@@ -224,6 +228,7 @@ void FinalizeModuleUnits() {
     FreeStrokeFonts();
     FreeDrawerTable();
     StopModuleRobots();
+    ResetRuleChecks();
     ResetRuleUnit();
     FreeQueryRuns();
     FreeEventRouter();
@@ -264,6 +269,7 @@ void TTrazelleServerModule::AfterConstruction() {
 
     UseSettingsFile();
     GeometryVersion2 = IniReadBoolean("SystemOptions", "GeometryVersion2", true);
+    RuleGeometryVersion2 = GeometryVersion2;
     LoadSystemPreferences(GetIniFileName());
 }
 

@@ -45,6 +45,7 @@
 #include "services/rules/ClassFrameServices.h"
 #include "services/rules/DominantRuleServices.h"
 #include "services/rules/OnlineCheckServices.h"
+#include "services/server/MessageListServices.h"
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/rules/RuleChoice.h"
 #include "services/rules/RuleObjectServices.h"
@@ -110,6 +111,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(BoardQueryServices, "server", Installed),
         SEAM(StatusBarServices, "server", Installed),
         SEAM(TextServices, "server", Installed),
+        SEAM(MessageListServices, "server (the host workspace's message list)", Waiting),
         SEAM(ProcessTableServices, "server", Installed),
         SEAM(ProcessControl, "server", Installed),
         SEAM(OutlineEditServices, "server (editing for the modal editors)", Installed),
@@ -141,12 +143,12 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(ExploreAttributeServices, "panels", Waiting),
         SEAM(PadDrawServices, "render", Waiting),
         SEAM(ClassFrameServices, "rules", Waiting),
-        SEAM(DominantRuleServices, "rules", Waiting),
-        SEAM(OnlineCheckServices, "rules", Waiting),
-        SEAM(PrimitiveOverlapServices, "rules", Waiting),
-        SEAM(RuleChoiceServices, "rules", Waiting),
+        SEAM(DominantRuleServices, "rules", Installed),
+        SEAM(OnlineCheckServices, "rules", Installed),
+        SEAM(PrimitiveOverlapServices, "rules", Installed),
+        SEAM(RuleChoiceServices, "rules", Installed),
         SEAM(RuleObjectServices, "rules", Installed),
-        SEAM(TouchingPrimitiveServices, "rules", Waiting),
+        SEAM(TouchingPrimitiveServices, "rules", Installed),
         SEAM(DRCOptionsFrameServices, "setup", Waiting),
         SEAM(NetDialogServices, "setup", Waiting),
         SEAM(PadDialogServices, "setup", Waiting),
