@@ -7,6 +7,7 @@
 #include "model/primitives/Coordobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "platform/core/Text.h"
 #include "rules/RuleChoice.h"
@@ -33,29 +34,26 @@ TViolation* PlaneShort(TRule& Rule, TPrimitive& A, TPrimitive& B) {
         if (C.StyleState != RuleValueSpecified) C.StyleState = RuleValueUnset;
         if (C.PlanesState != RuleValueSpecified) C.PlanesState = RuleValueUnset;
     };
-    // The drill disc on the plane layer: a temporary via at A's place.
-    TVia Disc;
+    // The drill disc on the plane layer: a round temporary piece at A's place, as wide as the
+    // pad's hole (for a via, a new via's diameter), on B's layer.
+    TTrack Disc;
+    Coord X, Y, Diameter;
     if (A.ObjectId == ePadObject) {
         auto& Pad = static_cast<TPad&>(A);
         Refresh(Pad.RuleCache);
         if (Pad.GetPlaneConnectStyleOnLayer(B.Layer) == NoConnect) return nullptr;
-        Disc.X = Pad.X, Disc.Y = Pad.Y;
-        Disc.Diameter = Pad.HoleSize;
+        X = Pad.X, Y = Pad.Y, Diameter = Pad.HoleSize;
     } else {
         auto& Via = static_cast<TVia&>(A);
         Refresh(Via.RuleCache);
         if (Via.GetPlaneConnectStyleOnLayer(B.Layer) == NoConnect) return nullptr;
-        Disc.X = Via.X, Disc.Y = Via.Y;
-        Disc.StartLayer = Via.StartLayer;
-        Disc.EndLayer = Via.EndLayer;
+        X = Via.X, Y = Via.Y, Diameter = TVia().Diameter;
     }
-    Disc.HoleSize = 0;
-    Disc.Board = A.Board;
-    Disc.Net = A.Net;
-    Disc.Validate();
+    Disc.X1 = Disc.X2 = X;
+    Disc.Y1 = Disc.Y2 = Y;
+    Disc.Width = Diameter;
+    Disc.Layer = B.Layer;
     const bool Cuts = OverlapWithClearance(B, Disc, 0);
-    Disc.Board = nullptr;
-    Disc.Net = nullptr;
     return Cuts ? new TViolation(&Rule, &A, &B) : nullptr;
 }
 

@@ -215,6 +215,48 @@ TEST_F(BatchDRCTest, AFullReportSaysHowManyWereWrittenAndThatMoreWereFound) {
     }
 }
 
+TEST_F(BatchDRCTest, AParametricRunUsesItsSettingsAndPutsTheBoardsBack) {
+    Rule(45);
+    Rule(0);
+    FreePad("1", 0, 0);
+    TFakeMessageList Host;
+    const std::string Name = Folder + "/other.DRC";
+    RunDesignRuleCheckWith(*Board, Kinds({0}), true, false, false, Name, false);
+    std::string Data;
+    ASSERT_TRUE(platform::ReadWholeFile(Name, Data));
+    // Only the clearance rule was checked; an empty check still writes its blocks and footer.
+    EXPECT_NE(Data.find("Processing Rule : Clearance Constraint (Gap=10mil) (All),(All)\r\nRule Violations :0\r\n"),
+              std::string::npos);
+    EXPECT_EQ(Data.find("Un-Connected"), std::string::npos);
+    EXPECT_NE(Data.find("\r\nViolations Detected : 0\r\n"), std::string::npos);
+    EXPECT_TRUE(Host.Opened.empty());
+    TDRCSettings After;
+    ReadDRCSettings(*Board, After);
+    EXPECT_EQ(After.ReportFilename, Folder + "/board.DRC");
+    EXPECT_EQ(After.RuleSetToCheck, Kinds({0, 15, 16, 45}));
+    EXPECT_TRUE(After.DoMakeDRCErrorList);
+}
+
+TEST_F(BatchDRCTest, HoleWarningsListViasAndPadsOfNetsWithoutAPlatedHole) {
+    TNet* N = Net("N");
+    Via(0, 0, N)->HoleSize = 0;
+    Via(500 * Mil, 0, N);
+    FreePad("1", 1000 * Mil, 0, eMultiLayer, N)->Plated = false;
+    FreePad("2", 1500 * Mil, 0, eMultiLayer, N)->HoleSize = 0;
+    FreePad("3", 2000 * Mil, 0)->HoleSize = 0;  // in no net: not listed
+    TDesignRuleChecker(*Board).Run();
+    const std::string Text = ReportText();
+    const std::size_t Vias = Text.find("WARNING: Zero hole size via(s) detected\r\n   Via");
+    const std::size_t Pads = Text.find("WARNING: Zero hole size multi-layer pad(s) detected\r\n   Pad");
+    const std::size_t Unplated = Text.find("WARNING: Unplated multi-layer pad(s) detected\r\n   Pad");
+    ASSERT_NE(Vias, std::string::npos);
+    ASSERT_NE(Pads, std::string::npos);
+    ASSERT_NE(Unplated, std::string::npos);
+    EXPECT_LT(Vias, Pads);
+    EXPECT_LT(Pads, Unplated);
+    EXPECT_NE(Text.find(" on Net N\r\nTotal: 1\r\n\r\n"), std::string::npos);
+}
+
 TEST_F(BatchDRCTest, ScopeErrorsAndNetsWithoutAnalysisAreReported) {
     TRule* Bad = Rule(45, "IsPad And (");
     Bad->SetName("BadScope");

@@ -5,7 +5,11 @@
 #include "rules/RuleChoice.h"
 #include "tests/rules/RuleCheckBoard.h"
 
+#include "model/primitives/Polyobj.h"
+
 #include <gtest/gtest.h>
+
+#include <typeinfo>
 
 namespace trazelle::test {
 namespace {
@@ -199,6 +203,51 @@ TEST_F(RuleCheckTest, ShortsBetweenNetsAndNetlessComponentPads) {
     Short->GetDescription(Text);
     EXPECT_EQ(Text, "Short-Circuit Constraint (Allowed=Allowed) (All),(All)");
     (void)TA, (void)F1;
+}
+
+TEST_F(RuleCheckTest, APlatedHoleCuttingIntoASplitPlaneOfItsPlaneIsAShort) {
+    auto* Short = Rule<TShortCircuitConstraint>(15);
+    TNet* Gnd = Net("GND");
+    TPad* Pad = FreePad("1", 0, 0, eMultiLayer, Gnd);
+    Pad->HoleSize = 30 * Mil;
+    // The pad connects to plane 1 (kept as a specified value, which the check does not reset).
+    Pad->RuleCache.StyleState = Pad->RuleCache.PlanesState = RuleValueSpecified;
+    Pad->RuleCache.PlaneConnectStyleCache = Relief;
+    Pad->RuleCache.ConnectedPlanes = 1;
+    TPoly Plane;
+    auto Piece = [&](Coord X) {
+        TTrack* T = Track(X, -100 * Mil, X, 100 * Mil, nullptr, eInternalPlane1);
+        T->Polygon = &Plane;
+        T->SetInPolygon(true);
+        return T;
+    };
+    TTrack* Cutting = Piece(10 * Mil);  // 10 mil from the centre: into the 15 mil drill radius
+    TTrack* Clear = Piece(30 * Mil);
+    TViolation* V = ShortCircuitViolation(*Short, false, Pad, Cutting);
+    ASSERT_NE(V, nullptr);
+    EXPECT_EQ(V->Primitive1, Pad);
+    EXPECT_EQ(V->Primitive2, Cutting);
+    delete V;
+    EXPECT_EQ(ShortCircuitViolation(*Short, false, Pad, Clear), nullptr);
+    Pad->RuleCache.ConnectedPlanes = 0;
+    EXPECT_EQ(ShortCircuitViolation(*Short, false, Pad, Cutting), nullptr);
+    Cutting->Polygon = Clear->Polygon = nullptr;
+}
+
+TEST_F(RuleCheckTest, CopiesOfTheNetRulesKeepTheirKindAndValues) {
+    auto* Short = Rule<TShortCircuitConstraint>(15, "InNet('A')", "InNet('B')");
+    Short->Allowed = 1;
+    for (TRule* R : {static_cast<TRule*>(Short), Rule(16, "InNet('A')"), Rule(45, "IsPad")}) {
+        SCOPED_TRACE(R->GetRuleKind());
+        std::unique_ptr<TPrimitive> Copy = R->Replicate(false);
+        auto* C = dynamic_cast<TRule*>(Copy.get());
+        ASSERT_NE(C, nullptr);
+        EXPECT_EQ(typeid(*C), typeid(*R));
+        EXPECT_EQ(C->GetRuleKind(), R->GetRuleKind());
+        EXPECT_EQ(C->GetScope1Expression(), R->GetScope1Expression());
+    }
+    std::unique_ptr<TPrimitive> Copy = Short->Replicate(false);
+    EXPECT_EQ(static_cast<TShortCircuitConstraint&>(*Copy).Allowed, 1);
 }
 
 // ---- broken net -----------------------------------------------------------------------------------
