@@ -292,9 +292,11 @@ void TDesignRuleChecker::Run() {
 void RunDesignRuleCheck(TBoard& Board) {
     TDRCSettings Settings;
     ReadDRCSettings(Board, Settings);
-    if (Settings.ReportFilename.empty()) {
-        std::string File;
-        Board.GetFileName(File);
+    std::string File;
+    Board.GetFileName(File);
+    // A board never saved has no name to give its report: the check then writes no file (rather
+    // than one named ".DRC" in whatever folder is current).
+    if (Settings.ReportFilename.empty() && !File.empty()) {
         Settings.ReportFilename = WithExtension(File, "DRC");
         WriteDRCSettings(Board, Settings);
     }

@@ -237,6 +237,26 @@ TEST_F(BatchDRCTest, AParametricRunUsesItsSettingsAndPutsTheBoardsBack) {
     EXPECT_TRUE(After.DoMakeDRCErrorList);
 }
 
+TEST_F(BatchDRCTest, AReportIsNamedAfterTheBoardFileAndAnUnsavedBoardWritesNone) {
+    Rule(45);
+    FreePad("1", 0, 0);
+    Options([](TDRCSettings& S) { S.ReportFilename.clear(); });
+    RunDesignRuleCheck(*Board);
+    EXPECT_EQ(ReportName(), "");
+    EXPECT_EQ(Markers().size(), 1u);  // the check itself ran
+    struct TNamedDocument : TBoardDocument {
+        Integer GetDocumentKind() const override { return 0; }
+        std::string GetFileName() const override { return Name; }
+        std::string Name;
+    } Document;
+    Document.Name = Folder + "/saved.PcbDoc";
+    Board->Document = &Document;
+    RunDesignRuleCheck(*Board);
+    EXPECT_EQ(ReportName(), Folder + "/saved.DRC");
+    EXPECT_NE(ReportText().find("PCB File : " + Folder + "/saved.PcbDoc\r\n"), std::string::npos);
+    Board->Document = nullptr;
+}
+
 TEST_F(BatchDRCTest, HoleWarningsListViasAndPadsOfNetsWithoutAPlatedHole) {
     TNet* N = Net("N");
     Via(0, 0, N)->HoleSize = 0;
