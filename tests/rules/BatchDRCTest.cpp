@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 namespace trazelle::test {
@@ -166,6 +167,9 @@ TEST_F(BatchDRCTest, PlantedFaultsGiveTheGoldenReportMessagesAndMarkers) {
     // frees the markers.
     const std::vector<TViolation*> Placed = Markers();
     ASSERT_EQ(Placed.size(), 5u);
+    std::multiset<std::string> Names;
+    for (const TViolation* V : Placed) Names.insert(V->GetName().substr(V->GetName().find(": ") + 2));
+    EXPECT_EQ(Names, (std::multiset<std::string>{"Track / Track", "Track / Track", "Track / Track", "Net", "Pad"}));
     std::vector<std::uint64_t> Handles;
     for (const THostMessage& M : Host.Messages) {
         const std::string Prefix = "Kind=Violation|Handle=";
