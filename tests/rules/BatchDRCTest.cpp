@@ -183,6 +183,20 @@ TEST_F(BatchDRCTest, PlantedFaultsGiveTheGoldenReportMessagesAndMarkers) {
     TDesignRuleChecker(*Board).Run();
     for (std::uint64_t H : Handles) EXPECT_EQ(FindLiveViolation(H), nullptr);
     EXPECT_EQ(Markers().size(), 5u);
+    // A marker the user deleted, and every marker of a board that closed, is unknown.
+    Host.Messages.clear();
+    TDesignRuleChecker(*Board).Run();
+    const auto Handle = [&](std::size_t I) {
+        return std::stoull(Host.Messages[I].CallBackParameters.substr(std::string("Kind=Violation|Handle=").size()));
+    };
+    TPrimitive* Deleted = FindLiveViolation(Handle(0));
+    ASSERT_NE(Deleted, nullptr);
+    Board->RemovePrimitive(Deleted);
+    delete Deleted;
+    EXPECT_EQ(FindLiveViolation(Handle(0)), nullptr);
+    EXPECT_NE(FindLiveViolation(Handle(1)), nullptr);
+    Board.reset();
+    EXPECT_EQ(FindLiveViolation(Handle(1)), nullptr);
 }
 
 TEST_F(BatchDRCTest, WithoutMarkersTheViolationsAreFreedAndTheirMessagesNameNone) {

@@ -6,6 +6,7 @@
 #include "tests/rules/RuleCheckBoard.h"
 
 #include "model/primitives/Polyobj.h"
+#include "setup/preferences/SystemOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +327,26 @@ TEST_F(RuleCheckTest, TheViolationListNamesTheOtherObjectsOfOnlineViolations) {
     EXPECT_EQ(Found, std::vector<TPrimitive*>{T1});
     GetViolationList(Found, nullptr);
     EXPECT_TRUE(Found.empty());
+}
+
+TEST_F(RuleCheckTest, PlowingThroughPolygonsLeavesPolygonPiecesOutOfTheViolationListOnly) {
+    Clearance(10 * Mil);
+    TNet* A = Net("A");
+    TNet* B = Net("B");
+    TPoly Pour;
+    TTrack* Piece = Track(0, 0, 100 * Mil, 0, B);
+    Piece->Polygon = &Pour;
+    Piece->SetInPolygon(true);
+    TTrack* Routed = Track(0, 15 * Mil, 100 * Mil, 15 * Mil, A);
+    GlobalSystemOptions->PlowThroughPolygons = true;
+    std::vector<TPrimitive*> Found;
+    GetViolationList(Found, Routed);
+    EXPECT_TRUE(Found.empty());
+    EXPECT_EQ(Check(Routed, {0}).size(), 1u);  // the full check judges polygon pieces
+    GlobalSystemOptions->PlowThroughPolygons = false;
+    GetViolationList(Found, Routed);
+    EXPECT_EQ(Found, std::vector<TPrimitive*>{Piece});
+    Piece->Polygon = nullptr;
 }
 
 }  // namespace
