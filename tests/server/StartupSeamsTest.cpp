@@ -16,6 +16,7 @@
 #include "model/board/Sheet.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
+#include "model/primitives/Trackobj.h"
 #include "model/primitives/Primitives.h"
 #include "model/primitives/Rectobj.h"
 #include "model/robots/Events.h"
@@ -405,6 +406,39 @@ TEST_F(StartedModule, TheSelectionPanelsListNetsAndComponentsByName) {
     Doc.FillComponentList(Components);
     EXPECT_EQ(Nets, (TNamedObjectList{{"GND", Net}}));
     EXPECT_EQ(Components, (TNamedObjectList{{"U7", Comp}}));
+}
+
+TEST_F(StartedModule, TheOnlineCheckOfTheStartedModuleFindsRealViolations) {
+    TBoard* Board = OpenBoard();
+    Board->AddPrimitive(RuleObjectServices().CreateDefaultRule(0).release());  // 10 mil clearance
+    auto Net = [&](const char* Name) {
+        auto* N = new TNet;
+        N->SetName(Name);
+        Board->AddPrimitive(N);
+        return N;
+    };
+    TNet* A = Net("A");
+    TNet* B = Net("B");
+    auto Track = [&](Coord Y, TNet* N) {
+        auto* T = new TTrack;
+        T->X1 = 0, T->Y1 = Y, T->X2 = 1000000, T->Y2 = Y;
+        T->Net = N;
+        Board->AddPrimitive(T);
+        return T;
+    };
+    Track(0, A);
+    TTrack* Moved = Track(1000000, B);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginOperation, Board);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
+    Moved->BeginModify();
+    DispatchPCBEvent(Moved, nullptr, TPCBEventCode::BeginModify, nullptr);
+    Moved->Y1 = Moved->Y2 = 150000;  // 5 mil edge to edge
+    Moved->EndModify();
+    DispatchPCBEvent(Moved, nullptr, TPCBEventCode::EndModify, nullptr);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchConnectivity, nullptr);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, nullptr);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndOperation, nullptr);
+    EXPECT_EQ(Moved->GetViolationCount(), 1);
 }
 
 }  // namespace
