@@ -1,4 +1,6 @@
 #include "rules/Rule.h"
+#include "rules/ClearanceRules.h"
+#include "rules/NetRules.h"
 
 #include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
@@ -278,6 +280,9 @@ std::unique_ptr<TRule> CreateRuleByKind(Integer Kind) {
         case 0: return std::make_unique<TClearanceConstraint>();
         case 6: return std::make_unique<TPowerPlaneConnectStyleRule>();
         case 9: return std::make_unique<TRoutingLayersRule>();
+        case 15: return std::make_unique<TShortCircuitConstraint>();
+        case 16: return std::make_unique<TBrokenNetRule>();
+        case 45: return std::make_unique<TUnConnectedPinRule>();
         default: break;
     }
     // The other kinds carry the base fields; their own values come with their checks.

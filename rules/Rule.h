@@ -14,6 +14,7 @@
 #pragma once
 
 #include "model/base/BaseType.h"
+#include "model/base/ServerHelpers.h"
 #include "model/primitives/Primitives.h"
 
 #include <array>
@@ -23,6 +24,8 @@
 #include <string_view>
 
 namespace trazelle {
+
+class TViolation;
 
 // The most characters a scope text keeps.
 inline constexpr std::size_t MaxScopeLength = 1023;
@@ -51,7 +54,7 @@ std::string_view RuleKindDefaultName(Integer Kind);
 // The kind whose default name is Text (without regard to case); -1 when none.
 Integer RuleKindFromDefaultName(std::string_view Text);
 
-inline constexpr Integer RuleCategoryCount = 10;
+// RuleCategoryCount (10) comes with the category names of model/base/ServerHelpers.h.
 // The category (1..10) of the kind: the last category whose set holds it, 1 when none.
 Integer RuleKindCategory(Integer Kind);
 // "Electrical" ... "Signal Integrity"; empty outside 1..10.
@@ -114,6 +117,10 @@ public:
     virtual std::string GetAttributesText() const { return {}; }
     // Whether the older scope records of a kind (0 Board ... 16 Region) can be converted.
     virtual bool AllowsScopeKind(Integer /*ScopeKind*/) const { return true; }
+    // The kind's judgement of the pair (A the neighbour found by the search, B the object under
+    // check) or of one object (B nil): a new violation the caller owns (it hands it to a
+    // report), or nil. The rule never adds it to the board.
+    virtual TViolation* CheckViolation(TPrimitive* /*A*/, TPrimitive* /*B*/) { return nullptr; }
 
     // ---- the primitive's operations ----
     TObjectKind GetObjectKind() const override;
@@ -174,6 +181,11 @@ public:
     Coord GetSearchDistance() const override { return Gap; }
     std::string GetAttributesText() const override;
     void GetDescription(std::string& Text) const override;
+    // The net condition of NetScope; the check and the legacy scope kinds are in
+    // rules/ClearanceRules.cpp.
+    bool AcceptsPair(const TPrimitive& A, const TPrimitive& B) const override;
+    bool AllowsScopeKind(Integer ScopeKind) const override { return ScopeKind >= 0 && ScopeKind <= 15; }
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 struct TPlaneConnectValues {

@@ -112,7 +112,9 @@ bool TRuleScopes::Matches(const TRule& Rule, Integer Scope, TPrimitive& Object) 
     // Only texts that compiled have results in the cache.
     if (LookupCachedQueryResult(&Object, Number, Result)) return Result;
     TBoardScopes& S = ScopesOf(*Board);
-    if (!Compile(S, Rule, Scope)) return false;
+    // A text known not to compile was reported when it was compiled: a test reports nothing.
+    const auto Known = S.Compiled.find(Number);
+    if (Known != S.Compiled.end() ? !Known->second : !Compile(S, Rule, Scope)) return false;
     try {
         S.Engine->SetObjectUnderTest(&Object);
         TQueryValue V;

@@ -2,6 +2,7 @@
 
 #include "rules/Rule.h"
 #include "rules/RuleScopes.h"
+#include "rules/ViolationHandles.h"
 
 namespace trazelle {
 
@@ -45,7 +46,10 @@ bool TRuleObjectUnit::RoutingLayerAllowed(const TPrimitive& Rule, Integer Layer)
     return R && R->LayerAllowed(Layer);
 }
 
-void TRuleObjectUnit::ForgetBoard(const TBoard& Board) { RuleScopes().ForgetBoard(Board); }
+void TRuleObjectUnit::ForgetBoard(const TBoard& Board) {
+    RuleScopes().ForgetBoard(Board);
+    ForgetViolationHandles(Board);
+}
 
 TRuleObjectUnit& RuleObjectUnit() {
     static TRuleObjectUnit Unit;
@@ -57,6 +61,7 @@ void InstallRuleUnit() { InstallRuleObjectServices(&RuleObjectUnit()); }
 void ResetRuleUnit() {
     if (RuleObjectServicesInstalled() && &RuleObjectServices() == &RuleObjectUnit()) ResetRuleObjectServices();
     RuleScopes().Clear();
+    ClearViolationHandles();
 }
 
 }  // namespace trazelle

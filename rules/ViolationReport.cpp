@@ -88,6 +88,11 @@ void TRuleViolationReport::ReleaseViolations() {
     Held = 0;
 }
 
+void TRuleViolationReport::ReleaseBoardViolations() {
+    for (auto& List : Lists) std::erase_if(List, [](const TViolation* V) { return V->GetInBoard(); });
+    RebuildKeys();
+}
+
 void TRuleViolationReport::CollectViolatingPrimitives(std::vector<TPrimitive*>& Found) const {
     Found.clear();
     for (const auto& List : Lists)

@@ -35,6 +35,8 @@ public:
     const std::vector<TViolation*>& GetViolations(Integer RuleKind) override;
     // Empties the lists without freeing (the board owns the violations now).
     void ReleaseViolations() override;
+    // Lets go of the violations a board now holds; the others stay to be freed with the report.
+    void ReleaseBoardViolations();
 
     // Takes the violation: kept, or freed as a duplicate, as one of a kind without a list, or
     // because the report is full. Nil does nothing.
@@ -60,6 +62,14 @@ public:
     // Set by the batch check.
     bool Batch = false;
 
+    // A check that could not judge an object (a missing service); such a pass is never clean.
+    struct TNotRun {
+        const TPrimitive* Rule;
+        const TPrimitive* Object;
+    };
+    void NoteCheckNotRun(const TPrimitive* Rule, const TPrimitive* Object) { NotRun.push_back({Rule, Object}); }
+    const std::vector<TNotRun>& ChecksNotRun() const { return NotRun; }
+
 private:
     struct TKey {
         const void* Rule;
@@ -79,6 +89,7 @@ private:
     std::unordered_set<TKey, THash> Keys;
     Integer Limit = 30;
     Integer Held = 0;
+    std::vector<TNotRun> NotRun;
 };
 
 }  // namespace trazelle

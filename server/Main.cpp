@@ -26,6 +26,8 @@
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
 #include "render/DrawPrimitive.h"
+#include "rules/ObjectCheck.h"
+#include "rules/RuleChoice.h"
 #include "rules/RuleUnit.h"
 #include "platform/core/Text.h"
 #include "server/AlphaSorter.h"
@@ -197,6 +199,8 @@ void InitModuleUnits() {
     InstallRuleUnit();
     // A net's rebuild analyses its connectivity and makes its connection lines.
     InstallNetToolUnit();
+    // The online check, the governing rules and the overlap tests of the rule checker.
+    InstallRuleChecks();
     StartModuleRobots();
 
     AbortFlag = false;
@@ -227,6 +231,7 @@ void FinalizeModuleUnits() {
     FreeStrokeFonts();
     FreeDrawerTable();
     StopModuleRobots();
+    ResetRuleChecks();
     ResetRuleUnit();
     ResetNetToolUnit();
     FreeQueryRuns();
@@ -268,6 +273,7 @@ void TTrazelleServerModule::AfterConstruction() {
 
     UseSettingsFile();
     GeometryVersion2 = IniReadBoolean("SystemOptions", "GeometryVersion2", true);
+    RuleGeometryVersion2 = GeometryVersion2;
     LoadSystemPreferences(GetIniFileName());
 }
 

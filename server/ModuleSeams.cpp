@@ -5,6 +5,7 @@
 #include "model/base/MessageBoxes.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
+#include "rules/ViolationHandles.h"
 #include "server/ProcessTable.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
@@ -99,6 +100,8 @@ public:
 // object interface and the rule editor exist.
 class TServerProcessTableServices final : public TProcessTableServices {
 public:
+    // The handles of the batch check's host messages, looked up among the live violations.
+    TPrimitive* FindLiveViolation(std::uint64_t Handle) override { return trazelle::FindLiveViolation(Handle); }
     void FocusPrimitive(TBoard& Board, TPrimitive& Object) override {
         WithViewManager(Board, [&](TViewManager& M) { M.FocusPrimitive(&Object); });
     }

@@ -16,6 +16,7 @@
 #include "model/board/Sheet.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
+#include "model/primitives/Trackobj.h"
 #include "model/primitives/Primitives.h"
 #include "model/primitives/Rectobj.h"
 #include "model/robots/Events.h"
@@ -45,6 +46,7 @@
 #include "services/rules/ClassFrameServices.h"
 #include "services/rules/DominantRuleServices.h"
 #include "services/rules/OnlineCheckServices.h"
+#include "services/server/MessageListServices.h"
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/rules/RuleChoice.h"
 #include "services/rules/RuleObjectServices.h"
@@ -110,6 +112,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(BoardQueryServices, "server", Installed),
         SEAM(StatusBarServices, "server", Installed),
         SEAM(TextServices, "server", Installed),
+        SEAM(MessageListServices, "server (the host workspace's message list)", Waiting),
         SEAM(ProcessTableServices, "server", Installed),
         SEAM(ProcessControl, "server", Installed),
         SEAM(OutlineEditServices, "server (editing for the modal editors)", Installed),
@@ -141,12 +144,12 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(ExploreAttributeServices, "panels", Waiting),
         SEAM(PadDrawServices, "render", Waiting),
         SEAM(ClassFrameServices, "rules", Waiting),
-        SEAM(DominantRuleServices, "rules", Waiting),
-        SEAM(OnlineCheckServices, "rules", Waiting),
-        SEAM(PrimitiveOverlapServices, "rules", Waiting),
-        SEAM(RuleChoiceServices, "rules", Waiting),
+        SEAM(DominantRuleServices, "rules", Installed),
+        SEAM(OnlineCheckServices, "rules", Installed),
+        SEAM(PrimitiveOverlapServices, "rules", Installed),
+        SEAM(RuleChoiceServices, "rules", Installed),
         SEAM(RuleObjectServices, "rules", Installed),
-        SEAM(TouchingPrimitiveServices, "rules", Waiting),
+        SEAM(TouchingPrimitiveServices, "rules", Installed),
         SEAM(DRCOptionsFrameServices, "setup", Waiting),
         SEAM(NetDialogServices, "setup", Waiting),
         SEAM(PadDialogServices, "setup", Waiting),
@@ -403,6 +406,39 @@ TEST_F(StartedModule, TheSelectionPanelsListNetsAndComponentsByName) {
     Doc.FillComponentList(Components);
     EXPECT_EQ(Nets, (TNamedObjectList{{"GND", Net}}));
     EXPECT_EQ(Components, (TNamedObjectList{{"U7", Comp}}));
+}
+
+TEST_F(StartedModule, TheOnlineCheckOfTheStartedModuleFindsRealViolations) {
+    TBoard* Board = OpenBoard();
+    Board->AddPrimitive(RuleObjectServices().CreateDefaultRule(0).release());  // 10 mil clearance
+    auto Net = [&](const char* Name) {
+        auto* N = new TNet;
+        N->SetName(Name);
+        Board->AddPrimitive(N);
+        return N;
+    };
+    TNet* A = Net("A");
+    TNet* B = Net("B");
+    auto Track = [&](Coord Y, TNet* N) {
+        auto* T = new TTrack;
+        T->X1 = 0, T->Y1 = Y, T->X2 = 1000000, T->Y2 = Y;
+        T->Net = N;
+        Board->AddPrimitive(T);
+        return T;
+    };
+    Track(0, A);
+    TTrack* Moved = Track(1000000, B);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginOperation, Board);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
+    Moved->BeginModify();
+    DispatchPCBEvent(Moved, nullptr, TPCBEventCode::BeginModify, nullptr);
+    Moved->Y1 = Moved->Y2 = 150000;  // 5 mil edge to edge
+    Moved->EndModify();
+    DispatchPCBEvent(Moved, nullptr, TPCBEventCode::EndModify, nullptr);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchConnectivity, nullptr);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, nullptr);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndOperation, nullptr);
+    EXPECT_EQ(Moved->GetViolationCount(), 1);
 }
 
 }  // namespace

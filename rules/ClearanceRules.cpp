@@ -1,0 +1,77 @@
+#include "rules/ClearanceRules.h"
+
+#include "geometry/PairDistance.h"
+#include "model/board/Boardobj.h"
+#include "model/board/Iterator.h"
+#include "model/primitives/Coordobj.h"
+#include "rules/RuleChoice.h"
+
+namespace trazelle {
+
+namespace {
+
+bool OnClearanceLayer(const TPrimitive& P) {
+    return IsSignalLayer(P.Layer) || P.Layer == eKeepOutLayer || P.Layer == eMultiLayer;
+}
+
+}  // namespace
+
+bool NetScopeAccepts(Byte NetScope, const TPrimitive& A, const TPrimitive& B) {
+    switch (NetScope) {
+        case nsDifferentNets: return A.GetEffectiveNet() != B.GetEffectiveNet();
+        case nsSameNet: return A.GetEffectiveNet() == B.GetEffectiveNet();
+        default: return true;
+    }
+}
+
+TViolation* ClearanceViolation(TRule& Rule, Byte NetScope, Coord Gap, TPrimitive* A, TPrimitive* B) {
+    if (!A || !B || A == B) return nullptr;
+    if (!OnClearanceLayer(*A) || !OnClearanceLayer(*B)) return nullptr;
+    if (!NetScopeAccepts(NetScope, *A, *B)) return nullptr;
+    if (!PrimitivesShareLayer(A, B)) return nullptr;
+    if (!OverlapWithClearance(*A, *B, Gap)) return nullptr;
+    return new TViolation(&Rule, A, B);
+}
+
+bool TClearanceConstraint::AcceptsPair(const TPrimitive& A, const TPrimitive& B) const {
+    return NetScopeAccepts(NetScope, A, B);
+}
+
+TViolation* TClearanceConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
+    return ClearanceViolation(*this, NetScope, Gap, A, B);
+}
+
+TViolation* UnconnectedPinViolation(TRule& Rule, TPrimitive* P) {
+    if (!P || P->ObjectId != ePadObject || !P->Board) return nullptr;
+    // A pad in a net is never reported: the search is needed only for a pad without one.
+    if (P->GetInNet()) return nullptr;
+    Coord X1, Y1, X2, Y2;
+    P->GetBoundingRect(X1, Y1, X2, Y2);
+    const ObjectSet Kinds = MakeObjectSet(
+        {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
+    const auto It = TSpatialIterator::CreateWithFilter(P->Board, X1, Y1, X2, Y2, LayerSet::Range(1, 75), Kinds);
+    for (TPrimitive* N = It->First(); N; N = It->Next()) {
+        if (N == P) continue;
+        if ((IsSignalLayer(N->Layer) || N->Layer == P->Layer) && PrimitivesTouch(*P, *N)) return nullptr;
+    }
+    return new TViolation(&Rule, P, nullptr);
+}
+
+void TUnConnectedPinRule::GetDescription(std::string& Text) const {
+    Text = "Un-Connected Pin Constraint ( " + GetScopeDescription() + " )";
+}
+
+bool TUnConnectedPinRule::AllowsScopeKind(Integer ScopeKind) const {
+    switch (ScopeKind) {
+        case 0:
+        case 1:
+        case 2:
+        case 11:
+        case 12:
+        case 14:
+        case 15: return true;
+        default: return false;
+    }
+}
+
+}  // namespace trazelle

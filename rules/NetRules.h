@@ -1,0 +1,75 @@
+// The electrical integrity rules of nets: the short-circuit rule (a pair kind) and the
+// un-routed (broken) net rule (it judges nets).
+//
+// A short circuit is two touching copper objects of different nets (or a net-less component
+// pad touching a net-less object), or a plated hole of a plane's net that cuts into a piece of
+// a split plane of that layer. A broken net falls apart into more than one piece with pads, or
+// has unplated pads; the pieces come from the net analyser of the net tools. Without the
+// analyser the net cannot be judged: the check says so through the report it is handed and
+// never passes the net as whole.
+#pragma once
+
+#include "rules/Rule.h"
+
+#include <string>
+#include <vector>
+
+namespace trazelle {
+
+class TNet;
+class TRuleViolationReport;
+
+// ---- short circuit --------------------------------------------------------------------------
+
+struct TShortCircuitValues {
+    Byte Allowed = 0;
+};
+
+TViolation* ShortCircuitViolation(TRule& Rule, bool Allowed, TPrimitive* A, TPrimitive* B);
+
+class TShortCircuitConstraint : public TRuleWithValues<TShortCircuitValues> {
+public:
+    TShortCircuitConstraint() : TRuleWithValues(15) {}
+    std::unique_ptr<TPrimitive> CreateSameKind() const override { return std::make_unique<TShortCircuitConstraint>(); }
+    void GetDescription(std::string& Text) const override;
+    std::string GetAttributesText() const override;
+    bool AllowsScopeKind(Integer ScopeKind) const override;
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override {
+        return ShortCircuitViolation(*this, Allowed != 0, A, B);
+    }
+};
+
+// ---- broken net -----------------------------------------------------------------------------
+
+// The sub-net listing of the pieces that hold pads: "     Subnet : " and the pin designators
+// of the component pads, each padded to 8 and followed by a blank, ten on the first line and
+// eleven on each continuation line (indented by 14), every line ended by a carriage return.
+std::string SubNetListing(const std::vector<std::vector<TPrimitive*>>& SubNets);
+// " is broken into N sub-nets. Routed To R%" for SubNets pieces with pads among Pads pads.
+std::string BrokenNetText(Integer SubNets, Integer Pads);
+
+// What one broken-net check needs from its caller.
+struct TBrokenNetCheck {
+    bool PolygonPass = false;  // the analyser's polygon island pass (batch checks)
+    bool SubNetDetails = false;  // the sub-net listing as the violation's detail text
+    TRuleViolationReport* Report = nullptr;  // told when the net could not be analysed
+};
+
+TViolation* BrokenNetViolation(TRule& Rule, const TBrokenNetCheck& Check, TPrimitive* Object);
+
+class TBrokenNetRule : public TRule {
+public:
+    TBrokenNetRule() { RuleKind = 16; }
+    std::unique_ptr<TPrimitive> CreateSameKind() const override { return std::make_unique<TBrokenNetRule>(); }
+    void GetDescription(std::string& Text) const override;
+    std::string GetAttributesText() const override { return "(No Attributes)"; }
+    bool AllowsScopeKind(Integer ScopeKind) const override;
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* /*B*/) override {
+        return BrokenNetViolation(*this, Check, A);
+    }
+
+    // Set by the object check for the duration of one check, clear at rest.
+    TBrokenNetCheck Check;
+};
+
+}  // namespace trazelle

@@ -1,0 +1,291 @@
+#include "rules/ObjectCheck.h"
+
+#include "model/board/Boardobj.h"
+#include "model/board/Iterator.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Coordobj.h"
+#include "rules/ClearanceRules.h"
+#include "rules/DRCSettings.h"
+#include "rules/NetRules.h"
+#include "rules/Rule.h"
+#include "rules/RuleChoice.h"
+#include "rules/ViolationReport.h"
+#include "services/rules/DominantRuleServices.h"
+#include "services/rules/OnlineCheckServices.h"
+#include "services/rules/PrimitiveOverlap.h"
+#include "services/rules/RuleChoice.h"
+#include "services/rules/TouchingPrimitives.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace trazelle {
+
+namespace {
+
+constexpr Integer ComponentClearanceKind = 24;
+constexpr Integer RoomKind = 22;
+constexpr Integer ShortCircuitKind = 15;
+constexpr Integer UnroutedNetKind = 16;
+
+const ObjectSet PairObjects = MakeObjectSet(
+    {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
+
+bool IsPairCheckedLayer(Integer L) {
+    return IsSignalLayer(L) || IsInternalPlane(L) || L == eKeepOutLayer || L == eMultiLayer;
+}
+
+bool HasRules(const TBoard& Board, Integer Kind) {
+    const TContainer* List = Board.GetRuleList(Kind);
+    return List && List->Count() > 0;
+}
+
+bool IsPolygonPiece(const TPrimitive& P) { return P.GetInPolygon() && P.Polygon; }
+
+// The components of the board being checked, in a k-d tree.
+std::unique_ptr<TContainer> ComponentCache;
+
+void GrownRect(const TPrimitive& P, Coord Margin, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) {
+    P.GetBoundingRect(X1, Y1, X2, Y2);
+    const auto Grow = [Margin](Coord V, int Sign) {
+        const std::int64_t R = std::int64_t(V) + Sign * std::int64_t(Margin);
+        return static_cast<Coord>(std::clamp<std::int64_t>(R, MinCoord, MaxCoord));
+    };
+    X1 = Grow(X1, -1), Y1 = Grow(Y1, -1), X2 = Grow(X2, 1), Y2 = Grow(Y2, 1);
+}
+
+void CheckPairKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kind, bool CheckPolygonPieces) {
+    if (!InObjectSet(PairObjects, Object.ObjectId) || !IsPairCheckedLayer(Object.Layer)) return;
+    TBoard& Board = *Object.Board;
+    const Coord Margin = Kind == 0 || Kind == 1 ? LargestSearchDistance(Board, Kind) : 0;
+    Coord X1, Y1, X2, Y2;
+    GrownRect(Object, Margin, X1, Y1, X2, Y2);
+    const auto It = TSpatialIterator::CreateWithFilter(&Board, X1, Y1, X2, Y2, PairSearchLayers(Object), PairObjects);
+    const bool SkipMarked = Report.Batch && RuleGeometryVersion2;
+    const bool FilterPolygons = !CheckPolygonPieces && Kind == 0 && PlowThroughPolygons();
+    for (TPrimitive* N = It->First(); N; N = It->Next()) {
+        if (N == &Object || (SkipMarked && GetCheckMark(*N))) continue;
+        TRule* Rule = GetDominantBinaryRule(*N, Object, Kind);
+        if (!Rule) continue;
+        if (FilterPolygons && (IsPolygonPiece(*N) || IsPolygonPiece(Object))) continue;
+        TViolation* V = Rule->CheckViolation(N, &Object);
+        if (V) Report.Add(V);
+        if (Kind == ShortCircuitKind && !V) {
+            const auto* Short = dynamic_cast<const TShortCircuitConstraint*>(Rule);
+            // An allowed short also allows the clearance breach between the two.
+            if (Short && Short->Allowed) {
+                Report.RemoveViolationsOf(0, N);
+                Report.RemoveViolationsOf(0, &Object);
+            }
+        }
+    }
+}
+
+void CheckSingleKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kind) {
+    TRule* Rule = GetDominantUnaryRule(Object, Kind);
+    if (!Rule) return;
+    auto* Broken = Kind == UnroutedNetKind ? dynamic_cast<TBrokenNetRule*>(Rule) : nullptr;
+    if (Broken) {
+        TDRCSettings Settings;
+        ReadDRCSettings(*Object.Board, Settings);
+        Broken->Check = TBrokenNetCheck{Report.Batch, Settings.DoSubNetDetails, &Report};
+    }
+    TViolation* V = nullptr;
+    try {
+        V = Rule->CheckViolation(&Object, nullptr);
+    } catch (...) {
+        if (Broken) Broken->Check = {};
+        throw;
+    }
+    if (Broken) Broken->Check = {};
+    Report.Add(V);
+}
+
+}  // namespace
+
+bool GetCheckMark(const TPrimitive& Object) { return Object.GetTempFlag1(); }
+void SetCheckMark(TPrimitive& Object, bool Value) { Object.SetTempFlag1(Value); }
+
+void CheckPrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report, bool ClearFirst) {
+    if (!Object) return;
+    const TObjectId Id = Object->ObjectId;
+    if ((Id >= eArcObject && Id <= eNetObject) || Id == eRuleObject || Id == eFromToObject)
+        CheckSimplePrimitiveRules(Object, Report, ClearFirst, true);
+    else
+        CheckComponentRules(Object, Report, ClearFirst);
+}
+
+void CheckSimplePrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report, bool ClearFirst,
+                               bool CheckPolygonPieces) {
+    if (!Object || !Report || !Object->Board) return;
+    if (ClearFirst) Report->FreeViolations();
+    const TBoard& Board = *Object->Board;
+    const TRuleKindSet& Kinds = Report->RuleKinds();
+    // Kind 49 never takes part.
+    for (Integer K = 0; K <= 48; ++K) {
+        if (!Kinds[static_cast<std::size_t>(K)] || !HasRules(Board, K) || !CanRuleKindApplyTo(*Object, K)) continue;
+        if (IsPairRuleKind(K))
+            CheckPairKind(*Object, *Report, K, CheckPolygonPieces);
+        else
+            CheckSingleKind(*Object, *Report, K);
+    }
+    if (Report->Batch && RuleGeometryVersion2) SetCheckMark(*Object, true);
+}
+
+void CheckComponentRules(TPrimitive* Object, TRuleViolationReport* Report, bool ClearFirst) {
+    if (!ComponentCache || !Object || !Report || !Object->Board) return;
+    if (Object->ObjectId < eNetObject || Object->ObjectId > eCoordinateObject) return;
+    if (ClearFirst) Report->FreeViolations();
+    TBoard& Board = *Object->Board;
+    const TRuleKindSet& Kinds = Report->RuleKinds();
+    const bool SkipMarked = Report->Batch && RuleGeometryVersion2;
+    if (Kinds[ComponentClearanceKind] && HasRules(Board, ComponentClearanceKind) &&
+        CanRuleKindApplyTo(*Object, ComponentClearanceKind)) {
+        Coord X1, Y1, X2, Y2;
+        GrownRect(*Object, LargestSearchDistance(Board, ComponentClearanceKind), X1, Y1, X2, Y2);
+        TContainerIterator It(ComponentCache.get());
+        It.SetArea(X1, Y1, X2, Y2);
+        std::vector<TPrimitive*> Near;
+        for (TContainedObject* O = It.First(); O; O = It.Next()) Near.push_back(static_cast<TPrimitive*>(O));
+        for (TPrimitive* N : Near) {
+            if (N == Object || (SkipMarked && GetCheckMark(*N))) continue;
+            if (TRule* Rule = GetDominantBinaryRule(*N, *Object, ComponentClearanceKind))
+                Report->Add(Rule->CheckViolation(N, Object));
+        }
+    }
+    if (Kinds[RoomKind]) {
+        if (TContainer* Rooms = Board.GetRuleList(RoomKind)) {
+            // Every matching room judges the component, not only the first.
+            for (Integer I = 0; I < Rooms->Count(); ++I) {
+                TRule* Room = AsRule(static_cast<TPrimitive*>(Rooms->GetItem(I)));
+                if (Room && Scope1Matches(*Room, *Object)) Report->Add(Room->CheckViolation(Object, nullptr));
+            }
+        }
+    }
+    if (SkipMarked) SetCheckMark(*Object, true);
+}
+
+void BuildComponentCheckCache(TBoard& Board) {
+    FreeComponentCheckCache();
+    ComponentCache = std::make_unique<TContainer>(1);
+    Board.ForEachComponent([](TPrimitive* C) { ComponentCache->Add(C); });
+    ComponentCache->SetStorageKind(2);
+}
+
+void FreeComponentCheckCache() { ComponentCache.reset(); }
+
+bool ComponentCheckCacheExists() { return ComponentCache != nullptr; }
+
+// ---- the module's report and the violation list ---------------------------------------------------
+
+namespace {
+
+TRuleKindSet KindsOf(std::initializer_list<Integer> Kinds) {
+    TRuleKindSet S{};
+    for (Integer K : Kinds) S[static_cast<std::size_t>(K)] = true;
+    return S;
+}
+
+std::unique_ptr<TRuleViolationReport> GlobalReport;
+
+}  // namespace
+
+void GetViolationList(std::vector<TPrimitive*>& Found, TPrimitive* Object) {
+    Found.clear();
+    if (!Object || !Object->Board || !GlobalReport) return;
+    TDRCSettings Settings;
+    ReadDRCSettings(*Object->Board, Settings);
+    GlobalReport->SetRuleKinds(Settings.OnLineRuleSetToCheck);
+    CheckSimplePrimitiveRules(Object, GlobalReport.get(), true, false);
+    GlobalReport->RemovePrimitiveReferences(Object);
+    GlobalReport->CollectViolatingPrimitives(Found);
+}
+
+// ---- the services the lower layers call -----------------------------------------------------------
+
+namespace {
+
+class TRuleCheckUnit final : public TOnlineCheckServices,
+                             public TPrimitiveOverlapServices,
+                             public TTouchingPrimitiveServices,
+                             public TDominantRuleServices,
+                             public TRuleChoiceServices {
+public:
+    // ---- the online check ----
+    TRuleKindSet GetOnlineRuleKinds(TBoard& Board) override {
+        TDRCSettings Settings;
+        ReadDRCSettings(Board, Settings);
+        return Settings.OnLineRuleSetToCheck;
+    }
+    std::unique_ptr<TViolationReport> CreateViolationReport(const TRuleKindSet& Kinds) override {
+        return std::make_unique<TRuleViolationReport>(Kinds);
+    }
+    void CheckPrimitiveRules(TPrimitive& Primitive, TViolationReport& Report, bool /*Online*/) override {
+        if (auto* R = dynamic_cast<TRuleViolationReport*>(&Report)) trazelle::CheckPrimitiveRules(&Primitive, R, false);
+    }
+    void BuildComponentCache(TBoard& Board) override { BuildComponentCheckCache(Board); }
+    void FreeComponentCache() override { FreeComponentCheckCache(); }
+
+    // ---- geometry ----
+    bool PrimitivesOverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap) override {
+        return OverlapWithClearance(A, B, Gap);
+    }
+    void CollectTouchingPrimitives(const TPrimitive& Object, std::vector<TPrimitive*>& Found, bool AnyNet) override {
+        CollectTouchingObjects(Object, Found, AnyNet);
+    }
+
+    // ---- governing rules ----
+    TPrimitive* DominantNetRule(TNet& Net, Integer RuleKind) override { return GetDominantUnaryRule(Net, RuleKind); }
+    std::optional<TPlaneConnectRuleValues> PowerPlaneConnect(const TPrimitive& P) override {
+        const auto* R = dynamic_cast<const TPowerPlaneConnectStyleRule*>(Unary(P, 6));
+        if (!R) return std::nullopt;
+        return TPlaneConnectRuleValues{R->PlaneConnectStyle, R->ReliefExpansion, R->ReliefConductorWidth,
+                                       R->ReliefEntries, R->ReliefAirGap};
+    }
+    std::optional<Coord> ClearanceGap(const TPrimitive& A, const TPrimitive& B) override {
+        auto& MA = const_cast<TPrimitive&>(A);
+        auto& MB = const_cast<TPrimitive&>(B);
+        const auto* R = dynamic_cast<const TClearanceConstraint*>(GetDominantBinaryRule(MA, MB, 0));
+        if (!R) return std::nullopt;
+        return R->Gap;
+    }
+    std::optional<Coord> LargestClearanceGap(const TBoard& Board) override {
+        if (!HasRules(Board, 0)) return std::nullopt;
+        return LargestSearchDistance(Board, 0);
+    }
+
+private:
+    static TRule* Unary(const TPrimitive& P, Integer Kind) {
+        return GetDominantUnaryRule(const_cast<TPrimitive&>(P), Kind);
+    }
+};
+
+TRuleCheckUnit Unit;
+
+template <class T>
+void ResetIfOurs(T& Current, T* Ours, void (*Reset)()) {
+    if (&Current == Ours) Reset();
+}
+
+}  // namespace
+
+void InstallRuleChecks() {
+    GlobalReport = std::make_unique<TRuleViolationReport>(KindsOf({0, 1, 22, 23, 24, 48}));
+    InstallOnlineCheckServices(&Unit);
+    InstallPrimitiveOverlapServices(&Unit);
+    InstallTouchingPrimitiveServices(&Unit);
+    InstallDominantRuleServices(&Unit);
+    InstallRuleChoiceServices(&Unit);
+}
+
+void ResetRuleChecks() {
+    ResetIfOurs<TOnlineCheckServices>(OnlineCheckServices(), &Unit, &ResetOnlineCheckServices);
+    ResetIfOurs<TPrimitiveOverlapServices>(PrimitiveOverlapServices(), &Unit, &ResetPrimitiveOverlapServices);
+    ResetIfOurs<TTouchingPrimitiveServices>(TouchingPrimitiveServices(), &Unit, &ResetTouchingPrimitiveServices);
+    ResetIfOurs<TDominantRuleServices>(DominantRuleServices(), &Unit, &ResetDominantRuleServices);
+    ResetIfOurs<TRuleChoiceServices>(RuleChoiceServices(), &Unit, &ResetRuleChoiceServices);
+    FreeComponentCheckCache();
+    GlobalReport.reset();
+}
+
+}  // namespace trazelle

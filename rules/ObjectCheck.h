@@ -1,0 +1,54 @@
+// The check of one object against the rule kinds a report asks for: the online check of the
+// DRC robot, the batch check, the editing and routing code and the violation list of the
+// exported interface all come here.
+//
+// Pair kinds look for neighbours through the board's spatial indexes, in the object's
+// rectangle grown by the largest search distance of the kind; single kinds ask the dominant
+// rule of the object. A batch pass marks every object it has finished, so each pair is judged
+// once. Violations go to the report, which keeps, drops as duplicates or refuses them when full.
+//
+//     TRuleViolationReport Report(Kinds);
+//     CheckPrimitiveRules(Track, &Report, false);
+#pragma once
+
+#include "model/base/BaseType.h"
+
+#include <vector>
+
+namespace trazelle {
+
+class TBoard;
+class TPrimitive;
+class TRuleViolationReport;
+
+// The check mark of a batch pass (attribute bit 1).
+bool GetCheckMark(const TPrimitive& Object);
+void SetCheckMark(TPrimitive& Object, bool Value);
+
+// Arcs to nets, rules and from-tos go to the simple check, the other groups to the component
+// check.
+void CheckPrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report, bool ClearFirst);
+void CheckSimplePrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report, bool ClearFirst,
+                               bool CheckPolygonPieces);
+// Component clearance (kind 24) through the component cache and rooms (kind 22); nothing
+// while the cache does not exist.
+void CheckComponentRules(TPrimitive* Object, TRuleViolationReport* Report, bool ClearFirst);
+
+// The cache of the board's components the component check searches; building frees an
+// earlier one.
+void BuildComponentCheckCache(TBoard& Board);
+void FreeComponentCheckCache();
+bool ComponentCheckCacheExists();
+
+// The objects that violate online rules with Object (both objects of every violation, Object's
+// own references cleared, so Object may be a temporary the caller frees). Empty for a nil
+// object or one without a board.
+void GetViolationList(std::vector<TPrimitive*>& Found, TPrimitive* Object);
+
+// The rule checks as the lower layers reach them (online check, rule values, overlap and
+// touching tests, dominant net rules): installed at module start-up, removed at unload with
+// the module's violation report.
+void InstallRuleChecks();
+void ResetRuleChecks();
+
+}  // namespace trazelle

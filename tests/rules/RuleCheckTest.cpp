@@ -1,0 +1,353 @@
+// Rule choice by priority and scope, the object check, and the clearance, unconnected-pin,
+// short-circuit and broken-net judgements on small boards.
+#include "rules/ClearanceRules.h"
+#include "rules/NetRules.h"
+#include "rules/RuleChoice.h"
+#include "tests/rules/RuleCheckBoard.h"
+
+#include "model/primitives/Polyobj.h"
+#include "setup/preferences/SystemOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+namespace trazelle::test {
+namespace {
+
+// ---- rule choice ------------------------------------------------------------------------------
+
+TEST_F(RuleCheckTest, TheFirstMatchingEnabledRuleGovernsAnObject) {
+    TNet* Gnd = Net("GND");
+    TNet* Sig = Net("SIG");
+    TTrack* G = Track(0, 0, 100 * Mil, 0, Gnd);
+    TTrack* S = Track(0, 50 * Mil, 100 * Mil, 50 * Mil, Sig);
+    TRule* Disabled = Rule(16, "All");
+    Disabled->SetRuleEnabled(false);
+    TRule* ForGnd = Rule(16, "InNet('GND')");
+    TRule* Rest = Rule(16, "All");
+    EXPECT_EQ(GetDominantUnaryRule(*G, 16), ForGnd);
+    EXPECT_EQ(GetDominantUnaryRule(*S, 16), Rest);
+    EXPECT_EQ(GetDominantUnaryRule(*ForGnd, 16), nullptr);  // rules are never governed
+    // The applicable rules list the dominant one last and skip the disabled one only by scope.
+    const std::vector<TRule*> All = GetApplicableRules(*Gnd, nullptr, 16);
+    ASSERT_EQ(All.size(), 3u);
+    EXPECT_EQ(All.back(), Disabled);  // applies as if enabled
+    EXPECT_TRUE(GetApplicableRules(*G, nullptr, 0).empty());  // a pair kind without a second object
+}
+
+TEST_F(RuleCheckTest, APairRuleMatchesThePairInEitherOrder) {
+    TNet* Gnd = Net("GND");
+    TNet* Sig = Net("SIG");
+    TTrack* G = Track(0, 0, 100 * Mil, 0, Gnd);
+    TTrack* S = Track(0, 50 * Mil, 100 * Mil, 50 * Mil, Sig);
+    TTrack* Free = Track(0, 80 * Mil, 100 * Mil, 80 * Mil);
+    TRule* GndSig = Clearance(20 * Mil, "InNet('GND')", "InNet('SIG')");
+    TRule* Default = Clearance(10 * Mil);
+    EXPECT_EQ(GetDominantBinaryRule(*G, *S, 0), GndSig);
+    EXPECT_EQ(GetDominantBinaryRule(*S, *G, 0), GndSig);
+    EXPECT_EQ(GetDominantBinaryRule(*G, *Free, 0), Default);
+    // A rule refuses a pair its net scope does not accept.
+    Default->NetScope = nsSameNet;
+    EXPECT_EQ(GetDominantBinaryRule(*G, *Free, 0), nullptr);
+    GndSig->SetRuleEnabled(false);
+    EXPECT_EQ(GetDominantBinaryRule(*S, *G, 0), nullptr);
+}
+
+TEST_F(RuleCheckTest, AScopeThatDoesNotCompileLeavesOnlyItsRuleOut) {
+    TNet* Gnd = Net("GND");
+    TTrack* G = Track(0, 0, 100 * Mil, 0, Gnd);
+    TRule* Broken = Rule(16, "InNet('GND'");
+    Broken->SetName("Broken");
+    TRule* Next = Rule(16, "InNet('GND')");
+    RuleScopes().CompileBoard(*Board);
+    EXPECT_EQ(GetDominantUnaryRule(*G, 16), Next);
+    ASSERT_EQ(RuleScopes().Errors(*Board).size(), 1u);
+    EXPECT_EQ(RuleScopes().Errors(*Board)[0].RuleName, "Broken");
+    EXPECT_FALSE(RuleScopes().Errors(*Board)[0].Message.empty());
+}
+
+TEST(RuleKindApplies, TheTableRefusesWhatAKindCannotJudge) {
+    TTrack Track;
+    TPad Pad;
+    TNet Net;
+    TComp Comp;
+    TText Text;
+    Text.Layer = eMechanical1;
+    EXPECT_FALSE(CanRuleKindApplyTo(Text, 0));
+    EXPECT_FALSE(CanRuleKindApplyTo(Track, 16));
+    EXPECT_TRUE(CanRuleKindApplyTo(Net, 16));
+    EXPECT_FALSE(CanRuleKindApplyTo(Track, 45));
+    EXPECT_TRUE(CanRuleKindApplyTo(Pad, 45));
+    EXPECT_FALSE(CanRuleKindApplyTo(Comp, 0));
+    EXPECT_TRUE(CanRuleKindApplyTo(Comp, 24));
+    EXPECT_FALSE(CanRuleKindApplyTo(Pad, 24));
+}
+
+// ---- geometric tests ------------------------------------------------------------------------------
+
+TEST_F(RuleCheckTest, OverlapWithClearanceLeavesTwentyUnitsOfSlack) {
+    TTrack* A = Track(0, 0, 100 * Mil, 0);
+    A->Width = 10 * Mil;
+    TTrack* B = Track(0, 30 * Mil, 100 * Mil, 30 * Mil);
+    B->Width = 10 * Mil;  // edge to edge: 20 mil
+    EXPECT_FALSE(OverlapWithClearance(*A, *B, 20 * Mil));
+    EXPECT_TRUE(OverlapWithClearance(*A, *B, 20 * Mil + 20));
+    EXPECT_FALSE(OverlapWithClearance(*A, *B, 0));
+    // Tracks that share an end point touch even with no width.
+    TTrack* C = Track(200 * Mil, 0, 300 * Mil, 0);
+    TTrack* D = Track(300 * Mil, 0, 300 * Mil, 100 * Mil);
+    C->Width = D->Width = 0;
+    EXPECT_TRUE(TracksJoin(*C, *D));
+    EXPECT_TRUE(PrimitivesTouch(*D, *C));
+}
+
+// ---- clearance ------------------------------------------------------------------------------------
+
+TEST_F(RuleCheckTest, ClearanceByGapNetScopeAndLayer) {
+    struct TCase {
+        const char* Name;
+        Coord EdgeGap;  // edge to edge, 10 mil tracks
+        Byte NetScope;
+        bool SameNet;
+        TLayer SecondLayer;
+        size_t Expected;
+    };
+    const TCase Cases[] = {
+        {"9 mil apart", 9 * Mil, nsDifferentNets, false, eTopLayer, 1},
+        {"11 mil apart", 11 * Mil, nsDifferentNets, false, eTopLayer, 0},
+        {"same net only, different nets", 9 * Mil, nsSameNet, false, eTopLayer, 0},
+        {"any net", 9 * Mil, nsAnyNet, false, eTopLayer, 1},
+        {"same net only, same net", 9 * Mil, nsSameNet, true, eTopLayer, 1},
+        {"other signal layer", 9 * Mil, nsDifferentNets, false, eBottomLayer, 0},
+        {"mechanical layer", 9 * Mil, nsDifferentNets, false, eMechanical1, 0},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Board = std::make_unique<TBoard>();
+        TClearanceConstraint* R = Clearance(10 * Mil);
+        R->NetScope = C.NetScope;
+        TNet* N1 = Net("A");
+        TNet* N2 = C.SameNet ? N1 : Net("B");
+        TTrack* T1 = Track(0, 0, 100 * Mil, 0, N1);
+        T1->Width = 10 * Mil;
+        TTrack* T2 = Track(0, 10 * Mil + C.EdgeGap, 100 * Mil, 10 * Mil + C.EdgeGap, N2, C.SecondLayer);
+        T2->Width = 10 * Mil;
+        const auto Found = Check(T2, {0});
+        ASSERT_EQ(Found.size(), C.Expected);
+        if (C.Expected) {
+            EXPECT_EQ(Found[0]->Rule, R);
+            EXPECT_EQ(Found[0]->Primitive1, T1);  // the neighbour first
+            EXPECT_EQ(Found[0]->Primitive2, T2);
+        }
+    }
+}
+
+TEST_F(RuleCheckTest, ClearanceDescriptionAndAttributes) {
+    TClearanceConstraint* R = Clearance(10 * Mil);
+    std::string Text;
+    R->GetDescription(Text);
+    EXPECT_EQ(Text, "Clearance Constraint (Gap=10mil) (All),(All)");
+    EXPECT_EQ(R->GetAttributesText(), "Clearance = 10mil");
+    EXPECT_FALSE(R->AllowsScopeKind(16));
+    EXPECT_TRUE(R->AllowsScopeKind(15));
+}
+
+// ---- unconnected pin ------------------------------------------------------------------------------
+
+TEST_F(RuleCheckTest, APadWithoutNetThatNothingTouchesIsUnconnected) {
+    TRule* R = Rule(45);
+    TPad* Alone = FreePad("1", 0, 0);
+    TPad* Touched = FreePad("2", 500 * Mil, 0);
+    Track(500 * Mil, 0, 700 * Mil, 0);
+    TNet* N = Net("N");
+    TPad* InNet = FreePad("3", 1000 * Mil, 0, eMultiLayer, N);
+    const auto Found = Check(Alone, {45});
+    ASSERT_EQ(Found.size(), 1u);
+    EXPECT_EQ(Found[0]->Rule, R);
+    EXPECT_EQ(Found[0]->Primitive2, nullptr);
+    EXPECT_TRUE(Check(Touched, {45}).empty());
+    EXPECT_TRUE(Check(InNet, {45}).empty());
+    std::string Text;
+    R->GetDescription(Text);
+    EXPECT_EQ(Text, "Un-Connected Pin Constraint ( (All) )");
+}
+
+// ---- short circuit --------------------------------------------------------------------------------
+
+TEST_F(RuleCheckTest, ShortsBetweenNetsAndNetlessComponentPads) {
+    auto* Short = Rule<TShortCircuitConstraint>(15);
+    TNet* A = Net("A");
+    TNet* B = Net("B");
+    TTrack* TA = Track(0, 0, 100 * Mil, 0, A);
+    TTrack* TB = Track(50 * Mil, -50 * Mil, 50 * Mil, 50 * Mil, B);
+    TTrack* Under = Track(50 * Mil, -50 * Mil, 50 * Mil, 50 * Mil, B, eBottomLayer);
+    ASSERT_EQ(Check(TB, {15}).size(), 1u);
+    EXPECT_TRUE(Check(Under, {15}).empty());
+    // Two free objects without a net never short; a free pad on a net-less component pad does.
+    TTrack* F1 = Track(0, 500 * Mil, 100 * Mil, 500 * Mil);
+    TTrack* F2 = Track(50 * Mil, 450 * Mil, 50 * Mil, 550 * Mil);
+    EXPECT_TRUE(Check(F2, {15}).empty());
+    auto* C = new TComp;
+    C->Designator->SetText("U1");
+    ComponentPad(*C, 0, 1000 * Mil, "1");
+    Add(C);
+    TPad* Free = FreePad("X", 20 * Mil, 1000 * Mil);
+    EXPECT_EQ(Check(Free, {15}).size(), 1u);
+    // Allowed: no short, and the clearance breaches of the pair go too.
+    Short->Allowed = 1;
+    Clearance(10 * Mil);
+    EXPECT_TRUE(Check(TB, {15}).empty());
+    EXPECT_TRUE(Check(TB, {0, 15}).empty());
+    EXPECT_EQ(Check(TB, {0}).size(), 1u);
+    std::string Text;
+    Short->GetDescription(Text);
+    EXPECT_EQ(Text, "Short-Circuit Constraint (Allowed=Allowed) (All),(All)");
+    (void)TA, (void)F1;
+}
+
+TEST_F(RuleCheckTest, APlatedHoleCuttingIntoASplitPlaneOfItsPlaneIsAShort) {
+    auto* Short = Rule<TShortCircuitConstraint>(15);
+    TNet* Gnd = Net("GND");
+    TPad* Pad = FreePad("1", 0, 0, eMultiLayer, Gnd);
+    Pad->HoleSize = 30 * Mil;
+    // The pad connects to plane 1 (kept as a specified value, which the check does not reset).
+    Pad->RuleCache.StyleState = Pad->RuleCache.PlanesState = RuleValueSpecified;
+    Pad->RuleCache.PlaneConnectStyleCache = Relief;
+    Pad->RuleCache.ConnectedPlanes = 1;
+    TPoly Plane;
+    auto Piece = [&](Coord X) {
+        TTrack* T = Track(X, -100 * Mil, X, 100 * Mil, nullptr, eInternalPlane1);
+        T->Polygon = &Plane;
+        T->SetInPolygon(true);
+        return T;
+    };
+    TTrack* Cutting = Piece(10 * Mil);  // 10 mil from the centre: into the 15 mil drill radius
+    TTrack* Clear = Piece(30 * Mil);
+    TViolation* V = ShortCircuitViolation(*Short, false, Pad, Cutting);
+    ASSERT_NE(V, nullptr);
+    EXPECT_EQ(V->Primitive1, Pad);
+    EXPECT_EQ(V->Primitive2, Cutting);
+    delete V;
+    EXPECT_EQ(ShortCircuitViolation(*Short, false, Pad, Clear), nullptr);
+    Pad->RuleCache.ConnectedPlanes = 0;
+    EXPECT_EQ(ShortCircuitViolation(*Short, false, Pad, Cutting), nullptr);
+    Cutting->Polygon = Clear->Polygon = nullptr;
+}
+
+TEST_F(RuleCheckTest, CopiesOfTheNetRulesKeepTheirKindAndValues) {
+    auto* Short = Rule<TShortCircuitConstraint>(15, "InNet('A')", "InNet('B')");
+    Short->Allowed = 1;
+    for (TRule* R : {static_cast<TRule*>(Short), Rule(16, "InNet('A')"), Rule(45, "IsPad")}) {
+        SCOPED_TRACE(R->GetRuleKind());
+        std::unique_ptr<TPrimitive> Copy = R->Replicate(false);
+        auto* C = dynamic_cast<TRule*>(Copy.get());
+        ASSERT_NE(C, nullptr);
+        EXPECT_EQ(typeid(*C), typeid(*R));
+        EXPECT_EQ(C->GetRuleKind(), R->GetRuleKind());
+        EXPECT_EQ(C->GetScope1Expression(), R->GetScope1Expression());
+    }
+    std::unique_ptr<TPrimitive> Copy = Short->Replicate(false);
+    EXPECT_EQ(static_cast<TShortCircuitConstraint&>(*Copy).Allowed, 1);
+}
+
+// ---- broken net -----------------------------------------------------------------------------------
+
+TEST(BrokenNetTexts, RoutedFigureAndSubNetListing) {
+    EXPECT_EQ(BrokenNetText(3, 10), " is broken into 3 sub-nets. Routed To 77.78%");
+    EXPECT_EQ(BrokenNetText(2, 2), " is broken into 2 sub-nets. Routed To 0.00%");
+}
+
+TEST_F(RuleCheckTest, ABrokenNetIsReportedWithItsFigureAndListing) {
+    TRule* R = Rule(16);
+    TNet* N = Net("N");
+    auto* C = new TComp;
+    C->Designator->SetText("U1");
+    std::vector<TPrimitive*> Pads;
+    for (int I = 1; I <= 27; ++I) Pads.push_back(ComponentPad(*C, I * 100 * Mil, 0, std::to_string(I), N));
+    Add(C);
+    // One piece of 25 pads, one of 2 (the second also holds a track), one without pads.
+    std::vector<TPrimitive*> First(Pads.begin(), Pads.begin() + 25);
+    TTrack* T = Track(0, 0, 10, 0, N);
+    Analyser.Pieces[N] = {First, {Pads[25], Pads[26], T}, {T}};
+    const auto Found = Check(N, {16});
+    ASSERT_EQ(Found.size(), 1u);
+    EXPECT_EQ(Found[0]->Rule, R);
+    EXPECT_EQ(Found[0]->GetDescriptionText(), " is broken into 2 sub-nets. Routed To 96.15%");
+    std::string Names[27];
+    for (int I = 0; I < 27; ++I) {
+        Names[I] = "U1-" + std::to_string(I + 1);
+        Names[I].resize(8, ' ');
+        Names[I] += ' ';
+    }
+    std::string Expected = "     Subnet : ";
+    for (int I = 0; I < 25; ++I) {
+        if (I == 10 || I == 21) Expected += std::string(14, ' ');
+        Expected += Names[I];
+        if (I == 9 || I == 20) Expected += '\r';
+    }
+    Expected += "\r     Subnet : " + Names[25] + Names[26] + "\r";
+    ASSERT_NE(Found[0]->GetDetailTextPtr(), nullptr);
+    EXPECT_EQ(*Found[0]->GetDetailTextPtr(), Expected);
+    EXPECT_FALSE(Analyser.LastPolygonPass);  // not a batch report
+}
+
+TEST_F(RuleCheckTest, AWholeNetPassesUnlessAPadIsUnplated) {
+    Rule(16);
+    TNet* N = Net("N");
+    TPad* P1 = FreePad("1", 0, 0, eMultiLayer, N);
+    FreePad("2", 100 * Mil, 0, eMultiLayer, N);
+    EXPECT_TRUE(Check(N, {16}).empty());
+    P1->Plated = false;
+    const auto Found = Check(N, {16});
+    ASSERT_EQ(Found.size(), 1u);
+    EXPECT_EQ(Found[0]->GetDescriptionText(), "\r     Warning - net contains unplated pads");
+    EXPECT_EQ(Found[0]->GetDetailTextPtr(), nullptr);
+}
+
+TEST_F(RuleCheckTest, WithoutTheNetAnalyserTheNetIsNotPassed) {
+    Rule(16);
+    TNet* N = Net("N");
+    ResetNetToolServices();
+    EXPECT_TRUE(Check(N, {16}).empty());
+    ASSERT_EQ(Report->ChecksNotRun().size(), 1u);
+    EXPECT_EQ(Report->ChecksNotRun()[0].Object, N);
+}
+
+// ---- the online check and the violation list -----------------------------------------------------
+
+TEST_F(RuleCheckTest, TheViolationListNamesTheOtherObjectsOfOnlineViolations) {
+    Clearance(10 * Mil);
+    TNet* A = Net("A");
+    TNet* B = Net("B");
+    TTrack* T1 = Track(0, 0, 100 * Mil, 0, A);
+    TTrack* T2 = Track(0, 15 * Mil, 100 * Mil, 15 * Mil, B);
+    std::vector<TPrimitive*> Found;
+    GetViolationList(Found, T2);
+    EXPECT_EQ(Found, std::vector<TPrimitive*>{T1});
+    GetViolationList(Found, nullptr);
+    EXPECT_TRUE(Found.empty());
+}
+
+TEST_F(RuleCheckTest, PlowingThroughPolygonsLeavesPolygonPiecesOutOfTheViolationListOnly) {
+    Clearance(10 * Mil);
+    TNet* A = Net("A");
+    TNet* B = Net("B");
+    TPoly Pour;
+    TTrack* Piece = Track(0, 0, 100 * Mil, 0, B);
+    Piece->Polygon = &Pour;
+    Piece->SetInPolygon(true);
+    TTrack* Routed = Track(0, 15 * Mil, 100 * Mil, 15 * Mil, A);
+    GlobalSystemOptions->PlowThroughPolygons = true;
+    std::vector<TPrimitive*> Found;
+    GetViolationList(Found, Routed);
+    EXPECT_TRUE(Found.empty());
+    EXPECT_EQ(Check(Routed, {0}).size(), 1u);  // the full check judges polygon pieces
+    GlobalSystemOptions->PlowThroughPolygons = false;
+    GetViolationList(Found, Routed);
+    EXPECT_EQ(Found, std::vector<TPrimitive*>{Piece});
+    Piece->Polygon = nullptr;
+}
+
+}  // namespace
+}  // namespace trazelle::test
