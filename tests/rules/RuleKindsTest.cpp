@@ -2,6 +2,7 @@
 // name prefix and texts; clones and undo snapshots that keep a kind's values; the room's outline
 // and the test-point style operations.
 #include "rules/RuleKinds.h"
+#include "rules/RuleKindsGrid.h"
 #include "tests/rules/RuleKindCases.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +37,10 @@ TEST(RuleKinds, ACloneKeepsKindScopesAndValuesOfEveryKind) {
         R->NetScope = nsSameNet;
         R->LayerKind = lkAdjacentLayers;
         R->SetName("Named");
-        if (C.Change) C.Change(*R);
-        if (C.Change) EXPECT_NE(Shown(*R), Fresh);
+        if (C.Change) {
+            C.Change(*R);
+            EXPECT_NE(Shown(*R), Fresh);
+        }
         auto Copy = std::unique_ptr<TRule>(static_cast<TRule*>(R->Replicate(false).release()));
         EXPECT_EQ(Copy->GetRuleKind(), C.Kind);
         EXPECT_EQ(Copy->GetScope1Expression(), "InNet('A')");
@@ -147,6 +150,44 @@ TEST(RuleKinds, TextsFollowTheValues) {
     TFanoutControlRule Fan;
     Fan.FanoutStyle = 7;  // out of range: no style text
     EXPECT_EQ(Fan.GetAttributesText(), "Style -     Direction - In");
+}
+
+TEST(RuleKinds, GridColumnsAndTheCellsUnderThem) {
+    // A clearance row: the name, nothing under the scopes, the net scope under "Connectivity"
+    // and the gap under "Gap".
+    TClearanceConstraint R;
+    R.SetName("Gap");
+    EXPECT_EQ(RuleGridColumnCount(0), 5);
+    const std::pair<const char*, const char*> Row[] = {{"Name", "Gap"},  {"Scope1", ""},
+                                                       {"Scope2", ""},   {"Connectivity", "Different Nets"},
+                                                       {"Gap", "10mil"}, {"", ""}};
+    for (Integer Cell = 0; Cell <= RuleGridColumnCount(0); ++Cell) {
+        SCOPED_TRACE(Cell);
+        EXPECT_EQ(RuleGridColumnTitle(0, Cell + 1), Row[Cell].first);
+        EXPECT_EQ(R.GetGridCellText(Cell), Row[Cell].second);
+    }
+    EXPECT_EQ(RuleGridColumnTitle(0, 0), "Enabled");
+    EXPECT_EQ(RuleGridColumnWidth(0, 0), 46);
+    EXPECT_EQ(RuleGridColumnWidth(0, 2), 192);
+    EXPECT_EQ(RuleGridColumnWidth(0, 40), 579);
+    EXPECT_EQ(RuleGridColumnTitle(0, 40), "");
+    // The via style rule has the most columns; the single kinds the fewest.
+    EXPECT_EQ(RuleGridColumnCount(11), 9);
+    EXPECT_EQ(RuleGridColumnTitle(11, 8), "Pref. Width");
+    EXPECT_EQ(RuleGridColumnWidth(11, 7), 65);
+    EXPECT_EQ(RuleGridColumnCount(16), 2);
+    EXPECT_EQ(RuleGridColumnTitle(43, 4), "Allowed Side");
+    EXPECT_EQ(RuleGridColumnCount(50), 0);
+    // Every kind's value cells lie under titled columns (the layer-pairs rule repeats its value
+    // under a blank one).
+    for (Integer K = 0; K < RuleKindCount; ++K) {
+        auto Rule = CreateRuleByKind(K);
+        if (!Rule || K == 48) continue;
+        for (Integer Cell = 2; Cell <= 7; ++Cell) {
+            if (Rule->GetGridCellText(Cell).empty()) continue;
+            EXPECT_NE(RuleGridColumnTitle(K, Cell + 1), "") << K << " " << Cell;
+        }
+    }
 }
 
 TEST(RuleKinds, OlderScopeKindsAcceptedPerKind) {
