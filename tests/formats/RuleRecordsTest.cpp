@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -239,6 +240,32 @@ TEST_F(RuleRecordsTest, LongScopesAndRoomOutlinesAreBounded) {
     Read("|CONFINEMENTSTYLE=ConfineOut", *Big);
     EXPECT_EQ(B.VertexCount, 0);  // no segment keys: an empty outline
     EXPECT_EQ(B.ConfinementStyle, cfKeepOutside);
+}
+
+TEST_F(RuleRecordsTest, DamagedValuesAreReadSafelyByEveryKind) {
+    // Values out of range, no numbers and huge numbers for every key a kind reads.
+    const std::string Damaged =
+        "|RULEKIND=|NETSCOPE=9|LAYERKIND=|PRIORITY=-5|ENABLED=maybe|GAP=|LIMIT=1e400mil|MAXLIMIT=mil|"
+        "STYLE=-1|TOPOLOGY=7|RELIEFENTRIES=99999999999|KIND0=1|VX0=1e30mil|SA0=nan|EA0=inf|KIND1=x|"
+        "MINIMUM=1e999|MAXIMUM=--|MAXSLOPE=9999999999999999999999k|KIND=300|LEVEL=-1|SIDE=-1|"
+        "ORDER=99999999999|VALID=256|COLLISIONCHECKMODE=1000|ALLOWEDROTATIONS=1.5|PERCENT=1e309|"
+        "FANOUTSTYLE=|FANOUTDIRECTION=";
+    for (const TKindCase& C : Cases()) {
+        SCOPED_TRACE(C.Kind);
+        auto R = Fresh(C.Kind);
+        Read(Damaged, *R);
+        EXPECT_EQ(R->GetRuleKind(), C.Kind);
+        EXPECT_EQ(R->EnableFlags, 0);
+        // What was read can be shown and written again.
+        EXPECT_FALSE(Shown(*R).empty());
+        EXPECT_FALSE(Write(*R).empty());
+    }
+    auto Room = Fresh(22);
+    Read(Damaged, *Room);
+    auto& B = dynamic_cast<TConfinementConstraint&>(*Room);
+    EXPECT_EQ(B.VertexCount, 0);  // one entry read; its angles are no numbers and are not taken
+    EXPECT_EQ(B.Vertices[0].Kind, PolySegmentArc);
+    EXPECT_TRUE(std::isfinite(B.Vertices[0].StartAngle) && std::isfinite(B.Vertices[0].EndAngle));
 }
 
 TEST_F(RuleRecordsTest, EveryKindRoundTrips) {
