@@ -207,10 +207,11 @@ void TRoutingLayersRule::GetDescription(std::string& Text) const { Text = "Routi
 std::string TRoutingLayersRule::GetAttributesText() const {
     std::string S;
     for (Integer L = eTopLayer; L <= eBottomLayer; ++L) {
-        const Byte D = Directions[static_cast<std::size_t>(L - 1)];
-        if (D == 0) continue;
+        // Unused layers and directions without a name are left out.
+        const std::string_view Suffix = NameOf(DirectionSuffixes, Directions[static_cast<std::size_t>(L - 1)]);
+        if (Suffix.empty()) continue;
         S += LayerName(L);
-        S += NameOf(DirectionSuffixes, D);
+        S += Suffix;
     }
     return Short(std::move(S));
 }
@@ -842,9 +843,9 @@ std::string TRuleMaxMinImpedance::GetValueColumnText(Integer Column) const {
 
 // ---- kind 42 ----------------------------------------------------------------------------------------
 
-double TMaxMinHoleSizeConstraint::HolePercentOfSize(Coord Hole, Coord Size) {
-    if (Size > 0) return static_cast<double>(Hole) * 100.0 / static_cast<double>(Size);
-    return Hole > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+double PercentOfSize(Coord Part, Coord Size) {
+    if (Size > 0) return static_cast<double>(Part) * 100.0 / static_cast<double>(Size);
+    return Part > 0 ? std::numeric_limits<double>::infinity() : 0.0;
 }
 
 namespace {

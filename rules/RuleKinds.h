@@ -327,8 +327,13 @@ public:
 struct TNeckDownValues {
     double Percent = 50.0;
 };
+// A part (a hole, a track width) as a percentage of a size (a pad or via size). A size of zero
+// or less has no percentage: a part in it counts as above every limit, no part as 0.
+double PercentOfSize(Coord Part, Coord Size);
 class TSMDNeckDownConstraint : public TKindRule<TSMDNeckDownConstraint, TNeckDownValues, 47> {
 public:
+    // A track width as a percentage of the pad's smaller size (PercentOfSize).
+    static double WidthPercentOfSize(Coord Width, Coord Size) { return PercentOfSize(Width, Size); }
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
@@ -444,6 +449,7 @@ public:
 
 // ---- kind 42: hole size ----
 
+
 struct THoleSizeValues {
     double MaxPercent = 80.0;
     double MinPercent = 20.0;
@@ -454,9 +460,8 @@ struct THoleSizeValues {
 };
 class TMaxMinHoleSizeConstraint : public TKindRule<TMaxMinHoleSizeConstraint, THoleSizeValues, 42> {
 public:
-    // The hole as a percentage of a size. A size of zero or less has no percentage: a hole in
-    // it counts as above every limit, no hole as 0.
-    static double HolePercentOfSize(Coord Hole, Coord Size);
+    // The hole as a percentage of a size (PercentOfSize).
+    static double HolePercentOfSize(Coord Hole, Coord Size) { return PercentOfSize(Hole, Size); }
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;

@@ -133,6 +133,7 @@ TEST(RuleKinds, TextsFollowTheValues) {
     Layers.Directions = {};
     EXPECT_EQ(Layers.GetAttributesText(), "");
     Layers.Directions[4] = 5;
+    Layers.Directions[5] = 11;  // no such direction
     EXPECT_EQ(Layers.GetAttributesText(), "MidLayer4 - 2 OClock    ");
     TComponentRotationsRule Rot;
     Rot.AllowedRotations = 0;
@@ -276,6 +277,8 @@ TEST(HoleSizeRule, PercentOfAZeroSizeIsDefined) {
     EXPECT_DOUBLE_EQ(TMaxMinHoleSizeConstraint::HolePercentOfSize(30, 60), 50.0);
     EXPECT_EQ(TMaxMinHoleSizeConstraint::HolePercentOfSize(0, 0), 0.0);
     EXPECT_GT(TMaxMinHoleSizeConstraint::HolePercentOfSize(10, 0), 1e300);
+    EXPECT_DOUBLE_EQ(TSMDNeckDownConstraint::WidthPercentOfSize(120000, 200000), 60.0);
+    EXPECT_GT(TSMDNeckDownConstraint::WidthPercentOfSize(1, -5), 1e300);
 }
 
 }  // namespace
