@@ -1,6 +1,7 @@
 #include "rules/RuleKinds.h"
 
 #include "geometry/plane/BaseGeometry.h"
+#include "geometry/plane/PrimShape.h"
 #include "model/base/TextValues.h"
 #include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
@@ -583,6 +584,22 @@ Coord TConfinementConstraint::GetY() const {
     Coord X1, Y1, X2, Y2;
     GetBoundingRect(X1, Y1, X2, Y2);
     return Y1;
+}
+
+bool TConfinementConstraint::GetConnectionPoints(TCoordinates& Points) const {
+    Coord X1, Y1, X2, Y2;
+    GetBoundingRect(X1, Y1, X2, Y2);
+    Points.Add(X1, Y1, Layer);
+    Points.Add(X1, Y2, Layer);
+    Points.Add(X2, Y2, Layer);
+    Points.Add(X2, Y1, Layer);
+    return true;
+}
+
+void TConfinementConstraint::GetOutlineShapes(TPrimShapeList& Shapes) const {
+    Coord X1, Y1, X2, Y2;
+    GetBoundingRect(X1, Y1, X2, Y2);
+    Shapes.push_back(MakeRectShape(Layer, std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)));
 }
 
 void TConfinementConstraint::MoveByXY(Coord DX, Coord DY) {

@@ -297,6 +297,11 @@ public:
     void GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const override;
     Coord GetX() const override;
     Coord GetY() const override;
+    // The corners (X1, Y1), (X1, Y2), (X2, Y2), (X2, Y1) of the bounding rectangle on the room's
+    // layer: snapping to a room snaps to them.
+    bool GetConnectionPoints(TCoordinates& Points) const override;
+    // One rectangle, the bounding rectangle, on the room's layer.
+    void GetOutlineShapes(TPrimShapeList& Shapes) const override;
     void MoveByXY(Coord DX, Coord DY) override;
     void RotateAroundXY(Coord AX, Coord AY, double Angle) override;
     void GetDescription(std::string& Text) const override;
@@ -448,7 +453,6 @@ public:
 };
 
 // ---- kind 42: hole size ----
-
 
 struct THoleSizeValues {
     double MaxPercent = 80.0;

@@ -241,6 +241,15 @@ TEST(RoomRule, OutlineIsBoundedMovesAndTurns) {
     Room.GetBoundingRect(X1, Y1, X2, Y2);
     EXPECT_EQ(X1, -220);
     EXPECT_EQ(Y1, 10);
+    TCoordinates Points;
+    EXPECT_TRUE(Room.GetConnectionPoints(Points));
+    ASSERT_EQ(Points.Count, 4);
+    EXPECT_EQ(Points.X[1], -220);
+    EXPECT_EQ(Points.Y[1], 110);
+    TPrimShapeList Shapes;
+    Room.GetOutlineShapes(Shapes);
+    ASSERT_EQ(Shapes.size(), 1u);
+    EXPECT_EQ(Shapes[0].X2, -20);
     Room.SetRoomLayer(eMidLayer1);
     EXPECT_EQ(Room.Layer, eTopLayer);
     Room.SetRoomLayer(eBottomLayer);
