@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/base/EngineeringValue.h"
 #include "model/base/BaseType.h"
+#include "model/base/EngineeringValue.h"
 #include "model/base/TextValues.h"
 #include "platform/core/DynLib.h"
 #include "platform/core/GdiTypes.h"
