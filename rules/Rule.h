@@ -181,6 +181,8 @@ public:
     TKindRule() : TRuleWithValues<TValues>(Kind) {}
     std::unique_ptr<TPrimitive> CreateSameKind() const override { return std::make_unique<TSelf>(); }
     bool AllowsScopeKind(Integer ScopeKind) const override { return RuleKindAllowsScopeKind(Kind, ScopeKind); }
+    // The base counts the rule's own part; the kind adds its values.
+    Integer GetMemorySize() const override { return TRule::GetMemorySize() + static_cast<Integer>(sizeof(TValues)); }
 };
 
 // The value block of the kinds without values of their own.

@@ -218,6 +218,7 @@ TEST(RuleKinds, OlderScopeKindsAcceptedPerKind) {
 TEST(RoomRule, OutlineIsBoundedMovesAndTurns) {
     TConfinementConstraint Room;
     EXPECT_EQ(Room.VertexCount, 4);
+    EXPECT_GT(Room.GetMemorySize(), static_cast<Integer>(sizeof(TPolySegmentArray)));
     Coord X1, Y1, X2, Y2;
     Room.GetBoundingRect(X1, Y1, X2, Y2);
     EXPECT_EQ(X1, 10000000);

@@ -126,7 +126,9 @@ TEST(RuleFactory, EveryKindIsMadeWithTheBaseDefaults) {
         EXPECT_EQ(R->GetNamePrefix(), RuleKindInfo(K)->NamePrefix);
         Coord X1, Y1, X2, Y2;
         R->GetBoundingRect(X1, Y1, X2, Y2);
-        if (!Room) EXPECT_GT(X1, X2);
+        if (!Room) {
+            EXPECT_GT(X1, X2);
+        }
     }
     EXPECT_EQ(CreateRuleByKind(50), nullptr);
     EXPECT_EQ(CreateRuleByKind(-1), nullptr);
