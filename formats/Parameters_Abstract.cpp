@@ -1,5 +1,7 @@
 #include "formats/Parameters_Abstract.h"
 
+#include "formats/RuleRecords.h"
+
 #include "model/base/Layers.h"
 #include "model/primitives/Primitives.h"
 #include "services/server/ParameterServices.h"
@@ -307,6 +309,11 @@ TParameters_Abstract& Parameters_Version4() {
 
 TParameters_Abstract& Parameters_Version5() {
     static TParameters_Abstract Table(&Parameters_Version4());
+    static const bool Filled = [] {
+        SetRuleRecordOperations(Table);
+        return true;
+    }();
+    (void)Filled;
     return Table;
 }
 

@@ -57,21 +57,8 @@ TViolation* UnconnectedPinViolation(TRule& Rule, TPrimitive* P) {
     return new TViolation(&Rule, P, nullptr);
 }
 
-void TUnConnectedPinRule::GetDescription(std::string& Text) const {
-    Text = "Un-Connected Pin Constraint ( " + GetScopeDescription() + " )";
-}
-
-bool TUnConnectedPinRule::AllowsScopeKind(Integer ScopeKind) const {
-    switch (ScopeKind) {
-        case 0:
-        case 1:
-        case 2:
-        case 11:
-        case 12:
-        case 14:
-        case 15: return true;
-        default: return false;
-    }
+TViolation* TUnConnectedPinRule::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
+    return UnconnectedPinViolation(*this, A);
 }
 
 }  // namespace trazelle

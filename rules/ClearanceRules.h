@@ -6,7 +6,7 @@
 // net and that nothing on copper (or on its own layer) touches.
 #pragma once
 
-#include "rules/Rule.h"
+#include "rules/RuleKinds.h"
 
 namespace trazelle {
 
@@ -16,15 +16,5 @@ bool NetScopeAccepts(Byte NetScope, const TPrimitive& A, const TPrimitive& B);
 TViolation* ClearanceViolation(TRule& Rule, Byte NetScope, Coord Gap, TPrimitive* A, TPrimitive* B);
 // The unconnected-pin judgement of one object under Rule.
 TViolation* UnconnectedPinViolation(TRule& Rule, TPrimitive* P);
-
-class TUnConnectedPinRule : public TRule {
-public:
-    TUnConnectedPinRule() { RuleKind = 45; }
-    std::unique_ptr<TPrimitive> CreateSameKind() const override { return std::make_unique<TUnConnectedPinRule>(); }
-    void GetDescription(std::string& Text) const override;
-    std::string GetAttributesText() const override { return "(No Attributes)"; }
-    bool AllowsScopeKind(Integer ScopeKind) const override;
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* /*B*/) override { return UnconnectedPinViolation(*this, A); }
-};
 
 }  // namespace trazelle

@@ -77,17 +77,8 @@ TViolation* ShortCircuitViolation(TRule& Rule, bool Allowed, TPrimitive* A, TPri
     return new TViolation(&Rule, A, B);
 }
 
-void TShortCircuitConstraint::GetDescription(std::string& Text) const {
-    Text = std::string("Short-Circuit Constraint (Allowed=") + (Allowed ? "Allowed" : "Not Allowed") + ") " +
-           GetScopeDescription();
-}
-
-std::string TShortCircuitConstraint::GetAttributesText() const {
-    return Allowed ? "Short Circuit - Allowed" : "Short Circuit - Not Allowed";
-}
-
-bool TShortCircuitConstraint::AllowsScopeKind(Integer ScopeKind) const {
-    return ScopeKind == 0 || ScopeKind == 7 || ScopeKind == 8;
+TViolation* TShortCircuitConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
+    return ShortCircuitViolation(*this, Allowed != 0, A, B);
 }
 
 // ---- broken net ---------------------------------------------------------------------------------
@@ -165,12 +156,8 @@ TViolation* BrokenNetViolation(TRule& Rule, const TBrokenNetCheck& Check, TPrimi
     return V;
 }
 
-void TBrokenNetRule::GetDescription(std::string& Text) const {
-    Text = "Broken-Net Constraint ( " + GetScopeDescription() + " )";
-}
-
-bool TBrokenNetRule::AllowsScopeKind(Integer ScopeKind) const {
-    return ScopeKind == 0 || ScopeKind == 7 || ScopeKind == 8;
+TViolation* TBrokenNetRule::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
+    return BrokenNetViolation(*this, Check, A);
 }
 
 }  // namespace trazelle

@@ -9,7 +9,7 @@
 // never passes the net as whole.
 #pragma once
 
-#include "rules/Rule.h"
+#include "rules/RuleKinds.h"
 
 #include <string>
 #include <vector>
@@ -21,23 +21,7 @@ class TRuleViolationReport;
 
 // ---- short circuit --------------------------------------------------------------------------
 
-struct TShortCircuitValues {
-    Byte Allowed = 0;
-};
-
 TViolation* ShortCircuitViolation(TRule& Rule, bool Allowed, TPrimitive* A, TPrimitive* B);
-
-class TShortCircuitConstraint : public TRuleWithValues<TShortCircuitValues> {
-public:
-    TShortCircuitConstraint() : TRuleWithValues(15) {}
-    std::unique_ptr<TPrimitive> CreateSameKind() const override { return std::make_unique<TShortCircuitConstraint>(); }
-    void GetDescription(std::string& Text) const override;
-    std::string GetAttributesText() const override;
-    bool AllowsScopeKind(Integer ScopeKind) const override;
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override {
-        return ShortCircuitViolation(*this, Allowed != 0, A, B);
-    }
-};
 
 // ---- broken net -----------------------------------------------------------------------------
 
@@ -48,28 +32,6 @@ std::string SubNetListing(const std::vector<std::vector<TPrimitive*>>& SubNets);
 // " is broken into N sub-nets. Routed To R%" for SubNets pieces with pads among Pads pads.
 std::string BrokenNetText(Integer SubNets, Integer Pads);
 
-// What one broken-net check needs from its caller.
-struct TBrokenNetCheck {
-    bool PolygonPass = false;  // the analyser's polygon island pass (batch checks)
-    bool SubNetDetails = false;  // the sub-net listing as the violation's detail text
-    TRuleViolationReport* Report = nullptr;  // told when the net could not be analysed
-};
-
 TViolation* BrokenNetViolation(TRule& Rule, const TBrokenNetCheck& Check, TPrimitive* Object);
-
-class TBrokenNetRule : public TRule {
-public:
-    TBrokenNetRule() { RuleKind = 16; }
-    std::unique_ptr<TPrimitive> CreateSameKind() const override { return std::make_unique<TBrokenNetRule>(); }
-    void GetDescription(std::string& Text) const override;
-    std::string GetAttributesText() const override { return "(No Attributes)"; }
-    bool AllowsScopeKind(Integer ScopeKind) const override;
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* /*B*/) override {
-        return BrokenNetViolation(*this, Check, A);
-    }
-
-    // Set by the object check for the duration of one check, clear at rest.
-    TBrokenNetCheck Check;
-};
 
 }  // namespace trazelle

@@ -82,10 +82,6 @@ constexpr std::array<TRuleKindInfo, RuleKindCount> KindTable = {{
     {"Fanout Control", "Fanout Control", "Fanout Control Rule", "", 2, false},
 }};
 
-constexpr std::array<std::string_view, RuleCategoryCount> CategoryNames = {
-    "Electrical", "Routing",       "SMT",        "Mask",      "Plane",
-    "Testpoint",  "Manufacturing", "High Speed", "Placement", "Signal Integrity"};
-
 bool SameIgnoringCase(std::string_view A, std::string_view B) {
     return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
                return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
@@ -124,8 +120,7 @@ Integer RuleKindCategory(Integer Kind) {
 }
 
 std::string_view RuleCategoryName(Integer Category) {
-    return Category >= 1 && Category <= RuleCategoryCount ? CategoryNames[static_cast<std::size_t>(Category - 1)]
-                                                          : std::string_view();
+    return Category >= 1 && Category <= RuleCategoryCount ? RuleCategoryNames[Category - 1] : std::string_view();
 }
 
 std::array<bool, RuleKindCount> RuleCategoryKinds(Integer Category) {
@@ -264,31 +259,10 @@ Integer TRule::GetMemorySize() const {
                                 Name.capacity() + UniqueId.capacity());
 }
 
-// ---- kinds ------------------------------------------------------------------------------------
-
-std::string TClearanceConstraint::GetAttributesText() const {
-    return "Clearance = " + CoordToUnitString(Gap, IsImperial());
-}
-
-void TClearanceConstraint::GetDescription(std::string& Text) const {
-    Text = "Clearance Constraint (Gap=" + CoordToUnitString(Gap, IsImperial()) + ") " + GetScopeDescription();
-}
-
-std::unique_ptr<TRule> CreateRuleByKind(Integer Kind) {
-    if (Kind < 0 || Kind >= RuleKindCount || Kind == LayerStackRuleKind) return nullptr;
-    switch (Kind) {
-        case 0: return std::make_unique<TClearanceConstraint>();
-        case 6: return std::make_unique<TPowerPlaneConnectStyleRule>();
-        case 9: return std::make_unique<TRoutingLayersRule>();
-        case 15: return std::make_unique<TShortCircuitConstraint>();
-        case 16: return std::make_unique<TBrokenNetRule>();
-        case 45: return std::make_unique<TUnConnectedPinRule>();
-        default: break;
-    }
-    // The other kinds carry the base fields; their own values come with their checks.
-    auto R = std::make_unique<TRule>();
-    R->RuleKind = static_cast<Byte>(Kind);
-    return R;
+std::string TRule::GetGridCellText(Integer Cell) const {
+    if (Cell == 0) return GetNameColumnText();
+    if (Cell >= 2 && Cell <= 7) return GetValueColumnText(Cell - 1);
+    return {};
 }
 
 }  // namespace trazelle

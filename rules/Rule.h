@@ -54,7 +54,7 @@ std::string_view RuleKindDefaultName(Integer Kind);
 // The kind whose default name is Text (without regard to case); -1 when none.
 Integer RuleKindFromDefaultName(std::string_view Text);
 
-// RuleCategoryCount (10) comes with the category names of model/base/ServerHelpers.h.
+// RuleCategoryCount and the category names come from model/base/ServerHelpers.h.
 // The category (1..10) of the kind: the last category whose set holds it, 1 when none.
 Integer RuleKindCategory(Integer Kind);
 // "Electrical" ... "Signal Integrity"; empty outside 1..10.
@@ -121,6 +121,11 @@ public:
     // check) or of one object (B nil): a new violation the caller owns (it hands it to a
     // report), or nil. The rule never adds it to the board.
     virtual TViolation* CheckViolation(TPrimitive* /*A*/, TPrimitive* /*B*/) { return nullptr; }
+    // The rule grid's texts: the name cell, and the value cells 1 to 6 (grid columns 2 to 7).
+    virtual std::string GetNameColumnText() const { return Name; }
+    virtual std::string GetValueColumnText(Integer /*Column*/) const { return {}; }
+    // Cell 0 the name, cell 1 empty, cells 2 to 7 the value cells 1 to 6, others empty.
+    std::string GetGridCellText(Integer Cell) const;
 
     // ---- the primitive's operations ----
     TObjectKind GetObjectKind() const override;
@@ -169,43 +174,63 @@ protected:
     }
 };
 
-// ---- the kinds the model reads values of ----
+// Whether a kind accepts an older scope kind (0 Board ... 16 Region) for conversion; false
+// outside the ranges.
+bool RuleKindAllowsScopeKind(Integer Kind, Integer ScopeKind);
+
+// The class of one rule kind: the kind number, its values, the copy of its own class and the
+// older scope kinds it takes.
+template <class TSelf, class TValues, Byte Kind>
+class TKindRule : public TRuleWithValues<TValues> {
+public:
+    static constexpr Byte KindNumber = Kind;
+    TKindRule() : TRuleWithValues<TValues>(Kind) {}
+    std::unique_ptr<TPrimitive> CreateSameKind() const override { return std::make_unique<TSelf>(); }
+    bool AllowsScopeKind(Integer ScopeKind) const override { return RuleKindAllowsScopeKind(Kind, ScopeKind); }
+    // The base counts the rule's own part; the kind adds its values.
+    Integer GetMemorySize() const override { return TRule::GetMemorySize() + static_cast<Integer>(sizeof(TValues)); }
+};
+
+// The value block of the kinds without values of their own.
+struct TNoRuleValues {};
+
+// ---- the kinds the model reads values of (the other kinds: rules/RuleKinds.h) ----
 
 struct TClearanceValues {
     Coord Gap = 100000;  // 10 mil
 };
-class TClearanceConstraint : public TRuleWithValues<TClearanceValues> {
+class TClearanceConstraint : public TKindRule<TClearanceConstraint, TClearanceValues, 0> {
 public:
-    TClearanceConstraint() : TRuleWithValues(0) {}
-    std::unique_ptr<TPrimitive> CreateSameKind() const override { return std::make_unique<TClearanceConstraint>(); }
     Coord GetSearchDistance() const override { return Gap; }
     std::string GetAttributesText() const override;
     void GetDescription(std::string& Text) const override;
-    // The net condition of NetScope; the check and the legacy scope kinds are in
-    // rules/ClearanceRules.cpp.
+    // The net condition of NetScope; the check is in rules/ClearanceRules.cpp.
     bool AcceptsPair(const TPrimitive& A, const TPrimitive& B) const override;
-    bool AllowsScopeKind(Integer ScopeKind) const override { return ScopeKind >= 0 && ScopeKind <= 15; }
     TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::string GetValueColumnText(Integer Column) const override;
 };
+
+// Connect styles of the plane and polygon connect rules.
+enum TRuleConnectStyle : Byte { csRelief = 0, csDirect = 1, csNoConnect = 2 };
 
 struct TPlaneConnectValues {
     Coord ReliefExpansion = 200000;
     Coord ReliefConductorWidth = 100000;
     Integer ReliefEntries = 4;
     Coord ReliefAirGap = 100000;
-    Byte PlaneConnectStyle = 0;  // 0 relief, 1 direct, 2 no connect
+    Byte PlaneConnectStyle = csRelief;
     Byte Unused[3] = {};
 };
-class TPowerPlaneConnectStyleRule : public TRuleWithValues<TPlaneConnectValues> {
+class TPowerPlaneConnectStyleRule : public TKindRule<TPowerPlaneConnectStyleRule, TPlaneConnectValues, 6> {
 public:
-    TPowerPlaneConnectStyleRule() : TRuleWithValues(6) {}
-    std::unique_ptr<TPrimitive> CreateSameKind() const override {
-        return std::make_unique<TPowerPlaneConnectStyleRule>();
-    }
+    std::string GetAttributesText() const override;
+    void GetDescription(std::string& Text) const override;
+    std::string GetValueColumnText(Integer Column) const override;
 };
 
 // Routing directions per signal layer (TopLayer, MidLayer1..30, BottomLayer): 0 not used,
 // 1 horizontal, 2 vertical, up to the eleven directions of the editor.
+inline constexpr Integer RoutingDirectionCount = 11;
 struct TRoutingLayersValues {
     std::array<Byte, 32> Directions = [] {
         std::array<Byte, 32> D{};
@@ -214,14 +239,15 @@ struct TRoutingLayersValues {
         return D;
     }();
 };
-class TRoutingLayersRule : public TRuleWithValues<TRoutingLayersValues> {
+class TRoutingLayersRule : public TKindRule<TRoutingLayersRule, TRoutingLayersValues, 9> {
 public:
-    TRoutingLayersRule() : TRuleWithValues(9) {}
-    std::unique_ptr<TPrimitive> CreateSameKind() const override { return std::make_unique<TRoutingLayersRule>(); }
     // Whether routes may use the signal layer (1 TopLayer .. 32 BottomLayer).
     bool LayerAllowed(Integer Layer) const {
         return Layer >= 1 && Layer <= 32 && Directions[static_cast<std::size_t>(Layer - 1)] != 0;
     }
+    std::string GetAttributesText() const override;
+    void GetDescription(std::string& Text) const override;
+    std::string GetValueColumnText(Integer Column) const override;
 };
 
 // A new rule of the kind with its defaults, not on a board; nil for kind 38 and outside 0..49.

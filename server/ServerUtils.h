@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/base/BaseType.h"
+#include "model/base/EngineeringValue.h"
 #include "model/base/TextValues.h"
 #include "platform/core/DynLib.h"
 #include "platform/core/GdiTypes.h"
@@ -73,13 +74,6 @@ std::string IncrementTrailingNumberText(std::string_view Name, Integer Step);  /
 // The letter before the trailing number moved on by the step letter's place in the alphabet
 // ("A" is 1); past "Z" the letter stays and the overflow letter follows it ("Z" + A -> "ZA").
 void IncrementLetterSuffix(std::string& Name, char StepLetter);
-
-// ---- Engineering values ------------------------------------------------------------------------
-
-// A sign character (space or "-"), 4 significant digits and a scale suffix: 4700 -> " 4.700k".
-std::string FormatEngineeringValue(double X);
-// A number with an optional scale letter: "4.7k", "2.2u", "1MEG"; 0 for an empty text.
-double ParseEngineeringValue(std::string_view Text);
 
 // ---- Wildcards ---------------------------------------------------------------------------------
 

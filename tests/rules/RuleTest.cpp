@@ -111,20 +111,24 @@ TEST(RuleFactory, EveryKindIsMadeWithTheBaseDefaults) {
         EXPECT_EQ(R->GetRuleKind(), K);
         EXPECT_EQ(R->GetObjectKind(), eFirstRuleKind + K);
         EXPECT_EQ(RuleKindOfObject(*R), K);
-        EXPECT_EQ(R->Layer, eNoLayer);
+        // The room (22) and the acute angle (21) set their own layer, scopes and net scope.
+        const bool Room = K == 22;
+        EXPECT_EQ(R->Layer, Room ? eTopLayer : eNoLayer);
         EXPECT_EQ(R->GetName(), "");
         EXPECT_EQ(R->GetComment(), "");
         EXPECT_TRUE(R->GetRuleEnabled());
-        EXPECT_EQ(R->GetScope1Expression(), "All");
-        EXPECT_EQ(R->GetScope2Expression(), "All");
-        EXPECT_EQ(R->NetScope, nsDifferentNets);
+        EXPECT_EQ(R->GetScope1Expression(), Room ? "False" : "All");
+        EXPECT_EQ(R->GetScope2Expression(), Room ? "False" : "All");
+        EXPECT_EQ(R->NetScope, K == 21 ? nsAnyNet : nsDifferentNets);
         EXPECT_EQ(R->LayerKind, lkSameLayer);
         EXPECT_EQ(R->GetPriority(), 0);
         EXPECT_TRUE(R->IsImperial());
         EXPECT_EQ(R->GetNamePrefix(), RuleKindInfo(K)->NamePrefix);
         Coord X1, Y1, X2, Y2;
         R->GetBoundingRect(X1, Y1, X2, Y2);
-        EXPECT_GT(X1, X2);
+        if (!Room) {
+            EXPECT_GT(X1, X2);
+        }
     }
     EXPECT_EQ(CreateRuleByKind(50), nullptr);
     EXPECT_EQ(CreateRuleByKind(-1), nullptr);
