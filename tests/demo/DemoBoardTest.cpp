@@ -1,0 +1,89 @@
+// The demo board as the started module builds it: its parts are all there, the design-rule
+// check finds the one planted clearance violation and nothing else but the connections left
+// unrouted on purpose.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+
+#include "demo/DemoBoard.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Coordobj.h"
+#include "model/primitives/Primitives.h"
+#include "platform/core/Paths.h"
+#include "rules/BatchDRC.h"
+#include "rules/Rule.h"
+#include "server/Main.h"
+
+namespace trazelle::test {
+namespace {
+
+class DemoBoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Temp = platform::CreateTempFolder("trazelle-demo");
+        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(Temp).c_str(), 1);
+        InitModuleUnits();
+        Board = std::make_unique<TBoard>();
+        demo::BuildDemoBoard(*Board);
+    }
+    void TearDown() override {
+        Board.reset();
+        FinalizeModuleUnits();
+        unsetenv("TRAZELLE_SETTINGS_DIR");
+    }
+    std::map<TObjectId, int> Counts() const {
+        std::map<TObjectId, int> N;
+        Board->ForEachObject([&](TPrimitive* P) { ++N[P->ObjectId]; }, AllObjects, LayerSet::All(), 0);
+        return N;
+    }
+    std::string Temp;
+    std::unique_ptr<TBoard> Board;
+};
+
+TEST_F(DemoBoardTest, HoldsARealisticDesign) {
+    auto N = Counts();
+    EXPECT_GE(N[eComponentObject], 54);
+    EXPECT_GE(N[eNetObject], 40);
+    EXPECT_GT(N[eTrackObject], 150);
+    EXPECT_GE(N[eArcObject], 4);
+    EXPECT_GE(N[eViaObject], 30);
+    EXPECT_GE(N[ePolyObject], 2);  // the pour and the split plane
+    EXPECT_GE(N[eDimensionObject], 1);
+    EXPECT_GE(N[eRuleObject], 5);
+}
+
+TEST_F(DemoBoardTest, TheCheckFindsThePlantedViolationAndTheUnroutedNets) {
+    std::array<bool, RuleKindCount> Kinds{};
+    for (int K : {0, 15, 16, 45}) Kinds[static_cast<std::size_t>(K)] = true;
+    RunDesignRuleCheckWith(*Board, Kinds, false, true, false, "", false);
+    std::multimap<Integer, std::string> Found;  // rule kind -> the objects
+    Board->ForEachObject(
+        [&](TPrimitive* P) {
+            const auto* V = static_cast<TViolation*>(P);
+            std::string Text, Second;
+            if (V->Primitive1) V->Primitive1->GetIdentifier(Text);
+            if (V->Primitive2) V->Primitive2->GetDescription(Second);
+            if (!Second.empty()) Text += " | " + Second;
+            Found.emplace(static_cast<const TRule*>(V->Rule)->GetRuleKind(), Text);
+        },
+        MakeObjectSet({eViolationObject}), LayerSet::All(), 0);
+    // The planted via against the sixth IC's pin-2 track; the near miss beside the fifth IC's
+    // pin-2 track keeps its clearance.
+    const demo::TPlantedViolation Planted = demo::PlantedViolation();
+    ASSERT_EQ(Found.count(0), 1u);
+    const std::string& Clearance = Found.find(0)->second;
+    EXPECT_NE(Clearance.find("Track (4500mil,1800mil)(4500mil,2200mil)  Bottom Layer"), std::string::npos) << Clearance;
+    EXPECT_EQ(Planted.ViaX, 4531 * demo::Mil);
+    // The four connections left unrouted on purpose, and nothing else.
+    std::multiset<std::string> Unrouted;
+    for (auto [It, End] = Found.equal_range(16); It != End; ++It) Unrouted.insert(It->second);
+    EXPECT_EQ(Unrouted, (std::multiset<std::string>{"U1_12", "U2_12", "U4_12", "U5_12"}));
+    EXPECT_EQ(Found.size(), 5u);
+}
+
+}  // namespace
+}  // namespace trazelle::test
