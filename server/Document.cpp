@@ -1,5 +1,7 @@
 #include "server/Document.h"
 
+#include "render/GraphicalView.h"
+
 #include <limits>
 #include <map>
 
@@ -198,7 +200,7 @@ void TDocument::CreateViews() {
 
 namespace {
 
-// The form of the main view: the board's background colour, no frame of its own.
+// The form of the main view; the graphical view frame fills it.
 platform::TCustomForm* CreateEditorForm() {
     auto* Form = platform::TComponent::Create<TServerViewForm>(nullptr);
     Form->SetName("PCBEditorForm");
@@ -210,7 +212,17 @@ platform::TCustomForm* CreateEditorForm() {
 }  // namespace
 
 TPCBEditorView::TPCBEditorView(IServerDocument* AOwnerDocument, TBoard* ABoard)
-    : TServerDocumentView(0, "PCBEditor", AOwnerDocument, CreateEditorForm()), FBoard(ABoard) {}
+    : TServerDocumentView(0, "PCBEditor", AOwnerDocument, CreateEditorForm()), FBoard(ABoard) {
+    FFrame = platform::TComponent::Create<TGraphicalViewFrame>(Form(), ABoard);
+    FFrame->SetParent(Form());
+    FFrame->SetAlign(platform::TAlign::alClient);
+}
+
+IPCBGraphicalViewInterface* TDocument::GetGraphicalView() {
+    for (const ComPtr<IServerDocumentView>& View : FViews)
+        if (auto* Editor = dynamic_cast<TPCBEditorView*>(View.Get()); Editor && Editor->Frame()) return Editor->Frame();
+    return nullptr;
+}
 
 ComPtr<IPCBNavigatorView> TDocument::GetNavigatorView() {
     ComPtr<IPCBNavigatorView> Found;
