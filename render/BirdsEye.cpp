@@ -312,6 +312,11 @@ void TPanelPCBView::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, I
     DragRectToView();
     const bool LivePan = DragMode == dmMove && !(Shift & ssCtrl) && !CtrlAtPress;
     if (!LivePan && MainView) {
+        // Drawn completely at once: no key stops this redraw.
+        DisableRedrawInterrupt();
+        struct TEnable {
+            ~TEnable() { EnableRedrawInterrupt(); }
+        } Enable;
         MainView->Redraw();
         DragX1 = ViewX1, DragY1 = ViewY1, DragX2 = ViewX2, DragY2 = ViewY2;
     }

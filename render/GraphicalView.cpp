@@ -8,6 +8,7 @@
 #include "model/primitives/Primitives.h"
 #include "platform/core/Cursor.h"
 #include "render/DrawBoard.h"
+#include "services/editing/GraphicalEditServices.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
@@ -152,8 +153,11 @@ void TGraphicalViewFrame::Click(TShiftState Shift) {
     };
     if (Object) {
         if ((Shift & ssShift) && (Shift & ssCtrl) && Object->ObjectId == eTrackObject) {
-            // Breaking a track belongs to the editor, which this view reaches through the
-            // track's own edit; without it the click changes nothing.
+            // The track breaks at the location.
+            Coord X, Y;
+            FView->GetLocation(X, Y);
+            FView->SetPickPoint(X, Y);
+            GraphicalEditServices().BreakPrimitive(this, *FBoard, *Object);
             return;
         }
         if (ShiftOrCtrl) {

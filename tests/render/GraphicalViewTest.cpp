@@ -13,6 +13,7 @@
 #include "render/BirdsEye.h"
 #include "render/DrawPrimitive.h"
 #include "render/GraphicalView.h"
+#include "services/editing/GraphicalEditServices.h"
 
 using namespace trazelle;
 using namespace platform;
@@ -86,6 +87,25 @@ TEST_F(GraphicalViewTest, ClickSelection) {
             if (T->GetSelected()) After.push_back(T);
         EXPECT_EQ(After, C.After) << C.Name;
     }
+}
+
+TEST_F(GraphicalViewTest, ShiftAndCtrlOnATrackBreakItAtTheLocation) {
+    struct TBreaker : TGraphicalEditServices {
+        void BreakPrimitive(IPCBGraphicalViewInterface* View, TBoard&, TPrimitive& Track) override {
+            Broken = &Track;
+            PickX = View->GetPickX();
+        }
+        TPrimitive* Broken = nullptr;
+        Coord PickX = 0;
+    } Breaker;
+    InstallGraphicalEditServices(&Breaker);
+    Board->SnapGridSize = 50000;  // 5 mil
+    TTrack* A = AddTrack(1000000);
+    ClickAt(1012000, 1000000, ssShift | ssCtrl);
+    ResetGraphicalEditServices();
+    EXPECT_EQ(Breaker.Broken, A);
+    EXPECT_EQ(Breaker.PickX, 1000000);  // the snapped location
+    EXPECT_FALSE(A->GetSelected());
 }
 
 TEST_F(GraphicalViewTest, LayerTabsFollowTheShownLayers) {
