@@ -296,8 +296,11 @@ void TPcbView::ScrollBy(Integer DX, Integer DY) {
     const Integer SY = Painter->BoardToDevice(double(New.BottomY) - Old.BottomY);
     if (!IsNull(BufferDc) && (SX != 0 || SY != 0)) {
         const Integer W = BufferWidth, H = BufferHeight;
-        BitBlt(ScrollDc, 0, 0, W, H, BufferDc, 0, 0, SRCCOPY);
-        BitBlt(BufferDc, SX, SY, W, H, ScrollDc, 0, 0, SRCCOPY);
+        // The image is copied shifted into the second bitmap, which then becomes the buffer.
+        BitBlt(ScrollDc, SX, SY, W, H, BufferDc, 0, 0, SRCCOPY);
+        std::swap(BufferDc, ScrollDc);
+        std::swap(Buffer, ScrollBuffer);
+        std::swap(OldBuffer, OldScroll);
         // What was dirty moved with the image; the uncovered strips are drawn now.
         if (!IsEmptyRect(Dirty)) Dirty = RECT{Dirty.Left + SX, Dirty.Top + SY, Dirty.Right + SX, Dirty.Bottom + SY};
         const RECT Strips[] = {SX > 0 ? RECT{0, 0, SX, H} : RECT{W + SX, 0, W, H},
@@ -770,7 +773,7 @@ void TPcbView::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Intege
     if (MouseState == msPressed) {
         MouseState = msIdle;
         ReleaseCapture();
-        const bool OnObject = MouseButton == 0 && PickObjectAt(PickX, PickY, 4, AllObjects) != nullptr;
+        const bool OnObject = PickObjectAt(PickX, PickY, 4, AllObjects) != nullptr;
         if (OnObject && WaitForDoubleClick())
             ButtonDoubleClick(Shift);
         else
