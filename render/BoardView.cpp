@@ -10,6 +10,8 @@
 #include "model/board/Selection.h"
 #include "model/board/Sheet.h"
 #include "model/groups/Compobj.h"
+#include "model/primitives/EditAccess.h"
+#include "model/primitives/Polyobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/robots/Events.h"
 #include "platform/core/Clock.h"
@@ -447,6 +449,17 @@ void TPcbView::ZoomFitDocument() {
     Redraw();
 }
 
+void TPcbView::ZoomFitSheet() {
+    if (!Board || !Board->Sheet) return;
+    SaveView();
+    Board->Sheet->FitToLinkedLayers();
+    Coord X1, Y1, X2, Y2;
+    Board->Sheet->GetSheetRect(X1, Y1, X2, Y2);
+    constexpr Coord Margin = 2000000;  // 200 mil
+    ZoomToRect(X1 - Margin, Y1 - Margin, X2 + Margin, Y2 + Margin);
+    Redraw();
+}
+
 void TPcbView::ZoomToSelection() {
     if (!Board) return;
     SaveView();
@@ -699,7 +712,28 @@ TPrimitive* TPcbView::PickObjectAt(Coord X, Coord Y, Integer Mode, ObjectSet Kin
 
 void TPcbView::ShowContextMenu() {
     const bool Library = IsLibraryBoard(Board);
-    const bool Something = PickObjectAt(PickX, PickY, 2, AllObjects) != nullptr;
+    // The objects at the pick point that the menu may act on.
+    bool Something = false;
+    if (Board) {
+        LayerSet Shown;
+        for (Integer L = 1; L <= eMultiLayer; ++L)
+            if (GetLayerShown(L)) Shown.Include(L);
+        std::vector<TPrimitive*> Found;
+        Board->CollectObjectsAt(PickX, PickY, Shown, AllObjects, Found);
+        const TLayer Current = GetCurrentLayer();
+        static constexpr TObjectId Checked[] = {eArcObject,  ePadObject,  eViaObject,        eTrackObject,
+                                                eTextObject, eFillObject, eConnectionObject, eRuleObject};
+        for (TPrimitive* P : Found) {
+            if (!Library && !P->GetEnabled()) continue;
+            if (std::find(std::begin(Checked), std::end(Checked), P->ObjectId) != std::end(Checked) &&
+                !CanEditPrimitive(P, 2))
+                continue;
+            if (P->ObjectId == ePolyObject && P->Layer != Current) continue;
+            if (P->Polygon && P->Polygon->Layer != Current) continue;
+            Something = true;
+            break;
+        }
+    }
     const char* Name = Library ? (Something ? "PUPCBLibMenu_Primitive" : "PUPCBLibMenu_FreeSpace")
                                : (Something ? "PUPCBMenu_Primitive" : "PUPCBMenu_FreeSpace");
     if (Frame) Frame->ViewShowMenu(Name);

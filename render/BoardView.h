@@ -91,6 +91,7 @@ public:
     void ZoomToRectWithHistory(Coord X1, Coord Y1, Coord X2, Coord Y2);
     void ZoomFitBoard(bool UpdateExtents);
     void ZoomFitDocument();
+    void ZoomFitSheet();
     void ZoomToSelection();
     void ZoomToLocations(const std::string& Params);
     void ZoomToChosenArea();

@@ -154,7 +154,7 @@ public:
     void ZoomToLocations(const std::string& Params) override { FView->ZoomToLocations(Params); }
     void ZoomFitBoard(bool UpdateExtents) override { FView->ZoomFitBoard(UpdateExtents); }
     void ZoomFitDocument() override { FView->ZoomFitDocument(); }
-    void ZoomFitSheet() override { FView->ZoomFitDocument(); }
+    void ZoomFitSheet() override { FView->ZoomFitSheet(); }
     void ZoomToChosenArea() override { FView->ZoomToChosenArea(); }
     void ZoomToFiltered() override { FView->ZoomFitBoard(true); }
     void ZoomToSelection() override { FView->ZoomToSelection(); }

@@ -277,6 +277,13 @@ TEST_F(BoardViewTest, ZoomHistoryAndDegenerateRectangles) {
     View->ZoomPrevious();
     EXPECT_EQ(View->Scale(), Scale);
     EXPECT_EQ(View->Window().BottomY, Start.BottomY);
+    // A zoom level in ten-thousandths of a pixel per unit, about the location.
+    View->SetLocation(2000000, 2000000);
+    View->ZoomToLevel("|ZoomLevel=20");
+    EXPECT_DOUBLE_EQ(View->Scale(), 0.002);
+    EXPECT_EQ(View->Window().LeftX, 2000000 - 100000);
+    View->ZoomToLevel("|ZoomLevel=nonsense");
+    EXPECT_DOUBLE_EQ(View->Scale(), 0.002);
     // A step from 0.02 lands on the limit; the next one beeps and changes nothing.
     View->SetView(0.02, View->Window());
     View->ZoomInDouble();
