@@ -147,7 +147,7 @@ protected:
         Board->SnapGridSize = 0;
         View = TComponent::Create<TPcbView>(nullptr, &Owner, Board.get());
         View->SetBounds(0, 0, 400, 300);
-        // Ten pixels to the mil, the window from (0.8 mil ... ) around (100 mil, 100 mil).
+        // Ten pixels to the mil: 40 x 30 mil around (100 mil, 100 mil).
         View->SetView(0.001, CenteredWindow(1000000, 1000000, 400, 300, 0.001));
         (void)View->Handle();
     }
