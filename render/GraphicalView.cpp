@@ -7,6 +7,7 @@
 #include "model/board/Selection.h"
 #include "model/primitives/Primitives.h"
 #include "platform/core/Cursor.h"
+#include "platform/core/Messages.h"
 #include "render/DrawBoard.h"
 #include "services/editing/GraphicalEditServices.h"
 #include "services/server/ModuleServices.h"
@@ -29,6 +30,15 @@ TFaderControl::TFaderControl(TComponent* AOwner, TPainter* APainter, IPCBGraphic
     : TForm(AOwner), Painter(APainter), ViewInterface(AView) {
     SetCaption("Mask Level");
     SetBounds(0, 0, 90, 180);
+    // A popup: no border, gone when it loses activation or on Esc (hidden, kept for the next
+    // time by the frame that owns it).
+    BorderStyle = TFormBorderStyle::bsNone;
+    KeyPreview = true;
+    OnDeactivate = [this](TObject*) { Close(); };
+    OnKeyDown = [this](TObject*, std::uint16_t& Key, TShiftState) {
+        if (Key == VK_ESCAPE) Close();
+    };
+    OnClose = [](TObject*, TCloseAction& Action) { Action = TCloseAction::caHide; };
     Title = TComponent::Create<TPanel>(this);
     Title->SetParent(this);
     Title->SetAlign(TAlign::alTop);

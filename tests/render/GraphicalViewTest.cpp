@@ -137,6 +137,15 @@ TEST_F(GraphicalViewTest, TheFaderStaysBetween10And95) {
     Track->SetPosition(120);
     EXPECT_EQ(Track->Position(), 95);
     EXPECT_EQ(Frame->View().GetPainter().MaskLevel, 95);
+    // Esc closes it; it comes back with the painter's level.
+    ASSERT_TRUE(Frame->Fader()->Visible());
+    std::uint16_t Key = VK_ESCAPE;
+    Frame->Fader()->KeyDown(Key, 0);
+    EXPECT_FALSE(Frame->Fader()->Visible());
+    Frame->View().GetPainter().SetMaskLevel(40);
+    Frame->ShowFader();
+    EXPECT_TRUE(Frame->Fader()->Visible());
+    EXPECT_EQ(Frame->Fader()->TrackBar()->Position(), 40);
 }
 
 // ---- The bird's-eye view ----------------------------------------------------------------------
