@@ -785,6 +785,7 @@ void TPcbView::MouseMove(TShiftState Shift, Integer X, Integer Y) {
             if (std::abs(X - PressX) > DragThreshold || std::abs(Y - PressY) > DragThreshold) {
                 KillTimer(Handle(), PressTimerId);
                 TimerId = 0;
+                SavedCursor = Cursor;
                 MouseState = msDragging;
                 if (ButtonHeld(Shift)) DragStart();
             }
@@ -814,6 +815,7 @@ void TPcbView::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Intege
             ButtonClick(Shift);
     } else if (MouseState == msDragging) {
         DragEnd(X, Y);
+        Cursor = SavedCursor;
         MouseState = msIdle;
         ReleaseCapture();
     }
@@ -850,7 +852,10 @@ void TPcbView::ButtonDoubleClick(TShiftState Shift) {
 
 void TPcbView::DragStart() {
     GetCursorPos(&PanAnchor);
-    if (MouseButton != 0) return;  // right and middle pan from the anchor
+    if (MouseButton != 0) {
+        Cursor = TCursor::crHandPoint;  // the pan cursor; right and middle pan from the anchor
+        return;
+    }
     if (Board && RunGraphicalObjectEditor(*Board, Frame ? Frame->ViewInterface() : nullptr)) {
         MouseState = msIdle;
         return;
@@ -952,6 +957,7 @@ LRESULT TPcbView::WndProc(UINT Message, WPARAM WParam, LPARAM LParam) {
         case WM_CAPTURECHANGED:
             if (MouseState == msDragging && GetCapture() != Handle()) {
                 DragEnd(PressX, PressY);
+                Cursor = SavedCursor;
                 MouseState = msIdle;
             }
             break;

@@ -59,6 +59,8 @@ public:
     ~TPcbView() override;
 
     TPainter& GetPainter() { return *Painter; }
+    // The frame going away: nothing is reported any more.
+    void DetachOwner() { Frame = nullptr; }
     TBoard* GetBoard() const { return Board; }
     double Scale() const { return Painter->Scale; }
     const TBoardWindow& Window() const { return Painter->BoardWindow; }
@@ -195,6 +197,7 @@ private:
     platform::RECT Dirty{};  // the part of the buffer to draw again; empty when none
 
     platform::POINT PanAnchor{};
+    platform::TCursor SavedCursor = platform::TCursor::crDefault;
     platform::DWORD PressTime = 0;
     Integer PressX = 0, PressY = 0;
     platform::UINT TimerId = 0;

@@ -103,7 +103,12 @@ TGraphicalViewFrame::TGraphicalViewFrame(TComponent* AOwner, TBoard* ABoard) : T
     UpdateLayerTabs();
 }
 
-TGraphicalViewFrame::~TGraphicalViewFrame() = default;
+TGraphicalViewFrame::~TGraphicalViewFrame() {
+    // The view and the overview outlive this part of the frame for a moment: they must not
+    // call back into it.
+    FView->DetachOwner();
+    if (Overview) Overview->SetView(nullptr);
+}
 
 Coord TGraphicalViewFrame::GetLocationX() {
     Coord X, Y;

@@ -185,6 +185,7 @@ TEST_F(BoardViewTest, AMoveOfMoreThanTwoPixelsStartsADrag) {
     EXPECT_EQ(View->GetMouseState(), TPcbView::msPressed);
     Mouse(WM_MOUSEMOVE, 103, 100);
     EXPECT_EQ(View->GetMouseState(), TPcbView::msDragging);
+    EXPECT_EQ(View->Cursor, TCursor::crHandPoint);
     // The right drag pans from where it started: 50 pixels right shows what lay 5 mil left.
     const Coord Left = View->Window().LeftX, Bottom = View->Window().BottomY;
     Mouse(WM_MOUSEMOVE, 153, 80);
@@ -192,6 +193,7 @@ TEST_F(BoardViewTest, AMoveOfMoreThanTwoPixelsStartsADrag) {
     EXPECT_EQ(View->Window().BottomY, Bottom - 20000);  // pointer up 20: the board moves up with it
     Mouse(WM_RBUTTONUP, 153, 80);
     EXPECT_EQ(View->GetMouseState(), TPcbView::msIdle);
+    EXPECT_EQ(View->Cursor, TCursor::crDefault);
     EXPECT_TRUE(Owner.Menus.empty());  // a drag is no click
 }
 
