@@ -5,6 +5,7 @@
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
 #include "model/board/Selection.h"
+#include "model/board/Sheet.h"
 #include "model/primitives/Primitives.h"
 #include "platform/core/Cursor.h"
 #include "platform/core/Messages.h"
@@ -136,6 +137,43 @@ void TGraphicalViewFrame::ReportView() {
     Overview->SetViewScale(FView->Scale());
     Overview->SetViewArea(W.LeftX, W.BottomY, W.RightX, W.TopY);
     Overview->SetViewDeviceRect(RECT{0, 0, FView->Width(), FView->Height()});
+}
+
+void TGraphicalViewFrame::ViewNotification(Integer Code, TPrimitive* Prim) {
+    // Drawing through the painter outside a paint goes into the view's bitmap.
+    auto Direct = [this, Prim](void (TPainter::*Draw)(TPrimitive*)) {
+        if (!Prim) return;
+        const bool Fetched = FView->BeginDraw();
+        (Painter().*Draw)(Prim);
+        if (Fetched) FView->EndDraw();
+    };
+    switch (Code) {
+        case 0:  // added
+        case 2:  // modified
+        case 3:  // selected or deselected: its marks change
+        case 12:
+        case 15:
+            if (Prim) FView->InvalidatePrimitive(Prim);
+            break;
+        case 4: FView->Redraw(); break;
+        case 7: Direct(&TPainter::DrawPrimitive); break;
+        case 8: Direct(&TPainter::InvertPrimitive); break;
+        case 9: Direct(&TPainter::ShowPrimitive); break;
+        case 10: Direct(&TPainter::HidePrimitive); break;
+        case 11: Direct(&TPainter::DrawPrimitiveDirect); break;
+        case 16: FView->ZoomWorkspace(); break;
+        case 22:
+        case 42: FView->UpdateNow(); break;
+        case 23: FView->InvalidateAll(); break;
+        case 24: UpdateLayerTabs(); break;
+        case 35:
+            if (FBoard && FBoard->Sheet && FBoard->Sheet->ShowSheet)
+                FView->ZoomFitSheet();
+            else
+                FView->ZoomFitBoard(false);
+            break;
+        default: break;
+    }
 }
 
 void TGraphicalViewFrame::SetLayerShown(Integer Layer, bool Shown) {

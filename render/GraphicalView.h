@@ -59,6 +59,10 @@ public:
     void ReportView();
     void ReportViewSize() { ReportView(); }
     void AttachOverview(IPanelPCBView* Overview);
+    // A notification of the board's view manager (its code and primitive, nil when it has
+    // none): draws, inverts, shows or hides the primitive, repaints its area, redraws, zooms or
+    // rebuilds the layer tabs.
+    void ViewNotification(Integer Code, TPrimitive* Prim);
 
     // ---- TPcbViewOwner ----
     void ViewClick(platform::TShiftState Shift) override { Click(Shift); }

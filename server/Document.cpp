@@ -1,6 +1,7 @@
 #include "server/Document.h"
 
 #include "render/GraphicalView.h"
+#include "server/PCBViewNotifications.h"
 
 #include <limits>
 #include <map>
@@ -216,6 +217,19 @@ TPCBEditorView::TPCBEditorView(IServerDocument* AOwnerDocument, TBoard* ABoard)
     FFrame = platform::TComponent::Create<TGraphicalViewFrame>(Form(), ABoard);
     FFrame->SetParent(Form());
     FFrame->SetAlign(platform::TAlign::alClient);
+}
+
+void TPCBEditorView::ReceiveNotification(INotification* Notification) {
+    if (!FFrame || !Notification) return;
+    const ComPtr<IUnknown> Held(Notification);
+    if (const auto P = Held.As<IViewNotification_Primitive>())
+        FFrame->ViewNotification(P->Code(), P->Primitive());
+    else if (const auto S = Held.As<IViewNotification_SelectionChanged>())
+        FFrame->ViewNotification(S->Code(), S->Primitive());
+    else if (const auto N = Held.As<IViewNotification_NoParameter>())
+        FFrame->ViewNotification(N->Code(), nullptr);
+    else if (const auto R = Held.As<IViewNotification_Rect>(); R && R->Code() == vnZoomToRect)
+        FFrame->ZoomToRectWithHistory(R->X1(), R->Y1(), R->X2(), R->Y2());
 }
 
 IPCBGraphicalViewInterface* TDocument::GetGraphicalView() {

@@ -246,6 +246,8 @@ public:
     TPCBEditorView(IServerDocument* AOwnerDocument, TBoard* ABoard);
     TBoard* Board() const { return FBoard; }
     TGraphicalViewFrame* Frame() const { return FFrame; }
+    // The board's view-manager notifications reach the frame.
+    void ReceiveNotification(INotification* Notification) override;
 
 private:
     TBoard* FBoard;  // not owned: the document owns both
