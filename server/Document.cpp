@@ -1,5 +1,8 @@
 #include "server/Document.h"
 
+#include "render/GraphicalView.h"
+#include "server/PCBViewNotifications.h"
+
 #include <limits>
 #include <map>
 
@@ -198,7 +201,7 @@ void TDocument::CreateViews() {
 
 namespace {
 
-// The form of the main view: the board's background colour, no frame of its own.
+// The form of the main view; the graphical view frame fills it.
 platform::TCustomForm* CreateEditorForm() {
     auto* Form = platform::TComponent::Create<TServerViewForm>(nullptr);
     Form->SetName("PCBEditorForm");
@@ -210,7 +213,30 @@ platform::TCustomForm* CreateEditorForm() {
 }  // namespace
 
 TPCBEditorView::TPCBEditorView(IServerDocument* AOwnerDocument, TBoard* ABoard)
-    : TServerDocumentView(0, "PCBEditor", AOwnerDocument, CreateEditorForm()), FBoard(ABoard) {}
+    : TServerDocumentView(0, "PCBEditor", AOwnerDocument, CreateEditorForm()), FBoard(ABoard) {
+    FFrame = platform::TComponent::Create<TGraphicalViewFrame>(Form(), ABoard);
+    FFrame->SetParent(Form());
+    FFrame->SetAlign(platform::TAlign::alClient);
+}
+
+void TPCBEditorView::ReceiveNotification(INotification* Notification) {
+    if (!FFrame || !Notification) return;
+    const ComPtr<IUnknown> Held(Notification);
+    if (const auto P = Held.As<IViewNotification_Primitive>())
+        FFrame->ViewNotification(P->Code(), P->Primitive());
+    else if (const auto S = Held.As<IViewNotification_SelectionChanged>())
+        FFrame->ViewNotification(S->Code(), S->Primitive());
+    else if (const auto N = Held.As<IViewNotification_NoParameter>())
+        FFrame->ViewNotification(N->Code(), nullptr);
+    else if (const auto R = Held.As<IViewNotification_Rect>(); R && R->Code() == vnZoomToRect)
+        FFrame->ZoomToRectWithHistory(R->X1(), R->Y1(), R->X2(), R->Y2());
+}
+
+IPCBGraphicalViewInterface* TDocument::GetGraphicalView() {
+    for (const ComPtr<IServerDocumentView>& View : FViews)
+        if (auto* Editor = dynamic_cast<TPCBEditorView*>(View.Get()); Editor && Editor->Frame()) return Editor->Frame();
+    return nullptr;
+}
 
 ComPtr<IPCBNavigatorView> TDocument::GetNavigatorView() {
     ComPtr<IPCBNavigatorView> Found;

@@ -195,6 +195,8 @@ public:
     Integer GetDocumentKind() const override { return 0; }
     TBoard* GetBoard() override { return Board.get(); }
     TUndoRedo* GetUndoRedo() override { return UndoRedo.get(); }
+    // The frame of the main view "PCBEditor"; nil before the views exist.
+    IPCBGraphicalViewInterface* GetGraphicalView() override;
     TPCBComponentLibrary* GetComponentLibrary() override { return nullptr; }
     TLibraryPanel* GetLibraryPanel() override { return nullptr; }
     ComPtr<IPCBNavigatorView> GetNavigatorView() override;
@@ -235,15 +237,21 @@ protected:
 
 // The main view of a board or library document, "PCBEditor": the area of the host's window in
 // which the document's board is shown, and the context that the host hands to every process
-// given while it is the current view. The form paints the board's background; the board itself
-// is drawn by the board view.
+// given while it is the current view. Its form holds the graphical view frame, whose board
+// view draws the board.
+class TGraphicalViewFrame;
+
 class TPCBEditorView : public TServerDocumentView {
 public:
     TPCBEditorView(IServerDocument* AOwnerDocument, TBoard* ABoard);
     TBoard* Board() const { return FBoard; }
+    TGraphicalViewFrame* Frame() const { return FFrame; }
+    // The board's view-manager notifications reach the frame.
+    void ReceiveNotification(INotification* Notification) override;
 
 private:
     TBoard* FBoard;  // not owned: the document owns both
+    TGraphicalViewFrame* FFrame = nullptr;  // owned by the form
 };
 
 // The board document and the footprint-library document as far as the module's frame needs

@@ -35,6 +35,7 @@
 #include "services/autoroute/StrategyServices.h"
 #include "services/dialogs/DialogServices.h"
 #include "services/editing/ChooseLocationServices.h"
+#include "services/editing/GraphicalEditServices.h"
 #include "services/editing/CleanViewServices.h"
 #include "services/editing/HandleServices.h"
 #include "services/editing/OutlineEditServices.h"
@@ -138,6 +139,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(ChooseLocationServices, "editing", Waiting),
         SEAM(CleanViewServices, "editing", Waiting),
         SEAM(HandleServices, "editing", Waiting),
+        SEAM(GraphicalEditServices, "editing", Waiting),
         SEAM(DefaultPrimitiveServices, "formats", Waiting),
         SEAM(FootprintLibraryServices, "formats", Waiting),
         SEAM(ParameterRecordServices, "formats", Installed),
