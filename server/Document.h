@@ -36,6 +36,7 @@ class TBoard;
 class TUndoRedo;
 class TPCBComponentLibrary;
 class TLibraryPanel;
+class TRecentExpressionList;
 
 // ---- Interfaces ------------------------------------------------------------------------------
 
@@ -218,6 +219,8 @@ public:
     void FillComponentList(TNamedObjectList& List) const;
     // Calls the filter panel's handler when one is set.
     void NotifyFilterUpdate() const { FilterUpdateHandler.Call(); }
+    // The listener of the filter history: tells the document's filter panel.
+    static void FilterHistoryChanged(void* Document, TRecentExpressionList& List);
     const TUpdateHandlerRef& GetFilterUpdateHandler() const { return FilterUpdateHandler; }
 
 protected:
@@ -254,6 +257,16 @@ public:
         : TDocument(AServerModule, AFileName, AKind) {}
 
     Integer GetDocumentKind() const override { return 0; }
+
+    // The open road: the first reader whose test takes the file (version 5, then 3, then 4,
+    // then ASCII), else the importer the file's header names; the board is then made ready for
+    // use. False when the read was aborted or failed; the board is then left marked modified,
+    // never as a board freshly opened.
+    Boolean LoadFromFile() override;
+    // The save road: refused inside a running process and for a read-only file; the format is
+    // confirmed, then the writer is chosen by the kind text. True only when the whole file was
+    // written without error; otherwise the board keeps its modified mark.
+    Boolean SaveToFile(std::string_view FormatKind) override;
 
 #define TRAZELLE_PCB_BOARD_DOCUMENT_OPERATIONS(X)                                                                  \
     X(AlignComponents)                                                                                             \

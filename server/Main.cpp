@@ -26,6 +26,7 @@
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
 #include "render/DrawPrimitive.h"
+#include "rules/RuleScopes.h"
 #include "rules/RuleUnit.h"
 #include "platform/core/Text.h"
 #include "server/AlphaSorter.h"
@@ -194,6 +195,9 @@ void InitModuleUnits() {
     InitQueryRuns();
     // Rules are made, named and scoped by the rule unit; their scopes compile in the query engine.
     InstallRuleUnit();
+    // The scope compiler is made here, inside the start-up, so that it outlives the end of the
+    // units, which clears it.
+    RuleScopes();
     StartModuleRobots();
 
     AbortFlag = false;
