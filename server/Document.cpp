@@ -236,9 +236,6 @@ void TDocument::ReportNotAvailable(std::string_view ProcessName, std::string& Pa
 // them.
 #define TRAZELLE_EMPTY(Name) \
     void TDocument::Name(IUnknown* /*View*/, std::string& /*Parameters*/) {}
-// Operations that the base implements for both kinds; not offered by this build yet.
-#define TRAZELLE_SHARED(Name) \
-    void TDocument::Name(IUnknown* /*View*/, std::string& Parameters) { ReportNotAvailable(#Name, Parameters); }
 
 // Empty everywhere.
 TRAZELLE_EMPTY(ApertureLibrary)
@@ -299,39 +296,6 @@ TRAZELLE_EMPTY(PreviousComponent)
 TRAZELLE_EMPTY(SetComponentReference)
 TRAZELLE_EMPTY(SetupSpecctraInterface)
 
-// Shared by both kinds.
-TRAZELLE_SHARED(BoardInformation)
-TRAZELLE_SHARED(BreakTrack)
-TRAZELLE_SHARED(ChangeObject)
-TRAZELLE_SHARED(CreateApertureList)
-TRAZELLE_SHARED(CrossProbeChoose)
-TRAZELLE_SHARED(CrossProbeNotify)
-TRAZELLE_SHARED(DocumentPreferences)
-TRAZELLE_SHARED(Export)
-TRAZELLE_SHARED(FlipSelectedObjects)
-TRAZELLE_SHARED(Import)
-TRAZELLE_SHARED(ListAllSelectedPins)
-TRAZELLE_SHARED(ManualRoute)
-TRAZELLE_SHARED(MeasureDistance)
-TRAZELLE_SHARED(MeasureSelectedObjects)
-TRAZELLE_SHARED(MoveObject)
-TRAZELLE_SHARED(OutlineSelectedObjects)
-TRAZELLE_SHARED(PlaceArc)
-TRAZELLE_SHARED(PlaceCoordinate)
-TRAZELLE_SHARED(PlaceDimension)
-TRAZELLE_SHARED(PlaceFill)
-TRAZELLE_SHARED(PlacePad)
-TRAZELLE_SHARED(PlacePolygonPlane)
-TRAZELLE_SHARED(PlaceSplitPlane)
-TRAZELLE_SHARED(PlaceString)
-TRAZELLE_SHARED(PlaceTrack)
-TRAZELLE_SHARED(PlaceVia)
-TRAZELLE_SHARED(RotateSelectedObjects)
-TRAZELLE_SHARED(RunScissors)
-TRAZELLE_SHARED(SetupPreferences)
-TRAZELLE_SHARED(ShowApplicableRules)
-
-#undef TRAZELLE_SHARED
 #undef TRAZELLE_EMPTY
 
 // ---- State operations ---------------------------------------------------------------------------
@@ -346,14 +310,12 @@ TRAZELLE_PRESET_STATE(AutoRouteState)
 
 // ---- The two document kinds ---------------------------------------------------------------------
 
+// The board document's own operations are in CommandProcesses.cpp.
 #define TRAZELLE_KIND_NOT_AVAILABLE(Class, Name) \
     void Class::Name(IUnknown* /*View*/, std::string& Parameters) { ReportNotAvailable(#Name, Parameters); }
-#define TRAZELLE_BOARD(Name) TRAZELLE_KIND_NOT_AVAILABLE(TPCBDocument, Name)
 #define TRAZELLE_LIBRARY(Name) TRAZELLE_KIND_NOT_AVAILABLE(TPCBLibDocument, Name)
-TRAZELLE_PCB_BOARD_DOCUMENT_OPERATIONS(TRAZELLE_BOARD)
 TRAZELLE_PCB_LIBRARY_DOCUMENT_OPERATIONS(TRAZELLE_LIBRARY)
 #undef TRAZELLE_LIBRARY
-#undef TRAZELLE_BOARD
 #undef TRAZELLE_KIND_NOT_AVAILABLE
 
 }  // namespace trazelle
