@@ -12,6 +12,8 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "model/robots/Events.h"
+#include "model/robots/UndoRedo.h"
+#include "model/robots/UndoRobot.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "query/QueryRuns.h"
@@ -438,4 +440,107 @@ TEST_F(BoardProcesses, GridAndOriginValuesAreStoredWithTheBoard) {
     Run(&TDocument::ResetOrigin, "");
     EXPECT_EQ(Board->OriginX, 0);
     EXPECT_TRUE(Board->Modified);
+}
+
+namespace {
+
+void Send(TPCBEventCode Code, void* Data = nullptr) { DispatchPCBEvent(nullptr, nullptr, Code, Data); }
+
+}  // namespace
+
+TEST_F(BoardProcesses, ADeletionIsUndoneAndRedoneAsWholeCommands) {
+    // The brackets the process control sends around each process.
+    const auto Command = [&](void (TDocument::*Process)(IUnknown*, std::string&), std::string Parameters) {
+        Send(TPCBEventCode::BeginOperation, Board);
+        Send(TPCBEventCode::BeginBatch);
+        Run(Process, Parameters);
+        Send(TPCBEventCode::EndBatchConnectivity);
+        Send(TPCBEventCode::EndBatchProcess);
+        Send(TPCBEventCode::EndOperation);
+        UndoRedoFlag = false;
+    };
+    TUndoRedoRobot Recorder;
+    RegisterRobot(&Recorder);
+    auto* V = new TVia;
+    V->X = 100000, V->Y = 100000;
+    Board->AddPrimitive(V);
+    Document->GetUndoRedo()->Clear();
+    Views.UnderMouse = V;
+    Command(&TDocument::DeleteObjects, "PROMPT=FALSE|OBJECT=VIA");
+    ASSERT_EQ(Board->Vias, nullptr);
+
+    Integer Enabled = 0, Second = 0, Third = 0;
+    std::string Caption, Parameters;
+    Byte Fifth = 0;
+    Document->UndoState(nullptr, Parameters, Enabled, Second, Third, Caption, Fifth);
+    EXPECT_EQ(Enabled, -1);
+    EXPECT_EQ(Caption, "&Undo");
+    Command(&TDocument::Undo, "");
+    EXPECT_EQ(Board->Vias, V);
+    Document->RedoState(nullptr, Parameters, Enabled, Second, Third, Caption, Fifth);
+    EXPECT_EQ(Caption, "&Redo");
+    Command(&TDocument::Redo, "");
+    EXPECT_EQ(Board->Vias, nullptr);
+    UnregisterRobot(&Recorder);
+}
+
+namespace {
+
+// Hands out the queued clicks, then cancels.
+class TClicks : public TChooseLocationServices {
+public:
+    std::vector<std::pair<Coord, Coord>> Queue;
+    std::vector<std::string> Prompts;
+    bool ChooseLocation(IPCBGraphicalViewInterface*, std::string_view Prompt, Coord& X, Coord& Y) override {
+        Prompts.emplace_back(Prompt);
+        if (Queue.empty()) return false;
+        X = Queue.front().first, Y = Queue.front().second;
+        Queue.erase(Queue.begin());
+        return true;
+    }
+};
+
+class TToggling : public TFakeEditing {
+public:
+    bool ToggleSelection(TPrimitive& Object, IPCBGraphicalViewInterface&) override {
+        Log.push_back(Object.GetSelected() ? "deselect" : "select");
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(BoardProcesses, ChoiceLoopsAskUntilTheUserCancels) {
+    TClicks Clicks;
+    TToggling Toggling;
+    InstallChooseLocationServices(&Clicks);
+    InstallEditingServices(&Toggling);
+    TTrack* T = AddTrack(0);
+    Views.UnderMouse = T;
+    Clicks.Queue = {{1, 1}, {2, 2}, {3, 3}};
+    Run(&TDocument::ToggleSelection, "OBJECT=track");
+    EXPECT_EQ(Toggling.Log, (std::vector<std::string>{"select", "select", "select"}));
+    EXPECT_EQ(Clicks.Prompts, std::vector<std::string>(4, "Change Any Object"));
+    // Objects of another kind are not found; the loop asks again.
+    Toggling.Log.clear();
+    Clicks.Queue = {{1, 1}};
+    Run(&TDocument::ToggleSelection, "OBJECT=Via");
+    EXPECT_TRUE(Toggling.Log.empty());
+
+    // Deleting: each click deletes what it hits.
+    Clicks.Prompts.clear();
+    Clicks.Queue = {{1, 1}};
+    Run(&TDocument::DeleteObjects, "");
+    EXPECT_EQ(Board->Tracks[eTopLayer], nullptr);
+    EXPECT_EQ(Clicks.Prompts, std::vector<std::string>(2, "Delete Object"));
+    Views.UnderMouse = nullptr;
+
+    // A new relative origin where the user clicks; cancelling changes nothing.
+    Clicks.Queue = {{5, 6}};
+    Run(&TDocument::SetOrigin, "");
+    EXPECT_EQ(Clicks.Prompts.back(), "Select New Relative Origin");
+    Board->ClearModified();
+    Run(&TDocument::SetOrigin, "Location.X=1mil");
+    EXPECT_FALSE(Board->Modified);
+    ResetChooseLocationServices();
 }
