@@ -249,14 +249,42 @@ private:
     TBoard* FBoard;  // not owned: the document owns both
 };
 
+// The changes from the schematic, as the host applies them to a board document. Each
+// operation is answered by the document's changes object (services/tools/ECOServices.h).
+class IEngineeringChangeOrder : public virtual IUnknown {
+public:
+    static constexpr GUID IID = MakeGuid("{0BD898CE-E862-4DDC-85AF-BC8654AED259}");
+    virtual void BeginChanges() = 0;
+    virtual void EndChanges() = 0;
+    virtual void AddObject(Integer Mode, IUnknown* Object, Boolean& Done) = 0;
+    virtual void RemoveObject(Integer Mode, IUnknown* Object, Boolean& Done) = 0;
+    virtual void AddMember(Integer Mode, IUnknown* Member, IUnknown* Container, Boolean& Done) = 0;
+    virtual void RemoveMember(Integer Mode, IUnknown* Member, IUnknown* Container, Boolean& Done) = 0;
+    virtual void ChangeObject(Integer Mode, Integer ChangeKind, IUnknown* Object, IUnknown* NewObject,
+                              Boolean& Done) = 0;
+};
+
+class TEngineeringChanges;
+
 // The board document and the footprint-library document as far as the module's frame needs
 // them: each owns its board; the operations of their own kinds are not offered yet and say so.
-class TPCBDocument : public TDocument {
+class TPCBDocument : public TDocument, public IEngineeringChangeOrder {
 public:
-    TPCBDocument(IServerModule* AServerModule, std::string_view AFileName, std::string_view AKind)
-        : TDocument(AServerModule, AFileName, AKind) {}
+    // The changes object is made with the document and freed before its board.
+    TPCBDocument(IServerModule* AServerModule, std::string_view AFileName, std::string_view AKind);
+    ~TPCBDocument() override;
 
     Integer GetDocumentKind() const override { return 0; }
+
+    // IEngineeringChangeOrder, forwarded to the changes object.
+    using TDocument::ChangeObject;  // the process of the same name
+    void BeginChanges() override;
+    void EndChanges() override;
+    void AddObject(Integer Mode, IUnknown* Object, Boolean& Done) override;
+    void RemoveObject(Integer Mode, IUnknown* Object, Boolean& Done) override;
+    void AddMember(Integer Mode, IUnknown* Member, IUnknown* Container, Boolean& Done) override;
+    void RemoveMember(Integer Mode, IUnknown* Member, IUnknown* Container, Boolean& Done) override;
+    void ChangeObject(Integer Mode, Integer ChangeKind, IUnknown* Object, IUnknown* NewObject, Boolean& Done) override;
 
     // The open road: the first reader whose test takes the file (version 5, then 3, then 4,
     // then ASCII), else the importer the file's header names; the board is then made ready for
@@ -281,6 +309,12 @@ public:
 #define TRAZELLE_DECLARE_PROCESS(Name) void Name(IUnknown* View, std::string& Parameters) override;
     TRAZELLE_PCB_BOARD_DOCUMENT_OPERATIONS(TRAZELLE_DECLARE_PROCESS)
 #undef TRAZELLE_DECLARE_PROCESS
+
+protected:
+    void* GetInterface(const GUID& Iid) override;
+
+private:
+    std::unique_ptr<TEngineeringChanges> ECO;
 };
 
 class TPCBLibDocument : public TDocument {

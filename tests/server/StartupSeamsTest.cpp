@@ -42,6 +42,7 @@
 #include "services/rules/DesignRuleCheckCommandServices.h"
 #include "services/setup/SetupCommandServices.h"
 #include "services/tools/BoardToolCommandServices.h"
+#include "services/tools/ECOServices.h"
 #include "services/editing/CleanViewServices.h"
 #include "services/editing/HandleServices.h"
 #include "services/editing/OutlineEditServices.h"
@@ -167,6 +168,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(EditingCommandServices, "editing", Waiting),
         SEAM(FindSimilarServices, "panels", Waiting),
         SEAM(BoardToolCommandServices, "tools", Waiting),
+        SEAM(ECOServices, "tools", Waiting),
         SEAM(SetupCommandServices, "setup", Waiting),
         SEAM(DesignRuleCheckCommandServices, "rules", Waiting),
     };
