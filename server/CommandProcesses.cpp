@@ -152,6 +152,8 @@ const TCommandProcessRow* FindCommandProcessRow(std::string_view Name) {
 void RunCommandProcess(std::string_view Name, TBoard& Board, IUnknown* Context, std::string& Parameters) {
     const TCommandProcessRow* Row = FindCommandProcessRow(Name);
     if (!Row) return;
+    // A footprint has no polygon planes.
+    if (Row->Kind == 10 && Board.GetDocumentKind() == 1) return;
     TServiceCommand Command;
     Command.Process = Row->Name;
     Command.Kind = Row->Kind;

@@ -136,6 +136,12 @@ TEST_F(CommandProcesses, TheCommandCarriesItsKeywordViewAndKind) {
     EXPECT_EQ(Tools.Commands[1].View, TheView);
     EXPECT_TRUE(platform::MessageTranscript().empty());
 
+    // A library's footprint takes no polygon plane.
+    const ComPtr<TPCBLibDocument> Library = CreateServerObject<TPCBLibDocument>(nullptr, "C:\\L.PcbLib", "PCBLIB");
+    std::string Parameters;
+    Library->PlacePolygonPlane(&BoardView, Parameters);
+    EXPECT_EQ(Editing.Commands.size(), 1u);
+
     // What a subsystem answers its caller is added to the reply.
     InstallEditingCommandServices(nullptr);
     EXPECT_EQ(Run("Netlist", "Action=ClearAllNets", nullptr), "Action=ClearAllNets|FileName=C:\\OUT.NET");
