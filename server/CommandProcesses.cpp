@@ -70,7 +70,6 @@ const TCommandProcessRow Rows[] = {
     {"FindTestPoints", P::Tools, "Action", V::Never},
     {"TearDropSelectedPads", P::Tools, nullptr, V::Never},
     {"EqualizeNetLengths", P::Tools, nullptr, V::Optional},
-    {"UnRoute", P::Tools, "Object", V::Unless, "ALL"},
     {"ReAnnotate", P::Tools, "Action", V::Never},
     {"ResetAllErrorMarkers", P::Tools, nullptr, V::Never},
     {"DesignRuleCheck", P::Rules, nullptr, V::Never},
@@ -222,7 +221,42 @@ TRAZELLE_SHARED_COMMAND(RotateSelectedObjects)
 TRAZELLE_SHARED_COMMAND(RunScissors)
 TRAZELLE_SHARED_COMMAND(SetupPreferences)
 TRAZELLE_SHARED_COMMAND(ShowApplicableRules)
-TRAZELLE_PCB_BOARD_DOCUMENT_OPERATIONS(TRAZELLE_BOARD_COMMAND)
+// The board document's own operations but UnRoute (UnRoute.cpp).
+TRAZELLE_BOARD_COMMAND(AlignComponents)
+TRAZELLE_BOARD_COMMAND(ArrangeComponents)
+TRAZELLE_BOARD_COMMAND(AutopositionComponentTexts)
+TRAZELLE_BOARD_COMMAND(AutoRoute)
+TRAZELLE_BOARD_COMMAND(ConvertSelected)
+TRAZELLE_BOARD_COMMAND(DensityMap)
+TRAZELLE_BOARD_COMMAND(DesignRuleCheck)
+TRAZELLE_BOARD_COMMAND(EditClasses)
+TRAZELLE_BOARD_COMMAND(EditRules)
+TRAZELLE_BOARD_COMMAND(EqualizeNetLengths)
+TRAZELLE_BOARD_COMMAND(ExplodeComponent)
+TRAZELLE_BOARD_COMMAND(FindTestPoints)
+TRAZELLE_BOARD_COMMAND(GroupPrimitives)
+TRAZELLE_BOARD_COMMAND(HideConnections)
+TRAZELLE_BOARD_COMMAND(IdentifyNet)
+TRAZELLE_BOARD_COMMAND(LibraryBrowse)
+TRAZELLE_BOARD_COMMAND(ListComponents)
+TRAZELLE_BOARD_COMMAND(ListInternalPlanePins)
+TRAZELLE_BOARD_COMMAND(ListNets)
+TRAZELLE_BOARD_COMMAND(MoveAllComponentsToGrid)
+TRAZELLE_BOARD_COMMAND(Netlist)
+TRAZELLE_BOARD_COMMAND(PlaceBoardOutline)
+TRAZELLE_BOARD_COMMAND(PlaceComponent)
+TRAZELLE_BOARD_COMMAND(PlaceComponentsFromFile)
+TRAZELLE_BOARD_COMMAND(PlaceRoom)
+TRAZELLE_BOARD_COMMAND(ReAnnotate)
+TRAZELLE_BOARD_COMMAND(ReportBoardSpecs)
+TRAZELLE_BOARD_COMMAND(ReportNetlistStatus)
+TRAZELLE_BOARD_COMMAND(ReportPickPlace)
+TRAZELLE_BOARD_COMMAND(ResetAllErrorMarkers)
+TRAZELLE_BOARD_COMMAND(ShoveComponents)
+TRAZELLE_BOARD_COMMAND(ShowConnections)
+TRAZELLE_BOARD_COMMAND(ShowNetlistLength)
+TRAZELLE_BOARD_COMMAND(TearDropSelectedPads)
+TRAZELLE_BOARD_COMMAND(UpdateRotationOnSelectedComponents)
 #undef TRAZELLE_BOARD_COMMAND
 #undef TRAZELLE_SHARED_COMMAND
 #undef TRAZELLE_COMMAND

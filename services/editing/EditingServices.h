@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/base/BaseType.h"
 #include "services/ServiceSlot.h"
@@ -95,6 +96,28 @@ public:
     virtual bool ClipboardHasObjects() { return false; }
     // Deletes the selected objects, asking first when some are locked.
     virtual bool DeleteSelectedObjects(TBoard& /*Board*/) { return false; }
+
+    // ---- choices and connected copper -------------------------------------------------------------
+    // Lets the user choose a net or an object of a net ("Choose electrical object or
+    // connection"), a component ("Choose component"), or a routed track or arc of a net
+    // ("Choose routed track or arc"); Chosen is nil when the user cancelled.
+    virtual bool GraphicallyChooseNet(TBoard& /*Board*/, IPCBGraphicalViewInterface& /*View*/, TPrimitive*& Chosen) {
+        Chosen = nullptr;
+        return false;
+    }
+    virtual bool GraphicallyChooseComponent(TBoard& /*Board*/, IPCBGraphicalViewInterface& /*View*/,
+                                            TPrimitive*& Chosen) {
+        Chosen = nullptr;
+        return false;
+    }
+    virtual bool GraphicallyChooseTrackOrArc(TBoard& /*Board*/, IPCBGraphicalViewInterface& /*View*/,
+                                             TPrimitive*& Chosen) {
+        Chosen = nullptr;
+        return false;
+    }
+    // The copper of the object's net connected to it, the search stopping at pads; empty for
+    // an object without a net.
+    virtual bool CollectConnectedCopper(TPrimitive& /*Object*/, std::vector<TPrimitive*>& /*Copper*/) { return false; }
 
     // ---- jumps and values ---------------------------------------------------------------------------
     // One jump of the view's board; Point jumps to (X, Y); Marker is the marker number of the

@@ -33,6 +33,7 @@ TEST(BoardProcessesEndToEnd, QueriesFiltersGridsOriginsAndTheHistoryRunOnANewBoa
         "PCB:Redo",
         "PCB:Zoom|Action=GoBack",
         "PCB:DeSelect|Scope=Weird",
+        "PCB:UnRoute|Object=All",
     };
     std::vector<std::string> Args = {"--headless", "--new", "PCB"};
     for (const std::string& P : Processes) Args.insert(Args.end(), {"--run", P});
@@ -58,7 +59,7 @@ TEST(BoardProcessesEndToEnd, ProcessesWhoseSubsystemIsMissingFailTheRunAndSaySo)
         {"PCB:Jump|Object=Component|Designator=U1", "Jump"},
         {"PCB:PlaceVia", "PlaceVia"},
         {"PCB:DesignRuleCheck", "DesignRuleCheck"},
-        {"PCB:UnRoute|Object=All", "UnRoute"},
+        {"PCB:UnRoute|Object=Net", "UnRoute"},
         {"PCB:Export|Format=Gerber", "Export"},
     };
     for (const auto& [Process, Name] : Cases) {

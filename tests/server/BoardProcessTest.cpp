@@ -9,6 +9,9 @@
 
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
+#include "model/groups/Compobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "model/robots/Events.h"
@@ -543,4 +546,53 @@ TEST_F(BoardProcesses, ChoiceLoopsAskUntilTheUserCancels) {
     Run(&TDocument::SetOrigin, "Location.X=1mil");
     EXPECT_FALSE(Board->Modified);
     ResetChooseLocationServices();
+}
+
+TEST_F(BoardProcesses, UnRouteAllTakesTheFreeRoutedCopperOfEveryNet) {
+    auto* Gnd = new TNet;
+    Gnd->SetName("GND");
+    Board->AddPrimitive(Gnd);
+    const auto Add = [&](TPrimitive* P, TLayer Layer, bool Locked = false) {
+        P->Layer = Layer;
+        P->Net = Gnd;
+        P->SetMoveable(!Locked);
+        Board->AddPrimitive(P);
+        return P;
+    };
+    auto* Track = new TTrack;
+    Track->X2 = 100000;
+    Add(Track, eTopLayer);
+    auto* OnMechanical = new TTrack;
+    OnMechanical->X2 = 100000;
+    Add(OnMechanical, eMechanical1);
+    TPrimitive* Via = Add(new TVia, eMultiLayer, true);
+    auto* Free = new TTrack;  // in no net
+    Free->X2 = 100000;
+    Free->Layer = eTopLayer;
+    Board->AddPrimitive(Free);
+    auto* Comp = new TComp;
+    auto* Pad = new TPad;
+    Pad->SetName("1");
+    Pad->Layer = eTopLayer;
+    Pad->Net = Gnd;
+    Comp->AddPrimitive(Pad);
+    Board->AddPrimitive(Comp);
+
+    // Locked copper is asked about once per run; No keeps it.
+    platform::ScriptMessageAnswer(platform::IDNO, {}, "Allow Un-Route of Locked Primitives?");
+    Run(&TDocument::UnRoute, "Object=all", &OtherView);
+    EXPECT_FALSE(Track->GetInBoard());
+    EXPECT_TRUE(OnMechanical->GetInBoard());
+    EXPECT_TRUE(Via->GetInBoard());
+    EXPECT_TRUE(Free->GetInBoard());
+    EXPECT_TRUE(Pad->GetInBoard());
+
+    platform::ScriptMessageAnswer(platform::IDYES, {}, "Allow Un-Route of Locked Primitives?");
+    Run(&TDocument::UnRoute, "Object=ALL");
+    EXPECT_FALSE(Via->GetInBoard());
+    EXPECT_EQ(platform::PendingScriptedAnswers(), 0u);
+    // The chosen scopes need the editor's choices, which this version does not have.
+    EXPECT_EQ(Run(&TDocument::UnRoute, "Object=Net"), "Object=Net|Result=False");
+    EXPECT_EQ(Run(&TDocument::UnRoute, "Object=Net", &OtherView), "Object=Net");
+    EXPECT_EQ(Run(&TDocument::UnRoute, "Object=Everything"), "Object=Everything");
 }

@@ -94,7 +94,7 @@ protected:
 }  // namespace
 
 TEST_F(CommandProcesses, EveryProcessWhoseSubsystemIsMissingSaysSoAndFails) {
-    ASSERT_EQ(CommandProcessRows().size(), 66u);
+    ASSERT_EQ(CommandProcessRows().size(), 65u);
     for (const TCommandProcessRow& Row : CommandProcessRows()) {
         bool InTable = false;
         for (const TProcessTableRow& T : PCBProcessTable) InTable = InTable || std::string(T.Name) == Row.Name;
@@ -123,7 +123,7 @@ TEST_F(CommandProcesses, TheCommandCarriesItsKeywordViewAndKind) {
     // Moving to the grid needs no view; the other alignments need one.
     Run("AlignComponents", "Alignment=MoveToGrid", &OtherView);
     Run("AlignComponents", "Alignment=Left", &OtherView);
-    Run("UnRoute", "Object=Net", &BoardView);
+    Run("ReportPickPlace", "Format=CSV", &BoardView);
     ASSERT_EQ(Editing.Commands.size(), 1u);
     const TServiceCommand& Arc = Editing.Commands[0];
     EXPECT_EQ(Arc.Keyword, "EDGE");
@@ -132,8 +132,8 @@ TEST_F(CommandProcesses, TheCommandCarriesItsKeywordViewAndKind) {
     EXPECT_EQ(Arc.Parameters, "Radius=10mil");
     ASSERT_EQ(Tools.Commands.size(), 2u);
     EXPECT_EQ(Tools.Commands[0].Keyword, "MOVETOGRID");
-    EXPECT_EQ(Tools.Commands[1].Process, "UnRoute");
-    EXPECT_EQ(Tools.Commands[1].View, TheView);
+    EXPECT_EQ(Tools.Commands[1].Process, "ReportPickPlace");
+    EXPECT_EQ(Tools.Commands[1].Keyword, "CSV");
     EXPECT_TRUE(platform::MessageTranscript().empty());
 
     // A library's footprint takes no polygon plane.
