@@ -21,6 +21,8 @@
 #include "platform/core/Paths.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "server/ViewManager.h"
+#include "server/ProcessSupport.h"
+#include "query/RecentExpressions.h"
 
 namespace trazelle {
 
@@ -141,9 +143,16 @@ TDocument::TDocument(IServerModule* AServerModule, std::string_view AFileName, s
         if (!File.empty() && platform::FileExists(platform::ToPosixPath(File)))
             Defaults.LoadDefaultPrimitives(File, *Board);
     }
+    // The filter panel hears of every change of the filter history.
+    if (TRecentExpressionList* Recent = RecentExpressions()) Recent->AddListener(&FilterHistoryChanged, this);
+}
+
+void TDocument::FilterHistoryChanged(void* Document, TRecentExpressionList& /*List*/) {
+    static_cast<TDocument*>(Document)->NotifyFilterUpdate();
 }
 
 TDocument::~TDocument() {
+    if (TRecentExpressionList* Recent = RecentExpressions()) Recent->RemoveListener(&FilterHistoryChanged, this);
     // Taking the board apart sends nothing to the robots: they must not see half a board.
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::SuspendEvents, nullptr);
     if (Board) {
@@ -246,17 +255,13 @@ ComPtr<IPCBNavigatorView> TDocument::GetNavigatorView() {
 }
 
 void TDocument::ReportNotAvailable(std::string_view ProcessName, std::string& Parameters) {
-    AddParameter(Parameters, "Result", "False");
-    ShowWarning("The process PCB:" + std::string(ProcessName) + " is not available in this version.");
+    ReportProcessNotAvailable(ProcessName, Parameters);
 }
 
 // Operations that are empty in the base and in every document kind that does not override
 // them.
 #define TRAZELLE_EMPTY(Name) \
     void TDocument::Name(IUnknown* /*View*/, std::string& /*Parameters*/) {}
-// Operations that the base implements for both kinds; not offered by this build yet.
-#define TRAZELLE_SHARED(Name) \
-    void TDocument::Name(IUnknown* /*View*/, std::string& Parameters) { ReportNotAvailable(#Name, Parameters); }
 
 // Empty everywhere.
 TRAZELLE_EMPTY(ApertureLibrary)
@@ -317,120 +322,26 @@ TRAZELLE_EMPTY(PreviousComponent)
 TRAZELLE_EMPTY(SetComponentReference)
 TRAZELLE_EMPTY(SetupSpecctraInterface)
 
-// Shared by both kinds.
-TRAZELLE_SHARED(BoardInformation)
-TRAZELLE_SHARED(BreakTrack)
-TRAZELLE_SHARED(ChangeObject)
-TRAZELLE_SHARED(Clear)
-TRAZELLE_SHARED(Copy)
-TRAZELLE_SHARED(CreateApertureList)
-TRAZELLE_SHARED(CrossProbeChoose)
-TRAZELLE_SHARED(CrossProbeNotify)
-TRAZELLE_SHARED(Cut)
-TRAZELLE_SHARED(DeleteObjects)
-TRAZELLE_SHARED(DeSelect)
-TRAZELLE_SHARED(DocumentPreferences)
-TRAZELLE_SHARED(Export)
-TRAZELLE_SHARED(FlipSelectedObjects)
-TRAZELLE_SHARED(Import)
-TRAZELLE_SHARED(Jump)
-TRAZELLE_SHARED(ListAllSelectedPins)
-TRAZELLE_SHARED(ManualRoute)
-TRAZELLE_SHARED(MeasureDistance)
-TRAZELLE_SHARED(MeasureSelectedObjects)
-TRAZELLE_SHARED(MoveCursor)
-TRAZELLE_SHARED(MoveObject)
-TRAZELLE_SHARED(OutlineSelectedObjects)
-TRAZELLE_SHARED(Paste)
-TRAZELLE_SHARED(PlaceArc)
-TRAZELLE_SHARED(PlaceCoordinate)
-TRAZELLE_SHARED(PlaceDimension)
-TRAZELLE_SHARED(PlaceFill)
-TRAZELLE_SHARED(PlacePad)
-TRAZELLE_SHARED(PlacePolygonPlane)
-TRAZELLE_SHARED(PlaceSplitPlane)
-TRAZELLE_SHARED(PlaceString)
-TRAZELLE_SHARED(PlaceTrack)
-TRAZELLE_SHARED(PlaceVia)
-TRAZELLE_SHARED(Redo)
-TRAZELLE_SHARED(ResetOrigin)
-TRAZELLE_SHARED(RotateSelectedObjects)
-TRAZELLE_SHARED(RunQuery)
-TRAZELLE_SHARED(RunScissors)
-TRAZELLE_SHARED(Select)
-TRAZELLE_SHARED(SetCurrentLayer)
-TRAZELLE_SHARED(SetOrigin)
-TRAZELLE_SHARED(SetupPreferences)
-TRAZELLE_SHARED(ShowApplicableRules)
-TRAZELLE_SHARED(SnapGrid)
-TRAZELLE_SHARED(SnapGridXY)
-TRAZELLE_SHARED(ToggleSelection)
-TRAZELLE_SHARED(Undo)
-TRAZELLE_SHARED(Zoom)
-
-#undef TRAZELLE_SHARED
 #undef TRAZELLE_EMPTY
 
-// FilterSelect and PrimitiveSelect: the handler key registers by token; the list and value
-// keys need the recent-expression list and the query engine, which this build does not offer.
-void TDocument::FilterSelect(IUnknown* /*View*/, std::string& Parameters) {
-    std::string Value;
-    if (GetParameter(Parameters, "_UpdateHandler_", Value)) {
-        FilterUpdateHandler = ParseUpdateHandlerText(Value);
-        return;
-    }
-    ReportNotAvailable("FilterSelect", Parameters);
-}
-
-void TDocument::PrimitiveSelect(IUnknown* /*View*/, std::string& Parameters) {
-    std::string Kind;
-    GetParameter(Parameters, "Kind", Kind);
-    Kind = platform::UpperCase(Kind);
-    TUpdateHandlerRef* Handler = Kind == "NET" ? &NetUpdateHandler : Kind == "COMP" ? &ComponentUpdateHandler : nullptr;
-    if (!Handler) return;
-    std::string Value;
-    if (GetParameter(Parameters, "_UpdateHandler_", Value)) {
-        *Handler = ParseUpdateHandlerText(Value);
-        return;
-    }
-    if (!GetParameter(Parameters, "_GetList_", Value) && !GetParameter(Parameters, "_Value_", Value)) return;
-    ReportNotAvailable("PrimitiveSelect", Parameters);
-}
-
 // ---- State operations ---------------------------------------------------------------------------
-// The clipboard, undo and routing processes do not report their state yet: their state
-// answers keep the presets.
+// The primitive selection and the autorouter keep the presets.
 
 #define TRAZELLE_PRESET_STATE(Name)                                                                                  \
     void TDocument::Name(IUnknown* /*View*/, std::string& /*Parameters*/, Integer& /*Enabled*/, Integer& /*Second*/, \
                          Integer& /*Third*/, std::string& /*Caption*/, Byte& /*Fifth*/) {}
 TRAZELLE_PRESET_STATE(PrimitiveSelectState)
 TRAZELLE_PRESET_STATE(AutoRouteState)
-TRAZELLE_PRESET_STATE(CopyState)
-TRAZELLE_PRESET_STATE(CutState)
-TRAZELLE_PRESET_STATE(ClearState)
-TRAZELLE_PRESET_STATE(PasteState)
-TRAZELLE_PRESET_STATE(UndoState)
-TRAZELLE_PRESET_STATE(RedoState)
 #undef TRAZELLE_PRESET_STATE
-
-// The display text of the board's filter. Without a recent-expression list it is the filter
-// text itself.
-void TDocument::FilterSelectState(IUnknown* /*View*/, std::string& Parameters, Integer& /*Enabled*/,
-                                  Integer& /*Second*/, Integer& /*Third*/, std::string& /*Caption*/, Byte& /*Fifth*/) {
-    AddParameter(Parameters, "_Value_", Board ? Board->FilterExpression : std::string());
-}
 
 // ---- The two document kinds ---------------------------------------------------------------------
 
+// The board document's own operations are in CommandProcesses.cpp.
 #define TRAZELLE_KIND_NOT_AVAILABLE(Class, Name) \
     void Class::Name(IUnknown* /*View*/, std::string& Parameters) { ReportNotAvailable(#Name, Parameters); }
-#define TRAZELLE_BOARD(Name) TRAZELLE_KIND_NOT_AVAILABLE(TPCBDocument, Name)
 #define TRAZELLE_LIBRARY(Name) TRAZELLE_KIND_NOT_AVAILABLE(TPCBLibDocument, Name)
-TRAZELLE_PCB_BOARD_DOCUMENT_OPERATIONS(TRAZELLE_BOARD)
 TRAZELLE_PCB_LIBRARY_DOCUMENT_OPERATIONS(TRAZELLE_LIBRARY)
 #undef TRAZELLE_LIBRARY
-#undef TRAZELLE_BOARD
 #undef TRAZELLE_KIND_NOT_AVAILABLE
 
 }  // namespace trazelle

@@ -36,6 +36,7 @@ class TBoard;
 class TUndoRedo;
 class TPCBComponentLibrary;
 class TLibraryPanel;
+class TRecentExpressionList;
 
 // ---- Interfaces ------------------------------------------------------------------------------
 
@@ -220,6 +221,8 @@ public:
     void FillComponentList(TNamedObjectList& List) const;
     // Calls the filter panel's handler when one is set.
     void NotifyFilterUpdate() const { FilterUpdateHandler.Call(); }
+    // The listener of the filter history: tells the document's filter panel.
+    static void FilterHistoryChanged(void* Document, TRecentExpressionList& List);
     const TUpdateHandlerRef& GetFilterUpdateHandler() const { return FilterUpdateHandler; }
 
 protected:
@@ -254,14 +257,52 @@ private:
     TGraphicalViewFrame* FFrame = nullptr;  // owned by the form
 };
 
+// The changes from the schematic, as the host applies them to a board document. Each
+// operation is answered by the document's changes object (services/tools/ECOServices.h).
+class IEngineeringChangeOrder : public virtual IUnknown {
+public:
+    static constexpr GUID IID = MakeGuid("{0BD898CE-E862-4DDC-85AF-BC8654AED259}");
+    virtual void BeginChanges() = 0;
+    virtual void EndChanges() = 0;
+    virtual void AddObject(Integer Mode, IUnknown* Object, Boolean& Done) = 0;
+    virtual void RemoveObject(Integer Mode, IUnknown* Object, Boolean& Done) = 0;
+    virtual void AddMember(Integer Mode, IUnknown* Member, IUnknown* Container, Boolean& Done) = 0;
+    virtual void RemoveMember(Integer Mode, IUnknown* Member, IUnknown* Container, Boolean& Done) = 0;
+    virtual void ChangeObject(Integer Mode, Integer ChangeKind, IUnknown* Object, IUnknown* NewObject,
+                              Boolean& Done) = 0;
+};
+
+class TEngineeringChanges;
+
 // The board document and the footprint-library document as far as the module's frame needs
 // them: each owns its board; the operations of their own kinds are not offered yet and say so.
-class TPCBDocument : public TDocument {
+class TPCBDocument : public TDocument, public IEngineeringChangeOrder {
 public:
-    TPCBDocument(IServerModule* AServerModule, std::string_view AFileName, std::string_view AKind)
-        : TDocument(AServerModule, AFileName, AKind) {}
+    // The changes object is made with the document and freed before its board.
+    TPCBDocument(IServerModule* AServerModule, std::string_view AFileName, std::string_view AKind);
+    ~TPCBDocument() override;
 
     Integer GetDocumentKind() const override { return 0; }
+
+    // IEngineeringChangeOrder, forwarded to the changes object.
+    using TDocument::ChangeObject;  // the process of the same name
+    void BeginChanges() override;
+    void EndChanges() override;
+    void AddObject(Integer Mode, IUnknown* Object, Boolean& Done) override;
+    void RemoveObject(Integer Mode, IUnknown* Object, Boolean& Done) override;
+    void AddMember(Integer Mode, IUnknown* Member, IUnknown* Container, Boolean& Done) override;
+    void RemoveMember(Integer Mode, IUnknown* Member, IUnknown* Container, Boolean& Done) override;
+    void ChangeObject(Integer Mode, Integer ChangeKind, IUnknown* Object, IUnknown* NewObject, Boolean& Done) override;
+
+    // The open road: the first reader whose test takes the file (version 5, then 3, then 4,
+    // then ASCII), else the importer the file's header names; the board is then made ready for
+    // use. False when the read was aborted or failed; the board is then left marked modified,
+    // never as a board freshly opened.
+    Boolean LoadFromFile() override;
+    // The save road: refused inside a running process and for a read-only file; the format is
+    // confirmed, then the writer is chosen by the kind text. True only when the whole file was
+    // written without error; otherwise the board keeps its modified mark.
+    Boolean SaveToFile(std::string_view FormatKind) override;
 
 #define TRAZELLE_PCB_BOARD_DOCUMENT_OPERATIONS(X)                                                                  \
     X(AlignComponents)                                                                                             \
@@ -276,6 +317,12 @@ public:
 #define TRAZELLE_DECLARE_PROCESS(Name) void Name(IUnknown* View, std::string& Parameters) override;
     TRAZELLE_PCB_BOARD_DOCUMENT_OPERATIONS(TRAZELLE_DECLARE_PROCESS)
 #undef TRAZELLE_DECLARE_PROCESS
+
+protected:
+    void* GetInterface(const GUID& Iid) override;
+
+private:
+    std::unique_ptr<TEngineeringChanges> ECO;
 };
 
 class TPCBLibDocument : public TDocument {

@@ -28,6 +28,7 @@
 #include "render/DrawPrimitive.h"
 #include "rules/ObjectCheck.h"
 #include "rules/RuleChoice.h"
+#include "rules/RuleScopes.h"
 #include "rules/RuleUnit.h"
 #include "platform/core/Text.h"
 #include "server/AlphaSorter.h"
@@ -201,6 +202,9 @@ void InitModuleUnits() {
     InstallNetToolUnit();
     // The online check, the governing rules and the overlap tests of the rule checker.
     InstallRuleChecks();
+    // The scope compiler is made here, inside the start-up, so that it outlives the end of the
+    // units, which clears it.
+    RuleScopes();
     StartModuleRobots();
 
     AbortFlag = false;

@@ -5,7 +5,11 @@
 
 #include "services/ServiceSlot.h"
 
+#include <string>
+
 #include "model/base/BaseType.h"
+#include "model/base/Layers.h"
+#include "platform/core/Interfaces.h"
 
 namespace trazelle {
 
@@ -14,6 +18,30 @@ class TPrimitive;
 class IPCBGraphicalViewInterface;
 
 enum class TViewNotice : Byte { Hide, Show, Invert, ScreenDisplay };
+
+// The view operations of the Zoom process.
+enum class TZoomAction {
+    RedrawCurrent,
+    In,
+    Out,
+    Area,
+    All,
+    Board,
+    Sheet,
+    Last,
+    MicroIn,
+    MicroOut,
+    Pan,
+    Point,
+    Redraw,
+    Selected,
+    Filtered,
+    ToLevel
+};
+// The cursor steps of the MoveCursor process: one grid step or ten.
+enum class TCursorStep { Up, Down, Left, Right, Up10, Down10, Left10, Right10 };
+// The layer steps of the SetCurrentLayer process.
+enum class TLayerStep { Next, Previous, NextSignal, PreviousSignal };
 
 class TViewServices {
 public:
@@ -31,6 +59,34 @@ public:
     virtual Integer PlaceInteractively(TPrimitive& /*Object*/, IPCBGraphicalViewInterface& /*View*/) { return 0; }
     // The view manager refreshes the selection display and updates the views now.
     virtual void RefreshSelectionDisplay(TBoard& /*Board*/) {}
+
+    // ---- the board view as the process commands drive it ----------------------------------------
+    // The board view that a process context (the view in which the user gave the command) is;
+    // nil when it is none. False when there are no board views in this version at all.
+    virtual bool GraphicalViewOf(platform::IUnknown* /*Context*/, IPCBGraphicalViewInterface*& View) {
+        View = nullptr;
+        return false;
+    }
+    // The operations below answer false when the view does not offer them in this version.
+    // Zoom operations that read parameters take them from Parameters ("ZoomLevel", the corners).
+    virtual bool Zoom(IPCBGraphicalViewInterface& /*View*/, TZoomAction /*Action*/, const std::string& /*Parameters*/) {
+        return false;
+    }
+    virtual bool MoveCursor(IPCBGraphicalViewInterface& /*View*/, TCursorStep /*Step*/) { return false; }
+    virtual bool GetCurrentLayer(IPCBGraphicalViewInterface& /*View*/, Integer& /*Layer*/) { return false; }
+    virtual bool SetCurrentLayer(IPCBGraphicalViewInterface& /*View*/, Integer /*Layer*/) { return false; }
+    virtual bool StepCurrentLayer(IPCBGraphicalViewInterface& /*View*/, TLayerStep /*Step*/) { return false; }
+    // Redraws as the preferences say after the current layer changed.
+    virtual void CurrentLayerChanged(IPCBGraphicalViewInterface& /*View*/, TBoard& /*Board*/) {}
+    // The board location last under the mouse; false when the view has none.
+    virtual bool GetMouseLocation(IPCBGraphicalViewInterface& /*View*/, Coord& /*X*/, Coord& /*Y*/) { return false; }
+    // The object at the location among the layers and object ids (pick mode 1 move, 2 change,
+    // 3 delete, 4 toggle selection), the user choosing from a list when several qualify; nil
+    // when none.
+    virtual TPrimitive* PickPrimitiveAt(IPCBGraphicalViewInterface& /*View*/, Coord /*X*/, Coord /*Y*/,
+                                        Integer /*Mode*/, const LayerSet& /*Layers*/, ObjectSet /*Objects*/) {
+        return nullptr;
+    }
 };
 
 TRAZELLE_SERVICE_SLOT(TViewServices, ViewServices)

@@ -36,6 +36,15 @@
 #include "services/dialogs/DialogServices.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/editing/GraphicalEditServices.h"
+#include "services/editing/EditingCommandServices.h"
+#include "services/editing/EditingServices.h"
+#include "services/formats/BoardFileServices.h"
+#include "services/formats/FormatCommandServices.h"
+#include "services/panels/FindSimilarServices.h"
+#include "services/rules/DesignRuleCheckCommandServices.h"
+#include "services/setup/SetupCommandServices.h"
+#include "services/tools/BoardToolCommandServices.h"
+#include "services/tools/ECOServices.h"
 #include "services/editing/CleanViewServices.h"
 #include "services/editing/HandleServices.h"
 #include "services/editing/OutlineEditServices.h"
@@ -158,6 +167,15 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(SheetColorServices, "setup", Waiting),
         SEAM(StrategyServices, "autoroute", Waiting),
         SEAM(NetToolServices, "tools", Installed),
+        SEAM(BoardFileServices, "formats", Waiting),
+        SEAM(FormatCommandServices, "formats", Waiting),
+        SEAM(EditingServices, "editing", Waiting),
+        SEAM(EditingCommandServices, "editing", Waiting),
+        SEAM(FindSimilarServices, "panels", Waiting),
+        SEAM(BoardToolCommandServices, "tools", Waiting),
+        SEAM(ECOServices, "tools", Waiting),
+        SEAM(SetupCommandServices, "setup", Waiting),
+        SEAM(DesignRuleCheckCommandServices, "rules", Waiting),
     };
     return Rows;
 }

@@ -1,0 +1,172 @@
+// The processes that move objects through the module clipboard, delete them, and undo and redo
+// whole process steps, with the states the host asks before it enables their menu entries.
+#include <memory>
+
+#include "model/base/MessageBoxes.h"
+#include "model/base/Rt_FastParam.h"
+#include "model/board/Boardobj.h"
+#include "model/board/Selection.h"
+#include "model/primitives/EditAccess.h"
+#include "model/robots/Events.h"
+#include "model/robots/UndoRedo.h"
+#include "server/Document.h"
+#include "server/PcbParam.h"
+#include "server/ProcessSupport.h"
+#include "server/ViewManager.h"
+#include "services/editing/ChooseLocationServices.h"
+#include "services/editing/EditingServices.h"
+#include "services/server/ProcessControl.h"
+#include "services/server/ViewServices.h"
+
+namespace trazelle {
+
+namespace {
+
+void EndBatchProcess() { DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, nullptr); }
+
+// Deletes one picked object as DeleteObjects does; false when the user declined to delete a
+// locked object.
+bool DeletePickedObject(TBoard& Board, TPrimitive* Object) {
+    if (!Object || !CanEditPrimitive(Object, 3)) return true;
+    if (!Object->GetMoveable() && !ConfirmYesNo("This primitive is locked. Continue?")) return false;
+    if (TViewManager* Views = GetViewManager(Board)) Views->RepaintPrimitive(Object);
+    Board.RemovePrimitive(Object);
+    // The undo history takes it over while its records name it.
+    Board.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(Object));
+    EndBatchProcess();
+    return true;
+}
+
+bool HasSelection(const TBoard* Board) { return Board && Board->Selection && Board->Selection->Count() > 0; }
+
+Integer EnabledValue(bool Enabled) { return Enabled ? -1 : 0; }
+
+}  // namespace
+
+void TDocument::Cut(IUnknown* Context, std::string& Parameters) {
+    if (IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "Cut", Parameters))
+        if (!EditingServices().ClipboardCut(*View, *Board)) ReportProcessNotAvailable("Cut", Parameters);
+}
+
+void TDocument::Copy(IUnknown* Context, std::string& Parameters) {
+    IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "Copy", Parameters);
+    if (!View) return;
+    // The copier of room formats to the rooms of a channel is not part of this version.
+    if (ParameterIs(Parameters, "Action", "RoomFormat") ||
+        !EditingServices().ClipboardCopy(*View, *Board, std::string(Parameters)))
+        ReportProcessNotAvailable("Copy", Parameters);
+}
+
+void TDocument::Paste(IUnknown* Context, std::string& Parameters) {
+    IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "Paste", Parameters);
+    if (!View) return;
+    TEditingServices& Editing = EditingServices();
+    bool Available = true;
+    if (ParameterIs(Parameters, "Action", "RubberStamp")) {
+        // The copy and the pastes see no parameters: the user picks the reference point and
+        // places one copy after another until a placement is cancelled.
+        Parameters.clear();
+        Available = Editing.ClipboardCopy(*View, *Board, {});
+        bool Pasted = Available;
+        while (Available && Pasted) Available = Editing.ClipboardPaste(*View, *Board, {}, Pasted);
+    } else {
+        bool Array = false;
+        GetBooleanParameter(Parameters, "Array", Array);
+        const std::string Given = Parameters;
+        bool Pasted = false;
+        Available =
+            Array ? Editing.ArrayPaste(*View, *Board, Given) : Editing.ClipboardPaste(*View, *Board, Given, Pasted);
+    }
+    if (!Available) ReportProcessNotAvailable("Paste", Parameters);
+}
+
+void TDocument::Clear(IUnknown* /*View*/, std::string& Parameters) {
+    if (!EditingServices().DeleteSelectedObjects(*Board)) {
+        ReportProcessNotAvailable("Clear", Parameters);
+        return;
+    }
+    EndBatchProcess();
+}
+
+void TDocument::DeleteObjects(IUnknown* Context, std::string& Parameters) {
+    IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "DeleteObjects", Parameters);
+    if (!View) return;
+    bool Prompt = true;
+    GetBooleanParameter(Parameters, "PROMPT", Prompt);
+    const ObjectSet Objects = ObjectSetOfKeyword(UpperParameter(Parameters, "OBJECT"));
+    TViewServices& Views = ViewServices();
+    Coord X = 0, Y = 0;
+    if (!Prompt) {
+        // The object last under the mouse, once.
+        if (!Views.GetMouseLocation(*View, X, Y)) {
+            ReportProcessNotAvailable("DeleteObjects", Parameters);
+            return;
+        }
+        DeletePickedObject(*Board, Views.PickPrimitiveAt(*View, X, Y, 3, AllPrimitiveLayers(), Objects));
+        return;
+    }
+    if (!ChooseLocationServicesInstalled()) {
+        ReportProcessNotAvailable("DeleteObjects", Parameters);
+        return;
+    }
+    while (ChooseLocation(View, "Delete Object", X, Y))
+        if (!DeletePickedObject(*Board, Views.PickPrimitiveAt(*View, X, Y, 3, AllPrimitiveLayers(), Objects))) return;
+}
+
+namespace {
+
+// Undo and Redo run only as the outermost process, never from inside another one.
+void StepHistory(TBoard& Board, TUndoRedo* History, bool Forward) {
+    if (!History || GetProcessDepth() != 1) return;
+    UndoRedoFlag = true;  // the process control clears it when the process ends
+    if (Forward)
+        History->Redo();
+    else
+        History->Undo();
+    if (TViewManager* Views = GetViewManager(Board)) Views->UpdateNow();
+}
+
+}  // namespace
+
+void TDocument::Undo(IUnknown* /*View*/, std::string& /*Parameters*/) { StepHistory(*Board, UndoRedo.get(), false); }
+
+void TDocument::Redo(IUnknown* /*View*/, std::string& /*Parameters*/) { StepHistory(*Board, UndoRedo.get(), true); }
+
+// ---- States ---------------------------------------------------------------------------------------
+
+void TDocument::CutState(IUnknown* /*View*/, std::string& /*Parameters*/, Integer& Enabled, Integer& /*Second*/,
+                         Integer& /*Third*/, std::string& /*Caption*/, Byte& /*Fifth*/) {
+    Enabled = EnabledValue(HasSelection(Board.get()));
+}
+
+void TDocument::CopyState(IUnknown* /*View*/, std::string& Parameters, Integer& Enabled, Integer& /*Second*/,
+                          Integer& /*Third*/, std::string& /*Caption*/, Byte& /*Fifth*/) {
+    Enabled = EnabledValue(ParameterIs(Parameters, "Action", "RoomFormat") || HasSelection(Board.get()));
+}
+
+void TDocument::ClearState(IUnknown* /*View*/, std::string& /*Parameters*/, Integer& Enabled, Integer& /*Second*/,
+                           Integer& /*Third*/, std::string& /*Caption*/, Byte& /*Fifth*/) {
+    Enabled = EnabledValue(HasSelection(Board.get()));
+}
+
+void TDocument::PasteState(IUnknown* /*View*/, std::string& Parameters, Integer& Enabled, Integer& /*Second*/,
+                           Integer& /*Third*/, std::string& /*Caption*/, Byte& /*Fifth*/) {
+    Enabled = EnabledValue(ParameterIs(Parameters, "Action", "RubberStamp") ? HasSelection(Board.get())
+                                                                            : EditingServices().ClipboardHasObjects());
+}
+
+void TDocument::UndoState(IUnknown* /*View*/, std::string& /*Parameters*/, Integer& Enabled, Integer& /*Second*/,
+                          Integer& /*Third*/, std::string& Caption, Byte& /*Fifth*/) {
+    const bool Can = UndoRedo && !UndoRedo->IsUndoEmpty();
+    Enabled = EnabledValue(Can);
+    Caption = Can ? "&Undo" : "Nothing to Undo";
+}
+
+void TDocument::RedoState(IUnknown* /*View*/, std::string& /*Parameters*/, Integer& Enabled, Integer& /*Second*/,
+                          Integer& /*Third*/, std::string& Caption, Byte& /*Fifth*/) {
+    const bool Can = UndoRedo && !UndoRedo->IsRedoEmpty();
+    Enabled = EnabledValue(Can);
+    Caption = Can ? "&Redo" : "Nothing to Redo";
+}
+
+}  // namespace trazelle

@@ -1,0 +1,264 @@
+// The processes that hand their work as a whole to another subsystem: editing and placement,
+// board tools, reports and nets, settings dialogs, the design-rule check, import and export.
+// Each reads its keyword parameter, finds the board view where it needs one, and passes the
+// command to its subsystem's slot; a subsystem that is not there makes the process say that
+// it is not available.
+#include "server/CommandProcesses.h"
+
+#include "model/base/Rt_FastParam.h"
+#include "model/board/Boardobj.h"
+#include "platform/core/Text.h"
+#include "server/Document.h"
+#include "server/ProcessSupport.h"
+#include "services/editing/EditingCommandServices.h"
+#include "services/formats/FormatCommandServices.h"
+#include "services/rules/DesignRuleCheckCommandServices.h"
+#include "services/server/ViewServices.h"
+#include "services/setup/SetupCommandServices.h"
+#include "services/tools/BoardToolCommandServices.h"
+
+namespace trazelle {
+
+namespace {
+
+using P = TCommandProvider;
+using V = TCommandView;
+
+// Values lists are comma-separated, upper case; "" in a list stands for a missing keyword.
+const TCommandProcessRow Rows[] = {
+    // Editing.
+    {"ChangeObject", P::Editing, "OBJECT", V::Always},
+    {"MoveObject", P::Editing, "OBJECT", V::Always},
+    {"BreakTrack", P::Editing, nullptr, V::Always},
+    {"FlipSelectedObjects", P::Editing, "Axis", V::Never},
+    {"RotateSelectedObjects", P::Editing, nullptr, V::Always},
+    {"RunScissors", P::Editing, "Mode", V::Always, nullptr,
+     "CUT_POLYGONS,CUT_ROOMS,SHRED_POLY,POLY_FROM_SEL_PRIMS,SMARTCUT_ROOMS,POLY_ADD,POLY_SUB,POLY_INTS,POLY_XOR"},
+    {"MeasureDistance", P::Editing, nullptr, V::Always},
+    {"MeasureSelectedObjects", P::Editing, nullptr, V::Never},
+    {"OutlineSelectedObjects", P::Editing, nullptr, V::Never},
+    {"GroupPrimitives", P::Editing, "Action", V::OnlyFor, "EXPLODE,"},
+    {"ExplodeComponent", P::Editing, "Object", V::Always},
+    {"ConvertSelected", P::Editing, "Action", V::Never},
+    // Placement: the view is passed when there is one.
+    {"PlaceArc", P::Editing, "Method", V::Optional, nullptr, nullptr, 1},
+    {"PlaceTrack", P::Editing, nullptr, V::Optional, nullptr, nullptr, 4,
+     "Location1.x,Location1.y,Location2.x,Location2.y"},
+    {"PlaceVia", P::Editing, nullptr, V::Optional, nullptr, nullptr, 3},
+    {"PlacePad", P::Editing, nullptr, V::Optional, nullptr, nullptr, 2},
+    {"PlaceFill", P::Editing, nullptr, V::Optional, nullptr, nullptr, 6},
+    {"PlaceString", P::Editing, nullptr, V::Optional, nullptr, nullptr, 5},
+    {"PlaceCoordinate", P::Editing, nullptr, V::Optional, nullptr, nullptr, 12},
+    {"PlaceDimension", P::Editing, nullptr, V::Optional, nullptr, nullptr, 11},
+    {"PlacePolygonPlane", P::Editing, nullptr, V::Optional, nullptr, nullptr, 10},
+    {"PlaceSplitPlane", P::Editing, nullptr, V::Optional},
+    {"ManualRoute", P::Editing, "Mode", V::Always},
+    {"PlaceComponent", P::Editing, nullptr, V::Optional, nullptr, nullptr, 9},
+    {"PlaceRoom", P::Editing, "Mode", V::Optional, nullptr, nullptr, 14},
+    {"PlaceBoardOutline", P::Editing, "Mode", V::Optional},
+    {"PlaceComponentsFromFile", P::Editing, nullptr, V::Never},
+    {"LibraryBrowse", P::Editing, nullptr, V::Optional},
+    // Board tools.
+    {"AlignComponents", P::Tools, "Alignment", V::Unless, "MOVETOGRID"},
+    {"ArrangeComponents", P::Tools, "Action", V::Always},
+    {"AutopositionComponentTexts", P::Tools, "TextType", V::Never},
+    {"ShoveComponents", P::Tools, "Method", V::WhenGiven},
+    {"MoveAllComponentsToGrid", P::Tools, nullptr, V::Never},
+    {"UpdateRotationOnSelectedComponents", P::Tools, nullptr, V::Never},
+    {"AutoRoute", P::Tools, "Action", V::Unless, "PAUSE,RESTART,STOP"},
+    {"DensityMap", P::Tools, nullptr, V::Always},
+    {"FindTestPoints", P::Tools, "Action", V::Never},
+    {"TearDropSelectedPads", P::Tools, nullptr, V::Never},
+    {"EqualizeNetLengths", P::Tools, nullptr, V::Optional},
+    {"ReAnnotate", P::Tools, "Action", V::Never},
+    {"ResetAllErrorMarkers", P::Tools, nullptr, V::Never},
+    {"DesignRuleCheck", P::Rules, nullptr, V::Never},
+    // Reports and nets.
+    {"BoardInformation", P::Tools, "MemoryUsed", V::Never},
+    {"ReportBoardSpecs", P::Tools, nullptr, V::Never},
+    {"ReportNetlistStatus", P::Tools, "Format", V::Never},
+    {"ReportPickPlace", P::Tools, "Format", V::Never},
+    {"ListAllSelectedPins", P::Tools, nullptr, V::Never},
+    {"ListComponents", P::Tools, nullptr, V::Never},
+    {"ListInternalPlanePins", P::Tools, "InternalPlane", V::Never},
+    {"ListNets", P::Tools, nullptr, V::Never},
+    {"ShowNetlistLength", P::Tools, nullptr, V::Never},
+    {"IdentifyNet", P::Tools, nullptr, V::Always},
+    {"Netlist", P::Tools, "Action", V::Optional},
+    {"HideConnections", P::Tools, "Hide", V::Unless, "ALL"},
+    {"ShowConnections", P::Tools, "Show", V::Unless, "ALL"},
+    {"CreateApertureList", P::Tools, nullptr, V::Never},
+    // Settings.
+    {"EditClasses", P::Setup, nullptr, V::Never},
+    {"EditRules", P::Setup, nullptr, V::Optional},
+    {"DocumentPreferences", P::Setup, "Tab", V::Optional},
+    {"SetupPreferences", P::Setup, "DefaultPrimitives", V::Optional},
+    {"ShowApplicableRules", P::Setup, nullptr, V::Always},
+    // Cross-probing to the schematic.
+    {"CrossProbeChoose", P::None, nullptr, V::Always},
+    {"CrossProbeNotify", P::None, nullptr, V::Never},
+    // Import and export.
+    {"Import", P::Formats, "Format", V::Never},
+    {"Export", P::Formats, "Format", V::Never},
+};
+
+// The text is one of the comma-separated values of the list.
+bool InList(const char* List, const std::string& Text) {
+    if (!List) return false;
+    std::string_view Rest(List);
+    for (;;) {
+        const std::size_t Cut = Rest.find(',');
+        if (Rest.substr(0, Cut) == Text) return true;
+        if (Cut == std::string_view::npos) return false;
+        Rest.remove_prefix(Cut + 1);
+    }
+}
+
+TCommandServices* ProviderServices(TCommandProvider Provider) {
+    switch (Provider) {
+        case P::Editing: return &EditingCommandServices();
+        case P::Tools: return &BoardToolCommandServices();
+        case P::Setup: return &SetupCommandServices();
+        case P::Rules: return &DesignRuleCheckCommandServices();
+        case P::Formats: return &FormatCommandServices();
+        case P::None: return nullptr;
+    }
+    return nullptr;
+}
+
+bool AllKeysPresent(const char* Keys, const std::string& Parameters) {
+    if (!Keys) return true;
+    std::string_view Rest(Keys);
+    std::string Value;
+    for (;;) {
+        const std::size_t Cut = Rest.find(',');
+        if (!GetParameter(Parameters, Rest.substr(0, Cut), Value)) return false;
+        if (Cut == std::string_view::npos) return true;
+        Rest.remove_prefix(Cut + 1);
+    }
+}
+
+}  // namespace
+
+std::span<const TCommandProcessRow> CommandProcessRows() { return Rows; }
+
+const TCommandProcessRow* FindCommandProcessRow(std::string_view Name) {
+    for (const TCommandProcessRow& Row : Rows)
+        if (platform::SameText(Row.Name, Name)) return &Row;
+    return nullptr;
+}
+
+void RunCommandProcess(std::string_view Name, TBoard& Board, IUnknown* Context, std::string& Parameters) {
+    const TCommandProcessRow* Row = FindCommandProcessRow(Name);
+    if (!Row) return;
+    // A footprint has no polygon planes.
+    if (Row->Kind == 10 && Board.GetDocumentKind() == 1) return;
+    TServiceCommand Command;
+    Command.Process = Row->Name;
+    Command.Kind = Row->Kind;
+    Command.Board = &Board;
+    if (Row->Key) Command.Keyword = UpperParameter(Parameters, Row->Key);
+    // Keywords outside a closed list, and commands missing a key they need, do nothing.
+    if (Row->Values && !InList(Row->Values, Command.Keyword)) return;
+    if (!AllKeysPresent(Row->RequiredKeys, Parameters)) return;
+
+    bool NeedsView = false;
+    switch (Row->View) {
+        case V::Never: break;
+        case V::Always: NeedsView = true; break;
+        case V::Unless: NeedsView = !InList(Row->ViewValues, Command.Keyword); break;
+        case V::OnlyFor: NeedsView = InList(Row->ViewValues, Command.Keyword); break;
+        case V::WhenGiven: NeedsView = !Command.Keyword.empty(); break;
+        case V::Optional: ViewServices().GraphicalViewOf(Context, Command.View); break;
+    }
+    if (NeedsView && !(Command.View = ProcessBoardView(Context, Row->Name, Parameters))) return;
+
+    Command.Parameters = Parameters;
+    // An arc's method is the process's own keyword; the placement does not see it.
+    if (Row->Kind == 1) RemoveParameter(Command.Parameters, "Method");
+    TCommandServices* Services = ProviderServices(Row->Provider);
+    std::string Reply;
+    if (!Services || !Services->Run(Command, Reply)) {
+        ReportProcessNotAvailable(Row->Name, Parameters);
+        return;
+    }
+    if (!Reply.empty()) Parameters += (Parameters.empty() ? "" : "|") + Reply;
+}
+
+// ---- The processes -------------------------------------------------------------------------------
+
+#define TRAZELLE_COMMAND(Class, Name) \
+    void Class::Name(IUnknown* View, std::string& Parameters) { RunCommandProcess(#Name, *Board, View, Parameters); }
+#define TRAZELLE_SHARED_COMMAND(Name) TRAZELLE_COMMAND(TDocument, Name)
+#define TRAZELLE_BOARD_COMMAND(Name) TRAZELLE_COMMAND(TPCBDocument, Name)
+TRAZELLE_SHARED_COMMAND(BoardInformation)
+TRAZELLE_SHARED_COMMAND(BreakTrack)
+TRAZELLE_SHARED_COMMAND(ChangeObject)
+TRAZELLE_SHARED_COMMAND(CreateApertureList)
+TRAZELLE_SHARED_COMMAND(CrossProbeChoose)
+TRAZELLE_SHARED_COMMAND(CrossProbeNotify)
+TRAZELLE_SHARED_COMMAND(DocumentPreferences)
+TRAZELLE_SHARED_COMMAND(Export)
+TRAZELLE_SHARED_COMMAND(FlipSelectedObjects)
+TRAZELLE_SHARED_COMMAND(Import)
+TRAZELLE_SHARED_COMMAND(ListAllSelectedPins)
+TRAZELLE_SHARED_COMMAND(ManualRoute)
+TRAZELLE_SHARED_COMMAND(MeasureDistance)
+TRAZELLE_SHARED_COMMAND(MeasureSelectedObjects)
+TRAZELLE_SHARED_COMMAND(MoveObject)
+TRAZELLE_SHARED_COMMAND(OutlineSelectedObjects)
+TRAZELLE_SHARED_COMMAND(PlaceArc)
+TRAZELLE_SHARED_COMMAND(PlaceCoordinate)
+TRAZELLE_SHARED_COMMAND(PlaceDimension)
+TRAZELLE_SHARED_COMMAND(PlaceFill)
+TRAZELLE_SHARED_COMMAND(PlacePad)
+TRAZELLE_SHARED_COMMAND(PlacePolygonPlane)
+TRAZELLE_SHARED_COMMAND(PlaceSplitPlane)
+TRAZELLE_SHARED_COMMAND(PlaceString)
+TRAZELLE_SHARED_COMMAND(PlaceTrack)
+TRAZELLE_SHARED_COMMAND(PlaceVia)
+TRAZELLE_SHARED_COMMAND(RotateSelectedObjects)
+TRAZELLE_SHARED_COMMAND(RunScissors)
+TRAZELLE_SHARED_COMMAND(SetupPreferences)
+TRAZELLE_SHARED_COMMAND(ShowApplicableRules)
+// The board document's own operations but UnRoute (UnRoute.cpp).
+TRAZELLE_BOARD_COMMAND(AlignComponents)
+TRAZELLE_BOARD_COMMAND(ArrangeComponents)
+TRAZELLE_BOARD_COMMAND(AutopositionComponentTexts)
+TRAZELLE_BOARD_COMMAND(AutoRoute)
+TRAZELLE_BOARD_COMMAND(ConvertSelected)
+TRAZELLE_BOARD_COMMAND(DensityMap)
+TRAZELLE_BOARD_COMMAND(DesignRuleCheck)
+TRAZELLE_BOARD_COMMAND(EditClasses)
+TRAZELLE_BOARD_COMMAND(EditRules)
+TRAZELLE_BOARD_COMMAND(EqualizeNetLengths)
+TRAZELLE_BOARD_COMMAND(ExplodeComponent)
+TRAZELLE_BOARD_COMMAND(FindTestPoints)
+TRAZELLE_BOARD_COMMAND(GroupPrimitives)
+TRAZELLE_BOARD_COMMAND(HideConnections)
+TRAZELLE_BOARD_COMMAND(IdentifyNet)
+TRAZELLE_BOARD_COMMAND(LibraryBrowse)
+TRAZELLE_BOARD_COMMAND(ListComponents)
+TRAZELLE_BOARD_COMMAND(ListInternalPlanePins)
+TRAZELLE_BOARD_COMMAND(ListNets)
+TRAZELLE_BOARD_COMMAND(MoveAllComponentsToGrid)
+TRAZELLE_BOARD_COMMAND(Netlist)
+TRAZELLE_BOARD_COMMAND(PlaceBoardOutline)
+TRAZELLE_BOARD_COMMAND(PlaceComponent)
+TRAZELLE_BOARD_COMMAND(PlaceComponentsFromFile)
+TRAZELLE_BOARD_COMMAND(PlaceRoom)
+TRAZELLE_BOARD_COMMAND(ReAnnotate)
+TRAZELLE_BOARD_COMMAND(ReportBoardSpecs)
+TRAZELLE_BOARD_COMMAND(ReportNetlistStatus)
+TRAZELLE_BOARD_COMMAND(ReportPickPlace)
+TRAZELLE_BOARD_COMMAND(ResetAllErrorMarkers)
+TRAZELLE_BOARD_COMMAND(ShoveComponents)
+TRAZELLE_BOARD_COMMAND(ShowConnections)
+TRAZELLE_BOARD_COMMAND(ShowNetlistLength)
+TRAZELLE_BOARD_COMMAND(TearDropSelectedPads)
+TRAZELLE_BOARD_COMMAND(UpdateRotationOnSelectedComponents)
+#undef TRAZELLE_BOARD_COMMAND
+#undef TRAZELLE_SHARED_COMMAND
+#undef TRAZELLE_COMMAND
+
+}  // namespace trazelle

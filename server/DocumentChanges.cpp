@@ -1,0 +1,47 @@
+// The board document's engineering-change interface: every operation goes to the document's
+// changes object, made by the board tools when the document is made.
+#include "server/Document.h"
+#include "services/tools/ECOServices.h"
+
+namespace trazelle {
+
+TPCBDocument::TPCBDocument(IServerModule* AServerModule, std::string_view AFileName, std::string_view AKind)
+    : TDocument(AServerModule, AFileName, AKind),
+      ECO(ECOServices().CreateECOImplementation(static_cast<IServerDocument*>(this))) {
+    if (!ECO) ECO = std::make_unique<TEngineeringChanges>();
+}
+
+TPCBDocument::~TPCBDocument() = default;
+
+void* TPCBDocument::GetInterface(const GUID& Iid) {
+    if (Iid == IEngineeringChangeOrder::IID) return static_cast<IEngineeringChangeOrder*>(this);
+    return TDocument::GetInterface(Iid);
+}
+
+void TPCBDocument::BeginChanges() { ECO->BeginChanges(); }
+void TPCBDocument::EndChanges() { ECO->EndChanges(); }
+
+// Done starts false: a change that is not carried out is never reported as done.
+void TPCBDocument::AddObject(Integer Mode, IUnknown* Object, Boolean& Done) {
+    Done = false;
+    ECO->AddObject(Mode, Object, Done);
+}
+void TPCBDocument::RemoveObject(Integer Mode, IUnknown* Object, Boolean& Done) {
+    Done = false;
+    ECO->RemoveObject(Mode, Object, Done);
+}
+void TPCBDocument::AddMember(Integer Mode, IUnknown* Member, IUnknown* Container, Boolean& Done) {
+    Done = false;
+    ECO->AddMember(Mode, Member, Container, Done);
+}
+void TPCBDocument::RemoveMember(Integer Mode, IUnknown* Member, IUnknown* Container, Boolean& Done) {
+    Done = false;
+    ECO->RemoveMember(Mode, Member, Container, Done);
+}
+void TPCBDocument::ChangeObject(Integer Mode, Integer ChangeKind, IUnknown* Object, IUnknown* NewObject,
+                                Boolean& Done) {
+    Done = false;
+    ECO->ChangeObject(Mode, ChangeKind, Object, NewObject, Done);
+}
+
+}  // namespace trazelle

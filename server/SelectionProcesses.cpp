@@ -1,0 +1,235 @@
+// The processes that choose which objects are selected, toggled or filtered: Select, DeSelect,
+// ToggleSelection, RunQuery, FilterSelect and PrimitiveSelect, with the state of FilterSelect.
+#include <utility>
+
+#include "model/base/Rt_FastParam.h"
+#include "model/board/Boardobj.h"
+#include "model/board/Selection.h"
+#include "platform/core/ScopeExit.h"
+#include "platform/core/Text.h"
+#include "query/ExpressionEngine.h"
+#include "query/QueryRuns.h"
+#include "query/RecentExpressions.h"
+#include "server/Document.h"
+#include "server/PcbParam.h"
+#include "server/ProcessSupport.h"
+#include "server/ViewManager.h"
+#include "services/editing/ChooseLocationServices.h"
+#include "services/editing/EditingServices.h"
+#include "services/panels/FindSimilarServices.h"
+#include "services/server/ModuleServices.h"
+#include "services/server/ViewServices.h"
+#include "setup/preferences/SystemOptions.h"
+
+namespace trazelle {
+
+namespace {
+
+struct TScopeName {
+    const char* Name;
+    TSelectScope Scope;
+};
+
+constexpr TScopeName SelectScopes[] = {{"ALL", TSelectScope::All},
+                                       {"BOARD", TSelectScope::InsideBoard},
+                                       {"LOCKED", TSelectScope::Locked},
+                                       {"OFFGRIDPADS", TSelectScope::OffGridPads},
+                                       {"FREE", TSelectScope::Free},
+                                       {"LAYER", TSelectScope::OnLayer},
+                                       {"NET", TSelectScope::Net},
+                                       {"CONNECTEDCOPPER", TSelectScope::ConnectedCopper},
+                                       {"PHYSICALCONNECTION", TSelectScope::PhysicalConnection},
+                                       {"INSIDEAREA", TSelectScope::InsideArea},
+                                       {"OUTSIDEAREA", TSelectScope::OutsideArea}};
+constexpr TScopeName DeselectScopes[] = {{"ALL", TSelectScope::All},
+                                         {"FREE", TSelectScope::Free},
+                                         {"LAYER", TSelectScope::OnLayer},
+                                         {"INSIDEAREA", TSelectScope::InsideArea},
+                                         {"OUTSIDEAREA", TSelectScope::OutsideArea}};
+
+template <std::size_t N>
+bool FindScope(const TScopeName (&Table)[N], const std::string& Name, TSelectScope& Scope) {
+    for (const TScopeName& S : Table)
+        if (Name == S.Name) {
+            Scope = S.Scope;
+            return true;
+        }
+    return false;
+}
+
+bool NeedsNoView(TSelectScope Scope, bool Selecting) {
+    return Scope == TSelectScope::All || (Selecting && Scope == TSelectScope::InsideBoard);
+}
+
+// Selects or deselects by the scope named by "Scope"; unknown scopes do nothing.
+template <std::size_t N>
+void RunSelectionScope(const TScopeName (&Table)[N], bool Selecting, const char* Process, IUnknown* Context,
+                       TBoard& Board, std::string& Parameters) {
+    TSelectScope Scope;
+    if (!FindScope(Table, UpperParameter(Parameters, "Scope"), Scope)) return;
+    IPCBGraphicalViewInterface* View = nullptr;
+    if (!NeedsNoView(Scope, Selecting) && !(View = ProcessBoardView(Context, Process, Parameters))) return;
+    const std::string Given = Parameters;
+    TEditingServices& Editing = EditingServices();
+    if (!(Selecting ? Editing.Select(Scope, View, Board, Given) : Editing.Deselect(Scope, View, Board, Given)))
+        ReportProcessNotAvailable(Process, Parameters);
+}
+
+// The display texts of the filter history, one per line.
+std::string RecentExpressionLines() {
+    std::string Text;
+    if (const TRecentExpressionList* List = RecentExpressions())
+        for (int I = 0; I < List->Count(); ++I) {
+            if (I > 0) Text += "\r\n";
+            Text += TRecentExpressionList::GetDisplayText(*List->GetEntry(I));
+        }
+    return Text;
+}
+
+// The entry whose description, else expression, equals the value without regard to case.
+const TRecentExpression* FindByDescriptionOrExpression(const TRecentExpressionList& List, std::string_view Value) {
+    for (int I = 0; I < List.Count(); ++I) {
+        const TRecentExpression* E = List.GetEntry(I);
+        if (platform::SameText(E->Description, Value) || platform::SameText(E->Expression, Value)) return E;
+    }
+    return nullptr;
+}
+
+std::string JoinNames(const TNamedObjectList& List) {
+    std::string Text;
+    for (std::size_t I = 0; I < List.size(); ++I) {
+        if (I > 0) Text += "\r\n";
+        Text += List[I].first;
+    }
+    return Text;
+}
+
+}  // namespace
+
+void TDocument::Select(IUnknown* View, std::string& Parameters) {
+    // Every change is drawn once, when the bracket closes, also when a step fails.
+    TSelectedObjects& Selection = *Board->Selection;
+    Selection.BeginUpdate();
+    auto End = platform::ScopeExit([&Selection] { Selection.EndUpdate(); });
+    RunSelectionScope(SelectScopes, true, "Select", View, *Board, Parameters);
+}
+
+void TDocument::DeSelect(IUnknown* View, std::string& Parameters) {
+    // Any DeSelect, even of a scope it does not know, restarts the walk of the selection.
+    EditingServices().ResetSelectionJumpLists();
+    RunSelectionScope(DeselectScopes, false, "DeSelect", View, *Board, Parameters);
+}
+
+void TDocument::ToggleSelection(IUnknown* Context, std::string& Parameters) {
+    IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "ToggleSelection", Parameters);
+    if (!View) return;
+    const std::string Object = UpperParameter(Parameters, "OBJECT");
+    TEditingServices& Editing = EditingServices();
+    if (GlobalSystemOptions && GlobalSystemOptions->ClickClearsSelection)
+        Editing.Deselect(TSelectScope::All, nullptr, *Board, {});
+    if (Object == "NET") {
+        if (!Editing.ToggleNetSelection(*View, *Board)) ReportProcessNotAvailable("ToggleSelection", Parameters);
+        return;
+    }
+    if (!ChooseLocationServicesInstalled()) {
+        ReportProcessNotAvailable("ToggleSelection", Parameters);
+        return;
+    }
+    const ObjectSet Objects = ObjectSetOfKeyword(Object);
+    Coord X = 0, Y = 0;
+    while (ChooseLocation(View, "Change Any Object", X, Y)) {
+        TPrimitive* Found = ViewServices().PickPrimitiveAt(*View, X, Y, 4, AllPrimitiveLayers(), Objects);
+        if (!Found) continue;
+        if (!Editing.ToggleSelection(*Found, *View)) {
+            ReportProcessNotAvailable("ToggleSelection", Parameters);
+            return;
+        }
+        if (TViewManager* Views = GetViewManager(*Board)) Views->UpdateViews();
+    }
+}
+
+void TDocument::RunQuery(IUnknown* Context, std::string& Parameters) {
+    if (ParameterIs(Parameters, "Clear", "True")) {
+        Board->UnmarkAll();
+        return;
+    }
+    std::string Action;
+    GetParameter(Parameters, "Action", Action);
+    const bool Similar = platform::SameText(Action, "FindSimilar");
+    if (Similar || platform::SameText(Action, "FindSimilarUnderCursor")) {
+        if (IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "RunQuery", Parameters))
+            if (!FindSimilarServices().FindSimilarObjects(*Board, *View, Similar ? 0 : 1))
+                ReportProcessNotAvailable("RunQuery", Parameters);
+        return;
+    }
+    std::string Expression;
+    if (!GetParameter(Parameters, "Expr", Expression)) return;
+    Integer Flags = 0;
+    if (ParameterIs(Parameters, "Zoom", "True")) Flags |= 2;
+    if (ParameterIs(Parameters, "Select", "True")) Flags |= 4;
+    if (!ParameterIs(Parameters, "Mask", "False")) Flags |= 1;
+    // The key is spelled so by the callers of this process.
+    const bool ClearExisting = !ParameterIs(Parameters, "ClearExsting", "False");
+    ApplyQueryFilter(Board.get(), Expression, Flags, ClearExisting, {}, false);
+}
+
+void TDocument::FilterSelect(IUnknown* /*View*/, std::string& Parameters) {
+    std::string Value;
+    if (GetParameter(Parameters, "_UpdateHandler_", Value)) {
+        FilterUpdateHandler = ParseUpdateHandlerText(Value);
+        return;
+    }
+    if (GetParameter(Parameters, "_GetList_", Value)) {
+        StoreResultBuffer(Value, RecentExpressionLines());
+        return;
+    }
+    if (ParameterIs(Parameters, "_Edit_", "True")) {
+        std::string Reply;
+        if (!RunHostProcess("Client:CustomizeResources", "Action=Show| ObjectKind=Panel | ID=PCBExpressionFilter",
+                            Reply, 4096))
+            ReportProcessNotAvailable("FilterSelect", Parameters);
+        return;
+    }
+    if (!GetParameter(Parameters, "_Value_", Value)) return;
+    if (TRecentExpressionList* List = RecentExpressions()) {
+        if (const TRecentExpression* Entry = FindByDescriptionOrExpression(*List, Value))
+            Value = Entry->Expression;
+        else if (!Value.empty())
+            List->AddExpression(Value, "");
+    }
+    if (Value != Board->FilterExpression) ApplyQueryFilter(Board.get(), Value, 3, true, {}, false);
+}
+
+void TDocument::PrimitiveSelect(IUnknown* /*View*/, std::string& Parameters) {
+    const std::string Kind = UpperParameter(Parameters, "Kind");
+    const bool Nets = Kind == "NET";
+    if (!Nets && Kind != "COMP") return;
+    std::string Value;
+    if (GetParameter(Parameters, "_UpdateHandler_", Value)) {
+        (Nets ? NetUpdateHandler : ComponentUpdateHandler) = ParseUpdateHandlerText(Value);
+        return;
+    }
+    if (GetParameter(Parameters, "_GetList_", Value)) {
+        TNamedObjectList List;
+        if (Nets)
+            FillNetList(List);
+        else
+            FillComponentList(List);
+        StoreResultBuffer(Value, JoinNames(List));
+        return;
+    }
+    if (!GetParameter(Parameters, "_Value_", Value)) return;
+    // The name goes into the query as a quoted text ('' for a quote), never as query code.
+    const std::string Query = (Nets ? "InNet(" : "InComponent(") + QuoteQueryText(Value) + ")";
+    ApplyQueryFilter(Board.get(), Query, 3, true, {}, false);
+}
+
+void TDocument::FilterSelectState(IUnknown* /*View*/, std::string& Parameters, Integer& /*Enabled*/,
+                                  Integer& /*Second*/, Integer& /*Third*/, std::string& /*Caption*/, Byte& /*Fifth*/) {
+    const std::string& Filter = Board->FilterExpression;
+    const TRecentExpressionList* List = RecentExpressions();
+    const TRecentExpression* Entry = List ? List->FindByExpression(Filter) : nullptr;
+    AddParameter(Parameters, "_Value_", Entry ? TRecentExpressionList::GetDisplayText(*Entry) : Filter);
+}
+
+}  // namespace trazelle

@@ -1,0 +1,141 @@
+// Un-routing: the routed copper of nets (free tracks, arcs and fills on signal layers, free
+// pads and vias) taken off the board by scope: the whole board, the nets or connections the
+// user chooses, the nets or connections of chosen components.
+#include "server/UnRoute.h"
+
+#include <memory>
+#include <vector>
+
+#include "model/base/MessageBoxes.h"
+#include "model/board/Boardobj.h"
+#include "model/board/Selection.h"
+#include "model/groups/Compobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/robots/Events.h"
+#include "server/Document.h"
+#include "server/ProcessSupport.h"
+#include "server/ViewManager.h"
+#include "services/editing/EditingServices.h"
+#include "services/server/StatusBarServices.h"
+
+namespace trazelle {
+
+namespace {
+
+constexpr ObjectSet UnRoutableObjects = 94;  // arcs, pads, vias, tracks and fills
+
+void Remove(TBoard& Board, TPrimitive* Object) {
+    if (TViewManager* Views = GetViewManager(Board)) Views->RepaintPrimitive(Object);
+    Board.RemovePrimitive(Object);
+    // The undo history takes it over while its records name it.
+    Board.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(Object));
+}
+
+void EndBatchProcess() { DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, nullptr); }
+
+}  // namespace
+
+bool TUnRouteRun::CanUnRoute(const TPrimitive* Object) {
+    if (!Object || !InObjectSet(UnRoutableObjects, Object->ObjectId)) return false;
+    if (Object->GetInComponent() || Object->GetInPolygon()) return false;
+    const bool PadOrVia = Object->ObjectId == ePadObject || Object->ObjectId == eViaObject;
+    if (!PadOrVia && !(Object->Layer >= eTopLayer && Object->Layer <= eBottomLayer)) return false;
+    if (Object->GetMoveable()) return true;
+    if (!LockedAsked) {
+        LockedAllowed = ConfirmYesNo("Allow Un-Route of Locked Primitives?");
+        LockedAsked = true;
+    }
+    return LockedAllowed;
+}
+
+void TUnRouteRun::UnRouteNet(TBoard& Board, TNet& Net) {
+    ShowStatusText2("Unrouting net " + Net.GetName() + "...");
+    std::vector<TPrimitive*> Collected;
+    Net.ForEachChild([&](TPrimitive* P) {
+        if (CanUnRoute(P)) Collected.push_back(P);
+    });
+    for (TPrimitive* P : Collected) Remove(Board, P);
+    ShowStatusText2("");
+}
+
+bool TUnRouteRun::UnRouteConnectedCopper(TBoard& Board, TPrimitive& Object) {
+    if (!Object.Net) return true;
+    std::vector<TPrimitive*> Copper;
+    if (!EditingServices().CollectConnectedCopper(Object, Copper)) return false;
+    for (TPrimitive* P : Copper) {
+        if (Board.Selection) Board.Selection->Remove(P);
+        if (CanUnRoute(P)) Remove(Board, P);
+    }
+    return true;
+}
+
+void TUnRouteRun::UnRouteComponentNets(TBoard& Board, TComp& Component) {
+    std::vector<TNet*> Nets;
+    Component.ForEachChild([&](TPrimitive* P) {
+        if (P->ObjectId == ePadObject && P->Net) Nets.push_back(P->Net);
+    });
+    for (TNet* N : Nets) UnRouteNet(Board, *N);
+}
+
+void TUnRouteRun::UnRouteAll(TBoard& Board) {
+    LockedAsked = false;
+    std::vector<TNet*> Nets;
+    Board.ForEachNet([&](TPrimitive* P) { Nets.push_back(static_cast<TNet*>(P)); });
+    for (TNet* N : Nets) UnRouteNet(Board, *N);
+    if (TViewManager* Views = GetViewManager(Board)) Views->RefreshSelectionDisplay();
+}
+
+void TPCBDocument::UnRoute(IUnknown* Context, std::string& Parameters) {
+    const std::string Object = UpperParameter(Parameters, "Object");
+    TUnRouteRun Run;
+    if (Object == "ALL") {
+        Run.UnRouteAll(*Board);
+        EndBatchProcess();
+        return;
+    }
+    using TChoose = bool (TEditingServices::*)(TBoard&, IPCBGraphicalViewInterface&, TPrimitive*&);
+    TChoose Choose = nullptr;
+    if (Object == "NET")
+        Choose = &TEditingServices::GraphicallyChooseNet;
+    else if (Object == "CONNECTION")
+        Choose = &TEditingServices::GraphicallyChooseTrackOrArc;
+    else if (Object == "COMPONENT" || Object == "COMPONENTNETS")
+        Choose = &TEditingServices::GraphicallyChooseComponent;
+    else if (Object != "ROOM")
+        return;
+    IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "UnRoute", Parameters);
+    if (!View) return;
+    // Rooms are chosen through the room rules, which this version does not offer.
+    if (!Choose) {
+        ReportProcessNotAvailable("UnRoute", Parameters);
+        return;
+    }
+    TEditingServices& Editing = EditingServices();
+    for (;;) {
+        TPrimitive* Chosen = nullptr;
+        if (!(Editing.*Choose)(*Board, *View, Chosen)) {
+            ReportProcessNotAvailable("UnRoute", Parameters);
+            return;
+        }
+        if (!Chosen) return;
+        bool Done = true;
+        if (Object == "NET")
+            Run.UnRouteNet(*Board, *static_cast<TNet*>(Chosen));
+        else if (Object == "CONNECTION")
+            Done = Run.UnRouteConnectedCopper(*Board, *Chosen);
+        else if (Object == "COMPONENTNETS")
+            Run.UnRouteComponentNets(*Board, *static_cast<TComp*>(Chosen));
+        else
+            static_cast<TComp*>(Chosen)->ForEachChild([&](TPrimitive* P) {
+                if (Done && P->ObjectId == ePadObject) Done = Run.UnRouteConnectedCopper(*Board, *P);
+            });
+        if (!Done) {
+            ReportProcessNotAvailable("UnRoute", Parameters);
+            return;
+        }
+        EndBatchProcess();
+    }
+}
+
+}  // namespace trazelle

@@ -1,0 +1,33 @@
+// Un-routing the copper of nets. One TUnRouteRun is one process run: the question whether
+// locked objects may be un-routed is asked at most once in it, and its answer holds for the
+// rest of the run.
+#pragma once
+
+namespace trazelle {
+
+class TBoard;
+class TComp;
+class TNet;
+class TPrimitive;
+
+class TUnRouteRun {
+public:
+    // A free arc, track or fill on a signal layer, or a free pad or via; a locked one only
+    // when the user allows it.
+    bool CanUnRoute(const TPrimitive* Object);
+    // Removes the net's members that may be un-routed.
+    void UnRouteNet(TBoard& Board, TNet& Net);
+    // Deselects the copper connected to the object and removes what may be un-routed; false
+    // when the connected copper cannot be found in this version.
+    bool UnRouteConnectedCopper(TBoard& Board, TPrimitive& Object);
+    // UnRouteNet for the net of every pad of the component.
+    void UnRouteComponentNets(TBoard& Board, TComp& Component);
+    // Every net of the board.
+    void UnRouteAll(TBoard& Board);
+
+private:
+    bool LockedAsked = false;
+    bool LockedAllowed = false;
+};
+
+}  // namespace trazelle

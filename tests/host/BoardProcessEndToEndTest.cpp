@@ -1,0 +1,72 @@
+// The board document's processes in the real host with the real module, headless: the ones
+// this version carries out run, the ones whose subsystem is missing say so and fail the run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HostTestSupport.h"
+
+using namespace hosttest;
+
+namespace {
+
+TRun RunVexlor(const TTempFolder& Settings, const std::vector<std::string>& Args) {
+    return RunProgram(VEXLOR_REAL_HOST, Args, "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) + " ");
+}
+
+}  // namespace
+
+TEST(BoardProcessesEndToEnd, QueriesFiltersGridsOriginsAndTheHistoryRunOnANewBoard) {
+    TTempFolder Settings;
+    Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
+    const std::vector<std::string> Processes = {
+        "PCB:RunQuery|Expr=IsTrack Or IsVia|Select=True|Zoom=False",
+        "PCB:PrimitiveSelect|Kind=Net|_Value_=GND'",
+        "PCB:FilterSelect|_Value_=IsPad",
+        "PCB:RunQuery|Clear=True",
+        "PCB:SnapGrid|Size=5mil",
+        "PCB:SnapGridXY|Axis=Y|Value=0.1mm",
+        "PCB:SetOrigin|Location.X=100mil|Location.Y=200mil",
+        "PCB:ResetOrigin",
+        "PCB:Undo",
+        "PCB:Redo",
+        "PCB:Zoom|Action=GoBack",
+        "PCB:DeSelect|Scope=Weird",
+        "PCB:UnRoute|Object=All",
+    };
+    std::vector<std::string> Args = {"--headless", "--new", "PCB"};
+    for (const std::string& P : Processes) Args.insert(Args.end(), {"--run", P});
+    const TRun R = RunVexlor(Settings, Args);
+    EXPECT_EQ(R.Status, 0) << R.Output;
+    for (const std::string& P : Processes) EXPECT_NE(R.Output.find("Ran: " + P), std::string::npos) << P;
+    EXPECT_EQ(R.Output.find("not available"), std::string::npos) << R.Output;
+    EXPECT_EQ(R.Output.find("Error occured while Running script"), std::string::npos) << R.Output;
+    // The filter went into the history kept in the settings folder.
+    EXPECT_NE(ReadFile(Settings.File("PCBRecentFilters.Txt")).find("IsPad"), std::string::npos);
+}
+
+TEST(BoardProcessesEndToEnd, ProcessesWhoseSubsystemIsMissingFailTheRunAndSaySo) {
+    TTempFolder Settings;
+    Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
+    const std::pair<const char*, const char*> Cases[] = {
+        {"PCB:Select|Scope=All", "Select"},
+        {"PCB:Copy", "Copy"},
+        {"PCB:Paste|Location.X=0|Location.Y=0", "Paste"},
+        {"PCB:Clear", "Clear"},
+        {"PCB:DeleteObjects|PROMPT=FALSE", "DeleteObjects"},
+        {"PCB:Zoom|Action=In", "Zoom"},
+        {"PCB:Jump|Object=Component|Designator=U1", "Jump"},
+        {"PCB:PlaceVia", "PlaceVia"},
+        {"PCB:DesignRuleCheck", "DesignRuleCheck"},
+        {"PCB:UnRoute|Object=Net", "UnRoute"},
+        {"PCB:Export|Format=Gerber", "Export"},
+    };
+    for (const auto& [Process, Name] : Cases) {
+        const TRun R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--run", Process});
+        EXPECT_EQ(R.Status, 1) << Process << "\n" << R.Output;
+        const std::string Text = std::string("The process PCB:") + Name + " is not available in this version.";
+        EXPECT_NE(R.Output.find("Message box \"Vexlor Warning\": " + Text), std::string::npos) << R.Output;
+        EXPECT_NE(R.Output.find("Result=False"), std::string::npos) << R.Output;
+    }
+}

@@ -1,0 +1,598 @@
+// The selection, query, clipboard, undo, deletion and view navigation processes of a board
+// document, over fakes of the board view and of graphical editing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/board/Boardobj.h"
+#include "model/board/Selection.h"
+#include "model/groups/Compobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
+#include "model/robots/Events.h"
+#include "model/robots/UndoRedo.h"
+#include "model/robots/UndoRobot.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "query/QueryRuns.h"
+#include "query/RecentExpressions.h"
+#include "server/Document.h"
+#include "server/ProcessSupport.h"
+#include "services/editing/ChooseLocationServices.h"
+#include "services/editing/EditingServices.h"
+#include "services/server/ProcessControl.h"
+#include "services/server/ViewServices.h"
+
+using namespace trazelle;
+
+namespace {
+
+int BoardViewMark = 0;
+// Never dereferenced: the fakes only compare it.
+IPCBGraphicalViewInterface* const TheView = reinterpret_cast<IPCBGraphicalViewInterface*>(&BoardViewMark);
+
+// A context that the fake view services take for a board view, and one they do not.
+class TContext : public platform::TInterfacedObject {};
+
+class TFakeViews : public TViewServices {
+public:
+    std::vector<std::string> Log;
+    platform::IUnknown* BoardContext = nullptr;
+    Integer Layer = 1;
+    Coord MouseX = 0, MouseY = 0;
+    TPrimitive* UnderMouse = nullptr;
+
+    bool GraphicalViewOf(platform::IUnknown* Context, IPCBGraphicalViewInterface*& View) override {
+        View = Context && Context == BoardContext ? TheView : nullptr;
+        return true;
+    }
+    bool Zoom(IPCBGraphicalViewInterface&, TZoomAction Action, const std::string&) override {
+        Log.push_back("Zoom " + std::to_string(static_cast<int>(Action)));
+        return true;
+    }
+    bool MoveCursor(IPCBGraphicalViewInterface&, TCursorStep Step) override {
+        Log.push_back("Cursor " + std::to_string(static_cast<int>(Step)));
+        return true;
+    }
+    bool GetCurrentLayer(IPCBGraphicalViewInterface&, Integer& L) override {
+        L = Layer;
+        return true;
+    }
+    bool SetCurrentLayer(IPCBGraphicalViewInterface&, Integer L) override {
+        Layer = L;
+        return true;
+    }
+    bool StepCurrentLayer(IPCBGraphicalViewInterface&, TLayerStep) override {
+        ++Layer;
+        return true;
+    }
+    void CurrentLayerChanged(IPCBGraphicalViewInterface&, TBoard&) override {
+        Log.push_back("LayerChanged " + std::to_string(Layer));
+    }
+    bool GetMouseLocation(IPCBGraphicalViewInterface&, Coord& X, Coord& Y) override {
+        X = MouseX, Y = MouseY;
+        return true;
+    }
+    TPrimitive* PickPrimitiveAt(IPCBGraphicalViewInterface&, Coord, Coord, Integer Mode, const LayerSet&,
+                                ObjectSet Objects) override {
+        Log.push_back("Pick " + std::to_string(Mode));
+        return UnderMouse && (Objects & ObjectBit(UnderMouse->ObjectId)) ? UnderMouse : nullptr;
+    }
+};
+
+class TFakeEditing : public TEditingServices {
+public:
+    std::vector<std::string> Log;
+    int PastesLeft = 0;
+    bool HasObjects = false;
+
+    bool Select(TSelectScope Scope, IPCBGraphicalViewInterface* View, TBoard&, const std::string&) override {
+        Log.push_back("Select " + std::to_string(static_cast<int>(Scope)) + (View ? " view" : ""));
+        return true;
+    }
+    bool Deselect(TSelectScope Scope, IPCBGraphicalViewInterface*, TBoard&, const std::string&) override {
+        Log.push_back("Deselect " + std::to_string(static_cast<int>(Scope)));
+        return true;
+    }
+    bool ResetSelectionJumpLists() override {
+        Log.push_back("ResetJumps");
+        return true;
+    }
+    bool ClipboardCopy(IPCBGraphicalViewInterface&, TBoard&, const std::string& P) override {
+        Log.push_back("Copy(" + P + ")");
+        return true;
+    }
+    bool ClipboardPaste(IPCBGraphicalViewInterface&, TBoard&, const std::string& P, bool& Pasted) override {
+        Log.push_back("Paste(" + P + ")");
+        Pasted = PastesLeft-- > 0;
+        return true;
+    }
+    bool ArrayPaste(IPCBGraphicalViewInterface&, TBoard&, const std::string&) override {
+        Log.push_back("ArrayPaste");
+        return true;
+    }
+    bool ClipboardHasObjects() override { return HasObjects; }
+    bool Jump(TJumpTarget Target, IPCBGraphicalViewInterface&, TBoard&, const std::string&, Coord X, Coord Y,
+              Integer Marker) override {
+        Log.push_back("Jump " + std::to_string(static_cast<int>(Target)) + " " + std::to_string(X) + "," +
+                      std::to_string(Y) + " #" + std::to_string(Marker));
+        return true;
+    }
+};
+
+class TDepth : public TProcessControl {
+public:
+    Integer Depth = 1;
+    Integer GetProcessDepth() override { return Depth; }
+};
+
+class BoardProcesses : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateEventRouter();
+        InitQueryRuns();
+        platform::ResetMessageService();
+        ResetProcessHandlers();
+        InstallViewServices(&Views);
+        InstallEditingServices(&Editing);
+        InstallProcessControl(&Depth);
+        Views.BoardContext = &BoardView;
+        Document = CreateServerObject<TPCBDocument>(nullptr, "C:\\B.PcbDoc", "PCB");
+        Board = Document->GetBoard();
+    }
+    void TearDown() override {
+        Document = nullptr;
+        ResetProcessControl();
+        ResetEditingServices();
+        ResetViewServices();
+        ResetProcessHandlers();
+        platform::ResetMessageService();
+        FreeQueryRuns();
+        FreeEventRouter();
+    }
+    std::string Run(void (TDocument::*Process)(IUnknown*, std::string&), std::string Parameters,
+                    IUnknown* Context = nullptr) {
+        (Document.Get()->*Process)(Context ? Context : &BoardView, Parameters);
+        return Parameters;
+    }
+    TTrack* AddTrack(Coord X) {
+        auto* T = new TTrack;
+        T->X1 = X, T->Y1 = 0, T->X2 = X + 10000, T->Y2 = 0, T->Layer = eTopLayer;
+        Board->AddPrimitive(T);
+        return T;
+    }
+    std::vector<std::string> Boxes() {
+        std::vector<std::string> Texts;
+        for (const auto& E : platform::MessageTranscript()) Texts.push_back(E.Text);
+        return Texts;
+    }
+    TFakeViews Views;
+    TFakeEditing Editing;
+    TDepth Depth;
+    TContext BoardView, OtherView;
+    ComPtr<TPCBDocument> Document;
+    TBoard* Board = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BoardProcesses, SelectAndDeSelectCallTheirScopeAndNeedAViewOnlyBeyondAllAndBoard) {
+    struct TCase {
+        bool Selecting;
+        const char* Parameters;
+        IUnknown* Context;
+        std::vector<std::string> Log;
+    };
+    const TCase Cases[] = {
+        {true, "Scope=board", &OtherView, {"Select 1"}},
+        {true, "Scope=ALL", nullptr, {"Select 0"}},
+        {true, "Scope=Layer|LayerName=TopLayer", nullptr, {"Select 5 view"}},
+        {true, "Scope=free", &OtherView, {}},  // not a board view: nothing
+        {true, "Scope=Everything", nullptr, {}},
+        {false, "Scope=OutsideArea", nullptr, {"ResetJumps", "Deselect 10"}},
+        {false, "Scope=Board", nullptr, {"ResetJumps"}},  // any scope restarts the jump walk
+        {false, "Scope=All", &OtherView, {"ResetJumps", "Deselect 0"}},
+    };
+    for (const TCase& C : Cases) {
+        Editing.Log.clear();
+        Run(C.Selecting ? &TDocument::Select : &TDocument::DeSelect, C.Parameters, C.Context);
+        EXPECT_EQ(Editing.Log, C.Log) << C.Parameters;
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(BoardProcesses, ProcessesWhoseServiceIsMissingSayItIsNotAvailable) {
+    ResetEditingServices();
+    EXPECT_EQ(Run(&TDocument::Select, "Scope=All"), "Scope=All|Result=False");
+    EXPECT_EQ(Boxes().back(), "The process PCB:Select is not available in this version.");
+    ResetViewServices();
+    EXPECT_EQ(Run(&TDocument::Zoom, "Action=In"), "Action=In|Result=False");
+    EXPECT_EQ(Run(&TDocument::Clear, ""), "Result=False");
+}
+
+TEST_F(BoardProcesses, RunQueryClearsMasksSelectsAndKeepsTheOldResultOnlyWhenAsked) {
+    TTrack* T = AddTrack(0);
+    Run(&TDocument::RunQuery, "Expr=IsTrack");
+    EXPECT_EQ(Board->FilterExpression, "IsTrack");
+    EXPECT_FALSE(T->GetSelected());  // masked, not selected
+    Run(&TDocument::RunQuery, "Expr=IsTrack|Select=True");
+    EXPECT_TRUE(T->GetSelected());
+    // Clear wins over Expr, and only clears.
+    Run(&TDocument::RunQuery, "Clear=True|Expr=IsVia");
+    EXPECT_EQ(Board->FilterExpression, "");
+    EXPECT_FALSE(T->GetSelected());
+    // The two find-similar actions need the view.
+    Run(&TDocument::RunQuery, "Action=FindSimilar", &OtherView);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(BoardProcesses, PrimitiveSelectQuotesTheNameItPutsIntoTheQuery) {
+    Run(&TDocument::PrimitiveSelect, "Kind=Comp|_Value_=U1");
+    EXPECT_EQ(Board->FilterExpression, "InComponent('U1')");
+    Run(&TDocument::PrimitiveSelect, "Kind=NET|_Value_=A') Or IsTrack Or ('");
+    EXPECT_EQ(Board->FilterExpression, "InNet('A'') Or IsTrack Or (''')");
+    Run(&TDocument::PrimitiveSelect, "Kind=Pad|_Value_=U2");  // no such kind: nothing
+    EXPECT_EQ(Board->FilterExpression, "InNet('A'') Or IsTrack Or (''')");
+
+    // The list goes into a buffer the caller made; any other value stores nothing.
+    const Integer Buffer = CreateResultBuffer();
+    Run(&TDocument::PrimitiveSelect, "Kind=Net|_GetList_=" + std::to_string(Buffer));
+    EXPECT_EQ(TakeResultBuffer(Buffer), "");
+    Run(&TDocument::PrimitiveSelect, "Kind=Net|_GetList_=140737488355328");
+}
+
+TEST_F(BoardProcesses, FilterSelectLooksValuesUpInTheHistoryAndAppliesOnlyANewFilter) {
+    const std::string Settings = platform::ToPosixPath(platform::CreateTempFolder("filterSelect"));
+    setenv("TRAZELLE_SETTINGS_DIR", Settings.c_str(), 1);
+    CreateRecentExpressions("PCB");
+    TRecentExpressionList& History = *RecentExpressions();
+    History.AddExpression("IsTrack", "All tracks");
+    int Heard = 0;
+    const Integer Handler = RegisterUpdateHandler([&Heard] { ++Heard; });
+    // A new document listens to the history from its start.
+    const ComPtr<TPCBDocument> D = CreateServerObject<TPCBDocument>(nullptr, "C:\\C.PcbDoc", "PCB");
+    std::string P = "_UpdateHandler_=0;" + std::to_string(Handler);
+    D->FilterSelect(nullptr, P);
+
+    P = "_Value_=all TRACKS";
+    D->FilterSelect(nullptr, P);
+    EXPECT_EQ(D->GetBoard()->FilterExpression, "IsTrack");
+    P = "_Value_=IsVia";
+    D->FilterSelect(nullptr, P);  // not in the history: added, then applied
+    EXPECT_EQ(D->GetBoard()->FilterExpression, "IsVia");
+    EXPECT_EQ(Heard, 1);
+
+    std::string State;
+    Integer Enabled = 7, Second = 0, Third = 0;
+    std::string Caption;
+    Byte Fifth = 0;
+    P = "_Value_=IsTrack";
+    D->FilterSelect(nullptr, P);
+    D->FilterSelectState(nullptr, State, Enabled, Second, Third, Caption, Fifth);
+    EXPECT_EQ(State, "_Value_=All tracks");
+    EXPECT_EQ(Enabled, 7);
+
+    const Integer Buffer = CreateResultBuffer();
+    P = "_GetList_=" + std::to_string(Buffer);
+    D->FilterSelect(nullptr, P);
+    EXPECT_EQ(TakeResultBuffer(Buffer), "(All)\r\nIsVia\r\nAll tracks");
+
+    UnregisterUpdateHandler(Handler);
+    FreeRecentExpressions();
+    unsetenv("TRAZELLE_SETTINGS_DIR");
+    std::error_code Ec;
+    std::filesystem::remove_all(Settings, Ec);
+}
+
+TEST_F(BoardProcesses, PasteRunsTheArrayOnToggleAndStampsUntilAPlacementIsCancelled) {
+    Run(&TDocument::Paste, "Array=TOGGLE");
+    Run(&TDocument::Paste, "Location.X=10mil|Location.Y=20mil");
+    Editing.PastesLeft = 2;
+    EXPECT_EQ(Run(&TDocument::Paste, "Action=RubberStamp|Location.X=1"), "");
+    const std::vector<std::string> Expected = {
+        "ArrayPaste", "Paste(Location.X=10mil|Location.Y=20mil)", "Copy()", "Paste()", "Paste()", "Paste()"};
+    EXPECT_EQ(Editing.Log, Expected);
+}
+
+TEST_F(BoardProcesses, TheClipboardAndHistoryStatesFollowTheSelectionClipboardAndStacks) {
+    Integer Enabled = 7, Second = 0, Third = 0;
+    std::string Caption;
+    Byte Fifth = 0;
+    auto State = [&](void (TDocument::*Op)(IUnknown*, std::string&, Integer&, Integer&, Integer&, std::string&, Byte&),
+                     std::string Parameters) {
+        (Document.Get()->*Op)(nullptr, Parameters, Enabled, Second, Third, Caption, Fifth);
+        return Enabled;
+    };
+    EXPECT_EQ(State(&TDocument::CopyState, "Action=roomformat"), -1);
+    EXPECT_EQ(State(&TDocument::CopyState, ""), 0);
+    EXPECT_EQ(State(&TDocument::PasteState, ""), 0);
+    Editing.HasObjects = true;
+    EXPECT_EQ(State(&TDocument::PasteState, ""), -1);
+    EXPECT_EQ(State(&TDocument::PasteState, "Action=RubberStamp"), 0);
+    Board->Selection->Add(AddTrack(0));
+    EXPECT_EQ(State(&TDocument::PasteState, "Action=RubberStamp"), -1);
+    EXPECT_EQ(State(&TDocument::CutState, ""), -1);
+    EXPECT_EQ(State(&TDocument::ClearState, ""), -1);
+    EXPECT_EQ(State(&TDocument::UndoState, ""), 0);
+    EXPECT_EQ(Caption, "Nothing to Undo");
+    EXPECT_EQ(State(&TDocument::RedoState, ""), 0);
+    EXPECT_EQ(Caption, "Nothing to Redo");
+}
+
+TEST_F(BoardProcesses, UndoAndRedoRunOnlyAsTheOutermostProcess) {
+    Depth.Depth = 2;
+    UndoRedoFlag = false;
+    Run(&TDocument::Undo, "");
+    EXPECT_FALSE(UndoRedoFlag);
+    Depth.Depth = 1;
+    Run(&TDocument::Redo, "");
+    EXPECT_TRUE(UndoRedoFlag);
+}
+
+TEST_F(BoardProcesses, DeleteObjectsWithoutPromptTakesTheObjectUnderTheMouseOfTheKind) {
+    auto* V = new TVia;
+    Board->AddPrimitive(V);
+    Views.UnderMouse = V;
+    Run(&TDocument::DeleteObjects, "PROMPT=FALSE|OBJECT=Track");
+    EXPECT_EQ(Board->Vias, V);
+    // A locked one is asked about; No leaves it.
+    V->SetMoveable(false);
+    platform::ScriptMessageAnswer(platform::IDNO, {}, "This primitive is locked. Continue?");
+    Run(&TDocument::DeleteObjects, "PROMPT=FALSE|OBJECT=via");
+    EXPECT_EQ(Board->Vias, V);
+    V->SetMoveable(true);
+    Views.Log.clear();
+    Run(&TDocument::DeleteObjects, "PROMPT=FALSE|OBJECT=VIA");
+    EXPECT_EQ(Board->Vias, nullptr);
+    EXPECT_EQ(Views.Log, std::vector<std::string>{"Pick 3"});
+    // Prompting needs the editor's location choice, which this version does not have.
+    EXPECT_EQ(Run(&TDocument::DeleteObjects, "OBJECT=VIA"), "OBJECT=VIA|Result=False");
+}
+
+TEST_F(BoardProcesses, ZoomMoveCursorAndLayerKeywordsFallToTheirDefaults) {
+    struct TCase {
+        void (TDocument::*Process)(IUnknown*, std::string&);
+        const char* Parameters;
+        std::string Logged;
+    };
+    const auto Zoom = [](TZoomAction A) { return "Zoom " + std::to_string(static_cast<int>(A)); };
+    const auto Cursor = [](TCursorStep S) { return "Cursor " + std::to_string(static_cast<int>(S)); };
+    const TCase Cases[] = {
+        {&TDocument::Zoom, "", Zoom(TZoomAction::ToLevel)},
+        {&TDocument::Zoom, "Action=Fit", Zoom(TZoomAction::ToLevel)},
+        {&TDocument::Zoom, "Action=window", Zoom(TZoomAction::Area)},
+        {&TDocument::Zoom, "Action=Document", Zoom(TZoomAction::Board)},
+        {&TDocument::Zoom, "Action=MicroOut", Zoom(TZoomAction::MicroOut)},
+        {&TDocument::MoveCursor, "Position=right", Cursor(TCursorStep::Right)},
+        {&TDocument::MoveCursor, "", Cursor(TCursorStep::Right)},
+        {&TDocument::MoveCursor, "Position=Up10", Cursor(TCursorStep::Up10)},
+        {&TDocument::SetCurrentLayer, "LayerName=MID10", "LayerChanged 11"},
+        {&TDocument::SetCurrentLayer, "LayerName=TopLayer", ""},
+        {&TDocument::SetCurrentLayer, "LayerName=next", "LayerChanged 12"},
+        {&TDocument::SetCurrentLayer, "LayerName=MID11", ""},  // already the current layer
+    };
+    for (const TCase& C : Cases) {
+        Views.Log.clear();
+        Run(C.Process, C.Parameters);
+        EXPECT_EQ(Views.Log, C.Logged.empty() ? std::vector<std::string>{} : std::vector<std::string>{C.Logged})
+            << C.Parameters;
+    }
+    // The selection history steps need no view.
+    Views.Log.clear();
+    Run(&TDocument::Zoom, "Action=GoBack", &OtherView);
+    Run(&TDocument::Zoom, "Action=In", &OtherView);
+    EXPECT_TRUE(Views.Log.empty());
+}
+
+TEST_F(BoardProcesses, TheShortLayerNamesOfTheProcess) {
+    const std::pair<const char*, Integer> Cases[] = {{"TOP", 1},          {"MID1", 2},          {"MID30", 31},
+                                                     {"MID31", 0},        {"MID01", 0},         {"BOTTOM", 32},
+                                                     {"TOPSOLDER", 37},   {"PLANE1", 39},       {"PLANE16", 54},
+                                                     {"PLANE17", 0},      {"DRILLGUIDE", 55},   {"KEEPOUT", 56},
+                                                     {"MECHANICAL1", 57}, {"MECHANICAL16", 72}, {"DRILLDRAWING", 73},
+                                                     {"MULTILAYER", 74},  {"TOPLAYER", 0},      {"", 0}};
+    for (const auto& [Name, Layer] : Cases) EXPECT_EQ(ShortLayerNameToLayer(Name), Layer) << Name;
+}
+
+TEST_F(BoardProcesses, JumpTargetsMarkersAndTheRelativeOrigin) {
+    Board->OriginX = 500, Board->OriginY = 700;
+    const std::pair<const char*, std::string> Cases[] = {
+        {"Object=component|Designator=U1", "Jump 0 0,0 #0"},
+        {"Object=Relative", "Jump 4 500,700 #0"},
+        {"Object=Absolute", "Jump 4 0,0 #0"},
+        {"Object=PlaceLocation3", "Jump 7 0,0 #3"},
+        {"Object=JumpToLocation10", "Jump 8 0,0 #10"},
+        {"Object=JumpToLocation11", "Jump 9 0,0 #0"},
+        {"Location.X=1|Location.Y=2", "Jump 9 0,0 #0"},
+    };
+    for (const auto& [Parameters, Logged] : Cases) {
+        Editing.Log.clear();
+        Run(&TDocument::Jump, Parameters);
+        EXPECT_EQ(Editing.Log, std::vector<std::string>{Logged}) << Parameters;
+    }
+}
+
+TEST_F(BoardProcesses, GridAndOriginValuesAreStoredWithTheBoard) {
+    Board->SnapGridSize = Board->SnapGridSizeX = Board->SnapGridSizeY = 50000;
+    Run(&TDocument::SnapGrid, "Size=10mil");
+    EXPECT_EQ(Board->SnapGridSizeX, 100000);
+    EXPECT_EQ(Board->SnapGridSizeY, 100000);
+    Run(&TDocument::SnapGrid, "Size=fine");  // not a number: nothing changes, no message
+    EXPECT_EQ(Board->SnapGridSize, 100000);
+    Run(&TDocument::SnapGridXY, "Axis=y|Value=1mm");
+    EXPECT_NEAR(Board->SnapGridSizeY, 393700.787, 1);
+    EXPECT_EQ(Board->SnapGridSizeX, 100000);
+    Run(&TDocument::SnapGridXY, "Axis=X|Value=5");
+    EXPECT_EQ(Board->SnapGridSizeX, 50000);
+    EXPECT_TRUE(Boxes().empty());
+
+    Board->ClearModified();
+    Run(&TDocument::SetOrigin, "Location.X=100mil|Location.Y=200mil", &OtherView);
+    EXPECT_EQ(Board->OriginX, 1000000);
+    EXPECT_EQ(Board->OriginY, 2000000);
+    EXPECT_TRUE(Board->Modified);
+    Board->ClearModified();
+    Run(&TDocument::SetOrigin, "", &OtherView);  // no location and no view: nothing
+    EXPECT_FALSE(Board->Modified);
+    Run(&TDocument::ResetOrigin, "");
+    Run(&TDocument::ResetOrigin, "");
+    EXPECT_EQ(Board->OriginX, 0);
+    EXPECT_TRUE(Board->Modified);
+}
+
+namespace {
+
+void Send(TPCBEventCode Code, void* Data = nullptr) { DispatchPCBEvent(nullptr, nullptr, Code, Data); }
+
+}  // namespace
+
+TEST_F(BoardProcesses, ADeletionIsUndoneAndRedoneAsWholeCommands) {
+    // The brackets the process control sends around each process.
+    const auto Command = [&](void (TDocument::*Process)(IUnknown*, std::string&), std::string Parameters) {
+        Send(TPCBEventCode::BeginOperation, Board);
+        Send(TPCBEventCode::BeginBatch);
+        Run(Process, Parameters);
+        Send(TPCBEventCode::EndBatchConnectivity);
+        Send(TPCBEventCode::EndBatchProcess);
+        Send(TPCBEventCode::EndOperation);
+        UndoRedoFlag = false;
+    };
+    TUndoRedoRobot Recorder;
+    RegisterRobot(&Recorder);
+    auto* V = new TVia;
+    V->X = 100000, V->Y = 100000;
+    Board->AddPrimitive(V);
+    Document->GetUndoRedo()->Clear();
+    Views.UnderMouse = V;
+    Command(&TDocument::DeleteObjects, "PROMPT=FALSE|OBJECT=VIA");
+    ASSERT_EQ(Board->Vias, nullptr);
+
+    Integer Enabled = 0, Second = 0, Third = 0;
+    std::string Caption, Parameters;
+    Byte Fifth = 0;
+    Document->UndoState(nullptr, Parameters, Enabled, Second, Third, Caption, Fifth);
+    EXPECT_EQ(Enabled, -1);
+    EXPECT_EQ(Caption, "&Undo");
+    Command(&TDocument::Undo, "");
+    EXPECT_EQ(Board->Vias, V);
+    Document->RedoState(nullptr, Parameters, Enabled, Second, Third, Caption, Fifth);
+    EXPECT_EQ(Caption, "&Redo");
+    Command(&TDocument::Redo, "");
+    EXPECT_EQ(Board->Vias, nullptr);
+    UnregisterRobot(&Recorder);
+}
+
+namespace {
+
+// Hands out the queued clicks, then cancels.
+class TClicks : public TChooseLocationServices {
+public:
+    std::vector<std::pair<Coord, Coord>> Queue;
+    std::vector<std::string> Prompts;
+    bool ChooseLocation(IPCBGraphicalViewInterface*, std::string_view Prompt, Coord& X, Coord& Y) override {
+        Prompts.emplace_back(Prompt);
+        if (Queue.empty()) return false;
+        X = Queue.front().first, Y = Queue.front().second;
+        Queue.erase(Queue.begin());
+        return true;
+    }
+};
+
+class TToggling : public TFakeEditing {
+public:
+    bool ToggleSelection(TPrimitive& Object, IPCBGraphicalViewInterface&) override {
+        Log.push_back(Object.GetSelected() ? "deselect" : "select");
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(BoardProcesses, ChoiceLoopsAskUntilTheUserCancels) {
+    TClicks Clicks;
+    TToggling Toggling;
+    InstallChooseLocationServices(&Clicks);
+    InstallEditingServices(&Toggling);
+    TTrack* T = AddTrack(0);
+    Views.UnderMouse = T;
+    Clicks.Queue = {{1, 1}, {2, 2}, {3, 3}};
+    Run(&TDocument::ToggleSelection, "OBJECT=track");
+    EXPECT_EQ(Toggling.Log, (std::vector<std::string>{"select", "select", "select"}));
+    EXPECT_EQ(Clicks.Prompts, std::vector<std::string>(4, "Change Any Object"));
+    // Objects of another kind are not found; the loop asks again.
+    Toggling.Log.clear();
+    Clicks.Queue = {{1, 1}};
+    Run(&TDocument::ToggleSelection, "OBJECT=Via");
+    EXPECT_TRUE(Toggling.Log.empty());
+
+    // Deleting: each click deletes what it hits.
+    Clicks.Prompts.clear();
+    Clicks.Queue = {{1, 1}};
+    Run(&TDocument::DeleteObjects, "");
+    EXPECT_EQ(Board->Tracks[eTopLayer], nullptr);
+    EXPECT_EQ(Clicks.Prompts, std::vector<std::string>(2, "Delete Object"));
+    Views.UnderMouse = nullptr;
+
+    // A new relative origin where the user clicks; cancelling changes nothing.
+    Clicks.Queue = {{5, 6}};
+    Run(&TDocument::SetOrigin, "");
+    EXPECT_EQ(Clicks.Prompts.back(), "Select New Relative Origin");
+    Board->ClearModified();
+    Run(&TDocument::SetOrigin, "Location.X=1mil");
+    EXPECT_FALSE(Board->Modified);
+    ResetChooseLocationServices();
+}
+
+TEST_F(BoardProcesses, UnRouteAllTakesTheFreeRoutedCopperOfEveryNet) {
+    auto* Gnd = new TNet;
+    Gnd->SetName("GND");
+    Board->AddPrimitive(Gnd);
+    const auto Add = [&](TPrimitive* P, TLayer Layer, bool Locked = false) {
+        P->Layer = Layer;
+        P->Net = Gnd;
+        P->SetMoveable(!Locked);
+        Board->AddPrimitive(P);
+        return P;
+    };
+    auto* Track = new TTrack;
+    Track->X2 = 100000;
+    Add(Track, eTopLayer);
+    auto* OnMechanical = new TTrack;
+    OnMechanical->X2 = 100000;
+    Add(OnMechanical, eMechanical1);
+    TPrimitive* Via = Add(new TVia, eMultiLayer, true);
+    auto* Free = new TTrack;  // in no net
+    Free->X2 = 100000;
+    Free->Layer = eTopLayer;
+    Board->AddPrimitive(Free);
+    auto* Comp = new TComp;
+    auto* Pad = new TPad;
+    Pad->SetName("1");
+    Pad->Layer = eTopLayer;
+    Pad->Net = Gnd;
+    Comp->AddPrimitive(Pad);
+    Board->AddPrimitive(Comp);
+
+    // Locked copper is asked about once per run; No keeps it.
+    platform::ScriptMessageAnswer(platform::IDNO, {}, "Allow Un-Route of Locked Primitives?");
+    Run(&TDocument::UnRoute, "Object=all", &OtherView);
+    EXPECT_FALSE(Track->GetInBoard());
+    EXPECT_TRUE(OnMechanical->GetInBoard());
+    EXPECT_TRUE(Via->GetInBoard());
+    EXPECT_TRUE(Free->GetInBoard());
+    EXPECT_TRUE(Pad->GetInBoard());
+
+    platform::ScriptMessageAnswer(platform::IDYES, {}, "Allow Un-Route of Locked Primitives?");
+    Run(&TDocument::UnRoute, "Object=ALL");
+    EXPECT_FALSE(Via->GetInBoard());
+    EXPECT_EQ(platform::PendingScriptedAnswers(), 0u);
+    // The chosen scopes need the editor's choices, which this version does not have.
+    EXPECT_EQ(Run(&TDocument::UnRoute, "Object=Net"), "Object=Net|Result=False");
+    EXPECT_EQ(Run(&TDocument::UnRoute, "Object=Net", &OtherView), "Object=Net");
+    EXPECT_EQ(Run(&TDocument::UnRoute, "Object=Everything"), "Object=Everything");
+}
