@@ -231,8 +231,8 @@ void TDesignRuleChecker::Run() {
     // Connection lines are left out of the walk: the un-routed net check analyses each net
     // again, which replaces the net's connection lines while the walk is under way.
     std::vector<TPrimitive*> Objects;
-    Board.ForEachObject([&](TPrimitive* P) { Objects.push_back(P); },
-                        MakeObjectSet({1, 2, 3, 4, 5, 6, 8, 9, 14, 15}), LayerSet::Range(1, 75), 0);
+    Board.ForEachObject([&](TPrimitive* P) { Objects.push_back(P); }, MakeObjectSet({1, 2, 3, 4, 5, 6, 8, 9, 14, 15}),
+                        LayerSet::Range(1, 75), 0);
     for (TPrimitive* P : Objects) SetCheckMark(*P, false);
     PercentBegin("Design Rule Checker running...");
     PercentSetTotal(ObjectCount);
@@ -289,6 +289,12 @@ void TDesignRuleChecker::Run() {
     Report.ReleaseBoardViolations();
     WriteFooter();
     SaveReport();
+}
+
+std::string DefaultReportFileName(const TBoard& Board) {
+    std::string File;
+    Board.GetFileName(File);
+    return File.empty() ? std::string() : WithExtension(File, "DRC");
 }
 
 void RunDesignRuleCheck(TBoard& Board) {

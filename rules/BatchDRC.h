@@ -60,6 +60,8 @@ private:
     std::vector<platform::MSG> HeldKeys;  // Esc keys answered No, handed back after the run
 };
 
+// The board's file name with the extension "DRC"; empty for a board never saved.
+std::string DefaultReportFileName(const TBoard& Board);
 // The board's file name with the extension "DRC" when the options name no report file, then
 // one run.
 void RunDesignRuleCheck(TBoard& Board);

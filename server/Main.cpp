@@ -26,6 +26,7 @@
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
 #include "render/DrawPrimitive.h"
+#include "rules/DRCCommand.h"
 #include "rules/ObjectCheck.h"
 #include "rules/RuleChoice.h"
 #include "rules/RuleScopes.h"
@@ -202,6 +203,8 @@ void InitModuleUnits() {
     InstallNetToolUnit();
     // The online check, the governing rules and the overlap tests of the rule checker.
     InstallRuleChecks();
+    // The DesignRuleCheck process's parametric runs.
+    InstallDRCCommand();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
     // units, which clears it.
     RuleScopes();
@@ -235,6 +238,7 @@ void FinalizeModuleUnits() {
     FreeStrokeFonts();
     FreeDrawerTable();
     StopModuleRobots();
+    ResetDRCCommand();
     ResetRuleChecks();
     ResetRuleUnit();
     ResetNetToolUnit();

@@ -15,6 +15,7 @@
 #include "model/primitives/Primitives.h"
 #include "platform/core/Paths.h"
 #include "rules/BatchDRC.h"
+#include "services/rules/DesignRuleCheckCommandServices.h"
 #include "rules/Rule.h"
 #include "server/Main.h"
 
@@ -83,6 +84,27 @@ TEST_F(DemoBoardTest, TheCheckFindsThePlantedViolationAndTheUnroutedNets) {
     for (auto [It, End] = Found.equal_range(16); It != End; ++It) Unrouted.insert(It->second);
     EXPECT_EQ(Unrouted, (std::multiset<std::string>{"U1_12", "U2_12", "U4_12", "U5_12"}));
     EXPECT_EQ(Found.size(), 5u);
+}
+
+// The DesignRuleCheck process's parametric run: the kinds up to the first missing number, the
+// report file of the request, the markers when asked.
+TEST_F(DemoBoardTest, TheParametricCheckWritesItsReport) {
+    const std::string Report = Temp + "/demo.DRC";
+    TServiceCommand Command;
+    Command.Process = "DesignRuleCheck";
+    Command.Board = Board.get();
+    Command.Parameters =
+        "Parametric=True|RuleKind1=Clearance|RuleKind3=UnRoutedNet|CreateViolations=True|DRCFileName=" + Report;
+    std::string Reply;
+    ASSERT_TRUE(DesignRuleCheckCommandServices().Run(Command, Reply));
+    std::string Text;
+    ASSERT_TRUE(platform::ReadWholeFile(Report, Text));
+    EXPECT_NE(Text.find("Via (4531mil,2000mil) Top Layer to Bottom Layer"), std::string::npos) << Text;
+    EXPECT_EQ(Text.find("broken into"), std::string::npos) << "RuleKind3 follows a gap and is not read";
+    EXPECT_NE(Text.find("Violations Detected : 1"), std::string::npos) << Text;
+
+    Command.Parameters = "Parametric=False";  // the setup dialog is not in this version
+    EXPECT_FALSE(DesignRuleCheckCommandServices().Run(Command, Reply));
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(BoardToolCommandServices, "tools", Waiting),
         SEAM(ECOServices, "tools", Waiting),
         SEAM(SetupCommandServices, "setup", Waiting),
-        SEAM(DesignRuleCheckCommandServices, "rules", Waiting),
+        SEAM(DesignRuleCheckCommandServices, "rules", Installed),
     };
     return Rows;
 }

@@ -1,0 +1,83 @@
+#include "rules/DRCCommand.h"
+
+#include "model/base/Rt_FastParam.h"
+#include "model/board/Boardobj.h"
+#include "platform/core/Text.h"
+#include "rules/BatchDRC.h"
+#include "rules/DRCSettings.h"
+#include "rules/Rule.h"
+#include "services/rules/DesignRuleCheckCommandServices.h"
+#include "services/server/ParameterServices.h"
+
+namespace trazelle {
+
+namespace {
+
+bool BooleanOr(std::string_view Text, std::string_view Key, bool Default) {
+    bool Value = Default;
+    ParameterServices().GetBooleanParameter(Text, Key, Value);
+    return Value;
+}
+
+class TDRCCommand : public TCommandServices {
+public:
+    bool Run(const TServiceCommand& Command, std::string& /*Reply*/) override {
+        // Inspecting the violations under the cursor and the setup dialog are not offered.
+        if (!Command.Board || !IsParametricDRC(Command.Parameters)) return false;
+        RunDRCRequest(*Command.Board, ReadDRCRequest(Command.Parameters));
+        return true;
+    }
+};
+
+TDRCCommand Command;
+
+}  // namespace
+
+bool IsParametricDRC(std::string_view Parameters) {
+    std::string Value;
+    return GetParameter(Parameters, "Parametric", Value) && platform::SameText(Value, "True");
+}
+
+TDRCRequest ReadDRCRequest(std::string_view Parameters) {
+    TDRCRequest R;
+    std::string Name;
+    for (Integer N = 1; GetParameter(Parameters, "RuleKind" + std::to_string(N), Name); ++N) {
+        const Integer Kind = RuleKindFromDefaultName(Name);
+        if (Kind >= 0) R.Kinds[static_cast<std::size_t>(Kind)] = true;
+    }
+    R.CreateFile = BooleanOr(Parameters, "CreateFile", true);
+    R.CreateViolations = BooleanOr(Parameters, "CreateViolations", false);
+    R.SubNetDetails = BooleanOr(Parameters, "SubNetDetails", true);
+    ParameterServices().GetIntegerParameter(Parameters, "MaxViolations", R.MaxViolations);
+    GetParameter(Parameters, "DRCFileName", R.FileName);
+    return R;
+}
+
+void RunDRCRequest(TBoard& Board, const TDRCRequest& Request) {
+    TDRCSettings Settings;
+    ReadDRCSettings(Board, Settings);
+    const Integer KeptLimit = Settings.MaxViolationCount;
+    Settings.MaxViolationCount = Request.MaxViolations;
+    WriteDRCSettings(Board, Settings);
+    std::string FileName = Request.FileName;
+    if (FileName.empty()) FileName = DefaultReportFileName(Board);
+    struct TRestore {
+        TBoard& Board;
+        Integer Limit;
+        ~TRestore() {
+            TDRCSettings S;
+            ReadDRCSettings(Board, S);
+            S.MaxViolationCount = Limit;
+            WriteDRCSettings(Board, S);
+        }
+    } Restore{Board, KeptLimit};
+    RunDesignRuleCheckWith(Board, Request.Kinds, Request.CreateFile, Request.CreateViolations, Request.SubNetDetails,
+                           FileName, false);
+}
+
+void InstallDRCCommand() { InstallDesignRuleCheckCommandServices(&Command); }
+void ResetDRCCommand() {
+    if (&DesignRuleCheckCommandServices() == &Command) ResetDesignRuleCheckCommandServices();
+}
+
+}  // namespace trazelle
