@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "model/board/Boardobj.h"
+#include "render/GraphicalView.h"
 #include "server/Document.h"
+#include "services/render/GraphicalViewInterface.h"
 #include "server/ServerBase.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
@@ -179,6 +181,79 @@ public:
     }
     void RepaintPrimitive(TBoard& Board, TPrimitive& Object) override {
         if (TViewManager* M = GetViewManager(Board)) M->RepaintPrimitive(&Object);
+    }
+
+    // ---- the board view as the processes drive it ----
+    bool GraphicalViewOf(platform::IUnknown* Context, IPCBGraphicalViewInterface*& View) override {
+        View = nullptr;
+        if (auto* Editor = dynamic_cast<TPCBEditorView*>(Context)) {
+            if (Editor->Frame()) View = Editor->Frame();
+        } else if (auto* Direct = dynamic_cast<IPCBGraphicalViewInterface*>(Context)) {
+            View = Direct;
+        }
+        return true;
+    }
+    bool Zoom(IPCBGraphicalViewInterface& View, TZoomAction Action, const std::string& Parameters) override {
+        switch (Action) {
+            case TZoomAction::RedrawCurrent:
+            case TZoomAction::Redraw: View.Redraw(); return true;
+            case TZoomAction::In: View.ZoomInDouble(); return true;
+            case TZoomAction::Out: View.ZoomOutHalf(); return true;
+            case TZoomAction::Area: View.ZoomToChosenArea(); return true;
+            case TZoomAction::All: View.ZoomFitDocument(); return true;
+            case TZoomAction::Board: View.ZoomFitBoard(true); return true;
+            case TZoomAction::Sheet: View.ZoomFitSheet(); return true;
+            case TZoomAction::Last: View.ZoomPrevious(); return true;
+            case TZoomAction::MicroIn: View.ZoomInFine(); return true;
+            case TZoomAction::MicroOut: View.ZoomOutFine(); return true;
+            case TZoomAction::Pan: View.CenterOnLocation(); return true;
+            case TZoomAction::Point: View.ZoomToLocations(Parameters); return true;
+            case TZoomAction::Selected: View.ZoomToSelection(); return true;
+            case TZoomAction::Filtered: View.ZoomToFiltered(); return true;
+            case TZoomAction::ToLevel: View.ZoomToLevel(Parameters); return true;
+        }
+        return false;
+    }
+    bool MoveCursor(IPCBGraphicalViewInterface& View, TCursorStep Step) override {
+        switch (Step) {
+            case TCursorStep::Up: View.MoveLocationUp(); break;
+            case TCursorStep::Down: View.MoveLocationDown(); break;
+            case TCursorStep::Left: View.MoveLocationLeft(); break;
+            case TCursorStep::Right: View.MoveLocationRight(); break;
+            case TCursorStep::Up10: View.MoveLocationUp10(); break;
+            case TCursorStep::Down10: View.MoveLocationDown10(); break;
+            case TCursorStep::Left10: View.MoveLocationLeft10(); break;
+            case TCursorStep::Right10: View.MoveLocationRight10(); break;
+        }
+        return true;
+    }
+    bool GetCurrentLayer(IPCBGraphicalViewInterface& View, Integer& Layer) override {
+        Layer = View.GetCurrentLayer();
+        return true;
+    }
+    bool SetCurrentLayer(IPCBGraphicalViewInterface& View, Integer Layer) override {
+        View.SetCurrentLayer(Layer);
+        return true;
+    }
+    bool StepCurrentLayer(IPCBGraphicalViewInterface& View, TLayerStep Step) override {
+        switch (Step) {
+            case TLayerStep::Next: View.NextShownLayer(); break;
+            case TLayerStep::Previous: View.PreviousShownLayer(); break;
+            case TLayerStep::NextSignal: View.NextLayer(); break;
+            case TLayerStep::PreviousSignal: View.PreviousLayer(); break;
+        }
+        return true;
+    }
+    void CurrentLayerChanged(IPCBGraphicalViewInterface& View, TBoard& /*Board*/) override {
+        View.CurrentLayerChanged();
+    }
+    bool GetMouseLocation(IPCBGraphicalViewInterface& View, Coord& X, Coord& Y) override {
+        View.GetMouseBoardPoint(X, Y);
+        return true;
+    }
+    TPrimitive* PickPrimitiveAt(IPCBGraphicalViewInterface& View, Coord X, Coord Y, Integer Mode,
+                                const LayerSet& /*Layers*/, ObjectSet Objects) override {
+        return View.PickObjectAt(X, Y, Mode, Objects, 0);
     }
 };
 

@@ -57,4 +57,26 @@ TEST_F(EditorView, TheMainViewIsTheGraphicalViewAndHearsTheViewManager) {
     EXPECT_FALSE(View.IsBufferValid());
 }
 
+// The navigation processes drive the document's board view through the view services.
+TEST_F(EditorView, TheZoomAndLayerProcessesDriveTheBoardView) {
+    InstallViewManagers();
+    const ComPtr<TPCBDocument> Document = CreateServerObject<TPCBDocument>(nullptr, "C:\\A.PCB", "PCB");
+    auto* Frame = dynamic_cast<TGraphicalViewFrame*>(Document->GetGraphicalView());
+    ASSERT_NE(Frame, nullptr);
+    TPcbView& View = Frame->View();
+    View.SetBounds(0, 0, 200, 100);
+    Document->GetBoard()->ViewManager->ZoomToRect(0, 0, 4000000, 2000000);
+    const double Before = View.Scale();
+    std::string Parameters = "Action=In";
+    Document->Zoom(static_cast<IPCBGraphicalViewInterface*>(Frame), Parameters);
+    EXPECT_DOUBLE_EQ(View.Scale(), 2 * Before);
+    Parameters = "Action=Last";
+    Document->Zoom(static_cast<IPCBGraphicalViewInterface*>(Frame), Parameters);
+    EXPECT_DOUBLE_EQ(View.Scale(), Before);
+    Parameters = "LayerName=Bottom";
+    Document->SetCurrentLayer(static_cast<IPCBGraphicalViewInterface*>(Frame), Parameters);
+    EXPECT_EQ(View.GetCurrentLayer(), eBottomLayer);
+    ResetViewManagers();
+}
+
 }  // namespace
