@@ -8,7 +8,10 @@
 #include "model/board/Iterator.h"
 #include "model/primitives/Primitives.h"
 #include "model/primitives/Trackobj.h"
+#include "render/DrawPoly.h"
 #include "render/Painter.h"
+#include "model/board/Sheet.h"
+#include "services/rules/RoomOutlineServices.h"
 #include "setup/preferences/SystemOptions.h"
 
 namespace trazelle {
@@ -166,6 +169,16 @@ void TDrawBoard::DrawRooms(TBoard& Board, TPainter& Painter, Integer Pass) {
     }
 }
 
+void TDrawBoard::DrawRoomLabels(TBoard& Board, TPainter& Painter) {
+    auto* Rooms = dynamic_cast<TDrawConfinementConstraint*>(DrawerOf(TObjectKind(eFirstRuleKind + 22)));
+    if (!Rooms) return;
+    const TBoardWindow& A = Painter.DrawArea;
+    auto Rules = TSpatialIterator::CreateWithFilter(&Board, A.LeftX, A.BottomY, A.RightX, A.TopY,
+                                                    LayerSet{eTopLayer, eBottomLayer}, IdBit(eRuleObject));
+    for (TPrimitive* P = Rules->First(); P && !RedrawStopped(); P = Rules->Next())
+        if (P->GetObjectKind() == TObjectKind(eFirstRuleKind + 22)) Rooms->DrawRoomLabel(*P, Painter);
+}
+
 Integer SnapToGrid(bool Imperial, double Value, double Origin, double Step) {
     if (!(Step > 0)) return RoundToInt(Value);
     if (Imperial) return RoundToInt(Origin + RoundToInt(RoundToInt((Value - Origin) / Step) * Step));
@@ -238,6 +251,22 @@ void TDrawBoard::Draw(TPrimitive& Prim, TPainter& Painter) {
     if (RedrawStopped()) return;
     CollectPrimitives(*Board, Painter);
     const auto& O = PainterOptions();
+    if (IsBoardDocument && Board->Sheet) {
+        // The sheet as the painter draws it, fitted to the linked mechanical layers first.
+        struct TSheetOnPainter final : ISheetPainter {
+            TPainter& P;
+            explicit TSheetOnPainter(TPainter& Painter) : P(Painter) {}
+            void DrawSheet(Coord X1, Coord Y1, Coord X2, Coord Y2, Cardinal Fill, Cardinal Edge,
+                           Cardinal Shadow) override {
+                P.DrawSheet(X1, Y1, X2, Y2, Fill, Edge, Shadow);
+            }
+        } Sheet(Painter);
+        if (Board->Sheet->ShowSheet) Board->Sheet->FitToLinkedLayers();
+        Board->Sheet->DrawSheet(Sheet);
+    }
+    if (RedrawStopped()) return;
+    if (Board->BoardOutline) Painter.DrawPrimitive(Board->BoardOutline.get());
+    if (RedrawStopped()) return;
     SetRoomPass(true);
     bool RoomsDrawn = false;
     for (Integer Pass = 0; Pass < DrawPassCount; ++Pass) {
@@ -268,7 +297,9 @@ void TDrawBoard::Draw(TPrimitive& Prim, TPainter& Painter) {
             return;
         }
     }
+    DrawRoomLabels(*Board, Painter);
     SetRoomPass(false);
+    if (RedrawStopped()) return;
     if (O.ShowInvisibleObjects) DrawOriginMarker(*Board, Painter);
 }
 

@@ -44,6 +44,8 @@ public:
     void DrawRooms(TBoard& Board, TPainter& Painter, Integer Pass);
     void DrawGrid(TBoard& Board, TPainter& Painter, bool Imperial, double Step, TLayer Layer, Byte Mode);
     void DrawOriginMarker(TBoard& Board, TPainter& Painter);
+    // Every room's label once, over all layers, at the end of a board drawing.
+    void DrawRoomLabels(TBoard& Board, TPainter& Painter);
     void SetRoomPass(bool Flag);
     const TLayerDraw& LayerDraw(TLayer Layer) const { return *LayerDraws[Layer]; }
 

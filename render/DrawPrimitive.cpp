@@ -22,13 +22,6 @@ const TPainter* InterruptPainter = nullptr;
 
 std::array<TDrawPrimitive*, DrawerTableSize> Table{};
 
-bool OverlapsDrawArea(const TPrimitive& Prim, const TPainter& Painter) {
-    Coord X1, Y1, X2, Y2;
-    Prim.GetPaintRectangle(X1, Y1, X2, Y2);
-    const TBoardWindow& A = Painter.DrawArea;
-    return RealBoxesOverlap(X1, Y1, X2, Y2, A.LeftX, A.BottomY, A.RightX, A.TopY);
-}
-
 // The display mode that governs a primitive: that of its polygon, coordinate or dimension
 // when one owns it, else its own.
 Byte DisplayModeOf(const TPrimitive& Prim) {
@@ -44,6 +37,13 @@ Byte DisplayModeOf(const TPrimitive& Prim) {
 }
 
 }  // namespace
+
+bool OverlapsDrawArea(const TPrimitive& Prim, const TPainter& Painter) {
+    Coord X1, Y1, X2, Y2;
+    Prim.GetPaintRectangle(X1, Y1, X2, Y2);
+    const TBoardWindow& A = Painter.DrawArea;
+    return RealBoxesOverlap(X1, Y1, X2, Y2, A.LeftX, A.BottomY, A.RightX, A.TopY);
+}
 
 bool RedrawStopped() { return StopFlag; }
 void SetRedrawStopped(bool Value) { StopFlag = Value; }

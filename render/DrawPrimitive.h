@@ -53,12 +53,6 @@ private:
     bool PassesChecks(TPrimitive& Prim, TPainter& Painter);
 };
 
-// The room drawer knows whether the board drawer runs its layer passes.
-class TDrawConfinementConstraint : public TDrawPrimitive {
-public:
-    bool InBoardPass = false;
-};
-
 // Entries 0 to 80, one for every object kind the board holds; the index is the kind modulo
 // 128. Empty entries (none, split plane) answer nullptr.
 inline constexpr Integer DrawerTableSize = LastObjectKind + 1;
@@ -70,6 +64,9 @@ TDrawPrimitive* InstallDrawer(TObjectKind Kind, TDrawPrimitive* Drawer);
 void CreateDrawerTable();
 void FreeDrawerTable();
 
+// Whether the paint rectangle of a primitive overlaps the painter's draw area (100 units of
+// tolerance).
+bool OverlapsDrawArea(const TPrimitive& Prim, const TPainter& Painter);
 // Whether the layer of a board is drawn by the painter, by the single-layer rules.
 bool IsLayerDrawn(const TBoard* Board, TLayer Layer, const TPainter& Painter);
 // The current layer is an internal plane shown solid in the net colours.

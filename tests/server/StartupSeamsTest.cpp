@@ -139,7 +139,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(FootprintLibraryServices, "formats", Waiting),
         SEAM(ParameterRecordServices, "formats", Installed),
         SEAM(ExploreAttributeServices, "panels", Waiting),
-        SEAM(PadDrawServices, "render", Waiting),
+        SEAM(PadDrawServices, "render", Installed),
         SEAM(ClassFrameServices, "rules", Waiting),
         SEAM(DominantRuleServices, "rules", Waiting),
         SEAM(OnlineCheckServices, "rules", Waiting),
