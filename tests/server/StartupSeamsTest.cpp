@@ -45,6 +45,7 @@
 #include "services/rules/ClassFrameServices.h"
 #include "services/rules/DominantRuleServices.h"
 #include "services/rules/OnlineCheckServices.h"
+#include "services/rules/RoomOutlineServices.h"
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/rules/RuleChoice.h"
 #include "services/rules/RuleObjectServices.h"
@@ -146,6 +147,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(PrimitiveOverlapServices, "rules", Waiting),
         SEAM(RuleChoiceServices, "rules", Waiting),
         SEAM(RuleObjectServices, "rules", Installed),
+        SEAM(RoomOutlineServices, "rules", Waiting),
         SEAM(TouchingPrimitiveServices, "rules", Waiting),
         SEAM(DRCOptionsFrameServices, "setup", Waiting),
         SEAM(NetDialogServices, "setup", Waiting),
