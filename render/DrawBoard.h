@@ -27,6 +27,8 @@ public:
     void AddPrimitive(TPrimitive* Prim);
     void DrawPass(Integer Pass, TPainter& Painter);
     void ClearLists();
+    // Puts each list in memory order (plane polygons keep the order they are sorted into).
+    void OrderByMemory();
     std::size_t Count() const;
 
 private:

@@ -72,8 +72,7 @@ TPoint ArcMiddle(const TPolySegment& S) {
 bool IsBoardOutline(const TPrimitive& P) { return P.GetObjectKind() == eBoardOutlineKind; }
 
 bool RoomOf(const TPrimitive& Rule, TRoomOutline& Out) {
-    return RoomOutlineServices().GetRoomOutline(Rule, Out) && Out.Count >= 1 &&
-           Out.Segments.size() > std::size_t(Out.Count);
+    return RoomOutlineServices().GetRoomOutline(Rule, Out) && Out.Count >= 1 && Out.Segments;
 }
 
 // Fills with the draw mode and transparency forced to an opaque copy, both put back however
@@ -225,7 +224,7 @@ void TDrawConfinementConstraint::DrawSolidPart(TPrimitive& Prim, TPainter& P) {
     if (!RoomOf(Prim, Room)) return;
     const Cardinal Area = PainterOptions().BoardAreaColor;
     P.SetColor(BlendTowardLight(ColorOf(Room.Layer), Area, 70));
-    const TPolySegment* Segs = Room.Segments.data();
+    const TPolySegment* Segs = Room.Segments;
     const Byte Mode = P.GetDrawMode();
     if (Mode == DrawModeInvert || Mode == DrawModeDirect) {
         const TBox B = OutlineBox(Segs, Room.Count);
@@ -245,7 +244,7 @@ void TDrawConfinementConstraint::DrawDraftPart(TPrimitive& Prim, TPainter& P) {
     TRoomOutline Room;
     if (!RoomOf(Prim, Room)) return;
     P.SetColor(ColorOf(Room.Layer));
-    const TBox B = OutlineBox(Room.Segments.data(), Room.Count);
+    const TBox B = OutlineBox(Room.Segments, Room.Count);
     constexpr Coord OneMil = 10000;
     P.DrawLine(B.X1, B.Y1, B.X2, B.Y1, OneMil);
     P.DrawLine(B.X2, B.Y1, B.X2, B.Y2, OneMil);
@@ -259,7 +258,7 @@ void TDrawConfinementConstraint::DrawDraftPart(TPrimitive& Prim, TPainter& P) {
 void TDrawConfinementConstraint::DrawSelectedPart(TPrimitive& Prim, TPainter& P) {
     TRoomOutline Room;
     if (!Prim.Board || !RoomOf(Prim, Room)) return;
-    const TPolySegment* Segs = Room.Segments.data();
+    const TPolySegment* Segs = Room.Segments;
     P.SetColor(FadedHighlightColor(65));
     if (FillSelection(Segs, Room.Count, P)) {
         P.SetColor(BlendTowardLight(ColorOf(eKeepOutLayer), PainterOptions().BoardAreaColor, 40));
@@ -275,7 +274,7 @@ void TDrawConfinementConstraint::DrawSelectedPart(TPrimitive& Prim, TPainter& P)
 void TDrawConfinementConstraint::DrawErrorPart(TPrimitive& Prim, TPainter& P) {
     TRoomOutline Room;
     if (!RoomOf(Prim, Room)) return;
-    const TPolySegment* Segs = Room.Segments.data();
+    const TPolySegment* Segs = Room.Segments;
     const Cardinal Error = ColorOf(eDRCErrorLayer);
     P.SetColor(Error);
     const Byte Mode = P.GetDrawMode();
@@ -300,7 +299,7 @@ void TDrawConfinementConstraint::DrawHotSpotPart(TPrimitive& Prim, TPainter& P) 
     TRoomOutline Room;
     if (!RoomOf(Prim, Room)) return;
     P.SetColor(ColorOf(Room.Layer));
-    const TBox B = OutlineBox(Room.Segments.data(), Room.Count);
+    const TBox B = OutlineBox(Room.Segments, Room.Count);
     BoxHandles(P, B);
     if (P.GetScale() > 1e-4) P.DrawRect(B.X1 - TwoMil, B.Y1 - TwoMil, B.X2 + TwoMil, B.Y2 + TwoMil);
 }
@@ -311,15 +310,15 @@ void TDrawConfinementConstraint::DrawInverted(TPrimitive& Prim, TPainter& P) {
     const bool Fetched = P.BeginDraw();
     P.SetDrawMode(DrawModeInvert);
     P.SetColor(ColorOf(Room.Layer));
-    P.DrawPolySegments(Room.Segments.data(), Room.Count);
+    P.DrawPolySegments(Room.Segments, Room.Count);
     if (Fetched) P.EndDraw();
 }
 
 void TDrawConfinementConstraint::DrawRoomLabel(TPrimitive& Prim, TPainter& P) {
     TRoomOutline Room;
     if (!RoomOf(Prim, Room) || !IsLayerShown(Prim, P)) return;
-    const std::span<const TPolySegment> Segs = Room.Segments.first(std::size_t(Room.Count) + 1);
-    const TBox B = OutlineBox(Segs.data(), Room.Count);
+    const std::span<const TPolySegment> Segs(Room.Segments, std::size_t(Room.Count) + 1);
+    const TBox B = OutlineBox(Room.Segments, Room.Count);
     const Coord CX = Midpoint(B.X1, B.X2), CY = Midpoint(B.Y1, B.Y2);
     const TPoint Candidates[5] = {{CX, CY},
                                   {Midpoint(CX, B.X1), Midpoint(CY, B.Y1)},

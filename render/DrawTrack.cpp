@@ -28,8 +28,8 @@ struct TQuad {
 };
 
 TQuad Corners(const TFill& F, Coord Margin) {
-    return TQuad{{F.GetCorner1X(Margin), F.GetCorner2X(Margin), F.GetCorner3X(Margin), F.GetCorner4X(Margin)},
-                 {F.GetCorner1Y(Margin), F.GetCorner2Y(Margin), F.GetCorner3Y(Margin), F.GetCorner4Y(Margin)}};
+    const auto C = F.GetCorners(Margin);  // each corner computed once, not once per coordinate
+    return TQuad{{C[0].X, C[1].X, C[2].X, C[3].X}, {C[0].Y, C[1].Y, C[2].Y, C[3].Y}};
 }
 
 void FillQuadOf(TPainter& P, const TQuad& Q) {

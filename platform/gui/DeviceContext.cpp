@@ -236,6 +236,35 @@ void TDeviceContext::TImpl::ReleaseBitmapIfUnused(const std::shared_ptr<TBitmapO
 namespace {
 using TImpl = TDeviceContext::TImpl;
 
+// A one-pixel solid line written straight into the image, when nothing but the surface clips
+// it: a line meets each of its pixels once, so this gives the pixels of the span path below.
+// False when the general path must draw it.
+bool StrokeThinLine(TImpl& d, QPoint A, QPoint B, bool ExcludeLast) {
+    if (d.Recording() || d.S.Clip || !d.S.Pen || d.S.Pen->IsNull() || d.S.Pen->PixelWidth() > 1) return false;
+    const TPenObj& pen = *d.S.Pen;
+    const UINT style = pen.LineStyle();
+    if (style != PS_SOLID && style != PS_INSIDEFRAME) return false;
+    if (pen.Geometric() && pen.Brush.lbStyle == BS_HATCHED) return false;
+    QImage* img = d.Target();
+    if (!img || img->isNull()) return true;
+    const QRect bounds = d.PaintBounds();
+    const int rop = d.S.Rop2;
+    if (bounds.isEmpty() || rop == R2_NOP) return true;
+    auto* bits = reinterpret_cast<unsigned*>(img->bits());
+    const qsizetype stride = img->bytesPerLine() / qsizetype(sizeof(unsigned));
+    const unsigned p = ColorRefToRgb32(pen.Color);
+    auto plot = [&](int x, int y, std::int64_t) {
+        unsigned& px = bits[qsizetype(y) * stride + x];
+        px = rop == R2_COPYPEN ? p : ApplyRop2(rop, p, px);
+    };
+    if (A == B) {
+        if (!ExcludeLast && bounds.contains(A)) plot(A.x(), A.y(), 0);
+        return true;
+    }
+    RasterLine(A.x(), A.y(), B.x(), B.y(), ExcludeLast, bounds, plot);
+    return true;
+}
+
 // Pen pixels of a polyline given in device pixel coordinates.
 void StrokePolyline(TImpl& d, const std::vector<QPointF>& Pts, bool Closed, bool ExcludeLast) {
     if (d.Recording() || !d.S.Pen || d.S.Pen->IsNull() || Pts.empty()) return;
@@ -640,7 +669,7 @@ BOOL TDeviceContext::LineTo(int X, int Y) {
         OpenFigure(d).Points.push_back(QPointF(to));
         return TRUE;
     }
-    StrokePolyline(d, {QPointF(from), QPointF(to)}, false, true);
+    if (!StrokeThinLine(d, from, to, true)) StrokePolyline(d, {QPointF(from), QPointF(to)}, false, true);
     return TRUE;
 }
 

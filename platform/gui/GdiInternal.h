@@ -100,11 +100,22 @@ struct TSpan {
     int X1;  // one past the last pixel
 };
 
+// An empty span vector, with the capacity of one given back earlier when there is one.
+std::vector<TSpan> TakeSpanBuffer();
+void GiveSpanBuffer(std::vector<TSpan>&& Buffer);
+
 // A set of pixels as row spans, limited to a bounding box (pixels outside are dropped as
 // they are added). Normalize sorts and merges, so that every pixel appears once.
 class TSpanList {
 public:
-    explicit TSpanList(const QRect& Bounds) : Bounds_(Bounds) {}
+    // The span storage is taken from, and given back to, a small pool of the thread, so that
+    // drawing many small shapes does not allocate for each one.
+    explicit TSpanList(const QRect& Bounds) : Bounds_(Bounds), Spans_(TakeSpanBuffer()) {}
+    ~TSpanList() { GiveSpanBuffer(std::move(Spans_)); }
+    TSpanList(const TSpanList&) = default;
+    TSpanList& operator=(const TSpanList&) = default;
+    TSpanList(TSpanList&&) = default;
+    TSpanList& operator=(TSpanList&&) = default;
     void Add(int Y, int X0, int X1);  // [X0, X1)
     void AddPixel(int X, int Y) { Add(Y, X, X + 1); }
     void Normalize();
@@ -287,17 +298,36 @@ std::int64_t RasterLine(std::int64_t X0, std::int64_t Y0, std::int64_t X1, std::
     const std::int64_t dminor = xMajor ? dy : dx;
     const std::int64_t mlo = xMajor ? Bounds.top() : Bounds.left();
     const std::int64_t mhi = xMajor ? Bounds.bottom() : Bounds.right();
+    if (i0 > i1) return count;
+    // minor(i) = floor((2 * (minor0 * n + i * dminor) + n) / 2n), kept as a quotient and a
+    // remainder in [0, 2n) that each step moves by 2 * dminor (at most 2n, so one carry).
+    const std::int64_t den = 2 * n;
+    std::int64_t q = minor0, r = 0;
+    if (n > 0) {
+        const __int128 num = 2 * (__int128(minor0) * n + __int128(i0) * dminor) + n;
+        const __int128 q0 = detail::FloorDiv(num, __int128(den));
+        q = std::int64_t(q0);
+        r = std::int64_t(num - q0 * den);
+    }
+    const std::int64_t inc = 2 * dminor;
     for (std::int64_t i = i0; i <= i1; ++i) {
-        std::int64_t minor = minor0;
-        if (n > 0)
-            minor =
-                std::int64_t(detail::FloorDiv(2 * (__int128(minor0) * n + __int128(i) * dminor) + n, __int128(2) * n));
-        if (minor < mlo || minor > mhi) continue;
-        const std::int64_t major = major0 + i * step;
-        if (xMajor)
-            Emit(int(major), int(minor), i);
-        else
-            Emit(int(minor), int(major), i);
+        if (q >= mlo && q <= mhi) {
+            const std::int64_t major = major0 + i * step;
+            if (xMajor)
+                Emit(int(major), int(q), i);
+            else
+                Emit(int(q), int(major), i);
+        }
+        if (n > 0) {
+            r += inc;
+            if (r >= den) {
+                r -= den;
+                ++q;
+            } else if (r < 0) {
+                r += den;
+                --q;
+            }
+        }
     }
     return count;
 }

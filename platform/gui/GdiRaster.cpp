@@ -9,11 +9,43 @@
 
 namespace platform::gui {
 
+namespace {
+constexpr std::size_t SpanPoolSize = 8;
+constexpr std::size_t SpanBufferKept = 1 << 16;  // larger buffers are freed, not kept
+thread_local std::vector<std::vector<TSpan>> SpanPool;
+}  // namespace
+
+std::vector<TSpan> TakeSpanBuffer() {
+    if (SpanPool.empty()) return {};
+    std::vector<TSpan> B = std::move(SpanPool.back());
+    SpanPool.pop_back();
+    B.clear();
+    return B;
+}
+
+void GiveSpanBuffer(std::vector<TSpan>&& Buffer) {
+    if (Buffer.capacity() == 0 || Buffer.capacity() > SpanBufferKept || SpanPool.size() >= SpanPoolSize) return;
+    SpanPool.push_back(std::move(Buffer));
+}
+
 void TSpanList::Add(int Y, int X0, int X1) {
     if (Y < Bounds_.top() || Y > Bounds_.bottom()) return;
     X0 = std::max(X0, Bounds_.left());
     X1 = std::min(X1, Bounds_.right() + 1);
     if (X1 <= X0) return;
+    // A run that continues the last one on its row joins it (lines and arcs add pixel by
+    // pixel); the set of pixels is the same.
+    if (!Spans_.empty()) {
+        TSpan& Last = Spans_.back();
+        if (Last.Y == Y && Last.X1 == X0) {
+            Last.X1 = X1;
+            return;
+        }
+        if (Last.Y == Y && Last.X0 == X1) {
+            Last.X0 = X0;
+            return;
+        }
+    }
     Spans_.push_back(TSpan{Y, X0, X1});
 }
 
@@ -61,11 +93,14 @@ void PaintSpans(QImage& Image, const TSpanList& Spans, const std::vector<QRect>*
                 int Rop) {
     const int w = Image.width(), h = Image.height();
     if (w <= 0 || h <= 0 || Rop == R2_NOP) return;
+    // The image is detached once here, not once per run.
+    auto* bits = reinterpret_cast<unsigned*>(Image.bits());
+    const qsizetype stride = Image.bytesPerLine() / qsizetype(sizeof(unsigned));
     auto paintRun = [&](int y, int x0, int x1) {
         x0 = std::max(x0, 0);
         x1 = std::min(x1, w);
         if (y < 0 || y >= h || x1 <= x0) return;
-        auto* row = reinterpret_cast<unsigned*>(Image.scanLine(y));
+        unsigned* row = bits + qsizetype(y) * stride;
         if (!Source.Hatched) {
             const unsigned p = Source.Fg;
             if (Rop == R2_COPYPEN) {
@@ -105,7 +140,13 @@ struct TEdge {
 void FillPolygons(const std::vector<std::vector<QPointF>>& Figures, int FillMode, TSpanList& Out) {
     const QRect& b = Out.Bounds();
     if (b.isEmpty()) return;
-    std::vector<TEdge> edges;
+    // Scratch of the thread, kept between calls: most polygons are small and many.
+    thread_local std::vector<TEdge> edges;
+    thread_local std::vector<const TEdge*> active;
+    thread_local std::vector<std::pair<double, int>> xs;
+    edges.clear();
+    active.clear();
+    xs.clear();
     for (const auto& fig : Figures) {
         const std::size_t n = fig.size();
         if (n < 2) continue;
@@ -129,8 +170,6 @@ void FillPolygons(const std::vector<std::vector<QPointF>>& Figures, int FillMode
     }
     if (edges.empty()) return;
     std::sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& c) { return a.FirstRow < c.FirstRow; });
-    std::vector<const TEdge*> active;
-    std::vector<std::pair<double, int>> xs;
     std::size_t next = 0;
     int y = edges.front().FirstRow;
     const double xmin = b.left() - 1.0, xmax = b.right() + 2.0;

@@ -3,20 +3,19 @@
 // then no rule answers as a room and rooms draw nothing.
 #pragma once
 
-#include <span>
 #include <string>
 
-#include "geometry/plane/PolyTools.h"
 #include "model/base/BaseType.h"
 #include "services/ServiceSlot.h"
 
 namespace trazelle {
 
 class TPrimitive;
+struct TPolySegment;
 
 struct TRoomOutline {
     // Records 0 .. Count, the last repeating the first (as a polygon keeps its outline).
-    std::span<const TPolySegment> Segments;
+    const TPolySegment* Segments = nullptr;
     Integer Count = 0;
     TLayer Layer = 0;  // TopLayer or BottomLayer
     std::string Name;  // the rule's name

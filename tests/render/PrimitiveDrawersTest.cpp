@@ -37,14 +37,8 @@ class PrimitiveDrawersTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        CreateDrawerTable();
-        for (Integer L = 1; L <= LastLayer; ++L) {
-            GlobalSystemOptions->LayerColors[L] = Cardinal(L);  // the colour names the layer
-            P.LayerShown[L] = true;
-        }
+        DrawLayersNamedByColour();
         GlobalSystemOptions->BoardAreaColor = 0;
-        P.SetDrawArea(0, 0, 800000, 600000);
-        P.CurrentLayer = eTopLayer;
         P.SetDrawMode(DrawModeNormal);
     }
     void TearDown() override {
@@ -347,7 +341,7 @@ namespace {
 class TFakeRooms : public TRoomOutlineServices {
 public:
     bool GetRoomOutline(const TPrimitive&, TRoomOutline& Out) override {
-        Out.Segments = Segments;
+        Out.Segments = Segments.data();
         Out.Count = Count;
         Out.Layer = eTopLayer;
         Out.Name = "Room1";

@@ -1,0 +1,51 @@
+// The line rasteriser steps its minor coordinate incrementally; every pixel must still be the
+// exact position rounded half up, in both directions, clipped or not.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/gui/GdiInternal.h"
+
+using namespace platform::gui;
+
+namespace {
+
+struct TPixel {
+    int X, Y;
+    std::int64_t I;
+    friend bool operator==(const TPixel&, const TPixel&) = default;
+};
+
+// The pixels by the closed formula, pixel by pixel.
+std::vector<TPixel> Reference(std::int64_t X0, std::int64_t Y0, std::int64_t X1, std::int64_t Y1, bool ExcludeLast,
+                              const QRect& B) {
+    std::vector<TPixel> Out;
+    const std::int64_t dx = X1 - X0, dy = Y1 - Y0, adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const std::int64_t n = std::max(adx, ady), count = ExcludeLast ? n : n + 1;
+    const bool xMajor = adx >= ady;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int64_t major = (xMajor ? X0 : Y0) + i * ((xMajor ? dx : dy) < 0 ? -1 : 1);
+        const std::int64_t m0 = xMajor ? Y0 : X0, dm = xMajor ? dy : dx;
+        const std::int64_t minor =
+            n > 0 ? std::int64_t(detail::FloorDiv(2 * (__int128(m0) * n + __int128(i) * dm) + n, __int128(2) * n)) : m0;
+        const int x = int(xMajor ? major : minor), y = int(xMajor ? minor : major);
+        if (B.contains(x, y)) Out.push_back({x, y, i});
+    }
+    return Out;
+}
+
+}  // namespace
+
+TEST(RasterLineSteps, IncrementalStepsGiveTheExactPixels) {
+    std::mt19937 Rng(11);
+    std::uniform_int_distribution<int> Coord(-60, 160);
+    const QRect Bounds(0, 0, 100, 80);
+    for (int K = 0; K < 4000; ++K) {
+        const int X0 = Coord(Rng), Y0 = Coord(Rng), X1 = Coord(Rng), Y1 = Coord(Rng);
+        const bool Exclude = K % 2 == 0;
+        std::vector<TPixel> Got;
+        RasterLine(X0, Y0, X1, Y1, Exclude, Bounds, [&](int X, int Y, std::int64_t I) { Got.push_back({X, Y, I}); });
+        ASSERT_EQ(Got, Reference(X0, Y0, X1, Y1, Exclude, Bounds)) << X0 << "," << Y0 << " -> " << X1 << "," << Y1;
+    }
+}
