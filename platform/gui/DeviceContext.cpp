@@ -261,6 +261,30 @@ bool StrokeThinLine(TImpl& d, QPoint A, QPoint B, bool ExcludeLast) {
         if (!ExcludeLast && bounds.contains(A)) plot(A.x(), A.y(), 0);
         return true;
     }
+    if (A.y() == B.y() || A.x() == B.x()) {
+        // Along an axis the line is one run from A toward B (B itself left out when asked).
+        const bool Horizontal = A.y() == B.y();
+        const int Fixed = Horizontal ? A.y() : A.x();
+        const int From = Horizontal ? A.x() : A.y(), To = Horizontal ? B.x() : B.y();
+        int Lo = std::min(From, To), Hi = std::max(From, To);
+        if (ExcludeLast) (To > From ? Hi : Lo) += To > From ? -1 : 1;
+        Lo = std::max(Lo, Horizontal ? bounds.left() : bounds.top());
+        Hi = std::min(Hi, Horizontal ? bounds.right() : bounds.bottom());
+        if (Fixed < (Horizontal ? bounds.top() : bounds.left()) ||
+            Fixed > (Horizontal ? bounds.bottom() : bounds.right()))
+            return true;
+        if (Horizontal) {
+            unsigned* Row = bits + qsizetype(Fixed) * stride;
+            if (rop == R2_COPYPEN) {
+                if (Lo <= Hi) std::fill(Row + Lo, Row + Hi + 1, p);
+            } else {
+                for (int X = Lo; X <= Hi; ++X) Row[X] = ApplyRop2(rop, p, Row[X]);
+            }
+        } else {
+            for (int Y = Lo; Y <= Hi; ++Y) plot(Fixed, Y, 0);
+        }
+        return true;
+    }
     RasterLine(A.x(), A.y(), B.x(), B.y(), ExcludeLast, bounds, plot);
     return true;
 }
@@ -288,7 +312,9 @@ void StrokePolyline(TImpl& d, const std::vector<QPointF>& Pts, bool Closed, bool
         d.Paint(spans, d.PenSource(), d.S.Rop2);
         return;
     }
-    std::vector<QPoint> pts;
+    // Scratch of the thread (a polyline is drawn to its end before the next one starts).
+    thread_local std::vector<QPoint> pts;
+    pts.clear();
     pts.reserve(Pts.size() + 1);
     for (const QPointF& p : Pts) {
         QPoint q(int(std::lround(std::clamp(p.x(), -1e9, 1e9))), int(std::lround(std::clamp(p.y(), -1e9, 1e9))));
@@ -849,7 +875,9 @@ BOOL TDeviceContext::ArcShape(TArcKind Kind, int Left, int Top, int Right, int B
     const double the = std::atan2(-(e.y() - cy), e.x() - cx);
     const double ts = ParamOfRay(ths, rx, ry), te = ParamOfRay(the, rx, ry);
     double sweep = d.S.ArcDirection == AD_COUNTERCLOCKWISE ? NormalizeTurn(te - ts) : -NormalizeTurn(ts - te);
-    std::vector<QPointF> pts;
+    // Scratch of the thread: the arc's points are used up before this call returns.
+    thread_local std::vector<QPointF> pts;
+    pts.clear();
     if (Kind == TArcKind::ArcTo) pts.emplace_back(d.ToDevice(d.S.Pos.x(), d.S.Pos.y()));
     AppendEllipseArc(pts, cx, cy, rx, ry, ts, sweep);
     if (Kind == TArcKind::ArcTo) {

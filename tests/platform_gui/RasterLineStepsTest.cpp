@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gui/GdiInternal.h"
+#include "tests/platform_gui/GdiTestSupport.h"
 
 using namespace platform::gui;
 
@@ -48,4 +49,36 @@ TEST(RasterLineSteps, IncrementalStepsGiveTheExactPixels) {
         RasterLine(X0, Y0, X1, Y1, Exclude, Bounds, [&](int X, int Y, std::int64_t I) { Got.push_back({X, Y, I}); });
         ASSERT_EQ(Got, Reference(X0, Y0, X1, Y1, Exclude, Bounds)) << X0 << "," << Y0 << " -> " << X1 << "," << Y1;
     }
+}
+
+// LineTo with a one-pixel solid pen writes the pixels straight into the bitmap; the result must
+// be the rasteriser's pixels, the last one left out, also for lines along an axis and lines
+// that leave the bitmap, and inverting twice must restore every pixel.
+TEST(RasterLineSteps, ThinLinesOnABitmapAreTheRasterisersPixels) {
+    using namespace platform;
+    gditest::TSurface S(40, 30, RGB(0, 0, 0));
+    HPEN Pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    SelectObject(S.Dc, Pen);
+    std::mt19937 Rng(5);
+    std::uniform_int_distribution<int> Coord(-10, 50);
+    for (int K = 0; K < 300; ++K) {
+        int X0 = Coord(Rng), Y0 = Coord(Rng), X1 = Coord(Rng), Y1 = Coord(Rng);
+        if (K % 3 == 0) Y1 = Y0;  // horizontal
+        if (K % 3 == 1) X1 = X0;  // vertical
+        SetROP2(S.Dc, R2_COPYPEN);
+        RECT All{0, 0, 40, 30};
+        FillRect(S.Dc, &All, HBRUSH(GetStockObject(BLACK_BRUSH)));
+        MoveToEx(S.Dc, X0, Y0, nullptr);
+        LineTo(S.Dc, X1, Y1);
+        std::vector<COLORREF> Want(40 * 30, RGB(0, 0, 0));
+        RasterLine(X0, Y0, X1, Y1, true, QRect(0, 0, 40, 30),
+                   [&](int X, int Y, std::int64_t) { Want[std::size_t(Y * 40 + X)] = RGB(255, 255, 255); });
+        ASSERT_EQ(S.Pixels(), Want) << X0 << "," << Y0 << " -> " << X1 << "," << Y1;
+        SetROP2(S.Dc, R2_XORPEN);
+        MoveToEx(S.Dc, X0, Y0, nullptr);
+        LineTo(S.Dc, X1, Y1);
+        ASSERT_EQ(S.Pixels(), std::vector<COLORREF>(40 * 30, RGB(0, 0, 0)));
+    }
+    SelectObject(S.Dc, GetStockObject(BLACK_PEN));
+    DeleteObject(Pen);
 }
