@@ -303,7 +303,13 @@ std::int64_t RasterLine(std::int64_t X0, std::int64_t Y0, std::int64_t X1, std::
     // remainder in [0, 2n) that each step moves by 2 * dminor (at most 2n, so one carry).
     const std::int64_t den = 2 * n;
     std::int64_t q = minor0, r = 0;
-    if (n > 0) {
+    constexpr std::int64_t Small = std::int64_t(1) << 29;  // products of two fit 64 bits
+    if (n > 0 && minor0 > -Small && minor0 < Small && n < Small && i0 < Small) {
+        const std::int64_t num = 2 * (minor0 * n + i0 * dminor) + n;
+        q = num / den;
+        r = num % den;
+        if (r < 0) r += den, --q;
+    } else if (n > 0) {
         const __int128 num = 2 * (__int128(minor0) * n + __int128(i0) * dminor) + n;
         const __int128 q0 = detail::FloorDiv(num, __int128(den));
         q = std::int64_t(q0);

@@ -25,8 +25,13 @@ std::vector<TPixel> Reference(std::int64_t X0, std::int64_t Y0, std::int64_t X1,
     const std::int64_t dx = X1 - X0, dy = Y1 - Y0, adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     const std::int64_t n = std::max(adx, ady), count = ExcludeLast ? n : n + 1;
     const bool xMajor = adx >= ady;
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::int64_t major = (xMajor ? X0 : Y0) + i * ((xMajor ? dx : dy) < 0 ? -1 : 1);
+    // Only the steps whose major coordinate falls inside the box (the others are left out).
+    const std::int64_t major0 = xMajor ? X0 : Y0, step = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const std::int64_t lo = xMajor ? B.left() : B.top(), hi = xMajor ? B.right() : B.bottom();
+    const std::int64_t iLo = std::max<std::int64_t>(0, step > 0 ? lo - major0 : major0 - hi);
+    const std::int64_t iHi = std::min<std::int64_t>(count - 1, step > 0 ? hi - major0 : major0 - lo);
+    for (std::int64_t i = iLo; i <= iHi; ++i) {
+        const std::int64_t major = major0 + i * step;
         const std::int64_t m0 = xMajor ? Y0 : X0, dm = xMajor ? dy : dx;
         const std::int64_t minor =
             n > 0 ? std::int64_t(detail::FloorDiv(2 * (__int128(m0) * n + __int128(i) * dm) + n, __int128(2) * n)) : m0;
@@ -48,6 +53,14 @@ TEST(RasterLineSteps, IncrementalStepsGiveTheExactPixels) {
         std::vector<TPixel> Got;
         RasterLine(X0, Y0, X1, Y1, Exclude, Bounds, [&](int X, int Y, std::int64_t I) { Got.push_back({X, Y, I}); });
         ASSERT_EQ(Got, Reference(X0, Y0, X1, Y1, Exclude, Bounds)) << X0 << "," << Y0 << " -> " << X1 << "," << Y1;
+    }
+    // Far ends, as long lines clipped to the bitmap have them: the start needs wide arithmetic.
+    std::uniform_int_distribution<int> Far(-2000000000, 2000000000);
+    for (int K = 0; K < 300; ++K) {
+        const int X0 = Far(Rng), Y0 = Coord(Rng), X1 = Far(Rng), Y1 = Coord(Rng);
+        std::vector<TPixel> Got;
+        RasterLine(X0, Y0, X1, Y1, true, Bounds, [&](int X, int Y, std::int64_t I) { Got.push_back({X, Y, I}); });
+        ASSERT_EQ(Got, Reference(X0, Y0, X1, Y1, true, Bounds)) << X0 << "," << Y0 << " -> " << X1 << "," << Y1;
     }
 }
 
