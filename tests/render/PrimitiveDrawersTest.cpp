@@ -6,12 +6,14 @@
 #include "model/base/StrokeFont.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
+#include "model/board/Selection.h"
 #include "model/dimensions/DimOriginal.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "platform/core/Clock.h"
 #include "render/DrawDimension.h"
@@ -429,4 +431,68 @@ TEST_F(PrimitiveDrawersTest, OriginalDimensionHotSpotsHaveGapMarkers) {
     EXPECT_NE(std::find(Ys.begin(), Ys.end(), 180), Ys.end());
     EXPECT_NE(std::find(Ys.begin(), Ys.end(), 330), Ys.end());
     EXPECT_NE(std::find(Ys.begin(), Ys.end(), 420), Ys.end());
+}
+
+namespace {
+// Logs the objects it is asked to erase, by kind letter.
+class TEraseLog : public TDrawPrimitive {
+public:
+    explicit TEraseLog(char Letter, std::string& Into) : L(Letter), Log(Into) {}
+    void DrawErased(TPrimitive&, TPainter&) override { Log += L; }
+    char L;
+    std::string& Log;
+};
+}  // namespace
+
+TEST_F(PrimitiveDrawersTest, ErasingAComponentErasesItsTextsThenItsPrimitives) {
+    std::string Log;
+    TEraseLog Texts('T', Log), Tracks('K', Log);
+    TDrawPrimitive* OldText = InstallDrawer(TObjectKind(eTextObject), &Texts);
+    TDrawPrimitive* OldTrack = InstallDrawer(TObjectKind(eTrackObject), &Tracks);
+    TComp C;
+    TTrack Child;
+    C.AddPrimitive(&Child);
+    P.HidePrimitive(&C);
+    EXPECT_EQ(Log, "TTK");  // designator, comment, then the children
+    C.RemovePrimitive(&Child);
+    InstallDrawer(TObjectKind(eTextObject), OldText);
+    InstallDrawer(TObjectKind(eTrackObject), OldTrack);
+}
+
+TEST_F(PrimitiveDrawersTest, FromTosFollowTheirDisplayModeAndNeedBothPads) {
+    TFromTo F;
+    F.Board = Board.get();
+    GlobalSystemOptions->FromTosDisplayMode = 0;  // only while the navigator browses from-tos
+    EXPECT_FALSE(TDrawFromTo::IsShown(F));
+    Board->FromToViewMode = true;
+    EXPECT_TRUE(TDrawFromTo::IsShown(F));
+    F.SetEnabled(false);
+    EXPECT_FALSE(TDrawFromTo::IsShown(F));
+    GlobalSystemOptions->FromTosDisplayMode = 2;
+    EXPECT_TRUE(TDrawFromTo::IsShown(F));
+    GlobalSystemOptions->FromTosDisplayMode = 1;
+    EXPECT_FALSE(TDrawFromTo::IsShown(F));
+    TDrawFromTo D;
+    D.DrawSolidPart(F, P);  // no net, so neither pad: nothing
+    EXPECT_TRUE(Recorder->Calls().empty());
+    F.Board = nullptr;
+}
+
+TEST_F(PrimitiveDrawersTest, HandlesOnlyWithASmallSelection) {
+    std::vector<TTrack*> Tracks;
+    for (int I = 0; I < 25; ++I) {
+        auto* T = new TTrack;
+        T->Layer = eTopLayer, T->X1 = 100000, T->X2 = 300000, T->Y1 = T->Y2 = 100000 + 1000 * I, T->Width = 10000;
+        Board->AddPrimitive(T);
+        Tracks.push_back(T);
+    }
+    TDrawTrack D;
+    Board->Selection->Add(Tracks[0]);
+    D.DrawSelectedPart(*Tracks[0], P);
+    EXPECT_EQ(Count("Rectangle"), 3u);  // both ends and the midpoint
+    Recorder->ClearCalls();
+    for (TTrack* T : Tracks) Board->Selection->Add(T);
+    D.DrawSelectedPart(*Tracks[0], P);
+    EXPECT_EQ(Count("Rectangle"), 0u);
+    Board->Selection->Clear();
 }
