@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <cstdint>
+#include <utility>
 
 #include "model/board/Boardobj.h"
 #include "model/base/Contain.h"
@@ -93,10 +95,39 @@ void TLayerDraw::OrderByMemory() {
     // Within one list the drawing order shows nowhere (the objects share their layer's colour
     // and raster operation), so the objects are visited in memory order, which the caches and
     // the address translation follow far better than the order of the spatial index.
-    auto Order = [](std::vector<TPrimitive*>& L) { std::sort(L.begin(), L.end(), std::less<TPrimitive*>()); };
+    auto Order = [this](std::vector<TPrimitive*>& L) { SortByAddress(L, Scratch); };
     for (auto& L : Others) Order(L);
     if (Kind == TKind::TopBottom)
         for (auto& L : First) Order(L);
+}
+
+void SortByAddress(std::vector<TPrimitive*>& List, std::vector<TPrimitive*>& Scratch) {
+    const std::size_t N = List.size();
+    if (N < 256) {
+        std::sort(List.begin(), List.end(), std::less<TPrimitive*>());
+        return;
+    }
+    // Least significant digit first, 11 bits at a time, over the bits in which the addresses
+    // differ (objects are at least 16-byte aligned).
+    std::uintptr_t Lo = ~std::uintptr_t(0), Hi = 0;
+    for (TPrimitive* P : List) {
+        Lo = std::min(Lo, std::uintptr_t(P));
+        Hi = std::max(Hi, std::uintptr_t(P));
+    }
+    const std::uintptr_t Span = (Hi - Lo) >> 4;
+    Scratch.resize(N);
+    constexpr int Bits = 11;
+    constexpr std::size_t Buckets = std::size_t(1) << Bits;
+    std::array<std::size_t, Buckets> Count;
+    for (int Shift = 0; (Span >> Shift) != 0; Shift += Bits) {
+        Count.fill(0);
+        auto Digit = [&](const TPrimitive* P) { return ((std::uintptr_t(P) - Lo) >> 4 >> Shift) & (Buckets - 1); };
+        for (TPrimitive* P : List) ++Count[Digit(P)];
+        std::size_t Sum = 0;
+        for (std::size_t& C : Count) Sum += std::exchange(C, Sum);
+        for (TPrimitive* P : List) Scratch[Count[Digit(P)]++] = P;
+        List.swap(Scratch);
+    }
 }
 
 std::size_t TLayerDraw::Count() const {

@@ -34,6 +34,7 @@ public:
 private:
     bool InFirstGroup(const TPrimitive& Prim) const;
     TKind Kind;
+    std::vector<TPrimitive*> Scratch;  // kept for the sorts
     std::array<std::vector<TPrimitive*>, DrawPassCount> First;  // pads or plane polygons
     std::array<std::vector<TPrimitive*>, DrawPassCount> Others;
 };
@@ -54,6 +55,9 @@ public:
 private:
     std::array<std::unique_ptr<TLayerDraw>, LastLayer + 1> LayerDraws;
 };
+
+// Puts a list of objects in the order of their addresses (a radix sort for long lists).
+void SortByAddress(std::vector<TPrimitive*>& List, std::vector<TPrimitive*>& Scratch);
 
 // Redraws, in the normal mode, the visible objects of the current layer in the draw area;
 // nothing while the painter draws a board.

@@ -48,6 +48,10 @@ public:
     // The parts drawn of a primitive in a draw mode.
     static TDrawParts PartsForMode(const TPrimitive& Prim, const TPainter& Painter, Byte Mode);
 
+protected:
+    // PartsForMode of a primitive already known not to be hidden.
+    static TDrawParts PartsOfShown(const TPrimitive& Prim, const TPainter& Painter, Byte Mode);
+
 private:
     // Steps shared by Draw, DrawDirect and DrawSelection: false when nothing is to be drawn.
     bool PassesChecks(TPrimitive& Prim, TPainter& Painter);

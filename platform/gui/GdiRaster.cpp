@@ -141,9 +141,15 @@ void FillPolygons(const std::vector<std::vector<QPointF>>& Figures, int FillMode
     const QRect& b = Out.Bounds();
     if (b.isEmpty()) return;
     // Scratch of the thread, kept between calls: most polygons are small and many.
-    thread_local std::vector<TEdge> edges;
-    thread_local std::vector<const TEdge*> active;
-    thread_local std::vector<std::pair<double, int>> xs;
+    struct TScratch {
+        std::vector<TEdge> Edges;
+        std::vector<const TEdge*> Active;
+        std::vector<std::pair<double, int>> Xs;
+    };
+    thread_local TScratch Scratch;
+    auto& edges = Scratch.Edges;
+    auto& active = Scratch.Active;
+    auto& xs = Scratch.Xs;
     edges.clear();
     active.clear();
     xs.clear();

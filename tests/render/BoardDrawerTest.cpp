@@ -111,6 +111,20 @@ TEST_F(BoardDrawerTest, APartialRedrawDrawsTheGridOnlyInsideItsArea) {
     EXPECT_EQ(Lines, 3u + 3u);  // rows and columns at 0, 100 and 200 pixels
 }
 
+TEST_F(BoardDrawerTest, LayerListsAreOrderedByAddress) {
+    std::mt19937_64 Rng(3);
+    std::vector<TPrimitive*> Scratch;
+    for (std::size_t N : {0u, 5u, 255u, 256u, 5000u}) {
+        std::vector<TPrimitive*> List;
+        for (std::size_t I = 0; I < N; ++I)
+            List.push_back(reinterpret_cast<TPrimitive*>(std::uintptr_t(0x10000 + (Rng() % (1u << 30)) * 16)));
+        auto Want = List;
+        std::sort(Want.begin(), Want.end(), std::less<TPrimitive*>());
+        SortByAddress(List, Scratch);
+        EXPECT_EQ(List, Want) << N;
+    }
+}
+
 TEST_F(BoardDrawerTest, SnapToGridImperialAndMetric) {
     EXPECT_EQ(SnapToGrid(true, 123456, 0, 10000), 120000);
     EXPECT_EQ(SnapToGrid(true, 123456, 5000, 10000), 125000);
