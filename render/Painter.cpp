@@ -40,9 +40,9 @@ void CosSin(double Degrees, double& C, double& S) { SinCosDeg(Degrees, C, S); }
 
 }  // namespace
 
-const TSystemOptions& PainterOptions() {
+const TSystemOptions& DefaultPainterOptions() {
     static const TSystemOptions Defaults;
-    return GlobalSystemOptions ? *GlobalSystemOptions : Defaults;
+    return Defaults;
 }
 
 static Cardinal LayerColorOf(TLayer Layer) {

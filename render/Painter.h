@@ -16,12 +16,12 @@
 #include "model/base/StrokeFont.h"
 #include "platform/core/WinTypes.h"
 #include "platform/gui/Gdi.h"
+#include "setup/preferences/SystemOptions.h"
 
 namespace trazelle {
 
 class TNet;
 class TPrimitive;
-class TSystemOptions;
 
 // The names the drawers use for the draw modes.
 inline constexpr Byte DrawModeCopy = 0;
@@ -42,8 +42,11 @@ struct TBoardWindow {
 };
 
 // The system options the painter and the drawers read; the module's record when it exists,
-// else a record of defaults.
-const TSystemOptions& PainterOptions();
+// else a record of defaults. Inline: the drawers ask for it several times per object.
+const TSystemOptions& DefaultPainterOptions();
+inline const TSystemOptions& PainterOptions() {
+    return GlobalSystemOptions ? *GlobalSystemOptions : DefaultPainterOptions();
+}
 // The highlight colour moved Percent percent of the way to the board-area colour.
 Cardinal FadedHighlightColor(Integer Percent);
 // Per channel: the smaller channel plus Weight times the difference, rounded.
