@@ -1,8 +1,9 @@
 // Drawing a board through the board drawer into an off-screen bitmap of 1920 x 1080: a full
-// redraw of boards of 20,000 to 200,000 tracks, arcs and fills with every layer on, and the
-// redraw of the small area one moved object touches.
+// redraw of boards of 20,000 to 200,000 tracks, arcs and fills with every layer on, the redraw
+// of a small fixed area, and the redraw of the area one moved object touches.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -102,5 +103,43 @@ void BM_TouchedAreaRedraw(benchmark::State& State) {
     for (auto _ : State) View.Painter.DrawPrimitive(&Board);
 }
 BENCHMARK(BM_TouchedAreaRedraw)->Arg(20000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+// One track moved by 50 mil and back, as dragging it would: the board index is updated, the
+// union of its old and new paint rectangles is cleared on the bitmap and the board is drawn
+// there only.
+void BM_MovedObjectRedraw(benchmark::State& State) {
+    TBoard& Board = BenchBoard(int(State.range(0)));
+    TBenchView View;
+    auto* Moved = new TTrack;
+    Moved->Layer = eTopLayer, Moved->Width = 80000;
+    Moved->X1 = BoardSize / 2, Moved->Y1 = BoardSize / 2, Moved->X2 = BoardSize / 2 + 1000000,
+    Moved->Y2 = BoardSize / 2;
+    Board.AddPrimitive(Moved);
+    Coord Step = 500000;
+    for (auto _ : State) {
+        Coord X1, Y1, X2, Y2, NX1, NY1, NX2, NY2;
+        Moved->GetPaintRectangle(X1, Y1, X2, Y2);
+        Moved->BeginModify();
+        Moved->MoveByXY(Step, Step);
+        Moved->EndModify();
+        Step = -Step;
+        Moved->GetPaintRectangle(NX1, NY1, NX2, NY2);
+        X1 = std::min(X1, NX1), Y1 = std::min(Y1, NY1), X2 = std::max(X2, NX2), Y2 = std::max(Y2, NY2);
+        TPainter& P = View.Painter;
+        P.SetDrawArea(X1, Y1, X2, Y2);
+        // The touched pixels are cleared to the board area, then drawn again.
+        Integer L = X1, T = Y2, R = X2, B = Y1;
+        P.BoardToDevicePoint(L, T);
+        P.BoardToDevicePoint(R, B);
+        const platform::RECT Touched{L - 1, T - 1, R + 2, B + 2};
+        platform::HBRUSH Area = platform::CreateSolidBrush(0);
+        platform::FillRect(View.Dc, &Touched, Area);
+        platform::DeleteObject(Area);
+        P.DrawPrimitive(&Board);
+    }
+    Board.RemovePrimitive(Moved);
+    delete Moved;
+}
+BENCHMARK(BM_MovedObjectRedraw)->Arg(20000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -323,6 +323,14 @@ int RunHeadless(THostClient& Client, TConsoleOutput& Output, const std::vector<T
                     return ExitUsage;
                 }
                 break;
+            case THeadlessStep::SaveAs:
+                if (!Client.SaveCurrentDocumentAs(Step.Text, Step.Format, Error)) {
+                    Output.Flush();
+                    Err << "vexlor: " << Step.Shown << ": " << Printable(Error) << "\n";
+                    return ExitProcessFailed;
+                }
+                Output.Line("Saved: " + Step.Shown + " (" + Step.Format + ")");
+                break;
             case THeadlessStep::Run: {
                 Output.Line("Run: " + Step.Text);
                 const TRunResult R = Client.RunProcess(Step.Text);

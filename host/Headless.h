@@ -55,9 +55,10 @@ std::vector<std::string> ScriptLines(const std::string& Text);
 
 // One thing the command line asks for, in the order given.
 struct THeadlessStep {
-    enum TKind { Open, New, Run } Kind = Run;
+    enum TKind { Open, New, Run, SaveAs } Kind = Run;
     std::string Text;  // the file (drive form), the kind or the process text, in the system's text
     std::string Shown;  // as the user wrote it (UTF-8), for messages
+    std::string Format;  // SaveAs: the kind text of the format
 };
 
 // Exit statuses of a run; kept stable for scripts.

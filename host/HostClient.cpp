@@ -388,6 +388,22 @@ ComPtr<IServerDocument> THostClient::NewDocument(std::string_view Kind, std::str
     return D;
 }
 
+bool THostClient::SaveCurrentDocumentAs(std::string_view FileName, std::string_view FormatKind, std::string& Error) {
+    const ComPtr<IServerDocument> D = FCurrentView ? FCurrentView->GetOwnerDocument() : ComPtr<IServerDocument>();
+    if (!D) {
+        Error = "there is no document to save";
+        return false;
+    }
+    const std::string Kept = D->GetFileName();
+    D->SetFileName(FileName);
+    if (!D->SaveToFile(FormatKind)) {
+        D->SetFileName(Kept);
+        Error = "the document was not saved";
+        return false;
+    }
+    return true;
+}
+
 ComPtr<IServerDocument> THostClient::OpenDocument(std::string_view Kind, std::string_view FileName) {
     if (const ComPtr<IServerDocument> Open = GetDocumentByPath(FileName)) return Open;
     std::string Error;

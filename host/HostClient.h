@@ -137,6 +137,9 @@ public:
     ComPtr<IServerDocument> OpenFile(std::string_view FileName, std::string& Error);
     // A new empty document of a kind ("PCB", "PCBLIB").
     ComPtr<IServerDocument> NewDocument(std::string_view Kind, std::string& Error);
+    // Saves the current view's document under FileName in the format the kind text names
+    // ("PCB 5.0 Binary File", "PCB ASCII File"); false with the reason when it cannot.
+    bool SaveCurrentDocumentAs(std::string_view FileName, std::string_view FormatKind, std::string& Error);
     const std::vector<ComPtr<IServerDocument>>& Documents() const { return FDocuments; }
     void SetCurrentView(IServerDocumentView* View) { FCurrentView = ComPtr<IServerDocumentView>(View); }
     Integer OuterProcessDepth() const { return FOuterDepth; }

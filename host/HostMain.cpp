@@ -41,6 +41,8 @@ const char* const Usage =
     "  --script FILE         run the processes of FILE, one a line ('#' or ';' starts a comment)\n"
     "  --answers FILE        answer message boxes, prompts and dialogs from FILE (see below)\n"
     "  --headless            no window, also when there is a display\n"
+    "  --save-as FILE        save the current document as FILE, in the format --format names last\n"
+    "  --format FORMAT       binary (the default) or ascii, for the --save-as steps after it\n"
     "  --screenshot FILE     after the processes, save a PNG picture of the main window and quit\n"
     "  --list-processes [SERVER]  print the process names a server registers, one a line\n"
     "  -h, --help            show this help and exit\n"
@@ -119,6 +121,7 @@ int UsageError(const std::string& Message) {
 // Answers -1 when the options are good, else the exit status (0 after --help or --version).
 int ParseOptions(int Argc, char** Argv, TOptions& O) {
     bool OptionsEnd = false;
+    std::string SaveFormat = "PCB 5.0 Binary File";
     for (int i = 1; i < Argc; ++i) {
         std::string A = Argv[i];
         auto AddFile = [&O](const std::string& File) {
@@ -173,9 +176,24 @@ int ParseOptions(int Argc, char** Argv, TOptions& O) {
             else if (i + 1 < Argc && Argv[i + 1][0] != '-')
                 O.ListServer = Argv[++i];
         } else if (A == "--run" || A == "--new" || A == "--open" || A == "--script" || A == "--answers" ||
-                   A == "--screenshot") {
+                   A == "--screenshot" || A == "--save-as" || A == "--format") {
             if (!Value()) return UsageError(A + " needs a value");
-            if (A == "--run") {
+            if (A == "--format") {
+                if (V == "binary")
+                    SaveFormat = "PCB 5.0 Binary File";
+                else if (V == "ascii")
+                    SaveFormat = "PCB ASCII File";
+                else
+                    return UsageError("--format is binary or ascii");
+            } else if (A == "--save-as") {
+                THeadlessStep S{THeadlessStep::SaveAs, {}, V};
+                if (!SystemPath(V, S.Text)) {
+                    std::cerr << "vexlor: " << V << ": the name has characters the system's file names cannot hold\n";
+                    return ExitUsage;
+                }
+                S.Format = SaveFormat;
+                O.Steps.push_back(S);
+            } else if (A == "--run") {
                 O.Steps.push_back(THeadlessStep{THeadlessStep::Run, SystemText(V), V});
             } else if (A == "--new") {
                 O.Steps.push_back(THeadlessStep{THeadlessStep::New, SystemText(V), V});
@@ -211,6 +229,13 @@ int RunStepsInWindow(THostClient& Client, THostWindow& Window, const std::vector
         if (Step.Kind == THeadlessStep::Run) {
             Window.ProcessLine()->SetText(Step.Text);
             if (!Window.RunProcessLine() && Status == ExitAllRan) Status = ExitProcessFailed;
+            continue;
+        }
+        if (Step.Kind == THeadlessStep::SaveAs) {
+            if (!Client.SaveCurrentDocumentAs(Step.Text, Step.Format, Error)) {
+                MessageBox(Window.Handle(), SystemText(Step.Shown) + ": " + Error, CaptionError, MB_OK | MB_ICONERROR);
+                if (Status == ExitAllRan) Status = ExitProcessFailed;
+            }
             continue;
         }
         const bool Ok = Step.Kind == THeadlessStep::Open ? Client.OpenFile(Step.Text, Error).Get() != nullptr

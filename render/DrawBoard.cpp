@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <cstdint>
+#include <utility>
 
 #include "model/board/Boardobj.h"
+#include "model/base/Contain.h"
 #include "model/board/Iterator.h"
 #include "model/primitives/Primitives.h"
 #include "model/primitives/Trackobj.h"
+#include "render/DrawPoly.h"
 #include "render/Painter.h"
+#include "model/board/Sheet.h"
 #include "setup/preferences/SystemOptions.h"
 
 namespace trazelle {
@@ -26,6 +31,15 @@ bool SolidPlanes() { return PainterOptions().PlaneDrawMode == 2; }
 Integer PassOf(const TPrimitive& Prim) {
     if (Prim.GetSelected()) return 2;
     return Prim.GetEnabled() ? 1 : 0;
+}
+
+// Asks for the first cache lines of an object (its links, attributes and the start of its
+// geometry) before it is drawn.
+inline void Prefetch(const TPrimitive* P) {
+    const char* Bytes = reinterpret_cast<const char*>(P);
+    __builtin_prefetch(Bytes);
+    __builtin_prefetch(Bytes + 64);
+    __builtin_prefetch(Bytes + 128);
 }
 
 bool IsGroupId(TObjectId Id) { return Id >= eNetObject && Id <= eCoordinateObject; }
@@ -77,6 +91,45 @@ void TLayerDraw::ClearLists() {
     for (auto& L : Others) L.clear();
 }
 
+void TLayerDraw::OrderByMemory() {
+    // Within one list the drawing order shows nowhere (the objects share their layer's colour
+    // and raster operation), so the objects are visited in memory order, which the caches and
+    // the address translation follow far better than the order of the spatial index.
+    auto Order = [this](std::vector<TPrimitive*>& L) { SortByAddress(L, Scratch); };
+    for (auto& L : Others) Order(L);
+    if (Kind == TKind::TopBottom)
+        for (auto& L : First) Order(L);
+}
+
+void SortByAddress(std::vector<TPrimitive*>& List, std::vector<TPrimitive*>& Scratch) {
+    const std::size_t N = List.size();
+    if (N < 256) {
+        std::sort(List.begin(), List.end(), std::less<TPrimitive*>());
+        return;
+    }
+    // Least significant digit first, 11 bits at a time, over the bits in which the addresses
+    // differ (objects are at least 16-byte aligned).
+    std::uintptr_t Lo = ~std::uintptr_t(0), Hi = 0;
+    for (TPrimitive* P : List) {
+        Lo = std::min(Lo, std::uintptr_t(P));
+        Hi = std::max(Hi, std::uintptr_t(P));
+    }
+    const std::uintptr_t Span = (Hi - Lo) >> 4;
+    Scratch.resize(N);
+    constexpr int Bits = 11;
+    constexpr std::size_t Buckets = std::size_t(1) << Bits;
+    std::array<std::size_t, Buckets> Count;
+    for (int Shift = 0; (Span >> Shift) != 0; Shift += Bits) {
+        Count.fill(0);
+        auto Digit = [&](const TPrimitive* P) { return ((std::uintptr_t(P) - Lo) >> 4 >> Shift) & (Buckets - 1); };
+        for (TPrimitive* P : List) ++Count[Digit(P)];
+        std::size_t Sum = 0;
+        for (std::size_t& C : Count) Sum += std::exchange(C, Sum);
+        for (TPrimitive* P : List) Scratch[Count[Digit(P)]++] = P;
+        List.swap(Scratch);
+    }
+}
+
 std::size_t TLayerDraw::Count() const {
     std::size_t N = 0;
     for (Integer P = 0; P < DrawPassCount; ++P) N += First[P].size() + Others[P].size();
@@ -85,8 +138,13 @@ std::size_t TLayerDraw::Count() const {
 
 void TLayerDraw::DrawPass(Integer Pass, TPainter& Painter) {
     auto DrawList = [&](const std::vector<TPrimitive*>& List, bool SelectionForGroups) {
-        for (TPrimitive* Prim : List) {
+        // The objects lie scattered in memory; fetching a few ahead hides most of the wait.
+        constexpr std::size_t Ahead = 6;
+        const std::size_t N = List.size();
+        for (std::size_t I = 0; I < N; ++I) {
+            if (I + Ahead < N) Prefetch(List[I + Ahead]);
             if (RedrawStopped()) return;
+            TPrimitive* Prim = List[I];
             DrawOne(Prim, Painter, SelectionForGroups && Pass == 2 && IsGroupId(Prim->ObjectId));
         }
     };
@@ -138,6 +196,7 @@ void TDrawBoard::CollectPrimitives(TBoard& Board, TPainter& Painter) {
     Groups.SetObjectFilter(GroupIds);
     for (TPrimitive* P = Groups.First(); P; P = Groups.Next())
         if (P->GetSelected() && P->Layer <= LastLayer) LayerDraws[P->Layer]->AddPrimitive(P);
+    for (auto& D : LayerDraws) D->OrderByMemory();
     if (SolidPlanes()) {
         TBoardIterator Planes(&Board);
         Planes.SetLayerFilter(LayerSet::Range(eInternalPlane1, eInternalPlane16));
@@ -152,7 +211,16 @@ void TDrawBoard::SetRoomPass(bool Flag) {
         Rooms->InBoardPass = Flag;
 }
 
+namespace {
+// Rooms are the rules of kind 22; a board without any needs no walk over its rules.
+bool HasRooms(const TBoard& Board) {
+    const TContainer* Rooms = Board.GetRuleList(22);
+    return Rooms && Rooms->Count() > 0;
+}
+}  // namespace
+
 void TDrawBoard::DrawRooms(TBoard& Board, TPainter& Painter, Integer Pass) {
+    if (!HasRooms(Board)) return;
     const TBoardWindow& A = Painter.DrawArea;
     auto Rules = TSpatialIterator::CreateWithFilter(&Board, A.LeftX, A.BottomY, A.RightX, A.TopY,
                                                     LayerSet{eTopLayer, eBottomLayer}, IdBit(eRuleObject));
@@ -164,6 +232,16 @@ void TDrawBoard::DrawRooms(TBoard& Board, TPainter& Painter, Integer Pass) {
         else if (Pass == 2 && P->GetSelected())
             DrawOne(P, Painter, true);
     }
+}
+
+void TDrawBoard::DrawRoomLabels(TBoard& Board, TPainter& Painter) {
+    auto* Rooms = dynamic_cast<TDrawConfinementConstraint*>(DrawerOf(TObjectKind(eFirstRuleKind + 22)));
+    if (!Rooms || !HasRooms(Board)) return;
+    const TBoardWindow& A = Painter.DrawArea;
+    auto Rules = TSpatialIterator::CreateWithFilter(&Board, A.LeftX, A.BottomY, A.RightX, A.TopY,
+                                                    LayerSet{eTopLayer, eBottomLayer}, IdBit(eRuleObject));
+    for (TPrimitive* P = Rules->First(); P && !RedrawStopped(); P = Rules->Next())
+        if (P->GetObjectKind() == TObjectKind(eFirstRuleKind + 22)) Rooms->DrawRoomLabel(*P, Painter);
 }
 
 Integer SnapToGrid(bool Imperial, double Value, double Origin, double Step) {
@@ -195,20 +273,28 @@ void TDrawBoard::DrawGrid(TBoard& Board, TPainter& Painter, bool Imperial, doubl
             V = Next;
         }
     };
+    // Only the part of the grid inside the area being repainted is drawn: a partial redraw
+    // must not draw grid lines over the objects outside it.
+    const TBoardWindow& A = Painter.DrawArea;
+    const Coord CX1 = std::max(X1, A.LeftX), CY1 = std::max(Y1, A.BottomY);
+    const Coord CX2 = std::min(X2, A.RightX), CY2 = std::min(Y2, A.TopY);
     if (Board.DotGrid) {
         const TBoardWindow& W = Painter.BoardWindow;
-        Walk(W.BottomY, W.TopY, OY,
-             [&](Integer Y) { Walk(W.LeftX, W.RightX, OX, [&](Integer X) { Painter.DrawPixel(X, Y); }); });
+        const Coord DX1 = std::max(W.LeftX, A.LeftX), DY1 = std::max(W.BottomY, A.BottomY);
+        const Coord DX2 = std::min(W.RightX, A.RightX), DY2 = std::min(W.TopY, A.TopY);
+        Walk(DY1, DY2, OY, [&](Integer Y) { Walk(DX1, DX2, OX, [&](Integer X) { Painter.DrawPixel(X, Y); }); });
         return;
     }
+    if (CX1 > CX2 || CY1 > CY2) return;
     if (Outline) {
-        Painter.DrawTrackOutline(X1, Y1, X2, Y1, 0);
-        Painter.DrawTrackOutline(X2, Y1, X2, Y2, 0);
-        Painter.DrawTrackOutline(X2, Y2, X1, Y2, 0);
-        Painter.DrawTrackOutline(X1, Y2, X1, Y1, 0);
+        // The outline rectangle's edges, each as far as it runs inside the area.
+        if (Y1 >= A.BottomY && Y1 <= A.TopY) Painter.DrawTrackOutline(CX1, Y1, CX2, Y1, 0);
+        if (X2 >= A.LeftX && X2 <= A.RightX) Painter.DrawTrackOutline(X2, CY1, X2, CY2, 0);
+        if (Y2 >= A.BottomY && Y2 <= A.TopY) Painter.DrawTrackOutline(CX2, Y2, CX1, Y2, 0);
+        if (X1 >= A.LeftX && X1 <= A.RightX) Painter.DrawTrackOutline(X1, CY2, X1, CY1, 0);
     }
-    Walk(Y1, Y2, OY, [&](Integer Y) { Painter.DrawTrackOutline(X1, Y, X2, Y, 0); });
-    Walk(X1, X2, OX, [&](Integer X) { Painter.DrawTrackOutline(X, Y1, X, Y2, 0); });
+    Walk(CY1, CY2, OY, [&](Integer Y) { Painter.DrawTrackOutline(CX1, Y, CX2, Y, 0); });
+    Walk(CX1, CX2, OX, [&](Integer X) { Painter.DrawTrackOutline(X, CY1, X, CY2, 0); });
 }
 
 void TDrawBoard::DrawOriginMarker(TBoard& Board, TPainter& Painter) {
@@ -238,6 +324,22 @@ void TDrawBoard::Draw(TPrimitive& Prim, TPainter& Painter) {
     if (RedrawStopped()) return;
     CollectPrimitives(*Board, Painter);
     const auto& O = PainterOptions();
+    if (IsBoardDocument && Board->Sheet) {
+        // The sheet as the painter draws it, fitted to the linked mechanical layers first.
+        struct TSheetOnPainter final : ISheetPainter {
+            TPainter& P;
+            explicit TSheetOnPainter(TPainter& Painter) : P(Painter) {}
+            void DrawSheet(Coord X1, Coord Y1, Coord X2, Coord Y2, Cardinal Fill, Cardinal Edge,
+                           Cardinal Shadow) override {
+                P.DrawSheet(X1, Y1, X2, Y2, Fill, Edge, Shadow);
+            }
+        } Sheet(Painter);
+        if (Board->Sheet->ShowSheet) Board->Sheet->FitToLinkedLayers();
+        Board->Sheet->DrawSheet(Sheet);
+    }
+    if (RedrawStopped()) return;
+    if (Board->BoardOutline) Painter.DrawPrimitive(Board->BoardOutline.get());
+    if (RedrawStopped()) return;
     SetRoomPass(true);
     bool RoomsDrawn = false;
     for (Integer Pass = 0; Pass < DrawPassCount; ++Pass) {
@@ -268,7 +370,9 @@ void TDrawBoard::Draw(TPrimitive& Prim, TPainter& Painter) {
             return;
         }
     }
+    DrawRoomLabels(*Board, Painter);
     SetRoomPass(false);
+    if (RedrawStopped()) return;
     if (O.ShowInvisibleObjects) DrawOriginMarker(*Board, Painter);
 }
 

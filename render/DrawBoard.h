@@ -27,11 +27,14 @@ public:
     void AddPrimitive(TPrimitive* Prim);
     void DrawPass(Integer Pass, TPainter& Painter);
     void ClearLists();
+    // Puts each list in memory order (plane polygons keep the order they are sorted into).
+    void OrderByMemory();
     std::size_t Count() const;
 
 private:
     bool InFirstGroup(const TPrimitive& Prim) const;
     TKind Kind;
+    std::vector<TPrimitive*> Scratch;  // kept for the sorts
     std::array<std::vector<TPrimitive*>, DrawPassCount> First;  // pads or plane polygons
     std::array<std::vector<TPrimitive*>, DrawPassCount> Others;
 };
@@ -44,12 +47,17 @@ public:
     void DrawRooms(TBoard& Board, TPainter& Painter, Integer Pass);
     void DrawGrid(TBoard& Board, TPainter& Painter, bool Imperial, double Step, TLayer Layer, Byte Mode);
     void DrawOriginMarker(TBoard& Board, TPainter& Painter);
+    // Every room's label once, over all layers, at the end of a board drawing.
+    void DrawRoomLabels(TBoard& Board, TPainter& Painter);
     void SetRoomPass(bool Flag);
     const TLayerDraw& LayerDraw(TLayer Layer) const { return *LayerDraws[Layer]; }
 
 private:
     std::array<std::unique_ptr<TLayerDraw>, LastLayer + 1> LayerDraws;
 };
+
+// Puts a list of objects in the order of their addresses (a radix sort for long lists).
+void SortByAddress(std::vector<TPrimitive*>& List, std::vector<TPrimitive*>& Scratch);
 
 // Redraws, in the normal mode, the visible objects of the current layer in the draw area;
 // nothing while the painter draws a board.

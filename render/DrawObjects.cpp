@@ -6,6 +6,11 @@
 #include "model/primitives/Primitives.h"
 #include "render/DrawBoard.h"
 #include "render/DrawPrimitive.h"
+#include "render/DrawDimension.h"
+#include "render/DrawGroup.h"
+#include "render/DrawPad.h"
+#include "render/DrawPoly.h"
+#include "render/DrawText.h"
 #include "render/DrawTrack.h"
 #include "render/Painter.h"
 
@@ -35,6 +40,22 @@ void CreateDrawerTable() {
     InstallDrawer(TObjectKind(eArcObject), Keep(std::make_unique<TDrawArc>()));
     InstallDrawer(TObjectKind(eTrackObject), Keep(std::make_unique<TDrawTrack>()));
     InstallDrawer(TObjectKind(eFillObject), Keep(std::make_unique<TDrawFill>()));
+    InstallDrawer(TObjectKind(eConnectionObject), Keep(std::make_unique<TDrawConnection>()));
+    InstallDrawer(TObjectKind(ePadObject), Keep(std::make_unique<TDrawPad>()));
+    InstallDrawer(TObjectKind(eViaObject), Keep(std::make_unique<TDrawVia>()));
+    InstallDrawer(TObjectKind(eTextObject), Keep(std::make_unique<TDrawText>()));
+    InstallDrawer(TObjectKind(eNetObject), Keep(std::make_unique<TDrawNet>()));
+    InstallDrawer(TObjectKind(eComponentObject), Keep(std::make_unique<TDrawComp>()));
+    InstallDrawer(TObjectKind(ePolyObject), Keep(std::make_unique<TDrawPoly>()));
+    InstallDrawer(ePolygonKind, DrawerOf(TObjectKind(ePolyObject)));
+    for (Integer Kind = 1; Kind <= 10; ++Kind)
+        InstallDrawer(TObjectKind(eFirstDimensionKind + Kind), Keep(std::make_unique<TDrawDimension>()));
+    InstallDrawer(eCoordinateKind, Keep(std::make_unique<TDrawCoordinate>()));
+    InstallDrawer(eClassKind, Keep(std::make_unique<TDrawObjectClass>()));
+    InstallDrawer(eFromToKind, Keep(std::make_unique<TDrawFromTo>()));
+    InstallDrawer(eBoardOutlineKind, Keep(std::make_unique<TDrawBoardOutline>()));
+    InstallDrawer(eGroupKind, Keep(std::make_unique<TDrawGroup>()));
+    InstallDrawer(eClipboardKind, Keep(std::make_unique<TDrawGroup>()));
 }
 
 void FreeDrawerTable() {

@@ -22,13 +22,6 @@ const TPainter* InterruptPainter = nullptr;
 
 std::array<TDrawPrimitive*, DrawerTableSize> Table{};
 
-bool OverlapsDrawArea(const TPrimitive& Prim, const TPainter& Painter) {
-    Coord X1, Y1, X2, Y2;
-    Prim.GetPaintRectangle(X1, Y1, X2, Y2);
-    const TBoardWindow& A = Painter.DrawArea;
-    return RealBoxesOverlap(X1, Y1, X2, Y2, A.LeftX, A.BottomY, A.RightX, A.TopY);
-}
-
 // The display mode that governs a primitive: that of its polygon, coordinate or dimension
 // when one owns it, else its own.
 Byte DisplayModeOf(const TPrimitive& Prim) {
@@ -45,12 +38,23 @@ Byte DisplayModeOf(const TPrimitive& Prim) {
 
 }  // namespace
 
+bool OverlapsDrawArea(const TPrimitive& Prim, const TPainter& Painter) {
+    Coord X1, Y1, X2, Y2;
+    Prim.GetPaintRectangle(X1, Y1, X2, Y2);
+    const TBoardWindow& A = Painter.DrawArea;
+    return RealBoxesOverlap(X1, Y1, X2, Y2, A.LeftX, A.BottomY, A.RightX, A.TopY);
+}
+
 bool RedrawStopped() { return StopFlag; }
 void SetRedrawStopped(bool Value) { StopFlag = Value; }
 
 TDrawParts TDrawPrimitive::PartsForMode(const TPrimitive& Prim, const TPainter& Painter, Byte Mode) {
+    return Prim.IsHidden() ? 0 : PartsOfShown(Prim, Painter, Mode);
+}
+
+TDrawParts TDrawPrimitive::PartsOfShown(const TPrimitive& Prim, const TPainter& Painter, Byte Mode) {
     TDrawParts Parts = 0;
-    if (Prim.IsHidden() || Prim.IsDegenerate()) return Parts;
+    if (Prim.IsDegenerate()) return Parts;
     if (Mode != DrawModeInvert && Prim.GetSelected()) Parts |= dpSelected;
     if (Prim.GetDRCError() && Painter.LayerShown[eDRCErrorLayer]) Parts |= dpDRCError;
     Parts |= DisplayModeOf(Prim) == 0 ? dpSolid : dpDraft;
@@ -76,13 +80,14 @@ void TDrawPrimitive::Draw(TPrimitive& Prim, TPainter& Painter) {
         TPainter& P;
         ~TUnmask() { P.SetMasked(false); }
     } Unmask{Painter};
+    // The checks above found the primitive shown.
     if (Enabled || !Painter.MaskHide)
-        DrawParts(Prim, Painter, DrawModeNormal, PartsForMode(Prim, Painter, DrawModeNormal));
+        DrawParts(Prim, Painter, DrawModeNormal, PartsOfShown(Prim, Painter, DrawModeNormal));
 }
 
 void TDrawPrimitive::DrawDirect(TPrimitive& Prim, TPainter& Painter) {
     if (!PassesChecks(Prim, Painter)) return;
-    DrawParts(Prim, Painter, DrawModeDirect, PartsForMode(Prim, Painter, DrawModeNormal));
+    DrawParts(Prim, Painter, DrawModeDirect, PartsOfShown(Prim, Painter, DrawModeNormal));
 }
 
 void TDrawPrimitive::DrawSelection(TPrimitive& Prim, TPainter& Painter) {

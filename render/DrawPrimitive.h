@@ -48,15 +48,13 @@ public:
     // The parts drawn of a primitive in a draw mode.
     static TDrawParts PartsForMode(const TPrimitive& Prim, const TPainter& Painter, Byte Mode);
 
+protected:
+    // PartsForMode of a primitive already known not to be hidden.
+    static TDrawParts PartsOfShown(const TPrimitive& Prim, const TPainter& Painter, Byte Mode);
+
 private:
     // Steps shared by Draw, DrawDirect and DrawSelection: false when nothing is to be drawn.
     bool PassesChecks(TPrimitive& Prim, TPainter& Painter);
-};
-
-// The room drawer knows whether the board drawer runs its layer passes.
-class TDrawConfinementConstraint : public TDrawPrimitive {
-public:
-    bool InBoardPass = false;
 };
 
 // Entries 0 to 80, one for every object kind the board holds; the index is the kind modulo
@@ -70,6 +68,9 @@ TDrawPrimitive* InstallDrawer(TObjectKind Kind, TDrawPrimitive* Drawer);
 void CreateDrawerTable();
 void FreeDrawerTable();
 
+// Whether the paint rectangle of a primitive overlaps the painter's draw area (100 units of
+// tolerance).
+bool OverlapsDrawArea(const TPrimitive& Prim, const TPainter& Painter);
 // Whether the layer of a board is drawn by the painter, by the single-layer rules.
 bool IsLayerDrawn(const TBoard* Board, TLayer Layer, const TPainter& Painter);
 // The current layer is an internal plane shown solid in the net colours.

@@ -7,22 +7,16 @@
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
 #include "model/primitives/Rectobj.h"
+#include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
+#include "model/groups/Netobj.h"
+#include "render/DrawCommon.h"
 #include "render/Painter.h"
 #include "setup/preferences/SystemOptions.h"
 
 namespace trazelle {
 
 namespace {
-
-constexpr Coord FourMil = 40000;
-constexpr Coord TwoMil = 20000;
-
-Cardinal ColorOf(TLayer Layer) { return Layer >= 1 && Layer <= LastLayer ? PainterOptions().LayerColors[Layer] : 0; }
-Cardinal LayerColor(const TPrimitive& P) { return ColorOf(P.Layer); }
-
-// Handles are drawn only while the board's selection is small.
-bool SmallSelection(const TPrimitive& P) { return P.Board && P.Board->Selection && P.Board->Selection->IsSmall(); }
 
 TPoint OnArc(const TArc& A, double Angle) {
     const TRealPoint P = PointOnCircleAtAngle(A.XCenter, A.YCenter, Angle, A.Radius);
@@ -34,8 +28,8 @@ struct TQuad {
 };
 
 TQuad Corners(const TFill& F, Coord Margin) {
-    return TQuad{{F.GetCorner1X(Margin), F.GetCorner2X(Margin), F.GetCorner3X(Margin), F.GetCorner4X(Margin)},
-                 {F.GetCorner1Y(Margin), F.GetCorner2Y(Margin), F.GetCorner3Y(Margin), F.GetCorner4Y(Margin)}};
+    const auto C = F.GetCorners(Margin);  // each corner computed once, not once per coordinate
+    return TQuad{{C[0].X, C[1].X, C[2].X, C[3].X}, {C[0].Y, C[1].Y, C[2].Y, C[3].Y}};
 }
 
 void FillQuadOf(TPainter& P, const TQuad& Q) {
@@ -149,9 +143,12 @@ void TDrawArc::DrawSolidPart(TPrimitive& Prim, TPainter& P) {
         return;
     }
     Cardinal Color = LayerColor(A);
-    if (A.Polygon && IsInternalPlane(A.Layer)) {
-        // On a plane shown solid, the polygon itself is drawn filled.
-        if (PainterOptions().PlaneDrawMode == 2) return;
+    if (A.Polygon && IsInternalPlane(A.Polygon->Layer)) {
+        // On a plane shown solid, the polygon itself is drawn filled; outlined planes may take
+        // the colour of the polygon's net.
+        const Byte Mode = PainterOptions().PlaneDrawMode;
+        if (Mode == 2) return;
+        if (Mode == 1 && NetOfLink(A.Polygon->Net)) Color = NetOfLink(A.Polygon->Net)->Color;
     }
     P.SetColor(Color);
     P.FillArc(A.XCenter, A.YCenter, A.StartAngle, A.EndAngle, A.Radius, A.Width);
@@ -314,6 +311,34 @@ void TDrawFill::DrawHotSpotPart(TPrimitive& Prim, TPainter& P) {
     P.DrawLine(CX, CY, R.X, R.Y, 1);
     P.DrawSmallCross(CX, CY);
     DrawQuadOf(P, Corners(F, TwoMil));
+}
+
+// ---- Connection ----
+
+namespace {
+// The net of a connection, or nil; a line is drawn unless the navigator browses from-tos, the
+// connection layer is not drawn, or its net hides its connections.
+TNet* ConnectionNet(const TPrimitive& C) { return NetOfLink(C.Net); }
+}  // namespace
+
+bool TDrawConnection::IsLayerShown(const TPrimitive& Prim, const TPainter& Painter) const {
+    const TNet* Net = ConnectionNet(Prim);
+    if (!Net) return true;
+    if (!Net->ConnectionsVisible) return false;
+    return IsLayerDrawn(Prim.Board, eConnectLayer, Painter);
+}
+
+void TDrawConnection::DrawLineOf(TPrimitive& Prim, TPainter& P) {
+    auto& C = static_cast<TConnection&>(Prim);
+    if (C.Board && C.Board->FromToViewMode) return;
+    if (!IsLayerDrawn(C.Board, eConnectLayer, P)) return;
+    const TNet* Net = ConnectionNet(C);
+    if (Net && !Net->ConnectionsVisible) return;
+    P.SetColor(Net ? Net->Color : LayerColor(C));
+    if (C.NodeHasNonPad == 1)
+        P.DrawDottedLine(C.X1, C.Y1, C.X2, C.Y2);
+    else
+        P.DrawLine(C.X1, C.Y1, C.X2, C.Y2, 1);
 }
 
 }  // namespace trazelle

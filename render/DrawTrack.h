@@ -1,4 +1,4 @@
-// The drawers of the simple copper kinds: tracks, arcs and fills. Each draws the parts the
+// The drawers of the simple copper kinds: tracks, arcs and fills, and the connection lines. Each draws the parts the
 // base drawer chooses, in the layer colours of the system options.
 #pragma once
 
@@ -38,6 +38,19 @@ public:
     void DrawErrorPart(TPrimitive& Prim, TPainter& Painter) override;
     void DrawHighlightPart(TPrimitive& Prim, TPainter& Painter) override;
     void DrawHotSpotPart(TPrimitive& Prim, TPainter& Painter) override;
+};
+
+// The rats-nest line of a net: solid, draft and selected parts are the same line, dotted
+// when net analysis marked the connection; no error, highlight or hot-spot part.
+class TDrawConnection : public TDrawPrimitive {
+public:
+    bool IsLayerShown(const TPrimitive& Prim, const TPainter& Painter) const override;
+    void DrawSolidPart(TPrimitive& Prim, TPainter& Painter) override { DrawLineOf(Prim, Painter); }
+    void DrawDraftPart(TPrimitive& Prim, TPainter& Painter) override { DrawLineOf(Prim, Painter); }
+    void DrawSelectedPart(TPrimitive& Prim, TPainter& Painter) override { DrawLineOf(Prim, Painter); }
+
+private:
+    static void DrawLineOf(TPrimitive& Prim, TPainter& Painter);
 };
 
 }  // namespace trazelle

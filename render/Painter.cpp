@@ -40,9 +40,9 @@ void CosSin(double Degrees, double& C, double& S) { SinCosDeg(Degrees, C, S); }
 
 }  // namespace
 
-const TSystemOptions& PainterOptions() {
+const TSystemOptions& DefaultPainterOptions() {
     static const TSystemOptions Defaults;
-    return GlobalSystemOptions ? *GlobalSystemOptions : Defaults;
+    return Defaults;
 }
 
 static Cardinal LayerColorOf(TLayer Layer) {
@@ -140,8 +140,11 @@ void TPainter::DeleteOwnedObjects() {
     }
     if (!IsNull(Pen)) DeleteObject(Pen);
     if (!IsNull(Brush)) DeleteObject(Brush);
+    if (!IsNull(Font)) DeleteObject(Font);
     Pen = {};
     Brush = {};
+    Font = {};
+    FontHeight = 0;
 }
 
 void TPainter::ClearCache() {
@@ -1030,6 +1033,86 @@ void TPainter::DrawSheet(Coord X1, Coord Y1, Coord X2, Coord Y2, Cardinal FillCo
     DeleteObject(EdgePen);
     DeleteObject(FillBrush);
     PenSelected = BrushSelected = false;
+}
+
+// ---- Text ----
+
+void TPainter::SetDefaultFont() {
+    if (FontHeight == 14 && !IsNull(Font)) return;
+    if (!IsNull(Font)) DeleteObject(Font);
+    Font = CreateFont(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    FontHeight = 14;
+}
+
+void TPainter::DrawTextBlock(Coord X, Coord Y, Integer Height, const std::vector<std::string>& Lines,
+                             Cardinal TextColor, Cardinal BackColor) {
+    if (Lines.empty()) return;
+    TDrawScope Scope(*this);
+    if (!Scope.Ready()) return;
+    if (FontHeight != Height || IsNull(Font)) {
+        if (!IsNull(Font)) DeleteObject(Font);
+        Font = CreateFont(Height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+        FontHeight = Height;
+    }
+    const HFONT OldFont = SelectObject(DC, Font);
+    const POINT C = DevicePoint(X, Y);
+    const std::size_t Count = std::min<std::size_t>(Lines.size(), 1001);
+    std::vector<SIZE> Sizes(Count);
+    Integer BlockWidth = 0, BlockHeight = 0;
+    for (std::size_t I = 0; I < Count; ++I) {
+        GetTextExtentPoint32(DC, Lines[I], &Sizes[I]);
+        BlockWidth = std::max<Integer>(BlockWidth, Sizes[I].cx);
+        BlockHeight += Sizes[I].cy;
+    }
+    if (GetDrawMode() == DrawModeErase) {
+        DeviceRectangle(C.X - BlockWidth / 2 - 1, C.Y - BlockHeight / 2 - 1, C.X + BlockWidth / 2 + 1,
+                        C.Y + BlockHeight / 2 + 1, true);
+    } else {
+        const bool Clear = BackColor == TextColor || TransparentText;
+        const int OldMode = SetBkMode(DC, Clear ? TRANSPARENT : OPAQUE);
+        const COLORREF OldBack = SetBkColor(DC, BackColor);
+        const COLORREF OldText = SetTextColor(DC, TextColor);
+        Integer Top = C.Y - BlockHeight / 2;
+        for (std::size_t I = 0; I < Count; ++I) {
+            TextOut(DC, C.X - Sizes[I].cx / 2, Top, Lines[I]);
+            Top += Sizes[I].cy;
+        }
+        SetTextColor(DC, OldText);
+        SetBkColor(DC, OldBack);
+        SetBkMode(DC, OldMode);
+    }
+    SelectObject(DC, OldFont);
+    CachedPenColor = CachedBrushColor = -1;
+}
+
+namespace {
+struct TStrokeTarget {
+    TPainter* Painter;
+    bool Thin;
+};
+void PaintStroke(void* Context, Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Width) {
+    auto* T = static_cast<TStrokeTarget*>(Context);
+    if (T->Thin)
+        T->Painter->DrawTrackOutline(X1, Y1, X2, Y2, 1);
+    else
+        T->Painter->DrawLine(X1, Y1, X2, Y2, Width);
+}
+}  // namespace
+
+void TPainter::DrawStrokeString(void* Context, std::string_view Text, Coord X, Coord Y, Coord Size, Coord StrokeWidth,
+                                double Angle, bool Mirror, TStrokeLineProc Callback, Integer FontNumber) {
+    TStrokeTarget Target{this, false};
+    if (!Callback) {
+        Callback = PaintStroke;
+        Context = &Target;
+    }
+    DrawStrokeText(Context, Text, X, Y, Size, StrokeWidth, Angle, Mirror, Callback, FontNumber);
+}
+
+void TPainter::DrawStrokeStringThin(std::string_view Text, Coord X, Coord Y, Coord Size, double Angle, bool Mirror,
+                                    Integer FontNumber) {
+    TStrokeTarget Target{this, true};
+    DrawStrokeText(&Target, Text, X, Y, Size, 1, Angle, Mirror, PaintStroke, FontNumber);
 }
 
 void TPainter::ClearDeviceRect() {

@@ -7,18 +7,21 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "geometry/plane/PolyTools.h"
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
+#include "model/base/StrokeFont.h"
 #include "platform/core/WinTypes.h"
 #include "platform/gui/Gdi.h"
+#include "setup/preferences/SystemOptions.h"
 
 namespace trazelle {
 
+class TNet;
 class TPrimitive;
-class TSystemOptions;
 
 // The names the drawers use for the draw modes.
 inline constexpr Byte DrawModeCopy = 0;
@@ -39,8 +42,11 @@ struct TBoardWindow {
 };
 
 // The system options the painter and the drawers read; the module's record when it exists,
-// else a record of defaults.
-const TSystemOptions& PainterOptions();
+// else a record of defaults. Inline: the drawers ask for it several times per object.
+const TSystemOptions& DefaultPainterOptions();
+inline const TSystemOptions& PainterOptions() {
+    return GlobalSystemOptions ? *GlobalSystemOptions : DefaultPainterOptions();
+}
 // The highlight colour moved Percent percent of the way to the board-area colour.
 Cardinal FadedHighlightColor(Integer Percent);
 // Per channel: the smaller channel plus Weight times the difference, rounded.
@@ -118,6 +124,20 @@ public:
     void DrawThermalArcs(Coord X, Coord Y, bool Thin, Coord Diameter, Coord AirGap, Coord ConductorWidth,
                          Integer Entries);
     void DrawPixel(Coord X, Coord Y);
+    // Lines of text centred on the point, Height pixels high, written in TextColor over a box
+    // of BackColor (no box when both colours are equal or transparent text is set); in the
+    // erase mode only the block's box is filled in the current colour. Nothing for no lines;
+    // at most 1001 lines are written.
+    void DrawTextBlock(Coord X, Coord Y, Integer Height, const std::vector<std::string>& Lines, Cardinal TextColor,
+                       Cardinal BackColor);
+    // A text in a stroke font: every stroke goes to Callback, or, without one, is drawn as a
+    // round-ended line of its width. The thin form draws every stroke one pixel wide.
+    void DrawStrokeString(void* Context, std::string_view Text, Coord X, Coord Y, Coord Size, Coord StrokeWidth,
+                          double Angle, bool Mirror, TStrokeLineProc Callback, Integer Font);
+    void DrawStrokeStringThin(std::string_view Text, Coord X, Coord Y, Coord Size, double Angle, bool Mirror,
+                              Integer Font);
+    // The font of text blocks: "Arial", 14 pixels, no style.
+    void SetDefaultFont();
     void DrawHandle(Coord X, Coord Y);
     void DrawTarget(Coord X, Coord Y);
     void DrawSmallCross(Coord X, Coord Y);
@@ -135,6 +155,8 @@ public:
     void HidePrimitive(TPrimitive* Prim);
     void ShowPrimitive(TPrimitive* Prim);
     void DrawPrimitiveParts(TPrimitive* Prim, Byte Mode, Byte Parts);
+    // Hides every object at an end of the net's connections, waits 300 ms, shows them again.
+    void FlashNet(TNet* Net);
 
     // ---- State read by the view and the drawers ----
     Byte MaskLevel = 60;
@@ -186,6 +208,8 @@ private:
 
     platform::HPEN Pen{};
     platform::HBRUSH Brush{};
+    platform::HFONT Font{};
+    Integer FontHeight = 0;
     Integer CachedPenWidth = -1;
     Integer CachedPenStyle = -1;
     std::int64_t CachedPenColor = -1;

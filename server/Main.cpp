@@ -25,6 +25,7 @@
 #include "platform/core/Paths.h"
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
+#include "render/DrawPad.h"
 #include "render/DrawPrimitive.h"
 #include "rules/DRCCommand.h"
 #include "rules/ObjectCheck.h"
@@ -182,6 +183,8 @@ void InitModuleUnits() {
     InstallPreferenceUnit();
     // One drawer per object kind, for every painter of the module.
     CreateDrawerTable();
+    // The pad drawer forgets a pad that is destroyed.
+    InstallRenderPadDrawServices();
     InstallViewManagers();
     InstallProgress();
     InstallClientMessagePresenter();
@@ -236,6 +239,7 @@ void FinalizeModuleUnits() {
     // The platform must not keep a routine of this module once it is unloaded.
     ResetAlphaSorter();
     FreeStrokeFonts();
+    ResetRenderPadDrawServices();
     FreeDrawerTable();
     StopModuleRobots();
     ResetDRCCommand();

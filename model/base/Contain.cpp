@@ -764,6 +764,20 @@ TContainedObject* TContainerIterator::First() {
     }
 }
 
+namespace {
+// The answers of a spatial query lie scattered in memory, and the caller reads each one it is
+// given: asking for one a few places ahead hides most of the wait for it.
+inline void PrefetchAhead(const std::vector<TContainedObject*>& Results, Integer Index) {
+    constexpr Integer Ahead = 8;
+    if (Index + Ahead < static_cast<Integer>(Results.size())) {
+        const char* Bytes = reinterpret_cast<const char*>(Results[std::size_t(Index + Ahead)]);
+        __builtin_prefetch(Bytes);
+        __builtin_prefetch(Bytes + 64);
+        __builtin_prefetch(Bytes + 128);
+    }
+}
+}  // namespace
+
 TContainedObject* TContainerIterator::NextInQuadTree() {
     // One k-d query per node container straight into Results, made when the walk reaches
     // the node, as a walk of that container alone would make it.
@@ -777,7 +791,10 @@ TContainedObject* TContainerIterator::NextInQuadTree() {
             NodeHitIndex = 0;
             NodeFresh = false;
         }
-        if (NodeHitIndex < static_cast<Integer>(Results.size())) return Results[NodeHitIndex++];
+        if (NodeHitIndex < static_cast<Integer>(Results.size())) {
+            PrefetchAhead(Results, NodeHitIndex);
+            return Results[NodeHitIndex++];
+        }
         ++ResultIndex;
         NodeFresh = true;
     }
@@ -793,6 +810,7 @@ TContainedObject* TContainerIterator::Next() {
         case skSTree:
         case skFlatSpatial:
             if (++ResultIndex >= static_cast<Integer>(Results.size())) return EndWalk();
+            PrefetchAhead(Results, ResultIndex);
             return Results[ResultIndex];
         case skQuadTree: return NextInQuadTree();
         default: return EndWalk();

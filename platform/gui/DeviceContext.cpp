@@ -236,6 +236,59 @@ void TDeviceContext::TImpl::ReleaseBitmapIfUnused(const std::shared_ptr<TBitmapO
 namespace {
 using TImpl = TDeviceContext::TImpl;
 
+// A one-pixel solid line written straight into the image, when nothing but the surface clips
+// it: a line meets each of its pixels once, so this gives the pixels of the span path below.
+// False when the general path must draw it.
+bool StrokeThinLine(TImpl& d, QPoint A, QPoint B, bool ExcludeLast) {
+    if (d.Recording() || d.S.Clip || !d.S.Pen || d.S.Pen->IsNull() || d.S.Pen->PixelWidth() > 1) return false;
+    const TPenObj& Pen = *d.S.Pen;
+    const UINT Style = Pen.LineStyle();
+    if (Style != PS_SOLID && Style != PS_INSIDEFRAME) return false;
+    if (Pen.Geometric() && Pen.Brush.lbStyle == BS_HATCHED) return false;
+    QImage* Img = d.Target();
+    if (!Img || Img->isNull()) return true;
+    const QRect Bounds = d.PaintBounds();
+    const int Rop = d.S.Rop2;
+    if (Bounds.isEmpty() || Rop == R2_NOP) return true;
+    auto* Bits = reinterpret_cast<unsigned*>(Img->bits());
+    const qsizetype Stride = Img->bytesPerLine() / qsizetype(sizeof(unsigned));
+    const unsigned PenRgb = ColorRefToRgb32(Pen.Color);
+    auto Plot = [&](int x, int y, std::int64_t) {
+        unsigned& Px = Bits[qsizetype(y) * Stride + x];
+        Px = Rop == R2_COPYPEN ? PenRgb : ApplyRop2(Rop, PenRgb, Px);
+    };
+    if (A == B) {
+        if (!ExcludeLast && Bounds.contains(A)) Plot(A.x(), A.y(), 0);
+        return true;
+    }
+    if (A.y() == B.y() || A.x() == B.x()) {
+        // Along an axis the line is one run from A toward B (B itself left out when asked).
+        const bool Horizontal = A.y() == B.y();
+        const int Fixed = Horizontal ? A.y() : A.x();
+        const int From = Horizontal ? A.x() : A.y(), To = Horizontal ? B.x() : B.y();
+        int Lo = std::min(From, To), Hi = std::max(From, To);
+        if (ExcludeLast) (To > From ? Hi : Lo) += To > From ? -1 : 1;
+        Lo = std::max(Lo, Horizontal ? Bounds.left() : Bounds.top());
+        Hi = std::min(Hi, Horizontal ? Bounds.right() : Bounds.bottom());
+        if (Fixed < (Horizontal ? Bounds.top() : Bounds.left()) ||
+            Fixed > (Horizontal ? Bounds.bottom() : Bounds.right()))
+            return true;
+        if (Horizontal) {
+            unsigned* Row = Bits + qsizetype(Fixed) * Stride;
+            if (Rop == R2_COPYPEN) {
+                if (Lo <= Hi) std::fill(Row + Lo, Row + Hi + 1, PenRgb);
+            } else {
+                for (int X = Lo; X <= Hi; ++X) Row[X] = ApplyRop2(Rop, PenRgb, Row[X]);
+            }
+        } else {
+            for (int Y = Lo; Y <= Hi; ++Y) Plot(Fixed, Y, 0);
+        }
+        return true;
+    }
+    RasterLine(A.x(), A.y(), B.x(), B.y(), ExcludeLast, Bounds, Plot);
+    return true;
+}
+
 // Pen pixels of a polyline given in device pixel coordinates.
 void StrokePolyline(TImpl& d, const std::vector<QPointF>& Pts, bool Closed, bool ExcludeLast) {
     if (d.Recording() || !d.S.Pen || d.S.Pen->IsNull() || Pts.empty()) return;
@@ -259,7 +312,9 @@ void StrokePolyline(TImpl& d, const std::vector<QPointF>& Pts, bool Closed, bool
         d.Paint(Spans, d.PenSource(), d.S.Rop2);
         return;
     }
-    std::vector<QPoint> QPts;
+    // Scratch of the thread (a polyline is drawn to its end before the next one starts).
+    thread_local std::vector<QPoint> QPts;
+    QPts.clear();
     QPts.reserve(Pts.size() + 1);
     for (const QPointF& P : Pts) {
         QPoint Q(int(std::lround(std::clamp(P.x(), -1e9, 1e9))), int(std::lround(std::clamp(P.y(), -1e9, 1e9))));
@@ -640,7 +695,7 @@ BOOL TDeviceContext::LineTo(int X, int Y) {
         OpenFigure(D).Points.push_back(QPointF(To));
         return TRUE;
     }
-    StrokePolyline(D, {QPointF(From), QPointF(To)}, false, true);
+    if (!StrokeThinLine(D, From, To, true)) StrokePolyline(D, {QPointF(From), QPointF(To)}, false, true);
     return TRUE;
 }
 
@@ -820,7 +875,9 @@ BOOL TDeviceContext::ArcShape(TArcKind Kind, int Left, int Top, int Right, int B
     const double The = std::atan2(-(E.y() - Cy), E.x() - Cx);
     const double Ts = ParamOfRay(Ths, Rx, Ry), Te = ParamOfRay(The, Rx, Ry);
     double Sweep = D.S.ArcDirection == AD_COUNTERCLOCKWISE ? NormalizeTurn(Te - Ts) : -NormalizeTurn(Ts - Te);
-    std::vector<QPointF> Pts;
+    // Scratch of the thread: the arc's points are used up before this call returns.
+    thread_local std::vector<QPointF> Pts;
+    Pts.clear();
     if (Kind == TArcKind::ArcTo) Pts.emplace_back(D.ToDevice(D.S.Pos.x(), D.S.Pos.y()));
     AppendEllipseArc(Pts, Cx, Cy, Rx, Ry, Ts, Sweep);
     if (Kind == TArcKind::ArcTo) {

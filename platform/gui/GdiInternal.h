@@ -100,11 +100,22 @@ struct TSpan {
     int X1;  // one past the last pixel
 };
 
+// An empty span vector, with the capacity of one given back earlier when there is one.
+std::vector<TSpan> TakeSpanBuffer();
+void GiveSpanBuffer(std::vector<TSpan>&& Buffer);
+
 // A set of pixels as row spans, limited to a bounding box (pixels outside are dropped as
 // they are added). Normalize sorts and merges, so that every pixel appears once.
 class TSpanList {
 public:
-    explicit TSpanList(const QRect& Bounds) : Bounds_(Bounds) {}
+    // The span storage is taken from, and given back to, a small pool of the thread, so that
+    // drawing many small shapes does not allocate for each one.
+    explicit TSpanList(const QRect& Bounds) : Bounds_(Bounds), Spans_(TakeSpanBuffer()) {}
+    ~TSpanList() { GiveSpanBuffer(std::move(Spans_)); }
+    TSpanList(const TSpanList&) = default;
+    TSpanList& operator=(const TSpanList&) = default;
+    TSpanList(TSpanList&&) = default;
+    TSpanList& operator=(TSpanList&&) = default;
     void Add(int Y, int X0, int X1);  // [X0, X1)
     void AddPixel(int X, int Y) { Add(Y, X, X + 1); }
     void Normalize();
@@ -287,17 +298,42 @@ std::int64_t RasterLine(std::int64_t X0, std::int64_t Y0, std::int64_t X1, std::
     const std::int64_t Dminor = XMajor ? Dy : Dx;
     const std::int64_t Mlo = XMajor ? Bounds.top() : Bounds.left();
     const std::int64_t Mhi = XMajor ? Bounds.bottom() : Bounds.right();
+    if (I0 > I1) return Count;
+    // minor(i) = floor((2 * (minor0 * n + i * dminor) + n) / 2n), kept as a quotient and a
+    // remainder in [0, 2n) that each step moves by 2 * dminor (at most 2n, so one carry).
+    const std::int64_t Den = 2 * N;
+    std::int64_t Q = Minor0, R = 0;
+    constexpr std::int64_t Small = std::int64_t(1) << 29;  // products of two fit 64 bits
+    if (N > 0 && Minor0 > -Small && Minor0 < Small && N < Small && I0 < Small) {
+        const std::int64_t Num = 2 * (Minor0 * N + I0 * Dminor) + N;
+        Q = Num / Den;
+        R = Num % Den;
+        if (R < 0) R += Den, --Q;
+    } else if (N > 0) {
+        const __int128 Num = 2 * (__int128(Minor0) * N + __int128(I0) * Dminor) + N;
+        const __int128 Q0 = detail::FloorDiv(Num, __int128(Den));
+        Q = std::int64_t(Q0);
+        R = std::int64_t(Num - Q0 * Den);
+    }
+    const std::int64_t Inc = 2 * Dminor;
     for (std::int64_t I = I0; I <= I1; ++I) {
-        std::int64_t Minor = Minor0;
-        if (N > 0)
-            Minor =
-                std::int64_t(detail::FloorDiv(2 * (__int128(Minor0) * N + __int128(I) * Dminor) + N, __int128(2) * N));
-        if (Minor < Mlo || Minor > Mhi) continue;
-        const std::int64_t Major = Major0 + I * Step;
-        if (XMajor)
-            Emit(int(Major), int(Minor), I);
-        else
-            Emit(int(Minor), int(Major), I);
+        if (Q >= Mlo && Q <= Mhi) {
+            const std::int64_t Major = Major0 + I * Step;
+            if (XMajor)
+                Emit(int(Major), int(Q), I);
+            else
+                Emit(int(Q), int(Major), I);
+        }
+        if (N > 0) {
+            R += Inc;
+            if (R >= Den) {
+                R -= Den;
+                ++Q;
+            } else if (R < 0) {
+                R += Den;
+                --Q;
+            }
+        }
     }
     return Count;
 }

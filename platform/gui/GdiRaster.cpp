@@ -9,11 +9,43 @@
 
 namespace platform::gui {
 
+namespace {
+constexpr std::size_t SpanPoolSize = 8;
+constexpr std::size_t SpanBufferKept = 1 << 16;  // larger buffers are freed, not kept
+thread_local std::vector<std::vector<TSpan>> SpanPool;
+}  // namespace
+
+std::vector<TSpan> TakeSpanBuffer() {
+    if (SpanPool.empty()) return {};
+    std::vector<TSpan> B = std::move(SpanPool.back());
+    SpanPool.pop_back();
+    B.clear();
+    return B;
+}
+
+void GiveSpanBuffer(std::vector<TSpan>&& Buffer) {
+    if (Buffer.capacity() == 0 || Buffer.capacity() > SpanBufferKept || SpanPool.size() >= SpanPoolSize) return;
+    SpanPool.push_back(std::move(Buffer));
+}
+
 void TSpanList::Add(int Y, int X0, int X1) {
     if (Y < Bounds_.top() || Y > Bounds_.bottom()) return;
     X0 = std::max(X0, Bounds_.left());
     X1 = std::min(X1, Bounds_.right() + 1);
     if (X1 <= X0) return;
+    // A run that continues the last one on its row joins it (lines and arcs add pixel by
+    // pixel); the set of pixels is the same.
+    if (!Spans_.empty()) {
+        TSpan& Last = Spans_.back();
+        if (Last.Y == Y && Last.X1 == X0) {
+            Last.X1 = X1;
+            return;
+        }
+        if (Last.Y == Y && Last.X0 == X1) {
+            Last.X0 = X0;
+            return;
+        }
+    }
     Spans_.push_back(TSpan{Y, X0, X1});
 }
 
@@ -61,11 +93,14 @@ void PaintSpans(QImage& Image, const TSpanList& Spans, const std::vector<QRect>*
                 int Rop) {
     const int W = Image.width(), H = Image.height();
     if (W <= 0 || H <= 0 || Rop == R2_NOP) return;
+    // The image is detached once here, not once per run.
+    auto* Bits = reinterpret_cast<unsigned*>(Image.bits());
+    const qsizetype Stride = Image.bytesPerLine() / qsizetype(sizeof(unsigned));
     auto PaintRun = [&](int y, int x0, int x1) {
         x0 = std::max(x0, 0);
         x1 = std::min(x1, W);
         if (y < 0 || y >= H || x1 <= x0) return;
-        auto* Row = reinterpret_cast<unsigned*>(Image.scanLine(y));
+        unsigned* Row = Bits + qsizetype(y) * Stride;
         if (!Source.Hatched) {
             const unsigned P = Source.Fg;
             if (Rop == R2_COPYPEN) {
@@ -105,7 +140,19 @@ struct TEdge {
 void FillPolygons(const std::vector<std::vector<QPointF>>& Figures, int FillMode, TSpanList& Out) {
     const QRect& B = Out.Bounds();
     if (B.isEmpty()) return;
-    std::vector<TEdge> Edges;
+    // Scratch of the thread, kept between calls: most polygons are small and many.
+    struct TScratch {
+        std::vector<TEdge> Edges;
+        std::vector<const TEdge*> Active;
+        std::vector<std::pair<double, int>> Xs;
+    };
+    thread_local TScratch Scratch;
+    auto& Edges = Scratch.Edges;
+    auto& Active = Scratch.Active;
+    auto& Xs = Scratch.Xs;
+    Edges.clear();
+    Active.clear();
+    Xs.clear();
     for (const auto& Fig : Figures) {
         const std::size_t N = Fig.size();
         if (N < 2) continue;
@@ -129,8 +176,6 @@ void FillPolygons(const std::vector<std::vector<QPointF>>& Figures, int FillMode
     }
     if (Edges.empty()) return;
     std::sort(Edges.begin(), Edges.end(), [](const TEdge& a, const TEdge& c) { return a.FirstRow < c.FirstRow; });
-    std::vector<const TEdge*> Active;
-    std::vector<std::pair<double, int>> Xs;
     std::size_t Next = 0;
     int Y = Edges.front().FirstRow;
     const double Xmin = B.left() - 1.0, Xmax = B.right() + 2.0;

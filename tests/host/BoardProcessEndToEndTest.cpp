@@ -54,8 +54,6 @@ TEST(BoardProcessesEndToEnd, ProcessesWhoseSubsystemIsMissingFailTheRunAndSaySo)
         {"PCB:Copy", "Copy"},
         {"PCB:Paste|Location.X=0|Location.Y=0", "Paste"},
         {"PCB:Clear", "Clear"},
-        {"PCB:DeleteObjects|PROMPT=FALSE", "DeleteObjects"},
-        {"PCB:Zoom|Action=In", "Zoom"},
         {"PCB:Jump|Object=Component|Designator=U1", "Jump"},
         {"PCB:PlaceVia", "PlaceVia"},
         {"PCB:DesignRuleCheck", "DesignRuleCheck"},

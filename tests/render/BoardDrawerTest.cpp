@@ -22,14 +22,8 @@ class BoardDrawerTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        CreateDrawerTable();
-        for (Integer L = 1; L <= LastLayer; ++L) {
-            GlobalSystemOptions->LayerColors[L] = Cardinal(L);  // the colour names the layer
-            P.LayerShown[L] = true;
-        }
+        DrawLayersNamedByColour();
         P.LayerShown[eGridColor1] = P.LayerShown[eGridColor10] = false;
-        P.SetDrawArea(0, 0, 800000, 600000);
-        P.CurrentLayer = eTopLayer;
     }
     void TearDown() override {
         Board.reset();
@@ -99,6 +93,36 @@ TEST_F(BoardDrawerTest, GridsCloserThanTenPixelsAreLeftOut) {
     for (const auto& C : Recorder->Calls()) Lines += C.Name == "LineTo";
     // The large grid only: 7 rows and 9 columns over 800 x 600 pixels (0 to 600 and 0 to 800).
     EXPECT_EQ(Lines, 7u + 9u);
+}
+
+TEST_F(BoardDrawerTest, APartialRedrawDrawsTheGridOnlyInsideItsArea) {
+    Board->VisibleGridSize = 100000;  // 100 pixels
+    Board->BigVisibleGridSize = 100000;
+    P.LayerShown[eGridColor1] = true;
+    P.SetDrawArea(0, 0, 200000, 200000);  // the lower-left 200 x 200 pixels
+    P.DrawPrimitive(Board.get());
+    std::size_t Lines = 0;
+    for (const auto& C : Recorder->Calls()) {
+        if (C.Name != "LineTo" && C.Name != "MoveToEx") continue;
+        Lines += C.Name == "LineTo";
+        EXPECT_LE(C.Args[0], 200);
+        EXPECT_GE(C.Args[1], 400);  // device Y grows downwards from 600
+    }
+    EXPECT_EQ(Lines, 3u + 3u);  // rows and columns at 0, 100 and 200 pixels
+}
+
+TEST_F(BoardDrawerTest, LayerListsAreOrderedByAddress) {
+    std::mt19937_64 Rng(3);
+    std::vector<TPrimitive*> Scratch;
+    for (std::size_t N : {0u, 5u, 255u, 256u, 5000u}) {
+        std::vector<TPrimitive*> List;
+        for (std::size_t I = 0; I < N; ++I)
+            List.push_back(reinterpret_cast<TPrimitive*>(std::uintptr_t(0x10000 + (Rng() % (1u << 30)) * 16)));
+        auto Want = List;
+        std::sort(Want.begin(), Want.end(), std::less<TPrimitive*>());
+        SortByAddress(List, Scratch);
+        EXPECT_EQ(List, Want) << N;
+    }
 }
 
 TEST_F(BoardDrawerTest, SnapToGridImperialAndMetric) {

@@ -5,6 +5,7 @@
 #include "model/board/Boardobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/Messages.h"
+#include "render/DrawPoly.h"
 #include "render/DrawPrimitive.h"
 
 using namespace trazelle;

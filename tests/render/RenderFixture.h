@@ -12,6 +12,7 @@
 
 #include "platform/gui/DeviceContext.h"
 #include "platform/gui/Png.h"
+#include "render/DrawPrimitive.h"
 #include "render/Painter.h"
 #include "setup/preferences/SystemOptions.h"
 
@@ -40,6 +41,16 @@ protected:
     void TearDown() override {
         P.DetachDC();
         trazelle::FreeGlobalOptions();
+    }
+    // Every layer shown, each in a colour that names it, and the drawer table made.
+    void DrawLayersNamedByColour() {
+        trazelle::CreateDrawerTable();
+        for (trazelle::Integer L = 1; L <= trazelle::LastLayer; ++L) {
+            trazelle::GlobalSystemOptions->LayerColors[L] = trazelle::Cardinal(L);
+            P.LayerShown[L] = true;
+        }
+        P.SetDrawArea(0, 0, 800000, 600000);
+        P.CurrentLayer = trazelle::eTopLayer;
     }
     // The recorded calls with the given names, as texts.
     std::vector<std::string> Calls(std::initializer_list<std::string> Names) const {

@@ -57,6 +57,7 @@
 #include "services/rules/DominantRuleServices.h"
 #include "services/rules/OnlineCheckServices.h"
 #include "services/server/MessageListServices.h"
+#include "services/rules/RoomOutlineServices.h"
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/rules/RuleChoice.h"
 #include "services/rules/RuleObjectServices.h"
@@ -153,7 +154,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(FootprintLibraryServices, "formats", Waiting),
         SEAM(ParameterRecordServices, "formats", Installed),
         SEAM(ExploreAttributeServices, "panels", Waiting),
-        SEAM(PadDrawServices, "render", Waiting),
+        SEAM(PadDrawServices, "render", Installed),
         SEAM(ClassFrameServices, "rules", Waiting),
         SEAM(DominantRuleServices, "rules", Installed),
         SEAM(OnlineCheckServices, "rules", Installed),
@@ -161,6 +162,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(RuleChoiceServices, "rules", Installed),
         SEAM(RuleObjectServices, "rules", Installed),
         SEAM(TouchingPrimitiveServices, "rules", Installed),
+        SEAM(RoomOutlineServices, "rules", Waiting),
         SEAM(DRCOptionsFrameServices, "setup", Waiting),
         SEAM(NetDialogServices, "setup", Waiting),
         SEAM(PadDialogServices, "setup", Waiting),
