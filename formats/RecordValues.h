@@ -143,6 +143,8 @@ struct TRecordOperations {
 // The operations each record unit gives (PrimitiveRecords, GroupRecords, DimensionRecords,
 // BoardHeaderRecord).
 std::span<const TRecordOperations> PrimitiveRecordOperations();
+std::span<const TRecordOperations> GroupRecordOperations();
+std::span<const TRecordOperations> DimensionRecordOperations();
 
 // Sets (clears) the version-5 operations of every class these record units know. The module
 // installs them at start-up together with the record service.
