@@ -56,7 +56,8 @@ TRecordIn RecordInOf(std::string_view Text, const TPrimitive& Object, TRecordCla
 
 void InstallVersion5Records() {
     TParameters_Abstract& Table = Parameters_Version5();
-    for (auto Units : {PrimitiveRecordOperations(), GroupRecordOperations(), DimensionRecordOperations()})
+    for (auto Units : {PrimitiveRecordOperations(), GroupRecordOperations(), DimensionRecordOperations(),
+                       BoardHeaderRecordOperations()})
         for (const TRecordOperations& Op : Units) {
             Table.SetRead(Op.Class, Op.Read);
             Table.SetWrite(Op.Class, Op.Write);
@@ -65,7 +66,8 @@ void InstallVersion5Records() {
 
 void RemoveVersion5Records() {
     TParameters_Abstract& Table = Parameters_Version5();
-    for (auto Units : {PrimitiveRecordOperations(), GroupRecordOperations(), DimensionRecordOperations()})
+    for (auto Units : {PrimitiveRecordOperations(), GroupRecordOperations(), DimensionRecordOperations(),
+                       BoardHeaderRecordOperations()})
         for (const TRecordOperations& Op : Units) {
             if (Table.ReadOperation(Op.Class) == Op.Read) Table.SetRead(Op.Class, nullptr);
             if (Table.WriteOperation(Op.Class) == Op.Write) Table.SetWrite(Op.Class, nullptr);

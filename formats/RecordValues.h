@@ -145,6 +145,7 @@ struct TRecordOperations {
 std::span<const TRecordOperations> PrimitiveRecordOperations();
 std::span<const TRecordOperations> GroupRecordOperations();
 std::span<const TRecordOperations> DimensionRecordOperations();
+std::span<const TRecordOperations> BoardHeaderRecordOperations();
 
 // Sets (clears) the version-5 operations of every class these record units know. The module
 // installs them at start-up together with the record service.
