@@ -11,7 +11,7 @@
 #include "services/autoroute/StrategyServices.h"
 #include "services/server/BoardQueryServices.h"
 #include "services/server/TextServices.h"
-#include "setup/preferences/BoardOptions.h"
+#include "setup/preferences/Options.h"
 
 namespace trazelle {
 
@@ -156,7 +156,9 @@ void ReadBoard(std::string_view Text, TPrimitive& Object) {
     R.Bool("DotGrid", B.DotGrid);
     R.Low("DisplayUnit", B.DisplayUnit);
     ReadPlaneNetNames(R, B, 1, PlaneNetNameCount);
-    if (auto* Eco = dynamic_cast<TEngineeringChangeOrderOptions*>(B.GetECOOptions())) Eco->ECOIsActive = false;
+    // Reading a header switches the board's engineering-change logging off (through the option
+    // record's own key).
+    if (TAbstractOptions* Eco = B.GetECOOptions()) Eco->ReadParameters(R.DefaultImperial(), "|ECOIsActive=FALSE");
 
     if (B.LayerStack) B.LayerStack->ReadFromParameters(Text);
     ReadDrillPairs(R, B);

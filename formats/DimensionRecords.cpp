@@ -165,6 +165,16 @@ constexpr auto AngularFields = [](auto& F, auto& O) {
     F.Coord("Radius", O.Radius);
     F.Int("Sector", O.Sector);
 };
+// The sector is one of the four quadrants, or 0 before the text was first placed.
+void ReadAngularDimension(std::string_view Text, TPrimitive& Object) {
+    if (!IsOnBoard(Object)) return;
+    auto& O = static_cast<TAngularDimension&>(Object);
+    const TRecordIn R = RecordInOf(Text, O, C::AngularDimension);
+    Integer Sector = O.Sector;
+    if (R.Int("Sector", Sector) && (Sector < 0 || Sector > 4))
+        R.Fail("Sector", "there is no sector " + std::to_string(Sector));
+    AngularFields(R, O);
+}
 constexpr auto RadialFields = [](auto& F, auto& O) { F.Real3("AngleStep", O.AngleStep); };
 constexpr auto LeaderFields = [](auto& F, auto& O) {
     F.Named("Shape", N::LeaderShape, O.Shape);
@@ -222,8 +232,7 @@ constexpr TRecordOperations Operations[] = {
     {C::Dimension, &ReadDimension, &WriteDimension},
     {C::LinearDimension, &ReadKind<TLinearDimension, AngleFields, C::LinearDimension>,
      &WriteKind<TLinearDimension, AngleFields>},
-    {C::AngularDimension, &ReadKind<TAngularDimension, AngularFields, C::AngularDimension>,
-     &WriteKind<TAngularDimension, AngularFields>},
+    {C::AngularDimension, &ReadAngularDimension, &WriteKind<TAngularDimension, AngularFields>},
     {C::RadialDimension, &ReadKind<TRadialDimension, RadialFields, C::RadialDimension>,
      &WriteKind<TRadialDimension, RadialFields>},
     {C::LeaderDimension, &ReadKind<TLeaderDimension, LeaderFields, C::LeaderDimension>,

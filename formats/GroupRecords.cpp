@@ -109,6 +109,8 @@ void ReadComp(std::string_view Text, TPrimitive& Object) {
     for (auto [Key, Pos] : {std::pair{"NameAutoPosition", &NamePos}, std::pair{"CommentAutoPosition", &CommentPos}})
         if (R.Int(Key, *Pos) && (*Pos < tapManual || *Pos > tapRightBelow))
             R.Fail(Key, "no such text position " + std::to_string(*Pos));
+    if (Integer Kind = 0; R.Int("ComponentKind", Kind) && static_cast<Byte>(Kind) > ckGraphical)
+        R.Fail("ComponentKind", "no such component kind " + std::to_string(Kind));
 
     std::string S;
     if (R.Str("Pattern", S)) O.Pattern.SetText(S);

@@ -217,6 +217,9 @@ TEST_F(GroupRecords, DamagedCountsAndKindsAreRefused) {
 
     auto Comp = Make<TComp>();
     EXPECT_THROW(Read(*Comp, "|NAMEAUTOPOSITION=12"), EParameterRecordError);
+    EXPECT_THROW(Read(*Comp, "|COMPONENTKIND=3"), EParameterRecordError);
+    auto Angular = Make<TAngularDimension>();
+    EXPECT_THROW(Read(*Angular, "|SECTOR=5"), EParameterRecordError);
 }
 
 }  // namespace
