@@ -385,7 +385,9 @@ void WritePrimitiveV5(std::string& Text, const TPrimitive& O) {
     Out.Layer("Layer", O.Layer);
     Out.Bool("Locked", !O.GetMoveable());
     Out.Bool("PolygonOutline", O.GetPolygonOutline());
-    Out.BoolIfSet("UserRouted", O.GetUserRouted());
+    // Written either way: a fresh object is user-routed, so a missing key would turn every
+    // routed-by-the-autorouter object into a user-routed one on reading.
+    Out.Bool("UserRouted", O.GetUserRouted());
     Out.BoolIfSet("TearDrop", O.GetTearDrop());
     Out.BoolIfSet("Tenting", O.GetTenting());
     Out.BoolIfSet("TestPoint_Top", O.GetTestPointTop());

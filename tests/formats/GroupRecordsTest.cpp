@@ -44,15 +44,18 @@ TEST_F(GroupRecords, GoldenRecordsOfGroups) {
     };
     const TCase Cases[] = {
         {Net.get(),
-         "|SELECTION=FALSE|LAYER=TOP|LOCKED=FALSE|POLYGONOUTLINE=FALSE|PRIMITIVELOCK=FALSE|NAME=GND|VISIBLE=TRUE"
+         "|SELECTION=FALSE|LAYER=TOP|LOCKED=FALSE|POLYGONOUTLINE=FALSE|USERROUTED=FALSE|PRIMITIVELOCK=FALSE|NAME=GND|"
+         "VISIBLE=TRUE"
          "|COLOR=8421376"},
         {Class.get(),
-         "|SELECTION=FALSE|LAYER=MULTILAYER|LOCKED=FALSE|POLYGONOUTLINE=FALSE|NAME=Power|KIND=1|SUPERCLASS=FALSE|M0=U1"
+         "|SELECTION=FALSE|LAYER=MULTILAYER|LOCKED=FALSE|POLYGONOUTLINE=FALSE|USERROUTED=FALSE|NAME=Power|KIND=1|"
+         "SUPERCLASS=FALSE|M0=U1"
          "|M1=U2|SELECTED=FALSE"},
         // A component with no height, auto-positions 0, no union, kind 0, channel offset -1 and
         // empty sources writes none of those keys.
         {Comp.get(),
-         "|SELECTION=FALSE|LAYER=TOP|LOCKED=FALSE|POLYGONOUTLINE=FALSE|PRIMITIVELOCK=TRUE|X=1mil|Y=0mil"
+         "|SELECTION=FALSE|LAYER=TOP|LOCKED=FALSE|POLYGONOUTLINE=FALSE|USERROUTED=FALSE|PRIMITIVELOCK=TRUE|X=1mil|Y="
+         "0mil"
          "|PATTERN=DIP14|NAMEON=TRUE|COMMENTON=FALSE|GROUPNUM=0|COUNT=0|ROTATION=0.000|NAMEAUTOPOSITION=1"
          "|COMMENTAUTOPOSITION=3"},
     };
@@ -134,6 +137,18 @@ TEST_F(GroupRecords, ReadersFollowTheirRules) {
     EXPECT_EQ(Class->Kind, ckDesignChannelClass);
     EXPECT_EQ(Class->GetMembers(), std::vector<std::string>{"A"});
     EXPECT_EQ(Class->GetName(), "");
+
+    // Process parameters (keys as the user gives them) use the footprint and text forms.
+    {
+        SetUpperCaseKeysMode(false);
+        Read(*Comp,
+             "FootPrint=SO8|FileName=Lib.PcbLib|Designator.Text=U7|Designator.Height=80mil|Comment.Visible=True");
+        SetUpperCaseKeysMode(true);
+        EXPECT_EQ(Comp->Pattern.GetText(), "FootPrint=SO8|FileName=Lib.PcbLib");
+        EXPECT_EQ(Comp->Designator->GetText(), "U7");
+        EXPECT_EQ(Comp->Designator->Height, 800000);
+        EXPECT_TRUE(Comp->CommentOn);
+    }
 
     // A component off a board reads nothing.
     TComp Loose;

@@ -61,17 +61,29 @@ TEST_F(PrimitiveRecords, GoldenRecordsOfEachKind) {
          "|SELECTION=FALSE|LAYER=TOP|LOCKED=TRUE|POLYGONOUTLINE=FALSE|USERROUTED=TRUE|X1=10mil|Y1=20mil|X2=30mil"
          "|Y2=20mil|WIDTH=8mil|SUBPOLYINDEX=0"},
         {Fill.get(),
-         "|SELECTION=FALSE|LAYER=BOTTOM|LOCKED=FALSE|POLYGONOUTLINE=FALSE|KEEPOUT=TRUE|X1=0mil|Y1=0mil|X2=1mil"
+         "|SELECTION=FALSE|LAYER=BOTTOM|LOCKED=FALSE|POLYGONOUTLINE=FALSE|USERROUTED=FALSE|KEEPOUT=TRUE|X1=0mil|Y1="
+         "0mil|X2=1mil"
          "|Y2=2mil|ROTATION=45.000"},
         {Arc.get(),
-         "|SELECTION=FALSE|LAYER=TOPOVERLAY|LOCKED=FALSE|POLYGONOUTLINE=FALSE|LOCATION.X=-0.5mil|LOCATION.Y=0mil"
+         "|SELECTION=FALSE|LAYER=TOPOVERLAY|LOCKED=FALSE|POLYGONOUTLINE=FALSE|USERROUTED=FALSE|LOCATION.X=-0.5mil|"
+         "LOCATION.Y=0mil"
          "|RADIUS=100mil|STARTANGLE=0.000|ENDANGLE=270.000|WIDTH=10mil|SUBPOLYINDEX=2"},
         {Connection.get(),
-         "|SELECTION=FALSE|LAYER=MULTILAYER|LOCKED=FALSE|POLYGONOUTLINE=FALSE|X1=0mil|Y1=0mil|X2=1mil|Y2=0mil"
+         "|SELECTION=FALSE|LAYER=MULTILAYER|LOCKED=FALSE|POLYGONOUTLINE=FALSE|USERROUTED=FALSE|X1=0mil|Y1=0mil|X2=1mil|"
+         "Y2=0mil"
          "|LAYER1=TOP|LAYER2=BOTTOM"},
-        {&FromTo, "|SELECTION=FALSE|LAYER=TOP|LOCKED=FALSE|POLYGONOUTLINE=FALSE|FROM=U1-1|TO=R2-2|NET=GND"},
+        {&FromTo,
+         "|SELECTION=FALSE|LAYER=TOP|LOCKED=FALSE|POLYGONOUTLINE=FALSE|USERROUTED=FALSE|FROM=U1-1|TO=R2-2|NET=GND"},
     };
-    for (const TCase& C : Cases) EXPECT_EQ(Write(*C.Object), C.Record);
+    for (const TCase& C : Cases) {
+        EXPECT_EQ(Write(*C.Object), C.Record);
+        // Read into a fresh object of the kind, the record comes out the same.
+        std::unique_ptr<TPrimitive> Fresh = C.Object->Replicate(false);
+        Fresh->SetDefaults();
+        Fresh->SetBoard(&Board);
+        Read(*Fresh, C.Record);
+        EXPECT_EQ(Write(*Fresh), C.Record);
+    }
 }
 
 TEST_F(PrimitiveRecords, EveryKindRoundTrips) {
