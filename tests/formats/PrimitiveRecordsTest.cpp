@@ -278,5 +278,24 @@ TEST(PadCacheRecords, PlaneConnectionCodes) {
     InstallParameterServices(nullptr);
 }
 
+// The record service reads long records through the codec's sorted key list; the plain search
+// of the table's own walk gives the same object.
+TEST_F(PrimitiveRecords, FastAndPlainReadsAgree) {
+    auto Pad = Make<TPad>();
+    Pad->Layer = eMultiLayer;
+    Pad->SetName("P1");
+    Pad->X = 123450;
+    Pad->SetBotXSize(900000);
+    Pad->SetPadStackMode(PadStackTopMidBottom);
+    const std::string Record = Write(*Pad);
+    ASSERT_GT(Record.size(), 100u);
+    auto Fast = Make<TPad>();
+    Read(*Fast, Record);
+    auto Plain = Make<TPad>();
+    Parameters_Version5().ReadObject(Record, *Plain);
+    EXPECT_EQ(Write(*Fast), Record);
+    EXPECT_EQ(Write(*Plain), Record);
+}
+
 }  // namespace
 }  // namespace trazelle
