@@ -199,6 +199,50 @@ void RegistrySeeds() {
     Seed(F, "escapes.txt", "[A%5CB%5D]\r\n\"%22n%3D\"=sz:%0D%0A%25\r\n[a\\b]\r\n\"N\"=expand:x\r\n");
 }
 
+// The record readers: the first byte picks the kind of object (the fuzzer's table), the rest is
+// the record text, in the form the file writers give it.
+void ParameterRecordSeeds() {
+    const std::string F = "fuzz_parameter_records";
+    const std::string Common = "|SELECTION=FALSE|LAYER=TOP|LOCKED=FALSE|POLYGONOUTLINE=FALSE|USERROUTED=TRUE";
+    auto Kind = [](int K) { return std::string(1, static_cast<char>(K)); };
+    Seed(F, "track", Kind(0) + Common + "|X1=10mil|Y1=20mil|X2=30mil|Y2=20mil|WIDTH=8mil|SUBPOLYINDEX=0");
+    Seed(F, "text",
+         Kind(3) + Common + "|X1=0mil|Y1=0mil|X2=1mil|Y2=2mil|ROTATION=90.000|X=1mil|Y=2mil" +
+             "|HEIGHT=60mil|FONT=SERIF|ROTATION=90.000|MIRROR=TRUE|TEXT=Hello|WIDTH=10mil");
+    Seed(F, "via",
+         Kind(4) + Common + "|TENTING=TRUE|X=1mil|Y=0mil|DIAMETER=60mil|HOLESIZE=28mil|STARTLAYER=MID1" +
+             "|ENDLAYER=BOTTOM|CCSV=0|CPLV=1|CCWV=0|CENV=0|CAGV=0|CPEV=0|CSEV=2|CPCV=0|CPRV=0|CPL=3" +
+             "|CSE=7mil|TENTINGTOP=TRUE|TENTINGBOTTOM=FALSE");
+    Seed(F, "pad",
+         Kind(5) + Common + "|NAME=A1|X=0mil|Y=0mil|TOPXSIZE=60mil|MIDXSIZE=60mil|BOTXSIZE=70mil" +
+             "|YSIZE=60mil|SHAPE=RECTANGLE|HOLESIZE=30mil|ROTATION=0.000|PLATED=TRUE|DAISYCHAIN=Source" +
+             "|CCSV=1|CCS=Direct|PADMODE=1|SWAPID_PAD=|SWAPID_GATE=G|GATEID=3");
+    Seed(F, "embedded", Kind(8) + Common + "|NAME=Tool|A=1|B=two");
+    Seed(F, "component",
+         Kind(10) + Common + "|PRIMITIVELOCK=TRUE|X=1mil|Y=0mil|PATTERN=DIP14|NAMEON=TRUE" +
+             "|COMMENTON=FALSE|GROUPNUM=0|COUNT=0|ROTATION=0.000|HEIGHT=2mil|CHANNELOFFSET=4" +
+             "|SOURCEUNIQUEID=ABCDEF");
+    Seed(F, "polygon",
+         Kind(11) + Common + "|PRIMITIVELOCK=TRUE|POLYGONTYPE=Polygon|POUROVER=TRUE|REMOVEDEAD=FALSE" +
+             "|GRIDSIZE=20mil|TRACKWIDTH=8mil|HATCHSTYLE=45Degree|USEOCTAGONS=FALSE|MINPRIMLENGTH=3mil" +
+             "|KIND0=0|VX0=0mil|VY0=0mil|CX0=0mil|CY0=0mil|SA0=0.000|EA0=0.000|R0=0mil" +
+             "|KIND1=1|VX1=10mil|VY1=10mil|CX1=5mil|CY1=0mil|SA1=0.000|EA1=90.000|R1=5mil");
+    Seed(F, "class", Kind(13) + Common + "|NAME=Power|KIND=1|SUPERCLASS=FALSE|M0=U1|M1=U2|SELECTED=FALSE");
+    Seed(F, "linear",
+         Kind(14) + Common + "|PRIMITIVELOCK=TRUE|OBJECTID=11|DIMENSIONKIND=1|DRCERROR=FALSE" +
+             "|VINDEXFORSAVE=0|X1=0mil|Y1=0mil|X2=100mil|Y2=0mil|TEXTFORMAT=10|TEXTPREFIX=\xFFx\xFF" +
+             "|REFERENCES_COUNT=2|REFERENCE0POINTX=1mil|REFERENCE0ANCHOR=1|REFERENCE1POINTX=9" +
+             "|TEXT1X=5mil|TEXT1ANGLE=30.000|ANGLE=30.000");
+    Seed(F, "baseline", Kind(18) + Common + "|ANGLE=0.000|TEXTLOCATIONS_COUNT=2|TEXTLOCATIONSX1=3mil");
+    Seed(F, "board",
+         Kind(20) + Common + "|FILENAME=Demo|KIND=Marvek_Ostrelle|VERSION=5.00|ORIGINX=100mil" +
+             "|SNAPGRIDSIZE=50000.000000|SNAPGRIDSIZEX=25000.000000|PLANE2NETNAME=GND" + Common +
+             "|PRIMITIVELOCK=TRUE|POLYGONTYPE=Polygon|KIND0=0|VX0=0mil|VY0=0mil|KIND1=0|VX1=100mil" +
+             "|KIND2=0|VX2=100mil|VY2=100mil\r|RECORD=Board|LAYERPAIR0LOW=TOP|LAYERPAIR0HIGH=MID1" +
+             "|LAYERPAIR0DRILLGUIDE=TRUE|MECHPAIR0L1=MECHANICAL1|MECHPAIR0L2=MECHANICAL2\r|RECORD=Board" +
+             "|TOGGLELAYERS=101|PLACEMARKERX1=5mil");
+}
+
 }  // namespace
 
 int main(int Argc, char** Argv) {
@@ -214,6 +258,7 @@ int main(int Argc, char** Argv) {
     CompoundSeeds();
     IniSeeds();
     RegistrySeeds();
+    ParameterRecordSeeds();
     std::error_code Ec;
     std::filesystem::remove_all(Scratch, Ec);
     return 0;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "formats/Parameters_Abstract.h"
+#include "formats/RecordValues.h"
 #include "geometry/PlaneRebuild.h"
 #include "geometry/PolyPour.h"
 #include "geometry/plane/PrimShape.h"
@@ -180,6 +181,7 @@ void InitModuleUnits() {
     InstallServerSeams();
     InstallParameterServices(&PcbParameterServices());
     InstallParameterRecordUnit();
+    InstallVersion5Records();
     InstallPreferenceUnit();
     // One drawer per object kind, for every painter of the module.
     CreateDrawerTable();
@@ -259,6 +261,7 @@ void FinalizeModuleUnits() {
     ResetViewManagers();
     FreeObjectCache();
     FreePreferenceUnit();
+    RemoveVersion5Records();
     ResetParameterRecordUnit();
     if (&ParameterServices() == &PcbParameterServices()) InstallParameterServices(nullptr);
     ResetServerSeams();

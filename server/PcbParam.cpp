@@ -677,6 +677,74 @@ public:
         // "CURRENT" keeps the layer the caller holds.
         return trazelle::GetLayerParameter(Layer, Text, Key, Layer);
     }
+    void AddPreciseFloatParameter(std::string& Text, std::string_view Key, double Value) override {
+        trazelle::AddPreciseFloatParameter(Text, Key, Value);
+    }
+    void DeleteParameter(std::string& Text, std::string_view Key) override { trazelle::DeleteParameter(Text, Key); }
+    bool UpperCaseKeysMode() override { return GetUpperCaseKeysMode(); }
+    void AddNamedParameter(std::string& Text, std::string_view Key, TParameterNames Names, Integer Value) override {
+        using N = TParameterNames;
+        switch (Names) {
+            case N::PadShape: return AddPadShapeParameter(Text, Key, Value);
+            case N::LeaderShape: return AddLeaderShapeParameter(Text, Key, Value);
+            case N::Font: return AddFontParameter(Text, Key, Value);
+            case N::PlaneConnection: return AddPlaneConnectionParameter(Text, Key, Value);
+            case N::DaisyChain: return AddDaisyChainParameter(Text, Key, Value);
+            case N::ConnectStyle: return AddConnectStyleParameter(Text, Key, Value);
+            case N::PadConnectStyle: return AddPadConnectStyleParameter(Text, Key, Value);
+            case N::UnitStyle: return AddUnitStyleParameter(Text, Key, Value);
+            case N::TextPosition: return AddTextPositionParameter(Text, Key, Value);
+            case N::ArrowPosition: return AddArrowPositionParameter(Text, Key, Value);
+            case N::DimensionUnit: return AddDimensionUnitParameter(Text, Key, Value);
+            case N::HatchStyle: return AddHatchStyleParameter(Text, Key, Value);
+            case N::RuleKind: return AddRuleKindParameter(Text, Key, Value);
+            case N::ScopeKind: return AddScopeKindParameter(Text, Key, Value);
+            case N::LayerKind: return AddLayerKindParameter(Text, Key, Value);
+            case N::NetScope: return AddNetScopeParameter(Text, Key, Value);
+            case N::CornerStyle: return AddCornerStyleParameter(Text, Key, Value);
+            case N::MatchedLengthsStyle: return AddMatchedLengthsStyleParameter(Text, Key, Value);
+            case N::Topology: return AddTopologyParameter(Text, Key, Value);
+            case N::DimensionKind:
+            case N::ReannotateMethod: break;
+        }
+        throw EParameterValue("Parameter \"" + std::string(Key) + "\" has no writer for its kind of value");
+    }
+    bool GetNamedParameter(std::string_view Text, std::string_view Key, TParameterNames Names,
+                           Integer& Value) override {
+        using N = TParameterNames;
+        Byte B = static_cast<Byte>(Value);
+        bool Found = false;
+        switch (Names) {
+            case N::Font: {
+                Word W = static_cast<Word>(Value);
+                if (!GetFontParameter(Text, Key, W)) return false;
+                Value = W;
+                return true;
+            }
+            case N::PadShape: Found = GetPadShapeParameter(Text, Key, B); break;
+            case N::LeaderShape: Found = GetLeaderShapeParameter(Text, Key, B); break;
+            case N::PlaneConnection: Found = GetPlaneConnectionParameter(Text, Key, B); break;
+            case N::DaisyChain: Found = GetDaisyChainParameter(Text, Key, B); break;
+            case N::ConnectStyle: Found = GetConnectStyleParameter(Text, Key, B); break;
+            case N::PadConnectStyle: Found = GetPadConnectStyleParameter(Text, Key, B); break;
+            case N::UnitStyle: Found = GetUnitStyleParameter(Text, Key, B); break;
+            case N::TextPosition: Found = GetTextPositionParameter(Text, Key, B); break;
+            case N::ArrowPosition: Found = GetArrowPositionParameter(Text, Key, B); break;
+            case N::DimensionUnit: Found = GetDimensionUnitParameter(Text, Key, B); break;
+            case N::HatchStyle: Found = GetHatchStyleParameter(Text, Key, B); break;
+            case N::DimensionKind: Found = GetDimensionKindParameter(Text, Key, B); break;
+            case N::ReannotateMethod: Found = GetReannotateMethodParameter(Text, Key, B); break;
+            case N::RuleKind: Found = GetRuleKindParameter(Text, Key, B); break;
+            case N::ScopeKind: Found = GetScopeKindParameter(Text, Key, B); break;
+            case N::LayerKind: Found = GetLayerKindParameter(Text, Key, B); break;
+            case N::NetScope: Found = GetNetScopeParameter(Text, Key, B); break;
+            case N::CornerStyle: Found = GetCornerStyleParameter(Text, Key, B); break;
+            case N::MatchedLengthsStyle: Found = GetMatchedLengthsStyleParameter(Text, Key, B); break;
+            case N::Topology: Found = GetTopologyParameter(Text, Key, B); break;
+        }
+        if (Found) Value = B;
+        return Found;
+    }
 };
 
 }  // namespace

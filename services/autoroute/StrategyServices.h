@@ -7,6 +7,9 @@
 
 #include "model/base/BaseType.h"
 
+#include <string>
+#include <string_view>
+
 namespace trazelle {
 
 class TZeltaStrategy;
@@ -17,6 +20,10 @@ public:
     // A new strategy loaded from an entry of the built-in strategy table; nil when none can be made.
     virtual TZeltaStrategy* CreateStrategy(Integer /*Entry*/) { return nullptr; }
     virtual void FreeStrategy(TZeltaStrategy* /*Strategy*/) {}
+    // The strategy's keys of a board header ("ZeltaStrategyName" ...); without an autorouter
+    // there is no strategy to write or read.
+    virtual void WriteStrategyParameters(const TZeltaStrategy& /*Strategy*/, std::string& /*Text*/) {}
+    virtual void ReadStrategyParameters(TZeltaStrategy& /*Strategy*/, std::string_view /*Text*/) {}
 };
 
 TRAZELLE_SERVICE_SLOT(TStrategyServices, StrategyServices)

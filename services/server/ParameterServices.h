@@ -20,6 +20,31 @@ public:
     using platform::Exception::Exception;
 };
 
+// The enumerations whose values records hold by name (the codec's tables).
+enum class TParameterNames : Byte {
+    PadShape,
+    LeaderShape,
+    Font,
+    PlaneConnection,
+    DaisyChain,
+    ConnectStyle,
+    PadConnectStyle,
+    UnitStyle,
+    TextPosition,
+    ArrowPosition,
+    DimensionUnit,
+    HatchStyle,
+    DimensionKind,
+    ReannotateMethod,
+    RuleKind,
+    ScopeKind,
+    LayerKind,
+    NetScope,
+    CornerStyle,
+    MatchedLengthsStyle,
+    Topology,
+};
+
 class TParameterServices {
 public:
     virtual ~TParameterServices() = default;
@@ -44,6 +69,19 @@ public:
     virtual void AddCoordFloatParameter(std::string& /*Text*/, std::string_view /*Key*/, double /*Value*/) {
         Missing();
     }
+
+    // Six decimals.
+    virtual void AddPreciseFloatParameter(std::string& /*Text*/, std::string_view /*Key*/, double /*Value*/) {
+        Missing();
+    }
+    // An enumeration value by its name in the table; the codec's rule for a value without a
+    // name (a fallback name, or a refusal) holds.
+    virtual void AddNamedParameter(std::string& /*Text*/, std::string_view /*Key*/, TParameterNames /*Names*/,
+                                   Integer /*Value*/) {
+        Missing();
+    }
+    // Removes the pair named Key (without regard to case).
+    virtual void DeleteParameter(std::string& /*Text*/, std::string_view /*Key*/) { Missing(); }
 
     // Readers answer true when the field is there (and reads); otherwise Value is unchanged.
     virtual bool GetStringParameter(std::string_view /*Text*/, std::string_view /*Key*/, std::string& /*Value*/) {
@@ -70,6 +108,15 @@ public:
                                         double& /*Value*/) {
         Missing();
     }
+
+    // An enumeration read by name: the codec's answer (an unknown name either fails or reads as
+    // the enumeration's default, by the table).
+    virtual bool GetNamedParameter(std::string_view /*Text*/, std::string_view /*Key*/, TParameterNames /*Names*/,
+                                   Integer& /*Value*/) {
+        Missing();
+    }
+    // True while keys are upper-cased record keys (file records), false for process parameters.
+    virtual bool UpperCaseKeysMode() { Missing(); }
 
     // Between these two every read of Text goes through a sorted list of its keys (long records);
     // the plain search answers the same, so without a codec they do nothing.

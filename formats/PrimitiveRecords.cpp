@@ -1,0 +1,419 @@
+#include "formats/PrimitiveRecords.h"
+
+#include <array>
+
+#include "formats/PadCacheRecord.h"
+#include "formats/RecordValues.h"
+#include "model/base/TextValues.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Coordobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
+
+namespace trazelle {
+
+namespace {
+
+using C = TRecordClass;
+using N = TParameterNames;
+
+bool OnBoard(const TPrimitive& Object) { return IsOnBoard(Object); }
+TRecordIn In(std::string_view Text, const TPrimitive& Object, TRecordClass Class) {
+    return RecordInOf(Text, Object, Class);
+}
+
+// ---- Rectangular primitives --------------------------------------------------------------------
+
+// "x1", "y1", "x2", "y2" of tracks, connections and rectangles.
+constexpr auto CornerFields = [](auto& F, auto& O) {
+    F.Coord("x1", O.X1);
+    F.Coord("y1", O.Y1);
+    F.Coord("x2", O.X2);
+    F.Coord("y2", O.Y2);
+};
+// The aliases of the process parameters, read after the record keys so that they win.
+void ReadCornerAliases(const TRecordIn& R, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) {
+    R.Coord("Location1.x", X1);
+    R.Coord("Location1.y", Y1);
+    R.Coord("Location2.x", X2);
+    R.Coord("Location2.y", Y2);
+}
+
+constexpr auto RectangularFields = [](auto& F, auto& O) {
+    CornerFields(F, O);
+    F.Real3("Rotation", O.Rotation);
+};
+
+void WriteRectangularPrimitive(std::string& Text, const TPrimitive& Object) {
+    TRecordOut Out(Text);
+    RectangularFields(Out, static_cast<const TRectangularPrimitive&>(Object));
+}
+
+void ReadRectangularPrimitive(std::string_view Text, TPrimitive& Object) {
+    if (!OnBoard(Object)) return;
+    auto& O = static_cast<TRectangularPrimitive&>(Object);
+    const TRecordIn R = In(Text, O, C::RectangularPrimitive);
+    RectangularFields(R, O);
+    ReadCornerAliases(R, O.X1, O.Y1, O.X2, O.Y2);
+}
+
+// ---- Texts -------------------------------------------------------------------------------------
+
+constexpr auto TextFields = [](auto& F, auto& O) {
+    F.Coord("x", O.X);
+    F.Coord("y", O.Y);
+    F.Coord("Height", O.Height);
+    F.Named("Font", N::Font, O.Font);
+    F.Real3("Rotation", O.Rotation);
+    F.Bool("Mirror", O.MirrorFlag);
+};
+
+void WriteText(std::string& Text, const TPrimitive& Object) {
+    const auto& O = static_cast<const TText&>(Object);
+    TRecordOut Out(Text);
+    TextFields(Out, O);
+    Out.Str("Text", O.GetText());
+    Out.Coord("Width", O.Width);
+}
+
+void ReadText(std::string_view Text, TPrimitive& Object) {
+    if (!OnBoard(Object)) return;
+    auto& O = static_cast<TText&>(Object);
+    const TRecordIn R = In(Text, O, C::Text);
+    std::string S;
+    if (R.Str("Text", S)) O.SetText(S);
+    TextFields(R, O);
+    R.Coord("Width", O.Width);
+    R.Coord("Location.X", O.X);
+    R.Coord("Location.Y", O.Y);
+}
+
+// ---- Tracks and arcs ---------------------------------------------------------------------------
+
+void WriteTrack(std::string& Text, const TPrimitive& Object) {
+    const auto& O = static_cast<const TTrack&>(Object);
+    TRecordOut Out(Text);
+    CornerFields(Out, O);
+    Out.Coord("Width", O.Width);
+    Out.Int("SubPolyIndex", O.SubPolyIndex);
+}
+
+void ReadUserRoutedAndTearDrop(const TRecordIn& R, TPrimitive& O) {
+    R.Flag("UserRouted", O, &TPrimitive::GetUserRouted, &TPrimitive::SetUserRouted);
+    R.Flag("TearDrop", O, &TPrimitive::GetTearDrop, &TPrimitive::SetTearDrop);
+}
+
+void ReadTrack(std::string_view Text, TPrimitive& Object) {
+    if (!OnBoard(Object)) return;
+    auto& O = static_cast<TTrack&>(Object);
+    const TRecordIn R = In(Text, O, C::Track);
+    CornerFields(R, O);
+    R.Coord("Width", O.Width);
+    ReadUserRoutedAndTearDrop(R, O);
+    ReadCornerAliases(R, O.X1, O.Y1, O.X2, O.Y2);
+    R.Int("SubPolyIndex", O.SubPolyIndex);
+}
+
+constexpr auto ArcFields = [](auto& F, auto& O) {
+    F.Coord("Location.X", O.XCenter);
+    F.Coord("Location.Y", O.YCenter);
+    F.Coord("Radius", O.Radius);
+    F.Real3("StartAngle", O.StartAngle);
+    F.Real3("EndAngle", O.EndAngle);
+    F.Coord("Width", O.Width);
+    F.Int("SubPolyIndex", O.SubPolyIndex);
+};
+
+void WriteArc(std::string& Text, const TPrimitive& Object) {
+    TRecordOut Out(Text);
+    ArcFields(Out, static_cast<const TArc&>(Object));
+}
+
+void ReadArc(std::string_view Text, TPrimitive& Object) {
+    if (!OnBoard(Object)) return;
+    const TRecordIn R = In(Text, Object, C::Arc);
+    ArcFields(R, static_cast<TArc&>(Object));
+}
+
+// ---- Vias and pads -----------------------------------------------------------------------------
+
+// Both sides are written once either is tented: the common "Tenting" key, read first, tents
+// both, and only the explicit side keys can take one back.
+void WriteTentingSides(TRecordOut& Out, const TPrimitive& O) {
+    if (!O.GetTenting()) return;
+    Out.Bool("TentingTop", O.GetTentingTop());
+    Out.Bool("TentingBottom", O.GetTentingBottom());
+}
+
+void ReadTentingSides(const TRecordIn& R, TPrimitive& O) {
+    R.Flag("TentingTop", O, &TPrimitive::GetTentingTop, &TPrimitive::SetTentingTop);
+    R.Flag("TentingBottom", O, &TPrimitive::GetTentingBottom, &TPrimitive::SetTentingBottom);
+}
+
+constexpr auto ViaFields = [](auto& F, auto& O) {
+    F.Coord("x", O.X);
+    F.Coord("y", O.Y);
+    F.Coord("Diameter", O.Diameter);
+    F.Coord("HoleSize", O.HoleSize);
+};
+
+void WriteVia(std::string& Text, const TPrimitive& Object) {
+    const auto& O = static_cast<const TVia&>(Object);
+    TRecordOut Out(Text);
+    ViaFields(Out, O);
+    Out.Layer("StartLayer", O.StartLayer);
+    Out.Layer("EndLayer", O.EndLayer);
+    WritePadCacheParameters(Text, O.RuleCache);
+    WriteTentingSides(Out, O);
+}
+
+void ReadVia(std::string_view Text, TPrimitive& Object) {
+    if (!OnBoard(Object)) return;
+    auto& O = static_cast<TVia&>(Object);
+    const TRecordIn R = In(Text, O, C::Via);
+    R.Flag("UserRouted", O, &TPrimitive::GetUserRouted, &TPrimitive::SetUserRouted);
+    ViaFields(R, O);
+    R.Layer("StartLayer", eTopLayer, O.StartLayer);
+    R.Layer("EndLayer", eBottomLayer, O.EndLayer);
+    R.Coord("Location.x", O.X);
+    R.Coord("Location.y", O.Y);
+    // A damaged cache leaves the old one in place.
+    TPadRuleCache Cache;
+    ResetRuleCache(Cache);
+    ReadPadCacheParameters(R.DefaultImperial(), Text, Cache);
+    O.RuleCache = Cache;
+    ReadTentingSides(R, O);
+}
+
+// One of the three pad keys: the plain key when the top, mid and bottom values are equal,
+// otherwise the three keys.
+template <class T, class Put>
+void WriteStackValue(std::string_view Plain, std::string_view Suffix, T Top, T Mid, T Bot, Put&& Write) {
+    if (Top == Mid && Mid == Bot) return Write(std::string(Plain), Top);
+    Write("Top" + std::string(Suffix), Top);
+    Write("Mid" + std::string(Suffix), Mid);
+    Write("Bot" + std::string(Suffix), Bot);
+}
+
+// The plain key sets all three; otherwise each of the three keys present sets its own.
+template <class T, class Get, class Set>
+void ReadStackValue(std::string_view Plain, std::string_view Suffix, Get&& Read, Set&& Store) {
+    T V{};
+    if (Read(Plain, V)) {
+        for (int I = 0; I < 3; ++I) Store(I, V);
+        return;
+    }
+    static constexpr std::array<std::string_view, 3> Sides{"Top", "Mid", "Bot"};
+    for (int I = 0; I < 3; ++I)
+        if (Read(std::string(Sides[I]) + std::string(Suffix), V)) Store(I, V);
+}
+
+constexpr TLayer StackLayers[3] = {eTopLayer, eMidLayer1, eBottomLayer};
+
+void WritePad(std::string& Text, const TPrimitive& Object) {
+    const auto& O = static_cast<const TPad&>(Object);
+    O.UpdateStack();
+    TRecordOut Out(Text);
+    Out.Str("Name", O.Name.View());
+    Out.Coord("x", O.X);
+    Out.Coord("y", O.Y);
+    auto Coords = [&](const std::string& Key, Coord V) { Out.Coord(Key, V); };
+    WriteStackValue("XSize", "XSize", O.GetTopXSize(), O.GetMidXSize(), O.GetBotXSize(), Coords);
+    WriteStackValue("YSize", "YSize", O.GetTopYSize(), O.GetMidYSize(), O.GetBotYSize(), Coords);
+    WriteStackValue("Shape", "Shape", O.GetTopShape(), O.GetMidShape(), O.GetBotShape(),
+                    [&](const std::string& Key, TShapeKind V) { Out.Named(Key, N::PadShape, V); });
+    Out.Coord("HoleSize", O.HoleSize);
+    Out.Real3("Rotation", O.Rotation);
+    Out.Bool("Plated", O.Plated);
+    Out.Named("DaisyChain", N::DaisyChain, O.DaisyChain);
+    WritePadCacheParameters(Text, O.RuleCache);
+    Out.Int("PadMode", O.PadMode);
+    Out.Str("SwapID_Pad", O.SwapID_Pad.View());
+    Out.Str("SwapID_Gate", O.SwapID_Gate.View());
+    Out.Int("GateID", O.GateID);
+    WriteTentingSides(Out, O);
+}
+
+void ReadPad(std::string_view Text, TPrimitive& Object) {
+    if (!OnBoard(Object)) return;
+    auto& O = static_cast<TPad&>(Object);
+    const TRecordIn R = In(Text, O, C::Pad);
+    // Values that would damage the pad are refused before anything changes.
+    Integer Mode = O.PadMode;
+    if (R.Int("PadMode", Mode) && (Mode < PadStackSimple || Mode > PadStackFull))
+        R.Fail("PadMode", "no such pad stack mode " + std::to_string(Mode));
+    TPadRuleCache Cache;
+    ResetRuleCache(Cache);
+    ReadPadCacheParameters(R.DefaultImperial(), Text, Cache);
+
+    R.Coord("x", O.X);
+    R.Coord("y", O.Y);
+    auto ReadCoord = [&](std::string_view Key, Coord& V) { return R.Coord(Key, V); };
+    ReadStackValue<Coord>("YSize", "YSize", ReadCoord, [&](int I, Coord V) { O.SetStackYSize(StackLayers[I], V); });
+    ReadStackValue<Coord>("XSize", "XSize", ReadCoord, [&](int I, Coord V) { O.SetStackXSize(StackLayers[I], V); });
+    ReadStackValue<TShapeKind>(
+        "Shape", "Shape", [&](std::string_view Key, TShapeKind& V) { return R.Named(Key, N::PadShape, V); },
+        [&](int I, TShapeKind V) { O.SetStackShape(StackLayers[I], V); });
+    R.Coord("HoleSize", O.HoleSize);
+    R.Real("Rotation", O.Rotation);
+    R.Bool("Plated", O.Plated);
+    std::string S;
+    if (R.Str("Name", S)) O.SetName(S);
+    R.Named("DaisyChain", N::DaisyChain, O.DaisyChain);
+    if (R.Str("Designator", S)) O.SetName(S);
+    R.Coord("Location.X", O.X);
+    R.Coord("Location.Y", O.Y);
+    O.RuleCache = Cache;
+    O.SetPadStackMode(static_cast<TPadStackMode>(Mode));
+    if (R.Str("SwapID_Pad", S)) O.SwapID_Pad.Set(S);
+    if (R.Str("SwapID_Gate", S)) O.SwapID_Gate.Set(S);
+    R.Int("GateID", O.GateID);
+    ReadTentingSides(R, O);
+}
+
+// ---- Connections, from-tos -------------------------------------------------------------------
+
+void WriteConnection(std::string& Text, const TPrimitive& Object) {
+    const auto& O = static_cast<const TConnection&>(Object);
+    TRecordOut Out(Text);
+    CornerFields(Out, O);
+    Out.Layer("Layer1", O.Layer1);
+    Out.Layer("Layer2", O.Layer2);
+}
+
+void ReadConnection(std::string_view Text, TPrimitive& Object) {
+    if (!OnBoard(Object)) return;
+    auto& O = static_cast<TConnection&>(Object);
+    const TRecordIn R = In(Text, O, C::Connection);
+    CornerFields(R, O);
+    R.Layer("Layer1", eTopLayer, O.Layer1);
+    R.Layer("Layer2", eTopLayer, O.Layer2);
+    O.Layer = eMultiLayer;
+}
+
+void WriteFromTo(std::string& Text, const TPrimitive& Object) {
+    const auto& O = static_cast<const TFromTo&>(Object);
+    TRecordOut Out(Text);
+    Out.Str("From", O.GetFromPadName());
+    Out.Str("To", O.GetToPadName());
+    Out.Str("Net", O.GetNetName());
+}
+
+void ReadFromTo(std::string_view Text, TPrimitive& Object) {
+    auto& O = static_cast<TFromTo&>(Object);
+    const TRecordIn R = In(Text, O, C::FromTo);
+    std::string S;
+    if (R.Str("From", S)) O.SetFromPadName(S);
+    if (R.Str("To", S)) O.SetToPadName(S);
+    if (R.Str("Net", S)) O.SetNetName(S);
+}
+
+// ---- Embedded records and violations -----------------------------------------------------------
+
+// What the codec writes for a layer without a name.
+constexpr std::string_view UnnamedLayerText = "UNKNOWN";
+
+constexpr std::string_view CommonKeys[] = {"Selection", "Layer",   "Locked",        "PolygonOutline",   "UserRouted",
+                                           "TearDrop",  "Tenting", "TestPoint_Top", "TestPoint_Bottom", "Keepout"};
+
+void WriteEmbedded(std::string& Text, const TPrimitive& Object) {
+    const auto& O = static_cast<const TEmbedded&>(Object);
+    TRecordOut Out(Text);
+    Out.Str("Name", O.Name.View());
+    const std::string_view Stored = O.GetRecordText();
+    if (Stored.empty()) return;
+    if (Stored.front() != '|') Text += '|';
+    Text += Stored;
+}
+
+void ReadEmbedded(std::string_view Text, TPrimitive& Object) {
+    auto& O = static_cast<TEmbedded&>(Object);
+    const TRecordIn R = In(Text, O, C::Embedded);
+    std::string Stored(Text);
+    TParameterServices& P = ParameterServices();
+    P.DeleteParameter(Stored, "Name");
+    P.DeleteParameter(Stored, "Record");
+    // The common keys the writer puts in front of the stored text are not part of it; kept,
+    // they would be written again in front of themselves at every save.
+    for (std::string_view Key : CommonKeys) P.DeleteParameter(Stored, Key);
+    if (Stored.size() >= EmbeddedRecordSize)
+        R.Fail("Name", "the stored record of " + std::to_string(Stored.size()) + " characters exceeds " +
+                           std::to_string(EmbeddedRecordSize - 1));
+    O.SetName(R.StrOrEmpty("Name"));
+    O.SetRecordText(Stored);
+}
+
+void WriteViolation(std::string& Text, const TPrimitive& Object) {
+    const auto& O = static_cast<const TViolation&>(Object);
+    TRecordOut Out(Text);
+    if (O.Rule) Out.Int("RuleIndex", O.Rule->SaveIndex);
+    auto Prim = [&](std::string_view Id, std::string_view Index, const TPrimitive* P) {
+        if (!P) return;
+        Out.Str(Id, ObjectIdName(P->ObjectId));
+        Out.Int(Index, P->SaveIndex);
+    };
+    Prim("Prim1Id", "Prim1Index", O.Primitive1);
+    Prim("Prim2Id", "Prim2Index", O.Primitive2);
+    Out.Str("Description", O.Description.View());
+}
+
+// Violations are made again by the design-rule check, never read back.
+void ReadViolation(std::string_view, TPrimitive&) {}
+
+constexpr TRecordOperations Operations[] = {
+    {C::Primitive, &ReadPrimitiveV5, &WritePrimitiveV5},
+    {C::RectangularPrimitive, &ReadRectangularPrimitive, &WriteRectangularPrimitive},
+    {C::Text, &ReadText, &WriteText},
+    {C::Track, &ReadTrack, &WriteTrack},
+    {C::Arc, &ReadArc, &WriteArc},
+    {C::Via, &ReadVia, &WriteVia},
+    {C::Pad, &ReadPad, &WritePad},
+    {C::Connection, &ReadConnection, &WriteConnection},
+    {C::FromTo, &ReadFromTo, &WriteFromTo},
+    {C::Embedded, &ReadEmbedded, &WriteEmbedded},
+    {C::Violation, &ReadViolation, &WriteViolation},
+};
+
+}  // namespace
+
+void WritePrimitiveV5(std::string& Text, const TPrimitive& O) {
+    TRecordOut Out(Text);
+    Out.Bool("Selection", O.GetSelected());
+    Out.Layer("Layer", O.Layer);
+    Out.Bool("Locked", !O.GetMoveable());
+    Out.Bool("PolygonOutline", O.GetPolygonOutline());
+    // Written either way: a fresh object is user-routed, so a missing key would turn every
+    // routed-by-the-autorouter object into a user-routed one on reading.
+    Out.Bool("UserRouted", O.GetUserRouted());
+    Out.BoolIfSet("TearDrop", O.GetTearDrop());
+    Out.BoolIfSet("Tenting", O.GetTenting());
+    Out.BoolIfSet("TestPoint_Top", O.GetTestPointTop());
+    Out.BoolIfSet("TestPoint_Bottom", O.GetTestPointBottom());
+    Out.BoolIfSet("Keepout", O.GetKeepout());
+}
+
+void ReadPrimitiveV5(std::string_view Text, TPrimitive& O) {
+    if (!OnBoard(O)) return;
+    const TRecordIn R = In(Text, O, C::Primitive);
+    R.Flag("Selection", O, &TPrimitive::GetSelected, &TPrimitive::SetSelected);
+    // The layer-less objects (the board, its outline) are written as "UNKNOWN" and read back
+    // without a layer; any other unknown name reads as the top layer.
+    if (std::string Name; R.Str("Layer", Name) && EqualText(Name, UnnamedLayerText))
+        O.Layer = eNoLayer;
+    else
+        R.Layer("Layer", eTopLayer, O.Layer);
+    if (bool Locked = !O.GetMoveable(); R.Bool("Locked", Locked)) O.SetMoveable(!Locked);
+    R.Flag("PolygonOutline", O, &TPrimitive::GetPolygonOutline, &TPrimitive::SetPolygonOutline);
+    ReadUserRoutedAndTearDrop(R, O);
+    R.Flag("Tenting", O, &TPrimitive::GetTenting, &TPrimitive::SetTenting);
+    R.Flag("TestPoint_Top", O, &TPrimitive::GetTestPointTop, &TPrimitive::SetTestPointTop);
+    R.Flag("TestPoint_Bottom", O, &TPrimitive::GetTestPointBottom, &TPrimitive::SetTestPointBottom);
+    R.Flag("Keepout", O, &TPrimitive::GetKeepout, &TPrimitive::SetKeepout);
+}
+
+std::span<const TRecordOperations> PrimitiveRecordOperations() { return Operations; }
+
+}  // namespace trazelle

@@ -1,0 +1,155 @@
+// The value forms of the version-5 record strings, as every record reader and writer of this
+// folder uses them: booleans ("TRUE"/"FALSE"), integers, reals with three or six decimals,
+// coordinates with their unit ("10mil"; a number without a unit is read in the board's unit),
+// layer names, texts (at most 255 characters) and the enumerations held by name. All values go
+// through the module's parameter codec (services/server/ParameterServices.h), so a record and a
+// process parameter text read the same way.
+//
+// A writer (TRecordOut) and a reader (TRecordIn) have the same operation for each value form,
+// so a record lists its plain fields once, in a template taking either and the object (const
+// when written): Fields(Out, Object) writes them and Fields(In, Object) reads them.
+//
+// A reader answers whether the key was there and its value read; a field changes only then. A
+// count or index read from a record that exceeds what the object can hold raises
+// EParameterRecordError naming the record class, the key and the value, before anything is
+// stored.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "formats/Parameters_Abstract.h"
+#include "model/base/BaseType.h"
+#include "model/base/Layers.h"
+#include "model/primitives/Primitives.h"
+#include "platform/core/Exception.h"
+#include "services/server/ParameterServices.h"
+
+namespace trazelle {
+
+class EParameterRecordError : public platform::Exception {
+public:
+    using platform::Exception::Exception;
+};
+
+// Key + decimal number + suffix: ("Kind", 3) -> "Kind3"; ("Reference", 0, "Prim") -> "Reference0Prim".
+std::string NumberedKey(std::string_view Prefix, Integer Number, std::string_view Suffix = {});
+
+class TRecordOut {
+public:
+    explicit TRecordOut(std::string& AText) : Text(AText), P(ParameterServices()) {}
+
+    void Bool(std::string_view Key, bool Value) { P.AddBooleanParameter(Text, Key, Value); }
+    // Written only when the value is true.
+    void BoolIfSet(std::string_view Key, bool Value) {
+        if (Value) Bool(Key, true);
+    }
+    void Int(std::string_view Key, Integer Value) { P.AddIntegerParameter(Text, Key, Value); }
+    void Low(std::string_view Key, Integer Value) { Int(Key, Value); }
+    void Real3(std::string_view Key, double Value) { P.AddDoubleParameter(Text, Key, Value); }
+    void Real6(std::string_view Key, double Value) { P.AddPreciseFloatParameter(Text, Key, Value); }
+    void Coord(std::string_view Key, trazelle::Coord Value) { P.AddCoordParameter(Text, Key, Value); }
+    void CoordMils(std::string_view Key, trazelle::Coord Value) { Coord(Key, Value); }
+    void Str(std::string_view Key, std::string_view Value) { P.AddStringParameter(Text, Key, Value); }
+    void Layer(std::string_view Key, Integer Value) { P.AddLayerParameter(Text, Key, Value); }
+    void Named(std::string_view Key, TParameterNames Names, Integer Value) {
+        P.AddNamedParameter(Text, Key, Names, Value);
+    }
+    std::string& Raw() { return Text; }
+
+private:
+    std::string& Text;
+    TParameterServices& P;
+};
+
+class TRecordIn {
+public:
+    // Class names the record in errors.
+    TRecordIn(std::string_view AText, bool ADefaultImperial, TRecordClass AClass)
+        : Text(AText), Imperial(ADefaultImperial), Class(AClass), P(ParameterServices()) {}
+
+    bool Has(std::string_view Key) const;
+    bool Bool(std::string_view Key, bool& Value) const { return P.GetBooleanParameter(Text, Key, Value); }
+    bool Int(std::string_view Key, Integer& Value) const { return P.GetIntegerParameter(Text, Key, Value); }
+    // An integer whose low bits (the width of T) are stored, as the codec's byte, word and
+    // small-integer getters keep them.
+    template <class T>
+    bool Low(std::string_view Key, T& Value) const {
+        Integer V = 0;
+        if (!Int(Key, V)) return false;
+        Value = static_cast<T>(V);
+        return true;
+    }
+    bool Real(std::string_view Key, double& Value) const { return P.GetDoubleParameter(Text, Key, Value); }
+    bool Real3(std::string_view Key, double& Value) const { return Real(Key, Value); }
+    bool Real6(std::string_view Key, double& Value) const { return Real(Key, Value); }
+    bool Coord(std::string_view Key, trazelle::Coord& Value) const {
+        return P.GetCoordParameter(Imperial, Text, Key, Value);
+    }
+    // A coordinate whose unit-less numbers are mils, whatever the board's unit.
+    bool CoordMils(std::string_view Key, trazelle::Coord& Value) const {
+        return P.GetCoordParameter(true, Text, Key, Value);
+    }
+    // Unchanged when missing.
+    bool Str(std::string_view Key, std::string& Value) const { return P.GetStringParameter(Text, Key, Value); }
+    // The value, or the empty text when the key is missing (the fields read straight from
+    // the record).
+    std::string StrOrEmpty(std::string_view Key) const;
+    // A layer name; "CURRENT" reads as Current, an unknown name as the top layer.
+    bool Layer(std::string_view Key, TLayer Current, TLayer& Value) const;
+    // A flag read through the object's setter when its key is present (a value that is not a
+    // boolean keeps the current one).
+    void Flag(std::string_view Key, TPrimitive& Object, bool (TPrimitive::*Get)() const,
+              void (TPrimitive::*Set)(bool)) const {
+        bool V = (Object.*Get)();
+        if (Bool(Key, V)) (Object.*Set)(V);
+    }
+    template <class T>
+    bool Named(std::string_view Key, TParameterNames Names, T& Value) const {
+        Integer V = static_cast<Integer>(Value);
+        if (!P.GetNamedParameter(Text, Key, Names, V)) return false;
+        Value = static_cast<T>(V);
+        return true;
+    }
+    // A count of 0 to Limit; a negative count or one above Limit raises EParameterRecordError.
+    bool Count(std::string_view Key, Integer Limit, Integer& Value) const;
+    [[noreturn]] void Fail(std::string_view Key, std::string_view What) const;
+
+    std::string_view GetText() const { return Text; }
+    bool DefaultImperial() const { return Imperial; }
+
+private:
+    std::string_view Text;
+    bool Imperial;
+    TRecordClass Class;
+    TParameterServices& P;
+};
+
+// The board whose unit the object's unit-less coordinates take: its board, or itself for a
+// board; nil for an object that is not on a board (whose readers mostly read nothing).
+const TBoard* UnitBoardOf(const TPrimitive& Object);
+inline bool IsOnBoard(const TPrimitive& Object) { return UnitBoardOf(Object) != nullptr; }
+// A reader of the object's record in its board's unit (mils without a board).
+TRecordIn RecordInOf(std::string_view Text, const TPrimitive& Object, TRecordClass Class);
+
+// One class's pair of operations for the version-5 table.
+struct TRecordOperations {
+    TRecordClass Class;
+    TReadParametersOp Read;
+    TWriteParametersOp Write;
+};
+
+// The operations each record unit gives (PrimitiveRecords, GroupRecords, DimensionRecords,
+// BoardHeaderRecord).
+std::span<const TRecordOperations> PrimitiveRecordOperations();
+std::span<const TRecordOperations> GroupRecordOperations();
+std::span<const TRecordOperations> DimensionRecordOperations();
+std::span<const TRecordOperations> BoardHeaderRecordOperations();
+
+// Sets (clears) the version-5 operations of every class these record units know. The module
+// installs them at start-up together with the record service.
+void InstallVersion5Records();
+void RemoveVersion5Records();
+
+}  // namespace trazelle
