@@ -75,7 +75,10 @@ TFileCache::TFileCache(std::string_view AFolder, std::string_view ASettingsFile)
         for (std::size_t P = Text.find(Marker); P != std::string::npos; P = Text.find(Marker, P + 1)) Cut = P;
         if (Cut == std::string::npos || Cut == 0) continue;
         TEntry E{Text.substr(0, Cut), Text.substr(Cut + 1)};
-        if (!IsOwnCopyName(E.Copy) || !platform::FileExists(E.Copy)) continue;
+        if (!IsOwnCopyName(E.Copy) || !platform::FileExists(E.Copy)) {
+            Dirty = true;
+            continue;
+        }
         Entries.push_back(std::move(E));
     }
 
@@ -94,6 +97,7 @@ TFileCache::TFileCache(std::string_view AFolder, std::string_view ASettingsFile)
 }
 
 TFileCache::~TFileCache() {
+    if (!Dirty) return;  // the settings file holds these entries already
     try {
         SaveEntries();
     } catch (const platform::Exception&) {
@@ -150,6 +154,7 @@ bool TFileCache::Lookup(std::string& Name) {
         Entries.erase(Entries.begin() + static_cast<std::ptrdiff_t>(Found));
         Entries.insert(Entries.begin(), std::move(E));
     }
+    Dirty = Dirty || Fresh || Found != 0;
     bool Renew = Fresh;
     if (ModifiedCheck || Fresh) Renew = Fresh || IsOutOfDate(Entries.front());
     Name = Entries.front().Copy;

@@ -44,6 +44,7 @@ public:
 
     std::vector<TEntry> Entries;  // most recently used first
     bool ModifiedCheck = true;
+    bool Dirty = false;  // the entries differ from the settings file's
     std::string Folder;
     std::string SettingsFile;
 };

@@ -4,7 +4,9 @@
 #include <ctime>
 #include <unordered_set>
 
+#include "formats/LibraryFile5.h"
 #include "model/base/TextValues.h"
+#include "model/groups/Compobj.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
 #include "model/board/LayerStack.h"
@@ -178,7 +180,7 @@ std::string TPCBComponentLibrary::NextFootprintName() const {
     Name += " - duplicate";
     if (!FindFootprint(Name)) return Name;
     Name += "1";
-    while (FindFootprint(Name)) Name = IncrementTrailingNumberText(Name);
+    while (FindFootprint(Name)) Name = NextNumberedName(Name);
     return Name;
 }
 
@@ -242,7 +244,7 @@ void TPCBComponentLibrary::AttachFootprintsToBoard() {
 
 // ---------------------------------------------------------------------------------------------
 
-bool MatchesWildCard(std::string_view Text, std::string_view Pattern) {
+bool FootprintPatternMatches(std::string_view Text, std::string_view Pattern) {
     // Iterative match with one back-track point for the last star: linear in practice and
     // never recursive.
     std::size_t T = 0, P = 0, Star = std::string_view::npos, Mark = 0;
@@ -264,7 +266,7 @@ bool MatchesWildCard(std::string_view Text, std::string_view Pattern) {
     return P == Pattern.size();
 }
 
-std::string IncrementTrailingNumberText(std::string_view Text) {
+std::string NextNumberedName(std::string_view Text) {
     std::size_t Start = Text.size();
     while (Start > 0 && Text[Start - 1] >= '0' && Text[Start - 1] <= '9') --Start;
     if (Start == Text.size()) return std::string(Text) + "1";
@@ -287,7 +289,7 @@ std::string IncrementTrailingNumberText(std::string_view Text) {
 std::vector<std::string> FootprintNamesMatching(const TPCBComponentLibrary& Library, std::string_view Pattern) {
     std::vector<std::string> Names;
     for (auto& F : Library.Footprints)
-        if (MatchesWildCard(F->GetName(), Pattern)) Names.push_back(F->GetName());
+        if (FootprintPatternMatches(F->GetName(), Pattern)) Names.push_back(F->GetName());
     return Names;
 }
 
@@ -320,6 +322,100 @@ void SetLibraryOriginToPadsCentre(TBoard& Board) {
     });
     Board.OriginX = MinX / 2 + MaxX / 2;
     Board.OriginY = MinY / 2 + MaxY / 2;
+}
+
+}  // namespace trazelle
+
+// ---------------------------------------------------------------------------------------------
+
+namespace trazelle {
+
+namespace {
+
+std::vector<TPCBComponentLibrary*> OpenLibraries;
+std::string LastLibrary;
+TFootprintLibraryLoader Loader;
+
+std::string FileNameOnly(std::string_view Path) {
+    const std::size_t Cut = Path.find_last_of("\\/");
+    return std::string(Cut == std::string_view::npos ? Path : Path.substr(Cut + 1));
+}
+
+std::string RequestKey(std::string_view Request, std::string_view Key) {
+    std::string Value;
+    if (Request.find('=') == std::string_view::npos) return Value;
+    if (!ParameterServices().GetStringParameter(Request, Key, Value)) Value.clear();
+    return Value;
+}
+
+// The component's children are replaced by copies of the footprint's.
+void CopyFootprintInto(const TLibComponent& Footprint, TComp& Component) { Footprint.TGroup::CopyTo(Component, false); }
+
+}  // namespace
+
+void RegisterOpenLibrary(TPCBComponentLibrary* Library) {
+    if (Library && std::find(OpenLibraries.begin(), OpenLibraries.end(), Library) == OpenLibraries.end())
+        OpenLibraries.push_back(Library);
+}
+
+void UnregisterOpenLibrary(TPCBComponentLibrary* Library) { std::erase(OpenLibraries, Library); }
+
+const std::string& LastLibraryUsed() { return LastLibrary; }
+
+std::unique_ptr<TLibComponent> FindFootprintInOpenLibraries(std::string_view Request) {
+    std::string Name = RequestKey(Request, "FootPrint");
+    if (Name.empty()) Name = std::string(Request);
+    for (TPCBComponentLibrary* L : OpenLibraries) {
+        TLibComponent* Current = L->Current;
+        if (Current) Current->TakeFromBoard();
+        std::unique_ptr<TLibComponent> Copy;
+        if (TLibComponent* F = L->FindFootprint(Name)) {
+            Copy.reset(static_cast<TLibComponent*>(F->Replicate(false).release()));
+            LastLibrary = L->FileName;
+        }
+        if (Current) {
+            // The search changes nothing on the library board: the footprint's primitives are
+            // put back where they were.
+            const Coord X = L->Board ? L->Board->OriginX : 0, Y = L->Board ? L->Board->OriginY : 0;
+            Current->ForEachChild([&](TPrimitive* C) { C->MoveByXY(X, Y); });
+        }
+        if (Copy) return Copy;
+    }
+    return nullptr;
+}
+
+bool TFootprintLibraryLoader::LoadComponentFromLibraryFile(TBoard* Board, TComp& Component,
+                                                           std::string_view PatternText) {
+    if (PatternText.empty()) return false;
+    const std::string Name = RequestKey(PatternText, "FootPrint");
+    const std::string File = RequestKey(PatternText, "FileName");
+    std::unique_ptr<TLibComponent> Found;
+    std::string LibraryName;
+    if (!File.empty()) {
+        const std::string Quillet = RequestKey(PatternText, "QuilletName");
+        LibraryName = Quillet.empty() ? FileNameOnly(File) : Quillet;
+        try {
+            if (IsLibraryFileV5(File)) Found = LoadFootprintFromLibraryFileV5(Board, File, Name);
+        } catch (const platform::Exception&) {
+            Found.reset();  // a damaged library holds no footprint to take
+        }
+        if (Found) LastLibrary = File;
+    }
+    if (!Found) {
+        Found = FindFootprintInOpenLibraries(PatternText);
+        if (Found) LibraryName = FileNameOnly(LastLibrary);
+    }
+    if (!Found) return false;
+    CopyFootprintInto(*Found, Component);
+    Component.SourceFootprintLibrary = platform::ShortString(LibraryName);
+    return true;
+}
+
+void InstallFootprintLibraryLoader() { InstallFootprintLibraryServices(&Loader); }
+void ResetFootprintLibraryLoader() {
+    ResetFootprintLibraryServices();
+    OpenLibraries.clear();
+    LastLibrary.clear();
 }
 
 }  // namespace trazelle

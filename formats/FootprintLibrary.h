@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/groups/Groupobj.h"
+#include "services/formats/FootprintLibraryServices.h"
 
 namespace trazelle {
 
@@ -105,8 +106,37 @@ void SetLibraryOriginToPad1(TBoard& Board);
 // The origin at the centre of the range of the pads' centres.
 void SetLibraryOriginToPadsCentre(TBoard& Board);
 // True when Text matches the pattern of * and ? (case ignored).
-bool MatchesWildCard(std::string_view Text, std::string_view Pattern);
+bool FootprintPatternMatches(std::string_view Text, std::string_view Pattern);
 // "Name" with its trailing number raised by one, keeping the digit count ("A09" -> "A10").
-std::string IncrementTrailingNumberText(std::string_view Text);
+std::string NextNumberedName(std::string_view Text);
+
+}  // namespace trazelle
+
+namespace trazelle {
+
+class TComp;
+
+// ---------------------------------------------------------------------------------------------
+// Loading a footprint into a component: the request is a footprint name or a record with
+// "FootPrint", "FileName" and "QuilletName". The library file named in the request is read
+// first (through the file cache when it is not on disk), then the open library documents are
+// searched.
+class TFootprintLibraryLoader final : public TFootprintLibraryServices {
+public:
+    bool LoadComponentFromLibraryFile(TBoard* Board, TComp& Component, std::string_view PatternText) override;
+};
+
+// The libraries of open library documents, searched in the order they were opened; a library
+// document registers its library while it is open.
+void RegisterOpenLibrary(TPCBComponentLibrary* Library);
+void UnregisterOpenLibrary(TPCBComponentLibrary* Library);
+// A copy of the footprint from the first open library that holds it (its current footprint
+// included); nil when none does.
+std::unique_ptr<TLibComponent> FindFootprintInOpenLibraries(std::string_view Request);
+// The file of the library the last footprint came from.
+const std::string& LastLibraryUsed();
+
+void InstallFootprintLibraryLoader();
+void ResetFootprintLibraryLoader();
 
 }  // namespace trazelle

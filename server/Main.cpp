@@ -5,6 +5,8 @@
 #include <exception>
 #include <memory>
 
+#include "formats/FileCache.h"
+#include "formats/FootprintLibrary.h"
 #include "formats/Parameters_Abstract.h"
 #include "geometry/PlaneRebuild.h"
 #include "geometry/PolyPour.h"
@@ -30,6 +32,7 @@
 #include "platform/core/Text.h"
 #include "server/AlphaSorter.h"
 #include "server/EDAClientMessageBox.h"
+#include "server/HostFileUnit.h"
 #include "server/IniUtil.h"
 #include "server/ModuleSeams.h"
 #include "model/base/MessageBoxes.h"
@@ -174,6 +177,11 @@ void InitModuleUnits() {
     InstallServerSeams();
     InstallParameterServices(&PcbParameterServices());
     InstallParameterRecordUnit();
+    // Components load their footprints from library files, through the file cache for files
+    // of the host's file system.
+    InstallHostFileUnit();
+    InitFileCache();
+    InstallFootprintLibraryLoader();
     InstallPreferenceUnit();
     // One drawer per object kind, for every painter of the module.
     CreateDrawerTable();
@@ -238,6 +246,9 @@ void FinalizeModuleUnits() {
     ResetViewManagers();
     FreeObjectCache();
     FreePreferenceUnit();
+    ResetFootprintLibraryLoader();
+    FreeFileCache();
+    ResetHostFileUnit();
     ResetParameterRecordUnit();
     if (&ParameterServices() == &PcbParameterServices()) InstallParameterServices(nullptr);
     ResetServerSeams();

@@ -11,6 +11,8 @@
 #include "formats/OrkStorage.h"
 #include "formats/Parameters_Abstract.h"
 #include "model/board/Boardobj.h"
+#include "model/groups/Compobj.h"
+#include "platform/core/ScopeExit.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
 #include "server/PcbParam.h"
@@ -109,6 +111,37 @@ TEST_F(LibraryFile5Fixture, TheCurrentFootprintIsSavedWithItsBoardPrimitivesAndP
     EXPECT_EQ(Back.At(0)->ChildCount(), 3);
 }
 
+TEST_F(LibraryFile5Fixture, ComponentsLoadTheirFootprintsFromFilesAndOpenLibraries) {
+    TBoard B;
+    TPCBComponentLibrary L(&B, File);
+    AddFootprint(L, "DIP14");
+    SaveLibraryAsBinaryV5(L);
+    InstallFootprintLibraryLoader();
+    auto Done = platform::ScopeExit([] { ResetFootprintLibraryLoader(); });
+
+    TComp C;
+    EXPECT_TRUE(LoadComponentFromLibraryFile(&B, C, "|FootPrint=DIP14|FileName=" + File));
+    EXPECT_EQ(C.ChildCount(), 2);
+    EXPECT_EQ(C.SourceFootprintLibrary, "parts.lib");
+    TComp Q;
+    EXPECT_TRUE(LoadComponentFromLibraryFile(&B, Q, "|FootPrint=DIP14|FileName=" + File + "|QuilletName=Q.IntLib"));
+    EXPECT_EQ(Q.SourceFootprintLibrary, "Q.IntLib");
+    Q.FreeAllPrimitives();
+
+    TComp None;
+    EXPECT_FALSE(LoadComponentFromLibraryFile(&B, None, "SO8"));
+    EXPECT_EQ(None.ChildCount(), 0);
+    // An open library is searched by the plain name, its current footprint included.
+    ASSERT_TRUE(L.SetCurrentComponent(0));
+    RegisterOpenLibrary(&L);
+    TComp Open;
+    EXPECT_TRUE(LoadComponentFromLibraryFile(&B, Open, "dip14"));
+    EXPECT_EQ(Open.ChildCount(), 2);
+    EXPECT_EQ(B.CountObjects(AllObjects, LayerSet::Range(1, LastObjectLayer), 0), 2);  // still on the board
+    Open.FreeAllPrimitives();
+    C.FreeAllPrimitives();
+}
+
 TEST(FootprintLibraryTest, NewNamesAvoidTheTakenOnes) {
     TPCBComponentLibrary L(nullptr, "");
     EXPECT_EQ(L.NewFootprint()->GetName(), "PCBComponent_1");
@@ -117,11 +150,11 @@ TEST(FootprintLibraryTest, NewNamesAvoidTheTakenOnes) {
     EXPECT_EQ(L.NewFootprint()->GetName(), "PCBComponent_1 - duplicate2");
     L.DeleteFootprint("pcbcomponent_1");
     EXPECT_EQ(L.IndexOfComponent("PCBComponent_1"), -1);
-    EXPECT_EQ(IncrementTrailingNumberText("A09"), "A10");
-    EXPECT_EQ(IncrementTrailingNumberText("A99"), "A100");
-    EXPECT_TRUE(MatchesWildCard("DIP14", "d*4"));
-    EXPECT_TRUE(MatchesWildCard("DIP14", "DIP1?"));
-    EXPECT_FALSE(MatchesWildCard("DIP14", "SO*"));
+    EXPECT_EQ(NextNumberedName("A09"), "A10");
+    EXPECT_EQ(NextNumberedName("A99"), "A100");
+    EXPECT_TRUE(FootprintPatternMatches("DIP14", "d*4"));
+    EXPECT_TRUE(FootprintPatternMatches("DIP14", "DIP1?"));
+    EXPECT_FALSE(FootprintPatternMatches("DIP14", "SO*"));
 }
 
 }  // namespace
