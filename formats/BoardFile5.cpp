@@ -523,6 +523,7 @@ bool TStructuredStorageFile::IsValidFile() {
 }
 
 void TStructuredStorageFile::Save() {
+    TFileKeysScope Keys;
     InOutRes = 0;
     std::string ExternalName;
     if (Board) Board->GetExternalFileName(ExternalName);
@@ -560,6 +561,7 @@ void TStructuredStorageFile::Save() {
 }
 
 bool TStructuredStorageFile::Load() {
+    TFileKeysScope Keys;
     std::string ExternalName;
     if (Board) Board->GetExternalFileName(ExternalName);
     PercentBegin("Loading " + ExternalName + " " + GetHeaderText());
@@ -754,6 +756,9 @@ void TPCBBinaryFile::ResolveReferences() {
             }
             R.Owned.release();
             Board->AddPrimitive(P);
+            // A degenerate object the board refuses is kept by it until it goes, as its owners
+            // may still list it.
+            if (!P->GetInBoard()) Board->ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(P));
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/formats/FileTestSupport.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,34 +27,14 @@
 namespace trazelle {
 namespace {
 
-// Net records that carry the name: a test-local codec for the one class these tests need.
-void WriteNetName(std::string& Text, const TPrimitive& O) {
-    ParameterServices().AddStringParameter(Text, "Name", static_cast<const TNet&>(O).GetName());
-}
-void ReadNetName(std::string_view Text, TPrimitive& O) {
-    std::string Name;
-    if (ParameterServices().GetStringParameter(Text, "Name", Name)) static_cast<TNet&>(O).SetName(Name);
-}
-
 class BoardFile5Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char Template[] = "/tmp/board5XXXXXX";
-        Folder = mkdtemp(Template);
+        Folder = Scratch.Path;
         File = Folder + "/board.pcb";
-        InstallParameterServices(&PcbParameterServices());
-        InstallParameterRecordUnit();
-        Parameters_Version5().SetWrite(TRecordClass::Net, WriteNetName);
-        Parameters_Version5().SetRead(TRecordClass::Net, ReadNetName);
         AbortFlag = false;
     }
-    void TearDown() override {
-        Parameters_Version5().SetWrite(TRecordClass::Net, nullptr);
-        Parameters_Version5().SetRead(TRecordClass::Net, nullptr);
-        SaveFaultHook = nullptr;
-        ResetParameterRecordUnit();
-        std::filesystem::remove_all(Folder);
-    }
+    void TearDown() override { SaveFaultHook = nullptr; }
 
     static std::string ReadStream(TOrkStgStorage& Root, const std::string& Path) {
         auto S = Root.OpenStream(Path);
@@ -95,6 +77,8 @@ protected:
         B.AddNewPrimitive(std::move(Free));
     }
 
+    TScratchFolder Scratch;
+    TTestRecordKeys Keys;
     std::string Folder;
     std::string File;
 };

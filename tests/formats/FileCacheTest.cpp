@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/formats/FileTestSupport.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,17 +43,14 @@ public:
 class FileCacheFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char Template[] = "/tmp/fcacheXXXXXX";
-        Root = mkdtemp(Template);
+        Root = Scratch.Path;
         Folder = Root + "/cache";
         Ini = Root + "/settings.ini";
         InstallHostFileServices(&Host);
         Host.Files["Vault\\PROGRA~1\\parts.lib"] = {"library", 1000000};
     }
-    void TearDown() override {
-        ResetHostFileServices();
-        fs::remove_all(Root);
-    }
+    void TearDown() override { ResetHostFileServices(); }
+    TScratchFolder Scratch;
     std::string Root, Folder, Ini;
     TFakeHostFiles Host;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/formats/FileTestSupport.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,15 +26,8 @@ namespace {
 class LibraryFile5Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char Template[] = "/tmp/lib5XXXXXX";
-        Folder = mkdtemp(Template);
+        Folder = Scratch.Path;
         File = Folder + "/parts.lib";
-        InstallParameterServices(&PcbParameterServices());
-        InstallParameterRecordUnit();
-    }
-    void TearDown() override {
-        ResetParameterRecordUnit();
-        std::filesystem::remove_all(Folder);
     }
     // A footprint with one pad and one track.
     static TLibComponent* AddFootprint(TPCBComponentLibrary& L, std::string_view Name) {
@@ -46,6 +41,8 @@ protected:
         F->AddPrimitive(T);
         return F;
     }
+    TScratchFolder Scratch;
+    TTestRecordKeys Keys;
     std::string Folder;
     std::string File;
 };
