@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "formats/DefaultPrimitives.h"
 #include "formats/FileCache.h"
 #include "formats/FootprintLibrary.h"
 #include "formats/Parameters_Abstract.h"
@@ -202,6 +203,8 @@ void InitModuleUnits() {
     InitQueryRuns();
     // Rules are made, named and scoped by the rule unit; their scopes compile in the query engine.
     InstallRuleUnit();
+    // The default object of each kind the user places (the file is read with the first document).
+    InitDefaultPrimitives();
     StartModuleRobots();
 
     AbortFlag = false;
@@ -246,6 +249,7 @@ void FinalizeModuleUnits() {
     ResetViewManagers();
     FreeObjectCache();
     FreePreferenceUnit();
+    FreeDefaultPrimitives();
     ResetFootprintLibraryLoader();
     FreeFileCache();
     ResetHostFileUnit();

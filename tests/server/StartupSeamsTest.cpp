@@ -137,7 +137,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(ChooseLocationServices, "editing", Waiting),
         SEAM(CleanViewServices, "editing", Waiting),
         SEAM(HandleServices, "editing", Waiting),
-        SEAM(DefaultPrimitiveServices, "formats", Waiting),
+        SEAM(DefaultPrimitiveServices, "formats", Installed),
         SEAM(FootprintLibraryServices, "formats", Installed),
         SEAM(ParameterRecordServices, "formats", Installed),
         SEAM(ExploreAttributeServices, "panels", Waiting),
