@@ -1,4 +1,5 @@
 #include "formats/AsciiBoardFile.h"
+#include "formats/FileText.h"
 
 #include <array>
 #include <memory>
@@ -35,11 +36,6 @@ namespace trazelle {
 namespace {
 
 constexpr Integer FormatCodeAscii = 9;
-
-std::string FileNameOnly(std::string_view Path) {
-    const std::size_t Cut = Path.find_last_of("\\/");
-    return std::string(Cut == std::string_view::npos ? Path : Path.substr(Cut + 1));
-}
 
 LayerSet ObjectLayers() { return LayerSet::Range(1, LastObjectLayer); }
 
@@ -212,22 +208,6 @@ std::unique_ptr<TPrimitive> MakeObject(std::string_view Kind, std::string_view L
     return CreateRuleForFile(RuleKind);
 }
 
-// The lines of the text, each cut to its first 32000 characters; CR LF or LF end a line, a
-// lone CR stays inside it (option records hold several lines split by lone CRs).
-std::vector<std::string_view> SplitLines(std::string_view Text) {
-    std::vector<std::string_view> Lines;
-    std::size_t Start = 0;
-    while (Start < Text.size()) {
-        std::size_t End = Text.find('\n', Start);
-        if (End == std::string_view::npos) End = Text.size();
-        std::size_t Stop = End;
-        if (Stop > Start && Text[Stop - 1] == '\r') --Stop;
-        Lines.push_back(Text.substr(Start, std::min(Stop - Start, MaxAsciiLineLength)));
-        Start = End + 1;
-    }
-    return Lines;
-}
-
 double FileVersion(const std::vector<std::string_view>& Lines) {
     TParameterServices& Codec = ParameterServices();
     for (std::string_view L : Lines) {
@@ -253,7 +233,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     TFileKeysScope Keys;
     TParameterServices& Codec = ParameterServices();
     TParameterRecordServices& Records = ParameterRecordServices();
-    const std::vector<std::string_view> Lines = SplitLines(Text);
+    const std::vector<std::string_view> Lines = SplitRecordLines(Text, MaxAsciiLineLength);
     const double Version = FileVersion(Lines);
 
     std::string External;

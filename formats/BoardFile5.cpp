@@ -1,4 +1,5 @@
 #include "formats/BoardFile5.h"
+#include "formats/FileText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,11 +59,6 @@ void PutShortField(std::string& S, std::size_t At, std::string_view Text) {
 std::string GetShortField(std::string_view S, std::size_t At) {
     const auto N = static_cast<unsigned char>(S[At]);
     return std::string(S.substr(At + 1, N));
-}
-
-std::string FileNameOnly(std::string_view Path) {
-    const std::size_t Cut = Path.find_last_of("\\/");
-    return std::string(Cut == std::string_view::npos ? Path : Path.substr(Cut + 1));
 }
 
 LayerSet ObjectLayers() { return LayerSet::Range(1, LastObjectLayer); }

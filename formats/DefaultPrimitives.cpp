@@ -1,4 +1,5 @@
 #include "formats/DefaultPrimitives.h"
+#include "formats/FileText.h"
 
 #include <array>
 
@@ -114,20 +115,6 @@ void ReadComponentText(std::string_view Text, std::string_view Prefix, TText* T,
     if (C.GetBooleanParameter(Text, P + ".Visible", B)) Visible = B;
 }
 
-std::vector<std::string_view> Lines(std::string_view Text) {
-    std::vector<std::string_view> L;
-    std::size_t Start = 0;
-    while (Start < Text.size()) {
-        std::size_t End = Text.find('\n', Start);
-        if (End == std::string_view::npos) End = Text.size();
-        std::size_t Stop = End;
-        if (Stop > Start && Text[Stop - 1] == '\r') --Stop;
-        L.push_back(Text.substr(Start, std::min<std::size_t>(Stop - Start, MaxRecordItemLength)));
-        Start = End + 1;
-    }
-    return L;
-}
-
 }  // namespace
 
 Integer DefaultEntryForObject(Integer ObjectId, Integer DimensionKind) {
@@ -218,7 +205,7 @@ void TDefaultPrimitives::ReadText(std::string_view Text) {
     TParameterServices& Codec = ParameterServices();
     // Keys are compared without regard to case: each line's keys are upper-cased first.
     std::vector<std::string> All;
-    for (std::string_view L : Lines(Text)) {
+    for (std::string_view L : SplitRecordLines(Text, MaxRecordItemLength)) {
         All.emplace_back(L);
         Codec.UpperCaseParameterNames(All.back());
     }

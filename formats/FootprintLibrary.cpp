@@ -1,4 +1,5 @@
 #include "formats/FootprintLibrary.h"
+#include "formats/FileText.h"
 
 #include <algorithm>
 #include <ctime>
@@ -335,11 +336,6 @@ namespace {
 std::vector<TPCBComponentLibrary*> OpenLibraries;
 std::string LastLibrary;
 TFootprintLibraryLoader Loader;
-
-std::string FileNameOnly(std::string_view Path) {
-    const std::size_t Cut = Path.find_last_of("\\/");
-    return std::string(Cut == std::string_view::npos ? Path : Path.substr(Cut + 1));
-}
 
 std::string RequestKey(std::string_view Request, std::string_view Key) {
     std::string Value;

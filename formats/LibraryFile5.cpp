@@ -1,4 +1,5 @@
 #include "formats/LibraryFile5.h"
+#include "formats/FileText.h"
 
 #include <unordered_map>
 
@@ -26,11 +27,6 @@ std::int32_t ReadInt32(TItemReader& Reader, std::string_view What) {
     const std::uint32_t Low = Reader.KindWord(What);
     const std::uint32_t High = Reader.KindWord(What);
     return static_cast<std::int32_t>(Low | (High << 16));
-}
-
-std::string FileNameOnly(std::string_view Path) {
-    const std::size_t Cut = Path.find_last_of("\\/");
-    return std::string(Cut == std::string_view::npos ? Path : Path.substr(Cut + 1));
 }
 
 // The "Library" section: the header record and the footprint names. The header read is kept
