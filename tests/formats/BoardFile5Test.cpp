@@ -6,7 +6,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <sys/wait.h>
 #include <sstream>
 
 #include "formats/OrkStorage.h"
@@ -236,6 +239,47 @@ TEST_F(BoardFile5Fixture, ExtraAndMisnamedStoragesAreSkipped) {
     Integer Tracks = 0;
     Back.ForEachTrack([&](TPrimitive*) { ++Tracks; });
     EXPECT_EQ(Tracks, 2);
+}
+
+}  // namespace
+}  // namespace trazelle
+
+namespace trazelle {
+namespace {
+
+std::string RunOlefile(const std::string& File, int& Status) {
+    const char* Data = std::getenv("TRAZELLE_TEST_DATA");
+    const std::string Script = std::string(Data ? Data : "tests/formats/data") + "/olefile_board5.py";
+    const std::string Command = "/usr/bin/python3 '" + Script + "' '" + File + "' 2>&1";
+    std::string Out;
+    FILE* P = popen(Command.c_str(), "r");
+    if (!P) {
+        Status = -1;
+        return Out;
+    }
+    char Buffer[4096];
+    for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, P)) > 0;) Out.append(Buffer, N);
+    const int Rc = pclose(P);
+    Status = WIFEXITED(Rc) ? WEXITSTATUS(Rc) : -1;
+    return Out;
+}
+
+// Another compound-file reader finds the header, the twenty sections and their counts.
+TEST_F(BoardFile5Fixture, AnIndependentReaderSeesTheStoragesAndStreams) {
+    if (std::system("/usr/bin/python3 -c 'import olefile' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3-olefile is not installed";
+    TBoard B;
+    Populate(B);
+    SaveBoardAsBinaryV5(File, B);
+    int Status = 0;
+    const std::string Out = RunOlefile(File, Status);
+    EXPECT_EQ(Status, 0) << Out;
+    EXPECT_NE(Out.find("header PCB 5.0 Binary File\n"), std::string::npos) << Out;
+    EXPECT_NE(Out.find("Advanced Placer Options 1 "), std::string::npos) << Out;
+    EXPECT_NE(Out.find("Nets 1 "), std::string::npos) << Out;
+    EXPECT_NE(Out.find("Tracks 2 "), std::string::npos) << Out;
+    EXPECT_NE(Out.find("Violations 0 0\n"), std::string::npos) << Out;
+    EXPECT_EQ(std::count(Out.begin(), Out.end(), '\n'), 21) << Out;
 }
 
 }  // namespace
