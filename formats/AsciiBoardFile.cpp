@@ -294,14 +294,18 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
                                                                                     : nullptr;
             if (List && !(*List)[static_cast<std::size_t>(V)]) (*List)[static_cast<std::size_t>(V)] = Object;
         }
-        if (TPrimitive* Net = Slot(Nets, "Net")) {
+        // Owners take only the kinds that can be members: a group named as another's member
+        // would be listed by an owner while it is freed as a group without an id.
+        const bool Member = IsMembershipKindId(Object->ObjectId);
+        if (TPrimitive* Net = Member || Object->ObjectId == ePolyObject ? Slot(Nets, "Net") : nullptr) {
             if (Object->ObjectId == ePolyObject)
                 Object->Net = static_cast<TNet*>(Net);
             else
                 static_cast<TGroup*>(Net)->AddPrimitive(Object);
         }
-        if (TPrimitive* Poly = Slot(Polygons, "Polygon")) static_cast<TGroup*>(Poly)->AddPrimitive(Object);
-        if (auto* Comp = static_cast<TComp*>(Slot(Components, "Component"))) {
+        if (TPrimitive* Poly = Member ? Slot(Polygons, "Polygon") : nullptr)
+            static_cast<TGroup*>(Poly)->AddPrimitive(Object);
+        if (auto* Comp = Member ? static_cast<TComp*>(Slot(Components, "Component")) : nullptr) {
             bool Flag = false;
             const bool Designator =
                 Object->ObjectId == eTextObject && Codec.GetBooleanParameter(Line, "Designator", Flag) && Flag;

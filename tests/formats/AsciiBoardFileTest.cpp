@@ -99,6 +99,17 @@ TEST_F(AsciiBoardFixture, GroupsWithoutAnIdAndUnknownLinesStayOut) {
     EXPECT_EQ(CountOf(B, eTextObject), 2);
 }
 
+// A group named as a member of another group (found by fuzzing): the second polygon of a taken
+// id is freed as a group without an id, so it must not have joined the first one's children.
+TEST_F(AsciiBoardFixture, GroupsAreNeverMembersOfOtherGroups) {
+    TBoard B;
+    ASSERT_TRUE(
+        ReadBoardFromAsciiText("|RECORD=Polygon|ID=0\r\n|RECORD=Polygon|ID=0|POLYGON=0\r\n"
+                               "|RECORD=Net|ID=0\r\n|RECORD=Component|ID=0|NET=0|POLYGON=0\r\n",
+                               B));
+    EXPECT_EQ(B.Components ? static_cast<TComp*>(B.Components)->Net : nullptr, nullptr);
+}
+
 TEST_F(AsciiBoardFixture, TheTestLooksForTheHeaderKindInTheFirst256Characters) {
     EXPECT_FALSE(IsAsciiBoardFile(Folder + "/missing.pcb"));
     std::ofstream(Folder + "/a.pcb") << "|RECORD=Board|KIND=marvek_ostrelle|VERSION=5";
