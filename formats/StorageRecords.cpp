@@ -147,7 +147,7 @@ void PackPrimitiveHead(const TPrimitive& O, char* R) {
     if (O.Polygon != nullptr && IsObjectReference(O.Polygon) && O.Polygon->ObjectId == eBoardOutlineObject)
         Polygon = -2;
     Put<SmallInt>(R, 5, Polygon);
-    Put<SmallInt>(R, 7, OwnerIndex(O.TestOwnership(owInComponent), O.Component, "component"));
+    Put<SmallInt>(R, 7, OwnerIndex(O.GetInComponent(), O.Component, "component"));
     Put<SmallInt>(R, 9, OwnerIndex(O.TestOwnership(owInCoordinate), O.Coordinate, "coordinate"));
     Put<SmallInt>(R, 11, OwnerIndex(O.TestOwnership(owInDimension), O.Dimension, "dimension"));
 }

@@ -107,6 +107,7 @@ public:
     Byte KindByte(std::string_view What);
     Word KindWord(std::string_view What);
     bool AtEnd() const { return Pos >= Data.size(); }
+    std::size_t Remaining() const { return Pos < Data.size() ? Data.size() - Pos : 0; }
     std::size_t Position() const { return Pos; }
 
 private:

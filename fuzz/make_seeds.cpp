@@ -241,6 +241,71 @@ void ParameterRecordSeeds() {
              "|KIND2=0|VX2=100mil|VY2=100mil\r|RECORD=Board|LAYERPAIR0LOW=TOP|LAYERPAIR0HIGH=MID1" +
              "|LAYERPAIR0DRILLGUIDE=TRUE|MECHPAIR0L1=MECHANICAL1|MECHPAIR0L2=MECHANICAL2\r|RECORD=Board" +
              "|TOGGLELAYERS=101|PLACEMARKERX1=5mil");
+// ---- Board files -----------------------------------------------------------------------------
+
+void PutBytes(IStorage* S, const char16_t* Name, const std::string& Bytes) {
+    IStream* T = nullptr;
+    if (S->CreateStream(Name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &T) != S_OK) std::abort();
+    T->Write(Bytes.data(), static_cast<ULONG>(Bytes.size()), nullptr);
+    T->Release();
+}
+
+std::string Int32(std::int32_t V) {
+    std::string B(4, '\0');
+    Set32(B, 0, static_cast<std::uint32_t>(V));
+    return B;
+}
+
+// A section storage with its count and data.
+void PutSection(IStorage* R, const char16_t* Name, std::int32_t Count, const std::string& Data) {
+    IStorage* S = PutStorage(R, Name);
+    PutBytes(S, u"Header", Int32(Count));
+    PutBytes(S, u"Data", Data);
+    S->Release();
+}
+
+std::string TextItem(const std::string& T) { return Int32(static_cast<std::int32_t>(T.size() + 1)) + T + '\0'; }
+
+// A track record: the 13-byte head (layer 1, no flags, no owners) and its fields.
+std::string TrackItems(std::int32_t Net) {
+    std::string R(35, '\0');
+    R[0] = 1;
+    for (int I = 3; I < 13; ++I) R[static_cast<std::size_t>(I)] = static_cast<char>(0xFF);
+    R[3] = static_cast<char>(Net & 0xFF);
+    R[4] = static_cast<char>((Net >> 8) & 0xFF);
+    Set32(R, 21, 100000);
+    Set32(R, 29, 10000);
+    return std::string(1, '\4') + Int32(35) + R;
+}
+
+void BoardSeeds() {
+    const char* F = "fuzz_board_file5";
+    const std::string Header = Int32(19) + std::string(1, '\x13') + "PCB 5.0 Binary File";
+    Seed(F, "empty.pcb", Compound([&](IStorage* R) { PutBytes(R, u"FileHeader", Header); }));
+    Seed(F, "tracks.pcb", Compound([&](IStorage* R) {
+             PutBytes(R, u"FileHeader", Header);
+             PutSection(R, u"Board", 1, TextItem("|RECORD=Board|VERSION=5.00"));
+             PutSection(R, u"Nets", 1, TextItem("|NAME=GND"));
+             PutSection(R, u"Tracks", 2, TrackItems(0) + TrackItems(-1));
+             PutSection(R, u"Violations", 0, "");
+         }));
+    Seed(F, "dimension.pcb", Compound([&](IStorage* R) {
+             PutBytes(R, u"FileHeader", Header);
+             PutSection(R, u"Tracks", 1, TrackItems(-1));
+             PutSection(R, u"Dimensions", 1,
+                        std::string("\x01\x00", 2) +
+                            TextItem("|REFERENCES_COUNT=2|REFERENCE0OBJECTID=4|REFERENCE0PRIM=0|REFERENCE1OBJECTID=4"
+                                     "|REFERENCE1PRIM=7"));
+             PutSection(R, u"Rules", 1, std::string("\x00\x00", 2) + TextItem("|NAME=Clearance"));
+         }));
+
+    const char* A = "fuzz_ascii_board";
+    Seed(A, "board.txt",
+         "|RECORD=Board|KIND=Marvek_Ostrelle|VERSION=5.00\r\n|RECORD=Net|ID=0|NAME=GND\r\n"
+         "|RECORD=Component|ID=0\r\n|RECORD=Polygon|ID=0|NET=0\r\n|RECORD=Track|NET=0|POLYGON=0|INDEXFORSAVE=0\r\n"
+         "|RECORD=Text|COMPONENT=0|DESIGNATOR=True|INDEXFORSAVE=0\r\n|RECORD=KVXRule|RULEKIND=Clearance\r\n"
+         "|RECORD=Rule|RULEKIND=Clearance\r\n|RECORD=Embedded|INDEXFORSAVE=0\r\n");
+    Seed(A, "old.txt", "|RECORD=Board|VERSION=4.00\n|RECORD=Rule|RULEKIND=0\n|RECORD=Fromto|NAME=a\n");
 }
 
 }  // namespace
@@ -259,6 +324,7 @@ int main(int Argc, char** Argv) {
     IniSeeds();
     RegistrySeeds();
     ParameterRecordSeeds();
+    BoardSeeds();
     std::error_code Ec;
     std::filesystem::remove_all(Scratch, Ec);
     return 0;

@@ -5,6 +5,9 @@
 #include <exception>
 #include <memory>
 
+#include "formats/DefaultPrimitives.h"
+#include "formats/FileCache.h"
+#include "formats/FootprintLibrary.h"
 #include "formats/Parameters_Abstract.h"
 #include "formats/RecordValues.h"
 #include "geometry/PlaneRebuild.h"
@@ -36,6 +39,7 @@
 #include "platform/core/Text.h"
 #include "server/AlphaSorter.h"
 #include "server/EDAClientMessageBox.h"
+#include "server/HostFileUnit.h"
 #include "server/IniUtil.h"
 #include "server/ModuleSeams.h"
 #include "model/base/MessageBoxes.h"
@@ -182,6 +186,11 @@ void InitModuleUnits() {
     InstallParameterServices(&PcbParameterServices());
     InstallParameterRecordUnit();
     InstallVersion5Records();
+    // Components load their footprints from library files, through the file cache for files
+    // of the host's file system.
+    InstallHostFileUnit();
+    InitFileCache();
+    InstallFootprintLibraryLoader();
     InstallPreferenceUnit();
     // One drawer per object kind, for every painter of the module.
     CreateDrawerTable();
@@ -213,6 +222,8 @@ void InitModuleUnits() {
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
     // units, which clears it.
     RuleScopes();
+    // The default object of each kind the user places (the file is read with the first document).
+    InitDefaultPrimitives();
     StartModuleRobots();
 
     AbortFlag = false;
@@ -262,6 +273,10 @@ void FinalizeModuleUnits() {
     FreeObjectCache();
     FreePreferenceUnit();
     RemoveVersion5Records();
+    FreeDefaultPrimitives();
+    ResetFootprintLibraryLoader();
+    FreeFileCache();
+    ResetHostFileUnit();
     ResetParameterRecordUnit();
     if (&ParameterServices() == &PcbParameterServices()) InstallParameterServices(nullptr);
     ResetServerSeams();

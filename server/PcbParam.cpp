@@ -626,6 +626,12 @@ class TPcbParamServices final : public TParameterServices {
 public:
     void BeginFastParameterMode(std::string_view Text) override { trazelle::BeginFastParameterMode(Text); }
     void EndFastParameterMode() override { trazelle::EndFastParameterMode(); }
+    bool SetUpperCaseKeysMode(bool On) override {
+        const bool Was = GetUpperCaseKeysMode();
+        trazelle::SetUpperCaseKeysMode(On);
+        return Was;
+    }
+    void UpperCaseParameterNames(std::string& Text) override { trazelle::UpperCaseParameterNames(Text); }
     void AddStringParameter(std::string& Text, std::string_view Key, std::string_view Value) override {
         trazelle::AddStringParameter(Text, Key, Value);
     }

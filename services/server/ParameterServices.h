@@ -123,6 +123,12 @@ public:
     virtual void BeginFastParameterMode(std::string_view /*Text*/) {}
     virtual void EndFastParameterMode() {}
 
+    // Record strings of files: the keys are written upper-cased and read as plain upper-case
+    // text while the mode is on. Answers the earlier mode; without a codec nothing changes.
+    virtual bool SetUpperCaseKeysMode(bool /*On*/) { return false; }
+    // Upper-cases every key of a record string read from a file; without a codec nothing.
+    virtual void UpperCaseParameterNames(std::string& /*Text*/) {}
+
 private:
     [[noreturn]] static void Missing() {
         throw EParameterServicesMissing("No parameter codec is installed to read or write parameter texts");
@@ -130,5 +136,18 @@ private:
 };
 
 TRAZELLE_SERVICE_SLOT(TParameterServices, ParameterServices)
+
+// Switches upper-case-keys mode on for the lifetime of a file object and puts the earlier mode
+// back.
+class TFileKeysScope {
+public:
+    TFileKeysScope() : Saved(ParameterServices().SetUpperCaseKeysMode(true)) {}
+    ~TFileKeysScope() { ParameterServices().SetUpperCaseKeysMode(Saved); }
+    TFileKeysScope(const TFileKeysScope&) = delete;
+    TFileKeysScope& operator=(const TFileKeysScope&) = delete;
+
+private:
+    bool Saved;
+};
 
 }  // namespace trazelle

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "services/geometry/PolygonPourServices.h"
+#include "services/server/HostFileServices.h"
 #include "services/geometry/PlaneGeometry.h"
 #include "services/geometry/PrimitiveCrossings.h"
 #include "services/panels/ExploreAttributeServices.h"
@@ -116,6 +117,7 @@ struct TSeamRow {
 const std::vector<TSeamRow>& SeamTable() {
     static const std::vector<TSeamRow> Rows = {
         SEAM(ModuleServices, "server", Installed),
+        SEAM(HostFileServices, "server", Installed),
         SEAM(ParameterServices, "server", Installed),
         SEAM(ProgressServices, "server", Installed),
         SEAM(ViewServices, "server", Installed),
@@ -150,8 +152,8 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(CleanViewServices, "editing", Waiting),
         SEAM(HandleServices, "editing", Waiting),
         SEAM(GraphicalEditServices, "editing", Waiting),
-        SEAM(DefaultPrimitiveServices, "formats", Waiting),
-        SEAM(FootprintLibraryServices, "formats", Waiting),
+        SEAM(DefaultPrimitiveServices, "formats", Installed),
+        SEAM(FootprintLibraryServices, "formats", Installed),
         SEAM(ParameterRecordServices, "formats", Installed),
         SEAM(ExploreAttributeServices, "panels", Waiting),
         SEAM(PadDrawServices, "render", Installed),

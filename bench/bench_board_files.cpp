@@ -1,0 +1,134 @@
+// Load and save of a generated board of 200,000 primitives in the version-5 binary file and in
+// the ASCII file, as bytes of file per second each way. The board holds tracks, arcs, vias,
+// pads, fills and texts in a few hundred nets; the records carry whatever keys the parameter
+// tables hold.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "formats/AsciiBoardFile.h"
+#include "formats/BoardFile5.h"
+#include "formats/Parameters_Abstract.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
+#include "server/PcbParam.h"
+#include "services/server/ParameterServices.h"
+
+namespace trazelle {
+namespace {
+
+constexpr int PrimitiveCount = 200000;
+
+struct TBenchBoard {
+    TBenchBoard() {
+        InstallParameterServices(&PcbParameterServices());
+        InstallParameterRecordUnit();
+        char Template[] = "/tmp/benchfilesXXXXXX";
+        Folder = mkdtemp(Template);
+        Board.Loaded = true;
+        std::vector<TNet*> Nets;
+        for (int I = 0; I < 500; ++I) {
+            Nets.push_back(Board.AddNewPrimitive(std::make_unique<TNet>()));
+            Nets.back()->SetName("N" + std::to_string(I));
+        }
+        for (int I = 0; I < PrimitiveCount; ++I) {
+            const Coord X = (I % 1000) * 100000, Y = (I / 1000) * 100000;
+            TPrimitive* P = nullptr;
+            switch (I % 6) {
+                case 0:
+                case 1: {
+                    auto T = std::make_unique<TTrack>();
+                    T->X1 = X, T->Y1 = Y, T->X2 = X + 50000, T->Y2 = Y, T->Width = 10000;
+                    P = Board.AddNewPrimitive(std::move(T));
+                    break;
+                }
+                case 2: {
+                    auto A = std::make_unique<TArc>();
+                    A->XCenter = X, A->YCenter = Y, A->Radius = 20000, A->EndAngle = 90, A->Width = 10000;
+                    P = Board.AddNewPrimitive(std::move(A));
+                    break;
+                }
+                case 3: {
+                    auto V = std::make_unique<TVia>();
+                    V->X = X, V->Y = Y;
+                    P = Board.AddNewPrimitive(std::move(V));
+                    break;
+                }
+                case 4: {
+                    auto D = std::make_unique<TPad>();
+                    D->SetName(std::to_string(I % 100));
+                    D->X = X, D->Y = Y;
+                    P = Board.AddNewPrimitive(std::move(D));
+                    break;
+                }
+                default: {
+                    auto T = std::make_unique<TText>();
+                    T->SetText("T" + std::to_string(I));
+                    T->X = X, T->Y = Y;
+                    P = Board.AddNewPrimitive(std::move(T));
+                    break;
+                }
+            }
+            if (P && P->ObjectId != eTextObject) Nets[static_cast<std::size_t>(I) % Nets.size()]->AddPrimitive(P);
+        }
+    }
+    ~TBenchBoard() { std::filesystem::remove_all(Folder); }
+    TBoard Board;
+    std::string Folder;
+};
+
+TBenchBoard& Bench() {
+    static TBenchBoard B;
+    return B;
+}
+
+void SetFileBytes(benchmark::State& State, const std::string& File) {
+    State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations()) *
+                            static_cast<std::int64_t>(std::filesystem::file_size(File)));
+}
+
+void BM_SaveBinaryV5(benchmark::State& State) {
+    const std::string File = Bench().Folder + "/board5.pcb";
+    for (auto _ : State) SaveBoardAsBinaryV5(File, Bench().Board);
+    SetFileBytes(State, File);
+}
+BENCHMARK(BM_SaveBinaryV5)->Unit(benchmark::kMillisecond);
+
+void BM_LoadBinaryV5(benchmark::State& State) {
+    const std::string File = Bench().Folder + "/board5load.pcb";
+    SaveBoardAsBinaryV5(File, Bench().Board);
+    for (auto _ : State) {
+        TBoard Back;
+        benchmark::DoNotOptimize(LoadBoardFromBinaryV5(File, Back));
+    }
+    SetFileBytes(State, File);
+}
+BENCHMARK(BM_LoadBinaryV5)->Unit(benchmark::kMillisecond);
+
+void BM_SaveAscii(benchmark::State& State) {
+    const std::string File = Bench().Folder + "/board.txt";
+    for (auto _ : State) SaveBoardAsAscii(File, Bench().Board);
+    SetFileBytes(State, File);
+}
+BENCHMARK(BM_SaveAscii)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAscii(benchmark::State& State) {
+    const std::string File = Bench().Folder + "/boardload.txt";
+    SaveBoardAsAscii(File, Bench().Board);
+    for (auto _ : State) {
+        TBoard Back;
+        benchmark::DoNotOptimize(LoadBoardFromAscii(File, Back));
+    }
+    SetFileBytes(State, File);
+}
+BENCHMARK(BM_LoadAscii)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace trazelle

@@ -1,0 +1,418 @@
+#include "formats/AsciiBoardFile.h"
+#include "formats/FileText.h"
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "formats/BoardFile5.h"
+#include "model/base/MessageBoxes.h"
+#include "model/base/ServerHelpers.h"
+#include "model/board/Boardobj.h"
+#include "model/board/Sheet.h"
+#include "model/dimensions/DimConverter.h"
+#include "model/dimensions/DimOriginal.h"
+#include "model/groups/Classobj.h"
+#include "model/groups/Compobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Coordobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Polyobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
+#include "platform/core/Paths.h"
+#include "platform/core/ScopeExit.h"
+#include "platform/core/Text.h"
+#include "services/formats/ParameterRecordServices.h"
+#include "services/server/ParameterServices.h"
+#include "services/server/ProgressServices.h"
+#include "setup/preferences/Options.h"
+
+namespace trazelle {
+
+namespace {
+
+constexpr Integer FormatCodeAscii = 9;
+
+LayerSet ObjectLayers() { return LayerSet::Range(1, LastObjectLayer); }
+
+// The object records in the order the saver writes them.
+struct TRecordKind {
+    TObjectId Id;
+    const char* Name;
+};
+constexpr TRecordKind WriteOrder[] = {
+    {eClassObject, "Class"},
+    {eNetObject, "Net"},
+    {eComponentObject, "Component"},
+    {ePolyObject, "Polygon"},
+    {eDimensionObject, "Dimension"},
+    {eCoordinateObject, "Coordinate"},
+    {eConnectionObject, "Connection"},
+    {eRuleObject, "KVXRule"},
+    {eEmbeddedObject, "Embedded"},
+    {eArcObject, "Arc"},
+    {ePadObject, "Pad"},
+    {eViaObject, "Via"},
+    {eTrackObject, "Track"},
+    {eTextObject, "Text"},
+    {eFillObject, "Fill"},
+    {eFromToObject, "FromTo"},
+};
+
+// The six option records in file order, as the board answers them.
+std::array<TAbstractOptions*, 6> OptionRecords(const TBoard& Board) {
+    return {Board.GetECOOptions(),    Board.GetOutputOptions(), Board.GetPrinterOptions(),
+            Board.GetGerberOptions(), Board.GetPlacerOptions(), Board.GetDRCOptions()};
+}
+constexpr const char* OptionRecordNames[6] = {
+    "EngineeringChangeOrderOptions", "OutputOptions",           "PrinterOptions", "GerberOptions",
+    "AdvancedPlacerOptions",         "DesignRuleCheckerOptions"};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Saving.
+
+std::string BoardAsAsciiText(TBoard& Board) {
+    TFileKeysScope Keys;
+    TParameterServices& Codec = ParameterServices();
+    TParameterRecordServices& Records = ParameterRecordServices();
+
+    // Dimensions other than the original kind travel as embedded records for the save.
+    TAsciiDimensionConverter Converter(&Board);
+    Converter.NumberPrimitives();
+    Converter.DimensionsToEmbedded();
+    auto RemoveTemporary = platform::ScopeExit([&] { Converter.RemoveMarkedEmbedded(); });
+
+    // ASCII ids of the nets, components and polygons, numbered from 0 in iterator order.
+    std::unordered_map<const TPrimitive*, Integer> Ids;
+    for (TObjectId Id : {eNetObject, eComponentObject, ePolyObject}) {
+        Integer Next = 0;
+        Board.ForEachObject([&](TPrimitive* P) { Ids[P] = Next++; }, ObjectBit(Id), ObjectLayers(), 0);
+        if (Next > MaxAsciiId + 1)
+            throw EBoardFileError("The board holds " + platform::IntToStr(Next) + " objects of the kind \"" +
+                                  std::string(SectionNameOfObjectId(Id)) + "\"; an ASCII file can name at most 16001");
+    }
+    auto IdOf = [&](const void* P) -> Integer {
+        auto It = Ids.find(static_cast<const TPrimitive*>(P));
+        return It == Ids.end() ? -1 : It->second;
+    };
+
+    std::string Out;
+    std::string Line;
+    Line.reserve(MaxRecordItemLength);
+    auto EndLine = [&] {
+        Out += Line;
+        Out += "\r\n";
+    };
+
+    Line.clear();
+    Codec.AddStringParameter(Line, "Record", "Board");
+    Records.WriteParameters(Board, Line, 5);
+    EndLine();
+    for (TAbstractOptions* O : OptionRecords(Board)) {
+        if (!O) continue;
+        O->WriteParameters(Line);
+        EndLine();
+    }
+
+    for (const TRecordKind& K : WriteOrder) {
+        std::vector<TPrimitive*> Objects;
+        Board.ForEachObject(
+            [&](TPrimitive* P) {
+                if (P->CanEditIndependently(FormatCodeAscii) && !P->GetInDimension() && !P->GetInCoordinate())
+                    Objects.push_back(P);
+            },
+            ObjectBit(K.Id), ObjectLayers(), 0);
+        for (TPrimitive* P : Objects) {
+            Line.clear();
+            Codec.AddStringParameter(Line, "Record", K.Name);
+            if (K.Id == eNetObject || K.Id == eComponentObject || K.Id == ePolyObject)
+                Codec.AddIntegerParameter(Line, "Id", IdOf(P));
+            if ((P->GetInNet() || K.Id == ePolyObject) && P->Net && IsObjectReference(P->Net) && IdOf(P->Net) >= 0)
+                Codec.AddIntegerParameter(Line, "Net", IdOf(P->Net));
+            if (P->GetInPolygon() && P->Polygon && IsObjectReference(P->Polygon) && IdOf(P->Polygon) >= 0)
+                Codec.AddIntegerParameter(Line, "Polygon", IdOf(P->Polygon));
+            if (P->GetInComponent() && P->Component && IsObjectReference(P->Component) && IdOf(P->Component) >= 0)
+                Codec.AddIntegerParameter(Line, "Component", IdOf(P->Component));
+            Codec.AddIntegerParameter(Line, "IndexForSave", P->SaveIndex);
+            Records.WriteParameters(*P, Line, 5);
+            if (P->ObjectId == eTextObject) {
+                auto* T = static_cast<TText*>(P);
+                if (T->IsDesignator()) Codec.AddStringParameter(Line, "Designator", "True");
+                if (T->IsComment()) Codec.AddStringParameter(Line, "Comment", "True");
+            }
+            EndLine();
+            if (K.Id == eRuleObject) {
+                Line.clear();
+                Codec.AddStringParameter(Line, "Record", "Rule");
+                Codec.AddIntegerParameter(Line, "IndexForSave", P->SaveIndex);
+                Records.WriteParameters(*P, Line, 4);
+                EndLine();
+            }
+        }
+    }
+    return Out;
+}
+
+void SaveBoardAsAscii(std::string_view FileName, TBoard& Board) {
+    InOutRes = 0;
+    const std::string Text = BoardAsAsciiText(Board);
+    try {
+        platform::WriteFileAtomic(FileName, Text);
+    } catch (const platform::EInOutError&) {
+        ShowError("File Error - Failed to save " + std::string(FileName));
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading.
+
+namespace {
+
+// Makes the object a record names; nil for the board, option and unknown lines.
+std::unique_ptr<TPrimitive> MakeObject(std::string_view Kind, std::string_view Line, double Version, bool& OldRule) {
+    OldRule = false;
+    auto Is = [&](const char* Name) { return platform::SameText(Kind, Name); };
+    if (Is("Class")) return std::make_unique<TObjectClass>(0);
+    if (Is("Net")) return std::make_unique<TNet>();
+    if (Is("Component")) return std::make_unique<TComp>();
+    if (Is("Polygon")) return std::make_unique<TPoly>();
+    if (Is("Dimension")) return std::make_unique<TOriginalDimension>();
+    if (Is("Coordinate")) return std::make_unique<TCoordinate>();
+    if (Is("Arc")) return std::make_unique<TArc>();
+    if (Is("Pad")) return std::make_unique<TPad>();
+    if (Is("Via")) return std::make_unique<TVia>();
+    if (Is("Track")) return std::make_unique<TTrack>();
+    if (Is("Connection")) return std::make_unique<TConnection>();
+    if (Is("Text")) return std::make_unique<TText>();
+    if (Is("Fill")) return std::make_unique<TFill>();
+    if (Is("Embedded")) return std::make_unique<TEmbedded>();
+    if (Is("Fromto")) return std::make_unique<TFromTo>();
+    const bool New = Is("KVXRule") && Version >= 5;
+    const bool Old = Is("Rule") && Version < 5;
+    if (!New && !Old) return nullptr;
+    std::string KindText;
+    if (!ParameterServices().GetStringParameter(Line, "RuleKind", KindText)) return nullptr;
+    Integer RuleKind = -1;
+    if (!platform::TryStrToInt(platform::Trim(KindText), RuleKind)) {
+        for (Integer K = 0; K < RuleKindCount; ++K)
+            if (platform::SameText(RuleKindShortName(K), platform::Trim(KindText))) RuleKind = K;
+    }
+    OldRule = Old;
+    return CreateRuleForFile(RuleKind);
+}
+
+double FileVersion(const std::vector<std::string_view>& Lines) {
+    TParameterServices& Codec = ParameterServices();
+    for (std::string_view L : Lines) {
+        std::string Kind, Version;
+        if (!Codec.GetStringParameter(L, "Record", Kind) || !platform::SameText(platform::Trim(Kind), "Board"))
+            continue;
+        if (!Codec.GetStringParameter(L, "Version", Version)) continue;
+        double V = 0;
+        return platform::TryStrToFloat(platform::Trim(Version), V) ? V : 0;
+    }
+    return 0;
+}
+
+// The objects a load made, kept aside until the whole text was read.
+struct TMade {
+    std::unique_ptr<TPrimitive> Object;
+    bool ToBoard = true;
+};
+
+}  // namespace
+
+bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_view FileName) {
+    TFileKeysScope Keys;
+    TParameterServices& Codec = ParameterServices();
+    TParameterRecordServices& Records = ParameterRecordServices();
+    const std::vector<std::string_view> Lines = SplitRecordLines(Text, MaxAsciiLineLength);
+    const double Version = FileVersion(Lines);
+
+    std::string External;
+    Board.GetExternalFileName(External);
+    PercentBegin("Loading " + External + " (Parameteric)");
+    PercentSetTotal(static_cast<Integer>(std::min<std::size_t>(Lines.size(), 0x7FFFFFFF)));
+    auto EndProgress = platform::ScopeExit([] { PercentEnd(); });
+    AbortFlag = false;
+
+    std::vector<TMade> Made;
+    std::vector<std::unique_ptr<TPrimitive>> Replaced;  // read designator and comment texts
+    std::vector<TPrimitive*> Components(MaxAsciiId + 1), Nets(MaxAsciiId + 1), Polygons(MaxAsciiId + 1);
+    std::string FirstBoard;
+    std::vector<std::pair<TAbstractOptions*, std::string>> OptionLines;
+    bool HaveBoard = false;
+    const auto Options = OptionRecords(Board);
+
+    std::string Line;
+    Line.reserve(MaxAsciiLineLength);
+    for (std::string_view Raw : Lines) {
+        PollEscapeKey();
+        if (AbortFlag) return false;  // nothing read reaches the board
+        PercentStep();
+        Line.assign(Raw);
+        Codec.UpperCaseParameterNames(Line);
+        std::string Kind;
+        if (!Codec.GetStringParameter(Line, "Record", Kind)) continue;
+        Kind = platform::Trim(Kind);
+        bool OldRule = false;
+        std::unique_ptr<TPrimitive> P = MakeObject(Kind, Line, Version, OldRule);
+        if (!P) {
+            if (platform::SameText(Kind, "Board")) {
+                // Only the first board record counts (its plane net names among the rest).
+                if (!HaveBoard) FirstBoard = Line;
+                HaveBoard = true;
+            } else {
+                for (int I = 0; I < 6; ++I)
+                    if (Options[I] && platform::SameText(Kind, OptionRecordNames[I]))
+                        OptionLines.emplace_back(Options[I], Line);
+            }
+            continue;
+        }
+        P->SetBoard(&Board);
+        Records.ReadParameters(*P, Line, OldRule ? 4 : 5);
+        TPrimitive* Object = P.get();
+        bool ToBoard = true;
+        Integer V = 0;
+        auto Slot = [&](std::vector<TPrimitive*>& List, const char* Key) -> TPrimitive* {
+            if (!Codec.GetIntegerParameter(Line, Key, V) || V < 0 || V > MaxAsciiId) return nullptr;
+            return List[static_cast<std::size_t>(V)];
+        };
+        if (Codec.GetIntegerParameter(Line, "Id", V) && V >= 0 && V <= MaxAsciiId) {
+            // The first object of an id keeps it: a second one would leave its members naming
+            // an object that is never added.
+            std::vector<TPrimitive*>* List = Object->ObjectId == eNetObject         ? &Nets
+                                             : Object->ObjectId == eComponentObject ? &Components
+                                             : Object->ObjectId == ePolyObject      ? &Polygons
+                                                                                    : nullptr;
+            if (List && !(*List)[static_cast<std::size_t>(V)]) (*List)[static_cast<std::size_t>(V)] = Object;
+        }
+        // Owners take only the kinds that can be members: a group named as another's member
+        // would be listed by an owner while it is freed as a group without an id.
+        const bool Member = IsMembershipKindId(Object->ObjectId);
+        if (TPrimitive* Net = Member || Object->ObjectId == ePolyObject ? Slot(Nets, "Net") : nullptr) {
+            if (Object->ObjectId == ePolyObject)
+                Object->Net = static_cast<TNet*>(Net);
+            else
+                static_cast<TGroup*>(Net)->AddPrimitive(Object);
+        }
+        if (TPrimitive* Poly = Member ? Slot(Polygons, "Polygon") : nullptr)
+            static_cast<TGroup*>(Poly)->AddPrimitive(Object);
+        if (auto* Comp = Member ? static_cast<TComp*>(Slot(Components, "Component")) : nullptr) {
+            bool Flag = false;
+            const bool Designator =
+                Object->ObjectId == eTextObject && Codec.GetBooleanParameter(Line, "Designator", Flag) && Flag;
+            Flag = false;
+            const bool Comment = Object->ObjectId == eTextObject && !Designator &&
+                                 Codec.GetBooleanParameter(Line, "Comment", Flag) && Flag;
+            if (Designator || Comment) {
+                std::unique_ptr<TText>& Own = Designator ? Comp->Designator : Comp->Comment;
+                if (!Own) Own = std::make_unique<TText>();
+                Object->CopyTo(*Own, false);
+                Own->Component = Comp;
+                Own->SetBoard(&Board);
+                Replaced.push_back(std::move(P));
+                Object = Own.get();
+                ToBoard = false;
+            } else {
+                Comp->AddPrimitive(Object);
+            }
+        }
+        if (Object->ObjectId == eNetObject || Object->ObjectId == eComponentObject || Object->ObjectId == ePolyObject)
+            ToBoard = false;
+        if (Codec.GetIntegerParameter(Line, "IndexForSave", V)) Object->SaveIndex = V;
+        if (P) Made.push_back({std::move(P), ToBoard});
+    }
+
+    // The whole text has been read: the objects join the board, then the groups in id order.
+    std::vector<TPrimitive*> Added;
+    auto Undo = platform::ScopeFailure([&] {
+        for (auto It = Added.rbegin(); It != Added.rend(); ++It) {
+            Board.RemovePrimitive(*It);
+            Board.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(*It));
+        }
+    });
+    TAsciiDimensionConverter Converter(&Board);
+    auto Join = [&](TPrimitive* P) {
+        Board.AddPrimitive(P);
+        if (!P->GetInBoard()) {
+            // Refused (a degenerate object): the board keeps it until it goes, as its owners
+            // may still list it.
+            Board.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(P));
+            return;
+        }
+        Added.push_back(P);
+        Converter.RegisterPrimitive(P);
+    };
+    std::vector<TPrimitive*> Groups;
+    for (auto* List : {&Components, &Nets, &Polygons})
+        for (TPrimitive* P : *List)
+            if (P) Groups.push_back(P);
+    const std::unordered_set<TPrimitive*> Grouped(Groups.begin(), Groups.end());
+    for (TMade& M : Made) {
+        if (M.Object && M.ToBoard)
+            Join(M.Object.release());
+        else if (M.Object && Grouped.count(M.Object.get()))
+            M.Object.release();  // joins below
+    }
+    for (TPrimitive* P : Groups) {
+        Join(P);
+        if (P->ObjectId == eComponentObject)
+            for (TText* T : {static_cast<TComp*>(P)->Designator.get(), static_cast<TComp*>(P)->Comment.get()})
+                if (T) Converter.RegisterPrimitive(T);
+    }
+    try {
+        Converter.EmbeddedToDimensions();
+    } catch (const EDimensionRecordDamaged& E) {
+        throw EBoardFileError(std::string(FileName) + ": " + E.Message());
+    }
+    Converter.RemoveMarkedEmbedded();
+    if (Converter.ReferencesInvalidFlag) ShowWarning(DimensionReferencesWarning);
+
+    if (HaveBoard) Records.ReadParameters(Board, FirstBoard, 5);
+    for (auto& [O, L] : OptionLines) O->ReadParameters(Board.IsImperialUnits(), L);
+    Board.SortRuleLists();
+    return true;
+}
+
+bool LoadBoardFromAscii(std::string_view FileName, TBoard& Board) {
+    std::string Text;
+    InOutRes = 0;
+    try {
+        if (!platform::ReadWholeFile(FileName, Text)) throw platform::EInOutError("File not found", 2);
+        const bool Was = ValidationSuspended;
+        ValidationSuspended = true;
+        auto Restore = platform::ScopeExit([&] { ValidationSuspended = Was; });
+        if (!ReadBoardFromAsciiText(Text, Board, FileName)) return false;
+    } catch (const platform::Exception& E) {
+        ShowError("File Error - Failed to load " + FileNameOnly(FileName) + "\r" + E.Message());
+        return false;
+    }
+    Board.FileHeader = AsciiFileKind;
+    Board.RebuildFromTos();
+    Board.RebuildPadViaAttributes();
+    Board.ForEachComponent([](TPrimitive* P) { P->Validate(); });
+    Board.ForEachPolygon([](TPrimitive* P) { P->Validate(); });
+    if (Board.Sheet) Board.Sheet->FitToLinkedLayers();
+    return true;
+}
+
+bool IsAsciiBoardFile(std::string_view FileName) {
+    std::string Data;
+    try {
+        if (!platform::ReadWholeFile(FileName, Data)) return false;
+    } catch (const platform::EInOutError&) {
+        return false;
+    }
+    const std::string Head = platform::UpperCase(std::string_view(Data).substr(0, 256));
+    return Head.find("MARVEK_OSTRELLE ") != std::string::npos || Head.find("MARVEK_OSTRELLE|") != std::string::npos;
+}
+
+}  // namespace trazelle

@@ -1,0 +1,46 @@
+// The ASCII board file ("PCB ASCII Format"): a text file of parametric records, one per line
+// ended by CR LF. The "Board" line comes first, then the six option records, then one line per
+// object grouped by object id (classes, nets, components, polygons, dimensions, coordinates,
+// connections, rules, embedded objects, arcs, pads, vias, tracks, texts, fills, from-tos). Each
+// object line carries, before the object's own version-5 keys, its cross-reference keys: "Id"
+// for nets, components and polygons, "Net", "Polygon" and "Component" naming owners by those
+// ids, and "IndexForSave". A rule is written twice: its "KVXRule" line (version 5) and its
+// "Rule" line (version 4 keys). Dimensions other than the original kind travel as embedded
+// records (the dimension converter).
+//
+// The file is built in memory and written in one atomic replacement. Loading reads the whole
+// file before anything reaches the board: a file that cannot be read, an abort or a damaged
+// dimension record leaves the board as it was and is reported to the caller.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/base/BaseType.h"
+
+namespace trazelle {
+
+class TBoard;
+
+inline constexpr const char* AsciiFileKind = "PCB ASCII Format";
+// The loader resolves ids 0 to 16000 of each of nets, components and polygons.
+inline constexpr Integer MaxAsciiId = 16000;
+inline constexpr std::size_t MaxAsciiLineLength = 32000;
+
+// The whole file text of a board; raises EBoardFileError when the board holds more nets,
+// components or polygons than the file can name.
+std::string BoardAsAsciiText(TBoard& Board);
+// Writes the board; an I/O failure shows "File Error - Failed to save <file>" and raises, with
+// the old file intact.
+void SaveBoardAsAscii(std::string_view FileName, TBoard& Board);
+// Reads the text into the board. False when aborted; raises EBoardFileError for a damaged
+// dimension record. In both cases the board is left as it was.
+bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_view FileName = {});
+// Reads the file into the board and rebuilds what depends on it. False when it failed (the
+// error was shown; the board is left as it was).
+bool LoadBoardFromAscii(std::string_view FileName, TBoard& Board);
+// True when the first 256 characters, upper-cased, hold "MARVEK_OSTRELLE " or
+// "MARVEK_OSTRELLE|"; false for a missing or unreadable file.
+bool IsAsciiBoardFile(std::string_view FileName);
+
+}  // namespace trazelle

@@ -1,0 +1,799 @@
+#include "formats/BoardFile5.h"
+#include "formats/FileText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "formats/OrkStorage.h"
+#include "formats/SafeSave.h"
+#include "model/base/MessageBoxes.h"
+#include "model/base/ServerHelpers.h"
+#include "model/board/Boardobj.h"
+#include "model/board/Sheet.h"
+#include "model/dimensions/Dimension.h"
+#include "model/groups/Classobj.h"
+#include "model/groups/Compobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Coordobj.h"
+#include "model/primitives/Polyobj.h"
+#include "model/primitives/Rectobj.h"
+#include "platform/core/ScopeExit.h"
+#include "platform/core/Text.h"
+#include "model/dimensions/DimConverter.h"
+#include "services/formats/ParameterRecordServices.h"
+#include "services/server/ParameterServices.h"
+#include "services/server/ProgressServices.h"
+#include "setup/preferences/Options.h"
+
+namespace trazelle {
+
+namespace {
+
+constexpr std::size_t EmbeddedRecordBytes = 262;
+constexpr std::size_t ViolationRecordBytes = 272;
+constexpr std::size_t MaxEmbeddedTextLength = 4095;
+
+void Put16(std::string& S, std::size_t At, std::uint16_t V) {
+    S[At] = static_cast<char>(V & 0xFF);
+    S[At + 1] = static_cast<char>(V >> 8);
+}
+void Put32(std::string& S, std::size_t At, std::int32_t V) {
+    const auto U = static_cast<std::uint32_t>(V);
+    for (int I = 0; I < 4; ++I) S[At + I] = static_cast<char>((U >> (8 * I)) & 0xFF);
+}
+std::uint16_t Get16(std::string_view S, std::size_t At) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(S[At]) | (static_cast<unsigned char>(S[At + 1]) << 8));
+}
+std::int32_t Get32(std::string_view S, std::size_t At) {
+    std::uint32_t U = 0;
+    for (int I = 3; I >= 0; --I) U = (U << 8) | static_cast<unsigned char>(S[At + I]);
+    return static_cast<std::int32_t>(U);
+}
+// A 256-byte short-string field: length byte and up to 255 characters.
+void PutShortField(std::string& S, std::size_t At, std::string_view Text) {
+    const std::size_t N = std::min<std::size_t>(Text.size(), 255);
+    S[At] = static_cast<char>(N);
+    std::memcpy(&S[At + 1], Text.data(), N);
+}
+std::string GetShortField(std::string_view S, std::size_t At) {
+    const auto N = static_cast<unsigned char>(S[At]);
+    return std::string(S.substr(At + 1, N));
+}
+
+LayerSet ObjectLayers() { return LayerSet::Range(1, LastObjectLayer); }
+
+// The board's written objects of one id, in iterator order.
+std::vector<TPrimitive*> WrittenObjects(const TBoard& Board, TObjectId Id) {
+    std::vector<TPrimitive*> List;
+    Board.ForEachObject(
+        [&](TPrimitive* P) {
+            if (P->CanEditIndependently(FormatCodeBinaryV5)) List.push_back(P);
+        },
+        ObjectBit(Id), ObjectLayers(), 0);
+    return List;
+}
+
+void WriteRecordText(TItemWriter& Writer, const std::string& Text, const TSection& Section, Integer Index) {
+    if (Text.size() + 1 > MaxRecordItemLength)
+        throw EBoardFileError(Section.RecordName(Index) + ": the record text of " + platform::IntToStr(Text.size()) +
+                              " characters is longer than a record may be");
+    Writer.Text(Text);
+}
+
+const char* const SectionNames[18] = {
+    "",           "Arcs",     "Pads",       "Vias",        "Tracks",  "Texts", "Fills",   "Connections", "Nets",
+    "Components", "Polygons", "Dimensions", "Coordinates", "Classes", "Rules", "FromTos", "Violations",  "Embeddeds"};
+
+// ---------------------------------------------------------------------------------------------
+// The one-record sections of the board header and the two option records. Their texts are
+// applied to the board only when the whole file has been read.
+
+class TBoardSection : public TSection {
+public:
+    TBoardSection(TStructuredStorageFile& F, std::string* AReadText) : TSection(F, "Board"), ReadText(AReadText) {
+        Count = 1;
+    }
+    void WriteRecords(TItemWriter& Writer) override {
+        Text.clear();
+        ParameterRecordServices().WriteParameters(*File.Board, Text, 5);
+        WriteRecordText(Writer, Text, *this, 0);
+    }
+    void ReadRecords(TItemReader& Reader) override {
+        if (Count > 0) *ReadText = Reader.Text(RecordName(0));
+    }
+    std::string* ReadText;
+};
+
+class TOptionsSection : public TSection {
+public:
+    TOptionsSection(TStructuredStorageFile& F, std::string_view AName, bool APlacer, std::string* AReadText)
+        : TSection(F, AName), Placer(APlacer), ReadText(AReadText) {
+        Count = 1;
+    }
+    void WriteRecords(TItemWriter& Writer) override {
+        Text.clear();
+        if (TAbstractOptions* O = Placer ? File.Board->GetPlacerOptions() : File.Board->GetDRCOptions())
+            O->WriteParameters(Text);
+        WriteRecordText(Writer, Text, *this, 0);
+    }
+    void ReadRecords(TItemReader& Reader) override {
+        if (Count > 0) *ReadText = Reader.Text(RecordName(0));
+    }
+    bool Placer;
+    std::string* ReadText;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+std::string StorageNameFor(std::string_view Name) {
+    std::string S(Name.substr(0, OrkStgMaxNameLength));
+    for (char& C : S)
+        if (std::strchr("\"*/:<>?\\|", C) && C != '\0') C = '_';
+    return S;
+}
+
+void ClearOwnerLinks(TPrimitive& P) {
+    P.Net = nullptr;
+    P.Polygon = nullptr;
+    P.Component = nullptr;
+    P.Coordinate = nullptr;
+    P.Dimension = nullptr;
+    P.ClearOwnership(owInNet | owInPolygon | owInComponent | owInCoordinate | owInDimension);
+}
+
+std::string_view SectionNameOfObjectId(Integer ObjectId) {
+    return ObjectId >= 1 && ObjectId <= 17 ? SectionNames[ObjectId] : std::string_view();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sections.
+
+TSection::TSection(TStructuredStorageFile& AFile, std::string_view AName) : Name(AName), File(AFile) {
+    Text.reserve(MaxRecordItemLength);
+}
+
+TSection::~TSection() = default;
+
+TPrimitive* TSection::ObjectAt(Integer Index) const {
+    if (Index < 0 || static_cast<std::size_t>(Index) >= Objects.size()) return nullptr;
+    return Objects[static_cast<std::size_t>(Index)].Object;
+}
+
+std::string TSection::RecordName(Integer Index) const {
+    return "section \"" + Name + "\" record " + platform::IntToStr(Index + 1);
+}
+
+void TSection::Write(TOrkStgStorage& Root) {
+    auto Storage = Root.CreateStorage(StorageNameFor(Name), false);
+    {
+        auto Header = Storage->CreateStream("Header", false);
+        const std::int32_t N = Count;
+        Header->WriteBuffer(&N, 4);
+    }
+    std::string Data;
+    TItemWriter Writer(Data);
+    PercentStep();
+    WriteRecords(Writer);
+    auto Stream = Storage->CreateStream("Data", false);
+    if (Data.size() > 0x7FFFFFFF) throw EBoardFileError("section \"" + Name + "\" is too large for a file");
+    Stream->WriteBuffer(Data.data(), static_cast<std::uint32_t>(Data.size()));
+}
+
+namespace {
+
+// A whole stream, bounded by what the file holds (the storage layer has checked the declared
+// size against the file).
+std::string ReadWholeStream(TOrkStgStream& Stream) {
+    const std::uint32_t Size = Stream.Seek(0, 2);
+    Stream.Seek(0, 0);
+    std::string Data(Size, '\0');
+    if (Size > 0) Stream.ReadBuffer(Data.data(), Size);
+    return Data;
+}
+
+Integer ReadCount(TOrkStgStorage& Storage) {
+    auto Header = Storage.OpenStream("Header");
+    std::int32_t N = 0;
+    Header->ReadBuffer(&N, 4);
+    return N;
+}
+
+}  // namespace
+
+void TSection::Read(TOrkStgStorage& Root) {
+    auto Storage = Root.OpenStorage(StorageNameFor(Name));
+    Count = ReadCount(*Storage);
+    const std::string Data = ReadWholeStream(*Storage->OpenStream("Data"));
+    // Every record takes at least one byte, so a count beyond the data is damage, not a
+    // reason to reserve memory.
+    if (Count < 0 || static_cast<std::size_t>(Count) > Data.size())
+        throw EBoardFileError("section \"" + Name + "\": record count " + platform::IntToStr(Count) +
+                              " does not fit its " + platform::IntToStr(Data.size()) + " bytes of data");
+    PercentStep();
+    TItemReader Reader(Data);
+    ReadRecords(Reader);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sections of board objects.
+
+namespace {
+
+class TPrimitivesSection : public TSection {
+public:
+    TPrimitivesSection(TStructuredStorageFile& F, TObjectId AId) : TSection(F, SectionNames[AId]), Id(AId) {}
+
+    void CountObjects() { Count = static_cast<Integer>(WrittenObjects(*File.Board, Id).size()); }
+
+    void WriteRecords(TItemWriter& Writer) override {
+        Integer Index = 0;
+        for (TPrimitive* P : WrittenObjects(*File.Board, Id)) {
+            PercentStep();
+            WriteObject(Writer, *P, Index++);
+        }
+    }
+
+    void ReadRecords(TItemReader& Reader) override {
+        Objects.reserve(static_cast<std::size_t>(Count));
+        for (Integer I = 0; I < Count; ++I) {
+            PercentStep();
+            if (AbortFlag) return;
+            try {
+                ReadObject(Reader, I);
+            } catch (const EBinaryRecordError& E) {
+                throw EBoardFileError(RecordName(I) + ": " + E.Message());
+            }
+            PollEscapeKey();
+        }
+    }
+
+    void WriteObject(TItemWriter& Writer, TPrimitive& P, Integer Index) {
+        switch (P.ObjectId) {
+            case eArcObject:
+            case ePadObject:
+            case eViaObject:
+            case eTrackObject:
+            case eTextObject:
+            case eFillObject:
+                Writer.KindByte(P.ObjectId);
+                WritePrimitiveItems(Writer, P);
+                return;
+            case eConnectionObject: WritePrimitiveItems(Writer, P); return;
+            case eNetObject:
+            case eComponentObject:
+            case eCoordinateObject:
+            case eClassObject:
+            case eFromToObject: WriteText(Writer, P, Index); return;
+            case ePolyObject:
+                Text.clear();
+                ParameterRecordServices().WriteParameters(P, Text, 5);
+                if (P.Net && IsObjectReference(P.Net))
+                    ParameterServices().AddIntegerParameter(Text, "Net",
+                                                            reinterpret_cast<TPrimitive*>(P.Net)->SaveIndex);
+                WriteRecordText(Writer, Text, *this, Index);
+                return;
+            case eDimensionObject:
+                Writer.KindWord(static_cast<TDimension&>(P).DimensionKind);
+                WriteText(Writer, P, Index);
+                return;
+            case eRuleObject:
+                Text.clear();
+                ParameterRecordServices().WriteParameters(P, Text, 5);
+                Writer.KindWord(static_cast<Word>(RuleKindOfObject(P)));
+                WriteRecordText(Writer, Text, *this, Index);
+                return;
+            case eEmbeddedObject: {
+                auto& E = static_cast<TEmbedded&>(P);
+                const std::string_view Record = E.GetRecordText();
+                if (Record.size() > MaxEmbeddedTextLength)
+                    throw EBoardFileError(RecordName(Index) + ": the embedded text is longer than 4095 characters");
+                std::string R(EmbeddedRecordBytes, '\0');
+                R[0] = E.GetSelected() ? 1 : 0;
+                R[1] = E.GetDRCError() ? 1 : 0;
+                R[2] = static_cast<char>(E.Layer);
+                R[3] = E.GetMoveable() ? 1 : 0;
+                PutShortField(R, 4, E.GetName());
+                Put16(R, 260, static_cast<std::uint16_t>(Record.size() + 1));
+                Writer.Record(R);
+                Writer.Text(Record);
+                return;
+            }
+            case eViolationObject: {
+                auto& V = static_cast<TViolation&>(P);
+                std::string R(ViolationRecordBytes, '\0');
+                auto Ref = [](const TPrimitive* O, Integer& Kind) {
+                    Kind = O ? O->ObjectId : 0;
+                    return O ? O->SaveIndex : -1;
+                };
+                Integer K1 = 0, K2 = 0, KR = 0;
+                const Integer I1 = Ref(V.Primitive1, K1), I2 = Ref(V.Primitive2, K2), IR = Ref(V.Rule, KR);
+                Put16(R, 0, static_cast<std::uint16_t>(K1));
+                Put32(R, 2, I1);
+                Put16(R, 6, static_cast<std::uint16_t>(K2));
+                Put32(R, 8, I2);
+                Put32(R, 12, IR);
+                PutShortField(R, 16, V.GetDescriptionText());
+                Writer.Record(R);
+                return;
+            }
+            default:
+                throw EBoardFileError(RecordName(Index) + ": no writer knows objects of id " +
+                                      platform::IntToStr(P.ObjectId));
+        }
+    }
+
+    void WriteText(TItemWriter& Writer, TPrimitive& P, Integer Index) {
+        Text.clear();
+        ParameterRecordServices().WriteParameters(P, Text, 5);
+        WriteRecordText(Writer, Text, *this, Index);
+    }
+
+    TReadObject& Keep(std::unique_ptr<TPrimitive> P) {
+        TReadObject R;
+        R.Object = P.get();
+        R.Owned = std::move(P);
+        Objects.push_back(std::move(R));
+        return Objects.back();
+    }
+
+    void ReadText(TItemReader& Reader, std::unique_ptr<TPrimitive> P, Integer Index) {
+        const std::string Record = Reader.Text(RecordName(Index));
+        P->SetBoard(File.Board);
+        ParameterRecordServices().ReadParameters(*P, Record, 5);
+        Keep(std::move(P));
+    }
+
+    void ReadObject(TItemReader& Reader, Integer Index) {
+        const std::string What = RecordName(Index);
+        switch (Id) {
+            case eArcObject:
+            case ePadObject:
+            case eViaObject:
+            case eTrackObject:
+            case eTextObject:
+            case eFillObject: {
+                const Byte Kind = Reader.KindByte(What);
+                if (Kind < eArcObject || Kind > eFillObject)
+                    throw EBoardFileError(What + ": kind byte " + platform::IntToStr(Kind) +
+                                          " names no primitive kind");
+                TPrimitiveHead Head;
+                auto P = ReadPrimitiveItems(Reader, Kind, File.Board, Head);
+                Keep(std::move(P)).Head = Head;
+                return;
+            }
+            case eConnectionObject: {
+                TPrimitiveHead Head;
+                Keep(ReadPrimitiveItems(Reader, eConnectionObject, File.Board, Head)).Head = Head;
+                return;
+            }
+            case eNetObject: ReadText(Reader, std::make_unique<TNet>(), Index); return;
+            case eComponentObject: ReadText(Reader, std::make_unique<TComp>(), Index); return;
+            case eFromToObject: ReadText(Reader, std::make_unique<TFromTo>(), Index); return;
+            case eClassObject: ReadText(Reader, std::make_unique<TObjectClass>(0), Index); return;
+            case eCoordinateObject: {
+                auto C = std::make_unique<TCoordinate>();
+                C->FreeAllPrimitives();
+                ReadText(Reader, std::move(C), Index);
+                return;
+            }
+            case ePolyObject: {
+                const std::string Record = Reader.Text(What);
+                auto P = std::make_unique<TPoly>();
+                P->SetBoard(File.Board);
+                ParameterRecordServices().ReadParameters(*P, Record, 5);
+                Integer Net = -1;
+                if (!ParameterServices().GetIntegerParameter(Record, "Net", Net)) Net = -1;
+                Keep(std::move(P)).NetIndex = Net;
+                return;
+            }
+            case eDimensionObject: {
+                const Word Kind = Reader.KindWord(What);
+                const std::string Record = Reader.Text(What);
+                if (Kind < 1 || Kind > 10) return;  // no dimension of that kind: the record is skipped
+                auto D = CreateDimensionOfKind(static_cast<Byte>(Kind));
+                if (!D) return;
+                if (Kind == dkOriginal) D->FreeAllPrimitives();
+                D->SetBoard(File.Board);
+                TParameterServices& Codec = ParameterServices();
+                Integer N = 0;
+                if (!Codec.GetIntegerParameter(Record, "References_Count", N)) N = 0;
+                if (N < 0 || N > MaxDimensionReferences)
+                    throw EBoardFileError(What + ": reference count " + platform::IntToStr(N) + " outside 0 to 200");
+                std::vector<TSavedReference> Saved(static_cast<std::size_t>(N));
+                for (Integer R = 0; R < N; ++R) {
+                    const std::string Key = "Reference" + platform::IntToStr(R);
+                    Integer V = 0;
+                    Saved[static_cast<std::size_t>(R)].ObjectId =
+                        Codec.GetIntegerParameter(Record, Key + "ObjectID", V) ? static_cast<std::int16_t>(V) : 0;
+                    Saved[static_cast<std::size_t>(R)].SaveIndex =
+                        Codec.GetIntegerParameter(Record, Key + "Prim", V) ? V : -1;
+                }
+                ParameterRecordServices().ReadParameters(*D, Record, 5);
+                // The record decides the reference count only through the pairs it carries.
+                D->References_Count = N;
+                for (Integer R = 0; R < N; ++R) D->References[R].Prim = nullptr;
+                Keep(std::move(D)).References = std::move(Saved);
+                return;
+            }
+            case eRuleObject: {
+                const Word Kind = Reader.KindWord(What);
+                const std::string Record = Reader.Text(What);
+                auto Rule = CreateRuleForFile(Kind);
+                if (!Rule) return;
+                Rule->SetBoard(File.Board);
+                ParameterRecordServices().ReadParameters(*Rule, Record, 5);
+                Keep(std::move(Rule));
+                return;
+            }
+            case eEmbeddedObject: {
+                const std::string_view R = Reader.Record(What);
+                if (R.size() < EmbeddedRecordBytes)
+                    throw EBoardFileError(What + ": embedded record of " + platform::IntToStr(R.size()) +
+                                          " bytes, 262 expected");
+                const std::string Record = Reader.Text(What);
+                if (Record.size() > MaxEmbeddedTextLength)
+                    throw EBoardFileError(What + ": embedded text longer than 4095 characters");
+                auto E = std::make_unique<TEmbedded>();
+                E->SetSelectedBit(R[0] != 0);
+                E->Layer = static_cast<TLayer>(R[2]);
+                E->SetMoveable(R[3] != 0);
+                E->SetName(GetShortField(R, 4));
+                E->SetRecordText(Record);
+                E->SetBoard(File.Board);
+                Keep(std::move(E));
+                return;
+            }
+            case eViolationObject: {
+                const std::string_view R = Reader.Record(What);
+                if (R.size() < ViolationRecordBytes)
+                    throw EBoardFileError(What + ": violation record of " + platform::IntToStr(R.size()) +
+                                          " bytes, 272 expected");
+                // Built at resolution, when every section it names has been read.
+                TReadObject Pending;
+                Pending.References = {
+                    {Get16(R, 0), Get32(R, 2)}, {Get16(R, 6), Get32(R, 8)}, {eRuleObject, Get32(R, 12)}};
+                Pending.Head.Net = 0;
+                Descriptions.push_back(GetShortField(R, 16));
+                Objects.push_back(std::move(Pending));
+                return;
+            }
+            default: throw EBoardFileError(What + ": no reader knows this section");
+        }
+    }
+
+    TObjectId Id;
+    std::vector<std::string> Descriptions;  // of the violations, in read order
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The file.
+
+TStructuredStorageFile::TStructuredStorageFile(TBoard* ABoard, std::string_view AFileName)
+    : Board(ABoard), FileName(AFileName) {}
+
+TStructuredStorageFile::~TStructuredStorageFile() = default;
+
+void TStructuredStorageFile::Fail(std::string_view What) const {
+    throw EBoardFileError(FileName + ": " + std::string(What));
+}
+
+TSection* TStructuredStorageFile::FindSection(std::string_view SectionName) const {
+    for (auto& S : Sections)
+        if (S->Name == SectionName) return S.get();
+    return nullptr;
+}
+
+TPrimitive* TStructuredStorageFile::FindObject(Integer ObjectId, Integer Index) const {
+    const std::string_view Name = SectionNameOfObjectId(ObjectId);
+    if (Name.empty()) return nullptr;
+    TSection* S = FindSection(Name);
+    return S ? S->ObjectAt(Index) : nullptr;
+}
+
+std::string TStructuredStorageFile::ReadStoredHeader(TOrkStgStorage& Storage) {
+    auto Stream = Storage.OpenStream("FileHeader");
+    std::int32_t N = 0;
+    Stream->ReadBuffer(&N, 4);
+    if (N < 0 || N > 255) Fail("header length " + platform::IntToStr(N) + " outside 0 to 255");
+    std::string Bytes(static_cast<std::size_t>(N) + 1, '\0');
+    Stream->ReadBuffer(Bytes.data(), static_cast<std::uint32_t>(Bytes.size()));
+    const auto Stored = static_cast<unsigned char>(Bytes[0]);
+    return Bytes.substr(1, std::min<std::size_t>(Stored, static_cast<std::size_t>(N)));
+}
+
+bool TStructuredStorageFile::IsValidFile() {
+    if (!IsStorageFile(FileName)) return false;
+    try {
+        auto R = OpenStorageFile(FileName);
+        return ReadStoredHeader(*R) == GetHeaderText();
+    } catch (const platform::Exception&) {
+        // A compound file without a readable "FileHeader" is not this kind of file; the open
+        // road goes on to the other readers.
+        return false;
+    }
+}
+
+void TStructuredStorageFile::Save() {
+    TFileKeysScope Keys;
+    InOutRes = 0;
+    std::string ExternalName;
+    if (Board) Board->GetExternalFileName(ExternalName);
+    const std::string Header = GetHeaderText();
+    bool ProgressStarted = false;
+    auto Done = platform::ScopeExit([&] {
+        if (ProgressStarted) PercentEnd();
+        Root.reset();
+        InOutRes = 0;
+    });
+    SaveThroughTemporaryFile(FileName, [&](const std::string& TempName) {
+        // A failure lets the root go here, before the temporary file is removed: the root's
+        // last release writes what it holds.
+        auto Release = platform::ScopeFailure([&] { Root.reset(); });
+        Root = CreateStorageFile(TempName);
+        {
+            auto Stream = Root->CreateStream("FileHeader", false);
+            const std::int32_t N = static_cast<std::int32_t>(std::min<std::size_t>(Header.size(), 255));
+            Stream->WriteBuffer(&N, 4);
+            const char Length = static_cast<char>(N);
+            Stream->WriteBuffer(&Length, 1);
+            Stream->WriteBuffer(Header.data(), static_cast<std::uint32_t>(N));
+        }
+        CreateSections();
+        Integer Total = 0;
+        for (auto& S : Sections) Total += S->Count;
+        PercentBegin("Saving PCB File :" + ExternalName + " " + Header);
+        ProgressStarted = true;
+        PercentSetTotal(Total);
+        for (auto& S : Sections) S->Write(*Root);
+        AfterSave();
+        Root->Commit();
+        Root.reset();
+    });
+}
+
+bool TStructuredStorageFile::Load() {
+    TFileKeysScope Keys;
+    std::string ExternalName;
+    if (Board) Board->GetExternalFileName(ExternalName);
+    PercentBegin("Loading " + ExternalName + " " + GetHeaderText());
+    auto Done = platform::ScopeExit([&] {
+        PercentEnd();
+        Root.reset();
+    });
+    try {
+        Root = OpenStorageFile(FileName);
+        std::vector<std::string> Names;
+        TOrkStgSearch Search;
+        for (bool More = Root->FindFirst(1, Search); More; More = Root->FindNext(Search))
+            Names.push_back(Search.Info->Name());
+        Root->FindClose(Search);
+        Integer Total = 0;
+        for (const std::string& N : Names) {
+            try {
+                Total += std::max(0, ReadCount(*Root->OpenStorage(N)));
+            } catch (const EOrkStgException&) {
+                // A storage without a header is judged when (and if) a section reads it.
+            }
+        }
+        PercentSetTotal(Total);
+        ReadStoredHeader(*Root);
+        AfterReadHeader();
+        for (const std::string& N : Names) {
+            if (AbortFlag) break;
+            std::unique_ptr<TSection> S = CreateSectionForName(N);
+            if (!S) continue;
+            Sections.push_back(std::move(S));
+            Sections.back()->Read(*Root);
+        }
+        if (AbortFlag) return false;
+        AfterLoad();
+        return true;
+    } catch (const EBoardFileError& E) {
+        throw EBoardFileError(FileName + ": " + E.Message());
+    } catch (const platform::Exception& E) {
+        Fail(E.Message());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The board file.
+
+void TPCBBinaryFile::CreateSections() {
+    NumberObjects();
+    Sections.push_back(std::make_unique<TBoardSection>(*this, &Deferred.Board));
+    Sections.push_back(std::make_unique<TOptionsSection>(*this, "Advanced Placer Options", true, &Deferred.Placer));
+    Sections.push_back(std::make_unique<TOptionsSection>(*this, "Design Rule Checker Options", false, &Deferred.DRC));
+    for (TObjectId Id : {eClassObject, eNetObject, eComponentObject, ePolyObject, eDimensionObject, eCoordinateObject,
+                         eConnectionObject, eRuleObject, eFromToObject, eEmbeddedObject, eArcObject, ePadObject,
+                         eViaObject, eTrackObject, eTextObject, eFillObject, eViolationObject}) {
+        auto S = std::make_unique<TPrimitivesSection>(*this, Id);
+        S->CountObjects();
+        Sections.push_back(std::move(S));
+    }
+}
+
+std::unique_ptr<TSection> TPCBBinaryFile::CreateSectionForName(std::string_view Name) {
+    TDeferredRecords& D = Deferred;
+    if (Name == "Board") {
+        D.HasBoard = true;
+        return std::make_unique<TBoardSection>(*this, &D.Board);
+    }
+    if (Name == "Advanced Placer Options") {
+        D.HasPlacer = true;
+        return std::make_unique<TOptionsSection>(*this, Name, true, &D.Placer);
+    }
+    if (Name == "Design Rule Checker Options") {
+        D.HasDRC = true;
+        return std::make_unique<TOptionsSection>(*this, Name, false, &D.DRC);
+    }
+    for (Integer Id = 1; Id <= 17; ++Id)
+        if (Name == SectionNames[Id]) return std::make_unique<TPrimitivesSection>(*this, static_cast<TObjectId>(Id));
+    return nullptr;
+}
+
+void TPCBBinaryFile::AfterLoad() {}
+
+void TPCBBinaryFile::NumberObjects() {
+    Integer Next[18] = {};
+    Board->ForEachObject(
+        [&](TPrimitive* P) {
+            if (P->ObjectId >= 1 && P->ObjectId <= 17 && P->CanEditIndependently(FormatCodeBinaryV5))
+                P->SaveIndex = Next[P->ObjectId]++;
+        },
+        AllObjects, ObjectLayers(), 0);
+}
+
+namespace {
+
+TPrimitive* OwnerAt(const TStructuredStorageFile& F, TObjectId Id, Integer Index) {
+    return Index < 0 ? nullptr : F.FindObject(Id, Index);
+}
+
+}  // namespace
+
+void TPCBBinaryFile::ResolveReferences() {
+    Integer Total = 0;
+    for (auto& S : Sections) Total += static_cast<Integer>(S->Objects.size());
+    PercentBegin("Rebuilding connectivity database...");
+    PercentSetTotal(Total);
+    auto Done = platform::ScopeExit([] { PercentEnd(); });
+
+    TDeferredRecords& D = Deferred;
+    if (D.HasBoard) ParameterRecordServices().ReadParameters(*Board, D.Board, 5);
+    if (D.HasPlacer)
+        if (TAbstractOptions* O = Board->GetPlacerOptions()) O->ReadParameters(Board->IsImperialUnits(), D.Placer);
+    if (D.HasDRC)
+        if (TAbstractOptions* O = Board->GetDRCOptions()) O->ReadParameters(Board->IsImperialUnits(), D.DRC);
+
+    for (TObjectId Id : {eConnectionObject, eRuleObject, eFromToObject, eEmbeddedObject, eArcObject, ePadObject,
+                         eViaObject, eTrackObject, eTextObject, eFillObject, eDimensionObject, eCoordinateObject,
+                         eNetObject, eComponentObject, eClassObject, ePolyObject, eViolationObject}) {
+        auto* S = static_cast<TPrimitivesSection*>(FindSection(SectionNames[Id]));
+        if (!S) continue;
+        std::size_t ViolationNumber = 0;
+        for (TReadObject& R : S->Objects) {
+            PercentStep();
+            if (Id == eViolationObject) {
+                const std::size_t N = ViolationNumber++;
+                TPrimitive* Rule = OwnerAt(*this, eRuleObject, R.References[2].SaveIndex);
+                if (!Rule) continue;  // a violation without its rule is not kept
+                auto V = std::make_unique<TViolation>(
+                    Rule, OwnerAt(*this, R.References[0].ObjectId, R.References[0].SaveIndex),
+                    OwnerAt(*this, R.References[1].ObjectId, R.References[1].SaveIndex));
+                V->SetDescriptionText(S->Descriptions[N]);
+                V->SetBoard(Board);
+                R.Object = V.get();
+                Board->AddPrimitive(V.release());
+                continue;
+            }
+            TPrimitive* P = R.Object;
+            if (!P) continue;
+            bool KeptByComponent = false;
+            if (P->ObjectId >= eArcObject && P->ObjectId <= eConnectionObject) {
+                ClearOwnerLinks(*P);
+                if (auto* Net = static_cast<TGroup*>(OwnerAt(*this, eNetObject, R.Head.Net))) Net->AddPrimitive(P);
+                if (R.Head.Polygon == -2) {
+                    if (TBoardOutline* O = Board->BoardOutline.get()) O->AddPrimitive(P);
+                } else if (auto* Poly = static_cast<TGroup*>(OwnerAt(*this, ePolyObject, R.Head.Polygon))) {
+                    Poly->AddPrimitive(P);
+                }
+                if (auto* Comp = static_cast<TComp*>(OwnerAt(*this, eComponentObject, R.Head.Component))) {
+                    if (P->ObjectId == eTextObject && (R.Head.Designator || R.Head.Comment)) {
+                        // The component keeps its own text objects: the one read gives them
+                        // its fields and is freed.
+                        std::unique_ptr<TText>& Own = R.Head.Designator ? Comp->Designator : Comp->Comment;
+                        if (!Own) Own = std::make_unique<TText>();
+                        P->CopyTo(*Own, false);
+                        Own->Component = Comp;
+                        Own->SetBoard(Board);
+                        KeptByComponent = true;
+                    } else {
+                        Comp->AddPrimitive(P);
+                    }
+                }
+                if (auto* Dim = static_cast<TGroup*>(OwnerAt(*this, eDimensionObject, R.Head.Dimension)))
+                    Dim->AddPrimitive(P);
+                if (auto* Coord = static_cast<TGroup*>(OwnerAt(*this, eCoordinateObject, R.Head.Coordinate)))
+                    Coord->AddPrimitive(P);
+                if (KeptByComponent) {
+                    R.Object = nullptr;
+                    R.Owned.reset();
+                    continue;
+                }
+            } else if (P->ObjectId == ePolyObject) {
+                P->Net = static_cast<TNet*>(OwnerAt(*this, eNetObject, R.NetIndex));
+            } else if (P->ObjectId == eDimensionObject) {
+                auto* Dim = static_cast<TDimension*>(P);
+                if (Dim->DimensionKind != dkOriginal) {
+                    bool Ok = true;
+                    for (std::size_t I = 0; I < R.References.size(); ++I) {
+                        const TSavedReference& Ref = R.References[I];
+                        TPrimitive* Target = Ref.ObjectId >= 0 && Ref.ObjectId <= 21 && Ref.SaveIndex >= 0
+                                                 ? FindObject(Ref.ObjectId, Ref.SaveIndex)
+                                                 : nullptr;
+                        if (Target && !Dim->CanReference(Target)) Target = nullptr;
+                        if (!Target && Ref.SaveIndex >= 0) Ok = false;
+                        Dim->References[I].Prim = Target;
+                    }
+                    ValidationSuspended = false;
+                    if (!Dim->ValidateReferences()) Ok = false;
+                    Dim->InvalidateLayout();
+                    Dim->Validate();
+                    ValidationSuspended = true;
+                    if (!Ok) DimensionReferencesInvalid = true;
+                }
+            } else if (P->ObjectId == eCoordinateObject) {
+                static_cast<TCoordinate*>(P)->UpdateTextsAndLines();
+            }
+            R.Owned.release();
+            Board->AddPrimitive(P);
+            // A degenerate object the board refuses is kept by it until it goes, as its owners
+            // may still list it.
+            if (!P->GetInBoard()) Board->ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(P));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void SaveBoardAsBinaryV5(std::string_view FileName, TBoard& Board) {
+    TPCBBinaryFile F(&Board, FileName);
+    F.Save();
+}
+
+bool LoadBoardFromBinaryV5(std::string_view FileName, TBoard& Board) {
+    const bool WasSuspended = ValidationSuspended;
+    ValidationSuspended = true;
+    auto Restore = platform::ScopeExit([&] { ValidationSuspended = WasSuspended; });
+    TPCBBinaryFile F(&Board, FileName);
+    bool Complete = false;
+    try {
+        Complete = F.Load();
+    } catch (const platform::Exception&) {
+        ShowError("File Error - Failed to load " + FileNameOnly(FileName));
+        throw;
+    }
+    if (!Complete || AbortFlag) return false;  // the objects read are freed with their sections
+    Board.FileHeader = BoardFileKindV5;
+    F.ResolveReferences();
+    ValidationSuspended = WasSuspended;
+    Board.RebuildFromTos();
+    if (F.DimensionReferencesInvalid) ShowWarning(DimensionReferencesWarning);
+    Board.ForEachComponent([](TPrimitive* P) { P->Validate(); });
+    Board.ForEachPolygon([](TPrimitive* P) { P->Validate(); });
+    Board.SortRuleLists();
+    Board.RebuildPadViaAttributes();
+    return true;
+}
+
+bool IsBinaryV5BoardFile(std::string_view FileName) {
+    TPCBBinaryFile F(nullptr, FileName);
+    return F.IsValidFile();
+}
+
+}  // namespace trazelle

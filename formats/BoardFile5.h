@@ -1,0 +1,170 @@
+// The version-5 binary board file: a compound file with a root stream "FileHeader" (int32 N,
+// then the header text as a short string) and one storage per section, each holding a
+// "Header" stream (int32 record count) and a "Data" stream (the items of StorageRecords.h).
+//
+// Saving numbers the written objects per object id (SaveIndex), so that every reference in
+// the file is the position of the referenced record in its section. The file is written to a
+// temporary file beside the target and renamed over it only when it is complete: a failed save
+// leaves the old file as it was.
+//
+// Loading reads every section into objects that the sections own; nothing reaches the board
+// until the whole file was read. Then the references are resolved (one indexed fetch each) and
+// the objects are handed to the board and their owners. A damaged file raises EBoardFileError
+// naming the file, the section and record and what was wrong, with the board unchanged; an
+// aborted load (Esc) leaves the board unchanged too and answers false.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/StorageRecords.h"
+#include "model/base/BaseType.h"
+#include "model/dimensions/Dimension.h"
+#include "platform/core/Exception.h"
+
+namespace trazelle {
+
+class TBoard;
+class TOrkStgStorage;
+class TStructuredStorageFile;
+
+class EBoardFileError : public platform::Exception {
+public:
+    using platform::Exception::Exception;
+};
+
+inline constexpr const char* BoardFileHeaderV5 = "PCB 5.0 Binary File";
+inline constexpr const char* LibraryFileHeaderV5 = "PCB 5.0 Binary Library File";
+inline constexpr const char* BoardFileKindV5 = "PCB 5.0 Binary File";
+inline constexpr const char* LibraryFileKindV5 = "PCB 5.0 Library File";
+
+// The storage name of a section or footprint: the characters " * / : < > ? \ | become _, and
+// the name is cut to its first 31 characters.
+std::string StorageNameFor(std::string_view Name);
+
+// Format code of the version-5 binary files for CanEditIndependently.
+inline constexpr Integer FormatCodeBinaryV5 = 7;
+
+// One object read from a section, owned by the section until resolution hands it on.
+struct TReadObject {
+    TPrimitive* Object = nullptr;
+    std::unique_ptr<TPrimitive> Owned;
+    TPrimitiveHead Head;
+    Integer NetIndex = -1;  // a polygon's "Net" key
+    std::vector<TSavedReference> References;  // a dimension's saved references
+};
+
+class TSection {
+public:
+    TSection(TStructuredStorageFile& AFile, std::string_view AName);
+    virtual ~TSection();
+    TSection(const TSection&) = delete;
+    TSection& operator=(const TSection&) = delete;
+
+    virtual void WriteRecords(TItemWriter& Writer) = 0;
+    virtual void ReadRecords(TItemReader& Reader) = 0;
+    // Creates the section's storage with its "Header" and "Data" streams.
+    virtual void Write(TOrkStgStorage& Root);
+    // Opens the section's storage and reads its records.
+    virtual void Read(TOrkStgStorage& Root);
+
+    // The object read at Index; nil outside the list.
+    TPrimitive* ObjectAt(Integer Index) const;
+    // "<section> record <n>" for error texts.
+    std::string RecordName(Integer Index) const;
+
+    std::string Name;  // the section's name (its storage name follows the storage-name rule)
+    Integer Count = 0;
+    std::vector<TReadObject> Objects;
+    TStructuredStorageFile& File;
+    std::string Text;  // staging buffer for one record text
+};
+
+class TStructuredStorageFile {
+public:
+    TStructuredStorageFile(TBoard* ABoard, std::string_view AFileName);
+    virtual ~TStructuredStorageFile();
+    TStructuredStorageFile(const TStructuredStorageFile&) = delete;
+    TStructuredStorageFile& operator=(const TStructuredStorageFile&) = delete;
+
+    virtual std::string GetHeaderText() const { return "Structure Storage File"; }
+    virtual void CreateSections() {}
+    virtual void AfterSave() {}
+    virtual void AfterReadHeader() {}
+    virtual void AfterLoad() {}
+    virtual std::unique_ptr<TSection> CreateSectionForName(std::string_view /*Name*/) { return nullptr; }
+    // True when the file is a compound file whose stored header equals GetHeaderText; false
+    // for a missing file, another file and a compound file without "FileHeader".
+    virtual bool IsValidFile();
+
+    // Writes the whole file; any failure raises and leaves the old file as it was.
+    void Save();
+    // Reads every section of the file. False when the load was aborted (Esc); a damaged file
+    // raises EBoardFileError. In both cases the objects read stay with the sections.
+    bool Load();
+
+    // The object read at that position of the section holding that object id; nil for another
+    // id, a missing section or an index outside it.
+    TPrimitive* FindObject(Integer ObjectId, Integer Index) const;
+    TSection* FindSection(std::string_view SectionName) const;
+
+    // The stored header text of an open file.
+    std::string ReadStoredHeader(TOrkStgStorage& Root);
+
+    TBoard* Board;
+    std::string FileName;
+    std::vector<std::unique_ptr<TSection>> Sections;
+    std::unique_ptr<TOrkStgStorage> Root;  // open only inside a save, load or test
+
+protected:
+    // An error naming this file.
+    [[noreturn]] void Fail(std::string_view What) const;
+};
+
+struct TDeferredRecords {
+    std::string Board, Placer, DRC;
+    bool HasBoard = false, HasPlacer = false, HasDRC = false;
+};
+
+class TPCBBinaryFile : public TStructuredStorageFile {
+public:
+    using TStructuredStorageFile::TStructuredStorageFile;
+
+    std::string GetHeaderText() const override { return BoardFileHeaderV5; }
+    void CreateSections() override;
+    std::unique_ptr<TSection> CreateSectionForName(std::string_view Name) override;
+    void AfterLoad() override;
+
+    // Gives every object that is written its SaveIndex: its position among the written
+    // objects of its object id, in board-iterator order.
+    void NumberObjects();
+    // Turns the numbers read into links and hands every object to the board and its owners.
+    void ResolveReferences();
+
+    bool DimensionReferencesInvalid = false;
+
+    // The texts of the one-record sections, applied to the board only once the whole file has
+    // been read.
+    TDeferredRecords Deferred;
+};
+
+// Clears the five owner links and their membership bits.
+void ClearOwnerLinks(TPrimitive& P);
+
+// The section of an object id (1 "Arcs" ... 17 "Embeddeds"); empty for any other id.
+std::string_view SectionNameOfObjectId(Integer ObjectId);
+
+// A board saved as a version-5 file; a failure raises (EBoardFileError, EOrkStgException,
+// EBinaryRecordError, platform::EInOutError) with the old file intact.
+void SaveBoardAsBinaryV5(std::string_view FileName, TBoard& Board);
+// Reads a version-5 file into the board. True when complete; false when aborted, and a
+// damaged file raises after the error box: in both cases the board holds nothing of the file.
+bool LoadBoardFromBinaryV5(std::string_view FileName, TBoard& Board);
+bool IsBinaryV5BoardFile(std::string_view FileName);
+
+// A new rule of the kind with its defaults; nil for kind 38 and outside 0 to 49.
+std::unique_ptr<TPrimitive> CreateRuleForFile(Integer Kind);
+
+}  // namespace trazelle

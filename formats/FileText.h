@@ -1,0 +1,33 @@
+// Small text helpers of the file readers and writers.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trazelle {
+
+// The lines of a record file, each cut to its first MaxLength characters; CR LF or LF end a
+// line, a lone CR stays inside it (option records hold several lines split by lone CRs).
+inline std::vector<std::string_view> SplitRecordLines(std::string_view Text, std::size_t MaxLength) {
+    std::vector<std::string_view> Lines;
+    std::size_t Start = 0;
+    while (Start < Text.size()) {
+        std::size_t End = Text.find('\n', Start);
+        if (End == std::string_view::npos) End = Text.size();
+        std::size_t Stop = End;
+        if (Stop > Start && Text[Stop - 1] == '\r') --Stop;
+        Lines.push_back(Text.substr(Start, std::min(Stop - Start, MaxLength)));
+        Start = End + 1;
+    }
+    return Lines;
+}
+
+// The file name without its folder ("\" or "/" separate).
+inline std::string FileNameOnly(std::string_view Path) {
+    const std::size_t Cut = Path.find_last_of("\\/");
+    return std::string(Cut == std::string_view::npos ? Path : Path.substr(Cut + 1));
+}
+
+}  // namespace trazelle

@@ -1,0 +1,48 @@
+#include "formats/SafeSave.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/Exception.h"
+#include "platform/core/Paths.h"
+#include "platform/core/ScopeExit.h"
+
+namespace trazelle {
+
+std::function<void()> SaveFaultHook;
+
+namespace fs = std::filesystem;
+
+void SaveThroughTemporaryFile(std::string_view FileName, const std::function<void(const std::string&)>& Write) {
+    std::string Target = platform::ResolvePathForWrite(FileName);
+    std::error_code Ec;
+    // A link is followed: the file it names is replaced, the link stays.
+    if (fs::is_symlink(fs::symlink_status(Target, Ec))) {
+        const fs::path Real = fs::weakly_canonical(Target, Ec);
+        if (!Ec) Target = Real.string();
+    }
+    const fs::file_status Old = fs::status(Target, Ec);
+    const bool Exists = fs::exists(Old);
+    if (Exists && !fs::is_regular_file(Old))
+        throw platform::EInOutError("Cannot save " + std::string(FileName) + ": it is not a regular file", 5);
+    if (Exists && (Old.permissions() & fs::perms::owner_write) == fs::perms::none)
+        throw platform::EInOutError("Cannot save " + std::string(FileName) + ": the file is read-only", 5);
+    fs::path Folder = fs::path(Target).parent_path();
+    if (Folder.empty()) Folder = fs::current_path(Ec);
+    const std::string Temp =
+        platform::CreateTempFile("." + fs::path(Target).filename().string() + ".", ".saving", Folder.string());
+    if (Temp.empty())
+        throw platform::EInOutError("Cannot save " + std::string(FileName) + ": no temporary file in its folder", 5);
+    const std::string TempPosix = platform::ToPosixPath(Temp);
+    auto Cleanup = platform::ScopeFailure([&] {
+        std::error_code Ignored;
+        fs::remove(TempPosix, Ignored);
+    });
+    Write(Temp);
+    if (SaveFaultHook) SaveFaultHook();
+    if (Exists) fs::permissions(TempPosix, Old.permissions(), Ec);
+    fs::rename(TempPosix, Target, Ec);
+    if (Ec) throw platform::EInOutError("Cannot save " + std::string(FileName) + ": " + Ec.message(), 101);
+}
+
+}  // namespace trazelle

@@ -1,0 +1,35 @@
+// Fuzzes the ASCII board reader: any text reads or fails with an error of the system's own
+// family, and a failed read leaves the board empty.
+// fuzz-link: formats model geometry setup/preferences/Options.cpp rules query server/PcbParam.cpp
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "formats/AsciiBoardFile.h"
+#include "formats/Parameters_Abstract.h"
+#include "model/base/ServerHelpers.h"
+#include "model/board/Boardobj.h"
+#include "platform/core/Exception.h"
+#include "server/PcbParam.h"
+#include "services/server/ParameterServices.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+    using namespace trazelle;
+    static const bool Ready = [] {
+        InstallParameterServices(&PcbParameterServices());
+        InstallParameterRecordUnit();
+        return true;
+    }();
+    (void)Ready;
+    const std::string Text(reinterpret_cast<const char*>(Data), Size);
+    TBoard Board;
+    bool Read = false;
+    try {
+        Read = ReadBoardFromAsciiText(Text, Board);
+    } catch (const platform::Exception&) {
+        Read = false;
+    }
+    if (!Read && Board.CountObjects(AllObjects, LayerSet::Range(1, LastObjectLayer), 0) != 0) std::abort();
+    AbortFlag = false;
+    return 0;
+}

@@ -1,0 +1,133 @@
+#include "formats/AsciiBoardFile.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/formats/FileTestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "formats/BoardFile5.h"
+#include "formats/Parameters_Abstract.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Compobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "platform/core/MessageBox.h"
+#include "rules/RuleUnit.h"
+#include "server/PcbParam.h"
+#include "services/server/ParameterServices.h"
+
+namespace trazelle {
+namespace {
+
+class AsciiBoardFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Folder = Scratch.Path;
+        File = Folder + "/board.pcb";
+        InstallRuleUnit();
+    }
+    void TearDown() override { ResetRuleUnit(); }
+    static Integer CountOf(const TBoard& B, TObjectId Id) {
+        return B.CountObjects(ObjectBit(Id), LayerSet::Range(1, LastObjectLayer), 0);
+    }
+    TScratchFolder Scratch;
+    TTestRecordKeys Keys;
+    std::string Folder;
+    std::string File;
+};
+
+TEST_F(AsciiBoardFixture, ABoardComesBackWithItsOwnersAndComponentTexts) {
+    {
+        TBoard B;
+        B.Loaded = true;
+        auto* Net = B.AddNewPrimitive(std::make_unique<TNet>());
+        Net->SetName("VCC");
+        auto T = std::make_unique<TTrack>();
+        T->X2 = 100000;
+        Net->AddPrimitive(B.AddNewPrimitive(std::move(T)));
+        auto C = std::make_unique<TComp>();
+        C->Designator->SetText("R7");
+        auto* Comp = B.AddNewPrimitive(std::move(C));
+        auto Txt = std::make_unique<TText>();
+        Txt->SetText("value");
+        Comp->AddPrimitive(B.AddNewPrimitive(std::move(Txt)));
+        SaveBoardAsAscii(File, B);
+    }
+    std::ifstream In(File);
+    std::string First;
+    std::getline(In, First);
+    EXPECT_EQ(First.rfind("|RECORD=Board", 0), 0u) << First;
+    EXPECT_EQ(First.back(), '\r');
+
+    TBoard Back;
+    ASSERT_TRUE(LoadBoardFromAscii(File, Back));
+    EXPECT_EQ(Back.FileHeader, "PCB ASCII Format");
+    auto* Net = static_cast<TNet*>(Back.FindNetByName("VCC"));
+    ASSERT_NE(Net, nullptr);
+    EXPECT_EQ(Net->ChildCount(), 1);
+    auto* Comp = static_cast<TComp*>(Back.Components);
+    ASSERT_NE(Comp, nullptr);
+    EXPECT_EQ(Comp->Designator->GetText(), "R7");
+    EXPECT_EQ(Back.FindTextByString("R7"), Comp->Designator.get());  // the component's own text object
+    EXPECT_EQ(Comp->ChildCount(), 1);
+    EXPECT_EQ(CountOf(Back, eTrackObject), 1);
+}
+
+TEST_F(AsciiBoardFixture, RulesComeFromTheLinesOfTheFileVersion) {
+    const std::string Rules = "|RECORD=KVXRule|RULEKIND=Clearance\r\n|RECORD=Rule|RULEKIND=Clearance\r\n";
+    TBoard Five;
+    ASSERT_TRUE(ReadBoardFromAsciiText("|RECORD=Board|VERSION=5.00\r\n" + Rules, Five));
+    EXPECT_EQ(CountOf(Five, eRuleObject), 1);
+    TBoard Four;
+    ASSERT_TRUE(ReadBoardFromAsciiText("|RECORD=Board|VERSION=4.00\r\n" + Rules + Rules, Four));
+    EXPECT_EQ(CountOf(Four, eRuleObject), 2);
+}
+
+TEST_F(AsciiBoardFixture, GroupsWithoutAnIdAndUnknownLinesStayOut) {
+    TBoard B;
+    ASSERT_TRUE(
+        ReadBoardFromAsciiText("|RECORD=Net|NAME=A\r\n|RECORD=Net|ID=0|NAME=B\r\n|RECORD=Text|NET=0\r\n"
+                               "|RECORD=Wobble|ID=1\r\nno record here\r\n|record=text|Net=16001\r\n",
+                               B));
+    EXPECT_EQ(B.FindNetByName("A"), nullptr);
+    auto* Net = static_cast<TNet*>(B.FindNetByName("B"));
+    ASSERT_NE(Net, nullptr);
+    EXPECT_EQ(CountOf(B, eTextObject), 2);
+}
+
+// A group named as a member of another group (found by fuzzing): the second polygon of a taken
+// id is freed as a group without an id, so it must not have joined the first one's children.
+TEST_F(AsciiBoardFixture, GroupsAreNeverMembersOfOtherGroups) {
+    TBoard B;
+    ASSERT_TRUE(
+        ReadBoardFromAsciiText("|RECORD=Polygon|ID=0\r\n|RECORD=Polygon|ID=0|POLYGON=0\r\n"
+                               "|RECORD=Net|ID=0\r\n|RECORD=Component|ID=0|NET=0|POLYGON=0\r\n",
+                               B));
+    EXPECT_EQ(B.Components ? static_cast<TComp*>(B.Components)->Net : nullptr, nullptr);
+}
+
+TEST_F(AsciiBoardFixture, TheTestLooksForTheHeaderKindInTheFirst256Characters) {
+    EXPECT_FALSE(IsAsciiBoardFile(Folder + "/missing.pcb"));
+    std::ofstream(Folder + "/a.pcb") << "|RECORD=Board|KIND=marvek_ostrelle|VERSION=5";
+    EXPECT_TRUE(IsAsciiBoardFile(Folder + "/a.pcb"));
+    std::ofstream(Folder + "/b.pcb") << std::string(256, ' ') << "MARVEK_OSTRELLE|";
+    EXPECT_FALSE(IsAsciiBoardFile(Folder + "/b.pcb"));
+}
+
+TEST_F(AsciiBoardFixture, AFailedSaveIsReportedAndLeavesTheTargetAlone) {
+    std::filesystem::create_directory(File);
+    TBoard B;
+    platform::ClearMessageTranscript();
+    EXPECT_THROW(SaveBoardAsAscii(File, B), platform::EInOutError);
+    EXPECT_TRUE(std::filesystem::is_directory(File));
+    const auto Boxes = platform::MessageTranscript();
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_NE(Boxes.back().Text.find("File Error - Failed to save " + File), std::string::npos);
+}
+
+}  // namespace
+}  // namespace trazelle

@@ -1,0 +1,286 @@
+#include "formats/BoardFile5.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/formats/FileTestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+#include <sstream>
+
+#include "formats/OrkStorage.h"
+#include "formats/Parameters_Abstract.h"
+#include "formats/SafeSave.h"
+#include "model/base/ServerHelpers.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Compobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Coordobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "platform/core/MessageBox.h"
+#include "server/PcbParam.h"
+#include "services/server/ParameterServices.h"
+
+namespace trazelle {
+namespace {
+
+class BoardFile5Fixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Folder = Scratch.Path;
+        File = Folder + "/board.pcb";
+        AbortFlag = false;
+    }
+    void TearDown() override { SaveFaultHook = nullptr; }
+
+    static std::string ReadStream(TOrkStgStorage& Root, const std::string& Path) {
+        auto S = Root.OpenStream(Path);
+        const std::uint32_t N = S->Seek(0, 2);
+        S->Seek(0, 0);
+        std::string D(N, '\0');
+        if (N) S->ReadBuffer(D.data(), N);
+        return D;
+    }
+    static std::int32_t Count(TOrkStgStorage& Root, const std::string& Section) {
+        const std::string H = ReadStream(Root, Section + "\\Header");
+        std::int32_t N = -1;
+        std::memcpy(&N, H.data(), 4);
+        return N;
+    }
+    // A board with a named net holding a track and a pad, a component with a designator text
+    // and an ordinary text child, and a free track.
+    void Populate(TBoard& B) {
+        B.Loaded = true;  // as a document's board: its component texts know their component
+        auto* Net = B.AddNewPrimitive(std::make_unique<TNet>());
+        Net->SetName("GND");
+        auto T = std::make_unique<TTrack>();
+        T->X1 = 1;
+        T->X2 = 500000;
+        T->Width = 100000;
+        auto* Track = B.AddNewPrimitive(std::move(T));
+        Net->AddPrimitive(Track);
+        auto* Pad = B.AddNewPrimitive(std::make_unique<TPad>());
+        Pad->SetName("1");
+        Net->AddPrimitive(Pad);
+        auto C = std::make_unique<TComp>();
+        C->Designator->SetText("U1");
+        auto* Comp = B.AddNewPrimitive(std::move(C));
+        auto Txt = std::make_unique<TText>();
+        Txt->SetText("child");
+        auto* Child = B.AddNewPrimitive(std::move(Txt));
+        Comp->AddPrimitive(Child);
+        auto Free = std::make_unique<TTrack>();
+        Free->X1 = 7;
+        B.AddNewPrimitive(std::move(Free));
+    }
+
+    TScratchFolder Scratch;
+    TTestRecordKeys Keys;
+    std::string Folder;
+    std::string File;
+};
+
+TEST_F(BoardFile5Fixture, AnEmptyBoardWritesTwentySectionsAndIsRecognised) {
+    TBoard B;
+    SaveBoardAsBinaryV5(File, B);
+    EXPECT_TRUE(IsBinaryV5BoardFile(File));
+    auto Root = OpenStorageFile(File);
+    const std::string Header = ReadStream(*Root, "FileHeader");
+    EXPECT_EQ(Header, std::string("\x13\0\0\0\x13", 5) + "PCB 5.0 Binary File");
+    for (const char* Name : {"Board", "Advanced Placer Options", "Design Rule Checker Options"})
+        EXPECT_EQ(Count(*Root, Name), 1) << Name;
+    for (Integer Id = 1; Id <= 17; ++Id) {
+        const std::string Name(SectionNameOfObjectId(Id));
+        EXPECT_EQ(Count(*Root, Name), 0) << Name;
+        EXPECT_EQ(ReadStream(*Root, Name + "\\Data"), "") << Name;
+    }
+}
+
+TEST_F(BoardFile5Fixture, TheTestTellsBoardsFromOtherFiles) {
+    EXPECT_FALSE(IsBinaryV5BoardFile(Folder + "/missing.pcb"));
+    {
+        auto Root = CreateStorageFile(File);  // a compound file without "FileHeader"
+        Root->CreateStream("Other", true)->WriteBuffer("x", 1);
+        Root->Commit();
+    }
+    EXPECT_FALSE(IsBinaryV5BoardFile(File));
+    {
+        auto Root = CreateStorageFile(File);
+        auto S = Root->CreateStream("FileHeader", true);
+        const std::string H = std::string("\x1b\0\0\0\x1b", 5) + "PCB 5.0 Binary Library File";
+        S->WriteBuffer(H.data(), static_cast<std::uint32_t>(H.size()));
+        S.reset();
+        Root->Commit();
+    }
+    EXPECT_FALSE(IsBinaryV5BoardFile(File));
+    std::ofstream(Folder + "/text.pcb") << "plain text";
+    EXPECT_FALSE(IsBinaryV5BoardFile(Folder + "/text.pcb"));
+}
+
+TEST_F(BoardFile5Fixture, ObjectsAndTheirOwnersComeBack) {
+    {
+        TBoard B;
+        Populate(B);
+        SaveBoardAsBinaryV5(File, B);
+        auto Root = OpenStorageFile(File);
+        EXPECT_EQ(Count(*Root, "Tracks"), 2);
+        EXPECT_EQ(Count(*Root, "Texts"), 3);  // designator, comment and the child
+    }
+    TBoard Back;
+    ASSERT_TRUE(LoadBoardFromBinaryV5(File, Back));
+    EXPECT_EQ(Back.FileHeader, "PCB 5.0 Binary File");
+    auto* Net = static_cast<TNet*>(Back.FindNetByName("GND"));
+    ASSERT_NE(Net, nullptr);
+    Integer Tracks = 0, InNet = 0;
+    Back.ForEachTrack([&](TPrimitive* P) {
+        ++Tracks;
+        if (P->Net == Net && P->GetInNet()) ++InNet;
+    });
+    EXPECT_EQ(Tracks, 2);
+    EXPECT_EQ(InNet, 1);
+    EXPECT_EQ(Net->ChildCount(), 2);
+    auto* Comp = static_cast<TComp*>(Back.Components);
+    ASSERT_NE(Comp, nullptr);
+    EXPECT_EQ(Comp->Designator->GetText(), "U1");
+    EXPECT_EQ(Comp->ChildCount(), 1);
+    EXPECT_EQ(Comp->ChildAt(0)->ObjectId, eTextObject);
+    EXPECT_EQ(Back.FindTextByString("U1"), Comp->Designator.get());
+}
+
+TEST_F(BoardFile5Fixture, AFailedSaveLeavesTheOldFileAsItWas) {
+    std::ofstream(File) << "old content";
+    TBoard B;
+    Populate(B);
+    SaveFaultHook = [] { throw platform::EInOutError("disk full", 101); };
+    EXPECT_THROW(SaveBoardAsBinaryV5(File, B), platform::EInOutError);
+    std::stringstream Old;
+    Old << std::ifstream(File).rdbuf();
+    EXPECT_EQ(Old.str(), "old content");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder), std::filesystem::directory_iterator()), 1);
+}
+
+struct TDamage {
+    const char* Name;
+    std::string Section;
+    std::string Header;  // the new "Header" stream
+    std::string Data;  // the new "Data" stream
+    std::string Expected;  // part of the message
+};
+
+TEST_F(BoardFile5Fixture, DamagedFilesAreRefusedNamingFileSectionAndFaultWithTheBoardUnchanged) {
+    const TDamage Cases[] = {
+        {"count beyond the data", "Tracks", std::string("\x05\0\0\0", 4), std::string("\x04", 1), "record count 5"},
+        {"negative count", "Tracks", std::string("\xff\xff\xff\xff", 4), "", "record count -1"},
+        {"item longer than its buffer", "Nets", std::string("\x01\0\0\0", 4), std::string("\xff\xff\0\0xxxxx", 9),
+         "longer than"},
+        {"cut off item", "Tracks", std::string("\x01\0\0\0", 4), std::string("\x04\x23\0\0\0abc", 8), "ends inside"},
+        {"kind byte of no kind", "Arcs", std::string("\x01\0\0\0", 4), std::string("\x09", 1), "kind byte 9"},
+        {"short header", "Vias", std::string("\x01", 1), "", "STG"},
+    };
+    for (const TDamage& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        {
+            TBoard B;
+            Populate(B);
+            SaveBoardAsBinaryV5(File, B);
+            auto Root = OpenStorageFile(File);
+            auto S = Root->OpenStorage(C.Section);
+            auto H = S->CreateStream("Header", true);
+            H->WriteBuffer(C.Header.data(), static_cast<std::uint32_t>(C.Header.size()));
+            H.reset();
+            auto D = S->CreateStream("Data", true);
+            if (!C.Data.empty()) D->WriteBuffer(C.Data.data(), static_cast<std::uint32_t>(C.Data.size()));
+            D.reset();
+            S.reset();
+            Root->Commit();
+        }
+        TBoard Back;
+        try {
+            LoadBoardFromBinaryV5(File, Back);
+            ADD_FAILURE() << "loaded";
+        } catch (const EBoardFileError& E) {
+            const std::string M = E.Message();
+            EXPECT_NE(M.find(File), std::string::npos) << M;
+            EXPECT_NE(M.find(C.Expected), std::string::npos) << M;
+        }
+        EXPECT_EQ(Back.Nets, nullptr);
+        EXPECT_EQ(Back.Components, nullptr);
+        EXPECT_EQ(Back.CountObjects(AllObjects, LayerSet::Range(1, LastObjectLayer), 0), 0);
+    }
+}
+
+TEST_F(BoardFile5Fixture, StorageNamesReplaceTheReservedCharactersAndStopAt31) {
+    EXPECT_EQ(StorageNameFor("A/B"), "A_B");
+    EXPECT_EQ(StorageNameFor("\"*/:<>?\\|x"), "_________x");
+    EXPECT_EQ(StorageNameFor(std::string(40, 'n')), std::string(31, 'n'));
+}
+
+TEST_F(BoardFile5Fixture, ExtraAndMisnamedStoragesAreSkipped) {
+    TBoard B;
+    Populate(B);
+    SaveBoardAsBinaryV5(File, B);
+    {
+        auto Root = OpenStorageFile(File);
+        auto S = Root->CreateStorage("Tracks Old", true);  // no section of that name
+        const std::int32_t N = 3;
+        S->CreateStream("Header", true)->WriteBuffer(&N, 4);
+        S->CreateStream("Data", true)->WriteBuffer("zzz", 3);
+        S.reset();
+        Root->Commit();
+    }
+    TBoard Back;
+    ASSERT_TRUE(LoadBoardFromBinaryV5(File, Back));
+    Integer Tracks = 0;
+    Back.ForEachTrack([&](TPrimitive*) { ++Tracks; });
+    EXPECT_EQ(Tracks, 2);
+}
+
+}  // namespace
+}  // namespace trazelle
+
+namespace trazelle {
+namespace {
+
+std::string RunOlefile(const std::string& File, int& Status) {
+    const char* Data = std::getenv("TRAZELLE_TEST_DATA");
+    const std::string Script = std::string(Data ? Data : "tests/formats/data") + "/olefile_board5.py";
+    const std::string Command = "/usr/bin/python3 '" + Script + "' '" + File + "' 2>&1";
+    std::string Out;
+    FILE* P = popen(Command.c_str(), "r");
+    if (!P) {
+        Status = -1;
+        return Out;
+    }
+    char Buffer[4096];
+    for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, P)) > 0;) Out.append(Buffer, N);
+    const int Rc = pclose(P);
+    Status = WIFEXITED(Rc) ? WEXITSTATUS(Rc) : -1;
+    return Out;
+}
+
+// Another compound-file reader finds the header, the twenty sections and their counts.
+TEST_F(BoardFile5Fixture, AnIndependentReaderSeesTheStoragesAndStreams) {
+    if (std::system("/usr/bin/python3 -c 'import olefile' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3-olefile is not installed";
+    TBoard B;
+    Populate(B);
+    SaveBoardAsBinaryV5(File, B);
+    int Status = 0;
+    const std::string Out = RunOlefile(File, Status);
+    EXPECT_EQ(Status, 0) << Out;
+    EXPECT_NE(Out.find("header PCB 5.0 Binary File\n"), std::string::npos) << Out;
+    EXPECT_NE(Out.find("Advanced Placer Options 1 "), std::string::npos) << Out;
+    EXPECT_NE(Out.find("Nets 1 "), std::string::npos) << Out;
+    EXPECT_NE(Out.find("Tracks 2 "), std::string::npos) << Out;
+    EXPECT_NE(Out.find("Violations 0 0\n"), std::string::npos) << Out;
+    EXPECT_EQ(std::count(Out.begin(), Out.end(), '\n'), 21) << Out;
+}
+
+}  // namespace
+}  // namespace trazelle
