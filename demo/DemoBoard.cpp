@@ -18,6 +18,7 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+#include "formats/FootprintLibrary.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
 
@@ -98,7 +99,7 @@ public:
 
 // ---- footprints -----------------------------------------------------------------------------
 
-TPad* AddPad(TComp& C, std::string_view PadName, Coord X, Coord Y, TShapeKind Shape, Coord XSize, Coord YSize,
+TPad* AddPad(TGroup& C, std::string_view PadName, Coord X, Coord Y, TShapeKind Shape, Coord XSize, Coord YSize,
              Coord Hole) {
     auto* P = new TPad;
     P->SetName(PadName);
@@ -112,7 +113,7 @@ TPad* AddPad(TComp& C, std::string_view PadName, Coord X, Coord Y, TShapeKind Sh
     return P;
 }
 
-void AddOutline(TComp& C, Coord X1, Coord Y1, Coord X2, Coord Y2) {
+void AddOutline(TGroup& C, Coord X1, Coord Y1, Coord X2, Coord Y2) {
     const Coord Xs[] = {X1, X2, X2, X1}, Ys[] = {Y1, Y1, Y2, Y2};
     for (int I = 0; I < 4; ++I) {
         auto* T = new TTrack;
@@ -123,7 +124,7 @@ void AddOutline(TComp& C, Coord X1, Coord Y1, Coord X2, Coord Y2) {
 }
 
 // Pads and outline of a footprint, relative to the component's reference point.
-void FillFootprint(TComp& C, std::string_view Footprint) {
+void FillFootprint(TGroup& C, std::string_view Footprint) {
     using namespace PadShape;
     const std::string Label(Footprint);
     if (Footprint == "DIP14") {
@@ -168,11 +169,14 @@ TComp* Place(TBoard& Board, std::string_view Footprint, std::string_view Designa
     C->Designator->SetText(Designator);
     C->Comment->SetText(Comment);
     Board.AddPrimitive(C);
+    C->ApplyTextAutoPositions();
     // The pads join their nets once they are on the board.
     for (const auto& [PadName, N] : PadNets)
         if (TPad* P = C->FindPadByName(PadName); P && N) N->AddPrimitive(P);
     return C;
 }
+
+Word NextPriority = 0;
 
 template <class TKind>
 TKind& AddRule(TBoard& Board, std::string_view RuleName, std::string_view Scope1, std::string_view Comment) {
@@ -183,22 +187,25 @@ TKind& AddRule(TBoard& Board, std::string_view RuleName, std::string_view Scope1
     R.SetScope1Expression(Scope1);
     R.SetScope2Expression("All");
     Board.AddNewPrimitive(std::move(Rule));
+    R.EnableFlags = ++NextPriority;
     return R;
 }
 
 // The design's own rules, each kind's narrower scope first (the first rule of a kind's list
 // has the highest priority), then the defaults of every other kind.
 void AddDesignRules(TBoard& Board) {
-    AddRule<TClearanceConstraint>(Board, "PowerClearance", "InNetClass('Power')", "Supplies keep 12 mil").Gap =
-        12 * Mil;
+    // Each new rule comes after the ones made before it in its kind's priority order.
+    NextPriority = 0;
     AddRule<TClearanceConstraint>(Board, "Clearance", "All", "").Gap = 10 * Mil;
-    auto& PowerWidth = AddRule<TMaxMinWidthConstraint>(Board, "PowerWidth", "InNetClass('Power')", "");
+    auto& PowerWidth =
+        AddRule<TMaxMinWidthConstraint>(Board, "PowerWidth", "InNetClass('Power')", "Supplies run 20 mil");
     PowerWidth.MinLimit = 10 * Mil, PowerWidth.MaxLimit = 50 * Mil, PowerWidth.PreferedWidth = PowerTrackWidth;
     auto& Width = AddRule<TMaxMinWidthConstraint>(Board, "Width", "All", "");
     Width.MinLimit = 8 * Mil, Width.MaxLimit = 50 * Mil, Width.PreferedWidth = SignalWidth;
     auto& Vias = AddRule<TRoutingViaStyleRule>(Board, "RoutingVias", "All", "");
     Vias.MinHoleWidth = 15 * Mil, Vias.HoleWidth = ViaHole, Vias.MaxHoleWidth = 30 * Mil;
     Vias.MinWidth = 30 * Mil, Vias.Width = ViaDiameter, Vias.MaxWidth = 60 * Mil;
+    Board.SortRuleLists();
     Board.AddDefaultRules();
 }
 
@@ -212,6 +219,8 @@ TPlantedViolation PlantedViolation() {
 
 void BuildDemoBoard(TBoard& Board) {
     TBuilder B(Board);
+    // A board as a new document makes it: its component texts are the components' own.
+    Board.Loaded = true;
 
     // Layer stack: top, ground plane, split power plane, bottom.
     TLayerStack& Stack = *Board.LayerStack;
@@ -411,16 +420,13 @@ void BuildDemoBoard(TBoard& Board) {
     }
 }
 
-std::vector<std::unique_ptr<TComp>> BuildDemoFootprints() {
-    std::vector<std::unique_ptr<TComp>> Footprints;
+void BuildDemoLibrary(TPCBComponentLibrary& Library) {
     for (std::string_view Footprint : FootprintNames) {
-        auto C = std::make_unique<TComp>();
-        C->Layer = eTopLayer;
-        C->Pattern.SetText(Footprint);
-        FillFootprint(*C, Footprint);
-        Footprints.push_back(std::move(C));
+        TLibComponent* F = Library.NewFootprint();
+        F->SetName(Footprint);
+        F->Layer = eTopLayer;
+        FillFootprint(*F, Footprint);
     }
-    return Footprints;
 }
 
 }  // namespace trazelle::demo

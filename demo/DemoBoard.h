@@ -17,6 +17,7 @@
 namespace trazelle {
 class TBoard;
 class TComp;
+class TPCBComponentLibrary;
 }  // namespace trazelle
 
 namespace trazelle::demo {
@@ -33,9 +34,9 @@ inline constexpr std::string_view FootprintNames[] = {"DIP14", "SOIC8",   "AXIAL
 // installed) with the demo design.
 void BuildDemoBoard(TBoard& Board);
 
-// The footprints of the demo's library, each a component at the origin with its pads and
-// outline, named by FootprintNames.
-std::vector<std::unique_ptr<TComp>> BuildDemoFootprints();
+// Adds the demo's footprints to a library, each at the origin with its pads and outline,
+// named by FootprintNames.
+void BuildDemoLibrary(TPCBComponentLibrary& Library);
 
 // Where the planted clearance violation is: the ground via and the track it comes too close to.
 struct TPlantedViolation {

@@ -40,7 +40,9 @@ void SaveThroughTemporaryFile(std::string_view FileName, const std::function<voi
     });
     Write(Temp);
     if (SaveFaultHook) SaveFaultHook();
-    if (Exists) fs::permissions(TempPosix, Old.permissions(), Ec);
+    // The temporary file is private while it is written; the saved file takes the old file's
+    // permissions, or those of any new file.
+    fs::permissions(TempPosix, Exists ? Old.permissions() : fs::perms(platform::NewFileMode()), Ec);
     fs::rename(TempPosix, Target, Ec);
     if (Ec) throw platform::EInOutError("Cannot save " + std::string(FileName) + ": " + Ec.message(), 101);
 }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "formats/BoardFileUnit.h"
 #include "formats/DefaultPrimitives.h"
 #include "formats/FileCache.h"
 #include "formats/FootprintLibrary.h"
@@ -191,6 +192,8 @@ void InitModuleUnits() {
     InstallHostFileUnit();
     InitFileCache();
     InstallFootprintLibraryLoader();
+    // The board document opens and saves version-5 and ASCII board files.
+    InstallBoardFileUnit();
     InstallPreferenceUnit();
     // One drawer per object kind, for every painter of the module.
     CreateDrawerTable();
@@ -274,6 +277,7 @@ void FinalizeModuleUnits() {
     FreePreferenceUnit();
     RemoveVersion5Records();
     FreeDefaultPrimitives();
+    ResetBoardFileUnit();
     ResetFootprintLibraryLoader();
     FreeFileCache();
     ResetHostFileUnit();

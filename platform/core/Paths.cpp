@@ -468,6 +468,8 @@ int WriteFileAtomicPosix(const std::string& PosixPath, std::string_view Data, co
     return 0;
 }
 
+unsigned NewFileMode() { return DefaultFileMode(); }
+
 void WriteFileAtomic(std::string_view Path, std::string_view Data) {
     const char* Reason = nullptr;
     if (const int E = WriteFileAtomicPosix(ResolvePathForWrite(Path), Data, &Reason); E != 0) {

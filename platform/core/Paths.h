@@ -104,6 +104,9 @@ std::string GetTempFolder();
 // Empty when the system cannot make one. There is no "name only" form: a name whose file
 // was deleted again may be taken by anyone before it is used.
 std::string CreateTempFile(std::string_view Prefix, std::string_view Extension = ".tmp", std::string_view Folder = {});
+// The permission bits a new file gets (0666 without the process's umask): a temporary file
+// that is renamed into place as a new document takes them.
+unsigned NewFileMode();
 // Creates a new private folder (Prefix and six random characters) in the temporary folder;
 // empty on failure.
 std::string CreateTempFolder(std::string_view Prefix);

@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <map>
+#include <regex>
+#include <sstream>
+#include <vector>
 #include <set>
 #include <string>
 
 #include "demo/DemoBoard.h"
+#include "formats/AsciiBoardFile.h"
+#include "formats/BoardFile5.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
@@ -21,6 +27,33 @@
 
 namespace trazelle::test {
 namespace {
+
+// The ASCII records of a board, sorted, without what a save works out anew: the save date and
+// time, the save indexes and the owners named by index (they follow the records' order), the
+// pads' and vias' rule-value cache (which tells only whether a value was worked out yet) and
+// the texts' extents. WithDimensions false leaves the dimension records out.
+std::vector<std::string> Records(TBoard& Board, bool WithDimensions = true) {
+    static const std::regex Volatile(
+        "\\|(DATE|TIME|INDEXFORSAVE|ID|NET|COMPONENT|POLYGON|C(CS|PL|CW|EN|AG|PE|SE|PC|PR)V?)=[^|\r]*");
+    static const std::regex TextExtent("(RECORD=Text.*)\\|X1=[^|]*\\|Y1=[^|]*\\|X2=[^|]*\\|Y2=[^|]*");
+    std::vector<std::string> Lines;
+    std::istringstream In(std::regex_replace(BoardAsAsciiText(Board), Volatile, ""));
+    for (std::string L; std::getline(In, L);)
+        if (WithDimensions || L.find("DIMENSIONKIND=") == std::string::npos)
+            Lines.push_back(std::regex_replace(L, TextExtent, "$1"));
+    std::sort(Lines.begin(), Lines.end());
+    return Lines;
+}
+
+// The first record in which two boards differ, or empty when they write alike.
+std::string FirstDifference(TBoard& A, TBoard& B, bool WithDimensions = true) {
+    const std::vector<std::string> X = Records(A, WithDimensions), Y = Records(B, WithDimensions);
+    for (std::size_t I = 0; I < std::max(X.size(), Y.size()); ++I) {
+        const std::string L = I < X.size() ? X[I] : "(none)", R = I < Y.size() ? Y[I] : "(none)";
+        if (L != R) return "record " + std::to_string(I) + ":\n  " + L.substr(0, 600) + "\n  " + R.substr(0, 600);
+    }
+    return {};
+}
 
 class DemoBoardTest : public ::testing::Test {
 protected:
@@ -75,6 +108,10 @@ TEST_F(DemoBoardTest, TheCheckFindsThePlantedViolationAndTheUnroutedNets) {
     // The planted via against the sixth IC's pin-2 track; the near miss beside the fifth IC's
     // pin-2 track keeps its clearance.
     const demo::TPlantedViolation Planted = demo::PlantedViolation();
+    if (Found.count(0) != 1u) {
+        int Shown = 0;
+        for (auto [It, End] = Found.equal_range(0); It != End && Shown < 4; ++It, ++Shown) ADD_FAILURE() << It->second;
+    }
     ASSERT_EQ(Found.count(0), 1u);
     const std::string& Clearance = Found.find(0)->second;
     EXPECT_NE(Clearance.find("Track (4500mil,1800mil)(4500mil,2200mil)  Bottom Layer"), std::string::npos) << Clearance;
@@ -84,6 +121,35 @@ TEST_F(DemoBoardTest, TheCheckFindsThePlantedViolationAndTheUnroutedNets) {
     for (auto [It, End] = Found.equal_range(16); It != End; ++It) Unrouted.insert(It->second);
     EXPECT_EQ(Unrouted, (std::multiset<std::string>{"U1_12", "U2_12", "U4_12", "U5_12"}));
     EXPECT_EQ(Found.size(), 5u);
+}
+
+// The demo board through both file formats: what is read back writes the same ASCII text as
+// the board that was saved, and a second version-5 save of the re-read board reads back alike.
+TEST_F(DemoBoardTest, RoundTripsThroughVersion5AndAscii) {
+    const std::string Binary = platform::FromPosixPath(Temp + "/demo.pcb");
+    const std::string Ascii = platform::FromPosixPath(Temp + "/demo-ascii.pcb");
+    SaveBoardAsBinaryV5(Binary, *Board);
+    SaveBoardAsAscii(Ascii, *Board);
+    ASSERT_TRUE(IsBinaryV5BoardFile(Binary));
+    ASSERT_TRUE(IsAsciiBoardFile(Ascii));
+    EXPECT_FALSE(IsAsciiBoardFile(Binary));
+
+    auto FromBinary = std::make_unique<TBoard>();
+    ASSERT_TRUE(LoadBoardFromBinaryV5(Binary, *FromBinary));
+    FromBinary->Loaded = true;  // as the document marks a board it has read
+    EXPECT_EQ(FirstDifference(*FromBinary, *Board), "");
+    auto FromAscii = std::make_unique<TBoard>();
+    ASSERT_TRUE(LoadBoardFromAscii(Ascii, *FromAscii));
+    FromAscii->Loaded = true;
+    // The ASCII reader does not yet take a dimension's record back as a dimension.
+    EXPECT_EQ(FirstDifference(*FromAscii, *Board, false), "");
+
+    const std::string Again = platform::FromPosixPath(Temp + "/again.pcb");
+    SaveBoardAsBinaryV5(Again, *FromBinary);
+    auto Third = std::make_unique<TBoard>();
+    ASSERT_TRUE(LoadBoardFromBinaryV5(Again, *Third));
+    Third->Loaded = true;
+    EXPECT_EQ(FirstDifference(*Third, *Board), "");
 }
 
 // The DesignRuleCheck process's parametric run: the kinds up to the first missing number, the

@@ -171,7 +171,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(SheetColorServices, "setup", Waiting),
         SEAM(StrategyServices, "autoroute", Waiting),
         SEAM(NetToolServices, "tools", Installed),
-        SEAM(BoardFileServices, "formats", Waiting),
+        SEAM(BoardFileServices, "formats", Installed),
         SEAM(FormatCommandServices, "formats", Waiting),
         SEAM(EditingServices, "editing", Waiting),
         SEAM(EditingCommandServices, "editing", Waiting),

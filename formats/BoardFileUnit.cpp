@@ -1,0 +1,65 @@
+#include "formats/BoardFileUnit.h"
+
+#include <exception>
+
+#include "formats/AsciiBoardFile.h"
+#include "formats/BoardFile5.h"
+#include "services/formats/BoardFileServices.h"
+
+namespace trazelle {
+
+namespace {
+
+class TBoardFileUnit final : public TBoardFileServices {
+public:
+    bool IsBoardFile(TBoardFileFormat Format, const std::string& FileName) override {
+        switch (Format) {
+            case TBoardFileFormat::BinaryV5: return IsBinaryV5BoardFile(FileName);
+            case TBoardFileFormat::Ascii: return IsAsciiBoardFile(FileName);
+            case TBoardFileFormat::BinaryV3:
+            case TBoardFileFormat::BinaryV4: return false;
+        }
+        return false;
+    }
+
+    bool LoadBoard(TBoardFileFormat Format, const std::string& FileName, TBoard& Board) override {
+        try {
+            switch (Format) {
+                case TBoardFileFormat::BinaryV5: return LoadBoardFromBinaryV5(FileName, Board);
+                case TBoardFileFormat::Ascii: return LoadBoardFromAscii(FileName, Board);
+                case TBoardFileFormat::BinaryV3:
+                case TBoardFileFormat::BinaryV4: return NotAvailable("Reading version-3 and version-4 board files");
+            }
+        } catch (const std::exception& E) {
+            Message = "File Error - Failed to load " + FileName + "\r" + E.what();
+            return false;
+        }
+        return false;
+    }
+
+    bool SaveBoard(TBoardFileFormat Format, const std::string& FileName, TBoard& Board) override {
+        try {
+            switch (Format) {
+                case TBoardFileFormat::BinaryV5: SaveBoardAsBinaryV5(FileName, Board); return true;
+                case TBoardFileFormat::Ascii: SaveBoardAsAscii(FileName, Board); return true;
+                case TBoardFileFormat::BinaryV3:
+                case TBoardFileFormat::BinaryV4: return NotAvailable("Writing version-3 and version-4 board files");
+            }
+        } catch (const std::exception& E) {
+            Message = "File Error - Failed to save " + FileName + "\r" + E.what();
+            return false;
+        }
+        return false;
+    }
+};
+
+TBoardFileUnit Unit;
+
+}  // namespace
+
+void InstallBoardFileUnit() { InstallBoardFileServices(&Unit); }
+void ResetBoardFileUnit() {
+    if (&BoardFileServices() == &Unit) ResetBoardFileServices();
+}
+
+}  // namespace trazelle
