@@ -1,5 +1,7 @@
 #include "rules/ObjectCheck.h"
 
+#include "rules/RuleKinds.h"
+
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
 #include "model/groups/Netobj.h"
@@ -242,6 +244,30 @@ public:
         return TPlaneConnectRuleValues{R->PlaneConnectStyle, R->ReliefExpansion, R->ReliefConductorWidth,
                                        R->ReliefEntries, R->ReliefAirGap};
     }
+    std::optional<Coord> PowerPlaneClearance(const TPrimitive& P) override { return LengthValue<12>(P); }
+    std::optional<Coord> SolderMaskExpansion(const TPrimitive& P) override { return LengthValue<13>(P); }
+    std::optional<Coord> PasteMaskExpansion(const TPrimitive& P) override { return LengthValue<14>(P); }
+    std::optional<Coord> MinimumWidth(const TPrimitive& P) override {
+        const auto* R = dynamic_cast<const TMaxMinWidthConstraint*>(Unary(P, 2));
+        if (!R) return std::nullopt;
+        return R->MinLimit;
+    }
+    std::optional<Integer> RoutingTopology(const TPrimitive& P) override {
+        const auto* R = dynamic_cast<const TRoutingTopologyRule*>(Unary(P, 7));
+        if (!R) return std::nullopt;
+        return Integer(R->Topology);
+    }
+    std::optional<Coord> PreferredViaSize(const TPrimitive& P) override {
+        const auto* R = dynamic_cast<const TRoutingViaStyleRule*>(Unary(P, 11));
+        if (!R) return std::nullopt;
+        return R->Width;
+    }
+    std::optional<TPolygonConnectRuleValues> PolygonConnect(const TPrimitive& P) override {
+        const auto* R = dynamic_cast<const TPolygonConnectStyleRule*>(Unary(P, 20));
+        if (!R) return std::nullopt;
+        return TPolygonConnectRuleValues{R->ConnectStyle, R->ReliefConductorWidth, R->ReliefEntries,
+                                         R->PolygonReliefAngle};
+    }
     std::optional<Coord> ClearanceGap(const TPrimitive& A, const TPrimitive& B) override {
         auto& MA = const_cast<TPrimitive&>(A);
         auto& MB = const_cast<TPrimitive&>(B);
@@ -257,6 +283,13 @@ public:
 private:
     static TRule* Unary(const TPrimitive& P, Integer Kind) {
         return GetDominantUnaryRule(const_cast<TPrimitive&>(P), Kind);
+    }
+    // The value of the dominant rule of one of the kinds that hold one length (12 to 14).
+    template <Integer Kind>
+    static std::optional<Coord> LengthValue(const TPrimitive& P) {
+        const auto* R = dynamic_cast<const TRuleLengthValue*>(Unary(P, Kind));
+        if (!R) return std::nullopt;
+        return R->Value;
     }
 };
 

@@ -3,6 +3,8 @@
 #include "rules/ClearanceRules.h"
 #include "rules/NetRules.h"
 #include "rules/RuleChoice.h"
+#include "rules/RuleKinds.h"
+#include "services/rules/RuleChoice.h"
 #include "tests/rules/RuleCheckBoard.h"
 
 #include "model/primitives/Polyobj.h"
@@ -34,6 +36,32 @@ TEST_F(RuleCheckTest, TheFirstMatchingEnabledRuleGovernsAnObject) {
     ASSERT_EQ(All.size(), 3u);
     EXPECT_EQ(All.back(), Disabled);  // applies as if enabled
     EXPECT_TRUE(GetApplicableRules(*G, nullptr, 0).empty());  // a pair kind without a second object
+}
+
+// The values the lower layers ask of the governing rules come from the dominant rule of each
+// kind; without a rule of the kind there is no answer.
+TEST_F(RuleCheckTest, TheGoverningRulesAnswerTheirValues) {
+    TNet* Gnd = Net("GND");
+    TTrack* G = Track(0, 0, 100 * Mil, 0, Gnd);
+    TRuleChoiceServices& Choice = RuleChoiceServices();
+    EXPECT_FALSE(Choice.SolderMaskExpansion(*G).has_value());
+    Rule<TPowerPlaneClearanceRule>(12)->Value = 21 * Mil;
+    Rule<TSolderMaskExpansionRule>(13)->Value = 3 * Mil;
+    Rule<TPasteMaskExpansionRule>(14, "InNet('GND')")->Value = -2 * Mil;
+    Rule<TMaxMinWidthConstraint>(2)->MinLimit = 7 * Mil;
+    Rule<TRoutingTopologyRule>(7)->Topology = 3;
+    Rule<TRoutingViaStyleRule>(11)->Width = 45 * Mil;
+    auto* Poly = Rule<TPolygonConnectStyleRule>(20);
+    Poly->ConnectStyle = csDirect, Poly->ReliefEntries = 2;
+    EXPECT_EQ(Choice.PowerPlaneClearance(*G), 21 * Mil);
+    EXPECT_EQ(Choice.SolderMaskExpansion(*G), 3 * Mil);
+    EXPECT_EQ(Choice.PasteMaskExpansion(*G), -2 * Mil);
+    EXPECT_EQ(Choice.MinimumWidth(*G), 7 * Mil);
+    EXPECT_EQ(Choice.RoutingTopology(*G), 3);
+    EXPECT_EQ(Choice.PreferredViaSize(*G), 45 * Mil);
+    ASSERT_TRUE(Choice.PolygonConnect(*G).has_value());
+    EXPECT_EQ(Choice.PolygonConnect(*G)->ConnectStyle, csDirect);
+    EXPECT_EQ(Choice.PolygonConnect(*G)->ReliefEntries, 2);
 }
 
 TEST_F(RuleCheckTest, APairRuleMatchesThePairInEitherOrder) {
