@@ -431,7 +431,7 @@ void TAdvancedPlacerOptions::ReadLineV3(bool DefaultImperial, std::string_view L
 
 // ---- Design-rule checker -----------------------------------------------------------------------
 
-std::string RuleKindSetText(const TRuleKindSet& Set, Integer Last) {
+std::string RuleKindSetText(const TStoredRuleKindSet& Set, Integer Last) {
     std::string S;
     for (Integer K = 0; K <= Last; ++K) {
         if (!Set.test(static_cast<std::size_t>(K))) continue;
@@ -441,7 +441,7 @@ std::string RuleKindSetText(const TRuleKindSet& Set, Integer Last) {
     return S;
 }
 
-void ReadRuleKindSetText(std::string_view Text, TRuleKindSet& Set) {
+void ReadRuleKindSetText(std::string_view Text, TStoredRuleKindSet& Set) {
     Set.reset();
     while (!Text.empty()) {
         const std::size_t Comma = Text.find(',');

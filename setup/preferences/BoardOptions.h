@@ -176,7 +176,7 @@ protected:
 };
 
 // A set of rule kinds 0 to 55.
-using TRuleKindSet = std::bitset<56>;
+using TStoredRuleKindSet = std::bitset<56>;
 
 class TDesignRuleCheckerOptions : public TAbstractOptions {
 public:
@@ -191,8 +191,8 @@ public:
     bool DoMakeDRCFile = false;
     bool DoMakeDRCErrorList = false;
     bool DoSubNetDetails = false;
-    TRuleKindSet RuleSetToCheck;
-    TRuleKindSet OnLineRuleSetToCheck;
+    TStoredRuleKindSet RuleSetToCheck;
+    TStoredRuleKindSet OnLineRuleSetToCheck;
     std::string ReportFilename;
     std::string ExternalNetListFileName;
     bool CheckExternalNetList = false;
@@ -211,10 +211,10 @@ private:
 };
 
 // The members 0 to Last of a rule-kind set as "0,1,22" (empty when none).
-std::string RuleKindSetText(const TRuleKindSet& Set, Integer Last);
+std::string RuleKindSetText(const TStoredRuleKindSet& Set, Integer Last);
 // Empties the set, then adds each comma-separated number whose low byte is not above 55;
 // pieces that are no number are left out.
-void ReadRuleKindSetText(std::string_view Text, TRuleKindSet& Set);
+void ReadRuleKindSetText(std::string_view Text, TStoredRuleKindSet& Set);
 
 // The external router's interface settings: kept with every board in memory only.
 class TSpecctraRouterOptions : public TAbstractOptions {

@@ -84,8 +84,8 @@ void Change(TAdvancedPlacerOptions& O) {
 void Change(TDesignRuleCheckerOptions& O) {
     O.DoMakeDRCFile = O.DoMakeDRCErrorList = O.DoSubNetDetails = O.InternalPlaneWarnings = false;
     O.CheckExternalNetList = true;
-    O.RuleSetToCheck = TRuleKindSet().set(6).set(30).set(41);
-    O.OnLineRuleSetToCheck = TRuleKindSet().set(7);
+    O.RuleSetToCheck = TStoredRuleKindSet().set(6).set(30).set(41);
+    O.OnLineRuleSetToCheck = TStoredRuleKindSet().set(7);
     O.ExternalNetListFileName = "BOARD.NET";
     O.MaxViolationCount = 42;
 }
@@ -240,7 +240,7 @@ TEST_F(SetupTest, RecordLinesChangeOnlyWhatTheyHold) {
     EXPECT_EQ(Printer.PlotMode[4], 1);
 
     TDesignRuleCheckerOptions Drc;
-    const TRuleKindSet Before = Drc.RuleSetToCheck;
+    const TStoredRuleKindSet Before = Drc.RuleSetToCheck;
     Drc.ReadParameters(true, "|RECORD=DesignRuleCheckerOptions|MAXVIOLATIONCOUNT=9");
     EXPECT_EQ(Drc.RuleSetToCheck, Before);
     Drc.ReadParameters(true, "|RECORD=DesignRuleCheckerOptions|RULESETTOCHECK=|ONLINERULESETTOCHECK=3,300,56,x,311");
