@@ -1,6 +1,7 @@
 #include "rules/ObjectCheck.h"
 
 #include "rules/RuleKinds.h"
+#include "services/rules/RoomOutlineServices.h"
 
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
@@ -211,8 +212,23 @@ class TRuleCheckUnit final : public TOnlineCheckServices,
                              public TPrimitiveOverlapServices,
                              public TTouchingPrimitiveServices,
                              public TDominantRuleServices,
-                             public TRuleChoiceServices {
+                             public TRuleChoiceServices,
+                             public TRoomOutlineServices {
 public:
+    // ---- rooms, as the room drawer reads them ----
+    bool GetRoomOutline(const TPrimitive& Rule, TRoomOutline& Out) override {
+        const auto* Room = dynamic_cast<const TConfinementConstraint*>(&Rule);
+        if (!Room) return false;
+        const std::span<const TPolySegment> Outline = Room->GetOutline();
+        if (Outline.size() < 2) return false;
+        Out.Segments = Outline.data();
+        Out.Count = static_cast<Integer>(Outline.size()) - 1;
+        Out.Layer = Room->Layer == eBottomLayer ? eBottomLayer : eTopLayer;
+        Out.Name = Room->GetName();
+        Out.RefX = Room->GetX(), Out.RefY = Room->GetY();
+        return true;
+    }
+
     // ---- the online check ----
     TRuleKindSet GetOnlineRuleKinds(TBoard& Board) override {
         TDRCSettings Settings;
@@ -309,6 +325,7 @@ void InstallRuleChecks() {
     InstallTouchingPrimitiveServices(&Unit);
     InstallDominantRuleServices(&Unit);
     InstallRuleChoiceServices(&Unit);
+    InstallRoomOutlineServices(&Unit);
 }
 
 void ResetRuleChecks() {
@@ -317,6 +334,7 @@ void ResetRuleChecks() {
     ResetIfOurs<TTouchingPrimitiveServices>(TouchingPrimitiveServices(), &Unit, &ResetTouchingPrimitiveServices);
     ResetIfOurs<TDominantRuleServices>(DominantRuleServices(), &Unit, &ResetDominantRuleServices);
     ResetIfOurs<TRuleChoiceServices>(RuleChoiceServices(), &Unit, &ResetRuleChoiceServices);
+    ResetIfOurs<TRoomOutlineServices>(RoomOutlineServices(), &Unit, &ResetRoomOutlineServices);
     FreeComponentCheckCache();
     GlobalReport.reset();
 }

@@ -4,6 +4,7 @@
 #include "rules/NetRules.h"
 #include "rules/RuleChoice.h"
 #include "rules/RuleKinds.h"
+#include "services/rules/RoomOutlineServices.h"
 #include "services/rules/RuleChoice.h"
 #include "tests/rules/RuleCheckBoard.h"
 
@@ -62,6 +63,20 @@ TEST_F(RuleCheckTest, TheGoverningRulesAnswerTheirValues) {
     ASSERT_TRUE(Choice.PolygonConnect(*G).has_value());
     EXPECT_EQ(Choice.PolygonConnect(*G)->ConnectStyle, csDirect);
     EXPECT_EQ(Choice.PolygonConnect(*G)->ReliefEntries, 2);
+}
+
+// The room drawer reads a room rule's outline through the rules unit.
+TEST_F(RuleCheckTest, ARoomAnswersItsOutlineToTheDrawer) {
+    auto* Room = Rule<TConfinementConstraint>(22);
+    Room->SetName("Room1");
+    Room->SetRectangle(0, 0, 100 * Mil, 50 * Mil);
+    TRoomOutline Out;
+    ASSERT_TRUE(RoomOutlineServices().GetRoomOutline(*Room, Out));
+    EXPECT_EQ(Out.Count, 4);
+    EXPECT_EQ(Out.Name, "Room1");
+    EXPECT_EQ(Out.Layer, eTopLayer);
+    EXPECT_EQ(Out.Segments[Out.Count].Vx, Out.Segments[0].Vx);  // closed
+    EXPECT_FALSE(RoomOutlineServices().GetRoomOutline(*Clearance(10 * Mil), Out));
 }
 
 TEST_F(RuleCheckTest, APairRuleMatchesThePairInEitherOrder) {

@@ -164,7 +164,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(RuleChoiceServices, "rules", Installed),
         SEAM(RuleObjectServices, "rules", Installed),
         SEAM(TouchingPrimitiveServices, "rules", Installed),
-        SEAM(RoomOutlineServices, "rules", Waiting),
+        SEAM(RoomOutlineServices, "rules", Installed),
         SEAM(DRCOptionsFrameServices, "setup", Waiting),
         SEAM(NetDialogServices, "setup", Waiting),
         SEAM(PadDialogServices, "setup", Waiting),
