@@ -23,6 +23,12 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class TComponent;
+class TFrame;
+class TWinControl;
+}  // namespace platform
+
 namespace trazelle {
 
 class TViolation;
@@ -126,6 +132,13 @@ public:
     virtual std::string GetValueColumnText(Integer /*Column*/) const { return {}; }
     // Cell 0 the name, cell 1 empty, cells 2 to 7 the value cells 1 to 6, others empty.
     std::string GetGridCellText(Integer Cell) const;
+
+    // ---- the editor frame ----
+    // The kind's editor frame (owned by Owner, on Parent) loaded with this rule's values; nil
+    // when the kind has none or the module's frames are not installed.
+    platform::TFrame* CreateEditorFrame(platform::TComponent* Owner, bool LiveUpdate, platform::TWinControl* Parent);
+    // Stores a frame of this kind's frame class into this rule; false for any other frame.
+    bool ReadEditorFrame(platform::TFrame* Frame);
 
     // ---- the primitive's operations ----
     TObjectKind GetObjectKind() const override;

@@ -40,8 +40,6 @@ bool PairMatches(const TRule& Rule, TPrimitive& A, TPrimitive& B) {
            (ScopeMatches(Rule, 1, B) && ScopeMatches(Rule, 2, A));
 }
 
-bool IsCopperLayer(Integer L) { return IsSignalLayer(L) || L == eMultiLayer; }
-
 bool EndsAt(const TTrack& T, Coord X, Coord Y) { return (T.X1 == X && T.Y1 == Y) || (T.X2 == X && T.Y2 == Y); }
 
 bool JoinsInOrder(const TPrimitive& A, const TPrimitive& B) {

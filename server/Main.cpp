@@ -49,6 +49,7 @@
 #include "server/PcbParam.h"
 #include "server/ProcessControl.h"
 #include "server/ProcessTable.h"
+#include "server/ruleframes/RuleFrame.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/Rt_forms.h"
@@ -222,6 +223,8 @@ void InitModuleUnits() {
     InstallRuleChecks();
     // The DesignRuleCheck process's parametric runs.
     InstallDRCCommand();
+    // The editor frame of each rule kind.
+    InstallRuleFrames();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
     // units, which clears it.
     RuleScopes();
@@ -258,6 +261,7 @@ void FinalizeModuleUnits() {
     ResetRenderPadDrawServices();
     FreeDrawerTable();
     StopModuleRobots();
+    RemoveRuleFrames();
     ResetDRCCommand();
     ResetRuleChecks();
     ResetRuleUnit();

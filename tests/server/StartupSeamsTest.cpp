@@ -62,6 +62,7 @@
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/rules/RuleChoice.h"
 #include "services/rules/RuleObjectServices.h"
+#include "services/rules/RuleFrameServices.h"
 #include "services/rules/TouchingPrimitives.h"
 #include "services/server/BoardQueryServices.h"
 #include "services/server/ComponentDialogServices.h"
@@ -165,6 +166,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(RuleObjectServices, "rules", Installed),
         SEAM(TouchingPrimitiveServices, "rules", Installed),
         SEAM(RoomOutlineServices, "rules", Installed),
+        SEAM(RuleFrameServices, "server", Installed),
         SEAM(DRCOptionsFrameServices, "setup", Waiting),
         SEAM(NetDialogServices, "setup", Waiting),
         SEAM(PadDialogServices, "setup", Waiting),

@@ -1,0 +1,50 @@
+#include "rules/RuleLiveEdit.h"
+
+#include "model/board/Boardobj.h"
+#include "model/robots/Events.h"
+#include "rules/Rule.h"
+#include "services/rules/RuleFrameServices.h"
+#include "setup/preferences/BoardOptions.h"
+
+namespace trazelle {
+
+void BeginRuleLiveEdit(TRule& Rule, TSavedRuleKinds& Saved) {
+    Saved = {};
+    TBoard* Board = Rule.Board;
+    if (!Board) return;
+    Board->UpdateExtents();
+    if (TDesignRuleCheckerOptions* O = GetDesignRuleCheckerOptions(*Board)) {
+        Saved.OnLineKinds = O->OnLineRuleSetToCheck;
+        Saved.HasOptions = true;
+        O->OnLineRuleSetToCheck.reset();
+    }
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginOperation, Board);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
+    Rule.PushState();
+    DispatchPCBEvent(&Rule, nullptr, TPCBEventCode::BeginModify, nullptr);
+}
+
+void EndRuleLiveEdit(TRule& Rule, const TSavedRuleKinds& Saved) {
+    TBoard* Board = Rule.Board;
+    if (!Board) return;
+    // The end-modify step of a primitive: the net follows the change, then the rule validates.
+    Rule.TPrimitive::EndModify();
+    DispatchPCBEvent(&Rule, nullptr, TPCBEventCode::EndModify, nullptr);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchConnectivity, nullptr);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, nullptr);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndOperation, nullptr);
+    if (Saved.HasOptions)
+        if (TDesignRuleCheckerOptions* O = GetDesignRuleCheckerOptions(*Board))
+            O->OnLineRuleSetToCheck = Saved.OnLineKinds;
+}
+
+platform::TFrame* TRule::CreateEditorFrame(platform::TComponent* Owner, bool LiveUpdate,
+                                           platform::TWinControl* Parent) {
+    return RuleFrameServices().CreateEditorFrame(*this, Owner, LiveUpdate, Parent);
+}
+
+bool TRule::ReadEditorFrame(platform::TFrame* Frame) {
+    return Frame && RuleFrameServices().ReadEditorFrame(*this, Frame);
+}
+
+}  // namespace trazelle
