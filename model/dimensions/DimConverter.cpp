@@ -454,6 +454,11 @@ TPrimitive* TAsciiDimensionConverter::FindPrimitive(Byte ObjectId, Integer SaveI
 
 void TAsciiDimensionConverter::AddDimension(std::unique_ptr<TDimension> D) {
     if (!D || !Board) return;
+    // A record holds the dimension's definition, not its drawing: it is laid out here, also
+    // while the reader holds back the validation of what it reads.
+    const bool Suspended = ValidationSuspended;
+    ValidationSuspended = false;
+    auto Restore = platform::ScopeExit([Suspended] { ValidationSuspended = Suspended; });
     D->InvalidateLayout();
     D->Validate();
     Board->AddPrimitive(D.release());

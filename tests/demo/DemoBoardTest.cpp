@@ -31,23 +31,21 @@ namespace {
 // The ASCII records of a board, sorted, without what a save works out anew: the save date and
 // time, the save indexes and the owners named by index (they follow the records' order), the
 // pads' and vias' rule-value cache (which tells only whether a value was worked out yet) and
-// the texts' extents. WithDimensions false leaves the dimension records out.
-std::vector<std::string> Records(TBoard& Board, bool WithDimensions = true) {
+// the texts' extents.
+std::vector<std::string> Records(TBoard& Board) {
     static const std::regex Volatile(
         "\\|(DATE|TIME|INDEXFORSAVE|ID|NET|COMPONENT|POLYGON|C(CS|PL|CW|EN|AG|PE|SE|PC|PR)V?)=[^|\r]*");
     static const std::regex TextExtent("(RECORD=Text.*)\\|X1=[^|]*\\|Y1=[^|]*\\|X2=[^|]*\\|Y2=[^|]*");
     std::vector<std::string> Lines;
     std::istringstream In(std::regex_replace(BoardAsAsciiText(Board), Volatile, ""));
-    for (std::string L; std::getline(In, L);)
-        if (WithDimensions || L.find("DIMENSIONKIND=") == std::string::npos)
-            Lines.push_back(std::regex_replace(L, TextExtent, "$1"));
+    for (std::string L; std::getline(In, L);) Lines.push_back(std::regex_replace(L, TextExtent, "$1"));
     std::sort(Lines.begin(), Lines.end());
     return Lines;
 }
 
 // The first record in which two boards differ, or empty when they write alike.
-std::string FirstDifference(TBoard& A, TBoard& B, bool WithDimensions = true) {
-    const std::vector<std::string> X = Records(A, WithDimensions), Y = Records(B, WithDimensions);
+std::string FirstDifference(TBoard& A, TBoard& B) {
+    const std::vector<std::string> X = Records(A), Y = Records(B);
     for (std::size_t I = 0; I < std::max(X.size(), Y.size()); ++I) {
         const std::string L = I < X.size() ? X[I] : "(none)", R = I < Y.size() ? Y[I] : "(none)";
         if (L != R) return "record " + std::to_string(I) + ":\n  " + L.substr(0, 600) + "\n  " + R.substr(0, 600);
@@ -141,8 +139,7 @@ TEST_F(DemoBoardTest, RoundTripsThroughVersion5AndAscii) {
     auto FromAscii = std::make_unique<TBoard>();
     ASSERT_TRUE(LoadBoardFromAscii(Ascii, *FromAscii));
     FromAscii->Loaded = true;
-    // The ASCII reader does not yet take a dimension's record back as a dimension.
-    EXPECT_EQ(FirstDifference(*FromAscii, *Board, false), "");
+    EXPECT_EQ(FirstDifference(*FromAscii, *Board), "");
 
     const std::string Again = platform::FromPosixPath(Temp + "/again.pcb");
     SaveBoardAsBinaryV5(Again, *FromBinary);
