@@ -411,6 +411,13 @@ public:
                     Saved[static_cast<std::size_t>(R)].SaveIndex =
                         Codec.GetIntegerParameter(Record, Key + "Prim", V) ? V : -1;
                 }
+                // References are added as the kind adds them, so that a kind which gives each
+                // reference a child of its own (a datum's texts) has them before its fields are read.
+                while (D->References_Count < N) {
+                    const Integer Before = D->References_Count;
+                    D->AddReference(TDimensionReference{});
+                    if (D->References_Count == Before) break;
+                }
                 ParameterRecordServices().ReadParameters(*D, Record, 5);
                 // The record decides the reference count only through the pairs it carries.
                 D->References_Count = N;

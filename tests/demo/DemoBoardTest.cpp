@@ -17,6 +17,8 @@
 #include "formats/BoardFile5.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/dimensions/Dimension.h"
 #include "model/primitives/Coordobj.h"
 #include "model/primitives/Primitives.h"
 #include "platform/core/Paths.h"
@@ -29,12 +31,12 @@ namespace trazelle::test {
 namespace {
 
 // The ASCII records of a board, sorted, without what a save works out anew: the save date and
-// time, the save indexes and the owners named by index (they follow the records' order), the
+// time, the save indexes (a dimension's too) and the owners named by index (they follow the records' order), the
 // pads' and vias' rule-value cache (which tells only whether a value was worked out yet) and
 // the texts' extents.
 std::vector<std::string> Records(TBoard& Board) {
     static const std::regex Volatile(
-        "\\|(DATE|TIME|INDEXFORSAVE|ID|NET|COMPONENT|POLYGON|C(CS|PL|CW|EN|AG|PE|SE|PC|PR)V?)=[^|\r]*");
+        "\\|(DATE|TIME|V?INDEXFORSAVE|ID|NET|COMPONENT|POLYGON|C(CS|PL|CW|EN|AG|PE|SE|PC|PR)V?)=[^|\r]*");
     static const std::regex TextExtent("(RECORD=Text.*)\\|X1=[^|]*\\|Y1=[^|]*\\|X2=[^|]*\\|Y2=[^|]*");
     std::vector<std::string> Lines;
     std::istringstream In(std::regex_replace(BoardAsAsciiText(Board), Volatile, ""));
@@ -48,7 +50,7 @@ std::string FirstDifference(TBoard& A, TBoard& B) {
     const std::vector<std::string> X = Records(A), Y = Records(B);
     for (std::size_t I = 0; I < std::max(X.size(), Y.size()); ++I) {
         const std::string L = I < X.size() ? X[I] : "(none)", R = I < Y.size() ? Y[I] : "(none)";
-        if (L != R) return "record " + std::to_string(I) + ":\n  " + L.substr(0, 600) + "\n  " + R.substr(0, 600);
+        if (L != R) return "record " + std::to_string(I) + ":\n  " + L.substr(0, 2000) + "\n  " + R.substr(0, 2000);
     }
     return {};
 }
@@ -121,13 +123,13 @@ TEST_F(DemoBoardTest, TheCheckFindsThePlantedViolationAndTheUnroutedNets) {
     EXPECT_EQ(Found.size(), 5u);
 }
 
-// The demo board through both file formats: what is read back writes the same ASCII text as
-// the board that was saved, and a second version-5 save of the re-read board reads back alike.
-TEST_F(DemoBoardTest, RoundTripsThroughVersion5AndAscii) {
+// The board through both file formats: what is read back writes the same ASCII text as the
+// board that was saved, and a second version-5 save of the re-read board reads back alike.
+void ExpectRoundTrip(TBoard& Board, const std::string& Temp) {
     const std::string Binary = platform::FromPosixPath(Temp + "/demo.pcb");
     const std::string Ascii = platform::FromPosixPath(Temp + "/demo-ascii.pcb");
-    SaveBoardAsBinaryV5(Binary, *Board);
-    SaveBoardAsAscii(Ascii, *Board);
+    SaveBoardAsBinaryV5(Binary, Board);
+    SaveBoardAsAscii(Ascii, Board);
     ASSERT_TRUE(IsBinaryV5BoardFile(Binary));
     ASSERT_TRUE(IsAsciiBoardFile(Ascii));
     EXPECT_FALSE(IsAsciiBoardFile(Binary));
@@ -135,18 +137,84 @@ TEST_F(DemoBoardTest, RoundTripsThroughVersion5AndAscii) {
     auto FromBinary = std::make_unique<TBoard>();
     ASSERT_TRUE(LoadBoardFromBinaryV5(Binary, *FromBinary));
     FromBinary->Loaded = true;  // as the document marks a board it has read
-    EXPECT_EQ(FirstDifference(*FromBinary, *Board), "");
+    EXPECT_EQ(FirstDifference(*FromBinary, Board), "");
     auto FromAscii = std::make_unique<TBoard>();
     ASSERT_TRUE(LoadBoardFromAscii(Ascii, *FromAscii));
     FromAscii->Loaded = true;
-    EXPECT_EQ(FirstDifference(*FromAscii, *Board), "");
+    EXPECT_EQ(FirstDifference(*FromAscii, Board), "");
 
     const std::string Again = platform::FromPosixPath(Temp + "/again.pcb");
     SaveBoardAsBinaryV5(Again, *FromBinary);
     auto Third = std::make_unique<TBoard>();
     ASSERT_TRUE(LoadBoardFromBinaryV5(Again, *Third));
     Third->Loaded = true;
-    EXPECT_EQ(FirstDifference(*Third, *Board), "");
+    EXPECT_EQ(FirstDifference(*Third, Board), "");
+}
+
+TEST_F(DemoBoardTest, RoundTripsThroughVersion5AndAscii) { ExpectRoundTrip(*Board, Temp); }
+
+// The demo board with one object of every kind it lacks: a fill, a coordinate marker, an
+// embedded record, a from-to, a dimension of each kind and a rule of each of the fifty kinds
+// (on top of its components, nets, classes, split planes, poured polygons and options).
+TEST_F(DemoBoardTest, EveryKindRoundTrips) {
+    auto* Fill = new TFill;
+    Fill->Layer = eTopLayer;
+    Fill->X1 = 4000 * 10000, Fill->Y1 = 3000 * 10000, Fill->X2 = 4100 * 10000, Fill->Y2 = 3060 * 10000;
+    Fill->Rotation = 30;
+    Board->AddPrimitive(Fill);
+    auto* Marker = new TCoordinate;
+    Marker->Layer = eMechanical1;
+    Marker->X = 4500 * 10000, Marker->Y = 3100 * 10000;
+    Board->AddPrimitive(Marker);
+    Marker->Validate();
+    auto* Embedded = new TEmbedded;
+    Embedded->Name.Set("Note");
+    Embedded->SetRecordText("|KIND=Note|TEXT=kept as it is");
+    Board->AddPrimitive(Embedded);
+    auto* FromTo = new TFromTo;
+    FromTo->SetNetName("U1_1");
+    FromTo->SetFromPadName("U1-1");
+    FromTo->SetToPadName("R1-1");
+    Board->AddPrimitive(FromTo);
+    Board->RebuildFromTos();  // as a read board's from-tos are
+
+    Integer Step = 0;
+    for (Byte Kind = 1; Kind <= 10; ++Kind) {
+        if (Kind == dkOriginal) continue;
+        std::unique_ptr<TDimension> D = CreateDimensionOfKind(Kind);
+        ASSERT_NE(D, nullptr) << int(Kind);
+        D->Layer = eMechanical1;
+        const Coord X = (500 + 400 * Step++) * 10000, Y = -400 * 10000;
+        while (D->References_Count < 2) D->AddReference(TDimensionReference{});
+        D->References[0] = {nullptr, X, Y, 0, 0};
+        D->References[1] = {nullptr, X + 300 * 10000, Y - 100 * 10000, 0, 0};
+        TDimension* P = D.release();
+        Board->AddPrimitive(P);
+        P->InvalidateLayout();
+        P->Validate();
+    }
+
+    std::set<Integer> Present;
+    Board->ForEachObject(
+        [&](TPrimitive* P) {
+            if (const TRule* R = AsRule(P)) Present.insert(R->GetRuleKind());
+        },
+        AllObjects, LayerSet::All(), 0);
+    for (Integer Kind = 0; Kind < RuleKindCount; ++Kind) {
+        if (Kind == LayerStackRuleKind || Present.count(Kind)) continue;
+        std::unique_ptr<TRule> R = CreateRuleByKind(Kind);
+        ASSERT_NE(R, nullptr) << Kind;
+        R->SetComment("every kind");
+        Board->AddPrimitive(R.release());
+    }
+
+    auto N = Counts();
+    for (TObjectId Id :
+         {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eNetObject, eComponentObject,
+          ePolyObject, eDimensionObject, eCoordinateObject, eClassObject, eRuleObject, eFromToObject, eEmbeddedObject})
+        EXPECT_GE(N[Id], 1) << ObjectIdName(Id);
+    EXPECT_EQ(N[eRuleObject] >= RuleKindCount - 1, true);
+    ExpectRoundTrip(*Board, Temp);
 }
 
 // The DesignRuleCheck process's parametric run: the kinds up to the first missing number, the
