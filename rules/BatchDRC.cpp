@@ -1,4 +1,5 @@
 #include "rules/BatchDRC.h"
+#include "rules/PlaneSplits.h"
 
 #include "model/base/MessageBoxes.h"
 #include "model/board/Boardobj.h"
@@ -84,6 +85,31 @@ void TDesignRuleChecker::WriteHeader() {
     Line("Date     : " + Clock("%d/%m/%Y"));
     Line("Time     : " + Clock("%H:%M:%S"));
     Line("");
+}
+
+void TDesignRuleChecker::WriteInternalPlaneWarnings() {
+    const TPlaneWarnings W = CollectPlaneWarnings(Board);
+    const auto Name = [this](Integer L) {
+        std::string S;
+        GetLayerName(L, &Board, S);
+        return S;
+    };
+    if (!W.TouchingSplits.empty()) {
+        Line("WARNING: Via(s)/Pad(s) touching plane splitting primitives on following planes:");
+        for (const auto& [Object, Layers] : W.TouchingSplits) {
+            Line("       " + Describe(Object) + ": ");
+            for (Integer L : Layers) Line("              " + Name(L));
+            Line("");
+        }
+    }
+    const auto Layers = [&](const std::vector<Integer>& List, std::string_view Header) {
+        if (List.empty()) return;
+        Line(Header);
+        for (Integer L : List) Line("       " + Name(L));
+        Line("");
+    };
+    Layers(W.AmbiguousSplits, "WARNING: Ambiguous split plane(s) intersectection(s) on following layers");
+    Layers(W.SplitsOnKeepOuts, "WARNING: Split plane(s) intersect Keepout object(s)");
 }
 
 void TDesignRuleChecker::WriteHoleWarnings() {
@@ -222,6 +248,7 @@ void TDesignRuleChecker::Run() {
     RuleScopes().CompileBoard(Board);
     WriteHeader();
     WriteScopeErrors();
+    if (Settings.InternalPlaneWarnings) WriteInternalPlaneWarnings();
     if (Settings.RuleSetToCheck[UnroutedNetKind]) WriteHoleWarnings();
 
     TRuleViolationReport Report(Settings.RuleSetToCheck);

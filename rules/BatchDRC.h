@@ -45,6 +45,7 @@ public:
 private:
     void Line(std::string_view Text);
     void WriteHeader();
+    void WriteInternalPlaneWarnings();
     void WriteHoleWarnings();
     void WriteScopeErrors();
     void WriteChecksNotRun(const TRuleViolationReport& Report);

@@ -137,13 +137,16 @@ TViolation* BrokenNetViolation(TRule& Rule, const TBrokenNetCheck& Check, TPrimi
                 break;
             }
     Integer Pads = 0;
-    bool Unplated = false;
+    bool Unplated = false, PlaneTouch = false;
     Net.ForEachChild([&](TPrimitive* C) {
+        if (C->ObjectId == eViaObject && !PlaneTouch) PlaneTouch = static_cast<const TVia&>(*C).TouchesPlaneSplitPrimitives();
         if (C->ObjectId != ePadObject) return;
         ++Pads;
-        if (!static_cast<const TPad&>(*C).Plated) Unplated = true;
+        const auto& Pad = static_cast<const TPad&>(*C);
+        if (!Pad.Plated) Unplated = true;
+        if (!PlaneTouch) PlaneTouch = TouchesPlaneSplitPrimitives(Pad);
     });
-    if (Pieces <= 1 && !Unplated) return nullptr;
+    if (Pieces <= 1 && !Unplated && !PlaneTouch) return nullptr;
     auto* V = new TViolation(&Rule, &Net, nullptr);
     std::string Text;
     if (Pieces > 1) {
@@ -151,6 +154,7 @@ TViolation* BrokenNetViolation(TRule& Rule, const TBrokenNetCheck& Check, TPrimi
         if (Check.SubNetDetails) V->SetDetailText(SubNetListing(SubNets));
     }
     if (Unplated) Text += "\r     Warning - net contains unplated pads";
+    if (PlaneTouch) Text += "\r     Warning - Pad/Via touching plane splitting primitives";
     if (Text.size() > 255) Text.resize(255);
     V->SetDescriptionText(Text);
     return V;

@@ -2,6 +2,8 @@
 // messages, markers and their handles), the report's count past the limit, the Esc poll, and
 // the online check the DRC robot runs after an edit.
 #include "rules/BatchDRC.h"
+#include "model/board/LayerStack.h"
+#include "model/primitives/Polyobj.h"
 #include "rules/NetRules.h"
 #include "rules/ViolationHandles.h"
 #include "services/server/MessageListServices.h"
@@ -293,6 +295,54 @@ TEST_F(BatchDRCTest, HoleWarningsListViasAndPadsOfNetsWithoutAPlatedHole) {
     EXPECT_LT(Vias, Pads);
     EXPECT_LT(Pads, Unplated);
     EXPECT_NE(Text.find(" on Net N\r\nTotal: 1\r\n\r\n"), std::string::npos);
+}
+
+// The internal-plane warnings: a via whose drill touches the split line of the plane it
+// connects to (a via clear of it is not listed), two split planes whose outlines touch, and a
+// split plane whose outline meets a keep-out track; the broken-net rule warns about that net.
+TEST_F(BatchDRCTest, InternalPlaneWarningsNameDrillsOnSplitLinesTouchingSplitsAndKeepOuts) {
+    const TLayer Plane = eInternalPlane1;
+    Board->LayerStack->GetPlane(Plane)->SetNetName("GND");
+    Rule(16)->SetName("UnRoutedNet");
+    TNet* Gnd = Net("GND");
+    Via(0, 0, Gnd)->HoleSize = 28 * Mil;
+    Via(1000 * Mil, 0, Gnd)->HoleSize = 28 * Mil;
+    Track(-100 * Mil, 10 * Mil, 100 * Mil, 10 * Mil, nullptr, Plane);  // 10 mil from the first drill's centre
+    const auto Split = [&](Coord X1, Coord Y1, Coord X2, Coord Y2) {
+        auto* P = new TPoly;
+        P->PolygonType = ptSplitPlane;
+        P->Layer = Plane, P->Net = Gnd;
+        std::vector<TPolySegment> R(5);
+        const Coord Xs[] = {X1, X2, X2, X1, X1}, Ys[] = {Y1, Y1, Y2, Y2, Y1};
+        for (int I = 0; I < 5; ++I) R[I].Vx = Xs[I], R[I].Vy = Ys[I];
+        P->SetSegments(R, 4);
+        Board->AddPrimitive(P);
+    };
+    Split(2000 * Mil, 0, 2500 * Mil, 500 * Mil);
+    Split(2500 * Mil, 0, 3000 * Mil, 500 * Mil);  // shares an edge with the first
+    Track(2200 * Mil, -100 * Mil, 2200 * Mil, 100 * Mil, nullptr, eKeepOutLayer);  // across the first's edge
+    TDesignRuleChecker(*Board).Run();
+    const std::string Text = ReportText();
+    EXPECT_NE(Text.find("WARNING: Via(s)/Pad(s) touching plane splitting primitives on following planes:\r\n"
+                        "       Via (0mil,0mil) Top Layer to Bottom Layer: \r\n"
+                        "              Internal Plane 1\r\n\r\n"),
+              std::string::npos)
+        << Text;
+    EXPECT_EQ(Text.find("Via (1000mil,0mil) Top Layer to Bottom Layer: "), std::string::npos) << Text;
+    EXPECT_NE(Text.find("WARNING: Ambiguous split plane(s) intersectection(s) on following layers\r\n"
+                        "       Internal Plane 1\r\n\r\n"),
+              std::string::npos)
+        << Text;
+    EXPECT_NE(Text.find("WARNING: Split plane(s) intersect Keepout object(s)\r\n       Internal Plane 1\r\n\r\n"),
+              std::string::npos)
+        << Text;
+    EXPECT_NE(Text.find("Warning - Pad/Via touching plane splitting primitives"), std::string::npos) << Text;
+
+    // Without the option the three blocks are left out.
+    Options([](TDRCSettings& S) { S.InternalPlaneWarnings = false; });
+    TDesignRuleChecker(*Board).Run();
+    EXPECT_EQ(ReportText().find("WARNING: Via(s)/Pad(s)"), std::string::npos);
+    EXPECT_EQ(ReportText().find("WARNING: Ambiguous"), std::string::npos);
 }
 
 TEST_F(BatchDRCTest, ScopeErrorsAndNetsWithoutAnalysisAreReported) {
