@@ -327,6 +327,12 @@ public:
     std::string GetValueColumnText(Integer Column) const override;
     // "Keep Inside", "Keep Outside".
     std::string_view StyleText() const;
+    // rules/RoomRules.cpp: the keep-in or keep-out judgement of a component.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    // The first scope from the components the outline holds: "InComponentClass('...')" of the
+    // class of exactly those components (an unnamed one named "Room Components"), "False" when
+    // it holds none; nothing without a board.
+    void SetScopeFromOutline(TBoard* ABoard);
 };
 
 // ---- kinds 23, 46, 47: SMD ----
@@ -375,6 +381,8 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/ComponentClearanceRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 // Bits of the allowed rotations.
