@@ -63,6 +63,8 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/SizeRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 struct TMaxMinLengthValues {
@@ -225,6 +227,8 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/PadViaRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 struct TViaCountValues {
@@ -235,6 +239,8 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/PadViaRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 struct TAnnularRingValues {
@@ -245,6 +251,8 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/PadViaRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 struct TLayerPairsValues {
@@ -255,6 +263,8 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/PadViaRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 // ---- kinds 20, 21: polygon connect style, acute angle ----
@@ -495,6 +505,8 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/SizeRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 // ---- kinds 43, 44: test points ----
