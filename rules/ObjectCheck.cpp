@@ -269,6 +269,11 @@ public:
         if (!R) return std::nullopt;
         return R->MinLimit;
     }
+    std::optional<Coord> PreferredWidth(const TPrimitive& P) override {
+        const auto* R = dynamic_cast<const TMaxMinWidthConstraint*>(Unary(P, 2));
+        if (!R) return std::nullopt;
+        return R->PreferedWidth;
+    }
     std::optional<Integer> RoutingTopology(const TPrimitive& P) override {
         const auto* R = dynamic_cast<const TRoutingTopologyRule*>(Unary(P, 7));
         if (!R) return std::nullopt;

@@ -12,6 +12,7 @@
 #include "query/ExpressionEngine.h"
 #include "rules/ComponentClearanceRules.h"
 #include "rules/RuleChoice.h"
+#include "services/editing/ChooseLocationServices.h"
 #include "services/server/ViewManagerServices.h"
 
 #include <algorithm>
@@ -252,6 +253,20 @@ TConfinementConstraint* PickRoomFromList(TBoard& Board) {
         if (platform::SameText(Room.GetName(), Name)) Last = &Room;
     });
     return Last;
+}
+
+bool ChooseRoomInteractively(TBoard& Board, IPCBGraphicalViewInterface* View, std::string_view Prompt,
+                             TConfinementConstraint*& Room) {
+    Room = nullptr;
+    while (!Room) {
+        Coord X = 0, Y = 0;
+        if (!ChooseLocation(View, Prompt, X, Y)) return false;
+        TPrimitive* Found =
+            ChooseLocationServices().ObjectAtPoint(View, X, Y, LayerSet::Range(1, 75), ObjectBit(eRuleObject));
+        Room = dynamic_cast<TConfinementConstraint*>(AsRule(Found));
+        if (!Room) Room = PickRoomFromList(Board);
+    }
+    return true;
 }
 
 void CreateRoomKeepoutPrimitives(const TConfinementConstraint& Room, std::vector<std::unique_ptr<TPrimitive>>& List) {

@@ -22,6 +22,7 @@ namespace trazelle {
 
 class TBoard;
 class TObjectClass;
+class IPCBGraphicalViewInterface;
 
 using TOutlineRecords = std::span<const TPolySegment>;
 
@@ -66,6 +67,11 @@ TConfinementConstraint* FindRoomByName(TBoard& Board, std::string_view Name);
 // cancels. PickRoomFromList answers the last room of the chosen name.
 bool ChooseRoomNameFromList(TBoard& Board, std::string& Name);
 TConfinementConstraint* PickRoomFromList(TBoard& Board);
+// The room the user points at in the view (the rule under the chosen point, else one picked
+// from the list), asked again until one is chosen; false when the user cancels the choice of a
+// point.
+bool ChooseRoomInteractively(TBoard& Board, IPCBGraphicalViewInterface* View, std::string_view Prompt,
+                             TConfinementConstraint*& Room);
 // The outline as keep-out tracks and arcs (KeepOutLayer) appended to List; the caller owns
 // them and adds them to the board, then takes them out again, around its work.
 void CreateRoomKeepoutPrimitives(const TConfinementConstraint& Room, std::vector<std::unique_ptr<TPrimitive>>& List);

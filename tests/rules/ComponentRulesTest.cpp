@@ -6,6 +6,7 @@
 #include "tests/rules/RuleCheckBoard.h"
 
 #include "model/groups/Classobj.h"
+#include "services/editing/ChooseLocationServices.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,42 @@ TEST_F(ComponentRulesTest, RoomHelpersCollectNameAndScope) {
     EXPECT_TRUE(Keepouts[0]->GetInBoard());
     RemovePrimitivesFromBoard(*Board, Keepouts);
     EXPECT_FALSE(Keepouts[0]->GetInBoard());
+}
+
+// Answers the scripted points, then cancels; the object under a point is the one the test put
+// there.
+class TScriptedPoints : public TChooseLocationServices {
+public:
+    bool ChooseLocation(IPCBGraphicalViewInterface*, std::string_view Prompt, Coord& X, Coord& Y) override {
+        Prompts.emplace_back(Prompt);
+        if (Next >= Points.size()) return false;
+        X = Points[Next].first, Y = Points[Next].second;
+        ++Next;
+        return true;
+    }
+    TPrimitive* ObjectAtPoint(IPCBGraphicalViewInterface*, Coord X, Coord, const LayerSet&,
+                              ObjectSet Objects) override {
+        return X == 1 && InObjectSet(Objects, eRuleObject) ? Under : nullptr;
+    }
+    std::vector<std::pair<Coord, Coord>> Points;
+    std::size_t Next = 0;
+    TPrimitive* Under = nullptr;
+    std::vector<std::string> Prompts;
+};
+
+TEST_F(ComponentRulesTest, ARoomIsChosenByPointingUntilTheUserCancels) {
+    auto* Room = Rule<TConfinementConstraint>(22);
+    TScriptedPoints Points;
+    Points.Points = {{0, 0}, {1, 0}};  // nothing there (the list offers no choice headless), then the room
+    Points.Under = Room;
+    InstallChooseLocationServices(&Points);
+    TConfinementConstraint* Chosen = nullptr;
+    EXPECT_TRUE(ChooseRoomInteractively(*Board, nullptr, "Choose Room", Chosen));
+    EXPECT_EQ(Chosen, Room);
+    EXPECT_EQ(Points.Prompts.size(), 2u);
+    EXPECT_FALSE(ChooseRoomInteractively(*Board, nullptr, "Choose Room", Chosen));  // cancelled
+    EXPECT_EQ(Chosen, nullptr);
+    ResetChooseLocationServices();
 }
 
 }  // namespace

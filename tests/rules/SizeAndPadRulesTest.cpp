@@ -4,6 +4,7 @@
 #include "model/board/LayerStack.h"
 #include "rules/ComponentClearanceRules.h"
 #include "rules/RuleKinds.h"
+#include "services/rules/RuleChoice.h"
 #include "tests/rules/RuleCheckBoard.h"
 #include "tests/rules/RuleKindCases.h"
 
@@ -56,6 +57,9 @@ TEST_F(SizeAndPadRulesTest, WidthRuleKeepsTracksArcsAndViasWithinTheLimits) {
     EXPECT_EQ(Details(A, 2), TTexts{"Actual Width = 20mil"});
     EXPECT_TRUE(Details(SizedVia(50 * Mil, 28 * Mil), 2).empty());  // a via on MultiLayer is never judged
     EXPECT_TRUE(Details(Pad(60 * Mil, 60 * Mil, 30 * Mil, eTopLayer), 2).empty());
+    // New tracks take the preferred width of their width rule.
+    R->PreferedWidth = 9 * Mil;
+    EXPECT_EQ(RuleChoiceServices().PreferredWidth(*TrackOf(1)), 9 * Mil);
 }
 
 TEST_F(SizeAndPadRulesTest, HoleSizeRuleAsLengthsAndAsPercentages) {
