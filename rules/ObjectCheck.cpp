@@ -8,6 +8,7 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
 #include "rules/ClearanceRules.h"
+#include "rules/ComponentClearanceRules.h"
 #include "rules/DRCSettings.h"
 #include "rules/NetRules.h"
 #include "rules/Rule.h"
@@ -153,7 +154,7 @@ void CheckComponentRules(TPrimitive* Object, TRuleViolationReport* Report, bool 
         for (TPrimitive* N : Near) {
             if (N == Object || (SkipMarked && GetCheckMark(*N))) continue;
             if (TRule* Rule = GetDominantBinaryRule(*N, *Object, ComponentClearanceKind))
-                Report->Add(Rule->CheckViolation(N, Object));
+                Report->Add(CheckComponentClearancePair(*Rule, N, Object, Report->Batch));
         }
     }
     if (Kinds[RoomKind]) {
@@ -267,6 +268,11 @@ public:
         const auto* R = dynamic_cast<const TMaxMinWidthConstraint*>(Unary(P, 2));
         if (!R) return std::nullopt;
         return R->MinLimit;
+    }
+    std::optional<Coord> PreferredWidth(const TPrimitive& P) override {
+        const auto* R = dynamic_cast<const TMaxMinWidthConstraint*>(Unary(P, 2));
+        if (!R) return std::nullopt;
+        return R->PreferedWidth;
     }
     std::optional<Integer> RoutingTopology(const TPrimitive& P) override {
         const auto* R = dynamic_cast<const TRoutingTopologyRule*>(Unary(P, 7));

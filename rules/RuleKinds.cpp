@@ -567,8 +567,9 @@ void TConfinementConstraint::SetRoomLayer(Integer ALayer) {
 }
 
 void TConfinementConstraint::GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const {
+    // No outline: the point (0, 0).
     if (VertexCount <= 0) {
-        TRule::GetBoundingRect(X1, Y1, X2, Y2);
+        X1 = Y1 = X2 = Y2 = 0;
         return;
     }
     PolySegmentsBoundingRect(GetOutline(), VertexCount, X1, Y1, X2, Y2);

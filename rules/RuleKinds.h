@@ -63,6 +63,8 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/SizeRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 struct TMaxMinLengthValues {
@@ -225,6 +227,8 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/PadViaRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 struct TViaCountValues {
@@ -235,6 +239,8 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/PadViaRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 struct TAnnularRingValues {
@@ -245,6 +251,8 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/PadViaRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 struct TLayerPairsValues {
@@ -255,6 +263,8 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/PadViaRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 // ---- kinds 20, 21: polygon connect style, acute angle ----
@@ -327,6 +337,12 @@ public:
     std::string GetValueColumnText(Integer Column) const override;
     // "Keep Inside", "Keep Outside".
     std::string_view StyleText() const;
+    // rules/RoomRules.cpp: the keep-in or keep-out judgement of a component.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    // The first scope from the components the outline holds: "InComponentClass('...')" of the
+    // class of exactly those components (an unnamed one named "Room Components"), "False" when
+    // it holds none; nothing without a board.
+    void SetScopeFromOutline(TBoard* ABoard);
 };
 
 // ---- kinds 23, 46, 47: SMD ----
@@ -375,6 +391,8 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/ComponentClearanceRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 // Bits of the allowed rotations.
@@ -487,6 +505,8 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/SizeRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 // ---- kinds 43, 44: test points ----

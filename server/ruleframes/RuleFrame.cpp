@@ -72,6 +72,15 @@ platform::TCheckBox* TRuleFrameBase::AddCheckBox(const char* Name, Integer Left,
     return C;
 }
 
+platform::TImage* TRuleFrameBase::AddPicture(const char* Name, Integer Left, Integer Top, Integer Width,
+                                             Integer Height) {
+    auto* I = new platform::TImage(this);
+    I->SetName(Name);
+    I->SetBounds(Left, Top, Width, Height);
+    I->SetParent(this);
+    return I;
+}
+
 // ---- the clamps -----------------------------------------------------------------------------
 
 namespace {
@@ -151,6 +160,9 @@ TRuleFrameTable& ModuleRuleFrames() {
     static TRuleFrameTable Table = [] {
         TRuleFrameTable T;
         AddClearanceRuleFrames(T);
+        AddComponentRuleFrames(T);
+        AddSizeRuleFrames(T);
+        AddPadViaRuleFrames(T);
         return T;
     }();
     return Table;

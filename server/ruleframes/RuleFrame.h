@@ -55,6 +55,8 @@ protected:
     platform::TLabel* AddLabel(const char* Name, Integer Left, Integer Top, const char* Caption);
     platform::TCheckBox* AddCheckBox(const char* Name, Integer Left, Integer Top, const char* Caption,
                                      bool Exit = true);
+    // A picture of the frame (its drawing is left to the look of the page).
+    platform::TImage* AddPicture(const char* Name, Integer Left, Integer Top, Integer Width, Integer Height);
 
 private:
     TRule* FRule;
@@ -127,6 +129,9 @@ void AddRuleFrame(TRuleFrameTable& Table, Integer Kind) {
 
 // The frames of each group of kinds, entered by the module's table (one function per file).
 void AddClearanceRuleFrames(TRuleFrameTable& Table);  // clearance, unconnected pin
+void AddComponentRuleFrames(TRuleFrameTable& Table);  // room, component clearance
+void AddSizeRuleFrames(TRuleFrameTable& Table);  // width, hole size
+void AddPadViaRuleFrames(TRuleFrameTable& Table);  // vias under SMD, via count, annular ring, layer pairs
 
 // The module's table with every kind's frame; installed at start-up.
 TRuleFrameTable& ModuleRuleFrames();

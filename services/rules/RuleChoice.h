@@ -40,6 +40,8 @@ public:
     virtual std::optional<Coord> SolderMaskExpansion(const TPrimitive&) { return std::nullopt; }
     virtual std::optional<Coord> PasteMaskExpansion(const TPrimitive&) { return std::nullopt; }
     virtual std::optional<Coord> MinimumWidth(const TPrimitive&) { return std::nullopt; }
+    // The preferred width of the governing width rule (new tracks and arcs take it).
+    virtual std::optional<Coord> PreferredWidth(const TPrimitive&) { return std::nullopt; }
     virtual std::optional<Integer> RoutingTopology(const TPrimitive&) { return std::nullopt; }
     virtual std::optional<Coord> PreferredViaSize(const TPrimitive&) { return std::nullopt; }
     // The gap of the first clearance rule whose scopes match the pair in either order.
