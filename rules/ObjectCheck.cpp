@@ -12,6 +12,7 @@
 #include "rules/NetRules.h"
 #include "rules/Rule.h"
 #include "rules/RuleChoice.h"
+#include "rules/SignalIntegrityRules.h"
 #include "rules/ViolationReport.h"
 #include "services/rules/DominantRuleServices.h"
 #include "services/rules/OnlineCheckServices.h"
@@ -86,7 +87,7 @@ void CheckPairKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kin
 
 void CheckSingleKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kind) {
     TRule* Rule = GetDominantUnaryRule(Object, Kind);
-    if (!Rule) return;
+    if (!Rule || NoteSignalIntegrityNotRun(*Rule, Object, Report)) return;
     auto* Broken = Kind == UnroutedNetKind ? dynamic_cast<TBrokenNetRule*>(Rule) : nullptr;
     if (Broken) {
         TDRCSettings Settings;
@@ -146,15 +147,11 @@ void CheckComponentRules(TPrimitive* Object, TRuleViolationReport* Report, bool 
         CanRuleKindApplyTo(*Object, ComponentClearanceKind)) {
         Coord X1, Y1, X2, Y2;
         GrownRect(*Object, LargestSearchDistance(Board, ComponentClearanceKind), X1, Y1, X2, Y2);
-        TContainerIterator It(ComponentCache.get());
-        It.SetArea(X1, Y1, X2, Y2);
-        std::vector<TPrimitive*> Near;
-        for (TContainedObject* O = It.First(); O; O = It.Next()) Near.push_back(static_cast<TPrimitive*>(O));
-        for (TPrimitive* N : Near) {
-            if (N == Object || (SkipMarked && GetCheckMark(*N))) continue;
+        VisitCachedComponents(X1, Y1, X2, Y2, [&](TPrimitive* N) {
+            if (N == Object || (SkipMarked && GetCheckMark(*N))) return;
             if (TRule* Rule = GetDominantBinaryRule(*N, *Object, ComponentClearanceKind))
                 Report->Add(Rule->CheckViolation(N, Object));
-        }
+        });
     }
     if (Kinds[RoomKind]) {
         if (TContainer* Rooms = Board.GetRuleList(RoomKind)) {
@@ -178,6 +175,16 @@ void BuildComponentCheckCache(TBoard& Board) {
 void FreeComponentCheckCache() { ComponentCache.reset(); }
 
 bool ComponentCheckCacheExists() { return ComponentCache != nullptr; }
+
+bool VisitCachedComponents(Coord X1, Coord Y1, Coord X2, Coord Y2, const std::function<void(TPrimitive*)>& Proc) {
+    if (!ComponentCache) return false;
+    TContainerIterator It(ComponentCache.get());
+    It.SetArea(X1, Y1, X2, Y2);
+    std::vector<TPrimitive*> Near;
+    for (TContainedObject* O = It.First(); O; O = It.Next()) Near.push_back(static_cast<TPrimitive*>(O));
+    for (TPrimitive* C : Near) Proc(C);
+    return true;
+}
 
 // ---- the module's report and the violation list ---------------------------------------------------
 
