@@ -151,6 +151,10 @@ TRuleFrameTable& ModuleRuleFrames() {
     static TRuleFrameTable Table = [] {
         TRuleFrameTable T;
         AddClearanceRuleFrames(T);
+        AddTestPointRuleFrames(T);
+        AddRoutingRuleFrames(T);
+        AddPlacementRuleFrames(T);
+        AddSignalIntegrityRuleFrames(T);
         return T;
     }();
     return Table;

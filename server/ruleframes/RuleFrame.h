@@ -127,6 +127,10 @@ void AddRuleFrame(TRuleFrameTable& Table, Integer Kind) {
 
 // The frames of each group of kinds, entered by the module's table (one function per file).
 void AddClearanceRuleFrames(TRuleFrameTable& Table);  // clearance, unconnected pin
+void AddTestPointRuleFrames(TRuleFrameTable& Table);  // test-point style and usage
+void AddRoutingRuleFrames(TRuleFrameTable& Table);  // routing priority, layers, corners, vias, fanout
+void AddPlacementRuleFrames(TRuleFrameTable& Table);  // rotations, permitted layers, nets to ignore
+void AddSignalIntegrityRuleFrames(TRuleFrameTable& Table);  // kinds 28 to 41
 
 // The module's table with every kind's frame; installed at start-up.
 TRuleFrameTable& ModuleRuleFrames();
