@@ -285,6 +285,16 @@ public:
         if (!R) return std::nullopt;
         return R->Width;
     }
+    std::optional<Coord> PreferredViaHoleSize(const TPrimitive& P) override {
+        const auto* R = dynamic_cast<const TRoutingViaStyleRule*>(Unary(P, 11));
+        if (!R) return std::nullopt;
+        return R->HoleWidth;
+    }
+    std::optional<Integer> RoutingPriority(const TPrimitive& P) override {
+        const auto* R = dynamic_cast<const TRoutingPriorityRule*>(Unary(P, 8));
+        if (!R) return std::nullopt;
+        return R->RoutingPriority;
+    }
     std::optional<TPolygonConnectRuleValues> PolygonConnect(const TPrimitive& P) override {
         const auto* R = dynamic_cast<const TPolygonConnectStyleRule*>(Unary(P, 20));
         if (!R) return std::nullopt;
