@@ -79,9 +79,8 @@ TViolation* SignalLimitViolation(TRule& Rule, TPrimitive* Object) {
     const TSINetData* Data = Current->FindNetData(NetName(*Object));
     if (!Data) return nullptr;
     std::string Detail;
-    if (Kind == 33) {
-        const auto& R = static_cast<const TRuleMaxMinImpedance&>(Rule);
-        if (!(Data->MinImpedance < R.Minimum || Data->MaxImpedance > R.Maximum)) return nullptr;
+    if (const auto* Window = dynamic_cast<const TImpedanceValues*>(&Rule)) {
+        if (!(Data->MinImpedance < Window->Minimum || Data->MaxImpedance > Window->Maximum)) return nullptr;
         Detail = "Actual values (Min " + Fev(Data->MinImpedance) + "Ohms Max " + Fev(Data->MaxImpedance) + "Ohms Avg " +
                  Fev(Data->AvgImpedance) + "Ohms)";
     } else {
