@@ -13,7 +13,12 @@
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+#include "model/robots/RuleRobots.h"
+#include "query/QueryRuns.h"
+#include "rules/ObjectCheck.h"
+#include "rules/RuleUnit.h"
 #include "services/tools/NetToolServices.h"
+#include "setup/preferences/PreferenceUnit.h"
 
 namespace trazelle::bench {
 
@@ -27,6 +32,17 @@ public:
         return true;
     }
 };
+
+// The units a batch check runs over: query runs, preferences, rules and their checks, the rule
+// robots, and the net analysis.
+inline void InstallCheckUnits(TNetToolServices& Analyser) {
+    InitQueryRuns();
+    InstallPreferenceUnit();
+    InstallRuleUnit();
+    InstallRuleChecks();
+    CreateRuleRobots();
+    InstallNetToolServices(&Analyser);
+}
 
 // 50 x 40 components (450 by 400 mil apart), four pads each on two nets; beside each, a stack
 // of tracks on the four layers, one or two of them ending on a via of their net. Pad 4 of every

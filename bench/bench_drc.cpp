@@ -35,12 +35,7 @@ using bench::TOnePieceAnalyser;
 
 struct TDRCBench {
     TDRCBench() {
-        InitQueryRuns();
-        InstallPreferenceUnit();
-        InstallRuleUnit();
-        InstallRuleChecks();
-        CreateRuleRobots();
-        InstallNetToolServices(&Analyser);
+        bench::InstallCheckUnits(Analyser);
         Board = std::make_unique<TBoard>();
         for (Integer K : {0, 15, 16, 45}) {
             std::unique_ptr<TRule> R = CreateRuleByKind(K);

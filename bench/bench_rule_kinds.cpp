@@ -26,12 +26,7 @@ constexpr Integer FirstKind = 1, LastKind = 49;
 
 struct TRuleKindBench {
     TRuleKindBench() {
-        InitQueryRuns();
-        InstallPreferenceUnit();
-        InstallRuleUnit();
-        InstallRuleChecks();
-        CreateRuleRobots();
-        InstallNetToolServices(&Analyser);
+        bench::InstallCheckUnits(Analyser);
         Board = std::make_unique<TBoard>();
         for (Integer K = FirstKind; K <= LastKind; ++K)
             if (std::unique_ptr<TRule> R = CreateRuleByKind(K)) Board->AddPrimitive(R.release());
