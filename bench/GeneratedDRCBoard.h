@@ -73,6 +73,8 @@ inline TComp* BuildDRCBoard(TBoard& Board) {
                 C->AddPrimitive(Pad);
             }
             Board.AddPrimitive(C);
+            // The designator and comment beside their component, as on a placed board.
+            C->ApplyTextAutoPositions();
             if (Index == 0) First = C;
             const int Segments = Index % 2 == 0 ? 8 : 9;
             const int ViaCount = Index % 2 == 0 ? 1 : 2;
