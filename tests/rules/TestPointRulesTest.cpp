@@ -93,6 +93,12 @@ TEST_F(TestPointRulesTest, UnderComponentBanReportsTheComponentOfTheTestPointsSi
     TPrimitive* Second = nullptr;
     EXPECT_TRUE(Reported(P, &Second));
     EXPECT_EQ(Second, Top);
+    // The same through the batch check's component tree.
+    BuildComponentCheckCache(*Board);
+    Second = nullptr;
+    EXPECT_TRUE(Reported(P, &Second));
+    EXPECT_EQ(Second, Top);
+    FreeComponentCheckCache();
     // A component on the bottom side is no obstacle for a top test point.
     Top->Layer = eBottomLayer;
     EXPECT_FALSE(Reported(P));
