@@ -147,14 +147,16 @@ void TDesignRuleChecker::WriteScopeErrors() {
 }
 
 void TDesignRuleChecker::WriteChecksNotRun(const TRuleViolationReport& Report) {
-    // One block per rule, its objects in the order found.
-    std::vector<const TPrimitive*> Rules;
+    // One block per rule and reason, its objects in the order found.
+    using TBlock = std::pair<const TPrimitive*, std::string_view>;
+    std::vector<TBlock> Blocks;
     for (const auto& N : Report.ChecksNotRun())
-        if (std::find(Rules.begin(), Rules.end(), N.Rule) == Rules.end()) Rules.push_back(N.Rule);
-    for (const TPrimitive* R : Rules) {
-        Line("WARNING: " + Describe(R) + " could not be checked (no net analysis) for:");
+        if (std::find(Blocks.begin(), Blocks.end(), TBlock{N.Rule, N.Reason}) == Blocks.end())
+            Blocks.emplace_back(N.Rule, N.Reason);
+    for (const auto& [R, Reason] : Blocks) {
+        Line("WARNING: " + Describe(R) + " could not be checked (" + std::string(Reason) + ") for:");
         for (const auto& N : Report.ChecksNotRun())
-            if (N.Rule == R) Line("       " + Describe(N.Object));
+            if (N.Rule == R && N.Reason == Reason) Line("       " + Describe(N.Object));
         Line("");
     }
 }

@@ -13,6 +13,7 @@
 #include "rules/NetRules.h"
 #include "rules/Rule.h"
 #include "rules/RuleChoice.h"
+#include "rules/SignalIntegrityRules.h"
 #include "rules/ViolationReport.h"
 #include "services/rules/DominantRuleServices.h"
 #include "services/rules/OnlineCheckServices.h"
@@ -87,7 +88,7 @@ void CheckPairKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kin
 
 void CheckSingleKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kind) {
     TRule* Rule = GetDominantUnaryRule(Object, Kind);
-    if (!Rule) return;
+    if (!Rule || NoteSignalIntegrityNotRun(*Rule, Object, Report)) return;
     auto* Broken = Kind == UnroutedNetKind ? dynamic_cast<TBrokenNetRule*>(Rule) : nullptr;
     if (Broken) {
         TDRCSettings Settings;
@@ -147,15 +148,11 @@ void CheckComponentRules(TPrimitive* Object, TRuleViolationReport* Report, bool 
         CanRuleKindApplyTo(*Object, ComponentClearanceKind)) {
         Coord X1, Y1, X2, Y2;
         GrownRect(*Object, LargestSearchDistance(Board, ComponentClearanceKind), X1, Y1, X2, Y2);
-        TContainerIterator It(ComponentCache.get());
-        It.SetArea(X1, Y1, X2, Y2);
-        std::vector<TPrimitive*> Near;
-        for (TContainedObject* O = It.First(); O; O = It.Next()) Near.push_back(static_cast<TPrimitive*>(O));
-        for (TPrimitive* N : Near) {
-            if (N == Object || (SkipMarked && GetCheckMark(*N))) continue;
+        VisitCachedComponents(X1, Y1, X2, Y2, [&](TPrimitive* N) {
+            if (N == Object || (SkipMarked && GetCheckMark(*N))) return;
             if (TRule* Rule = GetDominantBinaryRule(*N, *Object, ComponentClearanceKind))
                 Report->Add(CheckComponentClearancePair(*Rule, N, Object, Report->Batch));
-        }
+        });
     }
     if (Kinds[RoomKind]) {
         if (TContainer* Rooms = Board.GetRuleList(RoomKind)) {
@@ -179,6 +176,16 @@ void BuildComponentCheckCache(TBoard& Board) {
 void FreeComponentCheckCache() { ComponentCache.reset(); }
 
 bool ComponentCheckCacheExists() { return ComponentCache != nullptr; }
+
+bool VisitCachedComponents(Coord X1, Coord Y1, Coord X2, Coord Y2, const std::function<void(TPrimitive*)>& Proc) {
+    if (!ComponentCache) return false;
+    TContainerIterator It(ComponentCache.get());
+    It.SetArea(X1, Y1, X2, Y2);
+    std::vector<TPrimitive*> Near;
+    for (TContainedObject* O = It.First(); O; O = It.Next()) Near.push_back(static_cast<TPrimitive*>(O));
+    for (TPrimitive* C : Near) Proc(C);
+    return true;
+}
 
 // ---- the module's report and the violation list ---------------------------------------------------
 
@@ -283,6 +290,16 @@ public:
         const auto* R = dynamic_cast<const TRoutingViaStyleRule*>(Unary(P, 11));
         if (!R) return std::nullopt;
         return R->Width;
+    }
+    std::optional<Coord> PreferredViaHoleSize(const TPrimitive& P) override {
+        const auto* R = dynamic_cast<const TRoutingViaStyleRule*>(Unary(P, 11));
+        if (!R) return std::nullopt;
+        return R->HoleWidth;
+    }
+    std::optional<Integer> RoutingPriority(const TPrimitive& P) override {
+        const auto* R = dynamic_cast<const TRoutingPriorityRule*>(Unary(P, 8));
+        if (!R) return std::nullopt;
+        return R->RoutingPriority;
     }
     std::optional<TPolygonConnectRuleValues> PolygonConnect(const TPrimitive& P) override {
         const auto* R = dynamic_cast<const TPolygonConnectStyleRule*>(Unary(P, 20));

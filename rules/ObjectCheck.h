@@ -13,6 +13,7 @@
 
 #include "model/base/BaseType.h"
 
+#include <functional>
 #include <vector>
 
 namespace trazelle {
@@ -39,6 +40,9 @@ void CheckComponentRules(TPrimitive* Object, TRuleViolationReport* Report, bool 
 void BuildComponentCheckCache(TBoard& Board);
 void FreeComponentCheckCache();
 bool ComponentCheckCacheExists();
+// Proc(Component) for the cached components whose rectangles meet the area; false (and no
+// call) while the cache does not exist.
+bool VisitCachedComponents(Coord X1, Coord Y1, Coord X2, Coord Y2, const std::function<void(TPrimitive*)>& Proc);
 
 // The objects that violate online rules with Object (both objects of every violation, Object's
 // own references cleared, so Object may be a temporary the caller frees). Empty for a nil

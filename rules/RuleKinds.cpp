@@ -902,6 +902,12 @@ constexpr TSideGroup SideGroups[4] = {
 };
 }  // namespace
 
+std::uint16_t TestPointSideStyles(Integer SideFlag) {
+    for (const TSideGroup& G : SideGroups)
+        if (G.Flag == SideFlag) return G.Styles;
+    return 0;
+}
+
 void TTestPointStyleRule::SetAllowedSides(Integer ASides) {
     Sides = static_cast<Byte>(ASides & 15);
     Styles = 0;

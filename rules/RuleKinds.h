@@ -405,6 +405,8 @@ public:
     void GetDescription(std::string& Text) const override { Text.clear(); }
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/PlacementRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 struct TPermittedLayersValues {
@@ -414,6 +416,8 @@ class TPermittedLayersRule : public TKindRule<TPermittedLayersRule, TPermittedLa
 public:
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/PlacementRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 class TNetsToIgnoreRule : public TKindRule<TNetsToIgnoreRule, TNoRuleValues, 27> {
@@ -437,6 +441,9 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // Writes the stimulus as the screening reads it (rules/SignalIntegrityRules.cpp); false when
+    // the file cannot be written.
+    bool WriteStimulusFile(const std::string& FileName) const;
 };
 
 // The one limit of the kinds 29 to 32, 34 to 37, 39 to 41 (a maximum, a minimum for kind 34,
@@ -448,6 +455,9 @@ struct TSignalLimitValue {
 double SignalLimitDefault(Integer Kind);
 std::string SignalLimitDescription(Integer Kind, double Value, const std::string& ScopeDescription);
 std::string SignalLimitAttributes(Integer Kind, double Value);
+// The limit check of kinds 29 to 37, 39 and 40 against the screening results; nil for other
+// kinds (rules/SignalIntegrityRules.cpp).
+TViolation* SignalLimitViolation(TRule& Rule, TPrimitive* Object);
 template <class TSelf, Byte Kind>
 class TSignalLimitRule : public TKindRule<TSelf, TSignalLimitValue, Kind> {
 public:
@@ -458,6 +468,7 @@ public:
     std::string GetValueColumnText(Integer Column) const override {
         return Column == 1 ? FormatEngineeringValue(this->Value) : std::string();
     }
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* /*B*/) override { return SignalLimitViolation(*this, A); }
 };
 #define TRAZELLE_SIGNAL_LIMIT_RULE(TName, KindNumber)             \
     class TName : public TSignalLimitRule<TName, KindNumber> {    \
@@ -486,6 +497,7 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* /*B*/) override { return SignalLimitViolation(*this, A); }
 };
 
 // ---- kind 42: hole size ----
@@ -516,6 +528,8 @@ inline constexpr Integer TestPointStyleCount = 10;
 inline constexpr Byte tpSideTop = 1, tpSideBottom = 2, tpSideThruHoleTop = 4, tpSideThruHoleBottom = 8;
 // "Use Existing SMD Bottom Pad" ...; empty outside 0..9.
 std::string_view TestPointStyleName(Integer Style);
+// The styles (bit n for style n) of the group of one side flag; 0 for any other value.
+std::uint16_t TestPointSideStyles(Integer SideFlag);
 
 struct TTestPointStyleValues {
     Coord MinSize = 400000;
@@ -549,6 +563,8 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/TestPointRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 enum TTestPointValid : Byte { tvRequired = 0, tvInvalid = 1, tvDontCare = 2 };
@@ -561,6 +577,8 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/TestPointRules.cpp.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 // ---- kind 49: fanout ----

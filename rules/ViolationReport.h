@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -62,12 +63,17 @@ public:
     // Set by the batch check.
     bool Batch = false;
 
-    // A check that could not judge an object (a missing service); such a pass is never clean.
+    // A check that could not judge an object (a missing service or missing results, named by
+    // Reason, a text that outlives the report); such a pass is never clean.
     struct TNotRun {
         const TPrimitive* Rule;
         const TPrimitive* Object;
+        std::string_view Reason;
     };
-    void NoteCheckNotRun(const TPrimitive* Rule, const TPrimitive* Object) { NotRun.push_back({Rule, Object}); }
+    void NoteCheckNotRun(const TPrimitive* Rule, const TPrimitive* Object,
+                         std::string_view Reason = "no net analysis") {
+        NotRun.push_back({Rule, Object, Reason});
+    }
     const std::vector<TNotRun>& ChecksNotRun() const { return NotRun; }
 
 private:

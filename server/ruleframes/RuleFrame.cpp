@@ -163,6 +163,10 @@ TRuleFrameTable& ModuleRuleFrames() {
         AddComponentRuleFrames(T);
         AddSizeRuleFrames(T);
         AddPadViaRuleFrames(T);
+        AddTestPointRuleFrames(T);
+        AddRoutingRuleFrames(T);
+        AddPlacementRuleFrames(T);
+        AddSignalIntegrityRuleFrames(T);
         return T;
     }();
     return Table;

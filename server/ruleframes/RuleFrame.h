@@ -56,7 +56,8 @@ protected:
     platform::TCheckBox* AddCheckBox(const char* Name, Integer Left, Integer Top, const char* Caption,
                                      bool Exit = true);
     // A picture of the frame (its drawing is left to the look of the page).
-    platform::TImage* AddPicture(const char* Name, Integer Left, Integer Top, Integer Width, Integer Height);
+    platform::TImage* AddPicture(const char* Name, Integer Left, Integer Top, Integer Width = 100,
+                                 Integer Height = 100);
 
 private:
     TRule* FRule;
@@ -132,6 +133,10 @@ void AddClearanceRuleFrames(TRuleFrameTable& Table);  // clearance, unconnected 
 void AddComponentRuleFrames(TRuleFrameTable& Table);  // room, component clearance
 void AddSizeRuleFrames(TRuleFrameTable& Table);  // width, hole size
 void AddPadViaRuleFrames(TRuleFrameTable& Table);  // vias under SMD, via count, annular ring, layer pairs
+void AddTestPointRuleFrames(TRuleFrameTable& Table);  // test-point style and usage
+void AddRoutingRuleFrames(TRuleFrameTable& Table);  // routing priority, layers, corners, vias, fanout
+void AddPlacementRuleFrames(TRuleFrameTable& Table);  // rotations, permitted layers, nets to ignore
+void AddSignalIntegrityRuleFrames(TRuleFrameTable& Table);  // kinds 28 to 41
 
 // The module's table with every kind's frame; installed at start-up.
 TRuleFrameTable& ModuleRuleFrames();

@@ -44,6 +44,10 @@ public:
     virtual std::optional<Coord> PreferredWidth(const TPrimitive&) { return std::nullopt; }
     virtual std::optional<Integer> RoutingTopology(const TPrimitive&) { return std::nullopt; }
     virtual std::optional<Coord> PreferredViaSize(const TPrimitive&) { return std::nullopt; }
+    // The preferred hole of the via-style rule (a new via's hole; 28 mil without one) and the
+    // priority of the routing-priority rule (the autorouter's order of nets).
+    virtual std::optional<Coord> PreferredViaHoleSize(const TPrimitive&) { return std::nullopt; }
+    virtual std::optional<Integer> RoutingPriority(const TPrimitive&) { return std::nullopt; }
     // The gap of the first clearance rule whose scopes match the pair in either order.
     virtual std::optional<Coord> ClearanceGap(const TPrimitive&, const TPrimitive&) { return std::nullopt; }
     // The largest gap any clearance rule of the board asks for.

@@ -51,7 +51,10 @@ TEST_F(RuleCheckTest, TheGoverningRulesAnswerTheirValues) {
     Rule<TPasteMaskExpansionRule>(14, "InNet('GND')")->Value = -2 * Mil;
     Rule<TMaxMinWidthConstraint>(2)->MinLimit = 7 * Mil;
     Rule<TRoutingTopologyRule>(7)->Topology = 3;
-    Rule<TRoutingViaStyleRule>(11)->Width = 45 * Mil;
+    auto* Via = Rule<TRoutingViaStyleRule>(11);
+    Via->Width = 45 * Mil, Via->HoleWidth = 20 * Mil;
+    EXPECT_FALSE(Choice.RoutingPriority(*G).has_value());
+    Rule<TRoutingPriorityRule>(8, "InNet('GND')")->RoutingPriority = 60;
     auto* Poly = Rule<TPolygonConnectStyleRule>(20);
     Poly->ConnectStyle = csDirect, Poly->ReliefEntries = 2;
     EXPECT_EQ(Choice.PowerPlaneClearance(*G), 21 * Mil);
@@ -60,6 +63,8 @@ TEST_F(RuleCheckTest, TheGoverningRulesAnswerTheirValues) {
     EXPECT_EQ(Choice.MinimumWidth(*G), 7 * Mil);
     EXPECT_EQ(Choice.RoutingTopology(*G), 3);
     EXPECT_EQ(Choice.PreferredViaSize(*G), 45 * Mil);
+    EXPECT_EQ(Choice.PreferredViaHoleSize(*G), 20 * Mil);
+    EXPECT_EQ(Choice.RoutingPriority(*G), 60);
     ASSERT_TRUE(Choice.PolygonConnect(*G).has_value());
     EXPECT_EQ(Choice.PolygonConnect(*G)->ConnectStyle, csDirect);
     EXPECT_EQ(Choice.PolygonConnect(*G)->ReliefEntries, 2);
