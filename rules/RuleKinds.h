@@ -339,12 +339,14 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SMDRules.cpp
 };
 class TSMDToPlaneConstraint : public TKindRule<TSMDToPlaneConstraint, TRuleDistanceValue, 46> {
 public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SMDRules.cpp
 };
 
 struct TNeckDownValues {
@@ -360,6 +362,7 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SMDRules.cpp
 };
 
 // ---- kinds 24 to 27: placement, nets to ignore ----
