@@ -51,6 +51,7 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SegmentRules.cpp
 };
 
 struct TMaxMinWidthValues {
@@ -282,6 +283,7 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SegmentRules.cpp
 };
 
 // ---- kind 22: the room ----
