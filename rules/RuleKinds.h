@@ -75,6 +75,7 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/LengthRules.cpp
 };
 
 struct TMatchedNetLengthsValues {
@@ -89,6 +90,23 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/LengthRules.cpp: a net against the longest net of the group its first scope
+    // selects, a from-to against the longest from-to.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    TViolation* CheckFromToLength(TPrimitive* Object, TPrimitive* Second);
+    TViolation* CheckNetLength(TPrimitive* Object, TPrimitive* Second);
+
+    // Set by the object check for the duration of one check, nil at rest: during a batch
+    // pass the group's longest length is measured once per pass.
+    TRuleViolationReport* Report = nullptr;
+
+private:
+    struct TGroupLength {
+        std::uint64_t Pass = 0;  // the report's pass number; 0 nothing kept
+        std::int64_t Longest = 0;
+    };
+    TGroupLength NetGroup, FromToGroup;
+    std::int64_t LongestOfGroup(bool FromTos, TGroupLength& Kept);
 };
 
 struct TStubLengthValues {
@@ -99,6 +117,12 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/StubRules.cpp: the stubs over the limit go straight into Report, one violation per
+    // track or arc; the answer is always nil.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+
+    // Set by the object check for the duration of one check, nil at rest.
+    TRuleViolationReport* Report = nullptr;
 };
 
 // ---- kinds 7, 8, 10, 11: routing ----

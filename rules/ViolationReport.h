@@ -61,6 +61,9 @@ public:
     bool Overflow = false;
     // Set by the batch check.
     bool Batch = false;
+    // A number of its own for every report made in the module's run: checks that keep results
+    // for one batch pass key them by it (a later report may sit at the same address).
+    const std::uint64_t PassNumber;
 
     // A check that could not judge an object (a missing service); such a pass is never clean.
     struct TNotRun {
