@@ -151,6 +151,10 @@ TRuleFrameTable& ModuleRuleFrames() {
     static TRuleFrameTable Table = [] {
         TRuleFrameTable T;
         AddClearanceRuleFrames(T);
+        AddSMDRuleFrames(T);
+        AddSegmentRuleFrames(T);
+        AddLengthRuleFrames(T);
+        AddPlaneRuleFrames(T);
         return T;
     }();
     return Table;

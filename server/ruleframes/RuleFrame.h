@@ -127,6 +127,10 @@ void AddRuleFrame(TRuleFrameTable& Table, Integer Kind) {
 
 // The frames of each group of kinds, entered by the module's table (one function per file).
 void AddClearanceRuleFrames(TRuleFrameTable& Table);  // clearance, unconnected pin
+void AddSMDRuleFrames(TRuleFrameTable& Table);  // SMD to corner, neck-down, SMD to plane
+void AddSegmentRuleFrames(TRuleFrameTable& Table);  // parallel segment, acute angle
+void AddLengthRuleFrames(TRuleFrameTable& Table);  // length, matched lengths, stub length, topology
+void AddPlaneRuleFrames(TRuleFrameTable& Table);  // plane clearance, mask expansions, connect styles
 
 // The module's table with every kind's frame; installed at start-up.
 TRuleFrameTable& ModuleRuleFrames();
