@@ -100,6 +100,8 @@ public:
     platform::TFrame* CreateEditorFrame(TRule& Rule, platform::TComponent* Owner, bool LiveUpdate,
                                         platform::TWinControl* Parent) override;
     bool ReadEditorFrame(TRule& Rule, platform::TFrame* Frame) override;
+    // server/ruleframes/WholeRuleFrame.cpp.
+    Integer EditRule(TRule& Rule, IPCBGraphicalViewInterface* View) override;
 
 private:
     struct TEntry {
