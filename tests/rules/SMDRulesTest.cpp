@@ -38,7 +38,9 @@ TEST_F(SMDRulesTest, CornerNearerThanTheDistanceBeyondThePadEdgeIsReported) {
         Rule->Distance = C.Distance;
         const auto Found = Check(Pad, {23});
         ASSERT_EQ(Found.size(), C.Reported ? 1u : 0u) << C.Distance;
-        if (C.Reported) EXPECT_EQ(Found[0]->Primitive1, Pad);
+        if (C.Reported) {
+            EXPECT_EQ(Found[0]->Primitive1, Pad);
+        }
     }
     // The track that turns is judged through the pads around it: the violation is the pad's.
     const auto ByTrack = Check(Up, {23});
@@ -115,7 +117,9 @@ TEST_F(SMDRulesTest, SMDToPlaneMeasuresTheTrackPathToEachThroughHoleObject) {
         Rule->Distance = C.Distance;
         const auto Found = Check(Pad, {46});
         ASSERT_EQ(Found.size(), C.Reported ? 1u : 0u) << C.Distance;
-        if (C.Reported) EXPECT_EQ(Found[0]->Primitive2, Far);
+        if (C.Reported) {
+            EXPECT_EQ(Found[0]->Primitive2, Far);
+        }
     }
     Rule->Distance = 0;
     EXPECT_TRUE(Check(OnSig, {46}).empty());

@@ -35,7 +35,9 @@ TEST_F(SegmentRulesTest, ParallelTracksWithinTheGapAndOverTheLimit) {
         Rule->Gap = C.Gap, Rule->Limit = C.Limit;
         const auto Found = Check(T1, {1});
         ASSERT_EQ(Found.size(), C.Reported ? 1u : 0u) << C.Gap << " " << C.Limit;
-        if (C.Reported) EXPECT_EQ(Found[0]->Primitive1, T2);  // the neighbour first
+        if (C.Reported) {  // the neighbour first
+            EXPECT_EQ(Found[0]->Primitive1, T2);
+        }
     }
     // The pair is the same seen from either track, turned on the board.
     EXPECT_TRUE(ParallelSegmentsViolate(*T2, *T1, 200000, 0));

@@ -41,8 +41,12 @@ TEST_F(WholeRuleTest, ScopeTextsClassifyIntoTheQuickChoices) {
         S.Memo->SetText(C.Text);
         P->MemoScopeChange(0);
         EXPECT_EQ(S.Group->ItemIndex(), C.Choice) << C.Text;
-        if (*C.Object1) EXPECT_EQ(S.Object1->Text(), C.Object1) << C.Text;
-        if (*C.Object2) EXPECT_EQ(S.Object2->Text(), C.Object2) << C.Text;
+        if (*C.Object1) {
+            EXPECT_EQ(S.Object1->Text(), C.Object1) << C.Text;
+        }
+        if (*C.Object2) {
+            EXPECT_EQ(S.Object2->Text(), C.Object2) << C.Text;
+        }
         EXPECT_EQ(S.Builder->Enabled(), C.Choice == TWholeRule_Frame::ScopeQuery) << C.Text;
     }
     // Typing in the memo (between entering and leaving it) reclassifies; a choice rewrites.
