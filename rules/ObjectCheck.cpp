@@ -32,6 +32,8 @@ constexpr Integer ComponentClearanceKind = 24;
 constexpr Integer RoomKind = 22;
 constexpr Integer ShortCircuitKind = 15;
 constexpr Integer UnroutedNetKind = 16;
+constexpr Integer MatchedLengthsKind = 4;
+constexpr Integer StubLengthKind = 5;
 
 const ObjectSet PairObjects = MakeObjectSet(
     {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
@@ -95,14 +97,25 @@ void CheckSingleKind(TPrimitive& Object, TRuleViolationReport& Report, Integer K
         ReadDRCSettings(*Object.Board, Settings);
         Broken->Check = TBrokenNetCheck{Report.Batch, Settings.DoSubNetDetails, &Report};
     }
+    // The stub rule reports into the report itself; the matched-lengths rule keeps its group's
+    // length for the pass.
+    auto* Stub = Kind == StubLengthKind ? dynamic_cast<TDaisyChainStubLengthConstraint*>(Rule) : nullptr;
+    auto* Matched = Kind == MatchedLengthsKind ? dynamic_cast<TMatchedNetLengthsConstraint*>(Rule) : nullptr;
+    if (Stub) Stub->Report = &Report;
+    if (Matched) Matched->Report = &Report;
+    const auto ClearCheck = [&] {
+        if (Broken) Broken->Check = {};
+        if (Stub) Stub->Report = nullptr;
+        if (Matched) Matched->Report = nullptr;
+    };
     TViolation* V = nullptr;
     try {
         V = Rule->CheckViolation(&Object, nullptr);
     } catch (...) {
-        if (Broken) Broken->Check = {};
+        ClearCheck();
         throw;
     }
-    if (Broken) Broken->Check = {};
+    ClearCheck();
     Report.Add(V);
 }
 

@@ -139,6 +139,8 @@ public:
     platform::TFrame* CreateEditorFrame(platform::TComponent* Owner, bool LiveUpdate, platform::TWinControl* Parent);
     // Stores a frame of this kind's frame class into this rule; false for any other frame.
     bool ReadEditorFrame(platform::TFrame* Frame);
+    // The rule's dialog: 1 after OK, 7 otherwise (RuleFrameServices).
+    Integer EditProperties(IPCBGraphicalViewInterface* View) override;
 
     // ---- the primitive's operations ----
     TObjectKind GetObjectKind() const override;

@@ -51,6 +51,7 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SegmentRules.cpp
 };
 
 struct TMaxMinWidthValues {
@@ -76,6 +77,7 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/LengthRules.cpp
 };
 
 struct TMatchedNetLengthsValues {
@@ -90,6 +92,23 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/LengthRules.cpp: a net against the longest net of the group its first scope
+    // selects, a from-to against the longest from-to.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    TViolation* CheckFromToLength(TPrimitive* Object, TPrimitive* Second);
+    TViolation* CheckNetLength(TPrimitive* Object, TPrimitive* Second);
+
+    // Set by the object check for the duration of one check, nil at rest: during a batch
+    // pass the group's longest length is measured once per pass.
+    TRuleViolationReport* Report = nullptr;
+
+private:
+    struct TGroupLength {
+        std::uint64_t Pass = 0;  // the report's pass number; 0 nothing kept
+        std::int64_t Longest = 0;
+    };
+    TGroupLength NetGroup, FromToGroup;
+    std::int64_t LongestOfGroup(bool FromTos, TGroupLength& Kept);
 };
 
 struct TStubLengthValues {
@@ -100,6 +119,12 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    // rules/StubRules.cpp: the stubs over the limit go straight into Report, one violation per
+    // track or arc; the answer is always nil.
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+
+    // Set by the object check for the duration of one check, nil at rest.
+    TRuleViolationReport* Report = nullptr;
 };
 
 // ---- kinds 7, 8, 10, 11: routing ----
@@ -292,6 +317,7 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SegmentRules.cpp
 };
 
 // ---- kind 22: the room ----
@@ -355,12 +381,14 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SMDRules.cpp
 };
 class TSMDToPlaneConstraint : public TKindRule<TSMDToPlaneConstraint, TRuleDistanceValue, 46> {
 public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SMDRules.cpp
 };
 
 struct TNeckDownValues {
@@ -376,6 +404,7 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
+    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SMDRules.cpp
 };
 
 // ---- kinds 24 to 27: placement, nets to ignore ----

@@ -47,4 +47,6 @@ bool TRule::ReadEditorFrame(platform::TFrame* Frame) {
     return Frame && RuleFrameServices().ReadEditorFrame(*this, Frame);
 }
 
+Integer TRule::EditProperties(IPCBGraphicalViewInterface* View) { return RuleFrameServices().EditRule(*this, View); }
+
 }  // namespace trazelle

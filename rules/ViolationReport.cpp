@@ -32,7 +32,13 @@ TRuleViolationReport::TKey TRuleViolationReport::KeyOf(const TViolation& V) {
     return TKey{V.Rule, A, B};
 }
 
-TRuleViolationReport::TRuleViolationReport(const TRuleKindSet& AKinds) { SetRuleKinds(AKinds); }
+namespace {
+std::uint64_t LastPassNumber = 0;
+}
+
+TRuleViolationReport::TRuleViolationReport(const TRuleKindSet& AKinds) : PassNumber(++LastPassNumber) {
+    SetRuleKinds(AKinds);
+}
 
 TRuleViolationReport::~TRuleViolationReport() { FreeViolations(); }
 

@@ -62,6 +62,9 @@ public:
     bool Overflow = false;
     // Set by the batch check.
     bool Batch = false;
+    // A number of its own for every report made in the module's run: checks that keep results
+    // for one batch pass key them by it (a later report may sit at the same address).
+    const std::uint64_t PassNumber;
 
     // A check that could not judge an object (a missing service or missing results, named by
     // Reason, a text that outlives the report); such a pass is never clean.

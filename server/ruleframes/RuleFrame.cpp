@@ -167,6 +167,10 @@ TRuleFrameTable& ModuleRuleFrames() {
         AddRoutingRuleFrames(T);
         AddPlacementRuleFrames(T);
         AddSignalIntegrityRuleFrames(T);
+        AddSMDRuleFrames(T);
+        AddSegmentRuleFrames(T);
+        AddLengthRuleFrames(T);
+        AddPlaneRuleFrames(T);
         return T;
     }();
     return Table;

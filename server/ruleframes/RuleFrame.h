@@ -103,6 +103,8 @@ public:
     platform::TFrame* CreateEditorFrame(TRule& Rule, platform::TComponent* Owner, bool LiveUpdate,
                                         platform::TWinControl* Parent) override;
     bool ReadEditorFrame(TRule& Rule, platform::TFrame* Frame) override;
+    // server/ruleframes/WholeRuleFrame.cpp.
+    Integer EditRule(TRule& Rule, IPCBGraphicalViewInterface* View) override;
 
 private:
     struct TEntry {
@@ -137,6 +139,10 @@ void AddTestPointRuleFrames(TRuleFrameTable& Table);  // test-point style and us
 void AddRoutingRuleFrames(TRuleFrameTable& Table);  // routing priority, layers, corners, vias, fanout
 void AddPlacementRuleFrames(TRuleFrameTable& Table);  // rotations, permitted layers, nets to ignore
 void AddSignalIntegrityRuleFrames(TRuleFrameTable& Table);  // kinds 28 to 41
+void AddSMDRuleFrames(TRuleFrameTable& Table);  // SMD to corner, neck-down, SMD to plane
+void AddSegmentRuleFrames(TRuleFrameTable& Table);  // parallel segment, acute angle
+void AddLengthRuleFrames(TRuleFrameTable& Table);  // length, matched lengths, stub length, topology
+void AddPlaneRuleFrames(TRuleFrameTable& Table);  // plane clearance, mask expansions, connect styles
 
 // The module's table with every kind's frame; installed at start-up.
 TRuleFrameTable& ModuleRuleFrames();

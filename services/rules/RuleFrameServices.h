@@ -3,6 +3,7 @@
 // through this seam, which the module installs at start-up. Without it no rule has a frame.
 #pragma once
 
+#include "model/base/BaseType.h"
 #include "services/ServiceSlot.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ class TWinControl;
 namespace trazelle {
 
 class TRule;
+class IPCBGraphicalViewInterface;
 
 class TRuleFrameServices {
 public:
@@ -28,6 +30,9 @@ public:
     // Stores a frame of the rule kind's frame class into the rule (the frame then edits this
     // rule); false, changing nothing, for any other frame.
     virtual bool ReadEditorFrame(TRule& /*Rule*/, platform::TFrame* /*Frame*/) { return false; }
+    // The rule's dialog (its whole page with the kind's frame): 1 after OK, 7 (no change)
+    // after Cancel or when there is no dialog.
+    virtual Integer EditRule(TRule& /*Rule*/, IPCBGraphicalViewInterface* /*View*/) { return 7; }
 };
 
 TRAZELLE_SERVICE_SLOT(TRuleFrameServices, RuleFrameServices)
