@@ -49,8 +49,11 @@ constexpr TOptionKeys OptionKeys[ComponentRuleOptionCount] = {
     {"Unconnected Copper", false, "UnconnectedCopper"},
     {"Offset Component Ref", false, "OffsetComponentRef"},
     {"Mirrored Component", false, "MirroredComponent"},
-    {"Check Single Component", true, "CheckAll"},
+    {"Check All", true, "CheckAll"},
 };
+// Earlier versions kept Check All under this name; it is still read when "Check All" is not
+// there yet.
+constexpr const char* OldCheckAllKey = "Check Single Component";
 
 TComponentRuleCheckDialog DefaultDialog;
 TComponentRuleCheckDialog* Dialog = &DefaultDialog;
@@ -337,8 +340,11 @@ TComponentRuleCheck::TComponentRuleCheck() {
     std::string Ini;
     GetServerIniPath(Ini);
     SetIniFileName(Ini);
-    for (int I = 0; I < ComponentRuleOptionCount; ++I)
-        Options[static_cast<std::size_t>(I)] = IniReadBoolean(Section, OptionKeys[I].IniKey, OptionKeys[I].Default);
+    for (int I = 0; I < ComponentRuleOptionCount; ++I) {
+        bool Default = OptionKeys[I].Default;
+        if (I == crCheckAll) Default = IniReadBoolean(Section, OldCheckAllKey, Default);
+        Options[static_cast<std::size_t>(I)] = IniReadBoolean(Section, OptionKeys[I].IniKey, Default);
+    }
 }
 
 TComponentRuleCheck::~TComponentRuleCheck() {

@@ -25,6 +25,8 @@
 #include "server/LibraryPanel.h"
 #include "server/Main.h"
 #include "server/RT_ClientServerInterface.h"
+#include "server/FootprintRuleCheck.h"
+#include "ServerFakes.h"
 #include "services/editing/EditingServices.h"
 #include "services/formats/LibraryFileServices.h"
 #include "services/server/ProcessControl.h"
@@ -400,4 +402,194 @@ TEST_F(LibraryDocuments, TheReferencePointMovesToPadOneOrTheCentreOfThePads) {
     EXPECT_EQ(B.OriginX, LibraryBoardOrigin);
     EXPECT_EQ(B.OriginY, LibraryBoardOrigin + 40 * Mil);
     EXPECT_TRUE(B.Modified);
+}
+
+// ---- The footprint rule check ---------------------------------------------------------------------------------
+
+namespace {
+
+TFill* AddFill(TLibComponent& F, Coord X1, Coord Y1, Coord X2, Coord Y2, TLayer Layer) {
+    auto* R = new TFill();
+    R->X1 = X1;
+    R->Y1 = Y1;
+    R->X2 = X2;
+    R->Y2 = Y2;
+    R->Layer = Layer;
+    F.AddPrimitive(R);
+    return R;
+}
+
+// A library with one footprint for each fault, and footprints that look like faults but are not.
+void BuildCheckedLibrary(TPCBComponentLibrary& L) {
+    TLibComponent* Pads = NewFootprint(L, "PADS");
+    AddPad(*Pads, "1", 0, 0);
+    AddPad(*Pads, "2", 100 * Mil, 0);
+    AddPad(*Pads, "1", 200 * Mil, 0);  // the duplicate of the first
+    AddPad(*Pads, "0", 300 * Mil, 0);
+    AddPad(*Pads, "0", 400 * Mil, 0);  // "0" is never a duplicate
+    AddPad(*Pads, "", 500 * Mil, 0);
+
+    TLibComponent* Short = NewFootprint(L, "SHORT");
+    AddPad(*Short, "1", 0, 0);
+    AddPad(*Short, "2", 100 * Mil, 0);
+    AddTrack(*Short, 0, 0, 100 * Mil, 0);  // joins two names: one fault from each pad
+    AddTrack(*Short, 0, 0, 100 * Mil, 0);  // the same track twice
+    // Reversed: the same track once more (a track keeps its ends in order from left to right).
+    AddTrack(*Short, 100 * Mil, 0, 0, 0);
+    AddTrack(*Short, 0, 500 * Mil, 100 * Mil, 500 * Mil, eMidLayer1);  // touches nothing
+    AddTrack(*Short, 0, 700 * Mil, 100 * Mil, 700 * Mil, eTopOverlay);  // silkscreen, never copper
+
+    TLibComponent* Same = NewFootprint(L, "SAME");
+    AddPad(*Same, "1", 0, 0);
+    AddPad(*Same, "1", 100 * Mil, 0);
+    AddTrack(*Same, 0, 0, 100 * Mil, 0);  // pads of one name connect freely
+
+    TLibComponent* Edge = NewFootprint(L, "EDGE");
+    AddFill(*Edge, 0, 0, 100 * Mil, 100 * Mil, eTopOverlay);  // the reference point on its corner
+    TLibComponent* Offset = NewFootprint(L, "OFFSET");
+    AddFill(*Offset, 50 * Mil, -50 * Mil, 100 * Mil, 50 * Mil, eTopOverlay);  // wholly to the right
+
+    TLibComponent* Bottom = NewFootprint(L, "BOTTOM");
+    AddTrack(*Bottom, 0, 0, 10 * Mil, 0, eBottomOverlay);
+    AddPad(*Bottom, "1", 0, 0);  // a multi-layer pad does not count for a side
+
+    NewFootprint(L, "TWIN");
+    NewFootprint(L, "twin");
+    for (auto& F : L.Footprints) F->SetBoard(L.Board);
+}
+
+const char* const AllRules =
+    "DuplicatePads=True|DuplicateFootprintNames=True|DuplicatePrimitives=True|MissingPadNames=True|"
+    "ShortedCopper=True|UnconnectedCopper=True|OffsetComponentRef=True|MirroredComponent=True";
+
+class TAnsweringDialog : public TComponentRuleCheckDialog {
+public:
+    bool Run(TComponentRuleOptions& Options) override {
+        ++Shown;
+        Options[crMirroredComponent] = true;
+        return Answer;
+    }
+    int Shown = 0;
+    bool Answer = true;
+};
+
+}  // namespace
+
+TEST_F(LibraryDocuments, TheRuleCheckReportsEachFaultOnceUnderItsFootprint) {
+    const ComPtr<TPCBLibDocument> D = Open(File);
+    BuildCheckedLibrary(*D->GetComponentLibrary());
+    std::string P = std::string(AllRules) + "|CheckAll=True|Show=False";
+    D->ComponentRuleCheck(nullptr, P);
+    EXPECT_EQ(P, "Result=True");
+
+    const std::string Report = ReadText(Folder + "\\Parts.ERR");
+    std::istringstream Lines(Report);
+    std::string Line;
+    std::vector<std::string> Got;
+    while (std::getline(Lines, Line)) Got.push_back(Line);
+    ASSERT_GT(Got.size(), 8u) << Report;
+    EXPECT_EQ(Got[2].rfind("Date     : ", 0), 0u);
+    EXPECT_EQ(Got[3].rfind("Time     : ", 0), 0u);
+    Got.erase(Got.begin() + 2, Got.begin() + 4);
+    const std::vector<std::string> Expected = {
+        "Marvek Design System: Library Component Rule Check\r",
+        "PCB File : Parts.ERR\r",
+        "\r",
+        "\r",
+        "Name                Warnings\r",
+        std::string(66, '-') + "\r",
+        "PADS                     Duplicate Pad Name On Pads Pad Free-1(200mil,0mil)  Multi-Layer And Pad "
+        "Free-1(0mil,0mil)  Multi-Layer\r",
+        "PADS                     Missing Pad Name on Pad: Pad Free-(500mil,0mil)  Multi-Layer\r",
+        "\r",
+        "SHORT                    Duplicate Primitives: Track (0mil,0mil)(100mil,0mil)  Top Layer And Track "
+        "(0mil,0mil)(100mil,0mil)  Top Layer\r",
+        "SHORT                    Duplicate Primitives: Track (0mil,0mil)(100mil,0mil)  Top Layer And Track "
+        "(0mil,0mil)(100mil,0mil)  Top Layer\r",
+        "SHORT                    Shorted Copper Connection Between Pad Free-1(0mil,0mil)  Multi-Layer And Pad "
+        "Free-2(100mil,0mil)  Multi-Layer\r",
+        "SHORT                    Shorted Copper Connection Between Pad Free-2(100mil,0mil)  Multi-Layer And Pad "
+        "Free-1(0mil,0mil)  Multi-Layer\r",
+        "SHORT                    Unconnected Copper on primitive : Track (0mil,500mil)(100mil,500mil)  Mid-Layer 1\r",
+        "\r",
+        "SAME                     Duplicate Pad Name On Pads Pad Free-1(100mil,0mil)  Multi-Layer And Pad "
+        "Free-1(0mil,0mil)  Multi-Layer\r",
+        "\r",
+        "OFFSET                   Offset Component Origin\r",
+        "\r",
+        "BOTTOM                   Bottom Layer Component\r",
+        "\r",
+        "TWIN                     Duplicate Footprint Name: TWIN\r",
+        "\r",
+        "twin                     Duplicate Footprint Name: twin\r",
+        "\r",
+    };
+    EXPECT_EQ(Got, Expected) << Report;
+
+    // The library board shows the current footprint again, as it was.
+    TPCBComponentLibrary& L = *D->GetComponentLibrary();
+    EXPECT_EQ(L.Current->GetName(), "PCBComponent_1");
+    L.SelectComponentByName("SHORT");
+    EXPECT_EQ(L.Current->ChildCount(), 7);
+}
+
+TEST_F(LibraryDocuments, TheRuleCheckTakesItsChoicesFromTheParametersOrTheDialogAndKeepsThem) {
+    const ComPtr<TPCBLibDocument> D = Open(File);
+    TPCBComponentLibrary& L = *D->GetComponentLibrary();
+    BuildCheckedLibrary(L);
+    L.SelectComponentByName("PADS");
+    const ComPtr<fakes::TFakeClient> Client = platform::MakeInterfaced<fakes::TFakeClient>();
+    SetClientInterface(Client.Get());
+    const std::string Report = Folder + "\\Parts.ERR";
+    auto Opened = [&] {
+        const bool Was =
+            std::find(Client->Log.begin(), Client->Log.end(), "GetDocumentByPath(" + Report + ")") != Client->Log.end();
+        Client->Log.clear();
+        return Was;
+    };
+
+    // One rule key alone runs without the dialog, the others as stored; the key is stored.
+    std::string Ini;
+    GetServerIniPath(Ini);
+    SetIniFileName(Ini);
+    IniWriteBoolean("ComponentRuleCheck", "Duplicate Pads", false);
+    IniWriteBoolean("ComponentRuleCheck", "Missing Pad Name", true);
+    // The key of earlier versions still says what Check All was.
+    IniWriteBoolean("ComponentRuleCheck", "Check Single Component", false);
+    std::string P = "DuplicatePads=True";
+    D->ComponentRuleCheck(nullptr, P);
+    EXPECT_EQ(P, "Result=True");
+    EXPECT_TRUE(Opened());
+    std::string Text = ReadText(Report);
+    EXPECT_NE(Text.find("Duplicate Pad Name"), std::string::npos);
+    EXPECT_NE(Text.find("Missing Pad Name"), std::string::npos);
+    EXPECT_EQ(Text.find("TWIN"), std::string::npos);  // the current footprint only
+    SetIniFileName(Ini);
+    EXPECT_TRUE(IniReadBoolean("ComponentRuleCheck", "Duplicate Pads", false));
+
+    // Any value but "True" turns an option off; the report is written but not opened.
+    P = "DuplicatePads= true |MissingPadNames=yes|Show=False";
+    D->ComponentRuleCheck(nullptr, P);
+    EXPECT_FALSE(Opened());
+    Text = ReadText(Report);
+    EXPECT_NE(Text.find("Duplicate Pad Name"), std::string::npos);
+    EXPECT_EQ(Text.find("Missing Pad Name"), std::string::npos);
+
+    // No rule key: the dialog decides; without it nothing runs and nothing is written.
+    std::filesystem::remove(Posix(Report));
+    P = "CheckAll=True";
+    D->ComponentRuleCheck(nullptr, P);
+    EXPECT_EQ(P, "Result=False");
+    EXPECT_FALSE(platform::FileExists(Posix(Report)));
+    TAnsweringDialog Dialog;
+    InstallComponentRuleCheckDialog(&Dialog);
+    P = "Show=False";
+    D->ComponentRuleCheck(nullptr, P);
+    InstallComponentRuleCheckDialog(nullptr);
+    EXPECT_EQ(P, "Result=True");
+    EXPECT_EQ(Dialog.Shown, 1);
+    EXPECT_NE(ReadText(Report).find("Duplicate Footprint Name: TWIN"), std::string::npos);  // Check All was kept
+    SetIniFileName(Ini);
+    EXPECT_TRUE(IniReadBoolean("ComponentRuleCheck", "Mirrored Component", false));
+    SetClientInterface(nullptr);
 }
