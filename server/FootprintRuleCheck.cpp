@@ -407,7 +407,10 @@ void TComponentRuleCheck::Run(std::string& Parameters, TPCBComponentLibrary& ALi
 void TComponentRuleCheck::WriteHeader(std::string& Report) const {
     std::string Name;
     ClientExtractFileName(ReportName, Name);
-    if (Name.empty()) Name = FileNameOnly(ReportName);
+    if (Name.empty()) {
+        Name = FileNameOnly(ReportName);
+        Name = Name.substr(0, Name.rfind('.'));
+    }
     Report += "Marvek Design System: Library Component Rule Check";
     Report += Eol;
     Report += "PCB File : " + Name + Eol;

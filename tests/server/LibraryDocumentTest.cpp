@@ -41,9 +41,11 @@ constexpr Coord Mil = 10000;
 extern "C" {
 Integer TestExistSpecific(const char* Name) { return platform::FileExists(platform::ToPosixPath(Name)) ? -1 : 0; }
 Integer TestIsFileReadOnly(const char* Name) { return access(platform::ToPosixPath(Name).c_str(), W_OK) == 0 ? 0 : -1; }
+// The name part without its extension, as the host answers it.
 void TestExtractFileName(const char* Path, char* Buffer) {
     const char* Cut = std::strrchr(Path, '\\');
-    std::strcpy(Buffer, Cut ? Cut + 1 : Path);
+    std::string Name = Cut ? Cut + 1 : Path;
+    std::strcpy(Buffer, Name.substr(0, Name.rfind('.')).c_str());
 }
 }
 void* TestHostExport(const char* Name) {
@@ -493,7 +495,7 @@ TEST_F(LibraryDocuments, TheRuleCheckReportsEachFaultOnceUnderItsFootprint) {
     Got.erase(Got.begin() + 2, Got.begin() + 4);
     const std::vector<std::string> Expected = {
         "Marvek Design System: Library Component Rule Check\r",
-        "PCB File : Parts.ERR\r",
+        "PCB File : Parts\r",
         "\r",
         "\r",
         "Name                Warnings\r",
