@@ -237,6 +237,7 @@ void TPCBLibDocument::PasteComponent(IUnknown* View, std::string& Parameters) {
             Primitive->Component = nullptr;
             Primitive->SetInComponent(false);
             Primitive->Net = nullptr;
+            Primitive->SetInNet(false);
             Primitive->SetBoard(Board.get());
             Board->AddPrimitive(Primitive.release());  // the footprint takes it from the board
         });
