@@ -422,16 +422,49 @@ void TComponentRuleCheck::WriteHeader(std::string& Report) const {
     Report += std::string(66, '-') + Eol;
 }
 
+namespace {
+
+bool BoardIsEmpty(const TBoard& Board) {
+    bool Empty = true;
+    Board.ForEachObject([&Empty](TPrimitive*) { Empty = false; }, AllObjects, LayerSet::Range(1, LastObjectLayer), 0);
+    return Empty;
+}
+
+// The footprint's primitives leave the board (the footprint holds them).
+void RemoveFromBoard(TLibComponent& Footprint) {
+    if (TBoard* Board = Footprint.Board)
+        Footprint.ForEachChild([&](TPrimitive* C) {
+            if (C->GetInBoard()) Board->RemovePrimitive(C);
+        });
+}
+
+// Puts the footprint on the library board as PutOnBoard does. On an empty board nothing needs
+// to leave it, so the footprint goes straight on, without the library-wide search PutOnBoard
+// makes for objects that belong to no footprint.
+void PutOnBoardForCheck(TLibComponent& Footprint) {
+    TBoard* Board = Footprint.Board;
+    if (!Board || !BoardIsEmpty(*Board)) {
+        Footprint.PutOnBoard();
+        return;
+    }
+    Board->OriginX = LibraryBoardOrigin;
+    Board->OriginY = LibraryBoardOrigin;
+    Footprint.ForEachChild([&](TPrimitive* C) {
+        C->MoveByXY(LibraryBoardOrigin, LibraryBoardOrigin);
+        C->SetBoard(Board);
+        Board->AddPrimitive(C);
+    });
+}
+
+}  // namespace
+
 void TComponentRuleCheck::CheckFootprint(TLibComponent& Footprint, std::string& Report) {
     Footprint.SetBoard(Library->Board);
-    Footprint.PutOnBoard();
+    PutOnBoardForCheck(Footprint);
     // Afterwards the footprint holds its primitives again and the board is left empty.
     auto TakeBack = platform::ScopeExit([&] {
         Footprint.TakeFromBoard();
-        if (TBoard* Board = Footprint.Board)
-            Footprint.ForEachChild([&](TPrimitive* C) {
-                if (C->GetInBoard()) Board->RemovePrimitive(C);
-            });
+        RemoveFromBoard(Footprint);
     });
     TComponentViolationList Violations;
     for (int I = 0; I < ComponentRuleCount; ++I) {
@@ -464,7 +497,10 @@ std::string FileNameWithExtension(std::string_view Name, std::string_view Extens
 
 void RunComponentRuleCheck(std::string& Parameters, TPCBComponentLibrary& Library, IPCBDocumentInterface& Document) {
     TLibComponent* Current = Library.Current;
-    if (Current) Current->TakeFromBoard();
+    if (Current) {
+        Current->TakeFromBoard();
+        RemoveFromBoard(*Current);
+    }
     // The current footprint is back on the board whatever the check did.
     auto PutBack = platform::ScopeExit([&] {
         if (Current) Current->PutOnBoard();

@@ -155,7 +155,12 @@ bool TPCBLibDocument::ReadIntoLibrary() {
     }
     Library->AttachFootprintsToBoard();
     Board->Loaded = true;
-    if (Panel && Panel->SetDocument(this)) Panel->SetLibrary(Library.get());
+    if (Panel) {
+        if (Panel->SetDocument(this))
+            Panel->SetLibrary(Library.get());
+        else
+            Panel->UpdateComponentList();  // a reload: the rows of the footprints read
+    }
     DefaultPrimitiveServices().AttachDefaultPrimitives(*Board);
     // The footprint of the panel's first row is shown.
     const std::string First = Panel ? Panel->GetComponentName(0) : Library->At(0)->GetName();

@@ -287,21 +287,19 @@ void TPCBLibDocument::SetupSpecctraInterface(IUnknown* /*View*/, std::string& /*
     for (Integer I = 0; I < Module->GetDocumentCount(); ++I) {
         const ComPtr<IPCBDocumentInterface> D = Module->GetDocument(I).As<IPCBDocumentInterface>();
         TBoard* Target = D ? D->GetBoard() : nullptr;
-        if (!Target) continue;
-        DispatchPCBEvent(Target, nullptr, TPCBEventCode::BeginModify, nullptr);
-        if (D->GetDocumentKind() == 0)
-            Target->ForEachComponent([&](TPrimitive* P) {
-                auto* C = static_cast<TComp*>(P);
-                if (!platform::SameText(C->Pattern.GetText(), Name)) return;
-                // The saved state holds an empty name, so the end of the change tells the
-                // component-pattern robot that the footprint name changed and it reloads it.
-                C->BeginModify();
-                C->Pattern.SetText("");
-                C->PushState();
-                C->Pattern.SetText(Name);
-                C->EndModify();
-            });
-        DispatchPCBEvent(Target, nullptr, TPCBEventCode::EndModify, nullptr);
+        if (!Target || D->GetDocumentKind() != 0) continue;
+        Target->ForEachComponent([&](TPrimitive* P) {
+            auto* C = static_cast<TComp*>(P);
+            if (!platform::SameText(C->Pattern.GetText(), Name)) return;
+            // The saved state holds an empty name, so the end of the change tells the
+            // component-pattern robot that the footprint name changed: it reloads the
+            // footprint from the open libraries when the process ends.
+            DispatchPCBEvent(C, nullptr, TPCBEventCode::BeginModify, nullptr);
+            C->Pattern.SetText("");
+            C->PushState();
+            C->Pattern.SetText(Name);
+            DispatchPCBEvent(C, nullptr, TPCBEventCode::EndModify, nullptr);
+        });
     }
 }
 
