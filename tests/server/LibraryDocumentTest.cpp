@@ -24,6 +24,7 @@
 #include "server/IniUtil.h"
 #include "server/LibraryPanel.h"
 #include "server/Main.h"
+#include "model/robots/Events.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/FootprintRuleCheck.h"
 #include "ServerFakes.h"
@@ -150,7 +151,7 @@ protected:
 
 // ---- Footprints made in the tests ---------------------------------------------------------------
 
-TPad* AddPad(TLibComponent& F, std::string_view Name, Coord X, Coord Y, TLayer Layer = eMultiLayer) {
+TPad* AddPad(TGroup& F, std::string_view Name, Coord X, Coord Y, TLayer Layer = eMultiLayer) {
     auto* P = new TPad();
     P->SetName(Name);
     P->X = X;
@@ -160,7 +161,7 @@ TPad* AddPad(TLibComponent& F, std::string_view Name, Coord X, Coord Y, TLayer L
     return P;
 }
 
-TTrack* AddTrack(TLibComponent& F, Coord X1, Coord Y1, Coord X2, Coord Y2, TLayer Layer = eTopLayer) {
+TTrack* AddTrack(TGroup& F, Coord X1, Coord Y1, Coord X2, Coord Y2, TLayer Layer = eTopLayer) {
     auto* T = new TTrack();
     T->X1 = X1;
     T->Y1 = Y1;
@@ -594,4 +595,33 @@ TEST_F(LibraryDocuments, TheRuleCheckTakesItsChoicesFromTheParametersOrTheDialog
     SetIniFileName(Ini);
     EXPECT_TRUE(IniReadBoolean("ComponentRuleCheck", "Mirrored Component", false));
     SetClientInterface(nullptr);
+}
+
+TEST_F(LibraryDocuments, BoardsOfTheModuleTakeTheCurrentFootprintWhateverTheLetterCase) {
+    const ComPtr<fakes::TFakeClient> Client = platform::MakeInterfaced<fakes::TFakeClient>();
+    const ComPtr<TTrazelleServerModule> Module = CreateServerObject<TTrazelleServerModule>(Client.Get());
+    const ComPtr<IServerDocument> BoardDocument = Module->CreateServerDocument("PCB", Folder + "\\Board.PcbDoc");
+    const ComPtr<IServerDocument> LibraryDocument = Module->CreateServerDocument("PCBLIB", File);
+    auto& Library = dynamic_cast<TPCBLibDocument&>(*LibraryDocument.Get());
+    ASSERT_TRUE(Library.LoadFromFile());
+    TBoard& Board = *BoardDocument.As<IPCBDocumentInterface>()->GetBoard();
+    auto* Part = new TComp;
+    Part->Pattern.SetText("r0805");
+    AddPad(*Part, "1", 0, 0);
+    Board.AddPrimitive(Part);
+
+    TPCBComponentLibrary& L = *Library.GetComponentLibrary();
+    TLibComponent* F = NewFootprint(L, "R0805");
+    AddPad(*F, "1", -40 * Mil, 0);
+    AddPad(*F, "2", 40 * Mil, 0);
+    F->SetBoard(L.Board);
+    Library.GetLibraryPanel()->UpdateComponentList();
+    std::string P = "FootPrint=R0805|HardFocus=True";
+    Library.GotoLibraryComponent(nullptr, P);
+    Library.SetupSpecctraInterface(nullptr, P);
+    // At the end of the process the component takes the footprint from the open libraries.
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, nullptr);
+    EXPECT_EQ(Part->ChildCount(), 2);
+    Module->DestroyServerDocument(LibraryDocument.Get());
+    Module->DestroyServerDocument(BoardDocument.Get());
 }
