@@ -70,6 +70,7 @@ protected:
     }
     void TearDown() override {
         Document = nullptr;
+        ResetRuleObjectServices();
         ResetChooseLocationServices();
         platform::TModalScript::Instance().Reset();
         platform::TModalScript::Instance().SetHeadless(false);
