@@ -87,7 +87,6 @@ TPCBLibDocument::TPCBLibDocument(IServerModule* AServerModule, std::string_view 
 
 TPCBLibDocument::~TPCBLibDocument() {
     UnregisterOpenLibrary(Library.get());
-    if (Panel) Panel->SetLibrary(nullptr);
     TSuspendedEvents Suspended;
     Library.reset();
 }

@@ -124,6 +124,8 @@ void TPCBLibDocument::ChangeComponentName(IUnknown* /*View*/, std::string& Param
         New = Old;
         if (!EditStringDialog(New, "Rename Component")) return;
     }
+    // A footprint without a name could not be found again.
+    if (platform::Trim(New).empty()) return;
     // The footprint's own name counts as taken: renaming it to itself makes a duplicate name.
     New = UniqueFootprintName(New);
     Footprint->SetName(New);

@@ -294,6 +294,8 @@ TEST_F(LibraryDocuments, NewNamesAreMadeUniqueAndRenamesUpperCase) {
     // Its own name again counts as taken.
     Run(*D, &TDocument::ChangeComponentName, "COMPONENTNAME=QFP44");
     EXPECT_EQ(Names(*D)[1], "QFP44 - duplicate");
+    Run(*D, &TDocument::ChangeComponentName, "COMPONENTNAME= ");  // no name: nothing
+    EXPECT_EQ(Names(*D)[1], "QFP44 - duplicate");
     // Without the name the user is asked; a cancel changes nothing.
     platform::TModalScript::Instance().Answer({.Form = "StringEditDialog", .Button = "Button2"});
     Run(*D, &TDocument::ChangeComponentName);
