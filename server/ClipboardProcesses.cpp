@@ -9,6 +9,7 @@
 #include "model/primitives/EditAccess.h"
 #include "model/robots/Events.h"
 #include "model/robots/UndoRedo.h"
+#include "server/ChannelCopier.h"
 #include "server/Document.h"
 #include "server/PcbParam.h"
 #include "server/ProcessSupport.h"
@@ -51,9 +52,12 @@ void TDocument::Cut(IUnknown* Context, std::string& Parameters) {
 void TDocument::Copy(IUnknown* Context, std::string& Parameters) {
     IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "Copy", Parameters);
     if (!View) return;
-    // The copier of room formats to the rooms of a channel is not part of this version.
-    if (ParameterIs(Parameters, "Action", "RoomFormat") ||
-        !EditingServices().ClipboardCopy(*View, *Board, std::string(Parameters)))
+    // The room format goes to the rooms of a channel; rooms are chosen in the view.
+    if (ParameterIs(Parameters, "Action", "RoomFormat")) {
+        if (!RunChannelFormatCopier(*Board, View, Parameters)) ReportProcessNotAvailable("Copy", Parameters);
+        return;
+    }
+    if (!EditingServices().ClipboardCopy(*View, *Board, std::string(Parameters)))
         ReportProcessNotAvailable("Copy", Parameters);
 }
 

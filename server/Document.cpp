@@ -337,11 +337,6 @@ TRAZELLE_PRESET_STATE(AutoRouteState)
 // ---- The two document kinds ---------------------------------------------------------------------
 
 // The board document's own operations are in CommandProcesses.cpp.
-#define TRAZELLE_KIND_NOT_AVAILABLE(Class, Name) \
-    void Class::Name(IUnknown* /*View*/, std::string& Parameters) { ReportNotAvailable(#Name, Parameters); }
-#define TRAZELLE_LIBRARY(Name) TRAZELLE_KIND_NOT_AVAILABLE(TPCBLibDocument, Name)
-TRAZELLE_PCB_LIBRARY_DOCUMENT_OPERATIONS(TRAZELLE_LIBRARY)
-#undef TRAZELLE_LIBRARY
-#undef TRAZELLE_KIND_NOT_AVAILABLE
+// The library document's own operations are in LibraryDocument.cpp and LibraryProcesses.cpp.
 
 }  // namespace trazelle

@@ -232,6 +232,9 @@ protected:
     // What an operation that this build does not offer yet answers: the user is told that the
     // process is not available, and an operation that answers its caller gets "Result=False".
     static void ReportNotAvailable(std::string_view ProcessName, std::string& Parameters);
+    // The end of a save whose writer completed: a file error left pending keeps the board
+    // modified (false); otherwise the modified mark and the status texts are cleared (true).
+    bool FinishSave(const std::string& Name);
 
     TUpdateHandlerRef FilterUpdateHandler;
     std::unique_ptr<TBoard> Board;
@@ -325,12 +328,29 @@ private:
     std::unique_ptr<TEngineeringChanges> ECO;
 };
 
+// The footprint library document: its board is the library board, on which the current
+// footprint is shown and edited; the library holds every footprint, and the panel lists them.
 class TPCBLibDocument : public TDocument {
 public:
-    TPCBLibDocument(IServerModule* AServerModule, std::string_view AFileName, std::string_view AKind)
-        : TDocument(AServerModule, AFileName, AKind) {}
+    // The library is made with the document (on its board, no file name yet) and is one of the
+    // module's open libraries until the document goes.
+    TPCBLibDocument(IServerModule* AServerModule, std::string_view AFileName, std::string_view AKind);
+    ~TPCBLibDocument() override;
 
     Integer GetDocumentKind() const override { return 1; }
+    TPCBComponentLibrary* GetComponentLibrary() override { return Library.get(); }
+    TLibraryPanel* GetLibraryPanel() override { return Panel; }
+
+    // Reads the library file by the first format whose test takes it (version 5, 4, 3, then
+    // the older generations). A missing file gives one new empty footprint, so that the first
+    // save creates the file; a file that exists but that no reader takes, or whose read
+    // failed, fails the open and leaves the library as it was, so that it is never replaced by
+    // an empty library at the next save.
+    Boolean LoadFromFile() override;
+    // Refused inside a running process and for a read-only file; the format is confirmed,
+    // then the writer is chosen by the kind text (version 3, version 4, else version 5). True
+    // only when the whole file was written; otherwise the board keeps its modified mark.
+    Boolean SaveToFile(std::string_view FormatKind) override;
 
 #define TRAZELLE_PCB_LIBRARY_DOCUMENT_OPERATIONS(X)                                                                    \
     X(ChangeComponentName)                                                                                             \
@@ -340,6 +360,24 @@ public:
 #define TRAZELLE_DECLARE_PROCESS(Name) void Name(IUnknown* View, std::string& Parameters) override;
     TRAZELLE_PCB_LIBRARY_DOCUMENT_OPERATIONS(TRAZELLE_DECLARE_PROCESS)
 #undef TRAZELLE_DECLARE_PROCESS
+
+protected:
+    // The editor view, then the panel view "PCBLibPanel" with its panel.
+    void CreateViews() override;
+
+private:
+    // The file into the library with board events held back; false when the open fails.
+    bool ReadIntoLibrary();
+    // Makes the footprint of the panel's current row the library's current footprint.
+    void TakePanelSelection();
+    // The name made unique by the document's rule: " - duplicate", then "1", then the trailing
+    // number raised until no footprint has the name.
+    std::string UniqueFootprintName(std::string Name) const;
+    bool HasObjects();
+    void ZoomToBoard();
+
+    std::unique_ptr<TPCBComponentLibrary> Library;
+    TLibraryPanel* Panel = nullptr;  // owned by its view's form
 };
 
 }  // namespace trazelle

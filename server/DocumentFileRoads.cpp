@@ -189,7 +189,10 @@ Boolean TPCBDocument::SaveToFile(std::string_view FormatKind) {
         ShowError("Errors Occurred During Save");
         return false;
     }
+    return FinishSave(Name);
+}
 
+bool TDocument::FinishSave(const std::string& Name) {
     // A file error that the writer left pending means the file on disk is not the board.
     const bool AbortBefore = AbortFlag;
     AbortFlag = false;

@@ -17,6 +17,7 @@
 namespace trazelle {
 
 class TBoard;
+class TComp;
 class TPrimitive;
 class IPCBGraphicalViewInterface;
 
@@ -96,6 +97,12 @@ public:
     virtual bool ClipboardHasObjects() { return false; }
     // Deletes the selected objects, asking first when some are locked.
     virtual bool DeleteSelectedObjects(TBoard& /*Board*/) { return false; }
+    // The components on the clipboard, as the library document copies and pastes footprints:
+    // empties the clipboard; adds a copy of the component; lists the clipboard's components
+    // in order (the clipboard keeps them).
+    virtual bool ClipboardClear() { return false; }
+    virtual bool ClipboardAddComponentCopy(const TComp& /*Component*/) { return false; }
+    virtual bool ClipboardGetComponents(std::vector<TComp*>& /*Components*/) { return false; }
 
     // ---- choices and connected copper -------------------------------------------------------------
     // Lets the user choose a net or an object of a net ("Choose electrical object or

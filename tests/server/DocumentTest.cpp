@@ -127,10 +127,10 @@ TEST_F(Documents, OperationsOfTheOtherKindDoNothingAndMissingOnesSaySo) {
 
     // Not offered yet: the user is told and a caller reading "Result" sees False.
     B.AlignComponents(nullptr, P);
-    L.CreateComponent(nullptr, P);
+    L.PasteComponent(nullptr, P);
     B.Zoom(nullptr, P);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"The process PCB:AlignComponents is not available in this version.",
-                                                 "The process PCB:CreateComponent is not available in this version.",
+                                                 "The process PCB:PasteComponent is not available in this version.",
                                                  "The process PCB:Zoom is not available in this version."}));
     std::string Result;
     EXPECT_TRUE(GetParameter(P, "Result", Result));

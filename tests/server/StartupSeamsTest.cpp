@@ -33,6 +33,7 @@
 #include "server/ProcessTable.h"
 #include "server/Progress.h"
 #include "server/VFSAPI.h"
+#include "services/formats/LibraryFileServices.h"
 #include "services/autoroute/StrategyServices.h"
 #include "services/dialogs/DialogServices.h"
 #include "services/editing/ChooseLocationServices.h"
@@ -174,6 +175,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(StrategyServices, "autoroute", Waiting),
         SEAM(NetToolServices, "tools", Installed),
         SEAM(BoardFileServices, "formats", Installed),
+        SEAM(LibraryFileServices, "formats (the earlier library editions)", Waiting),
         SEAM(FormatCommandServices, "formats", Waiting),
         SEAM(EditingServices, "editing", Waiting),
         SEAM(EditingCommandServices, "editing", Waiting),
