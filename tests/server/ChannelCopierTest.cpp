@@ -229,6 +229,7 @@ TEST_F(ChannelCopier, RoomsOfDifferentClassesAreRefusedAndTheFormRemembersAllBut
     ChannelFormatOptions().ApplyToAllChannels = true;
     bool ShownRouting = true, ShownAll = true, AllEnabled = false;
     platform::TModalScript::Instance().Answer({.Form = "ChannelFormatCopierForm",
+                                               .Values = {},
                                                .Action =
                                                    [&](platform::TCustomForm& F) {
                                                        auto& Form = static_cast<TChannelFormatCopierForm&>(F);

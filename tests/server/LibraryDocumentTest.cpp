@@ -297,7 +297,8 @@ TEST_F(LibraryDocuments, NewNamesAreMadeUniqueAndRenamesUpperCase) {
     Run(*D, &TDocument::ChangeComponentName, "COMPONENTNAME= ");  // no name: nothing
     EXPECT_EQ(Names(*D)[1], "QFP44 - duplicate");
     // Without the name the user is asked; a cancel changes nothing.
-    platform::TModalScript::Instance().Answer({.Form = "StringEditDialog", .Button = "Button2"});
+    platform::TModalScript::Instance().Answer(
+        {.Form = "StringEditDialog", .Values = {}, .Action = {}, .Button = "Button2"});
     Run(*D, &TDocument::ChangeComponentName);
     EXPECT_EQ(Names(*D)[1], "QFP44 - duplicate");
 }
