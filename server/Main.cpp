@@ -60,6 +60,7 @@
 #include "setup/preferences/PreferenceUnit.h"
 #include "tools/nets/NetToolUnit.h"
 #include "services/geometry/PlaneGeometry.h"
+#include "server/api/PcbApi.h"
 
 namespace trazelle {
 
@@ -231,6 +232,8 @@ void InitModuleUnits() {
     // The default object of each kind the user places (the file is read with the first document).
     InitDefaultPrimitives();
     StartModuleRobots();
+    // The exported interface's handles: an object's handle is refused once it is destroyed.
+    api::InstallHandleTable();
 
     AbortFlag = false;
     // The units' own start-up. Critical-error boxes do not exist on this platform, so there is
@@ -252,6 +255,9 @@ void InitModuleUnits() {
 }
 
 void FinalizeModuleUnits() {
+    // The objects the exported interface still holds for its clients go first, while the units
+    // they need are still there.
+    api::FreeHandleTable();
     Libraries.clear();
     FootprintLinkDialogRunner = nullptr;
     ResetProcessHandlers();

@@ -64,6 +64,7 @@
 #include "services/rules/RuleObjectServices.h"
 #include "services/rules/RuleFrameServices.h"
 #include "services/rules/TouchingPrimitives.h"
+#include "services/server/ApiHandleServices.h"
 #include "services/server/BoardQueryServices.h"
 #include "services/server/ComponentDialogServices.h"
 #include "services/server/ConnectionDialogServices.h"
@@ -129,6 +130,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(MessageListServices, "server (the host workspace's message list)", Waiting),
         SEAM(ProcessTableServices, "server", Installed),
         SEAM(ProcessControl, "server", Installed),
+        SEAM(ApiHandleServices, "server (the exported interface's handle table)", Installed),
         SEAM(OutlineEditServices, "server (editing for the modal editors)", Installed),
         SEAM(PolygonPourServices, "geometry", Installed),
         SEAM(PlaneGeometry, "geometry", Installed),
