@@ -52,6 +52,8 @@
 #include "server/ruleframes/RuleFrame.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
+#include "server/SiblingModules.h"
+#include "server/DialogLibraryBinding.h"
 #include "server/Rt_forms.h"
 #include "server/VFSAPI.h"
 #include "server/ViewManager.h"
@@ -234,6 +236,11 @@ void InitModuleUnits() {
     StartModuleRobots();
     // The exported interface's handles: an object's handle is refused once it is destroyed.
     api::InstallHandleTable();
+    // The sibling modules the host has loaded beside the module (the worksheet and schematic
+    // servers' entries; the workspace's message list).
+    StartSiblingModules(platform::ModuleFolder(reinterpret_cast<const void*>(&InitModuleUnits)));
+    // The property dialogs: the dialog library beside the module, loaded on first use.
+    StartDialogLibraryBinding(platform::ModuleFolder(reinterpret_cast<const void*>(&InitModuleUnits)));
 
     AbortFlag = false;
     // The units' own start-up. Critical-error boxes do not exist on this platform, so there is
@@ -260,6 +267,8 @@ void FinalizeModuleUnits() {
     api::FreeHandleTable();
     Libraries.clear();
     FootprintLinkDialogRunner = nullptr;
+    StopSiblingModules();
+    StopDialogLibraryBinding();
     ResetProcessHandlers();
     // The platform must not keep a routine of this module once it is unloaded.
     ResetAlphaSorter();
