@@ -54,6 +54,7 @@
 #include "server/RT_ClientServerInterface.h"
 #include "server/SiblingModules.h"
 #include "server/DialogLibraryBinding.h"
+#include "server/FootprintLinkDialog.h"
 #include "server/Rt_forms.h"
 #include "server/VFSAPI.h"
 #include "server/ViewManager.h"
@@ -241,6 +242,8 @@ void InitModuleUnits() {
     StartSiblingModules(platform::ModuleFolder(reinterpret_cast<const void*>(&InitModuleUnits)));
     // The property dialogs: the dialog library beside the module, loaded on first use.
     StartDialogLibraryBinding(platform::ModuleFolder(reinterpret_cast<const void*>(&InitModuleUnits)));
+    // The schematic editor's "PCB Model" dialog.
+    InstallFootprintLinkDialogRunner(&RunFootprintLinkDialog);
 
     AbortFlag = false;
     // The units' own start-up. Critical-error boxes do not exist on this platform, so there is
@@ -269,6 +272,7 @@ void FinalizeModuleUnits() {
     FootprintLinkDialogRunner = nullptr;
     StopSiblingModules();
     StopDialogLibraryBinding();
+    SetFootprintPreviewMaker(nullptr);
     ResetProcessHandlers();
     // The platform must not keep a routine of this module once it is unloaded.
     ResetAlphaSorter();
