@@ -18,6 +18,7 @@
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerBase.h"
 #include "server/api/PcbApi.h"
+#include "server/api/PcbApiEntries.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ViewServices.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "model/board/Boardobj.h"
+#include "model/groups/Groupobj.h"
 #include "model/primitives/Primitives.h"
 #include "server/api/PcbApi.h"
 #include "services/server/ApiHandleServices.h"
@@ -120,9 +121,22 @@ void InstallHandleTable() { TheTable(); }
 
 void FreeHandleTable() {
     if (!Table) return;
-    // The client's objects first: freeing one may free others (a group's children).
-    for (std::uint32_t Slot = 1; Slot < Table->Slots.size(); ++Slot)
-        if (Table->Slots[Slot].Object && Table->Slots[Slot].Owned) delete Table->Slots[Slot].Object;
+    // The client's objects first. Their links go before any of them is freed, so that no group
+    // is left naming a freed child and no child a freed group.
+    for (std::uint32_t Slot = 1; Slot < Table->Slots.size(); ++Slot) {
+        const TSlot& S = Table->Slots[Slot];
+        if (!S.Object || !S.Owned || S.Kind != THandleKind::Object) continue;
+        auto* P = static_cast<TPrimitive*>(S.Object);
+        if (P->GetInBoard()) continue;  // a group's child that joined a board: the board frees it
+        if (auto* G = dynamic_cast<TGroup*>(P)) G->RemoveAllPrimitives();
+        P->DetachFromOwners();
+    }
+    for (std::uint32_t Slot = 1; Slot < Table->Slots.size(); ++Slot) {
+        const TSlot& S = Table->Slots[Slot];
+        if (!S.Object || !S.Owned) continue;
+        if (S.Kind == THandleKind::Object && static_cast<TPrimitive*>(S.Object)->GetInBoard()) continue;
+        delete S.Object;
+    }
     std::uint32_t Highest = NextGeneration;
     for (TSlot& S : Table->Slots) {
         if (S.Object) S.Object->ApiHandleSlot = 0;  // a live object of the module: it outlives the table

@@ -66,6 +66,20 @@ struct PcbApiCallback {
 };
 static_assert(sizeof(PcbApiCallback) == 16, "a callback is a code address and a context");
 
+// A robot's callback (no context): every board event it is told, with the handles of the event's
+// sender and target robot, the event code and the handle of the event's object.
+typedef void (*PcbApiRobotCallback)(PcbApiHandle Sender, PcbApiHandle Target, std::uint16_t Code,
+                                    PcbApiHandle Primitive);
+
+// The records of an event handler: 41 step callbacks (entry i at byte 16i) and 11 tests (entry 0
+// the cancel test, entry 1 the finish test).
+struct PcbApiEventHandlerCallbacks {
+    PcbApiCallback Entries[41];
+};
+struct PcbApiEventHandlerTests {
+    PcbApiCallback Entries[11];
+};
+
 }  // extern "C"
 
 namespace platform {

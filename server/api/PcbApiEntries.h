@@ -1,0 +1,287 @@
+// The exported entries of libtrazelle.so as a client declares them: the prototypes (checked
+// against the definitions, which include this header) and the list of their names, by which a
+// client binds them (dlsym). The value kinds and layouts are those of server/api/PcbApi.h.
+#pragma once
+
+#include "server/api/PcbApi.h"
+
+// BoardsAndIterators
+PCBAPI_EXPORT PcbApiHandle PcbApi_GetCurrentBoardHandle();
+PCBAPI_EXPORT PcbApiHandle PcbApi_GetBoardHandleFromFileName(const PcbApiShortString* FileName);
+PCBAPI_EXPORT PcbApiHandle PcbApi_GetBoardHandleFromFullFileName(const PcbApiShortString* FileName);
+PCBAPI_EXPORT void PcbApi_SetCurrentBoardHandle(PcbApiHandle);
+PCBAPI_EXPORT void PcbApi_GetCurrentComponent(PcbApiShortString* Name, PcbApiHandle Board);
+PCBAPI_EXPORT PcbApiHandle PcbApi_GetCurrentEditorWindow();
+PCBAPI_EXPORT std::uint8_t PcbApi_GetObjectIdFromObjectHandle(PcbApiHandle Object);
+PCBAPI_EXPORT std::int32_t PcbApi_SendCommand(const char* ProcessName, char* Parameters, std::uint16_t BufferSize,
+                                              PcbApiHandle Context);
+PCBAPI_EXPORT std::int32_t PcbApi_GetState_ProcessDepth();
+PCBAPI_EXPORT void PcbApi_SetState_ProcessDepth(std::int32_t Depth);
+PCBAPI_EXPORT PcbApiHandle PcbApi_CreateIterator(PcbApiHandle Group, std::uint8_t ObjectId, std::uint8_t Membership,
+                                                 std::uint8_t Layer);
+PCBAPI_EXPORT PcbApiHandle PcbApi_GetFirstObject(PcbApiHandle Iterator);
+PCBAPI_EXPORT PcbApiHandle PcbApi_GetNextObject(PcbApiHandle Iterator);
+PCBAPI_EXPORT std::int32_t PcbApi_DestroyIterator(PcbApiHandle Iterator);
+PCBAPI_EXPORT PcbApiHandle PcbApi_CreateSpatialIterator(PcbApiHandle Board, std::int32_t X1, std::int32_t Y1,
+                                                        std::int32_t X2, std::int32_t Y2, const PcbApiLayerSet* Layers,
+                                                        std::uint32_t Objects);
+PCBAPI_EXPORT PcbApiHandle PcbApi_GetFirstSpatialObject(PcbApiHandle Iterator, std::uint8_t* ObjectId);
+PCBAPI_EXPORT PcbApiHandle PcbApi_GetNextSpatialObject(PcbApiHandle Iterator, std::uint8_t* ObjectId);
+PCBAPI_EXPORT std::int32_t PcbApi_DestroySpatialIterator(PcbApiHandle Iterator);
+PCBAPI_EXPORT std::uint8_t PcbApi_ChooseLocation(PcbApiHandle Board, std::int32_t* X, std::int32_t* Y,
+                                                 const PcbApiShortString* Prompt);
+PCBAPI_EXPORT std::uint8_t PcbApi_ChooseRectangleByCorners(PcbApiHandle Board, const PcbApiShortString* Prompt1,
+                                                           const PcbApiShortString* Prompt2, std::int32_t* X1,
+                                                           std::int32_t* Y1, std::int32_t* X2, std::int32_t* Y2);
+PCBAPI_EXPORT PcbApiHandle PcbApi_GetObjectAtCursor(PcbApiHandle Board, std::uint32_t Objects,
+                                                    const PcbApiLayerSet* Layers, const PcbApiShortString* Prompt);
+PCBAPI_EXPORT PcbApiHandle PcbApi_GetObjectAtXYAskUserIfAmbiguous(PcbApiHandle Board, std::int32_t X, std::int32_t Y,
+                                                                  std::uint32_t Objects, const PcbApiLayerSet* Layers,
+                                                                  std::uint8_t PickMode);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryCursorLocation(std::uint8_t Mode, std::uint8_t Enable, std::int32_t* X,
+                                                      std::int32_t* Y);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryFocusedPrimitive(PcbApiHandle, PcbApiHandle, PcbApiHandle* Object);
+
+// ObjectLife
+PCBAPI_EXPORT PcbApiHandle PcbApi_CreateObject(std::uint8_t ObjectId);
+PCBAPI_EXPORT PcbApiHandle PcbApi_CreateDimensionObject(std::uint8_t Kind);
+PCBAPI_EXPORT std::int32_t PcbApi_DestroyObject(PcbApiHandle Object);
+PCBAPI_EXPORT PcbApiHandle PcbApi_CreateClassObject(std::uint8_t ObjectId);
+PCBAPI_EXPORT PcbApiHandle PcbApi_CreateClassObjectEx(std::uint8_t Kind);
+PCBAPI_EXPORT std::int32_t PcbApi_AddObjectToContainer(PcbApiHandle Container, PcbApiHandle Object);
+PCBAPI_EXPORT std::int32_t PcbApi_DeleteObjectFromContainer(PcbApiHandle Container, PcbApiHandle Object);
+PCBAPI_EXPORT std::int32_t PcbApi_SetOwnerBoard(PcbApiHandle Object, PcbApiHandle Board);
+PCBAPI_EXPORT std::int32_t PcbApi_PushStateOfObject(PcbApiHandle Object);
+PCBAPI_EXPORT std::int32_t PcbApi_PopStateOfObject(PcbApiHandle Object);
+PCBAPI_EXPORT std::uint8_t PcbApi_LoadComponentFromLibrary(PcbApiHandle Component,
+                                                           const PcbApiShortString* FootprintName);
+PCBAPI_EXPORT std::int32_t PcbApi_AddMemberToClass(PcbApiHandle Class, const PcbApiShortString* Name);
+PCBAPI_EXPORT std::int32_t PcbApi_GetMemberFromClassAt(PcbApiHandle Class, std::int32_t Index, PcbApiShortString* Name);
+PCBAPI_EXPORT std::int32_t PcbApi_RemoveAllMembersFromClass(PcbApiHandle Class);
+PCBAPI_EXPORT void PcbApi_ShowObject(PcbApiHandle Object);
+PCBAPI_EXPORT void PcbApi_HideObject(PcbApiHandle Object);
+PCBAPI_EXPORT void PcbApi_InvertObject(PcbApiHandle Object);
+PCBAPI_EXPORT void PcbApi_ScreenDisplay(PcbApiHandle Object, std::uint8_t Mode, std::uint8_t Parts);
+PCBAPI_EXPORT void PcbApi_AnalyzeNet(PcbApiHandle Net);
+PCBAPI_EXPORT void PcbApi_RunNetAnalyser(PcbApiHandle Net);
+PCBAPI_EXPORT PcbApiHandle PcbApi_TestTrack(PcbApiHandle Board, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
+                                            std::int32_t Y2, std::int32_t Width, std::uint8_t Layer, PcbApiHandle Net);
+PCBAPI_EXPORT PcbApiHandle PcbApi_TestArc(PcbApiHandle Board, std::int32_t XCenter, std::int32_t YCenter,
+                                          std::int32_t Radius, double StartAngle, double EndAngle, std::uint8_t Layer,
+                                          PcbApiHandle Net);
+PCBAPI_EXPORT PcbApiHandle PcbApi_TestFill(PcbApiHandle Board, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
+                                           std::int32_t Y2, double Rotation, std::uint8_t Layer, PcbApiHandle Net);
+PCBAPI_EXPORT PcbApiHandle PcbApi_TestPad(PcbApiHandle Board, std::int32_t X, std::int32_t Y, std::int32_t XSize,
+                                          std::int32_t YSize, std::uint8_t Shape, double Rotation, std::uint8_t Layer,
+                                          PcbApiHandle Net);
+PCBAPI_EXPORT PcbApiHandle PcbApi_TestVia(PcbApiHandle Board, std::int32_t X, std::int32_t Y, std::int32_t Diameter,
+                                          std::uint8_t StartLayer, std::uint8_t EndLayer, PcbApiHandle Net);
+PCBAPI_EXPORT PcbApiHandle PcbApi_TestText(PcbApiHandle Board, std::int32_t X, std::int32_t Y,
+                                           const PcbApiShortString* Text, std::int32_t Height, std::int32_t Width,
+                                           std::uint16_t Font, double Rotation, std::uint8_t Layer, PcbApiHandle Net);
+PCBAPI_EXPORT std::int32_t PcbApi_ConvertTextToStrokeArray(PcbApiHandle Text, std::int32_t* Count, void* Strokes,
+                                                           std::int32_t Capacity);
+
+// PrimitiveRecords
+PCBAPI_EXPORT std::int32_t PcbApi_QueryPrimitive(std::uint8_t Mode, PcbApiHandle Object, std::uint16_t* Attributes,
+                                                 std::uint16_t* StateWord, std::uint8_t* Layer, PcbApiHandle* Net,
+                                                 PcbApiHandle* Component, std::uint8_t* Moveable);
+PCBAPI_EXPORT std::int32_t PcbApi_GetObjectBitField2(std::uint8_t Mode, PcbApiHandle Object, std::uint8_t* Ownership);
+PCBAPI_EXPORT std::int32_t PcbApi_GetObjectBitField3(std::uint8_t Mode, PcbApiHandle Object, std::uint16_t* Enable);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryTrack(std::uint8_t Mode, PcbApiHandle Track, std::uint16_t* Attributes,
+                                             std::uint16_t* StateWord, std::uint8_t* Layer, PcbApiHandle* Net,
+                                             std::uint8_t* Moveable, PcbApiHandle* Component, std::int32_t* X1,
+                                             std::int32_t* Y1, std::int32_t* X2, std::int32_t* Y2, std::int32_t* Width,
+                                             PcbApiHandle* Polygon, PcbApiHandle* Coordinate, PcbApiHandle* Dimension);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryArc(std::uint8_t Mode, PcbApiHandle Arc, std::uint16_t* Attributes,
+                                           std::uint16_t* StateWord, std::uint8_t* Layer, PcbApiHandle* Net,
+                                           std::uint8_t* Moveable, PcbApiHandle* Component, std::int32_t* XCenter,
+                                           std::int32_t* YCenter, std::int32_t* Radius, double* StartAngle,
+                                           double* EndAngle, std::int32_t* Width, PcbApiHandle* Polygon);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryVia(std::uint8_t Mode, PcbApiHandle Via, std::uint16_t* Attributes,
+                                           std::uint16_t* StateWord, std::uint8_t* Layer, PcbApiHandle* Net,
+                                           std::uint8_t* Moveable, PcbApiHandle* Component, std::int32_t* X,
+                                           std::int32_t* Y, std::int32_t* Diameter, std::int32_t* HoleSize,
+                                           std::uint8_t* StartLayer, std::uint8_t* EndLayer);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryFill(std::uint8_t Mode, PcbApiHandle Fill, std::uint16_t* Attributes,
+                                            std::uint16_t* StateWord, std::uint8_t* Layer, PcbApiHandle* Net,
+                                            std::uint8_t* Moveable, PcbApiHandle* Component, std::int32_t* X1,
+                                            std::int32_t* Y1, std::int32_t* X2, std::int32_t* Y2, PcbApiHandle* Polygon,
+                                            double* Rotation);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryText(std::uint8_t Mode, PcbApiHandle Text, std::uint16_t* Attributes,
+                                            std::uint16_t* StateWord, std::uint8_t* Layer, PcbApiHandle* Net,
+                                            std::uint8_t* Moveable, PcbApiHandle* Component, std::int32_t* X,
+                                            std::int32_t* Y, std::int32_t* Height, std::uint16_t* Font,
+                                            double* Rotation, std::uint8_t* Mirror, PcbApiShortString* String,
+                                            std::int32_t* Width, PcbApiHandle* Coordinate, PcbApiHandle* Dimension);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryPad(std::uint8_t Mode, PcbApiHandle Pad, std::uint16_t* Attributes,
+                                           std::uint16_t* StateWord, std::uint8_t* Layer, PcbApiHandle* Net,
+                                           std::uint8_t* Moveable, PcbApiHandle* Component, std::int32_t* X,
+                                           std::int32_t* Y, std::int32_t* TopXSize, std::int32_t* TopYSize,
+                                           std::int32_t* MidXSize, std::int32_t* MidYSize, std::int32_t* BotXSize,
+                                           std::int32_t* BotYSize, std::int32_t* HoleSize, std::uint8_t* TopShape,
+                                           std::uint8_t* MidShape, std::uint8_t* BotShape, PcbApiShortString* Name,
+                                           std::uint8_t* DaisyChain, std::uint8_t* Plated, double* Rotation);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryPadConnectToLayer(std::uint8_t Mode, PcbApiHandle PadOrViaHandle,
+                                                         std::uint8_t Layer, std::uint8_t* Connects,
+                                                         std::uint8_t* Known);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryPadCache(
+    std::uint8_t Mode, PcbApiHandle PadOrViaHandle, std::uint8_t* PlaneConnectStyle, std::int32_t* ReliefConductorWidth,
+    std::int16_t* ReliefEntries, std::int32_t* ReliefAirGap, std::int32_t* ReliefExpansion,
+    std::int32_t* PowerPlaneClearance, std::int32_t* PasteMaskExpansion, std::int32_t* SolderMaskExpansion,
+    std::uint8_t* StyleValid, std::uint8_t* WidthValid, std::uint8_t* EntriesValid, std::uint8_t* AirGapValid,
+    std::uint8_t* ExpansionValid, std::uint8_t* PasteValid, std::uint8_t* SolderValid, std::uint8_t* ClearanceValid);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryPadOrViaShapeOnLayer(PcbApiHandle PadOrViaHandle, std::uint8_t Layer,
+                                                            std::uint8_t* Shape);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryPadOrViaSizeOnLayer(PcbApiHandle PadOrViaHandle, std::uint8_t Layer,
+                                                           std::int32_t* XSize, std::int32_t* YSize);
+PCBAPI_EXPORT std::int32_t PcbApi_SetPadShapeOnLayer(PcbApiHandle Pad, std::uint8_t Layer, std::uint8_t Shape);
+PCBAPI_EXPORT std::int32_t PcbApi_SetPadSizeOnLayer(PcbApiHandle Pad, std::uint8_t Layer, std::int32_t XSize,
+                                                    std::int32_t YSize);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryPadStackMode(std::uint8_t Mode, PcbApiHandle Pad, std::uint8_t* StackMode);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryPad_PwrGnd(PcbApiHandle Pad, std::uint8_t* Code);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryPolygon(
+    std::uint8_t Mode, PcbApiHandle Polygon, std::uint16_t* Attributes, std::uint16_t* StateWord, std::uint8_t* Layer,
+    PcbApiHandle* Net, std::uint8_t* Moveable, std::uint8_t* RemoveDead, std::uint8_t* UseOctagons,
+    std::uint8_t* PourOver, std::int32_t* GridSize, std::int32_t* TrackWidth, std::uint8_t* PrimitiveLock,
+    std::uint8_t* HatchStyle, std::int32_t* MinPrimLength, std::uint8_t* IsSplitPlane, std::int32_t* LastSegmentIndex,
+    std::uint8_t* Segments, std::uint32_t SegmentsSize);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryCoordinate(std::uint8_t Mode, PcbApiHandle Coordinate, std::uint16_t* Attributes,
+                                                  std::uint16_t* StateWord, std::uint8_t* Moveable, std::int32_t* X,
+                                                  std::int32_t* Y, std::uint8_t* Layer, std::int32_t* Size,
+                                                  std::int32_t* LineWidth, std::int32_t* TextHeight,
+                                                  std::int32_t* TextWidth, std::int32_t* Font, std::uint8_t* Style);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryEmbedded(std::uint8_t Mode, PcbApiHandle Embedded, PcbApiShortString* Name,
+                                                char* Text, std::uint32_t TextSize);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryViolation(std::uint8_t Mode, PcbApiHandle Violation, PcbApiShortString* Name,
+                                                 PcbApiShortString* Description, PcbApiHandle* Rule,
+                                                 PcbApiHandle* Primitive1, PcbApiHandle* Primitive2);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryObjectSetState_Default(PcbApiHandle Object);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryObjectImport_FromUser(PcbApiHandle Object);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryObjectGraphicallyInvalidate(PcbApiHandle Object);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryObjectBoundingRectangle(PcbApiHandle Object, std::int32_t* X1, std::int32_t* Y1,
+                                                               std::int32_t* X2, std::int32_t* Y2);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryObjectParameters(std::uint8_t Mode, PcbApiHandle Object, char* Text,
+                                                        std::uint32_t TextSize);
+
+// UndoAndRobots
+PCBAPI_EXPORT void PcbApi_NewUndo(PcbApiHandle Board);
+PCBAPI_EXPORT void PcbApi_EndUndo(PcbApiHandle Board);
+PCBAPI_EXPORT void PcbApi_DoUndo(PcbApiHandle Board);
+PCBAPI_EXPORT void PcbApi_DoRedo(PcbApiHandle Board);
+PCBAPI_EXPORT void PcbApi_ClearUndoRedo(PcbApiHandle Board);
+PCBAPI_EXPORT void PcbApi_EventRouter_SendMessage(PcbApiHandle Sender, PcbApiHandle Target, std::uint32_t Code,
+                                                  PcbApiHandle Primitive);
+PCBAPI_EXPORT PcbApiHandle PcbApi_CreateRobot(const PcbApiShortString* Name, PcbApiRobotCallback Callback,
+                                              std::int32_t Priority);
+PCBAPI_EXPORT void PcbApi_DeleteRobot(PcbApiHandle Robot);
+PCBAPI_EXPORT void PcbApi_AddRobotToRobotsList(PcbApiHandle Robot);
+PCBAPI_EXPORT void PcbApi_RemoveRobotFromRobotsList(PcbApiHandle Robot);
+PCBAPI_EXPORT std::int32_t PcbApi_GetRobotsCount();
+PCBAPI_EXPORT PcbApiHandle PcbApi_GetRobotAt(std::int32_t Index);
+PCBAPI_EXPORT PcbApiHandle PcbApi_GetRobotObjectHandleByName(const PcbApiShortString* Name);
+PCBAPI_EXPORT void PcbApi_GetRobotNameAndCallback(PcbApiHandle Robot, PcbApiShortString* Name,
+                                                  PcbApiRobotCallback* Callback);
+PCBAPI_EXPORT PcbApiHandle PcbApi_CreateEventHandler(PcbApiHandle, const PcbApiEventHandlerCallbacks*,
+                                                     const PcbApiEventHandlerTests*, void*, void*);
+PCBAPI_EXPORT std::uint8_t PcbApi_RunEventHandler(PcbApiHandle);
+PCBAPI_EXPORT void PcbApi_DestroyEventHandler(PcbApiHandle);
+PCBAPI_EXPORT std::uint8_t PcbApi_EventHandlerPerformanceIsPoor(PcbApiHandle);
+
+// Every entry name, for binding by name.
+#define PCBAPI_ENTRIES(X)                      \
+    X(PcbApi_GetCurrentBoardHandle)            \
+    X(PcbApi_GetBoardHandleFromFileName)       \
+    X(PcbApi_GetBoardHandleFromFullFileName)   \
+    X(PcbApi_SetCurrentBoardHandle)            \
+    X(PcbApi_GetCurrentComponent)              \
+    X(PcbApi_GetCurrentEditorWindow)           \
+    X(PcbApi_GetObjectIdFromObjectHandle)      \
+    X(PcbApi_SendCommand)                      \
+    X(PcbApi_GetState_ProcessDepth)            \
+    X(PcbApi_SetState_ProcessDepth)            \
+    X(PcbApi_CreateIterator)                   \
+    X(PcbApi_GetFirstObject)                   \
+    X(PcbApi_GetNextObject)                    \
+    X(PcbApi_DestroyIterator)                  \
+    X(PcbApi_CreateSpatialIterator)            \
+    X(PcbApi_GetFirstSpatialObject)            \
+    X(PcbApi_GetNextSpatialObject)             \
+    X(PcbApi_DestroySpatialIterator)           \
+    X(PcbApi_ChooseLocation)                   \
+    X(PcbApi_ChooseRectangleByCorners)         \
+    X(PcbApi_GetObjectAtCursor)                \
+    X(PcbApi_GetObjectAtXYAskUserIfAmbiguous)  \
+    X(PcbApi_QueryCursorLocation)              \
+    X(PcbApi_QueryFocusedPrimitive)            \
+    X(PcbApi_CreateObject)                     \
+    X(PcbApi_CreateDimensionObject)            \
+    X(PcbApi_DestroyObject)                    \
+    X(PcbApi_CreateClassObject)                \
+    X(PcbApi_CreateClassObjectEx)              \
+    X(PcbApi_AddObjectToContainer)             \
+    X(PcbApi_DeleteObjectFromContainer)        \
+    X(PcbApi_SetOwnerBoard)                    \
+    X(PcbApi_PushStateOfObject)                \
+    X(PcbApi_PopStateOfObject)                 \
+    X(PcbApi_LoadComponentFromLibrary)         \
+    X(PcbApi_AddMemberToClass)                 \
+    X(PcbApi_GetMemberFromClassAt)             \
+    X(PcbApi_RemoveAllMembersFromClass)        \
+    X(PcbApi_ShowObject)                       \
+    X(PcbApi_HideObject)                       \
+    X(PcbApi_InvertObject)                     \
+    X(PcbApi_ScreenDisplay)                    \
+    X(PcbApi_AnalyzeNet)                       \
+    X(PcbApi_RunNetAnalyser)                   \
+    X(PcbApi_TestTrack)                        \
+    X(PcbApi_TestArc)                          \
+    X(PcbApi_TestFill)                         \
+    X(PcbApi_TestPad)                          \
+    X(PcbApi_TestVia)                          \
+    X(PcbApi_TestText)                         \
+    X(PcbApi_ConvertTextToStrokeArray)         \
+    X(PcbApi_QueryPrimitive)                   \
+    X(PcbApi_GetObjectBitField2)               \
+    X(PcbApi_GetObjectBitField3)               \
+    X(PcbApi_QueryTrack)                       \
+    X(PcbApi_QueryArc)                         \
+    X(PcbApi_QueryVia)                         \
+    X(PcbApi_QueryFill)                        \
+    X(PcbApi_QueryText)                        \
+    X(PcbApi_QueryPad)                         \
+    X(PcbApi_QueryPadConnectToLayer)           \
+    X(PcbApi_QueryPadCache)                    \
+    X(PcbApi_QueryPadOrViaShapeOnLayer)        \
+    X(PcbApi_QueryPadOrViaSizeOnLayer)         \
+    X(PcbApi_SetPadShapeOnLayer)               \
+    X(PcbApi_SetPadSizeOnLayer)                \
+    X(PcbApi_QueryPadStackMode)                \
+    X(PcbApi_QueryPad_PwrGnd)                  \
+    X(PcbApi_QueryPolygon)                     \
+    X(PcbApi_QueryCoordinate)                  \
+    X(PcbApi_QueryEmbedded)                    \
+    X(PcbApi_QueryViolation)                   \
+    X(PcbApi_QueryObjectSetState_Default)      \
+    X(PcbApi_QueryObjectImport_FromUser)       \
+    X(PcbApi_QueryObjectGraphicallyInvalidate) \
+    X(PcbApi_QueryObjectBoundingRectangle)     \
+    X(PcbApi_QueryObjectParameters)            \
+    X(PcbApi_NewUndo)                          \
+    X(PcbApi_EndUndo)                          \
+    X(PcbApi_DoUndo)                           \
+    X(PcbApi_DoRedo)                           \
+    X(PcbApi_ClearUndoRedo)                    \
+    X(PcbApi_EventRouter_SendMessage)          \
+    X(PcbApi_CreateRobot)                      \
+    X(PcbApi_DeleteRobot)                      \
+    X(PcbApi_AddRobotToRobotsList)             \
+    X(PcbApi_RemoveRobotFromRobotsList)        \
+    X(PcbApi_GetRobotsCount)                   \
+    X(PcbApi_GetRobotAt)                       \
+    X(PcbApi_GetRobotObjectHandleByName)       \
+    X(PcbApi_GetRobotNameAndCallback)          \
+    X(PcbApi_CreateEventHandler)               \
+    X(PcbApi_RunEventHandler)                  \
+    X(PcbApi_DestroyEventHandler)              \
+    X(PcbApi_EventHandlerPerformanceIsPoor)
