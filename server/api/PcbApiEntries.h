@@ -188,8 +188,64 @@ PCBAPI_EXPORT std::uint8_t PcbApi_RunEventHandler(PcbApiHandle);
 PCBAPI_EXPORT void PcbApi_DestroyEventHandler(PcbApiHandle);
 PCBAPI_EXPORT std::uint8_t PcbApi_EventHandlerPerformanceIsPoor(PcbApiHandle);
 
+// GroupRecords
+PCBAPI_EXPORT std::int32_t PcbApi_QueryComponent(std::uint8_t Mode, PcbApiHandle Component, std::uint16_t* Attributes,
+                                                 std::uint16_t* StateWord, std::uint8_t* Layer, std::uint8_t* Moveable,
+                                                 PcbApiHandle* NameText, PcbApiHandle* CommentText,
+                                                 PcbApiShortString* Pattern, std::uint8_t* NameOn,
+                                                 std::uint8_t* CommentOn, std::int32_t* X, std::int32_t* Y,
+                                                 std::int32_t* GroupNum, double* Rotation, std::uint8_t* PrimitiveLock);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryComponentEx(std::uint8_t Mode, PcbApiHandle Component, std::int32_t* Height,
+                                                   std::uint8_t* NameAutoPosition, std::uint8_t* CommentAutoPosition,
+                                                   std::int32_t* UnionIndex);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryComponent_ApplyAutopositionNameComment(PcbApiHandle Component);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryLibComponent(std::uint8_t Mode, PcbApiHandle LibComponent,
+                                                    std::uint16_t* Attributes, std::uint16_t* StateWord,
+                                                    std::int32_t* Height, PcbApiShortString* Pattern, std::int32_t* X,
+                                                    std::int32_t* Y, std::uint8_t* PrimitiveLock);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryComponentUniqueId(std::uint8_t Mode, PcbApiHandle Component,
+                                                         PcbApiShortString* UniqueId);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryComponentSourceLinks(
+    std::uint8_t Mode, PcbApiHandle Component, PcbApiShortString* SourceDesignator, PcbApiShortString* SourceUniqueId,
+    PcbApiShortString* SourceHierarchicalPath, PcbApiShortString* SourceFootprintLibrary,
+    PcbApiShortString* SourceComponentLibrary, PcbApiShortString* SourceLibReference,
+    PcbApiShortString* SourceDescription);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryComponentKind(std::uint8_t Mode, PcbApiHandle Component,
+                                                     std::uint8_t* ComponentKind);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryComponentChannelOffset(std::uint8_t Mode, PcbApiHandle Component,
+                                                              std::int32_t* ChannelOffset);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryComponent_GetObjectAt(PcbApiHandle Component, std::uint8_t* ObjectId,
+                                                             std::uint16_t* Index, PcbApiHandle* Object);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryNet(std::uint8_t Mode, PcbApiHandle Net, std::uint16_t* StateWord,
+                                           PcbApiShortString* Name, std::uint8_t* Visible, std::uint32_t* Color);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryNetRules(PcbApiHandle Net, std::int32_t* Width, std::int32_t* ViaWidth,
+                                                std::int32_t* Reserved);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryClass(std::uint8_t Mode, PcbApiHandle Class, std::uint16_t* StateWord,
+                                             std::uint8_t* Kind, std::uint8_t* SuperClass, PcbApiShortString* Name);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryFromTo(std::uint8_t Mode, PcbApiHandle Connection, std::uint16_t* StateWord,
+                                              std::int32_t* X1, std::int32_t* Y1, std::uint8_t* Layer1,
+                                              std::int32_t* X2, std::int32_t* Y2, std::uint8_t* Layer2,
+                                              PcbApiHandle* Net);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryManualFromTo(std::uint8_t Mode, PcbApiHandle FromTo, std::uint16_t* StateWord,
+                                                    PcbApiShortString* From, PcbApiShortString* To,
+                                                    PcbApiShortString* Net, std::uint32_t* Color);
+
 // Every entry name, for binding by name.
 #define PCBAPI_ENTRIES(X)                      \
+    X(PcbApi_QueryComponent) \
+    X(PcbApi_QueryComponentEx) \
+    X(PcbApi_QueryComponent_ApplyAutopositionNameComment) \
+    X(PcbApi_QueryLibComponent) \
+    X(PcbApi_QueryComponentUniqueId) \
+    X(PcbApi_QueryComponentSourceLinks) \
+    X(PcbApi_QueryComponentKind) \
+    X(PcbApi_QueryComponentChannelOffset) \
+    X(PcbApi_QueryComponent_GetObjectAt) \
+    X(PcbApi_QueryNet) \
+    X(PcbApi_QueryNetRules) \
+    X(PcbApi_QueryClass) \
+    X(PcbApi_QueryFromTo) \
+    X(PcbApi_QueryManualFromTo) \
     X(PcbApi_GetCurrentBoardHandle)            \
     X(PcbApi_GetBoardHandleFromFileName)       \
     X(PcbApi_GetBoardHandleFromFullFileName)   \
