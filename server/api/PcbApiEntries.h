@@ -230,6 +230,44 @@ PCBAPI_EXPORT std::int32_t PcbApi_QueryManualFromTo(std::uint8_t Mode, PcbApiHan
                                                     PcbApiShortString* From, PcbApiShortString* To,
                                                     PcbApiShortString* Net, std::uint32_t* Color);
 
+// DimensionRecords
+PCBAPI_EXPORT std::int32_t PcbApi_QueryDimension(std::uint8_t Mode, PcbApiHandle Dimension, std::uint16_t* Attributes,
+                                                 std::uint16_t* StateWord, std::uint8_t* Moveable, std::int32_t* X1,
+                                                 std::int32_t* Y1, std::int32_t* X2, std::int32_t* Y2,
+                                                 std::uint8_t* Layer, std::int32_t* Height, std::int32_t* LineWidth,
+                                                 std::int32_t* TextHeight, std::int32_t* TextWidth, std::int32_t* Font,
+                                                 std::uint8_t* Style);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryExtDimension(
+    std::uint8_t Mode, PcbApiHandle Dimension, std::uint8_t* DimensionKind, std::int32_t* TextX, std::int32_t* TextY,
+    std::int32_t* TextLineWidth, std::uint8_t* TextPosition, std::int32_t* TextGap, PcbApiShortString* TextFormat,
+    std::uint8_t* TextDimensionUnit, std::int32_t* TextPrecision, PcbApiShortString* TextPrefix,
+    PcbApiShortString* TextSuffix, double* Value, std::int32_t* ArrowSize, std::int32_t* ArrowLineWidth,
+    std::int32_t* ArrowLength, std::uint8_t* ArrowPosition, std::int32_t* ExtensionOffset,
+    std::int32_t* ExtensionLineWidth, std::int32_t* ExtensionPickGap);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryLinearDimension(std::uint8_t Mode, PcbApiHandle Dimension, double* Angle);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryAngularDimension(std::uint8_t Mode, PcbApiHandle Dimension);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRadialDimension(std::uint8_t Mode, PcbApiHandle Dimension, double* Angle);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryLeaderDimension(std::uint8_t Mode, PcbApiHandle Dimension, std::uint8_t* Shape,
+                                                       std::uint8_t* Dot, std::int32_t* DotSize);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryDatumDimension(std::uint8_t Mode, PcbApiHandle Dimension, double* Angle);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBaselineDimension(std::uint8_t Mode, PcbApiHandle Dimension, double* Angle);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryCenterDimension(std::uint8_t Mode, PcbApiHandle Dimension, double* Angle);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryOriginalDimension(std::uint8_t Mode, PcbApiHandle Dimension);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryLinearDiameterDimension(std::uint8_t Mode, PcbApiHandle Dimension,
+                                                               double* Angle);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRadialDiameterDimension(std::uint8_t Mode, PcbApiHandle Dimension,
+                                                               double* Angle);
+PCBAPI_EXPORT std::int32_t PcbApi_References_Count(PcbApiHandle Dimension, std::int32_t* Count);
+PCBAPI_EXPORT std::int32_t PcbApi_References_At(std::uint8_t Mode, PcbApiHandle Dimension, std::int32_t Index,
+                                                PcbApiHandle* Primitive, std::int32_t* PointX, std::int32_t* PointY,
+                                                std::int32_t* Anchor);
+PCBAPI_EXPORT std::int32_t PcbApi_References_Add(PcbApiHandle Dimension, PcbApiHandle Primitive, std::int32_t PointX,
+                                                 std::int32_t PointY, std::int32_t Anchor);
+PCBAPI_EXPORT std::int32_t PcbApi_TextLocations_Count(PcbApiHandle Dimension, std::int32_t* Count);
+PCBAPI_EXPORT std::int32_t PcbApi_TextLocations_At(std::uint8_t Mode, PcbApiHandle Dimension, std::int32_t Index,
+                                                   std::int32_t* X, std::int32_t* Y);
+PCBAPI_EXPORT std::int32_t PcbApi_TextLocations_Add(PcbApiHandle Dimension, std::int32_t X, std::int32_t Y);
+
 // Every entry name, for binding by name.
 #define PCBAPI_ENTRIES(X)                      \
     X(PcbApi_QueryComponent) \
@@ -246,6 +284,24 @@ PCBAPI_EXPORT std::int32_t PcbApi_QueryManualFromTo(std::uint8_t Mode, PcbApiHan
     X(PcbApi_QueryClass) \
     X(PcbApi_QueryFromTo) \
     X(PcbApi_QueryManualFromTo) \
+    X(PcbApi_QueryDimension) \
+    X(PcbApi_QueryExtDimension) \
+    X(PcbApi_QueryLinearDimension) \
+    X(PcbApi_QueryAngularDimension) \
+    X(PcbApi_QueryRadialDimension) \
+    X(PcbApi_QueryLeaderDimension) \
+    X(PcbApi_QueryDatumDimension) \
+    X(PcbApi_QueryBaselineDimension) \
+    X(PcbApi_QueryCenterDimension) \
+    X(PcbApi_QueryOriginalDimension) \
+    X(PcbApi_QueryLinearDiameterDimension) \
+    X(PcbApi_QueryRadialDiameterDimension) \
+    X(PcbApi_References_Count) \
+    X(PcbApi_References_At) \
+    X(PcbApi_References_Add) \
+    X(PcbApi_TextLocations_Count) \
+    X(PcbApi_TextLocations_At) \
+    X(PcbApi_TextLocations_Add) \
     X(PcbApi_GetCurrentBoardHandle)            \
     X(PcbApi_GetBoardHandleFromFileName)       \
     X(PcbApi_GetBoardHandleFromFullFileName)   \
