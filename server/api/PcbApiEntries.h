@@ -268,6 +268,120 @@ PCBAPI_EXPORT std::int32_t PcbApi_TextLocations_At(std::uint8_t Mode, PcbApiHand
                                                    std::int32_t* X, std::int32_t* Y);
 PCBAPI_EXPORT std::int32_t PcbApi_TextLocations_Add(PcbApiHandle Dimension, std::int32_t X, std::int32_t Y);
 
+// BoardRecords
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoard(std::uint8_t Mode, PcbApiHandle Board, std::uint64_t* ViewWindow,
+                                             PcbApiShortString* FileName, std::uint8_t* IsLibrary,
+                                             std::int32_t* OriginX, std::int32_t* OriginY, std::int32_t* CursorX,
+                                             std::int32_t* CursorY, std::uint8_t* DisplayUnit,
+                                             std::uint8_t* CurrentLayer, PcbApiHandle* BoardOutline);
+PCBAPI_EXPORT std::int32_t PcbApi_QuerySheet(std::uint8_t Mode, PcbApiHandle Board, std::int32_t* SheetX,
+                                             std::int32_t* SheetY, std::int32_t* SheetWidth, std::int32_t* SheetHeight,
+                                             std::uint8_t* ShowSheet, std::uint8_t* LockSheet);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardGrids(std::uint8_t Mode, PcbApiHandle Board, std::uint8_t* DotGrid,
+                                                  std::uint8_t* GridFlag1, std::uint8_t* GridFlag2,
+                                                  std::uint8_t* GridFlag3, double* BigVisibleGridSize,
+                                                  double* VisibleGridSize, double* SnapGridSize,
+                                                  std::int32_t* ElectricalGridRange,
+                                                  std::uint8_t* ElectricalGridEnabled, double* TrackGridSize,
+                                                  double* ViaGridSize, double* ComponentGridSize);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardGridsEx(std::uint8_t Mode, PcbApiHandle Board, std::uint8_t* DotGrid,
+                                                    std::uint8_t* GridFlag1, std::uint8_t* GridFlag2,
+                                                    std::uint8_t* GridFlag3, double* BigVisibleGridSize,
+                                                    double* VisibleGridSize, double* SnapGridSizeX,
+                                                    double* SnapGridSizeY, std::int32_t* ElectricalGridRange,
+                                                    std::uint8_t* ElectricalGridEnabled, double* TrackGridSize,
+                                                    double* ViaGridSize, double* ComponentGridSizeX,
+                                                    double* ComponentGridSizeY);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardLayerInfo(std::uint8_t Mode, PcbApiHandle Board, std::uint8_t Layer,
+                                                      std::uint8_t* Visible, std::uint8_t* Used, std::uint32_t* Color);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardWindowRectangle(PcbApiHandle Board, std::int32_t* X1, std::int32_t* Y1,
+                                                            std::int32_t* X2, std::int32_t* Y2);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardInternalPlaneNets(std::uint8_t Mode, PcbApiHandle Board,
+                                                              PcbApiShortString* Plane1, PcbApiShortString* Plane2,
+                                                              PcbApiShortString* Plane3, PcbApiShortString* Plane4);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardLayerPairsCount(PcbApiHandle Board, std::int32_t* Count);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardLayerPairAt(std::uint8_t Mode, PcbApiHandle Board, std::int32_t Index,
+                                                        std::uint8_t* LowLayer, std::uint8_t* HighLayer,
+                                                        std::uint8_t* DrillGuide, std::uint8_t* DrillDrawing);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardAdvancedRouterOptions(std::uint8_t Mode, PcbApiHandle Board, void*, void*,
+                                                                  void*, void*, void*, void*, void*, void*);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardExternalDielectrics(std::uint8_t Mode, PcbApiHandle Board,
+                                                               PcbApiShortString* TopMaterial, std::uint8_t* TopType,
+                                                               double* TopConst, std::int32_t* TopHeight,
+                                                               PcbApiShortString* BottomMaterial,
+                                                               std::uint8_t* BottomType, double* BottomConst,
+                                                               std::int32_t* BottomHeight);
+PCBAPI_EXPORT std::int32_t PcbApi_CreateBoardOutline(PcbApiHandle Board);
+PCBAPI_EXPORT std::int32_t PcbApi_UpdateBoardOutline(PcbApiHandle Board);
+
+// OptionRecords
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardAdvancedPlacerOptions(std::uint8_t Mode, PcbApiHandle Board,
+                                                                  PcbApiShortString* PlaceByPassNet1,
+                                                                  PcbApiShortString* PlaceByPassNet2,
+                                                                  std::uint8_t* PlaceUseRotation,
+                                                                  std::uint8_t* PlaceUseLayerSwap,
+                                                                  std::uint8_t* PlaceUseAdvancedPlace,
+                                                                  std::uint8_t* PlaceUseGrouping);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardAdvancedPlacerOptionsExt(std::uint8_t Mode, PcbApiHandle Board,
+                                                                     std::int32_t* PlaceLargeClear,
+                                                                     std::int32_t* PlaceSmallClear);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardDesignRuleCheckerOptions(std::uint8_t Mode, PcbApiHandle Board,
+                                                                     std::uint8_t* DoMakeDRCFile,
+                                                                     std::uint8_t* DoMakeDRCErrorList,
+                                                                     std::uint8_t* DoSubNetDetails);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardEngineeringChangeOrderOptions(std::uint8_t Mode, PcbApiHandle Board,
+                                                                          std::uint8_t* ECOIsActive,
+                                                                          PcbApiShortString* ECOFileName);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardOutputOptions(
+    std::uint8_t Mode, PcbApiHandle Board, std::int32_t* DrillGuideHoleSize, std::int32_t* DrillDrawSymbolSize,
+    std::uint8_t* DrillSymbolKind, std::uint8_t* MultiLayerOnPadMaster, std::uint8_t* TopLayerOnPadMaster,
+    std::uint8_t* BottomLayerOnPadMaster, std::uint8_t* IncludeViasInSolderMask, std::uint8_t* Mech1,
+    std::uint8_t* Mech2, std::uint8_t* Mech3, std::uint8_t* Mech4, std::uint8_t* Mech5, std::uint8_t* Mech6,
+    std::uint8_t* Mech7, std::uint8_t* Mech8, std::uint8_t* Mech9, std::uint8_t* Mech10, std::uint8_t* Mech11,
+    std::uint8_t* Mech12, std::uint8_t* Mech13, std::uint8_t* Mech14, std::uint8_t* Mech15, std::uint8_t* Mech16,
+    std::uint8_t* IncludeUnconnectedPads);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardGerberOptions(
+    std::uint8_t Mode, PcbApiHandle Board, std::uint8_t* SortOutput, std::uint8_t* UseSoftwareArcs,
+    std::uint8_t* CenterPhotoPlots, std::uint8_t* EmbedApertures, void* Unused, std::uint8_t* Panelize,
+    std::uint8_t* G54, std::int32_t* PlusTol, std::int32_t* MinusTol, std::int32_t* FilmSizeX,
+    std::int32_t* FilmSizeY, std::int32_t* BorderSize, PcbApiShortString* AptTable, std::int32_t* MaxAperSize,
+    std::uint8_t* ReliefShapesAllowed, std::uint8_t* PadsFlashOnly, std::int32_t* GerberUnits,
+    std::int32_t* GerberDecs);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardPrinterOptions(
+    std::uint8_t Mode, PcbApiHandle Board, PcbApiShortString* Device, PcbApiShortString* Driver,
+    PcbApiShortString* Output, std::uint8_t* ShowHoles, std::uint8_t* ScaleToFitPage, std::uint8_t* UsePrinterFonts,
+    std::uint8_t* UseSoftwareArcs, std::uint8_t* BatchType, std::uint8_t* CompositeType, std::int32_t* cBorderSize,
+    double* Scale, double* XCorrect, double* YCorrect, std::uint8_t* PlotMode, std::uint8_t* PlotPadNets,
+    std::uint8_t* PlotPadNumbers, double* PlotterScale, double* PlotterXCorrect, double* PlotterYCorrect,
+    std::int32_t* PlotterXOffset, std::int32_t* PlotterYOffset, std::uint8_t* PlotterShowHoles,
+    std::uint8_t* PlotterUseSoftwareArcs, std::uint8_t* PlotterWaitBetweenSheets, std::uint8_t* PlotterOutputPort,
+    std::uint8_t* PlotterLanguage);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardInteractiveRoutingOptions(
+    std::uint8_t Mode, PcbApiHandle Board, std::uint8_t* PlaceTrackMode, std::uint8_t* OldTrackDrawLayer,
+    std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*,
+    std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*,
+    std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*,
+    std::int32_t*, std::int32_t*);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardSpecctraRouterOptions(
+    std::uint8_t Mode, PcbApiHandle Board, std::uint8_t*, std::uint8_t*, std::uint8_t*, double*, double*,
+    std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::int32_t*, std::int32_t*,
+    std::int32_t*, std::int32_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*,
+    std::uint8_t*, std::uint8_t*, double*, double*, double*, double*, double*, double*, double*, std::uint8_t*,
+    std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*,
+    std::uint8_t*, std::uint8_t*, std::int32_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*,
+    std::uint8_t*, std::uint8_t*, std::uint8_t*, std::int32_t*, std::uint8_t*);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardOutputOptionsPlotLayers(std::uint8_t Mode, PcbApiHandle Board,
+                                                                    std::uint8_t Layer, std::uint8_t* Plot);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardOutputOptionsFlipLayers(std::uint8_t Mode, PcbApiHandle Board,
+                                                                    std::uint8_t Layer, std::uint8_t* Flip);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardPrinterOptionsPlotterPen(std::uint8_t Mode, PcbApiHandle Board,
+                                                                     std::int32_t Pen, std::int32_t* Speed,
+                                                                     std::int32_t* Thickness);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardPrinterOptionsCompositeLayer(std::uint8_t Mode, PcbApiHandle Board,
+                                                                         std::uint8_t Layer, std::int32_t* PM,
+                                                                         std::int32_t* PC, std::uint8_t* Plot,
+                                                                         std::int32_t* PP);
+
 // Every entry name, for binding by name.
 #define PCBAPI_ENTRIES(X)                      \
     X(PcbApi_QueryComponent) \
@@ -302,6 +416,32 @@ PCBAPI_EXPORT std::int32_t PcbApi_TextLocations_Add(PcbApiHandle Dimension, std:
     X(PcbApi_TextLocations_Count) \
     X(PcbApi_TextLocations_At) \
     X(PcbApi_TextLocations_Add) \
+    X(PcbApi_QueryBoard) \
+    X(PcbApi_QuerySheet) \
+    X(PcbApi_QueryBoardGrids) \
+    X(PcbApi_QueryBoardGridsEx) \
+    X(PcbApi_QueryBoardLayerInfo) \
+    X(PcbApi_QueryBoardWindowRectangle) \
+    X(PcbApi_QueryBoardInternalPlaneNets) \
+    X(PcbApi_QueryBoardLayerPairsCount) \
+    X(PcbApi_QueryBoardLayerPairAt) \
+    X(PcbApi_QueryBoardAdvancedRouterOptions) \
+    X(PcbApi_QueryBoardExternalDielectrics) \
+    X(PcbApi_CreateBoardOutline) \
+    X(PcbApi_UpdateBoardOutline) \
+    X(PcbApi_QueryBoardAdvancedPlacerOptions) \
+    X(PcbApi_QueryBoardAdvancedPlacerOptionsExt) \
+    X(PcbApi_QueryBoardDesignRuleCheckerOptions) \
+    X(PcbApi_QueryBoardEngineeringChangeOrderOptions) \
+    X(PcbApi_QueryBoardOutputOptions) \
+    X(PcbApi_QueryBoardGerberOptions) \
+    X(PcbApi_QueryBoardPrinterOptions) \
+    X(PcbApi_QueryBoardInteractiveRoutingOptions) \
+    X(PcbApi_QueryBoardSpecctraRouterOptions) \
+    X(PcbApi_QueryBoardOutputOptionsPlotLayers) \
+    X(PcbApi_QueryBoardOutputOptionsFlipLayers) \
+    X(PcbApi_QueryBoardPrinterOptionsPlotterPen) \
+    X(PcbApi_QueryBoardPrinterOptionsCompositeLayer) \
     X(PcbApi_GetCurrentBoardHandle)            \
     X(PcbApi_GetBoardHandleFromFileName)       \
     X(PcbApi_GetBoardHandleFromFullFileName)   \

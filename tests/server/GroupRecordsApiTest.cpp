@@ -231,7 +231,8 @@ TEST_F(GroupRecords, BadCallsAnswerOneAndChangeNothing) {
     }();
     TComponentRecord R;
     R.X = 42;
-    for (PcbApiHandle H : {PcbApiHandle{0}, Stale, api::HandleOfPrimitive(Net), api::HandleOf(&Board), ~PcbApiHandle{0}}) {
+    for (PcbApiHandle H :
+         {PcbApiHandle{0}, Stale, api::HandleOfPrimitive(Net), api::HandleOf(&Board), ~PcbApiHandle{0}}) {
         for (std::uint8_t Mode : {0, 1, 2, 7}) {
             EXPECT_EQ(1, R.Query(Mode, H));
             std::uint8_t B = 0;
