@@ -18,6 +18,8 @@
 #include "model/primitives/Viaobj.h"
 #include "model/board/Sheet.h"
 #include "model/robots/UndoRedo.h"
+#include "rules/Rule.h"
+#include "rules/RuleKinds.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "server/Main.h"
@@ -446,6 +448,135 @@ TEST_F(PcbApiEntries, ClearanceTestsAnswerAPadBeforeOtherObjectsAndTheArcUsesIts
     // finds the via.
     EXPECT_EQ(PcbApi_TestArc(Board, 1000000, 0, 3000000, 0, 360, eTopLayer, S), 0u);
     EXPECT_EQ(PcbApi_TestArc(Board, 1000000, 2000000, 2000000, 260, 280, eTopLayer, S), HandleOfPrimitive(Via));
+}
+
+// ---- Rules ----------------------------------------------------------------------------------------------
+
+TEST_F(PcbApiEntries, RuleRecordsTakeOnlyRulesOfTheirKind) {
+    const PcbApiHandle Clearance = PcbApi_CreateRuleObject(0);
+    const PcbApiHandle Width = PcbApi_CreateRuleObject(2);
+    ASSERT_NE(Clearance, 0u);
+    std::int32_t Gap = 0, Max = 7, Min = 7;
+    EXPECT_EQ(PcbApi_QueryRuleClearanceConstraint(1, Clearance, &Gap), 0);
+    EXPECT_EQ(Gap, 100000);
+    Gap = 123456;
+    EXPECT_EQ(PcbApi_QueryRuleClearanceConstraint(2, Clearance, &Gap), 0);
+    EXPECT_EQ(dynamic_cast<TClearanceConstraint*>(PrimitiveOf(Clearance))->Gap, 123456);
+    // Another kind's record reads nothing out of a rule.
+    EXPECT_EQ(PcbApi_QueryRuleMaxMinWidthConstraint(1, Clearance, &Max, &Min), 1);
+    EXPECT_EQ(Max, 7);
+    EXPECT_EQ(PcbApi_QueryRuleClearanceConstraint(1, Width, &Gap), 1);
+    std::uint8_t B = 0;
+    double D = 0;
+    EXPECT_EQ(PcbApi_QueryRuleSignalStimulus(1, Clearance, &B, &B, &D, &D, &D), 1);
+    // A rule keeps its kind.
+    std::uint8_t Kind = 5, NetScope = 1, LayerKind = 0;
+    EXPECT_EQ(PcbApi_QueryRuleExt(0, Clearance, &Kind, &NetScope, &LayerKind), 1);
+    Kind = 0;
+    EXPECT_EQ(PcbApi_QueryRuleExt(0, Clearance, &Kind, &NetScope, &LayerKind), 0);
+    EXPECT_EQ(AsRule(PrimitiveOf(Clearance))->NetScope, 1);
+    PcbApi_DestroyObject(Clearance);
+    PcbApi_DestroyObject(Width);
+}
+
+TEST_F(PcbApiEntries, ScopeTextsArePassedCutAndPrioritiesFollowTheBoardsList) {
+    const PcbApiHandle Acute = PcbApi_CreateRuleObject(21);
+    const PcbApiHandle Width = PcbApi_CreateRuleObject(2);
+    for (PcbApiHandle R : {Acute, Width}) {
+        AsRule(PrimitiveOf(R))->SetScope1Expression(std::string(400, 'A'));
+        AsRule(PrimitiveOf(R))->SetScope2Expression("InNet('GND')");
+    }
+    std::uint8_t Kind = 0, NetScope = 0, LayerKind = 0;
+    std::uint16_t Priority = 9;
+    PcbApiShortString S1{}, S2 = Short("x");
+    ASSERT_EQ(PcbApi_QueryRuleEx(1, Acute, &Kind, &NetScope, &Priority, &LayerKind, &S1, &S2), 0);
+    EXPECT_EQ(S1.Length, 255);
+    EXPECT_EQ(AsRule(PrimitiveOf(Acute))->GetScope1Expression().size(), 400u);
+    EXPECT_EQ(Priority, 0);  // on no board
+    ASSERT_EQ(PcbApi_QueryRuleScopeDescriptions(1, Acute, &S1, &S2), 0);
+    EXPECT_EQ(Text(S2), "InNet('GND')");
+    S2 = Short("x");
+    ASSERT_EQ(PcbApi_QueryRuleScopeDescriptions(1, Width, &S1, &S2), 0);
+    EXPECT_EQ(Text(S2), "");
+    EXPECT_EQ(PcbApi_QueryRuleScopeDescriptions(0, Width, &S1, &S2), 0);  // mode 0 does nothing
+
+    std::vector<std::uint16_t> Priorities;
+    for (int I = 0; I < 3; ++I) {
+        const PcbApiHandle R = PcbApi_CreateRuleObject(0);
+        ASSERT_EQ(PcbApi_AddObjectToContainer(Board, R), 0);
+        ASSERT_EQ(PcbApi_QueryRuleEx(1, R, &Kind, &NetScope, &Priority, &LayerKind, &S1, &S2), 0);
+        Priorities.push_back(Priority);
+    }
+    const std::uint16_t Count = static_cast<std::uint16_t>(BoardObject->GetRuleList(0)->Count());
+    for (std::uint16_t P : Priorities) EXPECT_TRUE(P >= 1 && P <= Count) << P;
+    PcbApi_DestroyObject(Acute);
+    PcbApi_DestroyObject(Width);
+}
+
+TEST_F(PcbApiEntries, RoomsAndPermittedLayersAreWrittenThroughTheirSetters) {
+    const PcbApiHandle Room = PcbApi_CreateRuleObject(22);
+    std::uint8_t Style = 1, Layer = eBottomLayer;
+    std::int32_t X1 = 5000000, Y1 = 1000000, X2 = 1000000, Y2 = 4000000;
+    ASSERT_EQ(PcbApi_QueryRuleConfinementConstraint(0, Room, &Style, &X1, &Y1, &X2, &Y2, &Layer), 0);
+    std::int32_t R[4] = {};
+    Layer = 0;
+    ASSERT_EQ(PcbApi_QueryRuleConfinementConstraint(1, Room, &Style, &R[0], &R[1], &R[2], &R[3], &Layer), 0);
+    EXPECT_EQ(std::vector<std::int32_t>(R, R + 4), (std::vector<std::int32_t>{1000000, 1000000, 5000000, 4000000}));
+    EXPECT_EQ(Layer, eBottomLayer);
+    EXPECT_EQ(Style, 1);
+
+    const PcbApiHandle Permitted = PcbApi_CreateRuleObject(26);
+    std::uint8_t Flags = 2;
+    ASSERT_EQ(PcbApi_QueryRulePermittedLayersRule(0, Permitted, &Flags), 0);
+    EXPECT_TRUE(dynamic_cast<TPermittedLayersRule*>(PrimitiveOf(Permitted))->PermittedLayers == LayerSet{eBottomLayer});
+    Flags = 0;
+    ASSERT_EQ(PcbApi_QueryRulePermittedLayersRule(1, Permitted, &Flags), 0);
+    EXPECT_EQ(Flags, 2);
+
+    PcbApiRoutingDirections Directions{};
+    Directions.Directions[3] = 11;  // no such direction
+    EXPECT_EQ(PcbApi_QueryRuleRoutingLayersRule(0, PcbApi_CreateRuleObject(9), &Directions), 1);
+    PcbApi_DestroyObject(Room);
+    PcbApi_DestroyObject(Permitted);
+}
+
+TEST_F(PcbApiEntries, TheLookupsAnswerTheDominantRule) {
+    auto* Gnd = Place(new TNet);
+    Gnd->SetName("GND");
+    TTrack* OnGnd = PlaceTrack(0, 0, 1000000, 0, eTopLayer, Gnd);
+    Gnd->AddPrimitive(OnGnd);
+    TTrack* Other = PlaceTrack(0, 2000000, 1000000, 2000000, eTopLayer);
+    // Two width rules: the one for GND comes first in the kind's priority order.
+    const auto AddWidthRule = [&](std::string_view Scope, Word Order) {
+        std::unique_ptr<TRule> R = CreateRuleByKind(2);
+        R->SetScope1Expression(Scope);
+        R->EnableFlags = Order;
+        TRule* P = R.release();
+        BoardObject->AddPrimitive(P);
+        return P;
+    };
+    for (Integer I = 0; I < BoardObject->GetRuleList(2)->Count(); ++I)
+        static_cast<TPrimitive*>(BoardObject->GetRuleList(2)->GetItem(I))->EnableFlags = static_cast<Word>(10 + I);
+    TRule* ForGnd = AddWidthRule("InNet('GND')", 1);
+    TRule* ForAll = AddWidthRule("All", 2);
+    BoardObject->SortRuleLists();
+    ASSERT_EQ(ForGnd->GetPriority(), 1);
+    EXPECT_EQ(PcbApi_FindDominantRuleForObject(HandleOfPrimitive(OnGnd), 2), HandleOfPrimitive(ForGnd));
+    EXPECT_EQ(PcbApi_FindDominantRuleForObject(HandleOfPrimitive(Other), 2), HandleOfPrimitive(ForAll));
+    EXPECT_EQ(PCBAPI_GetUnaryRuleForPrimitive(HandleOfPrimitive(OnGnd), 2), HandleOfPrimitive(ForGnd));
+    EXPECT_EQ(PcbApi_Scope1_Includes(HandleOfPrimitive(ForGnd), HandleOfPrimitive(Other)), 0);
+    EXPECT_EQ(PcbApi_Scope1_Includes(HandleOfPrimitive(ForGnd), HandleOfPrimitive(OnGnd)), 1);
+
+    if (BoardObject->GetRuleList(0)->Count() == 0) BoardObject->AddDefaultRules();
+    const PcbApiHandle A = HandleOfPrimitive(OnGnd), B = HandleOfPrimitive(Other);
+    const PcbApiHandle Pair = PcbApi_FindDominantRuleForObjectPair(A, B, 0);
+    EXPECT_EQ(PrimitiveOf(Pair, eRuleObject), BoardObject->GetRuleList(0)->GetItem(0));
+    EXPECT_EQ(PCBAPI_GetBinaryRuleForPrimitive(A, B, 0), Pair);
+    const PcbApiHandle Loose = PcbApi_CreateObject(4);
+    EXPECT_EQ(PCBAPI_GetBinaryRuleForPrimitive(A, Loose, 0), 0u);
+    EXPECT_EQ(PCBAPI_CheckPrimitivesOverlapWithClearance(A, B, 1000000), 0);
+    EXPECT_EQ(PCBAPI_CheckPrimitivesOverlapWithClearance(A, B, 3000000), 1);
+    PcbApi_DestroyObject(Loose);
 }
 
 }  // namespace
