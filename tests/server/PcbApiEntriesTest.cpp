@@ -115,14 +115,27 @@ TEST_F(PcbApiEntries, IteratorsWalkByKindLayerAndGroup) {
     EXPECT_EQ(PcbApi_CreateIterator(Board, 0, 3, 0), 0u);  // no such membership filter
     PcbApi_DestroyObject(Dimension);
 
-    // A walk whose object was destroyed ends there.
+    // A group that goes while a walk over it is under way: the walk ends, and goes itself.
+    const PcbApiHandle OverNet = PcbApi_CreateIterator(HandleOfPrimitive(Net), 0, 0, 0);
+    EXPECT_NE(PcbApi_GetFirstObject(OverNet), 0u);
+    BoardObject->RemovePrimitive(Net);
+    Net->RemoveAllPrimitives();
+    Top->Net = nullptr;
+    delete Net;
+    EXPECT_EQ(PcbApi_GetNextObject(OverNet), 0u);
+    EXPECT_EQ(PcbApi_GetFirstObject(OverNet), 0u);
+    PcbApi_DestroyIterator(OverNet);
+
+    // Each object taken off the board as the walk stands on it: the walk goes on to the next.
+    std::vector<PcbApiHandle> Deleted;
     const PcbApiHandle It = PcbApi_CreateIterator(Board, 4, 0, 0);
-    const PcbApiHandle First = PcbApi_GetFirstObject(It);
-    TPrimitive* P = PrimitiveOf(First);
-    BoardObject->RemovePrimitive(P);
-    delete P;
-    EXPECT_EQ(PcbApi_GetNextObject(It), 0u);
+    for (PcbApiHandle O = PcbApi_GetFirstObject(It); O; O = PcbApi_GetNextObject(It)) {
+        Deleted.push_back(O);
+        PcbApi_DeleteObjectFromContainer(Board, O);
+    }
     PcbApi_DestroyIterator(It);
+    EXPECT_EQ(Deleted.size(), 2u);
+    EXPECT_TRUE(Walk(Board, 4, 0).empty());
 }
 
 TEST_F(PcbApiEntries, ASchematicViewIsNoBoard) {

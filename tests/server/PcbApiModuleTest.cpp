@@ -174,8 +174,11 @@ TEST_F(PcbApiModule, HandlesOfDestroyedObjectsAreRefused) {
     EXPECT_EQ(Api.PcbApi_GetObjectIdFromObjectHandle(T), 0);
     EXPECT_EQ(Api.PcbApi_DestroyObject(T), 1);
 
-    // A board that goes with its document, and a walk that was over it.
+    // A board that goes with its document, a walk that was over it, and a pad of the client's
+    // that was given the board.
     const PcbApiHandle It = Api.PcbApi_CreateIterator(Board, 0, 0, 0);
+    const PcbApiHandle Pad = Api.PcbApi_CreateObject(2);
+    EXPECT_EQ(Api.PcbApi_SetOwnerBoard(Pad, Board), 0);
     Client->CurrentView = nullptr;
     Module->DestroyServerDocument(Document.Get());
     Document = nullptr;
@@ -185,6 +188,10 @@ TEST_F(PcbApiModule, HandlesOfDestroyedObjectsAreRefused) {
     EXPECT_EQ(Api.PcbApi_GetCurrentBoardHandle(), 0u);
     Api.PcbApi_NewUndo(Board);  // nothing to do, nothing to crash
     Api.PcbApi_DestroyIterator(It);
+    std::int32_t XSize = 0, YSize = 0;
+    EXPECT_EQ(Api.PcbApi_QueryPadOrViaSizeOnLayer(Pad, 1, &XSize, &YSize), 0);
+    EXPECT_EQ(Api.PcbApi_QueryObjectGraphicallyInvalidate(Pad), 0);
+    EXPECT_EQ(Api.PcbApi_DestroyObject(Pad), 0);
 }
 
 // Every entry with nil, stale, forged and wrong-kind handles, every mode, bad layers, nil
