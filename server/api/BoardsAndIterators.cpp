@@ -1,13 +1,15 @@
 // The exported entries that find a board, walk its objects, let the user point at something in
 // the board view, and reach the host's process machinery.
 //
-// An iterator handed to a client holds the handle of the board or group it walks and the handle
-// of the object it stands on; every step first checks that both are still alive, so a walk over
-// a board that was closed, or from an object that was destroyed, ends instead of following a
-// freed object.
+// An iterator handed to a client holds the handle of the board or group it walks and the list of
+// the objects it found when it started; every step checks that the board or group and the next
+// object are still alive, so a walk over a board that was closed ends, and a walk never follows
+// a freed object.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "formats/FootprintLibrary.h"
 #include "model/board/Boardobj.h"
@@ -30,27 +32,39 @@ namespace trazelle::api {
 
 namespace {
 
-// A walk handed to a client: one of the model's iterators, or the footprints of a library.
+// A walk handed to a client takes its objects when it starts (First) and hands them out from
+// that list, skipping those destroyed meanwhile and, on a board, those taken off it: the walk
+// never stands inside the board's lists or a container, which may change or go while the
+// client holds it, and an object removed during the walk never leads it astray.
 class TApiIterator : public TContainedObject {
 public:
-    std::unique_ptr<TAbstractIterator> Walk;
-    TPCBComponentLibrary* Library = nullptr;  // the footprints, in place of Walk
-    Integer LibraryIndex = -1;
+    std::function<void(std::vector<PcbApiHandle>&)> Collect;  // fills the list at First
+    TBoard* OnBoard = nullptr;  // the objects must still be on this board
+    std::vector<PcbApiHandle> Items;
+    std::size_t Index = 0;
     PcbApiHandle Owner = 0;  // the board or group walked
-    PcbApiHandle Current = 0;  // the object the walk stands on
 
     PcbApiHandle Step(bool First) {
-        if (!IsLive(Owner) || (!First && !IsLive(Current))) return Current = 0;
-        TPrimitive* P = nullptr;
-        if (Library) {
-            LibraryIndex = First ? 0 : LibraryIndex + 1;
-            if (LibraryIndex < Library->Count()) P = Library->At(LibraryIndex);
-        } else {
-            P = First ? Walk->First() : Walk->Next();
+        if (!IsLive(Owner)) return 0;
+        if (First) {
+            Items.clear();
+            Collect(Items);
+            Index = 0;
         }
-        return Current = HandleOfPrimitive(P);
+        while (Index < Items.size()) {
+            const PcbApiHandle H = Items[Index++];
+            const TPrimitive* P = PrimitiveOf(H);
+            if (P && (!OnBoard || (P->Board == OnBoard && P->GetInBoard()))) return H;
+        }
+        return 0;
     }
 };
+
+// The objects a model walk visits, as handles.
+template <class TWalk>
+void CollectWalk(TWalk& Walk, std::vector<PcbApiHandle>& Items) {
+    for (TPrimitive* P = Walk.First(); P; P = Walk.Next()) Items.push_back(HandleOfPrimitive(P));
+}
 
 // The token that stands for a host view: the view is never followed through it.
 class TViewToken : public TContainedObject {
@@ -201,24 +215,36 @@ PCBAPI_EXPORT PcbApiHandle PcbApi_CreateIterator(PcbApiHandle Group, std::uint8_
         if (!Owner || ObjectId > eBoardOutlineObject || Membership > 2 || !IsLayerNumber(Layer)) return 0;
         auto It = std::make_unique<TApiIterator>();
         It->Owner = Group;
-        if (Owner->ObjectId == eBoardObject && ObjectId == eComponentObject)
-            It->Library = LibraryOf(static_cast<TBoard*>(Owner));
-        if (!It->Library) {
-            const ObjectSet Objects = ObjectId ? ObjectBit(ObjectId) : AllObjects;
+        const ObjectSet Objects = ObjectId ? ObjectBit(ObjectId) : AllObjects;
+        TPCBComponentLibrary* Library = Owner->ObjectId == eBoardObject && ObjectId == eComponentObject
+                                            ? LibraryOf(static_cast<TBoard*>(Owner))
+                                            : nullptr;
+        if (Library) {
+            It->Collect = [Library](std::vector<PcbApiHandle>& Items) {
+                for (Integer I = 0; I < Library->Count(); ++I) Items.push_back(HandleOfPrimitive(Library->At(I)));
+            };
+        } else if (Owner->ObjectId == eBoardObject) {
+            auto* B = static_cast<TBoard*>(Owner);
             const LayerSet Layers = Layer ? LayerSet{Layer} : LayerSet::Range(eTopLayer, eConnectLayer);
-            if (Owner->ObjectId == eBoardObject) {
-                auto Walk = std::make_unique<TBoardIterator>(static_cast<TBoard*>(Owner));
-                Walk->SetMembershipFilter(static_cast<MembershipFilter>(Membership));
-                It->Walk = std::move(Walk);
-            } else if (auto* G = dynamic_cast<TGroup*>(Owner);
-                       G && ((Owner->ObjectId >= eNetObject && Owner->ObjectId <= ePolyObject) ||
-                             dynamic_cast<TLibComponent*>(Owner))) {
-                It->Walk = std::make_unique<TGroupIterator>(G->GetChildren(), G);
-            } else {
-                return 0;
-            }
-            It->Walk->SetLayerFilter(Layers);
-            It->Walk->SetObjectFilter(Objects);
+            It->OnBoard = B;
+            It->Collect = [B, Layers, Objects, Membership](std::vector<PcbApiHandle>& Items) {
+                TBoardIterator Walk(B);
+                Walk.SetMembershipFilter(static_cast<MembershipFilter>(Membership));
+                Walk.SetLayerFilter(Layers);
+                Walk.SetObjectFilter(Objects);
+                CollectWalk(Walk, Items);
+            };
+        } else if (auto* G = dynamic_cast<TGroup*>(Owner);
+                   G && ((Owner->ObjectId >= eNetObject && Owner->ObjectId <= ePolyObject) ||
+                         dynamic_cast<TLibComponent*>(Owner))) {
+            // The group's children of the ids; a group's walk keeps no layer filter.
+            It->Collect = [G, Objects](std::vector<PcbApiHandle>& Items) {
+                G->ForEachChild([&](TPrimitive* C) {
+                    if (InObjectSet(Objects, C->ObjectId)) Items.push_back(HandleOfPrimitive(C));
+                });
+            };
+        } else {
+            return 0;
         }
         return Adopt(It.release(), THandleKind::Iterator);
     });
@@ -253,7 +279,11 @@ PCBAPI_EXPORT PcbApiHandle PcbApi_CreateSpatialIterator(PcbApiHandle Board, std:
         if (!B || !Layers) return 0;
         auto It = std::make_unique<TApiIterator>();
         It->Owner = Board;
-        It->Walk = TSpatialIterator::CreateWithFilter(B, X1, Y1, X2, Y2, FromLayerSet(*Layers), Objects);
+        It->OnBoard = B;
+        const LayerSet L = FromLayerSet(*Layers);
+        It->Collect = [B, X1, Y1, X2, Y2, L, Objects](std::vector<PcbApiHandle>& Items) {
+            CollectWalk(*TSpatialIterator::CreateWithFilter(B, X1, Y1, X2, Y2, L, Objects), Items);
+        };
         return Adopt(It.release(), THandleKind::SpatialIterator);
     });
 }

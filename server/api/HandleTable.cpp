@@ -17,6 +17,7 @@ struct TSlot {
     std::uint32_t Generation = 0;
     THandleKind Kind = THandleKind::Free;
     bool Owned = false;
+    TObjectId Id = eNoObject;  // of a model object
 };
 
 // Slot 0 is never used, so that a slot number of 0 means "no handle" in every object.
@@ -26,12 +27,23 @@ public:
     std::vector<std::uint32_t> FreeSlots;
 
     void ObjectDestroyed(const TContainedObject* Object, std::uint32_t Slot) override {
-        if (Slot < Slots.size() && Slots[Slot].Object == Object) Release(Slot);
+        if (Slot >= Slots.size() || Slots[Slot].Object != Object) return;
+        const bool Board = Slots[Slot].Kind == THandleKind::Object && Slots[Slot].Id == eBoardObject;
+        Release(Slot);
+        if (Board) ForgetBoard(Object);
+    }
+
+    // The client's objects that were given the board (PcbApi_SetOwnerBoard) no longer name it.
+    void ForgetBoard(const TContainedObject* Board) {
+        for (TSlot& S : Slots)
+            if (S.Object && S.Owned && S.Kind == THandleKind::Object)
+                if (auto* P = static_cast<TPrimitive*>(S.Object); static_cast<const void*>(P->Board) == Board)
+                    P->SetBoard(nullptr);
     }
 
     void Release(std::uint32_t Slot) {
         TSlot& S = Slots[Slot];
-        S = TSlot{nullptr, S.Generation + 1, THandleKind::Free, false};
+        S = TSlot{nullptr, S.Generation + 1, THandleKind::Free, false, eNoObject};
         FreeSlots.push_back(Slot);
     }
 
@@ -76,12 +88,13 @@ PcbApiHandle HandleOf(TContainedObject* Object, THandleKind Kind) {
         T.FreeSlots.pop_back();
     } else {
         Slot = static_cast<std::uint32_t>(T.Slots.size());
-        T.Slots.push_back(TSlot{nullptr, NextGeneration, THandleKind::Free, false});
+        T.Slots.push_back(TSlot{nullptr, NextGeneration, THandleKind::Free, false, eNoObject});
     }
     TSlot& S = T.Slots[Slot];
     S.Object = Object;
     S.Kind = Kind;
     S.Owned = false;
+    S.Id = Kind == THandleKind::Object ? static_cast<TPrimitive*>(Object)->ObjectId : eNoObject;
     Object->ApiHandleSlot = Slot;
     return MakeHandle(Slot, S.Generation);
 }

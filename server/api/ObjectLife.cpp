@@ -117,7 +117,9 @@ PCBAPI_EXPORT std::int32_t PcbApi_DestroyObject(PcbApiHandle Object) {
         if (!Object) return Ok;
         TPrimitive* P = PrimitiveOf(Object);
         if (!P || !IsClientOwned(Object) || P->GetInBoard() || InAnyGroup(*P)) return Refused;
-        if (auto* G = dynamic_cast<TGroup*>(P); G && G->ChildCount() > 0) return Refused;
+        // Nets, components and polygons do not own their members, which would keep naming them;
+        // dimensions and coordinates own their parts and free them with themselves.
+        if (IsGroupContainer(*P) && static_cast<TGroup*>(P)->ChildCount() > 0) return Refused;
         return FreeClientObject(Object) ? Ok : Refused;
     });
 }

@@ -66,6 +66,11 @@ struct PcbApiCallback {
 };
 static_assert(sizeof(PcbApiCallback) == 16, "a callback is a code address and a context");
 
+// The routing directions of a routing-layers rule: byte i for copper layer i + 1 (0 to 10).
+struct PcbApiRoutingDirections {
+    std::uint8_t Directions[32];
+};
+
 // A robot's callback (no context): every board event it is told, with the handles of the event's
 // sender and target robot, the event code and the handle of the event's object.
 typedef void (*PcbApiRobotCallback)(PcbApiHandle Sender, PcbApiHandle Target, std::uint16_t Code,

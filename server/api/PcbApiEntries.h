@@ -42,46 +42,6 @@ PCBAPI_EXPORT std::int32_t PcbApi_QueryCursorLocation(std::uint8_t Mode, std::ui
                                                       std::int32_t* Y);
 PCBAPI_EXPORT std::int32_t PcbApi_QueryFocusedPrimitive(PcbApiHandle, PcbApiHandle, PcbApiHandle* Object);
 
-// ObjectLife
-PCBAPI_EXPORT PcbApiHandle PcbApi_CreateObject(std::uint8_t ObjectId);
-PCBAPI_EXPORT PcbApiHandle PcbApi_CreateDimensionObject(std::uint8_t Kind);
-PCBAPI_EXPORT std::int32_t PcbApi_DestroyObject(PcbApiHandle Object);
-PCBAPI_EXPORT PcbApiHandle PcbApi_CreateClassObject(std::uint8_t ObjectId);
-PCBAPI_EXPORT PcbApiHandle PcbApi_CreateClassObjectEx(std::uint8_t Kind);
-PCBAPI_EXPORT std::int32_t PcbApi_AddObjectToContainer(PcbApiHandle Container, PcbApiHandle Object);
-PCBAPI_EXPORT std::int32_t PcbApi_DeleteObjectFromContainer(PcbApiHandle Container, PcbApiHandle Object);
-PCBAPI_EXPORT std::int32_t PcbApi_SetOwnerBoard(PcbApiHandle Object, PcbApiHandle Board);
-PCBAPI_EXPORT std::int32_t PcbApi_PushStateOfObject(PcbApiHandle Object);
-PCBAPI_EXPORT std::int32_t PcbApi_PopStateOfObject(PcbApiHandle Object);
-PCBAPI_EXPORT std::uint8_t PcbApi_LoadComponentFromLibrary(PcbApiHandle Component,
-                                                           const PcbApiShortString* FootprintName);
-PCBAPI_EXPORT std::int32_t PcbApi_AddMemberToClass(PcbApiHandle Class, const PcbApiShortString* Name);
-PCBAPI_EXPORT std::int32_t PcbApi_GetMemberFromClassAt(PcbApiHandle Class, std::int32_t Index, PcbApiShortString* Name);
-PCBAPI_EXPORT std::int32_t PcbApi_RemoveAllMembersFromClass(PcbApiHandle Class);
-PCBAPI_EXPORT void PcbApi_ShowObject(PcbApiHandle Object);
-PCBAPI_EXPORT void PcbApi_HideObject(PcbApiHandle Object);
-PCBAPI_EXPORT void PcbApi_InvertObject(PcbApiHandle Object);
-PCBAPI_EXPORT void PcbApi_ScreenDisplay(PcbApiHandle Object, std::uint8_t Mode, std::uint8_t Parts);
-PCBAPI_EXPORT void PcbApi_AnalyzeNet(PcbApiHandle Net);
-PCBAPI_EXPORT void PcbApi_RunNetAnalyser(PcbApiHandle Net);
-PCBAPI_EXPORT PcbApiHandle PcbApi_TestTrack(PcbApiHandle Board, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
-                                            std::int32_t Y2, std::int32_t Width, std::uint8_t Layer, PcbApiHandle Net);
-PCBAPI_EXPORT PcbApiHandle PcbApi_TestArc(PcbApiHandle Board, std::int32_t XCenter, std::int32_t YCenter,
-                                          std::int32_t Radius, double StartAngle, double EndAngle, std::uint8_t Layer,
-                                          PcbApiHandle Net);
-PCBAPI_EXPORT PcbApiHandle PcbApi_TestFill(PcbApiHandle Board, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
-                                           std::int32_t Y2, double Rotation, std::uint8_t Layer, PcbApiHandle Net);
-PCBAPI_EXPORT PcbApiHandle PcbApi_TestPad(PcbApiHandle Board, std::int32_t X, std::int32_t Y, std::int32_t XSize,
-                                          std::int32_t YSize, std::uint8_t Shape, double Rotation, std::uint8_t Layer,
-                                          PcbApiHandle Net);
-PCBAPI_EXPORT PcbApiHandle PcbApi_TestVia(PcbApiHandle Board, std::int32_t X, std::int32_t Y, std::int32_t Diameter,
-                                          std::uint8_t StartLayer, std::uint8_t EndLayer, PcbApiHandle Net);
-PCBAPI_EXPORT PcbApiHandle PcbApi_TestText(PcbApiHandle Board, std::int32_t X, std::int32_t Y,
-                                           const PcbApiShortString* Text, std::int32_t Height, std::int32_t Width,
-                                           std::uint16_t Font, double Rotation, std::uint8_t Layer, PcbApiHandle Net);
-PCBAPI_EXPORT std::int32_t PcbApi_ConvertTextToStrokeArray(PcbApiHandle Text, std::int32_t* Count, void* Strokes,
-                                                           std::int32_t Capacity);
-
 // PrimitiveRecords
 PCBAPI_EXPORT std::int32_t PcbApi_QueryPrimitive(std::uint8_t Mode, PcbApiHandle Object, std::uint16_t* Attributes,
                                                  std::uint16_t* StateWord, std::uint8_t* Layer, PcbApiHandle* Net,
@@ -163,6 +123,168 @@ PCBAPI_EXPORT std::int32_t PcbApi_QueryObjectBoundingRectangle(PcbApiHandle Obje
                                                                std::int32_t* X2, std::int32_t* Y2);
 PCBAPI_EXPORT std::int32_t PcbApi_QueryObjectParameters(std::uint8_t Mode, PcbApiHandle Object, char* Text,
                                                         std::uint32_t TextSize);
+
+// RuleRecords
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleExt(std::uint8_t Mode, PcbApiHandle Rule, std::uint8_t* RuleKind,
+                                               std::uint8_t* NetScope, std::uint8_t* LayerKind);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleEx(std::uint8_t Mode, PcbApiHandle Rule, std::uint8_t* RuleKind,
+                                              std::uint8_t* NetScope, std::uint16_t* Priority, std::uint8_t* LayerKind,
+                                              PcbApiShortString* Scope1, PcbApiShortString* Scope2);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleExtEx(std::uint8_t Mode, PcbApiHandle Rule, PcbApiShortString* Name);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRule(std::uint8_t Mode, PcbApiHandle Rule, std::uint8_t* RuleKind,
+                                            std::uint8_t* NetScope, std::uint8_t* LayerKind, std::uint8_t* B1,
+                                            std::uint8_t* B2, std::uint8_t* B3, std::uint8_t* B4, std::uint8_t* B5,
+                                            std::uint8_t* B6, std::uint8_t* B7, std::uint8_t* B8, std::uint8_t* B9,
+                                            std::uint8_t* B10, std::int32_t* I1, std::int32_t* I2, std::int32_t* I3,
+                                            std::int32_t* I4, std::uint8_t* C1, std::uint8_t* C2, std::uint8_t* C3,
+                                            std::uint8_t* C4, std::uint8_t* C5, std::uint8_t* C6);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleScopeDescriptions(std::uint8_t Mode, PcbApiHandle Rule,
+                                                             PcbApiShortString* Scope1, PcbApiShortString* Scope2);
+PCBAPI_EXPORT std::uint8_t PcbApi_Scope1_Includes(PcbApiHandle Rule, PcbApiHandle Object);
+PCBAPI_EXPORT std::uint8_t PcbApi_Scope2_Includes(PcbApiHandle Rule, PcbApiHandle Object);
+PCBAPI_EXPORT void PcbApi_SetState_DeleteAllSubScopes(PcbApiHandle Rule, std::uint8_t Which);
+PCBAPI_EXPORT void PcbApi_SetState_AddSubscope(PcbApiHandle, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                               std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
+PCBAPI_EXPORT std::int32_t PcbApi_GetState_SubScopesCount(PcbApiHandle, std::int32_t);
+PCBAPI_EXPORT void PcbApi_GetState_SubscopeAt(PcbApiHandle, std::int32_t, std::int32_t, void*, void*, void*, void*,
+                                              void*, void*, void*, void*);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleClearanceConstraint(std::uint8_t Mode, PcbApiHandle Rule, std::int32_t* Gap);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleParallelSegmentConstraint(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                     std::int32_t* Limit, std::int32_t* Gap);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleMaxMinWidthConstraint(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                 std::int32_t* MaxLimit, std::int32_t* MinLimit);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleMaxMinWidthConstraintExt(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                    std::int32_t* MaxLimit, std::int32_t* MinLimit,
+                                                                    std::int32_t* PreferedWidth);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleMaxMinLengthConstraint(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                  std::int32_t* MaxLimit, std::int32_t* MinLimit);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleMatchedNetLengthsConstraint(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                       std::int32_t* Tolerance, std::int32_t* Amplitude,
+                                                                       std::int32_t* Gap, std::uint8_t* Style);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleDaisyChainStubLengthConstraint(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                          std::int32_t* Limit);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRulePowerPlaneConnectStyleRule(
+    std::uint8_t Mode, PcbApiHandle Rule, std::uint8_t* PlaneConnectStyle, std::int32_t* ReliefExpansion,
+    std::int32_t* ReliefConductorWidth, std::int32_t* ReliefEntries, std::int32_t* ReliefAirGap);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleRoutingTopologyRule(std::uint8_t Mode, PcbApiHandle Rule,
+                                                               std::uint8_t* Topology);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleRoutingPriorityRule(std::uint8_t Mode, PcbApiHandle Rule,
+                                                               std::int32_t* RoutingPriority);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleRoutingLayersRule(std::uint8_t Mode, PcbApiHandle Rule,
+                                                             PcbApiRoutingDirections* Directions);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleRoutingCornerStyleRule(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                  std::uint8_t* CornerStyle, std::int32_t* MinSetBack,
+                                                                  std::int32_t* MaxSetBack);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleRoutingViaStyleRule(std::uint8_t Mode, PcbApiHandle Rule,
+                                                               std::int32_t* HoleWidth, std::int32_t* Width,
+                                                               std::uint8_t* ViaStyle);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleRoutingViaStyleRuleExt(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                  std::int32_t* HoleWidth, std::int32_t* Width,
+                                                                  std::uint8_t* ViaStyle, std::int32_t* MinHoleWidth,
+                                                                  std::int32_t* MinWidth, std::int32_t* MaxHoleWidth,
+                                                                  std::int32_t* MaxWidth);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRulePowerPlaneExpansionRule(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                   std::int32_t* Clearance);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleSolderMaskExpansionRule(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                   std::int32_t* Expansion);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRulePasteMaskExpansionRule(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                  std::int32_t* Expansion);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleShortCircuitConstraint(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                  std::uint8_t* Allowed);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleBrokenNetRule(std::uint8_t Mode, PcbApiHandle Rule);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleViasUnderSMDConstraint(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                  std::uint8_t* Allowed);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleMaximumViaCountRule(std::uint8_t Mode, PcbApiHandle Rule,
+                                                               std::int32_t* Limit);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleMinimumAnnularRingRule(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                  std::int32_t* MinimumRing);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleAcuteAngleRule(std::uint8_t Mode, PcbApiHandle Rule, double* Minimum);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleConfinementConstraint(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                 std::uint8_t* ConfinementStyle, std::int32_t* X1,
+                                                                 std::int32_t* Y1, std::int32_t* X2, std::int32_t* Y2,
+                                                                 std::uint8_t* Layer);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleSMDToCorner(std::uint8_t Mode, PcbApiHandle Rule, std::int32_t* Distance);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleComponentClearanceConstraint(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                        std::int32_t* Gap,
+                                                                        std::uint8_t* CollisionCheckMode);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleComponentRotationsRule(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                  std::int32_t* AllowedRotations);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRulePermittedLayersRule(std::uint8_t Mode, PcbApiHandle Rule,
+                                                               std::uint8_t* Flags);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleSignalStimulus(std::uint8_t Mode, PcbApiHandle Rule, std::uint8_t* Kind,
+                                                          std::uint8_t* Level, double* StartTime, double* StopTime,
+                                                          double* PeriodTime);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleMaxOvershootFall(std::uint8_t Mode, PcbApiHandle Rule, double* Maximum);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleMaxOvershootRise(std::uint8_t Mode, PcbApiHandle Rule, double* Maximum);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleMaxUndershootFall(std::uint8_t Mode, PcbApiHandle Rule, double* Maximum);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleMaxUndershootRise(std::uint8_t Mode, PcbApiHandle Rule, double* Maximum);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleMaxMinImpedance(std::uint8_t Mode, PcbApiHandle Rule, double* Minimum,
+                                                           double* Maximum);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleMinSignalTopValue(std::uint8_t Mode, PcbApiHandle Rule, double* Minimum);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleMaxSignalBaseValue(std::uint8_t Mode, PcbApiHandle Rule, double* Maximum);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleFlightTime_RisingEdge(std::uint8_t Mode, PcbApiHandle Rule, double* Maximum);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleFlightTime_FallingEdge(std::uint8_t Mode, PcbApiHandle Rule,
+                                                                  double* Maximum);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleMaxSlope_RisingEdge(std::uint8_t Mode, PcbApiHandle Rule, double* MaxSlope);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleMaxSlope_FallingEdge(std::uint8_t Mode, PcbApiHandle Rule, double* MaxSlope);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleSupplyNets(std::uint8_t Mode, PcbApiHandle Rule, double* Voltage);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleTestpointStyle(std::uint8_t Mode, PcbApiHandle Rule,
+                                                          std::uint8_t* UnderComponent, std::uint8_t* Side,
+                                                          std::int32_t* MinSize, std::int32_t* MaxSize,
+                                                          std::int32_t* PreferedSize, std::int32_t* MinHoleSize,
+                                                          std::int32_t* MaxHoleSize, std::int32_t* PreferedHoleSize,
+                                                          std::int32_t* Grid);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryRuleTestpointUsage(std::uint8_t Mode, PcbApiHandle Rule, std::uint8_t* Valid,
+                                                          std::uint8_t* AllowMultiple);
+PCBAPI_EXPORT PcbApiHandle PcbApi_CreateRuleObject(std::uint8_t Kind);
+PCBAPI_EXPORT PcbApiHandle PcbApi_FindDominantRuleForObject(PcbApiHandle Object, std::uint8_t Kind);
+PCBAPI_EXPORT PcbApiHandle PcbApi_FindDominantRuleForObjectPair(PcbApiHandle Object1, PcbApiHandle Object2,
+                                                                std::uint8_t Kind);
+PCBAPI_EXPORT PcbApiHandle PCBAPI_GetUnaryRuleForPrimitive(PcbApiHandle Object, std::uint8_t Kind);
+PCBAPI_EXPORT PcbApiHandle PCBAPI_GetBinaryRuleForPrimitive(PcbApiHandle Object1, PcbApiHandle Object2,
+                                                            std::uint8_t Kind);
+PCBAPI_EXPORT std::uint8_t PCBAPI_CheckPrimitivesOverlapWithClearance(PcbApiHandle Object1, PcbApiHandle Object2,
+                                                                      std::int32_t Gap);
+
+// ObjectLife
+PCBAPI_EXPORT PcbApiHandle PcbApi_CreateObject(std::uint8_t ObjectId);
+PCBAPI_EXPORT PcbApiHandle PcbApi_CreateDimensionObject(std::uint8_t Kind);
+PCBAPI_EXPORT std::int32_t PcbApi_DestroyObject(PcbApiHandle Object);
+PCBAPI_EXPORT PcbApiHandle PcbApi_CreateClassObject(std::uint8_t ObjectId);
+PCBAPI_EXPORT PcbApiHandle PcbApi_CreateClassObjectEx(std::uint8_t Kind);
+PCBAPI_EXPORT std::int32_t PcbApi_AddObjectToContainer(PcbApiHandle Container, PcbApiHandle Object);
+PCBAPI_EXPORT std::int32_t PcbApi_DeleteObjectFromContainer(PcbApiHandle Container, PcbApiHandle Object);
+PCBAPI_EXPORT std::int32_t PcbApi_SetOwnerBoard(PcbApiHandle Object, PcbApiHandle Board);
+PCBAPI_EXPORT std::int32_t PcbApi_PushStateOfObject(PcbApiHandle Object);
+PCBAPI_EXPORT std::int32_t PcbApi_PopStateOfObject(PcbApiHandle Object);
+PCBAPI_EXPORT std::uint8_t PcbApi_LoadComponentFromLibrary(PcbApiHandle Component,
+                                                           const PcbApiShortString* FootprintName);
+PCBAPI_EXPORT std::int32_t PcbApi_AddMemberToClass(PcbApiHandle Class, const PcbApiShortString* Name);
+PCBAPI_EXPORT std::int32_t PcbApi_GetMemberFromClassAt(PcbApiHandle Class, std::int32_t Index, PcbApiShortString* Name);
+PCBAPI_EXPORT std::int32_t PcbApi_RemoveAllMembersFromClass(PcbApiHandle Class);
+PCBAPI_EXPORT void PcbApi_ShowObject(PcbApiHandle Object);
+PCBAPI_EXPORT void PcbApi_HideObject(PcbApiHandle Object);
+PCBAPI_EXPORT void PcbApi_InvertObject(PcbApiHandle Object);
+PCBAPI_EXPORT void PcbApi_ScreenDisplay(PcbApiHandle Object, std::uint8_t Mode, std::uint8_t Parts);
+PCBAPI_EXPORT void PcbApi_AnalyzeNet(PcbApiHandle Net);
+PCBAPI_EXPORT void PcbApi_RunNetAnalyser(PcbApiHandle Net);
+PCBAPI_EXPORT PcbApiHandle PcbApi_TestTrack(PcbApiHandle Board, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
+                                            std::int32_t Y2, std::int32_t Width, std::uint8_t Layer, PcbApiHandle Net);
+PCBAPI_EXPORT PcbApiHandle PcbApi_TestArc(PcbApiHandle Board, std::int32_t XCenter, std::int32_t YCenter,
+                                          std::int32_t Radius, double StartAngle, double EndAngle, std::uint8_t Layer,
+                                          PcbApiHandle Net);
+PCBAPI_EXPORT PcbApiHandle PcbApi_TestFill(PcbApiHandle Board, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
+                                           std::int32_t Y2, double Rotation, std::uint8_t Layer, PcbApiHandle Net);
+PCBAPI_EXPORT PcbApiHandle PcbApi_TestPad(PcbApiHandle Board, std::int32_t X, std::int32_t Y, std::int32_t XSize,
+                                          std::int32_t YSize, std::uint8_t Shape, double Rotation, std::uint8_t Layer,
+                                          PcbApiHandle Net);
+PCBAPI_EXPORT PcbApiHandle PcbApi_TestVia(PcbApiHandle Board, std::int32_t X, std::int32_t Y, std::int32_t Diameter,
+                                          std::uint8_t StartLayer, std::uint8_t EndLayer, PcbApiHandle Net);
+PCBAPI_EXPORT PcbApiHandle PcbApi_TestText(PcbApiHandle Board, std::int32_t X, std::int32_t Y,
+                                           const PcbApiShortString* Text, std::int32_t Height, std::int32_t Width,
+                                           std::uint16_t Font, double Rotation, std::uint8_t Layer, PcbApiHandle Net);
+PCBAPI_EXPORT std::int32_t PcbApi_ConvertTextToStrokeArray(PcbApiHandle Text, std::int32_t* Count, void* Strokes,
+                                                           std::int32_t Capacity);
 
 // UndoAndRobots
 PCBAPI_EXPORT void PcbApi_NewUndo(PcbApiHandle Board);
@@ -383,157 +505,217 @@ PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardPrinterOptionsCompositeLayer(std::ui
                                                                          std::int32_t* PP);
 
 // Every entry name, for binding by name.
-#define PCBAPI_ENTRIES(X)                      \
-    X(PcbApi_QueryComponent) \
-    X(PcbApi_QueryComponentEx) \
+#define PCBAPI_ENTRIES(X)                             \
+    X(PcbApi_QueryComponent)                          \
+    X(PcbApi_QueryComponentEx)                        \
     X(PcbApi_QueryComponent_ApplyAutopositionNameComment) \
-    X(PcbApi_QueryLibComponent) \
-    X(PcbApi_QueryComponentUniqueId) \
-    X(PcbApi_QueryComponentSourceLinks) \
-    X(PcbApi_QueryComponentKind) \
-    X(PcbApi_QueryComponentChannelOffset) \
-    X(PcbApi_QueryComponent_GetObjectAt) \
-    X(PcbApi_QueryNet) \
-    X(PcbApi_QueryNetRules) \
-    X(PcbApi_QueryClass) \
-    X(PcbApi_QueryFromTo) \
-    X(PcbApi_QueryManualFromTo) \
-    X(PcbApi_QueryDimension) \
-    X(PcbApi_QueryExtDimension) \
-    X(PcbApi_QueryLinearDimension) \
-    X(PcbApi_QueryAngularDimension) \
-    X(PcbApi_QueryRadialDimension) \
-    X(PcbApi_QueryLeaderDimension) \
-    X(PcbApi_QueryDatumDimension) \
-    X(PcbApi_QueryBaselineDimension) \
-    X(PcbApi_QueryCenterDimension) \
-    X(PcbApi_QueryOriginalDimension) \
-    X(PcbApi_QueryLinearDiameterDimension) \
-    X(PcbApi_QueryRadialDiameterDimension) \
-    X(PcbApi_References_Count) \
-    X(PcbApi_References_At) \
-    X(PcbApi_References_Add) \
-    X(PcbApi_TextLocations_Count) \
-    X(PcbApi_TextLocations_At) \
-    X(PcbApi_TextLocations_Add) \
-    X(PcbApi_QueryBoard) \
-    X(PcbApi_QuerySheet) \
-    X(PcbApi_QueryBoardGrids) \
-    X(PcbApi_QueryBoardGridsEx) \
-    X(PcbApi_QueryBoardLayerInfo) \
-    X(PcbApi_QueryBoardWindowRectangle) \
-    X(PcbApi_QueryBoardInternalPlaneNets) \
-    X(PcbApi_QueryBoardLayerPairsCount) \
-    X(PcbApi_QueryBoardLayerPairAt) \
-    X(PcbApi_QueryBoardAdvancedRouterOptions) \
-    X(PcbApi_QueryBoardExternalDielectrics) \
-    X(PcbApi_CreateBoardOutline) \
-    X(PcbApi_UpdateBoardOutline) \
-    X(PcbApi_QueryBoardAdvancedPlacerOptions) \
-    X(PcbApi_QueryBoardAdvancedPlacerOptionsExt) \
-    X(PcbApi_QueryBoardDesignRuleCheckerOptions) \
+    X(PcbApi_QueryLibComponent)                       \
+    X(PcbApi_QueryComponentUniqueId)                  \
+    X(PcbApi_QueryComponentSourceLinks)               \
+    X(PcbApi_QueryComponentKind)                      \
+    X(PcbApi_QueryComponentChannelOffset)             \
+    X(PcbApi_QueryComponent_GetObjectAt)              \
+    X(PcbApi_QueryNet)                                \
+    X(PcbApi_QueryNetRules)                           \
+    X(PcbApi_QueryClass)                              \
+    X(PcbApi_QueryFromTo)                             \
+    X(PcbApi_QueryManualFromTo)                       \
+    X(PcbApi_QueryDimension)                          \
+    X(PcbApi_QueryExtDimension)                       \
+    X(PcbApi_QueryLinearDimension)                    \
+    X(PcbApi_QueryAngularDimension)                   \
+    X(PcbApi_QueryRadialDimension)                    \
+    X(PcbApi_QueryLeaderDimension)                    \
+    X(PcbApi_QueryDatumDimension)                     \
+    X(PcbApi_QueryBaselineDimension)                  \
+    X(PcbApi_QueryCenterDimension)                    \
+    X(PcbApi_QueryOriginalDimension)                  \
+    X(PcbApi_QueryLinearDiameterDimension)            \
+    X(PcbApi_QueryRadialDiameterDimension)            \
+    X(PcbApi_References_Count)                        \
+    X(PcbApi_References_At)                           \
+    X(PcbApi_References_Add)                          \
+    X(PcbApi_TextLocations_Count)                     \
+    X(PcbApi_TextLocations_At)                        \
+    X(PcbApi_TextLocations_Add)                       \
+    X(PcbApi_QueryBoard)                              \
+    X(PcbApi_QuerySheet)                              \
+    X(PcbApi_QueryBoardGrids)                         \
+    X(PcbApi_QueryBoardGridsEx)                       \
+    X(PcbApi_QueryBoardLayerInfo)                     \
+    X(PcbApi_QueryBoardWindowRectangle)               \
+    X(PcbApi_QueryBoardInternalPlaneNets)             \
+    X(PcbApi_QueryBoardLayerPairsCount)               \
+    X(PcbApi_QueryBoardLayerPairAt)                   \
+    X(PcbApi_QueryBoardAdvancedRouterOptions)         \
+    X(PcbApi_QueryBoardExternalDielectrics)           \
+    X(PcbApi_CreateBoardOutline)                      \
+    X(PcbApi_UpdateBoardOutline)                      \
+    X(PcbApi_QueryBoardAdvancedPlacerOptions)         \
+    X(PcbApi_QueryBoardAdvancedPlacerOptionsExt)      \
+    X(PcbApi_QueryBoardDesignRuleCheckerOptions)      \
     X(PcbApi_QueryBoardEngineeringChangeOrderOptions) \
-    X(PcbApi_QueryBoardOutputOptions) \
-    X(PcbApi_QueryBoardGerberOptions) \
-    X(PcbApi_QueryBoardPrinterOptions) \
-    X(PcbApi_QueryBoardInteractiveRoutingOptions) \
-    X(PcbApi_QueryBoardSpecctraRouterOptions) \
-    X(PcbApi_QueryBoardOutputOptionsPlotLayers) \
-    X(PcbApi_QueryBoardOutputOptionsFlipLayers) \
-    X(PcbApi_QueryBoardPrinterOptionsPlotterPen) \
-    X(PcbApi_QueryBoardPrinterOptionsCompositeLayer) \
-    X(PcbApi_GetCurrentBoardHandle)            \
-    X(PcbApi_GetBoardHandleFromFileName)       \
-    X(PcbApi_GetBoardHandleFromFullFileName)   \
-    X(PcbApi_SetCurrentBoardHandle)            \
-    X(PcbApi_GetCurrentComponent)              \
-    X(PcbApi_GetCurrentEditorWindow)           \
-    X(PcbApi_GetObjectIdFromObjectHandle)      \
-    X(PcbApi_SendCommand)                      \
-    X(PcbApi_GetState_ProcessDepth)            \
-    X(PcbApi_SetState_ProcessDepth)            \
-    X(PcbApi_CreateIterator)                   \
-    X(PcbApi_GetFirstObject)                   \
-    X(PcbApi_GetNextObject)                    \
-    X(PcbApi_DestroyIterator)                  \
-    X(PcbApi_CreateSpatialIterator)            \
-    X(PcbApi_GetFirstSpatialObject)            \
-    X(PcbApi_GetNextSpatialObject)             \
-    X(PcbApi_DestroySpatialIterator)           \
-    X(PcbApi_ChooseLocation)                   \
-    X(PcbApi_ChooseRectangleByCorners)         \
-    X(PcbApi_GetObjectAtCursor)                \
-    X(PcbApi_GetObjectAtXYAskUserIfAmbiguous)  \
-    X(PcbApi_QueryCursorLocation)              \
-    X(PcbApi_QueryFocusedPrimitive)            \
-    X(PcbApi_CreateObject)                     \
-    X(PcbApi_CreateDimensionObject)            \
-    X(PcbApi_DestroyObject)                    \
-    X(PcbApi_CreateClassObject)                \
-    X(PcbApi_CreateClassObjectEx)              \
-    X(PcbApi_AddObjectToContainer)             \
-    X(PcbApi_DeleteObjectFromContainer)        \
-    X(PcbApi_SetOwnerBoard)                    \
-    X(PcbApi_PushStateOfObject)                \
-    X(PcbApi_PopStateOfObject)                 \
-    X(PcbApi_LoadComponentFromLibrary)         \
-    X(PcbApi_AddMemberToClass)                 \
-    X(PcbApi_GetMemberFromClassAt)             \
-    X(PcbApi_RemoveAllMembersFromClass)        \
-    X(PcbApi_ShowObject)                       \
-    X(PcbApi_HideObject)                       \
-    X(PcbApi_InvertObject)                     \
-    X(PcbApi_ScreenDisplay)                    \
-    X(PcbApi_AnalyzeNet)                       \
-    X(PcbApi_RunNetAnalyser)                   \
-    X(PcbApi_TestTrack)                        \
-    X(PcbApi_TestArc)                          \
-    X(PcbApi_TestFill)                         \
-    X(PcbApi_TestPad)                          \
-    X(PcbApi_TestVia)                          \
-    X(PcbApi_TestText)                         \
-    X(PcbApi_ConvertTextToStrokeArray)         \
-    X(PcbApi_QueryPrimitive)                   \
-    X(PcbApi_GetObjectBitField2)               \
-    X(PcbApi_GetObjectBitField3)               \
-    X(PcbApi_QueryTrack)                       \
-    X(PcbApi_QueryArc)                         \
-    X(PcbApi_QueryVia)                         \
-    X(PcbApi_QueryFill)                        \
-    X(PcbApi_QueryText)                        \
-    X(PcbApi_QueryPad)                         \
-    X(PcbApi_QueryPadConnectToLayer)           \
-    X(PcbApi_QueryPadCache)                    \
-    X(PcbApi_QueryPadOrViaShapeOnLayer)        \
-    X(PcbApi_QueryPadOrViaSizeOnLayer)         \
-    X(PcbApi_SetPadShapeOnLayer)               \
-    X(PcbApi_SetPadSizeOnLayer)                \
-    X(PcbApi_QueryPadStackMode)                \
-    X(PcbApi_QueryPad_PwrGnd)                  \
-    X(PcbApi_QueryPolygon)                     \
-    X(PcbApi_QueryCoordinate)                  \
-    X(PcbApi_QueryEmbedded)                    \
-    X(PcbApi_QueryViolation)                   \
-    X(PcbApi_QueryObjectSetState_Default)      \
-    X(PcbApi_QueryObjectImport_FromUser)       \
-    X(PcbApi_QueryObjectGraphicallyInvalidate) \
-    X(PcbApi_QueryObjectBoundingRectangle)     \
-    X(PcbApi_QueryObjectParameters)            \
-    X(PcbApi_NewUndo)                          \
-    X(PcbApi_EndUndo)                          \
-    X(PcbApi_DoUndo)                           \
-    X(PcbApi_DoRedo)                           \
-    X(PcbApi_ClearUndoRedo)                    \
-    X(PcbApi_EventRouter_SendMessage)          \
-    X(PcbApi_CreateRobot)                      \
-    X(PcbApi_DeleteRobot)                      \
-    X(PcbApi_AddRobotToRobotsList)             \
-    X(PcbApi_RemoveRobotFromRobotsList)        \
-    X(PcbApi_GetRobotsCount)                   \
-    X(PcbApi_GetRobotAt)                       \
-    X(PcbApi_GetRobotObjectHandleByName)       \
-    X(PcbApi_GetRobotNameAndCallback)          \
-    X(PcbApi_CreateEventHandler)               \
-    X(PcbApi_RunEventHandler)                  \
-    X(PcbApi_DestroyEventHandler)              \
+    X(PcbApi_QueryBoardOutputOptions)                 \
+    X(PcbApi_QueryBoardGerberOptions)                 \
+    X(PcbApi_QueryBoardPrinterOptions)                \
+    X(PcbApi_QueryBoardInteractiveRoutingOptions)     \
+    X(PcbApi_QueryBoardSpecctraRouterOptions)         \
+    X(PcbApi_QueryBoardOutputOptionsPlotLayers)       \
+    X(PcbApi_QueryBoardOutputOptionsFlipLayers)       \
+    X(PcbApi_QueryBoardPrinterOptionsPlotterPen)      \
+    X(PcbApi_QueryBoardPrinterOptionsCompositeLayer)  \
+    X(PcbApi_GetCurrentBoardHandle)                   \
+    X(PcbApi_GetBoardHandleFromFileName)              \
+    X(PcbApi_GetBoardHandleFromFullFileName)          \
+    X(PcbApi_SetCurrentBoardHandle)                   \
+    X(PcbApi_GetCurrentComponent)                     \
+    X(PcbApi_GetCurrentEditorWindow)                  \
+    X(PcbApi_GetObjectIdFromObjectHandle)             \
+    X(PcbApi_SendCommand)                             \
+    X(PcbApi_GetState_ProcessDepth)                   \
+    X(PcbApi_SetState_ProcessDepth)                   \
+    X(PcbApi_CreateIterator)                          \
+    X(PcbApi_GetFirstObject)                          \
+    X(PcbApi_GetNextObject)                           \
+    X(PcbApi_DestroyIterator)                         \
+    X(PcbApi_CreateSpatialIterator)                   \
+    X(PcbApi_GetFirstSpatialObject)                   \
+    X(PcbApi_GetNextSpatialObject)                    \
+    X(PcbApi_DestroySpatialIterator)                  \
+    X(PcbApi_ChooseLocation)                          \
+    X(PcbApi_ChooseRectangleByCorners)                \
+    X(PcbApi_GetObjectAtCursor)                       \
+    X(PcbApi_GetObjectAtXYAskUserIfAmbiguous)         \
+    X(PcbApi_QueryCursorLocation)                     \
+    X(PcbApi_QueryFocusedPrimitive)                   \
+    X(PcbApi_QueryPrimitive)                          \
+    X(PcbApi_GetObjectBitField2)                      \
+    X(PcbApi_GetObjectBitField3)                      \
+    X(PcbApi_QueryTrack)                              \
+    X(PcbApi_QueryArc)                                \
+    X(PcbApi_QueryVia)                                \
+    X(PcbApi_QueryFill)                               \
+    X(PcbApi_QueryText)                               \
+    X(PcbApi_QueryPad)                                \
+    X(PcbApi_QueryPadConnectToLayer)                  \
+    X(PcbApi_QueryPadCache)                           \
+    X(PcbApi_QueryPadOrViaShapeOnLayer)               \
+    X(PcbApi_QueryPadOrViaSizeOnLayer)                \
+    X(PcbApi_SetPadShapeOnLayer)                      \
+    X(PcbApi_SetPadSizeOnLayer)                       \
+    X(PcbApi_QueryPadStackMode)                       \
+    X(PcbApi_QueryPad_PwrGnd)                         \
+    X(PcbApi_QueryPolygon)                            \
+    X(PcbApi_QueryCoordinate)                         \
+    X(PcbApi_QueryEmbedded)                           \
+    X(PcbApi_QueryViolation)                          \
+    X(PcbApi_QueryObjectSetState_Default)             \
+    X(PcbApi_QueryObjectImport_FromUser)              \
+    X(PcbApi_QueryObjectGraphicallyInvalidate)        \
+    X(PcbApi_QueryObjectBoundingRectangle)            \
+    X(PcbApi_QueryObjectParameters)                   \
+    X(PcbApi_QueryRuleExt)                            \
+    X(PcbApi_QueryRuleEx)                             \
+    X(PcbApi_QueryRuleExtEx)                          \
+    X(PcbApi_QueryRule)                               \
+    X(PcbApi_QueryRuleScopeDescriptions)              \
+    X(PcbApi_Scope1_Includes)                         \
+    X(PcbApi_Scope2_Includes)                         \
+    X(PcbApi_SetState_DeleteAllSubScopes)             \
+    X(PcbApi_SetState_AddSubscope)                    \
+    X(PcbApi_GetState_SubScopesCount)                 \
+    X(PcbApi_GetState_SubscopeAt)                     \
+    X(PcbApi_QueryRuleClearanceConstraint)            \
+    X(PcbApi_QueryRuleParallelSegmentConstraint)      \
+    X(PcbApi_QueryRuleMaxMinWidthConstraint)          \
+    X(PcbApi_QueryRuleMaxMinWidthConstraintExt)       \
+    X(PcbApi_QueryRuleMaxMinLengthConstraint)         \
+    X(PcbApi_QueryRuleMatchedNetLengthsConstraint)    \
+    X(PcbApi_QueryRuleDaisyChainStubLengthConstraint) \
+    X(PcbApi_QueryRulePowerPlaneConnectStyleRule)     \
+    X(PcbApi_QueryRuleRoutingTopologyRule)            \
+    X(PcbApi_QueryRuleRoutingPriorityRule)            \
+    X(PcbApi_QueryRuleRoutingLayersRule)              \
+    X(PcbApi_QueryRuleRoutingCornerStyleRule)         \
+    X(PcbApi_QueryRuleRoutingViaStyleRule)            \
+    X(PcbApi_QueryRuleRoutingViaStyleRuleExt)         \
+    X(PcbApi_QueryRulePowerPlaneExpansionRule)        \
+    X(PcbApi_QueryRuleSolderMaskExpansionRule)        \
+    X(PcbApi_QueryRulePasteMaskExpansionRule)         \
+    X(PcbApi_QueryRuleShortCircuitConstraint)         \
+    X(PcbApi_QueryRuleBrokenNetRule)                  \
+    X(PcbApi_QueryRuleViasUnderSMDConstraint)         \
+    X(PcbApi_QueryRuleMaximumViaCountRule)            \
+    X(PcbApi_QueryRuleMinimumAnnularRingRule)         \
+    X(PcbApi_QueryRuleAcuteAngleRule)                 \
+    X(PcbApi_QueryRuleConfinementConstraint)          \
+    X(PcbApi_QueryRuleSMDToCorner)                    \
+    X(PcbApi_QueryRuleComponentClearanceConstraint)   \
+    X(PcbApi_QueryRuleComponentRotationsRule)         \
+    X(PcbApi_QueryRulePermittedLayersRule)            \
+    X(PcbApi_QueryRuleSignalStimulus)                 \
+    X(PcbApi_QueryRuleMaxOvershootFall)               \
+    X(PcbApi_QueryRuleMaxOvershootRise)               \
+    X(PcbApi_QueryRuleMaxUndershootFall)              \
+    X(PcbApi_QueryRuleMaxUndershootRise)              \
+    X(PcbApi_QueryRuleMaxMinImpedance)                \
+    X(PcbApi_QueryRuleMinSignalTopValue)              \
+    X(PcbApi_QueryRuleMaxSignalBaseValue)             \
+    X(PcbApi_QueryRuleFlightTime_RisingEdge)          \
+    X(PcbApi_QueryRuleFlightTime_FallingEdge)         \
+    X(PcbApi_QueryRuleMaxSlope_RisingEdge)            \
+    X(PcbApi_QueryRuleMaxSlope_FallingEdge)           \
+    X(PcbApi_QueryRuleSupplyNets)                     \
+    X(PcbApi_QueryRuleTestpointStyle)                 \
+    X(PcbApi_QueryRuleTestpointUsage)                 \
+    X(PcbApi_CreateRuleObject)                        \
+    X(PcbApi_FindDominantRuleForObject)               \
+    X(PcbApi_FindDominantRuleForObjectPair)           \
+    X(PCBAPI_GetUnaryRuleForPrimitive)                \
+    X(PCBAPI_GetBinaryRuleForPrimitive)               \
+    X(PCBAPI_CheckPrimitivesOverlapWithClearance)     \
+    X(PcbApi_CreateObject)                            \
+    X(PcbApi_CreateDimensionObject)                   \
+    X(PcbApi_DestroyObject)                           \
+    X(PcbApi_CreateClassObject)                       \
+    X(PcbApi_CreateClassObjectEx)                     \
+    X(PcbApi_AddObjectToContainer)                    \
+    X(PcbApi_DeleteObjectFromContainer)               \
+    X(PcbApi_SetOwnerBoard)                           \
+    X(PcbApi_PushStateOfObject)                       \
+    X(PcbApi_PopStateOfObject)                        \
+    X(PcbApi_LoadComponentFromLibrary)                \
+    X(PcbApi_AddMemberToClass)                        \
+    X(PcbApi_GetMemberFromClassAt)                    \
+    X(PcbApi_RemoveAllMembersFromClass)               \
+    X(PcbApi_ShowObject)                              \
+    X(PcbApi_HideObject)                              \
+    X(PcbApi_InvertObject)                            \
+    X(PcbApi_ScreenDisplay)                           \
+    X(PcbApi_AnalyzeNet)                              \
+    X(PcbApi_RunNetAnalyser)                          \
+    X(PcbApi_TestTrack)                               \
+    X(PcbApi_TestArc)                                 \
+    X(PcbApi_TestFill)                                \
+    X(PcbApi_TestPad)                                 \
+    X(PcbApi_TestVia)                                 \
+    X(PcbApi_TestText)                                \
+    X(PcbApi_ConvertTextToStrokeArray)                \
+    X(PcbApi_NewUndo)                                 \
+    X(PcbApi_EndUndo)                                 \
+    X(PcbApi_DoUndo)                                  \
+    X(PcbApi_DoRedo)                                  \
+    X(PcbApi_ClearUndoRedo)                           \
+    X(PcbApi_EventRouter_SendMessage)                 \
+    X(PcbApi_CreateRobot)                             \
+    X(PcbApi_DeleteRobot)                             \
+    X(PcbApi_AddRobotToRobotsList)                    \
+    X(PcbApi_RemoveRobotFromRobotsList)               \
+    X(PcbApi_GetRobotsCount)                          \
+    X(PcbApi_GetRobotAt)                              \
+    X(PcbApi_GetRobotObjectHandleByName)              \
+    X(PcbApi_GetRobotNameAndCallback)                 \
+    X(PcbApi_CreateEventHandler)                      \
+    X(PcbApi_RunEventHandler)                         \
+    X(PcbApi_DestroyEventHandler)                     \
     X(PcbApi_EventHandlerPerformanceIsPoor)

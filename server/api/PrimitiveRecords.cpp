@@ -673,7 +673,7 @@ PCBAPI_EXPORT std::int32_t PcbApi_QueryObjectGraphicallyInvalidate(PcbApiHandle 
     return Guarded(Refused, [&] {
         TPrimitive* P = PrimitiveOf(Object);
         if (!P) return Refused;
-        if (TBoard* Board = P->Board)
+        if (TBoard* Board = P->Board; Board && P->GetInBoard())
             if (TViewManager* Manager = GetViewManager(*Board)) Manager->RepaintPrimitive(P);
         return Ok;
     });

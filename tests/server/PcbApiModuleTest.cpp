@@ -174,8 +174,11 @@ TEST_F(PcbApiModule, HandlesOfDestroyedObjectsAreRefused) {
     EXPECT_EQ(Api.PcbApi_GetObjectIdFromObjectHandle(T), 0);
     EXPECT_EQ(Api.PcbApi_DestroyObject(T), 1);
 
-    // A board that goes with its document, and a walk that was over it.
+    // A board that goes with its document, a walk that was over it, and a pad of the client's
+    // that was given the board.
     const PcbApiHandle It = Api.PcbApi_CreateIterator(Board, 0, 0, 0);
+    const PcbApiHandle Pad = Api.PcbApi_CreateObject(2);
+    EXPECT_EQ(Api.PcbApi_SetOwnerBoard(Pad, Board), 0);
     Client->CurrentView = nullptr;
     Module->DestroyServerDocument(Document.Get());
     Document = nullptr;
@@ -185,6 +188,10 @@ TEST_F(PcbApiModule, HandlesOfDestroyedObjectsAreRefused) {
     EXPECT_EQ(Api.PcbApi_GetCurrentBoardHandle(), 0u);
     Api.PcbApi_NewUndo(Board);  // nothing to do, nothing to crash
     Api.PcbApi_DestroyIterator(It);
+    std::int32_t XSize = 0, YSize = 0;
+    EXPECT_EQ(Api.PcbApi_QueryPadOrViaSizeOnLayer(Pad, 1, &XSize, &YSize), 0);
+    EXPECT_EQ(Api.PcbApi_QueryObjectGraphicallyInvalidate(Pad), 0);
+    EXPECT_EQ(Api.PcbApi_DestroyObject(Pad), 0);
 }
 
 // Every entry with nil, stale, forged and wrong-kind handles, every mode, bad layers, nil
@@ -208,6 +215,7 @@ TEST_F(PcbApiModule, EveryEntrySurvivesBadCalls) {
     char Text[8] = "";
     std::vector<std::uint8_t> Block(18537);
     std::vector<std::int32_t> Strokes(8);
+    PcbApiRoutingDirections Directions{};
 
     for (PcbApiHandle X : Handles) {
         for (std::uint8_t Mode : {0, 1, 2, 7}) {
@@ -255,6 +263,54 @@ TEST_F(PcbApiModule, EveryEntrySurvivesBadCalls) {
                 Api.PcbApi_TestPad(X, 0, 0, 1, 1, 1, 0, Layer, X);
                 Api.PcbApi_TestVia(X, 0, 0, 1, Layer, Layer, X);
                 Api.PcbApi_TestText(X, 0, 0, &Str, 1, 1, 1, 0, Layer, X);
+                EXPECT_EQ(Api.PcbApi_QueryRuleExt(Mode, X, &B, &B, &B), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleEx(Mode, X, &B, &B, &W, &B, &Str, nullptr), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleExtEx(Mode, X, &Str), 1);
+                Api.PcbApi_QueryRule(Mode, X, &B, &B, &B, &B, &B, &B, &B, &B, &B, &B, &B, &B, &B, &I, &I, &I, &I, &B,
+                                     &B, &B, &B, &B, nullptr);
+                Api.PcbApi_QueryRuleScopeDescriptions(Mode, X, &Str, &Str);
+                for (auto* Entry :
+                     {Api.PcbApi_QueryRuleClearanceConstraint, Api.PcbApi_QueryRuleDaisyChainStubLengthConstraint,
+                      Api.PcbApi_QueryRuleRoutingPriorityRule, Api.PcbApi_QueryRulePowerPlaneExpansionRule,
+                      Api.PcbApi_QueryRuleSolderMaskExpansionRule, Api.PcbApi_QueryRulePasteMaskExpansionRule,
+                      Api.PcbApi_QueryRuleMaximumViaCountRule, Api.PcbApi_QueryRuleMinimumAnnularRingRule,
+                      Api.PcbApi_QueryRuleSMDToCorner, Api.PcbApi_QueryRuleComponentRotationsRule}) {
+                    EXPECT_EQ(Entry(Mode, X, &I), 1);
+                    EXPECT_EQ(Entry(Mode, X, nullptr), 1);
+                }
+                for (auto* Entry :
+                     {Api.PcbApi_QueryRuleMaxOvershootFall, Api.PcbApi_QueryRuleMaxOvershootRise,
+                      Api.PcbApi_QueryRuleMaxUndershootFall, Api.PcbApi_QueryRuleMaxUndershootRise,
+                      Api.PcbApi_QueryRuleMinSignalTopValue, Api.PcbApi_QueryRuleMaxSignalBaseValue,
+                      Api.PcbApi_QueryRuleFlightTime_RisingEdge, Api.PcbApi_QueryRuleFlightTime_FallingEdge,
+                      Api.PcbApi_QueryRuleMaxSlope_RisingEdge, Api.PcbApi_QueryRuleMaxSlope_FallingEdge,
+                      Api.PcbApi_QueryRuleSupplyNets, Api.PcbApi_QueryRuleAcuteAngleRule})
+                    EXPECT_EQ(Entry(Mode, X, &D), 1);
+                for (auto* Entry :
+                     {Api.PcbApi_QueryRuleRoutingTopologyRule, Api.PcbApi_QueryRuleShortCircuitConstraint,
+                      Api.PcbApi_QueryRuleViasUnderSMDConstraint, Api.PcbApi_QueryRulePermittedLayersRule})
+                    EXPECT_EQ(Entry(Mode, X, &B), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleParallelSegmentConstraint(Mode, X, &I, &I), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleMaxMinWidthConstraint(Mode, X, &I, &I), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleMaxMinWidthConstraintExt(Mode, X, &I, &I, &I), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleMaxMinLengthConstraint(Mode, X, &I, &I), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleMatchedNetLengthsConstraint(Mode, X, &I, &I, &I, &B), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRulePowerPlaneConnectStyleRule(Mode, X, &B, &I, &I, &I, &I), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleRoutingLayersRule(Mode, X, &Directions), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleRoutingCornerStyleRule(Mode, X, &B, &I, &I), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleRoutingViaStyleRule(Mode, X, &I, &I, &B), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleRoutingViaStyleRuleExt(Mode, X, &I, &I, &B, &I, &I, &I, &I), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleBrokenNetRule(Mode, X), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleConfinementConstraint(Mode, X, &B, &I, &I, &I, &I, &B), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleComponentClearanceConstraint(Mode, X, &I, &B), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleSignalStimulus(Mode, X, &B, &B, &D, &D, &D), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleMaxMinImpedance(Mode, X, &D, &D), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleTestpointStyle(Mode, X, &B, &B, &I, &I, &I, &I, &I, &I, &I), 1);
+                EXPECT_EQ(Api.PcbApi_QueryRuleTestpointUsage(Mode, X, &B, &B), 1);
+                EXPECT_EQ(Api.PcbApi_FindDominantRuleForObject(X, Layer), 0u);
+                Api.PcbApi_FindDominantRuleForObjectPair(X, Live, Layer);
+                Api.PCBAPI_GetUnaryRuleForPrimitive(X, Layer);
+                Api.PCBAPI_GetBinaryRuleForPrimitive(X, X, Layer);
                 EXPECT_EQ(Api.PcbApi_CreateIterator(X == Board ? Live : X, Mode, Layer, Layer), 0u);
             }
         }
@@ -320,6 +376,13 @@ TEST_F(PcbApiModule, EveryEntrySurvivesBadCalls) {
         Api.PcbApi_GetRobotNameAndCallback(X, &Str, &Callback);
         Api.PcbApi_GetRobotNameAndCallback(X, nullptr, &Callback);
         EXPECT_EQ(Callback, nullptr);
+        EXPECT_EQ(Api.PcbApi_Scope1_Includes(X, Live), 0);
+        EXPECT_EQ(Api.PcbApi_Scope2_Includes(Live, X), 0);
+        Api.PcbApi_SetState_DeleteAllSubScopes(X, 1);
+        Api.PcbApi_SetState_AddSubscope(X, 1, 2, 3, 4, 5, 6, 7, 8, 9);
+        EXPECT_EQ(Api.PcbApi_GetState_SubScopesCount(X, 0), 0);
+        Api.PcbApi_GetState_SubscopeAt(X, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        Api.PCBAPI_CheckPrimitivesOverlapWithClearance(X, Live, 100);
         EXPECT_EQ(Api.PcbApi_CreateEventHandler(X, nullptr, nullptr, nullptr, nullptr), 0u);
         EXPECT_EQ(Api.PcbApi_RunEventHandler(X), 0);
         Api.PcbApi_DestroyEventHandler(X);
@@ -331,6 +394,7 @@ TEST_F(PcbApiModule, EveryEntrySurvivesBadCalls) {
     for (std::uint8_t Id : {0, 13, 14, 16, 18, 20, 255}) EXPECT_EQ(Api.PcbApi_CreateObject(Id), 0u) << int(Id);
     for (std::uint8_t Kind : {0, 11, 255}) EXPECT_EQ(Api.PcbApi_CreateDimensionObject(Kind), 0u);
     EXPECT_EQ(Api.PcbApi_CreateClassObject(4), 0u);
+    for (std::uint8_t Kind : {38, 50, 255}) EXPECT_EQ(Api.PcbApi_CreateRuleObject(Kind), 0u);
     EXPECT_EQ(Api.PcbApi_CreateClassObjectEx(6), 0u);
     Api.PcbApi_SetState_ProcessDepth(-3);
     EXPECT_EQ(Api.PcbApi_GetState_ProcessDepth(), 0);

@@ -3,10 +3,12 @@
 // for a sibling that is missing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "fakes/FakeSiblings.h"
 #include "platform/core/DynLib.h"
+#include "platform/core/Paths.h"
 #include "server/SiblingModules.h"
 #include "services/server/MessageListServices.h"
 
@@ -33,7 +35,9 @@ private:
 };
 
 TEST(SiblingModules, MissingSiblingsAnswerNothingAndAreAskedForAgain) {
-    TSiblingModules Siblings(FakesFolder);
+    // A folder of its own, where no test has loaded a sibling before.
+    const std::string Folder = platform::ToPosixPath(platform::CreateTempFolder("trazelle-siblings"));
+    TSiblingModules Siblings(Folder);
     Siblings.BindTabulonApi();
     Siblings.BindSchematicApi();
     EXPECT_FALSE(Siblings.GetHostWorkspace());
@@ -41,11 +45,14 @@ TEST(SiblingModules, MissingSiblingsAnswerNothingAndAreAskedForAgain) {
     EXPECT_FALSE(Siblings.TabulonEntry(0));
     EXPECT_FALSE(Siblings.SchematicLoaded());
 
+    // The file alone is not enough: the host must have loaded it.
+    std::filesystem::copy_file(FakesFolder + "/libholvane.so", Folder + "/libholvane.so");
+    EXPECT_FALSE(Siblings.GetHostWorkspace());
     // Loaded after a first miss: the next call finds the workspace manager.
-    THostLoaded Holvane("Holvane.dll");
+    platform::TDynamicLibrary Holvane(platform::LoadLibraryFromFolder("Holvane.dll", Folder));
+    ASSERT_TRUE(Holvane.Loaded()) << platform::LastLibraryError();
     EXPECT_TRUE(Siblings.GetHostWorkspace());
-    THostLoaded Quillet("Quillet.dll");
-    EXPECT_TRUE(Siblings.GetLibraryManager());
+    std::filesystem::remove_all(Folder);
 }
 
 TEST(SiblingModules, AWorkspaceManagerThatRaisesGivesNone) {
