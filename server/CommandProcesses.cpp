@@ -94,9 +94,6 @@ const TCommandProcessRow Rows[] = {
     {"DocumentPreferences", P::Setup, "Tab", V::Optional},
     {"SetupPreferences", P::Setup, "DefaultPrimitives", V::Optional},
     {"ShowApplicableRules", P::Setup, nullptr, V::Always},
-    // Cross-probing to the schematic.
-    {"CrossProbeChoose", P::None, nullptr, V::Always},
-    {"CrossProbeNotify", P::None, nullptr, V::Never},
     // Import and export.
     {"Import", P::Formats, "Format", V::Never},
     {"Export", P::Formats, "Format", V::Never},
@@ -195,8 +192,6 @@ TRAZELLE_SHARED_COMMAND(BoardInformation)
 TRAZELLE_SHARED_COMMAND(BreakTrack)
 TRAZELLE_SHARED_COMMAND(ChangeObject)
 TRAZELLE_SHARED_COMMAND(CreateApertureList)
-TRAZELLE_SHARED_COMMAND(CrossProbeChoose)
-TRAZELLE_SHARED_COMMAND(CrossProbeNotify)
 TRAZELLE_SHARED_COMMAND(DocumentPreferences)
 TRAZELLE_SHARED_COMMAND(Export)
 TRAZELLE_SHARED_COMMAND(FlipSelectedObjects)

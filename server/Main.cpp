@@ -52,6 +52,9 @@
 #include "server/ruleframes/RuleFrame.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
+#include "server/SiblingModules.h"
+#include "server/DialogLibraryBinding.h"
+#include "server/FootprintLinkDialog.h"
 #include "server/Rt_forms.h"
 #include "server/VFSAPI.h"
 #include "server/ViewManager.h"
@@ -60,6 +63,7 @@
 #include "setup/preferences/PreferenceUnit.h"
 #include "tools/nets/NetToolUnit.h"
 #include "services/geometry/PlaneGeometry.h"
+#include "server/api/PcbApi.h"
 
 namespace trazelle {
 
@@ -231,6 +235,15 @@ void InitModuleUnits() {
     // The default object of each kind the user places (the file is read with the first document).
     InitDefaultPrimitives();
     StartModuleRobots();
+    // The exported interface's handles: an object's handle is refused once it is destroyed.
+    api::InstallHandleTable();
+    // The sibling modules the host has loaded beside the module (the worksheet and schematic
+    // servers' entries; the workspace's message list).
+    StartSiblingModules(platform::ModuleFolder(reinterpret_cast<const void*>(&InitModuleUnits)));
+    // The property dialogs: the dialog library beside the module, loaded on first use.
+    StartDialogLibraryBinding(platform::ModuleFolder(reinterpret_cast<const void*>(&InitModuleUnits)));
+    // The schematic editor's "PCB Model" dialog.
+    InstallFootprintLinkDialogRunner(&RunFootprintLinkDialog);
 
     AbortFlag = false;
     // The units' own start-up. Critical-error boxes do not exist on this platform, so there is
@@ -252,8 +265,14 @@ void InitModuleUnits() {
 }
 
 void FinalizeModuleUnits() {
+    // The objects the exported interface still holds for its clients go first, while the units
+    // they need are still there.
+    api::FreeHandleTable();
     Libraries.clear();
     FootprintLinkDialogRunner = nullptr;
+    StopSiblingModules();
+    StopDialogLibraryBinding();
+    SetFootprintPreviewMaker(nullptr);
     ResetProcessHandlers();
     // The platform must not keep a routine of this module once it is unloaded.
     ResetAlphaSorter();

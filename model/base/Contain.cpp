@@ -1,6 +1,7 @@
 #include "model/base/Contain.h"
 
 #include "model/base/SpatialStorage.h"
+#include "services/server/ApiHandleServices.h"
 
 #include <algorithm>
 #include <climits>
@@ -41,7 +42,9 @@ CoarseBox MakeCoarseBox(Coord X1, Coord Y1, Coord X2, Coord Y2) {
 
 void TStateImage::ShortImage() { throw EStateImageError("State image too short"); }
 
-TContainedObject::~TContainedObject() = default;
+TContainedObject::~TContainedObject() {
+    if (ApiHandleSlot) ApiHandleServices().ObjectDestroyed(this, ApiHandleSlot);
+}
 
 void TContainedObject::GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const { X1 = Y1 = X2 = Y2 = 0; }
 

@@ -162,6 +162,9 @@ public:
 
     // The quad-tree node whose container holds the object; nil when in none.
     TQuadTreeNode* SpatialNode = nullptr;
+    // The exported interface's handle-table slot of the object, 0 while it has no handle; the
+    // destructor frees the slot (services/server/ApiHandleServices.h). Never copied.
+    std::uint32_t ApiHandleSlot = 0;
 
 protected:
     // Copies start with no snapshot and no quad-tree link.

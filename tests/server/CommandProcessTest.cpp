@@ -94,7 +94,7 @@ protected:
 }  // namespace
 
 TEST_F(CommandProcesses, EveryProcessWhoseSubsystemIsMissingSaysSoAndFails) {
-    ASSERT_EQ(CommandProcessRows().size(), 65u);
+    ASSERT_EQ(CommandProcessRows().size(), 63u);
     for (const TCommandProcessRow& Row : CommandProcessRows()) {
         bool InTable = false;
         for (const TProcessTableRow& T : PCBProcessTable) InTable = InTable || std::string(T.Name) == Row.Name;

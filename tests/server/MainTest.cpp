@@ -428,7 +428,8 @@ TEST_F(ServerModule, PassesSystemNoticesToEveryViewAndDocumentChangesToThePanels
 TEST_F(ServerModule, FootprintLinkDialogFailuresStayInsideTheModule) {
     MakeModule();
     Boolean Accepted = true;
-    EXPECT_EQ(Module->RunFootprintLinkDialog(1, 2, 0, Accepted), platform::E_UNEXPECTED);  // no dialog yet
+    InstallFootprintLinkDialogRunner(nullptr);
+    EXPECT_EQ(Module->RunFootprintLinkDialog(1, 2, 0, Accepted), platform::E_UNEXPECTED);  // no dialog
     EXPECT_FALSE(Accepted);
     InstallFootprintLinkDialogRunner(
         [](std::uint64_t I, std::uint64_t C, Byte M) { return I == 1 && C == 2 && M == 3; });

@@ -65,6 +65,7 @@
 #include "services/rules/RuleObjectServices.h"
 #include "services/rules/RuleFrameServices.h"
 #include "services/rules/TouchingPrimitives.h"
+#include "services/server/ApiHandleServices.h"
 #include "services/server/BoardQueryServices.h"
 #include "services/server/ComponentDialogServices.h"
 #include "services/server/ConnectionDialogServices.h"
@@ -127,9 +128,10 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(BoardQueryServices, "server", Installed),
         SEAM(StatusBarServices, "server", Installed),
         SEAM(TextServices, "server", Installed),
-        SEAM(MessageListServices, "server (the host workspace's message list)", Waiting),
+        SEAM(MessageListServices, "server (the host workspace's message list)", Installed),
         SEAM(ProcessTableServices, "server", Installed),
         SEAM(ProcessControl, "server", Installed),
+        SEAM(ApiHandleServices, "server (the exported interface's handle table)", Installed),
         SEAM(OutlineEditServices, "server (editing for the modal editors)", Installed),
         SEAM(PolygonPourServices, "geometry", Installed),
         SEAM(PlaneGeometry, "geometry", Installed),
@@ -144,12 +146,12 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM_DEFAULT(TUndoSubjectServices, UndoSubjectServices, "model components"),
         SEAM_DEFAULT(TStructuralRobotServices, StructuralRobotServices, "model dimensions"),
         SEAM_DEFAULT(TSplitPlaneServices, SplitPlaneServices, "model polygons"),
-        SEAM(ComponentDialogServices, "dialog library binding", Waiting),
-        SEAM(ConnectionDialogServices, "dialog library binding", Waiting),
-        SEAM(DimensionDialogServices, "dialog library binding", Waiting),
-        SEAM(PropertyDialogServices, "dialog library binding", Waiting),
-        SEAM(PrimitiveUiServices, "dialog library binding and board view", Waiting),
-        SEAM(DialogLibraryServices, "dialogs", Waiting),
+        SEAM(ComponentDialogServices, "dialog library binding", Installed),
+        SEAM(ConnectionDialogServices, "dialog library binding", Installed),
+        SEAM(DimensionDialogServices, "dialog library binding", Installed),
+        SEAM(PropertyDialogServices, "dialog library binding", Installed),
+        SEAM(PrimitiveUiServices, "dialog library binding and board view", Installed),
+        SEAM(DialogLibraryServices, "dialog library binding", Installed),
         SEAM(ChooseLocationServices, "editing", Waiting),
         SEAM(CleanViewServices, "editing", Waiting),
         SEAM(HandleServices, "editing", Waiting),
