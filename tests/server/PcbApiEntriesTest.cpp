@@ -24,6 +24,7 @@
 #include "platform/core/Paths.h"
 #include "server/Main.h"
 #include "server/api/PcbApiEntries.h"
+#include "services/editing/ChooseLocationServices.h"
 #include "services/formats/FootprintLibraryServices.h"
 #include "ServerFakes.h"
 
@@ -590,6 +591,51 @@ TEST_F(PcbApiEntries, TheLookupsAnswerTheDominantRule) {
     EXPECT_EQ(PCBAPI_CheckPrimitivesOverlapWithClearance(A, B, 1000000), 0);
     EXPECT_EQ(PCBAPI_CheckPrimitivesOverlapWithClearance(A, B, 3000000), 1);
     PcbApi_DestroyObject(Loose);
+}
+
+}  // namespace
+
+namespace {
+TEST_F(PcbApiEntries, TheCursorIsMovedWithinTheBoardsExtent) {
+    std::int32_t X = 1200000000, Y = -5;
+    ASSERT_EQ(PcbApi_QueryCursorLocation(0, 1, &X, &Y), 0);
+    X = Y = 7;
+    ASSERT_EQ(PcbApi_QueryCursorLocation(1, 1, &X, &Y), 0);
+    EXPECT_EQ(X, 999990000);
+    EXPECT_EQ(Y, 0);
+    EXPECT_EQ(PcbApi_QueryCursorLocation(1, 0, &X, &Y), 1);  // not enabled
+}
+
+// The user's clicks, one point per choice; none left cancels.
+class TScriptedClicks : public TChooseLocationServices {
+public:
+    std::vector<std::pair<Coord, Coord>> Clicks;
+    std::vector<std::string> Prompts;
+    bool ChooseLocation(IPCBGraphicalViewInterface*, std::string_view Prompt, Coord& X, Coord& Y) override {
+        Prompts.emplace_back(Prompt);
+        if (Clicks.empty()) return false;
+        X = Clicks.front().first;
+        Y = Clicks.front().second;
+        Clicks.erase(Clicks.begin());
+        return true;
+    }
+};
+
+TEST_F(PcbApiEntries, ARectangleChosenByItsCornersComesBackOrdered) {
+    TScriptedClicks Clicks;
+    InstallChooseLocationServices(&Clicks);
+    Clicks.Clicks = {{5000000, 4000000}, {1000000, 2000000}};  // top right, then bottom left
+    const PcbApiShortString First = Short("First corner"), Second = Short("Second corner");
+    std::int32_t X1 = 9, Y1 = 9, X2 = 9, Y2 = 9;
+    EXPECT_EQ(PcbApi_ChooseRectangleByCorners(Board, &First, &Second, &X1, &Y1, &X2, &Y2), 1);
+    EXPECT_EQ(std::vector<std::int32_t>({X1, Y1, X2, Y2}),
+              (std::vector<std::int32_t>{1000000, 2000000, 5000000, 4000000}));
+    EXPECT_EQ(Clicks.Prompts, (std::vector<std::string>{"First corner", "Second corner"}));
+    // Cancelled at the second corner.
+    Clicks.Clicks = {{1, 1}};
+    EXPECT_EQ(PcbApi_ChooseRectangleByCorners(Board, &First, &Second, &X1, &Y1, &X2, &Y2), 0);
+    EXPECT_EQ(X1, -1);
+    ResetChooseLocationServices();
 }
 
 }  // namespace
