@@ -6,6 +6,7 @@
 #include "model/base/MessageBoxes.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
+#include "model/primitives/Padobj.h"
 #include "platform/core/Text.h"
 #include "query/ScopeParsing.h"
 #include "services/server/ParameterServices.h"
@@ -29,8 +30,6 @@ constexpr std::array<std::string_view, LegacyScopeKindCount> GroupKeys = {
     "VisibleComponent", "VisibleNetClass", "VisibleNet", "VisibleFromToClass", "VisibleFromTo", "",
     "",     "",                  "",             "VisiblePad",       ""};
 
-constexpr std::array<std::string_view, 9> QueryShapeNames = {
-    "NoShape", "Round", "Rectangular", "Octagonal", "Circle", "Arc", "Terminator", "RoundRect", "RotatedRect"};
 constexpr std::array<std::string_view, 8> ObjectSetNames = {"NoObject", "Wire", "Pin",     "Smd",
                                                             "Via",      "Fill", "Polygon", "Keep-Out"};
 
@@ -76,7 +75,7 @@ Byte ShapeFromName(std::string_view Name) {
     static constexpr std::array<std::string_view, 9> FileNames = {
         "NoShape", "Round", "Rectangular", "Octogonal", "Circle", "Arc", "Terminator", "RoundRect", "RotatedRect"};
     for (std::size_t I = 0; I < FileNames.size(); ++I)
-        if (platform::SameText(Name, FileNames[I]) || platform::SameText(Name, QueryShapeNames[I]))
+        if (platform::SameText(Name, FileNames[I]) || platform::SameText(Name, ShapeKindName(static_cast<Integer>(I))))
             return static_cast<Byte>(I);
     return 0;
 }
@@ -143,9 +142,7 @@ std::string ObjectKindQueryText(Byte Flags) {
     return Text;
 }
 
-std::string ShapeText(Byte Shape) {
-    return std::string(Shape < QueryShapeNames.size() ? QueryShapeNames[Shape] : QueryShapeNames[0]);
-}
+std::string ShapeText(Byte Shape) { return std::string(ShapeKindName(Shape <= 8 ? Shape : 0)); }
 
 std::string PadSpecQueryText(const TPadSpecData& D) {
     std::string Text;
@@ -379,7 +376,15 @@ void TScope::BuildQueryText(const TBoard* Board, std::string& Text) const {
 
 // ---- record layouts ---------------------------------------------------------------------------
 
-void ReadScopeCountRecord(std::string_view RecordText, TScope& Scope1, TScope& Scope2) {
+// The record with its keys in upper case, which the getters find in either keys mode.
+std::string UpperKeys(std::string_view RecordText) {
+    std::string Text(RecordText);
+    ParameterServices().UpperCaseParameterNames(Text);
+    return Text;
+}
+
+void ReadScopeCountRecord(std::string_view Original, TScope& Scope1, TScope& Scope2) {
+    const std::string RecordText = UpperKeys(Original);
     // A count can be no larger than the fields the record holds (each sub-scope needs its kind).
     const Integer Fields = static_cast<Integer>(std::count(RecordText.begin(), RecordText.end(), '|'));
     std::string Value;
@@ -448,8 +453,9 @@ void ReadRuleScope(std::string_view Record, std::string_view Suffix, bool Imperi
 
 }  // namespace
 
-void ReadScopeKindRecord(std::string_view RecordText, Integer RuleKind, bool Imperial, TScope& Scope1,
+void ReadScopeKindRecord(std::string_view Original, Integer RuleKind, bool Imperial, TScope& Scope1,
                          TScope& Scope2) {
+    const std::string RecordText = UpperKeys(Original);
     std::string Value;
     if (!GetString(RecordText, "ScopeKind", Value)) {
         ReadRuleScope(RecordText, "1", Imperial, Scope1);
