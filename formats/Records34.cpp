@@ -18,12 +18,13 @@
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+#include "formats/LegacyRules.h"
+#include "query/ScopeParsing.h"
+#include "query/Scopes_Legacy.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
 
 namespace trazelle {
-
-bool LegacyScopeNoticeRaised = false;
 
 namespace {
 
@@ -248,14 +249,37 @@ void ReadObjectClassOld(std::string_view Text, TPrimitive& Object) {
 
 // ---- rules -------------------------------------------------------------------------------------
 
-[[noreturn]] void RefuseLegacyScopes() {
-    throw EParameterRecordError(
-        "The rule scopes of version-3 and version-4 files cannot be read in this version: the file's design "
-        "rules would be lost.");
+// The rule level's version-5 reader on just the keys of Text that the older version has.
+void ReadRuleKeys(std::string_view Text, TRule& R, std::initializer_list<std::string_view> Keys) {
+    std::string Own, Value;
+    for (std::string_view K : Keys)
+        if (Codec().GetStringParameter(Text, K, Value)) Codec().AddStringParameter(Own, K, Value);
+    Version5Read(C::Rule, Own, R);
 }
 
-void ReadRuleOld(std::string_view, TPrimitive& Object) {
-    if (AsRule(&Object)) RefuseLegacyScopes();
+// Version 3: the net scope and the layer kind; the scopes come from the legacy scope records.
+void ReadRuleV3(std::string_view Text, TPrimitive& Object) {
+    TRule* R = AsRule(&Object);
+    if (!R) return;
+    ReadRuleKeys(Text, *R, {"RuleKind", "NetScope", "LayerKind"});
+    ConvertLegacyScopeKindRecord(*R, Text);
+}
+
+// Version 4: kind, scopes of nets and layers, name, enabled flag and comment; then the scope
+// records. The comment is at most CommentLength - 1 characters (the writer's buffer) and 255.
+void ReadRuleV4(std::string_view Text, TPrimitive& Object) {
+    TRule* R = AsRule(&Object);
+    if (!R) return;
+    ReadRuleKeys(Text, *R, {"RuleKind", "NetScope", "LayerKind", "Name", "Enabled"});
+    Integer Length = 0;
+    std::string Comment;
+    if (Codec().GetIntegerParameter(Text, "CommentLength", Length) && Length > 0 &&
+        Codec().GetStringParameter(Text, "Comment", Comment))
+        Comment.resize(std::min<std::size_t>({Comment.size(), static_cast<std::size_t>(Length) - 1, 255}));
+    else
+        Comment.clear();
+    R->SetComment(Comment);
+    ConvertLegacyScopeCountRecord(*R, Text);
 }
 
 constexpr std::string_view ScopeExpressionWas1 = "Marvek KVX Scope 1 Expression Was: ";
@@ -280,7 +304,7 @@ void WriteRuleV4(std::string& Text, const TPrimitive& Object) {
     Comment += R->GetComment();
     Codec().AddIntegerParameter(Text, "CommentLength", Comment.empty() ? 0 : static_cast<Integer>(Comment.size()) + 1);
     Codec().AddStringParameter(Text, "Comment", std::string_view(Comment).substr(0, 255));
-    if (!Scope1 || !Scope2) LegacyScopeNoticeRaised = true;
+    if (!Scope1 || !Scope2) MarkIncompatibleScope();
 }
 
 template <class T>
@@ -365,7 +389,7 @@ const TOldOperation Version3Operations[] = {
     {C::Connection, nullptr, &WriteConnectionV3},
     {C::Comp, &ReadWithout<C::Comp, CompV4OnlyKeys>, &WriteWithout<C::Comp, CompV4OnlyKeys>},
     {C::ObjectClass, &ReadObjectClassOld<false>, &WriteObjectClassOld<false>},
-    {C::Rule, &ReadRuleOld, &WriteNothing},
+    {C::Rule, &ReadRuleV3, &WriteNothing},
     {C::MaxMinWidthConstraint, nullptr, &WriteWithout<C::MaxMinWidthConstraint, WidthV5OnlyKeys>},
     {C::RoutingPriorityRule, &ReadPriorityOld, &WritePriorityOld},
     {C::RoutingLayersRule, nullptr, &WriteRoutingLayersV3},
@@ -389,7 +413,7 @@ const TOldOperation Version4Operations[] = {
     {C::Connection, nullptr, nullptr},
     {C::Comp, &ReadWithout<C::Comp, CompV5OnlyKeys>, &WriteWithout<C::Comp, CompV5OnlyKeys>},
     {C::ObjectClass, &ReadObjectClassOld<true>, &WriteObjectClassOld<true>},
-    {C::Rule, &ReadRuleOld, &WriteRuleV4},
+    {C::Rule, &ReadRuleV4, &WriteRuleV4},
     {C::MaxMinWidthConstraint, nullptr, nullptr},
     {C::RoutingLayersRule, nullptr, nullptr},
     {C::RoutingViaStyleRule, nullptr, nullptr},
@@ -447,45 +471,23 @@ void RemoveVersion34Records() {
 
 namespace {
 
-struct TScopeKeyword {
-    std::string_view Keyword;
-    std::string_view Kind;
-};
-
-// In the order they are tried.
-constexpr TScopeKeyword ScopeKeywords[] = {
-    {"OnLayer", "Layer"},          {"HasFootprint", "Footprint"}, {"InComponentClass", "ComponentClass"},
-    {"InComponent", "Component"},  {"InNetClass", "NetClass"},    {"InNet", "Net"},
-    {"InFromToClass", "FromToClass"}, {"InFromTo", "FromTo"},     {"InPadClass", "PadClass"},
-    {"HasPad", "Pad"},
-};
-
-// Text is Keyword followed by a bracketed argument (blanks allowed around it); the argument
-// comes without its brackets and one pair of surrounding quotes.
-bool KeywordArgument(std::string_view Whole, std::string_view Keyword, std::string& Argument) {
-    const std::string Text = platform::Trim(Whole);
-    if (Text.size() < Keyword.size() || !EqualText(std::string_view(Text).substr(0, Keyword.size()), Keyword))
-        return false;
-    const std::string Rest = platform::Trim(std::string_view(Text).substr(Keyword.size()));
-    if (Rest.size() < 2 || Rest.front() != '(' || Rest.back() != ')') return false;
-    const std::string Inner = platform::Trim(std::string_view(Rest).substr(1, Rest.size() - 2));
-    std::string_view A = Inner;
-    if (A.find_first_of("()") != std::string_view::npos) return false;
-    if (A.size() >= 2 && (A.front() == '\'' || A.front() == '"') && A.back() == A.front()) A = A.substr(1, A.size() - 2);
-    Argument = std::string(A);
-    return true;
+// The position of the first word AND (any case, blanks around it) in Text; npos when none.
+std::size_t AndPosition(std::string_view Text) {
+    for (std::size_t I = 0; I + 5 <= Text.size(); ++I)
+        if (Text[I] == ' ' && EqualText(Text.substr(I + 1, 3), "AND") && Text[I + 4] == ' ') return I;
+    return std::string_view::npos;
 }
 
-// The position of the one word AND (any case, blanks around it) in Text; npos when none or more.
-std::size_t AndPosition(std::string_view Text) {
-    std::size_t Found = std::string_view::npos;
-    for (std::size_t I = 0; I + 5 <= Text.size(); ++I) {
-        if (Text[I] == ' ' && EqualText(Text.substr(I + 1, 3), "AND") && Text[I + 4] == ' ') {
-            if (Found != std::string_view::npos) return std::string_view::npos;
-            Found = I;
-        }
-    }
-    return Found;
+// The scope kinds that have a keyword form, in the order they are tried.
+std::vector<TScopeKind> KeywordKinds() {
+    std::vector<TScopeKind> Kinds;
+    for (Integer K = 0; K < LegacyScopeKindCount; ++K)
+        if (!ScopeQueryFunctionNames[static_cast<std::size_t>(K)].empty()) Kinds.push_back(static_cast<TScopeKind>(K));
+    return Kinds;
+}
+
+bool Keyword(std::string_view Text, TScopeKind Kind, std::string& Argument) {
+    return ParseScopeKeywordArgument(platform::Trim(Text), ScopeQueryFunctionNames[Kind], Argument);
 }
 
 void PutScope(std::string& Text, std::string_view Prefix, Integer I, std::string_view Kind, std::string_view Value,
@@ -528,23 +530,24 @@ bool WriteScopeRecords(std::string& Text, std::string_view Prefix, std::string_v
         Board1();
         return true;
     }
+    static const std::vector<TScopeKind> Kinds = KeywordKinds();
     std::string A1, A2;
-    for (const TScopeKeyword& K : ScopeKeywords)
-        if (KeywordArgument(Q, K.Keyword, A1)) {
+    for (TScopeKind K : Kinds)
+        if (Keyword(Q, K, A1)) {
             Codec().AddIntegerParameter(Text, P + "Count", 1);
-            PutScope(Text, Prefix, 0, K.Kind, A1, Board);
+            PutScope(Text, Prefix, 0, LegacyScopeKindNames[K], A1, Board);
             return true;
         }
+    // Two keyword forms joined by AND, in either order; each argument goes with its keyword.
     if (const std::size_t And = AndPosition(Q); And != std::string_view::npos) {
         const std::string_view Left = Q.substr(0, And), Right = Q.substr(And + 5);
-        for (const TScopeKeyword& K1 : ScopeKeywords)
-            for (const TScopeKeyword& K2 : ScopeKeywords) {
-                const bool Straight = KeywordArgument(Left, K1.Keyword, A1) && KeywordArgument(Right, K2.Keyword, A2);
-                if (!Straight && !(KeywordArgument(Right, K1.Keyword, A1) && KeywordArgument(Left, K2.Keyword, A2)))
+        for (TScopeKind K1 : Kinds)
+            for (TScopeKind K2 : Kinds) {
+                if (!(Keyword(Left, K1, A1) && Keyword(Right, K2, A2)) && !(Keyword(Right, K1, A1) && Keyword(Left, K2, A2)))
                     continue;
                 Codec().AddIntegerParameter(Text, P + "Count", 2);
-                PutScope(Text, Prefix, 0, K1.Kind, A1, Board);
-                PutScope(Text, Prefix, 1, K2.Kind, A2, Board);
+                PutScope(Text, Prefix, 0, LegacyScopeKindNames[K1], A1, Board);
+                PutScope(Text, Prefix, 1, LegacyScopeKindNames[K2], A2, Board);
                 return true;
             }
     }

@@ -6,12 +6,11 @@
 //
 // Versions 3 and 4 know no query texts: a rule's scopes are scope records (a count, then a kind
 // and a value per record). The version-4 writer turns a scope's query text into scope records
-// where one of the keyword forms below expresses it; a scope that none expresses is written as
-// "Board", the rule is written disabled and the text goes into its comment.
-//
-// Reading the scope records back into query texts needs the legacy scope converter, which this
-// version does not have yet: reading the common keys of a version-3 or version-4 rule raises
-// EParameterRecordError, so that a file with rules never opens as if it had none.
+// where one keyword form or two joined by AND express it (the keywords and scope kind names of
+// query/Scopes_Legacy.h); a scope that none expresses is written as "Board", the rule is written
+// disabled, the text goes into its comment and the incompatible-scope flag is raised. The
+// readers hand the scope records to the legacy rule converter (formats/LegacyRules.h), which
+// builds the rule's query texts.
 #pragma once
 
 #include <string>
@@ -33,14 +32,6 @@ void RemoveVersion34Records();
 // of a single-object rule is always "Board"). Board gives the layer names of "OnLayer".
 bool WriteScopeRecords(std::string& Text, std::string_view Prefix, std::string_view Query, bool Pair,
                        const TBoard* Board);
-
-// Set once a version-3 or version-4 rule was written whose scope could not be expressed; the
-// version-4 file writer resets it before a save and tells the user afterwards.
-extern bool LegacyScopeNoticeRaised;
-inline constexpr const char* LegacyScopeNotice =
-    "Some rules in this design use scope queries which are not backwards compatible.\r\n"
-    "These have been included as disabled rules in the Version 4 file.\r\n"
-    "Please review the information in the rule comment fields in Marvek Oxbel.";
 
 // The parameter layer name ("TOP", "MID1" ...) of the copper layer whose name (its name in the
 // layer stack, or its own name such as "MidLayer1") equals Name without regard to case; the last

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/LegacyRules.h"
 #include "formats/RecordValues.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Compobj.h"
@@ -66,7 +67,7 @@ TEST_F(Records34Test, ScopeTextsBecomeScopeRecords) {
         // The pair is tried in the order of the kinds: the layer comes first.
         {"InNetClass('Power') AND OnLayer('TopLayer')", true, "Scope1", true,
          "|SCOPE1COUNT=2|SCOPE1_0_KIND=Layer|SCOPE1_0_VALUE=TOP|SCOPE1_1_KIND=NetClass|SCOPE1_1_VALUE=Power"},
-        {"  InComponentClass(\"Big\")  ", true, "Scope1", true,
+        {"  InComponentClass('Big')  ", true, "Scope1", true,
          "|SCOPE1COUNT=1|SCOPE1_0_KIND=ComponentClass|SCOPE1_0_VALUE=Big"},
         {"OnLayer('MidLayer2')", true, "Scope1", true, "|SCOPE1COUNT=1|SCOPE1_0_KIND=Layer|SCOPE1_0_VALUE=MID2"},
         {"OnLayer('Nowhere')", true, "Scope1", true, "|SCOPE1COUNT=1|SCOPE1_0_KIND=Layer|SCOPE1_0_VALUE=TOP"},
@@ -88,7 +89,7 @@ TEST_F(Records34Test, AVersion4RuleWhoseScopeCannotBeExpressedIsWrittenDisabledW
     Rule->SetScope1Expression("IsPad");
     Rule->SetScope2Expression("IsVia");
     Rule->SetComment("mine");
-    LegacyScopeNoticeRaised = false;
+    ResetIncompatibleScopeFlag();
     const std::string Text = WriteV(*Rule, 4);
     EXPECT_EQ(Key(Text, "Enabled"), "FALSE");
     const std::string Comment =
@@ -96,24 +97,39 @@ TEST_F(Records34Test, AVersion4RuleWhoseScopeCannotBeExpressedIsWrittenDisabledW
     EXPECT_EQ(Key(Text, "Comment"), Comment);
     EXPECT_EQ(Key(Text, "CommentLength"), std::to_string(Comment.size() + 1));
     EXPECT_EQ(Text.find("SCOPE1EXPRESSION"), std::string::npos);
-    EXPECT_TRUE(LegacyScopeNoticeRaised);
+    EXPECT_TRUE(IncompatibleScopesWritten());
 
     // A single-object rule never carries a scope-2 text; an expressed rule stays enabled.
     auto Width = Make<TMaxMinWidthConstraint>();
     Width->SetScope1Expression("InNet('GND')");
     Width->SetScope2Expression("IsVia");
-    LegacyScopeNoticeRaised = false;
+    ResetIncompatibleScopeFlag();
     const std::string W = WriteV(*Width, 4);
     EXPECT_EQ(Key(W, "Enabled"), "TRUE");
     EXPECT_EQ(Key(W, "CommentLength"), "0");
-    EXPECT_FALSE(LegacyScopeNoticeRaised);
+    EXPECT_FALSE(IncompatibleScopesWritten());
 }
 
-TEST_F(Records34Test, OlderRuleRecordsAreRefusedUntilTheirScopesCanBeRead) {
+TEST_F(Records34Test, Version4RulesReadBackTheirScopesNameAndBoundedComment) {
     auto Rule = Make<TClearanceConstraint>();
-    for (Integer Version : {3, 4})
-        EXPECT_THROW(ParameterRecordServices().ReadParameters(*Rule, "|RULEKIND=Clearance|SCOPE1COUNT=1", Version),
-                     EParameterRecordError);
+    Rule->SetName("Gnd gap");
+    Rule->SetScope1Expression("InNet('GND')");
+    Rule->SetScope2Expression("OnLayer('BottomLayer') AND InNetClass('Power')");
+    Rule->SetComment("kept");
+    const std::string Text = WriteV(*Rule, 4);
+    auto Back = Make<TClearanceConstraint>();
+    ParameterRecordServices().ReadParameters(*Back, Text, 4);
+    EXPECT_EQ(Back->GetName(), "Gnd gap");
+    EXPECT_TRUE(Back->GetRuleEnabled());
+    EXPECT_EQ(Back->GetComment(), "kept");
+    EXPECT_EQ(Back->GetScope1Expression(), "InNet('GND')");
+    EXPECT_NE(Back->GetScope2Expression().find("InNetClass('Power')"), std::string::npos);
+
+    // A length too small for the comment cuts it; none or 0 reads no comment.
+    ParameterRecordServices().ReadParameters(*Back, "|RULEKIND=Clearance|COMMENTLENGTH=3|COMMENT=abcdef", 4);
+    EXPECT_EQ(Back->GetComment(), "ab");
+    ParameterRecordServices().ReadParameters(*Back, "|RULEKIND=Clearance|COMMENTLENGTH=-5|COMMENT=abcdef", 4);
+    EXPECT_EQ(Back->GetComment(), "");
 }
 
 TEST_F(Records34Test, RuleKindsThatDifferKeepTheirOlderKeys) {

@@ -1,0 +1,1477 @@
+#include "formats/BoardFile34.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "formats/BoardFile5.h"
+#include "formats/FileCache.h"
+#include "formats/FileText.h"
+#include "formats/FootprintLibrary.h"
+#include "formats/LegacyRules.h"
+#include "formats/PadCacheRecord.h"
+#include "formats/Records34.h"
+#include "model/base/MessageBoxes.h"
+#include "model/base/ServerHelpers.h"
+#include "model/base/TextValues.h"
+#include "model/board/Boardobj.h"
+#include "model/board/LayerStack.h"
+#include "model/board/Sheet.h"
+#include "model/dimensions/DimConverter.h"
+#include "model/dimensions/DimOriginal.h"
+#include "model/groups/Classobj.h"
+#include "model/groups/Compobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Coordobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Polyobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
+#include "platform/core/Paths.h"
+#include "platform/core/ScopeExit.h"
+#include "platform/core/Text.h"
+#include "rules/Rule.h"
+#include "services/formats/ParameterRecordServices.h"
+#include "services/server/ParameterServices.h"
+#include "services/server/ProgressServices.h"
+#include "setup/preferences/Options.h"
+
+namespace trazelle {
+
+static_assert(std::endian::native == std::endian::little, "records are copied as little-endian bytes");
+
+// ---- 6-byte reals ------------------------------------------------------------------------------
+
+void PutReal48(char* At, double Value) {
+    std::memset(At, 0, 6);
+    if (!std::isfinite(Value) && !std::isinf(Value)) return;  // NaN
+    const bool Negative = std::signbit(Value);
+    double M = std::fabs(Value);
+    if (M > 1.7e38) M = 1.7e38;
+    if (M == 0) return;
+    int Exp = 0;
+    const double Mantissa = std::frexp(M, &Exp);  // [0.5, 1)
+    int E = Exp - 1 + 129;
+    const double Fraction = (2 * Mantissa - 1) * 549755813888.0;  // 2^39
+    std::uint64_t F = static_cast<std::uint64_t>(std::floor(Fraction + 0.5));
+    if (F >= (std::uint64_t{1} << 39)) {
+        F = 0;
+        ++E;
+    }
+    if (E < 1) return;  // too small for the format
+    if (E > 255) {
+        E = 255;
+        F = (std::uint64_t{1} << 39) - 1;
+    }
+    At[0] = static_cast<char>(E);
+    for (int I = 1; I <= 5; ++I) At[I] = static_cast<char>((F >> (8 * (I - 1))) & 0xFF);
+    if (Negative) At[5] = static_cast<char>(static_cast<unsigned char>(At[5]) | 0x80);
+}
+
+double GetReal48(const char* At) {
+    const auto* B = reinterpret_cast<const unsigned char*>(At);
+    if (B[0] == 0) return 0;
+    std::uint64_t F = 0;
+    for (int I = 5; I >= 1; --I) F = (F << 8) | (I == 5 ? (B[I] & 0x7F) : B[I]);
+    const double V = std::ldexp(1.0 + static_cast<double>(F) / 549755813888.0, static_cast<int>(B[0]) - 129);
+    return (B[5] & 0x80) ? -V : V;
+}
+
+namespace {
+
+// ---- fields ------------------------------------------------------------------------------------
+
+template <class T>
+void Put(std::string& R, std::size_t At, T V) {
+    std::memcpy(R.data() + At, &V, sizeof(T));
+}
+template <class T>
+T Get(std::string_view R, std::size_t At) {
+    T V;
+    std::memcpy(&V, R.data() + At, sizeof(T));
+    return V;
+}
+void PutShort(std::string& R, std::size_t At, std::string_view Text, std::size_t Max) {
+    const std::size_t N = std::min(Text.size(), Max);
+    R[At] = static_cast<char>(N);
+    std::memcpy(R.data() + At + 1, Text.data(), N);
+}
+// A short string of at most Max characters; a longer length byte is damage.
+std::string GetShort(std::string_view R, std::size_t At, std::size_t Max, std::string_view What) {
+    const auto N = static_cast<unsigned char>(R[At]);
+    if (N > Max)
+        throw EBoardFileError(std::string(What) + ": a text of " + platform::IntToStr(N) + " characters where at most " +
+                              platform::IntToStr(static_cast<std::int64_t>(Max)) + " fit");
+    return std::string(R.substr(At + 1, N));
+}
+void PutReal(std::string& R, std::size_t At, double V) { PutReal48(R.data() + At, V); }
+double GetReal(std::string_view R, std::size_t At) { return GetReal48(R.data() + At); }
+
+// ---- what differs between the versions ---------------------------------------------------------
+
+struct TVersion {
+    Integer Number;  // 3 or 4
+    std::size_t Head;  // primitive head
+    Integer FormatCode;  // for CanEditIndependently
+    std::size_t Track, Arc, Fill, Connection, Via, Text, Pad, Comp, Net;
+    const char* BoardHeader;
+    const char* LibraryHeader;
+    const char* BoardKind;
+    const char* LibraryKind;
+    const char* Caption;
+};
+
+constexpr TVersion Version4{4,   19,  4,   41, 49, 41, 37, 75, 302, 125, 581, 4, BoardFileHeaderV4, LibraryFileHeaderV4,
+                            BoardFileHeaderV4, LibraryFileKindV4, " (Binary 4.0)"};
+constexpr TVersion Version3{3,   14,  1,   38, 44, 36, 32, 33, 297, 101, 571, 49, BoardFileHeaderV3, LibraryFileHeaderV3,
+                            BoardFileHeaderV3, LibraryFileKindV3, " (Binary 3.0)"};
+
+const TVersion& VersionOf(Integer Number) { return Number == 3 ? Version3 : Version4; }
+
+constexpr std::size_t GroupHeadSize = 23;
+constexpr std::size_t PolygonRecordSize = 45;
+constexpr std::size_t VertexSize = 33;
+constexpr std::size_t DimensionRecordSize = 60;
+constexpr std::size_t CoordinateRecordSize = 58;
+constexpr std::size_t EmbeddedSize = 262;
+constexpr std::size_t ViolationSize = 272;
+constexpr std::size_t TextRecordPrefix = 4;
+constexpr std::size_t MaxTextRecord = 64000;
+constexpr std::size_t MaxEmbeddedText = 4095;
+
+Byte FileLayer(const TVersion& V, Integer Layer) {
+    return static_cast<Byte>(V.Number == 3 ? LayerToOldLayer(Layer) : Layer);
+}
+TLayer ModelLayer(const TVersion& V, Byte Layer) {
+    if (V.Number == 3) return static_cast<TLayer>(OldLayerToLayer(Layer));
+    return Layer <= LastLayer ? Layer : eNoLayer;
+}
+
+// The layers version 3 writes objects on.
+LayerSet Version3Layers() {
+    LayerSet S = LayerSet::Range(1, 15);
+    S |= LayerSet::Range(32, 42);
+    S |= LayerSet::Range(55, 60);
+    S |= LayerSet::Range(73, 74);
+    return S;
+}
+LayerSet WrittenLayers(const TVersion& V, TObjectId Id) {
+    if (V.Number == 4 || Id == eConnectionObject) return LayerSet::Range(1, LastObjectLayer);
+    return Version3Layers();
+}
+
+bool OnBoardOutline(const TPrimitive& P) {
+    return P.Polygon && IsObjectReference(P.Polygon) && P.Polygon->ObjectId == eBoardOutlineObject;
+}
+
+// Written in that version: the board outline's members have no place in the format.
+bool IsWritten(const TVersion& V, const TPrimitive& P) {
+    if (V.Number == 3 && (P.ObjectId == eRuleObject || P.ObjectId == eViolationObject)) return false;
+    return P.CanEditIndependently(V.FormatCode) && !OnBoardOutline(P);
+}
+
+// The owner number of one link: -1 for none, else the owner's number (16 bits).
+template <class T>
+SmallInt OwnerNumber(bool Member, const T* Owner) {
+    if (!Member || Owner == nullptr || !IsObjectReference(Owner)) return -1;
+    const Integer N = static_cast<const TPrimitive*>(Owner)->SaveIndex;
+    if (N < -1 || N > 32767)
+        throw EBoardFileError("the board has more groups of one kind than an older binary file can number (32768)");
+    return static_cast<SmallInt>(N);
+}
+
+// Every value the rules set for the object is fetched again; the user's own mask expansions stay.
+void NormalisePadCache(TPadRuleCache& C) {
+    auto Reset = [](Byte& State, auto& Value, auto Default) {
+        if (State == RuleValueSpecified) {
+            Value = Default;
+            State = RuleValueUnset;
+        }
+    };
+    using D = TPadRuleCache;
+    if (C.StyleState == RuleValueSpecified) {
+        C.PlaneConnectStyleCache = Relief;
+        C.StyleState = RuleValueUnset;
+    }
+    Reset(C.WidthState, C.ReliefConductorWidth, D::DefaultReliefConductorWidth);
+    Reset(C.EntriesState, C.ReliefEntries, D::DefaultReliefEntries);
+    Reset(C.AirGapState, C.ReliefAirGap, D::DefaultReliefAirGap);
+    Reset(C.ReliefExpansionState, C.ReliefExpansion, D::DefaultReliefExpansion);
+    Reset(C.ClearanceState, C.PowerPlaneClearance, D::DefaultPowerPlaneClearance);
+    Reset(C.PlanesState, C.ConnectedPlanes, Word{0});
+}
+
+// ---- the file image ----------------------------------------------------------------------------
+
+struct THeader {
+    std::string Name;
+    Word RecordSize = 0;
+    Integer Count = 0;
+    Integer Next = 0;
+    std::size_t Position = 0;  // of the header
+};
+
+class TImageWriter {
+public:
+    void Begin(std::string_view Name, Word RecordSize, Integer Count) {
+        const std::size_t At = Bytes.size();
+        if (At > 0x7FFFFFFF) throw EBoardFileError("the file would be larger than the format can address");
+        if (Last != std::string::npos) std::memcpy(Bytes.data() + Last + 262, &At, 4);
+        Last = At;
+        std::string H(SectionHeaderSize, '\0');
+        PutShort(H, 0, Name, 255);
+        Put<Word>(H, 256, RecordSize);
+        Put<Integer>(H, 258, Count);
+        Bytes += H;
+    }
+    void Text(Word Tag, std::string_view Text, std::string_view What) {
+        if (Text.size() + 1 > MaxTextRecord)
+            throw EBoardFileError(std::string(What) + ": a record text of " +
+                                  platform::IntToStr(static_cast<std::int64_t>(Text.size())) +
+                                  " characters is longer than the format can hold");
+        std::string P(TextRecordPrefix, '\0');
+        Put<Word>(P, 0, Tag);
+        Put<Word>(P, 2, static_cast<Word>(Text.size() + 1));
+        Bytes += P;
+        Bytes += Text;
+        Bytes.push_back('\0');
+    }
+    std::string Bytes;
+
+private:
+    std::size_t Last = std::string::npos;
+};
+
+class TImageReader {
+public:
+    TImageReader(std::string_view AData, std::string_view AFile) : Data(AData), File(AFile) {}
+
+    // The header at Position; false at the end of the chain (position 0 after the first).
+    bool ReadHeader(std::size_t Position, THeader& H) {
+        if (Position + SectionHeaderSize > Data.size() || Position + SectionHeaderSize < Position)
+            Fail("a section header at " + platform::IntToStr(static_cast<std::int64_t>(Position)) +
+                 " lies beyond the end of the file");
+        const std::string_view B = Data.substr(Position, SectionHeaderSize);
+        H.Name = std::string(B.substr(1, static_cast<unsigned char>(B[0])));
+        H.RecordSize = Get<Word>(B, 256);
+        H.Count = Get<Integer>(B, 258);
+        H.Next = Get<Integer>(B, 262);
+        H.Position = Position;
+        if (H.Count < 0) Fail("section \"" + H.Name + "\" has a negative record count");
+        Pos = Position + SectionHeaderSize;
+        return true;
+    }
+    // The position of the header after H; 0 at the end. A position that does not lie beyond H
+    // would read a section twice or run in a circle.
+    std::size_t NextOf(const THeader& H) const {
+        if (H.Next == 0) return 0;
+        if (H.Next < 0 || static_cast<std::size_t>(H.Next) <= H.Position)
+            Fail("section \"" + H.Name + "\" points back to position " + platform::IntToStr(H.Next));
+        return static_cast<std::size_t>(H.Next);
+    }
+    std::string_view Take(std::size_t N, std::string_view What) {
+        if (N > Data.size() - Pos)
+            Fail(std::string(What) + " runs past the end of the file");
+        const std::string_view S = Data.substr(Pos, N);
+        Pos += N;
+        return S;
+    }
+    // One text record: its tag and text.
+    std::string Text(Word& Tag, std::string_view What) {
+        const std::string_view P = Take(TextRecordPrefix, What);
+        Tag = Get<Word>(P, 0);
+        const Word L = Get<Word>(P, 2);
+        if (L == 0) Fail(std::string(What) + ": a text record without its length");
+        const std::string_view T = Take(L, What);
+        return std::string(T.substr(0, std::min<std::size_t>(T.find('\0'), static_cast<std::size_t>(L) - 1)));
+    }
+    [[noreturn]] void Fail(const std::string& What) const { throw EBoardFileError(std::string(File) + ": " + What); }
+    std::size_t Remaining() const { return Data.size() - Pos; }
+
+private:
+    std::string_view Data;
+    std::string_view File;
+    std::size_t Pos = 0;
+};
+
+std::string RecordName(std::string_view Section, Integer I) {
+    return "section \"" + std::string(Section) + "\" record " + platform::IntToStr(I + 1);
+}
+
+// A file's whole content; raises platform::EInOutError when it cannot be read.
+std::string ReadFileBytes(std::string_view FileName) {
+    std::string Data;
+    if (!platform::ReadWholeFile(FileName, Data)) throw platform::EInOutError("File not found", 2);
+    return Data;
+}
+
+// The name of the first section, when the file has one.
+bool FirstSectionName(std::string_view FileName, std::string& Name) {
+    std::string Data;
+    try {
+        if (!platform::ReadWholeFile(FileName, Data)) return false;
+    } catch (const platform::Exception&) {
+        return false;
+    }
+    if (Data.size() < SectionHeaderSize) return false;
+    Name = Data.substr(1, static_cast<unsigned char>(Data[0]));
+    return true;
+}
+
+// ---- the packed records ------------------------------------------------------------------------
+
+void PackHead(const TVersion& V, const TPrimitive& O, std::string& R, Byte Layer) {
+    Put<Byte>(R, 0, O.GetSelected());
+    Put<Byte>(R, 1, O.GetPolygonOutline());
+    Put<Byte>(R, 2, Layer);
+    Put<Byte>(R, 3, O.GetMoveable());
+    std::size_t At = 4;
+    Put<SmallInt>(R, At, OwnerNumber(O.TestOwnership(owInNet), O.Net));
+    At += 2;
+    if (V.Number == 4) {
+        Put<Byte>(R, 6, O.GetUserRouted());
+        Put<Byte>(R, 7, O.GetTearDrop());
+        Put<Byte>(R, 8, O.GetTenting());
+        Put<Byte>(R, 9, static_cast<Byte>((O.GetTestPointTop() ? 1 : 0) | (O.GetTestPointBottom() ? 2 : 0)));
+        Put<Byte>(R, 10, O.GetKeepout());
+        At = 11;
+    }
+    Put<SmallInt>(R, At, OwnerNumber(O.TestOwnership(owInPolygon), O.Polygon));
+    Put<SmallInt>(R, At + 2, OwnerNumber(O.GetInComponent(), O.Component));
+    Put<SmallInt>(R, At + 4, OwnerNumber(O.TestOwnership(owInCoordinate), O.Coordinate));
+    Put<SmallInt>(R, At + 6, OwnerNumber(O.TestOwnership(owInDimension), O.Dimension));
+}
+
+void UnpackHead(const TVersion& V, TPrimitive& O, std::string_view R, TPrimitiveHead& Head) {
+    O.SetSelectedBit(R[0] != 0);
+    O.Layer = ModelLayer(V, static_cast<Byte>(R[2]));
+    O.SetMoveable(R[3] != 0);
+    Head.Net = Get<SmallInt>(R, 4);
+    std::size_t At = 6;
+    if (V.Number == 4) {
+        O.SetUserRouted(R[6] != 0);
+        O.SetTearDrop(R[7] != 0);
+        O.SetTenting(R[8] != 0);
+        O.SetTestPointTop((R[9] & 1) != 0);
+        O.SetTestPointBottom((R[9] & 2) != 0);
+        O.SetKeepout(R[10] != 0);
+        At = 11;
+    }
+    Head.Polygon = Get<SmallInt>(R, At);
+    Head.Component = Get<SmallInt>(R, At + 2);
+    Head.Coordinate = Get<SmallInt>(R, At + 4);
+    Head.Dimension = Get<SmallInt>(R, At + 6);
+    if (Head.Polygon != -1) O.SetPolygonOutline(R[1] != 0);
+}
+
+void PackGroupHead(const TVersion& V, const TGroup& G, std::string& R) {
+    Put<Byte>(R, 0, G.GetSelected());
+    Put<Byte>(R, 1, G.GetDRCError());
+    Put<Byte>(R, 2, FileLayer(V, G.Layer));
+    Put<Byte>(R, 3, G.GetMoveable());
+    Put<SmallInt>(R, 4, static_cast<SmallInt>(G.SaveIndex));
+    Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    G.GetBoundingRect(X1, Y1, X2, Y2);
+    Put<Integer>(R, 6, X1);
+    Put<Integer>(R, 10, Y1);
+    Put<Integer>(R, 14, X2);
+    Put<Integer>(R, 18, Y2);
+    Put<Byte>(R, 22, G.PrimitiveLock);
+}
+
+void UnpackGroupHead(const TVersion& V, TGroup& G, std::string_view R) {
+    G.SetSelectedBit(R[0] != 0);
+    G.Layer = ModelLayer(V, static_cast<Byte>(R[2]));
+    G.SetMoveable(R[3] != 0);
+    G.SaveIndex = Get<SmallInt>(R, 4);
+    G.X1 = Get<Integer>(R, 6);
+    G.Y1 = Get<Integer>(R, 10);
+    G.X2 = Get<Integer>(R, 14);
+    G.Y2 = Get<Integer>(R, 18);
+    G.PrimitiveLock = static_cast<Byte>(R[22]);
+}
+
+constexpr bool TopSide(Integer L) { return L == eTopLayer || L == 33 || L == 35 || L == 37; }
+constexpr bool BottomSide(Integer L) { return L == eBottomLayer || L == 34 || L == 36 || L == 38; }
+
+// The fixed record of a primitive kind 1 to 7.
+std::string PackPrimitive(const TVersion& V, const TPrimitive& P) {
+    const std::size_t H = V.Head;
+    std::string R;
+    switch (P.ObjectId) {
+        case eTrackObject: {
+            const auto& O = static_cast<const TTrack&>(P);
+            R.assign(V.Track, '\0');
+            PackHead(V, O, R, FileLayer(V, O.Layer));
+            Put<Integer>(R, H, O.X1);
+            Put<Integer>(R, H + 4, O.Y1);
+            Put<Integer>(R, H + 8, O.X2);
+            Put<Integer>(R, H + 12, O.Y2);
+            Put<Integer>(R, H + 16, O.Width);
+            if (V.Number == 3) {
+                Put<Byte>(R, H + 20, O.GetUserRouted());
+                Put<Byte>(R, H + 21, O.GetTearDrop());
+                Put<SmallInt>(R, H + 22, static_cast<SmallInt>(O.SubPolyIndex));
+            } else {
+                Put<SmallInt>(R, H + 20, static_cast<SmallInt>(O.SubPolyIndex));
+            }
+            return R;
+        }
+        case eArcObject: {
+            const auto& O = static_cast<const TArc&>(P);
+            R.assign(V.Arc, '\0');
+            PackHead(V, O, R, FileLayer(V, O.Layer));
+            Put<Integer>(R, H, O.XCenter);
+            Put<Integer>(R, H + 4, O.YCenter);
+            Put<Integer>(R, H + 8, O.Radius);
+            PutReal(R, H + 12, O.StartAngle);
+            PutReal(R, H + 18, O.EndAngle);
+            Put<Integer>(R, H + 24, O.Width);
+            Put<SmallInt>(R, H + 28, static_cast<SmallInt>(O.SubPolyIndex));
+            return R;
+        }
+        case eFillObject: {
+            const auto& O = static_cast<const TFill&>(P);
+            R.assign(V.Fill, '\0');
+            PackHead(V, O, R, FileLayer(V, O.Layer));
+            Put<Integer>(R, H, O.X1);
+            Put<Integer>(R, H + 4, O.Y1);
+            Put<Integer>(R, H + 8, O.X2);
+            Put<Integer>(R, H + 12, O.Y2);
+            PutReal(R, H + 16, O.Rotation);
+            return R;
+        }
+        case eConnectionObject: {
+            const auto& O = static_cast<const TConnection&>(P);
+            R.assign(V.Connection, '\0');
+            PackHead(V, O, R, FileLayer(V, eMultiLayer));
+            Put<Integer>(R, H, O.X1);
+            Put<Integer>(R, H + 4, O.Y1);
+            Put<Integer>(R, H + 8, O.X2);
+            Put<Integer>(R, H + 12, O.Y2);
+            Put<Byte>(R, H + 16, FileLayer(V, O.Layer1));
+            Put<Byte>(R, H + 17, FileLayer(V, O.Layer2));
+            return R;
+        }
+        case eViaObject: {
+            const auto& O = static_cast<const TVia&>(P);
+            R.assign(V.Via, '\0');
+            PackHead(V, O, R, FileLayer(V, O.Layer));
+            Put<Integer>(R, H, O.X);
+            Put<Integer>(R, H + 4, O.Y);
+            Put<Integer>(R, H + 8, O.Diameter);
+            Put<Integer>(R, H + 12, O.HoleSize);
+            if (V.Number == 3) {
+                Put<Byte>(R, H + 16, O.GetUserRouted());
+                Put<Byte>(R, H + 17, FileLayer(V, O.StartLayer));
+                Put<Byte>(R, H + 18, FileLayer(V, O.EndLayer));
+            } else {
+                Put<Byte>(R, H + 16, FileLayer(V, O.StartLayer));
+                Put<Byte>(R, H + 17, FileLayer(V, O.EndLayer));
+                TPadRuleCache Cache = O.RuleCache;
+                NormalisePadCache(Cache);
+                PackPadCache(Cache, R.data() + H + 18);
+            }
+            return R;
+        }
+        case eTextObject: {
+            const auto& O = static_cast<const TText&>(P);
+            R.assign(V.Text, '\0');
+            PackHead(V, O, R, FileLayer(V, O.Layer));
+            Put<Integer>(R, H, O.X);
+            Put<Integer>(R, H + 4, O.Y);
+            Put<Integer>(R, H + 8, O.Height);
+            Put<SmallInt>(R, H + 12, static_cast<SmallInt>(O.Font));
+            PutReal(R, H + 14, O.Rotation);
+            Put<Byte>(R, H + 20, O.MirrorFlag);
+            PutShort(R, H + 21, O.GetText(), 255);
+            Put<Integer>(R, H + 277, O.Width);
+            const bool Designator = O.IsDesignator();
+            Put<Byte>(R, H + 281, !Designator && O.IsComment() ? 1 : 0);
+            Put<Byte>(R, H + 282, Designator ? 1 : 0);
+            return R;
+        }
+        case ePadObject: {
+            const auto& O = static_cast<const TPad&>(P);
+            O.UpdateStack();
+            R.assign(V.Pad, '\0');
+            PackHead(V, O, R, FileLayer(V, O.Layer));
+            Put<Integer>(R, H, O.X);
+            Put<Integer>(R, H + 4, O.Y);
+            const Integer Layers[3] = {eTopLayer, eMidLayer1, eBottomLayer};
+            for (int I = 0; I < 3; ++I) Put<Byte>(R, H + 36 + I, 1);
+            auto Entry = [&](int I, Integer From) {
+                Put<Integer>(R, H + 8 + 8 * I, O.GetStackXSize(From));
+                Put<Integer>(R, H + 12 + 8 * I, O.GetStackYSize(From));
+                Put<Byte>(R, H + 36 + I, O.GetStackShape(From));
+            };
+            if (O.Layer == eMultiLayer || O.PadMode != PadStackSimple) {
+                for (int I = 0; I < 3; ++I) Entry(I, Layers[I]);
+            } else {
+                Entry(TopSide(O.Layer) ? 0 : BottomSide(O.Layer) ? 2 : 1, eTopLayer);
+            }
+            Put<Integer>(R, H + 32, O.HoleSize);
+            const std::size_t NameMax = V.Number == 3 ? 4 : 20;
+            PutShort(R, H + 39, O.Name.View(), NameMax);
+            const std::size_t After = H + 39 + 1 + NameMax;
+            PutReal(R, After, O.Rotation);
+            Put<Byte>(R, After + 6, O.Plated);
+            Put<Byte>(R, After + 7, O.DaisyChain);
+            TPadRuleCache Cache = O.RuleCache;
+            NormalisePadCache(Cache);
+            if (V.Number == 3) {
+                TEarlierPadCache E;
+                PadCacheToEarlierRecord(Cache, E);
+                Put<Byte>(R, After + 8, E.PlaneConnection);
+                Put<Integer>(R, After + 9, E.ReliefConductorWidth);
+                Put<SmallInt>(R, After + 13, E.ReliefEntries);
+                Put<Integer>(R, After + 15, E.ReliefAirGap);
+                Put<Integer>(R, After + 19, E.ReliefExpansion);
+                Put<Integer>(R, After + 23, E.PowerPlaneClearance);
+                Put<Integer>(R, After + 27, E.PasteMaskExpansion);
+                Put<Integer>(R, After + 31, E.SolderMaskExpansion);
+                const Byte States[8] = {E.ConnectionState, E.WidthState, E.EntriesState, E.AirGapState,
+                                        E.ReliefExpansionState, E.PasteState, E.SolderState, E.ClearanceState};
+                std::memcpy(R.data() + After + 35, States, 8);
+            } else {
+                PackPadCache(Cache, R.data() + After + 8);
+            }
+            return R;
+        }
+        default: break;
+    }
+    throw EBoardFileError("no record for objects of id " + platform::IntToStr(P.ObjectId));
+}
+
+std::unique_ptr<TPrimitive> UnpackPrimitive(const TVersion& V, TObjectId Id, std::string_view R, TBoard* Board,
+                                            TPrimitiveHead& Head, std::string_view What) {
+    const std::size_t H = V.Head;
+    Head = TPrimitiveHead{};
+    switch (Id) {
+        case eTrackObject: {
+            auto O = std::make_unique<TTrack>();
+            O->SetBoard(Board);
+            UnpackHead(V, *O, R, Head);
+            O->X1 = Get<Integer>(R, H);
+            O->Y1 = Get<Integer>(R, H + 4);
+            O->X2 = Get<Integer>(R, H + 8);
+            O->Y2 = Get<Integer>(R, H + 12);
+            O->Width = Get<Integer>(R, H + 16);
+            if (V.Number == 3) {
+                O->SetUserRouted(R[H + 20] != 0);
+                O->SetTearDrop(R[H + 21] != 0);
+                O->SubPolyIndex = Get<SmallInt>(R, H + 22);
+            } else {
+                O->SubPolyIndex = Get<SmallInt>(R, H + 20);
+            }
+            return O;
+        }
+        case eArcObject: {
+            auto O = std::make_unique<TArc>();
+            O->SetBoard(Board);
+            UnpackHead(V, *O, R, Head);
+            O->XCenter = Get<Integer>(R, H);
+            O->YCenter = Get<Integer>(R, H + 4);
+            O->Radius = Get<Integer>(R, H + 8);
+            O->StartAngle = GetReal(R, H + 12);
+            O->EndAngle = GetReal(R, H + 18);
+            O->Width = Get<Integer>(R, H + 24);
+            O->SubPolyIndex = Get<SmallInt>(R, H + 28);
+            return O;
+        }
+        case eFillObject: {
+            auto O = std::make_unique<TFill>();
+            O->SetBoard(Board);
+            UnpackHead(V, *O, R, Head);
+            O->X1 = Get<Integer>(R, H);
+            O->Y1 = Get<Integer>(R, H + 4);
+            O->X2 = Get<Integer>(R, H + 8);
+            O->Y2 = Get<Integer>(R, H + 12);
+            O->Rotation = GetReal(R, H + 16);
+            return O;
+        }
+        case eConnectionObject: {
+            auto O = std::make_unique<TConnection>();
+            O->SetBoard(Board);
+            UnpackHead(V, *O, R, Head);
+            O->Layer = eConnectLayer;
+            O->X1 = Get<Integer>(R, H);
+            O->Y1 = Get<Integer>(R, H + 4);
+            O->X2 = Get<Integer>(R, H + 8);
+            O->Y2 = Get<Integer>(R, H + 12);
+            O->Layer1 = ModelLayer(V, static_cast<Byte>(R[H + 16]));
+            O->Layer2 = ModelLayer(V, static_cast<Byte>(R[H + 17]));
+            return O;
+        }
+        case eViaObject: {
+            auto O = std::make_unique<TVia>();
+            O->SetBoard(Board);
+            UnpackHead(V, *O, R, Head);
+            O->X = Get<Integer>(R, H);
+            O->Y = Get<Integer>(R, H + 4);
+            O->Diameter = Get<Integer>(R, H + 8);
+            O->HoleSize = Get<Integer>(R, H + 12);
+            if (V.Number == 3) {
+                O->SetUserRouted(R[H + 16] != 0);
+                O->StartLayer = ModelLayer(V, static_cast<Byte>(R[H + 17]));
+                O->EndLayer = ModelLayer(V, static_cast<Byte>(R[H + 18]));
+            } else {
+                O->StartLayer = ModelLayer(V, static_cast<Byte>(R[H + 16]));
+                O->EndLayer = ModelLayer(V, static_cast<Byte>(R[H + 17]));
+                UnpackPadCache(O->RuleCache, R.data() + H + 18);
+                NormalisePadCache(O->RuleCache);
+            }
+            return O;
+        }
+        case eTextObject: {
+            auto O = std::make_unique<TText>();
+            O->SetBoard(Board);
+            UnpackHead(V, *O, R, Head);
+            O->X = Get<Integer>(R, H);
+            O->Y = Get<Integer>(R, H + 4);
+            O->Height = Get<Integer>(R, H + 8);
+            O->Font = static_cast<decltype(O->Font)>(Get<SmallInt>(R, H + 12));
+            if (O->Font < 1 || O->Font > 3) O->Font = 1;
+            O->Rotation = GetReal(R, H + 14);
+            O->MirrorFlag = R[H + 20] != 0;
+            O->SetText(GetShort(R, H + 21, 255, What));
+            O->Width = Get<Integer>(R, H + 277);
+            Head.Comment = R[H + 281] != 0;
+            Head.Designator = R[H + 282] != 0;
+            return O;
+        }
+        case ePadObject: {
+            auto O = std::make_unique<TPad>();
+            O->SetBoard(Board);
+            UnpackHead(V, *O, R, Head);
+            O->X = Get<Integer>(R, H);
+            O->Y = Get<Integer>(R, H + 4);
+            const Integer Layers[3] = {eTopLayer, eMidLayer1, eBottomLayer};
+            Coord XS[3], YS[3];
+            Byte Shapes[3];
+            for (int I = 0; I < 3; ++I) {
+                XS[I] = Get<Integer>(R, H + 8 + 8 * I);
+                YS[I] = Get<Integer>(R, H + 12 + 8 * I);
+                Shapes[I] = static_cast<Byte>(R[H + 36 + I]);
+                if (Shapes[I] < 1 || Shapes[I] > 3) Shapes[I] = 1;
+            }
+            O->HoleSize = Get<Integer>(R, H + 32);
+            const std::size_t NameMax = V.Number == 3 ? 4 : 20;
+            O->SetName(GetShort(R, H + 39, NameMax, What));
+            const std::size_t After = H + 39 + 1 + NameMax;
+            O->Rotation = GetReal(R, After);
+            O->Plated = R[After + 6] != 0;
+            O->DaisyChain = static_cast<Byte>(R[After + 7]);
+            if (O->DaisyChain > DaisyChainSource) O->DaisyChain = DaisyChainLoad;
+            if (V.Number == 3) {
+                TEarlierPadCache E;
+                E.PlaneConnection = static_cast<Byte>(R[After + 8]);
+                E.ReliefConductorWidth = Get<Integer>(R, After + 9);
+                E.ReliefEntries = Get<SmallInt>(R, After + 13);
+                E.ReliefAirGap = Get<Integer>(R, After + 15);
+                E.ReliefExpansion = Get<Integer>(R, After + 19);
+                E.PowerPlaneClearance = Get<Integer>(R, After + 23);
+                E.PasteMaskExpansion = Get<Integer>(R, After + 27);
+                E.SolderMaskExpansion = Get<Integer>(R, After + 31);
+                Byte* States[8] = {&E.ConnectionState, &E.WidthState, &E.EntriesState, &E.AirGapState,
+                                   &E.ReliefExpansionState, &E.PasteState, &E.SolderState, &E.ClearanceState};
+                for (int I = 0; I < 8; ++I) *States[I] = R[After + 35 + I] != 0 ? 1 : 0;
+                EarlierRecordToPadCache(E, O->RuleCache);
+            } else {
+                UnpackPadCache(O->RuleCache, R.data() + After + 8);
+            }
+            NormalisePadCache(O->RuleCache);
+            // The stack: one entry unless the three differ.
+            O->SetPadStackMode(PadStackTopMidBottom);
+            for (int I = 0; I < 3; ++I) {
+                O->SetStackXSize(Layers[I], XS[I]);
+                O->SetStackYSize(Layers[I], YS[I]);
+                O->SetStackShape(Layers[I], Shapes[I]);
+            }
+            const bool Differ = XS[0] != XS[1] || XS[1] != XS[2] || YS[0] != YS[1] || YS[1] != YS[2] ||
+                                Shapes[0] != Shapes[1] || Shapes[1] != Shapes[2];
+            if (!Differ || O->Layer != eMultiLayer) {
+                const int Own = !Differ ? 0 : BottomSide(O->Layer) ? 2 : TopSide(O->Layer) ? 0 : 1;
+                O->SetPadStackMode(PadStackSimple);
+                O->SetStackXSize(eTopLayer, XS[Own]);
+                O->SetStackYSize(eTopLayer, YS[Own]);
+                O->SetStackShape(eTopLayer, Shapes[Own]);
+            }
+            return O;
+        }
+        default: break;
+    }
+    return nullptr;
+}
+
+// ---- the board file ----------------------------------------------------------------------------
+
+// The board's written objects of one id, in iterator order.
+std::vector<TPrimitive*> WrittenObjects(const TVersion& V, const TBoard& Board, TObjectId Id) {
+    std::vector<TPrimitive*> List;
+    Board.ForEachObject(
+        [&](TPrimitive* P) {
+            if (IsWritten(V, *P)) List.push_back(P);
+        },
+        ObjectBit(Id), WrittenLayers(V, Id), 0);
+    return List;
+}
+
+constexpr TObjectId SectionOrder[] = {eClassObject, eNetObject,    eComponentObject, ePolyObject,  eDimensionObject,
+                                      eCoordinateObject, eConnectionObject, eRuleObject, eFromToObject,
+                                      eEmbeddedObject, eArcObject, ePadObject, eViaObject, eTrackObject,
+                                      eTextObject, eFillObject, eViolationObject};
+
+// The option records of a board file, in file order.
+constexpr const char* OptionSections[] = {"ECO Options",    "Output Options",          "Printer Options",
+                                          "Gerber Options", "Advanced Placer Options", "Design Rule Checker Options"};
+
+TAbstractOptions* OptionsOf(const TBoard& B, std::size_t Section) {
+    switch (Section) {
+        case 0: return B.GetECOOptions();
+        case 1: return B.GetOutputOptions();
+        case 2: return B.GetPrinterOptions();
+        case 3: return B.GetGerberOptions();
+        case 4: return B.GetPlacerOptions();
+        default: return B.GetDRCOptions();
+    }
+}
+
+std::size_t FixedSize(const TVersion& V, TObjectId Id) {
+    switch (Id) {
+        case eTrackObject: return V.Track;
+        case eArcObject: return V.Arc;
+        case eFillObject: return V.Fill;
+        case eConnectionObject: return V.Connection;
+        case eViaObject: return V.Via;
+        case eTextObject: return V.Text;
+        case ePadObject: return V.Pad;
+        case eComponentObject: return V.Comp;
+        case eNetObject: return V.Net;
+        case ePolyObject: return PolygonRecordSize;
+        case eDimensionObject: return DimensionRecordSize;
+        case eCoordinateObject: return CoordinateRecordSize;
+        case eEmbeddedObject: return EmbeddedSize;
+        case eViolationObject: return ViolationSize;
+        default: return TextRecordPrefix;
+    }
+}
+
+void WriteObject(const TVersion& V, TImageWriter& W, TPrimitive& P, std::string_view What) {
+    switch (P.ObjectId) {
+        case eArcObject:
+        case ePadObject:
+        case eViaObject:
+        case eTrackObject:
+        case eTextObject:
+        case eFillObject:
+        case eConnectionObject: W.Bytes += PackPrimitive(V, P); return;
+        case eNetObject:
+            if (V.Number == 3) {
+                const auto& N = static_cast<const TNet&>(P);
+                std::string R(V.Net, '\0');
+                PackGroupHead(V, N, R);
+                Put<Integer>(R, 23, static_cast<Integer>(N.Color));
+                PutShort(R, 27, N.GetName(), 20);
+                Put<Byte>(R, 48, N.GetVisible());
+                W.Bytes += R;
+                return;
+            }
+            [[fallthrough]];
+        case eClassObject:
+        case eFromToObject:
+        case eRuleObject: {
+            std::string Text;
+            ParameterRecordServices().WriteParameters(P, Text, V.Number);
+            W.Text(P.ObjectId == eRuleObject ? static_cast<Word>(RuleKindOfObject(P)) : 0, Text, What);
+            return;
+        }
+        case eComponentObject: {
+            const auto& O = static_cast<const TComp&>(P);
+            std::string R(V.Comp, '\0');
+            PackGroupHead(V, O, R);
+            Put<Integer>(R, 23, O.UnrotatedRect.X1);
+            Put<Integer>(R, 27, O.UnrotatedRect.Y1);
+            Put<Integer>(R, 31, O.UnrotatedRect.X2);
+            Put<Integer>(R, 35, O.UnrotatedRect.Y2);
+            Put<Integer>(R, 39, O.X);
+            Put<Integer>(R, 43, O.Y);
+            PutShort(R, 47, O.Pattern.GetText(), 255);
+            Put<Byte>(R, 303, O.NameOn);
+            Put<Byte>(R, 304, O.CommentOn);
+            Put<SmallInt>(R, 305, static_cast<SmallInt>(O.GroupNum));
+            Put<SmallInt>(R, 307, static_cast<SmallInt>(O.Count));
+            PutReal(R, 309, O.Rotation);
+            PutShort(R, 315, "$$$", 255);
+            if (V.Number == 4) {
+                Put<Integer>(R, 571, O.UnionIndex);
+                Put<Integer>(R, 575, O.Height);
+                Put<Byte>(R, 579, O.NameAutoPosition);
+                Put<Byte>(R, 580, O.CommentAutoPosition);
+            }
+            W.Bytes += R;
+            return;
+        }
+        case ePolyObject: {
+            const auto& O = static_cast<const TPoly&>(P);
+            std::string R(PolygonRecordSize, '\0');
+            PackGroupHead(V, O, R);
+            Put<SmallInt>(R, 23, OwnerNumber(O.Net != nullptr, O.Net));
+            Put<Byte>(R, 25, O.PolygonType);
+            Put<Byte>(R, 26, O.RemoveDead);
+            Put<Byte>(R, 27, O.UseOctagons);
+            Put<Byte>(R, 28, O.PourOver);
+            Put<Integer>(R, 29, O.GridSize);
+            Put<Integer>(R, 33, O.TrackWidth);
+            Put<Integer>(R, 37, O.MinPrimLength);
+            Put<Byte>(R, 41, O.HatchStyle);
+            Put<Byte>(R, 42, O.PolyReserved);
+            // Records 0 to SegmentCount (the last closes the outline); none without vertices.
+            const Integer Last = std::clamp<Integer>(O.SegmentCount, 0, MaxPolySegments);
+            const Integer Count = Last > 0 ? Last + 1 : 0;
+            Put<SmallInt>(R, 43, static_cast<SmallInt>(Count - 1));
+            const auto Segments = O.GetSegments();
+            std::string B(static_cast<std::size_t>(Count) * VertexSize, '\0');
+            for (Integer I = 0; I < Count; ++I) {
+                const TPolySegment& S = Segments[static_cast<std::size_t>(I)];
+                const std::size_t At = static_cast<std::size_t>(I) * VertexSize;
+                Put<Byte>(B, At, S.Kind);
+                Put<Integer>(B, At + 1, S.Vx);
+                Put<Integer>(B, At + 5, S.Vy);
+                Put<Integer>(B, At + 9, S.Cx);
+                Put<Integer>(B, At + 13, S.Cy);
+                Put<Integer>(B, At + 17, S.R);
+                PutReal(B, At + 21, S.StartAngle);
+                PutReal(B, At + 27, S.EndAngle);
+            }
+            W.Bytes += R;
+            W.Bytes += B;
+            return;
+        }
+        case eDimensionObject: {
+            const auto& O = static_cast<const TOriginalDimension&>(P);
+            std::string R(DimensionRecordSize, '\0');
+            PackGroupHead(V, O, R);
+            const Coord Fields[8] = {O.X, O.Y, O.SecondX, O.SecondY, O.Height, O.LineWidth, O.TextHeight, O.TextWidth};
+            for (int I = 0; I < 8; ++I) Put<Integer>(R, 23 + 4 * I, Fields[I]);
+            Put<SmallInt>(R, 55, static_cast<SmallInt>(O.Font));
+            Put<Byte>(R, 59, O.Style);
+            W.Bytes += R;
+            return;
+        }
+        case eCoordinateObject: {
+            const auto& O = static_cast<const TCoordinate&>(P);
+            std::string R(CoordinateRecordSize, '\0');
+            PackGroupHead(V, O, R);
+            const Coord Fields[6] = {O.X, O.Y, O.Size, O.LineWidth, O.TextHeight, O.TextWidth};
+            for (int I = 0; I < 6; ++I) Put<Integer>(R, 23 + 4 * I, Fields[I]);
+            Put<SmallInt>(R, 47, static_cast<SmallInt>(O.Font));
+            Put<Byte>(R, 51, O.Style);
+            PutReal(R, 52, O.Rotation);
+            W.Bytes += R;
+            return;
+        }
+        case eEmbeddedObject: {
+            const auto& E = static_cast<const TEmbedded&>(P);
+            const std::string_view Text = E.GetRecordText();
+            if (Text.size() > MaxEmbeddedText)
+                throw EBoardFileError(std::string(What) + ": the embedded text is longer than 4095 characters");
+            std::string R(EmbeddedSize, '\0');
+            R[0] = E.GetSelected() ? 1 : 0;
+            R[1] = E.GetDRCError() ? 1 : 0;
+            R[2] = static_cast<char>(FileLayer(V, E.Layer));
+            R[3] = E.GetMoveable() ? 1 : 0;
+            PutShort(R, 4, E.GetName(), 255);
+            Put<Word>(R, 260, static_cast<Word>(Text.size() + 1));
+            W.Bytes += R;
+            W.Bytes += Text;
+            W.Bytes.push_back('\0');
+            return;
+        }
+        default: throw EBoardFileError(std::string(What) + ": no record for this object");
+    }
+}
+
+class TOlderBoardReader {
+public:
+    TOlderBoardReader(const TVersion& AV, TBoard& ABoard, std::string_view AFile)
+        : V(AV), Board(ABoard), File(AFile) {}
+
+    // False when aborted.
+    bool Read(std::string_view Data) {
+        TImageReader In(Data, File);
+        THeader H;
+        std::size_t At = 0;
+        bool First = true;
+        while (!AbortFlag) {
+            In.ReadHeader(At, H);
+            if (First && H.Name != V.BoardHeader) In.Fail("the first section is not \"" + std::string(V.BoardHeader) + "\"");
+            First = false;
+            ReadSection(In, H);
+            At = In.NextOf(H);
+            if (At == 0) break;
+            PollEscapeKey();
+        }
+        return !AbortFlag;
+    }
+
+    void ReadSection(TImageReader& In, const THeader& H) {
+        if (H.Name == V.BoardHeader) return ReadOneText(In, H, BoardText, HasBoard);
+        for (std::size_t I = 0; I < std::size(OptionSections); ++I)
+            if (H.Name == OptionSections[I]) return ReadOneText(In, H, OptionTexts[I], HasOption[I]);
+        for (Integer Id = 1; Id <= 17; ++Id)
+            if (H.Name == SectionNameOfObjectId(Id)) return ReadObjects(In, H, static_cast<TObjectId>(Id));
+        // Any other section is skipped.
+    }
+
+    void ReadOneText(TImageReader& In, const THeader& H, std::string& Text, bool& Has) {
+        if (H.Count < 1) return;
+        Word Tag = 0;
+        Text = In.Text(Tag, RecordName(H.Name, 0));
+        Has = true;
+    }
+
+    void ReadObjects(TImageReader& In, const THeader& H, TObjectId Id) {
+        std::vector<TReadObject>& List = Lists[Id];
+        if (!List.empty()) In.Fail("section \"" + H.Name + "\" appears twice");
+        const std::size_t Size = FixedSize(V, Id);
+        if (H.RecordSize < Size)
+            In.Fail("section \"" + H.Name + "\" holds records of " + platform::IntToStr(H.RecordSize) + " bytes where " +
+                    platform::IntToStr(static_cast<std::int64_t>(Size)) + " are needed");
+        // Every record takes its fixed size: a count beyond the data is damage.
+        if (static_cast<std::uint64_t>(H.Count) * H.RecordSize > In.Remaining())
+            In.Fail("section \"" + H.Name + "\": " + platform::IntToStr(H.Count) + " records do not fit the file");
+        List.reserve(static_cast<std::size_t>(H.Count));
+        for (Integer I = 0; I < H.Count; ++I) {
+            if (AbortFlag) return;
+            const std::string What = RecordName(H.Name, I);
+            try {
+                ReadRecord(In, H, Id, What);
+            } catch (const EBoardFileError&) {
+                throw;
+            } catch (const platform::Exception& E) {
+                In.Fail(What + ": " + E.Message());
+            }
+            PercentStep();
+            PollEscapeKey();
+        }
+    }
+
+    TReadObject& Keep(TObjectId Id, std::unique_ptr<TPrimitive> P) {
+        TReadObject R;
+        R.Object = P.get();
+        R.Owned = std::move(P);
+        Lists[Id].push_back(std::move(R));
+        return Lists[Id].back();
+    }
+
+    void ReadRecord(TImageReader& In, const THeader& H, TObjectId Id, const std::string& What) {
+        const std::size_t Fixed = H.RecordSize;
+        switch (Id) {
+            case eArcObject:
+            case ePadObject:
+            case eViaObject:
+            case eTrackObject:
+            case eTextObject:
+            case eFillObject:
+            case eConnectionObject: {
+                const std::string_view R = In.Take(Fixed, What);
+                TPrimitiveHead Head;
+                auto P = UnpackPrimitive(V, Id, R, &Board, Head, What);
+                Keep(Id, std::move(P)).Head = Head;
+                return;
+            }
+            case eNetObject:
+                if (V.Number == 3) {
+                    const std::string_view R = In.Take(Fixed, What);
+                    auto N = std::make_unique<TNet>();
+                    N->SetBoard(&Board);
+                    UnpackGroupHead(V, *N, R);
+                    N->Color = static_cast<decltype(N->Color)>(Get<Integer>(R, 23));
+                    N->SetName(GetShort(R, 27, 20, What));
+                    N->SetVisible(R[48] != 0);
+                    Keep(Id, std::move(N));
+                    return;
+                }
+                ReadText(In, Id, std::make_unique<TNet>(), What);
+                return;
+            case eClassObject: ReadText(In, Id, std::make_unique<TObjectClass>(0), What); return;
+            case eFromToObject: ReadText(In, Id, std::make_unique<TFromTo>(), What); return;
+            case eRuleObject: {
+                Word Tag = 0;
+                const std::string Text = In.Text(Tag, What);
+                auto Rule = CreateRuleForFile(Tag);
+                if (!Rule) return;  // a kind without a rule class is skipped
+                Rule->SetBoard(&Board);
+                ParameterRecordServices().ReadParameters(*Rule, Text, V.Number);
+                if (V.Number == 3) NameVersion3Rule(static_cast<TRule&>(*Rule), Tag);
+                Keep(Id, std::move(Rule));
+                return;
+            }
+            case eComponentObject: {
+                const std::string_view R = In.Take(Fixed, What);
+                auto O = std::make_unique<TComp>();
+                O->SetBoard(&Board);
+                UnpackGroupHead(V, *O, R);
+                O->UnrotatedRect = {Get<Integer>(R, 23), Get<Integer>(R, 27), Get<Integer>(R, 31), Get<Integer>(R, 35)};
+                O->X = Get<Integer>(R, 39);
+                O->Y = Get<Integer>(R, 43);
+                O->Pattern.SetText(GetShort(R, 47, 255, What));
+                O->NameOn = R[303] != 0;
+                O->CommentOn = R[304] != 0;
+                O->GroupNum = Get<SmallInt>(R, 305);
+                O->Count = Get<SmallInt>(R, 307);
+                O->Rotation = GetReal(R, 309);
+                if (V.Number == 4) {
+                    O->UnionIndex = Get<Integer>(R, 571);
+                    O->Height = Get<Integer>(R, 575);
+                    O->NameAutoPosition = static_cast<Byte>(R[579]) <= tapRightBelow ? static_cast<Byte>(R[579]) : tapManual;
+                    O->CommentAutoPosition =
+                        static_cast<Byte>(R[580]) <= tapRightBelow ? static_cast<Byte>(R[580]) : tapManual;
+                }
+                Keep(Id, std::move(O));
+                return;
+            }
+            case ePolyObject: {
+                const std::string_view R = In.Take(Fixed, What);
+                auto O = std::make_unique<TPoly>();
+                O->SetBoard(&Board);
+                UnpackGroupHead(V, *O, R);
+                const Integer Net = Get<SmallInt>(R, 23);
+                O->PolygonType = static_cast<Byte>(R[25]);
+                O->RemoveDead = R[26] != 0;
+                O->UseOctagons = R[27] != 0;
+                O->PourOver = R[28] != 0;
+                O->GridSize = Get<Integer>(R, 29);
+                O->TrackWidth = Get<Integer>(R, 33);
+                O->MinPrimLength = Get<Integer>(R, 37);
+                O->HatchStyle = static_cast<Byte>(R[41]);
+                O->PolyReserved = static_cast<Byte>(R[42]);
+                const Integer Last = Get<SmallInt>(R, 43);
+                if (Last < -1 || Last >= MaxPolySegmentRecords)
+                    In.Fail(What + ": last vertex index " + platform::IntToStr(Last) + " outside -1 to 500");
+                const std::size_t Count = static_cast<std::size_t>(Last + 1);
+                const std::string_view B = In.Take(Count * VertexSize, What);
+                TPolySegmentArray Segments{};
+                for (std::size_t I = 0; I < Count; ++I) {
+                    TPolySegment& S = Segments[I];
+                    const std::string_view E = B.substr(I * VertexSize, VertexSize);
+                    S.Kind = E[0] == PolySegmentArc ? PolySegmentArc : PolySegmentLine;
+                    S.Vx = Get<Integer>(E, 1);
+                    S.Vy = Get<Integer>(E, 5);
+                    S.Cx = Get<Integer>(E, 9);
+                    S.Cy = Get<Integer>(E, 13);
+                    S.R = Get<Integer>(E, 17);
+                    S.StartAngle = GetReal(E, 21);
+                    S.EndAngle = GetReal(E, 27);
+                }
+                if (Count > 1) O->SetSegments(std::span<const TPolySegment>(Segments.data(), Count), Last);
+                Keep(Id, std::move(O)).NetIndex = Net;
+                return;
+            }
+            case eDimensionObject: {
+                const std::string_view R = In.Take(Fixed, What);
+                auto D = CreateDimensionOfKind(dkOriginal);
+                auto& O = static_cast<TOriginalDimension&>(*D);
+                O.FreeAllPrimitives();
+                O.SetBoard(&Board);
+                UnpackGroupHead(V, O, R);
+                Coord* Fields[8] = {&O.X, &O.Y, &O.SecondX, &O.SecondY, &O.Height, &O.LineWidth, &O.TextHeight, &O.TextWidth};
+                for (int I = 0; I < 8; ++I) *Fields[I] = Get<Integer>(R, 23 + 4 * static_cast<std::size_t>(I));
+                O.Font = static_cast<decltype(O.Font)>(Get<SmallInt>(R, 55));
+                O.Style = static_cast<Byte>(R[59]) <= dsBrackets ? static_cast<Byte>(R[59]) : dsNormal;
+                Keep(Id, std::move(D));
+                return;
+            }
+            case eCoordinateObject: {
+                const std::string_view R = In.Take(Fixed, What);
+                auto O = std::make_unique<TCoordinate>();
+                O->FreeAllPrimitives();
+                O->SetBoard(&Board);
+                UnpackGroupHead(V, *O, R);
+                Coord* Fields[6] = {&O->X, &O->Y, &O->Size, &O->LineWidth, &O->TextHeight, &O->TextWidth};
+                for (int I = 0; I < 6; ++I) *Fields[I] = Get<Integer>(R, 23 + 4 * static_cast<std::size_t>(I));
+                O->Font = static_cast<Word>(Get<SmallInt>(R, 47));
+                O->Style = static_cast<Byte>(R[51]) <= csUnitInBrackets ? static_cast<Byte>(R[51]) : csUnitInBrackets;
+                O->Rotation = GetReal(R, 52);
+                Keep(Id, std::move(O));
+                return;
+            }
+            case eEmbeddedObject: {
+                const std::string_view R = In.Take(Fixed, What);
+                const Word L = Get<Word>(R, 260);
+                if (L == 0 || L > MaxEmbeddedText + 1)
+                    In.Fail(What + ": embedded text length " + platform::IntToStr(L) + " outside 1 to 4096");
+                const std::string_view T = In.Take(L, What);
+                auto E = std::make_unique<TEmbedded>();
+                E->SetSelectedBit(R[0] != 0);
+                E->Layer = ModelLayer(V, static_cast<Byte>(R[2]));
+                E->SetMoveable(R[3] != 0);
+                E->SetName(GetShort(R, 4, 255, What));
+                E->SetRecordText(T.substr(0, std::min<std::size_t>(T.find('\0'), L - 1u)));
+                E->SetBoard(&Board);
+                Keep(Id, std::move(E));
+                return;
+            }
+            case eViolationObject: {
+                const std::string_view R = In.Take(Fixed, What);
+                TReadObject Pending;
+                Pending.References = {
+                    {static_cast<std::int16_t>(Get<Word>(R, 0)), Get<Integer>(R, 2)},
+                    {static_cast<std::int16_t>(Get<Word>(R, 6)), Get<Integer>(R, 8)},
+                    {eRuleObject, Get<Integer>(R, 12)}};
+                Pending.Description = GetShort(R, 16, 255, What);
+                Lists[Id].push_back(std::move(Pending));
+                return;
+            }
+            default: In.Fail(What + ": no reader knows this section");
+        }
+    }
+
+    // Version-3 rules have no names: the first of a kind takes the kind's name, the next ones
+    // the name, "_" and their number.
+    void NameVersion3Rule(TRule& Rule, Integer Kind) {
+        Integer& N = RuleNumbers[static_cast<std::size_t>(Kind)];
+        const std::string Name(RuleKindDefaultName(Kind));
+        Rule.SetName(N == 0 ? Name : Name + "_" + platform::IntToStr(N));
+        ++N;
+    }
+
+    void ReadText(TImageReader& In, TObjectId Id, std::unique_ptr<TPrimitive> P, const std::string& What) {
+        Word Tag = 0;
+        const std::string Text = In.Text(Tag, What);
+        P->SetBoard(&Board);
+        ParameterRecordServices().ReadParameters(*P, Text, V.Number);
+        Keep(Id, std::move(P));
+    }
+
+    // Hands what was read to the board.
+    void Resolve() {
+        if (HasBoard) ParameterRecordServices().ReadParameters(Board, BoardText, V.Number);
+        for (std::size_t I = 0; I < std::size(OptionSections); ++I)
+            if (HasOption[I])
+                if (TAbstractOptions* O = OptionsOf(Board, I)) {
+                    if (V.Number == 3)
+                        O->ReadParametersV3(Board.IsImperialUnits(), OptionTexts[I]);
+                    else
+                        O->ReadParametersV4(Board.IsImperialUnits(), OptionTexts[I]);
+                }
+        ResolveReadObjects(
+            Board,
+            [this](Integer Id) -> std::vector<TReadObject>* {
+                if (Id < 1 || Id > 17 || Lists[Id].empty()) return nullptr;
+                return &Lists[Id];
+            },
+            DimensionReferencesInvalid);
+    }
+
+    const TVersion& V;
+    TBoard& Board;
+    std::string_view File;
+    std::vector<TReadObject> Lists[18];
+    std::string BoardText;
+    bool HasBoard = false;
+    std::string OptionTexts[std::size(OptionSections)];
+    bool HasOption[std::size(OptionSections)] = {};
+    bool DimensionReferencesInvalid = false;
+    std::array<Integer, RuleKindCount> RuleNumbers{};
+};
+
+// Sets the model's loading flag for a scope.
+struct TLoadingScope {
+    TLoadingScope() : Was(ValidationSuspended) { ValidationSuspended = true; }
+    ~TLoadingScope() { ValidationSuspended = Was; }
+    bool Was;
+};
+
+// The whole file at once: the old file stays as it was unless the new one is complete.
+void WriteFileBytes(std::string_view FileName, const std::string& Bytes) { platform::WriteFileAtomic(FileName, Bytes); }
+
+void SaveBoard(const TVersion& V, std::string_view FileName, TBoard& Board) {
+    TFileKeysScope Keys;
+    if (V.Number == 4) ResetIncompatibleScopeFlag();
+    // Each written object's number is its position in its section.
+    {
+        Integer Next[18] = {};
+        const LayerSet Layers = V.Number == 3 ? Version3Layers() : LayerSet::Range(1, LastObjectLayer);
+        Board.ForEachObject(
+            [&](TPrimitive* P) {
+                if (P->ObjectId >= 1 && P->ObjectId <= 17 && IsWritten(V, *P)) P->SaveIndex = Next[P->ObjectId]++;
+            },
+            AllObjects, Layers, 0);
+    }
+    std::vector<std::vector<TPrimitive*>> Objects;
+    Integer Total = 0;
+    for (TObjectId Id : SectionOrder) {
+        Objects.push_back(WrittenObjects(V, Board, Id));
+        Total += static_cast<Integer>(Objects.back().size());
+    }
+    std::string External;
+    Board.GetExternalFileName(External);
+    PercentBegin("Saving PCB File :" + External + V.Caption);
+    PercentSetTotal(Total);
+    auto Done = platform::ScopeExit([] { PercentEnd(); });
+
+    TImageWriter W;
+    std::string Text;
+    W.Begin(V.BoardHeader, TextRecordPrefix, 1);
+    ParameterRecordServices().WriteParameters(Board, Text, V.Number);
+    W.Text(0, Text, RecordName(V.BoardHeader, 0));
+    for (std::size_t I = 0; I < std::size(OptionSections); ++I) {
+        W.Begin(OptionSections[I], TextRecordPrefix, 1);
+        Text.clear();
+        if (TAbstractOptions* O = OptionsOf(Board, I)) {
+            if (V.Number == 3)
+                O->WriteParametersV3(Text);
+            else
+                O->WriteParametersV4(Text);
+        }
+        W.Text(0, Text, RecordName(OptionSections[I], 0));
+    }
+    for (std::size_t I = 0; I < std::size(SectionOrder); ++I) {
+        const TObjectId Id = SectionOrder[I];
+        const std::string_view Name = SectionNameOfObjectId(Id);
+        W.Begin(Name, static_cast<Word>(FixedSize(V, Id)), static_cast<Integer>(Objects[I].size()));
+        Integer N = 0;
+        for (TPrimitive* P : Objects[I]) {
+            PercentStep();
+            WriteObject(V, W, *P, RecordName(Name, N++));
+        }
+    }
+    WriteFileBytes(FileName, W.Bytes);
+    if (V.Number == 4) ShowIncompatibleScopeWarning(false);
+}
+
+bool LoadBoard(const TVersion& V, std::string_view FileName, TBoard& Board) {
+    TFileKeysScope Keys;
+    TLoadingScope Loading;
+    std::string External;
+    Board.GetExternalFileName(External);
+    std::string Data;
+    TOlderBoardReader Reader(V, Board, FileName);
+    // The rules read are held by the converter until the board has them.
+    CreateLegacyRuleConverter();
+    auto Discard = platform::ScopeExit([] {
+        if (LegacyRuleConverterActive()) DiscardLegacyRules();
+    });
+    try {
+        Data = ReadFileBytes(FileName);
+        PercentBegin("Loading " + External + V.Caption);
+        auto Done = platform::ScopeExit([] { PercentEnd(); });
+        PercentSetTotal(static_cast<Integer>(std::min<std::size_t>(Data.size() / 64 + 1, 0x7FFFFFFF)));
+        if (!Reader.Read(Data)) return false;  // aborted: the objects read are freed with the reader
+    } catch (const platform::Exception& E) {
+        ShowError("File Error - Failed to load " + FileNameOnly(FileName) + "\r" + E.Message());
+        return false;
+    }
+    Board.FileHeader = V.BoardKind;
+    Reader.Resolve();
+    CommitLegacyRules(Board);
+    ValidationSuspended = Loading.Was;
+    Board.RebuildFromTos();
+    Board.RebuildPadViaAttributes();
+    if (Reader.DimensionReferencesInvalid) ShowWarning(DimensionReferencesWarning);
+    Board.ForEachComponent([](TPrimitive* P) { P->Validate(); });
+    Board.ForEachPolygon([](TPrimitive* P) { P->Validate(); });
+    Board.SortRuleLists();
+    if (Board.Sheet) Board.Sheet->FitToLinkedLayers();
+    return true;
+}
+
+bool IsBoardFile(const TVersion& V, std::string_view FileName) {
+    std::string Name;
+    return FirstSectionName(FileName, Name) && Name == V.BoardHeader;
+}
+
+// ---- footprint libraries -----------------------------------------------------------------------
+
+// The children of one footprint section, added to the footprint; records of other kinds skipped.
+void ReadFootprintRecords(const TVersion& V, TImageReader& In, const THeader& H, TLibComponent& Footprint,
+                          TBoard* Board) {
+    if (H.Count > 0 && static_cast<std::uint64_t>(H.Count) * TextRecordPrefix > In.Remaining())
+        In.Fail("footprint \"" + H.Name + "\": " + platform::IntToStr(H.Count) + " records do not fit the file");
+    for (Integer I = 0; I < H.Count; ++I) {
+        Word Tag = 0;
+        const std::string What = "footprint \"" + H.Name + "\" record " + platform::IntToStr(I + 1);
+        const std::string Text = In.Text(Tag, What);
+        std::unique_ptr<TPrimitive> P;
+        switch (Tag) {
+            case eArcObject: P = std::make_unique<TArc>(); break;
+            case ePadObject: P = std::make_unique<TPad>(); break;
+            case eViaObject: P = std::make_unique<TVia>(); break;
+            case eTrackObject: P = std::make_unique<TTrack>(); break;
+            case eTextObject: P = std::make_unique<TText>(); break;
+            case eFillObject: P = std::make_unique<TFill>(); break;
+            default: continue;
+        }
+        P->SetBoard(Board);
+        try {
+            ParameterRecordServices().ReadParameters(*P, Text, V.Number);
+        } catch (const platform::Exception& E) {
+            In.Fail(What + ": " + E.Message());
+        }
+        Footprint.AddPrimitive(P.release());  // the footprint frees its children
+    }
+}
+
+// Walks the library file's chain: the header section first, then the footprints.
+template <class F>
+void WalkLibrary(const TVersion& V, std::string_view Data, std::string_view FileName, F&& Section) {
+    TImageReader In(Data, FileName);
+    THeader H;
+    std::size_t At = 0;
+    In.ReadHeader(At, H);
+    if (H.Name != V.LibraryHeader) In.Fail("the first section is not \"" + std::string(V.LibraryHeader) + "\"");
+    while (true) {
+        if (!Section(In, H)) return;
+        At = In.NextOf(H);
+        if (At == 0) return;
+        In.ReadHeader(At, H);
+    }
+}
+
+}  // namespace
+
+// ---- the entry points --------------------------------------------------------------------------
+
+void SaveBoardAsBinaryV4(std::string_view FileName, TBoard& Board) { SaveBoard(Version4, FileName, Board); }
+bool LoadBoardFromBinaryV4(std::string_view FileName, TBoard& Board) { return LoadBoard(Version4, FileName, Board); }
+bool IsBinaryV4BoardFile(std::string_view FileName) { return IsBoardFile(Version4, FileName); }
+
+bool ConfirmVersion3Layers(const TBoard& Board) {
+    std::string Names;
+    bool Any = false;
+    for (Integer L = 1; L <= LastLayer; ++L) {
+        if (L == eTopLayer || LayerToOldLayer(L) != 1 || !Board.LayerStack) continue;
+        const TLayerObject* O = Board.LayerStack->GetLayerObject(L);
+        if (!O || !O->UsedByPrimitives) continue;
+        std::string Name;
+        O->GetName(Name);
+        if (Any) Names += "\r";
+        Names += Name;
+        Any = true;
+    }
+    if (!Any) return true;
+    std::string Text = "The layers " + Names + "\r are currently used and can not be saved in Version 3 format.\r" +
+                       "The data relative to these layers will not be saved\rDo you wish to continue?";
+    return ConfirmYesNo(Text.substr(0, 255));
+}
+
+bool SaveBoardAsBinaryV3(std::string_view FileName, TBoard& Board) {
+    if (!ConfirmVersion3Layers(Board)) return false;
+    SaveBoard(Version3, FileName, Board);
+    return true;
+}
+bool LoadBoardFromBinaryV3(std::string_view FileName, TBoard& Board) { return LoadBoard(Version3, FileName, Board); }
+bool IsBinaryV3BoardFile(std::string_view FileName) { return IsBoardFile(Version3, FileName); }
+
+void SaveLibraryAsOlderBinary(TPCBComponentLibrary& Library, Integer Version) {
+    const TVersion& V = VersionOf(Version);
+    TFileKeysScope Keys;
+    TLibComponent* Current = Library.Current;
+    if (Current) Current->TakeFromBoard();
+    auto PutBack = platform::ScopeExit([&] {
+        if (Current) Current->PutOnBoard();
+    });
+    TImageWriter W;
+    std::string Text;
+    if (V.Number == 3)
+        Library.WriteFileIdentification(Text);
+    else
+        Library.WriteHeader(Text);
+    W.Begin(V.LibraryHeader, TextRecordPrefix, 1);
+    W.Text(0, Text, RecordName(V.LibraryHeader, 0));
+    for (auto& F : Library.Footprints) {
+        std::vector<TPrimitive*> Children;
+        F->ForEachChild([&](TPrimitive* C) { Children.push_back(C); });
+        W.Begin(F->GetName(), TextRecordPrefix, static_cast<Integer>(Children.size()));
+        Integer N = 0;
+        for (TPrimitive* C : Children) {
+            Text.clear();
+            ParameterRecordServices().WriteParameters(*C, Text, V.Number);
+            W.Text(C->ObjectId, Text, "footprint \"" + F->GetName() + "\" record " + platform::IntToStr(++N));
+        }
+    }
+    WriteFileBytes(Library.FileName, W.Bytes);
+}
+
+bool LoadLibraryFromOlderBinary(TPCBComponentLibrary& Library, Integer Version) {
+    const TVersion& V = VersionOf(Version);
+    TFileKeysScope Keys;
+    TLoadingScope Loading;
+    AbortFlag = false;
+    std::string HeaderText;
+    std::vector<std::unique_ptr<TLibComponent>> Read;
+    try {
+        const std::string Data = ReadFileBytes(Library.FileName);
+        WalkLibrary(V, Data, Library.FileName, [&](TImageReader& In, const THeader& H) {
+            if (H.Name == V.LibraryHeader && Read.empty()) {
+                Word Tag = 0;
+                if (H.Count > 0) HeaderText = In.Text(Tag, RecordName(H.Name, 0));
+            } else {
+                auto F = std::make_unique<TLibComponent>(&Library);
+                F->SetName(H.Name);
+                F->SetBoard(Library.Board);
+                ReadFootprintRecords(V, In, H, *F, Library.Board);
+                Read.push_back(std::move(F));
+            }
+            PollEscapeKey();
+            return !AbortFlag;
+        });
+    } catch (const platform::Exception& E) {
+        ShowError("File Error - Failed to load " + FileNameOnly(Library.FileName) + "\r" + E.Message());
+        return false;
+    }
+    if (AbortFlag) return false;
+    if (Library.Board) Library.Board->FileHeader = V.LibraryKind;
+    if (V.Number == 4 && !HeaderText.empty()) Library.ReadHeader(HeaderText);
+    for (auto& F : Read) Library.AppendFootprint(std::move(F));
+    return true;
+}
+
+bool IsOlderLibraryFile(std::string_view FileName, Integer Version) {
+    std::string Name;
+    return FirstSectionName(GetCachedFileName(FileName), Name) && Name == VersionOf(Version).LibraryHeader;
+}
+
+std::unique_ptr<TLibComponent> LoadFootprintFromOlderLibraryFile(TBoard* Board, std::string_view FileName,
+                                                                 std::string_view FootprintName, Integer Version) {
+    const TVersion& V = VersionOf(Version);
+    TFileKeysScope Keys;
+    TLoadingScope Loading;
+    const std::string Cached = GetCachedFileName(FileName);
+    const std::string Data = ReadFileBytes(Cached);
+    std::unique_ptr<TLibComponent> Found;
+    bool First = true;
+    WalkLibrary(V, Data, Cached, [&](TImageReader& In, const THeader& H) {
+        if (!First && EqualText(H.Name, FootprintName)) {
+            Found = std::make_unique<TLibComponent>(nullptr);
+            Found->SetName(H.Name);
+            Found->SetBoard(Board);
+            ReadFootprintRecords(V, In, H, *Found, Board);
+            return false;
+        }
+        First = false;
+        return true;
+    });
+    return Found;
+}
+
+std::vector<std::string> ListFootprintsInOlderLibraryFile(std::string_view FileName, Integer Version) {
+    const TVersion& V = VersionOf(Version);
+    const std::string Cached = GetCachedFileName(FileName);
+    const std::string Data = ReadFileBytes(Cached);
+    std::vector<std::string> Names;
+    bool First = true;
+    WalkLibrary(V, Data, Cached, [&](TImageReader&, const THeader& H) {
+        if (!First) Names.push_back(H.Name);
+        First = false;
+        return true;
+    });
+    return Names;
+}
+
+}  // namespace trazelle
