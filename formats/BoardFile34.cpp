@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "formats/BoardFile5.h"
 #include "formats/FileCache.h"
@@ -322,23 +323,249 @@ bool FirstSectionName(std::string_view FileName, std::string& Name) {
 }
 
 // ---- the packed records ------------------------------------------------------------------------
+// One field list per record serves both ways: the packer writes each field at its offset, the
+// unpacker reads it back (flags through the object's setters, layers through the numbering of
+// the version).
 
-void PackHead(const TVersion& V, const TPrimitive& O, std::string& R, Byte Layer) {
-    Put<Byte>(R, 0, O.GetSelected());
-    Put<Byte>(R, 1, O.GetPolygonOutline());
-    Put<Byte>(R, 2, Layer);
-    Put<Byte>(R, 3, O.GetMoveable());
-    std::size_t At = 4;
-    Put<SmallInt>(R, At, OwnerNumber(O.TestOwnership(owInNet), O.Net));
-    At += 2;
-    if (V.Number == 4) {
-        Put<Byte>(R, 6, O.GetUserRouted());
-        Put<Byte>(R, 7, O.GetTearDrop());
-        Put<Byte>(R, 8, O.GetTenting());
-        Put<Byte>(R, 9, static_cast<Byte>((O.GetTestPointTop() ? 1 : 0) | (O.GetTestPointBottom() ? 2 : 0)));
-        Put<Byte>(R, 10, O.GetKeepout());
-        At = 11;
+struct TPackIO {
+    const TVersion& V;
+    std::string& R;
+    template <class F, class T>
+    void Field(std::size_t At, const T& Value) {
+        Put<F>(R, At, static_cast<F>(Value));
     }
+    void Real(std::size_t At, double Value) { PutReal(R, At, Value); }
+    void LayerField(std::size_t At, TLayer Value) { Put<Byte>(R, At, FileLayer(V, Value)); }
+    template <class O>
+    void Flag(std::size_t At, const O& Object, bool (TPrimitive::*Get)() const, void (TPrimitive::*)(bool)) {
+        Put<Byte>(R, At, (Object.*Get)() ? 1 : 0);
+    }
+};
+
+struct TUnpackIO {
+    const TVersion& V;
+    std::string_view R;
+    template <class F, class T>
+    void Field(std::size_t At, T& Value) {
+        Value = static_cast<T>(Get<F>(R, At));
+    }
+    void Real(std::size_t At, double& Value) { Value = GetReal(R, At); }
+    void LayerField(std::size_t At, TLayer& Value) { Value = ModelLayer(V, static_cast<Byte>(R[At])); }
+    template <class O>
+    void Flag(std::size_t At, O& Object, bool (TPrimitive::*)() const, void (TPrimitive::*Set)(bool)) {
+        (Object.*Set)(R[At] != 0);
+    }
+};
+
+// The head of the primitive records, without the owner numbers and the polygon outline.
+template <class IO, class T>
+void HeadFields(IO& F, T& O) {
+    F.Flag(0, O, &TPrimitive::GetSelected, &TPrimitive::SetSelectedBit);
+    F.Flag(3, O, &TPrimitive::GetMoveable, &TPrimitive::SetMoveable);
+    if (F.V.Number == 4) {
+        F.Flag(6, O, &TPrimitive::GetUserRouted, &TPrimitive::SetUserRouted);
+        F.Flag(7, O, &TPrimitive::GetTearDrop, &TPrimitive::SetTearDrop);
+        F.Flag(8, O, &TPrimitive::GetTenting, &TPrimitive::SetTenting);
+        F.Flag(10, O, &TPrimitive::GetKeepout, &TPrimitive::SetKeepout);
+    }
+}
+
+// X1, Y1, X2, Y2 from offset At.
+template <class IO, class T>
+void Corners(IO& F, T& O, std::size_t At) {
+    F.template Field<Integer>(At, O.X1);
+    F.template Field<Integer>(At + 4, O.Y1);
+    F.template Field<Integer>(At + 8, O.X2);
+    F.template Field<Integer>(At + 12, O.Y2);
+}
+
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TTrack> {
+    const std::size_t H = F.V.Head;
+    Corners(F, O, H);
+    F.template Field<Integer>(H + 16, O.Width);
+    if (F.V.Number == 3) {
+        F.Flag(H + 20, O, &TPrimitive::GetUserRouted, &TPrimitive::SetUserRouted);
+        F.Flag(H + 21, O, &TPrimitive::GetTearDrop, &TPrimitive::SetTearDrop);
+    }
+    F.template Field<SmallInt>(H + (F.V.Number == 3 ? 22 : 20), O.SubPolyIndex);
+}
+
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TArc> {
+    const std::size_t H = F.V.Head;
+    F.template Field<Integer>(H, O.XCenter);
+    F.template Field<Integer>(H + 4, O.YCenter);
+    F.template Field<Integer>(H + 8, O.Radius);
+    F.Real(H + 12, O.StartAngle);
+    F.Real(H + 18, O.EndAngle);
+    F.template Field<Integer>(H + 24, O.Width);
+    F.template Field<SmallInt>(H + 28, O.SubPolyIndex);
+}
+
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TFill> {
+    Corners(F, O, F.V.Head);
+    F.Real(F.V.Head + 16, O.Rotation);
+}
+
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TConnection> {
+    Corners(F, O, F.V.Head);
+    F.LayerField(F.V.Head + 16, O.Layer1);
+    F.LayerField(F.V.Head + 17, O.Layer2);
+}
+
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TVia> {
+    const std::size_t H = F.V.Head;
+    F.template Field<Integer>(H, O.X);
+    F.template Field<Integer>(H + 4, O.Y);
+    F.template Field<Integer>(H + 8, O.Diameter);
+    F.template Field<Integer>(H + 12, O.HoleSize);
+    const std::size_t Layers = F.V.Number == 3 ? H + 17 : H + 16;
+    if (F.V.Number == 3) F.Flag(H + 16, O, &TPrimitive::GetUserRouted, &TPrimitive::SetUserRouted);
+    F.LayerField(Layers, O.StartLayer);
+    F.LayerField(Layers + 1, O.EndLayer);
+}
+
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TText> {
+    const std::size_t H = F.V.Head;
+    F.template Field<Integer>(H, O.X);
+    F.template Field<Integer>(H + 4, O.Y);
+    F.template Field<Integer>(H + 8, O.Height);
+    F.template Field<SmallInt>(H + 12, O.Font);
+    F.Real(H + 14, O.Rotation);
+    F.template Field<Byte>(H + 20, O.MirrorFlag);
+    F.template Field<Integer>(H + 277, O.Width);
+}
+
+// The pad's name field holds 20 characters in version 4 and 4 in version 3.
+std::size_t PadNameLength(const TVersion& V) { return V.Number == 3 ? 4 : 20; }
+std::size_t PadAfterName(const TVersion& V) { return V.Head + 40 + PadNameLength(V); }
+
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TPad> {
+    const std::size_t H = F.V.Head, After = PadAfterName(F.V);
+    F.template Field<Integer>(H, O.X);
+    F.template Field<Integer>(H + 4, O.Y);
+    F.template Field<Integer>(H + 32, O.HoleSize);
+    F.Real(After, O.Rotation);
+    F.template Field<Byte>(After + 6, O.Plated);
+    F.template Field<Byte>(After + 7, O.DaisyChain);
+}
+
+// The earlier edition's cache record of version-3 pads (35 bytes).
+template <class IO, class T>
+void EarlierCacheFields(IO& F, T& E, std::size_t At) {
+    F.template Field<Byte>(At, E.PlaneConnection);
+    F.template Field<Integer>(At + 1, E.ReliefConductorWidth);
+    F.template Field<SmallInt>(At + 5, E.ReliefEntries);
+    F.template Field<Integer>(At + 7, E.ReliefAirGap);
+    F.template Field<Integer>(At + 11, E.ReliefExpansion);
+    F.template Field<Integer>(At + 15, E.PowerPlaneClearance);
+    F.template Field<Integer>(At + 19, E.PasteMaskExpansion);
+    F.template Field<Integer>(At + 23, E.SolderMaskExpansion);
+    std::size_t S = At + 27;
+    for (auto* State : {&E.ConnectionState, &E.WidthState, &E.EntriesState, &E.AirGapState, &E.ReliefExpansionState,
+                        &E.PasteState, &E.SolderState, &E.ClearanceState})
+        F.template Field<Byte>(S++, *State);
+}
+
+// The head of the group records.
+template <class IO, class T>
+void GroupHeadFields(IO& F, T& G) {
+    F.Flag(0, G, &TPrimitive::GetSelected, &TPrimitive::SetSelectedBit);
+    F.LayerField(2, G.Layer);
+    F.Flag(3, G, &TPrimitive::GetMoveable, &TPrimitive::SetMoveable);
+    F.template Field<SmallInt>(4, G.SaveIndex);
+    Corners(F, G, 6);
+    F.template Field<Byte>(22, G.PrimitiveLock);
+}
+
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TComp> {
+    Corners(F, O.UnrotatedRect, 23);
+    F.template Field<Integer>(39, O.X);
+    F.template Field<Integer>(43, O.Y);
+    F.template Field<Byte>(303, O.NameOn);
+    F.template Field<Byte>(304, O.CommentOn);
+    F.template Field<SmallInt>(305, O.GroupNum);
+    F.template Field<SmallInt>(307, O.Count);
+    F.Real(309, O.Rotation);
+    if (F.V.Number == 4) {
+        F.template Field<Integer>(571, O.UnionIndex);
+        F.template Field<Integer>(575, O.Height);
+        F.template Field<Byte>(579, O.NameAutoPosition);
+        F.template Field<Byte>(580, O.CommentAutoPosition);
+    }
+}
+
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TPoly> {
+    F.template Field<Byte>(25, O.PolygonType);
+    F.template Field<Byte>(26, O.RemoveDead);
+    F.template Field<Byte>(27, O.UseOctagons);
+    F.template Field<Byte>(28, O.PourOver);
+    F.template Field<Integer>(29, O.GridSize);
+    F.template Field<Integer>(33, O.TrackWidth);
+    F.template Field<Integer>(37, O.MinPrimLength);
+    F.template Field<Byte>(41, O.HatchStyle);
+    F.template Field<Byte>(42, O.PolyReserved);
+}
+
+// Location, sizes and font of dimensions and coordinates, from offset 23.
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TOriginalDimension> {
+    F.template Field<Integer>(23, O.X);
+    F.template Field<Integer>(27, O.Y);
+    F.template Field<Integer>(31, O.SecondX);
+    F.template Field<Integer>(35, O.SecondY);
+    F.template Field<Integer>(39, O.Height);
+    F.template Field<Integer>(43, O.LineWidth);
+    F.template Field<Integer>(47, O.TextHeight);
+    F.template Field<Integer>(51, O.TextWidth);
+    F.template Field<SmallInt>(55, O.Font);
+    F.template Field<Byte>(59, O.Style);
+}
+
+template <class IO, class T>
+void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TCoordinate> {
+    F.template Field<Integer>(23, O.X);
+    F.template Field<Integer>(27, O.Y);
+    F.template Field<Integer>(31, O.Size);
+    F.template Field<Integer>(35, O.LineWidth);
+    F.template Field<Integer>(39, O.TextHeight);
+    F.template Field<Integer>(43, O.TextWidth);
+    F.template Field<SmallInt>(47, O.Font);
+    F.template Field<Byte>(51, O.Style);
+    F.Real(52, O.Rotation);
+}
+
+template <class IO, class T>
+void VertexFields(IO& F, T& S) {
+    F.template Field<Byte>(0, S.Kind);
+    F.template Field<Integer>(1, S.Vx);
+    F.template Field<Integer>(5, S.Vy);
+    F.template Field<Integer>(9, S.Cx);
+    F.template Field<Integer>(13, S.Cy);
+    F.template Field<Integer>(17, S.R);
+    F.Real(21, S.StartAngle);
+    F.Real(27, S.EndAngle);
+}
+
+// The owner numbers of the head: net at 4, the other four after the version-4 flags.
+std::size_t OwnerNumbersAt(const TVersion& V) { return V.Number == 4 ? 11 : 6; }
+
+void PackHead(const TVersion& V, const TPrimitive& O, std::string& R, TLayer Layer) {
+    TPackIO F{V, R};
+    HeadFields(F, O);
+    F.LayerField(2, Layer);
+    Put<Byte>(R, 1, O.GetPolygonOutline());
+    if (V.Number == 4) Put<Byte>(R, 9, static_cast<Byte>((O.GetTestPointTop() ? 1 : 0) | (O.GetTestPointBottom() ? 2 : 0)));
+    Put<SmallInt>(R, 4, OwnerNumber(O.TestOwnership(owInNet), O.Net));
+    const std::size_t At = OwnerNumbersAt(V);
     Put<SmallInt>(R, At, OwnerNumber(O.TestOwnership(owInPolygon), O.Polygon));
     Put<SmallInt>(R, At + 2, OwnerNumber(O.GetInComponent(), O.Component));
     Put<SmallInt>(R, At + 4, OwnerNumber(O.TestOwnership(owInCoordinate), O.Coordinate));
@@ -346,20 +573,15 @@ void PackHead(const TVersion& V, const TPrimitive& O, std::string& R, Byte Layer
 }
 
 void UnpackHead(const TVersion& V, TPrimitive& O, std::string_view R, TPrimitiveHead& Head) {
-    O.SetSelectedBit(R[0] != 0);
-    O.Layer = ModelLayer(V, static_cast<Byte>(R[2]));
-    O.SetMoveable(R[3] != 0);
-    Head.Net = Get<SmallInt>(R, 4);
-    std::size_t At = 6;
+    TUnpackIO F{V, R};
+    HeadFields(F, O);
+    F.LayerField(2, O.Layer);
     if (V.Number == 4) {
-        O.SetUserRouted(R[6] != 0);
-        O.SetTearDrop(R[7] != 0);
-        O.SetTenting(R[8] != 0);
         O.SetTestPointTop((R[9] & 1) != 0);
         O.SetTestPointBottom((R[9] & 2) != 0);
-        O.SetKeepout(R[10] != 0);
-        At = 11;
     }
+    Head.Net = Get<SmallInt>(R, 4);
+    const std::size_t At = OwnerNumbersAt(V);
     Head.Polygon = Get<SmallInt>(R, At);
     Head.Component = Get<SmallInt>(R, At + 2);
     Head.Coordinate = Get<SmallInt>(R, At + 4);
@@ -367,178 +589,129 @@ void UnpackHead(const TVersion& V, TPrimitive& O, std::string_view R, TPrimitive
     if (Head.Polygon != -1) O.SetPolygonOutline(R[1] != 0);
 }
 
-void PackGroupHead(const TVersion& V, const TGroup& G, std::string& R) {
-    Put<Byte>(R, 0, G.GetSelected());
-    Put<Byte>(R, 1, G.GetDRCError());
-    Put<Byte>(R, 2, FileLayer(V, G.Layer));
-    Put<Byte>(R, 3, G.GetMoveable());
-    Put<SmallInt>(R, 4, static_cast<SmallInt>(G.SaveIndex));
-    Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-    G.GetBoundingRect(X1, Y1, X2, Y2);
-    Put<Integer>(R, 6, X1);
-    Put<Integer>(R, 10, Y1);
-    Put<Integer>(R, 14, X2);
-    Put<Integer>(R, 18, Y2);
-    Put<Byte>(R, 22, G.PrimitiveLock);
-}
-
-void UnpackGroupHead(const TVersion& V, TGroup& G, std::string_view R) {
-    G.SetSelectedBit(R[0] != 0);
-    G.Layer = ModelLayer(V, static_cast<Byte>(R[2]));
-    G.SetMoveable(R[3] != 0);
-    G.SaveIndex = Get<SmallInt>(R, 4);
-    G.X1 = Get<Integer>(R, 6);
-    G.Y1 = Get<Integer>(R, 10);
-    G.X2 = Get<Integer>(R, 14);
-    G.Y2 = Get<Integer>(R, 18);
-    G.PrimitiveLock = static_cast<Byte>(R[22]);
-}
-
 constexpr bool TopSide(Integer L) { return L == eTopLayer || L == 33 || L == 35 || L == 37; }
 constexpr bool BottomSide(Integer L) { return L == eBottomLayer || L == 34 || L == 36 || L == 38; }
 
+template <class T>
+std::string PackFixed(const TVersion& V, const T& O, std::size_t Size, TLayer HeadLayer) {
+    std::string R(Size, '\0');
+    PackHead(V, O, R, HeadLayer);
+    TPackIO F{V, R};
+    Fields(F, O);
+    return R;
+}
+
+template <class T>
+std::unique_ptr<T> UnpackFixed(const TVersion& V, std::string_view R, TBoard* Board, TPrimitiveHead& Head) {
+    auto O = std::make_unique<T>();
+    O->SetBoard(Board);
+    UnpackHead(V, *O, R, Head);
+    TUnpackIO F{V, R};
+    Fields(F, *O);
+    return O;
+}
+
+void PackPadRecord(const TVersion& V, const TPad& O, std::string& R) {
+    O.UpdateStack();
+    const std::size_t H = V.Head, After = PadAfterName(V);
+    const Integer Layers[3] = {eTopLayer, eMidLayer1, eBottomLayer};
+    for (int I = 0; I < 3; ++I) Put<Byte>(R, H + 36 + I, 1);
+    auto Entry = [&](int I, Integer From) {
+        Put<Integer>(R, H + 8 + 8 * I, O.GetStackXSize(From));
+        Put<Integer>(R, H + 12 + 8 * I, O.GetStackYSize(From));
+        Put<Byte>(R, H + 36 + I, O.GetStackShape(From));
+    };
+    if (O.Layer == eMultiLayer || O.PadMode != PadStackSimple) {
+        for (int I = 0; I < 3; ++I) Entry(I, Layers[I]);
+    } else {
+        Entry(TopSide(O.Layer) ? 0 : BottomSide(O.Layer) ? 2 : 1, eTopLayer);
+    }
+    PutShort(R, H + 39, O.Name.View(), PadNameLength(V));
+    TPadRuleCache Cache = O.RuleCache;
+    NormalisePadCache(Cache);
+    if (V.Number == 3) {
+        TEarlierPadCache E;
+        PadCacheToEarlierRecord(Cache, E);
+        TPackIO F{V, R};
+        EarlierCacheFields(F, E, After + 8);
+    } else {
+        PackPadCache(Cache, R.data() + After + 8);
+    }
+}
+
+void UnpackPadRecord(const TVersion& V, TPad& O, std::string_view R, std::string_view What) {
+    const std::size_t H = V.Head, After = PadAfterName(V);
+    if (O.DaisyChain > DaisyChainSource) O.DaisyChain = DaisyChainLoad;
+    O.SetName(GetShort(R, H + 39, PadNameLength(V), What));
+    if (V.Number == 3) {
+        TEarlierPadCache E;
+        TUnpackIO F{V, R};
+        EarlierCacheFields(F, E, After + 8);
+        for (Byte* State : {&E.ConnectionState, &E.WidthState, &E.EntriesState, &E.AirGapState,
+                            &E.ReliefExpansionState, &E.PasteState, &E.SolderState, &E.ClearanceState})
+            *State = *State != 0 ? 1 : 0;
+        EarlierRecordToPadCache(E, O.RuleCache);
+    } else {
+        UnpackPadCache(O.RuleCache, R.data() + After + 8);
+    }
+    NormalisePadCache(O.RuleCache);
+    // The stack: one entry unless the three differ on a pad of every layer.
+    const Integer Layers[3] = {eTopLayer, eMidLayer1, eBottomLayer};
+    Coord XS[3], YS[3];
+    Byte Shapes[3];
+    for (int I = 0; I < 3; ++I) {
+        XS[I] = Get<Integer>(R, H + 8 + 8 * I);
+        YS[I] = Get<Integer>(R, H + 12 + 8 * I);
+        Shapes[I] = static_cast<Byte>(R[H + 36 + I]);
+        if (Shapes[I] < 1 || Shapes[I] > 3) Shapes[I] = 1;
+    }
+    O.SetPadStackMode(PadStackTopMidBottom);
+    for (int I = 0; I < 3; ++I) {
+        O.SetStackXSize(Layers[I], XS[I]);
+        O.SetStackYSize(Layers[I], YS[I]);
+        O.SetStackShape(Layers[I], Shapes[I]);
+    }
+    const bool Differ = XS[0] != XS[1] || XS[1] != XS[2] || YS[0] != YS[1] || YS[1] != YS[2] ||
+                        Shapes[0] != Shapes[1] || Shapes[1] != Shapes[2];
+    if (!Differ || O.Layer != eMultiLayer) {
+        const int Own = !Differ ? 0 : BottomSide(O.Layer) ? 2 : TopSide(O.Layer) ? 0 : 1;
+        O.SetPadStackMode(PadStackSimple);
+        O.SetStackXSize(eTopLayer, XS[Own]);
+        O.SetStackYSize(eTopLayer, YS[Own]);
+        O.SetStackShape(eTopLayer, Shapes[Own]);
+    }
+}
+
 // The fixed record of a primitive kind 1 to 7.
 std::string PackPrimitive(const TVersion& V, const TPrimitive& P) {
-    const std::size_t H = V.Head;
-    std::string R;
     switch (P.ObjectId) {
-        case eTrackObject: {
-            const auto& O = static_cast<const TTrack&>(P);
-            R.assign(V.Track, '\0');
-            PackHead(V, O, R, FileLayer(V, O.Layer));
-            Put<Integer>(R, H, O.X1);
-            Put<Integer>(R, H + 4, O.Y1);
-            Put<Integer>(R, H + 8, O.X2);
-            Put<Integer>(R, H + 12, O.Y2);
-            Put<Integer>(R, H + 16, O.Width);
-            if (V.Number == 3) {
-                Put<Byte>(R, H + 20, O.GetUserRouted());
-                Put<Byte>(R, H + 21, O.GetTearDrop());
-                Put<SmallInt>(R, H + 22, static_cast<SmallInt>(O.SubPolyIndex));
-            } else {
-                Put<SmallInt>(R, H + 20, static_cast<SmallInt>(O.SubPolyIndex));
-            }
-            return R;
-        }
-        case eArcObject: {
-            const auto& O = static_cast<const TArc&>(P);
-            R.assign(V.Arc, '\0');
-            PackHead(V, O, R, FileLayer(V, O.Layer));
-            Put<Integer>(R, H, O.XCenter);
-            Put<Integer>(R, H + 4, O.YCenter);
-            Put<Integer>(R, H + 8, O.Radius);
-            PutReal(R, H + 12, O.StartAngle);
-            PutReal(R, H + 18, O.EndAngle);
-            Put<Integer>(R, H + 24, O.Width);
-            Put<SmallInt>(R, H + 28, static_cast<SmallInt>(O.SubPolyIndex));
-            return R;
-        }
-        case eFillObject: {
-            const auto& O = static_cast<const TFill&>(P);
-            R.assign(V.Fill, '\0');
-            PackHead(V, O, R, FileLayer(V, O.Layer));
-            Put<Integer>(R, H, O.X1);
-            Put<Integer>(R, H + 4, O.Y1);
-            Put<Integer>(R, H + 8, O.X2);
-            Put<Integer>(R, H + 12, O.Y2);
-            PutReal(R, H + 16, O.Rotation);
-            return R;
-        }
-        case eConnectionObject: {
-            const auto& O = static_cast<const TConnection&>(P);
-            R.assign(V.Connection, '\0');
-            PackHead(V, O, R, FileLayer(V, eMultiLayer));
-            Put<Integer>(R, H, O.X1);
-            Put<Integer>(R, H + 4, O.Y1);
-            Put<Integer>(R, H + 8, O.X2);
-            Put<Integer>(R, H + 12, O.Y2);
-            Put<Byte>(R, H + 16, FileLayer(V, O.Layer1));
-            Put<Byte>(R, H + 17, FileLayer(V, O.Layer2));
-            return R;
-        }
+        case eTrackObject: return PackFixed(V, static_cast<const TTrack&>(P), V.Track, P.Layer);
+        case eArcObject: return PackFixed(V, static_cast<const TArc&>(P), V.Arc, P.Layer);
+        case eFillObject: return PackFixed(V, static_cast<const TFill&>(P), V.Fill, P.Layer);
+        case eConnectionObject: return PackFixed(V, static_cast<const TConnection&>(P), V.Connection, eMultiLayer);
         case eViaObject: {
             const auto& O = static_cast<const TVia&>(P);
-            R.assign(V.Via, '\0');
-            PackHead(V, O, R, FileLayer(V, O.Layer));
-            Put<Integer>(R, H, O.X);
-            Put<Integer>(R, H + 4, O.Y);
-            Put<Integer>(R, H + 8, O.Diameter);
-            Put<Integer>(R, H + 12, O.HoleSize);
-            if (V.Number == 3) {
-                Put<Byte>(R, H + 16, O.GetUserRouted());
-                Put<Byte>(R, H + 17, FileLayer(V, O.StartLayer));
-                Put<Byte>(R, H + 18, FileLayer(V, O.EndLayer));
-            } else {
-                Put<Byte>(R, H + 16, FileLayer(V, O.StartLayer));
-                Put<Byte>(R, H + 17, FileLayer(V, O.EndLayer));
+            std::string R = PackFixed(V, O, V.Via, P.Layer);
+            if (V.Number == 4) {
                 TPadRuleCache Cache = O.RuleCache;
                 NormalisePadCache(Cache);
-                PackPadCache(Cache, R.data() + H + 18);
+                PackPadCache(Cache, R.data() + V.Head + 18);
             }
             return R;
         }
         case eTextObject: {
             const auto& O = static_cast<const TText&>(P);
-            R.assign(V.Text, '\0');
-            PackHead(V, O, R, FileLayer(V, O.Layer));
-            Put<Integer>(R, H, O.X);
-            Put<Integer>(R, H + 4, O.Y);
-            Put<Integer>(R, H + 8, O.Height);
-            Put<SmallInt>(R, H + 12, static_cast<SmallInt>(O.Font));
-            PutReal(R, H + 14, O.Rotation);
-            Put<Byte>(R, H + 20, O.MirrorFlag);
-            PutShort(R, H + 21, O.GetText(), 255);
-            Put<Integer>(R, H + 277, O.Width);
+            std::string R = PackFixed(V, O, V.Text, P.Layer);
+            PutShort(R, V.Head + 21, O.GetText(), 255);
             const bool Designator = O.IsDesignator();
-            Put<Byte>(R, H + 281, !Designator && O.IsComment() ? 1 : 0);
-            Put<Byte>(R, H + 282, Designator ? 1 : 0);
+            Put<Byte>(R, V.Head + 281, !Designator && O.IsComment() ? 1 : 0);
+            Put<Byte>(R, V.Head + 282, Designator ? 1 : 0);
             return R;
         }
         case ePadObject: {
             const auto& O = static_cast<const TPad&>(P);
-            O.UpdateStack();
-            R.assign(V.Pad, '\0');
-            PackHead(V, O, R, FileLayer(V, O.Layer));
-            Put<Integer>(R, H, O.X);
-            Put<Integer>(R, H + 4, O.Y);
-            const Integer Layers[3] = {eTopLayer, eMidLayer1, eBottomLayer};
-            for (int I = 0; I < 3; ++I) Put<Byte>(R, H + 36 + I, 1);
-            auto Entry = [&](int I, Integer From) {
-                Put<Integer>(R, H + 8 + 8 * I, O.GetStackXSize(From));
-                Put<Integer>(R, H + 12 + 8 * I, O.GetStackYSize(From));
-                Put<Byte>(R, H + 36 + I, O.GetStackShape(From));
-            };
-            if (O.Layer == eMultiLayer || O.PadMode != PadStackSimple) {
-                for (int I = 0; I < 3; ++I) Entry(I, Layers[I]);
-            } else {
-                Entry(TopSide(O.Layer) ? 0 : BottomSide(O.Layer) ? 2 : 1, eTopLayer);
-            }
-            Put<Integer>(R, H + 32, O.HoleSize);
-            const std::size_t NameMax = V.Number == 3 ? 4 : 20;
-            PutShort(R, H + 39, O.Name.View(), NameMax);
-            const std::size_t After = H + 39 + 1 + NameMax;
-            PutReal(R, After, O.Rotation);
-            Put<Byte>(R, After + 6, O.Plated);
-            Put<Byte>(R, After + 7, O.DaisyChain);
-            TPadRuleCache Cache = O.RuleCache;
-            NormalisePadCache(Cache);
-            if (V.Number == 3) {
-                TEarlierPadCache E;
-                PadCacheToEarlierRecord(Cache, E);
-                Put<Byte>(R, After + 8, E.PlaneConnection);
-                Put<Integer>(R, After + 9, E.ReliefConductorWidth);
-                Put<SmallInt>(R, After + 13, E.ReliefEntries);
-                Put<Integer>(R, After + 15, E.ReliefAirGap);
-                Put<Integer>(R, After + 19, E.ReliefExpansion);
-                Put<Integer>(R, After + 23, E.PowerPlaneClearance);
-                Put<Integer>(R, After + 27, E.PasteMaskExpansion);
-                Put<Integer>(R, After + 31, E.SolderMaskExpansion);
-                const Byte States[8] = {E.ConnectionState, E.WidthState, E.EntriesState, E.AirGapState,
-                                        E.ReliefExpansionState, E.PasteState, E.SolderState, E.ClearanceState};
-                std::memcpy(R.data() + After + 35, States, 8);
-            } else {
-                PackPadCache(Cache, R.data() + After + 8);
-            }
+            std::string R = PackFixed(V, O, V.Pad, P.Layer);
+            PackPadRecord(V, O, R);
             return R;
         }
         default: break;
@@ -548,163 +721,60 @@ std::string PackPrimitive(const TVersion& V, const TPrimitive& P) {
 
 std::unique_ptr<TPrimitive> UnpackPrimitive(const TVersion& V, TObjectId Id, std::string_view R, TBoard* Board,
                                             TPrimitiveHead& Head, std::string_view What) {
-    const std::size_t H = V.Head;
     Head = TPrimitiveHead{};
     switch (Id) {
-        case eTrackObject: {
-            auto O = std::make_unique<TTrack>();
-            O->SetBoard(Board);
-            UnpackHead(V, *O, R, Head);
-            O->X1 = Get<Integer>(R, H);
-            O->Y1 = Get<Integer>(R, H + 4);
-            O->X2 = Get<Integer>(R, H + 8);
-            O->Y2 = Get<Integer>(R, H + 12);
-            O->Width = Get<Integer>(R, H + 16);
-            if (V.Number == 3) {
-                O->SetUserRouted(R[H + 20] != 0);
-                O->SetTearDrop(R[H + 21] != 0);
-                O->SubPolyIndex = Get<SmallInt>(R, H + 22);
-            } else {
-                O->SubPolyIndex = Get<SmallInt>(R, H + 20);
-            }
-            return O;
-        }
-        case eArcObject: {
-            auto O = std::make_unique<TArc>();
-            O->SetBoard(Board);
-            UnpackHead(V, *O, R, Head);
-            O->XCenter = Get<Integer>(R, H);
-            O->YCenter = Get<Integer>(R, H + 4);
-            O->Radius = Get<Integer>(R, H + 8);
-            O->StartAngle = GetReal(R, H + 12);
-            O->EndAngle = GetReal(R, H + 18);
-            O->Width = Get<Integer>(R, H + 24);
-            O->SubPolyIndex = Get<SmallInt>(R, H + 28);
-            return O;
-        }
-        case eFillObject: {
-            auto O = std::make_unique<TFill>();
-            O->SetBoard(Board);
-            UnpackHead(V, *O, R, Head);
-            O->X1 = Get<Integer>(R, H);
-            O->Y1 = Get<Integer>(R, H + 4);
-            O->X2 = Get<Integer>(R, H + 8);
-            O->Y2 = Get<Integer>(R, H + 12);
-            O->Rotation = GetReal(R, H + 16);
-            return O;
-        }
+        case eTrackObject: return UnpackFixed<TTrack>(V, R, Board, Head);
+        case eArcObject: return UnpackFixed<TArc>(V, R, Board, Head);
+        case eFillObject: return UnpackFixed<TFill>(V, R, Board, Head);
         case eConnectionObject: {
-            auto O = std::make_unique<TConnection>();
-            O->SetBoard(Board);
-            UnpackHead(V, *O, R, Head);
+            auto O = UnpackFixed<TConnection>(V, R, Board, Head);
             O->Layer = eConnectLayer;
-            O->X1 = Get<Integer>(R, H);
-            O->Y1 = Get<Integer>(R, H + 4);
-            O->X2 = Get<Integer>(R, H + 8);
-            O->Y2 = Get<Integer>(R, H + 12);
-            O->Layer1 = ModelLayer(V, static_cast<Byte>(R[H + 16]));
-            O->Layer2 = ModelLayer(V, static_cast<Byte>(R[H + 17]));
             return O;
         }
         case eViaObject: {
-            auto O = std::make_unique<TVia>();
-            O->SetBoard(Board);
-            UnpackHead(V, *O, R, Head);
-            O->X = Get<Integer>(R, H);
-            O->Y = Get<Integer>(R, H + 4);
-            O->Diameter = Get<Integer>(R, H + 8);
-            O->HoleSize = Get<Integer>(R, H + 12);
-            if (V.Number == 3) {
-                O->SetUserRouted(R[H + 16] != 0);
-                O->StartLayer = ModelLayer(V, static_cast<Byte>(R[H + 17]));
-                O->EndLayer = ModelLayer(V, static_cast<Byte>(R[H + 18]));
-            } else {
-                O->StartLayer = ModelLayer(V, static_cast<Byte>(R[H + 16]));
-                O->EndLayer = ModelLayer(V, static_cast<Byte>(R[H + 17]));
-                UnpackPadCache(O->RuleCache, R.data() + H + 18);
+            auto O = UnpackFixed<TVia>(V, R, Board, Head);
+            if (V.Number == 4) {
+                UnpackPadCache(O->RuleCache, R.data() + V.Head + 18);
                 NormalisePadCache(O->RuleCache);
             }
             return O;
         }
         case eTextObject: {
-            auto O = std::make_unique<TText>();
-            O->SetBoard(Board);
-            UnpackHead(V, *O, R, Head);
-            O->X = Get<Integer>(R, H);
-            O->Y = Get<Integer>(R, H + 4);
-            O->Height = Get<Integer>(R, H + 8);
-            O->Font = static_cast<decltype(O->Font)>(Get<SmallInt>(R, H + 12));
+            auto O = UnpackFixed<TText>(V, R, Board, Head);
             if (O->Font < 1 || O->Font > 3) O->Font = 1;
-            O->Rotation = GetReal(R, H + 14);
-            O->MirrorFlag = R[H + 20] != 0;
-            O->SetText(GetShort(R, H + 21, 255, What));
-            O->Width = Get<Integer>(R, H + 277);
-            Head.Comment = R[H + 281] != 0;
-            Head.Designator = R[H + 282] != 0;
+            O->SetText(GetShort(R, V.Head + 21, 255, What));
+            Head.Comment = R[V.Head + 281] != 0;
+            Head.Designator = R[V.Head + 282] != 0;
             return O;
         }
         case ePadObject: {
-            auto O = std::make_unique<TPad>();
-            O->SetBoard(Board);
-            UnpackHead(V, *O, R, Head);
-            O->X = Get<Integer>(R, H);
-            O->Y = Get<Integer>(R, H + 4);
-            const Integer Layers[3] = {eTopLayer, eMidLayer1, eBottomLayer};
-            Coord XS[3], YS[3];
-            Byte Shapes[3];
-            for (int I = 0; I < 3; ++I) {
-                XS[I] = Get<Integer>(R, H + 8 + 8 * I);
-                YS[I] = Get<Integer>(R, H + 12 + 8 * I);
-                Shapes[I] = static_cast<Byte>(R[H + 36 + I]);
-                if (Shapes[I] < 1 || Shapes[I] > 3) Shapes[I] = 1;
-            }
-            O->HoleSize = Get<Integer>(R, H + 32);
-            const std::size_t NameMax = V.Number == 3 ? 4 : 20;
-            O->SetName(GetShort(R, H + 39, NameMax, What));
-            const std::size_t After = H + 39 + 1 + NameMax;
-            O->Rotation = GetReal(R, After);
-            O->Plated = R[After + 6] != 0;
-            O->DaisyChain = static_cast<Byte>(R[After + 7]);
-            if (O->DaisyChain > DaisyChainSource) O->DaisyChain = DaisyChainLoad;
-            if (V.Number == 3) {
-                TEarlierPadCache E;
-                E.PlaneConnection = static_cast<Byte>(R[After + 8]);
-                E.ReliefConductorWidth = Get<Integer>(R, After + 9);
-                E.ReliefEntries = Get<SmallInt>(R, After + 13);
-                E.ReliefAirGap = Get<Integer>(R, After + 15);
-                E.ReliefExpansion = Get<Integer>(R, After + 19);
-                E.PowerPlaneClearance = Get<Integer>(R, After + 23);
-                E.PasteMaskExpansion = Get<Integer>(R, After + 27);
-                E.SolderMaskExpansion = Get<Integer>(R, After + 31);
-                Byte* States[8] = {&E.ConnectionState, &E.WidthState, &E.EntriesState, &E.AirGapState,
-                                   &E.ReliefExpansionState, &E.PasteState, &E.SolderState, &E.ClearanceState};
-                for (int I = 0; I < 8; ++I) *States[I] = R[After + 35 + I] != 0 ? 1 : 0;
-                EarlierRecordToPadCache(E, O->RuleCache);
-            } else {
-                UnpackPadCache(O->RuleCache, R.data() + After + 8);
-            }
-            NormalisePadCache(O->RuleCache);
-            // The stack: one entry unless the three differ.
-            O->SetPadStackMode(PadStackTopMidBottom);
-            for (int I = 0; I < 3; ++I) {
-                O->SetStackXSize(Layers[I], XS[I]);
-                O->SetStackYSize(Layers[I], YS[I]);
-                O->SetStackShape(Layers[I], Shapes[I]);
-            }
-            const bool Differ = XS[0] != XS[1] || XS[1] != XS[2] || YS[0] != YS[1] || YS[1] != YS[2] ||
-                                Shapes[0] != Shapes[1] || Shapes[1] != Shapes[2];
-            if (!Differ || O->Layer != eMultiLayer) {
-                const int Own = !Differ ? 0 : BottomSide(O->Layer) ? 2 : TopSide(O->Layer) ? 0 : 1;
-                O->SetPadStackMode(PadStackSimple);
-                O->SetStackXSize(eTopLayer, XS[Own]);
-                O->SetStackYSize(eTopLayer, YS[Own]);
-                O->SetStackShape(eTopLayer, Shapes[Own]);
-            }
+            auto O = UnpackFixed<TPad>(V, R, Board, Head);
+            UnpackPadRecord(V, *O, R, What);
             return O;
         }
         default: break;
     }
     return nullptr;
+}
+
+template <class T>
+std::string PackGroup(const TVersion& V, const T& O, std::size_t Size) {
+    std::string R(Size, '\0');
+    TPackIO F{V, R};
+    GroupHeadFields(F, O);
+    Put<Byte>(R, 1, O.GetDRCError());
+    if constexpr (!std::is_same_v<T, TNet>) Fields(F, O);
+    return R;
+}
+
+template <class T>
+std::unique_ptr<T> UnpackGroup(const TVersion& V, std::string_view R, TBoard& Board) {
+    auto O = std::make_unique<T>();
+    O->SetBoard(&Board);
+    TUnpackIO F{V, R};
+    GroupHeadFields(F, *O);
+    Fields(F, *O);
+    return O;
 }
 
 // ---- the board file ----------------------------------------------------------------------------
@@ -772,8 +842,7 @@ void WriteObject(const TVersion& V, TImageWriter& W, TPrimitive& P, std::string_
         case eNetObject:
             if (V.Number == 3) {
                 const auto& N = static_cast<const TNet&>(P);
-                std::string R(V.Net, '\0');
-                PackGroupHead(V, N, R);
+                std::string R = PackGroup(V, N, V.Net);
                 Put<Integer>(R, 23, static_cast<Integer>(N.Color));
                 PutShort(R, 27, N.GetName(), 20);
                 Put<Byte>(R, 48, N.GetVisible());
@@ -791,89 +860,36 @@ void WriteObject(const TVersion& V, TImageWriter& W, TPrimitive& P, std::string_
         }
         case eComponentObject: {
             const auto& O = static_cast<const TComp&>(P);
-            std::string R(V.Comp, '\0');
-            PackGroupHead(V, O, R);
-            Put<Integer>(R, 23, O.UnrotatedRect.X1);
-            Put<Integer>(R, 27, O.UnrotatedRect.Y1);
-            Put<Integer>(R, 31, O.UnrotatedRect.X2);
-            Put<Integer>(R, 35, O.UnrotatedRect.Y2);
-            Put<Integer>(R, 39, O.X);
-            Put<Integer>(R, 43, O.Y);
+            std::string R = PackGroup(V, O, V.Comp);
             PutShort(R, 47, O.Pattern.GetText(), 255);
-            Put<Byte>(R, 303, O.NameOn);
-            Put<Byte>(R, 304, O.CommentOn);
-            Put<SmallInt>(R, 305, static_cast<SmallInt>(O.GroupNum));
-            Put<SmallInt>(R, 307, static_cast<SmallInt>(O.Count));
-            PutReal(R, 309, O.Rotation);
             PutShort(R, 315, "$$$", 255);
-            if (V.Number == 4) {
-                Put<Integer>(R, 571, O.UnionIndex);
-                Put<Integer>(R, 575, O.Height);
-                Put<Byte>(R, 579, O.NameAutoPosition);
-                Put<Byte>(R, 580, O.CommentAutoPosition);
-            }
             W.Bytes += R;
             return;
         }
         case ePolyObject: {
             const auto& O = static_cast<const TPoly&>(P);
-            std::string R(PolygonRecordSize, '\0');
-            PackGroupHead(V, O, R);
+            std::string R = PackGroup(V, O, PolygonRecordSize);
             Put<SmallInt>(R, 23, OwnerNumber(O.Net != nullptr, O.Net));
-            Put<Byte>(R, 25, O.PolygonType);
-            Put<Byte>(R, 26, O.RemoveDead);
-            Put<Byte>(R, 27, O.UseOctagons);
-            Put<Byte>(R, 28, O.PourOver);
-            Put<Integer>(R, 29, O.GridSize);
-            Put<Integer>(R, 33, O.TrackWidth);
-            Put<Integer>(R, 37, O.MinPrimLength);
-            Put<Byte>(R, 41, O.HatchStyle);
-            Put<Byte>(R, 42, O.PolyReserved);
             // Records 0 to SegmentCount (the last closes the outline); none without vertices.
             const Integer Last = std::clamp<Integer>(O.SegmentCount, 0, MaxPolySegments);
             const Integer Count = Last > 0 ? Last + 1 : 0;
             Put<SmallInt>(R, 43, static_cast<SmallInt>(Count - 1));
             const auto Segments = O.GetSegments();
-            std::string B(static_cast<std::size_t>(Count) * VertexSize, '\0');
+            W.Bytes += R;
             for (Integer I = 0; I < Count; ++I) {
-                const TPolySegment& S = Segments[static_cast<std::size_t>(I)];
-                const std::size_t At = static_cast<std::size_t>(I) * VertexSize;
-                Put<Byte>(B, At, S.Kind);
-                Put<Integer>(B, At + 1, S.Vx);
-                Put<Integer>(B, At + 5, S.Vy);
-                Put<Integer>(B, At + 9, S.Cx);
-                Put<Integer>(B, At + 13, S.Cy);
-                Put<Integer>(B, At + 17, S.R);
-                PutReal(B, At + 21, S.StartAngle);
-                PutReal(B, At + 27, S.EndAngle);
+                std::string B(VertexSize, '\0');
+                TPackIO F{V, B};
+                VertexFields(F, Segments[static_cast<std::size_t>(I)]);
+                W.Bytes += B;
             }
-            W.Bytes += R;
-            W.Bytes += B;
             return;
         }
-        case eDimensionObject: {
-            const auto& O = static_cast<const TOriginalDimension&>(P);
-            std::string R(DimensionRecordSize, '\0');
-            PackGroupHead(V, O, R);
-            const Coord Fields[8] = {O.X, O.Y, O.SecondX, O.SecondY, O.Height, O.LineWidth, O.TextHeight, O.TextWidth};
-            for (int I = 0; I < 8; ++I) Put<Integer>(R, 23 + 4 * I, Fields[I]);
-            Put<SmallInt>(R, 55, static_cast<SmallInt>(O.Font));
-            Put<Byte>(R, 59, O.Style);
-            W.Bytes += R;
+        case eDimensionObject:
+            W.Bytes += PackGroup(V, static_cast<const TOriginalDimension&>(P), DimensionRecordSize);
             return;
-        }
-        case eCoordinateObject: {
-            const auto& O = static_cast<const TCoordinate&>(P);
-            std::string R(CoordinateRecordSize, '\0');
-            PackGroupHead(V, O, R);
-            const Coord Fields[6] = {O.X, O.Y, O.Size, O.LineWidth, O.TextHeight, O.TextWidth};
-            for (int I = 0; I < 6; ++I) Put<Integer>(R, 23 + 4 * I, Fields[I]);
-            Put<SmallInt>(R, 47, static_cast<SmallInt>(O.Font));
-            Put<Byte>(R, 51, O.Style);
-            PutReal(R, 52, O.Rotation);
-            W.Bytes += R;
+        case eCoordinateObject:
+            W.Bytes += PackGroup(V, static_cast<const TCoordinate&>(P), CoordinateRecordSize);
             return;
-        }
         case eEmbeddedObject: {
             const auto& E = static_cast<const TEmbedded&>(P);
             const std::string_view Text = E.GetRecordText();
@@ -989,7 +1005,8 @@ public:
                     const std::string_view R = In.Take(Fixed, What);
                     auto N = std::make_unique<TNet>();
                     N->SetBoard(&Board);
-                    UnpackGroupHead(V, *N, R);
+                    TUnpackIO F{V, R};
+                    GroupHeadFields(F, *N);
                     N->Color = static_cast<decltype(N->Color)>(Get<Integer>(R, 23));
                     N->SetName(GetShort(R, 27, 20, What));
                     N->SetVisible(R[48] != 0);
@@ -1013,43 +1030,17 @@ public:
             }
             case eComponentObject: {
                 const std::string_view R = In.Take(Fixed, What);
-                auto O = std::make_unique<TComp>();
-                O->SetBoard(&Board);
-                UnpackGroupHead(V, *O, R);
-                O->UnrotatedRect = {Get<Integer>(R, 23), Get<Integer>(R, 27), Get<Integer>(R, 31), Get<Integer>(R, 35)};
-                O->X = Get<Integer>(R, 39);
-                O->Y = Get<Integer>(R, 43);
+                auto O = UnpackGroup<TComp>(V, R, Board);
                 O->Pattern.SetText(GetShort(R, 47, 255, What));
-                O->NameOn = R[303] != 0;
-                O->CommentOn = R[304] != 0;
-                O->GroupNum = Get<SmallInt>(R, 305);
-                O->Count = Get<SmallInt>(R, 307);
-                O->Rotation = GetReal(R, 309);
-                if (V.Number == 4) {
-                    O->UnionIndex = Get<Integer>(R, 571);
-                    O->Height = Get<Integer>(R, 575);
-                    O->NameAutoPosition = static_cast<Byte>(R[579]) <= tapRightBelow ? static_cast<Byte>(R[579]) : tapManual;
-                    O->CommentAutoPosition =
-                        static_cast<Byte>(R[580]) <= tapRightBelow ? static_cast<Byte>(R[580]) : tapManual;
-                }
+                for (Byte* Position : {&O->NameAutoPosition, &O->CommentAutoPosition})
+                    if (*Position > tapRightBelow) *Position = tapManual;
                 Keep(Id, std::move(O));
                 return;
             }
             case ePolyObject: {
                 const std::string_view R = In.Take(Fixed, What);
-                auto O = std::make_unique<TPoly>();
-                O->SetBoard(&Board);
-                UnpackGroupHead(V, *O, R);
+                auto O = UnpackGroup<TPoly>(V, R, Board);
                 const Integer Net = Get<SmallInt>(R, 23);
-                O->PolygonType = static_cast<Byte>(R[25]);
-                O->RemoveDead = R[26] != 0;
-                O->UseOctagons = R[27] != 0;
-                O->PourOver = R[28] != 0;
-                O->GridSize = Get<Integer>(R, 29);
-                O->TrackWidth = Get<Integer>(R, 33);
-                O->MinPrimLength = Get<Integer>(R, 37);
-                O->HatchStyle = static_cast<Byte>(R[41]);
-                O->PolyReserved = static_cast<Byte>(R[42]);
                 const Integer Last = Get<SmallInt>(R, 43);
                 if (Last < -1 || Last >= MaxPolySegmentRecords)
                     In.Fail(What + ": last vertex index " + platform::IntToStr(Last) + " outside -1 to 500");
@@ -1057,16 +1048,9 @@ public:
                 const std::string_view B = In.Take(Count * VertexSize, What);
                 TPolySegmentArray Segments{};
                 for (std::size_t I = 0; I < Count; ++I) {
-                    TPolySegment& S = Segments[I];
-                    const std::string_view E = B.substr(I * VertexSize, VertexSize);
-                    S.Kind = E[0] == PolySegmentArc ? PolySegmentArc : PolySegmentLine;
-                    S.Vx = Get<Integer>(E, 1);
-                    S.Vy = Get<Integer>(E, 5);
-                    S.Cx = Get<Integer>(E, 9);
-                    S.Cy = Get<Integer>(E, 13);
-                    S.R = Get<Integer>(E, 17);
-                    S.StartAngle = GetReal(E, 21);
-                    S.EndAngle = GetReal(E, 27);
+                    TUnpackIO F{V, B.substr(I * VertexSize, VertexSize)};
+                    VertexFields(F, Segments[I]);
+                    if (Segments[I].Kind != PolySegmentArc) Segments[I].Kind = PolySegmentLine;
                 }
                 if (Count > 1) O->SetSegments(std::span<const TPolySegment>(Segments.data(), Count), Last);
                 Keep(Id, std::move(O)).NetIndex = Net;
@@ -1075,14 +1059,13 @@ public:
             case eDimensionObject: {
                 const std::string_view R = In.Take(Fixed, What);
                 auto D = CreateDimensionOfKind(dkOriginal);
+                D->FreeAllPrimitives();
+                D->SetBoard(&Board);
                 auto& O = static_cast<TOriginalDimension&>(*D);
-                O.FreeAllPrimitives();
-                O.SetBoard(&Board);
-                UnpackGroupHead(V, O, R);
-                Coord* Fields[8] = {&O.X, &O.Y, &O.SecondX, &O.SecondY, &O.Height, &O.LineWidth, &O.TextHeight, &O.TextWidth};
-                for (int I = 0; I < 8; ++I) *Fields[I] = Get<Integer>(R, 23 + 4 * static_cast<std::size_t>(I));
-                O.Font = static_cast<decltype(O.Font)>(Get<SmallInt>(R, 55));
-                O.Style = static_cast<Byte>(R[59]) <= dsBrackets ? static_cast<Byte>(R[59]) : dsNormal;
+                TUnpackIO F{V, R};
+                GroupHeadFields(F, O);
+                Fields(F, O);
+                if (O.Style > dsBrackets) O.Style = dsNormal;
                 Keep(Id, std::move(D));
                 return;
             }
@@ -1091,12 +1074,10 @@ public:
                 auto O = std::make_unique<TCoordinate>();
                 O->FreeAllPrimitives();
                 O->SetBoard(&Board);
-                UnpackGroupHead(V, *O, R);
-                Coord* Fields[6] = {&O->X, &O->Y, &O->Size, &O->LineWidth, &O->TextHeight, &O->TextWidth};
-                for (int I = 0; I < 6; ++I) *Fields[I] = Get<Integer>(R, 23 + 4 * static_cast<std::size_t>(I));
-                O->Font = static_cast<Word>(Get<SmallInt>(R, 47));
-                O->Style = static_cast<Byte>(R[51]) <= csUnitInBrackets ? static_cast<Byte>(R[51]) : csUnitInBrackets;
-                O->Rotation = GetReal(R, 52);
+                TUnpackIO F{V, R};
+                GroupHeadFields(F, *O);
+                Fields(F, *O);
+                if (O->Style > csUnitInBrackets) O->Style = csUnitInBrackets;
                 Keep(Id, std::move(O));
                 return;
             }
