@@ -977,6 +977,14 @@ public:
     }
 
     TReadObject& Keep(TObjectId Id, std::unique_ptr<TPrimitive> P) {
+        // Every board object lies on a layer 1 to 75; the board would hold one on any other
+        // layer in none of its lists.
+        const bool TextRecord = Id == eClassObject || Id == eFromToObject || Id == eRuleObject ||
+                                (Id == eNetObject && V.Number == 4);
+        if (!TextRecord && (P->Layer < 1 || P->Layer > LastObjectLayer))
+            throw EBoardFileError(std::string(File) + ": " + RecordName(SectionNameOfObjectId(Id), static_cast<Integer>(Lists[Id].size())) +
+                                  ": the object lies on layer " + platform::IntToStr(P->Layer) +
+                                  ", which holds no board objects");
         TReadObject R;
         R.Object = P.get();
         R.Owned = std::move(P);

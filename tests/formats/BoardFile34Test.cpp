@@ -351,6 +351,7 @@ TEST_F(BoardFile34Test, DamagedFilesFailTheLoadWithTheBoardUnchanged) {
         {"a record size too small", [&](std::string& S) { S[At("Pads") + 256] = 10; S[At("Pads") + 257] = 0; }, "are needed"},
         {"a vertex index beyond 500", [&](std::string& S) { S[At("Polygons") + 266 + 43] = '\x58'; S[At("Polygons") + 266 + 44] = 2; },
          "outside -1 to 500"},
+        {"a polygon on no layer", [&](std::string& S) { S[At("Polygons") + 266 + 2] = 0; }, "holds no board objects"},
         {"a pad name longer than 20", [&](std::string& S) { S[At("Pads") + 266 + 19 + 39] = 30; }, "at most 20"},
         {"a file cut short", [&](std::string& S) { S.resize(At("Tracks") + 300); }, "do not fit"},
     };
