@@ -1,5 +1,5 @@
-// Load and save of a generated board of 200,000 primitives in the version-5 binary file and in
-// the ASCII file, as bytes of file per second each way. The board holds tracks, arcs, vias,
+// Load and save of a generated board of 200,000 primitives in the version-5 and version-4 binary
+// files and in the ASCII file, as bytes of file per second each way. The board holds tracks, arcs, vias,
 // pads, fills and texts in a few hundred nets; the records carry whatever keys the parameter
 // tables hold.
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "formats/AsciiBoardFile.h"
+#include "formats/BoardFile34.h"
 #include "formats/BoardFile5.h"
 #include "formats/Parameters_Abstract.h"
 #include "model/board/Boardobj.h"
@@ -111,6 +112,24 @@ void BM_LoadBinaryV5(benchmark::State& State) {
     SetFileBytes(State, File);
 }
 BENCHMARK(BM_LoadBinaryV5)->Unit(benchmark::kMillisecond);
+
+void BM_SaveBinaryV4(benchmark::State& State) {
+    const std::string File = Bench().Folder + "/board4.pcb";
+    for (auto _ : State) SaveBoardAsBinaryV4(File, Bench().Board);
+    SetFileBytes(State, File);
+}
+BENCHMARK(BM_SaveBinaryV4)->Unit(benchmark::kMillisecond);
+
+void BM_LoadBinaryV4(benchmark::State& State) {
+    const std::string File = Bench().Folder + "/board4load.pcb";
+    SaveBoardAsBinaryV4(File, Bench().Board);
+    for (auto _ : State) {
+        TBoard Back;
+        benchmark::DoNotOptimize(LoadBoardFromBinaryV4(File, Back));
+    }
+    SetFileBytes(State, File);
+}
+BENCHMARK(BM_LoadBinaryV4)->Unit(benchmark::kMillisecond);
 
 void BM_SaveAscii(benchmark::State& State) {
     const std::string File = Bench().Folder + "/board.txt";

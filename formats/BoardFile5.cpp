@@ -463,7 +463,7 @@ public:
                 Pending.References = {
                     {Get16(R, 0), Get32(R, 2)}, {Get16(R, 6), Get32(R, 8)}, {eRuleObject, Get32(R, 12)}};
                 Pending.Head.Net = 0;
-                Descriptions.push_back(GetShortField(R, 16));
+                Pending.Description = GetShortField(R, 16);
                 Objects.push_back(std::move(Pending));
                 return;
             }
@@ -472,7 +472,6 @@ public:
     }
 
     TObjectId Id;
-    std::vector<std::string> Descriptions;  // of the violations, in read order
 };
 
 }  // namespace
@@ -655,44 +654,56 @@ void TPCBBinaryFile::NumberObjects() {
         AllObjects, ObjectLayers(), 0);
 }
 
-namespace {
-
-TPrimitive* OwnerAt(const TStructuredStorageFile& F, TObjectId Id, Integer Index) {
-    return Index < 0 ? nullptr : F.FindObject(Id, Index);
-}
-
-}  // namespace
-
 void TPCBBinaryFile::ResolveReferences() {
-    Integer Total = 0;
-    for (auto& S : Sections) Total += static_cast<Integer>(S->Objects.size());
-    PercentBegin("Rebuilding connectivity database...");
-    PercentSetTotal(Total);
-    auto Done = platform::ScopeExit([] { PercentEnd(); });
-
     TDeferredRecords& D = Deferred;
     if (D.HasBoard) ParameterRecordServices().ReadParameters(*Board, D.Board, 5);
     if (D.HasPlacer)
         if (TAbstractOptions* O = Board->GetPlacerOptions()) O->ReadParameters(Board->IsImperialUnits(), D.Placer);
     if (D.HasDRC)
         if (TAbstractOptions* O = Board->GetDRCOptions()) O->ReadParameters(Board->IsImperialUnits(), D.DRC);
+    ResolveReadObjects(
+        *Board,
+        [this](Integer Id) -> std::vector<TReadObject>* {
+            TSection* S = FindSection(SectionNameOfObjectId(Id));
+            return S ? &S->Objects : nullptr;
+        },
+        DimensionReferencesInvalid);
+}
+
+namespace {
+
+TPrimitive* OwnerAt(const TReadObjectLists& ObjectsOf, Integer Id, Integer Index) {
+    if (Index < 0) return nullptr;
+    const std::vector<TReadObject>* List = ObjectsOf(Id);
+    if (!List || static_cast<std::size_t>(Index) >= List->size()) return nullptr;
+    return (*List)[static_cast<std::size_t>(Index)].Object;
+}
+
+}  // namespace
+
+void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ObjectsOf, bool& DimensionReferencesInvalid) {
+    TBoard* Board = &TheBoard;
+    Integer Total = 0;
+    for (Integer Id = 1; Id <= 17; ++Id)
+        if (const std::vector<TReadObject>* L = ObjectsOf(Id)) Total += static_cast<Integer>(L->size());
+    PercentBegin("Rebuilding connectivity database...");
+    PercentSetTotal(Total);
+    auto Done = platform::ScopeExit([] { PercentEnd(); });
 
     for (TObjectId Id : {eConnectionObject, eRuleObject, eFromToObject, eEmbeddedObject, eArcObject, ePadObject,
                          eViaObject, eTrackObject, eTextObject, eFillObject, eDimensionObject, eCoordinateObject,
                          eNetObject, eComponentObject, eClassObject, ePolyObject, eViolationObject}) {
-        auto* S = static_cast<TPrimitivesSection*>(FindSection(SectionNames[Id]));
-        if (!S) continue;
-        std::size_t ViolationNumber = 0;
-        for (TReadObject& R : S->Objects) {
+        std::vector<TReadObject>* List = ObjectsOf(Id);
+        if (!List) continue;
+        for (TReadObject& R : *List) {
             PercentStep();
             if (Id == eViolationObject) {
-                const std::size_t N = ViolationNumber++;
-                TPrimitive* Rule = OwnerAt(*this, eRuleObject, R.References[2].SaveIndex);
+                TPrimitive* Rule = OwnerAt(ObjectsOf, eRuleObject, R.References[2].SaveIndex);
                 if (!Rule) continue;  // a violation without its rule is not kept
                 auto V = std::make_unique<TViolation>(
-                    Rule, OwnerAt(*this, R.References[0].ObjectId, R.References[0].SaveIndex),
-                    OwnerAt(*this, R.References[1].ObjectId, R.References[1].SaveIndex));
-                V->SetDescriptionText(S->Descriptions[N]);
+                    Rule, OwnerAt(ObjectsOf, R.References[0].ObjectId, R.References[0].SaveIndex),
+                    OwnerAt(ObjectsOf, R.References[1].ObjectId, R.References[1].SaveIndex));
+                V->SetDescriptionText(R.Description);
                 V->SetBoard(Board);
                 R.Object = V.get();
                 Board->AddPrimitive(V.release());
@@ -703,13 +714,13 @@ void TPCBBinaryFile::ResolveReferences() {
             bool KeptByComponent = false;
             if (P->ObjectId >= eArcObject && P->ObjectId <= eConnectionObject) {
                 ClearOwnerLinks(*P);
-                if (auto* Net = static_cast<TGroup*>(OwnerAt(*this, eNetObject, R.Head.Net))) Net->AddPrimitive(P);
+                if (auto* Net = static_cast<TGroup*>(OwnerAt(ObjectsOf, eNetObject, R.Head.Net))) Net->AddPrimitive(P);
                 if (R.Head.Polygon == -2) {
                     if (TBoardOutline* O = Board->BoardOutline.get()) O->AddPrimitive(P);
-                } else if (auto* Poly = static_cast<TGroup*>(OwnerAt(*this, ePolyObject, R.Head.Polygon))) {
+                } else if (auto* Poly = static_cast<TGroup*>(OwnerAt(ObjectsOf, ePolyObject, R.Head.Polygon))) {
                     Poly->AddPrimitive(P);
                 }
-                if (auto* Comp = static_cast<TComp*>(OwnerAt(*this, eComponentObject, R.Head.Component))) {
+                if (auto* Comp = static_cast<TComp*>(OwnerAt(ObjectsOf, eComponentObject, R.Head.Component))) {
                     if (P->ObjectId == eTextObject && (R.Head.Designator || R.Head.Comment)) {
                         // The component keeps its own text objects: the one read gives them
                         // its fields and is freed.
@@ -723,9 +734,9 @@ void TPCBBinaryFile::ResolveReferences() {
                         Comp->AddPrimitive(P);
                     }
                 }
-                if (auto* Dim = static_cast<TGroup*>(OwnerAt(*this, eDimensionObject, R.Head.Dimension)))
+                if (auto* Dim = static_cast<TGroup*>(OwnerAt(ObjectsOf, eDimensionObject, R.Head.Dimension)))
                     Dim->AddPrimitive(P);
-                if (auto* Coord = static_cast<TGroup*>(OwnerAt(*this, eCoordinateObject, R.Head.Coordinate)))
+                if (auto* Coord = static_cast<TGroup*>(OwnerAt(ObjectsOf, eCoordinateObject, R.Head.Coordinate)))
                     Coord->AddPrimitive(P);
                 if (KeptByComponent) {
                     R.Object = nullptr;
@@ -733,7 +744,7 @@ void TPCBBinaryFile::ResolveReferences() {
                     continue;
                 }
             } else if (P->ObjectId == ePolyObject) {
-                P->Net = static_cast<TNet*>(OwnerAt(*this, eNetObject, R.NetIndex));
+                P->Net = static_cast<TNet*>(OwnerAt(ObjectsOf, eNetObject, R.NetIndex));
             } else if (P->ObjectId == eDimensionObject) {
                 auto* Dim = static_cast<TDimension*>(P);
                 if (Dim->DimensionKind != dkOriginal) {
@@ -741,7 +752,7 @@ void TPCBBinaryFile::ResolveReferences() {
                     for (std::size_t I = 0; I < R.References.size(); ++I) {
                         const TSavedReference& Ref = R.References[I];
                         TPrimitive* Target = Ref.ObjectId >= 0 && Ref.ObjectId <= 21 && Ref.SaveIndex >= 0
-                                                 ? FindObject(Ref.ObjectId, Ref.SaveIndex)
+                                                 ? OwnerAt(ObjectsOf, Ref.ObjectId, Ref.SaveIndex)
                                                  : nullptr;
                         if (Target && !Dim->CanReference(Target)) Target = nullptr;
                         if (!Target && Ref.SaveIndex >= 0) Ok = false;

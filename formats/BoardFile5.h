@@ -14,6 +14,7 @@
 // aborted load (Esc) leaves the board unchanged too and answers false.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,7 +55,18 @@ struct TReadObject {
     TPrimitiveHead Head;
     Integer NetIndex = -1;  // a polygon's "Net" key
     std::vector<TSavedReference> References;  // a dimension's saved references
+    std::string Description;  // a violation's
 };
+
+// The objects read from the section of an object id 1 to 17, in read order; nil when the file
+// has no such section.
+using TReadObjectLists = std::function<std::vector<TReadObject>*(Integer ObjectId)>;
+
+// Turns the owner numbers read into links and hands every object to the board and its owners:
+// the sections in resolution order, a number naming no object leaving the link empty, a text
+// marked as its component's designator or comment becoming that text, a violation without its
+// rule dropped. Sets DimensionReferencesInvalid when a dimension lost a reference.
+void ResolveReadObjects(TBoard& Board, const TReadObjectLists& ObjectsOf, bool& DimensionReferencesInvalid);
 
 class TSection {
 public:

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "formats/AsciiBoardFile.h"
+#include "formats/BoardFile34.h"
 #include "formats/BoardFile5.h"
 #include "services/formats/BoardFileServices.h"
 
@@ -16,8 +17,8 @@ public:
         switch (Format) {
             case TBoardFileFormat::BinaryV5: return IsBinaryV5BoardFile(FileName);
             case TBoardFileFormat::Ascii: return IsAsciiBoardFile(FileName);
-            case TBoardFileFormat::BinaryV3:
-            case TBoardFileFormat::BinaryV4: return false;
+            case TBoardFileFormat::BinaryV3: return IsBinaryV3BoardFile(FileName);
+            case TBoardFileFormat::BinaryV4: return IsBinaryV4BoardFile(FileName);
         }
         return false;
     }
@@ -27,8 +28,9 @@ public:
             switch (Format) {
                 case TBoardFileFormat::BinaryV5: return LoadBoardFromBinaryV5(FileName, Board);
                 case TBoardFileFormat::Ascii: return LoadBoardFromAscii(FileName, Board);
-                case TBoardFileFormat::BinaryV3:
-                case TBoardFileFormat::BinaryV4: return NotAvailable("Reading version-3 and version-4 board files");
+                // The older readers tell the user themselves why a read failed.
+                case TBoardFileFormat::BinaryV3: return LoadBoardFromBinaryV3(FileName, Board);
+                case TBoardFileFormat::BinaryV4: return LoadBoardFromBinaryV4(FileName, Board);
             }
         } catch (const std::exception& E) {
             Message = "File Error - Failed to load " + FileName + "\r" + E.what();
@@ -42,8 +44,9 @@ public:
             switch (Format) {
                 case TBoardFileFormat::BinaryV5: SaveBoardAsBinaryV5(FileName, Board); return true;
                 case TBoardFileFormat::Ascii: SaveBoardAsAscii(FileName, Board); return true;
-                case TBoardFileFormat::BinaryV3:
-                case TBoardFileFormat::BinaryV4: return NotAvailable("Writing version-3 and version-4 board files");
+                // A No to the layer question writes nothing and says nothing more.
+                case TBoardFileFormat::BinaryV3: return SaveBoardAsBinaryV3(FileName, Board);
+                case TBoardFileFormat::BinaryV4: SaveBoardAsBinaryV4(FileName, Board); return true;
             }
         } catch (const std::exception& E) {
             Message = "File Error - Failed to save " + FileName + "\r" + E.what();

@@ -241,6 +241,8 @@ void ParameterRecordSeeds() {
              "|KIND2=0|VX2=100mil|VY2=100mil\r|RECORD=Board|LAYERPAIR0LOW=TOP|LAYERPAIR0HIGH=MID1" +
              "|LAYERPAIR0DRILLGUIDE=TRUE|MECHPAIR0L1=MECHANICAL1|MECHPAIR0L2=MECHANICAL2\r|RECORD=Board" +
              "|TOGGLELAYERS=101|PLACEMARKERX1=5mil");
+}
+
 // ---- Board files -----------------------------------------------------------------------------
 
 void PutBytes(IStorage* S, const char16_t* Name, const std::string& Bytes) {
@@ -308,6 +310,98 @@ void BoardSeeds() {
     Seed(A, "old.txt", "|RECORD=Board|VERSION=4.00\n|RECORD=Rule|RULEKIND=0\n|RECORD=Fromto|NAME=a\n");
 }
 
+// ---- Chained-section files of versions 3 and 4 --------------------------------------------
+
+std::string SectionHeader(const std::string& Name, std::uint16_t RecordSize, std::int32_t Count) {
+    std::string H(266, '\0');
+    H[0] = static_cast<char>(Name.size());
+    std::memcpy(&H[1], Name.data(), Name.size());
+    H[256] = static_cast<char>(RecordSize & 0xFF);
+    H[257] = static_cast<char>(RecordSize >> 8);
+    Set32(H, 258, static_cast<std::uint32_t>(Count));
+    return H;
+}
+
+std::string TextRecord(std::uint16_t Tag, const std::string& Text) {
+    std::string R(4, '\0');
+    R[0] = static_cast<char>(Tag & 0xFF);
+    R[1] = static_cast<char>(Tag >> 8);
+    const auto L = static_cast<std::uint16_t>(Text.size() + 1);
+    R[2] = static_cast<char>(L & 0xFF);
+    R[3] = static_cast<char>(L >> 8);
+    return R + Text + std::string(1, '\0');
+}
+
+struct TChainSection {
+    std::string Name;
+    std::uint16_t RecordSize;
+    std::int32_t Count;
+    std::string Records;
+};
+
+// The sections back to back, each header pointing at the next.
+std::string Chain(const std::vector<TChainSection>& Sections) {
+    std::string B;
+    std::size_t Last = std::string::npos;
+    for (const TChainSection& S : Sections) {
+        if (Last != std::string::npos) Set32(B, Last + 262, static_cast<std::uint32_t>(B.size()));
+        Last = B.size();
+        B += SectionHeader(S.Name, S.RecordSize, S.Count) + S.Records;
+    }
+    return B;
+}
+
+// A track record: the head (Head bytes, owner numbers -1 but the net) and the corners.
+std::string OldTrack(std::size_t Head, std::size_t Size, std::int16_t Net) {
+    std::string R(Size, '\0');
+    R[2] = 1;
+    R[3] = 1;
+    for (std::size_t I = 4; I < Head; ++I) R[I] = static_cast<char>(0xFF);
+    if (Head == 19)
+        for (std::size_t I = 6; I < 11; ++I) R[I] = 0;
+    R[4] = static_cast<char>(Net & 0xFF);
+    R[5] = static_cast<char>((Net >> 8) & 0xFF);
+    Set32(R, Head + 8, 100000);
+    Set32(R, Head + 16, 10000);
+    return R;
+}
+
+void ChainedSeeds() {
+    for (int Version : {4, 3}) {
+        const std::string F = Version == 4 ? "fuzz_board_file4" : "fuzz_board_file3";
+        const std::string Kind = Version == 4 ? "PCB 4.0 Binary File" : "PCB 3.0 Binary File";
+        const std::size_t Head = Version == 4 ? 19 : 14;
+        const std::uint16_t TrackSize = Version == 4 ? 41 : 38;
+        std::vector<TChainSection> Board = {{Kind, 4, 1, TextRecord(0, "|RECORD=Board|VERSION=4.00")},
+                                            {"Design Rule Checker Options", 4, 1, TextRecord(0, "|ONLINEDRC=TRUE")}};
+        Seed(F, "empty.pcb", Chain(Board));
+        std::vector<TChainSection> Full = Board;
+        if (Version == 4)
+            Full.push_back({"Nets", 4, 1, TextRecord(0, "|NAME=GND")});
+        else {
+            std::string Net(49, '\0');
+            Net[27] = 3;
+            std::memcpy(&Net[28], "GND", 3);
+            Full.push_back({"Nets", 49, 1, Net});
+        }
+        std::string Poly(45, '\0');
+        Poly[23] = 0;
+        Poly[43] = 2;  // three vertices
+        Full.push_back({"Polygons", 45, 1, Poly + std::string(3 * 33, '\0')});
+        Full.push_back({"Rules", 4, 1, TextRecord(0, "|RULEKIND=Clearance|SCOPE1COUNT=1|SCOPE1_0_KIND=Net|SCOPE1_0_VALUE=GND")});
+        Full.push_back({"Tracks", TrackSize, 2, OldTrack(Head, TrackSize, 0) + OldTrack(Head, TrackSize, -1)});
+        Full.push_back({"Violations", 272, 0, ""});
+        Seed(F, "board.pcb", Chain(Full));
+        std::string Back = Chain(Full);
+        Set32(Back, 266 + Board[0].Records.size() + 262, 0);  // the second header points at the first
+        Seed(F, "cycle.pcb", Back);
+        const std::string Lib = Version == 4 ? "PCB 4.0 Binary Library File" : "PCB 3.0 Binary Library File";
+        Seed(F, "library.lib",
+             Chain({{Lib, 4, 1, TextRecord(0, "|VERSION=1")},
+                    {"DIP14", 4, 2, TextRecord(2, "|NAME=1|X=0mil|Y=0mil") + TextRecord(4, "|X1=0mil|X2=10mil")}}));
+    }
+}
+
 }  // namespace
 
 int main(int Argc, char** Argv) {
@@ -325,6 +419,7 @@ int main(int Argc, char** Argv) {
     RegistrySeeds();
     ParameterRecordSeeds();
     BoardSeeds();
+    ChainedSeeds();
     std::error_code Ec;
     std::filesystem::remove_all(Scratch, Ec);
     return 0;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "formats/Records34.h"
 #include "formats/BoardFileUnit.h"
 #include "formats/DefaultPrimitives.h"
 #include "formats/FileCache.h"
@@ -192,6 +193,7 @@ void InitModuleUnits() {
     InstallParameterServices(&PcbParameterServices());
     InstallParameterRecordUnit();
     InstallVersion5Records();
+    InstallVersion34Records();
     // Components load their footprints from library files, through the file cache for files
     // of the host's file system.
     InstallHostFileUnit();
@@ -298,6 +300,7 @@ void FinalizeModuleUnits() {
     ResetViewManagers();
     FreeObjectCache();
     FreePreferenceUnit();
+    RemoveVersion34Records();
     RemoveVersion5Records();
     FreeDefaultPrimitives();
     ResetBoardFileUnit();
