@@ -5,7 +5,7 @@
 #include "formats/AsciiBoardFile.h"
 #include "formats/BoardFile5.h"
 #include "formats/Plugins.h"
-#include "formats/SaveFormat.h"
+#include "setup/dialogs/ConfirmFileFormat.h"
 #include "services/formats/BoardFileServices.h"
 
 namespace trazelle {

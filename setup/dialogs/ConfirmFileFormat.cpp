@@ -1,4 +1,4 @@
-#include "formats/SaveFormat.h"
+#include "setup/dialogs/ConfirmFileFormat.h"
 
 #include "model/board/Boardobj.h"
 #include "platform/core/Text.h"

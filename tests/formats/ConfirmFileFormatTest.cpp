@@ -1,6 +1,6 @@
 // The save-format question: when it is asked, what the board and library forms offer, and the
 // kind that each answer gives.
-#include "formats/SaveFormat.h"
+#include "setup/dialogs/ConfirmFileFormat.h"
 
 #include "model/board/Boardobj.h"
 #include "platform/gui/Modal.h"
@@ -19,14 +19,14 @@ public:
     std::string GetFileName() const override { return "C:\\x.lib"; }
 };
 
-class SaveFormatTest : public ::testing::Test {
+class ConfirmFileFormatTest : public ::testing::Test {
 protected:
-    SaveFormatTest() { platform::TModalScript::Instance().Reset(); }
-    ~SaveFormatTest() override { platform::TModalScript::Instance().Reset(); }
+    ConfirmFileFormatTest() { platform::TModalScript::Instance().Reset(); }
+    ~ConfirmFileFormatTest() override { platform::TModalScript::Instance().Reset(); }
     static const std::vector<platform::TModalFormRecord>& Shown() { return platform::TModalScript::Instance().Shown(); }
 };
 
-TEST_F(SaveFormatTest, AskedOnlyForBinaryKindOfABoardFromAnotherFormat) {
+TEST_F(ConfirmFileFormatTest, AskedOnlyForBinaryKindOfABoardFromAnotherFormat) {
     TBoard Board;
     Board.FileHeader = "PCB 5.0 Binary File";
     std::string Kind = "Binary";
@@ -39,7 +39,7 @@ TEST_F(SaveFormatTest, AskedOnlyForBinaryKindOfABoardFromAnotherFormat) {
     EXPECT_TRUE(Shown().empty());
 }
 
-TEST_F(SaveFormatTest, BoardAnswersGiveTheirKinds) {
+TEST_F(ConfirmFileFormatTest, BoardAnswersGiveTheirKinds) {
     const struct {
         const char* Button;  // the radio button checked before OK; empty: as preselected
         const char* Kind;
@@ -63,7 +63,7 @@ TEST_F(SaveFormatTest, BoardAnswersGiveTheirKinds) {
     EXPECT_EQ(First.Value("Binary4RB"), "1");
 }
 
-TEST_F(SaveFormatTest, CancelKeepsKindAndFileHeader) {
+TEST_F(ConfirmFileFormatTest, CancelKeepsKindAndFileHeader) {
     TBoard Board;
     Board.FileHeader = "PCB 3.0 Binary File";
     platform::TModalScript::Instance().PressButton("ConfirmFileFormatForm", "CancelButton");
@@ -73,7 +73,7 @@ TEST_F(SaveFormatTest, CancelKeepsKindAndFileHeader) {
     EXPECT_EQ(Board.FileHeader, "PCB 3.0 Binary File");
 }
 
-TEST_F(SaveFormatTest, LibraryOffersLibraryFormatsWithoutAscii) {
+TEST_F(ConfirmFileFormatTest, LibraryOffersLibraryFormatsWithoutAscii) {
     TLibraryDocument Document;
     TBoard Board(&Document);
     Board.FileHeader = "PCB 4.0 Library File";

@@ -1,6 +1,7 @@
 // The question in which format to save a board or library that was read from an older or
 // other format when the user saves it with the generic kind "Binary". The answer becomes the
-// save kind and the board's file-kind text.
+// save kind and the board's file-kind text. A form of the module's own, kept with the other
+// dialogs above the file formats, which ask it when a save begins.
 //
 //     std::string Kind = "Binary";
 //     if (!RunConfirmFileFormatDialog(Board, Kind)) return false;   // cancelled
