@@ -460,10 +460,11 @@ namespace {
 // The characters of the continuation records of a text of length L.
 std::string ContinuationText(std::size_t& At, Integer L,
                              const std::function<const unsigned char*(std::size_t)>& RecordAt) {
-    const std::size_t Count = static_cast<std::size_t>(std::max<Integer>(L, 0)) / Rec32 + 1;
+    // A negative length (a damaged record) counts as none.
+    const auto Length = static_cast<std::size_t>(std::max<Integer>(L, 0));
     std::string Chars;
-    for (std::size_t I = 0; I < Count; ++I) Chars += ZeroEnded(RecordAt(At++), Rec32);
-    if (Chars.size() > static_cast<std::size_t>(std::max<Integer>(L, 0))) Chars.resize(static_cast<std::size_t>(L));
+    for (std::size_t I = 0; I < Length / Rec32 + 1; ++I) Chars += ZeroEnded(RecordAt(At++), Rec32);
+    if (Chars.size() > Length) Chars.resize(Length);
     return Chars;
 }
 

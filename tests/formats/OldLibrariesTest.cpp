@@ -287,6 +287,20 @@ TEST_F(OldLibrariesTest, TwentyEightByteLayoutAsksAndWritesTheChosenFile) {
     EXPECT_EQ(Library->Count(), 1);
 }
 
+// Found by the fuzzer: a text whose stored length is negative reads as an empty text.
+TEST_F(OldLibrariesTest, NegativeTextLengthReadsAsEmptyText) {
+    TOldLibraryImage I(32, "MARVEK PCBLIB 20");
+    I.Bytes(1, 0, "T");
+    I.I16(1, 12, 1);
+    I.I32(1, 14, 501);
+    I.Byte(501, 0, 6), I.I32(501, 24, -5), I.Bytes(502, 0, "XYZ");
+    ASSERT_TRUE(Load(Write("negative.lib", I.Data()))) << LastBox();
+    ASSERT_EQ(Library->Count(), 1);
+    const auto C = Children(*Library->At(0));
+    ASSERT_EQ(C.size(), 1u);
+    EXPECT_EQ(dynamic_cast<TText*>(C[0])->GetText(), "");
+}
+
 TEST_F(OldLibrariesTest, UnreadableFilesLoadNothingAndSayWhy) {
     TOldLibraryImage Damaged(32, "MARVEK PCBLIB 30");
     Damaged.Bytes(1, 0, "OK");
