@@ -5,6 +5,8 @@
 #include "formats/AsciiBoardFile.h"
 #include "formats/BoardFile34.h"
 #include "formats/BoardFile5.h"
+#include "formats/Plugins.h"
+#include "setup/dialogs/ConfirmFileFormat.h"
 #include "services/formats/BoardFileServices.h"
 
 namespace trazelle {
@@ -54,6 +56,21 @@ public:
         }
         return false;
     }
+
+    std::string ChooseImporterForFile(const std::string& FileName) override {
+        return trazelle::ChooseImporterForFile(FileName);
+    }
+    bool ImportWithPlugin(TBoard& Board, const std::string& Importer, const std::string& FileName) override {
+        Message.clear();
+        return trazelle::ImportWithPlugin(Board, Importer, FileName, Message);
+    }
+    bool ExportWithPlugin(TBoard& Board, const std::string& Kind, const std::string& FileName) override {
+        Message.clear();
+        return trazelle::ExportWithPlugin(Board, Kind, FileName, Message);
+    }
+    bool ConfirmFileFormat(TBoard& Board, std::string& Kind) override {
+        return RunConfirmFileFormatDialog(Board, Kind);
+    }
 };
 
 TBoardFileUnit Unit;
@@ -63,6 +80,7 @@ TBoardFileUnit Unit;
 void InstallBoardFileUnit() { InstallBoardFileServices(&Unit); }
 void ResetBoardFileUnit() {
     if (&BoardFileServices() == &Unit) ResetBoardFileServices();
+    ResetPluginLists();
 }
 
 }  // namespace trazelle

@@ -18,6 +18,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
+#include "tests/formats/OldLibraryImages.h"
 
 using namespace platform;
 
@@ -400,6 +401,37 @@ void ChainedSeeds() {
              Chain({{Lib, 4, 1, TextRecord(0, "|VERSION=1")},
                     {"DIP14", 4, 2, TextRecord(2, "|NAME=1|X=0mil|Y=0mil") + TextRecord(4, "|X1=0mil|X2=10mil")}}));
     }
+// The older library generations, one small file of each layout.
+void OldLibrarySeeds() {
+    using trazelle::test::TOldLibraryImage;
+    const char* F = "fuzz_old_library";
+    TOldLibraryImage L32(32, "MARVEK PCBLIB 20");
+    L32.Bytes(1, 0, "DIP8");
+    L32.I16(1, 12, 3);
+    L32.I32(1, 14, 501);
+    L32.Byte(501, 0, 5), L32.I32(501, 12, 100000), L32.I32(501, 20, 10000);
+    L32.Byte(502, 0, 6), L32.I32(502, 24, 40), L32.Bytes(503, 0, "TEXT");
+    L32.Byte(505, 0, 9), L32.Byte(505, 2, 1), L32.ShortString(506, 0, "1"), L32.Byte(507, 1, 1);
+    L32.Reserve(509);
+    Seed(F, "pcblib20.lib", L32.Data());
+    TOldLibraryImage L16(16, "");
+    L16.ShortString(0, 2, "PCB 4 LIBRARY");
+    L16.ShortString(1, 2, "CAP");
+    L16.I16(1, 18, 3);
+    L16.I16(1, 20, 401);
+    L16.Byte(401, 1, 1), L16.Byte(401, 8, 5);
+    L16.Byte(402, 1, 3), L16.I16(402, 6, 60), L16.Byte(402, 12, 3), L16.ShortString(403, 2, "1");
+    L16.Byte(404, 1, 6), L16.ShortString(405, 2, "C1");
+    L16.Reserve(406);
+    Seed(F, "pcb4.lib", L16.Data());
+    TOldLibraryImage L28(28, "MARVEK PCBLIB 10");
+    L28.Bytes(1, 0, "RES");
+    L28.I16(1, 12, 2);
+    L28.I16(1, 14, 501);
+    L28.Byte(501, 0, 3), L28.I32(501, 12, 60), L28.ShortString(502, 0, "1");
+    L28.Byte(503, 0, 8), L28.Byte(503, 24, 3);
+    L28.Reserve(504);
+    Seed(F, "pcblib10.lib", L28.Data());
 }
 
 }  // namespace
@@ -420,6 +452,7 @@ int main(int Argc, char** Argv) {
     ParameterRecordSeeds();
     BoardSeeds();
     ChainedSeeds();
+    OldLibrarySeeds();
     std::error_code Ec;
     std::filesystem::remove_all(Scratch, Ec);
     return 0;

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <system_error>
 
@@ -175,7 +174,8 @@ bool IsUsableFileName(std::string& Name) {
     Name = platform::Trim(Name);
     if (LocateFile(Name)) return true;
     if (Name.empty() || Name.find_first_of("*? \"/;|,=") != std::string::npos) return false;
-    if (Name.find('.') != Name.rfind('.')) return false;
+    // Names with several dots ("board.rev2.pcb") are ordinary names; the folder must exist, and
+    // the process's current folder is left alone (other code resolves names against it).
     std::string Folder;
     ClientExtractFileDir(Name, Folder);
     if (!Folder.empty()) {
@@ -183,9 +183,6 @@ bool IsUsableFileName(std::string& Name) {
         if (Folder.size() > 1 && Folder.back() == '\\' && !DriveRoot) Folder.pop_back();
         std::string Posix;
         if (!platform::FindExistingPath(Folder, Posix) || !platform::DirectoryExists(Folder)) return false;
-        std::error_code Error;
-        std::filesystem::current_path(Posix, Error);
-        if (Error) return false;
     }
     std::string FilePart;
     ClientExtractFileName(Name, FilePart);

@@ -45,8 +45,8 @@ std::string InHostSystemFolder(std::string_view Name);
 // and the answer is true; otherwise Name stays as it was.
 bool LocateFile(std::string& Name);
 // Whether a file of that name exists (Name then holds the found path) or could be created:
-// no wildcard, blank or separator characters, at most one ".", and a folder that exists;
-// that folder becomes the process's current folder.
+// no wildcard, blank or separator characters, and a folder that exists. The current folder
+// is not changed.
 bool IsUsableFileName(std::string& Name);
 
 }  // namespace trazelle

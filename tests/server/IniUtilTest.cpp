@@ -131,12 +131,15 @@ TEST_F(IniUtil, WithoutTheHostNothingIsFound) {
 TEST_F(IniUtil, UsableFileNames) {
     BindClientApi(FakeHostExport);
     const std::filesystem::path Saved = std::filesystem::current_path();
-    std::string Name = Folder + "\\NEW.PCB";
-    EXPECT_TRUE(IsUsableFileName(Name));
-    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(platform::ToPosixPath(Folder)));
-    std::filesystem::current_path(Saved);
+    // A new name in an existing folder, also with two dots; the current folder stays.
+    for (const std::string& Good : {Folder + "\\NEW.PCB", Folder + "\\NEW.REV2.PCB"}) {
+        std::string N = Good;
+        EXPECT_TRUE(IsUsableFileName(N)) << Good;
+    }
+    EXPECT_EQ(std::filesystem::current_path(), Saved);
 
-    for (const std::string& Bad : {Folder + "\\A.B.PCB", Folder + "\\A?.PCB", Folder + "\\A B.PCB", std::string(""),
+    std::string Name;
+    for (const std::string& Bad : {Folder + "\\A?.PCB", Folder + "\\A B.PCB", std::string(""),
                                    Folder + "\\MISSING\\NEW.PCB"}) {
         std::string N = Bad;
         EXPECT_FALSE(IsUsableFileName(N)) << Bad;
