@@ -401,6 +401,8 @@ void ChainedSeeds() {
              Chain({{Lib, 4, 1, TextRecord(0, "|VERSION=1")},
                     {"DIP14", 4, 2, TextRecord(2, "|NAME=1|X=0mil|Y=0mil") + TextRecord(4, "|X1=0mil|X2=10mil")}}));
     }
+}
+
 // The older library generations, one small file of each layout.
 void OldLibrarySeeds() {
     using trazelle::test::TOldLibraryImage;
