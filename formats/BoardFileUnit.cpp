@@ -5,9 +5,12 @@
 #include "formats/AsciiBoardFile.h"
 #include "formats/BoardFile34.h"
 #include "formats/BoardFile5.h"
+#include "formats/FootprintLibrary.h"
+#include "formats/OldLibraries.h"
 #include "formats/Plugins.h"
 #include "setup/dialogs/ConfirmFileFormat.h"
 #include "services/formats/BoardFileServices.h"
+#include "services/formats/LibraryFileServices.h"
 
 namespace trazelle {
 
@@ -73,13 +76,63 @@ public:
     }
 };
 
+// The library files of the earlier editions; the version-5 library the document reads itself.
+class TLibraryFileUnit final : public TLibraryFileServices {
+public:
+    bool IsLibraryFile(TLibraryFileFormat Format, const std::string& FileName) override {
+        switch (Format) {
+            case TLibraryFileFormat::BinaryV4: return IsOlderLibraryFile(FileName, 4);
+            case TLibraryFileFormat::BinaryV3: return IsOlderLibraryFile(FileName, 3);
+            case TLibraryFileFormat::Older: return GetLibraryFileKind(FileName) == 1;
+        }
+        return false;
+    }
+
+    bool LoadLibrary(TLibraryFileFormat Format, TPCBComponentLibrary& Library) override {
+        Message.clear();
+        try {
+            switch (Format) {
+                // The readers tell the user themselves why a read failed.
+                case TLibraryFileFormat::BinaryV4: return LoadLibraryFromOlderBinary(Library, 4);
+                case TLibraryFileFormat::BinaryV3: return LoadLibraryFromOlderBinary(Library, 3);
+                case TLibraryFileFormat::Older: return LoadOldFormatLibrary(Library);
+            }
+        } catch (const std::exception& E) {
+            Message = "File Error - Failed to load " + Library.FileName + "\r" + E.what();
+            return false;
+        }
+        return false;
+    }
+
+    bool SaveLibrary(TLibraryFileFormat Format, TPCBComponentLibrary& Library) override {
+        Message.clear();
+        try {
+            switch (Format) {
+                case TLibraryFileFormat::BinaryV4: SaveLibraryAsOlderBinary(Library, 4); return true;
+                case TLibraryFileFormat::BinaryV3: SaveLibraryAsOlderBinary(Library, 3); return true;
+                // Nothing is written in the oldest generations.
+                case TLibraryFileFormat::Older: return NotAvailable("Writing the oldest library generations");
+            }
+        } catch (const std::exception& E) {
+            Message = "File Error - Failed to save " + Library.FileName + "\r" + E.what();
+            return false;
+        }
+        return false;
+    }
+};
+
 TBoardFileUnit Unit;
+TLibraryFileUnit LibraryUnit;
 
 }  // namespace
 
-void InstallBoardFileUnit() { InstallBoardFileServices(&Unit); }
+void InstallBoardFileUnit() {
+    InstallBoardFileServices(&Unit);
+    InstallLibraryFileServices(&LibraryUnit);
+}
 void ResetBoardFileUnit() {
     if (&BoardFileServices() == &Unit) ResetBoardFileServices();
+    if (&LibraryFileServices() == &LibraryUnit) ResetLibraryFileServices();
     ResetPluginLists();
 }
 

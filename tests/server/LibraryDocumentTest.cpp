@@ -279,6 +279,30 @@ TEST_F(LibraryDocuments, TheKindTextChoosesTheWriterAndRefusalsKeepTheLibraryMod
 
 // ---- Footprint processes ---------------------------------------------------------------------------------
 
+// The started module reads and writes the earlier library editions with its own writers: a
+// library saved as version 4 or 3 opens again with its footprints and their pads.
+TEST_F(LibraryDocuments, LibrariesSavedInTheEarlierVersionsOpenAgain) {
+    for (const char* Kind : {"PCB 4.0 Library File", "PCB 3.0 Library File"}) {
+        SCOPED_TRACE(Kind);
+        const std::string Name = Folder + (Kind[4] == '4' ? "\\V4.lib" : "\\V3.lib");
+        const ComPtr<TPCBLibDocument> D = Open(Name);
+        TLibComponent* F = NewFootprint(*D->GetComponentLibrary(), "DIP8");
+        AddPad(*F, "1", 0, 0);
+        AddPad(*F, "2", 1000000, 0);
+        D->GetBoard()->SetModified();
+        ASSERT_TRUE(D->SaveToFile(Kind));
+        const ComPtr<TPCBLibDocument> Again = Open(Name);
+        const std::vector<std::string> Got = Names(*Again);
+        ASSERT_NE(std::find(Got.begin(), Got.end(), "DIP8"), Got.end());
+        for (const auto& Footprint : Again->GetComponentLibrary()->Footprints) {
+            if (Footprint->GetName() != "DIP8") continue;
+            Integer Pads = 0;
+            Footprint->ForEachChild([&](TPrimitive* P) { Pads += P->ObjectId == ePadObject; });
+            EXPECT_EQ(Pads, 2);
+        }
+    }
+}
+
 TEST_F(LibraryDocuments, NewNamesAreMadeUniqueAndRenamesUpperCase) {
     const ComPtr<TPCBLibDocument> D = Open(File);
     for (int I = 0; I < 4; ++I) Run(*D, &TDocument::CreateComponent, "FootPrint=Soic8");

@@ -177,7 +177,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(StrategyServices, "autoroute", Waiting),
         SEAM(NetToolServices, "tools", Installed),
         SEAM(BoardFileServices, "formats", Installed),
-        SEAM(LibraryFileServices, "formats (the earlier library editions)", Waiting),
+        SEAM(LibraryFileServices, "formats (the earlier library editions)", Installed),
         SEAM(FormatCommandServices, "formats", Waiting),
         SEAM(EditingServices, "editing", Waiting),
         SEAM(EditingCommandServices, "editing", Waiting),
