@@ -125,7 +125,7 @@ int ParseOptions(int Argc, char** Argv, TOptions& O) {
     for (int i = 1; i < Argc; ++i) {
         std::string A = Argv[i];
         auto AddFile = [&O](const std::string& File) {
-            THeadlessStep S{THeadlessStep::Open, {}, File};
+            THeadlessStep S{THeadlessStep::Open, {}, File, {}};
             if (!SystemPath(File, S.Text)) {
                 std::cerr << "vexlor: " << File << ": the name has characters the system's file names cannot hold\n";
                 return false;
@@ -186,7 +186,7 @@ int ParseOptions(int Argc, char** Argv, TOptions& O) {
                 else
                     return UsageError("--format is binary or ascii");
             } else if (A == "--save-as") {
-                THeadlessStep S{THeadlessStep::SaveAs, {}, V};
+                THeadlessStep S{THeadlessStep::SaveAs, {}, V, {}};
                 if (!SystemPath(V, S.Text)) {
                     std::cerr << "vexlor: " << V << ": the name has characters the system's file names cannot hold\n";
                     return ExitUsage;
@@ -194,9 +194,9 @@ int ParseOptions(int Argc, char** Argv, TOptions& O) {
                 S.Format = SaveFormat;
                 O.Steps.push_back(S);
             } else if (A == "--run") {
-                O.Steps.push_back(THeadlessStep{THeadlessStep::Run, SystemText(V), V});
+                O.Steps.push_back(THeadlessStep{THeadlessStep::Run, SystemText(V), V, {}});
             } else if (A == "--new") {
-                O.Steps.push_back(THeadlessStep{THeadlessStep::New, SystemText(V), V});
+                O.Steps.push_back(THeadlessStep{THeadlessStep::New, SystemText(V), V, {}});
             } else if (A == "--open") {
                 if (!AddFile(V)) return ExitUsage;
             } else if (A == "--script") {
@@ -206,7 +206,7 @@ int ParseOptions(int Argc, char** Argv, TOptions& O) {
                     return ExitUsage;
                 }
                 for (const std::string& L : ScriptLines(Text))
-                    O.Steps.push_back(THeadlessStep{THeadlessStep::Run, SystemText(L), L});
+                    O.Steps.push_back(THeadlessStep{THeadlessStep::Run, SystemText(L), L, {}});
             } else if (A == "--answers") {
                 O.Answers = V;
             } else {

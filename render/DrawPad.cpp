@@ -54,7 +54,7 @@ void OblongEnds(const TPad& Pad, Coord HX, Coord HY, TPoint& A, TPoint& B) {
 
 // The layer whose shape is drawn for Layer: the current signal layer for a MultiLayer pad
 // when the multi-layer follows the current layer.
-TLayer ShapeLayer(const TPad& Pad, const TPainter& Painter, TLayer Layer) {
+TLayer ShapeLayer(const TPad& /*Pad*/, const TPainter& Painter, TLayer Layer) {
     if (Layer == eMultiLayer && PainterOptions().UseCurrentForMultiLayer && IsSignalLayer(Painter.CurrentLayer))
         return Painter.CurrentLayer;
     return Layer;

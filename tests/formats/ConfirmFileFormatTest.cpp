@@ -50,7 +50,7 @@ TEST_F(ConfirmFileFormatTest, BoardAnswersGiveTheirKinds) {
     for (const auto& C : Cases) {
         TBoard Board;
         Board.FileHeader = "PCB 4.0 Binary File";
-        platform::TModalAnswer A{.Form = "ConfirmFileFormatForm", .Button = "OkButton"};
+        platform::TModalAnswer A{.Form = "ConfirmFileFormatForm", .Values = {}, .Action = {}, .Button = "OkButton"};
         if (*C.Button) A.Values = {{C.Button, "1"}};
         platform::TModalScript::Instance().Answer(A);
         std::string Kind = "binary";
@@ -78,7 +78,7 @@ TEST_F(ConfirmFileFormatTest, LibraryOffersLibraryFormatsWithoutAscii) {
     TBoard Board(&Document);
     Board.FileHeader = "PCB 4.0 Library File";
     platform::TModalScript::Instance().Answer(
-        {.Form = "ConfirmFileFormatForm", .Values = {{"Binary3RB", "1"}}, .Button = "OkButton"});
+        {.Form = "ConfirmFileFormatForm", .Values = {{"Binary3RB", "1"}}, .Action = {}, .Button = "OkButton"});
     std::string Kind = "Binary";
     EXPECT_TRUE(RunConfirmFileFormatDialog(Board, Kind));
     EXPECT_EQ(Kind, "PCB 3.0 Library File");

@@ -28,7 +28,9 @@ TEST_F(DefaultPrimitivesFixture, TheTableHasTwentyEntriesWithTheirKinds) {
         if (!P) continue;  // a kind whose class is not registered
         EXPECT_FALSE(P->GetNotTemplate());
         const auto* Dim = dynamic_cast<const TDimension*>(P);
-        if (E < DefaultEntryCount) EXPECT_EQ(DefaultEntryForObject(P->ObjectId, Dim ? Dim->DimensionKind : 0), E);
+        if (E < DefaultEntryCount) {
+            EXPECT_EQ(DefaultEntryForObject(P->ObjectId, Dim ? Dim->DimensionKind : 0), E);
+        }
     }
     EXPECT_EQ(D.GetDefaultHead(1)->ObjectId, ePadObject);
     EXPECT_EQ(DefaultEntryForObject(eDimensionObject, 8), 9);

@@ -130,8 +130,12 @@ TEST_F(PrimitiveDrawersTest, PadShapesByKindAndRotation) {
         const auto Found = std::find_if(Recorder->Calls().begin(), Recorder->Calls().end(),
                                         [&](const TGdiCall& G) { return G.Name == C.Call; });
         ASSERT_NE(Found, Recorder->Calls().end());
-        if (!C.Box.empty()) EXPECT_EQ(std::vector<std::int64_t>(Found->Args.begin(), Found->Args.begin() + 4), C.Box);
-        if (C.Shape == PadShape::Octagonal) EXPECT_EQ(Found->Args.size(), 16u);  // eight points
+        if (!C.Box.empty()) {
+            EXPECT_EQ(std::vector<std::int64_t>(Found->Args.begin(), Found->Args.begin() + 4), C.Box);
+        }
+        if (C.Shape == PadShape::Octagonal) {
+            EXPECT_EQ(Found->Args.size(), 16u);  // eight points
+        }
         Board->RemovePrimitive(&Pad);
         delete &Pad;
     }
@@ -271,7 +275,9 @@ TEST_F(TextDrawerTest, DraggingDrawsOnePixelStrokesAndKeepsTheStrokeWidth) {
     D.DrawParts(*T, P, DrawModeInvert, dpSolid);
     EXPECT_GT(Count("LineTo"), 0u);
     for (const auto& C : Recorder->Calls())
-        if (C.Name == "SelectObject" && C.Text == "Pen" && C.Args[0] != PS_NULL) EXPECT_EQ(C.Args[1], 1);
+        if (C.Name == "SelectObject" && C.Text == "Pen" && C.Args[0] != PS_NULL) {
+            EXPECT_EQ(C.Args[1], 1);
+        }
     EXPECT_EQ(T->Width, 2 * Mil);
 }
 
