@@ -1,7 +1,5 @@
 #include "formats/Plugins.h"
 
-#include "formats/BoardFile34.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -9,7 +7,6 @@
 #include <fstream>
 #include <optional>
 
-#include "formats/BoardFile34.h"
 #include "formats/FileText.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
@@ -355,12 +352,17 @@ Integer GetLibraryFileKind(const std::string& FileName) {
     if (!S) return 0;
     std::string Posix;
     platform::FindExistingPath(FileName, Posix);
-    if (IsOlderLibraryFile(FileName, 3)) return 2;
-    if (IsOlderLibraryFile(FileName, 4)) return 3;
+    // The binary libraries name their first section at the start of the file (a short string).
     std::ifstream In(Posix, std::ios::binary);
-    std::string Head(20, '\0');
-    In.read(Head.data(), 20);
+    std::string Head(266, '\0');
+    In.read(Head.data(), 266);
     Head.resize(static_cast<std::size_t>(In.gcount()));
+    const auto SectionIs = [&](std::string_view Kind) {
+        return Head.size() > Kind.size() && static_cast<unsigned char>(Head[0]) == Kind.size() &&
+               std::string_view(Head).substr(1, Kind.size()) == Kind;
+    };
+    if (SectionIs("PCB 3.0 Binary Library File")) return 2;
+    if (SectionIs("PCB 4.0 Binary Library File")) return 3;
     std::string First20 = Head.substr(0, 20);
     std::replace(First20.begin(), First20.end(), '\r', ' ');
     std::replace(First20.begin(), First20.end(), '\n', ' ');
