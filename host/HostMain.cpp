@@ -42,7 +42,8 @@ const char* const Usage =
     "  --answers FILE        answer message boxes, prompts and dialogs from FILE (see below)\n"
     "  --headless            no window, also when there is a display\n"
     "  --save-as FILE        save the current document as FILE, in the format --format names last\n"
-    "  --format FORMAT       binary (the default) or ascii, for the --save-as steps after it\n"
+    "  --format FORMAT       binary (the default), ascii, binary4 or binary3 (the earlier editions),\n"
+    "                        for the --save-as steps after it\n"
     "  --screenshot FILE     after the processes, save a PNG picture of the main window and quit\n"
     "  --list-processes [SERVER]  print the process names a server registers, one a line\n"
     "  -h, --help            show this help and exit\n"
@@ -183,8 +184,12 @@ int ParseOptions(int Argc, char** Argv, TOptions& O) {
                     SaveFormat = "PCB 5.0 Binary File";
                 else if (V == "ascii")
                     SaveFormat = "PCB ASCII File";
+                else if (V == "binary4")
+                    SaveFormat = "PCB 4.0 Binary File";
+                else if (V == "binary3")
+                    SaveFormat = "PCB 3.0 Binary File";
                 else
-                    return UsageError("--format is binary or ascii");
+                    return UsageError("--format is binary, ascii, binary4 or binary3");
             } else if (A == "--save-as") {
                 THeadlessStep S{THeadlessStep::SaveAs, {}, V, {}};
                 if (!SystemPath(V, S.Text)) {

@@ -48,6 +48,35 @@ TEST(DemoBoardEndToEnd, OpensChecksQueriesSavesAndOpensAgain) {
     EXPECT_EQ(R.Status, 0) << R.Output;
 }
 
+// The demo board saved in the earlier editions' binary formats opens again through their
+// readers and keeps its components and texts.
+TEST(DemoBoardEndToEnd, TheEarlierBinaryVersionsOpenAgain) {
+    TTempFolder Settings;
+    Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
+    const auto Count = [](const std::string& Text, const std::string& What) {
+        std::size_t N = 0;
+        for (std::size_t At = Text.find(What); At != std::string::npos; At = Text.find(What, At + 1)) ++N;
+        return N;
+    };
+    const std::string Reference = Settings.Path + "/Demo-ascii.pcb";
+    ASSERT_EQ(RunVexlor(Settings, {"--headless", DemoBoard, "--format", "ascii", "--save-as", Reference}).Status, 0);
+    const std::size_t Components = Count(ReadFile(Reference), "RECORD=Component|");
+    ASSERT_GT(Components, 50u);
+    for (const std::string Format : {"binary4", "binary3"}) {
+        const std::string Old = Settings.Path + "/Demo-" + Format + ".pcb";
+        const std::string Again = Settings.Path + "/Demo-" + Format + "-again.pcb";
+        TRun R = RunVexlor(Settings, {"--headless", DemoBoard, "--format", Format, "--save-as", Old});
+        ASSERT_EQ(R.Status, 0) << R.Output;
+        R = RunVexlor(Settings, {"--headless", Old, "--run", "PCB:RunQuery|Expr=IsPad And InNet('GND')|Select=True",
+                                 "--format", "ascii", "--save-as", Again});
+        ASSERT_EQ(R.Status, 0) << Format << "\n" << R.Output;
+        const std::string Text = ReadFile(Again);
+        EXPECT_EQ(Count(Text, "RECORD=Component|"), Components) << Format;
+        EXPECT_NE(Text.find("TEXT=TRAZELLE DEMO REV A"), std::string::npos) << Format;
+        EXPECT_NE(Text.find("SELECTION=TRUE"), std::string::npos) << Format;
+    }
+}
+
 TEST(DemoBoardEndToEnd, AFileOfNoKnownFormatDoesNotOpen) {
     TTempFolder Settings;
     Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
