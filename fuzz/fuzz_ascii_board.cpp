@@ -1,6 +1,7 @@
 // Fuzzes the ASCII board reader: any text reads or fails with an error of the system's own
 // family, and a failed read leaves the board empty.
-// fuzz-link: formats model geometry setup/preferences/Options.cpp rules query server/PcbParam.cpp
+// fuzz-link: formats model geometry setup/preferences rules tools query server/PcbParam.cpp fuzz/FuzzModalScript.cpp
+// fuzz-exclude: formats/BoardFileUnit.cpp
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -1,7 +1,8 @@
 // Fuzzes the version-5 board file reader. The input is the file: the test answers, and the load
 // either completes or fails with an error of the system's own family; a failed load leaves the
 // board empty.
-// fuzz-link: formats model geometry setup/preferences/Options.cpp rules query server/PcbParam.cpp
+// fuzz-link: formats model geometry setup/preferences rules tools query server/PcbParam.cpp fuzz/FuzzModalScript.cpp
+// fuzz-exclude: formats/BoardFileUnit.cpp
 #include <unistd.h>
 
 #include <cstdint>
