@@ -1259,13 +1259,23 @@ bool LoadBoard(const TVersion& V, std::string_view FileName, TBoard& Board) {
     Board.FileHeader = V.BoardKind;
     Reader.Resolve();
     CommitLegacyRules(Board);
+    // A version-3 routing-layers rule names the signal layers the board routes on: they join the
+    // layer stack (once the whole file was read, so a failed read leaves the stack alone).
+    if (TContainer* Routing = V.Number == 3 && Board.LayerStack ? Board.GetRuleList(9) : nullptr)
+        for (Integer I = 0; I < Routing->Count(); ++I)
+            if (const auto* Rule = dynamic_cast<const TRoutingLayersRule*>(Routing->GetItem(I)))
+                for (Integer L = eTopLayer; L <= eBottomLayer; ++L)
+                    if (Rule->LayerAllowed(L)) Board.LayerStack->InsertLayer(L);
     ValidationSuspended = Loading.Was;
     Board.RebuildFromTos();
     Board.RebuildPadViaAttributes();
+    if (V.Number == 3 && Board.LayerStack) Board.LayerStack->AssignDielectricTypes();
     if (Reader.DimensionReferencesInvalid) ShowWarning(DimensionReferencesWarning);
     Board.ForEachComponent([](TPrimitive* P) { P->Validate(); });
     Board.ForEachPolygon([](TPrimitive* P) { P->Validate(); });
     Board.SortRuleLists();
+    // Vias of a version-3 board met the planes without a rule: the user may add one.
+    if (V.Number == 3) Board.CheckViasOnPlanesAfterLoad();
     if (Board.Sheet) Board.Sheet->FitToLinkedLayers();
     return true;
 }

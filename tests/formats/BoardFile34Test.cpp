@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -150,7 +152,9 @@ protected:
         B.AddNewPrimitive(std::move(Mid));
     }
 
-    static Integer CountOf(const TBoard& B, TObjectId Id) { return B.CountObjects(ObjectBit(Id), LayerSet::Range(1, 75), 0); }
+    static Integer CountOf(const TBoard& B, TObjectId Id) {
+        return B.CountObjects(ObjectBit(Id), LayerSet::Range(1, 75), 0);
+    }
 
     TScratchFolder Scratch;
     std::string File;
@@ -163,18 +167,17 @@ TEST(Real48, ValuesTakeTheFileForm) {
         const char* Bytes;
     };
     const TCase Cases[] = {
-        {0, 0, "\0\0\0\0\0\0"},
-        {1, 1, "\x81\0\0\0\0\0"},
-        {-45, -45, "\x86\0\0\0\0\xb4"},
-        {0.1, 0.1, nullptr},  // rounded at the 39th bit: close, not exact
+        {0, 0, "\0\0\0\0\0\0"},         {1, 1, "\x81\0\0\0\0\0"},
+        {-45, -45, "\x86\0\0\0\0\xb4"}, {0.1, 0.1, nullptr},  // rounded at the 39th bit: close, not exact
         {1e-50, 0, "\0\0\0\0\0\0"},  // too small
-        {1e40, 1.7e38, nullptr},
-        {-1e40, -1.7e38, nullptr},
+        {1e40, 1.7e38, nullptr},        {-1e40, -1.7e38, nullptr},
     };
     for (const TCase& C : Cases) {
         char B[6];
         PutReal48(B, C.In);
-        if (C.Bytes) EXPECT_EQ(std::string(B, 6), std::string(C.Bytes, 6)) << C.In;
+        if (C.Bytes) {
+            EXPECT_EQ(std::string(B, 6), std::string(C.Bytes, 6)) << C.In;
+        }
         EXPECT_NEAR(GetReal48(B), C.Back, std::fabs(C.Back) * 1e-11) << C.In;
     }
 }
@@ -251,7 +254,9 @@ TEST_F(BoardFile34Test, Version4RoundTripKeepsObjectsOwnersAndAngles) {
                 EXPECT_EQ(P->Net, Net);
                 EXPECT_EQ(static_cast<TPoly*>(P)->SegmentCount, 3);
             }
-            if (P->ObjectId == eFillObject) EXPECT_EQ(static_cast<TFill*>(P)->Rotation, 30);
+            if (P->ObjectId == eFillObject) {
+                EXPECT_EQ(static_cast<TFill*>(P)->Rotation, 30);
+            }
         },
         AllObjects, LayerSet::Range(1, 75), 0);
     EXPECT_EQ(CountOf(Back, eViaObject), 1);
@@ -287,7 +292,9 @@ TEST_F(BoardFile34Test, Version3DropsWhatItsLayersAndRecordsCannotHold) {
     Integer Vias = 0;
     Back.ForEachObject(
         [&](TPrimitive* P) {
-            if (P->ObjectId == ePadObject) EXPECT_EQ(static_cast<TPad*>(P)->Name.View(), "PIN1");
+            if (P->ObjectId == ePadObject) {
+                EXPECT_EQ(static_cast<TPad*>(P)->Name.View(), "PIN1");
+            }
             if (P->ObjectId == eConnectionObject) {
                 EXPECT_EQ(P->Layer, eConnectLayer);
                 EXPECT_EQ(static_cast<TConnection*>(P)->Layer2, eBottomLayer);
@@ -339,17 +346,31 @@ TEST_F(BoardFile34Test, DamagedFilesFailTheLoadWithTheBoardUnchanged) {
     auto At = [&](std::string_view Name) { return Find(L, Name)->Position; };
     auto Put32 = [](std::string& S, std::size_t Pos, Integer V) { std::memcpy(S.data() + Pos, &V, 4); };
     const TDamage Cases[] = {
-        {"a next position pointing back", [&](std::string& S) { Put32(S, At("Nets") + 262, static_cast<Integer>(At("Classes"))); },
-         "points back"},
-        {"a next position repeating its own", [&](std::string& S) { Put32(S, At("Nets") + 262, static_cast<Integer>(At("Nets"))); },
-         "points back"},
-        {"a next position beyond the file", [&](std::string& S) { Put32(S, At("Nets") + 262, 0x7FFFFFF0); }, "end of the file"},
+        {"a next position pointing back",
+         [&](std::string& S) { Put32(S, At("Nets") + 262, static_cast<Integer>(At("Classes"))); }, "points back"},
+        {"a next position repeating its own",
+         [&](std::string& S) { Put32(S, At("Nets") + 262, static_cast<Integer>(At("Nets"))); }, "points back"},
+        {"a next position beyond the file", [&](std::string& S) { Put32(S, At("Nets") + 262, 0x7FFFFFF0); },
+         "end of the file"},
         {"a count beyond the file", [&](std::string& S) { Put32(S, At("Tracks") + 258, 1000000); }, "do not fit"},
         {"a negative count", [&](std::string& S) { Put32(S, At("Tracks") + 258, -1); }, "negative"},
-        {"a text length beyond the file", [&](std::string& S) { S[At("Nets") + 266 + 2] = '\xff'; S[At("Nets") + 266 + 3] = '\xff'; },
+        {"a text length beyond the file",
+         [&](std::string& S) {
+             S[At("Nets") + 266 + 2] = '\xff';
+             S[At("Nets") + 266 + 3] = '\xff';
+         },
          "past the end"},
-        {"a record size too small", [&](std::string& S) { S[At("Pads") + 256] = 10; S[At("Pads") + 257] = 0; }, "are needed"},
-        {"a vertex index beyond 500", [&](std::string& S) { S[At("Polygons") + 266 + 43] = '\x58'; S[At("Polygons") + 266 + 44] = 2; },
+        {"a record size too small",
+         [&](std::string& S) {
+             S[At("Pads") + 256] = 10;
+             S[At("Pads") + 257] = 0;
+         },
+         "are needed"},
+        {"a vertex index beyond 500",
+         [&](std::string& S) {
+             S[At("Polygons") + 266 + 43] = '\x58';
+             S[At("Polygons") + 266 + 44] = 2;
+         },
          "outside -1 to 500"},
         {"a polygon on no layer", [&](std::string& S) { S[At("Polygons") + 266 + 2] = 0; }, "holds no board objects"},
         {"a pad name longer than 20", [&](std::string& S) { S[At("Pads") + 266 + 19 + 39] = 30; }, "at most 20"},
@@ -431,7 +452,8 @@ std::string Version3File(std::string_view Section, const std::vector<std::pair<W
         return R + std::string(T) + '\0';
     };
     std::string First = Text(0, "|PLACEHOLDER=0");
-    std::string Bytes = Header("PCB 3.0 Binary File", 1, static_cast<Integer>(SectionHeaderSize + First.size())) + First;
+    std::string Bytes =
+        Header("PCB 3.0 Binary File", 1, static_cast<Integer>(SectionHeaderSize + First.size())) + First;
     Bytes += Header(Section, static_cast<Integer>(Records.size()), 0);
     for (const auto& [Tag, T] : Records) Bytes += Text(Tag, T);
     return Bytes;
@@ -452,6 +474,23 @@ TEST_F(BoardFile34Test, Version3RulesAreNamedAfterTheirKind) {
     EXPECT_EQ(Names, (std::vector<std::string>{"Clearance", "Clearance_1", "Width"}));
 }
 
+// A version-3 routing-layers rule names the signal layers the board routes on: once the file is
+// read they are in the layer stack.
+TEST_F(BoardFile34Test, Version3RoutingLayersJoinTheStack) {
+    // The older files' keys are upper case.
+    std::string Key(GetLayerDisplayName(eMidLayer1));
+    for (char& C : Key) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    {
+        TBoard Fresh;
+        ASSERT_FALSE(Fresh.GetLayer(eMidLayer1)->IsInStack());
+    }
+    WriteBytes(File, Version3File("Rules", {{9, "|RULEKIND=ROUTINGLAYERS|" + Key + "=Horizontal"}}));
+    TBoard Back;
+    ASSERT_TRUE(LoadBoardFromBinaryV3(File, Back));
+    EXPECT_TRUE(Back.GetLayer(eMidLayer1)->IsInStack());
+    EXPECT_FALSE(Back.GetLayer(eMidLayer1 + 1)->IsInStack());
+}
+
 TEST_F(BoardFile34Test, UnknownSectionsAndAnotherOrderReadTheSameBoard) {
     TBoard B;
     Populate(B);
@@ -467,9 +506,11 @@ TEST_F(BoardFile34Test, UnknownSectionsAndAnotherOrderReadTheSameBoard) {
     // Headers after the cut moved back by Shift.
     for (const auto& S : Chain(Good)) {
         if (S.Position < Tracks->Position) {
-            if (S.Next == static_cast<Integer>(Tracks->Position)) Put32(S.Position + 262, static_cast<Integer>(Tracks->Position));
+            if (S.Next == static_cast<Integer>(Tracks->Position))
+                Put32(S.Position + 262, static_cast<Integer>(Tracks->Position));
         } else if (S.Position > Tracks->Position) {
-            Put32(S.Position - Shift + 262, S.Next == 0 ? static_cast<Integer>(Bytes.size()) : S.Next - static_cast<Integer>(Shift));
+            Put32(S.Position - Shift + 262,
+                  S.Next == 0 ? static_cast<Integer>(Bytes.size()) : S.Next - static_cast<Integer>(Shift));
         }
     }
     std::string Unknown(SectionHeaderSize, '\0');
