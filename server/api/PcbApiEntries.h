@@ -5,6 +5,10 @@
 
 #include "server/api/PcbApi.h"
 
+namespace trazelle {
+struct IExternalForm;  // the footprint preview's form reference (server/ServerBase.h)
+}
+
 // BoardsAndIterators
 PCBAPI_EXPORT PcbApiHandle PcbApi_GetCurrentBoardHandle();
 PCBAPI_EXPORT PcbApiHandle PcbApi_GetBoardHandleFromFileName(const PcbApiShortString* FileName);
@@ -568,6 +572,22 @@ PCBAPI_EXPORT std::int32_t PcbApi_QueryLayerDielectric(std::uint8_t Mode, std::u
 PCBAPI_EXPORT std::int32_t PcbApi_InsertLayerInStack(PcbApiHandle Board, std::uint8_t Layer, std::uint8_t Reference);
 PCBAPI_EXPORT std::int32_t PcbApi_RemoveLayerFromStack(PcbApiHandle Board, std::uint8_t Layer);
 
+// LibraryEntries
+PCBAPI_EXPORT void PcbApi_CreatePainter(trazelle::IExternalForm** Painter);
+PCBAPI_EXPORT void PcbApi_Export_ToPainter(trazelle::IExternalForm* Painter, const char* PatternName,
+                                           const char* FileName);
+PCBAPI_EXPORT PcbApiHandle PcbApi_CreateLibReader(const char* FileName);
+PCBAPI_EXPORT std::int32_t PcbApi_GetLibReaderCount(PcbApiHandle Reader);
+PCBAPI_EXPORT void PcbApi_GetLibReaderPattern(PcbApiHandle Reader, std::int32_t Index, char* Name,
+                                              std::uint32_t NameSize);
+PCBAPI_EXPORT void PcbApi_DestroyLibReader(PcbApiHandle Reader);
+PCBAPI_EXPORT void PcbApi_Percent_Init(const PcbApiShortString* Caption, std::int32_t Total);
+PCBAPI_EXPORT void PcbApi_Percent_Update();
+PCBAPI_EXPORT void PcbApi_Percent_UpdateByNumber(std::int32_t N);
+PCBAPI_EXPORT void PcbApi_Percent_Finish();
+PCBAPI_EXPORT std::uint8_t PcbApi_RunColorDialog(std::uint32_t* Color);
+PCBAPI_EXPORT void* PcbApi_GetPalette();
+
 // Every entry name, for binding by name.
 #define PCBAPI_ENTRIES(X)                             \
     X(PcbApi_QueryComponent)                          \
@@ -801,4 +821,16 @@ PCBAPI_EXPORT std::int32_t PcbApi_RemoveLayerFromStack(PcbApiHandle Board, std::
     X(PcbApi_QueryInternalPlane)                      \
     X(PcbApi_QueryLayerDielectric)                    \
     X(PcbApi_InsertLayerInStack)                      \
-    X(PcbApi_RemoveLayerFromStack)
+    X(PcbApi_RemoveLayerFromStack)                    \
+    X(PcbApi_CreatePainter)                           \
+    X(PcbApi_Export_ToPainter)                        \
+    X(PcbApi_CreateLibReader)                         \
+    X(PcbApi_GetLibReaderCount)                       \
+    X(PcbApi_GetLibReaderPattern)                     \
+    X(PcbApi_DestroyLibReader)                        \
+    X(PcbApi_Percent_Init)                            \
+    X(PcbApi_Percent_Update)                          \
+    X(PcbApi_Percent_UpdateByNumber)                  \
+    X(PcbApi_Percent_Finish)                          \
+    X(PcbApi_RunColorDialog)                          \
+    X(PcbApi_GetPalette)

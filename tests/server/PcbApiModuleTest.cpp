@@ -406,7 +406,7 @@ TEST_F(PcbApiModule, EveryEntrySurvivesBadCalls) {
     EXPECT_EQ(Api.PcbApi_GetObjectIdFromObjectHandle(Live), 1);
 }
 
-TEST_F(PcbApiModule, SystemRecordsAndLayerEntriesSurviveBadCalls) {
+TEST_F(PcbApiModule, SystemLayerAndLibraryEntriesSurviveBadCalls) {
     const PcbApiHandle Stale = Api.PcbApi_CreateObject(4);
     Api.PcbApi_DestroyObject(Stale);
     const PcbApiHandle Live = Api.PcbApi_CreateObject(1);
@@ -448,6 +448,30 @@ TEST_F(PcbApiModule, SystemRecordsAndLayerEntriesSurviveBadCalls) {
     for (std::int32_t Index : {-1, 0, 1 << 30}) Api.PcbApi_GetState_ComponentTypeMappingAt(Index, nullptr, &B);
     for (std::uint8_t Kind : {0, 8, 11, 255}) EXPECT_EQ(Api.PcbApi_QuerySystemGetGlobalDimension(Kind, nullptr), 1);
     for (std::uint8_t Id : {0, 4, 11, 255}) EXPECT_EQ(Api.PcbApi_QuerySystemGetGlobalPrimitive(Id, nullptr), 0);
+    // Previews and readers: only what the module made is followed.
+    char Name[4] = "";
+    int NotAForm = 0;
+    for (IExternalForm* Form : {static_cast<IExternalForm*>(nullptr), reinterpret_cast<IExternalForm*>(&NotAForm)})
+        Api.PcbApi_Export_ToPainter(Form, "X", "/nowhere.lib");
+    Api.PcbApi_CreatePainter(nullptr);
+    const PcbApiHandle Reader = Api.PcbApi_CreateLibReader("/nowhere.lib");
+    for (PcbApiHandle X : {PcbApiHandle{0}, PcbApiHandle{1}, Stale, Live, Board, ~PcbApiHandle{0}}) {
+        EXPECT_EQ(Api.PcbApi_GetLibReaderCount(X), 0);
+        Api.PcbApi_GetLibReaderPattern(X, 0, Name, sizeof Name);
+        Api.PcbApi_DestroyLibReader(X);
+    }
+    for (std::int32_t Index : {-1, 0, 1 << 30}) {
+        Api.PcbApi_GetLibReaderPattern(Reader, Index, nullptr, 256);
+        Api.PcbApi_GetLibReaderPattern(Reader, Index, Name, 0);
+    }
+    Api.PcbApi_DestroyLibReader(Reader);
+    Api.PcbApi_DestroyLibReader(Reader);
+    Api.PcbApi_Percent_Init(nullptr, -5);
+    Api.PcbApi_Percent_UpdateByNumber(-1000);
+    Api.PcbApi_Percent_UpdateByNumber(1 << 30);
+    Api.PcbApi_Percent_Finish();
+    Api.PcbApi_Percent_Finish();
+    EXPECT_EQ(Api.PcbApi_RunColorDialog(nullptr), 0);
     // The stack is whole: TopLayer still heads it and BottomLayer ends it.
     std::uint8_t Prev = 9, Next = 9;
     ASSERT_EQ(Api.PcbApi_QueryLayer(1, 1, Board, &Str, &I, &B, &B, &Prev, &Next, &B), 0);

@@ -14,19 +14,15 @@
 #include "model/primitives/Trackobj.h"
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
+#include "ApiTestSupport.h"
 #include "setup/preferences/SystemOptions.h"
 
 using namespace trazelle;
 
 namespace {
 
-PcbApiShortString Short(std::string_view Text) {
-    PcbApiShortString S{};
-    S.Length = static_cast<std::uint8_t>(Text.size());
-    std::memcpy(S.Chars, Text.data(), Text.size());
-    return S;
-}
-std::string Text(const PcbApiShortString& S) { return std::string(S.Chars, S.Length); }
+using apitest::Short;
+using apitest::Text;
 
 class SystemRecords : public ::testing::Test {
 protected:
