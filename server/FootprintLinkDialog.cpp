@@ -49,6 +49,8 @@ void Check(platform::HRESULT Result, const char* Operation) {
 
 void SetFootprintPreviewMaker(TFootprintPreviewMaker Maker) { PreviewMaker = std::move(Maker); }
 
+ComPtr<IExternalForm> MakeFootprintPreview() { return PreviewMaker ? PreviewMaker() : nullptr; }
+
 TSchPCBLIBDialog::TSchPCBLIBDialog(platform::TComponent* AOwner, TSiblingModules* Siblings,
                                    TSchHandle Implementation, TSchHandle Component, Byte Mode)
     : TServerDialog(AOwner),
@@ -181,8 +183,7 @@ void TSchPCBLIBDialog::UpdatePreview() {
         Preview->SetName("FootprintPreview");
         Preview->SetParent(PnlFootprint);
         Preview->SetAlign(platform::TAlign::alClient);
-        if (PreviewMaker)
-            if (const ComPtr<IExternalForm> View = PreviewMaker()) Preview->SetExternalForm(View.Get());
+        if (const ComPtr<IExternalForm> View = MakeFootprintPreview()) Preview->SetExternalForm(View.Get());
     }
     const std::string Path = FindFootprint(Name);
     if (Path.empty()) return HidePreview(NotFoundText());

@@ -31,6 +31,8 @@ struct IFootprintPreview : virtual IUnknown {
 // one is installed the dialog shows no picture, only the found-in text and the messages.
 using TFootprintPreviewMaker = std::function<ComPtr<IExternalForm>()>;
 void SetFootprintPreviewMaker(TFootprintPreviewMaker Maker);
+// A new preview view from the installed maker; nil without one.
+ComPtr<IExternalForm> MakeFootprintPreview();
 
 class TSchPCBLIBDialog : public TServerDialog {
 public:

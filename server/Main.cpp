@@ -56,6 +56,7 @@
 #include "server/SiblingModules.h"
 #include "server/DialogLibraryBinding.h"
 #include "server/FootprintLinkDialog.h"
+#include "server/api/ComponentPainter.h"
 #include "server/Rt_forms.h"
 #include "server/VFSAPI.h"
 #include "server/ViewManager.h"
@@ -246,6 +247,8 @@ void InitModuleUnits() {
     StartDialogLibraryBinding(platform::ModuleFolder(reinterpret_cast<const void*>(&InitModuleUnits)));
     // The schematic editor's "PCB Model" dialog.
     InstallFootprintLinkDialogRunner(&RunFootprintLinkDialog);
+    // Its preview: the component painter view that the exported painter entries make too.
+    SetFootprintPreviewMaker(&MakeComponentPainter);
 
     AbortFlag = false;
     // The units' own start-up. Critical-error boxes do not exist on this platform, so there is

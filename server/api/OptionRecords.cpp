@@ -11,30 +11,15 @@
 #include "model/board/Boardobj.h"
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
+#include "server/api/RecordFields.h"
 #include "setup/preferences/BoardOptions.h"
 #include "setup/preferences/SystemOptions.h"
 
 using namespace trazelle;
 using namespace trazelle::api;
+using namespace trazelle::api::records;
 
 namespace {
-
-constexpr std::int32_t Ok = 0;
-constexpr std::int32_t Refused = 1;
-
-void MoveBool(bool Read, Byte* Var, bool& Field) {
-    if (Read)
-        *Var = Field ? 1 : 0;
-    else
-        Field = *Var != 0;
-}
-
-void MoveText(bool Read, PcbApiShortString* Var, std::string& Field) {
-    if (Read)
-        ToShortString(Var, Field);
-    else
-        Field = FromShortString(Var);
-}
 
 // The option record of a board handle; nil for a bad handle or a board without records.
 template <class T>

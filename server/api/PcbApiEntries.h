@@ -5,6 +5,10 @@
 
 #include "server/api/PcbApi.h"
 
+namespace trazelle {
+struct IExternalForm;  // the footprint preview's form reference (server/ServerBase.h)
+}
+
 // BoardsAndIterators
 PCBAPI_EXPORT PcbApiHandle PcbApi_GetCurrentBoardHandle();
 PCBAPI_EXPORT PcbApiHandle PcbApi_GetBoardHandleFromFileName(const PcbApiShortString* FileName);
@@ -504,6 +508,86 @@ PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardPrinterOptionsCompositeLayer(std::ui
                                                                          std::int32_t* PC, std::uint8_t* Plot,
                                                                          std::int32_t* PP);
 
+// SystemRecords
+PCBAPI_EXPORT std::int32_t PcbApi_QuerySystemOptions(std::uint8_t Mode, std::uint8_t* SingleLayerMode,
+                                                     std::uint8_t* DrawModes, std::int32_t* DraftTrackThreshold,
+                                                     std::uint8_t* CleanRedraw, std::uint8_t* ShowInvisibleObjects,
+                                                     std::uint8_t* DisplaySpecialStrings,
+                                                     std::uint8_t* RedrawLayerOnToggle,
+                                                     std::uint8_t* UseCurrentForMultiLayer,
+                                                     std::uint8_t* UseNetColorForHighlight,
+                                                     std::uint8_t* HighlightFull, std::uint8_t* UseTransparent,
+                                                     std::uint8_t* UseDithered, std::uint8_t* ShowPadNets,
+                                                     std::uint8_t* ShowPadNumbers, std::uint8_t* BoardCursorType,
+                                                     std::int32_t* TextToRectSize, std::uint8_t* AutoPan);
+PCBAPI_EXPORT std::int32_t PcbApi_QuerySystemOptionsPlaceArray(std::uint8_t Mode, std::uint8_t* RepeatRotateItem,
+                                                               std::uint8_t* RepeatCircular, double* RepeatDegrees,
+                                                               double* RepeatX, double* RepeatY,
+                                                               std::uint8_t* RepeatXUnit, std::uint8_t* RepeatYUnit,
+                                                               std::int32_t* RepeatCountDefault,
+                                                               PcbApiShortString* RepeatInc);
+PCBAPI_EXPORT std::int32_t PcbApi_QuerySystemOptionsPorts(std::uint8_t Mode, std::uint8_t* Com1, std::uint8_t* Com2,
+                                                          std::uint8_t* Com3, std::uint8_t* Com4);
+PCBAPI_EXPORT std::int32_t PcbApi_QuerySystemOptionsMiscellaneous(
+    std::uint8_t Mode, std::uint8_t* GlobalEditIncludeArcsWithTracks, std::uint8_t* ValidateOnLoad,
+    std::uint8_t* SaveDefs, std::uint8_t* DoOnlineDRC, std::uint8_t* LoopRemoval, void* Unused,
+    std::uint8_t* QuestionDelete, std::uint8_t* QuestionGlobalChange, std::uint8_t* QuestionDrag,
+    std::uint8_t* NearestComponent, std::uint8_t* RemoveDuplicatesOnOutput, std::uint8_t* DuplicateDesignatorsAllowed,
+    std::uint8_t* AutoVia, std::uint8_t* SnapToCentre, std::uint8_t* ClickClearsSelection,
+    std::uint8_t* DefaultPrimsPermanent, std::uint8_t* CheckPatterns, std::uint8_t* CheckComments,
+    std::uint8_t* DeleteUnconnectedComps, std::uint8_t* DeleteUnconnectedPrims, std::uint8_t* NetlistReportFile,
+    std::uint8_t* NetlistReportDialog, std::uint8_t* DragMode, double* RotationStep, std::uint8_t* OnlySelectVisible,
+    std::uint8_t* AutoPanMode, std::int32_t* AutoPanSmallStep, std::int32_t* AutoPanLargeStep,
+    std::uint8_t* InteractiveRouteMode, std::int32_t* UndoRedoStackSize, std::int32_t* PlaceShoveDepth);
+PCBAPI_EXPORT std::int32_t PcbApi_QuerySystemOptionsMiscellaneousEx(std::uint8_t Mode, std::int32_t* AutoPanSpeed,
+                                                                    std::uint8_t* AutoPanUnit,
+                                                                    std::uint8_t* ShowTestPoints,
+                                                                    std::uint8_t* ShowViaNets,
+                                                                    std::uint8_t* ShowStatusInfo);
+PCBAPI_EXPORT std::int32_t PcbApi_QuerySystemOptionsPolygon(std::uint8_t Mode, std::int32_t* PolygonThreshold,
+                                                            std::uint8_t* PolygonRepour,
+                                                            std::uint8_t* PlowThroughPolygons);
+PCBAPI_EXPORT std::int32_t PcbApi_QuerySystemOptionsProtection(std::uint8_t Mode,
+                                                               std::uint8_t* ProtectLockedPrimitives);
+PCBAPI_EXPORT std::int32_t PcbApi_QuerySystemOptionsLayerDrawingOrder(std::uint8_t Mode, std::int32_t Position,
+                                                                      std::uint8_t* Layer);
+PCBAPI_EXPORT std::int32_t PcbApi_GetState_ComponentTypeMappingsCount();
+PCBAPI_EXPORT void PcbApi_SetState_DeleteAllComponentTypeMappings();
+PCBAPI_EXPORT void PcbApi_SetState_AddComponentTypeMapping(const PcbApiShortString* Prefix, std::uint8_t Type);
+PCBAPI_EXPORT void PcbApi_GetState_ComponentTypeMappingAt(std::int32_t Index, PcbApiShortString* Prefix,
+                                                          std::uint8_t* Type);
+PCBAPI_EXPORT std::int32_t PcbApi_QuerySystemGetGlobalDimension(std::uint8_t Kind, PcbApiHandle* Dimension);
+PCBAPI_EXPORT std::int32_t PcbApi_QuerySystemGetGlobalPrimitive(std::uint8_t ObjectId, PcbApiHandle* Object);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryLayer(std::uint8_t Mode, std::uint8_t Layer, PcbApiHandle Board,
+                                             PcbApiShortString* Name, std::int32_t* CopThick, std::uint8_t* Used,
+                                             std::uint8_t* Visible, std::uint8_t* Prev, std::uint8_t* Next,
+                                             std::uint8_t* MechEnabled);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryInternalPlane(std::uint8_t Mode, std::uint8_t Layer, PcbApiHandle Board,
+                                                     PcbApiShortString* Name, std::int32_t* CopThick,
+                                                     std::uint8_t* Used, std::uint8_t* Visible, std::uint8_t* Prev,
+                                                     std::uint8_t* Next, PcbApiShortString* NetName);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryLayerDielectric(std::uint8_t Mode, std::uint8_t Layer, PcbApiHandle Board,
+                                                       PcbApiShortString* DielMaterial, std::uint8_t* DielType,
+                                                       double* DielConst, std::int32_t* DielHeight);
+PCBAPI_EXPORT std::int32_t PcbApi_InsertLayerInStack(PcbApiHandle Board, std::uint8_t Layer, std::uint8_t Reference);
+PCBAPI_EXPORT std::int32_t PcbApi_RemoveLayerFromStack(PcbApiHandle Board, std::uint8_t Layer);
+
+// LibraryEntries
+PCBAPI_EXPORT void PcbApi_CreatePainter(trazelle::IExternalForm** Painter);
+PCBAPI_EXPORT void PcbApi_Export_ToPainter(trazelle::IExternalForm* Painter, const char* PatternName,
+                                           const char* FileName);
+PCBAPI_EXPORT PcbApiHandle PcbApi_CreateLibReader(const char* FileName);
+PCBAPI_EXPORT std::int32_t PcbApi_GetLibReaderCount(PcbApiHandle Reader);
+PCBAPI_EXPORT void PcbApi_GetLibReaderPattern(PcbApiHandle Reader, std::int32_t Index, char* Name,
+                                              std::uint32_t NameSize);
+PCBAPI_EXPORT void PcbApi_DestroyLibReader(PcbApiHandle Reader);
+PCBAPI_EXPORT void PcbApi_Percent_Init(const PcbApiShortString* Caption, std::int32_t Total);
+PCBAPI_EXPORT void PcbApi_Percent_Update();
+PCBAPI_EXPORT void PcbApi_Percent_UpdateByNumber(std::int32_t N);
+PCBAPI_EXPORT void PcbApi_Percent_Finish();
+PCBAPI_EXPORT std::uint8_t PcbApi_RunColorDialog(std::uint32_t* Color);
+PCBAPI_EXPORT void* PcbApi_GetPalette();
+
 // Every entry name, for binding by name.
 #define PCBAPI_ENTRIES(X)                             \
     X(PcbApi_QueryComponent)                          \
@@ -718,4 +802,35 @@ PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardPrinterOptionsCompositeLayer(std::ui
     X(PcbApi_CreateEventHandler)                      \
     X(PcbApi_RunEventHandler)                         \
     X(PcbApi_DestroyEventHandler)                     \
-    X(PcbApi_EventHandlerPerformanceIsPoor)
+    X(PcbApi_EventHandlerPerformanceIsPoor)           \
+    X(PcbApi_QuerySystemOptions)                      \
+    X(PcbApi_QuerySystemOptionsPlaceArray)            \
+    X(PcbApi_QuerySystemOptionsPorts)                 \
+    X(PcbApi_QuerySystemOptionsMiscellaneous)         \
+    X(PcbApi_QuerySystemOptionsMiscellaneousEx)       \
+    X(PcbApi_QuerySystemOptionsPolygon)               \
+    X(PcbApi_QuerySystemOptionsProtection)            \
+    X(PcbApi_QuerySystemOptionsLayerDrawingOrder)     \
+    X(PcbApi_GetState_ComponentTypeMappingsCount)     \
+    X(PcbApi_SetState_DeleteAllComponentTypeMappings) \
+    X(PcbApi_SetState_AddComponentTypeMapping)        \
+    X(PcbApi_GetState_ComponentTypeMappingAt)         \
+    X(PcbApi_QuerySystemGetGlobalDimension)           \
+    X(PcbApi_QuerySystemGetGlobalPrimitive)           \
+    X(PcbApi_QueryLayer)                              \
+    X(PcbApi_QueryInternalPlane)                      \
+    X(PcbApi_QueryLayerDielectric)                    \
+    X(PcbApi_InsertLayerInStack)                      \
+    X(PcbApi_RemoveLayerFromStack)                    \
+    X(PcbApi_CreatePainter)                           \
+    X(PcbApi_Export_ToPainter)                        \
+    X(PcbApi_CreateLibReader)                         \
+    X(PcbApi_GetLibReaderCount)                       \
+    X(PcbApi_GetLibReaderPattern)                     \
+    X(PcbApi_DestroyLibReader)                        \
+    X(PcbApi_Percent_Init)                            \
+    X(PcbApi_Percent_Update)                          \
+    X(PcbApi_Percent_UpdateByNumber)                  \
+    X(PcbApi_Percent_Finish)                          \
+    X(PcbApi_RunColorDialog)                          \
+    X(PcbApi_GetPalette)

@@ -406,4 +406,77 @@ TEST_F(PcbApiModule, EveryEntrySurvivesBadCalls) {
     EXPECT_EQ(Api.PcbApi_GetObjectIdFromObjectHandle(Live), 1);
 }
 
+TEST_F(PcbApiModule, SystemLayerAndLibraryEntriesSurviveBadCalls) {
+    const PcbApiHandle Stale = Api.PcbApi_CreateObject(4);
+    Api.PcbApi_DestroyObject(Stale);
+    const PcbApiHandle Live = Api.PcbApi_CreateObject(1);
+    std::uint8_t B = 0;
+    std::int32_t I = 0;
+    double D = 0;
+    PcbApiShortString Str = Short("x");
+    for (std::uint8_t Mode : {0, 1, 2, 7}) {
+        EXPECT_EQ(Api.PcbApi_QuerySystemOptions(Mode, &B, nullptr, &I, &B, &B, &B, &B, &B, &B, &B, &B, &B, &B, &B,
+                                                &B, &I, &B),
+                  1);
+        EXPECT_EQ(Api.PcbApi_QuerySystemOptionsPlaceArray(Mode, &B, &B, &D, nullptr, &D, &B, &B, &I, &Str), 1);
+        EXPECT_EQ(Api.PcbApi_QuerySystemOptionsPorts(Mode, &B, nullptr, &B, &B), 1);
+        EXPECT_EQ(Api.PcbApi_QuerySystemOptionsMiscellaneousEx(Mode, nullptr, &B, &B, &B, &B), 1);
+        EXPECT_EQ(Api.PcbApi_QuerySystemOptionsPolygon(Mode, &I, nullptr, &B), 1);
+        EXPECT_EQ(Api.PcbApi_QuerySystemOptionsProtection(Mode, nullptr), 1);
+        for (std::int32_t Position : {-1, 83, 1 << 30})
+            EXPECT_EQ(Api.PcbApi_QuerySystemOptionsLayerDrawingOrder(Mode, Position, &B), 1);
+        EXPECT_EQ(Api.PcbApi_QuerySystemOptionsLayerDrawingOrder(Mode, 0, nullptr), 1);
+        for (PcbApiHandle X : {PcbApiHandle{0}, PcbApiHandle{1}, Stale, Live, ~PcbApiHandle{0}, Board}) {
+            for (std::uint8_t Layer : {0, 1, 33, 39, 83, 255}) {
+                const std::int32_t Got = Api.PcbApi_QueryLayer(Mode, Layer, X, &Str, &I, &B, &B, &B, &B, &B);
+                if (X != Board || Layer == 0 || Layer > 82) {
+                    EXPECT_EQ(Got, 1);
+                }
+                EXPECT_EQ(Api.PcbApi_QueryLayer(Mode, Layer, X, &Str, &I, &B, &B, &B, nullptr, &B), 1);
+                EXPECT_EQ(Api.PcbApi_QueryInternalPlane(Mode, Layer, X, &Str, &I, &B, &B, &B, &B, nullptr), 1);
+                EXPECT_EQ(Api.PcbApi_QueryLayerDielectric(Mode, Layer, X, &Str, &B, nullptr, &I), 1);
+                if (X != Board) {
+                    EXPECT_EQ(Api.PcbApi_QueryInternalPlane(Mode, Layer, X, &Str, &I, &B, &B, &B, &B, &Str), 1);
+                    EXPECT_EQ(Api.PcbApi_QueryLayerDielectric(Mode, Layer, X, &Str, &B, &D, &I), 1);
+                    EXPECT_EQ(Api.PcbApi_InsertLayerInStack(X, Layer, 1), 1);
+                    EXPECT_EQ(Api.PcbApi_RemoveLayerFromStack(X, Layer), 1);
+                }
+            }
+        }
+    }
+    Api.PcbApi_SetState_AddComponentTypeMapping(nullptr, 1);
+    for (std::int32_t Index : {-1, 0, 1 << 30}) Api.PcbApi_GetState_ComponentTypeMappingAt(Index, nullptr, &B);
+    for (std::uint8_t Kind : {0, 8, 11, 255}) EXPECT_EQ(Api.PcbApi_QuerySystemGetGlobalDimension(Kind, nullptr), 1);
+    for (std::uint8_t Id : {0, 4, 11, 255}) EXPECT_EQ(Api.PcbApi_QuerySystemGetGlobalPrimitive(Id, nullptr), 0);
+    // Previews and readers: only what the module made is followed.
+    char Name[4] = "";
+    int NotAForm = 0;
+    for (IExternalForm* Form : {static_cast<IExternalForm*>(nullptr), reinterpret_cast<IExternalForm*>(&NotAForm)})
+        Api.PcbApi_Export_ToPainter(Form, "X", "/nowhere.lib");
+    Api.PcbApi_CreatePainter(nullptr);
+    const PcbApiHandle Reader = Api.PcbApi_CreateLibReader("/nowhere.lib");
+    for (PcbApiHandle X : {PcbApiHandle{0}, PcbApiHandle{1}, Stale, Live, Board, ~PcbApiHandle{0}}) {
+        EXPECT_EQ(Api.PcbApi_GetLibReaderCount(X), 0);
+        Api.PcbApi_GetLibReaderPattern(X, 0, Name, sizeof Name);
+        Api.PcbApi_DestroyLibReader(X);
+    }
+    for (std::int32_t Index : {-1, 0, 1 << 30}) {
+        Api.PcbApi_GetLibReaderPattern(Reader, Index, nullptr, 256);
+        Api.PcbApi_GetLibReaderPattern(Reader, Index, Name, 0);
+    }
+    Api.PcbApi_DestroyLibReader(Reader);
+    Api.PcbApi_DestroyLibReader(Reader);
+    Api.PcbApi_Percent_Init(nullptr, -5);
+    Api.PcbApi_Percent_UpdateByNumber(-1000);
+    Api.PcbApi_Percent_UpdateByNumber(1 << 30);
+    Api.PcbApi_Percent_Finish();
+    Api.PcbApi_Percent_Finish();
+    EXPECT_EQ(Api.PcbApi_RunColorDialog(nullptr), 0);
+    // The stack is whole: TopLayer still heads it and BottomLayer ends it.
+    std::uint8_t Prev = 9, Next = 9;
+    ASSERT_EQ(Api.PcbApi_QueryLayer(1, 1, Board, &Str, &I, &B, &B, &Prev, &Next, &B), 0);
+    EXPECT_EQ(Prev, 0);
+    Api.PcbApi_DestroyObject(Live);
+}
+
 }  // namespace
