@@ -128,6 +128,19 @@ TFillShape FillShapeOf(const TRectangularPrimitive& F) {
     return S;
 }
 
+// The shape as four corners (a rectangle's in cyclic order).
+TIntQuad QuadOf(const TFillShape& S) {
+    return S.IsQuad ? S.Quad : TIntQuad{TPoint{S.X1, S.Y1}, TPoint{S.X1, S.Y2}, TPoint{S.X2, S.Y2}, TPoint{S.X2, S.Y1}};
+}
+
+// The distance of two fill shapes; Apart, when given, holds bounds made for their quads.
+Integer FillShapesDistance(const TFillShape& SA, const TFillShape& SB, const TQuadPairBounds* Apart = nullptr) {
+    if (!SA.IsQuad && !SB.IsQuad)
+        return Clearance(IntRectRectDistance(SA.X1, SA.Y1, SA.X2, SA.Y2, SB.X1, SB.Y1, SB.X2, SB.Y2), 0);
+    if (Apart) return Clearance(IntQuadQuadDistance(QuadOf(SA), QuadOf(SB), Apart), 0);
+    return Clearance(IntQuadQuadDistance(QuadOf(SA), QuadOf(SB)), 0);
+}
+
 // ---- the table ----
 
 constexpr Integer TableSize = 17;
@@ -255,6 +268,20 @@ struct TPadSubstitutes {
     const TPrimitive* Items[6] = {};
     TBoundingCircle Circles[6];
     TCopperBox Boxes[6];
+    // The shapes of the substitutes that are fills (an octagon's parts), made when first
+    // measured and then kept for the other pairs on the layer.
+    TFillShape Shapes[6];
+    TIntQuad Quads[6];
+    bool IsFill[6] = {}, ShapeMade[6] = {};
+
+    const TFillShape& ShapeOf(Integer I) {
+        if (!ShapeMade[I]) {
+            Shapes[I] = FillShapeOf(*static_cast<const TFill*>(Items[I]));
+            Quads[I] = QuadOf(Shapes[I]);
+            ShapeMade[I] = true;
+        }
+        return Shapes[I];
+    }
     Integer Count = 0;
     struct TKey {
         TShapeKind Shape = 0;
@@ -300,6 +327,8 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
         S.Items[S.Count++] = P;
     }
     for (Integer I = 0; I < S.Count; ++I) {
+        S.IsFill[I] = S.Items[I] != &S.Track && S.Items[I] != &S.Via;
+        S.ShapeMade[I] = false;
         if (S.Items[I] == &S.Track) {
             S.Circles[I] = CircleOf(S.Track), S.Boxes[I] = BoxOf(S.Track);
         } else if (S.Items[I] == &S.Via) {
@@ -468,14 +497,7 @@ Integer FillFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
     const TRectangularPrimitive* A = AsRect(P1);
     const TRectangularPrimitive* B = AsRect(P2);
     if (!A || !B || !LayersCanTouch(A, B)) return NoDistance;
-    const TFillShape SA = FillShapeOf(*A), SB = FillShapeOf(*B);
-    if (!SA.IsQuad && !SB.IsQuad)
-        return Clearance(IntRectRectDistance(SA.X1, SA.Y1, SA.X2, SA.Y2, SB.X1, SB.Y1, SB.X2, SB.Y2), 0);
-    auto QuadOf = [](const TFillShape& S) {
-        return S.IsQuad ? S.Quad
-                        : TIntQuad{TPoint{S.X1, S.Y1}, TPoint{S.X1, S.Y2}, TPoint{S.X2, S.Y2}, TPoint{S.X2, S.Y1}};
-    };
-    return Clearance(IntQuadQuadDistance(QuadOf(SA), QuadOf(SB)), 0);
+    return FillShapesDistance(FillShapeOf(*A), FillShapeOf(*B));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -676,9 +698,25 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
             for (Integer J = 0; J < SB.Count; ++J)
                 Pairs[N++] = {LeastGap(SA.Circles[I], SA.Boxes[I], SB.Circles[J], SB.Boxes[J]), I, J};
         std::sort(Pairs, Pairs + N, [](const TPairBound& X, const TPairBound& Y) { return X.Gap < Y.Gap; });
+        // Two fills (both on L, so they share it) are measured from their shapes made above;
+        // the exact distance of their quads, when they lie apart, skips the pairs the boxes
+        // could not tell from the nearest (pads facing at a slant).
         for (Integer K = 0; K < N && Result > 0; ++K) {
             if (Pairs[K].Gap - BoundSlack >= Result) break;
-            Result = std::min(Result, PrimitiveDistance(SA.Items[Pairs[K].I], SB.Items[Pairs[K].J]));
+            const Integer I = Pairs[K].I, J = Pairs[K].J;
+            if (!SA.IsFill[I] || !SB.IsFill[J]) {
+                Result = std::min(Result, PrimitiveDistance(SA.Items[I], SB.Items[J]));
+                continue;
+            }
+            const TFillShape &FA = SA.ShapeOf(I), &FB = SB.ShapeOf(J);
+            if (!FA.IsQuad && !FB.IsQuad) {
+                Result = std::min(Result, FillShapesDistance(FA, FB));
+                continue;
+            }
+            TQuadPairBounds Bounds;
+            if (QuadsApart(SA.Quads[I], SB.Quads[J], Bounds) && QuadPairBoundsGap(Bounds) - BoundSlack >= Result)
+                continue;
+            Result = std::min(Result, FillShapesDistance(FA, FB, &Bounds));
         }
         return Result > 0;
     });
