@@ -61,7 +61,7 @@ Integer IntQuadQuadDistance(const TIntQuad& Q1, const TIntQuad& Q2);
 // least of them is the distance of the two quads (to within far less than a unit).
 struct TQuadPairBounds {
     bool Apart = false;
-    double CornerEdgeSq[2][4][4] = {};  // [quad][its corner][edge of the other quad], squared
+    double CornerEdgeSq[2][4][4];  // [quad][its corner][edge of the other quad], squared; set when apart
 };
 // Fills B; false (B.Apart false) when the quads may touch or lie too close to tell.
 bool QuadsApart(const TIntQuad& Q1, const TIntQuad& Q2, TQuadPairBounds& B);
