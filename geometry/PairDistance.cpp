@@ -128,6 +128,19 @@ TFillShape FillShapeOf(const TRectangularPrimitive& F) {
     return S;
 }
 
+// The shape as four corners (a rectangle's in cyclic order).
+TIntQuad QuadOf(const TFillShape& S) {
+    return S.IsQuad ? S.Quad : TIntQuad{TPoint{S.X1, S.Y1}, TPoint{S.X1, S.Y2}, TPoint{S.X2, S.Y2}, TPoint{S.X2, S.Y1}};
+}
+
+// The distance of two fill shapes; Apart, when given, holds bounds made for their quads.
+Integer FillShapesDistance(const TFillShape& SA, const TFillShape& SB, const TQuadPairBounds* Apart = nullptr) {
+    if (!SA.IsQuad && !SB.IsQuad)
+        return Clearance(IntRectRectDistance(SA.X1, SA.Y1, SA.X2, SA.Y2, SB.X1, SB.Y1, SB.X2, SB.Y2), 0);
+    if (Apart) return Clearance(IntQuadQuadDistance(QuadOf(SA), QuadOf(SB), Apart), 0);
+    return Clearance(IntQuadQuadDistance(QuadOf(SA), QuadOf(SB)), 0);
+}
+
 // ---- the table ----
 
 constexpr Integer TableSize = 17;
@@ -231,19 +244,15 @@ TCopperBox BoxOf(const TRectangularPrimitive& F) {
     return {CX - HX, CY - HY, CX + HX, CY + HY, CX + CY - HD, CX + CY + HD, CX - CY - HD, CX - CY + HD};
 }
 
-// How far apart two substitutes at least are: the largest of the gaps between their boxes
-// along the axes, along the diagonals, and between their circles.
-double LeastGap(const TBoundingCircle& CA, const TCopperBox& BA, const TBoundingCircle& CB, const TCopperBox& BB) {
+// The square of how far apart two substitutes at least are by their boxes: the larger of the
+// gaps along the axes and along the diagonals (squares, so that no root is taken for the many
+// pairs compared).
+double BoxGapSquared(const TCopperBox& BA, const TCopperBox& BB) {
     const double GX = std::max({0.0, BB.X1 - BA.X2, BA.X1 - BB.X2});
     const double GY = std::max({0.0, BB.Y1 - BA.Y2, BA.Y1 - BB.Y2});
     const double GU = std::max({0.0, BB.U1 - BA.U2, BA.U1 - BB.U2});
     const double GV = std::max({0.0, BB.V1 - BA.V2, BA.V1 - BB.V2});
-    double Gap = std::max(std::sqrt(GX * GX + GY * GY), std::sqrt((GU * GU + GV * GV) / 2));
-    if (CA.R >= 0 && CB.R >= 0) {
-        const double DX = CA.X - CB.X, DY = CA.Y - CB.Y;
-        Gap = std::max(Gap, std::sqrt(DX * DX + DY * DY) - CA.R - CB.R);
-    }
-    return Gap;
+    return std::max(GX * GX + GY * GY, (GU * GU + GV * GV) / 2);
 }
 
 // What stands for a pad on one layer; Key tells two layers with the same substitutes apart.
@@ -255,6 +264,20 @@ struct TPadSubstitutes {
     const TPrimitive* Items[6] = {};
     TBoundingCircle Circles[6];
     TCopperBox Boxes[6];
+    // The shapes of the substitutes that are fills (an octagon's parts), made when first
+    // measured and then kept for the other pairs on the layer.
+    TFillShape Shapes[6];
+    TIntQuad Quads[6];
+    bool IsFill[6] = {}, ShapeMade[6] = {};
+
+    const TFillShape& ShapeOf(Integer I) {
+        if (!ShapeMade[I]) {
+            Shapes[I] = FillShapeOf(*static_cast<const TFill*>(Items[I]));
+            Quads[I] = QuadOf(Shapes[I]);
+            ShapeMade[I] = true;
+        }
+        return Shapes[I];
+    }
     Integer Count = 0;
     struct TKey {
         TShapeKind Shape = 0;
@@ -300,6 +323,8 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
         S.Items[S.Count++] = P;
     }
     for (Integer I = 0; I < S.Count; ++I) {
+        S.IsFill[I] = S.Items[I] != &S.Track && S.Items[I] != &S.Via;
+        S.ShapeMade[I] = false;
         if (S.Items[I] == &S.Track) {
             S.Circles[I] = CircleOf(S.Track), S.Boxes[I] = BoxOf(S.Track);
         } else if (S.Items[I] == &S.Via) {
@@ -468,14 +493,7 @@ Integer FillFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
     const TRectangularPrimitive* A = AsRect(P1);
     const TRectangularPrimitive* B = AsRect(P2);
     if (!A || !B || !LayersCanTouch(A, B)) return NoDistance;
-    const TFillShape SA = FillShapeOf(*A), SB = FillShapeOf(*B);
-    if (!SA.IsQuad && !SB.IsQuad)
-        return Clearance(IntRectRectDistance(SA.X1, SA.Y1, SA.X2, SA.Y2, SB.X1, SB.Y1, SB.X2, SB.Y2), 0);
-    auto QuadOf = [](const TFillShape& S) {
-        return S.IsQuad ? S.Quad
-                        : TIntQuad{TPoint{S.X1, S.Y1}, TPoint{S.X1, S.Y2}, TPoint{S.X2, S.Y2}, TPoint{S.X2, S.Y1}};
-    };
-    return Clearance(IntQuadQuadDistance(QuadOf(SA), QuadOf(SB)), 0);
+    return FillShapesDistance(FillShapeOf(*A), FillShapeOf(*B));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -667,19 +685,46 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         // go nearest bound first, and those that cannot come closer than the answer so far
         // are left out.
         struct TPairBound {
-            double Gap;
+            double GapSq;
             Integer I, J;
         };
         TPairBound Pairs[36];
         Integer N = 0;
         for (Integer I = 0; I < SA.Count; ++I)
-            for (Integer J = 0; J < SB.Count; ++J)
-                Pairs[N++] = {LeastGap(SA.Circles[I], SA.Boxes[I], SB.Circles[J], SB.Boxes[J]), I, J};
-        std::sort(Pairs, Pairs + N, [](const TPairBound& X, const TPairBound& Y) { return X.Gap < Y.Gap; });
-        for (Integer K = 0; K < N && Result > 0; ++K) {
-            if (Pairs[K].Gap - BoundSlack >= Result) break;
-            Result = std::min(Result, PrimitiveDistance(SA.Items[Pairs[K].I], SB.Items[Pairs[K].J]));
-        }
+            for (Integer J = 0; J < SB.Count; ++J) Pairs[N++] = {BoxGapSquared(SA.Boxes[I], SB.Boxes[J]), I, J};
+        auto CannotLower = [&Result](double GapSq) {
+            const double Reach = static_cast<double>(Result) + BoundSlack;
+            return GapSq >= Reach * Reach;
+        };
+        // Two fills (both on L, so they share it) are measured from their shapes made above;
+        // the exact distance of their quads, when they lie apart, skips the pairs the boxes
+        // could not tell from the nearest (pads facing at a slant).
+        auto Measure = [&](Integer I, Integer J) {
+            if (CannotComeCloser(SA.Circles[I], SB.Circles[J], Result)) return;
+            if (!SA.IsFill[I] || !SB.IsFill[J]) {
+                Result = std::min(Result, PrimitiveDistance(SA.Items[I], SB.Items[J]));
+                return;
+            }
+            const TFillShape &FA = SA.ShapeOf(I), &FB = SB.ShapeOf(J);
+            if (!FA.IsQuad && !FB.IsQuad) {
+                Result = std::min(Result, FillShapesDistance(FA, FB));
+                return;
+            }
+            TQuadPairBounds Bounds;
+            if (QuadsApart(SA.Quads[I], SB.Quads[J], Bounds) && QuadPairBoundsGap(Bounds) - BoundSlack >= Result)
+                return;
+            Result = std::min(Result, FillShapesDistance(FA, FB, &Bounds));
+        };
+        // The pair of the nearest bound first; its answer leaves few others in, which are then
+        // taken nearest first.
+        TPairBound* Nearest = std::min_element(
+            Pairs, Pairs + N, [](const TPairBound& X, const TPairBound& Y) { return X.GapSq < Y.GapSq; });
+        Measure(Nearest->I, Nearest->J);
+        *Nearest = Pairs[--N];
+        N = static_cast<Integer>(
+            std::remove_if(Pairs, Pairs + N, [&](const TPairBound& P) { return CannotLower(P.GapSq); }) - Pairs);
+        std::sort(Pairs, Pairs + N, [](const TPairBound& X, const TPairBound& Y) { return X.GapSq < Y.GapSq; });
+        for (Integer K = 0; K < N && Result > 0 && !CannotLower(Pairs[K].GapSq); ++K) Measure(Pairs[K].I, Pairs[K].J);
         return Result > 0;
     });
     return Result;

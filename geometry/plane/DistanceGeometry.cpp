@@ -156,13 +156,11 @@ Integer IntPointRectDistance(Coord PX, Coord PY, Coord X1, Coord Y1, Coord X2, C
     return DV < DH ? DV : DH;
 }
 
-Integer IntPointQuadDistance(Coord PX, Coord PY, const TIntQuad& Q) {
-    Integer D[4];
-    for (int I = 0; I < 4; ++I) {
-        const TPoint& A = Q[I];
-        const TPoint& B = Q[(I + 1) % 4];
-        D[I] = IntPointSegmentDistance(PX, PY, A.X, A.Y, B.X, B.Y);
-    }
+namespace {
+
+// The distance of a point to a quad from its distances D to the quad's edges: 0 when they add
+// up (to within the tolerance) as for a point inside.
+Integer PointQuadFromEdges(const Integer (&D)[4], const TIntQuad& Q) {
     const I64 L12 = IntDistance(Q[0].X, Q[0].Y, Q[1].X, Q[1].Y);
     const I64 L23 = IntDistance(Q[1].X, Q[1].Y, Q[2].X, Q[2].Y);
     if (Abs64(static_cast<I64>(D[0]) + D[2] - L23) < OnCurve && Abs64(static_cast<I64>(D[1]) + D[3] - L12) < OnCurve)
@@ -170,6 +168,18 @@ Integer IntPointQuadDistance(Coord PX, Coord PY, const TIntQuad& Q) {
     Integer Best = D[0];
     for (int I = 1; I < 4; ++I) Best = D[I] < Best ? D[I] : Best;
     return Best;
+}
+
+}  // namespace
+
+Integer IntPointQuadDistance(Coord PX, Coord PY, const TIntQuad& Q) {
+    Integer D[4];
+    for (int I = 0; I < 4; ++I) {
+        const TPoint& A = Q[I];
+        const TPoint& B = Q[(I + 1) % 4];
+        D[I] = IntPointSegmentDistance(PX, PY, A.X, A.Y, B.X, B.Y);
+    }
+    return PointQuadFromEdges(D, Q);
 }
 
 Integer IntPointArcDistance(Coord PX, Coord PY, const TIntArc& Arc) {
@@ -272,29 +282,155 @@ bool CannotLower(double GapSq, Integer Found) {
     return GapSq >= Reach * Reach;
 }
 
+// The square of the distance from P to the segment A B, in doubles on coordinates taken from
+// a common origin (exact differences; the rounding of the products is far below a unit).
+double PointSegmentDistanceSq(double PX, double PY, double AX, double AY, double BX, double BY) {
+    const double DX = BX - AX, DY = BY - AY, RX = PX - AX, RY = PY - AY;
+    const double L = DX * DX + DY * DY;
+    double T = L > 0 ? (RX * DX + RY * DY) / L : 0;
+    T = T < 0 ? 0 : (T > 1 ? 1 : T);
+    const double EX = RX - T * DX, EY = RY - T * DY;
+    return EX * EX + EY * EY;
+}
+
+}  // namespace
+
+bool QuadsApart(const TIntQuad& Q1, const TIntQuad& Q2, TQuadPairBounds& B) {
+    // Corners from Q1's first corner: differences of integers are exact in doubles.
+    double X[2][4], Y[2][4], Extent = 1;
+    for (int I = 0; I < 4; ++I) {
+        X[0][I] = double(Q1[I].X) - Q1[0].X, Y[0][I] = double(Q1[I].Y) - Q1[0].Y;
+        X[1][I] = double(Q2[I].X) - Q1[0].X, Y[1][I] = double(Q2[I].Y) - Q1[0].Y;
+        for (int K = 0; K < 2; ++K) Extent = std::max({Extent, std::fabs(X[K][I]), std::fabs(Y[K][I])});
+    }
+    // A separating axis among the edge normals: every corner of one quad lies, by more than the
+    // rounding of the products, below every corner of the other along it. The quads' hulls are
+    // then apart, so no edge of one meets an edge of the other and no corner lies inside.
+    B.Apart = false;
+    for (int K = 0; K < 2 && !B.Apart; ++K) {
+        for (int I = 0; I < 4 && !B.Apart; ++I) {
+            const int N = (I + 1) % 4;
+            const double NX = Y[K][I] - Y[K][N], NY = X[K][N] - X[K][I];
+            double Lo[2] = {HUGE_VAL, HUGE_VAL}, Hi[2] = {-HUGE_VAL, -HUGE_VAL};
+            for (int Q = 0; Q < 2; ++Q)
+                for (int J = 0; J < 4; ++J) {
+                    const double P = NX * X[Q][J] + NY * Y[Q][J];
+                    Lo[Q] = std::min(Lo[Q], P), Hi[Q] = std::max(Hi[Q], P);
+                }
+            const double Eps = 1e-13 * (std::fabs(NX) + std::fabs(NY)) * Extent + 1;
+            B.Apart = Lo[1] - Hi[0] > Eps || Lo[0] - Hi[1] > Eps;
+        }
+    }
+    if (!B.Apart) return false;
+    for (int K = 0; K < 2; ++K)
+        for (int I = 0; I < 4; ++I)
+            for (int J = 0; J < 4; ++J)
+                B.CornerEdgeSq[K][I][J] = PointSegmentDistanceSq(X[K][I], Y[K][I], X[1 - K][J], Y[1 - K][J],
+                                                                 X[1 - K][(J + 1) % 4], Y[1 - K][(J + 1) % 4]);
+    return true;
+}
+
+double QuadPairBoundsGap(const TQuadPairBounds& B) {
+    if (!B.Apart) return 0;
+    double Least = HUGE_VAL;
+    for (const auto& Pass : B.CornerEdgeSq)
+        for (const auto& Corner : Pass)
+            for (const double D : Corner) Least = std::min(Least, D);
+    return std::sqrt(Least);
+}
+
+namespace {
+
+// For quads apart: the square of the distance between edge I of quad Pass and edge J of the
+// other (segments that do not meet are closest at an end of one of them), and of corner I of
+// quad Pass to the other quad.
+double EdgeEdgeSq(const TQuadPairBounds& B, int Pass, int I, int J) {
+    const int O = 1 - Pass;
+    return std::min({B.CornerEdgeSq[Pass][I][J], B.CornerEdgeSq[Pass][(I + 1) % 4][J], B.CornerEdgeSq[O][J][I],
+                     B.CornerEdgeSq[O][(J + 1) % 4][I]});
+}
+double CornerQuadSq(const TQuadPairBounds& B, int Pass, int I) {
+    const auto& D = B.CornerEdgeSq[Pass][I];
+    return std::min({D[0], D[1], D[2], D[3]});
+}
+
+// The integer distances of each corner of two quads apart to each edge of the other, each
+// worked out once when first asked: the candidates of a search over the two share them.
+struct TCornerEdgeMemo {
+    const TIntQuad* Q[2];
+    Integer D[2][4][4];
+    TCornerEdgeMemo(const TIntQuad& Q1, const TIntQuad& Q2) : Q{&Q1, &Q2} {
+        for (auto& Pass : D)
+            for (auto& Corner : Pass)
+                for (Integer& V : Corner) V = -1;
+    }
+    // Corner I of quad K to edge J of the other, as IntPointSegmentDistance answers it.
+    Integer Get(int K, int I, int J) {
+        Integer& V = D[K][I][J];
+        if (V < 0) {
+            const TPoint& P = (*Q[K])[I];
+            const TIntQuad& O = *Q[1 - K];
+            V = IntPointSegmentDistance(P.X, P.Y, O[J].X, O[J].Y, O[(J + 1) % 4].X, O[(J + 1) % 4].Y);
+        }
+        return V;
+    }
+};
+
+// Whether IntSegmentSegmentDistance takes its general path for these segments (neither a point,
+// not both along the axes), where segments that do not meet answer the least of the four
+// distances of an end to the other segment.
+bool GeneralSegmentPair(const TPoint& A1, const TPoint& A2, const TPoint& B1, const TPoint& B2) {
+    if ((A1.X == A2.X && A1.Y == A2.Y) || (B1.X == B2.X && B1.Y == B2.Y)) return false;
+    if (B1.X == B2.X && (A1.X == A2.X || A1.Y == A2.Y)) return false;
+    if (A1.X == A2.X && B1.Y == B2.Y) return false;
+    return !(A1.Y == A2.Y && B1.Y == B2.Y);
+}
+
 // The lesser of Found and the distance of the segment P N to the quad (0 once they touch).
-// The answers never exceed NoDistance, the start of every search.
-Integer SegmentQuadDistance(const TPoint& P, const TPoint& N, const TIntQuad& Q, const TRanges& QRanges,
-                            Integer Found) {
-    const TRanges S = RangesOf(P, N);
-    if (CannotLower(GapSquared(S, QRanges), Found)) return Found;
-    // The four edges (0..3) and the start point inside the quad (4), nearest bound first.
+// The answers never exceed NoDistance, the start of every search. Apart, when given, holds the
+// exact distances for P N being edge Edge of quad Pass and Q the other quad.
+Integer SegmentQuadDistance(const TPoint& P, const TPoint& N, const TIntQuad& Q, const TRanges& QRanges, Integer Found,
+                            const TQuadPairBounds* Apart = nullptr, TCornerEdgeMemo* Memo = nullptr, int Pass = 0,
+                            int Edge = 0) {
+    // The four edges (0..3) and the start point inside the quad (4), nearest bound first; for
+    // quads apart the exact distances are the bounds (no range bound comes closer).
     struct TCandidate {
         double GapSq;
         int Index;
     } C[5];
-    for (int I = 0; I < 4; ++I) C[I] = {GapSquared(S, RangesOf(Q[I], Q[(I + 1) % 4])), I};
-    C[4] = {GapSquared(RangesOf(P, P), QRanges), 4};
+    if (Apart) {
+        for (int I = 0; I < 4; ++I) C[I] = {EdgeEdgeSq(*Apart, Pass, Edge, I), I};
+        C[4] = {CornerQuadSq(*Apart, Pass, Edge), 4};
+    } else {
+        const TRanges S = RangesOf(P, N);
+        if (CannotLower(GapSquared(S, QRanges), Found)) return Found;
+        for (int I = 0; I < 4; ++I) C[I] = {GapSquared(S, RangesOf(Q[I], Q[(I + 1) % 4])), I};
+        C[4] = {GapSquared(RangesOf(P, P), QRanges), 4};
+    }
     std::sort(C, C + 5, [](const TCandidate& A, const TCandidate& B) { return A.GapSq < B.GapSq; });
     Integer Best = Found;
     for (const TCandidate& K : C) {
         if (CannotLower(K.GapSq, Best)) break;
         if (K.Index == 4) {
-            Lower(Best, IntPointQuadDistance(P.X, P.Y, Q));
+            if (Memo) {
+                const Integer D[4] = {Memo->Get(Pass, Edge, 0), Memo->Get(Pass, Edge, 1), Memo->Get(Pass, Edge, 2),
+                                      Memo->Get(Pass, Edge, 3)};
+                Lower(Best, PointQuadFromEdges(D, Q));
+            } else {
+                Lower(Best, IntPointQuadDistance(P.X, P.Y, Q));
+            }
             continue;
         }
         const TPoint& A = Q[K.Index];
         const TPoint& B = Q[(K.Index + 1) % 4];
+        if (Memo && GeneralSegmentPair(P, N, A, B)) {
+            // The segments of quads apart never meet.
+            const int O = 1 - Pass, J = K.Index;
+            const Integer D = std::min({Memo->Get(Pass, Edge, J), Memo->Get(Pass, (Edge + 1) % 4, J),
+                                        Memo->Get(O, J, Edge), Memo->Get(O, (J + 1) % 4, Edge)});
+            if (Lower(Best, D)) return 0;
+            continue;
+        }
         if (Lower(Best, IntSegmentSegmentDistance(P.X, P.Y, N.X, N.Y, A.X, A.Y, B.X, B.Y))) return 0;
     }
     return Best;
@@ -307,24 +443,40 @@ Integer IntSegmentQuadDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIn
 }
 
 Integer IntQuadQuadDistance(const TIntQuad& Q1, const TIntQuad& Q2) {
+    TQuadPairBounds Bounds;
+    return IntQuadQuadDistance(Q1, Q2, QuadsApart(Q1, Q2, Bounds) ? &Bounds : nullptr);
+}
+
+Integer IntQuadQuadDistance(const TIntQuad& Q1, const TIntQuad& Q2, const TQuadPairBounds* Apart) {
+    if (Apart && !Apart->Apart) Apart = nullptr;
     const TRanges R[2] = {RangesOf(Q1), RangesOf(Q2)};
-    // The edges of each quad against the other, nearest bound first.
+    // The edges of each quad against the other, nearest bound first. For quads apart the exact
+    // distances of their edges bound the candidates far tighter than the ranges do (which
+    // leave most edges in when the quads face each other at a slant).
     struct TCandidate {
         double GapSq;
         int Pass, Edge;
     } C[8];
     for (int Pass = 0; Pass < 2; ++Pass) {
         const TIntQuad& A = Pass == 0 ? Q1 : Q2;
-        for (int I = 0; I < 4; ++I)
-            C[Pass * 4 + I] = {GapSquared(RangesOf(A[I], A[(I + 1) % 4]), R[1 - Pass]), Pass, I};
+        for (int I = 0; I < 4; ++I) {
+            const double GapSq = Apart ? std::min({EdgeEdgeSq(*Apart, Pass, I, 0), EdgeEdgeSq(*Apart, Pass, I, 1),
+                                                   EdgeEdgeSq(*Apart, Pass, I, 2), EdgeEdgeSq(*Apart, Pass, I, 3),
+                                                   CornerQuadSq(*Apart, Pass, I)})
+                                       : GapSquared(RangesOf(A[I], A[(I + 1) % 4]), R[1 - Pass]);
+            C[Pass * 4 + I] = {GapSq, Pass, I};
+        }
     }
     std::sort(C, C + 8, [](const TCandidate& A, const TCandidate& B) { return A.GapSq < B.GapSq; });
+    TCornerEdgeMemo Memo(Q1, Q2);
     Integer Best = NoDistance;
     for (const TCandidate& K : C) {
         if (CannotLower(K.GapSq, Best)) break;
         const TIntQuad& A = K.Pass == 0 ? Q1 : Q2;
         const TIntQuad& B = K.Pass == 0 ? Q2 : Q1;
-        if (Lower(Best, SegmentQuadDistance(A[K.Edge], A[(K.Edge + 1) % 4], B, R[1 - K.Pass], Best))) return 0;
+        if (Lower(Best, SegmentQuadDistance(A[K.Edge], A[(K.Edge + 1) % 4], B, R[1 - K.Pass], Best, Apart,
+                                            Apart ? &Memo : nullptr, K.Pass, K.Edge)))
+            return 0;
     }
     return Best;
 }

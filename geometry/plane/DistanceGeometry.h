@@ -55,6 +55,20 @@ Integer IntSegmentArcDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TInt
 
 Integer IntRectRectDistance(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2, Coord BY2);
 Integer IntQuadQuadDistance(const TIntQuad& Q1, const TIntQuad& Q2);
+
+// Exact distances between the corners of one quad and the edges of another, known only once a
+// separating axis shows the two apart; they bound the candidates of a quad search, and the
+// least of them is the distance of the two quads (to within far less than a unit).
+struct TQuadPairBounds {
+    bool Apart = false;
+    double CornerEdgeSq[2][4][4];  // [quad][its corner][edge of the other quad], squared; set when apart
+};
+// Fills B; false (B.Apart false) when the quads may touch or lie too close to tell.
+bool QuadsApart(const TIntQuad& Q1, const TIntQuad& Q2, TQuadPairBounds& B);
+// The least distance held by B (0 when not apart).
+double QuadPairBoundsGap(const TQuadPairBounds& B);
+// The same answer as the two-argument form, reusing bounds made for these quads (or none).
+Integer IntQuadQuadDistance(const TIntQuad& Q1, const TIntQuad& Q2, const TQuadPairBounds* Apart);
 Integer IntArcRectDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntArc& Arc);
 Integer IntArcQuadDistance(const TIntQuad& Q, const TIntArc& Arc);
 Integer IntArcArcDistance(const TIntArc& A1, const TIntArc& A2);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 using namespace trazelle;
 
@@ -188,4 +190,51 @@ TEST(IntDistances, LineIntersections) {
     const TPoint F3 = IntPerpendicularFoot(0, 1000, 0, 0, 3000, 1000);
     EXPECT_EQ(F3.X, 300);
     EXPECT_EQ(F3.Y, 100);
+}
+
+// Two quads shown apart are measured through the exact corner-to-edge distances; the answer
+// must be the one the search without them gives, for turned rectangles of every size and slant
+// (thin, degenerate, axis-parallel, corners shared within a unit), touching and far apart.
+TEST(IntDistances, QuadsApartMeasureAsWithoutBounds) {
+    std::uint32_t Seed = 12345;
+    auto Next = [&Seed](int Lo, int Hi) {
+        Seed = Seed * 1664525u + 1013904223u;
+        return Lo + static_cast<int>((Seed >> 8) % static_cast<std::uint32_t>(Hi - Lo + 1));
+    };
+    auto Turned = [&](Coord CX, Coord CY) {
+        const double W = Next(0, 4) == 0 ? 0 : Next(1, 400000), H = Next(1, 400000);
+        const int Pick = Next(0, 3);
+        const double A = (Pick == 0 ? 0 : Pick == 1 ? 45 : Next(0, 35999) / 100.0) * M_PI / 180;
+        const double C = std::cos(A), S = std::sin(A);
+        TIntQuad Q;
+        const double DX[4] = {-W, W, W, -W}, DY[4] = {-H, -H, H, H};
+        for (int I = 0; I < 4; ++I)
+            Q[I] = {CX + RoundToInt(DX[I] * C - DY[I] * S), CY + RoundToInt(DX[I] * S + DY[I] * C)};
+        return Q;
+    };
+    int Apart = 0, Close = 0;
+    for (int Case = 0; Case < 4000; ++Case) {
+        const TIntQuad Q1 = Turned(0, 0);
+        const Coord Reach = Case % 4 == 0 ? 1200000 : 5000000;
+        const TIntQuad Q2 = Turned(Next(-Reach, Reach), Next(-Reach, Reach));
+        TQuadPairBounds B;
+        const bool IsApart = QuadsApart(Q1, Q2, B);
+        const Integer Want = IntQuadQuadDistance(Q1, Q2, nullptr);
+        SCOPED_TRACE("case " + std::to_string(Case));
+        EXPECT_EQ(IntQuadQuadDistance(Q1, Q2), Want);
+        if (IsApart) {
+            ++Apart;
+            EXPECT_NEAR(QuadPairBoundsGap(B), Want, 2.0);
+            Close += Want < 100000;
+        } else {
+            EXPECT_LE(Want, 2);  // only quads that touch or nearly do are not shown apart
+        }
+    }
+    EXPECT_GT(Apart, 2000);
+    EXPECT_GT(Close, 50);
+    // A shared corner is not apart.
+    const TIntQuad A{TPoint{0, 0}, {0, 10}, {10, 10}, {10, 0}}, B{TPoint{10, 10}, {10, 20}, {20, 20}, {20, 10}};
+    TQuadPairBounds Bounds;
+    EXPECT_FALSE(QuadsApart(A, B, Bounds));
+    EXPECT_EQ(QuadPairBoundsGap(Bounds), 0);
 }
