@@ -18,6 +18,8 @@
 // complete.
 #pragma once
 
+#include "formats/Real48.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,12 +42,6 @@ inline constexpr const char* LibraryFileKindV3 = "PCB 3.0 Library File";
 
 inline constexpr std::size_t SectionHeaderSize = 266;
 
-// The 48-bit real of the files: byte 0 the exponent biased by 129 (0: the value 0), a 39-bit
-// fraction in bytes 1 to 5 (most significant bits in byte 5, bits 0-6), the sign in bit 7 of
-// byte 5. Writing rounds half up at the last fraction bit, writes 0 for a value too small and
-// 1.7e38 for a larger magnitude (and for a NaN, 0).
-void PutReal48(char* At, double Value);
-double GetReal48(const char* At);
 
 // Boards. Save: raises on failure with the old file intact. Load: true when complete; false when
 // aborted (Esc) or when the file is damaged (after the error box), the board unchanged in both

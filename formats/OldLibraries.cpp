@@ -1,5 +1,7 @@
 #include "formats/OldLibraries.h"
 
+#include "formats/Real48.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -66,35 +68,9 @@ std::string ZeroEnded(const unsigned char* P, std::size_t Max) {
 
 // ---- 6-byte reals -----------------------------------------------------------------------------
 
-double Real48ToDouble(const unsigned char* B) {
-    if (B[0] == 0) return 0.0;
-    double F = 0;
-    for (int I = 1; I <= 4; ++I) F = (F + B[I]) / 256.0;  // bytes 1..4, least significant first
-    F = (F + (B[5] & 0x7F)) / 128.0;
-    const double V = std::ldexp(1.0 + F, B[0] - 129);
-    return (B[5] & 0x80) ? -V : V;
-}
-
-void DoubleToReal48(double Value, unsigned char* B) {
-    std::memset(B, 0, 6);
-    if (Value == 0 || !std::isfinite(Value)) return;
-    int K = 0;
-    const double M = std::frexp(std::fabs(Value), &K);  // M in [0.5, 1)
-    int E = K + 128;
-    auto Fraction = static_cast<std::uint64_t>(std::llround((2 * M - 1) * 549755813888.0));  // 2^39
-    if (Fraction >> 39) {
-        Fraction = 0;
-        ++E;
-    }
-    if (E < 1) return;  // too small: zero
-    if (E > 255) {
-        E = 255;
-        Fraction = (std::uint64_t(1) << 39) - 1;
-    }
-    B[0] = static_cast<unsigned char>(E);
-    for (int I = 1; I <= 4; ++I) B[I] = static_cast<unsigned char>(Fraction >> (8 * (I - 1)));
-    B[5] = static_cast<unsigned char>((Fraction >> 32) & 0x7F) | (Value < 0 ? 0x80 : 0);
-}
+// The same 6-byte reals as the binary files of versions 3 and 4.
+double Real48ToDouble(const unsigned char* B) { return GetReal48(reinterpret_cast<const char*>(B)); }
+void DoubleToReal48(double Value, unsigned char* B) { PutReal48(reinterpret_cast<char*>(B), Value); }
 
 // ---- recognising ------------------------------------------------------------------------------
 
@@ -132,9 +108,7 @@ using TRecord = std::array<unsigned char, Rec32>;
 // The new file being built: header, 2000 directory records, then the primitives.
 class TConvertedImage {
 public:
-    TConvertedImage() : Records(1 + LargeEntries) {
-        std::memcpy(Records[0].data(), "MARVEK PCBLIB 22", 16);
-    }
+    TConvertedImage() : Records(1 + LargeEntries) { std::memcpy(Records[0].data(), "MARVEK PCBLIB 22", 16); }
     Integer Next() const { return static_cast<Integer>(Records.size()); }
     TRecord& Add() {
         if (Records.size() >= 65535)
@@ -336,8 +310,7 @@ Integer Convert28(const TSource& S, Integer R, TWriter& W) {
         case 6: {
             const unsigned char* T = S.Record(R + 1);
             const std::size_t L = static_cast<std::size_t>(std::clamp<Integer>(I32(P + 22), 0, 16));
-            W.Text(Layer, C(4), C(8), C(12), false, I32(P + 18),
-                   std::string_view(reinterpret_cast<const char*>(T), L));
+            W.Text(Layer, C(4), C(8), C(12), false, I32(P + 18), std::string_view(reinterpret_cast<const char*>(T), L));
             return 2;
         }
         case 8: W.Via(C(4), C(8), C(12), C(16), P[24]); return 1;
