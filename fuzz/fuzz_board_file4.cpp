@@ -1,8 +1,8 @@
 // Fuzzes the version-4 board and library file readers. The input is the file: the tests answer,
 // and each load either completes or fails; a failed board load leaves the board empty and a
 // failed library load leaves the library without footprints.
-// fuzz-link: formats model geometry setup/preferences/Options.cpp query server/PcbParam.cpp
-// fuzz-sources: rules/ClearanceRules.cpp rules/NetRules.cpp rules/Rule.cpp rules/RuleChoice.cpp rules/RuleKinds.cpp rules/RuleKindsGrid.cpp rules/RuleScopes.cpp rules/RuleUnit.cpp rules/ViolationHandles.cpp rules/ViolationReport.cpp 
+// fuzz-link: formats model geometry setup/preferences rules tools query server/PcbParam.cpp fuzz/FuzzModalScript.cpp
+// fuzz-exclude: formats/BoardFileUnit.cpp
 #include <unistd.h>
 
 #include <cstdint>

@@ -2,7 +2,8 @@
 // header chooses the layout (the two oldest are converted to the 32-byte format first), and the
 // read either completes or fails with an error of the system's own family; a failed read leaves
 // the library empty.
-// fuzz-link: formats/OldLibraries.cpp formats/Real48.cpp formats/FootprintLibrary.cpp formats/LibraryFile5.cpp formats/BoardFile5.cpp formats/BoardFile5Rules.cpp formats/OrkStorage.cpp formats/StorageRecords.cpp formats/FileCache.cpp formats/SafeSave.cpp formats/RecordValues.cpp formats/Parameters_Abstract.cpp formats/PrimitiveRecords.cpp formats/GroupRecords.cpp formats/DimensionRecords.cpp formats/BoardHeaderRecord.cpp formats/PadCacheRecord.cpp formats/RuleRecords.cpp formats/DefaultPrimitives.cpp model geometry setup/preferences/Options.cpp rules/ClearanceRules.cpp rules/NetRules.cpp rules/Rule.cpp rules/RuleChoice.cpp rules/RuleKinds.cpp rules/RuleKindsGrid.cpp rules/RuleScopes.cpp rules/RuleUnit.cpp rules/ViolationHandles.cpp rules/ViolationReport.cpp query server/PcbParam.cpp
+// fuzz-link: formats model geometry setup/preferences rules tools query server/PcbParam.cpp fuzz/FuzzModalScript.cpp
+// fuzz-exclude: formats/BoardFileUnit.cpp
 #include <cstdint>
 #include <cstdlib>
 #include <string>
