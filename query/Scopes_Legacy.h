@@ -62,8 +62,8 @@ extern const std::array<std::string_view, LegacyScopeKindCount> LegacyScopeKindN
 // ---- sub-scopes -------------------------------------------------------------------------------
 
 // Object flags of an object-kind sub-scope.
-inline constexpr Byte ofNoObject = 0x01, ofWire = 0x02, ofThruPin = 0x04, ofSmdPin = 0x08, ofVia = 0x10,
-                      ofFill = 0x20, ofPolygon = 0x40, ofKeepOut = 0x80;
+inline constexpr Byte ofNoObject = 0x01, ofWire = 0x02, ofThruPin = 0x04, ofSmdPin = 0x08, ofVia = 0x10, ofFill = 0x20,
+                      ofPolygon = 0x40, ofKeepOut = 0x80;
 
 struct TPadSpecData {
     bool LayerEnabled = true, HoleSizeEnabled = true, NetEnabled = true;
@@ -112,11 +112,11 @@ public:
     Byte Layer = 0;
     Byte ObjectFlags = 0;
     Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-    std::unique_ptr<TPadSpecData> PadSpec;  // pad-spec sub-scopes only
-    std::unique_ptr<TViaSpecData> ViaSpec;  // via-spec sub-scopes only
+    std::unique_ptr<TPadSpecData> PadSpec;  // the pad a pad sub-scope (kind 12) matches
+    std::unique_ptr<TViaSpecData> ViaSpec;  // the via a via sub-scope (kind 13) matches
 };
 
-// A sub-scope of the kind with empty names, no layer, no flags, the default spec records and a
+// A sub-scope of the kind with empty names, no layer, no flags, the default pad and via records and a
 // zero region; nil for a kind outside 0..16.
 std::unique_ptr<TAbstractSubScope> CreateSubScope(Integer Kind);
 
@@ -155,8 +155,7 @@ void ReadScopeCountRecord(std::string_view RecordText, TScope& Scope1, TScope& S
 // "ScopeKind" key. RuleKind is the rule's kind (a clearance rule whose first scope is a layer
 // reads both scopes from the first scope's keys); Imperial is the unit of the rule's board
 // for region corners without a unit.
-void ReadScopeKindRecord(std::string_view RecordText, Integer RuleKind, bool Imperial, TScope& Scope1,
-                         TScope& Scope2);
+void ReadScopeKindRecord(std::string_view RecordText, Integer RuleKind, bool Imperial, TScope& Scope1, TScope& Scope2);
 
 // Orders two rules of one kind by their scopes: negative when the rule with scopes A1, A2 is
 // the more specific (comes first), positive when B is, 0 when they tie.
