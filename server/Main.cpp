@@ -28,6 +28,7 @@
 #include "model/robots/UndoRobot.h"
 #include "model/base/ServerHelpers.h"
 #include "model/base/StrokeFont.h"
+#include "panels/PanelsUnit.h"
 #include "platform/core/Paths.h"
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
@@ -232,6 +233,8 @@ void InitModuleUnits() {
     InstallDRCCommand();
     // The editor frame of each rule kind.
     InstallRuleFrames();
+    // The side panels: the list adapters' attribute texts, find similar objects, the panel views.
+    InstallPanelsUnit();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
     // units, which clears it.
     RuleScopes();
@@ -285,6 +288,7 @@ void FinalizeModuleUnits() {
     ResetRenderPadDrawServices();
     FreeDrawerTable();
     StopModuleRobots();
+    ResetPanelsUnit();
     RemoveRuleFrames();
     ResetDRCCommand();
     ResetRuleChecks();

@@ -1,0 +1,9 @@
+#include "panels/PanelsUnit.h"
+
+namespace trazelle {
+
+void InstallPanelsUnit() {}
+
+void ResetPanelsUnit() {}
+
+}  // namespace trazelle
