@@ -14,6 +14,7 @@
 #include "model/base/TextValues.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace trazelle {
 
@@ -238,6 +239,24 @@ void TBoard::ReindexAfterLayerChange(TPrimitive* Object) {
     const TLayer OldLayer = Object->GetSnapshotFields(Old) ? Old.Layer : Object->Layer;
     RemoveFromIndexOf(Object, OldLayer);
     if (TContainer* Index = GetSpatialIndex(Object->Layer)) Index->Add(Object);
+}
+
+void TBoard::RebuildSpatialIndexes(const std::vector<TPrimitive*>& Members) {
+    std::vector<TPrimitive*> Items;
+    std::unordered_set<const TPrimitive*> Seen;
+    const auto Take = [&](TPrimitive* P) {
+        if (P && P->GetInBoard() && P->Board == this && IsSpatiallyIndexed(*P) && Seen.insert(P).second)
+            Items.push_back(P);
+    };
+    for (Integer L = 1; L < LayerCount; ++L) {
+        TContainerIterator It(SpatialIndex[L].get());
+        for (TContainedObject* O = It.First(); O; O = It.Next()) Take(static_cast<TPrimitive*>(O));
+    }
+    for (TPrimitive* P : Members) Take(P);
+    // Clearing drops every object's node, stale entries under an old layer included.
+    for (Integer L = 1; L < LayerCount; ++L) SpatialIndex[L]->Clear();
+    for (TPrimitive* P : Items)
+        if (TContainer* Index = GetSpatialIndex(P->Layer)) Index->Add(P);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -121,6 +121,10 @@ public:
     void AddToSpatialIndex(TPrimitive* Object);
     void RemoveFromSpatialIndex(TPrimitive* Object);
     void ReindexAfterLayerChange(TPrimitive* Object);
+    // Files every indexed object of the board, and each of Members that belongs in an index,
+    // again under its current layer and box: the result of ReindexAfterLayerChange for each,
+    // in one pass over the indexes instead of a removal and an addition per object.
+    void RebuildSpatialIndexes(const std::vector<TPrimitive*>& Members);
     // Frees every listed object (and every removed object handed to the board), without
     // events, unlinking or detaching.
     void FreeAllPrimitives();

@@ -66,11 +66,13 @@ bool IsPadCacheRule(const TPrimitive& P) {
     return Kind == 6 || Kind == 12 || Kind == 13 || Kind == 14;
 }
 
+// Walked with an iterator: a queue of linked-list storage answers GetItem by walking from its
+// head.
 std::vector<TPrimitive*> Snapshot(TContainer& List) {
     std::vector<TPrimitive*> Items;
-    const Integer N = List.Count();
-    Items.reserve(static_cast<std::size_t>(N));
-    for (Integer I = 0; I < N; ++I) Items.push_back(static_cast<TPrimitive*>(List.GetItem(I)));
+    Items.reserve(static_cast<std::size_t>(List.Count()));
+    TContainerIterator It(&List);
+    for (TContainedObject* O = It.First(); O; O = It.Next()) Items.push_back(static_cast<TPrimitive*>(O));
     return Items;
 }
 
@@ -344,6 +346,10 @@ void TPolygonRobot::OnEndBatchProcess(const TPCBEvent&) {
 }
 
 void TPolygonRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed) {
+    // Outside a command, what was queued since the last one never reached a command's end, and
+    // may name objects freed since (a board built and freed outside any document): it is
+    // dropped, as the start of a command drops it.
+    if (GetProcessDepth() <= 0) OnBeginBatch(TPCBEvent{});
     // Which polygons the dropped changes touched is unknown: every pour polygon of the named
     // boards is queued for a repour, done at the end of the running command or at once outside
     // any.
@@ -487,6 +493,10 @@ void TSplitPlaneRobot::OnEndBatchProcess(const TPCBEvent&) {
 
 void TSplitPlaneRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed) {
     if (Busy != 0) return;
+    // Outside a command, what was queued since the last one never reached a command's end, and
+    // may name objects freed since (a board built and freed outside any document): it is
+    // dropped, as the start of a command drops it.
+    if (GetProcessDepth() <= 0) OnBeginBatch(TPCBEvent{});
     // Every plane of the named boards may be stale; they are rebuilt at the end of the running
     // command, or at once outside any.
     for (TBoard* B : Suppressed.Boards) {
@@ -623,6 +633,10 @@ void TPadCacheRobot::RefreshQueued() {
 void TPadCacheRobot::OnEndBatchProcess(const TPCBEvent&) { RefreshQueued(); }
 
 void TPadCacheRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed) {
+    // Outside a command, what was queued since the last one never reached a command's end, and
+    // may name objects freed since (a board built and freed outside any document): it is
+    // dropped, as the start of a command drops it.
+    if (GetProcessDepth() <= 0) OnBeginBatch(TPCBEvent{});
     for (TBoard* B : Suppressed.Boards) QueueAllPadsOf(B);
     if (GetProcessDepth() <= 0) RefreshQueued();
 }

@@ -201,11 +201,9 @@ void TBoardDataStructureRobot::RebuildBoardStructure(TBoard& Board) {
     }
     Gather(Board.Vias);
     Gather(Board.Rules);
-    for (TPrimitive* P : Members) {
-        if (!P->GetInBoard() || P->Board != &Board) continue;
-        Board.RelinkPrimitive(P);
-        Board.ReindexAfterLayerChange(P);
-    }
+    for (TPrimitive* P : Members)
+        if (P->GetInBoard() && P->Board == &Board) Board.RelinkPrimitive(P);
+    Board.RebuildSpatialIndexes(Members);
     Board.SetModified();
 }
 
@@ -318,6 +316,10 @@ void TNetConnectivityRobot::OnEndBatchConnectivity(const TPCBEvent&) {
 
 void TNetConnectivityRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed) {
     if (Busy) return;
+    // Outside a command, what was queued since the last one never reached a command's end, and
+    // may name objects freed since (a board built and freed outside any document): it is
+    // dropped, as the start of a command drops it.
+    if (GetProcessDepth() <= 0) OnBeginBatch(TPCBEvent{});
     // Which nets the dropped changes touched is unknown: every net of the named boards is
     // rebuilt, now, since the command that suspended may already have ended its batch.
     for (TBoard* B : Suppressed.Boards)

@@ -25,6 +25,7 @@
 #include "rules/BatchDRC.h"
 #include "services/rules/DesignRuleCheckCommandServices.h"
 #include "rules/Rule.h"
+#include "server/Document.h"
 #include "server/Main.h"
 
 namespace trazelle::test {
@@ -236,6 +237,23 @@ TEST_F(DemoBoardTest, TheParametricCheckWritesItsReport) {
 
     Command.Parameters = "Parametric=False";  // the setup dialog is not in this version
     EXPECT_FALSE(DesignRuleCheckCommandServices().Run(Command, Reply));
+}
+
+}  // namespace
+}  // namespace trazelle::test
+
+namespace trazelle::test {
+namespace {
+
+// A board built and freed outside any document (as a generator or a client of the exported
+// interface does) leaves nothing behind in the robots: a board opened afterwards through a
+// document loads cleanly.
+TEST_F(DemoBoardTest, ABoardFreedOutsideADocumentLeavesTheRobotsClean) {
+    const std::string File = Temp + "\\Demo.pcb";
+    SaveBoardAsBinaryV5(File, *Board);
+    Board.reset();
+    const ComPtr<TPCBDocument> D = CreateServerObject<TPCBDocument>(nullptr, File, "PCB");
+    EXPECT_TRUE(D->LoadFromFile());
 }
 
 }  // namespace

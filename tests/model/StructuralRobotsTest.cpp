@@ -95,6 +95,9 @@ TEST_F(StructuralRobotsTest, NetRenameMarksBoardWithoutRelinking) {
 TEST_F(StructuralRobotsTest, ChangesDuringSuspensionAreReindexedOnResume) {
     auto* T = new TTestBox(eTrackObject, eTopLayer, 0, 0, 10000, 10000);
     Board.AddPrimitive(T);
+    // An indexed kind that the board's per-layer lists do not hold keeps its entry.
+    auto* C = new TTestBox(eConnectionObject, eTopLayer, 20000000, 0, 20010000, 10000);
+    Board.AddPrimitive(C);
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::SuspendEvents, nullptr);
     Modify(*T, [&] { T->Layer = eBottomLayer, T->SetY(40000000); });
     T->DropState();
@@ -102,6 +105,7 @@ TEST_F(StructuralRobotsTest, ChangesDuringSuspensionAreReindexedOnResume) {
     EXPECT_TRUE(Listed(Board.Tracks[eBottomLayer], T));
     EXPECT_TRUE(InArea(Board, eTopLayer, 0, 0, 10000, 10000).empty());
     EXPECT_EQ(InArea(Board, eBottomLayer, 0, 40000000, 10000, 40010000), std::vector<TPrimitive*>{T});
+    EXPECT_EQ(InArea(Board, eTopLayer, 20000000, 0, 20010000, 10000), std::vector<TPrimitive*>{C});
 }
 
 // ---- net connectivity robot -------------------------------------------------------------------
