@@ -1,18 +1,25 @@
-// The board document's open road to an editable board (a reader that fills a large board, then
-// the classes, rules, outline and plane steps of the road), and the net list the list panel
-// asks of PrimitiveSelect.
+// The board document's open road to an editable board: with a reader that fills a large board
+// (then the classes, rules, outline and plane steps of the road), and with the module started
+// as the host starts it (its file readers and all its robots) on the demo board and on a
+// generated board of 200,000 primitives written as a version-5 file; and the net list the list
+// panel asks of PrimitiveSelect.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "demo/DemoBoard.h"
+#include "formats/BoardFile5.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
+#include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
 #include "model/robots/Events.h"
 #include "platform/core/Paths.h"
 #include "query/QueryRuns.h"
+#include "bench/StartedModule.h"
 #include "server/Document.h"
 #include "services/formats/BoardFileServices.h"
 
@@ -72,6 +79,74 @@ void BM_OpenRoadToAnEditableBoard(benchmark::State& State) {
     FreeEventRouter();
 }
 BENCHMARK(BM_OpenRoadToAnEditableBoard)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+using TModule = bench::TStartedModule;
+
+// Opens File through a new board document until the board is editable.
+void OpenThroughTheDocument(benchmark::State& State, const std::string& File) {
+    for (auto _ : State) {
+        const ComPtr<TPCBDocument> D = CreateServerObject<TPCBDocument>(nullptr, File, "PCB");
+        if (!D->LoadFromFile()) {
+            State.SkipWithError("the board did not open");
+            break;
+        }
+        benchmark::DoNotOptimize(D->GetBoard());
+    }
+    State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations()) *
+                            static_cast<std::int64_t>(std::filesystem::file_size(platform::ToPosixPath(File))));
+}
+
+void BM_OpenDemoBoardFile(benchmark::State& State) {
+    TModule M("benchOpen");
+    const std::string File = M.Folder + "\\Demo.pcb";
+    {
+        TBoard Board;
+        demo::BuildDemoBoard(Board);
+        SaveBoardAsBinaryV5(File, Board);
+    }
+    OpenThroughTheDocument(State, File);
+}
+BENCHMARK(BM_OpenDemoBoardFile)->Unit(benchmark::kMillisecond);
+
+// Tracks on both outer layers, vias and pads, in 500 nets.
+void BM_OpenGeneratedBoardFile(benchmark::State& State) {
+    TModule M("benchOpen");
+    const std::string File = M.Folder + "\\Generated.pcb";
+    {
+        TBoard Board;
+        Board.Loaded = true;
+        std::vector<TNet*> Nets;
+        for (int I = 0; I < 500; ++I) {
+            Nets.push_back(Board.AddNewPrimitive(std::make_unique<TNet>()));
+            Nets.back()->SetName("N" + std::to_string(I));
+        }
+        static constexpr TLayer Layers[] = {eTopLayer, eBottomLayer};
+        for (int I = 0; I < State.range(0); ++I) {
+            const Coord X = (I % 1000) * 100000, Y = (I / 1000) * 100000;
+            TPrimitive* P = nullptr;
+            if (I % 10 == 9) {
+                auto V = std::make_unique<TVia>();
+                V->X = X, V->Y = Y;
+                P = Board.AddNewPrimitive(std::move(V));
+            } else if (I % 10 == 8) {
+                auto D = std::make_unique<TPad>();
+                D->SetName(std::to_string(I % 100));
+                D->X = X, D->Y = Y;
+                P = Board.AddNewPrimitive(std::move(D));
+            } else {
+                auto T = std::make_unique<TTrack>();
+                T->X1 = X, T->Y1 = Y, T->X2 = X + 50000, T->Y2 = Y, T->Width = 10000;
+                T->Layer = Layers[I % 2];
+                P = Board.AddNewPrimitive(std::move(T));
+            }
+            Nets[static_cast<std::size_t>(I) % Nets.size()]->AddPrimitive(P);
+        }
+        SaveBoardAsBinaryV5(File, Board);
+    }
+    OpenThroughTheDocument(State, File);
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_OpenGeneratedBoardFile)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_NetListOfPrimitiveSelect(benchmark::State& State) {
     CreateEventRouter();

@@ -12,8 +12,8 @@
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/Paths.h"
+#include "bench/StartedModule.h"
 #include "server/Document.h"
-#include "server/Main.h"
 
 using namespace trazelle;
 
@@ -39,18 +39,7 @@ void FillFootprint(TLibComponent& F, int Pads) {
     }
 }
 
-struct TModule {
-    std::string Folder = platform::CreateTempFolder("benchLibrary");
-    TModule() {
-        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(Folder).c_str(), 1);
-        InitModuleUnits();
-    }
-    ~TModule() {
-        FinalizeModuleUnits();
-        std::error_code Ec;
-        std::filesystem::remove_all(platform::ToPosixPath(Folder), Ec);
-    }
-};
+using TModule = bench::TStartedModule;
 
 ComPtr<TPCBLibDocument> MakeLibrary(const TModule& M, int Footprints, int Pads) {
     auto D = CreateServerObject<TPCBLibDocument>(nullptr, M.Folder + "\\Bench.PcbLib", "PCBLIB");
@@ -65,7 +54,7 @@ ComPtr<TPCBLibDocument> MakeLibrary(const TModule& M, int Footprints, int Pads) 
 }
 
 void BM_RuleCheckOfAWholeLibrary(benchmark::State& State) {
-    TModule M;
+    TModule M("benchLibrary");
     const ComPtr<TPCBLibDocument> D = MakeLibrary(M, static_cast<int>(State.range(0)), 40);
     for (auto _ : State) {
         std::string P =
@@ -80,7 +69,7 @@ void BM_RuleCheckOfAWholeLibrary(benchmark::State& State) {
 BENCHMARK(BM_RuleCheckOfAWholeLibrary)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_CopperRulesOfALargeFootprint(benchmark::State& State) {
-    TModule M;
+    TModule M("benchLibrary");
     const ComPtr<TPCBLibDocument> D = MakeLibrary(M, 1, static_cast<int>(State.range(0)));
     for (auto _ : State) {
         std::string P =
@@ -94,7 +83,7 @@ void BM_CopperRulesOfALargeFootprint(benchmark::State& State) {
 BENCHMARK(BM_CopperRulesOfALargeFootprint)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenALibraryFile(benchmark::State& State) {
-    TModule M;
+    TModule M("benchLibrary");
     {
         const ComPtr<TPCBLibDocument> D = MakeLibrary(M, static_cast<int>(State.range(0)), 40);
         D->SaveToFile("PCB 5.0 Library File");
