@@ -1,5 +1,6 @@
 #include "panels/ExploreAdapters.h"
 
+#include "panels/ExplorePad.h"
 #include "panels/ExploreTrack.h"
 
 namespace trazelle {
@@ -11,6 +12,7 @@ std::unique_ptr<TExplorePrimitive> MakeExploreAdapter(TObjectKind Kind) {
         case eClipboardKind:
         case eSplitPlaneKind: return nullptr;
         case 1: return std::make_unique<TExploreArc>();
+        case 2: return std::make_unique<TExplorePad>();
         case 4: return std::make_unique<TExploreTrack>();
         case 6: return std::make_unique<TExploreFill>();
         default: break;
