@@ -1,5 +1,6 @@
 #include "panels/ExploreAdapters.h"
 
+#include "panels/ExploreGroup.h"
 #include "panels/ExplorePad.h"
 #include "panels/ExploreTrack.h"
 
@@ -15,6 +16,9 @@ std::unique_ptr<TExplorePrimitive> MakeExploreAdapter(TObjectKind Kind) {
         case 2: return std::make_unique<TExplorePad>();
         case 4: return std::make_unique<TExploreTrack>();
         case 6: return std::make_unique<TExploreFill>();
+        case 8: return std::make_unique<TExploreNet>();
+        case 9: return std::make_unique<TExploreComp>();
+        case eGroupKind: return std::make_unique<TExploreGroup>();
         default: break;
     }
     if (Kind >= ExploreAdapterTableSize) return nullptr;
