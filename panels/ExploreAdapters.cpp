@@ -2,6 +2,7 @@
 
 #include "panels/ExploreGroup.h"
 #include "panels/ExplorePad.h"
+#include "panels/ExploreText.h"
 #include "panels/ExploreTrack.h"
 
 namespace trazelle {
@@ -15,6 +16,7 @@ std::unique_ptr<TExplorePrimitive> MakeExploreAdapter(TObjectKind Kind) {
         case 1: return std::make_unique<TExploreArc>();
         case 2: return std::make_unique<TExplorePad>();
         case 4: return std::make_unique<TExploreTrack>();
+        case 5: return std::make_unique<TExploreText>();
         case 6: return std::make_unique<TExploreFill>();
         case 8: return std::make_unique<TExploreNet>();
         case 9: return std::make_unique<TExploreComp>();
