@@ -4,6 +4,7 @@
 #include "panels/ExplorePad.h"
 #include "panels/ExploreText.h"
 #include "panels/ExploreTrack.h"
+#include "panels/ExploreVia.h"
 
 namespace trazelle {
 
@@ -15,6 +16,7 @@ std::unique_ptr<TExplorePrimitive> MakeExploreAdapter(TObjectKind Kind) {
         case eSplitPlaneKind: return nullptr;
         case 1: return std::make_unique<TExploreArc>();
         case 2: return std::make_unique<TExplorePad>();
+        case 3: return std::make_unique<TExploreVia>();
         case 4: return std::make_unique<TExploreTrack>();
         case 5: return std::make_unique<TExploreText>();
         case 6: return std::make_unique<TExploreFill>();
