@@ -2,6 +2,7 @@
 
 #include "panels/ExploreGroup.h"
 #include "panels/ExplorePad.h"
+#include "panels/ExploreRule.h"
 #include "panels/ExploreText.h"
 #include "panels/ExploreTrack.h"
 #include "panels/ExploreVia.h"
@@ -22,9 +23,11 @@ std::unique_ptr<TExplorePrimitive> MakeExploreAdapter(TObjectKind Kind) {
         case 6: return std::make_unique<TExploreFill>();
         case 8: return std::make_unique<TExploreNet>();
         case 9: return std::make_unique<TExploreComp>();
+        case eViolationKind: return std::make_unique<TExploreViolation>();
         case eGroupKind: return std::make_unique<TExploreGroup>();
         default: break;
     }
+    if (Kind >= eFirstRuleKind && Kind < eFirstRuleKind + RuleKindCount) return std::make_unique<TExploreRule>();
     if (Kind >= ExploreAdapterTableSize) return nullptr;
     return std::make_unique<TExplorePrimitive>();
 }
