@@ -2,6 +2,7 @@
 
 #include "panels/ExploreGroup.h"
 #include "panels/ExplorePad.h"
+#include "panels/ExplorePoly.h"
 #include "panels/ExploreRule.h"
 #include "panels/ExploreText.h"
 #include "panels/ExploreTrack.h"
@@ -23,6 +24,11 @@ std::unique_ptr<TExplorePrimitive> MakeExploreAdapter(TObjectKind Kind) {
         case 6: return std::make_unique<TExploreFill>();
         case 8: return std::make_unique<TExploreNet>();
         case 9: return std::make_unique<TExploreComp>();
+        case 10:
+        case eBoardOutlineKind: return std::make_unique<TExplorePoly>();
+        case eCoordinateKind: return std::make_unique<TExploreCoordinate>();
+        case eClassKind: return std::make_unique<TExploreObjectClass>();
+        case eFromToKind: return std::make_unique<TExploreFromTo>();
         case eViolationKind: return std::make_unique<TExploreViolation>();
         case eGroupKind: return std::make_unique<TExploreGroup>();
         default: break;
