@@ -1,5 +1,6 @@
 #include "panels/ExploreAdapters.h"
 
+#include "panels/ExploreDimension.h"
 #include "panels/ExploreGroup.h"
 #include "panels/ExplorePad.h"
 #include "panels/ExplorePoly.h"
@@ -24,6 +25,16 @@ std::unique_ptr<TExplorePrimitive> MakeExploreAdapter(TObjectKind Kind) {
         case 6: return std::make_unique<TExploreFill>();
         case 8: return std::make_unique<TExploreNet>();
         case 9: return std::make_unique<TExploreComp>();
+        case 11:
+        case 19: return std::make_unique<TExploreLinearDimension>();
+        case 12: return std::make_unique<TExploreAngularDimension>();
+        case 13:
+        case 20: return std::make_unique<TExploreRadialDimension>();
+        case 14: return std::make_unique<TExploreLeaderDimension>();
+        case 15: return std::make_unique<TExploreDatumDimension>();
+        case 16: return std::make_unique<TExploreBaselineDimension>();
+        case 17: return std::make_unique<TExploreCenterDimension>();
+        case 18: return std::make_unique<TExploreOriginalDimension>();
         case 10:
         case eBoardOutlineKind: return std::make_unique<TExplorePoly>();
         case eCoordinateKind: return std::make_unique<TExploreCoordinate>();
