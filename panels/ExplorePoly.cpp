@@ -349,15 +349,17 @@ void TExploreFromTo::SetupEditor(const TPrimitive& Object, Integer Attribute, bo
         }
         return;
     }
-    Pick->SetSorted(true);
+    Pick->SetSorted(false);
     TNet* N = F->Board ? F->GetNet() : nullptr;
+    if (N)
+        N->ForEachChild([&](TPrimitive* P) {
+            if (P->ObjectId != ePadObject) return;
+            std::string Name;
+            static_cast<TPad*>(P)->GetFullPadName(Name);
+            Pick->Add(TExplorePickItem{Name, P, nullptr, 0});
+        });
+    Pick->SetSorted(true);
     if (!N) return;
-    N->ForEachChild([&](TPrimitive* P) {
-        if (P->ObjectId != ePadObject) return;
-        std::string Name;
-        static_cast<TPad*>(P)->GetFullPadName(Name);
-        Pick->Add(TExplorePickItem{Name, P, nullptr, 0});
-    });
     Pick->Select(Pick->IndexOfText(Attribute == ea::FromPad ? F->GetFromPadName() : F->GetToPadName()));
 }
 

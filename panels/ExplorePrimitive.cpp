@@ -568,10 +568,11 @@ TPrimitive* TExplorePrimitive::DisplayedNet(const TPrimitive& Object) {
 void TExplorePrimitive::FillNetPickList(const TPrimitive& Object, const TPrimitive* Current,
                                         TExplorePickEditor& Editor) {
     Editor.Clear();
-    Editor.SetSorted(true);
+    Editor.SetSorted(false);
     Object.Board->ForEachNet([&](TPrimitive* P) {
         Editor.Add(TExplorePickItem{static_cast<TNet*>(P)->GetName(), P, nullptr, 0});
     });
+    Editor.SetSorted(true);  // one sort of the whole list, not one insertion per net
     Editor.SetSorted(false);
     Editor.Insert(0, TExplorePickItem{"No Net", nullptr, nullptr, 0});
     const Integer Index = Current ? Editor.IndexOfObject(Current) : 0;
