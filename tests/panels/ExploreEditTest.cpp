@@ -73,6 +73,21 @@ TEST_F(ExploreEditTest, AnEditOfManyObjectsIsOneUndoableStep) {
     EXPECT_EQ(B->Width, 10 * Mil);
 }
 
+// A designator's edit is also a change of its component: one step that undoes both.
+TEST_F(ExploreEditTest, UndoingADesignatorEditRestoresTextAndComponent) {
+    TComp* U1 = Component("U1", 1);
+    Board->Loaded = true;
+    TText* D = U1->Designator.get();
+    const Coord X = D->X;
+    ExploreSetValueFromText(Board.get(), {D}, ea::X1, std::to_string((X + 50 * Mil) / Mil));
+    EXPECT_EQ(D->X, X + 50 * Mil);
+    EXPECT_EQ(U1->NameAutoPosition, tapManual);
+    ASSERT_EQ(Doc.History->GetUndoStack().size(), 1u);
+    Undo();
+    EXPECT_EQ(D->X, X);
+    EXPECT_EQ(U1->NameAutoPosition, tapLeftAbove);
+}
+
 TEST_F(ExploreEditTest, TheServersProcessControlBracketsTheEdit) {
     TCountingProcessControl Control;
     InstallProcessControl(&Control);
