@@ -220,6 +220,26 @@ TEST_F(ProcessControl, AViewOfABoardDocumentCountsAsTheBoard) {
     EXPECT_EQ(Control->GetProcessDepth(), 0);
 }
 
+// A side panel's edit reaches the control through the model's seam and gets a host process's
+// bracket; inside a host process it nests.
+TEST_F(ProcessControl, AProcessTheModuleRunsOnABoardIsBracketedAsAHostProcess) {
+    TProcessControl& Seam = *Control;
+    EXPECT_TRUE(Seam.BeginBoardProcess(FakeBoard));
+    Log.push_back("edit");
+    EXPECT_TRUE(Seam.EndBoardProcess(FakeBoard));
+    EXPECT_EQ(Log,
+              (std::vector<std::string>{"event 12 board depth 1", "event 7 depth 1", "edit", "event 8 depth 1",
+                                        "event 10 depth 1", "update views", "event 11 depth 1", "clear undo-redo"}));
+    EXPECT_EQ(Client->Log, (std::vector<std::string>{"BeginOuterProcess", "EndOuterProcess"}));
+    Control->PreProcess(Context, "");
+    Log.clear();
+    Seam.BeginBoardProcess(FakeBoard);
+    Seam.EndBoardProcess(FakeBoard);
+    EXPECT_EQ(Log, (std::vector<std::string>{"event 7 depth 2", "event 8 depth 2", "clear undo-redo"}));
+    Control->PostProcess(Context, "");
+    EXPECT_EQ(Control->GetProcessDepth(), 0);
+}
+
 TEST_F(ProcessControl, OtherContextsAreNeitherCountedNorBracketed) {
     // A view of another server's document, a document that is no board, and no context.
     const ComPtr<TFakeDocument> Other =

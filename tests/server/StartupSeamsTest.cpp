@@ -83,6 +83,7 @@
 #include "services/setup/DRCOptionsFrameServices.h"
 #include "services/setup/NamingPreferenceServices.h"
 #include "services/setup/NetDialogServices.h"
+#include "services/setup/ObjectClassBrowserServices.h"
 #include "services/setup/PadDialogServices.h"
 #include "services/setup/PreferenceServices.h"
 #include "services/setup/TextDisplayOptions.h"
@@ -159,7 +160,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(DefaultPrimitiveServices, "formats", Installed),
         SEAM(FootprintLibraryServices, "formats", Installed),
         SEAM(ParameterRecordServices, "formats", Installed),
-        SEAM(ExploreAttributeServices, "panels", Waiting),
+        SEAM(ExploreAttributeServices, "panels", Installed),
         SEAM(PadDrawServices, "render", Installed),
         SEAM(ClassFrameServices, "rules", Waiting),
         SEAM(DominantRuleServices, "rules", Installed),
@@ -172,6 +173,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(RuleFrameServices, "server", Installed),
         SEAM(DRCOptionsFrameServices, "setup", Waiting),
         SEAM(NetDialogServices, "setup", Waiting),
+        SEAM(ObjectClassBrowserServices, "setup", Waiting),
         SEAM(PadDialogServices, "setup", Waiting),
         SEAM(SheetColorServices, "setup", Waiting),
         SEAM(StrategyServices, "autoroute", Waiting),
