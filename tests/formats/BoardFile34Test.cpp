@@ -18,6 +18,8 @@
 #include "formats/Records34.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
+#include "model/board/Sheet.h"
+#include "model/dimensions/DimOriginal.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
@@ -27,11 +29,13 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/ScopeExit.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
 #include "server/PcbParam.h"
 #include "services/formats/BoardFileServices.h"
 #include "services/server/ParameterServices.h"
+#include "services/server/ProgressServices.h"
 #include "tests/formats/FileTestSupport.h"
 
 namespace trazelle {
@@ -585,6 +589,117 @@ TEST_F(BoardFile34Test, TheBoardDocumentReachesBothVersionsThroughTheFileUnit) {
     TBoard Damaged;
     EXPECT_FALSE(Files.LoadBoard(TBoardFileFormat::BinaryV4, File, Damaged));
     ResetBoardFileUnit();
+}
+
+}  // namespace
+}  // namespace trazelle
+
+namespace trazelle {
+namespace {
+
+// Counts what a load does with the host's progress.
+struct TProgressSpy : TProgressServices {
+    std::vector<Integer> Totals;
+    std::int64_t ByBytes = 0;
+    Integer Steps = 0;
+    void PercentSetTotal(Integer Count) override { Totals.push_back(Count); }
+    void PercentStep() override { ++Steps; }
+    void PercentStepBy(Integer Count) override { ByBytes += Count; }
+};
+
+TEST_F(BoardFile34Test, TheLoadsProgressRunsOverTheFilesBytes) {
+    for (Integer Version : {4, 3}) {
+        SCOPED_TRACE(Version);
+        {
+            TBoard B;
+            Populate(B);
+            platform::ScriptMessageAnswer(platform::IDYES, "Confirm");
+            if (Version == 4)
+                SaveBoardAsBinaryV4(File, B);
+            else
+                ASSERT_TRUE(SaveBoardAsBinaryV3(File, B));
+        }
+        const std::size_t Size = ReadBytes(File).size();
+        TProgressSpy Spy;
+        InstallProgressServices(&Spy);
+        auto Reset = platform::ScopeExit([] { ResetProgressServices(); });
+        TBoard Back;
+        ASSERT_TRUE(Version == 4 ? LoadBoardFromBinaryV4(File, Back) : LoadBoardFromBinaryV3(File, Back));
+        ASSERT_FALSE(Spy.Totals.empty());
+        EXPECT_EQ(Spy.Totals.front(), static_cast<Integer>(Size));
+        // The file is one unbroken chain: every byte is read once.
+        EXPECT_EQ(Spy.ByBytes, static_cast<std::int64_t>(Size));
+    }
+}
+
+// A version-4 file of the older edition: its header holds no outline keys.
+TEST_F(BoardFile34Test, AnOlderHeaderLeavesTheBoardOutlineAsItIs) {
+    const std::string Header =
+        "|RECORD=Board|SELECTION=FALSE|LAYER=TOP|LOCKED=FALSE|FILENAME=old.pcb|VERSION=3.00"
+        "|ORIGINX=10000mil|ORIGINY=5000mil";
+    std::string Bytes(SectionHeaderSize, '\0');
+    Bytes[0] = static_cast<char>(std::strlen(BoardFileHeaderV4));
+    std::memcpy(&Bytes[1], BoardFileHeaderV4, std::strlen(BoardFileHeaderV4));
+    Bytes[256] = 4;
+    Bytes[258] = 1;
+    const Word L = static_cast<Word>(Header.size() + 1);
+    Bytes += std::string("\0\0", 2);
+    Bytes.append(reinterpret_cast<const char*>(&L), 2);
+    Bytes += Header;
+    Bytes.push_back('\0');
+    WriteBytes(File, Bytes);
+
+    TBoard Back;
+    TBoardOutline* Outline = Back.EnsureBoardOutline();
+    TPolySegment S[4];
+    S[1].Vx = 20000000;
+    S[2].Vx = 20000000;
+    S[2].Vy = 10000000;
+    S[3] = S[0];
+    Outline->SetSegments(S, 3);
+    ASSERT_TRUE(LoadBoardFromBinaryV4(File, Back));
+    EXPECT_EQ(Back.OriginX, 100000000);
+    ASSERT_EQ(Back.BoardOutline.get(), Outline);
+    EXPECT_EQ(Outline->SegmentCount, 3);
+    EXPECT_EQ(Outline->GetSegments()[2].Vy, 10000000);
+}
+
+TEST_F(BoardFile34Test, AnOriginalDimensionsChildrenComeBackTextFirstInReverseOrder) {
+    for (Integer Version : {4, 3}) {
+        SCOPED_TRACE(Version);
+        {
+            TBoard B;
+            B.Loaded = true;
+            auto D = CreateDimensionOfKind(dkOriginal);
+            D->Layer = eMechanical1;
+            auto* O = static_cast<TOriginalDimension*>(D.get());
+            O->SecondX = 10000000;
+            TDimension* P = D.release();
+            B.AddPrimitive(P);
+            P->InvalidateLayout();
+            P->Validate();
+            ASSERT_EQ(P->ChildCount(), 9);
+            // Tell the tracks apart by width.
+            for (Integer I = 1; I < 9; ++I) static_cast<TTrack*>(P->ChildAt(I))->Width = 10000 * I;
+            if (Version == 4)
+                SaveBoardAsBinaryV4(File, B);
+            else
+                ASSERT_TRUE(SaveBoardAsBinaryV3(File, B));
+        }
+        TBoard Back;
+        ASSERT_TRUE(Version == 4 ? LoadBoardFromBinaryV4(File, Back) : LoadBoardFromBinaryV3(File, Back));
+        const TDimension* Dim = nullptr;
+        Back.ForEachObject([&](TPrimitive* P) { Dim = static_cast<const TDimension*>(P); }, ObjectBit(eDimensionObject),
+                           LayerSet::Range(1, 75), 0);
+        ASSERT_NE(Dim, nullptr);
+        ASSERT_EQ(Dim->ChildCount(), 9);
+        // The children joined in section order (the tracks as the board lists them, then the
+        // text); added again from the last, they stand as they were written.
+        EXPECT_EQ(Dim->ChildAt(0)->ObjectId, eTextObject);
+        std::vector<Coord> Widths;
+        for (Integer I = 1; I < 9; ++I) Widths.push_back(static_cast<const TTrack*>(Dim->ChildAt(I))->Width);
+        EXPECT_EQ(Widths, (std::vector<Coord>{10000, 20000, 30000, 40000, 50000, 60000, 70000, 80000}));
+    }
 }
 
 }  // namespace
