@@ -37,6 +37,7 @@
 #include "rules/DRCCommand.h"
 #include "rules/ObjectCheck.h"
 #include "rules/RuleChoice.h"
+#include "rules/RuleFiles.h"
 #include "rules/RuleScopes.h"
 #include "rules/RuleUnit.h"
 #include "platform/core/Text.h"
@@ -52,6 +53,7 @@
 #include "server/ProcessControl.h"
 #include "server/ProcessTable.h"
 #include "server/ruleframes/RuleFrame.h"
+#include "server/RuleFileDialogs.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/SiblingModules.h"
@@ -233,6 +235,10 @@ void InitModuleUnits() {
     InstallDRCCommand();
     // The editor frame of each rule kind.
     InstallRuleFrames();
+    // The rule files ask for their kinds and files through the chooser and the host's catalogue;
+    // the external router's rule file is read once, from the module's own folder.
+    InstallRuleFileDialogs();
+    CreateRouterRules(platform::ModuleFolder(reinterpret_cast<const void*>(&InitModuleUnits)));
     // The side panels: the list adapters' attribute texts, find similar objects, the panel views.
     InstallPanelsUnit();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
@@ -290,6 +296,8 @@ void FinalizeModuleUnits() {
     StopModuleRobots();
     ResetPanelsUnit();
     RemoveRuleFrames();
+    FreeRouterRules();
+    ResetRuleFileDialogs();
     ResetDRCCommand();
     ResetRuleChecks();
     ResetRuleUnit();

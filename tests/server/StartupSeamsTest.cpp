@@ -64,6 +64,7 @@
 #include "services/rules/RuleChoice.h"
 #include "services/rules/RuleObjectServices.h"
 #include "services/rules/RuleFrameServices.h"
+#include "services/rules/RuleFileServices.h"
 #include "services/rules/TouchingPrimitives.h"
 #include "services/server/ApiHandleServices.h"
 #include "services/server/BoardQueryServices.h"
@@ -186,6 +187,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(ECOServices, "tools", Waiting),
         SEAM(SetupCommandServices, "setup", Waiting),
         SEAM(DesignRuleCheckCommandServices, "rules", Installed),
+        SEAM(RuleFileServices, "server (the rule-kind chooser and the catalogue's rule-file entries)", Installed),
     };
     return Rows;
 }
