@@ -45,6 +45,7 @@
 #include "server/EDAClientMessageBox.h"
 #include "server/HostFileUnit.h"
 #include "server/IniUtil.h"
+#include "server/IntegratedLibrary.h"
 #include "server/ModuleSeams.h"
 #include "model/base/MessageBoxes.h"
 #include "services/server/ModuleServices.h"
@@ -203,6 +204,8 @@ void InitModuleUnits() {
     InstallHostFileUnit();
     InitFileCache();
     InstallFootprintLibraryLoader();
+    // Their last place to look: the integrated-library server's manager, when the host loaded it.
+    InstallIntegratedLibraryManager();
     // The board document opens and saves version-5 and ASCII board files.
     InstallBoardFileUnit();
     InstallPreferenceUnit();
@@ -320,6 +323,7 @@ void FinalizeModuleUnits() {
     FreeDefaultPrimitives();
     ResetBoardFileUnit();
     ResetFootprintLibraryLoader();
+    ResetIntegratedLibraryManager();
     FreeFileCache();
     ResetHostFileUnit();
     ResetParameterRecordUnit();

@@ -32,8 +32,11 @@
 #include "platform/core/ScopeExit.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
+#include "model/base/TextValues.h"
 #include "server/PcbParam.h"
 #include "services/formats/BoardFileServices.h"
+#include "services/formats/FootprintLibraryServices.h"
+#include "services/formats/IntegratedLibraryServices.h"
 #include "services/server/ParameterServices.h"
 #include "services/server/ProgressServices.h"
 #include "tests/formats/FileTestSupport.h"
@@ -700,6 +703,96 @@ TEST_F(BoardFile34Test, AnOriginalDimensionsChildrenComeBackTextFirstInReverseOr
         for (Integer I = 1; I < 9; ++I) Widths.push_back(static_cast<const TTrack*>(Dim->ChildAt(I))->Width);
         EXPECT_EQ(Widths, (std::vector<Coord>{10000, 20000, 30000, 40000, 50000, 60000, 70000, 80000}));
     }
+}
+
+}  // namespace
+}  // namespace trazelle
+
+namespace trazelle {
+namespace {
+
+// The integrated-library manager as the host's library server answers: one footprint name
+// found in one library file.
+struct TFakeLibraryManager : TIntegratedLibraryServices {
+    bool FindModel(std::string_view ModelName, std::string_view ModelKind, std::string_view LibraryText,
+                   std::string& FoundIn, std::string& LibraryPath) override {
+        Asked.push_back(std::string(ModelName) + "/" + std::string(ModelKind) + "/" + std::string(LibraryText));
+        if (!EqualText(ModelName, Model)) return false;
+        FoundIn = "C:\\Libraries\\Parts.IntLib";
+        LibraryPath = Path;
+        return true;
+    }
+    std::string Model, Path;
+    std::vector<std::string> Asked;
+};
+
+TEST_F(BoardFile34Test, ComponentsFindTheirFootprintsInOlderLibrariesAndThroughTheLibraryManager) {
+    auto Write = [&](Integer Version, const char* Footprint) {
+        const std::string Lib = Scratch.Path + "/old" + std::to_string(Version) + ".lib";
+        TBoard B;
+        TPCBComponentLibrary L(&B, Lib);
+        TLibComponent* F = L.NewFootprint();
+        F->SetName(Footprint);
+        F->AddPrimitive(new TTrack());
+        F->AddPrimitive(new TFill());
+        SaveLibraryAsOlderBinary(L, Version);
+        return Lib;
+    };
+    const std::string Old4 = Write(4, "DIP14"), Old3 = Write(3, "SOIC8");
+    InstallFootprintLibraryLoader();
+    TFakeLibraryManager Manager;
+    auto Done = platform::ScopeExit([] {
+        ResetFootprintLibraryLoader();
+        ResetIntegratedLibraryServices();
+    });
+    TBoard B;
+    {
+        TComp C;
+        EXPECT_TRUE(LoadComponentFromLibraryFile(&B, C, "|FootPrint=DIP14|FileName=" + Old4));
+        EXPECT_EQ(C.ChildCount(), 2);
+        EXPECT_EQ(C.SourceFootprintLibrary, "old4.lib");
+        C.FreeAllPrimitives();
+    }
+    // Without the library server the last step finds nothing.
+    {
+        TComp C;
+        EXPECT_FALSE(LoadComponentFromLibraryFile(&B, C, "SOIC8"));
+        EXPECT_EQ(C.ChildCount(), 0);
+    }
+    InstallIntegratedLibraryServices(&Manager);
+    Manager.Model = "SOIC8";
+    Manager.Path = Old3;
+    struct TCase {
+        const char* Request;
+        bool Found;
+        const char* Asked;
+    };
+    const std::string Missing = "|FootPrint=SOIC8|FileName=" + Scratch.Path + "/gone.lib";
+    const TCase Cases[] = {
+        {"SOIC8", true, "SOIC8/PCBLIB/"},
+        // A request whose file is gone asks for its footprint, not for the whole request text.
+        {Missing.c_str(), true, "SOIC8/PCBLIB/"},
+        {"QFP44", false, "QFP44/PCBLIB/"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Request);
+        Manager.Asked.clear();
+        TComp Comp;
+        EXPECT_EQ(LoadComponentFromLibraryFile(&B, Comp, C.Request), C.Found);
+        EXPECT_EQ(Manager.Asked, std::vector<std::string>{C.Asked});
+        if (C.Found) {
+            EXPECT_EQ(Comp.ChildCount(), 2);
+            EXPECT_EQ(Comp.SourceFootprintLibrary, "Parts.IntLib");
+            EXPECT_EQ(LastLibraryUsed(), Old3);
+        } else {
+            EXPECT_EQ(Comp.ChildCount(), 0);
+        }
+        Comp.FreeAllPrimitives();
+    }
+    // A library file that does not hold the footprint the manager named finds nothing.
+    Manager.Path = Old4;
+    TComp Comp;
+    EXPECT_FALSE(LoadComponentFromLibraryFile(&B, Comp, "SOIC8"));
 }
 
 }  // namespace

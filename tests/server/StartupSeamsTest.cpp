@@ -52,6 +52,7 @@
 #include "services/editing/OutlineEditServices.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "services/formats/FootprintLibraryServices.h"
+#include "services/formats/IntegratedLibraryServices.h"
 #include "services/formats/ParameterRecordServices.h"
 #include "services/query/QueryServices.h"
 #include "services/render/PadDrawServices.h"
@@ -159,6 +160,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(GraphicalEditServices, "editing", Waiting),
         SEAM(DefaultPrimitiveServices, "formats", Installed),
         SEAM(FootprintLibraryServices, "formats", Installed),
+        SEAM(IntegratedLibraryServices, "server (the integrated-library server's manager)", Installed),
         SEAM(ParameterRecordServices, "formats", Installed),
         SEAM(ExploreAttributeServices, "panels", Waiting),
         SEAM(PadDrawServices, "render", Installed),
