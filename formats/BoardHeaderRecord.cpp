@@ -185,12 +185,13 @@ void ReadBoard(std::string_view Text, TPrimitive& Object) {
 
     // The outline reads its own part of the first record, so that its common keys are its own
     // and not the board's (which come first). The part is read in fast mode of its own.
-    TBoardOutline* Outline = B.BoardOutline ? B.BoardOutline.get() : B.EnsureBoardOutline();
     bool HasOutline = false;
     const std::string_view Part = OutlinePart(Text, HasOutline);
     // A header of the older versions, which keep no outline, has no such keys: the outline stays
-    // as it is, neither emptied nor validated again.
+    // as it is, neither made, emptied nor validated again (a board without one derives it once
+    // its objects are in).
     if (!HasOutline && !R.Has("Kind0")) return;
+    TBoardOutline* Outline = B.BoardOutline ? B.BoardOutline.get() : B.EnsureBoardOutline();
     TParameterServices& P = ParameterServices();
     P.BeginFastParameterMode(Part);
     struct TEndFastMode {

@@ -665,6 +665,12 @@ TEST_F(BoardFile34Test, AnOlderHeaderLeavesTheBoardOutlineAsItIs) {
     ASSERT_EQ(Back.BoardOutline.get(), Outline);
     EXPECT_EQ(Outline->SegmentCount, 3);
     EXPECT_EQ(Outline->GetSegments()[2].Vy, 10000000);
+    // A board without an outline gets none from the header: it derives one once its objects
+    // are in (the document's open road does that).
+    TBoard Fresh;
+    const bool HadOne = Fresh.BoardOutline != nullptr;
+    ASSERT_TRUE(LoadBoardFromBinaryV4(File, Fresh));
+    EXPECT_EQ(Fresh.BoardOutline != nullptr, HadOne);
 }
 
 TEST_F(BoardFile34Test, AnOriginalDimensionsChildrenComeBackTextFirstInReverseOrder) {
