@@ -1,6 +1,7 @@
 #include "rules/RuleFiles.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "model/base/MessageBoxes.h"
 #include "model/base/Rt_FastParam.h"
@@ -133,20 +134,32 @@ void ImportRuleRecords(TBoard& Board, const std::vector<TRuleFileRecord>& Record
             for (Integer I = 0; I < List->Count(); ++I) Old.push_back(static_cast<TPrimitive*>(List->GetItem(I)));
             for (TPrimitive* P : Old) TakeOff(P);
         }
+    // The board's rules by name (without regard to case), the first of a name in kind order as
+    // the board's own look-up finds it, kept up to date as rules go and come.
+    std::unordered_map<std::string, TRule*> ByName;
+    for (Integer K = 0; K < RuleKindCount; ++K)
+        if (const TContainer* List = Board.GetRuleList(K))
+            for (Integer I = 0; I < List->Count(); ++I) {
+                auto* R = static_cast<TRule*>(List->GetItem(I));
+                ByName.emplace(platform::LowerCase(R->GetName()), R);
+            }
     for (std::unique_ptr<TRule>& Rule : Rules) {
         // Without overwriting, the record replaces the rule of its kind that has its name; a
         // rule of another kind keeps the name, and the imported one is renamed below.
         if (!Overwrite)
-            if (auto* Same = dynamic_cast<TRule*>(Board.FindRuleByName(Rule->GetName()));
-                Same && Same->GetRuleKind() == Rule->GetRuleKind())
-                TakeOff(Same);
+            if (const auto It = ByName.find(platform::LowerCase(Rule->GetName()));
+                It != ByName.end() && It->second->GetRuleKind() == Rule->GetRuleKind()) {
+                TakeOff(It->second);
+                ByName.erase(It);
+            }
         TRule* R = Rule.release();
         Board.AddPrimitive(R);
         if (!R->GetInBoard()) {
             delete R;  // refused by the board
             continue;
         }
-        if (R->GetName().empty() || !Board.IsRuleNameUnique(R, R->GetName())) Board.MakeRuleNameUnique(R);
+        if (R->GetName().empty() || ByName.count(platform::LowerCase(R->GetName())) != 0) Board.MakeRuleNameUnique(R);
+        ByName.emplace(platform::LowerCase(R->GetName()), R);
     }
     // The priorities read take their places in the kinds' lists.
     Board.SortRuleLists();
