@@ -215,6 +215,9 @@ class TImageReader {
 public:
     TImageReader(std::string_view AData, std::string_view AFile) : Data(AData), File(AFile) {}
 
+    // Every block read (a header, a record, a text) advances the running progress by its bytes.
+    bool StepsProgress = false;
+
     // The header at Position; false at the end of the chain (position 0 after the first).
     bool ReadHeader(std::size_t Position, THeader& H) {
         if (Position + SectionHeaderSize > Data.size() || Position + SectionHeaderSize < Position)
@@ -228,6 +231,7 @@ public:
         H.Position = Position;
         if (H.Count < 0) Fail("section \"" + H.Name + "\" has a negative record count");
         Pos = Position + SectionHeaderSize;
+        Advance(SectionHeaderSize);
         return true;
     }
     // The position of the header after H; 0 at the end. A position that does not lie beyond H
@@ -243,6 +247,7 @@ public:
             Fail(std::string(What) + " runs past the end of the file");
         const std::string_view S = Data.substr(Pos, N);
         Pos += N;
+        Advance(N);
         return S;
     }
     // One text record: its tag and text.
@@ -258,6 +263,9 @@ public:
     std::size_t Remaining() const { return Data.size() - Pos; }
 
 private:
+    void Advance(std::size_t N) const {
+        if (StepsProgress && N > 0) ProgressServices().PercentStepBy(static_cast<Integer>(N));
+    }
     std::string_view Data;
     std::string_view File;
     std::size_t Pos = 0;
@@ -884,6 +892,7 @@ public:
     // False when aborted.
     bool Read(std::string_view Data) {
         TImageReader In(Data, File);
+        In.StepsProgress = true;
         THeader H;
         std::size_t At = 0;
         bool First = true;
@@ -936,7 +945,6 @@ public:
             } catch (const platform::Exception& E) {
                 In.Fail(What + ": " + E.Message());
             }
-            PercentStep();
             PollEscapeKey();
         }
     }
@@ -1120,6 +1128,10 @@ public:
                 return &Lists[Id];
             },
             DimensionReferencesInvalid);
+        // A dimension's children joined it in section order (tracks before texts): one whose
+        // first child is not its text takes them out and adds them again in reverse order.
+        for (TReadObject& R : Lists[eDimensionObject])
+            if (auto* D = dynamic_cast<TDimension*>(R.Object)) D->RestoreChildOrder();
     }
 
     const TVersion& V;
@@ -1215,7 +1227,8 @@ bool LoadBoard(const TVersion& V, std::string_view FileName, TBoard& Board) {
         Data = ReadFileBytes(FileName);
         PercentBegin("Loading " + External + V.Caption);
         auto Done = platform::ScopeExit([] { PercentEnd(); });
-        PercentSetTotal(static_cast<Integer>(std::min<std::size_t>(Data.size() / 64 + 1, 0x7FFFFFFF)));
+        // The progress runs over the file's bytes, each block read advancing it by its size.
+        PercentSetTotal(static_cast<Integer>(std::min<std::size_t>(Data.size(), 0x7FFFFFFF)));
         if (!Reader.Read(Data)) return false;  // aborted: the objects read are freed with the reader
     } catch (const platform::Exception& E) {
         ShowError("File Error - Failed to load " + FileNameOnly(FileName) + "\r" + E.Message());

@@ -127,14 +127,19 @@ void ReadDrillPairs(const TRecordIn& R, TBoard& B) {
 }
 
 // The outline's keys in the first record: from its own common "Selection" key (the second in
-// the record) to the record's end; the whole text when the record holds no second one.
-std::string_view OutlinePart(std::string_view Text) {
+// the record) to the record's end; the whole text when the record holds no second one. Has
+// tells whether the record holds that second key.
+std::string_view OutlinePart(std::string_view Text, bool& Has) {
     const std::string_view First = Text.substr(0, Text.find('\r'));
     constexpr std::string_view Key = "|SELECTION=";
     std::size_t Seen = 0;
+    Has = false;
     for (std::size_t At = 0; At + Key.size() <= First.size(); ++At) {
         if (!EqualText(First.substr(At, Key.size()), Key)) continue;
-        if (++Seen == 2) return First.substr(At);
+        if (++Seen == 2) {
+            Has = true;
+            return First.substr(At);
+        }
         At += Key.size() - 1;
     }
     return Text;
@@ -180,8 +185,13 @@ void ReadBoard(std::string_view Text, TPrimitive& Object) {
 
     // The outline reads its own part of the first record, so that its common keys are its own
     // and not the board's (which come first). The part is read in fast mode of its own.
+    bool HasOutline = false;
+    const std::string_view Part = OutlinePart(Text, HasOutline);
+    // A header of the older versions, which keep no outline, has no such keys: the outline stays
+    // as it is, neither made, emptied nor validated again (a board without one derives it once
+    // its objects are in).
+    if (!HasOutline && !R.Has("Kind0")) return;
     TBoardOutline* Outline = B.BoardOutline ? B.BoardOutline.get() : B.EnsureBoardOutline();
-    const std::string_view Part = OutlinePart(Text);
     TParameterServices& P = ParameterServices();
     P.BeginFastParameterMode(Part);
     struct TEndFastMode {

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <unordered_set>
 
+#include "formats/BoardFile34.h"
+#include "formats/FileCache.h"
 #include "formats/LibraryFile5.h"
 #include "model/base/TextValues.h"
 #include "model/groups/Compobj.h"
@@ -13,8 +15,10 @@
 #include "model/board/LayerStack.h"
 #include "model/primitives/Padobj.h"
 #include "model/robots/Events.h"
+#include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
+#include "services/formats/IntegratedLibraryServices.h"
 #include "services/server/ParameterServices.h"
 
 namespace trazelle {
@@ -347,6 +351,22 @@ std::string RequestKey(std::string_view Request, std::string_view Key) {
 // The component's children are replaced by copies of the footprint's.
 void CopyFootprintInto(const TLibComponent& Footprint, TComp& Component) { Footprint.TGroup::CopyTo(Component, false); }
 
+// The footprint of that name from a library file of version 5, 4 or 3 (tried in that order,
+// each after its test); a file not on disk is read from the file cache's copy. Nil when none
+// holds it, a damaged library included.
+std::unique_ptr<TLibComponent> ReadFootprintFromLibraryFile(TBoard* Board, const std::string& File,
+                                                            const std::string& Name) {
+    try {
+        const std::string Path = platform::FileExists(File) ? File : GetCachedFileName(File);
+        if (IsLibraryFileV5(Path)) return LoadFootprintFromLibraryFileV5(Board, Path, Name);
+        for (Integer Version : {4, 3})
+            if (IsOlderLibraryFile(Path, Version)) return LoadFootprintFromOlderLibraryFile(Board, Path, Name, Version);
+    } catch (const platform::Exception&) {
+        // a damaged library holds no footprint to take
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void RegisterOpenLibrary(TPCBComponentLibrary* Library) {
@@ -390,16 +410,26 @@ bool TFootprintLibraryLoader::LoadComponentFromLibraryFile(TBoard* Board, TComp&
     if (!File.empty()) {
         const std::string Quillet = RequestKey(PatternText, "QuilletName");
         LibraryName = Quillet.empty() ? FileNameOnly(File) : Quillet;
-        try {
-            if (IsLibraryFileV5(File)) Found = LoadFootprintFromLibraryFileV5(Board, File, Name);
-        } catch (const platform::Exception&) {
-            Found.reset();  // a damaged library holds no footprint to take
-        }
+        Found = ReadFootprintFromLibraryFile(Board, File, Name);
         if (Found) LastLibrary = File;
     }
     if (!Found) {
         Found = FindFootprintInOpenLibraries(PatternText);
         if (Found) LibraryName = FileNameOnly(LastLibrary);
+    }
+    if (!Found) {
+        // Last the host's integrated-library manager: it names the library file that holds a
+        // footprint of that name. The name is the request's footprint (the whole text when it is
+        // a plain name), as in the open libraries.
+        const std::string Wanted = Name.empty() ? std::string(PatternText) : Name;
+        std::string FoundIn, Path;
+        if (IntegratedLibraryServices().FindModel(Wanted, "PCBLIB", "", FoundIn, Path) && !Path.empty()) {
+            Found = ReadFootprintFromLibraryFile(Board, Path, Wanted);
+            if (Found) {
+                LibraryName = FileNameOnly(FoundIn);
+                LastLibrary = Path;
+            }
+        }
     }
     if (!Found) return false;
     CopyFootprintInto(*Found, Component);

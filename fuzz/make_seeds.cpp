@@ -438,6 +438,25 @@ void OldLibrarySeeds() {
 
 }  // namespace
 
+// ---- Rule files ----------------------------------------------------------------------------
+
+void RuleFileSeeds() {
+    const std::string F = "fuzz_rule_file";
+    const std::string End = "\xB6\r\n";
+    Seed(F, "two_rules.rul",
+         "|RULEKIND=Clearance|NETSCOPE=DifferentNets|LAYERKIND=SameLayer|SCOPE1EXPRESSION=InNet('GND')"
+         "|SCOPE2EXPRESSION=All|NAME=Gap|ENABLED=TRUE|PRIORITY=1|GAP=12mil" +
+             End + "|RULEKIND=Width|SCOPE1EXPRESSION=All|NAME=Gap|PRIORITY=1|MAXLIMIT=20mil" + End);
+    Seed(F, "room.rul",
+         "|RULEKIND=RoomDefinition|SCOPE1EXPRESSION=InComponent('U1')|NAME=Room|KIND0=0|VX0=0mil|VY0=0mil"
+         "|KIND1=0|VX1=100mil|VY1=0mil|KIND2=0|VX2=100mil|VY2=100mil|KIND3=0|VX3=0mil|VY3=0mil" +
+             End);
+    Seed(F, "cut_off.rul", "|RULEKIND=Clearance|SCOPE1EXPRESSION=All|NAME=A" + End + "|RULEKIND=Clearance|NAME=B|GA");
+    Seed(F, "route.rul",
+         "|RuleKind=Clearance|All=TRUE|Scope0=Region\r\n|RuleKind=Width|Scope0=Net|Scope1=Pad\r\n"
+         "|RuleKind=RoutingVias|ValueCount=2|ValueName1=Width|Value1=10mil|InvertedValues=TRUE\r\n");
+}
+
 int main(int Argc, char** Argv) {
     if (Argc != 2) {
         std::fprintf(stderr, "usage: make_seeds CORPUS-FOLDER\n");
@@ -455,6 +474,7 @@ int main(int Argc, char** Argv) {
     BoardSeeds();
     ChainedSeeds();
     OldLibrarySeeds();
+    RuleFileSeeds();
     std::error_code Ec;
     std::filesystem::remove_all(Scratch, Ec);
     return 0;

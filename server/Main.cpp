@@ -37,6 +37,7 @@
 #include "rules/DRCCommand.h"
 #include "rules/ObjectCheck.h"
 #include "rules/RuleChoice.h"
+#include "rules/RuleFiles.h"
 #include "rules/RuleScopes.h"
 #include "rules/RuleUnit.h"
 #include "platform/core/Text.h"
@@ -44,6 +45,7 @@
 #include "server/EDAClientMessageBox.h"
 #include "server/HostFileUnit.h"
 #include "server/IniUtil.h"
+#include "server/IntegratedLibrary.h"
 #include "server/ModuleSeams.h"
 #include "model/base/MessageBoxes.h"
 #include "services/server/ModuleServices.h"
@@ -52,6 +54,7 @@
 #include "server/ProcessControl.h"
 #include "server/ProcessTable.h"
 #include "server/ruleframes/RuleFrame.h"
+#include "server/RuleFileDialogs.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/SiblingModules.h"
@@ -201,6 +204,8 @@ void InitModuleUnits() {
     InstallHostFileUnit();
     InitFileCache();
     InstallFootprintLibraryLoader();
+    // Their last place to look: the integrated-library server's manager, when the host loaded it.
+    InstallIntegratedLibraryManager();
     // The board document opens and saves version-5 and ASCII board files.
     InstallBoardFileUnit();
     InstallPreferenceUnit();
@@ -233,6 +238,10 @@ void InitModuleUnits() {
     InstallDRCCommand();
     // The editor frame of each rule kind.
     InstallRuleFrames();
+    // The rule files ask for their kinds and files through the chooser and the host's catalogue;
+    // the external router's rule file is read once, from the module's own folder.
+    InstallRuleFileDialogs();
+    CreateRouterRules(platform::ModuleFolder(reinterpret_cast<const void*>(&InitModuleUnits)));
     // The side panels: the list adapters' attribute texts, find similar objects, the panel views.
     InstallPanelsUnit();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
@@ -290,6 +299,8 @@ void FinalizeModuleUnits() {
     StopModuleRobots();
     ResetPanelsUnit();
     RemoveRuleFrames();
+    FreeRouterRules();
+    ResetRuleFileDialogs();
     ResetDRCCommand();
     ResetRuleChecks();
     ResetRuleUnit();
@@ -312,6 +323,7 @@ void FinalizeModuleUnits() {
     FreeDefaultPrimitives();
     ResetBoardFileUnit();
     ResetFootprintLibraryLoader();
+    ResetIntegratedLibraryManager();
     FreeFileCache();
     ResetHostFileUnit();
     ResetParameterRecordUnit();

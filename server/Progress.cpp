@@ -62,6 +62,9 @@ public:
     void PercentStep() override {
         if (Percent.Running) ProgressStep();
     }
+    void PercentStepBy(Integer Count) override {
+        if (Percent.Running) ProgressStepBy(Count);
+    }
     void PercentEnd() override {
         HideProgressBar();
         Percent.Running = false;

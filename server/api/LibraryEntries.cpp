@@ -1,12 +1,16 @@
 // The exported footprint preview, library readers, progress meter, colour dialog and palette
 // entries.
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "formats/BoardFile34.h"
+#include "formats/FileCache.h"
 #include "formats/LibraryFile5.h"
+#include "formats/OldLibraries.h"
 #include "model/base/Contain.h"
 #include "model/base/ServerHelpers.h"
+#include "platform/core/Paths.h"
 #include "server/Progress.h"
 #include "server/api/ComponentPainter.h"
 #include "server/api/PcbApi.h"
@@ -27,13 +31,41 @@ TLibReader* ReaderOf(PcbApiHandle Reader) {
     return static_cast<TLibReader*>(Resolve(Reader, THandleKind::LibraryReader));
 }
 
-// The names of a library of version 5, 4 or 3 (tried in that order); none for any other file,
-// a missing or damaged one included.
+// The names of the directory entries in use of a library of the fixed-record generations: the
+// 32-byte format directly, the 16-byte and 28-byte layouts through their conversion in memory
+// (listing never asks or writes a file). None for any other file.
+std::vector<std::string> ListOldLibraryFootprints(const std::string& FileName) {
+    std::string Data;
+    const std::string Cached = GetCachedFileName(FileName);
+    if (!platform::FileExists(Cached) || !platform::ReadWholeFile(Cached, Data) || Data.size() > MaxOldLibraryFileSize)
+        return {};
+    TOldLibraryHeader H = RecogniseOldLibrary(Data);
+    if (H.Layout == TOldLibraryLayout::Unknown) return {};
+    if (H.Layout != TOldLibraryLayout::Records32) {
+        Data = ConvertOldLibraryImage(Data, H.Layout);
+        H = RecogniseOldLibrary(Data);
+    }
+    const T280Library Reader(Data, H.LargeDirectory);
+    std::vector<std::string> Names;
+    for (Integer I = 1, Last = Reader.LastUsedEntry(); I <= Last; ++I) {
+        if (!Reader.EntryInUse(I)) continue;
+        // An entry whose records lie beyond the file could not be loaded: the file is damaged.
+        std::uint32_t First = 0;
+        std::memcpy(&First, Data.data() + static_cast<std::size_t>(I) * 32 + 14, 4);
+        if (static_cast<std::uint64_t>(First) * 32 >= Data.size()) return {};
+        Names.push_back(Reader.EntryName(I));
+    }
+    return Names;
+}
+
+// The names of a library of version 5, 4 or 3 (tried in that order), then of the older
+// generations; none for any other file, a missing or damaged one included.
 std::vector<std::string> ListLibraryFootprints(const std::string& FileName) {
     try {
         if (IsLibraryFileV5(FileName)) return ListFootprintsInLibraryFileV5(FileName);
         for (Integer Version : {4, 3})
             if (IsOlderLibraryFile(FileName, Version)) return ListFootprintsInOlderLibraryFile(FileName, Version);
+        return ListOldLibraryFootprints(FileName);
     } catch (...) {}
     return {};
 }

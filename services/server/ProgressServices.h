@@ -19,6 +19,8 @@ public:
     virtual void PercentSetTotal(Integer /*Count*/) {}
     // One step further while a progress runs.
     virtual void PercentStep() {}
+    // N steps further at once while a progress runs (a reader advancing by the bytes it read).
+    virtual void PercentStepBy(Integer /*Count*/) {}
     // Hides the progress bar.
     virtual void PercentEnd() {}
 };

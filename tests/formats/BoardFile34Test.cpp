@@ -18,6 +18,8 @@
 #include "formats/Records34.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
+#include "model/board/Sheet.h"
+#include "model/dimensions/DimOriginal.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
@@ -27,11 +29,16 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/ScopeExit.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
+#include "model/base/TextValues.h"
 #include "server/PcbParam.h"
 #include "services/formats/BoardFileServices.h"
+#include "services/formats/FootprintLibraryServices.h"
+#include "services/formats/IntegratedLibraryServices.h"
 #include "services/server/ParameterServices.h"
+#include "services/server/ProgressServices.h"
 #include "tests/formats/FileTestSupport.h"
 
 namespace trazelle {
@@ -585,6 +592,213 @@ TEST_F(BoardFile34Test, TheBoardDocumentReachesBothVersionsThroughTheFileUnit) {
     TBoard Damaged;
     EXPECT_FALSE(Files.LoadBoard(TBoardFileFormat::BinaryV4, File, Damaged));
     ResetBoardFileUnit();
+}
+
+}  // namespace
+}  // namespace trazelle
+
+namespace trazelle {
+namespace {
+
+// Counts what a load does with the host's progress.
+struct TProgressSpy : TProgressServices {
+    std::vector<Integer> Totals;
+    std::int64_t ByBytes = 0;
+    Integer Steps = 0;
+    void PercentSetTotal(Integer Count) override { Totals.push_back(Count); }
+    void PercentStep() override { ++Steps; }
+    void PercentStepBy(Integer Count) override { ByBytes += Count; }
+};
+
+TEST_F(BoardFile34Test, TheLoadsProgressRunsOverTheFilesBytes) {
+    for (Integer Version : {4, 3}) {
+        SCOPED_TRACE(Version);
+        {
+            TBoard B;
+            Populate(B);
+            platform::ScriptMessageAnswer(platform::IDYES, "Confirm");
+            if (Version == 4)
+                SaveBoardAsBinaryV4(File, B);
+            else
+                ASSERT_TRUE(SaveBoardAsBinaryV3(File, B));
+        }
+        const std::size_t Size = ReadBytes(File).size();
+        TProgressSpy Spy;
+        InstallProgressServices(&Spy);
+        auto Reset = platform::ScopeExit([] { ResetProgressServices(); });
+        TBoard Back;
+        ASSERT_TRUE(Version == 4 ? LoadBoardFromBinaryV4(File, Back) : LoadBoardFromBinaryV3(File, Back));
+        ASSERT_FALSE(Spy.Totals.empty());
+        EXPECT_EQ(Spy.Totals.front(), static_cast<Integer>(Size));
+        // The file is one unbroken chain: every byte is read once.
+        EXPECT_EQ(Spy.ByBytes, static_cast<std::int64_t>(Size));
+    }
+}
+
+// A version-4 file of the older edition: its header holds no outline keys.
+TEST_F(BoardFile34Test, AnOlderHeaderLeavesTheBoardOutlineAsItIs) {
+    const std::string Header =
+        "|RECORD=Board|SELECTION=FALSE|LAYER=TOP|LOCKED=FALSE|FILENAME=old.pcb|VERSION=3.00"
+        "|ORIGINX=10000mil|ORIGINY=5000mil";
+    std::string Bytes(SectionHeaderSize, '\0');
+    Bytes[0] = static_cast<char>(std::strlen(BoardFileHeaderV4));
+    std::memcpy(&Bytes[1], BoardFileHeaderV4, std::strlen(BoardFileHeaderV4));
+    Bytes[256] = 4;
+    Bytes[258] = 1;
+    const Word L = static_cast<Word>(Header.size() + 1);
+    Bytes += std::string("\0\0", 2);
+    Bytes.append(reinterpret_cast<const char*>(&L), 2);
+    Bytes += Header;
+    Bytes.push_back('\0');
+    WriteBytes(File, Bytes);
+
+    TBoard Back;
+    TBoardOutline* Outline = Back.EnsureBoardOutline();
+    TPolySegment S[4];
+    S[1].Vx = 20000000;
+    S[2].Vx = 20000000;
+    S[2].Vy = 10000000;
+    S[3] = S[0];
+    Outline->SetSegments(S, 3);
+    ASSERT_TRUE(LoadBoardFromBinaryV4(File, Back));
+    EXPECT_EQ(Back.OriginX, 100000000);
+    ASSERT_EQ(Back.BoardOutline.get(), Outline);
+    EXPECT_EQ(Outline->SegmentCount, 3);
+    EXPECT_EQ(Outline->GetSegments()[2].Vy, 10000000);
+    // A board without an outline gets none from the header: it derives one once its objects
+    // are in (the document's open road does that).
+    TBoard Fresh;
+    const bool HadOne = Fresh.BoardOutline != nullptr;
+    ASSERT_TRUE(LoadBoardFromBinaryV4(File, Fresh));
+    EXPECT_EQ(Fresh.BoardOutline != nullptr, HadOne);
+}
+
+TEST_F(BoardFile34Test, AnOriginalDimensionsChildrenComeBackTextFirstInReverseOrder) {
+    for (Integer Version : {4, 3}) {
+        SCOPED_TRACE(Version);
+        {
+            TBoard B;
+            B.Loaded = true;
+            auto D = CreateDimensionOfKind(dkOriginal);
+            D->Layer = eMechanical1;
+            auto* O = static_cast<TOriginalDimension*>(D.get());
+            O->SecondX = 10000000;
+            TDimension* P = D.release();
+            B.AddPrimitive(P);
+            P->InvalidateLayout();
+            P->Validate();
+            ASSERT_EQ(P->ChildCount(), 9);
+            // Tell the tracks apart by width.
+            for (Integer I = 1; I < 9; ++I) static_cast<TTrack*>(P->ChildAt(I))->Width = 10000 * I;
+            if (Version == 4)
+                SaveBoardAsBinaryV4(File, B);
+            else
+                ASSERT_TRUE(SaveBoardAsBinaryV3(File, B));
+        }
+        TBoard Back;
+        ASSERT_TRUE(Version == 4 ? LoadBoardFromBinaryV4(File, Back) : LoadBoardFromBinaryV3(File, Back));
+        const TDimension* Dim = nullptr;
+        Back.ForEachObject([&](TPrimitive* P) { Dim = static_cast<const TDimension*>(P); }, ObjectBit(eDimensionObject),
+                           LayerSet::Range(1, 75), 0);
+        ASSERT_NE(Dim, nullptr);
+        ASSERT_EQ(Dim->ChildCount(), 9);
+        // The children joined in section order (the tracks as the board lists them, then the
+        // text); added again from the last, they stand as they were written.
+        EXPECT_EQ(Dim->ChildAt(0)->ObjectId, eTextObject);
+        std::vector<Coord> Widths;
+        for (Integer I = 1; I < 9; ++I) Widths.push_back(static_cast<const TTrack*>(Dim->ChildAt(I))->Width);
+        EXPECT_EQ(Widths, (std::vector<Coord>{10000, 20000, 30000, 40000, 50000, 60000, 70000, 80000}));
+    }
+}
+
+}  // namespace
+}  // namespace trazelle
+
+namespace trazelle {
+namespace {
+
+// The integrated-library manager as the host's library server answers: one footprint name
+// found in one library file.
+struct TFakeLibraryManager : TIntegratedLibraryServices {
+    bool FindModel(std::string_view ModelName, std::string_view ModelKind, std::string_view LibraryText,
+                   std::string& FoundIn, std::string& LibraryPath) override {
+        Asked.push_back(std::string(ModelName) + "/" + std::string(ModelKind) + "/" + std::string(LibraryText));
+        if (!EqualText(ModelName, Model)) return false;
+        FoundIn = "C:\\Libraries\\Parts.IntLib";
+        LibraryPath = Path;
+        return true;
+    }
+    std::string Model, Path;
+    std::vector<std::string> Asked;
+};
+
+TEST_F(BoardFile34Test, ComponentsFindTheirFootprintsInOlderLibrariesAndThroughTheLibraryManager) {
+    auto Write = [&](Integer Version, const char* Footprint) {
+        const std::string Lib = Scratch.Path + "/old" + std::to_string(Version) + ".lib";
+        TBoard B;
+        TPCBComponentLibrary L(&B, Lib);
+        TLibComponent* F = L.NewFootprint();
+        F->SetName(Footprint);
+        F->AddPrimitive(new TTrack());
+        F->AddPrimitive(new TFill());
+        SaveLibraryAsOlderBinary(L, Version);
+        return Lib;
+    };
+    const std::string Old4 = Write(4, "DIP14"), Old3 = Write(3, "SOIC8");
+    InstallFootprintLibraryLoader();
+    TFakeLibraryManager Manager;
+    auto Done = platform::ScopeExit([] {
+        ResetFootprintLibraryLoader();
+        ResetIntegratedLibraryServices();
+    });
+    TBoard B;
+    {
+        TComp C;
+        EXPECT_TRUE(LoadComponentFromLibraryFile(&B, C, "|FootPrint=DIP14|FileName=" + Old4));
+        EXPECT_EQ(C.ChildCount(), 2);
+        EXPECT_EQ(C.SourceFootprintLibrary, "old4.lib");
+        C.FreeAllPrimitives();
+    }
+    // Without the library server the last step finds nothing.
+    {
+        TComp C;
+        EXPECT_FALSE(LoadComponentFromLibraryFile(&B, C, "SOIC8"));
+        EXPECT_EQ(C.ChildCount(), 0);
+    }
+    InstallIntegratedLibraryServices(&Manager);
+    Manager.Model = "SOIC8";
+    Manager.Path = Old3;
+    struct TCase {
+        const char* Request;
+        bool Found;
+        const char* Asked;
+    };
+    const std::string Missing = "|FootPrint=SOIC8|FileName=" + Scratch.Path + "/gone.lib";
+    const TCase Cases[] = {
+        {"SOIC8", true, "SOIC8/PCBLIB/"},
+        // A request whose file is gone asks for its footprint, not for the whole request text.
+        {Missing.c_str(), true, "SOIC8/PCBLIB/"},
+        {"QFP44", false, "QFP44/PCBLIB/"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Request);
+        Manager.Asked.clear();
+        TComp Comp;
+        EXPECT_EQ(LoadComponentFromLibraryFile(&B, Comp, C.Request), C.Found);
+        EXPECT_EQ(Manager.Asked, std::vector<std::string>{C.Asked});
+        if (C.Found) {
+            EXPECT_EQ(Comp.ChildCount(), 2);
+            EXPECT_EQ(Comp.SourceFootprintLibrary, "Parts.IntLib");
+            EXPECT_EQ(LastLibraryUsed(), Old3);
+        } else {
+            EXPECT_EQ(Comp.ChildCount(), 0);
+        }
+        Comp.FreeAllPrimitives();
+    }
+    // A library file that does not hold the footprint the manager named finds nothing.
+    Manager.Path = Old4;
+    TComp Comp;
+    EXPECT_FALSE(LoadComponentFromLibraryFile(&B, Comp, "SOIC8"));
 }
 
 }  // namespace

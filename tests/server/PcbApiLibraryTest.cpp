@@ -21,6 +21,7 @@
 #include "server/api/ComponentPainter.h"
 #include "server/api/PcbApiEntries.h"
 #include "ApiTestSupport.h"
+#include "tests/formats/OldLibraryImages.h"
 #include "ServerFakes.h"
 
 using namespace trazelle;
@@ -106,6 +107,67 @@ TEST_F(LibraryEntries, ReadersListTheFootprintsOfEachLibraryVersion) {
         PcbApi_DestroyLibReader(Reader);
     }
     PcbApi_DestroyLibReader(0);
+}
+
+// Libraries of the fixed-record generations list the names of their directory entries in use;
+// the layouts that need converting are converted in memory, without a question or a file.
+TEST_F(LibraryEntries, ReadersListTheOlderLibraryGenerations) {
+    using trazelle::test::TOldLibraryImage;
+    TOldLibraryImage R32(32, "MARVEK PCBLIB 21");
+    const auto Entry = [&](std::size_t E, const char* Name, int First) {
+        R32.Bytes(E, 0, Name);
+        R32.I16(E, 12, 1);
+        R32.I32(E, 14, First);
+    };
+    Entry(1, "DIP14", 501);
+    Entry(2, "UNUSED", 0);
+    Entry(3, "TWELVECHARSX", 502);
+    for (std::size_t R : {501u, 502u}) R32.Byte(R, 0, 5), R32.Byte(R, 2, 1);
+    TOldLibraryImage R16(16, "", 0);
+    R16.ShortString(0, 2, "PCB 4 LIBRARY");
+    R16.ShortString(1, 2, "CAP");
+    R16.I16(1, 18, 1);
+    R16.I16(1, 20, 401);
+    R16.Byte(401, 0, 6), R16.Byte(401, 1, 5), R16.I16(401, 6, 300), R16.Byte(401, 10, 12);
+    R16.Reserve(402);
+    TOldLibraryImage R28(28, "MARVEK PCBLIB 10");
+    R28.Bytes(1, 0, "RES");
+    R28.I16(1, 12, 1);
+    R28.I16(1, 14, 501);
+    R28.Byte(501, 0, 8), R28.I32(501, 12, 50), R28.I32(501, 16, 28), R28.Byte(501, 24, 16);
+    R28.Reserve(502);
+    struct TCase {
+        const char* File;
+        const std::string* Data;
+        std::vector<std::string> Names;
+    };
+    const TCase Cases[] = {{"lib21.lib", &R32.Data(), {"DIP14", "TWELVECHARSX"}},
+                           {"pcb4.lib", &R16.Data(), {"CAP"}},
+                           {"lib10.lib", &R28.Data(), {"RES"}}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.File);
+        const std::string File = Folder + "/" + C.File;
+        std::ofstream(File, std::ios::binary) << *C.Data;
+        const auto Before = std::distance(std::filesystem::directory_iterator(Folder), {});
+        platform::ClearMessageTranscript();
+        const PcbApiHandle Reader = PcbApi_CreateLibReader(File.c_str());
+        std::vector<std::string> Names;
+        for (std::int32_t I = 0; I < PcbApi_GetLibReaderCount(Reader); ++I) {
+            char Name[256] = "";
+            PcbApi_GetLibReaderPattern(Reader, I, Name, sizeof Name);
+            Names.push_back(Name);
+        }
+        PcbApi_DestroyLibReader(Reader);
+        EXPECT_EQ(Names, C.Names);
+        EXPECT_TRUE(platform::MessageTranscript().empty());
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder), {}), Before);
+    }
+    // A damaged one (its directory cut off) lists nothing.
+    const std::string Cut = Folder + "/cut.lib";
+    std::ofstream(Cut, std::ios::binary) << R32.Data().substr(0, 100);
+    const PcbApiHandle Reader = PcbApi_CreateLibReader(Cut.c_str());
+    EXPECT_EQ(0, PcbApi_GetLibReaderCount(Reader));
+    PcbApi_DestroyLibReader(Reader);
 }
 
 TEST_F(LibraryEntries, ThePreviewLoadsAFootprintAndFramesIt) {

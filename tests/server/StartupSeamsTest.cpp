@@ -52,6 +52,7 @@
 #include "services/editing/OutlineEditServices.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "services/formats/FootprintLibraryServices.h"
+#include "services/formats/IntegratedLibraryServices.h"
 #include "services/formats/ParameterRecordServices.h"
 #include "services/query/QueryServices.h"
 #include "services/render/PadDrawServices.h"
@@ -64,6 +65,7 @@
 #include "services/rules/RuleChoice.h"
 #include "services/rules/RuleObjectServices.h"
 #include "services/rules/RuleFrameServices.h"
+#include "services/rules/RuleFileServices.h"
 #include "services/rules/TouchingPrimitives.h"
 #include "services/server/ApiHandleServices.h"
 #include "services/server/BoardQueryServices.h"
@@ -159,6 +161,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(GraphicalEditServices, "editing", Waiting),
         SEAM(DefaultPrimitiveServices, "formats", Installed),
         SEAM(FootprintLibraryServices, "formats", Installed),
+        SEAM(IntegratedLibraryServices, "server (the integrated-library server's manager)", Installed),
         SEAM(ParameterRecordServices, "formats", Installed),
         SEAM(ExploreAttributeServices, "panels", Installed),
         SEAM(PadDrawServices, "render", Installed),
@@ -188,6 +191,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(ECOServices, "tools", Waiting),
         SEAM(SetupCommandServices, "setup", Waiting),
         SEAM(DesignRuleCheckCommandServices, "rules", Installed),
+        SEAM(RuleFileServices, "server (the rule-kind chooser and the catalogue's rule-file entries)", Installed),
     };
     return Rows;
 }

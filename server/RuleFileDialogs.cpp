@@ -1,0 +1,89 @@
+#include "server/RuleFileDialogs.h"
+
+#include <memory>
+
+#include "platform/gui/StdCtrls.h"
+#include "rules/Rule.h"
+#include "server/VFSAPI.h"
+
+namespace trazelle {
+
+TChooseRuleForm::TChooseRuleForm(platform::TComponent* AOwner, const TRuleKindSet& Allowed, const TRuleKindSet& Marked)
+    : TServerDialog(AOwner) {
+    using namespace platform;
+    SetName("ChooseRuleForm");
+    SetCaption("Choose Design Rule Type");
+    SetBounds(0, 0, 320, 460);
+    MainGrid = new TListBox(this);
+    MainGrid->SetName("MainGrid");
+    MainGrid->SetParent(this);
+    MainGrid->SetBounds(8, 8, 296, 380);
+    MainGrid->SetMultiSelect(true);
+    for (Integer Category = 1; Category <= RuleCategoryCount; ++Category) {
+        const auto InCategory = RuleCategoryKinds(Category);
+        for (Integer K = 0; K < RuleKindCount; ++K) {
+            const auto I = static_cast<std::size_t>(K);
+            // A kind in several categories shows once, under its own.
+            if (!Allowed[I] || !InCategory[I] || RuleKindCategory(K) != Category) continue;
+            MainGrid->Items().Add(std::string(RuleKindInfo(K)->DisplayName));
+            RowKinds.push_back(K);
+        }
+    }
+    // Marked once the list is complete (a change of the items clears the selection).
+    for (std::size_t Row = 0; Row < RowKinds.size(); ++Row)
+        if (Marked[static_cast<std::size_t>(RowKinds[Row])]) MainGrid->SetSelected(static_cast<Integer>(Row), true);
+    for (auto [Button, Name, Result] :
+         {std::tuple{&Button_OK, "Button_OK", mrOk}, std::tuple{&Button_Cancel, "Button_Cancel", mrCancel}}) {
+        auto* B = new TButton(this);
+        B->SetName(Name);
+        B->SetCaption(Result == mrOk ? "OK" : "Cancel");
+        B->ModalResult = Result;
+        B->Default = Result == mrOk;
+        B->Cancel = Result == mrCancel;
+        B->SetParent(this);
+        B->SetBounds(Result == mrOk ? 144 : 228, 396, 76, 25);
+        *Button = B;
+    }
+}
+
+TRuleKindSet TChooseRuleForm::ChosenKinds() const {
+    TRuleKindSet Kinds{};
+    for (std::size_t Row = 0; Row < RowKinds.size(); ++Row)
+        if (MainGrid->Selected(static_cast<Integer>(Row))) Kinds[static_cast<std::size_t>(RowKinds[Row])] = true;
+    return Kinds;
+}
+
+bool ChooseRuleKinds(TRuleKindSet& Kinds, const TRuleKindSet& Allowed) {
+    std::unique_ptr<TChooseRuleForm> Form(platform::TComponent::Create<TChooseRuleForm>(nullptr, Allowed, Kinds));
+    if (Form->ShowModal() != platform::mrOk) return false;
+    Kinds = Form->ChosenKinds();
+    return true;
+}
+
+namespace {
+
+class TServerRuleFileServices final : public TRuleFileServices {
+public:
+    bool ChooseRuleKinds(TRuleKindSet& Kinds, const TRuleKindSet& Allowed) override {
+        return trazelle::ChooseRuleKinds(Kinds, Allowed);
+    }
+    bool ExecuteRuleFileDialog(bool Save, std::string& FileName) override {
+        filedialogs::TFileRecord& Record =
+            filedialogs::FileRecord(Save ? filedialogs::frExportRulesToFile : filedialogs::frImportRules);
+        if (!FileName.empty()) Record.Path = FileName;
+        if (!Record.Execute()) return false;
+        FileName = Record.Path;
+        return true;
+    }
+};
+
+TServerRuleFileServices ServerRuleFileServices;
+
+}  // namespace
+
+void InstallRuleFileDialogs() { InstallRuleFileServices(&ServerRuleFileServices); }
+void ResetRuleFileDialogs() {
+    if (RuleFileServicesInstalled() && &RuleFileServices() == &ServerRuleFileServices) ResetRuleFileServices();
+}
+
+}  // namespace trazelle
