@@ -96,6 +96,7 @@ struct TCut {
     Integer Seg;
     double Param;
     TPt P;
+    bool Proper;  // a straight edge of the other boundary crosses there, both inside their ends
 };
 
 // A piece of an input edge between two neighbouring cut points.
@@ -104,11 +105,20 @@ struct TPiece {
     Integer Seg = 0;
     Integer Twin = -1;  // the same piece of the other boundary
     double Sweep = 0;  // arcs
-    bool TwinSameDir = false;
-    bool RunStart = false;  // starts where the other boundary passes
-    bool EndOnOther = false;  // ends where the other boundary passes
-    bool StartOnOther = false;
-    bool Inside = false;  // lies inside the other area (not shared pieces)
+    bool TwinSameDir : 1 = false;
+    bool RunStart : 1 = false;  // starts where the other boundary passes
+    bool EndOnOther : 1 = false;  // ends where the other boundary passes
+    bool StartOnOther : 1 = false;
+    bool Inside : 1 = false;  // lies inside the other area (not shared pieces)
+    // Only proper crossings (see TCut) pass through the start: the piece lies on the same
+    // side of the other area as the piece before it, or (Flip, an odd number of them) on the
+    // other side.
+    bool ByCrossing : 1 = false;
+    bool Flip : 1 = false;
+    // Something other than a proper crossing passes through the start (end): only such ends
+    // can bound a piece that both boundaries share.
+    bool StartLoose : 1 = false;
+    bool EndLoose : 1 = false;
 
     TPiece() = default;
     TPiece(const TPt& AP, const TPt& AQ, Integer ASeg, double ASweep, bool ARunStart, bool AStartOnOther,
@@ -396,12 +406,18 @@ public:
         for (std::size_t J = 0; J < NCell; ++J) Start[J + 1] += Start[J];
         Items.resize(Start[NCell]);
         Fill.assign(Start.begin(), Start.end() - 1);
-        for (Integer K = Begin; K < End; ++K) {
-            const TCellRange& G = Ranges[K - Begin];
-            for (Integer R = G.R1; R <= G.R2; ++R) {
-                const std::size_t Base = static_cast<std::size_t>(R) * GX;
-                for (Integer C = G.C1; C <= G.C2; ++C) Items[Fill[Base + C]++] = K;
+        // Each cell lists the edges that may cross a ray first, the level lines (which never
+        // cross one, though they make the borders they span unclean) after them.
+        for (const bool Level : {false, true}) {
+            for (Integer K = Begin; K < End; ++K) {
+                if (Flat(ASegs[K]) != Level) continue;
+                const TCellRange& G = Ranges[K - Begin];
+                for (Integer R = G.R1; R <= G.R2; ++R) {
+                    const std::size_t Base = static_cast<std::size_t>(R) * GX;
+                    for (Integer C = G.C1; C <= G.C2; ++C) Items[Fill[Base + C]++] = K;
+                }
             }
+            if (!Level) RayEnd.assign(Fill.begin(), Fill.end());
         }
         // Per cell: the first clean border at or right of the cell, and the parity of the
         // crossings right of the border after the cell (used only where that border is clean).
@@ -430,7 +446,7 @@ public:
         const Integer Last = NextClean[Base + C0];
         bool In = Parity[Base + Last];
         for (Integer C = C0; C <= Last; ++C) {
-            for (Integer I = Start[Base + C]; I < Start[Base + C + 1]; ++I) {
+            for (Integer I = Start[Base + C]; I < RayEnd[Base + C]; ++I) {
                 double XC;
                 if (RayCrossesAt((*Segs)[Items[I]], Y, XC) && XC > X && Col(XC) == C) In = !In;
             }
@@ -466,6 +482,8 @@ public:
     }
 
 private:
+    static bool Flat(const TSeg& S) { return !S.IsArc() && S.P.Y == S.Q.Y; }
+
     // Both are monotone in their argument, which the parities rely on.
     Integer Row(double Y) const { return ClampedCell((Y - Y0) * InvCH, MaxRow); }
     Integer Col(double X) const { return ClampedCell((X - X0) * InvCW, MaxCol); }
@@ -481,12 +499,14 @@ private:
     std::vector<Integer> NextClean;
     std::vector<Byte> Parity;
     std::vector<Integer> Fill;
+    std::vector<Integer> RayEnd;  // per cell: the end of its edges that are not level lines
     std::vector<double> RowY;
     std::vector<TCellRange> Ranges;  // per edge, while building
 
 public:
     std::size_t Bytes() const {
-        return (Start.capacity() + Items.capacity() + NextClean.capacity() + Fill.capacity()) * sizeof(Integer) +
+        return (Start.capacity() + Items.capacity() + NextClean.capacity() + Fill.capacity() + RayEnd.capacity()) *
+                   sizeof(Integer) +
                Reached.capacity() + Parity.capacity() + RowY.capacity() * sizeof(double) +
                Ranges.capacity() * sizeof(TCellRange);
     }
@@ -543,20 +563,20 @@ private:
         return Off;
     }
 
-    void ApplyPoint(Integer I, const TPt& P) {
+    void ApplyPoint(Integer I, const TPt& P, bool Proper = false) {
         TSeg& S = Segs[I];
         if (P == S.P) {
             S.TouchStart = true;
         } else if (P == S.Q) {
             S.TouchEnd = true;
         } else {
-            Cuts.push_back({I, ParamOf(S, P), P});
+            Cuts.push_back({I, ParamOf(S, P), P, Proper});
         }
     }
 
-    void ApplyBoth(Integer A, Integer B, TPt P) {
-        ApplyPoint(A, P);
-        ApplyPoint(B, P);
+    void ApplyBoth(Integer A, Integer B, TPt P, bool Proper = false) {
+        ApplyPoint(A, P, Proper);
+        ApplyPoint(B, P, Proper);
     }
 
     static i128 Cross(i64 AX, i64 AY, i64 BX, i64 BY) {
@@ -596,18 +616,21 @@ private:
         }
         if (TN < 0 || TN > Den || UN < 0 || UN > Den) return;
         TPt P;
-        if (TN == 0)
+        bool Proper = false;
+        if (TN == 0) {
             P = A.P;
-        else if (TN == Den)
+        } else if (TN == Den) {
             P = A.Q;
-        else if (UN == 0)
+        } else if (UN == 0) {
             P = B.P;
-        else if (UN == Den)
+        } else if (UN == Den) {
             P = B.Q;
-        else
+        } else {
             P = {A.P.X + RoundDiv(static_cast<i128>(DAX) * TN, Den),
                  A.P.Y + RoundDiv(static_cast<i128>(DAY) * TN, Den)};
-        ApplyBoth(IA, IB, P);
+            Proper = true;
+        }
+        ApplyBoth(IA, IB, P, Proper);
     }
 
     static bool OnArc(const TSeg& S, double X, double Y) {
@@ -747,11 +770,26 @@ private:
     void MakePieces() {
         // Ties are broken by the point, so the pieces do not depend on the order in which
         // the pairs were found.
-        std::sort(Cuts.begin(), Cuts.end(), [](const TCut& A, const TCut& B) {
-            if (A.Seg != B.Seg) return A.Seg < B.Seg;
-            if (A.Param != B.Param) return A.Param < B.Param;
-            return PointLess(A.P, B.P);
-        });
+        // The cuts go to their edges by counting, then each edge's few are sorted along it.
+        const std::size_t NSeg = Segs.size();
+        std::vector<Integer>& CutStart = CutCounts;
+        CutStart.assign(NSeg + 1, 0);
+        for (const TCut& K : Cuts) ++CutStart[static_cast<std::size_t>(K.Seg) + 1];
+        for (std::size_t J = 0; J < NSeg; ++J) CutStart[J + 1] += CutStart[J];
+        SortedCuts.resize(Cuts.size());
+        {
+            std::vector<Integer>& Fill = CutFill;
+            Fill.assign(CutStart.begin(), CutStart.end() - 1);
+            for (const TCut& K : Cuts) SortedCuts[static_cast<std::size_t>(Fill[K.Seg]++)] = K;
+        }
+        Cuts.swap(SortedCuts);
+        for (std::size_t J = 0; J < NSeg; ++J) {
+            if (CutStart[J + 1] - CutStart[J] < 2) continue;
+            std::sort(Cuts.begin() + CutStart[J], Cuts.begin() + CutStart[J + 1], [](const TCut& A, const TCut& B) {
+                if (A.Param != B.Param) return A.Param < B.Param;
+                return PointLess(A.P, B.P);
+            });
+        }
         Pieces.reserve(Segs.size() + Cuts.size());
         const std::size_t NCuts = Cuts.size();
         std::size_t C = 0;
@@ -762,18 +800,39 @@ private:
                 const TSeg& Next = Segs[I + 1 == Info.EndSeg ? Info.FirstSeg : I + 1];
                 bool OnOther = S.TouchStart || Prev.TouchEnd;
                 bool RunStart = OnOther || I == Info.FirstSeg;
+                bool FromLoose = OnOther, FromFlip = false;
                 TPt From = S.P;
                 double FromParam = 0;
-                auto Emit = [&](const TPt& To, double ToParam, bool EndOn) {
-                    if (From == To) return;
+                const std::size_t SegFirstPiece = Pieces.size();
+                auto Emit = [&](const TPt& To, double ToParam, bool EndOn, bool EndLoose) {
                     Pieces.emplace_back(From, To, I, S.IsArc() ? std::max(0.0, ToParam - FromParam) : 0.0, RunStart,
                                         OnOther, EndOn);
+                    TPiece& New = Pieces.back();
+                    New.StartLoose = FromLoose;
+                    New.EndLoose = EndLoose;
+                    New.ByCrossing = Pieces.size() - 1 > SegFirstPiece && !FromLoose;
+                    New.Flip = FromFlip;
                     RunStart = OnOther = true;  // later pieces start at a cut
                     From = To;
                     FromParam = ToParam;
                 };
-                for (; C < NCuts && Cuts[C].Seg == I; ++C) Emit(Cuts[C].P, Cuts[C].Param, true);
-                Emit(S.Q, S.IsArc() ? S.Sweep : 1.0, S.TouchEnd || Next.TouchStart);
+                for (; C < NCuts && Cuts[C].Seg == I; ++C) {
+                    const TCut& K = Cuts[C];
+                    if (K.P == From) {
+                        // Another cut at the point just reached (or at the edge's start).
+                        FromLoose = FromLoose || !K.Proper;
+                        FromFlip = FromFlip != K.Proper;
+                        if (Pieces.size() > SegFirstPiece) Pieces.back().EndLoose = FromLoose;
+                        continue;
+                    }
+                    Emit(K.P, K.Param, true, !K.Proper);
+                    FromLoose = !K.Proper;
+                    FromFlip = K.Proper;
+                }
+                if (!(From == S.Q)) {
+                    const bool EndOn = S.TouchEnd || Next.TouchStart;
+                    Emit(S.Q, S.IsArc() ? S.Sweep : 1.0, EndOn, EndOn);
+                }
             }
         }
     }
@@ -801,7 +860,8 @@ private:
         std::vector<std::pair<TKey, Integer>>& Keys = SharedKeys;
         Keys.clear();
         for (Integer I = 0; I < static_cast<Integer>(Pieces.size()); ++I)
-            if (Pieces[I].StartOnOther && Pieces[I].EndOnOther) Keys.push_back({KeyOf(Pieces[I]), I});
+            if (Pieces[I].StartOnOther && Pieces[I].EndOnOther && Pieces[I].StartLoose && Pieces[I].EndLoose)
+                Keys.push_back({KeyOf(Pieces[I]), I});
         std::sort(Keys.begin(), Keys.end());
         for (std::size_t G = 0; G < Keys.size();) {
             std::size_t E = G + 1;
@@ -871,7 +931,10 @@ private:
                 Need = true;
                 continue;
             }
-            if (Need || P.RunStart) {
+            if (!Need && P.ByCrossing) {
+                // Crossing the other boundary properly changes sides; nothing else passes there.
+                Current = Current != P.Flip;
+            } else if (Need || P.RunStart) {
                 const TRealPoint T = TestPoint(P);
                 Current = Rays[1 - S.Owner].Inside(T.X, T.Y);
                 Need = false;
@@ -1004,12 +1067,12 @@ private:
             }
         }
         if (!Found) {
-            const TSlot* Slot = FindSlot(EQ);
-            if (Slot == nullptr) return -1;
-            if (Group[Slot->Head] < 0)
-                Single = Slot->Head;
+            const Integer Head = EndHead[I];
+            if (Head < 0) return -1;
+            if (Group[Head] < 0)
+                Single = Head;
             else
-                G = Group[Slot->Head];
+                G = Group[Head];
         }
         if (Single >= 0) return Single == StartEdge || !Out[Single].Used ? Single : -1;
         const Integer* Lo = Members.data() + GroupStart[G];
@@ -1076,6 +1139,14 @@ private:
                 MultiSlots.push_back(static_cast<Integer>(I));
             NextSame[K] = S.Head;
             S.Head = K;
+        }
+        // The edges leaving each result edge's end, looked up for all of them at once so that
+        // the table's slots can be fetched ahead.
+        EndHead.resize(Out.size());
+        for (Integer K = 0; K < NOut; ++K) {
+            if (K + Ahead < NOut) __builtin_prefetch(&Table[HashOf(EndOf(K + Ahead)) & Mask]);
+            const TSlot* Slot = FindSlot(EndOf(K));
+            EndHead[K] = Slot == nullptr ? -1 : Slot->Head;
         }
         Group.assign(Out.size(), -1);
         GroupStart.assign(1, 0);
@@ -1211,6 +1282,9 @@ private:
     std::size_t Mask = 0;
     std::vector<Integer> MultiSlots;  // the slots of points that several edges leave
     std::vector<Integer> Group;  // per result edge: its group, -1 when it alone leaves its start
+    std::vector<Integer> EndHead;  // per result edge: the last edge leaving its end, -1: none
+    std::vector<Integer> CutCounts, CutFill;  // MakePieces
+    std::vector<TCut> SortedCuts;
     std::vector<Integer> GroupStart;  // per group: its first place in Members
     std::vector<Integer> Members;  // the edges of each group by heading
     std::vector<double> MemberAngles;  // their headings
@@ -1230,6 +1304,7 @@ public:
                                   BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) +
                                   BytesOf(Table) + BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) +
                                   BytesOf(MemberAngles) + BytesOf(GroupSorting) + BytesOf(MultiSlots) +
+                                  BytesOf(EndHead) + BytesOf(CutCounts) + BytesOf(CutFill) + BytesOf(SortedCuts) +
                                   Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();
