@@ -119,6 +119,9 @@ struct TPiece {
     // can bound a piece that both boundaries share.
     bool StartLoose : 1 = false;
     bool EndLoose : 1 = false;
+    // Its edge's area and side, copied here for the passes that walk only the pieces.
+    bool Second : 1 = false;  // of the second area
+    bool LeftInside : 1 = false;
 
     TPiece() = default;
     TPiece(const TPt& AP, const TPt& AQ, Integer ASeg, double ASweep, bool ARunStart, bool AStartOnOther,
@@ -539,9 +542,9 @@ public:
         Rays[0].Build(Segs, 0, NA);
         Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()));
         Intersect();
+        Nesting();
         MakePieces();
         FindShared();
-        Nesting();
         Classify();
         CollectResultEdges();
         return Trace(Result, MinArea);
@@ -808,6 +811,8 @@ private:
                     Pieces.emplace_back(From, To, I, S.IsArc() ? std::max(0.0, ToParam - FromParam) : 0.0, RunStart,
                                         OnOther, EndOn);
                     TPiece& New = Pieces.back();
+                    New.Second = S.Owner != 0;
+                    New.LeftInside = S.LeftInside;
                     New.StartLoose = FromLoose;
                     New.EndLoose = EndLoose;
                     New.ByCrossing = Pieces.size() - 1 > SegFirstPiece && !FromLoose;
@@ -926,7 +931,6 @@ private:
         bool Current = false;
         bool Need = true;
         for (TPiece& P : Pieces) {
-            const TSeg& S = Segs[P.Seg];
             if (P.Twin >= 0) {
                 Need = true;
                 continue;
@@ -936,7 +940,7 @@ private:
                 Current = Current != P.Flip;
             } else if (Need || P.RunStart) {
                 const TRealPoint T = TestPoint(P);
-                Current = Rays[1 - S.Owner].Inside(T.X, T.Y);
+                Current = Rays[P.Second ? 0 : 1].Inside(T.X, T.Y);
                 Need = false;
             }
             P.Inside = Current;
@@ -974,18 +978,16 @@ private:
     void CollectResultEdges() {
         Out.reserve(Pieces.size());
         for (const TPiece& P : Pieces) {
-            const TSeg& S = Segs[P.Seg];
-            const bool OwnLeft = S.LeftInside;
+            const bool OwnLeft = P.LeftInside;
             bool AL, BL, AR, BR;
             if (P.Twin >= 0) {
-                if (S.Owner != 0) continue;  // the pair is taken once, from the first area
-                const TPiece& T = Pieces[P.Twin];
-                const bool TwinLeft = Segs[T.Seg].LeftInside;
+                if (P.Second) continue;  // the pair is taken once, from the first area
+                const bool TwinLeft = Pieces[P.Twin].LeftInside;
                 AL = OwnLeft;
                 AR = !AL;
                 BL = P.TwinSameDir ? TwinLeft : !TwinLeft;
                 BR = !BL;
-            } else if (S.Owner == 0) {
+            } else if (!P.Second) {
                 AL = OwnLeft;
                 AR = !AL;
                 BL = BR = P.Inside;
