@@ -773,25 +773,29 @@ private:
     void MakePieces() {
         // Ties are broken by the point, so the pieces do not depend on the order in which
         // the pairs were found.
-        // The cuts go to their edges by counting, then each edge's few are sorted along it.
+        // The cuts go to their edges by counting, then each edge's few are sorted along it
+        // (as indices: a second copy of the cuts would double the largest buffer).
         const std::size_t NSeg = Segs.size();
         std::vector<Integer>& CutStart = CutCounts;
         CutStart.assign(NSeg + 1, 0);
         for (const TCut& K : Cuts) ++CutStart[static_cast<std::size_t>(K.Seg) + 1];
         for (std::size_t J = 0; J < NSeg; ++J) CutStart[J + 1] += CutStart[J];
-        SortedCuts.resize(Cuts.size());
+        CutOrder.resize(Cuts.size());
         {
             std::vector<Integer>& Fill = CutFill;
             Fill.assign(CutStart.begin(), CutStart.end() - 1);
-            for (const TCut& K : Cuts) SortedCuts[static_cast<std::size_t>(Fill[K.Seg]++)] = K;
+            for (std::size_t K = 0; K < Cuts.size(); ++K)
+                CutOrder[static_cast<std::size_t>(Fill[Cuts[K].Seg]++)] = static_cast<Integer>(K);
         }
-        Cuts.swap(SortedCuts);
         for (std::size_t J = 0; J < NSeg; ++J) {
             if (CutStart[J + 1] - CutStart[J] < 2) continue;
-            std::sort(Cuts.begin() + CutStart[J], Cuts.begin() + CutStart[J + 1], [](const TCut& A, const TCut& B) {
-                if (A.Param != B.Param) return A.Param < B.Param;
-                return PointLess(A.P, B.P);
-            });
+            std::sort(CutOrder.begin() + CutStart[J], CutOrder.begin() + CutStart[J + 1],
+                      [this](Integer IA, Integer IB) {
+                          const TCut& A = Cuts[static_cast<std::size_t>(IA)];
+                          const TCut& B = Cuts[static_cast<std::size_t>(IB)];
+                          if (A.Param != B.Param) return A.Param < B.Param;
+                          return PointLess(A.P, B.P);
+                      });
         }
         Pieces.reserve(Segs.size() + Cuts.size());
         const std::size_t NCuts = Cuts.size();
@@ -821,8 +825,8 @@ private:
                     From = To;
                     FromParam = ToParam;
                 };
-                for (; C < NCuts && Cuts[C].Seg == I; ++C) {
-                    const TCut& K = Cuts[C];
+                for (; C < NCuts && Cuts[CutOrder[C]].Seg == I; ++C) {
+                    const TCut& K = Cuts[CutOrder[C]];
                     if (K.P == From) {
                         // Another cut at the point just reached (or at the edge's start).
                         FromLoose = FromLoose || !K.Proper;
@@ -1286,7 +1290,7 @@ private:
     std::vector<Integer> Group;  // per result edge: its group, -1 when it alone leaves its start
     std::vector<Integer> EndHead;  // per result edge: the last edge leaving its end, -1: none
     std::vector<Integer> CutCounts, CutFill;  // MakePieces
-    std::vector<TCut> SortedCuts;
+    std::vector<Integer> CutOrder;  // the cuts by edge, then along it
     std::vector<Integer> GroupStart;  // per group: its first place in Members
     std::vector<Integer> Members;  // the edges of each group by heading
     std::vector<double> MemberAngles;  // their headings
@@ -1306,7 +1310,7 @@ public:
                                   BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) +
                                   BytesOf(Table) + BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) +
                                   BytesOf(MemberAngles) + BytesOf(GroupSorting) + BytesOf(MultiSlots) +
-                                  BytesOf(EndHead) + BytesOf(CutCounts) + BytesOf(CutFill) + BytesOf(SortedCuts) +
+                                  BytesOf(EndHead) + BytesOf(CutCounts) + BytesOf(CutFill) + BytesOf(CutOrder) +
                                   Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();
