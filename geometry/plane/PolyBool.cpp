@@ -1124,7 +1124,7 @@ private:
     void GroupEdges() {
         const Integer NOut = static_cast<Integer>(Out.size());
         std::size_t Size = 16;
-        while (Size < 2 * Out.size()) Size *= 2;
+        while (Size < Out.size() + Out.size() / 2) Size *= 2;
         Mask = Size - 1;
         Table.assign(Size, TSlot{});
         NextSame.assign(Out.size(), -1);
@@ -1260,17 +1260,29 @@ private:
             Result.push_back(std::move(C));
             ++Made;
         }
-        // The outlines in the order of their lowest vertices.
-        std::stable_sort(Result.begin() + static_cast<std::ptrdiff_t>(FirstNew), Result.end(),
-                         [](const std::unique_ptr<TPolygonContour>& A, const std::unique_ptr<TPolygonContour>& B) {
-                             const TPolySegment& PA = A->Segments[0];
-                             const TPolySegment& PB = B->Segments[0];
-                             return PA.Vx < PB.Vx || (PA.Vx == PB.Vx && PA.Vy < PB.Vy);
-                         });
+        // The outlines in the order of their lowest vertices (ties in the order made), sorted
+        // by keys gathered once rather than through the outlines.
+        std::vector<TOrderKey>& Keys = OrderKeys;
+        Keys.clear();
+        for (std::size_t K = FirstNew; K < Result.size(); ++K)
+            Keys.push_back({Result[K]->Segments[0].Vx, Result[K]->Segments[0].Vy, K});
+        std::sort(Keys.begin(), Keys.end());
+        Sorted.clear();
+        for (const TOrderKey& K : Keys) Sorted.push_back(std::move(Result[K.Index]));
+        std::move(Sorted.begin(), Sorted.end(), Result.begin() + static_cast<std::ptrdiff_t>(FirstNew));
+        Sorted.clear();
         return Made;
     }
 
+    struct TOrderKey {
+        Coord X, Y;
+        std::size_t Index;
+        auto operator<=>(const TOrderKey&) const = default;
+    };
+
     TBoolOperation Op = boUnion;
+    std::vector<TOrderKey> OrderKeys;  // Trace
+    TPolygonContourList Sorted;  // Trace
     // Buffers kept from one operation to the next unless they grew large (see Trim).
     std::vector<TSeg> Segs;
     std::vector<TContourInfo> Contours;
@@ -1310,8 +1322,8 @@ public:
                                   BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) +
                                   BytesOf(Table) + BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) +
                                   BytesOf(MemberAngles) + BytesOf(GroupSorting) + BytesOf(MultiSlots) +
-                                  BytesOf(EndHead) + BytesOf(CutCounts) + BytesOf(CutFill) + BytesOf(CutOrder) +
-                                  Rays[0].Bytes() + Rays[1].Bytes();
+                                  BytesOf(EndHead) + BytesOf(OrderKeys) + BytesOf(Sorted) + BytesOf(CutCounts) +
+                                  BytesOf(CutFill) + BytesOf(CutOrder) + Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();
     }
