@@ -314,6 +314,7 @@ private:
 // The rows and columns of grid cells that an edge's box covers.
 struct TCellRange {
     Integer R1, R2, C1, C2;
+    bool Level;  // a level line
 };
 
 // The cell of a scaled coordinate F among cells 0 to Max: monotone in F, and 0 for NaN.
@@ -397,7 +398,7 @@ public:
             const TSeg& S = ASegs[K];
             const Integer R1 = Row(static_cast<double>(S.BY1)), R2 = Row(static_cast<double>(S.BY2));
             const Integer C1 = Col(static_cast<double>(S.BX1 - 1)), C2 = Col(static_cast<double>(S.BX2 + 1));
-            Ranges[K - Begin] = {R1, R2, C1, C2};
+            Ranges[K - Begin] = {R1, R2, C1, C2, Flat(S)};
             for (Integer R = R1; R <= R2; ++R) {
                 const std::size_t Base = static_cast<std::size_t>(R) * GX;
                 for (Integer C = C1; C <= C2; ++C) ++Start[Base + C + 1];
@@ -413,8 +414,8 @@ public:
         // cross one, though they make the borders they span unclean) after them.
         for (const bool Level : {false, true}) {
             for (Integer K = Begin; K < End; ++K) {
-                if (Flat(ASegs[K]) != Level) continue;
                 const TCellRange& G = Ranges[K - Begin];
+                if (G.Level != Level) continue;
                 for (Integer R = G.R1; R <= G.R2; ++R) {
                     const std::size_t Base = static_cast<std::size_t>(R) * GX;
                     for (Integer C = G.C1; C <= G.C2; ++C) Items[Fill[Base + C]++] = K;
