@@ -755,14 +755,20 @@ private:
         const Integer N = static_cast<Integer>(Segs.size());
         const Integer NB = N - NA;
         if (NA == 0 || NB == 0) return;
-        std::vector<Integer>& Stamp = GridStamp;
-        Stamp.assign(NB, -1);
+        // The second area's boxes and stamps side by side, apart from the larger edge records:
+        // most candidates end at the stamp or the box test.
+        std::vector<TNear>& Near = GridStamp;
+        Near.resize(static_cast<std::size_t>(NB));
+        for (Integer IB = NA; IB < N; ++IB) {
+            const TSeg& B = Segs[IB];
+            Near[static_cast<std::size_t>(IB - NA)] = {B.BX1, B.BY1, B.BX2, B.BY2, -1};
+        }
         for (Integer IA = 0; IA < NA; ++IA) {
             const TSeg& A = Segs[IA];
             Rays[1].ForEachNear(A.BX1, A.BY1, A.BX2, A.BY2, [&](Integer IB) {
-                if (Stamp[IB - NA] == IA) return;
-                Stamp[IB - NA] = IA;
-                const TSeg& B = Segs[IB];
+                TNear& B = Near[static_cast<std::size_t>(IB - NA)];
+                if (B.Stamp == IA) return;
+                B.Stamp = IA;
                 if (B.BX2 < A.BX1 || B.BX1 > A.BX2 || B.BY2 < A.BY1 || B.BY1 > A.BY2) return;
                 IntersectPair(IA, IB);
             });
@@ -1292,7 +1298,13 @@ private:
     std::vector<TPiece> Pieces;
     TRayIndex Rays[2];
     std::vector<TOutEdge> Out;
-    std::vector<Integer> GridStamp;  // Intersect
+    // Intersect: an edge of the second area's box, and the last edge of the first area it was
+    // met with.
+    struct TNear {
+        i64 BX1, BY1, BX2, BY2;
+        Integer Stamp;
+    };
+    std::vector<TNear> GridStamp;
     std::vector<std::pair<TKey, Integer>> SharedKeys;  // FindShared
     std::vector<Integer> NextSame;  // GroupEdges
     std::vector<TWalkEdge> Walk;  // Trace
