@@ -1,8 +1,12 @@
 // Polygon Boolean operations on board-shaped data: a copper pour outline with one rounded
 // clearance hole per pad, against the thermal crosses of the pads (arms with round tips
-// crossing the clearance ring into the pour). The same inputs, with arcs flattened the same
-// way for everyone, go to our operator, to Clipper (when built with it) and to
-// Boost.Geometry; every run reports the result area's difference from ours per input vertex.
+// crossing the clearance ring into the pour). Beside it, inputs whose boundaries cross many
+// times: hatch tracks (thin rectangles) over a pour outline with holes, two grids of round
+// shapes half a pitch apart (each shape crossing four of the other area), and two combs turned
+// a quarter turn against each other (every tooth crossing every tooth). The same inputs, with
+// arcs flattened the same way for everyone, go to our operator, to Clipper (when built with it)
+// and to Boost.Geometry; every run reports the result area's difference from ours per input
+// vertex, measured once outside the timed loop.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -136,17 +140,19 @@ TShape Cross(Coord CX, Coord CY, Coord Arm, Coord Half) {
 struct TCase {
     std::vector<TShape> A;  // pour outline, then its holes
     std::vector<TShape> B;  // thermal crosses
+    // Where each area's separate parts start in A and B: a part is an outline followed by its
+    // holes (for Boost, which wants them so).
+    std::vector<std::size_t> PartsA, PartsB;
     long long Vertices = 0;
     TComplexPoly OursA, OursB;  // arcs
     TComplexPoly FlatA, FlatB;  // flattened
 };
 
+enum TFamily { fBoard, fHatch, fCircles, fCombs };
+const char* FamilyNames[] = {"", "Hatch/", "Circles/", "Combs/"};
+
 // About 80 flattened vertices per pad; pads stand in clusters of 4 x 4.
-TCase& GetCase(long long Target) {
-    static std::map<long long, TCase> Cases;
-    auto It = Cases.find(Target);
-    if (It != Cases.end()) return It->second;
-    TCase& C = Cases[Target];
+void MakeBoard(TCase& C, long long Target) {
     const int Pads = std::max(1, static_cast<int>(Target / 80));
     const int Side = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(Pads)))));
     const Coord Pitch = 500000, ClusterGap = 1500000;
@@ -165,6 +171,103 @@ TCase& GetCase(long long Target) {
             C.A.push_back(RoundRect(X - 150000, Y - 150000, X + 150000, Y + 150000, 60000, true));
             C.B.push_back(Cross(X, Y, 190000, 30000));
         }
+    }
+    C.PartsA = {0};
+    for (std::size_t K = 0; K < C.B.size(); ++K) C.PartsB.push_back(K);
+}
+
+// A straight-edged outline through the points, counter-clockwise as given.
+TShape Polygon(const std::vector<std::pair<Coord, Coord>>& Pts) {
+    TBuilder B;
+    for (const auto& [X, Y] : Pts) B.Line(X, Y);
+    return B.Finish();
+}
+
+// Tracks as thin rectangles running across a pour outline with a grid of round clearance
+// holes (about one hole per 25 tracks) and past its sides: every track crosses the outline and
+// the holes along its way.
+void MakeHatch(TCase& C, long long Tracks) {
+    const Coord Pitch = 50000, Half = 10000;
+    const Coord Extent = static_cast<Coord>(Tracks) * Pitch;
+    C.A.push_back(Polygon({{0, 0}, {Extent, 0}, {Extent, Extent}, {0, Extent}}));
+    const int Holes = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(Tracks) / 25)));
+    const Coord HolePitch = Extent / (Holes + 1), HoleHalf = HolePitch / 4;
+    for (int I = 1; I <= Holes; ++I)
+        for (int J = 1; J <= Holes; ++J)
+            C.A.push_back(RoundRect(I * HolePitch - HoleHalf, J * HolePitch - HoleHalf, I * HolePitch + HoleHalf,
+                                    J * HolePitch + HoleHalf, HoleHalf / 2, true));
+    C.PartsA = {0};
+    for (long long K = 0; K < Tracks; ++K) {
+        const Coord Y = static_cast<Coord>(K) * Pitch + Pitch / 2;
+        C.PartsB.push_back(C.B.size());
+        C.B.push_back(
+            Polygon({{-50000, Y - Half}, {Extent + 50000, Y - Half}, {Extent + 50000, Y + Half}, {-50000, Y + Half}}));
+    }
+}
+
+// Round shapes (flattened to 32 edges) on a square grid, and the same grid half a pitch away:
+// a shape of one area overlaps the four nearest of the other.
+void MakeCircles(TCase& C, long long Target) {
+    constexpr int Sides = 32;
+    const int PerArea = std::max(1, static_cast<int>(Target / (2 * Sides)));
+    const int Side = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(PerArea)))));
+    const Coord Pitch = 1000000, R = 400000;
+    auto Round = [&](Coord CX, Coord CY) {
+        std::vector<std::pair<Coord, Coord>> Pts;
+        for (int K = 0; K < Sides; ++K) {
+            const double A = 2 * std::numbers::pi * K / Sides;
+            Pts.push_back({CX + static_cast<Coord>(std::lround(R * std::cos(A))),
+                           CY + static_cast<Coord>(std::lround(R * std::sin(A)))});
+        }
+        return Polygon(Pts);
+    };
+    int Made = 0;
+    for (int I = 0; I < Side && Made < PerArea; ++I) {
+        for (int J = 0; J < Side && Made < PerArea; ++J, ++Made) {
+            C.PartsA.push_back(C.A.size());
+            C.A.push_back(Round(I * Pitch, J * Pitch));
+            C.PartsB.push_back(C.B.size());
+            C.B.push_back(Round(I * Pitch + Pitch / 2, J * Pitch + Pitch / 2));
+        }
+    }
+}
+
+// A comb of Teeth upright teeth standing on a spine along the bottom, and the same comb turned
+// a quarter turn (teeth lying, spine on the left): the boundaries cross about 4 Teeth^2 times.
+void MakeCombs(TCase& C, long long Teeth) {
+    const Coord Pitch = 100000, Width = 40000, Spine = 100000;
+    const Coord Length = static_cast<Coord>(Teeth) * Pitch + Spine;
+    std::vector<std::pair<Coord, Coord>> Pts;
+    Pts.push_back({0, 0});
+    Pts.push_back({Length, 0});
+    for (long long K = Teeth - 1; K >= 0; --K) {
+        const Coord X = Spine + static_cast<Coord>(K) * Pitch;
+        Pts.push_back({X + Width, Spine});
+        Pts.push_back({X + Width, Length});
+        Pts.push_back({X, Length});
+        Pts.push_back({X, Spine});
+    }
+    Pts.push_back({0, Spine});
+    C.A.push_back(Polygon(Pts));
+    // Mirrored in the diagonal, the outline runs clockwise: reversed, counter-clockwise again.
+    std::vector<std::pair<Coord, Coord>> Turned;
+    for (auto It = Pts.rbegin(); It != Pts.rend(); ++It)
+        Turned.push_back({It->second + Width / 2, It->first + Width / 2});
+    C.B.push_back(Polygon(Turned));
+    C.PartsA = {0};
+    C.PartsB = {0};
+}
+
+TCase& GetCase(TFamily Family, long long Size) {
+    static std::map<std::pair<int, long long>, TCase> Cases;
+    auto It = Cases.find({Family, Size});
+    if (It != Cases.end()) return It->second;
+    TCase& C = Cases[{Family, Size}];
+    switch (Family) {
+        case fBoard: MakeBoard(C, Size); break;
+        case fHatch: MakeHatch(C, Size); break;
+        case fCircles: MakeCircles(C, Size); break;
+        case fCombs: MakeCombs(C, Size); break;
     }
     for (const auto* List : {&C.A, &C.B}) {
         for (const TShape& S : *List) C.Vertices += static_cast<long long>(S.Points.size());
@@ -185,6 +288,8 @@ TCase& GetCase(long long Target) {
     return C;
 }
 
+TCase& CaseOf(const benchmark::State& State) { return GetCase(static_cast<TFamily>(State.range(0)), State.range(1)); }
+
 const TBoolOperation Ops[] = {boUnion, boIntersection, boDifference, boXor};
 const char* OpNames[] = {"Union", "Intersection", "Difference", "Xor"};
 
@@ -195,7 +300,7 @@ double OursArea(TCase& C, TBoolOperation Op, bool Flat) {
 }
 
 void BM_Ours(benchmark::State& State, int OpIndex, bool Flat) {
-    TCase& C = GetCase(State.range(0));
+    TCase& C = CaseOf(State);
     double Area = 0;
     for (auto _ : State) {
         TPolygonContourList L;
@@ -211,7 +316,7 @@ void BM_Ours(benchmark::State& State, int OpIndex, bool Flat) {
 
 #ifdef TRAZELLE_HAVE_CLIPPER
 void BM_Clipper(benchmark::State& State, int OpIndex) {
-    TCase& C = GetCase(State.range(0));
+    TCase& C = CaseOf(State);
     auto ToPaths = [](const std::vector<TShape>& Shapes) {
         ClipperLib::Paths P;
         for (const TShape& S : Shapes) {
@@ -248,24 +353,26 @@ using BPolygon = bg::model::polygon<BPoint>;
 using BMulti = bg::model::multi_polygon<BPolygon>;
 
 void BM_Boost(benchmark::State& State, int OpIndex) {
-    TCase& C = GetCase(State.range(0));
+    TCase& C = CaseOf(State);
     auto Ring = [](const TShape& S, BPolygon::ring_type& R) {
         for (const auto& [X, Y] : S.Points) R.push_back(BPoint(static_cast<double>(X), static_cast<double>(Y)));
         R.push_back(R.front());
     };
-    BMulti MA, MB;
-    BPolygon Pour;
-    Ring(C.A[0], Pour.outer());
-    for (std::size_t K = 1; K < C.A.size(); ++K) {
-        Pour.inners().emplace_back();
-        Ring(C.A[K], Pour.inners().back());
-    }
-    MA.push_back(Pour);
-    for (const TShape& S : C.B) {
-        BPolygon P;
-        Ring(S, P.outer());
-        MB.push_back(P);
-    }
+    auto Multi = [&Ring](const std::vector<TShape>& Shapes, const std::vector<std::size_t>& Parts) {
+        BMulti M;
+        for (std::size_t G = 0; G < Parts.size(); ++G) {
+            const std::size_t End = G + 1 < Parts.size() ? Parts[G + 1] : Shapes.size();
+            BPolygon P;
+            Ring(Shapes[Parts[G]], P.outer());
+            for (std::size_t K = Parts[G] + 1; K < End; ++K) {
+                P.inners().emplace_back();
+                Ring(Shapes[K], P.inners().back());
+            }
+            M.push_back(std::move(P));
+        }
+        return M;
+    };
+    BMulti MA = Multi(C.A, C.PartsA), MB = Multi(C.B, C.PartsB);
     bg::correct(MA);
     bg::correct(MB);
     BMulti Out;
@@ -286,24 +393,39 @@ void BM_Boost(benchmark::State& State, int OpIndex) {
     State.counters["diff_per_vertex"] = std::fabs(Area - Ours) / static_cast<double>(C.Vertices);
 }
 
-const long long Sizes[] = {1000, 10000, 100000, 300000};
+// Board-like inputs by vertex count (with the arcs kept as arcs too), hatch tracks by track
+// count, round shapes by vertex count, combs by teeth.
+struct TRow {
+    TFamily Family;
+    std::vector<long long> Sizes;
+    bool WithArcs;
+};
 
 int Register() {
-    for (int Op = 0; Op < 4; ++Op) {
-        const std::string N = OpNames[Op];
-        for (const long long S : Sizes) {
-            benchmark::RegisterBenchmark(("Ours/" + N).c_str(), BM_Ours, Op, true)
-                ->Arg(S)
-                ->Unit(benchmark::kMillisecond);
+    const TRow Rows[] = {{fBoard, {1000, 10000, 100000, 300000}, true},
+                         {fHatch, {1000, 3000}, false},
+                         {fCircles, {1000, 10000, 100000}, false},
+                         {fCombs, {30, 100, 300}, false}};
+    for (const TRow& Row : Rows) {
+        for (int Op = 0; Op < 4; ++Op) {
+            const std::string N = std::string(FamilyNames[Row.Family]) + OpNames[Op];
+            for (const long long S : Row.Sizes) {
+                benchmark::RegisterBenchmark(("Ours/" + N).c_str(), BM_Ours, Op, true)
+                    ->Args({Row.Family, S})
+                    ->Unit(benchmark::kMillisecond);
 #ifdef TRAZELLE_HAVE_CLIPPER
-            benchmark::RegisterBenchmark(("Clipper/" + N).c_str(), BM_Clipper, Op)
-                ->Arg(S)
-                ->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(("Clipper/" + N).c_str(), BM_Clipper, Op)
+                    ->Args({Row.Family, S})
+                    ->Unit(benchmark::kMillisecond);
 #endif
-            benchmark::RegisterBenchmark(("Boost/" + N).c_str(), BM_Boost, Op)->Arg(S)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("OursWithArcs/" + N).c_str(), BM_Ours, Op, false)
-                ->Arg(S)
-                ->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(("Boost/" + N).c_str(), BM_Boost, Op)
+                    ->Args({Row.Family, S})
+                    ->Unit(benchmark::kMillisecond);
+                if (Row.WithArcs)
+                    benchmark::RegisterBenchmark(("OursWithArcs/" + N).c_str(), BM_Ours, Op, false)
+                        ->Args({Row.Family, S})
+                        ->Unit(benchmark::kMillisecond);
+            }
         }
     }
     return 0;

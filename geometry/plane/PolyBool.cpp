@@ -96,6 +96,7 @@ struct TCut {
     Integer Seg;
     double Param;
     TPt P;
+    bool Proper;  // a straight edge of the other boundary crosses there, both inside their ends
 };
 
 // A piece of an input edge between two neighbouring cut points.
@@ -104,11 +105,23 @@ struct TPiece {
     Integer Seg = 0;
     Integer Twin = -1;  // the same piece of the other boundary
     double Sweep = 0;  // arcs
-    bool TwinSameDir = false;
-    bool RunStart = false;  // starts where the other boundary passes
-    bool EndOnOther = false;  // ends where the other boundary passes
-    bool StartOnOther = false;
-    bool Inside = false;  // lies inside the other area (not shared pieces)
+    bool TwinSameDir : 1 = false;
+    bool RunStart : 1 = false;  // starts where the other boundary passes
+    bool EndOnOther : 1 = false;  // ends where the other boundary passes
+    bool StartOnOther : 1 = false;
+    bool Inside : 1 = false;  // lies inside the other area (not shared pieces)
+    // Only proper crossings (see TCut) pass through the start: the piece lies on the same
+    // side of the other area as the piece before it, or (Flip, an odd number of them) on the
+    // other side.
+    bool ByCrossing : 1 = false;
+    bool Flip : 1 = false;
+    // Something other than a proper crossing passes through the start (end): only such ends
+    // can bound a piece that both boundaries share.
+    bool StartLoose : 1 = false;
+    bool EndLoose : 1 = false;
+    // Its edge's area and side, copied here for the passes that walk only the pieces.
+    bool Second : 1 = false;  // of the second area
+    bool LeftInside : 1 = false;
 
     TPiece() = default;
     TPiece(const TPt& AP, const TPt& AQ, Integer ASeg, double ASweep, bool ARunStart, bool AStartOnOther,
@@ -301,6 +314,7 @@ private:
 // The rows and columns of grid cells that an edge's box covers.
 struct TCellRange {
     Integer R1, R2, C1, C2;
+    bool Level;  // a level line
 };
 
 // The cell of a scaled coordinate F among cells 0 to Max: monotone in F, and 0 for NaN.
@@ -384,7 +398,7 @@ public:
             const TSeg& S = ASegs[K];
             const Integer R1 = Row(static_cast<double>(S.BY1)), R2 = Row(static_cast<double>(S.BY2));
             const Integer C1 = Col(static_cast<double>(S.BX1 - 1)), C2 = Col(static_cast<double>(S.BX2 + 1));
-            Ranges[K - Begin] = {R1, R2, C1, C2};
+            Ranges[K - Begin] = {R1, R2, C1, C2, Flat(S)};
             for (Integer R = R1; R <= R2; ++R) {
                 const std::size_t Base = static_cast<std::size_t>(R) * GX;
                 for (Integer C = C1; C <= C2; ++C) ++Start[Base + C + 1];
@@ -396,12 +410,18 @@ public:
         for (std::size_t J = 0; J < NCell; ++J) Start[J + 1] += Start[J];
         Items.resize(Start[NCell]);
         Fill.assign(Start.begin(), Start.end() - 1);
-        for (Integer K = Begin; K < End; ++K) {
-            const TCellRange& G = Ranges[K - Begin];
-            for (Integer R = G.R1; R <= G.R2; ++R) {
-                const std::size_t Base = static_cast<std::size_t>(R) * GX;
-                for (Integer C = G.C1; C <= G.C2; ++C) Items[Fill[Base + C]++] = K;
+        // Each cell lists the edges that may cross a ray first, the level lines (which never
+        // cross one, though they make the borders they span unclean) after them.
+        for (const bool Level : {false, true}) {
+            for (Integer K = Begin; K < End; ++K) {
+                const TCellRange& G = Ranges[K - Begin];
+                if (G.Level != Level) continue;
+                for (Integer R = G.R1; R <= G.R2; ++R) {
+                    const std::size_t Base = static_cast<std::size_t>(R) * GX;
+                    for (Integer C = G.C1; C <= G.C2; ++C) Items[Fill[Base + C]++] = K;
+                }
             }
+            if (!Level) RayEnd.assign(Fill.begin(), Fill.end());
         }
         // Per cell: the first clean border at or right of the cell, and the parity of the
         // crossings right of the border after the cell (used only where that border is clean).
@@ -430,7 +450,7 @@ public:
         const Integer Last = NextClean[Base + C0];
         bool In = Parity[Base + Last];
         for (Integer C = C0; C <= Last; ++C) {
-            for (Integer I = Start[Base + C]; I < Start[Base + C + 1]; ++I) {
+            for (Integer I = Start[Base + C]; I < RayEnd[Base + C]; ++I) {
                 double XC;
                 if (RayCrossesAt((*Segs)[Items[I]], Y, XC) && XC > X && Col(XC) == C) In = !In;
             }
@@ -466,6 +486,8 @@ public:
     }
 
 private:
+    static bool Flat(const TSeg& S) { return !S.IsArc() && S.P.Y == S.Q.Y; }
+
     // Both are monotone in their argument, which the parities rely on.
     Integer Row(double Y) const { return ClampedCell((Y - Y0) * InvCH, MaxRow); }
     Integer Col(double X) const { return ClampedCell((X - X0) * InvCW, MaxCol); }
@@ -481,12 +503,14 @@ private:
     std::vector<Integer> NextClean;
     std::vector<Byte> Parity;
     std::vector<Integer> Fill;
+    std::vector<Integer> RayEnd;  // per cell: the end of its edges that are not level lines
     std::vector<double> RowY;
     std::vector<TCellRange> Ranges;  // per edge, while building
 
 public:
     std::size_t Bytes() const {
-        return (Start.capacity() + Items.capacity() + NextClean.capacity() + Fill.capacity()) * sizeof(Integer) +
+        return (Start.capacity() + Items.capacity() + NextClean.capacity() + Fill.capacity() + RayEnd.capacity()) *
+                   sizeof(Integer) +
                Reached.capacity() + Parity.capacity() + RowY.capacity() * sizeof(double) +
                Ranges.capacity() * sizeof(TCellRange);
     }
@@ -519,9 +543,9 @@ public:
         Rays[0].Build(Segs, 0, NA);
         Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()));
         Intersect();
+        Nesting();
         MakePieces();
         FindShared();
-        Nesting();
         Classify();
         CollectResultEdges();
         return Trace(Result, MinArea);
@@ -543,20 +567,20 @@ private:
         return Off;
     }
 
-    void ApplyPoint(Integer I, const TPt& P) {
+    void ApplyPoint(Integer I, const TPt& P, bool Proper = false) {
         TSeg& S = Segs[I];
         if (P == S.P) {
             S.TouchStart = true;
         } else if (P == S.Q) {
             S.TouchEnd = true;
         } else {
-            Cuts.push_back({I, ParamOf(S, P), P});
+            Cuts.push_back({I, ParamOf(S, P), P, Proper});
         }
     }
 
-    void ApplyBoth(Integer A, Integer B, TPt P) {
-        ApplyPoint(A, P);
-        ApplyPoint(B, P);
+    void ApplyBoth(Integer A, Integer B, TPt P, bool Proper = false) {
+        ApplyPoint(A, P, Proper);
+        ApplyPoint(B, P, Proper);
     }
 
     static i128 Cross(i64 AX, i64 AY, i64 BX, i64 BY) {
@@ -596,18 +620,21 @@ private:
         }
         if (TN < 0 || TN > Den || UN < 0 || UN > Den) return;
         TPt P;
-        if (TN == 0)
+        bool Proper = false;
+        if (TN == 0) {
             P = A.P;
-        else if (TN == Den)
+        } else if (TN == Den) {
             P = A.Q;
-        else if (UN == 0)
+        } else if (UN == 0) {
             P = B.P;
-        else if (UN == Den)
+        } else if (UN == Den) {
             P = B.Q;
-        else
+        } else {
             P = {A.P.X + RoundDiv(static_cast<i128>(DAX) * TN, Den),
                  A.P.Y + RoundDiv(static_cast<i128>(DAY) * TN, Den)};
-        ApplyBoth(IA, IB, P);
+            Proper = true;
+        }
+        ApplyBoth(IA, IB, P, Proper);
     }
 
     static bool OnArc(const TSeg& S, double X, double Y) {
@@ -728,14 +755,20 @@ private:
         const Integer N = static_cast<Integer>(Segs.size());
         const Integer NB = N - NA;
         if (NA == 0 || NB == 0) return;
-        std::vector<Integer>& Stamp = GridStamp;
-        Stamp.assign(NB, -1);
+        // The second area's boxes and stamps side by side, apart from the larger edge records:
+        // most candidates end at the stamp or the box test.
+        std::vector<TNear>& Near = GridStamp;
+        Near.resize(static_cast<std::size_t>(NB));
+        for (Integer IB = NA; IB < N; ++IB) {
+            const TSeg& B = Segs[IB];
+            Near[static_cast<std::size_t>(IB - NA)] = {B.BX1, B.BY1, B.BX2, B.BY2, -1};
+        }
         for (Integer IA = 0; IA < NA; ++IA) {
             const TSeg& A = Segs[IA];
             Rays[1].ForEachNear(A.BX1, A.BY1, A.BX2, A.BY2, [&](Integer IB) {
-                if (Stamp[IB - NA] == IA) return;
-                Stamp[IB - NA] = IA;
-                const TSeg& B = Segs[IB];
+                TNear& B = Near[static_cast<std::size_t>(IB - NA)];
+                if (B.Stamp == IA) return;
+                B.Stamp = IA;
                 if (B.BX2 < A.BX1 || B.BX1 > A.BX2 || B.BY2 < A.BY1 || B.BY1 > A.BY2) return;
                 IntersectPair(IA, IB);
             });
@@ -747,11 +780,30 @@ private:
     void MakePieces() {
         // Ties are broken by the point, so the pieces do not depend on the order in which
         // the pairs were found.
-        std::sort(Cuts.begin(), Cuts.end(), [](const TCut& A, const TCut& B) {
-            if (A.Seg != B.Seg) return A.Seg < B.Seg;
-            if (A.Param != B.Param) return A.Param < B.Param;
-            return PointLess(A.P, B.P);
-        });
+        // The cuts go to their edges by counting, then each edge's few are sorted along it
+        // (as indices: a second copy of the cuts would double the largest buffer).
+        const std::size_t NSeg = Segs.size();
+        std::vector<Integer>& CutStart = CutCounts;
+        CutStart.assign(NSeg + 1, 0);
+        for (const TCut& K : Cuts) ++CutStart[static_cast<std::size_t>(K.Seg) + 1];
+        for (std::size_t J = 0; J < NSeg; ++J) CutStart[J + 1] += CutStart[J];
+        CutOrder.resize(Cuts.size());
+        {
+            std::vector<Integer>& Fill = CutFill;
+            Fill.assign(CutStart.begin(), CutStart.end() - 1);
+            for (std::size_t K = 0; K < Cuts.size(); ++K)
+                CutOrder[static_cast<std::size_t>(Fill[Cuts[K].Seg]++)] = static_cast<Integer>(K);
+        }
+        for (std::size_t J = 0; J < NSeg; ++J) {
+            if (CutStart[J + 1] - CutStart[J] < 2) continue;
+            std::sort(CutOrder.begin() + CutStart[J], CutOrder.begin() + CutStart[J + 1],
+                      [this](Integer IA, Integer IB) {
+                          const TCut& A = Cuts[static_cast<std::size_t>(IA)];
+                          const TCut& B = Cuts[static_cast<std::size_t>(IB)];
+                          if (A.Param != B.Param) return A.Param < B.Param;
+                          return PointLess(A.P, B.P);
+                      });
+        }
         Pieces.reserve(Segs.size() + Cuts.size());
         const std::size_t NCuts = Cuts.size();
         std::size_t C = 0;
@@ -762,18 +814,41 @@ private:
                 const TSeg& Next = Segs[I + 1 == Info.EndSeg ? Info.FirstSeg : I + 1];
                 bool OnOther = S.TouchStart || Prev.TouchEnd;
                 bool RunStart = OnOther || I == Info.FirstSeg;
+                bool FromLoose = OnOther, FromFlip = false;
                 TPt From = S.P;
                 double FromParam = 0;
-                auto Emit = [&](const TPt& To, double ToParam, bool EndOn) {
-                    if (From == To) return;
+                const std::size_t SegFirstPiece = Pieces.size();
+                auto Emit = [&](const TPt& To, double ToParam, bool EndOn, bool EndLoose) {
                     Pieces.emplace_back(From, To, I, S.IsArc() ? std::max(0.0, ToParam - FromParam) : 0.0, RunStart,
                                         OnOther, EndOn);
+                    TPiece& New = Pieces.back();
+                    New.Second = S.Owner != 0;
+                    New.LeftInside = S.LeftInside;
+                    New.StartLoose = FromLoose;
+                    New.EndLoose = EndLoose;
+                    New.ByCrossing = Pieces.size() - 1 > SegFirstPiece && !FromLoose;
+                    New.Flip = FromFlip;
                     RunStart = OnOther = true;  // later pieces start at a cut
                     From = To;
                     FromParam = ToParam;
                 };
-                for (; C < NCuts && Cuts[C].Seg == I; ++C) Emit(Cuts[C].P, Cuts[C].Param, true);
-                Emit(S.Q, S.IsArc() ? S.Sweep : 1.0, S.TouchEnd || Next.TouchStart);
+                for (; C < NCuts && Cuts[CutOrder[C]].Seg == I; ++C) {
+                    const TCut& K = Cuts[CutOrder[C]];
+                    if (K.P == From) {
+                        // Another cut at the point just reached (or at the edge's start).
+                        FromLoose = FromLoose || !K.Proper;
+                        FromFlip = FromFlip != K.Proper;
+                        if (Pieces.size() > SegFirstPiece) Pieces.back().EndLoose = FromLoose;
+                        continue;
+                    }
+                    Emit(K.P, K.Param, true, !K.Proper);
+                    FromLoose = !K.Proper;
+                    FromFlip = K.Proper;
+                }
+                if (!(From == S.Q)) {
+                    const bool EndOn = S.TouchEnd || Next.TouchStart;
+                    Emit(S.Q, S.IsArc() ? S.Sweep : 1.0, EndOn, EndOn);
+                }
             }
         }
     }
@@ -801,7 +876,8 @@ private:
         std::vector<std::pair<TKey, Integer>>& Keys = SharedKeys;
         Keys.clear();
         for (Integer I = 0; I < static_cast<Integer>(Pieces.size()); ++I)
-            if (Pieces[I].StartOnOther && Pieces[I].EndOnOther) Keys.push_back({KeyOf(Pieces[I]), I});
+            if (Pieces[I].StartOnOther && Pieces[I].EndOnOther && Pieces[I].StartLoose && Pieces[I].EndLoose)
+                Keys.push_back({KeyOf(Pieces[I]), I});
         std::sort(Keys.begin(), Keys.end());
         for (std::size_t G = 0; G < Keys.size();) {
             std::size_t E = G + 1;
@@ -866,14 +942,16 @@ private:
         bool Current = false;
         bool Need = true;
         for (TPiece& P : Pieces) {
-            const TSeg& S = Segs[P.Seg];
             if (P.Twin >= 0) {
                 Need = true;
                 continue;
             }
-            if (Need || P.RunStart) {
+            if (!Need && P.ByCrossing) {
+                // Crossing the other boundary properly changes sides; nothing else passes there.
+                Current = Current != P.Flip;
+            } else if (Need || P.RunStart) {
                 const TRealPoint T = TestPoint(P);
-                Current = Rays[1 - S.Owner].Inside(T.X, T.Y);
+                Current = Rays[P.Second ? 0 : 1].Inside(T.X, T.Y);
                 Need = false;
             }
             P.Inside = Current;
@@ -911,18 +989,16 @@ private:
     void CollectResultEdges() {
         Out.reserve(Pieces.size());
         for (const TPiece& P : Pieces) {
-            const TSeg& S = Segs[P.Seg];
-            const bool OwnLeft = S.LeftInside;
+            const bool OwnLeft = P.LeftInside;
             bool AL, BL, AR, BR;
             if (P.Twin >= 0) {
-                if (S.Owner != 0) continue;  // the pair is taken once, from the first area
-                const TPiece& T = Pieces[P.Twin];
-                const bool TwinLeft = Segs[T.Seg].LeftInside;
+                if (P.Second) continue;  // the pair is taken once, from the first area
+                const bool TwinLeft = Pieces[P.Twin].LeftInside;
                 AL = OwnLeft;
                 AR = !AL;
                 BL = P.TwinSameDir ? TwinLeft : !TwinLeft;
                 BR = !BL;
-            } else if (S.Owner == 0) {
+            } else if (!P.Second) {
                 AL = OwnLeft;
                 AR = !AL;
                 BL = BR = P.Inside;
@@ -1004,12 +1080,12 @@ private:
             }
         }
         if (!Found) {
-            const TSlot* Slot = FindSlot(EQ);
-            if (Slot == nullptr) return -1;
-            if (Group[Slot->Head] < 0)
-                Single = Slot->Head;
+            const Integer Head = EndHead[I];
+            if (Head < 0) return -1;
+            if (Group[Head] < 0)
+                Single = Head;
             else
-                G = Group[Slot->Head];
+                G = Group[Head];
         }
         if (Single >= 0) return Single == StartEdge || !Out[Single].Used ? Single : -1;
         const Integer* Lo = Members.data() + GroupStart[G];
@@ -1055,7 +1131,7 @@ private:
     void GroupEdges() {
         const Integer NOut = static_cast<Integer>(Out.size());
         std::size_t Size = 16;
-        while (Size < 2 * Out.size()) Size *= 2;
+        while (Size < Out.size() + Out.size() / 2) Size *= 2;
         Mask = Size - 1;
         Table.assign(Size, TSlot{});
         NextSame.assign(Out.size(), -1);
@@ -1076,6 +1152,14 @@ private:
                 MultiSlots.push_back(static_cast<Integer>(I));
             NextSame[K] = S.Head;
             S.Head = K;
+        }
+        // The edges leaving each result edge's end, looked up for all of them at once so that
+        // the table's slots can be fetched ahead.
+        EndHead.resize(Out.size());
+        for (Integer K = 0; K < NOut; ++K) {
+            if (K + Ahead < NOut) __builtin_prefetch(&Table[HashOf(EndOf(K + Ahead)) & Mask]);
+            const TSlot* Slot = FindSlot(EndOf(K));
+            EndHead[K] = Slot == nullptr ? -1 : Slot->Head;
         }
         Group.assign(Out.size(), -1);
         GroupStart.assign(1, 0);
@@ -1183,17 +1267,29 @@ private:
             Result.push_back(std::move(C));
             ++Made;
         }
-        // The outlines in the order of their lowest vertices.
-        std::stable_sort(Result.begin() + static_cast<std::ptrdiff_t>(FirstNew), Result.end(),
-                         [](const std::unique_ptr<TPolygonContour>& A, const std::unique_ptr<TPolygonContour>& B) {
-                             const TPolySegment& PA = A->Segments[0];
-                             const TPolySegment& PB = B->Segments[0];
-                             return PA.Vx < PB.Vx || (PA.Vx == PB.Vx && PA.Vy < PB.Vy);
-                         });
+        // The outlines in the order of their lowest vertices (ties in the order made), sorted
+        // by keys gathered once rather than through the outlines.
+        std::vector<TOrderKey>& Keys = OrderKeys;
+        Keys.clear();
+        for (std::size_t K = FirstNew; K < Result.size(); ++K)
+            Keys.push_back({Result[K]->Segments[0].Vx, Result[K]->Segments[0].Vy, K});
+        std::sort(Keys.begin(), Keys.end());
+        Sorted.clear();
+        for (const TOrderKey& K : Keys) Sorted.push_back(std::move(Result[K.Index]));
+        std::move(Sorted.begin(), Sorted.end(), Result.begin() + static_cast<std::ptrdiff_t>(FirstNew));
+        Sorted.clear();
         return Made;
     }
 
+    struct TOrderKey {
+        Coord X, Y;
+        std::size_t Index;
+        auto operator<=>(const TOrderKey&) const = default;
+    };
+
     TBoolOperation Op = boUnion;
+    std::vector<TOrderKey> OrderKeys;  // Trace
+    TPolygonContourList Sorted;  // Trace
     // Buffers kept from one operation to the next unless they grew large (see Trim).
     std::vector<TSeg> Segs;
     std::vector<TContourInfo> Contours;
@@ -1202,7 +1298,13 @@ private:
     std::vector<TPiece> Pieces;
     TRayIndex Rays[2];
     std::vector<TOutEdge> Out;
-    std::vector<Integer> GridStamp;  // Intersect
+    // Intersect: an edge of the second area's box, and the last edge of the first area it was
+    // met with.
+    struct TNear {
+        i64 BX1, BY1, BX2, BY2;
+        Integer Stamp;
+    };
+    std::vector<TNear> GridStamp;
     std::vector<std::pair<TKey, Integer>> SharedKeys;  // FindShared
     std::vector<Integer> NextSame;  // GroupEdges
     std::vector<TWalkEdge> Walk;  // Trace
@@ -1211,6 +1313,9 @@ private:
     std::size_t Mask = 0;
     std::vector<Integer> MultiSlots;  // the slots of points that several edges leave
     std::vector<Integer> Group;  // per result edge: its group, -1 when it alone leaves its start
+    std::vector<Integer> EndHead;  // per result edge: the last edge leaving its end, -1: none
+    std::vector<Integer> CutCounts, CutFill;  // MakePieces
+    std::vector<Integer> CutOrder;  // the cuts by edge, then along it
     std::vector<Integer> GroupStart;  // per group: its first place in Members
     std::vector<Integer> Members;  // the edges of each group by heading
     std::vector<double> MemberAngles;  // their headings
@@ -1230,7 +1335,8 @@ public:
                                   BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) +
                                   BytesOf(Table) + BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) +
                                   BytesOf(MemberAngles) + BytesOf(GroupSorting) + BytesOf(MultiSlots) +
-                                  Rays[0].Bytes() + Rays[1].Bytes();
+                                  BytesOf(EndHead) + BytesOf(OrderKeys) + BytesOf(Sorted) + BytesOf(CutCounts) +
+                                  BytesOf(CutFill) + BytesOf(CutOrder) + Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -222,10 +223,50 @@ TCellSet RandomBlocks(std::mt19937& Rng, int N, int Scale, int Offset, double De
     return S;
 }
 
-// Every operation of two random block sets against the cell-by-cell answer. The areas are
-// block sets of N x N coarse positions, the second on the same blocks or half a block off.
-void CheckGridOracle(int N, std::initializer_list<unsigned> Seeds) {
+// Every operation of two cell sets against the cell-by-cell answer: each cell's centre is
+// in the result exactly when the operation holds for the cell, and the area is the count of
+// such cells.
+void CheckCells(const TCellSet& SA, const TCellSet& SB) {
     constexpr Coord Cell = 5000;  // fine cell edge
+    const auto A = CellsToArea(SA, Cell, 0);
+    const auto B = CellsToArea(SB, Cell, 0);
+    int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    for (const TCellSet* S : {&SA, &SB}) {
+        for (const auto& [X, Y] : *S) {
+            X1 = std::min(X1, X - 1);
+            Y1 = std::min(Y1, Y - 1);
+            X2 = std::max(X2, X + 1);
+            Y2 = std::max(Y2, Y + 1);
+        }
+    }
+    for (const TBoolOperation Op : {boUnion, boIntersection, boDifference, boXor}) {
+        SCOPED_TRACE(Op);
+        const auto L = Combine(A, B, Op);
+        long Expected = 0;
+        bool Mismatch = false;
+        for (int X = X1; X <= X2 && !Mismatch; ++X) {
+            for (int Y = Y1; Y <= Y2; ++Y) {
+                const bool InA = SA.count({X, Y}) > 0, InB = SB.count({X, Y}) > 0;
+                const bool Want = Op == boUnion          ? InA || InB
+                                  : Op == boIntersection ? InA && InB
+                                  : Op == boDifference   ? InA && !InB
+                                                         : InA != InB;
+                Expected += Want;
+                const bool Got = InResult(L, X * Cell + Cell / 2, Y * Cell + Cell / 2);
+                if (Got != Want) {
+                    ADD_FAILURE() << "cell " << X << "," << Y << " expected " << Want;
+                    Mismatch = true;
+                    break;
+                }
+            }
+        }
+        EXPECT_DOUBLE_EQ(ContourListArea(L), static_cast<double>(Expected) * Cell * Cell);
+    }
+}
+
+// Two random block sets of N x N coarse positions, the second on the same blocks or half a
+// block off.
+void CheckGridOracle(int N, std::initializer_list<unsigned> Seeds) {
     for (const unsigned Seed : Seeds) {
         for (const int Shift : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "n " << N << " seed " << Seed << " shift " << Shift);
@@ -233,33 +274,22 @@ void CheckGridOracle(int N, std::initializer_list<unsigned> Seeds) {
             const double Density = 0.35 + 0.1 * (Seed % 4);
             const TCellSet SA = RandomBlocks(Rng, N, 2, 0, Density);
             const TCellSet SB = RandomBlocks(Rng, N, 2, Shift, Density);
-            const auto A = CellsToArea(SA, Cell, 0);
-            const auto B = CellsToArea(SB, Cell, 0);
-            for (const TBoolOperation Op : {boUnion, boIntersection, boDifference, boXor}) {
-                SCOPED_TRACE(Op);
-                const auto L = Combine(A, B, Op);
-                long Expected = 0;
-                bool Mismatch = false;
-                for (int X = 0; X <= 2 * N + 1 && !Mismatch; ++X) {
-                    for (int Y = 0; Y <= 2 * N + 1; ++Y) {
-                        const bool InA = SA.count({X, Y}) > 0, InB = SB.count({X, Y}) > 0;
-                        const bool Want = Op == boUnion          ? InA || InB
-                                          : Op == boIntersection ? InA && InB
-                                          : Op == boDifference   ? InA && !InB
-                                                                 : InA != InB;
-                        Expected += Want;
-                        const bool Got = InResult(L, X * Cell + Cell / 2, Y * Cell + Cell / 2);
-                        if (Got != Want) {
-                            ADD_FAILURE() << "cell " << X << "," << Y << " expected " << Want;
-                            Mismatch = true;
-                            break;
-                        }
-                    }
-                }
-                EXPECT_DOUBLE_EQ(ContourListArea(L), static_cast<double>(Expected) * Cell * Cell);
-            }
+            CheckCells(SA, SB);
         }
     }
+}
+
+// The cells (X, Y) of a set mirrored in the diagonal and moved by Shift in both directions.
+TCellSet Turned(const TCellSet& S, int Shift) {
+    TCellSet T;
+    for (const auto& [X, Y] : S) T.insert({Y + Shift, X + Shift});
+    return T;
+}
+
+// Fills the rectangle of cells X1..X2-1 x Y1..Y2-1.
+void AddCells(TCellSet& S, int X1, int Y1, int X2, int Y2) {
+    for (int X = X1; X < X2; ++X)
+        for (int Y = Y1; Y < Y2; ++Y) S.insert({X, Y});
 }
 
 }  // namespace
@@ -269,6 +299,100 @@ TEST(PolyBool, GridOracle) { CheckGridOracle(10, {1u, 2u, 3u, 17u, 99u, 2024u, 3
 // Hundreds of outlines, many of them holes and many touching at corners: the inside tests
 // and the tracing work over grids of many cells here.
 TEST(PolyBool, GridOracleManyOutlines) { CheckGridOracle(24, {5u}); }
+
+// Boundaries crossing many times: two combs a quarter turn apart, every tooth crossing every
+// tooth (on the other's cell corners, or half a cell off, or with the teeth sharing edges),
+// and hatch tracks over a pour with holes, the tracks running through the holes and past the
+// pour's sides.
+TEST(PolyBool, GridOracleCrossingBoundaries) {
+    for (const int Width : {1, 2}) {
+        TCellSet Comb;
+        const int Teeth = 8, Pitch = 2 * Width;
+        AddCells(Comb, 0, 0, Teeth * Pitch + 2, 2);
+        for (int K = 0; K < Teeth; ++K) AddCells(Comb, 2 + K * Pitch, 2, 2 + K * Pitch + Width, Teeth * Pitch + 2);
+        for (const int Shift : {0, 1, Width + 1}) {
+            SCOPED_TRACE(testing::Message() << "comb width " << Width << " shift " << Shift);
+            CheckCells(Comb, Turned(Comb, Shift));
+        }
+    }
+    TCellSet Pour, Tracks;
+    AddCells(Pour, 0, 0, 30, 30);
+    for (int I = 0; I < 3; ++I)
+        for (int J = 0; J < 3; ++J) {
+            for (int X = 3 + 10 * I; X < 7 + 10 * I; ++X)
+                for (int Y = 3 + 10 * J; Y < 7 + 10 * J; ++Y) Pour.erase({X, Y});
+        }
+    for (int K = -1; K < 31; K += 2) AddCells(Tracks, -2, K, 32, K + 1);
+    CheckCells(Pour, Tracks);
+    CheckCells(Pour, Turned(Tracks, 0));
+}
+
+// Two grids of round shapes half a pitch apart, each shape overlapping the four nearest of the
+// other area: as arcs and flattened. The answer at sample points away from the boundaries
+// follows from the inputs, and the areas of the operations agree with each other (union plus
+// intersection is both areas, difference and xor follow).
+TEST(PolyBool, OverlappingRoundGrids) {
+    constexpr Coord Pitch = 100000, R = 40000;
+    constexpr int Side = 4;
+    for (const bool Flat : {false, true}) {
+        SCOPED_TRACE(Flat ? "flattened" : "arcs");
+        auto Round = [&](Coord CX, Coord CY) {
+            if (!Flat) return Circle(CX, CY, R);
+            std::vector<TV> Pts;
+            for (int K = 0; K < 24; ++K) {
+                const double A = 2 * std::numbers::pi * K / 24 + 0.1;
+                Pts.push_back({CX + static_cast<Coord>(std::lround(R * std::cos(A))),
+                               CY + static_cast<Coord>(std::lround(R * std::sin(A)))});
+            }
+            return LineOutline(Pts);
+        };
+        TComplexPoly A, B;
+        std::vector<std::vector<TPolySegment>> RA, RB;
+        for (int I = 0; I < Side; ++I)
+            for (int J = 0; J < Side; ++J) {
+                RA.push_back(Round(I * Pitch, J * Pitch));
+                RB.push_back(Round(I * Pitch + Pitch / 2, J * Pitch + Pitch / 2));
+            }
+        for (const auto& O : RA) A.AddContour(O, static_cast<Integer>(O.size()) - 1);
+        for (const auto& O : RB) B.AddContour(O, static_cast<Integer>(O.size()) - 1);
+        // Only the shape about the nearest centre of a grid can hold a point.
+        auto InList = [](const std::vector<std::vector<TPolySegment>>& L, Coord Off, Coord X, Coord Y) {
+            const long I = std::lround(double(X - Off) / Pitch), J = std::lround(double(Y - Off) / Pitch);
+            if (I < 0 || J < 0 || I >= Side || J >= Side) return false;
+            const auto& O = L[static_cast<std::size_t>(I * Side + J)];
+            return PointInPolySegments(O, static_cast<Integer>(O.size()) - 1, X, Y);
+        };
+        double Areas[5] = {};
+        Integer CutVertices = 0;
+        for (const TBoolOperation Op : {boUnion, boIntersection, boDifference, boXor}) {
+            SCOPED_TRACE(Op);
+            const auto L = Combine(A, B, Op);
+            Areas[Op] = ContourListArea(L);
+            if (Op == boIntersection) CutVertices = VertexCount(L);
+            // Points on a fine grid not lying on either area's boundary (the centres are whole
+            // multiples of a half pitch; the sample step shares no factor with it).
+            int Wrong = 0;
+            for (Coord X = -Pitch / 2; X < Side * Pitch; X += 12007)
+                for (Coord Y = -Pitch / 2; Y < Side * Pitch; Y += 12007) {
+                    const bool InA = InList(RA, 0, X, Y), InB = InList(RB, Pitch / 2, X, Y);
+                    const bool Want = Op == boUnion          ? InA || InB
+                                      : Op == boIntersection ? InA && InB
+                                      : Op == boDifference   ? InA && !InB
+                                                             : InA != InB;
+                    Wrong += InResult(L, X, Y) != Want;
+                }
+            EXPECT_EQ(Wrong, 0);
+        }
+        // Cut points are rounded to whole units: each moves the area of the edge it cuts by
+        // less than the edge's length.
+        const double Tol = static_cast<double>(CutVertices) * R;
+        EXPECT_NEAR(Areas[boUnion] + Areas[boIntersection],
+                    ContourListArea(Combine(A, A, boUnion)) + ContourListArea(Combine(B, B, boUnion)), Tol);
+        EXPECT_NEAR(Areas[boUnion] - Areas[boIntersection], Areas[boXor], Tol);
+        EXPECT_NEAR(Areas[boDifference], Areas[boUnion] - ContourListArea(Combine(B, B, boUnion)), Tol);
+        EXPECT_GT(Areas[boIntersection], 0);
+    }
+}
 
 // ---- Arcs ----
 
