@@ -1,6 +1,9 @@
 // Memory bitmaps, memory contexts and block transfers between contexts.
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
+
+#include <sys/mman.h>
 
 #include "platform/gui/GdiInternal.h"
 #include "platform/gui/QtBridge.h"
@@ -37,6 +40,24 @@ unsigned TernaryRop(std::uint8_t Code, unsigned P, unsigned S, unsigned D) {
         R |= ((I & 4) ? P : ~P) & ((I & 2) ? S : ~S) & ((I & 1) ? D : ~D);
     }
     return R;
+}
+
+// A large bitmap (a view's off-screen image) is drawn into at scattered places, a row apart
+// for every pixel of a vertical line: on huge pages its rows need far fewer address
+// translations. Smaller ones, or when the memory is not had, are Qt's own.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+QImage MakeImage(int Width, int Height) {
+    const qsizetype Stride = qsizetype(Width) * 4;
+    const std::size_t Bytes = std::size_t(Stride) * std::size_t(Height);
+    if (Bytes < kHugePage) return QImage(Width, Height, QImage::Format_RGB32);
+    const std::size_t Rounded = (Bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* Memory = std::aligned_alloc(kHugePage, Rounded);
+    if (!Memory) return QImage(Width, Height, QImage::Format_RGB32);
+    madvise(Memory, Rounded, MADV_HUGEPAGE);  // a hint: without it the pages are small
+    return QImage(
+        static_cast<uchar*>(Memory), Width, Height, Stride, QImage::Format_RGB32, [](void* M) { std::free(M); },
+        Memory);
 }
 
 bool UsesSource(std::uint8_t c) { return ((c >> 2) & 0x33) != (c & 0x33); }
@@ -89,7 +110,7 @@ BOOL DeleteDC(HDC Dc) {
 
 HBITMAP CreateFilledBitmap(int Width, int Height, COLORREF Fill) {
     if (Width < 0 || Height < 0 || std::int64_t(Width) * Height > kMaxPixels) return HBITMAP{};
-    QImage Img(std::max(Width, 1), std::max(Height, 1), QImage::Format_RGB32);
+    QImage Img = MakeImage(std::max(Width, 1), std::max(Height, 1));
     if (Img.isNull()) return HBITMAP{};
     Img.fill(ColorRefToRgb32(Fill));
     return RegisterBitmap(std::move(Img));

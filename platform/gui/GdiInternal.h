@@ -165,6 +165,15 @@ inline unsigned ApplyRop2(int Rop, unsigned P, unsigned D) {
     return 0xFF000000u | (R & 0x00FFFFFFu);
 }
 
+// Whether applying the raster operation twice with one pen colour gives what applying it
+// once does (copy, merge, mask and the constant ones do; XOR and the inverting ones do not).
+constexpr bool RopIsIdempotent(int Rop) {
+    const unsigned Code = unsigned(Rop - 1) & 15u;  // bit (2p + d): the result for pen bit p, pixel bit d
+    const bool InvertsWithoutPen = (Code & 1u) && !(Code & 2u);
+    const bool InvertsWithPen = (Code & 4u) && !(Code & 8u);
+    return !InvertsWithoutPen && !InvertsWithPen;
+}
+
 // Paints the spans into Image through the clip rectangles (sorted by top, as QRegion gives
 // them; an empty vector means no clip beyond the image).
 void PaintSpans(QImage& Image, const TSpanList& Spans, const std::vector<QRect>* Clip, const TPaintSource& Source,
