@@ -236,11 +236,11 @@ void TDeviceContext::TImpl::ReleaseBitmapIfUnused(const std::shared_ptr<TBitmapO
 namespace {
 using TImpl = TDeviceContext::TImpl;
 
-// A one-pixel solid line written straight into the image, when nothing but the surface clips
-// it: a line meets each of its pixels once, so this gives the pixels of the span path below.
-// False when the general path must draw it.
+// A one-pixel solid line written straight into the image, when nothing but the surface and one
+// clip rectangle clip it: a line meets each of its pixels once, so this gives the pixels of the
+// span path below. False when the general path must draw it.
 bool StrokeThinLine(TImpl& d, QPoint A, QPoint B, bool ExcludeLast) {
-    if (d.Recording() || d.S.Clip || !d.S.Pen || d.S.Pen->IsNull() || d.S.Pen->PixelWidth() > 1) return false;
+    if (d.Recording() || !d.ClipIsOneRect() || !d.S.Pen || d.S.Pen->IsNull() || d.S.Pen->PixelWidth() > 1) return false;
     const TPenObj& Pen = *d.S.Pen;
     const UINT Style = Pen.LineStyle();
     if (Style != PS_SOLID && Style != PS_INSIDEFRAME) return false;
@@ -322,7 +322,7 @@ void StrokePolyline(TImpl& d, const std::vector<QPointF>& Pts, bool Closed, bool
     }
     if (Closed && QPts.size() > 1 && QPts.front() != QPts.back()) QPts.push_back(QPts.front());
     const std::vector<double> DashPattern = StylePattern(Pen);
-    if (DashPattern.empty() && !d.S.Clip && RopIsIdempotent(d.S.Rop2) && !d.PenSource().Hatched) {
+    if (DashPattern.empty() && d.ClipIsOneRect() && RopIsIdempotent(d.S.Rop2) && !d.PenSource().Hatched) {
         // A solid line whose raster operation gives the same pixel when applied twice may meet
         // a pixel more than once (at the joints), so its pixels are written at once, without
         // collecting them into spans first.

@@ -257,6 +257,9 @@ struct TDeviceContext::TImpl {
     std::vector<QRect> ClipRects() const;
     void Record(const char* Name, std::initializer_list<std::int64_t> Args, std::string Text = {});
     bool Recording() const { return Kind == TKind::Recording; }
+    // No clip region beyond one rectangle: PaintBounds then holds exactly the pixels that may
+    // be painted.
+    bool ClipIsOneRect() const { return !S.Clip || S.Clip->rectCount() <= 1; }
     QPoint ToDevice(int X, int Y) const { return QPoint(X, Y) + S.ViewportOrg; }
     void Paint(const gui::TSpanList& Spans, const gui::TPaintSource& Source, int Rop);
     gui::TPaintSource PenSource() const;

@@ -89,9 +89,20 @@ protected:
         render_test::BuildDemoBoard(*Board);  // pads, vias, texts and a polygon among them
     }
 
-    // FNV-1a over the pixels of the whole board drawn at a scale, centred on the board.
-    std::uint64_t DrawAndHash(double Scale, const std::string& Picture, int W = 480, int H = 360) {
+    // The pixels of the board drawn at a scale, centred on the board, through a clip of the
+    // given rectangles (none: no clip).
+    std::vector<COLORREF> DrawClipped(double Scale, const std::vector<RECT>& Clip, int W = 480, int H = 360) {
         TRaster R(W, H);
+        for (std::size_t I = 0; I < Clip.size(); ++I) {
+            HRGN Region = CreateRectRgn(Clip[I].Left, Clip[I].Top, Clip[I].Right, Clip[I].Bottom);
+            ExtSelectClipRgn(R.Dc, Region, I == 0 ? RGN_COPY : RGN_OR);
+            DeleteObject(Region);
+        }
+        Draw(R, Scale, W, H);
+        SelectClipRgn(R.Dc, HRGN{});  // every pixel readable again
+        return R.Pixels();
+    }
+    void Draw(TRaster& R, double Scale, int W, int H) {
         P.DetachDC();
         P.DeviceRect = RECT{0, 0, W, H};
         P.SetScale(Scale);
@@ -102,10 +113,15 @@ protected:
         P.AttachDC(R.Dc);
         P.ClearDeviceRect();
         P.DrawPrimitive(Board.get());
+        P.DetachDC();
+    }
+    // FNV-1a over the pixels of the whole board drawn at a scale, centred on the board.
+    std::uint64_t DrawAndHash(double Scale, const std::string& Picture, int W = 480, int H = 360) {
+        TRaster R(W, H);
+        Draw(R, Scale, W, H);
         std::uint64_t Hash = 1469598103934665603ull;
         for (COLORREF Px : R.Pixels()) Hash = (Hash ^ Px) * 1099511628211ull;
         R.Save("identity-" + Picture + ".png");
-        P.DetachDC();
         return Hash;
     }
 
@@ -134,6 +150,29 @@ TEST_F(RasterIdentityTest, WholeBoardDrawingsKeepTheirPixels) {
     for (const TCase& C : Cases) {
         GlobalSystemOptions->UseTransparent = C.Transparent;
         EXPECT_EQ(DrawAndHash(C.Scale, C.Name), C.Expected) << C.Name;
+    }
+}
+
+TEST_F(RasterIdentityTest, AClipOfOneOrMoreRectanglesKeepsThePixelsOutsideAndInside) {
+    BuildMixedBoard();
+    P.LayerShown.fill(true);
+    P.CurrentLayer = eTopLayer;
+    const double Scale = 4 * 360.0 / 100000000;
+    const auto Whole = DrawClipped(Scale, {});
+    const std::vector<std::vector<RECT>> Clips = {
+        {RECT{40, 30, 300, 200}}, {RECT{0, 0, 480, 360}}, {RECT{10, 10, 200, 150}, RECT{250, 100, 470, 350}}};
+    for (const auto& Clip : Clips) {
+        const auto Clipped = DrawClipped(Scale, Clip);
+        std::size_t Wrong = 0;
+        for (int Y = 0; Y < 360; ++Y)
+            for (int X = 0; X < 480; ++X) {
+                bool Inside = false;
+                for (const RECT& C : Clip)
+                    Inside = Inside || (X >= C.Left && X < C.Right && Y >= C.Top && Y < C.Bottom);
+                const std::size_t I = std::size_t(Y) * 480 + X;
+                Wrong += Clipped[I] != (Inside ? Whole[I] : RGB(0, 0, 0));
+            }
+        EXPECT_EQ(Wrong, 0u) << Clip.size() << " rectangles";
     }
 }
 
