@@ -1019,36 +1019,17 @@ public:
     TCustomControlWidget(TCustomControl* Owner, QWidget* Parent) : QWidget(Parent), FOwner(Owner) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
-        for (int Bar : {SB_HORZ, SB_VERT}) {
-            auto* S = new QScrollBar(Bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, this);
-            S->setFocusPolicy(Qt::NoFocus);
-            S->hide();
-            // The user's action goes to the control's window as a scroll message; the control
-            // sets the bar's position itself when it has moved.
-            QObject::connect(S, &QAbstractSlider::actionTriggered, S, [this, Bar](int Action) {
-                int Code = -1;
-                switch (Action) {
-                    case QAbstractSlider::SliderSingleStepSub: Code = SB_LINEUP; break;
-                    case QAbstractSlider::SliderSingleStepAdd: Code = SB_LINEDOWN; break;
-                    case QAbstractSlider::SliderPageStepSub: Code = SB_PAGEUP; break;
-                    case QAbstractSlider::SliderPageStepAdd: Code = SB_PAGEDOWN; break;
-                    default: break;
-                }
-                if (Code >= 0) Send(Bar, Code, 0);
-            });
-            QObject::connect(S, &QAbstractSlider::sliderMoved, S,
-                             [this, Bar](int Value) { Send(Bar, SB_THUMBTRACK, Value); });
-            FBars[Bar] = S;
-        }
         SyncScrollBars();
     }
-    // The bars as the control keeps them, laid along the right and bottom edges.
+    // The bars as the control keeps them, laid along the right and bottom edges (made when
+    // first shown).
     void SyncScrollBars() {
         const int Thick = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         for (int Bar : {SB_HORZ, SB_VERT}) {
             const TCustomControl::TScrollBarState* State = FOwner->ScrollBar(Bar);
+            if (!State || (!FBars[Bar] && !State->Shown)) continue;
+            if (!FBars[Bar]) FBars[Bar] = MakeBar(Bar);
             QScrollBar* S = FBars[Bar];
-            if (!State || !S) continue;
             const QSignalBlocker Quiet(S);
             S->setRange(State->Min, State->Max);
             S->setValue(State->Pos);
@@ -1073,6 +1054,26 @@ protected:
     }
 
 private:
+    QScrollBar* MakeBar(int Bar) {
+        auto* S = new QScrollBar(Bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, this);
+        S->setFocusPolicy(Qt::NoFocus);
+        // The user's action goes to the control's window as a scroll message; the control sets
+        // the bar's position itself when it has moved.
+        QObject::connect(S, &QAbstractSlider::actionTriggered, S, [this, Bar](int Action) {
+            int Code = -1;
+            switch (Action) {
+                case QAbstractSlider::SliderSingleStepSub: Code = SB_LINEUP; break;
+                case QAbstractSlider::SliderSingleStepAdd: Code = SB_LINEDOWN; break;
+                case QAbstractSlider::SliderPageStepSub: Code = SB_PAGEUP; break;
+                case QAbstractSlider::SliderPageStepAdd: Code = SB_PAGEDOWN; break;
+                default: break;
+            }
+            if (Code >= 0) Send(Bar, Code, 0);
+        });
+        QObject::connect(S, &QAbstractSlider::sliderMoved, S,
+                         [this, Bar](int Value) { Send(Bar, SB_THUMBTRACK, Value); });
+        return S;
+    }
     void Send(int Bar, int Code, int Position) {
         SendMessage(FOwner->Handle(), Bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(WORD(Code), WORD(Position)),
                     0);
