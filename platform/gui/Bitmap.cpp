@@ -145,6 +145,32 @@ BOOL TDeviceContext::StretchBlt(int X, int Y, int Width, int Height, TDeviceCont
         if (V < -KMaxSide || V > KMaxSide) return FALSE;
     QImage* Dst = D.Target();
     if (!Dst || Dst->isNull()) return FALSE;
+    if (Code == 0xCC && Src && Width > 0 && Height > 0 && (!Stretch || (SrcWidth == Width && SrcHeight == Height)) &&
+        D.ClipIsOneRect()) {
+        // A plain copy between two images (the view's buffers when it scrolls): row by row,
+        // what the general path below gives, without the pixel-by-pixel raster operation.
+        QImage* S = Src->Impl().Target();
+        if (S && !S->isNull() && S != Dst && S->constBits() != Dst->constBits()) {
+            const QPoint O = D.ToDevice(X, Y), SO = Src->Impl().ToDevice(XSrc, YSrc);
+            const QRect Target = QRect(O.x(), O.y(), Width, Height) & D.PaintBounds();
+            const int Shift = SO.x() - O.x();  // source column of a destination column, less it
+            // The destination columns whose source column lies inside the source image.
+            const int In0 = std::max(Target.left(), -Shift), In1 = std::min(Target.right(), S->width() - 1 - Shift);
+            for (int DestY = Target.top(); DestY <= Target.bottom(); ++DestY) {
+                auto* Row = reinterpret_cast<unsigned*>(Dst->scanLine(DestY));
+                const int Sy = DestY - O.y() + SO.y();
+                if (Sy < 0 || Sy >= S->height() || In0 > In1) {
+                    std::fill(Row + Target.left(), Row + Target.right() + 1, 0xFF000000u);  // black outside
+                    continue;
+                }
+                const auto* Srow = reinterpret_cast<const unsigned*>(S->constScanLine(Sy));
+                std::fill(Row + Target.left(), Row + In0, 0xFF000000u);
+                for (int DestX = In0; DestX <= In1; ++DestX) Row[DestX] = 0xFF000000u | Srow[DestX + Shift];
+                std::fill(Row + In1 + 1, Row + Target.right() + 1, 0xFF000000u);
+            }
+            return TRUE;
+        }
+    }
     // The source pixels, copied first so that a context may blit onto itself.
     QImage SrcImage;
     QPoint SrcOrigin;

@@ -1,13 +1,15 @@
-// Four-cornered figures along the axes are filled without the scanline walk; their pixels must
-// be those the walk finds, for whole and fractional corners, in either winding, clipped by
-// the bounds or not, and the raster-operation test must tell the operations that may touch a
-// pixel twice.
+// Faster raster paths must give the pixels of the general ones: four-cornered figures along
+// the axes are filled without the scanline walk (for whole and fractional corners, in either
+// winding, clipped by the bounds or not), plain block copies between bitmaps go row by row
+// (partly outside either bitmap, clipped or not), and the raster-operation test must tell the
+// operations that may touch a pixel twice.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <random>
 #include <vector>
 
+#include "platform/gui/Gdi.h"
 #include "platform/gui/GdiInternal.h"
 
 using namespace platform;
@@ -57,4 +59,45 @@ TEST(RectangleFill, RasterOperationsThatGiveTheSamePixelTwice) {
             }
         EXPECT_EQ(RopIsIdempotent(Rop), Twice) << Rop;
     }
+}
+
+TEST(BlockCopy, CopiesBetweenBitmapsPixelForPixelAlsoPartlyOutsideAndClipped) {
+    const int W = 37, H = 23;
+    HDC Source = CreateCompatibleDC(HDC{}), Target = CreateCompatibleDC(HDC{});
+    HBITMAP SB = CreateFilledBitmap(W, H, 0), TB = CreateFilledBitmap(W, H, 0);
+    HBITMAP OldS = SelectObject(Source, SB), OldT = SelectObject(Target, TB);
+    for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X) SetPixel(Source, X, Y, RGB(X * 7, Y * 11, (X ^ Y) * 5));
+    struct TCase {
+        int X, Y, Width, Height, XSrc, YSrc;
+        bool Clip;
+    } Cases[] = {{0, 0, W, H, 0, 0, false},     {5, -3, W, H, 0, 0, false}, {-4, 2, 20, 10, 9, 15, false},
+                 {3, 4, 30, 30, -6, -2, false}, {1, 1, W, H, 2, 3, true},   {0, 0, 0, 5, 0, 0, false}};
+    for (const TCase& C : Cases) {
+        for (int Y = 0; Y < H; ++Y)
+            for (int X = 0; X < W; ++X) SetPixel(Target, X, Y, RGB(1, 2, 3));
+        if (C.Clip) IntersectClipRect(Target, 4, 5, 30, 20);
+        BitBlt(Target, C.X, C.Y, C.Width, C.Height, Source, C.XSrc, C.YSrc, SRCCOPY);
+        SelectClipRgn(Target, HRGN{});
+        std::size_t Wrong = 0;
+        for (int Y = 0; Y < H; ++Y)
+            for (int X = 0; X < W; ++X) {
+                const bool Covered = X >= C.X && X < C.X + C.Width && Y >= C.Y && Y < C.Y + C.Height &&
+                                     (!C.Clip || (X >= 4 && X < 30 && Y >= 5 && Y < 20));
+                const int SX = X - C.X + C.XSrc, SY = Y - C.Y + C.YSrc;
+                const bool FromSource = SX >= 0 && SX < W && SY >= 0 && SY < H;
+                const COLORREF Expected = !Covered     ? RGB(1, 2, 3)
+                                          : FromSource ? GetPixel(Source, SX, SY)
+                                                       : RGB(0, 0, 0);
+                Wrong += GetPixel(Target, X, Y) != Expected;
+            }
+        EXPECT_EQ(Wrong, 0u) << C.X << "," << C.Y << " " << C.Width << "x" << C.Height << " from " << C.XSrc << ","
+                             << C.YSrc << (C.Clip ? " clipped" : "");
+    }
+    SelectObject(Source, OldS);
+    SelectObject(Target, OldT);
+    DeleteObject(SB);
+    DeleteObject(TB);
+    DeleteDC(Source);
+    DeleteDC(Target);
 }
