@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "host/HostFiles.h"
+#include "host/HostMenus.h"
+#include "platform/gui/Menus.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 
@@ -99,9 +102,36 @@ void THostGUIManager::ModalEditEnd() {
     if (FOutput) FOutput->Note("Modal edit ends");
 }
 
+trazelle::Boolean THostGUIManager::ShowPopupMenu(std::string_view MenuName, Integer X, Integer Y) {
+    const std::vector<vexlor::THostMenuItem>* Items = vexlor::FindHostPopupMenu(MenuName);
+    FPopupRequests.push_back(TPopupRequest{std::string(MenuName), X, Y, Items != nullptr});
+    if (FOutput)
+        FOutput->Note((Items ? "Popup menu " : "No popup menu ") + std::string(MenuName) + " at " + std::to_string(X) +
+                      "," + std::to_string(Y));
+    if (!Items) return false;
+    std::unique_ptr<platform::TPopupMenu> Menu(new platform::TPopupMenu(nullptr));
+    Menu->SetName(std::string(MenuName));
+    for (const vexlor::THostMenuItem& I : *Items) {
+        auto* Item = new platform::TMenuItem(Menu.get());
+        Item->Caption = I.Caption;
+        if (!I.Process.empty())
+            Item->OnClick = [this, Process = I.Process](platform::TObject*) {
+                if (OnRunProcess) OnRunProcess(Process);
+            };
+        Menu->Items()->Add(Item);
+    }
+    Menu->Popup(X, Y);
+    return true;
+}
+
 // ---- THostClient -------------------------------------------------------------------------------
 
-THostClient::THostClient() : FGUIManager(new THostGUIManager()) {}
+THostClient::THostClient() : FGUIManager(new THostGUIManager()) {
+    FGUIManager->OnRunProcess = [this](const std::string& Process) {
+        const TRunResult R = RunProcess(Process);
+        if (R.Status != TRunStatus::Ran && FOutput) FOutput->Note(Process + ": " + R.Message);
+    };
+}
 
 THostClient::~THostClient() { UnloadServers(); }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,17 @@ public:
     void ModalEditBegin(const platform::TRect& ScreenRect) override;
     void ModalEditLock() override;
     void ModalEditEnd() override;
+    // The host's popup menu of that name (host/HostMenus) at the screen point: a chosen item
+    // runs its process through OnRunProcess. Every request is kept and told to the output;
+    // headless, only a scripted choice picks an item. False for a name the host has no menu of.
+    trazelle::Boolean ShowPopupMenu(std::string_view MenuName, Integer X, Integer Y) override;
+    std::function<void(const std::string& ProcessText)> OnRunProcess;
+    struct TPopupRequest {
+        std::string Name;
+        Integer X = 0, Y = 0;
+        bool Shown = false;  // the host has a menu of that name
+    };
+    const std::vector<TPopupRequest>& PopupRequests() const { return FPopupRequests; }
 
     bool ProgressShown() const { return FProgressShown; }
     bool ProgressRunning() const { return FProgressRunning; }
@@ -78,6 +90,7 @@ private:
     Integer FPercent = 0;
     std::string FProgressCaption;
     bool FModalEdit = false;
+    std::vector<TPopupRequest> FPopupRequests;
 };
 
 // Ran: the process did its work. NotDone: it ran but answered "Result=False" (not available,

@@ -60,6 +60,7 @@ TPcbView::TPcbView(TComponent* AOwner, TPcbViewOwner* AFrame, TBoard* ABoard)
                      eDRCErrorLayer, eGridColor10, ePadHoleLayer, eViaHoleLayer})
         Painter->LayerShown[L] = true;
     Painter->CurrentLayer = eTopLayer;
+    SetWindowScrollBars(true, true);
     // The vertical-blank wait before copying the bitmap has no counterpart here: the copy is
     // made by the toolkit's own double-buffered paint.
 }
@@ -221,8 +222,19 @@ void TPcbView::DrawCursorMarks() {
     P.DetachDC();
 }
 
+void TPcbView::UpdateScrollBars() {
+    Integer H, V;
+    ScrollBarPositions(Painter->BoardWindow, H, V);
+    const HWND Window = Handle();
+    for (int Bar : {SB_HORZ, SB_VERT}) {
+        SetScrollRange(Window, Bar, 0, ScrollBarRange, FALSE);
+        SetScrollPos(Window, Bar, Bar == SB_HORZ ? H : V, TRUE);
+    }
+}
+
 void TPcbView::Paint(HDC Dc) {
     if (Width() <= 0 || Height() <= 0) return;
+    UpdateScrollBars();
     EnsureBuffers();
     if (!IsEmptyRect(Dirty)) {
         // The cursor and the band are drawn over the image in XOR: take them off while parts
@@ -340,11 +352,12 @@ void TPcbView::ScrollMessage(bool Horizontal, Integer Code, Integer Position) {
             break;
         default: return;
     }
+    // A positive amount shows what lies left of the window, or below it.
     const Integer Pixels = Painter->BoardToDevice(Amount);
     if (Horizontal)
         ScrollBy(Pixels, 0);
     else
-        ScrollBy(0, -Pixels);
+        ScrollBy(0, Pixels);
 }
 
 void TPcbView::AutoPan() {

@@ -89,6 +89,9 @@ public:
     // ---- Scrolling and zooming ----
     void ScrollBy(Integer DX, Integer DY);
     bool ScrollLocked = false;
+    // Both scroll bars over 0 .. 32000, their positions from the window's centre (the top of
+    // the vertical bar is the top of the board).
+    void UpdateScrollBars();
     void ZoomToRect(Coord X1, Coord Y1, Coord X2, Coord Y2);
     void ZoomToRectWithHistory(Coord X1, Coord Y1, Coord X2, Coord Y2);
     void ZoomFitBoard(bool UpdateExtents);

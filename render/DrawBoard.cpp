@@ -11,9 +11,11 @@
 #include "model/board/Iterator.h"
 #include "model/primitives/Primitives.h"
 #include "model/primitives/Trackobj.h"
+#include "render/DrawCommon.h"
 #include "render/DrawPoly.h"
 #include "render/Painter.h"
 #include "model/board/Sheet.h"
+#include "services/editing/HandleServices.h"
 #include "setup/preferences/SystemOptions.h"
 
 namespace trazelle {
@@ -314,6 +316,31 @@ void TDrawBoard::DrawOriginMarker(TBoard& Board, TPainter& Painter) {
     Painter.ShowPrimitive(&Ring);
 }
 
+void TDrawBoard::DrawEditHandles(TBoard&, TPainter& Painter, Integer HandleIndex, TPrimitive& Prim) {
+    const Byte SavedMode = Painter.GetDrawMode();
+    Painter.SetDrawMode(DrawModeInvert);
+    if (HandleIndex == -1) {
+        Painter.DrawPrimitiveDirect(&Prim);
+    } else {
+        TCoordinates Points;
+        bool Any = false;
+        try {
+            Any = Prim.GetSnapPoints(Points) && Points.Count > 0;
+        } catch (const EPointListFull&) {
+            Any = Points.Count > 0;  // the first 200 points
+        }
+        if (!Any) {
+            Painter.SetColor(ColorOf(eHighlightLayer));
+            Painter.DrawTarget(Prim.GetX(), Prim.GetY());
+        }
+        for (Integer I = 0; Any && I < Points.Count; ++I) {
+            Painter.SetColor(I + 1 == HandleIndex ? ColorOf(eHighlightLayer) : LayerColor(Prim));
+            Painter.DrawTarget(Points.X[I], Points.Y[I]);
+        }
+    }
+    Painter.SetDrawMode(SavedMode);
+}
+
 void TDrawBoard::Draw(TPrimitive& Prim, TPainter& Painter) {
     auto* Board = dynamic_cast<TBoard*>(&Prim);
     if (!Board || Painter.Drawing) return;
@@ -374,6 +401,9 @@ void TDrawBoard::Draw(TPrimitive& Prim, TPainter& Painter) {
     SetRoomPass(false);
     if (RedrawStopped()) return;
     if (O.ShowInvisibleObjects) DrawOriginMarker(*Board, Painter);
+    Integer HandleIndex = 0;
+    if (TPrimitive* Edited = HandleServices().PointEditPrimitive(*Board, HandleIndex))
+        DrawEditHandles(*Board, Painter, HandleIndex, *Edited);
 }
 
 void ShowBoardArea(TBoard& Board, TPainter& Painter) {

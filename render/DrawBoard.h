@@ -47,6 +47,10 @@ public:
     void DrawRooms(TBoard& Board, TPainter& Painter, Integer Pass);
     void DrawGrid(TBoard& Board, TPainter& Painter, bool Imperial, double Step, TLayer Layer, Byte Mode);
     void DrawOriginMarker(TBoard& Board, TPainter& Painter);
+    // The handles of the primitive under point editing, inverted: HandleIndex -1 inverts the
+    // whole primitive; otherwise a target at each snap point, the edited one (counted from 1)
+    // in the highlight colour, the others in the primitive's layer colour.
+    void DrawEditHandles(TBoard& Board, TPainter& Painter, Integer HandleIndex, TPrimitive& Prim);
     // Every room's label once, over all layers, at the end of a board drawing.
     void DrawRoomLabels(TBoard& Board, TPainter& Painter);
     void SetRoomPass(bool Flag);

@@ -339,6 +339,12 @@ void TGraphicalViewFrame::TabWindowChange(Integer NewTab) {
     ChangingTab = false;
 }
 
+void TGraphicalViewFrame::ViewShowMenu(const std::string& MenuName) {
+    POINT At{};
+    GetCursorPos(&At);
+    ModuleServices().ShowHostPopupMenu(MenuName, At.X, At.Y);
+}
+
 void TGraphicalViewFrame::ViewLayerChanged() {
     if (ChangingTab) return;
     ChangingTab = true;

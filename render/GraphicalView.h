@@ -67,6 +67,8 @@ public:
     // ---- TPcbViewOwner ----
     void ViewClick(platform::TShiftState Shift) override { Click(Shift); }
     void ViewDoubleClick(platform::TShiftState Shift) override;
+    // The host shows its popup menu of that name at the mouse pointer.
+    void ViewShowMenu(const std::string& MenuName) override;
     void ViewLayerChanged() override;
     void ViewReport() override { ReportView(); }
     void ViewReportSize() override { ReportViewSize(); }

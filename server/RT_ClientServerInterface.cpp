@@ -320,6 +320,11 @@ bool TServerModuleServices::RunHostProcess(std::string_view ProcessName, std::st
     return Ran;
 }
 
+bool TServerModuleServices::ShowHostPopupMenu(std::string_view MenuName, int X, int Y) {
+    const ComPtr<IGUIManager> Manager = ClientHolder ? ClientHolder->GetGUIManager() : nullptr;
+    return Manager && Manager->ShowPopupMenu(MenuName, X, Y);
+}
+
 IPCBDocumentInterface* TServerModuleServices::GetPCBDocumentByFileName(std::string_view FileName) {
     ComPtr<IServerDocument> Document;
     GetDocumentByFileName(FileName, Document);

@@ -97,6 +97,12 @@ TPoint TRectangularPrimitive::GetCorner(Integer Index, Coord Margin) const {
     const double CY = HalfSum(Y1, Y2);
     const bool Left = Index == 1 || Index == 2;
     if (H == 0) return {RoundToInt(Left ? CX - W / 2 : CX + W / 2), RoundToInt(CY)};
+    if (Rotation == 0) {
+        // Unturned, the corners lie on the sides: 1 lower left, 2 upper left, 3 upper right,
+        // 4 lower right (what the turn below gives, without its rounding).
+        const bool Lower = Index == 1 || Index == 4;
+        return {RoundToInt(Left ? CX - W / 2 : CX + W / 2), RoundToInt(Lower ? CY - H / 2 : CY + H / 2)};
+    }
     const double R = std::sqrt((W / 2) * (W / 2) + (H / 2) * (H / 2));
     const double Theta = std::atan(W / H);
     const double Rot = DegToRad(Rotation);

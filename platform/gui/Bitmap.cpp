@@ -1,6 +1,9 @@
 // Memory bitmaps, memory contexts and block transfers between contexts.
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
+
+#include <sys/mman.h>
 
 #include "platform/gui/GdiInternal.h"
 #include "platform/gui/QtBridge.h"
@@ -37,6 +40,24 @@ unsigned TernaryRop(std::uint8_t Code, unsigned P, unsigned S, unsigned D) {
         R |= ((I & 4) ? P : ~P) & ((I & 2) ? S : ~S) & ((I & 1) ? D : ~D);
     }
     return R;
+}
+
+// A large bitmap (a view's off-screen image) is drawn into at scattered places, a row apart
+// for every pixel of a vertical line: on huge pages its rows need far fewer address
+// translations. Smaller ones, or when the memory is not had, are Qt's own.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+QImage MakeImage(int Width, int Height) {
+    const qsizetype Stride = qsizetype(Width) * 4;
+    const std::size_t Bytes = std::size_t(Stride) * std::size_t(Height);
+    if (Bytes < kHugePage) return QImage(Width, Height, QImage::Format_RGB32);
+    const std::size_t Rounded = (Bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* Memory = std::aligned_alloc(kHugePage, Rounded);
+    if (!Memory) return QImage(Width, Height, QImage::Format_RGB32);
+    madvise(Memory, Rounded, MADV_HUGEPAGE);  // a hint: without it the pages are small
+    return QImage(
+        static_cast<uchar*>(Memory), Width, Height, Stride, QImage::Format_RGB32, [](void* M) { std::free(M); },
+        Memory);
 }
 
 bool UsesSource(std::uint8_t c) { return ((c >> 2) & 0x33) != (c & 0x33); }
@@ -89,7 +110,7 @@ BOOL DeleteDC(HDC Dc) {
 
 HBITMAP CreateFilledBitmap(int Width, int Height, COLORREF Fill) {
     if (Width < 0 || Height < 0 || std::int64_t(Width) * Height > kMaxPixels) return HBITMAP{};
-    QImage Img(std::max(Width, 1), std::max(Height, 1), QImage::Format_RGB32);
+    QImage Img = MakeImage(std::max(Width, 1), std::max(Height, 1));
     if (Img.isNull()) return HBITMAP{};
     Img.fill(ColorRefToRgb32(Fill));
     return RegisterBitmap(std::move(Img));
@@ -124,6 +145,32 @@ BOOL TDeviceContext::StretchBlt(int X, int Y, int Width, int Height, TDeviceCont
         if (V < -KMaxSide || V > KMaxSide) return FALSE;
     QImage* Dst = D.Target();
     if (!Dst || Dst->isNull()) return FALSE;
+    if (Code == 0xCC && Src && Width > 0 && Height > 0 && (!Stretch || (SrcWidth == Width && SrcHeight == Height)) &&
+        D.ClipIsOneRect()) {
+        // A plain copy between two images (the view's buffers when it scrolls): row by row,
+        // what the general path below gives, without the pixel-by-pixel raster operation.
+        QImage* S = Src->Impl().Target();
+        if (S && !S->isNull() && S != Dst && S->constBits() != Dst->constBits()) {
+            const QPoint O = D.ToDevice(X, Y), SO = Src->Impl().ToDevice(XSrc, YSrc);
+            const QRect Target = QRect(O.x(), O.y(), Width, Height) & D.PaintBounds();
+            const int Shift = SO.x() - O.x();  // source column of a destination column, less it
+            // The destination columns whose source column lies inside the source image.
+            const int In0 = std::max(Target.left(), -Shift), In1 = std::min(Target.right(), S->width() - 1 - Shift);
+            for (int DestY = Target.top(); DestY <= Target.bottom(); ++DestY) {
+                auto* Row = reinterpret_cast<unsigned*>(Dst->scanLine(DestY));
+                const int Sy = DestY - O.y() + SO.y();
+                if (Sy < 0 || Sy >= S->height() || In0 > In1) {
+                    std::fill(Row + Target.left(), Row + Target.right() + 1, 0xFF000000u);  // black outside
+                    continue;
+                }
+                const auto* Srow = reinterpret_cast<const unsigned*>(S->constScanLine(Sy));
+                std::fill(Row + Target.left(), Row + In0, 0xFF000000u);
+                for (int DestX = In0; DestX <= In1; ++DestX) Row[DestX] = 0xFF000000u | Srow[DestX + Shift];
+                std::fill(Row + In1 + 1, Row + Target.right() + 1, 0xFF000000u);
+            }
+            return TRUE;
+        }
+    }
     // The source pixels, copied first so that a context may blit onto itself.
     QImage SrcImage;
     QPoint SrcOrigin;

@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
 
 #include <algorithm>
 #include <cstdlib>
@@ -1016,6 +1019,27 @@ public:
     TCustomControlWidget(TCustomControl* Owner, QWidget* Parent) : QWidget(Parent), FOwner(Owner) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
+        SyncScrollBars();
+    }
+    // The bars as the control keeps them, laid along the right and bottom edges (made when
+    // first shown).
+    void SyncScrollBars() {
+        const int Thick = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        for (int Bar : {SB_HORZ, SB_VERT}) {
+            const TCustomControl::TScrollBarState* State = FOwner->ScrollBar(Bar);
+            if (!State || (!FBars[Bar] && !State->Shown)) continue;
+            if (!FBars[Bar]) FBars[Bar] = MakeBar(Bar);
+            QScrollBar* S = FBars[Bar];
+            const QSignalBlocker Quiet(S);
+            S->setRange(State->Min, State->Max);
+            S->setValue(State->Pos);
+            S->setPageStep(std::max(1, (State->Max - State->Min) / 10));
+            if (Bar == SB_HORZ)
+                S->setGeometry(0, height() - Thick, std::max(0, width() - Thick), Thick);
+            else
+                S->setGeometry(width() - Thick, 0, Thick, std::max(0, height() - Thick));
+            S->setVisible(State->Shown);
+        }
     }
 
 protected:
@@ -1024,14 +1048,94 @@ protected:
         QPainter P(this);
         P.drawImage(0, 0, Image);
     }
+    void resizeEvent(QResizeEvent* E) override {
+        QWidget::resizeEvent(E);
+        SyncScrollBars();
+    }
 
 private:
+    QScrollBar* MakeBar(int Bar) {
+        auto* S = new QScrollBar(Bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, this);
+        S->setFocusPolicy(Qt::NoFocus);
+        // The user's action goes to the control's window as a scroll message; the control sets
+        // the bar's position itself when it has moved.
+        QObject::connect(S, &QAbstractSlider::actionTriggered, S, [this, Bar](int Action) {
+            int Code = -1;
+            switch (Action) {
+                case QAbstractSlider::SliderSingleStepSub: Code = SB_LINEUP; break;
+                case QAbstractSlider::SliderSingleStepAdd: Code = SB_LINEDOWN; break;
+                case QAbstractSlider::SliderPageStepSub: Code = SB_PAGEUP; break;
+                case QAbstractSlider::SliderPageStepAdd: Code = SB_PAGEDOWN; break;
+                default: break;
+            }
+            if (Code >= 0) Send(Bar, Code, 0);
+        });
+        QObject::connect(S, &QAbstractSlider::sliderMoved, S,
+                         [this, Bar](int Value) { Send(Bar, SB_THUMBTRACK, Value); });
+        return S;
+    }
+    void Send(int Bar, int Code, int Position) {
+        SendMessage(FOwner->Handle(), Bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(WORD(Code), WORD(Position)),
+                    0);
+    }
     TCustomControl* FOwner;
+    QPointer<QScrollBar> FBars[2];
 };
+
+TCustomControl* CustomControlOf(HWND Window) { return dynamic_cast<TCustomControl*>(TWinControl::FromHandle(Window)); }
 }  // namespace
 
 void TCustomControl::CreateWidget() {
     SetWidgetImpl(std::make_unique<TWidgetImpl>(new TCustomControlWidget(this, ParentClientWidget(*this))));
+}
+
+void TCustomControl::SetWindowScrollBars(bool Horizontal, bool Vertical) {
+    FScrollBars[SB_HORZ].Shown = Horizontal;
+    FScrollBars[SB_VERT].Shown = Vertical;
+    ScrollBarsChanged();
+}
+
+TCustomControl::TScrollBarState* TCustomControl::ScrollBar(int Bar) {
+    return Bar == SB_HORZ || Bar == SB_VERT ? &FScrollBars[Bar] : nullptr;
+}
+
+void TCustomControl::ScrollBarsChanged() {
+    if (Widget() && Widget()->W)
+        if (auto* W = dynamic_cast<TCustomControlWidget*>(Widget()->W.data())) W->SyncScrollBars();
+}
+
+BOOL SetScrollRange(HWND Window, int Bar, int Min, int Max, BOOL) {
+    TCustomControl* C = CustomControlOf(Window);
+    auto* State = C ? C->ScrollBar(Bar) : nullptr;
+    if (!State || !State->Shown || Max < Min) return FALSE;
+    State->Min = Min, State->Max = Max;
+    State->Pos = std::clamp(State->Pos, Min, Max);
+    C->ScrollBarsChanged();
+    return TRUE;
+}
+
+BOOL GetScrollRange(HWND Window, int Bar, int* Min, int* Max) {
+    TCustomControl* C = CustomControlOf(Window);
+    auto* State = C ? C->ScrollBar(Bar) : nullptr;
+    if (!State || !State->Shown || !Min || !Max) return FALSE;
+    *Min = State->Min, *Max = State->Max;
+    return TRUE;
+}
+
+int SetScrollPos(HWND Window, int Bar, int Pos, BOOL) {
+    TCustomControl* C = CustomControlOf(Window);
+    auto* State = C ? C->ScrollBar(Bar) : nullptr;
+    if (!State || !State->Shown) return 0;
+    const int Previous = State->Pos;
+    State->Pos = std::clamp(Pos, State->Min, State->Max);
+    if (State->Pos != Previous) C->ScrollBarsChanged();
+    return Previous;
+}
+
+int GetScrollPos(HWND Window, int Bar) {
+    TCustomControl* C = CustomControlOf(Window);
+    auto* State = C ? C->ScrollBar(Bar) : nullptr;
+    return State && State->Shown ? State->Pos : 0;
 }
 
 }  // namespace platform

@@ -496,8 +496,39 @@ public:
     // Paints the control into a new memory bitmap of its size (the caller deletes it).
     HBITMAP PaintToBitmap();
 
+    // The window's own scroll bars (a window made with both scroll-bar styles): their ranges
+    // and positions are kept here, read and set through GetScrollRange, SetScrollRange,
+    // GetScrollPos and SetScrollPos. On a display they lie over the right and bottom edges and
+    // the user's actions on them arrive as WM_HSCROLL and WM_VSCROLL messages for the
+    // control's window (the position in the high word for the thumb codes).
+    struct TScrollBarState {
+        bool Shown = false;
+        int Min = 0, Max = 100, Pos = 0;
+    };
+    void SetWindowScrollBars(bool Horizontal, bool Vertical);
+    // SB_HORZ or SB_VERT; nil for any other bar.
+    TScrollBarState* ScrollBar(int Bar);
+    // The screen's scroll bars follow the kept state.
+    void ScrollBarsChanged();
+
 protected:
     void CreateWidget() override;
+
+private:
+    TScrollBarState FScrollBars[2];
 };
+
+// The window scroll bars of a custom control's window (other windows have none): SB_HORZ,
+// SB_VERT; the codes of WM_HSCROLL and WM_VSCROLL.
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1;
+constexpr int SB_PAGEUP = 2, SB_PAGELEFT = 2, SB_PAGEDOWN = 3, SB_PAGERIGHT = 3;
+constexpr int SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_ENDSCROLL = 8;
+// False (0) for a window without that scroll bar; a position is clamped into the range.
+BOOL SetScrollRange(HWND Window, int Bar, int Min, int Max, BOOL Redraw);
+BOOL GetScrollRange(HWND Window, int Bar, int* Min, int* Max);
+int SetScrollPos(HWND Window, int Bar, int Pos, BOOL Redraw);  // the previous position
+int GetScrollPos(HWND Window, int Bar);
 
 }  // namespace platform

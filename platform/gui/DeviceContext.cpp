@@ -236,11 +236,11 @@ void TDeviceContext::TImpl::ReleaseBitmapIfUnused(const std::shared_ptr<TBitmapO
 namespace {
 using TImpl = TDeviceContext::TImpl;
 
-// A one-pixel solid line written straight into the image, when nothing but the surface clips
-// it: a line meets each of its pixels once, so this gives the pixels of the span path below.
-// False when the general path must draw it.
+// A one-pixel solid line written straight into the image, when nothing but the surface and one
+// clip rectangle clip it: a line meets each of its pixels once, so this gives the pixels of the
+// span path below. False when the general path must draw it.
 bool StrokeThinLine(TImpl& d, QPoint A, QPoint B, bool ExcludeLast) {
-    if (d.Recording() || d.S.Clip || !d.S.Pen || d.S.Pen->IsNull() || d.S.Pen->PixelWidth() > 1) return false;
+    if (d.Recording() || !d.ClipIsOneRect() || !d.S.Pen || d.S.Pen->IsNull() || d.S.Pen->PixelWidth() > 1) return false;
     const TPenObj& Pen = *d.S.Pen;
     const UINT Style = Pen.LineStyle();
     if (Style != PS_SOLID && Style != PS_INSIDEFRAME) return false;
@@ -322,6 +322,29 @@ void StrokePolyline(TImpl& d, const std::vector<QPointF>& Pts, bool Closed, bool
     }
     if (Closed && QPts.size() > 1 && QPts.front() != QPts.back()) QPts.push_back(QPts.front());
     const std::vector<double> DashPattern = StylePattern(Pen);
+    if (DashPattern.empty() && d.ClipIsOneRect() && RopIsIdempotent(d.S.Rop2) && !d.PenSource().Hatched) {
+        // A solid line whose raster operation gives the same pixel when applied twice may meet
+        // a pixel more than once (at the joints), so its pixels are written at once, without
+        // collecting them into spans first.
+        QImage* Img = d.Target();
+        if (!Img || Img->isNull()) return;
+        auto* Bits = reinterpret_cast<unsigned*>(Img->bits());
+        const qsizetype Stride = Img->bytesPerLine() / qsizetype(sizeof(unsigned));
+        const unsigned PenRgb = ColorRefToRgb32(Pen.Color);
+        const int Rop = d.S.Rop2;
+        auto Plot = [&](int x, int y, std::int64_t) {
+            unsigned& Px = Bits[qsizetype(y) * Stride + x];
+            Px = ApplyRop2(Rop, PenRgb, Px);
+        };
+        if (QPts.size() == 1) {
+            if (!ExcludeLast && Bounds.contains(QPts[0])) Plot(QPts[0].x(), QPts[0].y(), 0);
+            return;
+        }
+        for (std::size_t I = 0; I + 1 < QPts.size(); ++I)
+            RasterLine(QPts[I].x(), QPts[I].y(), QPts[I + 1].x(), QPts[I + 1].y(),
+                       Closed || ExcludeLast || I + 2 < QPts.size(), Bounds, Plot);
+        return;
+    }
     const bool Opaque = d.S.BkMode == OPAQUE;
     TSpanList OnSpans(Bounds), OffSpans(Bounds);
     std::int64_t Counter = 0;
@@ -382,8 +405,11 @@ void FillStrokeFigures(TImpl& d, const std::vector<TPathFigure>& Figures, bool F
     if (Bounds.isEmpty()) return;
     TSpanList Spans(Bounds);
     if (Fill) {
-        std::vector<std::vector<QPointF>> Figs;
-        for (const auto& F : Figures) Figs.push_back(F.Points);
+        // Scratch of the thread: the figures' points are used up before this call returns.
+        thread_local std::vector<std::vector<QPointF>> Figs;
+        Figs.resize(Figures.size());
+        for (std::size_t I = 0; I < Figures.size(); ++I)
+            Figs[I].assign(Figures[I].Points.begin(), Figures[I].Points.end());
         FillPolygons(Figs, d.S.PolyFillMode, Spans);
     }
     if (!Stroke || PenIsNull(d)) {
@@ -736,14 +762,17 @@ BOOL TDeviceContext::Polygon(const POINT* Points, int Count) {
 BOOL TDeviceContext::PolyPolygon(const POINT* Points, const int* Counts, int Polygons) {
     TImpl& D = *Impl_;
     if (!Points || !Counts || Polygons < 1) return FALSE;
-    std::vector<TPathFigure> Figs;
+    for (int P = 0; P < Polygons; ++P)
+        if (Counts[P] < 2) return FALSE;
+    // Scratch of the thread, kept between calls: most polygons are small and many.
+    thread_local std::vector<TPathFigure> Figs;
+    Figs.resize(std::size_t(Polygons));
     std::size_t K = 0;
     for (int P = 0; P < Polygons; ++P) {
-        if (Counts[P] < 2) return FALSE;
-        TPathFigure F;
+        TPathFigure& F = Figs[std::size_t(P)];
         F.Closed = true;
+        F.Points.clear();
         for (int I = 0; I < Counts[P]; ++I, ++K) F.Points.emplace_back(D.ToDevice(Points[K].X, Points[K].Y));
-        Figs.push_back(std::move(F));
     }
     if (D.Recording()) {
         TGdiCall C{Polygons == 1 ? "Polygon" : "PolyPolygon", {}, {}};

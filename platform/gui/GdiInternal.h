@@ -165,6 +165,15 @@ inline unsigned ApplyRop2(int Rop, unsigned P, unsigned D) {
     return 0xFF000000u | (R & 0x00FFFFFFu);
 }
 
+// Whether applying the raster operation twice with one pen colour gives what applying it
+// once does (copy, merge, mask and the constant ones do; XOR and the inverting ones do not).
+constexpr bool RopIsIdempotent(int Rop) {
+    const unsigned Code = unsigned(Rop - 1) & 15u;  // bit (2p + d): the result for pen bit p, pixel bit d
+    const bool InvertsWithoutPen = (Code & 1u) && !(Code & 2u);
+    const bool InvertsWithPen = (Code & 4u) && !(Code & 8u);
+    return !InvertsWithoutPen && !InvertsWithPen;
+}
+
 // Paints the spans into Image through the clip rectangles (sorted by top, as QRegion gives
 // them; an empty vector means no clip beyond the image).
 void PaintSpans(QImage& Image, const TSpanList& Spans, const std::vector<QRect>* Clip, const TPaintSource& Source,
@@ -248,6 +257,9 @@ struct TDeviceContext::TImpl {
     std::vector<QRect> ClipRects() const;
     void Record(const char* Name, std::initializer_list<std::int64_t> Args, std::string Text = {});
     bool Recording() const { return Kind == TKind::Recording; }
+    // No clip region beyond one rectangle: PaintBounds then holds exactly the pixels that may
+    // be painted.
+    bool ClipIsOneRect() const { return !S.Clip || S.Clip->rectCount() <= 1; }
     QPoint ToDevice(int X, int Y) const { return QPoint(X, Y) + S.ViewportOrg; }
     void Paint(const gui::TSpanList& Spans, const gui::TPaintSource& Source, int Rop);
     gui::TPaintSource PenSource() const;

@@ -137,9 +137,34 @@ struct TEdge {
 };
 }  // namespace
 
+namespace {
+// A figure of four corners whose sides run along the axes: its pixels are the rows and columns
+// whose centres lie inside, which is what the scanline walk below finds for it.
+bool FillAxisRectangle(const std::vector<QPointF>& Fig, TSpanList& Out) {
+    if (Fig.size() != 4) return false;
+    const QPointF &A = Fig[0], &B = Fig[1], &C = Fig[2], &D = Fig[3];
+    const bool Along = A.y() == B.y() && B.x() == C.x() && C.y() == D.y() && D.x() == A.x();
+    const bool Across = A.x() == B.x() && B.y() == C.y() && C.x() == D.x() && D.y() == A.y();
+    if (!Along && !Across) return false;
+    for (const QPointF& P : Fig)
+        if (!std::isfinite(P.x()) || !std::isfinite(P.y())) return true;  // as the walk: nothing
+    const QRect& Bounds = Out.Bounds();
+    const double Top = std::min(A.y(), C.y()), Bottom = std::max(A.y(), C.y());
+    const double Xmin = Bounds.left() - 1.0, Xmax = Bounds.right() + 2.0;
+    const double Left = std::clamp(std::min(A.x(), C.x()), Xmin, Xmax);
+    const double Right = std::clamp(std::max(A.x(), C.x()), Xmin, Xmax);
+    const double First = std::max(std::ceil(Top - 0.5), double(Bounds.top()));
+    const double Last = std::min(std::ceil(Bottom - 0.5) - 1, double(Bounds.bottom()));
+    const int X0 = int(std::ceil(Left - 0.5)), X1 = int(std::ceil(Right - 0.5));
+    for (int Y = int(First); Y <= int(Last) && Last >= First; ++Y) Out.Add(Y, X0, X1);
+    return true;
+}
+}  // namespace
+
 void FillPolygons(const std::vector<std::vector<QPointF>>& Figures, int FillMode, TSpanList& Out) {
     const QRect& B = Out.Bounds();
     if (B.isEmpty()) return;
+    if (Figures.size() == 1 && FillAxisRectangle(Figures[0], Out)) return;
     // Scratch of the thread, kept between calls: most polygons are small and many.
     struct TScratch {
         std::vector<TEdge> Edges;

@@ -1,6 +1,7 @@
 // The interactive editors' handle test: which selection handle of a primitive lies under a
 // point in a view (2 to 9, 0 for none). The graphical editing unit installs its editors;
-// until then no primitive shows a handle.
+// until then no primitive shows a handle. It also names the primitive whose points are being
+// edited on a board, so that the board drawer marks them; until then none is.
 #pragma once
 
 #include "services/ServiceSlot.h"
@@ -9,6 +10,7 @@
 
 namespace trazelle {
 
+class TBoard;
 class TPrimitive;
 class IPCBGraphicalViewInterface;
 
@@ -19,6 +21,9 @@ public:
                                   IPCBGraphicalViewInterface* /*View*/, Integer /*Flag*/) {
         return 0;
     }
+    // The primitive under point editing on the board, with the handle being edited (its snap
+    // point counted from 1, or -1 for the whole primitive); nil when none is.
+    virtual TPrimitive* PointEditPrimitive(TBoard& /*Board*/, Integer& /*HandleIndex*/) { return nullptr; }
 };
 
 TRAZELLE_SERVICE_SLOT(THandleServices, HandleServices)

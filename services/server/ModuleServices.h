@@ -50,6 +50,9 @@ public:
     virtual bool ExecuteFileDialog(int /*Mode*/, std::string& /*FileName*/, std::string_view /*Caption*/) {
         return false;
     }
+    // The host's popup menu of that name at a screen point (its user-interface manager);
+    // false when the host has none of that name or no client is bound.
+    virtual bool ShowHostPopupMenu(std::string_view /*MenuName*/, int /*X*/, int /*Y*/) { return false; }
 };
 
 TRAZELLE_SERVICE_SLOT(TModuleServices, ModuleServices)

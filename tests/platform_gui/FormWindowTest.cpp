@@ -2,9 +2,13 @@
 // file chooser with its scripted stand-in.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Application.h"
@@ -86,4 +90,60 @@ TEST(FormWindow, TheFileChooserFiltersAndItsHeadlessPrompt) {
     EXPECT_EQ(MessageTranscript()[0].Caption, "Open");
     ResetMessageService();
     Application().SetHeadless(WasHeadless);
+}
+
+namespace {
+// A self-painting control with both window scroll bars that keeps the scroll messages it gets.
+class TScrolledControl : public TCustomControl {
+public:
+    explicit TScrolledControl(TComponent* AOwner) : TCustomControl(AOwner) { SetWindowScrollBars(true, true); }
+    LRESULT WndProc(UINT Message, WPARAM WParam, LPARAM LParam) override {
+        if (Message == WM_HSCROLL || Message == WM_VSCROLL) {
+            Got.push_back((Message == WM_HSCROLL ? "H" : "V") + std::to_string(LOWORD(WParam)) + "/" +
+                          std::to_string(HIWORD(WParam)));
+            return 0;
+        }
+        return TCustomControl::WndProc(Message, WParam, LParam);
+    }
+    std::vector<std::string> Got;
+};
+}  // namespace
+
+TEST(FormWindow, WindowScrollBarsShowTheirStateAndSendTheUsersActions) {
+    TApplication::EnsureGui();
+    TComponentPtr<TForm> Form(TComponent::Create<TForm>(nullptr));
+    Form->SetBounds(10, 20, 400, 300);
+    auto* View = new TScrolledControl(Form.get());
+    View->SetAlign(TAlign::alClient);
+    View->SetParent(Form.get());
+    auto* Plain = new TScrolledControl(Form.get());
+    Plain->SetWindowScrollBars(false, false);
+    Plain->SetParent(Form.get());
+    Form->HandleNeeded();
+    Form->Show();
+    const HWND Window = View->Handle();
+    EXPECT_TRUE(SetScrollRange(Window, SB_HORZ, 0, 32000, TRUE));
+    EXPECT_TRUE(SetScrollRange(Window, SB_VERT, 0, 32000, TRUE));
+    EXPECT_EQ(SetScrollPos(Window, SB_VERT, 40000, TRUE), 0);
+    EXPECT_EQ(GetScrollPos(Window, SB_VERT), 32000) << "clamped into the range";
+    EXPECT_FALSE(SetScrollRange(Plain->Handle(), SB_HORZ, 0, 10, TRUE)) << "a window without scroll bars";
+    EXPECT_FALSE(SetScrollRange(Window, 7, 0, 10, TRUE));
+
+    const auto Bars = View->Widget()->W->findChildren<QScrollBar*>();
+    ASSERT_EQ(Bars.size(), 2);
+    EXPECT_TRUE(Plain->Widget()->W->findChildren<QScrollBar*>().isEmpty());
+    for (QScrollBar* Bar : Bars) {
+        EXPECT_TRUE(Bar->isVisible());
+        EXPECT_EQ(Bar->maximum(), 32000);
+        // As the user clicking the arrow and dragging the thumb.
+        Bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        Bar->setSliderDown(true);
+        Bar->setSliderPosition(16000);
+        Bar->setSliderDown(false);
+    }
+    Application().ProcessMessages();
+    std::vector<std::string> Got = View->Got;
+    std::sort(Got.begin(), Got.end());
+    EXPECT_EQ(Got, (std::vector<std::string>{"H1/0", "H5/16000", "V1/0", "V5/16000"}));
+    Form->Hide();
 }

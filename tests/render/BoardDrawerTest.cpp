@@ -10,6 +10,7 @@
 #include "model/primitives/Trackobj.h"
 #include "render/DrawBoard.h"
 #include "render/DrawTrack.h"
+#include "services/editing/HandleServices.h"
 
 using namespace trazelle;
 using namespace platform;
@@ -220,4 +221,55 @@ TEST_F(BoardDrawerTest, PicturesOfABoardAtThreeZoomLevels) {
         R.Save("board-zoom-" + std::to_string(int(S * 1e6)) + ".png");
         P.DetachDC();
     }
+}
+
+namespace {
+// The editing unit's answer for a board: one primitive under point editing and its handle.
+struct TFakePointEdit final : THandleServices {
+    TPrimitive* Edited = nullptr;
+    Integer Handle = 0;
+    TPrimitive* PointEditPrimitive(TBoard&, Integer& HandleIndex) override {
+        HandleIndex = Handle;
+        return Edited;
+    }
+};
+}  // namespace
+
+TEST_F(BoardDrawerTest, EditHandlesOfThePrimitiveUnderPointEditing) {
+    TTrack* T = Track(eBottomLayer, 300000);
+    const auto Targets = [&] {
+        // Each target is two inverted discs; the brush colour before each names its handle.
+        std::vector<std::string> Out;
+        std::int64_t Brush = -1;
+        bool Inverting = false;
+        for (const auto& C : Recorder->Calls()) {
+            if (C.Name == "SetROP2") Inverting = C.Args[0] == R2_XORPEN;
+            if (C.Name == "SelectObject" && C.Text == "Brush") Brush = C.Args[1];
+            if (C.Name == "Ellipse" && Inverting)
+                Out.push_back(std::to_string(Brush) + "@" + std::to_string((C.Args[0] + C.Args[2]) / 2) + "," +
+                              std::to_string((C.Args[1] + C.Args[3]) / 2));
+        }
+        return Out;
+    };
+    P.DrawPrimitive(Board.get());
+    EXPECT_TRUE(Targets().empty()) << "without the editing unit no handles are drawn";
+
+    TFakePointEdit Edit;
+    Edit.Edited = T, Edit.Handle = 2;
+    InstallHandleServices(&Edit);
+    Recorder->ClearCalls();
+    P.DrawPrimitive(Board.get());
+    // The track's two ends at (100, 300) and (500, 300) pixels: the second is the one edited.
+    const std::string Layer = std::to_string(eBottomLayer), Highlight = std::to_string(eHighlightLayer);
+    EXPECT_EQ(Targets(), (std::vector<std::string>{Layer + "@100,300", Layer + "@100,300", Highlight + "@500,300",
+                                                   Highlight + "@500,300"}));
+    EXPECT_EQ(P.GetDrawMode(), DrawModeNormal) << "the draw mode is restored";
+
+    // Handle -1: the whole primitive inverted, no targets.
+    Edit.Handle = -1;
+    Recorder->ClearCalls();
+    P.DrawPrimitive(Board.get());
+    EXPECT_TRUE(Targets().empty());
+    EXPECT_EQ(Count("LineTo"), 2u) << "the track once in the pass, once inverted";
+    ResetHandleServices();
 }

@@ -254,6 +254,50 @@ TEST_F(BoardViewTest, RightClickNamesTheMenuOfWhatLiesUnderIt) {
     EXPECT_EQ(Owner.Menus, (std::vector<std::string>{"PUPCBMenu_Primitive", "PUPCBMenu_FreeSpace"}));
 }
 
+TEST_F(BoardViewTest, ScrollBarsFollowTheWindowAndTheirMessagesScrollTheView) {
+    const HWND Window = View->Handle();
+    View->SetView(0.001, CenteredWindow(250000000, 750000000, 400, 300, 0.001));
+    View->Paint(HDC{});
+    for (int Bar : {SB_HORZ, SB_VERT}) {
+        int Min = -1, Max = -1;
+        ASSERT_TRUE(GetScrollRange(Window, Bar, &Min, &Max));
+        EXPECT_EQ(Min, 0);
+        EXPECT_EQ(Max, 32000);
+    }
+    // A quarter across, a quarter down from the top of the board.
+    EXPECT_EQ(GetScrollPos(Window, SB_HORZ), 8000);
+    EXPECT_EQ(GetScrollPos(Window, SB_VERT), 8000);
+
+    // Lines and pages move by a tenth of the window's width, five tenths for a page; down and
+    // right show what lies below and right of the window.
+    struct TCase {
+        UINT Message;
+        int Code;
+        Coord DX, DY;
+    } Cases[] = {
+        {WM_HSCROLL, SB_LINERIGHT, 40000, 0},  {WM_HSCROLL, SB_LINELEFT, -40000, 0},
+        {WM_HSCROLL, SB_PAGERIGHT, 200000, 0}, {WM_VSCROLL, SB_LINEDOWN, 0, -40000},
+        {WM_VSCROLL, SB_LINEUP, 0, 40000},     {WM_VSCROLL, SB_PAGEDOWN, 0, -200000},
+        {WM_VSCROLL, SB_ENDSCROLL, 0, 0},
+    };
+    for (const TCase& C : Cases) {
+        const TBoardWindow Before = View->Window();
+        SendMessage(Window, C.Message, MAKEWPARAM(WORD(C.Code), 0), 0);
+        EXPECT_EQ(View->Window().LeftX - Before.LeftX, C.DX) << C.Message << "/" << C.Code;
+        EXPECT_EQ(View->Window().BottomY - Before.BottomY, C.DY) << C.Message << "/" << C.Code;
+    }
+    // The thumb dragged to the middle of both bars centres the window on the board's middle
+    // (within one step of the bar, 31250 units).
+    SendMessage(Window, WM_HSCROLL, MAKEWPARAM(WORD(SB_THUMBTRACK), WORD(16000)), 0);
+    SendMessage(Window, WM_VSCROLL, MAKEWPARAM(WORD(SB_THUMBPOSITION), WORD(16000)), 0);
+    const TBoardWindow& W = View->Window();
+    EXPECT_NEAR((double(W.LeftX) + W.RightX) / 2, 499995000, 31250);
+    EXPECT_NEAR((double(W.BottomY) + W.TopY) / 2, 499995000, 31250);
+    View->Paint(HDC{});
+    EXPECT_EQ(GetScrollPos(Window, SB_HORZ), 16000);
+    EXPECT_EQ(GetScrollPos(Window, SB_VERT), 16000);
+}
+
 TEST_F(BoardViewTest, LosingTheCaptureEndsADrag) {
     ScopedFakeClock Clock;
     Mouse(WM_MBUTTONDOWN, 100, 100);
