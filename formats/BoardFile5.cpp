@@ -144,6 +144,13 @@ void ClearOwnerLinks(TPrimitive& P) {
     P.ClearOwnership(owInNet | owInPolygon | owInComponent | owInCoordinate | owInDimension);
 }
 
+void AddReadObjectToBoard(TBoard& Board, TPrimitive* P) {
+    if (P && (P->ObjectId == eNetObject || P->ObjectId == ePolyObject))
+        Board.AddReadPrimitive(P);
+    else
+        Board.AddPrimitive(P);
+}
+
 std::string_view SectionNameOfObjectId(Integer ObjectId) {
     return ObjectId >= 1 && ObjectId <= 17 ? SectionNames[ObjectId] : std::string_view();
 }
@@ -226,11 +233,18 @@ class TPrimitivesSection : public TSection {
 public:
     TPrimitivesSection(TStructuredStorageFile& F, TObjectId AId) : TSection(F, SectionNames[AId]), Id(AId) {}
 
-    void CountObjects() { Count = static_cast<Integer>(WrittenObjects(*File.Board, Id).size()); }
+    // Lists the objects the section writes and numbers them by their place in it, so that the
+    // records of every section can name them by save index.
+    void CollectObjects() {
+        Written = WrittenObjects(*File.Board, Id);
+        Count = static_cast<Integer>(Written.size());
+        Integer Index = 0;
+        for (TPrimitive* P : Written) P->SaveIndex = Index++;
+    }
 
     void WriteRecords(TItemWriter& Writer) override {
         Integer Index = 0;
-        for (TPrimitive* P : WrittenObjects(*File.Board, Id)) {
+        for (TPrimitive* P : Written) {
             PercentStep();
             WriteObject(Writer, *P, Index++);
         }
@@ -246,7 +260,7 @@ public:
             } catch (const EBinaryRecordError& E) {
                 throw EBoardFileError(RecordName(I) + ": " + E.Message());
             }
-            PollEscapeKey();
+            PollEscapeKeyAtRecord(static_cast<std::size_t>(I));
         }
     }
 
@@ -347,7 +361,6 @@ public:
     }
 
     void ReadObject(TItemReader& Reader, Integer Index) {
-        const std::string What = RecordName(Index);
         switch (Id) {
             case eArcObject:
             case ePadObject:
@@ -355,9 +368,11 @@ public:
             case eTrackObject:
             case eTextObject:
             case eFillObject: {
-                const Byte Kind = Reader.KindByte(What);
+                // The record's name is made only for a message: these sections hold most records.
+                const Byte Kind =
+                    Reader.KindByte(Reader.AtEnd() ? std::string_view(RecordName(Index)) : std::string_view());
                 if (Kind < eArcObject || Kind > eFillObject)
-                    throw EBoardFileError(What + ": kind byte " + platform::IntToStr(Kind) +
+                    throw EBoardFileError(RecordName(Index) + ": kind byte " + platform::IntToStr(Kind) +
                                           " names no primitive kind");
                 TPrimitiveHead Head;
                 auto P = ReadPrimitiveItems(Reader, Kind, File.Board, Head);
@@ -369,6 +384,10 @@ public:
                 Keep(ReadPrimitiveItems(Reader, eConnectionObject, File.Board, Head)).Head = Head;
                 return;
             }
+            default: break;
+        }
+        const std::string What = RecordName(Index);
+        switch (Id) {
             case eNetObject: ReadText(Reader, std::make_unique<TNet>(), Index); return;
             case eComponentObject: ReadText(Reader, std::make_unique<TComp>(), Index); return;
             case eFromToObject: ReadText(Reader, std::make_unique<TFromTo>(), Index); return;
@@ -472,6 +491,7 @@ public:
     }
 
     TObjectId Id;
+    std::vector<TPrimitive*> Written;
 };
 
 }  // namespace
@@ -610,7 +630,6 @@ bool TStructuredStorageFile::Load() {
 // The board file.
 
 void TPCBBinaryFile::CreateSections() {
-    NumberObjects();
     Sections.push_back(std::make_unique<TBoardSection>(*this, &Deferred.Board));
     Sections.push_back(std::make_unique<TOptionsSection>(*this, "Advanced Placer Options", true, &Deferred.Placer));
     Sections.push_back(std::make_unique<TOptionsSection>(*this, "Design Rule Checker Options", false, &Deferred.DRC));
@@ -618,7 +637,7 @@ void TPCBBinaryFile::CreateSections() {
                          eConnectionObject, eRuleObject, eFromToObject, eEmbeddedObject, eArcObject, ePadObject,
                          eViaObject, eTrackObject, eTextObject, eFillObject, eViolationObject}) {
         auto S = std::make_unique<TPrimitivesSection>(*this, Id);
-        S->CountObjects();
+        S->CollectObjects();
         Sections.push_back(std::move(S));
     }
 }
@@ -643,16 +662,6 @@ std::unique_ptr<TSection> TPCBBinaryFile::CreateSectionForName(std::string_view 
 }
 
 void TPCBBinaryFile::AfterLoad() {}
-
-void TPCBBinaryFile::NumberObjects() {
-    Integer Next[18] = {};
-    Board->ForEachObject(
-        [&](TPrimitive* P) {
-            if (P->ObjectId >= 1 && P->ObjectId <= 17 && P->CanEditIndependently(FormatCodeBinaryV5))
-                P->SaveIndex = Next[P->ObjectId]++;
-        },
-        AllObjects, ObjectLayers(), 0);
-}
 
 void TPCBBinaryFile::ResolveReferences() {
     TDeferredRecords& D = Deferred;
@@ -769,7 +778,7 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ObjectsOf, boo
                 static_cast<TCoordinate*>(P)->UpdateTextsAndLines();
             }
             R.Owned.release();
-            Board->AddPrimitive(P);
+            AddReadObjectToBoard(*Board, P);
             // A degenerate object the board refuses is kept by it until it goes, as its owners
             // may still list it.
             if (!P->GetInBoard()) Board->ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(P));
