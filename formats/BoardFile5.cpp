@@ -2,6 +2,7 @@
 #include "formats/FileText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 
@@ -681,7 +682,21 @@ void TPCBBinaryFile::ResolveReferences() {
 
 namespace {
 
-TPrimitive* OwnerAt(const TReadObjectLists& ObjectsOf, Integer Id, Integer Index) {
+// The read lists of the object ids 1 to 17, fetched once for the many lookups of a resolution.
+class TReadListTable {
+public:
+    explicit TReadListTable(const TReadObjectLists& ObjectsOf) {
+        for (Integer Id = 1; Id <= 17; ++Id) Lists[static_cast<std::size_t>(Id)] = ObjectsOf(Id);
+    }
+    std::vector<TReadObject>* operator()(Integer Id) const {
+        return Id >= 1 && Id <= 17 ? Lists[static_cast<std::size_t>(Id)] : nullptr;
+    }
+
+private:
+    std::array<std::vector<TReadObject>*, 18> Lists{};
+};
+
+TPrimitive* OwnerAt(const TReadListTable& ObjectsOf, Integer Id, Integer Index) {
     if (Index < 0) return nullptr;
     const std::vector<TReadObject>* List = ObjectsOf(Id);
     if (!List || static_cast<std::size_t>(Index) >= List->size()) return nullptr;
@@ -690,7 +705,8 @@ TPrimitive* OwnerAt(const TReadObjectLists& ObjectsOf, Integer Id, Integer Index
 
 }  // namespace
 
-void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ObjectsOf, bool& DimensionReferencesInvalid) {
+void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, bool& DimensionReferencesInvalid) {
+    const TReadListTable ObjectsOf(ReadLists);
     TBoard* Board = &TheBoard;
     Integer Total = 0;
     for (Integer Id = 1; Id <= 17; ++Id)

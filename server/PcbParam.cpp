@@ -615,14 +615,16 @@ void AddTopologyParameter(std::string& Text, std::string_view Key, Integer Topol
 void DeleteParameter(std::string& Text, std::string_view Key) { RemoveParameter(Text, Key); }
 
 void UpperCaseParameterNames(std::string& Text) {
-    bool InName = true;
-    for (char& C : Text) {
-        if (C == '|')
-            InName = true;
-        else if (C == '=')
-            InName = false;
-        else if (InName)
-            C = UpperAsciiChar(C);
+    // A name runs to its "=" (or a "|", which starts another name); a value to the next "|".
+    char* const D = Text.data();
+    const std::size_t N = Text.size();
+    for (std::size_t I = 0; I < N; ++I) {
+        for (; I < N && D[I] != '=' && D[I] != '|'; ++I) D[I] = UpperAsciiChar(D[I]);
+        if (I < N && D[I] == '=') {
+            const void* Bar = std::memchr(D + I, '|', N - I);
+            if (!Bar) return;
+            I = static_cast<std::size_t>(static_cast<const char*>(Bar) - D);
+        }
     }
 }
 

@@ -451,9 +451,19 @@ TEST_F(Codec, WritersRefuseBadIndexesAndKeys) {
 }
 
 TEST_F(Codec, UpperCaseNamesOnly) {
-    std::string Text = "first=a|Second=MiXed=x|  third = v|";
-    UpperCaseParameterNames(Text);
-    EXPECT_EQ(Text, "FIRST=a|SECOND=MiXed=x|  THIRD = v|");
+    const std::pair<const char*, const char*> Cases[] = {
+        {"first=a|Second=MiXed=x|  third = v|", "FIRST=a|SECOND=MiXed=x|  THIRD = v|"},
+        {"no|pair=x|tail", "NO|PAIR=x|TAIL"},
+        {"=lead|k=v", "=lead|K=v"},
+        {"", ""},
+        {"||a=b", "||A=b"},
+        {"x=|y=z=w|", "X=|Y=z=w|"},
+    };
+    for (const auto& [In, Out] : Cases) {
+        std::string Text = In;
+        UpperCaseParameterNames(Text);
+        EXPECT_EQ(Text, Out) << In;
+    }
 }
 
 }  // namespace
