@@ -1,7 +1,7 @@
 // Load and save of a generated board of 200,000 primitives in the version-5 and version-4 binary
 // files and in the ASCII file, as bytes of file per second each way. The board holds tracks, arcs, vias,
-// pads, fills and texts in a few hundred nets; the records carry whatever keys the parameter
-// tables hold.
+// pads, fills and texts in a few hundred nets; the records carry every key of the versions' tables,
+// installed as the module's start-up installs them.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,6 +13,8 @@
 #include "formats/BoardFile34.h"
 #include "formats/BoardFile5.h"
 #include "formats/Parameters_Abstract.h"
+#include "formats/RecordValues.h"
+#include "formats/Records34.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
@@ -31,6 +33,8 @@ struct TBenchBoard {
     TBenchBoard() {
         InstallParameterServices(&PcbParameterServices());
         InstallParameterRecordUnit();
+        InstallVersion5Records();
+        InstallVersion34Records();
         char Template[] = "/tmp/benchfilesXXXXXX";
         Folder = mkdtemp(Template);
         Board.Loaded = true;

@@ -1,6 +1,7 @@
 #include "formats/AsciiBoardFile.h"
 #include "formats/FileText.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <unordered_map>
@@ -221,6 +222,46 @@ double FileVersion(const std::vector<std::string_view>& Lines) {
     return 0;
 }
 
+// The pairs the reader itself looks at, found in one walk of a line whose names are upper case.
+// Each is kept as the text of its pair alone ("KEY=value"), which the codec reads exactly as it
+// finds the key in the whole line: the first pair of that name after a "|", else the line's
+// leading pair. A key the line lacks gives an empty text.
+class TReaderKeys {
+public:
+    enum TKey { Record, Id, Net, Polygon, Component, Designator, Comment, IndexForSave, KeyCount };
+
+    void Find(std::string_view Line) {
+        Line = Line.substr(0, std::min(Line.find('\0'), Line.size()));
+        Pairs.fill({});
+        std::array<std::string_view, KeyCount> Leading{};
+        std::size_t Start = 0;
+        for (bool AfterBar = false;; AfterBar = true) {
+            const std::size_t Bar = Line.find('|', Start);
+            const std::string_view Pair = Line.substr(Start, Bar == std::string_view::npos ? Bar : Bar - Start);
+            const std::size_t Equals = Pair.find('=');
+            if (Equals != std::string_view::npos) {
+                const std::string_view Name = Pair.substr(0, Equals);
+                for (int K = 0; K < KeyCount; ++K) {
+                    if (Name != Names[K]) continue;
+                    std::string_view& Slot = AfterBar ? Pairs[K] : Leading[K];
+                    if (Slot.empty()) Slot = Pair;
+                    break;
+                }
+            }
+            if (Bar == std::string_view::npos) break;
+            Start = Bar + 1;
+        }
+        for (int K = 0; K < KeyCount; ++K)
+            if (Pairs[K].empty()) Pairs[K] = Leading[K];
+    }
+    std::string_view operator[](TKey K) const { return Pairs[K]; }
+
+private:
+    static constexpr std::array<std::string_view, KeyCount> Names = {
+        "RECORD", "ID", "NET", "POLYGON", "COMPONENT", "DESIGNATOR", "COMMENT", "INDEXFORSAVE"};
+    std::array<std::string_view, KeyCount> Pairs{};
+};
+
 // The objects a load made, kept aside until the whole text was read.
 struct TMade {
     std::unique_ptr<TPrimitive> Object;
@@ -253,14 +294,17 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
 
     std::string Line;
     Line.reserve(MaxAsciiLineLength);
-    for (std::string_view Raw : Lines) {
-        PollEscapeKey();
+    TReaderKeys Found;
+    for (std::size_t LineIndex = 0; LineIndex < Lines.size(); ++LineIndex) {
+        const std::string_view Raw = Lines[LineIndex];
+        PollEscapeKeyAtRecord(LineIndex);
         if (AbortFlag) return false;  // nothing read reaches the board
         PercentStep();
         Line.assign(Raw);
         Codec.UpperCaseParameterNames(Line);
+        Found.Find(Line);
         std::string Kind;
-        if (!Codec.GetStringParameter(Line, "Record", Kind)) continue;
+        if (!Codec.GetStringParameter(Found[TReaderKeys::Record], "Record", Kind)) continue;
         Kind = platform::Trim(Kind);
         bool OldRule = false;
         std::unique_ptr<TPrimitive> P = MakeObject(Kind, Line, Version, OldRule);
@@ -281,11 +325,11 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         TPrimitive* Object = P.get();
         bool ToBoard = true;
         Integer V = 0;
-        auto Slot = [&](std::vector<TPrimitive*>& List, const char* Key) -> TPrimitive* {
-            if (!Codec.GetIntegerParameter(Line, Key, V) || V < 0 || V > MaxAsciiId) return nullptr;
+        auto Slot = [&](std::vector<TPrimitive*>& List, TReaderKeys::TKey K, const char* Key) -> TPrimitive* {
+            if (!Codec.GetIntegerParameter(Found[K], Key, V) || V < 0 || V > MaxAsciiId) return nullptr;
             return List[static_cast<std::size_t>(V)];
         };
-        if (Codec.GetIntegerParameter(Line, "Id", V) && V >= 0 && V <= MaxAsciiId) {
+        if (Codec.GetIntegerParameter(Found[TReaderKeys::Id], "Id", V) && V >= 0 && V <= MaxAsciiId) {
             // The first object of an id keeps it: a second one would leave its members naming
             // an object that is never added.
             std::vector<TPrimitive*>* List = Object->ObjectId == eNetObject         ? &Nets
@@ -297,21 +341,24 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         // Owners take only the kinds that can be members: a group named as another's member
         // would be listed by an owner while it is freed as a group without an id.
         const bool Member = IsMembershipKindId(Object->ObjectId);
-        if (TPrimitive* Net = Member || Object->ObjectId == ePolyObject ? Slot(Nets, "Net") : nullptr) {
+        if (TPrimitive* Net =
+                Member || Object->ObjectId == ePolyObject ? Slot(Nets, TReaderKeys::Net, "Net") : nullptr) {
             if (Object->ObjectId == ePolyObject)
                 Object->Net = static_cast<TNet*>(Net);
             else
                 static_cast<TGroup*>(Net)->AddPrimitive(Object);
         }
-        if (TPrimitive* Poly = Member ? Slot(Polygons, "Polygon") : nullptr)
+        if (TPrimitive* Poly = Member ? Slot(Polygons, TReaderKeys::Polygon, "Polygon") : nullptr)
             static_cast<TGroup*>(Poly)->AddPrimitive(Object);
-        if (auto* Comp = Member ? static_cast<TComp*>(Slot(Components, "Component")) : nullptr) {
+        if (auto* Comp =
+                Member ? static_cast<TComp*>(Slot(Components, TReaderKeys::Component, "Component")) : nullptr) {
             bool Flag = false;
-            const bool Designator =
-                Object->ObjectId == eTextObject && Codec.GetBooleanParameter(Line, "Designator", Flag) && Flag;
+            const bool Designator = Object->ObjectId == eTextObject &&
+                                    Codec.GetBooleanParameter(Found[TReaderKeys::Designator], "Designator", Flag) &&
+                                    Flag;
             Flag = false;
             const bool Comment = Object->ObjectId == eTextObject && !Designator &&
-                                 Codec.GetBooleanParameter(Line, "Comment", Flag) && Flag;
+                                 Codec.GetBooleanParameter(Found[TReaderKeys::Comment], "Comment", Flag) && Flag;
             if (Designator || Comment) {
                 std::unique_ptr<TText>& Own = Designator ? Comp->Designator : Comp->Comment;
                 if (!Own) Own = std::make_unique<TText>();
@@ -327,7 +374,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         }
         if (Object->ObjectId == eNetObject || Object->ObjectId == eComponentObject || Object->ObjectId == ePolyObject)
             ToBoard = false;
-        if (Codec.GetIntegerParameter(Line, "IndexForSave", V)) Object->SaveIndex = V;
+        if (Codec.GetIntegerParameter(Found[TReaderKeys::IndexForSave], "IndexForSave", V)) Object->SaveIndex = V;
         if (P) Made.push_back({std::move(P), ToBoard});
     }
 
@@ -341,7 +388,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     });
     TAsciiDimensionConverter Converter(&Board);
     auto Join = [&](TPrimitive* P) {
-        Board.AddPrimitive(P);
+        AddReadObjectToBoard(Board, P);
         if (!P->GetInBoard()) {
             // Refused (a degenerate object): the board keeps it until it goes, as its owners
             // may still list it.

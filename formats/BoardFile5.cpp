@@ -2,6 +2,7 @@
 #include "formats/FileText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 
@@ -144,6 +145,13 @@ void ClearOwnerLinks(TPrimitive& P) {
     P.ClearOwnership(owInNet | owInPolygon | owInComponent | owInCoordinate | owInDimension);
 }
 
+void AddReadObjectToBoard(TBoard& Board, TPrimitive* P) {
+    if (P && (P->ObjectId == eNetObject || P->ObjectId == ePolyObject))
+        Board.AddReadPrimitive(P);
+    else
+        Board.AddPrimitive(P);
+}
+
 std::string_view SectionNameOfObjectId(Integer ObjectId) {
     return ObjectId >= 1 && ObjectId <= 17 ? SectionNames[ObjectId] : std::string_view();
 }
@@ -226,11 +234,18 @@ class TPrimitivesSection : public TSection {
 public:
     TPrimitivesSection(TStructuredStorageFile& F, TObjectId AId) : TSection(F, SectionNames[AId]), Id(AId) {}
 
-    void CountObjects() { Count = static_cast<Integer>(WrittenObjects(*File.Board, Id).size()); }
+    // Lists the objects the section writes and numbers them by their place in it, so that the
+    // records of every section can name them by save index.
+    void CollectObjects() {
+        Written = WrittenObjects(*File.Board, Id);
+        Count = static_cast<Integer>(Written.size());
+        Integer Index = 0;
+        for (TPrimitive* P : Written) P->SaveIndex = Index++;
+    }
 
     void WriteRecords(TItemWriter& Writer) override {
         Integer Index = 0;
-        for (TPrimitive* P : WrittenObjects(*File.Board, Id)) {
+        for (TPrimitive* P : Written) {
             PercentStep();
             WriteObject(Writer, *P, Index++);
         }
@@ -246,7 +261,7 @@ public:
             } catch (const EBinaryRecordError& E) {
                 throw EBoardFileError(RecordName(I) + ": " + E.Message());
             }
-            PollEscapeKey();
+            PollEscapeKeyAtRecord(static_cast<std::size_t>(I));
         }
     }
 
@@ -347,7 +362,6 @@ public:
     }
 
     void ReadObject(TItemReader& Reader, Integer Index) {
-        const std::string What = RecordName(Index);
         switch (Id) {
             case eArcObject:
             case ePadObject:
@@ -355,9 +369,11 @@ public:
             case eTrackObject:
             case eTextObject:
             case eFillObject: {
-                const Byte Kind = Reader.KindByte(What);
+                // The record's name is made only for a message: these sections hold most records.
+                const Byte Kind =
+                    Reader.KindByte(Reader.AtEnd() ? std::string_view(RecordName(Index)) : std::string_view());
                 if (Kind < eArcObject || Kind > eFillObject)
-                    throw EBoardFileError(What + ": kind byte " + platform::IntToStr(Kind) +
+                    throw EBoardFileError(RecordName(Index) + ": kind byte " + platform::IntToStr(Kind) +
                                           " names no primitive kind");
                 TPrimitiveHead Head;
                 auto P = ReadPrimitiveItems(Reader, Kind, File.Board, Head);
@@ -369,6 +385,10 @@ public:
                 Keep(ReadPrimitiveItems(Reader, eConnectionObject, File.Board, Head)).Head = Head;
                 return;
             }
+            default: break;
+        }
+        const std::string What = RecordName(Index);
+        switch (Id) {
             case eNetObject: ReadText(Reader, std::make_unique<TNet>(), Index); return;
             case eComponentObject: ReadText(Reader, std::make_unique<TComp>(), Index); return;
             case eFromToObject: ReadText(Reader, std::make_unique<TFromTo>(), Index); return;
@@ -472,6 +492,7 @@ public:
     }
 
     TObjectId Id;
+    std::vector<TPrimitive*> Written;
 };
 
 }  // namespace
@@ -610,7 +631,6 @@ bool TStructuredStorageFile::Load() {
 // The board file.
 
 void TPCBBinaryFile::CreateSections() {
-    NumberObjects();
     Sections.push_back(std::make_unique<TBoardSection>(*this, &Deferred.Board));
     Sections.push_back(std::make_unique<TOptionsSection>(*this, "Advanced Placer Options", true, &Deferred.Placer));
     Sections.push_back(std::make_unique<TOptionsSection>(*this, "Design Rule Checker Options", false, &Deferred.DRC));
@@ -618,7 +638,7 @@ void TPCBBinaryFile::CreateSections() {
                          eConnectionObject, eRuleObject, eFromToObject, eEmbeddedObject, eArcObject, ePadObject,
                          eViaObject, eTrackObject, eTextObject, eFillObject, eViolationObject}) {
         auto S = std::make_unique<TPrimitivesSection>(*this, Id);
-        S->CountObjects();
+        S->CollectObjects();
         Sections.push_back(std::move(S));
     }
 }
@@ -644,16 +664,6 @@ std::unique_ptr<TSection> TPCBBinaryFile::CreateSectionForName(std::string_view 
 
 void TPCBBinaryFile::AfterLoad() {}
 
-void TPCBBinaryFile::NumberObjects() {
-    Integer Next[18] = {};
-    Board->ForEachObject(
-        [&](TPrimitive* P) {
-            if (P->ObjectId >= 1 && P->ObjectId <= 17 && P->CanEditIndependently(FormatCodeBinaryV5))
-                P->SaveIndex = Next[P->ObjectId]++;
-        },
-        AllObjects, ObjectLayers(), 0);
-}
-
 void TPCBBinaryFile::ResolveReferences() {
     TDeferredRecords& D = Deferred;
     if (D.HasBoard) ParameterRecordServices().ReadParameters(*Board, D.Board, 5);
@@ -672,7 +682,21 @@ void TPCBBinaryFile::ResolveReferences() {
 
 namespace {
 
-TPrimitive* OwnerAt(const TReadObjectLists& ObjectsOf, Integer Id, Integer Index) {
+// The read lists of the object ids 1 to 17, fetched once for the many lookups of a resolution.
+class TReadListTable {
+public:
+    explicit TReadListTable(const TReadObjectLists& ObjectsOf) {
+        for (Integer Id = 1; Id <= 17; ++Id) Lists[static_cast<std::size_t>(Id)] = ObjectsOf(Id);
+    }
+    std::vector<TReadObject>* operator()(Integer Id) const {
+        return Id >= 1 && Id <= 17 ? Lists[static_cast<std::size_t>(Id)] : nullptr;
+    }
+
+private:
+    std::array<std::vector<TReadObject>*, 18> Lists{};
+};
+
+TPrimitive* OwnerAt(const TReadListTable& ObjectsOf, Integer Id, Integer Index) {
     if (Index < 0) return nullptr;
     const std::vector<TReadObject>* List = ObjectsOf(Id);
     if (!List || static_cast<std::size_t>(Index) >= List->size()) return nullptr;
@@ -681,7 +705,8 @@ TPrimitive* OwnerAt(const TReadObjectLists& ObjectsOf, Integer Id, Integer Index
 
 }  // namespace
 
-void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ObjectsOf, bool& DimensionReferencesInvalid) {
+void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, bool& DimensionReferencesInvalid) {
+    const TReadListTable ObjectsOf(ReadLists);
     TBoard* Board = &TheBoard;
     Integer Total = 0;
     for (Integer Id = 1; Id <= 17; ++Id)
@@ -769,7 +794,7 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ObjectsOf, boo
                 static_cast<TCoordinate*>(P)->UpdateTextsAndLines();
             }
             R.Owned.release();
-            Board->AddPrimitive(P);
+            AddReadObjectToBoard(*Board, P);
             // A degenerate object the board refuses is kept by it until it goes, as its owners
             // may still list it.
             if (!P->GetInBoard()) Board->ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(P));

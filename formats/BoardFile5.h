@@ -145,13 +145,12 @@ public:
     using TStructuredStorageFile::TStructuredStorageFile;
 
     std::string GetHeaderText() const override { return BoardFileHeaderV5; }
+    // The sections of a save; each gives the objects it writes their SaveIndex: the position
+    // among the written objects of their object id, in board-iterator order.
     void CreateSections() override;
     std::unique_ptr<TSection> CreateSectionForName(std::string_view Name) override;
     void AfterLoad() override;
 
-    // Gives every object that is written its SaveIndex: its position among the written
-    // objects of its object id, in board-iterator order.
-    void NumberObjects();
     // Turns the numbers read into links and hands every object to the board and its owners.
     void ResolveReferences();
 
@@ -164,6 +163,11 @@ public:
 
 // Clears the five owner links and their membership bits.
 void ClearOwnerLinks(TPrimitive& P);
+
+// Adds an object a reader made to the board. The members of the nets and polygons read are all
+// read objects that have this board already, so those groups (the ones with many members) skip
+// the walk that sets it again; every other object is added as AddPrimitive adds it.
+void AddReadObjectToBoard(TBoard& Board, TPrimitive* P);
 
 // The section of an object id (1 "Arcs" ... 17 "Embeddeds"); empty for any other id.
 std::string_view SectionNameOfObjectId(Integer ObjectId);

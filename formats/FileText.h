@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/base/ServerHelpers.h"
+
 namespace trazelle {
 
 // The lines of a record file, each cut to its first MaxLength characters; CR LF or LF end a
@@ -22,6 +24,12 @@ inline std::vector<std::string_view> SplitRecordLines(std::string_view Text, std
         Start = End + 1;
     }
     return Lines;
+}
+
+// The readers ask about the Esc key at the first record and at every 64th after it: a poll goes
+// through the host's message queue, which costs more than reading a record.
+inline void PollEscapeKeyAtRecord(std::size_t Record) {
+    if (Record % 64 == 0) PollEscapeKey();
 }
 
 // The file name without its folder ("\" or "/" separate).

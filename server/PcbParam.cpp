@@ -1,6 +1,9 @@
 #include "server/PcbParam.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 
@@ -450,17 +453,57 @@ bool GetReannotateMethodParameter(std::string_view Text, std::string_view Key, B
 
 // ---- Writing ------------------------------------------------------------------------------------------
 
+namespace {
+
+// "|KEY=Value" at the end of the text, the key upper-cased in place.
+void AppendUpperPair(std::string& Text, std::string_view Key, std::string_view Value) {
+    CheckParameterName(Key);
+    const std::size_t At = Text.size();
+    Text.resize(At + Key.size() + Value.size() + 2);
+    char* P = Text.data() + At;
+    *P++ = '|';
+    for (char C : Key) *P++ = UpperAsciiChar(C);
+    *P++ = '=';
+    if (!Value.empty()) std::memcpy(P, Value.data(), Value.size());
+}
+
+// platform::FloatToStrF(V, Decimals) through std::to_chars, into Buffer: an exact tie rounds
+// away from zero and a value that rounds to zero carries no sign. Values the fixed form of
+// 18 integer digits cannot hold, and those that are not finite, are left to the platform.
+constexpr std::size_t FixedBufferSize = 128;
+std::string_view FixedDecimals(double V, int Decimals, char (&Buffer)[FixedBufferSize], std::string& Slow) {
+    if (!std::isfinite(V) || std::fabs(V) >= 1e18 || Decimals < 0 || Decimals > 18) {
+        Slow = platform::FloatToStrF(V, Decimals);
+        return Slow;
+    }
+    char Probe[FixedBufferSize];
+    const auto P = std::to_chars(Probe, Probe + sizeof Probe, V, std::chars_format::fixed, Decimals + 30);
+    const std::string_view Digits(Probe, static_cast<std::size_t>(P.ptr - Probe));
+    const std::size_t Dot = Digits.find('.');
+    if (Dot != std::string_view::npos && Digits[Dot + 1 + Decimals] == '5' &&
+        Digits.find_first_not_of('0', Dot + 2 + Decimals) == std::string_view::npos)
+        V = std::nextafter(V, V < 0 ? -HUGE_VAL : HUGE_VAL);
+    const auto R = std::to_chars(Buffer, Buffer + sizeof Buffer, V, std::chars_format::fixed, Decimals);
+    std::string_view S(Buffer, static_cast<std::size_t>(R.ptr - Buffer));
+    if (S[0] == '-' && S.find_first_not_of("-0.") == std::string_view::npos) S.remove_prefix(1);
+    return S;
+}
+
+void AddFixedParameter(std::string& Text, std::string_view Key, double Value, int Decimals) {
+    char Buffer[FixedBufferSize];
+    std::string Slow;
+    AddParameter(Text, Key, FixedDecimals(Value, Decimals, Buffer, Slow));
+}
+
+}  // namespace
+
 void AddParameter(std::string& Text, std::string_view Key, std::string_view Value) {
     Value = Value.substr(0, std::min(Value.size(), platform::MaxShortStringLength));
     if (!UpperCaseKeys) {
         SetParameterInList(Text, Key, Value);
         return;
     }
-    CheckParameterName(Key);
-    Text += '|';
-    Text += UpperAsciiText(Key);
-    Text += '=';
-    Text += Value;
+    AppendUpperPair(Text, Key, Value);
 }
 
 void AddStringParameter(std::string& Text, std::string_view Key, std::string_view Value) {
@@ -468,11 +511,7 @@ void AddStringParameter(std::string& Text, std::string_view Key, std::string_vie
 }
 
 void AddLongStringParameter(std::string& Text, std::string_view Key, std::string_view Value) {
-    CheckParameterName(Key);
-    Text += '|';
-    Text += UpperAsciiText(Key);
-    Text += '=';
-    Text += Value;
+    AppendUpperPair(Text, Key, Value);
 }
 
 void AddBooleanParameter(std::string& Text, std::string_view Key, bool Value) {
@@ -490,11 +529,11 @@ void AddByteParameter(std::string& Text, std::string_view Key, Byte Value) {
 }
 
 void AddFloatParameter(std::string& Text, std::string_view Key, double Value) {
-    AddParameter(Text, Key, platform::FloatToStrF(Value, 3));
+    AddFixedParameter(Text, Key, Value, 3);
 }
 void AddDoubleParameter(std::string& Text, std::string_view Key, double Value) { AddFloatParameter(Text, Key, Value); }
 void AddPreciseFloatParameter(std::string& Text, std::string_view Key, double Value) {
-    AddParameter(Text, Key, platform::FloatToStrF(Value, 6));
+    AddFixedParameter(Text, Key, Value, 6);
 }
 
 void AddCoordParameter(std::string& Text, std::string_view Key, Coord Value) {
@@ -576,14 +615,16 @@ void AddTopologyParameter(std::string& Text, std::string_view Key, Integer Topol
 void DeleteParameter(std::string& Text, std::string_view Key) { RemoveParameter(Text, Key); }
 
 void UpperCaseParameterNames(std::string& Text) {
-    bool InName = true;
-    for (char& C : Text) {
-        if (C == '|')
-            InName = true;
-        else if (C == '=')
-            InName = false;
-        else if (InName)
-            C = UpperAsciiChar(C);
+    // A name runs to its "=" (or a "|", which starts another name); a value to the next "|".
+    char* const D = Text.data();
+    const std::size_t N = Text.size();
+    for (std::size_t I = 0; I < N; ++I) {
+        for (; I < N && D[I] != '=' && D[I] != '|'; ++I) D[I] = UpperAsciiChar(D[I]);
+        if (I < N && D[I] == '=') {
+            const void* Bar = std::memchr(D + I, '|', N - I);
+            if (!Bar) return;
+            I = static_cast<std::size_t>(static_cast<const char*>(Bar) - D);
+        }
     }
 }
 

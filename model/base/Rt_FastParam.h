@@ -1,6 +1,6 @@
 // Process parameter lists: the text of "Name=Value" pairs separated by "|" that every process
 // command carries, split into named parameters, looked up, changed and rebuilt in place; and a
-// sorted list for fast repeated lookups of one long text.
+// keyed list for fast repeated lookups of one long text.
 //
 // Parsing: "=" ends the name (later "=" belong to the value), "|" ends a pair, a NUL ends the
 // text. A pair without "=" or with a blank name is dropped; names are stored trimmed and
@@ -15,7 +15,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,7 +80,7 @@ void ForEachPair(std::string_view Text, TOnPair&& OnPair) {
 
 // Refuses a name that holds "|" or "=" (it could not be read back as one name).
 inline void CheckParameterName(std::string_view Name) {
-    if (Name.find_first_of("|=") != std::string_view::npos)
+    if (std::any_of(Name.begin(), Name.end(), [](char C) { return C == '|' || C == '='; }))
         throw EParameterName("Invalid parameter name \"" + std::string(Name) +
                              "\": it must not contain \"|\" or \"=\"");
 }
@@ -267,51 +269,103 @@ inline void StrToIntegerPair(std::string_view Text, TIntegerPair& Pair) {
     Pair.Second = Read(A);
 }
 
-// ---- The sorted list -----------------------------------------------------------------------------
+// ---- The keyed list -----------------------------------------------------------------------------
 
-// The pairs of one text sorted by name (without regard to case), names and values both
-// trimmed short strings; of several pairs with one name the first is kept.
+// The pairs of one text keyed by name (without regard to case, as platform::CompareText folds),
+// names and values both trimmed short strings; of several pairs with one name the first is
+// kept. The list keeps one copy of the text and looks names up in an open-addressed table of
+// views into it, so filling it allocates nothing once its buffers have grown to the longest
+// text seen; a lookup folds the name once and compares it with the few names of its slot.
 class TFastParameterList {
 public:
     // Frees all entries and fills the list from the text.
     void SetState(std::string_view Text) {
-        Entries.clear();
-        fast_param_detail::ForEachPair(Text, [this](std::string_view Name, std::string_view Value) {
-            Entries.push_back(
-                {std::string(Name), std::string(fast_param_detail::TrimView(fast_param_detail::CutShort(Value)))});
+        Buffer.assign(fast_param_detail::UpToNul(Text));
+        Clear();
+        // Every pair but the last ends at a "|": the table holds at most that many plus one.
+        const std::size_t Pairs = static_cast<std::size_t>(std::count(Buffer.begin(), Buffer.end(), '|')) + 1;
+        std::size_t Size = 16;
+        while (Size < 2 * Pairs) Size *= 2;
+        if (Size > Slots.size()) Slots.assign(Size, TSlot{});
+        const std::size_t Mask = Slots.size() - 1;
+        const unsigned char* Fold = FoldTable();
+        fast_param_detail::ForEachPair(Buffer, [&](std::string_view Name, std::string_view Value) {
+            for (std::size_t I = HashOf(Name, Fold) & Mask;; I = (I + 1) & Mask) {
+                TSlot& S = Slots[I];
+                if (S.Generation != Generation) {
+                    S = TSlot{Generation, Name, fast_param_detail::TrimView(fast_param_detail::CutShort(Value))};
+                    ++Entries;
+                    return;
+                }
+                if (SameFolded(S.Name, Name, Fold)) return;  // the first pair of a name is kept
+            }
         });
-        // A stable sort keeps pairs of one name in text order, so the first is the one kept.
-        std::stable_sort(Entries.begin(), Entries.end(),
-                         [](const TEntry& A, const TEntry& B) { return platform::CompareText(A.Name, B.Name) < 0; });
-        Entries.erase(
-            std::unique(Entries.begin(), Entries.end(),
-                        [](const TEntry& A, const TEntry& B) { return platform::CompareText(A.Name, B.Name) == 0; }),
-            Entries.end());
     }
 
-    // The value of Name by binary search; empty and false when it is not there.
+    // The value of Name; empty and false when it is not there.
     bool GetState_ParameterAsString(std::string_view Name, std::string& Value) const {
-        const std::string_view Key = fast_param_detail::TrimView(fast_param_detail::CutShort(Name));
-        const auto It = std::lower_bound(Entries.begin(), Entries.end(), Key, [](const TEntry& E, std::string_view K) {
-            return platform::CompareText(E.Name, K) < 0;
-        });
-        if (It == Entries.end() || platform::CompareText(It->Name, Key) != 0) {
-            Value.clear();
-            return false;
+        if (Entries > 0) {
+            const std::string_view Key = fast_param_detail::TrimView(fast_param_detail::CutShort(Name));
+            const unsigned char* Fold = FoldTable();
+            const std::size_t Mask = Slots.size() - 1;
+            for (std::size_t I = HashOf(Key, Fold) & Mask;; I = (I + 1) & Mask) {
+                const TSlot& S = Slots[I];
+                if (S.Generation != Generation) break;
+                if (SameFolded(S.Name, Key, Fold)) {
+                    Value.assign(S.Value);
+                    return true;
+                }
+            }
         }
-        Value = It->Value;
+        Value.clear();
+        return false;
+    }
+
+    std::size_t Count() const { return Entries; }
+    void Clear() {
+        Entries = 0;
+        // A slot belongs to the list only while it carries the present generation; a wrap of
+        // the counter clears the slots once.
+        if (++Generation == 0) {
+            for (TSlot& S : Slots) S.Generation = 0;
+            Generation = 1;
+        }
+    }
+
+private:
+    struct TSlot {
+        std::uint32_t Generation = 0;
+        std::string_view Name;
+        std::string_view Value;
+    };
+
+    // The case fold of platform::CompareText, as a table.
+    static const unsigned char* FoldTable() {
+        static const auto Table = [] {
+            std::array<unsigned char, 256> T{};
+            for (int I = 0; I < 256; ++I)
+                T[static_cast<std::size_t>(I)] =
+                    static_cast<unsigned char>(platform::AnsiUpperChar(static_cast<char>(I)));
+            return T;
+        }();
+        return Table.data();
+    }
+    static std::size_t HashOf(std::string_view S, const unsigned char* Fold) {
+        std::uint32_t H = 2166136261u;
+        for (char C : S) H = (H ^ Fold[static_cast<unsigned char>(C)]) * 16777619u;
+        return H;
+    }
+    static bool SameFolded(std::string_view A, std::string_view B, const unsigned char* Fold) {
+        if (A.size() != B.size()) return false;
+        for (std::size_t I = 0; I < A.size(); ++I)
+            if (Fold[static_cast<unsigned char>(A[I])] != Fold[static_cast<unsigned char>(B[I])]) return false;
         return true;
     }
 
-    std::size_t Count() const { return Entries.size(); }
-    void Clear() { Entries.clear(); }
-
-private:
-    struct TEntry {
-        std::string Name;
-        std::string Value;
-    };
-    std::vector<TEntry> Entries;
+    std::string Buffer;
+    std::vector<TSlot> Slots = std::vector<TSlot>(16);
+    std::uint32_t Generation = 1;
+    std::size_t Entries = 0;
 };
 
 }  // namespace trazelle

@@ -278,9 +278,13 @@ void TBoard::SendMembershipEvents(TPrimitive* Object, TPrimitiveMembership& Snap
     DispatchPCBEvent(this, nullptr, TPCBEventCode::PrimitiveAddedOrRemovedDetail, &Snapshot);
 }
 
-void TBoard::AddPrimitive(TPrimitive* Object) {
+void TBoard::AddPrimitive(TPrimitive* Object) { AddObject(Object, true); }
+
+void TBoard::AddReadPrimitive(TPrimitive* Object) { AddObject(Object, Object && Object->Board != this); }
+
+void TBoard::AddObject(TPrimitive* Object, bool SetBoards) {
     if (!Object || Object == this || Object->IsDegenerate() || Object->GetInBoard()) return;
-    Object->SetBoard(this);
+    if (SetBoards) Object->SetBoard(this);
     Object->SetInBoard(true);
     LinkPrimitive(Object);
     AddToSpatialIndex(Object);

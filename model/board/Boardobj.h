@@ -114,6 +114,9 @@ public:
 
     // ---- membership ------------------------------------------------------------------------------
     void AddPrimitive(TPrimitive* Object);
+    // AddPrimitive for an object a file reader made: the reader gave it and its children this
+    // board, so a group added this way does not walk its children to set the board again.
+    void AddReadPrimitive(TPrimitive* Object);
     void RemovePrimitive(TPrimitive* Object);
     void LinkPrimitive(TPrimitive* Object);
     void UnlinkPrimitive(TPrimitive* Object);
@@ -421,6 +424,7 @@ private:
     void SendMembershipEvents(TPrimitive* Object, TPrimitiveMembership& Snapshot);
     void FreeList(TPrimitive*& Head);
     void RemoveFromIndexOf(TPrimitive* Object, Integer ALayer);
+    void AddObject(TPrimitive* Object, bool SetBoards);
 
     std::vector<std::unique_ptr<TPrimitive>> Released;
 };

@@ -99,6 +99,33 @@ TEST_F(AsciiBoardFixture, GroupsWithoutAnIdAndUnknownLinesStayOut) {
     EXPECT_EQ(CountOf(B, eTextObject), 2);
 }
 
+// The reader's own keys are read as the codec finds them in the whole line: the first pair of
+// the name after a bar, else the line's leading pair; a longer name ending in a key is another.
+TEST_F(AsciiBoardFixture, OwnerKeysAreTheFirstPairOfTheirName) {
+    TBoard B;
+    ASSERT_TRUE(
+        ReadBoardFromAsciiText("RECORD=Net|ID=0|NAME=A\r\n|RECORD=Net|ID=1|NAME=B\r\n"
+                               "|RECORD=Track|X2=1|NET=1|NET=0\r\n"
+                               "NET=0|RECORD=Track|X2=2|NET=1\r\n"
+                               "NET=1|RECORD=Track|X2=3\r\n"
+                               "|RECORD=Track|X2=4|SUBNET=1|NET =0\r\n",
+                               B));
+    const std::pair<Coord, const char*> Expected[] = {{1, "B"}, {2, "B"}, {3, "B"}, {4, nullptr}};
+    for (const auto& [X2, NetName] : Expected) {
+        const TTrack* Found = nullptr;
+        B.ForEachObject(
+            [&](TPrimitive* P) {
+                if (static_cast<TTrack*>(P)->X2 == X2) Found = static_cast<TTrack*>(P);
+            },
+            ObjectBit(eTrackObject), LayerSet::Range(1, LastObjectLayer), 0);
+        ASSERT_NE(Found, nullptr) << X2;
+        if (NetName)
+            EXPECT_EQ(Found->Net, B.FindNetByName(NetName)) << X2;
+        else
+            EXPECT_EQ(Found->Net, nullptr) << X2;
+    }
+}
+
 // A group named as a member of another group (found by fuzzing): the second polygon of a taken
 // id is freed as a group without an id, so it must not have joined the first one's children.
 TEST_F(AsciiBoardFixture, GroupsAreNeverMembersOfOtherGroups) {

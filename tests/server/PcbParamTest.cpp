@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "model/base/Rt_FastParam.h"
+#include "platform/core/Text.h"
 
 namespace trazelle {
 namespace {
@@ -205,6 +207,36 @@ TEST_F(Codec, Reals) {
     AddDoubleParameter(Text, "B", -0.5);
     AddPreciseFloatParameter(Text, "C", 1.0 / 3);
     EXPECT_EQ(Text, "A=45.000|B=-0.500|C=0.333333");
+}
+
+// The file writers' reals give the platform's fixed form digit for digit: exact ties away from
+// zero, no sign on a value that rounds to zero, and the platform's own text past 1e18.
+TEST_F(Codec, WrittenRealsMatchThePlatformFixedForm) {
+    SetUpperCaseKeysMode(true);
+    const double Values[] = {0,
+                             -0.0,
+                             45,
+                             -0.5,
+                             1.0 / 3,
+                             0.0625,
+                             -0.0625,
+                             2.5e-7,
+                             -2.5e-7,
+                             0.0005,
+                             -0.0004,
+                             1234.5678,
+                             1e17 + 0.5,
+                             -999999999.9995,
+                             1e18,
+                             -3e19,
+                             std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    for (const double V : Values) {
+        std::string Text;
+        AddFloatParameter(Text, "A", V);
+        AddPreciseFloatParameter(Text, "B", V);
+        EXPECT_EQ(Text, "|A=" + platform::FloatToStrF(V, 3) + "|B=" + platform::FloatToStrF(V, 6)) << V;
+    }
 }
 
 TEST_F(Codec, CoordinatesRead) {
@@ -419,9 +451,19 @@ TEST_F(Codec, WritersRefuseBadIndexesAndKeys) {
 }
 
 TEST_F(Codec, UpperCaseNamesOnly) {
-    std::string Text = "first=a|Second=MiXed=x|  third = v|";
-    UpperCaseParameterNames(Text);
-    EXPECT_EQ(Text, "FIRST=a|SECOND=MiXed=x|  THIRD = v|");
+    const std::pair<const char*, const char*> Cases[] = {
+        {"first=a|Second=MiXed=x|  third = v|", "FIRST=a|SECOND=MiXed=x|  THIRD = v|"},
+        {"no|pair=x|tail", "NO|PAIR=x|TAIL"},
+        {"=lead|k=v", "=lead|K=v"},
+        {"", ""},
+        {"||a=b", "||A=b"},
+        {"x=|y=z=w|", "X=|Y=z=w|"},
+    };
+    for (const auto& [In, Out] : Cases) {
+        std::string Text = In;
+        UpperCaseParameterNames(Text);
+        EXPECT_EQ(Text, Out) << In;
+    }
 }
 
 }  // namespace

@@ -182,5 +182,26 @@ TEST(FastParameterList, SortedLookupKeepsFirstAndTrims) {
     EXPECT_EQ(V, "4");
 }
 
+// A long text grows the table; a later short one sees none of its names. Names fold as the
+// platform's text compare folds them, the 1252 letters too.
+TEST(FastParameterList, LongTextsAndFoldedNames) {
+    TFastParameterList L;
+    std::string Long;
+    for (int I = 0; I < 500; ++I) Long += "|K" + std::to_string(I) + "=" + std::to_string(I * 7);
+    L.SetState(Long + "|k250=dup|\xE9T\xC9=accent");
+    EXPECT_EQ(L.Count(), 501u);
+    std::string V;
+    for (int I = 0; I < 500; I += 37) {
+        EXPECT_TRUE(L.GetState_ParameterAsString("k" + std::to_string(I), V)) << I;
+        EXPECT_EQ(V, std::to_string(I * 7)) << I;
+    }
+    EXPECT_TRUE(L.GetState_ParameterAsString("\xC9t\xE9", V));
+    EXPECT_EQ(V, "accent");
+    L.SetState("|A=1");
+    EXPECT_EQ(L.Count(), 1u);
+    EXPECT_FALSE(L.GetState_ParameterAsString("K3", V));
+    EXPECT_TRUE(L.GetState_ParameterAsString("a", V));
+}
+
 }  // namespace
 }  // namespace trazelle
