@@ -43,6 +43,7 @@
 #include "services/formats/BoardFileServices.h"
 #include "services/formats/FormatCommandServices.h"
 #include "services/panels/FindSimilarServices.h"
+#include "services/query/QueryEditorServices.h"
 #include "services/rules/DesignRuleCheckCommandServices.h"
 #include "services/setup/SetupCommandServices.h"
 #include "services/tools/BoardToolCommandServices.h"
@@ -182,6 +183,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(EditingServices, "editing", Waiting),
         SEAM(EditingCommandServices, "editing", Waiting),
         SEAM(FindSimilarServices, "panels", Waiting),
+        SEAM(QueryEditorServices, "query (builder, history drop-down, memo hints)", Waiting),
         SEAM(BoardToolCommandServices, "tools", Waiting),
         SEAM(ECOServices, "tools", Waiting),
         SEAM(SetupCommandServices, "setup", Waiting),
