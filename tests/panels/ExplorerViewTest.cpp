@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// The grid's selection timer starts the platform's Qt event loop, whose font set-up keeps a few
+// allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace trazelle {
 namespace {
 
