@@ -11,6 +11,7 @@
 #include "platform/gui/CodeMemo.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
+#include "panels/PanelControls.h"
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
 #include "services/query/QueryEditorServices.h"
@@ -18,6 +19,8 @@
 #include "services/server/StatusBarServices.h"
 
 namespace trazelle {
+
+using panel_controls::MakeButton;
 
 namespace {
 
@@ -28,16 +31,6 @@ platform::TCheckBox* MakeOption(platform::TWinControl* Parent, const char* Name,
     Box->SetChecked(Ticked);
     Box->SetParent(Parent);
     return Box;
-}
-
-platform::TButton* MakeButton(platform::TWinControl* Parent, const char* Name, const char* Caption,
-                              std::function<void()> Action) {
-    auto* B = new platform::TButton(Parent);
-    B->SetName(Name);
-    B->SetCaption(Caption);
-    B->SetParent(Parent);
-    B->OnClick = [Action = std::move(Action)](platform::TObject*) { Action(); };
-    return B;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "model/groups/Groupobj.h"
 #include "model/robots/Events.h"
 #include "panels/ColumnsEditor.h"
+#include "panels/PanelControls.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/Menus.h"
@@ -127,6 +128,8 @@ void TAttributeColumnSet::CopyTo(TAttributeColumnSet& Target) const {
 
 // ---- the frame ---------------------------------------------------------------------------------
 
+using panel_controls::AddMenuItem;
+
 namespace {
 
 void Send(void* Subject, TPCBEventCode Code, void* Data = nullptr) { DispatchPCBEvent(Subject, nullptr, Code, Data); }
@@ -151,16 +154,6 @@ bool IsDialogAttribute(Integer Id) { return ExploreAttributeEditor(Id) == Explor
 
 TPrimitive* NodeObject(const platform::TTreeListNode* Node) {
     return Node ? static_cast<TPrimitive*>(Node->Data) : nullptr;
-}
-
-platform::TMenuItem* AddItem(platform::TMenuItem* Parent, platform::TComponent* Owner, const char* Name,
-                             const char* Caption, std::function<void()> Action = {}) {
-    auto* Item = new platform::TMenuItem(Owner);
-    Item->SetName(Name);
-    Item->Caption = Caption;
-    if (Action) Item->OnClick = [Action = std::move(Action)](platform::TObject*) { Action(); };
-    Parent->Add(Item);
-    return Item;
 }
 
 }  // namespace
@@ -224,32 +217,33 @@ TExplorerViewFrame::TExplorerViewFrame(platform::TComponent* AOwner, TBoard* ABo
     FPopup->SetName("PopupMenu_Grid");
     FPopup->OnPopup = [this](platform::TObject*) { PopupMenu_GridPopup(); };
     platform::TMenuItem* Root = FPopup->Items();
-    AddItem(Root, this, "MenuItem_Edit", "Edit...", [this] { MenuItem_EditClick(); });
-    AddItem(Root, this, "MenuItem_EditSelected", "Edit Selected...", [this] { MenuItem_EditSelectedClick(); });
-    AddItem(Root, this, "MenuItem_Separator2", "-");
-    AddItem(Root, this, "MenuItem_ZoomSelected", "Zoom Selected", [this] { MenuItem_ZoomSelectedClick(); });
-    AddItem(Root, this, "MenuItem_FilterSelected", "Apply Filter", [this] { MenuItem_FilterSelectedClick(); });
-    AddItem(Root, this, "MenuItem_ClearFilter", "Clear Filter");
-    AddItem(Root, this, "MenuItem_RemoveNonSelected", "Remove Non-Selected",
-            [this] { MenuItem_FilterSelectedClick(); });
-    AddItem(Root, this, "MenuItem_Seperator1", "-");
-    AddItem(Root, this, "MenuItem_Report1", "Report...", [this] { MenuItem_ReportClick(); });
-    AddItem(Root, this, "MenuItem_ReportSelected1", "Report Selected...", [this] { MenuItem_ReportSelectedClick(); });
-    AddItem(Root, this, "MenuItem_Separator3", "-");
+    AddMenuItem(Root, this, "MenuItem_Edit", "Edit...", [this] { MenuItem_EditClick(); });
+    AddMenuItem(Root, this, "MenuItem_EditSelected", "Edit Selected...", [this] { MenuItem_EditSelectedClick(); });
+    AddMenuItem(Root, this, "MenuItem_Separator2", "-");
+    AddMenuItem(Root, this, "MenuItem_ZoomSelected", "Zoom Selected", [this] { MenuItem_ZoomSelectedClick(); });
+    AddMenuItem(Root, this, "MenuItem_FilterSelected", "Apply Filter", [this] { MenuItem_FilterSelectedClick(); });
+    AddMenuItem(Root, this, "MenuItem_ClearFilter", "Clear Filter");
+    AddMenuItem(Root, this, "MenuItem_RemoveNonSelected", "Remove Non-Selected",
+                [this] { MenuItem_FilterSelectedClick(); });
+    AddMenuItem(Root, this, "MenuItem_Seperator1", "-");
+    AddMenuItem(Root, this, "MenuItem_Report1", "Report...", [this] { MenuItem_ReportClick(); });
+    AddMenuItem(Root, this, "MenuItem_ReportSelected1", "Report Selected...",
+                [this] { MenuItem_ReportSelectedClick(); });
+    AddMenuItem(Root, this, "MenuItem_Separator3", "-");
     for (auto [Name, Caption] : {std::pair{"MenuItem_ShowCompPrims", "Show Component Children"},
                                  std::pair{"MenuItem_ShowNetPrims", "Show Net Children"},
                                  std::pair{"MenuItem_ShowPolyPrims", "Show Polygon Children"}}) {
-        platform::TMenuItem* Item = AddItem(Root, this, Name, Caption);
+        platform::TMenuItem* Item = AddMenuItem(Root, this, Name, Caption);
         Item->OnClick = [this, Item](platform::TObject*) { MenuItem_ShowPrimsClick(Item); };
     }
-    AddItem(Root, this, "MenuItem_Separator4", "-");
-    platform::TMenuItem* Advanced = AddItem(Root, this, "MenuItem_Advanced", "Advanced");
-    AddItem(Advanced, this, "MenuItem_SwitchToOwnerComponents", "Switch to Owner Components",
-            [this] { MenuItem_SwitchToOwnerComponentsClick(); });
-    AddItem(Advanced, this, "MenuItem_SwitchToOwnerNets", "Switch to Owner Nets",
-            [this] { MenuItem_SwitchToOwnerNetsClick(); });
-    AddItem(Advanced, this, "MenuItem_SwitchToOwnerPolygons", "Switch To Owner Polygons",
-            [this] { MenuItem_SwitchToOwnerPolygonsClick(); });
+    AddMenuItem(Root, this, "MenuItem_Separator4", "-");
+    platform::TMenuItem* Advanced = AddMenuItem(Root, this, "MenuItem_Advanced", "Advanced");
+    AddMenuItem(Advanced, this, "MenuItem_SwitchToOwnerComponents", "Switch to Owner Components",
+                [this] { MenuItem_SwitchToOwnerComponentsClick(); });
+    AddMenuItem(Advanced, this, "MenuItem_SwitchToOwnerNets", "Switch to Owner Nets",
+                [this] { MenuItem_SwitchToOwnerNetsClick(); });
+    AddMenuItem(Advanced, this, "MenuItem_SwitchToOwnerPolygons", "Switch To Owner Polygons",
+                [this] { MenuItem_SwitchToOwnerPolygonsClick(); });
     FGrid->SetPopupMenu(FPopup);
     AttachEvents();
 }
