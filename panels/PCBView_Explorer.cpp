@@ -442,8 +442,8 @@ void TExplorerViewFrame::ApplyPendingChanges() {
     if (!FPendingRemoved.empty()) {
         // A removed object may already be freed: it is only compared, never read.
         const std::unordered_set<const TPrimitive*> Removed(FPendingRemoved.begin(), FPendingRemoved.end());
-        for (Integer R = FGrid->Count() - 1; R >= 0; --R)
-            if (Removed.count(RowObject(R))) FGrid->DeleteNode(FGrid->Items(R));
+        FGrid->DeleteTopLevelNodesIf(
+            [&](const platform::TTreeListNode* Node) { return Removed.count(NodeObject(Node)) > 0; });
     }
     if (!FPendingModified.empty()) {
         const bool All = FPendingModified.size() > 100;

@@ -234,6 +234,29 @@ void TTreeList::DeleteNode(TTreeListNode* Node) {
     Changed();
 }
 
+Integer TTreeList::DeleteTopLevelNodesIf(const std::function<bool(const TTreeListNode* Node)>& Doomed) {
+    std::vector<char> Goes(FRoot.FChildren.size(), 0);
+    Integer Count = 0;
+    bool WasSelected = false;
+    for (std::size_t I = 0; I < FRoot.FChildren.size(); ++I) {
+        TTreeListNode* Node = FRoot.FChildren[I].get();
+        if (!Doomed(Node)) continue;
+        Goes[I] = 1;
+        ++Count;
+        WasSelected = WasSelected || Node->FSelected;
+        NodeRemoved(Node);
+    }
+    if (Count == 0) return 0;
+    std::size_t Kept = 0;
+    for (std::size_t I = 0; I < FRoot.FChildren.size(); ++I)
+        if (!Goes[I]) FRoot.FChildren[Kept++] = std::move(FRoot.FChildren[I]);
+    FRoot.FChildren.resize(Kept);
+    SetTopIndex(FTopIndex);
+    if (WasSelected) SelectionChanged();
+    Changed();
+    return Count;
+}
+
 // ---- selection ----------------------------------------------------------------------------
 
 void TTreeList::SelectionChanged() {
