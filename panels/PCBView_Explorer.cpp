@@ -1,6 +1,7 @@
 #include "panels/PCBView_Explorer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
@@ -18,6 +19,7 @@
 #include "services/panels/ExpressionFilterInterface.h"
 #include "services/panels/PanelHostServices.h"
 #include "services/server/ViewManagerServices.h"
+#include "services/server/ViewServices.h"
 #include "services/tools/TreeListReportServices.h"
 
 namespace trazelle {
@@ -263,6 +265,9 @@ void TExplorerViewFrame::AttachEvents() {
     };
     FGrid->OnSelectionChanged = [this](platform::TObject*) { RestartSelectionTimer(); };
     FGrid->OnDblClick = [this](platform::TObject*) { MainGridDblClick(); };
+    FGrid->OnCustomDrawCell = [this](platform::TTreeList*, platform::TTreeListCellDraw& Cell) {
+        MainGridCustomDrawCell(Cell);
+    };
     FGrid->OnKeyDown = [this](platform::TObject*, std::uint16_t& Key, platform::TShiftState Shift) {
         MainGridKeyDown(Key, Shift);
     };
@@ -277,6 +282,7 @@ void TExplorerViewFrame::DetachEvents() {
     FGrid->OnChangeNode = nullptr;
     FGrid->OnSelectionChanged = nullptr;
     FGrid->OnDblClick = nullptr;
+    FGrid->OnCustomDrawCell = nullptr;
     FGrid->OnKeyDown = nullptr;
     FGrid->OnKeyPress = nullptr;
     FGrid->OnMouseDown = nullptr;
@@ -390,8 +396,20 @@ void TExplorerViewFrame::Rebuild() {
     else
         FGrid->SetTopIndex(0);
     AttachEvents();
+    FitColumnWidths();
     UpdateStatusText();
     FGrid->EndUpdate();
+}
+
+void TExplorerViewFrame::FitColumnWidths() {
+    FGrid->ApplyBestFitAll();
+    MainGridChangedColumnsWidth();
+}
+
+void TExplorerViewFrame::MainGridChangedColumnsWidth() {
+    for (Integer I = 0; I < FGrid->ColumnCount() && I < FColumnSet.VisibleCount(); ++I)
+        FColumnSet.VisibleColumn(I)->Width = FGrid->Columns(I)->Width;
+    if (EditorShowing()) PlaceEditor();
 }
 
 void TExplorerViewFrame::UpdateStatusText() {
@@ -488,6 +506,8 @@ void TExplorerViewFrame::SelectionCache_TimerTimer() {
     std::vector<TPrimitive*> Chosen;
     for (platform::TTreeListNode* Node : FGrid->SelectedNodes())
         if (TPrimitive* P = NodeObject(Node)) Chosen.push_back(P);
+    if (std::abs(FBoard->Selection->Count() - static_cast<Integer>(Chosen.size())) > 500)
+        ViewServices().RefreshSelectionDisplay(*FBoard);
     FBoard->Selection->SetList(Chosen);
     ViewManagerServices().UpdateViews(*FBoard);
     UpdateStatusText();
@@ -500,6 +520,23 @@ void TExplorerViewFrame::NotifyModalEditBegin() {
 }
 
 void TExplorerViewFrame::NotifyModalEditEnd() { PanelHostServices().EndModalEdit(); }
+
+void TExplorerViewFrame::MainGridCustomDrawCell(platform::TTreeListCellDraw& Cell) const {
+    if (Cell.Selected || Cell.Focused) {
+        const bool FocusedColumn = Cell.Column == FGrid->FocusedColumn();
+        Cell.Color = FocusedColumn ? FGrid->Color() : platform::clHighlight;
+        Cell.Font.SetColor(FocusedColumn ? FGrid->Font().Color() : platform::clHighlightText);
+        return;
+    }
+    const std::vector<Integer> Sorted = FGrid->SortColumns();
+    if (std::find(Sorted.begin(), Sorted.end(), Cell.Column) == Sorted.end()) return;
+    // The sorted column on the grid's colour darkened by 10 in each channel.
+    const platform::COLORREF Rgb = platform::ColorToRGB(FGrid->Color());
+    auto Channel = [Rgb](int Shift) {
+        return platform::COLORREF(std::max(0, int((Rgb >> Shift) & 0xFF) - 10)) << Shift;
+    };
+    Cell.Color = platform::TColor(Channel(0) | Channel(8) | Channel(16));
+}
 
 // ---- edits
 
@@ -818,6 +855,7 @@ void TExplorerViewFrame::RebuildFromMarks() {
         FGrid->SetTopIndex(0);
     ShowListedObjects(Listed, true);
     AttachEvents();
+    FitColumnWidths();
     UpdateStatusText();
 }
 

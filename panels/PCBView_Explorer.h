@@ -43,6 +43,7 @@ class TPopupMenu;
 class TTimer;
 class TTreeList;
 class TTreeListNode;
+struct TTreeListCellDraw;
 }  // namespace platform
 
 namespace trazelle {
@@ -169,9 +170,13 @@ public:
     void SelectionCache_TimerTimer();
     void MainGridKeyDown(std::uint16_t& Key, platform::TShiftState Shift);
     void MainGridKeyPress(char Key);
+    // Stores the grid's column widths, in order, in the visible columns and moves an open editor.
+    void MainGridChangedColumnsWidth();
+    void MainGridCustomDrawCell(platform::TTreeListCellDraw& Cell) const;
 
 private:
     void CreateGridColumns();
+    void FitColumnWidths();
     void FillAllCells();
     void FillRow(platform::TTreeListNode* Node);
     platform::TTreeListNode* AppendRow(TPrimitive* Object);

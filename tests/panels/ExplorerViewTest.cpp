@@ -9,6 +9,7 @@
 #include "platform/gui/StdCtrlsCom.h"
 #include "platform/gui/TreeList.h"
 #include "services/server/ViewManagerServices.h"
+#include "services/server/ViewServices.h"
 #include "tests/panels/ExploreTestBoard.h"
 
 #include <algorithm>
@@ -266,6 +267,50 @@ TEST_F(ExplorerViewTest, GridSelectionReachesTheBoardAfterTheTimer) {
     EXPECT_FALSE(Frame->SelectionCache_Timer().Enabled());
     EXPECT_EQ(Board->Selection->Count(), 2);
     EXPECT_TRUE(Tracks[1]->GetSelected() && Tracks[2]->GetSelected());
+}
+
+// A selection that changes by more than 500 objects refreshes the views' selection display
+// first, once.
+TEST_F(ExplorerViewTest, ALargeSelectionChangeRefreshesTheSelectionDisplayOnce) {
+    struct : TViewServices {
+        int Refreshes = 0;
+        void RefreshSelectionDisplay(TBoard&) override { ++Refreshes; }
+    } ViewFake;
+    InstallViewServices(&ViewFake);
+    for (int I = 0; I < 600; ++I) Track(I * test::Mil, 100 * test::Mil, I * test::Mil + 10, 100 * test::Mil);
+    Frame->Rebuild();
+    Grid().SelectAll();
+    Frame->SelectionCache_Timer().Timer();
+    EXPECT_EQ(ViewFake.Refreshes, 1);
+    EXPECT_EQ(Board->Selection->Count(), Grid().Count());
+    SelectRows({Tracks[0]});
+    Frame->SelectionCache_Timer().Timer();
+    EXPECT_EQ(ViewFake.Refreshes, 2);
+    SelectRows({Tracks[0], Tracks[1]});
+    Frame->SelectionCache_Timer().Timer();
+    EXPECT_EQ(ViewFake.Refreshes, 2);
+    ResetViewServices();
+}
+
+TEST_F(ExplorerViewTest, SortedColumnCellsAreDarkerAndTheFocusedCellStandsOut) {
+    Frame->Rebuild();
+    Grid().SetColor(platform::clWhite);
+    Grid().SortByColumn(1, false);
+    platform::TTreeListCellDraw Cell;
+    Cell.Column = 1;
+    Frame->MainGridCustomDrawCell(Cell);
+    EXPECT_EQ(platform::ColorToRGB(Cell.Color), platform::COLORREF(0xF5F5F5));
+    Cell.Column = 2, Cell.Color = platform::clWindow;
+    Frame->MainGridCustomDrawCell(Cell);
+    EXPECT_EQ(Cell.Color, platform::clWindow);  // not sorted: left alone
+    Grid().SetFocusedColumn(2);
+    Cell.Selected = true;
+    Frame->MainGridCustomDrawCell(Cell);
+    EXPECT_EQ(Cell.Color, platform::clWhite);
+    Cell.Column = 1;
+    Frame->MainGridCustomDrawCell(Cell);
+    EXPECT_EQ(Cell.Color, platform::clHighlight);
+    EXPECT_EQ(Cell.Font.Color(), platform::clHighlightText);
 }
 
 TEST_F(ExplorerViewTest, KeepingSubsetsOfRows) {
