@@ -210,14 +210,20 @@ std::array<std::pair<const char*, platform::TCheckBox*>, 5> TExpressionFrame::Op
              {"WholeLibrary", FWholeLibrary}}};
 }
 
+// A registry that cannot be read or written keeps the options as they are: the panel works on
+// with its designed states, and the frame's end never throws.
 void TExpressionFrame::LoadOptions() {
-    platform::TRegIniFile Ini(RegistryKey);
-    for (auto [Name, Box] : OptionValues()) Box->SetChecked(Ini.ReadBool(RegistrySection, Name, Box->Checked()));
+    try {
+        platform::TRegIniFile Ini(RegistryKey);
+        for (auto [Name, Box] : OptionValues()) Box->SetChecked(Ini.ReadBool(RegistrySection, Name, Box->Checked()));
+    } catch (const std::exception&) {}
 }
 
 void TExpressionFrame::SaveOptions() {
-    platform::TRegIniFile Ini(RegistryKey);
-    for (auto [Name, Box] : OptionValues()) Ini.WriteBool(RegistrySection, Name, Box->Checked());
+    try {
+        platform::TRegIniFile Ini(RegistryKey);
+        for (auto [Name, Box] : OptionValues()) Ini.WriteBool(RegistrySection, Name, Box->Checked());
+    } catch (const std::exception&) {}
 }
 
 }  // namespace trazelle

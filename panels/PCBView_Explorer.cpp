@@ -402,6 +402,9 @@ void TExplorerViewFrame::Rebuild() {
 }
 
 void TExplorerViewFrame::FitColumnWidths() {
+    // Measuring needs the screen's fonts: a list that is not on a screen (headless, or a hidden
+    // panel) keeps the widths its columns have.
+    if (!FGrid->Showing()) return;
     FGrid->ApplyBestFitAll();
     MainGridChangedColumnsWidth();
 }

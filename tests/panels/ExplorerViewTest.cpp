@@ -3,6 +3,7 @@
 #include "model/board/Selection.h"
 #include "model/robots/UndoRedo.h"
 #include "model/robots/UndoRobot.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
@@ -311,6 +312,31 @@ TEST_F(ExplorerViewTest, SortedColumnCellsAreDarkerAndTheFocusedCellStandsOut) {
     Frame->MainGridCustomDrawCell(Cell);
     EXPECT_EQ(Cell.Color, platform::clHighlight);
     EXPECT_EQ(Cell.Font.Color(), platform::clHighlightText);
+}
+
+// Keys typed quickly search one text in the sorted column; after a pause of more than a second
+// a new text starts.
+TEST_F(ExplorerViewTest, TypingSearchesTheSortedColumn) {
+    platform::ScopedFakeClock Clock(5000);
+    Frame->Rebuild();
+    Grid().SortByColumn(0, false);  // "Object Kind"
+    const std::string Net = test::ExploreBoardTest::TextOf(*N, ea::ObjectKind);
+    const std::string Track = test::ExploreBoardTest::TextOf(*Tracks[0], ea::ObjectKind);
+    ASSERT_NE(Net.substr(0, 1), Track.substr(0, 1));
+    Frame->MainGridKeyPress(Net[0]);
+    Clock.Advance(300);
+    Frame->MainGridKeyPress(Net[1]);
+    EXPECT_EQ(Grid().FocusedNode()->Data, N);
+    Clock.Advance(1001);
+    Frame->MainGridKeyPress(Track[0]);
+    EXPECT_NE(Grid().FocusedNode()->Data, N);
+    // Ctrl+A selects every row and its character is not searched.
+    std::uint16_t A = 'A';
+    Frame->MainGridKeyDown(A, platform::ssCtrl);
+    EXPECT_EQ(Grid().SelectedCount(), Grid().Count());
+    TPrimitive* Before = static_cast<TPrimitive*>(Grid().FocusedNode()->Data);
+    Frame->MainGridKeyPress(Net[0]);
+    EXPECT_EQ(Grid().FocusedNode()->Data, Before);
 }
 
 TEST_F(ExplorerViewTest, KeepingSubsetsOfRows) {
