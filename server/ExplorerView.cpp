@@ -4,6 +4,8 @@
 #include "panels/PCBView_Explorer.h"
 #include "platform/gui/StdCtrls.h"
 #include "server/PCBViewNotifications.h"
+#include "server/RT_ClientServerInterface.h"
+#include "services/panels/PanelHostServices.h"
 
 namespace trazelle {
 
@@ -19,6 +21,27 @@ platform::TPanel* MakeHolder(platform::TComponent* Owner, platform::TWinControl*
     P->SetAlign(Align);
     return P;
 }
+
+// The host's user-interface manager, when the host has one.
+ComPtr<IGUIManager> HostGUIManager() {
+    const ComPtr<IClient> Client = GetClientInterface();
+    return Client ? Client->GetGUIManager() : ComPtr<IGUIManager>();
+}
+
+class TPanelHostBinding final : public TPanelHostServices {
+public:
+    void BeginModalEdit(const platform::TRect& ScreenRect) override {
+        if (const ComPtr<IGUIManager> Manager = HostGUIManager()) {
+            Manager->ModalEditBegin(ScreenRect);
+            Manager->ModalEditLock();
+        }
+    }
+    void EndModalEdit() override {
+        if (const ComPtr<IGUIManager> Manager = HostGUIManager()) Manager->ModalEditEnd();
+    }
+};
+
+TPanelHostBinding PanelHostBinding;
 
 TPCBView_ExplorerForm* CreateExplorerForm(TBoard* Board) {
     return platform::TComponent::Create<TPCBView_ExplorerForm>(nullptr, Board);
@@ -94,5 +117,8 @@ void TPCBExplorerServerView::ReceiveNotification(INotification* Notification) {
         }
     }
 }
+
+void InstallPanelHostBinding() { InstallPanelHostServices(&PanelHostBinding); }
+void ResetPanelHostBinding() { ResetPanelHostServices(); }
 
 }  // namespace trazelle

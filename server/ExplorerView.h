@@ -70,4 +70,9 @@ private:
     TPCBView_ExplorerForm* FExplorerForm;  // owned by the view's form slot
 };
 
+// The panels' notices of modal edits reach the host's user-interface manager (installed at
+// module start-up, reset at its end).
+void InstallPanelHostBinding();
+void ResetPanelHostBinding();
+
 }  // namespace trazelle

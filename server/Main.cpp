@@ -42,6 +42,7 @@
 #include "platform/core/Text.h"
 #include "server/AlphaSorter.h"
 #include "server/EDAClientMessageBox.h"
+#include "server/ExplorerView.h"
 #include "server/HostFileUnit.h"
 #include "server/IniUtil.h"
 #include "server/ModuleSeams.h"
@@ -235,6 +236,7 @@ void InitModuleUnits() {
     InstallRuleFrames();
     // The side panels: the list adapters' attribute texts, find similar objects, the panel views.
     InstallPanelsUnit();
+    InstallPanelHostBinding();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
     // units, which clears it.
     RuleScopes();
@@ -289,6 +291,7 @@ void FinalizeModuleUnits() {
     FreeDrawerTable();
     StopModuleRobots();
     ResetPanelsUnit();
+    ResetPanelHostBinding();
     RemoveRuleFrames();
     ResetDRCCommand();
     ResetRuleChecks();

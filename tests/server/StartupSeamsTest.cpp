@@ -186,7 +186,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(EditingCommandServices, "editing", Waiting),
         SEAM(FindSimilarServices, "panels", Waiting),
         SEAM(QueryEditorServices, "query (builder, history drop-down, memo hints)", Waiting),
-        SEAM(PanelHostServices, "server (the host user-interface manager)", Waiting),
+        SEAM(PanelHostServices, "server (the host user-interface manager)", Installed),
         SEAM(TreeListReportServices, "tools (the report generator; until then a plain text file)", Waiting),
         SEAM(BoardToolCommandServices, "tools", Waiting),
         SEAM(ECOServices, "tools", Waiting),
