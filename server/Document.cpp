@@ -2,6 +2,7 @@
 
 #include "render/GraphicalView.h"
 #include "server/PCBViewNotifications.h"
+#include "server/ExplorerView.h"
 
 #include <limits>
 #include <map>
@@ -206,6 +207,7 @@ ObjectSet ObjectSetOfKeyword(std::string_view Keyword) {
 void TDocument::CreateViews() {
     const ComPtr<IServerDocumentView> Editor(new TPCBEditorView(this, Board.get()));
     AddView(Editor.Get());
+    AddView(ComPtr<IServerDocumentView>(new TPCBExplorerServerView(this, Board.get())).Get());
 }
 
 namespace {
@@ -244,6 +246,12 @@ void TPCBEditorView::ReceiveNotification(INotification* Notification) {
 IPCBGraphicalViewInterface* TDocument::GetGraphicalView() {
     for (const ComPtr<IServerDocumentView>& View : FViews)
         if (auto* Editor = dynamic_cast<TPCBEditorView*>(View.Get()); Editor && Editor->Frame()) return Editor->Frame();
+    return nullptr;
+}
+
+platform::IUnknown* TDocument::GetExplorerView() {
+    for (const ComPtr<IServerDocumentView>& View : FViews)
+        if (auto* List = dynamic_cast<TPCBExplorerServerView*>(View.Get())) return List->ExpressionFilter();
     return nullptr;
 }
 

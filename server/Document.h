@@ -198,6 +198,8 @@ public:
     TUndoRedo* GetUndoRedo() override { return UndoRedo.get(); }
     // The frame of the main view "PCBEditor"; nil before the views exist.
     IPCBGraphicalViewInterface* GetGraphicalView() override;
+    // The expression frame of the list panel view "PCBExpressionFilter"; nil without it.
+    platform::IUnknown* GetExplorerView() override;
     TPCBComponentLibrary* GetComponentLibrary() override { return nullptr; }
     TLibraryPanel* GetLibraryPanel() override { return nullptr; }
     ComPtr<IPCBNavigatorView> GetNavigatorView() override;

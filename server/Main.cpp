@@ -43,6 +43,7 @@
 #include "platform/core/Text.h"
 #include "server/AlphaSorter.h"
 #include "server/EDAClientMessageBox.h"
+#include "server/ExplorerView.h"
 #include "server/HostFileUnit.h"
 #include "server/IniUtil.h"
 #include "server/IntegratedLibrary.h"
@@ -244,6 +245,7 @@ void InitModuleUnits() {
     CreateRouterRules(platform::ModuleFolder(reinterpret_cast<const void*>(&InitModuleUnits)));
     // The side panels: the list adapters' attribute texts, find similar objects, the panel views.
     InstallPanelsUnit();
+    InstallPanelHostBinding();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
     // units, which clears it.
     RuleScopes();
@@ -298,6 +300,7 @@ void FinalizeModuleUnits() {
     FreeDrawerTable();
     StopModuleRobots();
     ResetPanelsUnit();
+    ResetPanelHostBinding();
     RemoveRuleFrames();
     FreeRouterRules();
     ResetRuleFileDialogs();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/core/Text.h"
 #include "platform/gui/Clipboard.h"
@@ -135,10 +136,19 @@ void TTreeList::ApplyBestFit(Integer Column) {
     TTreeListColumn* C = Columns(Column);
     const TTextMeasurer M(Font());
     Integer W = M.Width(C->Caption) + 8;
+    // Whether any row has children is asked once, and each distinct text measured once: a
+    // large flat list repeats most of its texts.
+    const bool Hierarchy =
+        std::any_of(FRoot.FChildren.begin(), FRoot.FChildren.end(), [](const auto& N) { return N->HasChildren(); });
+    std::unordered_map<std::string, Integer> Measured;
     for (TTreeListNode* N : VisibleNodes()) {
         Integer Extra = 8;
-        if (Column == 0) Extra += NodeIndent(N) + (Images && N->ImageIndex >= 0 ? Images->Width + 2 : 0);
-        W = std::max(W, M.Width(N->Values(Column)) + Extra);
+        if (Column == 0)
+            Extra +=
+                (N->Level() + (Hierarchy ? 1 : 0)) * Indent + (Images && N->ImageIndex >= 0 ? Images->Width + 2 : 0);
+        auto [It, Fresh] = Measured.try_emplace(N->Values(Column), 0);
+        if (Fresh) It->second = M.Width(It->first);
+        W = std::max(W, It->second + Extra);
     }
     C->Width = std::max(W, C->MinWidth);
     Changed();
@@ -232,6 +242,29 @@ void TTreeList::DeleteNode(TTreeListNode* Node) {
     SetTopIndex(FTopIndex);
     if (WasSelected) SelectionChanged();
     Changed();
+}
+
+Integer TTreeList::DeleteTopLevelNodesIf(const std::function<bool(const TTreeListNode* Node)>& Doomed) {
+    std::vector<char> Goes(FRoot.FChildren.size(), 0);
+    Integer Count = 0;
+    bool WasSelected = false;
+    for (std::size_t I = 0; I < FRoot.FChildren.size(); ++I) {
+        TTreeListNode* Node = FRoot.FChildren[I].get();
+        if (!Doomed(Node)) continue;
+        Goes[I] = 1;
+        ++Count;
+        WasSelected = WasSelected || Node->FSelected;
+        NodeRemoved(Node);
+    }
+    if (Count == 0) return 0;
+    std::size_t Kept = 0;
+    for (std::size_t I = 0; I < FRoot.FChildren.size(); ++I)
+        if (!Goes[I]) FRoot.FChildren[Kept++] = std::move(FRoot.FChildren[I]);
+    FRoot.FChildren.resize(Kept);
+    SetTopIndex(FTopIndex);
+    if (WasSelected) SelectionChanged();
+    Changed();
+    return Count;
 }
 
 // ---- selection ----------------------------------------------------------------------------

@@ -162,6 +162,9 @@ public:
     std::vector<TTreeListNode*> VisibleNodes() const;
     Integer AbsoluteCount() const;
     void DeleteNode(TTreeListNode* Node);
+    // Deletes every top-level row for which Doomed answers true, in one pass (Doomed is asked
+    // once per row); answers how many went.
+    Integer DeleteTopLevelNodesIf(const std::function<bool(const TTreeListNode* Node)>& Doomed);
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate();
     bool Updating() const { return FUpdateCount > 0; }

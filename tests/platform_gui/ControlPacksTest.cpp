@@ -132,6 +132,24 @@ TEST(TreeList, FlatGridRowsColumnsSelectionAndGeometry) {
     EXPECT_EQ(Focus.back(), "-");
 }
 
+// Many rows go in one pass: the focused and selected ones among them leave focus and selection.
+TEST(TreeList, DeletesTheRowsAPredicateNames) {
+    TTreeFixture F;
+    TTreeList& T = *F.T;
+    T.MultiSelect = true;
+    T.SetFocusedNode(T.Items(3));
+    T.Items(1)->SetSelected(true);
+    T.Items(2)->SetSelected(true);
+    int SelectionChanges = 0;
+    T.OnSelectionChanged = [&](TObject*) { ++SelectionChanges; };
+    EXPECT_EQ(T.DeleteTopLevelNodesIf([](const TTreeListNode* N) { return N->Values(0) != "C1"; }), 3);
+    EXPECT_EQ(Column(T, 0), std::vector<std::string>{"C1"});
+    EXPECT_EQ(T.FocusedNode(), nullptr);
+    EXPECT_EQ(T.SelectedCount(), 1);
+    EXPECT_EQ(SelectionChanges, 1);
+    EXPECT_EQ(T.DeleteTopLevelNodesIf([](const TTreeListNode*) { return false; }), 0);
+}
+
 TEST(TreeList, SortsByClickedHeadersAndFindsByPrefix) {
     TTreeFixture F;
     TTreeList& T = *F.T;

@@ -322,8 +322,9 @@ TEST_F(ServerModule, ADocumentsBoardHasAnEnabledViewManagerThatTheEndOfAProcessU
     TBoard* Board = Document.As<IPCBDocumentInterface>()->GetBoard();
     ASSERT_NE(GetViewManager(*Board), nullptr);
     EXPECT_TRUE(GetViewManager(*Board)->Enabled);
-    ASSERT_EQ(Document->GetViewCount(), 1);
+    ASSERT_EQ(Document->GetViewCount(), 2);
     EXPECT_EQ(Document->GetView(0)->GetViewName(), "PCBEditor");
+    EXPECT_EQ(Document->GetView(1)->GetViewName(), "PCBExpressionFilter");
     EXPECT_EQ(Document->GetView(0)->GetOwnerDocument().Get(), Document.Get());
 
     const ComPtr<TCodeView> Codes = platform::MakeInterfaced<TCodeView>(Document.Get());

@@ -43,6 +43,9 @@
 #include "services/formats/BoardFileServices.h"
 #include "services/formats/FormatCommandServices.h"
 #include "services/panels/FindSimilarServices.h"
+#include "services/query/QueryEditorServices.h"
+#include "services/panels/PanelHostServices.h"
+#include "services/tools/TreeListReportServices.h"
 #include "services/rules/DesignRuleCheckCommandServices.h"
 #include "services/setup/SetupCommandServices.h"
 #include "services/tools/BoardToolCommandServices.h"
@@ -187,6 +190,9 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(EditingServices, "editing", Waiting),
         SEAM(EditingCommandServices, "editing", Waiting),
         SEAM(FindSimilarServices, "panels", Waiting),
+        SEAM(QueryEditorServices, "query (builder, history drop-down, memo hints)", Waiting),
+        SEAM(PanelHostServices, "server (the host user-interface manager)", Installed),
+        SEAM(TreeListReportServices, "tools (the report generator; until then a plain text file)", Waiting),
         SEAM(BoardToolCommandServices, "tools", Waiting),
         SEAM(ECOServices, "tools", Waiting),
         SEAM(SetupCommandServices, "setup", Waiting),
