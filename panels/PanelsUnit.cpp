@@ -1,9 +1,32 @@
 #include "panels/PanelsUnit.h"
 
+#include "panels/ExplorePrimitive.h"
+#include "services/panels/ExploreAttributeServices.h"
+
 namespace trazelle {
 
-void InstallPanelsUnit() {}
+namespace {
 
-void ResetPanelsUnit() {}
+// The query fields read the list adapters' display texts.
+class TExploreAttributeTexts final : public TExploreAttributeServices {
+public:
+    void GetAttributeText(const TPrimitive& Object, int AttributeId, std::string& Text) override {
+        GetExploreAttributeText(Object, AttributeId, Text);
+    }
+};
+
+TExploreAttributeTexts AttributeTexts;
+
+}  // namespace
+
+void InstallPanelsUnit() {
+    FillExploreAdapterTable();
+    InstallExploreAttributeServices(&AttributeTexts);
+}
+
+void ResetPanelsUnit() {
+    ResetExploreAttributeServices();
+    FreeExploreAdapterTable();
+}
 
 }  // namespace trazelle

@@ -159,7 +159,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(DefaultPrimitiveServices, "formats", Installed),
         SEAM(FootprintLibraryServices, "formats", Installed),
         SEAM(ParameterRecordServices, "formats", Installed),
-        SEAM(ExploreAttributeServices, "panels", Waiting),
+        SEAM(ExploreAttributeServices, "panels", Installed),
         SEAM(PadDrawServices, "render", Installed),
         SEAM(ClassFrameServices, "rules", Waiting),
         SEAM(DominantRuleServices, "rules", Installed),
