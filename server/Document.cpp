@@ -21,6 +21,7 @@
 #include "platform/core/Paths.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "server/ViewManager.h"
+#include "server/InspectorView.h"
 #include "server/ProcessSupport.h"
 #include "query/RecentExpressions.h"
 
@@ -206,6 +207,7 @@ ObjectSet ObjectSetOfKeyword(std::string_view Keyword) {
 void TDocument::CreateViews() {
     const ComPtr<IServerDocumentView> Editor(new TPCBEditorView(this, Board.get()));
     AddView(Editor.Get());
+    AddView(ComPtr<IServerDocumentView>(new TPCBObjectInspectorServerView(this, Board.get())).Get());
 }
 
 namespace {

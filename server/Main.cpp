@@ -44,6 +44,7 @@
 #include "server/EDAClientMessageBox.h"
 #include "server/HostFileUnit.h"
 #include "server/IniUtil.h"
+#include "server/InspectorView.h"
 #include "server/ModuleSeams.h"
 #include "model/base/MessageBoxes.h"
 #include "services/server/ModuleServices.h"
@@ -235,6 +236,7 @@ void InitModuleUnits() {
     InstallRuleFrames();
     // The side panels: the list adapters' attribute texts, find similar objects, the panel views.
     InstallPanelsUnit();
+    InstallPanelDocumentUnit();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
     // units, which clears it.
     RuleScopes();
@@ -288,6 +290,7 @@ void FinalizeModuleUnits() {
     ResetRenderPadDrawServices();
     FreeDrawerTable();
     StopModuleRobots();
+    ResetPanelDocumentUnit();
     ResetPanelsUnit();
     RemoveRuleFrames();
     ResetDRCCommand();

@@ -43,6 +43,7 @@
 #include "services/formats/BoardFileServices.h"
 #include "services/formats/FormatCommandServices.h"
 #include "services/panels/FindSimilarServices.h"
+#include "services/server/PanelDocumentServices.h"
 #include "services/rules/DesignRuleCheckCommandServices.h"
 #include "services/setup/SetupCommandServices.h"
 #include "services/tools/BoardToolCommandServices.h"
@@ -133,6 +134,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(ProcessControl, "server", Installed),
         SEAM(ApiHandleServices, "server (the exported interface's handle table)", Installed),
         SEAM(OutlineEditServices, "server (editing for the modal editors)", Installed),
+        SEAM(PanelDocumentServices, "server (the panels' current document and process bracket)", Installed),
         SEAM(PolygonPourServices, "geometry", Installed),
         SEAM(PlaneGeometry, "geometry", Installed),
         SEAM(PrimitiveCrossings, "geometry", Installed),
