@@ -183,7 +183,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(FormatCommandServices, "formats", Waiting),
         SEAM(EditingServices, "editing", Waiting),
         SEAM(EditingCommandServices, "editing", Waiting),
-        SEAM(FindSimilarServices, "panels", Waiting),
+        SEAM(FindSimilarServices, "panels", Installed),
         SEAM(BoardToolCommandServices, "tools", Waiting),
         SEAM(ECOServices, "tools", Waiting),
         SEAM(SetupCommandServices, "setup", Waiting),
