@@ -153,6 +153,25 @@ TEST_F(ObjectInspectorTest, APickedLayerMovesTheObjectsAndAnUnknownTextChangesNo
     EXPECT_EQ(B->Layer, eBottomLayer);
 }
 
+TEST_F(ObjectInspectorTest, ANetCaptionIsALinkThatSelectsTheNet) {
+    TNet* Gnd = Net("GND");
+    TTrack* A = Track(0, 0, 100 * Mil, 0, Gnd);
+    Gnd->AddPrimitive(A);
+    TTrack* Free = Track(0, 50 * Mil, 100 * Mil, 50 * Mil);
+    Select(A);
+    TPCBSelectionStorage S(0);
+    TAttribute* NetRow = AttributeNamed(S, "Net");
+    {
+        TCurrentObjectScope Scope(*NetRow, Free);
+        EXPECT_FALSE(NetRow->IsLink());
+    }
+    TCurrentObjectScope Scope(*NetRow, A);
+    ASSERT_TRUE(NetRow->IsLink());
+    NetRow->FollowLink();
+    EXPECT_TRUE(Gnd->GetSelected());
+    EXPECT_FALSE(A->GetSelected());
+}
+
 TEST_F(ObjectInspectorTest, TheDistanceRowRefusesTextThatIsNoNumber) {
     TTrack* A = Track(0, 0, 100 * Mil, 0);
     Select(A);
