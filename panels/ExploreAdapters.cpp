@@ -1,5 +1,8 @@
 #include "panels/ExploreAdapters.h"
 
+#include "panels/ExplorePad.h"
+#include "panels/ExploreTrack.h"
+
 namespace trazelle {
 
 std::unique_ptr<TExplorePrimitive> MakeExploreAdapter(TObjectKind Kind) {
@@ -8,6 +11,10 @@ std::unique_ptr<TExplorePrimitive> MakeExploreAdapter(TObjectKind Kind) {
         case eBoardKind:
         case eClipboardKind:
         case eSplitPlaneKind: return nullptr;
+        case 1: return std::make_unique<TExploreArc>();
+        case 2: return std::make_unique<TExplorePad>();
+        case 4: return std::make_unique<TExploreTrack>();
+        case 6: return std::make_unique<TExploreFill>();
         default: break;
     }
     if (Kind >= ExploreAdapterTableSize) return nullptr;

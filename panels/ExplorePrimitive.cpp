@@ -465,6 +465,64 @@ bool TExplorePrimitive::ParseCoord(const TPrimitive& Object, const std::string& 
     return StrToCoordWithUnit(Imperial, Text, Value, TextImperial);
 }
 
+Coord TExplorePrimitive::OriginOf(const TPrimitive& Object, TOriginPart Part) {
+    if (Part == TOriginPart::None) return 0;
+    Coord OX = 0, OY = 0;
+    bool Imperial = true;
+    GetUnitsAndOrigin(Object, OX, OY, Imperial);
+    return Part == TOriginPart::X ? OX : OY;
+}
+
+std::string TExplorePrimitive::CoordCell(const TPrimitive& Object, Coord Value, TOriginPart Part) {
+    return CoordText(Object, Value, OriginOf(Object, Part));
+}
+
+bool TExplorePrimitive::ReadCoordCell(const TPrimitive& Object, const TExploreEditor& Editor, TOriginPart Part,
+                                      Coord& Field) {
+    std::string Text;
+    if (!ReadTextCell(Editor, Text)) return false;
+    if (Text.size() > 255) Text.resize(255);
+    Coord V = 0;
+    if (!ParseCoord(Object, Text, V)) return false;
+    Field = static_cast<Coord>(std::clamp<int64_t>(int64_t(V) + OriginOf(Object, Part), -2147483647, 2147483647));
+    return true;
+}
+
+std::string TExplorePrimitive::AngleCell(double Value) { return platform::FloatToStrF(Value, 3); }
+
+bool TExplorePrimitive::ReadAngleCell(const TExploreEditor& Editor, double& Field) {
+    std::string Text;
+    if (!ReadTextCell(Editor, Text)) return false;
+    double V = 0;
+    if (!TextToFloat(Text, V)) return false;
+    Field = V;
+    return true;
+}
+
+bool TExplorePrimitive::SetTextCell(TExploreEditor& Editor, const std::string& Text) {
+    auto* E = dynamic_cast<TExploreTextEditor*>(&Editor);
+    if (E) E->Text = Text;
+    return E != nullptr;
+}
+
+bool TExplorePrimitive::ReadTextCell(const TExploreEditor& Editor, std::string& Text) {
+    const auto* E = dynamic_cast<const TExploreTextEditor*>(&Editor);
+    if (E) Text = E->Text;
+    return E != nullptr;
+}
+
+bool TExplorePrimitive::SetCheckCell(TExploreEditor& Editor, bool Value) {
+    auto* E = dynamic_cast<TExploreCheckEditor*>(&Editor);
+    if (E) E->Checked = Value;
+    return E != nullptr;
+}
+
+bool TExplorePrimitive::ReadCheckCell(const TExploreEditor& Editor, bool& Value) {
+    const auto* E = dynamic_cast<const TExploreCheckEditor*>(&Editor);
+    if (E) Value = E->Checked;
+    return E != nullptr;
+}
+
 std::string TExplorePrimitive::LayerText(const TPrimitive& Object, Integer Layer) {
     if (Object.Board && (IsCopperLayer(Layer) || IsMechanicalLayer(Layer)))
         if (const TLayerObject* L = Object.Board->GetLayer(Layer)) return L->Name;

@@ -347,6 +347,30 @@ public:
     static std::string LayerText(const TPrimitive& Object, Integer Layer);
     static const char* BoolText(bool Value) { return Value ? "True" : "False"; }
 
+    // Which part of the origin a location attribute is shown relative to.
+    enum class TOriginPart : Byte { None, X, Y };
+    // The part of GetUnitsAndOrigin's origin.
+    static Coord OriginOf(const TPrimitive& Object, TOriginPart Part);
+    // A coordinate cell: the value minus the origin part, with the object's unit.
+    static std::string CoordCell(const TPrimitive& Object, Coord Value, TOriginPart Part);
+    // Reads a text editor's coordinate (at most 255 characters) in the object's units and
+    // stores it plus the origin part; false (Field unchanged) for another editor or a text that
+    // does not read.
+    static bool ReadCoordCell(const TPrimitive& Object, const TExploreEditor& Editor, TOriginPart Part, Coord& Field);
+    // An angle or rotation cell: three decimals ("90.000").
+    static std::string AngleCell(double Value);
+    // Reads a text editor's number; the empty text reads as 0. False (Field unchanged) for
+    // another editor or a text that is not a number.
+    static bool ReadAngleCell(const TExploreEditor& Editor, double& Field);
+    // Puts the text into a text editor; false for another editor.
+    static bool SetTextCell(TExploreEditor& Editor, const std::string& Text);
+    // The text of a text editor; false for another editor.
+    static bool ReadTextCell(const TExploreEditor& Editor, std::string& Text);
+    // Ticks a check editor; false for another editor.
+    static bool SetCheckCell(TExploreEditor& Editor, bool Value);
+    // The state of a check editor; false for another editor.
+    static bool ReadCheckCell(const TExploreEditor& Editor, bool& Value);
+
 protected:
     // The layer pick list of the board (layers offered by the stack, enabled mechanical layers,
     // the other layers 1 to 74), the entry of Current chosen, else the first.

@@ -86,35 +86,40 @@ bool TPCBProcessControl::FindBoard(IUnknown* Context, TBoard*& Board) const {
     return FHooks.FindPCBDocument(Owner.Get(), Board);
 }
 
-void TPCBProcessControl::PreProcess(IUnknown* Context, std::string_view Parameters) {
+void TPCBProcessControl::PreProcess(IUnknown* Context, std::string_view /*Parameters*/) {
     TBoard* Board = nullptr;
-    if (!FindBoard(Context, Board)) return;
-    TServerProcessControl::PreProcess(Context, Parameters);
+    if (FindBoard(Context, Board)) BeginBoardProcess(Board);
+}
+
+bool TPCBProcessControl::BeginBoardProcess(TBoard* Board) {
+    TServerProcessControl::PreProcess(nullptr, {});
     SetUpperCaseKeysMode(false);
     if (FProcessDepth == 1) {
         DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginOperation, Board);
         if (const ComPtr<IClient> Client = GetClientInterface()) Client->BeginOuterProcess();
     }
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
+    return true;
 }
 
-void TPCBProcessControl::PostProcess(IUnknown* Context, std::string_view Parameters) {
+void TPCBProcessControl::PostProcess(IUnknown* Context, std::string_view /*Parameters*/) {
     TBoard* Board = nullptr;
-    if (!FindBoard(Context, Board)) return;
+    if (FindBoard(Context, Board)) EndBoardProcess(Board);
+}
+
+bool TPCBProcessControl::EndBoardProcess(TBoard* Board) {
     // Whatever the events raise, the undo-redo flag is cleared and the depth lowered.
     struct TFinish {
         TPCBProcessControl& Self;
-        IUnknown* Context;
-        std::string_view Parameters;
         ~TFinish() {
             if (Self.FHooks.ClearUndoRedoFlag) {
                 try {
                     Self.FHooks.ClearUndoRedoFlag();
                 } catch (...) {}
             }
-            Self.TServerProcessControl::PostProcess(Context, Parameters);
+            Self.TServerProcessControl::PostProcess(nullptr, {});
         }
-    } Finish{*this, Context, Parameters};
+    } Finish{*this};
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchConnectivity, nullptr);
     if (FProcessDepth == 1) {
         DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, nullptr);
@@ -122,6 +127,7 @@ void TPCBProcessControl::PostProcess(IUnknown* Context, std::string_view Paramet
         if (const ComPtr<IClient> Client = GetClientInterface()) Client->EndOuterProcess();
         DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndOperation, nullptr);
     }
+    return true;
 }
 
 }  // namespace trazelle

@@ -142,6 +142,9 @@ public:
     // the views' update, the host's end bracket and EndOperation; then, also when any of
     // those raised, the undo-redo flag is cleared and the depth lowered.
     void PostProcess(IUnknown* Context, std::string_view Parameters) override;
+    // The same brackets for a process that the module runs on the board's document itself.
+    bool BeginBoardProcess(TBoard* Board) override;
+    bool EndBoardProcess(TBoard* Board) override;
 
 private:
     bool FindBoard(IUnknown* Context, TBoard*& Board) const;

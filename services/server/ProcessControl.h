@@ -8,10 +8,17 @@
 
 namespace trazelle {
 
+class TBoard;
+
 class TProcessControl {
 public:
     virtual ~TProcessControl() = default;
     virtual Integer GetProcessDepth() { return 0; }
+    // A process that the module itself runs on a board's document (an edit made in a side
+    // panel), begun and ended as a host process on that document is. False when no process
+    // control is there to do it: the caller then sends the board events of the bracket itself.
+    virtual bool BeginBoardProcess(TBoard* /*Board*/) { return false; }
+    virtual bool EndBoardProcess(TBoard* /*Board*/) { return false; }
 };
 
 TRAZELLE_SERVICE_SLOT(TProcessControl, ProcessControl)
