@@ -1,5 +1,7 @@
 #include "panels/InspectorAttributes.h"
 
+#include "panels/ExploreEdit.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -325,6 +327,8 @@ std::unique_ptr<TPcbAttribute> CreatePcbAttribute(TAttributeSet& Set, ExploreAtt
 
 TPCBSelectionStorage::TPCBSelectionStorage(Integer ADocumentKind) : DocumentKind(ADocumentKind) { Reload(); }
 
+TPCBSelectionStorage::~TPCBSelectionStorage() = default;
+
 void TPCBSelectionStorage::ResetSharedAttributes() {
     SharedAttributes = ExploreAttributeSet{{0, ExploreAttributeCount - 1}};
 }
@@ -403,15 +407,13 @@ void TPCBSelectionStorage::CancelModify(TPrimitive* Object) {
 void TPCBSelectionStorage::BeginChanges() {
     if (FBracketDepth++ > 0) return;
     TPrimitive* First = Objects(0);
-    FBracketBoard = First ? First->Board : nullptr;
-    if (FBracketBoard) PanelDocumentServices().BeginDocumentProcess(*FBracketBoard);
+    // One process on the board's document: the robots and undo see the whole edit as one change.
+    if (First && First->Board) FProcess = std::make_unique<TExploreEditProcess>(First->Board);
 }
 
 void TPCBSelectionStorage::EndChanges() {
     if (FBracketDepth == 0 || --FBracketDepth > 0) return;
-    TBoard* Board = FBracketBoard;
-    FBracketBoard = nullptr;
-    if (Board) PanelDocumentServices().EndDocumentProcess(*Board);
+    FProcess.reset();
 }
 
 // ---- single-object storage ----------------------------------------------------------------

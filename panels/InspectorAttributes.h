@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "panels/ExploreEdit.h"
 #include "panels/ExplorePrimitive.h"
 #include "panels/RT_DataInspector.h"
 
@@ -159,6 +160,7 @@ std::unique_ptr<TPcbAttribute> CreatePcbAttribute(TAttributeSet& Set, ExploreAtt
 class TPCBSelectionStorage : public TDataStorage {
 public:
     explicit TPCBSelectionStorage(Integer ADocumentKind);
+    ~TPCBSelectionStorage() override;
     const Integer DocumentKind;
     ExploreAttributeSet SharedAttributes;
 
@@ -180,7 +182,7 @@ protected:
     virtual bool MovesWhileModified(const TPrimitive& Object) const;
 
 private:
-    TBoard* FBracketBoard = nullptr;
+    std::unique_ptr<TExploreEditProcess> FProcess;
     Integer FBracketDepth = 0;
 };
 

@@ -15,17 +15,6 @@ TServerViewForm* CreateInspectorForm(TBoard* Board) {
     return platform::TComponent::Create<TPCBView_ObjectInspectorForm>(nullptr, Board);
 }
 
-// The module's document that holds the board; nil when none does.
-ComPtr<IServerDocument> DocumentOfBoard(const TBoard* Board) {
-    const ComPtr<IServerModule> Module = GetServerModuleInterface();
-    if (!Module || !Board) return nullptr;
-    for (Integer I = 0; I < Module->GetDocumentCount(); ++I) {
-        const ComPtr<IServerDocument> Document = Module->GetDocument(I);
-        if (const auto PCB = Document.As<IPCBDocumentInterface>(); PCB && PCB->GetBoard() == Board) return Document;
-    }
-    return nullptr;
-}
-
 class TServerPanelDocuments final : public TPanelDocumentServices {
 public:
     TBoard* CurrentViewBoard(Integer DocumentKind) override {
@@ -44,18 +33,6 @@ public:
             return PCB->GetBoard();
         }
         return nullptr;
-    }
-    void BeginDocumentProcess(TBoard& Board) override {
-        const ComPtr<IServerModule> Module = GetServerModuleInterface();
-        const ComPtr<IServerDocument> Document = DocumentOfBoard(&Board);
-        if (Module && Document && Module->GetProcessControl())
-            Module->GetProcessControl()->PreProcess(Document.Get(), "");
-    }
-    void EndDocumentProcess(TBoard& Board) override {
-        const ComPtr<IServerModule> Module = GetServerModuleInterface();
-        const ComPtr<IServerDocument> Document = DocumentOfBoard(&Board);
-        if (Module && Document && Module->GetProcessControl())
-            Module->GetProcessControl()->PostProcess(Document.Get(), "");
     }
 };
 

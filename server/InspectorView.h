@@ -5,9 +5,8 @@
 // (2) or a selection change (3) marks it dirty, and the update notification (42) rebuilds it
 // when dirty.
 //
-// The unit also answers the panels' questions about documents (services/server/
-// PanelDocumentServices.h): the board of the host's current view and the process bracket
-// around a panel's edit.
+// The unit also answers the panels' question about documents (services/server/
+// PanelDocumentServices.h): the board of the host's current view.
 #pragma once
 
 #include "server/Rt_forms.h"

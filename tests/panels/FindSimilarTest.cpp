@@ -69,8 +69,8 @@ TEST_F(FindSimilarTest, TheQueryFollowsTheMatchModes) {
         {{{"Net", "Same"}}, "(ObjectKind = 'Pad') And (Net = 'A''B')"},
         {{{"Layer", "Different"}, {"Component", "Same"}},
          "(ObjectKind = 'Pad') And (Layer <> 'MultiLayer') And (Component = 'Free')"},
-        // An empty measure is compared with -1.
-        {{{"X1", "Same"}}, "(ObjectKind = 'Pad') And (X1 = '-1')"},
+        // A measure is compared without its unit.
+        {{{"X1", "Same"}}, "(ObjectKind = 'Pad') And (X1 = '0')"},
     };
     for (const TCase& C : Cases) {
         TFindSimilarObjectsForm F(P1, Board.get());
@@ -87,7 +87,10 @@ TEST_F(FindSimilarTest, AnEditedValueIsComparedAndAWildcardIsMatchedByLike) {
     F.Inspector()->SetScriptValue("Net=A*");
     F.Inspector()->SetScriptValue("Component Match=Different");
     F.Inspector()->SetScriptValue("Component=1*0");
-    EXPECT_EQ(F.BuildQuery(), "(ObjectKind = 'Pad') And (Net Like 'A*') And (Not (Component Like '1*0'))");
+    // A measure shown as "-" is compared with -1.
+    F.Inspector()->SetScriptValue("X1=-");
+    EXPECT_EQ(F.BuildQuery(),
+              "(ObjectKind = 'Pad') And (Net Like 'A*') And (Not (Component Like '1*0')) And (X1 = '-1')");
     // The template is not changed by the edit.
     EXPECT_EQ(P1->Net, Quoted);
 }

@@ -14,24 +14,21 @@ namespace {
 
 using test::Mil;
 
-// The host's current document and the process bracket as the server gives them.
+// The host's current document as the server gives it.
 class TFakeDocuments : public TPanelDocumentServices {
 public:
     TBoard* Current = nullptr;
     Integer CurrentKind = 0;
-    int Opened = 0, Closed = 0;
     TBoard* CurrentViewBoard(Integer Kind) override { return Kind == CurrentKind ? Current : nullptr; }
-    void BeginDocumentProcess(TBoard& B) override {
-        ++Opened;
-        DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginOperation, &B);
-        DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
-    }
-    void EndDocumentProcess(TBoard&) override {
-        ++Closed;
-        DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchConnectivity, nullptr);
-        DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, nullptr);
-        DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndOperation, nullptr);
-    }
+};
+
+// Counts the operations begun and ended on the board.
+class TOperationCounter : public TRobot {
+public:
+    TOperationCounter() : TRobot(1000, "Operations") {}
+    int Begun = 0, Ended = 0;
+    void OnBeginOperation(const TPCBEvent&) override { ++Begun; }
+    void OnEndOperation(const TPCBEvent&) override { ++Ended; }
 };
 
 class ObjectInspectorTest : public test::ExploreBoardTest {
@@ -66,6 +63,7 @@ protected:
     test::THistoryDocument Doc;
     TUndoRedoRobot Robot;
     TFakeDocuments Documents;
+    TOperationCounter Operations;
     platform::TForm* Form = nullptr;
 };
 
@@ -87,6 +85,10 @@ TEST_F(ObjectInspectorTest, TheSelectionShowsTheAttributesItsKindsShare) {
     // The layers differ, the kinds do not.
     EXPECT_TRUE(AttributeNamed(S, "Layer")->Mixed);
     EXPECT_FALSE(AttributeNamed(S, "Object Kind")->Mixed);
+    EXPECT_FALSE(AttributeNamed(S, "Width")->Mixed);
+    B->Width = 12 * Mil;
+    S.Reload();
+    EXPECT_TRUE(AttributeNamed(S, "Width")->Mixed);
     EXPECT_EQ(AttributeNamed(S, "Object Kind")->Category, "Kind");
     EXPECT_EQ(AttributeNamed(S, "Width")->Category, "Graphical");
     EXPECT_EQ(AttributeNamed(S, "Net")->Category, "Object Specific");
@@ -118,8 +120,8 @@ TEST_F(ObjectInspectorTest, AnEditReachesEverySelectedObjectAsOneUndoableChange)
     I->SetScriptValue("Locked=True");
     EXPECT_FALSE(A->GetMoveable());
     EXPECT_FALSE(B->GetMoveable());
-    EXPECT_EQ(Documents.Opened, 1);
-    EXPECT_EQ(Documents.Closed, 1);
+    EXPECT_EQ(Operations.Begun, 1);
+    EXPECT_EQ(Operations.Ended, 1);
     ASSERT_EQ(Doc.History->GetUndoStack().size(), 1u);
     Doc.History->Undo();
     EXPECT_TRUE(A->GetMoveable());
@@ -179,7 +181,7 @@ TEST_F(ObjectInspectorTest, TheDistanceRowRefusesTextThatIsNoNumber) {
     const Coord Before = A->X1;
     EXPECT_THROW(F->Inspector()->SetScriptValue("X1=wide"), platform::Exception);
     EXPECT_EQ(A->X1, Before);
-    EXPECT_EQ(Documents.Opened, 0);
+    EXPECT_EQ(Operations.Begun, 0);
     EXPECT_TRUE(Doc.History->GetUndoStack().empty());
 }
 
