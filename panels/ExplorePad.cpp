@@ -1,6 +1,7 @@
 #include "panels/ExplorePad.h"
 
 #include "model/primitives/Padobj.h"
+#include "panels/ExploreCopperFlags.h"
 #include "platform/core/Text.h"
 
 #include <array>
@@ -54,57 +55,16 @@ bool StackAttributeEditable(const TPad& Pad, const TStackAttribute& S) {
     return S.Layer == eTopLayer || S.Layer == eMidLayer1 || S.Layer == eBottomLayer;
 }
 
-Byte& MaskState(const TPad& Pad, Integer Attribute) {
-    const bool Solder = Attribute == ea::SolderMaskOverride || Attribute == ea::SolderMaskExpansion;
-    return Solder ? Pad.RuleCache.SolderState : Pad.RuleCache.PasteState;
-}
-
-Coord& MaskValue(const TPad& Pad, Integer Attribute) {
-    const bool Solder = Attribute == ea::SolderMaskOverride || Attribute == ea::SolderMaskExpansion;
-    return Solder ? Pad.RuleCache.SolderMaskExpansion : Pad.RuleCache.PasteMaskExpansion;
-}
-
-constexpr Byte MaskSetByHand = 2;
-
-// Ticked: the value in the cache (taken from the rules first when it was not yet) becomes the
-// hand-set value; not ticked: the value is taken from the rules again at its next use.
-void SetMaskOverride(const TPad& Pad, Integer Attribute, bool On) {
-    if (On) {
-        if (Attribute == ea::SolderMaskOverride)
-            Pad.GetSolderMaskExpansion();
-        else
-            Pad.GetPasteMaskExpansion();
-    }
-    MaskState(Pad, Attribute) = On ? MaskSetByHand : 0;
-}
-
-bool IsMaskOverride(Integer A) { return A == ea::SolderMaskOverride || A == ea::PasteMaskOverride; }
-bool IsMaskExpansion(Integer A) { return A == ea::SolderMaskExpansion || A == ea::PasteMaskExpansion; }
-
 bool FlagOf(const TPad& Pad, Integer Attribute, bool& Value) {
-    switch (Attribute) {
-        case ea::TestpointTop: Value = Pad.GetTestPointTop(); return true;
-        case ea::TestpointBottom: Value = Pad.GetTestPointBottom(); return true;
-        case ea::TentingTop: Value = Pad.GetTentingTop(); return true;
-        case ea::TentingBottom: Value = Pad.GetTentingBottom(); return true;
-        case ea::SolderMaskOverride:
-        case ea::PasteMaskOverride: Value = MaskState(Pad, Attribute) == MaskSetByHand; return true;
-        case ea::Plated: Value = Pad.Plated; return true;
-        default: return false;
-    }
+    if (Attribute != ea::Plated) return CopperFlagOf(Pad, Attribute, Value);
+    Value = Pad.Plated;
+    return true;
 }
 
 bool SetFlag(TPad& Pad, Integer Attribute, bool Value) {
-    switch (Attribute) {
-        case ea::TestpointTop: Pad.SetTestPointTop(Value); return true;
-        case ea::TestpointBottom: Pad.SetTestPointBottom(Value); return true;
-        case ea::TentingTop: Pad.SetTentingTop(Value); return true;
-        case ea::TentingBottom: Pad.SetTentingBottom(Value); return true;
-        case ea::SolderMaskOverride:
-        case ea::PasteMaskOverride: SetMaskOverride(Pad, Attribute, Value); return true;
-        case ea::Plated: Pad.Plated = Value; return true;
-        default: return false;
-    }
+    if (Attribute != ea::Plated) return SetCopperFlag(Pad, Attribute, Value);
+    Pad.Plated = Value;
+    return true;
 }
 
 // A layer other than MultiLayer holds a simple stack; the cache is only marked stale.

@@ -422,6 +422,7 @@ void TExplorePrimitive::LoadCheckImage(TExploreImage& Image, bool State) {
     Image.BitsPerPixel = 8;
     Image.Transparent = true;
     Image.Pixels.assign(std::size_t(Size * Size), 0);
+    Image.Palette = {0xFFFFFF, 0x808080, 0xFFFFFF, 0x000000};
     auto Put = [&](Integer X, Integer Y, Byte V) { Image.Pixels[std::size_t(Y * Size + X)] = V; };
     // A box of 12 by 12 pixels (palette index 1) with a white inside (2); ticked, a check mark (3).
     for (Integer I = 2; I <= 13; ++I) {
@@ -804,6 +805,60 @@ Integer CompareAttributeTexts(TExplorePrimitive& Adapter, const TPrimitive& Firs
     Adapter.GetAttributeText(First, Attribute, A);
     GetExploreAttributeText(*Second, Attribute, B);
     return platform::CompareText(A, B);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replace patterns.
+
+namespace {
+
+std::string_view Trimmed(std::string_view S) {
+    while (!S.empty() && static_cast<unsigned char>(S.front()) <= ' ') S.remove_prefix(1);
+    while (!S.empty() && static_cast<unsigned char>(S.back()) <= ' ') S.remove_suffix(1);
+    return S;
+}
+
+std::size_t FindFrom(std::string_view Text, std::string_view Find, std::size_t From, bool IgnoreCase) {
+    if (!IgnoreCase) return Text.find(Find, From);
+    const std::string Upper = platform::UpperCase(Text);
+    return std::string_view(Upper).find(platform::UpperCase(Find), From);
+}
+
+}  // namespace
+
+bool ParseReplaceGroup(std::string& Pattern, std::string& Find, std::string& Replace, bool& IgnoreCase) {
+    Pattern = std::string(Trimmed(Pattern));
+    const std::size_t Open = Pattern.find('{');
+    const std::size_t Close = Pattern.find('}');
+    if (Open == std::string::npos || Close == std::string::npos || Close < Open) return false;
+    std::string Group = Pattern.substr(Open + 1, Close - Open - 1);
+    Pattern.erase(Open, Close - Open + 1);
+    IgnoreCase = false;
+    if (const std::size_t Bang = Group.find('!'); Bang != std::string::npos) {
+        IgnoreCase = true;
+        Group.erase(Bang, 1);
+    }
+    const std::size_t Equal = Group.find('=');
+    if (Equal == std::string::npos) return false;
+    Find = std::string(Trimmed(std::string_view(Group).substr(0, Equal)));
+    Replace = std::string(Trimmed(std::string_view(Group).substr(Equal + 1)));
+    return !Find.empty();
+}
+
+void ApplyReplacePattern(std::string_view Old, std::string_view Pattern, std::string& New) {
+    if (Pattern.find('{') == std::string_view::npos || Pattern.find('}') == std::string_view::npos) {
+        New = std::string(Pattern);
+        return;
+    }
+    std::string Result(Old);
+    std::string Rest(Pattern), Find, Replace;
+    bool IgnoreCase = false;
+    while (ParseReplaceGroup(Rest, Find, Replace, IgnoreCase)) {
+        for (std::size_t At = FindFrom(Result, Find, 0, IgnoreCase); At != std::string::npos;
+             At = FindFrom(Result, Find, At + Replace.size(), IgnoreCase))
+            Result.replace(At, Find.size(), Replace);
+    }
+    New = std::move(Result);
 }
 
 // ---------------------------------------------------------------------------------------------

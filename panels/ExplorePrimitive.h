@@ -282,11 +282,13 @@ private:
 // palette index 0 transparent.
 struct TExploreImage {
     std::string ResourceName;
+    Integer Size = 16;  // the cell size the caller draws in (colour swatches follow it)
     Integer Width = 0;
     Integer Height = 0;
     Integer BitsPerPixel = 0;
     bool Transparent = false;
     std::vector<Byte> Pixels;  // row by row from the top
+    std::vector<Cardinal> Palette;  // the colour ($00BBGGRR) of each pixel value
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -387,6 +389,14 @@ protected:
 // First (through Adapter) with that of Second (through the adapter of Second's own kind).
 Integer CompareAttributeTexts(TExplorePrimitive& Adapter, const TPrimitive& First, Integer Attribute,
                               const TPrimitive* Second);
+
+// Multi-object renames: when Pattern holds both "{" and "}", each group {find=replace} of it
+// (trimmed; "!" in a group ignores letter case) replaces every occurrence of find in Old, the
+// search going on after each inserted text; otherwise New is Pattern itself.
+void ApplyReplacePattern(std::string_view Old, std::string_view Pattern, std::string& New);
+// Takes the first group out of Pattern; false when there is no well-formed group (no braces,
+// "}" before "{", no "=" or an empty find text).
+bool ParseReplaceGroup(std::string& Pattern, std::string& Find, std::string& Replace, bool& IgnoreCase);
 
 // ---------------------------------------------------------------------------------------------
 // The adapter table.

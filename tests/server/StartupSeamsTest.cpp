@@ -84,6 +84,7 @@
 #include "services/setup/DRCOptionsFrameServices.h"
 #include "services/setup/NamingPreferenceServices.h"
 #include "services/setup/NetDialogServices.h"
+#include "services/setup/ObjectClassBrowserServices.h"
 #include "services/setup/PadDialogServices.h"
 #include "services/setup/PreferenceServices.h"
 #include "services/setup/TextDisplayOptions.h"
@@ -174,6 +175,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(RuleFrameServices, "server", Installed),
         SEAM(DRCOptionsFrameServices, "setup", Waiting),
         SEAM(NetDialogServices, "setup", Waiting),
+        SEAM(ObjectClassBrowserServices, "setup", Waiting),
         SEAM(PadDialogServices, "setup", Waiting),
         SEAM(SheetColorServices, "setup", Waiting),
         SEAM(StrategyServices, "autoroute", Waiting),
