@@ -174,6 +174,25 @@ TEST_F(ObjectInspectorTest, ANetCaptionIsALinkThatSelectsTheNet) {
     EXPECT_FALSE(A->GetSelected());
 }
 
+TEST_F(ObjectInspectorTest, TheFontChoicesCountFromOne) {
+    TText* T = Text("abc");
+    Select(T);
+    TPCBSelectionStorage S(0);
+    TAttribute* Font = AttributeNamed(S, "Font");
+    ASSERT_NE(Font, nullptr);
+    platform::TStringList Choices;
+    Font->FillPickList(Choices);
+    ASSERT_EQ(Choices.Count(), 3);
+    TCurrentObjectScope Scope(*Font, T);
+    Font->SetValue(Choices[2]);
+    EXPECT_EQ(T->Font, 3);
+    Font->SetValue(Choices[0]);
+    EXPECT_EQ(T->Font, 1);
+    platform::TVariant Shown;
+    Font->GetValue(Shown);
+    EXPECT_EQ(platform::VarToStr(Shown), Choices[0]);
+}
+
 TEST_F(ObjectInspectorTest, TheDistanceRowRefusesTextThatIsNoNumber) {
     TTrack* A = Track(0, 0, 100 * Mil, 0);
     Select(A);
