@@ -1,6 +1,7 @@
 #include "panels/PanelsUnit.h"
 
 #include "panels/ExplorePrimitive.h"
+#include "panels/Form_FindSimilar.h"
 #include "services/panels/ExploreAttributeServices.h"
 
 namespace trazelle {
@@ -22,9 +23,11 @@ TExploreAttributeTexts AttributeTexts;
 void InstallPanelsUnit() {
     FillExploreAdapterTable();
     InstallExploreAttributeServices(&AttributeTexts);
+    InstallFindSimilarUnit();
 }
 
 void ResetPanelsUnit() {
+    ResetFindSimilarUnit();
     ResetExploreAttributeServices();
     FreeExploreAdapterTable();
 }

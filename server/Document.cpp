@@ -22,6 +22,7 @@
 #include "platform/core/Paths.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "server/ViewManager.h"
+#include "server/InspectorView.h"
 #include "server/ProcessSupport.h"
 #include "query/RecentExpressions.h"
 
@@ -208,6 +209,7 @@ void TDocument::CreateViews() {
     const ComPtr<IServerDocumentView> Editor(new TPCBEditorView(this, Board.get()));
     AddView(Editor.Get());
     AddView(ComPtr<IServerDocumentView>(new TPCBExplorerServerView(this, Board.get())).Get());
+    AddView(ComPtr<IServerDocumentView>(new TPCBObjectInspectorServerView(this, Board.get())).Get());
 }
 
 namespace {

@@ -47,6 +47,7 @@
 #include "server/HostFileUnit.h"
 #include "server/IniUtil.h"
 #include "server/IntegratedLibrary.h"
+#include "server/InspectorView.h"
 #include "server/ModuleSeams.h"
 #include "model/base/MessageBoxes.h"
 #include "services/server/ModuleServices.h"
@@ -246,6 +247,7 @@ void InitModuleUnits() {
     // The side panels: the list adapters' attribute texts, find similar objects, the panel views.
     InstallPanelsUnit();
     InstallPanelHostBinding();
+    InstallPanelDocumentUnit();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
     // units, which clears it.
     RuleScopes();
@@ -299,6 +301,7 @@ void FinalizeModuleUnits() {
     ResetRenderPadDrawServices();
     FreeDrawerTable();
     StopModuleRobots();
+    ResetPanelDocumentUnit();
     ResetPanelsUnit();
     ResetPanelHostBinding();
     RemoveRuleFrames();

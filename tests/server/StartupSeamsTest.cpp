@@ -46,6 +46,7 @@
 #include "services/query/QueryEditorServices.h"
 #include "services/panels/PanelHostServices.h"
 #include "services/tools/TreeListReportServices.h"
+#include "services/server/PanelDocumentServices.h"
 #include "services/rules/DesignRuleCheckCommandServices.h"
 #include "services/setup/SetupCommandServices.h"
 #include "services/tools/BoardToolCommandServices.h"
@@ -139,6 +140,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(ProcessControl, "server", Installed),
         SEAM(ApiHandleServices, "server (the exported interface's handle table)", Installed),
         SEAM(OutlineEditServices, "server (editing for the modal editors)", Installed),
+        SEAM(PanelDocumentServices, "server (the panels' current document and process bracket)", Installed),
         SEAM(PolygonPourServices, "geometry", Installed),
         SEAM(PlaneGeometry, "geometry", Installed),
         SEAM(PrimitiveCrossings, "geometry", Installed),
@@ -189,7 +191,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(FormatCommandServices, "formats", Waiting),
         SEAM(EditingServices, "editing", Waiting),
         SEAM(EditingCommandServices, "editing", Waiting),
-        SEAM(FindSimilarServices, "panels", Waiting),
+        SEAM(FindSimilarServices, "panels", Installed),
         SEAM(QueryEditorServices, "query (builder, history drop-down, memo hints)", Waiting),
         SEAM(PanelHostServices, "server (the host user-interface manager)", Installed),
         SEAM(TreeListReportServices, "tools (the report generator; until then a plain text file)", Waiting),

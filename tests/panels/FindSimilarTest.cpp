@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "model/board/Selection.h"
+#include "panels/Form_FindSimilar.h"
+#include "panels/InspectorAttributes.h"
+#include "panels/PanelsUnit.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Registry.h"
+#include "platform/gui/Modal.h"
+#include "query/QueryRuns.h"
+#include "tests/panels/ExploreTestBoard.h"
+
+namespace trazelle {
+namespace {
+
+using test::Mil;
+
+class FindSimilarTest : public test::ExploreBoardTest {
+protected:
+    FindSimilarTest() {
+        Temp = platform::CreateTempFolder("trazelle-findsimilar");
+        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(Temp).c_str(), 1);
+        platform::ResetRegistry();
+        InitQueryRuns();
+        InstallPanelsUnit();
+        Quoted = Net("A'B");
+        Other = Net("GND");
+        P1 = Pad("1", Quoted);
+        P2 = Pad("2", Quoted);
+        P3 = Pad("3", Other);
+        Track(0, 0, 100 * Mil, 0, Quoted);
+    }
+    ~FindSimilarTest() override {
+        platform::TModalScript::Instance().Reset();
+        ResetPanelsUnit();
+        FreeQueryRuns();
+        platform::ResetRegistry();
+        unsetenv("TRAZELLE_SETTINGS_DIR");
+    }
+    TPad* Pad(const std::string& Name, TNet* N) {
+        TPad* P = FreePad(Name, 0, 0);
+        P->Net = N;
+        N->AddPrimitive(P);
+        return P;
+    }
+    // The match row of an attribute by its caption.
+    static TAttribute& Attr(TFindSimilarObjectsForm& F, const std::string& Title) {
+        for (Integer I = 0; I < F.Storage().Attributes().Count(); ++I)
+            if (F.Storage().Attributes().Items(I)->Title == Title) return *F.Storage().Attributes().Items(I);
+        throw std::runtime_error("no attribute " + Title);
+    }
+    std::string Temp;
+    TNet* Quoted = nullptr;
+    TNet* Other = nullptr;
+    TPad *P1 = nullptr, *P2 = nullptr, *P3 = nullptr;
+};
+
+TEST_F(FindSimilarTest, TheQueryFollowsTheMatchModes) {
+    struct TCase {
+        std::vector<std::pair<std::string, std::string>> Modes;  // attribute, match mode
+        std::string Expected;
+    };
+    const TCase Cases[] = {
+        {{}, "(ObjectKind = 'Pad')"},
+        {{{"Object Kind", "Any"}}, ""},
+        // A quote in a name is doubled: the name stays one literal of the query.
+        {{{"Net", "Same"}}, "(ObjectKind = 'Pad') And (Net = 'A''B')"},
+        {{{"Layer", "Different"}, {"Component", "Same"}},
+         "(ObjectKind = 'Pad') And (Layer <> 'MultiLayer') And (Component = 'Free')"},
+        // A measure is compared without its unit.
+        {{{"X1", "Same"}}, "(ObjectKind = 'Pad') And (X1 = '0')"},
+    };
+    for (const TCase& C : Cases) {
+        TFindSimilarObjectsForm F(P1, Board.get());
+        F.FillInspector();
+        for (const auto& [Title, Mode] : C.Modes) Attr(F, Title).MatchRow->SetText(Mode);
+        EXPECT_EQ(F.BuildQuery(), C.Expected);
+    }
+}
+
+TEST_F(FindSimilarTest, AnEditedValueIsComparedAndAWildcardIsMatchedByLike) {
+    TFindSimilarObjectsForm F(P1, Board.get());
+    F.FillInspector();
+    // Editing a value turns "Any" into "Same"; a mode chosen before the edit stays.
+    F.Inspector()->SetScriptValue("Net=A*");
+    F.Inspector()->SetScriptValue("Component Match=Different");
+    F.Inspector()->SetScriptValue("Component=1*0");
+    // A measure shown as "-" is compared with -1.
+    F.Inspector()->SetScriptValue("X1=-");
+    EXPECT_EQ(F.BuildQuery(),
+              "(ObjectKind = 'Pad') And (Net Like 'A*') And (Not (Component Like '1*0')) And (X1 = '-1')");
+    // The template is not changed by the edit.
+    EXPECT_EQ(P1->Net, Quoted);
+}
+
+TEST_F(FindSimilarTest, OKSelectsTheMatchingObjectsAndKeepsTheSettings) {
+    auto& Script = platform::TModalScript::Instance();
+    Script.Answer({.Form = "FindSimilarObjectsForm",
+                   .Values = {{"Inspector", "Net Match=Same"}, {"CheckBox_Zoom", "False"}},
+                   .Button = "Button_OK"});
+    EXPECT_TRUE(RunFindSimilarDialog(P1, Board.get()));
+    EXPECT_TRUE(P1->GetSelected());
+    EXPECT_TRUE(P2->GetSelected());
+    EXPECT_FALSE(P3->GetSelected());
+    EXPECT_EQ(Board->Selection->Count(), 2);
+    // The box states were stored and come back.
+    TFindSimilarObjectsForm Again(P1, Board.get());
+    EXPECT_FALSE(Again.CheckBox_Zoom->Checked());
+    EXPECT_TRUE(Again.CheckBox_Select->Checked());
+    // A board document hides the library box but keeps its state.
+    EXPECT_FALSE(Again.CheckBox_WholeLibrary->Visible());
+    EXPECT_TRUE(Again.CheckBox_WholeLibrary->Checked());
+}
+
+TEST_F(FindSimilarTest, CancelAppliesNothing) {
+    platform::TModalScript::Instance().Answer(
+        {.Form = "FindSimilarObjectsForm", .Values = {{"Inspector", "Net Match=Same"}}, .Button = "Button_Cancel"});
+    EXPECT_FALSE(RunFindSimilarDialog(P1, Board.get()));
+    EXPECT_EQ(Board->Selection->Count(), 0);
+}
+
+}  // namespace
+}  // namespace trazelle
