@@ -92,10 +92,12 @@ TPCBLibDocument::~TPCBLibDocument() {
 }
 
 void TPCBLibDocument::CreateViews() {
-    TDocument::CreateViews();
+    AddGraphicalView();
     Panel = platform::TComponent::Create<TLibraryPanel>(nullptr);
     const ComPtr<IServerDocumentView> PanelView(new TServerDocumentView(-1, "PCBLibPanel", this, Panel));
     AddView(PanelView.Get());
+    // The list panel view "PCBExpressionFilter" comes here,
+    // then the object inspector view "PCBObjectInspector".
 }
 
 bool TPCBLibDocument::HasObjects() {
