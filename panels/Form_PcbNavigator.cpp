@@ -247,6 +247,7 @@ void TPCBNavigator::BuildControls() {
     AddItem("&Properties...", false, [this](TObject*) { EditObjectUnderMouse(); });
     PopupMenu->OnPopup = [this](TObject*) { UpdatePopupMenu(FLastList); };
     SetPopupMenu(PopupMenu);
+    BuildFromToControls();
 }
 
 TTreeList* TPCBNavigator::MakeList(TNavigatorList Which, const std::vector<std::string>& Columns) {
@@ -273,11 +274,6 @@ TTreeList* TPCBNavigator::MakeList(TNavigatorList Which, const std::vector<std::
             if (Button == TMouseButton::mbLeft) ListChanged(List);
         };
         List->OnKeyUp = [this, List](TObject*, std::uint16_t&, TShiftState) { ListChanged(List); };
-    } else if (Which == nlFromToNets) {
-        List->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, Integer, Integer) {
-            if (Button == TMouseButton::mbLeft) ShowFromToNet();
-        };
-        List->OnKeyUp = [this](TObject*, std::uint16_t&, TShiftState) { ShowFromToNet(); };
     }
     // Selected rows keep the highlight colours when the list has no focus.
     List->OnCustomDrawCell = [](TTreeList*, TTreeListCellDraw& Draw) {
@@ -408,6 +404,19 @@ void TPCBNavigator::LayoutPanels() {
     if (ViewHolderPanel->Parent()) Place(static_cast<TPanel*>(ViewHolderPanel->Parent()), Panel_MiniViewerHolder);
     Frame_Mode->SetBounds(10, Frame_Mode->Top(), std::max<Integer>(0, Panel_Top->ClientWidth() - 20),
                           Frame_Mode->Height());
+    // The from-to buttons under their lists, which give up the buttons' height.
+    if (Button_AddFromTo) {
+        TControl* Nodes = Lists[nlFromToNodes];
+        const Integer H = Button_AddFromTo->Height();
+        Nodes->SetHeight(std::max<Integer>(0, Nodes->Height() - H));
+        Button_AddFromTo->SetBounds(Nodes->Left(), Nodes->Top() + Nodes->Height(), Nodes->Width(), H);
+        TControl* FromTos = Lists[nlFromTos];
+        FromTos->SetHeight(std::max<Integer>(0, FromTos->Height() - H));
+        const Integer Half = FromTos->Width() / 2;
+        Button_RemoveFromTos->SetBounds(FromTos->Left(), FromTos->Top() + FromTos->Height(), Half, H);
+        Button_Generate->SetBounds(FromTos->Left() + Half, FromTos->Top() + FromTos->Height(), FromTos->Width() - Half,
+                                   H);
+    }
     const bool FromTo = FMode == nmFromToEditor;
     CheckBox_Filter->SetVisible(!FromTo);
     CheckBox_Select->SetVisible(!FromTo);
@@ -458,7 +467,7 @@ void TPCBNavigator::SetNodeSelection(TPrimitive* Object, bool Selected) {
     if (!List) return;
     for (Integer I = 0; I < List->Count(); ++I)
         if (List->Items(I)->Data == Object) List->Items(I)->SetSelected(Selected);
-    List->Invalidate();
+    UpdateFromToButtons();
 }
 
 void TPCBNavigator::RefreshAll() {

@@ -163,8 +163,23 @@ public:
     void EditRule();
     void EditViolation();
 
-    // ---- from-to mode: the board masked to the focused net's pads and from-tos ----
+    // ---- the from-to editor (NavigatorFromTo.cpp) ----
+    // The board masked to the focused net's pads and from-tos (zoomed when "Zoom" is ticked).
     void ShowFromToNet();
+    // The selected pad rows' (from-to rows') objects become the board's selection.
+    void SelectFromToNodes();
+    void SelectFromTos();
+    // A from-to between the two selected pads of the focused net; "From-To already exists"
+    // when the board has it.
+    void AddFromTo();
+    void RemoveFromTos();
+    // Replaces the focused net's from-tos by the topology's chain (kinds of TTopologyMap).
+    void GenerateTopology(Integer Kind);
+    // Of the focused net's members only the pads stay enabled.
+    void EnableNetPadsOnly();
+    platform::TButton* AddFromToButton() const { return Button_AddFromTo; }
+    platform::TButton* RemoveFromTosButton() const { return Button_RemoveFromTos; }
+    platform::TPopupMenu* FromToMenu() const { return FromToPopup; }
 
     // ---- the parts of the form (tests and the view form read them) ----
     platform::TTreeList* List(TNavigatorList Which) const { return Lists[Which]; }
@@ -213,6 +228,13 @@ private:
     std::vector<TPrimitive*> SelectedObjects(platform::TTreeList* List) const;
     std::vector<Integer> SelectedLayers(platform::TTreeList* List) const;
     TPrimitive* FocusedObject(TNavigatorList Which) const;
+    TNet* FocusedFromToNet() const;
+    void BuildFromToControls();
+    void UpdateFromToButtons();
+    void SelectRowsOnBoard(TNavigatorList Which);
+    // Adds a from-to of the net between the two pads; false when the board has one by that name.
+    bool AddFromToBetween(TNet* Net, TPrimitive* From, TPrimitive* To);
+    void RemoveFromToRow(platform::TTreeListNode* Row);
     void RunPreProcess();
     void RunPostProcess();
     void SetFilterContrast(Byte Level);
@@ -252,6 +274,11 @@ private:
     platform::TPanel* ViewHolderPanel = nullptr;
     platform::TPanel* Panel_Bottom = nullptr;
     platform::TPopupMenu* PopupMenu = nullptr;
+    platform::TButton* Button_AddFromTo = nullptr;
+    platform::TButton* Button_RemoveFromTos = nullptr;
+    platform::TButton* Button_Generate = nullptr;
+    platform::TPopupMenu* FromToPopup = nullptr;
+    platform::TMenuItem* MenuItem_Remove = nullptr;
 };
 
 }  // namespace trazelle

@@ -419,8 +419,12 @@ void TPCBNavigator::FillFromToNodes() {
             if (Child->ObjectId != ePadObject) return;
             auto* Pad = static_cast<TPad*>(Child);
             TTreeListNode* N = List->Add();
+            // A component's pad by its full name, a free pad by its own.
             std::string Name;
-            Pad->GetFullPadName(Name);
+            if (Pad->Component)
+                Pad->GetFullPadName(Name);
+            else
+                Name = Pad->GetName();
             N->SetValues(0, Name);
             const Integer L = Pad->Layer;
             N->SetValues(1, IsSignalLayer(L) || IsPlaneLayer(L) || IsMechanicalLayer(L) ? BoardLayerName(FBoard, L)
@@ -448,24 +452,6 @@ void TPCBNavigator::FillFromTos() {
             N->Data = F;
         });
     List->EndUpdate();
-}
-
-void TPCBNavigator::ShowFromToNet() {
-    auto* Net = dynamic_cast<TNet*>(FocusedObject(nlFromToNets));
-    if (!Net || !FBoard) return;
-    SetFilterContrast(0);
-    std::vector<TPrimitive*> Objects;
-    Net->ForEachChild([&Objects](TPrimitive* Child) {
-        if (Child->ObjectId == ePadObject) Objects.push_back(Child);
-    });
-    ForEachOfId(*FBoard, eFromToObject, [&](TPrimitive* P) {
-        if (static_cast<TFromTo*>(P)->GetNet() == Net) Objects.push_back(P);
-    });
-    if (std::unique_ptr<TGroup> Group = FBoard->MakeGroupFromPrimitives(Objects))
-        FBoard->ShowGroup(Group.get(), CheckBox_Zoom->Checked() ? ShowMask | ShowZoom : ShowMask,
-                          CheckBox_ClearExisting->Checked());
-    FillFromToNodes();
-    FillFromTos();
 }
 
 // ---- split planes ---------------------------------------------------------------------------------------

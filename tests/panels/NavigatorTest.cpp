@@ -2,6 +2,7 @@
 // how the lists keep their selection over a rebuild, and its layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -11,10 +12,12 @@
 #include "model/board/Selection.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Netobj.h"
+#include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "model/robots/Events.h"
 #include "panels/Form_PcbNavigator.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "services/server/ViewManagerServices.h"
 
@@ -244,6 +247,94 @@ TEST_F(Navigator, CheckBoxesAndModeAreKeptInTheRegistry) {
     EXPECT_TRUE(Nav->SelectBox()->Checked());
     EXPECT_TRUE(Nav->MaskBox()->Checked());
     EXPECT_EQ(Nav->Mode(), nmComponents);
+}
+
+// The from-to editor on three free pads of one net.
+class FromToEditor : public Navigator {
+protected:
+    void SetUp() override {
+        Navigator::SetUp();
+        platform::ResetMessageService();
+        for (const char* Name : {"1", "2", "3"}) {
+            auto* P = new TPad;
+            P->SetName(Name);
+            P->X = Coord(Pads.size() + 1) * 500 * Mil, P->Y = 500 * Mil;
+            Board->AddPrimitive(P);
+            Sig->AddPrimitive(P);
+            Pads.push_back(P);
+        }
+        Nav->SetMode(nmFromToEditor);
+        Nav->RefreshAll();
+        TTreeList* Nets = Nav->List(nlFromToNets);
+        SelectRows(Nets, {"SIG"});
+        Nav->ShowFromToNet();
+        ASSERT_EQ(Nav->List(nlFromToNodes)->Count(), 3);
+    }
+    std::vector<std::string> FromTos() const {
+        std::vector<std::string> Names;
+        Board->ForEachObject(
+            [&Names](TPrimitive* P) {
+                std::string N;
+                P->GetIdentifier(N);
+                Names.push_back(N);
+            },
+            ObjectBit(eFromToObject), LayerSet::Range(0, LastObjectLayer), 0);
+        std::sort(Names.begin(), Names.end());
+        return Names;
+    }
+    std::vector<TPad*> Pads;
+};
+
+TEST_F(FromToEditor, TwoSelectedPadsMakeOneFromToAndASecondIsRefused) {
+    TTreeList* Nodes = Nav->List(nlFromToNodes);
+    SelectRows(Nodes, {"1", "2"});
+    Nav->SelectFromToNodes();
+    EXPECT_TRUE(Nav->AddFromToButton()->Enabled());
+    EXPECT_EQ(Nav->AddFromToButton()->Caption(), "Add From To SIG (Free-1 : Free-2)");
+    Nav->AddFromTo();
+    EXPECT_EQ(FromTos(), std::vector<std::string>{"SIG (Free-1 : Free-2)"});
+    EXPECT_EQ(Nav->List(nlFromTos)->Count(), 1);
+    // Only the net's pads stay enabled.
+    EXPECT_TRUE(Pads[0]->GetEnabled());
+    EXPECT_FALSE(SigTrack->GetEnabled());
+
+    Nav->AddFromTo();
+    EXPECT_EQ(FromTos().size(), 1u);
+    ASSERT_FALSE(platform::MessageTranscript().empty());
+    EXPECT_EQ(platform::MessageTranscript().back().Text, "From-To already exists");
+
+    // A third selected pad disables the button.
+    SelectRows(Nodes, {"1", "2", "3"});
+    Nav->SelectFromToNodes();
+    EXPECT_FALSE(Nav->AddFromToButton()->Enabled());
+    EXPECT_EQ(Nav->AddFromToButton()->Caption(), "Add From To");
+}
+
+TEST_F(FromToEditor, GeneratingTwiceLeavesOneChainAndRemovingNothingChangesNothing) {
+    Nav->GenerateTopology(3);  // daisy simple
+    const auto Once = FromTos();
+    EXPECT_EQ(Once.size(), 2u);
+    Nav->GenerateTopology(3);
+    EXPECT_EQ(FromTos(), Once);
+
+    Nav->List(nlFromTos)->ClearSelection();
+    Nav->RemoveFromTos();
+    EXPECT_EQ(FromTos(), Once);
+    EXPECT_FALSE(Nav->RemoveFromTosButton()->Enabled());
+
+    SelectRows(Nav->List(nlFromTos), {Nav->List(nlFromTos)->Items(0)->Values(0)});
+    Nav->SelectFromTos();
+    EXPECT_TRUE(Nav->RemoveFromTosButton()->Enabled());
+    Nav->RemoveFromTos();
+    EXPECT_EQ(FromTos().size(), 1u);
+}
+
+TEST_F(FromToEditor, ADisabledPadsRowDoesNotSelectThePad) {
+    Pads[1]->SetEnabled(false);
+    SelectRows(Nav->List(nlFromToNodes), {"1", "2"});
+    Nav->SelectFromToNodes();
+    EXPECT_TRUE(Pads[0]->GetSelected());
+    EXPECT_FALSE(Pads[1]->GetSelected());
 }
 
 }  // namespace
