@@ -320,6 +320,7 @@ TNavigatorList TPCBNavigator::ListId(const TTreeList* List) const {
 void TPCBNavigator::AttachMainView(TGraphicalViewFrame* View) {
     if (FMainView == View) return;
     if (FMainView) FMainView->AttachOverview(nullptr);
+    if (FMiniView) FMiniView->SetView(nullptr);
     FMainView = View;
     if (FMainView && FMiniView) FMainView->AttachOverview(FMiniView);
 }

@@ -2,6 +2,8 @@
 // components and their pads; rule kinds, rules and their violations; nets, pads and from-tos
 // of the from-to mode; plane layers, split planes and the pads and vias on them.
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "model/base/TextValues.h"
 #include "model/base/UnitText.h"
@@ -53,6 +55,19 @@ std::string BoardLayerName(const TBoard* Board, Integer Layer) {
 std::string DesignatorOf(const TComp& C) { return C.Designator ? C.Designator->GetText() : std::string(); }
 
 bool IsPlaneLayer(Integer Layer) { return Layer >= eInternalPlane1 && Layer <= eInternalPlane16; }
+
+// Membership by name in one class, each member looked at once (a super class holds every name).
+class TMembers {
+public:
+    explicit TMembers(const TObjectClass& Class) : Super(Class.SuperClass) {
+        if (!Super) Names.insert(Class.GetMembers().begin(), Class.GetMembers().end());
+    }
+    bool Has(std::string_view Name) const { return Super || Names.count(std::string(Name)) > 0; }
+
+private:
+    bool Super;
+    std::unordered_set<std::string> Names;
+};
 
 // One row per class of the kind, by its name.
 void AddClassRows(const TBoard* Board, TTreeList* List, Byte Kind) {
@@ -149,8 +164,9 @@ void TPCBNavigator::FillNets() {
         for (TTreeListNode* ClassNode : Lists[nlNetClasses]->SelectedNodes()) {
             auto* Class = static_cast<TObjectClass*>(ClassNode->Data);
             if (!Class) continue;
+            const TMembers Members(*Class);
             ForEachOfId(*FBoard, eNetObject, [&](TPrimitive* P) {
-                if (Class->IsMember(static_cast<TNet*>(P)->GetNameView()))
+                if (Members.Has(static_cast<TNet*>(P)->GetNameView()))
                     AddNetRow(List, static_cast<TNet*>(P), FBoard->IsImperialUnits());
             });
         }
@@ -177,10 +193,11 @@ void TPCBNavigator::FillComponents() {
             for (TTreeListNode* ClassNode : Lists[nlComponentClasses]->SelectedNodes()) {
                 auto* Class = static_cast<TObjectClass*>(ClassNode->Data);
                 if (!Class) continue;
+                const TMembers Members(*Class);
                 ForEachOfId(*FBoard, eComponentObject, [&](TPrimitive* P) {
                     auto* C = static_cast<TComp*>(P);
                     const std::string Designator = DesignatorOf(*C);
-                    if (!Class->IsMember(Designator)) return;
+                    if (!Members.Has(Designator)) return;
                     TTreeListNode* N = List->Add();
                     N->SetValues(0, Designator);
                     N->SetValues(1, C->Comment ? C->Comment->GetText() : std::string());

@@ -153,6 +153,10 @@ void TDocument::FilterHistoryChanged(void* Document, TRecentExpressionList& /*Li
 }
 
 TDocument::~TDocument() {
+    // The navigators' overviews let the editor view go, whichever of the views goes first.
+    for (const ComPtr<IServerDocumentView>& View : FViews)
+        if (auto* Navigator = dynamic_cast<TPCBNavigatorView*>(View.Get()); Navigator && Navigator->Navigator())
+            Navigator->Navigator()->AttachMainView(nullptr);
     if (TRecentExpressionList* Recent = RecentExpressions()) Recent->RemoveListener(&FilterHistoryChanged, this);
     // Taking the board apart sends nothing to the robots: they must not see half a board.
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::SuspendEvents, nullptr);
