@@ -87,8 +87,10 @@ void AddNetRow(TTreeList* List, TNet* Net, bool Imperial) {
     TTreeListNode* N = List->Add();
     N->SetValues(0, Net->GetName());
     N->SetValues(1, std::to_string(Net->GetPadCount()));
-    N->SetValues(
-        2, CoordToUnitString(static_cast<Coord>(std::min<std::int64_t>(Net->GetSignalLength(), MaxCoord)), Imperial));
+    // The routed length may pass the coordinate range: it is written as a real.
+    std::string Length;
+    RealToUnitString(Imperial, Length, double(Net->GetSignalLength()));
+    N->SetValues(2, Length);
     N->Data = Net;
 }
 

@@ -126,6 +126,12 @@ TEST_F(Navigator, ClassesRefineToNetsAndNetsToTheirObjects) {
     SelectRows(Classes, {"Power", "Supply"});
     Nav->ListChanged(Classes);
     const auto Names = Column(Nav->List(nlNets), 0);
+    // Counts and routed lengths beyond the coordinate range (GND: 500 tracks of 800 mil).
+    for (int I = 0; I < 499; ++I) AddTrack(Gnd, eTopLayer, 100);
+    Nav->ListChanged(Classes);
+    for (Integer I = 0; I < Nav->List(nlNets)->Count(); ++I)
+        if (Nav->List(nlNets)->Items(I)->Values(0) == "GND")
+            EXPECT_EQ(Nav->List(nlNets)->Items(I)->Values(2), "400000mil");
     EXPECT_EQ(std::multiset<std::string>(Names.begin(), Names.end()),
               (std::multiset<std::string>{"GND", "VCC", "VCC"}));
 
