@@ -12,6 +12,18 @@
 
 namespace vexlor {
 
+ComPtr<IServerDocumentView> MainViewOf(IServerDocument* Document) {
+    if (!Document) return nullptr;
+    ComPtr<IServerDocumentView> First;
+    for (Integer i = 0; i < Document->GetViewCount(); ++i) {
+        ComPtr<IServerDocumentView> V = Document->GetView(i);
+        if (!V) continue;
+        if (!V->IsPanel()) return V;
+        if (!First) First = V;
+    }
+    return First;
+}
+
 namespace {
 THostClient* TheExportedClient = nullptr;
 
@@ -385,7 +397,7 @@ ComPtr<IServerDocument> THostClient::CreateDocument(std::string_view Kind, std::
             return nullptr;
         }
         FDocuments.push_back(D);
-        if (D->GetViewCount() > 0) FCurrentView = D->GetView(0);
+        FCurrentView = MainViewOf(D.Get());
         if (FOutput) FOutput->DocumentsChanged();
         return D;
     }
@@ -444,7 +456,7 @@ ComPtr<IServerDocument> THostClient::OpenDocument(std::string_view Kind, std::st
 
 void THostClient::ShowDocument(IServerDocument* Document) {
     if (!Document) return;
-    if (Document->GetViewCount() > 0) FCurrentView = Document->GetView(0);
+    FCurrentView = MainViewOf(Document);
     if (FOutput) FOutput->DocumentShown(Document);
 }
 

@@ -25,6 +25,10 @@ using trazelle::IServerDocument;
 using trazelle::IServerDocumentView;
 using trazelle::IServerModule;
 
+// The document's main view: its first view that is not a side panel (the first view when all
+// are panels); empty for a document without views. Processes given in the document run in it.
+ComPtr<IServerDocumentView> MainViewOf(IServerDocument* Document);
+
 // Where the host's visible events go. Every operation does nothing by default.
 class THostOutput {
 public:

@@ -150,6 +150,23 @@ THostWindow::THostWindow(TComponent* AOwner, THostClient& AClient) : TForm(AOwne
     FStatusBar->PanelsChanged();
     FStatusBar->SetParent(FStatusArea);
 
+    // The side panels of the shown document, at the right of the document area.
+    FPanelArea = new TPanel(this);
+    FPanelArea->SetName("PanelArea");
+    FPanelArea->SetCaption("");
+    FPanelArea->BevelOuter = TBevelCut::bvNone;
+    FPanelArea->SetWidth(260);
+    FPanelArea->SetAlign(TAlign::alRight);
+    FPanelArea->SetVisible(false);
+    FPanelArea->SetParent(this);
+    FPanelArea->OnResize = [this](TObject*) { LayoutViews(); };
+    FPanelSplitter = new TSplitter(this);
+    FPanelSplitter->SetName("PanelSplitter");
+    FPanelSplitter->SetWidth(4);
+    FPanelSplitter->SetAlign(TAlign::alRight);
+    FPanelSplitter->SetVisible(false);
+    FPanelSplitter->SetParent(this);
+
     FDocumentArea = new TPanel(this);
     FDocumentArea->SetName("DocumentArea");
     FDocumentArea->SetCaption("No document open");
@@ -175,6 +192,8 @@ THostWindow::THostWindow(TComponent* AOwner, THostClient& AClient) : TForm(AOwne
 THostWindow::~THostWindow() {
     FClient.GUI().OnKeyStroke = nullptr;
     if (FClient.GUI().OnUpdateInterface) FClient.GUI().OnUpdateInterface = nullptr;
+    // The views' forms leave the window before it goes.
+    ShowDocumentViews(nullptr);
     FShown = nullptr;
 }
 
@@ -340,30 +359,54 @@ void THostWindow::ShowDocumentViews(IServerDocument* Document) {
                 V->SetHolder(nullptr);
             }
     }
+    for (TPanelPlace& P : FPanelPlaces) delete P.Place;
+    FPanelPlaces.clear();
     FShown = ComPtr<IServerDocument>(Document);
     FDocumentArea->SetCaption(Document ? std::string() : std::string("No document open"));
     SetCaption(Document ? "Vexlor - " + (Document->GetFileName().empty() ? "(new " + Document->GetKind() + ")"
                                                                          : Document->GetFileName())
                         : std::string("Vexlor"));
-    if (!Document) return;
-    for (Integer i = 0; i < Document->GetViewCount(); ++i) {
+    if (Document)
+        if (const ComPtr<IServerDocumentView> Main = MainViewOf(Document); Main && !Main->IsPanel()) {
+            Main->SetHolder(FHolder.Get());
+            Main->Attach();  // the document's main view fills the area
+        }
+    // Every panel view gets a place of its own in the side area.
+    for (Integer i = 0; Document && i < Document->GetViewCount(); ++i) {
         const ComPtr<IServerDocumentView> V = Document->GetView(i);
-        if (!V || V->IsPanel()) continue;  // panels have no place in this host's window
-        V->SetHolder(FHolder.Get());
+        if (!V || !V->IsPanel()) continue;
+        TPanelPlace P;
+        P.View = V;
+        P.Place = new TPanel(this);
+        P.Place->SetName("PanelPlace" + std::to_string(FPanelPlaces.size()));
+        P.Place->SetCaption("");
+        P.Place->BevelOuter = TBevelCut::bvNone;
+        P.Place->SetParent(FPanelArea);
+        P.Holder = ComPtr<trazelle::IExternalFormHolder>(new THolder(P.Place));
+        V->SetHolder(P.Holder.Get());
         V->Attach();
-        break;  // the document's main view fills the area
+        FPanelPlaces.push_back(std::move(P));
     }
+    FPanelArea->SetVisible(!FPanelPlaces.empty());
+    FPanelSplitter->SetVisible(!FPanelPlaces.empty());
     LayoutViews();
 }
 
 void THostWindow::LayoutViews() {
     if (!FShown) return;
-    for (Integer i = 0; i < FShown->GetViewCount(); ++i) {
-        const ComPtr<IServerDocumentView> V = FShown->GetView(i);
-        if (!V || V->IsPanel()) continue;
-        V->SetBounds(0, 0, FDocumentArea->ClientWidth(), FDocumentArea->ClientHeight());
-        V->Show();
-        break;
+    if (const ComPtr<IServerDocumentView> Main = MainViewOf(FShown.Get()); Main && !Main->IsPanel()) {
+        Main->SetBounds(0, 0, FDocumentArea->ClientWidth(), FDocumentArea->ClientHeight());
+        Main->Show();
+    }
+    // The panels share the side area's height, one above the other.
+    const Integer Count = static_cast<Integer>(FPanelPlaces.size());
+    const Integer Width = FPanelArea->ClientWidth(), Height = FPanelArea->ClientHeight();
+    for (Integer i = 0; i < Count; ++i) {
+        TPanelPlace& P = FPanelPlaces[static_cast<std::size_t>(i)];
+        const Integer Top = Height * i / Count, Bottom = Height * (i + 1) / Count;
+        P.Place->SetBounds(0, Top, Width, Bottom - Top);
+        P.View->SetBounds(0, 0, Width, Bottom - Top);
+        P.View->Show();
     }
 }
 

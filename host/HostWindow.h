@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/HostClient.h"
 #include "platform/gui/Forms.h"
@@ -42,6 +43,9 @@ public:
     platform::TStatusBar* StatusBar() const { return FStatusBar; }
     THostProgressBar* ProgressBar() const { return FProgressBar; }
     platform::TPanel* DocumentArea() const { return FDocumentArea; }
+    // The side area beside the document area that holds the shown document's panel views,
+    // one above the other; hidden while the document has none.
+    platform::TPanel* PanelArea() const { return FPanelArea; }
     platform::TMenuItem* DocumentsMenu() const { return FWindowMenu; }
 
     // THostOutput
@@ -68,6 +72,15 @@ private:
     platform::TPanel* FCommandBar = nullptr;
     platform::TEdit* FProcessLine = nullptr;
     platform::TPanel* FDocumentArea = nullptr;
+    platform::TPanel* FPanelArea = nullptr;
+    platform::TSplitter* FPanelSplitter = nullptr;
+    // One place (and holder) per panel view of the shown document, in the document's order.
+    struct TPanelPlace {
+        ComPtr<IServerDocumentView> View;
+        platform::TPanel* Place = nullptr;
+        ComPtr<trazelle::IExternalFormHolder> Holder;
+    };
+    std::vector<TPanelPlace> FPanelPlaces;
     platform::TPanel* FStatusArea = nullptr;
     platform::TStatusBar* FStatusBar = nullptr;
     THostProgressBar* FProgressBar = nullptr;

@@ -1,6 +1,7 @@
 #include "server/Document.h"
 
 #include "render/GraphicalView.h"
+#include "server/PanelViews.h"
 #include "server/PCBViewNotifications.h"
 #include "server/ExplorerView.h"
 
@@ -154,6 +155,10 @@ void TDocument::FilterHistoryChanged(void* Document, TRecentExpressionList& /*Li
 }
 
 TDocument::~TDocument() {
+    // The navigators' overviews let the editor view go, whichever of the views goes first.
+    for (const ComPtr<IServerDocumentView>& View : FViews)
+        if (auto* Navigator = dynamic_cast<TPCBNavigatorView*>(View.Get()); Navigator && Navigator->Navigator())
+            Navigator->Navigator()->AttachMainView(nullptr);
     if (TRecentExpressionList* Recent = RecentExpressions()) Recent->RemoveListener(&FilterHistoryChanged, this);
     // Taking the board apart sends nothing to the robots: they must not see half a board.
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::SuspendEvents, nullptr);
@@ -206,48 +211,28 @@ ObjectSet ObjectSetOfKeyword(std::string_view Keyword) {
 }
 
 void TDocument::CreateViews() {
-    const ComPtr<IServerDocumentView> Editor(new TPCBEditorView(this, Board.get()));
+    const ComPtr<TPCBNavigatorView> Navigator(new TPCBNavigatorView(this, Board.get()));
+    AddView(Navigator.Get());
+    AddGraphicalView();
+    AddListAndInspectorViews();
+    if (auto* Editor = dynamic_cast<TPCBGraphicalServerView*>(FViews.size() > 1 ? FViews[1].Get() : nullptr))
+        Navigator->Navigator()->AttachMainView(Editor->Frame());
+}
+
+void TDocument::AddGraphicalView() {
+    const ComPtr<IServerDocumentView> Editor(new TPCBGraphicalServerView(this, Board.get()));
     AddView(Editor.Get());
+}
+
+void TDocument::AddListAndInspectorViews() {
     AddView(ComPtr<IServerDocumentView>(new TPCBExplorerServerView(this, Board.get())).Get());
     AddView(ComPtr<IServerDocumentView>(new TPCBObjectInspectorServerView(this, Board.get())).Get());
 }
 
-namespace {
-
-// The form of the main view; the graphical view frame fills it.
-platform::TCustomForm* CreateEditorForm() {
-    auto* Form = platform::TComponent::Create<TServerViewForm>(nullptr);
-    Form->SetName("PCBEditorForm");
-    Form->SetCaption("PCBEditor");
-    Form->SetColor(platform::clBlack);
-    return Form;
-}
-
-}  // namespace
-
-TPCBEditorView::TPCBEditorView(IServerDocument* AOwnerDocument, TBoard* ABoard)
-    : TServerDocumentView(0, "PCBEditor", AOwnerDocument, CreateEditorForm()), FBoard(ABoard) {
-    FFrame = platform::TComponent::Create<TGraphicalViewFrame>(Form(), ABoard);
-    FFrame->SetParent(Form());
-    FFrame->SetAlign(platform::TAlign::alClient);
-}
-
-void TPCBEditorView::ReceiveNotification(INotification* Notification) {
-    if (!FFrame || !Notification) return;
-    const ComPtr<IUnknown> Held(Notification);
-    if (const auto P = Held.As<IViewNotification_Primitive>())
-        FFrame->ViewNotification(P->Code(), P->Primitive());
-    else if (const auto S = Held.As<IViewNotification_SelectionChanged>())
-        FFrame->ViewNotification(S->Code(), S->Primitive());
-    else if (const auto N = Held.As<IViewNotification_NoParameter>())
-        FFrame->ViewNotification(N->Code(), nullptr);
-    else if (const auto R = Held.As<IViewNotification_Rect>(); R && R->Code() == vnZoomToRect)
-        FFrame->ZoomToRectWithHistory(R->X1(), R->Y1(), R->X2(), R->Y2());
-}
-
 IPCBGraphicalViewInterface* TDocument::GetGraphicalView() {
     for (const ComPtr<IServerDocumentView>& View : FViews)
-        if (auto* Editor = dynamic_cast<TPCBEditorView*>(View.Get()); Editor && Editor->Frame()) return Editor->Frame();
+        if (auto* Editor = dynamic_cast<TPCBGraphicalServerView*>(View.Get()); Editor && Editor->Frame())
+            return Editor->Frame();
     return nullptr;
 }
 

@@ -28,6 +28,7 @@
 #include "model/base/Layers.h"
 #include "services/server/BoardDocument.h"
 #include "server/ProcessControl.h"
+#include "panels/Form_PcbNavigator.h"
 #include "server/ServerBase.h"
 
 namespace trazelle {
@@ -40,10 +41,9 @@ class TRecentExpressionList;
 
 // ---- Interfaces ------------------------------------------------------------------------------
 
-// The marker of the board navigator view; the document only looks for it among its views.
-struct IPCBNavigatorView : virtual IUnknown {
-    static constexpr GUID IID = MakeGuid("{1402AEE7-F0B7-4D00-BD84-52EB68A0EA36}");
-};
+// The navigator's interface, answered by the navigator view; the document looks for it among
+// its views.
+using IPCBNavigatorView = IPCBNavigatorInterface;
 
 // A board or library document as the board, the exported interface and the panels see it.
 class IPCBDocumentInterface : public virtual IUnknown {
@@ -228,8 +228,14 @@ public:
     const TUpdateHandlerRef& GetFilterUpdateHandler() const { return FilterUpdateHandler; }
 
 protected:
-    // Adds the document's main view "PCBEditor" (TPCBEditorView).
+    // Adds the board document's views in their order: the navigator "PCBNavigator", the
+    // editor "PCBEditor", the list panel and the inspector; the navigator's bird's-eye view
+    // then follows the editor view.
     void CreateViews() override;
+    // Adds the editor view "PCBEditor" (TPCBGraphicalServerView).
+    void AddGraphicalView();
+    // The list panel view "PCBExpressionFilter", then the object inspector view "PCBObjectInspector".
+    void AddListAndInspectorViews();
 
     // What an operation that this build does not offer yet answers: the user is told that the
     // process is not available, and an operation that answers its caller gets "Result=False".
@@ -241,25 +247,6 @@ protected:
     TUpdateHandlerRef FilterUpdateHandler;
     std::unique_ptr<TBoard> Board;
     std::unique_ptr<TUndoRedo> UndoRedo;
-};
-
-// The main view of a board or library document, "PCBEditor": the area of the host's window in
-// which the document's board is shown, and the context that the host hands to every process
-// given while it is the current view. Its form holds the graphical view frame, whose board
-// view draws the board.
-class TGraphicalViewFrame;
-
-class TPCBEditorView : public TServerDocumentView {
-public:
-    TPCBEditorView(IServerDocument* AOwnerDocument, TBoard* ABoard);
-    TBoard* Board() const { return FBoard; }
-    TGraphicalViewFrame* Frame() const { return FFrame; }
-    // The board's view-manager notifications reach the frame.
-    void ReceiveNotification(INotification* Notification) override;
-
-private:
-    TBoard* FBoard;  // not owned: the document owns both
-    TGraphicalViewFrame* FFrame = nullptr;  // owned by the form
 };
 
 // The changes from the schematic, as the host applies them to a board document. Each

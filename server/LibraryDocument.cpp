@@ -92,10 +92,11 @@ TPCBLibDocument::~TPCBLibDocument() {
 }
 
 void TPCBLibDocument::CreateViews() {
-    TDocument::CreateViews();
+    AddGraphicalView();
     Panel = platform::TComponent::Create<TLibraryPanel>(nullptr);
     const ComPtr<IServerDocumentView> PanelView(new TServerDocumentView(-1, "PCBLibPanel", this, Panel));
     AddView(PanelView.Get());
+    AddListAndInspectorViews();
 }
 
 bool TPCBLibDocument::HasObjects() {

@@ -5,6 +5,7 @@
 #include "model/board/Boardobj.h"
 #include "render/GraphicalView.h"
 #include "server/Document.h"
+#include "server/PanelViews.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "server/ServerBase.h"
 #include "services/server/ViewManagerServices.h"
@@ -170,6 +171,12 @@ public:
     void ZoomToRect(TBoard& Board, Coord X1, Coord Y1, Coord X2, Coord Y2) override {
         if (TViewManager* M = GetViewManager(Board)) M->ZoomToRect(X1, Y1, X2, Y2);
     }
+    void UpdateNow(TBoard& Board) override {
+        if (TViewManager* M = GetViewManager(Board)) M->UpdateNow();
+    }
+    void SetFilterContrast(TBoard& Board, Byte Level) override {
+        if (TViewManager* M = GetViewManager(Board)) M->SetFilterContrast(Level);
+    }
     void RefreshSelectionDisplay(TBoard& Board) override {
         if (TViewManager* M = GetViewManager(Board)) {
             M->RefreshSelectionDisplay();
@@ -186,10 +193,14 @@ public:
     // ---- the board view as the processes drive it ----
     bool GraphicalViewOf(platform::IUnknown* Context, IPCBGraphicalViewInterface*& View) override {
         View = nullptr;
-        if (auto* Editor = dynamic_cast<TPCBEditorView*>(Context)) {
+        if (auto* Editor = dynamic_cast<TPCBGraphicalServerView*>(Context)) {
             if (Editor->Frame()) View = Editor->Frame();
         } else if (auto* Direct = dynamic_cast<IPCBGraphicalViewInterface*>(Context)) {
             View = Direct;
+        } else if (auto* Panel = dynamic_cast<TServerDocumentView*>(Context)) {
+            // A process given in a side panel drives its document's board view.
+            if (auto* Document = dynamic_cast<TBoardDocument*>(Panel->GetOwnerDocument().Get()))
+                View = Document->GetGraphicalView();
         }
         return true;
     }

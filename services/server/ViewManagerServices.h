@@ -31,6 +31,10 @@ public:
     virtual void RedrawAll(TBoard& /*Board*/) {}
     virtual void RefreshLists(TBoard& /*Board*/) {}
     virtual void ZoomToRect(TBoard& /*Board*/, Coord /*X1*/, Coord /*Y1*/, Coord /*X2*/, Coord /*Y2*/) {}
+    // Notification 22 (pending paints of the views now) and 44 (the dimming level of the
+    // objects outside the filter: 0, 1 normal, 2 filtered).
+    virtual void UpdateNow(TBoard& /*Board*/) {}
+    virtual void SetFilterContrast(TBoard& /*Board*/, Byte /*Level*/) {}
 };
 
 TRAZELLE_SERVICE_SLOT(TViewManagerServices, ViewManagerServices)

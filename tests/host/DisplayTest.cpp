@@ -77,14 +77,18 @@ TEST(HostOnDisplay, TheWindowFollowsTheWindowSystemAndItsDocumentsMenuDropsDown)
     ASSERT_TRUE(WaitFor([&] { return (Top = TopWindowTitled("Vexlor - (new PCB)")) != nullptr; }));
     const int W0 = Window->DocumentArea()->Width(), H0 = Window->DocumentArea()->Height();
     const int Line0 = Window->ProcessLine()->Width();
-    EXPECT_EQ(W0, 900);
+    // The board document's side panels (the navigator) stand at the right of its main view.
+    ASSERT_TRUE(Window->PanelArea()->Visible());
+    const int Side = Window->ClientWidth() - W0;
+    EXPECT_EQ(Side, Window->PanelArea()->Width() + 4);
+    EXPECT_EQ(Window->PanelArea()->Left(), W0 + 4);
     SaveControlImage(*Window, Pictures + "/window.png");
 
     // The window system makes the window larger, as a user dragging its corner would.
     Top->resize(1240, 860);
     ASSERT_TRUE(WaitFor([&] { return Window->Width() == 1240 && Window->Height() == 860; }))
         << Window->Width() << "x" << Window->Height();
-    EXPECT_EQ(Window->DocumentArea()->Width(), 1240);
+    EXPECT_EQ(Window->DocumentArea()->Width(), 1240 - Side);
     EXPECT_EQ(Window->DocumentArea()->Height(), H0 + 220);
     EXPECT_EQ(Window->ProcessLine()->Width(), Line0 + 340);  // anchored to both sides
     EXPECT_EQ(Window->StatusBar()->Parent()->Width(), 1240);

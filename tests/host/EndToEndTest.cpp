@@ -420,11 +420,12 @@ TEST(EndToEnd, TheMainWindowShowsTheNewBoardUnderAVisibleMenuBar) {
     std::set<platform::COLORREF> BarColours;
     for (int Y = 2; Y < 18; ++Y)
         for (int X = 0; X < 200; ++X) BarColours.insert(platform::GetPixel(Dc, X, Y));
-    // The board's view fills the middle of the window with the background of the empty board.
+    // The board's view fills the middle of the window with the background of the empty board
+    // (the side panels take the right part of the window).
     const platform::COLORREF Middle = platform::GetPixel(Dc, Info.bmWidth / 2, Info.bmHeight / 2);
     int Same = 0, Samples = 0;
     for (int Y = Info.bmHeight / 3; Y < Info.bmHeight * 2 / 3; Y += 5)
-        for (int X = Info.bmWidth / 4; X < Info.bmWidth * 3 / 4; X += 5, ++Samples)
+        for (int X = Info.bmWidth / 4; X < Info.bmWidth * 5 / 8; X += 5, ++Samples)
             Same += platform::GetPixel(Dc, X, Y) == Middle ? 1 : 0;
     platform::DeleteDC(Dc);
     platform::DeleteObject(Bitmap);

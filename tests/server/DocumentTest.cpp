@@ -39,6 +39,10 @@ protected:
 class TNavigatorView : public platform::TImplements<TFakeView, IPCBNavigatorView> {
 public:
     using TImplements::TImplements;
+    TBoard* GetNavigatorBoard() override { return nullptr; }
+    Integer GetNavigatorMode() override { return 0; }
+    void SetNavigatorMode(Integer) override {}
+    void RefreshNavigator() override {}
 };
 
 template <class T>

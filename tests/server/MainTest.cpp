@@ -322,14 +322,16 @@ TEST_F(ServerModule, ADocumentsBoardHasAnEnabledViewManagerThatTheEndOfAProcessU
     TBoard* Board = Document.As<IPCBDocumentInterface>()->GetBoard();
     ASSERT_NE(GetViewManager(*Board), nullptr);
     EXPECT_TRUE(GetViewManager(*Board)->Enabled);
-    ASSERT_GE(Document->GetViewCount(), 1);
-    EXPECT_EQ(Document->GetView(0)->GetViewName(), "PCBEditor");
-    EXPECT_EQ(Document->GetView(1)->GetViewName(), "PCBExpressionFilter");
-    EXPECT_EQ(Document->GetView(0)->GetOwnerDocument().Get(), Document.Get());
+    ASSERT_EQ(Document->GetViewCount(), 4);
+    EXPECT_EQ(Document->GetView(0)->GetViewName(), "PCBNavigator");
+    EXPECT_EQ(Document->GetView(1)->GetViewName(), "PCBEditor");
+    EXPECT_EQ(Document->GetView(2)->GetViewName(), "PCBExpressionFilter");
+    EXPECT_EQ(Document->GetView(3)->GetViewName(), "PCBObjectInspector");
+    EXPECT_EQ(Document->GetView(1)->GetOwnerDocument().Get(), Document.Get());
 
     const ComPtr<TCodeView> Codes = platform::MakeInterfaced<TCodeView>(Document.Get());
     Document->AddView(Codes.Get());
-    IUnknown* View = Document->GetView(0).Get();
+    IUnknown* View = Document->GetView(1).Get();
     IProcessControl* Control = Module->GetProcessControl();
     UndoRedoFlag = true;
     char Parameters[16] = "";
