@@ -147,7 +147,7 @@ TEST_F(GroupRecords, ComponentExtrasAndChildren) {
     EXPECT_EQ(0, PcbApi_QueryComponentSourceLinks(2, C, &S[0], &S[1], &S[2], &S[3], &S[4], &S[5], &S[6]));
     EXPECT_EQ("s1", Comp->SourceUniqueId);
     EXPECT_EQ("s6", Comp->SourceDescription);
-    PcbApiShortString Out[7];
+    PcbApiShortString Out[7] = {};  // empty: a mode that does nothing leaves them so
     EXPECT_EQ(0, PcbApi_QueryComponentSourceLinks(7, C, &Out[0], &Out[1], &Out[2], &Out[3], &Out[4], &Out[5], &Out[6]));
     EXPECT_EQ(0, Out[0].Length);  // another mode does nothing
     EXPECT_EQ(0, PcbApi_QueryComponentSourceLinks(1, C, &Out[0], &Out[1], &Out[2], &Out[3], &Out[4], &Out[5], &Out[6]));
