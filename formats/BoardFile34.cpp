@@ -1128,10 +1128,6 @@ public:
                 return &Lists[Id];
             },
             DimensionReferencesInvalid);
-        // A dimension's children joined it in section order (tracks before texts): one whose
-        // first child is not its text takes them out and adds them again in reverse order.
-        for (TReadObject& R : Lists[eDimensionObject])
-            if (auto* D = dynamic_cast<TDimension*>(R.Object)) D->RestoreChildOrder();
     }
 
     const TVersion& V;

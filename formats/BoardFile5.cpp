@@ -772,7 +772,12 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
                 P->Net = static_cast<TNet*>(OwnerAt(ObjectsOf, eNetObject, R.NetIndex));
             } else if (P->ObjectId == eDimensionObject) {
                 auto* Dim = static_cast<TDimension*>(P);
-                if (Dim->DimensionKind != dkOriginal) {
+                if (Dim->DimensionKind == dkOriginal) {
+                    // Its children joined it in section order (tracks before texts): one whose
+                    // first child is not its text takes them out and adds them again in reverse
+                    // order.
+                    Dim->RestoreChildOrder();
+                } else {
                     bool Ok = true;
                     for (std::size_t I = 0; I < R.References.size(); ++I) {
                         const TSavedReference& Ref = R.References[I];

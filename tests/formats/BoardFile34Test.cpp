@@ -1,4 +1,5 @@
 #include "formats/BoardFile34.h"
+#include "formats/BoardFile5.h"
 
 #include <gtest/gtest.h>
 
@@ -617,7 +618,9 @@ TEST_F(BoardFile34Test, TheLoadsProgressRunsOverTheFilesBytes) {
             TBoard B;
             Populate(B);
             platform::ScriptMessageAnswer(platform::IDYES, "Confirm");
-            if (Version == 4)
+            if (Version == 5)
+                SaveBoardAsBinaryV5(File, B);
+            else if (Version == 4)
                 SaveBoardAsBinaryV4(File, B);
             else
                 ASSERT_TRUE(SaveBoardAsBinaryV3(File, B));
@@ -627,7 +630,9 @@ TEST_F(BoardFile34Test, TheLoadsProgressRunsOverTheFilesBytes) {
         InstallProgressServices(&Spy);
         auto Reset = platform::ScopeExit([] { ResetProgressServices(); });
         TBoard Back;
-        ASSERT_TRUE(Version == 4 ? LoadBoardFromBinaryV4(File, Back) : LoadBoardFromBinaryV3(File, Back));
+        ASSERT_TRUE(Version == 5   ? LoadBoardFromBinaryV5(File, Back)
+                    : Version == 4 ? LoadBoardFromBinaryV4(File, Back)
+                                   : LoadBoardFromBinaryV3(File, Back));
         ASSERT_FALSE(Spy.Totals.empty());
         EXPECT_EQ(Spy.Totals.front(), static_cast<Integer>(Size));
         // The file is one unbroken chain: every byte is read once.
@@ -674,7 +679,7 @@ TEST_F(BoardFile34Test, AnOlderHeaderLeavesTheBoardOutlineAsItIs) {
 }
 
 TEST_F(BoardFile34Test, AnOriginalDimensionsChildrenComeBackTextFirstInReverseOrder) {
-    for (Integer Version : {4, 3}) {
+    for (Integer Version : {5, 4, 3}) {
         SCOPED_TRACE(Version);
         {
             TBoard B;
