@@ -196,6 +196,16 @@ void TExpressionFrame::Button_ShowHistoryClick() {
     RunFilter();
 }
 
+IPCBExpressionFilterInterface* BoardExpressionFilter(const TBoard* Board) {
+    platform::IUnknown* View = Board ? Board->GetExplorerView() : nullptr;
+    if (!View) return nullptr;
+    void* Found = nullptr;
+    if (View->QueryInterface(IPCBExpressionFilterInterface::IID, &Found) != platform::S_OK || !Found) return nullptr;
+    auto* Filter = static_cast<IPCBExpressionFilterInterface*>(Found);
+    Filter->Release();  // the view keeps it alive
+    return Filter;
+}
+
 bool TExpressionFrame::ShowCustomizeResources() {
     std::string Reply;
     return RunHostProcess("Client:CustomizeResources", "Action=Show| ObjectKind=Panel | ID=PCBExpressionFilter", Reply,

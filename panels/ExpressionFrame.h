@@ -109,4 +109,8 @@ private:
     platform::TButton* FApply;
 };
 
+// The expression filter of the board's document (its list panel's expression frame); nil when
+// the board has no document or the document no list panel. Not counted: the view keeps it.
+IPCBExpressionFilterInterface* BoardExpressionFilter(const TBoard* Board);
+
 }  // namespace trazelle

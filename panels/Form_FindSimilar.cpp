@@ -9,6 +9,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Text.h"
 #include "platform/gui/StdCtrlsCom.h"
+#include "panels/ExpressionFrame.h"
 #include "query/ExpressionEngine.h"
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
@@ -230,8 +231,13 @@ void TFindSimilarObjectsForm::ApplyQuery(const std::string& RawText) {
     if (CheckBox_Select->Checked()) Flags |= 4;
     if (CheckBox_Filter->Checked()) Flags |= 1;
     ApplyQueryFilter(FBoard, Text, Flags, CheckBox_ClearExisting->Checked(), {}, CheckBox_WholeLibrary->Checked());
-    if (CheckBox_CreateExpression->Checked() && !Text.empty())
-        if (TRecentExpressionList* Recent = RecentExpressions()) Recent->AddExpression(Text, "");
+    if (!CheckBox_CreateExpression->Checked() || Text.empty()) return;
+    if (TRecentExpressionList* Recent = RecentExpressions()) Recent->AddExpression(Text, "");
+    // The expression also goes into the document's expression filter, which is then shown.
+    if (IPCBExpressionFilterInterface* Filter = BoardExpressionFilter(FBoard)) {
+        Filter->SetExpression(Text);
+        TExpressionFrame::ShowCustomizeResources();
+    }
 }
 
 void TFindSimilarObjectsForm::Button_ApplyClick() { ApplyQuery(BuildQuery()); }

@@ -9,6 +9,7 @@
 #include "model/groups/Groupobj.h"
 #include "model/robots/Events.h"
 #include "panels/ColumnsEditor.h"
+#include "panels/ExpressionFrame.h"
 #include "panels/PanelControls.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
@@ -303,16 +304,7 @@ void TExplorerViewFrame::ForEachSourceObject(F&& Visit) const {
     for (TPrimitive* P = It.First(); P; P = It.Next()) Visit(P);
 }
 
-IPCBExpressionFilterInterface* TExplorerViewFrame::ExpressionFilter() const {
-    if (!FBoard) return nullptr;
-    platform::IUnknown* View = FBoard->GetExplorerView();
-    if (!View) return nullptr;
-    void* Found = nullptr;
-    if (View->QueryInterface(IPCBExpressionFilterInterface::IID, &Found) != platform::S_OK || !Found) return nullptr;
-    auto* Filter = static_cast<IPCBExpressionFilterInterface*>(Found);
-    Filter->Release();  // the view keeps it alive
-    return Filter;
-}
+IPCBExpressionFilterInterface* TExplorerViewFrame::ExpressionFilter() const { return BoardExpressionFilter(FBoard); }
 
 bool TExplorerViewFrame::IsRowShown(const TPrimitive& Object) const {
     if (Object.GetEnabledDirectly()) return true;

@@ -8,8 +8,11 @@
 #include "panels/PanelsUnit.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Text.h"
 #include "platform/gui/Modal.h"
 #include "query/QueryRuns.h"
+#include "services/panels/ExpressionFilterInterface.h"
+#include "services/server/BoardDocument.h"
 #include "tests/panels/ExploreTestBoard.h"
 
 namespace trazelle {
@@ -119,6 +122,53 @@ TEST_F(FindSimilarTest, CancelAppliesNothing) {
         {.Form = "FindSimilarObjectsForm", .Values = {{"Inspector", "Net Match=Same"}}, .Button = "Button_Cancel"});
     EXPECT_FALSE(RunFindSimilarDialog(P1, Board.get()));
     EXPECT_EQ(Board->Selection->Count(), 0);
+}
+
+}  // namespace
+}  // namespace trazelle
+
+namespace trazelle {
+namespace {
+
+// The list panel's expression filter of a document, as the find-similar form writes to it.
+class TFakeExpressionFilter
+    : public platform::TImplements<platform::TInterfacedObjectNoRef, IPCBExpressionFilterInterface> {
+public:
+    void SetExpression(std::string_view Text) override { Expression = platform::Trim(std::string(Text)); }
+    std::string GetExpression() override { return Expression; }
+    bool GetZoom() override { return false; }
+    bool GetSelect() override { return false; }
+    bool GetMask() override { return false; }
+    bool GetClearExisting() override { return true; }
+    bool GetWholeLibrary() override { return false; }
+    std::string Expression;
+};
+
+class TFakeDocument : public TBoardDocument {
+public:
+    Integer GetDocumentKind() const override { return 0; }
+    std::string GetFileName() const override { return "Fake.PcbDoc"; }
+    platform::IUnknown* GetExplorerView() override { return &Filter; }
+    TFakeExpressionFilter Filter;
+};
+
+// "Create Expression" puts the query into the document's expression filter too.
+TEST_F(FindSimilarTest, CreateExpressionFillsTheDocumentsExpressionFilter) {
+    TFakeDocument Document;
+    TBoard B(&Document);
+    auto* N = new TNet;
+    N->SetName("VCC");
+    B.AddPrimitive(N);
+    auto* P = new TPad;
+    P->SetName("1");
+    P->Layer = eMultiLayer;
+    B.AddPrimitive(P);
+    P->Net = N;
+    N->AddPrimitive(P);
+    platform::TModalScript::Instance().Answer(
+        {.Form = "FindSimilarObjectsForm", .Values = {{"Inspector", "Net Match=Same"}}, .Button = "Button_OK"});
+    EXPECT_TRUE(RunFindSimilarDialog(P, &B));
+    EXPECT_NE(Document.Filter.Expression.find("VCC"), std::string::npos) << Document.Filter.Expression;
 }
 
 }  // namespace
