@@ -64,12 +64,13 @@ bool ShareEnd(const TTrack& A, const TTrack& B) {
 
 // ---------------------------------------------------------------------------------------------
 
-void TPourBreakPoints::Add(double X, double Y) {
+void TPourBreakPoints::Add(double X, double Y, Integer Source) {
     const auto Key = [this](const TRealPoint& P) { return ByX ? P.X : P.Y; };
     const double K = ByX ? X : Y;
     auto It =
         std::lower_bound(Points.begin(), Points.end(), K, [&](const TRealPoint& P, double V) { return Key(P) < V; });
     if (It != Points.end() && Key(*It) == K) return;
+    Sources.insert(Sources.begin() + (It - Points.begin()), Source);
     Points.insert(It, TRealPoint{X, Y});
 }
 
@@ -110,16 +111,15 @@ TPolygonPour::~TPolygonPour() {
 
 bool TPolygonPour::OnPolygonNet(const TPrimitive& P) const { return P.Net && P.Net == Poly->Net; }
 
-Integer TPolygonPour::SourceOf(const TPrimitive& Obstacle) const {
-    auto It = ObstacleSource.find(&Obstacle);
-    return It == ObstacleSource.end() ? 0 : It->second;
+const TPrimitive* TPolygonPour::ObstacleOfSource(Integer Source) const {
+    return Source > 0 && static_cast<std::size_t>(Source) < SourceObstacle.size()
+               ? SourceObstacle[static_cast<std::size_t>(Source)]
+               : nullptr;
 }
 
 bool TPolygonPour::HasSource(const TPrimitive& Obstacle, Integer Source) const {
-    // An outlined obstacle's tag is its source number modulo 65536 (both count up from 1
-    // together); a different tag answers without the look-up.
-    if (Obstacle.Tag != static_cast<Word>(Source)) return false;
-    return SourceOf(Obstacle) == Source;
+    // Each obstacle is numbered once, so the number names exactly one obstacle.
+    return ObstacleOfSource(Source) == &Obstacle;
 }
 
 TTrack* TPolygonPour::AddOutlineTrack(TContainer& Container, Coord X1, Coord Y1, Coord X2, Coord Y2) {
@@ -400,6 +400,7 @@ void TPolygonPour::OutlineObstacle(TPrimitive& Obstacle) {
 void TPolygonPour::OutlineObstacles() {
     CurrentTag = 1;
     CurrentSource = 1;
+    SourceObstacle.assign(1, nullptr);
     std::vector<TPrimitive*> List;
     {
         TContainerIterator It(&Obstacles);
@@ -409,7 +410,7 @@ void TPolygonPour::OutlineObstacles() {
         if (P->Layer == eKeepOutLayer && P->Polygon && IsObjectReference(P->Polygon) && !P->GetPolygonOutline())
             continue;
         P->Tag = CurrentTag;
-        ObstacleSource[P] = CurrentSource;
+        SourceObstacle.push_back(P);  // at index CurrentSource
         OutlineObstacle(*P);
         ++CurrentSource;
         CurrentTag = static_cast<Word>(CurrentTag + 1);
@@ -450,17 +451,29 @@ void TPolygonPour::PollAbort() {
 }
 
 bool TPolygonPour::ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSource, const TPrimitive* SkipObject,
-                                       bool OtherNetsOnly) {
+                                       bool OtherNetsOnly, Integer Likely1, Integer Likely2) {
     Coord X1, Y1, X2, Y2;
     Piece.GetBoundingRect(X1, Y1, X2, Y2);
-    // The first clash decides; the pieces of the obstacle's own outline are not tested against it.
-    return FindInArea(Obstacles, X1 - MaxClearance, Y1 - MaxClearance, X2 + MaxClearance, Y2 + MaxClearance,
-                      [&](TPrimitive* O) {
-                          if (O == SkipObject) return false;
-                          if (SkipSource != 0 && HasSource(*O, SkipSource)) return false;
-                          if (OtherNetsOnly && OnPolygonNet(*O)) return false;
-                          return Clashes(Piece, *O);
-                      });
+    X1 -= MaxClearance, Y1 -= MaxClearance, X2 += MaxClearance, Y2 += MaxClearance;
+    // The pieces of the obstacle's own outline are not tested against it.
+    const auto Tested = [&](const TPrimitive& O) {
+        return &O != SkipObject && !(SkipSource != 0 && HasSource(O, SkipSource)) &&
+               !(OtherNetsOnly && OnPolygonNet(O));
+    };
+    // Any clash decides, so the likely obstacles may go first when the area search would
+    // meet them (their coarse boxes meet the area); the search then skips them.
+    const TPrimitive* Tried[2] = {nullptr, nullptr};
+    if (Likely2 == Likely1) Likely2 = 0;
+    const CoarseBox Area = CoarseArea(X1, Y1, X2, Y2);
+    for (const Integer Likely : {Likely1, Likely2}) {
+        const TPrimitive* O = ObstacleOfSource(Likely);
+        if (!O || !Tested(*O) || !CoarseBoxesOverlap(O->GetCoarseBox(), Area)) continue;
+        if (Clashes(Piece, *O)) return true;
+        Tried[Tried[0] ? 1 : 0] = O;
+    }
+    return FindInArea(Obstacles, X1, Y1, X2, Y2, [&](TPrimitive* O) {
+        return O != Tried[0] && O != Tried[1] && Tested(*O) && Clashes(Piece, *O);
+    });
 }
 
 void TPolygonPour::AddToResult(const TPrimitive& Template) {
@@ -471,16 +484,16 @@ void TPolygonPour::AddToResult(const TPrimitive& Template) {
     Result.Add(Copy.release());
 }
 
-void TPolygonPour::EmitTrack(const TTrack& Q, const TRealPoint& A, const TRealPoint& B) {
+void TPolygonPour::EmitTrack(const TTrack& Q, const TRealPoint& A, const TRealPoint& B, Integer Cut1, Integer Cut2) {
     TTrack& T = *TemplateTrack;
     T.X1 = RoundClamped(A.X), T.Y1 = RoundClamped(A.Y), T.X2 = RoundClamped(B.X), T.Y2 = RoundClamped(B.Y);
     T.SetPolygonOutline(Q.GetPolygonOutline());
     if (RejectTrackPiece(T)) return;
-    if (ClashesWithObstacle(T, Q.SubPolyIndex, nullptr, false)) return;
+    if (ClashesWithObstacle(T, Q.SubPolyIndex, nullptr, false, Cut1, Cut2)) return;
     AddToResult(T);
 }
 
-void TPolygonPour::EmitArc(const TArc& Q, double StartAngle, double EndAngle) {
+void TPolygonPour::EmitArc(const TArc& Q, double StartAngle, double EndAngle, Integer Cut1, Integer Cut2) {
     if (std::fabs(EndAngle - StartAngle) < 0.001) return;
     TArc& A = *TemplateArc;
     A.XCenter = Q.XCenter, A.YCenter = Q.YCenter, A.Radius = Q.Radius;
@@ -493,7 +506,7 @@ void TPolygonPour::EmitArc(const TArc& Q, double StartAngle, double EndAngle) {
         const TRealPoint M = PointOnCircleAtAngle(A.XCenter, A.YCenter, (StartAngle + EndAngle) / 2, A.Radius);
         if (!Poly->IsPointInside(RoundClamped(M.X), RoundClamped(M.Y))) return;
     }
-    if (ClashesWithObstacle(A, Q.SubPolyIndex, nullptr, false)) return;
+    if (ClashesWithObstacle(A, Q.SubPolyIndex, nullptr, false, Cut1, Cut2)) return;
     AddToResult(A);
 }
 
@@ -523,14 +536,14 @@ void TPolygonPour::CutPieces(TContainer& Container) {
                     if (ShareEnd(Q, T)) return;
                     Coord X, Y;
                     if (IntSegmentsIntersect(Q.X1, Q.Y1, Q.X2, Q.Y2, T.X1, T.Y1, T.X2, T.Y2, X, Y))
-                        BreakPoints.Add(X, Y);
+                        BreakPoints.Add(X, Y, SourceField(*P));
                 } else {
                     double A1, A2;
                     TRealPoint P1, P2;
                     Integer Count = 0;
-                    if (PrimitiveCrossings(P, QP, A1, A2, P1, P2, Count)) {
-                        if (Count >= 1) BreakPoints.Add(P1.X, P1.Y);
-                        if (Count >= 2) BreakPoints.Add(P2.X, P2.Y);
+                    if (ArcTrackCrossings(static_cast<const TArc&>(*P), Q, A1, A2, P1, P2, Count)) {
+                        if (Count >= 1) BreakPoints.Add(P1.X, P1.Y, SourceField(*P));
+                        if (Count >= 2) BreakPoints.Add(P2.X, P2.Y, SourceField(*P));
                     }
                 }
             });
@@ -538,32 +551,41 @@ void TPolygonPour::CutPieces(TContainer& Container) {
             for (Integer I = 0; I + 1 < BreakPoints.Count(); ++I) {
                 const TRealPoint& A = BreakPoints[I];
                 const TRealPoint& B = BreakPoints[I + 1];
-                if (RealDistance(A, B) > Poly->MinPrimLength) EmitTrack(Q, A, B);
+                if (RealDistance(A, B) > Poly->MinPrimLength)
+                    EmitTrack(Q, A, B, BreakPoints.SourceAt(I), BreakPoints.SourceAt(I + 1));
             }
         } else {
             const TArc& Q = static_cast<const TArc&>(*QP);
             double Start = Q.StartAngle, End = Q.EndAngle;
             if (Start > End) End += 360;
             CutAngles.clear();
-            CutAngles.push_back(Start);
+            CutAngles.push_back({Start, 0});
             ForEachInArea(OutlinePieces, X1, Y1, X2, Y2, [&](TPrimitive* P) {
                 if (P == QP || (QSource != 0 && SourceField(*P) == QSource)) return;
                 double A1, A2;
                 TRealPoint P1, P2;
                 Integer Count = 0;
-                if (!PrimitiveCrossings(QP, P, A1, A2, P1, P2, Count)) return;
+                const bool Met = IsTrack(*P)
+                                     ? ArcTrackCrossings(Q, static_cast<const TTrack&>(*P), A1, A2, P1, P2, Count)
+                                     : ArcArcCrossings(Q, static_cast<const TArc&>(*P), A1, A2, P1, P2, Count);
+                if (!Met) return;
                 for (Integer K = 0; K < Count && static_cast<Integer>(CutAngles.size()) < MaxCutAngles; ++K) {
                     const TRealPoint& Pt = K == 0 ? P1 : P2;
                     double Ang = AngleOfPoint(Pt.X, Pt.Y, Q.XCenter, Q.YCenter);
                     if (Ang < Start - 1e-9) Ang += 360;
-                    if (Ang > Start && Ang < End) CutAngles.push_back(Ang);
+                    if (Ang > Start && Ang < End) CutAngles.push_back({Ang, SourceField(*P)});
                 }
             });
-            CutAngles.push_back(End);
-            std::sort(CutAngles.begin(), CutAngles.end());
-            for (std::size_t I = 0; I + 1 < CutAngles.size(); ++I)
-                if (ArcLength(Q.Radius, CutAngles[I], CutAngles[I + 1]) > Poly->MinPrimLength)
-                    EmitArc(Q, CutAngles[I], CutAngles[I + 1]);
+            CutAngles.push_back({End, 0});
+            // Equal angles in either order give the same pieces.
+            std::sort(CutAngles.begin(), CutAngles.end(),
+                      [](const TPourCutAngle& A, const TPourCutAngle& B) { return A.Angle < B.Angle; });
+            for (std::size_t I = 0; I + 1 < CutAngles.size(); ++I) {
+                const TPourCutAngle& A = CutAngles[I];
+                const TPourCutAngle& B = CutAngles[I + 1];
+                if (ArcLength(Q.Radius, A.Angle, B.Angle) > Poly->MinPrimLength)
+                    EmitArc(Q, A.Angle, B.Angle, A.Source, B.Source);
+            }
         }
     }
     Result.Rebuild();

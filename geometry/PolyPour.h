@@ -23,7 +23,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -42,17 +41,29 @@ public:
 };
 
 // The cut points of one track, sorted by X (ByX) or by Y; a point whose key equals that of a
-// point already present is discarded.
+// point already present is discarded. Each point keeps the obstacle number of the piece that
+// cut there (0 for none).
 class TPourBreakPoints {
 public:
-    void Clear() { Points.clear(); }
-    void Add(double X, double Y);
+    void Clear() {
+        Points.clear();
+        Sources.clear();
+    }
+    void Add(double X, double Y, Integer Source = 0);
     Integer Count() const { return static_cast<Integer>(Points.size()); }
     const TRealPoint& operator[](Integer I) const { return Points[static_cast<std::size_t>(I)]; }
+    Integer SourceAt(Integer I) const { return Sources[static_cast<std::size_t>(I)]; }
     bool ByX = true;
 
 private:
     std::vector<TRealPoint> Points;
+    std::vector<Integer> Sources;
+};
+
+// A cut angle of one arc with the obstacle number of the piece that cut there (0 for none).
+struct TPourCutAngle {
+    double Angle;
+    Integer Source;
 };
 
 inline constexpr Integer MaxCutAngles = 1000;
@@ -111,7 +122,7 @@ public:
     TContainer Obstacles{skSTree};
     TContainer SameNetObjects{skLinkedList};
     TContainer Result{skLinkedList};
-    std::vector<double> CutAngles;
+    std::vector<TPourCutAngle> CutAngles;
     TPourBreakPoints BreakPoints;
     Coord MaxClearance = DefaultPourClearance;
     std::unique_ptr<TArc> TemplateArc;
@@ -123,8 +134,8 @@ public:
     bool OutlineHoldsResult = false;
 
 protected:
-    // The 32-bit number of an obstacle (0 for none).
-    Integer SourceOf(const TPrimitive& Obstacle) const;
+    // The obstacle of a 32-bit number (nil for 0 and for numbers not given).
+    const TPrimitive* ObstacleOfSource(Integer Source) const;
     // Whether the obstacle's number is Source (not 0).
     bool HasSource(const TPrimitive& Obstacle, Integer Source) const;
     // Whether a considered candidate of the board is a candidate at all.
@@ -136,14 +147,19 @@ protected:
     void OutlineObstacle(TPrimitive& Obstacle);
     void TakeOutlinerPieces(TContainer& Pieces, TPrimitive* Source);
     void ConfigureOutliner(TPrimitiveOutliner& O) const;
-    void EmitTrack(const TTrack& Q, const TRealPoint& A, const TRealPoint& B);
-    void EmitArc(const TArc& Q, double StartAngle, double EndAngle);
-    // The first obstacle near the piece (other than Skip's source) that clashes with it.
+    // A piece of Q between two cut points; Cut1 and Cut2 are the numbers of the obstacles whose
+    // outlines cut there (0 for none).
+    void EmitTrack(const TTrack& Q, const TRealPoint& A, const TRealPoint& B, Integer Cut1, Integer Cut2);
+    void EmitArc(const TArc& Q, double StartAngle, double EndAngle, Integer Cut1, Integer Cut2);
+    // Whether an obstacle near the piece (other than Skip's source) clashes with it. The
+    // obstacles of the numbers Likely1 and Likely2 are tested first, when they are among
+    // those near: a piece cut off by an obstacle's outline usually lies in its clearance.
     bool ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSource, const TPrimitive* SkipObject,
-                             bool OtherNetsOnly);
+                             bool OtherNetsOnly, Integer Likely1 = 0, Integer Likely2 = 0);
     void AddToResult(const TPrimitive& Template);
 
-    std::unordered_map<const TPrimitive*, Integer> ObstacleSource;
+    // The obstacles by number (index 0 unused).
+    std::vector<const TPrimitive*> SourceObstacle;
     std::unordered_set<const TPrimitive*> ObstacleSet;
 };
 
