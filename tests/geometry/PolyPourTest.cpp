@@ -82,6 +82,17 @@ struct PourFixture : ::testing::Test {
         P->Validate();
         return OnBoard(P, Net);
     }
+    // Takes the polygon with its copper and the obstacles off the board and frees them.
+    void TakeAway(TPoly* P, const std::vector<TPrimitive*>& Obstacles) {
+        Board->RemovePrimitive(P);
+        P->DetachFromOwners();
+        P->FreeAllPrimitives();
+        delete P;
+        for (TPrimitive* O : Obstacles) {
+            Board->RemovePrimitive(O);
+            delete O;
+        }
+    }
     std::vector<TPrimitive*> Children(const TPoly& P) {
         std::vector<TPrimitive*> C;
         P.ForEachChild([&C](TPrimitive* X) { C.push_back(X); });
@@ -262,29 +273,65 @@ TEST_F(PourFixture, PiecesStayExactlyAsBefore) {
         }
         RunPolygonPour(*P);
         Got.emplace_back(Hatch, PourPiecesFingerprint(*P));
-        Board->RemovePrimitive(P);
-        P->DetachFromOwners();
-        P->FreeAllPrimitives();
-        delete P;
-        for (TPrimitive* O : Obstacles) {
-            Board->RemovePrimitive(O);
-            delete O;
-        }
+        TakeAway(P, Obstacles);
     }
     const std::vector<std::pair<Byte, std::uint64_t>> Want{
         {hsNone, 0xd49471db5f1544fbull}, {hs90Degree, 0x9eaf2859258f273bull}, {hs45Degree, 0x25ec153213ee0af6ull}};
     EXPECT_EQ(Got, Want);
 }
 
+// A crowded corner: pads closer than twice the clearance, tracks between their rows and an
+// arc across them, so most outline pieces lie in the clearance of two or three obstacles at
+// once and the one that clashes is often not the one whose outline cut the piece off. The
+// fingerprints were taken before the pour tried those obstacles first.
+TEST_F(PourFixture, CrowdedObstaclesPourAsBefore) {
+    struct TCase {
+        bool Octagons, RemoveDead;
+        Byte Hatch;
+        std::uint64_t Want;
+    };
+    const TCase Cases[] = {{false, false, hs90Degree, 0x4b08d0d6dc39283full},
+                           {true, true, hs45Degree, 0xd4106052d6d7d1a6ull}};
+    for (const TCase& C : Cases) {
+        TPoly* P = Polygon(600, Gnd);
+        P->HatchStyle = C.Hatch;
+        P->UseOctagons = C.Octagons;
+        P->RemoveDead = C.RemoveDead;
+        std::vector<TPrimitive*> Obstacles;
+        for (int I = 0; I < 6; ++I)
+            for (int J = 0; J < 6; ++J) {
+                TPad* D = Pad((120 + 62 * I) * Mil, (110 + 58 * J) * Mil, 50 * Mil, (I + J) % 5 ? Vcc : Gnd);
+                if (D->Net == Gnd) D->SetInNet(true);
+                Obstacles.push_back(D);
+            }
+        for (int K = 0; K < 12; ++K)
+            Obstacles.push_back(Track((110 + 31 * K) * Mil, (140 + 58 * (K % 5)) * Mil, (128 + 31 * K) * Mil,
+                                      (143 + 58 * (K % 5) + 4 * (K % 3)) * Mil, Vcc));
+        auto* A = new TArc;
+        A->XCenter = Org + 300 * Mil, A->YCenter = Org + 280 * Mil, A->Radius = 140 * Mil;
+        A->StartAngle = 10, A->EndAngle = 250;
+        A->Width = 10 * Mil;
+        A->Layer = eTopLayer;
+        A->Validate();
+        Obstacles.push_back(OnBoard(A, Vcc));
+        RunPolygonPour(*P);
+        EXPECT_EQ(PourPiecesFingerprint(*P), C.Want) << "octagons " << C.Octagons << " hatch " << int(C.Hatch);
+        TakeAway(P, Obstacles);
+    }
+}
+
 TEST(BreakPointsTest, EqualKeysCountOnce) {
     TPourBreakPoints A;
     A.ByX = true;
-    A.Add(5, 1);
-    A.Add(1, 2);
-    A.Add(5, 9);
+    A.Add(5, 1, 7);
+    A.Add(1, 2, 3);
+    A.Add(5, 9, 8);
     ASSERT_EQ(A.Count(), 2);
     EXPECT_EQ(A[0].X, 1);
     EXPECT_EQ(A[1].Y, 1);
+    // Each point keeps the number of the piece that cut there first.
+    EXPECT_EQ(A.SourceAt(0), 3);
+    EXPECT_EQ(A.SourceAt(1), 7);
 }
 
 }  // namespace
