@@ -77,10 +77,10 @@ void TPrimitiveOutliner::InitPiece(TPrimitive& Piece) {
         Piece.Polygon = Primitive->Polygon;
         Piece.SetBoard(Primitive->Board);
     }
-    if (auto* Track = dynamic_cast<TTrack*>(&Piece))
-        Track->Width = OutlinePieceWidth;
-    else if (auto* Arc = dynamic_cast<TArc*>(&Piece))
-        Arc->Width = OutlinePieceWidth;
+    if (Piece.ObjectId == eTrackObject)
+        static_cast<TTrack&>(Piece).Width = OutlinePieceWidth;
+    else if (Piece.ObjectId == eArcObject)
+        static_cast<TArc&>(Piece).Width = OutlinePieceWidth;
 }
 
 TTrack* TPrimitiveOutliner::AddOutlineTrack(TContainer& Pieces, Coord X1, Coord Y1, Coord X2, Coord Y2) {

@@ -105,21 +105,24 @@ TPolygonPour::~TPolygonPour() {
     else
         FreeContainerObjects(&OutlinePieces);
     FreeContainerObjects(&Result);
+    // Pieces of an outline that failed half way.
+    FreeContainerObjects(&OutlinerPieces);
     Obstacles.Clear();
     SameNetObjects.Clear();
 }
 
 bool TPolygonPour::OnPolygonNet(const TPrimitive& P) const { return P.Net && P.Net == Poly->Net; }
 
-const TPrimitive* TPolygonPour::ObstacleOfSource(Integer Source) const {
-    return Source > 0 && static_cast<std::size_t>(Source) < SourceObstacle.size()
-               ? SourceObstacle[static_cast<std::size_t>(Source)]
+const TPolygonPour::TNumberedObstacle* TPolygonPour::NumberedObstacle(Integer Source) const {
+    return Source > 0 && static_cast<std::size_t>(Source) < SourceObstacles.size()
+               ? &SourceObstacles[static_cast<std::size_t>(Source)]
                : nullptr;
 }
 
 bool TPolygonPour::HasSource(const TPrimitive& Obstacle, Integer Source) const {
     // Each obstacle is numbered once, so the number names exactly one obstacle.
-    return ObstacleOfSource(Source) == &Obstacle;
+    const TNumberedObstacle* N = NumberedObstacle(Source);
+    return N && N->Object == &Obstacle;
 }
 
 TTrack* TPolygonPour::AddOutlineTrack(TContainer& Container, Coord X1, Coord Y1, Coord X2, Coord Y2) {
@@ -377,9 +380,8 @@ void TPolygonPour::OutlineVia(TVia& Via) {
     }
     TViaOutliner O(&Via);
     ConfigureOutliner(O);
-    TContainer Pieces{skArray};
-    O.Outline(E, Poly->Layer, Pieces);
-    TakeOutlinerPieces(Pieces, &Via);
+    O.Outline(E, Poly->Layer, OutlinerPieces);
+    TakeOutlinerPieces(OutlinerPieces, &Via);
 }
 
 void TPolygonPour::OutlineObstacle(TPrimitive& Obstacle) {
@@ -392,15 +394,14 @@ void TPolygonPour::OutlineObstacle(TPrimitive& Obstacle) {
     if (!O) return;
     ConfigureOutliner(*O);
     const Coord E = GetClearance(Obstacle) + ceil2(Poly->TrackWidth);
-    TContainer Pieces{skArray};
-    O->Outline(E, Poly->Layer, Pieces);
-    TakeOutlinerPieces(Pieces, &Obstacle);
+    O->Outline(E, Poly->Layer, OutlinerPieces);
+    TakeOutlinerPieces(OutlinerPieces, &Obstacle);
 }
 
 void TPolygonPour::OutlineObstacles() {
     CurrentTag = 1;
     CurrentSource = 1;
-    SourceObstacle.assign(1, nullptr);
+    SourceObstacles.assign(1, TNumberedObstacle{});
     std::vector<TPrimitive*> List;
     {
         TContainerIterator It(&Obstacles);
@@ -410,8 +411,8 @@ void TPolygonPour::OutlineObstacles() {
         if (P->Layer == eKeepOutLayer && P->Polygon && IsObjectReference(P->Polygon) && !P->GetPolygonOutline())
             continue;
         P->Tag = CurrentTag;
-        SourceObstacle.push_back(P);  // at index CurrentSource
         OutlineObstacle(*P);
+        SourceObstacles.push_back({P, P->GetCoarseBox()});  // at index CurrentSource
         ++CurrentSource;
         CurrentTag = static_cast<Word>(CurrentTag + 1);
     }
@@ -466,8 +467,9 @@ bool TPolygonPour::ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSour
     if (Likely2 == Likely1) Likely2 = 0;
     const CoarseBox Area = CoarseArea(X1, Y1, X2, Y2);
     for (const Integer Likely : {Likely1, Likely2}) {
-        const TPrimitive* O = ObstacleOfSource(Likely);
-        if (!O || !Tested(*O) || !CoarseBoxesOverlap(O->GetCoarseBox(), Area)) continue;
+        const TNumberedObstacle* N = NumberedObstacle(Likely);
+        if (!N || !Tested(*N->Object) || !CoarseBoxesOverlap(N->Box, Area)) continue;
+        const TPrimitive* O = N->Object;
         if (Clashes(Piece, *O)) return true;
         Tried[Tried[0] ? 1 : 0] = O;
     }

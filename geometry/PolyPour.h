@@ -123,6 +123,8 @@ public:
     TContainer SameNetObjects{skLinkedList};
     TContainer Result{skLinkedList};
     std::vector<TPourCutAngle> CutAngles;
+    // The pieces of one obstacle's outline on their way to OutlinePieces.
+    TContainer OutlinerPieces{skArray};
     TPourBreakPoints BreakPoints;
     Coord MaxClearance = DefaultPourClearance;
     std::unique_ptr<TArc> TemplateArc;
@@ -134,8 +136,14 @@ public:
     bool OutlineHoldsResult = false;
 
 protected:
+    // A numbered obstacle with its coarse box as the obstacle tree holds it (its outline
+    // leaves its extent as it was).
+    struct TNumberedObstacle {
+        const TPrimitive* Object = nullptr;
+        CoarseBox Box;
+    };
     // The obstacle of a 32-bit number (nil for 0 and for numbers not given).
-    const TPrimitive* ObstacleOfSource(Integer Source) const;
+    const TNumberedObstacle* NumberedObstacle(Integer Source) const;
     // Whether the obstacle's number is Source (not 0).
     bool HasSource(const TPrimitive& Obstacle, Integer Source) const;
     // Whether a considered candidate of the board is a candidate at all.
@@ -159,7 +167,7 @@ protected:
     void AddToResult(const TPrimitive& Template);
 
     // The obstacles by number (index 0 unused).
-    std::vector<const TPrimitive*> SourceObstacle;
+    std::vector<TNumberedObstacle> SourceObstacles;
     std::unordered_set<const TPrimitive*> ObstacleSet;
 };
 
