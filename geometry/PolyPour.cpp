@@ -571,9 +571,9 @@ void TPolygonPour::CutPieces(TContainer& Container) {
                                      ? ArcTrackCrossings(Q, static_cast<const TTrack&>(*P), A1, A2, P1, P2, Count)
                                      : ArcArcCrossings(Q, static_cast<const TArc&>(*P), A1, A2, P1, P2, Count);
                 if (!Met) return;
+                // The crossings come with their directions about Q's centre.
                 for (Integer K = 0; K < Count && static_cast<Integer>(CutAngles.size()) < MaxCutAngles; ++K) {
-                    const TRealPoint& Pt = K == 0 ? P1 : P2;
-                    double Ang = AngleOfPoint(Pt.X, Pt.Y, Q.XCenter, Q.YCenter);
+                    double Ang = K == 0 ? A1 : A2;
                     if (Ang < Start - 1e-9) Ang += 360;
                     if (Ang > Start && Ang < End) CutAngles.push_back({Ang, SourceField(*P)});
                 }
