@@ -246,7 +246,8 @@ constexpr double BoxesShowApart = 128;
 
 bool CannotComeCloser(const TBoundingCircle& A, const TBoundingCircle& B, Integer Found) {
     if (A.R < 0 || B.R < 0) return false;
-    const double Gap = std::hypot(A.X - B.X, A.Y - B.Y) - A.R - B.R;
+    const double DX = A.X - B.X, DY = A.Y - B.Y;
+    const double Gap = std::sqrt(DX * DX + DY * DY) - A.R - B.R;
     return Gap - BoundSlack >= Found;
 }
 
@@ -730,7 +731,7 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
             double GapSq;
             Integer I, J;
         };
-        TPairBound Pairs[36];
+        TPairBound Pairs[36] = {};
         Integer N = 0;
         for (Integer I = 0; I < SA.Count; ++I)
             for (Integer J = 0; J < SB.Count; ++J) Pairs[N++] = {BoxGapSquared(SA.Boxes[I], SB.Boxes[J]), I, J};
@@ -757,17 +758,12 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
             Result =
                 IntQuadQuadDistanceBelow(SA.Quads[I], SB.Quads[J], Result, BoxGapSq >= BoxesShowApart * BoxesShowApart);
         };
-        // The pair of the nearest bound first; its answer leaves few others in, which are then
-        // taken nearest first.
-        TPairBound* Nearest = std::min_element(
-            Pairs, Pairs + N, [](const TPairBound& X, const TPairBound& Y) { return X.GapSq < Y.GapSq; });
-        Measure(Nearest->I, Nearest->J, Nearest->GapSq);
-        *Nearest = Pairs[--N];
-        N = static_cast<Integer>(
-            std::remove_if(Pairs, Pairs + N, [&](const TPairBound& P) { return CannotLower(P.GapSq); }) - Pairs);
-        std::sort(Pairs, Pairs + N, [](const TPairBound& X, const TPairBound& Y) { return X.GapSq < Y.GapSq; });
-        for (Integer K = 0; K < N && Result > 0 && !CannotLower(Pairs[K].GapSq); ++K)
-            Measure(Pairs[K].I, Pairs[K].J, Pairs[K].GapSq);
+        // The pair of the nearest bound first; its answer leaves few others in.
+        Integer Nearest = 0;
+        for (Integer K = 1; K < N; ++K) Nearest = Pairs[K].GapSq < Pairs[Nearest].GapSq ? K : Nearest;
+        Measure(Pairs[Nearest].I, Pairs[Nearest].J, Pairs[Nearest].GapSq);
+        for (Integer K = 0; K < N && Result > 0; ++K)
+            if (K != Nearest && !CannotLower(Pairs[K].GapSq)) Measure(Pairs[K].I, Pairs[K].J, Pairs[K].GapSq);
         return Result > 0;
     });
     return Result;

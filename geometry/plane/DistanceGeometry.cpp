@@ -575,34 +575,39 @@ Integer IntQuadQuadDistanceBelow(const TIntQuad& Q1, const TIntQuad& Q2, Integer
                 Lo[Q][1] = std::min(Lo[Q][1], C.Y[Q][I]), Hi[Q][1] = std::max(Hi[Q][1], C.Y[Q][I]);
             }
         }
-        // The corners nearest their boxes first; a corner whose box distance leaves it no
-        // chance against the least found ends the walk. Once the least comes near the gap of
-        // the check, the search below answers instead.
-        struct TCorner {
-            double GapSq;
-            int K;
-        } Corners[8];
+        // The corner nearest the other quad's box first, then the others that its answer
+        // leaves a chance (their box distance bounds their edge distances). Once the least
+        // comes near the gap of the check, the search below answers instead.
+        double GapSq[8];
+        int First = 0;
         for (int K = 0; K < 8; ++K) {
             const int Q = K >> 2, O = 1 - Q, I = K & 3;
             const double PX = C.X[Q][I], PY = C.Y[Q][I];
             const double GX = std::max({0.0, Lo[O][0] - PX, PX - Hi[O][0]});
             const double GY = std::max({0.0, Lo[O][1] - PY, PY - Hi[O][1]});
-            Corners[K] = {GX * GX + GY * GY, K};
+            GapSq[K] = GX * GX + GY * GY;
+            First = GapSq[K] < GapSq[First] ? K : First;
         }
-        std::sort(Corners, Corners + 8, [](const TCorner& A, const TCorner& B) { return A.GapSq < B.GapSq; });
         const TCornerEdges Items{{&Q1, &Q2}};
         Integer D = Found;
-        for (const TCorner& Corner : Corners) {
-            if (CannotLower(Corner.GapSq, D)) break;
-            const int Q = Corner.K >> 2, O = 1 - Q, I = Corner.K & 3;
-            for (int J = 0; J < 4 && D >= 0; ++J) {
-                const double Sq = PointSegmentDistanceSq(C.X[Q][I], C.Y[Q][I], C.X[O][J], C.Y[O][J],
-                                                         C.X[O][(J + 1) % 4], C.Y[O][(J + 1) % 4]);
-                if (Sq < CornerEdgeOnlyGap * CornerEdgeOnlyGap) D = -1;
-                if (D >= 0 && !CannotLower(Sq, D)) D = std::min(D, Items.Value(Corner.K * 4 + J));
+        for (int Step = 0; Step < 8 && D >= 0; ++Step) {
+            const int K = Step == 0 ? First : Step == First ? 0 : Step;
+            if (CannotLower(GapSq[K], D)) continue;
+            const int Q = K >> 2, O = 1 - Q, I = K & 3;
+            double Sq[4];
+            int Near = 0;
+            for (int J = 0; J < 4; ++J) {
+                Sq[J] = PointSegmentDistanceSq(C.X[Q][I], C.Y[Q][I], C.X[O][J], C.Y[O][J], C.X[O][(J + 1) % 4],
+                                               C.Y[O][(J + 1) % 4]);
+                Near = Sq[J] < Sq[Near] ? J : Near;
+            }
+            if (Sq[Near] < CornerEdgeOnlyGap * CornerEdgeOnlyGap) D = -1;
+            // The corner's nearest edge first.
+            for (int Turn = 0; Turn < 4 && D >= 0; ++Turn) {
+                const int J = Turn == 0 ? Near : Turn == Near ? 0 : Turn;
+                if (!CannotLower(Sq[J], D)) D = std::min(D, Items.Value(K * 4 + J));
                 if (D < 2 * CornerEdgeOnlyGap) D = -1;
             }
-            if (D < 0) break;
         }
         if (D >= 0) return D;
     }
