@@ -731,10 +731,11 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
             double GapSq;
             Integer I, J;
         };
-        TPairBound Pairs[36] = {};
+        TPairBound Pairs[36];
         Integer N = 0;
         for (Integer I = 0; I < SA.Count; ++I)
             for (Integer J = 0; J < SB.Count; ++J) Pairs[N++] = {BoxGapSquared(SA.Boxes[I], SB.Boxes[J]), I, J};
+        if (N == 0) return true;
         auto CannotLower = [&Result](double GapSq) {
             const double Reach = static_cast<double>(Result) + BoundSlack;
             return GapSq >= Reach * Reach;
