@@ -94,6 +94,33 @@ struct TQuadCacheEntry {
 };
 thread_local TQuadCacheEntry QuadCache[64];
 
+// The turned corners as TRectangularPrimitive::GetCorners(0) works them out. The offsets of
+// the corners from the centre depend only on the sizes and the rotation, which the parts of one
+// pad share (an octagon's four squares, its two bars at one turn), so the last ones are kept
+// and the trigonometry is done once for them.
+struct TTurnOffsets {
+    double W = -1, H = -1, Rotation = 0;
+    TTurnedCornerOffsets Offsets;
+};
+thread_local TTurnOffsets LastTurn[2];
+
+TIntQuad CornersOfTurned(const TRectangularPrimitive& F) {
+    const double W = std::fabs(double(F.X2) - double(F.X1)), H = std::fabs(double(F.Y2) - double(F.Y1));
+    if (H == 0 || F.Rotation == 0) return F.GetCorners(0);
+    TTurnOffsets* T = nullptr;
+    for (TTurnOffsets& E : LastTurn)
+        if (E.W == W && E.H == H && E.Rotation == F.Rotation) T = &E;
+    if (!T) {
+        LastTurn[1] = LastTurn[0];
+        T = &LastTurn[0];
+        *T = {W, H, F.Rotation, TurnedCornerOffsets(W, H, F.Rotation)};
+    }
+    const double CX = static_cast<Coord>((static_cast<I64>(F.X1) + F.X2) / 2);
+    const double CY = static_cast<Coord>((static_cast<I64>(F.Y1) + F.Y2) / 2);
+    return {TurnedCorner(CX, CY, T->Offsets, 1), TurnedCorner(CX, CY, T->Offsets, 2),
+            TurnedCorner(CX, CY, T->Offsets, 3), TurnedCorner(CX, CY, T->Offsets, 4)};
+}
+
 TIntQuad TurnedCorners(const TRectangularPrimitive& F) {
     std::uint64_t Bits;
     std::memcpy(&Bits, &F.Rotation, sizeof Bits);
@@ -105,7 +132,7 @@ TIntQuad TurnedCorners(const TRectangularPrimitive& F) {
     if (!E.Valid || E.X1 != F.X1 || E.Y1 != F.Y1 || E.X2 != F.X2 || E.Y2 != F.Y2 || E.Rotation != Bits) {
         E.X1 = F.X1, E.Y1 = F.Y1, E.X2 = F.X2, E.Y2 = F.Y2, E.Rotation = Bits;
         E.Valid = true;
-        E.Quad = F.GetCorners(0);
+        E.Quad = CornersOfTurned(F);
     }
     return E.Quad;
 }
@@ -201,10 +228,13 @@ TBoundingCircle CircleAround(const TPrimitive* P) {
 // within 10 units counting as touching); a pair is skipped only when its lower bound exceeds
 // the distance found by more than this.
 constexpr double BoundSlack = 64;
+// A gap between two substitutes' boxes from which on their outlines surely lie apart.
+constexpr double BoxesShowApart = 128;
 
 bool CannotComeCloser(const TBoundingCircle& A, const TBoundingCircle& B, Integer Found) {
     if (A.R < 0 || B.R < 0) return false;
-    const double Gap = std::hypot(A.X - B.X, A.Y - B.Y) - A.R - B.R;
+    const double DX = A.X - B.X, DY = A.Y - B.Y;
+    const double Gap = std::sqrt(DX * DX + DY * DY) - A.R - B.R;
     return Gap - BoundSlack >= Found;
 }
 
@@ -692,6 +722,7 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         Integer N = 0;
         for (Integer I = 0; I < SA.Count; ++I)
             for (Integer J = 0; J < SB.Count; ++J) Pairs[N++] = {BoxGapSquared(SA.Boxes[I], SB.Boxes[J]), I, J};
+        if (N == 0) return true;
         auto CannotLower = [&Result](double GapSq) {
             const double Reach = static_cast<double>(Result) + BoundSlack;
             return GapSq >= Reach * Reach;
@@ -699,7 +730,7 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         // Two fills (both on L, so they share it) are measured from their shapes made above;
         // the exact distance of their quads, when they lie apart, skips the pairs the boxes
         // could not tell from the nearest (pads facing at a slant).
-        auto Measure = [&](Integer I, Integer J) {
+        auto Measure = [&](Integer I, Integer J, double BoxGapSq) {
             if (CannotComeCloser(SA.Circles[I], SB.Circles[J], Result)) return;
             if (!SA.IsFill[I] || !SB.IsFill[J]) {
                 Result = std::min(Result, PrimitiveDistance(SA.Items[I], SB.Items[J]));
@@ -710,21 +741,17 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
                 Result = std::min(Result, FillShapesDistance(FA, FB));
                 return;
             }
-            TQuadPairBounds Bounds;
-            if (QuadsApart(SA.Quads[I], SB.Quads[J], Bounds) && QuadPairBoundsGap(Bounds) - BoundSlack >= Result)
-                return;
-            Result = std::min(Result, FillShapesDistance(FA, FB, &Bounds));
+            // Boxes this far apart show the quads apart (their corners are rounded by less than
+            // a unit), so the separating axis need not be looked for.
+            Result =
+                IntQuadQuadDistanceBelow(SA.Quads[I], SB.Quads[J], Result, BoxGapSq >= BoxesShowApart * BoxesShowApart);
         };
-        // The pair of the nearest bound first; its answer leaves few others in, which are then
-        // taken nearest first.
-        TPairBound* Nearest = std::min_element(
-            Pairs, Pairs + N, [](const TPairBound& X, const TPairBound& Y) { return X.GapSq < Y.GapSq; });
-        Measure(Nearest->I, Nearest->J);
-        *Nearest = Pairs[--N];
-        N = static_cast<Integer>(
-            std::remove_if(Pairs, Pairs + N, [&](const TPairBound& P) { return CannotLower(P.GapSq); }) - Pairs);
-        std::sort(Pairs, Pairs + N, [](const TPairBound& X, const TPairBound& Y) { return X.GapSq < Y.GapSq; });
-        for (Integer K = 0; K < N && Result > 0 && !CannotLower(Pairs[K].GapSq); ++K) Measure(Pairs[K].I, Pairs[K].J);
+        // The pair of the nearest bound first; its answer leaves few others in.
+        Integer Nearest = 0;
+        for (Integer K = 1; K < N; ++K) Nearest = Pairs[K].GapSq < Pairs[Nearest].GapSq ? K : Nearest;
+        Measure(Pairs[Nearest].I, Pairs[Nearest].J, Pairs[Nearest].GapSq);
+        for (Integer K = 0; K < N && Result > 0; ++K)
+            if (K != Nearest && !CannotLower(Pairs[K].GapSq)) Measure(Pairs[K].I, Pairs[K].J, Pairs[K].GapSq);
         return Result > 0;
     });
     return Result;

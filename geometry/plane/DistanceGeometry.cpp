@@ -295,14 +295,38 @@ double PointSegmentDistanceSq(double PX, double PY, double AX, double AY, double
 
 }  // namespace
 
-bool QuadsApart(const TIntQuad& Q1, const TIntQuad& Q2, TQuadPairBounds& B) {
-    // Corners from Q1's first corner: differences of integers are exact in doubles.
-    double X[2][4], Y[2][4], Extent = 1;
-    for (int I = 0; I < 4; ++I) {
-        X[0][I] = double(Q1[I].X) - Q1[0].X, Y[0][I] = double(Q1[I].Y) - Q1[0].Y;
-        X[1][I] = double(Q2[I].X) - Q1[0].X, Y[1][I] = double(Q2[I].Y) - Q1[0].Y;
-        for (int K = 0; K < 2; ++K) Extent = std::max({Extent, std::fabs(X[K][I]), std::fabs(Y[K][I])});
+namespace {
+
+// The corners of both quads from Q1's first corner: differences of integers are exact in
+// doubles.
+struct TQuadPairCorners {
+    double X[2][4], Y[2][4];
+    TQuadPairCorners(const TIntQuad& Q1, const TIntQuad& Q2) {
+        for (int I = 0; I < 4; ++I) {
+            X[0][I] = double(Q1[I].X) - Q1[0].X, Y[0][I] = double(Q1[I].Y) - Q1[0].Y;
+            X[1][I] = double(Q2[I].X) - Q1[0].X, Y[1][I] = double(Q2[I].Y) - Q1[0].Y;
+        }
     }
+};
+
+void FillCornerEdgeBounds(const TQuadPairCorners& C, TQuadPairBounds& B) {
+    B.Apart = true;
+    for (int K = 0; K < 2; ++K)
+        for (int I = 0; I < 4; ++I)
+            for (int J = 0; J < 4; ++J)
+                B.CornerEdgeSq[K][I][J] = PointSegmentDistanceSq(C.X[K][I], C.Y[K][I], C.X[1 - K][J], C.Y[1 - K][J],
+                                                                 C.X[1 - K][(J + 1) % 4], C.Y[1 - K][(J + 1) % 4]);
+}
+
+}  // namespace
+
+bool QuadsApart(const TIntQuad& Q1, const TIntQuad& Q2, TQuadPairBounds& B) {
+    const TQuadPairCorners C(Q1, Q2);
+    const auto& X = C.X;
+    const auto& Y = C.Y;
+    double Extent = 1;
+    for (int I = 0; I < 4; ++I)
+        for (int K = 0; K < 2; ++K) Extent = std::max({Extent, std::fabs(X[K][I]), std::fabs(Y[K][I])});
     // A separating axis among the edge normals: every corner of one quad lies, by more than the
     // rounding of the products, below every corner of the other along it. The quads' hulls are
     // then apart, so no edge of one meets an edge of the other and no corner lies inside.
@@ -322,11 +346,7 @@ bool QuadsApart(const TIntQuad& Q1, const TIntQuad& Q2, TQuadPairBounds& B) {
         }
     }
     if (!B.Apart) return false;
-    for (int K = 0; K < 2; ++K)
-        for (int I = 0; I < 4; ++I)
-            for (int J = 0; J < 4; ++J)
-                B.CornerEdgeSq[K][I][J] = PointSegmentDistanceSq(X[K][I], Y[K][I], X[1 - K][J], Y[1 - K][J],
-                                                                 X[1 - K][(J + 1) % 4], Y[1 - K][(J + 1) % 4]);
+    FillCornerEdgeBounds(C, B);
     return true;
 }
 
@@ -447,8 +467,70 @@ Integer IntQuadQuadDistance(const TIntQuad& Q1, const TIntQuad& Q2) {
     return IntQuadQuadDistance(Q1, Q2, QuadsApart(Q1, Q2, Bounds) ? &Bounds : nullptr);
 }
 
+namespace {
+
+// Whether a quad has an edge along an axis, and whether one of its edges is a point.
+bool HasAxisEdge(const TIntQuad& Q) {
+    for (int I = 0; I < 4; ++I)
+        if (Q[I].X == Q[(I + 1) % 4].X || Q[I].Y == Q[(I + 1) % 4].Y) return true;
+    return false;
+}
+bool HasPointEdge(const TIntQuad& Q) {
+    for (int I = 0; I < 4; ++I)
+        if (Q[I].X == Q[(I + 1) % 4].X && Q[I].Y == Q[(I + 1) % 4].Y) return true;
+    return false;
+}
+
+// Below this gap the search below may answer 0 for a corner that counts as inside (the
+// tolerance of PointQuadFromEdges), so nearer quads take the search.
+constexpr double CornerEdgeOnlyGap = 64;
+
+// Whether every edge pair of the two quads takes the general path of the search below (no
+// edge a point, not both quads with an edge along an axis).
+bool OnlyGeneralEdgePairs(const TIntQuad& Q1, const TIntQuad& Q2) {
+    return !HasPointEdge(Q1) && !HasPointEdge(Q2) && !(HasAxisEdge(Q1) && HasAxisEdge(Q2));
+}
+
+// Corner-to-edge distances of two quads apart: item K is corner (K >> 2) & 3 of quad K >> 4 to
+// edge K & 3 of the other. For quads well apart whose edge pairs all take the general path,
+// the search below visits every such distance as IntPointSegmentDistance answers it (each
+// edge pair answers the least of its four, each corner the least of its four edges) and
+// nothing else, so its answer is the least of them. Knowing the exact distances of the items
+// (or a bound below them), only those that could come within the margin of the least found
+// need to be worked out in integers.
+struct TCornerEdges {
+    const TIntQuad* Q[2];
+    Integer Value(int K) const {
+        const TPoint& P = (*Q[K >> 4])[(K >> 2) & 3];
+        const TIntQuad& O = *Q[1 - (K >> 4)];
+        const int J = K & 3;
+        return IntPointSegmentDistance(P.X, P.Y, O[J].X, O[J].Y, O[(J + 1) % 4].X, O[(J + 1) % 4].Y);
+    }
+};
+
+// The least of the items held by bounds of quads apart (-1 where that is not the answer, or
+// an item lies nearer than CornerEdgeOnlyGap).
+Integer CornerEdgeMinimum(const TIntQuad& Q1, const TIntQuad& Q2, const TQuadPairBounds& B) {
+    if (!OnlyGeneralEdgePairs(Q1, Q2)) return -1;
+    const TCornerEdges Items{{&Q1, &Q2}};
+    auto Sq = [&B](int K) { return B.CornerEdgeSq[K >> 4][(K >> 2) & 3][K & 3]; };
+    int First = 0;
+    for (int K = 1; K < 32; ++K) First = Sq(K) < Sq(First) ? K : First;
+    if (Sq(First) < CornerEdgeOnlyGap * CornerEdgeOnlyGap) return -1;
+    Integer Best = std::min(NoDistance, Items.Value(First));
+    for (int K = 0; K < 32; ++K)
+        if (K != First && !CannotLower(Sq(K), Best)) Best = std::min(Best, Items.Value(K));
+    return Best;
+}
+
+}  // namespace
+
 Integer IntQuadQuadDistance(const TIntQuad& Q1, const TIntQuad& Q2, const TQuadPairBounds* Apart) {
     if (Apart && !Apart->Apart) Apart = nullptr;
+    if (Apart) {
+        const Integer D = CornerEdgeMinimum(Q1, Q2, *Apart);
+        if (D >= 0) return D;
+    }
     const TRanges R[2] = {RangesOf(Q1), RangesOf(Q2)};
     // The edges of each quad against the other, nearest bound first. For quads apart the exact
     // distances of their edges bound the candidates far tighter than the ranges do (which
@@ -479,6 +561,60 @@ Integer IntQuadQuadDistance(const TIntQuad& Q1, const TIntQuad& Q2, const TQuadP
             return 0;
     }
     return Best;
+}
+
+Integer IntQuadQuadDistanceBelow(const TIntQuad& Q1, const TIntQuad& Q2, Integer Found, bool KnownApart) {
+    if (KnownApart && Found >= 2 * CornerEdgeOnlyGap && OnlyGeneralEdgePairs(Q1, Q2)) {
+        const TQuadPairCorners C(Q1, Q2);
+        // The other quad's box from each corner bounds that corner's items.
+        double Lo[2][2], Hi[2][2];
+        for (int Q = 0; Q < 2; ++Q) {
+            Lo[Q][0] = Hi[Q][0] = C.X[Q][0], Lo[Q][1] = Hi[Q][1] = C.Y[Q][0];
+            for (int I = 1; I < 4; ++I) {
+                Lo[Q][0] = std::min(Lo[Q][0], C.X[Q][I]), Hi[Q][0] = std::max(Hi[Q][0], C.X[Q][I]);
+                Lo[Q][1] = std::min(Lo[Q][1], C.Y[Q][I]), Hi[Q][1] = std::max(Hi[Q][1], C.Y[Q][I]);
+            }
+        }
+        // The corner nearest the other quad's box first, then the others that its answer
+        // leaves a chance (their box distance bounds their edge distances). Once the least
+        // comes near the gap of the check, the search below answers instead.
+        double GapSq[8];
+        int First = 0;
+        for (int K = 0; K < 8; ++K) {
+            const int Q = K >> 2, O = 1 - Q, I = K & 3;
+            const double PX = C.X[Q][I], PY = C.Y[Q][I];
+            const double GX = std::max({0.0, Lo[O][0] - PX, PX - Hi[O][0]});
+            const double GY = std::max({0.0, Lo[O][1] - PY, PY - Hi[O][1]});
+            GapSq[K] = GX * GX + GY * GY;
+            First = GapSq[K] < GapSq[First] ? K : First;
+        }
+        const TCornerEdges Items{{&Q1, &Q2}};
+        Integer D = Found;
+        for (int Step = 0; Step < 8 && D >= 0; ++Step) {
+            const int K = Step == 0 ? First : Step == First ? 0 : Step;
+            if (CannotLower(GapSq[K], D)) continue;
+            const int Q = K >> 2, O = 1 - Q, I = K & 3;
+            double Sq[4];
+            int Near = 0;
+            for (int J = 0; J < 4; ++J) {
+                Sq[J] = PointSegmentDistanceSq(C.X[Q][I], C.Y[Q][I], C.X[O][J], C.Y[O][J], C.X[O][(J + 1) % 4],
+                                               C.Y[O][(J + 1) % 4]);
+                Near = Sq[J] < Sq[Near] ? J : Near;
+            }
+            if (Sq[Near] < CornerEdgeOnlyGap * CornerEdgeOnlyGap) D = -1;
+            // The corner's nearest edge first.
+            for (int Turn = 0; Turn < 4 && D >= 0; ++Turn) {
+                const int J = Turn == 0 ? Near : Turn == Near ? 0 : Turn;
+                if (!CannotLower(Sq[J], D)) D = std::min(D, Items.Value(K * 4 + J));
+                if (D < 2 * CornerEdgeOnlyGap) D = -1;
+            }
+        }
+        if (D >= 0) return D;
+    }
+    TQuadPairBounds B;
+    const bool Apart = QuadsApart(Q1, Q2, B);
+    if (Apart && QuadPairBoundsGap(B) - 2 * SkipMargin >= Found) return Found;
+    return std::min(Found, IntQuadQuadDistance(Q1, Q2, Apart ? &B : nullptr));
 }
 
 Integer IntSegmentArcDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntArc& Arc) {

@@ -69,6 +69,11 @@ bool QuadsApart(const TIntQuad& Q1, const TIntQuad& Q2, TQuadPairBounds& B);
 double QuadPairBoundsGap(const TQuadPairBounds& B);
 // The same answer as the two-argument form, reusing bounds made for these quads (or none).
 Integer IntQuadQuadDistance(const TIntQuad& Q1, const TIntQuad& Q2, const TQuadPairBounds* Apart);
+// The lesser of Found and IntQuadQuadDistance(Q1, Q2), leaving out the corners that cannot come
+// closer than Found. KnownApart tells that the quads surely lie apart (for example boxes
+// around them show a gap well above the rounding of their corners); without it a separating
+// axis is looked for first.
+Integer IntQuadQuadDistanceBelow(const TIntQuad& Q1, const TIntQuad& Q2, Integer Found, bool KnownApart);
 Integer IntArcRectDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntArc& Arc);
 Integer IntArcQuadDistance(const TIntQuad& Q, const TIntArc& Arc);
 Integer IntArcArcDistance(const TIntArc& A1, const TIntArc& A2);

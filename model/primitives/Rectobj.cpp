@@ -90,6 +90,24 @@ void TRectangularPrimitive::CopyTo(TPrimitive& Dest, bool Flag) const {
     }
 }
 
+TTurnedCornerOffsets TurnedCornerOffsets(double W, double H, double Rotation) {
+    const double R = std::sqrt((W / 2) * (W / 2) + (H / 2) * (H / 2));
+    const double Theta = std::atan(W / H);
+    const double Rot = DegToRad(Rotation);
+    const double HalfPi = DegToRad(90);
+    return {R * std::sin(Theta - Rot), R * std::cos(Theta - Rot), R * std::cos(HalfPi - Rot - Theta),
+            R * std::sin(HalfPi - Rot - Theta)};
+}
+
+TPoint TurnedCorner(double CX, double CY, const TTurnedCornerOffsets& T, Integer Index) {
+    switch (Index) {
+        case 1: return {RoundToInt(CX - T.SinA), RoundToInt(CY - T.CosA)};
+        case 2: return {RoundToInt(CX - T.CosB), RoundToInt(CY + T.SinB)};
+        case 3: return {RoundToInt(CX + T.SinA), RoundToInt(CY + T.CosA)};
+        default: return {RoundToInt(CX + T.CosB), RoundToInt(CY - T.SinB)};
+    }
+}
+
 TPoint TRectangularPrimitive::GetCorner(Integer Index, Coord Margin) const {
     const double W = std::fabs(double(X2) - double(X1)) + 2.0 * Margin;
     const double H = std::fabs(double(Y2) - double(Y1)) + 2.0 * Margin;
@@ -103,24 +121,19 @@ TPoint TRectangularPrimitive::GetCorner(Integer Index, Coord Margin) const {
         const bool Lower = Index == 1 || Index == 4;
         return {RoundToInt(Left ? CX - W / 2 : CX + W / 2), RoundToInt(Lower ? CY - H / 2 : CY + H / 2)};
     }
-    const double R = std::sqrt((W / 2) * (W / 2) + (H / 2) * (H / 2));
-    const double Theta = std::atan(W / H);
-    const double Rot = DegToRad(Rotation);
-    const double HalfPi = DegToRad(90);
-    switch (Index) {
-        case 1: return {RoundToInt(CX - R * std::sin(Theta - Rot)), RoundToInt(CY - R * std::cos(Theta - Rot))};
-        case 2:
-            return {RoundToInt(CX - R * std::cos(HalfPi - Rot - Theta)),
-                    RoundToInt(CY + R * std::sin(HalfPi - Rot - Theta))};
-        case 3: return {RoundToInt(CX + R * std::sin(Theta - Rot)), RoundToInt(CY + R * std::cos(Theta - Rot))};
-        default:
-            return {RoundToInt(CX + R * std::cos(HalfPi - Rot - Theta)),
-                    RoundToInt(CY - R * std::sin(HalfPi - Rot - Theta))};
-    }
+    return TurnedCorner(CX, CY, TurnedCornerOffsets(W, H, Rotation), Index);
 }
 
 std::array<TPoint, 4> TRectangularPrimitive::GetCorners(Coord Margin) const {
-    return {GetCorner(1, Margin), GetCorner(2, Margin), GetCorner(3, Margin), GetCorner(4, Margin)};
+    const double W = std::fabs(double(X2) - double(X1)) + 2.0 * Margin;
+    const double H = std::fabs(double(Y2) - double(Y1)) + 2.0 * Margin;
+    if (H == 0 || Rotation == 0)
+        return {GetCorner(1, Margin), GetCorner(2, Margin), GetCorner(3, Margin), GetCorner(4, Margin)};
+    // One set of offsets serves the four corners.
+    const double CX = HalfSum(X1, X2), CY = HalfSum(Y1, Y2);
+    const TTurnedCornerOffsets T = TurnedCornerOffsets(W, H, Rotation);
+    return {TurnedCorner(CX, CY, T, 1), TurnedCorner(CX, CY, T, 2), TurnedCorner(CX, CY, T, 3),
+            TurnedCorner(CX, CY, T, 4)};
 }
 
 TPoint TRectangularPrimitive::GetHalvedCentre() const { return {X1 / 2 + X2 / 2, Y1 / 2 + Y2 / 2}; }

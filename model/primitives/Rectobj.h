@@ -30,6 +30,16 @@ struct TRectangularFields {
 static_assert(sizeof(TRectangularFields) == sizeof(double) + 4 * sizeof(Coord),
               "the rectangle's state block must have no padding");
 
+// The offsets from the centre of the corners of a W by H rectangle turned by Rotation degrees
+// (H not 0): R times the sine and cosine of the two corner angles, R half the diagonal. They
+// depend only on the sizes and the turn, so shapes of one size and turn can share them.
+struct TTurnedCornerOffsets {
+    double SinA = 0, CosA = 0, CosB = 0, SinB = 0;
+};
+TTurnedCornerOffsets TurnedCornerOffsets(double W, double H, double Rotation);
+// Corner Index (1 to 4) of the turned rectangle centred on (CX, CY), rounded to the grid.
+TPoint TurnedCorner(double CX, double CY, const TTurnedCornerOffsets& T, Integer Index);
+
 class TRectangularPrimitive : public TPrimitive, public TRectangularFields {
 public:
     TRectangularPrimitive();

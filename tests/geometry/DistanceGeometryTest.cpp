@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -222,6 +223,8 @@ TEST(IntDistances, QuadsApartMeasureAsWithoutBounds) {
         const Integer Want = IntQuadQuadDistance(Q1, Q2, nullptr);
         SCOPED_TRACE("case " + std::to_string(Case));
         EXPECT_EQ(IntQuadQuadDistance(Q1, Q2), Want);
+        EXPECT_EQ(IntQuadQuadDistanceBelow(Q1, Q2, NoDistance, IsApart), Want);
+        EXPECT_EQ(IntQuadQuadDistanceBelow(Q1, Q2, Want / 2 + 200, IsApart), std::min(Want / 2 + 200, Want));
         if (IsApart) {
             ++Apart;
             EXPECT_NEAR(QuadPairBoundsGap(B), Want, 2.0);
@@ -232,6 +235,30 @@ TEST(IntDistances, QuadsApartMeasureAsWithoutBounds) {
     }
     EXPECT_GT(Apart, 2000);
     EXPECT_GT(Close, 50);
+    // Gaps of a few units to a few hundred, around where the measure through the corners takes
+    // over from the search: a quad beside a copy of itself, its corners in either order.
+    for (int Case = 0; Case < 3000; ++Case) {
+        const TIntQuad Q1 = Turned(0, 0);
+        Coord MaxX = Q1[0].X;
+        for (const TPoint& P : Q1) MaxX = std::max(MaxX, P.X);
+        TIntQuad Q2 = Q1;
+        const Coord DX = 2 * MaxX + Next(-20, 300), DY = Next(-3000, 3000);
+        for (TPoint& P : Q2) P = {P.X + DX, P.Y + DY};
+        if (Case % 2) std::reverse(Q2.begin(), Q2.end());
+        TQuadPairBounds B;
+        const bool IsApart = QuadsApart(Q1, Q2, B);
+        SCOPED_TRACE("near case " + std::to_string(Case));
+        const Integer Want = IntQuadQuadDistance(Q1, Q2, nullptr);
+        EXPECT_EQ(IntQuadQuadDistance(Q1, Q2, &B), Want);
+        // Measured against an answer found before: the lesser of the two, whether the quads
+        // are known apart or not.
+        for (const Integer Found : {NoDistance, Want + 40, Want + 1, Want, std::max(0, Want - 1), 0}) {
+            EXPECT_EQ(IntQuadQuadDistanceBelow(Q1, Q2, Found, false), std::min(Found, Want));
+            if (IsApart) {
+                EXPECT_EQ(IntQuadQuadDistanceBelow(Q1, Q2, Found, true), std::min(Found, Want));
+            }
+        }
+    }
     // A shared corner is not apart.
     const TIntQuad A{TPoint{0, 0}, {0, 10}, {10, 10}, {10, 0}}, B{TPoint{10, 10}, {10, 20}, {20, 20}, {20, 10}};
     TQuadPairBounds Bounds;

@@ -701,4 +701,45 @@ TEST_F(PairDistanceTest, OctagonalPadPairsKeepTheirAnswers) {
     EXPECT_EQ(Got, Want);
 }
 
+// Octagonal pads against one another and against round and rectangular pads from a few units
+// of overlap to a few hundred units apart: facing sides, facing chamfers, turned. Around
+// these gaps the integer routines round and count points within 10 units as touching; the
+// answers were taken before the measurement was cut down, and must not change.
+TEST_F(PairDistanceTest, OctagonalPadsNearlyTouchingKeepTheirAnswers) {
+    const double Rotations[] = {0, 30, 17.25, 45};
+    const Coord Gaps[] = {-5, 0, 1, 3, 9, 10, 11, 30, 63, 64, 65, 127, 128, 129, 200};
+    const double H = 25 * Mil;  // half the octagon's size
+    std::vector<Integer> Got;
+    for (const double R : Rotations) {
+        for (const Coord G : Gaps) {
+            const auto A = Pad(0, 0, PadShape::Octagonal, 50 * Mil, 50 * Mil, R);
+            // Along the pad's own axis, side to side; along its diagonal, chamfer to chamfer.
+            auto At = [&](double Distance, double Angle) {
+                return TPoint{RoundToInt(Distance * CosDeg(Angle)), RoundToInt(Distance * SinDeg(Angle))};
+            };
+            const TPoint Side = At(2 * H + G, R), Chamfer = At(3 * H / std::sqrt(2.0) + G, R + 45);
+            Got.push_back(Both(*A, *Pad(Side.X, Side.Y, PadShape::Octagonal, 50 * Mil, 50 * Mil, R)));
+            Got.push_back(Both(*A, *Pad(Chamfer.X, Chamfer.Y, PadShape::Octagonal, 50 * Mil, 50 * Mil, R)));
+            const TPoint Round = At(1.5 * H / std::sqrt(2.0) + 15 * Mil + G, R + 45);
+            Got.push_back(Both(*A, *Pad(Round.X, Round.Y, PadShape::Round, 30 * Mil, 30 * Mil)));
+            const TPoint Rect = At(H + 10 * Mil + G, R + 90);
+            Got.push_back(Both(*A, *Pad(Rect.X, Rect.Y, PadShape::Rectangular, 40 * Mil, 20 * Mil, R)));
+        }
+    }
+    const std::vector<Integer> Want{
+        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   1,   0,   0,   0,   3,   0,   9,   8,   8,   9,   10,  10,
+        10,  10,  11,  11,  11,  11,  30,  30,  30,  30,  63,  64,  64,  63,  64,  64,  64,  64,  65,  65,  65,  65,
+        127, 127, 127, 127, 128, 129, 129, 128, 129, 129, 129, 129, 200, 199, 199, 200, 0,   0,   0,   0,   0,   0,
+        1,   0,   0,   0,   2,   0,   0,   0,   3,   0,   9,   9,   9,   9,   10,  10,  10,  10,  12,  11,  11,  10,
+        31,  31,  30,  30,  64,  63,  63,  62,  64,  64,  64,  64,  65,  65,  64,  64,  128, 127, 127, 127, 129, 128,
+        128, 128, 129, 130, 129, 129, 201, 201, 200, 200, 0,   0,   0,   0,   0,   0,   1,   0,   0,   0,   2,   0,
+        0,   0,   4,   0,   9,   9,   10,  9,   10,  9,   11,  10,  10,  11,  12,  10,  30,  30,  30,  29,  63,  63,
+        64,  63,  64,  64,  65,  64,  65,  65,  65,  65,  127, 127, 127, 127, 128, 128, 128, 128, 129, 129, 129, 129,
+        200, 200, 201, 200, 0,   0,   0,   0,   0,   0,   1,   0,   0,   0,   2,   0,   0,   0,   4,   0,   9,   9,
+        10,  10,  9,   9,   11,  10,  11,  11,  12,  11,  30,  29,  31,  31,  63,  63,  64,  64,  64,  63,  65,  65,
+        64,  65,  66,  65,  127, 127, 128, 127, 128, 127, 129, 129, 129, 129, 130, 130, 200, 199, 201, 201,
+    };
+    EXPECT_EQ(Got, Want);
+}
+
 }  // namespace trazelle
