@@ -1,5 +1,6 @@
 #include "formats/AsciiBoardFile.h"
 #include "formats/FileText.h"
+#include "formats/WriteAhead.h"
 
 #include <algorithm>
 #include <array>
@@ -103,7 +104,25 @@ std::string BoardAsAsciiText(TBoard& Board) {
         return It == Ids.end() ? -1 : It->second;
     };
 
+    // The objects of every record kind, in write order, listed before any is written so that
+    // the text can be given room for all of them at once.
+    std::array<std::vector<TPrimitive*>, std::size(WriteOrder)> ObjectsOf;
+    std::size_t ObjectCount = 0;
+    for (std::size_t I = 0; I < std::size(WriteOrder); ++I) {
+        Board.ForEachObject(
+            [&](TPrimitive* P) {
+                if (P->CanEditIndependently(FormatCodeAscii) && !P->GetInDimension() && !P->GetInCoordinate())
+                    ObjectsOf[I].push_back(P);
+            },
+            ObjectBit(WriteOrder[I].Id), ObjectLayers(), 0);
+        ObjectCount += ObjectsOf[I].size();
+    }
+
     std::string Out;
+    // Room for more than a typical record per object: memory that is reserved but never
+    // written costs no pages, and the text is not copied as it grows.
+    constexpr std::size_t ReservedBytesPerObject = 512;
+    Out.reserve((ObjectCount + 16) * ReservedBytesPerObject);
     std::string Line;
     Line.reserve(MaxRecordItemLength);
     auto EndLine = [&] {
@@ -121,15 +140,12 @@ std::string BoardAsAsciiText(TBoard& Board) {
         EndLine();
     }
 
-    for (const TRecordKind& K : WriteOrder) {
-        std::vector<TPrimitive*> Objects;
-        Board.ForEachObject(
-            [&](TPrimitive* P) {
-                if (P->CanEditIndependently(FormatCodeAscii) && !P->GetInDimension() && !P->GetInCoordinate())
-                    Objects.push_back(P);
-            },
-            ObjectBit(K.Id), ObjectLayers(), 0);
-        for (TPrimitive* P : Objects) {
+    for (std::size_t I = 0; I < std::size(WriteOrder); ++I) {
+        const TRecordKind& K = WriteOrder[I];
+        const std::vector<TPrimitive*>& Objects = ObjectsOf[I];
+        for (std::size_t J = 0; J < Objects.size(); ++J) {
+            TPrimitive* P = Objects[J];
+            PrefetchAhead(Objects, J);
             Line.clear();
             Codec.AddStringParameter(Line, "Record", K.Name);
             if (K.Id == eNetObject || K.Id == eComponentObject || K.Id == ePolyObject)

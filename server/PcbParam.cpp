@@ -456,15 +456,77 @@ bool GetReannotateMethodParameter(std::string_view Text, std::string_view Key, B
 namespace {
 
 // "|KEY=Value" at the end of the text, the key upper-cased in place.
+// The key is checked while it is copied: a refused name takes the pair back off before the
+// error, so the text is left as it was.
+//
+// Eight bytes at a time: a byte is a lower-case letter when its low seven bits lie in 'a'..'z'
+// and its top bit is clear; "|" and "=" are found as zero bytes of the word xor'ed with them.
+std::uint64_t UpperWord(std::uint64_t W, bool& Bad) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL, Highs = Ones * 0x80, Lows = Ones * 0x7F;
+    auto HasZero = [](std::uint64_t V) { return ((V - Ones) & ~V & Highs) != 0; };
+    Bad |= HasZero(W ^ (Ones * '|')) || HasZero(W ^ (Ones * '='));
+    const std::uint64_t Low7 = W & Lows;
+    const std::uint64_t AtLeastA = Low7 + Ones * (0x80 - 'a');
+    const std::uint64_t AboveZ = Low7 + Ones * (0x80 - 'z' - 1);
+    const std::uint64_t Lower = AtLeastA & ~AboveZ & ~W & Highs;
+    return W ^ (Lower >> 2);
+}
+
 void AppendUpperPair(std::string& Text, std::string_view Key, std::string_view Value) {
-    CheckParameterName(Key);
     const std::size_t At = Text.size();
     Text.resize(At + Key.size() + Value.size() + 2);
     char* P = Text.data() + At;
     *P++ = '|';
-    for (char C : Key) *P++ = UpperAsciiChar(C);
+    bool Bad = false;
+    std::size_t I = 0;
+    for (; I + 8 <= Key.size(); I += 8, P += 8) {
+        std::uint64_t W;
+        std::memcpy(&W, Key.data() + I, 8);
+        W = UpperWord(W, Bad);
+        std::memcpy(P, &W, 8);
+    }
+    if (const std::size_t Rest = Key.size() - I; Rest != 0) {
+        std::uint64_t W = 0;  // zero bytes are neither letters nor refused characters
+        std::memcpy(&W, Key.data() + I, Rest);
+        W = UpperWord(W, Bad);
+        std::memcpy(P, &W, Rest);
+        P += Rest;
+    }
+    if (Bad) {
+        Text.resize(At);
+        CheckParameterName(Key);
+    }
     *P++ = '=';
     if (!Value.empty()) std::memcpy(P, Value.data(), Value.size());
+}
+
+// Decimal digits of an integer into Buffer, as platform::IntToStr writes them.
+std::string_view IntegerDigits(std::int64_t V, char (&Buffer)[24]) {
+    const auto R = std::to_chars(Buffer, Buffer + sizeof Buffer, V);
+    return {Buffer, static_cast<std::size_t>(R.ptr - Buffer)};
+}
+
+// A coordinate in mils with at most four decimals and "mil": the text
+// RealToTrimmedText(V / 10000.0, 4) + "mil" gives. A coordinate is a whole number of
+// ten-thousandths of a mil, so the quotient and remainder of an exact division are the digits
+// (the double nearest V / 10000 is far closer to it than half of the fourth decimal).
+std::string_view CoordMilText(Coord V, char (&Buffer)[24]) {
+    const std::int64_t Wide = V;
+    const std::uint64_t Magnitude = static_cast<std::uint64_t>(Wide < 0 ? -Wide : Wide);
+    char* P = Buffer;
+    if (Wide < 0) *P++ = '-';
+    P = std::to_chars(P, Buffer + sizeof Buffer, Magnitude / 10000).ptr;
+    if (unsigned Fraction = static_cast<unsigned>(Magnitude % 10000); Fraction != 0) {
+        char Digits[4];
+        for (int I = 3; I >= 0; --I, Fraction /= 10) Digits[I] = static_cast<char>('0' + Fraction % 10);
+        int Kept = 4;
+        while (Digits[Kept - 1] == '0') --Kept;
+        *P++ = '.';
+        std::memcpy(P, Digits, static_cast<std::size_t>(Kept));
+        P += Kept;
+    }
+    std::memcpy(P, "mil", 3);
+    return {Buffer, static_cast<std::size_t>(P + 3 - Buffer)};
 }
 
 // platform::FloatToStrF(V, Decimals) through std::to_chars, into Buffer: an exact tie rounds
@@ -519,13 +581,16 @@ void AddBooleanParameter(std::string& Text, std::string_view Key, bool Value) {
 }
 
 void AddIntegerParameter(std::string& Text, std::string_view Key, Integer Value) {
-    AddParameter(Text, Key, IntToText(Value));
+    char Buffer[24];
+    AddParameter(Text, Key, IntegerDigits(Value, Buffer));
 }
 void AddLongParameter(std::string& Text, std::string_view Key, Integer Value) {
-    AddParameter(Text, Key, IntToText(Value));
+    char Buffer[24];
+    AddParameter(Text, Key, IntegerDigits(Value, Buffer));
 }
 void AddByteParameter(std::string& Text, std::string_view Key, Byte Value) {
-    AddParameter(Text, Key, IntToText(Value));
+    char Buffer[24];
+    AddParameter(Text, Key, IntegerDigits(Value, Buffer));
 }
 
 void AddFloatParameter(std::string& Text, std::string_view Key, double Value) {
@@ -537,7 +602,9 @@ void AddPreciseFloatParameter(std::string& Text, std::string_view Key, double Va
 }
 
 void AddCoordParameter(std::string& Text, std::string_view Key, Coord Value) {
-    AddParameter(Text, Key, RealToTrimmedText(CoordToMilsReal(Value), MilDecimals + 1) + "mil");
+    static_assert(MilDecimals + 1 == 4, "CoordMilText writes four decimals");
+    char Buffer[24];
+    AddParameter(Text, Key, CoordMilText(Value, Buffer));
 }
 
 void AddCoordFloatParameter(std::string& Text, std::string_view Key, double Value) {
