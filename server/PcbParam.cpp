@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cstdint>
 #include <limits>
+#include <unordered_set>
 
 #include "model/base/UnitText.h"
 #include "model/base/Rt_FastParam.h"
@@ -559,10 +560,67 @@ void AddFixedParameter(std::string& Text, std::string_view Key, double Value, in
 
 }  // namespace
 
+namespace {
+
+// The text the last keyed write left, when parsing it and building it again gives it back byte
+// for byte, with the upper-cased names its pairs have. A write into exactly that text with a
+// name it does not hold can only append the pair: the pairs of a record are added one after
+// another without the text being parsed and built again for each.
+struct TBuiltText {
+    bool Valid = false;
+    std::string Text;
+    std::unordered_set<std::string> Names;
+};
+TBuiltText LastBuilt;
+
+void RememberBuiltText(const std::string& Text) {
+    LastBuilt.Valid = false;
+    LastBuilt.Names.clear();
+    TParameterList List;
+    List.Parse(Text);
+    std::string Again;
+    List.Build(Again);
+    if (Again != Text) return;
+    for (std::size_t I = 0; I < List.Count(); ++I) LastBuilt.Names.insert(UpperAsciiText(List[I].Name));
+    LastBuilt.Text = Text;
+    LastBuilt.Valid = true;
+}
+
+// SetParameterInList(Text, Key, Value), appending in place when the text is the one built last.
+void SetKeyedParameter(std::string& Text, std::string_view Key, std::string_view Value) {
+    if (LastBuilt.Valid && Text == LastBuilt.Text) {
+        CheckParameterName(Key);
+        const std::string_view Name = fast_param_detail::TrimView(fast_param_detail::CutShort(Key));
+        if (Name.empty()) return;  // nothing is added and the text is already as built
+        std::string Folded = UpperAsciiText(Name);
+        if (!LastBuilt.Names.contains(Folded)) {
+            const std::string_view V = fast_param_detail::TrimView(fast_param_detail::CutShort(Value));
+            const std::size_t Before = Text.size();
+            if (!LastBuilt.Names.empty()) Text += '|';
+            Text.append(Name);
+            Text += '=';
+            Text.append(V);
+            // A value holding "|" or a NUL reads back as other pairs: the next write parses.
+            if (V.find_first_of(std::string_view("|\0", 2)) != std::string_view::npos ||
+                Name.find('\0') != std::string_view::npos) {
+                LastBuilt.Valid = false;
+                return;
+            }
+            LastBuilt.Text.append(Text, Before, std::string::npos);
+            LastBuilt.Names.insert(std::move(Folded));
+            return;
+        }
+    }
+    SetParameterInList(Text, Key, Value);
+    RememberBuiltText(Text);
+}
+
+}  // namespace
+
 void AddParameter(std::string& Text, std::string_view Key, std::string_view Value) {
     Value = Value.substr(0, std::min(Value.size(), platform::MaxShortStringLength));
     if (!UpperCaseKeys) {
-        SetParameterInList(Text, Key, Value);
+        SetKeyedParameter(Text, Key, Value);
         return;
     }
     AppendUpperPair(Text, Key, Value);

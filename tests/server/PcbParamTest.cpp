@@ -494,6 +494,54 @@ TEST_F(Codec, FileKeysUpperCaseEveryByteAndRefuseSeparators) {
     }
 }
 
+// Keyed writes append in place to the text they built last; every step gives the text the
+// parse-and-build write gives, also where a name repeats, a value holds "|" or a NUL, a name is
+// blank, or the text was changed in between by other means.
+TEST_F(Codec, KeyedWritesMatchTheParsedWrite) {
+    struct Step {
+        const char* Key;
+        std::string Value;
+        const char* Replace = nullptr;  // the text is set to this before the step
+    };
+    const Step Steps[] = {
+        {"Kind0", "1"},
+        {"Vx0", " 10mil "},
+        {"kind0", "2"},
+        {"  Vy0 ", "3"},
+        {"   ", "x"},
+        {"A", "p|q"},
+        {"B", "1"},
+        {"q", "r"},
+        {"C", std::string("n\0m", 3)},
+        {"D", "4"},
+        {"E", "5", "E=1|F=2|"},
+        {"G", "6", "G=7"},
+        {"H", ""},
+        {"I", "8", "H=|X=9"},
+        {"J", std::string(300, 'v')},
+        {"K", "=eq="},
+        {"k", "again"},
+    };
+    std::string Text, Expected;
+    for (const Step& S : Steps) {
+        if (S.Replace) Text = Expected = S.Replace;
+        AddParameter(Text, S.Key, S.Value);
+        SetParameterInList(Expected, S.Key,
+                           std::string_view(S.Value).substr(0, std::min<std::size_t>(S.Value.size(), 255)));
+        ASSERT_EQ(Text, Expected) << S.Key;
+    }
+    // A text of the same length changed in place is parsed again.
+    Text = Expected = "A=1|B=2";
+    AddParameter(Text, "C", "3");
+    Text[2] = '9';
+    Expected = Text;
+    AddParameter(Text, "A", "0");
+    SetParameterInList(Expected, "A", "0");
+    EXPECT_EQ(Text, Expected);
+    EXPECT_THROW(AddParameter(Text, "Z|", "1"), EParameterName);
+    EXPECT_EQ(Text, Expected);
+}
+
 TEST_F(Codec, UpperCaseNamesOnly) {
     const std::pair<const char*, const char*> Cases[] = {
         {"first=a|Second=MiXed=x|  third = v|", "FIRST=a|SECOND=MiXed=x|  THIRD = v|"},
