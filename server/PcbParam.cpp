@@ -486,12 +486,11 @@ void AppendUpperPair(std::string& Text, std::string_view Key, std::string_view V
         W = UpperWord(W, Bad);
         std::memcpy(P, &W, 8);
     }
-    if (const std::size_t Rest = Key.size() - I; Rest != 0) {
-        std::uint64_t W = 0;  // zero bytes are neither letters nor refused characters
-        std::memcpy(&W, Key.data() + I, Rest);
-        W = UpperWord(W, Bad);
-        std::memcpy(P, &W, Rest);
-        P += Rest;
+    // The last few one by one (a word put together from them would wait for its bytes).
+    for (; I < Key.size(); ++I) {
+        const char C = Key[I];
+        Bad |= C == '|' || C == '=';
+        *P++ = UpperAsciiChar(C);
     }
     if (Bad) {
         Text.resize(At);
