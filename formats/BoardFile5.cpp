@@ -185,9 +185,9 @@ void TSection::Write(TOrkStgStorage& Root) {
         const std::int32_t N = Count;
         Header->WriteBuffer(&N, 4);
     }
-    std::string Data;
+    std::vector<std::uint8_t> Data;
     // Room for more than a typical record per object (reserved memory that is never written
-    // costs no pages), so the data is not copied as it grows.
+    // costs no pages), so the data is not copied as it grows; the stream takes it as it is.
     constexpr std::size_t ReservedBytesPerRecord = 512;
     Data.reserve(static_cast<std::size_t>(std::max<Integer>(Count, 0)) * ReservedBytesPerRecord + 64);
     TItemWriter Writer(Data);
@@ -195,7 +195,7 @@ void TSection::Write(TOrkStgStorage& Root) {
     WriteRecords(Writer);
     auto Stream = Storage->CreateStream("Data", false);
     if (Data.size() > 0x7FFFFFFF) throw EBoardFileError("section \"" + Name + "\" is too large for a file");
-    Stream->WriteBuffer(Data.data(), static_cast<std::uint32_t>(Data.size()));
+    Stream->WriteWhole(std::move(Data));
 }
 
 namespace {

@@ -1079,6 +1079,21 @@ public:
         return S_OK;
     }
 
+    // The whole content of a stream that is still empty, taken without a copy; S_FALSE when
+    // the stream holds bytes or the position is not at its start (the caller writes instead).
+    HRESULT TakeBytes(std::vector<std::uint8_t>& Bytes) {
+        if (Doc->Reverted) return STG_E_REVERTED;
+        if (!CanWrite(Mode & 3)) return STG_E_ACCESSDENIED;
+        if (!E->Loaded || !E->Bytes.empty() || Position != 0) return S_FALSE;
+        if (Bytes.size() > MaxStreamSize) return STG_E_MEDIUMFULL;
+        if (Bytes.empty()) return S_OK;
+        E->Bytes = std::move(Bytes);
+        E->Size = E->Bytes.size();
+        Position = E->Size;
+        Doc->Dirty = true;
+        return S_OK;
+    }
+
     HRESULT SetSize(std::uint64_t NewSize) override {
         if (Doc->Reverted) return STG_E_REVERTED;
         if (!CanWrite(Mode & 3)) return STG_E_ACCESSDENIED;
@@ -1442,6 +1457,16 @@ HRESULT MissingFile(const std::string& Path) {
 }
 
 }  // namespace
+
+HRESULT StgWriteStreamBytes(IStream* Stream, std::vector<std::uint8_t>&& Bytes) {
+    if (Stream == nullptr) return STG_E_INVALIDPOINTER;
+    if (auto* Own = dynamic_cast<StreamImpl*>(Stream))
+        if (HRESULT Hr = Own->TakeBytes(Bytes); Hr != S_FALSE) return Hr;
+    if (Bytes.size() > MaxStreamSize) return STG_E_MEDIUMFULL;
+    ULONG Done = 0;
+    if (HRESULT Hr = Stream->Write(Bytes.data(), static_cast<ULONG>(Bytes.size()), &Done); FAILED(Hr)) return Hr;
+    return Done == Bytes.size() ? S_OK : STG_E_WRITEFAULT;
+}
 
 HRESULT StgCreateDocfile(const char* FileName, DWORD Mode, DWORD Reserved, IStorage** Result) {
     if (Result == nullptr) return STG_E_INVALIDPOINTER;
