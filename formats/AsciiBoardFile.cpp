@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -74,6 +74,39 @@ constexpr const char* OptionRecordNames[6] = {
     "EngineeringChangeOrderOptions", "OutputOptions",           "PrinterOptions", "GerberOptions",
     "AdvancedPlacerOptions",         "DesignRuleCheckerOptions"};
 
+// Numbers looked up by object address, once for every record that names its net, polygon or
+// component: an open-addressed table of at most half load, probed from a multiplicative hash.
+class TAddressIds {
+public:
+    explicit TAddressIds(const std::vector<std::pair<const TPrimitive*, Integer>>& Numbered) {
+        std::size_t Size = 16;
+        while (Size < 2 * Numbered.size()) Size *= 2;
+        Mask = Size - 1;
+        Slots.assign(Size, {nullptr, -1});
+        for (const auto& [P, Id] : Numbered) {
+            std::size_t I = SlotOf(P);
+            while (Slots[I].first != nullptr && Slots[I].first != P) I = (I + 1) & Mask;
+            Slots[I] = {P, Id};
+        }
+    }
+    // The number of the object, -1 when it has none.
+    Integer Find(const void* P) const {
+        if (P == nullptr) return -1;
+        for (std::size_t I = SlotOf(P);; I = (I + 1) & Mask) {
+            if (Slots[I].first == P) return Slots[I].second;
+            if (Slots[I].first == nullptr) return -1;
+        }
+    }
+
+private:
+    std::size_t SlotOf(const void* P) const {
+        const auto A = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(P));
+        return static_cast<std::size_t>((A * 0x9E3779B97F4A7C15ULL) >> 32) & Mask;
+    }
+    std::size_t Mask = 0;
+    std::vector<std::pair<const void*, Integer>> Slots;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -91,18 +124,16 @@ std::string BoardAsAsciiText(TBoard& Board) {
     auto RemoveTemporary = platform::ScopeExit([&] { Converter.RemoveMarkedEmbedded(); });
 
     // ASCII ids of the nets, components and polygons, numbered from 0 in iterator order.
-    std::unordered_map<const TPrimitive*, Integer> Ids;
+    std::vector<std::pair<const TPrimitive*, Integer>> Numbered;
     for (TObjectId Id : {eNetObject, eComponentObject, ePolyObject}) {
         Integer Next = 0;
-        Board.ForEachObject([&](TPrimitive* P) { Ids[P] = Next++; }, ObjectBit(Id), ObjectLayers(), 0);
+        Board.ForEachObject([&](TPrimitive* P) { Numbered.emplace_back(P, Next++); }, ObjectBit(Id), ObjectLayers(), 0);
         if (Next > MaxAsciiId + 1)
             throw EBoardFileError("The board holds " + platform::IntToStr(Next) + " objects of the kind \"" +
                                   std::string(SectionNameOfObjectId(Id)) + "\"; an ASCII file can name at most 16001");
     }
-    auto IdOf = [&](const void* P) -> Integer {
-        auto It = Ids.find(static_cast<const TPrimitive*>(P));
-        return It == Ids.end() ? -1 : It->second;
-    };
+    const TAddressIds Ids(Numbered);
+    auto IdOf = [&](const void* P) -> Integer { return Ids.Find(P); };
 
     // The objects of every record kind, in write order, listed before any is written so that
     // the text can be given room for all of them at once.
