@@ -50,8 +50,8 @@ std::vector<std::unique_ptr<TPrimitive>> MakePrimitives(int Count) {
     return Items;
 }
 
-std::string WriteAll(const std::vector<std::unique_ptr<TPrimitive>>& Items) {
-    std::string Data;
+std::vector<std::uint8_t> WriteAll(const std::vector<std::unique_ptr<TPrimitive>>& Items) {
+    std::vector<std::uint8_t> Data;
     TItemWriter W(Data);
     for (const auto& P : Items) {
         W.KindByte(P->ObjectId);
@@ -64,7 +64,7 @@ void BM_PackPrimitives(benchmark::State& State) {
     const auto Items = MakePrimitives(10000);
     std::size_t Bytes = 0;
     for (auto _ : State) {
-        const std::string Data = WriteAll(Items);
+        const std::vector<std::uint8_t> Data = WriteAll(Items);
         Bytes += Data.size();
         benchmark::DoNotOptimize(Data.data());
     }
@@ -73,7 +73,8 @@ void BM_PackPrimitives(benchmark::State& State) {
 BENCHMARK(BM_PackPrimitives);
 
 void BM_UnpackPrimitives(benchmark::State& State) {
-    const std::string Data = WriteAll(MakePrimitives(10000));
+    const std::vector<std::uint8_t> Bytes = WriteAll(MakePrimitives(10000));
+    const std::string_view Data(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
     for (auto _ : State) {
         TItemReader R(Data);
         TPrimitiveHead Head;

@@ -87,4 +87,21 @@ void BM_RoomOutlineRoundTrip(benchmark::State& State) {
 }
 BENCHMARK(BM_RoomOutlineRoundTrip);
 
+// The same outline written with the keys as given (the mode of records that are not file
+// records), where each pair goes through the keyed write.
+void BM_WriteRoomOutlineKeyed(benchmark::State& State) {
+    auto& B = Bench();
+    const bool Upper = GetUpperCaseKeysMode();
+    SetUpperCaseKeysMode(false);
+    std::string Text;
+    for (auto _ : State) {
+        Text.clear();
+        ParameterRecordServices().WriteParameters(B.Room, Text, 5);
+        benchmark::DoNotOptimize(Text.data());
+    }
+    SetUpperCaseKeysMode(Upper);
+    State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Text.size()));
+}
+BENCHMARK(BM_WriteRoomOutlineKeyed)->Unit(benchmark::kMillisecond);
+
 }  // namespace

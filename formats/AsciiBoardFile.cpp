@@ -1,10 +1,11 @@
 #include "formats/AsciiBoardFile.h"
 #include "formats/FileText.h"
+#include "formats/WriteAhead.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -73,6 +74,39 @@ constexpr const char* OptionRecordNames[6] = {
     "EngineeringChangeOrderOptions", "OutputOptions",           "PrinterOptions", "GerberOptions",
     "AdvancedPlacerOptions",         "DesignRuleCheckerOptions"};
 
+// Numbers looked up by object address, once for every record that names its net, polygon or
+// component: an open-addressed table of at most half load, probed from a multiplicative hash.
+class TAddressIds {
+public:
+    explicit TAddressIds(const std::vector<std::pair<const TPrimitive*, Integer>>& Numbered) {
+        std::size_t Size = 16;
+        while (Size < 2 * Numbered.size()) Size *= 2;
+        Mask = Size - 1;
+        Slots.assign(Size, {nullptr, -1});
+        for (const auto& [P, Id] : Numbered) {
+            std::size_t I = SlotOf(P);
+            while (Slots[I].first != nullptr && Slots[I].first != P) I = (I + 1) & Mask;
+            Slots[I] = {P, Id};
+        }
+    }
+    // The number of the object, -1 when it has none.
+    Integer Find(const void* P) const {
+        if (P == nullptr) return -1;
+        for (std::size_t I = SlotOf(P);; I = (I + 1) & Mask) {
+            if (Slots[I].first == P) return Slots[I].second;
+            if (Slots[I].first == nullptr) return -1;
+        }
+    }
+
+private:
+    std::size_t SlotOf(const void* P) const {
+        const auto A = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(P));
+        return static_cast<std::size_t>((A * 0x9E3779B97F4A7C15ULL) >> 32) & Mask;
+    }
+    std::size_t Mask = 0;
+    std::vector<std::pair<const void*, Integer>> Slots;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -90,20 +124,36 @@ std::string BoardAsAsciiText(TBoard& Board) {
     auto RemoveTemporary = platform::ScopeExit([&] { Converter.RemoveMarkedEmbedded(); });
 
     // ASCII ids of the nets, components and polygons, numbered from 0 in iterator order.
-    std::unordered_map<const TPrimitive*, Integer> Ids;
+    std::vector<std::pair<const TPrimitive*, Integer>> Numbered;
     for (TObjectId Id : {eNetObject, eComponentObject, ePolyObject}) {
         Integer Next = 0;
-        Board.ForEachObject([&](TPrimitive* P) { Ids[P] = Next++; }, ObjectBit(Id), ObjectLayers(), 0);
+        Board.ForEachObject([&](TPrimitive* P) { Numbered.emplace_back(P, Next++); }, ObjectBit(Id), ObjectLayers(), 0);
         if (Next > MaxAsciiId + 1)
             throw EBoardFileError("The board holds " + platform::IntToStr(Next) + " objects of the kind \"" +
                                   std::string(SectionNameOfObjectId(Id)) + "\"; an ASCII file can name at most 16001");
     }
-    auto IdOf = [&](const void* P) -> Integer {
-        auto It = Ids.find(static_cast<const TPrimitive*>(P));
-        return It == Ids.end() ? -1 : It->second;
-    };
+    const TAddressIds Ids(Numbered);
+    auto IdOf = [&](const void* P) -> Integer { return Ids.Find(P); };
+
+    // The objects of every record kind, in write order, listed before any is written so that
+    // the text can be given room for all of them at once.
+    std::array<std::vector<TPrimitive*>, std::size(WriteOrder)> ObjectsOf;
+    std::size_t ObjectCount = 0;
+    for (std::size_t I = 0; I < std::size(WriteOrder); ++I) {
+        Board.ForEachObject(
+            [&](TPrimitive* P) {
+                if (P->CanEditIndependently(FormatCodeAscii) && !P->GetInDimension() && !P->GetInCoordinate())
+                    ObjectsOf[I].push_back(P);
+            },
+            ObjectBit(WriteOrder[I].Id), ObjectLayers(), 0);
+        ObjectCount += ObjectsOf[I].size();
+    }
 
     std::string Out;
+    // Room for more than a typical record per object: memory that is reserved but never
+    // written costs no pages, and the text is not copied as it grows.
+    constexpr std::size_t ReservedBytesPerObject = 512;
+    Out.reserve((ObjectCount + 16) * ReservedBytesPerObject);
     std::string Line;
     Line.reserve(MaxRecordItemLength);
     auto EndLine = [&] {
@@ -121,15 +171,12 @@ std::string BoardAsAsciiText(TBoard& Board) {
         EndLine();
     }
 
-    for (const TRecordKind& K : WriteOrder) {
-        std::vector<TPrimitive*> Objects;
-        Board.ForEachObject(
-            [&](TPrimitive* P) {
-                if (P->CanEditIndependently(FormatCodeAscii) && !P->GetInDimension() && !P->GetInCoordinate())
-                    Objects.push_back(P);
-            },
-            ObjectBit(K.Id), ObjectLayers(), 0);
-        for (TPrimitive* P : Objects) {
+    for (std::size_t I = 0; I < std::size(WriteOrder); ++I) {
+        const TRecordKind& K = WriteOrder[I];
+        const std::vector<TPrimitive*>& Objects = ObjectsOf[I];
+        for (std::size_t J = 0; J < Objects.size(); ++J) {
+            TPrimitive* P = Objects[J];
+            PrefetchAhead(Objects, J);
             Line.clear();
             Codec.AddStringParameter(Line, "Record", K.Name);
             if (K.Id == eNetObject || K.Id == eComponentObject || K.Id == ePolyObject)

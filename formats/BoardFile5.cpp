@@ -8,6 +8,7 @@
 
 #include "formats/OrkStorage.h"
 #include "formats/SafeSave.h"
+#include "formats/WriteAhead.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
@@ -64,12 +65,15 @@ std::string GetShortField(std::string_view S, std::size_t At) {
 
 LayerSet ObjectLayers() { return LayerSet::Range(1, LastObjectLayer); }
 
-// The board's written objects of one id, in iterator order.
+// The board's written objects of one id, in iterator order, each given its place in the list
+// as its save index while the walk has it at hand.
 std::vector<TPrimitive*> WrittenObjects(const TBoard& Board, TObjectId Id) {
     std::vector<TPrimitive*> List;
     Board.ForEachObject(
         [&](TPrimitive* P) {
-            if (P->CanEditIndependently(FormatCodeBinaryV5)) List.push_back(P);
+            if (!P->CanEditIndependently(FormatCodeBinaryV5)) return;
+            P->SaveIndex = static_cast<Integer>(List.size());
+            List.push_back(P);
         },
         ObjectBit(Id), ObjectLayers(), 0);
     return List;
@@ -181,13 +185,17 @@ void TSection::Write(TOrkStgStorage& Root) {
         const std::int32_t N = Count;
         Header->WriteBuffer(&N, 4);
     }
-    std::string Data;
+    std::vector<std::uint8_t> Data;
+    // Room for more than a typical record per object (reserved memory that is never written
+    // costs no pages), so the data is not copied as it grows; the stream takes it as it is.
+    constexpr std::size_t ReservedBytesPerRecord = 512;
+    Data.reserve(static_cast<std::size_t>(std::max<Integer>(Count, 0)) * ReservedBytesPerRecord + 64);
     TItemWriter Writer(Data);
     PercentStep();
     WriteRecords(Writer);
     auto Stream = Storage->CreateStream("Data", false);
     if (Data.size() > 0x7FFFFFFF) throw EBoardFileError("section \"" + Name + "\" is too large for a file");
-    Stream->WriteBuffer(Data.data(), static_cast<std::uint32_t>(Data.size()));
+    Stream->WriteWhole(std::move(Data));
 }
 
 namespace {
@@ -239,15 +247,13 @@ public:
     void CollectObjects() {
         Written = WrittenObjects(*File.Board, Id);
         Count = static_cast<Integer>(Written.size());
-        Integer Index = 0;
-        for (TPrimitive* P : Written) P->SaveIndex = Index++;
     }
 
     void WriteRecords(TItemWriter& Writer) override {
-        Integer Index = 0;
-        for (TPrimitive* P : Written) {
+        for (std::size_t I = 0; I < Written.size(); ++I) {
+            PrefetchAhead(Written, I);
             PercentStep();
-            WriteObject(Writer, *P, Index++);
+            WriteObject(Writer, *Written[I], static_cast<Integer>(I));
         }
     }
 

@@ -316,6 +316,10 @@ void TOrkStgStream::WriteBuffer(const void* Buffer, std::uint32_t Count) {
         throw EOrkStgException("STG: Stream write error", static_cast<std::int32_t>(STG_E_WRITEFAULT));
 }
 
+void TOrkStgStream::WriteWhole(std::vector<std::uint8_t>&& Bytes) {
+    Check(platform::StgWriteStreamBytes(Stream, std::move(Bytes)), {});
+}
+
 // ---- Files -----------------------------------------------------------------------------------
 
 std::unique_ptr<TOrkStgStorage> CreateStorageFile(std::string_view FileName) {

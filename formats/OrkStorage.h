@@ -132,6 +132,8 @@ public:
     // Exactly Count bytes or an EOrkStgException naming the short read or write.
     void ReadBuffer(void* Buffer, std::uint32_t Count);
     void WriteBuffer(const void* Buffer, std::uint32_t Count);
+    // All of Bytes, as WriteBuffer writes them; a new stream takes the buffer without a copy.
+    void WriteWhole(std::vector<std::uint8_t>&& Bytes);
 
 private:
     std::unique_ptr<TOrkStgStorage> Holder;

@@ -62,26 +62,26 @@ SmallInt OwnerIndex(bool Member, const T* Owner, std::string_view Group) {
 
 void TItemWriter::Record(std::string_view Bytes) {
     const auto L = static_cast<std::int32_t>(Bytes.size());
-    Data.append(reinterpret_cast<const char*>(&L), 4);
-    Data.append(Bytes);
+    Append(&L, 4);
+    Append(Bytes.data(), Bytes.size());
 }
 
 void TItemWriter::String(std::string_view Text) {
     const std::size_t N = std::min<std::size_t>(Text.size(), 255);
     const auto L = static_cast<std::int32_t>(N + 1);
-    Data.append(reinterpret_cast<const char*>(&L), 4);
-    Data.push_back(static_cast<char>(N));
-    Data.append(Text.substr(0, N));
+    Append(&L, 4);
+    Data.push_back(static_cast<std::uint8_t>(N));
+    Append(Text.data(), N);
 }
 
 void TItemWriter::Text(std::string_view Text) {
     const auto L = static_cast<std::int32_t>(Text.size() + 1);
-    Data.append(reinterpret_cast<const char*>(&L), 4);
-    Data.append(Text);
-    Data.push_back('\0');
+    Append(&L, 4);
+    Append(Text.data(), Text.size());
+    Data.push_back(0);
 }
 
-void TItemWriter::KindWord(Word Kind) { Data.append(reinterpret_cast<const char*>(&Kind), 2); }
+void TItemWriter::KindWord(Word Kind) { Append(&Kind, 2); }
 
 std::string_view TItemReader::Take(std::size_t Count, std::string_view What) {
     if (Count > Data.size() - Pos) Fault(What, "the data ends inside the item");

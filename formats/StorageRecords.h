@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
@@ -83,18 +84,22 @@ struct TPrimitiveHead {
     bool Designator = false;
 };
 
-// Appends items to a section's data.
+// Appends items to a section's data (bytes that the section's stream then takes as they are).
 class TItemWriter {
 public:
-    explicit TItemWriter(std::string& AData) : Data(AData) {}
+    explicit TItemWriter(std::vector<std::uint8_t>& AData) : Data(AData) {}
     void Record(std::string_view Bytes);  // L = 0 for an empty record
     void String(std::string_view Text);  // at most 255 characters
     void Text(std::string_view Text);
-    void KindByte(Byte Kind) { Data.push_back(static_cast<char>(Kind)); }
+    void KindByte(Byte Kind) { Data.push_back(Kind); }
     void KindWord(Word Kind);
 
 private:
-    std::string& Data;
+    void Append(const void* Bytes, std::size_t Count) {
+        const auto* From = static_cast<const std::uint8_t*>(Bytes);
+        Data.insert(Data.end(), From, From + Count);
+    }
+    std::vector<std::uint8_t>& Data;
 };
 
 // Reads items from a section's data; What names the section or record in errors.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cstdint>
 #include <limits>
+#include <unordered_set>
 
 #include "model/base/UnitText.h"
 #include "model/base/Rt_FastParam.h"
@@ -456,15 +457,76 @@ bool GetReannotateMethodParameter(std::string_view Text, std::string_view Key, B
 namespace {
 
 // "|KEY=Value" at the end of the text, the key upper-cased in place.
+// The key is checked while it is copied: a refused name takes the pair back off before the
+// error, so the text is left as it was.
+//
+// Eight bytes at a time: a byte is a lower-case letter when its low seven bits lie in 'a'..'z'
+// and its top bit is clear; "|" and "=" are found as zero bytes of the word xor'ed with them.
+std::uint64_t UpperWord(std::uint64_t W, bool& Bad) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL, Highs = Ones * 0x80, Lows = Ones * 0x7F;
+    auto HasZero = [](std::uint64_t V) { return ((V - Ones) & ~V & Highs) != 0; };
+    Bad |= HasZero(W ^ (Ones * '|')) || HasZero(W ^ (Ones * '='));
+    const std::uint64_t Low7 = W & Lows;
+    const std::uint64_t AtLeastA = Low7 + Ones * (0x80 - 'a');
+    const std::uint64_t AboveZ = Low7 + Ones * (0x80 - 'z' - 1);
+    const std::uint64_t Lower = AtLeastA & ~AboveZ & ~W & Highs;
+    return W ^ (Lower >> 2);
+}
+
 void AppendUpperPair(std::string& Text, std::string_view Key, std::string_view Value) {
-    CheckParameterName(Key);
     const std::size_t At = Text.size();
     Text.resize(At + Key.size() + Value.size() + 2);
     char* P = Text.data() + At;
     *P++ = '|';
-    for (char C : Key) *P++ = UpperAsciiChar(C);
+    bool Bad = false;
+    std::size_t I = 0;
+    for (; I + 8 <= Key.size(); I += 8, P += 8) {
+        std::uint64_t W;
+        std::memcpy(&W, Key.data() + I, 8);
+        W = UpperWord(W, Bad);
+        std::memcpy(P, &W, 8);
+    }
+    // The last few one by one (a word put together from them would wait for its bytes).
+    for (; I < Key.size(); ++I) {
+        const char C = Key[I];
+        Bad |= C == '|' || C == '=';
+        *P++ = UpperAsciiChar(C);
+    }
+    if (Bad) {
+        Text.resize(At);
+        CheckParameterName(Key);
+    }
     *P++ = '=';
     if (!Value.empty()) std::memcpy(P, Value.data(), Value.size());
+}
+
+// Decimal digits of an integer into Buffer, as platform::IntToStr writes them.
+std::string_view IntegerDigits(std::int64_t V, char (&Buffer)[24]) {
+    const auto R = std::to_chars(Buffer, Buffer + sizeof Buffer, V);
+    return {Buffer, static_cast<std::size_t>(R.ptr - Buffer)};
+}
+
+// A coordinate in mils with at most four decimals and "mil": the text
+// RealToTrimmedText(V / 10000.0, 4) + "mil" gives. A coordinate is a whole number of
+// ten-thousandths of a mil, so the quotient and remainder of an exact division are the digits
+// (the double nearest V / 10000 is far closer to it than half of the fourth decimal).
+std::string_view CoordMilText(Coord V, char (&Buffer)[24]) {
+    const std::int64_t Wide = V;
+    const std::uint64_t Magnitude = static_cast<std::uint64_t>(Wide < 0 ? -Wide : Wide);
+    char* P = Buffer;
+    if (Wide < 0) *P++ = '-';
+    P = std::to_chars(P, Buffer + sizeof Buffer, Magnitude / 10000).ptr;
+    if (unsigned Fraction = static_cast<unsigned>(Magnitude % 10000); Fraction != 0) {
+        char Digits[4];
+        for (int I = 3; I >= 0; --I, Fraction /= 10) Digits[I] = static_cast<char>('0' + Fraction % 10);
+        int Kept = 4;
+        while (Digits[Kept - 1] == '0') --Kept;
+        *P++ = '.';
+        std::memcpy(P, Digits, static_cast<std::size_t>(Kept));
+        P += Kept;
+    }
+    std::memcpy(P, "mil", 3);
+    return {Buffer, static_cast<std::size_t>(P + 3 - Buffer)};
 }
 
 // platform::FloatToStrF(V, Decimals) through std::to_chars, into Buffer: an exact tie rounds
@@ -497,10 +559,67 @@ void AddFixedParameter(std::string& Text, std::string_view Key, double Value, in
 
 }  // namespace
 
+namespace {
+
+// The text the last keyed write left, when parsing it and building it again gives it back byte
+// for byte, with the upper-cased names its pairs have. A write into exactly that text with a
+// name it does not hold can only append the pair: the pairs of a record are added one after
+// another without the text being parsed and built again for each.
+struct TBuiltText {
+    bool Valid = false;
+    std::string Text;
+    std::unordered_set<std::string> Names;
+};
+TBuiltText LastBuilt;
+
+void RememberBuiltText(const std::string& Text) {
+    LastBuilt.Valid = false;
+    LastBuilt.Names.clear();
+    TParameterList List;
+    List.Parse(Text);
+    std::string Again;
+    List.Build(Again);
+    if (Again != Text) return;
+    for (std::size_t I = 0; I < List.Count(); ++I) LastBuilt.Names.insert(UpperAsciiText(List[I].Name));
+    LastBuilt.Text = Text;
+    LastBuilt.Valid = true;
+}
+
+// SetParameterInList(Text, Key, Value), appending in place when the text is the one built last.
+void SetKeyedParameter(std::string& Text, std::string_view Key, std::string_view Value) {
+    if (LastBuilt.Valid && Text == LastBuilt.Text) {
+        CheckParameterName(Key);
+        const std::string_view Name = fast_param_detail::TrimView(fast_param_detail::CutShort(Key));
+        if (Name.empty()) return;  // nothing is added and the text is already as built
+        std::string Folded = UpperAsciiText(Name);
+        if (!LastBuilt.Names.contains(Folded)) {
+            const std::string_view V = fast_param_detail::TrimView(fast_param_detail::CutShort(Value));
+            const std::size_t Before = Text.size();
+            if (!LastBuilt.Names.empty()) Text += '|';
+            Text.append(Name);
+            Text += '=';
+            Text.append(V);
+            // A value holding "|" or a NUL reads back as other pairs: the next write parses.
+            if (V.find_first_of(std::string_view("|\0", 2)) != std::string_view::npos ||
+                Name.find('\0') != std::string_view::npos) {
+                LastBuilt.Valid = false;
+                return;
+            }
+            LastBuilt.Text.append(Text, Before, std::string::npos);
+            LastBuilt.Names.insert(std::move(Folded));
+            return;
+        }
+    }
+    SetParameterInList(Text, Key, Value);
+    RememberBuiltText(Text);
+}
+
+}  // namespace
+
 void AddParameter(std::string& Text, std::string_view Key, std::string_view Value) {
     Value = Value.substr(0, std::min(Value.size(), platform::MaxShortStringLength));
     if (!UpperCaseKeys) {
-        SetParameterInList(Text, Key, Value);
+        SetKeyedParameter(Text, Key, Value);
         return;
     }
     AppendUpperPair(Text, Key, Value);
@@ -519,13 +638,16 @@ void AddBooleanParameter(std::string& Text, std::string_view Key, bool Value) {
 }
 
 void AddIntegerParameter(std::string& Text, std::string_view Key, Integer Value) {
-    AddParameter(Text, Key, IntToText(Value));
+    char Buffer[24];
+    AddParameter(Text, Key, IntegerDigits(Value, Buffer));
 }
 void AddLongParameter(std::string& Text, std::string_view Key, Integer Value) {
-    AddParameter(Text, Key, IntToText(Value));
+    char Buffer[24];
+    AddParameter(Text, Key, IntegerDigits(Value, Buffer));
 }
 void AddByteParameter(std::string& Text, std::string_view Key, Byte Value) {
-    AddParameter(Text, Key, IntToText(Value));
+    char Buffer[24];
+    AddParameter(Text, Key, IntegerDigits(Value, Buffer));
 }
 
 void AddFloatParameter(std::string& Text, std::string_view Key, double Value) {
@@ -537,7 +659,9 @@ void AddPreciseFloatParameter(std::string& Text, std::string_view Key, double Va
 }
 
 void AddCoordParameter(std::string& Text, std::string_view Key, Coord Value) {
-    AddParameter(Text, Key, RealToTrimmedText(CoordToMilsReal(Value), MilDecimals + 1) + "mil");
+    static_assert(MilDecimals + 1 == 4, "CoordMilText writes four decimals");
+    char Buffer[24];
+    AddParameter(Text, Key, CoordMilText(Value, Buffer));
 }
 
 void AddCoordFloatParameter(std::string& Text, std::string_view Key, double Value) {

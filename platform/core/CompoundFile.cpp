@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <new>
@@ -320,6 +321,37 @@ struct DirOut {
 
 // Where the regions of the file being written lie, in sectors counted after the header: the
 // directory, the mini FAT, the mini stream, the large streams, the FAT, the DIFAT.
+// The bytes of a file image in order: runs built here, and the contents of large loaded
+// streams referred to where they lie, so that they are not copied once more before the write.
+class ImageParts {
+public:
+    // The run that bytes are appended to.
+    std::string& Text() {
+        if (Parts.empty() || Parts.back().Built == nullptr) {
+            Runs.emplace_back();
+            Parts.push_back({&Runs.back(), {}});
+        }
+        return Runs.back();
+    }
+    void Refer(const void* Bytes, std::size_t Count) {
+        if (Count) Parts.push_back({nullptr, {static_cast<const char*>(Bytes), Count}});
+    }
+    std::vector<std::string_view> Pieces() const {
+        std::vector<std::string_view> V;
+        V.reserve(Parts.size());
+        for (const Part& P : Parts) V.push_back(P.Built ? std::string_view(*P.Built) : P.View);
+        return V;
+    }
+
+private:
+    struct Part {
+        const std::string* Built;
+        std::string_view View;
+    };
+    std::vector<Part> Parts;
+    std::deque<std::string> Runs;  // the runs stay where they are as more are added
+};
+
 struct Layout {
     std::uint64_t DirSectors = 0, MiniFatSectors = 0, MiniStreamBytes = 0, MiniStreamSectors = 0;
     std::uint64_t StreamSectors = 0, Fat = 0, Difat = 0;
@@ -416,7 +448,7 @@ private:
     static void PutHeader(std::string& Out, const Layout& L);
     static void PutDirectory(std::string& Out, const std::vector<DirOut>& Dir, const Layout& L);
     static void PutMiniFat(std::string& Out, const std::vector<DirOut>& Dir, const Layout& L);
-    HRESULT PutContents(std::string& Out, const std::vector<DirOut>& Dir, const Layout& L) const;
+    HRESULT PutContents(ImageParts& Out, const std::vector<DirOut>& Dir, const Layout& L) const;
     static void PutFatAndDifat(std::string& Out, const std::vector<std::uint32_t>& FatTable, const Layout& L);
 };
 
@@ -886,25 +918,28 @@ void Document::PutMiniFat(std::string& Out, const std::vector<DirOut>& Dir, cons
 }
 
 // Stream contents: the mini streams, then the others, each padded to its unit.
-HRESULT Document::PutContents(std::string& Out, const std::vector<DirOut>& Dir, const Layout& L) const {
+HRESULT Document::PutContents(ImageParts& Out, const std::vector<DirOut>& Dir, const Layout& L) const {
     auto Put = [&](const Element& e, std::uint32_t unit) -> HRESULT {
-        if (e.Loaded) {
-            AppendBytes(Out, e.Bytes.data(), e.Bytes.size());
+        if (e.Loaded && e.Size >= MiniStreamCutoff) {
+            Out.Refer(e.Bytes.data(), e.Bytes.size());
+        } else if (e.Loaded) {
+            AppendBytes(Out.Text(), e.Bytes.data(), e.Bytes.size());
         } else {
-            const std::size_t At = Out.size();
-            Out.resize(At + static_cast<std::size_t>(e.Size));
-            if (HRESULT Hr = ReadSource(e, 0, reinterpret_cast<std::uint8_t*>(Out.data() + At),
+            std::string& Run = Out.Text();
+            const std::size_t At = Run.size();
+            Run.resize(At + static_cast<std::size_t>(e.Size));
+            if (HRESULT Hr = ReadSource(e, 0, reinterpret_cast<std::uint8_t*>(Run.data() + At),
                                         static_cast<std::size_t>(e.Size));
                 FAILED(Hr))
                 return Hr;
         }
-        if (e.Size % unit) Out.append(unit - e.Size % unit, '\0');
+        if (e.Size % unit) Out.Text().append(unit - e.Size % unit, '\0');
         return S_OK;
     };
     for (const auto& D : Dir)
         if (D.E->Type == STGTY_STREAM && D.Size > 0 && D.Size < MiniStreamCutoff)
             if (HRESULT Hr = Put(*D.E, MiniSectorSize); FAILED(Hr)) return Hr;
-    if (L.MiniStreamBytes % 512) Out.append(512 - L.MiniStreamBytes % 512, '\0');
+    if (L.MiniStreamBytes % 512) Out.Text().append(512 - L.MiniStreamBytes % 512, '\0');
     for (const auto& D : Dir)
         if (D.E->Type == STGTY_STREAM && D.Size >= MiniStreamCutoff)
             if (HRESULT Hr = Put(*D.E, 512); FAILED(Hr)) return Hr;
@@ -935,17 +970,16 @@ HRESULT Document::Save() {
     Layout Layout;
     if (HRESULT Hr = PlaceStreams(Dir, Layout); FAILED(Hr)) return Hr;
     const std::vector<std::uint32_t> NewFat = BuildFat(Dir, Layout);
-    std::string Image;
-    Image.reserve(static_cast<std::size_t>((1 + Layout.DirSectors + Layout.MiniFatSectors + Layout.MiniStreamSectors +
-                                            Layout.StreamSectors + Layout.Fat + Layout.Difat) *
-                                           512));
-    PutHeader(Image, Layout);
-    PutDirectory(Image, Dir, Layout);
-    PutMiniFat(Image, Dir, Layout);
+    ImageParts Image;
+    Image.Text().reserve(
+        static_cast<std::size_t>((1 + Layout.DirSectors + Layout.MiniFatSectors + Layout.MiniStreamSectors) * 512));
+    PutHeader(Image.Text(), Layout);
+    PutDirectory(Image.Text(), Dir, Layout);
+    PutMiniFat(Image.Text(), Dir, Layout);
     if (HRESULT Hr = PutContents(Image, Dir, Layout); FAILED(Hr)) return Hr;
-    PutFatAndDifat(Image, NewFat, Layout);
+    PutFatAndDifat(Image.Text(), NewFat, Layout);
 
-    if (int E = WriteFileAtomicPosix(Path, Image); E != 0) return FromErrno(E, STG_E_WRITEFAULT);
+    if (int E = WriteFileAtomicPosix(Path, Image.Pieces()); E != 0) return FromErrno(E, STG_E_WRITEFAULT);
     Dirty = false;
     return S_OK;
 }
@@ -1010,8 +1044,14 @@ public:
         try {
             if (HRESULT Hr = Doc->Materialize(*E, MaxStreamSize); FAILED(Hr)) return Hr;
             std::uint64_t End = Position + Count;
-            if (End > E->Bytes.size()) E->Bytes.resize(static_cast<std::size_t>(End));
-            std::memcpy(E->Bytes.data() + Position, Buffer, Count);
+            const auto* From = static_cast<const std::uint8_t*>(Buffer);
+            if (Position == E->Bytes.size()) {
+                // Appended at the end: the bytes are copied once, with no zeros written first.
+                E->Bytes.insert(E->Bytes.end(), From, From + Count);
+            } else {
+                if (End > E->Bytes.size()) E->Bytes.resize(static_cast<std::size_t>(End));
+                std::memcpy(E->Bytes.data() + Position, Buffer, Count);
+            }
             E->Size = E->Bytes.size();
         } catch (const std::bad_alloc&) {
             return STG_E_INSUFFICIENTMEMORY;
@@ -1036,6 +1076,21 @@ public:
         if (Move > 0 && P < Base) return STG_E_INVALIDFUNCTION;
         Position = P;
         if (NewPosition) *NewPosition = Position;
+        return S_OK;
+    }
+
+    // The whole content of a stream that is still empty, taken without a copy; S_FALSE when
+    // the stream holds bytes or the position is not at its start (the caller writes instead).
+    HRESULT TakeBytes(std::vector<std::uint8_t>& Bytes) {
+        if (Doc->Reverted) return STG_E_REVERTED;
+        if (!CanWrite(Mode & 3)) return STG_E_ACCESSDENIED;
+        if (!E->Loaded || !E->Bytes.empty() || Position != 0) return S_FALSE;
+        if (Bytes.size() > MaxStreamSize) return STG_E_MEDIUMFULL;
+        if (Bytes.empty()) return S_OK;
+        E->Bytes = std::move(Bytes);
+        E->Size = E->Bytes.size();
+        Position = E->Size;
+        Doc->Dirty = true;
         return S_OK;
     }
 
@@ -1402,6 +1457,16 @@ HRESULT MissingFile(const std::string& Path) {
 }
 
 }  // namespace
+
+HRESULT StgWriteStreamBytes(IStream* Stream, std::vector<std::uint8_t>&& Bytes) {
+    if (Stream == nullptr) return STG_E_INVALIDPOINTER;
+    if (auto* Own = dynamic_cast<StreamImpl*>(Stream))
+        if (HRESULT Hr = Own->TakeBytes(Bytes); Hr != S_FALSE) return Hr;
+    if (Bytes.size() > MaxStreamSize) return STG_E_MEDIUMFULL;
+    ULONG Done = 0;
+    if (HRESULT Hr = Stream->Write(Bytes.data(), static_cast<ULONG>(Bytes.size()), &Done); FAILED(Hr)) return Hr;
+    return Done == Bytes.size() ? S_OK : STG_E_WRITEFAULT;
+}
 
 HRESULT StgCreateDocfile(const char* FileName, DWORD Mode, DWORD Reserved, IStorage** Result) {
     if (Result == nullptr) return STG_E_INVALIDPOINTER;

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/Interfaces.h"
 
@@ -182,6 +183,10 @@ HRESULT StgOpenStorage(const char* FileName, IStorage* Priority, DWORD Mode, cha
 // S_OK when the file starts with a compound-file header, S_FALSE when it does not,
 // STG_E_FILENOTFOUND (or another error) when it cannot be read.
 HRESULT StgIsStorageFile(const char* FileName);
+
+// Writes Bytes at the stream's position as IStream::Write does; a stream of this library that
+// is still empty and at its start takes the buffer itself instead of a copy of it.
+HRESULT StgWriteStreamBytes(IStream* Stream, std::vector<std::uint8_t>&& Bytes);
 
 // The message template for a result code; "%1" stands for the element or file concerned.
 std::string StgErrorText(HRESULT Code);

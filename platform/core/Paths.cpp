@@ -401,6 +401,11 @@ bool IsSaveTempName(std::string_view Name) {
 }
 
 int WriteFileAtomicPosix(const std::string& PosixPath, std::string_view Data, const char** Reason) {
+    return WriteFileAtomicPosix(PosixPath, std::vector<std::string_view>{Data}, Reason);
+}
+
+int WriteFileAtomicPosix(const std::string& PosixPath, const std::vector<std::string_view>& Pieces,
+                         const char** Reason) {
     if (Reason) *Reason = nullptr;
     auto Refuse = [&](int E, const char* Why) {
         if (Reason) *Reason = Why;
@@ -445,14 +450,16 @@ int WriteFileAtomicPosix(const std::string& PosixPath, std::string_view Data, co
         ::unlink(Temp.c_str());
         return E;
     };
-    std::size_t Done = 0;
-    while (Done < Data.size()) {
-        const ssize_t N = ::write(Fd, Data.data() + Done, Data.size() - Done);
-        if (N < 0) {
-            if (errno == EINTR) continue;
-            return Fail(errno);
+    for (const std::string_view Data : Pieces) {
+        std::size_t Done = 0;
+        while (Done < Data.size()) {
+            const ssize_t N = ::write(Fd, Data.data() + Done, Data.size() - Done);
+            if (N < 0) {
+                if (errno == EINTR) continue;
+                return Fail(errno);
+            }
+            Done += static_cast<std::size_t>(N);
         }
-        Done += static_cast<std::size_t>(N);
     }
     if (::fchmod(Fd, Mode) != 0) return Fail(errno);
     if (::fsync(Fd) != 0) return Fail(errno);

@@ -77,6 +77,10 @@ void WriteFileAtomic(std::string_view Path, std::string_view Data);
 // folder, EACCES read-only, EPERM not a regular file); Reason, when given, receives a short
 // text for the refusals ("is a folder", ...) and null otherwise.
 int WriteFileAtomicPosix(const std::string& PosixPath, std::string_view Data, const char** Reason = nullptr);
+// The same with the file's bytes given as pieces that follow one another, for writers that
+// hold the parts of a file apart and need not join them first.
+int WriteFileAtomicPosix(const std::string& PosixPath, const std::vector<std::string_view>& Pieces,
+                         const char** Reason = nullptr);
 // Whether a file name is one of the temporary names WriteFileAtomic gives its files
 // (".<name>.saving-XXXXXX"). Before the first write into a folder, the process removes the
 // temporary files of this pattern left there by interrupted saves: only its user's regular

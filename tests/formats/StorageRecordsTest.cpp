@@ -27,9 +27,10 @@ std::string Hex(std::string_view Bytes) {
 
 // Writes a primitive's items and reads them back as a new object of its kind.
 std::unique_ptr<TPrimitive> RoundTrip(const TPrimitive& O, std::string& Data, TPrimitiveHead& Head) {
-    Data.clear();
-    TItemWriter W(Data);
+    std::vector<std::uint8_t> Bytes;
+    TItemWriter W(Bytes);
     WritePrimitiveItems(W, O);
+    Data.assign(Bytes.begin(), Bytes.end());
     TItemReader R(Data);
     auto Back = ReadPrimitiveItems(R, O.ObjectId, nullptr, Head);
     EXPECT_TRUE(R.AtEnd());
@@ -198,10 +199,10 @@ TEST(StorageRecordsTest, EveryKindRoundTripsItsFields) {
         EXPECT_EQ(Back->GetMoveable(), C.Object->GetMoveable());
         C.Check(*Back);
         // A re-save gives the same bytes.
-        std::string Again;
+        std::vector<std::uint8_t> Again;
         TItemWriter W(Again);
         WritePrimitiveItems(W, *Back);
-        EXPECT_EQ(Hex(Again), Hex(Data));
+        EXPECT_EQ(Hex(std::string(Again.begin(), Again.end())), Hex(Data));
     }
 }
 
@@ -209,18 +210,19 @@ TEST(StorageRecordsTest, PadItemsFrameTheStackAsTheStackModeSays) {
     TPad Pad;
     Pad.SetName("");
     Pad.SetPadStackMode(PadStackTopMidBottom);
-    std::string Data;
-    TItemWriter W(Data);
+    std::vector<std::uint8_t> Bytes;
+    TItemWriter W(Bytes);
     WritePrimitiveItems(W, Pad);
+    const std::string Data(Bytes.begin(), Bytes.end());
     // Four strings of 5 bytes each (the reserved one empty: length 1, length byte 0), the pad
     // record and an empty mid-layer item.
     EXPECT_EQ(Data.size(), 4 * 5 + 4 + PadRecordSize + 4);
     EXPECT_EQ(Hex(Data.substr(15, 5)), "0100000000");
     EXPECT_EQ(Hex(Data.substr(Data.size() - 4)), "00000000");
     Pad.SetPadStackMode(PadStackFull);
-    Data.clear();
+    Bytes.clear();
     WritePrimitiveItems(W, Pad);
-    EXPECT_EQ(Data.size(), 4 * 5 + 4 + PadRecordSize + 4 + PadMidLayerRecordSize);
+    EXPECT_EQ(Bytes.size(), 4 * 5 + 4 + PadRecordSize + 4 + PadMidLayerRecordSize);
 }
 
 TEST(StorageRecordsTest, DamagedItemsAreRefusedWithTheirReason) {
@@ -269,10 +271,11 @@ TEST(StorageRecordsTest, OtherKindsReadNothing) {
 }
 
 TEST(StorageRecordsTest, TextItemsKeepTheirCharactersAndNeedTheirZero) {
-    std::string Data;
-    TItemWriter W(Data);
+    std::vector<std::uint8_t> Bytes;
+    TItemWriter W(Bytes);
     W.Text("embedded text");
     W.Record({});
+    const std::string Data(Bytes.begin(), Bytes.end());
     TItemReader R(Data);
     EXPECT_EQ(R.Text("Embedded"), "embedded text");
     EXPECT_TRUE(R.Record("Embedded").empty());

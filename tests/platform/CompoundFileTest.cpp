@@ -406,6 +406,39 @@ TEST_F(CompoundFileTest, ElementsOpenExclusively) {
     EXPECT_EQ(StgCreateDocfile(file.c_str(), CREATE, 0, &again), STG_E_SHAREVIOLATION);
 }
 
+// A whole buffer written into a new stream is taken as it is; into a stream that holds bytes it
+// is written at the position; a stream opened for reading refuses it and keeps its bytes.
+TEST_F(CompoundFileTest, WholeBufferWrites) {
+    Ref<IStorage> root;
+    ASSERT_EQ(StgCreateDocfile(Path("w.cf").c_str(), CREATE, 0, &root), S_OK);
+    Bytes First(5000);
+    for (std::size_t I = 0; I < First.size(); ++I) First[I] = static_cast<std::uint8_t>(I * 7);
+    Bytes Expected = First;
+    {
+        Ref<IStream> s;
+        ASSERT_EQ(root->CreateStream(u"S", CREATE, 0, 0, &s), S_OK);
+        ASSERT_EQ(StgWriteStreamBytes(s.get(), Bytes(First)), S_OK);
+        ASSERT_EQ(StgWriteStreamBytes(s.get(), Bytes{1, 2, 3}), S_OK);
+        Expected.insert(Expected.end(), {1, 2, 3});
+        std::uint64_t Pos = 0;
+        ASSERT_EQ(s->Seek(0, STREAM_SEEK_CUR, &Pos), S_OK);
+        EXPECT_EQ(Pos, Expected.size());
+        EXPECT_EQ(ReadAll(s.get()), Expected);
+    }
+    {
+        Ref<IStream> s;
+        ASSERT_EQ(root->OpenStream(u"S", nullptr, RO, 0, &s), S_OK);
+        EXPECT_EQ(StgWriteStreamBytes(s.get(), Bytes{9}), STG_E_ACCESSDENIED);
+        EXPECT_EQ(ReadAll(s.get()), Expected);
+    }
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    root.Reset();
+    ASSERT_EQ(StgOpenStorage(Path("w.cf").c_str(), nullptr, RO, nullptr, 0, &root), S_OK);
+    Ref<IStream> s;
+    ASSERT_EQ(root->OpenStream(u"S", nullptr, RO, 0, &s), S_OK);
+    EXPECT_EQ(ReadAll(s.get()), Expected);
+}
+
 TEST_F(CompoundFileTest, SeekAndStat) {
     Ref<IStorage> root;
     ASSERT_EQ(StgCreateDocfile(nullptr, CREATE, 0, &root), S_OK);

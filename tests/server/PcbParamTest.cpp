@@ -4,8 +4,10 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "model/base/Rt_FastParam.h"
+#include "model/base/UnitText.h"
 #include "platform/core/Text.h"
 
 namespace trazelle {
@@ -302,6 +304,25 @@ TEST_F(Codec, CoordinatesWritten) {
     EXPECT_EQ(Text, "X=0.00005mil");
 }
 
+// The coordinate writer gives the text of the real-valued form (four decimals, trailing zeros and
+// a bare point dropped, no "-0"): values where a decimal digit, a sign or the range could slip.
+TEST_F(Codec, WrittenCoordinatesMatchTheRealForm) {
+    SetUpperCaseKeysMode(true);
+    auto RealForm = [](Coord V) { return RealToTrimmedText(V / 10000.0, 4) + "mil"; };
+    std::vector<Coord> Values = {0,          1,          -1,         5,          -5,
+                                 9999,       -9999,      10000,      -10000,     10001,
+                                 -10001,     12340,      -12300,     1000000,    100000005,
+                                 -99999995,  999990000,  -999990000, 2147483647, -2147483647 - 1,
+                                 2147480000, -2147480001};
+    for (Coord V = -30000; V <= 30000; V += 7) Values.push_back(V);
+    for (std::int64_t V = 1; V < 2147483647; V = V * 3 + 1) Values.push_back(static_cast<Coord>(-V));
+    for (const Coord V : Values) {
+        std::string Text = "|R=1";
+        AddCoordParameter(Text, "x", V);
+        EXPECT_EQ(Text, "|R=1|X=" + RealForm(V)) << V;
+    }
+}
+
 TEST_F(Codec, Layers) {
     struct Case {
         const char* Name;
@@ -448,6 +469,77 @@ TEST_F(Codec, WritersRefuseBadIndexesAndKeys) {
     EXPECT_THROW(AddParameter(Text, "K=1", "x"), EParameterName);
     EXPECT_THROW(AddLongStringParameter(Text, "K|", "x"), EParameterName);
     EXPECT_EQ(Text, "a=1");
+}
+
+// File keys are upper-cased eight bytes at a time: every byte value at every place of keys
+// shorter and longer than a word, and a refused character at any place leaves the text as it was.
+TEST_F(Codec, FileKeysUpperCaseEveryByteAndRefuseSeparators) {
+    SetUpperCaseKeysMode(true);
+    for (std::size_t Length = 1; Length <= 19; ++Length) {
+        for (int Byte = 1; Byte < 256; ++Byte) {
+            std::string Key(Length, 'k');
+            Key[(static_cast<std::size_t>(Byte) * 7) % Length] = static_cast<char>(Byte);
+            std::string Text = "|A=1";
+            const bool Refused = Byte == '|' || Byte == '=';
+            if (Refused) {
+                EXPECT_THROW(AddStringParameter(Text, Key, "v"), EParameterName) << Length << " " << Byte;
+                EXPECT_EQ(Text, "|A=1");
+                continue;
+            }
+            AddStringParameter(Text, Key, "v");
+            std::string Upper = Key;
+            for (char& C : Upper) C = UpperAsciiChar(C);
+            EXPECT_EQ(Text, "|A=1|" + Upper + "=v") << Length << " " << Byte;
+        }
+    }
+}
+
+// Keyed writes append in place to the text they built last; every step gives the text the
+// parse-and-build write gives, also where a name repeats, a value holds "|" or a NUL, a name is
+// blank, or the text was changed in between by other means.
+TEST_F(Codec, KeyedWritesMatchTheParsedWrite) {
+    struct Step {
+        const char* Key;
+        std::string Value;
+        const char* Replace = nullptr;  // the text is set to this before the step
+    };
+    const Step Steps[] = {
+        {"Kind0", "1"},
+        {"Vx0", " 10mil "},
+        {"kind0", "2"},
+        {"  Vy0 ", "3"},
+        {"   ", "x"},
+        {"A", "p|q"},
+        {"B", "1"},
+        {"q", "r"},
+        {"C", std::string("n\0m", 3)},
+        {"D", "4"},
+        {"E", "5", "E=1|F=2|"},
+        {"G", "6", "G=7"},
+        {"H", ""},
+        {"I", "8", "H=|X=9"},
+        {"J", std::string(300, 'v')},
+        {"K", "=eq="},
+        {"k", "again"},
+    };
+    std::string Text, Expected;
+    for (const Step& S : Steps) {
+        if (S.Replace) Text = Expected = S.Replace;
+        AddParameter(Text, S.Key, S.Value);
+        SetParameterInList(Expected, S.Key,
+                           std::string_view(S.Value).substr(0, std::min<std::size_t>(S.Value.size(), 255)));
+        ASSERT_EQ(Text, Expected) << S.Key;
+    }
+    // A text of the same length changed in place is parsed again.
+    Text = Expected = "A=1|B=2";
+    AddParameter(Text, "C", "3");
+    Text[2] = '9';
+    Expected = Text;
+    AddParameter(Text, "A", "0");
+    SetParameterInList(Expected, "A", "0");
+    EXPECT_EQ(Text, Expected);
+    EXPECT_THROW(AddParameter(Text, "Z|", "1"), EParameterName);
+    EXPECT_EQ(Text, Expected);
 }
 
 TEST_F(Codec, UpperCaseNamesOnly) {
