@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -198,6 +199,14 @@ inline bool FindParameterInList(std::string_view Text, std::string_view Name, st
     return GetParameter(Text, fast_param_detail::CutShort(Name), Value);
 }
 
+// FindParameterInList without a copy: the value is a view into the lookup cache, valid until
+// the next lookup.
+inline bool FindParameterViewInList(std::string_view Text, std::string_view Name, std::string_view& Value) {
+    const TParameter* P = fast_param_detail::LookupCache.Lookup(Text, fast_param_detail::CutShort(Name));
+    Value = P && P->Value ? fast_param_detail::TrimView(fast_param_detail::CutShort(*P->Value)) : std::string_view();
+    return P != nullptr;
+}
+
 // The whole value, neither cut nor trimmed, into Buffer (emptied first); false, copying
 // nothing, when Buffer is nil or the name is not there.
 inline bool GetParameterBuffer(std::string_view Text, std::string_view Name, std::string* Buffer) {
@@ -273,14 +282,18 @@ inline void StrToIntegerPair(std::string_view Text, TIntegerPair& Pair) {
 
 // The pairs of one text keyed by name (without regard to case, as platform::CompareText folds),
 // names and values both trimmed short strings; of several pairs with one name the first is
-// kept. The list keeps one copy of the text and looks names up in an open-addressed table of
-// views into it, so filling it allocates nothing once its buffers have grown to the longest
-// text seen; a lookup folds the name once and compares it with the few names of its slot.
+// kept. The list keeps one copy of the text, the names folded once beside it, and looks names
+// up in an open-addressed table of views into them, so filling it allocates nothing once its
+// buffers have grown to the longest text seen; a lookup folds and hashes the name once and
+// compares it byte for byte with the few names of its slot.
 class TFastParameterList {
 public:
-    // Frees all entries and fills the list from the text.
+    // Frees all entries and fills the list from the text, in one walk of it: the pieces between
+    // "|" as ForEachPair splits them (the name up to the first "=", a piece without "=" or with
+    // a blank name dropped).
     void SetState(std::string_view Text) {
         Buffer.assign(fast_param_detail::UpToNul(Text));
+        if (Folded.size() < Buffer.size()) Folded.resize(Buffer.size());
         Clear();
         // Every pair but the last ends at a "|": the table holds at most that many plus one.
         const std::size_t Pairs = static_cast<std::size_t>(std::count(Buffer.begin(), Buffer.end(), '|')) + 1;
@@ -289,36 +302,75 @@ public:
         if (Size > Slots.size()) Slots.assign(Size, TSlot{});
         const std::size_t Mask = Slots.size() - 1;
         const unsigned char* Fold = FoldTable();
-        fast_param_detail::ForEachPair(Buffer, [&](std::string_view Name, std::string_view Value) {
-            for (std::size_t I = HashOf(Name, Fold) & Mask;; I = (I + 1) & Mask) {
-                TSlot& S = Slots[I];
-                if (S.Generation != Generation) {
-                    S = TSlot{Generation, Name, fast_param_detail::TrimView(fast_param_detail::CutShort(Value))};
-                    ++Entries;
-                    return;
-                }
-                if (SameFolded(S.Name, Name, Fold)) return;  // the first pair of a name is kept
+        const char* const Base = Buffer.data();
+        const char* const End = Base + Buffer.size();
+        char* const FoldedBase = Folded.data();
+        for (const char* P = Base;;) {
+            const char* Q = P;
+            for (; Q != End && *Q != '=' && *Q != '|'; ++Q)
+                FoldedBase[Q - Base] = static_cast<char>(Fold[static_cast<unsigned char>(*Q)]);
+            if (Q == End) break;
+            if (*Q == '|') {
+                P = Q + 1;
+                continue;
             }
-        });
+            const char* const V = Q + 1;
+            const char* const Bar = static_cast<const char*>(std::memchr(V, '|', static_cast<std::size_t>(End - V)));
+            const char* const VEnd = Bar ? Bar : End;
+            // Trimming looks at bytes up to the blank, which the fold leaves as they are.
+            const std::string_view Name = fast_param_detail::TrimView(
+                fast_param_detail::CutShort(std::string_view(P, static_cast<std::size_t>(Q - P))));
+            if (!Name.empty()) {
+                const std::string_view Key(FoldedBase + (Name.data() - Base), Name.size());
+                const std::uint32_t Hash = HashOf(Key);
+                for (std::size_t I = Hash & Mask;; I = (I + 1) & Mask) {
+                    TSlot& S = Slots[I];
+                    if (S.Generation != Generation) {
+                        S = TSlot{Generation, Hash, Key,
+                                  fast_param_detail::TrimView(fast_param_detail::CutShort(
+                                      std::string_view(V, static_cast<std::size_t>(VEnd - V))))};
+                        ++Entries;
+                        break;
+                    }
+                    if (S.Hash == Hash && S.Name == Key) break;  // the first pair of a name is kept
+                }
+            }
+            if (!Bar) break;
+            P = Bar + 1;
+        }
     }
 
-    // The value of Name; empty and false when it is not there.
-    bool GetState_ParameterAsString(std::string_view Name, std::string& Value) const {
+    // The value of Name as a view into the list's copy of the text (valid until the list is
+    // filled again); empty and false when it is not there.
+    bool Find(std::string_view Name, std::string_view& Value) const {
         if (Entries > 0) {
-            const std::string_view Key = fast_param_detail::TrimView(fast_param_detail::CutShort(Name));
+            const std::string_view Trimmed = fast_param_detail::TrimView(fast_param_detail::CutShort(Name));
+            char Buffer[platform::MaxShortStringLength];
             const unsigned char* Fold = FoldTable();
+            for (std::size_t I = 0; I < Trimmed.size(); ++I)
+                Buffer[I] = static_cast<char>(Fold[static_cast<unsigned char>(Trimmed[I])]);
+            const std::string_view Key(Buffer, Trimmed.size());
             const std::size_t Mask = Slots.size() - 1;
-            for (std::size_t I = HashOf(Key, Fold) & Mask;; I = (I + 1) & Mask) {
+            const std::uint32_t Hash = HashOf(Key);
+            for (std::size_t I = Hash & Mask;; I = (I + 1) & Mask) {
                 const TSlot& S = Slots[I];
                 if (S.Generation != Generation) break;
-                if (SameFolded(S.Name, Key, Fold)) {
-                    Value.assign(S.Value);
+                if (S.Hash == Hash && S.Name == Key) {
+                    Value = S.Value;
                     return true;
                 }
             }
         }
-        Value.clear();
+        Value = {};
         return false;
+    }
+
+    // The value of Name; empty and false when it is not there.
+    bool GetState_ParameterAsString(std::string_view Name, std::string& Value) const {
+        std::string_view View;
+        const bool Found = Find(Name, View);
+        Value.assign(View);
+        return Found;
     }
 
     std::size_t Count() const { return Entries; }
@@ -335,7 +387,8 @@ public:
 private:
     struct TSlot {
         std::uint32_t Generation = 0;
-        std::string_view Name;
+        std::uint32_t Hash = 0;
+        std::string_view Name;  // folded, in Folded
         std::string_view Value;
     };
 
@@ -350,19 +403,29 @@ private:
         }();
         return Table.data();
     }
-    static std::size_t HashOf(std::string_view S, const unsigned char* Fold) {
-        std::uint32_t H = 2166136261u;
-        for (char C : S) H = (H ^ Fold[static_cast<unsigned char>(C)]) * 16777619u;
-        return H;
+    // Eight bytes of a folded name at a time, the last (short) word read from both ends.
+    static std::uint32_t HashOf(std::string_view S) {
+        const char* P = S.data();
+        std::size_t N = S.size();
+        std::uint64_t H = N * 0x9E3779B97F4A7C15ull;
+        auto Mix = [&H](std::uint64_t W) { H = (H ^ W) * 0xFF51AFD7ED558CCDull; };
+        for (; N > 8; N -= 8, P += 8) Mix(Load(P, 8));
+        if (N >= 4)
+            Mix(Load(P, 4) | Load(P + N - 4, 4) << 32);
+        else if (N > 0)
+            Mix(static_cast<std::uint64_t>(static_cast<unsigned char>(P[0])) |
+                static_cast<std::uint64_t>(static_cast<unsigned char>(P[N / 2])) << 8 |
+                static_cast<std::uint64_t>(static_cast<unsigned char>(P[N - 1])) << 16);
+        return static_cast<std::uint32_t>(H ^ (H >> 29));
     }
-    static bool SameFolded(std::string_view A, std::string_view B, const unsigned char* Fold) {
-        if (A.size() != B.size()) return false;
-        for (std::size_t I = 0; I < A.size(); ++I)
-            if (Fold[static_cast<unsigned char>(A[I])] != Fold[static_cast<unsigned char>(B[I])]) return false;
-        return true;
+    static std::uint64_t Load(const char* P, std::size_t Bytes) {
+        std::uint64_t W = 0;
+        std::memcpy(&W, P, Bytes);
+        return W;
     }
 
     std::string Buffer;
+    std::string Folded;  // the names of Buffer folded, at their offsets in it
     std::vector<TSlot> Slots = std::vector<TSlot>(16);
     std::uint32_t Generation = 1;
     std::size_t Entries = 0;
