@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -55,6 +56,67 @@ inline std::string_view UpToNul(std::string_view Text) {
 
 inline std::string_view CutShort(std::string_view S) {
     return S.substr(0, std::min(S.size(), platform::MaxShortStringLength));
+}
+
+// The scans of the record walks, eight bytes at a time: the pieces of a record are short, and
+// a library search per piece costs more than the piece. A word flags its bytes equal to a
+// character exactly up to the first one, which is all the scans use.
+inline constexpr std::uint64_t EveryByte(unsigned char C) { return 0x0101010101010101ull * C; }
+inline std::uint64_t LoadWord(const char* P) {
+    std::uint64_t W;
+    std::memcpy(&W, P, sizeof W);
+    return W;
+}
+inline std::uint64_t BytesEqual(std::uint64_t Word, unsigned char C) {
+    const std::uint64_t X = Word ^ EveryByte(C);
+    return (X - EveryByte(1)) & ~X & EveryByte(0x80);
+}
+// The first of the flagged bytes of a word (its lowest address).
+inline unsigned FirstFlagged(std::uint64_t Flags) { return static_cast<unsigned>(std::countr_zero(Flags)) / 8; }
+inline constexpr bool WordScans = std::endian::native == std::endian::little;
+
+// The first "|" at or after P, or End.
+inline const char* FindBar(const char* P, const char* End) {
+    if constexpr (WordScans) {
+        for (; End - P >= 8; P += 8)
+            if (const std::uint64_t F = BytesEqual(LoadWord(P), '|')) return P + FirstFlagged(F);
+    }
+    while (P != End && *P != '|') ++P;
+    return P;
+}
+
+// The first "=" or "|" at or after P, or End.
+inline const char* FindNameEnd(const char* P, const char* End) {
+    if constexpr (WordScans) {
+        for (; End - P >= 8; P += 8) {
+            const std::uint64_t W = LoadWord(P);
+            if (const std::uint64_t F = BytesEqual(W, '|') | BytesEqual(W, '=')) return P + FirstFlagged(F);
+        }
+    }
+    while (P != End && *P != '|' && *P != '=') ++P;
+    return P;
+}
+
+// The letters a to z of eight bytes upper-cased at once; every other byte stays.
+inline std::uint64_t UpperAsciiWord(std::uint64_t W) {
+    const std::uint64_t Low = W & EveryByte(0x7F);
+    const std::uint64_t FromA = Low + EveryByte(0x80 - 'a');  // the top bit of each byte from "a"
+    const std::uint64_t PastZ = Low + EveryByte(0x80 - 'z' - 1);  // ... and past "z"
+    return W ^ ((FromA & ~PastZ & ~W & EveryByte(0x80)) >> 2);
+}
+
+// The N < 8 bytes at P in a word, read only inside them (the halves may overlap): the same
+// bytes always give the same word.
+inline std::uint64_t LoadShort(const char* P, std::size_t N) {
+    if (N >= 4) {
+        std::uint32_t A, B;
+        std::memcpy(&A, P, 4);
+        std::memcpy(&B, P + N - 4, 4);
+        return A | static_cast<std::uint64_t>(B) << 32;
+    }
+    if (N == 0) return 0;
+    return static_cast<unsigned char>(P[0]) | static_cast<std::uint64_t>(static_cast<unsigned char>(P[N / 2])) << 8 |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(P[N - 1])) << 16;
 }
 
 // Walks the pairs of a text as the parser sees them: OnPair(trimmed name, raw value) for
@@ -284,8 +346,8 @@ inline void StrToIntegerPair(std::string_view Text, TIntegerPair& Pair) {
 // names and values both trimmed short strings; of several pairs with one name the first is
 // kept. The list keeps one copy of the text, the names folded once beside it, and looks names
 // up in an open-addressed table of views into them, so filling it allocates nothing once its
-// buffers have grown to the longest text seen; a lookup folds and hashes the name once and
-// compares it byte for byte with the few names of its slot.
+// buffers have grown to the longest text seen; a lookup hashes the name once and compares it,
+// folding as it goes, with the few names of its slot.
 class TFastParameterList {
 public:
     // Frees all entries and fills the list from the text, in one walk of it: the pieces between
@@ -300,29 +362,38 @@ public:
         std::size_t Size = 16;
         while (Size < 2 * Pairs) Size *= 2;
         if (Size > Slots.size()) Slots.assign(Size, TSlot{});
-        const std::size_t Mask = Slots.size() - 1;
+        // A short text uses the front of a table grown for a long one, so that its few slots
+        // share cache lines.
+        Mask = Size - 1;
         const unsigned char* Fold = FoldTable();
         const char* const Base = Buffer.data();
         const char* const End = Base + Buffer.size();
         char* const FoldedBase = Folded.data();
         for (const char* P = Base;;) {
-            const char* Q = P;
-            for (; Q != End && *Q != '=' && *Q != '|'; ++Q)
-                FoldedBase[Q - Base] = static_cast<char>(Fold[static_cast<unsigned char>(*Q)]);
+            const char* const Q = fast_param_detail::FindNameEnd(P, End);
             if (Q == End) break;
             if (*Q == '|') {
                 P = Q + 1;
                 continue;
             }
             const char* const V = Q + 1;
-            const char* const Bar = static_cast<const char*>(std::memchr(V, '|', static_cast<std::size_t>(End - V)));
-            const char* const VEnd = Bar ? Bar : End;
-            // Trimming looks at bytes up to the blank, which the fold leaves as they are.
+            const char* const VEnd = fast_param_detail::FindBar(V, End);
             const std::string_view Name = fast_param_detail::TrimView(
                 fast_param_detail::CutShort(std::string_view(P, static_cast<std::size_t>(Q - P))));
             if (!Name.empty()) {
-                const std::string_view Key(FoldedBase + (Name.data() - Base), Name.size());
-                const std::uint32_t Hash = HashOf(Key);
+                char* const Folding = FoldedBase + (Name.data() - Base);
+                std::size_t I = 0;
+                if constexpr (fast_param_detail::WordScans) {
+                    for (; I + 8 <= Name.size(); I += 8) {
+                        const std::uint64_t W = fast_param_detail::LoadWord(Name.data() + I);
+                        if (W & fast_param_detail::EveryByte(0x80)) break;
+                        const std::uint64_t Upper = fast_param_detail::UpperAsciiWord(W);
+                        std::memcpy(Folding + I, &Upper, sizeof Upper);
+                    }
+                }
+                for (; I < Name.size(); ++I) Folding[I] = static_cast<char>(Fold[static_cast<unsigned char>(Name[I])]);
+                const std::string_view Key(Folding, Name.size());
+                const std::uint32_t Hash = HashName(Name);
                 for (std::size_t I = Hash & Mask;; I = (I + 1) & Mask) {
                     TSlot& S = Slots[I];
                     if (S.Generation != Generation) {
@@ -335,8 +406,8 @@ public:
                     if (S.Hash == Hash && S.Name == Key) break;  // the first pair of a name is kept
                 }
             }
-            if (!Bar) break;
-            P = Bar + 1;
+            if (VEnd == End) break;
+            P = VEnd + 1;
         }
     }
 
@@ -344,18 +415,13 @@ public:
     // filled again); empty and false when it is not there.
     bool Find(std::string_view Name, std::string_view& Value) const {
         if (Entries > 0) {
-            const std::string_view Trimmed = fast_param_detail::TrimView(fast_param_detail::CutShort(Name));
-            char Buffer[platform::MaxShortStringLength];
+            const std::string_view Key = fast_param_detail::TrimView(fast_param_detail::CutShort(Name));
             const unsigned char* Fold = FoldTable();
-            for (std::size_t I = 0; I < Trimmed.size(); ++I)
-                Buffer[I] = static_cast<char>(Fold[static_cast<unsigned char>(Trimmed[I])]);
-            const std::string_view Key(Buffer, Trimmed.size());
-            const std::size_t Mask = Slots.size() - 1;
-            const std::uint32_t Hash = HashOf(Key);
+            const std::uint32_t Hash = HashName(Key);
             for (std::size_t I = Hash & Mask;; I = (I + 1) & Mask) {
                 const TSlot& S = Slots[I];
                 if (S.Generation != Generation) break;
-                if (S.Hash == Hash && S.Name == Key) {
+                if (S.Hash == Hash && SameFolded(S.Name, Key, Fold)) {
                     Value = S.Value;
                     return true;
                 }
@@ -403,30 +469,44 @@ private:
         }();
         return Table.data();
     }
-    // Eight bytes of a folded name at a time, the last (short) word read from both ends.
-    static std::uint32_t HashOf(std::string_view S) {
+    // A hash that names equal under the fold share, eight bytes at a time: the fold changes a
+    // byte below 0x80 only in its bit 0x20 (a to z) and never joins one below 0x80 with one
+    // above, so each byte below 0x80 counts without that bit and the others not at all.
+    static std::uint32_t HashName(std::string_view S) {
+        using namespace fast_param_detail;
+        auto Masked = [](std::uint64_t W) {
+            const std::uint64_t High = (W & EveryByte(0x80)) >> 7;
+            return W & ~(High * 0xFF) & EveryByte(0xDF);
+        };
         const char* P = S.data();
         std::size_t N = S.size();
         std::uint64_t H = N * 0x9E3779B97F4A7C15ull;
-        auto Mix = [&H](std::uint64_t W) { H = (H ^ W) * 0xFF51AFD7ED558CCDull; };
-        for (; N > 8; N -= 8, P += 8) Mix(Load(P, 8));
-        if (N >= 4)
-            Mix(Load(P, 4) | Load(P + N - 4, 4) << 32);
-        else if (N > 0)
-            Mix(static_cast<std::uint64_t>(static_cast<unsigned char>(P[0])) |
-                static_cast<std::uint64_t>(static_cast<unsigned char>(P[N / 2])) << 8 |
-                static_cast<std::uint64_t>(static_cast<unsigned char>(P[N - 1])) << 16);
+        for (; N >= 8; N -= 8, P += 8) H = (H ^ Masked(LoadWord(P))) * 0xFF51AFD7ED558CCDull;
+        H = (H ^ Masked(LoadShort(P, N))) * 0xFF51AFD7ED558CCDull;
         return static_cast<std::uint32_t>(H ^ (H >> 29));
     }
-    static std::uint64_t Load(const char* P, std::size_t Bytes) {
-        std::uint64_t W = 0;
-        std::memcpy(&W, P, Bytes);
-        return W;
+    // Whether Name, folded, is the folded name Folded: eight bytes at a time while they are
+    // below 0x80, where the fold is the upper-casing of a to z.
+    static bool SameFolded(std::string_view Folded, std::string_view Name, const unsigned char* Fold) {
+        using namespace fast_param_detail;
+        if (Folded.size() != Name.size()) return false;
+        std::size_t I = 0;
+        if constexpr (WordScans) {
+            for (; I + 8 <= Name.size(); I += 8) {
+                const std::uint64_t W = LoadWord(Name.data() + I);
+                if (W & EveryByte(0x80)) break;
+                if (UpperAsciiWord(W) != LoadWord(Folded.data() + I)) return false;
+            }
+        }
+        for (; I < Name.size(); ++I)
+            if (static_cast<unsigned char>(Folded[I]) != Fold[static_cast<unsigned char>(Name[I])]) return false;
+        return true;
     }
 
     std::string Buffer;
     std::string Folded;  // the names of Buffer folded, at their offsets in it
     std::vector<TSlot> Slots = std::vector<TSlot>(16);
+    std::size_t Mask = 15;  // the slots of the present text: a power of two less one
     std::uint32_t Generation = 1;
     std::size_t Entries = 0;
 };

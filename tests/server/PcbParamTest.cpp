@@ -538,6 +538,11 @@ TEST_F(Codec, UpperCaseNamesOnly) {
         {"", ""},
         {"||a=b", "||A=b"},
         {"x=|y=z=w|", "X=|Y=z=w|"},
+        // Long names are upper-cased eight bytes at a time: only a to z change, not their
+        // neighbours or the 1252 letters.
+        {"abcdefghijklmnopqrstuvwxyz`{@[\xE9\xFF=abc|name_with_9=q",
+         "ABCDEFGHIJKLMNOPQRSTUVWXYZ`{@[\xE9\xFF=abc|NAME_WITH_9=q"},
+        {"k=abcdefghijklmnop|abcdefghijk|z", "K=abcdefghijklmnop|ABCDEFGHIJK|Z"},
     };
     for (const auto& [In, Out] : Cases) {
         std::string Text = In;
