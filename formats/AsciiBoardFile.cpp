@@ -11,6 +11,7 @@
 
 #include "formats/BoardFile5.h"
 #include "model/base/MessageBoxes.h"
+#include "model/base/Rt_FastParam.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
@@ -278,25 +279,26 @@ public:
     enum TKey { Record, Id, Net, Polygon, Component, Designator, Comment, IndexForSave, KeyCount };
 
     void Find(std::string_view Line) {
-        Line = Line.substr(0, std::min(Line.find('\0'), Line.size()));
+        Line = fast_param_detail::UpToNul(Line);
         Pairs.fill({});
         std::array<std::string_view, KeyCount> Leading{};
-        std::size_t Start = 0;
+        const char* P = Line.data();
+        const char* const End = P + Line.size();
         for (bool AfterBar = false;; AfterBar = true) {
-            const std::size_t Bar = Line.find('|', Start);
-            const std::string_view Pair = Line.substr(Start, Bar == std::string_view::npos ? Bar : Bar - Start);
-            const std::size_t Equals = Pair.find('=');
-            if (Equals != std::string_view::npos) {
-                const std::string_view Name = Pair.substr(0, Equals);
+            // A piece runs to the next "|"; its name to its first "=".
+            const char* Stop = fast_param_detail::FindNameEnd(P, End);
+            if (Stop != End && *Stop == '=') {
+                const std::string_view Name(P, static_cast<std::size_t>(Stop - P));
+                Stop = fast_param_detail::FindBar(Stop, End);
                 for (int K = 0; K < KeyCount; ++K) {
                     if (Name != Names[K]) continue;
                     std::string_view& Slot = AfterBar ? Pairs[K] : Leading[K];
-                    if (Slot.empty()) Slot = Pair;
+                    if (Slot.empty()) Slot = std::string_view(P, static_cast<std::size_t>(Stop - P));
                     break;
                 }
             }
-            if (Bar == std::string_view::npos) break;
-            Start = Bar + 1;
+            if (Stop == End) break;
+            P = Stop + 1;
         }
         for (int K = 0; K < KeyCount; ++K)
             if (Pairs[K].empty()) Pairs[K] = Leading[K];
@@ -342,6 +344,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     std::string Line;
     Line.reserve(MaxAsciiLineLength);
     TReaderKeys Found;
+    std::string KindText;
     for (std::size_t LineIndex = 0; LineIndex < Lines.size(); ++LineIndex) {
         const std::string_view Raw = Lines[LineIndex];
         PollEscapeKeyAtRecord(LineIndex);
@@ -350,9 +353,8 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         Line.assign(Raw);
         Codec.UpperCaseParameterNames(Line);
         Found.Find(Line);
-        std::string Kind;
-        if (!Codec.GetStringParameter(Found[TReaderKeys::Record], "Record", Kind)) continue;
-        Kind = platform::Trim(Kind);
+        if (!Codec.GetStringParameter(Found[TReaderKeys::Record], "Record", KindText)) continue;
+        const std::string_view Kind = fast_param_detail::TrimView(KindText);
         bool OldRule = false;
         std::unique_ptr<TPrimitive> P = MakeObject(Kind, Line, Version, OldRule);
         if (!P) {

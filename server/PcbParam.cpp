@@ -31,14 +31,25 @@ std::string_view ShortTrim(std::string_view S) {
 // begins with "KEY="; up to the next "|" or the end. False when neither occurs.
 bool FindUpperKeyValue(std::string_view Text, std::string_view Key, std::string_view& Raw) {
     Text = fast_param_detail::UpToNul(Text);
-    const std::string Upper = UpperAsciiText(Key);
-    const std::string Needle = "|" + Upper + "=";
+    // "|KEY=" on the stack for the usual short keys.
+    char Small[64];
+    std::string Large;
+    const std::size_t Size = Key.size() + 2;
+    char* Buffer = Small;
+    if (Size > sizeof Small) {
+        Large.resize(Size);
+        Buffer = Large.data();
+    }
+    Buffer[0] = '|';
+    for (std::size_t I = 0; I < Key.size(); ++I) Buffer[I + 1] = UpperAsciiChar(Key[I]);
+    Buffer[Size - 1] = '=';
+    const std::string_view Needle(Buffer, Size);
     std::size_t At = Text.find(Needle);
     std::size_t ValueStart = 0;
     if (At != std::string_view::npos) {
         ValueStart = At + Needle.size();
-    } else if (Text.substr(0, Upper.size() + 1) == std::string_view(Needle).substr(1)) {
-        ValueStart = Upper.size() + 1;
+    } else if (Text.substr(0, Needle.size() - 1) == Needle.substr(1)) {
+        ValueStart = Needle.size() - 1;
     } else {
         return false;
     }
@@ -48,17 +59,26 @@ bool FindUpperKeyValue(std::string_view Text, std::string_view Key, std::string_
     return true;
 }
 
-// Every getter's lookup: the value (cut to 255 characters, trimmed) and whether the key is there.
-bool FindValue(std::string_view Text, std::string_view Key, std::string& Value) {
-    if (FastMode) return FastList.GetState_ParameterAsString(Key, Value);
-    if (!UpperCaseKeys) return FindParameterInList(Text, Key, Value);
+// Every getter's lookup: the value (cut to 255 characters, trimmed) and whether the key is
+// there. The value is a view into the text, the fast list or the lookup cache: it stays valid
+// until the next lookup.
+bool FindValueView(std::string_view Text, std::string_view Key, std::string_view& Value) {
+    if (FastMode) return FastList.Find(Key, Value);
+    if (!UpperCaseKeys) return FindParameterViewInList(Text, Key, Value);
     std::string_view Raw;
     if (!FindUpperKeyValue(Text, Key, Raw)) {
-        Value.clear();
+        Value = {};
         return false;
     }
-    Value.assign(ShortTrim(Raw));
+    Value = ShortTrim(Raw);
     return true;
+}
+
+bool FindValue(std::string_view Text, std::string_view Key, std::string& Value) {
+    std::string_view View;
+    const bool Found = FindValueView(Text, Key, View);
+    Value.assign(View);
+    return Found;
 }
 
 // ---- Enumeration tables ---------------------------------------------------------------------
@@ -88,8 +108,8 @@ std::string_view NameOf(const std::array<TNamed, N>& Table, Integer Value, std::
 // The getter of an enumeration whose unknown names fail.
 template <std::size_t N, class T>
 bool GetNamedStrict(const std::array<TNamed, N>& Table, std::string_view Text, std::string_view Key, T& Out) {
-    std::string Value;
-    if (!FindValue(Text, Key, Value)) return false;
+    std::string_view Value;
+    if (!FindValueView(Text, Key, Value)) return false;
     Integer V = 0;
     if (!FindNamed(Table, Value, V)) return false;
     Out = static_cast<T>(V);
@@ -100,8 +120,8 @@ bool GetNamedStrict(const std::array<TNamed, N>& Table, std::string_view Text, s
 template <std::size_t N>
 bool GetNamedWithDefault(const std::array<TNamed, N>& Table, Integer Default, std::string_view Text,
                          std::string_view Key, Byte& Out) {
-    std::string Value;
-    if (!FindValue(Text, Key, Value)) return false;
+    std::string_view Value;
+    if (!FindValueView(Text, Key, Value)) return false;
     Integer V = Default;
     FindNamed(Table, Value, V);
     Out = static_cast<Byte>(V);
@@ -184,8 +204,8 @@ constexpr std::array<std::string_view, 7> Topologies{"Shortest",        "Horizon
 
 template <std::size_t N>
 bool GetIndexed(const std::array<std::string_view, N>& Table, std::string_view Text, std::string_view Key, Byte& Out) {
-    std::string Value;
-    if (!FindValue(Text, Key, Value)) return false;
+    std::string_view Value;
+    if (!FindValueView(Text, Key, Value)) return false;
     for (std::size_t I = 0; I < N; ++I)
         if (EqualText(Table[I], Value)) {
             Out = static_cast<Byte>(I);
@@ -243,27 +263,64 @@ const std::array<std::string, LastLayer + 1>& LayerNames() {
 
 template <class T>
 bool GetInteger(std::string_view Text, std::string_view Key, T& Out) {
-    std::string Value;
-    if (!FindValue(Text, Key, Value)) return false;
+    std::string_view Value;
+    if (!FindValueView(Text, Key, Value)) return false;
     Integer V = 0;
     if (!TextToInteger(Value, V)) return false;
     Out = static_cast<T>(V);
     return true;
 }
 
+// TextToFloat with a short road for the plain decimals the files hold ("-12.5", "0.0254"):
+// digits that fit in 53 bits over a power of ten up to 10^22 are both exact doubles, and
+// their quotient, rounded once, is the nearest double to the decimal, the value the full scan
+// gives. Any other text (an exponent, blanks, a longer digit run, no digits) takes the full
+// scan, which also gives the error position on failure.
+bool ReadReal(std::string_view Text, double& Value) {
+    static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t Exact = std::uint64_t{1} << 53;
+    std::size_t I = 0;
+    bool Negative = false;
+    if (!Text.empty() && (Text[0] == '+' || Text[0] == '-')) {
+        Negative = Text[0] == '-';
+        I = 1;
+    }
+    std::uint64_t Digits = 0;
+    std::size_t Count = 0, Decimals = 0;
+    bool Point = false;
+    for (; I < Text.size(); ++I) {
+        const char C = Text[I];
+        if (C >= '0' && C <= '9') {
+            Digits = Digits * 10 + static_cast<std::uint64_t>(C - '0');
+            if (Digits > Exact) break;
+            ++Count;
+            Decimals += Point;
+        } else if (C == '.' && !Point) {
+            Point = true;
+        } else {
+            break;
+        }
+    }
+    if (I != Text.size() || Count == 0 || Decimals >= std::size(Powers)) return TextToFloat(Text, Value);
+    const double V = static_cast<double>(Digits) / Powers[Decimals];
+    Value = Negative ? -V : V;
+    return true;
+}
+
 bool GetReal(std::string_view Text, std::string_view Key, double& Out) {
-    std::string Value;
-    if (!FindValue(Text, Key, Value)) return false;
+    std::string_view Value;
+    if (!FindValueView(Text, Key, Value)) return false;
     double V = 0;
-    if (!TextToFloat(Value, V)) return false;
+    if (!ReadReal(Value, V)) return false;
     Out = V;
     return true;
 }
 
 // A number with an optional unit, in internal units; false when the number does not read.
-bool ReadUnitNumber(bool DefaultImperial, std::string Number, double& Mils, bool& Metric) {
+bool ReadUnitNumber(bool DefaultImperial, std::string_view Number, double& Mils, bool& Metric) {
     Metric = ParseUnitSuffix(DefaultImperial, Number);
-    return TextToFloat(Number, Mils);
+    return ReadReal(Number, Mils);
 }
 
 }  // namespace
@@ -308,8 +365,8 @@ bool GetLongStringParameter(std::string_view Text, std::string_view Key, std::st
 }
 
 bool GetBooleanParameter(std::string_view Text, std::string_view Key, bool& Value) {
-    std::string V;
-    if (!FindValue(Text, Key, V)) return false;
+    std::string_view V;
+    if (!FindValueView(Text, Key, V)) return false;
     if (EqualText(V, "TRUE"))
         Value = true;
     else if (EqualText(V, "FALSE"))
@@ -331,8 +388,8 @@ bool GetSmallIntParameter(std::string_view Text, std::string_view Key, SmallInt&
 bool GetWordParameter(std::string_view Text, std::string_view Key, Word& Value) { return GetInteger(Text, Key, Value); }
 
 bool GetByteParameter(std::string_view Text, std::string_view Key, Byte& Value) {
-    std::string V;
-    if (!FindValue(Text, Key, V)) return false;
+    std::string_view V;
+    if (!FindValueView(Text, Key, V)) return false;
     Byte B = 0;
     if (!TextToByte(V, B)) return false;
     Value = B;
@@ -346,8 +403,8 @@ bool GetDoubleParameter(std::string_view Text, std::string_view Key, double& Val
 bool GetRealParameter(std::string_view Text, std::string_view Key, double& Value) { return GetReal(Text, Key, Value); }
 
 bool GetCoordParameter(bool DefaultImperial, std::string_view Text, std::string_view Key, Coord& Value) {
-    std::string V;
-    if (!FindValue(Text, Key, V)) return false;
+    std::string_view V;
+    if (!FindValueView(Text, Key, V)) return false;
     double X = 0;
     bool Metric = false;
     if (ReadUnitNumber(DefaultImperial, V, X, Metric)) Value = Metric ? MMToCoord(X) : MilsToCoord(X);
@@ -355,10 +412,9 @@ bool GetCoordParameter(bool DefaultImperial, std::string_view Text, std::string_
 }
 
 bool GetCoordFloatParameter(bool DefaultImperial, std::string_view Text, std::string_view Key, double& Value) {
-    std::string V;
-    if (!FindValue(Text, Key, V)) return false;
-    const std::size_t Blank = V.find(' ');
-    if (Blank != std::string::npos) V.resize(Blank);
+    std::string_view V;
+    if (!FindValueView(Text, Key, V)) return false;
+    V = V.substr(0, V.find(' '));
     double X = 0;
     bool Metric = false;
     if (ReadUnitNumber(DefaultImperial, V, X, Metric)) Value = Metric ? MMToCoordReal(X) : MilsToCoordReal(X);
@@ -368,8 +424,8 @@ bool GetCoordFloatParameter(bool DefaultImperial, std::string_view Text, std::st
 bool GetCoordParameterWithOffset(bool DefaultImperial, Coord Offset, std::string_view Text, std::string_view Key,
                                  Coord& Value) {
     Coord C = 0;
-    std::string V;
-    if (!FindValue(Text, Key, V)) return false;
+    std::string_view V;
+    if (!FindValueView(Text, Key, V)) return false;
     double X = 0;
     bool Metric = false;
     if (!ReadUnitNumber(DefaultImperial, V, X, Metric)) return true;
@@ -381,8 +437,8 @@ bool GetCoordParameterWithOffset(bool DefaultImperial, Coord Offset, std::string
 }
 
 bool GetLayerParameter(TLayer CurrentLayer, std::string_view Text, std::string_view Key, TLayer& Layer) {
-    std::string V;
-    if (!FindValue(Text, Key, V)) return false;
+    std::string_view V;
+    if (!FindValueView(Text, Key, V)) return false;
     Layer = ParameterTextToLayer(CurrentLayer, V);
     return true;
 }
@@ -738,17 +794,30 @@ void AddTopologyParameter(std::string& Text, std::string_view Key, Integer Topol
 
 void DeleteParameter(std::string& Text, std::string_view Key) { RemoveParameter(Text, Key); }
 
+namespace {
+
+void UpperAsciiRange(char* P, char* End) {
+    if constexpr (fast_param_detail::WordScans) {
+        for (; End - P >= 8; P += 8) {
+            const std::uint64_t W = fast_param_detail::UpperAsciiWord(fast_param_detail::LoadWord(P));
+            std::memcpy(P, &W, sizeof W);
+        }
+    }
+    for (; P != End; ++P) *P = UpperAsciiChar(*P);
+}
+
+}  // namespace
+
 void UpperCaseParameterNames(std::string& Text) {
     // A name runs to its "=" (or a "|", which starts another name); a value to the next "|".
-    char* const D = Text.data();
-    const std::size_t N = Text.size();
-    for (std::size_t I = 0; I < N; ++I) {
-        for (; I < N && D[I] != '=' && D[I] != '|'; ++I) D[I] = UpperAsciiChar(D[I]);
-        if (I < N && D[I] == '=') {
-            const void* Bar = std::memchr(D + I, '|', N - I);
-            if (!Bar) return;
-            I = static_cast<std::size_t>(static_cast<const char*>(Bar) - D);
-        }
+    char* P = Text.data();
+    char* const End = P + Text.size();
+    while (P != End) {
+        char* Stop = P + (fast_param_detail::FindNameEnd(P, End) - P);
+        UpperAsciiRange(P, Stop);
+        if (Stop != End && *Stop == '=') Stop += fast_param_detail::FindBar(Stop, End) - Stop;
+        if (Stop == End) return;
+        P = Stop + 1;
     }
 }
 
@@ -817,9 +886,9 @@ public:
     }
     bool GetStringParameter(std::string_view Text, std::string_view Key, std::string& Value) override {
         // The codec empties the value of a missing key; here a missing key keeps it.
-        std::string Found;
-        if (!trazelle::GetStringParameter(Text, Key, Found)) return false;
-        Value = std::move(Found);
+        std::string_view Found;
+        if (!FindValueView(Text, Key, Found)) return false;
+        Value.assign(Found);
         return true;
     }
     bool GetIntegerParameter(std::string_view Text, std::string_view Key, Integer& Value) override {

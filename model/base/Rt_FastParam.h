@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +56,67 @@ inline std::string_view UpToNul(std::string_view Text) {
 
 inline std::string_view CutShort(std::string_view S) {
     return S.substr(0, std::min(S.size(), platform::MaxShortStringLength));
+}
+
+// The scans of the record walks, eight bytes at a time: the pieces of a record are short, and
+// a library search per piece costs more than the piece. A word flags its bytes equal to a
+// character exactly up to the first one, which is all the scans use.
+inline constexpr std::uint64_t EveryByte(unsigned char C) { return 0x0101010101010101ull * C; }
+inline std::uint64_t LoadWord(const char* P) {
+    std::uint64_t W;
+    std::memcpy(&W, P, sizeof W);
+    return W;
+}
+inline std::uint64_t BytesEqual(std::uint64_t Word, unsigned char C) {
+    const std::uint64_t X = Word ^ EveryByte(C);
+    return (X - EveryByte(1)) & ~X & EveryByte(0x80);
+}
+// The first of the flagged bytes of a word (its lowest address).
+inline unsigned FirstFlagged(std::uint64_t Flags) { return static_cast<unsigned>(std::countr_zero(Flags)) / 8; }
+inline constexpr bool WordScans = std::endian::native == std::endian::little;
+
+// The first "|" at or after P, or End.
+inline const char* FindBar(const char* P, const char* End) {
+    if constexpr (WordScans) {
+        for (; End - P >= 8; P += 8)
+            if (const std::uint64_t F = BytesEqual(LoadWord(P), '|')) return P + FirstFlagged(F);
+    }
+    while (P != End && *P != '|') ++P;
+    return P;
+}
+
+// The first "=" or "|" at or after P, or End.
+inline const char* FindNameEnd(const char* P, const char* End) {
+    if constexpr (WordScans) {
+        for (; End - P >= 8; P += 8) {
+            const std::uint64_t W = LoadWord(P);
+            if (const std::uint64_t F = BytesEqual(W, '|') | BytesEqual(W, '=')) return P + FirstFlagged(F);
+        }
+    }
+    while (P != End && *P != '|' && *P != '=') ++P;
+    return P;
+}
+
+// The letters a to z of eight bytes upper-cased at once; every other byte stays.
+inline std::uint64_t UpperAsciiWord(std::uint64_t W) {
+    const std::uint64_t Low = W & EveryByte(0x7F);
+    const std::uint64_t FromA = Low + EveryByte(0x80 - 'a');  // the top bit of each byte from "a"
+    const std::uint64_t PastZ = Low + EveryByte(0x80 - 'z' - 1);  // ... and past "z"
+    return W ^ ((FromA & ~PastZ & ~W & EveryByte(0x80)) >> 2);
+}
+
+// The N < 8 bytes at P in a word, read only inside them (the halves may overlap): the same
+// bytes always give the same word.
+inline std::uint64_t LoadShort(const char* P, std::size_t N) {
+    if (N >= 4) {
+        std::uint32_t A, B;
+        std::memcpy(&A, P, 4);
+        std::memcpy(&B, P + N - 4, 4);
+        return A | static_cast<std::uint64_t>(B) << 32;
+    }
+    if (N == 0) return 0;
+    return static_cast<unsigned char>(P[0]) | static_cast<std::uint64_t>(static_cast<unsigned char>(P[N / 2])) << 8 |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(P[N - 1])) << 16;
 }
 
 // Walks the pairs of a text as the parser sees them: OnPair(trimmed name, raw value) for
@@ -198,6 +261,14 @@ inline bool FindParameterInList(std::string_view Text, std::string_view Name, st
     return GetParameter(Text, fast_param_detail::CutShort(Name), Value);
 }
 
+// FindParameterInList without a copy: the value is a view into the lookup cache, valid until
+// the next lookup.
+inline bool FindParameterViewInList(std::string_view Text, std::string_view Name, std::string_view& Value) {
+    const TParameter* P = fast_param_detail::LookupCache.Lookup(Text, fast_param_detail::CutShort(Name));
+    Value = P && P->Value ? fast_param_detail::TrimView(fast_param_detail::CutShort(*P->Value)) : std::string_view();
+    return P != nullptr;
+}
+
 // The whole value, neither cut nor trimmed, into Buffer (emptied first); false, copying
 // nothing, when Buffer is nil or the name is not there.
 inline bool GetParameterBuffer(std::string_view Text, std::string_view Name, std::string* Buffer) {
@@ -273,52 +344,99 @@ inline void StrToIntegerPair(std::string_view Text, TIntegerPair& Pair) {
 
 // The pairs of one text keyed by name (without regard to case, as platform::CompareText folds),
 // names and values both trimmed short strings; of several pairs with one name the first is
-// kept. The list keeps one copy of the text and looks names up in an open-addressed table of
-// views into it, so filling it allocates nothing once its buffers have grown to the longest
-// text seen; a lookup folds the name once and compares it with the few names of its slot.
+// kept. The list keeps one copy of the text, the names folded once beside it, and looks names
+// up in an open-addressed table of views into them, so filling it allocates nothing once its
+// buffers have grown to the longest text seen; a lookup hashes the name once and compares it,
+// folding as it goes, with the few names of its slot.
 class TFastParameterList {
 public:
-    // Frees all entries and fills the list from the text.
+    // Frees all entries and fills the list from the text, in one walk of it: the pieces between
+    // "|" as ForEachPair splits them (the name up to the first "=", a piece without "=" or with
+    // a blank name dropped).
     void SetState(std::string_view Text) {
         Buffer.assign(fast_param_detail::UpToNul(Text));
+        if (Folded.size() < Buffer.size()) Folded.resize(Buffer.size());
         Clear();
         // Every pair but the last ends at a "|": the table holds at most that many plus one.
         const std::size_t Pairs = static_cast<std::size_t>(std::count(Buffer.begin(), Buffer.end(), '|')) + 1;
         std::size_t Size = 16;
         while (Size < 2 * Pairs) Size *= 2;
         if (Size > Slots.size()) Slots.assign(Size, TSlot{});
-        const std::size_t Mask = Slots.size() - 1;
+        // A short text uses the front of a table grown for a long one, so that its few slots
+        // share cache lines.
+        Mask = Size - 1;
         const unsigned char* Fold = FoldTable();
-        fast_param_detail::ForEachPair(Buffer, [&](std::string_view Name, std::string_view Value) {
-            for (std::size_t I = HashOf(Name, Fold) & Mask;; I = (I + 1) & Mask) {
-                TSlot& S = Slots[I];
-                if (S.Generation != Generation) {
-                    S = TSlot{Generation, Name, fast_param_detail::TrimView(fast_param_detail::CutShort(Value))};
-                    ++Entries;
-                    return;
-                }
-                if (SameFolded(S.Name, Name, Fold)) return;  // the first pair of a name is kept
+        const char* const Base = Buffer.data();
+        const char* const End = Base + Buffer.size();
+        char* const FoldedBase = Folded.data();
+        for (const char* P = Base;;) {
+            const char* const Q = fast_param_detail::FindNameEnd(P, End);
+            if (Q == End) break;
+            if (*Q == '|') {
+                P = Q + 1;
+                continue;
             }
-        });
+            const char* const V = Q + 1;
+            const char* const VEnd = fast_param_detail::FindBar(V, End);
+            const std::string_view Name = fast_param_detail::TrimView(
+                fast_param_detail::CutShort(std::string_view(P, static_cast<std::size_t>(Q - P))));
+            if (!Name.empty()) {
+                char* const Folding = FoldedBase + (Name.data() - Base);
+                std::size_t I = 0;
+                if constexpr (fast_param_detail::WordScans) {
+                    for (; I + 8 <= Name.size(); I += 8) {
+                        const std::uint64_t W = fast_param_detail::LoadWord(Name.data() + I);
+                        if (W & fast_param_detail::EveryByte(0x80)) break;
+                        const std::uint64_t Upper = fast_param_detail::UpperAsciiWord(W);
+                        std::memcpy(Folding + I, &Upper, sizeof Upper);
+                    }
+                }
+                for (; I < Name.size(); ++I) Folding[I] = static_cast<char>(Fold[static_cast<unsigned char>(Name[I])]);
+                const std::string_view Key(Folding, Name.size());
+                const std::uint32_t Hash = HashName(Name);
+                for (std::size_t I = Hash & Mask;; I = (I + 1) & Mask) {
+                    TSlot& S = Slots[I];
+                    if (S.Generation != Generation) {
+                        S = TSlot{Generation, Hash, Key,
+                                  fast_param_detail::TrimView(fast_param_detail::CutShort(
+                                      std::string_view(V, static_cast<std::size_t>(VEnd - V))))};
+                        ++Entries;
+                        break;
+                    }
+                    if (S.Hash == Hash && S.Name == Key) break;  // the first pair of a name is kept
+                }
+            }
+            if (VEnd == End) break;
+            P = VEnd + 1;
+        }
     }
 
-    // The value of Name; empty and false when it is not there.
-    bool GetState_ParameterAsString(std::string_view Name, std::string& Value) const {
+    // The value of Name as a view into the list's copy of the text (valid until the list is
+    // filled again); empty and false when it is not there.
+    bool Find(std::string_view Name, std::string_view& Value) const {
         if (Entries > 0) {
             const std::string_view Key = fast_param_detail::TrimView(fast_param_detail::CutShort(Name));
             const unsigned char* Fold = FoldTable();
-            const std::size_t Mask = Slots.size() - 1;
-            for (std::size_t I = HashOf(Key, Fold) & Mask;; I = (I + 1) & Mask) {
+            const std::uint32_t Hash = HashName(Key);
+            for (std::size_t I = Hash & Mask;; I = (I + 1) & Mask) {
                 const TSlot& S = Slots[I];
                 if (S.Generation != Generation) break;
-                if (SameFolded(S.Name, Key, Fold)) {
-                    Value.assign(S.Value);
+                if (S.Hash == Hash && SameFolded(S.Name, Key, Fold)) {
+                    Value = S.Value;
                     return true;
                 }
             }
         }
-        Value.clear();
+        Value = {};
         return false;
+    }
+
+    // The value of Name; empty and false when it is not there.
+    bool GetState_ParameterAsString(std::string_view Name, std::string& Value) const {
+        std::string_view View;
+        const bool Found = Find(Name, View);
+        Value.assign(View);
+        return Found;
     }
 
     std::size_t Count() const { return Entries; }
@@ -335,7 +453,8 @@ public:
 private:
     struct TSlot {
         std::uint32_t Generation = 0;
-        std::string_view Name;
+        std::uint32_t Hash = 0;
+        std::string_view Name;  // folded, in Folded
         std::string_view Value;
     };
 
@@ -350,20 +469,44 @@ private:
         }();
         return Table.data();
     }
-    static std::size_t HashOf(std::string_view S, const unsigned char* Fold) {
-        std::uint32_t H = 2166136261u;
-        for (char C : S) H = (H ^ Fold[static_cast<unsigned char>(C)]) * 16777619u;
-        return H;
+    // A hash that names equal under the fold share, eight bytes at a time: the fold changes a
+    // byte below 0x80 only in its bit 0x20 (a to z) and never joins one below 0x80 with one
+    // above, so each byte below 0x80 counts without that bit and the others not at all.
+    static std::uint32_t HashName(std::string_view S) {
+        using namespace fast_param_detail;
+        auto Masked = [](std::uint64_t W) {
+            const std::uint64_t High = (W & EveryByte(0x80)) >> 7;
+            return W & ~(High * 0xFF) & EveryByte(0xDF);
+        };
+        const char* P = S.data();
+        std::size_t N = S.size();
+        std::uint64_t H = N * 0x9E3779B97F4A7C15ull;
+        for (; N >= 8; N -= 8, P += 8) H = (H ^ Masked(LoadWord(P))) * 0xFF51AFD7ED558CCDull;
+        H = (H ^ Masked(LoadShort(P, N))) * 0xFF51AFD7ED558CCDull;
+        return static_cast<std::uint32_t>(H ^ (H >> 29));
     }
-    static bool SameFolded(std::string_view A, std::string_view B, const unsigned char* Fold) {
-        if (A.size() != B.size()) return false;
-        for (std::size_t I = 0; I < A.size(); ++I)
-            if (Fold[static_cast<unsigned char>(A[I])] != Fold[static_cast<unsigned char>(B[I])]) return false;
+    // Whether Name, folded, is the folded name Folded: eight bytes at a time while they are
+    // below 0x80, where the fold is the upper-casing of a to z.
+    static bool SameFolded(std::string_view Folded, std::string_view Name, const unsigned char* Fold) {
+        using namespace fast_param_detail;
+        if (Folded.size() != Name.size()) return false;
+        std::size_t I = 0;
+        if constexpr (WordScans) {
+            for (; I + 8 <= Name.size(); I += 8) {
+                const std::uint64_t W = LoadWord(Name.data() + I);
+                if (W & EveryByte(0x80)) break;
+                if (UpperAsciiWord(W) != LoadWord(Folded.data() + I)) return false;
+            }
+        }
+        for (; I < Name.size(); ++I)
+            if (static_cast<unsigned char>(Folded[I]) != Fold[static_cast<unsigned char>(Name[I])]) return false;
         return true;
     }
 
     std::string Buffer;
+    std::string Folded;  // the names of Buffer folded, at their offsets in it
     std::vector<TSlot> Slots = std::vector<TSlot>(16);
+    std::size_t Mask = 15;  // the slots of the present text: a power of two less one
     std::uint32_t Generation = 1;
     std::size_t Entries = 0;
 };

@@ -125,15 +125,28 @@ void RealToPercentString(std::string& S, double X) {
 }
 
 bool ParseUnitSuffix(bool DefaultImperial, std::string& Text) {
-    std::string Upper(Text);
-    for (char& C : Upper)
-        if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
-    if (Upper.find("MM") != std::string::npos) {
-        Text.resize(Text.size() - 2);
+    std::string_view View(Text);
+    const bool Metric = ParseUnitSuffix(DefaultImperial, View);
+    Text.resize(View.size());
+    return Metric;
+}
+
+bool ParseUnitSuffix(bool DefaultImperial, std::string_view& Text) {
+    // Whether the upper-cased text holds Unit (upper case), without a copy.
+    auto Holds = [&](std::string_view Unit) {
+        for (std::size_t I = 0; I + Unit.size() <= Text.size(); ++I) {
+            std::size_t K = 0;
+            while (K < Unit.size() && (Text[I + K] == Unit[K] || Text[I + K] == Unit[K] + ('a' - 'A'))) ++K;
+            if (K == Unit.size()) return true;
+        }
+        return false;
+    };
+    if (Holds("MM")) {
+        Text.remove_suffix(2);
         return true;
     }
-    if (Upper.find("MIL") != std::string::npos) {
-        Text.resize(Text.size() - 3);
+    if (Holds("MIL")) {
+        Text.remove_suffix(3);
         return false;
     }
     return !DefaultImperial;

@@ -42,6 +42,8 @@ void RealToPercentString(std::string& S, double X);  // "12.5%"
 // "MM" (any case) loses its last two characters and is metric; else one containing "MIL"
 // loses its last three and is imperial; else the unit is the default.
 bool ParseUnitSuffix(bool DefaultImperial, std::string& Text);
+// The same on a view, which loses the unit's characters.
+bool ParseUnitSuffix(bool DefaultImperial, std::string_view& Text);
 // Reads a number with an optional unit into a coordinate. True when it reads; otherwise
 // Value and IsImperial are left unchanged.
 bool StrToCoordWithUnit(bool DefaultImperial, std::string_view Text, Coord& Value, bool& IsImperial);

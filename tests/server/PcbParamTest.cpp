@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "model/base/Rt_FastParam.h"
+#include "model/base/TextValues.h"
 #include "model/base/UnitText.h"
 #include "platform/core/Text.h"
 
@@ -275,6 +279,80 @@ TEST_F(Codec, CoordinatesRead) {
     V = 3;
     EXPECT_TRUE(GetCoordParameterWithOffset(true, 5000, "X=bad", "X", V));
     EXPECT_EQ(V, 3);
+}
+
+// The getters read plain decimals on a short road; every value, awkward or random, must come
+// out bit for bit as the full scan reads it, and a coordinate as the full scan's value
+// converted. The reference strips the unit from a copy as the readers once did.
+TEST_F(Codec, RealsAndCoordinatesReadAsTheFullScanReadsThem) {
+    std::vector<std::string> Values = {"0",
+                                       "-0",
+                                       "+0",
+                                       "0.1",
+                                       "0.3",
+                                       "-0.5",
+                                       "+5",
+                                       "+.5",
+                                       "5.",
+                                       ".5",
+                                       "-.0",
+                                       "00012.50",
+                                       "4.35",
+                                       "2.675",
+                                       "1234.5678",
+                                       "9990.0005",
+                                       "-9969.9995",
+                                       "1.0000000000000002",
+                                       "0.1234567890123456789",
+                                       "9007199254740992",
+                                       "9007199254740993",
+                                       "123456789012.3456",
+                                       "0.0000000000000000000001",
+                                       "0.00000000000000000000001",
+                                       "99999999999999999999999",
+                                       "1e5",
+                                       "1.5E-3",
+                                       "1e400",
+                                       "1e-400",
+                                       "",
+                                       "-",
+                                       "+",
+                                       ".",
+                                       "1.2.3",
+                                       "--1",
+                                       "0x10",
+                                       "1,5",
+                                       "1 5",
+                                       "5e",
+                                       "inf",
+                                       "nan"};
+    std::mt19937_64 Random(21);
+    for (int I = 0; I < 3000; ++I) {
+        std::string V = Random() % 4 == 0 ? "-" : "";
+        V += std::to_string(Random() % 100000000000ull >> (Random() % 40));
+        if (const auto Decimals = Random() % 18) {
+            std::string Digits = std::to_string(Random());
+            V += "." + Digits.substr(0, std::min<std::size_t>(Decimals, Digits.size()));
+        }
+        Values.push_back(V);
+    }
+    for (const std::string& V : Values) {
+        double Expected = 7, Read = 7;
+        const bool Ok = TextToFloat(V, Expected);
+        EXPECT_EQ(GetDoubleParameter("R=" + V, "R", Read), Ok) << V;
+        if (Ok) EXPECT_EQ(std::bit_cast<std::uint64_t>(Read), std::bit_cast<std::uint64_t>(Expected)) << V;
+        for (const char* Unit : {"mil", "MM", ""}) {
+            for (const bool Imperial : {true, false}) {
+                std::string Number = V + Unit;
+                const bool Metric = ParseUnitSuffix(Imperial, Number);
+                double X = 0;
+                Coord Want = -1, Got = -1;
+                if (TextToFloat(Number, X)) Want = Metric ? MMToCoord(X) : MilsToCoord(X);
+                EXPECT_TRUE(GetCoordParameter(Imperial, "W=" + V + Unit, "W", Got));
+                EXPECT_EQ(Got, Want) << V << Unit << " " << Imperial;
+            }
+        }
+    }
 }
 
 TEST_F(Codec, CoordinatesWritten) {
@@ -550,6 +628,11 @@ TEST_F(Codec, UpperCaseNamesOnly) {
         {"", ""},
         {"||a=b", "||A=b"},
         {"x=|y=z=w|", "X=|Y=z=w|"},
+        // Long names are upper-cased eight bytes at a time: only a to z change, not their
+        // neighbours or the 1252 letters.
+        {"abcdefghijklmnopqrstuvwxyz`{@[\xE9\xFF=abc|name_with_9=q",
+         "ABCDEFGHIJKLMNOPQRSTUVWXYZ`{@[\xE9\xFF=abc|NAME_WITH_9=q"},
+        {"k=abcdefghijklmnop|abcdefghijk|z", "K=abcdefghijklmnop|ABCDEFGHIJK|Z"},
     };
     for (const auto& [In, Out] : Cases) {
         std::string Text = In;

@@ -203,5 +203,40 @@ TEST(FastParameterList, LongTextsAndFoldedNames) {
     EXPECT_TRUE(L.GetState_ParameterAsString("a", V));
 }
 
+// The keyed list answers what the parsed list answers for its first pair of a name, on texts
+// with the pieces a damaged or hand-made record may hold.
+TEST(FastParameterList, AnswersAsTheParsedList) {
+    const std::string Texts[] = {
+        "|A=1|b=2|B=3",
+        "A=lead|X=1|A=later",
+        "| Name =  padded  |name=second|",
+        "junk|=blank|  =blank2|K==eq=|K2=|K3",
+        "|LONG" + std::string(300, 'N') + "=1|LONG" + std::string(255, 'N') + "=2",
+        std::string("|Cut=1\0|After=2", 15),
+        "|k1=a|K10=b|k100=c|K1000=d|KEY1DIELMATERIAL=e|KEY2DIELMATERIAL=f",
+        "||||",
+        "",
+    };
+    const std::string Names[] = {"a",      "B",
+                                 "x",      "NAME",
+                                 " name ", "k",
+                                 "K2",     "K3",
+                                 "k10",    "key2dielmaterial",
+                                 "after",  "cut",
+                                 "",       "LONG" + std::string(251, 'n')};
+    for (const std::string& Text : Texts) {
+        TFastParameterList Fast;
+        Fast.SetState(Text);
+        TParameterList Parsed;
+        Parsed.Parse(Text);
+        for (const std::string& Name : Names) {
+            const TParameter* P = Parsed.Find(fast_param_detail::CutShort(Name));
+            std::string V = "unset";
+            EXPECT_EQ(Fast.GetState_ParameterAsString(Name, V), P != nullptr) << Text << " / " << Name;
+            EXPECT_EQ(V, P ? fast_param_detail::ShortTrimmedValue(*P) : "") << Text << " / " << Name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace trazelle
