@@ -828,6 +828,10 @@ bool LoadBoardFromBinaryV5(std::string_view FileName, TBoard& Board) {
     }
     if (!Complete || AbortFlag) return false;  // the objects read are freed with their sections
     Board.FileHeader = BoardFileKindV5;
+    // The objects are filed in the area indexes once, after the pads and vias have fetched
+    // their rule values: their boxes then have the sizes the rules give them.
+    Board.BeginDeferredSpatialFiling();
+    auto File = platform::ScopeExit([&] { Board.EndDeferredSpatialFiling(); });
     F.ResolveReferences();
     ValidationSuspended = WasSuspended;
     Board.RebuildFromTos();
