@@ -201,9 +201,16 @@ void TPad::UpdateStack() const {
         }
     }
     StackValid = true;
-    // The maxima take in the mask and plane sizes, so they may fetch rule values.
+    // The maxima take in the mask and plane sizes, so they may fetch rule values. A plane's
+    // size is the same each way, so it is worked out once.
     Coord MX = HoleSize, MY = HoleSize;
     for (Integer L = 1; L <= LastLayer; ++L) {
+        if (IsInternalPlane(L) && L != Layer) {
+            const Coord S = GetPlaneSizeOnLayer(L);
+            MX = std::max(MX, S);
+            MY = std::max(MY, S);
+            continue;
+        }
         MX = std::max(MX, GetXSizeOnLayerRaw(L));
         MY = std::max(MY, GetYSizeOnLayerRaw(L));
     }
