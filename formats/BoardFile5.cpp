@@ -193,12 +193,19 @@ void TSection::Write(TOrkStgStorage& Root) {
 namespace {
 
 // A whole stream, bounded by what the file holds (the storage layer has checked the declared
-// size against the file).
-std::string ReadWholeStream(TOrkStgStream& Stream) {
-    const std::uint32_t Size = Stream.Seek(0, 2);
+// size against the file), read in one call into a buffer that is not cleared first.
+struct TStreamBytes {
+    std::unique_ptr<char[]> Bytes;
+    std::uint32_t Size = 0;
+    std::string_view View() const { return {Bytes.get(), Size}; }
+};
+
+TStreamBytes ReadWholeStream(TOrkStgStream& Stream) {
+    TStreamBytes Data;
+    Data.Size = Stream.Seek(0, 2);
     Stream.Seek(0, 0);
-    std::string Data(Size, '\0');
-    if (Size > 0) Stream.ReadBuffer(Data.data(), Size);
+    Data.Bytes.reset(new char[Data.Size > 0 ? Data.Size : 1]);
+    if (Data.Size > 0) Stream.ReadBuffer(Data.Bytes.get(), Data.Size);
     return Data;
 }
 
@@ -214,7 +221,8 @@ Integer ReadCount(TOrkStgStorage& Storage) {
 void TSection::Read(TOrkStgStorage& Root) {
     auto Storage = Root.OpenStorage(StorageNameFor(Name));
     Count = ReadCount(*Storage);
-    const std::string Data = ReadWholeStream(*Storage->OpenStream("Data"));
+    const TStreamBytes Bytes = ReadWholeStream(*Storage->OpenStream("Data"));
+    const std::string_view Data = Bytes.View();
     // Every record takes at least one byte, so a count beyond the data is damage, not a
     // reason to reserve memory.
     if (Count < 0 || static_cast<std::size_t>(Count) > Data.size())

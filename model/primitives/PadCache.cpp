@@ -110,6 +110,7 @@ void FindSplitPlanesAt(const TPrimitive& Object, Coord X, Coord Y, TPrimitive* (
     TSplitPlaneServices& S = SplitPlaneServices();
     std::vector<std::pair<double, TPrimitive*>> Found;
     for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) {
+        if (!Board->Polygons[L]) continue;  // no split plane on this layer
         Found.clear();
         for (TPrimitive* P = Board->Polygons[L]; P; P = P->Next)
             if (S.IsSplitPlane(*P)) Found.emplace_back(S.GetArea(*P), P);
