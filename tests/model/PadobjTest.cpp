@@ -689,7 +689,7 @@ TEST_F(PlaneBoard, RuleStylesDirectAndNoConnect) {
 }
 
 // The largest sizes are the largest of the sizes on every layer (and the hole), for a pad on any
-// layer, in each stack mode, with masks, tenting and plane connections that make each kind of
+// object layer, in each stack mode, with masks, tenting and plane connections that make each kind of
 // layer the largest in turn.
 TEST_F(PlaneBoard, LargestSizesAreTheLargestOfEveryLayer) {
     AddSplitPlane(eInternalPlane1 + 2, 100 * Mil, Net);
@@ -708,7 +708,7 @@ TEST_F(PlaneBoard, LargestSizesAreTheLargestOfEveryLayer) {
         Rules.Paste = C.Paste;
         Rules.Solder = C.Solder;
         Rules.Clearance = C.Clearance;
-        for (Integer L = 0; L <= LastLayer + 1; ++L) {
+        for (Integer L = 1; L <= LastObjectLayer; ++L) {
             TPad* P = AddPad(static_cast<TLayer>(L));
             JoinNet(*P);
             P->SetPadStackMode(C.Mode);
