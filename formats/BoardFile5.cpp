@@ -744,38 +744,33 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
             }
             TPrimitive* P = R.Object;
             if (!P) continue;
-            bool KeptByComponent = false;
             if (P->ObjectId >= eArcObject && P->ObjectId <= eConnectionObject) {
                 ClearOwnerLinks(*P);
                 if (auto* Net = static_cast<TGroup*>(OwnerAt(ObjectsOf, eNetObject, R.Head.Net))) Net->AddPrimitive(P);
+                auto* Comp = static_cast<TComp*>(OwnerAt(ObjectsOf, eComponentObject, R.Head.Component));
+                if (Comp && P->ObjectId == eTextObject && (R.Head.Designator || R.Head.Comment)) {
+                    // The component keeps its own text objects: the one read gives them its
+                    // fields and is freed, so no other owner may list it (a damaged file's
+                    // text may name a polygon, dimension or coordinate too).
+                    std::unique_ptr<TText>& Own = R.Head.Designator ? Comp->Designator : Comp->Comment;
+                    if (!Own) Own = std::make_unique<TText>();
+                    P->CopyTo(*Own, false);
+                    Own->Component = Comp;
+                    Own->SetBoard(Board);
+                    R.Object = nullptr;
+                    R.Owned.reset();
+                    continue;
+                }
                 if (R.Head.Polygon == -2) {
                     if (TBoardOutline* O = Board->BoardOutline.get()) O->AddPrimitive(P);
                 } else if (auto* Poly = static_cast<TGroup*>(OwnerAt(ObjectsOf, ePolyObject, R.Head.Polygon))) {
                     Poly->AddPrimitive(P);
                 }
-                if (auto* Comp = static_cast<TComp*>(OwnerAt(ObjectsOf, eComponentObject, R.Head.Component))) {
-                    if (P->ObjectId == eTextObject && (R.Head.Designator || R.Head.Comment)) {
-                        // The component keeps its own text objects: the one read gives them
-                        // its fields and is freed.
-                        std::unique_ptr<TText>& Own = R.Head.Designator ? Comp->Designator : Comp->Comment;
-                        if (!Own) Own = std::make_unique<TText>();
-                        P->CopyTo(*Own, false);
-                        Own->Component = Comp;
-                        Own->SetBoard(Board);
-                        KeptByComponent = true;
-                    } else {
-                        Comp->AddPrimitive(P);
-                    }
-                }
+                if (Comp) Comp->AddPrimitive(P);
                 if (auto* Dim = static_cast<TGroup*>(OwnerAt(ObjectsOf, eDimensionObject, R.Head.Dimension)))
                     Dim->AddPrimitive(P);
                 if (auto* Coord = static_cast<TGroup*>(OwnerAt(ObjectsOf, eCoordinateObject, R.Head.Coordinate)))
                     Coord->AddPrimitive(P);
-                if (KeptByComponent) {
-                    R.Object = nullptr;
-                    R.Owned.reset();
-                    continue;
-                }
             } else if (P->ObjectId == ePolyObject) {
                 P->Net = static_cast<TNet*>(OwnerAt(ObjectsOf, eNetObject, R.NetIndex));
             } else if (P->ObjectId == eDimensionObject) {
