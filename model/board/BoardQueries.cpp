@@ -575,7 +575,8 @@ void TBoard::RebuildPadViaAttributes() {
     // of its box, so a pad filed in an area index under a box that changed is filed again.
     ForEachObject(
         [this](TPrimitive* P) {
-            if (const auto* Pad = dynamic_cast<const TPad*>(P)) {
+            // The id tells which of the two casts can answer.
+            if (const auto* Pad = P->ObjectId == ePadObject ? dynamic_cast<const TPad*>(P) : nullptr) {
                 const bool Filed = P->SpatialNode != nullptr;
                 Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
                 if (Filed) P->GetBoundingRect(X1, Y1, X2, Y2);
@@ -585,7 +586,7 @@ void TBoard::RebuildPadViaAttributes() {
                 Coord NX1 = 0, NY1 = 0, NX2 = 0, NY2 = 0;
                 P->GetBoundingRect(NX1, NY1, NX2, NY2);
                 if (NX1 != X1 || NY1 != Y1 || NX2 != X2 || NY2 != Y2) ReindexAfterLayerChange(P);
-            } else if (const auto* V = dynamic_cast<const TVia*>(P)) {
+            } else if (const auto* V = P->ObjectId == eViaObject ? dynamic_cast<const TVia*>(P) : nullptr) {
                 V->ResetCache();
                 V->UpdateCachedValues();
             }
