@@ -201,12 +201,19 @@ void TSection::Write(TOrkStgStorage& Root) {
 namespace {
 
 // A whole stream, bounded by what the file holds (the storage layer has checked the declared
-// size against the file).
-std::string ReadWholeStream(TOrkStgStream& Stream) {
-    const std::uint32_t Size = Stream.Seek(0, 2);
+// size against the file), read in one call into a buffer that is not cleared first.
+struct TStreamBytes {
+    std::unique_ptr<char[]> Bytes;
+    std::uint32_t Size = 0;
+    std::string_view View() const { return {Bytes.get(), Size}; }
+};
+
+TStreamBytes ReadWholeStream(TOrkStgStream& Stream) {
+    TStreamBytes Data;
+    Data.Size = Stream.Seek(0, 2);
     Stream.Seek(0, 0);
-    std::string Data(Size, '\0');
-    if (Size > 0) Stream.ReadBuffer(Data.data(), Size);
+    Data.Bytes.reset(new char[Data.Size > 0 ? Data.Size : 1]);
+    if (Data.Size > 0) Stream.ReadBuffer(Data.Bytes.get(), Data.Size);
     return Data;
 }
 
@@ -222,7 +229,8 @@ Integer ReadCount(TOrkStgStorage& Storage) {
 void TSection::Read(TOrkStgStorage& Root) {
     auto Storage = Root.OpenStorage(StorageNameFor(Name));
     Count = ReadCount(*Storage);
-    const std::string Data = ReadWholeStream(*Storage->OpenStream("Data"));
+    const TStreamBytes Bytes = ReadWholeStream(*Storage->OpenStream("Data"));
+    const std::string_view Data = Bytes.View();
     // Every record takes at least one byte, so a count beyond the data is damage, not a
     // reason to reserve memory.
     if (Count < 0 || static_cast<std::size_t>(Count) > Data.size())
@@ -742,38 +750,33 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
             }
             TPrimitive* P = R.Object;
             if (!P) continue;
-            bool KeptByComponent = false;
             if (P->ObjectId >= eArcObject && P->ObjectId <= eConnectionObject) {
                 ClearOwnerLinks(*P);
                 if (auto* Net = static_cast<TGroup*>(OwnerAt(ObjectsOf, eNetObject, R.Head.Net))) Net->AddPrimitive(P);
+                auto* Comp = static_cast<TComp*>(OwnerAt(ObjectsOf, eComponentObject, R.Head.Component));
+                if (Comp && P->ObjectId == eTextObject && (R.Head.Designator || R.Head.Comment)) {
+                    // The component keeps its own text objects: the one read gives them its
+                    // fields and is freed, so no other owner may list it (a damaged file's
+                    // text may name a polygon, dimension or coordinate too).
+                    std::unique_ptr<TText>& Own = R.Head.Designator ? Comp->Designator : Comp->Comment;
+                    if (!Own) Own = std::make_unique<TText>();
+                    P->CopyTo(*Own, false);
+                    Own->Component = Comp;
+                    Own->SetBoard(Board);
+                    R.Object = nullptr;
+                    R.Owned.reset();
+                    continue;
+                }
                 if (R.Head.Polygon == -2) {
                     if (TBoardOutline* O = Board->BoardOutline.get()) O->AddPrimitive(P);
                 } else if (auto* Poly = static_cast<TGroup*>(OwnerAt(ObjectsOf, ePolyObject, R.Head.Polygon))) {
                     Poly->AddPrimitive(P);
                 }
-                if (auto* Comp = static_cast<TComp*>(OwnerAt(ObjectsOf, eComponentObject, R.Head.Component))) {
-                    if (P->ObjectId == eTextObject && (R.Head.Designator || R.Head.Comment)) {
-                        // The component keeps its own text objects: the one read gives them
-                        // its fields and is freed.
-                        std::unique_ptr<TText>& Own = R.Head.Designator ? Comp->Designator : Comp->Comment;
-                        if (!Own) Own = std::make_unique<TText>();
-                        P->CopyTo(*Own, false);
-                        Own->Component = Comp;
-                        Own->SetBoard(Board);
-                        KeptByComponent = true;
-                    } else {
-                        Comp->AddPrimitive(P);
-                    }
-                }
+                if (Comp) Comp->AddPrimitive(P);
                 if (auto* Dim = static_cast<TGroup*>(OwnerAt(ObjectsOf, eDimensionObject, R.Head.Dimension)))
                     Dim->AddPrimitive(P);
                 if (auto* Coord = static_cast<TGroup*>(OwnerAt(ObjectsOf, eCoordinateObject, R.Head.Coordinate)))
                     Coord->AddPrimitive(P);
-                if (KeptByComponent) {
-                    R.Object = nullptr;
-                    R.Owned.reset();
-                    continue;
-                }
             } else if (P->ObjectId == ePolyObject) {
                 P->Net = static_cast<TNet*>(OwnerAt(ObjectsOf, eNetObject, R.NetIndex));
             } else if (P->ObjectId == eDimensionObject) {
@@ -834,6 +837,10 @@ bool LoadBoardFromBinaryV5(std::string_view FileName, TBoard& Board) {
     }
     if (!Complete || AbortFlag) return false;  // the objects read are freed with their sections
     Board.FileHeader = BoardFileKindV5;
+    // The objects are filed in the area indexes once, after the pads and vias have fetched
+    // their rule values: their boxes then have the sizes the rules give them.
+    Board.BeginDeferredSpatialFiling();
+    auto File = platform::ScopeExit([&] { Board.EndDeferredSpatialFiling(); });
     F.ResolveReferences();
     ValidationSuspended = WasSuspended;
     Board.RebuildFromTos();

@@ -571,13 +571,22 @@ void TBoard::RebuildPadViaAttributes() {
     SetStatusPaneText(2, "Rebuilding pad and via attributes...");
     RuleObjectServices().CompileBoardRuleScopes(*this);
     // The rules may have changed since the values were fetched: each value is fetched anew,
-    // except those specified for the object itself.
+    // except those specified for the object itself. A pad's mask and plane values are part
+    // of its box, so a pad filed in an area index under a box that changed is filed again.
     ForEachObject(
-        [](TPrimitive* P) {
-            if (const auto* Pad = dynamic_cast<const TPad*>(P)) {
+        [this](TPrimitive* P) {
+            // The id tells which of the two casts can answer.
+            if (const auto* Pad = P->ObjectId == ePadObject ? dynamic_cast<const TPad*>(P) : nullptr) {
+                const bool Filed = P->SpatialNode != nullptr;
+                Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+                if (Filed) P->GetBoundingRect(X1, Y1, X2, Y2);
                 Pad->ResetPadCache();
                 Pad->UpdateCachedValues();
-            } else if (const auto* V = dynamic_cast<const TVia*>(P)) {
+                if (!Filed) return;
+                Coord NX1 = 0, NY1 = 0, NX2 = 0, NY2 = 0;
+                P->GetBoundingRect(NX1, NY1, NX2, NY2);
+                if (NX1 != X1 || NY1 != Y1 || NX2 != X2 || NY2 != Y2) ReindexAfterLayerChange(P);
+            } else if (const auto* V = P->ObjectId == eViaObject ? dynamic_cast<const TVia*>(P) : nullptr) {
                 V->ResetCache();
                 V->UpdateCachedValues();
             }

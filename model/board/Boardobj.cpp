@@ -56,6 +56,8 @@ TBoard::TBoard(TBoardDocument* ADocument) : Document(ADocument) {
 }
 
 TBoard::~TBoard() {
+    DeferredSpatialObjects.clear();
+    SpatialFilingDeferrals = 0;
     ForgetSuppressedBoard(this);
     RuleObjectServices().ForgetBoard(*this);
     // The members are about to be freed: nothing is deselected or recorded on the way.
@@ -212,12 +214,35 @@ bool TBoard::IsSpatiallyIndexed(const TPrimitive& Object) {
 }
 
 TContainer* TBoard::GetSpatialIndex(Integer ALayer) const {
+    if (!DeferredSpatialObjects.empty()) FileDeferredObjects();
     return ALayer >= 1 && ALayer < LayerCount ? SpatialIndex[ALayer].get() : nullptr;
 }
 
 void TBoard::AddToSpatialIndex(TPrimitive* Object) {
     if (!Object || !IsSpatiallyIndexed(*Object)) return;
+    if (SpatialFilingDeferrals > 0) {
+        if (Object->Layer >= 1 && Object->Layer < LayerCount) DeferredSpatialObjects.push_back(Object);
+        return;
+    }
     if (TContainer* Index = GetSpatialIndex(Object->Layer)) Index->Add(Object);
+}
+
+void TBoard::FileDeferredObjects() const {
+    // Taken first: a box worked out here may ask a query of its own.
+    std::vector<TPrimitive*> Objects;
+    Objects.swap(DeferredSpatialObjects);
+    for (TPrimitive* P : Objects)
+        if (P->GetInBoard() && P->Board == this && P->Layer >= 1 && P->Layer < LayerCount)
+            SpatialIndex[P->Layer]->Add(P);
+}
+
+void TBoard::BeginDeferredSpatialFiling() {
+    if (SpatialFilingDeferrals++ == 0) DeferredSpatialObjects.clear();
+}
+
+void TBoard::EndDeferredSpatialFiling() {
+    if (SpatialFilingDeferrals == 0 || --SpatialFilingDeferrals > 0) return;
+    FileDeferredObjects();
 }
 
 void TBoard::RemoveFromSpatialIndex(TPrimitive* Object) {
@@ -280,15 +305,20 @@ void TBoard::SendMembershipEvents(TPrimitive* Object, TPrimitiveMembership& Snap
 
 void TBoard::AddPrimitive(TPrimitive* Object) { AddObject(Object, true); }
 
-void TBoard::AddReadPrimitive(TPrimitive* Object) { AddObject(Object, Object && Object->Board != this); }
+void TBoard::AddReadPrimitive(TPrimitive* Object) {
+    const bool Read = Object && Object->Board == this;
+    // A group's own attachment only offers its members to the board.
+    const bool MembersOffered = Read && (Object->ObjectId == eNetObject || Object->ObjectId == ePolyObject);
+    AddObject(Object, !Read, !MembersOffered);
+}
 
-void TBoard::AddObject(TPrimitive* Object, bool SetBoards) {
+void TBoard::AddObject(TPrimitive* Object, bool SetBoards, bool AttachToOwners) {
     if (!Object || Object == this || Object->IsDegenerate() || Object->GetInBoard()) return;
     if (SetBoards) Object->SetBoard(this);
     Object->SetInBoard(true);
     LinkPrimitive(Object);
     AddToSpatialIndex(Object);
-    Object->AttachToOwners();
+    if (AttachToOwners) Object->AttachToOwners();
     if (Document && GetDocumentKind() == 1 && !Document->IsFootprintTransferring())
         Document->AddToCurrentFootprint(Object);
     Object->Validate();
@@ -352,6 +382,7 @@ void TBoard::FreeAllPrimitives() {
     // it is emptied while they are still alive. The selection names them too.
     for (auto& Index : SpatialIndex)
         if (Index) Index->Clear();
+    DeferredSpatialObjects.clear();
     if (Selection) Selection->ForgetAll();
     // The component's designator and comment texts are freed from the text lists; groups free
     // only their child containers, so every object is freed exactly once.

@@ -115,7 +115,9 @@ public:
     // ---- membership ------------------------------------------------------------------------------
     void AddPrimitive(TPrimitive* Object);
     // AddPrimitive for an object a file reader made: the reader gave it and its children this
-    // board, so a group added this way does not walk its children to set the board again.
+    // board, so a group added this way does not walk its children to set the board again. A
+    // net or polygon the reader gave this board joins after its members have been offered to
+    // the board, so it does not offer them again either.
     void AddReadPrimitive(TPrimitive* Object);
     void RemovePrimitive(TPrimitive* Object);
     void LinkPrimitive(TPrimitive* Object);
@@ -128,6 +130,13 @@ public:
     // again under its current layer and box: the result of ReindexAfterLayerChange for each,
     // in one pass over the indexes instead of a removal and an addition per object.
     void RebuildSpatialIndexes(const std::vector<TPrimitive*>& Members);
+    // While a file's objects join the board: the objects added meanwhile are listed instead of
+    // filed in the area indexes, and the outermost end files them, in the order they were
+    // added, under the boxes they have then (after the load's finish has given them their
+    // final sizes). Any other use of the indexes in between files the listed objects first,
+    // so that no query misses them.
+    void BeginDeferredSpatialFiling();
+    void EndDeferredSpatialFiling();
     // Frees every listed object (and every removed object handed to the board), without
     // events, unlinking or detaching.
     void FreeAllPrimitives();
@@ -424,7 +433,12 @@ private:
     void SendMembershipEvents(TPrimitive* Object, TPrimitiveMembership& Snapshot);
     void FreeList(TPrimitive*& Head);
     void RemoveFromIndexOf(TPrimitive* Object, Integer ALayer);
-    void AddObject(TPrimitive* Object, bool SetBoards);
+    void AddObject(TPrimitive* Object, bool SetBoards, bool AttachToOwners = true);
+    // Files the objects listed while filing is deferred, as AddToSpatialIndex would have.
+    void FileDeferredObjects() const;
+
+    Integer SpatialFilingDeferrals = 0;
+    mutable std::vector<TPrimitive*> DeferredSpatialObjects;
 
     std::vector<std::unique_ptr<TPrimitive>> Released;
 };

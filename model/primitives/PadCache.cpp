@@ -110,6 +110,7 @@ void FindSplitPlanesAt(const TPrimitive& Object, Coord X, Coord Y, TPrimitive* (
     TSplitPlaneServices& S = SplitPlaneServices();
     std::vector<std::pair<double, TPrimitive*>> Found;
     for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) {
+        if (!Board->Polygons[L]) continue;  // no split plane on this layer
         Found.clear();
         for (TPrimitive* P = Board->Polygons[L]; P; P = P->Next)
             if (S.IsSplitPlane(*P)) Found.emplace_back(S.GetArea(*P), P);
@@ -201,12 +202,61 @@ void TPad::UpdateStack() const {
         }
     }
     StackValid = true;
-    // The maxima take in the mask and plane sizes, so they may fetch rule values.
-    Coord MX = HoleSize, MY = HoleSize;
-    for (Integer L = 1; L <= LastLayer; ++L) {
-        MX = std::max(MX, GetXSizeOnLayerRaw(L));
-        MY = std::max(MY, GetYSizeOnLayerRaw(L));
+    UpdateLargestSizes();
+}
+
+void TPad::UpdateLargestSizes() const {
+    // The largest of the sizes SizeOnLayerRaw gives on layers 1 to LastLayer, taken by groups
+    // of layers in layer order (the mask and plane sizes may fetch rule values). Some
+    // mechanical layer always has no size, so 0 is among the sizes.
+    const Integer P = Layer;
+    Coord MX = std::max<Coord>(HoleSize, 0), MY = MX;
+    const auto Take = [&](Coord SX, Coord SY) {
+        MX = std::max(MX, SX);
+        MY = std::max(MY, SY);
+    };
+    const auto TakeEntry = [&](Integer E, Coord Grow = 0) { Take(StackXSize[E] + Grow, StackYSize[E] + Grow); };
+    // Signal layers.
+    if (P == eKeepOutLayer)
+        TakeEntry(eMidLayer1);
+    else if (P == eMultiLayer)
+        for (Integer L = eTopLayer; L <= eBottomLayer; ++L) TakeEntry(L);
+    else if (IsSignalLayer(P))
+        TakeEntry(P);
+    // Overlays, paste and solder mask.
+    if (P == eTopOverlay) TakeEntry(eTopLayer);
+    if (P == eBottomOverlay) TakeEntry(eBottomLayer);
+    if (P == eTopLayer)
+        TakeEntry(eTopLayer, 2 * GetPasteMaskExpansion());
+    else if (P == eTopPaste)
+        TakeEntry(eTopLayer);
+    if (P == eBottomLayer)
+        TakeEntry(eBottomLayer, 2 * GetPasteMaskExpansion());
+    else if (P == eBottomPaste)
+        TakeEntry(eBottomLayer);
+    if (!GetTentingTop()) {
+        if (P == eTopLayer || P == eMultiLayer)
+            TakeEntry(eTopLayer, 2 * GetSolderMaskExpansion());
+        else if (P == eTopSolder)
+            TakeEntry(eTopLayer);
     }
+    if (!GetTentingBottom()) {
+        if (P == eBottomLayer || P == eMultiLayer)
+            TakeEntry(eBottomLayer, 2 * GetSolderMaskExpansion());
+        else if (P == eBottomSolder)
+            TakeEntry(eBottomLayer);
+    }
+    // Planes: a plane's size is the same each way.
+    for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) {
+        if (L == P) continue;
+        const Coord S = GetPlaneSizeOnLayer(L);
+        Take(S, S);
+    }
+    // The pad's own layer among the planes, drill layers, keep-out, mechanical layers and
+    // multi-layer takes entry 2; the drill layers give the hole on every other layer.
+    if (IsInternalPlane(P) || IsMechanicalLayer(P) || P == eDrillGuide || P == eKeepOutLayer || P == eDrillDrawing ||
+        P == eMultiLayer)
+        TakeEntry(eMidLayer1);
     MaxXSizeCache = MX;
     MaxYSizeCache = MY;
 }

@@ -174,6 +174,8 @@ public:
 
     // ---- layer sizes, plane connections and the rule-value cache (PadCache.cpp) ----
     void UpdateStack() const;
+    // The largest sizes each way over every layer (MaxXSizeCache, MaxYSizeCache) of a valid stack.
+    void UpdateLargestSizes() const;
     void RefreshCache() const;
     TShapeKind GetShapeOnLayer(Integer Layer) const;
     Coord GetXSizeOnLayer(Integer Layer) const;

@@ -153,6 +153,30 @@ TEST_F(BoardFile5Fixture, ObjectsAndTheirOwnersComeBack) {
     EXPECT_EQ(Back.FindTextByString("U1"), Comp->Designator.get());
 }
 
+// A damaged file's designator text that also names a coordinate: the component takes the text's
+// fields and frees it, so the coordinate must not list it (it would free it a second time).
+TEST_F(BoardFile5Fixture, AComponentTextNamingAnotherOwnerJoinsOnlyItsComponent) {
+    Integer Kids = -1;
+    {
+        TBoard B;
+        Populate(B);
+        auto* C = B.AddNewPrimitive(std::make_unique<TCoordinate>());
+        Kids = C->ChildCount();
+        TText& D = *static_cast<TComp*>(B.Components)->Designator;
+        D.Coordinate = C;
+        D.SetOwnership(owInCoordinate);
+        SaveBoardAsBinaryV5(File, B);
+        D.Coordinate = nullptr;
+        D.ClearOwnership(owInCoordinate);
+    }
+    TBoard Back;
+    ASSERT_TRUE(LoadBoardFromBinaryV5(File, Back));
+    auto* C = static_cast<TCoordinate*>(Back.Coordinates);
+    ASSERT_NE(C, nullptr);
+    EXPECT_EQ(C->ChildCount(), Kids);
+    EXPECT_EQ(static_cast<TComp*>(Back.Components)->Designator->GetText(), "U1");
+}
+
 TEST_F(BoardFile5Fixture, AFailedSaveLeavesTheOldFileAsItWas) {
     std::ofstream(File) << "old content";
     TBoard B;

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -193,6 +194,34 @@ TEST_F(BoardRebuild, PadViaAttributesRefetchRuleValuesButKeepSpecifiedOnes) {
         EXPECT_EQ(C->ReliefAirGap, 456);
         EXPECT_EQ(C->AirGapState, RuleValueSpecified);
     }
+}
+
+// A rule value that grows a pad's box reaches the area index: the pad is found where only its
+// new mask reaches, and no longer there once the mask shrinks again.
+TEST_F(BoardRebuild, APadWhoseRuleValuesChangeItsBoxIsFiledUnderTheNewBox) {
+    struct TSolderRule : TRuleChoiceServices {
+        TSolderRule() { InstallRuleChoiceServices(this); }
+        ~TSolderRule() override { InstallRuleChoiceServices(nullptr); }
+        std::optional<Coord> SolderMaskExpansion(const TPrimitive&) override { return Value; }
+        std::optional<Coord> Value;
+    } Solder;
+    constexpr Coord At = 50000000, Reach = 3000000;
+    TPad* P = AddPad();
+    P->X = P->Y = At;
+    Board.ReindexAfterLayerChange(P);
+    const auto FoundNear = [&] {
+        bool Found = false;
+        Board.ForEachInArea(eMultiLayer, At + Reach, At, At + Reach + 1, At + 1,
+                            [&](TPrimitive* Q) { Found = Found || Q == P; });
+        return Found;
+    };
+    ASSERT_FALSE(FoundNear());
+    Solder.Value = 2 * Reach;
+    Board.RebuildPadViaAttributes();
+    EXPECT_TRUE(FoundNear());
+    Solder.Value.reset();
+    Board.RebuildPadViaAttributes();
+    EXPECT_FALSE(FoundNear());
 }
 
 // ---- from-tos ------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -685,6 +686,52 @@ TEST_F(PlaneBoard, RuleStylesDirectAndNoConnect) {
     TPad* S = AddPad(eTopLayer);
     JoinNet(*S);
     EXPECT_EQ(S->GetPlaneConnectStyleOnLayer(eInternalPlane1), NoConnect);
+}
+
+// The largest sizes are the largest of the sizes on every layer (and the hole), for a pad on any
+// object layer, in each stack mode, with masks, tenting and plane connections that make each kind of
+// layer the largest in turn.
+TEST_F(PlaneBoard, LargestSizesAreTheLargestOfEveryLayer) {
+    AddSplitPlane(eInternalPlane1 + 2, 100 * Mil, Net);
+    Rules.Plane = TPlaneConnectRuleValues{0, 40 * Mil, 8 * Mil, 4, 9 * Mil};
+    struct TCase {
+        const char* Name;
+        TPadStackMode Mode;
+        Coord Hole, Paste, Solder, Clearance;
+        bool TentTop, TentBottom;
+    } Cases[] = {{"simple, plane relief largest", PadStackSimple, 30 * Mil, 0, 4 * Mil, 10 * Mil, false, false},
+                 {"full stack, paste largest", PadStackFull, 10 * Mil, 90 * Mil, 1 * Mil, 1 * Mil, false, true},
+                 {"top-mid-bottom, solder largest", PadStackTopMidBottom, 0, 0, 80 * Mil, 1 * Mil, true, false},
+                 {"hole largest", PadStackFull, 500 * Mil, 0, 0, 0, false, false},
+                 {"negative hole and masks", PadStackFull, -5 * Mil, -70 * Mil, -70 * Mil, 0, true, true}};
+    for (const TCase& C : Cases) {
+        Rules.Paste = C.Paste;
+        Rules.Solder = C.Solder;
+        Rules.Clearance = C.Clearance;
+        for (Integer L = 1; L <= LastObjectLayer; ++L) {
+            TPad* P = AddPad(static_cast<TLayer>(L));
+            JoinNet(*P);
+            P->SetPadStackMode(C.Mode);
+            for (Integer E = 1; E <= PadStackEntries; ++E) {
+                P->SetStackXSize(E, (E * 7 % 23 + 1) * 5 * Mil);
+                P->SetStackYSize(E, (E * 11 % 19 + 1) * 6 * Mil);
+            }
+            P->HoleSize = C.Hole;
+            P->SetTentingTop(C.TentTop);
+            P->SetTentingBottom(C.TentBottom);
+            P->ResetPadCache();
+            Coord MX = P->HoleSize, MY = P->HoleSize;
+            for (Integer Each = 1; Each <= LastLayer; ++Each) {
+                MX = std::max(MX, P->GetXSizeOnLayer(Each));
+                MY = std::max(MY, P->GetYSizeOnLayer(Each));
+            }
+            const TPadRuleCache Fetched = P->RuleCache;
+            P->ResetPadCache();
+            EXPECT_EQ(P->GetMaxXSize(), MX) << C.Name << ", layer " << L;
+            EXPECT_EQ(P->GetMaxYSize(), MY) << C.Name << ", layer " << L;
+            EXPECT_EQ(P->RuleCache, Fetched) << C.Name << ", layer " << L;  // the same values fetched
+        }
+    }
 }
 
 TEST_F(PlaneBoard, DrillTouchingPlaneSplitPrimitives) {
