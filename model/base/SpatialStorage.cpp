@@ -206,6 +206,50 @@ Integer TSTree::IndexOf(const TContainedObject* Item) const {
     return -1;
 }
 
+namespace {
+// Working arrays of the k-d build, kept between builds of one thread so that the many small
+// trees of a quad tree do not allocate them each time; large ones are given back. A build
+// that starts while another is gathering (an object's box read through a tree of its own)
+// takes arrays of its own.
+class TBuildArrays {
+public:
+    TBuildArrays() : Shared(!InUse), Own(Shared ? Kept : Mine) { InUse = true; }
+    ~TBuildArrays() {
+        if (!Shared) return;
+        InUse = false;
+        if (Own.Capacity > KeepUpTo) Own = {};
+    }
+    TBuildArrays(const TBuildArrays&) = delete;
+    TBuildArrays& operator=(const TBuildArrays&) = delete;
+
+    void Reserve(std::size_t N) {
+        if (N <= Own.Capacity) return;
+        Own.Records.reset(new TBuildRecord[N]);
+        Own.Spare.reset(new TBuildRecord[N]);
+        Own.Objects.reset(new TContainedObject*[N]);
+        Own.Capacity = N;
+    }
+    TBuildRecord* Records() const { return Own.Records.get(); }
+    TBuildRecord* Spare() const { return Own.Spare.get(); }
+    TContainedObject** Objects() const { return Own.Objects.get(); }
+
+private:
+    struct TArrays {
+        std::unique_ptr<TBuildRecord[]> Records, Spare;
+        std::unique_ptr<TContainedObject*[]> Objects;
+        std::size_t Capacity = 0;
+    };
+    static constexpr std::size_t KeepUpTo = 1 << 16;
+    static thread_local TArrays Kept;
+    static thread_local bool InUse;
+    bool Shared;
+    TArrays Mine;
+    TArrays& Own;
+};
+thread_local TBuildArrays::TArrays TBuildArrays::Kept;
+thread_local bool TBuildArrays::InUse = false;
+}  // namespace
+
 void TSTree::Rebuild() {
     TFastList& Over = ArrayOf(*Overflow);
     // Every object of the present tree joins the waiting ones, then all are gathered in
@@ -214,24 +258,28 @@ void TSTree::Rebuild() {
         if (L.Object) Over.Add(L.Object);
     FreeTree();
 
-    std::vector<TContainedObject*> Objects;
-    Objects.reserve(Over.Count());
-    for (Integer I = 0; I < Over.Count(); ++I)
-        if (auto* O = static_cast<TContainedObject*>(Over.Data()[I])) Objects.push_back(O);
-    Over.Clear();
-    OverflowChanged();
-    const Integer N = static_cast<Integer>(Objects.size());
-    if (N == 0) return;
-
-    std::vector<TBuildRecord> Records(N);
-    const std::unique_ptr<TBuildRecord[]> Scratch(new TBuildRecord[static_cast<std::size_t>(N)]);
+    TBuildArrays Work;
+    Work.Reserve(static_cast<std::size_t>(Over.Count()));
+    TContainedObject** Objects = Work.Objects();
+    TBuildRecord* Records = Work.Records();
     // Each object is read once for its box; the ones a few places ahead are fetched meanwhile.
     constexpr Integer Ahead = 8;
-    for (Integer I = 0; I < N; ++I) {
-        if (I + Ahead < N) __builtin_prefetch(Objects[I + Ahead]);
-        Records[I] = {PackBox(Objects[I]->GetCoarseBox()), static_cast<Cardinal>(I)};
+    Integer N = 0;
+    const Integer Waited = Over.Count();
+    void* const* Data = Over.Data();
+    for (Integer I = 0; I < Waited; ++I) {
+        if (I + Ahead < Waited && Data[I + Ahead]) __builtin_prefetch(Data[I + Ahead]);
+        auto* O = static_cast<TContainedObject*>(Data[I]);
+        if (!O) continue;
+        Objects[N] = O;
+        Records[N] = {PackBox(O->GetCoarseBox()), static_cast<Cardinal>(N)};
+        ++N;
     }
-    TSTreeBuilder{Records.data(), Scratch.get()}.Build(0, N, 0);
+    Over.Clear();
+    OverflowChanged();
+    if (N == 0) return;
+
+    TSTreeBuilder{Records, Work.Spare()}.Build(0, N, 0);
     Leaves.resize(N);
     for (Integer I = 0; I < N; ++I) Leaves[I] = {UnpackBox(Records[I].P), Objects[Records[I].Idx]};
     Live = N;
@@ -466,7 +514,9 @@ bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
     if (Live > 0 && MayHold(Q)) {
         const TLeaf* L = Leaves.data();
         const TBoxTest Meets(Q);
-        const bool Stopped = Descend(Q, [&](Integer F, Integer N, bool Inside) {
+        // The scan's own copies of the leaves and the test: a callback that writes memory
+        // cannot make the loop read them again.
+        const bool Stopped = Descend(Q, [L, Meets, &Fn](Integer F, Integer N, bool Inside) {
             if (Inside) {
                 for (Integer I = F, End = F + N; I < End; ++I)
                     if (L[I].Object && Fn(L[I].Object)) return true;
@@ -558,6 +608,17 @@ CoarseBox TQuadTreeNode::QuadrantBox(Byte Q) const {
         default: return {Box.X1, MY, MX, Box.Y2};
     }
 }
+
+namespace {
+// The first quadrant (0..3, as QuadrantBox lays them out) holding a box, by which halves hold
+// it: bit 0 the low X half, 1 the high X half, 2 the low Y half, 3 the high Y half; -1 none.
+constexpr signed char QuadrantOf[16] = {
+    -1, -1, -1, -1,  // no Y half
+    -1, 0,  1,  0,   // low Y
+    -1, 3,  2,  2,   // high Y
+    -1, 0,  1,  0,   // both Y halves (a box on the midline): low Y first
+};
+}  // namespace
 
 TQuadTree::TQuadTree() : Root(std::make_unique<TQuadTreeNode>(nullptr, 0, RootBox)) {}
 
