@@ -206,50 +206,6 @@ Integer TSTree::IndexOf(const TContainedObject* Item) const {
     return -1;
 }
 
-namespace {
-// Working arrays of the k-d build, kept between builds of one thread so that the many small
-// trees of a quad tree do not allocate them each time; large ones are given back. A build
-// that starts while another is gathering (an object's box read through a tree of its own)
-// takes arrays of its own.
-class TBuildArrays {
-public:
-    TBuildArrays() : Shared(!InUse), Own(Shared ? Kept : Mine) { InUse = true; }
-    ~TBuildArrays() {
-        if (!Shared) return;
-        InUse = false;
-        if (Own.Capacity > KeepUpTo) Own = {};
-    }
-    TBuildArrays(const TBuildArrays&) = delete;
-    TBuildArrays& operator=(const TBuildArrays&) = delete;
-
-    void Reserve(std::size_t N) {
-        if (N <= Own.Capacity) return;
-        Own.Records.reset(new TBuildRecord[N]);
-        Own.Spare.reset(new TBuildRecord[N]);
-        Own.Objects.reset(new TContainedObject*[N]);
-        Own.Capacity = N;
-    }
-    TBuildRecord* Records() const { return Own.Records.get(); }
-    TBuildRecord* Spare() const { return Own.Spare.get(); }
-    TContainedObject** Objects() const { return Own.Objects.get(); }
-
-private:
-    struct TArrays {
-        std::unique_ptr<TBuildRecord[]> Records, Spare;
-        std::unique_ptr<TContainedObject*[]> Objects;
-        std::size_t Capacity = 0;
-    };
-    static constexpr std::size_t KeepUpTo = 1 << 16;
-    static thread_local TArrays Kept;
-    static thread_local bool InUse;
-    bool Shared;
-    TArrays Mine;
-    TArrays& Own;
-};
-thread_local TBuildArrays::TArrays TBuildArrays::Kept;
-thread_local bool TBuildArrays::InUse = false;
-}  // namespace
-
 void TSTree::Rebuild() {
     TFastList& Over = ArrayOf(*Overflow);
     // Every object of the present tree joins the waiting ones, then all are gathered in
@@ -258,10 +214,9 @@ void TSTree::Rebuild() {
         if (L.Object) Over.Add(L.Object);
     FreeTree();
 
-    TBuildArrays Work;
-    Work.Reserve(static_cast<std::size_t>(Over.Count()));
-    TContainedObject** Objects = Work.Objects();
-    TBuildRecord* Records = Work.Records();
+    const auto Capacity = static_cast<std::size_t>(Over.Count());
+    const std::unique_ptr<TContainedObject*[]> Objects(new TContainedObject*[Capacity]);
+    const std::unique_ptr<TBuildRecord[]> Records(new TBuildRecord[Capacity]);
     // Each object is read once for its box; the ones a few places ahead are fetched meanwhile.
     constexpr Integer Ahead = 8;
     Integer N = 0;
@@ -279,7 +234,8 @@ void TSTree::Rebuild() {
     OverflowChanged();
     if (N == 0) return;
 
-    TSTreeBuilder{Records, Work.Spare()}.Build(0, N, 0);
+    const std::unique_ptr<TBuildRecord[]> Spare(new TBuildRecord[static_cast<std::size_t>(N)]);
+    TSTreeBuilder{Records.get(), Spare.get()}.Build(0, N, 0);
     Leaves.resize(N);
     for (Integer I = 0; I < N; ++I) Leaves[I] = {UnpackBox(Records[I].P), Objects[Records[I].Idx]};
     Live = N;
