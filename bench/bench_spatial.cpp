@@ -1,6 +1,7 @@
 // Bulk build of 1,000 to 1,000,000 objects and 100,000 box queries for each spatial storage,
 // side by side with a packed R-tree built from the same coarse boxes and asked the same
-// windows. The second argument is the object count.
+// windows. The second argument is the object count; a query's third tells whether each found
+// object is read.
 #include "model/base/SpatialStorage.h"
 
 #include <benchmark/benchmark.h>
@@ -124,53 +125,89 @@ void BM_BuildRTree(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * Objects);
 }
 
-// 100,000 area walks through the container iterator, as the board's searches do; every
-// object found is handed on.
-void BM_Query(benchmark::State& State) {
+// 100,000 area walks through the container iterator, as the board's searches do; Hit gets
+// every object found.
+template <class FHit>
+void WalkStorage(benchmark::State& State, FHit&& Hit) {
     const int Objects = static_cast<int>(State.range(1));
     auto C = Build(static_cast<Byte>(State.range(0)), Objects);
     TContainerIterator It(C.get());
-    long Found = 0;
     for (auto _ : State) {
         for (const auto& Q : Data(Objects).Query) {
             It.SetArea(Q[0], Q[1], Q[2], Q[3]);
-            for (TContainedObject* O = It.First(); O; O = It.Next()) {
-                benchmark::DoNotOptimize(O);
-                ++Found;
-            }
+            for (TContainedObject* O = It.First(); O; O = It.Next()) Hit(O);
         }
     }
-    State.counters["hits/query"] = static_cast<double>(Found) / (State.iterations() * Queries);
     State.SetItemsProcessed(State.iterations() * Queries);
     C->Clear();
 }
 
-// The same windows as coarse boxes; every object found is handed on.
-void BM_QueryRTree(benchmark::State& State) {
+// The same windows as coarse boxes asked of the R-tree.
+template <class FHit>
+void WalkRTree(benchmark::State& State, FHit&& Hit) {
     const int Objects = static_cast<int>(State.range(1));
     const BTree T = BuildRTree(Objects);
     std::vector<BValue> Out;
-    long Found = 0;
     for (auto _ : State) {
         for (const CoarseBox& Q : Data(Objects).CoarseQuery) {
             Out.clear();
             T.query(bgi::intersects(ToBox(Q)), std::back_inserter(Out));
-            for (const BValue& V : Out) {
-                benchmark::DoNotOptimize(V.second);
-                ++Found;
-            }
+            for (const BValue& V : Out) Hit(V.second);
         }
     }
-    State.counters["hits/query"] = static_cast<double>(Found) / (State.iterations() * Queries);
     State.SetItemsProcessed(State.iterations() * Queries);
+}
+
+// Every object found is handed on (third argument 0), or read (1): the callers test each
+// object found against its exact geometry, so they read it. The iterator fetches the objects
+// ahead of the caller; the R-tree hands over bare pointers.
+class THits {
+public:
+    explicit THits(const benchmark::State& State) : Read(State.range(2) != 0) {}
+    void operator()(TContainedObject* O) {
+        ++Found;
+        if (!Read) {
+            benchmark::DoNotOptimize(O);
+            return;
+        }
+        Coord X1, Y1, X2, Y2;
+        O->GetBoundingRect(X1, Y1, X2, Y2);
+        Sum ^= X1 ^ Y1 ^ X2 ^ Y2;
+    }
+    void Report(benchmark::State& State) const {
+        benchmark::DoNotOptimize(Sum);
+        State.counters["hits/query"] = static_cast<double>(Found) / (State.iterations() * Queries);
+    }
+
+private:
+    bool Read;
+    long Found = 0;
+    Coord Sum = 0;
+};
+
+void BM_Query(benchmark::State& State) {
+    THits Hits(State);
+    WalkStorage(State, Hits);
+    Hits.Report(State);
+}
+
+void BM_QueryRTree(benchmark::State& State) {
+    THits Hits(State);
+    WalkRTree(State, Hits);
+    Hits.Report(State);
 }
 
 }  // namespace
 
-// Each kind (the R-tree as kind 0) at each object count.
+// Each kind (the R-tree as kind 0) at each object count; queries hand on and read.
 void Sizes(benchmark::internal::Benchmark* B, std::initializer_list<int> Kinds) {
     for (int N : {1000, 10000, 100000, 1000000})
         for (int K : Kinds) B->Args({K, N});
+}
+void QuerySizes(benchmark::internal::Benchmark* B, std::initializer_list<int> Kinds) {
+    for (int Read : {0, 1})
+        for (int N : {1000, 10000, 100000, 1000000})
+            for (int K : Kinds) B->Args({K, N, Read});
 }
 
 BENCHMARK(BM_Build)->Apply([](auto* B) {
@@ -178,6 +215,6 @@ BENCHMARK(BM_Build)->Apply([](auto* B) {
                    }) -> Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildRTree)->Apply([](auto* B) { Sizes(B, {0}); }) -> Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Query)->Apply([](auto* B) {
-                       Sizes(B, {skSTree, skQuadTree, skFlatSpatial});
+                       QuerySizes(B, {skSTree, skQuadTree, skFlatSpatial});
                    }) -> Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QueryRTree)->Apply([](auto* B) { Sizes(B, {0}); }) -> Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryRTree)->Apply([](auto* B) { QuerySizes(B, {0}); }) -> Unit(benchmark::kMillisecond);

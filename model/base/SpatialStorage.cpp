@@ -52,63 +52,105 @@ inline std::uint64_t RotR(std::uint64_t V, unsigned S) { return S ? (V >> S) | (
 
 }  // namespace
 
-// Puts the H smallest of A[0..N-1] (by Less, a strict order without ties) before the rest.
-// Only which records go left counts, not their order, so any selection gives the same tree:
-// this one partitions without branches on the comparisons, and hands over to nth_element
-// when its pivots keep missing.
-template <class TLess>
-void SelectSmallest(TBuildRecord* A, Integer N, Integer H, TLess Less) {
+// The order of a split: the masked, rotated box above the gather index, one 128-bit value,
+// so that every comparison is one subtract without branches.
+using TSplitKey = unsigned __int128;
+
+struct TSplitOrder {
+    unsigned Shift;
+    std::uint64_t Mask;
+    TSplitKey operator()(const TBuildRecord& R) const {
+        return static_cast<TSplitKey>(RotR(R.P, Shift) & Mask) << 32 | R.Idx;
+    }
+};
+
+// Puts the H smallest of A[0..N-1] (by Key, unique per record) before the rest. Only which
+// records go left counts, not their order, so any selection gives the same tree. Each round
+// takes its pivot from a sample of the range at the rank of H, and compacts the smaller
+// records forward in place while the others go to Scratch, both written on every step so
+// that no branch depends on a comparison; the others are copied back behind the smaller.
+void SelectSmallest(TBuildRecord* A, Integer N, Integer H, TSplitOrder Key, TBuildRecord* Scratch) {
     Integer Lo = 0, Hi = N;
-    for (int Round = 0; Hi - Lo > 16; ++Round) {
-        if (Round > 48) {
-            std::nth_element(A + Lo, A + H, A + Hi, Less);
+    while (Hi - Lo > 16 && Lo < H && H < Hi) {
+        const Integer Size = Hi - Lo;
+        const int S = Size > 16384 ? 63 : Size > 2048 ? 15 : Size > 256 ? 7 : 3;
+        TSplitKey Sample[63];
+        for (int J = 0; J < S; ++J)
+            Sample[J] = Key(A[Lo + static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))]);
+        const int Rank = std::clamp(static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size), 0, S - 1);
+        std::nth_element(Sample, Sample + Rank, Sample + S);
+        const TSplitKey Pivot = Sample[Rank];
+        Integer L = Lo, G = 0;
+        for (Integer I = Lo; I < Hi; ++I) {
+            const TBuildRecord T = A[I];
+            const bool Smaller = Key(T) < Pivot;
+            A[L] = T;
+            Scratch[G] = T;
+            L += Smaller;
+            G += !Smaller;
+        }
+        std::copy(Scratch, Scratch + G, A + L);
+        if (L == Lo) {
+            // The pivot was the least of the range: no progress this way.
+            std::nth_element(A + Lo, A + H, A + Hi,
+                             [Key](const TBuildRecord& X, const TBuildRecord& Y) { return Key(X) < Key(Y); });
             return;
         }
-        // The median of three as pivot, moved to the end of the range.
-        const Integer M = Lo + (Hi - Lo) / 2, L = Hi - 1;
-        if (Less(A[M], A[Lo])) std::swap(A[M], A[Lo]);
-        if (Less(A[L], A[M])) std::swap(A[L], A[M]);
-        if (Less(A[M], A[Lo])) std::swap(A[M], A[Lo]);
-        std::swap(A[M], A[L]);
-        const TBuildRecord Pivot = A[L];
-        Integer Store = Lo;
-        for (Integer I = Lo; I < L; ++I) {
-            const TBuildRecord T = A[I];
-            const bool Smaller = Less(T, Pivot);
-            A[I] = A[Store];
-            A[Store] = T;
-            Store += Smaller;
-        }
-        std::swap(A[Store], A[L]);
-        if (Store == H) return;
-        if (H < Store)
-            Hi = Store;
+        if (H < L)
+            Hi = L;
         else
-            Lo = Store + 1;
+            Lo = L;
     }
+    if (!(Lo < H && H < Hi)) return;
     for (Integer I = Lo + 1; I < Hi; ++I) {
         const TBuildRecord T = A[I];
+        const TSplitKey K = Key(T);
         Integer J = I;
-        for (; J > Lo && Less(T, A[J - 1]); --J) A[J] = A[J - 1];
+        for (; J > Lo && K < Key(A[J - 1]); --J) A[J] = A[J - 1];
         A[J] = T;
     }
 }
 
+// The order of the split at a depth: its axis first, then the axes of the depths above.
+TSplitOrder SplitOrderAt(unsigned Depth) {
+    const unsigned Axis = Depth & 3;
+    return {16 * ((Axis + 1) & 3), Depth >= 3 ? ~std::uint64_t(0) : ~std::uint64_t(0) << (48 - 16 * Depth)};
+}
+
+constexpr Integer SmallSubtree = 16;
+
+// Puts the records of a subtree of at most SmallSubtree in tree order. Each level sorts its
+// records by counting for each how many come before it: no branch depends on a comparison.
+void BuildSmall(TBuildRecord* A, Integer N, unsigned Depth) {
+    if (N <= 1) return;
+    const TSplitOrder Key = SplitOrderAt(Depth);
+    if (N == 2) {
+        if (Key(A[1]) < Key(A[0])) std::swap(A[0], A[1]);
+        return;
+    }
+    TSplitKey K[SmallSubtree];
+    TBuildRecord Sorted[SmallSubtree];
+    for (Integer I = 0; I < N; ++I) K[I] = Key(A[I]);
+    for (Integer I = 0; I < N; ++I) {
+        Integer Rank = 0;
+        for (Integer J = 0; J < N; ++J) Rank += K[J] < K[I];
+        Sorted[Rank] = A[I];
+    }
+    std::copy(Sorted, Sorted + N, A);
+    const Integer H = N / 2;
+    BuildSmall(A, H, Depth + 1);
+    BuildSmall(A + H, N - H, Depth + 1);
+}
+
 struct TSTreeBuilder {
     TBuildRecord* R;
+    TBuildRecord* Scratch;
 
     // Puts the records of F..F+N-1 in tree order.
     void Build(Integer F, Integer N, unsigned Depth) {
-        if (N <= 1) return;
+        if (N <= SmallSubtree) return BuildSmall(R + F, N, Depth);
         const Integer H = N / 2;
-        const unsigned Axis = Depth & 3;
-        const unsigned Shift = 16 * ((Axis + 1) & 3);
-        const std::uint64_t Mask = Depth >= 3 ? ~std::uint64_t(0) : ~std::uint64_t(0) << (48 - 16 * Depth);
-        SelectSmallest(R + F, N, H, [Shift, Mask](const TBuildRecord& A, const TBuildRecord& B) {
-            const std::uint64_t KA = RotR(A.P, Shift) & Mask;
-            const std::uint64_t KB = RotR(B.P, Shift) & Mask;
-            return (KA < KB) | ((KA == KB) & (A.Idx < B.Idx));
-        });
+        SelectSmallest(R + F, N, H, SplitOrderAt(Depth), Scratch);
         Build(F, H, Depth + 1);
         Build(F + H, N - H, Depth + 1);
     }
@@ -172,23 +214,28 @@ void TSTree::Rebuild() {
         if (L.Object) Over.Add(L.Object);
     FreeTree();
 
-    std::vector<TContainedObject*> Objects;
-    Objects.reserve(Over.Count());
-    for (Integer I = 0; I < Over.Count(); ++I)
-        if (auto* O = static_cast<TContainedObject*>(Over.Data()[I])) Objects.push_back(O);
-    Over.Clear();
-    OverflowChanged();
-    const Integer N = static_cast<Integer>(Objects.size());
-    if (N == 0) return;
-
-    std::vector<TBuildRecord> Records(N);
+    const auto Capacity = static_cast<std::size_t>(Over.Count());
+    const std::unique_ptr<TContainedObject*[]> Objects(new TContainedObject*[Capacity]);
+    const std::unique_ptr<TBuildRecord[]> Records(new TBuildRecord[Capacity]);
     // Each object is read once for its box; the ones a few places ahead are fetched meanwhile.
     constexpr Integer Ahead = 8;
-    for (Integer I = 0; I < N; ++I) {
-        if (I + Ahead < N) __builtin_prefetch(Objects[I + Ahead]);
-        Records[I] = {PackBox(Objects[I]->GetCoarseBox()), static_cast<Cardinal>(I)};
+    Integer N = 0;
+    const Integer Waited = Over.Count();
+    void* const* Data = Over.Data();
+    for (Integer I = 0; I < Waited; ++I) {
+        if (I + Ahead < Waited && Data[I + Ahead]) __builtin_prefetch(Data[I + Ahead]);
+        auto* O = static_cast<TContainedObject*>(Data[I]);
+        if (!O) continue;
+        Objects[N] = O;
+        Records[N] = {PackBox(O->GetCoarseBox()), static_cast<Cardinal>(N)};
+        ++N;
     }
-    TSTreeBuilder{Records.data()}.Build(0, N, 0);
+    Over.Clear();
+    OverflowChanged();
+    if (N == 0) return;
+
+    const std::unique_ptr<TBuildRecord[]> Spare(new TBuildRecord[static_cast<std::size_t>(N)]);
+    TSTreeBuilder{Records.get(), Spare.get()}.Build(0, N, 0);
     Leaves.resize(N);
     for (Integer I = 0; I < N; ++I) Leaves[I] = {UnpackBox(Records[I].P), Objects[Records[I].Idx]};
     Live = N;
@@ -423,7 +470,9 @@ bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
     if (Live > 0 && MayHold(Q)) {
         const TLeaf* L = Leaves.data();
         const TBoxTest Meets(Q);
-        const bool Stopped = Descend(Q, [&](Integer F, Integer N, bool Inside) {
+        // The scan's own copies of the leaves and the test: a callback that writes memory
+        // cannot make the loop read them again.
+        const bool Stopped = Descend(Q, [L, Meets, &Fn](Integer F, Integer N, bool Inside) {
             if (Inside) {
                 for (Integer I = F, End = F + N; I < End; ++I)
                     if (L[I].Object && Fn(L[I].Object)) return true;
@@ -515,6 +564,17 @@ CoarseBox TQuadTreeNode::QuadrantBox(Byte Q) const {
         default: return {Box.X1, MY, MX, Box.Y2};
     }
 }
+
+namespace {
+// The first quadrant (0..3, as QuadrantBox lays them out) holding a box, by which halves hold
+// it: bit 0 the low X half, 1 the high X half, 2 the low Y half, 3 the high Y half; -1 none.
+constexpr signed char QuadrantOf[16] = {
+    -1, -1, -1, -1,  // no Y half
+    -1, 0,  1,  0,   // low Y
+    -1, 3,  2,  2,   // high Y
+    -1, 0,  1,  0,   // both Y halves (a box on the midline): low Y first
+};
+}  // namespace
 
 TQuadTree::TQuadTree() : Root(std::make_unique<TQuadTreeNode>(nullptr, 0, RootBox)) {}
 

@@ -123,7 +123,7 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
     const unsigned Seed = TestSeed();
     SCOPED_TRACE("seed " + std::to_string(Seed));
     std::mt19937 Rng(Seed);
-    for (int N : {1, 2, 3, 7, 16, 33, 200}) {
+    for (int N : {1, 2, 3, 7, 16, 17, 33, 200, 3000, 20000}) {
         // A narrow coordinate range makes many equal keys, which decide the order.
         std::vector<std::unique_ptr<TRect>> Rects;
         std::vector<TContainedObject*> Objects;
