@@ -4,6 +4,7 @@
 
 #include "formats/PadCacheRecord.h"
 #include "formats/RecordValues.h"
+#include "model/base/Rt_FastParam.h"
 #include "model/base/TextValues.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
@@ -332,13 +333,16 @@ void WriteEmbedded(std::string& Text, const TPrimitive& Object) {
 void ReadEmbedded(std::string_view Text, TPrimitive& Object) {
     auto& O = static_cast<TEmbedded&>(Object);
     const TRecordIn R = In(Text, O, C::Embedded);
-    std::string Stored(Text);
-    TParameterServices& P = ParameterServices();
-    P.DeleteParameter(Stored, "Name");
-    P.DeleteParameter(Stored, "Record");
-    // The common keys the writer puts in front of the stored text are not part of it; kept,
-    // they would be written again in front of themselves at every save.
-    for (std::string_view Key : CommonKeys) P.DeleteParameter(Stored, Key);
+    // The name, the record kind and the common keys the writer puts in front of the stored
+    // text are not part of it; kept, they would be written again in front of themselves at
+    // every save. Every repetition goes, so that the stored text reads back as it was written.
+    TParameterList Pairs;
+    Pairs.Parse(Text);
+    Pairs.RemoveAll("Name");
+    Pairs.RemoveAll("Record");
+    for (std::string_view Key : CommonKeys) Pairs.RemoveAll(Key);
+    std::string Stored;
+    Pairs.Build(Stored);
     if (Stored.size() >= EmbeddedRecordSize)
         R.Fail("Name", "the stored record of " + std::to_string(Stored.size()) + " characters exceeds " +
                            std::to_string(EmbeddedRecordSize - 1));

@@ -3,12 +3,10 @@
 // reads or fails with a record or value error naming what was wrong; what reads is written
 // again, and our own record reads back into a fresh object to the same text.
 //
-// Built with the model, the formats records and the parameter codec (the sources listed
-// below for scripts/fuzz).
-// fuzz-sources: model/*/*.cpp geometry/plane/*.cpp setup/preferences/Options.cpp formats/Parameters_Abstract.cpp
-// fuzz-sources: formats/RecordValues.cpp formats/PrimitiveRecords.cpp formats/PadCacheRecord.cpp
-// fuzz-sources: formats/GroupRecords.cpp formats/DimensionRecords.cpp formats/BoardHeaderRecord.cpp
-// fuzz-sources: server/PcbParam.cpp
+// Built with the model, the formats (whose records reach the rule records and so the rules
+// unit) and the parameter codec (the sources listed below for scripts/fuzz).
+// fuzz-link: formats model geometry setup/preferences rules tools query server/PcbParam.cpp fuzz/FuzzModalScript.cpp
+// fuzz-exclude: formats/BoardFileUnit.cpp
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

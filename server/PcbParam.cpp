@@ -516,17 +516,12 @@ namespace {
 // The key is checked while it is copied: a refused name takes the pair back off before the
 // error, so the text is left as it was.
 //
-// Eight bytes at a time: a byte is a lower-case letter when its low seven bits lie in 'a'..'z'
-// and its top bit is clear; "|" and "=" are found as zero bytes of the word xor'ed with them.
+// Eight bytes at a time, with the record walks' word scans: Bad is set when the word holds a
+// "|" or "=".
 std::uint64_t UpperWord(std::uint64_t W, bool& Bad) {
-    constexpr std::uint64_t Ones = 0x0101010101010101ULL, Highs = Ones * 0x80, Lows = Ones * 0x7F;
-    auto HasZero = [](std::uint64_t V) { return ((V - Ones) & ~V & Highs) != 0; };
-    Bad |= HasZero(W ^ (Ones * '|')) || HasZero(W ^ (Ones * '='));
-    const std::uint64_t Low7 = W & Lows;
-    const std::uint64_t AtLeastA = Low7 + Ones * (0x80 - 'a');
-    const std::uint64_t AboveZ = Low7 + Ones * (0x80 - 'z' - 1);
-    const std::uint64_t Lower = AtLeastA & ~AboveZ & ~W & Highs;
-    return W ^ (Lower >> 2);
+    using fast_param_detail::BytesEqual;
+    Bad |= (BytesEqual(W, '|') | BytesEqual(W, '=')) != 0;
+    return fast_param_detail::UpperAsciiWord(W);
 }
 
 void AppendUpperPair(std::string& Text, std::string_view Key, std::string_view Value) {

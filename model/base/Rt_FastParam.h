@@ -206,6 +206,12 @@ public:
         if (P) Items.erase(Items.begin() + (P - Items.data()));
     }
 
+    // Removes every parameter of that name.
+    void RemoveAll(std::string_view Name) {
+        const std::string_view Key = fast_param_detail::TrimView(Name);
+        std::erase_if(Items, [Key](const TParameter& P) { return EqualText(P.Name, Key); });
+    }
+
 private:
     std::vector<TParameter> Items;
 };

@@ -214,6 +214,15 @@ TEST_F(PrimitiveRecords, DamagedValuesAreRefusedWithTheRecordNamed) {
     }
     auto Embedded = Make<TEmbedded>();
     EXPECT_THROW(Read(*Embedded, "|NAME=X|DATA=" + std::string(5000, 'a')), EParameterRecordError);
+
+    // Repeated common keys are not kept in the stored text: what is written reads back to the
+    // same record, however often a key stood in the original.
+    Read(*Embedded, "|NAME=Tool|KEEPOUT=FALSE|A=1|KEEPOUT=x|LAYER=TOP|B=2|KEEPOUT=o|NAME=Two");
+    EXPECT_EQ(Embedded->GetRecordText(), "A=1|B=2");
+    const std::string Written = Write(*Embedded);
+    auto Again = Make<TEmbedded>();
+    Read(*Again, Written);
+    EXPECT_EQ(Write(*Again), Written);
 }
 
 TEST(PadCacheRecords, KeysFollowTheValueStates) {
