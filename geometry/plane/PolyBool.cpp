@@ -93,11 +93,12 @@ struct TContourInfo {
 };
 
 struct TCut {
-    Integer Seg;
     double Param;
     TPt P;
+    Integer Seg;
     bool Proper;  // a straight edge of the other boundary crosses there, both inside their ends
 };
+static_assert(sizeof(TCut) <= 32, "cuts are the largest buffer on crossing-heavy inputs: keep them small");
 
 // A piece of an input edge between two neighbouring cut points.
 struct TPiece {
@@ -440,6 +441,8 @@ public:
         }
     }
 
+    i64 BoundX1 = 0, BoundY1 = 0, BoundX2 = 0, BoundY2 = 0;  // the union of the edges' boxes
+
     bool Inside(double X, double Y) const {
         if (GY == 0) return false;
         const double FR = (Y - Y0) * InvCH;
@@ -495,7 +498,6 @@ private:
     const std::vector<TSeg>* Segs = nullptr;
     double X0 = 0, Y0 = 0, InvCW = 1, InvCH = 1, CH = 1;
     double MaxCol = 0, MaxRow = 0;  // GX - 1 and GY - 1
-    i64 BoundX1 = 0, BoundY1 = 0, BoundX2 = 0, BoundY2 = 0;  // the union of the edges' boxes
     Integer GX = 0, GY = 0;
     std::vector<Integer> Start;
     std::vector<Integer> Items;
@@ -574,7 +576,7 @@ private:
         } else if (P == S.Q) {
             S.TouchEnd = true;
         } else {
-            Cuts.push_back({I, ParamOf(S, P), P, Proper});
+            Cuts.push_back({ParamOf(S, P), P, I, Proper});
         }
     }
 
@@ -778,31 +780,37 @@ private:
     // ---- Pieces ----
 
     void MakePieces() {
-        // Ties are broken by the point, so the pieces do not depend on the order in which
-        // the pairs were found.
-        // The cuts go to their edges by counting, then each edge's few are sorted along it
-        // (as indices: a second copy of the cuts would double the largest buffer).
+        // The cuts go to their edges by counting, into a second buffer so that each edge's
+        // cuts lie together for the sort and the walk below (read through indices, they would
+        // be fetched from all over the buffer). Ties are broken by the point, so the pieces
+        // do not depend on the order in which the pairs were found.
         const std::size_t NSeg = Segs.size();
         std::vector<Integer>& CutStart = CutCounts;
         CutStart.assign(NSeg + 1, 0);
         for (const TCut& K : Cuts) ++CutStart[static_cast<std::size_t>(K.Seg) + 1];
         for (std::size_t J = 0; J < NSeg; ++J) CutStart[J + 1] += CutStart[J];
-        CutOrder.resize(Cuts.size());
         {
             std::vector<Integer>& Fill = CutFill;
             Fill.assign(CutStart.begin(), CutStart.end() - 1);
-            for (std::size_t K = 0; K < Cuts.size(); ++K)
-                CutOrder[static_cast<std::size_t>(Fill[Cuts[K].Seg]++)] = static_cast<Integer>(K);
+            SpareCuts.resize(Cuts.size());
+            for (const TCut& K : Cuts) SpareCuts[static_cast<std::size_t>(Fill[K.Seg]++)] = K;
+            Cuts.swap(SpareCuts);
         }
+        auto CutLess = [](const TCut& A, const TCut& B) {
+            if (A.Param != B.Param) return A.Param < B.Param;
+            return PointLess(A.P, B.P);
+        };
         for (std::size_t J = 0; J < NSeg; ++J) {
             if (CutStart[J + 1] - CutStart[J] < 2) continue;
-            std::sort(CutOrder.begin() + CutStart[J], CutOrder.begin() + CutStart[J + 1],
-                      [this](Integer IA, Integer IB) {
-                          const TCut& A = Cuts[static_cast<std::size_t>(IA)];
-                          const TCut& B = Cuts[static_cast<std::size_t>(IB)];
-                          if (A.Param != B.Param) return A.Param < B.Param;
-                          return PointLess(A.P, B.P);
-                      });
+            const auto First = Cuts.begin() + CutStart[J], Last = Cuts.begin() + CutStart[J + 1];
+            // The pairs are met along one of the two edges, so the cuts often come in order
+            // or in reverse order.
+            if (std::is_sorted(First, Last, CutLess)) continue;
+            if (std::adjacent_find(First, Last, [&](const TCut& A, const TCut& B) { return !CutLess(B, A); }) == Last) {
+                std::reverse(First, Last);
+                continue;
+            }
+            std::sort(First, Last, CutLess);
         }
         Pieces.reserve(Segs.size() + Cuts.size());
         const std::size_t NCuts = Cuts.size();
@@ -832,8 +840,8 @@ private:
                     From = To;
                     FromParam = ToParam;
                 };
-                for (; C < NCuts && Cuts[CutOrder[C]].Seg == I; ++C) {
-                    const TCut& K = Cuts[CutOrder[C]];
+                for (; C < NCuts && Cuts[C].Seg == I; ++C) {
+                    const TCut& K = Cuts[C];
                     if (K.P == From) {
                         // Another cut at the point just reached (or at the edge's start).
                         FromLoose = FromLoose || !K.Proper;
@@ -1016,10 +1024,11 @@ private:
     // ---- Tracing ----
 
     // A start point in the hash table: the last edge leaving it (-1: a free slot) and the
-    // high half of the point's hash.
+    // point's key (see KeyOf), so that a probe needs no edge record.
     struct TSlot {
-        std::uint32_t Tag = 0;
+        std::uint32_t KeyHigh = 0, KeyLow = 0;  // 12 bytes: the table is fetched at random
         Integer Head = -1;
+        std::uint64_t Key() const { return std::uint64_t{KeyHigh} << 32 | KeyLow; }
     };
 
     const TPt& StartOf(Integer K) const {
@@ -1109,20 +1118,33 @@ private:
         return -1;
     }
 
-    static std::uint64_t HashOf(const TPt& P) {
+    // The point itself, packed as its offsets from the corner of all the edges' boxes when
+    // the boxes span less than 2^32 units both ways (always, but for arcs reaching beyond the
+    // coordinate range); else a hash of it, which then needs the point compared too.
+    std::uint64_t KeyOf(const TPt& P) const {
+        if (ExactKeys)
+            return static_cast<std::uint64_t>(static_cast<std::uint32_t>(P.X - KeyX0)) << 32 |
+                   static_cast<std::uint32_t>(P.Y - KeyY0);
         std::uint64_t H = static_cast<std::uint64_t>(P.X) * 0x9E3779B97F4A7C15ull;
         H ^= static_cast<std::uint64_t>(P.Y) + 0x7F4A7C159E3779B9ull + (H << 6) + (H >> 2);
-        H *= 0xC2B2AE3D27D4EB4Full;
-        return H ^ (H >> 29);
+        return H;
+    }
+
+    static std::size_t SlotOf(std::uint64_t Key) {
+        Key *= 0xC2B2AE3D27D4EB4Full;
+        return static_cast<std::size_t>(Key ^ (Key >> 29));
+    }
+
+    bool Holds(const TSlot& S, std::uint64_t Key, const TPt& P) const {
+        return S.Key() == Key && (ExactKeys || StartOf(S.Head) == P);
     }
 
     const TSlot* FindSlot(const TPt& P) const {
-        const std::uint64_t H = HashOf(P);
-        const auto Tag = static_cast<std::uint32_t>(H >> 32);
-        for (std::size_t I = H & Mask;; I = (I + 1) & Mask) {
+        const std::uint64_t Key = KeyOf(P);
+        for (std::size_t I = SlotOf(Key) & Mask;; I = (I + 1) & Mask) {
             const TSlot& S = Table[I];
             if (S.Head < 0) return nullptr;
-            if (S.Tag == Tag && StartOf(S.Head) == P) return &S;
+            if (Holds(S, Key, P)) return &S;
         }
     }
 
@@ -1136,28 +1158,46 @@ private:
         Table.assign(Size, TSlot{});
         NextSame.assign(Out.size(), -1);
         MultiSlots.clear();
+        {
+            // The union of both areas' edge boxes (an empty area has none); cut points lie
+            // within a unit of their edges' boxes, and the margin keeps them apart.
+            const bool HasA = NA > 0, HasB = static_cast<Integer>(Segs.size()) > NA;
+            const TRayIndex& F = HasA ? Rays[0] : Rays[1];
+            const TRayIndex& G = HasB ? Rays[1] : Rays[0];
+            constexpr i64 Margin = 64, Span = (i64{1} << 32) - 2 * Margin;
+            KeyX0 = std::min(F.BoundX1, G.BoundX1) - Margin;
+            KeyY0 = std::min(F.BoundY1, G.BoundY1) - Margin;
+            ExactKeys = (HasA || HasB) && std::max(F.BoundX2, G.BoundX2) - KeyX0 < Span &&
+                        std::max(F.BoundY2, G.BoundY2) - KeyY0 < Span;
+        }
         // The slots are spread over the whole table: each one is fetched a few edges ahead.
         constexpr Integer Ahead = 8;
         for (Integer K = 0; K < NOut; ++K) {
-            if (K + Ahead < NOut) __builtin_prefetch(&Table[HashOf(StartOf(K + Ahead)) & Mask], 1);
+            if (K + Ahead < NOut) __builtin_prefetch(&Table[SlotOf(KeyOf(StartOf(K + Ahead))) & Mask], 1);
             const TPt& P = StartOf(K);
-            const std::uint64_t H = HashOf(P);
-            const auto Tag = static_cast<std::uint32_t>(H >> 32);
-            std::size_t I = H & Mask;
-            while (Table[I].Head >= 0 && !(Table[I].Tag == Tag && StartOf(Table[I].Head) == P)) I = (I + 1) & Mask;
+            const std::uint64_t Key = KeyOf(P);
+            std::size_t I = SlotOf(Key) & Mask;
+            while (Table[I].Head >= 0 && !Holds(Table[I], Key, P)) I = (I + 1) & Mask;
             TSlot& S = Table[I];
-            if (S.Head < 0)
-                S.Tag = Tag;
-            else if (NextSame[S.Head] < 0)
+            if (S.Head < 0) {
+                S.KeyHigh = static_cast<std::uint32_t>(Key >> 32);
+                S.KeyLow = static_cast<std::uint32_t>(Key);
+            } else if (NextSame[S.Head] < 0) {
                 MultiSlots.push_back(static_cast<Integer>(I));
+            }
             NextSame[K] = S.Head;
             S.Head = K;
         }
-        // The edges leaving each result edge's end, looked up for all of them at once so that
-        // the table's slots can be fetched ahead.
+        // The edges leaving each result edge's end, looked up at once so that the table's
+        // slots can be fetched ahead; not where the next result edge starts there (the walk
+        // takes that one without the table).
         EndHead.resize(Out.size());
         for (Integer K = 0; K < NOut; ++K) {
-            if (K + Ahead < NOut) __builtin_prefetch(&Table[HashOf(EndOf(K + Ahead)) & Mask]);
+            if (K + 1 < NOut && StartOf(K + 1) == EndOf(K)) {
+                EndHead[K] = K + 1;
+                continue;
+            }
+            if (K + Ahead < NOut) __builtin_prefetch(&Table[SlotOf(KeyOf(EndOf(K + Ahead))) & Mask]);
             const TSlot* Slot = FindSlot(EndOf(K));
             EndHead[K] = Slot == nullptr ? -1 : Slot->Head;
         }
@@ -1311,11 +1351,13 @@ private:
 
     std::vector<TSlot> Table;  // start points of the result edges, open addressing
     std::size_t Mask = 0;
+    i64 KeyX0 = 0, KeyY0 = 0;  // KeyOf
+    bool ExactKeys = false;
     std::vector<Integer> MultiSlots;  // the slots of points that several edges leave
     std::vector<Integer> Group;  // per result edge: its group, -1 when it alone leaves its start
     std::vector<Integer> EndHead;  // per result edge: the last edge leaving its end, -1: none
     std::vector<Integer> CutCounts, CutFill;  // MakePieces
-    std::vector<Integer> CutOrder;  // the cuts by edge, then along it
+    std::vector<TCut> SpareCuts;  // MakePieces: the cuts as found, then the buffer for the next sort
     std::vector<Integer> GroupStart;  // per group: its first place in Members
     std::vector<Integer> Members;  // the edges of each group by heading
     std::vector<double> MemberAngles;  // their headings
@@ -1336,7 +1378,7 @@ public:
                                   BytesOf(Table) + BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) +
                                   BytesOf(MemberAngles) + BytesOf(GroupSorting) + BytesOf(MultiSlots) +
                                   BytesOf(EndHead) + BytesOf(OrderKeys) + BytesOf(Sorted) + BytesOf(CutCounts) +
-                                  BytesOf(CutFill) + BytesOf(CutOrder) + Rays[0].Bytes() + Rays[1].Bytes();
+                                  BytesOf(CutFill) + BytesOf(SpareCuts) + Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();
     }
