@@ -137,11 +137,14 @@ struct TPiece {
 };
 static_assert(sizeof(TPiece) <= 56, "piece records are walked by every pass: keep them small");
 
-// A piece of the result's boundary, the result lying on its left.
+// A piece of the result's boundary, the result lying on its left, with the keys of its ends
+// (see TEngine::KeyOf), so that the tracing mostly needs no piece record.
 struct TOutEdge {
+    std::uint64_t StartKey = 0, EndKey = 0;
     Integer Piece = 0;
     bool Reversed = false;  // runs from the piece's end to its start
     bool Used = false;
+    bool Arc = false;  // a piece of an arc
 };
 
 // A result edge with its geometry, as a walk collects it.
@@ -995,6 +998,18 @@ private:
     }
 
     void CollectResultEdges() {
+        {
+            // The union of both areas' edge boxes (an empty area has none); cut points lie
+            // within a unit of their edges' boxes, and the margin keeps them apart.
+            const bool HasA = NA > 0, HasB = static_cast<Integer>(Segs.size()) > NA;
+            const TRayIndex& F = HasA ? Rays[0] : Rays[1];
+            const TRayIndex& G = HasB ? Rays[1] : Rays[0];
+            constexpr i64 Margin = 64, Span = (i64{1} << 32) - 2 * Margin;
+            KeyX0 = std::min(F.BoundX1, G.BoundX1) - Margin;
+            KeyY0 = std::min(F.BoundY1, G.BoundY1) - Margin;
+            ExactKeys = (HasA || HasB) && std::max(F.BoundX2, G.BoundX2) - KeyX0 < Span &&
+                        std::max(F.BoundY2, G.BoundY2) - KeyY0 < Span;
+        }
         Out.reserve(Pieces.size());
         for (const TPiece& P : Pieces) {
             const bool OwnLeft = P.LeftInside;
@@ -1017,7 +1032,10 @@ private:
             }
             const bool RL = Apply(AL, BL), RR = Apply(AR, BR);
             if (RL == RR) continue;
-            Out.push_back({static_cast<Integer>(&P - Pieces.data()), !RL, false});
+            const TPt& From = RL ? P.P : P.Q;
+            const TPt& To = RL ? P.Q : P.P;
+            Out.push_back({KeyOf(From), KeyOf(To), static_cast<Integer>(&P - Pieces.data()), !RL, false,
+                           P.Sweep > 0 && Segs[P.Seg].IsArc()});
         }
     }
 
@@ -1052,8 +1070,23 @@ private:
         return Backwards ? Heading(EndOf(K), StartOf(K), G, !Ccw) : Heading(StartOf(K), EndOf(K), G, Ccw);
     }
 
+    // Whether result edge C starts where result edge I ends.
+    bool StartsAtEnd(Integer C, Integer I) const {
+        return Out[C].StartKey == Out[I].EndKey && (ExactKeys || StartOf(C) == EndOf(I));
+    }
+
+    TPt PointOfKey(std::uint64_t Key) const {
+        return {KeyX0 + static_cast<i64>(Key >> 32), KeyY0 + static_cast<i64>(Key & 0xFFFFFFFFu)};
+    }
+
     TWalkEdge WalkEdge(Integer K) const {
         const TOutEdge& O = Out[K];
+        if (ExactKeys && !O.Arc) {
+            TWalkEdge E;
+            E.P = PointOfKey(O.StartKey);
+            E.Q = PointOfKey(O.EndKey);
+            return E;
+        }
         const TPiece& P = Pieces[O.Piece];
         const TSeg& S = Segs[P.Seg];
         TWalkEdge E;
@@ -1072,14 +1105,13 @@ private:
     // The next edge leaving the end of edge I: the first one clockwise from the way back, so
     // that regions touching at a vertex stay separate outlines.
     Integer NextEdge(Integer I, Integer StartEdge) const {
-        const TPt& EQ = EndOf(I);
         // The edges leaving the end of I: usually the neighbouring piece of the same outline
         // leaves there and alone, or the walk closes at its first edge; otherwise the table of
         // start points tells.
         Integer Single = -1, G = -1;
         bool Found = false;
         for (const Integer C : {I + 1, I - 1, StartEdge}) {
-            if (C >= 0 && C < static_cast<Integer>(Out.size()) && StartOf(C) == EQ) {
+            if (C >= 0 && C < static_cast<Integer>(Out.size()) && StartsAtEnd(C, I)) {
                 if (Group[C] < 0)
                     Single = C;
                 else
@@ -1135,16 +1167,18 @@ private:
         return static_cast<std::size_t>(Key ^ (Key >> 29));
     }
 
-    bool Holds(const TSlot& S, std::uint64_t Key, const TPt& P) const {
-        return S.Key() == Key && (ExactKeys || StartOf(S.Head) == P);
+    // Whether slot S holds the start point of result edge K (of key Key).
+    bool Holds(const TSlot& S, std::uint64_t Key, Integer K) const {
+        return S.Key() == Key && (ExactKeys || StartOf(S.Head) == StartOf(K));
     }
 
-    const TSlot* FindSlot(const TPt& P) const {
-        const std::uint64_t Key = KeyOf(P);
+    // The slot of the point where result edge K ends, null when no result edge starts there.
+    const TSlot* FindEnd(Integer K) const {
+        const std::uint64_t Key = Out[K].EndKey;
         for (std::size_t I = SlotOf(Key) & Mask;; I = (I + 1) & Mask) {
             const TSlot& S = Table[I];
             if (S.Head < 0) return nullptr;
-            if (Holds(S, Key, P)) return &S;
+            if (S.Key() == Key && (ExactKeys || StartOf(S.Head) == EndOf(K))) return &S;
         }
     }
 
@@ -1158,26 +1192,13 @@ private:
         Table.assign(Size, TSlot{});
         NextSame.assign(Out.size(), -1);
         MultiSlots.clear();
-        {
-            // The union of both areas' edge boxes (an empty area has none); cut points lie
-            // within a unit of their edges' boxes, and the margin keeps them apart.
-            const bool HasA = NA > 0, HasB = static_cast<Integer>(Segs.size()) > NA;
-            const TRayIndex& F = HasA ? Rays[0] : Rays[1];
-            const TRayIndex& G = HasB ? Rays[1] : Rays[0];
-            constexpr i64 Margin = 64, Span = (i64{1} << 32) - 2 * Margin;
-            KeyX0 = std::min(F.BoundX1, G.BoundX1) - Margin;
-            KeyY0 = std::min(F.BoundY1, G.BoundY1) - Margin;
-            ExactKeys = (HasA || HasB) && std::max(F.BoundX2, G.BoundX2) - KeyX0 < Span &&
-                        std::max(F.BoundY2, G.BoundY2) - KeyY0 < Span;
-        }
         // The slots are spread over the whole table: each one is fetched a few edges ahead.
         constexpr Integer Ahead = 8;
         for (Integer K = 0; K < NOut; ++K) {
-            if (K + Ahead < NOut) __builtin_prefetch(&Table[SlotOf(KeyOf(StartOf(K + Ahead))) & Mask], 1);
-            const TPt& P = StartOf(K);
-            const std::uint64_t Key = KeyOf(P);
+            if (K + Ahead < NOut) __builtin_prefetch(&Table[SlotOf(Out[K + Ahead].StartKey) & Mask], 1);
+            const std::uint64_t Key = Out[K].StartKey;
             std::size_t I = SlotOf(Key) & Mask;
-            while (Table[I].Head >= 0 && !Holds(Table[I], Key, P)) I = (I + 1) & Mask;
+            while (Table[I].Head >= 0 && !Holds(Table[I], Key, K)) I = (I + 1) & Mask;
             TSlot& S = Table[I];
             if (S.Head < 0) {
                 S.KeyHigh = static_cast<std::uint32_t>(Key >> 32);
@@ -1193,12 +1214,12 @@ private:
         // takes that one without the table).
         EndHead.resize(Out.size());
         for (Integer K = 0; K < NOut; ++K) {
-            if (K + 1 < NOut && StartOf(K + 1) == EndOf(K)) {
+            if (K + 1 < NOut && StartsAtEnd(K + 1, K)) {
                 EndHead[K] = K + 1;
                 continue;
             }
-            if (K + Ahead < NOut) __builtin_prefetch(&Table[SlotOf(KeyOf(EndOf(K + Ahead))) & Mask]);
-            const TSlot* Slot = FindSlot(EndOf(K));
+            if (K + Ahead < NOut) __builtin_prefetch(&Table[SlotOf(Out[K + Ahead].EndKey) & Mask]);
+            const TSlot* Slot = FindEnd(K);
             EndHead[K] = Slot == nullptr ? -1 : Slot->Head;
         }
         Group.assign(Out.size(), -1);
@@ -1261,7 +1282,7 @@ private:
                 const Integer Next = NextEdge(I, StartEdge);
                 if (Next < 0) break;
                 if (Next == StartEdge) {
-                    Closed = EndOf(I) == StartOf(StartEdge);
+                    Closed = StartsAtEnd(StartEdge, I);
                     break;
                 }
                 if (Out[Next].Used) break;
