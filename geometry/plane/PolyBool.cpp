@@ -529,6 +529,7 @@ public:
         Segs.clear();
         Contours.clear();
         Cuts.clear();
+        SecondCuts.clear();
         Pieces.clear();
         Out.clear();
         // A line record makes at most one edge, an arc up to three (cut at the top and bottom
@@ -579,7 +580,7 @@ private:
         } else if (P == S.Q) {
             S.TouchEnd = true;
         } else {
-            Cuts.push_back({ParamOf(S, P), P, I, Proper});
+            (I < NA ? Cuts : SecondCuts).push_back({ParamOf(S, P), P, I, Proper});
         }
     }
 
@@ -783,21 +784,27 @@ private:
     // ---- Pieces ----
 
     void MakePieces() {
-        // The cuts go to their edges by counting, into a second buffer so that each edge's
-        // cuts lie together for the sort and the walk below (read through indices, they would
-        // be fetched from all over the buffer). Ties are broken by the point, so the pieces
-        // do not depend on the order in which the pairs were found.
+        // The cutting walks the first area's edges in order, so their cuts come edge by edge;
+        // the second area's go after them, to their edges by counting, so that each edge's
+        // cuts lie together for the sort and the walk below. Ties are broken by the point, so
+        // the pieces do not depend on the order in which the pairs were found.
         const std::size_t NSeg = Segs.size();
         std::vector<Integer>& CutStart = CutCounts;
         CutStart.assign(NSeg + 1, 0);
-        for (const TCut& K : Cuts) ++CutStart[static_cast<std::size_t>(K.Seg) + 1];
+        bool InOrder = true;
+        for (std::size_t K = 0; K < Cuts.size(); ++K) {
+            ++CutStart[static_cast<std::size_t>(Cuts[K].Seg) + 1];
+            InOrder = InOrder && (K == 0 || Cuts[K - 1].Seg <= Cuts[K].Seg);
+        }
+        if (!InOrder)
+            std::stable_sort(Cuts.begin(), Cuts.end(), [](const TCut& A, const TCut& B) { return A.Seg < B.Seg; });
+        for (const TCut& K : SecondCuts) ++CutStart[static_cast<std::size_t>(K.Seg) + 1];
         for (std::size_t J = 0; J < NSeg; ++J) CutStart[J + 1] += CutStart[J];
         {
             std::vector<Integer>& Fill = CutFill;
             Fill.assign(CutStart.begin(), CutStart.end() - 1);
-            SpareCuts.resize(Cuts.size());
-            for (const TCut& K : Cuts) SpareCuts[static_cast<std::size_t>(Fill[K.Seg]++)] = K;
-            Cuts.swap(SpareCuts);
+            Cuts.resize(Cuts.size() + SecondCuts.size());
+            for (const TCut& K : SecondCuts) Cuts[static_cast<std::size_t>(Fill[K.Seg]++)] = K;
         }
         auto CutLess = [](const TCut& A, const TCut& B) {
             if (A.Param != B.Param) return A.Param < B.Param;
@@ -1010,7 +1017,6 @@ private:
             ExactKeys = (HasA || HasB) && std::max(F.BoundX2, G.BoundX2) - KeyX0 < Span &&
                         std::max(F.BoundY2, G.BoundY2) - KeyY0 < Span;
         }
-        Out.reserve(Pieces.size());
         for (const TPiece& P : Pieces) {
             const bool OwnLeft = P.LeftInside;
             bool AL, BL, AR, BR;
@@ -1062,6 +1068,11 @@ private:
     // end back along the edge. Only edges at points that several edges leave need them.
     double HeadingOf(Integer K, bool Backwards) const {
         const TOutEdge& O = Out[K];
+        if (ExactKeys && !O.Arc) {
+            const TPt From = PointOfKey(Backwards ? O.EndKey : O.StartKey);
+            const TPt To = PointOfKey(Backwards ? O.StartKey : O.EndKey);
+            return PseudoAngle(To.X - From.X, To.Y - From.Y);
+        }
         const TPiece& P = Pieces[O.Piece];
         const TSeg& S = Segs[P.Seg];
         const bool Arc = P.Sweep > 0 && S.IsArc();
@@ -1355,7 +1366,6 @@ private:
     std::vector<TSeg> Segs;
     std::vector<TContourInfo> Contours;
     Integer NA = 0;
-    std::vector<TCut> Cuts;
     std::vector<TPiece> Pieces;
     TRayIndex Rays[2];
     std::vector<TOutEdge> Out;
@@ -1378,7 +1388,8 @@ private:
     std::vector<Integer> Group;  // per result edge: its group, -1 when it alone leaves its start
     std::vector<Integer> EndHead;  // per result edge: the last edge leaving its end, -1: none
     std::vector<Integer> CutCounts, CutFill;  // MakePieces
-    std::vector<TCut> SpareCuts;  // MakePieces: the cuts as found, then the buffer for the next sort
+    std::vector<TCut> Cuts;  // of the first area's edges; MakePieces adds the second area's
+    std::vector<TCut> SecondCuts;  // of the second area's edges, as found
     std::vector<Integer> GroupStart;  // per group: its first place in Members
     std::vector<Integer> Members;  // the edges of each group by heading
     std::vector<double> MemberAngles;  // their headings
@@ -1399,7 +1410,7 @@ public:
                                   BytesOf(Table) + BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) +
                                   BytesOf(MemberAngles) + BytesOf(GroupSorting) + BytesOf(MultiSlots) +
                                   BytesOf(EndHead) + BytesOf(OrderKeys) + BytesOf(Sorted) + BytesOf(CutCounts) +
-                                  BytesOf(CutFill) + BytesOf(SpareCuts) + Rays[0].Bytes() + Rays[1].Bytes();
+                                  BytesOf(CutFill) + BytesOf(SecondCuts) + Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();
     }
