@@ -48,6 +48,15 @@ i64 RoundReal(double V) { return static_cast<i64>(std::llround(V)); }
 
 // Nearest integer to N / D for D > 0, halves away from minus infinity.
 i64 RoundDiv(i128 N, i128 D) {
+    constexpr i128 Small = i128{1} << 61;
+    if (N >= -Small && N <= Small && D <= Small) {
+        // The same in 64 bits, which divide far faster.
+        const i64 Num = 2 * static_cast<i64>(N) + static_cast<i64>(D);
+        const i64 Den = 2 * static_cast<i64>(D);
+        i64 Q = Num / Den;
+        if ((Num % Den != 0) && (Num < 0)) --Q;
+        return Q;
+    }
     i128 Num = 2 * N + D;
     i128 Den = 2 * D;
     i128 Q = Num / Den;
@@ -110,7 +119,6 @@ struct TPiece {
     bool RunStart : 1 = false;  // starts where the other boundary passes
     bool EndOnOther : 1 = false;  // ends where the other boundary passes
     bool StartOnOther : 1 = false;
-    bool Inside : 1 = false;  // lies inside the other area (not shared pieces)
     // Only proper crossings (see TCut) pass through the start: the piece lies on the same
     // side of the other area as the piece before it, or (Flip, an odd number of them) on the
     // other side.
@@ -552,7 +560,6 @@ public:
         Nesting();
         MakePieces();
         FindShared();
-        Classify();
         CollectResultEdges();
         return Trace(Result, MinArea);
     }
@@ -953,29 +960,6 @@ private:
         }
     }
 
-    // A piece's relation to the other area can change only where the other boundary passes,
-    // so one test serves every piece up to the next such point. The first piece of every
-    // outline is a run start, so no outline inherits the test of the one before.
-    void Classify() {
-        bool Current = false;
-        bool Need = true;
-        for (TPiece& P : Pieces) {
-            if (P.Twin >= 0) {
-                Need = true;
-                continue;
-            }
-            if (!Need && P.ByCrossing) {
-                // Crossing the other boundary properly changes sides; nothing else passes there.
-                Current = Current != P.Flip;
-            } else if (Need || P.RunStart) {
-                const TRealPoint T = TestPoint(P);
-                Current = Rays[P.Second ? 0 : 1].Inside(T.X, T.Y);
-                Need = false;
-            }
-            P.Inside = Current;
-        }
-    }
-
     bool Apply(bool A, bool B) const {
         switch (Op) {
             case boUnion: return A || B;
@@ -1017,7 +1001,23 @@ private:
             ExactKeys = (HasA || HasB) && std::max(F.BoundX2, G.BoundX2) - KeyX0 < Span &&
                         std::max(F.BoundY2, G.BoundY2) - KeyY0 < Span;
         }
+        // A piece's relation to the other area can change only where the other boundary
+        // passes, so one test serves every piece up to the next such point. The first piece
+        // of every outline is a run start, so no outline inherits the test of the one before.
+        bool Current = false;
+        bool Need = true;
         for (const TPiece& P : Pieces) {
+            if (P.Twin >= 0) {
+                Need = true;
+            } else if (!Need && P.ByCrossing) {
+                // Crossing the other boundary properly changes sides; nothing else passes there.
+                Current = Current != P.Flip;
+            } else if (Need || P.RunStart) {
+                const TRealPoint T = TestPoint(P);
+                Current = Rays[P.Second ? 0 : 1].Inside(T.X, T.Y);
+                Need = false;
+            }
+            const bool Inside = Current;  // in the other area (pieces that are not shared)
             const bool OwnLeft = P.LeftInside;
             bool AL, BL, AR, BR;
             if (P.Twin >= 0) {
@@ -1030,11 +1030,11 @@ private:
             } else if (!P.Second) {
                 AL = OwnLeft;
                 AR = !AL;
-                BL = BR = P.Inside;
+                BL = BR = Inside;
             } else {
                 BL = OwnLeft;
                 BR = !BL;
-                AL = AR = P.Inside;
+                AL = AR = Inside;
             }
             const bool RL = Apply(AL, BL), RR = Apply(AR, BR);
             if (RL == RR) continue;
