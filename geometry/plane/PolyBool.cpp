@@ -327,6 +327,7 @@ private:
 struct TCellRange {
     Integer R1, R2, C1, C2;
     bool Level;  // a level line
+    bool Long;  // a level line across more than a few cells: listed once for its row
 };
 
 // The cell of a scaled coordinate F among cells 0 to Max: monotone in F, and 0 for NaN.
@@ -403,6 +404,7 @@ public:
         // the cells on both sides) and flipping, per row, the cell where an edge crosses the
         // row's height.
         Start.assign(NCell + 1, 0);
+        RowLongStart.assign(static_cast<std::size_t>(GY) + 1, 0);
         Reached.assign(NCell, 0);
         Parity.assign(NCell, 0);
         Ranges.resize(static_cast<std::size_t>(End - Begin));
@@ -410,10 +412,13 @@ public:
             const TSeg& S = ASegs[K];
             const Integer R1 = Row(static_cast<double>(S.BY1)), R2 = Row(static_cast<double>(S.BY2));
             const Integer C1 = Col(static_cast<double>(S.BX1 - 1)), C2 = Col(static_cast<double>(S.BX2 + 1));
-            Ranges[K - Begin] = {R1, R2, C1, C2, Flat(S)};
+            const bool Level = Flat(S), Long = Level && C2 - C1 > LongCells;
+            Ranges[K - Begin] = {R1, R2, C1, C2, Level, Long};
+            if (Long) ++RowLongStart[static_cast<std::size_t>(R1) + 1];
             for (Integer R = R1; R <= R2; ++R) {
                 const std::size_t Base = static_cast<std::size_t>(R) * GX;
-                for (Integer C = C1; C <= C2; ++C) ++Start[Base + C + 1];
+                if (!Long)
+                    for (Integer C = C1; C <= C2; ++C) ++Start[Base + C + 1];
                 for (Integer C = C1; C < C2; ++C) Reached[Base + C] = 1;
                 double XC;
                 if (RayCrossesAt(S, RowY[R], XC)) Parity[Base + Col(XC)] ^= 1;
@@ -422,12 +427,18 @@ public:
         for (std::size_t J = 0; J < NCell; ++J) Start[J + 1] += Start[J];
         Items.resize(Start[NCell]);
         Fill.assign(Start.begin(), Start.end() - 1);
+        for (Integer R = 0; R < GY; ++R) RowLongStart[R + 1] += RowLongStart[R];
+        RowLong.resize(RowLongStart[GY]);
         // Each cell lists the edges that may cross a ray first, the level lines (which never
         // cross one, though they make the borders they span unclean) after them.
         for (const bool Level : {false, true}) {
             for (Integer K = Begin; K < End; ++K) {
                 const TCellRange& G = Ranges[K - Begin];
                 if (G.Level != Level) continue;
+                if (G.Long) {
+                    RowLong[RowLongStart[G.R1]++] = K;
+                    continue;
+                }
                 for (Integer R = G.R1; R <= G.R2; ++R) {
                     const std::size_t Base = static_cast<std::size_t>(R) * GX;
                     for (Integer C = G.C1; C <= G.C2; ++C) Items[Fill[Base + C]++] = K;
@@ -435,6 +446,9 @@ public:
             }
             if (!Level) RayEnd.assign(Fill.begin(), Fill.end());
         }
+        // The fill moved each row's start to the next row's: back by one row.
+        for (Integer R = GY; R > 0; --R) RowLongStart[R] = RowLongStart[R - 1];
+        RowLongStart[0] = 0;
         // Per cell: the first clean border at or right of the cell, and the parity of the
         // crossings right of the border after the cell (used only where that border is clean).
         NextClean.resize(NCell);
@@ -473,9 +487,9 @@ public:
     }
 
     // Calls Visit(K) for the edges K whose boxes may meet the box X1..X2 x Y1..Y2 (each edge
-    // lies in every cell that its box, widened by a unit left and right, covers); an edge
-    // spanning several of the cells comes once per cell. Nothing when the boxes of all the
-    // edges miss the box.
+    // lies in every cell that its box, widened by a unit left and right, covers, a long level
+    // line in its row's list); an edge spanning several of the cells comes once per cell, a
+    // long level line once. Nothing when the boxes of all the edges miss the box.
     template <typename TVisit>
     void ForEachNear(i64 X1, i64 Y1, i64 X2, i64 Y2, TVisit&& Visit) const {
         if (GY == 0 || X2 < BoundX1 || X1 > BoundX2 || Y2 < BoundY1 || Y1 > BoundY2) return;
@@ -486,6 +500,7 @@ public:
             const Integer* I = Items.data() + Start[Base + C1];
             const Integer* E = Items.data() + Start[Base + C2 + 1];
             for (; I != E; ++I) Visit(*I);
+            for (Integer L = RowLongStart[R]; L < RowLongStart[R + 1]; ++L) Visit(RowLong[L]);
         }
     }
 
@@ -512,6 +527,10 @@ private:
     Integer GX = 0, GY = 0;
     std::vector<Integer> Start;
     std::vector<Integer> Items;
+    // The long level lines by row (only the near-edge search needs them: they never cross a
+    // ray); a query of any part of the row meets them all.
+    static constexpr Integer LongCells = 4;
+    std::vector<Integer> RowLongStart, RowLong;
     std::vector<Byte> Reached;
     std::vector<Integer> NextClean;
     std::vector<Byte> Parity;
@@ -522,7 +541,8 @@ private:
 
 public:
     std::size_t Bytes() const {
-        return (Start.capacity() + Items.capacity() + NextClean.capacity() + Fill.capacity() + RayEnd.capacity()) *
+        return (Start.capacity() + Items.capacity() + NextClean.capacity() + Fill.capacity() + RayEnd.capacity() +
+                RowLongStart.capacity() + RowLong.capacity()) *
                    sizeof(Integer) +
                Reached.capacity() + Parity.capacity() + RowY.capacity() * sizeof(double) +
                Ranges.capacity() * sizeof(TCellRange);
