@@ -446,9 +446,18 @@ public:
             }
             if (!Level) RayEnd.assign(Fill.begin(), Fill.end());
         }
-        // The fill moved each row's start to the next row's: back by one row.
+        // The fill moved each row's start to the next row's: back by one row. Each row's long
+        // lines go by height, so that a query takes only those at its heights.
         for (Integer R = GY; R > 0; --R) RowLongStart[R] = RowLongStart[R - 1];
         RowLongStart[0] = 0;
+        RowLongY.resize(RowLong.size());
+        for (Integer R = 0; R < GY; ++R) {
+            const auto First = RowLong.begin() + RowLongStart[R], Last = RowLong.begin() + RowLongStart[R + 1];
+            std::sort(First, Last, [&ASegs](Integer A, Integer B) {
+                return ASegs[A].P.Y < ASegs[B].P.Y || (ASegs[A].P.Y == ASegs[B].P.Y && A < B);
+            });
+        }
+        for (std::size_t L = 0; L < RowLong.size(); ++L) RowLongY[L] = ASegs[RowLong[L]].P.Y;
         // Per cell: the first clean border at or right of the cell, and the parity of the
         // crossings right of the border after the cell (used only where that border is clean).
         NextClean.resize(NCell);
@@ -500,7 +509,11 @@ public:
             const Integer* I = Items.data() + Start[Base + C1];
             const Integer* E = Items.data() + Start[Base + C2 + 1];
             for (; I != E; ++I) Visit(*I);
-            for (Integer L = RowLongStart[R]; L < RowLongStart[R + 1]; ++L) Visit(RowLong[L]);
+            const i64* YF = RowLongY.data() + RowLongStart[R];
+            const i64* YL = RowLongY.data() + RowLongStart[R + 1];
+            if (YF == YL) continue;
+            for (const i64* Y = std::lower_bound(YF, YL, Y1); Y != YL && *Y <= Y2; ++Y)
+                Visit(RowLong[static_cast<std::size_t>(Y - RowLongY.data())]);
         }
     }
 
@@ -531,6 +544,7 @@ private:
     // ray); a query of any part of the row meets them all.
     static constexpr Integer LongCells = 4;
     std::vector<Integer> RowLongStart, RowLong;
+    std::vector<i64> RowLongY;  // their heights
     std::vector<Byte> Reached;
     std::vector<Integer> NextClean;
     std::vector<Byte> Parity;
@@ -542,7 +556,7 @@ private:
 public:
     std::size_t Bytes() const {
         return (Start.capacity() + Items.capacity() + NextClean.capacity() + Fill.capacity() + RayEnd.capacity() +
-                RowLongStart.capacity() + RowLong.capacity()) *
+                RowLongStart.capacity() + RowLong.capacity() + 2 * RowLongY.capacity()) *
                    sizeof(Integer) +
                Reached.capacity() + Parity.capacity() + RowY.capacity() * sizeof(double) +
                Ranges.capacity() * sizeof(TCellRange);
