@@ -1174,22 +1174,21 @@ private:
                 G = Group[Head];
         }
         if (Single >= 0) return Single == StartEdge || !Out[Single].Used ? Single : -1;
-        const Integer* Lo = Members.data() + GroupStart[G];
-        const double* Angles = MemberAngles.data() + GroupStart[G];
+        const std::pair<double, Integer>* Lo = Members.data() + GroupStart[G];
         const Integer N = GroupStart[G + 1] - GroupStart[G];
         // Largest heading below the way back, else the largest of all.
         const double Back = HeadingOf(I, true);
         Integer Pick = N - 1;
         for (Integer K = N - 1; K >= 0; --K) {
-            if (Angles[K] < Back) {
+            if (Lo[K].first < Back) {
                 Pick = K;
                 break;
             }
         }
-        const Integer Ideal = Lo[Pick];
+        const Integer Ideal = Lo[Pick].second;
         if (Ideal == StartEdge || !Out[Ideal].Used) return Ideal;
         for (Integer Step = 1; Step < N; ++Step) {
-            const Integer K = Lo[(Pick - Step + N) % N];
+            const Integer K = Lo[(Pick - Step + N) % N].second;
             if (!Out[K].Used || K == StartEdge) return K;
         }
         return -1;
@@ -1270,10 +1269,18 @@ private:
         Group.assign(Out.size(), -1);
         GroupStart.assign(1, 0);
         Members.clear();
-        MemberAngles.clear();
         std::vector<std::pair<double, Integer>>& Sorting = GroupSorting;
-        for (const Integer SlotIndex : MultiSlots) {
-            const TSlot& S = Table[static_cast<std::size_t>(SlotIndex)];
+        // The slots and then their first edges are fetched ahead, as in the table's filling.
+        const std::size_t NMulti = MultiSlots.size();
+        for (std::size_t M = 0; M < NMulti; ++M) {
+            if (M + 2 * Ahead < NMulti) __builtin_prefetch(&Table[static_cast<std::size_t>(MultiSlots[M + 2 * Ahead])]);
+            if (M + Ahead < NMulti) {
+                const Integer H = Table[static_cast<std::size_t>(MultiSlots[M + Ahead])].Head;
+                __builtin_prefetch(&NextSame[H]);
+                __builtin_prefetch(&Out[H]);
+                __builtin_prefetch(&Group[H], 1);
+            }
+            const TSlot& S = Table[static_cast<std::size_t>(MultiSlots[M])];
             const Integer G = static_cast<Integer>(GroupStart.size()) - 1;
             Sorting.clear();
             for (Integer K = S.Head; K >= 0; K = NextSame[K]) {
@@ -1281,10 +1288,7 @@ private:
                 Group[K] = G;
             }
             std::sort(Sorting.begin(), Sorting.end());
-            for (const auto& [Angle, K] : Sorting) {
-                Members.push_back(K);
-                MemberAngles.push_back(Angle);
-            }
+            Members.insert(Members.end(), Sorting.begin(), Sorting.end());
             GroupStart.push_back(static_cast<Integer>(Members.size()));
         }
     }
@@ -1425,8 +1429,7 @@ private:
     std::vector<TCut> Cuts;  // of the first area's edges; MakePieces adds the second area's
     std::vector<TCut> SecondCuts;  // of the second area's edges, as found
     std::vector<Integer> GroupStart;  // per group: its first place in Members
-    std::vector<Integer> Members;  // the edges of each group by heading
-    std::vector<double> MemberAngles;  // their headings
+    std::vector<std::pair<double, Integer>> Members;  // the edges of each group by heading, with it
     std::vector<std::pair<double, Integer>> GroupSorting;
     TSeg LineSeg;  // stands for every straight edge in Heading
 
@@ -1442,9 +1445,9 @@ public:
         const std::size_t Bytes = BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) + BytesOf(Out) +
                                   BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) +
                                   BytesOf(Table) + BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) +
-                                  BytesOf(MemberAngles) + BytesOf(GroupSorting) + BytesOf(MultiSlots) +
-                                  BytesOf(EndHead) + BytesOf(OrderKeys) + BytesOf(Sorted) + BytesOf(CutCounts) +
-                                  BytesOf(CutFill) + BytesOf(SecondCuts) + Rays[0].Bytes() + Rays[1].Bytes();
+                                  BytesOf(GroupSorting) + BytesOf(MultiSlots) + BytesOf(EndHead) + BytesOf(OrderKeys) +
+                                  BytesOf(Sorted) + BytesOf(CutCounts) + BytesOf(CutFill) + BytesOf(SecondCuts) +
+                                  Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();
     }
