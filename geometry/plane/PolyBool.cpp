@@ -825,6 +825,7 @@ private:
     // ---- Pieces ----
 
     void MakePieces() {
+        SharedKeys.clear();
         // The cutting walks the first area's edges in order, so their cuts come edge by edge;
         // the second area's go after them, to their edges by counting, so that each edge's
         // cuts lie together for the sort and the walk below. Ties are broken by the point, so
@@ -908,6 +909,13 @@ private:
                     const bool EndOn = S.TouchEnd || Next.TouchStart;
                     Emit(S.Q, S.IsArc() ? S.Sweep : 1.0, EndOn, EndOn);
                 }
+                // The edge's pieces are final here: those that both boundaries may share are
+                // noted while they are at hand.
+                for (std::size_t K = SegFirstPiece; K < Pieces.size(); ++K) {
+                    const TPiece& P = Pieces[K];
+                    if (P.StartOnOther && P.EndOnOther && P.StartLoose && P.EndLoose)
+                        SharedKeys.push_back({KeyOf(P), static_cast<Integer>(K)});
+                }
             }
         }
     }
@@ -930,13 +938,10 @@ private:
     }
 
     // Pieces lying on both boundaries are paired; only pieces with both ends on the other
-    // boundary can be.
+    // boundary, where something other than a proper crossing passes, can be (MakePieces
+    // notes them).
     void FindShared() {
         std::vector<std::pair<TKey, Integer>>& Keys = SharedKeys;
-        Keys.clear();
-        for (Integer I = 0; I < static_cast<Integer>(Pieces.size()); ++I)
-            if (Pieces[I].StartOnOther && Pieces[I].EndOnOther && Pieces[I].StartLoose && Pieces[I].EndLoose)
-                Keys.push_back({KeyOf(Pieces[I]), I});
         std::sort(Keys.begin(), Keys.end());
         for (std::size_t G = 0; G < Keys.size();) {
             std::size_t E = G + 1;
@@ -1414,7 +1419,7 @@ private:
         Integer Stamp;
     };
     std::vector<TNear> GridStamp;
-    std::vector<std::pair<TKey, Integer>> SharedKeys;  // FindShared
+    std::vector<std::pair<TKey, Integer>> SharedKeys;  // MakePieces, FindShared
     std::vector<Integer> NextSame;  // GroupEdges
     std::vector<TWalkEdge> Walk;  // Trace
 
