@@ -59,6 +59,24 @@ i64 RoundDiv(i128 N, i128 D) {
     }
     i128 Num = 2 * N + D;
     i128 Den = 2 * D;
+#if defined(__x86_64__)
+    // The processor divides 128 bits by 64 in one instruction when the quotient fits in 64
+    // bits (the library's general division is several times slower).
+    if (Den < (i128{1} << 63)) {
+        const bool Neg = Num < 0;
+        const unsigned __int128 A = Neg ? -static_cast<unsigned __int128>(Num) : static_cast<unsigned __int128>(Num);
+        const auto High = static_cast<std::uint64_t>(A >> 64), Low = static_cast<std::uint64_t>(A);
+        const auto Divisor = static_cast<std::uint64_t>(Den);
+        if (High < Divisor) {
+            std::uint64_t Quot, Rem;
+            asm("divq %4" : "=a"(Quot), "=d"(Rem) : "a"(Low), "d"(High), "rm"(Divisor) : "cc");
+            if (Quot < (std::uint64_t{1} << 62)) {
+                const i64 Q = static_cast<i64>(Quot);
+                return Neg ? -Q - (Rem != 0 ? 1 : 0) : Q;
+            }
+        }
+    }
+#endif
     i128 Q = Num / Den;
     if ((Num % Den != 0) && (Num < 0)) --Q;
     return static_cast<i64>(Q);
