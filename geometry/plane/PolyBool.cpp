@@ -48,8 +48,35 @@ i64 RoundReal(double V) { return static_cast<i64>(std::llround(V)); }
 
 // Nearest integer to N / D for D > 0, halves away from minus infinity.
 i64 RoundDiv(i128 N, i128 D) {
+    constexpr i128 Small = i128{1} << 61;
+    if (N >= -Small && N <= Small && D <= Small) {
+        // The same in 64 bits, which divide far faster.
+        const i64 Num = 2 * static_cast<i64>(N) + static_cast<i64>(D);
+        const i64 Den = 2 * static_cast<i64>(D);
+        i64 Q = Num / Den;
+        if ((Num % Den != 0) && (Num < 0)) --Q;
+        return Q;
+    }
     i128 Num = 2 * N + D;
     i128 Den = 2 * D;
+#if defined(__x86_64__)
+    // The processor divides 128 bits by 64 in one instruction when the quotient fits in 64
+    // bits (the library's general division is several times slower).
+    if (Den < (i128{1} << 63)) {
+        const bool Neg = Num < 0;
+        const unsigned __int128 A = Neg ? -static_cast<unsigned __int128>(Num) : static_cast<unsigned __int128>(Num);
+        const auto High = static_cast<std::uint64_t>(A >> 64), Low = static_cast<std::uint64_t>(A);
+        const auto Divisor = static_cast<std::uint64_t>(Den);
+        if (High < Divisor) {
+            std::uint64_t Quot, Rem;
+            asm("divq %4" : "=a"(Quot), "=d"(Rem) : "a"(Low), "d"(High), "rm"(Divisor) : "cc");
+            if (Quot < (std::uint64_t{1} << 62)) {
+                const i64 Q = static_cast<i64>(Quot);
+                return Neg ? -Q - (Rem != 0 ? 1 : 0) : Q;
+            }
+        }
+    }
+#endif
     i128 Q = Num / Den;
     if ((Num % Den != 0) && (Num < 0)) --Q;
     return static_cast<i64>(Q);
@@ -93,11 +120,12 @@ struct TContourInfo {
 };
 
 struct TCut {
-    Integer Seg;
     double Param;
     TPt P;
+    Integer Seg;
     bool Proper;  // a straight edge of the other boundary crosses there, both inside their ends
 };
+static_assert(sizeof(TCut) <= 32, "cuts are the largest buffer on crossing-heavy inputs: keep them small");
 
 // A piece of an input edge between two neighbouring cut points.
 struct TPiece {
@@ -109,7 +137,6 @@ struct TPiece {
     bool RunStart : 1 = false;  // starts where the other boundary passes
     bool EndOnOther : 1 = false;  // ends where the other boundary passes
     bool StartOnOther : 1 = false;
-    bool Inside : 1 = false;  // lies inside the other area (not shared pieces)
     // Only proper crossings (see TCut) pass through the start: the piece lies on the same
     // side of the other area as the piece before it, or (Flip, an odd number of them) on the
     // other side.
@@ -136,11 +163,14 @@ struct TPiece {
 };
 static_assert(sizeof(TPiece) <= 56, "piece records are walked by every pass: keep them small");
 
-// A piece of the result's boundary, the result lying on its left.
+// A piece of the result's boundary, the result lying on its left, with the keys of its ends
+// (see TEngine::KeyOf), so that the tracing mostly needs no piece record.
 struct TOutEdge {
+    std::uint64_t StartKey = 0, EndKey = 0;
     Integer Piece = 0;
     bool Reversed = false;  // runs from the piece's end to its start
     bool Used = false;
+    bool Arc = false;  // a piece of an arc
 };
 
 // A result edge with its geometry, as a walk collects it.
@@ -315,6 +345,7 @@ private:
 struct TCellRange {
     Integer R1, R2, C1, C2;
     bool Level;  // a level line
+    bool Long;  // a level line across more than a few cells: listed once for its row
 };
 
 // The cell of a scaled coordinate F among cells 0 to Max: monotone in F, and 0 for NaN.
@@ -391,6 +422,7 @@ public:
         // the cells on both sides) and flipping, per row, the cell where an edge crosses the
         // row's height.
         Start.assign(NCell + 1, 0);
+        RowLongStart.assign(static_cast<std::size_t>(GY) + 1, 0);
         Reached.assign(NCell, 0);
         Parity.assign(NCell, 0);
         Ranges.resize(static_cast<std::size_t>(End - Begin));
@@ -398,10 +430,13 @@ public:
             const TSeg& S = ASegs[K];
             const Integer R1 = Row(static_cast<double>(S.BY1)), R2 = Row(static_cast<double>(S.BY2));
             const Integer C1 = Col(static_cast<double>(S.BX1 - 1)), C2 = Col(static_cast<double>(S.BX2 + 1));
-            Ranges[K - Begin] = {R1, R2, C1, C2, Flat(S)};
+            const bool Level = Flat(S), Long = Level && C2 - C1 > LongCells;
+            Ranges[K - Begin] = {R1, R2, C1, C2, Level, Long};
+            if (Long) ++RowLongStart[static_cast<std::size_t>(R1) + 1];
             for (Integer R = R1; R <= R2; ++R) {
                 const std::size_t Base = static_cast<std::size_t>(R) * GX;
-                for (Integer C = C1; C <= C2; ++C) ++Start[Base + C + 1];
+                if (!Long)
+                    for (Integer C = C1; C <= C2; ++C) ++Start[Base + C + 1];
                 for (Integer C = C1; C < C2; ++C) Reached[Base + C] = 1;
                 double XC;
                 if (RayCrossesAt(S, RowY[R], XC)) Parity[Base + Col(XC)] ^= 1;
@@ -410,12 +445,18 @@ public:
         for (std::size_t J = 0; J < NCell; ++J) Start[J + 1] += Start[J];
         Items.resize(Start[NCell]);
         Fill.assign(Start.begin(), Start.end() - 1);
+        for (Integer R = 0; R < GY; ++R) RowLongStart[R + 1] += RowLongStart[R];
+        RowLong.resize(RowLongStart[GY]);
         // Each cell lists the edges that may cross a ray first, the level lines (which never
         // cross one, though they make the borders they span unclean) after them.
         for (const bool Level : {false, true}) {
             for (Integer K = Begin; K < End; ++K) {
                 const TCellRange& G = Ranges[K - Begin];
                 if (G.Level != Level) continue;
+                if (G.Long) {
+                    RowLong[RowLongStart[G.R1]++] = K;
+                    continue;
+                }
                 for (Integer R = G.R1; R <= G.R2; ++R) {
                     const std::size_t Base = static_cast<std::size_t>(R) * GX;
                     for (Integer C = G.C1; C <= G.C2; ++C) Items[Fill[Base + C]++] = K;
@@ -423,6 +464,18 @@ public:
             }
             if (!Level) RayEnd.assign(Fill.begin(), Fill.end());
         }
+        // The fill moved each row's start to the next row's: back by one row. Each row's long
+        // lines go by height, so that a query takes only those at its heights.
+        for (Integer R = GY; R > 0; --R) RowLongStart[R] = RowLongStart[R - 1];
+        RowLongStart[0] = 0;
+        RowLongY.resize(RowLong.size());
+        for (Integer R = 0; R < GY; ++R) {
+            const auto First = RowLong.begin() + RowLongStart[R], Last = RowLong.begin() + RowLongStart[R + 1];
+            std::sort(First, Last, [&ASegs](Integer A, Integer B) {
+                return ASegs[A].P.Y < ASegs[B].P.Y || (ASegs[A].P.Y == ASegs[B].P.Y && A < B);
+            });
+        }
+        for (std::size_t L = 0; L < RowLong.size(); ++L) RowLongY[L] = ASegs[RowLong[L]].P.Y;
         // Per cell: the first clean border at or right of the cell, and the parity of the
         // crossings right of the border after the cell (used only where that border is clean).
         NextClean.resize(NCell);
@@ -439,6 +492,8 @@ public:
             }
         }
     }
+
+    i64 BoundX1 = 0, BoundY1 = 0, BoundX2 = 0, BoundY2 = 0;  // the union of the edges' boxes
 
     bool Inside(double X, double Y) const {
         if (GY == 0) return false;
@@ -459,9 +514,9 @@ public:
     }
 
     // Calls Visit(K) for the edges K whose boxes may meet the box X1..X2 x Y1..Y2 (each edge
-    // lies in every cell that its box, widened by a unit left and right, covers); an edge
-    // spanning several of the cells comes once per cell. Nothing when the boxes of all the
-    // edges miss the box.
+    // lies in every cell that its box, widened by a unit left and right, covers, a long level
+    // line in its row's list); an edge spanning several of the cells comes once per cell, a
+    // long level line once. Nothing when the boxes of all the edges miss the box.
     template <typename TVisit>
     void ForEachNear(i64 X1, i64 Y1, i64 X2, i64 Y2, TVisit&& Visit) const {
         if (GY == 0 || X2 < BoundX1 || X1 > BoundX2 || Y2 < BoundY1 || Y1 > BoundY2) return;
@@ -472,6 +527,11 @@ public:
             const Integer* I = Items.data() + Start[Base + C1];
             const Integer* E = Items.data() + Start[Base + C2 + 1];
             for (; I != E; ++I) Visit(*I);
+            const i64* YF = RowLongY.data() + RowLongStart[R];
+            const i64* YL = RowLongY.data() + RowLongStart[R + 1];
+            if (YF == YL) continue;
+            for (const i64* Y = std::lower_bound(YF, YL, Y1); Y != YL && *Y <= Y2; ++Y)
+                Visit(RowLong[static_cast<std::size_t>(Y - RowLongY.data())]);
         }
     }
 
@@ -495,10 +555,14 @@ private:
     const std::vector<TSeg>* Segs = nullptr;
     double X0 = 0, Y0 = 0, InvCW = 1, InvCH = 1, CH = 1;
     double MaxCol = 0, MaxRow = 0;  // GX - 1 and GY - 1
-    i64 BoundX1 = 0, BoundY1 = 0, BoundX2 = 0, BoundY2 = 0;  // the union of the edges' boxes
     Integer GX = 0, GY = 0;
     std::vector<Integer> Start;
     std::vector<Integer> Items;
+    // The long level lines by row (only the near-edge search needs them: they never cross a
+    // ray); a query of any part of the row meets them all.
+    static constexpr Integer LongCells = 4;
+    std::vector<Integer> RowLongStart, RowLong;
+    std::vector<i64> RowLongY;  // their heights
     std::vector<Byte> Reached;
     std::vector<Integer> NextClean;
     std::vector<Byte> Parity;
@@ -509,7 +573,8 @@ private:
 
 public:
     std::size_t Bytes() const {
-        return (Start.capacity() + Items.capacity() + NextClean.capacity() + Fill.capacity() + RayEnd.capacity()) *
+        return (Start.capacity() + Items.capacity() + NextClean.capacity() + Fill.capacity() + RayEnd.capacity() +
+                RowLongStart.capacity() + RowLong.capacity() + 2 * RowLongY.capacity()) *
                    sizeof(Integer) +
                Reached.capacity() + Parity.capacity() + RowY.capacity() * sizeof(double) +
                Ranges.capacity() * sizeof(TCellRange);
@@ -524,6 +589,7 @@ public:
         Segs.clear();
         Contours.clear();
         Cuts.clear();
+        SecondCuts.clear();
         Pieces.clear();
         Out.clear();
         // A line record makes at most one edge, an arc up to three (cut at the top and bottom
@@ -546,7 +612,6 @@ public:
         Nesting();
         MakePieces();
         FindShared();
-        Classify();
         CollectResultEdges();
         return Trace(Result, MinArea);
     }
@@ -574,7 +639,7 @@ private:
         } else if (P == S.Q) {
             S.TouchEnd = true;
         } else {
-            Cuts.push_back({I, ParamOf(S, P), P, Proper});
+            (I < NA ? Cuts : SecondCuts).push_back({ParamOf(S, P), P, I, Proper});
         }
     }
 
@@ -778,31 +843,44 @@ private:
     // ---- Pieces ----
 
     void MakePieces() {
-        // Ties are broken by the point, so the pieces do not depend on the order in which
-        // the pairs were found.
-        // The cuts go to their edges by counting, then each edge's few are sorted along it
-        // (as indices: a second copy of the cuts would double the largest buffer).
+        SharedKeys.clear();
+        // The cutting walks the first area's edges in order, so their cuts come edge by edge;
+        // the second area's go after them, to their edges by counting, so that each edge's
+        // cuts lie together for the sort and the walk below. Ties are broken by the point, so
+        // the pieces do not depend on the order in which the pairs were found.
         const std::size_t NSeg = Segs.size();
         std::vector<Integer>& CutStart = CutCounts;
         CutStart.assign(NSeg + 1, 0);
-        for (const TCut& K : Cuts) ++CutStart[static_cast<std::size_t>(K.Seg) + 1];
+        bool InOrder = true;
+        for (std::size_t K = 0; K < Cuts.size(); ++K) {
+            ++CutStart[static_cast<std::size_t>(Cuts[K].Seg) + 1];
+            InOrder = InOrder && (K == 0 || Cuts[K - 1].Seg <= Cuts[K].Seg);
+        }
+        if (!InOrder)
+            std::stable_sort(Cuts.begin(), Cuts.end(), [](const TCut& A, const TCut& B) { return A.Seg < B.Seg; });
+        for (const TCut& K : SecondCuts) ++CutStart[static_cast<std::size_t>(K.Seg) + 1];
         for (std::size_t J = 0; J < NSeg; ++J) CutStart[J + 1] += CutStart[J];
-        CutOrder.resize(Cuts.size());
         {
             std::vector<Integer>& Fill = CutFill;
             Fill.assign(CutStart.begin(), CutStart.end() - 1);
-            for (std::size_t K = 0; K < Cuts.size(); ++K)
-                CutOrder[static_cast<std::size_t>(Fill[Cuts[K].Seg]++)] = static_cast<Integer>(K);
+            Cuts.resize(Cuts.size() + SecondCuts.size());
+            for (const TCut& K : SecondCuts) Cuts[static_cast<std::size_t>(Fill[K.Seg]++)] = K;
         }
+        auto CutLess = [](const TCut& A, const TCut& B) {
+            if (A.Param != B.Param) return A.Param < B.Param;
+            return PointLess(A.P, B.P);
+        };
         for (std::size_t J = 0; J < NSeg; ++J) {
             if (CutStart[J + 1] - CutStart[J] < 2) continue;
-            std::sort(CutOrder.begin() + CutStart[J], CutOrder.begin() + CutStart[J + 1],
-                      [this](Integer IA, Integer IB) {
-                          const TCut& A = Cuts[static_cast<std::size_t>(IA)];
-                          const TCut& B = Cuts[static_cast<std::size_t>(IB)];
-                          if (A.Param != B.Param) return A.Param < B.Param;
-                          return PointLess(A.P, B.P);
-                      });
+            const auto First = Cuts.begin() + CutStart[J], Last = Cuts.begin() + CutStart[J + 1];
+            // The pairs are met along one of the two edges, so the cuts often come in order
+            // or in reverse order.
+            if (std::is_sorted(First, Last, CutLess)) continue;
+            if (std::adjacent_find(First, Last, [&](const TCut& A, const TCut& B) { return !CutLess(B, A); }) == Last) {
+                std::reverse(First, Last);
+                continue;
+            }
+            std::sort(First, Last, CutLess);
         }
         Pieces.reserve(Segs.size() + Cuts.size());
         const std::size_t NCuts = Cuts.size();
@@ -832,8 +910,8 @@ private:
                     From = To;
                     FromParam = ToParam;
                 };
-                for (; C < NCuts && Cuts[CutOrder[C]].Seg == I; ++C) {
-                    const TCut& K = Cuts[CutOrder[C]];
+                for (; C < NCuts && Cuts[C].Seg == I; ++C) {
+                    const TCut& K = Cuts[C];
                     if (K.P == From) {
                         // Another cut at the point just reached (or at the edge's start).
                         FromLoose = FromLoose || !K.Proper;
@@ -848,6 +926,13 @@ private:
                 if (!(From == S.Q)) {
                     const bool EndOn = S.TouchEnd || Next.TouchStart;
                     Emit(S.Q, S.IsArc() ? S.Sweep : 1.0, EndOn, EndOn);
+                }
+                // The edge's pieces are final here: those that both boundaries may share are
+                // noted while they are at hand.
+                for (std::size_t K = SegFirstPiece; K < Pieces.size(); ++K) {
+                    const TPiece& P = Pieces[K];
+                    if (P.StartOnOther && P.EndOnOther && P.StartLoose && P.EndLoose)
+                        SharedKeys.push_back({KeyOf(P), static_cast<Integer>(K)});
                 }
             }
         }
@@ -871,13 +956,10 @@ private:
     }
 
     // Pieces lying on both boundaries are paired; only pieces with both ends on the other
-    // boundary can be.
+    // boundary, where something other than a proper crossing passes, can be (MakePieces
+    // notes them).
     void FindShared() {
         std::vector<std::pair<TKey, Integer>>& Keys = SharedKeys;
-        Keys.clear();
-        for (Integer I = 0; I < static_cast<Integer>(Pieces.size()); ++I)
-            if (Pieces[I].StartOnOther && Pieces[I].EndOnOther && Pieces[I].StartLoose && Pieces[I].EndLoose)
-                Keys.push_back({KeyOf(Pieces[I]), I});
         std::sort(Keys.begin(), Keys.end());
         for (std::size_t G = 0; G < Keys.size();) {
             std::size_t E = G + 1;
@@ -935,29 +1017,6 @@ private:
         }
     }
 
-    // A piece's relation to the other area can change only where the other boundary passes,
-    // so one test serves every piece up to the next such point. The first piece of every
-    // outline is a run start, so no outline inherits the test of the one before.
-    void Classify() {
-        bool Current = false;
-        bool Need = true;
-        for (TPiece& P : Pieces) {
-            if (P.Twin >= 0) {
-                Need = true;
-                continue;
-            }
-            if (!Need && P.ByCrossing) {
-                // Crossing the other boundary properly changes sides; nothing else passes there.
-                Current = Current != P.Flip;
-            } else if (Need || P.RunStart) {
-                const TRealPoint T = TestPoint(P);
-                Current = Rays[P.Second ? 0 : 1].Inside(T.X, T.Y);
-                Need = false;
-            }
-            P.Inside = Current;
-        }
-    }
-
     bool Apply(bool A, bool B) const {
         switch (Op) {
             case boUnion: return A || B;
@@ -987,8 +1046,35 @@ private:
     }
 
     void CollectResultEdges() {
-        Out.reserve(Pieces.size());
+        {
+            // The union of both areas' edge boxes (an empty area has none); cut points lie
+            // within a unit of their edges' boxes, and the margin keeps them apart.
+            const bool HasA = NA > 0, HasB = static_cast<Integer>(Segs.size()) > NA;
+            const TRayIndex& F = HasA ? Rays[0] : Rays[1];
+            const TRayIndex& G = HasB ? Rays[1] : Rays[0];
+            constexpr i64 Margin = 64, Span = (i64{1} << 32) - 2 * Margin;
+            KeyX0 = std::min(F.BoundX1, G.BoundX1) - Margin;
+            KeyY0 = std::min(F.BoundY1, G.BoundY1) - Margin;
+            ExactKeys = (HasA || HasB) && std::max(F.BoundX2, G.BoundX2) - KeyX0 < Span &&
+                        std::max(F.BoundY2, G.BoundY2) - KeyY0 < Span;
+        }
+        // A piece's relation to the other area can change only where the other boundary
+        // passes, so one test serves every piece up to the next such point. The first piece
+        // of every outline is a run start, so no outline inherits the test of the one before.
+        bool Current = false;
+        bool Need = true;
         for (const TPiece& P : Pieces) {
+            if (P.Twin >= 0) {
+                Need = true;
+            } else if (!Need && P.ByCrossing) {
+                // Crossing the other boundary properly changes sides; nothing else passes there.
+                Current = Current != P.Flip;
+            } else if (Need || P.RunStart) {
+                const TRealPoint T = TestPoint(P);
+                Current = Rays[P.Second ? 0 : 1].Inside(T.X, T.Y);
+                Need = false;
+            }
+            const bool Inside = Current;  // in the other area (pieces that are not shared)
             const bool OwnLeft = P.LeftInside;
             bool AL, BL, AR, BR;
             if (P.Twin >= 0) {
@@ -1001,25 +1087,29 @@ private:
             } else if (!P.Second) {
                 AL = OwnLeft;
                 AR = !AL;
-                BL = BR = P.Inside;
+                BL = BR = Inside;
             } else {
                 BL = OwnLeft;
                 BR = !BL;
-                AL = AR = P.Inside;
+                AL = AR = Inside;
             }
             const bool RL = Apply(AL, BL), RR = Apply(AR, BR);
             if (RL == RR) continue;
-            Out.push_back({static_cast<Integer>(&P - Pieces.data()), !RL, false});
+            const TPt& From = RL ? P.P : P.Q;
+            const TPt& To = RL ? P.Q : P.P;
+            Out.push_back({KeyOf(From), KeyOf(To), static_cast<Integer>(&P - Pieces.data()), !RL, false,
+                           P.Sweep > 0 && Segs[P.Seg].IsArc()});
         }
     }
 
     // ---- Tracing ----
 
     // A start point in the hash table: the last edge leaving it (-1: a free slot) and the
-    // high half of the point's hash.
+    // point's key (see KeyOf), so that a probe needs no edge record.
     struct TSlot {
-        std::uint32_t Tag = 0;
+        std::uint32_t KeyHigh = 0, KeyLow = 0;  // 12 bytes: the table is fetched at random
         Integer Head = -1;
+        std::uint64_t Key() const { return std::uint64_t{KeyHigh} << 32 | KeyLow; }
     };
 
     const TPt& StartOf(Integer K) const {
@@ -1035,6 +1125,11 @@ private:
     // end back along the edge. Only edges at points that several edges leave need them.
     double HeadingOf(Integer K, bool Backwards) const {
         const TOutEdge& O = Out[K];
+        if (ExactKeys && !O.Arc) {
+            const TPt From = PointOfKey(Backwards ? O.EndKey : O.StartKey);
+            const TPt To = PointOfKey(Backwards ? O.StartKey : O.EndKey);
+            return PseudoAngle(To.X - From.X, To.Y - From.Y);
+        }
         const TPiece& P = Pieces[O.Piece];
         const TSeg& S = Segs[P.Seg];
         const bool Arc = P.Sweep > 0 && S.IsArc();
@@ -1043,8 +1138,23 @@ private:
         return Backwards ? Heading(EndOf(K), StartOf(K), G, !Ccw) : Heading(StartOf(K), EndOf(K), G, Ccw);
     }
 
+    // Whether result edge C starts where result edge I ends.
+    bool StartsAtEnd(Integer C, Integer I) const {
+        return Out[C].StartKey == Out[I].EndKey && (ExactKeys || StartOf(C) == EndOf(I));
+    }
+
+    TPt PointOfKey(std::uint64_t Key) const {
+        return {KeyX0 + static_cast<i64>(Key >> 32), KeyY0 + static_cast<i64>(Key & 0xFFFFFFFFu)};
+    }
+
     TWalkEdge WalkEdge(Integer K) const {
         const TOutEdge& O = Out[K];
+        if (ExactKeys && !O.Arc) {
+            TWalkEdge E;
+            E.P = PointOfKey(O.StartKey);
+            E.Q = PointOfKey(O.EndKey);
+            return E;
+        }
         const TPiece& P = Pieces[O.Piece];
         const TSeg& S = Segs[P.Seg];
         TWalkEdge E;
@@ -1063,14 +1173,13 @@ private:
     // The next edge leaving the end of edge I: the first one clockwise from the way back, so
     // that regions touching at a vertex stay separate outlines.
     Integer NextEdge(Integer I, Integer StartEdge) const {
-        const TPt& EQ = EndOf(I);
         // The edges leaving the end of I: usually the neighbouring piece of the same outline
         // leaves there and alone, or the walk closes at its first edge; otherwise the table of
         // start points tells.
         Integer Single = -1, G = -1;
         bool Found = false;
         for (const Integer C : {I + 1, I - 1, StartEdge}) {
-            if (C >= 0 && C < static_cast<Integer>(Out.size()) && StartOf(C) == EQ) {
+            if (C >= 0 && C < static_cast<Integer>(Out.size()) && StartsAtEnd(C, I)) {
                 if (Group[C] < 0)
                     Single = C;
                 else
@@ -1088,41 +1197,55 @@ private:
                 G = Group[Head];
         }
         if (Single >= 0) return Single == StartEdge || !Out[Single].Used ? Single : -1;
-        const Integer* Lo = Members.data() + GroupStart[G];
-        const double* Angles = MemberAngles.data() + GroupStart[G];
+        const std::pair<double, Integer>* Lo = Members.data() + GroupStart[G];
         const Integer N = GroupStart[G + 1] - GroupStart[G];
         // Largest heading below the way back, else the largest of all.
         const double Back = HeadingOf(I, true);
         Integer Pick = N - 1;
         for (Integer K = N - 1; K >= 0; --K) {
-            if (Angles[K] < Back) {
+            if (Lo[K].first < Back) {
                 Pick = K;
                 break;
             }
         }
-        const Integer Ideal = Lo[Pick];
+        const Integer Ideal = Lo[Pick].second;
         if (Ideal == StartEdge || !Out[Ideal].Used) return Ideal;
         for (Integer Step = 1; Step < N; ++Step) {
-            const Integer K = Lo[(Pick - Step + N) % N];
+            const Integer K = Lo[(Pick - Step + N) % N].second;
             if (!Out[K].Used || K == StartEdge) return K;
         }
         return -1;
     }
 
-    static std::uint64_t HashOf(const TPt& P) {
+    // The point itself, packed as its offsets from the corner of all the edges' boxes when
+    // the boxes span less than 2^32 units both ways (always, but for arcs reaching beyond the
+    // coordinate range); else a hash of it, which then needs the point compared too.
+    std::uint64_t KeyOf(const TPt& P) const {
+        if (ExactKeys)
+            return static_cast<std::uint64_t>(static_cast<std::uint32_t>(P.X - KeyX0)) << 32 |
+                   static_cast<std::uint32_t>(P.Y - KeyY0);
         std::uint64_t H = static_cast<std::uint64_t>(P.X) * 0x9E3779B97F4A7C15ull;
         H ^= static_cast<std::uint64_t>(P.Y) + 0x7F4A7C159E3779B9ull + (H << 6) + (H >> 2);
-        H *= 0xC2B2AE3D27D4EB4Full;
-        return H ^ (H >> 29);
+        return H;
     }
 
-    const TSlot* FindSlot(const TPt& P) const {
-        const std::uint64_t H = HashOf(P);
-        const auto Tag = static_cast<std::uint32_t>(H >> 32);
-        for (std::size_t I = H & Mask;; I = (I + 1) & Mask) {
+    static std::size_t SlotOf(std::uint64_t Key) {
+        Key *= 0xC2B2AE3D27D4EB4Full;
+        return static_cast<std::size_t>(Key ^ (Key >> 29));
+    }
+
+    // Whether slot S holds the start point of result edge K (of key Key).
+    bool Holds(const TSlot& S, std::uint64_t Key, Integer K) const {
+        return S.Key() == Key && (ExactKeys || StartOf(S.Head) == StartOf(K));
+    }
+
+    // The slot of the point where result edge K ends, null when no result edge starts there.
+    const TSlot* FindEnd(Integer K) const {
+        const std::uint64_t Key = Out[K].EndKey;
+        for (std::size_t I = SlotOf(Key) & Mask;; I = (I + 1) & Mask) {
             const TSlot& S = Table[I];
             if (S.Head < 0) return nullptr;
-            if (S.Tag == Tag && StartOf(S.Head) == P) return &S;
+            if (S.Key() == Key && (ExactKeys || StartOf(S.Head) == EndOf(K))) return &S;
         }
     }
 
@@ -1139,35 +1262,48 @@ private:
         // The slots are spread over the whole table: each one is fetched a few edges ahead.
         constexpr Integer Ahead = 8;
         for (Integer K = 0; K < NOut; ++K) {
-            if (K + Ahead < NOut) __builtin_prefetch(&Table[HashOf(StartOf(K + Ahead)) & Mask], 1);
-            const TPt& P = StartOf(K);
-            const std::uint64_t H = HashOf(P);
-            const auto Tag = static_cast<std::uint32_t>(H >> 32);
-            std::size_t I = H & Mask;
-            while (Table[I].Head >= 0 && !(Table[I].Tag == Tag && StartOf(Table[I].Head) == P)) I = (I + 1) & Mask;
+            if (K + Ahead < NOut) __builtin_prefetch(&Table[SlotOf(Out[K + Ahead].StartKey) & Mask], 1);
+            const std::uint64_t Key = Out[K].StartKey;
+            std::size_t I = SlotOf(Key) & Mask;
+            while (Table[I].Head >= 0 && !Holds(Table[I], Key, K)) I = (I + 1) & Mask;
             TSlot& S = Table[I];
-            if (S.Head < 0)
-                S.Tag = Tag;
-            else if (NextSame[S.Head] < 0)
+            if (S.Head < 0) {
+                S.KeyHigh = static_cast<std::uint32_t>(Key >> 32);
+                S.KeyLow = static_cast<std::uint32_t>(Key);
+            } else if (NextSame[S.Head] < 0) {
                 MultiSlots.push_back(static_cast<Integer>(I));
+            }
             NextSame[K] = S.Head;
             S.Head = K;
         }
-        // The edges leaving each result edge's end, looked up for all of them at once so that
-        // the table's slots can be fetched ahead.
+        // The edges leaving each result edge's end, looked up at once so that the table's
+        // slots can be fetched ahead; not where the next result edge starts there (the walk
+        // takes that one without the table).
         EndHead.resize(Out.size());
         for (Integer K = 0; K < NOut; ++K) {
-            if (K + Ahead < NOut) __builtin_prefetch(&Table[HashOf(EndOf(K + Ahead)) & Mask]);
-            const TSlot* Slot = FindSlot(EndOf(K));
+            if (K + 1 < NOut && StartsAtEnd(K + 1, K)) {
+                EndHead[K] = K + 1;
+                continue;
+            }
+            if (K + Ahead < NOut) __builtin_prefetch(&Table[SlotOf(Out[K + Ahead].EndKey) & Mask]);
+            const TSlot* Slot = FindEnd(K);
             EndHead[K] = Slot == nullptr ? -1 : Slot->Head;
         }
         Group.assign(Out.size(), -1);
         GroupStart.assign(1, 0);
         Members.clear();
-        MemberAngles.clear();
         std::vector<std::pair<double, Integer>>& Sorting = GroupSorting;
-        for (const Integer SlotIndex : MultiSlots) {
-            const TSlot& S = Table[static_cast<std::size_t>(SlotIndex)];
+        // The slots and then their first edges are fetched ahead, as in the table's filling.
+        const std::size_t NMulti = MultiSlots.size();
+        for (std::size_t M = 0; M < NMulti; ++M) {
+            if (M + 2 * Ahead < NMulti) __builtin_prefetch(&Table[static_cast<std::size_t>(MultiSlots[M + 2 * Ahead])]);
+            if (M + Ahead < NMulti) {
+                const Integer H = Table[static_cast<std::size_t>(MultiSlots[M + Ahead])].Head;
+                __builtin_prefetch(&NextSame[H]);
+                __builtin_prefetch(&Out[H]);
+                __builtin_prefetch(&Group[H], 1);
+            }
+            const TSlot& S = Table[static_cast<std::size_t>(MultiSlots[M])];
             const Integer G = static_cast<Integer>(GroupStart.size()) - 1;
             Sorting.clear();
             for (Integer K = S.Head; K >= 0; K = NextSame[K]) {
@@ -1175,10 +1311,7 @@ private:
                 Group[K] = G;
             }
             std::sort(Sorting.begin(), Sorting.end());
-            for (const auto& [Angle, K] : Sorting) {
-                Members.push_back(K);
-                MemberAngles.push_back(Angle);
-            }
+            Members.insert(Members.end(), Sorting.begin(), Sorting.end());
             GroupStart.push_back(static_cast<Integer>(Members.size()));
         }
     }
@@ -1221,7 +1354,7 @@ private:
                 const Integer Next = NextEdge(I, StartEdge);
                 if (Next < 0) break;
                 if (Next == StartEdge) {
-                    Closed = EndOf(I) == StartOf(StartEdge);
+                    Closed = StartsAtEnd(StartEdge, I);
                     break;
                 }
                 if (Out[Next].Used) break;
@@ -1294,7 +1427,6 @@ private:
     std::vector<TSeg> Segs;
     std::vector<TContourInfo> Contours;
     Integer NA = 0;
-    std::vector<TCut> Cuts;
     std::vector<TPiece> Pieces;
     TRayIndex Rays[2];
     std::vector<TOutEdge> Out;
@@ -1305,20 +1437,22 @@ private:
         Integer Stamp;
     };
     std::vector<TNear> GridStamp;
-    std::vector<std::pair<TKey, Integer>> SharedKeys;  // FindShared
+    std::vector<std::pair<TKey, Integer>> SharedKeys;  // MakePieces, FindShared
     std::vector<Integer> NextSame;  // GroupEdges
     std::vector<TWalkEdge> Walk;  // Trace
 
     std::vector<TSlot> Table;  // start points of the result edges, open addressing
     std::size_t Mask = 0;
+    i64 KeyX0 = 0, KeyY0 = 0;  // KeyOf
+    bool ExactKeys = false;
     std::vector<Integer> MultiSlots;  // the slots of points that several edges leave
     std::vector<Integer> Group;  // per result edge: its group, -1 when it alone leaves its start
     std::vector<Integer> EndHead;  // per result edge: the last edge leaving its end, -1: none
     std::vector<Integer> CutCounts, CutFill;  // MakePieces
-    std::vector<Integer> CutOrder;  // the cuts by edge, then along it
+    std::vector<TCut> Cuts;  // of the first area's edges; MakePieces adds the second area's
+    std::vector<TCut> SecondCuts;  // of the second area's edges, as found
     std::vector<Integer> GroupStart;  // per group: its first place in Members
-    std::vector<Integer> Members;  // the edges of each group by heading
-    std::vector<double> MemberAngles;  // their headings
+    std::vector<std::pair<double, Integer>> Members;  // the edges of each group by heading, with it
     std::vector<std::pair<double, Integer>> GroupSorting;
     TSeg LineSeg;  // stands for every straight edge in Heading
 
@@ -1334,9 +1468,9 @@ public:
         const std::size_t Bytes = BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) + BytesOf(Out) +
                                   BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) +
                                   BytesOf(Table) + BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) +
-                                  BytesOf(MemberAngles) + BytesOf(GroupSorting) + BytesOf(MultiSlots) +
-                                  BytesOf(EndHead) + BytesOf(OrderKeys) + BytesOf(Sorted) + BytesOf(CutCounts) +
-                                  BytesOf(CutFill) + BytesOf(CutOrder) + Rays[0].Bytes() + Rays[1].Bytes();
+                                  BytesOf(GroupSorting) + BytesOf(MultiSlots) + BytesOf(EndHead) + BytesOf(OrderKeys) +
+                                  BytesOf(Sorted) + BytesOf(CutCounts) + BytesOf(CutFill) + BytesOf(SecondCuts) +
+                                  Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();
     }

@@ -448,6 +448,55 @@ TEST(PolyBool, TwoCircles) {
     EXPECT_FALSE(InResult(Lens2, -3 * U, 0));
 }
 
+// Coordinates near the ends of the range: a square and a diamond whose crossings need more
+// than 64 bits to place (a = 2^30) or not (a = 2^10), and a circle whose box spans nearly the
+// whole range, so that the result edges' ends are found by hashed rather than packed points
+// (the radius past 2^31 - 97), against a square on its quarter.
+TEST(PolyBool, LargeCoordinates) {
+    for (const Coord A : {Coord{1} << 10, Coord{1} << 30}) {
+        SCOPED_TRACE(A);
+        const Coord D = A + A / 2;
+        const auto Square = Area({Rect(-A, -A, A, A)});
+        const auto Diamond = Area({LineOutline({{D, 0}, {0, D}, {-D, 0}, {0, -D}})});
+        const double Sq = 4.0 * A * A, Di = 2.0 * D * D, Both = Sq - 0.5 * A * A;
+        struct {
+            TBoolOperation Op;
+            double Expected;
+            std::size_t Contours;
+        } Cases[] = {{boUnion, Sq + Di - Both, 1},
+                     {boIntersection, Both, 1},
+                     {boDifference, Sq - Both, 4},
+                     {boXor, Sq + Di - 2 * Both, 8}};
+        for (const auto& K : Cases) {
+            SCOPED_TRACE(K.Op);
+            const auto L = Combine(Square, Diamond, K.Op);
+            EXPECT_EQ(L.size(), K.Contours);
+            EXPECT_DOUBLE_EQ(ContourListArea(L), K.Expected);
+        }
+    }
+    const double Pi = std::numbers::pi;
+    for (const Coord R : {Coord{2147483000}, Coord{2147483620}}) {
+        SCOPED_TRACE(R);
+        const auto C = Area({Circle(0, 0, R)});
+        const auto S = Area({Rect(0, 0, R, R)});
+        const double R2 = double(R) * R;
+        struct {
+            TBoolOperation Op;
+            double Expected;
+        } Cases[] = {{boUnion, Pi * R2 * 0.75 + R2},
+                     {boIntersection, Pi * R2 / 4},
+                     {boDifference, Pi * R2 * 0.75},
+                     {boXor, Pi * R2 * 0.5 + R2}};
+        for (const auto& K : Cases) {
+            SCOPED_TRACE(K.Op);
+            const auto L = Combine(C, S, K.Op);
+            ASSERT_EQ(L.size(), 1u);
+            EXPECT_TRUE(HasArc(L));
+            EXPECT_NEAR(ContourListArea(L), K.Expected, 1e-9 * R2);
+        }
+    }
+}
+
 // An arc passing 0 degrees (300 to 60) with a chord: a D shape, kept whole by a union with a
 // disjoint square and cut cleanly by a square across its arc.
 TEST(PolyBool, ArcPassingZero) {
