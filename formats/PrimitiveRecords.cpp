@@ -333,16 +333,26 @@ void WriteEmbedded(std::string& Text, const TPrimitive& Object) {
 void ReadEmbedded(std::string_view Text, TPrimitive& Object) {
     auto& O = static_cast<TEmbedded&>(Object);
     const TRecordIn R = In(Text, O, C::Embedded);
-    // The name, the record kind and the common keys the writer puts in front of the stored
-    // text are not part of it; kept, they would be written again in front of themselves at
-    // every save. Every repetition goes, so that the stored text reads back as it was written.
+    // The writer puts the record kind and the common keys in front of the name, and the stored
+    // text after it; those keys are not part of the stored text (kept, they would be written
+    // again in front of themselves at every save). Pairs after the name are the stored text's
+    // own, even where they repeat a common key (an embedded object of a kind with those keys):
+    // they stay, so what is written reads back to the same record. A record without a name
+    // loses the first of each.
     TParameterList Pairs;
     Pairs.Parse(Text);
-    Pairs.RemoveAll("Name");
-    Pairs.RemoveAll("Record");
-    for (std::string_view Key : CommonKeys) Pairs.RemoveAll(Key);
+    const TParameter* const NamePair = Pairs.Find("Name");
+    const std::size_t NameAt = NamePair ? static_cast<std::size_t>(NamePair - &Pairs[0]) : Pairs.Count();
+    std::vector<bool> Drop(Pairs.Count(), false);
+    auto DropFirst = [&](std::string_view Key) {
+        if (const TParameter* P = Pairs.Find(Key); P && static_cast<std::size_t>(P - &Pairs[0]) <= NameAt)
+            Drop[static_cast<std::size_t>(P - &Pairs[0])] = true;
+    };
+    DropFirst("Name");
+    DropFirst("Record");
+    for (std::string_view Key : CommonKeys) DropFirst(Key);
     std::string Stored;
-    Pairs.Build(Stored);
+    Pairs.Build(Stored, Drop);
     if (Stored.size() >= EmbeddedRecordSize)
         R.Fail("Name", "the stored record of " + std::to_string(Stored.size()) + " characters exceeds " +
                            std::to_string(EmbeddedRecordSize - 1));

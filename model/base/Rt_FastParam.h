@@ -170,10 +170,15 @@ public:
     }
 
     // The list as text: "Name=Value" pairs joined by "|", a single blank for an absent value.
-    void Build(std::string& Out) const {
+    void Build(std::string& Out) const { Build(Out, {}); }
+    // The same without the parameters whose place in Skip is true.
+    void Build(std::string& Out, const std::vector<bool>& Skip) const {
         Out.clear();
+        bool First = true;
         for (std::size_t I = 0; I < Items.size(); ++I) {
-            if (I > 0) Out += '|';
+            if (I < Skip.size() && Skip[I]) continue;
+            if (!First) Out += '|';
+            First = false;
             Out += Items[I].Name;
             Out += '=';
             Out += Items[I].Value ? *Items[I].Value : std::string(" ");
@@ -204,12 +209,6 @@ public:
     void Remove(std::string_view Name) {
         const TParameter* P = Find(Name);
         if (P) Items.erase(Items.begin() + (P - Items.data()));
-    }
-
-    // Removes every parameter of that name.
-    void RemoveAll(std::string_view Name) {
-        const std::string_view Key = fast_param_detail::TrimView(Name);
-        std::erase_if(Items, [Key](const TParameter& P) { return EqualText(P.Name, Key); });
     }
 
 private:

@@ -215,14 +215,25 @@ TEST_F(PrimitiveRecords, DamagedValuesAreRefusedWithTheRecordNamed) {
     auto Embedded = Make<TEmbedded>();
     EXPECT_THROW(Read(*Embedded, "|NAME=X|DATA=" + std::string(5000, 'a')), EParameterRecordError);
 
-    // Repeated common keys are not kept in the stored text: what is written reads back to the
-    // same record, however often a key stood in the original.
-    Read(*Embedded, "|NAME=Tool|KEEPOUT=FALSE|A=1|KEEPOUT=x|LAYER=TOP|B=2|KEEPOUT=o|NAME=Two");
-    EXPECT_EQ(Embedded->GetRecordText(), "A=1|B=2");
-    const std::string Written = Write(*Embedded);
-    auto Again = Make<TEmbedded>();
-    Read(*Again, Written);
-    EXPECT_EQ(Write(*Again), Written);
+    // The common keys in front of the name are the writer's; those after it belong to the
+    // stored text, also where they repeat one (an embedded object with keys of its own). A
+    // record without a name loses the first of each. Either way, what is written reads back to
+    // the same record.
+    const struct {
+        std::string_view Record, Stored;
+    } Cases[] = {
+        {"|SELECTION=FALSE|LAYER=TOP|NAME=Tool|KEEPOUT=x|LAYER=MECHANICAL1|A=1", "KEEPOUT=x|LAYER=MECHANICAL1|A=1"},
+        {"|LAYER=TOP|KEEPOUT=a|B=2|KEEPOUT=b|KEEPOUT=c", "B=2|KEEPOUT=b|KEEPOUT=c"},
+    };
+    for (const auto& C : Cases) {
+        Read(*Embedded, C.Record);
+        EXPECT_EQ(Embedded->GetRecordText(), C.Stored) << C.Record;
+        const std::string Written = Write(*Embedded);
+        auto Again = Make<TEmbedded>();
+        Read(*Again, Written);
+        EXPECT_EQ(Again->GetRecordText(), C.Stored) << C.Record;
+        EXPECT_EQ(Write(*Again), Written) << C.Record;
+    }
 }
 
 TEST(PadCacheRecords, KeysFollowTheValueStates) {
