@@ -270,36 +270,31 @@ double FileVersion(const std::vector<std::string_view>& Lines) {
     return 0;
 }
 
-// The pairs the reader itself looks at, found in one walk of a line whose names are upper case.
+// The pairs the reader itself looks at, found in the walk that upper-cases the names of a line.
 // Each is kept as the text of its pair alone ("KEY=value"), which the codec reads exactly as it
 // finds the key in the whole line: the first pair of that name after a "|", else the line's
-// leading pair. A key the line lacks gives an empty text.
+// leading pair. A key the line lacks gives an empty text; the line ends at its first NUL.
 class TReaderKeys {
 public:
     enum TKey { Record, Id, Net, Polygon, Component, Designator, Comment, IndexForSave, KeyCount };
 
-    void Find(std::string_view Line) {
-        Line = fast_param_detail::UpToNul(Line);
+    // Upper-cases the names of the line in place and finds the keys in it.
+    void UpperCaseAndFind(std::string& Line) {
         Pairs.fill({});
         std::array<std::string_view, KeyCount> Leading{};
-        const char* P = Line.data();
-        const char* const End = P + Line.size();
-        for (bool AfterBar = false;; AfterBar = true) {
-            // A piece runs to the next "|"; its name to its first "=".
-            const char* Stop = fast_param_detail::FindNameEnd(P, End);
-            if (Stop != End && *Stop == '=') {
-                const std::string_view Name(P, static_cast<std::size_t>(Stop - P));
-                Stop = fast_param_detail::FindBar(Stop, End);
-                for (int K = 0; K < KeyCount; ++K) {
-                    if (Name != Names[K]) continue;
-                    std::string_view& Slot = AfterBar ? Pairs[K] : Leading[K];
-                    if (Slot.empty()) Slot = std::string_view(P, static_cast<std::size_t>(Stop - P));
-                    break;
-                }
+        const char* const Base = Line.data();
+        const std::size_t Nul = std::string_view(Line).find('\0');
+        const std::size_t Size = Nul == std::string_view::npos ? Line.size() : Nul;
+        fast_param_detail::UpperCaseNamesWalk(Line, [&](std::string_view Name, std::string_view Piece, bool AfterBar) {
+            const std::size_t At = static_cast<std::size_t>(Piece.data() - Base);
+            if (At + Name.size() >= Size) return;  // its "=" is past the line's end
+            for (int K = 0; K < KeyCount; ++K) {
+                if (Name != Names[K]) continue;
+                std::string_view& Slot = AfterBar ? Pairs[K] : Leading[K];
+                if (Slot.empty()) Slot = Piece.substr(0, Size - At);
+                break;
             }
-            if (Stop == End) break;
-            P = Stop + 1;
-        }
+        });
         for (int K = 0; K < KeyCount; ++K)
             if (Pairs[K].empty()) Pairs[K] = Leading[K];
     }
@@ -351,8 +346,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         if (AbortFlag) return false;  // nothing read reaches the board
         PercentStep();
         Line.assign(Raw);
-        Codec.UpperCaseParameterNames(Line);
-        Found.Find(Line);
+        Found.UpperCaseAndFind(Line);
         if (!Codec.GetStringParameter(Found[TReaderKeys::Record], "Record", KindText)) continue;
         const std::string_view Kind = fast_param_detail::TrimView(KindText);
         bool OldRule = false;

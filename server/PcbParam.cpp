@@ -789,31 +789,8 @@ void AddTopologyParameter(std::string& Text, std::string_view Key, Integer Topol
 
 void DeleteParameter(std::string& Text, std::string_view Key) { RemoveParameter(Text, Key); }
 
-namespace {
-
-void UpperAsciiRange(char* P, char* End) {
-    if constexpr (fast_param_detail::WordScans) {
-        for (; End - P >= 8; P += 8) {
-            const std::uint64_t W = fast_param_detail::UpperAsciiWord(fast_param_detail::LoadWord(P));
-            std::memcpy(P, &W, sizeof W);
-        }
-    }
-    for (; P != End; ++P) *P = UpperAsciiChar(*P);
-}
-
-}  // namespace
-
 void UpperCaseParameterNames(std::string& Text) {
-    // A name runs to its "=" (or a "|", which starts another name); a value to the next "|".
-    char* P = Text.data();
-    char* const End = P + Text.size();
-    while (P != End) {
-        char* Stop = P + (fast_param_detail::FindNameEnd(P, End) - P);
-        UpperAsciiRange(P, Stop);
-        if (Stop != End && *Stop == '=') Stop += fast_param_detail::FindBar(Stop, End) - Stop;
-        if (Stop == End) return;
-        P = Stop + 1;
-    }
+    fast_param_detail::UpperCaseNamesWalk(Text, [](std::string_view, std::string_view, bool) {});
 }
 
 TLayer ParameterTextToLayer(TLayer CurrentLayer, std::string_view Name) {

@@ -105,6 +105,38 @@ inline std::uint64_t UpperAsciiWord(std::uint64_t W) {
     return W ^ ((FromA & ~PastZ & ~W & EveryByte(0x80)) >> 2);
 }
 
+// The letters a to z of [P, End) upper-cased in place.
+inline void UpperAsciiRange(char* P, char* End) {
+    if constexpr (WordScans) {
+        for (; End - P >= 8; P += 8) {
+            const std::uint64_t W = UpperAsciiWord(LoadWord(P));
+            std::memcpy(P, &W, sizeof W);
+        }
+    }
+    for (; P != End; ++P) *P = UpperAsciiChar(*P);
+}
+
+// Upper-cases the letters a to z of every name of the text in place, in one walk: a name runs
+// to its "=" (or a "|", which starts another name), a value to the next "|". OnPair(name,
+// piece) is called for each piece with "=", with the name as it now is (untrimmed) and the
+// whole piece "NAME=value"; AfterBar tells whether a "|" came before the piece.
+template <class TOnPair>
+void UpperCaseNamesWalk(std::string& Text, TOnPair&& OnPair) {
+    char* P = Text.data();
+    char* const End = P + Text.size();
+    for (bool AfterBar = false; P != End; AfterBar = true) {
+        char* Stop = P + (FindNameEnd(P, End) - P);
+        UpperAsciiRange(P, Stop);
+        if (Stop != End && *Stop == '=') {
+            const std::string_view Name(P, static_cast<std::size_t>(Stop - P));
+            Stop += FindBar(Stop, End) - Stop;
+            OnPair(Name, std::string_view(P, static_cast<std::size_t>(Stop - P)), AfterBar);
+        }
+        if (Stop == End) return;
+        P = Stop + 1;
+    }
+}
+
 // The N < 8 bytes at P in a word, read only inside them (the halves may overlap): the same
 // bytes always give the same word.
 inline std::uint64_t LoadShort(const char* P, std::size_t N) {

@@ -40,6 +40,17 @@ protected:
     std::string File;
 };
 
+// The track of a board whose X2 is that value; nil when none.
+const TTrack* TrackWithX2(TBoard& B, Coord X2) {
+    const TTrack* Found = nullptr;
+    B.ForEachObject(
+        [&](TPrimitive* P) {
+            if (static_cast<TTrack*>(P)->X2 == X2) Found = static_cast<TTrack*>(P);
+        },
+        ObjectBit(eTrackObject), LayerSet::Range(1, LastObjectLayer), 0);
+    return Found;
+}
+
 TEST_F(AsciiBoardFixture, ABoardComesBackWithItsOwnersAndComponentTexts) {
     {
         TBoard B;
@@ -112,17 +123,31 @@ TEST_F(AsciiBoardFixture, OwnerKeysAreTheFirstPairOfTheirName) {
                                B));
     const std::pair<Coord, const char*> Expected[] = {{1, "B"}, {2, "B"}, {3, "B"}, {4, nullptr}};
     for (const auto& [X2, NetName] : Expected) {
-        const TTrack* Found = nullptr;
-        B.ForEachObject(
-            [&](TPrimitive* P) {
-                if (static_cast<TTrack*>(P)->X2 == X2) Found = static_cast<TTrack*>(P);
-            },
-            ObjectBit(eTrackObject), LayerSet::Range(1, LastObjectLayer), 0);
+        const TTrack* Found = TrackWithX2(B, X2);
         ASSERT_NE(Found, nullptr) << X2;
         if (NetName)
             EXPECT_EQ(Found->Net, B.FindNetByName(NetName)) << X2;
         else
             EXPECT_EQ(Found->Net, nullptr) << X2;
+    }
+}
+
+// The reader's keys are found in any case of their names, and a line ends at its first NUL:
+// a pair after it is not there, a value running into it ends there.
+TEST_F(AsciiBoardFixture, OwnerKeysIgnoreCaseAndEndAtANul) {
+    using namespace std::string_literals;
+    TBoard B;
+    ASSERT_TRUE(
+        ReadBoardFromAsciiText("|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Net|ID=1|NAME=B\r\n"
+                               "|record=Track|x2=5|Net=0\0|NET=1\r\n"
+                               "|RECORD=Track|X2=6\0|NET=1\r\n"
+                               "|RECORD=Track|X2=7|NET=1\0x|y=2\r\n"s,
+                               B));
+    const std::pair<Coord, const char*> Expected[] = {{5, "A"}, {6, nullptr}, {7, "B"}};
+    for (const auto& [X2, NetName] : Expected) {
+        const TTrack* Found = TrackWithX2(B, X2);
+        ASSERT_NE(Found, nullptr) << X2;
+        EXPECT_EQ(Found->Net, NetName ? B.FindNetByName(NetName) : nullptr) << X2;
     }
 }
 
