@@ -731,6 +731,27 @@ TContainedObject* TContainerIterator::NextSlot(Integer From) {
     return EndWalk();
 }
 
+namespace {
+// The answers of a spatial query lie scattered in memory, and the caller reads each one it is
+// given: asking for one well ahead hides most of the wait for it. Only its first cache line is
+// asked for: that holds what the callers read first, and asking for more lines crowds out the
+// query's own reads of the tree.
+constexpr Integer PrefetchDistance = 16;
+
+inline void PrefetchObject(const TContainedObject* Object) { __builtin_prefetch(Object); }
+
+inline void PrefetchAhead(const std::vector<TContainedObject*>& Results, Integer Index) {
+    if (Index + PrefetchDistance < static_cast<Integer>(Results.size()))
+        PrefetchObject(Results[std::size_t(Index + PrefetchDistance)]);
+}
+
+// Right after a query: the answers the walk reaches before the look-ahead covers them.
+inline void PrefetchHead(const std::vector<TContainedObject*>& Results) {
+    const std::size_t N = std::min(Results.size(), std::size_t(PrefetchDistance));
+    for (std::size_t I = 0; I < N; ++I) PrefetchObject(Results[I]);
+}
+}  // namespace
+
 TContainedObject* TContainerIterator::First() {
     ReleaseList();
     Walk = TWalk::Idle;
@@ -756,6 +777,7 @@ TContainedObject* TContainerIterator::First() {
                 static_cast<TFlatSpatial*>(S)->Query(Area, Results);
             ResultIndex = 0;
             if (Results.empty()) return EndWalk();
+            PrefetchHead(Results);
             return Results[0];
         case skQuadTree:
             ResultIndex = 0;
@@ -767,20 +789,6 @@ TContainedObject* TContainerIterator::First() {
     }
 }
 
-namespace {
-// The answers of a spatial query lie scattered in memory, and the caller reads each one it is
-// given: asking for one a few places ahead hides most of the wait for it.
-inline void PrefetchAhead(const std::vector<TContainedObject*>& Results, Integer Index) {
-    constexpr Integer Ahead = 8;
-    if (Index + Ahead < static_cast<Integer>(Results.size())) {
-        const char* Bytes = reinterpret_cast<const char*>(Results[std::size_t(Index + Ahead)]);
-        __builtin_prefetch(Bytes);
-        __builtin_prefetch(Bytes + 64);
-        __builtin_prefetch(Bytes + 128);
-    }
-}
-}  // namespace
-
 TContainedObject* TContainerIterator::NextInQuadTree() {
     // One k-d query per node container straight into Results, made when the walk reaches
     // the node, as a walk of that container alone would make it.
@@ -791,6 +799,7 @@ TContainedObject* TContainerIterator::NextInQuadTree() {
             if (Tree->NeedsRebuild()) Tree->Rebuild();
             Results.clear();
             Tree->Query(Area, Results);
+            PrefetchHead(Results);
             NodeHitIndex = 0;
             NodeFresh = false;
         }
