@@ -238,10 +238,15 @@ bool TArc::Validate() {
         StartAngle = 0;
         EndAngle = 360;
     }
-    StartX = static_cast<Coord>(static_cast<std::int64_t>(XCenter) + RoundToInt(CosDeg(StartAngle) * Radius));
-    StartY = static_cast<Coord>(static_cast<std::int64_t>(YCenter) + RoundToInt(SinDeg(StartAngle) * Radius));
-    EndX = static_cast<Coord>(static_cast<std::int64_t>(XCenter) + RoundToInt(CosDeg(EndAngle) * Radius));
-    EndY = static_cast<Coord>(static_cast<std::int64_t>(YCenter) + RoundToInt(SinDeg(EndAngle) * Radius));
+    // Through the per-thread cache: the same values, and the arc's later box and crossing work
+    // on these angles finds them there.
+    double Cos, Sin;
+    SinCosDeg(StartAngle, Cos, Sin);
+    StartX = static_cast<Coord>(static_cast<std::int64_t>(XCenter) + RoundToInt(Cos * Radius));
+    StartY = static_cast<Coord>(static_cast<std::int64_t>(YCenter) + RoundToInt(Sin * Radius));
+    SinCosDeg(EndAngle, Cos, Sin);
+    EndX = static_cast<Coord>(static_cast<std::int64_t>(XCenter) + RoundToInt(Cos * Radius));
+    EndY = static_cast<Coord>(static_cast<std::int64_t>(YCenter) + RoundToInt(Sin * Radius));
     return TPrimitive::Validate();
 }
 
