@@ -452,8 +452,16 @@ TEST(EndToEnd, PlatformLibrariesComeOnlyFromTheProgramsOwnFolder) {
     TTempFolder Settings, Planted("vexlorplant"), Copy("vexlorcopy");
     for (const char* Name : {"libplatform_core.so", "libplatform_gui.so"})
         std::filesystem::copy_file(VEXLOR_LOOKALIKE, Planted.File(Name));
-    for (const auto& E : std::filesystem::directory_iterator(TRAZELLE_MODULE_FOLDER))
-        if (E.is_regular_file()) std::filesystem::copy_file(E.path(), Copy.File(E.path().filename().string()));
+    // Other tests running at the same time save files into the module folder: a save's hidden
+    // temporary file is not part of it, and a file that goes while the folder is copied is not
+    // needed.
+    for (const auto& E : std::filesystem::directory_iterator(TRAZELLE_MODULE_FOLDER)) {
+        const std::string Name = E.path().filename().string();
+        if (!E.is_regular_file() || Name.starts_with(".")) continue;
+        std::error_code Error;
+        std::filesystem::copy_file(E.path(), Copy.File(Name), Error);
+        ASSERT_TRUE(!Error || !std::filesystem::exists(E.path())) << Name << ": " << Error.message();
+    }
     const std::string Env = "cd " + Quote(Planted.Path) +
                             " && env LD_LIBRARY_PATH=:/nonexistent: TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path);
     for (const std::string& Folder : {std::string(TRAZELLE_MODULE_FOLDER), Copy.Path}) {
