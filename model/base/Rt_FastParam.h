@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -381,87 +382,58 @@ inline void StrToIntegerPair(std::string_view Text, TIntegerPair& Pair) {
 
 // The pairs of one text keyed by name (without regard to case, as platform::CompareText folds),
 // names and values both trimmed short strings; of several pairs with one name the first is
-// kept. The list keeps one copy of the text, the names folded once beside it, and looks names
-// up in an open-addressed table of views into them, so filling it allocates nothing once its
-// buffers have grown to the longest text seen; a lookup hashes the name once and compares it,
-// folding as it goes, with the few names of its slot.
+// kept. The list keeps one copy of the text and the views of its pairs in text order.
+//
+// The records of a file come in few shapes (the names of a record kind, in their order), and
+// the reader of a kind asks for the same keys in every record of it. So the list learns each
+// shape once: its names folded, an open-addressed table from a name to the first pair of that
+// name, and a memo of the keys asked, present or absent, with their answers. Filling the list
+// walks the text once into the views of its pairs and a signature of its names, finds the shape
+// by the signature and checks the names against it; a key asked again in a text of that shape
+// is answered from the memo after one compare of its bytes. A text of a new shape (or one with
+// too many name bytes to keep) is learned as it comes. Nothing is allocated once the buffers
+// have grown to the longest text and all the shapes seen.
 class TFastParameterList {
 public:
     // Frees all entries and fills the list from the text, in one walk of it: the pieces between
     // "|" as ForEachPair splits them (the name up to the first "=", a piece without "=" or with
     // a blank name dropped).
     void SetState(std::string_view Text) {
-        Buffer.assign(fast_param_detail::UpToNul(Text));
-        if (Folded.size() < Buffer.size()) Folded.resize(Buffer.size());
-        Clear();
-        // Every pair but the last ends at a "|": the table holds at most that many plus one.
-        const std::size_t Pairs = static_cast<std::size_t>(std::count(Buffer.begin(), Buffer.end(), '|')) + 1;
-        std::size_t Size = 16;
-        while (Size < 2 * Pairs) Size *= 2;
-        if (Size > Slots.size()) Slots.assign(Size, TSlot{});
-        // A short text uses the front of a table grown for a long one, so that its few slots
-        // share cache lines.
-        Mask = Size - 1;
-        const unsigned char* Fold = FoldTable();
+        using namespace fast_param_detail;
+        Buffer.assign(UpToNul(Text));
+        Pairs.clear();
+        Current = nullptr;
         const char* const Base = Buffer.data();
         const char* const End = Base + Buffer.size();
-        char* const FoldedBase = Folded.data();
+        std::uint64_t Signature = 0x9E3779B97F4A7C15ull;
         for (const char* P = Base;;) {
-            const char* const Q = fast_param_detail::FindNameEnd(P, End);
+            const char* const Q = FindNameEnd(P, End);
             if (Q == End) break;
             if (*Q == '|') {
                 P = Q + 1;
                 continue;
             }
             const char* const V = Q + 1;
-            const char* const VEnd = fast_param_detail::FindBar(V, End);
-            const std::string_view Name = fast_param_detail::TrimView(
-                fast_param_detail::CutShort(std::string_view(P, static_cast<std::size_t>(Q - P))));
+            const char* const VEnd = FindBar(V, End);
+            const std::string_view Name = TrimView(CutShort(std::string_view(P, static_cast<std::size_t>(Q - P))));
             if (!Name.empty()) {
-                char* const Folding = FoldedBase + (Name.data() - Base);
-                std::size_t I = 0;
-                if constexpr (fast_param_detail::WordScans) {
-                    for (; I + 8 <= Name.size(); I += 8) {
-                        const std::uint64_t W = fast_param_detail::LoadWord(Name.data() + I);
-                        if (W & fast_param_detail::EveryByte(0x80)) break;
-                        const std::uint64_t Upper = fast_param_detail::UpperAsciiWord(W);
-                        std::memcpy(Folding + I, &Upper, sizeof Upper);
-                    }
-                }
-                for (; I < Name.size(); ++I) Folding[I] = static_cast<char>(Fold[static_cast<unsigned char>(Name[I])]);
-                const std::string_view Key(Folding, Name.size());
-                const std::uint32_t Hash = HashName(Name);
-                for (std::size_t I = Hash & Mask;; I = (I + 1) & Mask) {
-                    TSlot& S = Slots[I];
-                    if (S.Generation != Generation) {
-                        S = TSlot{Generation, Hash, Key,
-                                  fast_param_detail::TrimView(fast_param_detail::CutShort(
-                                      std::string_view(V, static_cast<std::size_t>(VEnd - V))))};
-                        ++Entries;
-                        break;
-                    }
-                    if (S.Hash == Hash && S.Name == Key) break;  // the first pair of a name is kept
-                }
+                Pairs.push_back({Name, TrimView(CutShort(std::string_view(V, static_cast<std::size_t>(VEnd - V))))});
+                Signature = (Signature ^ FoldedNameWord(Name)) * 0xFF51AFD7ED558CCDull;
             }
             if (VEnd == End) break;
             P = VEnd + 1;
         }
+        if (!Pairs.empty()) Current = &ShapeOf(Signature ^ Pairs.size());
     }
 
     // The value of Name as a view into the list's copy of the text (valid until the list is
     // filled again); empty and false when it is not there.
     bool Find(std::string_view Name, std::string_view& Value) const {
-        if (Entries > 0) {
-            const std::string_view Key = fast_param_detail::TrimView(fast_param_detail::CutShort(Name));
-            const unsigned char* Fold = FoldTable();
-            const std::uint32_t Hash = HashName(Key);
-            for (std::size_t I = Hash & Mask;; I = (I + 1) & Mask) {
-                const TSlot& S = Slots[I];
-                if (S.Generation != Generation) break;
-                if (S.Hash == Hash && SameFolded(S.Name, Key, Fold)) {
-                    Value = S.Value;
-                    return true;
-                }
+        if (Current) {
+            const std::int32_t Pair = Answer(*Current, Name);
+            if (Pair >= 0) {
+                Value = Pairs[static_cast<std::size_t>(Pair)].Value;
+                return true;
             }
         }
         Value = {};
@@ -476,24 +448,164 @@ public:
         return Found;
     }
 
-    std::size_t Count() const { return Entries; }
+    std::size_t Count() const { return Current ? Current->Entries : 0; }
     void Clear() {
-        Entries = 0;
-        // A slot belongs to the list only while it carries the present generation; a wrap of
-        // the counter clears the slots once.
-        if (++Generation == 0) {
-            for (TSlot& S : Slots) S.Generation = 0;
-            Generation = 1;
-        }
+        Pairs.clear();
+        Current = nullptr;
     }
 
 private:
-    struct TSlot {
-        std::uint32_t Generation = 0;
-        std::uint32_t Hash = 0;
-        std::string_view Name;  // folded, in Folded
+    static constexpr std::uint32_t NoPair = ~std::uint32_t{0};
+    // Keys up to this long are remembered with their answers; longer ones are looked up.
+    static constexpr std::size_t MemoKeyBytes = 24;
+    static constexpr std::size_t MemoSets = 64;  // of two keys each
+    // The shapes kept; a shape with more name bytes than this is learned at each text.
+    static constexpr std::size_t MaxShapes = 32;
+    static constexpr std::size_t MaxKeptNameBytes = 8192;
+
+    struct TPair {
+        std::string_view Name;  // trimmed, as in the text
         std::string_view Value;
     };
+    struct TSlot {
+        std::uint32_t Hash = 0;
+        std::uint32_t Pair = NoPair;  // the first pair of the name
+    };
+    struct TMemo {
+        std::uint32_t Size = NoPair;  // no key
+        std::int32_t Pair = -1;  // the answer: the pair, or -1 for a key the shape lacks
+        char Bytes[MemoKeyBytes];  // the key as asked
+    };
+    struct TShape {
+        std::uint64_t Signature = 0;
+        std::string Folded;  // the names folded, one after another
+        std::vector<std::string_view> Names;  // into Folded, one per pair
+        std::vector<TSlot> Slots;
+        std::size_t Mask = 0;
+        std::size_t Entries = 0;  // distinct names
+        std::array<TMemo, 2 * MemoSets> Memo;
+    };
+
+    // The shape of the pairs now held: a kept one whose signature and names are theirs, else
+    // one learned from them.
+    TShape& ShapeOf(std::uint64_t Signature) {
+        if (Last < Shapes.size() && IsShapeOfPairs(*Shapes[Last], Signature)) return *Shapes[Last];
+        for (std::size_t I = 0; I < Shapes.size(); ++I)
+            if (I != Last && IsShapeOfPairs(*Shapes[I], Signature)) {
+                Last = I;
+                return *Shapes[I];
+            }
+        std::size_t NameBytes = 0;
+        for (const TPair& P : Pairs) NameBytes += P.Name.size();
+        TShape* Shape = &Scratch;
+        if (NameBytes <= MaxKeptNameBytes) {
+            if (Shapes.size() < MaxShapes) {
+                Shapes.push_back(std::make_unique<TShape>());
+                Last = Shapes.size() - 1;
+            } else {
+                Last = NextReplaced;
+                NextReplaced = (NextReplaced + 1) % MaxShapes;
+            }
+            Shape = Shapes[Last].get();
+        }
+        Learn(*Shape, Signature, NameBytes);
+        return *Shape;
+    }
+
+    bool IsShapeOfPairs(const TShape& Shape, std::uint64_t Signature) const {
+        if (Shape.Signature != Signature || Shape.Names.size() != Pairs.size()) return false;
+        const unsigned char* Fold = FoldTable();
+        for (std::size_t I = 0; I < Pairs.size(); ++I)
+            if (!SameFolded(Shape.Names[I], Pairs[I].Name, Fold)) return false;
+        return true;
+    }
+
+    void Learn(TShape& Shape, std::uint64_t Signature, std::size_t NameBytes) const {
+        using namespace fast_param_detail;
+        Shape.Signature = Signature;
+        Shape.Folded.resize(NameBytes);
+        Shape.Names.clear();
+        const unsigned char* Fold = FoldTable();
+        char* Out = Shape.Folded.data();
+        for (const TPair& P : Pairs) {
+            const std::string_view Name = P.Name;
+            std::size_t I = 0;
+            if constexpr (WordScans) {
+                for (; I + 8 <= Name.size(); I += 8) {
+                    const std::uint64_t W = LoadWord(Name.data() + I);
+                    if (W & EveryByte(0x80)) break;
+                    const std::uint64_t Upper = UpperAsciiWord(W);
+                    std::memcpy(Out + I, &Upper, sizeof Upper);
+                }
+            }
+            for (; I < Name.size(); ++I) Out[I] = static_cast<char>(Fold[static_cast<unsigned char>(Name[I])]);
+            Shape.Names.emplace_back(Out, Name.size());
+            Out += Name.size();
+        }
+        // Every name at most once, at under half load.
+        std::size_t Size = 16;
+        while (Size < 2 * Pairs.size()) Size *= 2;
+        Shape.Slots.assign(Size, TSlot{});
+        Shape.Mask = Size - 1;
+        Shape.Entries = 0;
+        for (std::uint32_t Pair = 0; Pair < Shape.Names.size(); ++Pair) {
+            const std::string_view Name = Shape.Names[Pair];
+            const std::uint32_t Hash = HashName(Name);
+            for (std::size_t I = Hash & Shape.Mask;; I = (I + 1) & Shape.Mask) {
+                TSlot& S = Shape.Slots[I];
+                if (S.Pair == NoPair) {
+                    S = TSlot{Hash, Pair};
+                    ++Shape.Entries;
+                    break;
+                }
+                if (S.Hash == Hash && Shape.Names[S.Pair] == Name) break;  // the first pair of a name is kept
+            }
+        }
+        for (TMemo& M : Shape.Memo) M.Size = NoPair;
+    }
+
+    // The pair of the shape that answers Name, -1 when none: from the memo when the key was
+    // asked before, else looked up and remembered (in the first place of its set, the one
+    // there moving to the second).
+    static std::int32_t Answer(TShape& Shape, std::string_view Name) {
+        using namespace fast_param_detail;
+        const std::size_t N = Name.size();
+        if (N > MemoKeyBytes) return Lookup(Shape, Name);
+        const char* const P = Name.data();
+        const std::uint64_t W = N >= 8 ? LoadWord(P) ^ std::rotl(LoadWord(P + N - 8), 23) : LoadShort(P, N);
+        const std::uint64_t H = (W ^ (N * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
+        TMemo* const Set = &Shape.Memo[2 * static_cast<std::size_t>(H >> 58)];
+        static_assert(MemoSets == 64, "the set is taken from the top six bits");
+        if (Set[0].Size == N && SameShortBytes(Set[0].Bytes, P, N)) return Set[0].Pair;
+        if (Set[1].Size == N && SameShortBytes(Set[1].Bytes, P, N)) return Set[1].Pair;
+        const std::int32_t Pair = Lookup(Shape, Name);
+        Set[1] = Set[0];
+        Set[0].Size = static_cast<std::uint32_t>(N);
+        Set[0].Pair = Pair;
+        if (N != 0) std::memcpy(Set[0].Bytes, P, N);
+        return Pair;
+    }
+
+    static std::int32_t Lookup(const TShape& Shape, std::string_view Name) {
+        const std::string_view Key = fast_param_detail::TrimView(fast_param_detail::CutShort(Name));
+        if (Key.empty()) return -1;
+        const unsigned char* Fold = FoldTable();
+        const std::uint32_t Hash = HashName(Key);
+        for (std::size_t I = Hash & Shape.Mask;; I = (I + 1) & Shape.Mask) {
+            const TSlot& S = Shape.Slots[I];
+            if (S.Pair == NoPair) return -1;
+            if (S.Hash == Hash && SameFolded(Shape.Names[S.Pair], Key, Fold)) return static_cast<std::int32_t>(S.Pair);
+        }
+    }
+
+    // Whether the N <= MemoKeyBytes bytes at A and B are equal, a word at a time.
+    static bool SameShortBytes(const char* A, const char* B, std::size_t N) {
+        using namespace fast_param_detail;
+        if (N < 8) return LoadShort(A, N) == LoadShort(B, N);
+        std::uint64_t Differ = LoadWord(A + N - 8) ^ LoadWord(B + N - 8);
+        for (std::size_t I = 0; I + 8 < N; I += 8) Differ |= LoadWord(A + I) ^ LoadWord(B + I);
+        return Differ == 0;
+    }
 
     // The case fold of platform::CompareText, as a table.
     static const unsigned char* FoldTable() {
@@ -506,20 +618,28 @@ private:
         }();
         return Table.data();
     }
-    // A hash that names equal under the fold share, eight bytes at a time: the fold changes a
-    // byte below 0x80 only in its bit 0x20 (a to z) and never joins one below 0x80 with one
-    // above, so each byte below 0x80 counts without that bit and the others not at all.
+    // The bits of a word that names equal under the fold share: the fold changes a byte below
+    // 0x80 only in its bit 0x20 (a to z) and never joins one below 0x80 with one above, so each
+    // byte below 0x80 counts without that bit and the others not at all.
+    static std::uint64_t FoldInvariant(std::uint64_t W) {
+        using namespace fast_param_detail;
+        const std::uint64_t High = (W & EveryByte(0x80)) >> 7;
+        return W & ~(High * 0xFF) & EveryByte(0xDF);
+    }
+    // The part of a name the shape signature takes: its length and first eight bytes.
+    static std::uint64_t FoldedNameWord(std::string_view Name) {
+        using namespace fast_param_detail;
+        const std::uint64_t W = Name.size() >= 8 ? LoadWord(Name.data()) : LoadShort(Name.data(), Name.size());
+        return FoldInvariant(W) + Name.size();
+    }
+    // A hash that names equal under the fold share, eight bytes at a time.
     static std::uint32_t HashName(std::string_view S) {
         using namespace fast_param_detail;
-        auto Masked = [](std::uint64_t W) {
-            const std::uint64_t High = (W & EveryByte(0x80)) >> 7;
-            return W & ~(High * 0xFF) & EveryByte(0xDF);
-        };
         const char* P = S.data();
         std::size_t N = S.size();
         std::uint64_t H = N * 0x9E3779B97F4A7C15ull;
-        for (; N >= 8; N -= 8, P += 8) H = (H ^ Masked(LoadWord(P))) * 0xFF51AFD7ED558CCDull;
-        H = (H ^ Masked(LoadShort(P, N))) * 0xFF51AFD7ED558CCDull;
+        for (; N >= 8; N -= 8, P += 8) H = (H ^ FoldInvariant(LoadWord(P))) * 0xFF51AFD7ED558CCDull;
+        H = (H ^ FoldInvariant(LoadShort(P, N))) * 0xFF51AFD7ED558CCDull;
         return static_cast<std::uint32_t>(H ^ (H >> 29));
     }
     // Whether Name, folded, is the folded name Folded: eight bytes at a time while they are
@@ -541,11 +661,12 @@ private:
     }
 
     std::string Buffer;
-    std::string Folded;  // the names of Buffer folded, at their offsets in it
-    std::vector<TSlot> Slots = std::vector<TSlot>(16);
-    std::size_t Mask = 15;  // the slots of the present text: a power of two less one
-    std::uint32_t Generation = 1;
-    std::size_t Entries = 0;
+    std::vector<TPair> Pairs;  // the kept pairs of Buffer in text order
+    TShape* Current = nullptr;  // the shape of Pairs; nil when there are none
+    std::vector<std::unique_ptr<TShape>> Shapes;
+    std::size_t Last = 0;  // the shape found last
+    std::size_t NextReplaced = 0;  // once MaxShapes are kept, they are replaced in turn
+    TShape Scratch;  // the shape of a text with too many name bytes to keep
 };
 
 }  // namespace trazelle

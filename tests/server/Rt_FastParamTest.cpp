@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace trazelle {
 namespace {
@@ -236,6 +237,49 @@ TEST(FastParameterList, AnswersAsTheParsedList) {
             EXPECT_EQ(V, P ? fast_param_detail::ShortTrimmedValue(*P) : "") << Text << " / " << Name;
         }
     }
+}
+
+// One list filled again and again, as a file load fills it: texts of one shape with other
+// values, names that differ only in case or only after their first eight bytes, repeated
+// names, keys asked from one buffer whose bytes change, more shapes than the list keeps and a
+// shape too long to keep. Every answer is the parsed list's, in both rounds.
+TEST(FastParameterList, RefilledListAnswersEveryText) {
+    std::vector<std::string> Texts;
+    for (int I = 0; I < 3; ++I) {
+        Texts.push_back("|RECORD=Track|X1=" + std::to_string(I) + "mil|x1=dup|WIDTH= " + std::to_string(I * 2) + " ");
+        Texts.push_back("|record=Arc|x1=" + std::to_string(I + 7) + "|Width=w|LOCATION1X=a" + std::to_string(I));
+        Texts.push_back("|RECORD=Arc|X1=9|WIDTH=w|LOCATION1Y=b" + std::to_string(I));
+        Texts.push_back("|RECORD=Track|X1=1|WIDTH=2|junk|=blank|");
+    }
+    for (int I = 0; I < 40; ++I) Texts.push_back("|SHAPE" + std::to_string(I) + "=" + std::to_string(I) + "|X1=s");
+    std::string Long;
+    for (int I = 0; I < 900; ++I) Long += "|LONGNAME" + std::to_string(I) + "=" + std::to_string(I);
+    Texts.push_back(Long + "|X1=long");
+    Texts.push_back(Long + "|X1=again");
+    const std::vector<std::string> Keys = {"Record", "X1",   "x1 ",         "WIDTH", "Location1X", "LOCATION1Y",
+                                           "shape7", "Nope", "LongName899", "",      "SHAPE39",    "longname0"};
+    TFastParameterList Fast;
+    std::string Key;
+    Key.reserve(64);  // one buffer for every key: the bytes at one address change
+    for (int Round = 0; Round < 2; ++Round)
+        for (const std::string& Text : Texts) {
+            Fast.SetState(Text);
+            TParameterList Parsed;
+            Parsed.Parse(Text);
+            std::size_t Distinct = 0;
+            for (std::size_t I = 0; I < Parsed.Count(); ++I) Distinct += Parsed.Find(Parsed[I].Name) == &Parsed[I];
+            EXPECT_EQ(Fast.Count(), Distinct) << Text;
+            for (const std::string& Name : Keys) {
+                Key.assign(Name);
+                const TParameter* P = Parsed.Find(Key);
+                std::string V = "unset";
+                EXPECT_EQ(Fast.GetState_ParameterAsString(Key, V), P != nullptr) << Text << " / " << Key;
+                EXPECT_EQ(V, P ? fast_param_detail::ShortTrimmedValue(*P) : "") << Text << " / " << Key;
+            }
+        }
+    Fast.Clear();
+    std::string V;
+    EXPECT_FALSE(Fast.GetState_ParameterAsString("X1", V));
 }
 
 }  // namespace
