@@ -227,7 +227,7 @@ namespace {
 // Makes the object a record names; nil for the board, option and unknown lines.
 std::unique_ptr<TPrimitive> MakeObject(std::string_view Kind, std::string_view Line, double Version, bool& OldRule) {
     OldRule = false;
-    auto Is = [&](const char* Name) { return platform::SameText(Kind, Name); };
+    auto Is = [&](std::string_view Name) { return Kind.size() == Name.size() && platform::SameText(Kind, Name); };
     if (Is("Class")) return std::make_unique<TObjectClass>(0);
     if (Is("Net")) return std::make_unique<TNet>();
     if (Is("Component")) return std::make_unique<TComp>();
@@ -288,19 +288,49 @@ public:
         fast_param_detail::UpperCaseNamesWalk(Line, [&](std::string_view Name, std::string_view Piece, bool AfterBar) {
             const std::size_t At = static_cast<std::size_t>(Piece.data() - Base);
             if (At + Name.size() >= Size) return;  // its "=" is past the line's end
-            for (int K = 0; K < KeyCount; ++K) {
-                if (Name != Names[K]) continue;
-                std::string_view& Slot = AfterBar ? Pairs[K] : Leading[K];
-                if (Slot.empty()) Slot = Piece.substr(0, Size - At);
-                break;
-            }
+            const int K = KeyOf(Name);
+            if (K < 0) return;
+            std::string_view& Slot = AfterBar ? Pairs[K] : Leading[K];
+            if (Slot.empty()) Slot = Piece.substr(0, Size - At);
         });
         for (int K = 0; K < KeyCount; ++K)
             if (Pairs[K].empty()) Pairs[K] = Leading[K];
     }
     std::string_view operator[](TKey K) const { return Pairs[K]; }
 
+    // The value of the key as the codec reads it from the pair (cut to 255 characters and
+    // trimmed); false when the line lacks the key.
+    bool Value(TKey K, std::string_view& V) const {
+        if (Pairs[K].empty()) return false;
+        V = fast_param_detail::TrimView(fast_param_detail::CutShort(Pairs[K].substr(Names[K].size() + 1)));
+        return true;
+    }
+    // The value as the codec's integer getter reads it: false, V unchanged, when the key is
+    // missing or its value is not an integer.
+    bool IntegerValue(TKey K, Integer& V) const {
+        std::string_view Text;
+        Integer Read = 0;
+        if (!Value(K, Text) || !TextToInteger(Text, Read)) return false;
+        V = Read;
+        return true;
+    }
+
 private:
+    // The key a name is, -1 for the names the reader leaves to the records.
+    static int KeyOf(std::string_view Name) {
+        int K = -1;
+        switch (Name.size()) {
+            case 2: K = Id; break;
+            case 3: K = Net; break;
+            case 6: K = Record; break;
+            case 7: K = Name[0] == 'C' ? Comment : Polygon; break;
+            case 9: K = Component; break;
+            case 10: K = Designator; break;
+            case 12: K = IndexForSave; break;
+            default: return -1;
+        }
+        return fast_param_detail::SameShortBytes(Name.data(), Names[K].data(), Name.size()) ? K : -1;
+    }
     static constexpr std::array<std::string_view, KeyCount> Names = {
         "RECORD", "ID", "NET", "POLYGON", "COMPONENT", "DESIGNATOR", "COMMENT", "INDEXFORSAVE"};
     std::array<std::string_view, KeyCount> Pairs{};
@@ -339,7 +369,6 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     std::string Line;
     Line.reserve(MaxAsciiLineLength);
     TReaderKeys Found;
-    std::string KindText;
     for (std::size_t LineIndex = 0; LineIndex < Lines.size(); ++LineIndex) {
         const std::string_view Raw = Lines[LineIndex];
         PollEscapeKeyAtRecord(LineIndex);
@@ -347,8 +376,8 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         PercentStep();
         Line.assign(Raw);
         Found.UpperCaseAndFind(Line);
-        if (!Codec.GetStringParameter(Found[TReaderKeys::Record], "Record", KindText)) continue;
-        const std::string_view Kind = fast_param_detail::TrimView(KindText);
+        std::string_view Kind;
+        if (!Found.Value(TReaderKeys::Record, Kind)) continue;
         bool OldRule = false;
         std::unique_ptr<TPrimitive> P = MakeObject(Kind, Line, Version, OldRule);
         if (!P) {
@@ -368,11 +397,11 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         TPrimitive* Object = P.get();
         bool ToBoard = true;
         Integer V = 0;
-        auto Slot = [&](std::vector<TPrimitive*>& List, TReaderKeys::TKey K, const char* Key) -> TPrimitive* {
-            if (!Codec.GetIntegerParameter(Found[K], Key, V) || V < 0 || V > MaxAsciiId) return nullptr;
+        auto Slot = [&](std::vector<TPrimitive*>& List, TReaderKeys::TKey K) -> TPrimitive* {
+            if (!Found.IntegerValue(K, V) || V < 0 || V > MaxAsciiId) return nullptr;
             return List[static_cast<std::size_t>(V)];
         };
-        if (Codec.GetIntegerParameter(Found[TReaderKeys::Id], "Id", V) && V >= 0 && V <= MaxAsciiId) {
+        if (Found.IntegerValue(TReaderKeys::Id, V) && V >= 0 && V <= MaxAsciiId) {
             // The first object of an id keeps it: a second one would leave its members naming
             // an object that is never added.
             std::vector<TPrimitive*>* List = Object->ObjectId == eNetObject         ? &Nets
@@ -384,17 +413,15 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         // Owners take only the kinds that can be members: a group named as another's member
         // would be listed by an owner while it is freed as a group without an id.
         const bool Member = IsMembershipKindId(Object->ObjectId);
-        if (TPrimitive* Net =
-                Member || Object->ObjectId == ePolyObject ? Slot(Nets, TReaderKeys::Net, "Net") : nullptr) {
+        if (TPrimitive* Net = Member || Object->ObjectId == ePolyObject ? Slot(Nets, TReaderKeys::Net) : nullptr) {
             if (Object->ObjectId == ePolyObject)
                 Object->Net = static_cast<TNet*>(Net);
             else
                 static_cast<TGroup*>(Net)->AddPrimitive(Object);
         }
-        if (TPrimitive* Poly = Member ? Slot(Polygons, TReaderKeys::Polygon, "Polygon") : nullptr)
+        if (TPrimitive* Poly = Member ? Slot(Polygons, TReaderKeys::Polygon) : nullptr)
             static_cast<TGroup*>(Poly)->AddPrimitive(Object);
-        if (auto* Comp =
-                Member ? static_cast<TComp*>(Slot(Components, TReaderKeys::Component, "Component")) : nullptr) {
+        if (auto* Comp = Member ? static_cast<TComp*>(Slot(Components, TReaderKeys::Component)) : nullptr) {
             bool Flag = false;
             const bool Designator = Object->ObjectId == eTextObject &&
                                     Codec.GetBooleanParameter(Found[TReaderKeys::Designator], "Designator", Flag) &&
@@ -417,7 +444,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         }
         if (Object->ObjectId == eNetObject || Object->ObjectId == eComponentObject || Object->ObjectId == ePolyObject)
             ToBoard = false;
-        if (Codec.GetIntegerParameter(Found[TReaderKeys::IndexForSave], "IndexForSave", V)) Object->SaveIndex = V;
+        if (Found.IntegerValue(TReaderKeys::IndexForSave, V)) Object->SaveIndex = V;
         if (P) Made.push_back({std::move(P), ToBoard});
     }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <unordered_set>
+#include <vector>
 
 #include "model/base/UnitText.h"
 #include "model/base/Rt_FastParam.h"
@@ -276,7 +277,10 @@ bool GetInteger(std::string_view Text, std::string_view Key, T& Out) {
 // their quotient, rounded once, is the nearest double to the decimal, the value the full scan
 // gives. Any other text (an exponent, blanks, a longer digit run, no digits) takes the full
 // scan, which also gives the error position on failure.
-bool ReadReal(std::string_view Text, double& Value) {
+// The short road of ReadReal: the plain decimal at the start of Text, read up to Stop (the
+// first character that is not part of it). False when there is none or its digits do not fit
+// the road.
+bool ScanPlainDecimal(std::string_view Text, std::size_t& Stop, double& Value) {
     static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr std::uint64_t Exact = std::uint64_t{1} << 53;
@@ -293,7 +297,7 @@ bool ReadReal(std::string_view Text, double& Value) {
         const char C = Text[I];
         if (C >= '0' && C <= '9') {
             Digits = Digits * 10 + static_cast<std::uint64_t>(C - '0');
-            if (Digits > Exact) break;
+            if (Digits > Exact) return false;
             ++Count;
             Decimals += Point;
         } else if (C == '.' && !Point) {
@@ -302,10 +306,26 @@ bool ReadReal(std::string_view Text, double& Value) {
             break;
         }
     }
-    if (I != Text.size() || Count == 0 || Decimals >= std::size(Powers)) return TextToFloat(Text, Value);
+    if (Count == 0 || Decimals >= std::size(Powers)) return false;
+    Stop = I;
     const double V = static_cast<double>(Digits) / Powers[Decimals];
     Value = Negative ? -V : V;
     return true;
+}
+
+// TextToFloat with a short road for the plain decimals the files hold ("-12.5", "0.0254"):
+// digits that fit in 53 bits over a power of ten up to 10^22 are both exact doubles, and
+// their quotient, rounded once, is the nearest double to the decimal, the value the full scan
+// gives. Any other text (an exponent, blanks, a longer digit run, no digits) takes the full
+// scan, which also gives the error position on failure.
+bool ReadReal(std::string_view Text, double& Value) {
+    std::size_t Stop = 0;
+    double V = 0;
+    if (ScanPlainDecimal(Text, Stop, V) && Stop == Text.size()) {
+        Value = V;
+        return true;
+    }
+    return TextToFloat(Text, Value);
 }
 
 bool GetReal(std::string_view Text, std::string_view Key, double& Out) {
@@ -319,6 +339,16 @@ bool GetReal(std::string_view Text, std::string_view Key, double& Out) {
 
 // A number with an optional unit, in internal units; false when the number does not read.
 bool ReadUnitNumber(bool DefaultImperial, std::string_view Number, double& Mils, bool& Metric) {
+    // A plain decimal and "mil" in any case, the form the files hold: the suffix rule finds no
+    // "MM" in it and takes the "mil" off, so it is that number of mils.
+    std::size_t Stop = 0;
+    double V = 0;
+    if (ScanPlainDecimal(Number, Stop, V) && Number.size() - Stop == 3 && (Number[Stop] | 0x20) == 'm' &&
+        (Number[Stop + 1] | 0x20) == 'i' && (Number[Stop + 2] | 0x20) == 'l') {
+        Metric = false;
+        Mils = V;
+        return true;
+    }
     Metric = ParseUnitSuffix(DefaultImperial, Number);
     return ReadReal(Number, Mils);
 }
@@ -796,10 +826,19 @@ void UpperCaseParameterNames(std::string& Text) {
 TLayer ParameterTextToLayer(TLayer CurrentLayer, std::string_view Name) {
     if (EqualText(Name, "CURRENT")) return CurrentLayer;
     if (EqualText(Name, "UNKNOWN")) return eTopLayer;
-    // The names are few and short; most reads name a signal layer near the start.
+    // The layers listed by the length of their names (in layer order): a name is compared
+    // only with the few of its length.
     const auto& Names = LayerNames();
-    for (std::size_t L = 1; L < Names.size(); ++L)
-        if (EqualText(Names[L], Name)) return static_cast<TLayer>(L);
+    constexpr std::size_t LongestName = 16;
+    static const auto ByLength = [&Names] {
+        std::array<std::vector<TLayer>, LongestName + 1> Lists;
+        for (std::size_t L = 1; L < Names.size(); ++L)
+            if (Names[L].size() <= LongestName) Lists[Names[L].size()].push_back(static_cast<TLayer>(L));
+        return Lists;
+    }();
+    if (Name.size() > LongestName) return eTopLayer;
+    for (const TLayer L : ByLength[Name.size()])
+        if (EqualText(Names[L], Name)) return L;
     return eTopLayer;
 }
 

@@ -26,6 +26,9 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
@@ -76,8 +79,22 @@ inline std::uint64_t BytesEqual(std::uint64_t Word, unsigned char C) {
 inline unsigned FirstFlagged(std::uint64_t Flags) { return static_cast<unsigned>(std::countr_zero(Flags)) / 8; }
 inline constexpr bool WordScans = std::endian::native == std::endian::little;
 
+// Sixteen bytes at a time where the processor compares them at once: a name or a value
+// mostly ends within the first sixteen bytes, so the scan seldom loops. The last few bytes of
+// a text take the word scan (nothing is read past End).
+#if defined(__SSE2__)
+inline unsigned BytesEqualInBlock(__m128i Block, char C) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Block, _mm_set1_epi8(C))));
+}
+inline __m128i LoadBlock(const char* P) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P)); }
+#endif
+
 // The first "|" at or after P, or End.
 inline const char* FindBar(const char* P, const char* End) {
+#if defined(__SSE2__)
+    for (; End - P >= 16; P += 16)
+        if (const unsigned F = BytesEqualInBlock(LoadBlock(P), '|')) return P + std::countr_zero(F);
+#endif
     if constexpr (WordScans) {
         for (; End - P >= 8; P += 8)
             if (const std::uint64_t F = BytesEqual(LoadWord(P), '|')) return P + FirstFlagged(F);
@@ -88,6 +105,13 @@ inline const char* FindBar(const char* P, const char* End) {
 
 // The first "=" or "|" at or after P, or End.
 inline const char* FindNameEnd(const char* P, const char* End) {
+#if defined(__SSE2__)
+    for (; End - P >= 16; P += 16) {
+        const __m128i Block = LoadBlock(P);
+        if (const unsigned F = BytesEqualInBlock(Block, '|') | BytesEqualInBlock(Block, '='))
+            return P + std::countr_zero(F);
+    }
+#endif
     if constexpr (WordScans) {
         for (; End - P >= 8; P += 8) {
             const std::uint64_t W = LoadWord(P);
@@ -150,6 +174,15 @@ inline std::uint64_t LoadShort(const char* P, std::size_t N) {
     if (N == 0) return 0;
     return static_cast<unsigned char>(P[0]) | static_cast<std::uint64_t>(static_cast<unsigned char>(P[N / 2])) << 8 |
            static_cast<std::uint64_t>(static_cast<unsigned char>(P[N - 1])) << 16;
+}
+
+// Whether the N bytes at A and B are equal, a word at a time: the short texts of names and
+// keys, where a library compare costs more than the compare.
+inline bool SameShortBytes(const char* A, const char* B, std::size_t N) {
+    if (N < 8) return LoadShort(A, N) == LoadShort(B, N);
+    std::uint64_t Differ = LoadWord(A + N - 8) ^ LoadWord(B + N - 8);
+    for (std::size_t I = 0; I + 8 < N; I += 8) Differ |= LoadWord(A + I) ^ LoadWord(B + I);
+    return Differ == 0;
 }
 
 // Walks the pairs of a text as the parser sees them: OnPair(trimmed name, raw value) for
@@ -403,6 +436,7 @@ public:
         Buffer.assign(UpToNul(Text));
         Pairs.clear();
         Current = nullptr;
+        if (FillAsLastShape()) return;
         const char* const Base = Buffer.data();
         const char* const End = Base + Buffer.size();
         std::uint64_t Signature = 0x9E3779B97F4A7C15ull;
@@ -485,6 +519,42 @@ private:
         std::size_t Entries = 0;  // distinct names
         std::array<TMemo, 2 * MemoSets> Memo;
     };
+
+    // The common case of a file: the text holds the names of the shape found last, in its
+    // order, each piece plainly "NAME=value" (after a leading "|"). Its pairs are then found
+    // by comparing each name where it must be, without searching for its end; false, with no
+    // pairs, for any other text (which the walk then reads).
+    bool FillAsLastShape() {
+        using namespace fast_param_detail;
+        if (Last >= Shapes.size()) return false;
+        TShape& Shape = *Shapes[Last];
+        const unsigned char* Fold = FoldTable();
+        const char* P = Buffer.data();
+        const char* const End = P + Buffer.size();
+        if (P != End && *P == '|') ++P;
+        const std::size_t Count = Shape.Names.size();
+        for (std::size_t I = 0; I < Count; ++I) {
+            const std::string_view Folded = Shape.Names[I];
+            // The folded name holds no "|" or "=" and starts and ends with no blank, so bytes
+            // that fold to it followed by "=" are the whole trimmed name of the piece.
+            if (static_cast<std::size_t>(End - P) <= Folded.size() || P[Folded.size()] != '=' ||
+                !SameFolded(Folded, std::string_view(P, Folded.size()), Fold)) {
+                Pairs.clear();
+                return false;
+            }
+            const char* const V = P + Folded.size() + 1;
+            const char* const VEnd = FindBar(V, End);
+            Pairs.push_back({std::string_view(P, Folded.size()),
+                             TrimView(CutShort(std::string_view(V, static_cast<std::size_t>(VEnd - V))))});
+            if ((VEnd == End) != (I + 1 == Count)) {
+                Pairs.clear();
+                return false;
+            }
+            P = VEnd + 1;
+        }
+        Current = &Shape;
+        return true;
+    }
 
     // The shape of the pairs now held: a kept one whose signature and names are theirs, else
     // one learned from them.
@@ -576,8 +646,8 @@ private:
         const std::uint64_t H = (W ^ (N * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
         TMemo* const Set = &Shape.Memo[2 * static_cast<std::size_t>(H >> 58)];
         static_assert(MemoSets == 64, "the set is taken from the top six bits");
-        if (Set[0].Size == N && SameShortBytes(Set[0].Bytes, P, N)) return Set[0].Pair;
-        if (Set[1].Size == N && SameShortBytes(Set[1].Bytes, P, N)) return Set[1].Pair;
+        if (Set[0].Size == N && fast_param_detail::SameShortBytes(Set[0].Bytes, P, N)) return Set[0].Pair;
+        if (Set[1].Size == N && fast_param_detail::SameShortBytes(Set[1].Bytes, P, N)) return Set[1].Pair;
         const std::int32_t Pair = Lookup(Shape, Name);
         Set[1] = Set[0];
         Set[0].Size = static_cast<std::uint32_t>(N);
@@ -596,15 +666,6 @@ private:
             if (S.Pair == NoPair) return -1;
             if (S.Hash == Hash && SameFolded(Shape.Names[S.Pair], Key, Fold)) return static_cast<std::int32_t>(S.Pair);
         }
-    }
-
-    // Whether the N <= MemoKeyBytes bytes at A and B are equal, a word at a time.
-    static bool SameShortBytes(const char* A, const char* B, std::size_t N) {
-        using namespace fast_param_detail;
-        if (N < 8) return LoadShort(A, N) == LoadShort(B, N);
-        std::uint64_t Differ = LoadWord(A + N - 8) ^ LoadWord(B + N - 8);
-        for (std::size_t I = 0; I + 8 < N; I += 8) Differ |= LoadWord(A + I) ^ LoadWord(B + I);
-        return Differ == 0;
     }
 
     // The case fold of platform::CompareText, as a table.
@@ -653,6 +714,11 @@ private:
                 const std::uint64_t W = LoadWord(Name.data() + I);
                 if (W & EveryByte(0x80)) break;
                 if (UpperAsciiWord(W) != LoadWord(Folded.data() + I)) return false;
+            }
+            // The last bytes as one short word when they are below 0x80 too.
+            if (const std::size_t Rest = Name.size() - I; Rest < 8) {
+                const std::uint64_t W = LoadShort(Name.data() + I, Rest);
+                if (!(W & EveryByte(0x80))) return UpperAsciiWord(W) == LoadShort(Folded.data() + I, Rest);
             }
         }
         for (; I < Name.size(); ++I)
