@@ -280,8 +280,9 @@ public:
 
     // Upper-cases the names of the line in place and finds the keys in it.
     void UpperCaseAndFind(std::string& Line) {
-        Pairs.fill({});
-        std::array<std::string_view, KeyCount> Leading{};
+        Have = 0;
+        int LeadingKey = -1;  // only the line's first piece comes before no "|"
+        std::string_view LeadingPiece;
         const char* const Base = Line.data();
         const std::size_t Nul = std::string_view(Line).find('\0');
         const std::size_t Size = Nul == std::string_view::npos ? Line.size() : Nul;
@@ -290,18 +291,25 @@ public:
             if (At + Name.size() >= Size) return;  // its "=" is past the line's end
             const int K = KeyOf(Name);
             if (K < 0) return;
-            std::string_view& Slot = AfterBar ? Pairs[K] : Leading[K];
-            if (Slot.empty()) Slot = Piece.substr(0, Size - At);
+            if (!AfterBar) {
+                LeadingKey = K;
+                LeadingPiece = Piece.substr(0, Size - At);
+            } else if (!(Have & Bit(K))) {
+                Have |= Bit(K);
+                Pairs[static_cast<std::size_t>(K)] = Piece.substr(0, Size - At);
+            }
         });
-        for (int K = 0; K < KeyCount; ++K)
-            if (Pairs[K].empty()) Pairs[K] = Leading[K];
+        if (LeadingKey >= 0 && !(Have & Bit(LeadingKey))) {
+            Have |= Bit(LeadingKey);
+            Pairs[static_cast<std::size_t>(LeadingKey)] = LeadingPiece;
+        }
     }
-    std::string_view operator[](TKey K) const { return Pairs[K]; }
+    std::string_view operator[](TKey K) const { return Have & Bit(K) ? Pairs[K] : std::string_view(); }
 
     // The value of the key as the codec reads it from the pair (cut to 255 characters and
     // trimmed); false when the line lacks the key.
     bool Value(TKey K, std::string_view& V) const {
-        if (Pairs[K].empty()) return false;
+        if (!(Have & Bit(K))) return false;
         V = fast_param_detail::TrimView(fast_param_detail::CutShort(Pairs[K].substr(Names[K].size() + 1)));
         return true;
     }
@@ -333,7 +341,9 @@ private:
     }
     static constexpr std::array<std::string_view, KeyCount> Names = {
         "RECORD", "ID", "NET", "POLYGON", "COMPONENT", "DESIGNATOR", "COMMENT", "INDEXFORSAVE"};
-    std::array<std::string_view, KeyCount> Pairs{};
+    static unsigned Bit(int K) { return 1u << K; }
+    std::array<std::string_view, KeyCount> Pairs{};  // the found ones, by Have
+    unsigned Have = 0;
 };
 
 // The objects a load made, kept aside until the whole text was read.

@@ -150,8 +150,31 @@ void UpperCaseNamesWalk(std::string& Text, TOnPair&& OnPair) {
     char* P = Text.data();
     char* const End = P + Text.size();
     for (bool AfterBar = false; P != End; AfterBar = true) {
-        char* Stop = P + (FindNameEnd(P, End) - P);
-        UpperAsciiRange(P, Stop);
+        char* Stop = nullptr;
+#if defined(__SSE2__)
+        // A name that ends within sixteen bytes: its end and its letters from one block.
+        if (End - P >= 16) {
+            const __m128i Block = LoadBlock(P);
+            if (const unsigned F = BytesEqualInBlock(Block, '|') | BytesEqualInBlock(Block, '=')) {
+                const int N = std::countr_zero(F);
+                // a to z are the bytes that, moved by 128 - 'a', fall below -128 + 26.
+                const __m128i Letters = _mm_cmplt_epi8(_mm_add_epi8(Block, _mm_set1_epi8(static_cast<char>(128 - 'a'))),
+                                                       _mm_set1_epi8(static_cast<char>(-128 + 26)));
+                const __m128i InName =
+                    _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                   _mm_set1_epi8(static_cast<char>(N)));
+                const __m128i Change = _mm_and_si128(Letters, InName);
+                if (_mm_movemask_epi8(Change) != 0)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(P),
+                                     _mm_xor_si128(Block, _mm_and_si128(Change, _mm_set1_epi8(0x20))));
+                Stop = P + N;
+            }
+        }
+#endif
+        if (!Stop) {
+            Stop = P + (FindNameEnd(P, End) - P);
+            UpperAsciiRange(P, Stop);
+        }
         if (Stop != End && *Stop == '=') {
             const std::string_view Name(P, static_cast<std::size_t>(Stop - P));
             Stop += FindBar(Stop, End) - Stop;

@@ -637,6 +637,11 @@ TEST_F(Codec, UpperCaseNamesOnly) {
         {"abcdefghijklmnopqrstuvwxyz`{@[\xE9\xFF=abc|name_with_9=q",
          "ABCDEFGHIJKLMNOPQRSTUVWXYZ`{@[\xE9\xFF=abc|NAME_WITH_9=q"},
         {"k=abcdefghijklmnop|abcdefghijk|z", "K=abcdefghijklmnop|ABCDEFGHIJK|Z"},
+        // Names ending within sixteen bytes of a longer text take one block: the bytes after
+        // the name stay, and a name of sixteen or more bytes takes the word scan.
+        {"abc`{@[z\xE9y=lowercase value|n=the rest of it", "ABC`{@[Z\xE9Y=lowercase value|N=the rest of it"},
+        {"abcdefghijklmno=v|abcdefghijklmnop=value after|x", "ABCDEFGHIJKLMNO=v|ABCDEFGHIJKLMNOP=value after|X"},
+        {"|piece without equals and long|k=v0123456789abcdef", "|PIECE WITHOUT EQUALS AND LONG|K=v0123456789abcdef"},
     };
     for (const auto& [In, Out] : Cases) {
         std::string Text = In;
