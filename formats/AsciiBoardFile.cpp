@@ -483,6 +483,9 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         for (TPrimitive* P : *List)
             if (P) Groups.push_back(P);
     const std::unordered_set<TPrimitive*> Grouped(Groups.begin(), Groups.end());
+    // Every read object joins the board and is registered by its save index, with the two
+    // texts of a component.
+    Converter.ReserveRegistered(Made.size() + 2 * Groups.size());
     for (TMade& M : Made) {
         if (M.Object && M.ToBoard)
             Join(M.Object.release());

@@ -129,6 +129,8 @@ public:
     void NumberPrimitives();
     // Registers a read primitive under its object id and its SaveIndex.
     void RegisterPrimitive(TPrimitive* Primitive);
+    // Room for that many registered primitives.
+    void ReserveRegistered(std::size_t Count) { Registered.Reserve(Count); }
 
 private:
     TSaveIndexMap Registered;

@@ -277,6 +277,8 @@ struct TSavedReference {
 class TSaveIndexMap {
 public:
     void Add(TObjectId Id, Integer SaveIndex, TPrimitive* Prim);
+    // Room for that many primitives, so that filling the map does not grow it step by step.
+    void Reserve(std::size_t Count) { Map.reserve(Count); }
     // Every primitive of the board (and of its groups' children) by its SaveIndex.
     void AddBoard(TBoard& Board);
     // Nil when no primitive has that identity.
