@@ -734,7 +734,11 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
                          eNetObject, eComponentObject, eClassObject, ePolyObject, eViolationObject}) {
         std::vector<TReadObject>* List = ObjectsOf(Id);
         if (!List) continue;
-        for (TReadObject& R : *List) {
+        const std::size_t Count = List->size();
+        for (std::size_t I = 0; I < Count; ++I) {
+            TReadObject& R = (*List)[I];
+            if (I + PrefetchDistance < Count)
+                if (const TPrimitive* Ahead = (*List)[I + PrefetchDistance].Object) PrefetchObject(Ahead);
             PercentStep();
             if (Id == eViolationObject) {
                 TPrimitive* Rule = OwnerAt(ObjectsOf, eRuleObject, R.References[2].SaveIndex);
