@@ -19,6 +19,7 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
 #include "model/primitives/Polyobj.h"
+#include "model/primitives/Prefetch.h"
 #include "model/primitives/Rectobj.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
@@ -761,7 +762,7 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
         for (std::size_t I = 0; I < Count; ++I) {
             TReadObject& R = (*List)[I];
             if (I + PrefetchDistance < Count)
-                if (const TPrimitive* Ahead = (*List)[I + PrefetchDistance].Object) PrefetchObject(Ahead);
+                if (const TPrimitive* Ahead = (*List)[I + PrefetchDistance].Object) PrefetchPrimitive(Ahead);
             PercentStep();
             if (Id == eViolationObject) {
                 if (R.ReferenceCount() < 3) continue;

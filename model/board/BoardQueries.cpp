@@ -11,6 +11,7 @@
 #include "model/board/LayerStack.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
+#include "model/primitives/Prefetch.h"
 #include "model/primitives/Rectobj.h"
 #include "model/robots/UndoRedo.h"
 #include "model/primitives/Viaobj.h"
@@ -582,6 +583,10 @@ void TBoard::RebuildPadViaAttributes() {
     // of its box, so a pad filed in an area index under a box that changed is filed again.
     ForEachObject(
         [this](TPrimitive* P) {
+            // The next object of the list (a pad after a pad, a via after a via) is fetched
+            // whole while this one fetches its values: their fields lie all over the object.
+            if (const TPrimitive* Next = P->Next)
+                PrefetchBytes(Next, P->ObjectId == ePadObject ? sizeof(TPad) : sizeof(TVia));
             // The id tells which of the two casts can answer; an object of exactly that class
             // needs no search of the class tree.
             if (const auto* Pad = P->ObjectId == ePadObject ? ExactlyOrCast<TPad>(P) : nullptr) {

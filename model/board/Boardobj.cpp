@@ -5,6 +5,7 @@
 #include "model/board/Selection.h"
 #include "model/board/Sheet.h"
 #include "model/base/SpatialStorage.h"
+#include "model/primitives/Prefetch.h"
 #include "model/base/ServerHelpers.h"
 #include "services/server/ModuleServices.h"
 #include "services/autoroute/StrategyServices.h"
@@ -242,10 +243,7 @@ void TBoard::FileDeferredObjects() const {
     constexpr std::size_t Ahead = 8;
     const std::size_t N = Objects.size();
     for (std::size_t I = 0; I < N; ++I) {
-        if (I + Ahead < N) {
-            const char* Bytes = reinterpret_cast<const char*>(Objects[I + Ahead]);
-            for (std::size_t Line = 0; Line < sizeof(TPrimitive); Line += 64) __builtin_prefetch(Bytes + Line);
-        }
+        if (I + Ahead < N) PrefetchPrimitive(Objects[I + Ahead]);
         TPrimitive* P = Objects[I];
         if (P->GetInBoard() && P->Board == this && P->Layer >= 1 && P->Layer < LayerCount)
             SpatialIndex[P->Layer]->Add(P);
@@ -389,6 +387,8 @@ bool TBoard::ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive> Object) {
 void TBoard::FreeList(TPrimitive*& Head) {
     while (TPrimitive* P = Head) {
         Head = P->Next;
+        // The next one is fetched while this one is freed.
+        if (Head) PrefetchPrimitive(Head);
         delete P;
     }
 }
