@@ -18,6 +18,7 @@
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
+#include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Prefetch.h"
 #include "model/primitives/Rectobj.h"
@@ -708,6 +709,10 @@ private:
     std::array<std::vector<TReadObject>*, 18> Lists{};
 };
 
+// A pad's common part, plane links and rotation (its check on joining the board reads the
+// rotation).
+constexpr std::size_t PadJoinBytes = sizeof(TPrimitive) + sizeof(TPadFields::PlaneLinks) + sizeof(TPadFields::Rotation);
+
 TPrimitive* OwnerAt(const TReadListTable& ObjectsOf, Integer Id, Integer Index) {
     if (Index < 0) return nullptr;
     const std::vector<TReadObject>* List = ObjectsOf(Id);
@@ -759,10 +764,12 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
         std::vector<TReadObject>* List = ObjectsOf(Id);
         if (!List) continue;
         const std::size_t Count = List->size();
+        // What joining reads of an object: its common part, and of a pad its rotation too.
+        const std::size_t JoinBytes = Id == ePadObject ? PadJoinBytes : sizeof(TPrimitive);
         for (std::size_t I = 0; I < Count; ++I) {
             TReadObject& R = (*List)[I];
             if (I + PrefetchDistance < Count)
-                if (const TPrimitive* Ahead = (*List)[I + PrefetchDistance].Object) PrefetchPrimitive(Ahead);
+                if (const TPrimitive* Ahead = (*List)[I + PrefetchDistance].Object) PrefetchBytes(Ahead, JoinBytes);
             PercentStep();
             if (Id == eViolationObject) {
                 if (R.ReferenceCount() < 3) continue;
