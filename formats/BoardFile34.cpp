@@ -1081,11 +1081,10 @@ public:
             case eViolationObject: {
                 const std::string_view R = In.Take(Fixed, What);
                 TReadObject Pending;
-                Pending.References = {
-                    {static_cast<std::int16_t>(Get<Word>(R, 0)), Get<Integer>(R, 2)},
-                    {static_cast<std::int16_t>(Get<Word>(R, 6)), Get<Integer>(R, 8)},
-                    {eRuleObject, Get<Integer>(R, 12)}};
-                Pending.Description = GetShort(R, 16, 255, What);
+                Pending.Extras().References = {{static_cast<std::int16_t>(Get<Word>(R, 0)), Get<Integer>(R, 2)},
+                                               {static_cast<std::int16_t>(Get<Word>(R, 6)), Get<Integer>(R, 8)},
+                                               {eRuleObject, Get<Integer>(R, 12)}};
+                Pending.Extras().Description = GetShort(R, 16, 255, What);
                 Lists[Id].push_back(std::move(Pending));
                 return;
             }

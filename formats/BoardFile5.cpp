@@ -18,7 +18,9 @@
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
+#include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
+#include "model/primitives/Prefetch.h"
 #include "model/primitives/Rectobj.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
@@ -201,20 +203,18 @@ void TSection::Write(TOrkStgStorage& Root) {
 namespace {
 
 // A whole stream, bounded by what the file holds (the storage layer has checked the declared
-// size against the file), read in one call into a buffer that is not cleared first.
-struct TStreamBytes {
-    std::unique_ptr<char[]> Bytes;
-    std::uint32_t Size = 0;
-    std::string_view View() const { return {Bytes.get(), Size}; }
-};
-
-TStreamBytes ReadWholeStream(TOrkStgStream& Stream) {
-    TStreamBytes Data;
-    Data.Size = Stream.Seek(0, 2);
+// size against the file), read in one call into the file's stream buffer, which is not
+// cleared first and grows only for a larger stream.
+std::string_view ReadWholeStream(TOrkStgStream& Stream, TStructuredStorageFile& File) {
+    const std::uint32_t Size = Stream.Seek(0, 2);
     Stream.Seek(0, 0);
-    Data.Bytes.reset(new char[Data.Size > 0 ? Data.Size : 1]);
-    if (Data.Size > 0) Stream.ReadBuffer(Data.Bytes.get(), Data.Size);
-    return Data;
+    if (!File.StreamBytes || File.StreamCapacity < Size) {
+        File.StreamBytes.reset();
+        File.StreamBytes.reset(new char[Size > 0 ? Size : 1]);
+        File.StreamCapacity = Size;
+    }
+    if (Size > 0) Stream.ReadBuffer(File.StreamBytes.get(), Size);
+    return {File.StreamBytes.get(), Size};
 }
 
 Integer ReadCount(TOrkStgStorage& Storage) {
@@ -229,8 +229,7 @@ Integer ReadCount(TOrkStgStorage& Storage) {
 void TSection::Read(TOrkStgStorage& Root) {
     auto Storage = Root.OpenStorage(StorageNameFor(Name));
     Count = ReadCount(*Storage);
-    const TStreamBytes Bytes = ReadWholeStream(*Storage->OpenStream("Data"));
-    const std::string_view Data = Bytes.View();
+    const std::string_view Data = ReadWholeStream(*Storage->OpenStream("Data"), File);
     // Every record takes at least one byte, so a count beyond the data is damage, not a
     // reason to reserve memory.
     if (Count < 0 || static_cast<std::size_t>(Count) > Data.size())
@@ -361,11 +360,10 @@ public:
     }
 
     TReadObject& Keep(std::unique_ptr<TPrimitive> P) {
-        TReadObject R;
+        TReadObject& R = Objects.emplace_back();
         R.Object = P.get();
         R.Owned = std::move(P);
-        Objects.push_back(std::move(R));
-        return Objects.back();
+        return R;
     }
 
     void ReadText(TItemReader& Reader, std::unique_ptr<TPrimitive> P, Integer Index) {
@@ -456,7 +454,7 @@ public:
                 // The record decides the reference count only through the pairs it carries.
                 D->References_Count = N;
                 for (Integer R = 0; R < N; ++R) D->References[R].Prim = nullptr;
-                Keep(std::move(D)).References = std::move(Saved);
+                Keep(std::move(D)).Extras().References = std::move(Saved);
                 return;
             }
             case eRuleObject: {
@@ -494,10 +492,11 @@ public:
                                           " bytes, 272 expected");
                 // Built at resolution, when every section it names has been read.
                 TReadObject Pending;
-                Pending.References = {
+                TReadObjectExtra& Extra = Pending.Extras();
+                Extra.References = {
                     {Get16(R, 0), Get32(R, 2)}, {Get16(R, 6), Get32(R, 8)}, {eRuleObject, Get32(R, 12)}};
                 Pending.Head.Net = 0;
-                Pending.Description = GetShortField(R, 16);
+                Extra.Description = GetShortField(R, 16);
                 Objects.push_back(std::move(Pending));
                 return;
             }
@@ -710,6 +709,10 @@ private:
     std::array<std::vector<TReadObject>*, 18> Lists{};
 };
 
+// A pad's common part, plane links and rotation (its check on joining the board reads the
+// rotation).
+constexpr std::size_t PadJoinBytes = sizeof(TPrimitive) + sizeof(TPadFields::PlaneLinks) + sizeof(TPadFields::Rotation);
+
 TPrimitive* OwnerAt(const TReadListTable& ObjectsOf, Integer Id, Integer Index) {
     if (Index < 0) return nullptr;
     const std::vector<TReadObject>* List = ObjectsOf(Id);
@@ -717,10 +720,36 @@ TPrimitive* OwnerAt(const TReadListTable& ObjectsOf, Integer Id, Integer Index) 
     return (*List)[static_cast<std::size_t>(Index)].Object;
 }
 
+// Sizes the member list of every read net once for the members the read heads give it (texts
+// do not join a net), instead of letting it grow member by member as they join.
+void ReserveNetMembers(const TReadListTable& ObjectsOf) {
+    const std::vector<TReadObject>* Nets = ObjectsOf(eNetObject);
+    if (!Nets || Nets->empty()) return;
+    std::vector<Integer> Members(Nets->size(), 0);
+    for (Integer Id = eArcObject; Id <= eConnectionObject; ++Id) {
+        const std::vector<TReadObject>* List = Id == eTextObject ? nullptr : ObjectsOf(Id);
+        if (!List) continue;
+        for (const TReadObject& R : *List)
+            if (R.Object && R.Head.Net >= 0 && static_cast<std::size_t>(R.Head.Net) < Members.size())
+                ++Members[static_cast<std::size_t>(R.Head.Net)];
+    }
+    for (std::size_t I = 0; I < Nets->size(); ++I) {
+        auto* Net = static_cast<TGroup*>((*Nets)[I].Object);
+        TContainer* Children = Net && Members[I] > 0 ? Net->GetChildren() : nullptr;
+        if (!Children || Children->GetStorageKind() != skArray) continue;
+        auto* Array = dynamic_cast<TOWCollection*>(Children->GetStorage());
+        if (!Array) continue;
+        TFastList& List = Array->List;
+        const Integer Wanted = std::min<Integer>(List.Count() + Members[I], MaxListSize);
+        if (List.Capacity() < Wanted) List.SetCapacity(Wanted);
+    }
+}
+
 }  // namespace
 
 void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, bool& DimensionReferencesInvalid) {
     const TReadListTable ObjectsOf(ReadLists);
+    ReserveNetMembers(ObjectsOf);
     TBoard* Board = &TheBoard;
     Integer Total = 0;
     for (Integer Id = 1; Id <= 17; ++Id)
@@ -734,15 +763,22 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
                          eNetObject, eComponentObject, eClassObject, ePolyObject, eViolationObject}) {
         std::vector<TReadObject>* List = ObjectsOf(Id);
         if (!List) continue;
-        for (TReadObject& R : *List) {
+        const std::size_t Count = List->size();
+        // What joining reads of an object: its common part, and of a pad its rotation too.
+        const std::size_t JoinBytes = Id == ePadObject ? PadJoinBytes : sizeof(TPrimitive);
+        for (std::size_t I = 0; I < Count; ++I) {
+            TReadObject& R = (*List)[I];
+            if (I + PrefetchDistance < Count)
+                if (const TPrimitive* Ahead = (*List)[I + PrefetchDistance].Object) PrefetchBytes(Ahead, JoinBytes);
             PercentStep();
             if (Id == eViolationObject) {
-                TPrimitive* Rule = OwnerAt(ObjectsOf, eRuleObject, R.References[2].SaveIndex);
+                if (R.ReferenceCount() < 3) continue;
+                const std::vector<TSavedReference>& Refs = R.Extra->References;
+                TPrimitive* Rule = OwnerAt(ObjectsOf, eRuleObject, Refs[2].SaveIndex);
                 if (!Rule) continue;  // a violation without its rule is not kept
-                auto V = std::make_unique<TViolation>(
-                    Rule, OwnerAt(ObjectsOf, R.References[0].ObjectId, R.References[0].SaveIndex),
-                    OwnerAt(ObjectsOf, R.References[1].ObjectId, R.References[1].SaveIndex));
-                V->SetDescriptionText(R.Description);
+                auto V = std::make_unique<TViolation>(Rule, OwnerAt(ObjectsOf, Refs[0].ObjectId, Refs[0].SaveIndex),
+                                                      OwnerAt(ObjectsOf, Refs[1].ObjectId, Refs[1].SaveIndex));
+                V->SetDescriptionText(R.Extra->Description);
                 V->SetBoard(Board);
                 R.Object = V.get();
                 Board->AddPrimitive(V.release());
@@ -788,8 +824,8 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
                     Dim->RestoreChildOrder();
                 } else {
                     bool Ok = true;
-                    for (std::size_t I = 0; I < R.References.size(); ++I) {
-                        const TSavedReference& Ref = R.References[I];
+                    for (std::size_t I = 0; I < R.ReferenceCount(); ++I) {
+                        const TSavedReference& Ref = R.Extra->References[I];
                         TPrimitive* Target = Ref.ObjectId >= 0 && Ref.ObjectId <= 21 && Ref.SaveIndex >= 0
                                                  ? OwnerAt(ObjectsOf, Ref.ObjectId, Ref.SaveIndex)
                                                  : nullptr;

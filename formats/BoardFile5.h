@@ -48,14 +48,26 @@ std::string StorageNameFor(std::string_view Name);
 // Format code of the version-5 binary files for CanEditIndependently.
 inline constexpr Integer FormatCodeBinaryV5 = 7;
 
-// One object read from a section, owned by the section until resolution hands it on.
+// What only some records keep beside their object until resolution.
+struct TReadObjectExtra {
+    std::vector<TSavedReference> References;  // a dimension's saved references; a violation's three
+    std::string Description;  // a violation's
+};
+
+// One object read from a section, owned by the section until resolution hands it on. A
+// section holds one per record, so the rare parts live apart (Extra, nil when there are none).
 struct TReadObject {
     TPrimitive* Object = nullptr;
     std::unique_ptr<TPrimitive> Owned;
     TPrimitiveHead Head;
     Integer NetIndex = -1;  // a polygon's "Net" key
-    std::vector<TSavedReference> References;  // a dimension's saved references
-    std::string Description;  // a violation's
+    std::unique_ptr<TReadObjectExtra> Extra;
+
+    TReadObjectExtra& Extras() {
+        if (!Extra) Extra = std::make_unique<TReadObjectExtra>();
+        return *Extra;
+    }
+    std::size_t ReferenceCount() const { return Extra ? Extra->References.size() : 0; }
 };
 
 // The objects read from the section of an object id 1 to 17, in read order; nil when the file
@@ -129,6 +141,11 @@ public:
     std::string FileName;
     std::vector<std::unique_ptr<TSection>> Sections;
     std::unique_ptr<TOrkStgStorage> Root;  // open only inside a save, load or test
+    // The buffer each section reads its data stream into, kept from one section to the next
+    // (grown when a stream is larger, never cleared): the records are unpacked from it before
+    // the next section reads.
+    std::unique_ptr<char[]> StreamBytes;
+    std::size_t StreamCapacity = 0;
 
 protected:
     // An error naming this file.

@@ -661,6 +661,12 @@ void TQuadTree::Clear() {
     FlatStale = true;
 }
 
+void TQuadTree::Abandon() {
+    Root->Objects.Clear();
+    for (auto& Child : Root->Children) Child.reset();
+    FlatStale = true;
+}
+
 void TQuadTree::Flatten(TQuadTreeNode& Node) const {
     const std::size_t Me = Flat.size();
     Flat.push_back({Node.Box, 0, static_cast<TSTree*>(Node.Objects.GetStorage()), &Node.Objects});

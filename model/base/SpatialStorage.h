@@ -145,6 +145,9 @@ public:
     void Add(TContainedObject* Item) override;
     void Remove(TContainedObject* Item) override;
     void Clear() override;
+    // Frees the nodes and their containers without the walk that clears each object's
+    // SpatialNode: the objects go too.
+    void Abandon();
     Integer GetMemorySize() const override;
 
     // Appends the container of every node that touches Q and holds objects, in pre-order.

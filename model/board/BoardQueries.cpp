@@ -11,6 +11,7 @@
 #include "model/board/LayerStack.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
+#include "model/primitives/Prefetch.h"
 #include "model/primitives/Rectobj.h"
 #include "model/robots/UndoRedo.h"
 #include "model/primitives/Viaobj.h"
@@ -28,11 +29,18 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <typeinfo>
 #include <unordered_set>
 
 namespace trazelle {
 
 namespace {
+
+// P as a T: at once when it is exactly a T, else through the class tree (nil when it is none).
+template <class T>
+const T* ExactlyOrCast(const TPrimitive* P) {
+    return typeid(*P) == typeid(T) ? static_cast<const T*>(P) : dynamic_cast<const T*>(P);
+}
 
 constexpr Coord NoExtent = 999990000;
 const LayerSet BoardLayers = LayerSet::Range(1, LastObjectLayer);
@@ -575,8 +583,13 @@ void TBoard::RebuildPadViaAttributes() {
     // of its box, so a pad filed in an area index under a box that changed is filed again.
     ForEachObject(
         [this](TPrimitive* P) {
-            // The id tells which of the two casts can answer.
-            if (const auto* Pad = P->ObjectId == ePadObject ? dynamic_cast<const TPad*>(P) : nullptr) {
+            // The next object of the list (a pad after a pad, a via after a via) is fetched
+            // whole while this one fetches its values: their fields lie all over the object.
+            if (const TPrimitive* Next = P->Next)
+                PrefetchBytes(Next, P->ObjectId == ePadObject ? sizeof(TPad) : sizeof(TVia));
+            // The id tells which of the two casts can answer; an object of exactly that class
+            // needs no search of the class tree.
+            if (const auto* Pad = P->ObjectId == ePadObject ? ExactlyOrCast<TPad>(P) : nullptr) {
                 const bool Filed = P->SpatialNode != nullptr;
                 Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
                 if (Filed) P->GetBoundingRect(X1, Y1, X2, Y2);
@@ -586,7 +599,7 @@ void TBoard::RebuildPadViaAttributes() {
                 Coord NX1 = 0, NY1 = 0, NX2 = 0, NY2 = 0;
                 P->GetBoundingRect(NX1, NY1, NX2, NY2);
                 if (NX1 != X1 || NY1 != Y1 || NX2 != X2 || NY2 != Y2) ReindexAfterLayerChange(P);
-            } else if (const auto* V = P->ObjectId == eViaObject ? dynamic_cast<const TVia*>(P) : nullptr) {
+            } else if (const auto* V = P->ObjectId == eViaObject ? ExactlyOrCast<TVia>(P) : nullptr) {
                 V->ResetCache();
                 V->UpdateCachedValues();
             }

@@ -4,6 +4,8 @@
 #include "model/board/PlaneManager.h"
 #include "model/board/Selection.h"
 #include "model/board/Sheet.h"
+#include "model/base/SpatialStorage.h"
+#include "model/primitives/Prefetch.h"
 #include "model/base/ServerHelpers.h"
 #include "services/server/ModuleServices.h"
 #include "services/autoroute/StrategyServices.h"
@@ -66,7 +68,12 @@ TBoard::~TBoard() {
     LayerStack.reset();
     DrillPairs.reset();  // frees each pair with the list
     MechanicalPairs.reset();
-    for (auto& Index : SpatialIndex) Index.reset();
+    // Every indexed object is freed just below: the indexes go without unfiling each one.
+    for (auto& Index : SpatialIndex) {
+        if (Index && Index->GetStorageKind() == skQuadTree && Index->GetStorage())
+            static_cast<TQuadTree*>(Index->GetStorage())->Abandon();
+        Index.reset();
+    }
     for (auto& List : RuleLists) List->Clear();
     FreeAllPrimitives();
     // After the members: the plane outline primitives name the outline.
@@ -231,9 +238,16 @@ void TBoard::FileDeferredObjects() const {
     // Taken first: a box worked out here may ask a query of its own.
     std::vector<TPrimitive*> Objects;
     Objects.swap(DeferredSpatialObjects);
-    for (TPrimitive* P : Objects)
+    // The objects lie scattered in memory: the common part of the one a few places ahead is
+    // fetched while the current one is filed.
+    constexpr std::size_t Ahead = 8;
+    const std::size_t N = Objects.size();
+    for (std::size_t I = 0; I < N; ++I) {
+        if (I + Ahead < N) PrefetchPrimitive(Objects[I + Ahead]);
+        TPrimitive* P = Objects[I];
         if (P->GetInBoard() && P->Board == this && P->Layer >= 1 && P->Layer < LayerCount)
             SpatialIndex[P->Layer]->Add(P);
+    }
 }
 
 void TBoard::BeginDeferredSpatialFiling() {
@@ -373,6 +387,8 @@ bool TBoard::ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive> Object) {
 void TBoard::FreeList(TPrimitive*& Head) {
     while (TPrimitive* P = Head) {
         Head = P->Next;
+        // The next one is fetched while this one is freed.
+        if (Head) PrefetchPrimitive(Head);
         delete P;
     }
 }

@@ -205,6 +205,23 @@ void TPad::UpdateStack() const {
     UpdateLargestSizes();
 }
 
+namespace {
+
+// The internal planes on which GetPlaneConnectStyleOnLayer answers Style (bit L -
+// eInternalPlane1 set); it answers NoConnect on the others. Fetches the cached values it
+// needs as that operation does.
+Word ConnectedPlaneMask(const TPad& Pad, TPlaneConnectStyle& Style);
+// The size of a multi-layer pad on an internal plane to which it connects with Style.
+Coord PlaneSizeForStyle(const TPad& Pad, TPlaneConnectStyle Style) {
+    switch (Style) {
+        case NoConnect: return Pad.HoleSize + 2 * Pad.GetPowerPlaneClearance();
+        case Relief: return Pad.HoleSize + 2 * Pad.GetReliefExpansion();
+        default: return 0;
+    }
+}
+
+}  // namespace
+
 void TPad::UpdateLargestSizes() const {
     // The largest of the sizes SizeOnLayerRaw gives on layers 1 to LastLayer, taken by groups
     // of layers in layer order (the mask and plane sizes may fetch rule values). Some
@@ -246,11 +263,20 @@ void TPad::UpdateLargestSizes() const {
         else if (P == eBottomSolder)
             TakeEntry(eBottomLayer);
     }
-    // Planes: a plane's size is the same each way.
-    for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) {
-        if (L == P) continue;
-        const Coord S = GetPlaneSizeOnLayer(L);
-        Take(S, S);
+    // Planes: a plane's size is the same each way, and only a multi-layer pad has one
+    // (GetPlaneSizeOnLayer). It is the same on every plane the pad connects to, and on every
+    // plane it does not, so each of the two sizes is taken once.
+    if (P == eMultiLayer) {
+        TPlaneConnectStyle Style = NoConnect;
+        const Word Connected = ConnectedPlaneMask(*this, Style);
+        if (Connected != 0) {
+            const Coord S = PlaneSizeForStyle(*this, Style);
+            Take(S, S);
+        }
+        if (Connected != 0xFFFF) {
+            const Coord S = PlaneSizeForStyle(*this, NoConnect);
+            Take(S, S);
+        }
     }
     // The pad's own layer among the planes, drill layers, keep-out, mechanical layers and
     // multi-layer takes entry 2; the drill layers give the hole on every other layer.
@@ -354,11 +380,7 @@ TShapeKind TPad::GetShapeOnLayerRaw(Integer L) const {
 
 Coord TPad::GetPlaneSizeOnLayer(Integer L) const {
     if (!IsInternalPlane(L) || Layer != eMultiLayer) return 0;
-    switch (GetPlaneConnectStyleOnLayer(L)) {
-        case NoConnect: return HoleSize + 2 * GetPowerPlaneClearance();
-        case Relief: return HoleSize + 2 * GetReliefExpansion();
-        default: return 0;
-    }
+    return PlaneSizeForStyle(*this, GetPlaneConnectStyleOnLayer(L));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -367,6 +389,9 @@ Coord TPad::GetPlaneSizeOnLayer(Integer L) const {
 namespace {
 
 bool InNetWithLink(const TPrimitive& P) { return P.GetInNet() && P.Net && IsObjectReference(P.Net); }
+
+// Whether a pad or via may connect to a plane at all (step 1 of its plane connection).
+bool MayConnectToPlanes(const TPrimitive& P) { return P.Board && InNetWithLink(P) && P.Layer == eMultiLayer; }
 
 bool PlaneBit(const TPadRuleCache& C, Integer L) {
     return C.PlanesState != RuleValueUnset && IsInternalPlane(L) && (C.ConnectedPlanes >> (L - eInternalPlane1)) & 1;
@@ -390,10 +415,19 @@ TPlaneConnectStyle CachedPlaneConnection(const T& Object, Integer L) {
     return PlaneBit(C, L) ? C.PlaneConnectStyleCache : NoConnect;
 }
 
+Word ConnectedPlaneMask(const TPad& Pad, TPlaneConnectStyle& Style) {
+    Style = NoConnect;
+    if (!MayConnectToPlanes(Pad)) return 0;
+    CachedPlaneConnection(Pad, eInternalPlane1);
+    const TPadRuleCache& C = Pad.RuleCache;
+    Style = C.PlaneConnectStyleCache;
+    return C.PlanesState != RuleValueUnset ? C.ConnectedPlanes : Word(0);
+}
+
 }  // namespace
 
 TPlaneConnectStyle TPad::GetPlaneConnectStyleOnLayer(Integer L) const {
-    if (!IsInternalPlane(L) || !Board || !InNetWithLink(*this) || Layer != eMultiLayer) return NoConnect;
+    if (!IsInternalPlane(L) || !MayConnectToPlanes(*this)) return NoConnect;
     return CachedPlaneConnection(*this, L);
 }
 
@@ -460,7 +494,7 @@ void TPad::ResetCachedValues() const { ResetRuleCacheValues(RuleCache); }
 // The via's plane connections and cached rule values.
 
 TPlaneConnectStyle TVia::GetPlaneConnectStyleOnLayer(Integer L) const {
-    if (!IsInternalPlane(L) || !Board || !InNetWithLink(*this) || Layer != eMultiLayer) return NoConnect;
+    if (!IsInternalPlane(L) || !MayConnectToPlanes(*this)) return NoConnect;
     return CachedPlaneConnection(*this, L);
 }
 

@@ -272,6 +272,29 @@ TEST(QuadTree, RemoveLeavesAnotherTreesObjectAlone) {
     A.Clear();
 }
 
+// A tree whose objects are all freed next lets go of its nodes without touching the objects
+// (they may be freed in any order after it); it is empty and takes new objects afterwards.
+TEST(QuadTree, AbandonFreesTheNodesAndLeavesTheObjectsUntouched) {
+    TContainer C(skQuadTree);
+    auto* Q = static_cast<TQuadTree*>(C.GetStorage());
+    std::vector<std::unique_ptr<TRect>> Objects;
+    for (Coord I = 0; I < 50; ++I) Objects.push_back(std::make_unique<TRect>(I * 9000000, 0, I * 9000000 + 10, 10));
+    for (auto& R : Objects) C.Add(R.get());
+    std::vector<TQuadTreeNode*> Nodes;
+    for (auto& R : Objects) Nodes.push_back(R->SpatialNode);
+    Q->Abandon();
+    for (std::size_t I = 0; I < Objects.size(); ++I) EXPECT_EQ(Objects[I]->SpatialNode, Nodes[I]);
+    Objects.clear();
+    EXPECT_TRUE(Walk(C).empty());
+    EXPECT_EQ(Q->GetRoot()->Children, (std::array<std::unique_ptr<TQuadTreeNode>, 4>{}));
+    TRect Again(0, 0, 10, 10);
+    C.Add(&Again);
+    TContainerIterator It(&C);
+    It.SetArea(0, 0, 10, 10);
+    EXPECT_EQ(Walk(It), std::vector<TContainedObject*>{&Again});
+    C.Clear();
+}
+
 TEST(FlatSpatial, CountsPerCellAndFreesEachObjectOnce) {
     TContainer C(skFlatSpatial);
     auto* G = static_cast<TFlatSpatial*>(C.GetStorage());
