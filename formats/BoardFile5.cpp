@@ -18,8 +18,11 @@
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
+#include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "model/dimensions/DimConverter.h"
@@ -65,18 +68,14 @@ std::string GetShortField(std::string_view S, std::size_t At) {
 
 LayerSet ObjectLayers() { return LayerSet::Range(1, LastObjectLayer); }
 
-// The board's written objects of one id, in iterator order, each given its place in the list
-// as its save index while the walk has it at hand.
-std::vector<TPrimitive*> WrittenObjects(const TBoard& Board, TObjectId Id) {
-    std::vector<TPrimitive*> List;
-    Board.ForEachObject(
-        [&](TPrimitive* P) {
-            if (!P->CanEditIndependently(FormatCodeBinaryV5)) return;
-            P->SaveIndex = static_cast<Integer>(List.size());
-            List.push_back(P);
-        },
-        ObjectBit(Id), ObjectLayers(), 0);
-    return List;
+// The board's written objects by kind, each given its place in its kind's list as its save index
+// while the walk has it at hand.
+TBoardIterator::TKindLists WrittenObjects(const TBoard& Board) {
+    return BoardObjectsByKind(Board, ObjectLayers(), [](TPrimitive* P, std::size_t Place) {
+        if (!P->CanEditIndependently(FormatCodeBinaryV5)) return false;
+        P->SaveIndex = static_cast<Integer>(Place);
+        return true;
+    });
 }
 
 void WriteRecordText(TItemWriter& Writer, const std::string& Text, const TSection& Section, Integer Index) {
@@ -252,14 +251,29 @@ public:
 
     // Lists the objects the section writes and numbers them by their place in it, so that the
     // records of every section can name them by save index.
-    void CollectObjects() {
-        Written = WrittenObjects(*File.Board, Id);
+    void CollectObjects(std::vector<TPrimitive*>&& ObjectsOfKind) {
+        Written = std::move(ObjectsOfKind);
         Count = static_cast<Integer>(Written.size());
     }
 
+    // The bytes of a section's objects that its writer reads: the whole object of the packed
+    // kinds, the common part of the others.
+    static std::size_t ReadBytesOf(TObjectId Id) {
+        switch (Id) {
+            case eArcObject: return sizeof(TArc);
+            case ePadObject: return sizeof(TPad);
+            case eViaObject: return sizeof(TVia);
+            case eTrackObject: return sizeof(TTrack);
+            case eTextObject: return sizeof(TText);
+            case eFillObject: return sizeof(TFill);
+            default: return sizeof(TPrimitive);
+        }
+    }
+
     void WriteRecords(TItemWriter& Writer) override {
+        const std::size_t ReadBytes = ReadBytesOf(Id);
         for (std::size_t I = 0; I < Written.size(); ++I) {
-            PrefetchAhead(Written, I);
+            PrefetchAhead(Written, I, ReadBytes);
             PercentStep();
             WriteObject(Writer, *Written[I], static_cast<Integer>(I));
         }
@@ -648,11 +662,12 @@ void TPCBBinaryFile::CreateSections() {
     Sections.push_back(std::make_unique<TBoardSection>(*this, &Deferred.Board));
     Sections.push_back(std::make_unique<TOptionsSection>(*this, "Advanced Placer Options", true, &Deferred.Placer));
     Sections.push_back(std::make_unique<TOptionsSection>(*this, "Design Rule Checker Options", false, &Deferred.DRC));
+    TBoardIterator::TKindLists ObjectsOf = WrittenObjects(*Board);
     for (TObjectId Id : {eClassObject, eNetObject, eComponentObject, ePolyObject, eDimensionObject, eCoordinateObject,
                          eConnectionObject, eRuleObject, eFromToObject, eEmbeddedObject, eArcObject, ePadObject,
                          eViaObject, eTrackObject, eTextObject, eFillObject, eViolationObject}) {
         auto S = std::make_unique<TPrimitivesSection>(*this, Id);
-        S->CollectObjects();
+        S->CollectObjects(std::move(ObjectsOf[Id]));
         Sections.push_back(std::move(S));
     }
 }
