@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "formats/OrkStorage.h"
 #include "formats/SafeSave.h"
@@ -177,6 +178,62 @@ std::string TSection::RecordName(Integer Index) const {
     return "section \"" + Name + "\" record " + platform::IntToStr(Index + 1);
 }
 
+namespace {
+
+// The section data buffers of the last save, kept for the next one: a save then builds its
+// records in memory the process already holds, instead of being handed fresh pages by the
+// system (and giving them back) at every save. Only large buffers are kept, at most
+// MaxKeptBytes of written data in all; they go with the module.
+class TKeptSectionBuffers {
+public:
+    static constexpr std::size_t MinKeptCapacity = 64 * 1024;
+    static constexpr std::size_t MaxKeptBytes = 256u << 20;
+
+    // The smallest kept buffer that has room for Capacity bytes, emptied; an empty buffer when
+    // none has.
+    std::vector<std::uint8_t> Take(std::size_t Capacity) {
+        if (Capacity < MinKeptCapacity) return {};
+        std::lock_guard<std::mutex> Guard(Lock);
+        auto Best = Buffers.end();
+        for (auto It = Buffers.begin(); It != Buffers.end(); ++It)
+            if (It->Bytes.capacity() >= Capacity &&
+                (Best == Buffers.end() || It->Bytes.capacity() < Best->Bytes.capacity()))
+                Best = It;
+        if (Best == Buffers.end()) return {};
+        std::vector<std::uint8_t> Taken = std::move(Best->Bytes);
+        KeptBytes -= Best->Written;
+        Buffers.erase(Best);
+        Taken.clear();
+        return Taken;
+    }
+
+    void Give(std::vector<std::vector<std::uint8_t>>&& More) {
+        std::lock_guard<std::mutex> Guard(Lock);
+        for (std::vector<std::uint8_t>& B : More) {
+            if (B.capacity() < MinKeptCapacity || KeptBytes + B.size() > MaxKeptBytes) continue;
+            const std::size_t Written = B.size();
+            KeptBytes += Written;
+            Buffers.push_back({std::move(B), Written});
+        }
+    }
+
+private:
+    struct TKept {
+        std::vector<std::uint8_t> Bytes;
+        std::size_t Written;  // what the save wrote into it: the memory it holds in use
+    };
+    std::mutex Lock;
+    std::vector<TKept> Buffers;
+    std::size_t KeptBytes = 0;
+};
+
+TKeptSectionBuffers& KeptSectionBuffers() {
+    static TKeptSectionBuffers Kept;
+    return Kept;
+}
+
+}  // namespace
+
 void TSection::Write(TOrkStgStorage& Root) {
     auto Storage = Root.CreateStorage(StorageNameFor(Name), false);
     {
@@ -184,11 +241,12 @@ void TSection::Write(TOrkStgStorage& Root) {
         const std::int32_t N = Count;
         Header->WriteBuffer(&N, 4);
     }
-    std::vector<std::uint8_t> Data;
     // Room for more than a typical record per object (reserved memory that is never written
     // costs no pages), so the data is not copied as it grows; the stream takes it as it is.
     constexpr std::size_t ReservedBytesPerRecord = 512;
-    Data.reserve(static_cast<std::size_t>(std::max<Integer>(Count, 0)) * ReservedBytesPerRecord + 64);
+    const std::size_t Room = static_cast<std::size_t>(std::max<Integer>(Count, 0)) * ReservedBytesPerRecord + 64;
+    std::vector<std::uint8_t> Data = KeptSectionBuffers().Take(Room);
+    Data.reserve(Room);
     TItemWriter Writer(Data);
     PercentStep();
     WriteRecords(Writer);
@@ -586,10 +644,10 @@ void TStructuredStorageFile::Save() {
         InOutRes = 0;
     });
     SaveThroughTemporaryFile(FileName, [&](const std::string& TempName) {
-        // A failure lets the root go here, before the temporary file is removed: the root's
-        // last release writes what it holds.
         auto Release = platform::ScopeFailure([&] { Root.reset(); });
-        Root = CreateStorageFile(TempName);
+        // The file is built in memory and written into the temporary file once it is complete,
+        // so the temporary file's rename over the target is the save's only one.
+        Root = CreateStorageFile({});
         {
             auto Stream = Root->CreateStream("FileHeader", false);
             const std::int32_t N = static_cast<std::int32_t>(std::min<std::size_t>(Header.size(), 255));
@@ -606,7 +664,8 @@ void TStructuredStorageFile::Save() {
         PercentSetTotal(Total);
         for (auto& S : Sections) S->Write(*Root);
         AfterSave();
-        Root->Commit();
+        Root->WriteInPlace(TempName);
+        KeptSectionBuffers().Give(Root->TakeStreamBuffers());
         Root.reset();
     });
 }
