@@ -5,8 +5,8 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 
+#include "formats/KeptBuffers.h"
 #include "formats/OrkStorage.h"
 #include "formats/SafeSave.h"
 #include "formats/WriteAhead.h"
@@ -180,55 +180,9 @@ std::string TSection::RecordName(Integer Index) const {
 
 namespace {
 
-// The section data buffers of the last save, kept for the next one: a save then builds its
-// records in memory the process already holds, instead of being handed fresh pages by the
-// system (and giving them back) at every save. Only large buffers are kept, at most
-// MaxKeptBytes of written data in all; they go with the module.
-class TKeptSectionBuffers {
-public:
-    static constexpr std::size_t MinKeptCapacity = 64 * 1024;
-    static constexpr std::size_t MaxKeptBytes = 256u << 20;
-
-    // The smallest kept buffer that has room for Capacity bytes, emptied; an empty buffer when
-    // none has.
-    std::vector<std::uint8_t> Take(std::size_t Capacity) {
-        if (Capacity < MinKeptCapacity) return {};
-        std::lock_guard<std::mutex> Guard(Lock);
-        auto Best = Buffers.end();
-        for (auto It = Buffers.begin(); It != Buffers.end(); ++It)
-            if (It->Bytes.capacity() >= Capacity &&
-                (Best == Buffers.end() || It->Bytes.capacity() < Best->Bytes.capacity()))
-                Best = It;
-        if (Best == Buffers.end()) return {};
-        std::vector<std::uint8_t> Taken = std::move(Best->Bytes);
-        KeptBytes -= Best->Written;
-        Buffers.erase(Best);
-        Taken.clear();
-        return Taken;
-    }
-
-    void Give(std::vector<std::vector<std::uint8_t>>&& More) {
-        std::lock_guard<std::mutex> Guard(Lock);
-        for (std::vector<std::uint8_t>& B : More) {
-            if (B.capacity() < MinKeptCapacity || KeptBytes + B.size() > MaxKeptBytes) continue;
-            const std::size_t Written = B.size();
-            KeptBytes += Written;
-            Buffers.push_back({std::move(B), Written});
-        }
-    }
-
-private:
-    struct TKept {
-        std::vector<std::uint8_t> Bytes;
-        std::size_t Written;  // what the save wrote into it: the memory it holds in use
-    };
-    std::mutex Lock;
-    std::vector<TKept> Buffers;
-    std::size_t KeptBytes = 0;
-};
-
-TKeptSectionBuffers& KeptSectionBuffers() {
-    static TKeptSectionBuffers Kept;
+// The section data buffers of the last save, kept for the next one.
+TKeptBuffers<std::vector<std::uint8_t>>& KeptSectionBuffers() {
+    static TKeptBuffers<std::vector<std::uint8_t>> Kept;
     return Kept;
 }
 
