@@ -1,5 +1,6 @@
 #include "formats/AsciiBoardFile.h"
 #include "formats/FileText.h"
+#include "formats/KeptBuffers.h"
 #include "formats/WriteAhead.h"
 
 #include <algorithm>
@@ -113,22 +114,33 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Saving.
 
-std::string BoardAsAsciiText(TBoard& Board) {
+namespace {
+
+// Whether the ASCII file writes the object as a record of its own.
+bool WrittenAsRecord(const TPrimitive* P) {
+    return P->CanEditIndependently(FormatCodeAscii) && !P->GetInDimension() && !P->GetInCoordinate();
+}
+
+bool NumberedById(TObjectId Id) { return Id == eNetObject || Id == eComponentObject || Id == ePolyObject; }
+
+// The text of the file, appended to Out.
+void AppendBoardAsAsciiText(TBoard& Board, std::string& Out) {
     TFileKeysScope Keys;
     TParameterServices& Codec = ParameterServices();
     TParameterRecordServices& Records = ParameterRecordServices();
 
-    // Dimensions other than the original kind travel as embedded records for the save.
+    // One walk numbers the objects and lists those of every kind the file writes (the nets,
+    // components and polygons whole, as their ids number all of them).
     TAsciiDimensionConverter Converter(&Board);
-    Converter.NumberPrimitives();
-    Converter.DimensionsToEmbedded();
-    auto RemoveTemporary = platform::ScopeExit([&] { Converter.RemoveMarkedEmbedded(); });
+    TBoardIterator::TKindLists Listed;
+    Converter.NumberPrimitives(
+        &Listed, [](TPrimitive* P, std::size_t) { return NumberedById(P->ObjectId) || WrittenAsRecord(P); });
 
     // ASCII ids of the nets, components and polygons, numbered from 0 in iterator order.
     std::vector<std::pair<const TPrimitive*, Integer>> Numbered;
     for (TObjectId Id : {eNetObject, eComponentObject, ePolyObject}) {
         Integer Next = 0;
-        Board.ForEachObject([&](TPrimitive* P) { Numbered.emplace_back(P, Next++); }, ObjectBit(Id), ObjectLayers(), 0);
+        for (TPrimitive* P : Listed[Id]) Numbered.emplace_back(P, Next++);
         if (Next > MaxAsciiId + 1)
             throw EBoardFileError("The board holds " + platform::IntToStr(Next) + " objects of the kind \"" +
                                   std::string(SectionNameOfObjectId(Id)) + "\"; an ASCII file can name at most 16001");
@@ -136,25 +148,36 @@ std::string BoardAsAsciiText(TBoard& Board) {
     const TAddressIds Ids(Numbered);
     auto IdOf = [&](const void* P) -> Integer { return Ids.Find(P); };
 
+    // Dimensions other than the original kind travel as embedded records for the save.
+    Converter.DimensionsToEmbedded();
+    auto RemoveTemporary = platform::ScopeExit([&] { Converter.RemoveMarkedEmbedded(); });
+
     // The objects of every record kind, in write order, listed before any is written so that
-    // the text can be given room for all of them at once.
+    // the text can be given room for all of them at once. The embedded records are listed
+    // after the dimensions joined them.
     std::array<std::vector<TPrimitive*>, std::size(WriteOrder)> ObjectsOf;
     std::size_t ObjectCount = 0;
     for (std::size_t I = 0; I < std::size(WriteOrder); ++I) {
-        Board.ForEachObject(
-            [&](TPrimitive* P) {
-                if (P->CanEditIndependently(FormatCodeAscii) && !P->GetInDimension() && !P->GetInCoordinate())
-                    ObjectsOf[I].push_back(P);
-            },
-            ObjectBit(WriteOrder[I].Id), ObjectLayers(), 0);
+        const TObjectId Id = WriteOrder[I].Id;
+        if (Id == eEmbeddedObject) {
+            Board.ForEachObject(
+                [&](TPrimitive* P) {
+                    if (WrittenAsRecord(P)) ObjectsOf[I].push_back(P);
+                },
+                ObjectBit(Id), ObjectLayers(), 0);
+        } else if (NumberedById(Id)) {
+            for (TPrimitive* P : Listed[Id])
+                if (WrittenAsRecord(P)) ObjectsOf[I].push_back(P);
+        } else {
+            ObjectsOf[I] = std::move(Listed[Id]);
+        }
         ObjectCount += ObjectsOf[I].size();
     }
 
-    std::string Out;
     // Room for more than a typical record per object: memory that is reserved but never
     // written costs no pages, and the text is not copied as it grows.
     constexpr std::size_t ReservedBytesPerObject = 512;
-    Out.reserve((ObjectCount + 16) * ReservedBytesPerObject);
+    Out.reserve(Out.size() + (ObjectCount + 16) * ReservedBytesPerObject);
     std::string Line;
     Line.reserve(MaxRecordItemLength);
     auto EndLine = [&] {
@@ -205,12 +228,28 @@ std::string BoardAsAsciiText(TBoard& Board) {
             }
         }
     }
+}
+
+// The text of the last save, kept for the next one.
+TKeptBuffers<std::string>& KeptTexts() {
+    static TKeptBuffers<std::string> Kept;
+    return Kept;
+}
+
+}  // namespace
+
+std::string BoardAsAsciiText(TBoard& Board) {
+    std::string Out;
+    AppendBoardAsAsciiText(Board, Out);
     return Out;
 }
 
 void SaveBoardAsAscii(std::string_view FileName, TBoard& Board) {
     InOutRes = 0;
-    const std::string Text = BoardAsAsciiText(Board);
+    // A text about the size of the last one fits the buffer kept from it.
+    std::string Text = KeptTexts().Take(TKeptBuffers<std::string>::MinKeptCapacity);
+    auto Keep = platform::ScopeExit([&] { KeptTexts().Give(std::move(Text)); });
+    AppendBoardAsAsciiText(Board, Text);
     try {
         platform::WriteFileAtomic(FileName, Text);
     } catch (const platform::EInOutError&) {

@@ -14,6 +14,7 @@
 #include "formats/LegacyRules.h"
 #include "formats/PadCacheRecord.h"
 #include "formats/Records34.h"
+#include "formats/WriteAhead.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/ServerHelpers.h"
 #include "model/base/TextValues.h"
@@ -1154,20 +1155,20 @@ void WriteFileBytes(std::string_view FileName, const std::string& Bytes) { platf
 void SaveBoard(const TVersion& V, std::string_view FileName, TBoard& Board) {
     TFileKeysScope Keys;
     if (V.Number == 4) ResetIncompatibleScopeFlag();
-    // Each written object's number is its position in its section.
-    {
-        Integer Next[18] = {};
-        const LayerSet Layers = V.Number == 3 ? Version3Layers() : LayerSet::Range(1, LastObjectLayer);
-        Board.ForEachObject(
-            [&](TPrimitive* P) {
-                if (P->ObjectId >= 1 && P->ObjectId <= 17 && IsWritten(V, *P)) P->SaveIndex = Next[P->ObjectId]++;
-            },
-            AllObjects, Layers, 0);
-    }
+    // Each written object's number is its position in its section. One walk numbers them and
+    // lists the sections' objects on the numbered layers; a section of other layers walks its
+    // own.
+    const LayerSet Layers = V.Number == 3 ? Version3Layers() : LayerSet::Range(1, LastObjectLayer);
+    Integer Next[18] = {};
+    TBoardIterator::TKindLists Listed = BoardObjectsByKind(Board, Layers, [&](TPrimitive* P, std::size_t) {
+        if (P->ObjectId < 1 || P->ObjectId > 17 || !IsWritten(V, *P)) return false;
+        P->SaveIndex = Next[P->ObjectId]++;
+        return true;
+    });
     std::vector<std::vector<TPrimitive*>> Objects;
     Integer Total = 0;
     for (TObjectId Id : SectionOrder) {
-        Objects.push_back(WrittenObjects(V, Board, Id));
+        Objects.push_back(WrittenLayers(V, Id) == Layers ? std::move(Listed[Id]) : WrittenObjects(V, Board, Id));
         Total += static_cast<Integer>(Objects.back().size());
     }
     std::string External;

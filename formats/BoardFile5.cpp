@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "formats/KeptBuffers.h"
 #include "formats/OrkStorage.h"
 #include "formats/SafeSave.h"
 #include "formats/WriteAhead.h"
@@ -22,6 +23,8 @@
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Prefetch.h"
 #include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "model/dimensions/DimConverter.h"
@@ -67,18 +70,14 @@ std::string GetShortField(std::string_view S, std::size_t At) {
 
 LayerSet ObjectLayers() { return LayerSet::Range(1, LastObjectLayer); }
 
-// The board's written objects of one id, in iterator order, each given its place in the list
-// as its save index while the walk has it at hand.
-std::vector<TPrimitive*> WrittenObjects(const TBoard& Board, TObjectId Id) {
-    std::vector<TPrimitive*> List;
-    Board.ForEachObject(
-        [&](TPrimitive* P) {
-            if (!P->CanEditIndependently(FormatCodeBinaryV5)) return;
-            P->SaveIndex = static_cast<Integer>(List.size());
-            List.push_back(P);
-        },
-        ObjectBit(Id), ObjectLayers(), 0);
-    return List;
+// The board's written objects by kind, each given its place in its kind's list as its save index
+// while the walk has it at hand.
+TBoardIterator::TKindLists WrittenObjects(const TBoard& Board) {
+    return BoardObjectsByKind(Board, ObjectLayers(), [](TPrimitive* P, std::size_t Place) {
+        if (!P->CanEditIndependently(FormatCodeBinaryV5)) return false;
+        P->SaveIndex = static_cast<Integer>(Place);
+        return true;
+    });
 }
 
 void WriteRecordText(TItemWriter& Writer, const std::string& Text, const TSection& Section, Integer Index) {
@@ -180,6 +179,16 @@ std::string TSection::RecordName(Integer Index) const {
     return "section \"" + Name + "\" record " + platform::IntToStr(Index + 1);
 }
 
+namespace {
+
+// The section data buffers of the last save, kept for the next one.
+TKeptBuffers<std::vector<std::uint8_t>>& KeptSectionBuffers() {
+    static TKeptBuffers<std::vector<std::uint8_t>> Kept;
+    return Kept;
+}
+
+}  // namespace
+
 void TSection::Write(TOrkStgStorage& Root) {
     auto Storage = Root.CreateStorage(StorageNameFor(Name), false);
     {
@@ -187,11 +196,12 @@ void TSection::Write(TOrkStgStorage& Root) {
         const std::int32_t N = Count;
         Header->WriteBuffer(&N, 4);
     }
-    std::vector<std::uint8_t> Data;
     // Room for more than a typical record per object (reserved memory that is never written
     // costs no pages), so the data is not copied as it grows; the stream takes it as it is.
     constexpr std::size_t ReservedBytesPerRecord = 512;
-    Data.reserve(static_cast<std::size_t>(std::max<Integer>(Count, 0)) * ReservedBytesPerRecord + 64);
+    const std::size_t Room = static_cast<std::size_t>(std::max<Integer>(Count, 0)) * ReservedBytesPerRecord + 64;
+    std::vector<std::uint8_t> Data = KeptSectionBuffers().Take(Room);
+    Data.reserve(Room);
     TItemWriter Writer(Data);
     PercentStep();
     WriteRecords(Writer);
@@ -251,14 +261,29 @@ public:
 
     // Lists the objects the section writes and numbers them by their place in it, so that the
     // records of every section can name them by save index.
-    void CollectObjects() {
-        Written = WrittenObjects(*File.Board, Id);
+    void CollectObjects(std::vector<TPrimitive*>&& ObjectsOfKind) {
+        Written = std::move(ObjectsOfKind);
         Count = static_cast<Integer>(Written.size());
     }
 
+    // The bytes of a section's objects that its writer reads: the whole object of the packed
+    // kinds, the common part of the others.
+    static std::size_t ReadBytesOf(TObjectId Id) {
+        switch (Id) {
+            case eArcObject: return sizeof(TArc);
+            case ePadObject: return sizeof(TPad);
+            case eViaObject: return sizeof(TVia);
+            case eTrackObject: return sizeof(TTrack);
+            case eTextObject: return sizeof(TText);
+            case eFillObject: return sizeof(TFill);
+            default: return sizeof(TPrimitive);
+        }
+    }
+
     void WriteRecords(TItemWriter& Writer) override {
+        const std::size_t ReadBytes = ReadBytesOf(Id);
         for (std::size_t I = 0; I < Written.size(); ++I) {
-            PrefetchAhead(Written, I);
+            PrefetchAhead(Written, I, ReadBytes);
             PercentStep();
             WriteObject(Writer, *Written[I], static_cast<Integer>(I));
         }
@@ -571,10 +596,10 @@ void TStructuredStorageFile::Save() {
         InOutRes = 0;
     });
     SaveThroughTemporaryFile(FileName, [&](const std::string& TempName) {
-        // A failure lets the root go here, before the temporary file is removed: the root's
-        // last release writes what it holds.
         auto Release = platform::ScopeFailure([&] { Root.reset(); });
-        Root = CreateStorageFile(TempName);
+        // The file is built in memory and written into the temporary file once it is complete,
+        // so the temporary file's rename over the target is the save's only one.
+        Root = CreateStorageFile({});
         {
             auto Stream = Root->CreateStream("FileHeader", false);
             const std::int32_t N = static_cast<std::int32_t>(std::min<std::size_t>(Header.size(), 255));
@@ -591,7 +616,8 @@ void TStructuredStorageFile::Save() {
         PercentSetTotal(Total);
         for (auto& S : Sections) S->Write(*Root);
         AfterSave();
-        Root->Commit();
+        Root->WriteInPlace(TempName);
+        KeptSectionBuffers().Give(Root->TakeStreamBuffers());
         Root.reset();
     });
 }
@@ -647,11 +673,12 @@ void TPCBBinaryFile::CreateSections() {
     Sections.push_back(std::make_unique<TBoardSection>(*this, &Deferred.Board));
     Sections.push_back(std::make_unique<TOptionsSection>(*this, "Advanced Placer Options", true, &Deferred.Placer));
     Sections.push_back(std::make_unique<TOptionsSection>(*this, "Design Rule Checker Options", false, &Deferred.DRC));
+    TBoardIterator::TKindLists ObjectsOf = WrittenObjects(*Board);
     for (TObjectId Id : {eClassObject, eNetObject, eComponentObject, ePolyObject, eDimensionObject, eCoordinateObject,
                          eConnectionObject, eRuleObject, eFromToObject, eEmbeddedObject, eArcObject, ePadObject,
                          eViaObject, eTrackObject, eTextObject, eFillObject, eViolationObject}) {
         auto S = std::make_unique<TPrimitivesSection>(*this, Id);
-        S->CollectObjects();
+        S->CollectObjects(std::move(ObjectsOf[Id]));
         Sections.push_back(std::move(S));
     }
 }

@@ -271,6 +271,16 @@ void TOrkStgStorage::FindClose(TOrkStgSearch& Search) {
 
 void TOrkStgStorage::Commit() { Check(Record->Storage->Commit(STGC_DEFAULT), {}); }
 
+void TOrkStgStorage::WriteInPlace(std::string_view FileName) {
+    Check(platform::StgWriteDocfileInPlace(Record->Storage, ResolvePathForWrite(FileName).c_str()), FileName);
+}
+
+std::vector<std::vector<std::uint8_t>> TOrkStgStorage::TakeStreamBuffers() {
+    std::vector<std::vector<std::uint8_t>> Buffers;
+    Check(platform::StgTakeStreamBuffers(Record->Storage, Buffers), {});
+    return Buffers;
+}
+
 // ---- TOrkStgStream ---------------------------------------------------------------------------
 
 TOrkStgStream::TOrkStgStream(std::unique_ptr<TOrkStgStorage> AHolder, IStream* AStream)

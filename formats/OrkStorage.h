@@ -104,6 +104,11 @@ public:
 
     // Writes the changes out (for the root: the file); a failure raises.
     void Commit();
+    // For a root: the file's image written into the existing file FileName in place, flushed to
+    // the disk (for a private temporary file that is then renamed); a failure raises.
+    void WriteInPlace(std::string_view FileName);
+    // For a root kept in memory only: the buffers of its streams, taken out of them.
+    std::vector<std::vector<std::uint8_t>> TakeStreamBuffers();
 
     // A private copy of this handle and of its path to the root.
     std::unique_ptr<TOrkStgStorage> ClonePath() const;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "model/board/Iterator.h"
 #include "model/primitives/Primitives.h"
 
 namespace trazelle {
@@ -20,6 +21,26 @@ inline void PrefetchObject(const TPrimitive* P) {
 // Asks for the object PrefetchDistance places after Index, when there is one.
 inline void PrefetchAhead(const std::vector<TPrimitive*>& Objects, std::size_t Index) {
     if (Index + PrefetchDistance < Objects.size()) PrefetchObject(Objects[Index + PrefetchDistance]);
+}
+
+// The same for a list of objects of one class of Bytes bytes, all of whose lines the writer reads.
+inline void PrefetchAhead(const std::vector<TPrimitive*>& Objects, std::size_t Index, std::size_t Bytes) {
+    if (Index + PrefetchDistance >= Objects.size()) return;
+    const char* At = reinterpret_cast<const char*>(Objects[Index + PrefetchDistance]);
+    for (std::size_t Line = 0; Line < Bytes; Line += 64) __builtin_prefetch(At + Line);
+}
+
+// The board's objects on the layers that Keep(Object, Place) accepts, listed by kind (ids 1 to
+// 17) in one walk of the board; each kind's list is in the order a walk of that kind alone
+// gives, and Place is the object's place in it.
+inline TBoardIterator::TKindLists BoardObjectsByKind(const TBoard& Board, const LayerSet& Layers,
+                                                     const TBoardIterator::TKeepProc& Keep) {
+    TBoardIterator It(const_cast<TBoard*>(&Board));
+    It.SetLayerFilter(Layers);
+    It.SetObjectFilter(AllObjects);
+    TBoardIterator::TKindLists Lists;
+    It.CollectByKind(Lists, Keep);
+    return Lists;
 }
 
 }  // namespace trazelle

@@ -99,9 +99,8 @@ bool TBoardIterator::NextObjectKind() {
     return false;
 }
 
-TPrimitive* TBoardIterator::ListHead() const {
-    const Integer L = CurrentLayer;
-    switch (CurrentKind) {
+TPrimitive* TBoardIterator::ListHeadOf(Integer Kind, Integer L) const {
+    switch (Kind) {
         case eArcObject: return Board->Arcs[L];
         case ePadObject: return Board->Pads[L];
         case eTrackObject: return Board->Tracks[L];
@@ -115,7 +114,7 @@ TPrimitive* TBoardIterator::ListHead() const {
         default: break;
     }
     if (L != eMultiLayer) return nullptr;
-    switch (CurrentKind) {
+    switch (Kind) {
         case eViaObject: return Board->Vias;
         case eNetObject: return Board->Nets;
         case eClassObject: return Board->Classes;
@@ -127,7 +126,7 @@ TPrimitive* TBoardIterator::ListHead() const {
     }
 }
 
-bool TBoardIterator::Rejected(const TPrimitive* Object) const {
+bool TBoardIterator::RejectedOn(const TPrimitive* Object, Integer L) const {
     bool OnLayer;
     switch (Object->ObjectId) {
         case eViaObject:
@@ -137,9 +136,9 @@ bool TBoardIterator::Rejected(const TPrimitive* Object) const {
         case eFromToObject:
         case eViolationObject:
         case eEmbeddedObject:
-        case eBoardObject: OnLayer = CurrentLayer == eMultiLayer; break;
-        case eConnectionObject: OnLayer = CurrentLayer == eConnectLayer; break;
-        default: OnLayer = Object->Layer == CurrentLayer; break;
+        case eBoardObject: OnLayer = L == eMultiLayer; break;
+        case eConnectionObject: OnLayer = L == eConnectLayer; break;
+        default: OnLayer = Object->Layer == L; break;
     }
     if (!OnLayer) return true;
     switch (Membership) {
@@ -185,6 +184,58 @@ TPrimitive* TBoardIterator::Next() {
     if (!Board || CurrentLayer == 0) return nullptr;
     if (Current) Current = Current->Next;
     return Settle();
+}
+
+namespace {
+
+// Asks for the cache lines of the object's common part (its links, kind, layer and owners).
+void PrefetchCommonPart(const TPrimitive* P) {
+    const char* Bytes = reinterpret_cast<const char*>(P);
+    for (std::size_t Line = 0; Line < sizeof(TPrimitive); Line += 64) __builtin_prefetch(Bytes + Line);
+}
+
+}  // namespace
+
+void TBoardIterator::CollectByKind(TKindLists& Out, const TKeepProc& Keep) const {
+    for (std::vector<TPrimitive*>& List : Out) List.clear();
+    if (!Board) return;
+    // Each kind's (layer, list head) pairs in walk order: a kind goes through its lists one
+    // after the other.
+    struct TLane {
+        std::vector<std::pair<Integer, TPrimitive*>> Lists;
+        std::size_t Next = 0;
+        TPrimitive* At = nullptr;
+    };
+    std::array<TLane, LastWalkedId + 1> Lanes;
+    for (Integer L = 1; L <= LastWalkedLayer; ++L) {
+        if (!Layers.Contains(L)) continue;
+        for (Integer Kind = 1; Kind <= LastWalkedId; ++Kind)
+            if (InObjectSet(Objects, Kind))
+                if (TPrimitive* Head = ListHeadOf(Kind, L))
+                    Lanes[static_cast<std::size_t>(Kind)].Lists.emplace_back(L, Head);
+    }
+    std::array<std::size_t, LastWalkedId + 1> Open{};
+    std::size_t OpenCount = 0;
+    for (std::size_t Kind = 1; Kind < Lanes.size(); ++Kind)
+        if (!Lanes[Kind].Lists.empty()) Open[OpenCount++] = Kind;
+    // Each round takes one step in every kind that is not done yet, and asks for the memory of
+    // each kind's next object, which the following round takes.
+    while (OpenCount > 0) {
+        for (std::size_t I = 0; I < OpenCount;) {
+            const std::size_t Kind = Open[I];
+            TLane& Lane = Lanes[Kind];
+            while (!Lane.At && Lane.Next < Lane.Lists.size()) Lane.At = Lane.Lists[Lane.Next++].second;
+            if (!Lane.At) {
+                Open[I] = Open[--OpenCount];
+                continue;
+            }
+            TPrimitive* P = Lane.At;
+            Lane.At = P->Next;
+            if (Lane.At) PrefetchCommonPart(Lane.At);
+            if (!RejectedOn(P, Lane.Lists[Lane.Next - 1].first) && Keep(P, Out[Kind].size())) Out[Kind].push_back(P);
+            ++I;
+        }
+    }
 }
 
 void TBoardIterator::ApplyPendingRemovals() {

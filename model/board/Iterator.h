@@ -20,6 +20,7 @@
 #include "model/base/Layers.h"
 #include "model/base/ServerHelpers.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -115,12 +116,24 @@ public:
     // 0, when none is left.
     bool NextObjectKind();
 
+    // Every object that First and Next would give and Keep(Object, Place) accepts, each in the
+    // list of the kind (1..17) whose board list it was found in, in walk order within a kind;
+    // Place is the object's place in that list (the current object and layer are left alone).
+    // The kinds are walked side by side, so that the waits for the memory of objects of
+    // different kinds overlap instead of following one another; Keep is asked while the walk
+    // has the object at hand.
+    using TKindLists = std::array<std::vector<TPrimitive*>, 18>;
+    using TKeepProc = std::function<bool(TPrimitive* Object, std::size_t Place)>;
+    void CollectByKind(TKindLists& Out, const TKeepProc& Keep) const;
+
     MembershipFilter Membership = MembershipFilter::All;
     Byte CurrentKind = 0;
 
 private:
-    TPrimitive* ListHead() const;
-    bool Rejected(const TPrimitive* Object) const;
+    TPrimitive* ListHead() const { return ListHeadOf(CurrentKind, CurrentLayer); }
+    TPrimitive* ListHeadOf(Integer Kind, Integer L) const;
+    bool Rejected(const TPrimitive* Object) const { return RejectedOn(Object, CurrentLayer); }
+    bool RejectedOn(const TPrimitive* Object, Integer L) const;
     TPrimitive* Settle();
 
     TBoard* Board;

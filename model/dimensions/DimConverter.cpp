@@ -464,14 +464,20 @@ void TAsciiDimensionConverter::AddDimension(std::unique_ptr<TDimension> D) {
     Board->AddPrimitive(D.release());
 }
 
-void TAsciiDimensionConverter::NumberPrimitives() {
+void TAsciiDimensionConverter::NumberPrimitives(TBoardIterator::TKindLists* Lists,
+                                                const TBoardIterator::TKeepProc& Keep) {
     if (!Board) return;
     std::array<Integer, 18> Next{};
     TBoardIterator It(Board);
     It.SetLayerFilter(ConvertedLayers());
     It.SetObjectFilter(SavedObjectIds());
-    for (TPrimitive* P = It.First(); P; P = It.Next())
+    // The kinds are walked side by side; a kind's objects come in the iterator's order, so the
+    // running number of each object id is the one a plain walk gives.
+    TBoardIterator::TKindLists None;
+    It.CollectByKind(Lists ? *Lists : None, [&](TPrimitive* P, std::size_t Place) {
         if (P->ObjectId >= 1 && P->ObjectId <= 17 && P->CanEditIndependently(9)) P->SaveIndex = Next[P->ObjectId]++;
+        return Lists && Keep && Keep(P, Place);
+    });
 }
 
 void TAsciiDimensionConverter::RegisterPrimitive(TPrimitive* P) {

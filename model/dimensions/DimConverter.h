@@ -21,6 +21,7 @@
 // EmbeddedToDimensions, RemoveMarkedEmbedded, and the warning when ReferencesInvalidFlag is set.
 #pragma once
 
+#include "model/board/Iterator.h"
 #include "model/dimensions/Dimension.h"
 #include "platform/core/Exception.h"
 
@@ -125,8 +126,9 @@ public:
 
     // Gives every board object of ids 1 to 17 on layers 1 to 75 that the ASCII writer writes
     // (CanEditIndependently(9)) its SaveIndex: a running number per object id from 0, in the
-    // board iterator's order.
-    void NumberPrimitives();
+    // board iterator's order. With Lists, the same walk also lists by kind the objects (of all
+    // the walk gives, numbered or not) that Keep accepts once numbered.
+    void NumberPrimitives(TBoardIterator::TKindLists* Lists = nullptr, const TBoardIterator::TKeepProc& Keep = {});
     // Registers a read primitive under its object id and its SaveIndex.
     void RegisterPrimitive(TPrimitive* Primitive);
     // Room for that many registered primitives.

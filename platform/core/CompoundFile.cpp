@@ -409,8 +409,13 @@ public:
     HRESULT ReadSource(const Element& E, std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const;
     HRESULT Materialize(Element& E, std::uint64_t Keep);
     HRESULT Save();
+    // The image written into an existing file in place (see StgWriteDocfileInPlace).
+    HRESULT WriteInPlace(const std::string& PosixPath);
+    // Moves the contents held in memory by the streams under Storage into Buffers.
+    static void TakeStreamBuffers(Element& Storage, std::vector<std::vector<std::uint8_t>>& Buffers);
 
 private:
+    HRESULT BuildImage(ImageParts& Image);
     int Fd = -1;  // the file as it was opened; -1 for a new document
     std::uint64_t FileSize = 0;  // when it was opened
     std::uint32_t SectorSize = 512;
@@ -957,8 +962,8 @@ void Document::PutFatAndDifat(std::string& Out, const std::vector<std::uint32_t>
     }
 }
 
-// Builds the image of the file (version 3, 512-byte sectors) and writes it through the
-// platform's one atomic write. No lock file is taken: a save replaces the whole file and
+// Builds the image of the file (version 3, 512-byte sectors, BuildImage) and writes it through
+// the platform's one atomic write. No lock file is taken: a save replaces the whole file and
 // merges nothing read from it, so two saves at once cannot mix, and documents get no lock
 // files beside them.
 HRESULT Document::Save() {
@@ -966,11 +971,60 @@ HRESULT Document::Save() {
         Dirty = false;
         return S_OK;
     }
+    ImageParts Image;
+    if (HRESULT Hr = BuildImage(Image); FAILED(Hr)) return Hr;
+    if (int E = WriteFileAtomicPosix(Path, Image.Pieces()); E != 0) return FromErrno(E, STG_E_WRITEFAULT);
+    Dirty = false;
+    return S_OK;
+}
+
+namespace {
+
+// Replaces the contents of an existing regular file with the pieces and flushes them to the
+// disk; 0 or the errno of the failure. A link in the file's place is not followed.
+int WriteFileInPlace(const std::string& PosixPath, const std::vector<std::string_view>& Pieces) {
+    const int Fd = ::open(PosixPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    if (Fd < 0) return errno;
+    auto Fail = [&](int E) {
+        ::close(Fd);
+        return E;
+    };
+    struct stat St {};
+    if (::fstat(Fd, &St) != 0) return Fail(errno);
+    if (!S_ISREG(St.st_mode)) return Fail(EPERM);
+    if (const int E = WritePiecesPosix(Fd, Pieces); E != 0) return Fail(E);
+    if (::fsync(Fd) != 0) return Fail(errno);
+    return ::close(Fd) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+HRESULT Document::WriteInPlace(const std::string& PosixPath) {
+    ImageParts Image;
+    if (HRESULT Hr = BuildImage(Image); FAILED(Hr)) return Hr;
+    if (int E = WriteFileInPlace(PosixPath, Image.Pieces()); E != 0) return FromErrno(E, STG_E_WRITEFAULT);
+    return S_OK;
+}
+
+void Document::TakeStreamBuffers(Element& Storage, std::vector<std::vector<std::uint8_t>>& Buffers) {
+    for (auto& [Key, Child] : Storage.Children) {
+        if (Child->Type == STGTY_STREAM) {
+            if (Child->Loaded && Child->Bytes.capacity() > 0) {
+                Buffers.push_back(std::move(Child->Bytes));
+                Child->Bytes.clear();
+                Child->Size = 0;
+            }
+        } else {
+            TakeStreamBuffers(*Child, Buffers);
+        }
+    }
+}
+
+HRESULT Document::BuildImage(ImageParts& Image) {
     std::vector<DirOut> Dir = NumberDirectory();
     Layout Layout;
     if (HRESULT Hr = PlaceStreams(Dir, Layout); FAILED(Hr)) return Hr;
     const std::vector<std::uint32_t> NewFat = BuildFat(Dir, Layout);
-    ImageParts Image;
     Image.Text().reserve(
         static_cast<std::size_t>((1 + Layout.DirSectors + Layout.MiniFatSectors + Layout.MiniStreamSectors) * 512));
     PutHeader(Image.Text(), Layout);
@@ -978,9 +1032,6 @@ HRESULT Document::Save() {
     PutMiniFat(Image.Text(), Dir, Layout);
     if (HRESULT Hr = PutContents(Image, Dir, Layout); FAILED(Hr)) return Hr;
     PutFatAndDifat(Image.Text(), NewFat, Layout);
-
-    if (int E = WriteFileAtomicPosix(Path, Image.Pieces()); E != 0) return FromErrno(E, STG_E_WRITEFAULT);
-    Dirty = false;
     return S_OK;
 }
 
@@ -1357,6 +1408,29 @@ public:
         return S_OK;
     }
 
+    HRESULT WriteInPlace(const char* PosixPath) {
+        if (HRESULT Hr = Usable(); FAILED(Hr)) return Hr;
+        if (!IsRoot) return STG_E_INVALIDFUNCTION;
+        if (PosixPath == nullptr || *PosixPath == 0) return STG_E_INVALIDNAME;
+        try {
+            return Doc->WriteInPlace(PosixPath);
+        } catch (const std::bad_alloc&) {
+            return STG_E_INSUFFICIENTMEMORY;
+        }
+    }
+
+    HRESULT TakeStreamBuffers(std::vector<std::vector<std::uint8_t>>& Buffers) {
+        if (HRESULT Hr = Usable(); FAILED(Hr)) return Hr;
+        // A storage with a file would write its emptied streams when it is let go.
+        if (!IsRoot || !Doc->Path.empty()) return STG_E_INVALIDFUNCTION;
+        try {
+            Document::TakeStreamBuffers(*E, Buffers);
+        } catch (const std::bad_alloc&) {
+            return STG_E_INSUFFICIENTMEMORY;
+        }
+        return S_OK;
+    }
+
     HRESULT Stat(STATSTG* Info, DWORD Flags) override {
         if (Info == nullptr) return STG_E_INVALIDPOINTER;
         if (HRESULT Hr = Usable(); FAILED(Hr)) return Hr;
@@ -1466,6 +1540,18 @@ HRESULT StgWriteStreamBytes(IStream* Stream, std::vector<std::uint8_t>&& Bytes) 
     ULONG Done = 0;
     if (HRESULT Hr = Stream->Write(Bytes.data(), static_cast<ULONG>(Bytes.size()), &Done); FAILED(Hr)) return Hr;
     return Done == Bytes.size() ? S_OK : STG_E_WRITEFAULT;
+}
+
+HRESULT StgWriteDocfileInPlace(IStorage* Root, const char* PosixPath) {
+    if (Root == nullptr) return STG_E_INVALIDPOINTER;
+    auto* Own = dynamic_cast<StorageImpl*>(Root);
+    return Own ? Own->WriteInPlace(PosixPath) : STG_E_INVALIDFUNCTION;
+}
+
+HRESULT StgTakeStreamBuffers(IStorage* Root, std::vector<std::vector<std::uint8_t>>& Buffers) {
+    if (Root == nullptr) return STG_E_INVALIDPOINTER;
+    auto* Own = dynamic_cast<StorageImpl*>(Root);
+    return Own ? Own->TakeStreamBuffers(Buffers) : STG_E_INVALIDFUNCTION;
 }
 
 HRESULT StgCreateDocfile(const char* FileName, DWORD Mode, DWORD Reserved, IStorage** Result) {

@@ -188,6 +188,17 @@ HRESULT StgIsStorageFile(const char* FileName);
 // is still empty and at its start takes the buffer itself instead of a copy of it.
 HRESULT StgWriteStreamBytes(IStream* Stream, std::vector<std::uint8_t>&& Bytes);
 
+// Writes the image of the file of a root storage into the existing regular file at PosixPath,
+// replacing its contents in place, and flushes it to the disk. Not atomic: for a private
+// temporary file that the caller renames over its target once it is complete. The storage is
+// left as it was (a root with a file of its own still writes it when committed or released).
+HRESULT StgWriteDocfileInPlace(IStorage* Root, const char* PosixPath);
+
+// Moves the contents that the streams of a root storage kept in memory only (made without a
+// file name) hold into Buffers, leaving the streams empty, so that a writer done with the
+// storage can use that memory again.
+HRESULT StgTakeStreamBuffers(IStorage* Root, std::vector<std::vector<std::uint8_t>>& Buffers);
+
 // The message template for a result code; "%1" stands for the element or file concerned.
 std::string StgErrorText(HRESULT Code);
 

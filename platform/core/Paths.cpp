@@ -400,6 +400,21 @@ bool IsSaveTempName(std::string_view Name) {
     return true;
 }
 
+int WritePiecesPosix(int Fd, const std::vector<std::string_view>& Pieces) {
+    for (const std::string_view Data : Pieces) {
+        std::size_t Done = 0;
+        while (Done < Data.size()) {
+            const ssize_t N = ::write(Fd, Data.data() + Done, Data.size() - Done);
+            if (N < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            Done += static_cast<std::size_t>(N);
+        }
+    }
+    return 0;
+}
+
 int WriteFileAtomicPosix(const std::string& PosixPath, std::string_view Data, const char** Reason) {
     return WriteFileAtomicPosix(PosixPath, std::vector<std::string_view>{Data}, Reason);
 }
@@ -450,17 +465,7 @@ int WriteFileAtomicPosix(const std::string& PosixPath, const std::vector<std::st
         ::unlink(Temp.c_str());
         return E;
     };
-    for (const std::string_view Data : Pieces) {
-        std::size_t Done = 0;
-        while (Done < Data.size()) {
-            const ssize_t N = ::write(Fd, Data.data() + Done, Data.size() - Done);
-            if (N < 0) {
-                if (errno == EINTR) continue;
-                return Fail(errno);
-            }
-            Done += static_cast<std::size_t>(N);
-        }
-    }
+    if (const int E = WritePiecesPosix(Fd, Pieces); E != 0) return Fail(E);
     if (::fchmod(Fd, Mode) != 0) return Fail(errno);
     if (::fsync(Fd) != 0) return Fail(errno);
     if (::rename(Temp.c_str(), Target.c_str()) != 0) return Fail(errno);

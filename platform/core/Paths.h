@@ -81,6 +81,9 @@ int WriteFileAtomicPosix(const std::string& PosixPath, std::string_view Data, co
 // hold the parts of a file apart and need not join them first.
 int WriteFileAtomicPosix(const std::string& PosixPath, const std::vector<std::string_view>& Pieces,
                          const char** Reason = nullptr);
+// Writes the pieces one after the other to the open file Fd, going on after interrupted and
+// partial writes: 0 or the errno of the failure.
+int WritePiecesPosix(int Fd, const std::vector<std::string_view>& Pieces);
 // Whether a file name is one of the temporary names WriteFileAtomic gives its files
 // (".<name>.saving-XXXXXX"). Before the first write into a folder, the process removes the
 // temporary files of this pattern left there by interrupted saves: only its user's regular

@@ -181,5 +181,30 @@ TEST_F(AsciiBoardFixture, AFailedSaveIsReportedAndLeavesTheTargetAlone) {
     EXPECT_NE(Boxes.back().Text.find("File Error - Failed to save " + File), std::string::npos);
 }
 
+// A save writes the text that the board gives, also into the buffer a larger save left: a smaller
+// board saved after a larger one, and the larger one again, give the texts of each alone.
+TEST_F(AsciiBoardFixture, SavesReusingTheLastSavesTextWriteEachBoardsOwnText) {
+    auto Tracks = [](TBoard& B, int N, Coord X2) {
+        for (int I = 0; I < N; ++I) {
+            auto T = std::make_unique<TTrack>();
+            T->X2 = X2 + I;
+            B.AddNewPrimitive(std::move(T));
+        }
+    };
+    auto Bytes = [](const std::string& Name) {
+        std::ifstream In(Name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(In), {});
+    };
+    TBoard Large, Small;
+    Tracks(Large, 400, 100000);
+    Tracks(Small, 20, 900000);
+    SaveBoardAsAscii(File, Large);
+    const std::string Other = Folder + "/small.pcb";
+    SaveBoardAsAscii(Other, Small);
+    EXPECT_EQ(Bytes(Other), BoardAsAsciiText(Small));
+    SaveBoardAsAscii(File, Large);
+    EXPECT_EQ(Bytes(File), BoardAsAsciiText(Large));
+}
+
 }  // namespace
 }  // namespace trazelle

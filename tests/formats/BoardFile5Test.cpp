@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/formats/FileTestSupport.h"
+#include "tests/platform/FileSizeLimit.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -187,6 +188,61 @@ TEST_F(BoardFile5Fixture, AFailedSaveLeavesTheOldFileAsItWas) {
     Old << std::ifstream(File).rdbuf();
     EXPECT_EQ(Old.str(), "old content");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder), std::filesystem::directory_iterator()), 1);
+}
+
+// A write that fails half way (a file-size limit stops it) fails the save with the old file
+// intact and nothing left beside it.
+TEST_F(BoardFile5Fixture, AWriteFailingHalfWayLeavesTheOldFileAndNoTemporaryFile) {
+    std::ofstream(File) << "old content";
+    TBoard B;
+    Populate(B);
+    bool Failed = false;
+    {
+        const platform::test::TFileSizeLimit Limit(4096);
+        try {
+            SaveBoardAsBinaryV5(File, B);
+        } catch (const platform::Exception&) {
+            Failed = true;
+        }
+    }
+    EXPECT_TRUE(Failed);
+    std::stringstream Text;
+    Text << std::ifstream(File).rdbuf();
+    EXPECT_EQ(Text.str(), "old content");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder), std::filesystem::directory_iterator()), 1);
+}
+
+// The section buffers of one save serve the next: saving a smaller board in between changes
+// nothing in the bytes of either.
+TEST_F(BoardFile5Fixture, SavesReusingTheLastSavesBuffersWriteTheSameBytes) {
+    auto Tracks = [](TBoard& B, int N, Coord Width) {
+        for (int I = 0; I < N; ++I) {
+            auto T = std::make_unique<TTrack>();
+            T->X1 = I * 1000;
+            T->X2 = I * 1000 + 500;
+            T->Width = Width;
+            B.AddNewPrimitive(std::move(T));
+        }
+    };
+    auto Bytes = [](const std::string& Name) {
+        std::ifstream In(Name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(In), {});
+    };
+    TBoard Large, Small;
+    Populate(Large);
+    Tracks(Large, 400, 10000);
+    Tracks(Small, 200, 20000);
+    const std::string Other = Folder + "/small.pcb";
+    SaveBoardAsBinaryV5(File, Large);
+    const std::string First = Bytes(File);
+    SaveBoardAsBinaryV5(Other, Small);
+    SaveBoardAsBinaryV5(File, Large);
+    EXPECT_EQ(Bytes(File), First);
+    TBoard Back;
+    ASSERT_TRUE(LoadBoardFromBinaryV5(Other, Back));
+    Integer N = 0;
+    Back.ForEachTrack([&](TPrimitive* P) { N += static_cast<TTrack*>(P)->Width == 20000; });
+    EXPECT_EQ(N, 200);
 }
 
 struct TDamage {

@@ -167,6 +167,47 @@ TEST_F(BoardWalk, OrderIsLayerThenIdThenListAndRestartable) {
     EXPECT_EQ(Again, Order);
 }
 
+// The one-walk collection gives each kind's objects in the order of the plain walk, with the
+// same layer, kind and membership tests, and asks Keep with each object's place among the kept.
+TEST_F(BoardWalk, CollectByKindMatchesThePlainWalkBucketedByKind) {
+    for (TLayer L : {eTopLayer, eBottomLayer, eMidLayer1, eTopLayer})
+        Add("more" + std::to_string(O.size()), new TTestBox(eTrackObject, L));
+    Add("moreArc", new TTestBox(eArcObject, eBottomLayer));
+    // Moved without being filed again: on no list of its own layer, so neither walk gives it.
+    TPrimitive* Stray = Add("stray", new TTestBox(eTrackObject, eTopLayer));
+    Stray->Layer = eMidLayer1 + 1;
+    const std::set<TPrimitive*> Refused = {O["track32"], O["via"], O["compTop"]};
+    struct Case {
+        LayerSet Layers;
+        ObjectSet Objects;
+        MembershipFilter Membership;
+    };
+    const Case Cases[] = {
+        {LayerSet::Range(1, 75), AllObjects, MembershipFilter::All},
+        {LayerSet::Range(1, 75), AllObjects, MembershipFilter::TopLevelOnly},
+        {{eBottomLayer, eMultiLayer, eMechanical1},
+         MakeObjectSet({eTrackObject, eViaObject, eDimensionObject}),
+         MembershipFilter::All},
+    };
+    for (const Case& C : Cases) {
+        TBoardIterator It(&Board);
+        It.SetFilter(0, 0, 0, 0, C.Layers, C.Objects);
+        It.SetMembershipFilter(C.Membership);
+        TBoardIterator::TKindLists Expected;
+        for (TPrimitive* P = It.First(); P; P = It.Next())
+            if (!Refused.count(P)) Expected[It.CurrentKind].push_back(P);
+        TBoardIterator::TKindLists Got;
+        bool PlacesRight = true;
+        It.CollectByKind(Got, [&](TPrimitive* P, std::size_t Place) {
+            if (Refused.count(P)) return false;
+            PlacesRight = PlacesRight && Place < Expected[P->ObjectId].size() && Expected[P->ObjectId][Place] == P;
+            return true;
+        });
+        EXPECT_EQ(Got, Expected);
+        EXPECT_TRUE(PlacesRight);
+    }
+}
+
 TEST_F(BoardWalk, RemoveLaterTakesEffectWhenTheIteratorGoes) {
     TRecordingRobot Recorder;
     std::vector<TPrimitive*> Queued;

@@ -546,6 +546,55 @@ TEST_F(CompoundFileTest, SaveReplacesTheFileWhole) {
     EXPECT_EQ(entries, 1u);  // no temporary file left behind
 }
 
+// A storage kept in memory writes the image a commit would give into an existing file in place;
+// a file that is missing, a folder, a link or a sub-storage is refused. Its stream buffers can
+// then be taken out (leaving the streams empty), which a storage with a file refuses, as its
+// release would write the emptied streams.
+TEST_F(CompoundFileTest, ImagesWrittenInPlaceAndBuffersTakenBack) {
+    const std::map<std::string, Bytes> Tree = {{"Small", Pattern(100, 1)}, {"Sub/Large", Pattern(70000, 2)}};
+    WriteTree(Path("committed.cfb"), Tree);
+    Ref<IStorage> Root;
+    ASSERT_EQ(StgCreateDocfile(nullptr, CREATE, 0, &Root), S_OK);
+    WriteStream(Root.get(), u"Small", Tree.at("Small"));
+    Ref<IStorage> Sub;
+    ASSERT_EQ(Root->CreateStorage(u"Sub", CREATE, 0, 0, &Sub), S_OK);
+    {
+        Ref<IStream> S;
+        ASSERT_EQ(Sub->CreateStream(u"Large", CREATE, 0, 0, &S), S_OK);
+        ASSERT_EQ(StgWriteStreamBytes(S.get(), Bytes(Tree.at("Sub/Large"))), S_OK);
+    }
+    const std::string File = Path("inplace.cfb");
+    std::ofstream(File) << std::string(200000, 'x');  // longer than the image: cut to it
+    ASSERT_EQ(StgWriteDocfileInPlace(Root.get(), File.c_str()), S_OK);
+    ExpectBothRead(File, Tree);
+    std::ifstream A(File, std::ios::binary), B(Path("committed.cfb"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(A), {}), std::string(std::istreambuf_iterator<char>(B), {}));
+
+    fs::create_directory(Path("folder"));
+    fs::create_symlink(File, Path("link"));
+    EXPECT_EQ(StgWriteDocfileInPlace(Root.get(), Path("missing").c_str()), STG_E_FILENOTFOUND);
+    EXPECT_NE(StgWriteDocfileInPlace(Root.get(), Path("folder").c_str()), S_OK);
+    EXPECT_NE(StgWriteDocfileInPlace(Root.get(), Path("link").c_str()), S_OK);
+    EXPECT_EQ(StgWriteDocfileInPlace(Sub.get(), File.c_str()), STG_E_INVALIDFUNCTION);
+    ExpectBothRead(File, Tree);
+
+    std::vector<Bytes> Buffers;
+    EXPECT_EQ(StgTakeStreamBuffers(Sub.get(), Buffers), STG_E_INVALIDFUNCTION);
+    ASSERT_EQ(StgTakeStreamBuffers(Root.get(), Buffers), S_OK);
+    ASSERT_EQ(Buffers.size(), 2u);
+    EXPECT_EQ(Buffers[0].size() + Buffers[1].size(), 70100u);
+    Ref<IStream> S;
+    ASSERT_EQ(Root->OpenStream(u"Small", nullptr, RW, 0, &S), S_OK);
+    EXPECT_TRUE(ReadAll(S.get()).empty());
+
+    Ref<IStorage> WithFile;
+    ASSERT_EQ(StgCreateDocfile(Path("withfile.cfb").c_str(), CREATE, 0, &WithFile), S_OK);
+    WriteStream(WithFile.get(), u"S", Pattern(10));
+    EXPECT_EQ(StgTakeStreamBuffers(WithFile.get(), Buffers), STG_E_INVALIDFUNCTION);
+    WithFile.Reset();
+    EXPECT_EQ(OurDump(Path("withfile.cfb")), Expected({{"S", Pattern(10)}}));
+}
+
 // Releasing the root closes the file: elements still held answer STG_E_REVERTED.
 TEST_F(CompoundFileTest, ElementsOutlivingTheRootAreReverted) {
     std::string file = Path("rev.cfb");

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "platform/core/Text.h"
+#include "tests/platform/FileSizeLimit.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -131,24 +132,16 @@ TEST_F(PathsTest, ReadAndAtomicWrite) {
 
 TEST_F(PathsTest, FailedWriteLeavesTheOldFileIntact) {
     WriteFileAtomic(Win("board.txt"), "old contents");
-    // A file-size limit makes the write itself fail half way.
-    struct sigaction Ignore {
-    }, Old{};
-    Ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &Ignore, &Old);
-    rlimit Saved{};
-    ::getrlimit(RLIMIT_FSIZE, &Saved);
-    rlimit Small = Saved;
-    Small.rlim_cur = 1000;
-    ::setrlimit(RLIMIT_FSIZE, &Small);
     int Code = 0;
-    try {
-        WriteFileAtomic(Win("board.txt"), std::string(5000, 'n'));
-    } catch (const EInOutError& E) {
-        Code = E.ErrorCode;
+    {
+        // A file-size limit makes the write itself fail half way.
+        const test::TFileSizeLimit Limit(1000);
+        try {
+            WriteFileAtomic(Win("board.txt"), std::string(5000, 'n'));
+        } catch (const EInOutError& E) {
+            Code = E.ErrorCode;
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &Saved);
-    ::sigaction(SIGXFSZ, &Old, nullptr);
     EXPECT_EQ(Code, 101);
     std::string Data;
     ASSERT_TRUE(ReadWholeFile(Win("board.txt"), Data));

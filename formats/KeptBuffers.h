@@ -1,0 +1,64 @@
+// Output buffers that the file writers keep from one save to the next: a save then builds its
+// bytes in memory the process already holds, instead of being handed fresh pages by the system
+// (and giving them back) at every save. Only large buffers are kept, at most MaxKeptBytes of
+// written data in all; they go with the module.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace trazelle {
+
+template <class TBuffer>
+class TKeptBuffers {
+public:
+    static constexpr std::size_t MinKeptCapacity = 64 * 1024;
+    static constexpr std::size_t MaxKeptBytes = 256u << 20;
+
+    // The smallest kept buffer that has room for Capacity bytes, emptied; an empty buffer when
+    // none has.
+    TBuffer Take(std::size_t Capacity) {
+        if (Capacity < MinKeptCapacity) return {};
+        std::lock_guard<std::mutex> Guard(Lock);
+        auto Best = Buffers.end();
+        for (auto It = Buffers.begin(); It != Buffers.end(); ++It)
+            if (It->Bytes.capacity() >= Capacity &&
+                (Best == Buffers.end() || It->Bytes.capacity() < Best->Bytes.capacity()))
+                Best = It;
+        if (Best == Buffers.end()) return {};
+        TBuffer Taken = std::move(Best->Bytes);
+        KeptBytes -= Best->Written;
+        Buffers.erase(Best);
+        Taken.clear();
+        return Taken;
+    }
+
+    void Give(TBuffer&& B) {
+        std::lock_guard<std::mutex> Guard(Lock);
+        Keep(std::move(B));
+    }
+    void Give(std::vector<TBuffer>&& More) {
+        std::lock_guard<std::mutex> Guard(Lock);
+        for (TBuffer& B : More) Keep(std::move(B));
+    }
+
+private:
+    void Keep(TBuffer&& B) {
+        const std::size_t Written = B.size();
+        if (B.capacity() < MinKeptCapacity || KeptBytes + Written > MaxKeptBytes) return;
+        KeptBytes += Written;
+        Buffers.push_back({std::move(B), Written});
+    }
+
+    struct TKept {
+        TBuffer Bytes;
+        std::size_t Written;  // what the save wrote into it: the memory it holds in use
+    };
+    std::mutex Lock;
+    std::vector<TKept> Buffers;
+    std::size_t KeptBytes = 0;
+};
+
+}  // namespace trazelle
