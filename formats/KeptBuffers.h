@@ -15,7 +15,7 @@ template <class TBuffer>
 class TKeptBuffers {
 public:
     static constexpr std::size_t MinKeptCapacity = 64 * 1024;
-    static constexpr std::size_t MaxKeptBytes = 256u << 20;
+    static constexpr std::size_t MaxKeptBytes = 128u << 20;
 
     // The smallest kept buffer that has room for Capacity bytes, emptied; an empty buffer when
     // none has.
