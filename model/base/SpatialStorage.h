@@ -272,6 +272,7 @@ private:
         std::uint64_t Key;
     };
     mutable std::vector<THit> Hits;  // query scratch
+    mutable std::vector<THit> HitsSpare;
     mutable std::vector<TRun> Runs;
 };
 
