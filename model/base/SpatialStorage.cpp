@@ -614,22 +614,33 @@ void TQuadTree::Add(TContainedObject* Item) {
     // A half holds both corners when it holds the lesser and the greater coordinate.
     const Integer XMin = std::min(B.X1, B.X2), XMax = std::max(B.X1, B.X2);
     const Integer YMin = std::min(B.Y1, B.Y2), YMax = std::max(B.Y1, B.Y2);
-    TQuadTreeNode* Node = Root.get();
-    for (;;) {
-        const CoarseBox& NB = Node->Box;
-        if (std::abs(NB.X2 - NB.X1) < MinSplitSize || std::abs(NB.Y2 - NB.Y1) < MinSplitSize) break;
+    // The path down is worked out from the corners alone (a node's box follows from its
+    // parent's), so that no node is read until the path is known; then the walk down only
+    // follows child links.
+    Byte Path[16];
+    int Depth = 0;
+    Integer NX1 = RootBox.X1, NY1 = RootBox.Y1, NX2 = RootBox.X2, NY2 = RootBox.Y2;
+    while (std::abs(NX2 - NX1) >= MinSplitSize && std::abs(NY2 - NY1) >= MinSplitSize) {
         // The first quadrant (0..3, as QuadrantBox lays them out) holding both corners, from
         // which halves hold them: no branch on the box, whose place is random.
-        const Integer MX = NB.X2 / 2 + NB.X1 / 2;
-        const Integer MY = NB.Y2 / 2 + NB.Y1 / 2;
-        const unsigned LoX = (NB.X1 <= XMin) & (XMax <= MX), HiX = (MX <= XMin) & (XMax <= NB.X2);
-        const unsigned LoY = (NB.Y1 <= YMin) & (YMax <= MY), HiY = (MY <= YMin) & (YMax <= NB.Y2);
+        const Integer MX = NX2 / 2 + NX1 / 2;
+        const Integer MY = NY2 / 2 + NY1 / 2;
+        const unsigned LoX = (NX1 <= XMin) & (XMax <= MX), HiX = (MX <= XMin) & (XMax <= NX2);
+        const unsigned LoY = (NY1 <= YMin) & (YMax <= MY), HiY = (MY <= YMin) & (YMax <= NY2);
         const int Q = QuadrantOf[LoX | HiX << 1 | LoY << 2 | HiY << 3];
         if (Q < 0) break;
-        auto& Child = Node->Children[Q];
+        Path[Depth++] = static_cast<Byte>(Q);
+        const bool LowX = Q == 0 || Q == 3, LowY = Q <= 1;
+        NX1 = LowX ? NX1 : MX;
+        NX2 = LowX ? MX : NX2;
+        NY1 = LowY ? NY1 : MY;
+        NY2 = LowY ? MY : NY2;
+    }
+    TQuadTreeNode* Node = Root.get();
+    for (int D = 0; D < Depth; ++D) {
+        auto& Child = Node->Children[Path[D]];
         if (!Child) {
-            Child =
-                std::make_unique<TQuadTreeNode>(Node, static_cast<Byte>(Q), Node->QuadrantBox(static_cast<Byte>(Q)));
+            Child = std::make_unique<TQuadTreeNode>(Node, Path[D], Node->QuadrantBox(Path[D]));
             FlatStale = true;
         }
         Node = Child.get();
