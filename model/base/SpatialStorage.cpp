@@ -779,7 +779,10 @@ void TFlatSpatial::Add(TContainedObject* Item) {
     for (Integer Y = R.R1; Y <= R.R2; ++Y)
         for (Integer X = R.C1; X <= R.C2; ++X) {
             const Integer Cell = Y * Columns + X;
-            Cells[static_cast<std::size_t>(Cell)].push_back(E);
+            auto& List = Cells[static_cast<std::size_t>(Cell)];
+            // A cell's first entry makes room for a few: one allocation in place of three.
+            if (List.capacity() == 0) List.reserve(4);
+            List.push_back(E);
             ++Entries;
             if (Split > 0) {
                 Recent[static_cast<std::size_t>(Cell)].push_back(E);
@@ -852,22 +855,24 @@ void TFlatSpatial::FreeAll() {
 // Grid query index. Part coordinates run over the whole grid: cell C covers parts
 // C * Split .. C * Split + Split - 1, so the part of a coordinate lies in the coordinate's cell.
 
-Integer TFlatSpatial::FineX(Integer X) const {
+inline Integer TFlatSpatial::FineX(Integer X) const {
     const Integer D = X - MinX;
     if (D <= 0) return 0;
     return std::min<Integer>(static_cast<Integer>(static_cast<std::int64_t>(D) * Split / CellSize),
                              Columns * Split - 1);
 }
 
-Integer TFlatSpatial::FineY(Integer Y) const {
+inline Integer TFlatSpatial::FineY(Integer Y) const {
     const Integer D = Y - MinY;
     if (D <= 0) return 0;
     return std::min<Integer>(static_cast<Integer>(static_cast<std::int64_t>(D) * Split / CellSize), Rows * Split - 1);
 }
 
-Integer TFlatSpatial::CellX(Integer X) const { return std::clamp<Integer>((X - MinX) / CellSize, 0, Columns - 1); }
+inline Integer TFlatSpatial::CellX(Integer X) const {
+    return std::clamp<Integer>((X - MinX) / CellSize, 0, Columns - 1);
+}
 
-Integer TFlatSpatial::CellY(Integer Y) const { return std::clamp<Integer>((Y - MinY) / CellSize, 0, Rows - 1); }
+inline Integer TFlatSpatial::CellY(Integer Y) const { return std::clamp<Integer>((Y - MinY) / CellSize, 0, Rows - 1); }
 
 void TFlatSpatial::DropIndex() const {
     Split = 0;
@@ -923,7 +928,7 @@ void TFlatSpatial::UnindexEntry(Integer Cell, const TEntry& E) const {
     if (Unlist(LargeItems, LargeStart[C], LargeStart[C + 1]) && Cell == R.R1 * Columns + R.C1) ++DeadEntries;
 }
 
-Integer TFlatSpatial::PartOf(const CoarseBox& B) const {
+inline Integer TFlatSpatial::PartOf(const CoarseBox& B) const {
     const Integer K = Split, CX = CellX(B.X1), CY = CellY(B.Y1);
     return BlockOf[static_cast<std::size_t>(CY * Columns + CX)] * K * K + (FineY(B.Y1) - CY * K) * K +
            (FineX(B.X1) - CX * K);
