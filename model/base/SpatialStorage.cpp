@@ -242,6 +242,7 @@ void TSTree::Rebuild() {
     // Each object is read once for its box; the ones a few places ahead are fetched meanwhile.
     constexpr Integer Ahead = 8;
     Integer N = 0;
+    CoarseBox All{MaxCoarse, MaxCoarse, MinCoarse, MinCoarse};  // the leaves' bounding box
     const Integer Waited = Over.Count();
     void* const* Data = Over.Data();
     for (Integer I = 0; I < Waited; ++I) {
@@ -249,7 +250,9 @@ void TSTree::Rebuild() {
         auto* O = static_cast<TContainedObject*>(Data[I]);
         if (!O) continue;
         Objects[N] = O;
-        Records[N] = {PackBox(O->GetCoarseBox()), static_cast<Cardinal>(N)};
+        const CoarseBox B = O->GetCoarseBox();
+        Records[N] = {PackBox(B), static_cast<Cardinal>(N)};
+        CoarseBoxUnion(All, B, All);
         ++N;
     }
     Over.Clear();
@@ -264,7 +267,7 @@ void TSTree::Rebuild() {
         Nodes.reserve(static_cast<std::size_t>(N / (2 * ScanSize) + 1));
         BuildIndex(0, N);
     }
-    BuildOccupancy();
+    BuildOccupancy(All);
 }
 
 namespace {
@@ -280,11 +283,10 @@ inline std::uint32_t PartScale(Integer Lo, Integer Hi) {
 inline std::uint64_t PartBits(int C1, int C2) { return (~std::uint64_t(0) >> (63 - C2)) & (~std::uint64_t(0) << C1); }
 }  // namespace
 
-void TSTree::BuildOccupancy() {
+void TSTree::BuildOccupancy(const CoarseBox& LeafBound) {
     std::fill(std::begin(Occupied), std::end(Occupied), std::uint64_t(0));
     if (Leaves.empty()) return;
-    Bound = Leaves[0].Box;
-    for (const TLeaf& L : Leaves) CoarseBoxUnion(Bound, L.Box, Bound);
+    Bound = LeafBound;
     ScaleX = PartScale(Bound.X1, Bound.X2);
     ScaleY = PartScale(Bound.Y1, Bound.Y2);
     for (const TLeaf& L : Leaves) {
