@@ -234,8 +234,10 @@ namespace {
 
 // A stable sort for comparisons that read the objects themselves, scattered in memory: runs
 // small enough for the cache are sorted first, then all runs are merged in one pass through a
-// heap of run heads (ties go to the earlier run), so that each object is fetched from memory
-// about twice instead of once per level of a merge sort.
+// tournament of run heads (ties go to the earlier run), so that each object is fetched from
+// memory about twice instead of once per level of a merge sort. The tournament keeps the loser
+// of every match: each item taken costs one comparison per level, and no comparison is made
+// twice.
 template <class F>
 void StableSortObjects(std::vector<void*>& V, F&& Cmp) {
     constexpr std::size_t RunLength = 4096;
@@ -253,24 +255,46 @@ void StableSortObjects(std::vector<void*>& V, F&& Cmp) {
         std::stable_sort(V.begin() + static_cast<std::ptrdiff_t>(B), V.begin() + static_cast<std::ptrdiff_t>(E), Less);
         Runs.push_back({B, E});
     }
-    auto After = [&](std::size_t A, std::size_t B) {
-        const Integer C = Cmp(V[Runs[A].At], V[Runs[B].At]);
-        return C > 0 || (C == 0 && A > B);
+    // Each player is a run with its head item; leaves beyond the runs, and runs taken to the
+    // end, play with no item and lose every match.
+    struct TPlayer {
+        void* Item;
+        std::size_t Run;
+        bool Live;
     };
-    std::vector<std::size_t> Heap(Runs.size());
-    for (std::size_t I = 0; I < Heap.size(); ++I) Heap[I] = I;
-    std::make_heap(Heap.begin(), Heap.end(), After);
+    const std::size_t K = Runs.size();
+    std::size_t Leaves = 1;
+    while (Leaves < K) Leaves *= 2;
+    auto Before = [&Cmp](const TPlayer& A, const TPlayer& B) {
+        if (!A.Live) return false;
+        if (!B.Live) return true;
+        const Integer C = Cmp(A.Item, B.Item);
+        return C < 0 || (C == 0 && A.Run < B.Run);
+    };
+    // Loser[N] for the inner nodes 1 .. Leaves - 1; node N's children are 2N and 2N + 1, leaf
+    // R is node Leaves + R.
+    std::vector<TPlayer> Loser(Leaves), Winner(2 * Leaves);
+    for (std::size_t R = 0; R < Leaves; ++R) Winner[Leaves + R] = {R < K ? V[Runs[R].At] : nullptr, R, R < K};
+    for (std::size_t N = Leaves - 1; N >= 1; --N) {
+        const TPlayer& A = Winner[2 * N];
+        const TPlayer& B = Winner[2 * N + 1];
+        const bool AFirst = Before(A, B);
+        Winner[N] = AFirst ? A : B;
+        Loser[N] = AFirst ? B : A;
+    }
+    TPlayer Top = Winner[1];
     std::vector<void*> Out;
     Out.reserve(V.size());
-    while (!Heap.empty()) {
-        std::pop_heap(Heap.begin(), Heap.end(), After);
-        const std::size_t R = Heap.back();
-        Out.push_back(V[Runs[R].At++]);
-        if (Runs[R].At + 4 < Runs[R].End) __builtin_prefetch(V[Runs[R].At + 4]);
-        if (Runs[R].At < Runs[R].End)
-            std::push_heap(Heap.begin(), Heap.end(), After);
-        else
-            Heap.pop_back();
+    while (Top.Live) {
+        Out.push_back(Top.Item);
+        TRun& Run = Runs[Top.Run];
+        ++Run.At;
+        if (Run.At + 4 < Run.End) __builtin_prefetch(V[Run.At + 4]);
+        Top.Live = Run.At < Run.End;
+        if (Top.Live) Top.Item = V[Run.At];
+        // The run's next item plays the losers on its way up.
+        for (std::size_t N = (Leaves + Top.Run) / 2; N >= 1; N /= 2)
+            if (Before(Loser[N], Top)) std::swap(Loser[N], Top);
     }
     V.swap(Out);
 }

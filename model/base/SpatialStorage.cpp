@@ -64,6 +64,26 @@ struct TSplitOrder {
     }
 };
 
+constexpr Integer SmallSubtree = 16;
+
+// Puts A[0..N-1], N at most SmallSubtree, in the order of Key (unique per record) by counting
+// for each record how many come before it: no branch depends on a comparison. Each pair is
+// compared once, and the loser's rank rises.
+void RankSort(TBuildRecord* A, Integer N, TSplitOrder Key) {
+    TSplitKey K[SmallSubtree];
+    Integer Rank[SmallSubtree] = {};
+    TBuildRecord Sorted[SmallSubtree];
+    for (Integer I = 0; I < N; ++I) K[I] = Key(A[I]);
+    for (Integer I = 1; I < N; ++I)
+        for (Integer J = 0; J < I; ++J) {
+            const bool Before = K[J] < K[I];
+            Rank[I] += Before;
+            Rank[J] += !Before;
+        }
+    for (Integer I = 0; I < N; ++I) Sorted[Rank[I]] = A[I];
+    std::copy(Sorted, Sorted + N, A);
+}
+
 // Puts the H smallest of A[0..N-1] (by Key, unique per record) before the rest. Only which
 // records go left counts, not their order, so any selection gives the same tree. Each round
 // takes its pivot from a sample of the range at the rank of H, and compacts the smaller
@@ -71,7 +91,7 @@ struct TSplitOrder {
 // that no branch depends on a comparison; the others are copied back behind the smaller.
 void SelectSmallest(TBuildRecord* A, Integer N, Integer H, TSplitOrder Key, TBuildRecord* Scratch) {
     Integer Lo = 0, Hi = N;
-    while (Hi - Lo > 16 && Lo < H && H < Hi) {
+    while (Hi - Lo > SmallSubtree && Lo < H && H < Hi) {
         const Integer Size = Hi - Lo;
         const int S = Size > 16384 ? 63 : Size > 2048 ? 15 : Size > 256 ? 7 : 3;
         TSplitKey Sample[63];
@@ -80,10 +100,16 @@ void SelectSmallest(TBuildRecord* A, Integer N, Integer H, TSplitOrder Key, TBui
         const int Rank = std::clamp(static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size), 0, S - 1);
         std::nth_element(Sample, Sample + Rank, Sample + S);
         const TSplitKey Pivot = Sample[Rank];
+        // The pivot's box and index apart: two 64-bit comparisons in place of one of 128 bits.
+        const auto PivotBox = static_cast<std::uint64_t>(Pivot >> 32);
+        const auto PivotIdx = static_cast<Cardinal>(Pivot);
+        const unsigned Shift = Key.Shift;
+        const std::uint64_t Mask = Key.Mask;
         Integer L = Lo, G = 0;
         for (Integer I = Lo; I < Hi; ++I) {
             const TBuildRecord T = A[I];
-            const bool Smaller = Key(T) < Pivot;
+            const std::uint64_t Box = RotR(T.P, Shift) & Mask;
+            const bool Smaller = (Box < PivotBox) | ((Box == PivotBox) & (T.Idx < PivotIdx));
             A[L] = T;
             Scratch[G] = T;
             L += Smaller;
@@ -101,14 +127,7 @@ void SelectSmallest(TBuildRecord* A, Integer N, Integer H, TSplitOrder Key, TBui
         else
             Lo = L;
     }
-    if (!(Lo < H && H < Hi)) return;
-    for (Integer I = Lo + 1; I < Hi; ++I) {
-        const TBuildRecord T = A[I];
-        const TSplitKey K = Key(T);
-        Integer J = I;
-        for (; J > Lo && K < Key(A[J - 1]); --J) A[J] = A[J - 1];
-        A[J] = T;
-    }
+    if (Lo < H && H < Hi) RankSort(A + Lo, Hi - Lo, Key);
 }
 
 // The order of the split at a depth: its axis first, then the axes of the depths above.
@@ -117,10 +136,8 @@ TSplitOrder SplitOrderAt(unsigned Depth) {
     return {16 * ((Axis + 1) & 3), Depth >= 3 ? ~std::uint64_t(0) : ~std::uint64_t(0) << (48 - 16 * Depth)};
 }
 
-constexpr Integer SmallSubtree = 16;
-
-// Puts the records of a subtree of at most SmallSubtree in tree order. Each level sorts its
-// records by counting for each how many come before it: no branch depends on a comparison.
+// Puts the records of a subtree of at most SmallSubtree in tree order, each level sorted by
+// RankSort.
 void BuildSmall(TBuildRecord* A, Integer N, unsigned Depth) {
     if (N <= 1) return;
     const TSplitOrder Key = SplitOrderAt(Depth);
@@ -128,15 +145,7 @@ void BuildSmall(TBuildRecord* A, Integer N, unsigned Depth) {
         if (Key(A[1]) < Key(A[0])) std::swap(A[0], A[1]);
         return;
     }
-    TSplitKey K[SmallSubtree];
-    TBuildRecord Sorted[SmallSubtree];
-    for (Integer I = 0; I < N; ++I) K[I] = Key(A[I]);
-    for (Integer I = 0; I < N; ++I) {
-        Integer Rank = 0;
-        for (Integer J = 0; J < N; ++J) Rank += K[J] < K[I];
-        Sorted[Rank] = A[I];
-    }
-    std::copy(Sorted, Sorted + N, A);
+    RankSort(A, N, Key);
     const Integer H = N / 2;
     BuildSmall(A, H, Depth + 1);
     BuildSmall(A + H, N - H, Depth + 1);
@@ -214,12 +223,26 @@ void TSTree::Rebuild() {
         if (L.Object) Over.Add(L.Object);
     FreeTree();
 
+    // The build's scratch: on the stack for the small trees of quad-tree nodes, else one
+    // block for the records and the spare half the selection parts them through.
     const auto Capacity = static_cast<std::size_t>(Over.Count());
-    const std::unique_ptr<TContainedObject*[]> Objects(new TContainedObject*[Capacity]);
-    const std::unique_ptr<TBuildRecord[]> Records(new TBuildRecord[Capacity]);
+    constexpr std::size_t OnStack = 64;
+    TContainedObject* StackObjects[OnStack];
+    TBuildRecord StackRecords[2 * OnStack];
+    std::unique_ptr<TContainedObject*[]> HeapObjects;
+    std::unique_ptr<TBuildRecord[]> HeapRecords;
+    TContainedObject** Objects = StackObjects;
+    TBuildRecord* Records = StackRecords;
+    if (Capacity > OnStack) {
+        HeapObjects.reset(new TContainedObject*[Capacity]);
+        HeapRecords.reset(new TBuildRecord[2 * Capacity]);
+        Objects = HeapObjects.get();
+        Records = HeapRecords.get();
+    }
     // Each object is read once for its box; the ones a few places ahead are fetched meanwhile.
     constexpr Integer Ahead = 8;
     Integer N = 0;
+    CoarseBox All{MaxCoarse, MaxCoarse, MinCoarse, MinCoarse};  // the leaves' bounding box
     const Integer Waited = Over.Count();
     void* const* Data = Over.Data();
     for (Integer I = 0; I < Waited; ++I) {
@@ -227,15 +250,16 @@ void TSTree::Rebuild() {
         auto* O = static_cast<TContainedObject*>(Data[I]);
         if (!O) continue;
         Objects[N] = O;
-        Records[N] = {PackBox(O->GetCoarseBox()), static_cast<Cardinal>(N)};
+        const CoarseBox B = O->GetCoarseBox();
+        Records[N] = {PackBox(B), static_cast<Cardinal>(N)};
+        CoarseBoxUnion(All, B, All);
         ++N;
     }
     Over.Clear();
     OverflowChanged();
     if (N == 0) return;
 
-    const std::unique_ptr<TBuildRecord[]> Spare(new TBuildRecord[static_cast<std::size_t>(N)]);
-    TSTreeBuilder{Records.get(), Spare.get()}.Build(0, N, 0);
+    TSTreeBuilder{Records, Records + Capacity}.Build(0, N, 0);
     Leaves.resize(N);
     for (Integer I = 0; I < N; ++I) Leaves[I] = {UnpackBox(Records[I].P), Objects[Records[I].Idx]};
     Live = N;
@@ -243,7 +267,7 @@ void TSTree::Rebuild() {
         Nodes.reserve(static_cast<std::size_t>(N / (2 * ScanSize) + 1));
         BuildIndex(0, N);
     }
-    BuildOccupancy();
+    BuildOccupancy(All);
 }
 
 namespace {
@@ -259,11 +283,10 @@ inline std::uint32_t PartScale(Integer Lo, Integer Hi) {
 inline std::uint64_t PartBits(int C1, int C2) { return (~std::uint64_t(0) >> (63 - C2)) & (~std::uint64_t(0) << C1); }
 }  // namespace
 
-void TSTree::BuildOccupancy() {
+void TSTree::BuildOccupancy(const CoarseBox& LeafBound) {
     std::fill(std::begin(Occupied), std::end(Occupied), std::uint64_t(0));
     if (Leaves.empty()) return;
-    Bound = Leaves[0].Box;
-    for (const TLeaf& L : Leaves) CoarseBoxUnion(Bound, L.Box, Bound);
+    Bound = LeafBound;
     ScaleX = PartScale(Bound.X1, Bound.X2);
     ScaleY = PartScale(Bound.Y1, Bound.Y2);
     for (const TLeaf& L : Leaves) {
@@ -590,32 +613,36 @@ void TQuadTree::Add(TContainedObject* Item) {
     Item->GetBoundingRect(X1, Y1, X2, Y2);
     const CoarseBox B{CoordToCoarse(X1, false), CoordToCoarse(Y1, false), CoordToCoarse(X2, true),
                       CoordToCoarse(Y2, true)};
+    // A half holds both corners when it holds the lesser and the greater coordinate.
+    const Integer XMin = std::min(B.X1, B.X2), XMax = std::max(B.X1, B.X2);
+    const Integer YMin = std::min(B.Y1, B.Y2), YMax = std::max(B.Y1, B.Y2);
+    // The path down is worked out from the corners alone (a node's box follows from its
+    // parent's), so that no node is read until the path is known; then the walk down only
+    // follows child links.
+    Byte Path[16];
+    int Depth = 0;
+    Integer NX1 = RootBox.X1, NY1 = RootBox.Y1, NX2 = RootBox.X2, NY2 = RootBox.Y2;
+    while (std::abs(NX2 - NX1) >= MinSplitSize && std::abs(NY2 - NY1) >= MinSplitSize) {
+        // The first quadrant (0..3, as QuadrantBox lays them out) holding both corners, from
+        // which halves hold them: no branch on the box, whose place is random.
+        const Integer MX = NX2 / 2 + NX1 / 2;
+        const Integer MY = NY2 / 2 + NY1 / 2;
+        const unsigned LoX = (NX1 <= XMin) & (XMax <= MX), HiX = (MX <= XMin) & (XMax <= NX2);
+        const unsigned LoY = (NY1 <= YMin) & (YMax <= MY), HiY = (MY <= YMin) & (YMax <= NY2);
+        const int Q = QuadrantOf[LoX | HiX << 1 | LoY << 2 | HiY << 3];
+        if (Q < 0) break;
+        Path[Depth++] = static_cast<Byte>(Q);
+        const bool LowX = Q == 0 || Q == 3, LowY = Q <= 1;
+        NX1 = LowX ? NX1 : MX;
+        NX2 = LowX ? MX : NX2;
+        NY1 = LowY ? NY1 : MY;
+        NY2 = LowY ? MY : NY2;
+    }
     TQuadTreeNode* Node = Root.get();
-    for (;;) {
-        const CoarseBox& NB = Node->Box;
-        if (std::abs(NB.X2 - NB.X1) < MinSplitSize || std::abs(NB.Y2 - NB.Y1) < MinSplitSize) break;
-        // The first quadrant (0..3, as QuadrantBox lays them out) holding both corners.
-        const Integer MX = NB.X2 / 2 + NB.X1 / 2;
-        const Integer MY = NB.Y2 / 2 + NB.Y1 / 2;
-        const bool Lo[2] = {NB.X1 <= B.X1 && B.X1 <= MX && NB.X1 <= B.X2 && B.X2 <= MX,
-                            NB.Y1 <= B.Y1 && B.Y1 <= MY && NB.Y1 <= B.Y2 && B.Y2 <= MY};
-        const bool Hi[2] = {MX <= B.X1 && B.X1 <= NB.X2 && MX <= B.X2 && B.X2 <= NB.X2,
-                            MY <= B.Y1 && B.Y1 <= NB.Y2 && MY <= B.Y2 && B.Y2 <= NB.Y2};
-        int Q;
-        if (Lo[0] && Lo[1])
-            Q = 0;
-        else if (Hi[0] && Lo[1])
-            Q = 1;
-        else if (Hi[0] && Hi[1])
-            Q = 2;
-        else if (Lo[0] && Hi[1])
-            Q = 3;
-        else
-            break;
-        auto& Child = Node->Children[Q];
+    for (int D = 0; D < Depth; ++D) {
+        auto& Child = Node->Children[Path[D]];
         if (!Child) {
-            Child =
-                std::make_unique<TQuadTreeNode>(Node, static_cast<Byte>(Q), Node->QuadrantBox(static_cast<Byte>(Q)));
+            Child = std::make_unique<TQuadTreeNode>(Node, Path[D], Node->QuadrantBox(Path[D]));
             FlatStale = true;
         }
         Node = Child.get();
@@ -760,7 +787,10 @@ void TFlatSpatial::Add(TContainedObject* Item) {
     for (Integer Y = R.R1; Y <= R.R2; ++Y)
         for (Integer X = R.C1; X <= R.C2; ++X) {
             const Integer Cell = Y * Columns + X;
-            Cells[static_cast<std::size_t>(Cell)].push_back(E);
+            auto& List = Cells[static_cast<std::size_t>(Cell)];
+            // A cell's first entry makes room for a few: one allocation in place of three.
+            if (List.capacity() == 0) List.reserve(4);
+            List.push_back(E);
             ++Entries;
             if (Split > 0) {
                 Recent[static_cast<std::size_t>(Cell)].push_back(E);
@@ -833,22 +863,24 @@ void TFlatSpatial::FreeAll() {
 // Grid query index. Part coordinates run over the whole grid: cell C covers parts
 // C * Split .. C * Split + Split - 1, so the part of a coordinate lies in the coordinate's cell.
 
-Integer TFlatSpatial::FineX(Integer X) const {
+inline Integer TFlatSpatial::FineX(Integer X) const {
     const Integer D = X - MinX;
     if (D <= 0) return 0;
     return std::min<Integer>(static_cast<Integer>(static_cast<std::int64_t>(D) * Split / CellSize),
                              Columns * Split - 1);
 }
 
-Integer TFlatSpatial::FineY(Integer Y) const {
+inline Integer TFlatSpatial::FineY(Integer Y) const {
     const Integer D = Y - MinY;
     if (D <= 0) return 0;
     return std::min<Integer>(static_cast<Integer>(static_cast<std::int64_t>(D) * Split / CellSize), Rows * Split - 1);
 }
 
-Integer TFlatSpatial::CellX(Integer X) const { return std::clamp<Integer>((X - MinX) / CellSize, 0, Columns - 1); }
+inline Integer TFlatSpatial::CellX(Integer X) const {
+    return std::clamp<Integer>((X - MinX) / CellSize, 0, Columns - 1);
+}
 
-Integer TFlatSpatial::CellY(Integer Y) const { return std::clamp<Integer>((Y - MinY) / CellSize, 0, Rows - 1); }
+inline Integer TFlatSpatial::CellY(Integer Y) const { return std::clamp<Integer>((Y - MinY) / CellSize, 0, Rows - 1); }
 
 void TFlatSpatial::DropIndex() const {
     Split = 0;
@@ -904,7 +936,7 @@ void TFlatSpatial::UnindexEntry(Integer Cell, const TEntry& E) const {
     if (Unlist(LargeItems, LargeStart[C], LargeStart[C + 1]) && Cell == R.R1 * Columns + R.C1) ++DeadEntries;
 }
 
-Integer TFlatSpatial::PartOf(const CoarseBox& B) const {
+inline Integer TFlatSpatial::PartOf(const CoarseBox& B) const {
     const Integer K = Split, CX = CellX(B.X1), CY = CellY(B.Y1);
     return BlockOf[static_cast<std::size_t>(CY * Columns + CX)] * K * K + (FineY(B.Y1) - CY * K) * K +
            (FineX(B.X1) - CX * K);
@@ -1090,10 +1122,30 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                 if (Meets(E.Box) && Here(E.Box))
                     Hits.push_back({Key | std::uint64_t(1) << 32 | (E.Stamp - IndexStamp), E.Object});
         }
-    // Each part's hits come in order already; merge them.
+    // Each part's hits come in order already; merge them. The keys are unique, so any sort
+    // gives the one order: many hits go through a radix sort on the bytes in which their keys
+    // differ, least first (no branch on a comparison).
     const std::size_t N = Hits.size();
     if (N > 48) {
-        std::sort(Hits.begin(), Hits.end(), [](const THit& A, const THit& B) { return A.Key < B.Key; });
+        std::uint64_t Or = 0, And = ~std::uint64_t(0);
+        for (const THit& H : Hits) {
+            Or |= H.Key;
+            And &= H.Key;
+        }
+        const std::uint64_t Varying = Or ^ And;
+        HitsSpare.resize(N);
+        THit* From = Hits.data();
+        THit* To = HitsSpare.data();
+        for (unsigned Shift = 0; Shift < 64; Shift += 8) {
+            if (((Varying >> Shift) & 0xFF) == 0) continue;
+            std::uint32_t Start[257] = {};
+            for (std::size_t I = 0; I < N; ++I) ++Start[((From[I].Key >> Shift) & 0xFF) + 1];
+            for (int D = 1; D <= 256; ++D) Start[D] += Start[D - 1];
+            for (std::size_t I = 0; I < N; ++I) To[Start[(From[I].Key >> Shift) & 0xFF]++] = From[I];
+            std::swap(From, To);
+        }
+        for (std::size_t I = 0; I < N; ++I) Result.push_back(From[I].Object);
+        return;
     } else {
         for (std::size_t I = 1; I < N; ++I) {
             const THit H = Hits[I];

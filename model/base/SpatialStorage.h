@@ -88,7 +88,8 @@ private:
     CoarseBox BuildIndex(Integer F, Integer N);
     template <class Visit>
     bool Descend(const CoarseBox& Q, Visit&& V) const;
-    void BuildOccupancy();
+    // LeafBound: the leaves' bounding box, worked out while they were gathered.
+    void BuildOccupancy(const CoarseBox& LeafBound);
     bool MayHold(const CoarseBox& Q) const;
     void OverflowChanged() {
         Waiting = OverList->Count();
@@ -275,6 +276,7 @@ private:
         std::uint64_t Key;
     };
     mutable std::vector<THit> Hits;  // query scratch
+    mutable std::vector<THit> HitsSpare;
     mutable std::vector<TRun> Runs;
 };
 

@@ -222,6 +222,43 @@ TEST(QuadTree, ObjectsSitAtTheDeepestNodeThatHoldsThem) {
     EXPECT_EQ(Crossing.SpatialNode, nullptr);
 }
 
+// A box on a midline lies in two quadrants: the first of the order low-low, high-low,
+// high-high, low-high takes it. A coarse box of no extent comes from corners given in reverse
+// order (the upper corner rounds up onto the lower).
+TEST(QuadTree, BoxesOnAMidlineTakeTheFirstQuadrantThatHoldsThem) {
+    constexpr Coord Unit = 32768, Mid = 16383;  // the root's midline on both axes, in coarse units
+    struct TCase {
+        Coord X1, Y1, X2, Y2;  // coarse corners
+        int Quadrant;  // of the root; -1: the root keeps it
+    } Cases[] = {
+        {Mid, 100, Mid, 100, 0},  // on the X midline, low Y
+        {Mid, 20000, Mid, 20000, 2},  // on the X midline, high Y
+        {100, Mid, 100, Mid, 0},  // on the Y midline, low X
+        {20000, Mid, 20000, Mid, 1},  // on the Y midline, high X
+        {Mid, Mid, Mid, Mid, 0},  // on both
+        {20000, 20000, 20010, 20010, 2}, {Mid - 2, 100, Mid + 2, 100, -1},  // across the X midline
+    };
+    // Each coarse corner from a coordinate that rounds to it.
+    auto Lower = [](Coord C) { return C * Unit; };
+    auto Upper = [](Coord C) { return (C - 1) * Unit; };
+    for (const TCase& K : Cases) {
+        TContainer C(skQuadTree);
+        auto* Q = static_cast<TQuadTree*>(C.GetStorage());
+        TRect R(Lower(K.X1), Lower(K.Y1), Upper(K.X2), Upper(K.Y2));
+        C.Add(&R);
+        TQuadTreeNode* Node = R.SpatialNode;
+        ASSERT_NE(Node, nullptr);
+        if (K.Quadrant < 0) {
+            EXPECT_EQ(Node, Q->GetRoot()) << K.X1 << "," << K.Y1;
+        } else {
+            ASSERT_NE(Node, Q->GetRoot()) << K.X1 << "," << K.Y1;
+            while (Node->Parent != Q->GetRoot()) Node = Node->Parent;
+            EXPECT_EQ(Node->Quadrant, K.Quadrant) << K.X1 << "," << K.Y1;
+        }
+        C.Clear();
+    }
+}
+
 TEST(QuadTree, QueryTouchesOnlyNodesOfTheArea) {
     TContainer C(skQuadTree);
     auto* Q = static_cast<TQuadTree*>(C.GetStorage());
