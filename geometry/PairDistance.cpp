@@ -278,11 +278,68 @@ TCopperBox BoxOf(const TRectangularPrimitive& F) {
 // gaps along the axes and along the diagonals (squares, so that no root is taken for the many
 // pairs compared).
 double BoxGapSquared(const TCopperBox& BA, const TCopperBox& BB) {
-    const double GX = std::max({0.0, BB.X1 - BA.X2, BA.X1 - BB.X2});
-    const double GY = std::max({0.0, BB.Y1 - BA.Y2, BA.Y1 - BB.Y2});
-    const double GU = std::max({0.0, BB.U1 - BA.U2, BA.U1 - BB.U2});
-    const double GV = std::max({0.0, BB.V1 - BA.V2, BA.V1 - BB.V2});
+    const double GX = std::max(0.0, std::max(BB.X1 - BA.X2, BA.X1 - BB.X2));
+    const double GY = std::max(0.0, std::max(BB.Y1 - BA.Y2, BA.Y1 - BB.Y2));
+    const double GU = std::max(0.0, std::max(BB.U1 - BA.U2, BA.U1 - BB.U2));
+    const double GV = std::max(0.0, std::max(BB.V1 - BA.V2, BA.V1 - BB.V2));
     return std::max(GX * GX + GY * GY, (GU * GU + GV * GV) / 2);
+}
+
+// The copper box of a quad (a rectangle's corners included): the ranges of its corners, which
+// hold the whole quad.
+TCopperBox BoxOfQuad(const TIntQuad& Q) {
+    TCopperBox B{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+    for (const TPoint& P : Q) {
+        const double X = P.X, Y = P.Y;
+        B.X1 = std::min(B.X1, X), B.X2 = std::max(B.X2, X);
+        B.Y1 = std::min(B.Y1, Y), B.Y2 = std::max(B.Y2, Y);
+        B.U1 = std::min(B.U1, X + Y), B.U2 = std::max(B.U2, X + Y);
+        B.V1 = std::min(B.V1, X - Y), B.V2 = std::max(B.V2, X - Y);
+    }
+    return B;
+}
+
+// The shapes of an octagonal pad's six fills, kept by the fields they are made from (position,
+// rotation and sizes on the layer), so that a pad measured against many others has them worked
+// out once. An entry holds only the corners (a rectangle's as QuadOf gives them), to keep the
+// cache small; the fields are the key, so an entry can never be stale.
+struct TOctagonParts {
+    Coord X = 0, Y = 0, SX = 0, SY = 0;
+    std::uint64_t Rotation = 0;
+    bool Valid = false;
+    std::uint8_t QuadMask = 0;  // bit I: part I is turned (a quad), else a rectangle
+    TIntQuad Quads[6]{};
+};
+// Two ways per set: a board's pads rarely meet a full set then.
+constexpr int OctagonCacheBits = 13;
+TOctagonParts OctagonCache[1 << OctagonCacheBits][2];
+
+const TOctagonParts* OctagonPartsOf(const TPad& Pad, Integer L, Coord SX, Coord SY) {
+    std::uint64_t Bits;
+    std::memcpy(&Bits, &Pad.Rotation, sizeof Bits);
+    const std::uint64_t Hash = (static_cast<std::uint64_t>(static_cast<Cardinal>(Pad.X)) * 0x9E3779B97F4A7C15ull) ^
+                               (static_cast<std::uint64_t>(static_cast<Cardinal>(Pad.Y)) * 0xC2B2AE3D27D4EB4Full) ^
+                               (static_cast<std::uint64_t>(static_cast<Cardinal>(SX)) * 0x165667B19E3779F9ull) ^
+                               (static_cast<std::uint64_t>(static_cast<Cardinal>(SY)) * 0x27D4EB2F165667C5ull) ^ Bits;
+    TOctagonParts(&Set)[2] = OctagonCache[(Hash * 0x9E3779B97F4A7C15ull) >> (64 - OctagonCacheBits)];
+    auto Holds = [&](const TOctagonParts& E) {
+        return E.Valid && E.X == Pad.X && E.Y == Pad.Y && E.SX == SX && E.SY == SY && E.Rotation == Bits;
+    };
+    if (Holds(Set[0])) return &Set[0];
+    if (Holds(Set[1])) return &Set[1];
+    // A free way, else one chosen by a further bit of the hash.
+    TOctagonParts& E = !Set[0].Valid ? Set[0] : !Set[1].Valid ? Set[1] : Set[(Hash >> 7) & 1];
+    TOctagonFills Fills;
+    if (!OctagonalPadAsFills(Pad, L, Fills)) return nullptr;
+    E.X = Pad.X, E.Y = Pad.Y, E.SX = SX, E.SY = SY, E.Rotation = Bits;
+    E.QuadMask = 0;
+    for (int I = 0; I < 6; ++I) {
+        const TFillShape Shape = FillShapeOf(Fills[I]);
+        E.Quads[I] = QuadOf(Shape);
+        if (Shape.IsQuad) E.QuadMask |= std::uint8_t(1u << I);
+    }
+    E.Valid = true;
+    return &E;
 }
 
 // What stands for a pad on one layer; Key tells two layers with the same substitutes apart.
@@ -299,6 +356,12 @@ struct TPadSubstitutes {
     TFillShape Shapes[6];
     TIntQuad Quads[6];
     bool IsFill[6] = {}, ShapeMade[6] = {};
+    // An octagon taken from the cache of its parts has its shapes, quads and boxes made; its
+    // fills and their circles are made only when a pair needs them (against a pad of another
+    // shape).
+    const TPad* PendingPad = nullptr;
+    Integer PendingLayer = 0;
+    TBoard* PendingBoard = nullptr;
 
     const TFillShape& ShapeOf(Integer I) {
         if (!ShapeMade[I]) {
@@ -307,6 +370,16 @@ struct TPadSubstitutes {
             ShapeMade[I] = true;
         }
         return Shapes[I];
+    }
+    bool CirclesMade() const { return PendingPad == nullptr; }
+    void MakePending() {
+        if (!PendingPad) return;
+        OctagonalPadAsFills(*PendingPad, PendingLayer, Octagon);
+        for (Integer I = 0; I < 6; ++I) {
+            Octagon[I].Board = PendingBoard;
+            Circles[I] = CircleOf(Octagon[I]);
+        }
+        PendingPad = nullptr;
     }
     Integer Count = 0;
     struct TKey {
@@ -320,6 +393,7 @@ struct TPadSubstitutes {
         Track.Board = Via.Board = Fill.Board = nullptr;
         for (TFill& F : Octagon) F.Board = nullptr;
         Count = 0;
+        PendingPad = nullptr;
     }
 };
 
@@ -338,11 +412,34 @@ struct TScratchRelease {
 
 // Fills S with what stands for the pad on L, the objects given Board. A layer on which the pad
 // has no copper adds nothing: its stack still answers a shape there (round, size 0), which
-// would otherwise be measured as a point at the pad's centre.
-void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitutes& S) {
+// would otherwise be measured as a point at the pad's centre. With Lazy, an octagon's parts
+// come from their cache and its fills are left to MakePending; Key, when given, is the pad's key on L.
+void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitutes& S, bool Lazy = false,
+                        const TPadSubstitutes::TKey* Key = nullptr) {
     S.Count = 0;
-    S.Key = {Pad.GetShapeOnLayer(L), Pad.GetXSizeOnLayer(L), Pad.GetYSizeOnLayer(L)};
+    S.PendingPad = nullptr;
+    S.Key = Key ? *Key : TPadSubstitutes::TKey{Pad.GetShapeOnLayer(L), Pad.GetXSizeOnLayer(L), Pad.GetYSizeOnLayer(L)};
     if (S.Key.SX <= 0 || S.Key.SY <= 0) return;
+    if (Lazy && S.Key.Shape == PadShape::Octagonal) {
+        if (const TOctagonParts* Parts = OctagonPartsOf(Pad, L, S.Key.SX, S.Key.SY)) {
+            for (Integer I = 0; I < 6; ++I) {
+                TFill& F = S.Octagon[I];
+                F.Layer = static_cast<TLayer>(L);
+                S.Items[I] = &F;
+                S.IsFill[I] = S.ShapeMade[I] = true;
+                const TIntQuad& Q = Parts->Quads[I];
+                TFillShape& Shape = S.Shapes[I];
+                Shape.IsQuad = (Parts->QuadMask >> I) & 1;
+                Shape.X1 = Q[0].X, Shape.Y1 = Q[0].Y, Shape.X2 = Q[2].X, Shape.Y2 = Q[2].Y;
+                if (Shape.IsQuad) Shape.Quad = Q;
+                S.Quads[I] = Q;
+                S.Boxes[I] = BoxOfQuad(Q);
+            }
+            S.Count = 6;
+            S.PendingPad = &Pad, S.PendingLayer = L, S.PendingBoard = Board;
+            return;
+        }
+    }
     if (OctagonalPadAsFills(Pad, L, S.Octagon)) {
         for (TFill& F : S.Octagon) {
             F.Board = Board;
@@ -706,9 +803,9 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         const TPadSubstitutes::TKey KA = SubstituteKey(*A, L), KB = SubstituteKey(*B, L);
         if (KA.SX <= 0 || KA.SY <= 0 || KB.SX <= 0 || KB.SY <= 0) return true;
         if (Measured && KA == LastA && KB == LastB) return true;
-        SubstitutesOnLayer(*A, L, Board, SA);
+        SubstitutesOnLayer(*A, L, Board, SA, true, &KA);
         if (SA.Count == 0) return true;
-        SubstitutesOnLayer(*B, L, Board, SB);
+        SubstitutesOnLayer(*B, L, Board, SB, true, &KB);
         if (SB.Count == 0) return true;
         Measured = true, LastA = SA.Key, LastB = SB.Key;
         // The answer is the least over the substitute pairs (0 once any touches), so the pairs
@@ -731,11 +828,14 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         // the exact distance of their quads, when they lie apart, skips the pairs the boxes
         // could not tell from the nearest (pads facing at a slant).
         auto Measure = [&](Integer I, Integer J, double BoxGapSq) {
-            if (CannotComeCloser(SA.Circles[I], SB.Circles[J], Result)) return;
             if (!SA.IsFill[I] || !SB.IsFill[J]) {
+                SA.MakePending(), SB.MakePending();
+                if (CannotComeCloser(SA.Circles[I], SB.Circles[J], Result)) return;
                 Result = std::min(Result, PrimitiveDistance(SA.Items[I], SB.Items[J]));
                 return;
             }
+            // Parts from the cache have no circles; their boxes bound them more tightly.
+            if (SA.CirclesMade() && SB.CirclesMade() && CannotComeCloser(SA.Circles[I], SB.Circles[J], Result)) return;
             const TFillShape &FA = SA.ShapeOf(I), &FB = SB.ShapeOf(J);
             if (!FA.IsQuad && !FB.IsQuad) {
                 Result = std::min(Result, FillShapesDistance(FA, FB));
@@ -748,7 +848,9 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         };
         // The pair of the nearest bound first; its answer leaves few others in.
         Integer Nearest = 0;
-        for (Integer K = 1; K < N; ++K) Nearest = Pairs[K].GapSq < Pairs[Nearest].GapSq ? K : Nearest;
+        double Least = Pairs[0].GapSq;
+        for (Integer K = 1; K < N; ++K)
+            if (Pairs[K].GapSq < Least) Least = Pairs[K].GapSq, Nearest = K;
         Measure(Pairs[Nearest].I, Pairs[Nearest].J, Pairs[Nearest].GapSq);
         for (Integer K = 0; K < N && Result > 0; ++K)
             if (K != Nearest && !CannotLower(Pairs[K].GapSq)) Measure(Pairs[K].I, Pairs[K].J, Pairs[K].GapSq);

@@ -579,15 +579,18 @@ Integer IntQuadQuadDistanceBelow(const TIntQuad& Q1, const TIntQuad& Q2, Integer
         // leaves a chance (their box distance bounds their edge distances). Once the least
         // comes near the gap of the check, the search below answers instead.
         double GapSq[8];
-        int First = 0;
         for (int K = 0; K < 8; ++K) {
             const int Q = K >> 2, O = 1 - Q, I = K & 3;
             const double PX = C.X[Q][I], PY = C.Y[Q][I];
-            const double GX = std::max({0.0, Lo[O][0] - PX, PX - Hi[O][0]});
-            const double GY = std::max({0.0, Lo[O][1] - PY, PY - Hi[O][1]});
+            const double GX = std::max(0.0, std::max(Lo[O][0] - PX, PX - Hi[O][0]));
+            const double GY = std::max(0.0, std::max(Lo[O][1] - PY, PY - Hi[O][1]));
             GapSq[K] = GX * GX + GY * GY;
-            First = GapSq[K] < GapSq[First] ? K : First;
         }
+        // The first of the least (the least kept in a register, not read back from the array).
+        int First = 0;
+        double Least = GapSq[0];
+        for (int K = 1; K < 8; ++K)
+            if (GapSq[K] < Least) Least = GapSq[K], First = K;
         const TCornerEdges Items{{&Q1, &Q2}};
         Integer D = Found;
         for (int Step = 0; Step < 8 && D >= 0; ++Step) {
