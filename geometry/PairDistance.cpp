@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numbers>
 
 namespace trazelle {
@@ -288,15 +289,15 @@ double BoxGapSquared(const TCopperBox& BA, const TCopperBox& BB) {
 // The copper box of a quad (a rectangle's corners included): the ranges of its corners, which
 // hold the whole quad.
 TCopperBox BoxOfQuad(const TIntQuad& Q) {
-    TCopperBox B{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
-    for (const TPoint& P : Q) {
-        const double X = P.X, Y = P.Y;
-        B.X1 = std::min(B.X1, X), B.X2 = std::max(B.X2, X);
-        B.Y1 = std::min(B.Y1, Y), B.Y2 = std::max(B.Y2, Y);
-        B.U1 = std::min(B.U1, X + Y), B.U2 = std::max(B.U2, X + Y);
-        B.V1 = std::min(B.V1, X - Y), B.V2 = std::max(B.V2, X - Y);
+    // In integers (exact, and without the branches of comparing doubles), turned into doubles
+    // once at the end.
+    I64 X1 = Q[0].X, X2 = X1, Y1 = Q[0].Y, Y2 = Y1, U1 = X1 + Y1, U2 = U1, V1 = X1 - Y1, V2 = V1;
+    for (int I = 1; I < 4; ++I) {
+        const I64 X = Q[I].X, Y = Q[I].Y;
+        X1 = std::min(X1, X), X2 = std::max(X2, X), Y1 = std::min(Y1, Y), Y2 = std::max(Y2, Y);
+        U1 = std::min(U1, X + Y), U2 = std::max(U2, X + Y), V1 = std::min(V1, X - Y), V2 = std::max(V2, X - Y);
     }
-    return B;
+    return {double(X1), double(Y1), double(X2), double(Y2), double(U1), double(U2), double(V1), double(V2)};
 }
 
 // The shapes of an octagonal pad's six fills, kept by the fields they are made from (position,
@@ -311,8 +312,13 @@ struct TOctagonParts {
     TIntQuad Quads[6]{};
 };
 // Two ways per set: a board's pads rarely meet a full set then.
-constexpr int OctagonCacheBits = 13;
-TOctagonParts OctagonCache[1 << OctagonCacheBits][2];
+// Made on first use: room for some 30,000 pads.
+constexpr int OctagonCacheBits = 14;
+using TOctagonSet = TOctagonParts[2];
+TOctagonSet* OctagonCache() {
+    static const std::unique_ptr<TOctagonSet[]> Cache(new TOctagonSet[std::size_t(1) << OctagonCacheBits]);
+    return Cache.get();
+}
 
 const TOctagonParts* OctagonPartsOf(const TPad& Pad, Integer L, Coord SX, Coord SY) {
     std::uint64_t Bits;
@@ -321,7 +327,7 @@ const TOctagonParts* OctagonPartsOf(const TPad& Pad, Integer L, Coord SX, Coord 
                                (static_cast<std::uint64_t>(static_cast<Cardinal>(Pad.Y)) * 0xC2B2AE3D27D4EB4Full) ^
                                (static_cast<std::uint64_t>(static_cast<Cardinal>(SX)) * 0x165667B19E3779F9ull) ^
                                (static_cast<std::uint64_t>(static_cast<Cardinal>(SY)) * 0x27D4EB2F165667C5ull) ^ Bits;
-    TOctagonParts(&Set)[2] = OctagonCache[(Hash * 0x9E3779B97F4A7C15ull) >> (64 - OctagonCacheBits)];
+    TOctagonSet& Set = OctagonCache()[(Hash * 0x9E3779B97F4A7C15ull) >> (64 - OctagonCacheBits)];
     auto Holds = [&](const TOctagonParts& E) {
         return E.Valid && E.X == Pad.X && E.Y == Pad.Y && E.SX == SX && E.SY == SY && E.Rotation == Bits;
     };
@@ -356,6 +362,13 @@ struct TPadSubstitutes {
     TFillShape Shapes[6];
     TIntQuad Quads[6];
     bool IsFill[6] = {}, ShapeMade[6] = {};
+    // The quads made ready for measuring, when first measured.
+    TPreparedQuad Prepared[6];
+    bool PreparedMade[6] = {};
+    const TPreparedQuad& PreparedOf(Integer I) {
+        if (!PreparedMade[I]) Prepared[I] = PrepareQuad(Quads[I]), PreparedMade[I] = true;
+        return Prepared[I];
+    }
     // An octagon taken from the cache of its parts has its shapes, quads and boxes made; its
     // fills and their circles are made only when a pair needs them (against a pad of another
     // shape).
@@ -427,6 +440,7 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
                 F.Layer = static_cast<TLayer>(L);
                 S.Items[I] = &F;
                 S.IsFill[I] = S.ShapeMade[I] = true;
+                S.PreparedMade[I] = false;
                 const TIntQuad& Q = Parts->Quads[I];
                 TFillShape& Shape = S.Shapes[I];
                 Shape.IsQuad = (Parts->QuadMask >> I) & 1;
@@ -451,7 +465,7 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
     }
     for (Integer I = 0; I < S.Count; ++I) {
         S.IsFill[I] = S.Items[I] != &S.Track && S.Items[I] != &S.Via;
-        S.ShapeMade[I] = false;
+        S.ShapeMade[I] = S.PreparedMade[I] = false;
         if (S.Items[I] == &S.Track) {
             S.Circles[I] = CircleOf(S.Track), S.Boxes[I] = BoxOf(S.Track);
         } else if (S.Items[I] == &S.Via) {
@@ -797,6 +811,9 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
     Integer Result = NoDistance;
     bool Measured = false;
     TPadSubstitutes::TKey LastA, LastB;
+    // A simple stack has one shape and size on every signal layer it is on (none elsewhere),
+    // so once two such pads are measured on a layer, the others would all be passed over.
+    const bool OneLayerTells = A->PadMode == PadStackSimple && B->PadMode == PadStackSimple;
     WalkLayers(*Board, La, Lb, [&](Integer L) {
         // Both substitutes lie on L itself, so a layer that repeats the last measured shapes
         // gives the same distance; it is passed over before its substitutes are made.
@@ -843,8 +860,8 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
             }
             // Boxes this far apart show the quads apart (their corners are rounded by less than
             // a unit), so the separating axis need not be looked for.
-            Result =
-                IntQuadQuadDistanceBelow(SA.Quads[I], SB.Quads[J], Result, BoxGapSq >= BoxesShowApart * BoxesShowApart);
+            Result = IntQuadQuadDistanceBelow(SA.PreparedOf(I), SB.PreparedOf(J), Result,
+                                              BoxGapSq >= BoxesShowApart * BoxesShowApart);
         };
         // The pair of the nearest bound first; its answer leaves few others in.
         Integer Nearest = 0;
@@ -854,7 +871,7 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         Measure(Pairs[Nearest].I, Pairs[Nearest].J, Pairs[Nearest].GapSq);
         for (Integer K = 0; K < N && Result > 0; ++K)
             if (K != Nearest && !CannotLower(Pairs[K].GapSq)) Measure(Pairs[K].I, Pairs[K].J, Pairs[K].GapSq);
-        return Result > 0;
+        return Result > 0 && !(Measured && OneLayerTells);
     });
     return Result;
 }
