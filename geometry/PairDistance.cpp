@@ -304,7 +304,7 @@ TCopperBox BoxOfQuad(const TIntQuad& Q) {
 // rotation and sizes on the layer), so that a pad measured against many others has them worked
 // out once. An entry holds only the corners (a rectangle's as QuadOf gives them), to keep the
 // cache small; the fields are the key, so an entry can never be stale.
-struct TOctagonParts {
+struct alignas(64) TOctagonParts {
     Coord X = 0, Y = 0, SX = 0, SY = 0;
     std::uint64_t Rotation = 0;
     bool Valid = false;
@@ -320,21 +320,28 @@ TOctagonSet* OctagonCache() {
     return Cache.get();
 }
 
-const TOctagonParts* OctagonPartsOf(const TPad& Pad, Integer L, Coord SX, Coord SY) {
+// The set that holds the parts of a pad at this position and rotation (the sizes are left out,
+// so that the set is known before the sizes are read).
+TOctagonSet& OctagonSetOf(const TPad& Pad) {
     std::uint64_t Bits;
     std::memcpy(&Bits, &Pad.Rotation, sizeof Bits);
     const std::uint64_t Hash = (static_cast<std::uint64_t>(static_cast<Cardinal>(Pad.X)) * 0x9E3779B97F4A7C15ull) ^
                                (static_cast<std::uint64_t>(static_cast<Cardinal>(Pad.Y)) * 0xC2B2AE3D27D4EB4Full) ^
-                               (static_cast<std::uint64_t>(static_cast<Cardinal>(SX)) * 0x165667B19E3779F9ull) ^
-                               (static_cast<std::uint64_t>(static_cast<Cardinal>(SY)) * 0x27D4EB2F165667C5ull) ^ Bits;
-    TOctagonSet& Set = OctagonCache()[(Hash * 0x9E3779B97F4A7C15ull) >> (64 - OctagonCacheBits)];
+                               (Bits * 0x165667B19E3779F9ull);
+    return OctagonCache()[(Hash * 0x9E3779B97F4A7C15ull) >> (64 - OctagonCacheBits)];
+}
+
+const TOctagonParts* OctagonPartsOf(const TPad& Pad, Integer L, Coord SX, Coord SY) {
+    std::uint64_t Bits;
+    std::memcpy(&Bits, &Pad.Rotation, sizeof Bits);
+    TOctagonSet& Set = OctagonSetOf(Pad);
     auto Holds = [&](const TOctagonParts& E) {
         return E.Valid && E.X == Pad.X && E.Y == Pad.Y && E.SX == SX && E.SY == SY && E.Rotation == Bits;
     };
     if (Holds(Set[0])) return &Set[0];
     if (Holds(Set[1])) return &Set[1];
-    // A free way, else one chosen by a further bit of the hash.
-    TOctagonParts& E = !Set[0].Valid ? Set[0] : !Set[1].Valid ? Set[1] : Set[(Hash >> 7) & 1];
+    // A free way, else one chosen by a bit of the rotation and sizes.
+    TOctagonParts& E = !Set[0].Valid ? Set[0] : !Set[1].Valid ? Set[1] : Set[(Bits ^ SX ^ SY) & 1];
     TOctagonFills Fills;
     if (!OctagonalPadAsFills(Pad, L, Fills)) return nullptr;
     E.X = Pad.X, E.Y = Pad.Y, E.SX = SX, E.SY = SY, E.Rotation = Bits;
@@ -346,6 +353,26 @@ const TOctagonParts* OctagonPartsOf(const TPad& Pad, Integer L, Coord SX, Coord 
     }
     E.Valid = true;
     return &E;
+}
+
+// Asks for the cache lines of the pad's fields that a measurement reads.
+void PrefetchPad(const TPad& P) {
+    for (const void* Field :
+         {static_cast<const void*>(&P.Rotation), static_cast<const void*>(&P.StackXSize[eTopLayer]),
+          static_cast<const void*>(&P.StackXSize[eBottomLayer]), static_cast<const void*>(&P.StackYSize[eTopLayer]),
+          static_cast<const void*>(&P.StackYSize[eBottomLayer]), static_cast<const void*>(&P.X),
+          static_cast<const void*>(&P.StackShape[eTopLayer]), static_cast<const void*>(&P.StackShape[eBottomLayer]),
+          static_cast<const void*>(&P.StackValid)})
+        __builtin_prefetch(Field);
+}
+
+// Asks for the cache lines of the set that would hold an octagonal pad's parts.
+void PrefetchOctagonParts(const TPad& P) {
+    if (P.StackShape[eTopLayer] != PadShape::Octagonal) return;
+    const TOctagonSet& Set = OctagonSetOf(P);
+    for (std::size_t Offset = 0; Offset < sizeof(TOctagonParts); Offset += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(&Set[0]) + Offset);
+    __builtin_prefetch(&Set[1]);
 }
 
 // What stands for a pad on one layer; Key tells two layers with the same substitutes apart.
@@ -790,6 +817,10 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
     // The layer stack is the first pad's board's; either order measures alike.
     TBoard* Board = A->Board ? A->Board : B->Board;
     if (!Board) return NoDistance;
+    // The fields read below lie on several cache lines of each pad, and the parts of octagons
+    // in their cache: asked for together, they arrive together.
+    PrefetchPad(*A), PrefetchPad(*B);
+    PrefetchOctagonParts(*A), PrefetchOctagonParts(*B);
 
     Integer La, Lb;
     const Integer L1 = A->Layer, L2 = B->Layer;

@@ -567,10 +567,10 @@ TPreparedQuad PrepareQuad(const TIntQuad& Q) {
     TPreparedQuad P;
     P.Quad = &Q;
     for (int I = 0; I < 4; ++I) P.X[I] = Q[I].X, P.Y[I] = Q[I].Y;
-    P.Lo[0] = P.Hi[0] = P.X[0], P.Lo[1] = P.Hi[1] = P.Y[0];
-    for (int I = 1; I < 4; ++I) {
-        P.Lo[0] = std::min(P.Lo[0], P.X[I]), P.Hi[0] = std::max(P.Hi[0], P.X[I]);
-        P.Lo[1] = std::min(P.Lo[1], P.Y[I]), P.Hi[1] = std::max(P.Hi[1], P.Y[I]);
+    for (int R = 0; R < 4; ++R) P.Lo[R] = HUGE_VAL, P.Hi[R] = -HUGE_VAL;
+    for (int I = 0; I < 4; ++I) {
+        const double V[4] = {P.X[I], P.Y[I], P.X[I] + P.Y[I], P.X[I] - P.Y[I]};
+        for (int R = 0; R < 4; ++R) P.Lo[R] = std::min(P.Lo[R], V[R]), P.Hi[R] = std::max(P.Hi[R], V[R]);
     }
     P.PointEdge = HasPointEdge(Q);
     P.AxisEdge = HasAxisEdge(Q);
@@ -588,8 +588,8 @@ Integer IntQuadQuadDistanceBelow(const TPreparedQuad& A, const TPreparedQuad& B,
     const bool General = !A.PointEdge && !B.PointEdge && !(A.AxisEdge && B.AxisEdge);
     if (KnownApart && Found >= 2 * CornerEdgeOnlyGap && General) {
         // The corners in doubles (differences of integers, and so every distance below, are
-        // exact whatever the origin) and the other quad's box from each corner, which bounds
-        // that corner's items.
+        // exact whatever the origin) and the other quad's ranges along the axes and the
+        // diagonals from each corner, which bound that corner's items.
         const TPreparedQuad* P[2] = {&A, &B};
         // The corner nearest the other quad's box first, then the others that its answer
         // leaves a chance (their box distance bounds their edge distances). Once the least
@@ -600,7 +600,10 @@ Integer IntQuadQuadDistanceBelow(const TPreparedQuad& A, const TPreparedQuad& B,
             const double PX = Own.X[K & 3], PY = Own.Y[K & 3];
             const double GX = std::max(0.0, std::max(Other.Lo[0] - PX, PX - Other.Hi[0]));
             const double GY = std::max(0.0, std::max(Other.Lo[1] - PY, PY - Other.Hi[1]));
-            GapSq[K] = GX * GX + GY * GY;
+            const double PU = PX + PY, PV = PX - PY;
+            const double GU = std::max(0.0, std::max(Other.Lo[2] - PU, PU - Other.Hi[2]));
+            const double GV = std::max(0.0, std::max(Other.Lo[3] - PV, PV - Other.Hi[3]));
+            GapSq[K] = std::max(GX * GX + GY * GY, (GU * GU + GV * GV) / 2);
         }
         // The first of the least (the least kept in a register, not read back from the array).
         int First = 0;

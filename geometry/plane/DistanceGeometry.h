@@ -79,7 +79,7 @@ Integer IntQuadQuadDistanceBelow(const TIntQuad& Q1, const TIntQuad& Q2, Integer
 struct TPreparedQuad {
     const TIntQuad* Quad = nullptr;
     double X[4] = {}, Y[4] = {};
-    double Lo[2] = {}, Hi[2] = {};  // the box: X then Y
+    double Lo[4] = {}, Hi[4] = {};  // the ranges of X, Y, X + Y and X - Y over the corners
     bool PointEdge = false, AxisEdge = false;
 };
 TPreparedQuad PrepareQuad(const TIntQuad& Q);
