@@ -824,7 +824,9 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
 
     Integer La, Lb;
     const Integer L1 = A->Layer, L2 = B->Layer;
-    if (A->IsComplexStack() || B->IsComplexStack() || (IsKeepOutOrMulti(L1) && IsKeepOutOrMulti(L2))) {
+    // Two pads on keep-out or multi-layer walk the whole stack whatever their stacks (which
+    // are not read then: their bottom entries lie on cache lines of their own).
+    if ((IsKeepOutOrMulti(L1) && IsKeepOutOrMulti(L2)) || A->IsComplexStack() || B->IsComplexStack()) {
         La = eTopLayer, Lb = eBottomLayer;
     } else if (L1 == L2) {
         La = Lb = L1;
