@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <numbers>
 
 namespace trazelle {
@@ -312,29 +314,37 @@ struct alignas(64) TOctagonParts {
     TIntQuad Quads[6]{};
 };
 // Two ways per set: a board's pads rarely meet a full set then.
-// Made on first use: room for some 30,000 pads.
+// Room for some 30,000 pads, taken on first use as zeroed memory (an entry of zeros is empty),
+// which the system provides page by page as entries are written; nil when there is none.
 constexpr int OctagonCacheBits = 14;
 using TOctagonSet = TOctagonParts[2];
+static_assert(std::is_trivially_copyable_v<TOctagonParts> && std::is_trivially_destructible_v<TOctagonParts>);
 TOctagonSet* OctagonCache() {
-    static const std::unique_ptr<TOctagonSet[]> Cache(new TOctagonSet[std::size_t(1) << OctagonCacheBits]);
-    return Cache.get();
+    constexpr std::size_t Bytes = sizeof(TOctagonSet) << OctagonCacheBits;
+    static const std::unique_ptr<void, void (*)(void*)> Block(std::calloc(1, Bytes + alignof(TOctagonSet)), std::free);
+    static TOctagonSet* const Cache = [] {
+        void* P = Block.get();
+        std::size_t Space = Bytes + alignof(TOctagonSet);
+        return static_cast<TOctagonSet*>(P ? std::align(alignof(TOctagonSet), Bytes, P, Space) : nullptr);
+    }();
+    return Cache;
 }
 
-// The set that holds the parts of a pad at this position and rotation (the sizes are left out,
-// so that the set is known before the sizes are read).
-TOctagonSet& OctagonSetOf(const TPad& Pad) {
-    std::uint64_t Bits;
-    std::memcpy(&Bits, &Pad.Rotation, sizeof Bits);
-    const std::uint64_t Hash = (static_cast<std::uint64_t>(static_cast<Cardinal>(Pad.X)) * 0x9E3779B97F4A7C15ull) ^
-                               (static_cast<std::uint64_t>(static_cast<Cardinal>(Pad.Y)) * 0xC2B2AE3D27D4EB4Full) ^
-                               (Bits * 0x165667B19E3779F9ull);
-    return OctagonCache()[(Hash * 0x9E3779B97F4A7C15ull) >> (64 - OctagonCacheBits)];
+// The set that holds the parts of a pad, chosen by the pad's address so that it is known before
+// any field is read (the fields are the key: a pad at another address with the same fields
+// finds its own entry, a new pad at a freed address does not take the old one's).
+TOctagonSet* OctagonSetOf(const TPad& Pad) {
+    TOctagonSet* Cache = OctagonCache();
+    const std::uint64_t Hash = reinterpret_cast<std::uintptr_t>(&Pad) * 0x9E3779B97F4A7C15ull;
+    return Cache ? &Cache[Hash >> (64 - OctagonCacheBits)] : nullptr;
 }
 
 const TOctagonParts* OctagonPartsOf(const TPad& Pad, Integer L, Coord SX, Coord SY) {
     std::uint64_t Bits;
     std::memcpy(&Bits, &Pad.Rotation, sizeof Bits);
-    TOctagonSet& Set = OctagonSetOf(Pad);
+    TOctagonSet* Found = OctagonSetOf(Pad);
+    if (!Found) return nullptr;
+    TOctagonSet& Set = *Found;
     auto Holds = [&](const TOctagonParts& E) {
         return E.Valid && E.X == Pad.X && E.Y == Pad.Y && E.SX == SX && E.SY == SY && E.Rotation == Bits;
     };
@@ -368,11 +378,11 @@ void PrefetchPad(const TPad& P) {
 
 // Asks for the cache lines of the set that would hold an octagonal pad's parts.
 void PrefetchOctagonParts(const TPad& P) {
-    if (P.StackShape[eTopLayer] != PadShape::Octagonal) return;
-    const TOctagonSet& Set = OctagonSetOf(P);
+    const TOctagonSet* Set = OctagonSetOf(P);
+    if (!Set) return;
     for (std::size_t Offset = 0; Offset < sizeof(TOctagonParts); Offset += 64)
-        __builtin_prefetch(reinterpret_cast<const char*>(&Set[0]) + Offset);
-    __builtin_prefetch(&Set[1]);
+        __builtin_prefetch(reinterpret_cast<const char*>(&(*Set)[0]) + Offset);
+    __builtin_prefetch(&(*Set)[1]);
 }
 
 // What stands for a pad on one layer; Key tells two layers with the same substitutes apart.
