@@ -378,6 +378,7 @@ void PrefetchPad(const TPad& P) {
 
 // Asks for the cache lines of the set that would hold an octagonal pad's parts.
 void PrefetchOctagonParts(const TPad& P) {
+    if (P.StackShape[eTopLayer] != PadShape::Octagonal) return;
     const TOctagonSet* Set = OctagonSetOf(P);
     if (!Set) return;
     for (std::size_t Offset = 0; Offset < sizeof(TOctagonParts); Offset += 64)
@@ -863,9 +864,12 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         const TPadSubstitutes::TKey KA = SubstituteKey(*A, L), KB = SubstituteKey(*B, L);
         if (KA.SX <= 0 || KA.SY <= 0 || KB.SX <= 0 || KB.SY <= 0) return true;
         if (Measured && KA == LastA && KB == LastB) return true;
-        SubstitutesOnLayer(*A, L, Board, SA, true, &KA);
+        // Two octagons take their parts from the cache; against another shape an octagon's fills
+        // are measured as they are.
+        const bool Octagons = KA.Shape == PadShape::Octagonal && KB.Shape == PadShape::Octagonal;
+        SubstitutesOnLayer(*A, L, Board, SA, Octagons, &KA);
         if (SA.Count == 0) return true;
-        SubstitutesOnLayer(*B, L, Board, SB, true, &KB);
+        SubstitutesOnLayer(*B, L, Board, SB, Octagons, &KB);
         if (SB.Count == 0) return true;
         Measured = true, LastA = SA.Key, LastB = SB.Key;
         // The answer is the least over the substitute pairs (0 once any touches), so the pairs
