@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <numbers>
 
 namespace trazelle {
@@ -278,11 +281,109 @@ TCopperBox BoxOf(const TRectangularPrimitive& F) {
 // gaps along the axes and along the diagonals (squares, so that no root is taken for the many
 // pairs compared).
 double BoxGapSquared(const TCopperBox& BA, const TCopperBox& BB) {
-    const double GX = std::max({0.0, BB.X1 - BA.X2, BA.X1 - BB.X2});
-    const double GY = std::max({0.0, BB.Y1 - BA.Y2, BA.Y1 - BB.Y2});
-    const double GU = std::max({0.0, BB.U1 - BA.U2, BA.U1 - BB.U2});
-    const double GV = std::max({0.0, BB.V1 - BA.V2, BA.V1 - BB.V2});
+    const double GX = std::max(0.0, std::max(BB.X1 - BA.X2, BA.X1 - BB.X2));
+    const double GY = std::max(0.0, std::max(BB.Y1 - BA.Y2, BA.Y1 - BB.Y2));
+    const double GU = std::max(0.0, std::max(BB.U1 - BA.U2, BA.U1 - BB.U2));
+    const double GV = std::max(0.0, std::max(BB.V1 - BA.V2, BA.V1 - BB.V2));
     return std::max(GX * GX + GY * GY, (GU * GU + GV * GV) / 2);
+}
+
+// The copper box of a quad (a rectangle's corners included): the ranges of its corners, which
+// hold the whole quad.
+TCopperBox BoxOfQuad(const TIntQuad& Q) {
+    // In integers (exact, and without the branches of comparing doubles), turned into doubles
+    // once at the end.
+    I64 X1 = Q[0].X, X2 = X1, Y1 = Q[0].Y, Y2 = Y1, U1 = X1 + Y1, U2 = U1, V1 = X1 - Y1, V2 = V1;
+    for (int I = 1; I < 4; ++I) {
+        const I64 X = Q[I].X, Y = Q[I].Y;
+        X1 = std::min(X1, X), X2 = std::max(X2, X), Y1 = std::min(Y1, Y), Y2 = std::max(Y2, Y);
+        U1 = std::min(U1, X + Y), U2 = std::max(U2, X + Y), V1 = std::min(V1, X - Y), V2 = std::max(V2, X - Y);
+    }
+    return {double(X1), double(Y1), double(X2), double(Y2), double(U1), double(U2), double(V1), double(V2)};
+}
+
+// The shapes of an octagonal pad's six fills, kept by the fields they are made from (position,
+// rotation and sizes on the layer), so that a pad measured against many others has them worked
+// out once. An entry holds only the corners (a rectangle's as QuadOf gives them), to keep the
+// cache small; the fields are the key, so an entry can never be stale.
+struct alignas(64) TOctagonParts {
+    Coord X = 0, Y = 0, SX = 0, SY = 0;
+    std::uint64_t Rotation = 0;
+    bool Valid = false;
+    std::uint8_t QuadMask = 0;  // bit I: part I is turned (a quad), else a rectangle
+    TIntQuad Quads[6]{};
+};
+// Two ways per set: a board's pads rarely meet a full set then.
+// Room for some 30,000 pads, taken on first use as zeroed memory (an entry of zeros is empty),
+// which the system provides page by page as entries are written; nil when there is none.
+constexpr int OctagonCacheBits = 14;
+using TOctagonSet = TOctagonParts[2];
+static_assert(std::is_trivially_copyable_v<TOctagonParts> && std::is_trivially_destructible_v<TOctagonParts>);
+TOctagonSet* OctagonCache() {
+    constexpr std::size_t Bytes = sizeof(TOctagonSet) << OctagonCacheBits;
+    static const std::unique_ptr<void, void (*)(void*)> Block(std::calloc(1, Bytes + alignof(TOctagonSet)), std::free);
+    static TOctagonSet* const Cache = [] {
+        void* P = Block.get();
+        std::size_t Space = Bytes + alignof(TOctagonSet);
+        return static_cast<TOctagonSet*>(P ? std::align(alignof(TOctagonSet), Bytes, P, Space) : nullptr);
+    }();
+    return Cache;
+}
+
+// The set that holds the parts of a pad, chosen by the pad's address so that it is known before
+// any field is read (the fields are the key: a pad at another address with the same fields
+// finds its own entry, a new pad at a freed address does not take the old one's).
+TOctagonSet* OctagonSetOf(const TPad& Pad) {
+    TOctagonSet* Cache = OctagonCache();
+    const std::uint64_t Hash = reinterpret_cast<std::uintptr_t>(&Pad) * 0x9E3779B97F4A7C15ull;
+    return Cache ? &Cache[Hash >> (64 - OctagonCacheBits)] : nullptr;
+}
+
+const TOctagonParts* OctagonPartsOf(const TPad& Pad, Integer L, Coord SX, Coord SY) {
+    std::uint64_t Bits;
+    std::memcpy(&Bits, &Pad.Rotation, sizeof Bits);
+    TOctagonSet* Found = OctagonSetOf(Pad);
+    if (!Found) return nullptr;
+    TOctagonSet& Set = *Found;
+    auto Holds = [&](const TOctagonParts& E) {
+        return E.Valid && E.X == Pad.X && E.Y == Pad.Y && E.SX == SX && E.SY == SY && E.Rotation == Bits;
+    };
+    if (Holds(Set[0])) return &Set[0];
+    if (Holds(Set[1])) return &Set[1];
+    // A free way, else one chosen by a bit of the rotation and sizes.
+    TOctagonParts& E = !Set[0].Valid ? Set[0] : !Set[1].Valid ? Set[1] : Set[(Bits ^ SX ^ SY) & 1];
+    TOctagonFills Fills;
+    if (!OctagonalPadAsFills(Pad, L, Fills)) return nullptr;
+    E.X = Pad.X, E.Y = Pad.Y, E.SX = SX, E.SY = SY, E.Rotation = Bits;
+    E.QuadMask = 0;
+    for (int I = 0; I < 6; ++I) {
+        const TFillShape Shape = FillShapeOf(Fills[I]);
+        E.Quads[I] = QuadOf(Shape);
+        if (Shape.IsQuad) E.QuadMask |= std::uint8_t(1u << I);
+    }
+    E.Valid = true;
+    return &E;
+}
+
+// Asks for the cache lines of the pad's fields that a measurement reads.
+void PrefetchPad(const TPad& P) {
+    for (const void* Field :
+         {static_cast<const void*>(&P.Rotation), static_cast<const void*>(&P.StackXSize[eTopLayer]),
+          static_cast<const void*>(&P.StackXSize[eBottomLayer]), static_cast<const void*>(&P.StackYSize[eTopLayer]),
+          static_cast<const void*>(&P.StackYSize[eBottomLayer]), static_cast<const void*>(&P.X),
+          static_cast<const void*>(&P.StackShape[eTopLayer]), static_cast<const void*>(&P.StackShape[eBottomLayer]),
+          static_cast<const void*>(&P.StackValid)})
+        __builtin_prefetch(Field);
+}
+
+// Asks for the cache lines of the set that would hold an octagonal pad's parts.
+void PrefetchOctagonParts(const TPad& P) {
+    if (P.StackShape[eTopLayer] != PadShape::Octagonal) return;
+    const TOctagonSet* Set = OctagonSetOf(P);
+    if (!Set) return;
+    for (std::size_t Offset = 0; Offset < sizeof(TOctagonParts); Offset += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(&(*Set)[0]) + Offset);
+    __builtin_prefetch(&(*Set)[1]);
 }
 
 // What stands for a pad on one layer; Key tells two layers with the same substitutes apart.
@@ -299,6 +400,19 @@ struct TPadSubstitutes {
     TFillShape Shapes[6];
     TIntQuad Quads[6];
     bool IsFill[6] = {}, ShapeMade[6] = {};
+    // The quads made ready for measuring, when first measured.
+    TPreparedQuad Prepared[6];
+    bool PreparedMade[6] = {};
+    const TPreparedQuad& PreparedOf(Integer I) {
+        if (!PreparedMade[I]) Prepared[I] = PrepareQuad(Quads[I]), PreparedMade[I] = true;
+        return Prepared[I];
+    }
+    // An octagon taken from the cache of its parts has its shapes, quads and boxes made; its
+    // fills and their circles are made only when a pair needs them (against a pad of another
+    // shape).
+    const TPad* PendingPad = nullptr;
+    Integer PendingLayer = 0;
+    TBoard* PendingBoard = nullptr;
 
     const TFillShape& ShapeOf(Integer I) {
         if (!ShapeMade[I]) {
@@ -307,6 +421,16 @@ struct TPadSubstitutes {
             ShapeMade[I] = true;
         }
         return Shapes[I];
+    }
+    bool CirclesMade() const { return PendingPad == nullptr; }
+    void MakePending() {
+        if (!PendingPad) return;
+        OctagonalPadAsFills(*PendingPad, PendingLayer, Octagon);
+        for (Integer I = 0; I < 6; ++I) {
+            Octagon[I].Board = PendingBoard;
+            Circles[I] = CircleOf(Octagon[I]);
+        }
+        PendingPad = nullptr;
     }
     Integer Count = 0;
     struct TKey {
@@ -320,6 +444,7 @@ struct TPadSubstitutes {
         Track.Board = Via.Board = Fill.Board = nullptr;
         for (TFill& F : Octagon) F.Board = nullptr;
         Count = 0;
+        PendingPad = nullptr;
     }
 };
 
@@ -338,11 +463,35 @@ struct TScratchRelease {
 
 // Fills S with what stands for the pad on L, the objects given Board. A layer on which the pad
 // has no copper adds nothing: its stack still answers a shape there (round, size 0), which
-// would otherwise be measured as a point at the pad's centre.
-void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitutes& S) {
+// would otherwise be measured as a point at the pad's centre. With Lazy, an octagon's parts
+// come from their cache and its fills are left to MakePending; Key, when given, is the pad's key on L.
+void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitutes& S, bool Lazy = false,
+                        const TPadSubstitutes::TKey* Key = nullptr) {
     S.Count = 0;
-    S.Key = {Pad.GetShapeOnLayer(L), Pad.GetXSizeOnLayer(L), Pad.GetYSizeOnLayer(L)};
+    S.PendingPad = nullptr;
+    S.Key = Key ? *Key : TPadSubstitutes::TKey{Pad.GetShapeOnLayer(L), Pad.GetXSizeOnLayer(L), Pad.GetYSizeOnLayer(L)};
     if (S.Key.SX <= 0 || S.Key.SY <= 0) return;
+    if (Lazy && S.Key.Shape == PadShape::Octagonal) {
+        if (const TOctagonParts* Parts = OctagonPartsOf(Pad, L, S.Key.SX, S.Key.SY)) {
+            for (Integer I = 0; I < 6; ++I) {
+                TFill& F = S.Octagon[I];
+                F.Layer = static_cast<TLayer>(L);
+                S.Items[I] = &F;
+                S.IsFill[I] = S.ShapeMade[I] = true;
+                S.PreparedMade[I] = false;
+                const TIntQuad& Q = Parts->Quads[I];
+                TFillShape& Shape = S.Shapes[I];
+                Shape.IsQuad = (Parts->QuadMask >> I) & 1;
+                Shape.X1 = Q[0].X, Shape.Y1 = Q[0].Y, Shape.X2 = Q[2].X, Shape.Y2 = Q[2].Y;
+                if (Shape.IsQuad) Shape.Quad = Q;
+                S.Quads[I] = Q;
+                S.Boxes[I] = BoxOfQuad(Q);
+            }
+            S.Count = 6;
+            S.PendingPad = &Pad, S.PendingLayer = L, S.PendingBoard = Board;
+            return;
+        }
+    }
     if (OctagonalPadAsFills(Pad, L, S.Octagon)) {
         for (TFill& F : S.Octagon) {
             F.Board = Board;
@@ -354,7 +503,7 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
     }
     for (Integer I = 0; I < S.Count; ++I) {
         S.IsFill[I] = S.Items[I] != &S.Track && S.Items[I] != &S.Via;
-        S.ShapeMade[I] = false;
+        S.ShapeMade[I] = S.PreparedMade[I] = false;
         if (S.Items[I] == &S.Track) {
             S.Circles[I] = CircleOf(S.Track), S.Boxes[I] = BoxOf(S.Track);
         } else if (S.Items[I] == &S.Via) {
@@ -679,10 +828,16 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
     // The layer stack is the first pad's board's; either order measures alike.
     TBoard* Board = A->Board ? A->Board : B->Board;
     if (!Board) return NoDistance;
+    // The fields read below lie on several cache lines of each pad, and the parts of octagons
+    // in their cache: asked for together, they arrive together.
+    PrefetchPad(*A), PrefetchPad(*B);
+    PrefetchOctagonParts(*A), PrefetchOctagonParts(*B);
 
     Integer La, Lb;
     const Integer L1 = A->Layer, L2 = B->Layer;
-    if (A->IsComplexStack() || B->IsComplexStack() || (IsKeepOutOrMulti(L1) && IsKeepOutOrMulti(L2))) {
+    // Two pads on keep-out or multi-layer walk the whole stack whatever their stacks (which
+    // are not read then: their bottom entries lie on cache lines of their own).
+    if ((IsKeepOutOrMulti(L1) && IsKeepOutOrMulti(L2)) || A->IsComplexStack() || B->IsComplexStack()) {
         La = eTopLayer, Lb = eBottomLayer;
     } else if (L1 == L2) {
         La = Lb = L1;
@@ -700,15 +855,21 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
     Integer Result = NoDistance;
     bool Measured = false;
     TPadSubstitutes::TKey LastA, LastB;
+    // A simple stack has one shape and size on every signal layer it is on (none elsewhere),
+    // so once two such pads are measured on a layer, the others would all be passed over.
+    const bool OneLayerTells = A->PadMode == PadStackSimple && B->PadMode == PadStackSimple;
     WalkLayers(*Board, La, Lb, [&](Integer L) {
         // Both substitutes lie on L itself, so a layer that repeats the last measured shapes
         // gives the same distance; it is passed over before its substitutes are made.
         const TPadSubstitutes::TKey KA = SubstituteKey(*A, L), KB = SubstituteKey(*B, L);
         if (KA.SX <= 0 || KA.SY <= 0 || KB.SX <= 0 || KB.SY <= 0) return true;
         if (Measured && KA == LastA && KB == LastB) return true;
-        SubstitutesOnLayer(*A, L, Board, SA);
+        // Two octagons take their parts from the cache; against another shape an octagon's fills
+        // are measured as they are.
+        const bool Octagons = KA.Shape == PadShape::Octagonal && KB.Shape == PadShape::Octagonal;
+        SubstitutesOnLayer(*A, L, Board, SA, Octagons, &KA);
         if (SA.Count == 0) return true;
-        SubstitutesOnLayer(*B, L, Board, SB);
+        SubstitutesOnLayer(*B, L, Board, SB, Octagons, &KB);
         if (SB.Count == 0) return true;
         Measured = true, LastA = SA.Key, LastB = SB.Key;
         // The answer is the least over the substitute pairs (0 once any touches), so the pairs
@@ -731,11 +892,14 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         // the exact distance of their quads, when they lie apart, skips the pairs the boxes
         // could not tell from the nearest (pads facing at a slant).
         auto Measure = [&](Integer I, Integer J, double BoxGapSq) {
-            if (CannotComeCloser(SA.Circles[I], SB.Circles[J], Result)) return;
             if (!SA.IsFill[I] || !SB.IsFill[J]) {
+                SA.MakePending(), SB.MakePending();
+                if (CannotComeCloser(SA.Circles[I], SB.Circles[J], Result)) return;
                 Result = std::min(Result, PrimitiveDistance(SA.Items[I], SB.Items[J]));
                 return;
             }
+            // Parts from the cache have no circles; their boxes bound them more tightly.
+            if (SA.CirclesMade() && SB.CirclesMade() && CannotComeCloser(SA.Circles[I], SB.Circles[J], Result)) return;
             const TFillShape &FA = SA.ShapeOf(I), &FB = SB.ShapeOf(J);
             if (!FA.IsQuad && !FB.IsQuad) {
                 Result = std::min(Result, FillShapesDistance(FA, FB));
@@ -743,16 +907,18 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
             }
             // Boxes this far apart show the quads apart (their corners are rounded by less than
             // a unit), so the separating axis need not be looked for.
-            Result =
-                IntQuadQuadDistanceBelow(SA.Quads[I], SB.Quads[J], Result, BoxGapSq >= BoxesShowApart * BoxesShowApart);
+            Result = IntQuadQuadDistanceBelow(SA.PreparedOf(I), SB.PreparedOf(J), Result,
+                                              BoxGapSq >= BoxesShowApart * BoxesShowApart);
         };
         // The pair of the nearest bound first; its answer leaves few others in.
         Integer Nearest = 0;
-        for (Integer K = 1; K < N; ++K) Nearest = Pairs[K].GapSq < Pairs[Nearest].GapSq ? K : Nearest;
+        double Least = Pairs[0].GapSq;
+        for (Integer K = 1; K < N; ++K)
+            if (Pairs[K].GapSq < Least) Least = Pairs[K].GapSq, Nearest = K;
         Measure(Pairs[Nearest].I, Pairs[Nearest].J, Pairs[Nearest].GapSq);
         for (Integer K = 0; K < N && Result > 0; ++K)
             if (K != Nearest && !CannotLower(Pairs[K].GapSq)) Measure(Pairs[K].I, Pairs[K].J, Pairs[K].GapSq);
-        return Result > 0;
+        return Result > 0 && !(Measured && OneLayerTells);
     });
     return Result;
 }

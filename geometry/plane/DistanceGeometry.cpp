@@ -563,42 +563,65 @@ Integer IntQuadQuadDistance(const TIntQuad& Q1, const TIntQuad& Q2, const TQuadP
     return Best;
 }
 
+TPreparedQuad PrepareQuad(const TIntQuad& Q) {
+    TPreparedQuad P;
+    P.Quad = &Q;
+    for (int I = 0; I < 4; ++I) P.X[I] = Q[I].X, P.Y[I] = Q[I].Y;
+    for (int R = 0; R < 4; ++R) P.Lo[R] = HUGE_VAL, P.Hi[R] = -HUGE_VAL;
+    for (int I = 0; I < 4; ++I) {
+        const double V[4] = {P.X[I], P.Y[I], P.X[I] + P.Y[I], P.X[I] - P.Y[I]};
+        for (int R = 0; R < 4; ++R) P.Lo[R] = std::min(P.Lo[R], V[R]), P.Hi[R] = std::max(P.Hi[R], V[R]);
+    }
+    P.PointEdge = HasPointEdge(Q);
+    P.AxisEdge = HasAxisEdge(Q);
+    return P;
+}
+
 Integer IntQuadQuadDistanceBelow(const TIntQuad& Q1, const TIntQuad& Q2, Integer Found, bool KnownApart) {
-    if (KnownApart && Found >= 2 * CornerEdgeOnlyGap && OnlyGeneralEdgePairs(Q1, Q2)) {
-        const TQuadPairCorners C(Q1, Q2);
-        // The other quad's box from each corner bounds that corner's items.
-        double Lo[2][2], Hi[2][2];
-        for (int Q = 0; Q < 2; ++Q) {
-            Lo[Q][0] = Hi[Q][0] = C.X[Q][0], Lo[Q][1] = Hi[Q][1] = C.Y[Q][0];
-            for (int I = 1; I < 4; ++I) {
-                Lo[Q][0] = std::min(Lo[Q][0], C.X[Q][I]), Hi[Q][0] = std::max(Hi[Q][0], C.X[Q][I]);
-                Lo[Q][1] = std::min(Lo[Q][1], C.Y[Q][I]), Hi[Q][1] = std::max(Hi[Q][1], C.Y[Q][I]);
-            }
-        }
+    return IntQuadQuadDistanceBelow(PrepareQuad(Q1), PrepareQuad(Q2), Found, KnownApart);
+}
+
+Integer IntQuadQuadDistanceBelow(const TPreparedQuad& A, const TPreparedQuad& B, Integer Found, bool KnownApart) {
+    const TIntQuad& Q1 = *A.Quad;
+    const TIntQuad& Q2 = *B.Quad;
+    // Every edge pair takes the general path of the search (see OnlyGeneralEdgePairs).
+    const bool General = !A.PointEdge && !B.PointEdge && !(A.AxisEdge && B.AxisEdge);
+    if (KnownApart && Found >= 2 * CornerEdgeOnlyGap && General) {
+        // The corners in doubles (differences of integers, and so every distance below, are
+        // exact whatever the origin) and the other quad's ranges along the axes and the
+        // diagonals from each corner, which bound that corner's items.
+        const TPreparedQuad* P[2] = {&A, &B};
         // The corner nearest the other quad's box first, then the others that its answer
         // leaves a chance (their box distance bounds their edge distances). Once the least
         // comes near the gap of the check, the search below answers instead.
         double GapSq[8];
-        int First = 0;
         for (int K = 0; K < 8; ++K) {
-            const int Q = K >> 2, O = 1 - Q, I = K & 3;
-            const double PX = C.X[Q][I], PY = C.Y[Q][I];
-            const double GX = std::max({0.0, Lo[O][0] - PX, PX - Hi[O][0]});
-            const double GY = std::max({0.0, Lo[O][1] - PY, PY - Hi[O][1]});
-            GapSq[K] = GX * GX + GY * GY;
-            First = GapSq[K] < GapSq[First] ? K : First;
+            const TPreparedQuad &Own = *P[K >> 2], &Other = *P[1 - (K >> 2)];
+            const double PX = Own.X[K & 3], PY = Own.Y[K & 3];
+            const double GX = std::max(0.0, std::max(Other.Lo[0] - PX, PX - Other.Hi[0]));
+            const double GY = std::max(0.0, std::max(Other.Lo[1] - PY, PY - Other.Hi[1]));
+            const double PU = PX + PY, PV = PX - PY;
+            const double GU = std::max(0.0, std::max(Other.Lo[2] - PU, PU - Other.Hi[2]));
+            const double GV = std::max(0.0, std::max(Other.Lo[3] - PV, PV - Other.Hi[3]));
+            GapSq[K] = std::max(GX * GX + GY * GY, (GU * GU + GV * GV) / 2);
         }
+        // The first of the least (the least kept in a register, not read back from the array).
+        int First = 0;
+        double Least = GapSq[0];
+        for (int K = 1; K < 8; ++K)
+            if (GapSq[K] < Least) Least = GapSq[K], First = K;
         const TCornerEdges Items{{&Q1, &Q2}};
         Integer D = Found;
         for (int Step = 0; Step < 8 && D >= 0; ++Step) {
             const int K = Step == 0 ? First : Step == First ? 0 : Step;
             if (CannotLower(GapSq[K], D)) continue;
-            const int Q = K >> 2, O = 1 - Q, I = K & 3;
+            const TPreparedQuad &Own = *P[K >> 2], &Other = *P[1 - (K >> 2)];
+            const int I = K & 3;
             double Sq[4];
             int Near = 0;
             for (int J = 0; J < 4; ++J) {
-                Sq[J] = PointSegmentDistanceSq(C.X[Q][I], C.Y[Q][I], C.X[O][J], C.Y[O][J], C.X[O][(J + 1) % 4],
-                                               C.Y[O][(J + 1) % 4]);
+                Sq[J] = PointSegmentDistanceSq(Own.X[I], Own.Y[I], Other.X[J], Other.Y[J], Other.X[(J + 1) % 4],
+                                               Other.Y[(J + 1) % 4]);
                 Near = Sq[J] < Sq[Near] ? J : Near;
             }
             if (Sq[Near] < CornerEdgeOnlyGap * CornerEdgeOnlyGap) D = -1;
@@ -611,10 +634,10 @@ Integer IntQuadQuadDistanceBelow(const TIntQuad& Q1, const TIntQuad& Q2, Integer
         }
         if (D >= 0) return D;
     }
-    TQuadPairBounds B;
-    const bool Apart = QuadsApart(Q1, Q2, B);
-    if (Apart && QuadPairBoundsGap(B) - 2 * SkipMargin >= Found) return Found;
-    return std::min(Found, IntQuadQuadDistance(Q1, Q2, Apart ? &B : nullptr));
+    TQuadPairBounds Bounds;
+    const bool Apart = QuadsApart(Q1, Q2, Bounds);
+    if (Apart && QuadPairBoundsGap(Bounds) - 2 * SkipMargin >= Found) return Found;
+    return std::min(Found, IntQuadQuadDistance(Q1, Q2, Apart ? &Bounds : nullptr));
 }
 
 Integer IntSegmentArcDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntArc& Arc) {

@@ -74,6 +74,17 @@ Integer IntQuadQuadDistance(const TIntQuad& Q1, const TIntQuad& Q2, const TQuadP
 // around them show a gap well above the rounding of their corners); without it a separating
 // axis is looked for first.
 Integer IntQuadQuadDistanceBelow(const TIntQuad& Q1, const TIntQuad& Q2, Integer Found, bool KnownApart);
+// A quad made ready for many such measurements: its corners in doubles, its box, and whether an
+// edge is a point or lies along an axis. The quad must outlive it.
+struct TPreparedQuad {
+    const TIntQuad* Quad = nullptr;
+    double X[4] = {}, Y[4] = {};
+    double Lo[4] = {}, Hi[4] = {};  // the ranges of X, Y, X + Y and X - Y over the corners
+    bool PointEdge = false, AxisEdge = false;
+};
+TPreparedQuad PrepareQuad(const TIntQuad& Q);
+// IntQuadQuadDistanceBelow of the two prepared quads (the same answer).
+Integer IntQuadQuadDistanceBelow(const TPreparedQuad& A, const TPreparedQuad& B, Integer Found, bool KnownApart);
 Integer IntArcRectDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntArc& Arc);
 Integer IntArcQuadDistance(const TIntQuad& Q, const TIntArc& Arc);
 Integer IntArcArcDistance(const TIntArc& A1, const TIntArc& A2);

@@ -743,3 +743,43 @@ TEST_F(PairDistanceTest, OctagonalPadsNearlyTouchingKeepTheirAnswers) {
 }
 
 }  // namespace trazelle
+
+namespace trazelle {
+namespace {
+
+// Two octagonal pads measure as the nearest pair of their fills, also after a pad is moved,
+// turned or resized in place between measurements (the parts made for its old fields must not
+// be used again).
+TEST_F(PairDistanceTest, OctagonalPadEditedInPlaceMeasuresItsNewFills) {
+    auto ByFills = [](const TPad& A, const TPad& B) {
+        TOctagonFills FA, FB;
+        EXPECT_TRUE(OctagonalPadAsFills(A, eTopLayer, FA));
+        EXPECT_TRUE(OctagonalPadAsFills(B, eTopLayer, FB));
+        Integer Least = NoDistance;
+        for (const TFill& F : FA)
+            for (const TFill& G : FB) Least = std::min(Least, FillFillDistance(&F, &G));
+        return Least;
+    };
+    const auto A = Pad(0, 0, PadShape::Octagonal, 60 * Mil, 60 * Mil, 0, eTopLayer);
+    const auto B = Pad(90 * Mil, 40 * Mil, PadShape::Octagonal, 50 * Mil, 40 * Mil, 30, eTopLayer);
+    const std::function<void()> Edits[] = {
+        [] {},
+        [&] { B->X += 7 * Mil + 3; },
+        [&] { B->Y -= 35 * Mil; },
+        [&] { B->Rotation = 45; },
+        [&] { B->Rotation = 17.25; },
+        [&] { B->SetTopXSize(80 * Mil); },
+        [&] { B->SetTopYSize(20 * Mil); },
+        [&] { A->Rotation = 90; },
+        [&] { A->X = -3 * Mil, A->Y = 2 * Mil + 1; },
+    };
+    for (const auto& Edit : Edits) {
+        Edit();
+        const Integer Want = ByFills(*A, *B);
+        EXPECT_GT(Want, 0);
+        EXPECT_EQ(Both(*A, *B), Want);
+    }
+}
+
+}  // namespace
+}  // namespace trazelle
