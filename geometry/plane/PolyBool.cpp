@@ -48,6 +48,29 @@ i64 RoundReal(double V) { return static_cast<i64>(std::llround(V)); }
 
 // Nearest integer to N / D for D > 0, halves away from minus infinity.
 i64 RoundDiv(i128 N, i128 D) {
+    // The quotient as estimated in floating point, then made exact by its remainder: far
+    // faster than dividing integers, and the same. (Crossing points lie within their edges,
+    // so the quotient is small and the estimate off by at most one.)
+    if (N > -(i128{1} << 100) && N < (i128{1} << 100) && D < (i128{1} << 62)) {
+        const i128 Num = 2 * N + D, Den = 2 * D;
+        const auto ToReal = [](i128 V) {
+            return V == static_cast<i64>(V) ? static_cast<double>(static_cast<i64>(V)) : static_cast<double>(V);
+        };
+        const double Est = std::floor(ToReal(Num) / ToReal(Den));
+        if (Est > -0x1p40 && Est < 0x1p40) {
+            i64 Q = static_cast<i64>(Est);
+            i128 Rem = Num - static_cast<i128>(Q) * Den;
+            while (Rem < 0) {
+                --Q;
+                Rem += Den;
+            }
+            while (Rem >= Den) {
+                ++Q;
+                Rem -= Den;
+            }
+            return Q;
+        }
+    }
     constexpr i128 Small = i128{1} << 61;
     if (N >= -Small && N <= Small && D <= Small) {
         // The same in 64 bits, which divide far faster.
@@ -659,6 +682,15 @@ private:
         if (Dot >= 0 && Dot <= DX * DX + DY * DY) ApplyPoint(I, P);
     }
 
+    // One coordinate of the point at TN / Den along A (from AStart by DA), which crosses B
+    // (from BStart by DB), rounded. Where either edge runs along the other axis the
+    // coordinate is that edge's own, and no division is needed.
+    static i64 CrossingCoord(i64 AStart, i64 DA, i64 BStart, i64 DB, i128 TN, i128 Den) {
+        if (DA == 0) return AStart;
+        if (DB == 0) return BStart;
+        return AStart + RoundDiv(static_cast<i128>(DA) * TN, Den);
+    }
+
     void LineLine(Integer IA, Integer IB) {
         const TSeg& A = Segs[IA];
         const TSeg& B = Segs[IB];
@@ -695,8 +727,7 @@ private:
         } else if (UN == Den) {
             P = B.Q;
         } else {
-            P = {A.P.X + RoundDiv(static_cast<i128>(DAX) * TN, Den),
-                 A.P.Y + RoundDiv(static_cast<i128>(DAY) * TN, Den)};
+            P = {CrossingCoord(A.P.X, DAX, B.P.X, DBX, TN, Den), CrossingCoord(A.P.Y, DAY, B.P.Y, DBY, TN, Den)};
             Proper = true;
         }
         ApplyBoth(IA, IB, P, Proper);
