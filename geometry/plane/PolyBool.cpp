@@ -631,6 +631,8 @@ public:
         // The second area's grid also finds the candidate pairs for the cutting.
         Rays[0].Build(Segs, 0, NA);
         Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()));
+        CutCounts.assign(Segs.size() + 1, 0);
+        FirstCutsInOrder = true;
         Intersect();
         Nesting();
         MakePieces();
@@ -662,7 +664,14 @@ private:
         } else if (P == S.Q) {
             S.TouchEnd = true;
         } else {
-            (I < NA ? Cuts : SecondCuts).push_back({ParamOf(S, P), P, I, Proper});
+            // Counted per edge as found, so that gathering each edge's cuts reads them once.
+            ++CutCounts[static_cast<std::size_t>(I) + 1];
+            if (I < NA) {
+                FirstCutsInOrder = FirstCutsInOrder && (Cuts.empty() || Cuts.back().Seg <= I);
+                Cuts.push_back({ParamOf(S, P), P, I, Proper});
+            } else {
+                SecondCuts.push_back({ParamOf(S, P), P, I, Proper});
+            }
         }
     }
 
@@ -880,16 +889,9 @@ private:
         // cuts lie together for the sort and the walk below. Ties are broken by the point, so
         // the pieces do not depend on the order in which the pairs were found.
         const std::size_t NSeg = Segs.size();
-        std::vector<Integer>& CutStart = CutCounts;
-        CutStart.assign(NSeg + 1, 0);
-        bool InOrder = true;
-        for (std::size_t K = 0; K < Cuts.size(); ++K) {
-            ++CutStart[static_cast<std::size_t>(Cuts[K].Seg) + 1];
-            InOrder = InOrder && (K == 0 || Cuts[K - 1].Seg <= Cuts[K].Seg);
-        }
-        if (!InOrder)
+        std::vector<Integer>& CutStart = CutCounts;  // counted as the cuts were found
+        if (!FirstCutsInOrder)
             std::stable_sort(Cuts.begin(), Cuts.end(), [](const TCut& A, const TCut& B) { return A.Seg < B.Seg; });
-        for (const TCut& K : SecondCuts) ++CutStart[static_cast<std::size_t>(K.Seg) + 1];
         for (std::size_t J = 0; J < NSeg; ++J) CutStart[J + 1] += CutStart[J];
         {
             std::vector<Integer>& Fill = CutFill;
@@ -897,22 +899,24 @@ private:
             Cuts.resize(Cuts.size() + SecondCuts.size());
             for (const TCut& K : SecondCuts) Cuts[static_cast<std::size_t>(Fill[K.Seg]++)] = K;
         }
-        auto CutLess = [](const TCut& A, const TCut& B) {
-            if (A.Param != B.Param) return A.Param < B.Param;
-            return PointLess(A.P, B.P);
-        };
-        for (std::size_t J = 0; J < NSeg; ++J) {
-            if (CutStart[J + 1] - CutStart[J] < 2) continue;
+        // Each edge's cuts are put in order along it just before its pieces are made, while
+        // they are at hand.
+        auto SortCuts = [this, &CutStart](std::size_t J) {
+            if (CutStart[J + 1] - CutStart[J] < 2) return;
+            auto CutLess = [](const TCut& A, const TCut& B) {
+                if (A.Param != B.Param) return A.Param < B.Param;
+                return PointLess(A.P, B.P);
+            };
             const auto First = Cuts.begin() + CutStart[J], Last = Cuts.begin() + CutStart[J + 1];
             // The pairs are met along one of the two edges, so the cuts often come in order
             // or in reverse order.
-            if (std::is_sorted(First, Last, CutLess)) continue;
+            if (std::is_sorted(First, Last, CutLess)) return;
             if (std::adjacent_find(First, Last, [&](const TCut& A, const TCut& B) { return !CutLess(B, A); }) == Last) {
                 std::reverse(First, Last);
-                continue;
+                return;
             }
             std::sort(First, Last, CutLess);
-        }
+        };
         Pieces.reserve(Segs.size() + Cuts.size());
         const std::size_t NCuts = Cuts.size();
         std::size_t C = 0;
@@ -927,6 +931,7 @@ private:
                 TPt From = S.P;
                 double FromParam = 0;
                 const std::size_t SegFirstPiece = Pieces.size();
+                SortCuts(static_cast<std::size_t>(I));
                 auto Emit = [&](const TPt& To, double ToParam, bool EndOn, bool EndLoose) {
                     Pieces.emplace_back(From, To, I, S.IsArc() ? std::max(0.0, ToParam - FromParam) : 0.0, RunStart,
                                         OnOther, EndOn);
@@ -1288,7 +1293,7 @@ private:
         while (Size < Out.size() + Out.size() / 2) Size *= 2;
         Mask = Size - 1;
         Table.assign(Size, TSlot{});
-        NextSame.assign(Out.size(), -1);
+        NextSame.resize(Out.size());  // each edge's entry is set before it is read
         MultiSlots.clear();
         // The slots are spread over the whole table: each one is fetched a few edges ahead.
         constexpr Integer Ahead = 8;
@@ -1479,7 +1484,8 @@ private:
     std::vector<Integer> MultiSlots;  // the slots of points that several edges leave
     std::vector<Integer> Group;  // per result edge: its group, -1 when it alone leaves its start
     std::vector<Integer> EndHead;  // per result edge: the last edge leaving its end, -1: none
-    std::vector<Integer> CutCounts, CutFill;  // MakePieces
+    std::vector<Integer> CutCounts, CutFill;  // ApplyPoint and MakePieces
+    bool FirstCutsInOrder = true;  // the first area's cuts came edge by edge
     std::vector<TCut> Cuts;  // of the first area's edges; MakePieces adds the second area's
     std::vector<TCut> SecondCuts;  // of the second area's edges, as found
     std::vector<Integer> GroupStart;  // per group: its first place in Members
