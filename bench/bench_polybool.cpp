@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <numbers>
@@ -299,19 +300,42 @@ double OursArea(TCase& C, TBoolOperation Op, bool Flat) {
     return ContourListArea(L);
 }
 
+// A 32-bit digest of every record of the result outlines in order, so that runs of two builds
+// can be compared for identical results.
+double ResultDigest(const TPolygonContourList& L) {
+    std::uint32_t H = 2166136261u;
+    auto Mix = [&H](const void* Data, std::size_t Size) {
+        const auto* B = static_cast<const unsigned char*>(Data);
+        for (std::size_t K = 0; K < Size; ++K) H = (H ^ B[K]) * 16777619u;
+    };
+    for (const auto& C : L) {
+        Mix(&C->Count, sizeof C->Count);
+        for (Integer K = 0; K <= C->Count; ++K) {
+            const TPolySegment& S = C->Segments[static_cast<std::size_t>(K)];
+            const long long Ints[] = {S.Kind, S.Vx, S.Vy, S.Cx, S.Cy, S.R};
+            Mix(Ints, sizeof Ints);
+            Mix(&S.StartAngle, sizeof S.StartAngle);
+            Mix(&S.EndAngle, sizeof S.EndAngle);
+        }
+    }
+    return static_cast<double>(H);
+}
+
 void BM_Ours(benchmark::State& State, int OpIndex, bool Flat) {
     TCase& C = CaseOf(State);
-    double Area = 0;
+    double Area = 0, Digest = 0;
     for (auto _ : State) {
         TPolygonContourList L;
         PolygonBoolean(Flat ? C.FlatA : C.OursA, Flat ? C.FlatB : C.OursB, Ops[OpIndex], L);
         benchmark::DoNotOptimize(L.data());
         State.PauseTiming();
         Area = ContourListArea(L);
+        Digest = ResultDigest(L);
         State.ResumeTiming();
     }
     State.counters["vertices"] = static_cast<double>(C.Vertices);
     State.counters["area"] = Area;
+    State.counters["digest"] = Digest;
 }
 
 #ifdef TRAZELLE_HAVE_CLIPPER

@@ -48,6 +48,29 @@ i64 RoundReal(double V) { return static_cast<i64>(std::llround(V)); }
 
 // Nearest integer to N / D for D > 0, halves away from minus infinity.
 i64 RoundDiv(i128 N, i128 D) {
+    // The quotient as estimated in floating point, then made exact by its remainder: far
+    // faster than dividing integers, and the same. (Crossing points lie within their edges,
+    // so the quotient is small and the estimate off by at most one.)
+    if (N > -(i128{1} << 100) && N < (i128{1} << 100) && D < (i128{1} << 62)) {
+        const i128 Num = 2 * N + D, Den = 2 * D;
+        const auto ToReal = [](i128 V) {
+            return V == static_cast<i64>(V) ? static_cast<double>(static_cast<i64>(V)) : static_cast<double>(V);
+        };
+        const double Est = std::floor(ToReal(Num) / ToReal(Den));
+        if (Est > -0x1p40 && Est < 0x1p40) {
+            i64 Q = static_cast<i64>(Est);
+            i128 Rem = Num - static_cast<i128>(Q) * Den;
+            while (Rem < 0) {
+                --Q;
+                Rem += Den;
+            }
+            while (Rem >= Den) {
+                ++Q;
+                Rem -= Den;
+            }
+            return Q;
+        }
+    }
     constexpr i128 Small = i128{1} << 61;
     if (N >= -Small && N <= Small && D <= Small) {
         // The same in 64 bits, which divide far faster.
@@ -608,6 +631,8 @@ public:
         // The second area's grid also finds the candidate pairs for the cutting.
         Rays[0].Build(Segs, 0, NA);
         Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()));
+        CutCounts.assign(Segs.size() + 1, 0);
+        FirstCutsInOrder = true;
         Intersect();
         Nesting();
         MakePieces();
@@ -639,7 +664,14 @@ private:
         } else if (P == S.Q) {
             S.TouchEnd = true;
         } else {
-            (I < NA ? Cuts : SecondCuts).push_back({ParamOf(S, P), P, I, Proper});
+            // Counted per edge as found, so that gathering each edge's cuts reads them once.
+            ++CutCounts[static_cast<std::size_t>(I) + 1];
+            if (I < NA) {
+                FirstCutsInOrder = FirstCutsInOrder && (Cuts.empty() || Cuts.back().Seg <= I);
+                Cuts.push_back({ParamOf(S, P), P, I, Proper});
+            } else {
+                SecondCuts.push_back({ParamOf(S, P), P, I, Proper});
+            }
         }
     }
 
@@ -657,6 +689,15 @@ private:
         const i128 DX = S.Q.X - S.P.X, DY = S.Q.Y - S.P.Y;
         const i128 Dot = (P.X - S.P.X) * DX + (P.Y - S.P.Y) * DY;
         if (Dot >= 0 && Dot <= DX * DX + DY * DY) ApplyPoint(I, P);
+    }
+
+    // One coordinate of the point at TN / Den along A (from AStart by DA), which crosses B
+    // (from BStart by DB), rounded. Where either edge runs along the other axis the
+    // coordinate is that edge's own, and no division is needed.
+    static i64 CrossingCoord(i64 AStart, i64 DA, i64 BStart, i64 DB, i128 TN, i128 Den) {
+        if (DA == 0) return AStart;
+        if (DB == 0) return BStart;
+        return AStart + RoundDiv(static_cast<i128>(DA) * TN, Den);
     }
 
     void LineLine(Integer IA, Integer IB) {
@@ -695,8 +736,7 @@ private:
         } else if (UN == Den) {
             P = B.Q;
         } else {
-            P = {A.P.X + RoundDiv(static_cast<i128>(DAX) * TN, Den),
-                 A.P.Y + RoundDiv(static_cast<i128>(DAY) * TN, Den)};
+            P = {CrossingCoord(A.P.X, DAX, B.P.X, DBX, TN, Den), CrossingCoord(A.P.Y, DAY, B.P.Y, DBY, TN, Den)};
             Proper = true;
         }
         ApplyBoth(IA, IB, P, Proper);
@@ -849,16 +889,9 @@ private:
         // cuts lie together for the sort and the walk below. Ties are broken by the point, so
         // the pieces do not depend on the order in which the pairs were found.
         const std::size_t NSeg = Segs.size();
-        std::vector<Integer>& CutStart = CutCounts;
-        CutStart.assign(NSeg + 1, 0);
-        bool InOrder = true;
-        for (std::size_t K = 0; K < Cuts.size(); ++K) {
-            ++CutStart[static_cast<std::size_t>(Cuts[K].Seg) + 1];
-            InOrder = InOrder && (K == 0 || Cuts[K - 1].Seg <= Cuts[K].Seg);
-        }
-        if (!InOrder)
+        std::vector<Integer>& CutStart = CutCounts;  // counted as the cuts were found
+        if (!FirstCutsInOrder)
             std::stable_sort(Cuts.begin(), Cuts.end(), [](const TCut& A, const TCut& B) { return A.Seg < B.Seg; });
-        for (const TCut& K : SecondCuts) ++CutStart[static_cast<std::size_t>(K.Seg) + 1];
         for (std::size_t J = 0; J < NSeg; ++J) CutStart[J + 1] += CutStart[J];
         {
             std::vector<Integer>& Fill = CutFill;
@@ -866,22 +899,24 @@ private:
             Cuts.resize(Cuts.size() + SecondCuts.size());
             for (const TCut& K : SecondCuts) Cuts[static_cast<std::size_t>(Fill[K.Seg]++)] = K;
         }
-        auto CutLess = [](const TCut& A, const TCut& B) {
-            if (A.Param != B.Param) return A.Param < B.Param;
-            return PointLess(A.P, B.P);
-        };
-        for (std::size_t J = 0; J < NSeg; ++J) {
-            if (CutStart[J + 1] - CutStart[J] < 2) continue;
+        // Each edge's cuts are put in order along it just before its pieces are made, while
+        // they are at hand.
+        auto SortCuts = [this, &CutStart](std::size_t J) {
+            if (CutStart[J + 1] - CutStart[J] < 2) return;
+            auto CutLess = [](const TCut& A, const TCut& B) {
+                if (A.Param != B.Param) return A.Param < B.Param;
+                return PointLess(A.P, B.P);
+            };
             const auto First = Cuts.begin() + CutStart[J], Last = Cuts.begin() + CutStart[J + 1];
             // The pairs are met along one of the two edges, so the cuts often come in order
             // or in reverse order.
-            if (std::is_sorted(First, Last, CutLess)) continue;
+            if (std::is_sorted(First, Last, CutLess)) return;
             if (std::adjacent_find(First, Last, [&](const TCut& A, const TCut& B) { return !CutLess(B, A); }) == Last) {
                 std::reverse(First, Last);
-                continue;
+                return;
             }
             std::sort(First, Last, CutLess);
-        }
+        };
         Pieces.reserve(Segs.size() + Cuts.size());
         const std::size_t NCuts = Cuts.size();
         std::size_t C = 0;
@@ -896,6 +931,7 @@ private:
                 TPt From = S.P;
                 double FromParam = 0;
                 const std::size_t SegFirstPiece = Pieces.size();
+                SortCuts(static_cast<std::size_t>(I));
                 auto Emit = [&](const TPt& To, double ToParam, bool EndOn, bool EndLoose) {
                     Pieces.emplace_back(From, To, I, S.IsArc() ? std::max(0.0, ToParam - FromParam) : 0.0, RunStart,
                                         OnOther, EndOn);
@@ -1257,7 +1293,7 @@ private:
         while (Size < Out.size() + Out.size() / 2) Size *= 2;
         Mask = Size - 1;
         Table.assign(Size, TSlot{});
-        NextSame.assign(Out.size(), -1);
+        NextSame.resize(Out.size());  // each edge's entry is set before it is read
         MultiSlots.clear();
         // The slots are spread over the whole table: each one is fetched a few edges ahead.
         constexpr Integer Ahead = 8;
@@ -1448,7 +1484,8 @@ private:
     std::vector<Integer> MultiSlots;  // the slots of points that several edges leave
     std::vector<Integer> Group;  // per result edge: its group, -1 when it alone leaves its start
     std::vector<Integer> EndHead;  // per result edge: the last edge leaving its end, -1: none
-    std::vector<Integer> CutCounts, CutFill;  // MakePieces
+    std::vector<Integer> CutCounts, CutFill;  // ApplyPoint and MakePieces
+    bool FirstCutsInOrder = true;  // the first area's cuts came edge by edge
     std::vector<TCut> Cuts;  // of the first area's edges; MakePieces adds the second area's
     std::vector<TCut> SecondCuts;  // of the second area's edges, as found
     std::vector<Integer> GroupStart;  // per group: its first place in Members

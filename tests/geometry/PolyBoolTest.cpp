@@ -497,6 +497,33 @@ TEST(PolyBool, LargeCoordinates) {
     }
 }
 
+// Two triangles whose slanted edges cross at points half a unit off the grid both ways: the
+// crossing points round half up (towards plus infinity), whichever way the edges run, for short
+// edges and for edges long enough that the crossing needs more than 64 bits to work out.
+TEST(PolyBool, CrossingPointsRoundHalvesUp) {
+    const Coord Big = (Coord{1} << 28) + 1;
+    const struct {
+        Coord O, M;  // offset and (odd) scale
+    } Cases[] = {{0, 5}, {-1000, 3}, {0, Big}, {-(Coord{1} << 29), Big}};
+    for (const auto& K : Cases) {
+        SCOPED_TRACE(K.M);
+        const Coord O = K.O, M = K.M;
+        const auto A = Area({LineOutline({{O, O}, {O + 3 * M, O + M}, {O, O + 4 * M}})});
+        const auto B = Area({LineOutline({{O, O + M}, {O + 3 * M, O}, {O + 3 * M, O + 4 * M}})});
+        const auto L = Combine(A, B, boIntersection);
+        ASSERT_EQ(L.size(), 1u);
+        std::vector<std::pair<Coord, Coord>> Got;
+        for (Integer V = 0; V < L[0]->Count; ++V) Got.push_back({L[0]->Segments[V].Vx, L[0]->Segments[V].Vy});
+        std::sort(Got.begin(), Got.end());
+        // (1.5 M, 0.5 M) and (1.5 M, 2.5 M) rounded up, beside the vertices (0, M) and (3 M, M).
+        const std::vector<std::pair<Coord, Coord>> Expected = {{O, O + M},
+                                                               {O + (3 * M + 1) / 2, O + (M + 1) / 2},
+                                                               {O + (3 * M + 1) / 2, O + (5 * M + 1) / 2},
+                                                               {O + 3 * M, O + M}};
+        EXPECT_EQ(Got, Expected);
+    }
+}
+
 // An arc passing 0 degrees (300 to 60) with a chord: a D shape, kept whole by a union with a
 // disjoint square and cut cleanly by a square across its arc.
 TEST(PolyBool, ArcPassingZero) {
