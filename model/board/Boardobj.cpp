@@ -363,7 +363,10 @@ void TBoard::AddObject(TPrimitive* Object, bool SetBoards, bool AttachToOwners) 
     // Joining the area index and the owners leaves the object's own fields alone; an object
     // whose check only puts those fields in order was checked as it was linked.
     if (ToFootprint || !ValidatesOwnFieldsOnly(*Object)) Object->Validate();
-    TPrimitiveMembership Snapshot = TakeMembershipSnapshot(Object);
+    // The memberships are read only for a delivery: an event dropped while events are
+    // suspended (as during a load) or sent with no router is counted without its data.
+    TPrimitiveMembership Snapshot;
+    if (!AreEventsSuspended() && EventRouter()) Snapshot = TakeMembershipSnapshot(Object);
     SendMembershipEvents(Object, Snapshot);
 }
 
