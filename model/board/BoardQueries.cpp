@@ -581,30 +581,37 @@ void TBoard::RebuildPadViaAttributes() {
     // The rules may have changed since the values were fetched: each value is fetched anew,
     // except those specified for the object itself. A pad's mask and plane values are part
     // of its box, so a pad filed in an area index under a box that changed is filed again.
-    ForEachObject(
-        [this](TPrimitive* P) {
-            // The next object of the list (a pad after a pad, a via after a via) is fetched
-            // whole while this one fetches its values: their fields lie all over the object.
-            if (const TPrimitive* Next = P->Next)
-                PrefetchBytes(Next, P->ObjectId == ePadObject ? sizeof(TPad) : sizeof(TVia));
-            // The id tells which of the two casts can answer; an object of exactly that class
-            // needs no search of the class tree.
-            if (const auto* Pad = P->ObjectId == ePadObject ? ExactlyOrCast<TPad>(P) : nullptr) {
-                const bool Filed = P->SpatialNode != nullptr;
-                Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-                if (Filed) P->GetBoundingRect(X1, Y1, X2, Y2);
-                Pad->ResetPadCache();
-                Pad->UpdateCachedValues();
-                if (!Filed) return;
-                Coord NX1 = 0, NY1 = 0, NX2 = 0, NY2 = 0;
-                P->GetBoundingRect(NX1, NY1, NX2, NY2);
-                if (NX1 != X1 || NY1 != Y1 || NX2 != X2 || NY2 != Y2) ReindexAfterLayerChange(P);
-            } else if (const auto* V = P->ObjectId == eViaObject ? ExactlyOrCast<TVia>(P) : nullptr) {
-                V->ResetCache();
-                V->UpdateCachedValues();
-            }
-        },
-        MakeObjectSet({ePadObject, eViaObject}), BoardLayers, 0);
+    const auto Rebuild = [this](TPrimitive* P) {
+        // The next object of the list (a pad after a pad, a via after a via) is fetched
+        // whole while this one fetches its values: their fields lie all over the object.
+        if (const TPrimitive* Next = P->Next)
+            PrefetchBytes(Next, P->ObjectId == ePadObject ? sizeof(TPad) : sizeof(TVia));
+        // The id tells which of the two casts can answer; an object of exactly that class
+        // needs no search of the class tree.
+        if (const auto* Pad = P->ObjectId == ePadObject ? ExactlyOrCast<TPad>(P) : nullptr) {
+            const bool Filed = P->SpatialNode != nullptr;
+            Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+            if (Filed) P->GetBoundingRect(X1, Y1, X2, Y2);
+            Pad->ResetPadCache();
+            Pad->UpdateCachedValues();
+            if (!Filed) return;
+            Coord NX1 = 0, NY1 = 0, NX2 = 0, NY2 = 0;
+            P->GetBoundingRect(NX1, NY1, NX2, NY2);
+            if (NX1 != X1 || NY1 != Y1 || NX2 != X2 || NY2 != Y2) ReindexAfterLayerChange(P);
+        } else if (const auto* V = P->ObjectId == eViaObject ? ExactlyOrCast<TVia>(P) : nullptr) {
+            V->ResetCache();
+            V->UpdateCachedValues();
+        }
+    };
+    // The pad lists and the via list directly, in the order a walk of the board over every
+    // layer gives them (each layer's pads; on the multi-layer its pads, then the vias), and as
+    // that walk does, each next object is taken once the one before it is done.
+    for (Integer L = 1; L <= LastObjectLayer; ++L) {
+        for (TPrimitive* P = Pads[L]; P; P = P->Next)
+            if (P->Layer == L) Rebuild(P);
+        if (L == eMultiLayer)
+            for (TPrimitive* P = Vias; P; P = P->Next) Rebuild(P);
+    }
 }
 
 void TBoard::RebuildDrillPairs(TLayerPairList& Pairs) {

@@ -6,6 +6,10 @@
 #include "model/board/Sheet.h"
 #include "model/base/SpatialStorage.h"
 #include "model/primitives/Prefetch.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
 #include "model/base/ServerHelpers.h"
 #include "services/server/ModuleServices.h"
 #include "services/autoroute/StrategyServices.h"
@@ -16,6 +20,7 @@
 #include "model/base/TextValues.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_set>
 
 namespace trazelle {
@@ -317,6 +322,26 @@ void TBoard::SendMembershipEvents(TPrimitive* Object, TPrimitiveMembership& Snap
     DispatchPCBEvent(this, nullptr, TPCBEventCode::PrimitiveAddedOrRemovedDetail, &Snapshot);
 }
 
+namespace {
+
+// Whether the object's check only puts its own fields in order (a track's ends, an arc's angles
+// and end points, a fill's corners and rotation, a pad's rotation; a via has none), so that a
+// second check of unchanged fields gives them as they are. A text's check lays out its extent
+// from more than its fields, and classes made from these may check more.
+bool ValidatesOwnFieldsOnly(const TPrimitive& Object) {
+    const std::type_info& Class = typeid(Object);
+    switch (Object.ObjectId) {
+        case eArcObject: return Class == typeid(TArc);
+        case eTrackObject: return Class == typeid(TTrack);
+        case eFillObject: return Class == typeid(TFill);
+        case ePadObject: return Class == typeid(TPad);
+        case eViaObject: return Class == typeid(TVia);
+        default: return false;
+    }
+}
+
+}  // namespace
+
 void TBoard::AddPrimitive(TPrimitive* Object) { AddObject(Object, true); }
 
 void TBoard::AddReadPrimitive(TPrimitive* Object) {
@@ -333,10 +358,15 @@ void TBoard::AddObject(TPrimitive* Object, bool SetBoards, bool AttachToOwners) 
     LinkPrimitive(Object);
     AddToSpatialIndex(Object);
     if (AttachToOwners) Object->AttachToOwners();
-    if (Document && GetDocumentKind() == 1 && !Document->IsFootprintTransferring())
-        Document->AddToCurrentFootprint(Object);
-    Object->Validate();
-    TPrimitiveMembership Snapshot = TakeMembershipSnapshot(Object);
+    const bool ToFootprint = Document && GetDocumentKind() == 1 && !Document->IsFootprintTransferring();
+    if (ToFootprint) Document->AddToCurrentFootprint(Object);
+    // Joining the area index and the owners leaves the object's own fields alone; an object
+    // whose check only puts those fields in order was checked as it was linked.
+    if (ToFootprint || !ValidatesOwnFieldsOnly(*Object)) Object->Validate();
+    // The memberships are read only for a delivery: an event dropped while events are
+    // suspended (as during a load) or sent with no router is counted without its data.
+    TPrimitiveMembership Snapshot;
+    if (!AreEventsSuspended() && EventRouter()) Snapshot = TakeMembershipSnapshot(Object);
     SendMembershipEvents(Object, Snapshot);
 }
 

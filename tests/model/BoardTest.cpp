@@ -3,12 +3,16 @@
 #include "TestPrimitives.h"
 #include "model/robots/Events.h"
 #include "model/board/Selection.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace trazelle {
@@ -248,6 +252,54 @@ TEST(BoardTest, LibraryMirrorsMembersIntoTheCurrentFootprint) {
     B.AddPrimitive(&A);
     B.RemovePrimitive(&A);
     EXPECT_TRUE(Doc.Footprint.empty());
+}
+
+TEST(BoardTest, JoiningPutsTheObjectsFieldsInOrder) {
+    // Fields out of order come in order, as one check of the object alone gives them.
+    const auto SetTrack = [](TTrack& O) {
+        O.Layer = eTopLayer;
+        O.X1 = 5000, O.Y1 = 7000, O.X2 = 1000, O.Y2 = 2000;
+    };
+    const auto SetArc = [](TArc& O) {
+        O.Layer = eTopLayer;
+        O.StartAngle = 360, O.EndAngle = 0, O.Radius = 3000;
+    };
+    const auto SetFill = [](TFill& O) {
+        O.Layer = eTopLayer;
+        O.X1 = 900, O.Y1 = 800, O.X2 = 100, O.Y2 = 200, O.Rotation = -90;
+    };
+    TTrack T, TC;
+    TArc A, AC;
+    TFill F, FC;
+    SetTrack(T), SetTrack(TC), SetArc(A), SetArc(AC), SetFill(F), SetFill(FC);
+    TPad P;
+    P.Rotation = 360;
+    TC.Validate();
+    AC.Validate();
+    FC.Validate();
+    TBoard B;
+    for (TPrimitive* O : std::initializer_list<TPrimitive*>{&T, &A, &F, &P}) B.AddPrimitive(O);
+    EXPECT_EQ(std::tie(T.X1, T.Y1, T.X2, T.Y2), std::tie(TC.X1, TC.Y1, TC.X2, TC.Y2));
+    EXPECT_EQ(T.X1, 1000);
+    EXPECT_EQ(std::tie(A.StartAngle, A.EndAngle, A.StartX, A.EndX),
+              std::tie(AC.StartAngle, AC.EndAngle, AC.StartX, AC.EndX));
+    EXPECT_EQ(A.EndAngle, 360);
+    EXPECT_EQ(std::tie(F.X1, F.Y1, F.X2, F.Y2, F.Rotation), std::tie(FC.X1, FC.Y1, FC.X2, FC.Y2, FC.Rotation));
+    EXPECT_EQ(F.Rotation, 270);
+    EXPECT_EQ(P.Rotation, 0);
+    RemoveAll(B, {&T, &A, &F, &P});
+
+    // A library's footprint may change what joins it: the object is checked again after.
+    struct TLibrary : TBoardDocument {
+        Integer GetDocumentKind() const override { return 1; }
+        std::string GetFileName() const override { return "lib"; }
+        void AddToCurrentFootprint(TPrimitive* O) override { static_cast<TTrack*>(O)->X2 = -1000; }
+        void RemoveFromCurrentFootprint(TPrimitive*) override {}
+    } Doc;
+    TBoard L(&Doc);
+    L.AddPrimitive(&T);
+    EXPECT_EQ(T.X1, -1000);
+    L.RemovePrimitive(&T);
 }
 
 TEST(BoardTest, RemovalFreesTheViolationsOfTheObject) {
