@@ -1,7 +1,7 @@
 #include "model/base/PrimitivePool.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
-#include "model/groups/Compobj.h"
+#include "model/primitives/Viaobj.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +154,7 @@ TEST(PrimitivePool, PrimitivesComeFromTheModulePool) {
     std::vector<std::unique_ptr<TPrimitive>> Made;
     Made.push_back(std::make_unique<TTrack>());
     Made.push_back(std::make_unique<TPad>());
-    Made.push_back(std::make_unique<TComp>());
+    Made.push_back(std::make_unique<TVia>());
     EXPECT_EQ(P.LiveBlocks(), Before + 3);
     for (auto& Prim : Made) EXPECT_EQ(Addr(Prim.get()) % alignof(std::max_align_t), 0u);
     Made.clear();
