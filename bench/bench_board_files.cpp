@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "formats/AsciiBoardFile.h"
 #include "formats/BoardFile34.h"
@@ -15,6 +16,7 @@
 #include "formats/Parameters_Abstract.h"
 #include "formats/RecordValues.h"
 #include "formats/Records34.h"
+#include "model/base/PrimitivePool.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
@@ -152,6 +154,41 @@ void BM_LoadAscii(benchmark::State& State) {
     SetFileBytes(State, File);
 }
 BENCHMARK(BM_LoadAscii)->Unit(benchmark::kMillisecond);
+
+// Making and freeing the blocks of 200,000 primitives of the bench board's kinds, through the
+// primitive pool and through the global heap: each block is written when made (as a
+// constructor does) and read back in a walk of all of them before they are freed.
+template <class Make, class Free>
+void AllocateFreeMixed(benchmark::State& State, Make&& MakeBlock, Free&& FreeBlock) {
+    const std::size_t Sizes[] = {sizeof(TTrack), sizeof(TTrack), sizeof(TArc),
+                                 sizeof(TVia),   sizeof(TPad),   sizeof(TText)};
+    std::vector<void*> Blocks(PrimitiveCount);
+    for (auto _ : State) {
+        for (int I = 0; I < PrimitiveCount; ++I) {
+            Blocks[I] = MakeBlock(Sizes[I % 6]);
+            *static_cast<int*>(Blocks[I]) = I;
+        }
+        long Sum = 0;
+        for (void* B : Blocks) Sum += *static_cast<int*>(B);
+        benchmark::DoNotOptimize(Sum);
+        for (int I = 0; I < PrimitiveCount; ++I) FreeBlock(Blocks[I], Sizes[I % 6]);
+    }
+    State.SetItemsProcessed(static_cast<std::int64_t>(State.iterations()) * PrimitiveCount);
+}
+
+void BM_PrimitivePoolAllocateFree(benchmark::State& State) {
+    AllocateFreeMixed(
+        State, [](std::size_t Size) { return PrimitivePool().Allocate(Size); },
+        [](void* B, std::size_t Size) { PrimitivePool().Free(B, Size); });
+}
+BENCHMARK(BM_PrimitivePoolAllocateFree)->Unit(benchmark::kMillisecond);
+
+void BM_HeapAllocateFree(benchmark::State& State) {
+    AllocateFreeMixed(
+        State, [](std::size_t Size) { return ::operator new(Size); },
+        [](void* B, std::size_t Size) { ::operator delete(B, Size); });
+}
+BENCHMARK(BM_HeapAllocateFree)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace trazelle

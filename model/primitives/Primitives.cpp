@@ -13,6 +13,7 @@
 #include "services/rules/RuleChoice.h"
 #include "services/rules/TouchingPrimitives.h"
 #include "model/base/MessageBoxes.h"
+#include "model/base/PrimitivePool.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/PreferenceServices.h"
 
@@ -86,6 +87,17 @@ bool IsSpatialKindId(TObjectId Id) { return Id >= eArcObject && Id <= eConnectio
 // Life.
 
 TPrimitive::TPrimitive() = default;
+
+// Under the address sanitizer every primitive is its own heap block, so the sanitizer keeps
+// its quarantine, its leak report and its check of delete's size for them; the pool itself is
+// tested directly.
+#ifdef TRAZELLE_POOL_ASAN
+void* TPrimitive::operator new(std::size_t Size) { return ::operator new(Size); }
+void TPrimitive::operator delete(void* Block, std::size_t Size) noexcept { ::operator delete(Block, Size); }
+#else
+void* TPrimitive::operator new(std::size_t Size) { return PrimitivePool().Allocate(Size); }
+void TPrimitive::operator delete(void* Block, std::size_t Size) noexcept { PrimitivePool().Free(Block, Size); }
+#endif
 
 TPrimitive::~TPrimitive() {
     // A primitive is removed from its board before it is destroyed; a member that the board

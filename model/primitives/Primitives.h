@@ -43,6 +43,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -167,6 +168,16 @@ class TPrimitive : public TContainedObject, public TPrimitiveFields {
 public:
     TPrimitive();
     ~TPrimitive() override;
+
+    // Every kind of primitive is made in the module's pool of blocks (model/base/PrimitivePool.h),
+    // so the objects of a board lie together; the virtual destructor hands delete the size of
+    // the most derived kind. Over-aligned kinds go to the global heap.
+    static void* operator new(std::size_t Size);
+    static void operator delete(void* Block, std::size_t Size) noexcept;
+    static void* operator new(std::size_t Size, std::align_val_t Align) { return ::operator new(Size, Align); }
+    static void operator delete(void* Block, std::size_t Size, std::align_val_t Align) noexcept {
+        ::operator delete(Block, Size, Align);
+    }
 
     // ---- virtual operations, in slot order --------------------------------------------------
     // (TContainedObject's PushState, PopState, DropState and GetMemorySize come first; its
