@@ -603,41 +603,74 @@ TQuadTree::TQuadTree() : Root(std::make_unique<TQuadTreeNode>(nullptr, 0, RootBo
 
 TQuadTree::~TQuadTree() { Clear(); }
 
-void TQuadTree::Add(TContainedObject* Item) {
-    if (!Item) return;
-    if (TQuadTreeNode* Old = Item->SpatialNode) {
-        Old->Objects.Remove(Item);
-        Item->SpatialNode = nullptr;
-    }
+namespace {
+// The box an object is filed under.
+inline CoarseBox FilingBox(const TContainedObject& Item) {
     Coord X1, Y1, X2, Y2;
-    Item->GetBoundingRect(X1, Y1, X2, Y2);
-    const CoarseBox B{CoordToCoarse(X1, false), CoordToCoarse(Y1, false), CoordToCoarse(X2, true),
-                      CoordToCoarse(Y2, true)};
+    Item.GetBoundingRect(X1, Y1, X2, Y2);
+    return {CoordToCoarse(X1, false), CoordToCoarse(Y1, false), CoordToCoarse(X2, true), CoordToCoarse(Y2, true)};
+}
+
+// The most quadrants a path down can take.
+constexpr Integer SplitDepth(Integer X1, Integer Y1, Integer X2, Integer Y2) {
+    const Integer W = X2 > X1 ? X2 - X1 : X1 - X2, H = Y2 > Y1 ? Y2 - Y1 : Y1 - Y2;
+    if (W < TQuadTree::MinSplitSize || H < TQuadTree::MinSplitSize) return 0;
+    const Integer MX = X2 / 2 + X1 / 2, MY = Y2 / 2 + Y1 / 2;
+    return 1 + std::max({SplitDepth(X1, Y1, MX, MY), SplitDepth(MX, Y1, X2, MY), SplitDepth(MX, MY, X2, Y2),
+                         SplitDepth(X1, MY, MX, Y2)});
+}
+constexpr Integer PathDepth =
+    SplitDepth(TQuadTree::RootBox.X1, TQuadTree::RootBox.Y1, TQuadTree::RootBox.X2, TQuadTree::RootBox.Y2);
+static_assert(PathDepth <= 16, "a path fits a small buffer");
+
+// The path from the root down to the deepest node that holds B wholly: its quadrants in
+// Path[0..depth-1]; answers the depth. The path is worked out from the corners alone (a node's
+// box follows from its parent's), so that no node is read on the way, and in a fixed number
+// of rounds without branches on the box, whose place is random: once a round finds no
+// quadrant, the later ones change nothing.
+inline int PathOf(const CoarseBox& B, Byte* Path) {
     // A half holds both corners when it holds the lesser and the greater coordinate.
     const Integer XMin = std::min(B.X1, B.X2), XMax = std::max(B.X1, B.X2);
     const Integer YMin = std::min(B.Y1, B.Y2), YMax = std::max(B.Y1, B.Y2);
-    // The path down is worked out from the corners alone (a node's box follows from its
-    // parent's), so that no node is read until the path is known; then the walk down only
-    // follows child links.
-    Byte Path[16];
+    Integer NX1 = TQuadTree::RootBox.X1, NY1 = TQuadTree::RootBox.Y1;
+    Integer NX2 = TQuadTree::RootBox.X2, NY2 = TQuadTree::RootBox.Y2;
     int Depth = 0;
-    Integer NX1 = RootBox.X1, NY1 = RootBox.Y1, NX2 = RootBox.X2, NY2 = RootBox.Y2;
-    while (std::abs(NX2 - NX1) >= MinSplitSize && std::abs(NY2 - NY1) >= MinSplitSize) {
+    bool Live = true;
+    for (Integer Round = 0; Round < PathDepth; ++Round) {
+        const bool Splits =
+            (std::abs(NX2 - NX1) >= TQuadTree::MinSplitSize) & (std::abs(NY2 - NY1) >= TQuadTree::MinSplitSize);
         // The first quadrant (0..3, as QuadrantBox lays them out) holding both corners, from
-        // which halves hold them: no branch on the box, whose place is random.
+        // which halves hold them.
         const Integer MX = NX2 / 2 + NX1 / 2;
         const Integer MY = NY2 / 2 + NY1 / 2;
         const unsigned LoX = (NX1 <= XMin) & (XMax <= MX), HiX = (MX <= XMin) & (XMax <= NX2);
         const unsigned LoY = (NY1 <= YMin) & (YMax <= MY), HiY = (MY <= YMin) & (YMax <= NY2);
-        const int Q = QuadrantOf[LoX | HiX << 1 | LoY << 2 | HiY << 3];
-        if (Q < 0) break;
-        Path[Depth++] = static_cast<Byte>(Q);
+        const int Found = QuadrantOf[LoX | HiX << 1 | LoY << 2 | HiY << 3];
+        Live = Live & Splits & (Found >= 0);
+        const int Q = Found & 3;
+        Path[Round] = static_cast<Byte>(Q);
+        Depth += Live;
         const bool LowX = Q == 0 || Q == 3, LowY = Q <= 1;
         NX1 = LowX ? NX1 : MX;
         NX2 = LowX ? MX : NX2;
         NY1 = LowY ? NY1 : MY;
         NY2 = LowY ? MY : NY2;
     }
+    return Depth;
+}
+
+}  // namespace
+
+void TQuadTree::Add(TContainedObject* Item) {
+    if (!Item) return;
+    if (TQuadTreeNode* Old = Item->SpatialNode) {
+        Old->Objects.Remove(Item);
+        Item->SpatialNode = nullptr;
+    }
+    const CoarseBox B = FilingBox(*Item);
+    // The walk down only follows child links.
+    Byte Path[PathDepth];
+    const int Depth = PathOf(B, Path);
     TQuadTreeNode* Node = Root.get();
     for (int D = 0; D < Depth; ++D) {
         auto& Child = Node->Children[Path[D]];
