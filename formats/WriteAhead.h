@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/board/Iterator.h"
+#include "model/primitives/Prefetch.h"
 #include "model/primitives/Primitives.h"
 
 namespace trazelle {
@@ -13,10 +14,7 @@ namespace trazelle {
 inline constexpr std::size_t PrefetchDistance = 8;
 
 // The cache lines of the object's common part.
-inline void PrefetchObject(const TPrimitive* P) {
-    const char* Bytes = reinterpret_cast<const char*>(P);
-    for (std::size_t Line = 0; Line < sizeof(TPrimitive); Line += 64) __builtin_prefetch(Bytes + Line);
-}
+inline void PrefetchObject(const TPrimitive* P) { PrefetchPrimitive(P); }
 
 // Asks for the object PrefetchDistance places after Index, when there is one.
 inline void PrefetchAhead(const std::vector<TPrimitive*>& Objects, std::size_t Index) {
@@ -25,9 +23,7 @@ inline void PrefetchAhead(const std::vector<TPrimitive*>& Objects, std::size_t I
 
 // The same for a list of objects of one class of Bytes bytes, all of whose lines the writer reads.
 inline void PrefetchAhead(const std::vector<TPrimitive*>& Objects, std::size_t Index, std::size_t Bytes) {
-    if (Index + PrefetchDistance >= Objects.size()) return;
-    const char* At = reinterpret_cast<const char*>(Objects[Index + PrefetchDistance]);
-    for (std::size_t Line = 0; Line < Bytes; Line += 64) __builtin_prefetch(At + Line);
+    if (Index + PrefetchDistance < Objects.size()) PrefetchBytes(Objects[Index + PrefetchDistance], Bytes);
 }
 
 // The board's objects on the layers that Keep(Object, Place) accepts, listed by kind (ids 1 to
