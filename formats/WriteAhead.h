@@ -13,12 +13,9 @@ namespace trazelle {
 
 inline constexpr std::size_t PrefetchDistance = 8;
 
-// The cache lines of the object's common part.
-inline void PrefetchObject(const TPrimitive* P) { PrefetchPrimitive(P); }
-
 // Asks for the object PrefetchDistance places after Index, when there is one.
 inline void PrefetchAhead(const std::vector<TPrimitive*>& Objects, std::size_t Index) {
-    if (Index + PrefetchDistance < Objects.size()) PrefetchObject(Objects[Index + PrefetchDistance]);
+    if (Index + PrefetchDistance < Objects.size()) PrefetchPrimitive(Objects[Index + PrefetchDistance]);
 }
 
 // The same for a list of objects of one class of Bytes bytes, all of whose lines the writer reads.

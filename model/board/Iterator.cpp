@@ -1,6 +1,7 @@
 #include "model/board/Iterator.h"
 
 #include "model/board/Boardobj.h"
+#include "model/primitives/Prefetch.h"
 #include "model/primitives/Primitives.h"
 
 #include <algorithm>
@@ -186,16 +187,6 @@ TPrimitive* TBoardIterator::Next() {
     return Settle();
 }
 
-namespace {
-
-// Asks for the cache lines of the object's common part (its links, kind, layer and owners).
-void PrefetchCommonPart(const TPrimitive* P) {
-    const char* Bytes = reinterpret_cast<const char*>(P);
-    for (std::size_t Line = 0; Line < sizeof(TPrimitive); Line += 64) __builtin_prefetch(Bytes + Line);
-}
-
-}  // namespace
-
 void TBoardIterator::CollectByKind(TKindLists& Out, const TKeepProc& Keep) const {
     for (std::vector<TPrimitive*>& List : Out) List.clear();
     if (!Board) return;
@@ -231,7 +222,7 @@ void TBoardIterator::CollectByKind(TKindLists& Out, const TKeepProc& Keep) const
             }
             TPrimitive* P = Lane.At;
             Lane.At = P->Next;
-            if (Lane.At) PrefetchCommonPart(Lane.At);
+            if (Lane.At) PrefetchPrimitive(Lane.At);
             if (!RejectedOn(P, Lane.Lists[Lane.Next - 1].first) && Keep(P, Out[Kind].size())) Out[Kind].push_back(P);
             ++I;
         }
