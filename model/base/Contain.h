@@ -193,6 +193,9 @@ public:
     virtual void Add(TContainedObject* /*Item*/) {}
     virtual void Remove(TContainedObject* /*Item*/) {}
     virtual void Clear() {}
+    // Empties the storage when its objects are about to be freed as well: a storage that links
+    // each object back to where it is filed may skip undoing those links.
+    virtual void Abandon() { Clear(); }
     // The read operations change nothing a caller sees; a storage that settles lazily (the
     // sorted tail, the k-d tree's pending items) does that work behind them.
     virtual Integer Count() const { return 0; }

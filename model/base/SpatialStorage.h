@@ -148,7 +148,7 @@ public:
     void Clear() override;
     // Frees the nodes and their containers without the walk that clears each object's
     // SpatialNode: the objects go too.
-    void Abandon();
+    void Abandon() override;
     Integer GetMemorySize() const override;
 
     // Appends the container of every node that touches Q and holds objects, in pre-order.

@@ -4,7 +4,6 @@
 #include "model/board/PlaneManager.h"
 #include "model/board/Selection.h"
 #include "model/board/Sheet.h"
-#include "model/base/SpatialStorage.h"
 #include "model/primitives/Prefetch.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
@@ -75,8 +74,7 @@ TBoard::~TBoard() {
     MechanicalPairs.reset();
     // Every indexed object is freed just below: the indexes go without unfiling each one.
     for (auto& Index : SpatialIndex) {
-        if (Index && Index->GetStorageKind() == skQuadTree && Index->GetStorage())
-            static_cast<TQuadTree*>(Index->GetStorage())->Abandon();
+        if (Index && Index->GetStorage()) Index->GetStorage()->Abandon();
         Index.reset();
     }
     for (auto& List : RuleLists) List->Clear();
