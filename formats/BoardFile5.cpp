@@ -452,11 +452,14 @@ public:
                 TPrimitiveHead Head;
                 auto P = ReadPrimitiveItems(Reader, Kind, File.Board, Head);
                 Keep(std::move(P)).Head = Head;
+                // A text joins no net.
+                if (Id != eTextObject) File.CountNetMember(Head.Net);
                 return;
             }
             case eConnectionObject: {
                 TPrimitiveHead Head;
                 Keep(ReadPrimitiveItems(Reader, eConnectionObject, File.Board, Head)).Head = Head;
+                File.CountNetMember(Head.Net);
                 return;
             }
             default: break;
@@ -754,7 +757,7 @@ void TPCBBinaryFile::ResolveReferences() {
             TSection* S = FindSection(SectionNameOfObjectId(Id));
             return S ? &S->Objects : nullptr;
         },
-        DimensionReferencesInvalid);
+        DimensionReferencesInvalid, &NetMemberCounts);
 }
 
 namespace {
@@ -785,17 +788,25 @@ TPrimitive* OwnerAt(const TReadListTable& ObjectsOf, Integer Id, Integer Index) 
 }
 
 // Sizes the member list of every read net once for the members the read heads give it (texts
-// do not join a net), instead of letting it grow member by member as they join.
-void ReserveNetMembers(const TReadListTable& ObjectsOf) {
+// do not join a net), instead of letting it grow member by member as they join. The counts the
+// reader kept spare a walk of all read objects.
+void ReserveNetMembers(const TReadListTable& ObjectsOf, const std::vector<Integer>* Counted) {
     const TReadObjectList* Nets = ObjectsOf(eNetObject);
     if (!Nets || Nets->empty()) return;
-    std::vector<Integer> Members(Nets->size(), 0);
-    for (Integer Id = eArcObject; Id <= eConnectionObject; ++Id) {
-        const TReadObjectList* List = Id == eTextObject ? nullptr : ObjectsOf(Id);
-        if (!List) continue;
-        for (const TReadObject& R : *List)
-            if (R.Object && R.Head.Net >= 0 && static_cast<std::size_t>(R.Head.Net) < Members.size())
-                ++Members[static_cast<std::size_t>(R.Head.Net)];
+    std::vector<Integer> Members;
+    if (Counted) {
+        Members.assign(Counted->begin(),
+                       Counted->begin() + static_cast<std::ptrdiff_t>(std::min(Counted->size(), Nets->size())));
+        Members.resize(Nets->size(), 0);
+    } else {
+        Members.assign(Nets->size(), 0);
+        for (Integer Id = eArcObject; Id <= eConnectionObject; ++Id) {
+            const TReadObjectList* List = Id == eTextObject ? nullptr : ObjectsOf(Id);
+            if (!List) continue;
+            for (const TReadObject& R : *List)
+                if (R.Object && R.Head.Net >= 0 && static_cast<std::size_t>(R.Head.Net) < Members.size())
+                    ++Members[static_cast<std::size_t>(R.Head.Net)];
+        }
     }
     for (std::size_t I = 0; I < Nets->size(); ++I) {
         auto* Net = static_cast<TGroup*>((*Nets)[I].Object);
@@ -811,9 +822,10 @@ void ReserveNetMembers(const TReadListTable& ObjectsOf) {
 
 }  // namespace
 
-void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, bool& DimensionReferencesInvalid) {
+void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, bool& DimensionReferencesInvalid,
+                        const std::vector<Integer>* NetMemberCounts) {
     const TReadListTable ObjectsOf(ReadLists);
-    ReserveNetMembers(ObjectsOf);
+    ReserveNetMembers(ObjectsOf, NetMemberCounts);
     TBoard* Board = &TheBoard;
     Integer Total = 0;
     for (Integer Id = 1; Id <= 17; ++Id)

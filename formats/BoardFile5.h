@@ -108,7 +108,10 @@ using TReadObjectLists = std::function<TReadObjectList*(Integer ObjectId)>;
 // the sections in resolution order, a number naming no object leaving the link empty, a text
 // marked as its component's designator or comment becoming that text, a violation without its
 // rule dropped. Sets DimensionReferencesInvalid when a dimension lost a reference.
-void ResolveReadObjects(TBoard& Board, const TReadObjectLists& ObjectsOf, bool& DimensionReferencesInvalid);
+// NetMemberCounts, when the reader counted them as it read, are the members each net number
+// has among the read objects (else they are counted from the lists).
+void ResolveReadObjects(TBoard& Board, const TReadObjectLists& ObjectsOf, bool& DimensionReferencesInvalid,
+                        const std::vector<Integer>* NetMemberCounts = nullptr);
 
 class TSection {
 public:
@@ -176,6 +179,15 @@ public:
     // the next section reads.
     std::unique_ptr<char[]> StreamBytes;
     std::size_t StreamCapacity = 0;
+    // The members each net number was given by the read records of the sections whose objects
+    // join nets (texts aside), counted as they are read.
+    std::vector<Integer> NetMemberCounts;
+    void CountNetMember(Integer Net) {
+        if (Net < 0) return;
+        const auto I = static_cast<std::size_t>(Net);
+        if (I >= NetMemberCounts.size()) NetMemberCounts.resize(I + 1, 0);
+        ++NetMemberCounts[I];
+    }
 
 protected:
     // An error naming this file.
