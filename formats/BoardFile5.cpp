@@ -830,6 +830,7 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
     Integer Total = 0;
     for (Integer Id = 1; Id <= 17; ++Id)
         if (const TReadObjectList* L = ObjectsOf(Id)) Total += static_cast<Integer>(L->size());
+    Board->ReserveDeferredSpatialFiling(static_cast<std::size_t>(Total));
     PercentBegin("Rebuilding connectivity database...");
     PercentSetTotal(Total);
     auto Done = platform::ScopeExit([] { PercentEnd(); });
