@@ -926,7 +926,7 @@ public:
     }
 
     void ReadObjects(TImageReader& In, const THeader& H, TObjectId Id) {
-        std::vector<TReadObject>& List = Lists[Id];
+        TReadObjectList& List = Lists[Id];
         if (!List.empty()) In.Fail("section \"" + H.Name + "\" appears twice");
         const std::size_t Size = FixedSize(V, Id);
         if (H.RecordSize < Size)
@@ -959,11 +959,7 @@ public:
             throw EBoardFileError(std::string(File) + ": " + RecordName(SectionNameOfObjectId(Id), static_cast<Integer>(Lists[Id].size())) +
                                   ": the object lies on layer " + platform::IntToStr(P->Layer) +
                                   ", which holds no board objects");
-        TReadObject R;
-        R.Object = P.get();
-        R.Owned = std::move(P);
-        Lists[Id].push_back(std::move(R));
-        return Lists[Id].back();
+        return Lists[Id].Add(std::move(P));
     }
 
     void ReadRecord(TImageReader& In, const THeader& H, TObjectId Id, const std::string& What) {
@@ -1081,12 +1077,13 @@ public:
             }
             case eViolationObject: {
                 const std::string_view R = In.Take(Fixed, What);
-                TReadObject Pending;
-                Pending.Extras().References = {{static_cast<std::int16_t>(Get<Word>(R, 0)), Get<Integer>(R, 2)},
-                                               {static_cast<std::int16_t>(Get<Word>(R, 6)), Get<Integer>(R, 8)},
-                                               {eRuleObject, Get<Integer>(R, 12)}};
-                Pending.Extras().Description = GetShort(R, 16, 255, What);
-                Lists[Id].push_back(std::move(Pending));
+                std::string Description = GetShort(R, 16, 255, What);
+                TReadObjectList& List = Lists[Id];
+                TReadObjectExtra& Extra = List.Extras(List.Add());
+                Extra.References = {{static_cast<std::int16_t>(Get<Word>(R, 0)), Get<Integer>(R, 2)},
+                                    {static_cast<std::int16_t>(Get<Word>(R, 6)), Get<Integer>(R, 8)},
+                                    {eRuleObject, Get<Integer>(R, 12)}};
+                Extra.Description = std::move(Description);
                 return;
             }
             default: In.Fail(What + ": no reader knows this section");
@@ -1123,7 +1120,7 @@ public:
                 }
         ResolveReadObjects(
             Board,
-            [this](Integer Id) -> std::vector<TReadObject>* {
+            [this](Integer Id) -> TReadObjectList* {
                 if (Id < 1 || Id > 17 || Lists[Id].empty()) return nullptr;
                 return &Lists[Id];
             },
@@ -1133,7 +1130,7 @@ public:
     const TVersion& V;
     TBoard& Board;
     std::string_view File;
-    std::vector<TReadObject> Lists[18];
+    TReadObjectList Lists[18];
     std::string BoardText;
     bool HasBoard = false;
     std::string OptionTexts[std::size(OptionSections)];

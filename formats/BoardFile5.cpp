@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 
 #include "formats/KeptBuffers.h"
 #include "formats/OrkStorage.h"
@@ -159,6 +160,47 @@ void AddReadObjectToBoard(TBoard& Board, TPrimitive* P) {
 
 std::string_view SectionNameOfObjectId(Integer ObjectId) {
     return ObjectId >= 1 && ObjectId <= 17 ? SectionNames[ObjectId] : std::string_view();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Read objects.
+
+static_assert(std::is_trivially_destructible_v<TReadObject>, "a list of handed-on objects goes without a walk");
+
+TReadObjectList::~TReadObjectList() {
+    if (OwnedCount == 0) return;
+    for (TReadObject& R : Entries)
+        if (R.Owned) delete R.Object;
+}
+
+TReadObject& TReadObjectList::Add(std::unique_ptr<TPrimitive> P) {
+    TReadObject& R = Entries.emplace_back();
+    if (P) {
+        R.Object = P.release();
+        R.Owned = true;
+        ++OwnedCount;
+    }
+    return R;
+}
+
+TReadObjectExtra& TReadObjectList::Extras(TReadObject& R) {
+    if (!R.Extra) {
+        ExtraStore.push_back(std::make_unique<TReadObjectExtra>());
+        R.Extra = ExtraStore.back().get();
+    }
+    return *R.Extra;
+}
+
+void TReadObjectList::HandOn(TReadObject& R) noexcept {
+    if (!R.Owned) return;
+    R.Owned = false;
+    --OwnedCount;
+}
+
+void TReadObjectList::Free(TReadObject& R) noexcept {
+    if (R.Owned) delete R.Object;
+    HandOn(R);
+    R.Object = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -384,12 +426,7 @@ public:
         WriteRecordText(Writer, Text, *this, Index);
     }
 
-    TReadObject& Keep(std::unique_ptr<TPrimitive> P) {
-        TReadObject& R = Objects.emplace_back();
-        R.Object = P.get();
-        R.Owned = std::move(P);
-        return R;
-    }
+    TReadObject& Keep(std::unique_ptr<TPrimitive> P) { return Objects.Add(std::move(P)); }
 
     void ReadText(TItemReader& Reader, std::unique_ptr<TPrimitive> P, Integer Index) {
         const std::string Record = Reader.Text(RecordName(Index));
@@ -415,11 +452,14 @@ public:
                 TPrimitiveHead Head;
                 auto P = ReadPrimitiveItems(Reader, Kind, File.Board, Head);
                 Keep(std::move(P)).Head = Head;
+                // A text joins no net.
+                if (Id != eTextObject) File.CountNetMember(Head.Net);
                 return;
             }
             case eConnectionObject: {
                 TPrimitiveHead Head;
                 Keep(ReadPrimitiveItems(Reader, eConnectionObject, File.Board, Head)).Head = Head;
+                File.CountNetMember(Head.Net);
                 return;
             }
             default: break;
@@ -479,7 +519,7 @@ public:
                 // The record decides the reference count only through the pairs it carries.
                 D->References_Count = N;
                 for (Integer R = 0; R < N; ++R) D->References[R].Prim = nullptr;
-                Keep(std::move(D)).Extras().References = std::move(Saved);
+                Objects.Extras(Keep(std::move(D))).References = std::move(Saved);
                 return;
             }
             case eRuleObject: {
@@ -516,13 +556,13 @@ public:
                     throw EBoardFileError(What + ": violation record of " + platform::IntToStr(R.size()) +
                                           " bytes, 272 expected");
                 // Built at resolution, when every section it names has been read.
-                TReadObject Pending;
-                TReadObjectExtra& Extra = Pending.Extras();
+                std::string Description = GetShortField(R, 16);
+                TReadObject& Pending = Objects.Add();
+                TReadObjectExtra& Extra = Objects.Extras(Pending);
                 Extra.References = {
                     {Get16(R, 0), Get32(R, 2)}, {Get16(R, 6), Get32(R, 8)}, {eRuleObject, Get32(R, 12)}};
                 Pending.Head.Net = 0;
-                Extra.Description = GetShortField(R, 16);
-                Objects.push_back(std::move(Pending));
+                Extra.Description = std::move(Description);
                 return;
             }
             default: throw EBoardFileError(What + ": no reader knows this section");
@@ -713,11 +753,11 @@ void TPCBBinaryFile::ResolveReferences() {
         if (TAbstractOptions* O = Board->GetDRCOptions()) O->ReadParameters(Board->IsImperialUnits(), D.DRC);
     ResolveReadObjects(
         *Board,
-        [this](Integer Id) -> std::vector<TReadObject>* {
+        [this](Integer Id) -> TReadObjectList* {
             TSection* S = FindSection(SectionNameOfObjectId(Id));
             return S ? &S->Objects : nullptr;
         },
-        DimensionReferencesInvalid);
+        DimensionReferencesInvalid, &NetMemberCounts);
 }
 
 namespace {
@@ -728,12 +768,12 @@ public:
     explicit TReadListTable(const TReadObjectLists& ObjectsOf) {
         for (Integer Id = 1; Id <= 17; ++Id) Lists[static_cast<std::size_t>(Id)] = ObjectsOf(Id);
     }
-    std::vector<TReadObject>* operator()(Integer Id) const {
+    TReadObjectList* operator()(Integer Id) const {
         return Id >= 1 && Id <= 17 ? Lists[static_cast<std::size_t>(Id)] : nullptr;
     }
 
 private:
-    std::array<std::vector<TReadObject>*, 18> Lists{};
+    std::array<TReadObjectList*, 18> Lists{};
 };
 
 // A pad's common part, plane links and rotation (its check on joining the board reads the
@@ -742,23 +782,31 @@ constexpr std::size_t PadJoinBytes = sizeof(TPrimitive) + sizeof(TPadFields::Pla
 
 TPrimitive* OwnerAt(const TReadListTable& ObjectsOf, Integer Id, Integer Index) {
     if (Index < 0) return nullptr;
-    const std::vector<TReadObject>* List = ObjectsOf(Id);
+    const TReadObjectList* List = ObjectsOf(Id);
     if (!List || static_cast<std::size_t>(Index) >= List->size()) return nullptr;
     return (*List)[static_cast<std::size_t>(Index)].Object;
 }
 
 // Sizes the member list of every read net once for the members the read heads give it (texts
-// do not join a net), instead of letting it grow member by member as they join.
-void ReserveNetMembers(const TReadListTable& ObjectsOf) {
-    const std::vector<TReadObject>* Nets = ObjectsOf(eNetObject);
+// do not join a net), instead of letting it grow member by member as they join. The counts the
+// reader kept spare a walk of all read objects.
+void ReserveNetMembers(const TReadListTable& ObjectsOf, const std::vector<Integer>* Counted) {
+    const TReadObjectList* Nets = ObjectsOf(eNetObject);
     if (!Nets || Nets->empty()) return;
-    std::vector<Integer> Members(Nets->size(), 0);
-    for (Integer Id = eArcObject; Id <= eConnectionObject; ++Id) {
-        const std::vector<TReadObject>* List = Id == eTextObject ? nullptr : ObjectsOf(Id);
-        if (!List) continue;
-        for (const TReadObject& R : *List)
-            if (R.Object && R.Head.Net >= 0 && static_cast<std::size_t>(R.Head.Net) < Members.size())
-                ++Members[static_cast<std::size_t>(R.Head.Net)];
+    std::vector<Integer> Members;
+    if (Counted) {
+        Members.assign(Counted->begin(),
+                       Counted->begin() + static_cast<std::ptrdiff_t>(std::min(Counted->size(), Nets->size())));
+        Members.resize(Nets->size(), 0);
+    } else {
+        Members.assign(Nets->size(), 0);
+        for (Integer Id = eArcObject; Id <= eConnectionObject; ++Id) {
+            const TReadObjectList* List = Id == eTextObject ? nullptr : ObjectsOf(Id);
+            if (!List) continue;
+            for (const TReadObject& R : *List)
+                if (R.Object && R.Head.Net >= 0 && static_cast<std::size_t>(R.Head.Net) < Members.size())
+                    ++Members[static_cast<std::size_t>(R.Head.Net)];
+        }
     }
     for (std::size_t I = 0; I < Nets->size(); ++I) {
         auto* Net = static_cast<TGroup*>((*Nets)[I].Object);
@@ -774,13 +822,15 @@ void ReserveNetMembers(const TReadListTable& ObjectsOf) {
 
 }  // namespace
 
-void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, bool& DimensionReferencesInvalid) {
+void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, bool& DimensionReferencesInvalid,
+                        const std::vector<Integer>* NetMemberCounts) {
     const TReadListTable ObjectsOf(ReadLists);
-    ReserveNetMembers(ObjectsOf);
+    ReserveNetMembers(ObjectsOf, NetMemberCounts);
     TBoard* Board = &TheBoard;
     Integer Total = 0;
     for (Integer Id = 1; Id <= 17; ++Id)
-        if (const std::vector<TReadObject>* L = ObjectsOf(Id)) Total += static_cast<Integer>(L->size());
+        if (const TReadObjectList* L = ObjectsOf(Id)) Total += static_cast<Integer>(L->size());
+    Board->ReserveDeferredSpatialFiling(static_cast<std::size_t>(Total));
     PercentBegin("Rebuilding connectivity database...");
     PercentSetTotal(Total);
     auto Done = platform::ScopeExit([] { PercentEnd(); });
@@ -788,7 +838,7 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
     for (TObjectId Id : {eConnectionObject, eRuleObject, eFromToObject, eEmbeddedObject, eArcObject, ePadObject,
                          eViaObject, eTrackObject, eTextObject, eFillObject, eDimensionObject, eCoordinateObject,
                          eNetObject, eComponentObject, eClassObject, ePolyObject, eViolationObject}) {
-        std::vector<TReadObject>* List = ObjectsOf(Id);
+        TReadObjectList* List = ObjectsOf(Id);
         if (!List) continue;
         const std::size_t Count = List->size();
         // What joining reads of an object: its common part, and of a pad its rotation too.
@@ -826,8 +876,7 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
                     P->CopyTo(*Own, false);
                     Own->Component = Comp;
                     Own->SetBoard(Board);
-                    R.Object = nullptr;
-                    R.Owned.reset();
+                    List->Free(R);
                     continue;
                 }
                 if (R.Head.Polygon == -2) {
@@ -870,7 +919,7 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
             } else if (P->ObjectId == eCoordinateObject) {
                 static_cast<TCoordinate*>(P)->UpdateTextsAndLines();
             }
-            R.Owned.release();
+            List->HandOn(R);
             AddReadObjectToBoard(*Board, P);
             // A degenerate object the board refuses is kept by it until it goes, as its owners
             // may still list it.

@@ -54,31 +54,64 @@ struct TReadObjectExtra {
     std::string Description;  // a violation's
 };
 
-// One object read from a section, owned by the section until resolution hands it on. A
+// One object read from a section, kept by the section's list until resolution hands it on. A
 // section holds one per record, so the rare parts live apart (Extra, nil when there are none).
+// An entry owns nothing itself (its list does), so a list whose objects all went on is let go
+// without a walk of its entries.
 struct TReadObject {
     TPrimitive* Object = nullptr;
-    std::unique_ptr<TPrimitive> Owned;
+    TReadObjectExtra* Extra = nullptr;  // kept by the list
     TPrimitiveHead Head;
     Integer NetIndex = -1;  // a polygon's "Net" key
-    std::unique_ptr<TReadObjectExtra> Extra;
+    bool Owned = false;  // the list frees Object unless it is handed on
 
-    TReadObjectExtra& Extras() {
-        if (!Extra) Extra = std::make_unique<TReadObjectExtra>();
-        return *Extra;
-    }
     std::size_t ReferenceCount() const { return Extra ? Extra->References.size() : 0; }
+};
+
+// The objects read from one section, in read order. The list frees every object it was given
+// that was not handed on, and the extras it made.
+class TReadObjectList {
+public:
+    TReadObjectList() = default;
+    ~TReadObjectList();
+    TReadObjectList(const TReadObjectList&) = delete;
+    TReadObjectList& operator=(const TReadObjectList&) = delete;
+
+    std::size_t size() const { return Entries.size(); }
+    bool empty() const { return Entries.empty(); }
+    void reserve(std::size_t N) { Entries.reserve(N); }
+    TReadObject& operator[](std::size_t I) { return Entries[I]; }
+    const TReadObject& operator[](std::size_t I) const { return Entries[I]; }
+    auto begin() const { return Entries.begin(); }
+    auto end() const { return Entries.end(); }
+
+    // Appends an entry that keeps P (nil: an entry without an object yet).
+    TReadObject& Add(std::unique_ptr<TPrimitive> P = nullptr);
+    // The entry's rare parts, made on first use.
+    TReadObjectExtra& Extras(TReadObject& R);
+    // The entry's object leaves the list's care (the board has it now).
+    void HandOn(TReadObject& R) noexcept;
+    // Frees the entry's object now; the entry names none after.
+    void Free(TReadObject& R) noexcept;
+
+private:
+    std::vector<TReadObject> Entries;
+    std::vector<std::unique_ptr<TReadObjectExtra>> ExtraStore;
+    std::size_t OwnedCount = 0;
 };
 
 // The objects read from the section of an object id 1 to 17, in read order; nil when the file
 // has no such section.
-using TReadObjectLists = std::function<std::vector<TReadObject>*(Integer ObjectId)>;
+using TReadObjectLists = std::function<TReadObjectList*(Integer ObjectId)>;
 
 // Turns the owner numbers read into links and hands every object to the board and its owners:
 // the sections in resolution order, a number naming no object leaving the link empty, a text
 // marked as its component's designator or comment becoming that text, a violation without its
 // rule dropped. Sets DimensionReferencesInvalid when a dimension lost a reference.
-void ResolveReadObjects(TBoard& Board, const TReadObjectLists& ObjectsOf, bool& DimensionReferencesInvalid);
+// NetMemberCounts, when the reader counted them as it read, are the members each net number
+// has among the read objects (else they are counted from the lists).
+void ResolveReadObjects(TBoard& Board, const TReadObjectLists& ObjectsOf, bool& DimensionReferencesInvalid,
+                        const std::vector<Integer>* NetMemberCounts = nullptr);
 
 class TSection {
 public:
@@ -101,7 +134,7 @@ public:
 
     std::string Name;  // the section's name (its storage name follows the storage-name rule)
     Integer Count = 0;
-    std::vector<TReadObject> Objects;
+    TReadObjectList Objects;
     TStructuredStorageFile& File;
     std::string Text;  // staging buffer for one record text
 };
@@ -146,6 +179,15 @@ public:
     // the next section reads.
     std::unique_ptr<char[]> StreamBytes;
     std::size_t StreamCapacity = 0;
+    // The members each net number was given by the read records of the sections whose objects
+    // join nets (texts aside), counted as they are read.
+    std::vector<Integer> NetMemberCounts;
+    void CountNetMember(Integer Net) {
+        if (Net < 0) return;
+        const auto I = static_cast<std::size_t>(Net);
+        if (I >= NetMemberCounts.size()) NetMemberCounts.resize(I + 1, 0);
+        ++NetMemberCounts[I];
+    }
 
 protected:
     // An error naming this file.

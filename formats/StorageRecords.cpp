@@ -83,20 +83,12 @@ void TItemWriter::Text(std::string_view Text) {
 
 void TItemWriter::KindWord(Word Kind) { Append(&Kind, 2); }
 
-std::string_view TItemReader::Take(std::size_t Count, std::string_view What) {
-    if (Count > Data.size() - Pos) Fault(What, "the data ends inside the item");
-    const std::string_view Part = Data.substr(Pos, Count);
-    Pos += Count;
-    return Part;
-}
+void TItemReader::TakeFault(std::string_view What) { Fault(What, "the data ends inside the item"); }
 
-Integer TItemReader::Length(std::string_view What, std::size_t Limit) {
-    const Integer L = Get<std::int32_t>(Take(4, What).data(), 0);
+void TItemReader::LengthFault(std::string_view What, Integer L, std::size_t Limit) {
     if (L < 0) Fault(What, "negative item length " + platform::IntToStr(L));
-    if (static_cast<std::size_t>(L) > Limit)
-        Fault(What, "item of " + platform::IntToStr(L) + " bytes is longer than " +
-                        platform::IntToStr(static_cast<std::int64_t>(Limit)));
-    return L;
+    Fault(What, "item of " + platform::IntToStr(L) + " bytes is longer than " +
+                    platform::IntToStr(static_cast<std::int64_t>(Limit)));
 }
 
 std::string_view TItemReader::Record(std::string_view What) { return Take(Length(What, MaxRecordItemLength), What); }
@@ -156,22 +148,24 @@ void UnpackPrimitiveHead(TPrimitive& O, std::string_view Record, TPrimitiveHead&
     const char* R = Need(Record, PrimitiveHeadSize, "Primitive");
     O.Layer = Get<Byte>(R, 0);
     const Word Flags = Get<Word>(R, 1);
-    // Off the board the selection is the bit alone.
+    // Off the board the selection is the bit alone. The flags no kind sets in its own way are
+    // set through the common part directly (no call through the object's class); the test
+    // points stay with the kind, as pads and vias set them in their own way.
     O.SetSelectedBit((Flags & rfSelected) != 0);
-    O.SetMoveable((Flags & rfMoveable) != 0);
-    O.SetUserRouted((Flags & rfUserRouted) != 0);
-    O.SetTearDrop((Flags & rfTearDrop) != 0);
-    O.SetTentingTop((Flags & rfTentingTop) != 0);
-    O.SetTentingBottom((Flags & rfTentingBottom) != 0);
+    O.TPrimitive::SetMoveable((Flags & rfMoveable) != 0);
+    O.TPrimitive::SetUserRouted((Flags & rfUserRouted) != 0);
+    O.TPrimitive::SetTearDrop((Flags & rfTearDrop) != 0);
+    O.TPrimitive::SetTentingTop((Flags & rfTentingTop) != 0);
+    O.TPrimitive::SetTentingBottom((Flags & rfTentingBottom) != 0);
     O.SetTestPointTop((Flags & rfTestPointTop) != 0);
     O.SetTestPointBottom((Flags & rfTestPointBottom) != 0);
-    O.SetKeepout((Flags & rfKeepout) != 0);
+    O.TPrimitive::SetKeepout((Flags & rfKeepout) != 0);
     Head.Net = Get<SmallInt>(R, 3);
     Head.Polygon = Get<SmallInt>(R, 5);
     Head.Component = Get<SmallInt>(R, 7);
     Head.Coordinate = Get<SmallInt>(R, 9);
     Head.Dimension = Get<SmallInt>(R, 11);
-    if (Head.Polygon != -1) O.SetPolygonOutline((Flags & rfPolygonOutline) != 0);
+    if (Head.Polygon != -1) O.TPrimitive::SetPolygonOutline((Flags & rfPolygonOutline) != 0);
 }
 
 // ---- Kinds -----------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,8 +117,26 @@ public:
     std::size_t Position() const { return Pos; }
 
 private:
-    std::string_view Take(std::size_t Count, std::string_view What);
-    Integer Length(std::string_view What, std::size_t Limit);
+    // The checks run inline on every item; the faults are raised out of line.
+    std::string_view Take(std::size_t Count, std::string_view What) {
+        if (Count > Data.size() - Pos) [[unlikely]]
+            TakeFault(What);
+        const std::string_view Part(Data.data() + Pos, Count);
+        Pos += Count;
+        return Part;
+    }
+    Integer Length(std::string_view What, std::size_t Limit) {
+        if (Data.size() - Pos < 4) [[unlikely]]
+            TakeFault(What);
+        std::int32_t L;
+        std::memcpy(&L, Data.data() + Pos, 4);
+        Pos += 4;
+        if (L < 0 || static_cast<std::size_t>(L) > Limit) [[unlikely]]
+            LengthFault(What, L, Limit);
+        return L;
+    }
+    [[noreturn]] static void TakeFault(std::string_view What);
+    [[noreturn]] static void LengthFault(std::string_view What, Integer L, std::size_t Limit);
     std::string_view Data;
     std::size_t Pos = 0;
 };

@@ -74,6 +74,7 @@ TBlockPool::~TBlockPool() {
         All = Slab->AllNext;
         UnmapSlab(Slab);
     }
+    ReleaseKept();
 }
 
 void TBlockPool::ResetSlab(TSlab* Slab) noexcept {
@@ -85,7 +86,16 @@ void TBlockPool::ResetSlab(TSlab* Slab) noexcept {
 
 TBlockPool::TSlab* TBlockPool::NewSlab(std::size_t Class) {
     static_assert(sizeof(TSlab) <= HeaderSize && HeaderSize % Granule == 0);
-    auto* Slab = static_cast<TSlab*>(MapSlab());
+    TSlab* Slab;
+    if (Kept != nullptr) {
+        // Memory the system has handed out before: its pages are not cleared again.
+        Slab = Kept;
+        POOL_UNPOISON(Slab, HeaderSize);
+        Kept = Slab->Next;
+        --KeptCount;
+    } else {
+        Slab = static_cast<TSlab*>(MapSlab());
+    }
     Slab->Next = Slab->Prev = nullptr;
     Slab->AllPrev = nullptr;
     Slab->AllNext = All;
@@ -100,7 +110,7 @@ TBlockPool::TSlab* TBlockPool::NewSlab(std::size_t Class) {
     return Slab;
 }
 
-void TBlockPool::ReleaseSlab(TSlab* Slab) noexcept {
+void TBlockPool::UnlinkFromAll(TSlab* Slab) noexcept {
     if (Slab->Listed) Unlink(Slab);
     if (Slab->AllPrev != nullptr)
         Slab->AllPrev->AllNext = Slab->AllNext;
@@ -108,7 +118,19 @@ void TBlockPool::ReleaseSlab(TSlab* Slab) noexcept {
         All = Slab->AllNext;
     if (Slab->AllNext != nullptr) Slab->AllNext->AllPrev = Slab->AllPrev;
     --Slabs;
-    UnmapSlab(Slab);
+}
+
+void TBlockPool::ReleaseSlab(TSlab* Slab) noexcept {
+    UnlinkFromAll(Slab);
+    if (KeptCount >= KeepLimit) {
+        UnmapSlab(Slab);
+        return;
+    }
+    Slab->Next = Kept;
+    Kept = Slab;
+    ++KeptCount;
+    POOL_POISON(Slab->First(), SlabSize - HeaderSize);
+    POOL_POISON(reinterpret_cast<char*>(Slab) + sizeof(TSlab*), HeaderSize - sizeof(TSlab*));
 }
 
 void TBlockPool::PushFront(TSlab* Slab) noexcept {
@@ -182,16 +204,28 @@ void TBlockPool::Free(void* Block, std::size_t Size) noexcept {
 void TBlockPool::ReleaseSpares() noexcept {
     for (TClass& C : Classes)
         if (C.Spare != nullptr) {
-            ReleaseSlab(C.Spare);
+            UnlinkFromAll(C.Spare);
+            UnmapSlab(C.Spare);
             C.Spare = nullptr;
         }
+    ReleaseKept();
+}
+
+void TBlockPool::ReleaseKept() noexcept {
+    while (Kept != nullptr) {
+        TSlab* Slab = Kept;
+        POOL_UNPOISON(Slab, HeaderSize);
+        Kept = Slab->Next;
+        UnmapSlab(Slab);
+    }
+    KeptCount = 0;
 }
 
 namespace {
 
 // Holds the module's pool without ever destroying it: objects that static destructors free
-// after the module's own have run still return their blocks. The spare slabs go, so a module
-// loaded and unloaded again and again does not keep them.
+// after the module's own have run still return their blocks. The spare and kept slabs go, so a
+// module loaded and unloaded again and again does not keep them.
 union TEverPool {
     constexpr TEverPool() : Pool() {}
     ~TEverPool() { Pool.ReleaseSpares(); }

@@ -7,8 +7,11 @@
 // bytes, aligned to their size and marked for huge pages (a hint the system may refuse). A
 // fresh slab hands out its blocks in address order, so objects made one after another lie
 // together; a freed block goes back to its slab, found by aligning the block's address down.
-// A slab whose blocks are all free goes back to the system, except one spare per size class,
-// so closing a big board returns its memory.
+// A slab whose blocks are all free stays as its class's spare, or is kept empty for any class up
+// to a bounded amount (KeepBytes, by default DefaultKeepBytes), so the next board opened reuses
+// memory the system has already handed out and cleared instead of having fresh pages cleared
+// again; beyond that amount an empty slab goes back to the system. ReleaseSpares gives back
+// every spare and kept slab (the module does at unload; a host may call it to trim).
 //
 // Not thread-safe: the model runs on the user-interface thread only.
 //
@@ -37,7 +40,11 @@ public:
     static constexpr std::size_t MaxBlockSize = 2048;
     static constexpr std::size_t ClassCount = MaxBlockSize / Granule;
 
+    // Empty slabs kept for reuse by any class, beyond one spare per class.
+    static constexpr std::size_t DefaultKeepBytes = std::size_t{128} << 20;
+
     constexpr TBlockPool() = default;
+    constexpr explicit TBlockPool(std::size_t KeepBytes) : KeepLimit(KeepBytes / SlabSize) {}
     // Returns every slab; blocks still in use become invalid.
     ~TBlockPool();
     TBlockPool(const TBlockPool&) = delete;
@@ -58,11 +65,13 @@ public:
         return (SlabSize - HeaderSize) / BlockSizeFor(Size);
     }
 
-    // Returns the spare slabs (none of their blocks is in use).
+    // Returns the spare and the kept slabs (none of their blocks is in use).
     void ReleaseSpares() noexcept;
 
-    // Slabs held (in use or spare) and blocks in use from the slabs.
+    // Slabs held for classes (in use or spare), empty slabs kept for any class, and blocks in
+    // use from the slabs.
     std::size_t SlabCount() const { return Slabs; }
+    std::size_t KeptSlabCount() const { return KeptCount; }
     std::size_t LiveBlocks() const { return Live; }
 
 private:
@@ -75,14 +84,20 @@ private:
 
     static constexpr std::size_t ClassOf(std::size_t Size) { return Size == 0 ? 0 : (Size - 1) / Granule; }
     TSlab* NewSlab(std::size_t Class);
+    // Takes the slab out of its class's lists; it is kept empty or goes back to the system.
     void ReleaseSlab(TSlab* Slab) noexcept;
+    void UnlinkFromAll(TSlab* Slab) noexcept;
+    void ReleaseKept() noexcept;
     void Unlink(TSlab* Slab) noexcept;
     void PushFront(TSlab* Slab) noexcept;
     static void ResetSlab(TSlab* Slab) noexcept;
 
     TClass Classes[ClassCount] = {};
-    TSlab* All = nullptr;  // every slab held
+    TSlab* All = nullptr;  // every slab held for a class
+    TSlab* Kept = nullptr;  // empty slabs for any class, linked through Next
     std::size_t Slabs = 0;
+    std::size_t KeptCount = 0;
+    std::size_t KeepLimit = DefaultKeepBytes / SlabSize;
     std::size_t Live = 0;
 };
 

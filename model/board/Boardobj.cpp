@@ -257,6 +257,10 @@ void TBoard::BeginDeferredSpatialFiling() {
     if (SpatialFilingDeferrals++ == 0) DeferredSpatialObjects.clear();
 }
 
+void TBoard::ReserveDeferredSpatialFiling(std::size_t Count) {
+    if (SpatialFilingDeferrals > 0) DeferredSpatialObjects.reserve(DeferredSpatialObjects.size() + Count);
+}
+
 void TBoard::EndDeferredSpatialFiling() {
     if (SpatialFilingDeferrals == 0 || --SpatialFilingDeferrals > 0) return;
     FileDeferredObjects();

@@ -137,6 +137,9 @@ public:
     // so that no query misses them.
     void BeginDeferredSpatialFiling();
     void EndDeferredSpatialFiling();
+    // Makes room in the deferred list for Count more objects (a load that knows how many will
+    // join), so that it does not grow step by step; nothing when filing is not deferred.
+    void ReserveDeferredSpatialFiling(std::size_t Count);
     // Frees every listed object (and every removed object handed to the board), without
     // events, unlinking or detaching.
     void FreeAllPrimitives();

@@ -8,6 +8,7 @@
 #include "model/primitives/Viaobj.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace trazelle {
@@ -103,10 +104,15 @@ double TSplitPlaneServices::GetArea(const TPrimitive&) { NoSplitPlaneServices();
 TNet* TSplitPlaneServices::GetNet(const TPrimitive&) { NoSplitPlaneServices(); }
 
 void FindSplitPlanesAt(const TPrimitive& Object, Coord X, Coord Y, TPrimitive* (&Links)[PlaneLinkCount], Word& Planes) {
-    std::fill(std::begin(Links), std::end(Links), nullptr);
+    // A fixed run of stores (a fill of unknown length would start a slower string store).
+    std::memset(static_cast<void*>(Links), 0, sizeof(Links));
     Planes = 0;
     const TBoard* Board = Object.Board;
     if (!Board) return;
+    // Most boards hold no polygon on an internal plane layer: one look at the heads answers.
+    bool AnyPlanePolygon = false;
+    for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) AnyPlanePolygon |= Board->Polygons[L] != nullptr;
+    if (!AnyPlanePolygon) return;
     TSplitPlaneServices& S = SplitPlaneServices();
     std::vector<std::pair<double, TPrimitive*>> Found;
     for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) {

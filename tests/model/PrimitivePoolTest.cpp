@@ -82,8 +82,8 @@ TEST(PrimitivePool, EmptySlabsGoBackExceptOneSpareThatStartsOver) {
     EXPECT_EQ(P.SlabCount(), 1u);
     P.Free(Fresh, Size);
 
-    // A slab emptied while a spare exists is released; the next slab is mapped afresh.
-    Pool Q;
+    // Keeping no empty slabs: a slab emptied while a spare exists is released.
+    Pool Q{0};
     std::vector<void*> More;
     for (std::size_t I = 0; I < 2 * PerSlab; ++I) More.push_back(Q.Allocate(Size));
     EXPECT_EQ(Q.SlabCount(), 2u);
@@ -91,6 +91,35 @@ TEST(PrimitivePool, EmptySlabsGoBackExceptOneSpareThatStartsOver) {
     EXPECT_EQ(Q.SlabCount(), 2u) << "the first empty slab stays as the spare";
     for (std::size_t I = PerSlab; I < 2 * PerSlab; ++I) Q.Free(More[I], Size);
     EXPECT_EQ(Q.SlabCount(), 1u);
+    EXPECT_EQ(Q.KeptSlabCount(), 0u);
+}
+
+// Empty slabs beyond the spares are kept up to the pool's bound and serve any class next, from
+// their first block; the trim gives them all back.
+TEST(PrimitivePool, EmptySlabsAreKeptUpToTheBoundForAnyClass) {
+    Pool P{Pool::SlabSize};
+    const std::size_t Size = 712, PerSlab = Pool::BlocksPerSlab(Size);
+    std::vector<void*> Blocks;
+    for (std::size_t I = 0; I < 3 * PerSlab; ++I) Blocks.push_back(P.Allocate(Size));
+    for (void* B : Blocks) P.Free(B, Size);
+    // The first slab is the spare, the second is kept, the third goes back.
+    EXPECT_EQ(P.SlabCount(), 1u);
+    EXPECT_EQ(P.KeptSlabCount(), 1u);
+    void* Small = P.Allocate(40);
+    EXPECT_EQ(Small, Blocks[PerSlab]) << "the kept slab starts over for the new class";
+    void* Next = P.Allocate(40);
+    EXPECT_EQ(Addr(Next), Addr(Small) + 48);
+    EXPECT_EQ(P.SlabCount(), 2u);
+    EXPECT_EQ(P.KeptSlabCount(), 0u);
+    P.Free(Small, 40);
+    P.Free(Next, 40);
+    EXPECT_EQ(P.SlabCount(), 2u) << "each class keeps its spare";
+    void* Big = P.Allocate(1500);
+    EXPECT_EQ(P.SlabCount(), 3u);
+    P.Free(Big, 1500);
+    P.ReleaseSpares();
+    EXPECT_EQ(P.SlabCount(), 0u);
+    EXPECT_EQ(P.KeptSlabCount(), 0u);
 }
 
 // Random allocations and frees of mixed sizes: every live block keeps its own contents (no two
