@@ -148,9 +148,9 @@ void UnpackPrimitiveHead(TPrimitive& O, std::string_view Record, TPrimitiveHead&
     const char* R = Need(Record, PrimitiveHeadSize, "Primitive");
     O.Layer = Get<Byte>(R, 0);
     const Word Flags = Get<Word>(R, 1);
-    // Off the board the selection is the bit alone. The flags no kind sets in its own way are
-    // set through the common part directly (no call through the object's class); the test
-    // points stay with the kind, as pads and vias set them in their own way.
+    // Off the board the selection is the bit alone. The flags no kind may set in its own way
+    // (their setters are final) are set through the common part directly, with no call through
+    // the object's class; the test points stay with the kind, as pads and vias set them.
     O.SetSelectedBit((Flags & rfSelected) != 0);
     O.TPrimitive::SetMoveable((Flags & rfMoveable) != 0);
     O.TPrimitive::SetUserRouted((Flags & rfUserRouted) != 0);

@@ -282,27 +282,27 @@ public:
     virtual bool GetVisible() const { return !TestAttributes(atHidden); }
     virtual void SetVisible(bool V) { PutAttributes(atHidden, !V); }
     virtual bool GetMoveable() const { return !TestAttributes(atLocked); }
-    virtual void SetMoveable(bool V) { PutAttributes(atLocked, !V); }
+    virtual void SetMoveable(bool V) final { PutAttributes(atLocked, !V); }
     virtual bool GetUserRouted() const { return !TestAttributes(atNotUserRouted); }
-    virtual void SetUserRouted(bool V) { PutAttributes(atNotUserRouted, !V); }
+    virtual void SetUserRouted(bool V) final { PutAttributes(atNotUserRouted, !V); }
     virtual bool GetTearDrop() const { return TestAttributes(atTearDrop); }
-    virtual void SetTearDrop(bool V) { PutAttributes(atTearDrop, V); }
+    virtual void SetTearDrop(bool V) final { PutAttributes(atTearDrop, V); }
     virtual bool GetTenting() const { return TestEnableFlags(enTentingTop | enTentingBottom); }
     virtual void SetTenting(bool V) { PutEnableFlags(enTentingTop | enTentingBottom, V); }
     virtual bool GetTentingTop() const { return TestEnableFlags(enTentingTop); }
-    virtual void SetTentingTop(bool V) { PutEnableFlags(enTentingTop, V); }
+    virtual void SetTentingTop(bool V) final { PutEnableFlags(enTentingTop, V); }
     virtual bool GetTentingBottom() const { return TestEnableFlags(enTentingBottom); }
-    virtual void SetTentingBottom(bool V) { PutEnableFlags(enTentingBottom, V); }
+    virtual void SetTentingBottom(bool V) final { PutEnableFlags(enTentingBottom, V); }
     virtual bool GetTestPointTop() const { return TestAttributes(atTestPointTop); }
     virtual void SetTestPointTop(bool V);
     virtual bool GetTestPointBottom() const { return TestAttributes(atTestPointBottom); }
     virtual void SetTestPointBottom(bool V);
     virtual bool GetKeepout() const { return TestAttributes(atKeepout); }
-    virtual void SetKeepout(bool V) { PutAttributes(atKeepout, V); }
+    virtual void SetKeepout(bool V) final { PutAttributes(atKeepout, V); }
     virtual bool GetNotTemplate() const { return !TestAttributes(atTemplate); }
     virtual void SetNotTemplate(bool V) { PutAttributes(atTemplate, !V); }
     virtual bool GetPolygonOutline() const { return TestAttributes(atPolygonOutline); }
-    virtual void SetPolygonOutline(bool V) { PutAttributes(atPolygonOutline, V); }
+    virtual void SetPolygonOutline(bool V) final { PutAttributes(atPolygonOutline, V); }
     virtual bool GetInBoard() const { return TestOwnership(owInBoard); }
     virtual void SetInBoard(bool V);
     virtual bool GetInPolygon() const { return TestOwnership(owInPolygon); }
