@@ -230,7 +230,7 @@ void AppendBoardAsAsciiText(TBoard& Board, std::string& Out) {
     }
 }
 
-// The text of the last save, kept for the next one.
+// The text of the last save or load, kept for the next one.
 TKeptBuffers<std::string>& KeptTexts() {
     static TKeptBuffers<std::string> Kept;
     return Kept;
@@ -313,6 +313,11 @@ double FileVersion(const std::vector<std::string_view>& Lines) {
 // Each is kept as the text of its pair alone ("KEY=value"), which the codec reads exactly as it
 // finds the key in the whole line: the first pair of that name after a "|", else the line's
 // leading pair. A key the line lacks gives an empty text; the line ends at its first NUL.
+//
+// The lines of a file come in runs of one shape (the names of a record kind, in their order).
+// A line of the shape the last one had is read by comparing each name where it must be (its
+// bytes already upper-cased, as the files write them, or upper-cased then), without the search
+// for its end; the keys are where that line had them.
 class TReaderKeys {
 public:
     enum TKey { Record, Id, Net, Polygon, Component, Designator, Comment, IndexForSave, KeyCount };
@@ -320,13 +325,26 @@ public:
     // Upper-cases the names of the line in place and finds the keys in it.
     void UpperCaseAndFind(std::string& Line) {
         Have = 0;
+        const std::size_t Nul = std::string_view(Line).find('\0');
+        if (Nul == std::string_view::npos && ReadAsLastShape(Line)) return;
+        Have = 0;
         int LeadingKey = -1;  // only the line's first piece comes before no "|"
         std::string_view LeadingPiece;
         const char* const Base = Line.data();
-        const std::size_t Nul = std::string_view(Line).find('\0');
         const std::size_t Size = Nul == std::string_view::npos ? Line.size() : Nul;
+        // The line has a shape when it is "|NAME=value" pieces alone, with no NUL.
+        bool Shaped = Nul == std::string_view::npos && !Line.empty() && Line[0] == '|';
+        std::size_t Expected = 1;  // where the next piece of a shaped line starts
+        Shape.Names.clear();
+        Shape.Pieces.clear();
         fast_param_detail::UpperCaseNamesWalk(Line, [&](std::string_view Name, std::string_view Piece, bool AfterBar) {
             const std::size_t At = static_cast<std::size_t>(Piece.data() - Base);
+            if (Shaped) {
+                Shaped = At == Expected && Shape.Pieces.size() < MaxShapePieces;
+                Expected = At + Piece.size() + 1;
+                Shape.Pieces.push_back({Shape.Names.size(), Name.size(), -1});
+                Shape.Names.append(Name);
+            }
             if (At + Name.size() >= Size) return;  // its "=" is past the line's end
             const int K = KeyOf(Name);
             if (K < 0) return;
@@ -336,12 +354,14 @@ public:
             } else if (!(Have & Bit(K))) {
                 Have |= Bit(K);
                 Pairs[static_cast<std::size_t>(K)] = Piece.substr(0, Size - At);
+                if (Shaped) Shape.Pieces.back().Key = static_cast<signed char>(K);
             }
         });
         if (LeadingKey >= 0 && !(Have & Bit(LeadingKey))) {
             Have |= Bit(LeadingKey);
             Pairs[static_cast<std::size_t>(LeadingKey)] = LeadingPiece;
         }
+        Shape.Valid = Shaped && Expected == Line.size() + 1 && !Shape.Pieces.empty();
     }
     std::string_view operator[](TKey K) const { return Have & Bit(K) ? Pairs[K] : std::string_view(); }
 
@@ -363,6 +383,48 @@ public:
     }
 
 private:
+    static constexpr std::size_t MaxShapePieces = 4096;
+
+    // The names of the last shaped line, upper-cased, one after another, and its pieces: where
+    // each name is and the key its piece gives (-1 for none, or a key an earlier piece gave).
+    struct TPiece {
+        std::size_t At, Size;
+        signed char Key;
+    };
+    struct TShape {
+        bool Valid = false;
+        std::string Names;
+        std::vector<TPiece> Pieces;
+    };
+
+    // Reads a line (without NUL) of the last line's shape: false, with the line's names perhaps
+    // upper-cased in part, when it has another.
+    bool ReadAsLastShape(std::string& Line) {
+        if (!Shape.Valid || Line.empty() || Line[0] != '|') return false;
+        char* P = Line.data() + 1;
+        const char* const End = Line.data() + Line.size();
+        const std::size_t Count = Shape.Pieces.size();
+        for (std::size_t I = 0; I < Count; ++I) {
+            const TPiece& Piece = Shape.Pieces[I];
+            const char* const Name = Shape.Names.data() + Piece.At;
+            const std::size_t N = Piece.Size;
+            if (static_cast<std::size_t>(End - P) <= N || P[N] != '=') return false;
+            if (!fast_param_detail::SameShortBytes(P, Name, N)) {
+                for (std::size_t J = 0; J < N; ++J)
+                    if (UpperAsciiChar(P[J]) != Name[J]) return false;
+                fast_param_detail::UpperAsciiRange(P, P + N);
+            }
+            const char* const VEnd = fast_param_detail::FindBar(P + N + 1, End);
+            if (Piece.Key >= 0) {
+                Have |= Bit(Piece.Key);
+                Pairs[static_cast<std::size_t>(Piece.Key)] = std::string_view(P, static_cast<std::size_t>(VEnd - P));
+            }
+            if ((VEnd == End) != (I + 1 == Count)) return false;
+            P = Line.data() + (VEnd - Line.data()) + 1;
+        }
+        return true;
+    }
+
     // The key a name is, -1 for the names the reader leaves to the records.
     static int KeyOf(std::string_view Name) {
         int K = -1;
@@ -383,6 +445,7 @@ private:
     static unsigned Bit(int K) { return 1u << K; }
     std::array<std::string_view, KeyCount> Pairs{};  // the found ones, by Have
     unsigned Have = 0;
+    TShape Shape;
 };
 
 // The objects a load made, kept aside until the whole text was read.
@@ -552,10 +615,13 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
 }
 
 bool LoadBoardFromAscii(std::string_view FileName, TBoard& Board) {
-    std::string Text;
+    // The file is read into a buffer kept from the last load or save: its pages are not handed
+    // out afresh (and zeroed by the system) at every load.
+    std::string Text = KeptTexts().Take(TKeptBuffers<std::string>::MinKeptCapacity);
+    auto Keep = platform::ScopeExit([&] { KeptTexts().Give(std::move(Text)); });
     InOutRes = 0;
     try {
-        if (!platform::ReadWholeFile(FileName, Text)) throw platform::EInOutError("File not found", 2);
+        if (!platform::ReadWholeFileInto(FileName, Text)) throw platform::EInOutError("File not found", 2);
         const bool Was = ValidationSuspended;
         ValidationSuspended = true;
         auto Restore = platform::ScopeExit([&] { ValidationSuspended = Was; });

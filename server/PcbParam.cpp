@@ -397,9 +397,10 @@ bool GetLongStringParameter(std::string_view Text, std::string_view Key, std::st
 bool GetBooleanParameter(std::string_view Text, std::string_view Key, bool& Value) {
     std::string_view V;
     if (!FindValueView(Text, Key, V)) return false;
-    if (EqualText(V, "TRUE"))
+    // The files write the words upper-cased: those bytes are compared first.
+    if (V.size() == 4 && (V == "TRUE" || EqualText(V, "TRUE")))
         Value = true;
-    else if (EqualText(V, "FALSE"))
+    else if (V.size() == 5 && (V == "FALSE" || EqualText(V, "FALSE")))
         Value = false;
     else if (EqualText(V, "TOGGLE"))
         Value = !Value;

@@ -200,8 +200,8 @@ inline std::uint64_t LoadShort(const char* P, std::size_t N) {
 }
 
 // Whether the N bytes at A and B are equal, a word at a time: the short texts of names and
-// keys, where a library compare costs more than the compare.
-inline bool SameShortBytes(const char* A, const char* B, std::size_t N) {
+// keys, where a library compare costs more than the compare (and a call more than this).
+[[gnu::always_inline]] inline bool SameShortBytes(const char* A, const char* B, std::size_t N) {
     if (N < 8) return LoadShort(A, N) == LoadShort(B, N);
     std::uint64_t Differ = LoadWord(A + N - 8) ^ LoadWord(B + N - 8);
     for (std::size_t I = 0; I + 8 < N; I += 8) Differ |= LoadWord(A + I) ^ LoadWord(B + I);
@@ -559,9 +559,12 @@ private:
         for (std::size_t I = 0; I < Count; ++I) {
             const std::string_view Folded = Shape.Names[I];
             // The folded name holds no "|" or "=" and starts and ends with no blank, so bytes
-            // that fold to it followed by "=" are the whole trimmed name of the piece.
+            // that fold to it followed by "=" are the whole trimmed name of the piece. The
+            // files write their names folded already: the same bytes fold to it (the fold
+            // changes no folded byte), and that compare is the cheaper one.
             if (static_cast<std::size_t>(End - P) <= Folded.size() || P[Folded.size()] != '=' ||
-                !SameFolded(Folded, std::string_view(P, Folded.size()), Fold)) {
+                !(SameShortBytes(Folded.data(), P, Folded.size()) ||
+                  SameFolded(Folded, std::string_view(P, Folded.size()), Fold))) {
                 Pairs.clear();
                 return false;
             }

@@ -301,7 +301,11 @@ bool DirectoryExists(std::string_view Path) {
 
 // ---- Reading and writing ------------------------------------------------------------------
 
-bool ReadWholeFile(std::string_view Path, std::string& Data) {
+namespace {
+
+// ReadWholeFile into Out, which the caller has emptied: the bytes are read straight into Out's
+// own memory, which grows only when the file is larger than its capacity.
+bool ReadWholeFileTo(std::string_view Path, std::string& Out) {
     std::string P;
     if (!FindExistingPath(Path, P)) return false;
     // Without blocking: a FIFO must not hang the reader (a regular file ignores the flag).
@@ -321,11 +325,14 @@ bool ReadWholeFile(std::string_view Path, std::string& Data) {
         if (S_ISDIR(St.st_mode)) ThrowIO("Cannot read", Path, EISDIR, false);
         throw EInOutError("Cannot read \"" + std::string(Path) + "\": it is not a regular file", 5);
     }
-    std::string Out;
-    Out.reserve(static_cast<std::size_t>(St.st_size));
-    char Buf[65536];
-    for (;;) {
-        const ssize_t N = ::read(Fd, Buf, sizeof Buf);
+    const std::size_t Expected = static_cast<std::size_t>(St.st_size) + 1;
+    for (std::size_t Got = 0;;) {
+        // Room for the file and one byte more (a read that fills it is followed by one that
+        // finds the end, or what was appended since), then twice as much each time.
+        const std::size_t Want = Got < Expected ? Expected : 2 * Got;
+        Out.resize(Want);
+        const ssize_t N = ::read(Fd, Out.data() + Got, Want - Got);
+        Out.resize(N > 0 ? Got + static_cast<std::size_t>(N) : Got);
         if (N == 0) break;
         if (N < 0) {
             if (errno == EINTR) continue;
@@ -333,11 +340,24 @@ bool ReadWholeFile(std::string_view Path, std::string& Data) {
             ::close(Fd);
             ThrowIO("Cannot read", Path, E, false);
         }
-        Out.append(Buf, static_cast<std::size_t>(N));
+        Got += static_cast<std::size_t>(N);
     }
     ::close(Fd);
+    return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(std::string_view Path, std::string& Data) {
+    std::string Out;
+    if (!ReadWholeFileTo(Path, Out)) return false;
     Data = std::move(Out);
     return true;
+}
+
+bool ReadWholeFileInto(std::string_view Path, std::string& Data) {
+    Data.clear();
+    return ReadWholeFileTo(Path, Data);
 }
 
 namespace {

@@ -151,6 +151,32 @@ TEST_F(AsciiBoardFixture, OwnerKeysIgnoreCaseAndEndAtANul) {
     }
 }
 
+// Runs of lines of one shape: a line with the names of the one before, in any case, reads as
+// that line did (the first NET wins, the names upper-cased for the records' own reads); a line
+// with a piece more or less, a trailing bar or a name that only starts the same is read afresh.
+TEST_F(AsciiBoardFixture, LinesOfTheLastShapeReadAsAnyOther) {
+    TBoard B;
+    ASSERT_TRUE(
+        ReadBoardFromAsciiText("|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Net|ID=1|NAME=B\r\n"
+                               "|RECORD=Track|X2=1|NET=1|NET=0\r\n"
+                               "|RECORD=Track|X2=2|NET=0|NET=1\r\n"
+                               "|record=track|x2=3|net=1|Net=0\r\n"
+                               "|RECORD=Track|X2=4|NET=0|\r\n"
+                               "|RECORD=Track|X2=5|NET=1\r\n"
+                               "|RECORD=Track|X2=6|NET=0|NET=1|NET=1\r\n"
+                               "|RECORD=Track|X2=7|NETS=1|NET=0\r\n"
+                               "|RECORD=Track|X2=8|NET=1|NET=0\r\n"
+                               "|RECORD=Track|X2=9|NET =1|NET=0\r\n"
+                               "|RECORD=Track|X2=10|NET=1|NET=0\r\n",
+                               B));
+    const char* Expected[] = {"B", "A", "B", "A", "B", "A", "A", "B", "A", "B"};
+    for (Coord X2 = 1; X2 <= 10; ++X2) {
+        const TTrack* Found = TrackWithX2(B, X2);
+        ASSERT_NE(Found, nullptr) << X2;
+        EXPECT_EQ(Found->Net, B.FindNetByName(Expected[X2 - 1])) << X2;
+    }
+}
+
 // A group named as a member of another group (found by fuzzing): the second polygon of a taken
 // id is freed as a group without an id, so it must not have joined the first one's children.
 TEST_F(AsciiBoardFixture, GroupsAreNeverMembersOfOtherGroups) {

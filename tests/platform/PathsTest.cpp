@@ -130,6 +130,29 @@ TEST_F(PathsTest, ReadAndAtomicWrite) {
     EXPECT_THROW(ReadWholeFile(Win(""), Data), EInOutError);  // a folder is no file
 }
 
+// Reading into a kept buffer: its old bytes go, its memory stays when the file fits, and a file
+// larger than it (or empty) reads whole.
+TEST_F(PathsTest, ReadIntoAKeptBuffer) {
+    std::string Data(100000, 'x');
+    const char* const Memory = Data.data();
+    WriteFileAtomic(Win("small.txt"), std::string("a\0b", 3));
+    ASSERT_TRUE(ReadWholeFileInto(Win("SMALL.TXT"), Data));
+    EXPECT_EQ(Data, std::string("a\0b", 3));
+    EXPECT_EQ(Data.data(), Memory);
+    std::string Large(300000, 'L');
+    for (std::size_t I = 0; I < Large.size(); I += 997) Large[I] = static_cast<char>('a' + I % 26);
+    WriteFileAtomic(Win("large.txt"), Large);
+    ASSERT_TRUE(ReadWholeFileInto(Win("large.txt"), Data));
+    EXPECT_EQ(Data, Large);
+    WriteFileAtomic(Win("empty.txt"), "");
+    ASSERT_TRUE(ReadWholeFileInto(Win("empty.txt"), Data));
+    EXPECT_EQ(Data, "");
+    Data = "stale";
+    EXPECT_FALSE(ReadWholeFileInto(Win("missing.txt"), Data));
+    EXPECT_EQ(Data, "");
+    EXPECT_THROW(ReadWholeFileInto(Win(""), Data), EInOutError);
+}
+
 TEST_F(PathsTest, FailedWriteLeavesTheOldFileIntact) {
     WriteFileAtomic(Win("board.txt"), "old contents");
     int Code = 0;

@@ -204,6 +204,27 @@ TEST(FastParameterList, LongTextsAndFoldedNames) {
     EXPECT_TRUE(L.GetState_ParameterAsString("a", V));
 }
 
+// A text of a known shape is matched by its names written folded or not, 1252 letters too: the
+// folded bytes are matched as they are, which holds as folding a folded byte changes nothing.
+TEST(FastParameterList, KnownShapeMatchesFoldedAndUnfoldedNames) {
+    for (int C = 0; C < 256; ++C) {
+        const char Up = platform::AnsiUpperChar(static_cast<char>(C));
+        EXPECT_EQ(platform::AnsiUpperChar(Up), Up) << C;
+    }
+    TFastParameterList L;
+    std::string V;
+    const char* Texts[][2] = {{"|\xE9t\xC9=1|Width=2", "1"},
+                              {"|\xC9T\xC9=3|WIDTH=4", "3"},
+                              {"|\xe9T\xe9=5|width=6", "5"},
+                              {"|\xC9T\xC9=7|WIDTH=8|X=9", "7"}};
+    for (const auto& T : Texts) {
+        L.SetState(T[0]);
+        EXPECT_TRUE(L.GetState_ParameterAsString("\xC9t\xe9", V)) << T[0];
+        EXPECT_EQ(V, T[1]) << T[0];
+        EXPECT_FALSE(L.GetState_ParameterAsString("\xC9", V)) << T[0];
+    }
+}
+
 // The keyed list answers what the parsed list answers for its first pair of a name, on texts
 // with the pieces a damaged or hand-made record may hold.
 TEST(FastParameterList, AnswersAsTheParsedList) {
