@@ -311,6 +311,8 @@ struct alignas(64) TOctagonParts {
     std::uint64_t Rotation = 0;
     bool Valid = false;
     std::uint8_t QuadMask = 0;  // bit I: part I is turned (a quad), else a rectangle
+    // Bit I: an edge of part I is a point, or lies along an axis (as PrepareQuad finds them).
+    std::uint8_t PointEdgeMask = 0, AxisEdgeMask = 0;
     TIntQuad Quads[6]{};
 };
 // Two ways per set: a board's pads rarely meet a full set then.
@@ -355,11 +357,15 @@ const TOctagonParts* OctagonPartsOf(const TPad& Pad, Integer L, Coord SX, Coord 
     TOctagonFills Fills;
     if (!OctagonalPadAsFills(Pad, L, Fills)) return nullptr;
     E.X = Pad.X, E.Y = Pad.Y, E.SX = SX, E.SY = SY, E.Rotation = Bits;
-    E.QuadMask = 0;
+    E.QuadMask = E.PointEdgeMask = E.AxisEdgeMask = 0;
     for (int I = 0; I < 6; ++I) {
         const TFillShape Shape = FillShapeOf(Fills[I]);
         E.Quads[I] = QuadOf(Shape);
-        if (Shape.IsQuad) E.QuadMask |= std::uint8_t(1u << I);
+        const std::uint8_t Bit = std::uint8_t(1u << I);
+        if (Shape.IsQuad) E.QuadMask |= Bit;
+        const TPreparedQuad Prepared = PrepareQuad(E.Quads[I]);
+        if (Prepared.PointEdge) E.PointEdgeMask |= Bit;
+        if (Prepared.AxisEdge) E.AxisEdgeMask |= Bit;
     }
     E.Valid = true;
     return &E;
@@ -404,13 +410,26 @@ struct TPadSubstitutes {
     TPreparedQuad Prepared[6];
     bool PreparedMade[6] = {};
     const TPreparedQuad& PreparedOf(Integer I) {
-        if (!PreparedMade[I]) Prepared[I] = PrepareQuad(Quads[I]), PreparedMade[I] = true;
-        return Prepared[I];
+        if (PreparedMade[I]) return Prepared[I];
+        PreparedMade[I] = true;
+        if (!FromCache) return Prepared[I] = PrepareQuad(Quads[I]);
+        // The parts of the cache have their box made from the same corners: its ranges are
+        // those PrepareQuad finds, and the kinds of their edges are kept with them.
+        TPreparedQuad& P = Prepared[I];
+        const TCopperBox& B = Boxes[I];
+        P.Quad = &Quads[I];
+        for (int K = 0; K < 4; ++K) P.X[K] = Quads[I][K].X, P.Y[K] = Quads[I][K].Y;
+        P.Lo[0] = B.X1, P.Lo[1] = B.Y1, P.Lo[2] = B.U1, P.Lo[3] = B.V1;
+        P.Hi[0] = B.X2, P.Hi[1] = B.Y2, P.Hi[2] = B.U2, P.Hi[3] = B.V2;
+        P.PointEdge = (PointEdgeMask >> I) & 1, P.AxisEdge = (AxisEdgeMask >> I) & 1;
+        return P;
     }
+    std::uint8_t PointEdgeMask = 0, AxisEdgeMask = 0;  // of the parts from the cache
     // An octagon taken from the cache of its parts has its shapes, quads and boxes made; its
     // fills and their circles are made only when a pair needs them (against a pad of another
     // shape).
     const TPad* PendingPad = nullptr;
+    bool FromCache = false;  // the parts came from the cache (their quads and boxes made)
     Integer PendingLayer = 0;
     TBoard* PendingBoard = nullptr;
 
@@ -469,6 +488,7 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
                         const TPadSubstitutes::TKey* Key = nullptr) {
     S.Count = 0;
     S.PendingPad = nullptr;
+    S.FromCache = false;
     S.Key = Key ? *Key : TPadSubstitutes::TKey{Pad.GetShapeOnLayer(L), Pad.GetXSizeOnLayer(L), Pad.GetYSizeOnLayer(L)};
     if (S.Key.SX <= 0 || S.Key.SY <= 0) return;
     if (Lazy && S.Key.Shape == PadShape::Octagonal) {
@@ -489,6 +509,8 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
             }
             S.Count = 6;
             S.PendingPad = &Pad, S.PendingLayer = L, S.PendingBoard = Board;
+            S.FromCache = true;
+            S.PointEdgeMask = Parts->PointEdgeMask, S.AxisEdgeMask = Parts->AxisEdgeMask;
             return;
         }
     }
@@ -513,6 +535,18 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
             S.Circles[I] = CircleOf(F), S.Boxes[I] = BoxOf(F);
         }
     }
+}
+
+// The copper box around all of a pad's substitutes.
+TCopperBox BoxAround(const TPadSubstitutes& S) {
+    TCopperBox B = S.Boxes[0];
+    for (Integer I = 1; I < S.Count; ++I) {
+        const TCopperBox& O = S.Boxes[I];
+        B.X1 = std::min(B.X1, O.X1), B.Y1 = std::min(B.Y1, O.Y1), B.X2 = std::max(B.X2, O.X2);
+        B.Y2 = std::max(B.Y2, O.Y2), B.U1 = std::min(B.U1, O.U1), B.U2 = std::max(B.U2, O.U2);
+        B.V1 = std::min(B.V1, O.V1), B.V2 = std::max(B.V2, O.V2);
+    }
+    return B;
 }
 
 // What SubstitutesOnLayer puts in the key, without making the substitutes.
@@ -879,11 +913,6 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
             double GapSq;
             Integer I, J;
         };
-        TPairBound Pairs[36];
-        Integer N = 0;
-        for (Integer I = 0; I < SA.Count; ++I)
-            for (Integer J = 0; J < SB.Count; ++J) Pairs[N++] = {BoxGapSquared(SA.Boxes[I], SB.Boxes[J]), I, J};
-        if (N == 0) return true;
         auto CannotLower = [&Result](double GapSq) {
             const double Reach = static_cast<double>(Result) + BoundSlack;
             return GapSq >= Reach * Reach;
@@ -910,6 +939,38 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
             Result = IntQuadQuadDistanceBelow(SA.PreparedOf(I), SB.PreparedOf(J), Result,
                                               BoxGapSq >= BoxesShowApart * BoxesShowApart);
         };
+        if (SA.Count > 1 && SB.Count > 1) {
+            // Each part is first bounded against the other pad's whole box (which holds every
+            // part of it): a part of one pad that cannot come closer to the other pad than the
+            // answer so far needs no pair bounds. The pair of the parts nearest the other pad
+            // goes first; its answer leaves few others in.
+            const TCopperBox AllA = BoxAround(SA), AllB = BoxAround(SB);
+            double ToB[6], ToA[6];
+            Integer NearA = 0, NearB = 0;
+            for (Integer I = 0; I < SA.Count; ++I) {
+                ToB[I] = BoxGapSquared(SA.Boxes[I], AllB);
+                if (ToB[I] < ToB[NearA]) NearA = I;
+            }
+            for (Integer J = 0; J < SB.Count; ++J) {
+                ToA[J] = BoxGapSquared(AllA, SB.Boxes[J]);
+                if (ToA[J] < ToA[NearB]) NearB = J;
+            }
+            Measure(NearA, NearB, BoxGapSquared(SA.Boxes[NearA], SB.Boxes[NearB]));
+            for (Integer I = 0; I < SA.Count && Result > 0; ++I) {
+                if (CannotLower(ToB[I])) continue;
+                for (Integer J = 0; J < SB.Count && Result > 0; ++J) {
+                    if ((I == NearA && J == NearB) || CannotLower(ToA[J])) continue;
+                    const double GapSq = BoxGapSquared(SA.Boxes[I], SB.Boxes[J]);
+                    if (!CannotLower(GapSq)) Measure(I, J, GapSq);
+                }
+            }
+            return Result > 0 && !(Measured && OneLayerTells);
+        }
+        TPairBound Pairs[6];
+        Integer N = 0;
+        for (Integer I = 0; I < SA.Count; ++I)
+            for (Integer J = 0; J < SB.Count; ++J) Pairs[N++] = {BoxGapSquared(SA.Boxes[I], SB.Boxes[J]), I, J};
+        if (N == 0) return true;
         // The pair of the nearest bound first; its answer leaves few others in.
         Integer Nearest = 0;
         double Least = Pairs[0].GapSq;
