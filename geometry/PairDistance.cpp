@@ -280,12 +280,34 @@ TCopperBox BoxOf(const TRectangularPrimitive& F) {
 // The square of how far apart two substitutes at least are by their boxes: the larger of the
 // gaps along the axes and along the diagonals (squares, so that no root is taken for the many
 // pairs compared).
-double BoxGapSquared(const TCopperBox& BA, const TCopperBox& BB) {
+[[gnu::always_inline]] inline double BoxGapSquared(const TCopperBox& BA, const TCopperBox& BB) {
     const double GX = std::max(0.0, std::max(BB.X1 - BA.X2, BA.X1 - BB.X2));
     const double GY = std::max(0.0, std::max(BB.Y1 - BA.Y2, BA.Y1 - BB.Y2));
     const double GU = std::max(0.0, std::max(BB.U1 - BA.U2, BA.U1 - BB.U2));
     const double GV = std::max(0.0, std::max(BB.V1 - BA.V2, BA.V1 - BB.V2));
     return std::max(GX * GX + GY * GY, (GU * GU + GV * GV) / 2);
+}
+
+// The square of the exact distance between the octagons two boxes describe, for boxes whose
+// every range is reached by a point of the octagon (as the boxes of corners are): at least
+// BoxGapSquared, and far more where the nearest points are corners of the octagons (a
+// rectangle beside a square standing on a corner). Their difference A - B is again such an
+// octagon (its ranges the differences of theirs); its point nearest the origin is the nearest
+// point of its axis box when that lies inside it, else the nearest of its diagonal box when
+// that does, else one of the eight corners where an axis side meets a diagonal one.
+double OctagonGapSquared(const TCopperBox& A, const TCopperBox& B) {
+    const double X1 = A.X1 - B.X2, X2 = A.X2 - B.X1, Y1 = A.Y1 - B.Y2, Y2 = A.Y2 - B.Y1;
+    const double U1 = A.U1 - B.U2, U2 = A.U2 - B.U1, V1 = A.V1 - B.V2, V2 = A.V2 - B.V1;
+    const double PX = std::clamp(0.0, X1, X2), PY = std::clamp(0.0, Y1, Y2);
+    if (U1 <= PX + PY && PX + PY <= U2 && V1 <= PX - PY && PX - PY <= V2) return PX * PX + PY * PY;
+    const double PU = std::clamp(0.0, U1, U2), PV = std::clamp(0.0, V1, V2);
+    const double QX = (PU + PV) / 2, QY = (PU - PV) / 2;
+    if (X1 <= QX && QX <= X2 && Y1 <= QY && QY <= Y2) return (PU * PU + PV * PV) / 2;
+    const double Corners[8][2] = {{X2, U2 - X2}, {U2 - Y2, Y2}, {V1 + Y2, Y2}, {X1, X1 - V1},
+                                  {X1, U1 - X1}, {U1 - Y1, Y1}, {V2 + Y1, Y1}, {X2, X2 - V2}};
+    double Least = HUGE_VAL;
+    for (const auto& C : Corners) Least = std::min(Least, C[0] * C[0] + C[1] * C[1]);
+    return Least;
 }
 
 // The copper box of a quad (a rectangle's corners included): the ranges of its corners, which
@@ -300,6 +322,14 @@ TCopperBox BoxOfQuad(const TIntQuad& Q) {
         U1 = std::min(U1, X + Y), U2 = std::max(U2, X + Y), V1 = std::min(V1, X - Y), V2 = std::max(V2, X - Y);
     }
     return {double(X1), double(Y1), double(X2), double(Y2), double(U1), double(U2), double(V1), double(V2)};
+}
+
+// BoxOfQuad of a rectangle's corners as QuadOf gives them, from two opposite corners.
+TCopperBox BoxOfRectangle(const TIntQuad& Q) {
+    const I64 X1 = std::min(Q[0].X, Q[2].X), X2 = std::max(Q[0].X, Q[2].X);
+    const I64 Y1 = std::min(Q[0].Y, Q[2].Y), Y2 = std::max(Q[0].Y, Q[2].Y);
+    return {double(X1),      double(Y1),      double(X2),      double(Y2),
+            double(X1 + Y1), double(X2 + Y2), double(X1 - Y2), double(X2 - Y1)};
 }
 
 // The shapes of an octagonal pad's six fills, kept by the fields they are made from (position,
@@ -382,9 +412,10 @@ void PrefetchPad(const TPad& P) {
         __builtin_prefetch(Field);
 }
 
-// Asks for the cache lines of the set that would hold an octagonal pad's parts.
+// Asks for the cache lines of the set that would hold an octagonal pad's parts. The set is
+// known from the pad's address alone, so the request goes out with those for the pad's own
+// fields instead of waiting for its shape (for a pad of another shape it is not used).
 void PrefetchOctagonParts(const TPad& P) {
-    if (P.StackShape[eTopLayer] != PadShape::Octagonal) return;
     const TOctagonSet* Set = OctagonSetOf(P);
     if (!Set) return;
     for (std::size_t Offset = 0; Offset < sizeof(TOctagonParts); Offset += 64)
@@ -493,19 +524,19 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
     if (S.Key.SX <= 0 || S.Key.SY <= 0) return;
     if (Lazy && S.Key.Shape == PadShape::Octagonal) {
         if (const TOctagonParts* Parts = OctagonPartsOf(Pad, L, S.Key.SX, S.Key.SY)) {
+            // The fills themselves (Items) are set up by MakePending when a pair needs them; the
+            // shapes of the turned parts are measured through their prepared quads, so only the
+            // rectangles' corners go into them.
             for (Integer I = 0; I < 6; ++I) {
-                TFill& F = S.Octagon[I];
-                F.Layer = static_cast<TLayer>(L);
-                S.Items[I] = &F;
+                S.Items[I] = &S.Octagon[I];
                 S.IsFill[I] = S.ShapeMade[I] = true;
                 S.PreparedMade[I] = false;
                 const TIntQuad& Q = Parts->Quads[I];
                 TFillShape& Shape = S.Shapes[I];
                 Shape.IsQuad = (Parts->QuadMask >> I) & 1;
                 Shape.X1 = Q[0].X, Shape.Y1 = Q[0].Y, Shape.X2 = Q[2].X, Shape.Y2 = Q[2].Y;
-                if (Shape.IsQuad) Shape.Quad = Q;
                 S.Quads[I] = Q;
-                S.Boxes[I] = BoxOfQuad(Q);
+                S.Boxes[I] = Shape.IsQuad ? BoxOfQuad(Q) : BoxOfRectangle(Q);
             }
             S.Count = 6;
             S.PendingPad = &Pad, S.PendingLayer = L, S.PendingBoard = Board;
@@ -961,7 +992,12 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
                 for (Integer J = 0; J < SB.Count && Result > 0; ++J) {
                     if ((I == NearA && J == NearB) || CannotLower(ToA[J])) continue;
                     const double GapSq = BoxGapSquared(SA.Boxes[I], SB.Boxes[J]);
-                    if (!CannotLower(GapSq)) Measure(I, J, GapSq);
+                    if (CannotLower(GapSq)) continue;
+                    // The boxes of parts from the cache are those of their corners, and the
+                    // octagons they describe hold the parts.
+                    if (SA.FromCache && SB.FromCache && CannotLower(OctagonGapSquared(SA.Boxes[I], SB.Boxes[J])))
+                        continue;
+                    Measure(I, J, GapSq);
                 }
             }
             return Result > 0 && !(Measured && OneLayerTells);
