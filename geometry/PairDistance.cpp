@@ -524,10 +524,12 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
     if (S.Key.SX <= 0 || S.Key.SY <= 0) return;
     if (Lazy && S.Key.Shape == PadShape::Octagonal) {
         if (const TOctagonParts* Parts = OctagonPartsOf(Pad, L, S.Key.SX, S.Key.SY)) {
-            // The fills themselves (Items) are set up by MakePending when a pair needs them; the
+            // The fills themselves (Items, given only their layer) are set up by MakePending when
+            // a pair needs them; the
             // shapes of the turned parts are measured through their prepared quads, so only the
             // rectangles' corners go into them.
             for (Integer I = 0; I < 6; ++I) {
+                S.Octagon[I].Layer = static_cast<TLayer>(L);
                 S.Items[I] = &S.Octagon[I];
                 S.IsFill[I] = S.ShapeMade[I] = true;
                 S.PreparedMade[I] = false;
@@ -682,14 +684,32 @@ Integer ArcTrackDistance(const TPrimitive* P1, const TPrimitive* P2) {
     return Clearance(IntSegmentArcDistance(T->X1, T->Y1, T->X2, T->Y2, IntArcOf(*A)), T->Width, A->Width);
 }
 
+namespace {
+
+// The cores of the routines against a fill, on the fill's shape.
+Integer TrackShapeDistance(const TTrack& T, const TFillShape& S) {
+    const Integer D = S.IsQuad ? IntSegmentQuadDistance(T.X1, T.Y1, T.X2, T.Y2, S.Quad)
+                               : IntSegmentRectDistance(T.X1, T.Y1, T.X2, T.Y2, S.X1, S.Y1, S.X2, S.Y2);
+    return Clearance(D, T.Width);
+}
+Integer ViaShapeDistance(const TVia& V, const TFillShape& S) {
+    const Integer D =
+        S.IsQuad ? IntPointQuadDistance(V.X, V.Y, S.Quad) : IntPointRectDistance(V.X, V.Y, S.X1, S.Y1, S.X2, S.Y2);
+    return Clearance(D, V.Diameter);
+}
+Integer ArcShapeDistance(const TArc& A, const TFillShape& S) {
+    const TIntArc Arc = IntArcOf(A);
+    const Integer D = S.IsQuad ? IntArcQuadDistance(S.Quad, Arc) : IntArcRectDistance(S.X1, S.Y1, S.X2, S.Y2, Arc);
+    return Clearance(D, A.Width);
+}
+
+}  // namespace
+
 Integer TrackFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
     const TTrack* T;
     const TRectangularPrimitive* F;
     if (!OrderWithRect(P1, P2, eTrackObject, T, F) || !LayersCanTouch(T, F)) return NoDistance;
-    const TFillShape S = FillShapeOf(*F);
-    const Integer D = S.IsQuad ? IntSegmentQuadDistance(T->X1, T->Y1, T->X2, T->Y2, S.Quad)
-                               : IntSegmentRectDistance(T->X1, T->Y1, T->X2, T->Y2, S.X1, S.Y1, S.X2, S.Y2);
-    return Clearance(D, T->Width);
+    return TrackShapeDistance(*T, FillShapeOf(*F));
 }
 
 Integer ViaViaDistance(const TPrimitive* P1, const TPrimitive* P2) {
@@ -710,10 +730,7 @@ Integer ViaFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
     const TVia* V;
     const TRectangularPrimitive* F;
     if (!OrderWithRect(P1, P2, eViaObject, V, F)) return NoDistance;
-    const TFillShape S = FillShapeOf(*F);
-    const Integer D =
-        S.IsQuad ? IntPointQuadDistance(V->X, V->Y, S.Quad) : IntPointRectDistance(V->X, V->Y, S.X1, S.Y1, S.X2, S.Y2);
-    return Clearance(D, V->Diameter);
+    return ViaShapeDistance(*V, FillShapeOf(*F));
 }
 
 Integer ArcArcDistance(const TPrimitive* P1, const TPrimitive* P2) {
@@ -727,10 +744,7 @@ Integer ArcFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
     const TArc* A;
     const TRectangularPrimitive* F;
     if (!OrderWithRect(P1, P2, eArcObject, A, F) || !LayersCanTouch(A, F)) return NoDistance;
-    const TFillShape S = FillShapeOf(*F);
-    const TIntArc Arc = IntArcOf(*A);
-    const Integer D = S.IsQuad ? IntArcQuadDistance(S.Quad, Arc) : IntArcRectDistance(S.X1, S.Y1, S.X2, S.Y2, Arc);
-    return Clearance(D, A->Width);
+    return ArcShapeDistance(*A, FillShapeOf(*F));
 }
 
 Integer FillFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
@@ -831,6 +845,36 @@ bool OctagonalPadAsFills(const TPad& Pad, Integer L, TOctagonFills& Fills) {
     return true;
 }
 
+namespace {
+
+// What PrimitiveDistance(P, &F) answers when F has the shape S (P first, as the table takes
+// the pair), without working out F's shape.
+Integer DistanceToFillShape(const TPrimitive* P, const TRectangularPrimitive& F, const TFillShape& S) {
+    if (!P || !PrimitivesShareLayer(P, &F)) return NoDistance;
+    if (const TTrack* T = As<TTrack>(P, eTrackObject))
+        return LayersCanTouch(T, &F) ? TrackShapeDistance(*T, S) : NoDistance;
+    if (const TVia* V = As<TVia>(P, eViaObject)) return ViaShapeDistance(*V, S);
+    if (const TArc* A = As<TArc>(P, eArcObject)) return LayersCanTouch(A, &F) ? ArcShapeDistance(*A, S) : NoDistance;
+    if (const TRectangularPrimitive* R = AsRect(P))
+        return LayersCanTouch(R, &F) ? FillShapesDistance(FillShapeOf(*R), S) : NoDistance;
+    return NoDistance;
+}
+
+// A copper box around a primitive measured against a pad (an arc's is the box of its circle);
+// false for other kinds.
+bool CopperBoxOf(const TPrimitive* P, TCopperBox& Box) {
+    if (const TTrack* T = As<TTrack>(P, eTrackObject)) return Box = BoxOf(*T), true;
+    if (const TVia* V = As<TVia>(P, eViaObject)) return Box = BoxOf(*V), true;
+    if (const TRectangularPrimitive* F = AsRect(P)) return Box = BoxOf(*F), true;
+    if (const TArc* A = As<TArc>(P, eArcObject)) {
+        const TBoundingCircle C = CircleOf(*A);
+        return Box = AroundSegment(C.X, C.Y, C.X, C.Y, C.R), true;
+    }
+    return false;
+}
+
+}  // namespace
+
 Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
     const TPrimitive* P = P1;
     const TPrimitive* Q = P2;
@@ -871,13 +915,30 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
     bool Measured = false;
     TPadSubstitutes::TKey LastKey;
     TLayerRelation LastRelation;
+    TCopperBox PB;
+    const bool HasBox = CopperBoxOf(P, PB);
     WalkLayers(*P->Board, La, Lb, [&](Integer L) {
-        SubstitutesOnLayer(*Pad, L, P->Board, S);
+        // An octagon takes its parts from the cache; they are measured on their shapes.
+        SubstitutesOnLayer(*Pad, L, P->Board, S, true);
         if (S.Count == 0) return true;
         // A layer that repeats the last measured one (a simple stack) adds nothing new.
         const TLayerRelation Relation = RelationTo(P, S);
         if (Measured && S.Key == LastKey && Relation == LastRelation) return true;
         Measured = true, LastKey = S.Key, LastRelation = Relation;
+        if (S.FromCache) {
+            // The parts share the layer, and so the layer rule, of the first.
+            const TFill& Gate = S.Octagon[0];
+            for (Integer I = 0; I < S.Count && Result > 0; ++I) {
+                if (HasBox) {
+                    const double Reach = static_cast<double>(Result) + BoundSlack;
+                    if (BoxGapSquared(PB, S.Boxes[I]) >= Reach * Reach) continue;
+                }
+                TFillShape Shape = S.Shapes[I];
+                if (Shape.IsQuad) Shape.Quad = S.Quads[I];
+                Result = std::min(Result, DistanceToFillShape(P, Gate, Shape));
+            }
+            return Result > 0;
+        }
         for (Integer I = 0; I < S.Count && Result > 0; ++I)
             if (!CannotComeCloser(PC, S.Circles[I], Result))
                 Result = std::min(Result, PrimitiveDistance(P, S.Items[I]));
