@@ -412,10 +412,9 @@ void PrefetchPad(const TPad& P) {
         __builtin_prefetch(Field);
 }
 
-// Asks for the cache lines of the set that would hold an octagonal pad's parts. The set is
-// known from the pad's address alone, so the request goes out with those for the pad's own
-// fields instead of waiting for its shape (for a pad of another shape it is not used).
+// Asks for the cache lines of the set that would hold an octagonal pad's parts.
 void PrefetchOctagonParts(const TPad& P) {
+    if (P.StackShape[eTopLayer] != PadShape::Octagonal) return;
     const TOctagonSet* Set = OctagonSetOf(P);
     if (!Set) return;
     for (std::size_t Offset = 0; Offset < sizeof(TOctagonParts); Offset += 64)
