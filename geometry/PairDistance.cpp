@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <numbers>
 
 namespace trazelle {
@@ -26,14 +27,20 @@ bool IsKeepOutOrMulti(Integer L) { return L == eKeepOutLayer || L == eMultiLayer
 // The kind behind an object id. The id is set by each constructor, but a primitive of another
 // class may carry the id of a kind it is not (test doubles, damaged objects): those are
 // refused rather than read as the kind.
+// An object of exactly the class is told by its type alone, without the search of a cast
+// through the class graph (the common case, and the one of every measured pair).
 template <class T>
 const T* As(const TPrimitive* P, TObjectId Id) {
-    return P && P->ObjectId == Id ? dynamic_cast<const T*>(P) : nullptr;
+    if (!P || P->ObjectId != Id) return nullptr;
+    if (typeid(*P) == typeid(T)) return static_cast<const T*>(P);
+    return dynamic_cast<const T*>(P);
 }
 const TRectangularPrimitive* AsRect(const TPrimitive* P) {
-    return P && (P->ObjectId == eFillObject || P->ObjectId == eTextObject)
-               ? dynamic_cast<const TRectangularPrimitive*>(P)
-               : nullptr;
+    if (!P || (P->ObjectId != eFillObject && P->ObjectId != eTextObject)) return nullptr;
+    const std::type_info& Type = typeid(*P);
+    if (Type == typeid(TFill)) return static_cast<const TFill*>(P);
+    if (Type == typeid(TText)) return static_cast<const TText*>(P);
+    return dynamic_cast<const TRectangularPrimitive*>(P);
 }
 
 // The pair as (kind A, kind B) in either order; false when it is not such a pair.
