@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -85,6 +86,24 @@ void BM_Add(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * N);
 }
 
+// 100,000 adds by comparison of objects that come in the order of their keys (a sorted file
+// read back), then the first read.
+void BM_AddInOrder(benchmark::State& State) {
+    static const std::vector<TItem*> InOrder = [] {
+        std::vector<TItem*> V;
+        for (auto& I : Items()) V.push_back(I.get());
+        std::stable_sort(V.begin(), V.end(), [](const TItem* A, const TItem* B) { return A->Key < B->Key; });
+        return V;
+    }();
+    for (auto _ : State) {
+        TByKey C;
+        C.ByKeys = false;
+        for (TItem* I : InOrder) C.Add(I);
+        benchmark::DoNotOptimize(C.Count());
+    }
+    State.SetItemsProcessed(State.iterations() * N);
+}
+
 // Sorted adds each followed by a search, so that every add is sorted in on its own
 // (10,000 objects: the array tail moves on every add).
 void BM_SortedAddSearch(benchmark::State& State) {
@@ -143,6 +162,7 @@ void BM_Switch(benchmark::State& State) {
 
 BENCHMARK(BM_Add)->Arg(skLinkedList)->Arg(skArray)->Arg(skSorted)->Arg(SortedByCompare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortedAddSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddInOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Iterate)->Arg(skLinkedList)->Arg(skArray)->Arg(skSorted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AreaWalk)->Arg(skLinkedList)->Arg(skArray)->Arg(skSorted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Switch)->Arg(skLinkedList)->Arg(skArray)->Arg(skSorted)->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <numbers>
 
 namespace trazelle {
@@ -26,14 +27,20 @@ bool IsKeepOutOrMulti(Integer L) { return L == eKeepOutLayer || L == eMultiLayer
 // The kind behind an object id. The id is set by each constructor, but a primitive of another
 // class may carry the id of a kind it is not (test doubles, damaged objects): those are
 // refused rather than read as the kind.
+// An object of exactly the class is told by its type alone, without the search of a cast
+// through the class graph (the common case, and the one of every measured pair).
 template <class T>
 const T* As(const TPrimitive* P, TObjectId Id) {
-    return P && P->ObjectId == Id ? dynamic_cast<const T*>(P) : nullptr;
+    if (!P || P->ObjectId != Id) return nullptr;
+    if (typeid(*P) == typeid(T)) return static_cast<const T*>(P);
+    return dynamic_cast<const T*>(P);
 }
 const TRectangularPrimitive* AsRect(const TPrimitive* P) {
-    return P && (P->ObjectId == eFillObject || P->ObjectId == eTextObject)
-               ? dynamic_cast<const TRectangularPrimitive*>(P)
-               : nullptr;
+    if (!P || (P->ObjectId != eFillObject && P->ObjectId != eTextObject)) return nullptr;
+    const std::type_info& Type = typeid(*P);
+    if (Type == typeid(TFill)) return static_cast<const TFill*>(P);
+    if (Type == typeid(TText)) return static_cast<const TText*>(P);
+    return dynamic_cast<const TRectangularPrimitive*>(P);
 }
 
 // The pair as (kind A, kind B) in either order; false when it is not such a pair.
@@ -280,12 +287,34 @@ TCopperBox BoxOf(const TRectangularPrimitive& F) {
 // The square of how far apart two substitutes at least are by their boxes: the larger of the
 // gaps along the axes and along the diagonals (squares, so that no root is taken for the many
 // pairs compared).
-double BoxGapSquared(const TCopperBox& BA, const TCopperBox& BB) {
+[[gnu::always_inline]] inline double BoxGapSquared(const TCopperBox& BA, const TCopperBox& BB) {
     const double GX = std::max(0.0, std::max(BB.X1 - BA.X2, BA.X1 - BB.X2));
     const double GY = std::max(0.0, std::max(BB.Y1 - BA.Y2, BA.Y1 - BB.Y2));
     const double GU = std::max(0.0, std::max(BB.U1 - BA.U2, BA.U1 - BB.U2));
     const double GV = std::max(0.0, std::max(BB.V1 - BA.V2, BA.V1 - BB.V2));
     return std::max(GX * GX + GY * GY, (GU * GU + GV * GV) / 2);
+}
+
+// The square of the exact distance between the octagons two boxes describe, for boxes whose
+// every range is reached by a point of the octagon (as the boxes of corners are): at least
+// BoxGapSquared, and far more where the nearest points are corners of the octagons (a
+// rectangle beside a square standing on a corner). Their difference A - B is again such an
+// octagon (its ranges the differences of theirs); its point nearest the origin is the nearest
+// point of its axis box when that lies inside it, else the nearest of its diagonal box when
+// that does, else one of the eight corners where an axis side meets a diagonal one.
+double OctagonGapSquared(const TCopperBox& A, const TCopperBox& B) {
+    const double X1 = A.X1 - B.X2, X2 = A.X2 - B.X1, Y1 = A.Y1 - B.Y2, Y2 = A.Y2 - B.Y1;
+    const double U1 = A.U1 - B.U2, U2 = A.U2 - B.U1, V1 = A.V1 - B.V2, V2 = A.V2 - B.V1;
+    const double PX = std::clamp(0.0, X1, X2), PY = std::clamp(0.0, Y1, Y2);
+    if (U1 <= PX + PY && PX + PY <= U2 && V1 <= PX - PY && PX - PY <= V2) return PX * PX + PY * PY;
+    const double PU = std::clamp(0.0, U1, U2), PV = std::clamp(0.0, V1, V2);
+    const double QX = (PU + PV) / 2, QY = (PU - PV) / 2;
+    if (X1 <= QX && QX <= X2 && Y1 <= QY && QY <= Y2) return (PU * PU + PV * PV) / 2;
+    const double Corners[8][2] = {{X2, U2 - X2}, {U2 - Y2, Y2}, {V1 + Y2, Y2}, {X1, X1 - V1},
+                                  {X1, U1 - X1}, {U1 - Y1, Y1}, {V2 + Y1, Y1}, {X2, X2 - V2}};
+    double Least = HUGE_VAL;
+    for (const auto& C : Corners) Least = std::min(Least, C[0] * C[0] + C[1] * C[1]);
+    return Least;
 }
 
 // The copper box of a quad (a rectangle's corners included): the ranges of its corners, which
@@ -302,6 +331,14 @@ TCopperBox BoxOfQuad(const TIntQuad& Q) {
     return {double(X1), double(Y1), double(X2), double(Y2), double(U1), double(U2), double(V1), double(V2)};
 }
 
+// BoxOfQuad of a rectangle's corners as QuadOf gives them, from two opposite corners.
+TCopperBox BoxOfRectangle(const TIntQuad& Q) {
+    const I64 X1 = std::min(Q[0].X, Q[2].X), X2 = std::max(Q[0].X, Q[2].X);
+    const I64 Y1 = std::min(Q[0].Y, Q[2].Y), Y2 = std::max(Q[0].Y, Q[2].Y);
+    return {double(X1),      double(Y1),      double(X2),      double(Y2),
+            double(X1 + Y1), double(X2 + Y2), double(X1 - Y2), double(X2 - Y1)};
+}
+
 // The shapes of an octagonal pad's six fills, kept by the fields they are made from (position,
 // rotation and sizes on the layer), so that a pad measured against many others has them worked
 // out once. An entry holds only the corners (a rectangle's as QuadOf gives them), to keep the
@@ -311,6 +348,8 @@ struct alignas(64) TOctagonParts {
     std::uint64_t Rotation = 0;
     bool Valid = false;
     std::uint8_t QuadMask = 0;  // bit I: part I is turned (a quad), else a rectangle
+    // Bit I: an edge of part I is a point, or lies along an axis (as PrepareQuad finds them).
+    std::uint8_t PointEdgeMask = 0, AxisEdgeMask = 0;
     TIntQuad Quads[6]{};
 };
 // Two ways per set: a board's pads rarely meet a full set then.
@@ -355,11 +394,15 @@ const TOctagonParts* OctagonPartsOf(const TPad& Pad, Integer L, Coord SX, Coord 
     TOctagonFills Fills;
     if (!OctagonalPadAsFills(Pad, L, Fills)) return nullptr;
     E.X = Pad.X, E.Y = Pad.Y, E.SX = SX, E.SY = SY, E.Rotation = Bits;
-    E.QuadMask = 0;
+    E.QuadMask = E.PointEdgeMask = E.AxisEdgeMask = 0;
     for (int I = 0; I < 6; ++I) {
         const TFillShape Shape = FillShapeOf(Fills[I]);
         E.Quads[I] = QuadOf(Shape);
-        if (Shape.IsQuad) E.QuadMask |= std::uint8_t(1u << I);
+        const std::uint8_t Bit = std::uint8_t(1u << I);
+        if (Shape.IsQuad) E.QuadMask |= Bit;
+        const TPreparedQuad Prepared = PrepareQuad(E.Quads[I]);
+        if (Prepared.PointEdge) E.PointEdgeMask |= Bit;
+        if (Prepared.AxisEdge) E.AxisEdgeMask |= Bit;
     }
     E.Valid = true;
     return &E;
@@ -404,13 +447,26 @@ struct TPadSubstitutes {
     TPreparedQuad Prepared[6];
     bool PreparedMade[6] = {};
     const TPreparedQuad& PreparedOf(Integer I) {
-        if (!PreparedMade[I]) Prepared[I] = PrepareQuad(Quads[I]), PreparedMade[I] = true;
-        return Prepared[I];
+        if (PreparedMade[I]) return Prepared[I];
+        PreparedMade[I] = true;
+        if (!FromCache) return Prepared[I] = PrepareQuad(Quads[I]);
+        // The parts of the cache have their box made from the same corners: its ranges are
+        // those PrepareQuad finds, and the kinds of their edges are kept with them.
+        TPreparedQuad& P = Prepared[I];
+        const TCopperBox& B = Boxes[I];
+        P.Quad = &Quads[I];
+        for (int K = 0; K < 4; ++K) P.X[K] = Quads[I][K].X, P.Y[K] = Quads[I][K].Y;
+        P.Lo[0] = B.X1, P.Lo[1] = B.Y1, P.Lo[2] = B.U1, P.Lo[3] = B.V1;
+        P.Hi[0] = B.X2, P.Hi[1] = B.Y2, P.Hi[2] = B.U2, P.Hi[3] = B.V2;
+        P.PointEdge = (PointEdgeMask >> I) & 1, P.AxisEdge = (AxisEdgeMask >> I) & 1;
+        return P;
     }
+    std::uint8_t PointEdgeMask = 0, AxisEdgeMask = 0;  // of the parts from the cache
     // An octagon taken from the cache of its parts has its shapes, quads and boxes made; its
     // fills and their circles are made only when a pair needs them (against a pad of another
     // shape).
     const TPad* PendingPad = nullptr;
+    bool FromCache = false;  // the parts came from the cache (their quads and boxes made)
     Integer PendingLayer = 0;
     TBoard* PendingBoard = nullptr;
 
@@ -469,26 +525,31 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
                         const TPadSubstitutes::TKey* Key = nullptr) {
     S.Count = 0;
     S.PendingPad = nullptr;
+    S.FromCache = false;
     S.Key = Key ? *Key : TPadSubstitutes::TKey{Pad.GetShapeOnLayer(L), Pad.GetXSizeOnLayer(L), Pad.GetYSizeOnLayer(L)};
     if (S.Key.SX <= 0 || S.Key.SY <= 0) return;
     if (Lazy && S.Key.Shape == PadShape::Octagonal) {
         if (const TOctagonParts* Parts = OctagonPartsOf(Pad, L, S.Key.SX, S.Key.SY)) {
+            // The fills themselves (Items, given only their layer) are set up by MakePending when
+            // a pair needs them; the
+            // shapes of the turned parts are measured through their prepared quads, so only the
+            // rectangles' corners go into them.
             for (Integer I = 0; I < 6; ++I) {
-                TFill& F = S.Octagon[I];
-                F.Layer = static_cast<TLayer>(L);
-                S.Items[I] = &F;
+                S.Octagon[I].Layer = static_cast<TLayer>(L);
+                S.Items[I] = &S.Octagon[I];
                 S.IsFill[I] = S.ShapeMade[I] = true;
                 S.PreparedMade[I] = false;
                 const TIntQuad& Q = Parts->Quads[I];
                 TFillShape& Shape = S.Shapes[I];
                 Shape.IsQuad = (Parts->QuadMask >> I) & 1;
                 Shape.X1 = Q[0].X, Shape.Y1 = Q[0].Y, Shape.X2 = Q[2].X, Shape.Y2 = Q[2].Y;
-                if (Shape.IsQuad) Shape.Quad = Q;
                 S.Quads[I] = Q;
-                S.Boxes[I] = BoxOfQuad(Q);
+                S.Boxes[I] = Shape.IsQuad ? BoxOfQuad(Q) : BoxOfRectangle(Q);
             }
             S.Count = 6;
             S.PendingPad = &Pad, S.PendingLayer = L, S.PendingBoard = Board;
+            S.FromCache = true;
+            S.PointEdgeMask = Parts->PointEdgeMask, S.AxisEdgeMask = Parts->AxisEdgeMask;
             return;
         }
     }
@@ -513,6 +574,18 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
             S.Circles[I] = CircleOf(F), S.Boxes[I] = BoxOf(F);
         }
     }
+}
+
+// The copper box around all of a pad's substitutes.
+TCopperBox BoxAround(const TPadSubstitutes& S) {
+    TCopperBox B = S.Boxes[0];
+    for (Integer I = 1; I < S.Count; ++I) {
+        const TCopperBox& O = S.Boxes[I];
+        B.X1 = std::min(B.X1, O.X1), B.Y1 = std::min(B.Y1, O.Y1), B.X2 = std::max(B.X2, O.X2);
+        B.Y2 = std::max(B.Y2, O.Y2), B.U1 = std::min(B.U1, O.U1), B.U2 = std::max(B.U2, O.U2);
+        B.V1 = std::min(B.V1, O.V1), B.V2 = std::max(B.V2, O.V2);
+    }
+    return B;
 }
 
 // What SubstitutesOnLayer puts in the key, without making the substitutes.
@@ -617,14 +690,32 @@ Integer ArcTrackDistance(const TPrimitive* P1, const TPrimitive* P2) {
     return Clearance(IntSegmentArcDistance(T->X1, T->Y1, T->X2, T->Y2, IntArcOf(*A)), T->Width, A->Width);
 }
 
+namespace {
+
+// The cores of the routines against a fill, on the fill's shape.
+Integer TrackShapeDistance(const TTrack& T, const TFillShape& S) {
+    const Integer D = S.IsQuad ? IntSegmentQuadDistance(T.X1, T.Y1, T.X2, T.Y2, S.Quad)
+                               : IntSegmentRectDistance(T.X1, T.Y1, T.X2, T.Y2, S.X1, S.Y1, S.X2, S.Y2);
+    return Clearance(D, T.Width);
+}
+Integer ViaShapeDistance(const TVia& V, const TFillShape& S) {
+    const Integer D =
+        S.IsQuad ? IntPointQuadDistance(V.X, V.Y, S.Quad) : IntPointRectDistance(V.X, V.Y, S.X1, S.Y1, S.X2, S.Y2);
+    return Clearance(D, V.Diameter);
+}
+Integer ArcShapeDistance(const TArc& A, const TFillShape& S) {
+    const TIntArc Arc = IntArcOf(A);
+    const Integer D = S.IsQuad ? IntArcQuadDistance(S.Quad, Arc) : IntArcRectDistance(S.X1, S.Y1, S.X2, S.Y2, Arc);
+    return Clearance(D, A.Width);
+}
+
+}  // namespace
+
 Integer TrackFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
     const TTrack* T;
     const TRectangularPrimitive* F;
     if (!OrderWithRect(P1, P2, eTrackObject, T, F) || !LayersCanTouch(T, F)) return NoDistance;
-    const TFillShape S = FillShapeOf(*F);
-    const Integer D = S.IsQuad ? IntSegmentQuadDistance(T->X1, T->Y1, T->X2, T->Y2, S.Quad)
-                               : IntSegmentRectDistance(T->X1, T->Y1, T->X2, T->Y2, S.X1, S.Y1, S.X2, S.Y2);
-    return Clearance(D, T->Width);
+    return TrackShapeDistance(*T, FillShapeOf(*F));
 }
 
 Integer ViaViaDistance(const TPrimitive* P1, const TPrimitive* P2) {
@@ -645,10 +736,7 @@ Integer ViaFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
     const TVia* V;
     const TRectangularPrimitive* F;
     if (!OrderWithRect(P1, P2, eViaObject, V, F)) return NoDistance;
-    const TFillShape S = FillShapeOf(*F);
-    const Integer D =
-        S.IsQuad ? IntPointQuadDistance(V->X, V->Y, S.Quad) : IntPointRectDistance(V->X, V->Y, S.X1, S.Y1, S.X2, S.Y2);
-    return Clearance(D, V->Diameter);
+    return ViaShapeDistance(*V, FillShapeOf(*F));
 }
 
 Integer ArcArcDistance(const TPrimitive* P1, const TPrimitive* P2) {
@@ -662,10 +750,7 @@ Integer ArcFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
     const TArc* A;
     const TRectangularPrimitive* F;
     if (!OrderWithRect(P1, P2, eArcObject, A, F) || !LayersCanTouch(A, F)) return NoDistance;
-    const TFillShape S = FillShapeOf(*F);
-    const TIntArc Arc = IntArcOf(*A);
-    const Integer D = S.IsQuad ? IntArcQuadDistance(S.Quad, Arc) : IntArcRectDistance(S.X1, S.Y1, S.X2, S.Y2, Arc);
-    return Clearance(D, A->Width);
+    return ArcShapeDistance(*A, FillShapeOf(*F));
 }
 
 Integer FillFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
@@ -766,6 +851,36 @@ bool OctagonalPadAsFills(const TPad& Pad, Integer L, TOctagonFills& Fills) {
     return true;
 }
 
+namespace {
+
+// What PrimitiveDistance(P, &F) answers when F has the shape S (P first, as the table takes
+// the pair), without working out F's shape.
+Integer DistanceToFillShape(const TPrimitive* P, const TRectangularPrimitive& F, const TFillShape& S) {
+    if (!P || !PrimitivesShareLayer(P, &F)) return NoDistance;
+    if (const TTrack* T = As<TTrack>(P, eTrackObject))
+        return LayersCanTouch(T, &F) ? TrackShapeDistance(*T, S) : NoDistance;
+    if (const TVia* V = As<TVia>(P, eViaObject)) return ViaShapeDistance(*V, S);
+    if (const TArc* A = As<TArc>(P, eArcObject)) return LayersCanTouch(A, &F) ? ArcShapeDistance(*A, S) : NoDistance;
+    if (const TRectangularPrimitive* R = AsRect(P))
+        return LayersCanTouch(R, &F) ? FillShapesDistance(FillShapeOf(*R), S) : NoDistance;
+    return NoDistance;
+}
+
+// A copper box around a primitive measured against a pad (an arc's is the box of its circle);
+// false for other kinds.
+bool CopperBoxOf(const TPrimitive* P, TCopperBox& Box) {
+    if (const TTrack* T = As<TTrack>(P, eTrackObject)) return Box = BoxOf(*T), true;
+    if (const TVia* V = As<TVia>(P, eViaObject)) return Box = BoxOf(*V), true;
+    if (const TRectangularPrimitive* F = AsRect(P)) return Box = BoxOf(*F), true;
+    if (const TArc* A = As<TArc>(P, eArcObject)) {
+        const TBoundingCircle C = CircleOf(*A);
+        return Box = AroundSegment(C.X, C.Y, C.X, C.Y, C.R), true;
+    }
+    return false;
+}
+
+}  // namespace
+
 Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
     const TPrimitive* P = P1;
     const TPrimitive* Q = P2;
@@ -806,13 +921,30 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
     bool Measured = false;
     TPadSubstitutes::TKey LastKey;
     TLayerRelation LastRelation;
+    TCopperBox PB;
+    const bool HasBox = CopperBoxOf(P, PB);
     WalkLayers(*P->Board, La, Lb, [&](Integer L) {
-        SubstitutesOnLayer(*Pad, L, P->Board, S);
+        // An octagon takes its parts from the cache; they are measured on their shapes.
+        SubstitutesOnLayer(*Pad, L, P->Board, S, true);
         if (S.Count == 0) return true;
         // A layer that repeats the last measured one (a simple stack) adds nothing new.
         const TLayerRelation Relation = RelationTo(P, S);
         if (Measured && S.Key == LastKey && Relation == LastRelation) return true;
         Measured = true, LastKey = S.Key, LastRelation = Relation;
+        if (S.FromCache) {
+            // The parts share the layer, and so the layer rule, of the first.
+            const TFill& Gate = S.Octagon[0];
+            for (Integer I = 0; I < S.Count && Result > 0; ++I) {
+                if (HasBox) {
+                    const double Reach = static_cast<double>(Result) + BoundSlack;
+                    if (BoxGapSquared(PB, S.Boxes[I]) >= Reach * Reach) continue;
+                }
+                TFillShape Shape = S.Shapes[I];
+                if (Shape.IsQuad) Shape.Quad = S.Quads[I];
+                Result = std::min(Result, DistanceToFillShape(P, Gate, Shape));
+            }
+            return Result > 0;
+        }
         for (Integer I = 0; I < S.Count && Result > 0; ++I)
             if (!CannotComeCloser(PC, S.Circles[I], Result))
                 Result = std::min(Result, PrimitiveDistance(P, S.Items[I]));
@@ -879,11 +1011,6 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
             double GapSq;
             Integer I, J;
         };
-        TPairBound Pairs[36];
-        Integer N = 0;
-        for (Integer I = 0; I < SA.Count; ++I)
-            for (Integer J = 0; J < SB.Count; ++J) Pairs[N++] = {BoxGapSquared(SA.Boxes[I], SB.Boxes[J]), I, J};
-        if (N == 0) return true;
         auto CannotLower = [&Result](double GapSq) {
             const double Reach = static_cast<double>(Result) + BoundSlack;
             return GapSq >= Reach * Reach;
@@ -910,6 +1037,43 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
             Result = IntQuadQuadDistanceBelow(SA.PreparedOf(I), SB.PreparedOf(J), Result,
                                               BoxGapSq >= BoxesShowApart * BoxesShowApart);
         };
+        if (SA.Count > 1 && SB.Count > 1) {
+            // Each part is first bounded against the other pad's whole box (which holds every
+            // part of it): a part of one pad that cannot come closer to the other pad than the
+            // answer so far needs no pair bounds. The pair of the parts nearest the other pad
+            // goes first; its answer leaves few others in.
+            const TCopperBox AllA = BoxAround(SA), AllB = BoxAround(SB);
+            double ToB[6], ToA[6];
+            Integer NearA = 0, NearB = 0;
+            for (Integer I = 0; I < SA.Count; ++I) {
+                ToB[I] = BoxGapSquared(SA.Boxes[I], AllB);
+                if (ToB[I] < ToB[NearA]) NearA = I;
+            }
+            for (Integer J = 0; J < SB.Count; ++J) {
+                ToA[J] = BoxGapSquared(AllA, SB.Boxes[J]);
+                if (ToA[J] < ToA[NearB]) NearB = J;
+            }
+            Measure(NearA, NearB, BoxGapSquared(SA.Boxes[NearA], SB.Boxes[NearB]));
+            for (Integer I = 0; I < SA.Count && Result > 0; ++I) {
+                if (CannotLower(ToB[I])) continue;
+                for (Integer J = 0; J < SB.Count && Result > 0; ++J) {
+                    if ((I == NearA && J == NearB) || CannotLower(ToA[J])) continue;
+                    const double GapSq = BoxGapSquared(SA.Boxes[I], SB.Boxes[J]);
+                    if (CannotLower(GapSq)) continue;
+                    // The boxes of parts from the cache are those of their corners, and the
+                    // octagons they describe hold the parts.
+                    if (SA.FromCache && SB.FromCache && CannotLower(OctagonGapSquared(SA.Boxes[I], SB.Boxes[J])))
+                        continue;
+                    Measure(I, J, GapSq);
+                }
+            }
+            return Result > 0 && !(Measured && OneLayerTells);
+        }
+        TPairBound Pairs[6];
+        Integer N = 0;
+        for (Integer I = 0; I < SA.Count; ++I)
+            for (Integer J = 0; J < SB.Count; ++J) Pairs[N++] = {BoxGapSquared(SA.Boxes[I], SB.Boxes[J]), I, J};
+        if (N == 0) return true;
         // The pair of the nearest bound first; its answer leaves few others in.
         Integer Nearest = 0;
         double Least = Pairs[0].GapSq;

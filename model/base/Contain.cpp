@@ -299,6 +299,23 @@ void StableSortObjects(std::vector<void*>& V, F&& Cmp) {
     V.swap(Out);
 }
 
+// A batch often comes in order (objects read from a file that keeps them sorted), or in
+// reverse. True when V is already in order (no later item before an earlier one), or was in
+// strictly falling order and is now reversed; a strict fall holds no equal items, so the
+// reversal is the stable order. An unordered batch is given up at its first step against the
+// direction of its first pair, after a few comparisons on random input.
+template <class F>
+bool InOrderOrReversed(std::vector<void*>& V, F& Cmp) {
+    if (V.size() < 2) return true;
+    const bool Falling = Cmp(V[0], V[1]) > 0;
+    for (std::size_t I = 1; I + 1 < V.size(); ++I) {
+        const Integer C = Cmp(V[I], V[I + 1]);
+        if (Falling ? C <= 0 : C > 0) return false;
+    }
+    if (Falling) std::reverse(V.begin(), V.end());
+    return true;
+}
+
 }  // namespace
 
 bool TOWSortedCollection::Find(const void* Key, Integer& Index) {
@@ -392,7 +409,7 @@ void TOWSortedCollection::Settle() {
     // or only the first of them), then merge; an equal item already in the array stays after
     // the new ones, or alone without duplicates.
     if (Duplicates) std::reverse(Tail.begin(), Tail.end());
-    if (!SortOnKeys(Tail)) StableSortObjects(Tail, Cmp);
+    if (!InOrderOrReversed(Tail, Cmp) && !SortOnKeys(Tail)) StableSortObjects(Tail, Cmp);
     if (!Duplicates) {
         Tail.erase(std::unique(Tail.begin(), Tail.end(), [&Cmp](void* A, void* B) { return Cmp(A, B) == 0; }),
                    Tail.end());

@@ -333,6 +333,15 @@ TEST_F(PairDistanceTest, PadLayersDecideWhereAPadIsMeasured) {
     EXPECT_EQ(Both(*Smd, *KeepOut), 65 * Mil);
     EXPECT_EQ(Both(*Smd, *BottomTrack), NoDistance);
     EXPECT_EQ(Both(*Smd, *MidTrack), NoDistance);
+    // Octagons alike (their parts are measured on their shapes, under one layer rule).
+    const auto ThroughOctagon = Pad(0, 0, PadShape::Octagonal, 60 * Mil, 60 * Mil);
+    for (const PrimPtr* T : {&TopTrack, &MidTrack, &BottomTrack, &KeepOut})
+        EXPECT_EQ(Both(*ThroughOctagon, **T), 65 * Mil);
+    const auto SmdOctagon = Pad(0, 0, PadShape::Octagonal, 60 * Mil, 60 * Mil, 0, eTopLayer);
+    EXPECT_EQ(Both(*SmdOctagon, *TopTrack), 65 * Mil);
+    EXPECT_EQ(Both(*SmdOctagon, *KeepOut), 65 * Mil);
+    EXPECT_EQ(Both(*SmdOctagon, *BottomTrack), NoDistance);
+    EXPECT_EQ(Both(*SmdOctagon, *MidTrack), NoDistance);
 
     // A surface pad whose stack is in full mode still has copper on its own layer only: a track
     // on an inner layer under its centre is not a short.

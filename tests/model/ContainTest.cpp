@@ -322,29 +322,40 @@ TEST(Container, SortedBatchesOrderAsSingleAdds) {
 
 // A batch large enough to be sorted in several cache runs that are then merged: a run
 // count that is no power of two, and equal keys spread over every run, must keep the order of
-// single adds (a stable sort of the batch, newest first with duplicates).
+// single adds (a stable sort of the batch, newest first with duplicates). Batches that come in
+// order or in reverse, with and without equal neighbours, must end in the same order.
 TEST(Container, SortedLargeBatchMergesRunsStably) {
     std::mt19937 Rng(5);
-    for (bool Duplicates : {true, false}) {
-        std::vector<std::unique_ptr<TBox>> Boxes;
-        for (int I = 0; I < 21000; ++I) Boxes.push_back(std::make_unique<TBox>(static_cast<Integer>(Rng() % 700)));
-        TByValue S;
-        S.SetDuplicates(Duplicates);
-        std::vector<TContainedObject*> Want;
-        for (auto& B : Boxes) {
-            S.Add(B.get());
-            Want.push_back(B.get());
+    enum { Random, Rising, Falling, StrictlyRising, StrictlyFalling, FallingThenOneOut };
+    for (int Order : {Random, Rising, Falling, StrictlyRising, StrictlyFalling, FallingThenOneOut})
+        for (bool Duplicates : {true, false}) {
+            std::vector<std::unique_ptr<TBox>> Boxes;
+            for (int I = 0; I < 21000; ++I) {
+                const Integer Value = Order == Random            ? static_cast<Integer>(Rng() % 700)
+                                      : Order == Rising          ? I / 30
+                                      : Order == Falling         ? (21000 - I) / 30
+                                      : Order == StrictlyRising  ? I
+                                      : Order == StrictlyFalling ? 21000 - I
+                                                                 : (I == 20999 ? 5000 : 21000 - I);
+                Boxes.push_back(std::make_unique<TBox>(Value));
+            }
+            TByValue S;
+            S.SetDuplicates(Duplicates);
+            std::vector<TContainedObject*> Want;
+            for (auto& B : Boxes) {
+                S.Add(B.get());
+                Want.push_back(B.get());
+            }
+            if (Duplicates) std::reverse(Want.begin(), Want.end());
+            auto Value = [](TContainedObject* O) { return static_cast<TBox*>(O)->S.Value; };
+            std::stable_sort(Want.begin(), Want.end(),
+                             [&](TContainedObject* A, TContainedObject* B) { return Value(A) < Value(B); });
+            if (!Duplicates)
+                Want.erase(std::unique(Want.begin(), Want.end(),
+                                       [&](TContainedObject* A, TContainedObject* B) { return Value(A) == Value(B); }),
+                           Want.end());
+            EXPECT_EQ(Walk(S), Want) << Order << " " << Duplicates;
         }
-        if (Duplicates) std::reverse(Want.begin(), Want.end());
-        auto Value = [](TContainedObject* O) { return static_cast<TBox*>(O)->S.Value; };
-        std::stable_sort(Want.begin(), Want.end(),
-                         [&](TContainedObject* A, TContainedObject* B) { return Value(A) < Value(B); });
-        if (!Duplicates)
-            Want.erase(std::unique(Want.begin(), Want.end(),
-                                   [&](TContainedObject* A, TContainedObject* B) { return Value(A) == Value(B); }),
-                       Want.end());
-        EXPECT_EQ(Walk(S), Want) << Duplicates;
-    }
 }
 
 TEST(Container, SortedObjectArrayOrdersByKeyIndex) {
