@@ -123,30 +123,39 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
     const unsigned Seed = TestSeed();
     SCOPED_TRACE("seed " + std::to_string(Seed));
     std::mt19937 Rng(Seed);
-    for (int N : {1, 2, 3, 7, 16, 17, 33, 200, 3000, 20000}) {
-        // A narrow coordinate range makes many equal keys, which decide the order.
-        std::vector<std::unique_ptr<TRect>> Rects;
-        std::vector<TContainedObject*> Objects;
-        for (int I = 0; I < N; ++I) {
-            const Coord X = static_cast<Coord>(Rng() % 4) * 32768, Y = static_cast<Coord>(Rng() % 3) * 32768;
-            Rects.push_back(std::make_unique<TRect>(X, Y, X + static_cast<Coord>(Rng() % 3) * 32768, Y + 5));
-            Objects.push_back(Rects.back().get());
+    // A narrow coordinate range makes many equal keys, which decide the order; a wide one
+    // makes nearly all keys differ in their leading coordinate.
+    for (bool Narrow : {true, false})
+        for (int N : {1, 2, 3, 7, 16, 17, 33, 200, 3000, 20000}) {
+            std::vector<std::unique_ptr<TRect>> Rects;
+            std::vector<TContainedObject*> Objects;
+            for (int I = 0; I < N; ++I) {
+                if (!Narrow) {
+                    const Coord X = static_cast<Coord>(Rng() % 900000000), Y = static_cast<Coord>(Rng() % 900000000);
+                    Rects.push_back(std::make_unique<TRect>(X, Y, X + static_cast<Coord>(Rng() % 4000000),
+                                                            Y + static_cast<Coord>(Rng() % 4000000)));
+                    Objects.push_back(Rects.back().get());
+                    continue;
+                }
+                const Coord X = static_cast<Coord>(Rng() % 4) * 32768, Y = static_cast<Coord>(Rng() % 3) * 32768;
+                Rects.push_back(std::make_unique<TRect>(X, Y, X + static_cast<Coord>(Rng() % 3) * 32768, Y + 5));
+                Objects.push_back(Rects.back().get());
+            }
+            TContainer C(skSTree);
+            for (int I = 0; I < N; ++I) {
+                C.Add(Objects[I]);
+                if (I == N / 2) C.Add(nullptr);  // nil entries are skipped by the build
+            }
+            const auto First = TreeOrder(C);
+            ASSERT_EQ(First, BuildReference(Objects)) << N << (Narrow ? " narrow" : " wide");
+            // A second build gathers the new objects first, then the tree in tree order.
+            TRect Extra(32768, 0, 65536, 5);
+            C.Add(&Extra);
+            std::vector<TContainedObject*> Gathered{&Extra};
+            Gathered.insert(Gathered.end(), First.begin(), First.end());
+            ASSERT_EQ(TreeOrder(C), BuildReference(Gathered)) << N << (Narrow ? " narrow" : " wide");
+            C.Clear();
         }
-        TContainer C(skSTree);
-        for (int I = 0; I < N; ++I) {
-            C.Add(Objects[I]);
-            if (I == N / 2) C.Add(nullptr);  // nil entries are skipped by the build
-        }
-        const auto First = TreeOrder(C);
-        ASSERT_EQ(First, BuildReference(Objects)) << N;
-        // A second build gathers the new objects first, then the tree in tree order.
-        TRect Extra(32768, 0, 65536, 5);
-        C.Add(&Extra);
-        std::vector<TContainedObject*> Gathered{&Extra};
-        Gathered.insert(Gathered.end(), First.begin(), First.end());
-        ASSERT_EQ(TreeOrder(C), BuildReference(Gathered)) << N;
-        C.Clear();
-    }
 }
 
 TEST(STree, RemoveFindsMovedObjectsAndEmptiesTheTree) {
