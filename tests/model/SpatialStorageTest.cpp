@@ -148,6 +148,17 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
             }
             const auto First = TreeOrder(C);
             ASSERT_EQ(First, BuildReference(Objects)) << N << (Narrow ? " narrow" : " wide");
+            // An area walk answers the objects that meet the area in tree order.
+            for (int Q = 0; Q < 8; ++Q) {
+                const Coord Span = Narrow ? 131072 : 900000000, W = Narrow ? 40000 : 60000000;
+                const Coord X = static_cast<Coord>(Rng() % Span), Y = static_cast<Coord>(Rng() % Span);
+                TContainerIterator It(&C);
+                It.SetArea(X, Y, X + W, Y + W);
+                std::vector<TContainedObject*> Want;
+                for (TContainedObject* O : First)
+                    if (CoarseBoxesOverlap(O->GetCoarseBox(), It.GetArea())) Want.push_back(O);
+                ASSERT_EQ(Walk(It), Want) << N << (Narrow ? " narrow" : " wide");
+            }
             // A second build gathers the new objects first, then the tree in tree order.
             TRect Extra(32768, 0, 65536, 5);
             C.Add(&Extra);
