@@ -67,47 +67,19 @@ struct TSplitOrder {
 constexpr Integer SmallSubtree = 16;
 
 // Puts A[0..N-1], N at most SmallSubtree, in the order of Key (unique per record) by counting
-// for each record how many come before it: no branch depends on a comparison of distinct
-// leading coordinates.
+// for each record how many come before it: no branch depends on a comparison. Each pair is
+// compared once, and the loser's rank rises.
 void RankSort(TBuildRecord* A, Integer N, TSplitOrder Key) {
     TSplitKey K[SmallSubtree];
+    Integer Rank[SmallSubtree] = {};
     TBuildRecord Sorted[SmallSubtree];
     for (Integer I = 0; I < N; ++I) K[I] = Key(A[I]);
-#if defined(__SSE2__)
-    static_assert(SmallSubtree == 16, "two lanes of eight records");
-    // The split's own coordinate leads the key (its top 16 bits, as signed values): each
-    // record's rank counts the records of a lesser one, all sixteen lanes at a time, and
-    // records of an equal one are compared in full.
-    alignas(16) SmallInt Lead[SmallSubtree] = {};
-    for (Integer I = 0; I < N; ++I) Lead[I] = static_cast<SmallInt>(static_cast<std::uint16_t>(K[I] >> 80) ^ 0x8000u);
-    const __m128i V0 = _mm_load_si128(reinterpret_cast<const __m128i*>(Lead));
-    const __m128i V1 = _mm_load_si128(reinterpret_cast<const __m128i*>(Lead + 8));
-    __m128i Less0 = _mm_setzero_si128(), Less1 = Less0, Same0 = Less0, Same1 = Less0;
-    for (Integer J = 0; J < N; ++J) {
-        const __m128i B = _mm_set1_epi16(Lead[J]);
-        Less0 = _mm_sub_epi16(Less0, _mm_cmpgt_epi16(V0, B));
-        Less1 = _mm_sub_epi16(Less1, _mm_cmpgt_epi16(V1, B));
-        Same0 = _mm_sub_epi16(Same0, _mm_cmpeq_epi16(V0, B));
-        Same1 = _mm_sub_epi16(Same1, _mm_cmpeq_epi16(V1, B));
-    }
-    alignas(16) SmallInt Rank[SmallSubtree], Same[SmallSubtree];
-    _mm_store_si128(reinterpret_cast<__m128i*>(Rank), Less0);
-    _mm_store_si128(reinterpret_cast<__m128i*>(Rank + 8), Less1);
-    _mm_store_si128(reinterpret_cast<__m128i*>(Same), Same0);
-    _mm_store_si128(reinterpret_cast<__m128i*>(Same + 8), Same1);
-    for (Integer I = 0; I < N; ++I) {
-        if (Same[I] == 1) continue;  // only itself
-        for (Integer J = 0; J < N; ++J) Rank[I] += (Lead[J] == Lead[I]) & (K[J] < K[I]);
-    }
-#else
-    Integer Rank[SmallSubtree] = {};
     for (Integer I = 1; I < N; ++I)
         for (Integer J = 0; J < I; ++J) {
             const bool Before = K[J] < K[I];
             Rank[I] += Before;
             Rank[J] += !Before;
         }
-#endif
     for (Integer I = 0; I < N; ++I) Sorted[Rank[I]] = A[I];
     std::copy(Sorted, Sorted + N, A);
 }
