@@ -87,6 +87,7 @@ std::unique_ptr<TContainer> Build(Byte Kind, int Objects) {
     auto C = std::make_unique<TContainer>(Kind);
     for (auto& R : Data(Objects).Rects) C->Add(R.get());
     TContainerIterator It(C.get());
+    It.SetLookAhead(false);
     for (TContainedObject* O = It.First(); O; O = It.Next()) benchmark::DoNotOptimize(O);
     return C;
 }
@@ -132,6 +133,8 @@ void WalkStorage(benchmark::State& State, FHit&& Hit) {
     const int Objects = static_cast<int>(State.range(1));
     auto C = Build(static_cast<Byte>(State.range(0)), Objects);
     TContainerIterator It(C.get());
+    // A caller that only collects the pointers asks for no look-ahead.
+    It.SetLookAhead(State.range(2) != 0);
     for (auto _ : State) {
         for (const auto& Q : Data(Objects).Query) {
             It.SetArea(Q[0], Q[1], Q[2], Q[3]);
@@ -160,7 +163,7 @@ void WalkRTree(benchmark::State& State, FHit&& Hit) {
 
 // Every object found is handed on (third argument 0), or read (1): the callers test each
 // object found against its exact geometry, so they read it. The iterator fetches the objects
-// ahead of the caller; the R-tree hands over bare pointers.
+// ahead of a reading caller only; the R-tree hands over bare pointers.
 class THits {
 public:
     explicit THits(const benchmark::State& State) : Read(State.range(2) != 0) {}

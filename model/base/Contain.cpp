@@ -818,7 +818,7 @@ TContainedObject* TContainerIterator::First() {
                 static_cast<TFlatSpatial*>(S)->Query(Area, Results);
             ResultIndex = 0;
             if (Results.empty()) return EndWalk();
-            PrefetchHead(Results);
+            if (LookAhead) PrefetchHead(Results);
             return Results[0];
         case skQuadTree:
             ResultIndex = 0;
@@ -840,12 +840,12 @@ TContainedObject* TContainerIterator::NextInQuadTree() {
             if (Tree->NeedsRebuild()) Tree->Rebuild();
             Results.clear();
             Tree->Query(Area, Results);
-            PrefetchHead(Results);
+            if (LookAhead) PrefetchHead(Results);
             NodeHitIndex = 0;
             NodeFresh = false;
         }
         if (NodeHitIndex < static_cast<Integer>(Results.size())) {
-            PrefetchAhead(Results, NodeHitIndex);
+            if (LookAhead) PrefetchAhead(Results, NodeHitIndex);
             return Results[NodeHitIndex++];
         }
         ++ResultIndex;
@@ -863,7 +863,7 @@ TContainedObject* TContainerIterator::Next() {
         case skSTree:
         case skFlatSpatial:
             if (++ResultIndex >= static_cast<Integer>(Results.size())) return EndWalk();
-            PrefetchAhead(Results, ResultIndex);
+            if (LookAhead) PrefetchAhead(Results, ResultIndex);
             return Results[ResultIndex];
         case skQuadTree: return NextInQuadTree();
         default: return EndWalk();

@@ -263,7 +263,7 @@ void TSTree::Rebuild() {
     Leaves.resize(N);
     for (Integer I = 0; I < N; ++I) Leaves[I] = {UnpackBox(Records[I].P), Objects[Records[I].Idx]};
     Live = N;
-    if (N > ScanSize) {
+    if (N > ScanLimit) {
         Nodes.reserve(static_cast<std::size_t>(N / (2 * ScanSize) + 1));
         BuildIndex(0, N);
     }
@@ -341,7 +341,7 @@ CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
     for (int I = 0; I < Count; ++I) {
         CoarseBox B;
         Integer Child = -1;
-        if (PN[I] > ScanSize) {
+        if (PN[I] > ScanLimit) {
             Child = static_cast<Integer>(Nodes.size());
             B = BuildIndex(PF[I], PN[I]);
         } else {
@@ -449,7 +449,7 @@ private:
 template <class Visit>
 bool TSTree::Descend(const CoarseBox& Q, Visit&& V) const {
     const Integer N = static_cast<Integer>(Leaves.size());
-    if (N <= ScanSize) return N > 0 && V(0, N, false);
+    if (N <= ScanLimit) return N > 0 && V(0, N, false);
     // Pending subtrees, the next one on top; each node adds at most Fanout - 1 beyond the
     // one it replaces, over at most 8 levels of 16-way nodes.
     struct TTask {
@@ -478,7 +478,10 @@ bool TSTree::Descend(const CoarseBox& Q, Visit&& V) const {
                 __builtin_prefetch(P);
                 __builtin_prefetch(P + 64);
             } else {
-                __builtin_prefetch(&Leaves[First]);
+                // Every line of the scanned range.
+                const Integer Last = Node.First[I + 1] - 1;
+                for (Integer P = First; P < Last; P += 4) __builtin_prefetch(&Leaves[P]);
+                __builtin_prefetch(&Leaves[Last]);
             }
             Stack[Top++] = {Child, First, Node.First[I + 1] - First, ((Inside >> I) & 1) != 0};
         }

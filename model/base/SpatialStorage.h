@@ -35,6 +35,10 @@ public:
     ~TSTree() override;
 
     static constexpr Integer ScanSize = 8;
+    // Subtrees of more than ScanSize leaves and at most ScanLimit are scanned too, when the
+    // halvings below a node reach them: a node over a few such ranges would cost more lines
+    // than it spares.
+    static constexpr Integer ScanLimit = 16;
 
     const void* GetList() const override { return Nodes.empty() ? nullptr : Nodes.data(); }
     void Add(TContainedObject* Item) override;

@@ -123,30 +123,50 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
     const unsigned Seed = TestSeed();
     SCOPED_TRACE("seed " + std::to_string(Seed));
     std::mt19937 Rng(Seed);
-    for (int N : {1, 2, 3, 7, 16, 17, 33, 200, 3000, 20000}) {
-        // A narrow coordinate range makes many equal keys, which decide the order.
-        std::vector<std::unique_ptr<TRect>> Rects;
-        std::vector<TContainedObject*> Objects;
-        for (int I = 0; I < N; ++I) {
-            const Coord X = static_cast<Coord>(Rng() % 4) * 32768, Y = static_cast<Coord>(Rng() % 3) * 32768;
-            Rects.push_back(std::make_unique<TRect>(X, Y, X + static_cast<Coord>(Rng() % 3) * 32768, Y + 5));
-            Objects.push_back(Rects.back().get());
+    // A narrow coordinate range makes many equal keys, which decide the order; a wide one
+    // makes nearly all keys differ in their leading coordinate.
+    for (bool Narrow : {true, false})
+        for (int N : {1, 2, 3, 7, 16, 17, 33, 200, 3000, 20000}) {
+            std::vector<std::unique_ptr<TRect>> Rects;
+            std::vector<TContainedObject*> Objects;
+            for (int I = 0; I < N; ++I) {
+                if (!Narrow) {
+                    const Coord X = static_cast<Coord>(Rng() % 900000000), Y = static_cast<Coord>(Rng() % 900000000);
+                    Rects.push_back(std::make_unique<TRect>(X, Y, X + static_cast<Coord>(Rng() % 4000000),
+                                                            Y + static_cast<Coord>(Rng() % 4000000)));
+                    Objects.push_back(Rects.back().get());
+                    continue;
+                }
+                const Coord X = static_cast<Coord>(Rng() % 4) * 32768, Y = static_cast<Coord>(Rng() % 3) * 32768;
+                Rects.push_back(std::make_unique<TRect>(X, Y, X + static_cast<Coord>(Rng() % 3) * 32768, Y + 5));
+                Objects.push_back(Rects.back().get());
+            }
+            TContainer C(skSTree);
+            for (int I = 0; I < N; ++I) {
+                C.Add(Objects[I]);
+                if (I == N / 2) C.Add(nullptr);  // nil entries are skipped by the build
+            }
+            const auto First = TreeOrder(C);
+            ASSERT_EQ(First, BuildReference(Objects)) << N << (Narrow ? " narrow" : " wide");
+            // An area walk answers the objects that meet the area in tree order.
+            for (int Q = 0; Q < 8; ++Q) {
+                const Coord Span = Narrow ? 131072 : 900000000, W = Narrow ? 40000 : 60000000;
+                const Coord X = static_cast<Coord>(Rng() % Span), Y = static_cast<Coord>(Rng() % Span);
+                TContainerIterator It(&C);
+                It.SetArea(X, Y, X + W, Y + W);
+                std::vector<TContainedObject*> Want;
+                for (TContainedObject* O : First)
+                    if (CoarseBoxesOverlap(O->GetCoarseBox(), It.GetArea())) Want.push_back(O);
+                ASSERT_EQ(Walk(It), Want) << N << (Narrow ? " narrow" : " wide");
+            }
+            // A second build gathers the new objects first, then the tree in tree order.
+            TRect Extra(32768, 0, 65536, 5);
+            C.Add(&Extra);
+            std::vector<TContainedObject*> Gathered{&Extra};
+            Gathered.insert(Gathered.end(), First.begin(), First.end());
+            ASSERT_EQ(TreeOrder(C), BuildReference(Gathered)) << N << (Narrow ? " narrow" : " wide");
+            C.Clear();
         }
-        TContainer C(skSTree);
-        for (int I = 0; I < N; ++I) {
-            C.Add(Objects[I]);
-            if (I == N / 2) C.Add(nullptr);  // nil entries are skipped by the build
-        }
-        const auto First = TreeOrder(C);
-        ASSERT_EQ(First, BuildReference(Objects)) << N;
-        // A second build gathers the new objects first, then the tree in tree order.
-        TRect Extra(32768, 0, 65536, 5);
-        C.Add(&Extra);
-        std::vector<TContainedObject*> Gathered{&Extra};
-        Gathered.insert(Gathered.end(), First.begin(), First.end());
-        ASSERT_EQ(TreeOrder(C), BuildReference(Gathered)) << N;
-        C.Clear();
-    }
 }
 
 TEST(STree, RemoveFindsMovedObjectsAndEmptiesTheTree) {
@@ -389,6 +409,9 @@ TEST(SpatialStorage, AreaWalksMatchABruteForceFilter) {
                     if (CoarseBoxesOverlap(R->GetCoarseBox(), It.GetArea())) Want.insert(R);
                 const auto Got = Walk(It);
                 ASSERT_EQ(std::multiset<TContainedObject*>(Got.begin(), Got.end()), Want) << "query " << Q;
+                // A walk without look-ahead gives the same objects in the same order.
+                It.SetLookAhead(false);
+                ASSERT_EQ(Walk(It), Got) << "query " << Q;
             }
             // Second round after removing every third object.
             std::vector<TRect*> Kept;
