@@ -238,18 +238,52 @@ void BoxOf(TSeg& S) {
     }
 }
 
+// The union of edge boxes; empty while X1 > X2.
+struct TBox {
+    i64 X1 = 1, Y1 = 1, X2 = 0, Y2 = 0;
+    bool Empty() const { return X1 > X2; }
+    void Add(const TSeg& S) {
+        if (Empty()) {
+            X1 = S.BX1;
+            Y1 = S.BY1;
+            X2 = S.BX2;
+            Y2 = S.BY2;
+            return;
+        }
+        X1 = std::min(X1, S.BX1);
+        Y1 = std::min(Y1, S.BY1);
+        X2 = std::max(X2, S.BX2);
+        Y2 = std::max(Y2, S.BY2);
+    }
+    void Add(const TBox& B) {
+        if (B.Empty()) return;
+        if (Empty()) {
+            *this = B;
+            return;
+        }
+        X1 = std::min(X1, B.X1);
+        Y1 = std::min(Y1, B.Y1);
+        X2 = std::max(X2, B.X2);
+        Y2 = std::max(Y2, B.Y2);
+    }
+};
+
 class TLoader {
 public:
     TLoader(std::vector<TSeg>& ASegs, std::vector<TContourInfo>& AContours) : Segs(ASegs), Contours(AContours) {}
 
-    void AddArea(const TComplexPoly& Area, Byte Owner) {
-        for (const auto& C : Area.Contours) AddContour(*C, Owner);
+    // Adds the area's outlines and answers the union of their edges' boxes (taken as the
+    // edges are made, so that the grids need not walk the edges for it).
+    TBox AddArea(const TComplexPoly& Area, Byte Owner) {
+        TBox Box;
+        for (const auto& C : Area.Contours) AddContour(*C, Owner, Box);
+        return Box;
     }
 
 private:
     void AddLine(const TPt& P, const TPt& Q) {
         if (P == Q) return;
-        Segs.emplace_back(P, Q, CurrentOwner);
+        ContourBox.Add(Segs.emplace_back(P, Q, CurrentOwner));
         Area2 +=
             static_cast<double>(P.X) * static_cast<double>(Q.Y) - static_cast<double>(Q.X) * static_cast<double>(P.Y);
     }
@@ -258,6 +292,7 @@ private:
         S.Owner = CurrentOwner;
         BoxOf(S);
         Segs.push_back(S);
+        ContourBox.Add(S);
         Area2 += 2 * EdgeArea(S.P, S.Q, S.R, S.Ccw, S.Sweep);
     }
 
@@ -303,9 +338,10 @@ private:
         }
     }
 
-    void AddContour(const TPolygonContour& C, Byte Owner) {
+    void AddContour(const TPolygonContour& C, Byte Owner, TBox& AreaBox) {
         CurrentOwner = Owner;
         Area2 = 0;
+        ContourBox = TBox();
         TContourInfo Info;
         Info.Owner = Owner;
         Info.FirstSeg = static_cast<Integer>(Segs.size());
@@ -356,12 +392,14 @@ private:
         }
         Info.LeftInside = Area > 0;  // turned into "left is inside" after the nesting test
         Contours.push_back(Info);
+        AreaBox.Add(ContourBox);
     }
 
     std::vector<TSeg>& Segs;
     std::vector<TContourInfo>& Contours;
     Byte CurrentOwner = 0;
     double Area2 = 0;  // twice the signed area of the outline being added
+    TBox ContourBox;  // of the outline being added
 };
 
 // The rows and columns of grid cells that an edge's box covers.
@@ -403,7 +441,8 @@ inline bool RayCrossesAt(const TSeg& S, double Y, double& XC) {
 // first clean border right of the point and adds that border's parity.
 class TRayIndex {
 public:
-    void Build(const std::vector<TSeg>& ASegs, Integer Begin, Integer End) {
+    // Box is the union of the boxes of edges Begin to End - 1.
+    void Build(const std::vector<TSeg>& ASegs, Integer Begin, Integer End, const TBox& Box) {
         Segs = &ASegs;
         Items.clear();
         Start.clear();
@@ -411,14 +450,7 @@ public:
             GY = 0;
             return;
         }
-        i64 X1 = ASegs[Begin].BX1, X2 = ASegs[Begin].BX2;
-        i64 Y1 = ASegs[Begin].BY1, Y2 = ASegs[Begin].BY2;
-        for (Integer K = Begin; K < End; ++K) {
-            X1 = std::min(X1, ASegs[K].BX1);
-            X2 = std::max(X2, ASegs[K].BX2);
-            Y1 = std::min(Y1, ASegs[K].BY1);
-            Y2 = std::max(Y2, ASegs[K].BY2);
-        }
+        const i64 X1 = Box.X1, X2 = Box.X2, Y1 = Box.Y1, Y2 = Box.Y2;
         BoundX1 = X1;
         BoundY1 = Y1;
         BoundX2 = X2;
@@ -622,15 +654,15 @@ public:
             for (const auto& C : P->Contours) Records += static_cast<std::size_t>(C->Count);
         Segs.reserve(Records);
         TLoader Loader(Segs, Contours);
-        Loader.AddArea(First, 0);
+        Boxes[0] = Loader.AddArea(First, 0);
         NA = static_cast<Integer>(Segs.size());
-        Loader.AddArea(Second, 1);
+        Boxes[1] = Loader.AddArea(Second, 1);
     }
 
     Integer Run(TPolygonContourList& Result, double MinArea) {
         // The second area's grid also finds the candidate pairs for the cutting.
-        Rays[0].Build(Segs, 0, NA);
-        Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()));
+        Rays[0].Build(Segs, 0, NA, Boxes[0]);
+        Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()), Boxes[1]);
         CutCounts.assign(Segs.size() + 1, 0);
         FirstCutsInOrder = true;
         Intersect();
@@ -915,7 +947,21 @@ private:
                 std::reverse(First, Last);
                 return;
             }
-            std::sort(First, Last, CutLess);
+            // Short runs (most) are usually nearly in order: sorted by insertion.
+            if (Last - First > 32) {
+                std::sort(First, Last, CutLess);
+                return;
+            }
+            for (auto I = First + 1; I != Last; ++I) {
+                if (!CutLess(*I, *(I - 1))) continue;
+                const TCut Moving = *I;
+                auto J = I;
+                do {
+                    *J = *(J - 1);
+                    --J;
+                } while (J != First && CutLess(Moving, *(J - 1)));
+                *J = Moving;
+            }
         };
         Pieces.reserve(Segs.size() + Cuts.size());
         const std::size_t NCuts = Cuts.size();
@@ -1372,6 +1418,7 @@ private:
     Integer Trace(TPolygonContourList& Result, double MinArea) {
         GroupEdges();
         const std::size_t FirstNew = Result.size();
+        OrderKeys.clear();
         Integer Made = 0;
         Walk.clear();
         const Integer NOut = static_cast<Integer>(Out.size());
@@ -1433,15 +1480,13 @@ private:
             }
             C->Segments[Walk.size()].Vx = C->Segments[0].Vx;
             C->Segments[Walk.size()].Vy = C->Segments[0].Vy;
+            OrderKeys.push_back({C->Segments[0].Vx, C->Segments[0].Vy, Result.size()});
             Result.push_back(std::move(C));
             ++Made;
         }
         // The outlines in the order of their lowest vertices (ties in the order made), sorted
-        // by keys gathered once rather than through the outlines.
+        // by keys taken as they were made rather than through the outlines.
         std::vector<TOrderKey>& Keys = OrderKeys;
-        Keys.clear();
-        for (std::size_t K = FirstNew; K < Result.size(); ++K)
-            Keys.push_back({Result[K]->Segments[0].Vx, Result[K]->Segments[0].Vy, K});
         std::sort(Keys.begin(), Keys.end());
         Sorted.clear();
         for (const TOrderKey& K : Keys) Sorted.push_back(std::move(Result[K.Index]));
@@ -1465,6 +1510,7 @@ private:
     Integer NA = 0;
     std::vector<TPiece> Pieces;
     TRayIndex Rays[2];
+    TBox Boxes[2];  // of each area's edges (Load)
     std::vector<TOutEdge> Out;
     // Intersect: an edge of the second area's box, and the last edge of the first area it was
     // met with.
