@@ -192,7 +192,6 @@ struct TOutEdge {
     std::uint64_t StartKey = 0, EndKey = 0;
     Integer Piece = 0;
     bool Reversed = false;  // runs from the piece's end to its start
-    bool Used = false;
     bool Arc = false;  // a piece of an arc
 };
 
@@ -1179,7 +1178,7 @@ private:
             if (RL == RR) continue;
             const TPt& From = RL ? P.P : P.Q;
             const TPt& To = RL ? P.Q : P.P;
-            Out.push_back({KeyOf(From), KeyOf(To), static_cast<Integer>(&P - Pieces.data()), !RL, false,
+            Out.push_back({KeyOf(From), KeyOf(To), static_cast<Integer>(&P - Pieces.data()), !RL,
                            P.Sweep > 0 && Segs[P.Seg].IsArc()});
         }
     }
@@ -1255,30 +1254,11 @@ private:
     // The next edge leaving the end of edge I: the first one clockwise from the way back, so
     // that regions touching at a vertex stay separate outlines.
     Integer NextEdge(Integer I, Integer StartEdge) const {
-        // The edges leaving the end of I: usually the neighbouring piece of the same outline
-        // leaves there and alone, or the walk closes at its first edge; otherwise the table of
-        // start points tells.
-        Integer Single = -1, G = -1;
-        bool Found = false;
-        for (const Integer C : {I + 1, I - 1, StartEdge}) {
-            if (C >= 0 && C < static_cast<Integer>(Out.size()) && StartsAtEnd(C, I)) {
-                if (Group[C] < 0)
-                    Single = C;
-                else
-                    G = Group[C];
-                Found = true;
-                break;
-            }
-        }
-        if (!Found) {
-            const Integer Head = EndHead[I];
-            if (Head < 0) return -1;
-            if (Group[Head] < 0)
-                Single = Head;
-            else
-                G = Group[Head];
-        }
-        if (Single >= 0) return Single == StartEdge || !Out[Single].Used ? Single : -1;
+        // The edges leaving the end of I, as GroupEdges found them: one edge, or a group.
+        const Integer After = EndHead[I];
+        if (After == -1) return -1;
+        if (After >= 0) return After == StartEdge || !Used[After] ? After : -1;
+        const Integer G = -2 - After;
         const std::pair<double, Integer>* Lo = Members.data() + GroupStart[G];
         const Integer N = GroupStart[G + 1] - GroupStart[G];
         // Largest heading below the way back, else the largest of all.
@@ -1291,10 +1271,10 @@ private:
             }
         }
         const Integer Ideal = Lo[Pick].second;
-        if (Ideal == StartEdge || !Out[Ideal].Used) return Ideal;
+        if (Ideal == StartEdge || !Used[Ideal]) return Ideal;
         for (Integer Step = 1; Step < N; ++Step) {
             const Integer K = Lo[(Pick - Step + N) % N].second;
-            if (!Out[K].Used || K == StartEdge) return K;
+            if (!Used[K] || K == StartEdge) return K;
         }
         return -1;
     }
@@ -1359,8 +1339,8 @@ private:
             S.Head = K;
         }
         // The edges leaving each result edge's end, looked up at once so that the table's
-        // slots can be fetched ahead; not where the next result edge starts there (the walk
-        // takes that one without the table).
+        // slots can be fetched ahead; not where the next result edge starts there (taken
+        // without the table).
         EndHead.resize(Out.size());
         for (Integer K = 0; K < NOut; ++K) {
             if (K + 1 < NOut && StartsAtEnd(K + 1, K)) {
@@ -1374,7 +1354,6 @@ private:
         Group.assign(Out.size(), -1);
         GroupStart.assign(1, 0);
         Members.clear();
-        std::vector<std::pair<double, Integer>>& Sorting = GroupSorting;
         // The slots and then their first edges are fetched ahead, as in the table's filling.
         const std::size_t NMulti = MultiSlots.size();
         for (std::size_t M = 0; M < NMulti; ++M) {
@@ -1387,15 +1366,27 @@ private:
             }
             const TSlot& S = Table[static_cast<std::size_t>(MultiSlots[M])];
             const Integer G = static_cast<Integer>(GroupStart.size()) - 1;
-            Sorting.clear();
+            const std::size_t First = Members.size();
             for (Integer K = S.Head; K >= 0; K = NextSame[K]) {
-                Sorting.push_back({HeadingOf(K, false), K});
+                Members.push_back({HeadingOf(K, false), K});
                 Group[K] = G;
             }
-            std::sort(Sorting.begin(), Sorting.end());
-            Members.insert(Members.end(), Sorting.begin(), Sorting.end());
+            // Most groups are the two edges leaving a crossing.
+            if (Members.size() - First == 2) {
+                if (Members[First + 1] < Members[First]) std::swap(Members[First], Members[First + 1]);
+            } else {
+                std::sort(Members.begin() + static_cast<std::ptrdiff_t>(First), Members.end());
+            }
             GroupStart.push_back(static_cast<Integer>(Members.size()));
         }
+        // Where several edges leave an edge's end, the walk wants their group: noted in place
+        // of the edge (as -2 - group), so that each step of the walk reads one entry. The
+        // groups are small beside the edges and stay in cache.
+        for (Integer K = 0; K < NOut; ++K) {
+            const Integer Head = EndHead[K];
+            if (Head >= 0 && Group[Head] >= 0) EndHead[K] = -2 - Group[Head];
+        }
+        Used.assign(Out.size(), 0);
     }
 
     static bool Mergeable(const TWalkEdge& A, const TWalkEdge& B) {
@@ -1423,12 +1414,12 @@ private:
         Walk.clear();
         const Integer NOut = static_cast<Integer>(Out.size());
         for (Integer StartEdge = 0; StartEdge < NOut; ++StartEdge) {
-            if (Out[StartEdge].Used) continue;
+            if (Used[StartEdge]) continue;
             Walk.clear();
             Integer I = StartEdge;
             bool Closed = false;
             while (true) {
-                Out[I].Used = true;
+                Used[I] = 1;
                 const TWalkEdge E = WalkEdge(I);
                 if (!Walk.empty() && Mergeable(Walk.back(), E))
                     MergeInto(Walk.back(), E);
@@ -1440,7 +1431,7 @@ private:
                     Closed = StartsAtEnd(StartEdge, I);
                     break;
                 }
-                if (Out[Next].Used) break;
+                if (Used[Next]) break;
                 I = Next;
             }
             if (!Closed) continue;  // a broken chain bounds nothing
@@ -1487,7 +1478,7 @@ private:
         // The outlines in the order of their lowest vertices (ties in the order made), sorted
         // by keys taken as they were made rather than through the outlines.
         std::vector<TOrderKey>& Keys = OrderKeys;
-        std::sort(Keys.begin(), Keys.end());
+        SortOrderKeys();
         Sorted.clear();
         for (const TOrderKey& K : Keys) Sorted.push_back(std::move(Result[K.Index]));
         std::move(Sorted.begin(), Sorted.end(), Result.begin() + static_cast<std::ptrdiff_t>(FirstNew));
@@ -1501,8 +1492,39 @@ private:
         auto operator<=>(const TOrderKey&) const = default;
     };
 
+    // Puts OrderKeys in order. They come in the order of Index, so a stable sort by the
+    // point gives the same order as comparing all three: many are sorted by their bytes, from
+    // the lowest, passing over the bytes that all keys share.
+    void SortOrderKeys() {
+        std::vector<TOrderKey>& Keys = OrderKeys;
+        if (Keys.size() < 256) {
+            std::sort(Keys.begin(), Keys.end());
+            return;
+        }
+        const auto Packed = [](const TOrderKey& K) {
+            return std::uint64_t{static_cast<std::uint32_t>(K.X) ^ 0x80000000u} << 32 |
+                   (static_cast<std::uint32_t>(K.Y) ^ 0x80000000u);
+        };
+        std::vector<TOrderKey>& Spare = OrderSpare;
+        Spare.resize(Keys.size());
+        std::size_t Count[256];
+        for (int Shift = 0; Shift < 64; Shift += 8) {
+            std::fill(std::begin(Count), std::end(Count), 0);
+            for (const TOrderKey& K : Keys) ++Count[(Packed(K) >> Shift) & 0xFF];
+            if (Count[(Packed(Keys[0]) >> Shift) & 0xFF] == Keys.size()) continue;
+            std::size_t Sum = 0;
+            for (std::size_t& C : Count) {
+                const std::size_t N = C;
+                C = Sum;
+                Sum += N;
+            }
+            for (const TOrderKey& K : Keys) Spare[Count[(Packed(K) >> Shift) & 0xFF]++] = K;
+            Keys.swap(Spare);
+        }
+    }
+
     TBoolOperation Op = boUnion;
-    std::vector<TOrderKey> OrderKeys;  // Trace
+    std::vector<TOrderKey> OrderKeys, OrderSpare;  // Trace
     TPolygonContourList Sorted;  // Trace
     // Buffers kept from one operation to the next unless they grew large (see Trim).
     std::vector<TSeg> Segs;
@@ -1529,14 +1551,16 @@ private:
     bool ExactKeys = false;
     std::vector<Integer> MultiSlots;  // the slots of points that several edges leave
     std::vector<Integer> Group;  // per result edge: its group, -1 when it alone leaves its start
-    std::vector<Integer> EndHead;  // per result edge: the last edge leaving its end, -1: none
+    // Per result edge: the edge leaving its end, -2 - its group where several leave there,
+    // -1 where none does.
+    std::vector<Integer> EndHead;
+    std::vector<Byte> Used;  // per result edge: taken by a walk
     std::vector<Integer> CutCounts, CutFill;  // ApplyPoint and MakePieces
     bool FirstCutsInOrder = true;  // the first area's cuts came edge by edge
     std::vector<TCut> Cuts;  // of the first area's edges; MakePieces adds the second area's
     std::vector<TCut> SecondCuts;  // of the second area's edges, as found
     std::vector<Integer> GroupStart;  // per group: its first place in Members
     std::vector<std::pair<double, Integer>> Members;  // the edges of each group by heading, with it
-    std::vector<std::pair<double, Integer>> GroupSorting;
     TSeg LineSeg;  // stands for every straight edge in Heading
 
     template <typename T>
@@ -1551,9 +1575,9 @@ public:
         const std::size_t Bytes = BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) + BytesOf(Out) +
                                   BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) +
                                   BytesOf(Table) + BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) +
-                                  BytesOf(GroupSorting) + BytesOf(MultiSlots) + BytesOf(EndHead) + BytesOf(OrderKeys) +
-                                  BytesOf(Sorted) + BytesOf(CutCounts) + BytesOf(CutFill) + BytesOf(SecondCuts) +
-                                  Rays[0].Bytes() + Rays[1].Bytes();
+                                  BytesOf(OrderSpare) + BytesOf(MultiSlots) + BytesOf(EndHead) + BytesOf(Used) +
+                                  BytesOf(OrderKeys) + BytesOf(Sorted) + BytesOf(CutCounts) + BytesOf(CutFill) +
+                                  BytesOf(SecondCuts) + Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();
     }
