@@ -573,6 +573,33 @@ TEST(PolyBool, ResultsLongerThanAStoredOutline) {
                      ContourArea(LineOutline(Comb), Integer(Comb.size())) - double(Teeth * 20000 - 10000) * 10000);
 }
 
+TEST(PolyBool, ManyResultsComeInOrderOfTheirLowestVertex) {
+    // Hundreds of separate squares on both sides of the origin, the two areas alternating
+    // like a chessboard, each square turned a little so that its lowest vertex is a corner
+    // of its own: the results come ordered by that vertex, X first, then Y.
+    TComplexPoly A, B;
+    std::vector<std::pair<Coord, Coord>> All, OfA;
+    for (int I = -12; I < 12; ++I) {
+        for (int J = -12; J < 12; ++J) {
+            const Coord X = I * 3000 + (J & 3) * 7, Y = J * 3000;
+            const auto Square = LineOutline({{X, Y + 5}, {X + 1000, Y}, {X + 1005, Y + 1000}, {X + 5, Y + 1005}});
+            const bool InA = (I + J) % 2 == 0;
+            (InA ? A : B).AddContour(Square, 4);
+            All.push_back({X, Y + 5});
+            if (InA) OfA.push_back({X, Y + 5});
+        }
+    }
+    std::sort(All.begin(), All.end());
+    std::sort(OfA.begin(), OfA.end());
+    for (const TBoolOperation Op : {boUnion, boXor, boDifference}) {
+        SCOPED_TRACE(Op);
+        const auto L = Combine(A, B, Op);
+        std::vector<std::pair<Coord, Coord>> Got;
+        for (const auto& C : L) Got.push_back({C->Segments[0].Vx, C->Segments[0].Vy});
+        EXPECT_EQ(Got, Op == boDifference ? OfA : All);
+    }
+}
+
 TEST(PolyBool, BadInputIsRefused) {
     auto Sq = Rect(0, 0, 10, 10);
     TComplexPoly P;
