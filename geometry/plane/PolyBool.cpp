@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -119,7 +120,6 @@ struct TSeg {
     bool RightHalf : 1 = false;  // arcs: the edge lies right of the centre
     bool TouchStart : 1 = false;  // the other boundary passes through P
     bool TouchEnd : 1 = false;  // ... through Q
-    bool LeftInside : 1 = false;  // its outline's area lies on its left (set by the nesting)
     bool IsArc() const { return R > 0; }
 
     TSeg() = default;
@@ -642,7 +642,7 @@ public:
         Op = AOp;
         Segs.clear();
         Contours.clear();
-        Cuts.clear();
+        NFirstCuts = 0;
         SecondCuts.clear();
         Pieces.clear();
         Out.clear();
@@ -698,8 +698,13 @@ private:
             // Counted per edge as found, so that gathering each edge's cuts reads them once.
             ++CutCounts[static_cast<std::size_t>(I) + 1];
             if (I < NA) {
-                FirstCutsInOrder = FirstCutsInOrder && (Cuts.empty() || Cuts.back().Seg <= I);
-                Cuts.push_back({ParamOf(S, P), P, I, Proper});
+                FirstCutsInOrder = FirstCutsInOrder && (NFirstCuts == 0 || Cuts[NFirstCuts - 1].Seg <= I);
+                const TCut K{ParamOf(S, P), P, I, Proper};
+                if (NFirstCuts < Cuts.size())
+                    Cuts[NFirstCuts] = K;
+                else
+                    Cuts.push_back(K);
+                ++NFirstCuts;
             } else {
                 SecondCuts.push_back({ParamOf(S, P), P, I, Proper});
             }
@@ -921,13 +926,15 @@ private:
         // the pieces do not depend on the order in which the pairs were found.
         const std::size_t NSeg = Segs.size();
         std::vector<Integer>& CutStart = CutCounts;  // counted as the cuts were found
+        const auto FirstEnd = Cuts.begin() + static_cast<std::ptrdiff_t>(NFirstCuts);
         if (!FirstCutsInOrder)
-            std::stable_sort(Cuts.begin(), Cuts.end(), [](const TCut& A, const TCut& B) { return A.Seg < B.Seg; });
+            std::stable_sort(Cuts.begin(), FirstEnd, [](const TCut& A, const TCut& B) { return A.Seg < B.Seg; });
         for (std::size_t J = 0; J < NSeg; ++J) CutStart[J + 1] += CutStart[J];
+        const std::size_t NCuts = NFirstCuts + SecondCuts.size();
         {
             std::vector<Integer>& Fill = CutFill;
             Fill.assign(CutStart.begin(), CutStart.end() - 1);
-            Cuts.resize(Cuts.size() + SecondCuts.size());
+            if (Cuts.size() < NCuts) Cuts.resize(NCuts);
             for (const TCut& K : SecondCuts) Cuts[static_cast<std::size_t>(Fill[K.Seg]++)] = K;
         }
         // Each edge's cuts are put in order along it just before its pieces are made, while
@@ -962,8 +969,7 @@ private:
                 *J = Moving;
             }
         };
-        Pieces.reserve(Segs.size() + Cuts.size());
-        const std::size_t NCuts = Cuts.size();
+        Pieces.reserve(Segs.size() + NCuts);
         std::size_t C = 0;
         for (const TContourInfo& Info : Contours) {
             for (Integer I = Info.FirstSeg; I < Info.EndSeg; ++I) {
@@ -982,7 +988,7 @@ private:
                                         OnOther, EndOn);
                     TPiece& New = Pieces.back();
                     New.Second = S.Owner != 0;
-                    New.LeftInside = S.LeftInside;
+                    New.LeftInside = Info.LeftInside;
                     New.StartLoose = FromLoose;
                     New.EndLoose = EndLoose;
                     New.ByCrossing = Pieces.size() - 1 > SegFirstPiece && !FromLoose;
@@ -1094,7 +1100,6 @@ private:
             const TRealPoint T = TestPoint(P);
             const bool Odd = Rays[Info.Owner].InsideExcept(T.X, T.Y, Info.FirstSeg, Info.EndSeg);
             Info.LeftInside = Info.LeftInside != Odd;
-            for (Integer K = Info.FirstSeg; K < Info.EndSeg; ++K) Segs[K].LeftInside = Info.LeftInside;
         }
     }
 
@@ -1318,7 +1323,9 @@ private:
         std::size_t Size = 16;
         while (Size < Out.size() + Out.size() / 2) Size *= 2;
         Mask = Size - 1;
-        Table.assign(Size, TSlot{});
+        // A free slot has the head -1: every byte 0xFF.
+        Table.resize(Size);
+        std::memset(static_cast<void*>(Table.data()), 0xFF, Size * sizeof(TSlot));
         NextSame.resize(Out.size());  // each edge's entry is set before it is read
         MultiSlots.clear();
         // The slots are spread over the whole table: each one is fetched a few edges ahead.
@@ -1507,14 +1514,19 @@ private:
         };
         std::vector<TOrderKey>& Spare = OrderSpare;
         Spare.resize(Keys.size());
-        std::size_t Count[256];
-        for (int Shift = 0; Shift < 64; Shift += 8) {
-            std::fill(std::begin(Count), std::end(Count), 0);
-            for (const TOrderKey& K : Keys) ++Count[(Packed(K) >> Shift) & 0xFF];
+        std::uint32_t Counts[8][256] = {};
+        for (const TOrderKey& K : Keys) {
+            const std::uint64_t V = Packed(K);
+            for (int B = 0; B < 8; ++B) ++Counts[B][(V >> (8 * B)) & 0xFF];
+        }
+        for (int B = 0; B < 8; ++B) {
+            const int Shift = 8 * B;
+            std::uint32_t* Count = Counts[B];
             if (Count[(Packed(Keys[0]) >> Shift) & 0xFF] == Keys.size()) continue;
-            std::size_t Sum = 0;
-            for (std::size_t& C : Count) {
-                const std::size_t N = C;
+            std::uint32_t Sum = 0;
+            for (int D = 0; D < 256; ++D) {
+                std::uint32_t& C = Count[D];
+                const std::uint32_t N = C;
                 C = Sum;
                 Sum += N;
             }
@@ -1557,7 +1569,11 @@ private:
     std::vector<Byte> Used;  // per result edge: taken by a walk
     std::vector<Integer> CutCounts, CutFill;  // ApplyPoint and MakePieces
     bool FirstCutsInOrder = true;  // the first area's cuts came edge by edge
-    std::vector<TCut> Cuts;  // of the first area's edges; MakePieces adds the second area's
+    // Of the first area's edges (the first NFirstCuts); MakePieces adds the second area's.
+    // Entries past those are left from earlier operations, so that the buffer is not cleared
+    // and filled again on each.
+    std::vector<TCut> Cuts;
+    std::size_t NFirstCuts = 0;
     std::vector<TCut> SecondCuts;  // of the second area's edges, as found
     std::vector<Integer> GroupStart;  // per group: its first place in Members
     std::vector<std::pair<double, Integer>> Members;  // the edges of each group by heading, with it
