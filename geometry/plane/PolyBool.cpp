@@ -688,7 +688,9 @@ private:
         return Off;
     }
 
-    void ApplyPoint(Integer I, const TPt& P, bool Proper = false) {
+    // (The point by value: callers build it a coordinate at a time, and reading it back whole
+    // from memory would wait for those writes.)
+    void ApplyPoint(Integer I, const TPt P, bool Proper = false) {
         TSeg& S = Segs[I];
         if (P == S.P) {
             S.TouchStart = true;
@@ -699,16 +701,21 @@ private:
             ++CutCounts[static_cast<std::size_t>(I) + 1];
             if (I < NA) {
                 FirstCutsInOrder = FirstCutsInOrder && (NFirstCuts == 0 || Cuts[NFirstCuts - 1].Seg <= I);
-                const TCut K{ParamOf(S, P), P, I, Proper};
-                if (NFirstCuts < Cuts.size())
-                    Cuts[NFirstCuts] = K;
-                else
-                    Cuts.push_back(K);
+                SetCut(NFirstCuts < Cuts.size() ? Cuts[NFirstCuts] : Cuts.emplace_back(), S, P, I, Proper);
                 ++NFirstCuts;
             } else {
-                SecondCuts.push_back({ParamOf(S, P), P, I, Proper});
+                SetCut(SecondCuts.emplace_back(), S, P, I, Proper);
             }
         }
+    }
+
+    // Field by field, in place (a cut built aside and copied whole would be read back before
+    // its parts are written).
+    void SetCut(TCut& K, const TSeg& S, const TPt P, Integer I, bool Proper) const {
+        K.Param = ParamOf(S, P);
+        K.P = P;
+        K.Seg = I;
+        K.Proper = Proper;
     }
 
     void ApplyBoth(Integer A, Integer B, TPt P, bool Proper = false) {
