@@ -106,12 +106,29 @@ i64 RoundDiv(i128 N, i128 D) {
     return static_cast<i64>(Q);
 }
 
+// A box of edges; empty while X1 > X2.
+struct TBox {
+    i64 X1 = 1, Y1 = 1, X2 = 0, Y2 = 0;
+    bool Empty() const { return X1 > X2; }
+    void Add(const TBox& B) {
+        if (B.Empty()) return;
+        if (Empty()) {
+            *this = B;
+            return;
+        }
+        X1 = std::min(X1, B.X1);
+        Y1 = std::min(Y1, B.Y1);
+        X2 = std::max(X2, B.X2);
+        Y2 = std::max(Y2, B.Y2);
+    }
+};
+
 // An edge of an input outline in the direction in which the outline runs. Arcs are cut at
 // the top and bottom of their circle, so every arc edge is monotone in Y (which keeps the
-// ray test simple) and spans at most half a turn. Kept to 96 bytes: every pass walks them.
+// ray test simple) and spans at most half a turn. Kept to 64 bytes: every pass walks them,
+// so the box is worked out from the ends when asked for.
 struct TSeg {
     TPt P, Q;
-    i64 BX1 = 0, BY1 = 0, BX2 = 0, BY2 = 0;
     double A0 = 0;  // arcs: angle of P about the centre (radians)
     double Sweep = 0;  // arcs: positive sweep in the running direction
     std::int32_t CX = 0, CY = 0, R = 0;  // arcs (as stored in an outline record); R 0: a line
@@ -120,20 +137,31 @@ struct TSeg {
     bool RightHalf : 1 = false;  // arcs: the edge lies right of the centre
     bool TouchStart : 1 = false;  // the other boundary passes through P
     bool TouchEnd : 1 = false;  // ... through Q
+    // Arcs: the edge passes the rightmost (leftmost) point of its circle (set by BoxOf).
+    bool WidenRight : 1 = false;
+    bool WidenLeft : 1 = false;
     bool IsArc() const { return R > 0; }
+
+    // The box of the edge; an arc's is widened by a unit all round, as rounded cut points may
+    // stray a unit off the circle.
+    TBox Box() const {
+        TBox B{std::min(P.X, Q.X), std::min(P.Y, Q.Y), std::max(P.X, Q.X), std::max(P.Y, Q.Y)};
+        if (IsArc()) {
+            if (WidenRight) B.X2 = std::max(B.X2, i64{CX} + R);
+            if (WidenLeft) B.X1 = std::min(B.X1, i64{CX} - R);
+            --B.X1;
+            --B.Y1;
+            ++B.X2;
+            ++B.Y2;
+        }
+        return B;
+    }
 
     TSeg() = default;
     // A straight edge, built in place (most edges are).
-    TSeg(const TPt& AP, const TPt& AQ, Byte AOwner)
-        : P(AP),
-          Q(AQ),
-          BX1(std::min(AP.X, AQ.X)),
-          BY1(std::min(AP.Y, AQ.Y)),
-          BX2(std::max(AP.X, AQ.X)),
-          BY2(std::max(AP.Y, AQ.Y)),
-          Owner(AOwner) {}
+    TSeg(const TPt& AP, const TPt& AQ, Byte AOwner) : P(AP), Q(AQ), Owner(AOwner) {}
 };
-static_assert(sizeof(TSeg) <= 96, "edge records are walked by every pass: keep them small");
+static_assert(sizeof(TSeg) <= 64, "edge records are walked by every pass: keep them small");
 
 struct TContourInfo {
     Integer FirstSeg = 0;
@@ -217,55 +245,16 @@ double EdgeArea(const TPt& P, const TPt& Q, i64 R, bool Ccw, double Sweep) {
 }
 
 void BoxOf(TSeg& S) {
-    S.BX1 = std::min(S.P.X, S.Q.X);
-    S.BX2 = std::max(S.P.X, S.Q.X);
-    S.BY1 = std::min(S.P.Y, S.Q.Y);
-    S.BY2 = std::max(S.P.Y, S.Q.Y);
     if (S.IsArc()) {
         // Monotone in Y: only the leftmost and rightmost points of the circle can widen it.
         auto Contains = [&S](double Angle) {
             const double Off = S.Ccw ? NormRad(Angle - S.A0) : NormRad(S.A0 - Angle);
             return Off > 0 && Off < S.Sweep;
         };
-        if (Contains(0)) S.BX2 = std::max(S.BX2, i64{S.CX} + S.R);
-        if (Contains(Pi)) S.BX1 = std::min(S.BX1, i64{S.CX} - S.R);
-        // Rounded cut points may stray a unit off the circle.
-        --S.BX1;
-        --S.BY1;
-        ++S.BX2;
-        ++S.BY2;
+        S.WidenRight = Contains(0);
+        S.WidenLeft = Contains(Pi);
     }
 }
-
-// The union of edge boxes; empty while X1 > X2.
-struct TBox {
-    i64 X1 = 1, Y1 = 1, X2 = 0, Y2 = 0;
-    bool Empty() const { return X1 > X2; }
-    void Add(const TSeg& S) {
-        if (Empty()) {
-            X1 = S.BX1;
-            Y1 = S.BY1;
-            X2 = S.BX2;
-            Y2 = S.BY2;
-            return;
-        }
-        X1 = std::min(X1, S.BX1);
-        Y1 = std::min(Y1, S.BY1);
-        X2 = std::max(X2, S.BX2);
-        Y2 = std::max(Y2, S.BY2);
-    }
-    void Add(const TBox& B) {
-        if (B.Empty()) return;
-        if (Empty()) {
-            *this = B;
-            return;
-        }
-        X1 = std::min(X1, B.X1);
-        Y1 = std::min(Y1, B.Y1);
-        X2 = std::max(X2, B.X2);
-        Y2 = std::max(Y2, B.Y2);
-    }
-};
 
 class TLoader {
 public:
@@ -282,7 +271,7 @@ public:
 private:
     void AddLine(const TPt& P, const TPt& Q) {
         if (P == Q) return;
-        ContourBox.Add(Segs.emplace_back(P, Q, CurrentOwner));
+        ContourBox.Add(Segs.emplace_back(P, Q, CurrentOwner).Box());
         Area2 +=
             static_cast<double>(P.X) * static_cast<double>(Q.Y) - static_cast<double>(Q.X) * static_cast<double>(P.Y);
     }
@@ -291,7 +280,7 @@ private:
         S.Owner = CurrentOwner;
         BoxOf(S);
         Segs.push_back(S);
-        ContourBox.Add(S);
+        ContourBox.Add(S.Box());
         Area2 += 2 * EdgeArea(S.P, S.Q, S.R, S.Ccw, S.Sweep);
     }
 
@@ -482,8 +471,9 @@ public:
         Ranges.resize(static_cast<std::size_t>(End - Begin));
         for (Integer K = Begin; K < End; ++K) {
             const TSeg& S = ASegs[K];
-            const Integer R1 = Row(static_cast<double>(S.BY1)), R2 = Row(static_cast<double>(S.BY2));
-            const Integer C1 = Col(static_cast<double>(S.BX1 - 1)), C2 = Col(static_cast<double>(S.BX2 + 1));
+            const TBox B = S.Box();
+            const Integer R1 = Row(static_cast<double>(B.Y1)), R2 = Row(static_cast<double>(B.Y2));
+            const Integer C1 = Col(static_cast<double>(B.X1 - 1)), C2 = Col(static_cast<double>(B.X2 + 1));
             const bool Level = Flat(S), Long = Level && C2 - C1 > LongCells;
             Ranges[K - Begin] = {R1, R2, C1, C2, Level, Long};
             if (Long) ++RowLongStart[static_cast<std::size_t>(R1) + 1];
@@ -909,15 +899,16 @@ private:
         Near.resize(static_cast<std::size_t>(NB));
         for (Integer IB = NA; IB < N; ++IB) {
             const TSeg& B = Segs[IB];
-            Near[static_cast<std::size_t>(IB - NA)] = {B.BX1, B.BY1, B.BX2, B.BY2, -1};
+            const TBox Box = B.Box();
+            Near[static_cast<std::size_t>(IB - NA)] = {Box.X1, Box.Y1, Box.X2, Box.Y2, -1};
         }
         for (Integer IA = 0; IA < NA; ++IA) {
-            const TSeg& A = Segs[IA];
-            Rays[1].ForEachNear(A.BX1, A.BY1, A.BX2, A.BY2, [&](Integer IB) {
+            const TBox AB = Segs[IA].Box();
+            Rays[1].ForEachNear(AB.X1, AB.Y1, AB.X2, AB.Y2, [&](Integer IB) {
                 TNear& B = Near[static_cast<std::size_t>(IB - NA)];
                 if (B.Stamp == IA) return;
                 B.Stamp = IA;
-                if (B.BX2 < A.BX1 || B.BX1 > A.BX2 || B.BY2 < A.BY1 || B.BY1 > A.BY2) return;
+                if (B.BX2 < AB.X1 || B.BX1 > AB.X2 || B.BY2 < AB.Y1 || B.BY1 > AB.Y2) return;
                 IntersectPair(IA, IB);
             });
         }
