@@ -183,7 +183,7 @@ struct TPiece {
     TPt P, Q;
     Integer Seg = 0;
     Integer Twin = -1;  // the same piece of the other boundary
-    double Sweep = 0;  // arcs
+    Integer Arc = -1;  // pieces of arcs: the place of its sweep in the engine's ArcSweeps
     bool TwinSameDir : 1 = false;
     bool RunStart : 1 = false;  // starts where the other boundary passes
     bool EndOnOther : 1 = false;  // ends where the other boundary passes
@@ -202,17 +202,17 @@ struct TPiece {
     bool LeftInside : 1 = false;
 
     TPiece() = default;
-    TPiece(const TPt& AP, const TPt& AQ, Integer ASeg, double ASweep, bool ARunStart, bool AStartOnOther,
+    TPiece(const TPt& AP, const TPt& AQ, Integer ASeg, Integer AArc, bool ARunStart, bool AStartOnOther,
            bool AEndOnOther)
         : P(AP),
           Q(AQ),
           Seg(ASeg),
-          Sweep(ASweep),
+          Arc(AArc),
           RunStart(ARunStart),
           EndOnOther(AEndOnOther),
           StartOnOther(AStartOnOther) {}
 };
-static_assert(sizeof(TPiece) <= 56, "piece records are walked by every pass: keep them small");
+static_assert(sizeof(TPiece) <= 48, "piece records are walked by every pass: keep them small");
 
 // A piece of the result's boundary, the result lying on its left, with the keys of its ends
 // (see TEngine::KeyOf), so that the tracing mostly needs no piece record.
@@ -635,6 +635,7 @@ public:
         NFirstCuts = 0;
         SecondCuts.clear();
         Pieces.clear();
+        ArcSweeps.clear();
         Out.clear();
         // A line record makes at most one edge, an arc up to three (cut at the top and bottom
         // of its circle): room for one edge per record, arcs grow the buffer as needed.
@@ -982,8 +983,12 @@ private:
                 const std::size_t SegFirstPiece = Pieces.size();
                 SortCuts(static_cast<std::size_t>(I));
                 auto Emit = [&](const TPt& To, double ToParam, bool EndOn, bool EndLoose) {
-                    Pieces.emplace_back(From, To, I, S.IsArc() ? std::max(0.0, ToParam - FromParam) : 0.0, RunStart,
-                                        OnOther, EndOn);
+                    Integer Arc = -1;
+                    if (S.IsArc()) {
+                        Arc = static_cast<Integer>(ArcSweeps.size());
+                        ArcSweeps.push_back(std::max(0.0, ToParam - FromParam));
+                    }
+                    Pieces.emplace_back(From, To, I, Arc, RunStart, OnOther, EndOn);
                     TPiece& New = Pieces.back();
                     New.Second = S.Owner != 0;
                     New.LeftInside = Info.LeftInside;
@@ -1073,15 +1078,19 @@ private:
 
     // ---- Classification ----
 
-    TRealPoint TestPoint(const TPiece& P) const {
-        const TSeg& S = Segs[P.Seg];
-        if (P.Sweep > 0 && S.IsArc()) {
-            const double A = AngleAbout(P.P, S.CX, S.CY) + (S.Ccw ? P.Sweep / 2 : -P.Sweep / 2);
+    double SweepOf(const TPiece& P) const { return P.Arc < 0 ? 0.0 : ArcSweeps[static_cast<std::size_t>(P.Arc)]; }
+
+    // A point inside the part of edge Seg from From to To (of the sweep Sweep on an arc).
+    TRealPoint TestPoint(const TPt& From, const TPt& To, Integer Seg, double Sweep) const {
+        const TSeg& S = Segs[Seg];
+        if (Sweep > 0 && S.IsArc()) {
+            const double A = AngleAbout(From, S.CX, S.CY) + (S.Ccw ? Sweep / 2 : -Sweep / 2);
             const double Rd = static_cast<double>(S.R);
             return {static_cast<double>(S.CX) + Rd * std::cos(A), static_cast<double>(S.CY) + Rd * std::sin(A)};
         }
-        return {0.5 * static_cast<double>(P.P.X + P.Q.X), 0.5 * static_cast<double>(P.P.Y + P.Q.Y)};
+        return {0.5 * static_cast<double>(From.X + To.X), 0.5 * static_cast<double>(From.Y + To.Y)};
     }
+    TRealPoint TestPoint(const TPiece& P) const { return TestPoint(P.P, P.Q, P.Seg, SweepOf(P)); }
 
     // An outline bounds its area on its left when it runs counter-clockwise and lies inside
     // an even number of the area's other outlines (an outer boundary), or runs clockwise
@@ -1090,12 +1099,7 @@ private:
         for (Integer C = 0; C < static_cast<Integer>(Contours.size()); ++C) {
             TContourInfo& Info = Contours[C];
             const TSeg& S = Segs[Info.FirstSeg];
-            TPiece P;
-            P.P = S.P;
-            P.Q = S.Q;
-            P.Seg = Info.FirstSeg;
-            P.Sweep = S.Sweep;
-            const TRealPoint T = TestPoint(P);
+            const TRealPoint T = TestPoint(S.P, S.Q, Info.FirstSeg, S.Sweep);
             const bool Odd = Rays[Info.Owner].InsideExcept(T.X, T.Y, Info.FirstSeg, Info.EndSeg);
             Info.LeftInside = Info.LeftInside != Odd;
         }
@@ -1182,7 +1186,7 @@ private:
             const TPt& From = RL ? P.P : P.Q;
             const TPt& To = RL ? P.Q : P.P;
             Out.push_back({KeyOf(From), KeyOf(To), static_cast<Integer>(&P - Pieces.data()), !RL,
-                           P.Sweep > 0 && Segs[P.Seg].IsArc()});
+                           SweepOf(P) > 0 && Segs[P.Seg].IsArc()});
         }
     }
 
@@ -1216,7 +1220,7 @@ private:
         }
         const TPiece& P = Pieces[O.Piece];
         const TSeg& S = Segs[P.Seg];
-        const bool Arc = P.Sweep > 0 && S.IsArc();
+        const bool Arc = SweepOf(P) > 0 && S.IsArc();
         const bool Ccw = Arc && (O.Reversed ? !S.Ccw : S.Ccw);
         const TSeg& G = Arc ? S : LineSeg;
         return Backwards ? Heading(EndOf(K), StartOf(K), G, !Ccw) : Heading(StartOf(K), EndOf(K), G, Ccw);
@@ -1244,12 +1248,13 @@ private:
         TWalkEdge E;
         E.P = O.Reversed ? P.Q : P.P;
         E.Q = O.Reversed ? P.P : P.Q;
-        if (P.Sweep > 0 && S.IsArc()) {
+        const double Sweep = SweepOf(P);
+        if (Sweep > 0 && S.IsArc()) {
             E.CX = S.CX;
             E.CY = S.CY;
             E.R = S.R;
             E.Ccw = O.Reversed ? !S.Ccw : S.Ccw;
-            E.Sweep = P.Sweep;
+            E.Sweep = Sweep;
         }
         return E;
     }
@@ -1541,6 +1546,7 @@ private:
     std::vector<TContourInfo> Contours;
     Integer NA = 0;
     std::vector<TPiece> Pieces;
+    std::vector<double> ArcSweeps;  // of the pieces of arcs
     TRayIndex Rays[2];
     TBox Boxes[2];  // of each area's edges (Load)
     std::vector<TOutEdge> Out;
@@ -1586,12 +1592,12 @@ public:
     // Frees the buffers when together they hold more than Limit bytes, so that one large
     // operation does not pin its memory; smaller ones stay for the next operation.
     void Trim(std::size_t Limit) {
-        const std::size_t Bytes = BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) + BytesOf(Out) +
-                                  BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) +
-                                  BytesOf(Table) + BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) +
-                                  BytesOf(OrderSpare) + BytesOf(MultiSlots) + BytesOf(EndHead) + BytesOf(Used) +
-                                  BytesOf(OrderKeys) + BytesOf(Sorted) + BytesOf(CutCounts) + BytesOf(CutFill) +
-                                  BytesOf(SecondCuts) + Rays[0].Bytes() + Rays[1].Bytes();
+        const std::size_t Bytes =
+            BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) + BytesOf(ArcSweeps) + BytesOf(Out) +
+            BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) +
+            BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) + BytesOf(OrderSpare) + BytesOf(MultiSlots) +
+            BytesOf(EndHead) + BytesOf(Used) + BytesOf(OrderKeys) + BytesOf(Sorted) + BytesOf(CutCounts) +
+            BytesOf(CutFill) + BytesOf(SecondCuts) + Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();
     }
