@@ -666,52 +666,53 @@ public:
 private:
     // ---- Cutting ----
 
-    double ParamOf(const TSeg& S, const TPt& P) const {
+    double ParamOf(const TSeg& S, i64 X, i64 Y) const {
         if (!S.IsArc()) {
             const double DX = static_cast<double>(S.Q.X - S.P.X), DY = static_cast<double>(S.Q.Y - S.P.Y);
             const double T =
-                (static_cast<double>(P.X - S.P.X) * DX + static_cast<double>(P.Y - S.P.Y) * DY) / (DX * DX + DY * DY);
+                (static_cast<double>(X - S.P.X) * DX + static_cast<double>(Y - S.P.Y) * DY) / (DX * DX + DY * DY);
             return std::clamp(T, 0.0, 1.0);
         }
-        const double A = AngleAbout(P, S.CX, S.CY);
+        const double A = NormRad(std::atan2(static_cast<double>(Y - S.CY), static_cast<double>(X - S.CX)));
         double Off = S.Ccw ? NormRad(A - S.A0) : NormRad(S.A0 - A);
         if (Off > S.Sweep) Off = (Off - S.Sweep < TwoPi - Off) ? S.Sweep : 0;
         return Off;
     }
 
-    // (The point by value: callers build it a coordinate at a time, and reading it back whole
-    // from memory would wait for those writes.)
-    void ApplyPoint(Integer I, const TPt P, bool Proper = false) {
+    // (The point as two coordinates: callers build it a coordinate at a time, and reading it
+    // back whole from memory would wait for those writes.)
+    void ApplyPoint(Integer I, i64 X, i64 Y, bool Proper = false) {
         TSeg& S = Segs[I];
-        if (P == S.P) {
+        if (X == S.P.X && Y == S.P.Y) {
             S.TouchStart = true;
-        } else if (P == S.Q) {
+        } else if (X == S.Q.X && Y == S.Q.Y) {
             S.TouchEnd = true;
         } else {
             // Counted per edge as found, so that gathering each edge's cuts reads them once.
             ++CutCounts[static_cast<std::size_t>(I) + 1];
             if (I < NA) {
                 FirstCutsInOrder = FirstCutsInOrder && (NFirstCuts == 0 || Cuts[NFirstCuts - 1].Seg <= I);
-                SetCut(NFirstCuts < Cuts.size() ? Cuts[NFirstCuts] : Cuts.emplace_back(), S, P, I, Proper);
+                SetCut(NFirstCuts < Cuts.size() ? Cuts[NFirstCuts] : Cuts.emplace_back(), S, X, Y, I, Proper);
                 ++NFirstCuts;
             } else {
-                SetCut(SecondCuts.emplace_back(), S, P, I, Proper);
+                SetCut(SecondCuts.emplace_back(), S, X, Y, I, Proper);
             }
         }
     }
 
     // Field by field, in place (a cut built aside and copied whole would be read back before
     // its parts are written).
-    void SetCut(TCut& K, const TSeg& S, const TPt P, Integer I, bool Proper) const {
-        K.Param = ParamOf(S, P);
-        K.P = P;
+    void SetCut(TCut& K, const TSeg& S, i64 X, i64 Y, Integer I, bool Proper) const {
+        K.Param = ParamOf(S, X, Y);
+        K.P.X = X;
+        K.P.Y = Y;
         K.Seg = I;
         K.Proper = Proper;
     }
 
-    void ApplyBoth(Integer A, Integer B, TPt P, bool Proper = false) {
-        ApplyPoint(A, P, Proper);
-        ApplyPoint(B, P, Proper);
+    void ApplyBoth(Integer A, Integer B, i64 X, i64 Y, bool Proper = false) {
+        ApplyPoint(A, X, Y, Proper);
+        ApplyPoint(B, X, Y, Proper);
     }
 
     static i128 Cross(i64 AX, i64 AY, i64 BX, i64 BY) {
@@ -722,7 +723,7 @@ private:
         const TSeg& S = Segs[I];
         const i128 DX = S.Q.X - S.P.X, DY = S.Q.Y - S.P.Y;
         const i128 Dot = (P.X - S.P.X) * DX + (P.Y - S.P.Y) * DY;
-        if (Dot >= 0 && Dot <= DX * DX + DY * DY) ApplyPoint(I, P);
+        if (Dot >= 0 && Dot <= DX * DX + DY * DY) ApplyPoint(I, P.X, P.Y);
     }
 
     // One coordinate of the point at TN / Den along A (from AStart by DA), which crosses B
@@ -759,21 +760,22 @@ private:
             UN = -UN;
         }
         if (TN < 0 || TN > Den || UN < 0 || UN > Den) return;
-        TPt P;
+        i64 X, Y;
         bool Proper = false;
         if (TN == 0) {
-            P = A.P;
+            X = A.P.X, Y = A.P.Y;
         } else if (TN == Den) {
-            P = A.Q;
+            X = A.Q.X, Y = A.Q.Y;
         } else if (UN == 0) {
-            P = B.P;
+            X = B.P.X, Y = B.P.Y;
         } else if (UN == Den) {
-            P = B.Q;
+            X = B.Q.X, Y = B.Q.Y;
         } else {
-            P = {CrossingCoord(A.P.X, DAX, B.P.X, DBX, TN, Den), CrossingCoord(A.P.Y, DAY, B.P.Y, DBY, TN, Den)};
+            X = CrossingCoord(A.P.X, DAX, B.P.X, DBX, TN, Den);
+            Y = CrossingCoord(A.P.Y, DAY, B.P.Y, DBY, TN, Den);
             Proper = true;
         }
-        ApplyBoth(IA, IB, P, Proper);
+        ApplyBoth(IA, IB, X, Y, Proper);
     }
 
     static bool OnArc(const TSeg& S, double X, double Y) {
@@ -802,7 +804,7 @@ private:
             const TPt P = Snap(Found[K].X, Found[K].Y, Segs[IA], Segs[IB], Snapped);
             if (NDone == 1 && Done[0] == P) continue;
             Done[NDone++] = P;
-            ApplyBoth(IA, IB, P);
+            ApplyBoth(IA, IB, P.X, P.Y);
         }
     }
 
@@ -850,10 +852,10 @@ private:
             if (A.R != B.R) return;  // concentric
             // One circle: each is cut where the other ends.
             const TPt AP = A.P, AQ = A.Q, BP = B.P, BQ = B.Q;
-            if (OnArc(A, static_cast<double>(BP.X), static_cast<double>(BP.Y))) ApplyPoint(IA, BP);
-            if (OnArc(A, static_cast<double>(BQ.X), static_cast<double>(BQ.Y))) ApplyPoint(IA, BQ);
-            if (OnArc(B, static_cast<double>(AP.X), static_cast<double>(AP.Y))) ApplyPoint(IB, AP);
-            if (OnArc(B, static_cast<double>(AQ.X), static_cast<double>(AQ.Y))) ApplyPoint(IB, AQ);
+            if (OnArc(A, static_cast<double>(BP.X), static_cast<double>(BP.Y))) ApplyPoint(IA, BP.X, BP.Y);
+            if (OnArc(A, static_cast<double>(BQ.X), static_cast<double>(BQ.Y))) ApplyPoint(IA, BQ.X, BQ.Y);
+            if (OnArc(B, static_cast<double>(AP.X), static_cast<double>(AP.Y))) ApplyPoint(IB, AP.X, AP.Y);
+            if (OnArc(B, static_cast<double>(AQ.X), static_cast<double>(AQ.Y))) ApplyPoint(IB, AQ.X, AQ.Y);
             return;
         }
         const double DX = static_cast<double>(i64{B.CX} - A.CX), DY = static_cast<double>(i64{B.CY} - A.CY);
@@ -952,8 +954,8 @@ private:
                 std::reverse(First, Last);
                 return;
             }
-            // Short runs (most) are usually nearly in order: sorted by insertion.
-            if (Last - First > 32) {
+            // Short runs (most) are sorted by insertion.
+            if (Last - First > 8) {
                 std::sort(First, Last, CutLess);
                 return;
             }
