@@ -919,6 +919,43 @@ private:
 
     // ---- Pieces ----
 
+    // Sorts the cuts from First to Last as a few stretches in order (a stretch in reverse
+    // order is turned round first), merged one after the other; any other order is sorted
+    // outright. Cuts that compare equal are alike in every use, so their order does not
+    // matter.
+    template <typename TIt, typename TLess>
+    void MergeRuns(TIt First, TIt Last, TLess Less) {
+        constexpr int MaxRuns = 6;
+        TIt Ends[MaxRuns];
+        int NRuns = 0;
+        for (TIt I = First; I != Last;) {
+            if (NRuns == MaxRuns) {
+                std::sort(First, Last, Less);
+                return;
+            }
+            TIt E = I + 1;
+            if (E != Last && Less(*E, *I)) {
+                while (E != Last && Less(*E, *(E - 1))) ++E;
+                std::reverse(I, E);
+            } else {
+                while (E != Last && !Less(*E, *(E - 1))) ++E;
+            }
+            Ends[NRuns++] = E;
+            I = E;
+        }
+        std::vector<TCut>& Spare = CutSpare;
+        for (int R = 1; R < NRuns; ++R) {
+            const TIt Mid = Ends[R - 1], End = Ends[R];
+            if (!Less(*Mid, *(Mid - 1))) continue;
+            Spare.assign(First, Mid);
+            auto A = Spare.begin();
+            const auto AEnd = Spare.end();
+            TIt B = Mid, Out = First;
+            while (A != AEnd && B != End) *Out++ = Less(*B, *A) ? *B++ : *A++;
+            std::copy(A, AEnd, Out);
+        }
+    }
+
     void MakePieces() {
         SharedKeys.clear();
         // The cutting walks the first area's edges in order, so their cuts come edge by edge;
@@ -954,11 +991,13 @@ private:
                 std::reverse(First, Last);
                 return;
             }
-            // Short runs (most) are sorted by insertion.
+            // Longer runs are mostly a few stretches in order or in reverse order (one per
+            // outline of the other area that the edge meets): those are merged.
             if (Last - First > 8) {
-                std::sort(First, Last, CutLess);
+                MergeRuns(First, Last, CutLess);
                 return;
             }
+            // Short runs (most) are sorted by insertion.
             for (auto I = First + 1; I != Last; ++I) {
                 if (!CutLess(*I, *(I - 1))) continue;
                 const TCut Moving = *I;
@@ -1581,6 +1620,7 @@ private:
     std::vector<TCut> Cuts;
     std::size_t NFirstCuts = 0;
     std::vector<TCut> SecondCuts;  // of the second area's edges, as found
+    std::vector<TCut> CutSpare;  // MergeRuns
     std::vector<Integer> GroupStart;  // per group: its first place in Members
     std::vector<std::pair<double, Integer>> Members;  // the edges of each group by heading, with it
     TSeg LineSeg;  // stands for every straight edge in Heading
@@ -1599,7 +1639,7 @@ public:
             BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) +
             BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) + BytesOf(OrderSpare) + BytesOf(MultiSlots) +
             BytesOf(EndHead) + BytesOf(Used) + BytesOf(OrderKeys) + BytesOf(Sorted) + BytesOf(CutCounts) +
-            BytesOf(CutFill) + BytesOf(SecondCuts) + Rays[0].Bytes() + Rays[1].Bytes();
+            BytesOf(CutFill) + BytesOf(SecondCuts) + BytesOf(CutSpare) + Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();
     }
