@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -105,12 +106,29 @@ i64 RoundDiv(i128 N, i128 D) {
     return static_cast<i64>(Q);
 }
 
+// A box of edges; empty while X1 > X2.
+struct TBox {
+    i64 X1 = 1, Y1 = 1, X2 = 0, Y2 = 0;
+    bool Empty() const { return X1 > X2; }
+    void Add(const TBox& B) {
+        if (B.Empty()) return;
+        if (Empty()) {
+            *this = B;
+            return;
+        }
+        X1 = std::min(X1, B.X1);
+        Y1 = std::min(Y1, B.Y1);
+        X2 = std::max(X2, B.X2);
+        Y2 = std::max(Y2, B.Y2);
+    }
+};
+
 // An edge of an input outline in the direction in which the outline runs. Arcs are cut at
 // the top and bottom of their circle, so every arc edge is monotone in Y (which keeps the
-// ray test simple) and spans at most half a turn. Kept to 96 bytes: every pass walks them.
+// ray test simple) and spans at most half a turn. Kept to 64 bytes: every pass walks them,
+// so the box is worked out from the ends when asked for.
 struct TSeg {
     TPt P, Q;
-    i64 BX1 = 0, BY1 = 0, BX2 = 0, BY2 = 0;
     double A0 = 0;  // arcs: angle of P about the centre (radians)
     double Sweep = 0;  // arcs: positive sweep in the running direction
     std::int32_t CX = 0, CY = 0, R = 0;  // arcs (as stored in an outline record); R 0: a line
@@ -119,21 +137,31 @@ struct TSeg {
     bool RightHalf : 1 = false;  // arcs: the edge lies right of the centre
     bool TouchStart : 1 = false;  // the other boundary passes through P
     bool TouchEnd : 1 = false;  // ... through Q
-    bool LeftInside : 1 = false;  // its outline's area lies on its left (set by the nesting)
+    // Arcs: the edge passes the rightmost (leftmost) point of its circle (set by BoxOf).
+    bool WidenRight : 1 = false;
+    bool WidenLeft : 1 = false;
     bool IsArc() const { return R > 0; }
+
+    // The box of the edge; an arc's is widened by a unit all round, as rounded cut points may
+    // stray a unit off the circle.
+    TBox Box() const {
+        TBox B{std::min(P.X, Q.X), std::min(P.Y, Q.Y), std::max(P.X, Q.X), std::max(P.Y, Q.Y)};
+        if (IsArc()) {
+            if (WidenRight) B.X2 = std::max(B.X2, i64{CX} + R);
+            if (WidenLeft) B.X1 = std::min(B.X1, i64{CX} - R);
+            --B.X1;
+            --B.Y1;
+            ++B.X2;
+            ++B.Y2;
+        }
+        return B;
+    }
 
     TSeg() = default;
     // A straight edge, built in place (most edges are).
-    TSeg(const TPt& AP, const TPt& AQ, Byte AOwner)
-        : P(AP),
-          Q(AQ),
-          BX1(std::min(AP.X, AQ.X)),
-          BY1(std::min(AP.Y, AQ.Y)),
-          BX2(std::max(AP.X, AQ.X)),
-          BY2(std::max(AP.Y, AQ.Y)),
-          Owner(AOwner) {}
+    TSeg(const TPt& AP, const TPt& AQ, Byte AOwner) : P(AP), Q(AQ), Owner(AOwner) {}
 };
-static_assert(sizeof(TSeg) <= 96, "edge records are walked by every pass: keep them small");
+static_assert(sizeof(TSeg) <= 64, "edge records are walked by every pass: keep them small");
 
 struct TContourInfo {
     Integer FirstSeg = 0;
@@ -155,7 +183,7 @@ struct TPiece {
     TPt P, Q;
     Integer Seg = 0;
     Integer Twin = -1;  // the same piece of the other boundary
-    double Sweep = 0;  // arcs
+    Integer Arc = -1;  // pieces of arcs: the place of its sweep in the engine's ArcSweeps
     bool TwinSameDir : 1 = false;
     bool RunStart : 1 = false;  // starts where the other boundary passes
     bool EndOnOther : 1 = false;  // ends where the other boundary passes
@@ -174,17 +202,17 @@ struct TPiece {
     bool LeftInside : 1 = false;
 
     TPiece() = default;
-    TPiece(const TPt& AP, const TPt& AQ, Integer ASeg, double ASweep, bool ARunStart, bool AStartOnOther,
+    TPiece(const TPt& AP, const TPt& AQ, Integer ASeg, Integer AArc, bool ARunStart, bool AStartOnOther,
            bool AEndOnOther)
         : P(AP),
           Q(AQ),
           Seg(ASeg),
-          Sweep(ASweep),
+          Arc(AArc),
           RunStart(ARunStart),
           EndOnOther(AEndOnOther),
           StartOnOther(AStartOnOther) {}
 };
-static_assert(sizeof(TPiece) <= 56, "piece records are walked by every pass: keep them small");
+static_assert(sizeof(TPiece) <= 48, "piece records are walked by every pass: keep them small");
 
 // A piece of the result's boundary, the result lying on its left, with the keys of its ends
 // (see TEngine::KeyOf), so that the tracing mostly needs no piece record.
@@ -192,7 +220,6 @@ struct TOutEdge {
     std::uint64_t StartKey = 0, EndKey = 0;
     Integer Piece = 0;
     bool Reversed = false;  // runs from the piece's end to its start
-    bool Used = false;
     bool Arc = false;  // a piece of an arc
 };
 
@@ -218,23 +245,14 @@ double EdgeArea(const TPt& P, const TPt& Q, i64 R, bool Ccw, double Sweep) {
 }
 
 void BoxOf(TSeg& S) {
-    S.BX1 = std::min(S.P.X, S.Q.X);
-    S.BX2 = std::max(S.P.X, S.Q.X);
-    S.BY1 = std::min(S.P.Y, S.Q.Y);
-    S.BY2 = std::max(S.P.Y, S.Q.Y);
     if (S.IsArc()) {
         // Monotone in Y: only the leftmost and rightmost points of the circle can widen it.
         auto Contains = [&S](double Angle) {
             const double Off = S.Ccw ? NormRad(Angle - S.A0) : NormRad(S.A0 - Angle);
             return Off > 0 && Off < S.Sweep;
         };
-        if (Contains(0)) S.BX2 = std::max(S.BX2, i64{S.CX} + S.R);
-        if (Contains(Pi)) S.BX1 = std::min(S.BX1, i64{S.CX} - S.R);
-        // Rounded cut points may stray a unit off the circle.
-        --S.BX1;
-        --S.BY1;
-        ++S.BX2;
-        ++S.BY2;
+        S.WidenRight = Contains(0);
+        S.WidenLeft = Contains(Pi);
     }
 }
 
@@ -242,14 +260,18 @@ class TLoader {
 public:
     TLoader(std::vector<TSeg>& ASegs, std::vector<TContourInfo>& AContours) : Segs(ASegs), Contours(AContours) {}
 
-    void AddArea(const TComplexPoly& Area, Byte Owner) {
-        for (const auto& C : Area.Contours) AddContour(*C, Owner);
+    // Adds the area's outlines and answers the union of their edges' boxes (taken as the
+    // edges are made, so that the grids need not walk the edges for it).
+    TBox AddArea(const TComplexPoly& Area, Byte Owner) {
+        TBox Box;
+        for (const auto& C : Area.Contours) AddContour(*C, Owner, Box);
+        return Box;
     }
 
 private:
     void AddLine(const TPt& P, const TPt& Q) {
         if (P == Q) return;
-        Segs.emplace_back(P, Q, CurrentOwner);
+        ContourBox.Add(Segs.emplace_back(P, Q, CurrentOwner).Box());
         Area2 +=
             static_cast<double>(P.X) * static_cast<double>(Q.Y) - static_cast<double>(Q.X) * static_cast<double>(P.Y);
     }
@@ -258,6 +280,7 @@ private:
         S.Owner = CurrentOwner;
         BoxOf(S);
         Segs.push_back(S);
+        ContourBox.Add(S.Box());
         Area2 += 2 * EdgeArea(S.P, S.Q, S.R, S.Ccw, S.Sweep);
     }
 
@@ -303,9 +326,10 @@ private:
         }
     }
 
-    void AddContour(const TPolygonContour& C, Byte Owner) {
+    void AddContour(const TPolygonContour& C, Byte Owner, TBox& AreaBox) {
         CurrentOwner = Owner;
         Area2 = 0;
+        ContourBox = TBox();
         TContourInfo Info;
         Info.Owner = Owner;
         Info.FirstSeg = static_cast<Integer>(Segs.size());
@@ -356,12 +380,14 @@ private:
         }
         Info.LeftInside = Area > 0;  // turned into "left is inside" after the nesting test
         Contours.push_back(Info);
+        AreaBox.Add(ContourBox);
     }
 
     std::vector<TSeg>& Segs;
     std::vector<TContourInfo>& Contours;
     Byte CurrentOwner = 0;
     double Area2 = 0;  // twice the signed area of the outline being added
+    TBox ContourBox;  // of the outline being added
 };
 
 // The rows and columns of grid cells that an edge's box covers.
@@ -403,7 +429,8 @@ inline bool RayCrossesAt(const TSeg& S, double Y, double& XC) {
 // first clean border right of the point and adds that border's parity.
 class TRayIndex {
 public:
-    void Build(const std::vector<TSeg>& ASegs, Integer Begin, Integer End) {
+    // Box is the union of the boxes of edges Begin to End - 1.
+    void Build(const std::vector<TSeg>& ASegs, Integer Begin, Integer End, const TBox& Box) {
         Segs = &ASegs;
         Items.clear();
         Start.clear();
@@ -411,14 +438,7 @@ public:
             GY = 0;
             return;
         }
-        i64 X1 = ASegs[Begin].BX1, X2 = ASegs[Begin].BX2;
-        i64 Y1 = ASegs[Begin].BY1, Y2 = ASegs[Begin].BY2;
-        for (Integer K = Begin; K < End; ++K) {
-            X1 = std::min(X1, ASegs[K].BX1);
-            X2 = std::max(X2, ASegs[K].BX2);
-            Y1 = std::min(Y1, ASegs[K].BY1);
-            Y2 = std::max(Y2, ASegs[K].BY2);
-        }
+        const i64 X1 = Box.X1, X2 = Box.X2, Y1 = Box.Y1, Y2 = Box.Y2;
         BoundX1 = X1;
         BoundY1 = Y1;
         BoundX2 = X2;
@@ -451,8 +471,9 @@ public:
         Ranges.resize(static_cast<std::size_t>(End - Begin));
         for (Integer K = Begin; K < End; ++K) {
             const TSeg& S = ASegs[K];
-            const Integer R1 = Row(static_cast<double>(S.BY1)), R2 = Row(static_cast<double>(S.BY2));
-            const Integer C1 = Col(static_cast<double>(S.BX1 - 1)), C2 = Col(static_cast<double>(S.BX2 + 1));
+            const TBox B = S.Box();
+            const Integer R1 = Row(static_cast<double>(B.Y1)), R2 = Row(static_cast<double>(B.Y2));
+            const Integer C1 = Col(static_cast<double>(B.X1 - 1)), C2 = Col(static_cast<double>(B.X2 + 1));
             const bool Level = Flat(S), Long = Level && C2 - C1 > LongCells;
             Ranges[K - Begin] = {R1, R2, C1, C2, Level, Long};
             if (Long) ++RowLongStart[static_cast<std::size_t>(R1) + 1];
@@ -611,9 +632,10 @@ public:
         Op = AOp;
         Segs.clear();
         Contours.clear();
-        Cuts.clear();
+        NFirstCuts = 0;
         SecondCuts.clear();
         Pieces.clear();
+        ArcSweeps.clear();
         Out.clear();
         // A line record makes at most one edge, an arc up to three (cut at the top and bottom
         // of its circle): room for one edge per record, arcs grow the buffer as needed.
@@ -622,15 +644,15 @@ public:
             for (const auto& C : P->Contours) Records += static_cast<std::size_t>(C->Count);
         Segs.reserve(Records);
         TLoader Loader(Segs, Contours);
-        Loader.AddArea(First, 0);
+        Boxes[0] = Loader.AddArea(First, 0);
         NA = static_cast<Integer>(Segs.size());
-        Loader.AddArea(Second, 1);
+        Boxes[1] = Loader.AddArea(Second, 1);
     }
 
     Integer Run(TPolygonContourList& Result, double MinArea) {
         // The second area's grid also finds the candidate pairs for the cutting.
-        Rays[0].Build(Segs, 0, NA);
-        Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()));
+        Rays[0].Build(Segs, 0, NA, Boxes[0]);
+        Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()), Boxes[1]);
         CutCounts.assign(Segs.size() + 1, 0);
         FirstCutsInOrder = true;
         Intersect();
@@ -644,40 +666,53 @@ public:
 private:
     // ---- Cutting ----
 
-    double ParamOf(const TSeg& S, const TPt& P) const {
+    double ParamOf(const TSeg& S, i64 X, i64 Y) const {
         if (!S.IsArc()) {
             const double DX = static_cast<double>(S.Q.X - S.P.X), DY = static_cast<double>(S.Q.Y - S.P.Y);
             const double T =
-                (static_cast<double>(P.X - S.P.X) * DX + static_cast<double>(P.Y - S.P.Y) * DY) / (DX * DX + DY * DY);
+                (static_cast<double>(X - S.P.X) * DX + static_cast<double>(Y - S.P.Y) * DY) / (DX * DX + DY * DY);
             return std::clamp(T, 0.0, 1.0);
         }
-        const double A = AngleAbout(P, S.CX, S.CY);
+        const double A = NormRad(std::atan2(static_cast<double>(Y - S.CY), static_cast<double>(X - S.CX)));
         double Off = S.Ccw ? NormRad(A - S.A0) : NormRad(S.A0 - A);
         if (Off > S.Sweep) Off = (Off - S.Sweep < TwoPi - Off) ? S.Sweep : 0;
         return Off;
     }
 
-    void ApplyPoint(Integer I, const TPt& P, bool Proper = false) {
+    // (The point as two coordinates: callers build it a coordinate at a time, and reading it
+    // back whole from memory would wait for those writes.)
+    void ApplyPoint(Integer I, i64 X, i64 Y, bool Proper = false) {
         TSeg& S = Segs[I];
-        if (P == S.P) {
+        if (X == S.P.X && Y == S.P.Y) {
             S.TouchStart = true;
-        } else if (P == S.Q) {
+        } else if (X == S.Q.X && Y == S.Q.Y) {
             S.TouchEnd = true;
         } else {
             // Counted per edge as found, so that gathering each edge's cuts reads them once.
             ++CutCounts[static_cast<std::size_t>(I) + 1];
             if (I < NA) {
-                FirstCutsInOrder = FirstCutsInOrder && (Cuts.empty() || Cuts.back().Seg <= I);
-                Cuts.push_back({ParamOf(S, P), P, I, Proper});
+                FirstCutsInOrder = FirstCutsInOrder && (NFirstCuts == 0 || Cuts[NFirstCuts - 1].Seg <= I);
+                SetCut(NFirstCuts < Cuts.size() ? Cuts[NFirstCuts] : Cuts.emplace_back(), S, X, Y, I, Proper);
+                ++NFirstCuts;
             } else {
-                SecondCuts.push_back({ParamOf(S, P), P, I, Proper});
+                SetCut(SecondCuts.emplace_back(), S, X, Y, I, Proper);
             }
         }
     }
 
-    void ApplyBoth(Integer A, Integer B, TPt P, bool Proper = false) {
-        ApplyPoint(A, P, Proper);
-        ApplyPoint(B, P, Proper);
+    // Field by field, in place (a cut built aside and copied whole would be read back before
+    // its parts are written).
+    void SetCut(TCut& K, const TSeg& S, i64 X, i64 Y, Integer I, bool Proper) const {
+        K.Param = ParamOf(S, X, Y);
+        K.P.X = X;
+        K.P.Y = Y;
+        K.Seg = I;
+        K.Proper = Proper;
+    }
+
+    void ApplyBoth(Integer A, Integer B, i64 X, i64 Y, bool Proper = false) {
+        ApplyPoint(A, X, Y, Proper);
+        ApplyPoint(B, X, Y, Proper);
     }
 
     static i128 Cross(i64 AX, i64 AY, i64 BX, i64 BY) {
@@ -688,7 +723,7 @@ private:
         const TSeg& S = Segs[I];
         const i128 DX = S.Q.X - S.P.X, DY = S.Q.Y - S.P.Y;
         const i128 Dot = (P.X - S.P.X) * DX + (P.Y - S.P.Y) * DY;
-        if (Dot >= 0 && Dot <= DX * DX + DY * DY) ApplyPoint(I, P);
+        if (Dot >= 0 && Dot <= DX * DX + DY * DY) ApplyPoint(I, P.X, P.Y);
     }
 
     // One coordinate of the point at TN / Den along A (from AStart by DA), which crosses B
@@ -725,21 +760,22 @@ private:
             UN = -UN;
         }
         if (TN < 0 || TN > Den || UN < 0 || UN > Den) return;
-        TPt P;
+        i64 X, Y;
         bool Proper = false;
         if (TN == 0) {
-            P = A.P;
+            X = A.P.X, Y = A.P.Y;
         } else if (TN == Den) {
-            P = A.Q;
+            X = A.Q.X, Y = A.Q.Y;
         } else if (UN == 0) {
-            P = B.P;
+            X = B.P.X, Y = B.P.Y;
         } else if (UN == Den) {
-            P = B.Q;
+            X = B.Q.X, Y = B.Q.Y;
         } else {
-            P = {CrossingCoord(A.P.X, DAX, B.P.X, DBX, TN, Den), CrossingCoord(A.P.Y, DAY, B.P.Y, DBY, TN, Den)};
+            X = CrossingCoord(A.P.X, DAX, B.P.X, DBX, TN, Den);
+            Y = CrossingCoord(A.P.Y, DAY, B.P.Y, DBY, TN, Den);
             Proper = true;
         }
-        ApplyBoth(IA, IB, P, Proper);
+        ApplyBoth(IA, IB, X, Y, Proper);
     }
 
     static bool OnArc(const TSeg& S, double X, double Y) {
@@ -768,7 +804,7 @@ private:
             const TPt P = Snap(Found[K].X, Found[K].Y, Segs[IA], Segs[IB], Snapped);
             if (NDone == 1 && Done[0] == P) continue;
             Done[NDone++] = P;
-            ApplyBoth(IA, IB, P);
+            ApplyBoth(IA, IB, P.X, P.Y);
         }
     }
 
@@ -816,10 +852,10 @@ private:
             if (A.R != B.R) return;  // concentric
             // One circle: each is cut where the other ends.
             const TPt AP = A.P, AQ = A.Q, BP = B.P, BQ = B.Q;
-            if (OnArc(A, static_cast<double>(BP.X), static_cast<double>(BP.Y))) ApplyPoint(IA, BP);
-            if (OnArc(A, static_cast<double>(BQ.X), static_cast<double>(BQ.Y))) ApplyPoint(IA, BQ);
-            if (OnArc(B, static_cast<double>(AP.X), static_cast<double>(AP.Y))) ApplyPoint(IB, AP);
-            if (OnArc(B, static_cast<double>(AQ.X), static_cast<double>(AQ.Y))) ApplyPoint(IB, AQ);
+            if (OnArc(A, static_cast<double>(BP.X), static_cast<double>(BP.Y))) ApplyPoint(IA, BP.X, BP.Y);
+            if (OnArc(A, static_cast<double>(BQ.X), static_cast<double>(BQ.Y))) ApplyPoint(IA, BQ.X, BQ.Y);
+            if (OnArc(B, static_cast<double>(AP.X), static_cast<double>(AP.Y))) ApplyPoint(IB, AP.X, AP.Y);
+            if (OnArc(B, static_cast<double>(AQ.X), static_cast<double>(AQ.Y))) ApplyPoint(IB, AQ.X, AQ.Y);
             return;
         }
         const double DX = static_cast<double>(i64{B.CX} - A.CX), DY = static_cast<double>(i64{B.CY} - A.CY);
@@ -866,21 +902,59 @@ private:
         Near.resize(static_cast<std::size_t>(NB));
         for (Integer IB = NA; IB < N; ++IB) {
             const TSeg& B = Segs[IB];
-            Near[static_cast<std::size_t>(IB - NA)] = {B.BX1, B.BY1, B.BX2, B.BY2, -1};
+            const TBox Box = B.Box();
+            Near[static_cast<std::size_t>(IB - NA)] = {Box.X1, Box.Y1, Box.X2, Box.Y2, -1};
         }
         for (Integer IA = 0; IA < NA; ++IA) {
-            const TSeg& A = Segs[IA];
-            Rays[1].ForEachNear(A.BX1, A.BY1, A.BX2, A.BY2, [&](Integer IB) {
+            const TBox AB = Segs[IA].Box();
+            Rays[1].ForEachNear(AB.X1, AB.Y1, AB.X2, AB.Y2, [&](Integer IB) {
                 TNear& B = Near[static_cast<std::size_t>(IB - NA)];
                 if (B.Stamp == IA) return;
                 B.Stamp = IA;
-                if (B.BX2 < A.BX1 || B.BX1 > A.BX2 || B.BY2 < A.BY1 || B.BY1 > A.BY2) return;
+                if (B.BX2 < AB.X1 || B.BX1 > AB.X2 || B.BY2 < AB.Y1 || B.BY1 > AB.Y2) return;
                 IntersectPair(IA, IB);
             });
         }
     }
 
     // ---- Pieces ----
+
+    // Sorts the cuts from First to Last as a few stretches in order (a stretch in reverse
+    // order is turned round first), merged one after the other; any other order is sorted
+    // outright. Cuts that compare equal are alike in every use, so their order does not
+    // matter.
+    template <typename TIt, typename TLess>
+    void MergeRuns(TIt First, TIt Last, TLess Less) {
+        constexpr int MaxRuns = 6;
+        TIt Ends[MaxRuns];
+        int NRuns = 0;
+        for (TIt I = First; I != Last;) {
+            if (NRuns == MaxRuns) {
+                std::sort(First, Last, Less);
+                return;
+            }
+            TIt E = I + 1;
+            if (E != Last && Less(*E, *I)) {
+                while (E != Last && Less(*E, *(E - 1))) ++E;
+                std::reverse(I, E);
+            } else {
+                while (E != Last && !Less(*E, *(E - 1))) ++E;
+            }
+            Ends[NRuns++] = E;
+            I = E;
+        }
+        std::vector<TCut>& Spare = CutSpare;
+        for (int R = 1; R < NRuns; ++R) {
+            const TIt Mid = Ends[R - 1], End = Ends[R];
+            if (!Less(*Mid, *(Mid - 1))) continue;
+            Spare.assign(First, Mid);
+            auto A = Spare.begin();
+            const auto AEnd = Spare.end();
+            TIt B = Mid, Out = First;
+            while (A != AEnd && B != End) *Out++ = Less(*B, *A) ? *B++ : *A++;
+            std::copy(A, AEnd, Out);
+        }
+    }
 
     void MakePieces() {
         SharedKeys.clear();
@@ -890,13 +964,15 @@ private:
         // the pieces do not depend on the order in which the pairs were found.
         const std::size_t NSeg = Segs.size();
         std::vector<Integer>& CutStart = CutCounts;  // counted as the cuts were found
+        const auto FirstEnd = Cuts.begin() + static_cast<std::ptrdiff_t>(NFirstCuts);
         if (!FirstCutsInOrder)
-            std::stable_sort(Cuts.begin(), Cuts.end(), [](const TCut& A, const TCut& B) { return A.Seg < B.Seg; });
+            std::stable_sort(Cuts.begin(), FirstEnd, [](const TCut& A, const TCut& B) { return A.Seg < B.Seg; });
         for (std::size_t J = 0; J < NSeg; ++J) CutStart[J + 1] += CutStart[J];
+        const std::size_t NCuts = NFirstCuts + SecondCuts.size();
         {
             std::vector<Integer>& Fill = CutFill;
             Fill.assign(CutStart.begin(), CutStart.end() - 1);
-            Cuts.resize(Cuts.size() + SecondCuts.size());
+            if (Cuts.size() < NCuts) Cuts.resize(NCuts);
             for (const TCut& K : SecondCuts) Cuts[static_cast<std::size_t>(Fill[K.Seg]++)] = K;
         }
         // Each edge's cuts are put in order along it just before its pieces are made, while
@@ -915,10 +991,25 @@ private:
                 std::reverse(First, Last);
                 return;
             }
-            std::sort(First, Last, CutLess);
+            // Longer runs are mostly a few stretches in order or in reverse order (one per
+            // outline of the other area that the edge meets): those are merged.
+            if (Last - First > 8) {
+                MergeRuns(First, Last, CutLess);
+                return;
+            }
+            // Short runs (most) are sorted by insertion.
+            for (auto I = First + 1; I != Last; ++I) {
+                if (!CutLess(*I, *(I - 1))) continue;
+                const TCut Moving = *I;
+                auto J = I;
+                do {
+                    *J = *(J - 1);
+                    --J;
+                } while (J != First && CutLess(Moving, *(J - 1)));
+                *J = Moving;
+            }
         };
-        Pieces.reserve(Segs.size() + Cuts.size());
-        const std::size_t NCuts = Cuts.size();
+        Pieces.reserve(Segs.size() + NCuts);
         std::size_t C = 0;
         for (const TContourInfo& Info : Contours) {
             for (Integer I = Info.FirstSeg; I < Info.EndSeg; ++I) {
@@ -933,11 +1024,15 @@ private:
                 const std::size_t SegFirstPiece = Pieces.size();
                 SortCuts(static_cast<std::size_t>(I));
                 auto Emit = [&](const TPt& To, double ToParam, bool EndOn, bool EndLoose) {
-                    Pieces.emplace_back(From, To, I, S.IsArc() ? std::max(0.0, ToParam - FromParam) : 0.0, RunStart,
-                                        OnOther, EndOn);
+                    Integer Arc = -1;
+                    if (S.IsArc()) {
+                        Arc = static_cast<Integer>(ArcSweeps.size());
+                        ArcSweeps.push_back(std::max(0.0, ToParam - FromParam));
+                    }
+                    Pieces.emplace_back(From, To, I, Arc, RunStart, OnOther, EndOn);
                     TPiece& New = Pieces.back();
                     New.Second = S.Owner != 0;
-                    New.LeftInside = S.LeftInside;
+                    New.LeftInside = Info.LeftInside;
                     New.StartLoose = FromLoose;
                     New.EndLoose = EndLoose;
                     New.ByCrossing = Pieces.size() - 1 > SegFirstPiece && !FromLoose;
@@ -1024,15 +1119,19 @@ private:
 
     // ---- Classification ----
 
-    TRealPoint TestPoint(const TPiece& P) const {
-        const TSeg& S = Segs[P.Seg];
-        if (P.Sweep > 0 && S.IsArc()) {
-            const double A = AngleAbout(P.P, S.CX, S.CY) + (S.Ccw ? P.Sweep / 2 : -P.Sweep / 2);
+    double SweepOf(const TPiece& P) const { return P.Arc < 0 ? 0.0 : ArcSweeps[static_cast<std::size_t>(P.Arc)]; }
+
+    // A point inside the part of edge Seg from From to To (of the sweep Sweep on an arc).
+    TRealPoint TestPoint(const TPt& From, const TPt& To, Integer Seg, double Sweep) const {
+        const TSeg& S = Segs[Seg];
+        if (Sweep > 0 && S.IsArc()) {
+            const double A = AngleAbout(From, S.CX, S.CY) + (S.Ccw ? Sweep / 2 : -Sweep / 2);
             const double Rd = static_cast<double>(S.R);
             return {static_cast<double>(S.CX) + Rd * std::cos(A), static_cast<double>(S.CY) + Rd * std::sin(A)};
         }
-        return {0.5 * static_cast<double>(P.P.X + P.Q.X), 0.5 * static_cast<double>(P.P.Y + P.Q.Y)};
+        return {0.5 * static_cast<double>(From.X + To.X), 0.5 * static_cast<double>(From.Y + To.Y)};
     }
+    TRealPoint TestPoint(const TPiece& P) const { return TestPoint(P.P, P.Q, P.Seg, SweepOf(P)); }
 
     // An outline bounds its area on its left when it runs counter-clockwise and lies inside
     // an even number of the area's other outlines (an outer boundary), or runs clockwise
@@ -1041,15 +1140,9 @@ private:
         for (Integer C = 0; C < static_cast<Integer>(Contours.size()); ++C) {
             TContourInfo& Info = Contours[C];
             const TSeg& S = Segs[Info.FirstSeg];
-            TPiece P;
-            P.P = S.P;
-            P.Q = S.Q;
-            P.Seg = Info.FirstSeg;
-            P.Sweep = S.Sweep;
-            const TRealPoint T = TestPoint(P);
+            const TRealPoint T = TestPoint(S.P, S.Q, Info.FirstSeg, S.Sweep);
             const bool Odd = Rays[Info.Owner].InsideExcept(T.X, T.Y, Info.FirstSeg, Info.EndSeg);
             Info.LeftInside = Info.LeftInside != Odd;
-            for (Integer K = Info.FirstSeg; K < Info.EndSeg; ++K) Segs[K].LeftInside = Info.LeftInside;
         }
     }
 
@@ -1133,8 +1226,8 @@ private:
             if (RL == RR) continue;
             const TPt& From = RL ? P.P : P.Q;
             const TPt& To = RL ? P.Q : P.P;
-            Out.push_back({KeyOf(From), KeyOf(To), static_cast<Integer>(&P - Pieces.data()), !RL, false,
-                           P.Sweep > 0 && Segs[P.Seg].IsArc()});
+            Out.push_back({KeyOf(From), KeyOf(To), static_cast<Integer>(&P - Pieces.data()), !RL,
+                           SweepOf(P) > 0 && Segs[P.Seg].IsArc()});
         }
     }
 
@@ -1168,7 +1261,7 @@ private:
         }
         const TPiece& P = Pieces[O.Piece];
         const TSeg& S = Segs[P.Seg];
-        const bool Arc = P.Sweep > 0 && S.IsArc();
+        const bool Arc = SweepOf(P) > 0 && S.IsArc();
         const bool Ccw = Arc && (O.Reversed ? !S.Ccw : S.Ccw);
         const TSeg& G = Arc ? S : LineSeg;
         return Backwards ? Heading(EndOf(K), StartOf(K), G, !Ccw) : Heading(StartOf(K), EndOf(K), G, Ccw);
@@ -1196,12 +1289,13 @@ private:
         TWalkEdge E;
         E.P = O.Reversed ? P.Q : P.P;
         E.Q = O.Reversed ? P.P : P.Q;
-        if (P.Sweep > 0 && S.IsArc()) {
+        const double Sweep = SweepOf(P);
+        if (Sweep > 0 && S.IsArc()) {
             E.CX = S.CX;
             E.CY = S.CY;
             E.R = S.R;
             E.Ccw = O.Reversed ? !S.Ccw : S.Ccw;
-            E.Sweep = P.Sweep;
+            E.Sweep = Sweep;
         }
         return E;
     }
@@ -1209,30 +1303,11 @@ private:
     // The next edge leaving the end of edge I: the first one clockwise from the way back, so
     // that regions touching at a vertex stay separate outlines.
     Integer NextEdge(Integer I, Integer StartEdge) const {
-        // The edges leaving the end of I: usually the neighbouring piece of the same outline
-        // leaves there and alone, or the walk closes at its first edge; otherwise the table of
-        // start points tells.
-        Integer Single = -1, G = -1;
-        bool Found = false;
-        for (const Integer C : {I + 1, I - 1, StartEdge}) {
-            if (C >= 0 && C < static_cast<Integer>(Out.size()) && StartsAtEnd(C, I)) {
-                if (Group[C] < 0)
-                    Single = C;
-                else
-                    G = Group[C];
-                Found = true;
-                break;
-            }
-        }
-        if (!Found) {
-            const Integer Head = EndHead[I];
-            if (Head < 0) return -1;
-            if (Group[Head] < 0)
-                Single = Head;
-            else
-                G = Group[Head];
-        }
-        if (Single >= 0) return Single == StartEdge || !Out[Single].Used ? Single : -1;
+        // The edges leaving the end of I, as GroupEdges found them: one edge, or a group.
+        const Integer After = EndHead[I];
+        if (After == -1) return -1;
+        if (After >= 0) return After == StartEdge || !Used[After] ? After : -1;
+        const Integer G = -2 - After;
         const std::pair<double, Integer>* Lo = Members.data() + GroupStart[G];
         const Integer N = GroupStart[G + 1] - GroupStart[G];
         // Largest heading below the way back, else the largest of all.
@@ -1245,10 +1320,10 @@ private:
             }
         }
         const Integer Ideal = Lo[Pick].second;
-        if (Ideal == StartEdge || !Out[Ideal].Used) return Ideal;
+        if (Ideal == StartEdge || !Used[Ideal]) return Ideal;
         for (Integer Step = 1; Step < N; ++Step) {
             const Integer K = Lo[(Pick - Step + N) % N].second;
-            if (!Out[K].Used || K == StartEdge) return K;
+            if (!Used[K] || K == StartEdge) return K;
         }
         return -1;
     }
@@ -1292,7 +1367,9 @@ private:
         std::size_t Size = 16;
         while (Size < Out.size() + Out.size() / 2) Size *= 2;
         Mask = Size - 1;
-        Table.assign(Size, TSlot{});
+        // A free slot has the head -1: every byte 0xFF.
+        Table.resize(Size);
+        std::memset(static_cast<void*>(Table.data()), 0xFF, Size * sizeof(TSlot));
         NextSame.resize(Out.size());  // each edge's entry is set before it is read
         MultiSlots.clear();
         // The slots are spread over the whole table: each one is fetched a few edges ahead.
@@ -1313,8 +1390,8 @@ private:
             S.Head = K;
         }
         // The edges leaving each result edge's end, looked up at once so that the table's
-        // slots can be fetched ahead; not where the next result edge starts there (the walk
-        // takes that one without the table).
+        // slots can be fetched ahead; not where the next result edge starts there (taken
+        // without the table).
         EndHead.resize(Out.size());
         for (Integer K = 0; K < NOut; ++K) {
             if (K + 1 < NOut && StartsAtEnd(K + 1, K)) {
@@ -1328,7 +1405,6 @@ private:
         Group.assign(Out.size(), -1);
         GroupStart.assign(1, 0);
         Members.clear();
-        std::vector<std::pair<double, Integer>>& Sorting = GroupSorting;
         // The slots and then their first edges are fetched ahead, as in the table's filling.
         const std::size_t NMulti = MultiSlots.size();
         for (std::size_t M = 0; M < NMulti; ++M) {
@@ -1341,15 +1417,27 @@ private:
             }
             const TSlot& S = Table[static_cast<std::size_t>(MultiSlots[M])];
             const Integer G = static_cast<Integer>(GroupStart.size()) - 1;
-            Sorting.clear();
+            const std::size_t First = Members.size();
             for (Integer K = S.Head; K >= 0; K = NextSame[K]) {
-                Sorting.push_back({HeadingOf(K, false), K});
+                Members.push_back({HeadingOf(K, false), K});
                 Group[K] = G;
             }
-            std::sort(Sorting.begin(), Sorting.end());
-            Members.insert(Members.end(), Sorting.begin(), Sorting.end());
+            // Most groups are the two edges leaving a crossing.
+            if (Members.size() - First == 2) {
+                if (Members[First + 1] < Members[First]) std::swap(Members[First], Members[First + 1]);
+            } else {
+                std::sort(Members.begin() + static_cast<std::ptrdiff_t>(First), Members.end());
+            }
             GroupStart.push_back(static_cast<Integer>(Members.size()));
         }
+        // Where several edges leave an edge's end, the walk wants their group: noted in place
+        // of the edge (as -2 - group), so that each step of the walk reads one entry. The
+        // groups are small beside the edges and stay in cache.
+        for (Integer K = 0; K < NOut; ++K) {
+            const Integer Head = EndHead[K];
+            if (Head >= 0 && Group[Head] >= 0) EndHead[K] = -2 - Group[Head];
+        }
+        Used.assign(Out.size(), 0);
     }
 
     static bool Mergeable(const TWalkEdge& A, const TWalkEdge& B) {
@@ -1372,16 +1460,17 @@ private:
     Integer Trace(TPolygonContourList& Result, double MinArea) {
         GroupEdges();
         const std::size_t FirstNew = Result.size();
+        OrderKeys.clear();
         Integer Made = 0;
         Walk.clear();
         const Integer NOut = static_cast<Integer>(Out.size());
         for (Integer StartEdge = 0; StartEdge < NOut; ++StartEdge) {
-            if (Out[StartEdge].Used) continue;
+            if (Used[StartEdge]) continue;
             Walk.clear();
             Integer I = StartEdge;
             bool Closed = false;
             while (true) {
-                Out[I].Used = true;
+                Used[I] = 1;
                 const TWalkEdge E = WalkEdge(I);
                 if (!Walk.empty() && Mergeable(Walk.back(), E))
                     MergeInto(Walk.back(), E);
@@ -1393,7 +1482,7 @@ private:
                     Closed = StartsAtEnd(StartEdge, I);
                     break;
                 }
-                if (Out[Next].Used) break;
+                if (Used[Next]) break;
                 I = Next;
             }
             if (!Closed) continue;  // a broken chain bounds nothing
@@ -1433,16 +1522,14 @@ private:
             }
             C->Segments[Walk.size()].Vx = C->Segments[0].Vx;
             C->Segments[Walk.size()].Vy = C->Segments[0].Vy;
+            OrderKeys.push_back({C->Segments[0].Vx, C->Segments[0].Vy, Result.size()});
             Result.push_back(std::move(C));
             ++Made;
         }
         // The outlines in the order of their lowest vertices (ties in the order made), sorted
-        // by keys gathered once rather than through the outlines.
+        // by keys taken as they were made rather than through the outlines.
         std::vector<TOrderKey>& Keys = OrderKeys;
-        Keys.clear();
-        for (std::size_t K = FirstNew; K < Result.size(); ++K)
-            Keys.push_back({Result[K]->Segments[0].Vx, Result[K]->Segments[0].Vy, K});
-        std::sort(Keys.begin(), Keys.end());
+        SortOrderKeys();
         Sorted.clear();
         for (const TOrderKey& K : Keys) Sorted.push_back(std::move(Result[K.Index]));
         std::move(Sorted.begin(), Sorted.end(), Result.begin() + static_cast<std::ptrdiff_t>(FirstNew));
@@ -1456,15 +1543,53 @@ private:
         auto operator<=>(const TOrderKey&) const = default;
     };
 
+    // Puts OrderKeys in order. They come in the order of Index, so a stable sort by the
+    // point gives the same order as comparing all three: many are sorted by their bytes, from
+    // the lowest, passing over the bytes that all keys share.
+    void SortOrderKeys() {
+        std::vector<TOrderKey>& Keys = OrderKeys;
+        if (Keys.size() < 256) {
+            std::sort(Keys.begin(), Keys.end());
+            return;
+        }
+        const auto Packed = [](const TOrderKey& K) {
+            return std::uint64_t{static_cast<std::uint32_t>(K.X) ^ 0x80000000u} << 32 |
+                   (static_cast<std::uint32_t>(K.Y) ^ 0x80000000u);
+        };
+        std::vector<TOrderKey>& Spare = OrderSpare;
+        Spare.resize(Keys.size());
+        std::uint32_t Counts[8][256] = {};
+        for (const TOrderKey& K : Keys) {
+            const std::uint64_t V = Packed(K);
+            for (int B = 0; B < 8; ++B) ++Counts[B][(V >> (8 * B)) & 0xFF];
+        }
+        for (int B = 0; B < 8; ++B) {
+            const int Shift = 8 * B;
+            std::uint32_t* Count = Counts[B];
+            if (Count[(Packed(Keys[0]) >> Shift) & 0xFF] == Keys.size()) continue;
+            std::uint32_t Sum = 0;
+            for (int D = 0; D < 256; ++D) {
+                std::uint32_t& C = Count[D];
+                const std::uint32_t N = C;
+                C = Sum;
+                Sum += N;
+            }
+            for (const TOrderKey& K : Keys) Spare[Count[(Packed(K) >> Shift) & 0xFF]++] = K;
+            Keys.swap(Spare);
+        }
+    }
+
     TBoolOperation Op = boUnion;
-    std::vector<TOrderKey> OrderKeys;  // Trace
+    std::vector<TOrderKey> OrderKeys, OrderSpare;  // Trace
     TPolygonContourList Sorted;  // Trace
     // Buffers kept from one operation to the next unless they grew large (see Trim).
     std::vector<TSeg> Segs;
     std::vector<TContourInfo> Contours;
     Integer NA = 0;
     std::vector<TPiece> Pieces;
+    std::vector<double> ArcSweeps;  // of the pieces of arcs
     TRayIndex Rays[2];
+    TBox Boxes[2];  // of each area's edges (Load)
     std::vector<TOutEdge> Out;
     // Intersect: an edge of the second area's box, and the last edge of the first area it was
     // met with.
@@ -1483,14 +1608,21 @@ private:
     bool ExactKeys = false;
     std::vector<Integer> MultiSlots;  // the slots of points that several edges leave
     std::vector<Integer> Group;  // per result edge: its group, -1 when it alone leaves its start
-    std::vector<Integer> EndHead;  // per result edge: the last edge leaving its end, -1: none
+    // Per result edge: the edge leaving its end, -2 - its group where several leave there,
+    // -1 where none does.
+    std::vector<Integer> EndHead;
+    std::vector<Byte> Used;  // per result edge: taken by a walk
     std::vector<Integer> CutCounts, CutFill;  // ApplyPoint and MakePieces
     bool FirstCutsInOrder = true;  // the first area's cuts came edge by edge
-    std::vector<TCut> Cuts;  // of the first area's edges; MakePieces adds the second area's
+    // Of the first area's edges (the first NFirstCuts); MakePieces adds the second area's.
+    // Entries past those are left from earlier operations, so that the buffer is not cleared
+    // and filled again on each.
+    std::vector<TCut> Cuts;
+    std::size_t NFirstCuts = 0;
     std::vector<TCut> SecondCuts;  // of the second area's edges, as found
+    std::vector<TCut> CutSpare;  // MergeRuns
     std::vector<Integer> GroupStart;  // per group: its first place in Members
     std::vector<std::pair<double, Integer>> Members;  // the edges of each group by heading, with it
-    std::vector<std::pair<double, Integer>> GroupSorting;
     TSeg LineSeg;  // stands for every straight edge in Heading
 
     template <typename T>
@@ -1502,12 +1634,12 @@ public:
     // Frees the buffers when together they hold more than Limit bytes, so that one large
     // operation does not pin its memory; smaller ones stay for the next operation.
     void Trim(std::size_t Limit) {
-        const std::size_t Bytes = BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) + BytesOf(Out) +
-                                  BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) +
-                                  BytesOf(Table) + BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) +
-                                  BytesOf(GroupSorting) + BytesOf(MultiSlots) + BytesOf(EndHead) + BytesOf(OrderKeys) +
-                                  BytesOf(Sorted) + BytesOf(CutCounts) + BytesOf(CutFill) + BytesOf(SecondCuts) +
-                                  Rays[0].Bytes() + Rays[1].Bytes();
+        const std::size_t Bytes =
+            BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) + BytesOf(ArcSweeps) + BytesOf(Out) +
+            BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) +
+            BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) + BytesOf(OrderSpare) + BytesOf(MultiSlots) +
+            BytesOf(EndHead) + BytesOf(Used) + BytesOf(OrderKeys) + BytesOf(Sorted) + BytesOf(CutCounts) +
+            BytesOf(CutFill) + BytesOf(SecondCuts) + BytesOf(CutSpare) + Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();
     }

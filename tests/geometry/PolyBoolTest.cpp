@@ -573,6 +573,75 @@ TEST(PolyBool, ResultsLongerThanAStoredOutline) {
                      ContourArea(LineOutline(Comb), Integer(Comb.size())) - double(Teeth * 20000 - 10000) * 10000);
 }
 
+TEST(PolyBool, ManyResultsComeInOrderOfTheirLowestVertex) {
+    // Hundreds of separate squares on both sides of the origin, the two areas alternating
+    // like a chessboard, each square turned a little so that its lowest vertex is a corner
+    // of its own: the results come ordered by that vertex, X first, then Y.
+    TComplexPoly A, B;
+    std::vector<std::pair<Coord, Coord>> All, OfA;
+    for (int I = -12; I < 12; ++I) {
+        for (int J = -12; J < 12; ++J) {
+            const Coord X = I * 3000 + (J & 3) * 7, Y = J * 3000;
+            const auto Square = LineOutline({{X, Y + 5}, {X + 1000, Y}, {X + 1005, Y + 1000}, {X + 5, Y + 1005}});
+            const bool InA = (I + J) % 2 == 0;
+            (InA ? A : B).AddContour(Square, 4);
+            All.push_back({X, Y + 5});
+            if (InA) OfA.push_back({X, Y + 5});
+        }
+    }
+    std::sort(All.begin(), All.end());
+    std::sort(OfA.begin(), OfA.end());
+    for (const TBoolOperation Op : {boUnion, boXor, boDifference}) {
+        SCOPED_TRACE(Op);
+        const auto L = Combine(A, B, Op);
+        std::vector<std::pair<Coord, Coord>> Got;
+        for (const auto& C : L) Got.push_back({C->Segments[0].Vx, C->Segments[0].Vy});
+        EXPECT_EQ(Got, Op == boDifference ? OfA : All);
+    }
+}
+
+TEST(PolyBool, LongEdgesCutInAnyOrder) {
+    // Bars across rows of squares, the squares listed in stretches running either way or
+    // shuffled: each long edge of a bar is cut in whatever order the squares come. Squares
+    // of every row overlap their bars, so the areas follow from the overlaps.
+    constexpr int Columns = 24, Rows = 3;
+    constexpr Coord Pitch = 10000, Side = 6000, BarHalf = 1000;
+    std::vector<int> Order(Columns);
+    for (int K = 0; K < Columns; ++K) Order[K] = K;
+    std::vector<std::vector<int>> Orders;
+    Orders.push_back(Order);  // in order
+    std::reverse(Order.begin(), Order.end());
+    Orders.push_back(Order);  // reversed
+    std::vector<int> Stretches;  // a few stretches up and down
+    for (int K = 0; K < 8; ++K) Stretches.push_back(K);
+    for (int K = 15; K >= 8; --K) Stretches.push_back(K);
+    for (int K = 16; K < Columns; ++K) Stretches.push_back(K);
+    Orders.push_back(Stretches);
+    std::mt19937 Rng(7);
+    for (int K = 0; K < 3; ++K) {
+        std::shuffle(Order.begin(), Order.end(), Rng);
+        Orders.push_back(Order);
+    }
+    for (const auto& O : Orders) {
+        TComplexPoly Bars, Squares;
+        for (int R = 0; R < Rows; ++R) {
+            const Coord Y = R * Pitch + Side / 2;
+            Bars.AddContour(Rect(-Pitch, Y - BarHalf, Columns * Pitch, Y + BarHalf), 4);
+            for (const int C : O) Squares.AddContour(Rect(C * Pitch, R * Pitch, C * Pitch + Side, R * Pitch + Side), 4);
+        }
+        const double Bar = double(Columns + 1) * Pitch * 2 * BarHalf, Square = double(Side) * Side;
+        const double A = Rows * Bar, B = Rows * Columns * Square, I = double(Rows) * Columns * Side * 2 * BarHalf;
+        const std::pair<TBoolOperation, double> Cases[] = {
+            {boUnion, A + B - I}, {boIntersection, I}, {boDifference, A - I}, {boXor, A + B - 2 * I}};
+        for (const auto& [Op, Want] : Cases) {
+            SCOPED_TRACE(Op);
+            const auto L = Combine(Bars, Squares, Op);
+            EXPECT_DOUBLE_EQ(ContourListArea(L), Want);
+            EXPECT_EQ(InResult(L, 3 * Pitch + Side / 2, Side / 2), Op == boUnion || Op == boIntersection);
+        }
+    }
+}
+
 TEST(PolyBool, BadInputIsRefused) {
     auto Sq = Rect(0, 0, 10, 10);
     TComplexPoly P;
