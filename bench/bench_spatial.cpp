@@ -87,7 +87,6 @@ std::unique_ptr<TContainer> Build(Byte Kind, int Objects) {
     auto C = std::make_unique<TContainer>(Kind);
     for (auto& R : Data(Objects).Rects) C->Add(R.get());
     TContainerIterator It(C.get());
-    It.SetLookAhead(false);
     for (TContainedObject* O = It.First(); O; O = It.Next()) benchmark::DoNotOptimize(O);
     return C;
 }
@@ -133,8 +132,6 @@ void WalkStorage(benchmark::State& State, FHit&& Hit) {
     const int Objects = static_cast<int>(State.range(1));
     auto C = Build(static_cast<Byte>(State.range(0)), Objects);
     TContainerIterator It(C.get());
-    // A caller that only collects the pointers asks for no look-ahead.
-    It.SetLookAhead(State.range(2) != 0);
     for (auto _ : State) {
         for (const auto& Q : Data(Objects).Query) {
             It.SetArea(Q[0], Q[1], Q[2], Q[3]);

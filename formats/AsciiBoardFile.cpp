@@ -420,7 +420,7 @@ private:
                 Pairs[static_cast<std::size_t>(Piece.Key)] = std::string_view(P, static_cast<std::size_t>(VEnd - P));
             }
             if ((VEnd == End) != (I + 1 == Count)) return false;
-            P = Line.data() + (VEnd - Line.data()) + 1;
+            P += (VEnd - P) + 1;
         }
         return true;
     }

@@ -810,13 +810,8 @@ void ReserveNetMembers(const TReadListTable& ObjectsOf, const std::vector<Intege
     }
     for (std::size_t I = 0; I < Nets->size(); ++I) {
         auto* Net = static_cast<TGroup*>((*Nets)[I].Object);
-        TContainer* Children = Net && Members[I] > 0 ? Net->GetChildren() : nullptr;
-        if (!Children || Children->GetStorageKind() != skArray) continue;
-        auto* Array = dynamic_cast<TOWCollection*>(Children->GetStorage());
-        if (!Array) continue;
-        TFastList& List = Array->List;
-        const Integer Wanted = std::min<Integer>(List.Count() + Members[I], MaxListSize);
-        if (List.Capacity() < Wanted) List.SetCapacity(Wanted);
+        if (Net && Members[I] > 0)
+            if (TContainer* Children = Net->GetChildren()) Children->ReserveMore(Members[I]);
     }
 }
 

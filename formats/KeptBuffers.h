@@ -1,7 +1,8 @@
 // Output buffers that the file writers keep from one save to the next: a save then builds its
 // bytes in memory the process already holds, instead of being handed fresh pages by the system
 // (and giving them back) at every save. Only large buffers are kept, at most MaxKeptBytes of
-// written data in all; they go with the module.
+// capacity in all (a buffer reused for a small save still holds the pages of a large one); they
+// go with the module.
 #pragma once
 
 #include <cstddef>
@@ -24,12 +25,11 @@ public:
         std::lock_guard<std::mutex> Guard(Lock);
         auto Best = Buffers.end();
         for (auto It = Buffers.begin(); It != Buffers.end(); ++It)
-            if (It->Bytes.capacity() >= Capacity &&
-                (Best == Buffers.end() || It->Bytes.capacity() < Best->Bytes.capacity()))
+            if (It->capacity() >= Capacity && (Best == Buffers.end() || It->capacity() < Best->capacity()))
                 Best = It;
         if (Best == Buffers.end()) return {};
-        TBuffer Taken = std::move(Best->Bytes);
-        KeptBytes -= Best->Written;
+        TBuffer Taken = std::move(*Best);
+        KeptBytes -= Taken.capacity();
         Buffers.erase(Best);
         Taken.clear();
         return Taken;
@@ -46,18 +46,14 @@ public:
 
 private:
     void Keep(TBuffer&& B) {
-        const std::size_t Written = B.size();
-        if (B.capacity() < MinKeptCapacity || KeptBytes + Written > MaxKeptBytes) return;
-        KeptBytes += Written;
-        Buffers.push_back({std::move(B), Written});
+        const std::size_t Held = B.capacity();
+        if (Held < MinKeptCapacity || KeptBytes + Held > MaxKeptBytes) return;
+        KeptBytes += Held;
+        Buffers.push_back(std::move(B));
     }
 
-    struct TKept {
-        TBuffer Bytes;
-        std::size_t Written;  // what the save wrote into it: the memory it holds in use
-    };
     std::mutex Lock;
-    std::vector<TKept> Buffers;
+    std::vector<TBuffer> Buffers;
     std::size_t KeptBytes = 0;
 };
 

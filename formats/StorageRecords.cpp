@@ -148,24 +148,23 @@ void UnpackPrimitiveHead(TPrimitive& O, std::string_view Record, TPrimitiveHead&
     const char* R = Need(Record, PrimitiveHeadSize, "Primitive");
     O.Layer = Get<Byte>(R, 0);
     const Word Flags = Get<Word>(R, 1);
-    // Off the board the selection is the bit alone. The flags no kind may set in its own way
-    // (their setters are final) are set through the common part directly, with no call through
-    // the object's class; the test points stay with the kind, as pads and vias set them.
+    // Off the board the selection is the bit alone. The common flags' setters are final, so
+    // they are called directly; pads and vias set their test points in their own way.
     O.SetSelectedBit((Flags & rfSelected) != 0);
-    O.TPrimitive::SetMoveable((Flags & rfMoveable) != 0);
-    O.TPrimitive::SetUserRouted((Flags & rfUserRouted) != 0);
-    O.TPrimitive::SetTearDrop((Flags & rfTearDrop) != 0);
-    O.TPrimitive::SetTentingTop((Flags & rfTentingTop) != 0);
-    O.TPrimitive::SetTentingBottom((Flags & rfTentingBottom) != 0);
+    O.SetMoveable((Flags & rfMoveable) != 0);
+    O.SetUserRouted((Flags & rfUserRouted) != 0);
+    O.SetTearDrop((Flags & rfTearDrop) != 0);
+    O.SetTentingTop((Flags & rfTentingTop) != 0);
+    O.SetTentingBottom((Flags & rfTentingBottom) != 0);
     O.SetTestPointTop((Flags & rfTestPointTop) != 0);
     O.SetTestPointBottom((Flags & rfTestPointBottom) != 0);
-    O.TPrimitive::SetKeepout((Flags & rfKeepout) != 0);
+    O.SetKeepout((Flags & rfKeepout) != 0);
     Head.Net = Get<SmallInt>(R, 3);
     Head.Polygon = Get<SmallInt>(R, 5);
     Head.Component = Get<SmallInt>(R, 7);
     Head.Coordinate = Get<SmallInt>(R, 9);
     Head.Dimension = Get<SmallInt>(R, 11);
-    if (Head.Polygon != -1) O.TPrimitive::SetPolygonOutline((Flags & rfPolygonOutline) != 0);
+    if (Head.Polygon != -1) O.SetPolygonOutline((Flags & rfPolygonOutline) != 0);
 }
 
 // ---- Kinds -----------------------------------------------------------------------------------

@@ -272,11 +272,6 @@ bool GetInteger(std::string_view Text, std::string_view Key, T& Out) {
     return true;
 }
 
-// TextToFloat with a short road for the plain decimals the files hold ("-12.5", "0.0254"):
-// digits that fit in 53 bits over a power of ten up to 10^22 are both exact doubles, and
-// their quotient, rounded once, is the nearest double to the decimal, the value the full scan
-// gives. Any other text (an exponent, blanks, a longer digit run, no digits) takes the full
-// scan, which also gives the error position on failure.
 // The short road of ReadReal: the plain decimal at the start of Text, read up to Stop (the
 // first character that is not part of it). False when there is none or its digits do not fit
 // the road.
@@ -397,10 +392,9 @@ bool GetLongStringParameter(std::string_view Text, std::string_view Key, std::st
 bool GetBooleanParameter(std::string_view Text, std::string_view Key, bool& Value) {
     std::string_view V;
     if (!FindValueView(Text, Key, V)) return false;
-    // The files write the words upper-cased: those bytes are compared first.
-    if (V.size() == 4 && (V == "TRUE" || EqualText(V, "TRUE")))
+    if (EqualText(V, "TRUE"))
         Value = true;
-    else if (V.size() == 5 && (V == "FALSE" || EqualText(V, "FALSE")))
+    else if (EqualText(V, "FALSE"))
         Value = false;
     else if (EqualText(V, "TOGGLE"))
         Value = !Value;
@@ -830,14 +824,15 @@ TLayer ParameterTextToLayer(TLayer CurrentLayer, std::string_view Name) {
     // The layers listed by the length of their names (in layer order): a name is compared
     // only with the few of its length.
     const auto& Names = LayerNames();
-    constexpr std::size_t LongestName = 16;
     static const auto ByLength = [&Names] {
-        std::array<std::vector<TLayer>, LongestName + 1> Lists;
-        for (std::size_t L = 1; L < Names.size(); ++L)
-            if (Names[L].size() <= LongestName) Lists[Names[L].size()].push_back(static_cast<TLayer>(L));
+        std::vector<std::vector<TLayer>> Lists;
+        for (std::size_t L = 1; L < Names.size(); ++L) {
+            if (Names[L].size() >= Lists.size()) Lists.resize(Names[L].size() + 1);
+            Lists[Names[L].size()].push_back(static_cast<TLayer>(L));
+        }
         return Lists;
     }();
-    if (Name.size() > LongestName) return eTopLayer;
+    if (Name.size() >= ByLength.size()) return eTopLayer;
     for (const TLayer L : ByLength[Name.size()])
         if (EqualText(Names[L], Name)) return L;
     return eTopLayer;

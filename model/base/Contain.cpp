@@ -651,6 +651,13 @@ void TContainer::Reverse() {
     if (Storage) Storage->Reverse();
 }
 
+void TContainer::ReserveMore(Integer N) {
+    if (StorageKind != skArray || !Storage || N <= 0) return;
+    TFastList& List = static_cast<TOWCollection*>(Storage.get())->List;
+    const Integer Wanted = static_cast<Integer>(std::min<std::int64_t>(std::int64_t{List.Count()} + N, MaxListSize));
+    if (List.Capacity() < Wanted) List.SetCapacity(Wanted);
+}
+
 void TContainer::AllocateSlots(Integer N) {
     SetStorageKind(skArray);
     FreeAll();
@@ -818,7 +825,7 @@ TContainedObject* TContainerIterator::First() {
                 static_cast<TFlatSpatial*>(S)->Query(Area, Results);
             ResultIndex = 0;
             if (Results.empty()) return EndWalk();
-            if (LookAhead) PrefetchHead(Results);
+            PrefetchHead(Results);
             return Results[0];
         case skQuadTree:
             ResultIndex = 0;
@@ -840,12 +847,12 @@ TContainedObject* TContainerIterator::NextInQuadTree() {
             if (Tree->NeedsRebuild()) Tree->Rebuild();
             Results.clear();
             Tree->Query(Area, Results);
-            if (LookAhead) PrefetchHead(Results);
+            PrefetchHead(Results);
             NodeHitIndex = 0;
             NodeFresh = false;
         }
         if (NodeHitIndex < static_cast<Integer>(Results.size())) {
-            if (LookAhead) PrefetchAhead(Results, NodeHitIndex);
+            PrefetchAhead(Results, NodeHitIndex);
             return Results[NodeHitIndex++];
         }
         ++ResultIndex;
@@ -863,7 +870,7 @@ TContainedObject* TContainerIterator::Next() {
         case skSTree:
         case skFlatSpatial:
             if (++ResultIndex >= static_cast<Integer>(Results.size())) return EndWalk();
-            if (LookAhead) PrefetchAhead(Results, ResultIndex);
+            PrefetchAhead(Results, ResultIndex);
             return Results[ResultIndex];
         case skQuadTree: return NextInQuadTree();
         default: return EndWalk();

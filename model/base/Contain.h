@@ -369,6 +369,9 @@ public:
     void FreeAll();
     void Reverse();
     void AllocateSlots(Integer N);
+    // Room for N more objects in an array storage, so the adds that follow do not grow it step
+    // by step; any other storage is left as it is.
+    void ReserveMore(Integer N);
     bool EnsureStorage();
     void CreateStorage();
     void FreeStorage();
@@ -425,10 +428,6 @@ public:
     void SetArea(Coord X1, Coord Y1, Coord X2, Coord Y2);
     void RemoveLater(TContainedObject* Object);
     void ApplyPendingRemovals();
-    // On (the default), a walk over a spatial query's answers asks for each object ahead of
-    // the caller, who is taken to read every object given; a caller that only collects the
-    // pointers turns it off and spares the memory traffic.
-    void SetLookAhead(bool On) { LookAhead = On; }
     bool InArea(const TContainedObject* Object) const;
 
     TContainer* GetContainer() const { return Container; }
@@ -459,7 +458,6 @@ private:
     // Quad-tree walk: the node container at ResultIndex is queried when the walk enters it,
     // so it sees the node as it is then (rebuilt when stale).
     bool NodeFresh = false;
-    bool LookAhead = true;
     TWalk Walk = TWalk::Idle;
     TLinkedList* WalkedList = nullptr;  // the list this iterator holds a walk on
 };

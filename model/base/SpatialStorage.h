@@ -22,7 +22,8 @@ namespace trazelle {
 // left and the rest on the right; the axes cycle X1, Y1, X2, Y2, down to single leaves.
 // The leaves of every subtree lie side by side in tree order. The search index keeps only
 // every fourth level of that binary tree: a node holds the boxes of up to 16 subtrees four
-// levels below it, and subtrees of at most ScanSize leaves are scanned leaf by leaf. A query
+// levels below it, and subtrees of at most ScanLimit leaves are scanned leaf by leaf (a tree
+// of no more leaves has no index). A query
 // answers the overlapping leaves in tree order, as a walk of the binary tree would.
 // Removing an object clears its leaf; node boxes are not shrunk.
 class TSTree final : public TAbstractStorage {

@@ -409,9 +409,6 @@ TEST(SpatialStorage, AreaWalksMatchABruteForceFilter) {
                     if (CoarseBoxesOverlap(R->GetCoarseBox(), It.GetArea())) Want.insert(R);
                 const auto Got = Walk(It);
                 ASSERT_EQ(std::multiset<TContainedObject*>(Got.begin(), Got.end()), Want) << "query " << Q;
-                // A walk without look-ahead gives the same objects in the same order.
-                It.SetLookAhead(false);
-                ASSERT_EQ(Walk(It), Got) << "query " << Q;
             }
             // Second round after removing every third object.
             std::vector<TRect*> Kept;
