@@ -1119,6 +1119,7 @@ private:
 
     // ---- Classification ----
 
+    // Only a piece of an arc has a sweep (its Arc index), so a sweep above 0 means an arc.
     double SweepOf(const TPiece& P) const { return P.Arc < 0 ? 0.0 : ArcSweeps[static_cast<std::size_t>(P.Arc)]; }
 
     // A point inside the part of edge Seg from From to To (of the sweep Sweep on an arc).
@@ -1227,7 +1228,7 @@ private:
             const TPt& From = RL ? P.P : P.Q;
             const TPt& To = RL ? P.Q : P.P;
             Out.push_back({KeyOf(From), KeyOf(To), static_cast<Integer>(&P - Pieces.data()), !RL,
-                           SweepOf(P) > 0 && Segs[P.Seg].IsArc()});
+                           SweepOf(P) > 0});
         }
     }
 
