@@ -1,5 +1,7 @@
 #include "formats/SafeSave.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -27,13 +29,14 @@ void SaveThroughTemporaryFile(std::string_view FileName, const std::function<voi
         throw platform::EInOutError("Cannot save " + std::string(FileName) + ": it is not a regular file", 5);
     if (Exists && (Old.permissions() & fs::perms::owner_write) == fs::perms::none)
         throw platform::EInOutError("Cannot save " + std::string(FileName) + ": the file is read-only", 5);
-    fs::path Folder = fs::path(Target).parent_path();
-    if (Folder.empty()) Folder = fs::current_path(Ec);
-    const std::string Temp =
-        platform::CreateTempFile("." + fs::path(Target).filename().string() + ".", ".saving", Folder.string());
-    if (Temp.empty())
+    // The temporary file is named by the pattern the folder sweep knows, so that one left by a
+    // crash is removed by a later save into that folder; it stays locked until it is renamed.
+    std::string TempPosix;
+    const int TempFd = platform::CreateSaveTempPosix(Target, TempPosix);
+    if (TempFd < 0)
         throw platform::EInOutError("Cannot save " + std::string(FileName) + ": no temporary file in its folder", 5);
-    const std::string TempPosix = platform::ToPosixPath(Temp);
+    auto CloseTemp = platform::ScopeExit([&] { ::close(TempFd); });
+    const std::string Temp = platform::FromPosixPath(TempPosix);
     auto Cleanup = platform::ScopeFailure([&] {
         std::error_code Ignored;
         fs::remove(TempPosix, Ignored);

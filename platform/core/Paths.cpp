@@ -411,6 +411,30 @@ void RemoveStaleSaveTemps(const std::string& Dir) {
 
 }  // namespace
 
+int CreateSaveTempPosix(const std::string& TargetPosix, std::string& TempPosix) {
+    const std::size_t Slash = TargetPosix.find_last_of('/');
+    const std::string Dir =
+        Slash == std::string::npos ? "." : (Slash == 0 ? "/" : TargetPosix.substr(0, Slash));
+    std::string Base = Slash == std::string::npos ? TargetPosix : TargetPosix.substr(Slash + 1);
+    if (Base.empty()) {
+        errno = EISDIR;
+        return -1;
+    }
+    RemoveStaleSaveTemps(Dir);
+    // The temporary name must fit the file-name limit of the folder.
+    const std::size_t Room = NAME_MAX - 1 - SaveTempMark.size() - 6;
+    if (Base.size() > Room) Base.resize(Room);
+    std::string Temp = JoinPosix(Dir, "." + Base + std::string(SaveTempMark) + "XXXXXX");
+    std::vector<char> Template(Temp.begin(), Temp.end());
+    Template.push_back('\0');
+    const int Fd = ::mkostemp(Template.data(), O_CLOEXEC);
+    if (Fd < 0) return -1;
+    TempPosix.assign(Template.data());
+    // Held until the rename, so that no cleaner takes the file for a stale one.
+    ::flock(Fd, LOCK_EX | LOCK_NB);
+    return Fd;
+}
+
 bool IsSaveTempName(std::string_view Name) {
     if (Name.size() < 2 + SaveTempMark.size() + 6 || Name[0] != '.') return false;
     const std::size_t At = Name.size() - 6 - SaveTempMark.size();
@@ -466,20 +490,10 @@ int WriteFileAtomicPosix(const std::string& PosixPath, const std::vector<std::st
     }
     const std::size_t Slash = Target.find_last_of('/');
     const std::string Dir = Slash == std::string::npos ? "." : (Slash == 0 ? "/" : Target.substr(0, Slash));
-    std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
-    if (Base.empty()) return Refuse(EISDIR, "is a folder");
-    RemoveStaleSaveTemps(Dir);
-    // The temporary name must fit the file-name limit of the folder.
-    const std::size_t Room = NAME_MAX - 1 - SaveTempMark.size() - 6;
-    if (Base.size() > Room) Base.resize(Room);
-    std::string Temp = JoinPosix(Dir, "." + Base + std::string(SaveTempMark) + "XXXXXX");
-    std::vector<char> Template(Temp.begin(), Temp.end());
-    Template.push_back('\0');
-    const int Fd = ::mkostemp(Template.data(), O_CLOEXEC);
+    if (Slash + 1 == Target.size()) return Refuse(EISDIR, "is a folder");
+    std::string Temp;
+    const int Fd = CreateSaveTempPosix(Target, Temp);
     if (Fd < 0) return errno;
-    Temp.assign(Template.data());
-    // Held until the rename, so that no cleaner takes the file for a stale one.
-    ::flock(Fd, LOCK_EX | LOCK_NB);
     auto Fail = [&](int E) {
         ::close(Fd);
         ::unlink(Temp.c_str());

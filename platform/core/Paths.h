@@ -87,11 +87,16 @@ int WriteFileAtomicPosix(const std::string& PosixPath, const std::vector<std::st
 // Writes the pieces one after the other to the open file Fd, going on after interrupted and
 // partial writes: 0 or the errno of the failure.
 int WritePiecesPosix(int Fd, const std::vector<std::string_view>& Pieces);
-// Whether a file name is one of the temporary names WriteFileAtomic gives its files
+// Whether a file name is one of the temporary names that saves give their files
 // (".<name>.saving-XXXXXX"). Before the first write into a folder, the process removes the
 // temporary files of this pattern left there by interrupted saves: only its user's regular
 // files, older than the process, that no writer holds locked.
 bool IsSaveTempName(std::string_view Name);
+// Creates the temporary file that will replace TargetPosix, under that pattern in the target's
+// folder (sweeping the folder's stale ones first), and answers its open descriptor, locked so
+// that no sweep takes it while it is written: the caller renames the file into place or
+// deletes it, then closes the descriptor. -1 with errno set when no file could be made.
+int CreateSaveTempPosix(const std::string& TargetPosix, std::string& TempPosix);
 
 bool DeleteFile(std::string_view Path);
 // Creates a folder and every missing parent; true when it exists afterwards.

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <fstream>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <vector>
 #include <sstream>
 
 #include "formats/OrkStorage.h"
@@ -25,6 +28,7 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
 #include "server/PcbParam.h"
 #include "services/server/ParameterServices.h"
 
@@ -188,6 +192,41 @@ TEST_F(BoardFile5Fixture, AFailedSaveLeavesTheOldFileAsItWas) {
     Old << std::ifstream(File).rdbuf();
     EXPECT_EQ(Old.str(), "old content");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder), std::filesystem::directory_iterator()), 1);
+}
+
+// A save killed before its rename leaves its temporary file under the name the folder sweep
+// knows, so a later save into that folder removes it once it is stale.
+TEST_F(BoardFile5Fixture, TheTemporaryFileOfAKilledSaveIsSweptByALaterSave) {
+    namespace fs = std::filesystem;
+    std::ofstream(File) << "old content";
+    TBoard B;
+    Populate(B);
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        SaveFaultHook = [] { ::_exit(3); };
+        try {
+            SaveBoardAsBinaryV5(File, B);
+        } catch (...) {
+        }
+        ::_exit(4);
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFEXITED(Status));
+    ASSERT_EQ(WEXITSTATUS(Status), 3);
+    std::vector<std::string> Left;
+    for (const auto& E : fs::directory_iterator(Folder))
+        if (E.path().filename() != "board.pcb") Left.push_back(E.path().filename().string());
+    ASSERT_EQ(Left.size(), 1u);
+    EXPECT_TRUE(platform::IsSaveTempName(Left[0])) << Left[0];
+    std::stringstream Old;
+    Old << std::ifstream(File).rdbuf();
+    EXPECT_EQ(Old.str(), "old content");
+    fs::last_write_time(Folder + "/" + Left[0], fs::file_time_type::clock::now() - std::chrono::hours(2));
+    SaveBoardAsBinaryV5(File, B);
+    EXPECT_FALSE(fs::exists(Folder + "/" + Left[0]));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1);
 }
 
 // A write that fails half way (a file-size limit stops it) fails the save with the old file
