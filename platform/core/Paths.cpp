@@ -5,18 +5,21 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 #include "platform/core/Text.h"
 
@@ -378,15 +381,21 @@ bool OlderThanProcess(const struct stat& St) {
 }
 
 // Removes the stale temporary files of interrupted saves from a folder, once per folder and
-// process (files of later saves are younger than the process and so never stale for it).
+// process (files of later saves are younger than the process and so never stale for it). A
+// folder is known by its device, inode and birth time, so that a folder made again after one
+// was deleted, which may get the same inode, counts as new.
 void RemoveStaleSaveTemps(const std::string& Dir) {
     static std::mutex Lock;
-    static std::set<std::pair<dev_t, ino_t>> Done;
-    struct stat DirSt;
-    if (::stat(Dir.c_str(), &DirSt) != 0) return;
+    static std::set<std::tuple<std::uint64_t, std::uint64_t, std::int64_t, std::uint32_t>> Done;
+    struct statx DirSt;
+    if (::statx(AT_FDCWD, Dir.c_str(), 0, STATX_INO | STATX_BTIME, &DirSt) != 0) return;
+    const bool Born = (DirSt.stx_mask & STATX_BTIME) != 0;
     {
         std::lock_guard<std::mutex> G(Lock);
-        if (!Done.emplace(DirSt.st_dev, DirSt.st_ino).second) return;
+        if (!Done.emplace(makedev(DirSt.stx_dev_major, DirSt.stx_dev_minor), DirSt.stx_ino,
+                          Born ? DirSt.stx_btime.tv_sec : 0, Born ? DirSt.stx_btime.tv_nsec : 0)
+                 .second)
+            return;
     }
     const int DirFd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (DirFd < 0) return;
