@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "model/base/Rt_FastParam.h"
 #include "model/base/UnitText.h"
@@ -17,6 +19,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Messages.h"
+#include "platform/core/Text.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
 #include "render/DrawPrimitive.h"
@@ -483,7 +486,6 @@ void TPcbView::ZoomToSelection() {
 }
 
 void TPcbView::ZoomToLocations(const std::string& Params) {
-    SaveView();
     const Coord OX = Board ? Board->OriginX : 0, OY = Board ? Board->OriginY : 0;
     std::string V[4];
     const char* Keys[4] = {"Location1.X", "Location1.Y", "Location2.X", "Location2.Y"};
@@ -491,9 +493,19 @@ void TPcbView::ZoomToLocations(const std::string& Params) {
     for (int I = 0; I < 4; ++I) All = GetParameter(Params, Keys[I], V[I]) && All;
     Coord X1, Y1, X2, Y2;
     if (All) {
-        X1 = OX + Coord(std::atol(V[0].c_str())), Y1 = OY + Coord(std::atol(V[1].c_str()));
-        X2 = OX + Coord(std::atol(V[2].c_str())), Y2 = OY + Coord(std::atol(V[3].c_str()));
+        // Corners from the origin; a corner that is no number, or that lies outside the
+        // coordinate range once the origin is added, leaves the view as it is.
+        Coord* Corner[4] = {&X1, &Y1, &X2, &Y2};
+        for (int I = 0; I < 4; ++I) {
+            std::int64_t Value = 0;
+            if (!platform::TryStrToInt64(V[I], Value)) return;
+            Value += I % 2 ? OY : OX;
+            if (Value < std::numeric_limits<Coord>::min() || Value > std::numeric_limits<Coord>::max()) return;
+            *Corner[I] = Coord(Value);
+        }
+        SaveView();
     } else {
+        SaveView();
         IPCBGraphicalViewInterface* View = Frame ? Frame->ViewInterface() : nullptr;
         if (!ChooseLocation(View, "Select Corner Of Zoomed Window", X1, Y1) ||
             !ChooseLocation(View, "Select Corner Of Zoomed Window", X2, Y2))

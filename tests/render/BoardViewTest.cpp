@@ -330,6 +330,20 @@ TEST_F(BoardViewTest, ZoomHistoryAndDegenerateRectangles) {
     EXPECT_EQ(View->Window().LeftX, 2000000 - 100000);
     View->ZoomToLevel("|ZoomLevel=nonsense");
     EXPECT_DOUBLE_EQ(View->Scale(), 0.002);
+    // Corners from the origin; one that is no number or leaves the coordinate range changes
+    // nothing.
+    const TBoardWindow Before = View->Window();
+    for (const char* Bad : {"|Location1.X=0|Location1.Y=0|Location2.X=abc|Location2.Y=3000000",
+                            "|Location1.X=0|Location1.Y=0|Location2.X=4000000|Location2.Y=99999999999",
+                            "|Location1.X=-2147483649|Location1.Y=0|Location2.X=4000000|Location2.Y=3000000"}) {
+        View->ZoomToLocations(Bad);
+        EXPECT_DOUBLE_EQ(View->Scale(), 0.002) << Bad;
+        EXPECT_EQ(View->Window().LeftX, Before.LeftX) << Bad;
+    }
+    View->ZoomToLocations("|Location1.X=0|Location1.Y=0|Location2.X=4000000|Location2.Y=3000000");
+    EXPECT_DOUBLE_EQ(View->Scale(), 0.0001);
+    View->ZoomPrevious();
+    EXPECT_DOUBLE_EQ(View->Scale(), 0.002);
     // A step from 0.02 lands on the limit; the next one beeps and changes nothing.
     View->SetView(0.02, View->Window());
     View->ZoomInDouble();
