@@ -37,9 +37,16 @@ bool IsHexCopyFileName(std::string_view Name) {
     return true;
 }
 
+// The POSIX path of a file or folder of the cache, found without regard to case as every other
+// file of the system is (the host may give its folder in another case than the disk has it).
+std::string ExistingPosixPath(std::string_view Name) {
+    std::string Posix;
+    return platform::FindExistingPath(Name, Posix) ? Posix : platform::ToPosixPath(Name);
+}
+
 bool FileDate(const std::string& Name, std::int64_t& Seconds) {
     std::error_code Ec;
-    const auto T = fs::last_write_time(platform::ToPosixPath(Name), Ec);
+    const auto T = fs::last_write_time(ExistingPosixPath(Name), Ec);
     if (Ec) return false;
     const auto Sys = fs::file_time_type::clock::to_sys(T);
     Seconds = std::chrono::duration_cast<std::chrono::seconds>(Sys.time_since_epoch()).count();
@@ -49,7 +56,7 @@ bool FileDate(const std::string& Name, std::int64_t& Seconds) {
 void SetFileDate(const std::string& Name, std::int64_t Seconds) {
     std::error_code Ec;
     const auto Sys = std::chrono::system_clock::time_point(std::chrono::seconds(Seconds));
-    fs::last_write_time(platform::ToPosixPath(Name), fs::file_time_type::clock::from_sys(Sys), Ec);
+    fs::last_write_time(ExistingPosixPath(Name), fs::file_time_type::clock::from_sys(Sys), Ec);
 }
 
 }  // namespace
@@ -85,7 +92,7 @@ TFileCache::TFileCache(std::string_view AFolder, std::string_view ASettingsFile)
     // Copies that no entry names (left by an earlier crash) are deleted.
     if (Folder.empty()) return;
     std::error_code Ec;
-    for (const auto& Item : fs::directory_iterator(platform::ToPosixPath(Folder), Ec)) {
+    for (const auto& Item : fs::directory_iterator(ExistingPosixPath(Folder), Ec)) {
         if (!Item.is_regular_file(Ec)) continue;
         const std::string Name = Item.path().filename().string();
         if (!IsHexCopyFileName(Name)) continue;
@@ -131,7 +138,7 @@ std::string TFileCache::NewCopyName() const {
 }
 
 bool TFileCache::IsOutOfDate(const TEntry& E) const {
-    std::ifstream Probe(platform::ToPosixPath(E.Copy), std::ios::binary);
+    std::ifstream Probe(ExistingPosixPath(E.Copy), std::ios::binary);
     if (!Probe) return true;
     std::int64_t Source = 0, Copy = 0;
     if (!HostFileServices().VirtualFileDate(E.Source, Source) || !FileDate(E.Copy, Copy)) return true;

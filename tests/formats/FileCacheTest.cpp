@@ -104,6 +104,26 @@ TEST_F(FileCacheFixture, EntriesSurviveARestartAndStraysAndForeignNamesDoNot) {
     EXPECT_TRUE(fs::exists(Root + "/victim.txt"));
 }
 
+// The host may name the cache folder in another case than the disk has it: the copies are
+// still found, dated and swept.
+TEST_F(FileCacheFixture, AFolderNamedInAnotherCaseIsFoundAsTheDiskHasIt) {
+    fs::create_directories(Folder);
+    std::ofstream(Folder + "/~dead.tmp") << "left by a crash";
+    const std::string Upper = Root + "/CACHE";
+    TFileCache Cache(Upper, Ini);
+    EXPECT_FALSE(fs::exists(Folder + "/~dead.tmp"));
+    std::string Name = "Vault\\PROGRA~1\\parts.lib";
+    ASSERT_TRUE(Cache.Lookup(Name));
+    ASSERT_EQ(Name.rfind(Upper + "\\~", 0), 0u);
+    const std::string OnDisk = Folder + "/" + Name.substr(Upper.size() + 1);
+    std::ofstream(OnDisk) << "x";
+    fs::last_write_time(OnDisk, fs::file_time_type::clock::from_sys(
+                                    std::chrono::system_clock::time_point(std::chrono::seconds(1000000))));
+    std::string Again = "Vault\\PROGRA~1\\parts.lib";
+    EXPECT_FALSE(Cache.Lookup(Again));  // the copy is current: not copied again
+    EXPECT_EQ(Again, Name);
+}
+
 TEST_F(FileCacheFixture, TheModuleCacheCopiesHostFilesAndTheCheckSwitches) {
     EXPECT_EQ(SetState_EnableFileModifiedCheck(0), 1);  // no cache yet
     EXPECT_EQ(GetCachedFileName("C:\\local.lib"), "C:\\local.lib");
