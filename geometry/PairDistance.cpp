@@ -350,8 +350,13 @@ struct alignas(64) TOctagonParts {
     std::uint8_t QuadMask = 0;  // bit I: part I is turned (a quad), else a rectangle
     // Bit I: an edge of part I is a point, or lies along an axis (as PrepareQuad finds them).
     std::uint8_t PointEdgeMask = 0, AxisEdgeMask = 0;
+    // The ranges of all the corners (X1, Y1, X2, Y2, U1, U2, V1, V2 as in TCopperBox) from the
+    // pad's centre (X, Y), when they fit 32 bits.
+    bool HasBox = false;
+    std::int32_t Box[8] = {};
     TIntQuad Quads[6]{};
 };
+static_assert(sizeof(TOctagonParts) == 256, "an entry fills four cache lines");
 // Two ways per set: a board's pads rarely meet a full set then.
 // Room for some 30,000 pads, taken on first use as zeroed memory (an entry of zeros is empty),
 // which the system provides page by page as entries are written; nil when there is none.
@@ -376,6 +381,23 @@ TOctagonSet* OctagonSetOf(const TPad& Pad) {
     TOctagonSet* Cache = OctagonCache();
     const std::uint64_t Hash = reinterpret_cast<std::uintptr_t>(&Pad) * 0x9E3779B97F4A7C15ull;
     return Cache ? &Cache[Hash >> (64 - OctagonCacheBits)] : nullptr;
+}
+
+// The ranges of the corners of all six parts, from the centre.
+void SetOctagonBox(TOctagonParts& E) {
+    I64 R[8] = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN, INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN};
+    for (const TIntQuad& Q : E.Quads)
+        for (const TPoint& P : Q) {
+            const I64 X = static_cast<I64>(P.X) - E.X, Y = static_cast<I64>(P.Y) - E.Y;
+            R[0] = std::min(R[0], X), R[1] = std::min(R[1], Y), R[2] = std::max(R[2], X), R[3] = std::max(R[3], Y);
+            R[4] = std::min(R[4], X + Y), R[5] = std::max(R[5], X + Y);
+            R[6] = std::min(R[6], X - Y), R[7] = std::max(R[7], X - Y);
+        }
+    E.HasBox = true;
+    for (int K = 0; K < 8; ++K) {
+        if (R[K] < INT32_MIN || R[K] > INT32_MAX) E.HasBox = false;
+        E.Box[K] = E.HasBox ? static_cast<std::int32_t>(R[K]) : 0;
+    }
 }
 
 const TOctagonParts* OctagonPartsOf(const TPad& Pad, Integer L, Coord SX, Coord SY) {
@@ -404,8 +426,125 @@ const TOctagonParts* OctagonPartsOf(const TPad& Pad, Integer L, Coord SX, Coord 
         if (Prepared.PointEdge) E.PointEdgeMask |= Bit;
         if (Prepared.AxisEdge) E.AxisEdgeMask |= Bit;
     }
+    SetOctagonBox(E);
     E.Valid = true;
     return &E;
+}
+
+// Two octagons whose boxes lie this far apart are measured from their parts' corners and edges
+// (FarOctagonsDistance): every pair of their parts then lies well apart.
+constexpr double FarOctagonsGap = 1024;
+
+// How far an exact corner-to-edge distance may lie above the answer so far and still be worked
+// out in integers (which answer at most a unit or two below it).
+constexpr double CornerEdgeMargin = 16;
+
+// The box of an octagon's corners, from its entry.
+TCopperBox WholeBoxOf(const TOctagonParts& E) {
+    const double CX = E.X, CY = E.Y;
+    return {CX + E.Box[0],      CY + E.Box[1],      CX + E.Box[2],      CY + E.Box[3],
+            CX + CY + E.Box[4], CX + CY + E.Box[5], CX - CY + E.Box[6], CX - CY + E.Box[7]};
+}
+
+// The lesser of Result and the distance of two octagons from the cache whose boxes lie at least
+// FarOctagonsGap apart, as the measurement of their parts pair by pair answers it. Two
+// rectangles answer their integer gap. Other pairs of parts lie so far apart that
+// IntQuadQuadDistanceBelow answers the least of the integer distances from the corners of each
+// to the edges of the other, when their edges take the general path (no edge a point, not
+// both with an edge along an axis); the rest are measured as they are. So the answer is the
+// least over the corners of either pad of their integer distances to the edges of the other's
+// parts (of the pairs taken so), of which only those whose exact distance comes within a
+// margin of the least found are worked out. The bounds are distances along the line between
+// the centres: no point lies nearer to another than their positions along it.
+Integer FarOctagonsDistance(const TOctagonParts& A, const TOctagonParts& B, Integer Result) {
+    const TOctagonParts* const Pads[2] = {&A, &B};
+    // The corners from A's centre (exact), and their positions along the line to B's centre.
+    const double OX = A.X, OY = A.Y;
+    const double DX = double(B.X) - OX, DY = double(B.Y) - OY;
+    const double Length = std::sqrt(DX * DX + DY * DY);
+    const double NX = DX / Length, NY = DY / Length;
+    double X[2][24], Y[2][24], Along[2][24];
+    for (int S = 0; S < 2; ++S)
+        for (int K = 0; K < 24; ++K) {
+            const TPoint& Q = Pads[S]->Quads[K >> 2][K & 3];
+            X[S][K] = double(Q.X) - OX, Y[S][K] = double(Q.Y) - OY;
+            Along[S][K] = X[S][K] * NX + Y[S][K] * NY;
+        }
+    // How far along the line each part of A reaches towards B, and each part of B towards A.
+    double Reach[2][6];
+    for (int I = 0; I < 6; ++I) {
+        const double* PA = &Along[0][4 * I];
+        const double* PB = &Along[1][4 * I];
+        Reach[0][I] = std::max(std::max(PA[0], PA[1]), std::max(PA[2], PA[3]));
+        Reach[1][I] = std::min(std::min(PB[0], PB[1]), std::min(PB[2], PB[3]));
+    }
+    // Whether a gap (along the line, or exact) leaves no chance to come below the answer so far.
+    auto Beyond = [&Result](double Gap, double Margin) { return Gap >= static_cast<double>(Result) + Margin; };
+    auto BeyondSquared = [&Result](double GapSq) {
+        const double Limit = static_cast<double>(Result) + CornerEdgeMargin;
+        return GapSq >= Limit * Limit;
+    };
+    // The pairs of parts by how they are measured: bit J of Corners[0][I] (and bit I of
+    // Corners[1][J]) for parts I of A and J of B measured by corners and edges; Rectangles[I]
+    // and Others[I] for two rectangles and the pairs measured as they are.
+    const unsigned QA = A.QuadMask, QB = B.QuadMask, PA = A.PointEdgeMask, PB = B.PointEdgeMask;
+    const unsigned AA = A.AxisEdgeMask, AB = B.AxisEdgeMask;
+    unsigned Corners[2][6], Rectangles[6], Others[6];
+    for (int I = 0; I < 6; ++I) {
+        const unsigned InvolvedA = (QA >> I) & 1 ? 63u : QB, InvolvedB = (QB >> I) & 1 ? 63u : QA;
+        const unsigned GeneralA = (PA >> I) & 1 ? 0u : ~PB & ((AA >> I) & 1 ? ~AB : 63u);
+        const unsigned GeneralB = (PB >> I) & 1 ? 0u : ~PA & ((AB >> I) & 1 ? ~AA : 63u);
+        Corners[0][I] = InvolvedA & GeneralA & 63u;
+        Corners[1][I] = InvolvedB & GeneralB & 63u;
+        Others[I] = InvolvedA & ~GeneralA & 63u;
+        Rectangles[I] = (QA >> I) & 1 ? 0u : ~QB & 63u;
+    }
+    // Corner K of pad S against the edges of the other pad's parts in Mask.
+    auto Corner = [&](int S, int K) {
+        const unsigned Mask = Corners[S][K >> 2];
+        const int O = 1 - S;
+        const double PX = X[S][K], PY = Y[S][K], PK = Along[S][K];
+        const TPoint& P = Pads[S]->Quads[K >> 2][K & 3];
+        for (int J = 0; J < 6; ++J) {
+            if (!((Mask >> J) & 1) || Beyond(S == 0 ? Reach[1][J] - PK : PK - Reach[0][J], CornerEdgeMargin)) continue;
+            const TIntQuad& Q = Pads[O]->Quads[J];
+            const double* QX = &X[O][4 * J];
+            const double* QY = &Y[O][4 * J];
+            for (int E = 0; E < 4; ++E) {
+                const int N = (E + 1) & 3;
+                if (BeyondSquared(PointSegmentDistanceSq(PX, PY, QX[E], QY[E], QX[N], QY[N]))) continue;
+                Result = std::min(Result, IntPointSegmentDistance(P.X, P.Y, Q[E].X, Q[E].Y, Q[N].X, Q[N].Y));
+            }
+        }
+    };
+    // The corners reaching farthest towards the other pad first: their answers leave few others
+    // in.
+    int FirstA = 0, FirstB = 0;
+    for (int K = 1; K < 24; ++K) {
+        FirstA = Along[0][K] > Along[0][FirstA] ? K : FirstA;
+        FirstB = Along[1][K] < Along[1][FirstB] ? K : FirstB;
+    }
+    const double ReachA = Along[0][FirstA], ReachB = Along[1][FirstB];
+    Corner(0, FirstA);
+    Corner(1, FirstB);
+    for (int I = 0; I < 6; ++I)
+        for (int J = 0; J < 6; ++J) {
+            if (!((Rectangles[I] >> J) & 1) || Beyond(Reach[1][J] - Reach[0][I], BoundSlack)) continue;
+            const TIntQuad &RA = A.Quads[I], &RB = B.Quads[J];
+            Result = std::min(Result, Clearance(IntRectRectDistance(RA[0].X, RA[0].Y, RA[2].X, RA[2].Y, RB[0].X,
+                                                                    RB[0].Y, RB[2].X, RB[2].Y),
+                                                0));
+        }
+    for (int K = 0; K < 24; ++K)
+        if (K != FirstA && !Beyond(ReachB - Along[0][K], CornerEdgeMargin)) Corner(0, K);
+    for (int K = 0; K < 24; ++K)
+        if (K != FirstB && !Beyond(Along[1][K] - ReachA, CornerEdgeMargin)) Corner(1, K);
+    for (int I = 0; I < 6; ++I)
+        for (int J = 0; Others[I] && J < 6; ++J) {
+            if (!((Others[I] >> J) & 1) || Beyond(Reach[1][J] - Reach[0][I], BoundSlack)) continue;
+            Result = IntQuadQuadDistanceBelow(PrepareQuad(A.Quads[I]), PrepareQuad(B.Quads[J]), Result, true);
+        }
+    return Result;
 }
 
 // Asks for the cache lines of the pad's fields that a measurement reads.
@@ -999,6 +1138,18 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         // Two octagons take their parts from the cache; against another shape an octagon's fills
         // are measured as they are.
         const bool Octagons = KA.Shape == PadShape::Octagonal && KB.Shape == PadShape::Octagonal;
+        if (Octagons) {
+            // Two octagons far apart are measured on their parts in the cache (two entries in one
+            // place would share it: those take the road below).
+            const TOctagonParts* PA = OctagonPartsOf(*A, L, KA.SX, KA.SY);
+            const TOctagonParts* PB = PA ? OctagonPartsOf(*B, L, KB.SX, KB.SY) : nullptr;
+            if (PB && PA != PB && PA->HasBox && PB->HasBox &&
+                BoxGapSquared(WholeBoxOf(*PA), WholeBoxOf(*PB)) >= FarOctagonsGap * FarOctagonsGap) {
+                Measured = true, LastA = KA, LastB = KB;
+                Result = FarOctagonsDistance(*PA, *PB, Result);
+                return Result > 0 && !OneLayerTells;
+            }
+        }
         SubstitutesOnLayer(*A, L, Board, SA, Octagons, &KA);
         if (SA.Count == 0) return true;
         SubstitutesOnLayer(*B, L, Board, SB, Octagons, &KB);

@@ -790,5 +790,33 @@ TEST_F(PairDistanceTest, OctagonalPadEditedInPlaceMeasuresItsNewFills) {
     }
 }
 
+// Octagons well apart are measured from the corners and edges of their parts; parts whose
+// edges run along an axis at a slight turn, parts shrunk to points (pads of a few units) and
+// rectangles facing rectangles are measured as they are. Each answer is the nearest pair of
+// the pads' fills.
+TEST_F(PairDistanceTest, OctagonalPadsApartMeasureAsTheirNearestFills) {
+    auto ByFills = [](const TPad& A, const TPad& B) {
+        TOctagonFills FA, FB;
+        EXPECT_TRUE(OctagonalPadAsFills(A, eTopLayer, FA));
+        EXPECT_TRUE(OctagonalPadAsFills(B, eTopLayer, FB));
+        Integer Least = NoDistance;
+        for (const TFill& F : FA)
+            for (const TFill& G : FB) Least = std::min(Least, FillFillDistance(&F, &G));
+        return Least;
+    };
+    const double Rotations[] = {0, 1e-7, 0.001, 45, 89.9999, 30};
+    const Coord Sizes[] = {2, 5, 40 * Mil};
+    const TPoint Offsets[] = {{0, 1500}, {1200, 1300}, {90 * Mil, 3}, {70 * Mil + 7, -60 * Mil}, {-3 * Mil, 80 * Mil}};
+    std::mt19937 Rng(77);
+    for (const double RA : Rotations)
+        for (const Coord S : Sizes)
+            for (const TPoint& O : Offsets) {
+                const double RB = Rotations[std::uniform_int_distribution<int>(0, 5)(Rng)];
+                const auto A = Pad(0, 0, PadShape::Octagonal, S, S + S / 2, RA);
+                const auto B = Pad(O.X, O.Y, PadShape::Octagonal, S + 1, S, RB);
+                EXPECT_EQ(Both(*A, *B), ByFills(*A, *B)) << "turns " << RA << ", " << RB << ", size " << S;
+            }
+}
+
 }  // namespace
 }  // namespace trazelle
