@@ -464,12 +464,14 @@ Integer FarOctagonsDistance(const TOctagonParts& A, const TOctagonParts& B, Inte
     const double Length = std::sqrt(DX * DX + DY * DY);
     const double NX = DX / Length, NY = DY / Length;
     double X[2][24], Y[2][24], Along[2][24];
-    for (int S = 0; S < 2; ++S)
-        for (int K = 0; K < 24; ++K) {
-            const TPoint& Q = Pads[S]->Quads[K >> 2][K & 3];
-            X[S][K] = double(Q.X) - OX, Y[S][K] = double(Q.Y) - OY;
-            Along[S][K] = X[S][K] * NX + Y[S][K] * NY;
-        }
+    for (int S = 0; S < 2; ++S) {
+        Coord Raw[48];
+        static_assert(sizeof Raw == sizeof A.Quads);
+        std::memcpy(Raw, Pads[S]->Quads, sizeof Raw);
+        for (int K = 0; K < 24; ++K) X[S][K] = double(Raw[2 * K]) - OX;
+        for (int K = 0; K < 24; ++K) Y[S][K] = double(Raw[2 * K + 1]) - OY;
+        for (int K = 0; K < 24; ++K) Along[S][K] = X[S][K] * NX + Y[S][K] * NY;
+    }
     // How far along the line each part of A reaches towards B, and each part of B towards A.
     double Reach[2][6];
     for (int I = 0; I < 6; ++I) {
@@ -490,7 +492,16 @@ Integer FarOctagonsDistance(const TOctagonParts& A, const TOctagonParts& B, Inte
     const unsigned QA = A.QuadMask, QB = B.QuadMask, PA = A.PointEdgeMask, PB = B.PointEdgeMask;
     const unsigned AA = A.AxisEdgeMask, AB = B.AxisEdgeMask;
     unsigned Corners[2][6], Rectangles[6], Others[6];
-    for (int I = 0; I < 6; ++I) {
+    // Commonly no edge is a point and only rectangles have edges along the axes (which two
+    // rectangles measure as such): every pair with a quad then takes the general path.
+    const bool AllGeneral = (PA | PB) == 0 && (AA & QA) == 0 && (AB & QB) == 0;
+    for (int I = 0; AllGeneral && I < 6; ++I) {
+        Corners[0][I] = (QA >> I) & 1 ? 63u : QB;
+        Corners[1][I] = (QB >> I) & 1 ? 63u : QA;
+        Others[I] = 0;
+        Rectangles[I] = (QA >> I) & 1 ? 0u : ~QB & 63u;
+    }
+    for (int I = 0; !AllGeneral && I < 6; ++I) {
         const unsigned InvolvedA = (QA >> I) & 1 ? 63u : QB, InvolvedB = (QB >> I) & 1 ? 63u : QA;
         const unsigned GeneralA = (PA >> I) & 1 ? 0u : ~PB & ((AA >> I) & 1 ? ~AB : 63u);
         const unsigned GeneralB = (PB >> I) & 1 ? 0u : ~PA & ((AB >> I) & 1 ? ~AA : 63u);
@@ -520,11 +531,11 @@ Integer FarOctagonsDistance(const TOctagonParts& A, const TOctagonParts& B, Inte
     // The corners reaching farthest towards the other pad first: their answers leave few others
     // in.
     int FirstA = 0, FirstB = 0;
+    double ReachA = Along[0][0], ReachB = Along[1][0];
     for (int K = 1; K < 24; ++K) {
-        FirstA = Along[0][K] > Along[0][FirstA] ? K : FirstA;
-        FirstB = Along[1][K] < Along[1][FirstB] ? K : FirstB;
+        if (Along[0][K] > ReachA) ReachA = Along[0][K], FirstA = K;
+        if (Along[1][K] < ReachB) ReachB = Along[1][K], FirstB = K;
     }
-    const double ReachA = Along[0][FirstA], ReachB = Along[1][FirstB];
     Corner(0, FirstA);
     Corner(1, FirstB);
     for (int I = 0; I < 6; ++I)
@@ -535,10 +546,20 @@ Integer FarOctagonsDistance(const TOctagonParts& A, const TOctagonParts& B, Inte
                                                                     RB[0].Y, RB[2].X, RB[2].Y),
                                                 0));
         }
+    // A corner is left in when it lies along the line within the answer (and the margin) of the
+    // other pad's nearest corner.
+    double From = ReachB - (static_cast<double>(Result) + CornerEdgeMargin);
     for (int K = 0; K < 24; ++K)
-        if (K != FirstA && !Beyond(ReachB - Along[0][K], CornerEdgeMargin)) Corner(0, K);
+        if (K != FirstA && Along[0][K] > From) {
+            Corner(0, K);
+            From = ReachB - (static_cast<double>(Result) + CornerEdgeMargin);
+        }
+    double To = ReachA + (static_cast<double>(Result) + CornerEdgeMargin);
     for (int K = 0; K < 24; ++K)
-        if (K != FirstB && !Beyond(Along[1][K] - ReachA, CornerEdgeMargin)) Corner(1, K);
+        if (K != FirstB && Along[1][K] < To) {
+            Corner(1, K);
+            To = ReachA + (static_cast<double>(Result) + CornerEdgeMargin);
+        }
     for (int I = 0; I < 6; ++I)
         for (int J = 0; Others[I] && J < 6; ++J) {
             if (!((Others[I] >> J) & 1) || Beyond(Reach[1][J] - Reach[0][I], BoundSlack)) continue;
