@@ -4,6 +4,7 @@
 #include "geometry/plane/DistanceGeometry.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
+#include "model/primitives/ExactCast.h"
 #include "model/primitives/Padobj.h"
 
 #include <algorithm>
@@ -27,13 +28,9 @@ bool IsKeepOutOrMulti(Integer L) { return L == eKeepOutLayer || L == eMultiLayer
 // The kind behind an object id. The id is set by each constructor, but a primitive of another
 // class may carry the id of a kind it is not (test doubles, damaged objects): those are
 // refused rather than read as the kind.
-// An object of exactly the class is told by its type alone, without the search of a cast
-// through the class graph (the common case, and the one of every measured pair).
 template <class T>
 const T* As(const TPrimitive* P, TObjectId Id) {
-    if (!P || P->ObjectId != Id) return nullptr;
-    if (typeid(*P) == typeid(T)) return static_cast<const T*>(P);
-    return dynamic_cast<const T*>(P);
+    return P && P->ObjectId == Id ? ExactlyOrCast<T>(P) : nullptr;
 }
 const TRectangularPrimitive* AsRect(const TPrimitive* P) {
     if (!P || (P->ObjectId != eFillObject && P->ObjectId != eTextObject)) return nullptr;
