@@ -1176,10 +1176,6 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         // The answer is the least over the substitute pairs (0 once any touches), so the pairs
         // go nearest bound first, and those that cannot come closer than the answer so far
         // are left out.
-        struct TPairBound {
-            double GapSq;
-            Integer I, J;
-        };
         auto CannotLower = [&Result](double GapSq) {
             const double Reach = static_cast<double>(Result) + BoundSlack;
             return GapSq >= Reach * Reach;
@@ -1206,51 +1202,34 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
             Result = IntQuadQuadDistanceBelow(SA.PreparedOf(I), SB.PreparedOf(J), Result,
                                               BoxGapSq >= BoxesShowApart * BoxesShowApart);
         };
-        if (SA.Count > 1 && SB.Count > 1) {
-            // Each part is first bounded against the other pad's whole box (which holds every
-            // part of it): a part of one pad that cannot come closer to the other pad than the
-            // answer so far needs no pair bounds. The pair of the parts nearest the other pad
-            // goes first; its answer leaves few others in.
-            const TCopperBox AllA = BoxAround(SA), AllB = BoxAround(SB);
-            double ToB[6], ToA[6];
-            Integer NearA = 0, NearB = 0;
-            for (Integer I = 0; I < SA.Count; ++I) {
-                ToB[I] = BoxGapSquared(SA.Boxes[I], AllB);
-                if (ToB[I] < ToB[NearA]) NearA = I;
-            }
-            for (Integer J = 0; J < SB.Count; ++J) {
-                ToA[J] = BoxGapSquared(AllA, SB.Boxes[J]);
-                if (ToA[J] < ToA[NearB]) NearB = J;
-            }
-            Measure(NearA, NearB, BoxGapSquared(SA.Boxes[NearA], SB.Boxes[NearB]));
-            for (Integer I = 0; I < SA.Count && Result > 0; ++I) {
-                if (CannotLower(ToB[I])) continue;
-                for (Integer J = 0; J < SB.Count && Result > 0; ++J) {
-                    if ((I == NearA && J == NearB) || CannotLower(ToA[J])) continue;
-                    const double GapSq = BoxGapSquared(SA.Boxes[I], SB.Boxes[J]);
-                    if (CannotLower(GapSq)) continue;
-                    // The boxes of parts from the cache are those of their corners, and the
-                    // octagons they describe hold the parts.
-                    if (SA.FromCache && SB.FromCache && CannotLower(OctagonGapSquared(SA.Boxes[I], SB.Boxes[J])))
-                        continue;
-                    Measure(I, J, GapSq);
-                }
-            }
-            return Result > 0 && !(Measured && OneLayerTells);
+        // Each substitute is first bounded against the other pad's whole box (which holds every
+        // substitute of it): a part of one pad that cannot come closer to the other pad than the
+        // answer so far needs no pair bounds. The pair of the substitutes nearest the other pad
+        // goes first; its answer leaves few others in.
+        const TCopperBox AllA = BoxAround(SA), AllB = BoxAround(SB);
+        double ToB[6], ToA[6];
+        Integer NearA = 0, NearB = 0;
+        for (Integer I = 0; I < SA.Count; ++I) {
+            ToB[I] = BoxGapSquared(SA.Boxes[I], AllB);
+            if (ToB[I] < ToB[NearA]) NearA = I;
         }
-        TPairBound Pairs[6];
-        Integer N = 0;
-        for (Integer I = 0; I < SA.Count; ++I)
-            for (Integer J = 0; J < SB.Count; ++J) Pairs[N++] = {BoxGapSquared(SA.Boxes[I], SB.Boxes[J]), I, J};
-        if (N == 0) return true;
-        // The pair of the nearest bound first; its answer leaves few others in.
-        Integer Nearest = 0;
-        double Least = Pairs[0].GapSq;
-        for (Integer K = 1; K < N; ++K)
-            if (Pairs[K].GapSq < Least) Least = Pairs[K].GapSq, Nearest = K;
-        Measure(Pairs[Nearest].I, Pairs[Nearest].J, Pairs[Nearest].GapSq);
-        for (Integer K = 0; K < N && Result > 0; ++K)
-            if (K != Nearest && !CannotLower(Pairs[K].GapSq)) Measure(Pairs[K].I, Pairs[K].J, Pairs[K].GapSq);
+        for (Integer J = 0; J < SB.Count; ++J) {
+            ToA[J] = BoxGapSquared(AllA, SB.Boxes[J]);
+            if (ToA[J] < ToA[NearB]) NearB = J;
+        }
+        Measure(NearA, NearB, BoxGapSquared(SA.Boxes[NearA], SB.Boxes[NearB]));
+        for (Integer I = 0; I < SA.Count && Result > 0; ++I) {
+            if (CannotLower(ToB[I])) continue;
+            for (Integer J = 0; J < SB.Count && Result > 0; ++J) {
+                if ((I == NearA && J == NearB) || CannotLower(ToA[J])) continue;
+                const double GapSq = BoxGapSquared(SA.Boxes[I], SB.Boxes[J]);
+                if (CannotLower(GapSq)) continue;
+                // The boxes of parts from the cache are those of their corners, and the
+                // octagons they describe hold the parts.
+                if (SA.FromCache && SB.FromCache && CannotLower(OctagonGapSquared(SA.Boxes[I], SB.Boxes[J]))) continue;
+                Measure(I, J, GapSq);
+            }
+        }
         return Result > 0 && !(Measured && OneLayerTells);
     });
     return Result;
