@@ -790,6 +790,39 @@ TEST_F(PairDistanceTest, OctagonalPadEditedInPlaceMeasuresItsNewFills) {
     }
 }
 
+// An octagon against an arc, a fill or a text takes its parts from the cache: the answer is
+// the nearest of its six fills on the other's layer, measured as fills.
+TEST_F(PairDistanceTest, CachedOctagonAgainstArcsFillsAndTextsMeasuresAsItsFills) {
+    auto ByFills = [](const TPad& Octagon, const TPrimitive& Other) {
+        TOctagonFills Fills;
+        EXPECT_TRUE(OctagonalPadAsFills(Octagon, Other.Layer, Fills));
+        Integer Least = NoDistance;
+        for (const TFill& F : Fills) Least = std::min(Least, PrimitiveDistance(&F, &Other));
+        return Least;
+    };
+    std::vector<PrimPtr> Others;
+    for (const TLayer L : {eTopLayer, eBottomLayer}) {
+        Others.push_back(Arc(0, 0, 50 * Mil, 0, 360, 8 * Mil, L));  // around the pad
+        Others.push_back(Arc(45 * Mil, 45 * Mil, 20 * Mil, 180, 270, 6 * Mil, L));  // facing a chamfer
+        Others.push_back(Arc(70 * Mil, 5 * Mil, 30 * Mil, 90, 200, 10 * Mil, L));  // crossing the side
+        Others.push_back(Rect(40 * Mil, -10 * Mil, 60 * Mil, 10 * Mil, 0, L));
+        Others.push_back(Rect(30 * Mil, 30 * Mil, 50 * Mil, 40 * Mil, 45, L));
+        Others.push_back(Rect(-80 * Mil, 20 * Mil, -40 * Mil, 35 * Mil, 30, L));
+        Others.push_back(Rect<TText>(35 * Mil, 35 * Mil, 60 * Mil, 45 * Mil, 0, L));
+        Others.push_back(Rect<TText>(-20 * Mil, -70 * Mil, 20 * Mil, -45 * Mil, 17.25, L));
+    }
+    for (const double R : {0.0, 30.0, 45.0})
+        for (const TLayer PadLayer : {eMultiLayer, eTopLayer}) {
+            const auto Octagon = Pad(0, 0, PadShape::Octagonal, 60 * Mil, 50 * Mil, R, PadLayer);
+            for (const PrimPtr& O : Others) {
+                const Integer Want =
+                    PadLayer == eTopLayer && O->Layer != eTopLayer ? NoDistance : ByFills(*Octagon, *O);
+                EXPECT_EQ(Both(*Octagon, *O), Want)
+                    << "turn " << R << ", kind " << int(O->ObjectId) << " at " << (&O - Others.data());
+            }
+        }
+}
+
 // Octagons well apart are measured from the corners and edges of their parts; parts whose
 // edges run along an axis at a slight turn, parts shrunk to points (pads of a few units) and
 // rectangles facing rectangles are measured as they are. Each answer is the nearest pair of
