@@ -350,6 +350,10 @@ struct alignas(64) TOctagonParts {
     // The ranges of all the corners (X1, Y1, X2, Y2, U1, U2, V1, V2 as in TCopperBox) from the
     // pad's centre (X, Y), when they fit 32 bits.
     bool HasBox = false;
+    // Bit K of the 24 (4 per part): corner K lies on a corner of a later part that is a quad or
+    // of which it is not, so wherever every pair with a quad takes the general path, that
+    // corner meets every edge this one meets.
+    std::uint8_t Repeated[3] = {};
     std::int32_t Box[8] = {};
     TIntQuad Quads[6]{};
 };
@@ -397,6 +401,23 @@ void SetOctagonBox(TOctagonParts& E) {
     }
 }
 
+// The corners that repeat a corner of a later part measured against at least the same parts.
+void SetRepeatedCorners(TOctagonParts& E) {
+    std::uint32_t Bits = 0;
+    for (int I = 0; I < 6; ++I)
+        for (int J = I + 1; J < 6; ++J) {
+            if (!((E.QuadMask >> J) & 1) && ((E.QuadMask >> I) & 1)) continue;
+            for (int K = 0; K < 4; ++K)
+                for (const TPoint& Q : E.Quads[J])
+                    if (Q.X == E.Quads[I][K].X && Q.Y == E.Quads[I][K].Y) Bits |= 1u << (4 * I + K);
+        }
+    for (int B = 0; B < 3; ++B) E.Repeated[B] = static_cast<std::uint8_t>(Bits >> (8 * B));
+}
+
+std::uint32_t RepeatedCornersOf(const TOctagonParts& E) {
+    return E.Repeated[0] | std::uint32_t{E.Repeated[1]} << 8 | std::uint32_t{E.Repeated[2]} << 16;
+}
+
 const TOctagonParts* OctagonPartsOf(const TPad& Pad, Integer L, Coord SX, Coord SY) {
     std::uint64_t Bits;
     std::memcpy(&Bits, &Pad.Rotation, sizeof Bits);
@@ -424,6 +445,7 @@ const TOctagonParts* OctagonPartsOf(const TPad& Pad, Integer L, Coord SX, Coord 
         if (Prepared.AxisEdge) E.AxisEdgeMask |= Bit;
     }
     SetOctagonBox(E);
+    SetRepeatedCorners(E);
     E.Valid = true;
     return &E;
 }
@@ -527,11 +549,14 @@ Integer FarOctagonsDistance(const TOctagonParts& A, const TOctagonParts& B, Inte
     };
     // The corners reaching farthest towards the other pad first: their answers leave few others
     // in.
-    int FirstA = 0, FirstB = 0;
-    double ReachA = Along[0][0], ReachB = Along[1][0];
-    for (int K = 1; K < 24; ++K) {
-        if (Along[0][K] > ReachA) ReachA = Along[0][K], FirstA = K;
-        if (Along[1][K] < ReachB) ReachB = Along[1][K], FirstB = K;
+    // A corner that repeats another one measured against at least its parts adds nothing (the
+    // last part's corners repeat none).
+    const std::uint32_t SkipA = AllGeneral ? RepeatedCornersOf(A) : 0, SkipB = AllGeneral ? RepeatedCornersOf(B) : 0;
+    int FirstA = 23, FirstB = 23;
+    double ReachA = Along[0][23], ReachB = Along[1][23];
+    for (int K = 0; K < 23; ++K) {
+        if (Along[0][K] >= ReachA && !((SkipA >> K) & 1)) ReachA = Along[0][K], FirstA = K;
+        if (Along[1][K] <= ReachB && !((SkipB >> K) & 1)) ReachB = Along[1][K], FirstB = K;
     }
     Corner(0, FirstA);
     Corner(1, FirstB);
@@ -547,13 +572,13 @@ Integer FarOctagonsDistance(const TOctagonParts& A, const TOctagonParts& B, Inte
     // other pad's nearest corner.
     double From = ReachB - (static_cast<double>(Result) + CornerEdgeMargin);
     for (int K = 0; K < 24; ++K)
-        if (K != FirstA && Along[0][K] > From) {
+        if (K != FirstA && Along[0][K] > From && !((SkipA >> K) & 1)) {
             Corner(0, K);
             From = ReachB - (static_cast<double>(Result) + CornerEdgeMargin);
         }
     double To = ReachA + (static_cast<double>(Result) + CornerEdgeMargin);
     for (int K = 0; K < 24; ++K)
-        if (K != FirstB && Along[1][K] < To) {
+        if (K != FirstB && Along[1][K] < To && !((SkipB >> K) & 1)) {
             Corner(1, K);
             To = ReachA + (static_cast<double>(Result) + CornerEdgeMargin);
         }
