@@ -535,8 +535,9 @@ Integer FarOctagonsDistance(const TOctagonParts& A, const TOctagonParts& B, Inte
         const int O = 1 - S;
         const double PX = X[S][K], PY = Y[S][K], PK = Along[S][K];
         const TPoint& P = Pads[S]->Quads[K >> 2][K & 3];
-        for (int J = 0; J < 6; ++J) {
-            if (!((Mask >> J) & 1) || Beyond(S == 0 ? Reach[1][J] - PK : PK - Reach[0][J], CornerEdgeMargin)) continue;
+        for (unsigned Left = Mask; Left; Left &= Left - 1) {
+            const int J = __builtin_ctz(Left);
+            if (Beyond(S == 0 ? Reach[1][J] - PK : PK - Reach[0][J], CornerEdgeMargin)) continue;
             const TIntQuad& Q = Pads[O]->Quads[J];
             const double* QX = &X[O][4 * J];
             const double* QY = &Y[O][4 * J];
@@ -571,17 +572,19 @@ Integer FarOctagonsDistance(const TOctagonParts& A, const TOctagonParts& B, Inte
     // A corner is left in when it lies along the line within the answer (and the margin) of the
     // other pad's nearest corner.
     double From = ReachB - (static_cast<double>(Result) + CornerEdgeMargin);
-    for (int K = 0; K < 24; ++K)
-        if (K != FirstA && Along[0][K] > From && !((SkipA >> K) & 1)) {
-            Corner(0, K);
-            From = ReachB - (static_cast<double>(Result) + CornerEdgeMargin);
-        }
+    for (std::uint32_t Left = 0xFFFFFFu & ~SkipA & ~(1u << FirstA); Left; Left &= Left - 1) {
+        const int K = __builtin_ctz(Left);
+        if (Along[0][K] <= From) continue;
+        Corner(0, K);
+        From = ReachB - (static_cast<double>(Result) + CornerEdgeMargin);
+    }
     double To = ReachA + (static_cast<double>(Result) + CornerEdgeMargin);
-    for (int K = 0; K < 24; ++K)
-        if (K != FirstB && Along[1][K] < To && !((SkipB >> K) & 1)) {
-            Corner(1, K);
-            To = ReachA + (static_cast<double>(Result) + CornerEdgeMargin);
-        }
+    for (std::uint32_t Left = 0xFFFFFFu & ~SkipB & ~(1u << FirstB); Left; Left &= Left - 1) {
+        const int K = __builtin_ctz(Left);
+        if (Along[1][K] >= To) continue;
+        Corner(1, K);
+        To = ReachA + (static_cast<double>(Result) + CornerEdgeMargin);
+    }
     for (int I = 0; I < 6; ++I)
         for (int J = 0; Others[I] && J < 6; ++J) {
             if (!((Others[I] >> J) & 1) || Beyond(Reach[1][J] - Reach[0][I], BoundSlack)) continue;
@@ -1163,9 +1166,14 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         return NoDistance;
     }
 
-    TPadSubstitutes& SA = ScratchSubstitutes(0);
-    TPadSubstitutes& SB = ScratchSubstitutes(1);
-    const TScratchRelease ReleaseA{SA}, ReleaseB{SB};
+    // The scratch substitutes are taken when a layer needs them (two octagons far apart do not).
+    bool ScratchTaken = false;
+    struct TReleaseTaken {
+        const bool& Taken;
+        ~TReleaseTaken() {
+            if (Taken) ScratchSubstitutes(0).Release(), ScratchSubstitutes(1).Release();
+        }
+    } const Release{ScratchTaken};
     Integer Result = NoDistance;
     bool Measured = false;
     TPadSubstitutes::TKey LastA, LastB;
@@ -1193,6 +1201,9 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
                 return Result > 0 && !OneLayerTells;
             }
         }
+        ScratchTaken = true;
+        TPadSubstitutes& SA = ScratchSubstitutes(0);
+        TPadSubstitutes& SB = ScratchSubstitutes(1);
         SubstitutesOnLayer(*A, L, Board, SA, Octagons, &KA);
         if (SA.Count == 0) return true;
         SubstitutesOnLayer(*B, L, Board, SB, Octagons, &KB);
