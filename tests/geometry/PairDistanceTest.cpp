@@ -839,7 +839,9 @@ TEST_F(PairDistanceTest, OctagonalPadsApartMeasureAsTheirNearestFills) {
     };
     const double Rotations[] = {0, 1e-7, 0.001, 45, 89.9999, 30};
     const Coord Sizes[] = {2, 5, 40 * Mil};
-    const TPoint Offsets[] = {{0, 1500}, {1200, 1300}, {90 * Mil, 3}, {70 * Mil + 7, -60 * Mil}, {-3 * Mil, 80 * Mil}};
+    // The last two put the 40 mil pads, unturned, just below and just above 1024 units apart.
+    const TPoint Offsets[] = {{0, 1500},         {1200, 1300},       {90 * Mil, 3}, {70 * Mil + 7, -60 * Mil},
+                              {-3 * Mil, 80 * Mil}, {40 * Mil + 1020, 0}, {40 * Mil + 1030, 0}};
     std::mt19937 Rng(77);
     for (const double RA : Rotations)
         for (const Coord S : Sizes)
