@@ -26,6 +26,8 @@ constexpr int Pairs = 1000000;
 constexpr int PoolSize = 4000;
 
 enum TKind { kTrack, kArc, kVia, kFill, kText, kPadRound, kPadOblong, kPadRect, kPadTurned, kPadOctagon, kKinds };
+// Octagonal pads at mixed turns and with unequal sizes (not among the mixed pairs).
+constexpr int kPadOctagonTurned = kKinds;
 
 struct TPool {
     TBoard Board;
@@ -95,6 +97,10 @@ struct TPool {
                     case kPadTurned:
                         Pad->SetTopShape(PadShape::Rectangular), Pad->SetTopXSize(S), Pad->SetTopYSize(S / 2);
                         Pad->Rotation = 30;
+                        break;
+                    case kPadOctagonTurned:
+                        Pad->SetTopShape(PadShape::Octagonal), Pad->SetTopXSize(S), Pad->SetTopYSize(S * 3 / 4);
+                        Pad->Rotation = Rotation();
                         break;
                     default: Pad->SetTopShape(PadShape::Octagonal), Pad->SetTopXSize(S), Pad->SetTopYSize(S); break;
                 }
@@ -167,6 +173,7 @@ BENCHMARK(BM_KindPair)
     ->Args({kPadTurned, kTrack})
     ->Args({kPadOctagon, kTrack})
     ->Args({kPadOctagon, kPadOctagon})
+    ->Args({kPadOctagonTurned, kPadOctagonTurned})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "geometry/plane/DistanceGeometry.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
+#include "model/primitives/ExactCast.h"
 #include "model/primitives/Padobj.h"
 
 #include <algorithm>
@@ -27,13 +28,9 @@ bool IsKeepOutOrMulti(Integer L) { return L == eKeepOutLayer || L == eMultiLayer
 // The kind behind an object id. The id is set by each constructor, but a primitive of another
 // class may carry the id of a kind it is not (test doubles, damaged objects): those are
 // refused rather than read as the kind.
-// An object of exactly the class is told by its type alone, without the search of a cast
-// through the class graph (the common case, and the one of every measured pair).
 template <class T>
 const T* As(const TPrimitive* P, TObjectId Id) {
-    if (!P || P->ObjectId != Id) return nullptr;
-    if (typeid(*P) == typeid(T)) return static_cast<const T*>(P);
-    return dynamic_cast<const T*>(P);
+    return P && P->ObjectId == Id ? ExactlyOrCast<T>(P) : nullptr;
 }
 const TRectangularPrimitive* AsRect(const TPrimitive* P) {
     if (!P || (P->ObjectId != eFillObject && P->ObjectId != eTextObject)) return nullptr;
@@ -350,8 +347,17 @@ struct alignas(64) TOctagonParts {
     std::uint8_t QuadMask = 0;  // bit I: part I is turned (a quad), else a rectangle
     // Bit I: an edge of part I is a point, or lies along an axis (as PrepareQuad finds them).
     std::uint8_t PointEdgeMask = 0, AxisEdgeMask = 0;
+    // The ranges of all the corners (X1, Y1, X2, Y2, U1, U2, V1, V2 as in TCopperBox) from the
+    // pad's centre (X, Y), when they fit 32 bits.
+    bool HasBox = false;
+    // Bit K of the 24 (4 per part): corner K lies on a corner of a later part that is a quad or
+    // of which it is not, so wherever every pair with a quad takes the general path, that
+    // corner meets every edge this one meets.
+    std::uint8_t Repeated[3] = {};
+    std::int32_t Box[8] = {};
     TIntQuad Quads[6]{};
 };
+static_assert(sizeof(TOctagonParts) == 256, "an entry fills four cache lines");
 // Two ways per set: a board's pads rarely meet a full set then.
 // Room for some 30,000 pads, taken on first use as zeroed memory (an entry of zeros is empty),
 // which the system provides page by page as entries are written; nil when there is none.
@@ -376,6 +382,40 @@ TOctagonSet* OctagonSetOf(const TPad& Pad) {
     TOctagonSet* Cache = OctagonCache();
     const std::uint64_t Hash = reinterpret_cast<std::uintptr_t>(&Pad) * 0x9E3779B97F4A7C15ull;
     return Cache ? &Cache[Hash >> (64 - OctagonCacheBits)] : nullptr;
+}
+
+// The ranges of the corners of all six parts, from the centre.
+void SetOctagonBox(TOctagonParts& E) {
+    I64 R[8] = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN, INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN};
+    for (const TIntQuad& Q : E.Quads)
+        for (const TPoint& P : Q) {
+            const I64 X = static_cast<I64>(P.X) - E.X, Y = static_cast<I64>(P.Y) - E.Y;
+            R[0] = std::min(R[0], X), R[1] = std::min(R[1], Y), R[2] = std::max(R[2], X), R[3] = std::max(R[3], Y);
+            R[4] = std::min(R[4], X + Y), R[5] = std::max(R[5], X + Y);
+            R[6] = std::min(R[6], X - Y), R[7] = std::max(R[7], X - Y);
+        }
+    E.HasBox = true;
+    for (int K = 0; K < 8; ++K) {
+        if (R[K] < INT32_MIN || R[K] > INT32_MAX) E.HasBox = false;
+        E.Box[K] = E.HasBox ? static_cast<std::int32_t>(R[K]) : 0;
+    }
+}
+
+// The corners that repeat a corner of a later part measured against at least the same parts.
+void SetRepeatedCorners(TOctagonParts& E) {
+    std::uint32_t Bits = 0;
+    for (int I = 0; I < 6; ++I)
+        for (int J = I + 1; J < 6; ++J) {
+            if (!((E.QuadMask >> J) & 1) && ((E.QuadMask >> I) & 1)) continue;
+            for (int K = 0; K < 4; ++K)
+                for (const TPoint& Q : E.Quads[J])
+                    if (Q.X == E.Quads[I][K].X && Q.Y == E.Quads[I][K].Y) Bits |= 1u << (4 * I + K);
+        }
+    for (int B = 0; B < 3; ++B) E.Repeated[B] = static_cast<std::uint8_t>(Bits >> (8 * B));
+}
+
+std::uint32_t RepeatedCornersOf(const TOctagonParts& E) {
+    return E.Repeated[0] | std::uint32_t{E.Repeated[1]} << 8 | std::uint32_t{E.Repeated[2]} << 16;
 }
 
 const TOctagonParts* OctagonPartsOf(const TPad& Pad, Integer L, Coord SX, Coord SY) {
@@ -404,8 +444,153 @@ const TOctagonParts* OctagonPartsOf(const TPad& Pad, Integer L, Coord SX, Coord 
         if (Prepared.PointEdge) E.PointEdgeMask |= Bit;
         if (Prepared.AxisEdge) E.AxisEdgeMask |= Bit;
     }
+    SetOctagonBox(E);
+    SetRepeatedCorners(E);
     E.Valid = true;
     return &E;
+}
+
+// Two octagons whose boxes lie this far apart are measured from their parts' corners and edges
+// (FarOctagonsDistance): every pair of their parts then lies well apart.
+constexpr double FarOctagonsGap = 1024;
+
+// How far an exact corner-to-edge distance may lie above the answer so far and still be worked
+// out in integers (which answer at most a unit or two below it).
+constexpr double CornerEdgeMargin = 16;
+
+// The box of an octagon's corners, from its entry.
+TCopperBox WholeBoxOf(const TOctagonParts& E) {
+    const double CX = E.X, CY = E.Y;
+    return {CX + E.Box[0],      CY + E.Box[1],      CX + E.Box[2],      CY + E.Box[3],
+            CX + CY + E.Box[4], CX + CY + E.Box[5], CX - CY + E.Box[6], CX - CY + E.Box[7]};
+}
+
+// The lesser of Result and the distance of two octagons from the cache whose boxes lie at least
+// FarOctagonsGap apart, as the measurement of their parts pair by pair answers it. Two
+// rectangles answer their integer gap. Other pairs of parts lie so far apart that
+// IntQuadQuadDistanceBelow answers the least of the integer distances from the corners of each
+// to the edges of the other, when their edges take the general path (no edge a point, not
+// both with an edge along an axis); the rest are measured as they are. So the answer is the
+// least over the corners of either pad of their integer distances to the edges of the other's
+// parts (of the pairs taken so), of which only those whose exact distance comes within a
+// margin of the least found are worked out. The bounds are distances along the line between
+// the centres: no point lies nearer to another than their positions along it.
+Integer FarOctagonsDistance(const TOctagonParts& A, const TOctagonParts& B, Integer Result) {
+    const TOctagonParts* const Pads[2] = {&A, &B};
+    // The corners from A's centre (exact), and their positions along the line to B's centre.
+    const double OX = A.X, OY = A.Y;
+    const double DX = double(B.X) - OX, DY = double(B.Y) - OY;
+    const double Length = std::sqrt(DX * DX + DY * DY);
+    const double NX = DX / Length, NY = DY / Length;
+    double X[2][24], Y[2][24], Along[2][24];
+    for (int S = 0; S < 2; ++S) {
+        Coord Raw[48];
+        static_assert(sizeof Raw == sizeof A.Quads);
+        std::memcpy(Raw, Pads[S]->Quads, sizeof Raw);
+        for (int K = 0; K < 24; ++K) X[S][K] = double(Raw[2 * K]) - OX;
+        for (int K = 0; K < 24; ++K) Y[S][K] = double(Raw[2 * K + 1]) - OY;
+        for (int K = 0; K < 24; ++K) Along[S][K] = X[S][K] * NX + Y[S][K] * NY;
+    }
+    // How far along the line each part of A reaches towards B, and each part of B towards A.
+    double Reach[2][6];
+    for (int I = 0; I < 6; ++I) {
+        const double* PA = &Along[0][4 * I];
+        const double* PB = &Along[1][4 * I];
+        Reach[0][I] = std::max(std::max(PA[0], PA[1]), std::max(PA[2], PA[3]));
+        Reach[1][I] = std::min(std::min(PB[0], PB[1]), std::min(PB[2], PB[3]));
+    }
+    // Whether a gap (along the line, or exact) leaves no chance to come below the answer so far.
+    auto Beyond = [&Result](double Gap, double Margin) { return Gap >= static_cast<double>(Result) + Margin; };
+    auto BeyondSquared = [&Result](double GapSq) {
+        const double Limit = static_cast<double>(Result) + CornerEdgeMargin;
+        return GapSq >= Limit * Limit;
+    };
+    // The pairs of parts by how they are measured: bit J of Corners[0][I] (and bit I of
+    // Corners[1][J]) for parts I of A and J of B measured by corners and edges; Rectangles[I]
+    // and Others[I] for two rectangles and the pairs measured as they are.
+    const unsigned QA = A.QuadMask, QB = B.QuadMask, PA = A.PointEdgeMask, PB = B.PointEdgeMask;
+    const unsigned AA = A.AxisEdgeMask, AB = B.AxisEdgeMask;
+    unsigned Corners[2][6], Rectangles[6], Others[6];
+    // Commonly no edge is a point and only rectangles have edges along the axes (which two
+    // rectangles measure as such): every pair with a quad then takes the general path.
+    const bool AllGeneral = (PA | PB) == 0 && (AA & QA) == 0 && (AB & QB) == 0;
+    for (int I = 0; AllGeneral && I < 6; ++I) {
+        Corners[0][I] = (QA >> I) & 1 ? 63u : QB;
+        Corners[1][I] = (QB >> I) & 1 ? 63u : QA;
+        Others[I] = 0;
+        Rectangles[I] = (QA >> I) & 1 ? 0u : ~QB & 63u;
+    }
+    for (int I = 0; !AllGeneral && I < 6; ++I) {
+        const unsigned InvolvedA = (QA >> I) & 1 ? 63u : QB, InvolvedB = (QB >> I) & 1 ? 63u : QA;
+        const unsigned GeneralA = (PA >> I) & 1 ? 0u : ~PB & ((AA >> I) & 1 ? ~AB : 63u);
+        const unsigned GeneralB = (PB >> I) & 1 ? 0u : ~PA & ((AB >> I) & 1 ? ~AA : 63u);
+        Corners[0][I] = InvolvedA & GeneralA & 63u;
+        Corners[1][I] = InvolvedB & GeneralB & 63u;
+        Others[I] = InvolvedA & ~GeneralA & 63u;
+        Rectangles[I] = (QA >> I) & 1 ? 0u : ~QB & 63u;
+    }
+    // Corner K of pad S against the edges of the other pad's parts in Mask.
+    auto Corner = [&](int S, int K) {
+        const unsigned Mask = Corners[S][K >> 2];
+        const int O = 1 - S;
+        const double PX = X[S][K], PY = Y[S][K], PK = Along[S][K];
+        const TPoint& P = Pads[S]->Quads[K >> 2][K & 3];
+        for (unsigned Left = Mask; Left; Left &= Left - 1) {
+            const int J = __builtin_ctz(Left);
+            if (Beyond(S == 0 ? Reach[1][J] - PK : PK - Reach[0][J], CornerEdgeMargin)) continue;
+            const TIntQuad& Q = Pads[O]->Quads[J];
+            const double* QX = &X[O][4 * J];
+            const double* QY = &Y[O][4 * J];
+            for (int E = 0; E < 4; ++E) {
+                const int N = (E + 1) & 3;
+                if (BeyondSquared(PointSegmentDistanceSq(PX, PY, QX[E], QY[E], QX[N], QY[N]))) continue;
+                Result = std::min(Result, IntPointSegmentDistance(P.X, P.Y, Q[E].X, Q[E].Y, Q[N].X, Q[N].Y));
+            }
+        }
+    };
+    // The corners reaching farthest towards the other pad first: their answers leave few others
+    // in.
+    // A corner that repeats another one measured against at least its parts adds nothing (the
+    // last part's corners repeat none).
+    const std::uint32_t SkipA = AllGeneral ? RepeatedCornersOf(A) : 0, SkipB = AllGeneral ? RepeatedCornersOf(B) : 0;
+    int FirstA = 23, FirstB = 23;
+    double ReachA = Along[0][23], ReachB = Along[1][23];
+    for (int K = 0; K < 23; ++K) {
+        if (Along[0][K] >= ReachA && !((SkipA >> K) & 1)) ReachA = Along[0][K], FirstA = K;
+        if (Along[1][K] <= ReachB && !((SkipB >> K) & 1)) ReachB = Along[1][K], FirstB = K;
+    }
+    Corner(0, FirstA);
+    Corner(1, FirstB);
+    for (int I = 0; I < 6; ++I)
+        for (int J = 0; J < 6; ++J) {
+            if (!((Rectangles[I] >> J) & 1) || Beyond(Reach[1][J] - Reach[0][I], BoundSlack)) continue;
+            const TIntQuad &RA = A.Quads[I], &RB = B.Quads[J];
+            Result = std::min(Result, Clearance(IntRectRectDistance(RA[0].X, RA[0].Y, RA[2].X, RA[2].Y, RB[0].X,
+                                                                    RB[0].Y, RB[2].X, RB[2].Y),
+                                                0));
+        }
+    // A corner is left in when it lies along the line within the answer (and the margin) of the
+    // other pad's nearest corner.
+    double From = ReachB - (static_cast<double>(Result) + CornerEdgeMargin);
+    for (std::uint32_t Left = 0xFFFFFFu & ~SkipA & ~(1u << FirstA); Left; Left &= Left - 1) {
+        const int K = __builtin_ctz(Left);
+        if (Along[0][K] <= From) continue;
+        Corner(0, K);
+        From = ReachB - (static_cast<double>(Result) + CornerEdgeMargin);
+    }
+    double To = ReachA + (static_cast<double>(Result) + CornerEdgeMargin);
+    for (std::uint32_t Left = 0xFFFFFFu & ~SkipB & ~(1u << FirstB); Left; Left &= Left - 1) {
+        const int K = __builtin_ctz(Left);
+        if (Along[1][K] >= To) continue;
+        Corner(1, K);
+        To = ReachA + (static_cast<double>(Result) + CornerEdgeMargin);
+    }
+    for (int I = 0; I < 6; ++I)
+        for (int J = 0; Others[I] && J < 6; ++J) {
+            if (!((Others[I] >> J) & 1) || Beyond(Reach[1][J] - Reach[0][I], BoundSlack)) continue;
+            Result = IntQuadQuadDistanceBelow(PrepareQuad(A.Quads[I]), PrepareQuad(B.Quads[J]), Result, true);
+        }
+    return Result;
 }
 
 // Asks for the cache lines of the pad's fields that a measurement reads.
@@ -981,9 +1166,14 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         return NoDistance;
     }
 
-    TPadSubstitutes& SA = ScratchSubstitutes(0);
-    TPadSubstitutes& SB = ScratchSubstitutes(1);
-    const TScratchRelease ReleaseA{SA}, ReleaseB{SB};
+    // The scratch substitutes are taken when a layer needs them (two octagons far apart do not).
+    bool ScratchTaken = false;
+    struct TReleaseTaken {
+        const bool& Taken;
+        ~TReleaseTaken() {
+            if (Taken) ScratchSubstitutes(0).Release(), ScratchSubstitutes(1).Release();
+        }
+    } const Release{ScratchTaken};
     Integer Result = NoDistance;
     bool Measured = false;
     TPadSubstitutes::TKey LastA, LastB;
@@ -999,6 +1189,21 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         // Two octagons take their parts from the cache; against another shape an octagon's fills
         // are measured as they are.
         const bool Octagons = KA.Shape == PadShape::Octagonal && KB.Shape == PadShape::Octagonal;
+        if (Octagons) {
+            // Two octagons far apart are measured on their parts in the cache (two entries in one
+            // place would share it: those take the road below).
+            const TOctagonParts* PA = OctagonPartsOf(*A, L, KA.SX, KA.SY);
+            const TOctagonParts* PB = PA ? OctagonPartsOf(*B, L, KB.SX, KB.SY) : nullptr;
+            if (PB && PA != PB && PA->HasBox && PB->HasBox &&
+                BoxGapSquared(WholeBoxOf(*PA), WholeBoxOf(*PB)) >= FarOctagonsGap * FarOctagonsGap) {
+                Measured = true, LastA = KA, LastB = KB;
+                Result = FarOctagonsDistance(*PA, *PB, Result);
+                return Result > 0 && !OneLayerTells;
+            }
+        }
+        ScratchTaken = true;
+        TPadSubstitutes& SA = ScratchSubstitutes(0);
+        TPadSubstitutes& SB = ScratchSubstitutes(1);
         SubstitutesOnLayer(*A, L, Board, SA, Octagons, &KA);
         if (SA.Count == 0) return true;
         SubstitutesOnLayer(*B, L, Board, SB, Octagons, &KB);
@@ -1007,10 +1212,6 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         // The answer is the least over the substitute pairs (0 once any touches), so the pairs
         // go nearest bound first, and those that cannot come closer than the answer so far
         // are left out.
-        struct TPairBound {
-            double GapSq;
-            Integer I, J;
-        };
         auto CannotLower = [&Result](double GapSq) {
             const double Reach = static_cast<double>(Result) + BoundSlack;
             return GapSq >= Reach * Reach;
@@ -1037,51 +1238,34 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
             Result = IntQuadQuadDistanceBelow(SA.PreparedOf(I), SB.PreparedOf(J), Result,
                                               BoxGapSq >= BoxesShowApart * BoxesShowApart);
         };
-        if (SA.Count > 1 && SB.Count > 1) {
-            // Each part is first bounded against the other pad's whole box (which holds every
-            // part of it): a part of one pad that cannot come closer to the other pad than the
-            // answer so far needs no pair bounds. The pair of the parts nearest the other pad
-            // goes first; its answer leaves few others in.
-            const TCopperBox AllA = BoxAround(SA), AllB = BoxAround(SB);
-            double ToB[6], ToA[6];
-            Integer NearA = 0, NearB = 0;
-            for (Integer I = 0; I < SA.Count; ++I) {
-                ToB[I] = BoxGapSquared(SA.Boxes[I], AllB);
-                if (ToB[I] < ToB[NearA]) NearA = I;
-            }
-            for (Integer J = 0; J < SB.Count; ++J) {
-                ToA[J] = BoxGapSquared(AllA, SB.Boxes[J]);
-                if (ToA[J] < ToA[NearB]) NearB = J;
-            }
-            Measure(NearA, NearB, BoxGapSquared(SA.Boxes[NearA], SB.Boxes[NearB]));
-            for (Integer I = 0; I < SA.Count && Result > 0; ++I) {
-                if (CannotLower(ToB[I])) continue;
-                for (Integer J = 0; J < SB.Count && Result > 0; ++J) {
-                    if ((I == NearA && J == NearB) || CannotLower(ToA[J])) continue;
-                    const double GapSq = BoxGapSquared(SA.Boxes[I], SB.Boxes[J]);
-                    if (CannotLower(GapSq)) continue;
-                    // The boxes of parts from the cache are those of their corners, and the
-                    // octagons they describe hold the parts.
-                    if (SA.FromCache && SB.FromCache && CannotLower(OctagonGapSquared(SA.Boxes[I], SB.Boxes[J])))
-                        continue;
-                    Measure(I, J, GapSq);
-                }
-            }
-            return Result > 0 && !(Measured && OneLayerTells);
+        // Each substitute is first bounded against the other pad's whole box (which holds every
+        // substitute of it): a part of one pad that cannot come closer to the other pad than the
+        // answer so far needs no pair bounds. The pair of the substitutes nearest the other pad
+        // goes first; its answer leaves few others in.
+        const TCopperBox AllA = BoxAround(SA), AllB = BoxAround(SB);
+        double ToB[6], ToA[6];
+        Integer NearA = 0, NearB = 0;
+        for (Integer I = 0; I < SA.Count; ++I) {
+            ToB[I] = BoxGapSquared(SA.Boxes[I], AllB);
+            if (ToB[I] < ToB[NearA]) NearA = I;
         }
-        TPairBound Pairs[6];
-        Integer N = 0;
-        for (Integer I = 0; I < SA.Count; ++I)
-            for (Integer J = 0; J < SB.Count; ++J) Pairs[N++] = {BoxGapSquared(SA.Boxes[I], SB.Boxes[J]), I, J};
-        if (N == 0) return true;
-        // The pair of the nearest bound first; its answer leaves few others in.
-        Integer Nearest = 0;
-        double Least = Pairs[0].GapSq;
-        for (Integer K = 1; K < N; ++K)
-            if (Pairs[K].GapSq < Least) Least = Pairs[K].GapSq, Nearest = K;
-        Measure(Pairs[Nearest].I, Pairs[Nearest].J, Pairs[Nearest].GapSq);
-        for (Integer K = 0; K < N && Result > 0; ++K)
-            if (K != Nearest && !CannotLower(Pairs[K].GapSq)) Measure(Pairs[K].I, Pairs[K].J, Pairs[K].GapSq);
+        for (Integer J = 0; J < SB.Count; ++J) {
+            ToA[J] = BoxGapSquared(AllA, SB.Boxes[J]);
+            if (ToA[J] < ToA[NearB]) NearB = J;
+        }
+        Measure(NearA, NearB, BoxGapSquared(SA.Boxes[NearA], SB.Boxes[NearB]));
+        for (Integer I = 0; I < SA.Count && Result > 0; ++I) {
+            if (CannotLower(ToB[I])) continue;
+            for (Integer J = 0; J < SB.Count && Result > 0; ++J) {
+                if ((I == NearA && J == NearB) || CannotLower(ToA[J])) continue;
+                const double GapSq = BoxGapSquared(SA.Boxes[I], SB.Boxes[J]);
+                if (CannotLower(GapSq)) continue;
+                // The boxes of parts from the cache are those of their corners, and the
+                // octagons they describe hold the parts.
+                if (SA.FromCache && SB.FromCache && CannotLower(OctagonGapSquared(SA.Boxes[I], SB.Boxes[J]))) continue;
+                Measure(I, J, GapSq);
+            }
+        }
         return Result > 0 && !(Measured && OneLayerTells);
     });
     return Result;

@@ -282,17 +282,6 @@ bool CannotLower(double GapSq, Integer Found) {
     return GapSq >= Reach * Reach;
 }
 
-// The square of the distance from P to the segment A B, in doubles on coordinates taken from
-// a common origin (exact differences; the rounding of the products is far below a unit).
-double PointSegmentDistanceSq(double PX, double PY, double AX, double AY, double BX, double BY) {
-    const double DX = BX - AX, DY = BY - AY, RX = PX - AX, RY = PY - AY;
-    const double L = DX * DX + DY * DY;
-    double T = L > 0 ? (RX * DX + RY * DY) / L : 0;
-    T = T < 0 ? 0 : (T > 1 ? 1 : T);
-    const double EX = RX - T * DX, EY = RY - T * DY;
-    return EX * EX + EY * EY;
-}
-
 }  // namespace
 
 namespace {

@@ -53,6 +53,17 @@ Integer IntSegmentRectDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord RX1
 Integer IntSegmentQuadDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntQuad& Q);
 Integer IntSegmentArcDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, const TIntArc& Arc);
 
+// The square of the distance from P to the segment A B, in doubles on coordinates taken from
+// a common origin (exact differences; the rounding of the products is far below a unit).
+inline double PointSegmentDistanceSq(double PX, double PY, double AX, double AY, double BX, double BY) {
+    const double DX = BX - AX, DY = BY - AY, RX = PX - AX, RY = PY - AY;
+    const double L = DX * DX + DY * DY;
+    double T = L > 0 ? (RX * DX + RY * DY) / L : 0;
+    T = T < 0 ? 0 : (T > 1 ? 1 : T);
+    const double EX = RX - T * DX, EY = RY - T * DY;
+    return EX * EX + EY * EY;
+}
+
 Integer IntRectRectDistance(Coord AX1, Coord AY1, Coord AX2, Coord AY2, Coord BX1, Coord BY1, Coord BX2, Coord BY2);
 Integer IntQuadQuadDistance(const TIntQuad& Q1, const TIntQuad& Q2);
 

@@ -7,6 +7,7 @@
 #include "model/groups/Compobj.h"
 #include "model/primitives/Coordobj.h"
 #include "model/primitives/EditAccess.h"
+#include "model/primitives/ExactCast.h"
 #include "model/board/Iterator.h"
 #include "model/board/LayerStack.h"
 #include "model/groups/Netobj.h"
@@ -29,18 +30,11 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
-#include <typeinfo>
 #include <unordered_set>
 
 namespace trazelle {
 
 namespace {
-
-// P as a T: at once when it is exactly a T, else through the class tree (nil when it is none).
-template <class T>
-const T* ExactlyOrCast(const TPrimitive* P) {
-    return typeid(*P) == typeid(T) ? static_cast<const T*>(P) : dynamic_cast<const T*>(P);
-}
 
 constexpr Coord NoExtent = 999990000;
 const LayerSet BoardLayers = LayerSet::Range(1, LastObjectLayer);

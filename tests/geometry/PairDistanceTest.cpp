@@ -790,5 +790,68 @@ TEST_F(PairDistanceTest, OctagonalPadEditedInPlaceMeasuresItsNewFills) {
     }
 }
 
+// An octagon against an arc, a fill or a text takes its parts from the cache: the answer is
+// the nearest of its six fills on the other's layer, measured as fills.
+TEST_F(PairDistanceTest, CachedOctagonAgainstArcsFillsAndTextsMeasuresAsItsFills) {
+    auto ByFills = [](const TPad& Octagon, const TPrimitive& Other) {
+        TOctagonFills Fills;
+        EXPECT_TRUE(OctagonalPadAsFills(Octagon, Other.Layer, Fills));
+        Integer Least = NoDistance;
+        for (const TFill& F : Fills) Least = std::min(Least, PrimitiveDistance(&F, &Other));
+        return Least;
+    };
+    std::vector<PrimPtr> Others;
+    for (const TLayer L : {eTopLayer, eBottomLayer}) {
+        Others.push_back(Arc(0, 0, 50 * Mil, 0, 360, 8 * Mil, L));  // around the pad
+        Others.push_back(Arc(45 * Mil, 45 * Mil, 20 * Mil, 180, 270, 6 * Mil, L));  // facing a chamfer
+        Others.push_back(Arc(70 * Mil, 5 * Mil, 30 * Mil, 90, 200, 10 * Mil, L));  // crossing the side
+        Others.push_back(Rect(40 * Mil, -10 * Mil, 60 * Mil, 10 * Mil, 0, L));
+        Others.push_back(Rect(30 * Mil, 30 * Mil, 50 * Mil, 40 * Mil, 45, L));
+        Others.push_back(Rect(-80 * Mil, 20 * Mil, -40 * Mil, 35 * Mil, 30, L));
+        Others.push_back(Rect<TText>(35 * Mil, 35 * Mil, 60 * Mil, 45 * Mil, 0, L));
+        Others.push_back(Rect<TText>(-20 * Mil, -70 * Mil, 20 * Mil, -45 * Mil, 17.25, L));
+    }
+    for (const double R : {0.0, 30.0, 45.0})
+        for (const TLayer PadLayer : {eMultiLayer, eTopLayer}) {
+            const auto Octagon = Pad(0, 0, PadShape::Octagonal, 60 * Mil, 50 * Mil, R, PadLayer);
+            for (const PrimPtr& O : Others) {
+                const Integer Want =
+                    PadLayer == eTopLayer && O->Layer != eTopLayer ? NoDistance : ByFills(*Octagon, *O);
+                EXPECT_EQ(Both(*Octagon, *O), Want)
+                    << "turn " << R << ", kind " << int(O->ObjectId) << " at " << (&O - Others.data());
+            }
+        }
+}
+
+// Octagons well apart are measured from the corners and edges of their parts; parts whose
+// edges run along an axis at a slight turn, parts shrunk to points (pads of a few units) and
+// rectangles facing rectangles are measured as they are. Each answer is the nearest pair of
+// the pads' fills.
+TEST_F(PairDistanceTest, OctagonalPadsApartMeasureAsTheirNearestFills) {
+    auto ByFills = [](const TPad& A, const TPad& B) {
+        TOctagonFills FA, FB;
+        EXPECT_TRUE(OctagonalPadAsFills(A, eTopLayer, FA));
+        EXPECT_TRUE(OctagonalPadAsFills(B, eTopLayer, FB));
+        Integer Least = NoDistance;
+        for (const TFill& F : FA)
+            for (const TFill& G : FB) Least = std::min(Least, FillFillDistance(&F, &G));
+        return Least;
+    };
+    const double Rotations[] = {0, 1e-7, 0.001, 45, 89.9999, 30};
+    const Coord Sizes[] = {2, 5, 40 * Mil};
+    // The last two put the 40 mil pads, unturned, just below and just above 1024 units apart.
+    const TPoint Offsets[] = {{0, 1500},         {1200, 1300},       {90 * Mil, 3}, {70 * Mil + 7, -60 * Mil},
+                              {-3 * Mil, 80 * Mil}, {40 * Mil + 1020, 0}, {40 * Mil + 1030, 0}};
+    std::mt19937 Rng(77);
+    for (const double RA : Rotations)
+        for (const Coord S : Sizes)
+            for (const TPoint& O : Offsets) {
+                const double RB = Rotations[std::uniform_int_distribution<int>(0, 5)(Rng)];
+                const auto A = Pad(0, 0, PadShape::Octagonal, S, S + S / 2, RA);
+                const auto B = Pad(O.X, O.Y, PadShape::Octagonal, S + 1, S, RB);
+                EXPECT_EQ(Both(*A, *B), ByFills(*A, *B)) << "turns " << RA << ", " << RB << ", size " << S;
+            }
+}
+
 }  // namespace
 }  // namespace trazelle
