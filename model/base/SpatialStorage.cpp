@@ -355,6 +355,10 @@ TSTree::TSTree() : Overflow(std::make_unique<TContainer>(skArray)), OverList(&Ar
 TSTree::~TSTree() = default;
 
 void TSTree::Add(TContainedObject* Item) {
+    // The waiting list grows by doubling: it lives only until the next build, which empties
+    // it, and a load files many objects one by one.
+    const Integer Room = OverList->Capacity();
+    if (OverList->Count() == Room && Room >= 8 && Room < MaxListSize / 2) OverList->SetCapacity(2 * Room);
     OverList->Add(Item);
     OverflowChanged();
 }
@@ -817,6 +821,7 @@ constexpr Integer SplitDepth(Integer X1, Integer Y1, Integer X2, Integer Y2) {
 constexpr Integer PathDepth =
     SplitDepth(TQuadTree::RootBox.X1, TQuadTree::RootBox.Y1, TQuadTree::RootBox.X2, TQuadTree::RootBox.Y2);
 static_assert(PathDepth <= 16, "a path fits a small buffer");
+static_assert(TQuadTree::DeepNodeCount == std::size_t(1) << (2 * PathDepth), "a deepest node per path");
 
 // Every node above PathDepth splits: the quadrants' widths follow from the root's alone.
 constexpr Integer LeastSplitDepth(Integer X1, Integer Y1, Integer X2, Integer Y2) {
@@ -887,8 +892,9 @@ inline Integer AxisPath(Integer Lo, Integer Hi, unsigned& Bits) {
 // The path from the root down to the deepest node that holds B wholly: its quadrants in
 // Path[0..depth-1]; answers the depth. The path follows from the corners alone (a node's box
 // follows from its parent's), so that no node is read on the way: each axis goes its own way,
-// and the node lies as deep as the shorter one.
-inline int PathOf(const CoarseBox& B, Byte* Path) {
+// and the node lies as deep as the shorter one. A node of the deepest level is named by the
+// halves of both axes in Deep (below DeepNodeCount).
+inline int PathOf(const CoarseBox& B, Byte* Path, unsigned& Deep) {
     unsigned XBits, YBits;
     const Integer XLo = std::min(B.X1, B.X2), YLo = std::min(B.Y1, B.Y2);
     const Integer DX = AxisPath(XLo, std::max(B.X1, B.X2), XBits);
@@ -901,6 +907,7 @@ inline int PathOf(const CoarseBox& B, Byte* Path) {
     }
     // Quadrants 0..3 as QuadrantBox lays them out: low-low, high-low, high-high, low-high.
     for (Integer D = 0; D < PathDepth; ++D) Path[D] = static_cast<Byte>((3 * ((YBits >> D) & 1)) ^ ((XBits >> D) & 1));
+    Deep = XBits | YBits << PathDepth;
     return static_cast<int>(std::min(DX, DY));
 }
 
@@ -913,17 +920,26 @@ void TQuadTree::Add(TContainedObject* Item) {
         Item->SpatialNode = nullptr;
     }
     const CoarseBox B = FilingBox(*Item);
-    // The walk down only follows child links.
     Byte Path[PathDepth];
-    const int Depth = PathOf(B, Path);
-    TQuadTreeNode* Node = Root.get();
-    for (int D = 0; D < Depth; ++D) {
-        auto& Child = Node->Children[Path[D]];
-        if (!Child) {
-            Child = std::make_unique<TQuadTreeNode>(Node, Path[D], Node->QuadrantBox(Path[D]));
-            FlatStale = true;
+    unsigned Deep;
+    const int Depth = PathOf(B, Path, Deep);
+    // A node of the deepest level is looked up at once; else the walk down only follows child
+    // links.
+    TQuadTreeNode* Node = Depth == PathDepth && DeepNodes ? DeepNodes[Deep] : nullptr;
+    if (!Node) {
+        Node = Root.get();
+        for (int D = 0; D < Depth; ++D) {
+            auto& Child = Node->Children[Path[D]];
+            if (!Child) {
+                Child = std::make_unique<TQuadTreeNode>(Node, Path[D], Node->QuadrantBox(Path[D]));
+                FlatStale = true;
+            }
+            Node = Child.get();
         }
-        Node = Child.get();
+        if (Depth == PathDepth) {
+            if (!DeepNodes) DeepNodes = std::make_unique<TQuadTreeNode*[]>(DeepNodeCount);
+            DeepNodes[Deep] = Node;
+        }
     }
     static_cast<TSTree*>(Node->Objects.GetStorage())->TSTree::Add(Item);
     Item->SpatialNode = Node;
@@ -963,12 +979,14 @@ Integer NodeMemory(const TQuadTreeNode& Node) {
 
 void TQuadTree::Clear() {
     ClearNode(*Root);
+    DeepNodes.reset();
     FlatStale = true;
 }
 
 void TQuadTree::Abandon() {
     Root->Objects.Clear();
     for (auto& Child : Root->Children) Child.reset();
+    DeepNodes.reset();
     FlatStale = true;
 }
 
