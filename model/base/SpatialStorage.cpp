@@ -196,18 +196,13 @@ struct TSpan {
 }  // namespace
 
 // Puts the tree order of the N boxes (given in gather order) into Order, as gather indexes.
-void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, Cardinal* Order) {
+// The boxes are ordered (X1 <= X2, Y1 <= Y2), as coarse boxes are, and Bound is their union.
+void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound, Cardinal* Order) {
     const std::size_t Size = N;
-    // Each coordinate less its least value, sorted in one digit when its range is narrow,
-    // else in two; the widest digit keeps its table a few times the records.
-    SmallInt Lo[4], Hi[4];
-    for (int A = 0; A < 4; ++A) Lo[A] = Hi[A] = AxisOf(Boxes[0], A);
-    for (std::size_t I = 1; I < Size; ++I)
-        for (int A = 0; A < 4; ++A) {
-            const SmallInt V = AxisOf(Boxes[I], A);
-            Lo[A] = std::min(Lo[A], V);
-            Hi[A] = std::max(Hi[A], V);
-        }
+    // Each coordinate less the least of its axis, sorted in one digit when its range is
+    // narrow, else in two; the widest digit keeps its table a few times the records.
+    const SmallInt Lo[4] = {Bound.X1, Bound.Y1, Bound.X1, Bound.Y1};
+    const SmallInt Hi[4] = {Bound.X2, Bound.Y2, Bound.X2, Bound.Y2};
     unsigned Widest = 4;
     while (Widest < 12 && (std::size_t(1) << Widest) < 2 * Size) ++Widest;
     TDigit Digit[4][2];
@@ -455,7 +450,7 @@ void TSTree::Rebuild() {
             HeapOrder.reset(new Cardinal[Capacity]);
             Order = HeapOrder.get();
         }
-        SortedTreeOrder(Boxes, static_cast<Cardinal>(N), Order);
+        SortedTreeOrder(Boxes, static_cast<Cardinal>(N), All, Order);
         for (std::size_t I = 0; I < Count; ++I) Leaves[I] = {Boxes[Order[I]], Objects[Order[I]]};
     } else {
         TBuildRecord StackRecords[2 * OnStack];
@@ -1422,6 +1417,7 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     // gives the one order: many hits go through a radix sort on the bytes in which their keys
     // differ, least first (no branch on a comparison).
     const std::size_t N = Hits.size();
+    const THit* Sorted = Hits.data();
     if (N > 48) {
         std::uint64_t Or = 0, And = ~std::uint64_t(0);
         for (const THit& H : Hits) {
@@ -1440,8 +1436,7 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
             for (std::size_t I = 0; I < N; ++I) To[Start[(From[I].Key >> Shift) & 0xFF]++] = From[I];
             std::swap(From, To);
         }
-        for (std::size_t I = 0; I < N; ++I) Result.push_back(From[I].Object);
-        return;
+        Sorted = From;
     } else {
         for (std::size_t I = 1; I < N; ++I) {
             const THit H = Hits[I];
@@ -1450,7 +1445,7 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
             Hits[J] = H;
         }
     }
-    for (const THit& H : Hits) Result.push_back(H.Object);
+    for (std::size_t I = 0; I < N; ++I) Result.push_back(Sorted[I].Object);
 }
 
 }  // namespace trazelle
