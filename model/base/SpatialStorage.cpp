@@ -1240,7 +1240,9 @@ void TFlatSpatial::MakeIndex() const {
     std::vector<TEntry> All;
     All.reserve(static_cast<std::size_t>(Entries));
     Integer Occupied = 0;
-    double SumSize = 0;
+    // Twice the sum of each entry's mean side plus one, in whole units: the mean below comes
+    // out as a sum of the halves would give it.
+    std::int64_t SumSize2 = 0;
     for (Integer Y = 0; Y < Rows; ++Y)
         for (Integer X = 0; X < Columns; ++X) {
             const auto& List = Cells[static_cast<std::size_t>(Y) * Columns + X];
@@ -1249,7 +1251,7 @@ void TFlatSpatial::MakeIndex() const {
             for (const TEntry& E : List) {
                 if (CellX(E.Box.X1) != X || CellY(E.Box.Y1) != Y) continue;
                 All.push_back(E);
-                SumSize += 0.5 * ((E.Box.X2 - E.Box.X1) + (E.Box.Y2 - E.Box.Y1)) + 1;
+                SumSize2 += (E.Box.X2 - E.Box.X1) + (E.Box.Y2 - E.Box.Y1) + 2;
             }
         }
     // Into stamp order: by place when the stamps are dense, else by sorting.
@@ -1279,7 +1281,7 @@ void TFlatSpatial::MakeIndex() const {
         // themselves.
         constexpr double TargetPerPart = 4;
         const double Area = static_cast<double>(Occupied) * CellSize * CellSize;
-        const double BySize = SumSize / static_cast<double>(N);
+        const double BySize = (static_cast<double>(SumSize2) / 2) / static_cast<double>(N);
         const double ByDensity = std::sqrt(TargetPerPart * Area / static_cast<double>(N));
         const double Side = std::max({BySize, ByDensity, 1.0});
         K = std::clamp(static_cast<Integer>(CellSize / Side), Integer(1), CellSize);
@@ -1318,8 +1320,12 @@ void TFlatSpatial::MakeIndex() const {
     LargeItems.resize(static_cast<std::size_t>(LargeStart.back()));
     // Counts, then places, both in record order: each part lists its entries by rising record.
     PartStart.assign(static_cast<std::size_t>(Blocks) * K * K + 1, 0);
+    std::vector<Integer> PartOfEntry(N, -1);  // -1: a large entry
     for (std::size_t I = 0; I < N; ++I)
-        if (IsSmall(All[I].Box)) ++PartStart[static_cast<std::size_t>(PartOf(All[I].Box)) + 1];
+        if (IsSmall(All[I].Box)) {
+            PartOfEntry[I] = PartOf(All[I].Box);
+            ++PartStart[static_cast<std::size_t>(PartOfEntry[I]) + 1];
+        }
     for (std::size_t I = 1; I < PartStart.size(); ++I) PartStart[I] += PartStart[I - 1];
     PartBoxes.resize(Small);
     PartItems.resize(Small);
@@ -1327,8 +1333,8 @@ void TFlatSpatial::MakeIndex() const {
     std::vector<Integer> LargeFill(LargeStart.begin(), LargeStart.end() - 1);
     for (std::size_t I = 0; I < N; ++I) {
         const CoarseBox& B = All[I].Box;
-        if (IsSmall(B)) {
-            const auto At = static_cast<std::size_t>(Fill[static_cast<std::size_t>(PartOf(B))]++);
+        if (PartOfEntry[I] >= 0) {
+            const auto At = static_cast<std::size_t>(Fill[static_cast<std::size_t>(PartOfEntry[I])]++);
             PartBoxes[At] = B;
             PartItems[At] = {All[I].Object, static_cast<Cardinal>(I)};
             continue;
