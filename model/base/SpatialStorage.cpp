@@ -163,12 +163,13 @@ struct TSTreeBuilder {
 };
 
 // ---------------------------------------------------------------------------------------------
-// The same tree by counting sorts. The order of a split at depth D is the gather order sorted
-// stably by axis 0, then 1, ... then D: each pass by one coordinate keeps equal ones in the
-// order before it, and an axis sorted again four passes later only repeats what it decided
-// then. So seven passes over one list, each a stable counting sort by one coordinate, give the
-// orders of every depth: the first three the shorter orders of depths 0, 1 and 2, the next
-// four one order per axis for all the depths below. A node's records, in its depth's order,
+// The same tree by counting sorts. The gather order sorted stably by axis 0, then 1, ... then
+// D (each pass by one coordinate keeps equal ones in the order before it) is the order by axis
+// D, then D-1, ... then 0, then the gather index; an axis that comes again further down that
+// list decides nothing, so it is the order of a split at depth D. So seven passes over one
+// list, each a stable counting sort by one coordinate, give the orders of every depth: the
+// first three the shorter orders of depths 0, 1 and 2, the next four one order per axis for all
+// the depths below. A node's records, in its depth's order,
 // are the ones of the depth's list that lie in it; the tree is made level by level: one stable
 // pass of the level's list by node gives each node its records in order, and the second half
 // of each node goes to its right child.
