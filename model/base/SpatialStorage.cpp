@@ -36,16 +36,9 @@ struct TBuildRecord {
 };
 
 inline std::uint64_t Bias(SmallInt V) { return static_cast<std::uint16_t>(V) ^ 0x8000u; }
-inline SmallInt Unbias(std::uint64_t U) {
-    return static_cast<SmallInt>(static_cast<std::uint16_t>((U & 0xFFFFu) ^ 0x8000u));
-}
 
 inline std::uint64_t PackBox(const CoarseBox& B) {
     return Bias(B.X1) | Bias(B.Y1) << 16 | Bias(B.X2) << 32 | Bias(B.Y2) << 48;
-}
-
-inline CoarseBox UnpackBox(std::uint64_t P) {
-    return CoarseBox{Unbias(P), Unbias(P >> 16), Unbias(P >> 32), Unbias(P >> 48)};
 }
 
 inline std::uint64_t RotR(std::uint64_t V, unsigned S) { return S ? (V >> S) | (V << (64 - S)) : V; }
@@ -65,6 +58,10 @@ struct TSplitOrder {
 };
 
 constexpr Integer SmallSubtree = 16;
+// Trees of more records than SmallSubtree and at most this many are built by counting sorts;
+// larger ones by selection, whose passes read the records in order where the sorts' scattered
+// reads would miss the cache.
+constexpr Integer SortedBuildLimit = 32768;
 
 // Puts A[0..N-1], N at most SmallSubtree, in the order of Key (unique per record) by counting
 // for each record how many come before it: no branch depends on a comparison. Each pair is
@@ -166,6 +163,187 @@ struct TSTreeBuilder {
 };
 
 // ---------------------------------------------------------------------------------------------
+// The same tree by counting sorts. The gather order sorted stably by axis 0, then 1, ... then
+// D (each pass by one coordinate keeps equal ones in the order before it) is the order by axis
+// D, then D-1, ... then 0, then the gather index; an axis that comes again further down that
+// list decides nothing, so it is the order of a split at depth D. So seven passes over one
+// list, each a stable counting sort by one coordinate, give the orders of every depth: the
+// first three the shorter orders of depths 0, 1 and 2, the next four one order per axis for all
+// the depths below. A node's records, in its depth's order,
+// are the ones of the depth's list that lie in it; the tree is made level by level: one stable
+// pass of the level's list by node gives each node its records in order, and the second half
+// of each node goes to its right child.
+
+namespace {
+inline SmallInt AxisOf(const CoarseBox& B, int A) {
+    switch (A) {
+        case 0: return B.X1;
+        case 1: return B.Y1;
+        case 2: return B.X2;
+        default: return B.Y2;
+    }
+}
+
+// A counting digit of a coordinate: its lowest bit, its width and where its table lies.
+struct TDigit {
+    unsigned Shift = 0, Bits = 0;
+    std::size_t At = 0;
+};
+
+// A node of a level: its first leaf, which also names it, and its size.
+struct TSpan {
+    Cardinal First, Size;
+};
+}  // namespace
+
+// Puts the tree order of the N boxes (given in gather order) into Order, as gather indexes.
+// The boxes are ordered (X1 <= X2, Y1 <= Y2), as coarse boxes are, and Bound is their union.
+void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound, Cardinal* Order) {
+    const std::size_t Size = N;
+    // Each coordinate less the least of its axis, sorted in one digit when its range is
+    // narrow, else in two; the widest digit keeps its table a few times the records.
+    const SmallInt Lo[4] = {Bound.X1, Bound.Y1, Bound.X1, Bound.Y1};
+    const SmallInt Hi[4] = {Bound.X2, Bound.Y2, Bound.X2, Bound.Y2};
+    unsigned Widest = 4;
+    while (Widest < 12 && (std::size_t(1) << Widest) < 2 * Size) ++Widest;
+    TDigit Digit[4][2];
+    int Digits[4];
+    std::size_t Tables = 0, LargestTable = 1;
+    for (int A = 0; A < 4; ++A) {
+        const auto Range = static_cast<Cardinal>(Hi[A] - Lo[A]);
+        unsigned Bits = 0;
+        while (Bits < 16 && (Range >> Bits) != 0) ++Bits;
+        const unsigned Low = Bits <= Widest ? Bits : Bits / 2;
+        Digit[A][0] = {0, Low, Tables};
+        Tables += std::size_t(1) << Low;
+        Digit[A][1] = {Low, Bits - Low, Tables};
+        Digits[A] = Bits > Low ? 2 : 1;
+        if (Bits > Low) Tables += std::size_t(1) << (Bits - Low);
+        LargestTable = std::max(LargestTable, std::size_t(1) << std::max(Low, Bits - Low));
+    }
+
+    // The tables and a copy of the largest, seven lists, a spare list, per record its node and
+    // per node position a fill count; the coordinates; two node lists. Small trees keep all
+    // on the stack.
+    const std::size_t Words = Tables + LargestTable + 11 * Size;
+    constexpr std::size_t OnStack = 64;
+    Cardinal StackWords[1024 + 11 * OnStack];
+    std::uint16_t StackFields[4 * OnStack];
+    TSpan StackSpans[2 * OnStack];
+    std::unique_ptr<Cardinal[]> HeapWords;
+    std::unique_ptr<std::uint16_t[]> HeapFields;
+    std::unique_ptr<TSpan[]> HeapSpans;
+    Cardinal* Table = StackWords;
+    std::uint16_t* Fields = StackFields;
+    TSpan* Nodes = StackSpans;
+    if (Words > std::size(StackWords)) {
+        HeapWords.reset(new Cardinal[Words]);
+        Table = HeapWords.get();
+    }
+    if (Size > OnStack) {
+        HeapFields.reset(new std::uint16_t[4 * Size]);
+        HeapSpans.reset(new TSpan[2 * Size]);
+        Fields = HeapFields.get();
+        Nodes = HeapSpans.get();
+    }
+    std::fill(Table, Table + Tables, Cardinal(0));
+    Cardinal* const Pos = Table + Tables;
+    const std::uint16_t* Field[4];
+    Cardinal* List[7];
+    List[0] = Pos + LargestTable;
+    for (int I = 1; I < 7; ++I) List[I] = List[I - 1] + Size;
+    Cardinal* Spare = List[6] + Size;
+    Cardinal* const NodeOf = Spare + Size;
+    Cardinal* const Fill = NodeOf + Size;
+    TSpan* Next = Nodes + Size;
+
+    for (std::size_t I = 0; I < Size; ++I)
+        for (int A = 0; A < 4; ++A) {
+            const auto V = static_cast<std::uint16_t>(AxisOf(Boxes[I], A) - Lo[A]);
+            Fields[A * Size + I] = V;
+            ++Table[Digit[A][0].At + (V & ((1u << Digit[A][0].Bits) - 1))];
+            if (Digits[A] > 1) ++Table[Digit[A][1].At + (V >> Digit[A][1].Shift)];
+        }
+    for (int A = 0; A < 4; ++A) Field[A] = Fields + A * Size;
+    // Counts to first positions.
+    for (int A = 0; A < 4; ++A)
+        for (int J = 0; J < Digits[A]; ++J) {
+            const TDigit& D = Digit[A][J];
+            Cardinal Sum = 0;
+            for (std::size_t V = 0; V < (std::size_t(1) << D.Bits); ++V) {
+                const Cardinal C = Table[D.At + V];
+                Table[D.At + V] = Sum;
+                Sum += C;
+            }
+        }
+    // One stable pass from Src (nil: the gather order) to Dst by a digit.
+    auto Pass = [&](const Cardinal* Src, Cardinal* Dst, int A, const TDigit& D) {
+        std::copy(Table + D.At, Table + D.At + (std::size_t(1) << D.Bits), Pos);
+        const std::uint16_t* F = Field[A];
+        const unsigned Shift = D.Shift, Mask = (1u << D.Bits) - 1;
+        if (!Src) {
+            for (std::size_t I = 0; I < Size; ++I) Dst[Pos[(F[I] >> Shift) & Mask]++] = static_cast<Cardinal>(I);
+            return;
+        }
+        for (std::size_t I = 0; I < Size; ++I) {
+            const Cardinal Id = Src[I];
+            Dst[Pos[(F[Id] >> Shift) & Mask]++] = Id;
+        }
+    };
+    static constexpr int Axes[7] = {0, 1, 2, 3, 0, 1, 2};
+    const Cardinal* Src = nullptr;
+    for (int K = 0; K < 7; ++K) {
+        const int A = Axes[K];
+        if (Digits[A] > 1) {
+            Pass(Src, Spare, A, Digit[A][0]);
+            Pass(Spare, List[K], A, Digit[A][1]);
+        } else {
+            Pass(Src, List[K], A, Digit[A][0]);
+        }
+        Src = List[K];
+    }
+
+    // Level by level.
+    std::size_t Count = 1;
+    Nodes[0] = {0, N};
+    std::fill(NodeOf, NodeOf + Size, Cardinal(0));
+    for (unsigned Depth = 0;; ++Depth) {
+        // Depths 0..2 have their own orders; below, the order of the depth's axis.
+        const unsigned Which = Depth < 3 ? Depth : 3 + ((Depth + 1) & 3);
+        Cardinal* L = List[Which];
+        if (Depth > 0) {
+            for (std::size_t K = 0; K < Count; ++K) Fill[Nodes[K].First] = Nodes[K].First;
+            for (std::size_t I = 0; I < Size; ++I) {
+                const Cardinal Id = L[I];
+                Spare[Fill[NodeOf[Id]]++] = Id;
+            }
+            std::swap(List[Which], Spare);
+            L = List[Which];
+        }
+        std::size_t Made = 0;
+        bool Deeper = false;
+        for (std::size_t K = 0; K < Count; ++K) {
+            const TSpan S = Nodes[K];
+            if (S.Size <= 1) {
+                Next[Made++] = S;
+                continue;
+            }
+            const Cardinal H = S.Size / 2, Right = S.First + H;
+            for (Cardinal I = Right; I < S.First + S.Size; ++I) NodeOf[L[I]] = Right;
+            Next[Made++] = {S.First, H};
+            Next[Made++] = {Right, S.Size - H};
+            Deeper |= S.Size > 2;
+        }
+        if (!Deeper) {
+            std::copy(L, L + Size, Order);
+            return;
+        }
+        std::swap(Nodes, Next);
+        Count = Made;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // K-d tree
 
 TSTree::TSTree() : Overflow(std::make_unique<TContainer>(skArray)), OverList(&ArrayOf(*Overflow)) {}
@@ -173,6 +351,10 @@ TSTree::TSTree() : Overflow(std::make_unique<TContainer>(skArray)), OverList(&Ar
 TSTree::~TSTree() = default;
 
 void TSTree::Add(TContainedObject* Item) {
+    // The waiting list grows by doubling: it lives only until the next build, which empties
+    // it, and a load files many objects one by one.
+    const Integer Room = OverList->Capacity();
+    if (OverList->Count() == Room && Room >= 8 && Room < MaxListSize / 2) OverList->SetCapacity(2 * Room);
     OverList->Add(Item);
     OverflowChanged();
 }
@@ -224,20 +406,20 @@ void TSTree::Rebuild() {
     FreeTree();
 
     // The build's scratch: on the stack for the small trees of quad-tree nodes, else one
-    // block for the records and the spare half the selection parts them through.
+    // block for the objects and their boxes and one for the records or the sorting lists.
     const auto Capacity = static_cast<std::size_t>(Over.Count());
     constexpr std::size_t OnStack = 64;
     TContainedObject* StackObjects[OnStack];
-    TBuildRecord StackRecords[2 * OnStack];
+    CoarseBox StackBoxes[OnStack];
     std::unique_ptr<TContainedObject*[]> HeapObjects;
-    std::unique_ptr<TBuildRecord[]> HeapRecords;
+    std::unique_ptr<CoarseBox[]> HeapBoxes;
     TContainedObject** Objects = StackObjects;
-    TBuildRecord* Records = StackRecords;
+    CoarseBox* Boxes = StackBoxes;
     if (Capacity > OnStack) {
         HeapObjects.reset(new TContainedObject*[Capacity]);
-        HeapRecords.reset(new TBuildRecord[2 * Capacity]);
+        HeapBoxes.reset(new CoarseBox[Capacity]);
         Objects = HeapObjects.get();
-        Records = HeapRecords.get();
+        Boxes = HeapBoxes.get();
     }
     // Each object is read once for its box; the ones a few places ahead are fetched meanwhile.
     constexpr Integer Ahead = 8;
@@ -251,7 +433,7 @@ void TSTree::Rebuild() {
         if (!O) continue;
         Objects[N] = O;
         const CoarseBox B = O->GetCoarseBox();
-        Records[N] = {PackBox(B), static_cast<Cardinal>(N)};
+        Boxes[N] = B;
         CoarseBoxUnion(All, B, All);
         ++N;
     }
@@ -259,9 +441,30 @@ void TSTree::Rebuild() {
     OverflowChanged();
     if (N == 0) return;
 
-    TSTreeBuilder{Records, Records + Capacity}.Build(0, N, 0);
     Leaves.resize(N);
-    for (Integer I = 0; I < N; ++I) Leaves[I] = {UnpackBox(Records[I].P), Objects[Records[I].Idx]};
+    const auto Count = static_cast<std::size_t>(N);
+    if (N > SmallSubtree && N <= SortedBuildLimit) {
+        Cardinal StackOrder[OnStack];
+        std::unique_ptr<Cardinal[]> HeapOrder;
+        Cardinal* Order = StackOrder;
+        if (Capacity > OnStack) {
+            HeapOrder.reset(new Cardinal[Capacity]);
+            Order = HeapOrder.get();
+        }
+        SortedTreeOrder(Boxes, static_cast<Cardinal>(N), All, Order);
+        for (std::size_t I = 0; I < Count; ++I) Leaves[I] = {Boxes[Order[I]], Objects[Order[I]]};
+    } else {
+        TBuildRecord StackRecords[2 * OnStack];
+        std::unique_ptr<TBuildRecord[]> HeapRecords;
+        TBuildRecord* Records = StackRecords;
+        if (Capacity > OnStack) {
+            HeapRecords.reset(new TBuildRecord[2 * Capacity]);
+            Records = HeapRecords.get();
+        }
+        for (std::size_t I = 0; I < Count; ++I) Records[I] = {PackBox(Boxes[I]), static_cast<Cardinal>(I)};
+        TSTreeBuilder{Records, Records + Capacity}.Build(0, N, 0);
+        for (std::size_t I = 0; I < Count; ++I) Leaves[I] = {Boxes[Records[I].Idx], Objects[Records[I].Idx]};
+    }
     Live = N;
     if (N > ScanLimit) {
         Nodes.reserve(static_cast<std::size_t>(N / (2 * ScanSize) + 1));
@@ -591,17 +794,6 @@ CoarseBox TQuadTreeNode::QuadrantBox(Byte Q) const {
     }
 }
 
-namespace {
-// The first quadrant (0..3, as QuadrantBox lays them out) holding a box, by which halves hold
-// it: bit 0 the low X half, 1 the high X half, 2 the low Y half, 3 the high Y half; -1 none.
-constexpr signed char QuadrantOf[16] = {
-    -1, -1, -1, -1,  // no Y half
-    -1, 0,  1,  0,   // low Y
-    -1, 3,  2,  2,   // high Y
-    -1, 0,  1,  0,   // both Y halves (a box on the midline): low Y first
-};
-}  // namespace
-
 TQuadTree::TQuadTree() : Root(std::make_unique<TQuadTreeNode>(nullptr, 0, RootBox)) {}
 
 TQuadTree::~TQuadTree() { Clear(); }
@@ -625,41 +817,94 @@ constexpr Integer SplitDepth(Integer X1, Integer Y1, Integer X2, Integer Y2) {
 constexpr Integer PathDepth =
     SplitDepth(TQuadTree::RootBox.X1, TQuadTree::RootBox.Y1, TQuadTree::RootBox.X2, TQuadTree::RootBox.Y2);
 static_assert(PathDepth <= 16, "a path fits a small buffer");
+static_assert(TQuadTree::DeepNodeCount == std::size_t(1) << (2 * PathDepth), "a deepest node per path");
+
+// Every node above PathDepth splits: the quadrants' widths follow from the root's alone.
+constexpr Integer LeastSplitDepth(Integer X1, Integer Y1, Integer X2, Integer Y2) {
+    const Integer W = X2 > X1 ? X2 - X1 : X1 - X2, H = Y2 > Y1 ? Y2 - Y1 : Y1 - Y2;
+    if (W < TQuadTree::MinSplitSize || H < TQuadTree::MinSplitSize) return 0;
+    const Integer MX = X2 / 2 + X1 / 2, MY = Y2 / 2 + Y1 / 2;
+    return 1 + std::min({LeastSplitDepth(X1, Y1, MX, MY), LeastSplitDepth(MX, Y1, X2, MY),
+                         LeastSplitDepth(MX, MY, X2, Y2), LeastSplitDepth(X1, MY, MX, Y2)});
+}
+static_assert(LeastSplitDepth(TQuadTree::RootBox.X1, TQuadTree::RootBox.Y1, TQuadTree::RootBox.X2,
+                              TQuadTree::RootBox.Y2) == PathDepth,
+              "the root's square splits alike on every path");
+static_assert(TQuadTree::RootBox.X1 == 0 && TQuadTree::RootBox.X2 == MaxCoarse &&
+                  TQuadTree::RootBox.Y1 == TQuadTree::RootBox.X1 && TQuadTree::RootBox.Y2 == TQuadTree::RootBox.X2,
+              "one table serves both axes");
+
+// The halves a coordinate 0..MaxCoarse takes on the way down an axis, bit D set for the high
+// half of depth D: in Greater as the greater coordinate of a box (low while at most the
+// midpoint), in Lesser as the lesser one (high while at least the midpoint).
+struct TPathTable {
+    std::uint8_t Greater[MaxCoarse + 1];
+    std::uint8_t Lesser[MaxCoarse + 1];
+};
+
+constexpr TPathTable MakePathTable() {
+    TPathTable T{};
+    for (Integer V = 0; V <= MaxCoarse; ++V) {
+        Integer GA = 0, GB = MaxCoarse, LA = 0, LB = MaxCoarse;
+        unsigned G = 0, L = 0;
+        for (Integer D = 0; D < PathDepth; ++D) {
+            const Integer GM = GB / 2 + GA / 2, LM = LB / 2 + LA / 2;
+            if (V > GM) {
+                G |= 1u << D;
+                GA = GM;
+            } else {
+                GB = GM;
+            }
+            if (V >= LM) {
+                L |= 1u << D;
+                LA = LM;
+            } else {
+                LB = LM;
+            }
+        }
+        T.Greater[V] = static_cast<std::uint8_t>(G);
+        T.Lesser[V] = static_cast<std::uint8_t>(L);
+    }
+    return T;
+}
+
+constexpr TPathTable PathTable = MakePathTable();
+
+// The way of a box's extent Lo..Hi down one axis: the halves in Bits (as the table), answering
+// how many levels it follows. A half holds the extent when it holds both ends; the low one is
+// taken first. Ends that stay together take the same halves, so the extent goes down until its
+// greater end goes high where its lesser one goes low; an extent of one coordinate always goes
+// on (a midpoint lies in both halves).
+inline Integer AxisPath(Integer Lo, Integer Hi, unsigned& Bits) {
+    if (Lo < 0) {
+        Bits = 0;
+        return 0;
+    }
+    Bits = PathTable.Greater[Hi];
+    const unsigned Apart = Lo == Hi ? 0 : Bits ^ PathTable.Lesser[Lo];
+    return __builtin_ctz(Apart | (1u << PathDepth));
+}
 
 // The path from the root down to the deepest node that holds B wholly: its quadrants in
-// Path[0..depth-1]; answers the depth. The path is worked out from the corners alone (a node's
-// box follows from its parent's), so that no node is read on the way, and in a fixed number
-// of rounds without branches on the box, whose place is random: once a round finds no
-// quadrant, the later ones change nothing.
-inline int PathOf(const CoarseBox& B, Byte* Path) {
-    // A half holds both corners when it holds the lesser and the greater coordinate.
-    const Integer XMin = std::min(B.X1, B.X2), XMax = std::max(B.X1, B.X2);
-    const Integer YMin = std::min(B.Y1, B.Y2), YMax = std::max(B.Y1, B.Y2);
-    Integer NX1 = TQuadTree::RootBox.X1, NY1 = TQuadTree::RootBox.Y1;
-    Integer NX2 = TQuadTree::RootBox.X2, NY2 = TQuadTree::RootBox.Y2;
-    int Depth = 0;
-    bool Live = true;
-    for (Integer Round = 0; Round < PathDepth; ++Round) {
-        const bool Splits =
-            (std::abs(NX2 - NX1) >= TQuadTree::MinSplitSize) & (std::abs(NY2 - NY1) >= TQuadTree::MinSplitSize);
-        // The first quadrant (0..3, as QuadrantBox lays them out) holding both corners, from
-        // which halves hold them.
-        const Integer MX = NX2 / 2 + NX1 / 2;
-        const Integer MY = NY2 / 2 + NY1 / 2;
-        const unsigned LoX = (NX1 <= XMin) & (XMax <= MX), HiX = (MX <= XMin) & (XMax <= NX2);
-        const unsigned LoY = (NY1 <= YMin) & (YMax <= MY), HiY = (MY <= YMin) & (YMax <= NY2);
-        const int Found = QuadrantOf[LoX | HiX << 1 | LoY << 2 | HiY << 3];
-        Live = Live & Splits & (Found >= 0);
-        const int Q = Found & 3;
-        Path[Round] = static_cast<Byte>(Q);
-        Depth += Live;
-        const bool LowX = Q == 0 || Q == 3, LowY = Q <= 1;
-        NX1 = LowX ? NX1 : MX;
-        NX2 = LowX ? MX : NX2;
-        NY1 = LowY ? NY1 : MY;
-        NY2 = LowY ? MY : NY2;
+// Path[0..depth-1]; answers the depth. The path follows from the corners alone (a node's box
+// follows from its parent's), so that no node is read on the way: each axis goes its own way,
+// and the node lies as deep as the shorter one. A node of the deepest level is named by the
+// halves of both axes in Deep (below DeepNodeCount).
+inline int PathOf(const CoarseBox& B, Byte* Path, unsigned& Deep) {
+    unsigned XBits, YBits;
+    const Integer XLo = std::min(B.X1, B.X2), YLo = std::min(B.Y1, B.Y2);
+    const Integer DX = AxisPath(XLo, std::max(B.X1, B.X2), XBits);
+    const Integer DY = AxisPath(YLo, std::max(B.Y1, B.Y2), YBits);
+    // A box of no width on a midline lies in both X halves (at one depth only: below it, it
+    // lies on an edge); the low one comes first in the low Y half, the high one in the high.
+    if (B.X1 == B.X2 && XLo >= 0) {
+        const unsigned Both = XBits ^ PathTable.Lesser[XLo];
+        if (YBits & Both & (0u - Both)) XBits = PathTable.Lesser[XLo];
     }
-    return Depth;
+    // Quadrants 0..3 as QuadrantBox lays them out: low-low, high-low, high-high, low-high.
+    for (Integer D = 0; D < PathDepth; ++D) Path[D] = static_cast<Byte>((3 * ((YBits >> D) & 1)) ^ ((XBits >> D) & 1));
+    Deep = XBits | YBits << PathDepth;
+    return static_cast<int>(std::min(DX, DY));
 }
 
 }  // namespace
@@ -671,17 +916,26 @@ void TQuadTree::Add(TContainedObject* Item) {
         Item->SpatialNode = nullptr;
     }
     const CoarseBox B = FilingBox(*Item);
-    // The walk down only follows child links.
     Byte Path[PathDepth];
-    const int Depth = PathOf(B, Path);
-    TQuadTreeNode* Node = Root.get();
-    for (int D = 0; D < Depth; ++D) {
-        auto& Child = Node->Children[Path[D]];
-        if (!Child) {
-            Child = std::make_unique<TQuadTreeNode>(Node, Path[D], Node->QuadrantBox(Path[D]));
-            FlatStale = true;
+    unsigned Deep;
+    const int Depth = PathOf(B, Path, Deep);
+    // A node of the deepest level is looked up at once; else the walk down only follows child
+    // links.
+    TQuadTreeNode* Node = Depth == PathDepth && DeepNodes ? DeepNodes[Deep] : nullptr;
+    if (!Node) {
+        Node = Root.get();
+        for (int D = 0; D < Depth; ++D) {
+            auto& Child = Node->Children[Path[D]];
+            if (!Child) {
+                Child = std::make_unique<TQuadTreeNode>(Node, Path[D], Node->QuadrantBox(Path[D]));
+                FlatStale = true;
+            }
+            Node = Child.get();
         }
-        Node = Child.get();
+        if (Depth == PathDepth) {
+            if (!DeepNodes) DeepNodes = std::make_unique<TQuadTreeNode*[]>(DeepNodeCount);
+            DeepNodes[Deep] = Node;
+        }
     }
     static_cast<TSTree*>(Node->Objects.GetStorage())->TSTree::Add(Item);
     Item->SpatialNode = Node;
@@ -721,12 +975,14 @@ Integer NodeMemory(const TQuadTreeNode& Node) {
 
 void TQuadTree::Clear() {
     ClearNode(*Root);
+    DeepNodes.reset();
     FlatStale = true;
 }
 
 void TQuadTree::Abandon() {
     Root->Objects.Clear();
     for (auto& Child : Root->Children) Child.reset();
+    DeepNodes.reset();
     FlatStale = true;
 }
 
@@ -985,7 +1241,9 @@ void TFlatSpatial::MakeIndex() const {
     std::vector<TEntry> All;
     All.reserve(static_cast<std::size_t>(Entries));
     Integer Occupied = 0;
-    double SumSize = 0;
+    // Twice the sum of each entry's mean side plus one, in whole units: the mean below comes
+    // out as a sum of the halves would give it.
+    std::int64_t SumSize2 = 0;
     for (Integer Y = 0; Y < Rows; ++Y)
         for (Integer X = 0; X < Columns; ++X) {
             const auto& List = Cells[static_cast<std::size_t>(Y) * Columns + X];
@@ -994,7 +1252,7 @@ void TFlatSpatial::MakeIndex() const {
             for (const TEntry& E : List) {
                 if (CellX(E.Box.X1) != X || CellY(E.Box.Y1) != Y) continue;
                 All.push_back(E);
-                SumSize += 0.5 * ((E.Box.X2 - E.Box.X1) + (E.Box.Y2 - E.Box.Y1)) + 1;
+                SumSize2 += (E.Box.X2 - E.Box.X1) + (E.Box.Y2 - E.Box.Y1) + 2;
             }
         }
     // Into stamp order: by place when the stamps are dense, else by sorting.
@@ -1024,7 +1282,7 @@ void TFlatSpatial::MakeIndex() const {
         // themselves.
         constexpr double TargetPerPart = 4;
         const double Area = static_cast<double>(Occupied) * CellSize * CellSize;
-        const double BySize = SumSize / static_cast<double>(N);
+        const double BySize = (static_cast<double>(SumSize2) / 2) / static_cast<double>(N);
         const double ByDensity = std::sqrt(TargetPerPart * Area / static_cast<double>(N));
         const double Side = std::max({BySize, ByDensity, 1.0});
         K = std::clamp(static_cast<Integer>(CellSize / Side), Integer(1), CellSize);
@@ -1063,8 +1321,12 @@ void TFlatSpatial::MakeIndex() const {
     LargeItems.resize(static_cast<std::size_t>(LargeStart.back()));
     // Counts, then places, both in record order: each part lists its entries by rising record.
     PartStart.assign(static_cast<std::size_t>(Blocks) * K * K + 1, 0);
+    std::vector<Integer> PartOfEntry(N, -1);  // -1: a large entry
     for (std::size_t I = 0; I < N; ++I)
-        if (IsSmall(All[I].Box)) ++PartStart[static_cast<std::size_t>(PartOf(All[I].Box)) + 1];
+        if (IsSmall(All[I].Box)) {
+            PartOfEntry[I] = PartOf(All[I].Box);
+            ++PartStart[static_cast<std::size_t>(PartOfEntry[I]) + 1];
+        }
     for (std::size_t I = 1; I < PartStart.size(); ++I) PartStart[I] += PartStart[I - 1];
     PartBoxes.resize(Small);
     PartItems.resize(Small);
@@ -1072,8 +1334,8 @@ void TFlatSpatial::MakeIndex() const {
     std::vector<Integer> LargeFill(LargeStart.begin(), LargeStart.end() - 1);
     for (std::size_t I = 0; I < N; ++I) {
         const CoarseBox& B = All[I].Box;
-        if (IsSmall(B)) {
-            const auto At = static_cast<std::size_t>(Fill[static_cast<std::size_t>(PartOf(B))]++);
+        if (PartOfEntry[I] >= 0) {
+            const auto At = static_cast<std::size_t>(Fill[static_cast<std::size_t>(PartOfEntry[I])]++);
             PartBoxes[At] = B;
             PartItems[At] = {All[I].Object, static_cast<Cardinal>(I)};
             continue;
@@ -1162,6 +1424,7 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     // gives the one order: many hits go through a radix sort on the bytes in which their keys
     // differ, least first (no branch on a comparison).
     const std::size_t N = Hits.size();
+    const THit* Sorted = Hits.data();
     if (N > 48) {
         std::uint64_t Or = 0, And = ~std::uint64_t(0);
         for (const THit& H : Hits) {
@@ -1180,8 +1443,7 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
             for (std::size_t I = 0; I < N; ++I) To[Start[(From[I].Key >> Shift) & 0xFF]++] = From[I];
             std::swap(From, To);
         }
-        for (std::size_t I = 0; I < N; ++I) Result.push_back(From[I].Object);
-        return;
+        Sorted = From;
     } else {
         for (std::size_t I = 1; I < N; ++I) {
             const THit H = Hits[I];
@@ -1190,7 +1452,7 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
             Hits[J] = H;
         }
     }
-    for (const THit& H : Hits) Result.push_back(H.Object);
+    for (std::size_t I = 0; I < N; ++I) Result.push_back(Sorted[I].Object);
 }
 
 }  // namespace trazelle

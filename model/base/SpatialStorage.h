@@ -7,6 +7,7 @@
 #include "model/base/Contain.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -162,8 +163,14 @@ public:
     void Query(const CoarseBox& Q, std::vector<TContainer*>& Result) const;
     TQuadTreeNode* GetRoot() const { return Root.get(); }
 
+    // Nodes of the deepest level, one per path.
+    static constexpr std::size_t DeepNodeCount = 4096;
+
 private:
     std::unique_ptr<TQuadTreeNode> Root;
+    // The deepest level's nodes by path, made with the first of them: a filing there reads
+    // no node on the way. Freed nodes leave it with them.
+    std::unique_ptr<TQuadTreeNode*[]> DeepNodes;
     // The nodes in pre-order, each with the position after its subtree, so that a query
     // walks one array; made again by the first query after nodes were created or freed.
     struct TFlatNode {

@@ -126,7 +126,7 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
     // A narrow coordinate range makes many equal keys, which decide the order; a wide one
     // makes nearly all keys differ in their leading coordinate.
     for (bool Narrow : {true, false})
-        for (int N : {1, 2, 3, 7, 16, 17, 33, 200, 3000, 20000}) {
+        for (int N : {1, 2, 3, 7, 16, 17, 33, 200, 3000, 20000, 33000}) {
             std::vector<std::unique_ptr<TRect>> Rects;
             std::vector<TContainedObject*> Objects;
             for (int I = 0; I < N; ++I) {
@@ -277,6 +277,60 @@ TEST(QuadTree, BoxesOnAMidlineTakeTheFirstQuadrantThatHoldsThem) {
         }
         C.Clear();
     }
+}
+
+// The node an object is filed at is the one a descent through the quadrant boxes finds: from
+// the root, the first quadrant that holds the box, while nodes are at least 610 wide. Boxes
+// with ends on, beside and across the midlines of nodes at every depth, points among them.
+TEST(QuadTree, FilingFollowsTheQuadrantBoxes) {
+    const unsigned Seed = TestSeed();
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    std::mt19937 Rng(Seed);
+    TContainer C(skQuadTree);
+    auto* Q = static_cast<TQuadTree*>(C.GetStorage());
+    std::vector<std::unique_ptr<TRect>> Rects;
+    for (int I = 0; I < 20000; ++I) {
+        // A node on a random path, and ends near its midlines or edges.
+        TQuadTreeNode Node(nullptr, 0, TQuadTree::RootBox);
+        for (int D = static_cast<int>(Rng() % 7); D > 0; --D) Node.Box = Node.QuadrantBox(static_cast<Byte>(Rng() % 4));
+        auto End = [&](SmallInt Lo, SmallInt Hi) -> Coord {
+            const Coord Mid = Hi / 2 + Lo / 2;
+            const Coord Near[] = {Mid - 1, Mid, Mid + 1, Lo, Hi, Lo + static_cast<Coord>(Rng() % (Hi - Lo + 1))};
+            return std::clamp<Coord>(Near[Rng() % 6] + static_cast<Coord>(Rng() % 3) - 1, MinCoarse, MaxCoarse);
+        };
+        Coord X1 = End(Node.Box.X1, Node.Box.X2), X2 = Rng() % 3 ? End(Node.Box.X1, Node.Box.X2) : X1;
+        Coord Y1 = End(Node.Box.Y1, Node.Box.Y2), Y2 = Rng() % 3 ? End(Node.Box.Y1, Node.Box.Y2) : Y1;
+        if (Rng() % 50 == 0) X1 = -5;  // reaching below the root
+        // Coordinates that round to these coarse corners; a lower corner above the upper one
+        // stays so.
+        Rects.push_back(std::make_unique<TRect>(X1 * 32768, Y1 * 32768, (X2 - 1) * 32768, (Y2 - 1) * 32768));
+        const TRect& R = *Rects.back();
+        C.Add(Rects.back().get());
+        Coord A, B, E, F;
+        R.GetBoundingRect(A, B, E, F);
+        const CoarseBox Box{std::min(CoordToCoarse(A, false), CoordToCoarse(E, true)),
+                            std::min(CoordToCoarse(B, false), CoordToCoarse(F, true)),
+                            std::max(CoordToCoarse(A, false), CoordToCoarse(E, true)),
+                            std::max(CoordToCoarse(B, false), CoordToCoarse(F, true))};
+        TQuadTreeNode Want(nullptr, 0, TQuadTree::RootBox);
+        int Depth = 0;
+        for (bool Down = true; Down && Want.Box.X2 - Want.Box.X1 >= TQuadTree::MinSplitSize &&
+                               Want.Box.Y2 - Want.Box.Y1 >= TQuadTree::MinSplitSize;) {
+            Down = false;
+            for (Byte K = 0; K < 4 && !Down; ++K)
+                if (CoarseBoxInside(Box, Want.QuadrantBox(K))) {
+                    Want.Box = Want.QuadrantBox(K);
+                    Down = true;
+                    ++Depth;
+                }
+        }
+        ASSERT_NE(R.SpatialNode, nullptr);
+        ASSERT_EQ(R.SpatialNode->Box, Want.Box) << Box.X1 << "," << Box.Y1 << " " << Box.X2 << "," << Box.Y2;
+        int Got = 0;
+        for (TQuadTreeNode* N = R.SpatialNode; N != Q->GetRoot(); N = N->Parent) ++Got;
+        ASSERT_EQ(Got, Depth);
+    }
+    C.Clear();
 }
 
 TEST(QuadTree, QueryTouchesOnlyNodesOfTheArea) {
