@@ -11,33 +11,6 @@
 namespace trazelle {
 
 // ---------------------------------------------------------------------------------------------
-// Coarse boxes
-
-SmallInt CoordToCoarse(Coord V, bool RoundUp) {
-    // Arithmetic shift: the floor of V / 32768 for negative values as well.
-    Integer S = V >> 15;
-    if (S > MaxCoarse) return MaxCoarse;
-    if (S < MinCoarse) return MinCoarse;
-    if (RoundUp && S < MaxCoarse && S >= 0) ++S;
-    return static_cast<SmallInt>(S);
-}
-
-void MakeCoarseBox(Coord X1, Coord Y1, Coord X2, Coord Y2, CoarseBox& Box) {
-    if (X1 > X2) std::swap(X1, X2);
-    if (Y1 > Y2) std::swap(Y1, Y2);
-    Box.X1 = CoordToCoarse(X1, false);
-    Box.Y1 = CoordToCoarse(Y1, false);
-    Box.X2 = CoordToCoarse(X2, true);
-    Box.Y2 = CoordToCoarse(Y2, true);
-}
-
-CoarseBox MakeCoarseBox(Coord X1, Coord Y1, Coord X2, Coord Y2) {
-    CoarseBox B;
-    MakeCoarseBox(X1, Y1, X2, Y2, B);
-    return B;
-}
-
-// ---------------------------------------------------------------------------------------------
 // State images and contained objects
 
 void TStateImage::ShortImage() { throw EStateImageError("State image too short"); }

@@ -50,6 +50,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace trazelle {
@@ -72,10 +73,29 @@ inline constexpr CoarseBox WholeCoarseRange{MinCoarse, MinCoarse, MaxCoarse, Max
 
 // The coarse coordinate of V: the floor of V / 32768, one unit more when RoundUp and the
 // result is below 32767. Coordinates beyond the 16-bit range saturate at -32768 or 32767.
-SmallInt CoordToCoarse(Coord V, bool RoundUp);
+// Inline: every filing and build of the spatial storages makes a coarse box per object.
+inline SmallInt CoordToCoarse(Coord V, bool RoundUp) {
+    // Arithmetic shift: the floor of V / 32768 for negative values as well.
+    Integer S = V >> 15;
+    if (S > MaxCoarse) return MaxCoarse;
+    if (S < MinCoarse) return MinCoarse;
+    if (RoundUp && S < MaxCoarse && S >= 0) ++S;
+    return static_cast<SmallInt>(S);
+}
 // Orders each axis, then rounds X1, Y1 down and X2, Y2 up.
-void MakeCoarseBox(Coord X1, Coord Y1, Coord X2, Coord Y2, CoarseBox& Box);
-CoarseBox MakeCoarseBox(Coord X1, Coord Y1, Coord X2, Coord Y2);
+inline void MakeCoarseBox(Coord X1, Coord Y1, Coord X2, Coord Y2, CoarseBox& Box) {
+    if (X1 > X2) std::swap(X1, X2);
+    if (Y1 > Y2) std::swap(Y1, Y2);
+    Box.X1 = CoordToCoarse(X1, false);
+    Box.Y1 = CoordToCoarse(Y1, false);
+    Box.X2 = CoordToCoarse(X2, true);
+    Box.Y2 = CoordToCoarse(Y2, true);
+}
+inline CoarseBox MakeCoarseBox(Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    CoarseBox B;
+    MakeCoarseBox(X1, Y1, X2, Y2, B);
+    return B;
+}
 
 inline bool PointInCoarseBox(Integer X, Integer Y, const CoarseBox& B) {
     return B.X1 <= X && X <= B.X2 && B.Y1 <= Y && Y <= B.Y2;
