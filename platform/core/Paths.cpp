@@ -359,8 +359,16 @@ bool ReadWholeFile(std::string_view Path, std::string& Data) {
 }
 
 bool ReadWholeFileInto(std::string_view Path, std::string& Data) {
+    // The read writes Data from its start, so the bytes it holds need no clearing first: a
+    // buffer kept from a read or write of about the same size is not filled with zeros again.
+    try {
+        if (ReadWholeFileTo(Path, Data)) return true;
+    } catch (...) {
+        Data.clear();
+        throw;
+    }
     Data.clear();
-    return ReadWholeFileTo(Path, Data);
+    return false;
 }
 
 namespace {

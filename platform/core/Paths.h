@@ -65,8 +65,9 @@ bool DirectoryExists(std::string_view Path);
 // any other failure, also for a folder, a FIFO or a device (opened without blocking, so a
 // FIFO never hangs the reader).
 bool ReadWholeFile(std::string_view Path, std::string& Data);
-// The same into Data's own memory, for a caller that keeps one buffer for its reads: Data is
-// emptied first (and stays empty when there is no file) and grows only past its capacity.
+// The same into Data's own memory, for a caller that keeps one buffer for its reads: Data
+// holds exactly the file afterwards (nothing when there is no file or the read fails) and
+// grows only past its capacity.
 bool ReadWholeFileInto(std::string_view Path, std::string& Data);
 // Writes a whole file atomically: a hidden temporary file in the same folder (see
 // IsSaveTempName), opened close-on-exec, flushed to the disk, then renamed over the target; a
