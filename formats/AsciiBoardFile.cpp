@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -325,6 +326,7 @@ public:
     // Upper-cases the names of the line in place and finds the keys in it.
     void UpperCaseAndFind(std::string& Line) {
         Have = 0;
+        Split = false;
         const std::size_t Nul = std::string_view(Line).find('\0');
         if (Nul == std::string_view::npos && ReadAsLastShape(Line)) return;
         Have = 0;
@@ -337,6 +339,7 @@ public:
         std::size_t Expected = 1;  // where the next piece of a shaped line starts
         Shape.Names.clear();
         Shape.Pieces.clear();
+        Pieces.clear();
         fast_param_detail::UpperCaseNamesWalk(Line, [&](std::string_view Name, std::string_view Piece, bool AfterBar) {
             const std::size_t At = static_cast<std::size_t>(Piece.data() - Base);
             if (Shaped) {
@@ -344,6 +347,7 @@ public:
                 Expected = At + Piece.size() + 1;
                 Shape.Pieces.push_back({Shape.Names.size(), Name.size(), -1});
                 Shape.Names.append(Name);
+                Pieces.push_back({Name, Piece.substr(Name.size() + 1)});
             }
             if (At + Name.size() >= Size) return;  // its "=" is past the line's end
             const int K = KeyOf(Name);
@@ -362,6 +366,15 @@ public:
             Pairs[static_cast<std::size_t>(LeadingKey)] = LeadingPiece;
         }
         Shape.Valid = Shaped && Expected == Line.size() + 1 && !Shape.Pieces.empty();
+        if (Shape.Valid) {
+            Shape.Number = NewRecordSplitShape();
+            Split = true;
+        }
+    }
+    // The pieces of the line just read when it has a shape (the names upper-cased), else nil.
+    std::optional<TRecordSplit> SplitOf(std::string_view Line) const {
+        if (!Split) return std::nullopt;
+        return TRecordSplit{Line, Pieces.data(), Pieces.size(), Shape.Number};
     }
     std::string_view operator[](TKey K) const { return Have & Bit(K) ? Pairs[K] : std::string_view(); }
 
@@ -393,6 +406,7 @@ private:
     };
     struct TShape {
         bool Valid = false;
+        std::uint64_t Number = 0;  // the split shape of its lines
         std::string Names;
         std::vector<TPiece> Pieces;
     };
@@ -404,6 +418,7 @@ private:
         char* P = Line.data() + 1;
         const char* const End = Line.data() + Line.size();
         const std::size_t Count = Shape.Pieces.size();
+        Pieces.resize(Count);
         for (std::size_t I = 0; I < Count; ++I) {
             const TPiece& Piece = Shape.Pieces[I];
             const char* const Name = Shape.Names.data() + Piece.At;
@@ -415,6 +430,8 @@ private:
                 fast_param_detail::UpperAsciiRange(P, P + N);
             }
             const char* const VEnd = fast_param_detail::FindBar(P + N + 1, End);
+            Pieces[I] = {std::string_view(P, N),
+                         std::string_view(P + N + 1, static_cast<std::size_t>(VEnd - P - N - 1))};
             if (Piece.Key >= 0) {
                 Have |= Bit(Piece.Key);
                 Pairs[static_cast<std::size_t>(Piece.Key)] = std::string_view(P, static_cast<std::size_t>(VEnd - P));
@@ -422,6 +439,7 @@ private:
             if ((VEnd == End) != (I + 1 == Count)) return false;
             P += (VEnd - P) + 1;
         }
+        Split = true;
         return true;
     }
 
@@ -446,6 +464,8 @@ private:
     std::array<std::string_view, KeyCount> Pairs{};  // the found ones, by Have
     unsigned Have = 0;
     TShape Shape;
+    std::vector<TRecordPiece> Pieces;  // of the line just read, when Split
+    bool Split = false;
 };
 
 // The objects a load made, kept aside until the whole text was read.
@@ -505,7 +525,10 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
             continue;
         }
         P->SetBoard(&Board);
-        Records.ReadParameters(*P, Line, OldRule ? 4 : 5);
+        if (const std::optional<TRecordSplit> Split = Found.SplitOf(Line))
+            Records.ReadParameters(*P, *Split, OldRule ? 4 : 5);
+        else
+            Records.ReadParameters(*P, Line, OldRule ? 4 : 5);
         TPrimitive* Object = P.get();
         bool ToBoard = true;
         Integer V = 0;

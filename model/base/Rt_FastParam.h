@@ -33,6 +33,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "model/base/TextValues.h"
+#include "services/server/RecordSplit.h"
 
 namespace trazelle {
 
@@ -483,9 +484,35 @@ public:
         if (!Pairs.empty()) Current = &ShapeOf(Signature ^ Pairs.size());
     }
 
+    // Frees all entries and fills the list from a text its reader has split: the pairs the walk
+    // of SetState(Split.Text) gives, taken from the pieces. A split of the shape given last is
+    // of the shape found then, without a look at its names. The views of the pairs are into
+    // the split text, which must outlive their use.
+    void SetState(const TRecordSplit& Split) {
+        using namespace fast_param_detail;
+        Pairs.clear();
+        Current = nullptr;
+        for (std::size_t I = 0; I < Split.Count; ++I) {
+            const std::string_view Name = TrimView(CutShort(Split.Pieces[I].Name));
+            if (!Name.empty()) Pairs.push_back({Name, TrimView(CutShort(Split.Pieces[I].Value))});
+        }
+        if (Pairs.empty()) return;
+        if (Split.Shape != 0 && Split.Shape == SplitShape && SplitShapeOf->Generation == SplitShapeGeneration) {
+            Current = SplitShapeOf;
+            return;
+        }
+        std::uint64_t Signature = 0x9E3779B97F4A7C15ull;
+        for (const TPair& P : Pairs) Signature = (Signature ^ FoldedNameWord(P.Name)) * 0xFF51AFD7ED558CCDull;
+        Current = &ShapeOf(Signature ^ Pairs.size());
+        SplitShape = Split.Shape;
+        SplitShapeOf = Current;
+        SplitShapeGeneration = Current->Generation;
+    }
+
     // The value of Name as a view into the list's copy of the text (valid until the list is
-    // filled again); empty and false when it is not there.
-    bool Find(std::string_view Name, std::string_view& Value) const {
+    // filled again); empty and false when it is not there. Not const: the answer is remembered
+    // in the memo of the text's shape.
+    bool Find(std::string_view Name, std::string_view& Value) {
         if (Current) {
             const std::int32_t Pair = Answer(*Current, Name);
             if (Pair >= 0) {
@@ -498,7 +525,7 @@ public:
     }
 
     // The value of Name; empty and false when it is not there.
-    bool GetState_ParameterAsString(std::string_view Name, std::string& Value) const {
+    bool GetState_ParameterAsString(std::string_view Name, std::string& Value) {
         std::string_view View;
         const bool Found = Find(Name, View);
         Value.assign(View);
@@ -534,6 +561,7 @@ private:
         char Bytes[MemoKeyBytes];  // the key as asked
     };
     struct TShape {
+        std::uint64_t Generation = 0;  // counts the learnings of the shape
         std::uint64_t Signature = 0;
         std::string Folded;  // the names folded, one after another
         std::vector<std::string_view> Names;  // into Folded, one per pair
@@ -618,6 +646,7 @@ private:
 
     void Learn(TShape& Shape, std::uint64_t Signature, std::size_t NameBytes) const {
         using namespace fast_param_detail;
+        ++Shape.Generation;
         Shape.Signature = Signature;
         Shape.Folded.resize(NameBytes);
         Shape.Names.clear();
@@ -759,6 +788,10 @@ private:
     std::size_t Last = 0;  // the shape found last
     std::size_t NextReplaced = 0;  // once MaxShapes are kept, they are replaced in turn
     TShape Scratch;  // the shape of a text with too many name bytes to keep
+    // The split shape given last and the shape it was found to be (while not learned again).
+    std::uint64_t SplitShape = 0;
+    TShape* SplitShapeOf = nullptr;
+    std::uint64_t SplitShapeGeneration = 0;
 };
 
 }  // namespace trazelle
