@@ -323,11 +323,12 @@ class TReaderKeys {
 public:
     enum TKey { Record, Id, Net, Polygon, Component, Designator, Comment, IndexForSave, KeyCount };
 
-    // Upper-cases the names of the line in place and finds the keys in it.
-    void UpperCaseAndFind(std::string& Line) {
+    // Upper-cases the names of the line in place and finds the keys in it; MayHoldNul is false
+    // when the line is known to hold no NUL.
+    void UpperCaseAndFind(std::string& Line, bool MayHoldNul) {
         Have = 0;
         Split = false;
-        const std::size_t Nul = std::string_view(Line).find('\0');
+        const std::size_t Nul = MayHoldNul ? std::string_view(Line).find('\0') : std::string_view::npos;
         if (Nul == std::string_view::npos && ReadAsLastShape(Line)) return;
         Have = 0;
         int LeadingKey = -1;  // only the line's first piece comes before no "|"
@@ -347,7 +348,7 @@ public:
                 Expected = At + Piece.size() + 1;
                 Shape.Pieces.push_back({Shape.Names.size(), Name.size(), -1});
                 Shape.Names.append(Name);
-                Pieces.push_back({Name, Piece.substr(Name.size() + 1)});
+                Pieces.push_back({Name, GetterValue(Piece.substr(Name.size() + 1))});
             }
             if (At + Name.size() >= Size) return;  // its "=" is past the line's end
             const int K = KeyOf(Name);
@@ -382,7 +383,7 @@ public:
     // trimmed); false when the line lacks the key.
     bool Value(TKey K, std::string_view& V) const {
         if (!(Have & Bit(K))) return false;
-        V = fast_param_detail::TrimView(fast_param_detail::CutShort(Pairs[K].substr(Names[K].size() + 1)));
+        V = GetterValue(Pairs[K].substr(Names[K].size() + 1));
         return true;
     }
     // The value as the codec's integer getter reads it: false, V unchanged, when the key is
@@ -431,7 +432,7 @@ private:
             }
             const char* const VEnd = fast_param_detail::FindBar(P + N + 1, End);
             Pieces[I] = {std::string_view(P, N),
-                         std::string_view(P + N + 1, static_cast<std::size_t>(VEnd - P - N - 1))};
+                         GetterValue(std::string_view(P + N + 1, static_cast<std::size_t>(VEnd - P - N - 1)))};
             if (Piece.Key >= 0) {
                 Have |= Bit(Piece.Key);
                 Pairs[static_cast<std::size_t>(Piece.Key)] = std::string_view(P, static_cast<std::size_t>(VEnd - P));
@@ -441,6 +442,11 @@ private:
         }
         Split = true;
         return true;
+    }
+
+    // A value as the codec's getters answer it (cut to 255 characters and trimmed).
+    static std::string_view GetterValue(std::string_view Raw) {
+        return fast_param_detail::TrimView(fast_param_detail::CutShort(Raw));
     }
 
     // The key a name is, -1 for the names the reader leaves to the records.
@@ -501,13 +507,15 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     std::string Line;
     Line.reserve(MaxAsciiLineLength);
     TReaderKeys Found;
+    // A text without NUL (the usual file) has lines without one.
+    const bool MayHoldNul = Text.find('\0') != std::string_view::npos;
     for (std::size_t LineIndex = 0; LineIndex < Lines.size(); ++LineIndex) {
         const std::string_view Raw = Lines[LineIndex];
         PollEscapeKeyAtRecord(LineIndex);
         if (AbortFlag) return false;  // nothing read reaches the board
         PercentStep();
         Line.assign(Raw);
-        Found.UpperCaseAndFind(Line);
+        Found.UpperCaseAndFind(Line, MayHoldNul);
         std::string_view Kind;
         if (!Found.Value(TReaderKeys::Record, Kind)) continue;
         bool OldRule = false;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -17,11 +18,20 @@
 
 namespace trazelle {
 
+// Whether the first four bytes of Text are the four lower-case letters of Lower in any case:
+// setting bit 0x20 of a byte gives a lower-case letter only for that letter in either case.
+inline bool StartsWithLetters4(std::string_view Text, const char (&Lower)[5]) {
+    std::uint32_t W, L;
+    std::memcpy(&W, Text.data(), 4);
+    std::memcpy(&L, Lower, 4);
+    return (W | 0x20202020u) == L;
+}
+
 // "TRUE" and "FALSE" (any case) set Value, "TOGGLE" inverts it; any other text leaves it.
 inline void ReadBooleanText(std::string_view Text, bool& Value) {
-    if (EqualText(Text, "TRUE"))
+    if (Text.size() == 4 && StartsWithLetters4(Text, "true"))
         Value = true;
-    else if (EqualText(Text, "FALSE"))
+    else if (Text.size() == 5 && StartsWithLetters4(Text, "fals") && (Text[4] | 0x20) == 'e')
         Value = false;
     else if (EqualText(Text, "TOGGLE"))
         Value = !Value;

@@ -460,7 +460,10 @@ public:
         Buffer.assign(UpToNul(Text));
         Pairs.clear();
         Current = nullptr;
-        if (FillAsLastShape()) return;
+        if (FillAsLastShape()) {
+            PairData = Pairs.data();
+            return;
+        }
         const char* const Base = Buffer.data();
         const char* const End = Base + Buffer.size();
         std::uint64_t Signature = 0x9E3779B97F4A7C15ull;
@@ -481,32 +484,43 @@ public:
             if (VEnd == End) break;
             P = VEnd + 1;
         }
+        PairData = Pairs.data();
         if (!Pairs.empty()) Current = &ShapeOf(Signature ^ Pairs.size());
     }
 
     // Frees all entries and fills the list from a text its reader has split: the pairs the walk
     // of SetState(Split.Text) gives, taken from the pieces. A split of the shape given last is
     // of the shape found then, without a look at its names. The views of the pairs are into
-    // the split text, which must outlive their use.
+    // the split text, and may be the split's pieces themselves: both must outlive their use.
     void SetState(const TRecordSplit& Split) {
         using namespace fast_param_detail;
         Pairs.clear();
         Current = nullptr;
+        // A split of the shape given last whose pieces were the pairs then: its pieces are the
+        // pairs again (names of that shape, values as given), used where they are.
+        if (Split.Shape != 0 && Split.Shape == SplitShape && SplitShapeOf->Generation == SplitShapeGeneration &&
+            SplitPiecesArePairs) {
+            Current = SplitShapeOf;
+            PairData = Split.Pieces;
+            return;
+        }
         for (std::size_t I = 0; I < Split.Count; ++I) {
             const std::string_view Name = TrimView(CutShort(Split.Pieces[I].Name));
             if (!Name.empty()) Pairs.push_back({Name, TrimView(CutShort(Split.Pieces[I].Value))});
         }
+        PairData = Pairs.data();
         if (Pairs.empty()) return;
-        if (Split.Shape != 0 && Split.Shape == SplitShape && SplitShapeOf->Generation == SplitShapeGeneration) {
-            Current = SplitShapeOf;
-            return;
-        }
         std::uint64_t Signature = 0x9E3779B97F4A7C15ull;
         for (const TPair& P : Pairs) Signature = (Signature ^ FoldedNameWord(P.Name)) * 0xFF51AFD7ED558CCDull;
         Current = &ShapeOf(Signature ^ Pairs.size());
         SplitShape = Split.Shape;
         SplitShapeOf = Current;
         SplitShapeGeneration = Current->Generation;
+        // The pieces serve as the pairs of the next split of the shape when every name is a
+        // pair's name as it stands (none blank, none with blanks around it).
+        SplitPiecesArePairs = Pairs.size() == Split.Count;
+        for (std::size_t I = 0; SplitPiecesArePairs && I < Split.Count; ++I)
+            SplitPiecesArePairs = Pairs[I].Name.size() == Split.Pieces[I].Name.size();
     }
 
     // The value of Name as a view into the list's copy of the text (valid until the list is
@@ -516,7 +530,7 @@ public:
         if (Current) {
             const std::int32_t Pair = Answer(*Current, Name);
             if (Pair >= 0) {
-                Value = Pairs[static_cast<std::size_t>(Pair)].Value;
+                Value = PairData[static_cast<std::size_t>(Pair)].Value;
                 return true;
             }
         }
@@ -547,10 +561,9 @@ private:
     static constexpr std::size_t MaxShapes = 32;
     static constexpr std::size_t MaxKeptNameBytes = 8192;
 
-    struct TPair {
-        std::string_view Name;  // trimmed, as in the text
-        std::string_view Value;
-    };
+    // A name (trimmed, as in the text) and its value: the layout of a split's piece, so that
+    // the pieces of a split can be the pairs.
+    using TPair = TRecordPiece;
     struct TSlot {
         std::uint32_t Hash = 0;
         std::uint32_t Pair = NoPair;  // the first pair of the name
@@ -783,6 +796,7 @@ private:
 
     std::string Buffer;
     std::vector<TPair> Pairs;  // the kept pairs of Buffer in text order
+    const TPair* PairData = nullptr;  // the pairs answered: those of Pairs, or a split's pieces
     TShape* Current = nullptr;  // the shape of Pairs; nil when there are none
     std::vector<std::unique_ptr<TShape>> Shapes;
     std::size_t Last = 0;  // the shape found last
@@ -792,6 +806,7 @@ private:
     std::uint64_t SplitShape = 0;
     TShape* SplitShapeOf = nullptr;
     std::uint64_t SplitShapeGeneration = 0;
+    bool SplitPiecesArePairs = false;
 };
 
 }  // namespace trazelle

@@ -2,6 +2,7 @@
 // codec so that the codec need not walk the text again. The text is "|NAME=value" pieces alone
 // (a leading "|", no NUL, every piece with "="): each piece's name runs to its first "=" and
 // its value to the next "|" or the end of the text, as the codec's own walk would split them.
+// The codec may answer from the pieces themselves while the split is in use.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,9 @@ namespace trazelle {
 
 struct TRecordPiece {
     std::string_view Name;  // as in the text (untrimmed)
-    std::string_view Value;  // raw, up to the next "|"
+    // Up to the next "|", then cut to 255 characters and trimmed: the value as the codec's
+    // getters answer it.
+    std::string_view Value;
 };
 
 struct TRecordSplit {

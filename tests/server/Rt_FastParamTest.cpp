@@ -331,7 +331,8 @@ TEST(FastParameterList, SplitTextsAnswerAsWalkedTexts) {
                 if (End == std::string::npos) End = Text.size();
                 const std::string_view Piece = std::string_view(Text).substr(At, End - At);
                 const std::size_t Eq = Piece.find('=');
-                Pieces.push_back({Piece.substr(0, Eq), Piece.substr(Eq + 1)});
+                Pieces.push_back({Piece.substr(0, Eq),
+                                  fast_param_detail::TrimView(fast_param_detail::CutShort(Piece.substr(Eq + 1)))});
                 Names.emplace_back(Piece.substr(0, Eq));
                 At = End + 1;
             }
