@@ -131,11 +131,13 @@ void AppendBoardAsAsciiText(TBoard& Board, std::string& Out) {
     TParameterRecordServices& Records = ParameterRecordServices();
 
     // One walk numbers the objects and lists those of every kind the file writes (the nets,
-    // components and polygons whole, as their ids number all of them).
+    // components and polygons whole, as their ids number all of them). The embedded records are
+    // listed later, once the dimensions have joined them.
     TAsciiDimensionConverter Converter(&Board);
     TBoardIterator::TKindLists Listed;
-    Converter.NumberPrimitives(
-        &Listed, [](TPrimitive* P, std::size_t) { return NumberedById(P->ObjectId) || WrittenAsRecord(P); });
+    Converter.NumberPrimitives(&Listed, [](TPrimitive* P, std::size_t) {
+        return P->ObjectId != eEmbeddedObject && (NumberedById(P->ObjectId) || WrittenAsRecord(P));
+    });
 
     // ASCII ids of the nets, components and polygons, numbered from 0 in iterator order.
     std::vector<std::pair<const TPrimitive*, Integer>> Numbered;

@@ -766,7 +766,12 @@ TLayer ParameterTextToLayer(TLayer CurrentLayer, std::string_view Name) {
         return Lists;
     }();
     if (Name.size() >= ByLength.size()) return eTopLayer;
-    for (const TLayer L : ByLength[Name.size()])
+    // The names are distinct under the fold, so a name written as the list holds it (as the
+    // files write them) is the one the folded compare finds.
+    const std::vector<TLayer>& Candidates = ByLength[Name.size()];
+    for (const TLayer L : Candidates)
+        if (Names[L] == Name) return L;
+    for (const TLayer L : Candidates)
         if (EqualText(Names[L], Name)) return L;
     return eTopLayer;
 }
