@@ -325,12 +325,11 @@ class TReaderKeys {
 public:
     enum TKey { Record, Id, Net, Polygon, Component, Designator, Comment, IndexForSave, KeyCount };
 
-    // Upper-cases the names of the line in place and finds the keys in it; MayHoldNul is false
-    // when the line is known to hold no NUL.
-    void UpperCaseAndFind(std::string& Line, bool MayHoldNul) {
+    // Upper-cases the names of the line in place and finds the keys in it.
+    void UpperCaseAndFind(std::string& Line) {
         Have = 0;
         Split = false;
-        const std::size_t Nul = MayHoldNul ? std::string_view(Line).find('\0') : std::string_view::npos;
+        const std::size_t Nul = std::string_view(Line).find('\0');
         if (Nul == std::string_view::npos && ReadAsLastShape(Line)) return;
         Have = 0;
         int LeadingKey = -1;  // only the line's first piece comes before no "|"
@@ -476,6 +475,8 @@ private:
     bool Split = false;
 };
 
+constexpr std::size_t LinePrefetchDistance = 4;
+
 // The objects a load made, kept aside until the whole text was read.
 struct TMade {
     std::unique_ptr<TPrimitive> Object;
@@ -509,15 +510,18 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     std::string Line;
     Line.reserve(MaxAsciiLineLength);
     TReaderKeys Found;
-    // A text without NUL (the usual file) has lines without one.
-    const bool MayHoldNul = Text.find('\0') != std::string_view::npos;
     for (std::size_t LineIndex = 0; LineIndex < Lines.size(); ++LineIndex) {
         const std::string_view Raw = Lines[LineIndex];
         PollEscapeKeyAtRecord(LineIndex);
         if (AbortFlag) return false;  // nothing read reaches the board
         PercentStep();
+        // The text is far larger than the caches: the line a few ahead is asked for while this
+        // one is read.
+        if (LineIndex + LinePrefetchDistance < Lines.size())
+            PrefetchBytes(Lines[LineIndex + LinePrefetchDistance].data(),
+                          Lines[LineIndex + LinePrefetchDistance].size());
         Line.assign(Raw);
-        Found.UpperCaseAndFind(Line, MayHoldNul);
+        Found.UpperCaseAndFind(Line);
         std::string_view Kind;
         if (!Found.Value(TReaderKeys::Record, Kind)) continue;
         bool OldRule = false;
