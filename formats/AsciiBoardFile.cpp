@@ -299,9 +299,11 @@ std::unique_ptr<TPrimitive> MakeObject(std::string_view Kind, std::string_view L
     return CreateRuleForFile(RuleKind);
 }
 
-double FileVersion(const std::vector<std::string_view>& Lines) {
+// The version of the first board record that names one (mostly the first line), 0 for none.
+double FileVersion(std::string_view Text) {
     TParameterServices& Codec = ParameterServices();
-    for (std::string_view L : Lines) {
+    for (std::size_t Start = 0; Start < Text.size();) {
+        const std::string_view L = NextRecordLine(Text, Start, MaxAsciiLineLength);
         std::string Kind, Version;
         if (!Codec.GetStringParameter(L, "Record", Kind) || !platform::SameText(platform::Trim(Kind), "Board"))
             continue;
@@ -475,7 +477,7 @@ private:
     bool Split = false;
 };
 
-constexpr std::size_t LinePrefetchDistance = 4;
+constexpr std::size_t TextPrefetchDistance = 1024;
 
 // The objects a load made, kept aside until the whole text was read.
 struct TMade {
@@ -489,13 +491,15 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     TFileKeysScope Keys;
     TParameterServices& Codec = ParameterServices();
     TParameterRecordServices& Records = ParameterRecordServices();
-    const std::vector<std::string_view> Lines = SplitRecordLines(Text, MaxAsciiLineLength);
-    const double Version = FileVersion(Lines);
+    const double Version = FileVersion(Text);
 
     std::string External;
     Board.GetExternalFileName(External);
     PercentBegin("Loading " + External + " (Parameteric)");
-    PercentSetTotal(static_cast<Integer>(std::min<std::size_t>(Lines.size(), 0x7FFFFFFF)));
+    // The lines are read as they are found (each while its bytes are at hand), and the progress
+    // goes by their bytes.
+    const std::size_t Total = std::min<std::size_t>(Text.size(), 0x7FFFFFFF);
+    PercentSetTotal(static_cast<Integer>(Total));
     auto EndProgress = platform::ScopeExit([] { PercentEnd(); });
     AbortFlag = false;
 
@@ -510,16 +514,19 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     std::string Line;
     Line.reserve(MaxAsciiLineLength);
     TReaderKeys Found;
-    for (std::size_t LineIndex = 0; LineIndex < Lines.size(); ++LineIndex) {
-        const std::string_view Raw = Lines[LineIndex];
+    std::size_t Stepped = 0;
+    for (std::size_t LineIndex = 0, Start = 0; Start < Text.size(); ++LineIndex) {
+        const std::string_view Raw = NextRecordLine(Text, Start, MaxAsciiLineLength);
         PollEscapeKeyAtRecord(LineIndex);
         if (AbortFlag) return false;  // nothing read reaches the board
-        PercentStep();
-        // The text is far larger than the caches: the line a few ahead is asked for while this
-        // one is read.
-        if (LineIndex + LinePrefetchDistance < Lines.size())
-            PrefetchBytes(Lines[LineIndex + LinePrefetchDistance].data(),
-                          Lines[LineIndex + LinePrefetchDistance].size());
+        if (const std::size_t Done = std::min(Start, Total); Done > Stepped) {
+            ProgressServices().PercentStepBy(static_cast<Integer>(Done - Stepped));
+            Stepped = Done;
+        }
+        // The text is far larger than the caches: the bytes a few lines ahead are asked for
+        // while this one is read.
+        if (Start + TextPrefetchDistance + 64 <= Text.size())
+            __builtin_prefetch(Text.data() + Start + TextPrefetchDistance);
         Line.assign(Raw);
         Found.UpperCaseAndFind(Line);
         std::string_view Kind;

@@ -17,9 +17,11 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/ScopeExit.h"
 #include "rules/RuleUnit.h"
 #include "server/PcbParam.h"
 #include "services/server/ParameterServices.h"
+#include "services/server/ProgressServices.h"
 
 namespace trazelle {
 namespace {
@@ -214,6 +216,23 @@ TEST_F(AsciiBoardFixture, LongLinesReadTheirRecordsFromTheSplitPieces) {
         EXPECT_EQ(Found->X1, MilsToCoord(C.X1)) << C.Line;
         EXPECT_EQ(Found->Width, MilsToCoord(C.Width)) << C.Line;
     }
+}
+
+// The load's progress runs over the text's bytes, each line's once as it is read: CR LF and LF
+// ends, a line cut at the longest length read and a last line without an end.
+TEST_F(AsciiBoardFixture, TheLoadsProgressRunsOverTheTextsBytes) {
+    TProgressSpy Spy;
+    InstallProgressServices(&Spy);
+    auto Reset = platform::ScopeExit([] { ResetProgressServices(); });
+    const std::string Text = "|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Track|X2=1|NET=0\n|RECORD=Track|X2=2|PAD=" +
+                             std::string(MaxAsciiLineLength, 'p') + "\r\n\r\n|RECORD=Track|X2=3|NET=0";
+    TBoard B;
+    ASSERT_TRUE(ReadBoardFromAsciiText(Text, B));
+    EXPECT_EQ(CountOf(B, eTrackObject), 3);
+    ASSERT_EQ(Spy.Totals.size(), 1u);
+    EXPECT_EQ(Spy.Totals.front(), static_cast<Integer>(Text.size()));
+    EXPECT_EQ(Spy.ByBytes, static_cast<std::int64_t>(Text.size()));
+    EXPECT_EQ(Spy.Steps, 0);
 }
 
 // A group named as a member of another group (found by fuzzing): the second polygon of a taken
