@@ -448,8 +448,13 @@ private:
     }
 
     // A value as the codec's getters answer it (cut to 255 characters and trimmed).
+    // Most values are short and have no blank at either end: they are their own.
     static std::string_view GetterValue(std::string_view Raw) {
-        return fast_param_detail::TrimView(fast_param_detail::CutShort(Raw));
+        using namespace fast_param_detail;
+        if (Raw.size() <= platform::MaxShortStringLength &&
+            (Raw.empty() || (!IsTrimChar(Raw.front()) && !IsTrimChar(Raw.back()))))
+            return Raw;
+        return TrimView(CutShort(Raw));
     }
 
     // The key a name is, -1 for the names the reader leaves to the records.
