@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -130,11 +131,13 @@ void AppendBoardAsAsciiText(TBoard& Board, std::string& Out) {
     TParameterRecordServices& Records = ParameterRecordServices();
 
     // One walk numbers the objects and lists those of every kind the file writes (the nets,
-    // components and polygons whole, as their ids number all of them).
+    // components and polygons whole, as their ids number all of them). The embedded records are
+    // listed later, once the dimensions have joined them.
     TAsciiDimensionConverter Converter(&Board);
     TBoardIterator::TKindLists Listed;
-    Converter.NumberPrimitives(
-        &Listed, [](TPrimitive* P, std::size_t) { return NumberedById(P->ObjectId) || WrittenAsRecord(P); });
+    Converter.NumberPrimitives(&Listed, [](TPrimitive* P, std::size_t) {
+        return P->ObjectId != eEmbeddedObject && (NumberedById(P->ObjectId) || WrittenAsRecord(P));
+    });
 
     // ASCII ids of the nets, components and polygons, numbered from 0 in iterator order.
     std::vector<std::pair<const TPrimitive*, Integer>> Numbered;
@@ -296,9 +299,11 @@ std::unique_ptr<TPrimitive> MakeObject(std::string_view Kind, std::string_view L
     return CreateRuleForFile(RuleKind);
 }
 
-double FileVersion(const std::vector<std::string_view>& Lines) {
+// The version of the first board record that names one (mostly the first line), 0 for none.
+double FileVersion(std::string_view Text) {
     TParameterServices& Codec = ParameterServices();
-    for (std::string_view L : Lines) {
+    for (std::size_t Start = 0; Start < Text.size();) {
+        const std::string_view L = NextRecordLine(Text, Start, MaxAsciiLineLength);
         std::string Kind, Version;
         if (!Codec.GetStringParameter(L, "Record", Kind) || !platform::SameText(platform::Trim(Kind), "Board"))
             continue;
@@ -325,6 +330,7 @@ public:
     // Upper-cases the names of the line in place and finds the keys in it.
     void UpperCaseAndFind(std::string& Line) {
         Have = 0;
+        Split = false;
         const std::size_t Nul = std::string_view(Line).find('\0');
         if (Nul == std::string_view::npos && ReadAsLastShape(Line)) return;
         Have = 0;
@@ -337,6 +343,7 @@ public:
         std::size_t Expected = 1;  // where the next piece of a shaped line starts
         Shape.Names.clear();
         Shape.Pieces.clear();
+        Pieces.clear();
         fast_param_detail::UpperCaseNamesWalk(Line, [&](std::string_view Name, std::string_view Piece, bool AfterBar) {
             const std::size_t At = static_cast<std::size_t>(Piece.data() - Base);
             if (Shaped) {
@@ -344,6 +351,7 @@ public:
                 Expected = At + Piece.size() + 1;
                 Shape.Pieces.push_back({Shape.Names.size(), Name.size(), -1});
                 Shape.Names.append(Name);
+                Pieces.push_back({Name, GetterValue(Piece.substr(Name.size() + 1))});
             }
             if (At + Name.size() >= Size) return;  // its "=" is past the line's end
             const int K = KeyOf(Name);
@@ -362,6 +370,15 @@ public:
             Pairs[static_cast<std::size_t>(LeadingKey)] = LeadingPiece;
         }
         Shape.Valid = Shaped && Expected == Line.size() + 1 && !Shape.Pieces.empty();
+        if (Shape.Valid) {
+            Shape.Number = NewRecordSplitShape();
+            Split = true;
+        }
+    }
+    // The pieces of the line just read when it has a shape (the names upper-cased), else nil.
+    std::optional<TRecordSplit> SplitOf(std::string_view Line) const {
+        if (!Split) return std::nullopt;
+        return TRecordSplit{Line, Pieces.data(), Pieces.size(), Shape.Number};
     }
     std::string_view operator[](TKey K) const { return Have & Bit(K) ? Pairs[K] : std::string_view(); }
 
@@ -369,7 +386,7 @@ public:
     // trimmed); false when the line lacks the key.
     bool Value(TKey K, std::string_view& V) const {
         if (!(Have & Bit(K))) return false;
-        V = fast_param_detail::TrimView(fast_param_detail::CutShort(Pairs[K].substr(Names[K].size() + 1)));
+        V = GetterValue(Pairs[K].substr(Names[K].size() + 1));
         return true;
     }
     // The value as the codec's integer getter reads it: false, V unchanged, when the key is
@@ -393,6 +410,7 @@ private:
     };
     struct TShape {
         bool Valid = false;
+        std::uint64_t Number = 0;  // the split shape of its lines
         std::string Names;
         std::vector<TPiece> Pieces;
     };
@@ -404,6 +422,7 @@ private:
         char* P = Line.data() + 1;
         const char* const End = Line.data() + Line.size();
         const std::size_t Count = Shape.Pieces.size();
+        Pieces.resize(Count);
         for (std::size_t I = 0; I < Count; ++I) {
             const TPiece& Piece = Shape.Pieces[I];
             const char* const Name = Shape.Names.data() + Piece.At;
@@ -415,6 +434,8 @@ private:
                 fast_param_detail::UpperAsciiRange(P, P + N);
             }
             const char* const VEnd = fast_param_detail::FindBar(P + N + 1, End);
+            Pieces[I] = {std::string_view(P, N),
+                         GetterValue(std::string_view(P + N + 1, static_cast<std::size_t>(VEnd - P - N - 1)))};
             if (Piece.Key >= 0) {
                 Have |= Bit(Piece.Key);
                 Pairs[static_cast<std::size_t>(Piece.Key)] = std::string_view(P, static_cast<std::size_t>(VEnd - P));
@@ -422,7 +443,18 @@ private:
             if ((VEnd == End) != (I + 1 == Count)) return false;
             P += (VEnd - P) + 1;
         }
+        Split = true;
         return true;
+    }
+
+    // A value as the codec's getters answer it (cut to 255 characters and trimmed).
+    // Most values are short and have no blank at either end: they are their own.
+    static std::string_view GetterValue(std::string_view Raw) {
+        using namespace fast_param_detail;
+        if (Raw.size() <= platform::MaxShortStringLength &&
+            (Raw.empty() || (!IsTrimChar(Raw.front()) && !IsTrimChar(Raw.back()))))
+            return Raw;
+        return TrimView(CutShort(Raw));
     }
 
     // The key a name is, -1 for the names the reader leaves to the records.
@@ -446,7 +478,11 @@ private:
     std::array<std::string_view, KeyCount> Pairs{};  // the found ones, by Have
     unsigned Have = 0;
     TShape Shape;
+    std::vector<TRecordPiece> Pieces;  // of the line just read, when Split
+    bool Split = false;
 };
+
+constexpr std::size_t TextPrefetchDistance = 1024;
 
 // The objects a load made, kept aside until the whole text was read.
 struct TMade {
@@ -460,13 +496,15 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     TFileKeysScope Keys;
     TParameterServices& Codec = ParameterServices();
     TParameterRecordServices& Records = ParameterRecordServices();
-    const std::vector<std::string_view> Lines = SplitRecordLines(Text, MaxAsciiLineLength);
-    const double Version = FileVersion(Lines);
+    const double Version = FileVersion(Text);
 
     std::string External;
     Board.GetExternalFileName(External);
     PercentBegin("Loading " + External + " (Parameteric)");
-    PercentSetTotal(static_cast<Integer>(std::min<std::size_t>(Lines.size(), 0x7FFFFFFF)));
+    // The lines are read as they are found (each while its bytes are at hand), and the progress
+    // goes by their bytes.
+    const std::size_t Total = std::min<std::size_t>(Text.size(), 0x7FFFFFFF);
+    PercentSetTotal(static_cast<Integer>(Total));
     auto EndProgress = platform::ScopeExit([] { PercentEnd(); });
     AbortFlag = false;
 
@@ -481,11 +519,19 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     std::string Line;
     Line.reserve(MaxAsciiLineLength);
     TReaderKeys Found;
-    for (std::size_t LineIndex = 0; LineIndex < Lines.size(); ++LineIndex) {
-        const std::string_view Raw = Lines[LineIndex];
+    std::size_t Stepped = 0;
+    for (std::size_t LineIndex = 0, Start = 0; Start < Text.size(); ++LineIndex) {
+        const std::string_view Raw = NextRecordLine(Text, Start, MaxAsciiLineLength);
         PollEscapeKeyAtRecord(LineIndex);
         if (AbortFlag) return false;  // nothing read reaches the board
-        PercentStep();
+        if (const std::size_t Done = std::min(Start, Total); Done > Stepped) {
+            ProgressServices().PercentStepBy(static_cast<Integer>(Done - Stepped));
+            Stepped = Done;
+        }
+        // The text is far larger than the caches: the bytes a few lines ahead are asked for
+        // while this one is read.
+        if (Start + TextPrefetchDistance + 64 <= Text.size())
+            __builtin_prefetch(Text.data() + Start + TextPrefetchDistance);
         Line.assign(Raw);
         Found.UpperCaseAndFind(Line);
         std::string_view Kind;
@@ -505,7 +551,10 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
             continue;
         }
         P->SetBoard(&Board);
-        Records.ReadParameters(*P, Line, OldRule ? 4 : 5);
+        if (const std::optional<TRecordSplit> Split = Found.SplitOf(Line))
+            Records.ReadParameters(*P, *Split, OldRule ? 4 : 5);
+        else
+            Records.ReadParameters(*P, Line, OldRule ? 4 : 5);
         TPrimitive* Object = P.get();
         bool ToBoard = true;
         Integer V = 0;

@@ -10,19 +10,23 @@
 
 namespace trazelle {
 
-// The lines of a record file, each cut to its first MaxLength characters; CR LF or LF end a
-// line, a lone CR stays inside it (option records hold several lines split by lone CRs).
+// The line of a record file that starts at Start (below the text's size), cut to its first
+// MaxLength characters; Start moves past the line's end. CR LF or LF end a line, a lone CR
+// stays inside it (option records hold several lines split by lone CRs).
+inline std::string_view NextRecordLine(std::string_view Text, std::size_t& Start, std::size_t MaxLength) {
+    std::size_t End = Text.find('\n', Start);
+    if (End == std::string_view::npos) End = Text.size();
+    std::size_t Stop = End;
+    if (Stop > Start && Text[Stop - 1] == '\r') --Stop;
+    const std::string_view Line = Text.substr(Start, std::min(Stop - Start, MaxLength));
+    Start = End + 1;
+    return Line;
+}
+
+// The lines of a record file, each cut to its first MaxLength characters (NextRecordLine).
 inline std::vector<std::string_view> SplitRecordLines(std::string_view Text, std::size_t MaxLength) {
     std::vector<std::string_view> Lines;
-    std::size_t Start = 0;
-    while (Start < Text.size()) {
-        std::size_t End = Text.find('\n', Start);
-        if (End == std::string_view::npos) End = Text.size();
-        std::size_t Stop = End;
-        if (Stop > Start && Text[Stop - 1] == '\r') --Stop;
-        Lines.push_back(Text.substr(Start, std::min(Stop - Start, MaxLength)));
-        Start = End + 1;
-    }
+    for (std::size_t Start = 0; Start < Text.size();) Lines.push_back(NextRecordLine(Text, Start, MaxLength));
     return Lines;
 }
 

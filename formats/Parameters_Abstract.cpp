@@ -334,8 +334,11 @@ namespace {
 // the read raises.
 class TFastModeScope {
 public:
-    explicit TFastModeScope(std::string_view Text) : On(Text.size() > 100) {
+    explicit TFastModeScope(std::string_view Text) : On(IsLong(Text)) {
         if (On) ParameterServices().BeginFastParameterMode(Text);
+    }
+    explicit TFastModeScope(const TRecordSplit& Split) : On(IsLong(Split.Text)) {
+        if (On) ParameterServices().BeginFastParameterMode(Split);
     }
     ~TFastModeScope() {
         if (On) ParameterServices().EndFastParameterMode();
@@ -344,8 +347,22 @@ public:
     TFastModeScope& operator=(const TFastModeScope&) = delete;
 
 private:
+    static bool IsLong(std::string_view Text) { return Text.size() > 100; }
     bool On;
 };
+
+// Reads the record Text (which Source is or splits) in the table of its version.
+template <class TSource>
+void ReadRecord(TPrimitive& Object, std::string_view Text, const TSource& Source, Integer Version) {
+    const TParameters_Abstract* Table = ParametersOfVersion(Version);
+    if (Table == nullptr) return;
+    if (Version == 5) {
+        const TFastModeScope Fast(Source);
+        Table->ReadObject(Text, Object);
+    } else {
+        Table->ReadObject(Text, Object);
+    }
+}
 
 TParameterRecordUnit& RecordUnit() {
     static TParameterRecordUnit Unit;
@@ -355,14 +372,11 @@ TParameterRecordUnit& RecordUnit() {
 }  // namespace
 
 void TParameterRecordUnit::ReadParameters(TPrimitive& Object, std::string_view Text, Integer Version) {
-    const TParameters_Abstract* Table = ParametersOfVersion(Version);
-    if (Table == nullptr) return;
-    if (Version == 5) {
-        const TFastModeScope Fast(Text);
-        Table->ReadObject(Text, Object);
-    } else {
-        Table->ReadObject(Text, Object);
-    }
+    ReadRecord(Object, Text, Text, Version);
+}
+
+void TParameterRecordUnit::ReadParameters(TPrimitive& Object, const TRecordSplit& Split, Integer Version) {
+    ReadRecord(Object, Split.Text, Split, Version);
 }
 
 void TParameterRecordUnit::WriteParameters(const TPrimitive& Object, std::string& Text, Integer Version) {

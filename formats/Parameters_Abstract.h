@@ -165,6 +165,7 @@ const TParameters_Abstract* ParametersOfVersion(Integer Version);
 class TParameterRecordUnit final : public TParameterRecordServices {
 public:
     void ReadParameters(TPrimitive& Object, std::string_view Text, Integer Version) override;
+    void ReadParameters(TPrimitive& Object, const TRecordSplit& Split, Integer Version) override;
     void WriteParameters(const TPrimitive& Object, std::string& Text, Integer Version) override;
 };
 

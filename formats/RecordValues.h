@@ -22,6 +22,8 @@
 #include "formats/Parameters_Abstract.h"
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
+#include "model/base/ParameterValueTexts.h"
+#include "model/base/Rt_FastParam.h"
 #include "model/primitives/Primitives.h"
 #include "platform/core/Exception.h"
 #include "services/server/ParameterServices.h"
@@ -67,11 +69,26 @@ class TRecordIn {
 public:
     // Class names the record in errors.
     TRecordIn(std::string_view AText, bool ADefaultImperial, TRecordClass AClass)
-        : Text(AText), Imperial(ADefaultImperial), Class(AClass), P(ParameterServices()) {}
+        : Text(AText),
+          Imperial(ADefaultImperial),
+          Class(AClass),
+          P(ParameterServices()),
+          Fast(P.FastParameterState()) {}
 
     bool Has(std::string_view Key) const;
-    bool Bool(std::string_view Key, bool& Value) const { return P.GetBooleanParameter(Text, Key, Value); }
-    bool Int(std::string_view Key, Integer& Value) const { return P.GetIntegerParameter(Text, Key, Value); }
+    bool Bool(std::string_view Key, bool& Value) const {
+        if (TFastParameterList* L = FastList()) {
+            std::string_view V;
+            if (!L->Find(Key, V)) return false;
+            ReadBooleanText(V, Value);
+            return true;
+        }
+        return P.GetBooleanParameter(Text, Key, Value);
+    }
+    bool Int(std::string_view Key, Integer& Value) const {
+        if (TFastParameterList* L = FastList()) return FastNumber(*L, Key, Value, &TextToInteger);
+        return P.GetIntegerParameter(Text, Key, Value);
+    }
     // An integer whose low bits (the width of T) are stored, as the codec's byte, word and
     // small-integer getters keep them.
     template <class T>
@@ -81,18 +98,25 @@ public:
         Value = static_cast<T>(V);
         return true;
     }
-    bool Real(std::string_view Key, double& Value) const { return P.GetDoubleParameter(Text, Key, Value); }
+    bool Real(std::string_view Key, double& Value) const {
+        if (TFastParameterList* L = FastList()) return FastNumber(*L, Key, Value, &ReadReal);
+        return P.GetDoubleParameter(Text, Key, Value);
+    }
     bool Real3(std::string_view Key, double& Value) const { return Real(Key, Value); }
     bool Real6(std::string_view Key, double& Value) const { return Real(Key, Value); }
-    bool Coord(std::string_view Key, trazelle::Coord& Value) const {
-        return P.GetCoordParameter(Imperial, Text, Key, Value);
-    }
+    bool Coord(std::string_view Key, trazelle::Coord& Value) const { return CoordIn(Imperial, Key, Value); }
     // A coordinate whose unit-less numbers are mils, whatever the board's unit.
-    bool CoordMils(std::string_view Key, trazelle::Coord& Value) const {
-        return P.GetCoordParameter(true, Text, Key, Value);
-    }
+    bool CoordMils(std::string_view Key, trazelle::Coord& Value) const { return CoordIn(true, Key, Value); }
     // Unchanged when missing.
-    bool Str(std::string_view Key, std::string& Value) const { return P.GetStringParameter(Text, Key, Value); }
+    bool Str(std::string_view Key, std::string& Value) const {
+        if (TFastParameterList* L = FastList()) {
+            std::string_view V;
+            if (!L->Find(Key, V)) return false;
+            Value.assign(V);
+            return true;
+        }
+        return P.GetStringParameter(Text, Key, Value);
+    }
     // The value, or the empty text when the key is missing (the fields read straight from
     // the record).
     std::string StrOrEmpty(std::string_view Key) const;
@@ -120,10 +144,34 @@ public:
     bool DefaultImperial() const { return Imperial; }
 
 private:
+    // The codec's keyed list while its fast mode is on: the getters then read it straight, as
+    // the codec's getters would, without a call through the service for each key.
+    TFastParameterList* FastList() const { return Fast && Fast->On ? Fast->List : nullptr; }
+    // A number read from the list as the codec's getters read it: Value changes only when the
+    // key is there and its text reads.
+    template <class T>
+    static bool FastNumber(TFastParameterList& L, std::string_view Key, T& Value, bool (*Parse)(std::string_view, T&)) {
+        std::string_view V;
+        T Read{};
+        if (!L.Find(Key, V) || !Parse(V, Read)) return false;
+        Value = Read;
+        return true;
+    }
+    bool CoordIn(bool DefaultImperial, std::string_view Key, trazelle::Coord& Value) const {
+        if (TFastParameterList* L = FastList()) {
+            std::string_view V;
+            if (!L->Find(Key, V)) return false;
+            ReadCoordText(DefaultImperial, V, Value);
+            return true;
+        }
+        return P.GetCoordParameter(DefaultImperial, Text, Key, Value);
+    }
+
     std::string_view Text;
     bool Imperial;
     TRecordClass Class;
     TParameterServices& P;
+    const TFastParameterState* Fast;
 };
 
 // The board whose unit the object's unit-less coordinates take: its board, or itself for a

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/base/ParameterValueTexts.h"
 #include "model/base/UnitText.h"
 #include "model/base/Rt_FastParam.h"
 #include "server/ServerUtils.h"
@@ -18,8 +19,9 @@ namespace trazelle {
 namespace {
 
 bool UpperCaseKeys = false;
-bool FastMode = false;
 TFastParameterList FastList;
+// Fast mode as the record readers see it: they read the list straight while it is on.
+TFastParameterState FastState{false, &FastList};
 
 // ---- Value lookup ---------------------------------------------------------------------------
 
@@ -64,7 +66,7 @@ bool FindUpperKeyValue(std::string_view Text, std::string_view Key, std::string_
 // there. The value is a view into the text, the fast list or the lookup cache: it stays valid
 // until the next lookup.
 bool FindValueView(std::string_view Text, std::string_view Key, std::string_view& Value) {
-    if (FastMode) return FastList.Find(Key, Value);
+    if (FastState.On) return FastList.Find(Key, Value);
     if (!UpperCaseKeys) return FindParameterViewInList(Text, Key, Value);
     std::string_view Raw;
     if (!FindUpperKeyValue(Text, Key, Raw)) {
@@ -272,57 +274,6 @@ bool GetInteger(std::string_view Text, std::string_view Key, T& Out) {
     return true;
 }
 
-// The short road of ReadReal: the plain decimal at the start of Text, read up to Stop (the
-// first character that is not part of it). False when there is none or its digits do not fit
-// the road.
-bool ScanPlainDecimal(std::string_view Text, std::size_t& Stop, double& Value) {
-    static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr std::uint64_t Exact = std::uint64_t{1} << 53;
-    std::size_t I = 0;
-    bool Negative = false;
-    if (!Text.empty() && (Text[0] == '+' || Text[0] == '-')) {
-        Negative = Text[0] == '-';
-        I = 1;
-    }
-    std::uint64_t Digits = 0;
-    std::size_t Count = 0, Decimals = 0;
-    bool Point = false;
-    for (; I < Text.size(); ++I) {
-        const char C = Text[I];
-        if (C >= '0' && C <= '9') {
-            Digits = Digits * 10 + static_cast<std::uint64_t>(C - '0');
-            if (Digits > Exact) return false;
-            ++Count;
-            Decimals += Point;
-        } else if (C == '.' && !Point) {
-            Point = true;
-        } else {
-            break;
-        }
-    }
-    if (Count == 0 || Decimals >= std::size(Powers)) return false;
-    Stop = I;
-    const double V = static_cast<double>(Digits) / Powers[Decimals];
-    Value = Negative ? -V : V;
-    return true;
-}
-
-// TextToFloat with a short road for the plain decimals the files hold ("-12.5", "0.0254"):
-// digits that fit in 53 bits over a power of ten up to 10^22 are both exact doubles, and
-// their quotient, rounded once, is the nearest double to the decimal, the value the full scan
-// gives. Any other text (an exponent, blanks, a longer digit run, no digits) takes the full
-// scan, which also gives the error position on failure.
-bool ReadReal(std::string_view Text, double& Value) {
-    std::size_t Stop = 0;
-    double V = 0;
-    if (ScanPlainDecimal(Text, Stop, V) && Stop == Text.size()) {
-        Value = V;
-        return true;
-    }
-    return TextToFloat(Text, Value);
-}
-
 bool GetReal(std::string_view Text, std::string_view Key, double& Out) {
     std::string_view Value;
     if (!FindValueView(Text, Key, Value)) return false;
@@ -330,22 +281,6 @@ bool GetReal(std::string_view Text, std::string_view Key, double& Out) {
     if (!ReadReal(Value, V)) return false;
     Out = V;
     return true;
-}
-
-// A number with an optional unit, in internal units; false when the number does not read.
-bool ReadUnitNumber(bool DefaultImperial, std::string_view Number, double& Mils, bool& Metric) {
-    // A plain decimal and "mil" in any case, the form the files hold: the suffix rule finds no
-    // "MM" in it and takes the "mil" off, so it is that number of mils.
-    std::size_t Stop = 0;
-    double V = 0;
-    if (ScanPlainDecimal(Number, Stop, V) && Number.size() - Stop == 3 && (Number[Stop] | 0x20) == 'm' &&
-        (Number[Stop + 1] | 0x20) == 'i' && (Number[Stop + 2] | 0x20) == 'l') {
-        Metric = false;
-        Mils = V;
-        return true;
-    }
-    Metric = ParseUnitSuffix(DefaultImperial, Number);
-    return ReadReal(Number, Mils);
 }
 
 }  // namespace
@@ -357,11 +292,16 @@ void SetUpperCaseKeysMode(bool On) { UpperCaseKeys = On; }
 
 void BeginFastParameterMode(std::string_view Text) {
     FastList.SetState(Text);
-    FastMode = true;
+    FastState.On = true;
 }
 
-void EndFastParameterMode() { FastMode = false; }
-bool InFastParameterMode() { return FastMode; }
+void BeginFastParameterMode(const TRecordSplit& Split) {
+    FastList.SetState(Split);
+    FastState.On = true;
+}
+
+void EndFastParameterMode() { FastState.On = false; }
+bool InFastParameterMode() { return FastState.On; }
 
 // ---- Reading ---------------------------------------------------------------------------------------
 
@@ -392,12 +332,7 @@ bool GetLongStringParameter(std::string_view Text, std::string_view Key, std::st
 bool GetBooleanParameter(std::string_view Text, std::string_view Key, bool& Value) {
     std::string_view V;
     if (!FindValueView(Text, Key, V)) return false;
-    if (EqualText(V, "TRUE"))
-        Value = true;
-    else if (EqualText(V, "FALSE"))
-        Value = false;
-    else if (EqualText(V, "TOGGLE"))
-        Value = !Value;
+    ReadBooleanText(V, Value);
     return true;
 }
 
@@ -430,9 +365,7 @@ bool GetRealParameter(std::string_view Text, std::string_view Key, double& Value
 bool GetCoordParameter(bool DefaultImperial, std::string_view Text, std::string_view Key, Coord& Value) {
     std::string_view V;
     if (!FindValueView(Text, Key, V)) return false;
-    double X = 0;
-    bool Metric = false;
-    if (ReadUnitNumber(DefaultImperial, V, X, Metric)) Value = Metric ? MMToCoord(X) : MilsToCoord(X);
+    ReadCoordText(DefaultImperial, V, Value);
     return true;
 }
 
@@ -833,7 +766,12 @@ TLayer ParameterTextToLayer(TLayer CurrentLayer, std::string_view Name) {
         return Lists;
     }();
     if (Name.size() >= ByLength.size()) return eTopLayer;
-    for (const TLayer L : ByLength[Name.size()])
+    // The names are distinct under the fold, so a name written as the list holds it (as the
+    // files write them) is the one the folded compare finds.
+    const std::vector<TLayer>& Candidates = ByLength[Name.size()];
+    for (const TLayer L : Candidates)
+        if (Names[L] == Name) return L;
+    for (const TLayer L : Candidates)
         if (EqualText(Names[L], Name)) return L;
     return eTopLayer;
 }
@@ -866,7 +804,9 @@ namespace {
 class TPcbParamServices final : public TParameterServices {
 public:
     void BeginFastParameterMode(std::string_view Text) override { trazelle::BeginFastParameterMode(Text); }
+    void BeginFastParameterMode(const TRecordSplit& Split) override { trazelle::BeginFastParameterMode(Split); }
     void EndFastParameterMode() override { trazelle::EndFastParameterMode(); }
+    const TFastParameterState* FastParameterState() override { return &FastState; }
     bool SetUpperCaseKeysMode(bool On) override {
         const bool Was = GetUpperCaseKeysMode();
         trazelle::SetUpperCaseKeysMode(On);

@@ -51,6 +51,8 @@ private:
 };
 
 void BeginFastParameterMode(std::string_view Text);
+// The same for a text its reader has split (the pieces must outlive the mode).
+void BeginFastParameterMode(const TRecordSplit& Split);
 void EndFastParameterMode();
 bool InFastParameterMode();
 

@@ -33,6 +33,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "model/base/TextValues.h"
+#include "services/server/RecordSplit.h"
 
 namespace trazelle {
 
@@ -459,7 +460,10 @@ public:
         Buffer.assign(UpToNul(Text));
         Pairs.clear();
         Current = nullptr;
-        if (FillAsLastShape()) return;
+        if (FillAsLastShape()) {
+            PairData = Pairs.data();
+            return;
+        }
         const char* const Base = Buffer.data();
         const char* const End = Base + Buffer.size();
         std::uint64_t Signature = 0x9E3779B97F4A7C15ull;
@@ -480,16 +484,53 @@ public:
             if (VEnd == End) break;
             P = VEnd + 1;
         }
+        PairData = Pairs.data();
         if (!Pairs.empty()) Current = &ShapeOf(Signature ^ Pairs.size());
     }
 
+    // Frees all entries and fills the list from a text its reader has split: the pairs the walk
+    // of SetState(Split.Text) gives, taken from the pieces. A split of the shape given last is
+    // of the shape found then, without a look at its names. The views of the pairs are into
+    // the split text, and may be the split's pieces themselves: both must outlive their use.
+    void SetState(const TRecordSplit& Split) {
+        using namespace fast_param_detail;
+        Pairs.clear();
+        Current = nullptr;
+        // A split of the shape given last whose pieces were the pairs then: its pieces are the
+        // pairs again (names of that shape, values as given), used where they are.
+        if (Split.Shape != 0 && Split.Shape == SplitShape && SplitShapeOf->Generation == SplitShapeGeneration &&
+            SplitPiecesArePairs) {
+            Current = SplitShapeOf;
+            PairData = Split.Pieces;
+            return;
+        }
+        for (std::size_t I = 0; I < Split.Count; ++I) {
+            const std::string_view Name = TrimView(CutShort(Split.Pieces[I].Name));
+            if (!Name.empty()) Pairs.push_back({Name, TrimView(CutShort(Split.Pieces[I].Value))});
+        }
+        PairData = Pairs.data();
+        if (Pairs.empty()) return;
+        std::uint64_t Signature = 0x9E3779B97F4A7C15ull;
+        for (const TPair& P : Pairs) Signature = (Signature ^ FoldedNameWord(P.Name)) * 0xFF51AFD7ED558CCDull;
+        Current = &ShapeOf(Signature ^ Pairs.size());
+        SplitShape = Split.Shape;
+        SplitShapeOf = Current;
+        SplitShapeGeneration = Current->Generation;
+        // The pieces serve as the pairs of the next split of the shape when every name is a
+        // pair's name as it stands (none blank, none with blanks around it).
+        SplitPiecesArePairs = Pairs.size() == Split.Count;
+        for (std::size_t I = 0; SplitPiecesArePairs && I < Split.Count; ++I)
+            SplitPiecesArePairs = Pairs[I].Name.size() == Split.Pieces[I].Name.size();
+    }
+
     // The value of Name as a view into the list's copy of the text (valid until the list is
-    // filled again); empty and false when it is not there.
-    bool Find(std::string_view Name, std::string_view& Value) const {
+    // filled again); empty and false when it is not there. Not const: the answer is remembered
+    // in the memo of the text's shape.
+    bool Find(std::string_view Name, std::string_view& Value) {
         if (Current) {
             const std::int32_t Pair = Answer(*Current, Name);
             if (Pair >= 0) {
-                Value = Pairs[static_cast<std::size_t>(Pair)].Value;
+                Value = PairData[static_cast<std::size_t>(Pair)].Value;
                 return true;
             }
         }
@@ -498,7 +539,7 @@ public:
     }
 
     // The value of Name; empty and false when it is not there.
-    bool GetState_ParameterAsString(std::string_view Name, std::string& Value) const {
+    bool GetState_ParameterAsString(std::string_view Name, std::string& Value) {
         std::string_view View;
         const bool Found = Find(Name, View);
         Value.assign(View);
@@ -520,10 +561,9 @@ private:
     static constexpr std::size_t MaxShapes = 32;
     static constexpr std::size_t MaxKeptNameBytes = 8192;
 
-    struct TPair {
-        std::string_view Name;  // trimmed, as in the text
-        std::string_view Value;
-    };
+    // A name (trimmed, as in the text) and its value: the layout of a split's piece, so that
+    // the pieces of a split can be the pairs.
+    using TPair = TRecordPiece;
     struct TSlot {
         std::uint32_t Hash = 0;
         std::uint32_t Pair = NoPair;  // the first pair of the name
@@ -534,6 +574,7 @@ private:
         char Bytes[MemoKeyBytes];  // the key as asked
     };
     struct TShape {
+        std::uint64_t Generation = 0;  // counts the learnings of the shape
         std::uint64_t Signature = 0;
         std::string Folded;  // the names folded, one after another
         std::vector<std::string_view> Names;  // into Folded, one per pair
@@ -618,6 +659,7 @@ private:
 
     void Learn(TShape& Shape, std::uint64_t Signature, std::size_t NameBytes) const {
         using namespace fast_param_detail;
+        ++Shape.Generation;
         Shape.Signature = Signature;
         Shape.Folded.resize(NameBytes);
         Shape.Names.clear();
@@ -754,11 +796,17 @@ private:
 
     std::string Buffer;
     std::vector<TPair> Pairs;  // the kept pairs of Buffer in text order
+    const TPair* PairData = nullptr;  // the pairs answered: those of Pairs, or a split's pieces
     TShape* Current = nullptr;  // the shape of Pairs; nil when there are none
     std::vector<std::unique_ptr<TShape>> Shapes;
     std::size_t Last = 0;  // the shape found last
     std::size_t NextReplaced = 0;  // once MaxShapes are kept, they are replaced in turn
     TShape Scratch;  // the shape of a text with too many name bytes to keep
+    // The split shape given last and the shape it was found to be (while not learned again).
+    std::uint64_t SplitShape = 0;
+    TShape* SplitShapeOf = nullptr;
+    std::uint64_t SplitShapeGeneration = 0;
+    bool SplitPiecesArePairs = false;
 };
 
 }  // namespace trazelle

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "model/base/BaseType.h"
+#include "services/server/RecordSplit.h"
 
 namespace trazelle {
 
@@ -19,6 +20,11 @@ class TParameterRecordServices {
 public:
     virtual ~TParameterRecordServices() = default;
     virtual void ReadParameters(TPrimitive& /*Object*/, std::string_view /*Text*/, Integer /*Version*/) {}
+    // The same for a text its reader has split (the same values read, without another walk of
+    // the text where the reader can use the pieces).
+    virtual void ReadParameters(TPrimitive& Object, const TRecordSplit& Split, Integer Version) {
+        ReadParameters(Object, Split.Text, Version);
+    }
     virtual void WriteParameters(const TPrimitive& /*Object*/, std::string& /*Text*/, Integer /*Version*/) {}
 };
 

@@ -12,12 +12,22 @@
 
 #include "model/base/BaseType.h"
 #include "platform/core/Exception.h"
+#include "services/server/RecordSplit.h"
 
 namespace trazelle {
 
 class EParameterServicesMissing : public platform::Exception {
 public:
     using platform::Exception::Exception;
+};
+
+class TFastParameterList;  // model/base/Rt_FastParam.h
+
+// The codec's fast mode as a record reader may read it straight: while On, every read answers
+// from List, whatever text the caller passes.
+struct TFastParameterState {
+    bool On = false;
+    TFastParameterList* List = nullptr;
 };
 
 // The enumerations whose values records hold by name (the codec's tables).
@@ -121,7 +131,14 @@ public:
     // Between these two every read of Text goes through a sorted list of its keys (long records);
     // the plain search answers the same, so without a codec they do nothing.
     virtual void BeginFastParameterMode(std::string_view /*Text*/) {}
+    // The same for a text its reader has split: the same answers, without a walk of the text.
+    // The pieces must outlive the mode.
+    virtual void BeginFastParameterMode(const TRecordSplit& Split) { BeginFastParameterMode(Split.Text); }
     virtual void EndFastParameterMode() {}
+    // The codec's fast-mode state, for readers that ask many keys of one record: it lives as
+    // long as the codec, and while it is on a read from its list answers as the getters do.
+    // Nil without a codec (or one that has no such list).
+    virtual const TFastParameterState* FastParameterState() { return nullptr; }
 
     // Record strings of files: the keys are written upper-cased and read as plain upper-case
     // text while the mode is on. Answers the earlier mode; without a codec nothing changes.

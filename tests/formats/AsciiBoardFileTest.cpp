@@ -10,15 +10,18 @@
 
 #include "formats/BoardFile5.h"
 #include "formats/Parameters_Abstract.h"
+#include "formats/RecordValues.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/ScopeExit.h"
 #include "rules/RuleUnit.h"
 #include "server/PcbParam.h"
 #include "services/server/ParameterServices.h"
+#include "services/server/ProgressServices.h"
 
 namespace trazelle {
 namespace {
@@ -175,6 +178,61 @@ TEST_F(AsciiBoardFixture, LinesOfTheLastShapeReadAsAnyOther) {
         ASSERT_NE(Found, nullptr) << X2;
         EXPECT_EQ(Found->Net, B.FindNetByName(Expected[X2 - 1])) << X2;
     }
+}
+
+// Long lines, whose records are read in the codec's fast mode from the pieces the reader split:
+// a run of one shape (in any case of its names), repeated names (the first wins), a shape
+// that changes in the middle of a run, a padded name and blanks around a value, and a value
+// longer than 255 characters (read cut to 255, then trimmed) each read as the line says.
+TEST_F(AsciiBoardFixture, LongLinesReadTheirRecordsFromTheSplitPieces) {
+    const std::string Pad = "|PAD=" + std::string(90, 'p');
+    struct TCase {
+        std::string Line;
+        Coord X2, X1, Width;
+    };
+    const TCase Cases[] = {
+        {"|RECORD=Track|X1=1mil|X2=10mil|WIDTH=5mil" + Pad, 10, 1, 5},
+        {"|RECORD=Track|X1=2mil|X2=20mil|WIDTH=6mil" + Pad, 20, 2, 6},
+        {"|record=track|x1=3mil|x2=30mil|Width=7mil" + Pad, 30, 3, 7},
+        {"|RECORD=Track|X1=4mil|X2=40mil|X2=99mil|WIDTH=8mil" + Pad, 40, 4, 8},
+        {"|RECORD=Track|X1=5mil|X2=50mil|X2=98mil|WIDTH= 9mil " + Pad, 50, 5, 9},
+        {"|RECORD=Track|X1=6mil|WIDTH=10mil|X2=60mil" + Pad, 60, 6, 10},
+        {"|RECORD=Track|X1=7mil|WIDTH=11mil|X2=70mil" + Pad + std::string(300, 'q'), 70, 7, 11},
+        {"|RECORD=Track|X1=8mil|WIDTH=12mil|X2=80mil" + std::string(260, ' ') + "9" + Pad, 80, 8, 12},
+        {"|RECORD=Track|X1=9mil| X2 =90mil|WIDTH=13mil" + Pad, 90, 9, 13},
+        {"|RECORD=Track|X1=10mil|X2=100mil|WIDTH=14mil" + Pad, 100, 10, 14},
+    };
+    std::string Text;
+    for (const TCase& C : Cases) Text += C.Line + "\r\n";
+    InstallVersion5Records();  // the module's own track record in place of the fixture's
+    struct TRemove {
+        ~TRemove() { RemoveVersion5Records(); }
+    } Remove;
+    TBoard B;
+    ASSERT_TRUE(ReadBoardFromAsciiText(Text, B));
+    for (const TCase& C : Cases) {
+        const TTrack* Found = TrackWithX2(B, MilsToCoord(C.X2));
+        ASSERT_NE(Found, nullptr) << C.Line;
+        EXPECT_EQ(Found->X1, MilsToCoord(C.X1)) << C.Line;
+        EXPECT_EQ(Found->Width, MilsToCoord(C.Width)) << C.Line;
+    }
+}
+
+// The load's progress runs over the text's bytes, each line's once as it is read: CR LF and LF
+// ends, a line cut at the longest length read and a last line without an end.
+TEST_F(AsciiBoardFixture, TheLoadsProgressRunsOverTheTextsBytes) {
+    TProgressSpy Spy;
+    InstallProgressServices(&Spy);
+    auto Reset = platform::ScopeExit([] { ResetProgressServices(); });
+    const std::string Text = "|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Track|X2=1|NET=0\n|RECORD=Track|X2=2|PAD=" +
+                             std::string(MaxAsciiLineLength, 'p') + "\r\n\r\n|RECORD=Track|X2=3|NET=0";
+    TBoard B;
+    ASSERT_TRUE(ReadBoardFromAsciiText(Text, B));
+    EXPECT_EQ(CountOf(B, eTrackObject), 3);
+    ASSERT_EQ(Spy.Totals.size(), 1u);
+    EXPECT_EQ(Spy.Totals.front(), static_cast<Integer>(Text.size()));
+    EXPECT_EQ(Spy.ByBytes, static_cast<std::int64_t>(Text.size()));
+    EXPECT_EQ(Spy.Steps, 0);
 }
 
 // A group named as a member of another group (found by fuzzing): the second polygon of a taken

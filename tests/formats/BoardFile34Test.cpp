@@ -601,16 +601,6 @@ TEST_F(BoardFile34Test, TheBoardDocumentReachesBothVersionsThroughTheFileUnit) {
 namespace trazelle {
 namespace {
 
-// Counts what a load does with the host's progress.
-struct TProgressSpy : TProgressServices {
-    std::vector<Integer> Totals;
-    std::int64_t ByBytes = 0;
-    Integer Steps = 0;
-    void PercentSetTotal(Integer Count) override { Totals.push_back(Count); }
-    void PercentStep() override { ++Steps; }
-    void PercentStepBy(Integer Count) override { ByBytes += Count; }
-};
-
 TEST_F(BoardFile34Test, TheLoadsProgressRunsOverTheFilesBytes) {
     for (Integer Version : {4, 3}) {
         SCOPED_TRACE(Version);

@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "formats/Parameters_Abstract.h"
 #include "model/groups/Netobj.h"
@@ -13,6 +15,7 @@
 #include "model/primitives/Trackobj.h"
 #include "server/PcbParam.h"
 #include "services/server/ParameterServices.h"
+#include "services/server/ProgressServices.h"
 
 namespace trazelle {
 
@@ -62,6 +65,16 @@ public:
     }
     TTestRecordKeys(const TTestRecordKeys&) = delete;
     TTestRecordKeys& operator=(const TTestRecordKeys&) = delete;
+};
+
+// Counts what a load does with the host's progress.
+struct TProgressSpy : TProgressServices {
+    std::vector<Integer> Totals;
+    std::int64_t ByBytes = 0;
+    Integer Steps = 0;
+    void PercentSetTotal(Integer Count) override { Totals.push_back(Count); }
+    void PercentStep() override { ++Steps; }
+    void PercentStepBy(Integer Count) override { ByBytes += Count; }
 };
 
 }  // namespace trazelle

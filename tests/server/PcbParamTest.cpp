@@ -133,8 +133,25 @@ TEST_F(Codec, Booleans) {
         bool Before, After;
     };
     const Case Cases[] = {
-        {"TRUE", false, true},   {"true", false, true}, {"False", true, false}, {"toggle", true, false},
-        {"TOGGLE", false, true}, {"yes", true, true},   {"", false, false},
+        {"TRUE", false, true},
+        {"true", false, true},
+        {"False", true, false},
+        {"toggle", true, false},
+        {"TOGGLE", false, true},
+        {"yes", true, true},
+        {"", false, false},
+        // Near misses of the words: another letter, a byte whose bit 0x20 makes a letter of
+        // none, one letter short or over.
+        {"tRuE", false, true},
+        {"fAlSe", true, false},
+        {"TRUF", false, false},
+        {"\xD4RUE", false, false},
+        {"4RUE", false, false},
+        {"FALSD", true, true},
+        {"FALS\xC5", true, true},
+        {"TRU", true, true},
+        {"TRUEE", false, false},
+        {"FALSEE", true, true},
     };
     for (const Case& C : Cases) {
         bool B = C.Before;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,62 @@ TEST(FastParameterList, RefilledListAnswersEveryText) {
     Fast.Clear();
     std::string V;
     EXPECT_FALSE(Fast.GetState_ParameterAsString("X1", V));
+}
+
+// A text handed over split into its pieces answers as the same text walked by the list: split
+// shapes given again (the list skips the names), a shape number whose shape the list has
+// dropped and learned again since, names in other cases or padded, repeated names and values
+// longer than 255 characters.
+TEST(FastParameterList, SplitTextsAnswerAsWalkedTexts) {
+    std::vector<std::string> Texts;
+    for (int I = 0; I < 3; ++I) {
+        Texts.push_back("|RECORD=Track|X1=" + std::to_string(I) + "mil|X1=dup|WIDTH= " + std::to_string(I) + " ");
+        Texts.push_back("|RECORD=Track|X1=" + std::string(300, static_cast<char>('a' + I)) + "|X1=dup|WIDTH=w");
+        Texts.push_back("|record=Arc| x1 =" + std::to_string(I) + "|Width=|=blank");
+    }
+    // More shapes than the list keeps: the track shape is learned again afterwards.
+    for (int I = 0; I < 40; ++I) Texts.push_back("|SHAPE" + std::to_string(I) + "=" + std::to_string(I));
+    Texts.push_back("|RECORD=Track|X1=late|X1=dup|WIDTH=last");
+    const std::vector<std::string> Keys = {"record", "X1", "width", "shape3", "SHAPE39", "", "x1 "};
+
+    std::map<std::vector<std::string>, std::uint64_t> Shapes;
+    TFastParameterList Split, Walked;
+    for (int Round = 0; Round < 2; ++Round)
+        for (const std::string& Text : Texts) {
+            std::vector<TRecordPiece> Pieces;
+            std::vector<std::string> Names;
+            for (std::size_t At = 1; At <= Text.size();) {
+                std::size_t End = Text.find('|', At);
+                if (End == std::string::npos) End = Text.size();
+                const std::string_view Piece = std::string_view(Text).substr(At, End - At);
+                const std::size_t Eq = Piece.find('=');
+                Pieces.push_back({Piece.substr(0, Eq),
+                                  fast_param_detail::TrimView(fast_param_detail::CutShort(Piece.substr(Eq + 1)))});
+                Names.emplace_back(Piece.substr(0, Eq));
+                At = End + 1;
+            }
+            auto [It, New] = Shapes.emplace(Names, Shapes.size() + 1);
+            Split.SetState(TRecordSplit{Text, Pieces.data(), Pieces.size(), It->second});
+            Walked.SetState(Text);
+            EXPECT_EQ(Split.Count(), Walked.Count()) << Text;
+            for (const std::string& Key : Keys) {
+                std::string A = "unset", B = "unset";
+                EXPECT_EQ(Split.GetState_ParameterAsString(Key, A), Walked.GetState_ParameterAsString(Key, B))
+                    << Text << " / " << Key;
+                EXPECT_EQ(A, B) << Text << " / " << Key;
+            }
+        }
+
+    // The shape number given last, after texts of other shapes took the place of its shape.
+    const std::string Track = "|RECORD=Track|X1=1";
+    const TRecordPiece Pieces[] = {{"RECORD", "Track"}, {"X1", "1"}};
+    const TRecordSplit TrackSplit{Track, Pieces, 2, 999};
+    Split.SetState(TrackSplit);
+    for (int I = 0; I < 40; ++I) Split.SetState("|X1=other|OTHER" + std::to_string(I) + "=1");
+    Split.SetState(TrackSplit);
+    std::string V;
+    EXPECT_TRUE(Split.GetState_ParameterAsString("X1", V));
+    EXPECT_EQ(V, "1");
 }
 
 }  // namespace
