@@ -5,6 +5,7 @@
 // The codec may answer from the pieces themselves while the split is in use.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -29,7 +30,7 @@ struct TRecordSplit {
 
 // A shape number that no other split of the module has used.
 inline std::uint64_t NewRecordSplitShape() {
-    static std::uint64_t Last = 0;
+    static std::atomic<std::uint64_t> Last{0};
     return ++Last;
 }
 
