@@ -350,16 +350,21 @@ void TBoard::AddReadPrimitive(TPrimitive* Object) {
     const bool Read = Object && Object->Board == this;
     // A group's own attachment only offers its members to the board.
     const bool MembersOffered = Read && (Object->ObjectId == eNetObject || Object->ObjectId == ePolyObject);
-    AddObject(Object, !Read, !MembersOffered);
+    AddObject(Object, !Read, MembersOffered ? TOwnerJoin::Nothing : TOwnerJoin::OwnersAndLayers);
 }
 
-void TBoard::AddObject(TPrimitive* Object, bool SetBoards, bool AttachToOwners) {
+void TBoard::AddReadMember(TPrimitive* Object) { AddObject(Object, true, TOwnerJoin::LayersOnly); }
+
+void TBoard::AddObject(TPrimitive* Object, bool SetBoards, TOwnerJoin Join) {
     if (!Object || Object == this || Object->IsDegenerate() || Object->GetInBoard()) return;
     if (SetBoards) Object->SetBoard(this);
     Object->SetInBoard(true);
     LinkPrimitive(Object);
     AddToSpatialIndex(Object);
-    if (AttachToOwners) Object->AttachToOwners();
+    if (Join == TOwnerJoin::OwnersAndLayers)
+        Object->AttachToOwners();
+    else if (Join == TOwnerJoin::LayersOnly)
+        Object->AttachToLayers();
     const bool ToFootprint = Document && GetDocumentKind() == 1 && !Document->IsFootprintTransferring();
     if (ToFootprint) Document->AddToCurrentFootprint(Object);
     // Joining the area index and the owners leaves the object's own fields alone; an object
