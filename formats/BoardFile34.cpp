@@ -913,7 +913,7 @@ public:
         if (H.Name == V.BoardHeader) return ReadOneText(In, H, BoardText, HasBoard);
         for (std::size_t I = 0; I < std::size(OptionSections); ++I)
             if (H.Name == OptionSections[I]) return ReadOneText(In, H, OptionTexts[I], HasOption[I]);
-        for (Integer Id = 1; Id <= 17; ++Id)
+        for (Integer Id = 1; Id <= LastSectionObjectId; ++Id)
             if (H.Name == SectionNameOfObjectId(Id)) return ReadObjects(In, H, static_cast<TObjectId>(Id));
         // Any other section is skipped.
     }
@@ -1121,7 +1121,7 @@ public:
         ResolveReadObjects(
             Board,
             [this](Integer Id) -> TReadObjectList* {
-                if (Id < 1 || Id > 17 || Lists[Id].empty()) return nullptr;
+                if (Id < 1 || Id > LastSectionObjectId || Lists[Id].empty()) return nullptr;
                 return &Lists[Id];
             },
             DimensionReferencesInvalid);
@@ -1130,7 +1130,7 @@ public:
     const TVersion& V;
     TBoard& Board;
     std::string_view File;
-    TReadObjectList Lists[18];
+    TReadObjectList Lists[LastSectionObjectId + 1];
     std::string BoardText;
     bool HasBoard = false;
     std::string OptionTexts[std::size(OptionSections)];
@@ -1156,9 +1156,9 @@ void SaveBoard(const TVersion& V, std::string_view FileName, TBoard& Board) {
     // lists the sections' objects on the numbered layers; a section of other layers walks its
     // own.
     const LayerSet Layers = V.Number == 3 ? Version3Layers() : LayerSet::Range(1, LastObjectLayer);
-    Integer Next[18] = {};
+    Integer Next[LastSectionObjectId + 1] = {};
     TBoardIterator::TKindLists Listed = BoardObjectsByKind(Board, Layers, [&](TPrimitive* P, std::size_t) {
-        if (P->ObjectId < 1 || P->ObjectId > 17 || !IsWritten(V, *P)) return false;
+        if (P->ObjectId < 1 || P->ObjectId > LastSectionObjectId || !IsWritten(V, *P)) return false;
         P->SaveIndex = Next[P->ObjectId]++;
         return true;
     });

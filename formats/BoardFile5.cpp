@@ -858,6 +858,8 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
             }
             TPrimitive* P = R.Object;
             if (!P) continue;
+            // A member whose owners are all read objects, which join after it.
+            bool OwnersJoinLater = false;
             if (P->ObjectId >= eArcObject && P->ObjectId <= eConnectionObject) {
                 ClearOwnerLinks(*P);
                 if (auto* Net = static_cast<TGroup*>(OwnerAt(ObjectsOf, eNetObject, R.Head.Net))) Net->AddPrimitive(P);
@@ -874,6 +876,7 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
                     List->Free(R);
                     continue;
                 }
+                OwnersJoinLater = R.Head.Polygon != -2;
                 if (R.Head.Polygon == -2) {
                     if (TBoardOutline* O = Board->BoardOutline.get()) O->AddPrimitive(P);
                 } else if (auto* Poly = static_cast<TGroup*>(OwnerAt(ObjectsOf, ePolyObject, R.Head.Polygon))) {
@@ -915,7 +918,10 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
                 static_cast<TCoordinate*>(P)->UpdateTextsAndLines();
             }
             List->HandOn(R);
-            AddReadObjectToBoard(*Board, P);
+            if (OwnersJoinLater)
+                Board->AddReadMember(P);
+            else
+                AddReadObjectToBoard(*Board, P);
             // A degenerate object the board refuses is kept by it until it goes, as its owners
             // may still list it.
             if (!P->GetInBoard()) Board->ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(P));

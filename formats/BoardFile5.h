@@ -228,6 +228,8 @@ void ClearOwnerLinks(TPrimitive& P);
 // the walk that sets it again; every other object is added as AddPrimitive adds it.
 void AddReadObjectToBoard(TBoard& Board, TPrimitive* P);
 
+// The last object id with a section of its own: ids 1 to 17 index tables of 18 slots.
+inline constexpr Integer LastSectionObjectId = 17;
 // The section of an object id (1 "Arcs" ... 17 "Embeddeds"); empty for any other id.
 std::string_view SectionNameOfObjectId(Integer ObjectId);
 

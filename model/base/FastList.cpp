@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <typeinfo>
 
 namespace trazelle {
 
@@ -112,6 +113,9 @@ void TFastList::SetCount(Integer N) {
     if (N > FCapacity) SetCapacity(N);
     if (N > FCount) {
         std::memset(FList + FCount, 0, sizeof(void*) * (N - FCount));
+        FCount = N;
+    } else if (typeid(*this) == typeid(TFastList)) {
+        // A plain list's notification does nothing: the items leave without a walk.
         FCount = N;
     } else {
         for (Integer I = FCount - 1; I >= N; --I) {

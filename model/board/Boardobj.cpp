@@ -237,16 +237,38 @@ void TBoard::AddToSpatialIndex(TPrimitive* Object) {
     if (TContainer* Index = GetSpatialIndex(Object->Layer)) Index->Add(Object);
 }
 
+namespace {
+
+// The bytes of an object beyond its common part, for the kinds of the area indexes whose box
+// reads their own fields.
+void PrefetchObjectRest(const TPrimitive* Object) {
+    std::size_t Size = 0;
+    switch (Object->ObjectId) {
+        case eArcObject: Size = sizeof(TArc); break;
+        case ePadObject: Size = sizeof(TPad); break;
+        case eViaObject: Size = sizeof(TVia); break;
+        case eTrackObject: Size = sizeof(TTrack); break;
+        case eTextObject: Size = sizeof(TText); break;
+        case eFillObject: Size = sizeof(TFill); break;
+        default: return;
+    }
+    PrefetchBytes(reinterpret_cast<const char*>(Object) + sizeof(TPrimitive), Size - sizeof(TPrimitive));
+}
+
+}  // namespace
+
 void TBoard::FileDeferredObjects() const {
     // Taken first: a box worked out here may ask a query of its own.
     std::vector<TPrimitive*> Objects;
     Objects.swap(DeferredSpatialObjects);
-    // The objects lie scattered in memory: the common part of the one a few places ahead is
-    // fetched while the current one is filed.
+    // The objects lie scattered in memory: the common part of the one some places ahead is
+    // fetched while the current one is filed, and of one half as far ahead, whose common part
+    // (and kind) has arrived by then, the rest of the object its box is worked out from.
     constexpr std::size_t Ahead = 8;
     const std::size_t N = Objects.size();
     for (std::size_t I = 0; I < N; ++I) {
-        if (I + Ahead < N) PrefetchPrimitive(Objects[I + Ahead]);
+        if (I + 2 * Ahead < N) PrefetchPrimitive(Objects[I + 2 * Ahead]);
+        if (I + Ahead < N) PrefetchObjectRest(Objects[I + Ahead]);
         TPrimitive* P = Objects[I];
         if (P->GetInBoard() && P->Board == this && P->Layer >= 1 && P->Layer < LayerCount)
             SpatialIndex[P->Layer]->Add(P);
@@ -350,16 +372,21 @@ void TBoard::AddReadPrimitive(TPrimitive* Object) {
     const bool Read = Object && Object->Board == this;
     // A group's own attachment only offers its members to the board.
     const bool MembersOffered = Read && (Object->ObjectId == eNetObject || Object->ObjectId == ePolyObject);
-    AddObject(Object, !Read, !MembersOffered);
+    AddObject(Object, !Read, MembersOffered ? TOwnerJoin::Nothing : TOwnerJoin::OwnersAndLayers);
 }
 
-void TBoard::AddObject(TPrimitive* Object, bool SetBoards, bool AttachToOwners) {
+void TBoard::AddReadMember(TPrimitive* Object) { AddObject(Object, true, TOwnerJoin::LayersOnly); }
+
+void TBoard::AddObject(TPrimitive* Object, bool SetBoards, TOwnerJoin Join) {
     if (!Object || Object == this || Object->IsDegenerate() || Object->GetInBoard()) return;
     if (SetBoards) Object->SetBoard(this);
     Object->SetInBoard(true);
     LinkPrimitive(Object);
     AddToSpatialIndex(Object);
-    if (AttachToOwners) Object->AttachToOwners();
+    if (Join == TOwnerJoin::OwnersAndLayers)
+        Object->AttachToOwners();
+    else if (Join == TOwnerJoin::LayersOnly)
+        Object->AttachToLayers();
     const bool ToFootprint = Document && GetDocumentKind() == 1 && !Document->IsFootprintTransferring();
     if (ToFootprint) Document->AddToCurrentFootprint(Object);
     // Joining the area index and the owners leaves the object's own fields alone; an object

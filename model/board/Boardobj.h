@@ -119,6 +119,10 @@ public:
     // net or polygon the reader gave this board joins after its members have been offered to
     // the board, so it does not offer them again either.
     void AddReadPrimitive(TPrimitive* Object);
+    // AddPrimitive for a member a file reader made whose owners are all objects of the same
+    // file that join the board after it (never the board outline): none of them is on the
+    // board yet, so it meets only its layers; the owners take it in as they join.
+    void AddReadMember(TPrimitive* Object);
     void RemovePrimitive(TPrimitive* Object);
     void LinkPrimitive(TPrimitive* Object);
     void UnlinkPrimitive(TPrimitive* Object);
@@ -436,7 +440,10 @@ private:
     void SendMembershipEvents(TPrimitive* Object, TPrimitiveMembership& Snapshot);
     void FreeList(TPrimitive*& Head);
     void RemoveFromIndexOf(TPrimitive* Object, Integer ALayer);
-    void AddObject(TPrimitive* Object, bool SetBoards, bool AttachToOwners = true);
+    // What a joining object meets of its owners: the groups its links name and its layers, its
+    // layers only, or nothing (a read group, whose members were offered to the board before it).
+    enum class TOwnerJoin : Byte { OwnersAndLayers, LayersOnly, Nothing };
+    void AddObject(TPrimitive* Object, bool SetBoards, TOwnerJoin Join = TOwnerJoin::OwnersAndLayers);
     // Files the objects listed while filing is deferred, as AddToSpatialIndex would have.
     void FileDeferredObjects() const;
 

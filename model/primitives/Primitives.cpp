@@ -399,6 +399,10 @@ void TPrimitive::AttachToOwners() {
         TPrimitive* Owner = OwnerObject(L.Kind, L.Owner);
         if (Owner && Owner->GetInBoard()) OwnerServices().AddToOwner(L.Kind, L.Owner, this);
     }
+    AttachToLayers();
+}
+
+void TPrimitive::AttachToLayers() {
     if (!Board) return;
     // The layer stack takes in a signal or plane layer it lacks, and enables a mechanical layer.
     if (TLayerObject* L = Board->GetLayer(Layer)) {

@@ -207,7 +207,12 @@ public:
     virtual bool Validate() { return true; }
     virtual void MarkLayersUsed();
     virtual bool IsDegenerate() const { return false; }
+    // Joins the owners the links name that are on the board, then the object's layers
+    // (AttachToLayers).
     virtual void AttachToOwners();
+    // The layer stack takes in the signal or plane layers the object lies on that it lacks, a
+    // mechanical layer is enabled, and the board marks the layer used.
+    virtual void AttachToLayers();
     virtual void DetachFromOwners();
     virtual void Rebuild() {}
     virtual bool GetConnectionPoints(TCoordinates& /*Points*/) const { return false; }

@@ -139,6 +139,23 @@ std::array<TPoint, 4> TRectangularPrimitive::GetCorners(Coord Margin) const {
 TPoint TRectangularPrimitive::GetHalvedCentre() const { return {X1 / 2 + X2 / 2, Y1 / 2 + Y2 / 2}; }
 
 void TRectangularPrimitive::GetBoundingRect(Coord& AX1, Coord& AY1, Coord& AX2, Coord& AY2) const {
+    const double W = std::fabs(double(X2) - double(X1));
+    const double H = std::fabs(double(Y2) - double(Y1));
+    if (H == 0 || Rotation == 0) {
+        // The sides GetCorner puts the corners on, each worked out once.
+        const double CX = HalfSum(X1, X2), CY = HalfSum(Y1, Y2);
+        const Coord Left = RoundToInt(CX - W / 2), Right = RoundToInt(CX + W / 2);
+        AX1 = std::min(Left, Right);
+        AX2 = std::max(Left, Right);
+        if (H == 0) {
+            AY1 = AY2 = RoundToInt(CY);
+            return;
+        }
+        const Coord Lower = RoundToInt(CY - H / 2), Upper = RoundToInt(CY + H / 2);
+        AY1 = std::min(Lower, Upper);
+        AY2 = std::max(Lower, Upper);
+        return;
+    }
     const auto C = GetCorners(0);
     AX1 = AX2 = C[0].X;
     AY1 = AY2 = C[0].Y;

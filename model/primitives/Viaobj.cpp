@@ -91,8 +91,8 @@ void TVia::MarkLayersUsed() {
     Board->SetLayerUsed(EndLayer, true);
 }
 
-void TVia::AttachToOwners() {
-    TPrimitive::AttachToOwners();
+void TVia::AttachToLayers() {
+    TPrimitive::AttachToLayers();
     if (!Board || !Board->LayerStack) return;
     for (TLayer L : {StartLayer, EndLayer}) {
         const TLayerObject* O = Board->GetLayer(L);

@@ -21,12 +21,14 @@
 #include "formats/SafeSave.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
+#include "model/board/LayerStack.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "server/PcbParam.h"
@@ -156,6 +158,48 @@ TEST_F(BoardFile5Fixture, ObjectsAndTheirOwnersComeBack) {
     EXPECT_EQ(Comp->ChildCount(), 1);
     EXPECT_EQ(Comp->ChildAt(0)->ObjectId, eTextObject);
     EXPECT_EQ(Back.FindTextByString("U1"), Comp->Designator.get());
+}
+
+// Read members join before their owners and meet only their layers then: a track and a via on
+// layers the new board's stack lacks, in a net, and a track on a mechanical layer.
+TEST_F(BoardFile5Fixture, ReadMembersTakeTheirLayersIntoTheStackAndJoinTheirNets) {
+    const TLayer Mid = eMidLayer1 + 4, ViaEnd = eMidLayer1 + 7, Mech = eMechanical1 + 2;
+    {
+        TBoard B;
+        B.Loaded = true;
+        auto* Net = B.AddNewPrimitive(std::make_unique<TNet>());
+        Net->SetName("SIG");
+        auto T = std::make_unique<TTrack>();
+        T->X2 = 500000;
+        T->Width = 10000;
+        T->Layer = Mid;
+        Net->AddPrimitive(B.AddNewPrimitive(std::move(T)));
+        auto V = std::make_unique<TVia>();
+        V->StartLayer = eTopLayer;
+        V->EndLayer = ViaEnd;
+        Net->AddPrimitive(B.AddNewPrimitive(std::move(V)));
+        auto M = std::make_unique<TTrack>();
+        M->X2 = 500000;
+        M->Layer = Mech;
+        B.AddNewPrimitive(std::move(M));
+        SaveBoardAsBinaryV5(File, B);
+    }
+    TBoard Back;
+    ASSERT_FALSE(Back.GetLayer(Mid)->IsInStack());
+    ASSERT_FALSE(Back.GetLayer(ViaEnd)->IsInStack());
+    ASSERT_TRUE(LoadBoardFromBinaryV5(File, Back));
+    EXPECT_TRUE(Back.GetLayer(Mid)->IsInStack());
+    EXPECT_TRUE(Back.GetLayer(ViaEnd)->IsInStack());
+    EXPECT_TRUE(Back.GetLayer(Mech)->MechanicalEnabled);
+    for (TLayer L : {Mid, eMultiLayer, Mech}) EXPECT_TRUE(Back.IsLayerUsed(L)) << int(L);
+    auto* Net = static_cast<TNet*>(Back.FindNetByName("SIG"));
+    ASSERT_NE(Net, nullptr);
+    EXPECT_EQ(Net->ChildCount(), 2);
+    Integer InNet = 0;
+    Back.ForEachTrack([&](TPrimitive* P) { InNet += P->Net == Net && P->GetInNet(); });
+    ASSERT_NE(Back.Vias, nullptr);
+    EXPECT_EQ(Back.Vias->Net, Net);
+    EXPECT_EQ(InNet, 1);
 }
 
 // A damaged file's designator text that also names a coordinate: the component takes the text's

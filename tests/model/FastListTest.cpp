@@ -83,6 +83,10 @@ TEST(FastList, InsertDeleteRemovePackAndSetCount) {
     for (int I = 0; I < L.Count(); ++I) Got.push_back(V(L.Get(I)));
     EXPECT_EQ(Got, (std::vector<std::uintptr_t>{10, 3, 11}));
     EXPECT_EQ(L.IndexOf(P(11)), 2);
+    L.SetCount(2);  // the first two stay
+    EXPECT_EQ(L.Count(), 2);
+    EXPECT_EQ(V(L.Get(1)), 3u);
+    EXPECT_EQ(L.IndexOf(P(11)), -1);
     L.Clear();
     EXPECT_EQ(L.Count(), 0);
     EXPECT_EQ(L.Capacity(), 0);

@@ -94,6 +94,29 @@ TEST(FillTest, CornersBoundsAndOutline) {
     EXPECT_EQ((TPoint{C->X[2], C->Y[2]}), (TPoint{10, 20}));
 }
 
+// The bounds are the extremes of the four corners, the unturned and flat shapes included,
+// whatever order the stored corners are in and however their half sums round.
+TEST(FillTest, BoundsAreTheCornersExtremes) {
+    struct TCase {
+        Coord X1, Y1, X2, Y2;
+        double Rotation;
+    };
+    const TCase Cases[] = {{0, 0, 200, 100, 0}, {7, 3, 0, -4, 0},
+                           {-5, -9, 4, 6, 0},   {3, 5, 10, 5, 45},
+                           {5, 0, 5, 101, 0},   {5, 0, 5, 101, 30},
+                           {1, 2, 8, 9, 30},    {9, 1, -8, -3, 270},
+                           {0, 0, 0, 0, 0},     {-2000000001, 5, 2000000001, 2000000003, 0}};
+    for (const TCase& C : Cases) {
+        auto F = std::make_unique<TFill>();
+        F->X1 = C.X1, F->Y1 = C.Y1, F->X2 = C.X2, F->Y2 = C.Y2, F->Rotation = C.Rotation;
+        const auto K = F->GetCorners(0);
+        TBox Want{K[0].X, K[0].Y, K[0].X, K[0].Y};
+        for (const TPoint& P : K)
+            Want = {std::min(Want.X1, P.X), std::min(Want.Y1, P.Y), std::max(Want.X2, P.X), std::max(Want.Y2, P.Y)};
+        EXPECT_EQ(BoundsOf(*F), Want) << C.X1 << "," << C.Y1 << " " << C.X2 << "," << C.Y2 << " at " << C.Rotation;
+    }
+}
+
 TEST(FillTest, ValidateNormalisesRotation) {
     auto F = MakeFill(0, 0, 10, 10, -90);
     EXPECT_EQ(F->Rotation, 270);
