@@ -22,8 +22,6 @@ double RoundDecimals(double X, double N) {
     return T + RoundToInt(F * N) / N;
 }
 
-constexpr double MMPerMil = 0.0254;
-
 }  // namespace
 
 double CoordToMils(Coord V) { return RoundDecimals(V / 10000.0, 1000.0); }
@@ -32,10 +30,6 @@ double CoordToMilsReal(double X) { return X / 10000.0; }
 double CoordToMMReal(double X) { return X * MMPerMil / 10000.0; }
 Integer CoordToMilsInt(Coord V) { return RoundToInt(CoordToMils(V)); }
 Integer CoordToMMInt(Coord V) { return RoundToInt(CoordToMM(V)); }
-Coord MilsToCoord(double X) { return RoundToInt(X * 10000.0); }
-Coord MMToCoord(double X) { return RoundToInt(X * 10000.0 / MMPerMil); }
-double MilsToCoordReal(double X) { return X * 10000.0; }
-double MMToCoordReal(double X) { return X * 10000.0 / MMPerMil; }
 Integer CoordToScale32000(Coord V) { return RoundToInt(V / 999990000.0 * 32000.0); }
 Coord Scale32000ToCoord(Integer V) { return RoundToInt(V / 32000.0 * 999990000.0); }
 

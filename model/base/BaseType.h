@@ -60,10 +60,12 @@ double CoordToMilsReal(double X);
 double CoordToMMReal(double X);
 Integer CoordToMilsInt(Coord V);
 Integer CoordToMMInt(Coord V);
-Coord MilsToCoord(double X);
-Coord MMToCoord(double X);
-double MilsToCoordReal(double X);
-double MMToCoordReal(double X);
+// Inline: the file readers convert every coordinate they read.
+inline constexpr double MMPerMil = 0.0254;
+inline Coord MilsToCoord(double X) { return RoundToInt(X * 10000.0); }
+inline Coord MMToCoord(double X) { return RoundToInt(X * 10000.0 / MMPerMil); }
+inline double MilsToCoordReal(double X) { return X * 10000.0; }
+inline double MMToCoordReal(double X) { return X * 10000.0 / MMPerMil; }
 Integer CoordToScale32000(Coord V);
 Coord Scale32000ToCoord(Integer V);
 
