@@ -72,35 +72,10 @@ i64 RoundDiv(i128 N, i128 D) {
             return Q;
         }
     }
-    constexpr i128 Small = i128{1} << 61;
-    if (N >= -Small && N <= Small && D <= Small) {
-        // The same in 64 bits, which divide far faster.
-        const i64 Num = 2 * static_cast<i64>(N) + static_cast<i64>(D);
-        const i64 Den = 2 * static_cast<i64>(D);
-        i64 Q = Num / Den;
-        if ((Num % Den != 0) && (Num < 0)) --Q;
-        return Q;
-    }
-    i128 Num = 2 * N + D;
-    i128 Den = 2 * D;
-#if defined(__x86_64__)
-    // The processor divides 128 bits by 64 in one instruction when the quotient fits in 64
-    // bits (the library's general division is several times slower).
-    if (Den < (i128{1} << 63)) {
-        const bool Neg = Num < 0;
-        const unsigned __int128 A = Neg ? -static_cast<unsigned __int128>(Num) : static_cast<unsigned __int128>(Num);
-        const auto High = static_cast<std::uint64_t>(A >> 64), Low = static_cast<std::uint64_t>(A);
-        const auto Divisor = static_cast<std::uint64_t>(Den);
-        if (High < Divisor) {
-            std::uint64_t Quot, Rem;
-            asm("divq %4" : "=a"(Quot), "=d"(Rem) : "a"(Low), "d"(High), "rm"(Divisor) : "cc");
-            if (Quot < (std::uint64_t{1} << 62)) {
-                const i64 Q = static_cast<i64>(Quot);
-                return Neg ? -Q - (Rem != 0 ? 1 : 0) : Q;
-            }
-        }
-    }
-#endif
+    // Otherwise (divisors of 2^62 or more: edges spanning most of the coordinate range both
+    // ways) in 128 bits.
+    const i128 Num = 2 * N + D;
+    const i128 Den = 2 * D;
     i128 Q = Num / Den;
     if ((Num % Den != 0) && (Num < 0)) --Q;
     return static_cast<i64>(Q);
@@ -654,7 +629,6 @@ public:
         Rays[0].Build(Segs, 0, NA, Boxes[0]);
         Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()), Boxes[1]);
         CutCounts.assign(Segs.size() + 1, 0);
-        FirstCutsInOrder = true;
         Intersect();
         Nesting();
         MakePieces();
@@ -691,7 +665,8 @@ private:
             // Counted per edge as found, so that gathering each edge's cuts reads them once.
             ++CutCounts[static_cast<std::size_t>(I) + 1];
             if (I < NA) {
-                FirstCutsInOrder = FirstCutsInOrder && (NFirstCuts == 0 || Cuts[NFirstCuts - 1].Seg <= I);
+                // Every pair is tested with its first-area edge in order (Intersect), so these
+                // come edge by edge and need no sorting by edge.
                 SetCut(NFirstCuts < Cuts.size() ? Cuts[NFirstCuts] : Cuts.emplace_back(), S, X, Y, I, Proper);
                 ++NFirstCuts;
             } else {
@@ -964,9 +939,6 @@ private:
         // the pieces do not depend on the order in which the pairs were found.
         const std::size_t NSeg = Segs.size();
         std::vector<Integer>& CutStart = CutCounts;  // counted as the cuts were found
-        const auto FirstEnd = Cuts.begin() + static_cast<std::ptrdiff_t>(NFirstCuts);
-        if (!FirstCutsInOrder)
-            std::stable_sort(Cuts.begin(), FirstEnd, [](const TCut& A, const TCut& B) { return A.Seg < B.Seg; });
         for (std::size_t J = 0; J < NSeg; ++J) CutStart[J + 1] += CutStart[J];
         const std::size_t NCuts = NFirstCuts + SecondCuts.size();
         {
@@ -1614,10 +1586,11 @@ private:
     std::vector<Integer> EndHead;
     std::vector<Byte> Used;  // per result edge: taken by a walk
     std::vector<Integer> CutCounts, CutFill;  // ApplyPoint and MakePieces
-    bool FirstCutsInOrder = true;  // the first area's cuts came edge by edge
     // Of the first area's edges (the first NFirstCuts); MakePieces adds the second area's.
     // Entries past those are left from earlier operations, so that the buffer is not cleared
-    // and filled again on each.
+    // and filled again on each: that is safe, as every pass reads only the first NFirstCuts +
+    // SecondCuts.size() entries, each written by this operation (the first area's by
+    // ApplyPoint, the rest moved in by MakePieces, which makes room for them).
     std::vector<TCut> Cuts;
     std::size_t NFirstCuts = 0;
     std::vector<TCut> SecondCuts;  // of the second area's edges, as found

@@ -499,27 +499,30 @@ TEST(PolyBool, LargeCoordinates) {
 
 // Two triangles whose slanted edges cross at points half a unit off the grid both ways: the
 // crossing points round half up (towards plus infinity), whichever way the edges run, for short
-// edges and for edges long enough that the crossing needs more than 64 bits to work out.
+// edges, for edges long enough that the crossing needs more than 64 bits to work out, and for
+// edges spanning nearly the whole coordinate range (the divisor, 6 M^2, past 2^62).
 TEST(PolyBool, CrossingPointsRoundHalvesUp) {
-    const Coord Big = (Coord{1} << 28) + 1;
+    const Coord Big = (Coord{1} << 28) + 1, Huge = (Coord{1} << 30) - 1;
     const struct {
         Coord O, M;  // offset and (odd) scale
-    } Cases[] = {{0, 5}, {-1000, 3}, {0, Big}, {-(Coord{1} << 29), Big}};
+    } Cases[] = {{0, 5}, {-1000, 3}, {0, Big}, {-(Coord{1} << 29), Big}, {-2147483647, Huge}};
     for (const auto& K : Cases) {
         SCOPED_TRACE(K.M);
         const Coord O = K.O, M = K.M;
-        const auto A = Area({LineOutline({{O, O}, {O + 3 * M, O + M}, {O, O + 4 * M}})});
-        const auto B = Area({LineOutline({{O, O + M}, {O + 3 * M, O}, {O + 3 * M, O + 4 * M}})});
+        // (Worked out in 64 bits: 3 M and 4 M of the largest case pass the 32-bit range.)
+        const auto At = [O, M](long long Num, long long Den) {
+            return static_cast<Coord>(O + (Num * M + Den - 1) / Den);
+        };
+        const auto A = Area({LineOutline({{O, O}, {At(3, 1), At(1, 1)}, {O, At(4, 1)}})});
+        const auto B = Area({LineOutline({{O, At(1, 1)}, {At(3, 1), O}, {At(3, 1), At(4, 1)}})});
         const auto L = Combine(A, B, boIntersection);
         ASSERT_EQ(L.size(), 1u);
         std::vector<std::pair<Coord, Coord>> Got;
         for (Integer V = 0; V < L[0]->Count; ++V) Got.push_back({L[0]->Segments[V].Vx, L[0]->Segments[V].Vy});
         std::sort(Got.begin(), Got.end());
         // (1.5 M, 0.5 M) and (1.5 M, 2.5 M) rounded up, beside the vertices (0, M) and (3 M, M).
-        const std::vector<std::pair<Coord, Coord>> Expected = {{O, O + M},
-                                                               {O + (3 * M + 1) / 2, O + (M + 1) / 2},
-                                                               {O + (3 * M + 1) / 2, O + (5 * M + 1) / 2},
-                                                               {O + 3 * M, O + M}};
+        const std::vector<std::pair<Coord, Coord>> Expected = {
+            {O, At(1, 1)}, {At(3, 2), At(1, 2)}, {At(3, 2), At(5, 2)}, {At(3, 1), At(1, 1)}};
         EXPECT_EQ(Got, Expected);
     }
 }
