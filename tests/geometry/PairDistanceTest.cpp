@@ -756,19 +756,21 @@ TEST_F(PairDistanceTest, OctagonalPadsNearlyTouchingKeepTheirAnswers) {
 namespace trazelle {
 namespace {
 
+// The distance of two octagonal pads on the top layer as the nearest pair of their fills.
+Integer NearestFillsDistance(const TPad& A, const TPad& B) {
+    TOctagonFills FA, FB;
+    EXPECT_TRUE(OctagonalPadAsFills(A, eTopLayer, FA));
+    EXPECT_TRUE(OctagonalPadAsFills(B, eTopLayer, FB));
+    Integer Least = NoDistance;
+    for (const TFill& F : FA)
+        for (const TFill& G : FB) Least = std::min(Least, FillFillDistance(&F, &G));
+    return Least;
+}
+
 // Two octagonal pads measure as the nearest pair of their fills, also after a pad is moved,
 // turned or resized in place between measurements (the parts made for its old fields must not
 // be used again).
 TEST_F(PairDistanceTest, OctagonalPadEditedInPlaceMeasuresItsNewFills) {
-    auto ByFills = [](const TPad& A, const TPad& B) {
-        TOctagonFills FA, FB;
-        EXPECT_TRUE(OctagonalPadAsFills(A, eTopLayer, FA));
-        EXPECT_TRUE(OctagonalPadAsFills(B, eTopLayer, FB));
-        Integer Least = NoDistance;
-        for (const TFill& F : FA)
-            for (const TFill& G : FB) Least = std::min(Least, FillFillDistance(&F, &G));
-        return Least;
-    };
     const auto A = Pad(0, 0, PadShape::Octagonal, 60 * Mil, 60 * Mil, 0, eTopLayer);
     const auto B = Pad(90 * Mil, 40 * Mil, PadShape::Octagonal, 50 * Mil, 40 * Mil, 30, eTopLayer);
     const std::function<void()> Edits[] = {
@@ -784,7 +786,7 @@ TEST_F(PairDistanceTest, OctagonalPadEditedInPlaceMeasuresItsNewFills) {
     };
     for (const auto& Edit : Edits) {
         Edit();
-        const Integer Want = ByFills(*A, *B);
+        const Integer Want = NearestFillsDistance(*A, *B);
         EXPECT_GT(Want, 0);
         EXPECT_EQ(Both(*A, *B), Want);
     }
@@ -828,15 +830,6 @@ TEST_F(PairDistanceTest, CachedOctagonAgainstArcsFillsAndTextsMeasuresAsItsFills
 // rectangles facing rectangles are measured as they are. Each answer is the nearest pair of
 // the pads' fills.
 TEST_F(PairDistanceTest, OctagonalPadsApartMeasureAsTheirNearestFills) {
-    auto ByFills = [](const TPad& A, const TPad& B) {
-        TOctagonFills FA, FB;
-        EXPECT_TRUE(OctagonalPadAsFills(A, eTopLayer, FA));
-        EXPECT_TRUE(OctagonalPadAsFills(B, eTopLayer, FB));
-        Integer Least = NoDistance;
-        for (const TFill& F : FA)
-            for (const TFill& G : FB) Least = std::min(Least, FillFillDistance(&F, &G));
-        return Least;
-    };
     const double Rotations[] = {0, 1e-7, 0.001, 45, 89.9999, 30};
     const Coord Sizes[] = {2, 5, 40 * Mil};
     // The last two put the 40 mil pads, unturned, just below and just above 1024 units apart.
@@ -849,7 +842,7 @@ TEST_F(PairDistanceTest, OctagonalPadsApartMeasureAsTheirNearestFills) {
                 const double RB = Rotations[std::uniform_int_distribution<int>(0, 5)(Rng)];
                 const auto A = Pad(0, 0, PadShape::Octagonal, S, S + S / 2, RA);
                 const auto B = Pad(O.X, O.Y, PadShape::Octagonal, S + 1, S, RB);
-                EXPECT_EQ(Both(*A, *B), ByFills(*A, *B)) << "turns " << RA << ", " << RB << ", size " << S;
+                EXPECT_EQ(Both(*A, *B), NearestFillsDistance(*A, *B)) << "turns " << RA << ", " << RB << ", size " << S;
             }
 }
 
