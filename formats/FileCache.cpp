@@ -92,7 +92,7 @@ TFileCache::TFileCache(std::string_view AFolder, std::string_view ASettingsFile)
     // Copies that no entry names (left by an earlier crash) are deleted.
     if (Folder.empty()) return;
     std::error_code Ec;
-    for (const auto& Item : fs::directory_iterator(ExistingPosixPath(Folder), Ec)) {
+    for (const auto& Item : fs::directory_iterator(platform::ToPosixPath(Folder), Ec)) {
         if (!Item.is_regular_file(Ec)) continue;
         const std::string Name = Item.path().filename().string();
         if (!IsHexCopyFileName(Name)) continue;

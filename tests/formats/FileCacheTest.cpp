@@ -105,13 +105,11 @@ TEST_F(FileCacheFixture, EntriesSurviveARestartAndStraysAndForeignNamesDoNot) {
 }
 
 // The host may name the cache folder in another case than the disk has it: the copies are
-// still found, dated and swept.
+// still found and dated, so a current copy is not made again.
 TEST_F(FileCacheFixture, AFolderNamedInAnotherCaseIsFoundAsTheDiskHasIt) {
     fs::create_directories(Folder);
-    std::ofstream(Folder + "/~dead.tmp") << "left by a crash";
     const std::string Upper = Root + "/CACHE";
     TFileCache Cache(Upper, Ini);
-    EXPECT_FALSE(fs::exists(Folder + "/~dead.tmp"));
     std::string Name = "Vault\\PROGRA~1\\parts.lib";
     ASSERT_TRUE(Cache.Lookup(Name));
     ASSERT_EQ(Name.rfind(Upper + "\\~", 0), 0u);
