@@ -92,6 +92,9 @@ TFileCache::TFileCache(std::string_view AFolder, std::string_view ASettingsFile)
     // Copies that no entry names (left by an earlier crash) are deleted.
     if (Folder.empty()) return;
     std::error_code Ec;
+    // Listed under the plain mapping on purpose: nothing marks a copy another running host has
+    // just made and is about to read, so a sweep that also found a folder named in another case
+    // would take such copies away from hosts sharing it.
     for (const auto& Item : fs::directory_iterator(platform::ToPosixPath(Folder), Ec)) {
         if (!Item.is_regular_file(Ec)) continue;
         const std::string Name = Item.path().filename().string();
