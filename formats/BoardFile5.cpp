@@ -167,10 +167,54 @@ std::string_view SectionNameOfObjectId(Integer ObjectId) {
 
 static_assert(std::is_trivially_destructible_v<TReadObject>, "a list of handed-on objects goes without a walk");
 
+namespace {
+
+// The entry arrays of the read lists of the last load, kept for the next one: a reload then
+// writes its entries into pages the process already holds instead of being handed (and giving
+// back) fresh cleared pages for every section. Their capacities count in bytes.
+struct TKeptEntries {
+    std::vector<TReadObject> Entries;
+    std::size_t capacity() const { return Entries.capacity() * sizeof(TReadObject); }
+    void clear() { Entries.clear(); }
+};
+
+TKeptBuffers<TKeptEntries>& KeptReadEntries() {
+    static TKeptBuffers<TKeptEntries> Kept;
+    return Kept;
+}
+
+// The stream buffer of a file that went, for the next file's load (as the entry arrays).
+struct TKeptStreamBuffer {
+    std::unique_ptr<char[]> Bytes;
+    std::size_t Capacity = 0;
+    std::size_t capacity() const { return Capacity; }
+    void clear() {}
+};
+
+TKeptBuffers<TKeptStreamBuffer>& KeptStreamBuffers() {
+    static TKeptBuffers<TKeptStreamBuffer> Kept;
+    return Kept;
+}
+
+}  // namespace
+
 TReadObjectList::~TReadObjectList() {
-    if (OwnedCount == 0) return;
-    for (TReadObject& R : Entries)
-        if (R.Owned) delete R.Object;
+    if (OwnedCount != 0)
+        for (TReadObject& R : Entries)
+            if (R.Owned) delete R.Object;
+    KeptReadEntries().Give(TKeptEntries{std::move(Entries)});
+}
+
+void TReadObjectList::reserve(std::size_t N) {
+    if (N <= Entries.capacity()) return;
+    TKeptEntries Kept = KeptReadEntries().Take(N * sizeof(TReadObject));
+    if (Kept.Entries.capacity() < N) {
+        Entries.reserve(N);
+        return;
+    }
+    Kept.Entries.insert(Kept.Entries.end(), Entries.begin(), Entries.end());
+    Entries.swap(Kept.Entries);
+    KeptReadEntries().Give(std::move(Kept));
 }
 
 TReadObject& TReadObjectList::Add(std::unique_ptr<TPrimitive> P) {
@@ -262,8 +306,14 @@ std::string_view ReadWholeStream(TOrkStgStream& Stream, TStructuredStorageFile& 
     Stream.Seek(0, 0);
     if (!File.StreamBytes || File.StreamCapacity < Size) {
         File.StreamBytes.reset();
-        File.StreamBytes.reset(new char[Size > 0 ? Size : 1]);
-        File.StreamCapacity = Size;
+        TKeptStreamBuffer Kept = KeptStreamBuffers().Take(Size);
+        if (Kept.Bytes) {
+            File.StreamBytes = std::move(Kept.Bytes);
+            File.StreamCapacity = Kept.Capacity;
+        } else {
+            File.StreamBytes.reset(new char[Size > 0 ? Size : 1]);
+            File.StreamCapacity = Size;
+        }
     }
     if (Size > 0) Stream.ReadBuffer(File.StreamBytes.get(), Size);
     return {File.StreamBytes.get(), Size};
@@ -581,7 +631,12 @@ public:
 TStructuredStorageFile::TStructuredStorageFile(TBoard* ABoard, std::string_view AFileName)
     : Board(ABoard), FileName(AFileName) {}
 
-TStructuredStorageFile::~TStructuredStorageFile() = default;
+TStructuredStorageFile::~TStructuredStorageFile() {
+    // The sections' read lists give their entry arrays back as they go; the stream buffer goes
+    // back after them.
+    Sections.clear();
+    if (StreamBytes) KeptStreamBuffers().Give(TKeptStreamBuffer{std::move(StreamBytes), StreamCapacity});
+}
 
 void TStructuredStorageFile::Fail(std::string_view What) const {
     throw EBoardFileError(FileName + ": " + std::string(What));

@@ -79,7 +79,8 @@ public:
 
     std::size_t size() const { return Entries.size(); }
     bool empty() const { return Entries.empty(); }
-    void reserve(std::size_t N) { Entries.reserve(N); }
+    // Room for N entries, in memory a list of an earlier load left when it has enough.
+    void reserve(std::size_t N);
     TReadObject& operator[](std::size_t I) { return Entries[I]; }
     const TReadObject& operator[](std::size_t I) const { return Entries[I]; }
     auto begin() const { return Entries.begin(); }
@@ -176,7 +177,7 @@ public:
     std::unique_ptr<TOrkStgStorage> Root;  // open only inside a save, load or test
     // The buffer each section reads its data stream into, kept from one section to the next
     // (grown when a stream is larger, never cleared): the records are unpacked from it before
-    // the next section reads.
+    // the next section reads. It is handed on to the next file's load when this one goes.
     std::unique_ptr<char[]> StreamBytes;
     std::size_t StreamCapacity = 0;
     // The members each net number was given by the read records of the sections whose objects

@@ -87,6 +87,17 @@ protected:
         B.AddNewPrimitive(std::move(Free));
     }
 
+    // N free tracks of one width along the x axis.
+    static void AddTracks(TBoard& B, int N, Coord Width) {
+        for (int I = 0; I < N; ++I) {
+            auto T = std::make_unique<TTrack>();
+            T->X1 = I * 1000;
+            T->X2 = I * 1000 + 500;
+            T->Width = Width;
+            B.AddNewPrimitive(std::move(T));
+        }
+    }
+
     TScratchFolder Scratch;
     TTestRecordKeys Keys;
     std::string Folder;
@@ -298,23 +309,14 @@ TEST_F(BoardFile5Fixture, AWriteFailingHalfWayLeavesTheOldFileAndNoTemporaryFile
 // The section buffers of one save serve the next: saving a smaller board in between changes
 // nothing in the bytes of either.
 TEST_F(BoardFile5Fixture, SavesReusingTheLastSavesBuffersWriteTheSameBytes) {
-    auto Tracks = [](TBoard& B, int N, Coord Width) {
-        for (int I = 0; I < N; ++I) {
-            auto T = std::make_unique<TTrack>();
-            T->X1 = I * 1000;
-            T->X2 = I * 1000 + 500;
-            T->Width = Width;
-            B.AddNewPrimitive(std::move(T));
-        }
-    };
     auto Bytes = [](const std::string& Name) {
         std::ifstream In(Name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(In), {});
     };
     TBoard Large, Small;
     Populate(Large);
-    Tracks(Large, 400, 10000);
-    Tracks(Small, 200, 20000);
+    AddTracks(Large, 400, 10000);
+    AddTracks(Small, 200, 20000);
     const std::string Other = Folder + "/small.pcb";
     SaveBoardAsBinaryV5(File, Large);
     const std::string First = Bytes(File);
@@ -326,6 +328,30 @@ TEST_F(BoardFile5Fixture, SavesReusingTheLastSavesBuffersWriteTheSameBytes) {
     Integer N = 0;
     Back.ForEachTrack([&](TPrimitive* P) { N += static_cast<TTrack*>(P)->Width == 20000; });
     EXPECT_EQ(N, 200);
+}
+
+TEST_F(BoardFile5Fixture, LoadsReusingTheLastLoadsBuffersReadTheirOwnRecords) {
+    // Large enough that the read lists and the stream buffer are kept for the next load,
+    // which then reads a shorter file into memory still holding the longer one's bytes.
+    auto Widths = [](TBoard& B) {
+        std::vector<Coord> W;
+        B.ForEachTrack([&](TPrimitive* P) { W.push_back(static_cast<TTrack*>(P)->Width); });
+        std::sort(W.begin(), W.end());
+        return W;
+    };
+    TBoard Large, Small;
+    AddTracks(Large, 6000, 10000);
+    AddTracks(Small, 3000, 20000);
+    const std::string Other = Folder + "/small.pcb";
+    SaveBoardAsBinaryV5(File, Large);
+    SaveBoardAsBinaryV5(Other, Small);
+    for (int Round = 0; Round < 2; ++Round) {
+        TBoard BackLarge, BackSmall;
+        ASSERT_TRUE(LoadBoardFromBinaryV5(File, BackLarge));
+        ASSERT_TRUE(LoadBoardFromBinaryV5(Other, BackSmall));
+        EXPECT_EQ(Widths(BackLarge), Widths(Large));
+        EXPECT_EQ(Widths(BackSmall), Widths(Small));
+    }
 }
 
 struct TDamage {
