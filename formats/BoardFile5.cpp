@@ -196,13 +196,22 @@ TKeptBuffers<TKeptStreamBuffer>& KeptStreamBuffers() {
     return Kept;
 }
 
+// Hands a buffer to the next load from a destructor: when the holder has no room to note it,
+// the buffer is simply freed.
+template <class TBuffer>
+void KeepForNextLoad(TKeptBuffers<TBuffer>& Kept, TBuffer&& Buffer) noexcept {
+    try {
+        Kept.Give(std::move(Buffer));
+    } catch (...) {}
+}
+
 }  // namespace
 
 TReadObjectList::~TReadObjectList() {
     if (OwnedCount != 0)
         for (TReadObject& R : Entries)
             if (R.Owned) delete R.Object;
-    KeptReadEntries().Give(TKeptEntries{std::move(Entries)});
+    KeepForNextLoad(KeptReadEntries(), TKeptEntries{std::move(Entries)});
 }
 
 void TReadObjectList::reserve(std::size_t N) {
@@ -635,7 +644,7 @@ TStructuredStorageFile::~TStructuredStorageFile() {
     // The sections' read lists give their entry arrays back as they go; the stream buffer goes
     // back after them.
     Sections.clear();
-    if (StreamBytes) KeptStreamBuffers().Give(TKeptStreamBuffer{std::move(StreamBytes), StreamCapacity});
+    if (StreamBytes) KeepForNextLoad(KeptStreamBuffers(), TKeptStreamBuffer{std::move(StreamBytes), StreamCapacity});
 }
 
 void TStructuredStorageFile::Fail(std::string_view What) const {
