@@ -358,6 +358,28 @@ TEST(Container, SortedLargeBatchMergesRunsStably) {
         }
 }
 
+// A comparison that is no order at all (answers that contradict each other) must still leave
+// every added object in the container exactly once.
+TEST(Container, SortedBatchKeepsEveryItemUnderAnInconsistentCompare) {
+    class TContradicting : public TByValue {
+    public:
+        Integer Compare(const TContainedObject*, const void*) override { return static_cast<Integer>(Rng() % 3) - 1; }
+        std::mt19937 Rng{9};
+    };
+    for (int Count : {100, 5000, 21000}) {
+        std::vector<std::unique_ptr<TBox>> Boxes;
+        TContradicting S;
+        S.SetDuplicates(true);
+        std::vector<TContainedObject*> Added;
+        for (int I = 0; I < Count; ++I) {
+            Boxes.push_back(std::make_unique<TBox>(I));
+            S.Add(Boxes.back().get());
+            Added.push_back(Boxes.back().get());
+        }
+        EXPECT_EQ(Sorted(Walk(S)), Sorted(Added)) << Count;
+    }
+}
+
 TEST(Container, SortedObjectArrayOrdersByKeyIndex) {
     TSortKeyRecord R[3];
     R[0].Keys[1] = 5;
