@@ -536,21 +536,25 @@ void TOWSortedCollection::Settle() {
                    Tail.end());
     }
     std::vector<void*> Merged;
-    Merged.reserve(static_cast<std::size_t>(Sorted) + Tail.size());
-    std::size_t J = 0;
-    for (Integer I = 0; I < Sorted; ++I) {
-        void* Old = Slots[I];
-        while (J < Tail.size()) {
-            const Integer C = Cmp(Old, Tail[J]);
-            if (C < 0) break;
-            if (C == 0 && !Duplicates)
-                ++J;  // the item already in the array keeps its place
-            else
-                Merged.push_back(Tail[J++]);
+    if (Sorted == 0) {
+        Merged.swap(Tail);  // an array filled from empty has nothing to merge with
+    } else {
+        Merged.reserve(static_cast<std::size_t>(Sorted) + Tail.size());
+        std::size_t J = 0;
+        for (Integer I = 0; I < Sorted; ++I) {
+            void* Old = Slots[I];
+            while (J < Tail.size()) {
+                const Integer C = Cmp(Old, Tail[J]);
+                if (C < 0) break;
+                if (C == 0 && !Duplicates)
+                    ++J;  // the item already in the array keeps its place
+                else
+                    Merged.push_back(Tail[J++]);
+            }
+            Merged.push_back(Old);
         }
-        Merged.push_back(Old);
+        Merged.insert(Merged.end(), Tail.begin() + static_cast<std::ptrdiff_t>(J), Tail.end());
     }
-    Merged.insert(Merged.end(), Tail.begin() + static_cast<std::ptrdiff_t>(J), Tail.end());
     List.SetCount(static_cast<Integer>(Merged.size()));
     for (Integer I = 0; I < static_cast<Integer>(Merged.size()); ++I) List.Put(I, Merged[static_cast<std::size_t>(I)]);
 }
