@@ -413,9 +413,7 @@ void StableSortObjects(std::vector<void*>& V, F&& Cmp) {
     std::vector<std::size_t> Bounds;
     for (std::size_t B = 0; B < N; B += BlockLength) Bounds.push_back(B);
     Bounds.push_back(N);
-    void** const Out = Sorted == One ? Two : One;
-    MergeAllRuns(Sorted, Bounds, Out, Cmp);
-    std::copy(Out, Out + N, V.begin());
+    MergeAllRuns(Sorted, Bounds, V.data(), Cmp);
 }
 
 // A batch often comes in order (objects read from a file that keeps them sorted), or in
