@@ -243,17 +243,16 @@ T PickByMask(T P, T Q, UPtr Mask) {
 }
 
 // One merge step from the fronts of two runs: the earlier of *A and *B (*A on a tie) goes to
-// *Out, and the cursor it came from moves on.
+// *Out, and the cursor it came from moves on. The item taken is read again through that
+// cursor rather than kept across the comparison call, which leaves the cursors in registers.
 template <class F>
 inline void FrontStep(void**& A, void**& B, void**& Out, F& Cmp) {
-    void* const X = *A;
-    void* const Y = *B;
-    const UPtr TakeB = Cmp(Y, X) < 0;
-    const UPtr Mask = 0 - TakeB;
-    *Out++ = PickByMask(X, Y, Mask);
+    const UPtr TakeB = Cmp(*B, *A) < 0;
+    void** const Taken = PickByMask(A, B, 0 - TakeB);
+    *Out++ = *Taken;
     A += 1 - TakeB;
     B += TakeB;
-    FetchAhead(PickByMask(A, B, Mask)[SortSpare - 1]);
+    FetchAhead(Taken[SortSpare]);
 }
 
 // Merges the sorted runs [A, AEnd) and [B, BEnd) into Out, ties to the first run.
@@ -278,18 +277,20 @@ bool MergeHalves(void** A, void** B, std::size_t H, void** Out, F Cmp) {
     void** BFront = B;
     void** ABack = A + H - 1;
     void** BBack = B + H - 1;
-    void** OutBack = Out + 2 * H - 1;
-    for (std::size_t K = 0; K < H; ++K) {
+    void** const Half = Out + H;
+    // The slot of the back step mirrors that of the front step (Out + 2H - 1 - K at step K),
+    // which keeps one value fewer alive across the comparison calls.
+    const UPtr Mirror = 2 * reinterpret_cast<UPtr>(Out) + (2 * H - 1) * sizeof(void*);
+    while (Out != Half) {
+        void** const OutBack = reinterpret_cast<void**>(Mirror - reinterpret_cast<UPtr>(Out));
         FrontStep(AFront, BFront, Out, Cmp);
         // From the back: A's item goes last only when B's is before it.
-        void* const P = *ABack;
-        void* const Q = *BBack;
-        const UPtr TakeA = Cmp(Q, P) < 0;
-        const UPtr BackMask = 0 - TakeA;
-        *OutBack-- = PickByMask(Q, P, BackMask);
+        const UPtr TakeA = Cmp(*BBack, *ABack) < 0;
+        void** const Taken = PickByMask(BBack, ABack, 0 - TakeA);
+        *OutBack = *Taken;
         ABack -= TakeA;
         BBack -= 1 - TakeA;
-        FetchAhead(*(PickByMask(BBack, ABack, BackMask) - (SortSpare - 1)));
+        FetchAhead(*(Taken - SortSpare));
     }
     return AFront == ABack + 1 && BFront == BBack + 1;
 }
