@@ -313,57 +313,48 @@ void MergePass(void** From, void** To, std::size_t N, std::size_t Width, F Cmp, 
 // played twice.
 template <class F>
 void MergeAllRuns(void** From, const std::vector<std::size_t>& Bounds, void** To, F Cmp) {
-    struct TPlayer {
-        void* Item;
-        UPtr Run;  // with Exhausted set once the run has no item left
-    };
+    // A player is a run's number, with Exhausted set once the run has no item left; Head holds
+    // each run's next item, so a match swaps one word.
     constexpr UPtr Exhausted = UPtr{1} << (8 * sizeof(UPtr) - 1);
     const std::size_t K = Bounds.size() - 1;
     std::vector<std::size_t> At(Bounds.begin(), Bounds.end() - 1);
+    std::vector<void*> Head(K);
+    for (std::size_t R = 0; R < K; ++R) Head[R] = From[At[R]];
+    // 1 when A goes before B, else 0.
+    auto Before = [&Cmp, &Head](UPtr A, UPtr B) -> UPtr {
+        if ((A | B) & Exhausted) [[unlikely]]
+            return !(A & Exhausted);
+        const Integer C = Cmp(Head[A], Head[B]);
+        return UPtr(C < 0) | (UPtr(C == 0) & UPtr(A < B));
+    };
     // Leaf R is node K + R, node N's children are 2N and 2N + 1; Loser[N] for the inner
     // nodes 1 .. K - 1.
-    auto Before = [&Cmp](const TPlayer& A, const TPlayer& B) {
-        if ((A.Run | B.Run) & Exhausted) return !(A.Run & Exhausted);
-        const Integer C = Cmp(A.Item, B.Item);
-        return C < 0 || (C == 0 && A.Run < B.Run);
-    };
-    std::vector<TPlayer> Loser(K), Winner(2 * K);
-    for (std::size_t R = 0; R < K; ++R) Winner[K + R] = {From[At[R]], R};
+    std::vector<UPtr> Loser(K), Winner(2 * K);
+    for (std::size_t R = 0; R < K; ++R) Winner[K + R] = R;
     for (std::size_t Node = K - 1; Node >= 1; --Node) {
-        const TPlayer& A = Winner[2 * Node];
-        const TPlayer& B = Winner[2 * Node + 1];
-        const bool AFirst = Before(A, B);
+        const UPtr A = Winner[2 * Node];
+        const UPtr B = Winner[2 * Node + 1];
+        const bool AFirst = Before(A, B) != 0;
         Winner[Node] = AFirst ? A : B;
         Loser[Node] = AFirst ? B : A;
     }
-    TPlayer Top = Winner[1];
+    UPtr Top = Winner[1];
     const std::size_t N = Bounds.back() - Bounds.front();
     for (std::size_t Taken = 0; Taken < N; ++Taken) {
-        *To++ = Top.Item;
-        const std::size_t Run = Top.Run;
+        const std::size_t Run = Top;  // a run with items left while items are left
+        *To++ = Head[Run];
         const std::size_t Next = ++At[Run];
         FetchAhead(From[Next + RunLookAhead]);
         if (Next < Bounds[Run + 1])
-            Top.Item = From[Next];
+            Head[Run] = From[Next];
         else
-            Top.Run |= Exhausted;
+            Top |= Exhausted;
         // The run's next item plays the losers on its way up; the swaps are by mask.
         for (std::size_t Node = (K + Run) / 2; Node >= 1; Node /= 2) {
-            TPlayer& L = Loser[Node];
-            UPtr LFirst;
-            if ((L.Run | Top.Run) & Exhausted) [[unlikely]] {
-                LFirst = !(L.Run & Exhausted);
-            } else {
-                const Integer C = Cmp(L.Item, Top.Item);
-                LFirst = UPtr(C < 0) | (UPtr(C == 0) & UPtr(L.Run < Top.Run));
-            }
-            const UPtr Mask = 0 - LFirst;
-            const UPtr Swap = (reinterpret_cast<UPtr>(L.Item) ^ reinterpret_cast<UPtr>(Top.Item)) & Mask;
-            L.Item = reinterpret_cast<void*>(reinterpret_cast<UPtr>(L.Item) ^ Swap);
-            Top.Item = reinterpret_cast<void*>(reinterpret_cast<UPtr>(Top.Item) ^ Swap);
-            const UPtr RunSwap = (L.Run ^ Top.Run) & Mask;
-            L.Run ^= RunSwap;
-            Top.Run ^= RunSwap;
+            const UPtr L = Loser[Node];
+            const UPtr Swap = (L ^ Top) & (0 - Before(L, Top));
+            Loser[Node] = L ^ Swap;
+            Top ^= Swap;
         }
     }
 }
