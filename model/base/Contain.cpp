@@ -205,71 +205,207 @@ void TOWCollection::FreeAll() {
 
 namespace {
 
-// A stable sort for comparisons that read the objects themselves, scattered in memory: runs
-// small enough for the cache are sorted first, then all runs are merged in one pass through a
-// tournament of run heads (ties go to the earlier run), so that each object is fetched from
-// memory about twice instead of once per level of a merge sort. The tournament keeps the loser
-// of every match: each item taken costs one comparison per level, and no comparison is made
-// twice.
+// The stable sort below is for comparisons that read the objects themselves, scattered in
+// memory, through a call: a comparison costs about a cache access and, on random input, a
+// branch on its result goes the wrong way every other time. So its merges select by mask
+// instead of branching, run two independent chains of comparisons where they can, and fetch
+// the objects ahead of the comparisons. Its buffers carry SortSpare slots before and after
+// the items, which the look-ahead reads.
+constexpr std::size_t SortSpare = 16;
+// How far ahead in its run the one-pass merge of all blocks asks for objects: the run of the
+// item taken is the one whose next item is needed soonest.
+constexpr std::size_t RunLookAhead = 4;
+
+using UPtr = std::uintptr_t;
+
+// Asks for the first two cache lines of an object: what a comparison reads of it need not lie
+// in the line where the object starts.
+inline void FetchAhead(const void* Object) {
+    __builtin_prefetch(Object);
+    __builtin_prefetch(static_cast<const char*>(Object) + 64);
+}
+
+// Asks for the objects of the next block a few at a time, while the merges of the current one
+// keep the processor busy.
+struct TBlockFetch {
+    void* const* At = nullptr;
+    void* const* End = nullptr;
+    void Step(std::size_t Count) {
+        for (; Count > 0 && At < End; --Count) FetchAhead(*At++);
+    }
+};
+
+// P where Mask is 0, Q where it is all ones (a conditional expression may become a jump).
+template <class T>
+T PickByMask(T P, T Q, UPtr Mask) {
+    return reinterpret_cast<T>(reinterpret_cast<UPtr>(P) ^
+                               ((reinterpret_cast<UPtr>(P) ^ reinterpret_cast<UPtr>(Q)) & Mask));
+}
+
+// One merge step from the fronts of two runs: the earlier of *A and *B (*A on a tie) goes to
+// *Out, and the cursor it came from moves on. The item taken is read again through that
+// cursor rather than kept across the comparison call, which leaves the cursors in registers.
+template <class F>
+inline void FrontStep(void**& A, void**& B, void**& Out, F& Cmp) {
+    const UPtr TakeB = Cmp(*B, *A) < 0;
+    void** const Taken = PickByMask(A, B, 0 - TakeB);
+    *Out++ = *Taken;
+    A += 1 - TakeB;
+    B += TakeB;
+    FetchAhead(Taken[SortSpare]);
+}
+
+// Merges the sorted runs [A, AEnd) and [B, BEnd) into Out, ties to the first run.
+template <class F>
+void MergeRuns(void** A, void** AEnd, void** B, void** BEnd, void** Out, F Cmp) {
+    if (A != AEnd && B != BEnd) {
+        do
+            FrontStep(A, B, Out, Cmp);
+        while (A != AEnd && B != BEnd);
+    }
+    while (A != AEnd) *Out++ = *A++;
+    while (B != BEnd) *Out++ = *B++;
+}
+
+// Merges the sorted runs A and B of H items each into the 2H slots of Out, ties to A: one
+// chain of comparisons takes the first H items from the fronts, an independent one the last
+// H from the backs. Neither reads outside the runs. With a consistent comparison the two
+// meet exactly; false (Out to be discarded) when they do not.
+template <class F>
+bool MergeHalves(void** A, void** B, std::size_t H, void** Out, F Cmp) {
+    void** AFront = A;
+    void** BFront = B;
+    void** ABack = A + H - 1;
+    void** BBack = B + H - 1;
+    void** const Half = Out + H;
+    // The slot of the back step mirrors that of the front step (Out + 2H - 1 - K at step K),
+    // which keeps one value fewer alive across the comparison calls.
+    const UPtr Mirror = 2 * reinterpret_cast<UPtr>(Out) + (2 * H - 1) * sizeof(void*);
+    while (Out != Half) {
+        void** const OutBack = reinterpret_cast<void**>(Mirror - reinterpret_cast<UPtr>(Out));
+        FrontStep(AFront, BFront, Out, Cmp);
+        // From the back: A's item goes last only when B's is before it.
+        const UPtr TakeA = Cmp(*BBack, *ABack) < 0;
+        void** const Taken = PickByMask(BBack, ABack, 0 - TakeA);
+        *OutBack = *Taken;
+        ABack -= TakeA;
+        BBack -= 1 - TakeA;
+        FetchAhead(*(Taken - SortSpare));
+    }
+    return AFront == ABack + 1 && BFront == BBack + 1;
+}
+
+// One bottom-up pass over [From, From + N): neighbouring runs of Width are merged into To.
+template <class F>
+void MergePass(void** From, void** To, std::size_t N, std::size_t Width, F Cmp, TBlockFetch& Fetch) {
+    for (std::size_t B = 0; B < N; B += 2 * Width) {
+        Fetch.Step(Width / 4 + 1);
+        const std::size_t M = std::min(N, B + Width);
+        const std::size_t E = std::min(N, B + 2 * Width);
+        if (E - M == Width && MergeHalves(From + B, From + M, Width, To + B, Cmp)) continue;
+        MergeRuns(From + B, From + M, From + M, From + E, To + B, Cmp);
+    }
+}
+
+// Merges the sorted runs [Bounds[R], Bounds[R + 1]) of From into To in one pass, so that each
+// object is fetched from memory once more: a tree of losers over the run heads, ties to the
+// earlier run. Each item taken plays one match per level on its way up, and no match is
+// played twice.
+template <class F>
+void MergeAllRuns(void** From, const std::vector<std::size_t>& Bounds, void** To, F Cmp) {
+    // A player is a run's number, with Exhausted set once the run has no item left; Head holds
+    // each run's next item, so a match swaps one word.
+    constexpr UPtr Exhausted = UPtr{1} << (8 * sizeof(UPtr) - 1);
+    const std::size_t K = Bounds.size() - 1;
+    std::vector<std::size_t> At(Bounds.begin(), Bounds.end() - 1);
+    std::vector<void*> Head(K);
+    for (std::size_t R = 0; R < K; ++R) Head[R] = From[At[R]];
+    // 1 when A goes before B, else 0.
+    auto Before = [&Cmp, &Head](UPtr A, UPtr B) -> UPtr {
+        if ((A | B) & Exhausted) [[unlikely]]
+            return !(A & Exhausted);
+        const Integer C = Cmp(Head[A], Head[B]);
+        return UPtr(C < 0) | (UPtr(C == 0) & UPtr(A < B));
+    };
+    // Leaf R is node K + R, node N's children are 2N and 2N + 1; Loser[N] for the inner
+    // nodes 1 .. K - 1.
+    std::vector<UPtr> Loser(K), Winner(2 * K);
+    for (std::size_t R = 0; R < K; ++R) Winner[K + R] = R;
+    for (std::size_t Node = K - 1; Node >= 1; --Node) {
+        const UPtr A = Winner[2 * Node];
+        const UPtr B = Winner[2 * Node + 1];
+        const bool AFirst = Before(A, B) != 0;
+        Winner[Node] = AFirst ? A : B;
+        Loser[Node] = AFirst ? B : A;
+    }
+    UPtr Top = Winner[1];
+    const std::size_t N = Bounds.back() - Bounds.front();
+    for (std::size_t Taken = 0; Taken < N; ++Taken) {
+        const std::size_t Run = Top;  // a run with items left while items are left
+        *To++ = Head[Run];
+        const std::size_t Next = ++At[Run];
+        FetchAhead(From[Next + RunLookAhead]);
+        if (Next < Bounds[Run + 1])
+            Head[Run] = From[Next];
+        else
+            Top |= Exhausted;
+        // The run's next item plays the losers on its way up; the swaps are by mask.
+        for (std::size_t Node = (K + Run) / 2; Node >= 1; Node /= 2) {
+            const UPtr L = Loser[Node];
+            const UPtr Swap = (L ^ Top) & (0 - Before(L, Top));
+            Loser[Node] = L ^ Swap;
+            Top ^= Swap;
+        }
+    }
+}
+
+// A stable sort of V: blocks small enough for the cache are sorted to the end first, pairs
+// and then merges of equal halves, so that their objects are fetched from memory once; then
+// all blocks are merged in one pass.
 template <class F>
 void StableSortObjects(std::vector<void*>& V, F&& Cmp) {
-    constexpr std::size_t RunLength = 4096;
-    auto Less = [&Cmp](void* A, void* B) { return Cmp(A, B) < 0; };
-    if (V.size() <= RunLength) {
-        std::stable_sort(V.begin(), V.end(), Less);
+    constexpr int BlockShift = 12;
+    constexpr std::size_t BlockLength = std::size_t{1} << BlockShift;
+    const std::size_t N = V.size();
+    if (N < 2) return;
+    std::vector<void*> Store(2 * (N + 2 * SortSpare));
+    void** const One = Store.data() + SortSpare;
+    void** const Two = One + N + 2 * SortSpare;
+    std::copy(V.begin(), V.end(), One);
+    // Every block ends where a full one does.
+    void** const Sorted = BlockShift % 2 ? Two : One;
+    for (std::size_t B = 0; B < N; B += BlockLength) {
+        const std::size_t Len = std::min(BlockLength, N - B);
+        void** From = One + B;
+        void** To = Two + B;
+        // The first block's objects are asked for at once, each later block's while the one
+        // before it is sorted.
+        if (B == 0)
+            for (std::size_t I = 0; I < Len; ++I) FetchAhead(From[I]);
+        TBlockFetch Fetch{From + Len, From + std::min(Len + BlockLength, N - B)};
+        for (std::size_t I = 0; I + 1 < Len; I += 2) {
+            void* const X = From[I];
+            void* const Y = From[I + 1];
+            const UPtr Mask = 0 - UPtr(Cmp(Y, X) < 0);
+            To[I] = PickByMask(X, Y, Mask);
+            To[I + 1] = PickByMask(Y, X, Mask);
+        }
+        if (Len % 2) To[Len - 1] = From[Len - 1];
+        std::swap(From, To);
+        for (std::size_t Width = 2; Width < Len; Width *= 2) {
+            MergePass(From, To, Len, Width, Cmp, Fetch);
+            std::swap(From, To);
+        }
+        if (From != Sorted + B) std::copy(From, From + Len, Sorted + B);
+    }
+    if (N <= BlockLength) {
+        std::copy(Sorted, Sorted + N, V.begin());
         return;
     }
-    struct TRun {
-        std::size_t At, End;
-    };
-    std::vector<TRun> Runs;
-    for (std::size_t B = 0; B < V.size(); B += RunLength) {
-        const std::size_t E = std::min(V.size(), B + RunLength);
-        std::stable_sort(V.begin() + static_cast<std::ptrdiff_t>(B), V.begin() + static_cast<std::ptrdiff_t>(E), Less);
-        Runs.push_back({B, E});
-    }
-    // Each player is a run with its head item; leaves beyond the runs, and runs taken to the
-    // end, play with no item and lose every match.
-    struct TPlayer {
-        void* Item;
-        std::size_t Run;
-        bool Live;
-    };
-    const std::size_t K = Runs.size();
-    std::size_t Leaves = 1;
-    while (Leaves < K) Leaves *= 2;
-    auto Before = [&Cmp](const TPlayer& A, const TPlayer& B) {
-        if (!A.Live) return false;
-        if (!B.Live) return true;
-        const Integer C = Cmp(A.Item, B.Item);
-        return C < 0 || (C == 0 && A.Run < B.Run);
-    };
-    // Loser[N] for the inner nodes 1 .. Leaves - 1; node N's children are 2N and 2N + 1, leaf
-    // R is node Leaves + R.
-    std::vector<TPlayer> Loser(Leaves), Winner(2 * Leaves);
-    for (std::size_t R = 0; R < Leaves; ++R) Winner[Leaves + R] = {R < K ? V[Runs[R].At] : nullptr, R, R < K};
-    for (std::size_t N = Leaves - 1; N >= 1; --N) {
-        const TPlayer& A = Winner[2 * N];
-        const TPlayer& B = Winner[2 * N + 1];
-        const bool AFirst = Before(A, B);
-        Winner[N] = AFirst ? A : B;
-        Loser[N] = AFirst ? B : A;
-    }
-    TPlayer Top = Winner[1];
-    std::vector<void*> Out;
-    Out.reserve(V.size());
-    while (Top.Live) {
-        Out.push_back(Top.Item);
-        TRun& Run = Runs[Top.Run];
-        ++Run.At;
-        if (Run.At + 4 < Run.End) __builtin_prefetch(V[Run.At + 4]);
-        Top.Live = Run.At < Run.End;
-        if (Top.Live) Top.Item = V[Run.At];
-        // The run's next item plays the losers on its way up.
-        for (std::size_t N = (Leaves + Top.Run) / 2; N >= 1; N /= 2)
-            if (Before(Loser[N], Top)) std::swap(Loser[N], Top);
-    }
-    V.swap(Out);
+    std::vector<std::size_t> Bounds;
+    for (std::size_t B = 0; B < N; B += BlockLength) Bounds.push_back(B);
+    Bounds.push_back(N);
+    MergeAllRuns(Sorted, Bounds, V.data(), Cmp);
 }
 
 // A batch often comes in order (objects read from a file that keeps them sorted), or in
@@ -364,7 +500,9 @@ void TOWSortedCollection::Settle() {
     void* const* Slots = List.Data();
     std::vector<void*> Tail(Slots + Sorted, Slots + N);
     List.SetCount(Sorted);
-    auto Cmp = [this](void* A, void* B) {
+    // The owner is held by the comparison itself, so a sort that copies it keeps it in a
+    // register across the calls.
+    auto Cmp = [this, Owner = Owner](void* A, void* B) {
         return Owner->Compare(static_cast<const TContainedObject*>(KeyOf(static_cast<TContainedObject*>(A))),
                               KeyOf(static_cast<TContainedObject*>(B)));
     };
@@ -388,21 +526,25 @@ void TOWSortedCollection::Settle() {
                    Tail.end());
     }
     std::vector<void*> Merged;
-    Merged.reserve(static_cast<std::size_t>(Sorted) + Tail.size());
-    std::size_t J = 0;
-    for (Integer I = 0; I < Sorted; ++I) {
-        void* Old = Slots[I];
-        while (J < Tail.size()) {
-            const Integer C = Cmp(Old, Tail[J]);
-            if (C < 0) break;
-            if (C == 0 && !Duplicates)
-                ++J;  // the item already in the array keeps its place
-            else
-                Merged.push_back(Tail[J++]);
+    if (Sorted == 0) {
+        Merged.swap(Tail);  // an array filled from empty has nothing to merge with
+    } else {
+        Merged.reserve(static_cast<std::size_t>(Sorted) + Tail.size());
+        std::size_t J = 0;
+        for (Integer I = 0; I < Sorted; ++I) {
+            void* Old = Slots[I];
+            while (J < Tail.size()) {
+                const Integer C = Cmp(Old, Tail[J]);
+                if (C < 0) break;
+                if (C == 0 && !Duplicates)
+                    ++J;  // the item already in the array keeps its place
+                else
+                    Merged.push_back(Tail[J++]);
+            }
+            Merged.push_back(Old);
         }
-        Merged.push_back(Old);
+        Merged.insert(Merged.end(), Tail.begin() + static_cast<std::ptrdiff_t>(J), Tail.end());
     }
-    Merged.insert(Merged.end(), Tail.begin() + static_cast<std::ptrdiff_t>(J), Tail.end());
     List.SetCount(static_cast<Integer>(Merged.size()));
     for (Integer I = 0; I < static_cast<Integer>(Merged.size()); ++I) List.Put(I, Merged[static_cast<std::size_t>(I)]);
 }

@@ -358,6 +358,50 @@ TEST(Container, SortedLargeBatchMergesRunsStably) {
         }
 }
 
+// Batch sizes at and just past the edges of the cache runs the sort that compares objects
+// works in (a last run of one item, an exact multiple, odd lengths) keep the stable order.
+TEST(Container, SortedBatchSizesAtRunEdgesSortStably) {
+    std::mt19937 Rng(17);
+    for (std::size_t Count : {9u, 4095u, 4096u, 4097u, 8192u, 8193u, 12291u}) {
+        std::vector<std::unique_ptr<TBox>> Boxes;
+        TByValue S;
+        S.SetDuplicates(true);
+        std::vector<TContainedObject*> Want;
+        for (std::size_t I = 0; I < Count; ++I) {
+            Boxes.push_back(std::make_unique<TBox>(static_cast<Integer>(Rng() % 97)));
+            S.Add(Boxes.back().get());
+            Want.push_back(Boxes.back().get());
+        }
+        std::reverse(Want.begin(), Want.end());  // equal items newest first
+        std::stable_sort(Want.begin(), Want.end(), [](TContainedObject* A, TContainedObject* B) {
+            return static_cast<TBox*>(A)->S.Value < static_cast<TBox*>(B)->S.Value;
+        });
+        EXPECT_EQ(Walk(S), Want) << Count;
+    }
+}
+
+// A comparison that is no order at all (answers that contradict each other) must still leave
+// every added object in the container exactly once.
+TEST(Container, SortedBatchKeepsEveryItemUnderAnInconsistentCompare) {
+    class TContradicting : public TByValue {
+    public:
+        Integer Compare(const TContainedObject*, const void*) override { return static_cast<Integer>(Rng() % 3) - 1; }
+        std::mt19937 Rng{9};
+    };
+    for (int Count : {100, 5000, 21000}) {
+        std::vector<std::unique_ptr<TBox>> Boxes;
+        TContradicting S;
+        S.SetDuplicates(true);
+        std::vector<TContainedObject*> Added;
+        for (int I = 0; I < Count; ++I) {
+            Boxes.push_back(std::make_unique<TBox>(I));
+            S.Add(Boxes.back().get());
+            Added.push_back(Boxes.back().get());
+        }
+        EXPECT_EQ(Sorted(Walk(S)), Sorted(Added)) << Count;
+    }
+}
+
 TEST(Container, SortedObjectArrayOrdersByKeyIndex) {
     TSortKeyRecord R[3];
     R[0].Keys[1] = 5;
