@@ -1,6 +1,7 @@
 #include "geometry/plane/PolyBool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -1249,17 +1250,19 @@ private:
         return {KeyX0 + static_cast<i64>(Key >> 32), KeyY0 + static_cast<i64>(Key & 0xFFFFFFFFu)};
     }
 
-    TWalkEdge WalkEdge(Integer K) const {
+    // Result edge K as the walk takes it, written into E (a fresh record) field by field:
+    // an edge built aside and copied whole would be read back before its parts are written.
+    void SetWalkEdge(Integer K, TWalkEdge& E) const {
         const TOutEdge& O = Out[K];
         if (ExactKeys && !O.Arc) {
-            TWalkEdge E;
-            E.P = PointOfKey(O.StartKey);
-            E.Q = PointOfKey(O.EndKey);
-            return E;
+            E.P.X = KeyX0 + static_cast<i64>(O.StartKey >> 32);
+            E.P.Y = KeyY0 + static_cast<i64>(O.StartKey & 0xFFFFFFFFu);
+            E.Q.X = KeyX0 + static_cast<i64>(O.EndKey >> 32);
+            E.Q.Y = KeyY0 + static_cast<i64>(O.EndKey & 0xFFFFFFFFu);
+            return;
         }
         const TPiece& P = Pieces[O.Piece];
         const TSeg& S = Segs[P.Seg];
-        TWalkEdge E;
         E.P = O.Reversed ? P.Q : P.P;
         E.Q = O.Reversed ? P.P : P.Q;
         const double Sweep = SweepOf(P);
@@ -1270,7 +1273,6 @@ private:
             E.Ccw = O.Reversed ? !S.Ccw : S.Ccw;
             E.Sweep = Sweep;
         }
-        return E;
     }
 
     // The next edge leaving the end of edge I: the first one clockwise from the way back, so
@@ -1416,10 +1418,14 @@ private:
     static bool Mergeable(const TWalkEdge& A, const TWalkEdge& B) {
         if (A.IsArc() != B.IsArc()) return false;
         if (!A.IsArc()) {
-            const i128 C =
-                static_cast<i128>(A.Q.X - A.P.X) * (B.Q.Y - B.P.Y) - static_cast<i128>(A.Q.Y - A.P.Y) * (B.Q.X - B.P.X);
-            const i128 D =
-                static_cast<i128>(A.Q.X - A.P.X) * (B.Q.X - B.P.X) + static_cast<i128>(A.Q.Y - A.P.Y) * (B.Q.Y - B.P.Y);
+            const i64 AX = A.Q.X - A.P.X, AY = A.Q.Y - A.P.Y, BX = B.Q.X - B.P.X, BY = B.Q.Y - B.P.Y;
+            // Steps below 2^30 both ways (nearly all) are compared in 64 bits.
+            constexpr std::uint64_t Lim = std::uint64_t{1} << 30;
+            if (((static_cast<std::uint64_t>(AX) + Lim) | (static_cast<std::uint64_t>(AY) + Lim) |
+                 (static_cast<std::uint64_t>(BX) + Lim) | (static_cast<std::uint64_t>(BY) + Lim)) < 2 * Lim)
+                return AX * BY == AY * BX && AX * BX + AY * BY > 0;
+            const i128 C = static_cast<i128>(AX) * BY - static_cast<i128>(AY) * BX;
+            const i128 D = static_cast<i128>(AX) * BX + static_cast<i128>(AY) * BY;
             return C == 0 && D > 0;
         }
         return A.CX == B.CX && A.CY == B.CY && A.R == B.R && A.Ccw == B.Ccw && A.Sweep + B.Sweep < TwoPi - 1e-6;
@@ -1444,11 +1450,12 @@ private:
             bool Closed = false;
             while (true) {
                 Used[I] = 1;
-                const TWalkEdge E = WalkEdge(I);
-                if (!Walk.empty() && Mergeable(Walk.back(), E))
-                    MergeInto(Walk.back(), E);
-                else
-                    Walk.push_back(E);
+                TWalkEdge& E = Walk.emplace_back();
+                SetWalkEdge(I, E);
+                if (const std::size_t NW = Walk.size(); NW > 1 && Mergeable(Walk[NW - 2], E)) {
+                    MergeInto(Walk[NW - 2], E);
+                    Walk.pop_back();
+                }
                 const Integer Next = NextEdge(I, StartEdge);
                 if (Next < 0) break;
                 if (Next == StartEdge) {
@@ -1470,15 +1477,22 @@ private:
             std::size_t Low = 0;
             for (std::size_t K = 1; K < Walk.size(); ++K)
                 if (PointLess(Walk[K].P, Walk[Low].P)) Low = K;
-            std::rotate(Walk.begin(), Walk.begin() + static_cast<std::ptrdiff_t>(Low), Walk.end());
+            // The edges from there on, read round the walk rather than moved.
+            const std::size_t NW = Walk.size();
+            const auto At = [&](std::size_t K) -> const TWalkEdge& {
+                return Walk[K < NW - Low ? K + Low : K - (NW - Low)];
+            };
             double Area = 0;
-            for (const TWalkEdge& E : Walk) Area += EdgeArea(E.P, E.Q, E.R, E.Ccw, E.Sweep);
+            for (std::size_t K = 0; K < NW; ++K) {
+                const TWalkEdge& E = At(K);
+                Area += EdgeArea(E.P, E.Q, E.R, E.Ccw, E.Sweep);
+            }
             if (std::fabs(Area) <= MinArea || Area == 0) continue;
             auto C = std::make_unique<TPolygonContour>();
             C->Count = static_cast<Integer>(Walk.size());
             C->Segments.resize(Walk.size() + 1);
             for (std::size_t K = 0; K < Walk.size(); ++K) {
-                const TWalkEdge& E = Walk[K];
+                const TWalkEdge& E = At(K);
                 TPolySegment& R = C->Segments[K];
                 R.Vx = static_cast<Coord>(E.P.X);
                 R.Vy = static_cast<Coord>(E.P.Y);
@@ -1517,37 +1531,48 @@ private:
     };
 
     // Puts OrderKeys in order. They come in the order of Index, so a stable sort by the
-    // point gives the same order as comparing all three: many are sorted by their bytes, from
-    // the lowest, passing over the bytes that all keys share.
+    // point gives the same order as comparing all three: many are sorted by digits of 11 bits
+    // of one number per point (its offsets from the least X and Y, X above Y), from the lowest,
+    // passing over the digits that all keys share.
     void SortOrderKeys() {
         std::vector<TOrderKey>& Keys = OrderKeys;
         if (Keys.size() < 256) {
             std::sort(Keys.begin(), Keys.end());
             return;
         }
-        const auto Packed = [](const TOrderKey& K) {
-            return std::uint64_t{static_cast<std::uint32_t>(K.X) ^ 0x80000000u} << 32 |
-                   (static_cast<std::uint32_t>(K.Y) ^ 0x80000000u);
+        Coord MinX = Keys[0].X, MaxX = MinX, MinY = Keys[0].Y, MaxY = MinY;
+        for (const TOrderKey& K : Keys) {
+            MinX = std::min(MinX, K.X);
+            MaxX = std::max(MaxX, K.X);
+            MinY = std::min(MinY, K.Y);
+            MaxY = std::max(MaxY, K.Y);
+        }
+        const int BitsY = std::bit_width(static_cast<std::uint64_t>(i64{MaxY} - MinY));
+        const auto Packed = [MinX, MinY, BitsY](const TOrderKey& K) {
+            return static_cast<std::uint64_t>(i64{K.X} - MinX) << BitsY | static_cast<std::uint64_t>(i64{K.Y} - MinY);
         };
+        constexpr int DigitBits = 11, Digits = (64 + DigitBits - 1) / DigitBits, Buckets = 1 << DigitBits;
+        const int Used = (std::bit_width(Packed({MaxX, MaxY, 0})) + DigitBits - 1) / DigitBits;
         std::vector<TOrderKey>& Spare = OrderSpare;
         Spare.resize(Keys.size());
-        std::uint32_t Counts[8][256] = {};
+        std::uint32_t Counts[Digits][Buckets];
+        std::memset(Counts, 0, sizeof(std::uint32_t) * Buckets * static_cast<std::size_t>(Used));
         for (const TOrderKey& K : Keys) {
             const std::uint64_t V = Packed(K);
-            for (int B = 0; B < 8; ++B) ++Counts[B][(V >> (8 * B)) & 0xFF];
+            for (int B = 0; B < Used; ++B) ++Counts[B][(V >> (DigitBits * B)) & (Buckets - 1)];
         }
-        for (int B = 0; B < 8; ++B) {
-            const int Shift = 8 * B;
+        for (int B = 0; B < Used; ++B) {
+            const int Shift = DigitBits * B;
             std::uint32_t* Count = Counts[B];
-            if (Count[(Packed(Keys[0]) >> Shift) & 0xFF] == Keys.size()) continue;
+            if (Count[(Packed(Keys[0]) >> Shift) & (Buckets - 1)] == Keys.size()) continue;
             std::uint32_t Sum = 0;
-            for (int D = 0; D < 256; ++D) {
+            for (int D = 0; D < Buckets; ++D) {
                 std::uint32_t& C = Count[D];
                 const std::uint32_t N = C;
                 C = Sum;
                 Sum += N;
             }
-            for (const TOrderKey& K : Keys) Spare[Count[(Packed(K) >> Shift) & 0xFF]++] = K;
+            for (const TOrderKey& K : Keys) Spare[Count[(Packed(K) >> Shift) & (Buckets - 1)]++] = K;
             Keys.swap(Spare);
         }
     }
