@@ -1346,6 +1346,7 @@ private:
         Table.resize(Size);
         std::memset(static_cast<void*>(Table.data()), 0xFF, Size * sizeof(TSlot));
         NextSame.resize(Out.size());  // each edge's entry is set before it is read
+        Group.resize(Out.size());  // likewise
         MultiSlots.clear();
         // The slots are spread over the whole table: each one is fetched a few edges ahead.
         constexpr Integer Ahead = 8;
@@ -1355,29 +1356,36 @@ private:
             std::size_t I = SlotOf(Key) & Mask;
             while (Table[I].Head >= 0 && !Holds(Table[I], Key, K)) I = (I + 1) & Mask;
             TSlot& S = Table[I];
+            // The groups are numbered in the order in which their points gain a second edge.
             if (S.Head < 0) {
                 S.KeyHigh = static_cast<std::uint32_t>(Key >> 32);
                 S.KeyLow = static_cast<std::uint32_t>(Key);
+                Group[K] = -1;
             } else if (NextSame[S.Head] < 0) {
+                Group[K] = Group[S.Head] = static_cast<Integer>(MultiSlots.size());
                 MultiSlots.push_back(static_cast<Integer>(I));
+            } else {
+                Group[K] = Group[S.Head];
             }
             NextSame[K] = S.Head;
             S.Head = K;
         }
         // The edges leaving each result edge's end, looked up at once so that the table's
         // slots can be fetched ahead; not where the next result edge starts there (taken
-        // without the table).
+        // without the table). Where several edges leave an edge's end, the walk wants their
+        // group: noted in place of the edge (as -2 - group), so that each step of the walk
+        // reads one entry.
         EndHead.resize(Out.size());
+        const auto After = [this](Integer Head) { return Group[Head] >= 0 ? -2 - Group[Head] : Head; };
         for (Integer K = 0; K < NOut; ++K) {
             if (K + 1 < NOut && StartsAtEnd(K + 1, K)) {
-                EndHead[K] = K + 1;
+                EndHead[K] = After(K + 1);
                 continue;
             }
             if (K + Ahead < NOut) __builtin_prefetch(&Table[SlotOf(Out[K + Ahead].EndKey) & Mask]);
             const TSlot* Slot = FindEnd(K);
-            EndHead[K] = Slot == nullptr ? -1 : Slot->Head;
+            EndHead[K] = Slot == nullptr ? -1 : After(Slot->Head);
         }
-        Group.assign(Out.size(), -1);
         GroupStart.assign(1, 0);
         Members.clear();
         // The slots and then their first edges are fetched ahead, as in the table's filling.
@@ -1388,15 +1396,10 @@ private:
                 const Integer H = Table[static_cast<std::size_t>(MultiSlots[M + Ahead])].Head;
                 __builtin_prefetch(&NextSame[H]);
                 __builtin_prefetch(&Out[H]);
-                __builtin_prefetch(&Group[H], 1);
             }
             const TSlot& S = Table[static_cast<std::size_t>(MultiSlots[M])];
-            const Integer G = static_cast<Integer>(GroupStart.size()) - 1;
             const std::size_t First = Members.size();
-            for (Integer K = S.Head; K >= 0; K = NextSame[K]) {
-                Members.push_back({HeadingOf(K, false), K});
-                Group[K] = G;
-            }
+            for (Integer K = S.Head; K >= 0; K = NextSame[K]) Members.push_back({HeadingOf(K, false), K});
             // Most groups are the two edges leaving a crossing.
             if (Members.size() - First == 2) {
                 if (Members[First + 1] < Members[First]) std::swap(Members[First], Members[First + 1]);
@@ -1404,13 +1407,6 @@ private:
                 std::sort(Members.begin() + static_cast<std::ptrdiff_t>(First), Members.end());
             }
             GroupStart.push_back(static_cast<Integer>(Members.size()));
-        }
-        // Where several edges leave an edge's end, the walk wants their group: noted in place
-        // of the edge (as -2 - group), so that each step of the walk reads one entry. The
-        // groups are small beside the edges and stay in cache.
-        for (Integer K = 0; K < NOut; ++K) {
-            const Integer Head = EndHead[K];
-            if (Head >= 0 && Group[Head] >= 0) EndHead[K] = -2 - Group[Head];
         }
         Used.assign(Out.size(), 0);
     }
