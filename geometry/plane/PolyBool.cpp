@@ -1434,7 +1434,9 @@ private:
 
     Integer Trace(TPolygonContourList& Result, double MinArea) {
         GroupEdges();
-        const std::size_t FirstNew = Result.size();
+        // The outlines are made into a buffer of the engine's own and appended to Result at
+        // once, in their order.
+        NewOutlines.clear();
         OrderKeys.clear();
         Integer Made = 0;
         Walk.clear();
@@ -1505,18 +1507,20 @@ private:
             }
             C->Segments[Walk.size()].Vx = C->Segments[0].Vx;
             C->Segments[Walk.size()].Vy = C->Segments[0].Vy;
-            OrderKeys.push_back({C->Segments[0].Vx, C->Segments[0].Vy, Result.size()});
-            Result.push_back(std::move(C));
+            OrderKeys.push_back({C->Segments[0].Vx, C->Segments[0].Vy, NewOutlines.size()});
+            NewOutlines.push_back(std::move(C));
             ++Made;
         }
         // The outlines in the order of their lowest vertices (ties in the order made), sorted
         // by keys taken as they were made rather than through the outlines.
         std::vector<TOrderKey>& Keys = OrderKeys;
         SortOrderKeys();
-        Sorted.clear();
-        for (const TOrderKey& K : Keys) Sorted.push_back(std::move(Result[K.Index]));
-        std::move(Sorted.begin(), Sorted.end(), Result.begin() + static_cast<std::ptrdiff_t>(FirstNew));
-        Sorted.clear();
+        // (Room grows at least twofold, so that a caller appending the results of many
+        // operations to one list does not move it each time.)
+        if (const std::size_t Need = Result.size() + Keys.size(); Need > Result.capacity())
+            Result.reserve(std::max(Need, 2 * Result.capacity()));
+        for (const TOrderKey& K : Keys) Result.push_back(std::move(NewOutlines[K.Index]));
+        NewOutlines.clear();
         return Made;
     }
 
@@ -1575,7 +1579,7 @@ private:
 
     TBoolOperation Op = boUnion;
     std::vector<TOrderKey> OrderKeys, OrderSpare;  // Trace
-    TPolygonContourList Sorted;  // Trace
+    TPolygonContourList NewOutlines;  // Trace
     // Buffers kept from one operation to the next unless they grew large (see Trim).
     std::vector<TSeg> Segs;
     std::vector<TContourInfo> Contours;
@@ -1633,7 +1637,7 @@ public:
             BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) + BytesOf(ArcSweeps) + BytesOf(Out) +
             BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) +
             BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) + BytesOf(OrderSpare) + BytesOf(MultiSlots) +
-            BytesOf(EndHead) + BytesOf(Used) + BytesOf(OrderKeys) + BytesOf(Sorted) + BytesOf(CutCounts) +
+            BytesOf(EndHead) + BytesOf(Used) + BytesOf(OrderKeys) + BytesOf(NewOutlines) + BytesOf(CutCounts) +
             BytesOf(CutFill) + BytesOf(SecondCuts) + BytesOf(CutSpare) + Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();
