@@ -606,6 +606,9 @@ public:
     // Takes the two areas, forgetting any earlier operation but keeping its buffers.
     void Load(const TComplexPoly& First, const TComplexPoly& Second, TBoolOperation AOp) {
         Op = AOp;
+        Truth = 0;
+        for (const bool A : {false, true})
+            for (const bool B : {false, true}) Truth |= Byte{Apply(Op, A, B)} << (2 * A + B);
         Segs.clear();
         Contours.clear();
         NFirstCuts = 0;
@@ -1120,7 +1123,7 @@ private:
         }
     }
 
-    bool Apply(bool A, bool B) const {
+    static bool Apply(TBoolOperation Op, bool A, bool B) {
         switch (Op) {
             case boUnion: return A || B;
             case boIntersection: return A && B;
@@ -1129,6 +1132,8 @@ private:
         }
         return false;
     }
+    // The operation's answer for sides in (A, B), from its table (see Load).
+    bool Apply(bool A, bool B) const { return (Truth >> (2 * A + B)) & 1; }
 
     // A value in [0, 4) that grows with the direction's angle from +X counter-clockwise;
     // exact for directions that are multiples of each other.
@@ -1209,11 +1214,12 @@ private:
 
     // A start point in the hash table: the last edge leaving it (-1: a free slot) and the
     // point's key (see KeyOf), so that a probe needs no edge record.
-    struct TSlot {
-        std::uint32_t KeyHigh = 0, KeyLow = 0;  // 12 bytes: the table is fetched at random
+    struct __attribute__((packed)) TSlot {
+        std::uint64_t KeyBits = 0;  // 12 bytes (the key unaligned): the table is fetched at random
         Integer Head = -1;
-        std::uint64_t Key() const { return std::uint64_t{KeyHigh} << 32 | KeyLow; }
+        std::uint64_t Key() const { return KeyBits; }
     };
+    static_assert(sizeof(TSlot) == 12);
 
     const TPt& StartOf(Integer K) const {
         const TPiece& P = Pieces[Out[K].Piece];
@@ -1326,9 +1332,10 @@ private:
     }
 
     // The slot of the point where result edge K ends, null when no result edge starts there.
-    const TSlot* FindEnd(Integer K) const {
+    // (First: the slot where its key's probe starts.)
+    const TSlot* FindEnd(Integer K, std::size_t First) const {
         const std::uint64_t Key = Out[K].EndKey;
-        for (std::size_t I = SlotOf(Key) & Mask;; I = (I + 1) & Mask) {
+        for (std::size_t I = First;; I = (I + 1) & Mask) {
             const TSlot& S = Table[I];
             if (S.Head < 0) return nullptr;
             if (S.Key() == Key && (ExactKeys || StartOf(S.Head) == EndOf(K))) return &S;
@@ -1348,18 +1355,24 @@ private:
         NextSame.resize(Out.size());  // each edge's entry is set before it is read
         Group.resize(Out.size());  // likewise
         MultiSlots.clear();
-        // The slots are spread over the whole table: each one is fetched a few edges ahead.
+        // The slots are spread over the whole table: each one is fetched a few edges ahead,
+        // its place kept for when the edge comes.
         constexpr Integer Ahead = 8;
+        std::size_t Ring[Ahead];
+        for (Integer K = 0; K < std::min(Ahead, NOut); ++K) Ring[K] = SlotOf(Out[K].StartKey) & Mask;
         for (Integer K = 0; K < NOut; ++K) {
-            if (K + Ahead < NOut) __builtin_prefetch(&Table[SlotOf(Out[K + Ahead].StartKey) & Mask], 1);
+            std::size_t I = Ring[K % Ahead];
+            if (K + Ahead < NOut) {
+                const std::size_t Later = SlotOf(Out[K + Ahead].StartKey) & Mask;
+                __builtin_prefetch(&Table[Later], 1);
+                Ring[K % Ahead] = Later;
+            }
             const std::uint64_t Key = Out[K].StartKey;
-            std::size_t I = SlotOf(Key) & Mask;
             while (Table[I].Head >= 0 && !Holds(Table[I], Key, K)) I = (I + 1) & Mask;
             TSlot& S = Table[I];
             // The groups are numbered in the order in which their points gain a second edge.
             if (S.Head < 0) {
-                S.KeyHigh = static_cast<std::uint32_t>(Key >> 32);
-                S.KeyLow = static_cast<std::uint32_t>(Key);
+                S.KeyBits = Key;
                 Group[K] = -1;
             } else if (NextSame[S.Head] < 0) {
                 Group[K] = Group[S.Head] = static_cast<Integer>(MultiSlots.size());
@@ -1377,13 +1390,16 @@ private:
         // reads one entry.
         EndHead.resize(Out.size());
         const auto After = [this](Integer Head) { return Group[Head] >= 0 ? -2 - Group[Head] : Head; };
+        for (Integer K = 0; K < std::min(Ahead, NOut); ++K) Ring[K] = SlotOf(Out[K].EndKey) & Mask;
         for (Integer K = 0; K < NOut; ++K) {
+            const std::size_t First = Ring[K % Ahead];
+            if (K + Ahead < NOut) Ring[K % Ahead] = SlotOf(Out[K + Ahead].EndKey) & Mask;
             if (K + 1 < NOut && StartsAtEnd(K + 1, K)) {
                 EndHead[K] = After(K + 1);
                 continue;
             }
-            if (K + Ahead < NOut) __builtin_prefetch(&Table[SlotOf(Out[K + Ahead].EndKey) & Mask]);
-            const TSlot* Slot = FindEnd(K);
+            if (K + Ahead < NOut) __builtin_prefetch(&Table[Ring[K % Ahead]]);
+            const TSlot* Slot = FindEnd(K, First);
             EndHead[K] = Slot == nullptr ? -1 : After(Slot->Head);
         }
         GroupStart.assign(1, 0);
@@ -1578,6 +1594,7 @@ private:
     }
 
     TBoolOperation Op = boUnion;
+    Byte Truth = 0;  // bit 2 A + B: the operation's answer for sides in A and B
     std::vector<TOrderKey> OrderKeys, OrderSpare;  // Trace
     TPolygonContourList NewOutlines;  // Trace
     // Buffers kept from one operation to the next unless they grew large (see Trim).
