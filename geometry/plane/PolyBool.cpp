@@ -178,15 +178,23 @@ struct TPiece {
     bool LeftInside : 1 = false;
 
     TPiece() = default;
+    // (Every flag at once, so that they are stored together.)
     TPiece(const TPt& AP, const TPt& AQ, Integer ASeg, Integer AArc, bool ARunStart, bool AStartOnOther,
-           bool AEndOnOther)
+           bool AEndOnOther, bool AByCrossing, bool AFlip, bool AStartLoose, bool AEndLoose, bool ASecond,
+           bool ALeftInside)
         : P(AP),
           Q(AQ),
           Seg(ASeg),
           Arc(AArc),
           RunStart(ARunStart),
           EndOnOther(AEndOnOther),
-          StartOnOther(AStartOnOther) {}
+          StartOnOther(AStartOnOther),
+          ByCrossing(AByCrossing),
+          Flip(AFlip),
+          StartLoose(AStartLoose),
+          EndLoose(AEndLoose),
+          Second(ASecond),
+          LeftInside(ALeftInside) {}
 };
 static_assert(sizeof(TPiece) <= 48, "piece records are walked by every pass: keep them small");
 
@@ -1005,14 +1013,9 @@ private:
                         Arc = static_cast<Integer>(ArcSweeps.size());
                         ArcSweeps.push_back(std::max(0.0, ToParam - FromParam));
                     }
-                    Pieces.emplace_back(From, To, I, Arc, RunStart, OnOther, EndOn);
-                    TPiece& New = Pieces.back();
-                    New.Second = S.Owner != 0;
-                    New.LeftInside = Info.LeftInside;
-                    New.StartLoose = FromLoose;
-                    New.EndLoose = EndLoose;
-                    New.ByCrossing = Pieces.size() - 1 > SegFirstPiece && !FromLoose;
-                    New.Flip = FromFlip;
+                    const bool ByCrossing = Pieces.size() > SegFirstPiece && !FromLoose;
+                    Pieces.emplace_back(From, To, I, Arc, RunStart, OnOther, EndOn, ByCrossing, FromFlip, FromLoose,
+                                        EndLoose, S.Owner != 0, Info.LeftInside);
                     RunStart = OnOther = true;  // later pieces start at a cut
                     From = To;
                     FromParam = ToParam;
