@@ -465,7 +465,10 @@ public:
                 const std::size_t Base = static_cast<std::size_t>(R) * GX;
                 if (!Long)
                     for (Integer C = C1; C <= C2; ++C) ++Start[Base + C + 1];
-                for (Integer C = C1; C < C2; ++C) Reached[Base + C] = 1;
+                if (C2 - C1 > 8)
+                    std::memset(&Reached[Base + C1], 1, static_cast<std::size_t>(C2 - C1));  // long level lines
+                else
+                    for (Integer C = C1; C < C2; ++C) Reached[Base + C] = 1;
                 double XC;
                 if (RayCrossesAt(S, RowY[R], XC)) Parity[Base + Col(XC)] ^= 1;
             }
