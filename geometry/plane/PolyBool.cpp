@@ -1,6 +1,7 @@
 #include "geometry/plane/PolyBool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -177,15 +178,23 @@ struct TPiece {
     bool LeftInside : 1 = false;
 
     TPiece() = default;
+    // (Every flag at once, so that they are stored together.)
     TPiece(const TPt& AP, const TPt& AQ, Integer ASeg, Integer AArc, bool ARunStart, bool AStartOnOther,
-           bool AEndOnOther)
+           bool AEndOnOther, bool AByCrossing, bool AFlip, bool AStartLoose, bool AEndLoose, bool ASecond,
+           bool ALeftInside)
         : P(AP),
           Q(AQ),
           Seg(ASeg),
           Arc(AArc),
           RunStart(ARunStart),
           EndOnOther(AEndOnOther),
-          StartOnOther(AStartOnOther) {}
+          StartOnOther(AStartOnOther),
+          ByCrossing(AByCrossing),
+          Flip(AFlip),
+          StartLoose(AStartLoose),
+          EndLoose(AEndLoose),
+          Second(ASecond),
+          LeftInside(ALeftInside) {}
 };
 static_assert(sizeof(TPiece) <= 48, "piece records are walked by every pass: keep them small");
 
@@ -456,7 +465,10 @@ public:
                 const std::size_t Base = static_cast<std::size_t>(R) * GX;
                 if (!Long)
                     for (Integer C = C1; C <= C2; ++C) ++Start[Base + C + 1];
-                for (Integer C = C1; C < C2; ++C) Reached[Base + C] = 1;
+                if (C2 - C1 > 8)
+                    std::memset(&Reached[Base + C1], 1, static_cast<std::size_t>(C2 - C1));  // long level lines
+                else
+                    for (Integer C = C1; C < C2; ++C) Reached[Base + C] = 1;
                 double XC;
                 if (RayCrossesAt(S, RowY[R], XC)) Parity[Base + Col(XC)] ^= 1;
             }
@@ -605,6 +617,9 @@ public:
     // Takes the two areas, forgetting any earlier operation but keeping its buffers.
     void Load(const TComplexPoly& First, const TComplexPoly& Second, TBoolOperation AOp) {
         Op = AOp;
+        Truth = 0;
+        for (const bool A : {false, true})
+            for (const bool B : {false, true}) Truth |= Byte{Apply(Op, A, B)} << (2 * A + B);
         Segs.clear();
         Contours.clear();
         NFirstCuts = 0;
@@ -1001,14 +1016,9 @@ private:
                         Arc = static_cast<Integer>(ArcSweeps.size());
                         ArcSweeps.push_back(std::max(0.0, ToParam - FromParam));
                     }
-                    Pieces.emplace_back(From, To, I, Arc, RunStart, OnOther, EndOn);
-                    TPiece& New = Pieces.back();
-                    New.Second = S.Owner != 0;
-                    New.LeftInside = Info.LeftInside;
-                    New.StartLoose = FromLoose;
-                    New.EndLoose = EndLoose;
-                    New.ByCrossing = Pieces.size() - 1 > SegFirstPiece && !FromLoose;
-                    New.Flip = FromFlip;
+                    const bool ByCrossing = Pieces.size() > SegFirstPiece && !FromLoose;
+                    Pieces.emplace_back(From, To, I, Arc, RunStart, OnOther, EndOn, ByCrossing, FromFlip, FromLoose,
+                                        EndLoose, S.Owner != 0, Info.LeftInside);
                     RunStart = OnOther = true;  // later pieces start at a cut
                     From = To;
                     FromParam = ToParam;
@@ -1119,7 +1129,7 @@ private:
         }
     }
 
-    bool Apply(bool A, bool B) const {
+    static bool Apply(TBoolOperation Op, bool A, bool B) {
         switch (Op) {
             case boUnion: return A || B;
             case boIntersection: return A && B;
@@ -1128,6 +1138,8 @@ private:
         }
         return false;
     }
+    // The operation's answer for sides in (A, B), from its table (see Load).
+    bool Apply(bool A, bool B) const { return (Truth >> (2 * A + B)) & 1; }
 
     // A value in [0, 4) that grows with the direction's angle from +X counter-clockwise;
     // exact for directions that are multiples of each other.
@@ -1208,11 +1220,12 @@ private:
 
     // A start point in the hash table: the last edge leaving it (-1: a free slot) and the
     // point's key (see KeyOf), so that a probe needs no edge record.
-    struct TSlot {
-        std::uint32_t KeyHigh = 0, KeyLow = 0;  // 12 bytes: the table is fetched at random
+    struct __attribute__((packed)) TSlot {
+        std::uint64_t KeyBits = 0;  // 12 bytes (the key unaligned): the table is fetched at random
         Integer Head = -1;
-        std::uint64_t Key() const { return std::uint64_t{KeyHigh} << 32 | KeyLow; }
+        std::uint64_t Key() const { return KeyBits; }
     };
+    static_assert(sizeof(TSlot) == 12);
 
     const TPt& StartOf(Integer K) const {
         const TPiece& P = Pieces[Out[K].Piece];
@@ -1249,17 +1262,19 @@ private:
         return {KeyX0 + static_cast<i64>(Key >> 32), KeyY0 + static_cast<i64>(Key & 0xFFFFFFFFu)};
     }
 
-    TWalkEdge WalkEdge(Integer K) const {
+    // Result edge K as the walk takes it, written into E (a fresh record) field by field:
+    // an edge built aside and copied whole would be read back before its parts are written.
+    void SetWalkEdge(Integer K, TWalkEdge& E) const {
         const TOutEdge& O = Out[K];
         if (ExactKeys && !O.Arc) {
-            TWalkEdge E;
-            E.P = PointOfKey(O.StartKey);
-            E.Q = PointOfKey(O.EndKey);
-            return E;
+            E.P.X = KeyX0 + static_cast<i64>(O.StartKey >> 32);
+            E.P.Y = KeyY0 + static_cast<i64>(O.StartKey & 0xFFFFFFFFu);
+            E.Q.X = KeyX0 + static_cast<i64>(O.EndKey >> 32);
+            E.Q.Y = KeyY0 + static_cast<i64>(O.EndKey & 0xFFFFFFFFu);
+            return;
         }
         const TPiece& P = Pieces[O.Piece];
         const TSeg& S = Segs[P.Seg];
-        TWalkEdge E;
         E.P = O.Reversed ? P.Q : P.P;
         E.Q = O.Reversed ? P.P : P.Q;
         const double Sweep = SweepOf(P);
@@ -1270,7 +1285,6 @@ private:
             E.Ccw = O.Reversed ? !S.Ccw : S.Ccw;
             E.Sweep = Sweep;
         }
-        return E;
     }
 
     // The next edge leaving the end of edge I: the first one clockwise from the way back, so
@@ -1324,9 +1338,10 @@ private:
     }
 
     // The slot of the point where result edge K ends, null when no result edge starts there.
-    const TSlot* FindEnd(Integer K) const {
+    // (First: the slot where its key's probe starts.)
+    const TSlot* FindEnd(Integer K, std::size_t First) const {
         const std::uint64_t Key = Out[K].EndKey;
-        for (std::size_t I = SlotOf(Key) & Mask;; I = (I + 1) & Mask) {
+        for (std::size_t I = First;; I = (I + 1) & Mask) {
             const TSlot& S = Table[I];
             if (S.Head < 0) return nullptr;
             if (S.Key() == Key && (ExactKeys || StartOf(S.Head) == EndOf(K))) return &S;
@@ -1344,38 +1359,55 @@ private:
         Table.resize(Size);
         std::memset(static_cast<void*>(Table.data()), 0xFF, Size * sizeof(TSlot));
         NextSame.resize(Out.size());  // each edge's entry is set before it is read
+        Group.resize(Out.size());  // likewise
         MultiSlots.clear();
-        // The slots are spread over the whole table: each one is fetched a few edges ahead.
+        // The slots are spread over the whole table: each one is fetched a few edges ahead,
+        // its place kept for when the edge comes.
         constexpr Integer Ahead = 8;
+        std::size_t Ring[Ahead];
+        for (Integer K = 0; K < std::min(Ahead, NOut); ++K) Ring[K] = SlotOf(Out[K].StartKey) & Mask;
         for (Integer K = 0; K < NOut; ++K) {
-            if (K + Ahead < NOut) __builtin_prefetch(&Table[SlotOf(Out[K + Ahead].StartKey) & Mask], 1);
+            std::size_t I = Ring[K % Ahead];
+            if (K + Ahead < NOut) {
+                const std::size_t Later = SlotOf(Out[K + Ahead].StartKey) & Mask;
+                __builtin_prefetch(&Table[Later], 1);
+                Ring[K % Ahead] = Later;
+            }
             const std::uint64_t Key = Out[K].StartKey;
-            std::size_t I = SlotOf(Key) & Mask;
             while (Table[I].Head >= 0 && !Holds(Table[I], Key, K)) I = (I + 1) & Mask;
             TSlot& S = Table[I];
+            // The groups are numbered in the order in which their points gain a second edge.
             if (S.Head < 0) {
-                S.KeyHigh = static_cast<std::uint32_t>(Key >> 32);
-                S.KeyLow = static_cast<std::uint32_t>(Key);
+                S.KeyBits = Key;
+                Group[K] = -1;
             } else if (NextSame[S.Head] < 0) {
+                Group[K] = Group[S.Head] = static_cast<Integer>(MultiSlots.size());
                 MultiSlots.push_back(static_cast<Integer>(I));
+            } else {
+                Group[K] = Group[S.Head];
             }
             NextSame[K] = S.Head;
             S.Head = K;
         }
         // The edges leaving each result edge's end, looked up at once so that the table's
         // slots can be fetched ahead; not where the next result edge starts there (taken
-        // without the table).
+        // without the table). Where several edges leave an edge's end, the walk wants their
+        // group: noted in place of the edge (as -2 - group), so that each step of the walk
+        // reads one entry.
         EndHead.resize(Out.size());
+        const auto After = [this](Integer Head) { return Group[Head] >= 0 ? -2 - Group[Head] : Head; };
+        for (Integer K = 0; K < std::min(Ahead, NOut); ++K) Ring[K] = SlotOf(Out[K].EndKey) & Mask;
         for (Integer K = 0; K < NOut; ++K) {
+            const std::size_t First = Ring[K % Ahead];
+            if (K + Ahead < NOut) Ring[K % Ahead] = SlotOf(Out[K + Ahead].EndKey) & Mask;
             if (K + 1 < NOut && StartsAtEnd(K + 1, K)) {
-                EndHead[K] = K + 1;
+                EndHead[K] = After(K + 1);
                 continue;
             }
-            if (K + Ahead < NOut) __builtin_prefetch(&Table[SlotOf(Out[K + Ahead].EndKey) & Mask]);
-            const TSlot* Slot = FindEnd(K);
-            EndHead[K] = Slot == nullptr ? -1 : Slot->Head;
+            if (K + Ahead < NOut) __builtin_prefetch(&Table[Ring[K % Ahead]]);
+            const TSlot* Slot = FindEnd(K, First);
+            EndHead[K] = Slot == nullptr ? -1 : After(Slot->Head);
         }
-        Group.assign(Out.size(), -1);
         GroupStart.assign(1, 0);
         Members.clear();
         // The slots and then their first edges are fetched ahead, as in the table's filling.
@@ -1386,15 +1418,10 @@ private:
                 const Integer H = Table[static_cast<std::size_t>(MultiSlots[M + Ahead])].Head;
                 __builtin_prefetch(&NextSame[H]);
                 __builtin_prefetch(&Out[H]);
-                __builtin_prefetch(&Group[H], 1);
             }
             const TSlot& S = Table[static_cast<std::size_t>(MultiSlots[M])];
-            const Integer G = static_cast<Integer>(GroupStart.size()) - 1;
             const std::size_t First = Members.size();
-            for (Integer K = S.Head; K >= 0; K = NextSame[K]) {
-                Members.push_back({HeadingOf(K, false), K});
-                Group[K] = G;
-            }
+            for (Integer K = S.Head; K >= 0; K = NextSame[K]) Members.push_back({HeadingOf(K, false), K});
             // Most groups are the two edges leaving a crossing.
             if (Members.size() - First == 2) {
                 if (Members[First + 1] < Members[First]) std::swap(Members[First], Members[First + 1]);
@@ -1403,23 +1430,20 @@ private:
             }
             GroupStart.push_back(static_cast<Integer>(Members.size()));
         }
-        // Where several edges leave an edge's end, the walk wants their group: noted in place
-        // of the edge (as -2 - group), so that each step of the walk reads one entry. The
-        // groups are small beside the edges and stay in cache.
-        for (Integer K = 0; K < NOut; ++K) {
-            const Integer Head = EndHead[K];
-            if (Head >= 0 && Group[Head] >= 0) EndHead[K] = -2 - Group[Head];
-        }
         Used.assign(Out.size(), 0);
     }
 
     static bool Mergeable(const TWalkEdge& A, const TWalkEdge& B) {
         if (A.IsArc() != B.IsArc()) return false;
         if (!A.IsArc()) {
-            const i128 C =
-                static_cast<i128>(A.Q.X - A.P.X) * (B.Q.Y - B.P.Y) - static_cast<i128>(A.Q.Y - A.P.Y) * (B.Q.X - B.P.X);
-            const i128 D =
-                static_cast<i128>(A.Q.X - A.P.X) * (B.Q.X - B.P.X) + static_cast<i128>(A.Q.Y - A.P.Y) * (B.Q.Y - B.P.Y);
+            const i64 AX = A.Q.X - A.P.X, AY = A.Q.Y - A.P.Y, BX = B.Q.X - B.P.X, BY = B.Q.Y - B.P.Y;
+            // Steps below 2^30 both ways (nearly all) are compared in 64 bits.
+            constexpr std::uint64_t Lim = std::uint64_t{1} << 30;
+            if (((static_cast<std::uint64_t>(AX) + Lim) | (static_cast<std::uint64_t>(AY) + Lim) |
+                 (static_cast<std::uint64_t>(BX) + Lim) | (static_cast<std::uint64_t>(BY) + Lim)) < 2 * Lim)
+                return AX * BY == AY * BX && AX * BX + AY * BY > 0;
+            const i128 C = static_cast<i128>(AX) * BY - static_cast<i128>(AY) * BX;
+            const i128 D = static_cast<i128>(AX) * BX + static_cast<i128>(AY) * BY;
             return C == 0 && D > 0;
         }
         return A.CX == B.CX && A.CY == B.CY && A.R == B.R && A.Ccw == B.Ccw && A.Sweep + B.Sweep < TwoPi - 1e-6;
@@ -1432,7 +1456,9 @@ private:
 
     Integer Trace(TPolygonContourList& Result, double MinArea) {
         GroupEdges();
-        const std::size_t FirstNew = Result.size();
+        // The outlines are made into a buffer of the engine's own and appended to Result at
+        // once, in their order.
+        NewOutlines.clear();
         OrderKeys.clear();
         Integer Made = 0;
         Walk.clear();
@@ -1444,11 +1470,12 @@ private:
             bool Closed = false;
             while (true) {
                 Used[I] = 1;
-                const TWalkEdge E = WalkEdge(I);
-                if (!Walk.empty() && Mergeable(Walk.back(), E))
-                    MergeInto(Walk.back(), E);
-                else
-                    Walk.push_back(E);
+                TWalkEdge& E = Walk.emplace_back();
+                SetWalkEdge(I, E);
+                if (const std::size_t NW = Walk.size(); NW > 1 && Mergeable(Walk[NW - 2], E)) {
+                    MergeInto(Walk[NW - 2], E);
+                    Walk.pop_back();
+                }
                 const Integer Next = NextEdge(I, StartEdge);
                 if (Next < 0) break;
                 if (Next == StartEdge) {
@@ -1470,15 +1497,22 @@ private:
             std::size_t Low = 0;
             for (std::size_t K = 1; K < Walk.size(); ++K)
                 if (PointLess(Walk[K].P, Walk[Low].P)) Low = K;
-            std::rotate(Walk.begin(), Walk.begin() + static_cast<std::ptrdiff_t>(Low), Walk.end());
+            // The edges from there on, read round the walk rather than moved.
+            const std::size_t NW = Walk.size();
+            const auto At = [&](std::size_t K) -> const TWalkEdge& {
+                return Walk[K < NW - Low ? K + Low : K - (NW - Low)];
+            };
             double Area = 0;
-            for (const TWalkEdge& E : Walk) Area += EdgeArea(E.P, E.Q, E.R, E.Ccw, E.Sweep);
+            for (std::size_t K = 0; K < NW; ++K) {
+                const TWalkEdge& E = At(K);
+                Area += EdgeArea(E.P, E.Q, E.R, E.Ccw, E.Sweep);
+            }
             if (std::fabs(Area) <= MinArea || Area == 0) continue;
             auto C = std::make_unique<TPolygonContour>();
             C->Count = static_cast<Integer>(Walk.size());
             C->Segments.resize(Walk.size() + 1);
             for (std::size_t K = 0; K < Walk.size(); ++K) {
-                const TWalkEdge& E = Walk[K];
+                const TWalkEdge& E = At(K);
                 TPolySegment& R = C->Segments[K];
                 R.Vx = static_cast<Coord>(E.P.X);
                 R.Vy = static_cast<Coord>(E.P.Y);
@@ -1495,18 +1529,20 @@ private:
             }
             C->Segments[Walk.size()].Vx = C->Segments[0].Vx;
             C->Segments[Walk.size()].Vy = C->Segments[0].Vy;
-            OrderKeys.push_back({C->Segments[0].Vx, C->Segments[0].Vy, Result.size()});
-            Result.push_back(std::move(C));
+            OrderKeys.push_back({C->Segments[0].Vx, C->Segments[0].Vy, NewOutlines.size()});
+            NewOutlines.push_back(std::move(C));
             ++Made;
         }
         // The outlines in the order of their lowest vertices (ties in the order made), sorted
         // by keys taken as they were made rather than through the outlines.
         std::vector<TOrderKey>& Keys = OrderKeys;
         SortOrderKeys();
-        Sorted.clear();
-        for (const TOrderKey& K : Keys) Sorted.push_back(std::move(Result[K.Index]));
-        std::move(Sorted.begin(), Sorted.end(), Result.begin() + static_cast<std::ptrdiff_t>(FirstNew));
-        Sorted.clear();
+        // (Room grows at least twofold, so that a caller appending the results of many
+        // operations to one list does not move it each time.)
+        if (const std::size_t Need = Result.size() + Keys.size(); Need > Result.capacity())
+            Result.reserve(std::max(Need, 2 * Result.capacity()));
+        for (const TOrderKey& K : Keys) Result.push_back(std::move(NewOutlines[K.Index]));
+        NewOutlines.clear();
         return Made;
     }
 
@@ -1517,44 +1553,56 @@ private:
     };
 
     // Puts OrderKeys in order. They come in the order of Index, so a stable sort by the
-    // point gives the same order as comparing all three: many are sorted by their bytes, from
-    // the lowest, passing over the bytes that all keys share.
+    // point gives the same order as comparing all three: many are sorted by digits of 11 bits
+    // of one number per point (its offsets from the least X and Y, X above Y), from the lowest,
+    // passing over the digits that all keys share.
     void SortOrderKeys() {
         std::vector<TOrderKey>& Keys = OrderKeys;
         if (Keys.size() < 256) {
             std::sort(Keys.begin(), Keys.end());
             return;
         }
-        const auto Packed = [](const TOrderKey& K) {
-            return std::uint64_t{static_cast<std::uint32_t>(K.X) ^ 0x80000000u} << 32 |
-                   (static_cast<std::uint32_t>(K.Y) ^ 0x80000000u);
+        Coord MinX = Keys[0].X, MaxX = MinX, MinY = Keys[0].Y, MaxY = MinY;
+        for (const TOrderKey& K : Keys) {
+            MinX = std::min(MinX, K.X);
+            MaxX = std::max(MaxX, K.X);
+            MinY = std::min(MinY, K.Y);
+            MaxY = std::max(MaxY, K.Y);
+        }
+        const int BitsY = std::bit_width(static_cast<std::uint64_t>(i64{MaxY} - MinY));
+        const auto Packed = [MinX, MinY, BitsY](const TOrderKey& K) {
+            return static_cast<std::uint64_t>(i64{K.X} - MinX) << BitsY | static_cast<std::uint64_t>(i64{K.Y} - MinY);
         };
+        constexpr int DigitBits = 11, Digits = (64 + DigitBits - 1) / DigitBits, Buckets = 1 << DigitBits;
+        const int Used = (std::bit_width(Packed({MaxX, MaxY, 0})) + DigitBits - 1) / DigitBits;
         std::vector<TOrderKey>& Spare = OrderSpare;
         Spare.resize(Keys.size());
-        std::uint32_t Counts[8][256] = {};
+        std::uint32_t Counts[Digits][Buckets];
+        std::memset(Counts, 0, sizeof(std::uint32_t) * Buckets * static_cast<std::size_t>(Used));
         for (const TOrderKey& K : Keys) {
             const std::uint64_t V = Packed(K);
-            for (int B = 0; B < 8; ++B) ++Counts[B][(V >> (8 * B)) & 0xFF];
+            for (int B = 0; B < Used; ++B) ++Counts[B][(V >> (DigitBits * B)) & (Buckets - 1)];
         }
-        for (int B = 0; B < 8; ++B) {
-            const int Shift = 8 * B;
+        for (int B = 0; B < Used; ++B) {
+            const int Shift = DigitBits * B;
             std::uint32_t* Count = Counts[B];
-            if (Count[(Packed(Keys[0]) >> Shift) & 0xFF] == Keys.size()) continue;
+            if (Count[(Packed(Keys[0]) >> Shift) & (Buckets - 1)] == Keys.size()) continue;
             std::uint32_t Sum = 0;
-            for (int D = 0; D < 256; ++D) {
+            for (int D = 0; D < Buckets; ++D) {
                 std::uint32_t& C = Count[D];
                 const std::uint32_t N = C;
                 C = Sum;
                 Sum += N;
             }
-            for (const TOrderKey& K : Keys) Spare[Count[(Packed(K) >> Shift) & 0xFF]++] = K;
+            for (const TOrderKey& K : Keys) Spare[Count[(Packed(K) >> Shift) & (Buckets - 1)]++] = K;
             Keys.swap(Spare);
         }
     }
 
     TBoolOperation Op = boUnion;
+    Byte Truth = 0;  // bit 2 A + B: the operation's answer for sides in A and B
     std::vector<TOrderKey> OrderKeys, OrderSpare;  // Trace
-    TPolygonContourList Sorted;  // Trace
+    TPolygonContourList NewOutlines;  // Trace
     // Buffers kept from one operation to the next unless they grew large (see Trim).
     std::vector<TSeg> Segs;
     std::vector<TContourInfo> Contours;
@@ -1612,7 +1660,7 @@ public:
             BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) + BytesOf(ArcSweeps) + BytesOf(Out) +
             BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) +
             BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) + BytesOf(OrderSpare) + BytesOf(MultiSlots) +
-            BytesOf(EndHead) + BytesOf(Used) + BytesOf(OrderKeys) + BytesOf(Sorted) + BytesOf(CutCounts) +
+            BytesOf(EndHead) + BytesOf(Used) + BytesOf(OrderKeys) + BytesOf(NewOutlines) + BytesOf(CutCounts) +
             BytesOf(CutFill) + BytesOf(SecondCuts) + BytesOf(CutSpare) + Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();

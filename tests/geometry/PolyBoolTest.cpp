@@ -601,6 +601,16 @@ TEST(PolyBool, ManyResultsComeInOrderOfTheirLowestVertex) {
         for (const auto& C : L) Got.push_back({C->Segments[0].Vx, C->Segments[0].Vy});
         EXPECT_EQ(Got, Op == boDifference ? OfA : All);
     }
+    // The results go after the outlines that the list holds already, which stay as they were.
+    TPolygonContourList L;
+    L.push_back(std::make_unique<TPolygonContour>());
+    L.front()->Count = 7;
+    EXPECT_EQ(PolygonBoolean(A, B, boUnion, L), Integer(All.size()));
+    ASSERT_EQ(L.size(), All.size() + 1);
+    EXPECT_EQ(L.front()->Count, 7);
+    std::vector<std::pair<Coord, Coord>> Got;
+    for (std::size_t K = 1; K < L.size(); ++K) Got.push_back({L[K]->Segments[0].Vx, L[K]->Segments[0].Vy});
+    EXPECT_EQ(Got, All);
 }
 
 TEST(PolyBool, LongEdgesCutInAnyOrder) {
