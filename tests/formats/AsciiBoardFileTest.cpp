@@ -180,6 +180,40 @@ TEST_F(AsciiBoardFixture, LinesOfTheLastShapeReadAsAnyOther) {
     }
 }
 
+// A line of the last line's shape is read where it lies in the text, any other from a copy:
+// each reads as the line says whatever its end (LF, CR LF, a CR inside, the text's end), and a
+// line of that shape with a NUL or beyond the longest length read ends there, as any line does.
+TEST_F(AsciiBoardFixture, LinesReadWhereTheyLieEndAsCopiedLinesDo) {
+    using namespace std::string_literals;
+    struct TCase {
+        std::string Second;  // after "|RECORD=Track|X2=1|PAD=p|NET=0\r\n"
+        const char* NetName;  // of the track whose X2 is 2
+    };
+    const TCase Cases[] = {
+        {"|RECORD=Track|X2=2|PAD=q|NET=1\n", "B"},
+        {"|RECORD=Track|X2=2|PAD=q|NET=1", "B"},
+        {"|RECORD=Track|X2=2|PAD=q|NET=1\r", "B"},
+        {"|RECORD=Track|X2=2|PAD=q\r|NET=1\r\r\n", "B"},
+        {"|RECORD=Track|X2=2|PAD=q|NET=\r\n", "A"},  // an empty integer reads as 0
+        {"|RECORD=Track|X2=2|PAD=q\0|NET=1\r\n"s, nullptr},
+        {"|RECORD=Track|X2=2|PAD=q|NET=1\0\r\n"s, "B"},
+        {"|RECORD=Track|X2=2|PAD=" + std::string(MaxAsciiLineLength, 'q') + "|NET=1\r\n", nullptr},
+        {"|RECORD=Track|X2=2|PAD=q|NET=1|\r\n", "B"},
+        {"|RECORD=Track|X2=2|PAD=q\n|NET=1\r\n", nullptr},
+    };
+    for (const TCase& C : Cases) {
+        TBoard B;
+        ASSERT_TRUE(
+            ReadBoardFromAsciiText("|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Net|ID=1|NAME=B\r\n"
+                                   "|RECORD=Track|X2=1|PAD=p|NET=0\r\n" +
+                                       C.Second,
+                                   B));
+        const TTrack* Found = TrackWithX2(B, 2);
+        ASSERT_NE(Found, nullptr) << C.Second.substr(0, 40);
+        EXPECT_EQ(Found->Net, C.NetName ? B.FindNetByName(C.NetName) : nullptr) << C.Second.substr(0, 40);
+    }
+}
+
 // Long lines, whose records are read in the codec's fast mode from the pieces the reader split:
 // a run of one shape (in any case of its names), repeated names (the first wins), a shape
 // that changes in the middle of a run, a padded name and blanks around a value, and a value
