@@ -524,7 +524,7 @@ private:
 
     // A value as the codec's getters answer it (cut to 255 characters and trimmed).
     // Most values are short and have no blank at either end: they are their own.
-    static std::string_view GetterValue(std::string_view Raw) {
+    [[gnu::always_inline]] static std::string_view GetterValue(std::string_view Raw) {
         using namespace fast_param_detail;
         if (Raw.size() <= platform::MaxShortStringLength &&
             (Raw.empty() || (!IsTrimChar(Raw.front()) && !IsTrimChar(Raw.back()))))

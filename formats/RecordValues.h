@@ -126,8 +126,26 @@ public:
     // boolean keeps the current one).
     void Flag(std::string_view Key, TPrimitive& Object, bool (TPrimitive::*Get)() const,
               void (TPrimitive::*Set)(bool)) const {
+        if (TFastParameterList* L = FastList()) {
+            // Most flags are written only when set: a missing key asks nothing of the object.
+            std::string_view Found;
+            if (!L->Find(Key, Found)) return;
+            bool V = (Object.*Get)();
+            ReadBooleanText(Found, V);
+            (Object.*Set)(V);
+            return;
+        }
         bool V = (Object.*Get)();
         if (Bool(Key, V)) (Object.*Set)(V);
+    }
+    // Whether the key is there with the value Value (without regard to case).
+    bool ValueIs(std::string_view Key, std::string_view Value) const {
+        if (TFastParameterList* L = FastList()) {
+            std::string_view Found;
+            return L->Find(Key, Found) && EqualText(Found, Value);
+        }
+        std::string Found;
+        return P.GetStringParameter(Text, Key, Found) && EqualText(Found, Value);
     }
     template <class T>
     bool Named(std::string_view Key, TParameterNames Names, T& Value) const {
