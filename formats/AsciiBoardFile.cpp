@@ -699,6 +699,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         }
     });
     TAsciiDimensionConverter Converter(&Board);
+    std::vector<TPrimitive*> Registered;  // by their save indexes, in the order they joined
     auto Join = [&](TPrimitive* P) {
         AddReadObjectToBoard(Board, P);
         if (!P->GetInBoard()) {
@@ -708,16 +709,16 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
             return;
         }
         Added.push_back(P);
-        Converter.RegisterPrimitive(P);
+        Registered.push_back(P);
     };
     std::vector<TPrimitive*> Groups;
     for (auto* List : {&Components, &Nets, &Polygons})
         for (TPrimitive* P : *List)
             if (P) Groups.push_back(P);
     const std::unordered_set<TPrimitive*> Grouped(Groups.begin(), Groups.end());
-    // Every read object joins the board and is registered by its save index, with the two
+    // Every read object joins the board and is listed for its save index, with the two
     // texts of a component.
-    Converter.ReserveRegistered(Made.size() + 2 * Groups.size());
+    Registered.reserve(Made.size() + 2 * Groups.size());
     for (TMade& M : Made) {
         if (M.Object && M.ToBoard)
             Join(M.Object.release());
@@ -728,7 +729,16 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         Join(P);
         if (P->ObjectId == eComponentObject)
             for (TText* T : {static_cast<TComp*>(P)->Designator.get(), static_cast<TComp*>(P)->Comment.get()})
-                if (T) Converter.RegisterPrimitive(T);
+                if (T) Registered.push_back(T);
+    }
+    // The objects are found by their save indexes only for the references of the embedded
+    // dimension records: the map of them is made when the board holds an embedded object.
+    TBoardIterator Embedded(&Board);
+    Embedded.SetLayerFilter(LayerSet::All());
+    Embedded.SetObjectFilter(ObjectBit(eEmbeddedObject));
+    if (Embedded.First()) {
+        Converter.ReserveRegistered(Registered.size());
+        for (TPrimitive* P : Registered) Converter.RegisterPrimitive(P);
     }
     try {
         Converter.EmbeddedToDimensions();

@@ -14,6 +14,8 @@
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
+#include "model/dimensions/DimLinear.h"
+#include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/MessageBox.h"
@@ -89,6 +91,48 @@ TEST_F(AsciiBoardFixture, ABoardComesBackWithItsOwnersAndComponentTexts) {
     EXPECT_EQ(Back.FindTextByString("R7"), Comp->Designator.get());  // the component's own text object
     EXPECT_EQ(Comp->ChildCount(), 1);
     EXPECT_EQ(CountOf(Back, eTrackObject), 1);
+}
+
+// The embedded dimension records find the objects they measure by their save indexes: a
+// linear dimension between two pads comes back measuring the two read pads, with no warning
+// of a reference that names nothing.
+TEST_F(AsciiBoardFixture, DimensionsFindTheObjectsTheyMeasure) {
+    InstallVersion5Records();
+    auto Remove = platform::ScopeExit([] { RemoveVersion5Records(); });
+    TBoard B;
+    B.Loaded = true;
+    TPad* Pads[2] = {};
+    for (int I = 0; I < 2; ++I) {
+        auto P = std::make_unique<TPad>();
+        P->X = I * 4000000;
+        P->Layer = eTopLayer;
+        Pads[I] = B.AddNewPrimitive(std::move(P));
+    }
+    auto D = std::make_unique<TLinearDimension>();
+    D->SetBoard(&B);
+    D->Layer = eMechanical1;
+    while (D->References_Count < 2) D->AddReference(TDimensionReference{});
+    // Points away from the pads: only the save indexes name them.
+    for (int I = 0; I < 2; ++I) D->References[I] = TDimensionReference{Pads[1 - I], Pads[1 - I]->X, 9000000, 0, 0};
+    D->TextY = 3000000;
+    D->InvalidateLayout();
+    B.AddPrimitive(D.release());
+    const std::string Text = BoardAsAsciiText(B);
+
+    TBoard Back;
+    platform::ClearMessageTranscript();
+    ASSERT_TRUE(ReadBoardFromAsciiText(Text, Back));
+    EXPECT_TRUE(platform::MessageTranscript().empty());  // no reference went unresolved
+    const TLinearDimension* Read = nullptr;
+    Back.ForEachObject([&](TPrimitive* P) { Read = dynamic_cast<TLinearDimension*>(P); }, ObjectBit(eDimensionObject),
+                       LayerSet::All(), 0);
+    ASSERT_NE(Read, nullptr);
+    ASSERT_EQ(Read->References_Count, 2);
+    for (int I = 0; I < 2; ++I) {
+        ASSERT_NE(Read->References[I].Prim, nullptr) << I;
+        EXPECT_EQ(Read->References[I].Prim->ObjectId, ePadObject) << I;
+        EXPECT_EQ(static_cast<const TPad*>(Read->References[I].Prim)->X, Pads[1 - I]->X) << I;
+    }
 }
 
 TEST_F(AsciiBoardFixture, RulesComeFromTheLinesOfTheFileVersion) {
