@@ -121,7 +121,7 @@ public:
     // the record).
     std::string StrOrEmpty(std::string_view Key) const;
     // A layer name; "CURRENT" reads as Current, an unknown name as the top layer.
-    bool Layer(std::string_view Key, TLayer Current, TLayer& Value) const;
+    bool Layer(const TListKey& Key, TLayer Current, TLayer& Value) const;
     // A flag read through the object's setter when its key is present (a value that is not a
     // boolean keeps the current one).
     void Flag(const TListKey& Key, TPrimitive& Object, bool (TPrimitive::*Get)() const,
