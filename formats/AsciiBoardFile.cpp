@@ -13,6 +13,7 @@
 
 #include "formats/BoardFile5.h"
 #include "model/base/MessageBoxes.h"
+#include "model/base/ParameterValueTexts.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
@@ -453,7 +454,7 @@ public:
     bool IntegerValue(TKey K, Integer& V) const {
         std::string_view Text;
         Integer Read = 0;
-        if (!Value(K, Text) || !TextToInteger(Text, Read)) return false;
+        if (!Value(K, Text) || !ReadInteger(Text, Read)) return false;
         V = Read;
         return true;
     }

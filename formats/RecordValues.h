@@ -86,7 +86,7 @@ public:
         return P.GetBooleanParameter(Text, Key.Name, Value);
     }
     bool Int(const TListKey& Key, Integer& Value) const {
-        if (TFastParameterList* L = FastList()) return FastNumber(*L, Key, Value, &TextToInteger);
+        if (TFastParameterList* L = FastList()) return FastNumber(*L, Key, Value, &ReadInteger);
         return P.GetIntegerParameter(Text, Key.Name, Value);
     }
     // An integer whose low bits (the width of T) are stored, as the codec's byte, word and
@@ -130,8 +130,12 @@ public:
             // Most flags are written only when set: a missing key asks nothing of the object.
             std::string_view Found;
             if (!L->Find(Key, Found)) return;
-            bool V = (Object.*Get)();
-            ReadBooleanText(Found, V);
+            // Only a value that is not "TRUE" or "FALSE" needs the current one.
+            bool V = false;
+            if (!ReadPlainBoolean(Found, V)) {
+                V = (Object.*Get)();
+                ReadBooleanText(Found, V);
+            }
             (Object.*Set)(V);
             return;
         }

@@ -27,14 +27,20 @@ inline bool StartsWithLetters4(std::string_view Text, const char (&Lower)[5]) {
     return (W | 0x20202020u) == L;
 }
 
-// "TRUE" and "FALSE" (any case) set Value, "TOGGLE" inverts it; any other text leaves it.
-inline void ReadBooleanText(std::string_view Text, bool& Value) {
+// "TRUE" and "FALSE" (any case) set Value; false, Value unchanged, for any other text.
+inline bool ReadPlainBoolean(std::string_view Text, bool& Value) {
     if (Text.size() == 4 && StartsWithLetters4(Text, "true"))
         Value = true;
     else if (Text.size() == 5 && StartsWithLetters4(Text, "fals") && (Text[4] | 0x20) == 'e')
         Value = false;
-    else if (EqualText(Text, "TOGGLE"))
-        Value = !Value;
+    else
+        return false;
+    return true;
+}
+
+// "TRUE" and "FALSE" (any case) set Value, "TOGGLE" inverts it; any other text leaves it.
+inline void ReadBooleanText(std::string_view Text, bool& Value) {
+    if (!ReadPlainBoolean(Text, Value) && EqualText(Text, "TOGGLE")) Value = !Value;
 }
 
 // The plain decimal at the start of Text, read up to Stop (the first character that is not
@@ -86,6 +92,24 @@ inline bool ReadReal(std::string_view Text, double& Value) {
         return true;
     }
     return TextToFloat(Text, Value);
+}
+
+// TextToInteger with a short road for the plain integers the files hold ("12", "-3"): at most
+// nine characters of digits after an optional "-", which always fit. Any other text takes the
+// full scan.
+inline bool ReadInteger(std::string_view Text, Integer& Value) {
+    const std::size_t N = Text.size();
+    const std::size_t First = !Text.empty() && Text[0] == '-' ? 1 : 0;
+    if (N <= 9 && First < N) {
+        Integer V = 0;
+        std::size_t I = First;
+        for (; I < N && static_cast<unsigned char>(Text[I] - '0') <= 9; ++I) V = V * 10 + (Text[I] - '0');
+        if (I == N) {
+            Value = First ? -V : V;
+            return true;
+        }
+    }
+    return TextToInteger(Text, Value);
 }
 
 // A plain decimal followed by "mil" in any case, the form the files hold, in mils; false for

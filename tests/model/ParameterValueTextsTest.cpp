@@ -78,3 +78,24 @@ TEST(ParameterValueTexts, PlainMilsReadAsTheRealRoadReadsThem) {
         ASSERT_EQ(Read(Text), ByRealRoad(Text)) << Text;
     }
 }
+
+// The short road for plain integers reads what the full scan reads, and leaves every other
+// text (signs, blanks, hexadecimal, too many digits, out of range) to it.
+TEST(ParameterValueTexts, PlainIntegersReadAsTheFullScanReadsThem) {
+    auto Both = [](std::string_view Text) {
+        Integer Short = 77, Full = 77;
+        const bool ShortRead = ReadInteger(Text, Short), FullRead = TextToInteger(Text, Full);
+        EXPECT_EQ(ShortRead, FullRead) << Text;
+        EXPECT_EQ(Short, Full) << Text;
+    };
+    for (const char* T :
+         {"",           "0",          "-0",         "7",           "-7",          "+7",         "-",
+          "--1",        " 1",         "1 ",         "$1F",         "12a",         "999999999",  "-99999999",
+          "1000000000", "2147483647", "2147483648", "-2147483648", "-2147483649", "0000000012", "1.5"})
+        Both(T);
+    std::mt19937_64 Random(11);
+    for (int I = 0; I < 100000; ++I) {
+        const std::int64_t V = static_cast<std::int64_t>(Random() % 4000000000ull) - 2000000000;
+        Both(std::to_string(V / static_cast<std::int64_t>(1 + Random() % 100000)));
+    }
+}
