@@ -13,6 +13,7 @@
 
 #include "formats/BoardFile5.h"
 #include "model/base/MessageBoxes.h"
+#include "model/base/ParameterValueTexts.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
@@ -269,22 +270,35 @@ namespace {
 // Makes the object a record names; nil for the board, option and unknown lines.
 std::unique_ptr<TPrimitive> MakeObject(std::string_view Kind, std::string_view Line, double Version, bool& OldRule) {
     OldRule = false;
+    using TMake = std::unique_ptr<TPrimitive> (*)();
+    struct TMaker {
+        std::string_view Name;
+        TMake Make;
+    };
+    static constexpr TMaker Makers[] = {
+        {"Class", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TObjectClass>(0); }},
+        {"Net", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TNet>(); }},
+        {"Component", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TComp>(); }},
+        {"Polygon", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TPoly>(); }},
+        {"Dimension", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TOriginalDimension>(); }},
+        {"Coordinate", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TCoordinate>(); }},
+        {"Arc", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TArc>(); }},
+        {"Pad", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TPad>(); }},
+        {"Via", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TVia>(); }},
+        {"Track", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TTrack>(); }},
+        {"Connection", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TConnection>(); }},
+        {"Text", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TText>(); }},
+        {"Fill", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TFill>(); }},
+        {"Embedded", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TEmbedded>(); }},
+        {"Fromto", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TFromTo>(); }},
+    };
+    // The files write the kinds as they are named here: the plain compare finds them, and the
+    // compare without regard to case serves any other spelling.
+    for (const TMaker& M : Makers)
+        if (Kind == M.Name) return M.Make();
+    for (const TMaker& M : Makers)
+        if (Kind.size() == M.Name.size() && platform::SameText(Kind, M.Name)) return M.Make();
     auto Is = [&](std::string_view Name) { return Kind.size() == Name.size() && platform::SameText(Kind, Name); };
-    if (Is("Class")) return std::make_unique<TObjectClass>(0);
-    if (Is("Net")) return std::make_unique<TNet>();
-    if (Is("Component")) return std::make_unique<TComp>();
-    if (Is("Polygon")) return std::make_unique<TPoly>();
-    if (Is("Dimension")) return std::make_unique<TOriginalDimension>();
-    if (Is("Coordinate")) return std::make_unique<TCoordinate>();
-    if (Is("Arc")) return std::make_unique<TArc>();
-    if (Is("Pad")) return std::make_unique<TPad>();
-    if (Is("Via")) return std::make_unique<TVia>();
-    if (Is("Track")) return std::make_unique<TTrack>();
-    if (Is("Connection")) return std::make_unique<TConnection>();
-    if (Is("Text")) return std::make_unique<TText>();
-    if (Is("Fill")) return std::make_unique<TFill>();
-    if (Is("Embedded")) return std::make_unique<TEmbedded>();
-    if (Is("Fromto")) return std::make_unique<TFromTo>();
     const bool New = Is("KVXRule") && Version >= 5;
     const bool Old = Is("Rule") && Version < 5;
     if (!New && !Old) return nullptr;
@@ -375,6 +389,52 @@ public:
             Split = true;
         }
     }
+    // Reads the line that starts at Start of the text where it lies, when it has the last
+    // shaped line's shape with each name's bytes as that line had them once upper-cased (the
+    // files write them so), and moves Start past the line's end as NextRecordLine does. Line
+    // is the line without its end. False, with Start unchanged, for any other line (a name
+    // in another case, a NUL, a line longer than the reader takes), which is then read from
+    // a copy as any other line is.
+    bool ReadInPlace(std::string_view Text, std::size_t& Start, std::string_view& Line) {
+        const char* const Begin = Text.data() + Start;
+        const char* const End = Text.data() + Text.size();
+        if (!Shape.Valid || Begin == End || *Begin != '|') return false;
+        Have = 0;
+        Split = false;
+        const std::size_t Count = Shape.Pieces.size();
+        Pieces.resize(Count);
+        const char* P = Begin + 1;
+        const char* VEnd = P;
+        const char* VStop = P;
+        for (std::size_t I = 0; I < Count; ++I) {
+            const TPiece& Piece = Shape.Pieces[I];
+            const std::size_t N = Piece.Size;
+            if (static_cast<std::size_t>(End - P) <= N || P[N] != '=' ||
+                !fast_param_detail::SameShortBytes(P, Shape.Names.data() + Piece.At, N))
+                return false;
+            const char* const V = P + N + 1;
+            VEnd = FindValueEnd(V, End);
+            VStop = VEnd;
+            if (I + 1 < Count) {
+                if (VEnd == End || *VEnd != '|') return false;
+            } else {
+                if (VEnd != End && *VEnd != '\n') return false;
+                if (VEnd[-1] == '\r') --VStop;  // a CR before the line's end is no part of it
+            }
+            Pieces[I] = {std::string_view(P, N), GetterValue(std::string_view(V, static_cast<std::size_t>(VStop - V)))};
+            if (Piece.Key >= 0) {
+                Have |= Bit(Piece.Key);
+                Pairs[static_cast<std::size_t>(Piece.Key)] = std::string_view(P, static_cast<std::size_t>(VStop - P));
+            }
+            P = VEnd + 1;
+        }
+        if (static_cast<std::size_t>(VStop - Begin) > MaxAsciiLineLength) return false;
+        Line = std::string_view(Begin, static_cast<std::size_t>(VStop - Begin));
+        Start = static_cast<std::size_t>(VEnd - Text.data()) + 1;
+        Split = true;
+        return true;
+    }
+
     // The pieces of the line just read when it has a shape (the names upper-cased), else nil.
     std::optional<TRecordSplit> SplitOf(std::string_view Line) const {
         if (!Split) return std::nullopt;
@@ -394,7 +454,7 @@ public:
     bool IntegerValue(TKey K, Integer& V) const {
         std::string_view Text;
         Integer Read = 0;
-        if (!Value(K, Text) || !TextToInteger(Text, Read)) return false;
+        if (!Value(K, Text) || !ReadInteger(Text, Read)) return false;
         V = Read;
         return true;
     }
@@ -447,9 +507,25 @@ private:
         return true;
     }
 
+    // The first "|", line end or NUL at or after P, or End: where a value of a line read in
+    // place stops.
+    static const char* FindValueEnd(const char* P, const char* End) {
+        using namespace fast_param_detail;
+#if defined(__SSE2__)
+        for (; End - P >= 16; P += 16) {
+            const __m128i Block = LoadBlock(P);
+            if (const unsigned F =
+                    BytesEqualInBlock(Block, '|') | BytesEqualInBlock(Block, '\n') | BytesEqualInBlock(Block, '\0'))
+                return P + std::countr_zero(F);
+        }
+#endif
+        while (P != End && *P != '|' && *P != '\n' && *P != '\0') ++P;
+        return P;
+    }
+
     // A value as the codec's getters answer it (cut to 255 characters and trimmed).
     // Most values are short and have no blank at either end: they are their own.
-    static std::string_view GetterValue(std::string_view Raw) {
+    [[gnu::always_inline]] static std::string_view GetterValue(std::string_view Raw) {
         using namespace fast_param_detail;
         if (Raw.size() <= platform::MaxShortStringLength &&
             (Raw.empty() || (!IsTrimChar(Raw.front()) && !IsTrimChar(Raw.back()))))
@@ -516,14 +592,22 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     bool HaveBoard = false;
     const auto Options = OptionRecords(Board);
 
-    std::string Line;
-    Line.reserve(MaxAsciiLineLength);
+    std::string Copy;
+    Copy.reserve(MaxAsciiLineLength);
     TReaderKeys Found;
     std::size_t Stepped = 0;
     for (std::size_t LineIndex = 0, Start = 0; Start < Text.size(); ++LineIndex) {
-        const std::string_view Raw = NextRecordLine(Text, Start, MaxAsciiLineLength);
         PollEscapeKeyAtRecord(LineIndex);
         if (AbortFlag) return false;  // nothing read reaches the board
+        // A line of the last line's shape is read where it lies; any other from a copy whose
+        // names are upper-cased.
+        std::string_view Line;
+        if (!Found.ReadInPlace(Text, Start, Line)) {
+            const std::string_view Raw = NextRecordLine(Text, Start, MaxAsciiLineLength);
+            Copy.assign(Raw);
+            Found.UpperCaseAndFind(Copy);
+            Line = Copy;
+        }
         if (const std::size_t Done = std::min(Start, Total); Done > Stepped) {
             ProgressServices().PercentStepBy(static_cast<Integer>(Done - Stepped));
             Stepped = Done;
@@ -532,8 +616,6 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         // while this one is read.
         if (Start + TextPrefetchDistance + 64 <= Text.size())
             __builtin_prefetch(Text.data() + Start + TextPrefetchDistance);
-        Line.assign(Raw);
-        Found.UpperCaseAndFind(Line);
         std::string_view Kind;
         if (!Found.Value(TReaderKeys::Record, Kind)) continue;
         bool OldRule = false;
@@ -541,7 +623,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         if (!P) {
             if (platform::SameText(Kind, "Board")) {
                 // Only the first board record counts (its plane net names among the rest).
-                if (!HaveBoard) FirstBoard = Line;
+                if (!HaveBoard) FirstBoard.assign(Line);
                 HaveBoard = true;
             } else {
                 for (int I = 0; I < 6; ++I)
@@ -618,6 +700,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         }
     });
     TAsciiDimensionConverter Converter(&Board);
+    std::vector<TPrimitive*> Registered;  // by their save indexes, in the order they joined
     auto Join = [&](TPrimitive* P) {
         AddReadObjectToBoard(Board, P);
         if (!P->GetInBoard()) {
@@ -627,16 +710,16 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
             return;
         }
         Added.push_back(P);
-        Converter.RegisterPrimitive(P);
+        Registered.push_back(P);
     };
     std::vector<TPrimitive*> Groups;
     for (auto* List : {&Components, &Nets, &Polygons})
         for (TPrimitive* P : *List)
             if (P) Groups.push_back(P);
     const std::unordered_set<TPrimitive*> Grouped(Groups.begin(), Groups.end());
-    // Every read object joins the board and is registered by its save index, with the two
+    // Every read object joins the board and is listed for its save index, with the two
     // texts of a component.
-    Converter.ReserveRegistered(Made.size() + 2 * Groups.size());
+    Registered.reserve(Made.size() + 2 * Groups.size());
     for (TMade& M : Made) {
         if (M.Object && M.ToBoard)
             Join(M.Object.release());
@@ -647,7 +730,16 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         Join(P);
         if (P->ObjectId == eComponentObject)
             for (TText* T : {static_cast<TComp*>(P)->Designator.get(), static_cast<TComp*>(P)->Comment.get()})
-                if (T) Converter.RegisterPrimitive(T);
+                if (T) Registered.push_back(T);
+    }
+    // The objects are found by their save indexes only for the references of the embedded
+    // dimension records: the map of them is made when the board holds an embedded object.
+    TBoardIterator Embedded(&Board);
+    Embedded.SetLayerFilter(LayerSet::All());
+    Embedded.SetObjectFilter(ObjectBit(eEmbeddedObject));
+    if (Embedded.First()) {
+        Converter.ReserveRegistered(Registered.size());
+        for (TPrimitive* P : Registered) Converter.RegisterPrimitive(P);
     }
     try {
         Converter.EmbeddedToDimensions();
@@ -665,8 +757,9 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
 
 bool LoadBoardFromAscii(std::string_view FileName, TBoard& Board) {
     // The file is read into a buffer kept from the last load or save: its pages are not handed
-    // out afresh (and zeroed by the system) at every load.
-    std::string Text = KeptTexts().Take(TKeptBuffers<std::string>::MinKeptCapacity);
+    // out afresh (and zeroed by the system) at every load, and the bytes it holds are not
+    // cleared, as the read writes the buffer from its start.
+    std::string Text = KeptTexts().TakeWithBytes(TKeptBuffers<std::string>::MinKeptCapacity);
     auto Keep = platform::ScopeExit([&] { KeptTexts().Give(std::move(Text)); });
     InOutRes = 0;
     try {

@@ -106,7 +106,8 @@ void ReadComp(std::string_view Text, TPrimitive& Object) {
     const TRecordIn R = RecordInOf(Text, O, C::Comp);
     // Damaged positions are refused before anything changes.
     Integer NamePos = 0, CommentPos = 0;
-    for (auto [Key, Pos] : {std::pair{"NameAutoPosition", &NamePos}, std::pair{"CommentAutoPosition", &CommentPos}})
+    for (auto [Key, Pos] : {std::pair{std::string_view("NameAutoPosition"), &NamePos},
+                            std::pair{std::string_view("CommentAutoPosition"), &CommentPos}})
         if (R.Int(Key, *Pos) && (*Pos < tapManual || *Pos > tapRightBelow))
             R.Fail(Key, "no such text position " + std::to_string(*Pos));
     if (Integer Kind = 0; R.Int("ComponentKind", Kind) && static_cast<Byte>(Kind) > ckGraphical)

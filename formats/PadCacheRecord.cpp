@@ -10,7 +10,7 @@ namespace {
 
 // The coordinate entries in the order the value keys are written.
 struct TCoordEntry {
-    std::string_view Key;
+    TListKey Key;
     Coord TPadRuleCache::*Value;
     Byte TPadRuleCache::*State;
 };
@@ -24,7 +24,7 @@ constexpr std::array<TCoordEntry, 5> CoordEntries{{
 
 // The state keys in the order they are written.
 struct TStateEntry {
-    std::string_view Key;
+    TListKey Key;
     Byte TPadRuleCache::*State;
 };
 constexpr std::array<TStateEntry, 9> StateEntries{{
@@ -75,13 +75,13 @@ void WritePadCacheParameters(std::string& Text, const TPadRuleCache& Source) {
     TPadRuleCache C = Source;
     DropSpecifiedRuleValues(C);
     TRecordOut Out(Text);
-    for (const TStateEntry& E : StateEntries) Out.Int(E.Key, C.*E.State);
+    for (const TStateEntry& E : StateEntries) Out.Int(E.Key.Name, C.*E.State);
     if (C.StyleState != RuleValueUnset) Out.Named("cCS", TParameterNames::PadConnectStyle, C.PlaneConnectStyleCache);
     if (C.PlanesState != RuleValueUnset) Out.Int("cPl", C.ConnectedPlanes);
     if (C.WidthState != RuleValueUnset) Out.Coord("cCW", C.ReliefConductorWidth);
     if (C.EntriesState != RuleValueUnset) Out.Int("cEn", C.ReliefEntries);
     for (const TCoordEntry& E : CoordEntries)
-        if (C.*E.State != RuleValueUnset) Out.Coord(E.Key, C.*E.Value);
+        if (C.*E.State != RuleValueUnset) Out.Coord(E.Key.Name, C.*E.Value);
 }
 
 void ReadPadCacheParameters(bool DefaultImperial, std::string_view Text, TPadRuleCache& C) {
@@ -92,7 +92,7 @@ void ReadPadCacheParameters(bool DefaultImperial, std::string_view Text, TPadRul
         Integer V = 0;
         if (!In.Int(StateEntries[I].Key, V)) V = 0;
         const Byte Low = static_cast<Byte>(V);
-        if (Low > RuleValueSpecified) In.Fail(StateEntries[I].Key, "no such value state " + std::to_string(V));
+        if (Low > RuleValueSpecified) In.Fail(StateEntries[I].Key.Name, "no such value state " + std::to_string(V));
         States[I] = Low;
     }
     for (std::size_t I = 0; I < StateEntries.size(); ++I) C.*StateEntries[I].State = States[I];

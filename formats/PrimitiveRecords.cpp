@@ -415,7 +415,7 @@ void ReadPrimitiveV5(std::string_view Text, TPrimitive& O) {
     R.Flag("Selection", O, &TPrimitive::GetSelected, &TPrimitive::SetSelected);
     // The layer-less objects (the board, its outline) are written as "UNKNOWN" and read back
     // without a layer; any other unknown name reads as the top layer.
-    if (std::string Name; R.Str("Layer", Name) && EqualText(Name, UnnamedLayerText))
+    if (R.ValueIs("Layer", UnnamedLayerText))
         O.Layer = eNoLayer;
     else
         R.Layer("Layer", eTopLayer, O.Layer);

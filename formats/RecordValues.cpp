@@ -24,9 +24,15 @@ std::string TRecordIn::StrOrEmpty(std::string_view Key) const {
     return Value;
 }
 
-bool TRecordIn::Layer(std::string_view Key, TLayer Current, TLayer& Value) const {
+bool TRecordIn::Layer(const TListKey& Key, TLayer Current, TLayer& Value) const {
     Byte L = Current;
-    if (!P.GetLayerParameter(Text, Key, L)) return false;
+    if (TFastParameterList* List = FastList()) {
+        std::string_view Found;
+        if (!List->Find(Key, Found)) return false;
+        P.LayerOfValue(Found, L);
+    } else if (!P.GetLayerParameter(Text, Key.Name, L)) {
+        return false;
+    }
     Value = L;
     return true;
 }

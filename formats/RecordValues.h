@@ -76,58 +76,80 @@ public:
           Fast(P.FastParameterState()) {}
 
     bool Has(std::string_view Key) const;
-    bool Bool(std::string_view Key, bool& Value) const {
+    bool Bool(const TListKey& Key, bool& Value) const {
         if (TFastParameterList* L = FastList()) {
             std::string_view V;
             if (!L->Find(Key, V)) return false;
             ReadBooleanText(V, Value);
             return true;
         }
-        return P.GetBooleanParameter(Text, Key, Value);
+        return P.GetBooleanParameter(Text, Key.Name, Value);
     }
-    bool Int(std::string_view Key, Integer& Value) const {
-        if (TFastParameterList* L = FastList()) return FastNumber(*L, Key, Value, &TextToInteger);
-        return P.GetIntegerParameter(Text, Key, Value);
+    bool Int(const TListKey& Key, Integer& Value) const {
+        if (TFastParameterList* L = FastList()) return FastNumber(*L, Key, Value, &ReadInteger);
+        return P.GetIntegerParameter(Text, Key.Name, Value);
     }
     // An integer whose low bits (the width of T) are stored, as the codec's byte, word and
     // small-integer getters keep them.
     template <class T>
-    bool Low(std::string_view Key, T& Value) const {
+    bool Low(const TListKey& Key, T& Value) const {
         Integer V = 0;
         if (!Int(Key, V)) return false;
         Value = static_cast<T>(V);
         return true;
     }
-    bool Real(std::string_view Key, double& Value) const {
+    bool Real(const TListKey& Key, double& Value) const {
         if (TFastParameterList* L = FastList()) return FastNumber(*L, Key, Value, &ReadReal);
-        return P.GetDoubleParameter(Text, Key, Value);
+        return P.GetDoubleParameter(Text, Key.Name, Value);
     }
-    bool Real3(std::string_view Key, double& Value) const { return Real(Key, Value); }
-    bool Real6(std::string_view Key, double& Value) const { return Real(Key, Value); }
-    bool Coord(std::string_view Key, trazelle::Coord& Value) const { return CoordIn(Imperial, Key, Value); }
+    bool Real3(const TListKey& Key, double& Value) const { return Real(Key, Value); }
+    bool Real6(const TListKey& Key, double& Value) const { return Real(Key, Value); }
+    bool Coord(const TListKey& Key, trazelle::Coord& Value) const { return CoordIn(Imperial, Key, Value); }
     // A coordinate whose unit-less numbers are mils, whatever the board's unit.
-    bool CoordMils(std::string_view Key, trazelle::Coord& Value) const { return CoordIn(true, Key, Value); }
+    bool CoordMils(const TListKey& Key, trazelle::Coord& Value) const { return CoordIn(true, Key, Value); }
     // Unchanged when missing.
-    bool Str(std::string_view Key, std::string& Value) const {
+    bool Str(const TListKey& Key, std::string& Value) const {
         if (TFastParameterList* L = FastList()) {
             std::string_view V;
             if (!L->Find(Key, V)) return false;
             Value.assign(V);
             return true;
         }
-        return P.GetStringParameter(Text, Key, Value);
+        return P.GetStringParameter(Text, Key.Name, Value);
     }
     // The value, or the empty text when the key is missing (the fields read straight from
     // the record).
     std::string StrOrEmpty(std::string_view Key) const;
     // A layer name; "CURRENT" reads as Current, an unknown name as the top layer.
-    bool Layer(std::string_view Key, TLayer Current, TLayer& Value) const;
+    bool Layer(const TListKey& Key, TLayer Current, TLayer& Value) const;
     // A flag read through the object's setter when its key is present (a value that is not a
     // boolean keeps the current one).
-    void Flag(std::string_view Key, TPrimitive& Object, bool (TPrimitive::*Get)() const,
+    void Flag(const TListKey& Key, TPrimitive& Object, bool (TPrimitive::*Get)() const,
               void (TPrimitive::*Set)(bool)) const {
+        if (TFastParameterList* L = FastList()) {
+            // Most flags are written only when set: a missing key asks nothing of the object.
+            std::string_view Found;
+            if (!L->Find(Key, Found)) return;
+            // Only a value that is not "TRUE" or "FALSE" needs the current one.
+            bool V = false;
+            if (!ReadPlainBoolean(Found, V)) {
+                V = (Object.*Get)();
+                ReadBooleanText(Found, V);
+            }
+            (Object.*Set)(V);
+            return;
+        }
         bool V = (Object.*Get)();
         if (Bool(Key, V)) (Object.*Set)(V);
+    }
+    // Whether the key is there with the value Value (without regard to case).
+    bool ValueIs(const TListKey& Key, std::string_view Value) const {
+        if (TFastParameterList* L = FastList()) {
+            std::string_view Found;
+            return L->Find(Key, Found) && EqualText(Found, Value);
+        }
+        std::string Found;
+        return P.GetStringParameter(Text, Key.Name, Found) && EqualText(Found, Value);
     }
     template <class T>
     bool Named(std::string_view Key, TParameterNames Names, T& Value) const {
@@ -150,21 +172,21 @@ private:
     // A number read from the list as the codec's getters read it: Value changes only when the
     // key is there and its text reads.
     template <class T>
-    static bool FastNumber(TFastParameterList& L, std::string_view Key, T& Value, bool (*Parse)(std::string_view, T&)) {
+    static bool FastNumber(TFastParameterList& L, const TListKey& Key, T& Value, bool (*Parse)(std::string_view, T&)) {
         std::string_view V;
         T Read{};
         if (!L.Find(Key, V) || !Parse(V, Read)) return false;
         Value = Read;
         return true;
     }
-    bool CoordIn(bool DefaultImperial, std::string_view Key, trazelle::Coord& Value) const {
+    bool CoordIn(bool DefaultImperial, const TListKey& Key, trazelle::Coord& Value) const {
         if (TFastParameterList* L = FastList()) {
             std::string_view V;
             if (!L->Find(Key, V)) return false;
             ReadCoordText(DefaultImperial, V, Value);
             return true;
         }
-        return P.GetCoordParameter(DefaultImperial, Text, Key, Value);
+        return P.GetCoordParameter(DefaultImperial, Text, Key.Name, Value);
     }
 
     std::string_view Text;

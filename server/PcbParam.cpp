@@ -864,6 +864,7 @@ public:
         // "CURRENT" keeps the layer the caller holds.
         return trazelle::GetLayerParameter(Layer, Text, Key, Layer);
     }
+    void LayerOfValue(std::string_view Value, Byte& Layer) override { Layer = ParameterTextToLayer(Layer, Value); }
     void AddPreciseFloatParameter(std::string& Text, std::string_view Key, double Value) override {
         trazelle::AddPreciseFloatParameter(Text, Key, Value);
     }

@@ -27,14 +27,20 @@ inline bool StartsWithLetters4(std::string_view Text, const char (&Lower)[5]) {
     return (W | 0x20202020u) == L;
 }
 
-// "TRUE" and "FALSE" (any case) set Value, "TOGGLE" inverts it; any other text leaves it.
-inline void ReadBooleanText(std::string_view Text, bool& Value) {
+// "TRUE" and "FALSE" (any case) set Value; false, Value unchanged, for any other text.
+inline bool ReadPlainBoolean(std::string_view Text, bool& Value) {
     if (Text.size() == 4 && StartsWithLetters4(Text, "true"))
         Value = true;
     else if (Text.size() == 5 && StartsWithLetters4(Text, "fals") && (Text[4] | 0x20) == 'e')
         Value = false;
-    else if (EqualText(Text, "TOGGLE"))
-        Value = !Value;
+    else
+        return false;
+    return true;
+}
+
+// "TRUE" and "FALSE" (any case) set Value, "TOGGLE" inverts it; any other text leaves it.
+inline void ReadBooleanText(std::string_view Text, bool& Value) {
+    if (!ReadPlainBoolean(Text, Value) && EqualText(Text, "TOGGLE")) Value = !Value;
 }
 
 // The plain decimal at the start of Text, read up to Stop (the first character that is not
@@ -88,6 +94,24 @@ inline bool ReadReal(std::string_view Text, double& Value) {
     return TextToFloat(Text, Value);
 }
 
+// TextToInteger with a short road for the plain integers the files hold ("12", "-3"): at most
+// nine characters of digits after an optional "-", which always fit. Any other text takes the
+// full scan.
+inline bool ReadInteger(std::string_view Text, Integer& Value) {
+    const std::size_t N = Text.size();
+    const std::size_t First = !Text.empty() && Text[0] == '-' ? 1 : 0;
+    if (N <= 9 && First < N) {
+        Integer V = 0;
+        std::size_t I = First;
+        for (; I < N && static_cast<unsigned char>(Text[I] - '0') <= 9; ++I) V = V * 10 + (Text[I] - '0');
+        if (I == N) {
+            Value = First ? -V : V;
+            return true;
+        }
+    }
+    return TextToInteger(Text, Value);
+}
+
 // A plain decimal followed by "mil" in any case, the form the files hold, in mils; false for
 // any other text. The unit rule of ReadUnitNumber reads such a text as that number of mils
 // (it finds no "MM" in it and takes the "mil" off).
@@ -112,9 +136,42 @@ inline bool ReadUnitNumber(bool DefaultImperial, std::string_view Number, double
     return ReadReal(Number, Value);
 }
 
+// A plain decimal of at most fifteen digits and four decimals followed by "mil" in any case,
+// the form the files write, as a coordinate; false for any other text. A coordinate is a whole
+// number of ten-thousandths of a mil, so such a number of mils is a whole number of units, and
+// the real road (the decimal over a power of ten, times 10000, each rounded once) errs from it
+// by far less than half a unit: it rounds to that number, clamped as RoundToInt clamps.
+inline bool ReadPlainMilsCoord(std::string_view Text, Coord& Value) {
+    if (Text.size() < 4) return false;
+    const char* P = Text.data();
+    const char* const Stop = P + Text.size() - 3;
+    if ((Stop[0] | 0x20) != 'm' || (Stop[1] | 0x20) != 'i' || (Stop[2] | 0x20) != 'l') return false;
+    const bool Negative = *P == '-';
+    if (*P == '+' || *P == '-') ++P;
+    auto IsDigit = [](char C) { return static_cast<unsigned char>(C - '0') <= 9; };
+    std::uint64_t Digits = 0;
+    const char* const First = P;
+    for (; P != Stop && IsDigit(*P); ++P) Digits = Digits * 10 + static_cast<std::uint64_t>(*P - '0');
+    std::size_t Count = static_cast<std::size_t>(P - First), Decimals = 0;
+    if (P != Stop && *P == '.') {
+        const char* const Point = ++P;
+        for (; P != Stop && IsDigit(*P); ++P) Digits = Digits * 10 + static_cast<std::uint64_t>(*P - '0');
+        Decimals = static_cast<std::size_t>(P - Point);
+        Count += Decimals;
+    }
+    static constexpr std::uint64_t UnitsPerDigit[] = {10000, 1000, 100, 10, 1};
+    // Fifteen digits at most: below 10^15 (a double's exact range), and times 10^4 within 64 bits.
+    if (P != Stop || Count == 0 || Count > 15 || Decimals >= std::size(UnitsPerDigit)) return false;
+    const std::uint64_t Units = Digits * UnitsPerDigit[Decimals];
+    const Coord C = Units > static_cast<std::uint64_t>(MaxRoundedInt) ? MaxRoundedInt : static_cast<Coord>(Units);
+    Value = Negative ? -C : C;
+    return true;
+}
+
 // A coordinate as the codec's coordinate getter reads a found value: Value changes only when
 // the number reads.
 inline void ReadCoordText(bool DefaultImperial, std::string_view Text, Coord& Value) {
+    if (ReadPlainMilsCoord(Text, Value)) return;
     double X = 0;
     bool Metric = false;
     if (ReadUnitNumber(DefaultImperial, Text, X, Metric)) Value = Metric ? MMToCoord(X) : MilsToCoord(X);

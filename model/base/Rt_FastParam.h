@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 #if defined(__SSE2__)
@@ -437,6 +438,63 @@ inline void StrToIntegerPair(std::string_view Text, TIntegerPair& Pair) {
 
 // ---- The keyed list -----------------------------------------------------------------------------
 
+// A key asked of the keyed list with the words its memo compares and the hash that picks its
+// memo set, worked out as the key is made: a reader that names its keys as literals has them
+// worked out where it is built. A key of at most 24 bytes is known by its length and three
+// words of its bytes (the last two words may overlap the first).
+struct TListKey {
+    std::string_view Name;
+    std::uint64_t Head = 0, Middle = 0, Tail = 0;
+    std::uint64_t Hash = 0;
+
+    constexpr TListKey(std::string_view AName) : Name(AName) {
+        const std::size_t N = Name.size();
+        if (N < 8) {
+            Head = ShortWord(0, N);
+        } else {
+            Head = Word(0);
+            Tail = Word(N - 8);
+            if (N > 16) Middle = Word(8);
+        }
+        std::uint64_t H = (Head ^ std::rotl(Tail, 23) ^ std::rotl(Middle, 41) ^ (N * 0x9E3779B97F4A7C15ull));
+        Hash = H * 0xFF51AFD7ED558CCDull;
+    }
+    // A literal key is worked out as the program is built.
+    template <std::size_t N>
+    consteval TListKey(const char (&AName)[N]) : TListKey(std::string_view(AName, N - 1)) {}
+    TListKey(const std::string& AName) : TListKey(std::string_view(AName)) {}
+
+private:
+    // The eight bytes at I, little-endian; the N < 8 bytes at I, each once, in a word.
+    constexpr std::uint64_t Word(std::size_t I) const {
+        if (fast_param_detail::WordScans && !std::is_constant_evaluated())
+            return fast_param_detail::LoadWord(Name.data() + I);
+        std::uint64_t W = 0;
+        for (std::size_t B = 0; B < 8; ++B) W |= std::uint64_t{static_cast<unsigned char>(Name[I + B])} << (8 * B);
+        return W;
+    }
+    constexpr std::uint64_t ShortWord(std::size_t I, std::size_t N) const {
+        if (fast_param_detail::WordScans && !std::is_constant_evaluated()) {
+            // The same word from loads inside the bytes: two halves that may overlap, or the
+            // bytes one by one.
+            const char* const P = Name.data() + I;
+            if (N >= 4) {
+                std::uint32_t A, B;
+                std::memcpy(&A, P, 4);
+                std::memcpy(&B, P + N - 4, 4);
+                return A | (std::uint64_t{B} >> (8 * (8 - N))) << 32;
+            }
+            std::uint64_t W = N > 0 ? static_cast<unsigned char>(P[0]) : 0u;
+            if (N > 1) W |= std::uint64_t{static_cast<unsigned char>(P[1])} << 8;
+            if (N > 2) W |= std::uint64_t{static_cast<unsigned char>(P[2])} << 16;
+            return W;
+        }
+        std::uint64_t W = 0;
+        for (std::size_t B = 0; B < N; ++B) W |= std::uint64_t{static_cast<unsigned char>(Name[I + B])} << (8 * B);
+        return W;
+    }
+};
+
 // The pairs of one text keyed by name (without regard to case, as platform::CompareText folds),
 // names and values both trimmed short strings; of several pairs with one name the first is
 // kept. The list keeps one copy of the text and the views of its pairs in text order.
@@ -526,7 +584,7 @@ public:
     // The value of Name as a view into the list's copy of the text (valid until the list is
     // filled again); empty and false when it is not there. Not const: the answer is remembered
     // in the memo of the text's shape.
-    bool Find(std::string_view Name, std::string_view& Value) {
+    bool Find(const TListKey& Name, std::string_view& Value) {
         if (Current) {
             const std::int32_t Pair = Answer(*Current, Name);
             if (Pair >= 0) {
@@ -556,7 +614,7 @@ private:
     static constexpr std::uint32_t NoPair = ~std::uint32_t{0};
     // Keys up to this long are remembered with their answers; longer ones are looked up.
     static constexpr std::size_t MemoKeyBytes = 24;
-    static constexpr std::size_t MemoSets = 64;  // of two keys each
+    static constexpr std::size_t MemoSets = 256;  // of two keys each
     // The shapes kept; a shape with more name bytes than this is learned at each text.
     static constexpr std::size_t MaxShapes = 32;
     static constexpr std::size_t MaxKeptNameBytes = 8192;
@@ -571,7 +629,10 @@ private:
     struct TMemo {
         std::uint32_t Size = NoPair;  // no key
         std::int32_t Pair = -1;  // the answer: the pair, or -1 for a key the shape lacks
-        char Bytes[MemoKeyBytes];  // the key as asked
+        std::uint64_t Head = 0, Middle = 0, Tail = 0;  // the key's words (TListKey)
+        bool Holds(const TListKey& Key) const {
+            return Size == Key.Name.size() && Head == Key.Head && Tail == Key.Tail && Middle == Key.Middle;
+        }
     };
     struct TShape {
         std::uint64_t Generation = 0;  // counts the learnings of the shape
@@ -705,22 +766,19 @@ private:
     // The pair of the shape that answers Name, -1 when none: from the memo when the key was
     // asked before, else looked up and remembered (in the first place of its set, the one
     // there moving to the second).
-    static std::int32_t Answer(TShape& Shape, std::string_view Name) {
-        using namespace fast_param_detail;
-        const std::size_t N = Name.size();
-        if (N > MemoKeyBytes) return Lookup(Shape, Name);
-        const char* const P = Name.data();
-        const std::uint64_t W = N >= 8 ? LoadWord(P) ^ std::rotl(LoadWord(P + N - 8), 23) : LoadShort(P, N);
-        const std::uint64_t H = (W ^ (N * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
-        TMemo* const Set = &Shape.Memo[2 * static_cast<std::size_t>(H >> 58)];
-        static_assert(MemoSets == 64, "the set is taken from the top six bits");
-        if (Set[0].Size == N && fast_param_detail::SameShortBytes(Set[0].Bytes, P, N)) return Set[0].Pair;
-        if (Set[1].Size == N && fast_param_detail::SameShortBytes(Set[1].Bytes, P, N)) return Set[1].Pair;
-        const std::int32_t Pair = Lookup(Shape, Name);
+    static std::int32_t Answer(TShape& Shape, const TListKey& Key) {
+        if (Key.Name.size() > MemoKeyBytes) return Lookup(Shape, Key.Name);
+        TMemo* const Set = &Shape.Memo[2 * static_cast<std::size_t>(Key.Hash >> 56)];
+        static_assert(MemoSets == 256, "the set is taken from the top eight bits");
+        if (Set[0].Holds(Key)) return Set[0].Pair;
+        if (Set[1].Holds(Key)) return Set[1].Pair;
+        const std::int32_t Pair = Lookup(Shape, Key.Name);
         Set[1] = Set[0];
-        Set[0].Size = static_cast<std::uint32_t>(N);
+        Set[0].Size = static_cast<std::uint32_t>(Key.Name.size());
         Set[0].Pair = Pair;
-        if (N != 0) std::memcpy(Set[0].Bytes, P, N);
+        Set[0].Head = Key.Head;
+        Set[0].Middle = Key.Middle;
+        Set[0].Tail = Key.Tail;
         return Pair;
     }
 

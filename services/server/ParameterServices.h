@@ -113,6 +113,9 @@ public:
     }
     // "CURRENT" reads as the layer Layer holds.
     virtual bool GetLayerParameter(std::string_view /*Text*/, std::string_view /*Key*/, Byte& /*Layer*/) { Missing(); }
+    // The layer a value found in the fast-mode list names, as GetLayerParameter reads the value
+    // it finds; given by a codec that has a FastParameterState.
+    virtual void LayerOfValue(std::string_view /*Value*/, Byte& /*Layer*/) { Missing(); }
     // A coordinate held as a real (unrounded), in the unit rules of GetCoordParameter.
     virtual bool GetCoordFloatParameter(bool /*DefaultImperial*/, std::string_view /*Text*/, std::string_view /*Key*/,
                                         double& /*Value*/) {

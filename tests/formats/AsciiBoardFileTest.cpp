@@ -14,6 +14,8 @@
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
+#include "model/dimensions/DimLinear.h"
+#include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/MessageBox.h"
@@ -89,6 +91,48 @@ TEST_F(AsciiBoardFixture, ABoardComesBackWithItsOwnersAndComponentTexts) {
     EXPECT_EQ(Back.FindTextByString("R7"), Comp->Designator.get());  // the component's own text object
     EXPECT_EQ(Comp->ChildCount(), 1);
     EXPECT_EQ(CountOf(Back, eTrackObject), 1);
+}
+
+// The embedded dimension records find the objects they measure by their save indexes: a
+// linear dimension between two pads comes back measuring the two read pads, with no warning
+// of a reference that names nothing.
+TEST_F(AsciiBoardFixture, DimensionsFindTheObjectsTheyMeasure) {
+    InstallVersion5Records();
+    auto Remove = platform::ScopeExit([] { RemoveVersion5Records(); });
+    TBoard B;
+    B.Loaded = true;
+    TPad* Pads[2] = {};
+    for (int I = 0; I < 2; ++I) {
+        auto P = std::make_unique<TPad>();
+        P->X = I * 4000000;
+        P->Layer = eTopLayer;
+        Pads[I] = B.AddNewPrimitive(std::move(P));
+    }
+    auto D = std::make_unique<TLinearDimension>();
+    D->SetBoard(&B);
+    D->Layer = eMechanical1;
+    while (D->References_Count < 2) D->AddReference(TDimensionReference{});
+    // Points away from the pads: only the save indexes name them.
+    for (int I = 0; I < 2; ++I) D->References[I] = TDimensionReference{Pads[1 - I], Pads[1 - I]->X, 9000000, 0, 0};
+    D->TextY = 3000000;
+    D->InvalidateLayout();
+    B.AddPrimitive(D.release());
+    const std::string Text = BoardAsAsciiText(B);
+
+    TBoard Back;
+    platform::ClearMessageTranscript();
+    ASSERT_TRUE(ReadBoardFromAsciiText(Text, Back));
+    EXPECT_TRUE(platform::MessageTranscript().empty());  // no reference went unresolved
+    const TLinearDimension* Read = nullptr;
+    Back.ForEachObject([&](TPrimitive* P) { Read = dynamic_cast<TLinearDimension*>(P); }, ObjectBit(eDimensionObject),
+                       LayerSet::All(), 0);
+    ASSERT_NE(Read, nullptr);
+    ASSERT_EQ(Read->References_Count, 2);
+    for (int I = 0; I < 2; ++I) {
+        ASSERT_NE(Read->References[I].Prim, nullptr) << I;
+        EXPECT_EQ(Read->References[I].Prim->ObjectId, ePadObject) << I;
+        EXPECT_EQ(static_cast<const TPad*>(Read->References[I].Prim)->X, Pads[1 - I]->X) << I;
+    }
 }
 
 TEST_F(AsciiBoardFixture, RulesComeFromTheLinesOfTheFileVersion) {
@@ -177,6 +221,40 @@ TEST_F(AsciiBoardFixture, LinesOfTheLastShapeReadAsAnyOther) {
         const TTrack* Found = TrackWithX2(B, X2);
         ASSERT_NE(Found, nullptr) << X2;
         EXPECT_EQ(Found->Net, B.FindNetByName(Expected[X2 - 1])) << X2;
+    }
+}
+
+// A line of the last line's shape is read where it lies in the text, any other from a copy:
+// each reads as the line says whatever its end (LF, CR LF, a CR inside, the text's end), and a
+// line of that shape with a NUL or beyond the longest length read ends there, as any line does.
+TEST_F(AsciiBoardFixture, LinesReadWhereTheyLieEndAsCopiedLinesDo) {
+    using namespace std::string_literals;
+    struct TCase {
+        std::string Second;  // after "|RECORD=Track|X2=1|PAD=p|NET=0\r\n"
+        const char* NetName;  // of the track whose X2 is 2
+    };
+    const TCase Cases[] = {
+        {"|RECORD=Track|X2=2|PAD=q|NET=1\n", "B"},
+        {"|RECORD=Track|X2=2|PAD=q|NET=1", "B"},
+        {"|RECORD=Track|X2=2|PAD=q|NET=1\r", "B"},
+        {"|RECORD=Track|X2=2|PAD=q\r|NET=1\r\r\n", "B"},
+        {"|RECORD=Track|X2=2|PAD=q|NET=\r\n", "A"},  // an empty integer reads as 0
+        {"|RECORD=Track|X2=2|PAD=q\0|NET=1\r\n"s, nullptr},
+        {"|RECORD=Track|X2=2|PAD=q|NET=1\0\r\n"s, "B"},
+        {"|RECORD=Track|X2=2|PAD=" + std::string(MaxAsciiLineLength, 'q') + "|NET=1\r\n", nullptr},
+        {"|RECORD=Track|X2=2|PAD=q|NET=1|\r\n", "B"},
+        {"|RECORD=Track|X2=2|PAD=q\n|NET=1\r\n", nullptr},
+    };
+    for (const TCase& C : Cases) {
+        TBoard B;
+        ASSERT_TRUE(
+            ReadBoardFromAsciiText("|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Net|ID=1|NAME=B\r\n"
+                                   "|RECORD=Track|X2=1|PAD=p|NET=0\r\n" +
+                                       C.Second,
+                                   B));
+        const TTrack* Found = TrackWithX2(B, 2);
+        ASSERT_NE(Found, nullptr) << C.Second.substr(0, 40);
+        EXPECT_EQ(Found->Net, C.NetName ? B.FindNetByName(C.NetName) : nullptr) << C.Second.substr(0, 40);
     }
 }
 

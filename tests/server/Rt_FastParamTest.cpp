@@ -184,6 +184,50 @@ TEST(FastParameterList, SortedLookupKeepsFirstAndTrims) {
     EXPECT_EQ(V, "4");
 }
 
+// A key written in the reader as a literal (worked out as the program is built) and the same
+// key made as the program runs find the same pair, and keys that share their first or last
+// bytes never answer for each other, for every length the memo knows keys by and a longer one,
+// asked in turns so that each answer may come from the other's memo entry.
+TEST(FastParameterList, LiteralAndMadeKeysAnswerAlike) {
+    TFastParameterList L;
+    L.SetState(
+        "|A=1|AB=2|ABC=3|ABCD=4|ABCDEFG=5|ABCDEFGH=6|ABCDEFGHI=7|ABCDEFGHIJKLMNOP=8|"
+        "ABCDEFGHIJKLMNOPQ=9|ABCDEFGHIJKLMNOPQRSTUVWX=10|ABCDEFGHIJKLMNOPQRSTUVWXY=11|XBCDEFGHI=12|"
+        "ABCDEFGHIJKLMNOPQRSTUVWZ=13|ABCDEFGHIJKLXNOPQRSTUVWX=14");
+    struct TCase {
+        TListKey Key;
+        const char* Expected;
+    };
+    const TCase Literals[] = {
+        {"a", "1"},
+        {"AB", "2"},
+        {"abc", "3"},
+        {"ABCD", "4"},
+        {"abcdefg", "5"},
+        {"ABCDEFGH", "6"},
+        {"ABCDEFGHI", "7"},
+        {"abcdefghijklmnop", "8"},
+        {"ABCDEFGHIJKLMNOPQ", "9"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWX", "10"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXY", "11"},
+        {"XBCDEFGHI", "12"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWZ", "13"},
+        {"ABCDEFGHIJKLXNOPQRSTUVWX", "14"},
+        {"ABCDEF", nullptr},
+        {"ABCDEFGHIJ", nullptr},
+        {"BCDEFGHI", nullptr},
+    };
+    for (int Round = 0; Round < 3; ++Round)
+        for (const auto& [Key, Expected] : Literals) {
+            const std::string Made(Key.Name);
+            for (const TListKey& K : {Key, TListKey(Made), TListKey(std::string_view(Made))}) {
+                std::string_view V;
+                ASSERT_EQ(L.Find(K, V), Expected != nullptr) << Made << " " << Round;
+                if (Expected) EXPECT_EQ(V, Expected) << Made << " " << Round;
+            }
+        }
+}
+
 // A long text grows the table; a later short one sees none of its names. Names fold as the
 // platform's text compare folds them, the 1252 letters too.
 TEST(FastParameterList, LongTextsAndFoldedNames) {
