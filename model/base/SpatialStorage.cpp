@@ -1354,6 +1354,16 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     const TRange R = CellRange(Q);
     if (R.C1 > R.C2 || R.R1 > R.R2) return;
     if (Split == 0) MakeIndex();
+    const TBoxTest Meets(Q);
+    if (R.C1 == 0 && R.R1 == 0 && R.C2 == Columns - 1 && R.R2 == Rows - 1) {
+        // An area over every cell reports each object in the first cell of its range: the
+        // cells' own lists, row by row and in the order added, are that order already.
+        for (Integer Y = 0; Y < Rows; ++Y)
+            for (Integer X = 0; X < Columns; ++X)
+                for (const TEntry& E : Cells[static_cast<std::size_t>(Y) * Columns + X])
+                    if (Meets(E.Box) && CellX(E.Box.X1) == X && CellY(E.Box.Y1) == Y) Result.push_back(E.Object);
+        return;
+    }
     const CoarseBox O = Ordered(Q);
     const Integer K = Split;
     const Integer Width = R.C2 - R.C1 + 1;
@@ -1364,7 +1374,6 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     };
     Hits.clear();
     Runs.clear();
-    const TBoxTest Meets(Q);
     if (!PartItems.empty()) {
         // Small entries overlapping Q have their lower-left corner at most the reach below
         // and left of Q.
