@@ -1024,6 +1024,49 @@ void TQuadTree::Query(const CoarseBox& Q, std::vector<TContainer*>& Result) cons
 // ---------------------------------------------------------------------------------------------
 // Grid
 
+int TFlatSpatial::TCellPool::SizeOf(std::size_t Bytes) {
+    int S = 0;
+    for (std::size_t B = MinBlock; B < Bytes; B *= 2) ++S;
+    return S;
+}
+
+void* TFlatSpatial::TCellPool::Take(std::size_t Bytes) {
+    if (Bytes > MaxPooled) return ::operator new(Bytes);
+    const int S = SizeOf(Bytes);
+    if (void* Block = Spare[S]) {
+        Spare[S] = *static_cast<void**>(Block);
+        return Block;
+    }
+    const std::size_t Size = MinBlock << S;
+    if (Left < Size) {
+        // What is left of the chunk stays unused: chunk sizes are many times the largest block.
+        Chunks.emplace_back(new char[ChunkSize]);
+        Next = Chunks.back().get();
+        Left = ChunkSize;
+    }
+    void* Block = Next;
+    Next += Size;
+    Left -= Size;
+    return Block;
+}
+
+void TFlatSpatial::TCellPool::Give(void* Block, std::size_t Bytes) {
+    if (!Block) return;
+    if (Bytes > MaxPooled) return ::operator delete(Block);
+    const int S = SizeOf(Bytes);
+    *static_cast<void**>(Block) = Spare[S];
+    Spare[S] = Block;
+}
+
+void TFlatSpatial::TCellPool::Release() {
+    Chunks.clear();
+    std::fill(std::begin(Spare), std::end(Spare), nullptr);
+    Next = nullptr;
+    Left = 0;
+}
+
+TFlatSpatial::~TFlatSpatial() = default;
+
 TFlatSpatial::TRange TFlatSpatial::CellRange(const CoarseBox& Box) const {
     if (Rows == 0 || Columns == 0) return {0, 0, -1, -1};
     const CoarseBox B = Ordered(Box);
@@ -1056,7 +1099,7 @@ void TFlatSpatial::Grow(const CoarseBox& B) {
     const Integer NewColumns = (MaxX - MinX) / CellSize + 1;
     const Integer NewRows = (MaxY - MinY) / CellSize + 1;
     if (NewColumns == Columns && NewRows == Rows) return;
-    std::vector<std::vector<TEntry>> NewCells(static_cast<std::size_t>(NewColumns) * NewRows);
+    std::vector<TCell> NewCells(static_cast<std::size_t>(NewColumns) * NewRows, NewCell());
     for (Integer R = 0; R < Rows; ++R)
         for (Integer C = 0; C < Columns; ++C)
             NewCells[static_cast<std::size_t>(R + RowShift) * NewColumns + (C + ColShift)] =
@@ -1142,7 +1185,8 @@ void TFlatSpatial::FreeAll() {
                 const TRange R = CellRange(E.Box);
                 if (R.C1 == X && R.R1 == Y) Objects.push_back(E.Object);
             }
-    std::vector<std::vector<TEntry>>().swap(Cells);
+    std::vector<TCell>().swap(Cells);
+    Pool.Release();
     Rows = Columns = 0;
     MinX = MinY = MaxCoord;
     MaxX = MaxY = 0;

@@ -200,6 +200,9 @@ class TFlatSpatial : public TAbstractStorage {
 public:
     static constexpr Integer CellSize = 150;
 
+    TFlatSpatial() = default;
+    ~TFlatSpatial() override;
+
     const void* GetList() const override { return Cells.empty() ? nullptr : Cells.data(); }
     void Add(TContainedObject* Item) override;
     void Remove(TContainedObject* Item) override;
@@ -233,6 +236,47 @@ private:
     TRange CellRange(const CoarseBox& B) const;
     void Grow(const CoarseBox& B);
 
+    // The blocks of the cells' lists: hundreds of short lists would each be an allocation of
+    // their own. Blocks of up to MaxPooled bytes come in powers of two from large chunks, and
+    // freed blocks wait in a list per size for the next list of that size.
+    class TCellPool {
+    public:
+        TCellPool() = default;
+        TCellPool(const TCellPool&) = delete;
+        TCellPool& operator=(const TCellPool&) = delete;
+        void* Take(std::size_t Bytes);
+        void Give(void* Block, std::size_t Bytes);
+        // Frees the chunks; every block must have been given back.
+        void Release();
+
+    private:
+        static constexpr std::size_t MinBlock = 64, MaxPooled = 4096, ChunkSize = 64 * 1024;
+        static constexpr int Sizes = 7;  // 64 .. 4096 bytes
+        static int SizeOf(std::size_t Bytes);
+        void* Spare[Sizes] = {};
+        std::vector<std::unique_ptr<char[]>> Chunks;
+        char* Next = nullptr;
+        std::size_t Left = 0;
+    };
+    template <class T>
+    struct TCellAllocator {
+        using value_type = T;
+        using propagate_on_container_move_assignment = std::true_type;
+        using propagate_on_container_swap = std::true_type;
+        TCellPool* Pool;
+        explicit TCellAllocator(TCellPool* P) : Pool(P) {}
+        template <class U>
+        TCellAllocator(const TCellAllocator<U>& A) : Pool(A.Pool) {}
+        T* allocate(std::size_t N) { return static_cast<T*>(Pool->Take(N * sizeof(T))); }
+        void deallocate(T* P, std::size_t N) { Pool->Give(P, N * sizeof(T)); }
+        template <class U>
+        bool operator==(const TCellAllocator<U>& A) const {
+            return Pool == A.Pool;
+        }
+    };
+    using TCell = std::vector<TEntry, TCellAllocator<TEntry>>;
+    TCell NewCell() { return TCell(TCellAllocator<TEntry>(&Pool)); }
+
     // The query index.
     void DropIndex() const;
     void MakeIndex() const;
@@ -244,7 +288,8 @@ private:
     Integer PartOf(const CoarseBox& B) const;
     bool IsSmall(const CoarseBox& B) const { return B.X2 - B.X1 <= SmallLimit && B.Y2 - B.Y1 <= SmallLimit; }
 
-    std::vector<std::vector<TEntry>> Cells;  // row-major, Rows x Columns
+    TCellPool Pool;  // before Cells: freed after them
+    std::vector<TCell> Cells;  // row-major, Rows x Columns
     Integer Rows = 0;
     Integer Columns = 0;
     Integer MinX = MaxCoord;
