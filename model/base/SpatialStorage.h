@@ -98,7 +98,7 @@ private:
     void BuildOccupancy(const CoarseBox& LeafBound);
     bool MayHold(const CoarseBox& Q) const;
     void OverflowChanged() {
-        Waiting = OverList->Count();
+        Waiting = Overflow.Count();
         CountCache = -1;
     }
 
@@ -115,8 +115,7 @@ private:
     std::uint32_t ScaleX = 0, ScaleY = 0;
     std::vector<TNode> Nodes;  // the search index; node 0 is the root
     std::vector<TLeaf> Leaves;
-    std::unique_ptr<TContainer> Overflow;
-    TFastList* OverList;  // Overflow's array
+    TFastList Overflow;  // held in the storage: a quad tree makes one per node
     static constexpr int OccupancySide = 64;
     std::uint64_t Occupied[OccupancySide] = {};
 };
@@ -342,9 +341,9 @@ void TSTree::ForEachObject(F&& Fn) const {
     for (const TLeaf& L : Leaves)
         if (L.Object) Fn(L.Object);
     if (Waiting == 0) return;
-    const Integer N = OverList->Count();
+    const Integer N = Overflow.Count();
     for (Integer I = 0; I < N; ++I)
-        if (auto* O = static_cast<TContainedObject*>(OverList->Data()[I])) Fn(O);
+        if (auto* O = static_cast<TContainedObject*>(Overflow.Data()[I])) Fn(O);
 }
 
 // Calls Fn(Object) for every object of C whose coarse box meets the area, in the order a
