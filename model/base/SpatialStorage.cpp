@@ -406,10 +406,10 @@ TSTree::TSTree() = default;
 TSTree::~TSTree() = default;
 
 void TSTree::Add(TContainedObject* Item) {
-    // The waiting list grows by doubling: it lives only until the next build, which empties
-    // it, and a load files many objects one by one.
+    // The waiting list starts at 16 slots and grows by doubling: it lives only until the next
+    // build, which empties it, and a load files many objects one by one.
     const Integer Room = Overflow.Capacity();
-    if (Overflow.Count() == Room && Room >= 8 && Room < MaxListSize / 2) Overflow.SetCapacity(2 * Room);
+    if (Overflow.Count() == Room && Room < MaxListSize / 2) Overflow.SetCapacity(Room < 16 ? 16 : 2 * Room);
     Overflow.Add(Item);
     OverflowChanged();
 }
