@@ -12,8 +12,6 @@ namespace trazelle {
 
 namespace {
 
-TFastList& ArrayOf(const TContainer& C) { return static_cast<TOWCollection*>(C.GetStorage())->List; }
-
 CoarseBox Ordered(const CoarseBox& Q) {
     CoarseBox R = Q;
     if (R.X1 > R.X2) std::swap(R.X1, R.X2);
@@ -196,6 +194,54 @@ struct TSpan {
 };
 }  // namespace
 
+// The axis of each of the seven lists.
+constexpr int ListAxes[7] = {0, 1, 2, 3, 0, 1, 2};
+// Trees of at most this many records rank their seven lists in place of the counting passes,
+// whose tables would cost more than the records.
+constexpr std::size_t RankedOrders = 64;
+
+namespace {
+// The seven lists of at most RankedOrders records by ranks: the stable pass by a coordinate
+// orders by the coordinate, then by the rank in the list before (the gather index before the
+// first); both in one 32-bit key, unique per record, and a record's place is the count of
+// smaller keys.
+void RankOrders(const std::uint16_t* const Field[4], std::size_t Size, Cardinal* const List[7]) {
+    constexpr std::uint32_t Bias = 0x80000000u;  // to signed order, for the signed compares
+#if defined(__SSE2__)
+    alignas(16) std::int32_t Key[RankedOrders];
+#else
+    std::int32_t Key[RankedOrders];
+#endif
+    Cardinal Rank[RankedOrders];
+    const std::size_t Padded = (Size + 3) & ~std::size_t(3);
+    for (std::size_t I = 0; I < Size; ++I) Rank[I] = static_cast<Cardinal>(I);
+    // Padding keys are never smaller than a record's.
+    for (std::size_t I = Size; I < Padded; ++I) Key[I] = INT32_MAX;
+    for (int K = 0; K < 7; ++K) {
+        const std::uint16_t* F = Field[ListAxes[K]];
+        for (std::size_t I = 0; I < Size; ++I)
+            Key[I] = static_cast<std::int32_t>((static_cast<std::uint32_t>(F[I]) << 16 | Rank[I]) ^ Bias);
+        for (std::size_t I = 0; I < Size; ++I) {
+#if defined(__SSE2__)
+            const __m128i Mine = _mm_set1_epi32(Key[I]);
+            __m128i Less = _mm_setzero_si128();
+            for (std::size_t J = 0; J < Padded; J += 4)
+                Less = _mm_sub_epi32(Less,
+                                     _mm_cmpgt_epi32(Mine, _mm_load_si128(reinterpret_cast<const __m128i*>(Key + J))));
+            Less = _mm_add_epi32(Less, _mm_shuffle_epi32(Less, 0x4E));
+            Less = _mm_add_epi32(Less, _mm_shuffle_epi32(Less, 0xB1));
+            const auto Place = static_cast<Cardinal>(_mm_cvtsi128_si32(Less));
+#else
+            Cardinal Place = 0;
+            for (std::size_t J = 0; J < Size; ++J) Place += Key[J] < Key[I];
+#endif
+            Rank[I] = Place;
+            List[K][Place] = static_cast<Cardinal>(I);
+        }
+    }
+}
+}  // namespace
+
 // Puts the tree order of the N boxes (given in gather order) into Order, as gather indexes.
 // The boxes are ordered (X1 <= X2, Y1 <= Y2), as coarse boxes are, and Bound is their union.
 void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound, Cardinal* Order) {
@@ -209,7 +255,8 @@ void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     TDigit Digit[4][2];
     int Digits[4];
     std::size_t Tables = 0, LargestTable = 1;
-    for (int A = 0; A < 4; ++A) {
+    const bool Ranked = Size <= RankedOrders;
+    for (int A = 0; A < 4 && !Ranked; ++A) {
         const auto Range = static_cast<Cardinal>(Hi[A] - Lo[A]);
         unsigned Bits = 0;
         while (Bits < 16 && (Range >> Bits) != 0) ++Bits;
@@ -226,7 +273,7 @@ void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     // per node position a fill count; the coordinates; two node lists. Small trees keep all
     // on the stack.
     const std::size_t Words = Tables + LargestTable + 11 * Size;
-    constexpr std::size_t OnStack = 64;
+    constexpr std::size_t OnStack = RankedOrders;
     Cardinal StackWords[1024 + 11 * OnStack];
     std::uint16_t StackFields[4 * OnStack];
     TSpan StackSpans[2 * OnStack];
@@ -257,50 +304,58 @@ void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     Cardinal* const Fill = NodeOf + Size;
     TSpan* Next = Nodes + Size;
 
-    for (std::size_t I = 0; I < Size; ++I)
-        for (int A = 0; A < 4; ++A) {
-            const auto V = static_cast<std::uint16_t>(AxisOf(Boxes[I], A) - Lo[A]);
-            Fields[A * Size + I] = V;
-            ++Table[Digit[A][0].At + (V & ((1u << Digit[A][0].Bits) - 1))];
-            if (Digits[A] > 1) ++Table[Digit[A][1].At + (V >> Digit[A][1].Shift)];
-        }
-    for (int A = 0; A < 4; ++A) Field[A] = Fields + A * Size;
-    // Counts to first positions.
-    for (int A = 0; A < 4; ++A)
-        for (int J = 0; J < Digits[A]; ++J) {
-            const TDigit& D = Digit[A][J];
-            Cardinal Sum = 0;
-            for (std::size_t V = 0; V < (std::size_t(1) << D.Bits); ++V) {
-                const Cardinal C = Table[D.At + V];
-                Table[D.At + V] = Sum;
-                Sum += C;
+    auto CountingOrders = [&] {
+        for (std::size_t I = 0; I < Size; ++I)
+            for (int A = 0; A < 4; ++A) {
+                const auto V = static_cast<std::uint16_t>(AxisOf(Boxes[I], A) - Lo[A]);
+                Fields[A * Size + I] = V;
+                ++Table[Digit[A][0].At + (V & ((1u << Digit[A][0].Bits) - 1))];
+                if (Digits[A] > 1) ++Table[Digit[A][1].At + (V >> Digit[A][1].Shift)];
             }
-        }
-    // One stable pass from Src (nil: the gather order) to Dst by a digit.
-    auto Pass = [&](const Cardinal* Src, Cardinal* Dst, int A, const TDigit& D) {
-        std::copy(Table + D.At, Table + D.At + (std::size_t(1) << D.Bits), Pos);
-        const std::uint16_t* F = Field[A];
-        const unsigned Shift = D.Shift, Mask = (1u << D.Bits) - 1;
-        if (!Src) {
-            for (std::size_t I = 0; I < Size; ++I) Dst[Pos[(F[I] >> Shift) & Mask]++] = static_cast<Cardinal>(I);
-            return;
-        }
-        for (std::size_t I = 0; I < Size; ++I) {
-            const Cardinal Id = Src[I];
-            Dst[Pos[(F[Id] >> Shift) & Mask]++] = Id;
+        // Counts to first positions.
+        for (int A = 0; A < 4; ++A)
+            for (int J = 0; J < Digits[A]; ++J) {
+                const TDigit& D = Digit[A][J];
+                Cardinal Sum = 0;
+                for (std::size_t V = 0; V < (std::size_t(1) << D.Bits); ++V) {
+                    const Cardinal C = Table[D.At + V];
+                    Table[D.At + V] = Sum;
+                    Sum += C;
+                }
+            }
+        // One stable pass from Src (nil: the gather order) to Dst by a digit.
+        auto Pass = [&](const Cardinal* Src, Cardinal* Dst, int A, const TDigit& D) {
+            std::copy(Table + D.At, Table + D.At + (std::size_t(1) << D.Bits), Pos);
+            const std::uint16_t* F = Field[A];
+            const unsigned Shift = D.Shift, Mask = (1u << D.Bits) - 1;
+            if (!Src) {
+                for (std::size_t I = 0; I < Size; ++I) Dst[Pos[(F[I] >> Shift) & Mask]++] = static_cast<Cardinal>(I);
+                return;
+            }
+            for (std::size_t I = 0; I < Size; ++I) {
+                const Cardinal Id = Src[I];
+                Dst[Pos[(F[Id] >> Shift) & Mask]++] = Id;
+            }
+        };
+        const Cardinal* Src = nullptr;
+        for (int K = 0; K < 7; ++K) {
+            const int A = ListAxes[K];
+            if (Digits[A] > 1) {
+                Pass(Src, Spare, A, Digit[A][0]);
+                Pass(Spare, List[K], A, Digit[A][1]);
+            } else {
+                Pass(Src, List[K], A, Digit[A][0]);
+            }
+            Src = List[K];
         }
     };
-    static constexpr int Axes[7] = {0, 1, 2, 3, 0, 1, 2};
-    const Cardinal* Src = nullptr;
-    for (int K = 0; K < 7; ++K) {
-        const int A = Axes[K];
-        if (Digits[A] > 1) {
-            Pass(Src, Spare, A, Digit[A][0]);
-            Pass(Spare, List[K], A, Digit[A][1]);
-        } else {
-            Pass(Src, List[K], A, Digit[A][0]);
-        }
-        Src = List[K];
+    for (int A = 0; A < 4; ++A) Field[A] = Fields + A * Size;
+    if (Ranked) {
+        for (std::size_t I = 0; I < Size; ++I)
+            for (int A = 0; A < 4; ++A) Fields[A * Size + I] = static_cast<std::uint16_t>(AxisOf(Boxes[I], A) - Lo[A]);
+        RankOrders(Field, Size, List);
+    } else {
+        CountingOrders();
     }
 
     // Level by level.
@@ -346,16 +401,16 @@ void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
 // ---------------------------------------------------------------------------------------------
 // K-d tree
 
-TSTree::TSTree() : Overflow(std::make_unique<TContainer>(skArray)), OverList(&ArrayOf(*Overflow)) {}
+TSTree::TSTree() = default;
 
 TSTree::~TSTree() = default;
 
 void TSTree::Add(TContainedObject* Item) {
-    // The waiting list grows by doubling: it lives only until the next build, which empties
-    // it, and a load files many objects one by one.
-    const Integer Room = OverList->Capacity();
-    if (OverList->Count() == Room && Room >= 8 && Room < MaxListSize / 2) OverList->SetCapacity(2 * Room);
-    OverList->Add(Item);
+    // The waiting list starts at 16 slots and grows by doubling: it lives only until the next
+    // build, which empties it, and a load files many objects one by one.
+    const Integer Room = Overflow.Capacity();
+    if (Overflow.Count() == Room && Room < MaxListSize / 2) Overflow.SetCapacity(Room < 16 ? 16 : 2 * Room);
+    Overflow.Add(Item);
     OverflowChanged();
 }
 
@@ -374,7 +429,7 @@ void TSTree::FreeTree() {
 
 void TSTree::Clear() {
     FreeTree();
-    Overflow->Clear();
+    Overflow.Clear();
     OverflowChanged();
 }
 
@@ -398,7 +453,7 @@ Integer TSTree::IndexOf(const TContainedObject* Item) const {
 }
 
 void TSTree::Rebuild() {
-    TFastList& Over = ArrayOf(*Overflow);
+    TFastList& Over = Overflow;
     // Every object of the present tree joins the waiting ones, then all are gathered in
     // index order.
     for (const TLeaf& L : Leaves)
@@ -408,7 +463,7 @@ void TSTree::Rebuild() {
     // The build's scratch: on the stack for the small trees of quad-tree nodes, else one
     // block for the objects and their boxes and one for the records or the sorting lists.
     const auto Capacity = static_cast<std::size_t>(Over.Count());
-    constexpr std::size_t OnStack = 64;
+    constexpr std::size_t OnStack = RankedOrders;
     TContainedObject* StackObjects[OnStack];
     CoarseBox StackBoxes[OnStack];
     std::unique_ptr<TContainedObject*[]> HeapObjects;
@@ -714,7 +769,7 @@ bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
         if (Stopped) return true;
     }
     if (Waiting == 0) return false;
-    const TFastList& Over = *OverList;
+    const TFastList& Over = Overflow;
     for (Integer I = 0; I < Over.Count(); ++I) {
         auto* O = static_cast<TContainedObject*>(Over.Data()[I]);
         if (O && CoarseBoxesOverlap(O->GetCoarseBox(), Q) && Fn(O)) return true;
@@ -758,8 +813,9 @@ bool TSTree::RemoveFromTree(TContainedObject* Item) {
 void TSTree::Remove(TContainedObject* Item) {
     if (!Item) return;
     CountCache = -1;
-    if (Waiting > 0 && OverList->IndexOf(Item) >= 0) {
-        Overflow->Remove(Item);
+    if (const Integer At = Waiting > 0 ? Overflow.IndexOf(Item) : -1; At >= 0) {
+        Overflow.Delete(At);
+        Overflow.Pack();
         OverflowChanged();
         return;
     }
@@ -772,7 +828,8 @@ void TSTree::Remove(TContainedObject* Item) {
 Integer TSTree::GetMemorySize() const {
     // As a tree of single leaves: 2 * leaves - 1 records of 20 bytes.
     const Integer Records = Live > 0 ? 2 * Live - 1 : 0;
-    return 4 + 20 * Records + Overflow->GetMemorySize();
+    // The waiting list counts as a pointer-array container: 4 + 4 per slot + 4.
+    return 4 + 20 * Records + 8 + 4 * Overflow.Count();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1024,6 +1081,49 @@ void TQuadTree::Query(const CoarseBox& Q, std::vector<TContainer*>& Result) cons
 // ---------------------------------------------------------------------------------------------
 // Grid
 
+int TFlatSpatial::TCellPool::SizeOf(std::size_t Bytes) {
+    int S = 0;
+    for (std::size_t B = MinBlock; B < Bytes; B *= 2) ++S;
+    return S;
+}
+
+void* TFlatSpatial::TCellPool::Take(std::size_t Bytes) {
+    if (Bytes > MaxPooled) return ::operator new(Bytes);
+    const int S = SizeOf(Bytes);
+    if (void* Block = Spare[S]) {
+        Spare[S] = *static_cast<void**>(Block);
+        return Block;
+    }
+    const std::size_t Size = MinBlock << S;
+    if (Left < Size) {
+        // What is left of the chunk stays unused: chunk sizes are many times the largest block.
+        Chunks.emplace_back(new char[ChunkSize]);
+        Next = Chunks.back().get();
+        Left = ChunkSize;
+    }
+    void* Block = Next;
+    Next += Size;
+    Left -= Size;
+    return Block;
+}
+
+void TFlatSpatial::TCellPool::Give(void* Block, std::size_t Bytes) {
+    if (!Block) return;
+    if (Bytes > MaxPooled) return ::operator delete(Block);
+    const int S = SizeOf(Bytes);
+    *static_cast<void**>(Block) = Spare[S];
+    Spare[S] = Block;
+}
+
+void TFlatSpatial::TCellPool::Release() {
+    Chunks.clear();
+    std::fill(std::begin(Spare), std::end(Spare), nullptr);
+    Next = nullptr;
+    Left = 0;
+}
+
+TFlatSpatial::~TFlatSpatial() = default;
+
 TFlatSpatial::TRange TFlatSpatial::CellRange(const CoarseBox& Box) const {
     if (Rows == 0 || Columns == 0) return {0, 0, -1, -1};
     const CoarseBox B = Ordered(Box);
@@ -1056,7 +1156,7 @@ void TFlatSpatial::Grow(const CoarseBox& B) {
     const Integer NewColumns = (MaxX - MinX) / CellSize + 1;
     const Integer NewRows = (MaxY - MinY) / CellSize + 1;
     if (NewColumns == Columns && NewRows == Rows) return;
-    std::vector<std::vector<TEntry>> NewCells(static_cast<std::size_t>(NewColumns) * NewRows);
+    std::vector<TCell> NewCells(static_cast<std::size_t>(NewColumns) * NewRows, NewCell());
     for (Integer R = 0; R < Rows; ++R)
         for (Integer C = 0; C < Columns; ++C)
             NewCells[static_cast<std::size_t>(R + RowShift) * NewColumns + (C + ColShift)] =
@@ -1142,7 +1242,8 @@ void TFlatSpatial::FreeAll() {
                 const TRange R = CellRange(E.Box);
                 if (R.C1 == X && R.R1 == Y) Objects.push_back(E.Object);
             }
-    std::vector<std::vector<TEntry>>().swap(Cells);
+    std::vector<TCell>().swap(Cells);
+    Pool.Release();
     Rows = Columns = 0;
     MinX = MinY = MaxCoord;
     MaxX = MaxY = 0;
@@ -1354,6 +1455,16 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     const TRange R = CellRange(Q);
     if (R.C1 > R.C2 || R.R1 > R.R2) return;
     if (Split == 0) MakeIndex();
+    const TBoxTest Meets(Q);
+    if (R.C1 == 0 && R.R1 == 0 && R.C2 == Columns - 1 && R.R2 == Rows - 1) {
+        // An area over every cell reports each object in the first cell of its range: the
+        // cells' own lists, row by row and in the order added, are that order already.
+        for (Integer Y = 0; Y < Rows; ++Y)
+            for (Integer X = 0; X < Columns; ++X)
+                for (const TEntry& E : Cells[static_cast<std::size_t>(Y) * Columns + X])
+                    if (Meets(E.Box) && CellX(E.Box.X1) == X && CellY(E.Box.Y1) == Y) Result.push_back(E.Object);
+        return;
+    }
     const CoarseBox O = Ordered(Q);
     const Integer K = Split;
     const Integer Width = R.C2 - R.C1 + 1;
@@ -1364,7 +1475,6 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     };
     Hits.clear();
     Runs.clear();
-    const TBoxTest Meets(Q);
     if (!PartItems.empty()) {
         // Small entries overlapping Q have their lower-left corner at most the reach below
         // and left of Q.

@@ -98,7 +98,7 @@ private:
     void BuildOccupancy(const CoarseBox& LeafBound);
     bool MayHold(const CoarseBox& Q) const;
     void OverflowChanged() {
-        Waiting = OverList->Count();
+        Waiting = Overflow.Count();
         CountCache = -1;
     }
 
@@ -115,8 +115,7 @@ private:
     std::uint32_t ScaleX = 0, ScaleY = 0;
     std::vector<TNode> Nodes;  // the search index; node 0 is the root
     std::vector<TLeaf> Leaves;
-    std::unique_ptr<TContainer> Overflow;
-    TFastList* OverList;  // Overflow's array
+    TFastList Overflow;  // held in the storage: a quad tree makes one per node
     static constexpr int OccupancySide = 64;
     std::uint64_t Occupied[OccupancySide] = {};
 };
@@ -200,6 +199,9 @@ class TFlatSpatial : public TAbstractStorage {
 public:
     static constexpr Integer CellSize = 150;
 
+    TFlatSpatial() = default;
+    ~TFlatSpatial() override;
+
     const void* GetList() const override { return Cells.empty() ? nullptr : Cells.data(); }
     void Add(TContainedObject* Item) override;
     void Remove(TContainedObject* Item) override;
@@ -233,6 +235,47 @@ private:
     TRange CellRange(const CoarseBox& B) const;
     void Grow(const CoarseBox& B);
 
+    // The blocks of the cells' lists: hundreds of short lists would each be an allocation of
+    // their own. Blocks of up to MaxPooled bytes come in powers of two from large chunks, and
+    // freed blocks wait in a list per size for the next list of that size.
+    class TCellPool {
+    public:
+        TCellPool() = default;
+        TCellPool(const TCellPool&) = delete;
+        TCellPool& operator=(const TCellPool&) = delete;
+        void* Take(std::size_t Bytes);
+        void Give(void* Block, std::size_t Bytes);
+        // Frees the chunks; every block must have been given back.
+        void Release();
+
+    private:
+        static constexpr std::size_t MinBlock = 64, MaxPooled = 4096, ChunkSize = 64 * 1024;
+        static constexpr int Sizes = 7;  // 64 .. 4096 bytes
+        static int SizeOf(std::size_t Bytes);
+        void* Spare[Sizes] = {};
+        std::vector<std::unique_ptr<char[]>> Chunks;
+        char* Next = nullptr;
+        std::size_t Left = 0;
+    };
+    template <class T>
+    struct TCellAllocator {
+        using value_type = T;
+        using propagate_on_container_move_assignment = std::true_type;
+        using propagate_on_container_swap = std::true_type;
+        TCellPool* Pool;
+        explicit TCellAllocator(TCellPool* P) : Pool(P) {}
+        template <class U>
+        TCellAllocator(const TCellAllocator<U>& A) : Pool(A.Pool) {}
+        T* allocate(std::size_t N) { return static_cast<T*>(Pool->Take(N * sizeof(T))); }
+        void deallocate(T* P, std::size_t N) { Pool->Give(P, N * sizeof(T)); }
+        template <class U>
+        bool operator==(const TCellAllocator<U>& A) const {
+            return Pool == A.Pool;
+        }
+    };
+    using TCell = std::vector<TEntry, TCellAllocator<TEntry>>;
+    TCell NewCell() { return TCell(TCellAllocator<TEntry>(&Pool)); }
+
     // The query index.
     void DropIndex() const;
     void MakeIndex() const;
@@ -244,7 +287,8 @@ private:
     Integer PartOf(const CoarseBox& B) const;
     bool IsSmall(const CoarseBox& B) const { return B.X2 - B.X1 <= SmallLimit && B.Y2 - B.Y1 <= SmallLimit; }
 
-    std::vector<std::vector<TEntry>> Cells;  // row-major, Rows x Columns
+    TCellPool Pool;  // before Cells: freed after them
+    std::vector<TCell> Cells;  // row-major, Rows x Columns
     Integer Rows = 0;
     Integer Columns = 0;
     Integer MinX = MaxCoord;
@@ -297,9 +341,9 @@ void TSTree::ForEachObject(F&& Fn) const {
     for (const TLeaf& L : Leaves)
         if (L.Object) Fn(L.Object);
     if (Waiting == 0) return;
-    const Integer N = OverList->Count();
+    const Integer N = Overflow.Count();
     for (Integer I = 0; I < N; ++I)
-        if (auto* O = static_cast<TContainedObject*>(OverList->Data()[I])) Fn(O);
+        if (auto* O = static_cast<TContainedObject*>(Overflow.Data()[I])) Fn(O);
 }
 
 // Calls Fn(Object) for every object of C whose coarse box meets the area, in the order a

@@ -126,7 +126,7 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
     // A narrow coordinate range makes many equal keys, which decide the order; a wide one
     // makes nearly all keys differ in their leading coordinate.
     for (bool Narrow : {true, false})
-        for (int N : {1, 2, 3, 7, 16, 17, 33, 200, 3000, 20000, 33000}) {
+        for (int N : {1, 2, 3, 7, 16, 17, 33, 62, 64, 65, 200, 3000, 20000, 33000}) {
             std::vector<std::unique_ptr<TRect>> Rects;
             std::vector<TContainedObject*> Objects;
             for (int I = 0; I < N; ++I) {
@@ -584,6 +584,19 @@ TEST(FlatSpatial, DenseQueriesKeepTheCellScanOrder) {
             std::vector<TContainedObject*> Got;
             G->Query(Box, Got);
             ASSERT_EQ(Got, Expected(Box)) << "round " << Round << " query " << Q;
+        }
+        // Areas over every cell: beyond the grid, with corners swapped, and from the last unit
+        // of the first cells to the first unit of the last ones, where many objects fall out.
+        const Integer Size = TFlatSpatial::CellSize;
+        const auto X1 = static_cast<SmallInt>(G->GetMinX() + Size - 1),
+                   Y1 = static_cast<SmallInt>(G->GetMinY() + Size - 1);
+        const auto X2 = static_cast<SmallInt>(G->GetMinX() + (G->GetColumns() - 1) * Size);
+        const auto Y2 = static_cast<SmallInt>(G->GetMinY() + (G->GetRows() - 1) * Size);
+        for (const CoarseBox& Box :
+             {CoarseBox{-100, -100, 2100, 2100}, CoarseBox{2100, -100, -100, 2100}, CoarseBox{X1, Y1, X2, Y2}}) {
+            std::vector<TContainedObject*> Got;
+            G->Query(Box, Got);
+            ASSERT_EQ(Got, Expected(Box)) << "round " << Round << " area " << Box.X1 << "," << Box.Y1;
         }
     };
     Check(0);
