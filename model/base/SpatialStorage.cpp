@@ -899,7 +899,7 @@ struct TPathTable {
     std::uint8_t Lesser[MaxCoarse + 1];
 };
 
-constexpr TPathTable MakePathTable() {
+TPathTable MakePathTable() {
     TPathTable T{};
     for (Integer V = 0; V <= MaxCoarse; ++V) {
         Integer GA = 0, GB = MaxCoarse, LA = 0, LB = MaxCoarse;
@@ -925,7 +925,9 @@ constexpr TPathTable MakePathTable() {
     return T;
 }
 
-constexpr TPathTable PathTable = MakePathTable();
+// Made when the library loads: as a constant expression its million steps pass the constant
+// evaluation limit of some compilers (clang's default), which then refuse the build.
+const TPathTable PathTable = MakePathTable();
 
 // The way of a box's extent Lo..Hi down one axis: the halves in Bits (as the table), answering
 // how many levels it follows. A half holds the extent when it holds both ends; the low one is
