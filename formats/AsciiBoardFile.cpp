@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -384,7 +385,16 @@ public:
             Pairs[static_cast<std::size_t>(LeadingKey)] = LeadingPiece;
         }
         Shape.Valid = Shaped && Expected == Line.size() + 1 && !Shape.Pieces.empty();
+        Shape.Heads.clear();
         if (Shape.Valid) {
+            for (const TPiece& Piece : Shape.Pieces) {
+                std::array<char, 16> Head{};
+                if (Piece.Size < Head.size()) {
+                    std::memcpy(Head.data(), Shape.Names.data() + Piece.At, Piece.Size);
+                    Head[Piece.Size] = '=';
+                }
+                Shape.Heads.push_back(Head);
+            }
             Shape.Number = NewRecordSplitShape();
             Split = true;
         }
@@ -409,9 +419,7 @@ public:
         for (std::size_t I = 0; I < Count; ++I) {
             const TPiece& Piece = Shape.Pieces[I];
             const std::size_t N = Piece.Size;
-            if (static_cast<std::size_t>(End - P) <= N || P[N] != '=' ||
-                !fast_param_detail::SameShortBytes(P, Shape.Names.data() + Piece.At, N))
-                return false;
+            if (!IsHeadOf(P, End, Piece, Shape.Heads[I])) return false;
             const char* const V = P + N + 1;
             VEnd = FindValueEnd(V, End);
             VStop = VEnd;
@@ -473,6 +481,8 @@ private:
         std::uint64_t Number = 0;  // the split shape of its lines
         std::string Names;
         std::vector<TPiece> Pieces;
+        // Each piece's name and "=" in sixteen bytes, when they fit.
+        std::vector<std::array<char, 16>> Heads;
     };
 
     // Reads a line (without NUL) of the last line's shape: false, with the line's names perhaps
@@ -505,6 +515,23 @@ private:
         }
         Split = true;
         return true;
+    }
+
+    // Whether the text at P starts with the piece's name and "=": a short name with its "=" in
+    // one compare of sixteen bytes where the text has them.
+    bool IsHeadOf(const char* P, const char* End, const TPiece& Piece, const std::array<char, 16>& Head) const {
+        const std::size_t N = Piece.Size;
+#if defined(__SSE2__)
+        using namespace fast_param_detail;
+        if (N < Head.size() && End - P >= static_cast<std::ptrdiff_t>(Head.size())) {
+            const unsigned Want = (2u << N) - 1;  // the name's bytes and its "="
+            const unsigned Same = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(LoadBlock(P), _mm_loadu_si128(reinterpret_cast<const __m128i*>(Head.data())))));
+            return (Same & Want) == Want;
+        }
+#endif
+        return static_cast<std::size_t>(End - P) > N && P[N] == '=' &&
+               fast_param_detail::SameShortBytes(P, Shape.Names.data() + Piece.At, N);
     }
 
     // The first "|", line end or NUL at or after P, or End: where a value of a line read in
