@@ -209,7 +209,9 @@ TEST_F(RuleFilesTest, WithoutOverwritingASameNamedRuleIsReplacedOnlyWhenOfTheSam
     for (Integer I = 0; I < Clearances->Count(); ++I) {
         const auto* R = static_cast<const TClearanceConstraint*>(Clearances->GetItem(I));
         Names.insert(R->GetName());
-        if (R->GetName() != "Wide") EXPECT_EQ(R->Gap, 120000);
+        if (R->GetName() != "Wide") {
+            EXPECT_EQ(R->Gap, 120000);
+        }
     }
     EXPECT_EQ(Names.count("Gap"), 0u);
     EXPECT_EQ(Names.size(), 2u);
