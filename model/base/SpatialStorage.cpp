@@ -996,7 +996,7 @@ void TQuadTree::Add(TContainedObject* Item) {
             DeepNodes[Deep] = Node;
         }
     }
-    static_cast<TSTree*>(Node->Objects.GetStorage())->TSTree::Add(Item);
+    Node->Tree.TSTree::Add(Item);
     Item->SpatialNode = Node;
 }
 
@@ -1012,7 +1012,7 @@ void TQuadTree::Remove(TContainedObject* Item) {
 
 namespace {
 void ClearNode(TQuadTreeNode& Node) {
-    static_cast<TSTree*>(Node.Objects.GetStorage())->ForEachObject([&Node](TContainedObject* O) {
+    Node.Tree.ForEachObject([&Node](TContainedObject* O) {
         if (O->SpatialNode == &Node) O->SpatialNode = nullptr;
     });
     Node.Objects.Clear();
@@ -1047,7 +1047,7 @@ void TQuadTree::Abandon() {
 
 void TQuadTree::Flatten(TQuadTreeNode& Node) const {
     const std::size_t Me = Flat.size();
-    Flat.push_back({Node.Box, 0, static_cast<TSTree*>(Node.Objects.GetStorage()), &Node.Objects});
+    Flat.push_back({Node.Box, 0, &Node.Tree, &Node.Objects});
     for (const auto& Child : Node.Children)
         if (Child) Flatten(*Child);
     Flat[Me].After = static_cast<Integer>(Flat.size());

@@ -134,7 +134,11 @@ public:
 
     TQuadTreeNode* Parent;
     Byte Quadrant;
-    TContainer Objects{skSTree};
+    // The node's k-d tree lives in the node, which is then one allocation; before Objects,
+    // which fronts it for the node's life (its kind is never switched), so that it is freed
+    // after it.
+    TSTree Tree;
+    TContainer Objects{skSTree, Tree};
     std::array<std::unique_ptr<TQuadTreeNode>, 4> Children;
     CoarseBox Box;
 };
