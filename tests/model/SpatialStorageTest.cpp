@@ -126,7 +126,7 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
     // A narrow coordinate range makes many equal keys, which decide the order; a wide one
     // makes nearly all keys differ in their leading coordinate.
     for (bool Narrow : {true, false})
-        for (int N : {1, 2, 3, 7, 16, 17, 33, 62, 64, 65, 200, 3000, 20000, 33000}) {
+        for (int N : {1, 2, 3, 7, 16, 17, 31, 32, 33, 62, 64, 65, 200, 3000, 20000, 33000}) {
             std::vector<std::unique_ptr<TRect>> Rects;
             std::vector<TContainedObject*> Objects;
             for (int I = 0; I < N; ++I) {
