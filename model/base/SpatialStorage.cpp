@@ -660,12 +660,15 @@ bool TSTree::MayHold(const CoarseBox& Query) const {
 
 CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
     // The subtrees four halvings below (F, N); those of ScanSize leaves or fewer stop early.
-    Integer PF[Fanout], PN[Fanout];
+    // Each level is made from the one before in the other pair of lists.
+    Integer Firsts[2][Fanout], Sizes[2][Fanout];
+    Integer *PF = Firsts[0], *PN = Sizes[0];
     int Count = 1;
     PF[0] = F;
     PN[0] = N;
     for (int Level = 0; Level < 4; ++Level) {
-        Integer QF[Fanout], QN[Fanout];
+        Integer* QF = Firsts[(Level + 1) & 1];
+        Integer* QN = Sizes[(Level + 1) & 1];
         int K = 0;
         for (int I = 0; I < Count; ++I) {
             if (PN[I] <= ScanSize) {
@@ -679,8 +682,8 @@ CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
             QF[K] = PF[I] + H;
             QN[K++] = PN[I] - H;
         }
-        std::copy(QF, QF + K, PF);
-        std::copy(QN, QN + K, PN);
+        PF = QF;
+        PN = QN;
         Count = K;
     }
     const std::size_t Me = Nodes.size();
@@ -1034,25 +1037,28 @@ inline Integer AxisPath(Integer Lo, Integer Hi, unsigned& Bits) {
     return __builtin_ctz(Apart | (1u << PathDepth));
 }
 
-// The path from the root down to the deepest node that holds B wholly: its quadrants in
-// Path[0..depth-1]; answers the depth. The path follows from the corners alone (a node's box
-// follows from its parent's), so that no node is read on the way: each axis goes its own way,
-// and the node lies as deep as the shorter one. A node of the deepest level is named by the
-// halves of both axes in Deep (below DeepNodeCount).
-inline int PathOf(const CoarseBox& B, Byte* Path, unsigned& Deep) {
+// The path from the root down to the deepest node that holds B wholly, as the halves taken on
+// each axis (bit D for depth D, as the table); answers the depth. The path follows from the
+// corners alone (a node's box follows from its parent's), so that no node is read on the way:
+// each axis goes its own way, and the node lies as deep as the shorter one. A node of the
+// deepest level is named by the halves of both axes (below DeepNodeCount).
+struct TPath {
     unsigned XBits, YBits;
+    unsigned Deep() const { return XBits | YBits << PathDepth; }
+    // Quadrants 0..3 as QuadrantBox lays them out: low-low, high-low, high-high, low-high.
+    Byte Quadrant(int D) const { return static_cast<Byte>((3 * ((YBits >> D) & 1)) ^ ((XBits >> D) & 1)); }
+};
+
+inline int PathOf(const CoarseBox& B, TPath& P) {
     const Integer XLo = std::min(B.X1, B.X2), YLo = std::min(B.Y1, B.Y2);
-    const Integer DX = AxisPath(XLo, std::max(B.X1, B.X2), XBits);
-    const Integer DY = AxisPath(YLo, std::max(B.Y1, B.Y2), YBits);
+    const Integer DX = AxisPath(XLo, std::max(B.X1, B.X2), P.XBits);
+    const Integer DY = AxisPath(YLo, std::max(B.Y1, B.Y2), P.YBits);
     // A box of no width on a midline lies in both X halves (at one depth only: below it, it
     // lies on an edge); the low one comes first in the low Y half, the high one in the high.
     if (B.X1 == B.X2 && XLo >= 0) {
-        const unsigned Both = XBits ^ PathTable.Lesser[XLo];
-        if (YBits & Both & (0u - Both)) XBits = PathTable.Lesser[XLo];
+        const unsigned Both = P.XBits ^ PathTable.Lesser[XLo];
+        if (P.YBits & Both & (0u - Both)) P.XBits = PathTable.Lesser[XLo];
     }
-    // Quadrants 0..3 as QuadrantBox lays them out: low-low, high-low, high-high, low-high.
-    for (Integer D = 0; D < PathDepth; ++D) Path[D] = static_cast<Byte>((3 * ((YBits >> D) & 1)) ^ ((XBits >> D) & 1));
-    Deep = XBits | YBits << PathDepth;
     return static_cast<int>(std::min(DX, DY));
 }
 
@@ -1065,25 +1071,25 @@ void TQuadTree::Add(TContainedObject* Item) {
         Item->SpatialNode = nullptr;
     }
     const CoarseBox B = FilingBox(*Item);
-    Byte Path[PathDepth];
-    unsigned Deep;
-    const int Depth = PathOf(B, Path, Deep);
+    TPath Path;
+    const int Depth = PathOf(B, Path);
     // A node of the deepest level is looked up at once; else the walk down only follows child
     // links.
-    TQuadTreeNode* Node = Depth == PathDepth && DeepNodes ? DeepNodes[Deep] : nullptr;
+    TQuadTreeNode* Node = Depth == PathDepth && DeepNodes ? DeepNodes[Path.Deep()] : nullptr;
     if (!Node) {
         Node = Root.get();
         for (int D = 0; D < Depth; ++D) {
-            auto& Child = Node->Children[Path[D]];
+            const Byte Q = Path.Quadrant(D);
+            auto& Child = Node->Children[Q];
             if (!Child) {
-                Child = std::make_unique<TQuadTreeNode>(Node, Path[D], Node->QuadrantBox(Path[D]));
+                Child = std::make_unique<TQuadTreeNode>(Node, Q, Node->QuadrantBox(Q));
                 FlatStale = true;
             }
             Node = Child.get();
         }
         if (Depth == PathDepth) {
             if (!DeepNodes) DeepNodes = std::make_unique<TQuadTreeNode*[]>(DeepNodeCount);
-            DeepNodes[Deep] = Node;
+            DeepNodes[Path.Deep()] = Node;
         }
     }
     Node->Tree.TSTree::Add(Item);
