@@ -495,10 +495,11 @@ TSTree::TSTree() = default;
 TSTree::~TSTree() = default;
 
 void TSTree::Add(TContainedObject* Item) {
-    // The waiting list starts at 16 slots and grows by doubling: it lives only until the next
-    // build, which empties it, and a load files many objects one by one.
+    // The waiting list starts at 32 slots (a quad-tree node's k-d tree holds a few dozen) and
+    // grows by doubling: it lives only until the next build, which empties it, and a load
+    // files many objects one by one.
     const Integer Room = Overflow.Capacity();
-    if (Overflow.Count() == Room && Room < MaxListSize / 2) Overflow.SetCapacity(Room < 16 ? 16 : 2 * Room);
+    if (Overflow.Count() == Room && Room < MaxListSize / 2) Overflow.SetCapacity(Room < 32 ? 32 : 2 * Room);
     Overflow.Add(Item);
     OverflowChanged();
 }
