@@ -640,6 +640,9 @@ Integer TOWSortedCollection::IndexOf(const TContainedObject* Item) const {
 
 TContainer::TContainer(Byte Kind) : StorageKind(Kind) { CreateStorage(); }
 
+TContainer::TContainer(Byte Kind, TAbstractStorage& Beside)
+    : Storage(&Beside), StorageKind(Kind), StorageBeside(true) {}
+
 TContainer::~TContainer() {
     Clear();
     FreeStorage();
@@ -661,9 +664,18 @@ std::unique_ptr<TAbstractStorage> TContainer::MakeStorage(Byte Kind) {
     }
 }
 
-void TContainer::CreateStorage() { Storage = MakeStorage(StorageKind); }
+void TContainer::ReplaceStorage(std::unique_ptr<TAbstractStorage> New) {
+    if (StorageBeside) {
+        // Emptied as freeing it would: what it held is no longer the container's.
+        Storage.release()->Clear();
+        StorageBeside = false;
+    }
+    Storage = std::move(New);
+}
 
-void TContainer::FreeStorage() { Storage.reset(); }
+void TContainer::CreateStorage() { ReplaceStorage(MakeStorage(StorageKind)); }
+
+void TContainer::FreeStorage() { ReplaceStorage(nullptr); }
 
 bool TContainer::EnsureStorage() {
     if (!Storage) CreateStorage();
@@ -739,7 +751,7 @@ void TContainer::SetStorageKind(Byte Kind) {
         }
         Storage->Clear();
     }
-    Storage = std::move(New);
+    ReplaceStorage(std::move(New));
     StorageKind = Kind;
     if (Storage) Storage->Rebuild();
 }

@@ -359,6 +359,10 @@ enum : Byte {
 class TContainer {
 public:
     explicit TContainer(Byte Kind);
+    // A container over a storage of that kind that lives beside it (a quad-tree node's k-d
+    // tree) and outlives it: the container never frees it. A storage made later by a switch
+    // of kind or by CreateStorage is the container's own again.
+    TContainer(Byte Kind, TAbstractStorage& Beside);
     virtual ~TContainer();
     TContainer(const TContainer&) = delete;
     TContainer& operator=(const TContainer&) = delete;
@@ -402,11 +406,14 @@ public:
 private:
     std::unique_ptr<TAbstractStorage> MakeStorage(Byte Kind);
     TAbstractStorage* StorageForReading() const;
+    // Puts New in place of the storage, which is freed unless it lives beside the container.
+    void ReplaceStorage(std::unique_ptr<TAbstractStorage> New);
 
     std::unique_ptr<TAbstractStorage> Storage;
     Byte StorageKind;
     // Kept here as well, so that a sorted storage made by a later switch of kind keeps it.
     bool Duplicates = false;
+    bool StorageBeside = false;  // Storage is not the container's to free
 };
 
 // A record whose signed 16-bit keys a TSortedObjectArray orders.

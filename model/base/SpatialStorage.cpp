@@ -196,28 +196,83 @@ struct TSpan {
 
 // The axis of each of the seven lists.
 constexpr int ListAxes[7] = {0, 1, 2, 3, 0, 1, 2};
-// Trees of at most this many records rank their seven lists in place of the counting passes,
-// whose tables would cost more than the records.
+// Trees of at most this many records rank their lists in place of the counting passes, whose
+// tables would cost more than the records, and are split node by node from their ranks.
 constexpr std::size_t RankedOrders = 64;
 
 namespace {
-// The seven lists of at most RankedOrders records by ranks: the stable pass by a coordinate
-// orders by the coordinate, then by the rank in the list before (the gather index before the
-// first); both in one 32-bit key, unique per record, and a record's place is the count of
-// smaller keys.
-void RankOrders(const std::uint16_t* const Field[4], std::size_t Size, Cardinal* const List[7]) {
+#if defined(__SSE2__)
+// RankOrders for keys of 16 bits, Groups groups of eight records: each group's places are
+// counted at once against one key after another, with no sum across the lanes.
+template <int Groups>
+void RankNarrowOrders(const std::uint16_t* const Field[4], std::size_t Size, int Lists, Cardinal* const List[7],
+                      Cardinal (*Ranks)[RankedOrders]) {
+    constexpr std::uint16_t Bias = 0x8000u;  // to signed order, for the signed compares
+    alignas(16) std::int16_t Key[8 * Groups];
+    alignas(16) std::int16_t Place[8 * Groups];
+    // The keys past Size are counted against no key; their places go unread.
+    for (std::size_t I = Size; I < 8 * Groups; ++I) Key[I] = INT16_MAX;
+    const auto Records = static_cast<std::uint32_t>(Size);
+    const Cardinal* Rank = nullptr;  // the gather index before the first list
+    for (int K = 0; K < Lists; ++K) {
+        const std::uint16_t* F = Field[ListAxes[K]];
+        for (std::size_t I = 0; I < Size; ++I) {
+            const std::uint32_t Before = Rank ? Rank[I] : static_cast<std::uint32_t>(I);
+            Key[I] = static_cast<std::int16_t>(static_cast<std::uint16_t>(F[I] * Records + Before) ^ Bias);
+        }
+        __m128i Mine[Groups], Less[Groups];
+        for (int G = 0; G < Groups; ++G) {
+            Mine[G] = _mm_load_si128(reinterpret_cast<const __m128i*>(Key + 8 * G));
+            Less[G] = _mm_setzero_si128();
+        }
+        for (std::size_t J = 0; J < Size; ++J) {
+            const __m128i Other = _mm_set1_epi16(Key[J]);
+            for (int G = 0; G < Groups; ++G) Less[G] = _mm_sub_epi16(Less[G], _mm_cmpgt_epi16(Mine[G], Other));
+        }
+        for (int G = 0; G < Groups; ++G) _mm_store_si128(reinterpret_cast<__m128i*>(Place + 8 * G), Less[G]);
+        for (std::size_t I = 0; I < Size; ++I) {
+            const auto P = static_cast<Cardinal>(Place[I]);
+            Ranks[K][I] = P;
+            List[K][P] = static_cast<Cardinal>(I);
+        }
+        Rank = Ranks[K];
+    }
+}
+#endif
+
+// The first Lists of the seven lists of at most RankedOrders records by ranks: the stable pass
+// by a coordinate orders by the coordinate, then by the rank in the list before (the gather
+// index before the first); both in one key, unique per record, and a record's place is the
+// count of smaller keys. Where every coordinate (at most Reach) times the records fits 16
+// bits the key is Field * Size + Rank in 16 bits (RankNarrowOrders); else Field << 16 | Rank
+// in 32 bits, four compared at a time. Ranks[K][I] is the place of record I in list K.
+void RankOrders(const std::uint16_t* const Field[4], std::size_t Size, std::uint32_t Reach, int Lists,
+                Cardinal* const List[7], Cardinal (*Ranks)[RankedOrders]) {
+    Cardinal Rank[RankedOrders];
+    for (std::size_t I = 0; I < Size; ++I) Rank[I] = static_cast<Cardinal>(I);
+#if defined(__SSE2__)
+    if ((Reach + 1) * Size <= 65536) {
+        switch ((Size + 7) / 8) {
+            case 3: return RankNarrowOrders<3>(Field, Size, Lists, List, Ranks);
+            case 4: return RankNarrowOrders<4>(Field, Size, Lists, List, Ranks);
+            case 5: return RankNarrowOrders<5>(Field, Size, Lists, List, Ranks);
+            case 6: return RankNarrowOrders<6>(Field, Size, Lists, List, Ranks);
+            case 7: return RankNarrowOrders<7>(Field, Size, Lists, List, Ranks);
+            case 8: return RankNarrowOrders<8>(Field, Size, Lists, List, Ranks);
+            default: break;
+        }
+    }
+#endif
     constexpr std::uint32_t Bias = 0x80000000u;  // to signed order, for the signed compares
 #if defined(__SSE2__)
     alignas(16) std::int32_t Key[RankedOrders];
 #else
     std::int32_t Key[RankedOrders];
 #endif
-    Cardinal Rank[RankedOrders];
     const std::size_t Padded = (Size + 3) & ~std::size_t(3);
-    for (std::size_t I = 0; I < Size; ++I) Rank[I] = static_cast<Cardinal>(I);
     // Padding keys are never smaller than a record's.
     for (std::size_t I = Size; I < Padded; ++I) Key[I] = INT32_MAX;
-    for (int K = 0; K < 7; ++K) {
+    for (int K = 0; K < Lists; ++K) {
         const std::uint16_t* F = Field[ListAxes[K]];
         for (std::size_t I = 0; I < Size; ++I)
             Key[I] = static_cast<std::int32_t>((static_cast<std::uint32_t>(F[I]) << 16 | Rank[I]) ^ Bias);
@@ -236,9 +291,33 @@ void RankOrders(const std::uint16_t* const Field[4], std::size_t Size, Cardinal*
             for (std::size_t J = 0; J < Size; ++J) Place += Key[J] < Key[I];
 #endif
             Rank[I] = Place;
+            Ranks[K][I] = Place;
             List[K][Place] = static_cast<Cardinal>(I);
         }
     }
+}
+
+// Puts the records Ids[0..N-1] (N >= 1) of a node at Depth into Out in tree order. Its records
+// in the order of the depth's list are the set bits of their places in that list, lowest
+// first; the first half goes left.
+void RankedTreeOrder(const Cardinal* Ids, Cardinal N, unsigned Depth, Cardinal* const List[7],
+                     const Cardinal (*Ranks)[RankedOrders], Cardinal* Out) {
+    if (N == 1) {
+        *Out = *Ids;
+        return;
+    }
+    const unsigned Which = Depth < 3 ? Depth : 3 + ((Depth + 1) & 3);
+    const Cardinal* Place = Ranks[Which];
+    std::uint64_t Set = 0;
+    for (Cardinal I = 0; I < N; ++I) Set |= std::uint64_t(1) << Place[Ids[I]];
+    const Cardinal* L = List[Which];
+    Cardinal Sorted[RankedOrders / 2];
+    Cardinal* const To = N == 2 ? Out : Sorted;
+    for (Cardinal I = 0; I < N; ++I, Set &= Set - 1) To[I] = L[__builtin_ctzll(Set)];
+    if (N == 2) return;
+    const Cardinal H = N / 2;
+    RankedTreeOrder(Sorted, H, Depth + 1, List, Ranks, Out);
+    RankedTreeOrder(Sorted + H, N - H, Depth + 1, List, Ranks, Out + H);
 }
 }  // namespace
 
@@ -353,10 +432,20 @@ void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     if (Ranked) {
         for (std::size_t I = 0; I < Size; ++I)
             for (int A = 0; A < 4; ++A) Fields[A * Size + I] = static_cast<std::uint16_t>(AxisOf(Boxes[I], A) - Lo[A]);
-        RankOrders(Field, Size, List);
-    } else {
-        CountingOrders();
+        // The levels split down to nodes of two, at depths 0 .. ceil(log2 N) - 1: up to 64
+        // records that depth's list is the last one read.
+        int Lists = 0;
+        while ((std::size_t(1) << Lists) < Size) ++Lists;
+        const auto Reach = static_cast<std::uint32_t>(std::max(Hi[0] - Lo[0], Hi[1] - Lo[1]));
+        Cardinal Ranks[7][RankedOrders];
+        RankOrders(Field, Size, Reach, std::min(Lists, 7), List, Ranks);
+        // The root's records in its depth's order are the first list.
+        const Cardinal H = N / 2;
+        RankedTreeOrder(List[0], H, 1, List, Ranks, Order);
+        RankedTreeOrder(List[0] + H, N - H, 1, List, Ranks, Order + H);
+        return;
     }
+    CountingOrders();
 
     // Level by level.
     std::size_t Count = 1;
@@ -406,10 +495,11 @@ TSTree::TSTree() = default;
 TSTree::~TSTree() = default;
 
 void TSTree::Add(TContainedObject* Item) {
-    // The waiting list starts at 16 slots and grows by doubling: it lives only until the next
-    // build, which empties it, and a load files many objects one by one.
+    // The waiting list starts at 32 slots (a quad-tree node's k-d tree holds a few dozen) and
+    // grows by doubling: it lives only until the next build, which empties it, and a load
+    // files many objects one by one.
     const Integer Room = Overflow.Capacity();
-    if (Overflow.Count() == Room && Room < MaxListSize / 2) Overflow.SetCapacity(Room < 16 ? 16 : 2 * Room);
+    if (Overflow.Count() == Room && Room < MaxListSize / 2) Overflow.SetCapacity(Room < 32 ? 32 : 2 * Room);
     Overflow.Add(Item);
     OverflowChanged();
 }
@@ -465,11 +555,12 @@ void TSTree::Rebuild() {
     const auto Capacity = static_cast<std::size_t>(Over.Count());
     constexpr std::size_t OnStack = RankedOrders;
     TContainedObject* StackObjects[OnStack];
-    CoarseBox StackBoxes[OnStack];
+    // Raw room, not a box array: boxes start as zeros, and every one here is written first.
+    alignas(CoarseBox) unsigned char StackBoxes[sizeof(CoarseBox) * OnStack];
     std::unique_ptr<TContainedObject*[]> HeapObjects;
     std::unique_ptr<CoarseBox[]> HeapBoxes;
     TContainedObject** Objects = StackObjects;
-    CoarseBox* Boxes = StackBoxes;
+    auto* Boxes = reinterpret_cast<CoarseBox*>(StackBoxes);
     if (Capacity > OnStack) {
         HeapObjects.reset(new TContainedObject*[Capacity]);
         HeapBoxes.reset(new CoarseBox[Capacity]);
@@ -570,12 +661,15 @@ bool TSTree::MayHold(const CoarseBox& Query) const {
 
 CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
     // The subtrees four halvings below (F, N); those of ScanSize leaves or fewer stop early.
-    Integer PF[Fanout], PN[Fanout];
+    // Each level is made from the one before in the other pair of lists.
+    Integer Firsts[2][Fanout], Sizes[2][Fanout];
+    Integer *PF = Firsts[0], *PN = Sizes[0];
     int Count = 1;
     PF[0] = F;
     PN[0] = N;
     for (int Level = 0; Level < 4; ++Level) {
-        Integer QF[Fanout], QN[Fanout];
+        Integer* QF = Firsts[(Level + 1) & 1];
+        Integer* QN = Sizes[(Level + 1) & 1];
         int K = 0;
         for (int I = 0; I < Count; ++I) {
             if (PN[I] <= ScanSize) {
@@ -589,8 +683,8 @@ CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
             QF[K] = PF[I] + H;
             QN[K++] = PN[I] - H;
         }
-        std::copy(QF, QF + K, PF);
-        std::copy(QN, QN + K, PN);
+        PF = QF;
+        PN = QN;
         Count = K;
     }
     const std::size_t Me = Nodes.size();
@@ -944,25 +1038,28 @@ inline Integer AxisPath(Integer Lo, Integer Hi, unsigned& Bits) {
     return __builtin_ctz(Apart | (1u << PathDepth));
 }
 
-// The path from the root down to the deepest node that holds B wholly: its quadrants in
-// Path[0..depth-1]; answers the depth. The path follows from the corners alone (a node's box
-// follows from its parent's), so that no node is read on the way: each axis goes its own way,
-// and the node lies as deep as the shorter one. A node of the deepest level is named by the
-// halves of both axes in Deep (below DeepNodeCount).
-inline int PathOf(const CoarseBox& B, Byte* Path, unsigned& Deep) {
+// The path from the root down to the deepest node that holds B wholly, as the halves taken on
+// each axis (bit D for depth D, as the table); answers the depth. The path follows from the
+// corners alone (a node's box follows from its parent's), so that no node is read on the way:
+// each axis goes its own way, and the node lies as deep as the shorter one. A node of the
+// deepest level is named by the halves of both axes (below DeepNodeCount).
+struct TPath {
     unsigned XBits, YBits;
+    unsigned Deep() const { return XBits | YBits << PathDepth; }
+    // Quadrants 0..3 as QuadrantBox lays them out: low-low, high-low, high-high, low-high.
+    Byte Quadrant(int D) const { return static_cast<Byte>((3 * ((YBits >> D) & 1)) ^ ((XBits >> D) & 1)); }
+};
+
+inline int PathOf(const CoarseBox& B, TPath& P) {
     const Integer XLo = std::min(B.X1, B.X2), YLo = std::min(B.Y1, B.Y2);
-    const Integer DX = AxisPath(XLo, std::max(B.X1, B.X2), XBits);
-    const Integer DY = AxisPath(YLo, std::max(B.Y1, B.Y2), YBits);
+    const Integer DX = AxisPath(XLo, std::max(B.X1, B.X2), P.XBits);
+    const Integer DY = AxisPath(YLo, std::max(B.Y1, B.Y2), P.YBits);
     // A box of no width on a midline lies in both X halves (at one depth only: below it, it
     // lies on an edge); the low one comes first in the low Y half, the high one in the high.
     if (B.X1 == B.X2 && XLo >= 0) {
-        const unsigned Both = XBits ^ PathTable.Lesser[XLo];
-        if (YBits & Both & (0u - Both)) XBits = PathTable.Lesser[XLo];
+        const unsigned Both = P.XBits ^ PathTable.Lesser[XLo];
+        if (P.YBits & Both & (0u - Both)) P.XBits = PathTable.Lesser[XLo];
     }
-    // Quadrants 0..3 as QuadrantBox lays them out: low-low, high-low, high-high, low-high.
-    for (Integer D = 0; D < PathDepth; ++D) Path[D] = static_cast<Byte>((3 * ((YBits >> D) & 1)) ^ ((XBits >> D) & 1));
-    Deep = XBits | YBits << PathDepth;
     return static_cast<int>(std::min(DX, DY));
 }
 
@@ -975,28 +1072,28 @@ void TQuadTree::Add(TContainedObject* Item) {
         Item->SpatialNode = nullptr;
     }
     const CoarseBox B = FilingBox(*Item);
-    Byte Path[PathDepth];
-    unsigned Deep;
-    const int Depth = PathOf(B, Path, Deep);
+    TPath Path;
+    const int Depth = PathOf(B, Path);
     // A node of the deepest level is looked up at once; else the walk down only follows child
     // links.
-    TQuadTreeNode* Node = Depth == PathDepth && DeepNodes ? DeepNodes[Deep] : nullptr;
+    TQuadTreeNode* Node = Depth == PathDepth && DeepNodes ? DeepNodes[Path.Deep()] : nullptr;
     if (!Node) {
         Node = Root.get();
         for (int D = 0; D < Depth; ++D) {
-            auto& Child = Node->Children[Path[D]];
+            const Byte Q = Path.Quadrant(D);
+            auto& Child = Node->Children[Q];
             if (!Child) {
-                Child = std::make_unique<TQuadTreeNode>(Node, Path[D], Node->QuadrantBox(Path[D]));
+                Child = std::make_unique<TQuadTreeNode>(Node, Q, Node->QuadrantBox(Q));
                 FlatStale = true;
             }
             Node = Child.get();
         }
         if (Depth == PathDepth) {
             if (!DeepNodes) DeepNodes = std::make_unique<TQuadTreeNode*[]>(DeepNodeCount);
-            DeepNodes[Deep] = Node;
+            DeepNodes[Path.Deep()] = Node;
         }
     }
-    static_cast<TSTree*>(Node->Objects.GetStorage())->TSTree::Add(Item);
+    Node->Tree.TSTree::Add(Item);
     Item->SpatialNode = Node;
 }
 
@@ -1012,7 +1109,7 @@ void TQuadTree::Remove(TContainedObject* Item) {
 
 namespace {
 void ClearNode(TQuadTreeNode& Node) {
-    static_cast<TSTree*>(Node.Objects.GetStorage())->ForEachObject([&Node](TContainedObject* O) {
+    Node.Tree.ForEachObject([&Node](TContainedObject* O) {
         if (O->SpatialNode == &Node) O->SpatialNode = nullptr;
     });
     Node.Objects.Clear();
@@ -1047,7 +1144,7 @@ void TQuadTree::Abandon() {
 
 void TQuadTree::Flatten(TQuadTreeNode& Node) const {
     const std::size_t Me = Flat.size();
-    Flat.push_back({Node.Box, 0, static_cast<TSTree*>(Node.Objects.GetStorage()), &Node.Objects});
+    Flat.push_back({Node.Box, 0, &Node.Tree, &Node.Objects});
     for (const auto& Child : Node.Children)
         if (Child) Flatten(*Child);
     Flat[Me].After = static_cast<Integer>(Flat.size());

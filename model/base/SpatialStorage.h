@@ -117,7 +117,9 @@ private:
     std::vector<TLeaf> Leaves;
     TFastList Overflow;  // held in the storage: a quad tree makes one per node
     static constexpr int OccupancySide = 64;
-    std::uint64_t Occupied[OccupancySide] = {};
+    // Left unset until a build fills it: it is read only while the tree has leaves (a quad tree
+    // makes a node, and so a tree, per area).
+    std::uint64_t Occupied[OccupancySide];
 };
 
 // Quad tree. Each object sits in the container of the deepest node that holds its box wholly
@@ -134,7 +136,11 @@ public:
 
     TQuadTreeNode* Parent;
     Byte Quadrant;
-    TContainer Objects{skSTree};
+    // The node's k-d tree lives in the node, which is then one allocation; before Objects,
+    // which fronts it for the node's life (its kind is never switched), so that it is freed
+    // after it.
+    TSTree Tree;
+    TContainer Objects{skSTree, Tree};
     std::array<std::unique_ptr<TQuadTreeNode>, 4> Children;
     CoarseBox Box;
 };

@@ -126,7 +126,7 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
     // A narrow coordinate range makes many equal keys, which decide the order; a wide one
     // makes nearly all keys differ in their leading coordinate.
     for (bool Narrow : {true, false})
-        for (int N : {1, 2, 3, 7, 16, 17, 33, 62, 64, 65, 200, 3000, 20000, 33000}) {
+        for (int N : {1, 2, 3, 7, 16, 17, 31, 32, 33, 62, 64, 65, 200, 3000, 20000, 33000}) {
             std::vector<std::unique_ptr<TRect>> Rects;
             std::vector<TContainedObject*> Objects;
             for (int I = 0; I < N; ++I) {
@@ -404,6 +404,40 @@ TEST(QuadTree, AbandonFreesTheNodesAndLeavesTheObjectsUntouched) {
     It.SetArea(0, 0, 10, 10);
     EXPECT_EQ(Walk(It), std::vector<TContainedObject*>{&Again});
     C.Clear();
+}
+
+// A node's container fronts the k-d tree beside it and never frees it; a storage it switches
+// to or makes anew is its own, and the tree it leaves is emptied.
+TEST(QuadTree, NodeContainersFrontTheTreeBesideThem) {
+    TRect A(0, 0, 10, 10), B(5000000, 0, 5000010, 10);
+    for (int Leave = 0; Leave < 3; ++Leave) {
+        TSTree Tree;
+        {
+            TContainer C(skSTree, Tree);
+            EXPECT_EQ(C.GetStorage(), &Tree);
+            C.Add(&A);
+            C.Add(&B);
+            EXPECT_EQ(Walk(C).size(), 2u);
+            EXPECT_EQ(Tree.Count(), 2);
+            if (Leave == 0) {
+                C.SetStorageKind(skArray);
+                const auto Moved = Walk(C);
+                EXPECT_EQ(std::set<TContainedObject*>(Moved.begin(), Moved.end()),
+                          (std::set<TContainedObject*>{&A, &B}));
+            } else if (Leave == 1) {
+                C.FreeStorage();
+                EXPECT_EQ(C.Count(), 0);
+                C.Add(&A);  // into a storage of its own
+                EXPECT_NE(C.GetStorage(), &Tree);
+                EXPECT_EQ(C.Count(), 1);
+            }
+            if (Leave < 2) EXPECT_EQ(Tree.Count(), 0);
+        }
+        // The container's end left the tree alive (it is freed at the end of this scope).
+        EXPECT_EQ(Tree.Count(), 0);
+        Tree.Add(&A);
+        EXPECT_EQ(Tree.Count(), 1);
+    }
 }
 
 TEST(FlatSpatial, CountsPerCellAndFreesEachObjectOnce) {
