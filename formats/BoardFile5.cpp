@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <type_traits>
@@ -844,6 +845,19 @@ private:
 // rotation).
 constexpr std::size_t PadJoinBytes = sizeof(TPrimitive) + sizeof(TPadFields::PlaneLinks) + sizeof(TPadFields::Rotation);
 
+// What joining the board reads of an object of a kind: its common part, and of the kinds whose
+// join reads their own fields those too (a pad's rotation, an arc's check of its angles and end
+// points, a via's start and end layers, a text's check of its layout).
+constexpr std::size_t JoinBytesOf(TObjectId Id) {
+    switch (Id) {
+        case ePadObject: return PadJoinBytes;
+        case eArcObject: return sizeof(TArc);
+        case eViaObject: return sizeof(TPrimitive) + offsetof(TViaFields, EndLayer) + sizeof(TViaFields::EndLayer);
+        case eTextObject: return sizeof(TText);
+        default: return sizeof(TPrimitive);
+    }
+}
+
 TPrimitive* OwnerAt(const TReadListTable& ObjectsOf, Integer Id, Integer Index) {
     if (Index < 0) return nullptr;
     const TReadObjectList* List = ObjectsOf(Id);
@@ -900,8 +914,7 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
         TReadObjectList* List = ObjectsOf(Id);
         if (!List) continue;
         const std::size_t Count = List->size();
-        // What joining reads of an object: its common part, and of a pad its rotation too.
-        const std::size_t JoinBytes = Id == ePadObject ? PadJoinBytes : sizeof(TPrimitive);
+        const std::size_t JoinBytes = JoinBytesOf(Id);
         for (std::size_t I = 0; I < Count; ++I) {
             TReadObject& R = (*List)[I];
             if (I + PrefetchDistance < Count)
