@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <type_traits>
@@ -29,6 +30,8 @@
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "model/dimensions/DimConverter.h"
+#include "rules/Rule.h"
+#include "rules/RuleScopes.h"
 #include "services/formats/ParameterRecordServices.h"
 #include "services/server/ParameterServices.h"
 #include "services/server/ProgressServices.h"
@@ -844,6 +847,19 @@ private:
 // rotation).
 constexpr std::size_t PadJoinBytes = sizeof(TPrimitive) + sizeof(TPadFields::PlaneLinks) + sizeof(TPadFields::Rotation);
 
+// What joining the board reads of an object of a kind: its common part, and of the kinds whose
+// join reads their own fields those too (a pad's rotation, an arc's check of its angles and end
+// points, a via's start and end layers, a text's check of its layout).
+constexpr std::size_t JoinBytesOf(TObjectId Id) {
+    switch (Id) {
+        case ePadObject: return PadJoinBytes;
+        case eArcObject: return sizeof(TArc);
+        case eViaObject: return sizeof(TPrimitive) + offsetof(TViaFields, EndLayer) + sizeof(TViaFields::EndLayer);
+        case eTextObject: return sizeof(TText);
+        default: return sizeof(TPrimitive);
+    }
+}
+
 TPrimitive* OwnerAt(const TReadListTable& ObjectsOf, Integer Id, Integer Index) {
     if (Index < 0) return nullptr;
     const TReadObjectList* List = ObjectsOf(Id);
@@ -900,8 +916,7 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
         TReadObjectList* List = ObjectsOf(Id);
         if (!List) continue;
         const std::size_t Count = List->size();
-        // What joining reads of an object: its common part, and of a pad its rotation too.
-        const std::size_t JoinBytes = Id == ePadObject ? PadJoinBytes : sizeof(TPrimitive);
+        const std::size_t JoinBytes = JoinBytesOf(Id);
         for (std::size_t I = 0; I < Count; ++I) {
             TReadObject& R = (*List)[I];
             if (I + PrefetchDistance < Count)
@@ -993,6 +1008,37 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
     }
 }
 
+namespace {
+
+// The rule kinds whose values pads and vias fetch: the plane connect style (6), the power-plane
+// clearance (12), the solder-mask (13) and paste-mask (14) expansions.
+constexpr Integer PadViaValueRuleKinds[] = {6, 12, 13, 14};
+
+// Whether fetching the pads' and vias' rule values can ask nothing of the area indexes: every
+// enabled rule of those kinds has the scope that matches all objects without a query (a query
+// may ask about the objects an object touches).
+bool PadViaValuesNeedNoAreaQuery(const TBoard& Board) {
+    for (const Integer Kind : PadViaValueRuleKinds) {
+        const TContainer* List = Board.GetRuleList(Kind);
+        const Integer N = List ? List->Count() : 0;
+        for (Integer I = 0; I < N; ++I) {
+            const auto* Rule = dynamic_cast<const TRule*>(static_cast<TPrimitive*>(List->GetItem(I)));
+            if (!Rule) return false;
+            if (Rule->GetRuleEnabled() && !TRuleScopes::IsAllScope(Rule->GetScope1Expression())) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void RebuildPadViaAttributesAfterRead(TBoard& Board) {
+    if (PadViaValuesNeedNoAreaQuery(Board))
+        Board.RebuildPadViaAttributesWhileFiling();
+    else
+        Board.RebuildPadViaAttributes();
+}
+
 // ---------------------------------------------------------------------------------------------
 
 void SaveBoardAsBinaryV5(std::string_view FileName, TBoard& Board) {
@@ -1025,7 +1071,7 @@ bool LoadBoardFromBinaryV5(std::string_view FileName, TBoard& Board) {
     Board.ForEachComponent([](TPrimitive* P) { P->Validate(); });
     Board.ForEachPolygon([](TPrimitive* P) { P->Validate(); });
     Board.SortRuleLists();
-    Board.RebuildPadViaAttributes();
+    RebuildPadViaAttributesAfterRead(Board);
     return true;
 }
 

@@ -105,6 +105,12 @@ private:
 // has no such section.
 using TReadObjectLists = std::function<TReadObjectList*(Integer ObjectId)>;
 
+// The pads and vias of a board just read fetch their rule values (RebuildPadViaAttributes).
+// When no rule of the kinds those values come from has a query for its scope, so that fetching
+// them asks nothing of the area indexes, the deferred filing is done at once with the fetch
+// folded in (TBoard::RebuildPadViaAttributesWhileFiling), which gives the same board.
+void RebuildPadViaAttributesAfterRead(TBoard& Board);
+
 // Turns the owner numbers read into links and hands every object to the board and its owners:
 // the sections in resolution order, a number naming no object leaving the link empty, a text
 // marked as its component's designator or comment becoming that text, a violation without its

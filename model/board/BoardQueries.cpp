@@ -580,22 +580,7 @@ void TBoard::RebuildPadViaAttributes() {
         // whole while this one fetches its values: their fields lie all over the object.
         if (const TPrimitive* Next = P->Next)
             PrefetchBytes(Next, P->ObjectId == ePadObject ? sizeof(TPad) : sizeof(TVia));
-        // The id tells which of the two casts can answer; an object of exactly that class
-        // needs no search of the class tree.
-        if (const auto* Pad = P->ObjectId == ePadObject ? ExactlyOrCast<TPad>(P) : nullptr) {
-            const bool Filed = P->SpatialNode != nullptr;
-            Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-            if (Filed) P->GetBoundingRect(X1, Y1, X2, Y2);
-            Pad->ResetPadCache();
-            Pad->UpdateCachedValues();
-            if (!Filed) return;
-            Coord NX1 = 0, NY1 = 0, NX2 = 0, NY2 = 0;
-            P->GetBoundingRect(NX1, NY1, NX2, NY2);
-            if (NX1 != X1 || NY1 != Y1 || NX2 != X2 || NY2 != Y2) ReindexAfterLayerChange(P);
-        } else if (const auto* V = P->ObjectId == eViaObject ? ExactlyOrCast<TVia>(P) : nullptr) {
-            V->ResetCache();
-            V->UpdateCachedValues();
-        }
+        RebuildPadOrVia(P);
     };
     // The pad lists and the via list directly, in the order a walk of the board over every
     // layer gives them (each layer's pads; on the multi-layer its pads, then the vias), and as
@@ -605,6 +590,55 @@ void TBoard::RebuildPadViaAttributes() {
             if (P->Layer == L) Rebuild(P);
         if (L == eMultiLayer)
             for (TPrimitive* P = Vias; P; P = P->Next) Rebuild(P);
+    }
+}
+
+bool TBoard::FetchPadViaValues(const TPrimitive& Object) {
+    // The id tells which of the two casts can answer; an object of exactly that class needs no
+    // search of the class tree.
+    if (const auto* Pad = Object.ObjectId == ePadObject ? ExactlyOrCast<TPad>(&Object) : nullptr) {
+        Pad->ResetPadCache();
+        Pad->UpdateCachedValues();
+        return true;
+    }
+    if (const auto* V = Object.ObjectId == eViaObject ? ExactlyOrCast<TVia>(&Object) : nullptr) {
+        V->ResetCache();
+        V->UpdateCachedValues();
+        return true;
+    }
+    return false;
+}
+
+void TBoard::RebuildPadOrVia(TPrimitive* P) {
+    const bool Filed = P->ObjectId == ePadObject && P->SpatialNode != nullptr;
+    Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    if (Filed) P->GetBoundingRect(X1, Y1, X2, Y2);
+    if (!FetchPadViaValues(*P) || !Filed) return;
+    Coord NX1 = 0, NY1 = 0, NX2 = 0, NY2 = 0;
+    P->GetBoundingRect(NX1, NY1, NX2, NY2);
+    if (NX1 != X1 || NY1 != Y1 || NX2 != X2 || NY2 != Y2) ReindexAfterLayerChange(P);
+}
+
+void TBoard::RebuildPadViaAttributesWhileFiling() {
+    if (SpatialFilingDeferrals != 1 || !DeferredListHoldsAllPadsAndVias) {
+        RebuildPadViaAttributes();
+        return;
+    }
+    SetStatusPaneText(2, "Rebuilding pad and via attributes...");
+    RuleObjectServices().CompileBoardRuleScopes(*this);
+    std::vector<TPrimitive*> Objects;
+    Objects.swap(DeferredSpatialObjects);
+    DeferredListHoldsAllPadsAndVias = false;
+    const std::size_t Stop = FileInOrder(Objects, true);
+    if (Stop == Objects.size()) return;
+    // A query filed the objects from the one fetching its values onwards, that one under the
+    // box it had then: it is filed again under its final box, and the rest fetch their values
+    // as the rebuild does (a pad whose box changes is filed again).
+    TPrimitive* Interrupted = Objects[Stop];
+    if (Interrupted->ObjectId == ePadObject && Interrupted->SpatialNode) ReindexAfterLayerChange(Interrupted);
+    for (std::size_t I = Stop + 1; I < Objects.size(); ++I) {
+        TPrimitive* P = Objects[I];
+        if (P->GetInBoard() && P->Board == this && ReachedByPadViaRebuild(*P)) RebuildPadOrVia(P);
     }
 }
 

@@ -224,6 +224,7 @@ bool TBoard::IsSpatiallyIndexed(const TPrimitive& Object) {
 }
 
 TContainer* TBoard::GetSpatialIndex(Integer ALayer) const {
+    if (FilingWalk) FileRestOfWalk();
     if (!DeferredSpatialObjects.empty()) FileDeferredObjects();
     return ALayer >= 1 && ALayer < LayerCount ? SpatialIndex[ALayer].get() : nullptr;
 }
@@ -261,14 +262,39 @@ void TBoard::FileDeferredObjects() const {
     // Taken first: a box worked out here may ask a query of its own.
     std::vector<TPrimitive*> Objects;
     Objects.swap(DeferredSpatialObjects);
+    DeferredListHoldsAllPadsAndVias = false;
+    FileInOrder(Objects, false);
+}
+
+std::size_t TBoard::FileInOrder(const std::vector<TPrimitive*>& Objects, bool PadViaValues) const {
     // The objects lie scattered in memory: the common part of the one some places ahead is
     // fetched while the current one is filed, and of one half as far ahead, whose common part
-    // (and kind) has arrived by then, the rest of the object its box is worked out from.
+    // (and kind) has arrived by then, the rest of the object its box is worked out from (all
+    // of a pad or via, which the values fetched read too).
     constexpr std::size_t Ahead = 8;
     const std::size_t N = Objects.size();
     for (std::size_t I = 0; I < N; ++I) {
         if (I + 2 * Ahead < N) PrefetchPrimitive(Objects[I + 2 * Ahead]);
         if (I + Ahead < N) PrefetchObjectRest(Objects[I + Ahead]);
+        TPrimitive* P = Objects[I];
+        if (!P->GetInBoard() || P->Board != this) continue;
+        if (PadViaValues && ReachedByPadViaRebuild(*P)) {
+            FilingWalk = &Objects;
+            FilingWalkRest = I;
+            FetchPadViaValues(*P);
+            const bool Filed = FilingWalk == nullptr;
+            FilingWalk = nullptr;
+            if (Filed) return I;
+        }
+        if (P->Layer >= 1 && P->Layer < LayerCount) SpatialIndex[P->Layer]->Add(P);
+    }
+    return N;
+}
+
+void TBoard::FileRestOfWalk() const {
+    const std::vector<TPrimitive*>& Objects = *FilingWalk;
+    FilingWalk = nullptr;
+    for (std::size_t I = FilingWalkRest; I < Objects.size(); ++I) {
         TPrimitive* P = Objects[I];
         if (P->GetInBoard() && P->Board == this && P->Layer >= 1 && P->Layer < LayerCount)
             SpatialIndex[P->Layer]->Add(P);
@@ -276,7 +302,10 @@ void TBoard::FileDeferredObjects() const {
 }
 
 void TBoard::BeginDeferredSpatialFiling() {
-    if (SpatialFilingDeferrals++ == 0) DeferredSpatialObjects.clear();
+    if (SpatialFilingDeferrals++ != 0) return;
+    DeferredSpatialObjects.clear();
+    DeferredListHoldsAllPadsAndVias =
+        !Vias && std::all_of(Pads.begin(), Pads.end(), [](const TPrimitive* Head) { return !Head; });
 }
 
 void TBoard::ReserveDeferredSpatialFiling(std::size_t Count) {

@@ -306,6 +306,17 @@ public:
     void RebuildFromTos();
     // Compiles the rule scopes, then every pad and via fetches its rule values again.
     void RebuildPadViaAttributes();
+    // RebuildPadViaAttributes at the end of a load's deferred filing, with the filing folded
+    // in: the listed objects are filed now, in order, each pad and via fetching its values
+    // just before it is filed, so that each is brought into the caches once. For a caller that
+    // knows the values ask nothing of the area indexes (no rule of the kinds they come from
+    // has a query for its scope); the result is then that of the rebuild followed by the
+    // filing. Used only when every pad and via of the board is listed (none was on the board
+    // when the outermost deferral began, and nothing has been filed since); otherwise it is
+    // RebuildPadViaAttributes. Should an index query come all the same while a pad or via
+    // fetches its values, the objects not yet filed are filed first, as in any deferral, and
+    // the rest fetch theirs as RebuildPadViaAttributes does.
+    void RebuildPadViaAttributesWhileFiling();
     // Frees the pairs of the list, then offers the drill pair of every pad and via on
     // MultiLayer to it, in iterator order.
     void RebuildDrillPairs(TLayerPairList& Pairs);
@@ -446,9 +457,33 @@ private:
     void AddObject(TPrimitive* Object, bool SetBoards, TOwnerJoin Join = TOwnerJoin::OwnersAndLayers);
     // Files the objects listed while filing is deferred, as AddToSpatialIndex would have.
     void FileDeferredObjects() const;
+    // Files Objects in order; with PadViaValues each pad and via of the rebuild fetches its
+    // rule values just before it is filed. Answers the place of the object during whose fetch
+    // an index query filed it and the rest (FileRestOfWalk), else the count.
+    std::size_t FileInOrder(const std::vector<TPrimitive*>& Objects, bool PadViaValues) const;
+    void FileRestOfWalk() const;
+    // A pad or via that RebuildPadViaAttributes reaches fetches its rule values anew; false for
+    // any other object.
+    static bool FetchPadViaValues(const TPrimitive& Object);
+    // Whether RebuildPadViaAttributes reaches the object of the board: a pad of the lists of
+    // layers 1 to LastObjectLayer (each on its own layer's list), or any via.
+    static bool ReachedByPadViaRebuild(const TPrimitive& Object) {
+        return Object.ObjectId == eViaObject ||
+               (Object.ObjectId == ePadObject && Object.Layer >= 1 && Object.Layer <= LastObjectLayer);
+    }
+    // RebuildPadViaAttributes for one pad or via: a pad filed under a box that changes is
+    // filed again (its mask and plane values are part of its box).
+    void RebuildPadOrVia(TPrimitive* P);
 
     Integer SpatialFilingDeferrals = 0;
     mutable std::vector<TPrimitive*> DeferredSpatialObjects;
+    // Whether the deferred list holds every pad and via of the board: none was on it when the
+    // outermost deferral began, and no use of the indexes has filed the list since.
+    mutable bool DeferredListHoldsAllPadsAndVias = false;
+    // The walk of FileInOrder while a pad or via fetches its values, and the place from which
+    // an index query then files.
+    mutable const std::vector<TPrimitive*>* FilingWalk = nullptr;
+    mutable std::size_t FilingWalkRest = 0;
 
     std::vector<std::unique_ptr<TPrimitive>> Released;
 };

@@ -31,7 +31,10 @@
 #include "model/primitives/Viaobj.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ScopeExit.h"
+#include "rules/RuleUnit.h"
 #include "server/PcbParam.h"
+#include "services/rules/RuleObjectServices.h"
 #include "services/server/ParameterServices.h"
 
 namespace trazelle {
@@ -235,6 +238,58 @@ TEST_F(BoardFile5Fixture, AComponentTextNamingAnotherOwnerJoinsOnlyItsComponent)
     ASSERT_NE(C, nullptr);
     EXPECT_EQ(C->ChildCount(), Kids);
     EXPECT_EQ(static_cast<TComp*>(Back.Components)->Designator->GetText(), "U1");
+}
+
+// The load folds the pad and via rebuild into its filing only when the values ask nothing of
+// the area index; a solder-mask rule whose scope is a query (matching nothing here) takes the
+// rebuild apart. Both give the same index answers, in the same order.
+TEST_F(BoardFile5Fixture, TheAreaIndexOfALoadIsTheSameWithTheRebuildFoldedInOrApart) {
+    InstallRuleUnit();
+    auto Reset = platform::ScopeExit([] { ResetRuleUnit(); });
+    const auto Answers = [](const TBoard& B) {
+        std::vector<std::pair<Integer, Coord>> Found;  // kind and x of each object found, in order
+        for (const Integer L : {eTopLayer, eMultiLayer}) {
+            B.ForEachInArea(L, -2000000000, -2000000000, 2000000000, 2000000000,
+                            [&](TPrimitive* P) { Found.emplace_back(P->ObjectId, P->GetX()); });
+            Found.emplace_back(-1, 0);
+        }
+        return Found;
+    };
+    std::vector<std::pair<Integer, Coord>> Seen[2];
+    for (const bool QueryScope : {false, true}) {
+        {
+            TBoard B;
+            for (Integer I = 0; I < 40; ++I) {
+                const Coord X = 10000000 + I * 900000, Y = 10000000 + (I % 4) * 700000;
+                if (I % 2) {
+                    auto Pad = std::make_unique<TPad>();
+                    Pad->Layer = I % 4 == 1 ? eTopLayer : eMultiLayer;
+                    Pad->X = X, Pad->Y = Y;
+                    B.AddNewPrimitive(std::move(Pad));
+                } else {
+                    auto V = std::make_unique<TVia>();
+                    V->X = X, V->Y = Y;
+                    B.AddNewPrimitive(std::move(V));
+                }
+                auto T = std::make_unique<TTrack>();
+                T->X1 = X + 1, T->Y1 = Y, T->X2 = X + 3000000, T->Y2 = Y;
+                B.AddNewPrimitive(std::move(T));
+            }
+            if (QueryScope) {
+                auto Rule = CreateRuleForFile(13);
+                ASSERT_NE(Rule, nullptr);
+                RuleObjectServices().SetScope1Expression(*Rule, "InNet('NoSuchNet')");
+                RuleObjectServices().SetRuleEnabled(*Rule, true);
+                B.AddNewPrimitive(std::move(Rule));
+            }
+            SaveBoardAsBinaryV5(File, B);
+        }
+        TBoard Back;
+        ASSERT_TRUE(LoadBoardFromBinaryV5(File, Back));
+        Seen[QueryScope] = Answers(Back);
+    }
+    EXPECT_EQ(Seen[0].size(), 80u + 2u);
+    EXPECT_EQ(Seen[1], Seen[0]);
 }
 
 TEST_F(BoardFile5Fixture, AFailedSaveLeavesTheOldFileAsItWas) {

@@ -5,6 +5,7 @@
 #include "model/board/LayerStack.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
+#include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "platform/core/MessageBox.h"
 #include "services/rules/ClassFrameServices.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -222,6 +224,133 @@ TEST_F(BoardRebuild, APadWhoseRuleValuesChangeItsBoxIsFiledUnderTheNewBox) {
     Solder.Value.reset();
     Board.RebuildPadViaAttributes();
     EXPECT_FALSE(FoundNear());
+}
+
+// ---- the rebuild folded into a load's filing ------------------------------------------------
+
+// Solder-mask values that differ by pad, so that the pads' boxes come from the values fetched;
+// a fetch may ask the area index, as a scope that is a query would.
+struct TMaskByPlace : TRuleChoiceServices {
+    TMaskByPlace() { InstallRuleChoiceServices(this); }
+    ~TMaskByPlace() override { InstallRuleChoiceServices(nullptr); }
+    std::optional<Coord> SolderMaskExpansion(const TPrimitive& P) override {
+        if (QueryAt && QueryAt == &P) {
+            QueryAt = nullptr;
+            P.Board->ForEachInArea(eTopLayer, -2000000000, -2000000000, 2000000000, 2000000000,
+                                   [this](TPrimitive*) { ++Found; });
+        }
+        return 100000 * ((P.GetX() / 1000000) % 7);
+    }
+    const TPrimitive* QueryAt = nullptr;
+    std::size_t Found = 0;  // by the query
+};
+
+// Pads, vias and tracks crowded together on two layers (so that the index nodes hold several of
+// each, in the order they are filed), added while filing is deferred; the pads hold a cached
+// mask value of 0, as read from a file, which their rebuild replaces.
+std::vector<TPrimitive*> AddCrowdDeferred(TBoard& B) {
+    std::vector<TPrimitive*> Added;
+    B.BeginDeferredSpatialFiling();
+    for (Integer I = 0; I < 60; ++I) {
+        const Coord X = 50000000 + (I % 10) * 1300000, Y = 50000000 + (I / 10) * 900000;
+        TPrimitive* P = nullptr;
+        switch (I % 3) {
+            case 0: {
+                auto* Pad = new TPad;
+                Pad->Layer = I % 2 ? eTopLayer : eMultiLayer;
+                Pad->X = X, Pad->Y = Y;
+                Pad->RuleCache.SolderMaskExpansion = 0;
+                Pad->RuleCache.SolderState = RuleValueFromRules;
+                P = Pad;
+                break;
+            }
+            case 1: {
+                auto* V = new TVia;
+                V->X = X, V->Y = Y;
+                P = V;
+                break;
+            }
+            default: {
+                auto* T = new TTrack;
+                T->Layer = eTopLayer;
+                T->X1 = X, T->Y1 = Y, T->X2 = X + 2000000, T->Y2 = Y;
+                P = T;
+            }
+        }
+        B.AddPrimitive(P);
+        Added.push_back(P);
+    }
+    return Added;
+}
+
+// What the index answers, by the objects' places in Added: each layer's whole area, in order,
+// then each object's own box (which must find it).
+std::vector<std::size_t> IndexAnswers(const TBoard& B, const std::vector<TPrimitive*>& Added) {
+    std::vector<std::size_t> Answers;
+    const auto Place = [&](const TPrimitive* P) {
+        return static_cast<std::size_t>(std::find(Added.begin(), Added.end(), P) - Added.begin());
+    };
+    for (const Integer L : {eTopLayer, eMultiLayer}) {
+        B.ForEachInArea(L, -2000000000, -2000000000, 2000000000, 2000000000,
+                        [&](TPrimitive* P) { Answers.push_back(Place(P)); });
+        Answers.push_back(Added.size());
+    }
+    for (TPrimitive* P : Added) {
+        Coord X1, Y1, X2, Y2;
+        P->GetBoundingRect(X1, Y1, X2, Y2);
+        bool Found = false;
+        B.ForEachInArea(P->Layer, X1, Y1, X2, Y2, [&](TPrimitive* Q) { Found = Found || Q == P; });
+        EXPECT_TRUE(Found) << "object " << Place(P) << " is not found under its own box";
+    }
+    return Answers;
+}
+
+TEST_F(BoardRebuild, TheRebuildFoldedIntoTheFilingGivesTheIndexOfTheRebuildThenTheFiling) {
+    TMaskByPlace Mask;
+    TBoard Apart, Folded;
+    const std::vector<TPrimitive*> A = AddCrowdDeferred(Apart), F = AddCrowdDeferred(Folded);
+    Apart.RebuildPadViaAttributes();
+    Apart.EndDeferredSpatialFiling();
+    Folded.RebuildPadViaAttributesWhileFiling();
+    Folded.EndDeferredSpatialFiling();
+    EXPECT_EQ(IndexAnswers(Folded, F), IndexAnswers(Apart, A));
+    for (std::size_t I = 0; I < A.size(); ++I)
+        if (const auto* Pad = dynamic_cast<const TPad*>(A[I])) {
+            const auto* Other = static_cast<const TPad*>(F[I]);
+            EXPECT_EQ(Other->RuleCache.SolderMaskExpansion, Pad->RuleCache.SolderMaskExpansion) << I;
+            EXPECT_EQ(Other->GetMaxXSize(), Pad->GetMaxXSize()) << I;
+        }
+    EXPECT_EQ(Rules.Compiled, (std::vector<TBoard*>{&Apart, &Folded}));
+    EXPECT_EQ(Status.Texts.size(), 2u);
+}
+
+// An index query while a pad fetches its values files the objects not yet filed first; every
+// object then lies under its final box.
+TEST_F(BoardRebuild, AQueryDuringTheFoldedRebuildFilesTheRestFirst) {
+    TMaskByPlace Mask;
+    TBoard B;
+    const std::vector<TPrimitive*> Added = AddCrowdDeferred(B);
+    Mask.QueryAt = Added[30];  // a pad halfway
+    B.RebuildPadViaAttributesWhileFiling();
+    B.EndDeferredSpatialFiling();
+    EXPECT_EQ(Mask.QueryAt, nullptr);
+    EXPECT_EQ(Mask.Found, static_cast<std::size_t>(std::count_if(
+                              Added.begin(), Added.end(), [](const TPrimitive* P) { return P->Layer == eTopLayer; })));
+    const std::vector<std::size_t> Answers = IndexAnswers(B, Added);
+    EXPECT_EQ(Answers.size(), Added.size() + 2);  // every object once, on its layer
+}
+
+// A pad on the board before the deferral began is not listed: the rebuild then runs apart and
+// reaches it too.
+TEST_F(BoardRebuild, TheFoldedRebuildRunsApartWhenAPadWasOnTheBoardBefore) {
+    TMaskByPlace Mask;
+    TPad* Before = AddPad();
+    Before->X = 3500000;
+    const std::vector<TPrimitive*> Added = AddCrowdDeferred(Board);
+    Board.RebuildPadViaAttributesWhileFiling();
+    Board.EndDeferredSpatialFiling();
+    EXPECT_EQ(Before->RuleCache.SolderMaskExpansion, 300000);
+    EXPECT_EQ(static_cast<const TPad*>(Added[0])->RuleCache.SolderMaskExpansion, 100000);
 }
 
 // ---- from-tos ------------------------------------------------------------------------------------
