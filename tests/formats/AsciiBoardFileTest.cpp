@@ -258,6 +258,47 @@ TEST_F(AsciiBoardFixture, LinesReadWhereTheyLieEndAsCopiedLinesDo) {
     }
 }
 
+// A line read where it lies finds each value's end where the same value of the line before
+// ended when the value has that length: a value of the same length, a shorter or longer one,
+// one with a NUL, LF or CR where the "|" was, and one of sixteen or more characters each read
+// as the line says, as does the line after it.
+TEST_F(AsciiBoardFixture, LinesReadWhereTheyLieFindValuesOfAnyLength) {
+    using namespace std::string_literals;
+    struct TCase {
+        std::string Third;  // after two lines of its shape whose PAD values have three letters
+        const char* NetName;  // of the track whose X2 is 3
+    };
+    const TCase Cases[] = {
+        {"|RECORD=Track|X2=3|PAD=abe|NET=0\r\n", "A"},
+        {"|RECORD=Track|X2=3|PAD=ab|NET=0\r\n", "A"},
+        {"|RECORD=Track|X2=3|PAD=|NET=0\r\n", "A"},
+        {"|RECORD=Track|X2=3|PAD=abcdef|NET=0\r\n", "A"},
+        {"|RECORD=Track|X2=3|PAD=" + std::string(40, 'p') + "|NET=0\r\n", "A"},
+        {"|RECORD=Track|X2=3|PAD=a\0c|NET=0\r\n"s, nullptr},
+        {"|RECORD=Track|X2=3|PAD=abc\0|NET=0\r\n"s, nullptr},
+        {"|RECORD=Track|X2=3|PAD=abc\n|NET=0\r\n", nullptr},
+        {"|RECORD=Track|X2=3|PAD=a\nc|NET=0\r\n", nullptr},
+        {"|RECORD=Track|X2=3|PAD=abc\r|NET=0\r\n", "A"},
+        {"|RECORD=Track|X2=3|PAD=abc|NET=\r\n", "A"},
+        {"|RECORD=Track|X2=3|PAD=abc|NET=0", "A"},
+    };
+    for (const TCase& C : Cases) {
+        TBoard B;
+        ASSERT_TRUE(
+            ReadBoardFromAsciiText("|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Net|ID=1|NAME=B\r\n"
+                                   "|RECORD=Track|X2=1|PAD=abc|NET=1\r\n"
+                                   "|RECORD=Track|X2=2|PAD=abd|NET=1\r\n" +
+                                       C.Third + "\r\n|RECORD=Track|X2=4|PAD=xyz|NET=1\r\n",
+                                   B));
+        const TTrack* Found = TrackWithX2(B, 3);
+        ASSERT_NE(Found, nullptr) << C.Third.substr(0, 40);
+        EXPECT_EQ(Found->Net, C.NetName ? B.FindNetByName(C.NetName) : nullptr) << C.Third.substr(0, 40);
+        const TTrack* After = TrackWithX2(B, 4);
+        ASSERT_NE(After, nullptr) << C.Third.substr(0, 40);
+        EXPECT_EQ(After->Net, B.FindNetByName("B")) << C.Third.substr(0, 40);
+    }
+}
+
 // Long lines, whose records are read in the codec's fast mode from the pieces the reader split:
 // a run of one shape (in any case of its names), repeated names (the first wins), a shape
 // that changes in the middle of a run, a padded name and blanks around a value, and a value
