@@ -50,13 +50,7 @@ void TRecordIn::LayerOfValue(std::string_view Found, TLayer Current, TLayer& Val
 
 void TRecordIn::SetFlag(std::string_view Found, TPrimitive& Object, bool (TPrimitive::*Get)() const,
                         void (TPrimitive::*Set)(bool)) {
-    // Only a value that is not "TRUE" or "FALSE" needs the current one.
-    bool V = false;
-    if (!ReadPlainBoolean(Found, V)) {
-        V = (Object.*Get)();
-        ReadBooleanText(Found, V);
-    }
-    (Object.*Set)(V);
+    (Object.*Set)(FlagValue(Found, [&] { return (Object.*Get)(); }));
 }
 
 bool TRecordIn::BoolByCodec(std::string_view Key, bool& Value) const { return P.GetBooleanParameter(Text, Key, Value); }

@@ -148,6 +148,17 @@ public:
         }
         FlagByCodec(Key.Name, Object, Get, Set);
     }
+    // The same with the getter and setter named where it is called, so that they are called
+    // directly (a final setter in place).
+    template <bool (TPrimitive::*Get)() const, void (TPrimitive::*Set)(bool)>
+    void Flag(const TListKey& Key, TPrimitive& Object) const {
+        if (TFastParameterList* L = FastList()) {
+            const std::int32_t Pair = L->PairOf(Key);
+            if (Pair >= 0) SetFlagOf<Get, Set>(L->PairValue(Pair), Object);
+            return;
+        }
+        FlagByCodec(Key.Name, Object, Get, Set);
+    }
     // Whether the key is there with the value Value (without regard to case).
     bool ValueIs(const TListKey& Key, std::string_view Value) const {
         if (TFastParameterList* L = FastList()) {
@@ -193,6 +204,21 @@ private:
     void LayerOfValue(std::string_view Found, TLayer Current, TLayer& Value) const;
     static void SetFlag(std::string_view Found, TPrimitive& Object, bool (TPrimitive::*Get)() const,
                         void (TPrimitive::*Set)(bool));
+    template <bool (TPrimitive::*Get)() const, void (TPrimitive::*Set)(bool)>
+    [[gnu::noinline]] static void SetFlagOf(std::string_view Found, TPrimitive& Object) {
+        (Object.*Set)(FlagValue(Found, [&] { return (Object.*Get)(); }));
+    }
+    // A flag's value: "TRUE" or "FALSE" alone, any other text read against Current() (only a
+    // value that is neither needs the current one).
+    template <class TCurrent>
+    static bool FlagValue(std::string_view Found, TCurrent&& Current) {
+        bool V = false;
+        if (!ReadPlainBoolean(Found, V)) {
+            V = Current();
+            ReadBooleanText(Found, V);
+        }
+        return V;
+    }
     // The same through the codec's getters, outside its fast mode.
     bool BoolByCodec(std::string_view Key, bool& Value) const;
     bool IntByCodec(std::string_view Key, Integer& Value) const;
