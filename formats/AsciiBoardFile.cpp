@@ -409,7 +409,7 @@ public:
     // is the line without its end. False, with Start unchanged, for any other line (a name
     // in another case, a NUL, a line longer than the reader takes), which is then read from
     // a copy as any other line is.
-    [[gnu::noinline]] bool ReadInPlace(std::string_view Text, std::size_t& Start, std::string_view& Line) {
+    bool ReadInPlace(std::string_view Text, std::size_t& Start, std::string_view& Line) {
         const char* const Begin = Text.data() + Start;
         const char* const End = Text.data() + Text.size();
         if (!Shape.Valid || Begin == End || *Begin != '|') return false;
