@@ -385,19 +385,16 @@ public:
             Pairs[static_cast<std::size_t>(LeadingKey)] = LeadingPiece;
         }
         Shape.Valid = Shaped && Expected == Line.size() + 1 && !Shape.Pieces.empty();
-        Shape.Places.clear();
+        Shape.Heads.clear();
+        Shape.Lengths.assign(Shape.Pieces.size(), NoLength);
         if (Shape.Valid) {
             for (const TPiece& Piece : Shape.Pieces) {
-                TPlace Place;
-                if (Piece.Size < Place.Head.size()) {
-                    std::memcpy(Place.Head.data(), Shape.Names.data() + Piece.At, Piece.Size);
-                    Place.Head[Piece.Size] = '=';
-                    Place.Want = (2u << Piece.Size) - 1;  // the name's bytes and its "="
+                std::array<char, 16> Head{};
+                if (Piece.Size < Head.size()) {
+                    std::memcpy(Head.data(), Shape.Names.data() + Piece.At, Piece.Size);
+                    Head[Piece.Size] = '=';
                 }
-                Place.Size = static_cast<std::uint32_t>(Piece.Size);
-                Place.At = static_cast<std::uint32_t>(Piece.At);
-                Place.Key = Piece.Key;
-                Shape.Places.push_back(Place);
+                Shape.Heads.push_back(Head);
             }
             Shape.Number = NewRecordSplitShape();
             Split = true;
@@ -415,18 +412,18 @@ public:
         if (!Shape.Valid || Begin == End || *Begin != '|') return false;
         Have = 0;
         Split = false;
-        const std::size_t Count = Shape.Places.size();
+        const std::size_t Count = Shape.Pieces.size();
         Pieces.resize(Count);
         const char* P = Begin + 1;
         const char* VEnd = P;
         const char* VStop = P;
         for (std::size_t I = 0; I < Count; ++I) {
-            TPlace& Piece = Shape.Places[I];
+            const TPiece& Piece = Shape.Pieces[I];
             const std::size_t N = Piece.Size;
-            if (!IsHeadOf(P, End, Piece)) return false;
+            if (!IsHeadOf(P, End, Piece, Shape.Heads[I])) return false;
             const char* const V = P + N + 1;
             if (I + 1 < Count) {
-                if (!FindBarEnd(V, End, Piece.Length, VEnd)) return false;
+                if (!FindBarEnd(V, End, Shape.Lengths[I], VEnd)) return false;
                 VStop = VEnd;
             } else {
                 VEnd = FindValueEnd(V, End);
@@ -481,24 +478,17 @@ private:
         std::size_t At, Size;
         signed char Key;
     };
-    static constexpr unsigned char NoLength = 0xFF;
-    // What a line read in place checks of each piece, side by side: its name and "=" in
-    // sixteen bytes with the mask of them (0 when they do not fit), where the name is and its
-    // length, the key the piece gives, and the length of its value in the line read last.
-    struct alignas(32) TPlace {
-        std::array<char, 16> Head{};
-        std::uint32_t Want = 0;
-        std::uint32_t Size = 0, At = 0;
-        signed char Key = -1;
-        unsigned char Length = NoLength;  // none known
-    };
     struct TShape {
         bool Valid = false;
         std::uint64_t Number = 0;  // the split shape of its lines
         std::string Names;
         std::vector<TPiece> Pieces;
-        std::vector<TPlace> Places;  // of a valid shape
+        // Each piece's name and "=" in sixteen bytes, when they fit.
+        std::vector<std::array<char, 16>> Heads;
+        // The length of each piece's value in the line read last (NoLength: none known).
+        std::vector<unsigned char> Lengths;
     };
+    static constexpr unsigned char NoLength = 0xFF;
 
     // Reads a line (without NUL) of the last line's shape: false, with the line's names perhaps
     // upper-cased in part, when it has another.
@@ -534,14 +524,15 @@ private:
 
     // Whether the text at P starts with the piece's name and "=": a short name with its "=" in
     // one compare of sixteen bytes where the text has them.
-    bool IsHeadOf(const char* P, const char* End, const TPlace& Piece) const {
+    bool IsHeadOf(const char* P, const char* End, const TPiece& Piece, const std::array<char, 16>& Head) const {
         const std::size_t N = Piece.Size;
 #if defined(__SSE2__)
         using namespace fast_param_detail;
-        if (Piece.Want != 0 && End - P >= static_cast<std::ptrdiff_t>(Piece.Head.size())) {
+        if (N < Head.size() && End - P >= static_cast<std::ptrdiff_t>(Head.size())) {
+            const unsigned Want = (2u << N) - 1;  // the name's bytes and its "="
             const unsigned Same = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_cmpeq_epi8(LoadBlock(P), _mm_load_si128(reinterpret_cast<const __m128i*>(Piece.Head.data())))));
-            return (Same & Piece.Want) == Piece.Want;
+                _mm_cmpeq_epi8(LoadBlock(P), _mm_loadu_si128(reinterpret_cast<const __m128i*>(Head.data())))));
+            return (Same & Want) == Want;
         }
 #endif
         return static_cast<std::size_t>(End - P) > N && P[N] == '=' &&
