@@ -386,6 +386,7 @@ public:
         }
         Shape.Valid = Shaped && Expected == Line.size() + 1 && !Shape.Pieces.empty();
         Shape.Heads.clear();
+        Shape.Lengths.assign(Shape.Pieces.size(), NoLength);
         if (Shape.Valid) {
             for (const TPiece& Piece : Shape.Pieces) {
                 std::array<char, 16> Head{};
@@ -421,11 +422,12 @@ public:
             const std::size_t N = Piece.Size;
             if (!IsHeadOf(P, End, Piece, Shape.Heads[I])) return false;
             const char* const V = P + N + 1;
-            VEnd = FindValueEnd(V, End);
-            VStop = VEnd;
             if (I + 1 < Count) {
-                if (VEnd == End || *VEnd != '|') return false;
+                if (!FindBarEnd(V, End, Shape.Lengths[I], VEnd)) return false;
+                VStop = VEnd;
             } else {
+                VEnd = FindValueEnd(V, End);
+                VStop = VEnd;
                 if (VEnd != End && *VEnd != '\n') return false;
                 if (VEnd[-1] == '\r') --VStop;  // a CR before the line's end is no part of it
             }
@@ -483,7 +485,10 @@ private:
         std::vector<TPiece> Pieces;
         // Each piece's name and "=" in sixteen bytes, when they fit.
         std::vector<std::array<char, 16>> Heads;
+        // The length of each piece's value in the line read last (NoLength: none known).
+        std::vector<unsigned char> Lengths;
     };
+    static constexpr unsigned char NoLength = 0xFF;
 
     // Reads a line (without NUL) of the last line's shape: false, with the line's names perhaps
     // upper-cased in part, when it has another.
@@ -532,6 +537,33 @@ private:
 #endif
         return static_cast<std::size_t>(End - P) > N && P[N] == '=' &&
                fast_param_detail::SameShortBytes(P, Shape.Names.data() + Piece.At, N);
+    }
+
+    // Finds VEnd, the "|" that ends the value at V of a piece that is not the line's last, as
+    // FindValueEnd finds the value's end; false when the value stops otherwise. Length is the
+    // value's length in the line before: the values of a kind's records mostly keep their
+    // lengths, and when the value has that length (no "|", line end or NUL in it, a "|" just
+    // after it) the next piece is where the guess puts it, so the pieces of a line need not
+    // wait each for the search of the one before (the compare that confirms the guess is not
+    // on that path). Any other value is searched for, and its length is the next guess.
+    static bool FindBarEnd(const char* V, const char* End, unsigned char& Length, const char*& VEnd) {
+        using namespace fast_param_detail;
+#if defined(__SSE2__)
+        if (Length < 16 && End - V >= 16) {
+            const __m128i Block = LoadBlock(V);
+            const unsigned Bars = BytesEqualInBlock(Block, '|');
+            const unsigned Stops = Bars | BytesEqualInBlock(Block, '\n') | BytesEqualInBlock(Block, '\0');
+            const unsigned Guess = Length;
+            if ((Stops & ((2u << Guess) - 1)) == (1u << Guess) && (Bars >> Guess & 1u)) {
+                VEnd = V + Guess;
+                return true;
+            }
+        }
+#endif
+        VEnd = FindValueEnd(V, End);
+        const std::size_t Found = static_cast<std::size_t>(VEnd - V);
+        Length = Found < NoLength ? static_cast<unsigned char>(Found) : NoLength;
+        return VEnd != End && *VEnd == '|';
     }
 
     // The first "|", line end or NUL at or after P, or End: where a value of a line read in

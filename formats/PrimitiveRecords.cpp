@@ -103,8 +103,8 @@ void WriteTrack(std::string& Text, const TPrimitive& Object) {
 }
 
 void ReadUserRoutedAndTearDrop(const TRecordIn& R, TPrimitive& O) {
-    R.Flag("UserRouted", O, &TPrimitive::GetUserRouted, &TPrimitive::SetUserRouted);
-    R.Flag("TearDrop", O, &TPrimitive::GetTearDrop, &TPrimitive::SetTearDrop);
+    R.Flag<&TPrimitive::GetUserRouted, &TPrimitive::SetUserRouted>("UserRouted", O);
+    R.Flag<&TPrimitive::GetTearDrop, &TPrimitive::SetTearDrop>("TearDrop", O);
 }
 
 void ReadTrack(std::string_view Text, TPrimitive& Object) {
@@ -150,8 +150,8 @@ void WriteTentingSides(TRecordOut& Out, const TPrimitive& O) {
 }
 
 void ReadTentingSides(const TRecordIn& R, TPrimitive& O) {
-    R.Flag("TentingTop", O, &TPrimitive::GetTentingTop, &TPrimitive::SetTentingTop);
-    R.Flag("TentingBottom", O, &TPrimitive::GetTentingBottom, &TPrimitive::SetTentingBottom);
+    R.Flag<&TPrimitive::GetTentingTop, &TPrimitive::SetTentingTop>("TentingTop", O);
+    R.Flag<&TPrimitive::GetTentingBottom, &TPrimitive::SetTentingBottom>("TentingBottom", O);
 }
 
 constexpr auto ViaFields = [](auto& F, auto& O) {
@@ -175,7 +175,7 @@ void ReadVia(std::string_view Text, TPrimitive& Object) {
     if (!OnBoard(Object)) return;
     auto& O = static_cast<TVia&>(Object);
     const TRecordIn R = In(Text, O, C::Via);
-    R.Flag("UserRouted", O, &TPrimitive::GetUserRouted, &TPrimitive::SetUserRouted);
+    R.Flag<&TPrimitive::GetUserRouted, &TPrimitive::SetUserRouted>("UserRouted", O);
     ViaFields(R, O);
     R.Layer("StartLayer", eTopLayer, O.StartLayer);
     R.Layer("EndLayer", eBottomLayer, O.EndLayer);
@@ -412,7 +412,7 @@ void WritePrimitiveV5(std::string& Text, const TPrimitive& O) {
 void ReadPrimitiveV5(std::string_view Text, TPrimitive& O) {
     if (!OnBoard(O)) return;
     const TRecordIn R = In(Text, O, C::Primitive);
-    R.Flag("Selection", O, &TPrimitive::GetSelected, &TPrimitive::SetSelected);
+    R.Flag<&TPrimitive::GetSelected, &TPrimitive::SetSelected>("Selection", O);
     // The layer-less objects (the board, its outline) are written as "UNKNOWN" and read back
     // without a layer; any other unknown name reads as the top layer.
     if (R.ValueIs("Layer", UnnamedLayerText))
@@ -420,12 +420,12 @@ void ReadPrimitiveV5(std::string_view Text, TPrimitive& O) {
     else
         R.Layer("Layer", eTopLayer, O.Layer);
     if (bool Locked = !O.GetMoveable(); R.Bool("Locked", Locked)) O.SetMoveable(!Locked);
-    R.Flag("PolygonOutline", O, &TPrimitive::GetPolygonOutline, &TPrimitive::SetPolygonOutline);
+    R.Flag<&TPrimitive::GetPolygonOutline, &TPrimitive::SetPolygonOutline>("PolygonOutline", O);
     ReadUserRoutedAndTearDrop(R, O);
-    R.Flag("Tenting", O, &TPrimitive::GetTenting, &TPrimitive::SetTenting);
-    R.Flag("TestPoint_Top", O, &TPrimitive::GetTestPointTop, &TPrimitive::SetTestPointTop);
-    R.Flag("TestPoint_Bottom", O, &TPrimitive::GetTestPointBottom, &TPrimitive::SetTestPointBottom);
-    R.Flag("Keepout", O, &TPrimitive::GetKeepout, &TPrimitive::SetKeepout);
+    R.Flag<&TPrimitive::GetTenting, &TPrimitive::SetTenting>("Tenting", O);
+    R.Flag<&TPrimitive::GetTestPointTop, &TPrimitive::SetTestPointTop>("TestPoint_Top", O);
+    R.Flag<&TPrimitive::GetTestPointBottom, &TPrimitive::SetTestPointBottom>("TestPoint_Bottom", O);
+    R.Flag<&TPrimitive::GetKeepout, &TPrimitive::SetKeepout>("Keepout", O);
 }
 
 std::span<const TRecordOperations> PrimitiveRecordOperations() { return Operations; }

@@ -24,17 +24,69 @@ std::string TRecordIn::StrOrEmpty(std::string_view Key) const {
     return Value;
 }
 
-bool TRecordIn::Layer(const TListKey& Key, TLayer Current, TLayer& Value) const {
+bool TRecordIn::ReadIntegerInto(std::string_view Found, Integer& Value) {
+    Integer Read = 0;
+    if (!ReadInteger(Found, Read)) return false;
+    Value = Read;
+    return true;
+}
+
+bool TRecordIn::ReadRealInto(std::string_view Found, double& Value) {
+    double Read = 0;
+    if (!ReadReal(Found, Read)) return false;
+    Value = Read;
+    return true;
+}
+
+void TRecordIn::ReadCoordInto(bool DefaultImperial, std::string_view Found, trazelle::Coord& Value) {
+    ReadCoordText(DefaultImperial, Found, Value);
+}
+
+void TRecordIn::LayerOfValue(std::string_view Found, TLayer Current, TLayer& Value) const {
     Byte L = Current;
-    if (TFastParameterList* List = FastList()) {
-        std::string_view Found;
-        if (!List->Find(Key, Found)) return false;
-        P.LayerOfValue(Found, L);
-    } else if (!P.GetLayerParameter(Text, Key.Name, L)) {
-        return false;
-    }
+    P.LayerOfValue(Found, L);
+    Value = L;
+}
+
+void TRecordIn::SetFlag(std::string_view Found, TPrimitive& Object, bool (TPrimitive::*Get)() const,
+                        void (TPrimitive::*Set)(bool)) {
+    (Object.*Set)(FlagValue(Found, [&] { return (Object.*Get)(); }));
+}
+
+bool TRecordIn::BoolByCodec(std::string_view Key, bool& Value) const { return P.GetBooleanParameter(Text, Key, Value); }
+
+bool TRecordIn::IntByCodec(std::string_view Key, Integer& Value) const {
+    return P.GetIntegerParameter(Text, Key, Value);
+}
+
+bool TRecordIn::RealByCodec(std::string_view Key, double& Value) const {
+    return P.GetDoubleParameter(Text, Key, Value);
+}
+
+bool TRecordIn::CoordByCodec(bool DefaultImperial, std::string_view Key, trazelle::Coord& Value) const {
+    return P.GetCoordParameter(DefaultImperial, Text, Key, Value);
+}
+
+bool TRecordIn::StrByCodec(std::string_view Key, std::string& Value) const {
+    return P.GetStringParameter(Text, Key, Value);
+}
+
+bool TRecordIn::LayerByCodec(std::string_view Key, TLayer Current, TLayer& Value) const {
+    Byte L = Current;
+    if (!P.GetLayerParameter(Text, Key, L)) return false;
     Value = L;
     return true;
+}
+
+void TRecordIn::FlagByCodec(std::string_view Key, TPrimitive& Object, bool (TPrimitive::*Get)() const,
+                            void (TPrimitive::*Set)(bool)) const {
+    bool V = (Object.*Get)();
+    if (P.GetBooleanParameter(Text, Key, V)) (Object.*Set)(V);
+}
+
+bool TRecordIn::ValueIsByCodec(std::string_view Key, std::string_view Value) const {
+    std::string Found;
+    return P.GetStringParameter(Text, Key, Found) && EqualText(Found, Value);
 }
 
 bool TRecordIn::Count(std::string_view Key, Integer Limit, Integer& Value) const {

@@ -78,16 +78,19 @@ public:
     bool Has(std::string_view Key) const;
     bool Bool(const TListKey& Key, bool& Value) const {
         if (TFastParameterList* L = FastList()) {
-            std::string_view V;
-            if (!L->Find(Key, V)) return false;
-            ReadBooleanText(V, Value);
+            const std::int32_t Pair = L->PairOf(Key);
+            if (Pair < 0) return false;
+            ReadBooleanText(L->PairValue(Pair), Value);
             return true;
         }
-        return P.GetBooleanParameter(Text, Key.Name, Value);
+        return BoolByCodec(Key.Name, Value);
     }
     bool Int(const TListKey& Key, Integer& Value) const {
-        if (TFastParameterList* L = FastList()) return FastNumber(*L, Key, Value, &ReadInteger);
-        return P.GetIntegerParameter(Text, Key.Name, Value);
+        if (TFastParameterList* L = FastList()) {
+            const std::int32_t Pair = L->PairOf(Key);
+            return Pair >= 0 && ReadIntegerInto(L->PairValue(Pair), Value);
+        }
+        return IntByCodec(Key.Name, Value);
     }
     // An integer whose low bits (the width of T) are stored, as the codec's byte, word and
     // small-integer getters keep them.
@@ -99,8 +102,11 @@ public:
         return true;
     }
     bool Real(const TListKey& Key, double& Value) const {
-        if (TFastParameterList* L = FastList()) return FastNumber(*L, Key, Value, &ReadReal);
-        return P.GetDoubleParameter(Text, Key.Name, Value);
+        if (TFastParameterList* L = FastList()) {
+            const std::int32_t Pair = L->PairOf(Key);
+            return Pair >= 0 && ReadRealInto(L->PairValue(Pair), Value);
+        }
+        return RealByCodec(Key.Name, Value);
     }
     bool Real3(const TListKey& Key, double& Value) const { return Real(Key, Value); }
     bool Real6(const TListKey& Key, double& Value) const { return Real(Key, Value); }
@@ -110,46 +116,56 @@ public:
     // Unchanged when missing.
     bool Str(const TListKey& Key, std::string& Value) const {
         if (TFastParameterList* L = FastList()) {
-            std::string_view V;
-            if (!L->Find(Key, V)) return false;
-            Value.assign(V);
+            const std::int32_t Pair = L->PairOf(Key);
+            if (Pair < 0) return false;
+            Value.assign(L->PairValue(Pair));
             return true;
         }
-        return P.GetStringParameter(Text, Key.Name, Value);
+        return StrByCodec(Key.Name, Value);
     }
     // The value, or the empty text when the key is missing (the fields read straight from
     // the record).
     std::string StrOrEmpty(std::string_view Key) const;
     // A layer name; "CURRENT" reads as Current, an unknown name as the top layer.
-    bool Layer(const TListKey& Key, TLayer Current, TLayer& Value) const;
+    bool Layer(const TListKey& Key, TLayer Current, TLayer& Value) const {
+        if (TFastParameterList* L = FastList()) {
+            const std::int32_t Pair = L->PairOf(Key);
+            if (Pair < 0) return false;
+            LayerOfValue(L->PairValue(Pair), Current, Value);
+            return true;
+        }
+        return LayerByCodec(Key.Name, Current, Value);
+    }
     // A flag read through the object's setter when its key is present (a value that is not a
     // boolean keeps the current one).
     void Flag(const TListKey& Key, TPrimitive& Object, bool (TPrimitive::*Get)() const,
               void (TPrimitive::*Set)(bool)) const {
         if (TFastParameterList* L = FastList()) {
             // Most flags are written only when set: a missing key asks nothing of the object.
-            std::string_view Found;
-            if (!L->Find(Key, Found)) return;
-            // Only a value that is not "TRUE" or "FALSE" needs the current one.
-            bool V = false;
-            if (!ReadPlainBoolean(Found, V)) {
-                V = (Object.*Get)();
-                ReadBooleanText(Found, V);
-            }
-            (Object.*Set)(V);
+            const std::int32_t Pair = L->PairOf(Key);
+            if (Pair >= 0) SetFlag(L->PairValue(Pair), Object, Get, Set);
             return;
         }
-        bool V = (Object.*Get)();
-        if (Bool(Key, V)) (Object.*Set)(V);
+        FlagByCodec(Key.Name, Object, Get, Set);
+    }
+    // The same with the getter and setter named where it is called, so that they are called
+    // directly (a final setter in place).
+    template <bool (TPrimitive::*Get)() const, void (TPrimitive::*Set)(bool)>
+    void Flag(const TListKey& Key, TPrimitive& Object) const {
+        if (TFastParameterList* L = FastList()) {
+            const std::int32_t Pair = L->PairOf(Key);
+            if (Pair >= 0) SetFlagOf<Get, Set>(L->PairValue(Pair), Object);
+            return;
+        }
+        FlagByCodec(Key.Name, Object, Get, Set);
     }
     // Whether the key is there with the value Value (without regard to case).
     bool ValueIs(const TListKey& Key, std::string_view Value) const {
         if (TFastParameterList* L = FastList()) {
-            std::string_view Found;
-            return L->Find(Key, Found) && EqualText(Found, Value);
+            const std::int32_t Pair = L->PairOf(Key);
+            return Pair >= 0 && EqualText(L->PairValue(Pair), Value);
         }
-        std::string Found;
-        return P.GetStringParameter(Text, Key.Name, Found) && EqualText(Found, Value);
+        return ValueIsByCodec(Key.Name, Value);
     }
     template <class T>
     bool Named(std::string_view Key, TParameterNames Names, T& Value) const {
@@ -167,27 +183,52 @@ public:
 
 private:
     // The codec's keyed list while its fast mode is on: the getters then read it straight, as
-    // the codec's getters would, without a call through the service for each key.
+    // the codec's getters would, without a call through the service for each key. Each getter
+    // finds its key's pair where it is called and reads the value found out of line.
     TFastParameterList* FastList() const { return Fast && Fast->On ? Fast->List : nullptr; }
-    // A number read from the list as the codec's getters read it: Value changes only when the
-    // key is there and its text reads.
-    template <class T>
-    static bool FastNumber(TFastParameterList& L, const TListKey& Key, T& Value, bool (*Parse)(std::string_view, T&)) {
-        std::string_view V;
-        T Read{};
-        if (!L.Find(Key, V) || !Parse(V, Read)) return false;
-        Value = Read;
-        return true;
-    }
     bool CoordIn(bool DefaultImperial, const TListKey& Key, trazelle::Coord& Value) const {
         if (TFastParameterList* L = FastList()) {
-            std::string_view V;
-            if (!L->Find(Key, V)) return false;
-            ReadCoordText(DefaultImperial, V, Value);
+            const std::int32_t Pair = L->PairOf(Key);
+            if (Pair < 0) return false;
+            ReadCoordInto(DefaultImperial, L->PairValue(Pair), Value);
             return true;
         }
-        return P.GetCoordParameter(DefaultImperial, Text, Key.Name, Value);
+        return CoordByCodec(DefaultImperial, Key.Name, Value);
     }
+
+    // The values found, read as the codec's getters read them: Value changes only when the
+    // text reads.
+    static bool ReadIntegerInto(std::string_view Found, Integer& Value);
+    static bool ReadRealInto(std::string_view Found, double& Value);
+    static void ReadCoordInto(bool DefaultImperial, std::string_view Found, trazelle::Coord& Value);
+    void LayerOfValue(std::string_view Found, TLayer Current, TLayer& Value) const;
+    static void SetFlag(std::string_view Found, TPrimitive& Object, bool (TPrimitive::*Get)() const,
+                        void (TPrimitive::*Set)(bool));
+    template <bool (TPrimitive::*Get)() const, void (TPrimitive::*Set)(bool)>
+    [[gnu::noinline]] static void SetFlagOf(std::string_view Found, TPrimitive& Object) {
+        (Object.*Set)(FlagValue(Found, [&] { return (Object.*Get)(); }));
+    }
+    // A flag's value: "TRUE" or "FALSE" alone, any other text read against Current() (only a
+    // value that is neither needs the current one).
+    template <class TCurrent>
+    static bool FlagValue(std::string_view Found, TCurrent&& Current) {
+        bool V = false;
+        if (!ReadPlainBoolean(Found, V)) {
+            V = Current();
+            ReadBooleanText(Found, V);
+        }
+        return V;
+    }
+    // The same through the codec's getters, outside its fast mode.
+    bool BoolByCodec(std::string_view Key, bool& Value) const;
+    bool IntByCodec(std::string_view Key, Integer& Value) const;
+    bool RealByCodec(std::string_view Key, double& Value) const;
+    bool CoordByCodec(bool DefaultImperial, std::string_view Key, trazelle::Coord& Value) const;
+    bool StrByCodec(std::string_view Key, std::string& Value) const;
+    bool LayerByCodec(std::string_view Key, TLayer Current, TLayer& Value) const;
+    void FlagByCodec(std::string_view Key, TPrimitive& Object, bool (TPrimitive::*Get)() const,
+                     void (TPrimitive::*Set)(bool)) const;
+    bool ValueIsByCodec(std::string_view Key, std::string_view Value) const;
 
     std::string_view Text;
     bool Imperial;

@@ -752,8 +752,10 @@ void UpperCaseParameterNames(std::string& Text) {
 }
 
 TLayer ParameterTextToLayer(TLayer CurrentLayer, std::string_view Name) {
-    if (EqualText(Name, "CURRENT")) return CurrentLayer;
-    if (EqualText(Name, "UNKNOWN")) return eTopLayer;
+    if (Name.size() == 7) {
+        if (EqualText(Name, "CURRENT")) return CurrentLayer;
+        if (EqualText(Name, "UNKNOWN")) return eTopLayer;
+    }
     // The layers listed by the length of their names (in layer order): a name is compared
     // only with the few of its length.
     const auto& Names = LayerNames();
@@ -768,9 +770,10 @@ TLayer ParameterTextToLayer(TLayer CurrentLayer, std::string_view Name) {
     if (Name.size() >= ByLength.size()) return eTopLayer;
     // The names are distinct under the fold, so a name written as the list holds it (as the
     // files write them) is the one the folded compare finds.
+    // Layer names are short: their bytes are compared a word at a time in place.
     const std::vector<TLayer>& Candidates = ByLength[Name.size()];
     for (const TLayer L : Candidates)
-        if (Names[L] == Name) return L;
+        if (fast_param_detail::SameShortBytes(Names[L].data(), Name.data(), Name.size())) return L;
     for (const TLayer L : Candidates)
         if (EqualText(Names[L], Name)) return L;
     return eTopLayer;

@@ -585,16 +585,27 @@ public:
     // filled again); empty and false when it is not there. Not const: the answer is remembered
     // in the memo of the text's shape.
     bool Find(const TListKey& Name, std::string_view& Value) {
-        if (Current) {
-            const std::int32_t Pair = Answer(*Current, Name);
-            if (Pair >= 0) {
-                Value = PairData[static_cast<std::size_t>(Pair)].Value;
-                return true;
-            }
-        }
-        Value = {};
-        return false;
+        const std::int32_t Pair = PairOf(Name);
+        Value = Pair >= 0 ? PairValue(Pair) : std::string_view();
+        return Pair >= 0;
     }
+
+    // The pair of the text that answers Name, -1 when it is not there; its value is
+    // PairValue(pair). A key answered from the first place of its memo set (as a key asked of
+    // every text of a shape mostly is) costs a few compares where the caller stands: the other
+    // places and the lookup are called out of line.
+    [[gnu::always_inline]] std::int32_t PairOf(const TListKey& Name) {
+        if (!Current) return -1;
+        if (Name.Name.size() <= MemoKeyBytes) {
+            const TMemo& First = Current->Memo[2 * static_cast<std::size_t>(Name.Hash >> 56)];
+            if (First.Holds(Name)) return First.Pair;
+        }
+        // The key goes by its bytes, its words worked out again there (as a key made at run time
+        // has them): a key the caller has as a constant is not made in memory for a call that
+        // mostly does not happen.
+        return AnswerPastFirst(*Current, Name.Name.data(), Name.Name.size());
+    }
+    std::string_view PairValue(std::int32_t Pair) const { return PairData[static_cast<std::size_t>(Pair)].Value; }
 
     // The value of Name; empty and false when it is not there.
     bool GetState_ParameterAsString(std::string_view Name, std::string& Value) {
@@ -765,16 +776,17 @@ private:
 
     // The pair of the shape that answers Name, -1 when none: from the memo when the key was
     // asked before, else looked up and remembered (in the first place of its set, the one
-    // there moving to the second).
-    static std::int32_t Answer(TShape& Shape, const TListKey& Key) {
-        if (Key.Name.size() > MemoKeyBytes) return Lookup(Shape, Key.Name);
+    // there moving to the second). PairOf checks the first place itself; this is the rest.
+    [[gnu::noinline]] static std::int32_t AnswerPastFirst(TShape& Shape, const char* Data, std::size_t Size) {
+        const std::string_view Name(Data, Size);
+        if (Size > MemoKeyBytes) return Lookup(Shape, Name);
+        const TListKey Key(Name);
         TMemo* const Set = &Shape.Memo[2 * static_cast<std::size_t>(Key.Hash >> 56)];
         static_assert(MemoSets == 256, "the set is taken from the top eight bits");
-        if (Set[0].Holds(Key)) return Set[0].Pair;
         if (Set[1].Holds(Key)) return Set[1].Pair;
-        const std::int32_t Pair = Lookup(Shape, Key.Name);
+        const std::int32_t Pair = Lookup(Shape, Name);
         Set[1] = Set[0];
-        Set[0].Size = static_cast<std::uint32_t>(Key.Name.size());
+        Set[0].Size = static_cast<std::uint32_t>(Size);
         Set[0].Pair = Pair;
         Set[0].Head = Key.Head;
         Set[0].Middle = Key.Middle;

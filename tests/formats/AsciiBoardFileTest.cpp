@@ -201,6 +201,19 @@ TEST_F(AsciiBoardFixture, OwnerKeysIgnoreCaseAndEndAtANul) {
 // Runs of lines of one shape: a line with the names of the one before, in any case, reads as
 // that line did (the first NET wins, the names upper-cased for the records' own reads); a line
 // with a piece more or less, a trailing bar or a name that only starts the same is read afresh.
+// A line of a table of cases and the name of the net its track joins (nil for none).
+struct TLineCase {
+    std::string Line;
+    const char* NetName;
+};
+
+// Expects the board's track whose X2 is that value to join the net named (none for nil).
+void ExpectTrackNet(TBoard& B, Coord X2, const char* NetName, const std::string& Line) {
+    const TTrack* Found = TrackWithX2(B, X2);
+    ASSERT_NE(Found, nullptr) << Line.substr(0, 40);
+    EXPECT_EQ(Found->Net, NetName ? B.FindNetByName(NetName) : nullptr) << Line.substr(0, 40);
+}
+
 TEST_F(AsciiBoardFixture, LinesOfTheLastShapeReadAsAnyOther) {
     TBoard B;
     ASSERT_TRUE(
@@ -229,11 +242,8 @@ TEST_F(AsciiBoardFixture, LinesOfTheLastShapeReadAsAnyOther) {
 // line of that shape with a NUL or beyond the longest length read ends there, as any line does.
 TEST_F(AsciiBoardFixture, LinesReadWhereTheyLieEndAsCopiedLinesDo) {
     using namespace std::string_literals;
-    struct TCase {
-        std::string Second;  // after "|RECORD=Track|X2=1|PAD=p|NET=0\r\n"
-        const char* NetName;  // of the track whose X2 is 2
-    };
-    const TCase Cases[] = {
+    // Each line after "|RECORD=Track|X2=1|PAD=p|NET=0\r\n", with the net of its track (X2 2).
+    const TLineCase Cases[] = {
         {"|RECORD=Track|X2=2|PAD=q|NET=1\n", "B"},
         {"|RECORD=Track|X2=2|PAD=q|NET=1", "B"},
         {"|RECORD=Track|X2=2|PAD=q|NET=1\r", "B"},
@@ -245,16 +255,49 @@ TEST_F(AsciiBoardFixture, LinesReadWhereTheyLieEndAsCopiedLinesDo) {
         {"|RECORD=Track|X2=2|PAD=q|NET=1|\r\n", "B"},
         {"|RECORD=Track|X2=2|PAD=q\n|NET=1\r\n", nullptr},
     };
-    for (const TCase& C : Cases) {
+    for (const TLineCase& C : Cases) {
         TBoard B;
         ASSERT_TRUE(
             ReadBoardFromAsciiText("|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Net|ID=1|NAME=B\r\n"
                                    "|RECORD=Track|X2=1|PAD=p|NET=0\r\n" +
-                                       C.Second,
+                                       C.Line,
                                    B));
-        const TTrack* Found = TrackWithX2(B, 2);
-        ASSERT_NE(Found, nullptr) << C.Second.substr(0, 40);
-        EXPECT_EQ(Found->Net, C.NetName ? B.FindNetByName(C.NetName) : nullptr) << C.Second.substr(0, 40);
+        ExpectTrackNet(B, 2, C.NetName, C.Line);
+    }
+}
+
+// A line read where it lies finds each value's end where the same value of the line before
+// ended when the value has that length: a value of the same length, a shorter or longer one,
+// one with a NUL, LF or CR where the "|" was, and one of sixteen or more characters each read
+// as the line says, as does the line after it.
+TEST_F(AsciiBoardFixture, LinesReadWhereTheyLieFindValuesOfAnyLength) {
+    using namespace std::string_literals;
+    // Each line after two of its shape whose PAD values have three letters, with the net of its
+    // track (X2 3).
+    const TLineCase Cases[] = {
+        {"|RECORD=Track|X2=3|PAD=abe|NET=0\r\n", "A"},
+        {"|RECORD=Track|X2=3|PAD=ab|NET=0\r\n", "A"},
+        {"|RECORD=Track|X2=3|PAD=|NET=0\r\n", "A"},
+        {"|RECORD=Track|X2=3|PAD=abcdef|NET=0\r\n", "A"},
+        {"|RECORD=Track|X2=3|PAD=" + std::string(40, 'p') + "|NET=0\r\n", "A"},
+        {"|RECORD=Track|X2=3|PAD=a\0c|NET=0\r\n"s, nullptr},
+        {"|RECORD=Track|X2=3|PAD=abc\0|NET=0\r\n"s, nullptr},
+        {"|RECORD=Track|X2=3|PAD=abc\n|NET=0\r\n", nullptr},
+        {"|RECORD=Track|X2=3|PAD=a\nc|NET=0\r\n", nullptr},
+        {"|RECORD=Track|X2=3|PAD=abc\r|NET=0\r\n", "A"},
+        {"|RECORD=Track|X2=3|PAD=abc|NET=\r\n", "A"},
+        {"|RECORD=Track|X2=3|PAD=abc|NET=0", "A"},
+    };
+    for (const TLineCase& C : Cases) {
+        TBoard B;
+        ASSERT_TRUE(
+            ReadBoardFromAsciiText("|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Net|ID=1|NAME=B\r\n"
+                                   "|RECORD=Track|X2=1|PAD=abc|NET=1\r\n"
+                                   "|RECORD=Track|X2=2|PAD=abd|NET=1\r\n" +
+                                       C.Line + "\r\n|RECORD=Track|X2=4|PAD=xyz|NET=1\r\n",
+                                   B));
+        ExpectTrackNet(B, 3, C.NetName, C.Line);
+        ExpectTrackNet(B, 4, "B", C.Line);
     }
 }
 

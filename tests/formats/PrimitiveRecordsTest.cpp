@@ -317,5 +317,42 @@ TEST_F(PrimitiveRecords, FastAndPlainReadsAgree) {
     EXPECT_EQ(Write(*Plain), Record);
 }
 
+// Flags read alike in the codec's fast mode and through its getters: "TRUE" and "FALSE" in any
+// case set them, "TOGGLE" turns the object's own value over, and any other text keeps it.
+TEST_F(PrimitiveRecords, FlagsReadAlikeInFastModeAndPlain) {
+    struct TCase {
+        const char* Value;
+        bool Was, Expected;
+    };
+    const TCase Cases[] = {
+        {"TRUE", false, true},   {"false", true, false}, {"Toggle", false, true},
+        {"TOGGLE", true, false}, {"maybe", true, true},  {"", false, false},
+    };
+    for (const TCase& C : Cases) {
+        const std::string V = C.Value;
+        const std::string Record =
+            "|X=5mil|Y=5mil|DIAMETER=50mil|HOLESIZE=28mil|STARTLAYER=TOP|ENDLAYER=BOTTOM"
+            "|TEARDROP=" +
+            V + "|TENTINGTOP=" + V + "|KEEPOUT=" + V + "|TENTINGBOTTOM=" + V;
+        ASSERT_GT(Record.size(), 100u);
+        auto Fast = Make<TVia>();
+        auto Plain = Make<TVia>();
+        for (TVia* Via : {Fast.get(), Plain.get()}) {
+            Via->SetTentingBottom(C.Was);
+            Via->SetTearDrop(C.Was);
+            Via->SetTentingTop(C.Was);
+            Via->SetKeepout(C.Was);
+        }
+        Read(*Fast, Record);
+        Parameters_Version5().ReadObject(Record, *Plain);
+        for (TVia* Via : {Fast.get(), Plain.get()}) {
+            EXPECT_EQ(Via->GetTentingBottom(), C.Expected) << C.Value;
+            EXPECT_EQ(Via->GetTearDrop(), C.Expected) << C.Value;
+            EXPECT_EQ(Via->GetTentingTop(), C.Expected) << C.Value;
+            EXPECT_EQ(Via->GetKeepout(), C.Expected) << C.Value;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace trazelle
