@@ -1,8 +1,13 @@
 #include "model/base/SpatialStorage.h"
 
+#include "model/base/PrimitivePool.h"
+
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -399,6 +404,48 @@ void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
 }
 
 // ---------------------------------------------------------------------------------------------
+// Storage blocks
+
+namespace {
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+inline std::size_t MappedSize(std::size_t Bytes) { return (Bytes + HugePage - 1) & ~(HugePage - 1); }
+}  // namespace
+
+void* TakeStorageBlock(std::size_t Bytes) {
+#ifdef TRAZELLE_POOL_ASAN
+    // From the sanitizer's heap, which checks every access to it.
+    return ::operator new(Bytes);
+#else
+    if (Bytes < LargeStorageBlock) return ::operator new(Bytes);
+    // Mapped one huge page longer, then the ends beyond an aligned block are given back.
+    const std::size_t Size = MappedSize(Bytes);
+    void* Raw = mmap(nullptr, Size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Raw == MAP_FAILED) throw std::bad_alloc();
+    const auto Begin = reinterpret_cast<std::uintptr_t>(Raw);
+    const std::uintptr_t Aligned = (Begin + HugePage - 1) & ~(HugePage - 1);
+    if (Aligned > Begin) munmap(Raw, Aligned - Begin);
+    const std::uintptr_t Tail = Aligned + Size;
+    if (Tail < Begin + Size + HugePage) munmap(reinterpret_cast<void*>(Tail), Begin + Size + HugePage - Tail);
+    void* Block = reinterpret_cast<void*>(Aligned);
+    // A hint: a refusal leaves ordinary pages.
+    (void)madvise(Block, Size, MADV_HUGEPAGE);
+    return Block;
+#endif
+}
+
+void GiveStorageBlock(void* Block, std::size_t Bytes) noexcept {
+#ifdef TRAZELLE_POOL_ASAN
+    ::operator delete(Block);
+    (void)Bytes;
+#else
+    if (Bytes < LargeStorageBlock)
+        ::operator delete(Block);
+    else
+        munmap(Block, MappedSize(Bytes));
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
 // K-d tree
 
 TSTree::TSTree() = default;
@@ -422,8 +469,8 @@ Integer TSTree::Count() const {
 }
 
 void TSTree::FreeTree() {
-    std::vector<TNode>().swap(Nodes);
-    std::vector<TLeaf>().swap(Leaves);
+    decltype(Nodes)().swap(Nodes);
+    decltype(Leaves)().swap(Leaves);
     Live = 0;
 }
 
@@ -1283,12 +1330,12 @@ void TFlatSpatial::DropIndex() const {
     SmallLimit = ReachX = ReachY = 0;
     std::vector<std::uint64_t>().swap(RecordStamps);
     std::vector<Integer>().swap(BlockOf);
-    std::vector<Integer>().swap(PartStart);
-    std::vector<CoarseBox>().swap(PartBoxes);
-    std::vector<TItem>().swap(PartItems);
-    std::vector<Integer>().swap(LargeStart);
-    std::vector<CoarseBox>().swap(LargeBoxes);
-    std::vector<TItem>().swap(LargeItems);
+    decltype(PartStart)().swap(PartStart);
+    decltype(PartBoxes)().swap(PartBoxes);
+    decltype(PartItems)().swap(PartItems);
+    decltype(LargeStart)().swap(LargeStart);
+    decltype(LargeBoxes)().swap(LargeBoxes);
+    decltype(LargeItems)().swap(LargeItems);
     std::vector<std::vector<TEntry>>().swap(Recent);
 }
 
@@ -1308,7 +1355,7 @@ void TFlatSpatial::UnindexEntry(Integer Cell, const TEntry& E) const {
     if (It == RecordStamps.end() || *It != E.Stamp) return;
     const auto Record = static_cast<Cardinal>(It - RecordStamps.begin());
     // True when the entry's listing in From..To is cleared now.
-    auto Unlist = [&](std::vector<TItem>& Items, Integer From, Integer To) {
+    auto Unlist = [&](TStorageArray<TItem>& Items, Integer From, Integer To) {
         for (Integer I = From; I < To; ++I) {
             TItem& Item = Items[static_cast<std::size_t>(I)];
             if (Item.Record != Record) continue;
