@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -1500,6 +1501,18 @@ void TFlatSpatial::MakeIndex() const {
     }
 }
 
+namespace {
+template <class THit>
+void InsertionSort(THit* A, std::size_t Count) {
+    for (std::size_t I = 1; I < Count; ++I) {
+        const THit H = A[I];
+        std::size_t J = I;
+        for (; J > 0 && A[J - 1].Key > H.Key; --J) A[J] = A[J - 1];
+        A[J] = H;
+    }
+}
+}  // namespace
+
 void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const {
     const TRange R = CellRange(Q);
     if (R.C1 > R.C2 || R.R1 > R.R2) return;
@@ -1518,9 +1531,12 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     const Integer K = Split;
     const Integer Width = R.C2 - R.C1 + 1;
     // A hit's key: the cell it is reported in (the first cell of its range that the query
-    // reaches) within the query's range, row by row, then the order the entries were added.
+    // reaches) within the query's range, row by row, times the span of the entry numbers,
+    // plus the entry's number (entries added since the index after all in it).
+    const std::uint64_t Indexed = RecordStamps.size();
+    const std::uint64_t Span = Indexed + (NextStamp - IndexStamp);
     auto CellKey = [&](Integer X, Integer Y) {
-        return static_cast<std::uint64_t>((std::max(Y, R.R1) - R.R1) * Width + (std::max(X, R.C1) - R.C1)) << 34;
+        return static_cast<std::uint64_t>((std::max(Y, R.R1) - R.R1) * Width + (std::max(X, R.C1) - R.C1)) * Span;
     };
     Hits.clear();
     Runs.clear();
@@ -1554,7 +1570,7 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
             for (Integer I = Run.From; I < Run.To; ++I) {
                 if (!Meets(Boxes[I])) continue;
                 const TItem& It = Items[I];
-                if (It.Object) Hits.push_back({Run.Key | It.Record, It.Object});
+                if (It.Object) Hits.push_back({Run.Key + It.Record, It.Object});
             }
     }
     const bool AnyLarge = !LargeItems.empty();
@@ -1572,46 +1588,74 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                     const CoarseBox& B = LargeBoxes[static_cast<std::size_t>(I)];
                     if (!Meets(B) || !Here(B)) continue;
                     const TItem& It = LargeItems[static_cast<std::size_t>(I)];
-                    if (It.Object) Hits.push_back({Key | It.Record, It.Object});
+                    if (It.Object) Hits.push_back({Key + It.Record, It.Object});
                 }
             // Entries added since the index came later than all in it.
             for (const TEntry& E : Recent[static_cast<std::size_t>(Cell)])
-                if (Meets(E.Box) && Here(E.Box))
-                    Hits.push_back({Key | std::uint64_t(1) << 32 | (E.Stamp - IndexStamp), E.Object});
+                if (Meets(E.Box) && Here(E.Box)) Hits.push_back({Key + Indexed + (E.Stamp - IndexStamp), E.Object});
         }
     // Each part's hits come in order already; merge them. The keys are unique, so any sort
-    // gives the one order: many hits go through a radix sort on the bytes in which their keys
-    // differ, least first (no branch on a comparison).
+    // gives the one order.
     const std::size_t N = Hits.size();
     const THit* Sorted = Hits.data();
-    if (N > 48) {
-        std::uint64_t Or = 0, And = ~std::uint64_t(0);
+    if (N > 48)
+        Sorted = SortManyHits();
+    else
+        InsertionSort(Hits.data(), N);
+    for (std::size_t I = 0; I < N; ++I) Result.push_back(Sorted[I].Object);
+}
+
+const TFlatSpatial::THit* TFlatSpatial::SortManyHits() const {
+    const std::size_t N = Hits.size();
+    if (N <= MaxSpreadHits) {
+        // Spread by the high bits of their keys into about one bucket per hit: an insertion
+        // pass then moves each hit within its bucket only. Keys crowding a few buckets
+        // (entry numbers close together) go to the radix sort below instead.
+        std::uint64_t Lo = ~std::uint64_t(0), Hi = 0;
         for (const THit& H : Hits) {
-            Or |= H.Key;
-            And &= H.Key;
+            Lo = std::min(Lo, H.Key);
+            Hi = std::max(Hi, H.Key);
         }
-        const std::uint64_t Varying = Or ^ And;
-        HitsSpare.resize(N);
-        THit* From = Hits.data();
-        THit* To = HitsSpare.data();
-        for (unsigned Shift = 0; Shift < 64; Shift += 8) {
-            if (((Varying >> Shift) & 0xFF) == 0) continue;
-            std::uint32_t Start[257] = {};
-            for (std::size_t I = 0; I < N; ++I) ++Start[((From[I].Key >> Shift) & 0xFF) + 1];
-            for (int D = 1; D <= 256; ++D) Start[D] += Start[D - 1];
-            for (std::size_t I = 0; I < N; ++I) To[Start[(From[I].Key >> Shift) & 0xFF]++] = From[I];
-            std::swap(From, To);
+        const unsigned Bits = static_cast<unsigned>(std::bit_width(N - 1));
+        const unsigned Wide = static_cast<unsigned>(std::bit_width(Hi - Lo));
+        const unsigned Shift = Wide > Bits ? Wide - Bits : 0;
+        const std::size_t Buckets = std::size_t(1) << Bits;
+        BucketStart.assign(Buckets + 1, 0);
+        Cardinal* Start = BucketStart.data();
+        for (const THit& H : Hits) ++Start[((H.Key - Lo) >> Shift) + 1];
+        Cardinal Most = 0;
+        for (std::size_t I = 1; I <= Buckets; ++I) {
+            Most = std::max(Most, Start[I]);
+            Start[I] += Start[I - 1];
         }
-        Sorted = From;
-    } else {
-        for (std::size_t I = 1; I < N; ++I) {
-            const THit H = Hits[I];
-            std::size_t J = I;
-            for (; J > 0 && Hits[J - 1].Key > H.Key; --J) Hits[J] = Hits[J - 1];
-            Hits[J] = H;
+        if (Most <= MaxBucketHits) {
+            HitsSpare.resize(N);
+            THit* To = HitsSpare.data();
+            for (const THit& H : Hits) To[Start[(H.Key - Lo) >> Shift]++] = H;
+            InsertionSort(To, N);
+            return To;
         }
     }
-    for (std::size_t I = 0; I < N; ++I) Result.push_back(Sorted[I].Object);
+    // A radix sort on the bytes in which the keys differ, least first (no branch on a
+    // comparison).
+    std::uint64_t Or = 0, And = ~std::uint64_t(0);
+    for (const THit& H : Hits) {
+        Or |= H.Key;
+        And &= H.Key;
+    }
+    const std::uint64_t Varying = Or ^ And;
+    HitsSpare.resize(N);
+    THit* From = Hits.data();
+    THit* To = HitsSpare.data();
+    for (unsigned Shift = 0; Shift < 64; Shift += 8) {
+        if (((Varying >> Shift) & 0xFF) == 0) continue;
+        std::uint32_t Start[257] = {};
+        for (std::size_t I = 0; I < N; ++I) ++Start[((From[I].Key >> Shift) & 0xFF) + 1];
+        for (int D = 1; D <= 256; ++D) Start[D] += Start[D - 1];
+        for (std::size_t I = 0; I < N; ++I) To[Start[(From[I].Key >> Shift) & 0xFF]++] = From[I];
+        std::swap(From, To);
+    }
+    return From;
 }
 
 }  // namespace trazelle

@@ -349,15 +349,21 @@ private:
     mutable TStorageArray<TItem> LargeItems;
     mutable std::vector<std::vector<TEntry>> Recent;  // per cell
     struct THit {
-        std::uint64_t Key;  // report cell within the query's range, then the order added
+        std::uint64_t Key;  // report cell within the query's range, then the order added; unique
         TContainedObject* Object;
     };
     struct TRun {
         Integer From, To;
         std::uint64_t Key;
     };
+    // Hits up to this many are spread into buckets, when no bucket gets more than
+    // MaxBucketHits of them.
+    static constexpr std::size_t MaxSpreadHits = 4096, MaxBucketHits = 8;
+    // Sorts more than a few Hits by key: answers the sorted hits, in Hits or HitsSpare.
+    const THit* SortManyHits() const;
     mutable std::vector<THit> Hits;  // query scratch
     mutable std::vector<THit> HitsSpare;
+    mutable std::vector<Cardinal> BucketStart;
     mutable std::vector<TRun> Runs;
 };
 
