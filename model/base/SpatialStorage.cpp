@@ -796,15 +796,18 @@ bool TSTree::Descend(const CoarseBox& Q, Visit&& V) const {
 }
 
 // Calls Fn(Object) for every object whose box overlaps Q: the tree's in tree order, then
-// Overflow's in index order; stops when Fn answers true and then answers true.
-template <class TFn>
+// Overflow's in index order; stops when Fn answers true and then answers true. Gathering, the
+// leaf ranges to scan are taken a batch at a time before any of them is scanned: the lines of
+// each range, asked for when its node was read, arrive while the rest of the batch is found.
+// A search that may stop at its first answer scans each range as it is found.
+template <bool Gather, class TFn>
 bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
     if (Live > 0 && MayHold(Q)) {
         const TLeaf* L = Leaves.data();
         const TBoxTest Meets(Q);
         // The scan's own copies of the leaves and the test: a callback that writes memory
         // cannot make the loop read them again.
-        const bool Stopped = Descend(Q, [L, Meets, &Fn](Integer F, Integer N, bool Inside) {
+        auto Scan = [L, Meets, &Fn](Integer F, Integer N, bool Inside) {
             if (Inside) {
                 for (Integer I = F, End = F + N; I < End; ++I)
                     if (L[I].Object && Fn(L[I].Object)) return true;
@@ -813,8 +816,28 @@ bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
                     if (Meets(L[I].Box) && L[I].Object && Fn(L[I].Object)) return true;
             }
             return false;
-        });
-        if (Stopped) return true;
+        };
+        if constexpr (Gather) {
+            constexpr int BatchSize = 16;
+            struct TRange {
+                Integer First, Size;
+                bool Inside;
+            } Batch[BatchSize];
+            int Count = 0;
+            auto ScanBatch = [&] {
+                for (int I = 0; I < Count; ++I)
+                    if (Scan(Batch[I].First, Batch[I].Size, Batch[I].Inside)) return true;
+                Count = 0;
+                return false;
+            };
+            const bool Stopped = Descend(Q, [&](Integer F, Integer N, bool Inside) {
+                Batch[Count++] = {F, N, Inside};
+                return Count == BatchSize && ScanBatch();
+            });
+            if (Stopped || ScanBatch()) return true;
+        } else {
+            if (Descend(Q, Scan)) return true;
+        }
     }
     if (Waiting == 0) return false;
     const TFastList& Over = Overflow;
@@ -826,14 +849,14 @@ bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
 }
 
 void TSTree::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const {
-    EachInArea(Q, [&Result](TContainedObject* O) {
+    EachInArea<true>(Q, [&Result](TContainedObject* O) {
         Result.push_back(O);
         return false;
     });
 }
 
 bool TSTree::VisitWith(const CoarseBox& Q, TVisitFn Fn, void* Context) const {
-    return EachInArea(Q, [Fn, Context](TContainedObject* O) { return Fn(Context, O); });
+    return EachInArea<false>(Q, [Fn, Context](TContainedObject* O) { return Fn(Context, O); });
 }
 
 bool TSTree::RemoveGuided(const CoarseBox& B, TContainedObject* Item) {
