@@ -780,9 +780,11 @@ bool TSTree::Descend(const CoarseBox& Q, Visit&& V) const {
             Hits &= ~(1u << I);
             const Integer Child = Node.Child[I], First = Node.First[I];
             if (Child >= 0) {
+                // Every line of the node: its boxes, then the ranges and children read for
+                // the subtrees it meets.
                 const char* P = reinterpret_cast<const char*>(&Nodes[Child]);
-                __builtin_prefetch(P);
-                __builtin_prefetch(P + 64);
+                for (std::size_t B = 0; B < sizeof(TNode); B += 64) __builtin_prefetch(P + B);
+                __builtin_prefetch(P + sizeof(TNode) - 1);
             } else {
                 // Every line of the scanned range.
                 const Integer Last = Node.First[I + 1] - 1;
@@ -799,7 +801,8 @@ bool TSTree::Descend(const CoarseBox& Q, Visit&& V) const {
 // Overflow's in index order; stops when Fn answers true and then answers true. Gathering, the
 // leaf ranges to scan are taken a batch at a time before any of them is scanned: the lines of
 // each range, asked for when its node was read, arrive while the rest of the batch is found.
-// A search that may stop at its first answer scans each range as it is found.
+// A search that may stop at its first answer, or a tree small enough to stay in the caches,
+// scans each range as it is found.
 template <bool Gather, class TFn>
 bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
     if (Live > 0 && MayHold(Q)) {
@@ -817,7 +820,9 @@ bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
             }
             return false;
         };
-        if constexpr (Gather) {
+        // Trees whose leaves stay in the caches gain nothing from the batches.
+        constexpr std::size_t GatherFrom = 32768;
+        if (Gather && Leaves.size() >= GatherFrom) {
             constexpr int BatchSize = 16;
             struct TRange {
                 Integer First, Size;
