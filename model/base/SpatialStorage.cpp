@@ -798,19 +798,15 @@ bool TSTree::Descend(const CoarseBox& Q, Visit&& V) const {
 }
 
 // Calls Fn(Object) for every object whose box overlaps Q: the tree's in tree order, then
-// Overflow's in index order; stops when Fn answers true and then answers true. Gathering, the
-// leaf ranges to scan are taken a batch at a time before any of them is scanned: the lines of
-// each range, asked for when its node was read, arrive while the rest of the batch is found.
-// A search that may stop at its first answer, or a tree small enough to stay in the caches,
-// scans each range as it is found.
-template <bool Gather, class TFn>
+// Overflow's in index order; stops when Fn answers true and then answers true.
+template <class TFn>
 bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
     if (Live > 0 && MayHold(Q)) {
         const TLeaf* L = Leaves.data();
         const TBoxTest Meets(Q);
         // The scan's own copies of the leaves and the test: a callback that writes memory
         // cannot make the loop read them again.
-        auto Scan = [L, Meets, &Fn](Integer F, Integer N, bool Inside) {
+        const bool Stopped = Descend(Q, [L, Meets, &Fn](Integer F, Integer N, bool Inside) {
             if (Inside) {
                 for (Integer I = F, End = F + N; I < End; ++I)
                     if (L[I].Object && Fn(L[I].Object)) return true;
@@ -819,30 +815,8 @@ bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
                     if (Meets(L[I].Box) && L[I].Object && Fn(L[I].Object)) return true;
             }
             return false;
-        };
-        // Trees whose leaves stay in the caches gain nothing from the batches.
-        constexpr std::size_t GatherFrom = 32768;
-        if (Gather && Leaves.size() >= GatherFrom) {
-            constexpr int BatchSize = 16;
-            struct TRange {
-                Integer First, Size;
-                bool Inside;
-            } Batch[BatchSize];
-            int Count = 0;
-            auto ScanBatch = [&] {
-                for (int I = 0; I < Count; ++I)
-                    if (Scan(Batch[I].First, Batch[I].Size, Batch[I].Inside)) return true;
-                Count = 0;
-                return false;
-            };
-            const bool Stopped = Descend(Q, [&](Integer F, Integer N, bool Inside) {
-                Batch[Count++] = {F, N, Inside};
-                return Count == BatchSize && ScanBatch();
-            });
-            if (Stopped || ScanBatch()) return true;
-        } else {
-            if (Descend(Q, Scan)) return true;
-        }
+        });
+        if (Stopped) return true;
     }
     if (Waiting == 0) return false;
     const TFastList& Over = Overflow;
@@ -854,14 +828,14 @@ bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
 }
 
 void TSTree::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const {
-    EachInArea<true>(Q, [&Result](TContainedObject* O) {
+    EachInArea(Q, [&Result](TContainedObject* O) {
         Result.push_back(O);
         return false;
     });
 }
 
 bool TSTree::VisitWith(const CoarseBox& Q, TVisitFn Fn, void* Context) const {
-    return EachInArea<false>(Q, [Fn, Context](TContainedObject* O) { return Fn(Context, O); });
+    return EachInArea(Q, [Fn, Context](TContainedObject* O) { return Fn(Context, O); });
 }
 
 bool TSTree::RemoveGuided(const CoarseBox& B, TContainedObject* Item) {

@@ -96,7 +96,7 @@ public:
 private:
     using TVisitFn = bool (*)(void* Context, TContainedObject* Object);
     bool VisitWith(const CoarseBox& Q, TVisitFn Fn, void* Context) const;
-    template <bool Gather, class F>
+    template <class F>
     bool EachInArea(const CoarseBox& Q, F&& Fn) const;
     bool RemoveFromTree(TContainedObject* Item);
     bool RemoveGuided(const CoarseBox& B, TContainedObject* Item);
