@@ -1,8 +1,14 @@
 #include "model/base/SpatialStorage.h"
 
+#include "model/base/PrimitivePool.h"
+
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -488,6 +494,48 @@ void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
 }
 
 // ---------------------------------------------------------------------------------------------
+// Storage blocks
+
+namespace {
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+inline std::size_t MappedSize(std::size_t Bytes) { return (Bytes + HugePage - 1) & ~(HugePage - 1); }
+}  // namespace
+
+void* TakeStorageBlock(std::size_t Bytes) {
+#ifdef TRAZELLE_POOL_ASAN
+    // From the sanitizer's heap, which checks every access to it.
+    return ::operator new(Bytes);
+#else
+    if (Bytes < LargeStorageBlock) return ::operator new(Bytes);
+    // Mapped one huge page longer, then the ends beyond an aligned block are given back.
+    const std::size_t Size = MappedSize(Bytes);
+    void* Raw = mmap(nullptr, Size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Raw == MAP_FAILED) throw std::bad_alloc();
+    const auto Begin = reinterpret_cast<std::uintptr_t>(Raw);
+    const std::uintptr_t Aligned = (Begin + HugePage - 1) & ~(HugePage - 1);
+    if (Aligned > Begin) munmap(Raw, Aligned - Begin);
+    const std::uintptr_t Tail = Aligned + Size;
+    if (Tail < Begin + Size + HugePage) munmap(reinterpret_cast<void*>(Tail), Begin + Size + HugePage - Tail);
+    void* Block = reinterpret_cast<void*>(Aligned);
+    // A hint: a refusal leaves ordinary pages.
+    (void)madvise(Block, Size, MADV_HUGEPAGE);
+    return Block;
+#endif
+}
+
+void GiveStorageBlock(void* Block, std::size_t Bytes) noexcept {
+#ifdef TRAZELLE_POOL_ASAN
+    ::operator delete(Block);
+    (void)Bytes;
+#else
+    if (Bytes < LargeStorageBlock)
+        ::operator delete(Block);
+    else
+        munmap(Block, MappedSize(Bytes));
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
 // K-d tree
 
 TSTree::TSTree() = default;
@@ -512,8 +560,8 @@ Integer TSTree::Count() const {
 }
 
 void TSTree::FreeTree() {
-    std::vector<TNode>().swap(Nodes);
-    std::vector<TLeaf>().swap(Leaves);
+    decltype(Nodes)().swap(Nodes);
+    decltype(Leaves)().swap(Leaves);
     Live = 0;
 }
 
@@ -826,9 +874,11 @@ bool TSTree::Descend(const CoarseBox& Q, Visit&& V) const {
             Hits &= ~(1u << I);
             const Integer Child = Node.Child[I], First = Node.First[I];
             if (Child >= 0) {
+                // Every line of the node: its boxes, then the ranges and children read for
+                // the subtrees it meets.
                 const char* P = reinterpret_cast<const char*>(&Nodes[Child]);
-                __builtin_prefetch(P);
-                __builtin_prefetch(P + 64);
+                for (std::size_t B = 0; B < sizeof(TNode); B += 64) __builtin_prefetch(P + B);
+                __builtin_prefetch(P + sizeof(TNode) - 1);
             } else {
                 // Every line of the scanned range.
                 const Integer Last = Node.First[I + 1] - 1;
@@ -1380,12 +1430,12 @@ void TFlatSpatial::DropIndex() const {
     SmallLimit = ReachX = ReachY = 0;
     std::vector<std::uint64_t>().swap(RecordStamps);
     std::vector<Integer>().swap(BlockOf);
-    std::vector<Integer>().swap(PartStart);
-    std::vector<CoarseBox>().swap(PartBoxes);
-    std::vector<TItem>().swap(PartItems);
-    std::vector<Integer>().swap(LargeStart);
-    std::vector<CoarseBox>().swap(LargeBoxes);
-    std::vector<TItem>().swap(LargeItems);
+    decltype(PartStart)().swap(PartStart);
+    decltype(PartBoxes)().swap(PartBoxes);
+    decltype(PartItems)().swap(PartItems);
+    decltype(LargeStart)().swap(LargeStart);
+    decltype(LargeBoxes)().swap(LargeBoxes);
+    decltype(LargeItems)().swap(LargeItems);
     std::vector<std::vector<TEntry>>().swap(Recent);
 }
 
@@ -1405,7 +1455,7 @@ void TFlatSpatial::UnindexEntry(Integer Cell, const TEntry& E) const {
     if (It == RecordStamps.end() || *It != E.Stamp) return;
     const auto Record = static_cast<Cardinal>(It - RecordStamps.begin());
     // True when the entry's listing in From..To is cleared now.
-    auto Unlist = [&](std::vector<TItem>& Items, Integer From, Integer To) {
+    auto Unlist = [&](TStorageArray<TItem>& Items, Integer From, Integer To) {
         for (Integer I = From; I < To; ++I) {
             TItem& Item = Items[static_cast<std::size_t>(I)];
             if (Item.Record != Record) continue;
@@ -1550,6 +1600,18 @@ void TFlatSpatial::MakeIndex() const {
     }
 }
 
+namespace {
+template <class THit>
+void InsertionSort(THit* A, std::size_t Count) {
+    for (std::size_t I = 1; I < Count; ++I) {
+        const THit H = A[I];
+        std::size_t J = I;
+        for (; J > 0 && A[J - 1].Key > H.Key; --J) A[J] = A[J - 1];
+        A[J] = H;
+    }
+}
+}  // namespace
+
 void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const {
     const TRange R = CellRange(Q);
     if (R.C1 > R.C2 || R.R1 > R.R2) return;
@@ -1568,9 +1630,12 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     const Integer K = Split;
     const Integer Width = R.C2 - R.C1 + 1;
     // A hit's key: the cell it is reported in (the first cell of its range that the query
-    // reaches) within the query's range, row by row, then the order the entries were added.
+    // reaches) within the query's range, row by row, times the span of the entry numbers,
+    // plus the entry's number (entries added since the index after all in it).
+    const std::uint64_t Indexed = RecordStamps.size();
+    const std::uint64_t Span = Indexed + (NextStamp - IndexStamp);
     auto CellKey = [&](Integer X, Integer Y) {
-        return static_cast<std::uint64_t>((std::max(Y, R.R1) - R.R1) * Width + (std::max(X, R.C1) - R.C1)) << 34;
+        return static_cast<std::uint64_t>((std::max(Y, R.R1) - R.R1) * Width + (std::max(X, R.C1) - R.C1)) * Span;
     };
     Hits.clear();
     Runs.clear();
@@ -1604,7 +1669,7 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
             for (Integer I = Run.From; I < Run.To; ++I) {
                 if (!Meets(Boxes[I])) continue;
                 const TItem& It = Items[I];
-                if (It.Object) Hits.push_back({Run.Key | It.Record, It.Object});
+                if (It.Object) Hits.push_back({Run.Key + It.Record, It.Object});
             }
     }
     const bool AnyLarge = !LargeItems.empty();
@@ -1622,46 +1687,74 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                     const CoarseBox& B = LargeBoxes[static_cast<std::size_t>(I)];
                     if (!Meets(B) || !Here(B)) continue;
                     const TItem& It = LargeItems[static_cast<std::size_t>(I)];
-                    if (It.Object) Hits.push_back({Key | It.Record, It.Object});
+                    if (It.Object) Hits.push_back({Key + It.Record, It.Object});
                 }
             // Entries added since the index came later than all in it.
             for (const TEntry& E : Recent[static_cast<std::size_t>(Cell)])
-                if (Meets(E.Box) && Here(E.Box))
-                    Hits.push_back({Key | std::uint64_t(1) << 32 | (E.Stamp - IndexStamp), E.Object});
+                if (Meets(E.Box) && Here(E.Box)) Hits.push_back({Key + Indexed + (E.Stamp - IndexStamp), E.Object});
         }
     // Each part's hits come in order already; merge them. The keys are unique, so any sort
-    // gives the one order: many hits go through a radix sort on the bytes in which their keys
-    // differ, least first (no branch on a comparison).
+    // gives the one order.
     const std::size_t N = Hits.size();
     const THit* Sorted = Hits.data();
-    if (N > 48) {
-        std::uint64_t Or = 0, And = ~std::uint64_t(0);
+    if (N > 48)
+        Sorted = SortManyHits();
+    else
+        InsertionSort(Hits.data(), N);
+    for (std::size_t I = 0; I < N; ++I) Result.push_back(Sorted[I].Object);
+}
+
+const TFlatSpatial::THit* TFlatSpatial::SortManyHits() const {
+    const std::size_t N = Hits.size();
+    if (N <= MaxSpreadHits) {
+        // Spread by the high bits of their keys into about one bucket per hit: an insertion
+        // pass then moves each hit within its bucket only. Keys crowding a few buckets
+        // (entry numbers close together) go to the radix sort below instead.
+        std::uint64_t Lo = ~std::uint64_t(0), Hi = 0;
         for (const THit& H : Hits) {
-            Or |= H.Key;
-            And &= H.Key;
+            Lo = std::min(Lo, H.Key);
+            Hi = std::max(Hi, H.Key);
         }
-        const std::uint64_t Varying = Or ^ And;
-        HitsSpare.resize(N);
-        THit* From = Hits.data();
-        THit* To = HitsSpare.data();
-        for (unsigned Shift = 0; Shift < 64; Shift += 8) {
-            if (((Varying >> Shift) & 0xFF) == 0) continue;
-            std::uint32_t Start[257] = {};
-            for (std::size_t I = 0; I < N; ++I) ++Start[((From[I].Key >> Shift) & 0xFF) + 1];
-            for (int D = 1; D <= 256; ++D) Start[D] += Start[D - 1];
-            for (std::size_t I = 0; I < N; ++I) To[Start[(From[I].Key >> Shift) & 0xFF]++] = From[I];
-            std::swap(From, To);
+        const unsigned Bits = static_cast<unsigned>(std::bit_width(N - 1));
+        const unsigned Wide = static_cast<unsigned>(std::bit_width(Hi - Lo));
+        const unsigned Shift = Wide > Bits ? Wide - Bits : 0;
+        const std::size_t Buckets = std::size_t(1) << Bits;
+        BucketStart.assign(Buckets + 1, 0);
+        Cardinal* Start = BucketStart.data();
+        for (const THit& H : Hits) ++Start[((H.Key - Lo) >> Shift) + 1];
+        Cardinal Most = 0;
+        for (std::size_t I = 1; I <= Buckets; ++I) {
+            Most = std::max(Most, Start[I]);
+            Start[I] += Start[I - 1];
         }
-        Sorted = From;
-    } else {
-        for (std::size_t I = 1; I < N; ++I) {
-            const THit H = Hits[I];
-            std::size_t J = I;
-            for (; J > 0 && Hits[J - 1].Key > H.Key; --J) Hits[J] = Hits[J - 1];
-            Hits[J] = H;
+        if (Most <= MaxBucketHits) {
+            HitsSpare.resize(N);
+            THit* To = HitsSpare.data();
+            for (const THit& H : Hits) To[Start[(H.Key - Lo) >> Shift]++] = H;
+            InsertionSort(To, N);
+            return To;
         }
     }
-    for (std::size_t I = 0; I < N; ++I) Result.push_back(Sorted[I].Object);
+    // A radix sort on the bytes in which the keys differ, least first (no branch on a
+    // comparison).
+    std::uint64_t Or = 0, And = ~std::uint64_t(0);
+    for (const THit& H : Hits) {
+        Or |= H.Key;
+        And &= H.Key;
+    }
+    const std::uint64_t Varying = Or ^ And;
+    HitsSpare.resize(N);
+    THit* From = Hits.data();
+    THit* To = HitsSpare.data();
+    for (unsigned Shift = 0; Shift < 64; Shift += 8) {
+        if (((Varying >> Shift) & 0xFF) == 0) continue;
+        std::uint32_t Start[257] = {};
+        for (std::size_t I = 0; I < N; ++I) ++Start[((From[I].Key >> Shift) & 0xFF) + 1];
+        for (int D = 1; D <= 256; ++D) Start[D] += Start[D - 1];
+        for (std::size_t I = 0; I < N; ++I) To[Start[(From[I].Key >> Shift) & 0xFF]++] = From[I];
+        std::swap(From, To);
+    }
+    return From;
 }
 
 }  // namespace trazelle

@@ -15,6 +15,31 @@
 
 namespace trazelle {
 
+// The large arrays of the storages (a k-d tree's leaves and nodes, the grid's query index)
+// are read at random by every query; on ordinary pages each read of one of megabytes also
+// misses the processor's cache of address translations. Blocks of LargeStorageBlock bytes and
+// more are mapped apart in whole 2 MB steps, aligned to 2 MB and marked for huge pages (a
+// hint the system may refuse); smaller ones come from the heap.
+void* TakeStorageBlock(std::size_t Bytes);
+void GiveStorageBlock(void* Block, std::size_t Bytes) noexcept;
+constexpr std::size_t LargeStorageBlock = std::size_t{1} << 20;
+
+template <class T>
+struct TStorageAllocator {
+    using value_type = T;
+    TStorageAllocator() = default;
+    template <class U>
+    TStorageAllocator(const TStorageAllocator<U>&) {}
+    T* allocate(std::size_t N) { return static_cast<T*>(TakeStorageBlock(N * sizeof(T))); }
+    void deallocate(T* P, std::size_t N) noexcept { GiveStorageBlock(P, N * sizeof(T)); }
+    template <class U>
+    bool operator==(const TStorageAllocator<U>&) const {
+        return true;
+    }
+};
+template <class T>
+using TStorageArray = std::vector<T, TStorageAllocator<T>>;
+
 // Static k-d tree. Objects added since the last build wait in Overflow; the container
 // rebuilds before indexed access and before a walk.
 //
@@ -113,8 +138,8 @@ private:
     // parts empty).
     CoarseBox Bound{};
     std::uint32_t ScaleX = 0, ScaleY = 0;
-    std::vector<TNode> Nodes;  // the search index; node 0 is the root
-    std::vector<TLeaf> Leaves;
+    TStorageArray<TNode> Nodes;  // the search index; node 0 is the root
+    TStorageArray<TLeaf> Leaves;
     TFastList Overflow;  // held in the storage: a quad tree makes one per node
     static constexpr int OccupancySide = 64;
     // Left unset until a build fills it: it is read only while the tree has leaves (a quad tree
@@ -321,24 +346,30 @@ private:
     // Small entries by the part of their lower-left corner: per cell a block of Split x Split
     // parts (-1: none), row-major; each part lists its entries by rising number.
     mutable std::vector<Integer> BlockOf;
-    mutable std::vector<Integer> PartStart;  // per part of every block, + end
-    mutable std::vector<CoarseBox> PartBoxes;  // boxes apart, read first by a scan
-    mutable std::vector<TItem> PartItems;
+    mutable TStorageArray<Integer> PartStart;  // per part of every block, + end
+    mutable TStorageArray<CoarseBox> PartBoxes;  // boxes apart, read first by a scan
+    mutable TStorageArray<TItem> PartItems;
     // Large entries in every cell they cover, by rising number.
-    mutable std::vector<Integer> LargeStart;  // per cell, + end
-    mutable std::vector<CoarseBox> LargeBoxes;
-    mutable std::vector<TItem> LargeItems;
+    mutable TStorageArray<Integer> LargeStart;  // per cell, + end
+    mutable TStorageArray<CoarseBox> LargeBoxes;
+    mutable TStorageArray<TItem> LargeItems;
     mutable std::vector<std::vector<TEntry>> Recent;  // per cell
     struct THit {
-        std::uint64_t Key;  // report cell within the query's range, then the order added
+        std::uint64_t Key;  // report cell within the query's range, then the order added; unique
         TContainedObject* Object;
     };
     struct TRun {
         Integer From, To;
         std::uint64_t Key;
     };
+    // Hits up to this many are spread into buckets, when no bucket gets more than
+    // MaxBucketHits of them.
+    static constexpr std::size_t MaxSpreadHits = 4096, MaxBucketHits = 8;
+    // Sorts more than a few Hits by key: answers the sorted hits, in Hits or HitsSpare.
+    const THit* SortManyHits() const;
     mutable std::vector<THit> Hits;  // query scratch
     mutable std::vector<THit> HitsSpare;
+    mutable std::vector<Cardinal> BucketStart;
     mutable std::vector<TRun> Runs;
 };
 

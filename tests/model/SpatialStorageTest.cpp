@@ -586,6 +586,14 @@ TEST(FlatSpatial, DenseQueriesKeepTheCellScanOrder) {
         Added.erase(std::remove_if(Added.begin(), Added.end(), [R](const TAdd& A) { return A.R == R; }), Added.end());
     };
     for (int I = 0; I < 30000; ++I) Add(NewRect());
+    // A pad array added row by row: the objects an area meets were added close together, and
+    // a large area meets thousands of them.
+    for (int Row = 0; Row < 70; ++Row)
+        for (int Col = 0; Col < 70; ++Col) {
+            const Coord X = (303 + 3 * Col) * 32768, Y = (297 + 3 * Row) * 32768;
+            Rects.push_back(std::make_unique<TRect>(X, Y, X + 40000, Y + 40000));
+            Add(Rects.back().get());
+        }
     Add(Rects[7].get());  // twice: listed twice in its cells
 
     auto Expected = [&](const CoarseBox& Q) {
@@ -620,14 +628,17 @@ TEST(FlatSpatial, DenseQueriesKeepTheCellScanOrder) {
             ASSERT_EQ(Got, Expected(Box)) << "round " << Round << " query " << Q;
         }
         // Areas over every cell: beyond the grid, with corners swapped, and from the last unit
-        // of the first cells to the first unit of the last ones, where many objects fall out.
+        // of the first cells to the first unit of the last ones, where many objects fall out;
+        // then areas over parts of the pad array.
         const Integer Size = TFlatSpatial::CellSize;
         const auto X1 = static_cast<SmallInt>(G->GetMinX() + Size - 1),
                    Y1 = static_cast<SmallInt>(G->GetMinY() + Size - 1);
         const auto X2 = static_cast<SmallInt>(G->GetMinX() + (G->GetColumns() - 1) * Size);
         const auto Y2 = static_cast<SmallInt>(G->GetMinY() + (G->GetRows() - 1) * Size);
         for (const CoarseBox& Box :
-             {CoarseBox{-100, -100, 2100, 2100}, CoarseBox{2100, -100, -100, 2100}, CoarseBox{X1, Y1, X2, Y2}}) {
+             {CoarseBox{-100, -100, 2100, 2100}, CoarseBox{2100, -100, -100, 2100}, CoarseBox{X1, Y1, X2, Y2},
+              CoarseBox{300, 300, 320, 330}, CoarseBox{290, 440, 360, 470}, CoarseBox{301, 290, 460, 520},
+              CoarseBox{300, 300, 520, 520}}) {
             std::vector<TContainedObject*> Got;
             G->Query(Box, Got);
             ASSERT_EQ(Got, Expected(Box)) << "round " << Round << " area " << Box.X1 << "," << Box.Y1;
