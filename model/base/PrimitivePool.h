@@ -33,6 +33,13 @@
 
 namespace trazelle {
 
+// Whole 2 MB pages of memory mapped apart, aligned to 2 MB and marked for huge pages (a hint
+// the system may refuse); Bytes is rounded up to whole pages. MapHugePages throws
+// std::bad_alloc when the system has no memory left; UnmapHugePages takes the same Bytes.
+constexpr std::size_t HugePageSize = std::size_t{2} << 20;
+void* MapHugePages(std::size_t Bytes);
+void UnmapHugePages(void* Block, std::size_t Bytes) noexcept;
+
 class TBlockPool {
 public:
     static constexpr std::size_t SlabSize = std::size_t{2} << 20;

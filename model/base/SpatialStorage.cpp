@@ -2,8 +2,6 @@
 
 #include "model/base/PrimitivePool.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -496,30 +494,12 @@ void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
 // ---------------------------------------------------------------------------------------------
 // Storage blocks
 
-namespace {
-constexpr std::size_t HugePage = std::size_t{2} << 20;
-inline std::size_t MappedSize(std::size_t Bytes) { return (Bytes + HugePage - 1) & ~(HugePage - 1); }
-}  // namespace
-
 void* TakeStorageBlock(std::size_t Bytes) {
 #ifdef TRAZELLE_POOL_ASAN
     // From the sanitizer's heap, which checks every access to it.
     return ::operator new(Bytes);
 #else
-    if (Bytes < LargeStorageBlock) return ::operator new(Bytes);
-    // Mapped one huge page longer, then the ends beyond an aligned block are given back.
-    const std::size_t Size = MappedSize(Bytes);
-    void* Raw = mmap(nullptr, Size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (Raw == MAP_FAILED) throw std::bad_alloc();
-    const auto Begin = reinterpret_cast<std::uintptr_t>(Raw);
-    const std::uintptr_t Aligned = (Begin + HugePage - 1) & ~(HugePage - 1);
-    if (Aligned > Begin) munmap(Raw, Aligned - Begin);
-    const std::uintptr_t Tail = Aligned + Size;
-    if (Tail < Begin + Size + HugePage) munmap(reinterpret_cast<void*>(Tail), Begin + Size + HugePage - Tail);
-    void* Block = reinterpret_cast<void*>(Aligned);
-    // A hint: a refusal leaves ordinary pages.
-    (void)madvise(Block, Size, MADV_HUGEPAGE);
-    return Block;
+    return Bytes < LargeStorageBlock ? ::operator new(Bytes) : MapHugePages(Bytes);
 #endif
 }
 
@@ -531,7 +511,7 @@ void GiveStorageBlock(void* Block, std::size_t Bytes) noexcept {
     if (Bytes < LargeStorageBlock)
         ::operator delete(Block);
     else
-        munmap(Block, MappedSize(Bytes));
+        UnmapHugePages(Block, Bytes);
 #endif
 }
 

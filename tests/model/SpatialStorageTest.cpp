@@ -431,7 +431,9 @@ TEST(QuadTree, NodeContainersFrontTheTreeBesideThem) {
                 EXPECT_NE(C.GetStorage(), &Tree);
                 EXPECT_EQ(C.Count(), 1);
             }
-            if (Leave < 2) EXPECT_EQ(Tree.Count(), 0);
+            if (Leave < 2) {
+                EXPECT_EQ(Tree.Count(), 0);
+            }
         }
         // The container's end left the tree alive (it is freed at the end of this scope).
         EXPECT_EQ(Tree.Count(), 0);
