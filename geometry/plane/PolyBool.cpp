@@ -669,8 +669,9 @@ private:
     }
 
     // (The point as two coordinates: callers build it a coordinate at a time, and reading it
-    // back whole from memory would wait for those writes.)
-    void ApplyPoint(Integer I, i64 X, i64 Y, bool Proper = false) {
+    // back whole from memory would wait for those writes. Inlined: it runs twice for every
+    // crossing, and a call saved and restored a dozen registers each time.)
+    [[gnu::always_inline]] void ApplyPoint(Integer I, i64 X, i64 Y, bool Proper = false) {
         TSeg& S = Segs[I];
         if (X == S.P.X && Y == S.P.Y) {
             S.TouchStart = true;
@@ -1300,10 +1301,16 @@ private:
         // Largest heading below the way back, else the largest of all.
         const double Back = HeadingOf(I, true);
         Integer Pick = N - 1;
-        for (Integer K = N - 1; K >= 0; --K) {
-            if (Lo[K].first < Back) {
-                Pick = K;
-                break;
+        if (N == 2) {
+            // (Most groups: the two edges leaving a crossing.) The first only when it alone
+            // lies below the way back.
+            Pick = Lo[0].first < Back && !(Lo[1].first < Back) ? 0 : 1;
+        } else {
+            for (Integer K = N - 1; K >= 0; --K) {
+                if (Lo[K].first < Back) {
+                    Pick = K;
+                    break;
+                }
             }
         }
         const Integer Ideal = Lo[Pick].second;
@@ -1555,7 +1562,8 @@ private:
     // Puts OrderKeys in order. They come in the order of Index, so a stable sort by the
     // point gives the same order as comparing all three: many are sorted by digits of 11 bits
     // of one number per point (its offsets from the least X and Y, X above Y), from the lowest,
-    // passing over the digits that all keys share.
+    // passing over the digits that all keys share. The numbers are packed once, beside their
+    // keys' places, and moved with them from pass to pass.
     void SortOrderKeys() {
         std::vector<TOrderKey>& Keys = OrderKeys;
         if (Keys.size() < 256) {
@@ -1575,33 +1583,50 @@ private:
         };
         constexpr int DigitBits = 11, Digits = (64 + DigitBits - 1) / DigitBits, Buckets = 1 << DigitBits;
         const int Used = (std::bit_width(Packed({MaxX, MaxY, 0})) + DigitBits - 1) / DigitBits;
-        std::vector<TOrderKey>& Spare = OrderSpare;
-        Spare.resize(Keys.size());
+        const std::size_t N = Keys.size();
+        std::vector<TPackedKey>& From = PackedKeys;
+        std::vector<TPackedKey>& To = PackedSpare;
+        From.resize(N);
+        To.resize(N);
         std::uint32_t Counts[Digits][Buckets];
         std::memset(Counts, 0, sizeof(std::uint32_t) * Buckets * static_cast<std::size_t>(Used));
-        for (const TOrderKey& K : Keys) {
-            const std::uint64_t V = Packed(K);
+        for (std::size_t K = 0; K < N; ++K) {
+            const std::uint64_t V = Packed(Keys[K]);
+            From[K] = {V, K};
             for (int B = 0; B < Used; ++B) ++Counts[B][(V >> (DigitBits * B)) & (Buckets - 1)];
         }
+        bool Moved = false;
         for (int B = 0; B < Used; ++B) {
             const int Shift = DigitBits * B;
             std::uint32_t* Count = Counts[B];
-            if (Count[(Packed(Keys[0]) >> Shift) & (Buckets - 1)] == Keys.size()) continue;
+            if (Count[(From[0].Value >> Shift) & (Buckets - 1)] == N) continue;
             std::uint32_t Sum = 0;
             for (int D = 0; D < Buckets; ++D) {
                 std::uint32_t& C = Count[D];
-                const std::uint32_t N = C;
+                const std::uint32_t Here = C;
                 C = Sum;
-                Sum += N;
+                Sum += Here;
             }
-            for (const TOrderKey& K : Keys) Spare[Count[(Packed(K) >> Shift) & (Buckets - 1)]++] = K;
-            Keys.swap(Spare);
+            for (const TPackedKey& K : From) To[Count[(K.Value >> Shift) & (Buckets - 1)]++] = K;
+            From.swap(To);
+            Moved = true;
         }
+        if (!Moved) return;
+        std::vector<TOrderKey>& Spare = OrderSpare;
+        Spare.resize(N);
+        for (std::size_t K = 0; K < N; ++K) Spare[K] = Keys[From[K].Place];
+        Keys.swap(Spare);
     }
+
+    struct TPackedKey {
+        std::uint64_t Value;  // the point, packed
+        std::size_t Place;  // in OrderKeys
+    };
 
     TBoolOperation Op = boUnion;
     Byte Truth = 0;  // bit 2 A + B: the operation's answer for sides in A and B
     std::vector<TOrderKey> OrderKeys, OrderSpare;  // Trace
+    std::vector<TPackedKey> PackedKeys, PackedSpare;  // SortOrderKeys
     TPolygonContourList NewOutlines;  // Trace
     // Buffers kept from one operation to the next unless they grew large (see Trim).
     std::vector<TSeg> Segs;
@@ -1656,12 +1681,13 @@ public:
     // Frees the buffers when together they hold more than Limit bytes, so that one large
     // operation does not pin its memory; smaller ones stay for the next operation.
     void Trim(std::size_t Limit) {
-        const std::size_t Bytes =
-            BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) + BytesOf(ArcSweeps) + BytesOf(Out) +
-            BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) +
-            BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) + BytesOf(OrderSpare) + BytesOf(MultiSlots) +
-            BytesOf(EndHead) + BytesOf(Used) + BytesOf(OrderKeys) + BytesOf(NewOutlines) + BytesOf(CutCounts) +
-            BytesOf(CutFill) + BytesOf(SecondCuts) + BytesOf(CutSpare) + Rays[0].Bytes() + Rays[1].Bytes();
+        const std::size_t Bytes = BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) +
+                                  BytesOf(ArcSweeps) + BytesOf(Out) + BytesOf(GridStamp) + BytesOf(SharedKeys) +
+                                  BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) + BytesOf(Group) +
+                                  BytesOf(GroupStart) + BytesOf(Members) + BytesOf(OrderSpare) + BytesOf(PackedKeys) +
+                                  BytesOf(PackedSpare) + BytesOf(MultiSlots) + BytesOf(EndHead) + BytesOf(Used) +
+                                  BytesOf(OrderKeys) + BytesOf(NewOutlines) + BytesOf(CutCounts) + BytesOf(CutFill) +
+                                  BytesOf(SecondCuts) + BytesOf(CutSpare) + Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();
     }
