@@ -1440,19 +1440,25 @@ private:
         Used.assign(Out.size(), 0);
     }
 
+    // Whether the straight edge from P to Q runs on from A (ending at P) in A's direction.
+    static bool ContinuesStraight(const TWalkEdge& A, const TPt& P, const TPt& Q) {
+        return !A.IsArc() && SameDirection(A.Q.X - A.P.X, A.Q.Y - A.P.Y, Q.X - P.X, Q.Y - P.Y);
+    }
+
+    static bool SameDirection(i64 AX, i64 AY, i64 BX, i64 BY) {
+        // Steps below 2^30 both ways (nearly all) are compared in 64 bits.
+        constexpr std::uint64_t Lim = std::uint64_t{1} << 30;
+        if (((static_cast<std::uint64_t>(AX) + Lim) | (static_cast<std::uint64_t>(AY) + Lim) |
+             (static_cast<std::uint64_t>(BX) + Lim) | (static_cast<std::uint64_t>(BY) + Lim)) < 2 * Lim)
+            return AX * BY == AY * BX && AX * BX + AY * BY > 0;
+        const i128 C = static_cast<i128>(AX) * BY - static_cast<i128>(AY) * BX;
+        const i128 D = static_cast<i128>(AX) * BX + static_cast<i128>(AY) * BY;
+        return C == 0 && D > 0;
+    }
+
     static bool Mergeable(const TWalkEdge& A, const TWalkEdge& B) {
         if (A.IsArc() != B.IsArc()) return false;
-        if (!A.IsArc()) {
-            const i64 AX = A.Q.X - A.P.X, AY = A.Q.Y - A.P.Y, BX = B.Q.X - B.P.X, BY = B.Q.Y - B.P.Y;
-            // Steps below 2^30 both ways (nearly all) are compared in 64 bits.
-            constexpr std::uint64_t Lim = std::uint64_t{1} << 30;
-            if (((static_cast<std::uint64_t>(AX) + Lim) | (static_cast<std::uint64_t>(AY) + Lim) |
-                 (static_cast<std::uint64_t>(BX) + Lim) | (static_cast<std::uint64_t>(BY) + Lim)) < 2 * Lim)
-                return AX * BY == AY * BX && AX * BX + AY * BY > 0;
-            const i128 C = static_cast<i128>(AX) * BY - static_cast<i128>(AY) * BX;
-            const i128 D = static_cast<i128>(AX) * BX + static_cast<i128>(AY) * BY;
-            return C == 0 && D > 0;
-        }
+        if (!A.IsArc()) return SameDirection(A.Q.X - A.P.X, A.Q.Y - A.P.Y, B.Q.X - B.P.X, B.Q.Y - B.P.Y);
         return A.CX == B.CX && A.CY == B.CY && A.R == B.R && A.Ccw == B.Ccw && A.Sweep + B.Sweep < TwoPi - 1e-6;
     }
 
@@ -1477,11 +1483,24 @@ private:
             bool Closed = false;
             while (true) {
                 Used[I] = 1;
-                TWalkEdge& E = Walk.emplace_back();
-                SetWalkEdge(I, E);
-                if (const std::size_t NW = Walk.size(); NW > 1 && Mergeable(Walk[NW - 2], E)) {
-                    MergeInto(Walk[NW - 2], E);
-                    Walk.pop_back();
+                if (const TOutEdge& O = Out[I]; ExactKeys && !O.Arc) {
+                    // A straight edge from its keys: it extends the edge before when that runs
+                    // on in the same direction, else it is added.
+                    const TPt P = PointOfKey(O.StartKey), Q = PointOfKey(O.EndKey);
+                    if (!Walk.empty() && ContinuesStraight(Walk.back(), P, Q)) {
+                        Walk.back().Q = Q;
+                    } else {
+                        TWalkEdge& E = Walk.emplace_back();
+                        E.P = P;
+                        E.Q = Q;
+                    }
+                } else {
+                    TWalkEdge& E = Walk.emplace_back();
+                    SetWalkEdge(I, E);
+                    if (const std::size_t NW = Walk.size(); NW > 1 && Mergeable(Walk[NW - 2], E)) {
+                        MergeInto(Walk[NW - 2], E);
+                        Walk.pop_back();
+                    }
                 }
                 const Integer Next = NextEdge(I, StartEdge);
                 if (Next < 0) break;
