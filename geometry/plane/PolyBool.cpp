@@ -669,8 +669,9 @@ private:
     }
 
     // (The point as two coordinates: callers build it a coordinate at a time, and reading it
-    // back whole from memory would wait for those writes.)
-    void ApplyPoint(Integer I, i64 X, i64 Y, bool Proper = false) {
+    // back whole from memory would wait for those writes. Inlined: it runs twice for every
+    // crossing, and a call saved and restored a dozen registers each time.)
+    [[gnu::always_inline]] void ApplyPoint(Integer I, i64 X, i64 Y, bool Proper = false) {
         TSeg& S = Segs[I];
         if (X == S.P.X && Y == S.P.Y) {
             S.TouchStart = true;
@@ -1300,10 +1301,16 @@ private:
         // Largest heading below the way back, else the largest of all.
         const double Back = HeadingOf(I, true);
         Integer Pick = N - 1;
-        for (Integer K = N - 1; K >= 0; --K) {
-            if (Lo[K].first < Back) {
-                Pick = K;
-                break;
+        if (N == 2) {
+            // (Most groups: the two edges leaving a crossing.) The first only when it alone
+            // lies below the way back.
+            Pick = Lo[0].first < Back && !(Lo[1].first < Back) ? 0 : 1;
+        } else {
+            for (Integer K = N - 1; K >= 0; --K) {
+                if (Lo[K].first < Back) {
+                    Pick = K;
+                    break;
+                }
             }
         }
         const Integer Ideal = Lo[Pick].second;
@@ -1433,19 +1440,25 @@ private:
         Used.assign(Out.size(), 0);
     }
 
+    // Whether the straight edge from P to Q runs on from A (ending at P) in A's direction.
+    static bool ContinuesStraight(const TWalkEdge& A, const TPt& P, const TPt& Q) {
+        return !A.IsArc() && SameDirection(A.Q.X - A.P.X, A.Q.Y - A.P.Y, Q.X - P.X, Q.Y - P.Y);
+    }
+
+    static bool SameDirection(i64 AX, i64 AY, i64 BX, i64 BY) {
+        // Steps below 2^30 both ways (nearly all) are compared in 64 bits.
+        constexpr std::uint64_t Lim = std::uint64_t{1} << 30;
+        if (((static_cast<std::uint64_t>(AX) + Lim) | (static_cast<std::uint64_t>(AY) + Lim) |
+             (static_cast<std::uint64_t>(BX) + Lim) | (static_cast<std::uint64_t>(BY) + Lim)) < 2 * Lim)
+            return AX * BY == AY * BX && AX * BX + AY * BY > 0;
+        const i128 C = static_cast<i128>(AX) * BY - static_cast<i128>(AY) * BX;
+        const i128 D = static_cast<i128>(AX) * BX + static_cast<i128>(AY) * BY;
+        return C == 0 && D > 0;
+    }
+
     static bool Mergeable(const TWalkEdge& A, const TWalkEdge& B) {
         if (A.IsArc() != B.IsArc()) return false;
-        if (!A.IsArc()) {
-            const i64 AX = A.Q.X - A.P.X, AY = A.Q.Y - A.P.Y, BX = B.Q.X - B.P.X, BY = B.Q.Y - B.P.Y;
-            // Steps below 2^30 both ways (nearly all) are compared in 64 bits.
-            constexpr std::uint64_t Lim = std::uint64_t{1} << 30;
-            if (((static_cast<std::uint64_t>(AX) + Lim) | (static_cast<std::uint64_t>(AY) + Lim) |
-                 (static_cast<std::uint64_t>(BX) + Lim) | (static_cast<std::uint64_t>(BY) + Lim)) < 2 * Lim)
-                return AX * BY == AY * BX && AX * BX + AY * BY > 0;
-            const i128 C = static_cast<i128>(AX) * BY - static_cast<i128>(AY) * BX;
-            const i128 D = static_cast<i128>(AX) * BX + static_cast<i128>(AY) * BY;
-            return C == 0 && D > 0;
-        }
+        if (!A.IsArc()) return SameDirection(A.Q.X - A.P.X, A.Q.Y - A.P.Y, B.Q.X - B.P.X, B.Q.Y - B.P.Y);
         return A.CX == B.CX && A.CY == B.CY && A.R == B.R && A.Ccw == B.Ccw && A.Sweep + B.Sweep < TwoPi - 1e-6;
     }
 
@@ -1470,11 +1483,24 @@ private:
             bool Closed = false;
             while (true) {
                 Used[I] = 1;
-                TWalkEdge& E = Walk.emplace_back();
-                SetWalkEdge(I, E);
-                if (const std::size_t NW = Walk.size(); NW > 1 && Mergeable(Walk[NW - 2], E)) {
-                    MergeInto(Walk[NW - 2], E);
-                    Walk.pop_back();
+                if (const TOutEdge& O = Out[I]; ExactKeys && !O.Arc) {
+                    // A straight edge from its keys: it extends the edge before when that runs
+                    // on in the same direction, else it is added.
+                    const TPt P = PointOfKey(O.StartKey), Q = PointOfKey(O.EndKey);
+                    if (!Walk.empty() && ContinuesStraight(Walk.back(), P, Q)) {
+                        Walk.back().Q = Q;
+                    } else {
+                        TWalkEdge& E = Walk.emplace_back();
+                        E.P = P;
+                        E.Q = Q;
+                    }
+                } else {
+                    TWalkEdge& E = Walk.emplace_back();
+                    SetWalkEdge(I, E);
+                    if (const std::size_t NW = Walk.size(); NW > 1 && Mergeable(Walk[NW - 2], E)) {
+                        MergeInto(Walk[NW - 2], E);
+                        Walk.pop_back();
+                    }
                 }
                 const Integer Next = NextEdge(I, StartEdge);
                 if (Next < 0) break;
@@ -1555,7 +1581,8 @@ private:
     // Puts OrderKeys in order. They come in the order of Index, so a stable sort by the
     // point gives the same order as comparing all three: many are sorted by digits of 11 bits
     // of one number per point (its offsets from the least X and Y, X above Y), from the lowest,
-    // passing over the digits that all keys share.
+    // passing over the digits that all keys share. The numbers are packed once, beside their
+    // keys' places, and moved with them from pass to pass.
     void SortOrderKeys() {
         std::vector<TOrderKey>& Keys = OrderKeys;
         if (Keys.size() < 256) {
@@ -1575,33 +1602,50 @@ private:
         };
         constexpr int DigitBits = 11, Digits = (64 + DigitBits - 1) / DigitBits, Buckets = 1 << DigitBits;
         const int Used = (std::bit_width(Packed({MaxX, MaxY, 0})) + DigitBits - 1) / DigitBits;
-        std::vector<TOrderKey>& Spare = OrderSpare;
-        Spare.resize(Keys.size());
+        const std::size_t N = Keys.size();
+        std::vector<TPackedKey>& From = PackedKeys;
+        std::vector<TPackedKey>& To = PackedSpare;
+        From.resize(N);
+        To.resize(N);
         std::uint32_t Counts[Digits][Buckets];
         std::memset(Counts, 0, sizeof(std::uint32_t) * Buckets * static_cast<std::size_t>(Used));
-        for (const TOrderKey& K : Keys) {
-            const std::uint64_t V = Packed(K);
+        for (std::size_t K = 0; K < N; ++K) {
+            const std::uint64_t V = Packed(Keys[K]);
+            From[K] = {V, K};
             for (int B = 0; B < Used; ++B) ++Counts[B][(V >> (DigitBits * B)) & (Buckets - 1)];
         }
+        bool Moved = false;
         for (int B = 0; B < Used; ++B) {
             const int Shift = DigitBits * B;
             std::uint32_t* Count = Counts[B];
-            if (Count[(Packed(Keys[0]) >> Shift) & (Buckets - 1)] == Keys.size()) continue;
+            if (Count[(From[0].Value >> Shift) & (Buckets - 1)] == N) continue;
             std::uint32_t Sum = 0;
             for (int D = 0; D < Buckets; ++D) {
                 std::uint32_t& C = Count[D];
-                const std::uint32_t N = C;
+                const std::uint32_t Here = C;
                 C = Sum;
-                Sum += N;
+                Sum += Here;
             }
-            for (const TOrderKey& K : Keys) Spare[Count[(Packed(K) >> Shift) & (Buckets - 1)]++] = K;
-            Keys.swap(Spare);
+            for (const TPackedKey& K : From) To[Count[(K.Value >> Shift) & (Buckets - 1)]++] = K;
+            From.swap(To);
+            Moved = true;
         }
+        if (!Moved) return;
+        std::vector<TOrderKey>& Spare = OrderSpare;
+        Spare.resize(N);
+        for (std::size_t K = 0; K < N; ++K) Spare[K] = Keys[From[K].Place];
+        Keys.swap(Spare);
     }
+
+    struct TPackedKey {
+        std::uint64_t Value;  // the point, packed
+        std::size_t Place;  // in OrderKeys
+    };
 
     TBoolOperation Op = boUnion;
     Byte Truth = 0;  // bit 2 A + B: the operation's answer for sides in A and B
     std::vector<TOrderKey> OrderKeys, OrderSpare;  // Trace
+    std::vector<TPackedKey> PackedKeys, PackedSpare;  // SortOrderKeys
     TPolygonContourList NewOutlines;  // Trace
     // Buffers kept from one operation to the next unless they grew large (see Trim).
     std::vector<TSeg> Segs;
@@ -1656,12 +1700,13 @@ public:
     // Frees the buffers when together they hold more than Limit bytes, so that one large
     // operation does not pin its memory; smaller ones stay for the next operation.
     void Trim(std::size_t Limit) {
-        const std::size_t Bytes =
-            BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) + BytesOf(ArcSweeps) + BytesOf(Out) +
-            BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) +
-            BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) + BytesOf(OrderSpare) + BytesOf(MultiSlots) +
-            BytesOf(EndHead) + BytesOf(Used) + BytesOf(OrderKeys) + BytesOf(NewOutlines) + BytesOf(CutCounts) +
-            BytesOf(CutFill) + BytesOf(SecondCuts) + BytesOf(CutSpare) + Rays[0].Bytes() + Rays[1].Bytes();
+        const std::size_t Bytes = BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) +
+                                  BytesOf(ArcSweeps) + BytesOf(Out) + BytesOf(GridStamp) + BytesOf(SharedKeys) +
+                                  BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) + BytesOf(Group) +
+                                  BytesOf(GroupStart) + BytesOf(Members) + BytesOf(OrderSpare) + BytesOf(PackedKeys) +
+                                  BytesOf(PackedSpare) + BytesOf(MultiSlots) + BytesOf(EndHead) + BytesOf(Used) +
+                                  BytesOf(OrderKeys) + BytesOf(NewOutlines) + BytesOf(CutCounts) + BytesOf(CutFill) +
+                                  BytesOf(SecondCuts) + BytesOf(CutSpare) + Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();
     }

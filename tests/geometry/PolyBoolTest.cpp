@@ -613,6 +613,36 @@ TEST(PolyBool, ManyResultsComeInOrderOfTheirLowestVertex) {
     EXPECT_EQ(Got, All);
 }
 
+TEST(PolyBool, ResultsSharingALowestVertexComeInTheOrderMade) {
+    // Hundreds of pairs of triangles, one of each area, touching at their common leftmost
+    // vertex: the union keeps them as two outlines starting at the same vertex, and the one
+    // of the first area (made first) comes first.
+    TComplexPoly A, B;
+    std::vector<std::pair<Coord, Coord>> Lowest;
+    for (int I = 0; I < 12; ++I) {
+        for (int J = 0; J < 12; ++J) {
+            const Coord X = I * 5000 - 30000, Y = J * 5000 - 30000;
+            A.AddContour(LineOutline({{X, Y}, {X + 2000, Y + 1000}, {X + 1000, Y + 2000}}), 3);
+            B.AddContour(LineOutline({{X, Y}, {X + 1000, Y - 2000}, {X + 2000, Y - 1000}}), 3);
+            Lowest.push_back({X, Y});
+        }
+    }
+    std::sort(Lowest.begin(), Lowest.end());
+    const auto L = Combine(A, B, boUnion);
+    ASSERT_EQ(L.size(), 2 * Lowest.size());
+    for (std::size_t K = 0; K < Lowest.size(); ++K) {
+        SCOPED_TRACE(K);
+        const TPolygonContour& First = *L[2 * K];
+        const TPolygonContour& Second = *L[2 * K + 1];
+        EXPECT_EQ(std::make_pair(First.Segments[0].Vx, First.Segments[0].Vy), Lowest[K]);
+        EXPECT_EQ(std::make_pair(Second.Segments[0].Vx, Second.Segments[0].Vy), Lowest[K]);
+        // The first area's triangle lies above its lowest vertex, the second's below.
+        EXPECT_GT(ContourArea(First.Segments, First.Count), 0);
+        EXPECT_GT(First.Segments[1].Vy + First.Segments[2].Vy, 2 * Lowest[K].second);
+        EXPECT_LT(Second.Segments[1].Vy + Second.Segments[2].Vy, 2 * Lowest[K].second);
+    }
+}
+
 TEST(PolyBool, LongEdgesCutInAnyOrder) {
     // Bars across rows of squares, the squares listed in stretches running either way or
     // shuffled: each long edge of a bar is cut in whatever order the squares come. Squares
