@@ -96,9 +96,13 @@ TBenchBoard& Bench() {
     return B;
 }
 
+// bytes_per_second counts in binary megabytes (2^20 bytes); MB_per_second in megabytes of
+// 10^6 bytes, the unit file sizes and rates are given in.
 void SetFileBytes(benchmark::State& State, const std::string& File) {
-    State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations()) *
-                            static_cast<std::int64_t>(std::filesystem::file_size(File)));
+    const auto Bytes = static_cast<std::int64_t>(std::filesystem::file_size(File));
+    State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations()) * Bytes);
+    State.counters["MB_per_second"] = benchmark::Counter(static_cast<double>(Bytes) / 1e6,
+                                                         benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_SaveBinaryV5(benchmark::State& State) {
