@@ -282,7 +282,7 @@ void ReadObjectClass(std::string_view Text, TPrimitive& Object) {
         if (!R.Str(NumberedKey("m", I), Member) || Member.empty()) break;
         O.AddMemberName(Member);
     }
-    R.Flag("Selected", O, &TPrimitive::GetSelected, &TPrimitive::SetSelected);
+    R.Flag<&TPrimitive::GetSelected, &TPrimitive::SetSelected>("Selected", O);
 }
 
 constexpr TRecordOperations Operations[] = {

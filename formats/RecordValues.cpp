@@ -48,11 +48,6 @@ void TRecordIn::LayerOfValue(std::string_view Found, TLayer Current, TLayer& Val
     Value = L;
 }
 
-void TRecordIn::SetFlag(std::string_view Found, TPrimitive& Object, bool (TPrimitive::*Get)() const,
-                        void (TPrimitive::*Set)(bool)) {
-    (Object.*Set)(FlagValue(Found, [&] { return (Object.*Get)(); }));
-}
-
 bool TRecordIn::BoolByCodec(std::string_view Key, bool& Value) const { return P.GetBooleanParameter(Text, Key, Value); }
 
 bool TRecordIn::IntByCodec(std::string_view Key, Integer& Value) const {

@@ -137,22 +137,12 @@ public:
         return LayerByCodec(Key.Name, Current, Value);
     }
     // A flag read through the object's setter when its key is present (a value that is not a
-    // boolean keeps the current one).
-    void Flag(const TListKey& Key, TPrimitive& Object, bool (TPrimitive::*Get)() const,
-              void (TPrimitive::*Set)(bool)) const {
-        if (TFastParameterList* L = FastList()) {
-            // Most flags are written only when set: a missing key asks nothing of the object.
-            const std::int32_t Pair = L->PairOf(Key);
-            if (Pair >= 0) SetFlag(L->PairValue(Pair), Object, Get, Set);
-            return;
-        }
-        FlagByCodec(Key.Name, Object, Get, Set);
-    }
-    // The same with the getter and setter named where it is called, so that they are called
-    // directly (a final setter in place).
+    // boolean keeps the current one). The getter and setter are named where it is called, so
+    // that they are called directly (a final setter in place).
     template <bool (TPrimitive::*Get)() const, void (TPrimitive::*Set)(bool)>
     void Flag(const TListKey& Key, TPrimitive& Object) const {
         if (TFastParameterList* L = FastList()) {
+            // Most flags are written only when set: a missing key asks nothing of the object.
             const std::int32_t Pair = L->PairOf(Key);
             if (Pair >= 0) SetFlagOf<Get, Set>(L->PairValue(Pair), Object);
             return;
@@ -202,22 +192,16 @@ private:
     static bool ReadRealInto(std::string_view Found, double& Value);
     static void ReadCoordInto(bool DefaultImperial, std::string_view Found, trazelle::Coord& Value);
     void LayerOfValue(std::string_view Found, TLayer Current, TLayer& Value) const;
-    static void SetFlag(std::string_view Found, TPrimitive& Object, bool (TPrimitive::*Get)() const,
-                        void (TPrimitive::*Set)(bool));
+    // Sets a flag from its value: "TRUE" or "FALSE" alone, any other text read against the
+    // current value (only a value that is neither needs it).
     template <bool (TPrimitive::*Get)() const, void (TPrimitive::*Set)(bool)>
     [[gnu::noinline]] static void SetFlagOf(std::string_view Found, TPrimitive& Object) {
-        (Object.*Set)(FlagValue(Found, [&] { return (Object.*Get)(); }));
-    }
-    // A flag's value: "TRUE" or "FALSE" alone, any other text read against Current() (only a
-    // value that is neither needs the current one).
-    template <class TCurrent>
-    static bool FlagValue(std::string_view Found, TCurrent&& Current) {
         bool V = false;
         if (!ReadPlainBoolean(Found, V)) {
-            V = Current();
+            V = (Object.*Get)();
             ReadBooleanText(Found, V);
         }
-        return V;
+        (Object.*Set)(V);
     }
     // The same through the codec's getters, outside its fast mode.
     bool BoolByCodec(std::string_view Key, bool& Value) const;
