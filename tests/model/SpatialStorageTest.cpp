@@ -374,6 +374,52 @@ TEST(QuadTree, QueriesFollowNodesMadeAndFreedSinceTheLastQuery) {
     C.Clear();
 }
 
+// A walk without area takes each node's objects as its query of the whole range would answer
+// them: nodes in pre-order, each in tree order, then the objects waiting since its build;
+// removed objects are left out. Objects reach below coarse 0, so the root holds some.
+TEST(QuadTree, WalksWithoutAreaAnswerAsTheNodesQueriesOfTheWholeRange) {
+    const unsigned Seed = TestSeed();
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    std::mt19937 Rng(Seed + 7);
+    std::uniform_int_distribution<Coord> Pos(-40000000, 300000000), Size(0, 20000000);
+    std::vector<std::unique_ptr<TRect>> Rects;
+    for (int N : {1, 5, 40, 700}) {
+        TContainer C(skQuadTree);
+        auto* Q = static_cast<TQuadTree*>(C.GetStorage());
+        const auto Whole = [&] {
+            std::vector<TContainer*> Nodes;
+            Q->Query(WholeCoarseRange, Nodes);
+            std::vector<TContainedObject*> R;
+            for (TContainer* Node : Nodes) {
+                if (Node->NeedsRebuild()) Node->Rebuild();  // a build of a built tree reorders it
+                static_cast<TSTree*>(Node->GetStorage())->Query(WholeCoarseRange, R);
+            }
+            return R;
+        };
+        Rects.clear();
+        for (int I = 0; I < N; ++I) {
+            const Coord X = Pos(Rng), Y = Pos(Rng);
+            Rects.push_back(std::make_unique<TRect>(X, Y, X + Size(Rng), Y + Size(Rng)));
+            C.Add(Rects.back().get());
+        }
+        const auto First = Walk(C);
+        ASSERT_EQ(First.size(), static_cast<std::size_t>(N)) << N;
+        ASSERT_EQ(First, Whole()) << N;
+        // Removed leaves of built trees, objects filed after the build and one moved since.
+        for (int I = 0; I < N; I += 3) C.Remove(Rects[static_cast<std::size_t>(I)].get());
+        for (int I = 0; I < N / 4 + 1; ++I) {
+            const Coord X = Pos(Rng), Y = Pos(Rng);
+            Rects.push_back(std::make_unique<TRect>(X, Y, X + Size(Rng), Y + Size(Rng)));
+            C.Add(Rects.back().get());
+        }
+        Rects.back()->MoveTo(500000000, 500000000);  // not filed again: its node keeps it
+        const auto Later = Walk(C);
+        ASSERT_EQ(Later, Whole()) << N;
+        ASSERT_EQ(std::set<TContainedObject*>(Later.begin(), Later.end()).size(), Later.size()) << N;
+        C.Clear();
+    }
+}
+
 TEST(QuadTree, RemoveLeavesAnotherTreesObjectAlone) {
     TContainer A(skQuadTree), B(skQuadTree);
     TRect R(0, 0, 10, 10);
