@@ -973,7 +973,12 @@ TContainedObject* TContainerIterator::NextInQuadTree() {
             auto* Tree = static_cast<TSTree*>(NodeContainers[ResultIndex]->GetStorage());
             if (Tree->NeedsRebuild()) Tree->Rebuild();
             Results.clear();
-            Tree->Query(Area, Results);
+            // Every box meets the whole range: a walk without filter takes each object the
+            // node holds, in the order its query would answer them, and tests none.
+            if (Area == WholeCoarseRange)
+                Tree->ForEachObject([this](TContainedObject* O) { Results.push_back(O); });
+            else
+                Tree->Query(Area, Results);
             PrefetchHead(Results);
             NodeHitIndex = 0;
             NodeFresh = false;
@@ -999,7 +1004,13 @@ TContainedObject* TContainerIterator::Next() {
             if (++ResultIndex >= static_cast<Integer>(Results.size())) return EndWalk();
             PrefetchAhead(Results, ResultIndex);
             return Results[ResultIndex];
-        case skQuadTree: return NextInQuadTree();
+        case skQuadTree:
+            // Most steps stay within the node being walked.
+            if (!NodeFresh && NodeHitIndex < static_cast<Integer>(Results.size())) {
+                PrefetchAhead(Results, NodeHitIndex);
+                return Results[NodeHitIndex++];
+            }
+            return NextInQuadTree();
         default: return EndWalk();
     }
 }

@@ -1174,6 +1174,7 @@ void TQuadTree::Abandon() {
 
 void TQuadTree::Flatten(TQuadTreeNode& Node) const {
     const std::size_t Me = Flat.size();
+    Node.FlatIndex = static_cast<Integer>(Me);
     Flat.push_back({Node.Box, 0, &Node.Tree, &Node.Objects});
     for (const auto& Child : Node.Children)
         if (Child) Flatten(*Child);
@@ -1188,12 +1189,45 @@ void TQuadTree::Query(const CoarseBox& Q, std::vector<TContainer*>& Result) cons
         Flatten(*Root);
         FlatStale = false;
     }
-    // The root always; below it a node only when it touches Q, else its whole subtree is
-    // skipped (a child lies within its parent).
     const CoarseBox O = Ordered(Q);
     const TFlatNode* F = Flat.data();
-    const auto N = static_cast<Integer>(Flat.size());
-    for (Integer I = 0; I < N;) {
+    // The part of the list to walk: all of it, or the subtree below the path's node.
+    Integer From = 0, To = static_cast<Integer>(Flat.size());
+    if (O.X1 >= 0 && O.Y1 >= 0) {
+        TPath Path;
+        const int Depth = PathOf(O, Path);
+        // A node's borders are midlines of its ancestors (or the root's edges, which no
+        // node shares): an end on none of them above Depth takes the same halves as a
+        // lesser and as a greater coordinate there.
+        const unsigned Above = (1u << Depth) - 1;
+        const unsigned OnBorder = (PathTable.Greater[O.X1] ^ PathTable.Lesser[O.X1]) |
+                                  (PathTable.Greater[O.X2] ^ PathTable.Lesser[O.X2]) |
+                                  (PathTable.Greater[O.Y1] ^ PathTable.Lesser[O.Y1]) |
+                                  (PathTable.Greater[O.Y2] ^ PathTable.Lesser[O.Y2]);
+        if ((OnBorder & Above) == 0) {
+            // O lies within the path's node at Depth off its borders, so no node beside the
+            // path meets it; the ones on the path all do (each holds O), in pre-order. They
+            // are reached by the path's quadrants, no box tested on the way.
+            From = To = 0;
+            TQuadTreeNode* Node = Root.get();
+            for (int D = 0;; ++D) {
+                if (Node->Tree.Count() > 0) {
+                    __builtin_prefetch(reinterpret_cast<const char*>(&Node->Tree) + 64);
+                    Result.push_back(&Node->Objects);
+                }
+                if (D == Depth) {
+                    From = Node->FlatIndex + 1;
+                    To = F[Node->FlatIndex].After;
+                    break;
+                }
+                Node = Node->Children[Path.Quadrant(D)].get();
+                if (!Node) break;  // nor a node below
+            }
+        }
+    }
+    // Without a path, the root always; below it a node only when it touches Q, else its
+    // whole subtree is skipped (a child lies within its parent).
+    for (Integer I = From; I < To;) {
         if (I > 0 && !CoarseBoxesOverlap(F[I].Box, O)) {
             I = F[I].After;
             continue;

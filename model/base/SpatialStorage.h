@@ -168,6 +168,8 @@ public:
     TContainer Objects{skSTree, Tree};
     std::array<std::unique_ptr<TQuadTreeNode>, 4> Children;
     CoarseBox Box;
+    // The node's place in its tree's query list (valid while the list is).
+    Integer FlatIndex = 0;
 };
 
 class TQuadTree : public TAbstractStorage {
@@ -189,7 +191,9 @@ public:
 
     // Appends the container of every node that touches Q and holds objects, in pre-order.
     // The root takes every object no quadrant holds (those reaching below coarse 0 too),
-    // so it is always visited.
+    // so it is always visited. An area off the borders of the deepest node on its path
+    // (most small areas) meets only that node's ancestors and its subtree: they are found
+    // down the path, without a test of the other nodes.
     void Query(const CoarseBox& Q, std::vector<TContainer*>& Result) const;
     TQuadTreeNode* GetRoot() const { return Root.get(); }
 

@@ -356,6 +356,71 @@ TEST(QuadTree, QueryTouchesOnlyNodesOfTheArea) {
     EXPECT_EQ(FarAway.SpatialNode, nullptr);
 }
 
+// A query answers the nodes that hold objects in pre-order: the root, and below it each node
+// whose box meets the area (within a parent that does), as a walk of the whole tree finds
+// them. Areas off the node borders are found down their path, the others by the walk; the
+// table has both, and ends on midlines, on shared borders and on the root's edges.
+TEST(QuadTree, QueriesAnswerTheNodesAWalkOfTheWholeTreeFinds) {
+    const unsigned Seed = TestSeed();
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    std::mt19937 Rng(Seed + 11);
+    // Objects over a corner of the board (nodes elsewhere are missing) and in a strip
+    // across the root's vertical midline, some across midlines, some reaching below 0 (the
+    // root keeps those).
+    std::vector<std::unique_ptr<TRect>> Rects;
+    TContainer C(skQuadTree);
+    auto* Q = static_cast<TQuadTree*>(C.GetStorage());
+    std::uniform_int_distribution<Coord> Pos(-2000000, 140000000), Strip(532000000, 541000000), Size(0, 30000000);
+    for (int I = 0; I < 800; ++I) {
+        const Coord X = I % 4 == 3 ? Strip(Rng) : Pos(Rng), Y = Pos(Rng);
+        Rects.push_back(std::make_unique<TRect>(X, Y, X + Size(Rng) / (I % 7 + 1), Y + Size(Rng) / (I % 5 + 1)));
+        C.Add(Rects.back().get());
+    }
+    const auto Reference = [Q](const CoarseBox& Box) {
+        const CoarseBox O{std::min(Box.X1, Box.X2), std::min(Box.Y1, Box.Y2), std::max(Box.X1, Box.X2),
+                          std::max(Box.Y1, Box.Y2)};
+        std::vector<TContainer*> R;
+        const auto Visit = [&](const auto& Self, TQuadTreeNode& Node) -> void {
+            if (Node.Parent && !CoarseBoxesOverlap(Node.Box, O)) return;
+            if (Node.Objects.Count() > 0) R.push_back(&Node.Objects);
+            for (auto& Child : Node.Children)
+                if (Child) Self(Self, *Child);
+        };
+        Visit(Visit, *Q->GetRoot());
+        return R;
+    };
+    // Borders of the first levels, from the root's box down.
+    std::vector<SmallInt> Lines{0, 1, 32767};
+    for (TQuadTreeNode* N = Q->GetRoot(); N; N = N->Children[0].get()) {
+        const CoarseBox B = N->QuadrantBox(2);
+        for (int D : {-1, 0, 1}) {
+            Lines.push_back(static_cast<SmallInt>(B.X1 + D));
+            Lines.push_back(static_cast<SmallInt>(B.X2 - D));
+        }
+    }
+    std::vector<CoarseBox> Boxes{WholeCoarseRange, {-5, -5, -1, -1}, {-5, 10, 3, 40}, {0, 0, 0, 0}, {32767, 32767, 32767, 32767}};
+    for (SmallInt A : Lines)
+        for (SmallInt B : Lines) {
+            Boxes.push_back({A, B, A, B});
+            Boxes.push_back({A, B, static_cast<SmallInt>(std::min(A + 7, 32767)), static_cast<SmallInt>(std::min(B + 30, 32767))});
+            Boxes.push_back({static_cast<SmallInt>(std::max(A - 30, 0)), B, A, static_cast<SmallInt>(std::min(B + 2, 32767))});
+        }
+    std::uniform_int_distribution<int> Cell(-100, 4400), Span(0, 300);
+    for (int I = 0; I < 3000; ++I) {
+        const int X = Cell(Rng) + (I % 3 == 0 ? 12100 : 0), Y = Cell(Rng);
+        Boxes.push_back({static_cast<SmallInt>(X), static_cast<SmallInt>(Y), static_cast<SmallInt>(X + Span(Rng) / (I % 4 + 1)),
+                         static_cast<SmallInt>(Y + Span(Rng) / (I % 3 + 1))});
+        if (I % 9 == 0) std::swap(Boxes.back().X1, Boxes.back().X2);
+    }
+    for (const CoarseBox& B : Boxes) {
+        std::vector<TContainer*> Got{nullptr};  // answers are appended
+        Q->Query(B, Got);
+        Got.erase(Got.begin());
+        ASSERT_EQ(Got, Reference(B)) << B.X1 << "," << B.Y1 << " " << B.X2 << "," << B.Y2;
+    }
+    C.Clear();
+}
+
 // Nodes made or freed after a query are seen by the next one.
 TEST(QuadTree, QueriesFollowNodesMadeAndFreedSinceTheLastQuery) {
     TContainer C(skQuadTree);
@@ -372,6 +437,52 @@ TEST(QuadTree, QueriesFollowNodesMadeAndFreedSinceTheLastQuery) {
     C.Add(&B);
     EXPECT_EQ(Walk(It), std::vector<TContainedObject*>{&B});
     C.Clear();
+}
+
+// A walk without area takes each node's objects as its query of the whole range would answer
+// them: nodes in pre-order, each in tree order, then the objects waiting since its build;
+// removed objects are left out. Objects reach below coarse 0, so the root holds some.
+TEST(QuadTree, WalksWithoutAreaAnswerAsTheNodesQueriesOfTheWholeRange) {
+    const unsigned Seed = TestSeed();
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    std::mt19937 Rng(Seed + 7);
+    std::uniform_int_distribution<Coord> Pos(-40000000, 300000000), Size(0, 20000000);
+    std::vector<std::unique_ptr<TRect>> Rects;
+    for (int N : {1, 5, 40, 700}) {
+        TContainer C(skQuadTree);
+        auto* Q = static_cast<TQuadTree*>(C.GetStorage());
+        const auto Whole = [&] {
+            std::vector<TContainer*> Nodes;
+            Q->Query(WholeCoarseRange, Nodes);
+            std::vector<TContainedObject*> R;
+            for (TContainer* Node : Nodes) {
+                if (Node->NeedsRebuild()) Node->Rebuild();  // a build of a built tree reorders it
+                static_cast<TSTree*>(Node->GetStorage())->Query(WholeCoarseRange, R);
+            }
+            return R;
+        };
+        Rects.clear();
+        for (int I = 0; I < N; ++I) {
+            const Coord X = Pos(Rng), Y = Pos(Rng);
+            Rects.push_back(std::make_unique<TRect>(X, Y, X + Size(Rng), Y + Size(Rng)));
+            C.Add(Rects.back().get());
+        }
+        const auto First = Walk(C);
+        ASSERT_EQ(First.size(), static_cast<std::size_t>(N)) << N;
+        ASSERT_EQ(First, Whole()) << N;
+        // Removed leaves of built trees, objects filed after the build and one moved since.
+        for (int I = 0; I < N; I += 3) C.Remove(Rects[static_cast<std::size_t>(I)].get());
+        for (int I = 0; I < N / 4 + 1; ++I) {
+            const Coord X = Pos(Rng), Y = Pos(Rng);
+            Rects.push_back(std::make_unique<TRect>(X, Y, X + Size(Rng), Y + Size(Rng)));
+            C.Add(Rects.back().get());
+        }
+        Rects.back()->MoveTo(500000000, 500000000);  // not filed again: its node keeps it
+        const auto Later = Walk(C);
+        ASSERT_EQ(Later, Whole()) << N;
+        ASSERT_EQ(std::set<TContainedObject*>(Later.begin(), Later.end()).size(), Later.size()) << N;
+        C.Clear();
+    }
 }
 
 TEST(QuadTree, RemoveLeavesAnotherTreesObjectAlone) {
