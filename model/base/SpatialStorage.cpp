@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -325,6 +326,181 @@ void RankedTreeOrder(const Cardinal* Ids, Cardinal N, unsigned Depth, Cardinal* 
 }
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// The same tree by selection on packed keys. Where the four coordinates, less the least of
+// their axis, and the gather index fit 64 bits together, the whole order of a depth is one
+// 64-bit key per record: the depth's axis, the axes of the depths above it, then the gather
+// index in the low bits, which also names the record. A node's half is selected in place on
+// these keys, and its records' keys are made again from their indexes for the depth below.
+
+namespace {
+// Batcher's odd-even merge network on Width keys: the pairs to exchange, in order.
+template <int Width>
+struct TSortNetwork {
+    static constexpr int Size = [] {
+        int Count = 0;
+        for (int P = 1; P < Width; P <<= 1)
+            for (int Step = P; Step >= 1; Step >>= 1)
+                for (int J = Step % P; J + Step < Width; J += 2 * Step)
+                    for (int I = 0; I < Step && I + J + Step < Width; ++I)
+                        Count += (I + J) / (2 * P) == (I + J + Step) / (2 * P);
+        return Count;
+    }();
+    static constexpr std::array<std::array<std::uint8_t, 2>, Size> Pairs = [] {
+        std::array<std::array<std::uint8_t, 2>, Size> R{};
+        int Count = 0;
+        for (int P = 1; P < Width; P <<= 1)
+            for (int Step = P; Step >= 1; Step >>= 1)
+                for (int J = Step % P; J + Step < Width; J += 2 * Step)
+                    for (int I = 0; I < Step && I + J + Step < Width; ++I)
+                        if ((I + J) / (2 * P) == (I + J + Step) / (2 * P))
+                            R[Count++] = {static_cast<std::uint8_t>(I + J), static_cast<std::uint8_t>(I + J + Step)};
+        return R;
+    }();
+};
+
+// Sorts K[0..Width-1] by the network: each exchange a minimum and a maximum, so that no branch
+// depends on a comparison.
+template <int Width, std::size_t... E>
+inline void SortNetworkSteps(std::uint64_t* K, std::index_sequence<E...>) {
+    constexpr auto& Pairs = TSortNetwork<Width>::Pairs;
+    auto Exchange = [K](int X, int Y) {
+        const std::uint64_t A = K[X], B = K[Y];
+        K[X] = A < B ? A : B;
+        K[Y] = A < B ? B : A;
+    };
+    (Exchange(Pairs[E][0], Pairs[E][1]), ...);
+}
+template <int Width>
+inline void SortNetwork(std::uint64_t* K) {
+    SortNetworkSteps<Width>(K, std::make_index_sequence<TSortNetwork<Width>::Size>());
+}
+
+// Puts A[0..N-1], N at most SmallSubtree, in rising order (the keys are unique): the keys past
+// N are the largest there are, so they stay behind.
+void SortFewKeys(std::uint64_t* A, Integer N) {
+    std::uint64_t K[SmallSubtree];
+    std::copy(A, A + N, K);
+    std::fill(K + N, K + SmallSubtree, ~std::uint64_t(0));
+    if (N <= 4)
+        SortNetwork<4>(K);
+    else if (N <= 8)
+        SortNetwork<8>(K);
+    else
+        SortNetwork<16>(K);
+    std::copy(K, K + N, A);
+}
+
+// Puts the H smallest of the unique keys A[0..N-1] before the rest, as SelectSmallest does
+// with records.
+void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, std::uint64_t* Scratch) {
+    Integer Lo = 0, Hi = N;
+    while (Hi - Lo > SmallSubtree && Lo < H && H < Hi) {
+        const Integer Size = Hi - Lo;
+        const int S = Size > 16384 ? 63 : Size > 2048 ? 15 : Size > 256 ? 7 : 3;
+        std::uint64_t Sample[63];
+        for (int J = 0; J < S; ++J)
+            Sample[J] = A[Lo + static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))];
+        const int Rank = std::clamp(static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size), 0, S - 1);
+        std::nth_element(Sample, Sample + Rank, Sample + S);
+        const std::uint64_t Pivot = Sample[Rank];
+        Integer L = Lo, G = 0;
+        for (Integer I = Lo; I < Hi; ++I) {
+            const std::uint64_t T = A[I];
+            const bool Smaller = T < Pivot;
+            A[L] = T;
+            Scratch[G] = T;
+            L += Smaller;
+            G += !Smaller;
+        }
+        std::copy(Scratch, Scratch + G, A + L);
+        if (L == Lo) {
+            // The pivot was the least of the range: no progress this way.
+            std::nth_element(A + Lo, A + H, A + Hi);
+            return;
+        }
+        if (H < L)
+            Hi = L;
+        else
+            Lo = L;
+    }
+    if (Lo < H && H < Hi) SortFewKeys(A + Lo, Hi - Lo);
+}
+
+struct TPackedBuilder {
+    const std::uint64_t* Full[4];  // per axis, by gather index: the key of every depth from 3 on
+    std::uint64_t DepthMask[3];  // the bits depths 0, 1 and 2 keep of their axis's key
+    std::uint64_t IdMask;
+    std::uint64_t* Scratch;
+
+    // The keys P[0..N-1] to those of Depth.
+    void Rekey(std::uint64_t* P, Integer N, unsigned Depth) const {
+        const std::uint64_t* F = Full[Depth & 3];
+        const std::uint64_t Mask = Depth < 3 ? DepthMask[Depth] : ~std::uint64_t(0);
+        const std::uint64_t Id = IdMask;
+        for (Integer I = 0; I < N; ++I) P[I] = F[P[I] & Id] & Mask;
+    }
+    // Puts the keys P[0..N-1], those of Depth, in tree order.
+    void Build(std::uint64_t* P, Integer N, unsigned Depth) const {
+        if (N <= 2) {
+            if (N == 2 && P[1] < P[0]) std::swap(P[0], P[1]);
+            return;
+        }
+        const Integer H = N / 2;
+        if (N <= SmallSubtree)
+            SortFewKeys(P, N);
+        else
+            SelectSmallestKeys(P, N, H, Scratch);
+        Rekey(P, N, Depth + 1);
+        Build(P, H, Depth + 1);
+        Build(P + H, N - H, Depth + 1);
+    }
+};
+
+inline unsigned BitsFor(Cardinal V) { return V == 0 ? 0u : static_cast<unsigned>(std::bit_width(V)); }
+
+// Trees of more records than RankedOrders and at most this many are built on packed keys
+// where they fit: beyond, the selections' passes cost more than the counting sorts.
+constexpr std::size_t PackedBuildLimit = 2048;
+
+// Puts the tree order of the N boxes into Order as SortedTreeOrder does, when their keys fit
+// 64 bits; else answers false and leaves Order alone.
+bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound, Cardinal* Order) {
+    const unsigned WX = BitsFor(static_cast<Cardinal>(Bound.X2 - Bound.X1));
+    const unsigned WY = BitsFor(static_cast<Cardinal>(Bound.Y2 - Bound.Y1));
+    const unsigned IdBits = BitsFor(N - 1);
+    if (2 * WX + 2 * WY + IdBits > 64) return false;
+    const std::size_t Size = N;
+    std::unique_ptr<std::uint64_t[]> Room(new std::uint64_t[6 * Size]);
+    std::uint64_t* const Keys = Room.get();
+    std::uint64_t* const Full = Keys + 2 * Size;
+    // Axis A's key holds the coordinates of axes A, A-1, A-2, A-3 from the high bits down.
+    const unsigned W[4] = {WX, WY, WX, WY};
+    const Integer Lo[4] = {Bound.X1, Bound.Y1, Bound.X1, Bound.Y1};
+    for (std::size_t I = 0; I < Size; ++I) {
+        const CoarseBox& B = Boxes[I];
+        const std::uint64_t C[4] = {static_cast<std::uint64_t>(B.X1 - Lo[0]), static_cast<std::uint64_t>(B.Y1 - Lo[1]),
+                                    static_cast<std::uint64_t>(B.X2 - Lo[2]), static_cast<std::uint64_t>(B.Y2 - Lo[3])};
+        for (int A = 0; A < 4; ++A) {
+            std::uint64_t K = C[A];
+            for (int J = 1; J < 4; ++J) K = K << W[(A - J) & 3] | C[(A - J) & 3];
+            Full[A * Size + I] = K << IdBits | I;
+        }
+    }
+    // Depth D < 3 drops the axes of the 3 - D depths above it that it does not reach:
+    // the fields just above the index.
+    auto Drop = [IdBits](unsigned Bits) { return ~(((std::uint64_t(1) << Bits) - 1) << IdBits); };
+    TPackedBuilder Builder{{Full, Full + Size, Full + 2 * Size, Full + 3 * Size},
+                           {Drop(W[3] + W[2] + W[1]), Drop(W[3] + W[2]), Drop(W[3])},
+                           (std::uint64_t(1) << IdBits) - 1,
+                           Keys + Size};
+    for (std::size_t I = 0; I < Size; ++I) Keys[I] = Full[I] & Builder.DepthMask[0];
+    Builder.Build(Keys, static_cast<Integer>(N), 0);
+    for (std::size_t I = 0; I < Size; ++I) Order[I] = static_cast<Cardinal>(Keys[I] & Builder.IdMask);
+    return true;
+}
+}  // namespace
+
 // Puts the tree order of the N boxes (given in gather order) into Order, as gather indexes.
 // The boxes are ordered (X1 <= X2, Y1 <= Y2), as coarse boxes are, and Bound is their union.
 void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound, Cardinal* Order) {
@@ -339,6 +515,7 @@ void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     int Digits[4];
     std::size_t Tables = 0, LargestTable = 1;
     const bool Ranked = Size <= RankedOrders;
+    if (!Ranked && Size <= PackedBuildLimit && PackedTreeOrder(Boxes, N, Bound, Order)) return;
     for (int A = 0; A < 4 && !Ranked; ++A) {
         const auto Range = static_cast<Cardinal>(Hi[A] - Lo[A]);
         unsigned Bits = 0;
