@@ -699,12 +699,35 @@ TSTree::TSTree() = default;
 
 TSTree::~TSTree() = default;
 
+void TSTree::TWaitList::Grow() {
+    if (Room >= MaxListSize) TFastList::Error("List capacity out of bounds (%d)", Room + 1);
+    const Integer Wanted = Room < 32 ? 32 : std::min(2 * Room, MaxListSize);
+    void* P = std::realloc(Slots, sizeof(TContainedObject*) * static_cast<std::size_t>(Wanted));
+    if (!P) throw std::bad_alloc();
+    Slots = static_cast<TContainedObject**>(P);
+    Room = Wanted;
+}
+
+Integer TSTree::TWaitList::IndexOf(const TContainedObject* Item) const {
+    for (Integer I = 0; I < Used; ++I)
+        if (Slots[I] == Item) return I;
+    return -1;
+}
+
+void TSTree::TWaitList::DeleteAndPack(Integer At) {
+    Integer W = 0;
+    for (Integer R = 0; R < Used; ++R)
+        if (R != At && Slots[R]) Slots[W++] = Slots[R];
+    Used = W;
+}
+
+void TSTree::TWaitList::Clear() {
+    std::free(Slots);
+    Slots = nullptr;
+    Used = Room = 0;
+}
+
 void TSTree::Add(TContainedObject* Item) {
-    // The waiting list starts at 32 slots (a quad-tree node's k-d tree holds a few dozen) and
-    // grows by doubling: it lives only until the next build, which empties it, and a load
-    // files many objects one by one.
-    const Integer Room = Overflow.Capacity();
-    if (Overflow.Count() == Room && Room < MaxListSize / 2) Overflow.SetCapacity(Room < 32 ? 32 : 2 * Room);
     Overflow.Add(Item);
     OverflowChanged();
 }
@@ -748,7 +771,7 @@ Integer TSTree::IndexOf(const TContainedObject* Item) const {
 }
 
 void TSTree::Rebuild() {
-    TFastList& Over = Overflow;
+    TWaitList& Over = Overflow;
     // Every object of the present tree joins the waiting ones, then all are gathered in
     // index order.
     for (const TLeaf& L : Leaves)
@@ -777,10 +800,10 @@ void TSTree::Rebuild() {
     Integer N = 0;
     CoarseBox All{MaxCoarse, MaxCoarse, MinCoarse, MinCoarse};  // the leaves' bounding box
     const Integer Waited = Over.Count();
-    void* const* Data = Over.Data();
+    TContainedObject* const* Data = Over.Data();
     for (Integer I = 0; I < Waited; ++I) {
         if (I + Ahead < Waited && Data[I + Ahead]) __builtin_prefetch(Data[I + Ahead]);
-        auto* O = static_cast<TContainedObject*>(Data[I]);
+        TContainedObject* O = Data[I];
         if (!O) continue;
         Objects[N] = O;
         const CoarseBox B = O->GetCoarseBox();
@@ -1070,9 +1093,9 @@ bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
         if (Stopped) return true;
     }
     if (Waiting == 0) return false;
-    const TFastList& Over = Overflow;
+    const TWaitList& Over = Overflow;
     for (Integer I = 0; I < Over.Count(); ++I) {
-        auto* O = static_cast<TContainedObject*>(Over.Data()[I]);
+        TContainedObject* O = Over.Data()[I];
         if (O && CoarseBoxesOverlap(O->GetCoarseBox(), Q) && Fn(O)) return true;
     }
     return false;
@@ -1115,8 +1138,7 @@ void TSTree::Remove(TContainedObject* Item) {
     if (!Item) return;
     CountCache = -1;
     if (const Integer At = Waiting > 0 ? Overflow.IndexOf(Item) : -1; At >= 0) {
-        Overflow.Delete(At);
-        Overflow.Pack();
+        Overflow.DeleteAndPack(At);
         OverflowChanged();
         return;
     }
