@@ -376,11 +376,20 @@ inline void SortNetwork(std::uint64_t* K) {
     SortNetworkSteps<Width>(K, std::make_index_sequence<TSortNetwork<Width>::Size>());
 }
 
-// Puts A[0..N-1], N at most SmallSubtree, in rising order (the keys are unique): the keys past
-// N are the largest there are, so they stay behind.
-void SortFewKeys(std::uint64_t* A, Integer N) {
+// The key of a record at one depth, from any key of the record (its low bits name it): the
+// depth's axis's key by gather index, masked to the depth.
+struct TDepthKey {
+    const std::uint64_t* Full;
+    std::uint64_t Mask, Id;
+    std::uint64_t operator()(std::uint64_t Any) const { return Full[Any & Id] & Mask; }
+};
+
+// Puts A[0..N-1], N at most SmallSubtree, in rising order of their keys at one depth (made by
+// Key from whatever key each holds): the keys past N are the largest there are, so they stay
+// behind.
+void SortFewKeys(std::uint64_t* A, Integer N, TDepthKey Key) {
     std::uint64_t K[SmallSubtree];
-    std::copy(A, A + N, K);
+    for (Integer I = 0; I < N; ++I) K[I] = Key(A[I]);
     std::fill(K + N, K + SmallSubtree, ~std::uint64_t(0));
     if (N <= 4)
         SortNetwork<4>(K);
@@ -391,28 +400,42 @@ void SortFewKeys(std::uint64_t* A, Integer N) {
     std::copy(K, K + N, A);
 }
 
-// Puts the H smallest of the unique keys A[0..N-1] before the rest, as SelectSmallest does
-// with records.
-void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, std::uint64_t* Scratch) {
+// Puts the H smallest of A[0..N-1] by their keys at one depth before the rest, and leaves
+// every record with that key; A may hold the records' keys of another depth. Only which
+// records go left counts, not their order. Each round takes its pivot from a sample of the
+// range at the rank of H, and compacts the smaller keys forward in place while the others go
+// to Scratch, both written on every step so that no branch depends on a comparison; the
+// first round makes the depth's keys as it reads.
+void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TDepthKey Key, std::uint64_t* Scratch) {
     Integer Lo = 0, Hi = N;
+    bool Fresh = false;  // A holds the depth's keys
     while (Hi - Lo > SmallSubtree && Lo < H && H < Hi) {
         const Integer Size = Hi - Lo;
         const int S = Size > 16384 ? 63 : Size > 2048 ? 15 : Size > 256 ? 7 : 3;
         std::uint64_t Sample[63];
-        for (int J = 0; J < S; ++J)
-            Sample[J] = A[Lo + static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))];
+        for (int J = 0; J < S; ++J) {
+            const std::uint64_t T = A[Lo + static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))];
+            Sample[J] = Fresh ? T : Key(T);
+        }
         const int Rank = std::clamp(static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size), 0, S - 1);
         std::nth_element(Sample, Sample + Rank, Sample + S);
         const std::uint64_t Pivot = Sample[Rank];
         Integer L = Lo, G = 0;
-        for (Integer I = Lo; I < Hi; ++I) {
-            const std::uint64_t T = A[I];
-            const bool Smaller = T < Pivot;
-            A[L] = T;
-            Scratch[G] = T;
-            L += Smaller;
-            G += !Smaller;
-        }
+        auto Part = [&](auto Make) {
+            for (Integer I = Lo; I < Hi; ++I) {
+                const std::uint64_t T = Make(A[I]);
+                const bool Smaller = T < Pivot;
+                A[L] = T;
+                Scratch[G] = T;
+                L += Smaller;
+                G += !Smaller;
+            }
+        };
+        if (Fresh)
+            Part([](std::uint64_t T) { return T; });
+        else
+            Part(Key);
+        Fresh = true;
         std::copy(Scratch, Scratch + G, A + L);
         if (L == Lo) {
             // The pivot was the least of the range: no progress this way.
@@ -424,7 +447,7 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, std::uint64_t* S
         else
             Lo = L;
     }
-    if (Lo < H && H < Hi) SortFewKeys(A + Lo, Hi - Lo);
+    if (Lo < H && H < Hi) SortFewKeys(A + Lo, Hi - Lo, Key);
 }
 
 struct TPackedBuilder {
@@ -433,25 +456,23 @@ struct TPackedBuilder {
     std::uint64_t IdMask;
     std::uint64_t* Scratch;
 
-    // The keys P[0..N-1] to those of Depth.
-    void Rekey(std::uint64_t* P, Integer N, unsigned Depth) const {
-        const std::uint64_t* F = Full[Depth & 3];
-        const std::uint64_t Mask = Depth < 3 ? DepthMask[Depth] : ~std::uint64_t(0);
-        const std::uint64_t Id = IdMask;
-        for (Integer I = 0; I < N; ++I) P[I] = F[P[I] & Id] & Mask;
+    TDepthKey KeyAt(unsigned Depth) const {
+        return {Full[Depth & 3], Depth < 3 ? DepthMask[Depth] : ~std::uint64_t(0), IdMask};
     }
-    // Puts the keys P[0..N-1], those of Depth, in tree order.
+    // Puts the records P[0..N-1] of a node at Depth in tree order; each is held by one of its
+    // keys, of any depth.
     void Build(std::uint64_t* P, Integer N, unsigned Depth) const {
-        if (N <= 2) {
-            if (N == 2 && P[1] < P[0]) std::swap(P[0], P[1]);
+        if (N <= 1) return;
+        const TDepthKey Key = KeyAt(Depth);
+        if (N == 2) {
+            if (Key(P[1]) < Key(P[0])) std::swap(P[0], P[1]);
             return;
         }
         const Integer H = N / 2;
         if (N <= SmallSubtree)
-            SortFewKeys(P, N);
+            SortFewKeys(P, N, Key);
         else
-            SelectSmallestKeys(P, N, H, Scratch);
-        Rekey(P, N, Depth + 1);
+            SelectSmallestKeys(P, N, H, Key, Scratch);
         Build(P, H, Depth + 1);
         Build(P + H, N - H, Depth + 1);
     }
@@ -494,7 +515,8 @@ bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
                            {Drop(W[3] + W[2] + W[1]), Drop(W[3] + W[2]), Drop(W[3])},
                            (std::uint64_t(1) << IdBits) - 1,
                            Keys + Size};
-    for (std::size_t I = 0; I < Size; ++I) Keys[I] = Full[I] & Builder.DepthMask[0];
+    // Each record starts as its index, which names it as any key does.
+    for (std::size_t I = 0; I < Size; ++I) Keys[I] = I;
     Builder.Build(Keys, static_cast<Integer>(N), 0);
     for (std::size_t I = 0; I < Size; ++I) Order[I] = static_cast<Cardinal>(Keys[I] & Builder.IdMask);
     return true;
