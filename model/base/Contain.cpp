@@ -946,9 +946,12 @@ TContainedObject* TContainerIterator::First() {
         case skSTree:
         case skFlatSpatial:
             Results.clear();
-            if (Container->GetStorageKind() == skSTree)
-                static_cast<TSTree*>(S)->Query(Area, Results);
-            else
+            if (Container->GetStorageKind() == skSTree) {
+                auto* Tree = static_cast<TSTree*>(S);
+                // A walk without an area answers every object: room for all of them at once.
+                if (!AreaFilterOn) Results.reserve(static_cast<std::size_t>(Tree->Count()));
+                Tree->Query(Area, Results);
+            } else
                 static_cast<TFlatSpatial*>(S)->Query(Area, Results);
             ResultIndex = 0;
             if (Results.empty()) return EndWalk();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -325,6 +326,203 @@ void RankedTreeOrder(const Cardinal* Ids, Cardinal N, unsigned Depth, Cardinal* 
 }
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// The same tree by selection on packed keys. Where the four coordinates, less the least of
+// their axis, and the gather index fit 64 bits together, the whole order of a depth is one
+// 64-bit key per record: the depth's axis, the axes of the depths above it, then the gather
+// index in the low bits, which also names the record. A node's half is selected in place on
+// these keys, and its records' keys are made again from their indexes for the depth below.
+
+namespace {
+// Batcher's odd-even merge network on Width keys: the pairs to exchange, in order.
+template <int Width>
+struct TSortNetwork {
+    static constexpr int Size = [] {
+        int Count = 0;
+        for (int P = 1; P < Width; P <<= 1)
+            for (int Step = P; Step >= 1; Step >>= 1)
+                for (int J = Step % P; J + Step < Width; J += 2 * Step)
+                    for (int I = 0; I < Step && I + J + Step < Width; ++I)
+                        Count += (I + J) / (2 * P) == (I + J + Step) / (2 * P);
+        return Count;
+    }();
+    static constexpr std::array<std::array<std::uint8_t, 2>, Size> Pairs = [] {
+        std::array<std::array<std::uint8_t, 2>, Size> R{};
+        int Count = 0;
+        for (int P = 1; P < Width; P <<= 1)
+            for (int Step = P; Step >= 1; Step >>= 1)
+                for (int J = Step % P; J + Step < Width; J += 2 * Step)
+                    for (int I = 0; I < Step && I + J + Step < Width; ++I)
+                        if ((I + J) / (2 * P) == (I + J + Step) / (2 * P))
+                            R[Count++] = {static_cast<std::uint8_t>(I + J), static_cast<std::uint8_t>(I + J + Step)};
+        return R;
+    }();
+};
+
+// Sorts K[0..Width-1] by the network: each exchange a minimum and a maximum, so that no branch
+// depends on a comparison.
+template <int Width, std::size_t... E>
+inline void SortNetworkSteps(std::uint64_t* K, std::index_sequence<E...>) {
+    constexpr auto& Pairs = TSortNetwork<Width>::Pairs;
+    auto Exchange = [K](int X, int Y) {
+        const std::uint64_t A = K[X], B = K[Y];
+        K[X] = A < B ? A : B;
+        K[Y] = A < B ? B : A;
+    };
+    (Exchange(Pairs[E][0], Pairs[E][1]), ...);
+}
+template <int Width>
+inline void SortNetwork(std::uint64_t* K) {
+    SortNetworkSteps<Width>(K, std::make_index_sequence<TSortNetwork<Width>::Size>());
+}
+
+// The key of a record at one depth, from any key of the record (its low bits name it): the
+// depth's axis's key by gather index, masked to the depth.
+struct TDepthKey {
+    const std::uint64_t* Full;
+    std::uint64_t Mask, Id;
+    std::uint64_t operator()(std::uint64_t Any) const { return Full[Any & Id] & Mask; }
+};
+
+// Puts A[0..N-1], N at most SmallSubtree, in rising order of their keys at one depth (made by
+// Key from whatever key each holds): the keys past N are the largest there are, so they stay
+// behind.
+void SortFewKeys(std::uint64_t* A, Integer N, TDepthKey Key) {
+    std::uint64_t K[SmallSubtree];
+    for (Integer I = 0; I < N; ++I) K[I] = Key(A[I]);
+    std::fill(K + N, K + SmallSubtree, ~std::uint64_t(0));
+    if (N <= 4)
+        SortNetwork<4>(K);
+    else if (N <= 8)
+        SortNetwork<8>(K);
+    else
+        SortNetwork<16>(K);
+    std::copy(K, K + N, A);
+}
+
+// Puts the H smallest of A[0..N-1] by their keys at one depth before the rest, and leaves
+// every record with that key; A may hold the records' keys of another depth. Only which
+// records go left counts, not their order. Each round takes its pivot from a sample of the
+// range at the rank of H, and compacts the smaller keys forward in place while the others go
+// to Scratch, both written on every step so that no branch depends on a comparison; the
+// first round makes the depth's keys as it reads.
+void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TDepthKey Key, std::uint64_t* Scratch) {
+    Integer Lo = 0, Hi = N;
+    bool Fresh = false;  // A holds the depth's keys
+    while (Hi - Lo > SmallSubtree && Lo < H && H < Hi) {
+        const Integer Size = Hi - Lo;
+        const int S = Size > 16384 ? 63 : Size > 2048 ? 15 : Size > 256 ? 7 : 3;
+        std::uint64_t Sample[63];
+        for (int J = 0; J < S; ++J) {
+            const std::uint64_t T = A[Lo + static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))];
+            Sample[J] = Fresh ? T : Key(T);
+        }
+        const int Rank = std::clamp(static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size), 0, S - 1);
+        std::nth_element(Sample, Sample + Rank, Sample + S);
+        const std::uint64_t Pivot = Sample[Rank];
+        Integer L = Lo, G = 0;
+        auto Part = [&](auto Make) {
+            for (Integer I = Lo; I < Hi; ++I) {
+                const std::uint64_t T = Make(A[I]);
+                const bool Smaller = T < Pivot;
+                A[L] = T;
+                Scratch[G] = T;
+                L += Smaller;
+                G += !Smaller;
+            }
+        };
+        if (Fresh)
+            Part([](std::uint64_t T) { return T; });
+        else
+            Part(Key);
+        Fresh = true;
+        std::copy(Scratch, Scratch + G, A + L);
+        if (L == Lo) {
+            // The pivot was the least of the range: no progress this way.
+            std::nth_element(A + Lo, A + H, A + Hi);
+            return;
+        }
+        if (H < L)
+            Hi = L;
+        else
+            Lo = L;
+    }
+    if (Lo < H && H < Hi) SortFewKeys(A + Lo, Hi - Lo, Key);
+}
+
+struct TPackedBuilder {
+    const std::uint64_t* Full[4];  // per axis, by gather index: the key of every depth from 3 on
+    std::uint64_t DepthMask[3];  // the bits depths 0, 1 and 2 keep of their axis's key
+    std::uint64_t IdMask;
+    std::uint64_t* Scratch;
+
+    TDepthKey KeyAt(unsigned Depth) const {
+        return {Full[Depth & 3], Depth < 3 ? DepthMask[Depth] : ~std::uint64_t(0), IdMask};
+    }
+    // Puts the records P[0..N-1] of a node at Depth in tree order; each is held by one of its
+    // keys, of any depth.
+    void Build(std::uint64_t* P, Integer N, unsigned Depth) const {
+        if (N <= 1) return;
+        const TDepthKey Key = KeyAt(Depth);
+        if (N == 2) {
+            if (Key(P[1]) < Key(P[0])) std::swap(P[0], P[1]);
+            return;
+        }
+        const Integer H = N / 2;
+        if (N <= SmallSubtree)
+            SortFewKeys(P, N, Key);
+        else
+            SelectSmallestKeys(P, N, H, Key, Scratch);
+        Build(P, H, Depth + 1);
+        Build(P + H, N - H, Depth + 1);
+    }
+};
+
+inline unsigned BitsFor(Cardinal V) { return V == 0 ? 0u : static_cast<unsigned>(std::bit_width(V)); }
+
+// Trees of more records than RankedOrders and at most this many are built on packed keys
+// where they fit: beyond, the selections' passes cost more than the counting sorts.
+constexpr std::size_t PackedBuildLimit = 2048;
+
+// Puts the tree order of the N boxes into Order as SortedTreeOrder does, when their keys fit
+// 64 bits; else answers false and leaves Order alone.
+bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound, Cardinal* Order) {
+    const unsigned WX = BitsFor(static_cast<Cardinal>(Bound.X2 - Bound.X1));
+    const unsigned WY = BitsFor(static_cast<Cardinal>(Bound.Y2 - Bound.Y1));
+    const unsigned IdBits = BitsFor(N - 1);
+    if (2 * WX + 2 * WY + IdBits > 64) return false;
+    const std::size_t Size = N;
+    std::unique_ptr<std::uint64_t[]> Room(new std::uint64_t[6 * Size]);
+    std::uint64_t* const Keys = Room.get();
+    std::uint64_t* const Full = Keys + 2 * Size;
+    // Axis A's key holds the coordinates of axes A, A-1, A-2, A-3 from the high bits down.
+    const unsigned W[4] = {WX, WY, WX, WY};
+    const Integer Lo[4] = {Bound.X1, Bound.Y1, Bound.X1, Bound.Y1};
+    for (std::size_t I = 0; I < Size; ++I) {
+        const CoarseBox& B = Boxes[I];
+        const std::uint64_t C[4] = {static_cast<std::uint64_t>(B.X1 - Lo[0]), static_cast<std::uint64_t>(B.Y1 - Lo[1]),
+                                    static_cast<std::uint64_t>(B.X2 - Lo[2]), static_cast<std::uint64_t>(B.Y2 - Lo[3])};
+        for (int A = 0; A < 4; ++A) {
+            std::uint64_t K = C[A];
+            for (int J = 1; J < 4; ++J) K = K << W[(A - J) & 3] | C[(A - J) & 3];
+            Full[A * Size + I] = K << IdBits | I;
+        }
+    }
+    // Depth D < 3 drops the axes of the 3 - D depths above it that it does not reach:
+    // the fields just above the index.
+    auto Drop = [IdBits](unsigned Bits) { return ~(((std::uint64_t(1) << Bits) - 1) << IdBits); };
+    TPackedBuilder Builder{{Full, Full + Size, Full + 2 * Size, Full + 3 * Size},
+                           {Drop(W[3] + W[2] + W[1]), Drop(W[3] + W[2]), Drop(W[3])},
+                           (std::uint64_t(1) << IdBits) - 1,
+                           Keys + Size};
+    // Each record starts as its index, which names it as any key does.
+    for (std::size_t I = 0; I < Size; ++I) Keys[I] = I;
+    Builder.Build(Keys, static_cast<Integer>(N), 0);
+    for (std::size_t I = 0; I < Size; ++I) Order[I] = static_cast<Cardinal>(Keys[I] & Builder.IdMask);
+    return true;
+}
+}  // namespace
+
 // Puts the tree order of the N boxes (given in gather order) into Order, as gather indexes.
 // The boxes are ordered (X1 <= X2, Y1 <= Y2), as coarse boxes are, and Bound is their union.
 void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound, Cardinal* Order) {
@@ -339,6 +537,7 @@ void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     int Digits[4];
     std::size_t Tables = 0, LargestTable = 1;
     const bool Ranked = Size <= RankedOrders;
+    if (!Ranked && Size <= PackedBuildLimit && PackedTreeOrder(Boxes, N, Bound, Order)) return;
     for (int A = 0; A < 4 && !Ranked; ++A) {
         const auto Range = static_cast<Cardinal>(Hi[A] - Lo[A]);
         unsigned Bits = 0;
@@ -522,12 +721,35 @@ TSTree::TSTree() = default;
 
 TSTree::~TSTree() = default;
 
+void TSTree::TWaitList::Grow() {
+    if (Room >= MaxListSize) TFastList::Error("List capacity out of bounds (%d)", Room + 1);
+    const Integer Wanted = Room < 32 ? 32 : std::min(2 * Room, MaxListSize);
+    void* P = std::realloc(Slots, sizeof(TContainedObject*) * static_cast<std::size_t>(Wanted));
+    if (!P) throw std::bad_alloc();
+    Slots = static_cast<TContainedObject**>(P);
+    Room = Wanted;
+}
+
+Integer TSTree::TWaitList::IndexOf(const TContainedObject* Item) const {
+    for (Integer I = 0; I < Used; ++I)
+        if (Slots[I] == Item) return I;
+    return -1;
+}
+
+void TSTree::TWaitList::DeleteAndPack(Integer At) {
+    Integer W = 0;
+    for (Integer R = 0; R < Used; ++R)
+        if (R != At && Slots[R]) Slots[W++] = Slots[R];
+    Used = W;
+}
+
+void TSTree::TWaitList::Clear() {
+    std::free(Slots);
+    Slots = nullptr;
+    Used = Room = 0;
+}
+
 void TSTree::Add(TContainedObject* Item) {
-    // The waiting list starts at 32 slots (a quad-tree node's k-d tree holds a few dozen) and
-    // grows by doubling: it lives only until the next build, which empties it, and a load
-    // files many objects one by one.
-    const Integer Room = Overflow.Capacity();
-    if (Overflow.Count() == Room && Room < MaxListSize / 2) Overflow.SetCapacity(Room < 32 ? 32 : 2 * Room);
     Overflow.Add(Item);
     OverflowChanged();
 }
@@ -571,7 +793,7 @@ Integer TSTree::IndexOf(const TContainedObject* Item) const {
 }
 
 void TSTree::Rebuild() {
-    TFastList& Over = Overflow;
+    TWaitList& Over = Overflow;
     // Every object of the present tree joins the waiting ones, then all are gathered in
     // index order.
     for (const TLeaf& L : Leaves)
@@ -600,10 +822,10 @@ void TSTree::Rebuild() {
     Integer N = 0;
     CoarseBox All{MaxCoarse, MaxCoarse, MinCoarse, MinCoarse};  // the leaves' bounding box
     const Integer Waited = Over.Count();
-    void* const* Data = Over.Data();
+    TContainedObject* const* Data = Over.Data();
     for (Integer I = 0; I < Waited; ++I) {
         if (I + Ahead < Waited && Data[I + Ahead]) __builtin_prefetch(Data[I + Ahead]);
-        auto* O = static_cast<TContainedObject*>(Data[I]);
+        TContainedObject* O = Data[I];
         if (!O) continue;
         Objects[N] = O;
         const CoarseBox B = O->GetCoarseBox();
@@ -893,9 +1115,9 @@ bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
         if (Stopped) return true;
     }
     if (Waiting == 0) return false;
-    const TFastList& Over = Overflow;
+    const TWaitList& Over = Overflow;
     for (Integer I = 0; I < Over.Count(); ++I) {
-        auto* O = static_cast<TContainedObject*>(Over.Data()[I]);
+        TContainedObject* O = Over.Data()[I];
         if (O && CoarseBoxesOverlap(O->GetCoarseBox(), Q) && Fn(O)) return true;
     }
     return false;
@@ -938,8 +1160,7 @@ void TSTree::Remove(TContainedObject* Item) {
     if (!Item) return;
     CountCache = -1;
     if (const Integer At = Waiting > 0 ? Overflow.IndexOf(Item) : -1; At >= 0) {
-        Overflow.Delete(At);
-        Overflow.Pack();
+        Overflow.DeleteAndPack(At);
         OverflowChanged();
         return;
     }

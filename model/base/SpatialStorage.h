@@ -140,7 +140,33 @@ private:
     std::uint32_t ScaleX = 0, ScaleY = 0;
     TStorageArray<TNode> Nodes;  // the search index; node 0 is the root
     TStorageArray<TLeaf> Leaves;
-    TFastList Overflow;  // held in the storage: a quad tree makes one per node
+    // The objects added since the last build, in the order added (nil ones too), held in the
+    // storage: a quad tree makes one per node. A plain array that grows by doubling from 32
+    // slots (a quad-tree node's k-d tree holds a few dozen): it lives only until the next
+    // build, which frees it, and a load files many objects one by one.
+    class TWaitList {
+    public:
+        TWaitList() = default;
+        ~TWaitList() { Clear(); }
+        TWaitList(const TWaitList&) = delete;
+        TWaitList& operator=(const TWaitList&) = delete;
+        void Add(TContainedObject* Item) {
+            if (Used == Room) Grow();
+            Slots[Used++] = Item;
+        }
+        Integer Count() const { return Used; }
+        TContainedObject* const* Data() const { return Slots; }
+        Integer IndexOf(const TContainedObject* Item) const;
+        // Takes out slot At and every nil slot, keeping the order of the others.
+        void DeleteAndPack(Integer At);
+        void Clear();  // count and room to 0
+
+    private:
+        void Grow();
+        TContainedObject** Slots = nullptr;
+        Integer Used = 0, Room = 0;
+    };
+    TWaitList Overflow;
     static constexpr int OccupancySide = 64;
     // Left unset until a build fills it: it is read only while the tree has leaves (a quad tree
     // makes a node, and so a tree, per area).
@@ -384,7 +410,7 @@ void TSTree::ForEachObject(F&& Fn) const {
     if (Waiting == 0) return;
     const Integer N = Overflow.Count();
     for (Integer I = 0; I < N; ++I)
-        if (auto* O = static_cast<TContainedObject*>(Overflow.Data()[I])) Fn(O);
+        if (TContainedObject* O = Overflow.Data()[I]) Fn(O);
 }
 
 // Calls Fn(Object) for every object of C whose coarse box meets the area, in the order a

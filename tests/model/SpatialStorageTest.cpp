@@ -124,16 +124,23 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
     SCOPED_TRACE("seed " + std::to_string(Seed));
     std::mt19937 Rng(Seed);
     // A narrow coordinate range makes many equal keys, which decide the order; a wide one
-    // makes nearly all keys differ in their leading coordinate.
-    for (bool Narrow : {true, false})
-        for (int N : {1, 2, 3, 7, 16, 17, 31, 32, 33, 62, 64, 65, 200, 3000, 20000, 33000}) {
+    // makes nearly all keys differ in their leading coordinate. On a board of 100,000,000
+    // units a box and its gather index fit one 64-bit key; across the whole coarse range not.
+    struct TSpread {
+        Coord Reach, Size;  // 0: narrow
+    };
+    for (const TSpread Spread : {TSpread{0, 0}, TSpread{900000000, 4000000}, TSpread{100000000, 500000}})
+        for (int N : {1, 2, 3, 7, 16, 17, 31, 32, 33, 62, 64, 65, 200, 1000, 2048, 3000, 20000, 33000}) {
+            const bool Narrow = Spread.Reach == 0;
+            SCOPED_TRACE(std::to_string(N) + " objects over " + std::to_string(Spread.Reach));
             std::vector<std::unique_ptr<TRect>> Rects;
             std::vector<TContainedObject*> Objects;
             for (int I = 0; I < N; ++I) {
                 if (!Narrow) {
-                    const Coord X = static_cast<Coord>(Rng() % 900000000), Y = static_cast<Coord>(Rng() % 900000000);
-                    Rects.push_back(std::make_unique<TRect>(X, Y, X + static_cast<Coord>(Rng() % 4000000),
-                                                            Y + static_cast<Coord>(Rng() % 4000000)));
+                    const Coord X = static_cast<Coord>(Rng() % Spread.Reach);
+                    const Coord Y = static_cast<Coord>(Rng() % Spread.Reach);
+                    Rects.push_back(std::make_unique<TRect>(X, Y, X + static_cast<Coord>(Rng() % Spread.Size),
+                                                            Y + static_cast<Coord>(Rng() % Spread.Size)));
                     Objects.push_back(Rects.back().get());
                     continue;
                 }
