@@ -1314,7 +1314,7 @@ void TFlatSpatial::Add(TContainedObject* Item) {
             List.push_back(E);
             ++Entries;
             if (Split > 0) {
-                Recent[static_cast<std::size_t>(Cell)].push_back(E);
+                if (!CellScan) Recent[static_cast<std::size_t>(Cell)].push_back(E);
                 ++RecentEntries;
             }
         }
@@ -1329,7 +1329,7 @@ void TFlatSpatial::Remove(TContainedObject* Item) {
             auto& List = Cells[static_cast<std::size_t>(Cell)];
             auto It = std::find_if(List.begin(), List.end(), [Item](const TEntry& E) { return E.Object == Item; });
             if (It == List.end()) continue;
-            if (Split > 0) UnindexEntry(Cell, *It);
+            if (Split > 0 && !CellScan) UnindexEntry(Cell, *It);
             List.erase(It);
             --Entries;
         }
@@ -1406,6 +1406,7 @@ inline Integer TFlatSpatial::CellY(Integer Y) const { return std::clamp<Integer>
 
 void TFlatSpatial::DropIndex() const {
     Split = 0;
+    CellScan = false;
     IndexedEntries = RecentEntries = DeadEntries = 0;
     SmallLimit = ReachX = ReachY = 0;
     std::vector<std::uint64_t>().swap(RecordStamps);
@@ -1416,6 +1417,9 @@ void TFlatSpatial::DropIndex() const {
     decltype(LargeStart)().swap(LargeStart);
     decltype(LargeBoxes)().swap(LargeBoxes);
     decltype(LargeItems)().swap(LargeItems);
+    decltype(CellRanks)().swap(CellRanks);
+    decltype(CrossStart)().swap(CrossStart);
+    decltype(CrossItems)().swap(CrossItems);
     std::vector<std::vector<TEntry>>().swap(Recent);
 }
 
@@ -1466,11 +1470,10 @@ inline Integer TFlatSpatial::PartOf(const CoarseBox& B) const {
 
 void TFlatSpatial::MakeIndex() const {
     DropIndex();
-    // Every entry once (in the first cell of its range), with the density over the occupied
-    // cells and the mean object size.
-    std::vector<TEntry> All;
-    All.reserve(static_cast<std::size_t>(Entries));
+    // The density over the occupied cells and the mean object size, each entry once (in the
+    // first cell of its range).
     Integer Occupied = 0;
+    std::size_t N = 0;
     // Twice the sum of each entry's mean side plus one, in whole units: the mean below comes
     // out as a sum of the halves would give it.
     std::int64_t SumSize2 = 0;
@@ -1481,12 +1484,38 @@ void TFlatSpatial::MakeIndex() const {
             ++Occupied;
             for (const TEntry& E : List) {
                 if (CellX(E.Box.X1) != X || CellY(E.Box.Y1) != Y) continue;
-                All.push_back(E);
+                ++N;
                 SumSize2 += (E.Box.X2 - E.Box.X1) + (E.Box.Y2 - E.Box.Y1) + 2;
             }
         }
-    // Into stamp order: by place when the stamps are dense, else by sorting.
-    const std::size_t N = All.size();
+    Integer K = 1;
+    if (N > 0) {
+        // Parts of about TargetPerPart objects, but not much smaller than the objects
+        // themselves.
+        constexpr double TargetPerPart = 4;
+        const double Area = static_cast<double>(Occupied) * CellSize * CellSize;
+        const double BySize = (static_cast<double>(SumSize2) / 2) / static_cast<double>(N);
+        const double ByDensity = std::sqrt(TargetPerPart * Area / static_cast<double>(N));
+        const double Side = std::max({BySize, ByDensity, 1.0});
+        K = std::clamp(static_cast<Integer>(CellSize / Side), Integer(1), CellSize);
+        // Never many more parts than entries.
+        while (K > 1 && static_cast<double>(Occupied) * K * K > 2.0 * Entries + 64) --K;
+    }
+    if (K == 1) {
+        // Parts as large as the cells: the cells' own lists are the index, read in place.
+        Split = 1;
+        CellScan = true;
+        IndexedEntries = Entries;
+        IndexStamp = NextStamp;
+        return;
+    }
+    // The entries in stamp order: by place when the stamps are dense, else by sorting.
+    std::vector<TEntry> All;
+    All.reserve(N);
+    for (Integer Y = 0; Y < Rows; ++Y)
+        for (Integer X = 0; X < Columns; ++X)
+            for (const TEntry& E : Cells[static_cast<std::size_t>(Y) * Columns + X])
+                if (CellX(E.Box.X1) == X && CellY(E.Box.Y1) == Y) All.push_back(E);
     if (N > 1) {
         std::uint64_t Lo = All[0].Stamp, Hi = All[0].Stamp;
         for (const TEntry& E : All) {
@@ -1506,19 +1535,6 @@ void TFlatSpatial::MakeIndex() const {
             std::sort(All.begin(), All.end(), [](const TEntry& A, const TEntry& B) { return A.Stamp < B.Stamp; });
         }
     }
-    Integer K = 1;
-    if (N > 0) {
-        // Parts of about TargetPerPart objects, but not much smaller than the objects
-        // themselves.
-        constexpr double TargetPerPart = 4;
-        const double Area = static_cast<double>(Occupied) * CellSize * CellSize;
-        const double BySize = (static_cast<double>(SumSize2) / 2) / static_cast<double>(N);
-        const double ByDensity = std::sqrt(TargetPerPart * Area / static_cast<double>(N));
-        const double Side = std::max({BySize, ByDensity, 1.0});
-        K = std::clamp(static_cast<Integer>(CellSize / Side), Integer(1), CellSize);
-        // Never many more parts than entries.
-        while (K > 1 && static_cast<double>(Occupied) * K * K > 2.0 * Entries + 64) --K;
-    }
     Split = K;
     IndexedEntries = Entries;
     IndexStamp = NextStamp;
@@ -1529,6 +1545,14 @@ void TFlatSpatial::MakeIndex() const {
     RecordStamps.resize(N);
     BlockOf.assign(static_cast<std::size_t>(NCells), -1);
     LargeStart.assign(static_cast<std::size_t>(NCells) + 1, 0);
+    CrossStart.assign(static_cast<std::size_t>(NCells) + 1, 0);
+    // The cells beyond its own that a small entry reaches (at most one more each way).
+    auto EachCrossed = [this](const CoarseBox& B, auto&& Fn) {
+        const Integer CX = CellX(B.X1), CY = CellY(B.Y1), CX2 = CellX(B.X2), CY2 = CellY(B.Y2);
+        for (Integer Y = CY; Y <= CY2; ++Y)
+            for (Integer X = CX; X <= CX2; ++X)
+                if (X != CX || Y != CY) Fn(static_cast<std::size_t>(Y * Columns + X));
+    };
     Integer Blocks = 0;
     std::size_t Small = 0;
     for (std::size_t I = 0; I < N; ++I) {
@@ -1540,6 +1564,7 @@ void TFlatSpatial::MakeIndex() const {
             Integer& B = BlockOf[static_cast<std::size_t>(CellY(E.Box.Y1) * Columns + CellX(E.Box.X1))];
             if (B < 0) B = Blocks++;
             ++Small;
+            EachCrossed(E.Box, [&](std::size_t Cell) { ++CrossStart[Cell + 1]; });
         } else {
             const TRange R = CellRange(E.Box);
             for (Integer Y = R.R1; Y <= R.R2; ++Y)
@@ -1549,6 +1574,8 @@ void TFlatSpatial::MakeIndex() const {
     for (std::size_t I = 1; I < LargeStart.size(); ++I) LargeStart[I] += LargeStart[I - 1];
     LargeBoxes.resize(static_cast<std::size_t>(LargeStart.back()));
     LargeItems.resize(static_cast<std::size_t>(LargeStart.back()));
+    for (std::size_t I = 1; I < CrossStart.size(); ++I) CrossStart[I] += CrossStart[I - 1];
+    CrossItems.resize(static_cast<std::size_t>(CrossStart.back()));
     // Counts, then places, both in record order: each part lists its entries by rising record.
     PartStart.assign(static_cast<std::size_t>(Blocks) * K * K + 1, 0);
     std::vector<Integer> PartOfEntry(N, -1);  // -1: a large entry
@@ -1562,22 +1589,37 @@ void TFlatSpatial::MakeIndex() const {
     PartItems.resize(Small);
     std::vector<Integer> Fill(PartStart.begin(), PartStart.end() - 1);
     std::vector<Integer> LargeFill(LargeStart.begin(), LargeStart.end() - 1);
+    std::vector<Integer> CrossFill(CrossStart.begin(), CrossStart.end() - 1);
+    // In record order, so each cell numbers its entries as its list has them.
+    CellRanks.assign(static_cast<std::size_t>(NCells), 0);
     for (std::size_t I = 0; I < N; ++I) {
         const CoarseBox& B = All[I].Box;
+        const auto Record = static_cast<Cardinal>(I);
         if (PartOfEntry[I] >= 0) {
             const auto At = static_cast<std::size_t>(Fill[static_cast<std::size_t>(PartOfEntry[I])]++);
             PartBoxes[At] = B;
-            PartItems[At] = {All[I].Object, static_cast<Cardinal>(I)};
+            PartItems[At] = {All[I].Object, Record,
+                             CellRanks[static_cast<std::size_t>(CellY(B.Y1) * Columns + CellX(B.X1))]++};
+            EachCrossed(B, [&](std::size_t Cell) {
+                CrossItems[static_cast<std::size_t>(CrossFill[Cell]++)] = {Record, CellRanks[Cell]++};
+            });
             continue;
         }
         const TRange R = CellRange(B);
         for (Integer Y = R.R1; Y <= R.R2; ++Y)
             for (Integer X = R.C1; X <= R.C2; ++X) {
-                const auto At = static_cast<std::size_t>(LargeFill[static_cast<std::size_t>(Y * Columns + X)]++);
+                const auto Cell = static_cast<std::size_t>(Y * Columns + X);
+                const auto At = static_cast<std::size_t>(LargeFill[Cell]++);
                 LargeBoxes[At] = B;
-                LargeItems[At] = {All[I].Object, static_cast<Cardinal>(I)};
+                LargeItems[At] = {All[I].Object, Record, CellRanks[Cell]++};
             }
     }
+}
+
+Cardinal TFlatSpatial::CrossRank(Integer Cell, Cardinal Record) const {
+    const TCross* From = CrossItems.data() + CrossStart[static_cast<std::size_t>(Cell)];
+    const TCross* To = CrossItems.data() + CrossStart[static_cast<std::size_t>(Cell) + 1];
+    return std::lower_bound(From, To, Record, [](const TCross& C, Cardinal R) { return C.Record < R; })->Rank;
 }
 
 namespace {
@@ -1597,25 +1639,36 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     if (R.C1 > R.C2 || R.R1 > R.R2) return;
     if (Split == 0) MakeIndex();
     const TBoxTest Meets(Q);
-    if (R.C1 == 0 && R.R1 == 0 && R.C2 == Columns - 1 && R.R2 == Rows - 1) {
-        // An area over every cell reports each object in the first cell of its range: the
-        // cells' own lists, row by row and in the order added, are that order already.
-        for (Integer Y = 0; Y < Rows; ++Y)
-            for (Integer X = 0; X < Columns; ++X)
+    if (CellScan || (R.C1 == 0 && R.R1 == 0 && R.C2 == Columns - 1 && R.R2 == Rows - 1)) {
+        // The cells' own lists, row by row and in the order added, are the answer order: each
+        // object is reported in the first cell of its range that the area reaches.
+        for (Integer Y = R.R1; Y <= R.R2; ++Y)
+            for (Integer X = R.C1; X <= R.C2; ++X)
                 for (const TEntry& E : Cells[static_cast<std::size_t>(Y) * Columns + X])
-                    if (Meets(E.Box) && CellX(E.Box.X1) == X && CellY(E.Box.Y1) == Y) Result.push_back(E.Object);
+                    if (Meets(E.Box) && std::max(CellX(E.Box.X1), R.C1) == X && std::max(CellY(E.Box.Y1), R.R1) == Y)
+                        Result.push_back(E.Object);
         return;
     }
     const CoarseBox O = Ordered(Q);
     const Integer K = Split;
     const Integer Width = R.C2 - R.C1 + 1;
-    // A hit's key: the cell it is reported in (the first cell of its range that the query
-    // reaches) within the query's range, row by row, times the span of the entry numbers,
-    // plus the entry's number (entries added since the index after all in it).
-    const std::uint64_t Indexed = RecordStamps.size();
-    const std::uint64_t Span = Indexed + (NextStamp - IndexStamp);
+    // The first key of each cell of the range, row by row: a cell's entries take as many keys
+    // as it listed when the index was made, then one per entry added since.
+    RangeKeys.resize(static_cast<std::size_t>(Width * (R.R2 - R.R1 + 1)) + 1);
+    {
+        std::uint64_t Next = 0;
+        std::size_t I = 0;
+        for (Integer Y = R.R1; Y <= R.R2; ++Y)
+            for (Integer X = R.C1; X <= R.C2; ++X) {
+                const auto Cell = static_cast<std::size_t>(Y * Columns + X);
+                RangeKeys[I++] = Next;
+                Next += CellRanks[Cell] + Recent[Cell].size();
+            }
+        RangeKeys[I] = Next;
+    }
+    // A hit's report cell is the first cell of its range that the query reaches.
     auto CellKey = [&](Integer X, Integer Y) {
-        return static_cast<std::uint64_t>((std::max(Y, R.R1) - R.R1) * Width + (std::max(X, R.C1) - R.C1)) * Span;
+        return RangeKeys[static_cast<std::size_t>((std::max(Y, R.R1) - R.R1) * Width + (std::max(X, R.C1) - R.C1))];
     };
     Hits.clear();
     Runs.clear();
@@ -1634,6 +1687,9 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                 const Integer PX1 = std::max(FX1, CX) - CX, PX2 = std::min(FX2, CX + K - 1) - CX;
                 const Integer PY1 = std::max(FY1, CY) - CY, PY2 = std::min(FY2, CY + K - 1) - CY;
                 const std::uint64_t Key = CellKey(X, Y);
+                // Entries of a cell left of or below the range are reported in a cell they
+                // reach into.
+                const Integer Cross = X < R.C1 || Y < R.R1 ? std::max(Y, R.R1) * Columns + std::max(X, R.C1) : -1;
                 const Integer* Start = &PartStart[static_cast<std::size_t>(Block) * K * K];
                 // The parts of one row of the block lie side by side: one run each, fetched
                 // ahead of the scan.
@@ -1642,15 +1698,24 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                     if (From == To) continue;
                     __builtin_prefetch(Boxes + From);
                     __builtin_prefetch(Items + From);
-                    Runs.push_back({From, To, Key});
+                    Runs.push_back({From, To, Key, Cross});
                 }
             }
-        for (const TRun& Run : Runs)
+        for (const TRun& Run : Runs) {
+            if (Run.Cross < 0) {
+                for (Integer I = Run.From; I < Run.To; ++I) {
+                    if (!Meets(Boxes[I])) continue;
+                    const TItem& It = Items[I];
+                    if (It.Object) Hits.push_back({Run.Key + It.Rank, It.Object});
+                }
+                continue;
+            }
             for (Integer I = Run.From; I < Run.To; ++I) {
                 if (!Meets(Boxes[I])) continue;
                 const TItem& It = Items[I];
-                if (It.Object) Hits.push_back({Run.Key + It.Record, It.Object});
+                if (It.Object) Hits.push_back({Run.Key + CrossRank(Run.Cross, It.Record), It.Object});
             }
+        }
     }
     const bool AnyLarge = !LargeItems.empty();
     for (Integer Y = R.R1; Y <= R.R2; ++Y)
@@ -1667,21 +1732,49 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                     const CoarseBox& B = LargeBoxes[static_cast<std::size_t>(I)];
                     if (!Meets(B) || !Here(B)) continue;
                     const TItem& It = LargeItems[static_cast<std::size_t>(I)];
-                    if (It.Object) Hits.push_back({Key + It.Record, It.Object});
+                    if (It.Object) Hits.push_back({Key + It.Rank, It.Object});
                 }
             // Entries added since the index came later than all in it.
-            for (const TEntry& E : Recent[static_cast<std::size_t>(Cell)])
-                if (Meets(E.Box) && Here(E.Box)) Hits.push_back({Key + Indexed + (E.Stamp - IndexStamp), E.Object});
+            const auto& Late = Recent[static_cast<std::size_t>(Cell)];
+            const std::uint64_t LateKey = Key + CellRanks[static_cast<std::size_t>(Cell)];
+            for (std::size_t I = 0; I < Late.size(); ++I)
+                if (Meets(Late[I].Box) && Here(Late[I].Box)) Hits.push_back({LateKey + I, Late[I].Object});
         }
-    // Each part's hits come in order already; merge them. The keys are unique, so any sort
-    // gives the one order.
+    // The keys are unique, so any sort gives the one order.
     const std::size_t N = Hits.size();
-    const THit* Sorted = Hits.data();
-    if (N > 48)
-        Sorted = SortManyHits();
-    else
+    const std::uint64_t Keys = RangeKeys.back();
+    if (N <= 48) {
         InsertionSort(Hits.data(), N);
-    for (std::size_t I = 0; I < N; ++I) Result.push_back(Sorted[I].Object);
+        for (std::size_t I = 0; I < N; ++I) Result.push_back(Hits[I].Object);
+        return;
+    }
+    if (Keys > 128 * N) {
+        const THit* Sorted = SortManyHits();
+        for (std::size_t I = 0; I < N; ++I) Result.push_back(Sorted[I].Object);
+        return;
+    }
+    // Few keys for the hits: mark each hit's key; a hit's place is then the count of marks
+    // before it.
+    const std::size_t Words = static_cast<std::size_t>((Keys + 63) / 64);
+    if (KeyBits.size() < Words) KeyBits.resize(Words, 0);
+    KeyCounts.resize(Words);
+    std::uint64_t* Bits = KeyBits.data();
+    for (const THit& H : Hits) Bits[H.Key >> 6] |= std::uint64_t(1) << (H.Key & 63);
+    Cardinal* Before = KeyCounts.data();
+    Cardinal Count = 0;
+    for (std::size_t W = 0; W < Words; ++W) {
+        Before[W] = Count;
+        Count += static_cast<Cardinal>(std::popcount(Bits[W]));
+    }
+    const std::size_t Base = Result.size();
+    Result.resize(Base + N);
+    TContainedObject** Out = Result.data() + Base;
+    for (const THit& H : Hits) {
+        const std::size_t W = H.Key >> 6;
+        const std::uint64_t Lower = (std::uint64_t(1) << (H.Key & 63)) - 1;
+        Out[Before[W] + static_cast<Cardinal>(std::popcount(Bits[W] & Lower))] = H.Object;
+    }
+    std::fill(Bits, Bits + Words, 0);
 }
 
 const TFlatSpatial::THit* TFlatSpatial::SortManyHits() const {
