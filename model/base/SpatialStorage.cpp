@@ -1412,8 +1412,8 @@ void TFlatSpatial::DropIndex() const {
     std::vector<std::uint64_t>().swap(RecordStamps);
     std::vector<Integer>().swap(BlockOf);
     decltype(PartStart)().swap(PartStart);
-    decltype(PartBoxes)().swap(PartBoxes);
-    decltype(PartItems)().swap(PartItems);
+    decltype(PartSlots)().swap(PartSlots);
+    decltype(PartRecords)().swap(PartRecords);
     decltype(LargeStart)().swap(LargeStart);
     decltype(LargeBoxes)().swap(LargeBoxes);
     decltype(LargeItems)().swap(LargeItems);
@@ -1450,9 +1450,17 @@ void TFlatSpatial::UnindexEntry(Integer Cell, const TEntry& E) const {
         return false;
     };
     if (IsSmall(E.Box)) {
-        const Integer Part = PartOf(E.Box);
-        if (Unlist(PartItems, PartStart[static_cast<std::size_t>(Part)], PartStart[static_cast<std::size_t>(Part) + 1]))
+        const auto Part = static_cast<std::size_t>(PartOf(E.Box));
+        for (Integer I = PartStart[Part]; I < PartStart[Part + 1]; ++I) {
+            if (PartRecords[static_cast<std::size_t>(I)] != Record) continue;
+            TPartSlot& Slot = PartSlots[static_cast<std::size_t>(I)];
+            if (Slot.Object != E.Object) return;
+            // A corner at 255 meets no query (they reach 254 at most).
+            Slot.X1 = Slot.Y1 = 255;
+            Slot.Object = nullptr;
             ++DeadEntries;
+            return;
+        }
         return;
     }
     // A large entry is listed in every cell it covers; each cell unlists its own copy, and
@@ -1539,7 +1547,7 @@ void TFlatSpatial::MakeIndex() const {
     IndexedEntries = Entries;
     IndexStamp = NextStamp;
     // Entries up to two parts wide are indexed at their lower-left corner only.
-    SmallLimit = std::max<Integer>(1, 2 * CellSize / K);
+    SmallLimit = std::clamp<Integer>(2 * CellSize / K, 1, MaxSmallExtent);
     const Integer NCells = Rows * Columns;
     Recent.resize(static_cast<std::size_t>(NCells));
     RecordStamps.resize(N);
@@ -1585,8 +1593,8 @@ void TFlatSpatial::MakeIndex() const {
             ++PartStart[static_cast<std::size_t>(PartOfEntry[I]) + 1];
         }
     for (std::size_t I = 1; I < PartStart.size(); ++I) PartStart[I] += PartStart[I - 1];
-    PartBoxes.resize(Small);
-    PartItems.resize(Small);
+    PartSlots.resize(Small);
+    PartRecords.resize(Small);
     std::vector<Integer> Fill(PartStart.begin(), PartStart.end() - 1);
     std::vector<Integer> LargeFill(LargeStart.begin(), LargeStart.end() - 1);
     std::vector<Integer> CrossFill(CrossStart.begin(), CrossStart.end() - 1);
@@ -1597,9 +1605,12 @@ void TFlatSpatial::MakeIndex() const {
         const auto Record = static_cast<Cardinal>(I);
         if (PartOfEntry[I] >= 0) {
             const auto At = static_cast<std::size_t>(Fill[static_cast<std::size_t>(PartOfEntry[I])]++);
-            PartBoxes[At] = B;
-            PartItems[At] = {All[I].Object, Record,
-                             CellRanks[static_cast<std::size_t>(CellY(B.Y1) * Columns + CellX(B.X1))]++};
+            const Integer CX = CellX(B.X1), CY = CellY(B.Y1);
+            const Integer OX = MinX + CX * CellSize, OY = MinY + CY * CellSize;
+            PartSlots[At] = {static_cast<std::uint8_t>(B.X1 - OX), static_cast<std::uint8_t>(B.Y1 - OY),
+                             static_cast<std::uint8_t>(B.X2 - OX), static_cast<std::uint8_t>(B.Y2 - OY),
+                             CellRanks[static_cast<std::size_t>(CY * Columns + CX)]++, All[I].Object};
+            PartRecords[At] = Record;
             EachCrossed(B, [&](std::size_t Cell) {
                 CrossItems[static_cast<std::size_t>(CrossFill[Cell]++)] = {Record, CellRanks[Cell]++};
             });
@@ -1623,6 +1634,46 @@ Cardinal TFlatSpatial::CrossRank(Integer Cell, Cardinal Record) const {
 }
 
 namespace {
+// Whether a box packed as bytes X1, Y1, X2, Y2 (from the low byte up) lies bytewise within
+// Lo and Hi.
+inline bool WithinBytes(std::uint32_t Box, std::uint32_t Lo, std::uint32_t Hi) {
+#if defined(__SSE2__)
+    const __m128i V = _mm_cvtsi32_si128(static_cast<int>(Box));
+    const __m128i Out = _mm_or_si128(_mm_subs_epu8(_mm_cvtsi32_si128(static_cast<int>(Lo)), V),
+                                     _mm_subs_epu8(V, _mm_cvtsi32_si128(static_cast<int>(Hi))));
+    return _mm_cvtsi128_si32(Out) == 0;
+#else
+    for (unsigned S = 0; S < 32; S += 8) {
+        const std::uint32_t B = (Box >> S) & 0xFF;
+        if (B < ((Lo >> S) & 0xFF) || B > ((Hi >> S) & 0xFF)) return false;
+    }
+    return true;
+#endif
+}
+
+// Writes each hit to Out at its place in key order: the count of the keys marked before its
+// own. Bits has one bit per key, all clear, and is left clear; Before takes a count per word.
+// Made for processors with and without a popcount instruction, picked when loading.
+template <class THit>
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+void PlaceByMarks(const THit* Hits, std::size_t N, std::uint64_t* Bits, Cardinal* Before, std::size_t Words,
+                  TContainedObject** Out) {
+    for (std::size_t I = 0; I < N; ++I) Bits[Hits[I].Key >> 6] |= std::uint64_t(1) << (Hits[I].Key & 63);
+    Cardinal Count = 0;
+    for (std::size_t W = 0; W < Words; ++W) {
+        Before[W] = Count;
+        Count += static_cast<Cardinal>(std::popcount(Bits[W]));
+    }
+    for (std::size_t I = 0; I < N; ++I) {
+        const std::uint64_t Key = Hits[I].Key;
+        const std::uint64_t Lower = Bits[Key >> 6] & ((std::uint64_t(1) << (Key & 63)) - 1);
+        Out[Before[Key >> 6] + static_cast<Cardinal>(std::popcount(Lower))] = Hits[I].Object;
+    }
+    std::fill(Bits, Bits + Words, 0);
+}
+
 template <class THit>
 void InsertionSort(THit* A, std::size_t Count) {
     for (std::size_t I = 1; I < Count; ++I) {
@@ -1672,17 +1723,24 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     };
     Hits.clear();
     Runs.clear();
-    if (!PartItems.empty()) {
+    if (!PartSlots.empty()) {
         // Small entries overlapping Q have their lower-left corner at most the reach below
         // and left of Q.
         const Integer FX1 = FineX(O.X1 - ReachX), FX2 = FineX(O.X2);
         const Integer FY1 = FineY(O.Y1 - ReachY), FY2 = FineY(O.Y2);
-        const CoarseBox* Boxes = PartBoxes.data();
-        const TItem* Items = PartItems.data();
+        const TPartSlot* Slots = PartSlots.data();
         for (Integer Y = FY1 / K; Y <= FY2 / K; ++Y)
             for (Integer X = FX1 / K; X <= FX2 / K; ++X) {
                 const Integer Block = BlockOf[static_cast<std::size_t>(Y * Columns + X)];
                 if (Block < 0) continue;
+                // Q from the cell's corner, its own corners as given; a box's bytes run from 0
+                // to 254, so a Q beyond them meets none, and one reaching further is cut there.
+                const Integer OX = MinX + X * CellSize, OY = MinY + Y * CellSize;
+                const Integer QX1 = Q.X1 - OX, QY1 = Q.Y1 - OY, QX2 = Q.X2 - OX, QY2 = Q.Y2 - OY;
+                if (QX2 < 0 || QY2 < 0 || QX1 > 254 || QY1 > 254) continue;
+                const auto Lo = static_cast<std::uint32_t>(std::max<Integer>(QX1, 0) << 16 | std::max<Integer>(QY1, 0) << 24);
+                const auto Hi = static_cast<std::uint32_t>(std::min<Integer>(QX2, 254) | std::min<Integer>(QY2, 254) << 8) |
+                                0xFFFF0000u;
                 const Integer CX = X * K, CY = Y * K;
                 const Integer PX1 = std::max(FX1, CX) - CX, PX2 = std::min(FX2, CX + K - 1) - CX;
                 const Integer PY1 = std::max(FY1, CY) - CY, PY2 = std::min(FY2, CY + K - 1) - CY;
@@ -1696,26 +1754,39 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                 for (Integer PY = PY1; PY <= PY2; ++PY) {
                     const Integer From = Start[PY * K + PX1], To = Start[PY * K + PX2 + 1];
                     if (From == To) continue;
-                    __builtin_prefetch(Boxes + From);
-                    __builtin_prefetch(Items + From);
-                    Runs.push_back({From, To, Key, Cross});
+                    for (const TPartSlot* L = Slots + From; L < Slots + To; L += 64 / sizeof(TPartSlot))
+                        __builtin_prefetch(L);
+                    Runs.push_back({From, To, Key, Cross, Lo, Hi});
                 }
             }
+        // Every entry of a run is written and kept when it meets Q: no branch on the test,
+        // which a scan of mixed hits and misses would mispredict half the time.
+        std::size_t Room = 0;
+        for (const TRun& Run : Runs) Room += static_cast<std::size_t>(Run.To - Run.From);
+        Hits.resize(Room);
+        THit* Out = Hits.data();
         for (const TRun& Run : Runs) {
             if (Run.Cross < 0) {
                 for (Integer I = Run.From; I < Run.To; ++I) {
-                    if (!Meets(Boxes[I])) continue;
-                    const TItem& It = Items[I];
-                    if (It.Object) Hits.push_back({Run.Key + It.Rank, It.Object});
+                    const TPartSlot& S = Slots[I];
+                    const std::uint32_t Box = static_cast<std::uint32_t>(S.X1) |
+                                              static_cast<std::uint32_t>(S.Y1) << 8 |
+                                              static_cast<std::uint32_t>(S.X2) << 16 |
+                                              static_cast<std::uint32_t>(S.Y2) << 24;
+                    *Out = {Run.Key + S.Rank, S.Object};
+                    Out += WithinBytes(Box, Run.Lo, Run.Hi);
                 }
                 continue;
             }
             for (Integer I = Run.From; I < Run.To; ++I) {
-                if (!Meets(Boxes[I])) continue;
-                const TItem& It = Items[I];
-                if (It.Object) Hits.push_back({Run.Key + CrossRank(Run.Cross, It.Record), It.Object});
+                const TPartSlot& S = Slots[I];
+                const std::uint32_t Box = static_cast<std::uint32_t>(S.X1) | static_cast<std::uint32_t>(S.Y1) << 8 |
+                                          static_cast<std::uint32_t>(S.X2) << 16 | static_cast<std::uint32_t>(S.Y2) << 24;
+                if (WithinBytes(Box, Run.Lo, Run.Hi))
+                    *Out++ = {Run.Key + CrossRank(Run.Cross, PartRecords[static_cast<std::size_t>(I)]), S.Object};
             }
         }
+        Hits.resize(static_cast<std::size_t>(Out - Hits.data()));
     }
     const bool AnyLarge = !LargeItems.empty();
     for (Integer Y = R.R1; Y <= R.R2; ++Y)
@@ -1758,23 +1829,9 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     const std::size_t Words = static_cast<std::size_t>((Keys + 63) / 64);
     if (KeyBits.size() < Words) KeyBits.resize(Words, 0);
     KeyCounts.resize(Words);
-    std::uint64_t* Bits = KeyBits.data();
-    for (const THit& H : Hits) Bits[H.Key >> 6] |= std::uint64_t(1) << (H.Key & 63);
-    Cardinal* Before = KeyCounts.data();
-    Cardinal Count = 0;
-    for (std::size_t W = 0; W < Words; ++W) {
-        Before[W] = Count;
-        Count += static_cast<Cardinal>(std::popcount(Bits[W]));
-    }
     const std::size_t Base = Result.size();
     Result.resize(Base + N);
-    TContainedObject** Out = Result.data() + Base;
-    for (const THit& H : Hits) {
-        const std::size_t W = H.Key >> 6;
-        const std::uint64_t Lower = (std::uint64_t(1) << (H.Key & 63)) - 1;
-        Out[Before[W] + static_cast<Cardinal>(std::popcount(Bits[W] & Lower))] = H.Object;
-    }
-    std::fill(Bits, Bits + Words, 0);
+    PlaceByMarks(Hits.data(), N, KeyBits.data(), KeyCounts.data(), Words, Result.data() + Base);
 }
 
 const TFlatSpatial::THit* TFlatSpatial::SortManyHits() const {

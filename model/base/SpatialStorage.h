@@ -337,7 +337,7 @@ private:
         Cardinal Record;  // the entry's number
         Cardinal Rank;  // its place among the entries listed in the cell it is indexed for
     };
-    // A small entry listed in a cell beyond the part it is indexed in: its place there.
+    // A small entry listed in a cell beyond the one it is indexed in: its place there.
     struct TCross {
         Cardinal Record, Rank;
     };
@@ -356,8 +356,17 @@ private:
     // parts (-1: none), row-major; each part lists its entries by rising number.
     mutable std::vector<Integer> BlockOf;
     mutable TStorageArray<Integer> PartStart;  // per part of every block, + end
-    mutable TStorageArray<CoarseBox> PartBoxes;  // boxes apart, read first by a scan
-    mutable TStorageArray<TItem> PartItems;
+    // A small entry's box from the corner of its cell, in bytes (its far corner is at most
+    // CellSize - 1 + MaxSmallExtent away), beside its rank and object: a scan reads one stream.
+    struct TPartSlot {
+        std::uint8_t X1, Y1, X2, Y2;
+        Cardinal Rank;
+        TContainedObject* Object;  // nil once removed, and X1, Y1 then 255
+    };
+    static constexpr Integer MaxSmallExtent = 105;
+    static_assert(CellSize - 1 + MaxSmallExtent < 255, "a relative far corner below 255");
+    mutable TStorageArray<TPartSlot> PartSlots;
+    mutable TStorageArray<Cardinal> PartRecords;
     // Large entries in every cell they cover, by rising number.
     mutable TStorageArray<Integer> LargeStart;  // per cell, + end
     mutable TStorageArray<CoarseBox> LargeBoxes;
@@ -378,6 +387,9 @@ private:
         Integer From, To;
         std::uint64_t Key;  // the first key of the cell the run's entries are reported in
         Integer Cross;  // that cell, when it is not the one they are indexed in; else -1
+        // The query from the corner of the entries' cell, as bytes: (0, 0, X1, Y1) and
+        // (X2, Y2, 255, 255), the least and the most each byte of an overlapping box may be.
+        std::uint32_t Lo, Hi;
     };
     // Hits up to this many are spread into buckets, when no bucket gets more than
     // MaxBucketHits of them.
