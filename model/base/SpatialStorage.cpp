@@ -1811,6 +1811,9 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
             for (std::size_t I = 0; I < Late.size(); ++I)
                 if (Meets(Late[I].Box) && Here(Late[I].Box)) Hits.push_back({LateKey + I, Late[I].Object});
         }
+    // The callers read every object they are given: asking for them now lets their wait
+    // overlap the ordering below.
+    for (const THit& H : Hits) __builtin_prefetch(H.Object);
     // The keys are unique, so any sort gives the one order.
     const std::size_t N = Hits.size();
     const std::uint64_t Keys = RangeKeys.back();
