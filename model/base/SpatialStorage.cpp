@@ -1253,7 +1253,7 @@ void TFlatSpatial::TCellPool::Release() {
 
 TFlatSpatial::~TFlatSpatial() = default;
 
-TFlatSpatial::TRange TFlatSpatial::CellRange(const CoarseBox& Box) const {
+inline TFlatSpatial::TRange TFlatSpatial::CellRange(const CoarseBox& Box) const {
     if (Rows == 0 || Columns == 0) return {0, 0, -1, -1};
     const CoarseBox B = Ordered(Box);
     auto Clamp = [](Integer V, Integer Hi) { return V > Hi ? Hi : (V < 0 ? 0 : V); };
@@ -1485,13 +1485,16 @@ void TFlatSpatial::MakeIndex() const {
     // Twice the sum of each entry's mean side plus one, in whole units: the mean below comes
     // out as a sum of the halves would give it.
     std::int64_t SumSize2 = 0;
+    // A listed entry's range starts at or before the cell, so the cell is its first when its
+    // lower-left corner is not below or left of the cell's.
     for (Integer Y = 0; Y < Rows; ++Y)
         for (Integer X = 0; X < Columns; ++X) {
             const auto& List = Cells[static_cast<std::size_t>(Y) * Columns + X];
             if (List.empty()) continue;
             ++Occupied;
+            const Integer OX = MinX + X * CellSize, OY = MinY + Y * CellSize;
             for (const TEntry& E : List) {
-                if (CellX(E.Box.X1) != X || CellY(E.Box.Y1) != Y) continue;
+                if (E.Box.X1 < OX || E.Box.Y1 < OY) continue;
                 ++N;
                 SumSize2 += (E.Box.X2 - E.Box.X1) + (E.Box.Y2 - E.Box.Y1) + 2;
             }
@@ -1521,9 +1524,11 @@ void TFlatSpatial::MakeIndex() const {
     std::vector<TEntry> All;
     All.reserve(N);
     for (Integer Y = 0; Y < Rows; ++Y)
-        for (Integer X = 0; X < Columns; ++X)
+        for (Integer X = 0; X < Columns; ++X) {
+            const Integer OX = MinX + X * CellSize, OY = MinY + Y * CellSize;
             for (const TEntry& E : Cells[static_cast<std::size_t>(Y) * Columns + X])
-                if (CellX(E.Box.X1) == X && CellY(E.Box.Y1) == Y) All.push_back(E);
+                if (E.Box.X1 >= OX && E.Box.Y1 >= OY) All.push_back(E);
+        }
     if (N > 1) {
         std::uint64_t Lo = All[0].Stamp, Hi = All[0].Stamp;
         for (const TEntry& E : All) {
@@ -1693,11 +1698,14 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     if (CellScan || (R.C1 == 0 && R.R1 == 0 && R.C2 == Columns - 1 && R.R2 == Rows - 1)) {
         // The cells' own lists, row by row and in the order added, are the answer order: each
         // object is reported in the first cell of its range that the area reaches.
+        // The range's first column and row report what reaches them from further left or down.
         for (Integer Y = R.R1; Y <= R.R2; ++Y)
-            for (Integer X = R.C1; X <= R.C2; ++X)
+            for (Integer X = R.C1; X <= R.C2; ++X) {
+                const Integer OX = X == R.C1 ? MinCoarse : MinX + X * CellSize;
+                const Integer OY = Y == R.R1 ? MinCoarse : MinY + Y * CellSize;
                 for (const TEntry& E : Cells[static_cast<std::size_t>(Y) * Columns + X])
-                    if (Meets(E.Box) && std::max(CellX(E.Box.X1), R.C1) == X && std::max(CellY(E.Box.Y1), R.R1) == Y)
-                        Result.push_back(E.Object);
+                    if (Meets(E.Box) && E.Box.X1 >= OX && E.Box.Y1 >= OY) Result.push_back(E.Object);
+            }
         return;
     }
     const CoarseBox O = Ordered(Q);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace trazelle {
@@ -396,8 +397,25 @@ private:
     static constexpr std::size_t MaxSpreadHits = 4096, MaxBucketHits = 8;
     // Sorts more than a few Hits by key: answers the sorted hits, in Hits or HitsSpare.
     const THit* SortManyHits() const;
-    mutable std::vector<THit> Hits;  // query scratch
-    mutable std::vector<THit> HitsSpare;
+    // Query scratch: grown without clearing, as a scan writes every entry it reads there.
+    template <class T>
+    struct TUnclearedAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = TUnclearedAllocator<U>;
+        };
+        template <class U>
+        void construct(U* P) noexcept {
+            ::new (static_cast<void*>(P)) U;
+        }
+        template <class U, class... A>
+        void construct(U* P, A&&... Args) {
+            ::new (static_cast<void*>(P)) U(std::forward<A>(Args)...);
+        }
+    };
+    using THits = std::vector<THit, TUnclearedAllocator<THit>>;
+    mutable THits Hits;
+    mutable THits HitsSpare;
     mutable std::vector<Cardinal> BucketStart;
     mutable std::vector<std::uint64_t> RangeKeys;  // per cell of the query's range, + end
     // Hits by key as bits (all clear between queries), and the marks before each word.
