@@ -1508,7 +1508,7 @@ void TFlatSpatial::TCellPool::Release() {
 
 TFlatSpatial::~TFlatSpatial() = default;
 
-TFlatSpatial::TRange TFlatSpatial::CellRange(const CoarseBox& Box) const {
+inline TFlatSpatial::TRange TFlatSpatial::CellRange(const CoarseBox& Box) const {
     if (Rows == 0 || Columns == 0) return {0, 0, -1, -1};
     const CoarseBox B = Ordered(Box);
     auto Clamp = [](Integer V, Integer Hi) { return V > Hi ? Hi : (V < 0 ? 0 : V); };
@@ -1569,7 +1569,7 @@ void TFlatSpatial::Add(TContainedObject* Item) {
             List.push_back(E);
             ++Entries;
             if (Split > 0) {
-                Recent[static_cast<std::size_t>(Cell)].push_back(E);
+                if (!CellScan) Recent[static_cast<std::size_t>(Cell)].push_back(E);
                 ++RecentEntries;
             }
         }
@@ -1584,7 +1584,7 @@ void TFlatSpatial::Remove(TContainedObject* Item) {
             auto& List = Cells[static_cast<std::size_t>(Cell)];
             auto It = std::find_if(List.begin(), List.end(), [Item](const TEntry& E) { return E.Object == Item; });
             if (It == List.end()) continue;
-            if (Split > 0) UnindexEntry(Cell, *It);
+            if (Split > 0 && !CellScan) UnindexEntry(Cell, *It);
             List.erase(It);
             --Entries;
         }
@@ -1661,16 +1661,20 @@ inline Integer TFlatSpatial::CellY(Integer Y) const { return std::clamp<Integer>
 
 void TFlatSpatial::DropIndex() const {
     Split = 0;
+    CellScan = false;
     IndexedEntries = RecentEntries = DeadEntries = 0;
     SmallLimit = ReachX = ReachY = 0;
     std::vector<std::uint64_t>().swap(RecordStamps);
     std::vector<Integer>().swap(BlockOf);
     decltype(PartStart)().swap(PartStart);
-    decltype(PartBoxes)().swap(PartBoxes);
-    decltype(PartItems)().swap(PartItems);
+    decltype(PartSlots)().swap(PartSlots);
+    decltype(PartRecords)().swap(PartRecords);
     decltype(LargeStart)().swap(LargeStart);
     decltype(LargeBoxes)().swap(LargeBoxes);
     decltype(LargeItems)().swap(LargeItems);
+    decltype(CellRanks)().swap(CellRanks);
+    decltype(CrossStart)().swap(CrossStart);
+    decltype(CrossItems)().swap(CrossItems);
     std::vector<std::vector<TEntry>>().swap(Recent);
 }
 
@@ -1701,9 +1705,17 @@ void TFlatSpatial::UnindexEntry(Integer Cell, const TEntry& E) const {
         return false;
     };
     if (IsSmall(E.Box)) {
-        const Integer Part = PartOf(E.Box);
-        if (Unlist(PartItems, PartStart[static_cast<std::size_t>(Part)], PartStart[static_cast<std::size_t>(Part) + 1]))
+        const auto Part = static_cast<std::size_t>(PartOf(E.Box));
+        for (Integer I = PartStart[Part]; I < PartStart[Part + 1]; ++I) {
+            if (PartRecords[static_cast<std::size_t>(I)] != Record) continue;
+            TPartSlot& Slot = PartSlots[static_cast<std::size_t>(I)];
+            if (Slot.Object != E.Object) return;
+            // A corner at 255 meets no query (they reach 254 at most).
+            Slot.X1 = Slot.Y1 = 255;
+            Slot.Object = nullptr;
             ++DeadEntries;
+            return;
+        }
         return;
     }
     // A large entry is listed in every cell it covers; each cell unlists its own copy, and
@@ -1721,27 +1733,57 @@ inline Integer TFlatSpatial::PartOf(const CoarseBox& B) const {
 
 void TFlatSpatial::MakeIndex() const {
     DropIndex();
-    // Every entry once (in the first cell of its range), with the density over the occupied
-    // cells and the mean object size.
-    std::vector<TEntry> All;
-    All.reserve(static_cast<std::size_t>(Entries));
+    // The density over the occupied cells and the mean object size, each entry once (in the
+    // first cell of its range).
     Integer Occupied = 0;
+    std::size_t N = 0;
     // Twice the sum of each entry's mean side plus one, in whole units: the mean below comes
     // out as a sum of the halves would give it.
     std::int64_t SumSize2 = 0;
+    // A listed entry's range starts at or before the cell, so the cell is its first when its
+    // lower-left corner is not below or left of the cell's.
     for (Integer Y = 0; Y < Rows; ++Y)
         for (Integer X = 0; X < Columns; ++X) {
             const auto& List = Cells[static_cast<std::size_t>(Y) * Columns + X];
             if (List.empty()) continue;
             ++Occupied;
+            const Integer OX = MinX + X * CellSize, OY = MinY + Y * CellSize;
             for (const TEntry& E : List) {
-                if (CellX(E.Box.X1) != X || CellY(E.Box.Y1) != Y) continue;
-                All.push_back(E);
+                if (E.Box.X1 < OX || E.Box.Y1 < OY) continue;
+                ++N;
                 SumSize2 += (E.Box.X2 - E.Box.X1) + (E.Box.Y2 - E.Box.Y1) + 2;
             }
         }
-    // Into stamp order: by place when the stamps are dense, else by sorting.
-    const std::size_t N = All.size();
+    Integer K = 1;
+    if (N > 0) {
+        // Parts of about TargetPerPart objects, but not much smaller than the objects
+        // themselves.
+        constexpr double TargetPerPart = 4;
+        const double Area = static_cast<double>(Occupied) * CellSize * CellSize;
+        const double BySize = (static_cast<double>(SumSize2) / 2) / static_cast<double>(N);
+        const double ByDensity = std::sqrt(TargetPerPart * Area / static_cast<double>(N));
+        const double Side = std::max({BySize, ByDensity, 1.0});
+        K = std::clamp(static_cast<Integer>(CellSize / Side), Integer(1), CellSize);
+        // Never many more parts than entries.
+        while (K > 1 && static_cast<double>(Occupied) * K * K > 2.0 * Entries + 64) --K;
+    }
+    if (K == 1) {
+        // Parts as large as the cells: the cells' own lists are the index, read in place.
+        Split = 1;
+        CellScan = true;
+        IndexedEntries = Entries;
+        IndexStamp = NextStamp;
+        return;
+    }
+    // The entries in stamp order: by place when the stamps are dense, else by sorting.
+    std::vector<TEntry> All;
+    All.reserve(N);
+    for (Integer Y = 0; Y < Rows; ++Y)
+        for (Integer X = 0; X < Columns; ++X) {
+            const Integer OX = MinX + X * CellSize, OY = MinY + Y * CellSize;
+            for (const TEntry& E : Cells[static_cast<std::size_t>(Y) * Columns + X])
+                if (E.Box.X1 >= OX && E.Box.Y1 >= OY) All.push_back(E);
+        }
     if (N > 1) {
         std::uint64_t Lo = All[0].Stamp, Hi = All[0].Stamp;
         for (const TEntry& E : All) {
@@ -1761,29 +1803,24 @@ void TFlatSpatial::MakeIndex() const {
             std::sort(All.begin(), All.end(), [](const TEntry& A, const TEntry& B) { return A.Stamp < B.Stamp; });
         }
     }
-    Integer K = 1;
-    if (N > 0) {
-        // Parts of about TargetPerPart objects, but not much smaller than the objects
-        // themselves.
-        constexpr double TargetPerPart = 4;
-        const double Area = static_cast<double>(Occupied) * CellSize * CellSize;
-        const double BySize = (static_cast<double>(SumSize2) / 2) / static_cast<double>(N);
-        const double ByDensity = std::sqrt(TargetPerPart * Area / static_cast<double>(N));
-        const double Side = std::max({BySize, ByDensity, 1.0});
-        K = std::clamp(static_cast<Integer>(CellSize / Side), Integer(1), CellSize);
-        // Never many more parts than entries.
-        while (K > 1 && static_cast<double>(Occupied) * K * K > 2.0 * Entries + 64) --K;
-    }
     Split = K;
     IndexedEntries = Entries;
     IndexStamp = NextStamp;
     // Entries up to two parts wide are indexed at their lower-left corner only.
-    SmallLimit = std::max<Integer>(1, 2 * CellSize / K);
+    SmallLimit = std::clamp<Integer>(2 * CellSize / K, 1, MaxSmallExtent);
     const Integer NCells = Rows * Columns;
     Recent.resize(static_cast<std::size_t>(NCells));
     RecordStamps.resize(N);
     BlockOf.assign(static_cast<std::size_t>(NCells), -1);
     LargeStart.assign(static_cast<std::size_t>(NCells) + 1, 0);
+    CrossStart.assign(static_cast<std::size_t>(NCells) + 1, 0);
+    // The cells beyond its own that a small entry reaches (at most one more each way).
+    auto EachCrossed = [this](const CoarseBox& B, auto&& Fn) {
+        const Integer CX = CellX(B.X1), CY = CellY(B.Y1), CX2 = CellX(B.X2), CY2 = CellY(B.Y2);
+        for (Integer Y = CY; Y <= CY2; ++Y)
+            for (Integer X = CX; X <= CX2; ++X)
+                if (X != CX || Y != CY) Fn(static_cast<std::size_t>(Y * Columns + X));
+    };
     Integer Blocks = 0;
     std::size_t Small = 0;
     for (std::size_t I = 0; I < N; ++I) {
@@ -1795,6 +1832,7 @@ void TFlatSpatial::MakeIndex() const {
             Integer& B = BlockOf[static_cast<std::size_t>(CellY(E.Box.Y1) * Columns + CellX(E.Box.X1))];
             if (B < 0) B = Blocks++;
             ++Small;
+            EachCrossed(E.Box, [&](std::size_t Cell) { ++CrossStart[Cell + 1]; });
         } else {
             const TRange R = CellRange(E.Box);
             for (Integer Y = R.R1; Y <= R.R2; ++Y)
@@ -1804,6 +1842,8 @@ void TFlatSpatial::MakeIndex() const {
     for (std::size_t I = 1; I < LargeStart.size(); ++I) LargeStart[I] += LargeStart[I - 1];
     LargeBoxes.resize(static_cast<std::size_t>(LargeStart.back()));
     LargeItems.resize(static_cast<std::size_t>(LargeStart.back()));
+    for (std::size_t I = 1; I < CrossStart.size(); ++I) CrossStart[I] += CrossStart[I - 1];
+    CrossItems.resize(static_cast<std::size_t>(CrossStart.back()));
     // Counts, then places, both in record order: each part lists its entries by rising record.
     PartStart.assign(static_cast<std::size_t>(Blocks) * K * K + 1, 0);
     std::vector<Integer> PartOfEntry(N, -1);  // -1: a large entry
@@ -1813,29 +1853,87 @@ void TFlatSpatial::MakeIndex() const {
             ++PartStart[static_cast<std::size_t>(PartOfEntry[I]) + 1];
         }
     for (std::size_t I = 1; I < PartStart.size(); ++I) PartStart[I] += PartStart[I - 1];
-    PartBoxes.resize(Small);
-    PartItems.resize(Small);
+    PartSlots.resize(Small);
+    PartRecords.resize(Small);
     std::vector<Integer> Fill(PartStart.begin(), PartStart.end() - 1);
     std::vector<Integer> LargeFill(LargeStart.begin(), LargeStart.end() - 1);
+    std::vector<Integer> CrossFill(CrossStart.begin(), CrossStart.end() - 1);
+    // In record order, so each cell numbers its entries as its list has them.
+    CellRanks.assign(static_cast<std::size_t>(NCells), 0);
     for (std::size_t I = 0; I < N; ++I) {
         const CoarseBox& B = All[I].Box;
+        const auto Record = static_cast<Cardinal>(I);
         if (PartOfEntry[I] >= 0) {
             const auto At = static_cast<std::size_t>(Fill[static_cast<std::size_t>(PartOfEntry[I])]++);
-            PartBoxes[At] = B;
-            PartItems[At] = {All[I].Object, static_cast<Cardinal>(I)};
+            const Integer CX = CellX(B.X1), CY = CellY(B.Y1);
+            const Integer OX = MinX + CX * CellSize, OY = MinY + CY * CellSize;
+            PartSlots[At] = {static_cast<std::uint8_t>(B.X1 - OX), static_cast<std::uint8_t>(B.Y1 - OY),
+                             static_cast<std::uint8_t>(B.X2 - OX), static_cast<std::uint8_t>(B.Y2 - OY),
+                             CellRanks[static_cast<std::size_t>(CY * Columns + CX)]++, All[I].Object};
+            PartRecords[At] = Record;
+            EachCrossed(B, [&](std::size_t Cell) {
+                CrossItems[static_cast<std::size_t>(CrossFill[Cell]++)] = {Record, CellRanks[Cell]++};
+            });
             continue;
         }
         const TRange R = CellRange(B);
         for (Integer Y = R.R1; Y <= R.R2; ++Y)
             for (Integer X = R.C1; X <= R.C2; ++X) {
-                const auto At = static_cast<std::size_t>(LargeFill[static_cast<std::size_t>(Y * Columns + X)]++);
+                const auto Cell = static_cast<std::size_t>(Y * Columns + X);
+                const auto At = static_cast<std::size_t>(LargeFill[Cell]++);
                 LargeBoxes[At] = B;
-                LargeItems[At] = {All[I].Object, static_cast<Cardinal>(I)};
+                LargeItems[At] = {All[I].Object, Record, CellRanks[Cell]++};
             }
     }
 }
 
+Cardinal TFlatSpatial::CrossRank(Integer Cell, Cardinal Record) const {
+    const TCross* From = CrossItems.data() + CrossStart[static_cast<std::size_t>(Cell)];
+    const TCross* To = CrossItems.data() + CrossStart[static_cast<std::size_t>(Cell) + 1];
+    return std::lower_bound(From, To, Record, [](const TCross& C, Cardinal R) { return C.Record < R; })->Rank;
+}
+
 namespace {
+// Whether a box packed as bytes X1, Y1, X2, Y2 (from the low byte up) lies bytewise within
+// Lo and Hi.
+inline bool WithinBytes(std::uint32_t Box, std::uint32_t Lo, std::uint32_t Hi) {
+#if defined(__SSE2__)
+    const __m128i V = _mm_cvtsi32_si128(static_cast<int>(Box));
+    const __m128i Out = _mm_or_si128(_mm_subs_epu8(_mm_cvtsi32_si128(static_cast<int>(Lo)), V),
+                                     _mm_subs_epu8(V, _mm_cvtsi32_si128(static_cast<int>(Hi))));
+    return _mm_cvtsi128_si32(Out) == 0;
+#else
+    for (unsigned S = 0; S < 32; S += 8) {
+        const std::uint32_t B = (Box >> S) & 0xFF;
+        if (B < ((Lo >> S) & 0xFF) || B > ((Hi >> S) & 0xFF)) return false;
+    }
+    return true;
+#endif
+}
+
+// Writes each hit to Out at its place in key order: the count of the keys marked before its
+// own. Bits has one bit per key, all clear, and is left clear; Before takes a count per word.
+// Made for processors with and without a popcount instruction, picked when loading.
+template <class THit>
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+void PlaceByMarks(const THit* Hits, std::size_t N, std::uint64_t* Bits, Cardinal* Before, std::size_t Words,
+                  TContainedObject** Out) {
+    for (std::size_t I = 0; I < N; ++I) Bits[Hits[I].Key >> 6] |= std::uint64_t(1) << (Hits[I].Key & 63);
+    Cardinal Count = 0;
+    for (std::size_t W = 0; W < Words; ++W) {
+        Before[W] = Count;
+        Count += static_cast<Cardinal>(std::popcount(Bits[W]));
+    }
+    for (std::size_t I = 0; I < N; ++I) {
+        const std::uint64_t Key = Hits[I].Key;
+        const std::uint64_t Lower = Bits[Key >> 6] & ((std::uint64_t(1) << (Key & 63)) - 1);
+        Out[Before[Key >> 6] + static_cast<Cardinal>(std::popcount(Lower))] = Hits[I].Object;
+    }
+    std::fill(Bits, Bits + Words, 0);
+}
+
 template <class THit>
 void InsertionSort(THit* A, std::size_t Count) {
     for (std::size_t I = 1; I < Count; ++I) {
@@ -1852,60 +1950,106 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     if (R.C1 > R.C2 || R.R1 > R.R2) return;
     if (Split == 0) MakeIndex();
     const TBoxTest Meets(Q);
-    if (R.C1 == 0 && R.R1 == 0 && R.C2 == Columns - 1 && R.R2 == Rows - 1) {
-        // An area over every cell reports each object in the first cell of its range: the
-        // cells' own lists, row by row and in the order added, are that order already.
-        for (Integer Y = 0; Y < Rows; ++Y)
-            for (Integer X = 0; X < Columns; ++X)
+    if (CellScan || (R.C1 == 0 && R.R1 == 0 && R.C2 == Columns - 1 && R.R2 == Rows - 1)) {
+        // The cells' own lists, row by row and in the order added, are the answer order: each
+        // object is reported in the first cell of its range that the area reaches.
+        // The range's first column and row report what reaches them from further left or down.
+        for (Integer Y = R.R1; Y <= R.R2; ++Y)
+            for (Integer X = R.C1; X <= R.C2; ++X) {
+                const Integer OX = X == R.C1 ? MinCoarse : MinX + X * CellSize;
+                const Integer OY = Y == R.R1 ? MinCoarse : MinY + Y * CellSize;
                 for (const TEntry& E : Cells[static_cast<std::size_t>(Y) * Columns + X])
-                    if (Meets(E.Box) && CellX(E.Box.X1) == X && CellY(E.Box.Y1) == Y) Result.push_back(E.Object);
+                    if (Meets(E.Box) && E.Box.X1 >= OX && E.Box.Y1 >= OY) Result.push_back(E.Object);
+            }
         return;
     }
     const CoarseBox O = Ordered(Q);
     const Integer K = Split;
     const Integer Width = R.C2 - R.C1 + 1;
-    // A hit's key: the cell it is reported in (the first cell of its range that the query
-    // reaches) within the query's range, row by row, times the span of the entry numbers,
-    // plus the entry's number (entries added since the index after all in it).
-    const std::uint64_t Indexed = RecordStamps.size();
-    const std::uint64_t Span = Indexed + (NextStamp - IndexStamp);
+    // The first key of each cell of the range, row by row: a cell's entries take as many keys
+    // as it listed when the index was made, then one per entry added since.
+    RangeKeys.resize(static_cast<std::size_t>(Width * (R.R2 - R.R1 + 1)) + 1);
+    {
+        std::uint64_t Next = 0;
+        std::size_t I = 0;
+        for (Integer Y = R.R1; Y <= R.R2; ++Y)
+            for (Integer X = R.C1; X <= R.C2; ++X) {
+                const auto Cell = static_cast<std::size_t>(Y * Columns + X);
+                RangeKeys[I++] = Next;
+                Next += CellRanks[Cell] + Recent[Cell].size();
+            }
+        RangeKeys[I] = Next;
+    }
+    // A hit's report cell is the first cell of its range that the query reaches.
     auto CellKey = [&](Integer X, Integer Y) {
-        return static_cast<std::uint64_t>((std::max(Y, R.R1) - R.R1) * Width + (std::max(X, R.C1) - R.C1)) * Span;
+        return RangeKeys[static_cast<std::size_t>((std::max(Y, R.R1) - R.R1) * Width + (std::max(X, R.C1) - R.C1))];
     };
     Hits.clear();
     Runs.clear();
-    if (!PartItems.empty()) {
+    if (!PartSlots.empty()) {
         // Small entries overlapping Q have their lower-left corner at most the reach below
         // and left of Q.
         const Integer FX1 = FineX(O.X1 - ReachX), FX2 = FineX(O.X2);
         const Integer FY1 = FineY(O.Y1 - ReachY), FY2 = FineY(O.Y2);
-        const CoarseBox* Boxes = PartBoxes.data();
-        const TItem* Items = PartItems.data();
+        const TPartSlot* Slots = PartSlots.data();
         for (Integer Y = FY1 / K; Y <= FY2 / K; ++Y)
             for (Integer X = FX1 / K; X <= FX2 / K; ++X) {
                 const Integer Block = BlockOf[static_cast<std::size_t>(Y * Columns + X)];
                 if (Block < 0) continue;
+                // Q from the cell's corner, its own corners as given; a box's bytes run from 0
+                // to 254, so a Q beyond them meets none, and one reaching further is cut there.
+                const Integer OX = MinX + X * CellSize, OY = MinY + Y * CellSize;
+                const Integer QX1 = Q.X1 - OX, QY1 = Q.Y1 - OY, QX2 = Q.X2 - OX, QY2 = Q.Y2 - OY;
+                if (QX2 < 0 || QY2 < 0 || QX1 > 254 || QY1 > 254) continue;
+                const auto Lo = static_cast<std::uint32_t>(std::max<Integer>(QX1, 0) << 16 | std::max<Integer>(QY1, 0) << 24);
+                const auto Hi = static_cast<std::uint32_t>(std::min<Integer>(QX2, 254) | std::min<Integer>(QY2, 254) << 8) |
+                                0xFFFF0000u;
                 const Integer CX = X * K, CY = Y * K;
                 const Integer PX1 = std::max(FX1, CX) - CX, PX2 = std::min(FX2, CX + K - 1) - CX;
                 const Integer PY1 = std::max(FY1, CY) - CY, PY2 = std::min(FY2, CY + K - 1) - CY;
                 const std::uint64_t Key = CellKey(X, Y);
+                // Entries of a cell left of or below the range are reported in a cell they
+                // reach into.
+                const Integer Cross = X < R.C1 || Y < R.R1 ? std::max(Y, R.R1) * Columns + std::max(X, R.C1) : -1;
                 const Integer* Start = &PartStart[static_cast<std::size_t>(Block) * K * K];
                 // The parts of one row of the block lie side by side: one run each, fetched
                 // ahead of the scan.
                 for (Integer PY = PY1; PY <= PY2; ++PY) {
                     const Integer From = Start[PY * K + PX1], To = Start[PY * K + PX2 + 1];
                     if (From == To) continue;
-                    __builtin_prefetch(Boxes + From);
-                    __builtin_prefetch(Items + From);
-                    Runs.push_back({From, To, Key});
+                    for (const TPartSlot* L = Slots + From; L < Slots + To; L += 64 / sizeof(TPartSlot))
+                        __builtin_prefetch(L);
+                    Runs.push_back({From, To, Key, Cross, Lo, Hi});
                 }
             }
-        for (const TRun& Run : Runs)
-            for (Integer I = Run.From; I < Run.To; ++I) {
-                if (!Meets(Boxes[I])) continue;
-                const TItem& It = Items[I];
-                if (It.Object) Hits.push_back({Run.Key + It.Record, It.Object});
+        // Every entry of a run is written and kept when it meets Q: no branch on the test,
+        // which a scan of mixed hits and misses would mispredict half the time.
+        std::size_t Room = 0;
+        for (const TRun& Run : Runs) Room += static_cast<std::size_t>(Run.To - Run.From);
+        Hits.resize(Room);
+        THit* Out = Hits.data();
+        for (const TRun& Run : Runs) {
+            if (Run.Cross < 0) {
+                for (Integer I = Run.From; I < Run.To; ++I) {
+                    const TPartSlot& S = Slots[I];
+                    const std::uint32_t Box = static_cast<std::uint32_t>(S.X1) |
+                                              static_cast<std::uint32_t>(S.Y1) << 8 |
+                                              static_cast<std::uint32_t>(S.X2) << 16 |
+                                              static_cast<std::uint32_t>(S.Y2) << 24;
+                    *Out = {Run.Key + S.Rank, S.Object};
+                    Out += WithinBytes(Box, Run.Lo, Run.Hi);
+                }
+                continue;
             }
+            for (Integer I = Run.From; I < Run.To; ++I) {
+                const TPartSlot& S = Slots[I];
+                const std::uint32_t Box = static_cast<std::uint32_t>(S.X1) | static_cast<std::uint32_t>(S.Y1) << 8 |
+                                          static_cast<std::uint32_t>(S.X2) << 16 | static_cast<std::uint32_t>(S.Y2) << 24;
+                if (WithinBytes(Box, Run.Lo, Run.Hi))
+                    *Out++ = {Run.Key + CrossRank(Run.Cross, PartRecords[static_cast<std::size_t>(I)]), S.Object};
+            }
+        }
+        Hits.resize(static_cast<std::size_t>(Out - Hits.data()));
     }
     const bool AnyLarge = !LargeItems.empty();
     for (Integer Y = R.R1; Y <= R.R2; ++Y)
@@ -1922,21 +2066,38 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                     const CoarseBox& B = LargeBoxes[static_cast<std::size_t>(I)];
                     if (!Meets(B) || !Here(B)) continue;
                     const TItem& It = LargeItems[static_cast<std::size_t>(I)];
-                    if (It.Object) Hits.push_back({Key + It.Record, It.Object});
+                    if (It.Object) Hits.push_back({Key + It.Rank, It.Object});
                 }
             // Entries added since the index came later than all in it.
-            for (const TEntry& E : Recent[static_cast<std::size_t>(Cell)])
-                if (Meets(E.Box) && Here(E.Box)) Hits.push_back({Key + Indexed + (E.Stamp - IndexStamp), E.Object});
+            const auto& Late = Recent[static_cast<std::size_t>(Cell)];
+            const std::uint64_t LateKey = Key + CellRanks[static_cast<std::size_t>(Cell)];
+            for (std::size_t I = 0; I < Late.size(); ++I)
+                if (Meets(Late[I].Box) && Here(Late[I].Box)) Hits.push_back({LateKey + I, Late[I].Object});
         }
-    // Each part's hits come in order already; merge them. The keys are unique, so any sort
-    // gives the one order.
+    // The callers read every object they are given: asking for them now lets their wait
+    // overlap the ordering below.
+    for (const THit& H : Hits) __builtin_prefetch(H.Object);
+    // The keys are unique, so any sort gives the one order.
     const std::size_t N = Hits.size();
-    const THit* Sorted = Hits.data();
-    if (N > 48)
-        Sorted = SortManyHits();
-    else
+    const std::uint64_t Keys = RangeKeys.back();
+    if (N <= 48) {
         InsertionSort(Hits.data(), N);
-    for (std::size_t I = 0; I < N; ++I) Result.push_back(Sorted[I].Object);
+        for (std::size_t I = 0; I < N; ++I) Result.push_back(Hits[I].Object);
+        return;
+    }
+    if (Keys > 128 * N) {
+        const THit* Sorted = SortManyHits();
+        for (std::size_t I = 0; I < N; ++I) Result.push_back(Sorted[I].Object);
+        return;
+    }
+    // Few keys for the hits: mark each hit's key; a hit's place is then the count of marks
+    // before it.
+    const std::size_t Words = static_cast<std::size_t>((Keys + 63) / 64);
+    if (KeyBits.size() < Words) KeyBits.resize(Words, 0);
+    KeyCounts.resize(Words);
+    const std::size_t Base = Result.size();
+    Result.resize(Base + N);
+    PlaceByMarks(Hits.data(), N, KeyBits.data(), KeyCounts.data(), Words, Result.data() + Base);
 }
 
 const TFlatSpatial::THit* TFlatSpatial::SortManyHits() const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace trazelle {
@@ -256,6 +257,7 @@ private:
 // extent; larger entries are indexed in every cell they cover. The index answers exactly what
 // a scan of the cells would, in the same order: cells row by row, each cell's objects in the
 // order they were added, each object in the first cell of its range that the query reaches.
+// A sparse grid (Split 1) is that scan: its cells' lists are read in place, nothing is copied.
 class TFlatSpatial : public TAbstractStorage {
 public:
     static constexpr Integer CellSize = 150;
@@ -364,8 +366,16 @@ private:
     struct TItem {
         TContainedObject* Object;  // nil once removed
         Cardinal Record;  // the entry's number
+        Cardinal Rank;  // its place among the entries listed in the cell it is indexed for
     };
+    // A small entry listed in a cell beyond the one it is indexed in: its place there.
+    struct TCross {
+        Cardinal Record, Rank;
+    };
+    Cardinal CrossRank(Integer Cell, Cardinal Record) const;
     mutable Integer Split = 0;  // 0: no index
+    // Split 1: the cells' lists serve as the index (nothing is copied, Recent stays empty).
+    mutable bool CellScan = false;
     mutable Integer IndexedEntries = 0;  // Entries when the index was made
     mutable std::uint64_t IndexStamp = 0;  // the first stamp not in the index
     mutable Integer RecentEntries = 0;
@@ -377,29 +387,70 @@ private:
     // parts (-1: none), row-major; each part lists its entries by rising number.
     mutable std::vector<Integer> BlockOf;
     mutable TStorageArray<Integer> PartStart;  // per part of every block, + end
-    mutable TStorageArray<CoarseBox> PartBoxes;  // boxes apart, read first by a scan
-    mutable TStorageArray<TItem> PartItems;
+    // A small entry's box from the corner of its cell, in bytes (its far corner is at most
+    // CellSize - 1 + MaxSmallExtent away), beside its rank and object: a scan reads one stream.
+    struct TPartSlot {
+        std::uint8_t X1, Y1, X2, Y2;
+        Cardinal Rank;
+        TContainedObject* Object;  // nil once removed, and X1, Y1 then 255
+    };
+    static constexpr Integer MaxSmallExtent = 105;
+    static_assert(CellSize - 1 + MaxSmallExtent < 255, "a relative far corner below 255");
+    mutable TStorageArray<TPartSlot> PartSlots;
+    mutable TStorageArray<Cardinal> PartRecords;
     // Large entries in every cell they cover, by rising number.
     mutable TStorageArray<Integer> LargeStart;  // per cell, + end
     mutable TStorageArray<CoarseBox> LargeBoxes;
     mutable TStorageArray<TItem> LargeItems;
+    // Per cell: how many entries it listed when the index was made (their ranks run from 0),
+    // and the small entries that reach into it from a cell to the left or below, by record.
+    mutable TStorageArray<Cardinal> CellRanks;
+    mutable TStorageArray<Integer> CrossStart;  // per cell, + end
+    mutable TStorageArray<TCross> CrossItems;
     mutable std::vector<std::vector<TEntry>> Recent;  // per cell
     struct THit {
-        std::uint64_t Key;  // report cell within the query's range, then the order added; unique
+        // The hit's place in the query's order: the ranks of the cells of the query's range
+        // one after another, row by row, each cell's index-time entries then its recent ones.
+        std::uint64_t Key;
         TContainedObject* Object;
     };
     struct TRun {
         Integer From, To;
-        std::uint64_t Key;
+        std::uint64_t Key;  // the first key of the cell the run's entries are reported in
+        Integer Cross;  // that cell, when it is not the one they are indexed in; else -1
+        // The query from the corner of the entries' cell, as bytes: (0, 0, X1, Y1) and
+        // (X2, Y2, 255, 255), the least and the most each byte of an overlapping box may be.
+        std::uint32_t Lo, Hi;
     };
     // Hits up to this many are spread into buckets, when no bucket gets more than
     // MaxBucketHits of them.
     static constexpr std::size_t MaxSpreadHits = 4096, MaxBucketHits = 8;
     // Sorts more than a few Hits by key: answers the sorted hits, in Hits or HitsSpare.
     const THit* SortManyHits() const;
-    mutable std::vector<THit> Hits;  // query scratch
-    mutable std::vector<THit> HitsSpare;
+    // Query scratch: grown without clearing, as a scan writes every entry it reads there.
+    template <class T>
+    struct TUnclearedAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = TUnclearedAllocator<U>;
+        };
+        template <class U>
+        void construct(U* P) noexcept {
+            ::new (static_cast<void*>(P)) U;
+        }
+        template <class U, class... A>
+        void construct(U* P, A&&... Args) {
+            ::new (static_cast<void*>(P)) U(std::forward<A>(Args)...);
+        }
+    };
+    using THits = std::vector<THit, TUnclearedAllocator<THit>>;
+    mutable THits Hits;
+    mutable THits HitsSpare;
     mutable std::vector<Cardinal> BucketStart;
+    mutable std::vector<std::uint64_t> RangeKeys;  // per cell of the query's range, + end
+    // Hits by key as bits (all clear between queries), and the marks before each word.
+    mutable std::vector<std::uint64_t> KeyBits;
+    mutable std::vector<Cardinal> KeyCounts;
     mutable std::vector<TRun> Runs;
 };
 

@@ -674,6 +674,35 @@ TEST(SpatialStorage, RawQueriesOverTheWholeSignedRange) {
     Quad.Clear();
 }
 
+// An object as the grid listed it, in the order of adding.
+struct TListed {
+    TRect* R;
+    CoarseBox B;
+};
+
+// What a scan of the grid's cells answers for Q: cells row by row, each cell's objects in the
+// order they were added, each object in the first cell of its range that Q reaches.
+std::vector<TContainedObject*> CellScanOrder(const TFlatSpatial& G, const std::vector<TListed>& Added,
+                                             const CoarseBox& Q) {
+    const Integer Size = TFlatSpatial::CellSize;
+    auto Cell = [](Integer V, Integer Min, Integer N) { return std::clamp<Integer>((V - Min) / Size, 0, N - 1); };
+    const Integer QX1 = std::min(Q.X1, Q.X2), QX2 = std::max(Q.X1, Q.X2);
+    const Integer QY1 = std::min(Q.Y1, Q.Y2), QY2 = std::max(Q.Y1, Q.Y2);
+    const Integer MinX = G.GetMinX(), MinY = G.GetMinY(), Cols = G.GetColumns(), Rows = G.GetRows();
+    const Integer C1 = Cell(QX1, MinX, Cols), C2 = Cell(QX2, MinX, Cols);
+    const Integer R1 = Cell(QY1, MinY, Rows), R2 = Cell(QY2, MinY, Rows);
+    std::vector<TContainedObject*> Want;
+    for (Integer Y = R1; Y <= R2; ++Y)
+        for (Integer X = C1; X <= C2; ++X)
+            for (const TListed& A : Added) {
+                const Integer AX1 = Cell(A.B.X1, MinX, Cols), AY1 = Cell(A.B.Y1, MinY, Rows);
+                if (X < AX1 || X > Cell(A.B.X2, MinX, Cols) || Y < AY1 || Y > Cell(A.B.Y2, MinY, Rows)) continue;
+                if (!CoarseBoxesOverlap(A.B, Q)) continue;
+                if (std::max(AX1, C1) == X && std::max(AY1, R1) == Y) Want.push_back(A.R);
+            }
+    return Want;
+}
+
 // The grid answers as a scan of its 150-unit cells would: cells row by row, each cell's
 // objects in the order they were added, each object once (in the first cell of its range the
 // query reaches). Dense enough that the grid indexes finer parts, with removals, additions
@@ -692,18 +721,14 @@ TEST(FlatSpatial, DenseQueriesKeepTheCellScanOrder) {
     };
     TContainer C(skFlatSpatial);
     auto* G = static_cast<TFlatSpatial*>(C.GetStorage());
-    struct TAdd {
-        TRect* R;
-        CoarseBox B;
-    };
-    std::vector<TAdd> Added;  // in the order of adding
+    std::vector<TListed> Added;  // in the order of adding
     auto Add = [&](TRect* R) {
         C.Add(R);
         Added.push_back({R, R->GetCoarseBox()});
     };
     auto Remove = [&](TRect* R) {
         C.Remove(R);
-        Added.erase(std::remove_if(Added.begin(), Added.end(), [R](const TAdd& A) { return A.R == R; }), Added.end());
+        Added.erase(std::remove_if(Added.begin(), Added.end(), [R](const TListed& A) { return A.R == R; }), Added.end());
     };
     for (int I = 0; I < 30000; ++I) Add(NewRect());
     // A pad array added row by row: the objects an area meets were added close together, and
@@ -716,25 +741,7 @@ TEST(FlatSpatial, DenseQueriesKeepTheCellScanOrder) {
         }
     Add(Rects[7].get());  // twice: listed twice in its cells
 
-    auto Expected = [&](const CoarseBox& Q) {
-        const Integer Size = TFlatSpatial::CellSize;
-        auto Cell = [](Integer V, Integer Min, Integer N) { return std::clamp<Integer>((V - Min) / Size, 0, N - 1); };
-        const Integer QX1 = std::min(Q.X1, Q.X2), QX2 = std::max(Q.X1, Q.X2);
-        const Integer QY1 = std::min(Q.Y1, Q.Y2), QY2 = std::max(Q.Y1, Q.Y2);
-        const Integer MinX = G->GetMinX(), MinY = G->GetMinY(), Cols = G->GetColumns(), Rows = G->GetRows();
-        const Integer C1 = Cell(QX1, MinX, Cols), C2 = Cell(QX2, MinX, Cols);
-        const Integer R1 = Cell(QY1, MinY, Rows), R2 = Cell(QY2, MinY, Rows);
-        std::vector<TContainedObject*> Want;
-        for (Integer Y = R1; Y <= R2; ++Y)
-            for (Integer X = C1; X <= C2; ++X)
-                for (const TAdd& A : Added) {
-                    const Integer AX1 = Cell(A.B.X1, MinX, Cols), AY1 = Cell(A.B.Y1, MinY, Rows);
-                    if (X < AX1 || X > Cell(A.B.X2, MinX, Cols) || Y < AY1 || Y > Cell(A.B.Y2, MinY, Rows)) continue;
-                    if (!CoarseBoxesOverlap(A.B, Q)) continue;
-                    if (std::max(AX1, C1) == X && std::max(AY1, R1) == Y) Want.push_back(A.R);
-                }
-        return Want;
-    };
+    auto Expected = [&](const CoarseBox& Q) { return CellScanOrder(*G, Added, Q); };
     std::uniform_int_distribution<int> Corner(-50, 2050);
     auto Check = [&](int Round) {
         for (int Q = 0; Q < 40; ++Q) {
@@ -775,4 +782,58 @@ TEST(FlatSpatial, DenseQueriesKeepTheCellScanOrder) {
     C.Clear();
     EXPECT_EQ(G->GetSplit(), 0);
     EXPECT_TRUE(Walk(C).empty());
+}
+
+// A sparse grid keeps whole cells as its parts and reads their lists in place: the same order,
+// through walks and raw queries, with objects across cell borders, removals, additions after
+// the first query and an object added twice, until it grows dense enough for finer parts.
+TEST(FlatSpatial, SparseQueriesKeepTheCellScanOrder) {
+    const unsigned Seed = TestSeed();
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    std::mt19937 Rng(Seed + 3);
+    std::uniform_int_distribution<Coord> Pos(0, 1500 * 32768);
+    std::vector<std::unique_ptr<TRect>> Rects;
+    auto NewRect = [&] {
+        const Coord X = Pos(Rng), Y = Pos(Rng);
+        const Coord W = Rng() % 4 == 0 ? static_cast<Coord>(Rng() % 12000000) : static_cast<Coord>(Rng() % 500000);
+        Rects.push_back(std::make_unique<TRect>(X, Y, X + W, Y + static_cast<Coord>(Rng() % (W + 1))));
+        return Rects.back().get();
+    };
+    TContainer C(skFlatSpatial);
+    auto* G = static_cast<TFlatSpatial*>(C.GetStorage());
+    std::vector<TListed> Added;
+    auto Add = [&](TRect* R) {
+        C.Add(R);
+        Added.push_back({R, R->GetCoarseBox()});
+    };
+    std::uniform_int_distribution<int> Corner(-50, 1550);
+    auto Check = [&](int Round) {
+        for (int Q = 0; Q < 60; ++Q) {
+            const int X = Corner(Rng), Y = Corner(Rng), W = static_cast<int>(Rng() % (Q % 6 == 0 ? 600 : 60));
+            CoarseBox Box{static_cast<SmallInt>(X), static_cast<SmallInt>(Y), static_cast<SmallInt>(X + W),
+                          static_cast<SmallInt>(Y + static_cast<int>(Rng() % 60))};
+            if (Q % 7 == 0) std::swap(Box.X1, Box.X2);
+            std::vector<TContainedObject*> Got;
+            G->Query(Box, Got);
+            ASSERT_EQ(Got, CellScanOrder(*G, Added, Box)) << "round " << Round << " query " << Q;
+        }
+        TContainerIterator It(&C);
+        It.SetArea(300 * 32768, 290 * 32768, 760 * 32768, 455 * 32768);
+        ASSERT_EQ(Walk(It), CellScanOrder(*G, Added, It.GetArea())) << "round " << Round;
+    };
+    for (int I = 0; I < 300; ++I) Add(NewRect());
+    Add(Rects[3].get());  // twice: listed twice in its cells
+    Check(0);
+    EXPECT_EQ(G->GetSplit(), 1);
+    for (std::size_t I = 0; I < 300; I += 4) {
+        C.Remove(Rects[I].get());
+        Added.erase(std::remove_if(Added.begin(), Added.end(), [&](const TListed& A) { return A.R == Rects[I].get(); }),
+                    Added.end());
+    }
+    for (int I = 0; I < 100; ++I) Add(NewRect());  // after the first query
+    Check(1);
+    EXPECT_EQ(G->GetSplit(), 1);
+    for (int I = 0; I < 20000; ++I) Add(NewRect());
+    Check(2);
+    EXPECT_GT(G->GetSplit(), 1);
 }
