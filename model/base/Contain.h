@@ -45,6 +45,7 @@
 #include "model/base/FastList.h"
 #include "platform/core/Exception.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -75,17 +76,18 @@ inline constexpr CoarseBox WholeCoarseRange{MinCoarse, MinCoarse, MaxCoarse, Max
 // result is below 32767. Coordinates beyond the 16-bit range saturate at -32768 or 32767.
 // Inline: every filing and build of the spatial storages makes a coarse box per object.
 inline SmallInt CoordToCoarse(Coord V, bool RoundUp) {
-    // Arithmetic shift: the floor of V / 32768 for negative values as well.
+    // Arithmetic shift: the floor of V / 32768 for negative values as well. Written without
+    // branches (the compiler makes conditional moves of them): the coordinates of a board's
+    // objects follow no pattern a branch predictor could learn.
     Integer S = V >> 15;
-    if (S > MaxCoarse) return MaxCoarse;
-    if (S < MinCoarse) return MinCoarse;
-    if (RoundUp && S < MaxCoarse && S >= 0) ++S;
-    return static_cast<SmallInt>(S);
+    S += static_cast<Integer>(RoundUp & (S >= 0) & (S < MaxCoarse));
+    return static_cast<SmallInt>(std::clamp<Integer>(S, MinCoarse, MaxCoarse));
 }
 // Orders each axis, then rounds X1, Y1 down and X2, Y2 up.
 inline void MakeCoarseBox(Coord X1, Coord Y1, Coord X2, Coord Y2, CoarseBox& Box) {
-    if (X1 > X2) std::swap(X1, X2);
-    if (Y1 > Y2) std::swap(Y1, Y2);
+    const Coord LX = std::min(X1, X2), HX = std::max(X1, X2);
+    const Coord LY = std::min(Y1, Y2), HY = std::max(Y1, Y2);
+    X1 = LX, X2 = HX, Y1 = LY, Y2 = HY;
     Box.X1 = CoordToCoarse(X1, false);
     Box.Y1 = CoordToCoarse(Y1, false);
     Box.X2 = CoordToCoarse(X2, true);

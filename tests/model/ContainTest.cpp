@@ -121,11 +121,14 @@ TEST(CoarseBoxes, ConversionAndTests) {
         {-1, true, -1},
         {-32768, false, -1},
         {-32769, false, -2},
+        {1073676287, true, 32766},
+        {1073676288, true, 32767},  // rounds up onto the greatest coarse value
         {1073741823, true, 32767},  // the last value below the saturation
         {1073741824, false, 32767},
         {INT_MAX, true, 32767},  // saturate instead of wrapping
         {-1073741824, false, -32768},
         {INT_MIN, false, -32768},
+        {INT_MIN, true, -32768},
     };
     for (const Case& C : Cases) EXPECT_EQ(CoordToCoarse(C.V, C.Up), C.Want) << C.V << " " << C.Up;
 
