@@ -1,12 +1,18 @@
 #include "geometry/plane/PolyBool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <numbers>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "geometry/plane/BaseGeometry.h"
 #include "platform/core/Text.h"
@@ -1716,6 +1722,142 @@ public:
 }  // namespace polybool
 
 // ---------------------------------------------------------------------------------------------
+
+namespace polybool {
+namespace {
+
+// Outline blocks are cut one after the other from chunks of 16 KB, so that the outlines of an
+// operation lie together in memory as they are made, as fresh memory would; a chunk is handed
+// back (or kept for the thread's next chunks) once every block cut from it is freed. Blocks
+// above 2 KB (outlines of 50 vertices and more) come from the heap.
+constexpr std::size_t ChunkBytes = std::size_t{1} << 14, MaxChunkBlock = 2048, BlockAlign = 16;
+constexpr std::size_t KeptChunks = 256;  // per thread (4 MB), for its next chunks
+
+#if defined(__SANITIZE_ADDRESS__)
+// Unused and freed parts of a chunk are poisoned, with a gap after each block, so that
+// overruns and use after free are still caught.
+constexpr std::size_t BlockGap = 16;
+void Poison(void* P, std::size_t N) { __asan_poison_memory_region(P, N); }
+void Unpoison(void* P, std::size_t N) { __asan_unpoison_memory_region(P, N); }
+#else
+constexpr std::size_t BlockGap = 0;
+void Poison(void*, std::size_t) {}
+void Unpoison(void*, std::size_t) {}
+#endif
+
+// At the start of each chunk. Live starts at Unretired and falls by one for each block freed,
+// from any thread; when the chunk stops being its thread's current one, it falls by
+// Unretired less the blocks cut. So it reaches 0 just when the chunk is retired and all its
+// blocks are freed, whichever happens last, and whoever brings it there hands it back.
+struct alignas(BlockAlign) TChunk {
+    std::atomic<std::int64_t> Live;
+};
+constexpr std::int64_t Unretired = std::int64_t{1} << 40;
+constexpr std::size_t FirstBlock = (sizeof(TChunk) + BlockAlign - 1) / BlockAlign * BlockAlign;
+
+TChunk* ChunkOf(void* Block) {
+    return reinterpret_cast<TChunk*>(reinterpret_cast<std::uintptr_t>(Block) & ~(std::uintptr_t{ChunkBytes} - 1));
+}
+
+void DropChunk(TChunk* C) {
+    C->~TChunk();
+    Unpoison(C, ChunkBytes);
+    ::operator delete(static_cast<void*>(C), std::align_val_t{ChunkBytes});
+}
+
+// Plain data, so that it stays readable after the thread's objects are destroyed.
+struct TChunkCursor {
+    TChunk* Current;
+    std::size_t Used;  // bytes of Current cut so far
+    std::int64_t Blocks;  // blocks cut from Current
+    TChunk* Kept[KeptChunks];
+    std::size_t NKept;
+    bool Watched;  // the thread's TCursorEnd is in place
+    bool Closed;  // the thread is ending: each block gets a chunk of its own
+};
+thread_local TChunkCursor Cursor{};
+
+// Retires the current chunk (it is dropped once its last block is freed, or now).
+void Retire(TChunkCursor& T) {
+    if (T.Current == nullptr) return;
+    TChunk* C = T.Current;
+    T.Current = nullptr;
+    if (C->Live.fetch_sub(Unretired - T.Blocks, std::memory_order_acq_rel) == Unretired - T.Blocks) DropChunk(C);
+}
+
+struct TCursorEnd {
+    ~TCursorEnd() {
+        Retire(Cursor);
+        for (std::size_t K = 0; K < Cursor.NKept; ++K) DropChunk(Cursor.Kept[K]);
+        Cursor.NKept = 0;
+        Cursor.Closed = true;
+    }
+};
+
+// Puts the thread's TCursorEnd in place before the thread first holds a chunk.
+void Watch(TChunkCursor& T) {
+    if (T.Watched) return;
+    static thread_local TCursorEnd End;
+    (void)End;
+    T.Watched = true;
+}
+
+TChunk* NewChunk(TChunkCursor& T) {
+    Watch(T);
+    void* P = T.NKept > 0 ? T.Kept[--T.NKept] : ::operator new(ChunkBytes, std::align_val_t{ChunkBytes});
+    TChunk* C = new (P) TChunk{Unretired};
+    Poison(static_cast<char*>(P) + FirstBlock, ChunkBytes - FirstBlock);
+    return C;
+}
+
+}  // namespace
+
+void* TakeOutlineBlock(std::size_t Bytes) {
+    if (Bytes > MaxChunkBlock) return ::operator new(Bytes);
+    const std::size_t Size = (std::max<std::size_t>(Bytes, 1) + BlockGap + BlockAlign - 1) / BlockAlign * BlockAlign;
+    TChunkCursor& T = Cursor;
+    if (T.Closed) {
+        // A block made after the thread's objects are gone: a chunk of its own, retired at once.
+        TChunk* C = NewChunk(T);
+        C->Live.store(1, std::memory_order_relaxed);
+        void* B = reinterpret_cast<char*>(C) + FirstBlock;
+        Unpoison(B, Bytes);
+        return B;
+    }
+    if (T.Current == nullptr || T.Used + Size > ChunkBytes) {
+        Retire(T);
+        T.Current = NewChunk(T);
+        T.Used = FirstBlock;
+        T.Blocks = 0;
+    }
+    void* B = reinterpret_cast<char*>(T.Current) + T.Used;
+    T.Used += Size;
+    ++T.Blocks;
+    Unpoison(B, Bytes);
+    return B;
+}
+
+void GiveOutlineBlock(void* Block, std::size_t Bytes) noexcept {
+    if (Block == nullptr) return;
+    if (Bytes > MaxChunkBlock) {
+        ::operator delete(Block, Bytes);
+        return;
+    }
+    Poison(Block, std::max<std::size_t>(Bytes, 1));
+    TChunk* C = ChunkOf(Block);
+    if (C->Live.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    // The chunk's last block: kept for the thread's next chunks while there is room.
+    TChunkCursor& T = Cursor;
+    if (!T.Closed && T.NKept < KeptChunks) {
+        Watch(T);
+        C->~TChunk();
+        T.Kept[T.NKept++] = C;
+        return;
+    }
+    DropChunk(C);
+}
+
+}  // namespace polybool
 
 void TComplexPoly::AddContour(std::span<const TPolySegment> Segs, Integer Count) {
     if (Count < 0 || static_cast<std::size_t>(Count) >= Segs.size())

@@ -12,7 +12,9 @@
 // nothing is limited to the 500 vertices of a stored polygon outline.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -47,13 +49,40 @@ public:
     using Exception::Exception;
 };
 
+namespace polybool {
+// Memory for outlines and their records. Operations make and drop outlines by the thousand,
+// mostly of a few vertices: blocks of up to 2 KB are cut in turn from chunks that each thread
+// takes (see PolyBool.cpp), which is cheaper than the heap and keeps an operation's outlines
+// together. A block may be freed on any thread.
+void* TakeOutlineBlock(std::size_t Bytes);
+void GiveOutlineBlock(void* Block, std::size_t Bytes) noexcept;
+
+template <typename T>
+struct TOutlineAllocator {
+    static_assert(alignof(T) <= 16, "outline blocks are aligned to 16 bytes");
+    using value_type = T;
+    TOutlineAllocator() = default;
+    template <typename U>
+    TOutlineAllocator(const TOutlineAllocator<U>&) noexcept {}
+    T* allocate(std::size_t N) {
+        if (N > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(TakeOutlineBlock(N * sizeof(T)));
+    }
+    void deallocate(T* P, std::size_t N) noexcept { GiveOutlineBlock(P, N * sizeof(T)); }
+    friend bool operator==(const TOutlineAllocator&, const TOutlineAllocator&) { return true; }
+};
+}  // namespace polybool
+
 // One closed outline: records 0 to Count - 1 are its vertices (each with the edge that leaves
 // it), record Count repeats record 0 as a line vertex. Segments holds Count + 1 records.
 struct TPolygonContour {
-    std::vector<TPolySegment> Segments;
+    std::vector<TPolySegment, polybool::TOutlineAllocator<TPolySegment>> Segments;
     Integer Count = 0;
 
     std::span<const TPolySegment> Records() const { return Segments; }
+
+    static void* operator new(std::size_t Bytes) { return polybool::TakeOutlineBlock(Bytes); }
+    static void operator delete(void* Block, std::size_t Bytes) noexcept { polybool::GiveOutlineBlock(Block, Bytes); }
 };
 
 using TPolygonContourList = std::vector<std::unique_ptr<TPolygonContour>>;

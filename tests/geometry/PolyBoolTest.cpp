@@ -9,6 +9,8 @@
 #include <numbers>
 #include <random>
 #include <set>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "model/board/Boardobj.h"
@@ -683,6 +685,70 @@ TEST(PolyBool, LongEdgesCutInAnyOrder) {
             EXPECT_EQ(InResult(L, 3 * Pitch + Side / 2, Side / 2), Op == boUnion || Op == boIntersection);
         }
     }
+}
+
+// Every record of a result list, field by field.
+std::vector<std::tuple<int, Coord, Coord, Coord, Coord, Integer, double, double>> RecordsOf(const TPolygonContourList& L) {
+    std::vector<std::tuple<int, Coord, Coord, Coord, Coord, Integer, double, double>> R;
+    for (const auto& C : L) {
+        R.push_back({-1, C->Count, Coord(C->Segments.size()), 0, 0, 0, 0, 0});
+        for (const TPolySegment& S : C->Segments)
+            R.push_back({S.Kind, S.Vx, S.Vy, S.Cx, S.Cy, S.R, S.StartAngle, S.EndAngle});
+    }
+    return R;
+}
+
+TEST(PolyBool, ResultsOutliveLaterOperationsAndTheirThreads) {
+    // Bars across a plate with round holes (many small results, some with arcs) and a comb
+    // whose difference is one outline of over a thousand vertices. Results kept from the first
+    // operations stay intact while later ones are made, grown, partly dropped and freed, on
+    // this thread and others; a list made on a thread that has ended stays readable.
+    TComplexPoly Plate, Bars, Comb, Bar;
+    Plate.AddContour(Rect(0, 0, 400000, 400000), 4);
+    for (int I = 1; I <= 3; ++I)
+        for (int J = 1; J <= 3; ++J) Plate.AddContour(Circle(I * 100000, J * 100000, 30000), 1);
+    for (int K = 0; K < 40; ++K) Bars.AddContour(Rect(-5000, K * 10000 + 2000, 405000, K * 10000 + 6000), 4);
+    std::vector<TV> Teeth;
+    for (int K = 0; K < 300; ++K) {
+        Teeth.push_back({K * 20000, 0});
+        Teeth.push_back({K * 20000 + 10000, 0});
+        Teeth.push_back({K * 20000 + 10000, 50000});
+        Teeth.push_back({K * 20000 + 20000, 50000});
+    }
+    Teeth.push_back({6000000, 100000});
+    Teeth.push_back({0, 100000});
+    Comb.AddContour(LineOutline(Teeth), Integer(Teeth.size()));
+    Bar.AddContour(Rect(-10000, 90000, 6010000, 200000), 4);
+
+    TPolygonContourList Kept = Combine(Plate, Bars, boXor);
+    const auto Big = Combine(Comb, Bar, boDifference);
+    ASSERT_GT(Kept.size(), 100u);
+    ASSERT_TRUE(HasArc(Kept));
+    ASSERT_EQ(Big.size(), 1u);
+    ASSERT_GT(Big[0]->Count, 1000);
+    const auto KeptRecords = RecordsOf(Kept), BigRecords = RecordsOf(Big);
+    for (int Round = 0; Round < 30; ++Round) {
+        auto L = Combine(Plate, Bars, static_cast<TBoolOperation>(1 + Round % 4));
+        ASSERT_FALSE(L.empty());
+        if (Round == 3) EXPECT_EQ(RecordsOf(L), KeptRecords);
+        // Grown in place (moved to a larger block), and every other outline dropped early.
+        L[0]->Segments.insert(L[0]->Segments.end(), 60, L[0]->Segments.back());
+        for (std::size_t K = 0; K < L.size(); K += 2) L[K].reset();
+    }
+    EXPECT_EQ(RecordsOf(Kept), KeptRecords);
+    EXPECT_EQ(RecordsOf(Big), BigRecords);
+
+    // Made on a thread that then ends, freed here; made here, freed on a thread.
+    TPolygonContourList FromThread;
+    std::thread([&] { FromThread = Combine(Plate, Bars, boXor); }).join();
+    EXPECT_EQ(RecordsOf(FromThread), KeptRecords);
+    FromThread.clear();
+    auto ToThread = Combine(Plate, Bars, boXor);
+    std::thread([L = std::move(ToThread), &KeptRecords]() mutable {
+        EXPECT_EQ(RecordsOf(L), KeptRecords);
+        L.clear();
+    }).join();
+    EXPECT_EQ(RecordsOf(Kept), KeptRecords);
 }
 
 TEST(PolyBool, BadInputIsRefused) {
