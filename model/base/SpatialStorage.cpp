@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -201,128 +202,100 @@ struct TSpan {
 
 // The axis of each of the seven lists.
 constexpr int ListAxes[7] = {0, 1, 2, 3, 0, 1, 2};
-// Trees of at most this many records rank their lists in place of the counting passes, whose
-// tables would cost more than the records, and are split node by node from their ranks.
+// Trees of at most this many records are ordered node by node (SmallTreeOrder) in place of the
+// counting passes, whose tables would cost more than the records.
 constexpr std::size_t RankedOrders = 64;
 
 namespace {
-#if defined(__SSE2__)
-// RankOrders for keys of 16 bits, Groups groups of eight records: each group's places are
-// counted at once against one key after another, with no sum across the lanes.
+// A node's records arrive in the order of its parent's split, which is the order of the axes
+// above it (then the gather index): sorting them stably by the node's own axis gives the
+// node's order. Each record's key is its coordinate above its place, unique, and its new
+// place the count of smaller keys; Lanes records are counted at once against one key after
+// another.
+constexpr int SmallLanes = 8;
+using TSmallKeys = std::int32_t __attribute__((vector_size(4 * SmallLanes)));
+
 template <int Groups>
-void RankNarrowOrders(const std::uint16_t* const Field[4], std::size_t Size, int Lists, Cardinal* const List[7],
-                      Cardinal (*Ranks)[RankedOrders]) {
-    constexpr std::uint16_t Bias = 0x8000u;  // to signed order, for the signed compares
-    alignas(16) std::int16_t Key[8 * Groups];
-    alignas(16) std::int16_t Place[8 * Groups];
-    // The keys past Size are counted against no key; their places go unread.
-    for (std::size_t I = Size; I < 8 * Groups; ++I) Key[I] = INT16_MAX;
-    const auto Records = static_cast<std::uint32_t>(Size);
-    const Cardinal* Rank = nullptr;  // the gather index before the first list
-    for (int K = 0; K < Lists; ++K) {
-        const std::uint16_t* F = Field[ListAxes[K]];
-        for (std::size_t I = 0; I < Size; ++I) {
-            const std::uint32_t Before = Rank ? Rank[I] : static_cast<std::uint32_t>(I);
-            Key[I] = static_cast<std::int16_t>(static_cast<std::uint16_t>(F[I] * Records + Before) ^ Bias);
-        }
-        __m128i Mine[Groups], Less[Groups];
-        for (int G = 0; G < Groups; ++G) {
-            Mine[G] = _mm_load_si128(reinterpret_cast<const __m128i*>(Key + 8 * G));
-            Less[G] = _mm_setzero_si128();
-        }
-        for (std::size_t J = 0; J < Size; ++J) {
-            const __m128i Other = _mm_set1_epi16(Key[J]);
-            for (int G = 0; G < Groups; ++G) Less[G] = _mm_sub_epi16(Less[G], _mm_cmpgt_epi16(Mine[G], Other));
-        }
-        for (int G = 0; G < Groups; ++G) _mm_store_si128(reinterpret_cast<__m128i*>(Place + 8 * G), Less[G]);
-        for (std::size_t I = 0; I < Size; ++I) {
-            const auto P = static_cast<Cardinal>(Place[I]);
-            Ranks[K][I] = P;
-            List[K][P] = static_cast<Cardinal>(I);
-        }
-        Rank = Ranks[K];
+__attribute__((always_inline)) inline void SortSliceByAxis(const CoarseBox* Boxes, std::uint8_t* Ids, int N,
+                                                           std::size_t Axis) {
+    alignas(32) std::int32_t Key[SmallLanes * Groups];
+    alignas(32) std::int32_t Place[SmallLanes * Groups];
+    for (int I = 0; I < N; ++I) {
+        SmallInt V;
+        std::memcpy(&V, reinterpret_cast<const char*>(Boxes + Ids[I]) + Axis * sizeof(SmallInt), sizeof V);
+        // The signed coordinate times 256 above the place: a place takes the low byte.
+        Key[I] = static_cast<std::int32_t>(static_cast<std::uint32_t>(V) << 8) | I;
     }
-}
-#endif
-
-// The first Lists of the seven lists of at most RankedOrders records by ranks: the stable pass
-// by a coordinate orders by the coordinate, then by the rank in the list before (the gather
-// index before the first); both in one key, unique per record, and a record's place is the
-// count of smaller keys. Where every coordinate (at most Reach) times the records fits 16
-// bits the key is Field * Size + Rank in 16 bits (RankNarrowOrders); else Field << 16 | Rank
-// in 32 bits, four compared at a time. Ranks[K][I] is the place of record I in list K.
-void RankOrders(const std::uint16_t* const Field[4], std::size_t Size, std::uint32_t Reach, int Lists,
-                Cardinal* const List[7], Cardinal (*Ranks)[RankedOrders]) {
-    Cardinal Rank[RankedOrders];
-    for (std::size_t I = 0; I < Size; ++I) Rank[I] = static_cast<Cardinal>(I);
-#if defined(__SSE2__)
-    if ((Reach + 1) * Size <= 65536) {
-        switch ((Size + 7) / 8) {
-            case 3: return RankNarrowOrders<3>(Field, Size, Lists, List, Ranks);
-            case 4: return RankNarrowOrders<4>(Field, Size, Lists, List, Ranks);
-            case 5: return RankNarrowOrders<5>(Field, Size, Lists, List, Ranks);
-            case 6: return RankNarrowOrders<6>(Field, Size, Lists, List, Ranks);
-            case 7: return RankNarrowOrders<7>(Field, Size, Lists, List, Ranks);
-            case 8: return RankNarrowOrders<8>(Field, Size, Lists, List, Ranks);
-            default: break;
-        }
+    // Keys past N are counted against no key; their places go unread.
+    for (int I = N; I < SmallLanes * Groups; ++I) Key[I] = INT32_MAX;
+    TSmallKeys Mine[Groups], Less[Groups];
+    for (int G = 0; G < Groups; ++G) {
+        std::memcpy(&Mine[G], Key + SmallLanes * G, sizeof(TSmallKeys));
+        Less[G] = TSmallKeys{};
     }
-#endif
-    constexpr std::uint32_t Bias = 0x80000000u;  // to signed order, for the signed compares
-#if defined(__SSE2__)
-    alignas(16) std::int32_t Key[RankedOrders];
-#else
-    std::int32_t Key[RankedOrders];
-#endif
-    const std::size_t Padded = (Size + 3) & ~std::size_t(3);
-    // Padding keys are never smaller than a record's.
-    for (std::size_t I = Size; I < Padded; ++I) Key[I] = INT32_MAX;
-    for (int K = 0; K < Lists; ++K) {
-        const std::uint16_t* F = Field[ListAxes[K]];
-        for (std::size_t I = 0; I < Size; ++I)
-            Key[I] = static_cast<std::int32_t>((static_cast<std::uint32_t>(F[I]) << 16 | Rank[I]) ^ Bias);
-        for (std::size_t I = 0; I < Size; ++I) {
-#if defined(__SSE2__)
-            const __m128i Mine = _mm_set1_epi32(Key[I]);
-            __m128i Less = _mm_setzero_si128();
-            for (std::size_t J = 0; J < Padded; J += 4)
-                Less = _mm_sub_epi32(Less,
-                                     _mm_cmpgt_epi32(Mine, _mm_load_si128(reinterpret_cast<const __m128i*>(Key + J))));
-            Less = _mm_add_epi32(Less, _mm_shuffle_epi32(Less, 0x4E));
-            Less = _mm_add_epi32(Less, _mm_shuffle_epi32(Less, 0xB1));
-            const auto Place = static_cast<Cardinal>(_mm_cvtsi128_si32(Less));
-#else
-            Cardinal Place = 0;
-            for (std::size_t J = 0; J < Size; ++J) Place += Key[J] < Key[I];
-#endif
-            Rank[I] = Place;
-            Ranks[K][I] = Place;
-            List[K][Place] = static_cast<Cardinal>(I);
-        }
+    for (int J = 0; J < N; ++J) {
+        const TSmallKeys Other = TSmallKeys{} + Key[J];
+        for (int G = 0; G < Groups; ++G) Less[G] -= Mine[G] > Other;
     }
+    for (int G = 0; G < Groups; ++G) std::memcpy(Place + SmallLanes * G, &Less[G], sizeof(TSmallKeys));
+    std::uint8_t Sorted[RankedOrders];
+    for (int I = 0; I < N; ++I) Sorted[Place[I]] = Ids[I];
+    std::memcpy(Ids, Sorted, static_cast<std::size_t>(N));
 }
 
-// Puts the records Ids[0..N-1] (N >= 1) of a node at Depth into Out in tree order. Its records
-// in the order of the depth's list are the set bits of their places in that list, lowest
-// first; the first half goes left.
-void RankedTreeOrder(const Cardinal* Ids, Cardinal N, unsigned Depth, Cardinal* const List[7],
-                     const Cardinal (*Ranks)[RankedOrders], Cardinal* Out) {
-    if (N == 1) {
-        *Out = *Ids;
-        return;
+// Puts the tree order of the N boxes (1 <= N <= RankedOrders) into Order, as SortedTreeOrder
+// does. The nodes of each depth split the records of their parents' spans, level by level;
+// spans of one record are done. Made with and without the wider vector instructions, picked
+// when loading.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void SmallTreeOrder(const CoarseBox* Boxes, Cardinal N, Cardinal* Order) {
+    std::uint8_t Ids[RankedOrders];
+    for (Cardinal I = 0; I < N; ++I) Ids[I] = static_cast<std::uint8_t>(I);
+    struct TSlice {
+        std::uint8_t First, Size;
+    };
+    TSlice Slices[2][RankedOrders / 2];
+    TSlice* Now = Slices[0];
+    TSlice* Below = Slices[1];
+    int Count = 0;
+    if (N > 1) Now[Count++] = {0, static_cast<std::uint8_t>(N)};
+    for (std::size_t Depth = 0; Count > 0; ++Depth) {
+        const std::size_t Axis = Depth & 3;
+        int Made = 0;
+        for (int K = 0; K < Count; ++K) {
+            const int First = Now[K].First, Size = Now[K].Size;
+            std::uint8_t* const Slice = Ids + First;
+            if (Size == 2) {
+                // A pair: the second goes first only when its coordinate is smaller.
+                SmallInt A, B;
+                std::memcpy(&A, reinterpret_cast<const char*>(Boxes + Slice[0]) + Axis * sizeof(SmallInt), sizeof A);
+                std::memcpy(&B, reinterpret_cast<const char*>(Boxes + Slice[1]) + Axis * sizeof(SmallInt), sizeof B);
+                const std::uint8_t P = Slice[0], Q = Slice[1];
+                const bool Swap = B < A;
+                Slice[0] = Swap ? Q : P;
+                Slice[1] = Swap ? P : Q;
+                continue;
+            }
+            switch ((Size + SmallLanes - 1) / SmallLanes) {
+                case 1: SortSliceByAxis<1>(Boxes, Slice, Size, Axis); break;
+                case 2: SortSliceByAxis<2>(Boxes, Slice, Size, Axis); break;
+                case 3: SortSliceByAxis<3>(Boxes, Slice, Size, Axis); break;
+                case 4: SortSliceByAxis<4>(Boxes, Slice, Size, Axis); break;
+                case 5: SortSliceByAxis<5>(Boxes, Slice, Size, Axis); break;
+                case 6: SortSliceByAxis<6>(Boxes, Slice, Size, Axis); break;
+                case 7: SortSliceByAxis<7>(Boxes, Slice, Size, Axis); break;
+                default: SortSliceByAxis<8>(Boxes, Slice, Size, Axis); break;
+            }
+            const int H = Size / 2;
+            if (H > 1) Below[Made++] = {static_cast<std::uint8_t>(First), static_cast<std::uint8_t>(H)};
+            Below[Made++] = {static_cast<std::uint8_t>(First + H), static_cast<std::uint8_t>(Size - H)};
+        }
+        std::swap(Now, Below);
+        Count = Made;
     }
-    const unsigned Which = Depth < 3 ? Depth : 3 + ((Depth + 1) & 3);
-    const Cardinal* Place = Ranks[Which];
-    std::uint64_t Set = 0;
-    for (Cardinal I = 0; I < N; ++I) Set |= std::uint64_t(1) << Place[Ids[I]];
-    const Cardinal* L = List[Which];
-    Cardinal Sorted[RankedOrders / 2];
-    Cardinal* const To = N == 2 ? Out : Sorted;
-    for (Cardinal I = 0; I < N; ++I, Set &= Set - 1) To[I] = L[__builtin_ctzll(Set)];
-    if (N == 2) return;
-    const Cardinal H = N / 2;
-    RankedTreeOrder(Sorted, H, Depth + 1, List, Ranks, Out);
-    RankedTreeOrder(Sorted + H, N - H, Depth + 1, List, Ranks, Out + H);
+    for (Cardinal I = 0; I < N; ++I) Order[I] = Ids[I];
 }
 }  // namespace
 
@@ -526,6 +499,7 @@ bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
 // Puts the tree order of the N boxes (given in gather order) into Order, as gather indexes.
 // The boxes are ordered (X1 <= X2, Y1 <= Y2), as coarse boxes are, and Bound is their union.
 void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound, Cardinal* Order) {
+    if (N <= RankedOrders) return SmallTreeOrder(Boxes, N, Order);
     const std::size_t Size = N;
     // Each coordinate less the least of its axis, sorted in one digit when its range is
     // narrow, else in two; the widest digit keeps its table a few times the records.
@@ -536,9 +510,8 @@ void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     TDigit Digit[4][2];
     int Digits[4];
     std::size_t Tables = 0, LargestTable = 1;
-    const bool Ranked = Size <= RankedOrders;
-    if (!Ranked && Size <= PackedBuildLimit && PackedTreeOrder(Boxes, N, Bound, Order)) return;
-    for (int A = 0; A < 4 && !Ranked; ++A) {
+    if (Size <= PackedBuildLimit && PackedTreeOrder(Boxes, N, Bound, Order)) return;
+    for (int A = 0; A < 4; ++A) {
         const auto Range = static_cast<Cardinal>(Hi[A] - Lo[A]);
         unsigned Bits = 0;
         while (Bits < 16 && (Range >> Bits) != 0) ++Bits;
@@ -632,22 +605,6 @@ void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
         }
     };
     for (int A = 0; A < 4; ++A) Field[A] = Fields + A * Size;
-    if (Ranked) {
-        for (std::size_t I = 0; I < Size; ++I)
-            for (int A = 0; A < 4; ++A) Fields[A * Size + I] = static_cast<std::uint16_t>(AxisOf(Boxes[I], A) - Lo[A]);
-        // The levels split down to nodes of two, at depths 0 .. ceil(log2 N) - 1: up to 64
-        // records that depth's list is the last one read.
-        int Lists = 0;
-        while ((std::size_t(1) << Lists) < Size) ++Lists;
-        const auto Reach = static_cast<std::uint32_t>(std::max(Hi[0] - Lo[0], Hi[1] - Lo[1]));
-        Cardinal Ranks[7][RankedOrders];
-        RankOrders(Field, Size, Reach, std::min(Lists, 7), List, Ranks);
-        // The root's records in its depth's order are the first list.
-        const Cardinal H = N / 2;
-        RankedTreeOrder(List[0], H, 1, List, Ranks, Order);
-        RankedTreeOrder(List[0] + H, N - H, 1, List, Ranks, Order + H);
-        return;
-    }
     CountingOrders();
 
     // Level by level.
