@@ -209,23 +209,30 @@ constexpr std::size_t RankedOrders = 64;
 namespace {
 // A node's records arrive in the order of its parent's split, which is the order of the axes
 // above it (then the gather index): sorting them stably by the node's own axis gives the
-// node's order. Each record's key is its coordinate above its place, unique, and its new
-// place the count of smaller keys; Lanes records are counted at once against one key after
-// another.
+// node's order. Each record's key holds its coordinate (biased to unsigned), its place in the
+// node and its gather index, from the high bits down: unique, in the order of the sort, and
+// naming the record. A record's new place is the count of smaller keys; SmallLanes records
+// are counted at once against one key after another.
 constexpr int SmallLanes = 8;
 using TSmallKeys = std::int32_t __attribute__((vector_size(4 * SmallLanes)));
+constexpr unsigned SmallIdBits = 6;
+static_assert(RankedOrders <= std::size_t(1) << SmallIdBits, "places and gather indexes fit their fields");
 
+inline std::int32_t SmallKey(const CoarseBox* Boxes, unsigned Id, std::size_t Axis, unsigned Place) {
+    SmallInt V;
+    std::memcpy(&V, reinterpret_cast<const char*>(Boxes + Id) + Axis * sizeof(SmallInt), sizeof V);
+    const std::uint32_t Biased = static_cast<std::uint16_t>(V) ^ 0x8000u;
+    return static_cast<std::int32_t>((Biased << SmallIdBits | Place) << SmallIdBits | Id);
+}
+
+// Sorts the N gather indexes at Ids (N <= SmallLanes * Groups) by Axis, keeping the order of
+// equal coordinates.
 template <int Groups>
 __attribute__((always_inline)) inline void SortSliceByAxis(const CoarseBox* Boxes, std::uint8_t* Ids, int N,
                                                            std::size_t Axis) {
     alignas(32) std::int32_t Key[SmallLanes * Groups];
     alignas(32) std::int32_t Place[SmallLanes * Groups];
-    for (int I = 0; I < N; ++I) {
-        SmallInt V;
-        std::memcpy(&V, reinterpret_cast<const char*>(Boxes + Ids[I]) + Axis * sizeof(SmallInt), sizeof V);
-        // The signed coordinate times 256 above the place: a place takes the low byte.
-        Key[I] = static_cast<std::int32_t>(static_cast<std::uint32_t>(V) << 8) | I;
-    }
+    for (int I = 0; I < N; ++I) Key[I] = SmallKey(Boxes, Ids[I], Axis, static_cast<unsigned>(I));
     // Keys past N are counted against no key; their places go unread.
     for (int I = N; I < SmallLanes * Groups; ++I) Key[I] = INT32_MAX;
     TSmallKeys Mine[Groups], Less[Groups];
@@ -238,14 +245,32 @@ __attribute__((always_inline)) inline void SortSliceByAxis(const CoarseBox* Boxe
         for (int G = 0; G < Groups; ++G) Less[G] -= Mine[G] > Other;
     }
     for (int G = 0; G < Groups; ++G) std::memcpy(Place + SmallLanes * G, &Less[G], sizeof(TSmallKeys));
-    std::uint8_t Sorted[RankedOrders];
-    for (int I = 0; I < N; ++I) Sorted[Place[I]] = Ids[I];
-    std::memcpy(Ids, Sorted, static_cast<std::size_t>(N));
+    constexpr std::int32_t IdMask = (1 << SmallIdBits) - 1;
+    for (int I = 0; I < N; ++I) Ids[Place[I]] = static_cast<std::uint8_t>(Key[I] & IdMask);
+}
+
+// Sorts three gather indexes at Ids by Axis, keeping the order of equal coordinates: three
+// exchanges of unique keys.
+inline void SortThreeByAxis(const CoarseBox* Boxes, std::uint8_t* Ids, std::size_t Axis) {
+    std::int32_t A = SmallKey(Boxes, Ids[0], Axis, 0), B = SmallKey(Boxes, Ids[1], Axis, 1),
+                 C = SmallKey(Boxes, Ids[2], Axis, 2);
+    auto Order = [](std::int32_t& X, std::int32_t& Y) {
+        const std::int32_t L = std::min(X, Y), H = std::max(X, Y);
+        X = L;
+        Y = H;
+    };
+    Order(A, B);
+    Order(B, C);
+    Order(A, B);
+    constexpr std::int32_t IdMask = (1 << SmallIdBits) - 1;
+    Ids[0] = static_cast<std::uint8_t>(A & IdMask);
+    Ids[1] = static_cast<std::uint8_t>(B & IdMask);
+    Ids[2] = static_cast<std::uint8_t>(C & IdMask);
 }
 
 // Puts the tree order of the N boxes (1 <= N <= RankedOrders) into Order, as SortedTreeOrder
-// does. The nodes of each depth split the records of their parents' spans, level by level;
-// spans of one record are done. Made with and without the wider vector instructions, picked
+// does. The nodes of each depth sort the records of their parents' halves, level by level;
+// nodes of one record are done. Made with and without the wider vector instructions, picked
 // when loading.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
@@ -269,13 +294,15 @@ void SmallTreeOrder(const CoarseBox* Boxes, Cardinal N, Cardinal* Order) {
             std::uint8_t* const Slice = Ids + First;
             if (Size == 2) {
                 // A pair: the second goes first only when its coordinate is smaller.
-                SmallInt A, B;
-                std::memcpy(&A, reinterpret_cast<const char*>(Boxes + Slice[0]) + Axis * sizeof(SmallInt), sizeof A);
-                std::memcpy(&B, reinterpret_cast<const char*>(Boxes + Slice[1]) + Axis * sizeof(SmallInt), sizeof B);
                 const std::uint8_t P = Slice[0], Q = Slice[1];
-                const bool Swap = B < A;
+                const bool Swap = SmallKey(Boxes, Q, Axis, 1) < SmallKey(Boxes, P, Axis, 0);
                 Slice[0] = Swap ? Q : P;
                 Slice[1] = Swap ? P : Q;
+                continue;
+            }
+            if (Size == 3) {
+                SortThreeByAxis(Boxes, Slice, Axis);
+                Below[Made++] = {static_cast<std::uint8_t>(First + 1), 2};
                 continue;
             }
             switch ((Size + SmallLanes - 1) / SmallLanes) {
@@ -289,7 +316,7 @@ void SmallTreeOrder(const CoarseBox* Boxes, Cardinal N, Cardinal* Order) {
                 default: SortSliceByAxis<8>(Boxes, Slice, Size, Axis); break;
             }
             const int H = Size / 2;
-            if (H > 1) Below[Made++] = {static_cast<std::uint8_t>(First), static_cast<std::uint8_t>(H)};
+            Below[Made++] = {static_cast<std::uint8_t>(First), static_cast<std::uint8_t>(H)};
             Below[Made++] = {static_cast<std::uint8_t>(First + H), static_cast<std::uint8_t>(Size - H)};
         }
         std::swap(Now, Below);
@@ -1250,10 +1277,17 @@ inline Integer AxisPath(Integer Lo, Integer Hi, unsigned& Bits) {
 // each axis (bit D for depth D, as the table); answers the depth. The path follows from the
 // corners alone (a node's box follows from its parent's), so that no node is read on the way:
 // each axis goes its own way, and the node lies as deep as the shorter one. A node of the
-// deepest level is named by the halves of both axes (below DeepNodeCount).
+// deepest level is named by the halves of both axes: the block of its ancestor at BlockDepth
+// by those of the depths above, its place in the block by the others.
+constexpr unsigned BlockDepth = PathDepth / 2;
+static_assert(TQuadTree::DeepBlocks == std::size_t(1) << (2 * BlockDepth) &&
+                  TQuadTree::DeepBlockSize == std::size_t(1) << (2 * (PathDepth - BlockDepth)),
+              "a block per node at the block depth, a place per path below it");
 struct TPath {
     unsigned XBits, YBits;
-    unsigned Deep() const { return XBits | YBits << PathDepth; }
+    static constexpr unsigned Above = (1u << BlockDepth) - 1;
+    unsigned DeepBlock() const { return (XBits & Above) | (YBits & Above) << BlockDepth; }
+    unsigned DeepInBlock() const { return XBits >> BlockDepth | (YBits >> BlockDepth) << (PathDepth - BlockDepth); }
     // Quadrants 0..3 as QuadrantBox lays them out: low-low, high-low, high-high, low-high.
     Byte Quadrant(int D) const { return static_cast<Byte>((3 * ((YBits >> D) & 1)) ^ ((XBits >> D) & 1)); }
 };
@@ -1284,7 +1318,8 @@ void TQuadTree::Add(TContainedObject* Item) {
     const int Depth = PathOf(B, Path);
     // A node of the deepest level is looked up at once; else the walk down only follows child
     // links.
-    TQuadTreeNode* Node = Depth == PathDepth && DeepNodes ? DeepNodes[Path.Deep()] : nullptr;
+    TQuadTreeNode** const Block = Depth == PathDepth ? DeepNodes[Path.DeepBlock()].get() : nullptr;
+    TQuadTreeNode* Node = Block ? Block[Path.DeepInBlock()] : nullptr;
     if (!Node) {
         Node = Root.get();
         for (int D = 0; D < Depth; ++D) {
@@ -1297,8 +1332,9 @@ void TQuadTree::Add(TContainedObject* Item) {
             Node = Child.get();
         }
         if (Depth == PathDepth) {
-            if (!DeepNodes) DeepNodes = std::make_unique<TQuadTreeNode*[]>(DeepNodeCount);
-            DeepNodes[Path.Deep()] = Node;
+            auto& Made = DeepNodes[Path.DeepBlock()];
+            if (!Made) Made = std::make_unique<TQuadTreeNode*[]>(DeepBlockSize);
+            Made[Path.DeepInBlock()] = Node;
         }
     }
     Node->Tree.TSTree::Add(Item);
@@ -1339,14 +1375,14 @@ Integer NodeMemory(const TQuadTreeNode& Node) {
 
 void TQuadTree::Clear() {
     ClearNode(*Root);
-    DeepNodes.reset();
+    for (auto& Block : DeepNodes) Block.reset();
     FlatStale = true;
 }
 
 void TQuadTree::Abandon() {
     Root->Objects.Clear();
     for (auto& Child : Root->Children) Child.reset();
-    DeepNodes.reset();
+    for (auto& Block : DeepNodes) Block.reset();
     FlatStale = true;
 }
 
