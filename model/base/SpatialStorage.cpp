@@ -1307,6 +1307,28 @@ inline int PathOf(const CoarseBox& B, TPath& P) {
 
 }  // namespace
 
+// Out of line: it runs once per node made and for the objects above the deepest level, and the
+// common filing stays short without it.
+__attribute__((noinline)) TQuadTreeNode* TQuadTree::FileDown(unsigned XBits, unsigned YBits, int Depth) {
+    const TPath Path{XBits, YBits};
+    TQuadTreeNode* Node = Root.get();
+    for (int D = 0; D < Depth; ++D) {
+        const Byte Q = Path.Quadrant(D);
+        auto& Child = Node->Children[Q];
+        if (!Child) {
+            Child = std::make_unique<TQuadTreeNode>(Node, Q, Node->QuadrantBox(Q));
+            FlatStale = true;
+        }
+        Node = Child.get();
+    }
+    if (Depth == PathDepth) {
+        auto& Made = DeepNodes[Path.DeepBlock()];
+        if (!Made) Made = std::make_unique<TQuadTreeNode*[]>(DeepBlockSize);
+        Made[Path.DeepInBlock()] = Node;
+    }
+    return Node;
+}
+
 void TQuadTree::Add(TContainedObject* Item) {
     if (!Item) return;
     if (TQuadTreeNode* Old = Item->SpatialNode) {
@@ -1320,23 +1342,7 @@ void TQuadTree::Add(TContainedObject* Item) {
     // links.
     TQuadTreeNode** const Block = Depth == PathDepth ? DeepNodes[Path.DeepBlock()].get() : nullptr;
     TQuadTreeNode* Node = Block ? Block[Path.DeepInBlock()] : nullptr;
-    if (!Node) {
-        Node = Root.get();
-        for (int D = 0; D < Depth; ++D) {
-            const Byte Q = Path.Quadrant(D);
-            auto& Child = Node->Children[Q];
-            if (!Child) {
-                Child = std::make_unique<TQuadTreeNode>(Node, Q, Node->QuadrantBox(Q));
-                FlatStale = true;
-            }
-            Node = Child.get();
-        }
-        if (Depth == PathDepth) {
-            auto& Made = DeepNodes[Path.DeepBlock()];
-            if (!Made) Made = std::make_unique<TQuadTreeNode*[]>(DeepBlockSize);
-            Made[Path.DeepInBlock()] = Node;
-        }
-    }
+    if (!Node) Node = FileDown(Path.XBits, Path.YBits, Depth);
     Node->Tree.TSTree::Add(Item);
     Item->SpatialNode = Node;
 }

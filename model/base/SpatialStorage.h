@@ -243,6 +243,9 @@ private:
         TContainer* Objects;
     };
     void Flatten(TQuadTreeNode& Node) const;
+    // The node of a path (the halves of each axis, as a filing takes them) at Depth, made with
+    // the nodes above it where missing.
+    TQuadTreeNode* FileDown(unsigned XBits, unsigned YBits, int Depth);
     mutable std::vector<TFlatNode> Flat;
     mutable bool FlatStale = true;
 };
