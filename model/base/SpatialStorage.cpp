@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -201,128 +202,127 @@ struct TSpan {
 
 // The axis of each of the seven lists.
 constexpr int ListAxes[7] = {0, 1, 2, 3, 0, 1, 2};
-// Trees of at most this many records rank their lists in place of the counting passes, whose
-// tables would cost more than the records, and are split node by node from their ranks.
+// Trees of at most this many records are ordered node by node (SmallTreeOrder) in place of the
+// counting passes, whose tables would cost more than the records.
 constexpr std::size_t RankedOrders = 64;
 
 namespace {
-#if defined(__SSE2__)
-// RankOrders for keys of 16 bits, Groups groups of eight records: each group's places are
-// counted at once against one key after another, with no sum across the lanes.
+// A node's records arrive in the order of its parent's split, which is the order of the axes
+// above it (then the gather index): sorting them stably by the node's own axis gives the
+// node's order. Each record's key holds its coordinate (biased to unsigned), its place in the
+// node and its gather index, from the high bits down: unique, in the order of the sort, and
+// naming the record. A record's new place is the count of smaller keys; SmallLanes records
+// are counted at once against one key after another.
+constexpr int SmallLanes = 8;
+using TSmallKeys = std::int32_t __attribute__((vector_size(4 * SmallLanes)));
+constexpr unsigned SmallIdBits = 6;
+static_assert(RankedOrders <= std::size_t(1) << SmallIdBits, "places and gather indexes fit their fields");
+
+inline std::int32_t SmallKey(const CoarseBox* Boxes, unsigned Id, std::size_t Axis, unsigned Place) {
+    SmallInt V;
+    std::memcpy(&V, reinterpret_cast<const char*>(Boxes + Id) + Axis * sizeof(SmallInt), sizeof V);
+    const std::uint32_t Biased = static_cast<std::uint16_t>(V) ^ 0x8000u;
+    return static_cast<std::int32_t>((Biased << SmallIdBits | Place) << SmallIdBits | Id);
+}
+
+// Sorts the N gather indexes at Ids (N <= SmallLanes * Groups) by Axis, keeping the order of
+// equal coordinates.
 template <int Groups>
-void RankNarrowOrders(const std::uint16_t* const Field[4], std::size_t Size, int Lists, Cardinal* const List[7],
-                      Cardinal (*Ranks)[RankedOrders]) {
-    constexpr std::uint16_t Bias = 0x8000u;  // to signed order, for the signed compares
-    alignas(16) std::int16_t Key[8 * Groups];
-    alignas(16) std::int16_t Place[8 * Groups];
-    // The keys past Size are counted against no key; their places go unread.
-    for (std::size_t I = Size; I < 8 * Groups; ++I) Key[I] = INT16_MAX;
-    const auto Records = static_cast<std::uint32_t>(Size);
-    const Cardinal* Rank = nullptr;  // the gather index before the first list
-    for (int K = 0; K < Lists; ++K) {
-        const std::uint16_t* F = Field[ListAxes[K]];
-        for (std::size_t I = 0; I < Size; ++I) {
-            const std::uint32_t Before = Rank ? Rank[I] : static_cast<std::uint32_t>(I);
-            Key[I] = static_cast<std::int16_t>(static_cast<std::uint16_t>(F[I] * Records + Before) ^ Bias);
-        }
-        __m128i Mine[Groups], Less[Groups];
-        for (int G = 0; G < Groups; ++G) {
-            Mine[G] = _mm_load_si128(reinterpret_cast<const __m128i*>(Key + 8 * G));
-            Less[G] = _mm_setzero_si128();
-        }
-        for (std::size_t J = 0; J < Size; ++J) {
-            const __m128i Other = _mm_set1_epi16(Key[J]);
-            for (int G = 0; G < Groups; ++G) Less[G] = _mm_sub_epi16(Less[G], _mm_cmpgt_epi16(Mine[G], Other));
-        }
-        for (int G = 0; G < Groups; ++G) _mm_store_si128(reinterpret_cast<__m128i*>(Place + 8 * G), Less[G]);
-        for (std::size_t I = 0; I < Size; ++I) {
-            const auto P = static_cast<Cardinal>(Place[I]);
-            Ranks[K][I] = P;
-            List[K][P] = static_cast<Cardinal>(I);
-        }
-        Rank = Ranks[K];
+__attribute__((always_inline)) inline void SortSliceByAxis(const CoarseBox* Boxes, std::uint8_t* Ids, int N,
+                                                           std::size_t Axis) {
+    alignas(32) std::int32_t Key[SmallLanes * Groups];
+    alignas(32) std::int32_t Place[SmallLanes * Groups];
+    for (int I = 0; I < N; ++I) Key[I] = SmallKey(Boxes, Ids[I], Axis, static_cast<unsigned>(I));
+    // Keys past N are counted against no key; their places go unread.
+    for (int I = N; I < SmallLanes * Groups; ++I) Key[I] = INT32_MAX;
+    TSmallKeys Mine[Groups], Less[Groups];
+    for (int G = 0; G < Groups; ++G) {
+        std::memcpy(&Mine[G], Key + SmallLanes * G, sizeof(TSmallKeys));
+        Less[G] = TSmallKeys{};
     }
-}
-#endif
-
-// The first Lists of the seven lists of at most RankedOrders records by ranks: the stable pass
-// by a coordinate orders by the coordinate, then by the rank in the list before (the gather
-// index before the first); both in one key, unique per record, and a record's place is the
-// count of smaller keys. Where every coordinate (at most Reach) times the records fits 16
-// bits the key is Field * Size + Rank in 16 bits (RankNarrowOrders); else Field << 16 | Rank
-// in 32 bits, four compared at a time. Ranks[K][I] is the place of record I in list K.
-void RankOrders(const std::uint16_t* const Field[4], std::size_t Size, std::uint32_t Reach, int Lists,
-                Cardinal* const List[7], Cardinal (*Ranks)[RankedOrders]) {
-    Cardinal Rank[RankedOrders];
-    for (std::size_t I = 0; I < Size; ++I) Rank[I] = static_cast<Cardinal>(I);
-#if defined(__SSE2__)
-    if ((Reach + 1) * Size <= 65536) {
-        switch ((Size + 7) / 8) {
-            case 3: return RankNarrowOrders<3>(Field, Size, Lists, List, Ranks);
-            case 4: return RankNarrowOrders<4>(Field, Size, Lists, List, Ranks);
-            case 5: return RankNarrowOrders<5>(Field, Size, Lists, List, Ranks);
-            case 6: return RankNarrowOrders<6>(Field, Size, Lists, List, Ranks);
-            case 7: return RankNarrowOrders<7>(Field, Size, Lists, List, Ranks);
-            case 8: return RankNarrowOrders<8>(Field, Size, Lists, List, Ranks);
-            default: break;
-        }
+    for (int J = 0; J < N; ++J) {
+        const TSmallKeys Other = TSmallKeys{} + Key[J];
+        for (int G = 0; G < Groups; ++G) Less[G] -= Mine[G] > Other;
     }
-#endif
-    constexpr std::uint32_t Bias = 0x80000000u;  // to signed order, for the signed compares
-#if defined(__SSE2__)
-    alignas(16) std::int32_t Key[RankedOrders];
-#else
-    std::int32_t Key[RankedOrders];
-#endif
-    const std::size_t Padded = (Size + 3) & ~std::size_t(3);
-    // Padding keys are never smaller than a record's.
-    for (std::size_t I = Size; I < Padded; ++I) Key[I] = INT32_MAX;
-    for (int K = 0; K < Lists; ++K) {
-        const std::uint16_t* F = Field[ListAxes[K]];
-        for (std::size_t I = 0; I < Size; ++I)
-            Key[I] = static_cast<std::int32_t>((static_cast<std::uint32_t>(F[I]) << 16 | Rank[I]) ^ Bias);
-        for (std::size_t I = 0; I < Size; ++I) {
-#if defined(__SSE2__)
-            const __m128i Mine = _mm_set1_epi32(Key[I]);
-            __m128i Less = _mm_setzero_si128();
-            for (std::size_t J = 0; J < Padded; J += 4)
-                Less = _mm_sub_epi32(Less,
-                                     _mm_cmpgt_epi32(Mine, _mm_load_si128(reinterpret_cast<const __m128i*>(Key + J))));
-            Less = _mm_add_epi32(Less, _mm_shuffle_epi32(Less, 0x4E));
-            Less = _mm_add_epi32(Less, _mm_shuffle_epi32(Less, 0xB1));
-            const auto Place = static_cast<Cardinal>(_mm_cvtsi128_si32(Less));
-#else
-            Cardinal Place = 0;
-            for (std::size_t J = 0; J < Size; ++J) Place += Key[J] < Key[I];
-#endif
-            Rank[I] = Place;
-            Ranks[K][I] = Place;
-            List[K][Place] = static_cast<Cardinal>(I);
-        }
-    }
+    for (int G = 0; G < Groups; ++G) std::memcpy(Place + SmallLanes * G, &Less[G], sizeof(TSmallKeys));
+    constexpr std::int32_t IdMask = (1 << SmallIdBits) - 1;
+    for (int I = 0; I < N; ++I) Ids[Place[I]] = static_cast<std::uint8_t>(Key[I] & IdMask);
 }
 
-// Puts the records Ids[0..N-1] (N >= 1) of a node at Depth into Out in tree order. Its records
-// in the order of the depth's list are the set bits of their places in that list, lowest
-// first; the first half goes left.
-void RankedTreeOrder(const Cardinal* Ids, Cardinal N, unsigned Depth, Cardinal* const List[7],
-                     const Cardinal (*Ranks)[RankedOrders], Cardinal* Out) {
-    if (N == 1) {
-        *Out = *Ids;
-        return;
+// Sorts three gather indexes at Ids by Axis, keeping the order of equal coordinates: three
+// exchanges of unique keys.
+inline void SortThreeByAxis(const CoarseBox* Boxes, std::uint8_t* Ids, std::size_t Axis) {
+    std::int32_t A = SmallKey(Boxes, Ids[0], Axis, 0), B = SmallKey(Boxes, Ids[1], Axis, 1),
+                 C = SmallKey(Boxes, Ids[2], Axis, 2);
+    auto Order = [](std::int32_t& X, std::int32_t& Y) {
+        const std::int32_t L = std::min(X, Y), H = std::max(X, Y);
+        X = L;
+        Y = H;
+    };
+    Order(A, B);
+    Order(B, C);
+    Order(A, B);
+    constexpr std::int32_t IdMask = (1 << SmallIdBits) - 1;
+    Ids[0] = static_cast<std::uint8_t>(A & IdMask);
+    Ids[1] = static_cast<std::uint8_t>(B & IdMask);
+    Ids[2] = static_cast<std::uint8_t>(C & IdMask);
+}
+
+// Puts the tree order of the N boxes (1 <= N <= RankedOrders) into Order, as SortedTreeOrder
+// does. The nodes of each depth sort the records of their parents' halves, level by level;
+// nodes of one record are done. Made with and without the wider vector instructions, picked
+// when loading.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void SmallTreeOrder(const CoarseBox* Boxes, Cardinal N, Cardinal* Order) {
+    std::uint8_t Ids[RankedOrders];
+    for (Cardinal I = 0; I < N; ++I) Ids[I] = static_cast<std::uint8_t>(I);
+    struct TSlice {
+        std::uint8_t First, Size;
+    };
+    TSlice Slices[2][RankedOrders / 2];
+    TSlice* Now = Slices[0];
+    TSlice* Below = Slices[1];
+    int Count = 0;
+    if (N > 1) Now[Count++] = {0, static_cast<std::uint8_t>(N)};
+    for (std::size_t Depth = 0; Count > 0; ++Depth) {
+        const std::size_t Axis = Depth & 3;
+        int Made = 0;
+        for (int K = 0; K < Count; ++K) {
+            const int First = Now[K].First, Size = Now[K].Size;
+            std::uint8_t* const Slice = Ids + First;
+            if (Size == 2) {
+                // A pair: the second goes first only when its coordinate is smaller.
+                const std::uint8_t P = Slice[0], Q = Slice[1];
+                const bool Swap = SmallKey(Boxes, Q, Axis, 1) < SmallKey(Boxes, P, Axis, 0);
+                Slice[0] = Swap ? Q : P;
+                Slice[1] = Swap ? P : Q;
+                continue;
+            }
+            if (Size == 3) {
+                SortThreeByAxis(Boxes, Slice, Axis);
+                Below[Made++] = {static_cast<std::uint8_t>(First + 1), 2};
+                continue;
+            }
+            switch ((Size + SmallLanes - 1) / SmallLanes) {
+                case 1: SortSliceByAxis<1>(Boxes, Slice, Size, Axis); break;
+                case 2: SortSliceByAxis<2>(Boxes, Slice, Size, Axis); break;
+                case 3: SortSliceByAxis<3>(Boxes, Slice, Size, Axis); break;
+                case 4: SortSliceByAxis<4>(Boxes, Slice, Size, Axis); break;
+                case 5: SortSliceByAxis<5>(Boxes, Slice, Size, Axis); break;
+                case 6: SortSliceByAxis<6>(Boxes, Slice, Size, Axis); break;
+                case 7: SortSliceByAxis<7>(Boxes, Slice, Size, Axis); break;
+                default: SortSliceByAxis<8>(Boxes, Slice, Size, Axis); break;
+            }
+            const int H = Size / 2;
+            Below[Made++] = {static_cast<std::uint8_t>(First), static_cast<std::uint8_t>(H)};
+            Below[Made++] = {static_cast<std::uint8_t>(First + H), static_cast<std::uint8_t>(Size - H)};
+        }
+        std::swap(Now, Below);
+        Count = Made;
     }
-    const unsigned Which = Depth < 3 ? Depth : 3 + ((Depth + 1) & 3);
-    const Cardinal* Place = Ranks[Which];
-    std::uint64_t Set = 0;
-    for (Cardinal I = 0; I < N; ++I) Set |= std::uint64_t(1) << Place[Ids[I]];
-    const Cardinal* L = List[Which];
-    Cardinal Sorted[RankedOrders / 2];
-    Cardinal* const To = N == 2 ? Out : Sorted;
-    for (Cardinal I = 0; I < N; ++I, Set &= Set - 1) To[I] = L[__builtin_ctzll(Set)];
-    if (N == 2) return;
-    const Cardinal H = N / 2;
-    RankedTreeOrder(Sorted, H, Depth + 1, List, Ranks, Out);
-    RankedTreeOrder(Sorted + H, N - H, Depth + 1, List, Ranks, Out + H);
+    for (Cardinal I = 0; I < N; ++I) Order[I] = Ids[I];
 }
 }  // namespace
 
@@ -526,6 +526,7 @@ bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
 // Puts the tree order of the N boxes (given in gather order) into Order, as gather indexes.
 // The boxes are ordered (X1 <= X2, Y1 <= Y2), as coarse boxes are, and Bound is their union.
 void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound, Cardinal* Order) {
+    if (N <= RankedOrders) return SmallTreeOrder(Boxes, N, Order);
     const std::size_t Size = N;
     // Each coordinate less the least of its axis, sorted in one digit when its range is
     // narrow, else in two; the widest digit keeps its table a few times the records.
@@ -536,9 +537,8 @@ void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     TDigit Digit[4][2];
     int Digits[4];
     std::size_t Tables = 0, LargestTable = 1;
-    const bool Ranked = Size <= RankedOrders;
-    if (!Ranked && Size <= PackedBuildLimit && PackedTreeOrder(Boxes, N, Bound, Order)) return;
-    for (int A = 0; A < 4 && !Ranked; ++A) {
+    if (Size <= PackedBuildLimit && PackedTreeOrder(Boxes, N, Bound, Order)) return;
+    for (int A = 0; A < 4; ++A) {
         const auto Range = static_cast<Cardinal>(Hi[A] - Lo[A]);
         unsigned Bits = 0;
         while (Bits < 16 && (Range >> Bits) != 0) ++Bits;
@@ -632,22 +632,6 @@ void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
         }
     };
     for (int A = 0; A < 4; ++A) Field[A] = Fields + A * Size;
-    if (Ranked) {
-        for (std::size_t I = 0; I < Size; ++I)
-            for (int A = 0; A < 4; ++A) Fields[A * Size + I] = static_cast<std::uint16_t>(AxisOf(Boxes[I], A) - Lo[A]);
-        // The levels split down to nodes of two, at depths 0 .. ceil(log2 N) - 1: up to 64
-        // records that depth's list is the last one read.
-        int Lists = 0;
-        while ((std::size_t(1) << Lists) < Size) ++Lists;
-        const auto Reach = static_cast<std::uint32_t>(std::max(Hi[0] - Lo[0], Hi[1] - Lo[1]));
-        Cardinal Ranks[7][RankedOrders];
-        RankOrders(Field, Size, Reach, std::min(Lists, 7), List, Ranks);
-        // The root's records in its depth's order are the first list.
-        const Cardinal H = N / 2;
-        RankedTreeOrder(List[0], H, 1, List, Ranks, Order);
-        RankedTreeOrder(List[0] + H, N - H, 1, List, Ranks, Order + H);
-        return;
-    }
     CountingOrders();
 
     // Level by level.
@@ -1293,10 +1277,17 @@ inline Integer AxisPath(Integer Lo, Integer Hi, unsigned& Bits) {
 // each axis (bit D for depth D, as the table); answers the depth. The path follows from the
 // corners alone (a node's box follows from its parent's), so that no node is read on the way:
 // each axis goes its own way, and the node lies as deep as the shorter one. A node of the
-// deepest level is named by the halves of both axes (below DeepNodeCount).
+// deepest level is named by the halves of both axes: the block of its ancestor at BlockDepth
+// by those of the depths above, its place in the block by the others.
+constexpr unsigned BlockDepth = PathDepth / 2;
+static_assert(TQuadTree::DeepBlocks == std::size_t(1) << (2 * BlockDepth) &&
+                  TQuadTree::DeepBlockSize == std::size_t(1) << (2 * (PathDepth - BlockDepth)),
+              "a block per node at the block depth, a place per path below it");
 struct TPath {
     unsigned XBits, YBits;
-    unsigned Deep() const { return XBits | YBits << PathDepth; }
+    static constexpr unsigned Above = (1u << BlockDepth) - 1;
+    unsigned DeepBlock() const { return (XBits & Above) | (YBits & Above) << BlockDepth; }
+    unsigned DeepInBlock() const { return XBits >> BlockDepth | (YBits >> BlockDepth) << (PathDepth - BlockDepth); }
     // Quadrants 0..3 as QuadrantBox lays them out: low-low, high-low, high-high, low-high.
     Byte Quadrant(int D) const { return static_cast<Byte>((3 * ((YBits >> D) & 1)) ^ ((XBits >> D) & 1)); }
 };
@@ -1316,6 +1307,28 @@ inline int PathOf(const CoarseBox& B, TPath& P) {
 
 }  // namespace
 
+// Out of line: it runs once per node made and for the objects above the deepest level, and the
+// common filing stays short without it.
+__attribute__((noinline)) TQuadTreeNode* TQuadTree::FileDown(unsigned XBits, unsigned YBits, int Depth) {
+    const TPath Path{XBits, YBits};
+    TQuadTreeNode* Node = Root.get();
+    for (int D = 0; D < Depth; ++D) {
+        const Byte Q = Path.Quadrant(D);
+        auto& Child = Node->Children[Q];
+        if (!Child) {
+            Child = std::make_unique<TQuadTreeNode>(Node, Q, Node->QuadrantBox(Q));
+            FlatStale = true;
+        }
+        Node = Child.get();
+    }
+    if (Depth == PathDepth) {
+        auto& Made = DeepNodes[Path.DeepBlock()];
+        if (!Made) Made = std::make_unique<TQuadTreeNode*[]>(DeepBlockSize);
+        Made[Path.DeepInBlock()] = Node;
+    }
+    return Node;
+}
+
 void TQuadTree::Add(TContainedObject* Item) {
     if (!Item) return;
     if (TQuadTreeNode* Old = Item->SpatialNode) {
@@ -1327,23 +1340,9 @@ void TQuadTree::Add(TContainedObject* Item) {
     const int Depth = PathOf(B, Path);
     // A node of the deepest level is looked up at once; else the walk down only follows child
     // links.
-    TQuadTreeNode* Node = Depth == PathDepth && DeepNodes ? DeepNodes[Path.Deep()] : nullptr;
-    if (!Node) {
-        Node = Root.get();
-        for (int D = 0; D < Depth; ++D) {
-            const Byte Q = Path.Quadrant(D);
-            auto& Child = Node->Children[Q];
-            if (!Child) {
-                Child = std::make_unique<TQuadTreeNode>(Node, Q, Node->QuadrantBox(Q));
-                FlatStale = true;
-            }
-            Node = Child.get();
-        }
-        if (Depth == PathDepth) {
-            if (!DeepNodes) DeepNodes = std::make_unique<TQuadTreeNode*[]>(DeepNodeCount);
-            DeepNodes[Path.Deep()] = Node;
-        }
-    }
+    TQuadTreeNode** const Block = Depth == PathDepth ? DeepNodes[Path.DeepBlock()].get() : nullptr;
+    TQuadTreeNode* Node = Block ? Block[Path.DeepInBlock()] : nullptr;
+    if (!Node) Node = FileDown(Path.XBits, Path.YBits, Depth);
     Node->Tree.TSTree::Add(Item);
     Item->SpatialNode = Node;
 }
@@ -1382,14 +1381,14 @@ Integer NodeMemory(const TQuadTreeNode& Node) {
 
 void TQuadTree::Clear() {
     ClearNode(*Root);
-    DeepNodes.reset();
+    for (auto& Block : DeepNodes) Block.reset();
     FlatStale = true;
 }
 
 void TQuadTree::Abandon() {
     Root->Objects.Clear();
     for (auto& Child : Root->Children) Child.reset();
-    DeepNodes.reset();
+    for (auto& Block : DeepNodes) Block.reset();
     FlatStale = true;
 }
 

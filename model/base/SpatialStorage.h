@@ -224,14 +224,16 @@ public:
     void Query(const CoarseBox& Q, std::vector<TContainer*>& Result) const;
     TQuadTreeNode* GetRoot() const { return Root.get(); }
 
-    // Nodes of the deepest level, one per path.
+    // Nodes of the deepest level, one per path; in blocks by their ancestor three levels down.
     static constexpr std::size_t DeepNodeCount = 4096;
+    static constexpr std::size_t DeepBlocks = 64, DeepBlockSize = DeepNodeCount / DeepBlocks;
 
 private:
     std::unique_ptr<TQuadTreeNode> Root;
-    // The deepest level's nodes by path, made with the first of them: a filing there reads
-    // no node on the way. Freed nodes leave it with them.
-    std::unique_ptr<TQuadTreeNode*[]> DeepNodes;
+    // The deepest level's nodes by path, each block made with the first of its nodes: a filing
+    // there reads no node on the way, and a board over a part of the root's square fills few
+    // blocks, which stay in the cache. Freed nodes leave it with them.
+    std::array<std::unique_ptr<TQuadTreeNode*[]>, DeepBlocks> DeepNodes;
     // The nodes in pre-order, each with the position after its subtree, so that a query
     // walks one array; made again by the first query after nodes were created or freed.
     struct TFlatNode {
@@ -241,6 +243,9 @@ private:
         TContainer* Objects;
     };
     void Flatten(TQuadTreeNode& Node) const;
+    // The node of a path (the halves of each axis, as a filing takes them) at Depth, made with
+    // the nodes above it where missing.
+    TQuadTreeNode* FileDown(unsigned XBits, unsigned YBits, int Depth);
     mutable std::vector<TFlatNode> Flat;
     mutable bool FlatStale = true;
 };

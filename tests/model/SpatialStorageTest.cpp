@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -173,6 +174,63 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
             Gathered.insert(Gathered.end(), First.begin(), First.end());
             ASSERT_EQ(TreeOrder(C), BuildReference(Gathered)) << N << (Narrow ? " narrow" : " wide");
             C.Clear();
+        }
+}
+
+// Trees of up to 64 objects (the size of a quad-tree node's tree) are ordered by their own
+// path: every size from 2 on, over boxes whose keys tie in every way and whose coordinates
+// reach both ends of the coarse range.
+TEST(STree, SmallTreesFollowTheStableSplit) {
+    const unsigned Seed = TestSeed();
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    std::mt19937 Rng(Seed);
+    constexpr Coord Unit = 32768;  // one coarse unit
+    struct TPattern {
+        const char* Name;
+        std::function<TRect(int)> Make;
+    };
+    auto Pick = [&Rng](Coord N) { return static_cast<Coord>(Rng() % static_cast<unsigned>(N)); };
+    const TPattern Patterns[] = {
+        {"equal", [](int) { return TRect(5 * Unit, 7 * Unit, 9 * Unit, 8 * Unit); }},
+        // Two values per coordinate: most keys tie on several axes at once.
+        {"duplicates",
+         [&](int) {
+             const Coord X = Pick(2) * Unit, Y = Pick(2) * Unit;
+             return TRect(X, Y, X + Pick(2) * Unit, Y + Pick(2) * Unit);
+         }},
+        // Ties on the leading axis only; the later axes and the gather index decide.
+        {"one column", [&](int I) { return TRect(3 * Unit, Pick(4) * Unit, 4 * Unit, (I % 3 + 4) * Unit); }},
+        {"negative",
+         [&](int) {
+             const Coord X = -Pick(400000000), Y = -Pick(400000000);
+             return TRect(X, Y, X + Pick(3000000), Y + Pick(3000000));
+         }},
+        // Beyond the coarse range on both sides: the coordinates saturate at its ends.
+        {"extreme",
+         [&](int I) {
+             constexpr Coord Far = 2000000000;
+             const Coord Ends[] = {-Far, -Far / 2, Far / 2, Far};
+             const Coord X = Ends[Pick(4)], Y = I % 2 ? Ends[Pick(4)] : Pick(Unit * 40);
+             return TRect(std::min(X, X + Pick(Unit)), Y, std::max(X, X + Pick(Unit)), Y + Unit);
+         }},
+        {"wide",
+         [&](int) {
+             const Coord X = Pick(2000000000) - 1000000000, Y = Pick(2000000000) - 1000000000;
+             return TRect(X, Y, X + Pick(900000000), Y + Pick(900000000));
+         }},
+    };
+    for (const TPattern& P : Patterns)
+        for (int N = 2; N <= 64; ++N) {
+            std::vector<TRect> Rects;
+            Rects.reserve(static_cast<std::size_t>(N));
+            for (int I = 0; I < N; ++I) Rects.push_back(P.Make(I));
+            std::vector<TContainedObject*> Objects;
+            TContainer C(skSTree);
+            for (TRect& R : Rects) {
+                Objects.push_back(&R);
+                C.Add(&R);
+            }
+            ASSERT_EQ(TreeOrder(C), BuildReference(Objects)) << P.Name << ", " << N << " objects";
         }
 }
 
