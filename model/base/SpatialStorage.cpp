@@ -2075,8 +2075,13 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                 if (Meets(Late[I].Box) && Here(Late[I].Box)) Hits.push_back({LateKey + I, Late[I].Object});
         }
     // The callers read every object they are given: asking for them now lets their wait
-    // overlap the ordering below.
-    for (const THit& H : Hits) __builtin_prefetch(H.Object);
+    // overlap the ordering below. They read the object's header and the first fields of its
+    // class, its first 64 bytes: objects are aligned to 16 bytes only, so these lie on two
+    // cache lines unless the object starts a line (then both asks name the same line).
+    for (const THit& H : Hits) {
+        __builtin_prefetch(H.Object);
+        __builtin_prefetch(reinterpret_cast<const char*>(H.Object) + 63);
+    }
     // The keys are unique, so any sort gives the one order.
     const std::size_t N = Hits.size();
     const std::uint64_t Keys = RangeKeys.back();
