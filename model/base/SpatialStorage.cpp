@@ -1986,8 +1986,9 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     };
     Hits.clear();
     Runs.clear();
-    // The callers read every object they are given: each hit's object is asked for as the
-    // scan finds it, so that its wait overlaps the rest of the scan and the ordering. They read
+    // The callers read every object they are given: the objects a run kept are asked for as
+    // soon as it is scanned, so that their wait overlaps the rest of the scan and the ordering
+    // (not slot by slot: a choice without a branch would cost every slot, kept or not). They read
     // the object's header and the first fields of its class, its first 64 bytes: objects are
     // aligned to 16 bytes only, so these lie on two cache lines unless the object starts a line
     // (then both asks name the same line).
@@ -2038,6 +2039,7 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
         Hits.resize(Room);
         THit* Out = Hits.data();
         for (const TRun& Run : Runs) {
+            THit* const RunHits = Out;
             if (Run.Cross < 0) {
                 for (Integer I = Run.From; I < Run.To; ++I) {
                     const TPartSlot& S = Slots[I];
@@ -2045,15 +2047,10 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                                               static_cast<std::uint32_t>(S.Y1) << 8 |
                                               static_cast<std::uint32_t>(S.X2) << 16 |
                                               static_cast<std::uint32_t>(S.Y2) << 24;
-                    const bool Keep = WithinBytes(Box, Run.Lo, Run.Hi);
                     *Out = {Run.Key + S.Rank, S.Object};
-                    Out += Keep;
-                    // The object when kept, else the slot itself (at hand): chosen by mask, as
-                    // a branch on the test would be mispredicted.
-                    const auto Here = reinterpret_cast<std::uintptr_t>(&S);
-                    AskFor(reinterpret_cast<const void*>(
-                        Here ^ ((reinterpret_cast<std::uintptr_t>(S.Object) ^ Here) & (std::uintptr_t(0) - Keep))));
+                    Out += WithinBytes(Box, Run.Lo, Run.Hi);
                 }
+                for (const THit* H = RunHits; H < Out; ++H) AskFor(H->Object);
                 continue;
             }
             for (Integer I = Run.From; I < Run.To; ++I) {
