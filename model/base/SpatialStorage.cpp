@@ -1985,6 +1985,16 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     };
     Hits.clear();
     Runs.clear();
+    // The callers read every object they are given: the objects a run kept are asked for as
+    // soon as it is scanned, so that their wait overlaps the rest of the scan and the ordering
+    // (not slot by slot: a choice without a branch would cost every slot, kept or not). They read
+    // the object's header and the first fields of its class, its first 64 bytes: objects are
+    // aligned to 16 bytes only, so these lie on two cache lines unless the object starts a line
+    // (then both asks name the same line).
+    auto AskFor = [](const void* Object) {
+        __builtin_prefetch(Object);
+        __builtin_prefetch(static_cast<const char*>(Object) + 63);
+    };
     if (!PartSlots.empty()) {
         // Small entries overlapping Q have their lower-left corner at most the reach below
         // and left of Q.
@@ -2028,6 +2038,7 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
         Hits.resize(Room);
         THit* Out = Hits.data();
         for (const TRun& Run : Runs) {
+            THit* const RunHits = Out;
             if (Run.Cross < 0) {
                 for (Integer I = Run.From; I < Run.To; ++I) {
                     const TPartSlot& S = Slots[I];
@@ -2038,18 +2049,22 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                     *Out = {Run.Key + S.Rank, S.Object};
                     Out += WithinBytes(Box, Run.Lo, Run.Hi);
                 }
+                for (const THit* H = RunHits; H < Out; ++H) AskFor(H->Object);
                 continue;
             }
             for (Integer I = Run.From; I < Run.To; ++I) {
                 const TPartSlot& S = Slots[I];
                 const std::uint32_t Box = static_cast<std::uint32_t>(S.X1) | static_cast<std::uint32_t>(S.Y1) << 8 |
                                           static_cast<std::uint32_t>(S.X2) << 16 | static_cast<std::uint32_t>(S.Y2) << 24;
-                if (WithinBytes(Box, Run.Lo, Run.Hi))
+                if (WithinBytes(Box, Run.Lo, Run.Hi)) {
+                    AskFor(S.Object);
                     *Out++ = {Run.Key + CrossRank(Run.Cross, PartRecords[static_cast<std::size_t>(I)]), S.Object};
+                }
             }
         }
         Hits.resize(static_cast<std::size_t>(Out - Hits.data()));
     }
+    const std::size_t Scanned = Hits.size();
     const bool AnyLarge = !LargeItems.empty();
     for (Integer Y = R.R1; Y <= R.R2; ++Y)
         for (Integer X = R.C1; X <= R.C2; ++X) {
@@ -2073,9 +2088,8 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
             for (std::size_t I = 0; I < Late.size(); ++I)
                 if (Meets(Late[I].Box) && Here(Late[I].Box)) Hits.push_back({LateKey + I, Late[I].Object});
         }
-    // The callers read every object they are given: asking for them now lets their wait
-    // overlap the ordering below.
-    for (const THit& H : Hits) __builtin_prefetch(H.Object);
+    // The large and the recent hits, found above without a scan.
+    for (std::size_t I = Scanned; I < Hits.size(); ++I) AskFor(Hits[I].Object);
     // The keys are unique, so any sort gives the one order.
     const std::size_t N = Hits.size();
     const std::uint64_t Keys = RangeKeys.back();
