@@ -626,10 +626,22 @@ public:
         Truth = 0;
         for (const bool A : {false, true})
             for (const bool B : {false, true}) Truth |= Byte{Apply(Op, A, B)} << (2 * A + B);
+        SideTable = 0;
+        for (const bool Left : {false, true}) {
+            for (const bool Other : {false, true}) {
+                // (The sides of the first area left and right, then the second's.)
+                const bool Cases[3][4] = {{Left, Other, !Left, Other},
+                                          {Other, Left, Other, !Left},
+                                          {Left, Other, !Left, !Other}};
+                for (unsigned C = 0; C < 3; ++C) {
+                    const unsigned Sides = Apply(Cases[C][0], Cases[C][1]) | Apply(Cases[C][2], Cases[C][3]) << 1;
+                    SideTable |= Sides << (2 * (4 * C + 2 * Left + Other));
+                }
+            }
+        }
         Segs.clear();
         Contours.clear();
-        NFirstCuts = 0;
-        SecondCuts.clear();
+        NFirstCuts = NSecondCuts = 0;
         Pieces.clear();
         ArcSweeps.clear();
         Out.clear();
@@ -689,12 +701,22 @@ private:
             if (I < NA) {
                 // Every pair is tested with its first-area edge in order (Intersect), so these
                 // come edge by edge and need no sorting by edge.
-                SetCut(NFirstCuts < Cuts.size() ? Cuts[NFirstCuts] : Cuts.emplace_back(), S, X, Y, I, Proper);
-                ++NFirstCuts;
+                SetCut(NextCut(Cuts, NFirstCuts), S, X, Y, I, Proper);
             } else {
-                SetCut(SecondCuts.emplace_back(), S, X, Y, I, Proper);
+                SetCut(NextCut(SecondCuts, NSecondCuts), S, X, Y, I, Proper);
             }
         }
+    }
+
+    // The next entry of a buffer of cuts of which N are taken. (The buffers grow without
+    // shrinking: entries past N are left from earlier operations.)
+    static TCut& NextCut(std::vector<TCut>& Buffer, std::size_t& N) {
+        if (N == Buffer.size()) [[unlikely]]
+            GrowCuts(Buffer);
+        return Buffer[N++];
+    }
+    [[gnu::noinline]] static void GrowCuts(std::vector<TCut>& Buffer) {
+        Buffer.resize(std::max<std::size_t>(256, 2 * Buffer.size()));
     }
 
     // Field by field, in place (a cut built aside and copied whole would be read back before
@@ -710,10 +732,6 @@ private:
     void ApplyBoth(Integer A, Integer B, i64 X, i64 Y, bool Proper = false) {
         ApplyPoint(A, X, Y, Proper);
         ApplyPoint(B, X, Y, Proper);
-    }
-
-    static i128 Cross(i64 AX, i64 AY, i64 BX, i64 BY) {
-        return static_cast<i128>(AX) * BY - static_cast<i128>(AY) * BX;
     }
 
     void OnCollinear(Integer I, const TPt& P) {
@@ -738,9 +756,28 @@ private:
         const i64 DAX = A.Q.X - A.P.X, DAY = A.Q.Y - A.P.Y;
         const i64 DBX = B.Q.X - B.P.X, DBY = B.Q.Y - B.P.Y;
         const i64 WX = B.P.X - A.P.X, WY = B.P.Y - A.P.Y;
-        i128 Den = Cross(DAX, DAY, DBX, DBY);
+        // Steps below 2^31 both ways (nearly all) make cross products that fit in 64 bits.
+        constexpr std::uint64_t Lim = std::uint64_t{1} << 31;
+        if (((static_cast<std::uint64_t>(DAX) + Lim) | (static_cast<std::uint64_t>(DAY) + Lim) |
+             (static_cast<std::uint64_t>(DBX) + Lim) | (static_cast<std::uint64_t>(DBY) + Lim) |
+             (static_cast<std::uint64_t>(WX) + Lim) | (static_cast<std::uint64_t>(WY) + Lim)) < 2 * Lim)
+            LineLineIn<i64>(IA, IB, DAX, DAY, DBX, DBY, WX, WY);
+        else
+            LineLineIn<i128>(IA, IB, DAX, DAY, DBX, DBY, WX, WY);
+    }
+
+    template <typename TWide>
+    static TWide CrossIn(i64 AX, i64 AY, i64 BX, i64 BY) {
+        return static_cast<TWide>(AX) * BY - static_cast<TWide>(AY) * BX;
+    }
+
+    template <typename TWide>
+    void LineLineIn(Integer IA, Integer IB, i64 DAX, i64 DAY, i64 DBX, i64 DBY, i64 WX, i64 WY) {
+        const TSeg& A = Segs[IA];
+        const TSeg& B = Segs[IB];
+        TWide Den = CrossIn<TWide>(DAX, DAY, DBX, DBY);
         if (Den == 0) {
-            if (Cross(WX, WY, DAX, DAY) != 0) return;  // parallel, apart
+            if (CrossIn<TWide>(WX, WY, DAX, DAY) != 0) return;  // parallel, apart
             // Overlapping on one line: each is cut where the other ends.
             const TPt AP = A.P, AQ = A.Q, BP = B.P, BQ = B.Q;
             OnCollinear(IA, BP);
@@ -749,8 +786,8 @@ private:
             OnCollinear(IB, AQ);
             return;
         }
-        i128 TN = Cross(WX, WY, DBX, DBY);
-        i128 UN = Cross(WX, WY, DAX, DAY);
+        TWide TN = CrossIn<TWide>(WX, WY, DBX, DBY);
+        TWide UN = CrossIn<TWide>(WX, WY, DAX, DAY);
         if (Den < 0) {
             Den = -Den;
             TN = -TN;
@@ -962,12 +999,21 @@ private:
         const std::size_t NSeg = Segs.size();
         std::vector<Integer>& CutStart = CutCounts;  // counted as the cuts were found
         for (std::size_t J = 0; J < NSeg; ++J) CutStart[J + 1] += CutStart[J];
-        const std::size_t NCuts = NFirstCuts + SecondCuts.size();
+        const std::size_t NCuts = NFirstCuts + NSecondCuts;
         {
             std::vector<Integer>& Fill = CutFill;
             Fill.assign(CutStart.begin(), CutStart.end() - 1);
             if (Cuts.size() < NCuts) Cuts.resize(NCuts);
-            for (const TCut& K : SecondCuts) Cuts[static_cast<std::size_t>(Fill[K.Seg]++)] = K;
+            // The places are spread over the buffer: each is fetched a few cuts ahead (where
+            // the edge's next place will about be).
+            constexpr std::size_t Ahead = 16;
+            const std::size_t NSecond = NSecondCuts;
+            for (std::size_t K = 0; K < NSecond; ++K) {
+                if (K + Ahead < NSecond)
+                    __builtin_prefetch(&Cuts[static_cast<std::size_t>(Fill[SecondCuts[K + Ahead].Seg])], 1);
+                const TCut& Cut = SecondCuts[K];
+                Cuts[static_cast<std::size_t>(Fill[Cut.Seg]++)] = Cut;
+            }
         }
         // Each edge's cuts are put in order along it just before its pieces are made, while
         // they are at hand.
@@ -1196,26 +1242,18 @@ private:
                 Need = false;
             }
             const bool Inside = Current;  // in the other area (pieces that are not shared)
-            const bool OwnLeft = P.LeftInside;
-            bool AL, BL, AR, BR;
+            const unsigned OwnLeft = P.LeftInside;
+            unsigned Case;
             if (P.Twin >= 0) {
                 if (P.Second) continue;  // the pair is taken once, from the first area
                 const bool TwinLeft = Pieces[P.Twin].LeftInside;
-                AL = OwnLeft;
-                AR = !AL;
-                BL = P.TwinSameDir ? TwinLeft : !TwinLeft;
-                BR = !BL;
-            } else if (!P.Second) {
-                AL = OwnLeft;
-                AR = !AL;
-                BL = BR = Inside;
+                Case = SharedCase + 2 * OwnLeft + (P.TwinSameDir == TwinLeft);
             } else {
-                BL = OwnLeft;
-                BR = !BL;
-                AL = AR = Inside;
+                Case = (P.Second ? SecondCase : FirstCase) + 2 * OwnLeft + Inside;
             }
-            const bool RL = Apply(AL, BL), RR = Apply(AR, BR);
-            if (RL == RR) continue;
+            const unsigned Sides = (SideTable >> (2 * Case)) & 3;
+            if (Sides == 0 || Sides == 3) continue;
+            const bool RL = Sides & 1;
             const TPt& From = RL ? P.P : P.Q;
             const TPt& To = RL ? P.Q : P.P;
             Out.push_back({KeyOf(From), KeyOf(To), static_cast<Integer>(&P - Pieces.data()), !RL,
@@ -1650,6 +1688,12 @@ private:
 
     TBoolOperation Op = boUnion;
     Byte Truth = 0;  // bit 2 A + B: the operation's answer for sides in A and B
+    // Where a piece of a boundary lies in the result, on its left (bit 0) and on its right
+    // (bit 1), as 2 bits at 2 (Case + 2 LeftInside + Other): Other is whether a piece of the
+    // first (FirstCase) or the second area (SecondCase) lies in the other area, or for a piece
+    // both share (SharedCase), whether the second area lies on its left.
+    static constexpr unsigned FirstCase = 0, SecondCase = 4, SharedCase = 8;
+    std::uint32_t SideTable = 0;
     std::vector<TOrderKey> OrderKeys, OrderSpare;  // Trace
     std::vector<TPackedKey> PackedKeys, PackedSpare;  // SortOrderKeys
     TPolygonContourList NewOutlines;  // Trace
@@ -1687,11 +1731,12 @@ private:
     // Of the first area's edges (the first NFirstCuts); MakePieces adds the second area's.
     // Entries past those are left from earlier operations, so that the buffer is not cleared
     // and filled again on each: that is safe, as every pass reads only the first NFirstCuts +
-    // SecondCuts.size() entries, each written by this operation (the first area's by
+    // NSecondCuts entries, each written by this operation (the first area's by
     // ApplyPoint, the rest moved in by MakePieces, which makes room for them).
     std::vector<TCut> Cuts;
     std::size_t NFirstCuts = 0;
-    std::vector<TCut> SecondCuts;  // of the second area's edges, as found
+    std::vector<TCut> SecondCuts;  // of the second area's edges, as found (the first NSecondCuts)
+    std::size_t NSecondCuts = 0;
     std::vector<TCut> CutSpare;  // MergeRuns
     std::vector<Integer> GroupStart;  // per group: its first place in Members
     std::vector<std::pair<double, Integer>> Members;  // the edges of each group by heading, with it
