@@ -160,47 +160,49 @@ struct TCut {
 };
 static_assert(sizeof(TCut) <= 32, "cuts are the largest buffer on crossing-heavy inputs: keep them small");
 
-// A piece of an input edge between two neighbouring cut points.
+// A piece of an input edge between two neighbouring cut points. Its flags are bits of one
+// word, so that the cutting sets them together and the passes test several in one step.
 struct TPiece {
     TPt P, Q;
     Integer Seg = 0;
     Integer Twin = -1;  // the same piece of the other boundary
     Integer Arc = -1;  // pieces of arcs: the place of its sweep in the engine's ArcSweeps
-    bool TwinSameDir : 1 = false;
-    bool RunStart : 1 = false;  // starts where the other boundary passes
-    bool EndOnOther : 1 = false;  // ends where the other boundary passes
-    bool StartOnOther : 1 = false;
-    // Only proper crossings (see TCut) pass through the start: the piece lies on the same
-    // side of the other area as the piece before it, or (Flip, an odd number of them) on the
-    // other side.
-    bool ByCrossing : 1 = false;
-    bool Flip : 1 = false;
-    // Something other than a proper crossing passes through the start (end): only such ends
-    // can bound a piece that both boundaries share.
-    bool StartLoose : 1 = false;
-    bool EndLoose : 1 = false;
-    // Its edge's area and side, copied here for the passes that walk only the pieces.
-    bool Second : 1 = false;  // of the second area
-    bool LeftInside : 1 = false;
+    std::uint16_t Flags = 0;
+
+    enum : std::uint16_t {
+        TwinSameDirBit = 1,
+        RunStartBit = 2,  // starts where the other boundary passes
+        StartOnOtherBit = 4,
+        EndOnOtherBit = 8,  // ends where the other boundary passes
+        // Only proper crossings (see TCut) pass through the start: the piece lies on the same
+        // side of the other area as the piece before it, or (Flip, an odd number of them) on
+        // the other side.
+        ByCrossingBit = 16,
+        FlipBit = 32,
+        // Something other than a proper crossing passes through the start (end): only such
+        // ends can bound a piece that both boundaries share.
+        StartLooseBit = 64,
+        EndLooseBit = 128,
+        // Its edge's area and side, copied here for the passes that walk only the pieces.
+        SecondBit = 256,  // of the second area
+        LeftInsideBit = 512,
+    };
+    bool TwinSameDir() const { return Flags & TwinSameDirBit; }
+    bool RunStart() const { return Flags & RunStartBit; }
+    bool ByCrossing() const { return Flags & ByCrossingBit; }
+    bool Flip() const { return Flags & FlipBit; }
+    bool Second() const { return Flags & SecondBit; }
+    bool LeftInside() const { return Flags & LeftInsideBit; }
+    // Both ends lie on the other boundary, where something other than a proper crossing passes.
+    bool Shareable() const {
+        constexpr std::uint16_t Ends = StartOnOtherBit | EndOnOtherBit | StartLooseBit | EndLooseBit;
+        return (Flags & Ends) == Ends;
+    }
+    void Set(std::uint16_t Bit, bool On) { Flags = static_cast<std::uint16_t>(On ? Flags | Bit : Flags & ~Bit); }
 
     TPiece() = default;
-    // (Every flag at once, so that they are stored together.)
-    TPiece(const TPt& AP, const TPt& AQ, Integer ASeg, Integer AArc, bool ARunStart, bool AStartOnOther,
-           bool AEndOnOther, bool AByCrossing, bool AFlip, bool AStartLoose, bool AEndLoose, bool ASecond,
-           bool ALeftInside)
-        : P(AP),
-          Q(AQ),
-          Seg(ASeg),
-          Arc(AArc),
-          RunStart(ARunStart),
-          EndOnOther(AEndOnOther),
-          StartOnOther(AStartOnOther),
-          ByCrossing(AByCrossing),
-          Flip(AFlip),
-          StartLoose(AStartLoose),
-          EndLoose(AEndLoose),
-          Second(ASecond),
-          LeftInside(ALeftInside) {}
+    TPiece(const TPt& AP, const TPt& AQ, Integer ASeg, Integer AArc, std::uint16_t AFlags)
+        : P(AP), Q(AQ), Seg(ASeg), Arc(AArc), Flags(AFlags) {}
 };
 static_assert(sizeof(TPiece) <= 48, "piece records are walked by every pass: keep them small");
 
@@ -1056,23 +1058,28 @@ private:
                 const TSeg& S = Segs[I];
                 const TSeg& Prev = Segs[I == Info.FirstSeg ? Info.EndSeg - 1 : I - 1];
                 const TSeg& Next = Segs[I + 1 == Info.EndSeg ? Info.FirstSeg : I + 1];
-                bool OnOther = S.TouchStart || Prev.TouchEnd;
-                bool RunStart = OnOther || I == Info.FirstSeg;
-                bool FromLoose = OnOther, FromFlip = false;
+                const bool OnOther = S.TouchStart || Prev.TouchEnd;
+                // The flags of the next piece's start (RunStart, StartOnOther, StartLoose, Flip)
+                // and those that every piece of the edge has.
+                std::uint16_t Start = OnOther ? TPiece::RunStartBit | TPiece::StartOnOtherBit | TPiece::StartLooseBit
+                                    : I == Info.FirstSeg ? TPiece::RunStartBit
+                                                         : 0;
+                const std::uint16_t Always =
+                    (S.Owner != 0 ? TPiece::SecondBit : 0) | (Info.LeftInside ? TPiece::LeftInsideBit : 0);
                 TPt From = S.P;
                 double FromParam = 0;
                 const std::size_t SegFirstPiece = Pieces.size();
                 SortCuts(static_cast<std::size_t>(I));
-                auto Emit = [&](const TPt& To, double ToParam, bool EndOn, bool EndLoose) {
+                auto Emit = [&](const TPt& To, double ToParam, std::uint16_t End) {
                     Integer Arc = -1;
                     if (S.IsArc()) {
                         Arc = static_cast<Integer>(ArcSweeps.size());
                         ArcSweeps.push_back(std::max(0.0, ToParam - FromParam));
                     }
-                    const bool ByCrossing = Pieces.size() > SegFirstPiece && !FromLoose;
-                    Pieces.emplace_back(From, To, I, Arc, RunStart, OnOther, EndOn, ByCrossing, FromFlip, FromLoose,
-                                        EndLoose, S.Owner != 0, Info.LeftInside);
-                    RunStart = OnOther = true;  // later pieces start at a cut
+                    const bool ByCrossing = Pieces.size() > SegFirstPiece && !(Start & TPiece::StartLooseBit);
+                    Pieces.emplace_back(From, To, I, Arc,
+                                        static_cast<std::uint16_t>(Always | Start | End |
+                                                                   (ByCrossing ? TPiece::ByCrossingBit : 0)));
                     From = To;
                     FromParam = ToParam;
                 };
@@ -1080,24 +1087,26 @@ private:
                     const TCut& K = Cuts[C];
                     if (K.P == From) {
                         // Another cut at the point just reached (or at the edge's start).
-                        FromLoose = FromLoose || !K.Proper;
-                        FromFlip = FromFlip != K.Proper;
-                        if (Pieces.size() > SegFirstPiece) Pieces.back().EndLoose = FromLoose;
+                        Start ^= K.Proper ? TPiece::FlipBit : 0;
+                        Start |= K.Proper ? 0 : TPiece::StartLooseBit;
+                        if (Pieces.size() > SegFirstPiece)
+                            Pieces.back().Set(TPiece::EndLooseBit, Start & TPiece::StartLooseBit);
                         continue;
                     }
-                    Emit(K.P, K.Param, true, !K.Proper);
-                    FromLoose = !K.Proper;
-                    FromFlip = K.Proper;
+                    Emit(K.P, K.Param, K.Proper ? TPiece::EndOnOtherBit : TPiece::EndOnOtherBit | TPiece::EndLooseBit);
+                    // Later pieces start at a cut.
+                    Start = TPiece::RunStartBit | TPiece::StartOnOtherBit |
+                            (K.Proper ? TPiece::FlipBit : TPiece::StartLooseBit);
                 }
                 if (!(From == S.Q)) {
                     const bool EndOn = S.TouchEnd || Next.TouchStart;
-                    Emit(S.Q, S.IsArc() ? S.Sweep : 1.0, EndOn, EndOn);
+                    Emit(S.Q, S.IsArc() ? S.Sweep : 1.0, EndOn ? TPiece::EndOnOtherBit | TPiece::EndLooseBit : 0);
                 }
                 // The edge's pieces are final here: those that both boundaries may share are
                 // noted while they are at hand.
                 for (std::size_t K = SegFirstPiece; K < Pieces.size(); ++K) {
                     const TPiece& P = Pieces[K];
-                    if (P.StartOnOther && P.EndOnOther && P.StartLoose && P.EndLoose)
+                    if (P.Shareable())
                         SharedKeys.push_back({KeyOf(P), static_cast<Integer>(K)});
                 }
             }
@@ -1145,7 +1154,8 @@ private:
                     TPiece& B = Pieces[Second];
                     A.Twin = Second;
                     B.Twin = First;
-                    A.TwinSameDir = B.TwinSameDir = A.P == B.P;
+                    A.Set(TPiece::TwinSameDirBit, A.P == B.P);
+                    B.Set(TPiece::TwinSameDirBit, A.P == B.P);
                 }
             }
             G = E;
@@ -1233,23 +1243,23 @@ private:
         for (const TPiece& P : Pieces) {
             if (P.Twin >= 0) {
                 Need = true;
-            } else if (!Need && P.ByCrossing) {
+            } else if (!Need && P.ByCrossing()) {
                 // Crossing the other boundary properly changes sides; nothing else passes there.
-                Current = Current != P.Flip;
-            } else if (Need || P.RunStart) {
+                Current = Current != P.Flip();
+            } else if (Need || P.RunStart()) {
                 const TRealPoint T = TestPoint(P);
-                Current = Rays[P.Second ? 0 : 1].Inside(T.X, T.Y);
+                Current = Rays[P.Second() ? 0 : 1].Inside(T.X, T.Y);
                 Need = false;
             }
             const bool Inside = Current;  // in the other area (pieces that are not shared)
-            const unsigned OwnLeft = P.LeftInside;
+            const unsigned OwnLeft = P.LeftInside();
             unsigned Case;
             if (P.Twin >= 0) {
-                if (P.Second) continue;  // the pair is taken once, from the first area
-                const bool TwinLeft = Pieces[P.Twin].LeftInside;
-                Case = SharedCase + 2 * OwnLeft + (P.TwinSameDir == TwinLeft);
+                if (P.Second()) continue;  // the pair is taken once, from the first area
+                const bool TwinLeft = Pieces[P.Twin].LeftInside();
+                Case = SharedCase + 2 * OwnLeft + (P.TwinSameDir() == TwinLeft);
             } else {
-                Case = (P.Second ? SecondCase : FirstCase) + 2 * OwnLeft + Inside;
+                Case = (P.Second() ? SecondCase : FirstCase) + 2 * OwnLeft + Inside;
             }
             const unsigned Sides = (SideTable >> (2 * Case)) & 3;
             if (Sides == 0 || Sides == 3) continue;
