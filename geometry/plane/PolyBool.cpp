@@ -184,8 +184,8 @@ struct TPiece {
         StartLooseBit = 64,
         EndLooseBit = 128,
         // Its edge's area and side, copied here for the passes that walk only the pieces.
-        SecondBit = 256,  // of the second area
-        LeftInsideBit = 512,
+        LeftInsideBit = 256,
+        SecondBit = 512,  // of the second area
     };
     bool TwinSameDir() const { return Flags & TwinSameDirBit; }
     bool RunStart() const { return Flags & RunStartBit; }
@@ -193,6 +193,11 @@ struct TPiece {
     bool Flip() const { return Flags & FlipBit; }
     bool Second() const { return Flags & SecondBit; }
     bool LeftInside() const { return Flags & LeftInsideBit; }
+    // 4 Second + 2 LeftInside.
+    unsigned AreaAndSide() const {
+        static_assert(LeftInsideBit == 256 && SecondBit == 512);
+        return (Flags >> 7) & 6u;
+    }
     // Both ends lie on the other boundary, where something other than a proper crossing passes.
     bool Shareable() const {
         constexpr std::uint16_t Ends = StartOnOtherBit | EndOnOtherBit | StartLooseBit | EndLooseBit;
@@ -1252,14 +1257,14 @@ private:
                 Need = false;
             }
             const bool Inside = Current;  // in the other area (pieces that are not shared)
-            const unsigned OwnLeft = P.LeftInside();
             unsigned Case;
             if (P.Twin >= 0) {
                 if (P.Second()) continue;  // the pair is taken once, from the first area
                 const bool TwinLeft = Pieces[P.Twin].LeftInside();
-                Case = SharedCase + 2 * OwnLeft + (P.TwinSameDir() == TwinLeft);
+                Case = SharedCase + 2 * P.LeftInside() + (P.TwinSameDir() == TwinLeft);
             } else {
-                Case = (P.Second() ? SecondCase : FirstCase) + 2 * OwnLeft + Inside;
+                static_assert(FirstCase == 0 && SecondCase == 4);
+                Case = P.AreaAndSide() + Inside;
             }
             const unsigned Sides = (SideTable >> (2 * Case)) & 3;
             if (Sides == 0 || Sides == 3) continue;
