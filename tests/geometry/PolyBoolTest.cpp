@@ -455,7 +455,9 @@ TEST(PolyBool, TwoCircles) {
 // whole range, so that the result edges' ends are found by hashed rather than packed points
 // (the radius past 2^31 - 97), against a square on its quarter.
 TEST(PolyBool, LargeCoordinates) {
-    for (const Coord A : {Coord{1} << 10, Coord{1} << 30}) {
+    // (Steps just below 2^31, where the cross products are still worked out in 64 bits, and
+    // at 2^31.)
+    for (const Coord A : {Coord{1} << 10, (Coord{1} << 30) - 2, Coord{1} << 30}) {
         SCOPED_TRACE(A);
         const Coord D = A + A / 2;
         const auto Square = Area({Rect(-A, -A, A, A)});
