@@ -1011,13 +1011,7 @@ private:
             std::vector<Integer>& Fill = CutFill;
             Fill.assign(CutStart.begin(), CutStart.end() - 1);
             if (Cuts.size() < NCuts) Cuts.resize(NCuts);
-            // The places are spread over the buffer: each is fetched a few cuts ahead (where
-            // the edge's next place will about be).
-            constexpr std::size_t Ahead = 16;
-            const std::size_t NSecond = NSecondCuts;
-            for (std::size_t K = 0; K < NSecond; ++K) {
-                if (K + Ahead < NSecond)
-                    __builtin_prefetch(&Cuts[static_cast<std::size_t>(Fill[SecondCuts[K + Ahead].Seg])], 1);
+            for (std::size_t K = 0; K < NSecondCuts; ++K) {
                 const TCut& Cut = SecondCuts[K];
                 Cuts[static_cast<std::size_t>(Fill[Cut.Seg]++)] = Cut;
             }
@@ -1074,6 +1068,7 @@ private:
                 TPt From = S.P;
                 double FromParam = 0;
                 const std::size_t SegFirstPiece = Pieces.size();
+                bool Emitted = false;  // a piece of the edge is made
                 SortCuts(static_cast<std::size_t>(I));
                 auto Emit = [&](const TPt& To, double ToParam, std::uint16_t End) {
                     Integer Arc = -1;
@@ -1081,12 +1076,13 @@ private:
                         Arc = static_cast<Integer>(ArcSweeps.size());
                         ArcSweeps.push_back(std::max(0.0, ToParam - FromParam));
                     }
-                    const bool ByCrossing = Pieces.size() > SegFirstPiece && !(Start & TPiece::StartLooseBit);
+                    const bool ByCrossing = Emitted && !(Start & TPiece::StartLooseBit);
                     Pieces.emplace_back(From, To, I, Arc,
                                         static_cast<std::uint16_t>(Always | Start | End |
                                                                    (ByCrossing ? TPiece::ByCrossingBit : 0)));
                     From = To;
                     FromParam = ToParam;
+                    Emitted = true;
                 };
                 for (; C < NCuts && Cuts[C].Seg == I; ++C) {
                     const TCut& K = Cuts[C];
@@ -1094,7 +1090,7 @@ private:
                         // Another cut at the point just reached (or at the edge's start).
                         Start ^= K.Proper ? TPiece::FlipBit : 0;
                         Start |= K.Proper ? 0 : TPiece::StartLooseBit;
-                        if (Pieces.size() > SegFirstPiece)
+                        if (Emitted)
                             Pieces.back().Set(TPiece::EndLooseBit, Start & TPiece::StartLooseBit);
                         continue;
                     }
@@ -1109,7 +1105,7 @@ private:
                 }
                 // The edge's pieces are final here: those that both boundaries may share are
                 // noted while they are at hand.
-                for (std::size_t K = SegFirstPiece; K < Pieces.size(); ++K) {
+                for (std::size_t K = SegFirstPiece, End = Pieces.size(); K < End; ++K) {
                     const TPiece& P = Pieces[K];
                     if (P.Shareable())
                         SharedKeys.push_back({KeyOf(P), static_cast<Integer>(K)});
@@ -1245,7 +1241,8 @@ private:
         // of every outline is a run start, so no outline inherits the test of the one before.
         bool Current = false;
         bool Need = true;
-        for (const TPiece& P : Pieces) {
+        for (std::size_t K = 0, NPieces = Pieces.size(); K < NPieces; ++K) {
+            const TPiece& P = Pieces[K];
             if (P.Twin >= 0) {
                 Need = true;
             } else if (!Need && P.ByCrossing()) {
@@ -1271,7 +1268,7 @@ private:
             const bool RL = Sides & 1;
             const TPt& From = RL ? P.P : P.Q;
             const TPt& To = RL ? P.Q : P.P;
-            Out.push_back({KeyOf(From), KeyOf(To), static_cast<Integer>(&P - Pieces.data()), !RL,
+            Out.push_back({KeyOf(From), KeyOf(To), static_cast<Integer>(K), !RL,
                            SweepOf(P) > 0});
         }
     }
