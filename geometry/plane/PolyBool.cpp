@@ -1700,10 +1700,10 @@ private:
 
     TBoolOperation Op = boUnion;
     Byte Truth = 0;  // bit 2 A + B: the operation's answer for sides in A and B
-    // Where a piece of a boundary lies in the result, on its left (bit 0) and on its right
-    // (bit 1), as 2 bits at 2 (Case + 2 LeftInside + Other): Other is whether a piece of the
-    // first (FirstCase) or the second area (SecondCase) lies in the other area, or for a piece
-    // both share (SharedCase), whether the second area lies on its left.
+    // Whether the result lies on a piece's left (bit 0) and on its right (bit 1), for each
+    // case in 2 bits from bit 2 (Case + 2 LeftInside + Other). The case is a piece of the first
+    // area (FirstCase) or of the second (SecondCase), Other whether it lies in the other area;
+    // or a piece both share (SharedCase), Other whether the second area lies on its left.
     static constexpr unsigned FirstCase = 0, SecondCase = 4, SharedCase = 8;
     std::uint32_t SideTable = 0;
     std::vector<TOrderKey> OrderKeys, OrderSpare;  // Trace
