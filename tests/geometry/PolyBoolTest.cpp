@@ -732,7 +732,9 @@ TEST(PolyBool, ResultsOutliveLaterOperationsAndTheirThreads) {
     for (int Round = 0; Round < 30; ++Round) {
         auto L = Combine(Plate, Bars, static_cast<TBoolOperation>(1 + Round % 4));
         ASSERT_FALSE(L.empty());
-        if (Round == 3) EXPECT_EQ(RecordsOf(L), KeptRecords);
+        if (Round == 3) {
+            EXPECT_EQ(RecordsOf(L), KeptRecords);
+        }
         // Grown in place (moved to a larger block), and every other outline dropped early.
         L[0]->Segments.insert(L[0]->Segments.end(), 60, L[0]->Segments.back());
         for (std::size_t K = 0; K < L.size(); K += 2) L[K].reset();
