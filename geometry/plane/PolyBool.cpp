@@ -160,47 +160,54 @@ struct TCut {
 };
 static_assert(sizeof(TCut) <= 32, "cuts are the largest buffer on crossing-heavy inputs: keep them small");
 
-// A piece of an input edge between two neighbouring cut points.
+// A piece of an input edge between two neighbouring cut points. Its flags are bits of one
+// word, so that the cutting sets them together and the passes test several in one step.
 struct TPiece {
     TPt P, Q;
     Integer Seg = 0;
     Integer Twin = -1;  // the same piece of the other boundary
     Integer Arc = -1;  // pieces of arcs: the place of its sweep in the engine's ArcSweeps
-    bool TwinSameDir : 1 = false;
-    bool RunStart : 1 = false;  // starts where the other boundary passes
-    bool EndOnOther : 1 = false;  // ends where the other boundary passes
-    bool StartOnOther : 1 = false;
-    // Only proper crossings (see TCut) pass through the start: the piece lies on the same
-    // side of the other area as the piece before it, or (Flip, an odd number of them) on the
-    // other side.
-    bool ByCrossing : 1 = false;
-    bool Flip : 1 = false;
-    // Something other than a proper crossing passes through the start (end): only such ends
-    // can bound a piece that both boundaries share.
-    bool StartLoose : 1 = false;
-    bool EndLoose : 1 = false;
-    // Its edge's area and side, copied here for the passes that walk only the pieces.
-    bool Second : 1 = false;  // of the second area
-    bool LeftInside : 1 = false;
+    std::uint16_t Flags = 0;
+
+    enum : std::uint16_t {
+        TwinSameDirBit = 1,
+        RunStartBit = 2,  // starts where the other boundary passes
+        StartOnOtherBit = 4,
+        EndOnOtherBit = 8,  // ends where the other boundary passes
+        // Only proper crossings (see TCut) pass through the start: the piece lies on the same
+        // side of the other area as the piece before it, or (Flip, an odd number of them) on
+        // the other side.
+        ByCrossingBit = 16,
+        FlipBit = 32,
+        // Something other than a proper crossing passes through the start (end): only such
+        // ends can bound a piece that both boundaries share.
+        StartLooseBit = 64,
+        EndLooseBit = 128,
+        // Its edge's area and side, copied here for the passes that walk only the pieces.
+        LeftInsideBit = 256,
+        SecondBit = 512,  // of the second area
+    };
+    bool TwinSameDir() const { return Flags & TwinSameDirBit; }
+    bool RunStart() const { return Flags & RunStartBit; }
+    bool ByCrossing() const { return Flags & ByCrossingBit; }
+    bool Flip() const { return Flags & FlipBit; }
+    bool Second() const { return Flags & SecondBit; }
+    bool LeftInside() const { return Flags & LeftInsideBit; }
+    // 4 Second + 2 LeftInside.
+    unsigned AreaAndSide() const {
+        static_assert(LeftInsideBit == 256 && SecondBit == 512);
+        return (Flags >> 7) & 6u;
+    }
+    // Both ends lie on the other boundary, where something other than a proper crossing passes.
+    bool Shareable() const {
+        constexpr std::uint16_t Ends = StartOnOtherBit | EndOnOtherBit | StartLooseBit | EndLooseBit;
+        return (Flags & Ends) == Ends;
+    }
+    void Set(std::uint16_t Bit, bool On) { Flags = static_cast<std::uint16_t>(On ? Flags | Bit : Flags & ~Bit); }
 
     TPiece() = default;
-    // (Every flag at once, so that they are stored together.)
-    TPiece(const TPt& AP, const TPt& AQ, Integer ASeg, Integer AArc, bool ARunStart, bool AStartOnOther,
-           bool AEndOnOther, bool AByCrossing, bool AFlip, bool AStartLoose, bool AEndLoose, bool ASecond,
-           bool ALeftInside)
-        : P(AP),
-          Q(AQ),
-          Seg(ASeg),
-          Arc(AArc),
-          RunStart(ARunStart),
-          EndOnOther(AEndOnOther),
-          StartOnOther(AStartOnOther),
-          ByCrossing(AByCrossing),
-          Flip(AFlip),
-          StartLoose(AStartLoose),
-          EndLoose(AEndLoose),
-          Second(ASecond),
-          LeftInside(ALeftInside) {}
+    TPiece(const TPt& AP, const TPt& AQ, Integer ASeg, Integer AArc, std::uint16_t AFlags)
+        : P(AP), Q(AQ), Seg(ASeg), Arc(AArc), Flags(AFlags) {}
 };
 static_assert(sizeof(TPiece) <= 48, "piece records are walked by every pass: keep them small");
 
@@ -626,10 +633,22 @@ public:
         Truth = 0;
         for (const bool A : {false, true})
             for (const bool B : {false, true}) Truth |= Byte{Apply(Op, A, B)} << (2 * A + B);
+        SideTable = 0;
+        for (const bool Left : {false, true}) {
+            for (const bool Other : {false, true}) {
+                // (The sides of the first area left and right, then the second's.)
+                const bool Cases[3][4] = {{Left, Other, !Left, Other},
+                                          {Other, Left, Other, !Left},
+                                          {Left, Other, !Left, !Other}};
+                for (unsigned C = 0; C < 3; ++C) {
+                    const unsigned Sides = Apply(Cases[C][0], Cases[C][1]) | Apply(Cases[C][2], Cases[C][3]) << 1;
+                    SideTable |= Sides << (2 * (4 * C + 2 * Left + Other));
+                }
+            }
+        }
         Segs.clear();
         Contours.clear();
-        NFirstCuts = 0;
-        SecondCuts.clear();
+        NFirstCuts = NSecondCuts = 0;
         Pieces.clear();
         ArcSweeps.clear();
         Out.clear();
@@ -689,12 +708,22 @@ private:
             if (I < NA) {
                 // Every pair is tested with its first-area edge in order (Intersect), so these
                 // come edge by edge and need no sorting by edge.
-                SetCut(NFirstCuts < Cuts.size() ? Cuts[NFirstCuts] : Cuts.emplace_back(), S, X, Y, I, Proper);
-                ++NFirstCuts;
+                SetCut(NextCut(Cuts, NFirstCuts), S, X, Y, I, Proper);
             } else {
-                SetCut(SecondCuts.emplace_back(), S, X, Y, I, Proper);
+                SetCut(NextCut(SecondCuts, NSecondCuts), S, X, Y, I, Proper);
             }
         }
+    }
+
+    // The next entry of a buffer of cuts of which N are taken. (The buffers grow without
+    // shrinking: entries past N are left from earlier operations.)
+    static TCut& NextCut(std::vector<TCut>& Buffer, std::size_t& N) {
+        if (N == Buffer.size()) [[unlikely]]
+            GrowCuts(Buffer);
+        return Buffer[N++];
+    }
+    [[gnu::noinline]] static void GrowCuts(std::vector<TCut>& Buffer) {
+        Buffer.resize(std::max<std::size_t>(256, 2 * Buffer.size()));
     }
 
     // Field by field, in place (a cut built aside and copied whole would be read back before
@@ -710,10 +739,6 @@ private:
     void ApplyBoth(Integer A, Integer B, i64 X, i64 Y, bool Proper = false) {
         ApplyPoint(A, X, Y, Proper);
         ApplyPoint(B, X, Y, Proper);
-    }
-
-    static i128 Cross(i64 AX, i64 AY, i64 BX, i64 BY) {
-        return static_cast<i128>(AX) * BY - static_cast<i128>(AY) * BX;
     }
 
     void OnCollinear(Integer I, const TPt& P) {
@@ -738,9 +763,28 @@ private:
         const i64 DAX = A.Q.X - A.P.X, DAY = A.Q.Y - A.P.Y;
         const i64 DBX = B.Q.X - B.P.X, DBY = B.Q.Y - B.P.Y;
         const i64 WX = B.P.X - A.P.X, WY = B.P.Y - A.P.Y;
-        i128 Den = Cross(DAX, DAY, DBX, DBY);
+        // Steps below 2^31 both ways (nearly all) make cross products that fit in 64 bits.
+        constexpr std::uint64_t Lim = std::uint64_t{1} << 31;
+        if (((static_cast<std::uint64_t>(DAX) + Lim) | (static_cast<std::uint64_t>(DAY) + Lim) |
+             (static_cast<std::uint64_t>(DBX) + Lim) | (static_cast<std::uint64_t>(DBY) + Lim) |
+             (static_cast<std::uint64_t>(WX) + Lim) | (static_cast<std::uint64_t>(WY) + Lim)) < 2 * Lim)
+            LineLineIn<i64>(IA, IB, DAX, DAY, DBX, DBY, WX, WY);
+        else
+            LineLineIn<i128>(IA, IB, DAX, DAY, DBX, DBY, WX, WY);
+    }
+
+    template <typename TWide>
+    static TWide CrossIn(i64 AX, i64 AY, i64 BX, i64 BY) {
+        return static_cast<TWide>(AX) * BY - static_cast<TWide>(AY) * BX;
+    }
+
+    template <typename TWide>
+    void LineLineIn(Integer IA, Integer IB, i64 DAX, i64 DAY, i64 DBX, i64 DBY, i64 WX, i64 WY) {
+        const TSeg& A = Segs[IA];
+        const TSeg& B = Segs[IB];
+        TWide Den = CrossIn<TWide>(DAX, DAY, DBX, DBY);
         if (Den == 0) {
-            if (Cross(WX, WY, DAX, DAY) != 0) return;  // parallel, apart
+            if (CrossIn<TWide>(WX, WY, DAX, DAY) != 0) return;  // parallel, apart
             // Overlapping on one line: each is cut where the other ends.
             const TPt AP = A.P, AQ = A.Q, BP = B.P, BQ = B.Q;
             OnCollinear(IA, BP);
@@ -749,8 +793,8 @@ private:
             OnCollinear(IB, AQ);
             return;
         }
-        i128 TN = Cross(WX, WY, DBX, DBY);
-        i128 UN = Cross(WX, WY, DAX, DAY);
+        TWide TN = CrossIn<TWide>(WX, WY, DBX, DBY);
+        TWide UN = CrossIn<TWide>(WX, WY, DAX, DAY);
         if (Den < 0) {
             Den = -Den;
             TN = -TN;
@@ -962,12 +1006,15 @@ private:
         const std::size_t NSeg = Segs.size();
         std::vector<Integer>& CutStart = CutCounts;  // counted as the cuts were found
         for (std::size_t J = 0; J < NSeg; ++J) CutStart[J + 1] += CutStart[J];
-        const std::size_t NCuts = NFirstCuts + SecondCuts.size();
+        const std::size_t NCuts = NFirstCuts + NSecondCuts;
         {
             std::vector<Integer>& Fill = CutFill;
             Fill.assign(CutStart.begin(), CutStart.end() - 1);
             if (Cuts.size() < NCuts) Cuts.resize(NCuts);
-            for (const TCut& K : SecondCuts) Cuts[static_cast<std::size_t>(Fill[K.Seg]++)] = K;
+            for (std::size_t K = 0; K < NSecondCuts; ++K) {
+                const TCut& Cut = SecondCuts[K];
+                Cuts[static_cast<std::size_t>(Fill[Cut.Seg]++)] = Cut;
+            }
         }
         // Each edge's cuts are put in order along it just before its pieces are made, while
         // they are at hand.
@@ -1010,48 +1057,57 @@ private:
                 const TSeg& S = Segs[I];
                 const TSeg& Prev = Segs[I == Info.FirstSeg ? Info.EndSeg - 1 : I - 1];
                 const TSeg& Next = Segs[I + 1 == Info.EndSeg ? Info.FirstSeg : I + 1];
-                bool OnOther = S.TouchStart || Prev.TouchEnd;
-                bool RunStart = OnOther || I == Info.FirstSeg;
-                bool FromLoose = OnOther, FromFlip = false;
+                const bool OnOther = S.TouchStart || Prev.TouchEnd;
+                // The flags of the next piece's start (RunStart, StartOnOther, StartLoose, Flip)
+                // and those that every piece of the edge has.
+                std::uint16_t Start = OnOther ? TPiece::RunStartBit | TPiece::StartOnOtherBit | TPiece::StartLooseBit
+                                    : I == Info.FirstSeg ? TPiece::RunStartBit
+                                                         : 0;
+                const std::uint16_t Always =
+                    (S.Owner != 0 ? TPiece::SecondBit : 0) | (Info.LeftInside ? TPiece::LeftInsideBit : 0);
                 TPt From = S.P;
                 double FromParam = 0;
                 const std::size_t SegFirstPiece = Pieces.size();
+                bool Emitted = false;  // a piece of the edge is made
                 SortCuts(static_cast<std::size_t>(I));
-                auto Emit = [&](const TPt& To, double ToParam, bool EndOn, bool EndLoose) {
+                auto Emit = [&](const TPt& To, double ToParam, std::uint16_t End) {
                     Integer Arc = -1;
                     if (S.IsArc()) {
                         Arc = static_cast<Integer>(ArcSweeps.size());
                         ArcSweeps.push_back(std::max(0.0, ToParam - FromParam));
                     }
-                    const bool ByCrossing = Pieces.size() > SegFirstPiece && !FromLoose;
-                    Pieces.emplace_back(From, To, I, Arc, RunStart, OnOther, EndOn, ByCrossing, FromFlip, FromLoose,
-                                        EndLoose, S.Owner != 0, Info.LeftInside);
-                    RunStart = OnOther = true;  // later pieces start at a cut
+                    const bool ByCrossing = Emitted && !(Start & TPiece::StartLooseBit);
+                    Pieces.emplace_back(From, To, I, Arc,
+                                        static_cast<std::uint16_t>(Always | Start | End |
+                                                                   (ByCrossing ? TPiece::ByCrossingBit : 0)));
                     From = To;
                     FromParam = ToParam;
+                    Emitted = true;
                 };
                 for (; C < NCuts && Cuts[C].Seg == I; ++C) {
                     const TCut& K = Cuts[C];
                     if (K.P == From) {
                         // Another cut at the point just reached (or at the edge's start).
-                        FromLoose = FromLoose || !K.Proper;
-                        FromFlip = FromFlip != K.Proper;
-                        if (Pieces.size() > SegFirstPiece) Pieces.back().EndLoose = FromLoose;
+                        Start ^= K.Proper ? TPiece::FlipBit : 0;
+                        Start |= K.Proper ? 0 : TPiece::StartLooseBit;
+                        if (Emitted)
+                            Pieces.back().Set(TPiece::EndLooseBit, Start & TPiece::StartLooseBit);
                         continue;
                     }
-                    Emit(K.P, K.Param, true, !K.Proper);
-                    FromLoose = !K.Proper;
-                    FromFlip = K.Proper;
+                    Emit(K.P, K.Param, K.Proper ? TPiece::EndOnOtherBit : TPiece::EndOnOtherBit | TPiece::EndLooseBit);
+                    // Later pieces start at a cut.
+                    Start = TPiece::RunStartBit | TPiece::StartOnOtherBit |
+                            (K.Proper ? TPiece::FlipBit : TPiece::StartLooseBit);
                 }
                 if (!(From == S.Q)) {
                     const bool EndOn = S.TouchEnd || Next.TouchStart;
-                    Emit(S.Q, S.IsArc() ? S.Sweep : 1.0, EndOn, EndOn);
+                    Emit(S.Q, S.IsArc() ? S.Sweep : 1.0, EndOn ? TPiece::EndOnOtherBit | TPiece::EndLooseBit : 0);
                 }
                 // The edge's pieces are final here: those that both boundaries may share are
                 // noted while they are at hand.
-                for (std::size_t K = SegFirstPiece; K < Pieces.size(); ++K) {
+                for (std::size_t K = SegFirstPiece, End = Pieces.size(); K < End; ++K) {
                     const TPiece& P = Pieces[K];
-                    if (P.StartOnOther && P.EndOnOther && P.StartLoose && P.EndLoose)
+                    if (P.Shareable())
                         SharedKeys.push_back({KeyOf(P), static_cast<Integer>(K)});
                 }
             }
@@ -1099,7 +1155,8 @@ private:
                     TPiece& B = Pieces[Second];
                     A.Twin = Second;
                     B.Twin = First;
-                    A.TwinSameDir = B.TwinSameDir = A.P == B.P;
+                    A.Set(TPiece::TwinSameDirBit, A.P == B.P);
+                    B.Set(TPiece::TwinSameDirBit, A.P == B.P);
                 }
             }
             G = E;
@@ -1184,41 +1241,34 @@ private:
         // of every outline is a run start, so no outline inherits the test of the one before.
         bool Current = false;
         bool Need = true;
-        for (const TPiece& P : Pieces) {
+        for (std::size_t K = 0, NPieces = Pieces.size(); K < NPieces; ++K) {
+            const TPiece& P = Pieces[K];
             if (P.Twin >= 0) {
                 Need = true;
-            } else if (!Need && P.ByCrossing) {
+            } else if (!Need && P.ByCrossing()) {
                 // Crossing the other boundary properly changes sides; nothing else passes there.
-                Current = Current != P.Flip;
-            } else if (Need || P.RunStart) {
+                Current = Current != P.Flip();
+            } else if (Need || P.RunStart()) {
                 const TRealPoint T = TestPoint(P);
-                Current = Rays[P.Second ? 0 : 1].Inside(T.X, T.Y);
+                Current = Rays[P.Second() ? 0 : 1].Inside(T.X, T.Y);
                 Need = false;
             }
             const bool Inside = Current;  // in the other area (pieces that are not shared)
-            const bool OwnLeft = P.LeftInside;
-            bool AL, BL, AR, BR;
+            unsigned Case;
             if (P.Twin >= 0) {
-                if (P.Second) continue;  // the pair is taken once, from the first area
-                const bool TwinLeft = Pieces[P.Twin].LeftInside;
-                AL = OwnLeft;
-                AR = !AL;
-                BL = P.TwinSameDir ? TwinLeft : !TwinLeft;
-                BR = !BL;
-            } else if (!P.Second) {
-                AL = OwnLeft;
-                AR = !AL;
-                BL = BR = Inside;
+                if (P.Second()) continue;  // the pair is taken once, from the first area
+                const bool TwinLeft = Pieces[P.Twin].LeftInside();
+                Case = SharedCase + 2 * P.LeftInside() + (P.TwinSameDir() == TwinLeft);
             } else {
-                BL = OwnLeft;
-                BR = !BL;
-                AL = AR = Inside;
+                static_assert(FirstCase == 0 && SecondCase == 4);
+                Case = P.AreaAndSide() + Inside;
             }
-            const bool RL = Apply(AL, BL), RR = Apply(AR, BR);
-            if (RL == RR) continue;
+            const unsigned Sides = (SideTable >> (2 * Case)) & 3;
+            if (Sides == 0 || Sides == 3) continue;
+            const bool RL = Sides & 1;
             const TPt& From = RL ? P.P : P.Q;
             const TPt& To = RL ? P.Q : P.P;
-            Out.push_back({KeyOf(From), KeyOf(To), static_cast<Integer>(&P - Pieces.data()), !RL,
+            Out.push_back({KeyOf(From), KeyOf(To), static_cast<Integer>(K), !RL,
                            SweepOf(P) > 0});
         }
     }
@@ -1650,6 +1700,12 @@ private:
 
     TBoolOperation Op = boUnion;
     Byte Truth = 0;  // bit 2 A + B: the operation's answer for sides in A and B
+    // Whether the result lies on a piece's left (bit 0) and on its right (bit 1), for each
+    // case in 2 bits from bit 2 (Case + 2 LeftInside + Other). The case is a piece of the first
+    // area (FirstCase) or of the second (SecondCase), Other whether it lies in the other area;
+    // or a piece both share (SharedCase), Other whether the second area lies on its left.
+    static constexpr unsigned FirstCase = 0, SecondCase = 4, SharedCase = 8;
+    std::uint32_t SideTable = 0;
     std::vector<TOrderKey> OrderKeys, OrderSpare;  // Trace
     std::vector<TPackedKey> PackedKeys, PackedSpare;  // SortOrderKeys
     TPolygonContourList NewOutlines;  // Trace
@@ -1687,11 +1743,12 @@ private:
     // Of the first area's edges (the first NFirstCuts); MakePieces adds the second area's.
     // Entries past those are left from earlier operations, so that the buffer is not cleared
     // and filled again on each: that is safe, as every pass reads only the first NFirstCuts +
-    // SecondCuts.size() entries, each written by this operation (the first area's by
+    // NSecondCuts entries, each written by this operation (the first area's by
     // ApplyPoint, the rest moved in by MakePieces, which makes room for them).
     std::vector<TCut> Cuts;
     std::size_t NFirstCuts = 0;
-    std::vector<TCut> SecondCuts;  // of the second area's edges, as found
+    std::vector<TCut> SecondCuts;  // of the second area's edges, as found (the first NSecondCuts)
+    std::size_t NSecondCuts = 0;
     std::vector<TCut> CutSpare;  // MergeRuns
     std::vector<Integer> GroupStart;  // per group: its first place in Members
     std::vector<std::pair<double, Integer>> Members;  // the edges of each group by heading, with it

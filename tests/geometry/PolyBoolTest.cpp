@@ -455,7 +455,9 @@ TEST(PolyBool, TwoCircles) {
 // whole range, so that the result edges' ends are found by hashed rather than packed points
 // (the radius past 2^31 - 97), against a square on its quarter.
 TEST(PolyBool, LargeCoordinates) {
-    for (const Coord A : {Coord{1} << 10, Coord{1} << 30}) {
+    // (Steps just below 2^31, where the cross products are still worked out in 64 bits, and
+    // at 2^31.)
+    for (const Coord A : {Coord{1} << 10, (Coord{1} << 30) - 2, Coord{1} << 30}) {
         SCOPED_TRACE(A);
         const Coord D = A + A / 2;
         const auto Square = Area({Rect(-A, -A, A, A)});
@@ -730,7 +732,9 @@ TEST(PolyBool, ResultsOutliveLaterOperationsAndTheirThreads) {
     for (int Round = 0; Round < 30; ++Round) {
         auto L = Combine(Plate, Bars, static_cast<TBoolOperation>(1 + Round % 4));
         ASSERT_FALSE(L.empty());
-        if (Round == 3) EXPECT_EQ(RecordsOf(L), KeptRecords);
+        if (Round == 3) {
+            EXPECT_EQ(RecordsOf(L), KeptRecords);
+        }
         // Grown in place (moved to a larger block), and every other outline dropped early.
         L[0]->Segments.insert(L[0]->Segments.end(), 60, L[0]->Segments.back());
         for (std::size_t K = 0; K < L.size(); K += 2) L[K].reset();
