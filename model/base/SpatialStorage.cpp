@@ -384,68 +384,114 @@ struct TDepthKey {
     std::uint64_t operator()(std::uint64_t Any) const { return Full[Any & Id] & Mask; }
 };
 
-// Puts A[0..N-1], N at most SmallSubtree, in rising order of their keys at one depth (made by
-// Key from whatever key each holds): the keys past N are the largest there are, so they stay
-// behind.
-void SortFewKeys(std::uint64_t* A, Integer N, TDepthKey Key) {
-    std::uint64_t K[SmallSubtree];
-    for (Integer I = 0; I < N; ++I) K[I] = Key(A[I]);
-    std::fill(K + N, K + SmallSubtree, ~std::uint64_t(0));
-    if (N <= 4)
-        SortNetwork<4>(K);
-    else if (N <= 8)
-        SortNetwork<8>(K);
+// Copies Count keys, a few mostly, from From to To (ranges apart): for so few a call of the
+// library's copy (what the compiler makes of a plain loop) costs more than the copy, so the
+// loop stays a loop of moves.
+inline void CopyFewKeys(const std::uint64_t* From, Integer Count, std::uint64_t* To) {
+    for (Integer I = 0; I < Count; ++I) {
+        std::uint64_t V = From[I];
+#if defined(__GNUC__)
+        __asm__("" : "+r"(V));  // not a pattern for the library's copy
+#endif
+        To[I] = V;
+    }
+}
+inline void CopyKeys(const std::uint64_t* From, Integer Count, std::uint64_t* To) {
+    if (Count > 64)
+        std::copy(From, From + Count, To);
     else
-        SortNetwork<16>(K);
-    std::copy(K, K + N, A);
+        CopyFewKeys(From, Count, To);
+}
+
+// Puts A[0..N-1], N at most Width, in rising order of their keys at one depth (made by Key
+// from whatever key each holds): the places past N hold the largest key there is, so they
+// stay behind.
+template <int Width>
+void SortFewKeys(std::uint64_t* A, Integer N, TDepthKey Key) {
+    std::uint64_t K[Width];
+    for (Integer I = 0; I < Width; ++I) K[I] = I < N ? Key(A[I]) : ~std::uint64_t(0);
+    SortNetwork<Width>(K);
+    CopyFewKeys(K, N, A);
+}
+void SortFewKeys(std::uint64_t* A, Integer N, TDepthKey Key) {
+    if (N <= 4)
+        SortFewKeys<4>(A, N, Key);
+    else if (N <= 8)
+        SortFewKeys<8>(A, N, Key);
+    else
+        SortFewKeys<SmallSubtree>(A, N, Key);
 }
 
 // Puts the H smallest of A[0..N-1] by their keys at one depth before the rest, and leaves
 // every record with that key; A may hold the records' keys of another depth. Only which
-// records go left counts, not their order. Each round takes its pivot from a sample of the
-// range at the rank of H, and compacts the smaller keys forward in place while the others go
-// to Scratch, both written on every step so that no branch depends on a comparison; the
-// first round makes the depth's keys as it reads.
+// records go left counts, not their order. Each round sorts a sample of the range and takes
+// two pivots from it just below and just above the rank of H: one pass parts the range into
+// the keys below the lower pivot (compacted forward in place), those between the pivots (into
+// Scratch from its front) and those above the upper one (from its back), written without a
+// branch on the comparisons. H mostly falls among the few keys between the pivots, the range
+// of the next round; the first round makes the depth's keys as it reads.
 void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TDepthKey Key, std::uint64_t* Scratch) {
     Integer Lo = 0, Hi = N;
     bool Fresh = false;  // A holds the depth's keys
     while (Hi - Lo > SmallSubtree && Lo < H && H < Hi) {
         const Integer Size = Hi - Lo;
-        const int S = Size > 16384 ? 63 : Size > 2048 ? 15 : Size > 256 ? 7 : 3;
-        std::uint64_t Sample[63];
+        // The sample fills a sorting network but its last place, which holds the largest
+        // key there is; the pivots lie Spread places of the sample either side of H's rank.
+        std::uint64_t Sample[32];
+        const int Width = Size > 256 ? 32 : Size > 64 ? 16 : 8;
+        const int S = Width - 1, Spread = Width == 32 ? 2 : 1;
         for (int J = 0; J < S; ++J) {
             const std::uint64_t T = A[Lo + static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))];
             Sample[J] = Fresh ? T : Key(T);
         }
-        const int Rank = std::clamp(static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size), 0, S - 1);
-        std::nth_element(Sample, Sample + Rank, Sample + S);
-        const std::uint64_t Pivot = Sample[Rank];
-        Integer L = Lo, G = 0;
+        Sample[S] = ~std::uint64_t(0);
+        if (Width == 32)
+            SortNetwork<32>(Sample);
+        else if (Width == 16)
+            SortNetwork<16>(Sample);
+        else
+            SortNetwork<8>(Sample);
+        const int Rank = static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size);
+        const std::uint64_t Low = Sample[std::max(Rank - Spread, 0)];
+        const std::uint64_t High = Sample[std::min(Rank + Spread, S - 1)];
+        Integer L = Lo, M = 0, G = 0;
+        std::uint64_t* const Top = Scratch + Size - 1;
         auto Part = [&](auto Make) {
+            Integer PL = L, PM = M, PG = G;
+            std::uint64_t* const Mid = Scratch;
             for (Integer I = Lo; I < Hi; ++I) {
                 const std::uint64_t T = Make(A[I]);
-                const bool Smaller = T < Pivot;
-                A[L] = T;
-                Scratch[G] = T;
-                L += Smaller;
-                G += !Smaller;
+                const bool Below = T < Low, Above = T > High;
+                A[PL] = T;
+                *(Above ? Top - PG : Mid + PM) = T;
+                PL += Below;
+                PG += Above;
+                PM += !(Below | Above);
             }
+            L = PL;
+            M = PM;
+            G = PG;
         };
         if (Fresh)
             Part([](std::uint64_t T) { return T; });
         else
-            Part(Key);
+            Part([F = Key.Full, KM = Key.Mask, KI = Key.Id](std::uint64_t T) { return F[T & KI] & KM; });
         Fresh = true;
-        std::copy(Scratch, Scratch + G, A + L);
-        if (L == Lo) {
-            // The pivot was the least of the range: no progress this way.
+        if (M == Size) {
+            // Every key lay between the pivots: no progress this way.
             std::nth_element(A + Lo, A + H, A + Hi);
             return;
         }
-        if (H < L)
+        CopyKeys(Scratch, M, A + L);
+        CopyKeys(Top + 1 - G, G, A + L + M);
+        if (H <= L)
             Hi = L;
-        else
+        else if (H >= L + M)
+            Lo = L + M;
+        else {
             Lo = L;
+            Hi = L + M;
+        }
     }
     if (Lo < H && H < Hi) SortFewKeys(A + Lo, Hi - Lo, Key);
 }
@@ -462,19 +508,34 @@ struct TPackedBuilder {
     // Puts the records P[0..N-1] of a node at Depth in tree order; each is held by one of its
     // keys, of any depth.
     void Build(std::uint64_t* P, Integer N, unsigned Depth) const {
-        if (N <= 1) return;
-        const TDepthKey Key = KeyAt(Depth);
-        if (N == 2) {
-            if (Key(P[1]) < Key(P[0])) std::swap(P[0], P[1]);
+        if (N <= SmallSubtree) {
+            // The subtree is made in a local copy, its levels one after another.
+            std::uint64_t K[SmallSubtree];
+            CopyFewKeys(P, N, K);
+            BuildFew(K, N, Depth);
+            CopyFewKeys(K, N, P);
             return;
         }
         const Integer H = N / 2;
-        if (N <= SmallSubtree)
-            SortFewKeys(P, N, Key);
-        else
-            SelectSmallestKeys(P, N, H, Key, Scratch);
+        SelectSmallestKeys(P, N, H, KeyAt(Depth), Scratch);
         Build(P, H, Depth + 1);
         Build(P + H, N - H, Depth + 1);
+    }
+    // Build for at most SmallSubtree records.
+    void BuildFew(std::uint64_t* P, Integer N, unsigned Depth) const {
+        if (N <= 1) return;
+        const TDepthKey Key = KeyAt(Depth);
+        if (N == 2) {
+            const std::uint64_t A = P[0], B = P[1];
+            const bool Swap = Key(B) < Key(A);
+            P[0] = Swap ? B : A;
+            P[1] = Swap ? A : B;
+            return;
+        }
+        SortFewKeys(P, N, Key);
+        const Integer H = N / 2;
+        BuildFew(P, H, Depth + 1);
+        BuildFew(P + H, N - H, Depth + 1);
     }
 };
 
