@@ -384,6 +384,19 @@ struct TDepthKey {
     std::uint64_t operator()(std::uint64_t Any) const { return Full[Any & Id] & Mask; }
 };
 
+// The key of a record at a depth from 4 on, made from its key at the depth above without a
+// read of memory: the depth's axis is the lowest field of that key (its axes from the high
+// bits down are those of the four depths above), so the key is that key with its coordinate
+// fields turned by one field, the lowest, of Width bits, to the top.
+struct TTurnedKey {
+    unsigned IdBits, Width, Top;  // Top: where the lowest field goes
+    std::uint64_t FieldMask, Id;
+    std::uint64_t operator()(std::uint64_t Above) const {
+        const std::uint64_t Field = (Above >> IdBits) & FieldMask;
+        return (Above >> (IdBits + Width) << IdBits) | (Field << Top) | (Above & Id);
+    }
+};
+
 // Copies Count keys, a few mostly, from From to To (ranges apart): for so few a call of the
 // library's copy (what the compiler makes of a plain loop) costs more than the copy, so the
 // loop stays a loop of moves.
@@ -406,14 +419,15 @@ inline void CopyKeys(const std::uint64_t* From, Integer Count, std::uint64_t* To
 // Puts A[0..N-1], N at most Width, in rising order of their keys at one depth (made by Key
 // from whatever key each holds): the places past N hold the largest key there is, so they
 // stay behind.
-template <int Width>
-void SortFewKeys(std::uint64_t* A, Integer N, TDepthKey Key) {
+template <int Width, class TKey>
+void SortFewKeys(std::uint64_t* A, Integer N, TKey Key) {
     std::uint64_t K[Width];
     for (Integer I = 0; I < Width; ++I) K[I] = I < N ? Key(A[I]) : ~std::uint64_t(0);
     SortNetwork<Width>(K);
     CopyFewKeys(K, N, A);
 }
-void SortFewKeys(std::uint64_t* A, Integer N, TDepthKey Key) {
+template <class TKey>
+void SortFewKeys(std::uint64_t* A, Integer N, TKey Key) {
     if (N <= 4)
         SortFewKeys<4>(A, N, Key);
     else if (N <= 8)
@@ -430,7 +444,8 @@ void SortFewKeys(std::uint64_t* A, Integer N, TDepthKey Key) {
 // Scratch from its front) and those above the upper one (from its back), written without a
 // branch on the comparisons. H mostly falls among the few keys between the pivots, the range
 // of the next round; the first round makes the depth's keys as it reads.
-void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TDepthKey Key, std::uint64_t* Scratch) {
+template <class TKey>
+void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::uint64_t* Scratch) {
     Integer Lo = 0, Hi = N;
     bool Fresh = false;  // A holds the depth's keys
     while (Hi - Lo > SmallSubtree && Lo < H && H < Hi) {
@@ -475,7 +490,7 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TDepthKey Key, s
         if (Fresh)
             Part([](std::uint64_t T) { return T; });
         else
-            Part([F = Key.Full, KM = Key.Mask, KI = Key.Id](std::uint64_t T) { return F[T & KI] & KM; });
+            Part([K = Key](std::uint64_t T) { return K(T); });
         Fresh = true;
         if (M == Size) {
             // Every key lay between the pivots: no progress this way.
@@ -493,20 +508,34 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TDepthKey Key, s
             Hi = L + M;
         }
     }
-    if (Lo < H && H < Hi) SortFewKeys(A + Lo, Hi - Lo, Key);
+    if (Lo < H && H < Hi) {
+        if (Fresh)
+            SortFewKeys(A + Lo, Hi - Lo, [](std::uint64_t T) { return T; });
+        else
+            SortFewKeys(A + Lo, Hi - Lo, Key);
+    }
 }
 
 struct TPackedBuilder {
     const std::uint64_t* Full[4];  // per axis, by gather index: the key of every depth from 3 on
     std::uint64_t DepthMask[3];  // the bits depths 0, 1 and 2 keep of their axis's key
     std::uint64_t IdMask;
+    unsigned IdBits, CoordBits;  // the widths of the index and of the four coordinates
+    unsigned Width[4];  // of each axis's coordinate
     std::uint64_t* Scratch;
 
+    // Depths 0 to 3 read their keys by index; each deeper one makes them from the depth above,
+    // which every record of a node holds when the node is reached (a node of two leaves its
+    // records' keys alone, but its halves are single records, which need none).
     TDepthKey KeyAt(unsigned Depth) const {
         return {Full[Depth & 3], Depth < 3 ? DepthMask[Depth] : ~std::uint64_t(0), IdMask};
     }
-    // Puts the records P[0..N-1] of a node at Depth in tree order; each is held by one of its
-    // keys, of any depth.
+    TTurnedKey TurnedKeyAt(unsigned Depth) const {
+        const unsigned W = Width[Depth & 3];
+        return {IdBits, W, IdBits + CoordBits - W, (std::uint64_t(1) << W) - 1, IdMask};
+    }
+    // Puts the records P[0..N-1] of a node at Depth in tree order; each holds its key of the
+    // depth above (any key above depth 4).
     void Build(std::uint64_t* P, Integer N, unsigned Depth) const {
         if (N <= SmallSubtree) {
             // The subtree is made in a local copy, its levels one after another.
@@ -517,14 +546,23 @@ struct TPackedBuilder {
             return;
         }
         const Integer H = N / 2;
-        SelectSmallestKeys(P, N, H, KeyAt(Depth), Scratch);
+        if (Depth < 4)
+            SelectSmallestKeys(P, N, H, KeyAt(Depth), Scratch);
+        else
+            SelectSmallestKeys(P, N, H, TurnedKeyAt(Depth), Scratch);
         Build(P, H, Depth + 1);
         Build(P + H, N - H, Depth + 1);
     }
     // Build for at most SmallSubtree records.
     void BuildFew(std::uint64_t* P, Integer N, unsigned Depth) const {
+        if (Depth < 4)
+            BuildFewBy(P, N, Depth, KeyAt(Depth));
+        else
+            BuildFewBy(P, N, Depth, TurnedKeyAt(Depth));
+    }
+    template <class TKey>
+    void BuildFewBy(std::uint64_t* P, Integer N, unsigned Depth, TKey Key) const {
         if (N <= 1) return;
-        const TDepthKey Key = KeyAt(Depth);
         if (N == 2) {
             const std::uint64_t A = P[0], B = P[1];
             const bool Swap = Key(B) < Key(A);
@@ -575,6 +613,9 @@ bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     TPackedBuilder Builder{{Full, Full + Size, Full + 2 * Size, Full + 3 * Size},
                            {Drop(W[3] + W[2] + W[1]), Drop(W[3] + W[2]), Drop(W[3])},
                            (std::uint64_t(1) << IdBits) - 1,
+                           IdBits,
+                           2 * WX + 2 * WY,
+                           {WX, WY, WX, WY},
                            Keys + Size};
     // Each record starts as its index, which names it as any key does.
     for (std::size_t I = 0; I < Size; ++I) Keys[I] = I;
@@ -949,12 +990,31 @@ void TSTree::BuildOccupancy(const CoarseBox& LeafBound) {
     Bound = LeafBound;
     ScaleX = PartScale(Bound.X1, Bound.X2);
     ScaleY = PartScale(Bound.Y1, Bound.Y2);
-    for (const TLeaf& L : Leaves) {
-        const CoarseBox& B = L.Box;
+    // A box reaches one or two rows mostly: both are marked without a test (the same row
+    // twice for one), the rows between by a loop that mostly does not run.
+    auto Mark = [this](std::uint64_t* Rows, const CoarseBox& B) {
         const std::uint64_t Columns = PartBits(PartOf(B.X1, Bound.X1, ScaleX), PartOf(B.X2, Bound.X1, ScaleX));
-        for (int R = PartOf(B.Y1, Bound.Y1, ScaleY), R2 = PartOf(B.Y2, Bound.Y1, ScaleY); R <= R2; ++R)
-            Occupied[R] |= Columns;
+        const int R1 = PartOf(B.Y1, Bound.Y1, ScaleY), R2 = PartOf(B.Y2, Bound.Y1, ScaleY);
+        Rows[R1] |= Columns;
+        Rows[R2] |= Columns;
+        for (int R = R1 + 1; R < R2; ++R) Rows[R] |= Columns;
+    };
+    const TLeaf* L = Leaves.data();
+    const std::size_t N = Leaves.size();
+    std::size_t I = 0;
+    if (N >= 256) {
+        // Leaves side by side in tree order mostly mark the same rows: four sets of rows,
+        // merged at the end, spare each mark the wait for the one before.
+        std::uint64_t More[3][OccupancySide] = {};
+        for (; I + 4 <= N; I += 4) {
+            Mark(Occupied, L[I].Box);
+            Mark(More[0], L[I + 1].Box);
+            Mark(More[1], L[I + 2].Box);
+            Mark(More[2], L[I + 3].Box);
+        }
+        for (int R = 0; R < OccupancySide; ++R) Occupied[R] |= More[0][R] | More[1][R] | More[2][R];
     }
+    for (; I < N; ++I) Mark(Occupied, L[I].Box);
 }
 
 bool TSTree::MayHold(const CoarseBox& Query) const {
