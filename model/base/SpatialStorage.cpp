@@ -492,13 +492,14 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
         else
             Part([K = Key](std::uint64_t T) { return K(T); });
         Fresh = true;
+        CopyKeys(Scratch, M, A + L);
+        CopyKeys(Top + 1 - G, G, A + L + M);
         if (M == Size) {
-            // Every key lay between the pivots: no progress this way.
+            // Every key lay between the pivots: no progress this way. (Not met: the keys are
+            // unique, and the sample holds keys beyond one pivot at least.)
             std::nth_element(A + Lo, A + H, A + Hi);
             return;
         }
-        CopyKeys(Scratch, M, A + L);
-        CopyKeys(Top + 1 - G, G, A + L + M);
         if (H <= L)
             Hi = L;
         else if (H >= L + M)
@@ -535,7 +536,7 @@ struct TPackedBuilder {
         return {IdBits, W, IdBits + CoordBits - W, (std::uint64_t(1) << W) - 1, IdMask};
     }
     // Puts the records P[0..N-1] of a node at Depth in tree order; each holds its key of the
-    // depth above (any key above depth 4).
+    // depth above (down to depth 3, any of its keys).
     void Build(std::uint64_t* P, Integer N, unsigned Depth) const {
         if (N <= SmallSubtree) {
             // The subtree is made in a local copy, its levels one after another.
