@@ -179,6 +179,11 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
             std::vector<TContainedObject*> Gathered{&Extra};
             Gathered.insert(Gathered.end(), First.begin(), First.end());
             ASSERT_EQ(TreeOrder(C), BuildReference(Gathered)) << N << (Narrow ? " narrow" : " wide");
+            // A walk without an area answers the tree order, less the objects removed.
+            const auto Second = TreeOrder(C);
+            ASSERT_EQ(Walk(C), Second);
+            C.Remove(Second[0]);
+            ASSERT_EQ(Walk(C), std::vector<TContainedObject*>(Second.begin() + 1, Second.end()));
             C.Clear();
         }
 }
