@@ -441,9 +441,9 @@ void SortFewKeys(std::uint64_t* A, Integer N, TKey Key) {
 // records go left counts, not their order. Each round sorts a sample of the range and takes
 // two pivots from it just below and just above the rank of H: one pass parts the range into
 // the keys below the lower pivot (compacted forward in place), those between the pivots (into
-// Scratch from its front) and those above the upper one (from its back). H mostly falls among
-// the few keys between the pivots, the range of the next round; the first round makes the
-// depth's keys as it reads.
+// Scratch from its front) and those above the upper one (from its back), written without a
+// branch on the comparisons. H mostly falls among the few keys between the pivots, the range
+// of the next round; the first round makes the depth's keys as it reads.
 template <class TKey>
 void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::uint64_t* Scratch) {
     Integer Lo = 0, Hi = N;
@@ -477,15 +477,11 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
             for (Integer I = Lo; I < Hi; ++I) {
                 const std::uint64_t T = Make(A[I]);
                 const bool Below = T < Low, Above = T > High;
-                // Each key is written once, to its part, by a branch: mispredicted for many
-                // keys, it still costs less than stores at places that wait on the
-                // comparisons before them.
-                if (Below)
-                    A[PL++] = T;
-                else if (Above)
-                    *(Top - PG++) = T;
-                else
-                    Mid[PM++] = T;
+                A[PL] = T;
+                *(Above ? Top - PG : Mid + PM) = T;
+                PL += Below;
+                PG += Above;
+                PM += !(Below | Above);
             }
             L = PL;
             M = PM;
