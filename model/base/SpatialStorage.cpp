@@ -438,34 +438,68 @@ void SortFewKeys(std::uint64_t* A, Integer N, TKey Key) {
 
 // Puts the H smallest of A[0..N-1] by their keys at one depth before the rest, and leaves
 // every record with that key; A may hold the records' keys of another depth. Only which
-// records go left counts, not their order. Each round sorts a sample of the range and takes
-// two pivots from it just below and just above the rank of H: one pass parts the range into
-// the keys below the lower pivot (compacted forward in place), those between the pivots (into
-// Scratch from its front) and those above the upper one (from its back), written without a
-// branch on the comparisons. H mostly falls among the few keys between the pivots, the range
-// of the next round; the first round makes the depth's keys as it reads.
+// records go left counts, not their order. A round over more than TwoPivotRange keys sorts a
+// sample of the range and takes two pivots from it just below and just above the rank of H:
+// one pass parts the range into the keys below the lower pivot (compacted forward in place),
+// those between the pivots (into Scratch from its front) and those above the upper one (from
+// its back); H mostly falls among the few keys between the pivots, the range of the next
+// round. A round over fewer, where the sample's sort would cost more than the pass it spares,
+// takes one pivot at the rank of H from a small sample and parts the range in two. Each pass
+// writes in place on every step, so that no store waits on a branch; the first round makes
+// the depth's keys as it reads.
+constexpr Integer TwoPivotRange = 256;
 template <class TKey>
 void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::uint64_t* Scratch) {
     Integer Lo = 0, Hi = N;
     bool Fresh = false;  // A holds the depth's keys
+    auto Made = [&](std::uint64_t T) { return Fresh ? T : Key(T); };
     while (Hi - Lo > SmallSubtree && Lo < H && H < Hi) {
         const Integer Size = Hi - Lo;
-        // The sample fills a sorting network but its last place, which holds the largest
-        // key there is; the pivots lie Spread places of the sample either side of H's rank.
-        std::uint64_t Sample[32];
-        const int Width = Size > 256 ? 32 : Size > 64 ? 16 : 8;
-        const int S = Width - 1, Spread = Width == 32 ? 2 : 1;
-        for (int J = 0; J < S; ++J) {
-            const std::uint64_t T = A[Lo + static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))];
-            Sample[J] = Fresh ? T : Key(T);
+        auto SampleAt = [&](int J, int S) {
+            return Made(A[Lo + static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))]);
+        };
+        if (Size <= TwoPivotRange) {
+            constexpr int S = 3;
+            std::uint64_t Sample[S];
+            for (int J = 0; J < S; ++J) Sample[J] = SampleAt(J, S);
+            const int Rank = std::clamp(static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size), 0, S - 1);
+            std::nth_element(Sample, Sample + Rank, Sample + S);
+            const std::uint64_t Pivot = Sample[Rank];
+            Integer L = Lo, G = 0;
+            auto Part = [&](auto Make) {
+                for (Integer I = Lo; I < Hi; ++I) {
+                    const std::uint64_t T = Make(A[I]);
+                    const bool Smaller = T < Pivot;
+                    A[L] = T;
+                    Scratch[G] = T;
+                    L += Smaller;
+                    G += !Smaller;
+                }
+            };
+            if (Fresh)
+                Part([](std::uint64_t T) { return T; });
+            else
+                Part([K = Key](std::uint64_t T) { return K(T); });
+            Fresh = true;
+            CopyKeys(Scratch, G, A + L);
+            if (L == Lo) {
+                // The pivot was the least of the range: no progress this way.
+                std::nth_element(A + Lo, A + H, A + Hi);
+                return;
+            }
+            if (H < L)
+                Hi = L;
+            else
+                Lo = L;
+            continue;
         }
+        // The sample fills a sorting network but its last place, which holds the largest
+        // key there is; the pivots lie two places of the sample either side of H's rank.
+        constexpr int Width = 32, S = Width - 1, Spread = 2;
+        std::uint64_t Sample[Width];
+        for (int J = 0; J < S; ++J) Sample[J] = SampleAt(J, S);
         Sample[S] = ~std::uint64_t(0);
-        if (Width == 32)
-            SortNetwork<32>(Sample);
-        else if (Width == 16)
-            SortNetwork<16>(Sample);
-        else
-            SortNetwork<8>(Sample);
+        SortNetwork<Width>(Sample);
         const int Rank = static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size);
         const std::uint64_t Low = Sample[std::max(Rank - Spread, 0)];
         const std::uint64_t High = Sample[std::min(Rank + Spread, S - 1)];
