@@ -453,6 +453,14 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
     Integer Lo = 0, Hi = N;
     bool Fresh = false;  // A holds the depth's keys
     auto Made = [&](std::uint64_t T) { return Fresh ? T : Key(T); };
+    // Runs a round's pass, making the keys as it reads in the first.
+    auto Pass = [&](auto& Part) {
+        if (Fresh)
+            Part([](std::uint64_t T) { return T; });
+        else
+            Part([K = Key](std::uint64_t T) { return K(T); });
+        Fresh = true;
+    };
     while (Hi - Lo > SmallSubtree && Lo < H && H < Hi) {
         const Integer Size = Hi - Lo;
         auto SampleAt = [&](int J, int S) {
@@ -476,11 +484,7 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
                     G += !Smaller;
                 }
             };
-            if (Fresh)
-                Part([](std::uint64_t T) { return T; });
-            else
-                Part([K = Key](std::uint64_t T) { return K(T); });
-            Fresh = true;
+            Pass(Part);
             CopyKeys(Scratch, G, A + L);
             if (L == Lo) {
                 // The pivot was the least of the range: no progress this way.
@@ -521,11 +525,7 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
             M = PM;
             G = PG;
         };
-        if (Fresh)
-            Part([](std::uint64_t T) { return T; });
-        else
-            Part([K = Key](std::uint64_t T) { return K(T); });
-        Fresh = true;
+        Pass(Part);
         CopyKeys(Scratch, M, A + L);
         CopyKeys(Top + 1 - G, G, A + L + M);
         if (M == Size) {
