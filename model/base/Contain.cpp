@@ -948,9 +948,13 @@ TContainedObject* TContainerIterator::First() {
             Results.clear();
             if (Container->GetStorageKind() == skSTree) {
                 auto* Tree = static_cast<TSTree*>(S);
-                // A walk without an area answers every object: room for all of them at once.
-                if (!AreaFilterOn) Results.reserve(static_cast<std::size_t>(Tree->Count()));
-                Tree->Query(Area, Results);
+                if (Area == WholeCoarseRange) {
+                    // Every box meets the whole range: a walk without an area takes every
+                    // object as the query would answer them, testing none, into room for all.
+                    Results.reserve(static_cast<std::size_t>(Tree->Count()));
+                    Tree->ForEachObject([this](TContainedObject* O) { Results.push_back(O); });
+                } else
+                    Tree->Query(Area, Results);
             } else
                 static_cast<TFlatSpatial*>(S)->Query(Area, Results);
             ResultIndex = 0;

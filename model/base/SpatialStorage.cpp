@@ -384,97 +384,231 @@ struct TDepthKey {
     std::uint64_t operator()(std::uint64_t Any) const { return Full[Any & Id] & Mask; }
 };
 
-// Puts A[0..N-1], N at most SmallSubtree, in rising order of their keys at one depth (made by
-// Key from whatever key each holds): the keys past N are the largest there are, so they stay
-// behind.
-void SortFewKeys(std::uint64_t* A, Integer N, TDepthKey Key) {
-    std::uint64_t K[SmallSubtree];
-    for (Integer I = 0; I < N; ++I) K[I] = Key(A[I]);
-    std::fill(K + N, K + SmallSubtree, ~std::uint64_t(0));
-    if (N <= 4)
-        SortNetwork<4>(K);
-    else if (N <= 8)
-        SortNetwork<8>(K);
+// The key of a record at a depth from 4 on, made from its key at the depth above without a
+// read of memory: the depth's axis is the lowest field of that key (its axes from the high
+// bits down are those of the four depths above), so the key is that key with its coordinate
+// fields turned by one field, the lowest, of Width bits, to the top.
+struct TTurnedKey {
+    unsigned IdBits, Width, Top;  // Top: where the lowest field goes
+    std::uint64_t FieldMask, Id;
+    std::uint64_t operator()(std::uint64_t Above) const {
+        const std::uint64_t Field = (Above >> IdBits) & FieldMask;
+        return (Above >> (IdBits + Width) << IdBits) | (Field << Top) | (Above & Id);
+    }
+};
+
+// Copies Count keys, a few mostly, from From to To (ranges apart): for so few a call of the
+// library's copy (what the compiler makes of a plain loop) costs more than the copy, so the
+// loop stays a loop of moves.
+inline void CopyFewKeys(const std::uint64_t* From, Integer Count, std::uint64_t* To) {
+    for (Integer I = 0; I < Count; ++I) {
+        std::uint64_t V = From[I];
+#if defined(__GNUC__)
+        __asm__("" : "+r"(V));  // not a pattern for the library's copy
+#endif
+        To[I] = V;
+    }
+}
+inline void CopyKeys(const std::uint64_t* From, Integer Count, std::uint64_t* To) {
+    if (Count > 64)
+        std::copy(From, From + Count, To);
     else
-        SortNetwork<16>(K);
-    std::copy(K, K + N, A);
+        CopyFewKeys(From, Count, To);
+}
+
+// Puts A[0..N-1], N at most Width, in rising order of their keys at one depth (made by Key
+// from whatever key each holds): the places past N hold the largest key there is, so they
+// stay behind.
+template <int Width, class TKey>
+void SortFewKeys(std::uint64_t* A, Integer N, TKey Key) {
+    std::uint64_t K[Width];
+    for (Integer I = 0; I < Width; ++I) K[I] = I < N ? Key(A[I]) : ~std::uint64_t(0);
+    SortNetwork<Width>(K);
+    CopyFewKeys(K, N, A);
+}
+template <class TKey>
+void SortFewKeys(std::uint64_t* A, Integer N, TKey Key) {
+    if (N <= 4)
+        SortFewKeys<4>(A, N, Key);
+    else if (N <= 8)
+        SortFewKeys<8>(A, N, Key);
+    else
+        SortFewKeys<SmallSubtree>(A, N, Key);
 }
 
 // Puts the H smallest of A[0..N-1] by their keys at one depth before the rest, and leaves
 // every record with that key; A may hold the records' keys of another depth. Only which
-// records go left counts, not their order. Each round takes its pivot from a sample of the
-// range at the rank of H, and compacts the smaller keys forward in place while the others go
-// to Scratch, both written on every step so that no branch depends on a comparison; the
-// first round makes the depth's keys as it reads.
-void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TDepthKey Key, std::uint64_t* Scratch) {
+// records go left counts, not their order. A round over more than TwoPivotRange keys sorts a
+// sample of the range and takes two pivots from it just below and just above the rank of H:
+// one pass parts the range into the keys below the lower pivot (compacted forward in place),
+// those between the pivots (into Scratch from its front) and those above the upper one (from
+// its back); H mostly falls among the few keys between the pivots, the range of the next
+// round. A round over fewer, where the sample's sort would cost more than the pass it spares,
+// takes one pivot at the rank of H from a small sample and parts the range in two. Each pass
+// writes in place on every step, so that no store waits on a branch; the first round makes
+// the depth's keys as it reads.
+constexpr Integer TwoPivotRange = 256;
+template <class TKey>
+void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::uint64_t* Scratch) {
     Integer Lo = 0, Hi = N;
     bool Fresh = false;  // A holds the depth's keys
-    while (Hi - Lo > SmallSubtree && Lo < H && H < Hi) {
-        const Integer Size = Hi - Lo;
-        const int S = Size > 16384 ? 63 : Size > 2048 ? 15 : Size > 256 ? 7 : 3;
-        std::uint64_t Sample[63];
-        for (int J = 0; J < S; ++J) {
-            const std::uint64_t T = A[Lo + static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))];
-            Sample[J] = Fresh ? T : Key(T);
-        }
-        const int Rank = std::clamp(static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size), 0, S - 1);
-        std::nth_element(Sample, Sample + Rank, Sample + S);
-        const std::uint64_t Pivot = Sample[Rank];
-        Integer L = Lo, G = 0;
-        auto Part = [&](auto Make) {
-            for (Integer I = Lo; I < Hi; ++I) {
-                const std::uint64_t T = Make(A[I]);
-                const bool Smaller = T < Pivot;
-                A[L] = T;
-                Scratch[G] = T;
-                L += Smaller;
-                G += !Smaller;
-            }
-        };
+    auto Made = [&](std::uint64_t T) { return Fresh ? T : Key(T); };
+    // Runs a round's pass, making the keys as it reads in the first.
+    auto Pass = [&](auto& Part) {
         if (Fresh)
             Part([](std::uint64_t T) { return T; });
         else
-            Part(Key);
+            Part([K = Key](std::uint64_t T) { return K(T); });
         Fresh = true;
-        std::copy(Scratch, Scratch + G, A + L);
-        if (L == Lo) {
-            // The pivot was the least of the range: no progress this way.
+    };
+    while (Hi - Lo > SmallSubtree && Lo < H && H < Hi) {
+        const Integer Size = Hi - Lo;
+        auto SampleAt = [&](int J, int S) {
+            return Made(A[Lo + static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))]);
+        };
+        if (Size <= TwoPivotRange) {
+            constexpr int S = 3;
+            std::uint64_t Sample[S];
+            for (int J = 0; J < S; ++J) Sample[J] = SampleAt(J, S);
+            const int Rank = std::clamp(static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size), 0, S - 1);
+            std::nth_element(Sample, Sample + Rank, Sample + S);
+            const std::uint64_t Pivot = Sample[Rank];
+            Integer L = Lo, G = 0;
+            auto Part = [&](auto Make) {
+                for (Integer I = Lo; I < Hi; ++I) {
+                    const std::uint64_t T = Make(A[I]);
+                    const bool Smaller = T < Pivot;
+                    A[L] = T;
+                    Scratch[G] = T;
+                    L += Smaller;
+                    G += !Smaller;
+                }
+            };
+            Pass(Part);
+            CopyKeys(Scratch, G, A + L);
+            if (L == Lo) {
+                // The pivot was the least of the range: no progress this way.
+                std::nth_element(A + Lo, A + H, A + Hi);
+                return;
+            }
+            if (H < L)
+                Hi = L;
+            else
+                Lo = L;
+            continue;
+        }
+        // The sample fills a sorting network but its last place, which holds the largest
+        // key there is; the pivots lie two places of the sample either side of H's rank.
+        constexpr int Width = 32, S = Width - 1, Spread = 2;
+        std::uint64_t Sample[Width];
+        for (int J = 0; J < S; ++J) Sample[J] = SampleAt(J, S);
+        Sample[S] = ~std::uint64_t(0);
+        SortNetwork<Width>(Sample);
+        const int Rank = static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size);
+        const std::uint64_t Low = Sample[std::max(Rank - Spread, 0)];
+        const std::uint64_t High = Sample[std::min(Rank + Spread, S - 1)];
+        Integer L = Lo, M = 0, G = 0;
+        std::uint64_t* const Top = Scratch + Size - 1;
+        auto Part = [&](auto Make) {
+            Integer PL = L, PM = M, PG = G;
+            std::uint64_t* const Mid = Scratch;
+            for (Integer I = Lo; I < Hi; ++I) {
+                const std::uint64_t T = Make(A[I]);
+                const bool Below = T < Low, Above = T > High;
+                A[PL] = T;
+                *(Above ? Top - PG : Mid + PM) = T;
+                PL += Below;
+                PG += Above;
+                PM += !(Below | Above);
+            }
+            L = PL;
+            M = PM;
+            G = PG;
+        };
+        Pass(Part);
+        CopyKeys(Scratch, M, A + L);
+        CopyKeys(Top + 1 - G, G, A + L + M);
+        if (M == Size) {
+            // Every key lay between the pivots: no progress this way. (Not met: the keys are
+            // unique, and the sample holds keys beyond one pivot at least.)
             std::nth_element(A + Lo, A + H, A + Hi);
             return;
         }
-        if (H < L)
+        if (H <= L)
             Hi = L;
-        else
+        else if (H >= L + M)
+            Lo = L + M;
+        else {
             Lo = L;
+            Hi = L + M;
+        }
     }
-    if (Lo < H && H < Hi) SortFewKeys(A + Lo, Hi - Lo, Key);
+    if (Lo < H && H < Hi) {
+        if (Fresh)
+            SortFewKeys(A + Lo, Hi - Lo, [](std::uint64_t T) { return T; });
+        else
+            SortFewKeys(A + Lo, Hi - Lo, Key);
+    }
 }
 
 struct TPackedBuilder {
     const std::uint64_t* Full[4];  // per axis, by gather index: the key of every depth from 3 on
     std::uint64_t DepthMask[3];  // the bits depths 0, 1 and 2 keep of their axis's key
     std::uint64_t IdMask;
+    unsigned IdBits, CoordBits;  // the widths of the index and of the four coordinates
+    unsigned Width[4];  // of each axis's coordinate
     std::uint64_t* Scratch;
 
+    // Depths 0 to 3 read their keys by index; each deeper one makes them from the depth above,
+    // which every record of a node holds when the node is reached (a node of two leaves its
+    // records' keys alone, but its halves are single records, which need none).
     TDepthKey KeyAt(unsigned Depth) const {
         return {Full[Depth & 3], Depth < 3 ? DepthMask[Depth] : ~std::uint64_t(0), IdMask};
     }
-    // Puts the records P[0..N-1] of a node at Depth in tree order; each is held by one of its
-    // keys, of any depth.
+    TTurnedKey TurnedKeyAt(unsigned Depth) const {
+        const unsigned W = Width[Depth & 3];
+        return {IdBits, W, IdBits + CoordBits - W, (std::uint64_t(1) << W) - 1, IdMask};
+    }
+    // Puts the records P[0..N-1] of a node at Depth in tree order; each holds its key of the
+    // depth above (down to depth 3, any of its keys).
     void Build(std::uint64_t* P, Integer N, unsigned Depth) const {
-        if (N <= 1) return;
-        const TDepthKey Key = KeyAt(Depth);
-        if (N == 2) {
-            if (Key(P[1]) < Key(P[0])) std::swap(P[0], P[1]);
+        if (N <= SmallSubtree) {
+            // The subtree is made in a local copy, its levels one after another.
+            std::uint64_t K[SmallSubtree];
+            CopyFewKeys(P, N, K);
+            BuildFew(K, N, Depth);
+            CopyFewKeys(K, N, P);
             return;
         }
         const Integer H = N / 2;
-        if (N <= SmallSubtree)
-            SortFewKeys(P, N, Key);
+        if (Depth < 4)
+            SelectSmallestKeys(P, N, H, KeyAt(Depth), Scratch);
         else
-            SelectSmallestKeys(P, N, H, Key, Scratch);
+            SelectSmallestKeys(P, N, H, TurnedKeyAt(Depth), Scratch);
         Build(P, H, Depth + 1);
         Build(P + H, N - H, Depth + 1);
+    }
+    // Build for at most SmallSubtree records.
+    void BuildFew(std::uint64_t* P, Integer N, unsigned Depth) const {
+        if (Depth < 4)
+            BuildFewBy(P, N, Depth, KeyAt(Depth));
+        else
+            BuildFewBy(P, N, Depth, TurnedKeyAt(Depth));
+    }
+    template <class TKey>
+    void BuildFewBy(std::uint64_t* P, Integer N, unsigned Depth, TKey Key) const {
+        if (N <= 1) return;
+        if (N == 2) {
+            const std::uint64_t A = P[0], B = P[1];
+            const bool Swap = Key(B) < Key(A);
+            P[0] = Swap ? B : A;
+            P[1] = Swap ? A : B;
+            return;
+        }
+        SortFewKeys(P, N, Key);
+        const Integer H = N / 2;
+        BuildFew(P, H, Depth + 1);
+        BuildFew(P + H, N - H, Depth + 1);
     }
 };
 
@@ -514,6 +648,9 @@ bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     TPackedBuilder Builder{{Full, Full + Size, Full + 2 * Size, Full + 3 * Size},
                            {Drop(W[3] + W[2] + W[1]), Drop(W[3] + W[2]), Drop(W[3])},
                            (std::uint64_t(1) << IdBits) - 1,
+                           IdBits,
+                           2 * WX + 2 * WY,
+                           {WX, WY, WX, WY},
                            Keys + Size};
     // Each record starts as its index, which names it as any key does.
     for (std::size_t I = 0; I < Size; ++I) Keys[I] = I;
@@ -872,12 +1009,31 @@ void TSTree::BuildOccupancy(const CoarseBox& LeafBound) {
     Bound = LeafBound;
     ScaleX = PartScale(Bound.X1, Bound.X2);
     ScaleY = PartScale(Bound.Y1, Bound.Y2);
-    for (const TLeaf& L : Leaves) {
-        const CoarseBox& B = L.Box;
+    // A box reaches one or two rows mostly: both are marked without a test (the same row
+    // twice for one), the rows between by a loop that mostly does not run.
+    auto Mark = [this](std::uint64_t* Rows, const CoarseBox& B) {
         const std::uint64_t Columns = PartBits(PartOf(B.X1, Bound.X1, ScaleX), PartOf(B.X2, Bound.X1, ScaleX));
-        for (int R = PartOf(B.Y1, Bound.Y1, ScaleY), R2 = PartOf(B.Y2, Bound.Y1, ScaleY); R <= R2; ++R)
-            Occupied[R] |= Columns;
+        const int R1 = PartOf(B.Y1, Bound.Y1, ScaleY), R2 = PartOf(B.Y2, Bound.Y1, ScaleY);
+        Rows[R1] |= Columns;
+        Rows[R2] |= Columns;
+        for (int R = R1 + 1; R < R2; ++R) Rows[R] |= Columns;
+    };
+    const TLeaf* L = Leaves.data();
+    const std::size_t N = Leaves.size();
+    std::size_t I = 0;
+    if (N >= 256) {
+        // Leaves side by side in tree order mostly mark the same rows: four sets of rows,
+        // merged at the end, spare each mark the wait for the one before.
+        std::uint64_t More[3][OccupancySide] = {};
+        for (; I + 4 <= N; I += 4) {
+            Mark(Occupied, L[I].Box);
+            Mark(More[0], L[I + 1].Box);
+            Mark(More[1], L[I + 2].Box);
+            Mark(More[2], L[I + 3].Box);
+        }
+        for (int R = 0; R < OccupancySide; ++R) Occupied[R] |= More[0][R] | More[1][R] | More[2][R];
     }
+    for (; I < N; ++I) Mark(Occupied, L[I].Box);
 }
 
 bool TSTree::MayHold(const CoarseBox& Query) const {

@@ -127,21 +127,28 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
     // A narrow coordinate range makes many equal keys, which decide the order; a wide one
     // makes nearly all keys differ in their leading coordinate. On a board of 100,000,000
     // units a box and its gather index fit one 64-bit key; across the whole coarse range not.
+    // Boxes in one column beyond the coarse range (which saturates X1 and X2 alike) make
+    // coordinate fields of no bits; equal boxes make nothing but equal keys.
     struct TSpread {
         Coord Reach, Size;  // 0: narrow
+        bool Column = false;  // every box at the same X past the coarse range
+        int Most = 33000;
     };
-    for (const TSpread Spread : {TSpread{0, 0}, TSpread{900000000, 4000000}, TSpread{100000000, 500000}})
+    for (const TSpread Spread : {TSpread{0, 0}, TSpread{900000000, 4000000}, TSpread{100000000, 500000},
+                                 TSpread{100000000, 500000, true, 3000}, TSpread{1, 1, false, 3000}})
         for (int N : {1, 2, 3, 7, 16, 17, 31, 32, 33, 62, 64, 65, 200, 1000, 2048, 3000, 20000, 33000}) {
+            if (N > Spread.Most) continue;
             const bool Narrow = Spread.Reach == 0;
             SCOPED_TRACE(std::to_string(N) + " objects over " + std::to_string(Spread.Reach));
             std::vector<std::unique_ptr<TRect>> Rects;
             std::vector<TContainedObject*> Objects;
             for (int I = 0; I < N; ++I) {
                 if (!Narrow) {
-                    const Coord X = static_cast<Coord>(Rng() % Spread.Reach);
+                    const Coord X = Spread.Column ? 1100000000 : static_cast<Coord>(Rng() % Spread.Reach);
                     const Coord Y = static_cast<Coord>(Rng() % Spread.Reach);
-                    Rects.push_back(std::make_unique<TRect>(X, Y, X + static_cast<Coord>(Rng() % Spread.Size),
-                                                            Y + static_cast<Coord>(Rng() % Spread.Size)));
+                    const Coord W = Spread.Column ? 0 : static_cast<Coord>(Rng() % Spread.Size);
+                    Rects.push_back(
+                        std::make_unique<TRect>(X, Y, X + W, Y + static_cast<Coord>(Rng() % Spread.Size)));
                     Objects.push_back(Rects.back().get());
                     continue;
                 }
@@ -173,6 +180,11 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
             std::vector<TContainedObject*> Gathered{&Extra};
             Gathered.insert(Gathered.end(), First.begin(), First.end());
             ASSERT_EQ(TreeOrder(C), BuildReference(Gathered)) << N << (Narrow ? " narrow" : " wide");
+            // A walk without an area answers the tree order, less the objects removed.
+            const auto Second = TreeOrder(C);
+            ASSERT_EQ(Walk(C), Second);
+            C.Remove(Second[0]);
+            ASSERT_EQ(Walk(C), std::vector<TContainedObject*>(Second.begin() + 1, Second.end()));
             C.Clear();
         }
 }
