@@ -689,29 +689,20 @@ void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     }
 
     // The tables and a copy of the largest, seven lists, a spare list, per record its node and
-    // per node position a fill count; the coordinates; two node lists. Small trees keep all
-    // on the stack.
+    // per node position a fill count; the coordinates; two node lists. The trees here have more
+    // than RankedOrders records; the tables and lists of the smaller of them fit the stack.
     const std::size_t Words = Tables + LargestTable + 11 * Size;
-    constexpr std::size_t OnStack = RankedOrders;
-    Cardinal StackWords[1024 + 11 * OnStack];
-    std::uint16_t StackFields[4 * OnStack];
-    TSpan StackSpans[2 * OnStack];
+    Cardinal StackWords[1024 + 11 * RankedOrders];
     std::unique_ptr<Cardinal[]> HeapWords;
-    std::unique_ptr<std::uint16_t[]> HeapFields;
-    std::unique_ptr<TSpan[]> HeapSpans;
     Cardinal* Table = StackWords;
-    std::uint16_t* Fields = StackFields;
-    TSpan* Nodes = StackSpans;
     if (Words > std::size(StackWords)) {
         HeapWords.reset(new Cardinal[Words]);
         Table = HeapWords.get();
     }
-    if (Size > OnStack) {
-        HeapFields.reset(new std::uint16_t[4 * Size]);
-        HeapSpans.reset(new TSpan[2 * Size]);
-        Fields = HeapFields.get();
-        Nodes = HeapSpans.get();
-    }
+    const std::unique_ptr<std::uint16_t[]> HeapFields(new std::uint16_t[4 * Size]);
+    const std::unique_ptr<TSpan[]> HeapSpans(new TSpan[2 * Size]);
+    std::uint16_t* const Fields = HeapFields.get();
+    TSpan* Nodes = HeapSpans.get();
     std::fill(Table, Table + Tables, Cardinal(0));
     Cardinal* const Pos = Table + Tables;
     const std::uint16_t* Field[4];
