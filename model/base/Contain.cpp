@@ -51,12 +51,6 @@ bool TContainedObject::StateEquals(const TStateImage& Image) const {
     return Now == Image;
 }
 
-CoarseBox TContainedObject::GetCoarseBox() const {
-    Coord X1, Y1, X2, Y2;
-    GetBoundingRect(X1, Y1, X2, Y2);
-    return MakeCoarseBox(X1, Y1, X2, Y2);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Linked list
 
@@ -698,11 +692,6 @@ void TContainer::SetDuplicates(bool Allow) {
     if (Storage) Storage->SetDuplicates(Allow);
 }
 
-void TContainer::Add(TContainedObject* Item) {
-    EnsureStorage();
-    if (Storage) Storage->Add(Item);
-}
-
 void TContainer::Remove(TContainedObject* Item) {
     EnsureStorage();
     if (Storage) Storage->Remove(Item);
@@ -833,6 +822,7 @@ void TContainerIterator::ReleaseList() {
 TContainedObject* TContainerIterator::EndWalk() {
     ReleaseList();
     Walk = TWalk::Ended;
+    HitWalk = false;
     return nullptr;
 }
 
@@ -849,6 +839,7 @@ void TContainerIterator::Reset(TContainer* AContainer) {
     NodeHitIndex = 0;
     NodeFresh = false;
     Walk = TWalk::Idle;
+    HitWalk = false;
 }
 
 CoarseBox CoarseArea(Coord X1, Coord Y1, Coord X2, Coord Y2) {
@@ -906,30 +897,15 @@ TContainedObject* TContainerIterator::NextSlot(Integer From) {
     return EndWalk();
 }
 
-namespace {
-// The answers of a spatial query lie scattered in memory, and the caller reads each one it is
-// given: asking for one well ahead hides most of the wait for it. Only its first cache line is
-// asked for: that holds what the callers read first, and asking for more lines crowds out the
-// query's own reads of the tree.
-constexpr Integer PrefetchDistance = 16;
-
-inline void PrefetchObject(const TContainedObject* Object) { __builtin_prefetch(Object); }
-
-inline void PrefetchAhead(const std::vector<TContainedObject*>& Results, Integer Index) {
-    if (Index + PrefetchDistance < static_cast<Integer>(Results.size()))
-        PrefetchObject(Results[std::size_t(Index + PrefetchDistance)]);
-}
-
-// Right after a query: the answers the walk reaches before the look-ahead covers them.
-inline void PrefetchHead(const std::vector<TContainedObject*>& Results) {
+void TContainerIterator::PrefetchHead(const std::vector<TContainedObject*>& Results) {
     const std::size_t N = std::min(Results.size(), std::size_t(PrefetchDistance));
-    for (std::size_t I = 0; I < N; ++I) PrefetchObject(Results[I]);
+    for (std::size_t I = 0; I < N; ++I) __builtin_prefetch(Results[I]);
 }
-}  // namespace
 
 TContainedObject* TContainerIterator::First() {
     ReleaseList();
     Walk = TWalk::Idle;
+    HitWalk = false;
     if (!Container || !Container->GetStorage()) return EndWalk();
     if (Container->NeedsRebuild()) Container->Rebuild();
     Walk = TWalk::Walking;
@@ -960,12 +936,18 @@ TContainedObject* TContainerIterator::First() {
             ResultIndex = 0;
             if (Results.empty()) return EndWalk();
             PrefetchHead(Results);
+            if (Container->GetStorageKind() == skSTree) {
+                NodeHitIndex = 1;
+                NodeFresh = false;
+                HitWalk = true;
+            }
             return Results[0];
         case skQuadTree:
             ResultIndex = 0;
             NodeContainers.clear();
             static_cast<TQuadTree*>(S)->Query(Area, NodeContainers);
             NodeFresh = true;
+            HitWalk = true;
             return NextInQuadTree();
         default: return EndWalk();
     }
@@ -1000,24 +982,20 @@ TContainedObject* TContainerIterator::NextInQuadTree() {
     return EndWalk();
 }
 
-TContainedObject* TContainerIterator::Next() {
+TContainedObject* TContainerIterator::NextOther() {
     if (Walk != TWalk::Walking || !Container || !Container->GetStorage()) return nullptr;
     switch (Container->GetStorageKind()) {
         case skLinkedList: return NextLeaf(CurrentLeaf ? CurrentLeaf->Next : nullptr);
         case skArray:
         case skSorted: return NextSlot(ArrayIndex + 1);
-        case skSTree:
+        // Next takes the steps through Results: here they are used up.
+        case skSTree: return EndWalk();
         case skFlatSpatial:
             if (++ResultIndex >= static_cast<Integer>(Results.size())) return EndWalk();
             PrefetchAhead(Results, ResultIndex);
             return Results[ResultIndex];
-        case skQuadTree:
-            // Most steps stay within the node being walked.
-            if (!NodeFresh && NodeHitIndex < static_cast<Integer>(Results.size())) {
-                PrefetchAhead(Results, NodeHitIndex);
-                return Results[NodeHitIndex++];
-            }
-            return NextInQuadTree();
+        // Next takes the steps within a node: here the walk goes on to the next one.
+        case skQuadTree: return NextInQuadTree();
         default: return EndWalk();
     }
 }

@@ -54,6 +54,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trazelle {
 
 // ---------------------------------------------------------------------------------------------
@@ -180,6 +184,8 @@ public:
     void CaptureState(TStateImage& Image) const;
     void RestoreState(const TStateImage& Image);
 
+    // The coarse box of the bounding rectangle, as MakeCoarseBox makes it. Inline: every build
+    // of a spatial storage takes it of each object.
     CoarseBox GetCoarseBox() const;
 
     // The quad-tree node whose container holds the object; nil when in none.
@@ -198,6 +204,33 @@ protected:
 
     std::unique_ptr<TStateImage> StateImage;
 };
+
+inline CoarseBox TContainedObject::GetCoarseBox() const {
+#if defined(__SSE2__)
+    // The four corners in one register. Shifting, rounding up and saturating (the pack, as
+    // CoordToCoarse clamps) never change the order of two values, so each axis is ordered
+    // last: the lesser of the rounded-down ends, the greater of the rounded-up ones.
+    Coord X1, Y1, X2, Y2;
+    GetBoundingRect(X1, Y1, X2, Y2);
+    // Taken one by one: a single load of the four just stored would wait for the stores.
+    const __m128i S = _mm_srai_epi32(_mm_setr_epi32(X1, Y1, X2, Y2), 15);
+    // One more where S >= 0; 32767 and above saturate to 32767 all the same.
+    const __m128i Up = _mm_add_epi32(S, _mm_andnot_si128(_mm_srai_epi32(S, 31), _mm_set1_epi32(1)));
+    // 32-bit units: down (X1, Y1), down (X2, Y2), up (X1, Y1), up (X2, Y2); beside each its
+    // other end.
+    const __m128i Both = _mm_packs_epi32(S, Up);
+    const __m128i Other = _mm_shuffle_epi32(Both, _MM_SHUFFLE(2, 3, 0, 1));
+    const __m128i Lesser = _mm_min_epi16(Both, Other), Greater = _mm_max_epi16(Both, Other);
+    CoarseBox B;
+    static_assert(sizeof(CoarseBox) == 8, "four 16-bit coordinates X1, Y1, X2, Y2");
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&B), _mm_unpacklo_epi32(Lesser, _mm_unpackhi_epi64(Greater, Greater)));
+    return B;
+#else
+    Coord X1, Y1, X2, Y2;
+    GetBoundingRect(X1, Y1, X2, Y2);
+    return MakeCoarseBox(X1, Y1, X2, Y2);
+#endif
+}
 
 // ---------------------------------------------------------------------------------------------
 // Storages.
@@ -418,6 +451,12 @@ private:
     bool StorageBeside = false;  // Storage is not the container's to free
 };
 
+// Inline: a load or a bulk filing adds objects one by one.
+inline void TContainer::Add(TContainedObject* Item) {
+    if (!Storage) CreateStorage();
+    if (Storage) Storage->Add(Item);
+}
+
 // A record whose signed 16-bit keys a TSortedObjectArray orders.
 struct TSortKeyRecord : TContainedObject {
     static constexpr int KeyCount = 8;
@@ -448,7 +487,15 @@ public:
 
     void Reset(TContainer* AContainer);
     TContainedObject* First();
-    TContainedObject* Next();
+    TContainedObject* Next() {
+        // A k-d tree walk, and a quad-tree walk within a node, hand out the answers of a query
+        // in Results: that step is taken here, in line.
+        if (HitWalk && !NodeFresh && NodeHitIndex < static_cast<Integer>(Results.size()) && Container->GetStorage()) {
+            PrefetchAhead(Results, NodeHitIndex);
+            return Results[static_cast<std::size_t>(NodeHitIndex++)];
+        }
+        return NextOther();
+    }
     template <class F>
     void ForEach(F&& Proc) {
         for (TContainedObject* O = First(); O; O = Next()) Proc(O);
@@ -465,6 +512,18 @@ public:
 
 private:
     enum class TWalk : Byte { Idle, Walking, Ended };
+    // The answers of a spatial query lie scattered in memory, and the caller reads each one it
+    // is given: asking for one well ahead hides most of the wait for it. Only its first cache
+    // line is asked for: that holds what the callers read first, and asking for more lines
+    // crowds out the query's own reads of the tree.
+    static constexpr Integer PrefetchDistance = 16;
+    static void PrefetchAhead(const std::vector<TContainedObject*>& Results, Integer Index) {
+        if (Index + PrefetchDistance < static_cast<Integer>(Results.size()))
+            __builtin_prefetch(Results[static_cast<std::size_t>(Index + PrefetchDistance)]);
+    }
+    // Right after a query: the answers the walk reaches before the look-ahead covers them.
+    static void PrefetchHead(const std::vector<TContainedObject*>& Results);
+    TContainedObject* NextOther();
     TContainedObject* EndWalk();
     void ReleaseList();
     TContainedObject* NextLeaf(TLinkedListLeaf* Leaf);
@@ -481,13 +540,17 @@ private:
     // container being walked.
     std::vector<TContainedObject*> Results;
     std::vector<TContainer*> NodeContainers;  // answer of a quad-tree query
-    // Position in Results; in a quad-tree walk, the node container being walked.
+    // Position in Results of a grid walk; in a quad-tree walk, the node container being walked.
     Integer ResultIndex = -1;
-    Integer NodeHitIndex = 0;  // quad-tree walk: position in Results
+    // K-d tree and quad-tree walks: the next answer in Results.
+    Integer NodeHitIndex = 0;
     // Quad-tree walk: the node container at ResultIndex is queried when the walk enters it,
     // so it sees the node as it is then (rebuilt when stale).
     bool NodeFresh = false;
     TWalk Walk = TWalk::Idle;
+    // A k-d tree or quad-tree walk, whose steps take the answers in Results from NodeHitIndex on
+    // (a quad-tree walk while NodeFresh is false).
+    bool HitWalk = false;
     TLinkedList* WalkedList = nullptr;  // the list this iterator holds a walk on
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <memory>
 #include <random>
@@ -143,6 +144,24 @@ TEST(CoarseBoxes, ConversionAndTests) {
     EXPECT_EQ(U, (CoarseBox{0, 0, 20, 10}));
     EXPECT_TRUE(PointInCoarseBox(10, 0, A));
     EXPECT_FALSE(PointInCoarseBox(11, 0, A));
+}
+
+// An object's coarse box is made in one vector pass: it must match the corner by corner
+// conversion for corners in either order, at the rounding steps and past the saturation.
+TEST(CoarseBoxes, ObjectBoxMatchesTheConversionOfItsRectangle) {
+    const Coord Values[] = {0,           1,           -1,         32767,       32768,      -32768,
+                            -32769,      999990000,   -999990000, 1073676287,  1073676288, 1073741823,
+                            1073741824,  -1073741824, -1073741825, INT_MAX,    INT_MIN};
+    TBox B;
+    for (Coord X1 : Values)
+        for (Coord X2 : Values)
+            for (Coord Y : {Coord(0), Coord(-32769), Coord(1073676288), INT_MIN}) {
+                // Each axis gets the pair in turn, the other a fixed pair, in both orders.
+                for (const auto& [A, C, D, E] : {std::array<Coord, 4>{X1, Y, X2, 5}, std::array<Coord, 4>{Y, X1, 5, X2}}) {
+                    B.S = {A, C, D, E, 0};
+                    EXPECT_EQ(B.GetCoarseBox(), MakeCoarseBox(A, C, D, E)) << A << " " << C << " " << D << " " << E;
+                }
+            }
 }
 
 TEST(StateImage, PushPopRestoresBlocksAndKeepsTheQuadTreeLink) {
