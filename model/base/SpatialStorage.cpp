@@ -829,17 +829,50 @@ void GiveStorageBlock(void* Block, std::size_t Bytes) noexcept {
 // ---------------------------------------------------------------------------------------------
 // K-d tree
 
+namespace {
+// The union of boxes taken one by one; empty, the box no other box lies outside of with the
+// corners swapped. With SSE2 one register holds the least corners and one the greatest: two
+// instructions per box.
+class TBoxUnion {
+public:
+#if defined(__SSE2__)
+    TBoxUnion() : Lo(_mm_set1_epi16(MaxCoarse)), Hi(_mm_set1_epi16(MinCoarse)) {}
+    void Add(const CoarseBox& B) {
+        const __m128i V = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&B));
+        Lo = _mm_min_epi16(Lo, V);
+        Hi = _mm_max_epi16(Hi, V);
+    }
+    // X1, Y1 of the least corners beside X2, Y2 of the greatest.
+    CoarseBox Get() const {
+        CoarseBox R;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&R), _mm_unpacklo_epi32(Lo, _mm_srli_si128(Hi, 4)));
+        return R;
+    }
+
+private:
+    __m128i Lo, Hi;
+#else
+    void Add(const CoarseBox& B) { CoarseBoxUnion(U, B, U); }
+    CoarseBox Get() const { return U; }
+
+private:
+    CoarseBox U{MaxCoarse, MaxCoarse, MinCoarse, MinCoarse};
+#endif
+};
+}  // namespace
+
 TSTree::TSTree() = default;
 
 TSTree::~TSTree() = default;
 
-void TSTree::TWaitList::Grow() {
+__attribute__((noinline)) void TSTree::TWaitList::GrowAndAdd(TContainedObject* Item) {
     if (Room >= MaxListSize) TFastList::Error("List capacity out of bounds (%d)", Room + 1);
     const Integer Wanted = Room < 32 ? 32 : std::min(2 * Room, MaxListSize);
     void* P = std::realloc(Slots, sizeof(TContainedObject*) * static_cast<std::size_t>(Wanted));
     if (!P) throw std::bad_alloc();
     Slots = static_cast<TContainedObject**>(P);
     Room = Wanted;
+    Slots[Used++] = Item;
 }
 
 Integer TSTree::TWaitList::IndexOf(const TContainedObject* Item) const {
@@ -919,20 +952,19 @@ void TSTree::Rebuild() {
     TContainedObject* StackObjects[OnStack];
     // Raw room, not a box array: boxes start as zeros, and every one here is written first.
     alignas(CoarseBox) unsigned char StackBoxes[sizeof(CoarseBox) * OnStack];
-    std::unique_ptr<TContainedObject*[]> HeapObjects;
-    std::unique_ptr<CoarseBox[]> HeapBoxes;
+    std::unique_ptr<unsigned char[]> HeapRoom;
     TContainedObject** Objects = StackObjects;
     auto* Boxes = reinterpret_cast<CoarseBox*>(StackBoxes);
     if (Capacity > OnStack) {
-        HeapObjects.reset(new TContainedObject*[Capacity]);
-        HeapBoxes.reset(new CoarseBox[Capacity]);
-        Objects = HeapObjects.get();
-        Boxes = HeapBoxes.get();
+        static_assert(sizeof(TContainedObject*) % alignof(CoarseBox) == 0, "the boxes follow the objects");
+        HeapRoom.reset(new unsigned char[(sizeof(TContainedObject*) + sizeof(CoarseBox)) * Capacity]);
+        Objects = reinterpret_cast<TContainedObject**>(HeapRoom.get());
+        Boxes = reinterpret_cast<CoarseBox*>(HeapRoom.get() + sizeof(TContainedObject*) * Capacity);
     }
     // Each object is read once for its box; the ones a few places ahead are fetched meanwhile.
     constexpr Integer Ahead = 8;
     Integer N = 0;
-    CoarseBox All{MaxCoarse, MaxCoarse, MinCoarse, MinCoarse};  // the leaves' bounding box
+    TBoxUnion Union;  // of the leaves
     const Integer Waited = Over.Count();
     TContainedObject* const* Data = Over.Data();
     for (Integer I = 0; I < Waited; ++I) {
@@ -942,14 +974,16 @@ void TSTree::Rebuild() {
         Objects[N] = O;
         const CoarseBox B = O->GetCoarseBox();
         Boxes[N] = B;
-        CoarseBoxUnion(All, B, All);
+        Union.Add(B);
         ++N;
     }
     Over.Clear();
     OverflowChanged();
     if (N == 0) return;
+    const CoarseBox All = Union.Get();
 
-    Leaves.resize(N);
+    // Room only: every leaf is written once, in tree order.
+    Leaves.reserve(static_cast<std::size_t>(N));
     const auto Count = static_cast<std::size_t>(N);
     if (N > SmallSubtree && N <= SortedBuildLimit) {
         Cardinal StackOrder[OnStack];
@@ -960,7 +994,7 @@ void TSTree::Rebuild() {
             Order = HeapOrder.get();
         }
         SortedTreeOrder(Boxes, static_cast<Cardinal>(N), All, Order);
-        for (std::size_t I = 0; I < Count; ++I) Leaves[I] = {Boxes[Order[I]], Objects[Order[I]]};
+        for (std::size_t I = 0; I < Count; ++I) Leaves.push_back({Boxes[Order[I]], Objects[Order[I]]});
     } else {
         TBuildRecord StackRecords[2 * OnStack];
         std::unique_ptr<TBuildRecord[]> HeapRecords;
@@ -971,7 +1005,7 @@ void TSTree::Rebuild() {
         }
         for (std::size_t I = 0; I < Count; ++I) Records[I] = {PackBox(Boxes[I]), static_cast<Cardinal>(I)};
         TSTreeBuilder{Records, Records + Capacity}.Build(0, N, 0);
-        for (std::size_t I = 0; I < Count; ++I) Leaves[I] = {Boxes[Records[I].Idx], Objects[Records[I].Idx]};
+        for (std::size_t I = 0; I < Count; ++I) Leaves.push_back({Boxes[Records[I].Idx], Objects[Records[I].Idx]});
     }
     Live = N;
     if (N > ScanLimit) {
@@ -987,8 +1021,9 @@ namespace {
 inline int PartOf(Integer V, Integer Lo, std::uint32_t Scale) {
     return static_cast<int>((static_cast<std::uint64_t>(V - Lo) * Scale) >> 16);
 }
+// 64 << 16 and a width of at most 65536 fit 32 bits, whose division is the quicker.
 inline std::uint32_t PartScale(Integer Lo, Integer Hi) {
-    return static_cast<std::uint32_t>((std::uint64_t(64) << 16) / static_cast<std::uint64_t>(Hi - Lo + 1));
+    return (std::uint32_t(64) << 16) / static_cast<std::uint32_t>(Hi - Lo + 1);
 }
 // Bits C1..C2.
 inline std::uint64_t PartBits(int C1, int C2) { return (~std::uint64_t(0) >> (63 - C2)) & (~std::uint64_t(0) << C1); }
@@ -1070,7 +1105,7 @@ CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
     }
     const std::size_t Me = Nodes.size();
     Nodes.emplace_back();
-    CoarseBox All{MaxCoarse, MaxCoarse, MinCoarse, MinCoarse};
+    TBoxUnion All;
     for (int I = 0; I < Count; ++I) {
         CoarseBox B;
         Integer Child = -1;
@@ -1078,8 +1113,9 @@ CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
             Child = static_cast<Integer>(Nodes.size());
             B = BuildIndex(PF[I], PN[I]);
         } else {
-            B = Leaves[PF[I]].Box;
-            for (Integer J = PF[I] + 1; J < PF[I] + PN[I]; ++J) CoarseBoxUnion(B, Leaves[J].Box, B);
+            TBoxUnion Range;
+            for (Integer J = PF[I]; J < PF[I] + PN[I]; ++J) Range.Add(Leaves[J].Box);
+            B = Range.Get();
         }
         TNode& Node = Nodes[Me];  // BuildIndex may have moved the nodes
         Node.X1[I] = B.X1;
@@ -1089,7 +1125,7 @@ CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
         Node.First[I] = PF[I];
         Node.First[I + 1] = PF[I] + PN[I];
         Node.Child[I] = Child;
-        CoarseBoxUnion(All, B, All);
+        All.Add(B);
     }
     TNode& Node = Nodes[Me];
     Node.Count = Count;
@@ -1099,7 +1135,7 @@ CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
         Node.First[I + 1] = Node.First[I];
         Node.Child[I] = -1;
     }
-    return All;
+    return All.Get();
 }
 
 namespace {

@@ -106,6 +106,7 @@ private:
     // The subtrees below a node, in tree order, with their boxes laid out by coordinate so
     // that one pass tests them all.
     struct TNode {
+        TNode() {}  // left unset: the build writes every field
         SmallInt X1[Fanout], Y1[Fanout], X2[Fanout], Y2[Fanout];
         Integer Count;  // subtrees in use
         Integer First[Fanout + 1];  // first leaf of each subtree; subtree I ends at First[I + 1]
@@ -152,7 +153,7 @@ private:
         TWaitList(const TWaitList&) = delete;
         TWaitList& operator=(const TWaitList&) = delete;
         void Add(TContainedObject* Item) {
-            if (Used == Room) Grow();
+            if (Used == Room) return GrowAndAdd(Item);
             Slots[Used++] = Item;
         }
         Integer Count() const { return Used; }
@@ -163,7 +164,8 @@ private:
         void Clear();  // count and room to 0
 
     private:
-        void Grow();
+        // Out of line: the common add stays a few instructions.
+        void GrowAndAdd(TContainedObject* Item);
         TContainedObject** Slots = nullptr;
         Integer Used = 0, Room = 0;
     };
