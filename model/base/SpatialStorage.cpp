@@ -838,14 +838,27 @@ public:
 #if defined(__SSE2__)
     TBoxUnion() : Lo(_mm_set1_epi16(MaxCoarse)), Hi(_mm_set1_epi16(MinCoarse)) {}
     void Add(const CoarseBox& B) {
-        const __m128i V = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&B));
+        // In both halves, as AddAll fills them.
+        const __m128i V = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&B)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&B)));
         Lo = _mm_min_epi16(Lo, V);
         Hi = _mm_max_epi16(Hi, V);
     }
-    // X1, Y1 of the least corners beside X2, Y2 of the greatest.
+    // N boxes side by side, two at a time.
+    void AddAll(const CoarseBox* B, std::size_t N) {
+        std::size_t I = 0;
+        for (; I + 2 <= N; I += 2) {
+            const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + I));
+            Lo = _mm_min_epi16(Lo, V);
+            Hi = _mm_max_epi16(Hi, V);
+        }
+        if (I < N) Add(B[I]);
+    }
+    // X1, Y1 of the least corners beside X2, Y2 of the greatest, of both halves.
     CoarseBox Get() const {
+        const __m128i L = _mm_min_epi16(Lo, _mm_srli_si128(Lo, 8)), H = _mm_max_epi16(Hi, _mm_srli_si128(Hi, 8));
         CoarseBox R;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(&R), _mm_unpacklo_epi32(Lo, _mm_srli_si128(Hi, 4)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&R), _mm_unpacklo_epi32(L, _mm_srli_si128(H, 4)));
         return R;
     }
 
@@ -853,6 +866,9 @@ private:
     __m128i Lo, Hi;
 #else
     void Add(const CoarseBox& B) { CoarseBoxUnion(U, B, U); }
+    void AddAll(const CoarseBox* B, std::size_t N) {
+        for (std::size_t I = 0; I < N; ++I) Add(B[I]);
+    }
     CoarseBox Get() const { return U; }
 
 private:
@@ -972,14 +988,13 @@ void TSTree::Rebuild() {
         TContainedObject* O = Data[I];
         if (!O) continue;
         Objects[N] = O;
-        const CoarseBox B = O->GetCoarseBox();
-        Boxes[N] = B;
-        Union.Add(B);
-        ++N;
+        Boxes[N++] = O->GetCoarseBox();
     }
     Over.Clear();
     OverflowChanged();
     if (N == 0) return;
+    // Apart from the gather: its calls would take the union's registers each time.
+    Union.AddAll(Boxes, static_cast<std::size_t>(N));
     const CoarseBox All = Union.Get();
 
     // Room only: every leaf is written once, in tree order.
@@ -1012,7 +1027,7 @@ void TSTree::Rebuild() {
         Nodes.reserve(static_cast<std::size_t>(N / (2 * ScanSize) + 1));
         BuildIndex(0, N);
     }
-    BuildOccupancy(All);
+    BuildOccupancy(Boxes, N, All);
 }
 
 namespace {
@@ -1029,37 +1044,46 @@ inline std::uint32_t PartScale(Integer Lo, Integer Hi) {
 inline std::uint64_t PartBits(int C1, int C2) { return (~std::uint64_t(0) >> (63 - C2)) & (~std::uint64_t(0) << C1); }
 }  // namespace
 
-void TSTree::BuildOccupancy(const CoarseBox& LeafBound) {
+void TSTree::BuildOccupancy(const CoarseBox* Boxes, Integer N, const CoarseBox& LeafBound) {
+#if defined(__SSE2__)
+    // Cleared by 16-byte stores: the library's fill of a few hundred bytes (a string store)
+    // costs more to start than these take, and a quad tree clears the rows of every node.
+    __m128i Zero = _mm_setzero_si128();
+    __asm__("" : "+x"(Zero));  // not a pattern for the library's fill
+    for (int R = 0; R < OccupancySide; R += 2) _mm_storeu_si128(reinterpret_cast<__m128i*>(Occupied + R), Zero);
+#else
     std::fill(std::begin(Occupied), std::end(Occupied), std::uint64_t(0));
-    if (Leaves.empty()) return;
+#endif
+    if (N == 0) return;
     Bound = LeafBound;
     ScaleX = PartScale(Bound.X1, Bound.X2);
     ScaleY = PartScale(Bound.Y1, Bound.Y2);
-    // A box reaches one or two rows mostly: both are marked without a test (the same row
-    // twice for one), the rows between by a loop that mostly does not run.
+    // A box mostly reaches one row: that row is marked, and the rows below it up to its
+    // last by a loop that mostly does not run. (Marking the last row as well without a test
+    // would mark one row twice, the second mark waiting for the first.)
     auto Mark = [this](std::uint64_t* Rows, const CoarseBox& B) {
         const std::uint64_t Columns = PartBits(PartOf(B.X1, Bound.X1, ScaleX), PartOf(B.X2, Bound.X1, ScaleX));
         const int R1 = PartOf(B.Y1, Bound.Y1, ScaleY), R2 = PartOf(B.Y2, Bound.Y1, ScaleY);
         Rows[R1] |= Columns;
-        Rows[R2] |= Columns;
-        for (int R = R1 + 1; R < R2; ++R) Rows[R] |= Columns;
+        for (int R = R1 + 1; R <= R2; ++R) Rows[R] |= Columns;
     };
-    const TLeaf* L = Leaves.data();
-    const std::size_t N = Leaves.size();
+    // The boxes in the order gathered, side by side.
     std::size_t I = 0;
-    if (N >= 256) {
-        // Leaves side by side in tree order mostly mark the same rows: four sets of rows,
-        // merged at the end, spare each mark the wait for the one before.
+    const auto Count = static_cast<std::size_t>(N);
+    if (Count >= 256) {
+        // Boxes gathered one after another may lie together (a board's objects are often
+        // loaded by area) and mark the same rows: four sets of rows, merged at the end, spare
+        // each mark the wait for the one before.
         std::uint64_t More[3][OccupancySide] = {};
-        for (; I + 4 <= N; I += 4) {
-            Mark(Occupied, L[I].Box);
-            Mark(More[0], L[I + 1].Box);
-            Mark(More[1], L[I + 2].Box);
-            Mark(More[2], L[I + 3].Box);
+        for (; I + 4 <= Count; I += 4) {
+            Mark(Occupied, Boxes[I]);
+            Mark(More[0], Boxes[I + 1]);
+            Mark(More[1], Boxes[I + 2]);
+            Mark(More[2], Boxes[I + 3]);
         }
         for (int R = 0; R < OccupancySide; ++R) Occupied[R] |= More[0][R] | More[1][R] | More[2][R];
     }
-    for (; I < N; ++I) Mark(Occupied, L[I].Box);
+    for (; I < Count; ++I) Mark(Occupied, Boxes[I]);
 }
 
 bool TSTree::MayHold(const CoarseBox& Query) const {

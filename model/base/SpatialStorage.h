@@ -121,8 +121,9 @@ private:
     CoarseBox BuildIndex(Integer F, Integer N);
     template <class Visit>
     bool Descend(const CoarseBox& Q, Visit&& V) const;
-    // LeafBound: the leaves' bounding box, worked out while they were gathered.
-    void BuildOccupancy(const CoarseBox& LeafBound);
+    // From the leaves' boxes in any order; LeafBound: their bounding box, worked out while
+    // they were gathered.
+    void BuildOccupancy(const CoarseBox* Boxes, Integer N, const CoarseBox& LeafBound);
     bool MayHold(const CoarseBox& Q) const;
     void OverflowChanged() {
         Waiting = Overflow.Count();
