@@ -1058,14 +1058,14 @@ void TSTree::BuildOccupancy(const CoarseBox* Boxes, Integer N, const CoarseBox& 
     Bound = LeafBound;
     ScaleX = PartScale(Bound.X1, Bound.X2);
     ScaleY = PartScale(Bound.Y1, Bound.Y2);
-    // A box mostly reaches one row: that row is marked, and the rows below it up to its
-    // last by a loop that mostly does not run. (Marking the last row as well without a test
-    // would mark one row twice, the second mark waiting for the first.)
+    // A box reaches one or two rows mostly: both are marked without a test (the same row
+    // twice for one), the rows between by a loop that mostly does not run.
     auto Mark = [this](std::uint64_t* Rows, const CoarseBox& B) {
         const std::uint64_t Columns = PartBits(PartOf(B.X1, Bound.X1, ScaleX), PartOf(B.X2, Bound.X1, ScaleX));
         const int R1 = PartOf(B.Y1, Bound.Y1, ScaleY), R2 = PartOf(B.Y2, Bound.Y1, ScaleY);
         Rows[R1] |= Columns;
-        for (int R = R1 + 1; R <= R2; ++R) Rows[R] |= Columns;
+        Rows[R2] |= Columns;
+        for (int R = R1 + 1; R < R2; ++R) Rows[R] |= Columns;
     };
     // The boxes in the order gathered, side by side.
     std::size_t I = 0;
