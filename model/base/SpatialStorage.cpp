@@ -1024,7 +1024,9 @@ void TSTree::Rebuild() {
     }
     Live = N;
     if (N > ScanLimit) {
-        Nodes.reserve(static_cast<std::size_t>(N / (2 * ScanSize) + 1));
+        // Up to Fanout * ScanLimit leaves, the root's subtrees are all scanned: one node (a
+        // quad tree has a tree of a few dozen per node).
+        Nodes.reserve(N <= Fanout * ScanLimit ? 1 : static_cast<std::size_t>(N / (2 * ScanSize) + 1));
         BuildIndex(0, N);
     }
     BuildOccupancy(Boxes, N, All);
