@@ -467,17 +467,21 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
             return Made(A[Lo + static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))]);
         };
         if (Size <= TwoPivotRange) {
+            // The least, middle or largest of three keys, by three exchanges. The least goes
+            // left with the keys below it, the others right with the keys above them: a
+            // sample lies on either side of the pivot, so each side gains a key at least.
             constexpr int S = 3;
             std::uint64_t Sample[S];
             for (int J = 0; J < S; ++J) Sample[J] = SampleAt(J, S);
             const int Rank = std::clamp(static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size), 0, S - 1);
-            std::nth_element(Sample, Sample + Rank, Sample + S);
-            const std::uint64_t Pivot = Sample[Rank];
+            SortNetwork<S>(Sample);
+            // Keys are unique and the least of three is not the largest key there is.
+            const std::uint64_t Bound = Sample[Rank] + (Rank == 0);
             Integer L = Lo, G = 0;
             auto Part = [&](auto Make) {
                 for (Integer I = Lo; I < Hi; ++I) {
                     const std::uint64_t T = Make(A[I]);
-                    const bool Smaller = T < Pivot;
+                    const bool Smaller = T < Bound;
                     A[L] = T;
                     Scratch[G] = T;
                     L += Smaller;
@@ -486,11 +490,6 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
             };
             Pass(Part);
             CopyKeys(Scratch, G, A + L);
-            if (L == Lo) {
-                // The pivot was the least of the range: no progress this way.
-                std::nth_element(A + Lo, A + H, A + Hi);
-                return;
-            }
             if (H < L)
                 Hi = L;
             else
