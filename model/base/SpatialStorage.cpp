@@ -363,8 +363,8 @@ struct TSortNetwork {
 // depends on a comparison.
 template <int Width, std::size_t... E>
 inline void SortNetworkSteps(std::uint64_t* K, std::index_sequence<E...>) {
-    constexpr auto& Pairs = TSortNetwork<Width>::Pairs;
-    auto Exchange = [K](int X, int Y) {
+    [[maybe_unused]] constexpr auto& Pairs = TSortNetwork<Width>::Pairs;
+    [[maybe_unused]] auto Exchange = [K](int X, int Y) {
         const std::uint64_t A = K[X], B = K[Y];
         K[X] = A < B ? A : B;
         K[Y] = A < B ? B : A;
@@ -416,24 +416,60 @@ inline void CopyKeys(const std::uint64_t* From, Integer Count, std::uint64_t* To
         CopyFewKeys(From, Count, To);
 }
 
-// Puts A[0..N-1], N at most Width, in rising order of their keys at one depth (made by Key
-// from whatever key each holds): the places past N hold the largest key there is, so they
-// stay behind.
-template <int Width, class TKey>
-void SortFewKeys(std::uint64_t* A, Integer N, TKey Key) {
-    std::uint64_t K[Width];
-    for (Integer I = 0; I < Width; ++I) K[I] = I < N ? Key(A[I]) : ~std::uint64_t(0);
-    SortNetwork<Width>(K);
-    CopyFewKeys(K, N, A);
+// Calls Fn with N (1..SmallSubtree) as a constant, so that what it does with that many keys
+// is laid out whole, without a loop.
+template <class F>
+inline void WithFewCount(Integer N, F&& Fn) {
+    switch (N) {
+        case 1: return Fn(std::integral_constant<int, 1>());
+        case 2: return Fn(std::integral_constant<int, 2>());
+        case 3: return Fn(std::integral_constant<int, 3>());
+        case 4: return Fn(std::integral_constant<int, 4>());
+        case 5: return Fn(std::integral_constant<int, 5>());
+        case 6: return Fn(std::integral_constant<int, 6>());
+        case 7: return Fn(std::integral_constant<int, 7>());
+        case 8: return Fn(std::integral_constant<int, 8>());
+        case 9: return Fn(std::integral_constant<int, 9>());
+        case 10: return Fn(std::integral_constant<int, 10>());
+        case 11: return Fn(std::integral_constant<int, 11>());
+        case 12: return Fn(std::integral_constant<int, 12>());
+        case 13: return Fn(std::integral_constant<int, 13>());
+        case 14: return Fn(std::integral_constant<int, 14>());
+        case 15: return Fn(std::integral_constant<int, 15>());
+        default: return Fn(std::integral_constant<int, 16>());
+    }
 }
+static_assert(SmallSubtree == 16, "WithFewCount covers every count of a small subtree");
+
+// Puts A[0..N-1], N at most SmallSubtree, in rising order of their keys at one depth (made by
+// Key from whatever key each holds), by the network of exactly N keys: a network pruned of
+// the exchanges that reach past N, which would find the largest key there is in those places
+// and leave it.
 template <class TKey>
 void SortFewKeys(std::uint64_t* A, Integer N, TKey Key) {
-    if (N <= 4)
-        SortFewKeys<4>(A, N, Key);
-    else if (N <= 8)
-        SortFewKeys<8>(A, N, Key);
-    else
-        SortFewKeys<SmallSubtree>(A, N, Key);
+    WithFewCount(N, [&](auto Count) {
+        constexpr int Width = decltype(Count)::value;
+        std::uint64_t K[Width];
+        for (int I = 0; I < Width; ++I) K[I] = Key(A[I]);
+        SortNetwork<Width>(K);
+        std::memcpy(A, K, sizeof K);
+    });
+}
+
+// Puts the N / 2 smallest of K[0..N-1] before the others, by a fixed network: the two halves
+// sorted, then each of the first H against the one of the second half H - 1 - I places in,
+// the smaller going first. For sorted halves the smaller of each such pair are the H smallest
+// of all: the first half's K smallest meet keys of the second beyond its H - K smallest.
+template <int N>
+inline void SelectHalfKeys(std::uint64_t* K) {
+    constexpr int H = N / 2;
+    SortNetwork<H>(K);
+    SortNetwork<N - H>(K + H);
+    for (int I = 0; I < H; ++I) {
+        const std::uint64_t A = K[I], B = K[2 * H - 1 - I];
+        K[I] = A < B ? A : B;
+        K[2 * H - 1 - I] = A < B ? B : A;
+    }
 }
 
 // Puts the H smallest of A[0..N-1] by their keys at one depth before the rest, and leaves
@@ -571,14 +607,7 @@ struct TPackedBuilder {
     // Puts the records P[0..N-1] of a node at Depth in tree order; each holds its key of the
     // depth above (down to depth 3, any of its keys).
     void Build(std::uint64_t* P, Integer N, unsigned Depth) const {
-        if (N <= SmallSubtree) {
-            // The subtree is made in a local copy, its levels one after another.
-            std::uint64_t K[SmallSubtree];
-            CopyFewKeys(P, N, K);
-            BuildFew(K, N, Depth);
-            CopyFewKeys(K, N, P);
-            return;
-        }
+        if (N <= SmallSubtree) return BuildFew(P, N, Depth);
         const Integer H = N / 2;
         if (Depth < 4)
             SelectSmallestKeys(P, N, H, KeyAt(Depth), Scratch);
@@ -587,27 +616,34 @@ struct TPackedBuilder {
         Build(P, H, Depth + 1);
         Build(P + H, N - H, Depth + 1);
     }
-    // Build for at most SmallSubtree records.
+    // Build for at most SmallSubtree records. The subtree is made in a local copy of a size
+    // the compiler knows: every level's keys are made and every node's half picked by fixed
+    // steps, without loops.
     void BuildFew(std::uint64_t* P, Integer N, unsigned Depth) const {
-        if (Depth < 4)
-            BuildFewBy(P, N, Depth, KeyAt(Depth));
-        else
-            BuildFewBy(P, N, Depth, TurnedKeyAt(Depth));
-    }
-    template <class TKey>
-    void BuildFewBy(std::uint64_t* P, Integer N, unsigned Depth, TKey Key) const {
         if (N <= 1) return;
-        if (N == 2) {
-            const std::uint64_t A = P[0], B = P[1];
-            const bool Swap = Key(B) < Key(A);
-            P[0] = Swap ? B : A;
-            P[1] = Swap ? A : B;
-            return;
+        WithFewCount(N, [&](auto Count) {
+            constexpr int Width = decltype(Count)::value;
+            std::uint64_t K[Width];
+            std::memcpy(K, P, sizeof K);
+            BuildLevels<Width>(K, Depth);
+            std::memcpy(P, K, sizeof K);
+        });
+    }
+    template <int N>
+    void BuildLevels(std::uint64_t* K, unsigned Depth) const {
+        if constexpr (N >= 2) {
+            if (Depth < 4)
+                MakeKeys<N>(K, KeyAt(Depth));
+            else
+                MakeKeys<N>(K, TurnedKeyAt(Depth));
+            SelectHalfKeys<N>(K);
+            BuildLevels<N / 2>(K, Depth + 1);
+            BuildLevels<N - N / 2>(K + N / 2, Depth + 1);
         }
-        SortFewKeys(P, N, Key);
-        const Integer H = N / 2;
-        BuildFew(P, H, Depth + 1);
-        BuildFew(P + H, N - H, Depth + 1);
+    }
+    template <int N, class TKey>
+    static void MakeKeys(std::uint64_t* K, TKey Key) {
+        for (int I = 0; I < N; ++I) K[I] = Key(K[I]);
     }
 };
 
