@@ -441,18 +441,19 @@ inline void WithFewCount(Integer N, F&& Fn) {
 }
 static_assert(SmallSubtree == 16, "WithFewCount covers every count of a small subtree");
 
-// Puts A[0..N-1], N at most SmallSubtree, in rising order of their keys at one depth (made by
-// Key from whatever key each holds), by the network of exactly N keys: a network pruned of
+// Puts From[0..N-1], N at most SmallSubtree, into To[0..N-1] (the same places or apart) in
+// rising order of their keys at one depth (made by Key from whatever key each holds), by the
+// network of exactly N keys: a network pruned of
 // the exchanges that reach past N, which would find the largest key there is in those places
 // and leave it.
 template <class TKey>
-void SortFewKeys(std::uint64_t* A, Integer N, TKey Key) {
+void SortFewKeys(const std::uint64_t* From, Integer N, TKey Key, std::uint64_t* To) {
     WithFewCount(N, [&](auto Count) {
         constexpr int Width = decltype(Count)::value;
         std::uint64_t K[Width];
-        for (int I = 0; I < Width; ++I) K[I] = Key(A[I]);
+        for (int I = 0; I < Width; ++I) K[I] = Key(From[I]);
         SortNetwork<Width>(K);
-        std::memcpy(A, K, sizeof K);
+        std::memcpy(To, K, sizeof K);
     });
 }
 
@@ -480,14 +481,17 @@ inline void SelectHalfKeys(std::uint64_t* K) {
 // those between the pivots (into Scratch from its front) and those above the upper one (from
 // its back); H mostly falls among the few keys between the pivots, the range of the next
 // round. A round over fewer, where the sample's sort would cost more than the pass it spares,
-// takes one pivot at the rank of H from a small sample and parts the range in two. Each pass
-// writes in place on every step, so that no store waits on a branch; the first round makes
-// the depth's keys as it reads.
+// takes one pivot at the rank of H from a small sample and parts the range in two, from A
+// into Scratch or back at the same places (N of them), the smaller forward, the others back
+// from the end: the range of the next round stays where the pass put it, and only the side
+// that is done is copied to A when the pass wrote Scratch. Each pass writes on every step, so
+// that no store waits on a branch; the first round makes the depth's keys as it reads.
 constexpr Integer TwoPivotRange = 256;
 template <class TKey>
 void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::uint64_t* Scratch) {
     Integer Lo = 0, Hi = N;
-    bool Fresh = false;  // A holds the depth's keys
+    std::uint64_t* Src = A;  // holds the range's keys
+    bool Fresh = false;  // Src holds the depth's keys
     auto Made = [&](std::uint64_t T) { return Fresh ? T : Key(T); };
     // Runs a round's pass, making the keys as it reads in the first.
     auto Pass = [&](auto& Part) {
@@ -500,7 +504,7 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
     while (Hi - Lo > SmallSubtree && Lo < H && H < Hi) {
         const Integer Size = Hi - Lo;
         auto SampleAt = [&](int J, int S) {
-            return Made(A[Lo + static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))]);
+            return Made(Src[Lo + static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))]);
         };
         if (Size <= TwoPivotRange) {
             // The least, middle or largest of three keys, by three exchanges. The least goes
@@ -513,27 +517,36 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
             SortNetwork<S>(Sample);
             // Keys are unique and the least of three is not the largest key there is.
             const std::uint64_t Bound = Sample[Rank] + (Rank == 0);
-            Integer L = Lo, G = 0;
+            std::uint64_t* const Dst = Src == A ? Scratch : A;
+            Integer L = Lo;
             auto Part = [&](auto Make) {
-                for (Integer I = Lo; I < Hi; ++I) {
-                    const std::uint64_t T = Make(A[I]);
+                // Each key is stored at both ends of the places still free; the end it
+                // belongs to takes it, the other is written over later (or is the same place).
+                std::ptrdiff_t Front = Lo, Back = Hi - 1;
+                for (std::ptrdiff_t I = Lo; I < Hi; ++I) {
+                    const std::uint64_t T = Make(Src[I]);
                     const bool Smaller = T < Bound;
-                    A[L] = T;
-                    Scratch[G] = T;
-                    L += Smaller;
-                    G += !Smaller;
+                    Dst[Front] = T;
+                    Dst[Back] = T;
+                    Front += Smaller;
+                    Back -= !Smaller;
                 }
+                L = static_cast<Integer>(Front);
             };
             Pass(Part);
-            CopyKeys(Scratch, G, A + L);
-            if (H < L)
+            if (H < L) {
+                if (Dst != A) CopyKeys(Dst + L, Hi - L, A + L);
                 Hi = L;
-            else
+            } else {
+                if (Dst != A) CopyKeys(Dst + Lo, L - Lo, A + Lo);
                 Lo = L;
+            }
+            Src = Dst;
             continue;
         }
         // The sample fills a sorting network but its last place, which holds the largest
         // key there is; the pivots lie two places of the sample either side of H's rank.
+        // Rounds over so many keys come before the others, so the range is in A.
         constexpr int Width = 32, S = Width - 1, Spread = 2;
         std::uint64_t Sample[Width];
         for (int J = 0; J < S; ++J) Sample[J] = SampleAt(J, S);
@@ -580,9 +593,11 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
     }
     if (Lo < H && H < Hi) {
         if (Fresh)
-            SortFewKeys(A + Lo, Hi - Lo, [](std::uint64_t T) { return T; });
+            SortFewKeys(Src + Lo, Hi - Lo, [](std::uint64_t T) { return T; }, A + Lo);
         else
-            SortFewKeys(A + Lo, Hi - Lo, Key);
+            SortFewKeys(Src + Lo, Hi - Lo, Key, A + Lo);
+    } else if (Src != A) {
+        CopyKeys(Src + Lo, Hi - Lo, A + Lo);
     }
 }
 
