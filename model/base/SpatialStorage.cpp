@@ -382,6 +382,13 @@ struct TDepthKey {
     const std::uint64_t* Full;
     std::uint64_t Mask, Id;
     std::uint64_t operator()(std::uint64_t Any) const { return Full[Any & Id] & Mask; }
+    // Makes a vector of keys in place.
+    template <class TVector>
+    void Make(TVector& Any) const {
+        TVector K;
+        for (unsigned I = 0; I < sizeof(TVector) / sizeof(std::uint64_t); ++I) K[I] = Full[Any[I] & Id];
+        Any = K & Mask;
+    }
 };
 
 // The key of a record at a depth from 4 on, made from its key at the depth above without a
@@ -392,10 +399,116 @@ struct TTurnedKey {
     unsigned IdBits, Width, Top;  // Top: where the lowest field goes
     std::uint64_t FieldMask, Id;
     std::uint64_t operator()(std::uint64_t Above) const {
-        const std::uint64_t Field = (Above >> IdBits) & FieldMask;
-        return (Above >> (IdBits + Width) << IdBits) | (Field << Top) | (Above & Id);
+        Make(Above);
+        return Above;
+    }
+    // Makes one key or a vector of them in place.
+    template <class T>
+    void Make(T& Above) const {
+        const T Field = (Above >> IdBits) & FieldMask;
+        Above = (Above >> (IdBits + Width) << IdBits) | (Field << Top) | (Above & Id);
     }
 };
+
+// The keys a pass reads are those of its depth.
+struct TSameKey {
+    std::uint64_t operator()(std::uint64_t Key) const { return Key; }
+    template <class T>
+    void Make(T&) const {}
+};
+
+// Parts Src[Lo..Hi-1], made keys by Key, into Dst[Lo..Hi-1] (apart from Src): the keys below
+// Bound forward from Lo, the others back from Hi - 1; answers where the smaller end. Each key
+// is stored at both ends of the places still free: the end it belongs to takes it, the other
+// is written over later (or is the same place), so that no store waits on the comparison.
+// Where the processor has the wider vector instructions, four keys at a time are put in
+// order, the smaller first, by a table of the sixteen ways they can fall, and stored whole at
+// both ends; the lanes a store writes beyond its end's keys fall among the free places while
+// eight of them at least are left.
+using TFourKeys = std::uint64_t __attribute__((vector_size(32)));
+using TEightLanes = std::int32_t __attribute__((vector_size(32)));
+struct TFourWays {
+    std::int32_t Lane[16][8];  // per way, the 32-bit lanes that put the smaller keys first
+    std::int8_t Smaller[16];
+};
+constexpr TFourWays FourWays = [] {
+    TFourWays W{};
+    for (int M = 0; M < 16; ++M) {
+        int J = 0;
+        for (int Below = 1; Below >= 0; --Below)
+            for (int I = 0; I < 4; ++I)
+                if (((M >> I) & 1) == Below) {
+                    W.Lane[M][2 * J] = 2 * I;
+                    W.Lane[M][2 * J + 1] = 2 * I + 1;
+                    ++J;
+                }
+        W.Smaller[M] = static_cast<std::int8_t>(((M >> 0) & 1) + ((M >> 1) & 1) + ((M >> 2) & 1) + ((M >> 3) & 1));
+    }
+    return W;
+}();
+
+template <class TKey>
+__attribute__((always_inline)) inline std::ptrdiff_t PartKeysBy(const std::uint64_t* Src, std::ptrdiff_t Lo,
+                                                                std::ptrdiff_t Hi, std::uint64_t Bound,
+                                                                std::uint64_t* Dst, TKey Key, bool Wide) {
+    std::ptrdiff_t I = Lo, Front = Lo, Back = Hi - 1;
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+    if (Wide) {
+        for (; Hi - I >= 8; I += 4) {
+            TFourKeys V;
+            std::memcpy(&V, Src + I, sizeof V);
+            Key.Make(V);
+            const auto Below = V < Bound;
+            __m128i Half[2];
+            std::memcpy(Half, &Below, sizeof Half);
+            const int M = _mm_movemask_pd(_mm_castsi128_pd(Half[0])) | _mm_movemask_pd(_mm_castsi128_pd(Half[1])) << 2;
+            TEightLanes Lanes;
+            std::memcpy(&Lanes, FourWays.Lane[M], sizeof Lanes);
+            const auto Put = reinterpret_cast<TFourKeys>(__builtin_shuffle(reinterpret_cast<TEightLanes>(V), Lanes));
+            std::memcpy(Dst + Front, &Put, sizeof Put);
+            std::memcpy(Dst + Back - 3, &Put, sizeof Put);
+            const int S = FourWays.Smaller[M];
+            Front += S;
+            Back -= 4 - S;
+        }
+    }
+#else
+    (void)Wide;
+#endif
+    for (; I < Hi; ++I) {
+        const std::uint64_t T = Key(Src[I]);
+        const bool Smaller = T < Bound;
+        Dst[Front] = T;
+        Dst[Back] = T;
+        Front += Smaller;
+        Back -= !Smaller;
+    }
+    return Front;
+}
+
+// PartKeysBy for each way of making keys, made with and without the wider vector
+// instructions, picked when loading.
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TRAZELLE_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#define TRAZELLE_WIDE __builtin_cpu_supports("avx2")
+#else
+#define TRAZELLE_WIDE_CLONES
+#define TRAZELLE_WIDE false
+#endif
+TRAZELLE_WIDE_CLONES std::ptrdiff_t PartKeys(const std::uint64_t* Src, std::ptrdiff_t Lo, std::ptrdiff_t Hi,
+                                             std::uint64_t Bound, std::uint64_t* Dst, TSameKey Key) {
+    return PartKeysBy(Src, Lo, Hi, Bound, Dst, Key, TRAZELLE_WIDE);
+}
+TRAZELLE_WIDE_CLONES std::ptrdiff_t PartKeys(const std::uint64_t* Src, std::ptrdiff_t Lo, std::ptrdiff_t Hi,
+                                             std::uint64_t Bound, std::uint64_t* Dst, TDepthKey Key) {
+    return PartKeysBy(Src, Lo, Hi, Bound, Dst, Key, TRAZELLE_WIDE);
+}
+TRAZELLE_WIDE_CLONES std::ptrdiff_t PartKeys(const std::uint64_t* Src, std::ptrdiff_t Lo, std::ptrdiff_t Hi,
+                                             std::uint64_t Bound, std::uint64_t* Dst, TTurnedKey Key) {
+    return PartKeysBy(Src, Lo, Hi, Bound, Dst, Key, TRAZELLE_WIDE);
+}
+#undef TRAZELLE_WIDE_CLONES
+#undef TRAZELLE_WIDE
 
 // Copies Count keys, a few mostly, from From to To (ranges apart): for so few a call of the
 // library's copy (what the compiler makes of a plain loop) costs more than the copy, so the
@@ -496,9 +609,9 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
     // Runs a round's pass, making the keys as it reads in the first.
     auto Pass = [&](auto& Part) {
         if (Fresh)
-            Part([](std::uint64_t T) { return T; });
+            Part(TSameKey());
         else
-            Part([K = Key](std::uint64_t T) { return K(T); });
+            Part(Key);
         Fresh = true;
     };
     while (Hi - Lo > SmallSubtree && Lo < H && H < Hi) {
@@ -519,20 +632,7 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
             const std::uint64_t Bound = Sample[Rank] + (Rank == 0);
             std::uint64_t* const Dst = Src == A ? Scratch : A;
             Integer L = Lo;
-            auto Part = [&](auto Make) {
-                // Each key is stored at both ends of the places still free; the end it
-                // belongs to takes it, the other is written over later (or is the same place).
-                std::ptrdiff_t Front = Lo, Back = Hi - 1;
-                for (std::ptrdiff_t I = Lo; I < Hi; ++I) {
-                    const std::uint64_t T = Make(Src[I]);
-                    const bool Smaller = T < Bound;
-                    Dst[Front] = T;
-                    Dst[Back] = T;
-                    Front += Smaller;
-                    Back -= !Smaller;
-                }
-                L = static_cast<Integer>(Front);
-            };
+            auto Part = [&](auto Make) { L = static_cast<Integer>(PartKeys(Src, Lo, Hi, Bound, Dst, Make)); };
             Pass(Part);
             if (H < L) {
                 if (Dst != A) CopyKeys(Dst + L, Hi - L, A + L);
@@ -593,7 +693,7 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
     }
     if (Lo < H && H < Hi) {
         if (Fresh)
-            SortFewKeys(Src + Lo, Hi - Lo, [](std::uint64_t T) { return T; }, A + Lo);
+            SortFewKeys(Src + Lo, Hi - Lo, TSameKey(), A + Lo);
         else
             SortFewKeys(Src + Lo, Hi - Lo, Key, A + Lo);
     } else if (Src != A) {
