@@ -507,6 +507,79 @@ TRAZELLE_WIDE_CLONES std::ptrdiff_t PartKeys(const std::uint64_t* Src, std::ptrd
                                              std::uint64_t Bound, std::uint64_t* Dst, TTurnedKey Key) {
     return PartKeysBy(Src, Lo, Hi, Bound, Dst, Key, TRAZELLE_WIDE);
 }
+
+// Where a three-way pass ends: the keys below the lower pivot end at A + Below, Between keys
+// lie at the front of the spare array and Above at its back.
+struct TThreeParts {
+    std::ptrdiff_t Below, Between, Above;
+};
+
+// Parts A[Lo..Hi-1], made keys by Key, into the keys below Low (compacted forward in place
+// from Lo), those from Low to High (into Spare from its front) and those above High (from
+// Spare[Hi - Lo - 1] back). Each key is stored in place and at the free end of the spare array
+// it belongs to if it does not go in place, so that no store waits on the comparisons but
+// for its place. With the wider vector instructions four keys at a time are put in order for
+// each of the three parts and stored whole; the place in A the pass writes lies below the
+// keys it reads, and the spare array keeps eight free places at least between its ends.
+template <class TKey>
+__attribute__((always_inline)) inline TThreeParts PartThreeBy(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi,
+                                                             std::uint64_t Low, std::uint64_t High,
+                                                             std::uint64_t* Spare, TKey Key, bool Wide) {
+    std::ptrdiff_t I = Lo, L = Lo, M = 0, G = 0;
+    std::uint64_t* const Top = Spare + (Hi - Lo) - 1;
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+    if (Wide) {
+        auto Ways = [](const auto& Lanes) {
+            __m128i Half[2];
+            std::memcpy(Half, &Lanes, sizeof Half);
+            return _mm_movemask_pd(_mm_castsi128_pd(Half[0])) | _mm_movemask_pd(_mm_castsi128_pd(Half[1])) << 2;
+        };
+        auto Put = [](const TFourKeys& V, int Way, std::uint64_t* To) {
+            TEightLanes Lanes;
+            std::memcpy(&Lanes, FourWays.Lane[Way], sizeof Lanes);
+            const auto P = reinterpret_cast<TFourKeys>(__builtin_shuffle(reinterpret_cast<TEightLanes>(V), Lanes));
+            std::memcpy(To, &P, sizeof P);
+        };
+        for (; Hi - I >= 8; I += 4) {
+            TFourKeys V;
+            std::memcpy(&V, A + I, sizeof V);
+            Key.Make(V);
+            const int B = Ways(V < Low), U = Ways(V > High), Mid = 15 & ~(B | U);
+            Put(V, B, A + L);
+            Put(V, Mid, Spare + M);
+            Put(V, 15 & ~U, Top - G - 3);  // the keys above last
+            L += FourWays.Smaller[B];
+            M += FourWays.Smaller[Mid];
+            G += FourWays.Smaller[U];
+        }
+    }
+#else
+    (void)Wide;
+#endif
+    for (; I < Hi; ++I) {
+        const std::uint64_t T = Key(A[I]);
+        const bool Below = T < Low, Above = T > High;
+        A[L] = T;
+        *(Above ? Top - G : Spare + M) = T;
+        L += Below;
+        G += Above;
+        M += !(Below | Above);
+    }
+    return {L, M, G};
+}
+
+TRAZELLE_WIDE_CLONES TThreeParts PartKeys(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi, std::uint64_t Low,
+                                          std::uint64_t High, std::uint64_t* Spare, TSameKey Key) {
+    return PartThreeBy(A, Lo, Hi, Low, High, Spare, Key, TRAZELLE_WIDE);
+}
+TRAZELLE_WIDE_CLONES TThreeParts PartKeys(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi, std::uint64_t Low,
+                                          std::uint64_t High, std::uint64_t* Spare, TDepthKey Key) {
+    return PartThreeBy(A, Lo, Hi, Low, High, Spare, Key, TRAZELLE_WIDE);
+}
+TRAZELLE_WIDE_CLONES TThreeParts PartKeys(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi, std::uint64_t Low,
+                                          std::uint64_t High, std::uint64_t* Spare, TTurnedKey Key) {
+    return PartThreeBy(A, Lo, Hi, Low, High, Spare, Key, TRAZELLE_WIDE);
+}
 #undef TRAZELLE_WIDE_CLONES
 #undef TRAZELLE_WIDE
 
@@ -658,20 +731,10 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
         Integer L = Lo, M = 0, G = 0;
         std::uint64_t* const Top = Scratch + Size - 1;
         auto Part = [&](auto Make) {
-            Integer PL = L, PM = M, PG = G;
-            std::uint64_t* const Mid = Scratch;
-            for (Integer I = Lo; I < Hi; ++I) {
-                const std::uint64_t T = Make(A[I]);
-                const bool Below = T < Low, Above = T > High;
-                A[PL] = T;
-                *(Above ? Top - PG : Mid + PM) = T;
-                PL += Below;
-                PG += Above;
-                PM += !(Below | Above);
-            }
-            L = PL;
-            M = PM;
-            G = PG;
+            const TThreeParts P = PartKeys(A, Lo, Hi, Low, High, Scratch, Make);
+            L = static_cast<Integer>(P.Below);
+            M = static_cast<Integer>(P.Between);
+            G = static_cast<Integer>(P.Above);
         };
         Pass(Part);
         CopyKeys(Scratch, M, A + L);
