@@ -391,25 +391,6 @@ struct TDepthKey {
     }
 };
 
-// The key of a record at a depth from 4 on, made from its key at the depth above without a
-// read of memory: the depth's axis is the lowest field of that key (its axes from the high
-// bits down are those of the four depths above), so the key is that key with its coordinate
-// fields turned by one field, the lowest, of Width bits, to the top.
-struct TTurnedKey {
-    unsigned IdBits, Width, Top;  // Top: where the lowest field goes
-    std::uint64_t FieldMask, Id;
-    std::uint64_t operator()(std::uint64_t Above) const {
-        Make(Above);
-        return Above;
-    }
-    // Makes one key or a vector of them in place.
-    template <class T>
-    void Make(T& Above) const {
-        const T Field = (Above >> IdBits) & FieldMask;
-        Above = (Above >> (IdBits + Width) << IdBits) | (Field << Top) | (Above & Id);
-    }
-};
-
 // The keys a pass reads are those of its depth.
 struct TSameKey {
     std::uint64_t operator()(std::uint64_t Key) const { return Key; }
@@ -503,10 +484,6 @@ TRAZELLE_WIDE_CLONES std::ptrdiff_t PartKeys(const std::uint64_t* Src, std::ptrd
                                              std::uint64_t Bound, std::uint64_t* Dst, TDepthKey Key) {
     return PartKeysBy(Src, Lo, Hi, Bound, Dst, Key, TRAZELLE_WIDE);
 }
-TRAZELLE_WIDE_CLONES std::ptrdiff_t PartKeys(const std::uint64_t* Src, std::ptrdiff_t Lo, std::ptrdiff_t Hi,
-                                             std::uint64_t Bound, std::uint64_t* Dst, TTurnedKey Key) {
-    return PartKeysBy(Src, Lo, Hi, Bound, Dst, Key, TRAZELLE_WIDE);
-}
 
 // Where a three-way pass ends: the keys below the lower pivot end at A + Below, Between keys
 // lie at the front of the spare array and Above at its back.
@@ -574,10 +551,6 @@ TRAZELLE_WIDE_CLONES TThreeParts PartKeys(std::uint64_t* A, std::ptrdiff_t Lo, s
 }
 TRAZELLE_WIDE_CLONES TThreeParts PartKeys(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi, std::uint64_t Low,
                                           std::uint64_t High, std::uint64_t* Spare, TDepthKey Key) {
-    return PartThreeBy(A, Lo, Hi, Low, High, Spare, Key, TRAZELLE_WIDE);
-}
-TRAZELLE_WIDE_CLONES TThreeParts PartKeys(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi, std::uint64_t Low,
-                                          std::uint64_t High, std::uint64_t* Spare, TTurnedKey Key) {
     return PartThreeBy(A, Lo, Hi, Low, High, Spare, Key, TRAZELLE_WIDE);
 }
 #undef TRAZELLE_WIDE_CLONES
@@ -768,34 +741,23 @@ struct TPackedBuilder {
     const std::uint64_t* Full[4];  // per axis, by gather index: the key of every depth from 3 on
     std::uint64_t DepthMask[3];  // the bits depths 0, 1 and 2 keep of their axis's key
     std::uint64_t IdMask;
-    unsigned IdBits, CoordBits;  // the widths of the index and of the four coordinates
-    unsigned Width[4];  // of each axis's coordinate
     std::uint64_t* Scratch;
 
-    // Depths 0 to 3 read their keys by index; each deeper one makes them from the depth above,
-    // which every record of a node holds when the node is reached (a node of two leaves its
-    // records' keys alone, but its halves are single records, which need none).
+    // Every depth reads its keys by index (the arrays of a tree built so fit the processor's
+    // nearer caches).
     TDepthKey KeyAt(unsigned Depth) const {
         return {Full[Depth & 3], Depth < 3 ? DepthMask[Depth] : ~std::uint64_t(0), IdMask};
     }
-    TTurnedKey TurnedKeyAt(unsigned Depth) const {
-        const unsigned W = Width[Depth & 3];
-        return {IdBits, W, IdBits + CoordBits - W, (std::uint64_t(1) << W) - 1, IdMask};
-    }
-    // Puts the records P[0..N-1] of a node at Depth in tree order; each holds its key of the
-    // depth above (down to depth 3, any of its keys).
+    // Puts the records P[0..N-1] of a node at Depth in tree order; each holds any of its keys.
     void Build(std::uint64_t* P, Integer N, unsigned Depth) const {
         if (N <= SmallSubtree) return BuildFew(P, N, Depth);
         const Integer H = N / 2;
-        if (Depth < 4)
-            SelectSmallestKeys(P, N, H, KeyAt(Depth), Scratch);
-        else
-            SelectSmallestKeys(P, N, H, TurnedKeyAt(Depth), Scratch);
+        SelectSmallestKeys(P, N, H, KeyAt(Depth), Scratch);
         Build(P, H, Depth + 1);
         Build(P + H, N - H, Depth + 1);
     }
     // Build for at most SmallSubtree records. The subtree is made in a local copy of a size
-    // the compiler knows: every level's keys are made and every node's half picked by fixed
+    // the compiler knows: every level's keys are read and every node's half picked by fixed
     // steps, without loops.
     void BuildFew(std::uint64_t* P, Integer N, unsigned Depth) const {
         if (N <= 1) return;
@@ -810,10 +772,7 @@ struct TPackedBuilder {
     template <int N>
     void BuildLevels(std::uint64_t* K, unsigned Depth) const {
         if constexpr (N >= 2) {
-            if (Depth < 4)
-                MakeKeys<N>(K, KeyAt(Depth));
-            else
-                MakeKeys<N>(K, TurnedKeyAt(Depth));
+            MakeKeys<N>(K, KeyAt(Depth));
             SelectHalfKeys<N>(K);
             BuildLevels<N / 2>(K, Depth + 1);
             BuildLevels<N - N / 2>(K + N / 2, Depth + 1);
@@ -861,9 +820,6 @@ bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     TPackedBuilder Builder{{Full, Full + Size, Full + 2 * Size, Full + 3 * Size},
                            {Drop(W[3] + W[2] + W[1]), Drop(W[3] + W[2]), Drop(W[3])},
                            (std::uint64_t(1) << IdBits) - 1,
-                           IdBits,
-                           2 * WX + 2 * WY,
-                           {WX, WY, WX, WY},
                            Keys + Size};
     // Each record starts as its index, which names it as any key does.
     for (std::size_t I = 0; I < Size; ++I) Keys[I] = I;
