@@ -72,6 +72,17 @@ std::vector<TContainedObject*> BuildReference(const std::vector<TContainedObject
     return ReferenceTreeOrder({InIndexOrder.rbegin(), InIndexOrder.rend()}, 0);
 }
 
+// Files the rectangles in a k-d tree, in order, and compares its tree order with the reference.
+void ExpectReferenceOrder(std::vector<TRect>& Rects) {
+    std::vector<TContainedObject*> Objects;
+    TContainer C(skSTree);
+    for (TRect& R : Rects) {
+        Objects.push_back(&R);
+        C.Add(&R);
+    }
+    ASSERT_EQ(TreeOrder(C), BuildReference(Objects));
+}
+
 unsigned TestSeed() {
     static const unsigned Seed = std::random_device{}();
     return Seed;
@@ -236,13 +247,7 @@ TEST(STree, SmallTreesFollowTheStableSplit) {
             std::vector<TRect> Rects;
             Rects.reserve(static_cast<std::size_t>(N));
             for (int I = 0; I < N; ++I) Rects.push_back(P.Make(I));
-            std::vector<TContainedObject*> Objects;
-            TContainer C(skSTree);
-            for (TRect& R : Rects) {
-                Objects.push_back(&R);
-                C.Add(&R);
-            }
-            ASSERT_EQ(TreeOrder(C), BuildReference(Objects)) << P.Name << ", " << N << " objects";
+            ASSERT_NO_FATAL_FAILURE(ExpectReferenceOrder(Rects)) << P.Name << ", " << N << " objects";
         }
 }
 
@@ -283,13 +288,7 @@ TEST(STree, PackedTreesFollowTheStableSplit) {
             std::vector<TRect> Rects;
             Rects.reserve(static_cast<std::size_t>(N));
             for (int I = 0; I < N; ++I) Rects.push_back(P.Make());
-            std::vector<TContainedObject*> Objects;
-            TContainer C(skSTree);
-            for (TRect& R : Rects) {
-                Objects.push_back(&R);
-                C.Add(&R);
-            }
-            ASSERT_EQ(TreeOrder(C), BuildReference(Objects)) << P.Name << ", " << N << " objects";
+            ASSERT_NO_FATAL_FAILURE(ExpectReferenceOrder(Rects)) << P.Name << ", " << N << " objects";
         }
 }
 
