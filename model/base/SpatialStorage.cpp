@@ -398,14 +398,14 @@ struct TSameKey {
     void Make(T&) const {}
 };
 
-// Parts Src[Lo..Hi-1], made keys by Key, into Dst[Lo..Hi-1] (apart from Src): the keys below
-// Bound forward from Lo, the others back from Hi - 1; answers where the smaller end. Each key
-// is stored at both ends of the places still free: the end it belongs to takes it, the other
-// is written over later (or is the same place), so that no store waits on the comparison.
-// Where the processor has the wider vector instructions, four keys at a time are put in
-// order, the smaller first, by a table of the sixteen ways they can fall, and stored whole at
-// both ends; the lanes a store writes beyond its end's keys fall among the free places while
-// eight of them at least are left.
+// The passes below part four keys at a time where the compiler has GCC's vector extensions
+// for this processor (and the processor the wider vector instructions).
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TRAZELLE_FOUR_KEYS 1
+#else
+#define TRAZELLE_FOUR_KEYS 0
+#endif
+#if TRAZELLE_FOUR_KEYS
 using TFourKeys = std::uint64_t __attribute__((vector_size(32)));
 using TEightLanes = std::int32_t __attribute__((vector_size(32)));
 struct TFourWays {
@@ -428,26 +428,44 @@ constexpr TFourWays FourWays = [] {
     return W;
 }();
 
+// The way four keys fall: bit I set where lane I of the comparison holds.
+template <class TLanes>
+__attribute__((always_inline)) inline int WayOf(const TLanes& Lanes) {
+    __m128i Half[2];
+    std::memcpy(Half, &Lanes, sizeof Half);
+    return _mm_movemask_pd(_mm_castsi128_pd(Half[0])) | _mm_movemask_pd(_mm_castsi128_pd(Half[1])) << 2;
+}
+// Stores the four keys at To, those of the way's set lanes first.
+__attribute__((always_inline)) inline void PutFour(const TFourKeys& V, int Way, std::uint64_t* To) {
+    TEightLanes Lanes;
+    std::memcpy(&Lanes, FourWays.Lane[Way], sizeof Lanes);
+    const auto P = reinterpret_cast<TFourKeys>(__builtin_shuffle(reinterpret_cast<TEightLanes>(V), Lanes));
+    std::memcpy(To, &P, sizeof P);
+}
+#endif
+
+// Parts Src[Lo..Hi-1], made keys by Key, into Dst[Lo..Hi-1] (apart from Src): the keys below
+// Bound forward from Lo, the others back from Hi - 1; answers where the smaller end. Each key
+// is stored at both ends of the places still free: the end it belongs to takes it, the other
+// is written over later (or is the same place), so that no store waits on the comparison.
+// Where the processor has the wider vector instructions, four keys at a time are put in
+// order, the smaller first, by a table of the sixteen ways they can fall, and stored whole at
+// both ends; the lanes a store writes beyond its end's keys fall among the free places while
+// eight of them at least are left.
 template <class TKey>
 __attribute__((always_inline)) inline std::ptrdiff_t PartKeysBy(const std::uint64_t* Src, std::ptrdiff_t Lo,
                                                                 std::ptrdiff_t Hi, std::uint64_t Bound,
                                                                 std::uint64_t* Dst, TKey Key, bool Wide) {
     std::ptrdiff_t I = Lo, Front = Lo, Back = Hi - 1;
-#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if TRAZELLE_FOUR_KEYS
     if (Wide) {
         for (; Hi - I >= 8; I += 4) {
             TFourKeys V;
             std::memcpy(&V, Src + I, sizeof V);
             Key.Make(V);
-            const auto Below = V < Bound;
-            __m128i Half[2];
-            std::memcpy(Half, &Below, sizeof Half);
-            const int M = _mm_movemask_pd(_mm_castsi128_pd(Half[0])) | _mm_movemask_pd(_mm_castsi128_pd(Half[1])) << 2;
-            TEightLanes Lanes;
-            std::memcpy(&Lanes, FourWays.Lane[M], sizeof Lanes);
-            const auto Put = reinterpret_cast<TFourKeys>(__builtin_shuffle(reinterpret_cast<TEightLanes>(V), Lanes));
-            std::memcpy(Dst + Front, &Put, sizeof Put);
-            std::memcpy(Dst + Back - 3, &Put, sizeof Put);
+            const int M = WayOf(V < Bound);
+            PutFour(V, M, Dst + Front);
+            PutFour(V, M, Dst + Back - 3);
             const int S = FourWays.Smaller[M];
             Front += S;
             Back -= 4 - S;
@@ -469,7 +487,7 @@ __attribute__((always_inline)) inline std::ptrdiff_t PartKeysBy(const std::uint6
 
 // PartKeysBy for each way of making keys, made with and without the wider vector
 // instructions, picked when loading.
-#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if TRAZELLE_FOUR_KEYS
 #define TRAZELLE_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
 #define TRAZELLE_WIDE __builtin_cpu_supports("avx2")
 #else
@@ -504,27 +522,16 @@ __attribute__((always_inline)) inline TThreeParts PartThreeBy(std::uint64_t* A, 
                                                              std::uint64_t* Spare, TKey Key, bool Wide) {
     std::ptrdiff_t I = Lo, L = Lo, M = 0, G = 0;
     std::uint64_t* const Top = Spare + (Hi - Lo) - 1;
-#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if TRAZELLE_FOUR_KEYS
     if (Wide) {
-        auto Ways = [](const auto& Lanes) {
-            __m128i Half[2];
-            std::memcpy(Half, &Lanes, sizeof Half);
-            return _mm_movemask_pd(_mm_castsi128_pd(Half[0])) | _mm_movemask_pd(_mm_castsi128_pd(Half[1])) << 2;
-        };
-        auto Put = [](const TFourKeys& V, int Way, std::uint64_t* To) {
-            TEightLanes Lanes;
-            std::memcpy(&Lanes, FourWays.Lane[Way], sizeof Lanes);
-            const auto P = reinterpret_cast<TFourKeys>(__builtin_shuffle(reinterpret_cast<TEightLanes>(V), Lanes));
-            std::memcpy(To, &P, sizeof P);
-        };
         for (; Hi - I >= 8; I += 4) {
             TFourKeys V;
             std::memcpy(&V, A + I, sizeof V);
             Key.Make(V);
-            const int B = Ways(V < Low), U = Ways(V > High), Mid = 15 & ~(B | U);
-            Put(V, B, A + L);
-            Put(V, Mid, Spare + M);
-            Put(V, 15 & ~U, Top - G - 3);  // the keys above last
+            const int B = WayOf(V < Low), U = WayOf(V > High), Mid = 15 & ~(B | U);
+            PutFour(V, B, A + L);
+            PutFour(V, Mid, Spare + M);
+            PutFour(V, 15 & ~U, Top - G - 3);  // the keys above last
             L += FourWays.Smaller[B];
             M += FourWays.Smaller[Mid];
             G += FourWays.Smaller[U];
@@ -555,6 +562,7 @@ TRAZELLE_WIDE_CLONES TThreeParts PartKeys(std::uint64_t* A, std::ptrdiff_t Lo, s
 }
 #undef TRAZELLE_WIDE_CLONES
 #undef TRAZELLE_WIDE
+#undef TRAZELLE_FOUR_KEYS
 
 // Copies Count keys, a few mostly, from From to To (ranges apart): for so few a call of the
 // library's copy (what the compiler makes of a plain loop) costs more than the copy, so the
