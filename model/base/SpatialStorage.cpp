@@ -363,8 +363,8 @@ struct TSortNetwork {
 // depends on a comparison.
 template <int Width, std::size_t... E>
 inline void SortNetworkSteps(std::uint64_t* K, std::index_sequence<E...>) {
-    constexpr auto& Pairs = TSortNetwork<Width>::Pairs;
-    auto Exchange = [K](int X, int Y) {
+    [[maybe_unused]] constexpr auto& Pairs = TSortNetwork<Width>::Pairs;
+    [[maybe_unused]] auto Exchange = [K](int X, int Y) {
         const std::uint64_t A = K[X], B = K[Y];
         K[X] = A < B ? A : B;
         K[Y] = A < B ? B : A;
@@ -382,20 +382,187 @@ struct TDepthKey {
     const std::uint64_t* Full;
     std::uint64_t Mask, Id;
     std::uint64_t operator()(std::uint64_t Any) const { return Full[Any & Id] & Mask; }
-};
-
-// The key of a record at a depth from 4 on, made from its key at the depth above without a
-// read of memory: the depth's axis is the lowest field of that key (its axes from the high
-// bits down are those of the four depths above), so the key is that key with its coordinate
-// fields turned by one field, the lowest, of Width bits, to the top.
-struct TTurnedKey {
-    unsigned IdBits, Width, Top;  // Top: where the lowest field goes
-    std::uint64_t FieldMask, Id;
-    std::uint64_t operator()(std::uint64_t Above) const {
-        const std::uint64_t Field = (Above >> IdBits) & FieldMask;
-        return (Above >> (IdBits + Width) << IdBits) | (Field << Top) | (Above & Id);
+    // Makes a vector of keys in place.
+    template <class TVector>
+    void Make(TVector& Any) const {
+        TVector K;
+        for (unsigned I = 0; I < sizeof(TVector) / sizeof(std::uint64_t); ++I) K[I] = Full[Any[I] & Id];
+        Any = K & Mask;
     }
 };
+
+// The keys a pass reads are those of its depth.
+struct TSameKey {
+    std::uint64_t operator()(std::uint64_t Key) const { return Key; }
+    template <class T>
+    void Make(T&) const {}
+};
+
+// The passes below part four keys at a time where the compiler has GCC's vector extensions
+// for this processor (and the processor the wider vector instructions).
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TRAZELLE_FOUR_KEYS 1
+#else
+#define TRAZELLE_FOUR_KEYS 0
+#endif
+#if TRAZELLE_FOUR_KEYS
+using TFourKeys = std::uint64_t __attribute__((vector_size(32)));
+using TEightLanes = std::int32_t __attribute__((vector_size(32)));
+struct TFourWays {
+    std::int32_t Lane[16][8];  // per way, the 32-bit lanes that put the smaller keys first
+    std::int8_t Smaller[16];
+};
+constexpr TFourWays FourWays = [] {
+    TFourWays W{};
+    for (int M = 0; M < 16; ++M) {
+        int J = 0;
+        for (int Below = 1; Below >= 0; --Below)
+            for (int I = 0; I < 4; ++I)
+                if (((M >> I) & 1) == Below) {
+                    W.Lane[M][2 * J] = 2 * I;
+                    W.Lane[M][2 * J + 1] = 2 * I + 1;
+                    ++J;
+                }
+        W.Smaller[M] = static_cast<std::int8_t>(((M >> 0) & 1) + ((M >> 1) & 1) + ((M >> 2) & 1) + ((M >> 3) & 1));
+    }
+    return W;
+}();
+
+// The way four keys fall: bit I set where lane I of the comparison holds.
+template <class TLanes>
+__attribute__((always_inline)) inline int WayOf(const TLanes& Lanes) {
+    __m128i Half[2];
+    std::memcpy(Half, &Lanes, sizeof Half);
+    return _mm_movemask_pd(_mm_castsi128_pd(Half[0])) | _mm_movemask_pd(_mm_castsi128_pd(Half[1])) << 2;
+}
+// Stores the four keys at To, those of the way's set lanes first.
+__attribute__((always_inline)) inline void PutFour(const TFourKeys& V, int Way, std::uint64_t* To) {
+    TEightLanes Lanes;
+    std::memcpy(&Lanes, FourWays.Lane[Way], sizeof Lanes);
+    const auto P = reinterpret_cast<TFourKeys>(__builtin_shuffle(reinterpret_cast<TEightLanes>(V), Lanes));
+    std::memcpy(To, &P, sizeof P);
+}
+#endif
+
+// Parts Src[Lo..Hi-1], made keys by Key, into Dst[Lo..Hi-1] (apart from Src): the keys below
+// Bound forward from Lo, the others back from Hi - 1; answers where the smaller end. Each key
+// is stored at both ends of the places still free: the end it belongs to takes it, the other
+// is written over later (or is the same place), so that no store waits on the comparison.
+// Where the processor has the wider vector instructions, four keys at a time are put in
+// order, the smaller first, by a table of the sixteen ways they can fall, and stored whole at
+// both ends; the lanes a store writes beyond its end's keys fall among the free places while
+// eight of them at least are left.
+template <class TKey>
+__attribute__((always_inline)) inline std::ptrdiff_t PartKeysBy(const std::uint64_t* Src, std::ptrdiff_t Lo,
+                                                                std::ptrdiff_t Hi, std::uint64_t Bound,
+                                                                std::uint64_t* Dst, TKey Key, bool Wide) {
+    std::ptrdiff_t I = Lo, Front = Lo, Back = Hi - 1;
+#if TRAZELLE_FOUR_KEYS
+    if (Wide) {
+        for (; Hi - I >= 8; I += 4) {
+            TFourKeys V;
+            std::memcpy(&V, Src + I, sizeof V);
+            Key.Make(V);
+            const int M = WayOf(V < Bound);
+            PutFour(V, M, Dst + Front);
+            PutFour(V, M, Dst + Back - 3);
+            const int S = FourWays.Smaller[M];
+            Front += S;
+            Back -= 4 - S;
+        }
+    }
+#else
+    (void)Wide;
+#endif
+    for (; I < Hi; ++I) {
+        const std::uint64_t T = Key(Src[I]);
+        const bool Smaller = T < Bound;
+        Dst[Front] = T;
+        Dst[Back] = T;
+        Front += Smaller;
+        Back -= !Smaller;
+    }
+    return Front;
+}
+
+// PartKeysBy for each way of making keys, made with and without the wider vector
+// instructions, picked when loading.
+#if TRAZELLE_FOUR_KEYS
+#define TRAZELLE_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#define TRAZELLE_WIDE __builtin_cpu_supports("avx2")
+#else
+#define TRAZELLE_WIDE_CLONES
+#define TRAZELLE_WIDE false
+#endif
+TRAZELLE_WIDE_CLONES std::ptrdiff_t PartKeys(const std::uint64_t* Src, std::ptrdiff_t Lo, std::ptrdiff_t Hi,
+                                             std::uint64_t Bound, std::uint64_t* Dst, TSameKey Key) {
+    return PartKeysBy(Src, Lo, Hi, Bound, Dst, Key, TRAZELLE_WIDE);
+}
+TRAZELLE_WIDE_CLONES std::ptrdiff_t PartKeys(const std::uint64_t* Src, std::ptrdiff_t Lo, std::ptrdiff_t Hi,
+                                             std::uint64_t Bound, std::uint64_t* Dst, TDepthKey Key) {
+    return PartKeysBy(Src, Lo, Hi, Bound, Dst, Key, TRAZELLE_WIDE);
+}
+
+// Where a three-way pass ends: the keys below the lower pivot end at A + Below, Between keys
+// lie at the front of the spare array and Above at its back.
+struct TThreeParts {
+    std::ptrdiff_t Below, Between, Above;
+};
+
+// Parts A[Lo..Hi-1], made keys by Key, into the keys below Low (compacted forward in place
+// from Lo), those from Low to High (into Spare from its front) and those above High (from
+// Spare[Hi - Lo - 1] back). Each key is stored in place and at the free end of the spare array
+// it belongs to if it does not go in place, so that no store waits on the comparisons but
+// for its place. With the wider vector instructions four keys at a time are put in order for
+// each of the three parts and stored whole; the place in A the pass writes lies below the
+// keys it reads, and the spare array keeps eight free places at least between its ends.
+template <class TKey>
+__attribute__((always_inline)) inline TThreeParts PartThreeBy(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi,
+                                                             std::uint64_t Low, std::uint64_t High,
+                                                             std::uint64_t* Spare, TKey Key, bool Wide) {
+    std::ptrdiff_t I = Lo, L = Lo, M = 0, G = 0;
+    std::uint64_t* const Top = Spare + (Hi - Lo) - 1;
+#if TRAZELLE_FOUR_KEYS
+    if (Wide) {
+        for (; Hi - I >= 8; I += 4) {
+            TFourKeys V;
+            std::memcpy(&V, A + I, sizeof V);
+            Key.Make(V);
+            const int B = WayOf(V < Low), U = WayOf(V > High), Mid = 15 & ~(B | U);
+            PutFour(V, B, A + L);
+            PutFour(V, Mid, Spare + M);
+            PutFour(V, 15 & ~U, Top - G - 3);  // the keys above last
+            L += FourWays.Smaller[B];
+            M += FourWays.Smaller[Mid];
+            G += FourWays.Smaller[U];
+        }
+    }
+#else
+    (void)Wide;
+#endif
+    for (; I < Hi; ++I) {
+        const std::uint64_t T = Key(A[I]);
+        const bool Below = T < Low, Above = T > High;
+        A[L] = T;
+        *(Above ? Top - G : Spare + M) = T;
+        L += Below;
+        G += Above;
+        M += !(Below | Above);
+    }
+    return {L, M, G};
+}
+
+TRAZELLE_WIDE_CLONES TThreeParts PartKeys(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi, std::uint64_t Low,
+                                          std::uint64_t High, std::uint64_t* Spare, TSameKey Key) {
+    return PartThreeBy(A, Lo, Hi, Low, High, Spare, Key, TRAZELLE_WIDE);
+}
+TRAZELLE_WIDE_CLONES TThreeParts PartKeys(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi, std::uint64_t Low,
+                                          std::uint64_t High, std::uint64_t* Spare, TDepthKey Key) {
+    return PartThreeBy(A, Lo, Hi, Low, High, Spare, Key, TRAZELLE_WIDE);
+}
+#undef TRAZELLE_WIDE_CLONES
+#undef TRAZELLE_WIDE
+#undef TRAZELLE_FOUR_KEYS
 
 // Copies Count keys, a few mostly, from From to To (ranges apart): for so few a call of the
 // library's copy (what the compiler makes of a plain loop) costs more than the copy, so the
@@ -416,24 +583,61 @@ inline void CopyKeys(const std::uint64_t* From, Integer Count, std::uint64_t* To
         CopyFewKeys(From, Count, To);
 }
 
-// Puts A[0..N-1], N at most Width, in rising order of their keys at one depth (made by Key
-// from whatever key each holds): the places past N hold the largest key there is, so they
-// stay behind.
-template <int Width, class TKey>
-void SortFewKeys(std::uint64_t* A, Integer N, TKey Key) {
-    std::uint64_t K[Width];
-    for (Integer I = 0; I < Width; ++I) K[I] = I < N ? Key(A[I]) : ~std::uint64_t(0);
-    SortNetwork<Width>(K);
-    CopyFewKeys(K, N, A);
+// Calls Fn with N (1..SmallSubtree) as a constant, so that what it does with that many keys
+// is laid out whole, without a loop.
+template <class F>
+inline void WithFewCount(Integer N, F&& Fn) {
+    switch (N) {
+        case 1: return Fn(std::integral_constant<int, 1>());
+        case 2: return Fn(std::integral_constant<int, 2>());
+        case 3: return Fn(std::integral_constant<int, 3>());
+        case 4: return Fn(std::integral_constant<int, 4>());
+        case 5: return Fn(std::integral_constant<int, 5>());
+        case 6: return Fn(std::integral_constant<int, 6>());
+        case 7: return Fn(std::integral_constant<int, 7>());
+        case 8: return Fn(std::integral_constant<int, 8>());
+        case 9: return Fn(std::integral_constant<int, 9>());
+        case 10: return Fn(std::integral_constant<int, 10>());
+        case 11: return Fn(std::integral_constant<int, 11>());
+        case 12: return Fn(std::integral_constant<int, 12>());
+        case 13: return Fn(std::integral_constant<int, 13>());
+        case 14: return Fn(std::integral_constant<int, 14>());
+        case 15: return Fn(std::integral_constant<int, 15>());
+        default: return Fn(std::integral_constant<int, 16>());
+    }
 }
+static_assert(SmallSubtree == 16, "WithFewCount covers every count of a small subtree");
+
+// Puts From[0..N-1], N at most SmallSubtree, into To[0..N-1] (the same places or apart) in
+// rising order of their keys at one depth (made by Key from whatever key each holds), by the
+// network of exactly N keys: a network pruned of
+// the exchanges that reach past N, which would find the largest key there is in those places
+// and leave it.
 template <class TKey>
-void SortFewKeys(std::uint64_t* A, Integer N, TKey Key) {
-    if (N <= 4)
-        SortFewKeys<4>(A, N, Key);
-    else if (N <= 8)
-        SortFewKeys<8>(A, N, Key);
-    else
-        SortFewKeys<SmallSubtree>(A, N, Key);
+void SortFewKeys(const std::uint64_t* From, Integer N, TKey Key, std::uint64_t* To) {
+    WithFewCount(N, [&](auto Count) {
+        constexpr int Width = decltype(Count)::value;
+        std::uint64_t K[Width];
+        for (int I = 0; I < Width; ++I) K[I] = Key(From[I]);
+        SortNetwork<Width>(K);
+        std::memcpy(To, K, sizeof K);
+    });
+}
+
+// Puts the N / 2 smallest of K[0..N-1] before the others, by a fixed network: the two halves
+// sorted, then each of the first H against the one of the second half H - 1 - I places in,
+// the smaller going first. For sorted halves the smaller of each such pair are the H smallest
+// of all: the first half's K smallest meet keys of the second beyond its H - K smallest.
+template <int N>
+inline void SelectHalfKeys(std::uint64_t* K) {
+    constexpr int H = N / 2;
+    SortNetwork<H>(K);
+    SortNetwork<N - H>(K + H);
+    for (int I = 0; I < H; ++I) {
+        const std::uint64_t A = K[I], B = K[2 * H - 1 - I];
+        K[I] = A < B ? A : B;
+        K[2 * H - 1 - I] = A < B ? B : A;
+    }
 }
 
 // Puts the H smallest of A[0..N-1] by their keys at one depth before the rest, and leaves
@@ -444,61 +648,59 @@ void SortFewKeys(std::uint64_t* A, Integer N, TKey Key) {
 // those between the pivots (into Scratch from its front) and those above the upper one (from
 // its back); H mostly falls among the few keys between the pivots, the range of the next
 // round. A round over fewer, where the sample's sort would cost more than the pass it spares,
-// takes one pivot at the rank of H from a small sample and parts the range in two. Each pass
-// writes in place on every step, so that no store waits on a branch; the first round makes
-// the depth's keys as it reads.
+// takes one pivot at the rank of H from a small sample and parts the range in two, from A
+// into Scratch or back at the same places (N of them), the smaller forward, the others back
+// from the end: the range of the next round stays where the pass put it, and only the side
+// that is done is copied to A when the pass wrote Scratch. Each pass writes on every step, so
+// that no store waits on a branch; the first round makes the depth's keys as it reads.
 constexpr Integer TwoPivotRange = 256;
 template <class TKey>
 void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::uint64_t* Scratch) {
     Integer Lo = 0, Hi = N;
-    bool Fresh = false;  // A holds the depth's keys
+    std::uint64_t* Src = A;  // holds the range's keys
+    bool Fresh = false;  // Src holds the depth's keys
     auto Made = [&](std::uint64_t T) { return Fresh ? T : Key(T); };
     // Runs a round's pass, making the keys as it reads in the first.
     auto Pass = [&](auto& Part) {
         if (Fresh)
-            Part([](std::uint64_t T) { return T; });
+            Part(TSameKey());
         else
-            Part([K = Key](std::uint64_t T) { return K(T); });
+            Part(Key);
         Fresh = true;
     };
     while (Hi - Lo > SmallSubtree && Lo < H && H < Hi) {
         const Integer Size = Hi - Lo;
         auto SampleAt = [&](int J, int S) {
-            return Made(A[Lo + static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))]);
+            return Made(Src[Lo + static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))]);
         };
         if (Size <= TwoPivotRange) {
+            // The least, middle or largest of three keys, by three exchanges. The least goes
+            // left with the keys below it, the others right with the keys above them: a
+            // sample lies on either side of the pivot, so each side gains a key at least.
             constexpr int S = 3;
             std::uint64_t Sample[S];
             for (int J = 0; J < S; ++J) Sample[J] = SampleAt(J, S);
             const int Rank = std::clamp(static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size), 0, S - 1);
-            std::nth_element(Sample, Sample + Rank, Sample + S);
-            const std::uint64_t Pivot = Sample[Rank];
-            Integer L = Lo, G = 0;
-            auto Part = [&](auto Make) {
-                for (Integer I = Lo; I < Hi; ++I) {
-                    const std::uint64_t T = Make(A[I]);
-                    const bool Smaller = T < Pivot;
-                    A[L] = T;
-                    Scratch[G] = T;
-                    L += Smaller;
-                    G += !Smaller;
-                }
-            };
+            SortNetwork<S>(Sample);
+            // Keys are unique and the least of three is not the largest key there is.
+            const std::uint64_t Bound = Sample[Rank] + (Rank == 0);
+            std::uint64_t* const Dst = Src == A ? Scratch : A;
+            Integer L = Lo;
+            auto Part = [&](auto Make) { L = static_cast<Integer>(PartKeys(Src, Lo, Hi, Bound, Dst, Make)); };
             Pass(Part);
-            CopyKeys(Scratch, G, A + L);
-            if (L == Lo) {
-                // The pivot was the least of the range: no progress this way.
-                std::nth_element(A + Lo, A + H, A + Hi);
-                return;
-            }
-            if (H < L)
+            if (H < L) {
+                if (Dst != A) CopyKeys(Dst + L, Hi - L, A + L);
                 Hi = L;
-            else
+            } else {
+                if (Dst != A) CopyKeys(Dst + Lo, L - Lo, A + Lo);
                 Lo = L;
+            }
+            Src = Dst;
             continue;
         }
         // The sample fills a sorting network but its last place, which holds the largest
         // key there is; the pivots lie two places of the sample either side of H's rank.
+        // Rounds over so many keys come before the others, so the range is in A.
         constexpr int Width = 32, S = Width - 1, Spread = 2;
         std::uint64_t Sample[Width];
         for (int J = 0; J < S; ++J) Sample[J] = SampleAt(J, S);
@@ -510,20 +712,10 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
         Integer L = Lo, M = 0, G = 0;
         std::uint64_t* const Top = Scratch + Size - 1;
         auto Part = [&](auto Make) {
-            Integer PL = L, PM = M, PG = G;
-            std::uint64_t* const Mid = Scratch;
-            for (Integer I = Lo; I < Hi; ++I) {
-                const std::uint64_t T = Make(A[I]);
-                const bool Below = T < Low, Above = T > High;
-                A[PL] = T;
-                *(Above ? Top - PG : Mid + PM) = T;
-                PL += Below;
-                PG += Above;
-                PM += !(Below | Above);
-            }
-            L = PL;
-            M = PM;
-            G = PG;
+            const TThreeParts P = PartKeys(A, Lo, Hi, Low, High, Scratch, Make);
+            L = static_cast<Integer>(P.Below);
+            M = static_cast<Integer>(P.Between);
+            G = static_cast<Integer>(P.Above);
         };
         Pass(Part);
         CopyKeys(Scratch, M, A + L);
@@ -545,9 +737,11 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
     }
     if (Lo < H && H < Hi) {
         if (Fresh)
-            SortFewKeys(A + Lo, Hi - Lo, [](std::uint64_t T) { return T; });
+            SortFewKeys(Src + Lo, Hi - Lo, TSameKey(), A + Lo);
         else
-            SortFewKeys(A + Lo, Hi - Lo, Key);
+            SortFewKeys(Src + Lo, Hi - Lo, Key, A + Lo);
+    } else if (Src != A) {
+        CopyKeys(Src + Lo, Hi - Lo, A + Lo);
     }
 }
 
@@ -555,60 +749,46 @@ struct TPackedBuilder {
     const std::uint64_t* Full[4];  // per axis, by gather index: the key of every depth from 3 on
     std::uint64_t DepthMask[3];  // the bits depths 0, 1 and 2 keep of their axis's key
     std::uint64_t IdMask;
-    unsigned IdBits, CoordBits;  // the widths of the index and of the four coordinates
-    unsigned Width[4];  // of each axis's coordinate
     std::uint64_t* Scratch;
 
-    // Depths 0 to 3 read their keys by index; each deeper one makes them from the depth above,
-    // which every record of a node holds when the node is reached (a node of two leaves its
-    // records' keys alone, but its halves are single records, which need none).
+    // Every depth reads its keys by index (the arrays of a tree built so fit the processor's
+    // nearer caches).
     TDepthKey KeyAt(unsigned Depth) const {
         return {Full[Depth & 3], Depth < 3 ? DepthMask[Depth] : ~std::uint64_t(0), IdMask};
     }
-    TTurnedKey TurnedKeyAt(unsigned Depth) const {
-        const unsigned W = Width[Depth & 3];
-        return {IdBits, W, IdBits + CoordBits - W, (std::uint64_t(1) << W) - 1, IdMask};
-    }
-    // Puts the records P[0..N-1] of a node at Depth in tree order; each holds its key of the
-    // depth above (down to depth 3, any of its keys).
+    // Puts the records P[0..N-1] of a node at Depth in tree order; each holds any of its keys.
     void Build(std::uint64_t* P, Integer N, unsigned Depth) const {
-        if (N <= SmallSubtree) {
-            // The subtree is made in a local copy, its levels one after another.
-            std::uint64_t K[SmallSubtree];
-            CopyFewKeys(P, N, K);
-            BuildFew(K, N, Depth);
-            CopyFewKeys(K, N, P);
-            return;
-        }
+        if (N <= SmallSubtree) return BuildFew(P, N, Depth);
         const Integer H = N / 2;
-        if (Depth < 4)
-            SelectSmallestKeys(P, N, H, KeyAt(Depth), Scratch);
-        else
-            SelectSmallestKeys(P, N, H, TurnedKeyAt(Depth), Scratch);
+        SelectSmallestKeys(P, N, H, KeyAt(Depth), Scratch);
         Build(P, H, Depth + 1);
         Build(P + H, N - H, Depth + 1);
     }
-    // Build for at most SmallSubtree records.
+    // Build for at most SmallSubtree records. The subtree is made in a local copy of a size
+    // the compiler knows: every level's keys are read and every node's half picked by fixed
+    // steps, without loops.
     void BuildFew(std::uint64_t* P, Integer N, unsigned Depth) const {
-        if (Depth < 4)
-            BuildFewBy(P, N, Depth, KeyAt(Depth));
-        else
-            BuildFewBy(P, N, Depth, TurnedKeyAt(Depth));
-    }
-    template <class TKey>
-    void BuildFewBy(std::uint64_t* P, Integer N, unsigned Depth, TKey Key) const {
         if (N <= 1) return;
-        if (N == 2) {
-            const std::uint64_t A = P[0], B = P[1];
-            const bool Swap = Key(B) < Key(A);
-            P[0] = Swap ? B : A;
-            P[1] = Swap ? A : B;
-            return;
+        WithFewCount(N, [&](auto Count) {
+            constexpr int Width = decltype(Count)::value;
+            std::uint64_t K[Width];
+            std::memcpy(K, P, sizeof K);
+            BuildLevels<Width>(K, Depth);
+            std::memcpy(P, K, sizeof K);
+        });
+    }
+    template <int N>
+    void BuildLevels(std::uint64_t* K, unsigned Depth) const {
+        if constexpr (N >= 2) {
+            MakeKeys<N>(K, KeyAt(Depth));
+            SelectHalfKeys<N>(K);
+            BuildLevels<N / 2>(K, Depth + 1);
+            BuildLevels<N - N / 2>(K + N / 2, Depth + 1);
         }
-        SortFewKeys(P, N, Key);
-        const Integer H = N / 2;
-        BuildFew(P, H, Depth + 1);
-        BuildFew(P + H, N - H, Depth + 1);
+    }
+    template <int N, class TKey>
+    static void MakeKeys(std::uint64_t* K, TKey Key) {
+        for (int I = 0; I < N; ++I) K[I] = Key(K[I]);
     }
 };
 
@@ -648,9 +828,6 @@ bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     TPackedBuilder Builder{{Full, Full + Size, Full + 2 * Size, Full + 3 * Size},
                            {Drop(W[3] + W[2] + W[1]), Drop(W[3] + W[2]), Drop(W[3])},
                            (std::uint64_t(1) << IdBits) - 1,
-                           IdBits,
-                           2 * WX + 2 * WY,
-                           {WX, WY, WX, WY},
                            Keys + Size};
     // Each record starts as its index, which names it as any key does.
     for (std::size_t I = 0; I < Size; ++I) Keys[I] = I;

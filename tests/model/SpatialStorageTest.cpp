@@ -72,6 +72,17 @@ std::vector<TContainedObject*> BuildReference(const std::vector<TContainedObject
     return ReferenceTreeOrder({InIndexOrder.rbegin(), InIndexOrder.rend()}, 0);
 }
 
+// Files the rectangles in a k-d tree, in order, and compares its tree order with the reference.
+void ExpectReferenceOrder(std::vector<TRect>& Rects) {
+    std::vector<TContainedObject*> Objects;
+    TContainer C(skSTree);
+    for (TRect& R : Rects) {
+        Objects.push_back(&R);
+        C.Add(&R);
+    }
+    ASSERT_EQ(TreeOrder(C), BuildReference(Objects));
+}
+
 unsigned TestSeed() {
     static const unsigned Seed = std::random_device{}();
     return Seed;
@@ -236,13 +247,48 @@ TEST(STree, SmallTreesFollowTheStableSplit) {
             std::vector<TRect> Rects;
             Rects.reserve(static_cast<std::size_t>(N));
             for (int I = 0; I < N; ++I) Rects.push_back(P.Make(I));
-            std::vector<TContainedObject*> Objects;
-            TContainer C(skSTree);
-            for (TRect& R : Rects) {
-                Objects.push_back(&R);
-                C.Add(&R);
-            }
-            ASSERT_EQ(TreeOrder(C), BuildReference(Objects)) << P.Name << ", " << N << " objects";
+            ASSERT_NO_FATAL_FAILURE(ExpectReferenceOrder(Rects)) << P.Name << ", " << N << " objects";
+        }
+}
+
+// Trees of 65 to 2048 objects whose boxes fit the packed keys: every size up to a few
+// hundred, so that the selections' ranges and the subtrees of up to 16 take every length
+// (the passes part four keys at a time and finish one by one), over boxes whose keys tie in
+// every way, then sizes up to the largest built so.
+TEST(STree, PackedTreesFollowTheStableSplit) {
+    const unsigned Seed = TestSeed();
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    std::mt19937 Rng(Seed);
+    constexpr Coord Unit = 32768;  // one coarse unit
+    auto Pick = [&Rng](Coord N) { return static_cast<Coord>(Rng() % static_cast<unsigned>(N)); };
+    struct TPattern {
+        const char* Name;
+        std::function<TRect()> Make;
+    };
+    const TPattern Patterns[] = {
+        {"board",
+         [&] {
+             const Coord X = Pick(100000000), Y = Pick(100000000);
+             return TRect(X, Y, X + Pick(500000), Y + Pick(500000));
+         }},
+        {"equal", [] { return TRect(5 * Unit, 7 * Unit, 9 * Unit, 8 * Unit); }},
+        {"duplicates",
+         [&] {
+             const Coord X = Pick(2) * Unit, Y = Pick(2) * Unit;
+             return TRect(X, Y, X + Pick(2) * Unit, Y + Pick(2) * Unit);
+         }},
+        {"one column", [&] { return TRect(3 * Unit, Pick(300) * Unit, 4 * Unit, 310 * Unit); }},
+    };
+    std::vector<int> Sizes;
+    for (int N = 65; N <= 320; ++N) Sizes.push_back(N);
+    for (int N : {511, 512, 513, 777, 1000, 1024, 1500, 2047, 2048}) Sizes.push_back(N);
+    for (const TPattern& P : Patterns)
+        for (int N : Sizes) {
+            if (std::string(P.Name) != "board" && N > 320 && N != 1000 && N != 2048) continue;
+            std::vector<TRect> Rects;
+            Rects.reserve(static_cast<std::size_t>(N));
+            for (int I = 0; I < N; ++I) Rects.push_back(P.Make());
+            ASSERT_NO_FATAL_FAILURE(ExpectReferenceOrder(Rects)) << P.Name << ", " << N << " objects";
         }
 }
 
