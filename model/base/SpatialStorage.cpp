@@ -1337,7 +1337,29 @@ Integer TSTree::GetMemorySize() const {
 // Quad tree
 
 TQuadTreeNode::TQuadTreeNode(TQuadTreeNode* AParent, Byte AQuadrant, const CoarseBox& ABox)
-    : Parent(AParent), Quadrant(AQuadrant), Box(ABox) {}
+    : Parent(AParent), Box(ABox), Quadrant(AQuadrant) {}
+
+namespace {
+constexpr std::size_t NodeLine = 64;
+}
+
+// A plain block a line larger; the node starts at the first line boundary past its first word,
+// which keeps the block's address for the delete.
+void* TQuadTreeNode::operator new(std::size_t Bytes) {
+    void* Block = std::malloc(Bytes + NodeLine);
+    if (!Block) throw std::bad_alloc();
+    const auto At = (reinterpret_cast<std::uintptr_t>(Block) + NodeLine) & ~(std::uintptr_t(NodeLine) - 1);
+    void* Node = reinterpret_cast<void*>(At);
+    std::memcpy(static_cast<char*>(Node) - sizeof(void*), &Block, sizeof Block);
+    return Node;
+}
+
+void TQuadTreeNode::operator delete(void* Node) noexcept {
+    if (!Node) return;
+    void* Block;
+    std::memcpy(&Block, static_cast<char*>(Node) - sizeof(void*), sizeof Block);
+    std::free(Block);
+}
 
 TQuadTreeNode::~TQuadTreeNode() = default;
 

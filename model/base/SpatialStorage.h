@@ -176,27 +176,35 @@ private:
 
 // Quad tree. Each object sits in the container of the deepest node that holds its box wholly
 // (down to nodes narrower than 610 coarse units) and names that node in its SpatialNode.
+//
+// A query goes down a path of nodes one after another, reading of each its children and the
+// count of its k-d tree: both lie in the node's first cache line (a node made by new starts
+// one), so that a step down misses the cache once at most.
 class TQuadTreeNode {
 public:
     TQuadTreeNode(TQuadTreeNode* AParent, Byte AQuadrant, const CoarseBox& ABox);
     ~TQuadTreeNode();
     TQuadTreeNode(const TQuadTreeNode&) = delete;
     TQuadTreeNode& operator=(const TQuadTreeNode&) = delete;
+    // Nodes made by new start a cache line. Not by an alignment of the type: the heap's
+    // aligned allocation costs several times a plain one, and a build makes a node per area.
+    static void* operator new(std::size_t Bytes);
+    static void operator delete(void* Node) noexcept;
 
     // The box of quadrant Q (0..3) of this node; neighbouring quadrants share their border.
     CoarseBox QuadrantBox(Byte Q) const;
 
-    TQuadTreeNode* Parent;
-    Byte Quadrant;
-    // The node's k-d tree lives in the node, which is then one allocation; before Objects,
-    // which fronts it for the node's life (its kind is never switched), so that it is freed
-    // after it.
-    TSTree Tree;
-    TContainer Objects{skSTree, Tree};
     std::array<std::unique_ptr<TQuadTreeNode>, 4> Children;
-    CoarseBox Box;
     // The node's place in its tree's query list (valid while the list is).
     Integer FlatIndex = 0;
+    // The node's k-d tree lives in the node, which is then one allocation; before Objects,
+    // which fronts it for the node's life (its kind is never switched), so that it is freed
+    // after it. Its first fields (the count among them) share the children's cache line.
+    TSTree Tree;
+    TContainer Objects{skSTree, Tree};
+    TQuadTreeNode* Parent;
+    CoarseBox Box;
+    Byte Quadrant;
 };
 
 class TQuadTree : public TAbstractStorage {
