@@ -1341,16 +1341,30 @@ TQuadTreeNode::TQuadTreeNode(TQuadTreeNode* AParent, Byte AQuadrant, const Coars
 
 namespace {
 constexpr std::size_t NodeLine = 64;
-}
 
-// A plain block a line larger; the node starts at the first line boundary past its first word,
-// which keeps the block's address for the delete.
+// The word before a node names the heap block to free with it, or is nil for a node of a
+// store.
+inline void* LineAfter(void* Block) {
+    const auto At = (reinterpret_cast<std::uintptr_t>(Block) + NodeLine) & ~(std::uintptr_t(NodeLine) - 1);
+    return reinterpret_cast<void*>(At);
+}
+inline void SetNodeBlock(void* Node, void* Block) {
+    std::memcpy(static_cast<char*>(Node) - sizeof(void*), &Block, sizeof Block);
+}
+}  // namespace
+
+// A plain block a line larger; the node starts at the first line boundary past its first word.
 void* TQuadTreeNode::operator new(std::size_t Bytes) {
     void* Block = std::malloc(Bytes + NodeLine);
     if (!Block) throw std::bad_alloc();
-    const auto At = (reinterpret_cast<std::uintptr_t>(Block) + NodeLine) & ~(std::uintptr_t(NodeLine) - 1);
-    void* Node = reinterpret_cast<void*>(At);
-    std::memcpy(static_cast<char*>(Node) - sizeof(void*), &Block, sizeof Block);
+    void* Node = LineAfter(Block);
+    SetNodeBlock(Node, Block);
+    return Node;
+}
+
+void* TQuadTreeNode::operator new(std::size_t Bytes, TQuadNodeStore& Store) {
+    void* Node = Store.Take(StoreStride(Bytes));
+    SetNodeBlock(Node, nullptr);
     return Node;
 }
 
@@ -1358,7 +1372,30 @@ void TQuadTreeNode::operator delete(void* Node) noexcept {
     if (!Node) return;
     void* Block;
     std::memcpy(&Block, static_cast<char*>(Node) - sizeof(void*), sizeof Block);
-    std::free(Block);
+    std::free(Block);  // nil for a node of a store, whose block the store frees
+}
+
+void TQuadTreeNode::operator delete(void*, TQuadNodeStore&) noexcept {}
+
+void* TQuadNodeStore::Take(std::size_t Stride) {
+    if (Left == 0) {
+        void* Block = std::malloc(NodesPerBlock * Stride + NodeLine);
+        if (!Block) throw std::bad_alloc();
+        Blocks.push_back(Block);
+        Next = static_cast<char*>(LineAfter(Block));
+        Left = NodesPerBlock;
+    }
+    void* Node = Next;
+    Next += Stride;
+    --Left;
+    return Node;
+}
+
+void TQuadNodeStore::Release() noexcept {
+    for (void* Block : Blocks) std::free(Block);
+    Blocks.clear();
+    Next = nullptr;
+    Left = 0;
 }
 
 TQuadTreeNode::~TQuadTreeNode() = default;
@@ -1510,7 +1547,7 @@ __attribute__((noinline)) TQuadTreeNode* TQuadTree::FileDown(unsigned XBits, uns
         const Byte Q = Path.Quadrant(D);
         auto& Child = Node->Children[Q];
         if (!Child) {
-            Child = std::make_unique<TQuadTreeNode>(Node, Q, Node->QuadrantBox(Q));
+            Child.reset(new (Nodes) TQuadTreeNode(Node, Q, Node->QuadrantBox(Q)));
             FlatStale = true;
         }
         Node = Child.get();
@@ -1575,6 +1612,7 @@ Integer NodeMemory(const TQuadTreeNode& Node) {
 
 void TQuadTree::Clear() {
     ClearNode(*Root);
+    Nodes.Release();
     for (auto& Block : DeepNodes) Block.reset();
     FlatStale = true;
 }
@@ -1582,6 +1620,7 @@ void TQuadTree::Clear() {
 void TQuadTree::Abandon() {
     Root->Objects.Clear();
     for (auto& Child : Root->Children) Child.reset();
+    Nodes.Release();
     for (auto& Block : DeepNodes) Block.reset();
     FlatStale = true;
 }

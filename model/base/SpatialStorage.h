@@ -174,6 +174,28 @@ private:
     std::uint64_t Occupied[OccupancySide];
 };
 
+// The memory of a quad tree's nodes below its root: blocks of several nodes, taken in turn and
+// given back all together, as the tree frees its nodes only all together (a build makes a node
+// per area, and one allocation each would cost more than the node's filing).
+class TQuadNodeStore {
+public:
+    TQuadNodeStore() = default;
+    ~TQuadNodeStore() { Release(); }
+    TQuadNodeStore(const TQuadNodeStore&) = delete;
+    TQuadNodeStore& operator=(const TQuadNodeStore&) = delete;
+    // Room for one node of Stride bytes (a whole number of cache lines) at a line boundary,
+    // with the word before it free.
+    void* Take(std::size_t Stride);
+    // Frees every block; every node taken must have been destroyed.
+    void Release() noexcept;
+
+private:
+    static constexpr std::size_t NodesPerBlock = 16;
+    std::vector<void*> Blocks;
+    char* Next = nullptr;
+    std::size_t Left = 0;  // nodes
+};
+
 // Quad tree. Each object sits in the container of the deepest node that holds its box wholly
 // (down to nodes narrower than 610 coarse units) and names that node in its SpatialNode.
 //
@@ -188,8 +210,13 @@ public:
     TQuadTreeNode& operator=(const TQuadTreeNode&) = delete;
     // Nodes made by new start a cache line. Not by an alignment of the type: the heap's
     // aligned allocation costs several times a plain one, and a build makes a node per area.
+    // A tree's nodes below its root come from its store, and their memory goes with it.
     static void* operator new(std::size_t Bytes);
+    static void* operator new(std::size_t Bytes, TQuadNodeStore& Store);
     static void operator delete(void* Node) noexcept;
+    static void operator delete(void* Node, TQuadNodeStore& Store) noexcept;
+    // A node and the word before it, in whole cache lines.
+    static constexpr std::size_t StoreStride(std::size_t Bytes) { return (Bytes + sizeof(void*) + 63) & ~std::size_t(63); }
 
     // The box of quadrant Q (0..3) of this node; neighbouring quadrants share their border.
     CoarseBox QuadrantBox(Byte Q) const;
@@ -237,6 +264,7 @@ public:
     static constexpr std::size_t DeepBlocks = 64, DeepBlockSize = DeepNodeCount / DeepBlocks;
 
 private:
+    TQuadNodeStore Nodes;  // before Root: freed after every node
     std::unique_ptr<TQuadTreeNode> Root;
     // The deepest level's nodes by path, each block made with the first of its nodes: a filing
     // there reads no node on the way, and a board over a part of the root's square fills few
