@@ -211,30 +211,54 @@ namespace {
 // above it (then the gather index): sorting them stably by the node's own axis gives the
 // node's order. Each record's key holds its coordinate (biased to unsigned), its place in the
 // node and its gather index, from the high bits down: unique, in the order of the sort, and
-// naming the record. A record's new place is the count of smaller keys; SmallLanes records
-// are counted at once against one key after another.
+// naming the record by its low byte. A record's new place is the count of smaller keys;
+// SmallLanes records are counted at once against one key after another.
 constexpr int SmallLanes = 8;
 using TSmallKeys = std::int32_t __attribute__((vector_size(4 * SmallLanes)));
-constexpr unsigned SmallIdBits = 6;
-static_assert(RankedOrders <= std::size_t(1) << SmallIdBits, "places and gather indexes fit their fields");
+constexpr unsigned SmallIdBits = 8, SmallPlaceBits = 6;
+static_assert(RankedOrders <= std::size_t(1) << SmallPlaceBits, "places and gather indexes fit their fields");
+static_assert(16 + SmallPlaceBits + SmallIdBits < 31, "keys stay below the padding key");
 
-inline std::int32_t SmallKey(const CoarseBox* Boxes, unsigned Id, std::size_t Axis, unsigned Place) {
-    SmallInt V;
-    std::memcpy(&V, reinterpret_cast<const char*>(Boxes + Id) + Axis * sizeof(SmallInt), sizeof V);
-    const std::uint32_t Biased = static_cast<std::uint16_t>(V) ^ 0x8000u;
-    return static_cast<std::int32_t>((Biased << SmallIdBits | Place) << SmallIdBits | Id);
+// The keys of every record per axis with place 0, made once per tree: a node's key is then
+// one read and the place put in.
+struct TAxisKeys {
+    alignas(32) std::int32_t Of[4][RankedOrders];
+};
+
+inline std::int32_t AxisKey(SmallInt V, unsigned Id) {
+    return static_cast<std::int32_t>(
+        ((static_cast<std::uint32_t>(static_cast<std::uint16_t>(V)) ^ 0x8000u) << (SmallPlaceBits + SmallIdBits)) | Id);
 }
 
-// Sorts the N gather indexes at Ids (N <= SmallLanes * Groups) by Axis, keeping the order of
-// equal coordinates.
+inline void MakeAxisKeys(const CoarseBox* Boxes, unsigned N, TAxisKeys& K) {
+    // Each box is read as one word and all four coordinates biased at once.
+    static_assert(sizeof(CoarseBox) == 8, "a box is four 16-bit coordinates");
+    constexpr unsigned Shift = SmallPlaceBits + SmallIdBits;
+    for (unsigned I = 0; I < N; ++I) {
+        std::uint64_t P;
+        std::memcpy(&P, Boxes + I, sizeof P);
+        P ^= 0x8000800080008000u;
+        for (int A = 0; A < 4; ++A)
+            K.Of[A][I] = static_cast<std::int32_t>(static_cast<std::uint32_t>((P >> (16 * A)) & 0xffff) << Shift | I);
+    }
+}
+
+inline std::int32_t SmallKey(const std::int32_t* AxisKeys, unsigned Id, unsigned Place) {
+    return AxisKeys[Id] | static_cast<std::int32_t>(Place << SmallIdBits);
+}
+
+// Sorts the N gather indexes at Ids (N <= SmallLanes * Groups) by the axis of AxisKeys,
+// keeping the order of equal coordinates.
 template <int Groups>
-__attribute__((always_inline)) inline void SortSliceByAxis(const CoarseBox* Boxes, std::uint8_t* Ids, int N,
-                                                           std::size_t Axis) {
+__attribute__((always_inline)) inline void SortSliceByAxis(const std::int32_t* AxisKeys, std::uint8_t* Ids, int N) {
     alignas(32) std::int32_t Key[SmallLanes * Groups];
     alignas(32) std::int32_t Place[SmallLanes * Groups];
-    for (int I = 0; I < N; ++I) Key[I] = SmallKey(Boxes, Ids[I], Axis, static_cast<unsigned>(I));
     // Keys past N are counted against no key; their places go unread.
-    for (int I = N; I < SmallLanes * Groups; ++I) Key[I] = INT32_MAX;
+    for (int G = 0; G < Groups; ++G) {
+        const TSmallKeys Pad = TSmallKeys{} + INT32_MAX;
+        std::memcpy(Key + SmallLanes * G, &Pad, sizeof Pad);
+    }
+    for (int I = 0; I < N; ++I) Key[I] = SmallKey(AxisKeys, Ids[I], static_cast<unsigned>(I));
     TSmallKeys Mine[Groups], Less[Groups];
     for (int G = 0; G < Groups; ++G) {
         std::memcpy(&Mine[G], Key + SmallLanes * G, sizeof(TSmallKeys));
@@ -245,15 +269,14 @@ __attribute__((always_inline)) inline void SortSliceByAxis(const CoarseBox* Boxe
         for (int G = 0; G < Groups; ++G) Less[G] -= Mine[G] > Other;
     }
     for (int G = 0; G < Groups; ++G) std::memcpy(Place + SmallLanes * G, &Less[G], sizeof(TSmallKeys));
-    constexpr std::int32_t IdMask = (1 << SmallIdBits) - 1;
-    for (int I = 0; I < N; ++I) Ids[Place[I]] = static_cast<std::uint8_t>(Key[I] & IdMask);
+    for (int I = 0; I < N; ++I) Ids[Place[I]] = static_cast<std::uint8_t>(Key[I]);
 }
 
-// Sorts three gather indexes at Ids by Axis, keeping the order of equal coordinates: three
-// exchanges of unique keys.
-inline void SortThreeByAxis(const CoarseBox* Boxes, std::uint8_t* Ids, std::size_t Axis) {
-    std::int32_t A = SmallKey(Boxes, Ids[0], Axis, 0), B = SmallKey(Boxes, Ids[1], Axis, 1),
-                 C = SmallKey(Boxes, Ids[2], Axis, 2);
+// Sorts three gather indexes at Ids by the axis of AxisKeys, keeping the order of equal
+// coordinates: three exchanges of unique keys.
+inline void SortThreeByAxis(const std::int32_t* AxisKeys, std::uint8_t* Ids) {
+    std::int32_t A = SmallKey(AxisKeys, Ids[0], 0), B = SmallKey(AxisKeys, Ids[1], 1),
+                 C = SmallKey(AxisKeys, Ids[2], 2);
     auto Order = [](std::int32_t& X, std::int32_t& Y) {
         const std::int32_t L = std::min(X, Y), H = std::max(X, Y);
         X = L;
@@ -262,10 +285,9 @@ inline void SortThreeByAxis(const CoarseBox* Boxes, std::uint8_t* Ids, std::size
     Order(A, B);
     Order(B, C);
     Order(A, B);
-    constexpr std::int32_t IdMask = (1 << SmallIdBits) - 1;
-    Ids[0] = static_cast<std::uint8_t>(A & IdMask);
-    Ids[1] = static_cast<std::uint8_t>(B & IdMask);
-    Ids[2] = static_cast<std::uint8_t>(C & IdMask);
+    Ids[0] = static_cast<std::uint8_t>(A);
+    Ids[1] = static_cast<std::uint8_t>(B);
+    Ids[2] = static_cast<std::uint8_t>(C);
 }
 
 // Puts the tree order of the N boxes (1 <= N <= RankedOrders) into Order, as SortedTreeOrder
@@ -276,8 +298,11 @@ inline void SortThreeByAxis(const CoarseBox* Boxes, std::uint8_t* Ids, std::size
 __attribute__((target_clones("avx2", "default")))
 #endif
 void SmallTreeOrder(const CoarseBox* Boxes, Cardinal N, Cardinal* Order) {
+    // Filled whole: a fixed count of constant stores.
     std::uint8_t Ids[RankedOrders];
-    for (Cardinal I = 0; I < N; ++I) Ids[I] = static_cast<std::uint8_t>(I);
+    for (std::size_t I = 0; I < RankedOrders; ++I) Ids[I] = static_cast<std::uint8_t>(I);
+    TAxisKeys Keys;
+    MakeAxisKeys(Boxes, N, Keys);
     struct TSlice {
         std::uint8_t First, Size;
     };
@@ -287,7 +312,7 @@ void SmallTreeOrder(const CoarseBox* Boxes, Cardinal N, Cardinal* Order) {
     int Count = 0;
     if (N > 1) Now[Count++] = {0, static_cast<std::uint8_t>(N)};
     for (std::size_t Depth = 0; Count > 0; ++Depth) {
-        const std::size_t Axis = Depth & 3;
+        const std::int32_t* const AxisKeys = Keys.Of[Depth & 3];
         int Made = 0;
         for (int K = 0; K < Count; ++K) {
             const int First = Now[K].First, Size = Now[K].Size;
@@ -295,25 +320,25 @@ void SmallTreeOrder(const CoarseBox* Boxes, Cardinal N, Cardinal* Order) {
             if (Size == 2) {
                 // A pair: the second goes first only when its coordinate is smaller.
                 const std::uint8_t P = Slice[0], Q = Slice[1];
-                const bool Swap = SmallKey(Boxes, Q, Axis, 1) < SmallKey(Boxes, P, Axis, 0);
+                const bool Swap = SmallKey(AxisKeys, Q, 1) < SmallKey(AxisKeys, P, 0);
                 Slice[0] = Swap ? Q : P;
                 Slice[1] = Swap ? P : Q;
                 continue;
             }
             if (Size == 3) {
-                SortThreeByAxis(Boxes, Slice, Axis);
+                SortThreeByAxis(AxisKeys, Slice);
                 Below[Made++] = {static_cast<std::uint8_t>(First + 1), 2};
                 continue;
             }
             switch ((Size + SmallLanes - 1) / SmallLanes) {
-                case 1: SortSliceByAxis<1>(Boxes, Slice, Size, Axis); break;
-                case 2: SortSliceByAxis<2>(Boxes, Slice, Size, Axis); break;
-                case 3: SortSliceByAxis<3>(Boxes, Slice, Size, Axis); break;
-                case 4: SortSliceByAxis<4>(Boxes, Slice, Size, Axis); break;
-                case 5: SortSliceByAxis<5>(Boxes, Slice, Size, Axis); break;
-                case 6: SortSliceByAxis<6>(Boxes, Slice, Size, Axis); break;
-                case 7: SortSliceByAxis<7>(Boxes, Slice, Size, Axis); break;
-                default: SortSliceByAxis<8>(Boxes, Slice, Size, Axis); break;
+                case 1: SortSliceByAxis<1>(AxisKeys, Slice, Size); break;
+                case 2: SortSliceByAxis<2>(AxisKeys, Slice, Size); break;
+                case 3: SortSliceByAxis<3>(AxisKeys, Slice, Size); break;
+                case 4: SortSliceByAxis<4>(AxisKeys, Slice, Size); break;
+                case 5: SortSliceByAxis<5>(AxisKeys, Slice, Size); break;
+                case 6: SortSliceByAxis<6>(AxisKeys, Slice, Size); break;
+                case 7: SortSliceByAxis<7>(AxisKeys, Slice, Size); break;
+                default: SortSliceByAxis<8>(AxisKeys, Slice, Size); break;
             }
             const int H = Size / 2;
             Below[Made++] = {static_cast<std::uint8_t>(First), static_cast<std::uint8_t>(H)};
@@ -1551,7 +1576,66 @@ Integer TSTree::GetMemorySize() const {
 // Quad tree
 
 TQuadTreeNode::TQuadTreeNode(TQuadTreeNode* AParent, Byte AQuadrant, const CoarseBox& ABox)
-    : Parent(AParent), Quadrant(AQuadrant), Box(ABox) {}
+    : Parent(AParent), Box(ABox), Quadrant(AQuadrant) {}
+
+namespace {
+constexpr std::size_t NodeLine = 64;
+
+// The word before a node names the heap block to free with it, or is nil for a node of a
+// store.
+inline void* LineAfter(void* Block) {
+    const auto At = (reinterpret_cast<std::uintptr_t>(Block) + NodeLine) & ~(std::uintptr_t(NodeLine) - 1);
+    return reinterpret_cast<void*>(At);
+}
+inline void SetNodeBlock(void* Node, void* Block) {
+    std::memcpy(static_cast<char*>(Node) - sizeof(void*), &Block, sizeof Block);
+}
+}  // namespace
+
+// A plain block a line larger; the node starts at the first line boundary past its first word.
+void* TQuadTreeNode::operator new(std::size_t Bytes) {
+    void* Block = std::malloc(Bytes + NodeLine);
+    if (!Block) throw std::bad_alloc();
+    void* Node = LineAfter(Block);
+    SetNodeBlock(Node, Block);
+    return Node;
+}
+
+void* TQuadTreeNode::operator new(std::size_t Bytes, TQuadNodeStore& Store) {
+    void* Node = Store.Take(StoreStride(Bytes));
+    SetNodeBlock(Node, nullptr);
+    return Node;
+}
+
+void TQuadTreeNode::operator delete(void* Node) noexcept {
+    if (!Node) return;
+    void* Block;
+    std::memcpy(&Block, static_cast<char*>(Node) - sizeof(void*), sizeof Block);
+    std::free(Block);  // nil for a node of a store, whose block the store frees
+}
+
+void TQuadTreeNode::operator delete(void*, TQuadNodeStore&) noexcept {}
+
+void* TQuadNodeStore::Take(std::size_t Stride) {
+    if (Left == 0) {
+        void* Block = std::malloc(NodesPerBlock * Stride + NodeLine);
+        if (!Block) throw std::bad_alloc();
+        Blocks.push_back(Block);
+        Next = static_cast<char*>(LineAfter(Block));
+        Left = NodesPerBlock;
+    }
+    void* Node = Next;
+    Next += Stride;
+    --Left;
+    return Node;
+}
+
+void TQuadNodeStore::Release() noexcept {
+    for (void* Block : Blocks) std::free(Block);
+    Blocks.clear();
+    Next = nullptr;
+    Left = 0;
+}
 
 TQuadTreeNode::~TQuadTreeNode() = default;
 
@@ -1702,7 +1786,7 @@ __attribute__((noinline)) TQuadTreeNode* TQuadTree::FileDown(unsigned XBits, uns
         const Byte Q = Path.Quadrant(D);
         auto& Child = Node->Children[Q];
         if (!Child) {
-            Child = std::make_unique<TQuadTreeNode>(Node, Q, Node->QuadrantBox(Q));
+            Child.reset(new (Nodes) TQuadTreeNode(Node, Q, Node->QuadrantBox(Q)));
             FlatStale = true;
         }
         Node = Child.get();
@@ -1767,6 +1851,7 @@ Integer NodeMemory(const TQuadTreeNode& Node) {
 
 void TQuadTree::Clear() {
     ClearNode(*Root);
+    Nodes.Release();
     for (auto& Block : DeepNodes) Block.reset();
     FlatStale = true;
 }
@@ -1774,6 +1859,7 @@ void TQuadTree::Clear() {
 void TQuadTree::Abandon() {
     Root->Objects.Clear();
     for (auto& Child : Root->Children) Child.reset();
+    Nodes.Release();
     for (auto& Block : DeepNodes) Block.reset();
     FlatStale = true;
 }

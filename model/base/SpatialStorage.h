@@ -177,29 +177,64 @@ private:
     std::uint64_t Occupied[OccupancySide];
 };
 
+// The memory of a quad tree's nodes below its root: blocks of several nodes, taken in turn and
+// given back all together, as the tree frees its nodes only all together (a build makes a node
+// per area, and one allocation each would cost more than the node's filing).
+class TQuadNodeStore {
+public:
+    TQuadNodeStore() = default;
+    ~TQuadNodeStore() { Release(); }
+    TQuadNodeStore(const TQuadNodeStore&) = delete;
+    TQuadNodeStore& operator=(const TQuadNodeStore&) = delete;
+    // Room for one node of Stride bytes (a whole number of cache lines) at a line boundary,
+    // with the word before it free.
+    void* Take(std::size_t Stride);
+    // Frees every block; every node taken must have been destroyed.
+    void Release() noexcept;
+
+private:
+    static constexpr std::size_t NodesPerBlock = 16;
+    std::vector<void*> Blocks;
+    char* Next = nullptr;
+    std::size_t Left = 0;  // nodes
+};
+
 // Quad tree. Each object sits in the container of the deepest node that holds its box wholly
 // (down to nodes narrower than 610 coarse units) and names that node in its SpatialNode.
+//
+// A query goes down a path of nodes one after another, reading of each its children and the
+// count of its k-d tree: both lie in the node's first cache line (a node made by new starts
+// one), so that a step down misses the cache once at most.
 class TQuadTreeNode {
 public:
     TQuadTreeNode(TQuadTreeNode* AParent, Byte AQuadrant, const CoarseBox& ABox);
     ~TQuadTreeNode();
     TQuadTreeNode(const TQuadTreeNode&) = delete;
     TQuadTreeNode& operator=(const TQuadTreeNode&) = delete;
+    // Nodes made by new start a cache line. Not by an alignment of the type: the heap's
+    // aligned allocation costs several times a plain one, and a build makes a node per area.
+    // A tree's nodes below its root come from its store, and their memory goes with it.
+    static void* operator new(std::size_t Bytes);
+    static void* operator new(std::size_t Bytes, TQuadNodeStore& Store);
+    static void operator delete(void* Node) noexcept;
+    static void operator delete(void* Node, TQuadNodeStore& Store) noexcept;
+    // A node and the word before it, in whole cache lines.
+    static constexpr std::size_t StoreStride(std::size_t Bytes) { return (Bytes + sizeof(void*) + 63) & ~std::size_t(63); }
 
     // The box of quadrant Q (0..3) of this node; neighbouring quadrants share their border.
     CoarseBox QuadrantBox(Byte Q) const;
 
-    TQuadTreeNode* Parent;
-    Byte Quadrant;
-    // The node's k-d tree lives in the node, which is then one allocation; before Objects,
-    // which fronts it for the node's life (its kind is never switched), so that it is freed
-    // after it.
-    TSTree Tree;
-    TContainer Objects{skSTree, Tree};
     std::array<std::unique_ptr<TQuadTreeNode>, 4> Children;
-    CoarseBox Box;
     // The node's place in its tree's query list (valid while the list is).
     Integer FlatIndex = 0;
+    // The node's k-d tree lives in the node, which is then one allocation; before Objects,
+    // which fronts it for the node's life (its kind is never switched), so that it is freed
+    // after it. Its first fields (the count among them) share the children's cache line.
+    TSTree Tree;
+    TContainer Objects{skSTree, Tree};
+    TQuadTreeNode* Parent;
+    CoarseBox Box;
+    Byte Quadrant;
 };
 
 class TQuadTree : public TAbstractStorage {
@@ -232,6 +267,7 @@ public:
     static constexpr std::size_t DeepBlocks = 64, DeepBlockSize = DeepNodeCount / DeepBlocks;
 
 private:
+    TQuadNodeStore Nodes;  // before Root: freed after every node
     std::unique_ptr<TQuadTreeNode> Root;
     // The deepest level's nodes by path, each block made with the first of its nodes: a filing
     // there reads no node on the way, and a board over a part of the root's square fills few
