@@ -2080,6 +2080,29 @@ void PlaceByMarks(const THit* Hits, std::size_t N, std::uint64_t* Bits, Cardinal
     std::fill(Bits, Bits + Words, 0);
 }
 
+// Writes each of up to MaxRankedHits hits to Out at its place in key order, its count of
+// smaller keys: every pair is compared, without a branch on the comparison (an insertion
+// pass over hits in no order mispredicts about once per hit). Keys are unique and below
+// 2^31 - 1, so they compare as 32-bit signed integers, four or eight at a time; the row is
+// padded to a multiple of eight with a key above all of them.
+constexpr std::size_t MaxRankedHits = 48;
+template <class THit>
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void PlaceByRanks(const THit* Hits, std::size_t N, TContainedObject** Out) {
+    alignas(32) std::int32_t Keys[MaxRankedHits + 8];
+    const std::size_t Padded = (N + 7) & ~std::size_t(7);
+    for (std::size_t I = 0; I < N; ++I) Keys[I] = static_cast<std::int32_t>(Hits[I].Key);
+    for (std::size_t I = 0; I < 8; ++I) Keys[N + I] = INT32_MAX;
+    for (std::size_t I = 0; I < N; ++I) {
+        const std::int32_t Key = Keys[I];
+        std::int32_t Smaller = 0;
+        for (std::size_t J = 0; J < Padded; ++J) Smaller += Keys[J] < Key;
+        Out[Smaller] = Hits[I].Object;
+    }
+}
+
 template <class THit>
 void InsertionSort(THit* A, std::size_t Count) {
     for (std::size_t I = 1; I < Count; ++I) {
@@ -2240,9 +2263,15 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     // The keys are unique, so any sort gives the one order.
     const std::size_t N = Hits.size();
     const std::uint64_t Keys = RangeKeys.back();
-    if (N <= 48) {
+    if (N <= MaxRankedHits) {
+        const std::size_t Base = Result.size();
+        Result.resize(Base + N);
+        if (Keys < INT32_MAX) {
+            PlaceByRanks(Hits.data(), N, Result.data() + Base);
+            return;
+        }
         InsertionSort(Hits.data(), N);
-        for (std::size_t I = 0; I < N; ++I) Result.push_back(Hits[I].Object);
+        for (std::size_t I = 0; I < N; ++I) Result[Base + I] = Hits[I].Object;
         return;
     }
     if (Keys > 128 * N) {
