@@ -2083,8 +2083,8 @@ void PlaceByMarks(const THit* Hits, std::size_t N, std::uint64_t* Bits, Cardinal
 // Writes each of up to MaxRankedHits hits to Out at its place in key order, its count of
 // smaller keys: every pair is compared, without a branch on the comparison (an insertion
 // pass over hits in no order mispredicts about once per hit). Keys are unique and below
-// 2^31 - 1, so they compare as 32-bit signed integers, four or eight at a time; the row is
-// padded to a multiple of eight with a key above all of them.
+// 2^31 - 1, so they compare as 32-bit signed integers; each key is compared with eight hits'
+// keys at a time, the row padded to a multiple of eight with a key above all of them.
 constexpr std::size_t MaxRankedHits = 48;
 template <class THit>
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -2092,14 +2092,22 @@ __attribute__((target_clones("avx2", "default")))
 #endif
 void PlaceByRanks(const THit* Hits, std::size_t N, TContainedObject** Out) {
     alignas(32) std::int32_t Keys[MaxRankedHits + 8];
-    const std::size_t Padded = (N + 7) & ~std::size_t(7);
     for (std::size_t I = 0; I < N; ++I) Keys[I] = static_cast<std::int32_t>(Hits[I].Key);
     for (std::size_t I = 0; I < 8; ++I) Keys[N + I] = INT32_MAX;
-    for (std::size_t I = 0; I < N; ++I) {
-        const std::int32_t Key = Keys[I];
-        std::int32_t Smaller = 0;
-        for (std::size_t J = 0; J < Padded; ++J) Smaller += Keys[J] < Key;
-        Out[Smaller] = Hits[I].Object;
+    for (std::size_t From = 0; From < N; From += 8) {
+        // Eight hits' counts at once, held in one register (two without the wider ones).
+        alignas(32) std::int32_t Smaller[8] = {};
+#if defined(__GNUC__)
+        typedef std::int32_t TLanes __attribute__((vector_size(32)));
+        TLanes Block, Count = {};
+        std::memcpy(&Block, Keys + From, sizeof Block);
+        for (std::size_t J = 0; J < N; ++J) Count -= Keys[J] < Block;  // a true lane is -1
+        std::memcpy(Smaller, &Count, sizeof Count);
+#else
+        for (std::size_t J = 0; J < N; ++J)
+            for (std::size_t I = 0; I < 8; ++I) Smaller[I] += Keys[J] < Keys[From + I];
+#endif
+        for (std::size_t I = 0; I < 8 && From + I < N; ++I) Out[Smaller[I]] = Hits[From + I].Object;
     }
 }
 
