@@ -2200,12 +2200,14 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                 const Integer Cross = X < R.C1 || Y < R.R1 ? std::max(Y, R.R1) * Columns + std::max(X, R.C1) : -1;
                 const Integer* Start = &PartStart[static_cast<std::size_t>(Block) * K * K];
                 // The parts of one row of the block lie side by side: one run each, fetched
-                // ahead of the scan.
+                // ahead of the scan, every cache line it touches (a run need not start a line,
+                // so steps of a line from its first slot could miss its last line).
                 for (Integer PY = PY1; PY <= PY2; ++PY) {
                     const Integer From = Start[PY * K + PX1], To = Start[PY * K + PX2 + 1];
                     if (From == To) continue;
-                    for (const TPartSlot* L = Slots + From; L < Slots + To; L += 64 / sizeof(TPartSlot))
-                        __builtin_prefetch(L);
+                    const auto Last = reinterpret_cast<std::uintptr_t>(Slots + To - 1);
+                    for (auto L = reinterpret_cast<std::uintptr_t>(Slots + From) & ~std::uintptr_t(63); L <= Last; L += 64)
+                        __builtin_prefetch(reinterpret_cast<const void*>(L));
                     Runs.push_back({From, To, Key, Cross, Lo, Hi});
                 }
             }
