@@ -2167,11 +2167,16 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     // soon as it is scanned, so that their wait overlaps the rest of the scan and the ordering
     // (not slot by slot: a choice without a branch would cost every slot, kept or not). They read
     // the object's header and the first fields of its class, its first 64 bytes: objects are
-    // aligned to 16 bytes only, so these lie on two cache lines unless the object starts a line
-    // (then both asks name the same line).
-    auto AskFor = [](const void* Object) {
+    // aligned to 16 bytes only, so these lie on two cache lines unless the object starts a line.
+    // Then the second ask names a line of the storage itself instead, one the query has just
+    // read: a second ask for a line still on its way is not free while the query's many asks
+    // wait for the processor's fetch slots. The choice goes by mask, not by a branch (objects
+    // start lines at random).
+    auto AskFor = [Hot = reinterpret_cast<std::uintptr_t>(this)](const void* Object) {
         __builtin_prefetch(Object);
-        __builtin_prefetch(static_cast<const char*>(Object) + 63);
+        const auto At = reinterpret_cast<std::uintptr_t>(Object);
+        const std::uintptr_t Apart = std::uintptr_t(0) - std::uintptr_t((At & 63) != 0);
+        __builtin_prefetch(reinterpret_cast<const void*>(((At + 63) & Apart) | (Hot & ~Apart)));
     };
     if (!PartSlots.empty()) {
         // Small entries overlapping Q have their lower-left corner at most the reach below
