@@ -2405,6 +2405,37 @@ void PlaceByMarks(const THit* Hits, std::size_t N, std::uint64_t* Bits, Cardinal
     std::fill(Bits, Bits + Words, 0);
 }
 
+// Writes each of up to MaxRankedHits hits to Out at its place in key order, its count of
+// smaller keys: every pair is compared, without a branch on the comparison (an insertion
+// pass over hits in no order mispredicts about once per hit). Keys are unique and below
+// 2^31 - 1, so they compare as 32-bit signed integers; each key is compared with eight hits'
+// keys at a time, the row padded to a multiple of eight with a key above all of them.
+constexpr std::size_t MaxRankedHits = 48;
+template <class THit>
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void PlaceByRanks(const THit* Hits, std::size_t N, TContainedObject** Out) {
+    alignas(32) std::int32_t Keys[MaxRankedHits + 8];
+    for (std::size_t I = 0; I < N; ++I) Keys[I] = static_cast<std::int32_t>(Hits[I].Key);
+    for (std::size_t I = 0; I < 8; ++I) Keys[N + I] = INT32_MAX;
+    for (std::size_t From = 0; From < N; From += 8) {
+        // Eight hits' counts at once, held in one register (two without the wider ones).
+        alignas(32) std::int32_t Smaller[8] = {};
+#if defined(__GNUC__)
+        typedef std::int32_t TLanes __attribute__((vector_size(32)));
+        TLanes Block, Count = {};
+        std::memcpy(&Block, Keys + From, sizeof Block);
+        for (std::size_t J = 0; J < N; ++J) Count -= Keys[J] < Block;  // a true lane is -1
+        std::memcpy(Smaller, &Count, sizeof Count);
+#else
+        for (std::size_t J = 0; J < N; ++J)
+            for (std::size_t I = 0; I < 8; ++I) Smaller[I] += Keys[J] < Keys[From + I];
+#endif
+        for (std::size_t I = 0; I < 8 && From + I < N; ++I) Out[Smaller[I]] = Hits[From + I].Object;
+    }
+}
+
 template <class THit>
 void InsertionSort(THit* A, std::size_t Count) {
     for (std::size_t I = 1; I < Count; ++I) {
@@ -2461,11 +2492,16 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     // soon as it is scanned, so that their wait overlaps the rest of the scan and the ordering
     // (not slot by slot: a choice without a branch would cost every slot, kept or not). They read
     // the object's header and the first fields of its class, its first 64 bytes: objects are
-    // aligned to 16 bytes only, so these lie on two cache lines unless the object starts a line
-    // (then both asks name the same line).
-    auto AskFor = [](const void* Object) {
+    // aligned to 16 bytes only, so these lie on two cache lines unless the object starts a line.
+    // Then the second ask names a line of the storage itself instead, one the query has just
+    // read: a second ask for a line still on its way is not free while the query's many asks
+    // wait for the processor's fetch slots. The choice goes by mask, not by a branch (objects
+    // start lines at random).
+    auto AskFor = [Hot = reinterpret_cast<std::uintptr_t>(this)](const void* Object) {
         __builtin_prefetch(Object);
-        __builtin_prefetch(static_cast<const char*>(Object) + 63);
+        const auto At = reinterpret_cast<std::uintptr_t>(Object);
+        const std::uintptr_t Apart = std::uintptr_t(0) - std::uintptr_t((At & 63) != 0);
+        __builtin_prefetch(reinterpret_cast<const void*>(((At + 63) & Apart) | (Hot & ~Apart)));
     };
     if (!PartSlots.empty()) {
         // Small entries overlapping Q have their lower-left corner at most the reach below
@@ -2494,12 +2530,14 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                 const Integer Cross = X < R.C1 || Y < R.R1 ? std::max(Y, R.R1) * Columns + std::max(X, R.C1) : -1;
                 const Integer* Start = &PartStart[static_cast<std::size_t>(Block) * K * K];
                 // The parts of one row of the block lie side by side: one run each, fetched
-                // ahead of the scan.
+                // ahead of the scan, every cache line it touches (a run need not start a line,
+                // so steps of a line from its first slot could miss its last line).
                 for (Integer PY = PY1; PY <= PY2; ++PY) {
                     const Integer From = Start[PY * K + PX1], To = Start[PY * K + PX2 + 1];
                     if (From == To) continue;
-                    for (const TPartSlot* L = Slots + From; L < Slots + To; L += 64 / sizeof(TPartSlot))
-                        __builtin_prefetch(L);
+                    const auto Last = reinterpret_cast<std::uintptr_t>(Slots + To - 1);
+                    for (auto L = reinterpret_cast<std::uintptr_t>(Slots + From) & ~std::uintptr_t(63); L <= Last; L += 64)
+                        __builtin_prefetch(reinterpret_cast<const void*>(L));
                     Runs.push_back({From, To, Key, Cross, Lo, Hi});
                 }
             }
@@ -2565,9 +2603,15 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     // The keys are unique, so any sort gives the one order.
     const std::size_t N = Hits.size();
     const std::uint64_t Keys = RangeKeys.back();
-    if (N <= 48) {
+    if (N <= MaxRankedHits) {
+        const std::size_t Base = Result.size();
+        Result.resize(Base + N);
+        if (Keys < INT32_MAX) {
+            PlaceByRanks(Hits.data(), N, Result.data() + Base);
+            return;
+        }
         InsertionSort(Hits.data(), N);
-        for (std::size_t I = 0; I < N; ++I) Result.push_back(Hits[I].Object);
+        for (std::size_t I = 0; I < N; ++I) Result[Base + I] = Hits[I].Object;
         return;
     }
     if (Keys > 128 * N) {
