@@ -133,10 +133,6 @@ struct TBufferAllocator {
         else
             platform::UnmapHugePages(P, Bytes);
     }
-    // The memory that a buffer of Bytes holds.
-    static std::size_t Footprint(std::size_t Bytes) {
-        return Bytes < MappedBytes ? Bytes : platform::WholeHugePages(Bytes);
-    }
     friend bool operator==(const TBufferAllocator&, const TBufferAllocator&) { return true; }
 };
 template <typename T>
@@ -1793,7 +1789,7 @@ private:
 
     template <typename T>
     static std::size_t BytesOf(const TBuffer<T>& V) {
-        return TBufferAllocator<T>::Footprint(V.capacity() * sizeof(T));
+        return V.capacity() * sizeof(T);
     }
 
 public:
