@@ -113,6 +113,13 @@ struct TBox {
 // ordinary pages most such fetches would also miss the cache of address translations. The
 // thread's engine keeps its buffers from one operation to the next, so mappings are made only
 // while the buffers grow.
+// The offset into its first huge page of the next buffer mapped on this thread: multiples of
+// 1088 bytes (17 cache lines) below 64 KB, in turn.
+inline std::size_t NextOffset() {
+    static thread_local unsigned Count = 0;
+    return std::size_t{Count++ % 60} * 1088;
+}
+
 template <typename T>
 struct TBufferAllocator {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
@@ -122,16 +129,23 @@ struct TBufferAllocator {
     template <typename U>
     TBufferAllocator(const TBufferAllocator<U>&) noexcept {}
     T* allocate(std::size_t N) {
-        if (N > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+        if (N > (std::size_t(-1) >> 1) / sizeof(T)) throw std::bad_array_new_length();
         const std::size_t Bytes = N * sizeof(T);
-        return static_cast<T*>(Bytes < MappedBytes ? ::operator new(Bytes) : platform::MapHugePages(Bytes));
+        if (Bytes < MappedBytes) return static_cast<T*>(::operator new(Bytes));
+        // Each buffer starts at its own offset into its first page, so that the entries of
+        // several buffers at the same index (walked together by the passes) do not all fall
+        // in the same cache sets.
+        const std::size_t Offset = NextOffset();
+        return reinterpret_cast<T*>(static_cast<char*>(platform::MapHugePages(Bytes + Offset)) + Offset);
     }
     void deallocate(T* P, std::size_t N) noexcept {
         const std::size_t Bytes = N * sizeof(T);
-        if (Bytes < MappedBytes)
+        if (Bytes < MappedBytes) {
             ::operator delete(P, Bytes);
-        else
-            platform::UnmapHugePages(P, Bytes);
+            return;
+        }
+        const std::size_t Offset = reinterpret_cast<std::uintptr_t>(P) & (platform::HugePageSize - 1);
+        platform::UnmapHugePages(reinterpret_cast<char*>(P) - Offset, Bytes + Offset);
     }
     friend bool operator==(const TBufferAllocator&, const TBufferAllocator&) { return true; }
 };
