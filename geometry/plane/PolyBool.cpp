@@ -9,12 +9,14 @@
 #include <new>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
 
 #include "geometry/plane/BaseGeometry.h"
+#include "platform/core/HugePages.h"
 #include "platform/core/Text.h"
 
 namespace trazelle {
@@ -104,6 +106,51 @@ struct TBox {
         Y2 = std::max(Y2, B.Y2);
     }
 };
+
+// The engine's working buffers. Those of 256 KB and more (inputs of some thousands of edges)
+// are mapped apart in whole huge pages: the passes fetch their entries at random (pieces
+// through the result edges, the start points' hash table, cuts moved to their edges), and on
+// ordinary pages most such fetches would also miss the cache of address translations. The
+// thread's engine keeps its buffers from one operation to the next, so mappings are made only
+// while the buffers grow.
+// The offset into its first huge page of the next buffer mapped on this thread: multiples of
+// 1088 bytes (17 cache lines) below 64 KB, in turn.
+inline std::size_t NextOffset() {
+    static thread_local unsigned Count = 0;
+    return std::size_t{Count++ % 60} * 1088;
+}
+
+template <typename T>
+struct TBufferAllocator {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    using value_type = T;
+    static constexpr std::size_t MappedBytes = std::size_t{256} << 10;
+    TBufferAllocator() = default;
+    template <typename U>
+    TBufferAllocator(const TBufferAllocator<U>&) noexcept {}
+    T* allocate(std::size_t N) {
+        if (N > (std::size_t(-1) >> 1) / sizeof(T)) throw std::bad_array_new_length();
+        const std::size_t Bytes = N * sizeof(T);
+        if (Bytes < MappedBytes) return static_cast<T*>(::operator new(Bytes));
+        // Each buffer starts at its own offset into its first page, so that the entries of
+        // several buffers at the same index (walked together by the passes) do not all fall
+        // in the same cache sets.
+        const std::size_t Offset = NextOffset();
+        return reinterpret_cast<T*>(static_cast<char*>(platform::MapHugePages(Bytes + Offset)) + Offset);
+    }
+    void deallocate(T* P, std::size_t N) noexcept {
+        const std::size_t Bytes = N * sizeof(T);
+        if (Bytes < MappedBytes) {
+            ::operator delete(P, Bytes);
+            return;
+        }
+        const std::size_t Offset = reinterpret_cast<std::uintptr_t>(P) & (platform::HugePageSize - 1);
+        platform::UnmapHugePages(reinterpret_cast<char*>(P) - Offset, Bytes + Offset);
+    }
+    friend bool operator==(const TBufferAllocator&, const TBufferAllocator&) { return true; }
+};
+template <typename T>
+using TBuffer = std::vector<T, TBufferAllocator<T>>;
 
 // An edge of an input outline in the direction in which the outline runs. Arcs are cut at
 // the top and bottom of their circle, so every arc edge is monotone in Y (which keeps the
@@ -255,7 +302,7 @@ void BoxOf(TSeg& S) {
 
 class TLoader {
 public:
-    TLoader(std::vector<TSeg>& ASegs, std::vector<TContourInfo>& AContours) : Segs(ASegs), Contours(AContours) {}
+    TLoader(TBuffer<TSeg>& ASegs, TBuffer<TContourInfo>& AContours) : Segs(ASegs), Contours(AContours) {}
 
     // Adds the area's outlines and answers the union of their edges' boxes (taken as the
     // edges are made, so that the grids need not walk the edges for it).
@@ -380,8 +427,8 @@ private:
         AreaBox.Add(ContourBox);
     }
 
-    std::vector<TSeg>& Segs;
-    std::vector<TContourInfo>& Contours;
+    TBuffer<TSeg>& Segs;
+    TBuffer<TContourInfo>& Contours;
     Byte CurrentOwner = 0;
     double Area2 = 0;  // twice the signed area of the outline being added
     TBox ContourBox;  // of the outline being added
@@ -427,7 +474,7 @@ inline bool RayCrossesAt(const TSeg& S, double Y, double& XC) {
 class TRayIndex {
 public:
     // Box is the union of the boxes of edges Begin to End - 1.
-    void Build(const std::vector<TSeg>& ASegs, Integer Begin, Integer End, const TBox& Box) {
+    void Build(const TBuffer<TSeg>& ASegs, Integer Begin, Integer End, const TBox& Box) {
         Segs = &ASegs;
         Items.clear();
         Start.clear();
@@ -596,24 +643,24 @@ private:
     Integer Row(double Y) const { return ClampedCell((Y - Y0) * InvCH, MaxRow); }
     Integer Col(double X) const { return ClampedCell((X - X0) * InvCW, MaxCol); }
 
-    const std::vector<TSeg>* Segs = nullptr;
+    const TBuffer<TSeg>* Segs = nullptr;
     double X0 = 0, Y0 = 0, InvCW = 1, InvCH = 1, CH = 1;
     double MaxCol = 0, MaxRow = 0;  // GX - 1 and GY - 1
     Integer GX = 0, GY = 0;
-    std::vector<Integer> Start;
-    std::vector<Integer> Items;
+    TBuffer<Integer> Start;
+    TBuffer<Integer> Items;
     // The long level lines by row (only the near-edge search needs them: they never cross a
     // ray); a query of any part of the row meets them all.
     static constexpr Integer LongCells = 4;
-    std::vector<Integer> RowLongStart, RowLong;
-    std::vector<i64> RowLongY;  // their heights
-    std::vector<Byte> Reached;
-    std::vector<Integer> NextClean;
-    std::vector<Byte> Parity;
-    std::vector<Integer> Fill;
-    std::vector<Integer> RayEnd;  // per cell: the end of its edges that are not level lines
-    std::vector<double> RowY;
-    std::vector<TCellRange> Ranges;  // per edge, while building
+    TBuffer<Integer> RowLongStart, RowLong;
+    TBuffer<i64> RowLongY;  // their heights
+    TBuffer<Byte> Reached;
+    TBuffer<Integer> NextClean;
+    TBuffer<Byte> Parity;
+    TBuffer<Integer> Fill;
+    TBuffer<Integer> RayEnd;  // per cell: the end of its edges that are not level lines
+    TBuffer<double> RowY;
+    TBuffer<TCellRange> Ranges;  // per edge, while building
 
 public:
     std::size_t Bytes() const {
@@ -717,12 +764,12 @@ private:
 
     // The next entry of a buffer of cuts of which N are taken. (The buffers grow without
     // shrinking: entries past N are left from earlier operations.)
-    static TCut& NextCut(std::vector<TCut>& Buffer, std::size_t& N) {
+    static TCut& NextCut(TBuffer<TCut>& Buffer, std::size_t& N) {
         if (N == Buffer.size()) [[unlikely]]
             GrowCuts(Buffer);
         return Buffer[N++];
     }
-    [[gnu::noinline]] static void GrowCuts(std::vector<TCut>& Buffer) {
+    [[gnu::noinline]] static void GrowCuts(TBuffer<TCut>& Buffer) {
         Buffer.resize(std::max<std::size_t>(256, 2 * Buffer.size()));
     }
 
@@ -939,7 +986,7 @@ private:
         if (NA == 0 || NB == 0) return;
         // The second area's boxes and stamps side by side, apart from the larger edge records:
         // most candidates end at the stamp or the box test.
-        std::vector<TNear>& Near = GridStamp;
+        TBuffer<TNear>& Near = GridStamp;
         Near.resize(static_cast<std::size_t>(NB));
         for (Integer IB = NA; IB < N; ++IB) {
             const TSeg& B = Segs[IB];
@@ -984,7 +1031,7 @@ private:
             Ends[NRuns++] = E;
             I = E;
         }
-        std::vector<TCut>& Spare = CutSpare;
+        TBuffer<TCut>& Spare = CutSpare;
         for (int R = 1; R < NRuns; ++R) {
             const TIt Mid = Ends[R - 1], End = Ends[R];
             if (!Less(*Mid, *(Mid - 1))) continue;
@@ -1004,11 +1051,11 @@ private:
         // cuts lie together for the sort and the walk below. Ties are broken by the point, so
         // the pieces do not depend on the order in which the pairs were found.
         const std::size_t NSeg = Segs.size();
-        std::vector<Integer>& CutStart = CutCounts;  // counted as the cuts were found
+        TBuffer<Integer>& CutStart = CutCounts;  // counted as the cuts were found
         for (std::size_t J = 0; J < NSeg; ++J) CutStart[J + 1] += CutStart[J];
         const std::size_t NCuts = NFirstCuts + NSecondCuts;
         {
-            std::vector<Integer>& Fill = CutFill;
+            TBuffer<Integer>& Fill = CutFill;
             Fill.assign(CutStart.begin(), CutStart.end() - 1);
             if (Cuts.size() < NCuts) Cuts.resize(NCuts);
             for (std::size_t K = 0; K < NSecondCuts; ++K) {
@@ -1135,7 +1182,7 @@ private:
     // boundary, where something other than a proper crossing passes, can be (MakePieces
     // notes them).
     void FindShared() {
-        std::vector<std::pair<TKey, Integer>>& Keys = SharedKeys;
+        TBuffer<std::pair<TKey, Integer>>& Keys = SharedKeys;
         std::sort(Keys.begin(), Keys.end());
         for (std::size_t G = 0; G < Keys.size();) {
             std::size_t E = G + 1;
@@ -1617,7 +1664,7 @@ private:
         }
         // The outlines in the order of their lowest vertices (ties in the order made), sorted
         // by keys taken as they were made rather than through the outlines.
-        std::vector<TOrderKey>& Keys = OrderKeys;
+        TBuffer<TOrderKey>& Keys = OrderKeys;
         SortOrderKeys();
         // (Room grows at least twofold, so that a caller appending the results of many
         // operations to one list does not move it each time.)
@@ -1640,7 +1687,7 @@ private:
     // passing over the digits that all keys share. The numbers are packed once, beside their
     // keys' places, and moved with them from pass to pass.
     void SortOrderKeys() {
-        std::vector<TOrderKey>& Keys = OrderKeys;
+        TBuffer<TOrderKey>& Keys = OrderKeys;
         if (Keys.size() < 256) {
             std::sort(Keys.begin(), Keys.end());
             return;
@@ -1659,8 +1706,8 @@ private:
         constexpr int DigitBits = 11, Digits = (64 + DigitBits - 1) / DigitBits, Buckets = 1 << DigitBits;
         const int Used = (std::bit_width(Packed({MaxX, MaxY, 0})) + DigitBits - 1) / DigitBits;
         const std::size_t N = Keys.size();
-        std::vector<TPackedKey>& From = PackedKeys;
-        std::vector<TPackedKey>& To = PackedSpare;
+        TBuffer<TPackedKey>& From = PackedKeys;
+        TBuffer<TPackedKey>& To = PackedSpare;
         From.resize(N);
         To.resize(N);
         std::uint32_t Counts[Digits][Buckets];
@@ -1687,7 +1734,7 @@ private:
             Moved = true;
         }
         if (!Moved) return;
-        std::vector<TOrderKey>& Spare = OrderSpare;
+        TBuffer<TOrderKey>& Spare = OrderSpare;
         Spare.resize(N);
         for (std::size_t K = 0; K < N; ++K) Spare[K] = Keys[From[K].Place];
         Keys.swap(Spare);
@@ -1706,56 +1753,56 @@ private:
     // or a piece both share (SharedCase), Other whether the second area lies on its left.
     static constexpr unsigned FirstCase = 0, SecondCase = 4, SharedCase = 8;
     std::uint32_t SideTable = 0;
-    std::vector<TOrderKey> OrderKeys, OrderSpare;  // Trace
-    std::vector<TPackedKey> PackedKeys, PackedSpare;  // SortOrderKeys
+    TBuffer<TOrderKey> OrderKeys, OrderSpare;  // Trace
+    TBuffer<TPackedKey> PackedKeys, PackedSpare;  // SortOrderKeys
     TPolygonContourList NewOutlines;  // Trace
     // Buffers kept from one operation to the next unless they grew large (see Trim).
-    std::vector<TSeg> Segs;
-    std::vector<TContourInfo> Contours;
+    TBuffer<TSeg> Segs;
+    TBuffer<TContourInfo> Contours;
     Integer NA = 0;
-    std::vector<TPiece> Pieces;
-    std::vector<double> ArcSweeps;  // of the pieces of arcs
+    TBuffer<TPiece> Pieces;
+    TBuffer<double> ArcSweeps;  // of the pieces of arcs
     TRayIndex Rays[2];
     TBox Boxes[2];  // of each area's edges (Load)
-    std::vector<TOutEdge> Out;
+    TBuffer<TOutEdge> Out;
     // Intersect: an edge of the second area's box, and the last edge of the first area it was
     // met with.
     struct TNear {
         i64 BX1, BY1, BX2, BY2;
         Integer Stamp;
     };
-    std::vector<TNear> GridStamp;
-    std::vector<std::pair<TKey, Integer>> SharedKeys;  // MakePieces, FindShared
-    std::vector<Integer> NextSame;  // GroupEdges
-    std::vector<TWalkEdge> Walk;  // Trace
+    TBuffer<TNear> GridStamp;
+    TBuffer<std::pair<TKey, Integer>> SharedKeys;  // MakePieces, FindShared
+    TBuffer<Integer> NextSame;  // GroupEdges
+    TBuffer<TWalkEdge> Walk;  // Trace
 
-    std::vector<TSlot> Table;  // start points of the result edges, open addressing
+    TBuffer<TSlot> Table;  // start points of the result edges, open addressing
     std::size_t Mask = 0;
     i64 KeyX0 = 0, KeyY0 = 0;  // KeyOf
     bool ExactKeys = false;
-    std::vector<Integer> MultiSlots;  // the slots of points that several edges leave
-    std::vector<Integer> Group;  // per result edge: its group, -1 when it alone leaves its start
+    TBuffer<Integer> MultiSlots;  // the slots of points that several edges leave
+    TBuffer<Integer> Group;  // per result edge: its group, -1 when it alone leaves its start
     // Per result edge: the edge leaving its end, -2 - its group where several leave there,
     // -1 where none does.
-    std::vector<Integer> EndHead;
-    std::vector<Byte> Used;  // per result edge: taken by a walk
-    std::vector<Integer> CutCounts, CutFill;  // ApplyPoint and MakePieces
+    TBuffer<Integer> EndHead;
+    TBuffer<Byte> Used;  // per result edge: taken by a walk
+    TBuffer<Integer> CutCounts, CutFill;  // ApplyPoint and MakePieces
     // Of the first area's edges (the first NFirstCuts); MakePieces adds the second area's.
     // Entries past those are left from earlier operations, so that the buffer is not cleared
     // and filled again on each: that is safe, as every pass reads only the first NFirstCuts +
     // NSecondCuts entries, each written by this operation (the first area's by
     // ApplyPoint, the rest moved in by MakePieces, which makes room for them).
-    std::vector<TCut> Cuts;
+    TBuffer<TCut> Cuts;
     std::size_t NFirstCuts = 0;
-    std::vector<TCut> SecondCuts;  // of the second area's edges, as found (the first NSecondCuts)
+    TBuffer<TCut> SecondCuts;  // of the second area's edges, as found (the first NSecondCuts)
     std::size_t NSecondCuts = 0;
-    std::vector<TCut> CutSpare;  // MergeRuns
-    std::vector<Integer> GroupStart;  // per group: its first place in Members
-    std::vector<std::pair<double, Integer>> Members;  // the edges of each group by heading, with it
+    TBuffer<TCut> CutSpare;  // MergeRuns
+    TBuffer<Integer> GroupStart;  // per group: its first place in Members
+    TBuffer<std::pair<double, Integer>> Members;  // the edges of each group by heading, with it
     TSeg LineSeg;  // stands for every straight edge in Heading
 
     template <typename T>
-    static std::size_t BytesOf(const std::vector<T>& V) {
+    static std::size_t BytesOf(const TBuffer<T>& V) {
         return V.capacity() * sizeof(T);
     }
 
@@ -1768,7 +1815,7 @@ public:
                                   BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) + BytesOf(Group) +
                                   BytesOf(GroupStart) + BytesOf(Members) + BytesOf(OrderSpare) + BytesOf(PackedKeys) +
                                   BytesOf(PackedSpare) + BytesOf(MultiSlots) + BytesOf(EndHead) + BytesOf(Used) +
-                                  BytesOf(OrderKeys) + BytesOf(NewOutlines) + BytesOf(CutCounts) + BytesOf(CutFill) +
+                                  BytesOf(OrderKeys) + NewOutlines.capacity() * sizeof(NewOutlines[0]) + BytesOf(CutCounts) + BytesOf(CutFill) +
                                   BytesOf(SecondCuts) + BytesOf(CutSpare) + Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();

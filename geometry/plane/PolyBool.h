@@ -103,7 +103,8 @@ public:
 // its lowest vertex (least X, then least Y) and the new ones in that order. Outlines whose
 // absolute area is MinArea or less are left out. Answers the number of outlines appended.
 // Each thread keeps the working buffers of its last operation for the next one, unless they
-// grew beyond 128 MB (inputs of about half a million vertices).
+// grew beyond 128 MB (inputs of about half a million vertices); buffers of 256 KB and more lie
+// in whole 2 MB pages mapped apart.
 Integer PolygonBoolean(const TComplexPoly& First, const TComplexPoly& Second, TBoolOperation Operation,
                        TPolygonContourList& Result, double MinArea = 0);
 

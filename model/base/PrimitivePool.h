@@ -23,6 +23,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/core/HugePages.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define TRAZELLE_POOL_ASAN 1
 #elif defined(__has_feature)
@@ -33,12 +35,10 @@
 
 namespace trazelle {
 
-// Whole 2 MB pages of memory mapped apart, aligned to 2 MB and marked for huge pages (a hint
-// the system may refuse); Bytes is rounded up to whole pages. MapHugePages throws
-// std::bad_alloc when the system has no memory left; UnmapHugePages takes the same Bytes.
-constexpr std::size_t HugePageSize = std::size_t{2} << 20;
-void* MapHugePages(std::size_t Bytes);
-void UnmapHugePages(void* Block, std::size_t Bytes) noexcept;
+// Whole 2 MB pages mapped apart (platform/core/HugePages.h), which the spatial storage takes too.
+using platform::HugePageSize;
+using platform::MapHugePages;
+using platform::UnmapHugePages;
 
 class TBlockPool {
 public:

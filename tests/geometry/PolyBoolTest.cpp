@@ -755,6 +755,38 @@ TEST(PolyBool, ResultsOutliveLaterOperationsAndTheirThreads) {
     EXPECT_EQ(RecordsOf(Kept), KeptRecords);
 }
 
+TEST(PolyBool, BuffersGrownLargeServeLaterOperationsAlike) {
+    // A thread's working buffers grow past the size kept in huge pages for thousands of bars
+    // across a plate, and then serve small and large operations again: every result is the
+    // same as on a thread that made only that one.
+    TComplexPoly Plate, Bars, Few;
+    Plate.AddContour(Rect(0, 0, 30000000, 30000000), 4);
+    Plate.AddContour(Circle(15000000, 15000000, 3000000), 1);
+    constexpr int NBars = 3000;
+    for (int K = 0; K < NBars; ++K) {
+        const auto Bar = Rect(-5000, K * 10000 + 2000, 30005000, K * 10000 + 6000);
+        Bars.AddContour(Bar, 4);
+        if (K % 300 == 0) Few.AddContour(Bar, 4);
+    }
+    const auto Alone = [](const TComplexPoly& A, const TComplexPoly& B, TBoolOperation Op) {
+        decltype(RecordsOf(TPolygonContourList())) R;
+        std::thread([&] { R = RecordsOf(Combine(A, B, Op)); }).join();
+        return R;
+    };
+    const auto SmallAlone = Alone(Plate, Few, boXor), LargeAlone = Alone(Plate, Bars, boIntersection);
+    std::thread([&] {
+        EXPECT_EQ(RecordsOf(Combine(Plate, Few, boXor)), SmallAlone);
+        const auto Large = Combine(Plate, Bars, boIntersection);
+        // Each bar is cut to the plate's width; the bars across the hole in two.
+        EXPECT_GT(Large.size(), std::size_t{NBars});
+        EXPECT_NEAR(ContourListArea(Large), NBars * 30000000.0 * 4000 - (std::numbers::pi * 3e6 * 3e6) * 0.4,
+                    1e-3 * NBars * 30000000.0 * 4000);
+        EXPECT_EQ(RecordsOf(Large), LargeAlone);
+        EXPECT_EQ(RecordsOf(Combine(Plate, Few, boXor)), SmallAlone);
+        EXPECT_EQ(RecordsOf(Combine(Plate, Bars, boIntersection)), LargeAlone);
+    }).join();
+}
+
 TEST(PolyBool, BadInputIsRefused) {
     auto Sq = Rect(0, 0, 10, 10);
     TComplexPoly P;
