@@ -465,6 +465,19 @@ TCopperBox WholeBoxOf(const TOctagonParts& E) {
             CX + CY + E.Box[4], CX + CY + E.Box[5], CX - CY + E.Box[6], CX - CY + E.Box[7]};
 }
 
+// Where the foot of a point on the line of an edge lies, for the exact differences End - Start
+// (DX, DY) and Point - Start (RX, RY): 0 when clearly before Start, 1 when clearly past End, by
+// far more than the rounding of the products here or in IntPointSegmentDistance; -1 otherwise.
+// IntPointSegmentDistance answers the integer distance to that end then, on each of its paths
+// (along an axis, on a diagonal, in general).
+int ClearlyBeyondEnd(double DX, double DY, double RX, double RY) {
+    const double Dot = RX * DX + RY * DY, L = DX * DX + DY * DY;
+    const double Tolerance = 1e-12 * (std::fabs(RX * DX) + std::fabs(RY * DY) + L);
+    if (Dot < -Tolerance) return 0;
+    if (Dot > L + Tolerance) return 1;
+    return -1;
+}
+
 // The lesser of Result and the distance of two octagons from the cache whose boxes lie at least
 // FarOctagonsGap apart, as the measurement of their parts pair by pair answers it. Two
 // rectangles answer their integer gap. Other pairs of parts lie so far apart that
@@ -535,16 +548,33 @@ Integer FarOctagonsDistance(const TOctagonParts& A, const TOctagonParts& B, Inte
         const int O = 1 - S;
         const double PX = X[S][K], PY = Y[S][K], PK = Along[S][K];
         const TPoint& P = Pads[S]->Quads[K >> 2][K & 3];
+        // The end of an edge measured last, when the corner lay clearly beyond it (the next
+        // edge of a part starts there, and the parts of a pad share corners).
+        TPoint LastEnd{};
+        bool HasLastEnd = false;
         for (unsigned Left = Mask; Left; Left &= Left - 1) {
             const int J = __builtin_ctz(Left);
             if (Beyond(S == 0 ? Reach[1][J] - PK : PK - Reach[0][J], CornerEdgeMargin)) continue;
             const TIntQuad& Q = Pads[O]->Quads[J];
             const double* QX = &X[O][4 * J];
             const double* QY = &Y[O][4 * J];
+            const double* QK = &Along[O][4 * J];
             for (int E = 0; E < 4; ++E) {
                 const int N = (E + 1) & 3;
-                if (BeyondSquared(PointSegmentDistanceSq(PX, PY, QX[E], QY[E], QX[N], QY[N]))) continue;
-                Result = std::min(Result, IntPointSegmentDistance(P.X, P.Y, Q[E].X, Q[E].Y, Q[N].X, Q[N].Y));
+                // An edge lies no nearer than its nearer end along the line.
+                const double EdgeGap = S == 0 ? std::min(QK[E], QK[N]) - PK : PK - std::max(QK[E], QK[N]);
+                if (Beyond(EdgeGap, CornerEdgeMargin) ||
+                    BeyondSquared(PointSegmentDistanceSq(PX, PY, QX[E], QY[E], QX[N], QY[N])))
+                    continue;
+                const int End = ClearlyBeyondEnd(QX[N] - QX[E], QY[N] - QY[E], PX - QX[E], PY - QY[E]);
+                if (End < 0) {
+                    Result = std::min(Result, IntPointSegmentDistance(P.X, P.Y, Q[E].X, Q[E].Y, Q[N].X, Q[N].Y));
+                    continue;
+                }
+                const TPoint& At = Q[End == 0 ? E : N];
+                if (HasLastEnd && At.X == LastEnd.X && At.Y == LastEnd.Y) continue;
+                LastEnd = At, HasLastEnd = true;
+                Result = std::min(Result, IntDistance(P.X, P.Y, At.X, At.Y));
             }
         }
     };
@@ -553,12 +583,13 @@ Integer FarOctagonsDistance(const TOctagonParts& A, const TOctagonParts& B, Inte
     // A corner that repeats another one measured against at least its parts adds nothing (the
     // last part's corners repeat none).
     const std::uint32_t SkipA = AllGeneral ? RepeatedCornersOf(A) : 0, SkipB = AllGeneral ? RepeatedCornersOf(B) : 0;
-    int FirstA = 23, FirstB = 23;
-    double ReachA = Along[0][23], ReachB = Along[1][23];
-    for (int K = 0; K < 23; ++K) {
-        if (Along[0][K] >= ReachA && !((SkipA >> K) & 1)) ReachA = Along[0][K], FirstA = K;
-        if (Along[1][K] <= ReachB && !((SkipB >> K) & 1)) ReachB = Along[1][K], FirstB = K;
-    }
+    // (A repeated corner has its twin, of the same position, in a later part: the farthest
+    // reach is also one of a corner that repeats none.)
+    double ReachA = Along[0][0], ReachB = Along[1][0];
+    for (int K = 1; K < 24; ++K) ReachA = std::max(ReachA, Along[0][K]), ReachB = std::min(ReachB, Along[1][K]);
+    int FirstA = 0, FirstB = 0;
+    while (FirstA < 23 && (Along[0][FirstA] != ReachA || ((SkipA >> FirstA) & 1))) ++FirstA;
+    while (FirstB < 23 && (Along[1][FirstB] != ReachB || ((SkipB >> FirstB) & 1))) ++FirstB;
     Corner(0, FirstA);
     Corner(1, FirstB);
     for (int I = 0; I < 6; ++I)
@@ -571,15 +602,23 @@ Integer FarOctagonsDistance(const TOctagonParts& A, const TOctagonParts& B, Inte
         }
     // A corner is left in when it lies along the line within the answer (and the margin) of the
     // other pad's nearest corner.
+    // The corners left in by the answer so far are marked at once (the answer only falls, so
+    // the marks hold all that are left in later), then tried again as the answer falls.
     double From = ReachB - (static_cast<double>(Result) + CornerEdgeMargin);
-    for (std::uint32_t Left = 0xFFFFFFu & ~SkipA & ~(1u << FirstA); Left; Left &= Left - 1) {
+    double To = ReachA + (static_cast<double>(Result) + CornerEdgeMargin);
+    std::uint32_t NearA = 0, NearB = 0;
+    for (int K = 0; K < 24; ++K) {
+        NearA |= std::uint32_t{Along[0][K] > From} << K;
+        NearB |= std::uint32_t{Along[1][K] < To} << K;
+    }
+    for (std::uint32_t Left = NearA & ~SkipA & ~(1u << FirstA); Left; Left &= Left - 1) {
         const int K = __builtin_ctz(Left);
         if (Along[0][K] <= From) continue;
         Corner(0, K);
         From = ReachB - (static_cast<double>(Result) + CornerEdgeMargin);
     }
-    double To = ReachA + (static_cast<double>(Result) + CornerEdgeMargin);
-    for (std::uint32_t Left = 0xFFFFFFu & ~SkipB & ~(1u << FirstB); Left; Left &= Left - 1) {
+    To = ReachA + (static_cast<double>(Result) + CornerEdgeMargin);
+    for (std::uint32_t Left = NearB & ~SkipB & ~(1u << FirstB); Left; Left &= Left - 1) {
         const int K = __builtin_ctz(Left);
         if (Along[1][K] >= To) continue;
         Corner(1, K);
@@ -1064,6 +1103,46 @@ bool CopperBoxOf(const TPrimitive* P, TCopperBox& Box) {
     return false;
 }
 
+// The direction from the point of a track or via nearest to a point (a pad's centre) towards
+// it, for bounding the parts of the pad: no point of a part lies nearer to the primitive than
+// the part's corners do along that direction, less the primitive's reach along it (its ends'
+// and half its width). Other kinds have none (Valid false).
+struct TLineTowards {
+    bool Valid = false;
+    double NX = 0, NY = 0, UX = 0, UY = 0, Reach = 0;
+    // A lower bound on the clearance between the primitive and the quad (less the width
+    // term as Clearance takes it).
+    double GapTo(const TIntQuad& Q) const {
+        double Least = HUGE_VAL;
+        for (const TPoint& C : Q) Least = std::min(Least, (double(C.X) - NX) * UX + (double(C.Y) - NY) * UY);
+        return Least - Reach;
+    }
+};
+TLineTowards LineTowards(const TPrimitive* P, double CX, double CY) {
+    double AX, AY, BX, BY, Width;
+    if (const TTrack* T = As<TTrack>(P, eTrackObject)) {
+        AX = T->X1, AY = T->Y1, BX = T->X2, BY = T->Y2, Width = T->Width;
+    } else if (const TVia* V = As<TVia>(P, eViaObject)) {
+        AX = BX = V->X, AY = BY = V->Y, Width = V->Diameter;
+    } else {
+        return {};
+    }
+    const double DX = BX - AX, DY = BY - AY, L = DX * DX + DY * DY;
+    const double T = L > 0 ? std::clamp(((CX - AX) * DX + (CY - AY) * DY) / L, 0.0, 1.0) : 0.0;
+    TLineTowards W;
+    W.NX = AX + T * DX, W.NY = AY + T * DY;
+    const double UX = CX - W.NX, UY = CY - W.NY, Length = std::sqrt(UX * UX + UY * UY);
+    // A primitive over the centre leaves no useful direction.
+    if (!(Length >= 1)) return {};
+    W.UX = UX / Length, W.UY = UY / Length;
+    // The ends reach along the direction no farther than the nearest point (up to rounding);
+    // the half width is taken as Clearance takes it, whatever its sign.
+    W.Reach = std::max((AX - W.NX) * W.UX + (AY - W.NY) * W.UY, (BX - W.NX) * W.UX + (BY - W.NY) * W.UY) +
+              static_cast<double>(static_cast<std::int64_t>(Width) / 2);
+    W.Valid = true;
+    return W;
+}
+
 }  // namespace
 
 Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
@@ -1108,6 +1187,7 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
     TLayerRelation LastRelation;
     TCopperBox PB;
     const bool HasBox = CopperBoxOf(P, PB);
+    const TLineTowards Towards = LineTowards(P, Pad->X, Pad->Y);
     WalkLayers(*P->Board, La, Lb, [&](Integer L) {
         // An octagon takes its parts from the cache; they are measured on their shapes.
         SubstitutesOnLayer(*Pad, L, P->Board, S, true);
@@ -1119,15 +1199,26 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         if (S.FromCache) {
             // The parts share the layer, and so the layer rule, of the first.
             const TFill& Gate = S.Octagon[0];
-            for (Integer I = 0; I < S.Count && Result > 0; ++I) {
-                if (HasBox) {
-                    const double Reach = static_cast<double>(Result) + BoundSlack;
-                    if (BoxGapSquared(PB, S.Boxes[I]) >= Reach * Reach) continue;
+            // Each part's corners bound it along the line from the primitive towards the pad:
+            // the nearest part by that bound goes first, and its answer leaves few others in.
+            double Ahead[6];
+            Integer First = 0;
+            if (Towards.Valid)
+                for (Integer I = 0; I < S.Count; ++I) {
+                    Ahead[I] = Towards.GapTo(S.Quads[I]);
+                    if (Ahead[I] < Ahead[First]) First = I;
                 }
+            auto Measure = [&](Integer I) {
+                const double Reach = static_cast<double>(Result) + BoundSlack;
+                if (Towards.Valid && Ahead[I] >= Reach) return;
+                if (HasBox && BoxGapSquared(PB, S.Boxes[I]) >= Reach * Reach) return;
                 TFillShape Shape = S.Shapes[I];
                 if (Shape.IsQuad) Shape.Quad = S.Quads[I];
                 Result = std::min(Result, DistanceToFillShape(P, Gate, Shape));
-            }
+            };
+            Measure(First);
+            for (Integer I = 0; I < S.Count && Result > 0; ++I)
+                if (I != First) Measure(I);
             return Result > 0;
         }
         for (Integer I = 0; I < S.Count && Result > 0; ++I)

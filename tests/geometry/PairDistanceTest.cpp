@@ -846,5 +846,76 @@ TEST_F(PairDistanceTest, OctagonalPadsApartMeasureAsTheirNearestFills) {
             }
 }
 
+// Octagons well apart at every turn and with unequal sizes, facing side to side, chamfer to
+// chamfer or at random bearings (where a corner meets an edge inside it, or lies beyond its
+// ends): each answer is the nearest pair of the pads' fills.
+TEST_F(PairDistanceTest, FarOctagonalPadsAtAnyBearingMeasureAsTheirNearestFills) {
+    std::mt19937 Rng(5150);
+    auto Uni = [&Rng](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); };
+    const double Turns[] = {0, 90, 45, 135, 30, 17.25, 1e-7, 270.5};
+    for (int Case = 0; Case < 240; ++Case) {
+        auto Turn = [&] { return Uni(0, 3) == 0 ? Uni(0, 359999) / 1000.0 : Turns[Uni(0, 7)]; };
+        const Coord SA = Uni(3, 100) * Mil + Uni(0, 9), SB = Uni(3, 100) * Mil + Uni(0, 9);
+        const auto A = Pad(Uni(-9, 9), Uni(-9, 9), PadShape::Octagonal, SA, Uni(0, 1) ? SA : SA * 3 / 4, Turn());
+        // Far enough for the boxes of the corners to lie apart, at times only just.
+        const double Reach = (SA + SB) * 0.75 + (Uni(0, 2) == 0 ? Uni(1100, 4000) : Uni(1, 300) * Mil);
+        const double Bearing = Case % 3 == 0 ? 0 : Case % 3 == 1 ? 45 : Uni(0, 359999) / 1000.0;
+        const auto B = Pad(RoundToInt(Reach * CosDeg(Bearing)), RoundToInt(Reach * SinDeg(Bearing)),
+                           PadShape::Octagonal, SB, Uni(0, 1) ? SB : SB * 2 / 3, Turn(),
+                           Uni(0, 1) ? eMultiLayer : eTopLayer);
+        EXPECT_EQ(Both(*A, *B), NearestFillsDistance(*A, *B))
+            << "case " << Case << ", turns " << A->Rotation << ", " << B->Rotation << ", bearing " << Bearing;
+    }
+}
+
+// An octagon against tracks and vias all around it, near and far: along the axes, diagonal,
+// passing over its centre, of no length or width; on the pad's layer or another. Each answer
+// is the nearest of its six fills on the other's layer.
+TEST_F(PairDistanceTest, OctagonalPadAgainstTracksAndViasMeasuresAsItsFills) {
+    std::mt19937 Rng(8086);
+    auto Uni = [&Rng](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); };
+    auto ByFills = [](const TPad& Octagon, const TPrimitive& Other, TLayer L) {
+        TOctagonFills Fills;
+        EXPECT_TRUE(OctagonalPadAsFills(Octagon, L, Fills));
+        Integer Least = NoDistance;
+        for (TFill& F : Fills) {
+            F.Board = Octagon.Board;
+            Least = std::min(Least, PrimitiveDistance(&F, &Other));
+        }
+        return Least;
+    };
+    for (int Case = 0; Case < 200; ++Case) {
+        const double R = Case % 4 == 0 ? 0 : Case % 4 == 1 ? 45 : Uni(0, 35999) / 100.0;
+        const TLayer PadLayer = Case % 5 == 0 ? eTopLayer : eMultiLayer;
+        const auto Octagon = Pad(0, 0, PadShape::Octagonal, 60 * Mil, Case % 2 ? 60 * Mil : 40 * Mil, R, PadLayer);
+        const Coord Far = Case % 3 == 0 ? 40 * Mil : 400 * Mil;
+        const Coord X = Uni(-Far, Far), Y = Uni(-Far, Far);
+        PrimPtr Other;
+        TLayer L = Case % 7 == 0 ? eBottomLayer : eTopLayer;
+        switch (Case % 6) {
+            case 0: Other = Track(X, Y, X + Uni(-100, 100) * Mil, Y, Uni(0, 20) * Mil, L); break;
+            case 1: Other = Track(X, Y, X, Y + Uni(-100, 100) * Mil, Uni(5, 20) * Mil, L); break;
+            case 2: Other = Track(X, Y, -X, -Y, Uni(5, 20) * Mil, L); break;  // over the centre
+            case 3: Other = Track(X, Y, X, Y, Uni(5, 20) * Mil, L); break;
+            case 4: {
+                const Coord D = Uni(-100, 100) * Mil;
+                Other = Track(X, Y, X + D, Y + D, Uni(5, 20) * Mil, L);
+                break;
+            }
+            default:
+                if (Case % 12 == 5) {
+                    Other = Via(X, Y, Uni(10, 60) * Mil);
+                    L = eTopLayer;
+                } else {
+                    Other = Track(X, Y, X + Uni(-200, 200) * Mil, Y + Uni(-200, 200) * Mil, Uni(5, 20) * Mil, L);
+                }
+                break;
+        }
+        const Integer Want =
+            PadLayer == eTopLayer && Other->Layer == eBottomLayer ? NoDistance : ByFills(*Octagon, *Other, L);
+        EXPECT_EQ(Both(*Octagon, *Other), Want) << "case " << Case << ", turn " << R;
+    }
+}
+
 }  // namespace
 }  // namespace trazelle
