@@ -1187,7 +1187,9 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
     TLayerRelation LastRelation;
     TCopperBox PB;
     const bool HasBox = CopperBoxOf(P, PB);
-    const TLineTowards Towards = LineTowards(P, Pad->X, Pad->Y);
+    // Made when an octagon's parts are first measured.
+    TLineTowards Towards;
+    bool TowardsMade = false;
     WalkLayers(*P->Board, La, Lb, [&](Integer L) {
         // An octagon takes its parts from the cache; they are measured on their shapes.
         SubstitutesOnLayer(*Pad, L, P->Board, S, true);
@@ -1203,6 +1205,7 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
             // the nearest part by that bound goes first, and its answer leaves few others in.
             double Ahead[6];
             Integer First = 0;
+            if (!TowardsMade) Towards = LineTowards(P, Pad->X, Pad->Y), TowardsMade = true;
             if (Towards.Valid)
                 for (Integer I = 0; I < S.Count; ++I) {
                     Ahead[I] = Towards.GapTo(S.Quads[I]);
