@@ -1109,13 +1109,17 @@ bool CopperBoxOf(const TPrimitive* P, TCopperBox& Box) {
 // and half its width). Other kinds have none (Valid false).
 struct TLineTowards {
     bool Valid = false;
-    double NX = 0, NY = 0, UX = 0, UY = 0, Reach = 0;
-    // A lower bound on the clearance between the primitive and the quad (less the width
-    // term as Clearance takes it).
+    double NX = 0, NY = 0, UX = 0, UY = 0;
+    // How far the primitive's ends reach along the direction from the nearest point (up to
+    // rounding, none), and half its width as Clearance takes it (whatever its sign).
+    double Ends = 0, Half = 0;
+    // How far a point lies ahead of the primitive's ends along the direction.
+    double Ahead(Coord X, Coord Y) const { return (double(X) - NX) * UX + (double(Y) - NY) * UY - Ends; }
+    // A lower bound on the clearance between the primitive and the quad.
     double GapTo(const TIntQuad& Q) const {
         double Least = HUGE_VAL;
-        for (const TPoint& C : Q) Least = std::min(Least, (double(C.X) - NX) * UX + (double(C.Y) - NY) * UY);
-        return Least - Reach;
+        for (const TPoint& C : Q) Least = std::min(Least, Ahead(C.X, C.Y));
+        return Least - Half;
     }
 };
 TLineTowards LineTowards(const TPrimitive* P, double CX, double CY) {
@@ -1135,12 +1139,64 @@ TLineTowards LineTowards(const TPrimitive* P, double CX, double CY) {
     // A primitive over the centre leaves no useful direction.
     if (!(Length >= 1)) return {};
     W.UX = UX / Length, W.UY = UY / Length;
-    // The ends reach along the direction no farther than the nearest point (up to rounding);
-    // the half width is taken as Clearance takes it, whatever its sign.
-    W.Reach = std::max((AX - W.NX) * W.UX + (AY - W.NY) * W.UY, (BX - W.NX) * W.UX + (BY - W.NY) * W.UY) +
-              static_cast<double>(static_cast<std::int64_t>(Width) / 2);
+    W.Ends = std::max((AX - W.NX) * W.UX + (AY - W.NY) * W.UY, (BX - W.NX) * W.UX + (BY - W.NY) * W.UY);
+    W.Half = static_cast<double>(static_cast<std::int64_t>(Width) / 2);
     W.Valid = true;
     return W;
+}
+
+// A part whose corners lie this far ahead of a track's ends (along TLineTowards) lies apart
+// from it: neither end inside, no edge crossing.
+constexpr double PartApartAlong = 64;
+
+// The distance of a track to a part of a pad (before the track's width) as TrackShapeDistance
+// measures it on the part's shape, exact when below Limit, else at least Limit. For a part
+// lying apart from the track along Towards, IntSegmentRectDistance and IntSegmentQuadDistance
+// answer the least over the part's edges of the track's distance to the edge (for a quad, the
+// distances of the track's start to its edges are among those); only the edges that may come
+// below Limit along the direction are measured. Parts nearer the track, rectangles of no width
+// and quads with an edge of no length are measured whole.
+Integer TrackPartDistance(const TTrack& T, const TLineTowards& Towards, const TFillShape& S, bool PointEdge,
+                          double Limit) {
+    const Coord X1 = T.X1, Y1 = T.Y1, X2 = T.X2, Y2 = T.Y2;
+    auto Whole = [&] {
+        return S.IsQuad ? IntSegmentQuadDistance(X1, Y1, X2, Y2, S.Quad)
+                        : IntSegmentRectDistance(X1, Y1, X2, Y2, S.X1, S.Y1, S.X2, S.Y2);
+    };
+    Integer D = NoDistance;
+    bool Measured = false;
+    auto Edge = [&](double Gap, auto&& Measure) {
+        if (Gap >= std::min(Limit, static_cast<double>(D)) + BoundSlack) return;
+        D = std::min(D, Measure());
+        Measured = true;
+    };
+    if (S.IsQuad) {
+        const TIntQuad& Q = S.Quad;
+        if (PointEdge) return Whole();
+        double A[4];
+        for (int K = 0; K < 4; ++K) A[K] = Towards.Ahead(Q[K].X, Q[K].Y);
+        if (std::min(std::min(A[0], A[1]), std::min(A[2], A[3])) < PartApartAlong) return Whole();
+        for (int I = 0; I < 4; ++I) {
+            const int J = (I + 1) & 3;
+            Edge(std::min(A[I], A[J]),
+                 [&] { return IntSegmentSegmentDistance(X1, Y1, X2, Y2, Q[I].X, Q[I].Y, Q[J].X, Q[J].Y); });
+        }
+    } else {
+        Coord RX1 = S.X1, RY1 = S.Y1, RX2 = S.X2, RY2 = S.Y2;
+        if (RX1 == RX2 || RY1 == RY2) return Whole();
+        if (RX1 > RX2) std::swap(RX1, RX2);
+        if (RY1 > RY2) std::swap(RY1, RY2);
+        const double A11 = Towards.Ahead(RX1, RY1), A12 = Towards.Ahead(RX1, RY2);
+        const double A21 = Towards.Ahead(RX2, RY1), A22 = Towards.Ahead(RX2, RY2);
+        if (std::min(std::min(A11, A12), std::min(A21, A22)) < PartApartAlong) return Whole();
+        // The sides as IntSegmentRectDistance takes them: the two upright ones, and the two
+        // level ones with X and Y exchanged.
+        Edge(std::min(A11, A12), [&] { return IntSegmentVerticalDistance(X1, Y1, X2, Y2, RX1, RY1, RY2); });
+        Edge(std::min(A11, A21), [&] { return IntSegmentVerticalDistance(Y1, X1, Y2, X2, RY1, RX1, RX2); });
+        Edge(std::min(A12, A22), [&] { return IntSegmentVerticalDistance(Y1, X1, Y2, X2, RY2, RX1, RX2); });
+        Edge(std::min(A21, A22), [&] { return IntSegmentVerticalDistance(X1, Y1, X2, Y2, RX2, RY1, RY2); });
+    }
+    return Measured ? D : Whole();
 }
 
 }  // namespace
@@ -1211,13 +1267,22 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
                     Ahead[I] = Towards.GapTo(S.Quads[I]);
                     if (Ahead[I] < Ahead[First]) First = I;
                 }
+            // A track meets all the parts or none by layer.
+            const TTrack* Track = Towards.Valid ? As<TTrack>(P, eTrackObject) : nullptr;
+            const bool TrackMeets = Track && PrimitivesShareLayer(P, &Gate) && LayersCanTouch(Track, &Gate);
             auto Measure = [&](Integer I) {
                 const double Reach = static_cast<double>(Result) + BoundSlack;
                 if (Towards.Valid && Ahead[I] >= Reach) return;
                 if (HasBox && BoxGapSquared(PB, S.Boxes[I]) >= Reach * Reach) return;
                 TFillShape Shape = S.Shapes[I];
                 if (Shape.IsQuad) Shape.Quad = S.Quads[I];
-                Result = std::min(Result, DistanceToFillShape(P, Gate, Shape));
+                if (!Track) {
+                    Result = std::min(Result, DistanceToFillShape(P, Gate, Shape));
+                } else if (TrackMeets) {
+                    const double Limit = static_cast<double>(Result) + Towards.Half;
+                    const Integer D = TrackPartDistance(*Track, Towards, Shape, (S.PointEdgeMask >> I) & 1, Limit);
+                    Result = std::min(Result, Clearance(D, Track->Width));
+                }
             };
             Measure(First);
             for (Integer I = 0; I < S.Count && Result > 0; ++I)
