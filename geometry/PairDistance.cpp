@@ -585,16 +585,19 @@ Integer FarOctagonsDistance(const TOctagonParts& A, const TOctagonParts& B, Inte
     const std::uint32_t SkipA = AllGeneral ? RepeatedCornersOf(A) : 0, SkipB = AllGeneral ? RepeatedCornersOf(B) : 0;
     // (A repeated corner has its twin, of the same position, in a later part: the farthest
     // reach is also one of a corner that repeats none.)
+    // The last of the corners reaching farthest (ties to the later one, which repeats none).
     double ReachA = Along[0][0], ReachB = Along[1][0];
-    for (int K = 1; K < 24; ++K) ReachA = std::max(ReachA, Along[0][K]), ReachB = std::min(ReachB, Along[1][K]);
     int FirstA = 0, FirstB = 0;
-    while (FirstA < 23 && (Along[0][FirstA] != ReachA || ((SkipA >> FirstA) & 1))) ++FirstA;
-    while (FirstB < 23 && (Along[1][FirstB] != ReachB || ((SkipB >> FirstB) & 1))) ++FirstB;
+    for (int K = 1; K < 24; ++K) {
+        if (Along[0][K] >= ReachA) ReachA = Along[0][K], FirstA = K;
+        if (Along[1][K] <= ReachB) ReachB = Along[1][K], FirstB = K;
+    }
     Corner(0, FirstA);
     Corner(1, FirstB);
     for (int I = 0; I < 6; ++I)
-        for (int J = 0; J < 6; ++J) {
-            if (!((Rectangles[I] >> J) & 1) || Beyond(Reach[1][J] - Reach[0][I], BoundSlack)) continue;
+        for (unsigned Left = Rectangles[I]; Left; Left &= Left - 1) {
+            const int J = __builtin_ctz(Left);
+            if (Beyond(Reach[1][J] - Reach[0][I], BoundSlack)) continue;
             const TIntQuad &RA = A.Quads[I], &RB = B.Quads[J];
             Result = std::min(Result, Clearance(IntRectRectDistance(RA[0].X, RA[0].Y, RA[2].X, RA[2].Y, RB[0].X,
                                                                     RB[0].Y, RB[2].X, RB[2].Y),
@@ -608,8 +611,8 @@ Integer FarOctagonsDistance(const TOctagonParts& A, const TOctagonParts& B, Inte
     double To = ReachA + (static_cast<double>(Result) + CornerEdgeMargin);
     std::uint32_t NearA = 0, NearB = 0;
     for (int K = 0; K < 24; ++K) {
-        NearA |= std::uint32_t{Along[0][K] > From} << K;
-        NearB |= std::uint32_t{Along[1][K] < To} << K;
+        if (Along[0][K] > From) NearA |= 1u << K;
+        if (Along[1][K] < To) NearB |= 1u << K;
     }
     for (std::uint32_t Left = NearA & ~SkipA & ~(1u << FirstA); Left; Left &= Left - 1) {
         const int K = __builtin_ctz(Left);
@@ -691,6 +694,9 @@ struct TPadSubstitutes {
     // shape).
     const TPad* PendingPad = nullptr;
     bool FromCache = false;  // the parts came from the cache (their quads and boxes made)
+    // With PartsOnly, the entry of the cache the parts came from instead (their shapes, quads and
+    // boxes not made); it holds them until the next entry is made.
+    const TOctagonParts* Parts = nullptr;
     Integer PendingLayer = 0;
     TBoard* PendingBoard = nullptr;
 
@@ -725,6 +731,7 @@ struct TPadSubstitutes {
         for (TFill& F : Octagon) F.Board = nullptr;
         Count = 0;
         PendingPad = nullptr;
+        Parts = nullptr;
     }
 };
 
@@ -746,10 +753,11 @@ struct TScratchRelease {
 // would otherwise be measured as a point at the pad's centre. With Lazy, an octagon's parts
 // come from their cache and its fills are left to MakePending; Key, when given, is the pad's key on L.
 void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitutes& S, bool Lazy = false,
-                        const TPadSubstitutes::TKey* Key = nullptr) {
+                        const TPadSubstitutes::TKey* Key = nullptr, bool PartsOnly = false) {
     S.Count = 0;
     S.PendingPad = nullptr;
     S.FromCache = false;
+    S.Parts = nullptr;
     S.Key = Key ? *Key : TPadSubstitutes::TKey{Pad.GetShapeOnLayer(L), Pad.GetXSizeOnLayer(L), Pad.GetYSizeOnLayer(L)};
     if (S.Key.SX <= 0 || S.Key.SY <= 0) return;
     if (Lazy && S.Key.Shape == PadShape::Octagonal) {
@@ -763,6 +771,7 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
                 S.Items[I] = &S.Octagon[I];
                 S.IsFill[I] = S.ShapeMade[I] = true;
                 S.PreparedMade[I] = false;
+                if (PartsOnly) continue;
                 const TIntQuad& Q = Parts->Quads[I];
                 TFillShape& Shape = S.Shapes[I];
                 Shape.IsQuad = (Parts->QuadMask >> I) & 1;
@@ -774,6 +783,7 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
             S.PendingPad = &Pad, S.PendingLayer = L, S.PendingBoard = Board;
             S.FromCache = true;
             S.PointEdgeMask = Parts->PointEdgeMask, S.AxisEdgeMask = Parts->AxisEdgeMask;
+            if (PartsOnly) S.Parts = Parts;
             return;
         }
     }
@@ -1248,7 +1258,7 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
     bool TowardsMade = false;
     WalkLayers(*P->Board, La, Lb, [&](Integer L) {
         // An octagon takes its parts from the cache; they are measured on their shapes.
-        SubstitutesOnLayer(*Pad, L, P->Board, S, true);
+        SubstitutesOnLayer(*Pad, L, P->Board, S, true, nullptr, true);
         if (S.Count == 0) return true;
         // A layer that repeats the last measured one (a simple stack) adds nothing new.
         const TLayerRelation Relation = RelationTo(P, S);
@@ -1262,9 +1272,10 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
             double Ahead[6];
             Integer First = 0;
             if (!TowardsMade) Towards = LineTowards(P, Pad->X, Pad->Y), TowardsMade = true;
+            const TOctagonParts& Parts = *S.Parts;
             if (Towards.Valid)
                 for (Integer I = 0; I < S.Count; ++I) {
-                    Ahead[I] = Towards.GapTo(S.Quads[I]);
+                    Ahead[I] = Towards.GapTo(Parts.Quads[I]);
                     if (Ahead[I] < Ahead[First]) First = I;
                 }
             // A track meets all the parts or none by layer.
@@ -1273,9 +1284,12 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
             auto Measure = [&](Integer I) {
                 const double Reach = static_cast<double>(Result) + BoundSlack;
                 if (Towards.Valid && Ahead[I] >= Reach) return;
-                if (HasBox && BoxGapSquared(PB, S.Boxes[I]) >= Reach * Reach) return;
-                TFillShape Shape = S.Shapes[I];
-                if (Shape.IsQuad) Shape.Quad = S.Quads[I];
+                const TIntQuad& Q = Parts.Quads[I];
+                TFillShape Shape;
+                Shape.IsQuad = (Parts.QuadMask >> I) & 1;
+                if (HasBox && BoxGapSquared(PB, Shape.IsQuad ? BoxOfQuad(Q) : BoxOfRectangle(Q)) >= Reach * Reach) return;
+                Shape.X1 = Q[0].X, Shape.Y1 = Q[0].Y, Shape.X2 = Q[2].X, Shape.Y2 = Q[2].Y;
+                if (Shape.IsQuad) Shape.Quad = Q;
                 if (!Track) {
                     Result = std::min(Result, DistanceToFillShape(P, Gate, Shape));
                 } else if (TrackMeets) {
