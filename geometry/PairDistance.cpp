@@ -694,9 +694,6 @@ struct TPadSubstitutes {
     // shape).
     const TPad* PendingPad = nullptr;
     bool FromCache = false;  // the parts came from the cache (their quads and boxes made)
-    // With PartsOnly, the entry of the cache the parts came from instead (their shapes, quads and
-    // boxes not made); it holds them until the next entry is made.
-    const TOctagonParts* Parts = nullptr;
     Integer PendingLayer = 0;
     TBoard* PendingBoard = nullptr;
 
@@ -724,6 +721,9 @@ struct TPadSubstitutes {
         Coord SX = 0, SY = 0;
         bool operator==(const TKey&) const = default;
     } Key;
+    // With PartsOnly, the entry of the cache the parts came from instead (their shapes, quads and
+    // boxes not made); it holds them until the next entry is made.
+    const TOctagonParts* Parts = nullptr;
 
     void Release() {
         // The scratch objects keep no board between calls.
@@ -1209,6 +1209,64 @@ Integer TrackPartDistance(const TTrack& T, const TLineTowards& Towards, const TF
     return Measured ? D : Whole();
 }
 
+// The bounds of a primitive measured against an octagon's cached parts (its TLineTowards and
+// copper box), made when first asked for.
+struct TPartBounds {
+    TLineTowards Line;
+    TCopperBox Box;
+    bool HasBox = false, Made = false;
+};
+
+// The lesser of Result and the distance of P to the octagonal pad's parts in S, taken from the
+// cache on one layer (each measured as a fill of its shape). Kept apart from PadDistance, which
+// other pads pass through.
+[[gnu::noinline]] Integer CachedPartsDistance(const TPrimitive* P, const TPad& Pad, const TPadSubstitutes& S,
+                                              TPartBounds& Lazy, Integer Result) {
+    // The parts share the layer, and so the layer rule, of the first.
+    const TFill& Gate = S.Octagon[0];
+    // Each part's corners bound it along the line from the primitive towards the pad: the
+    // nearest part by that bound goes first, and its answer leaves few others in.
+    if (!Lazy.Made) {
+        Lazy.Line = LineTowards(P, Pad.X, Pad.Y);
+        Lazy.HasBox = CopperBoxOf(P, Lazy.Box);
+        Lazy.Made = true;
+    }
+    const TLineTowards& Towards = Lazy.Line;
+    const TCopperBox* Box = Lazy.HasBox ? &Lazy.Box : nullptr;
+    const TOctagonParts& Parts = *S.Parts;
+    double Ahead[6];
+    Integer First = 0;
+    if (Towards.Valid)
+        for (Integer I = 0; I < S.Count; ++I) {
+            Ahead[I] = Towards.GapTo(Parts.Quads[I]);
+            if (Ahead[I] < Ahead[First]) First = I;
+        }
+    // A track meets all the parts or none by layer.
+    const TTrack* Track = Towards.Valid ? As<TTrack>(P, eTrackObject) : nullptr;
+    const bool TrackMeets = Track && PrimitivesShareLayer(P, &Gate) && LayersCanTouch(Track, &Gate);
+    auto Measure = [&](Integer I) {
+        const double Reach = static_cast<double>(Result) + BoundSlack;
+        if (Towards.Valid && Ahead[I] >= Reach) return;
+        const TIntQuad& Q = Parts.Quads[I];
+        TFillShape Shape;
+        Shape.IsQuad = (Parts.QuadMask >> I) & 1;
+        if (Box && BoxGapSquared(*Box, Shape.IsQuad ? BoxOfQuad(Q) : BoxOfRectangle(Q)) >= Reach * Reach) return;
+        Shape.X1 = Q[0].X, Shape.Y1 = Q[0].Y, Shape.X2 = Q[2].X, Shape.Y2 = Q[2].Y;
+        if (Shape.IsQuad) Shape.Quad = Q;
+        if (!Track) {
+            Result = std::min(Result, DistanceToFillShape(P, Gate, Shape));
+        } else if (TrackMeets) {
+            const double Limit = static_cast<double>(Result) + Towards.Half;
+            const Integer D = TrackPartDistance(*Track, Towards, Shape, (S.PointEdgeMask >> I) & 1, Limit);
+            Result = std::min(Result, Clearance(D, Track->Width));
+        }
+    };
+    Measure(First);
+    for (Integer I = 0; I < S.Count && Result > 0; ++I)
+        if (I != First) Measure(I);
+    return Result;
+}
+
 }  // namespace
 
 Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
@@ -1251,11 +1309,8 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
     bool Measured = false;
     TPadSubstitutes::TKey LastKey;
     TLayerRelation LastRelation;
-    TCopperBox PB;
-    const bool HasBox = CopperBoxOf(P, PB);
     // Made when an octagon's parts are first measured.
-    TLineTowards Towards;
-    bool TowardsMade = false;
+    TPartBounds Bounds;
     WalkLayers(*P->Board, La, Lb, [&](Integer L) {
         // An octagon takes its parts from the cache; they are measured on their shapes.
         SubstitutesOnLayer(*Pad, L, P->Board, S, true, nullptr, true);
@@ -1265,42 +1320,7 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         if (Measured && S.Key == LastKey && Relation == LastRelation) return true;
         Measured = true, LastKey = S.Key, LastRelation = Relation;
         if (S.FromCache) {
-            // The parts share the layer, and so the layer rule, of the first.
-            const TFill& Gate = S.Octagon[0];
-            // Each part's corners bound it along the line from the primitive towards the pad:
-            // the nearest part by that bound goes first, and its answer leaves few others in.
-            double Ahead[6];
-            Integer First = 0;
-            if (!TowardsMade) Towards = LineTowards(P, Pad->X, Pad->Y), TowardsMade = true;
-            const TOctagonParts& Parts = *S.Parts;
-            if (Towards.Valid)
-                for (Integer I = 0; I < S.Count; ++I) {
-                    Ahead[I] = Towards.GapTo(Parts.Quads[I]);
-                    if (Ahead[I] < Ahead[First]) First = I;
-                }
-            // A track meets all the parts or none by layer.
-            const TTrack* Track = Towards.Valid ? As<TTrack>(P, eTrackObject) : nullptr;
-            const bool TrackMeets = Track && PrimitivesShareLayer(P, &Gate) && LayersCanTouch(Track, &Gate);
-            auto Measure = [&](Integer I) {
-                const double Reach = static_cast<double>(Result) + BoundSlack;
-                if (Towards.Valid && Ahead[I] >= Reach) return;
-                const TIntQuad& Q = Parts.Quads[I];
-                TFillShape Shape;
-                Shape.IsQuad = (Parts.QuadMask >> I) & 1;
-                if (HasBox && BoxGapSquared(PB, Shape.IsQuad ? BoxOfQuad(Q) : BoxOfRectangle(Q)) >= Reach * Reach) return;
-                Shape.X1 = Q[0].X, Shape.Y1 = Q[0].Y, Shape.X2 = Q[2].X, Shape.Y2 = Q[2].Y;
-                if (Shape.IsQuad) Shape.Quad = Q;
-                if (!Track) {
-                    Result = std::min(Result, DistanceToFillShape(P, Gate, Shape));
-                } else if (TrackMeets) {
-                    const double Limit = static_cast<double>(Result) + Towards.Half;
-                    const Integer D = TrackPartDistance(*Track, Towards, Shape, (S.PointEdgeMask >> I) & 1, Limit);
-                    Result = std::min(Result, Clearance(D, Track->Width));
-                }
-            };
-            Measure(First);
-            for (Integer I = 0; I < S.Count && Result > 0; ++I)
-                if (I != First) Measure(I);
+            Result = CachedPartsDistance(P, *Pad, S, Bounds, Result);
             return Result > 0;
         }
         for (Integer I = 0; I < S.Count && Result > 0; ++I)
