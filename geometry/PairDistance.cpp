@@ -583,9 +583,8 @@ Integer FarOctagonsDistance(const TOctagonParts& A, const TOctagonParts& B, Inte
     // A corner that repeats another one measured against at least its parts adds nothing (the
     // last part's corners repeat none).
     const std::uint32_t SkipA = AllGeneral ? RepeatedCornersOf(A) : 0, SkipB = AllGeneral ? RepeatedCornersOf(B) : 0;
-    // (A repeated corner has its twin, of the same position, in a later part: the farthest
-    // reach is also one of a corner that repeats none.)
-    // The last of the corners reaching farthest (ties to the later one, which repeats none).
+    // Of the corners reaching farthest the last is taken: a repeated corner has its twin, of
+    // the same position, in a later part, so the last repeats none.
     double ReachA = Along[0][0], ReachB = Along[1][0];
     int FirstA = 0, FirstB = 0;
     for (int K = 1; K < 24; ++K) {
@@ -604,9 +603,9 @@ Integer FarOctagonsDistance(const TOctagonParts& A, const TOctagonParts& B, Inte
                                                 0));
         }
     // A corner is left in when it lies along the line within the answer (and the margin) of the
-    // other pad's nearest corner.
-    // The corners left in by the answer so far are marked at once (the answer only falls, so
-    // the marks hold all that are left in later), then tried again as the answer falls.
+    // other pad's nearest corner. Those left in by the answer so far are marked at once (the
+    // answer only falls, so the marks hold all that are left in later), then tried again as it
+    // falls.
     double From = ReachB - (static_cast<double>(Result) + CornerEdgeMargin);
     double To = ReachA + (static_cast<double>(Result) + CornerEdgeMargin);
     std::uint32_t NearA = 0, NearB = 0;
@@ -1163,9 +1162,10 @@ constexpr double PartApartAlong = 64;
 // measures it on the part's shape, exact when below Limit, else at least Limit. For a part
 // lying apart from the track along Towards, IntSegmentRectDistance and IntSegmentQuadDistance
 // answer the least over the part's edges of the track's distance to the edge (for a quad, the
-// distances of the track's start to its edges are among those); only the edges that may come
-// below Limit along the direction are measured. Parts nearer the track, rectangles of no width
-// and quads with an edge of no length are measured whole.
+// distances of the track's start to its edges, which it also takes, come no nearer than
+// those); only the edges that may come below Limit along the direction are measured. Parts
+// nearer the track, rectangles of no width and quads with an edge of no length are measured
+// whole.
 Integer TrackPartDistance(const TTrack& T, const TLineTowards& Towards, const TFillShape& S, bool PointEdge,
                           double Limit) {
     const Coord X1 = T.X1, Y1 = T.Y1, X2 = T.X2, Y2 = T.Y2;
@@ -1182,7 +1182,11 @@ Integer TrackPartDistance(const TTrack& T, const TLineTowards& Towards, const TF
     };
     if (S.IsQuad) {
         const TIntQuad& Q = S.Quad;
-        if (PointEdge) return Whole();
+        // IntSegmentQuadDistance passes over a quad lying beyond NoDistance as a whole: a quad
+        // whose corner lies within half of it of the track's nearest point lies well inside.
+        const double CX = double(Q[0].X) - Towards.NX, CY = double(Q[0].Y) - Towards.NY;
+        const double Within = static_cast<double>(NoDistance) / 2;
+        if (PointEdge || CX * CX + CY * CY >= Within * Within) return Whole();
         double A[4];
         for (int K = 0; K < 4; ++K) A[K] = Towards.Ahead(Q[K].X, Q[K].Y);
         if (std::min(std::min(A[0], A[1]), std::min(A[2], A[3])) < PartApartAlong) return Whole();

@@ -784,11 +784,24 @@ TEST_F(PairDistanceTest, OctagonalPadEditedInPlaceMeasuresItsNewFills) {
         [&] { A->Rotation = 90; },
         [&] { A->X = -3 * Mil, A->Y = 2 * Mil + 1; },
     };
+    // A track beside B, measured against B's fills on the top layer.
+    const auto T = Track(150 * Mil, -60 * Mil, 170 * Mil, 90 * Mil, 8 * Mil);
+    auto TrackByFills = [&] {
+        TOctagonFills Fills;
+        EXPECT_TRUE(OctagonalPadAsFills(*B, eTopLayer, Fills));
+        Integer Least = NoDistance;
+        for (TFill& F : Fills) {
+            F.Board = &Board;
+            Least = std::min(Least, PrimitiveDistance(&F, T.get()));
+        }
+        return Least;
+    };
     for (const auto& Edit : Edits) {
         Edit();
         const Integer Want = NearestFillsDistance(*A, *B);
         EXPECT_GT(Want, 0);
         EXPECT_EQ(Both(*A, *B), Want);
+        EXPECT_EQ(Both(*B, *T), TrackByFills());
     }
 }
 
