@@ -928,6 +928,22 @@ TEST_F(PairDistanceTest, OctagonalPadAgainstTracksAndViasMeasuresAsItsFills) {
             PadLayer == eTopLayer && Other->Layer == eBottomLayer ? NoDistance : ByFills(*Octagon, *Other, L);
         EXPECT_EQ(Both(*Octagon, *Other), Want) << "case " << Case << ", turn " << R;
     }
+    // Tracks ending over each side of the pad and leaving it at a slant, so that the nearest
+    // point lies inside a side of a rectangle or square (and not at a corner any part shares).
+    for (const double R : {0.0, 90.0, 30.0})
+        for (const double Side : {0.0, 45.0, 90.0, 135.0, 180.0, 225.0, 270.0, 315.0})
+            for (const double Slant : {-35.0, 20.0})
+                for (const Coord Gap : {2 * Mil, 150 * Mil}) {
+                    const auto Octagon = Pad(0, 0, PadShape::Octagonal, 60 * Mil, 60 * Mil, R);
+                    const double Out = 30 * Mil + Gap, Along = 4 * Mil;
+                    const double A = R + Side;
+                    const Coord X = RoundToInt(Out * CosDeg(A) - Along * SinDeg(A));
+                    const Coord Y = RoundToInt(Out * SinDeg(A) + Along * CosDeg(A));
+                    const auto T = Track(X, Y, X + RoundToInt(50 * Mil * CosDeg(A + Slant)),
+                                         Y + RoundToInt(50 * Mil * SinDeg(A + Slant)), 6 * Mil);
+                    EXPECT_EQ(Both(*Octagon, *T), ByFills(*Octagon, *T, eTopLayer))
+                        << "turn " << R << ", side " << Side << ", slant " << Slant << ", gap " << Gap;
+                }
 }
 
 }  // namespace
