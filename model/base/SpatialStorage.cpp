@@ -1074,8 +1074,6 @@ void TSTree::Add(TContainedObject* Item) {
     OverflowChanged();
 }
 
-bool TSTree::NeedsRebuild() const { return Waiting > 0; }
-
 Integer TSTree::Count() const {
     if (CountCache < 0) CountCache = Live + Waiting;
     return CountCache;

@@ -76,7 +76,8 @@ public:
     TContainedObject* GetItem(Integer Index) const override;
     Integer IndexOf(const TContainedObject* Item) const override;
     void Rebuild() override;
-    bool NeedsRebuild() const override;
+    // In line: a quad-tree walk asks it of every node it enters.
+    bool NeedsRebuild() const override { return Waiting > 0; }
     Integer GetMemorySize() const override;
 
     // Appends every object whose box overlaps Q: the tree's, then Overflow's in index order.
