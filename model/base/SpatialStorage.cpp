@@ -1831,6 +1831,15 @@ void TQuadTree::Flatten(TQuadTreeNode& Node) const {
 Integer TQuadTree::GetMemorySize() const { return 4 + NodeMemory(*Root); }
 
 void TQuadTree::Query(const CoarseBox& Q, std::vector<TContainer*>& Result) const {
+    Collect(Q, Result, [](TSTree*, TContainer* C) { return C; });
+}
+
+void TQuadTree::Query(const CoarseBox& Q, std::vector<TSTree*>& Result) const {
+    Collect(Q, Result, [](TSTree* T, TContainer*) { return T; });
+}
+
+template <class T, class FPick>
+void TQuadTree::Collect(const CoarseBox& Q, std::vector<T>& Result, FPick Pick) const {
     if (FlatStale) {
         Flat.clear();
         Flatten(*Root);
@@ -1860,7 +1869,7 @@ void TQuadTree::Query(const CoarseBox& Q, std::vector<TContainer*>& Result) cons
             for (int D = 0;; ++D) {
                 if (Node->Tree.Count() > 0) {
                     __builtin_prefetch(reinterpret_cast<const char*>(&Node->Tree) + 64);
-                    Result.push_back(&Node->Objects);
+                    Result.push_back(Pick(&Node->Tree, &Node->Objects));
                 }
                 if (D == Depth) {
                     From = Node->FlatIndex + 1;
@@ -1882,7 +1891,7 @@ void TQuadTree::Query(const CoarseBox& Q, std::vector<TContainer*>& Result) cons
         if (F[I].Tree->Count() > 0) {
             // The walk enters it next: fetch what its query reads first.
             __builtin_prefetch(reinterpret_cast<const char*>(F[I].Tree) + 64);
-            Result.push_back(F[I].Objects);
+            Result.push_back(Pick(F[I].Tree, F[I].Objects));
         }
         ++I;
     }
