@@ -832,7 +832,7 @@ void TContainerIterator::Reset(TContainer* AContainer) {
     Area = WholeCoarseRange;
     AreaFilterOn = false;
     Results.clear();
-    NodeContainers.clear();
+    NodeTrees.clear();
     Pending.Clear();
     ArrayIndex = 0;
     ResultIndex = -1;
@@ -944,8 +944,8 @@ TContainedObject* TContainerIterator::First() {
             return Results[0];
         case skQuadTree:
             ResultIndex = 0;
-            NodeContainers.clear();
-            static_cast<TQuadTree*>(S)->Query(Area, NodeContainers);
+            NodeTrees.clear();
+            static_cast<TQuadTree*>(S)->Query(Area, NodeTrees);
             NodeFresh = true;
             HitWalk = true;
             return NextInQuadTree();
@@ -954,12 +954,12 @@ TContainedObject* TContainerIterator::First() {
 }
 
 TContainedObject* TContainerIterator::NextInQuadTree() {
-    // One k-d query per node container straight into Results, made when the walk reaches
-    // the node, as a walk of that container alone would make it.
-    const Integer N = static_cast<Integer>(NodeContainers.size());
+    // One k-d query per node straight into Results, made when the walk reaches the node, as
+    // a walk of the node's container alone would make it.
+    const Integer N = static_cast<Integer>(NodeTrees.size());
     while (ResultIndex < N) {
         if (NodeFresh) {
-            auto* Tree = static_cast<TSTree*>(NodeContainers[ResultIndex]->GetStorage());
+            TSTree* const Tree = NodeTrees[ResultIndex];
             if (Tree->NeedsRebuild()) Tree->Rebuild();
             Results.clear();
             // Every box meets the whole range: a walk without filter takes each object the

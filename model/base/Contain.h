@@ -539,13 +539,13 @@ private:
     // Answer of a k-d tree or grid query; in a quad-tree walk, the answer of the node
     // container being walked.
     std::vector<TContainedObject*> Results;
-    std::vector<TContainer*> NodeContainers;  // answer of a quad-tree query
-    // Position in Results of a grid walk; in a quad-tree walk, the node container being walked.
+    std::vector<TSTree*> NodeTrees;  // answer of a quad-tree query: the nodes' k-d trees
+    // Position in Results of a grid walk; in a quad-tree walk, the node tree being walked.
     Integer ResultIndex = -1;
     // K-d tree and quad-tree walks: the next answer in Results.
     Integer NodeHitIndex = 0;
-    // Quad-tree walk: the node container at ResultIndex is queried when the walk enters it,
-    // so it sees the node as it is then (rebuilt when stale).
+    // Quad-tree walk: the node tree at ResultIndex is queried when the walk enters it, so it
+    // sees the node as it is then (rebuilt when stale).
     bool NodeFresh = false;
     TWalk Walk = TWalk::Idle;
     // A k-d tree or quad-tree walk, whose steps take the answers in Results from NodeHitIndex on

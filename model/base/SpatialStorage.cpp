@@ -209,145 +209,102 @@ constexpr std::size_t RankedOrders = 64;
 namespace {
 // A node's records arrive in the order of its parent's split, which is the order of the axes
 // above it (then the gather index): sorting them stably by the node's own axis gives the
-// node's order. Each record's key holds its coordinate (biased to unsigned), its place in the
-// node and its gather index, from the high bits down: unique, in the order of the sort, and
-// naming the record by its low byte. A record's new place is the count of smaller keys;
-// SmallLanes records are counted at once against one key after another.
+// node's order. The records stay in their lanes (lane I holds gather index I) and each knows
+// its node (first place and size) and its place in the order so far, all at once in vectors of
+// SmallLanes lanes: a depth makes each record's key of its node's first place, its coordinate
+// (biased to unsigned) and its place, from the high bits down, unique and in the order of the
+// sort, and its new place is the count of smaller keys, one key after another against all
+// lanes. The node's first half (places below its middle) makes its left child, the rest its
+// right one. Nodes of one record keep their place, so that every depth sorts all records the
+// same way, and no branch depends on a node's size.
 constexpr int SmallLanes = 8;
 using TSmallKeys = std::int32_t __attribute__((vector_size(4 * SmallLanes)));
-constexpr unsigned SmallIdBits = 8, SmallPlaceBits = 6;
-static_assert(RankedOrders <= std::size_t(1) << SmallPlaceBits, "places and gather indexes fit their fields");
-static_assert(16 + SmallPlaceBits + SmallIdBits < 31, "keys stay below the padding key");
+constexpr unsigned SmallPlaceBits = 6, SmallCoordShift = SmallPlaceBits, SmallFirstShift = 16 + SmallCoordShift;
+static_assert(RankedOrders <= std::size_t(1) << SmallPlaceBits, "places and first places fit their fields");
+static_assert(SmallFirstShift + SmallPlaceBits < 31, "keys stay positive");
 
-// The keys of every record per axis with place 0, made once per tree: a node's key is then
-// one read and the place put in.
+// The coordinates of every record per axis, biased and shifted to their field, made once per
+// tree, and zeros up to the end of the last vector.
 struct TAxisKeys {
-    alignas(32) std::int32_t Of[4][RankedOrders];
+    alignas(32) std::int32_t Of[4][RankedOrders + SmallLanes];
 };
-
-inline std::int32_t AxisKey(SmallInt V, unsigned Id) {
-    return static_cast<std::int32_t>(
-        ((static_cast<std::uint32_t>(static_cast<std::uint16_t>(V)) ^ 0x8000u) << (SmallPlaceBits + SmallIdBits)) | Id);
-}
 
 inline void MakeAxisKeys(const CoarseBox* Boxes, unsigned N, TAxisKeys& K) {
     // Each box is read as one word and all four coordinates biased at once.
     static_assert(sizeof(CoarseBox) == 8, "a box is four 16-bit coordinates");
-    constexpr unsigned Shift = SmallPlaceBits + SmallIdBits;
     for (unsigned I = 0; I < N; ++I) {
         std::uint64_t P;
         std::memcpy(&P, Boxes + I, sizeof P);
         P ^= 0x8000800080008000u;
         for (int A = 0; A < 4; ++A)
-            K.Of[A][I] = static_cast<std::int32_t>(static_cast<std::uint32_t>((P >> (16 * A)) & 0xffff) << Shift | I);
+            K.Of[A][I] = static_cast<std::int32_t>(static_cast<std::uint32_t>((P >> (16 * A)) & 0xffff) << SmallCoordShift);
+    }
+    for (int A = 0; A < 4; ++A) {
+        const TSmallKeys Zero{};
+        std::memcpy(&K.Of[A][N], &Zero, sizeof Zero);
     }
 }
 
-inline std::int32_t SmallKey(const std::int32_t* AxisKeys, unsigned Id, unsigned Place) {
-    return AxisKeys[Id] | static_cast<std::int32_t>(Place << SmallIdBits);
-}
-
-// Sorts the N gather indexes at Ids (N <= SmallLanes * Groups) by the axis of AxisKeys,
-// keeping the order of equal coordinates.
+// The tree order of N records (SmallLanes * (Groups - 1) < N <= SmallLanes * Groups) into
+// Order. The lanes past N take part in every step but are counted against no key.
 template <int Groups>
-__attribute__((always_inline)) inline void SortSliceByAxis(const std::int32_t* AxisKeys, std::uint8_t* Ids, int N) {
+__attribute__((always_inline)) inline void SmallTreeOrderIn(const TAxisKeys& K, int N, Cardinal* Order) {
+    constexpr TSmallKeys LaneIndex = {0, 1, 2, 3, 4, 5, 6, 7};
+    static_assert(SmallLanes == 8, "a lane index per lane");
+    TSmallKeys First[Groups], Size[Groups], Place[Groups];
+    for (int G = 0; G < Groups; ++G) {
+        First[G] = TSmallKeys{};
+        Size[G] = TSmallKeys{} + N;
+        Place[G] = LaneIndex + SmallLanes * G;
+    }
     alignas(32) std::int32_t Key[SmallLanes * Groups];
-    alignas(32) std::int32_t Place[SmallLanes * Groups];
-    // Keys past N are counted against no key; their places go unread.
-    for (int G = 0; G < Groups; ++G) {
-        const TSmallKeys Pad = TSmallKeys{} + INT32_MAX;
-        std::memcpy(Key + SmallLanes * G, &Pad, sizeof Pad);
+    // Every node of the last depth sorted holds two records at most.
+    for (unsigned Depth = 0; (1 << Depth) < N; ++Depth) {
+        const std::int32_t* const Axis = K.Of[Depth & 3];
+        TSmallKeys Mine[Groups], Less[Groups];
+        for (int G = 0; G < Groups; ++G) {
+            TSmallKeys A;
+            std::memcpy(&A, Axis + SmallLanes * G, sizeof A);
+            Mine[G] = First[G] << SmallFirstShift | A | Place[G];
+            std::memcpy(Key + SmallLanes * G, &Mine[G], sizeof Mine[G]);
+            Less[G] = TSmallKeys{};
+        }
+        for (int J = 0; J < N; ++J) {
+            const TSmallKeys Other = TSmallKeys{} + Key[J];
+            for (int G = 0; G < Groups; ++G) Less[G] -= Mine[G] > Other;
+        }
+        for (int G = 0; G < Groups; ++G) {
+            Place[G] = Less[G];
+            const TSmallKeys Half = Size[G] >> 1;
+            const TSmallKeys Right = Place[G] >= First[G] + Half;
+            First[G] += Half & Right;
+            Size[G] = ((Size[G] - Half) & Right) | (Half & ~Right);
+        }
     }
-    for (int I = 0; I < N; ++I) Key[I] = SmallKey(AxisKeys, Ids[I], static_cast<unsigned>(I));
-    TSmallKeys Mine[Groups], Less[Groups];
-    for (int G = 0; G < Groups; ++G) {
-        std::memcpy(&Mine[G], Key + SmallLanes * G, sizeof(TSmallKeys));
-        Less[G] = TSmallKeys{};
-    }
-    for (int J = 0; J < N; ++J) {
-        const TSmallKeys Other = TSmallKeys{} + Key[J];
-        for (int G = 0; G < Groups; ++G) Less[G] -= Mine[G] > Other;
-    }
-    for (int G = 0; G < Groups; ++G) std::memcpy(Place + SmallLanes * G, &Less[G], sizeof(TSmallKeys));
-    for (int I = 0; I < N; ++I) Ids[Place[I]] = static_cast<std::uint8_t>(Key[I]);
-}
-
-// Sorts three gather indexes at Ids by the axis of AxisKeys, keeping the order of equal
-// coordinates: three exchanges of unique keys.
-inline void SortThreeByAxis(const std::int32_t* AxisKeys, std::uint8_t* Ids) {
-    std::int32_t A = SmallKey(AxisKeys, Ids[0], 0), B = SmallKey(AxisKeys, Ids[1], 1),
-                 C = SmallKey(AxisKeys, Ids[2], 2);
-    auto Order = [](std::int32_t& X, std::int32_t& Y) {
-        const std::int32_t L = std::min(X, Y), H = std::max(X, Y);
-        X = L;
-        Y = H;
-    };
-    Order(A, B);
-    Order(B, C);
-    Order(A, B);
-    Ids[0] = static_cast<std::uint8_t>(A);
-    Ids[1] = static_cast<std::uint8_t>(B);
-    Ids[2] = static_cast<std::uint8_t>(C);
+    alignas(32) std::int32_t Final[SmallLanes * Groups];
+    for (int G = 0; G < Groups; ++G) std::memcpy(Final + SmallLanes * G, &Place[G], sizeof Place[G]);
+    for (int I = 0; I < N; ++I) Order[Final[I]] = static_cast<Cardinal>(I);
 }
 
 // Puts the tree order of the N boxes (1 <= N <= RankedOrders) into Order, as SortedTreeOrder
-// does. The nodes of each depth sort the records of their parents' halves, level by level;
-// nodes of one record are done. Made with and without the wider vector instructions, picked
-// when loading.
+// does. Made with and without the wider vector instructions, picked when loading.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void SmallTreeOrder(const CoarseBox* Boxes, Cardinal N, Cardinal* Order) {
-    // Filled whole: a fixed count of constant stores.
-    std::uint8_t Ids[RankedOrders];
-    for (std::size_t I = 0; I < RankedOrders; ++I) Ids[I] = static_cast<std::uint8_t>(I);
     TAxisKeys Keys;
     MakeAxisKeys(Boxes, N, Keys);
-    struct TSlice {
-        std::uint8_t First, Size;
-    };
-    TSlice Slices[2][RankedOrders / 2];
-    TSlice* Now = Slices[0];
-    TSlice* Below = Slices[1];
-    int Count = 0;
-    if (N > 1) Now[Count++] = {0, static_cast<std::uint8_t>(N)};
-    for (std::size_t Depth = 0; Count > 0; ++Depth) {
-        const std::int32_t* const AxisKeys = Keys.Of[Depth & 3];
-        int Made = 0;
-        for (int K = 0; K < Count; ++K) {
-            const int First = Now[K].First, Size = Now[K].Size;
-            std::uint8_t* const Slice = Ids + First;
-            if (Size == 2) {
-                // A pair: the second goes first only when its coordinate is smaller.
-                const std::uint8_t P = Slice[0], Q = Slice[1];
-                const bool Swap = SmallKey(AxisKeys, Q, 1) < SmallKey(AxisKeys, P, 0);
-                Slice[0] = Swap ? Q : P;
-                Slice[1] = Swap ? P : Q;
-                continue;
-            }
-            if (Size == 3) {
-                SortThreeByAxis(AxisKeys, Slice);
-                Below[Made++] = {static_cast<std::uint8_t>(First + 1), 2};
-                continue;
-            }
-            switch ((Size + SmallLanes - 1) / SmallLanes) {
-                case 1: SortSliceByAxis<1>(AxisKeys, Slice, Size); break;
-                case 2: SortSliceByAxis<2>(AxisKeys, Slice, Size); break;
-                case 3: SortSliceByAxis<3>(AxisKeys, Slice, Size); break;
-                case 4: SortSliceByAxis<4>(AxisKeys, Slice, Size); break;
-                case 5: SortSliceByAxis<5>(AxisKeys, Slice, Size); break;
-                case 6: SortSliceByAxis<6>(AxisKeys, Slice, Size); break;
-                case 7: SortSliceByAxis<7>(AxisKeys, Slice, Size); break;
-                default: SortSliceByAxis<8>(AxisKeys, Slice, Size); break;
-            }
-            const int H = Size / 2;
-            Below[Made++] = {static_cast<std::uint8_t>(First), static_cast<std::uint8_t>(H)};
-            Below[Made++] = {static_cast<std::uint8_t>(First + H), static_cast<std::uint8_t>(Size - H)};
-        }
-        std::swap(Now, Below);
-        Count = Made;
+    const int Count = static_cast<int>(N);
+    switch ((Count + SmallLanes - 1) / SmallLanes) {
+        case 1: return SmallTreeOrderIn<1>(Keys, Count, Order);
+        case 2: return SmallTreeOrderIn<2>(Keys, Count, Order);
+        case 3: return SmallTreeOrderIn<3>(Keys, Count, Order);
+        case 4: return SmallTreeOrderIn<4>(Keys, Count, Order);
+        case 5: return SmallTreeOrderIn<5>(Keys, Count, Order);
+        case 6: return SmallTreeOrderIn<6>(Keys, Count, Order);
+        case 7: return SmallTreeOrderIn<7>(Keys, Count, Order);
+        default: return SmallTreeOrderIn<8>(Keys, Count, Order);
     }
-    for (Cardinal I = 0; I < N; ++I) Order[I] = Ids[I];
 }
 }  // namespace
 
@@ -1117,8 +1074,6 @@ void TSTree::Add(TContainedObject* Item) {
     OverflowChanged();
 }
 
-bool TSTree::NeedsRebuild() const { return Waiting > 0; }
-
 Integer TSTree::Count() const {
     if (CountCache < 0) CountCache = Live + Waiting;
     return CountCache;
@@ -1876,6 +1831,15 @@ void TQuadTree::Flatten(TQuadTreeNode& Node) const {
 Integer TQuadTree::GetMemorySize() const { return 4 + NodeMemory(*Root); }
 
 void TQuadTree::Query(const CoarseBox& Q, std::vector<TContainer*>& Result) const {
+    Collect(Q, Result, [](TSTree*, TContainer* C) { return C; });
+}
+
+void TQuadTree::Query(const CoarseBox& Q, std::vector<TSTree*>& Result) const {
+    Collect(Q, Result, [](TSTree* T, TContainer*) { return T; });
+}
+
+template <class T, class FPick>
+void TQuadTree::Collect(const CoarseBox& Q, std::vector<T>& Result, FPick Pick) const {
     if (FlatStale) {
         Flat.clear();
         Flatten(*Root);
@@ -1905,7 +1869,7 @@ void TQuadTree::Query(const CoarseBox& Q, std::vector<TContainer*>& Result) cons
             for (int D = 0;; ++D) {
                 if (Node->Tree.Count() > 0) {
                     __builtin_prefetch(reinterpret_cast<const char*>(&Node->Tree) + 64);
-                    Result.push_back(&Node->Objects);
+                    Result.push_back(Pick(&Node->Tree, &Node->Objects));
                 }
                 if (D == Depth) {
                     From = Node->FlatIndex + 1;
@@ -1927,7 +1891,7 @@ void TQuadTree::Query(const CoarseBox& Q, std::vector<TContainer*>& Result) cons
         if (F[I].Tree->Count() > 0) {
             // The walk enters it next: fetch what its query reads first.
             __builtin_prefetch(reinterpret_cast<const char*>(F[I].Tree) + 64);
-            Result.push_back(F[I].Objects);
+            Result.push_back(Pick(F[I].Tree, F[I].Objects));
         }
         ++I;
     }

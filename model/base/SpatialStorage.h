@@ -76,7 +76,8 @@ public:
     TContainedObject* GetItem(Integer Index) const override;
     Integer IndexOf(const TContainedObject* Item) const override;
     void Rebuild() override;
-    bool NeedsRebuild() const override;
+    // In line: a quad-tree walk asks it of every node it enters.
+    bool NeedsRebuild() const override { return Waiting > 0; }
     Integer GetMemorySize() const override;
 
     // Appends every object whose box overlaps Q: the tree's, then Overflow's in index order.
@@ -260,6 +261,9 @@ public:
     // (most small areas) meets only that node's ancestors and its subtree: they are found
     // down the path, without a test of the other nodes.
     void Query(const CoarseBox& Q, std::vector<TContainer*>& Result) const;
+    // The same nodes' k-d trees, which their containers front: a walk queries them without
+    // reading the containers.
+    void Query(const CoarseBox& Q, std::vector<TSTree*>& Result) const;
     TQuadTreeNode* GetRoot() const { return Root.get(); }
 
     // Nodes of the deepest level, one per path; in blocks by their ancestor three levels down.
@@ -282,6 +286,9 @@ private:
         TContainer* Objects;
     };
     void Flatten(TQuadTreeNode& Node) const;
+    // Query for both answers: Pick(Node's tree, Node's container) is what Result takes.
+    template <class T, class FPick>
+    void Collect(const CoarseBox& Q, std::vector<T>& Result, FPick Pick) const;
     // The node of a path (the halves of each axis, as a filing takes them) at Depth, made with
     // the nodes above it where missing.
     TQuadTreeNode* FileDown(unsigned XBits, unsigned YBits, int Depth);
