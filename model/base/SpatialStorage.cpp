@@ -2447,9 +2447,9 @@ void InsertionSort(THit* A, std::size_t Count) {
 }
 }  // namespace
 
-void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const {
+bool TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const {
     const TRange R = CellRange(Q);
-    if (R.C1 > R.C2 || R.R1 > R.R2) return;
+    if (R.C1 > R.C2 || R.R1 > R.R2) return false;
     if (Split == 0) MakeIndex();
     const TBoxTest Meets(Q);
     if (CellScan || (R.C1 == 0 && R.R1 == 0 && R.C2 == Columns - 1 && R.R2 == Rows - 1)) {
@@ -2463,7 +2463,7 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                 for (const TEntry& E : Cells[static_cast<std::size_t>(Y) * Columns + X])
                     if (Meets(E.Box) && E.Box.X1 >= OX && E.Box.Y1 >= OY) Result.push_back(E.Object);
             }
-        return;
+        return false;
     }
     const CoarseBox O = Ordered(Q);
     const Integer K = Split;
@@ -2602,22 +2602,23 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     for (std::size_t I = Scanned; I < Hits.size(); ++I) AskFor(Hits[I].Object);
     // The keys are unique, so any sort gives the one order.
     const std::size_t N = Hits.size();
+    const bool Asked = N <= MaxAskedHits;
     const std::uint64_t Keys = RangeKeys.back();
     if (N <= MaxRankedHits) {
         const std::size_t Base = Result.size();
         Result.resize(Base + N);
         if (Keys < INT32_MAX) {
             PlaceByRanks(Hits.data(), N, Result.data() + Base);
-            return;
+            return Asked;
         }
         InsertionSort(Hits.data(), N);
         for (std::size_t I = 0; I < N; ++I) Result[Base + I] = Hits[I].Object;
-        return;
+        return Asked;
     }
     if (Keys > 128 * N) {
         const THit* Sorted = SortManyHits();
         for (std::size_t I = 0; I < N; ++I) Result.push_back(Sorted[I].Object);
-        return;
+        return Asked;
     }
     // Few keys for the hits: mark each hit's key; a hit's place is then the count of marks
     // before it.
@@ -2627,6 +2628,7 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     const std::size_t Base = Result.size();
     Result.resize(Base + N);
     PlaceByMarks(Hits.data(), N, KeyBits.data(), KeyCounts.data(), Words, Result.data() + Base);
+    return Asked;
 }
 
 const TFlatSpatial::THit* TFlatSpatial::SortManyHits() const {

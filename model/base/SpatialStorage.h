@@ -319,7 +319,13 @@ public:
     void FreeAll() override;
 
     // Appends, once each, every object whose current box overlaps Q, cells row by row.
-    void Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const;
+    // Answers true when it has asked the processor for the first 64 bytes of every object it
+    // appended and they are few (at most MaxAskedHits): their lines, with the lines the query
+    // read, then stay in the first cache level until a walk reads them, and the walk asks for
+    // none again. More of them crowd each other out of it, and a walk asks for each again
+    // shortly before it reads it. A sparse grid's scan of the cells asks for none.
+    bool Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const;
+    static constexpr std::size_t MaxAskedHits = 64;
 
     Integer GetRows() const { return Rows; }
     Integer GetColumns() const { return Columns; }

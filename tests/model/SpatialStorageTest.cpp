@@ -870,6 +870,20 @@ TEST(FlatSpatial, DenseQueriesKeepTheCellScanOrder) {
             G->Query(Box, Got);
             ASSERT_EQ(Got, Expected(Box)) << "round " << Round << " query " << Q;
         }
+        // Walks of one iterator, by turns over areas with a few answers (which the query asks
+        // for itself, so the walk asks for none) and with many, hand out what the query answers.
+        TContainerIterator It(&C);
+        bool Few = false, Many = false;
+        for (int Q = 0; Q < 16; ++Q) {
+            const Coord X = Corner(Rng) * 32768, Y = Corner(Rng) * 32768, W = (Q % 2 == 0 ? 40 : 300) * 32768;
+            It.SetArea(X, Y, X + W, Y + W);
+            std::vector<TContainedObject*> Want;
+            G->Query(It.GetArea(), Want);
+            ASSERT_EQ(Walk(It), Want) << "round " << Round << " walk " << Q;
+            Few = Few || (!Want.empty() && Want.size() <= TFlatSpatial::MaxAskedHits);
+            Many = Many || Want.size() > TFlatSpatial::MaxAskedHits;
+        }
+        EXPECT_TRUE(Few && Many) << "round " << Round;
         // Areas over every cell: beyond the grid, with corners swapped, and from the last unit
         // of the first cells to the first unit of the last ones, where many objects fall out;
         // then areas over parts of the pad array.
