@@ -446,7 +446,8 @@ private:
     };
     static constexpr Integer MaxSmallExtent = 105;
     static_assert(CellSize - 1 + MaxSmallExtent < 255, "a relative far corner below 255");
-    mutable TStorageArray<TPartSlot> PartSlots;
+    mutable TStorageArray<TPartSlot> PartSlots;  // + SlotPad that meet no query
+    static constexpr Integer SlotPad = 3;
     mutable TStorageArray<Cardinal> PartRecords;
     // Large entries in every cell they cover, by rising number.
     mutable TStorageArray<Integer> LargeStart;  // per cell, + end
