@@ -823,6 +823,7 @@ TContainedObject* TContainerIterator::EndWalk() {
     ReleaseList();
     Walk = TWalk::Ended;
     HitWalk = false;
+    AskedWalk = false;
     return nullptr;
 }
 
@@ -840,6 +841,7 @@ void TContainerIterator::Reset(TContainer* AContainer) {
     NodeFresh = false;
     Walk = TWalk::Idle;
     HitWalk = false;
+    AskedWalk = false;
 }
 
 CoarseBox CoarseArea(Coord X1, Coord Y1, Coord X2, Coord Y2) {
@@ -906,6 +908,7 @@ TContainedObject* TContainerIterator::First() {
     ReleaseList();
     Walk = TWalk::Idle;
     HitWalk = false;
+    AskedWalk = false;
     if (!Container || !Container->GetStorage()) return EndWalk();
     if (Container->NeedsRebuild()) Container->Rebuild();
     Walk = TWalk::Walking;
@@ -932,15 +935,15 @@ TContainedObject* TContainerIterator::First() {
                 } else
                     Tree->Query(Area, Results);
             } else
-                static_cast<TFlatSpatial*>(S)->Query(Area, Results);
+                AskedWalk = static_cast<TFlatSpatial*>(S)->Query(Area, Results);
             ResultIndex = 0;
             if (Results.empty()) return EndWalk();
-            PrefetchHead(Results);
-            if (Container->GetStorageKind() == skSTree) {
-                NodeHitIndex = 1;
-                NodeFresh = false;
-                HitWalk = true;
-            }
+            // Both walks step through Results in line (Next). A grid query that asked for its
+            // answers' objects as it found them leaves the look-ahead nothing to ask.
+            NodeHitIndex = 1;
+            NodeFresh = false;
+            HitWalk = !AskedWalk;
+            if (HitWalk) PrefetchHead(Results);
             return Results[0];
         case skQuadTree:
             ResultIndex = 0;
@@ -989,11 +992,8 @@ TContainedObject* TContainerIterator::NextOther() {
         case skArray:
         case skSorted: return NextSlot(ArrayIndex + 1);
         // Next takes the steps through Results: here they are used up.
-        case skSTree: return EndWalk();
-        case skFlatSpatial:
-            if (++ResultIndex >= static_cast<Integer>(Results.size())) return EndWalk();
-            PrefetchAhead(Results, ResultIndex);
-            return Results[ResultIndex];
+        case skSTree:
+        case skFlatSpatial: return EndWalk();
         // Next takes the steps within a node: here the walk goes on to the next one.
         case skQuadTree: return NextInQuadTree();
         default: return EndWalk();

@@ -488,12 +488,16 @@ public:
     void Reset(TContainer* AContainer);
     TContainedObject* First();
     TContainedObject* Next() {
-        // A k-d tree walk, and a quad-tree walk within a node, hand out the answers of a query
-        // in Results: that step is taken here, in line.
+        // A k-d tree or grid walk, and a quad-tree walk within a node, hand out the answers of
+        // a query in Results: that step is taken here, in line.
         if (HitWalk && !NodeFresh && NodeHitIndex < static_cast<Integer>(Results.size()) && Container->GetStorage()) {
             PrefetchAhead(Results, NodeHitIndex);
             return Results[static_cast<std::size_t>(NodeHitIndex++)];
         }
+        // A grid walk whose query has asked for every answer itself: its steps ask for none
+        // again.
+        if (AskedWalk && NodeHitIndex < static_cast<Integer>(Results.size()) && Container->GetStorage())
+            return Results[static_cast<std::size_t>(NodeHitIndex++)];
         return NextOther();
     }
     template <class F>
@@ -540,17 +544,21 @@ private:
     // container being walked.
     std::vector<TContainedObject*> Results;
     std::vector<TSTree*> NodeTrees;  // answer of a quad-tree query: the nodes' k-d trees
-    // Position in Results of a grid walk; in a quad-tree walk, the node tree being walked.
+    // Quad-tree walk: the node tree being walked.
     Integer ResultIndex = -1;
-    // K-d tree and quad-tree walks: the next answer in Results.
+    // K-d tree, grid and quad-tree walks: the next answer in Results.
     Integer NodeHitIndex = 0;
     // Quad-tree walk: the node tree at ResultIndex is queried when the walk enters it, so it
     // sees the node as it is then (rebuilt when stale).
     bool NodeFresh = false;
     TWalk Walk = TWalk::Idle;
-    // A k-d tree or quad-tree walk, whose steps take the answers in Results from NodeHitIndex on
-    // (a quad-tree walk while NodeFresh is false).
+    // A k-d tree, grid or quad-tree walk, whose steps take the answers in Results from
+    // NodeHitIndex on and ask ahead for them (a quad-tree walk while NodeFresh is false).
     bool HitWalk = false;
+    // A grid walk whose answers the grid query asked for as it found them (see
+    // TFlatSpatial::Query): its steps take them from NodeHitIndex on, and the look-ahead has
+    // nothing left to ask.
+    bool AskedWalk = false;
     TLinkedList* WalkedList = nullptr;  // the list this iterator holds a walk on
 };
 

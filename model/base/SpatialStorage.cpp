@@ -2288,7 +2288,9 @@ void TFlatSpatial::MakeIndex() const {
             ++PartStart[static_cast<std::size_t>(PartOfEntry[I]) + 1];
         }
     for (std::size_t I = 1; I < PartStart.size(); ++I) PartStart[I] += PartStart[I - 1];
-    PartSlots.resize(Small);
+    // SlotPad slots beyond the last, meeting no query: a scan reads the slots in steps of
+    // SlotPad + 1 and may read past a run's end.
+    if (Small > 0) PartSlots.resize(Small + SlotPad, TPartSlot{255, 255, 0, 0, 0, nullptr});
     PartRecords.resize(Small);
     std::vector<Integer> Fill(PartStart.begin(), PartStart.end() - 1);
     std::vector<Integer> LargeFill(LargeStart.begin(), LargeStart.end() - 1);
@@ -2411,9 +2413,9 @@ void InsertionSort(THit* A, std::size_t Count) {
 }
 }  // namespace
 
-void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const {
+bool TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const {
     const TRange R = CellRange(Q);
-    if (R.C1 > R.C2 || R.R1 > R.R2) return;
+    if (R.C1 > R.C2 || R.R1 > R.R2) return false;
     if (Split == 0) MakeIndex();
     const TBoxTest Meets(Q);
     if (CellScan || (R.C1 == 0 && R.R1 == 0 && R.C2 == Columns - 1 && R.R2 == Rows - 1)) {
@@ -2427,7 +2429,7 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                 for (const TEntry& E : Cells[static_cast<std::size_t>(Y) * Columns + X])
                     if (Meets(E.Box) && E.Box.X1 >= OX && E.Box.Y1 >= OY) Result.push_back(E.Object);
             }
-        return;
+        return false;
     }
     const CoarseBox O = Ordered(Q);
     const Integer K = Split;
@@ -2509,11 +2511,32 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
         // which a scan of mixed hits and misses would mispredict half the time.
         std::size_t Room = 0;
         for (const TRun& Run : Runs) Room += static_cast<std::size_t>(Run.To - Run.From);
-        Hits.resize(Room);
+        // Room for the writes of a last step past the end of the last run.
+        Hits.resize(Room + SlotPad);
         THit* Out = Hits.data();
         for (const TRun& Run : Runs) {
             THit* const RunHits = Out;
             if (Run.Cross < 0) {
+#if defined(__SSE2__)
+                // Four slots at a time: their boxes tested together, then each written and kept
+                // by its bit. The slots of a last step past the run's end are not kept.
+                const __m128i Lo = _mm_set1_epi32(static_cast<int>(Run.Lo));
+                const __m128i Hi = _mm_set1_epi32(static_cast<int>(Run.Hi));
+                for (Integer I = Run.From; I < Run.To; I += SlotPad + 1) {
+                    const auto* P = reinterpret_cast<const __m128i*>(Slots + I);
+                    const __m128i Boxes = _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_loadu_si128(P), _mm_loadu_si128(P + 1)),
+                                                             _mm_unpacklo_epi32(_mm_loadu_si128(P + 2), _mm_loadu_si128(P + 3)));
+                    const __m128i Out4 = _mm_or_si128(_mm_subs_epu8(Lo, Boxes), _mm_subs_epu8(Boxes, Hi));
+                    auto Meet = static_cast<unsigned>(
+                        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(Out4, _mm_setzero_si128()))));
+                    if (Run.To - I <= SlotPad) Meet &= (1u << (Run.To - I)) - 1;
+                    for (Integer J = 0; J <= SlotPad; ++J) {
+                        const TPartSlot& S = Slots[I + J];
+                        *Out = {Run.Key + S.Rank, S.Object};
+                        Out += (Meet >> J) & 1;
+                    }
+                }
+#else
                 for (Integer I = Run.From; I < Run.To; ++I) {
                     const TPartSlot& S = Slots[I];
                     const std::uint32_t Box = static_cast<std::uint32_t>(S.X1) |
@@ -2523,6 +2546,7 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                     *Out = {Run.Key + S.Rank, S.Object};
                     Out += WithinBytes(Box, Run.Lo, Run.Hi);
                 }
+#endif
                 for (const THit* H = RunHits; H < Out; ++H) AskFor(H->Object);
                 continue;
             }
@@ -2566,22 +2590,23 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     for (std::size_t I = Scanned; I < Hits.size(); ++I) AskFor(Hits[I].Object);
     // The keys are unique, so any sort gives the one order.
     const std::size_t N = Hits.size();
+    const bool Asked = N <= MaxAskedHits;
     const std::uint64_t Keys = RangeKeys.back();
     if (N <= MaxRankedHits) {
         const std::size_t Base = Result.size();
         Result.resize(Base + N);
         if (Keys < INT32_MAX) {
             PlaceByRanks(Hits.data(), N, Result.data() + Base);
-            return;
+            return Asked;
         }
         InsertionSort(Hits.data(), N);
         for (std::size_t I = 0; I < N; ++I) Result[Base + I] = Hits[I].Object;
-        return;
+        return Asked;
     }
     if (Keys > 128 * N) {
         const THit* Sorted = SortManyHits();
         for (std::size_t I = 0; I < N; ++I) Result.push_back(Sorted[I].Object);
-        return;
+        return Asked;
     }
     // Few keys for the hits: mark each hit's key; a hit's place is then the count of marks
     // before it.
@@ -2591,6 +2616,7 @@ void TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
     const std::size_t Base = Result.size();
     Result.resize(Base + N);
     PlaceByMarks(Hits.data(), N, KeyBits.data(), KeyCounts.data(), Words, Result.data() + Base);
+    return Asked;
 }
 
 const TFlatSpatial::THit* TFlatSpatial::SortManyHits() const {

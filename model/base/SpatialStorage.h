@@ -326,7 +326,13 @@ public:
     void FreeAll() override;
 
     // Appends, once each, every object whose current box overlaps Q, cells row by row.
-    void Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const;
+    // Answers true when it has asked the processor for the first 64 bytes of every object it
+    // appended and they are few (at most MaxAskedHits): their lines, with the lines the query
+    // read, then stay in the first cache level until a walk reads them, and the walk asks for
+    // none again. More of them crowd each other out of it, and a walk asks for each again
+    // shortly before it reads it. A sparse grid's scan of the cells asks for none.
+    bool Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const;
+    static constexpr std::size_t MaxAskedHits = 64;
 
     Integer GetRows() const { return Rows; }
     Integer GetColumns() const { return Columns; }
@@ -447,7 +453,8 @@ private:
     };
     static constexpr Integer MaxSmallExtent = 105;
     static_assert(CellSize - 1 + MaxSmallExtent < 255, "a relative far corner below 255");
-    mutable TStorageArray<TPartSlot> PartSlots;
+    mutable TStorageArray<TPartSlot> PartSlots;  // + SlotPad that meet no query
+    static constexpr Integer SlotPad = 3;
     mutable TStorageArray<Cardinal> PartRecords;
     // Large entries in every cell they cover, by rising number.
     mutable TStorageArray<Integer> LargeStart;  // per cell, + end

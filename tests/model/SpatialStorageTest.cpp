@@ -870,6 +870,24 @@ TEST(FlatSpatial, DenseQueriesKeepTheCellScanOrder) {
             G->Query(Box, Got);
             ASSERT_EQ(Got, Expected(Box)) << "round " << Round << " query " << Q;
         }
+        // Walks of one iterator, by turns over areas with a few answers (which the query asks
+        // for itself, so the walk asks for none) and with many, hand out what the query answers.
+        // Each turn starts with a few pads of the pad array, then the whole array.
+        TContainerIterator It(&C);
+        for (int Q = 0; Q < 16; ++Q) {
+            Coord X = Corner(Rng), Y = Corner(Rng), W = Q % 2 == 0 ? 40 : 300;
+            if (Q % 4 < 2) {
+                X = 310;
+                Y = 310;
+                W = Q % 2 == 0 ? 5 : 200;
+            }
+            It.SetArea(X * 32768, Y * 32768, (X + W) * 32768, (Y + W) * 32768);
+            std::vector<TContainedObject*> Want;
+            G->Query(It.GetArea(), Want);
+            ASSERT_EQ(Walk(It), Want) << "round " << Round << " walk " << Q;
+            if (Q == 0) EXPECT_LE(Want.size(), TFlatSpatial::MaxAskedHits) << "round " << Round;
+            if (Q == 1) EXPECT_GT(Want.size(), TFlatSpatial::MaxAskedHits) << "round " << Round;
+        }
         // Areas over every cell: beyond the grid, with corners swapped, and from the last unit
         // of the first cells to the first unit of the last ones, where many objects fall out;
         // then areas over parts of the pad array.
