@@ -1304,14 +1304,24 @@ bool TSTree::MayHold(const CoarseBox& Query) const {
 }
 
 CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
-    // The subtrees four halvings below (F, N); those of ScanSize leaves or fewer stop early.
-    // Each level is made from the one before in the other pair of lists.
+    // The halvings from the whole tree down to subtrees of at most ScanLimit leaves; the
+    // nodes below the root take four each, the root what remains. The nodes of the lowest
+    // level then split some hundred leaves into full ranges of ScanSize to ScanLimit, where
+    // the remainder there would make many nodes over a few short ranges each.
+    int Halvings = 0;
+    for (Integer Most = N; Most > ScanLimit; Most -= Most / 2) ++Halvings;
+    return BuildNode(F, N, Halvings <= 4 ? 4 : (Halvings - 1) % 4 + 1);
+}
+
+CoarseBox TSTree::BuildNode(Integer F, Integer N, int Halvings) {
+    // The subtrees Halvings halvings below (F, N); those of ScanSize leaves or fewer stop
+    // early. Each level is made from the one before in the other pair of lists.
     Integer Firsts[2][Fanout], Sizes[2][Fanout];
     Integer *PF = Firsts[0], *PN = Sizes[0];
     int Count = 1;
     PF[0] = F;
     PN[0] = N;
-    for (int Level = 0; Level < 4; ++Level) {
+    for (int Level = 0; Level < Halvings; ++Level) {
         Integer* QF = Firsts[(Level + 1) & 1];
         Integer* QN = Sizes[(Level + 1) & 1];
         int K = 0;
@@ -1339,13 +1349,13 @@ CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
         Integer Child = -1;
         if (PN[I] > ScanLimit) {
             Child = static_cast<Integer>(Nodes.size());
-            B = BuildIndex(PF[I], PN[I]);
+            B = BuildNode(PF[I], PN[I], 4);
         } else {
             TBoxUnion Range;
             for (Integer J = PF[I]; J < PF[I] + PN[I]; ++J) Range.Add(Leaves[J].Box);
             B = Range.Get();
         }
-        TNode& Node = Nodes[Me];  // BuildIndex may have moved the nodes
+        TNode& Node = Nodes[Me];  // BuildNode may have moved the nodes
         Node.X1[I] = B.X1;
         Node.Y1[I] = B.Y1;
         Node.X2[I] = B.X2;
