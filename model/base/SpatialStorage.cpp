@@ -1498,24 +1498,18 @@ bool TSTree::Descend(const CoarseBox& Q, Visit&& V) const {
     return false;
 }
 
-// Calls Fn(Object) for every object whose box overlaps Q: the tree's in tree order, then
-// Overflow's in index order; stops when Fn answers true and then answers true.
-template <class TFn>
-bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
+// Calls Scan(Leaves, First, Size, Inside, Meets) for the leaf ranges Descend finds, Meets
+// the overlap test against Q, then Fn(Object) for Overflow's objects whose box overlaps Q in
+// index order; stops when either answers true and then answers true.
+template <class TScan, class TFn>
+bool TSTree::EachInArea(const CoarseBox& Q, TScan&& Scan, TFn&& Fn) const {
     if (Live > 0 && MayHold(Q)) {
         const TLeaf* L = Leaves.data();
         const TBoxTest Meets(Q);
         // The scan's own copies of the leaves and the test: a callback that writes memory
         // cannot make the loop read them again.
-        const bool Stopped = Descend(Q, [L, Meets, &Fn](Integer F, Integer N, bool Inside) {
-            if (Inside) {
-                for (Integer I = F, End = F + N; I < End; ++I)
-                    if (L[I].Object && Fn(L[I].Object)) return true;
-            } else {
-                for (Integer I = F, End = F + N; I < End; ++I)
-                    if (Meets(L[I].Box) && L[I].Object && Fn(L[I].Object)) return true;
-            }
-            return false;
+        const bool Stopped = Descend(Q, [L, Meets, &Scan](Integer F, Integer N, bool Inside) {
+            return Scan(L, F, N, Inside, Meets);
         });
         if (Stopped) return true;
     }
@@ -1528,11 +1522,51 @@ bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
     return false;
 }
 
+// Calls Fn(Object) for every object whose box overlaps Q: the tree's in tree order, then
+// Overflow's in index order; stops when Fn answers true and then answers true.
+template <class TFn>
+bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
+    return EachInArea(
+        Q,
+        [&Fn](const TLeaf* L, Integer F, Integer N, bool Inside, const TBoxTest& Meets) {
+            if (Inside) {
+                for (Integer I = F, End = F + N; I < End; ++I)
+                    if (L[I].Object && Fn(L[I].Object)) return true;
+            } else {
+                for (Integer I = F, End = F + N; I < End; ++I)
+                    if (Meets(L[I].Box) && L[I].Object && Fn(L[I].Object)) return true;
+            }
+            return false;
+        },
+        Fn);
+}
+
 void TSTree::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const {
-    EachInArea(Q, [&Result](TContainedObject* O) {
-        Result.push_back(O);
-        return false;
-    });
+    EachInArea(
+        Q,
+        [&Result](const TLeaf* L, Integer F, Integer N, bool Inside, const TBoxTest& Meets) {
+            if (Inside) {
+                for (Integer I = F, End = F + N; I < End; ++I)
+                    if (L[I].Object) Result.push_back(L[I].Object);
+                return false;
+            }
+            // A range that is not inside Q is a scanned subtree of at most ScanLimit leaves,
+            // and about one in three meets Q: each leaf's object is written and kept by the
+            // test's answer, not by a branch on it.
+            TContainedObject* Kept[ScanLimit];
+            int K = 0;
+            for (Integer I = F, End = F + N; I < End; ++I) {
+                TContainedObject* O = L[I].Object;
+                Kept[K] = O;
+                K += static_cast<int>(Meets(L[I].Box) & (O != nullptr));
+            }
+            for (int J = 0; J < K; ++J) Result.push_back(Kept[J]);
+            return false;
+        },
+        [&Result](TContainedObject* O) {
+            Result.push_back(O);
+            return false;
+        });
 }
 
 bool TSTree::VisitWith(const CoarseBox& Q, TVisitFn Fn, void* Context) const {

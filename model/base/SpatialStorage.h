@@ -100,6 +100,8 @@ private:
     bool VisitWith(const CoarseBox& Q, TVisitFn Fn, void* Context) const;
     template <class F>
     bool EachInArea(const CoarseBox& Q, F&& Fn) const;
+    template <class TScan, class F>
+    bool EachInArea(const CoarseBox& Q, TScan&& Scan, F&& Fn) const;
     bool RemoveFromTree(TContainedObject* Item);
     bool RemoveGuided(const CoarseBox& B, TContainedObject* Item);
 
