@@ -1550,17 +1550,20 @@ void TSTree::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) c
                     if (L[I].Object) Result.push_back(L[I].Object);
                 return false;
             }
-            // A range that is not inside Q is a scanned subtree of at most ScanLimit leaves,
-            // and about one in three meets Q: each leaf's object is written and kept by the
-            // test's answer, not by a branch on it.
-            TContainedObject* Kept[ScanLimit];
-            int K = 0;
+            // A range that is not inside Q is a scanned subtree of a few leaves, and about
+            // one in three meets Q: each leaf's object is written in room for all of them and
+            // kept by the test's answer, not by a branch on it; the room left over is given
+            // back at once (a loop over the kept ones would end at a count no branch foresees).
+            const std::size_t At = Result.size();
+            Result.resize(At + static_cast<std::size_t>(N));
+            TContainedObject** Out = Result.data() + At;
+            std::size_t K = 0;
             for (Integer I = F, End = F + N; I < End; ++I) {
                 TContainedObject* O = L[I].Object;
-                Kept[K] = O;
-                K += static_cast<int>(Meets(L[I].Box) & (O != nullptr));
+                Out[K] = O;
+                K += static_cast<std::size_t>(Meets(L[I].Box) & (O != nullptr));
             }
-            for (int J = 0; J < K; ++J) Result.push_back(Kept[J]);
+            Result.resize(At + K);
             return false;
         },
         [&Result](TContainedObject* O) {
