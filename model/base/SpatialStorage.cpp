@@ -1304,13 +1304,16 @@ bool TSTree::MayHold(const CoarseBox& Query) const {
 }
 
 CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
-    // The halvings from the whole tree down to subtrees of at most ScanLimit leaves; the
-    // nodes below the root take four each, the root what remains. The nodes of the lowest
-    // level then split some hundred leaves into full ranges of ScanSize to ScanLimit, where
-    // the remainder there would make many nodes over a few short ranges each.
+    // The halvings from the whole tree down to subtrees of at most ScanLimit leaves. Four
+    // per node from the root down leave one to four for the lowest nodes; with one left, each
+    // would split only four ways (ranges of ScanSize or fewer), and there would be as many of
+    // them as a tree of 16 times the leaves makes (1.1 MB of index for 100,000 leaves). Then
+    // the root takes that halving alone, and the lowest nodes split some hundreds of leaves
+    // into 16 ranges of ScanSize to ScanLimit. With more left over the lowest nodes split 8
+    // or 16 ways, which tests fewer leaves per query.
     int Halvings = 0;
     for (Integer Most = N; Most > ScanLimit; Most -= Most / 2) ++Halvings;
-    return BuildNode(F, N, Halvings <= 4 ? 4 : (Halvings - 1) % 4 + 1);
+    return BuildNode(F, N, Halvings > 4 && Halvings % 4 == 1 ? 1 : 4);
 }
 
 CoarseBox TSTree::BuildNode(Integer F, Integer N, int Halvings) {

@@ -49,9 +49,9 @@ using TStorageArray = std::vector<T, TStorageAllocator<T>>;
 // left and the rest on the right; the axes cycle X1, Y1, X2, Y2, down to single leaves.
 // The leaves of every subtree lie side by side in tree order. The search index keeps only
 // some levels of that binary tree: a node holds the boxes of up to 16 subtrees four levels
-// below it (the root of a tree of more than Fanout * ScanLimit leaves one to four, so that
-// the levels below it end in subtrees of ScanSize to ScanLimit leaves), and subtrees of at
-// most ScanLimit leaves are scanned leaf by leaf (a tree of no more leaves has no index). A query
+// below it (the root one level below, where four at every node would leave the lowest nodes
+// only four subtrees each), and subtrees of at most ScanLimit leaves are scanned leaf by leaf
+// (a tree of no more leaves has no index). A query
 // answers the overlapping leaves in tree order, as a walk of the binary tree would.
 // Removing an object clears its leaf; node boxes are not shrunk.
 class TSTree final : public TAbstractStorage {

@@ -140,7 +140,8 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
     // units a box and its gather index fit one 64-bit key; across the whole coarse range not.
     // Boxes in one column beyond the coarse range (which saturates X1 and X2 alike) make
     // coordinate fields of no bits; equal boxes make nothing but equal keys. The sizes reach
-    // search indexes of one to four levels whose root takes one to four halvings.
+    // search indexes of one to four levels, with roots four halvings and one above the
+    // nodes below them.
     struct TSpread {
         Coord Reach, Size;  // 0: narrow
         bool Column = false;  // every box at the same X past the coarse range
