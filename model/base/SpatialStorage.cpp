@@ -1259,14 +1259,27 @@ bool TSTree::MayHold(const CoarseBox& Query) const {
 }
 
 CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
-    // The subtrees four halvings below (F, N); those of ScanSize leaves or fewer stop early.
-    // Each level is made from the one before in the other pair of lists.
+    // The halvings from the whole tree down to subtrees of at most ScanLimit leaves. Four
+    // per node from the root down leave one to four for the lowest nodes; with one left, each
+    // would split only four ways (ranges of ScanSize or fewer), and there would be as many of
+    // them as a tree of 16 times the leaves makes (1.1 MB of index for 100,000 leaves). Then
+    // the root takes that halving alone, and the lowest nodes split some hundreds of leaves
+    // into 16 ranges of ScanSize to ScanLimit. With more left over the lowest nodes split 8
+    // or 16 ways, which tests fewer leaves per query.
+    int Halvings = 0;
+    for (Integer Most = N; Most > ScanLimit; Most -= Most / 2) ++Halvings;
+    return BuildNode(F, N, Halvings > 4 && Halvings % 4 == 1 ? 1 : 4);
+}
+
+CoarseBox TSTree::BuildNode(Integer F, Integer N, int Halvings) {
+    // The subtrees Halvings halvings below (F, N); those of ScanSize leaves or fewer stop
+    // early. Each level is made from the one before in the other pair of lists.
     Integer Firsts[2][Fanout], Sizes[2][Fanout];
     Integer *PF = Firsts[0], *PN = Sizes[0];
     int Count = 1;
     PF[0] = F;
     PN[0] = N;
-    for (int Level = 0; Level < 4; ++Level) {
+    for (int Level = 0; Level < Halvings; ++Level) {
         Integer* QF = Firsts[(Level + 1) & 1];
         Integer* QN = Sizes[(Level + 1) & 1];
         int K = 0;
@@ -1294,13 +1307,13 @@ CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
         Integer Child = -1;
         if (PN[I] > ScanLimit) {
             Child = static_cast<Integer>(Nodes.size());
-            B = BuildIndex(PF[I], PN[I]);
+            B = BuildNode(PF[I], PN[I], 4);
         } else {
             TBoxUnion Range;
             for (Integer J = PF[I]; J < PF[I] + PN[I]; ++J) Range.Add(Leaves[J].Box);
             B = Range.Get();
         }
-        TNode& Node = Nodes[Me];  // BuildIndex may have moved the nodes
+        TNode& Node = Nodes[Me];  // BuildNode may have moved the nodes
         Node.X1[I] = B.X1;
         Node.Y1[I] = B.Y1;
         Node.X2[I] = B.X2;
@@ -1443,24 +1456,18 @@ bool TSTree::Descend(const CoarseBox& Q, Visit&& V) const {
     return false;
 }
 
-// Calls Fn(Object) for every object whose box overlaps Q: the tree's in tree order, then
-// Overflow's in index order; stops when Fn answers true and then answers true.
-template <class TFn>
-bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
+// Calls Scan(Leaves, First, Size, Inside, Meets) for the leaf ranges Descend finds, Meets
+// the overlap test against Q, then Fn(Object) for Overflow's objects whose box overlaps Q in
+// index order; stops when either answers true and then answers true.
+template <class TScan, class TFn>
+bool TSTree::EachInArea(const CoarseBox& Q, TScan&& Scan, TFn&& Fn) const {
     if (Live > 0 && MayHold(Q)) {
         const TLeaf* L = Leaves.data();
         const TBoxTest Meets(Q);
         // The scan's own copies of the leaves and the test: a callback that writes memory
         // cannot make the loop read them again.
-        const bool Stopped = Descend(Q, [L, Meets, &Fn](Integer F, Integer N, bool Inside) {
-            if (Inside) {
-                for (Integer I = F, End = F + N; I < End; ++I)
-                    if (L[I].Object && Fn(L[I].Object)) return true;
-            } else {
-                for (Integer I = F, End = F + N; I < End; ++I)
-                    if (Meets(L[I].Box) && L[I].Object && Fn(L[I].Object)) return true;
-            }
-            return false;
+        const bool Stopped = Descend(Q, [L, Meets, &Scan](Integer F, Integer N, bool Inside) {
+            return Scan(L, F, N, Inside, Meets);
         });
         if (Stopped) return true;
     }
@@ -1473,11 +1480,54 @@ bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
     return false;
 }
 
+// Calls Fn(Object) for every object whose box overlaps Q: the tree's in tree order, then
+// Overflow's in index order; stops when Fn answers true and then answers true.
+template <class TFn>
+bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
+    return EachInArea(
+        Q,
+        [&Fn](const TLeaf* L, Integer F, Integer N, bool Inside, const TBoxTest& Meets) {
+            if (Inside) {
+                for (Integer I = F, End = F + N; I < End; ++I)
+                    if (L[I].Object && Fn(L[I].Object)) return true;
+            } else {
+                for (Integer I = F, End = F + N; I < End; ++I)
+                    if (Meets(L[I].Box) && L[I].Object && Fn(L[I].Object)) return true;
+            }
+            return false;
+        },
+        Fn);
+}
+
 void TSTree::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const {
-    EachInArea(Q, [&Result](TContainedObject* O) {
-        Result.push_back(O);
-        return false;
-    });
+    EachInArea(
+        Q,
+        [&Result](const TLeaf* L, Integer F, Integer N, bool Inside, const TBoxTest& Meets) {
+            if (Inside) {
+                for (Integer I = F, End = F + N; I < End; ++I)
+                    if (L[I].Object) Result.push_back(L[I].Object);
+                return false;
+            }
+            // A range that is not inside Q is a scanned subtree of a few leaves, and about
+            // one in three meets Q: each leaf's object is written in room for all of them and
+            // kept by the test's answer, not by a branch on it; the room left over is given
+            // back at once (a loop over the kept ones would end at a count no branch foresees).
+            const std::size_t At = Result.size();
+            Result.resize(At + static_cast<std::size_t>(N));
+            TContainedObject** Out = Result.data() + At;
+            std::size_t K = 0;
+            for (Integer I = F, End = F + N; I < End; ++I) {
+                TContainedObject* O = L[I].Object;
+                Out[K] = O;
+                K += static_cast<std::size_t>(Meets(L[I].Box) & (O != nullptr));
+            }
+            Result.resize(At + K);
+            return false;
+        },
+        [&Result](TContainedObject* O) {
+            Result.push_back(O);
+            return false;
+        });
 }
 
 bool TSTree::VisitWith(const CoarseBox& Q, TVisitFn Fn, void* Context) const {

@@ -48,9 +48,10 @@ using TStorageArray = std::vector<T, TStorageAllocator<T>>;
 // axis, ties by the axes before it, then by the order the objects were gathered in) on the
 // left and the rest on the right; the axes cycle X1, Y1, X2, Y2, down to single leaves.
 // The leaves of every subtree lie side by side in tree order. The search index keeps only
-// every fourth level of that binary tree: a node holds the boxes of up to 16 subtrees four
-// levels below it, and subtrees of at most ScanLimit leaves are scanned leaf by leaf (a tree
-// of no more leaves has no index). A query
+// some levels of that binary tree: a node holds the boxes of up to 16 subtrees four levels
+// below it (the root one level below, where four at every node would leave the lowest nodes
+// only four subtrees each), and subtrees of at most ScanLimit leaves are scanned leaf by leaf
+// (a tree of no more leaves has no index). A query
 // answers the overlapping leaves in tree order, as a walk of the binary tree would.
 // Removing an object clears its leaf; node boxes are not shrunk.
 class TSTree final : public TAbstractStorage {
@@ -100,6 +101,8 @@ private:
     bool VisitWith(const CoarseBox& Q, TVisitFn Fn, void* Context) const;
     template <class F>
     bool EachInArea(const CoarseBox& Q, F&& Fn) const;
+    template <class TScan, class F>
+    bool EachInArea(const CoarseBox& Q, TScan&& Scan, F&& Fn) const;
     bool RemoveFromTree(TContainedObject* Item);
     bool RemoveGuided(const CoarseBox& B, TContainedObject* Item);
 
@@ -120,6 +123,7 @@ private:
     };
     void FreeTree();
     CoarseBox BuildIndex(Integer F, Integer N);
+    CoarseBox BuildNode(Integer F, Integer N, int Halvings);
     template <class Visit>
     bool Descend(const CoarseBox& Q, Visit&& V) const;
     // From the leaves' boxes in any order; LeafBound: their bounding box, worked out while

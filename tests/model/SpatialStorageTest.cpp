@@ -139,7 +139,9 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
     // makes nearly all keys differ in their leading coordinate. On a board of 100,000,000
     // units a box and its gather index fit one 64-bit key; across the whole coarse range not.
     // Boxes in one column beyond the coarse range (which saturates X1 and X2 alike) make
-    // coordinate fields of no bits; equal boxes make nothing but equal keys.
+    // coordinate fields of no bits; equal boxes make nothing but equal keys. The sizes reach
+    // search indexes of one to four levels, with roots four halvings and one above the
+    // nodes below them.
     struct TSpread {
         Coord Reach, Size;  // 0: narrow
         bool Column = false;  // every box at the same X past the coarse range
@@ -147,7 +149,7 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
     };
     for (const TSpread Spread : {TSpread{0, 0}, TSpread{900000000, 4000000}, TSpread{100000000, 500000},
                                  TSpread{100000000, 500000, true, 3000}, TSpread{1, 1, false, 3000}})
-        for (int N : {1, 2, 3, 7, 16, 17, 31, 32, 33, 62, 64, 65, 200, 1000, 2048, 3000, 20000, 33000}) {
+        for (int N : {1, 2, 3, 7, 16, 17, 31, 32, 33, 62, 64, 65, 200, 400, 1000, 2048, 3000, 5000, 20000, 33000}) {
             if (N > Spread.Most) continue;
             const bool Narrow = Spread.Reach == 0;
             SCOPED_TRACE(std::to_string(N) + " objects over " + std::to_string(Spread.Reach));
