@@ -473,8 +473,9 @@ inline bool RayCrossesAt(const TSeg& S, double Y, double& XC) {
 // first clean border right of the point and adds that border's parity.
 class TRayIndex {
 public:
-    // Box is the union of the boxes of edges Begin to End - 1.
-    void Build(const TBuffer<TSeg>& ASegs, Integer Begin, Integer End, const TBox& Box) {
+    // Box is the union of the boxes of edges Begin to End - 1. Without Near the index serves
+    // only the inside tests (ForEachNear is not called): the cells then list no level lines.
+    void Build(const TBuffer<TSeg>& ASegs, Integer Begin, Integer End, const TBox& Box, bool Near) {
         Segs = &ASegs;
         Items.clear();
         Start.clear();
@@ -518,17 +519,30 @@ public:
             const TBox B = S.Box();
             const Integer R1 = Row(static_cast<double>(B.Y1)), R2 = Row(static_cast<double>(B.Y2));
             const Integer C1 = Col(static_cast<double>(B.X1 - 1)), C2 = Col(static_cast<double>(B.X2 + 1));
-            const bool Level = Flat(S), Long = Level && C2 - C1 > LongCells;
+            const bool Level = Flat(S), Long = Near && Level && C2 - C1 > LongCells;
+            // Whether the cells list the edge (a long level line goes in its row's list).
+            const bool Listed = !Long && (Near || !Level);
             Ranges[K - Begin] = {R1, R2, C1, C2, Level, Long};
             if (Long) ++RowLongStart[static_cast<std::size_t>(R1) + 1];
             for (Integer R = R1; R <= R2; ++R) {
                 const std::size_t Base = static_cast<std::size_t>(R) * GX;
-                if (!Long)
-                    for (Integer C = C1; C <= C2; ++C) ++Start[Base + C + 1];
-                if (C2 - C1 > 8)
-                    std::memset(&Reached[Base + C1], 1, static_cast<std::size_t>(C2 - C1));  // long level lines
-                else
-                    for (Integer C = C1; C < C2; ++C) Reached[Base + C] = 1;
+                Integer* const Count = Start.data() + Base + 1;
+                Byte* const Reach = Reached.data() + Base;
+                if (C2 - C1 <= 1) {
+                    // Most edges lie in one or two cells of a row: no loops to set up.
+                    if (Listed) {
+                        ++Count[C1];
+                        if (C2 != C1) ++Count[C2];
+                    }
+                    if (C2 != C1) Reach[C1] = 1;
+                } else {
+                    if (Listed)
+                        for (Integer C = C1; C <= C2; ++C) ++Count[C];
+                    if (C2 - C1 > 8)
+                        std::memset(Reach + C1, 1, static_cast<std::size_t>(C2 - C1));  // long level lines
+                    else
+                        for (Integer C = C1; C < C2; ++C) Reach[C] = 1;
+                }
                 double XC;
                 if (RayCrossesAt(S, RowY[R], XC)) Parity[Base + Col(XC)] ^= 1;
             }
@@ -549,11 +563,12 @@ public:
                     continue;
                 }
                 for (Integer R = G.R1; R <= G.R2; ++R) {
-                    const std::size_t Base = static_cast<std::size_t>(R) * GX;
-                    for (Integer C = G.C1; C <= G.C2; ++C) Items[Fill[Base + C]++] = K;
+                    Integer* const F = Fill.data() + static_cast<std::size_t>(R) * GX;
+                    for (Integer C = G.C1; C <= G.C2; ++C) Items[F[C]++] = K;
                 }
             }
             if (!Level) RayEnd.assign(Fill.begin(), Fill.end());
+            if (!Near) break;  // level lines are listed only for the near-edge search
         }
         // The fill moved each row's start to the next row's: back by one row. Each row's long
         // lines go by height, so that a query takes only those at its heights.
@@ -713,8 +728,8 @@ public:
 
     Integer Run(TPolygonContourList& Result, double MinArea) {
         // The second area's grid also finds the candidate pairs for the cutting.
-        Rays[0].Build(Segs, 0, NA, Boxes[0]);
-        Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()), Boxes[1]);
+        Rays[0].Build(Segs, 0, NA, Boxes[0], false);
+        Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()), Boxes[1], true);
         CutCounts.assign(Segs.size() + 1, 0);
         Intersect();
         Nesting();
@@ -1098,20 +1113,36 @@ private:
             }
         };
         Pieces.reserve(Segs.size() + NCuts);
-        std::size_t C = 0;
         for (const TContourInfo& Info : Contours) {
+            // The flags that every piece of the outline has.
+            const std::uint16_t Always =
+                (Info.Owner != 0 ? TPiece::SecondBit : 0) | (Info.LeftInside ? TPiece::LeftInsideBit : 0);
+            bool PrevTouchEnd = Segs[Info.EndSeg - 1].TouchEnd;  // of the edge before
             for (Integer I = Info.FirstSeg; I < Info.EndSeg; ++I) {
                 const TSeg& S = Segs[I];
-                const TSeg& Prev = Segs[I == Info.FirstSeg ? Info.EndSeg - 1 : I - 1];
-                const TSeg& Next = Segs[I + 1 == Info.EndSeg ? Info.FirstSeg : I + 1];
-                const bool OnOther = S.TouchStart || Prev.TouchEnd;
-                // The flags of the next piece's start (RunStart, StartOnOther, StartLoose, Flip)
-                // and those that every piece of the edge has.
+                const bool OnOther = S.TouchStart || PrevTouchEnd;
+                PrevTouchEnd = S.TouchEnd;
+                const bool EndOn = S.TouchEnd || Segs[I + 1 == Info.EndSeg ? Info.FirstSeg : I + 1].TouchStart;
+                // The flags of the next piece's start (RunStart, StartOnOther, StartLoose, Flip).
                 std::uint16_t Start = OnOther ? TPiece::RunStartBit | TPiece::StartOnOtherBit | TPiece::StartLooseBit
                                     : I == Info.FirstSeg ? TPiece::RunStartBit
                                                          : 0;
-                const std::uint16_t Always =
-                    (S.Owner != 0 ? TPiece::SecondBit : 0) | (Info.LeftInside ? TPiece::LeftInsideBit : 0);
+                const std::uint16_t EndFlags = EndOn ? TPiece::EndOnOtherBit | TPiece::EndLooseBit : 0;
+                std::size_t C = static_cast<std::size_t>(CutStart[I]);
+                const std::size_t CEnd = static_cast<std::size_t>(CutStart[I + 1]);
+                if (C == CEnd) {
+                    // An edge that nothing cuts (most): one piece, the whole edge.
+                    Integer Arc = -1;
+                    if (S.IsArc()) {
+                        Arc = static_cast<Integer>(ArcSweeps.size());
+                        ArcSweeps.push_back(std::max(0.0, S.Sweep));
+                    }
+                    const TPiece& P = Pieces.emplace_back(S.P, S.Q, I, Arc,
+                                                          static_cast<std::uint16_t>(Always | Start | EndFlags));
+                    if (P.Shareable())
+                        SharedKeys.push_back({KeyOf(P), static_cast<Integer>(Pieces.size() - 1)});
+                    continue;
+                }
                 TPt From = S.P;
                 double FromParam = 0;
                 const std::size_t SegFirstPiece = Pieces.size();
@@ -1131,7 +1162,7 @@ private:
                     FromParam = ToParam;
                     Emitted = true;
                 };
-                for (; C < NCuts && Cuts[C].Seg == I; ++C) {
+                for (; C < CEnd; ++C) {
                     const TCut& K = Cuts[C];
                     if (K.P == From) {
                         // Another cut at the point just reached (or at the edge's start).
@@ -1146,10 +1177,7 @@ private:
                     Start = TPiece::RunStartBit | TPiece::StartOnOtherBit |
                             (K.Proper ? TPiece::FlipBit : TPiece::StartLooseBit);
                 }
-                if (!(From == S.Q)) {
-                    const bool EndOn = S.TouchEnd || Next.TouchStart;
-                    Emit(S.Q, S.IsArc() ? S.Sweep : 1.0, EndOn ? TPiece::EndOnOtherBit | TPiece::EndLooseBit : 0);
-                }
+                if (!(From == S.Q)) Emit(S.Q, S.IsArc() ? S.Sweep : 1.0, EndFlags);
                 // The edge's pieces are final here: those that both boundaries may share are
                 // noted while they are at hand.
                 for (std::size_t K = SegFirstPiece, End = Pieces.size(); K < End; ++K) {
