@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <numbers>
 #include <string>
@@ -173,17 +174,19 @@ struct TSeg {
 
     // The box of the edge; an arc's is widened by a unit all round, as rounded cut points may
     // stray a unit off the circle.
-    TBox Box() const {
+    [[gnu::always_inline]] TBox Box() const {
         TBox B{std::min(P.X, Q.X), std::min(P.Y, Q.Y), std::max(P.X, Q.X), std::max(P.Y, Q.Y)};
-        if (IsArc()) {
-            if (WidenRight) B.X2 = std::max(B.X2, i64{CX} + R);
-            if (WidenLeft) B.X1 = std::min(B.X1, i64{CX} - R);
-            --B.X1;
-            --B.Y1;
-            ++B.X2;
-            ++B.Y2;
-        }
+        if (IsArc()) [[unlikely]]
+            WidenArcBox(B);
         return B;
+    }
+    void WidenArcBox(TBox& B) const {
+        if (WidenRight) B.X2 = std::max(B.X2, i64{CX} + R);
+        if (WidenLeft) B.X1 = std::min(B.X1, i64{CX} - R);
+        --B.X1;
+        --B.Y1;
+        ++B.X2;
+        ++B.Y2;
     }
 
     TSeg() = default;
@@ -315,7 +318,11 @@ public:
 private:
     void AddLine(const TPt& P, const TPt& Q) {
         if (P == Q) return;
-        ContourBox.Add(Segs.emplace_back(P, Q, CurrentOwner).Box());
+        Segs.emplace_back(P, Q, CurrentOwner);
+        ContourBox.X1 = std::min(ContourBox.X1, std::min(P.X, Q.X));
+        ContourBox.Y1 = std::min(ContourBox.Y1, std::min(P.Y, Q.Y));
+        ContourBox.X2 = std::max(ContourBox.X2, std::max(P.X, Q.X));
+        ContourBox.Y2 = std::max(ContourBox.Y2, std::max(P.Y, Q.Y));
         Area2 +=
             static_cast<double>(P.X) * static_cast<double>(Q.Y) - static_cast<double>(Q.X) * static_cast<double>(P.Y);
     }
@@ -324,7 +331,11 @@ private:
         S.Owner = CurrentOwner;
         BoxOf(S);
         Segs.push_back(S);
-        ContourBox.Add(S.Box());
+        const TBox B = S.Box();
+        ContourBox.X1 = std::min(ContourBox.X1, B.X1);
+        ContourBox.Y1 = std::min(ContourBox.Y1, B.Y1);
+        ContourBox.X2 = std::max(ContourBox.X2, B.X2);
+        ContourBox.Y2 = std::max(ContourBox.Y2, B.Y2);
         Area2 += 2 * EdgeArea(S.P, S.Q, S.R, S.Ccw, S.Sweep);
     }
 
@@ -370,53 +381,73 @@ private:
         }
     }
 
+    // An arc record from P to Q: its edges, or the chord where its angles are equal.
+    void AddArcRecord(const TPolySegment& S, const TPt& P, const TPt& Q) {
+        if (!std::isfinite(S.StartAngle) || !std::isfinite(S.EndAngle))
+            throw EPolyBoolError("Arc angles of an outline are not finite");
+        double Span = std::fmod(S.EndAngle - S.StartAngle, 360.0);
+        if (Span <= 0) Span += 360;
+        if (std::fabs(S.EndAngle - S.StartAngle) < 1e-9) {
+            // Equal angles describe no arc: keep the outline closed by the chord.
+            AddLine(P, Q);
+            return;
+        }
+        const double SA = S.StartAngle * Pi / 180, EA = S.EndAngle * Pi / 180;
+        const double Rd = S.R;
+        const double SX = S.Cx + Rd * std::cos(SA), SY = S.Cy + Rd * std::sin(SA);
+        const double EX = S.Cx + Rd * std::cos(EA), EY = S.Cy + Rd * std::sin(EA);
+        auto Dist = [](const TPt& A, double X, double Y) {
+            return std::hypot(static_cast<double>(A.X) - X, static_cast<double>(A.Y) - Y);
+        };
+        const bool Ccw = Dist(P, SX, SY) + Dist(Q, EX, EY) <= Dist(P, EX, EY) + Dist(Q, SX, SY);
+        double Sweep;
+        if (P == Q) {
+            if (Span <= 180) return;  // no length
+            Sweep = TwoPi;
+        } else {
+            const double AP = AngleAbout(P, S.Cx, S.Cy), AQ = AngleAbout(Q, S.Cx, S.Cy);
+            Sweep = Ccw ? NormRad(AQ - AP) : NormRad(AP - AQ);
+            if (Sweep <= 0) Sweep = TwoPi;
+        }
+        AddArc(P, Q, S.Cx, S.Cy, S.R, Ccw, Sweep);
+    }
+
     void AddContour(const TPolygonContour& C, Byte Owner, TBox& AreaBox) {
         CurrentOwner = Owner;
-        Area2 = 0;
-        ContourBox = TBox();
         TContourInfo Info;
         Info.Owner = Owner;
         Info.FirstSeg = static_cast<Integer>(Segs.size());
+        // The outline's box and twice its area so far, kept at hand for its straight edges
+        // (most); arc records add theirs through ContourBox and Area2. (The box starts out
+        // inverted as far as it goes, so that taking in an edge needs no test for emptiness.)
+        TBox Box{std::numeric_limits<i64>::max(), std::numeric_limits<i64>::max(), std::numeric_limits<i64>::min(),
+                 std::numeric_limits<i64>::min()};
+        double A2 = 0;
         const auto& R = C.Segments;
         for (Integer K = 0; K < C.Count; ++K) {
             const TPolySegment& S = R[K];
             const TPt P{S.Vx, S.Vy};
             const TPt Q{R[K + 1].Vx, R[K + 1].Vy};
             if (S.Kind != PolySegmentArc || S.R <= 0) {
-                AddLine(P, Q);
+                if (P == Q) continue;
+                Segs.emplace_back(P, Q, Owner);
+                Box.X1 = std::min(Box.X1, std::min(P.X, Q.X));
+                Box.Y1 = std::min(Box.Y1, std::min(P.Y, Q.Y));
+                Box.X2 = std::max(Box.X2, std::max(P.X, Q.X));
+                Box.Y2 = std::max(Box.Y2, std::max(P.Y, Q.Y));
+                A2 += static_cast<double>(P.X) * static_cast<double>(Q.Y) -
+                      static_cast<double>(Q.X) * static_cast<double>(P.Y);
                 continue;
             }
-            if (!std::isfinite(S.StartAngle) || !std::isfinite(S.EndAngle))
-                throw EPolyBoolError("Arc angles of an outline are not finite");
-            double Span = std::fmod(S.EndAngle - S.StartAngle, 360.0);
-            if (Span <= 0) Span += 360;
-            if (std::fabs(S.EndAngle - S.StartAngle) < 1e-9) {
-                // Equal angles describe no arc: keep the outline closed by the chord.
-                AddLine(P, Q);
-                continue;
-            }
-            const double SA = S.StartAngle * Pi / 180, EA = S.EndAngle * Pi / 180;
-            const double Rd = S.R;
-            const double SX = S.Cx + Rd * std::cos(SA), SY = S.Cy + Rd * std::sin(SA);
-            const double EX = S.Cx + Rd * std::cos(EA), EY = S.Cy + Rd * std::sin(EA);
-            auto Dist = [](const TPt& A, double X, double Y) {
-                return std::hypot(static_cast<double>(A.X) - X, static_cast<double>(A.Y) - Y);
-            };
-            const bool Ccw = Dist(P, SX, SY) + Dist(Q, EX, EY) <= Dist(P, EX, EY) + Dist(Q, SX, SY);
-            double Sweep;
-            if (P == Q) {
-                if (Span <= 180) continue;  // no length
-                Sweep = TwoPi;
-            } else {
-                const double AP = AngleAbout(P, S.Cx, S.Cy), AQ = AngleAbout(Q, S.Cx, S.Cy);
-                Sweep = Ccw ? NormRad(AQ - AP) : NormRad(AP - AQ);
-                if (Sweep <= 0) Sweep = TwoPi;
-            }
-            AddArc(P, Q, S.Cx, S.Cy, S.R, Ccw, Sweep);
+            ContourBox = Box;
+            Area2 = A2;
+            AddArcRecord(S, P, Q);
+            Box = ContourBox;
+            A2 = Area2;
         }
         Info.EndSeg = static_cast<Integer>(Segs.size());
         if (Info.EndSeg == Info.FirstSeg) return;
-        const double Area = Area2;
+        const double Area = A2;
         if (Area == 0) {
             // An outline without area bounds nothing.
             Segs.resize(Info.FirstSeg);
@@ -424,14 +455,16 @@ private:
         }
         Info.LeftInside = Area > 0;  // turned into "left is inside" after the nesting test
         Contours.push_back(Info);
-        AreaBox.Add(ContourBox);
+        AreaBox.Add(Box);
     }
 
     TBuffer<TSeg>& Segs;
     TBuffer<TContourInfo>& Contours;
     Byte CurrentOwner = 0;
-    double Area2 = 0;  // twice the signed area of the outline being added
-    TBox ContourBox;  // of the outline being added
+    // Twice the signed area of the outline being added and its box so far, for the edges
+    // of its arc records (see AddContour).
+    double Area2 = 0;
+    TBox ContourBox;
 };
 
 // The rows and columns of grid cells that an edge's box covers.
