@@ -499,23 +499,34 @@ inline bool RayCrossesAt(const TSeg& S, double Y, double& XC) {
     return true;
 }
 
-// Even-odd inside tests against the edges of one area, kept in a grid of cells. Within one
-// row of cells, a cell border that no edge of the row reaches (a clean border) has the same
-// parity of crossings to its right at every height of the row; those parities are found once
-// by a sweep from the right along each row. A test then counts the crossings only up to the
-// first clean border right of the point and adds that border's parity.
+// Even-odd inside tests against the edges of one area, kept in a grid of cells. A test counts
+// the crossings of its ray with the edges listed in the cells of its row right of the point,
+// each in the cell where the crossing lies. Where many tests are expected, the row is cut
+// short: a cell border that no edge of the row reaches (a clean border) has the same parity of
+// crossings to its right at every height of the row; those parities are found once by a sweep
+// from the right along each row, and a test then counts the crossings only up to the first
+// clean border right of the point and adds that border's parity. (Either way the answer is
+// the same.)
 class TRayIndex {
 public:
     // Box is the union of the boxes of edges Begin to End - 1. Without Near the index serves
     // only the inside tests (ForEachNear is not called): the cells then list no level lines.
-    void Build(const TBuffer<TSeg>& ASegs, Integer Begin, Integer End, const TBox& Box, bool Near) {
+    // Tests is the number of inside tests expected, which decides whether the parities of the
+    // clean borders are worth finding at once (else they are found once the tests have taken
+    // a few times as many edges as the grid holds).
+    void Build(const TBuffer<TSeg>& ASegs, Integer Begin, Integer End, const TBox& Box, bool Near,
+               std::size_t Tests) {
         Segs = &ASegs;
         Items.clear();
         Start.clear();
+        NEdges = End - Begin;
+        HasParities = false;
+        Walked = 0;
         if (Begin >= End) {
             GY = 0;
             return;
         }
+        FirstEdge = Begin;
         const i64 X1 = Box.X1, X2 = Box.X2, Y1 = Box.Y1, Y2 = Box.Y2;
         BoundX1 = X1;
         BoundY1 = Y1;
@@ -533,19 +544,15 @@ public:
         MaxCol = GX - 1;
         MaxRow = GY - 1;
         const std::size_t NCell = static_cast<std::size_t>(GX) * GY;
-        // Each row's parities are taken at one height inside the row.
-        RowY.resize(GY);
-        for (Integer R = 0; R < GY; ++R) {
-            RowY[R] = Y0 + (R + 0.5) * CH;
-            if (Row(RowY[R]) != R) RowY[R] = Y0 + R * CH;
-        }
-        // Counting the cells' edges, marking the borders that an edge reaches (one lying in
-        // the cells on both sides) and flipping, per row, the cell where an edge crosses the
-        // row's height.
+        // A test without the parities walks about half a row: they are found here, as the
+        // cells are counted, where the tests are expected to walk more cells than the grid
+        // has; else once the tests have taken a few times as many edges as there are.
+        const bool Parities = Tests >= 2 * static_cast<std::size_t>(GY);
+        WalkLimit = 3 * static_cast<std::size_t>(End - Begin);
+        if (Parities) StartParities();
+        // Counting the cells' edges.
         Start.assign(NCell + 1, 0);
         RowLongStart.assign(static_cast<std::size_t>(GY) + 1, 0);
-        Reached.assign(NCell, 0);
-        Parity.assign(NCell, 0);
         Ranges.resize(static_cast<std::size_t>(End - Begin));
         for (Integer K = Begin; K < End; ++K) {
             const TSeg& S = ASegs[K];
@@ -557,27 +564,11 @@ public:
             const bool Listed = !Long && (Near || !Level);
             Ranges[K - Begin] = {R1, R2, C1, C2, Level, Long};
             if (Long) ++RowLongStart[static_cast<std::size_t>(R1) + 1];
+            if (!Listed && !Parities) continue;
             for (Integer R = R1; R <= R2; ++R) {
                 const std::size_t Base = static_cast<std::size_t>(R) * GX;
-                Integer* const Count = Start.data() + Base + 1;
-                Byte* const Reach = Reached.data() + Base;
-                if (C2 - C1 <= 1) {
-                    // Most edges lie in one or two cells of a row: no loops to set up.
-                    if (Listed) {
-                        ++Count[C1];
-                        if (C2 != C1) ++Count[C2];
-                    }
-                    if (C2 != C1) Reach[C1] = 1;
-                } else {
-                    if (Listed)
-                        for (Integer C = C1; C <= C2; ++C) ++Count[C];
-                    if (C2 - C1 > 8)
-                        std::memset(Reach + C1, 1, static_cast<std::size_t>(C2 - C1));  // long level lines
-                    else
-                        for (Integer C = C1; C < C2; ++C) Reach[C] = 1;
-                }
-                double XC;
-                if (RayCrossesAt(S, RowY[R], XC)) Parity[Base + Col(XC)] ^= 1;
+                if (Listed) CountRow(Start.data() + Base + 1, C1, C2);
+                if (Parities) MarkRow(S, Base, RowY[R], C1, C2);
             }
         }
         for (std::size_t J = 0; J < NCell; ++J) Start[J + 1] += Start[J];
@@ -615,6 +606,61 @@ public:
             });
         }
         for (std::size_t L = 0; L < RowLong.size(); ++L) RowLongY[L] = ASegs[RowLong[L]].P.Y;
+        if (Parities) FinishParities();
+    }
+
+    // Counts an edge in cells C1 to C2 (of a row's counts).
+    static void CountRow(Integer* Count, Integer C1, Integer C2) {
+        // Most edges lie in one or two cells of a row: no loop to set up for them.
+        ++Count[C1];
+        if (C2 == C1) return;
+        ++Count[C2];
+        if (C2 - C1 > 1) CountBetween(Count, C1, C2);
+    }
+    // (Apart, so that the loop's setup stays out of the common path.)
+    [[gnu::noinline]] static void CountBetween(Integer* Count, Integer C1, Integer C2) {
+        for (Integer C = C1 + 1; C < C2; ++C) ++Count[C];
+    }
+
+    // The parities of the clean borders, found after the cells (see Build).
+    void FindParities() {
+        StartParities();
+        for (Integer K = 0; K < NEdges; ++K) {
+            const TCellRange& G = Ranges[K];
+            for (Integer R = G.R1; R <= G.R2; ++R)
+                MarkRow((*Segs)[FirstEdge + K], static_cast<std::size_t>(R) * GX, RowY[R], G.C1, G.C2);
+        }
+        FinishParities();
+    }
+
+    void StartParities() {
+        HasParities = true;
+        const std::size_t NCell = static_cast<std::size_t>(GX) * GY;
+        // Each row's parities are taken at one height inside the row.
+        RowY.resize(GY);
+        for (Integer R = 0; R < GY; ++R) {
+            RowY[R] = Y0 + (R + 0.5) * CH;
+            if (Row(RowY[R]) != R) RowY[R] = Y0 + R * CH;
+        }
+        Reached.assign(NCell, 0);
+        Parity.assign(NCell, 0);
+    }
+
+    // Marks the borders between cells C1 to C2 of the row from cell Base as reached by edge S
+    // (which lies in the cells on both sides), and flips the cell where S crosses the row's
+    // height Y.
+    [[gnu::always_inline]] void MarkRow(const TSeg& S, std::size_t Base, double Y, Integer C1, Integer C2) {
+        // (Most edges lie in one or two cells of a row.)
+        if (C2 - C1 == 1)
+            Reached[Base + C1] = 1;
+        else if (C2 != C1)
+            std::memset(Reached.data() + Base + C1, 1, static_cast<std::size_t>(C2 - C1));
+        double XC;
+        if (RayCrossesAt(S, Y, XC)) Parity[Base + Col(XC)] ^= 1;
+    }
+
+    void FinishParities() {
+        const std::size_t NCell = static_cast<std::size_t>(GX) * GY;
         // Per cell: the first clean border at or right of the cell, and the parity of the
         // crossings right of the border after the cell (used only where that border is clean).
         NextClean.resize(NCell);
@@ -634,15 +680,26 @@ public:
 
     i64 BoundX1 = 0, BoundY1 = 0, BoundX2 = 0, BoundY2 = 0;  // the union of the edges' boxes
 
-    bool Inside(double X, double Y) const {
+    bool Inside(double X, double Y) {
         if (GY == 0) return false;
         const double FR = (Y - Y0) * InvCH;
         if (!(FR >= 0 && FR < GY)) return false;
         const Integer R = static_cast<Integer>(FR);
         const std::size_t Base = static_cast<std::size_t>(R) * GX;
         const Integer C0 = Col(X);
+        if (!HasParities) {
+            Walked += static_cast<std::size_t>(Start[Base + GX] - Start[Base + C0]);
+            if (Walked <= WalkLimit) return CrossingsOdd(X, Y, Base, C0, GX - 1);
+            FindParities();
+        }
         const Integer Last = NextClean[Base + C0];
-        bool In = Parity[Base + Last];
+        return Parity[Base + Last] != CrossingsOdd(X, Y, Base, C0, Last);
+    }
+
+    // Whether the ray from (X, Y) crosses an odd number of edges in cells C0 to Last of the
+    // row from cell Base, each edge counted in the cell where it crosses.
+    bool CrossingsOdd(double X, double Y, std::size_t Base, Integer C0, Integer Last) const {
+        bool In = false;
         for (Integer C = C0; C <= Last; ++C) {
             for (Integer I = Start[Base + C]; I < RayEnd[Base + C]; ++I) {
                 double XC;
@@ -675,7 +732,7 @@ public:
     }
 
     // The same test with the edges Begin to End - 1 (one outline) left out.
-    bool InsideExcept(double X, double Y, Integer Begin, Integer End) const {
+    bool InsideExcept(double X, double Y, Integer Begin, Integer End) {
         bool In = Inside(X, Y);
         for (Integer K = Begin; K < End; ++K) {
             double XC;
@@ -692,6 +749,11 @@ private:
     Integer Col(double X) const { return ClampedCell((X - X0) * InvCW, MaxCol); }
 
     const TBuffer<TSeg>* Segs = nullptr;
+    Integer FirstEdge = 0, NEdges = 0;
+    // Whether the parities are found; else the edges listed in the cells that the tests have
+    // walked so far, and how many they may take before the parities are found.
+    bool HasParities = false;
+    std::size_t Walked = 0, WalkLimit = 0;
     double X0 = 0, Y0 = 0, InvCW = 1, InvCH = 1, CH = 1;
     double MaxCol = 0, MaxRow = 0;  // GX - 1 and GY - 1
     Integer GX = 0, GY = 0;
@@ -761,8 +823,10 @@ public:
 
     Integer Run(TPolygonContourList& Result, double MinArea) {
         // The second area's grid also finds the candidate pairs for the cutting.
-        Rays[0].Build(Segs, 0, NA, Boxes[0], false);
-        Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()), Boxes[1], true);
+        // Each outline's nesting is tested, and the first piece of each outline of the other
+        // area (mostly): about as many inside tests on each grid as there are outlines.
+        Rays[0].Build(Segs, 0, NA, Boxes[0], false, Contours.size());
+        Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()), Boxes[1], true, Contours.size());
         CutCounts.assign(Segs.size() + 1, 0);
         Intersect();
         Nesting();
