@@ -316,26 +316,31 @@ public:
     }
 
 private:
+    // A straight edge from P to Q (apart) of the outline being added, taken into the
+    // outline's box and twice its area so far.
+    [[gnu::always_inline]] void TakeLine(const TPt& P, const TPt& Q, Byte Owner, TBox& Box, double& A2) {
+        Segs.emplace_back(P, Q, Owner);
+        Widen(Box, {std::min(P.X, Q.X), std::min(P.Y, Q.Y), std::max(P.X, Q.X), std::max(P.Y, Q.Y)});
+        A2 += static_cast<double>(P.X) * static_cast<double>(Q.Y) - static_cast<double>(Q.X) * static_cast<double>(P.Y);
+    }
+
+    // Takes the box B of an edge into the box of an outline (see AddContour).
+    static void Widen(TBox& Box, const TBox& B) {
+        Box.X1 = std::min(Box.X1, B.X1);
+        Box.Y1 = std::min(Box.Y1, B.Y1);
+        Box.X2 = std::max(Box.X2, B.X2);
+        Box.Y2 = std::max(Box.Y2, B.Y2);
+    }
+
     void AddLine(const TPt& P, const TPt& Q) {
-        if (P == Q) return;
-        Segs.emplace_back(P, Q, CurrentOwner);
-        ContourBox.X1 = std::min(ContourBox.X1, std::min(P.X, Q.X));
-        ContourBox.Y1 = std::min(ContourBox.Y1, std::min(P.Y, Q.Y));
-        ContourBox.X2 = std::max(ContourBox.X2, std::max(P.X, Q.X));
-        ContourBox.Y2 = std::max(ContourBox.Y2, std::max(P.Y, Q.Y));
-        Area2 +=
-            static_cast<double>(P.X) * static_cast<double>(Q.Y) - static_cast<double>(Q.X) * static_cast<double>(P.Y);
+        if (!(P == Q)) TakeLine(P, Q, CurrentOwner, ContourBox, Area2);
     }
 
     void Push(TSeg& S) {
         S.Owner = CurrentOwner;
         BoxOf(S);
         Segs.push_back(S);
-        const TBox B = S.Box();
-        ContourBox.X1 = std::min(ContourBox.X1, B.X1);
-        ContourBox.Y1 = std::min(ContourBox.Y1, B.Y1);
-        ContourBox.X2 = std::max(ContourBox.X2, B.X2);
-        ContourBox.Y2 = std::max(ContourBox.Y2, B.Y2);
+        Widen(ContourBox, S.Box());
         Area2 += 2 * EdgeArea(S.P, S.Q, S.R, S.Ccw, S.Sweep);
     }
 
@@ -429,14 +434,7 @@ private:
             const TPt P{S.Vx, S.Vy};
             const TPt Q{R[K + 1].Vx, R[K + 1].Vy};
             if (S.Kind != PolySegmentArc || S.R <= 0) {
-                if (P == Q) continue;
-                Segs.emplace_back(P, Q, Owner);
-                Box.X1 = std::min(Box.X1, std::min(P.X, Q.X));
-                Box.Y1 = std::min(Box.Y1, std::min(P.Y, Q.Y));
-                Box.X2 = std::max(Box.X2, std::max(P.X, Q.X));
-                Box.Y2 = std::max(Box.Y2, std::max(P.Y, Q.Y));
-                A2 += static_cast<double>(P.X) * static_cast<double>(Q.Y) -
-                      static_cast<double>(Q.X) * static_cast<double>(P.Y);
+                if (!(P == Q)) TakeLine(P, Q, Owner, Box, A2);
                 continue;
             }
             ContourBox = Box;
