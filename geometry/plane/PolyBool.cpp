@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <numbers>
 #include <string>
@@ -173,17 +174,19 @@ struct TSeg {
 
     // The box of the edge; an arc's is widened by a unit all round, as rounded cut points may
     // stray a unit off the circle.
-    TBox Box() const {
+    [[gnu::always_inline]] TBox Box() const {
         TBox B{std::min(P.X, Q.X), std::min(P.Y, Q.Y), std::max(P.X, Q.X), std::max(P.Y, Q.Y)};
-        if (IsArc()) {
-            if (WidenRight) B.X2 = std::max(B.X2, i64{CX} + R);
-            if (WidenLeft) B.X1 = std::min(B.X1, i64{CX} - R);
-            --B.X1;
-            --B.Y1;
-            ++B.X2;
-            ++B.Y2;
-        }
+        if (IsArc()) [[unlikely]]
+            WidenArcBox(B);
         return B;
+    }
+    void WidenArcBox(TBox& B) const {
+        if (WidenRight) B.X2 = std::max(B.X2, i64{CX} + R);
+        if (WidenLeft) B.X1 = std::min(B.X1, i64{CX} - R);
+        --B.X1;
+        --B.Y1;
+        ++B.X2;
+        ++B.Y2;
     }
 
     TSeg() = default;
@@ -313,18 +316,31 @@ public:
     }
 
 private:
+    // A straight edge from P to Q (apart) of the outline being added, taken into the
+    // outline's box and twice its area so far.
+    [[gnu::always_inline]] void TakeLine(const TPt& P, const TPt& Q, Byte Owner, TBox& Box, double& A2) {
+        Segs.emplace_back(P, Q, Owner);
+        Widen(Box, {std::min(P.X, Q.X), std::min(P.Y, Q.Y), std::max(P.X, Q.X), std::max(P.Y, Q.Y)});
+        A2 += static_cast<double>(P.X) * static_cast<double>(Q.Y) - static_cast<double>(Q.X) * static_cast<double>(P.Y);
+    }
+
+    // Takes the box B of an edge into the box of an outline (see AddContour).
+    static void Widen(TBox& Box, const TBox& B) {
+        Box.X1 = std::min(Box.X1, B.X1);
+        Box.Y1 = std::min(Box.Y1, B.Y1);
+        Box.X2 = std::max(Box.X2, B.X2);
+        Box.Y2 = std::max(Box.Y2, B.Y2);
+    }
+
     void AddLine(const TPt& P, const TPt& Q) {
-        if (P == Q) return;
-        ContourBox.Add(Segs.emplace_back(P, Q, CurrentOwner).Box());
-        Area2 +=
-            static_cast<double>(P.X) * static_cast<double>(Q.Y) - static_cast<double>(Q.X) * static_cast<double>(P.Y);
+        if (!(P == Q)) TakeLine(P, Q, CurrentOwner, ContourBox, Area2);
     }
 
     void Push(TSeg& S) {
         S.Owner = CurrentOwner;
         BoxOf(S);
         Segs.push_back(S);
-        ContourBox.Add(S.Box());
+        Widen(ContourBox, S.Box());
         Area2 += 2 * EdgeArea(S.P, S.Q, S.R, S.Ccw, S.Sweep);
     }
 
@@ -370,53 +386,66 @@ private:
         }
     }
 
+    // An arc record from P to Q: its edges, or the chord where its angles are equal.
+    void AddArcRecord(const TPolySegment& S, const TPt& P, const TPt& Q) {
+        if (!std::isfinite(S.StartAngle) || !std::isfinite(S.EndAngle))
+            throw EPolyBoolError("Arc angles of an outline are not finite");
+        double Span = std::fmod(S.EndAngle - S.StartAngle, 360.0);
+        if (Span <= 0) Span += 360;
+        if (std::fabs(S.EndAngle - S.StartAngle) < 1e-9) {
+            // Equal angles describe no arc: keep the outline closed by the chord.
+            AddLine(P, Q);
+            return;
+        }
+        const double SA = S.StartAngle * Pi / 180, EA = S.EndAngle * Pi / 180;
+        const double Rd = S.R;
+        const double SX = S.Cx + Rd * std::cos(SA), SY = S.Cy + Rd * std::sin(SA);
+        const double EX = S.Cx + Rd * std::cos(EA), EY = S.Cy + Rd * std::sin(EA);
+        auto Dist = [](const TPt& A, double X, double Y) {
+            return std::hypot(static_cast<double>(A.X) - X, static_cast<double>(A.Y) - Y);
+        };
+        const bool Ccw = Dist(P, SX, SY) + Dist(Q, EX, EY) <= Dist(P, EX, EY) + Dist(Q, SX, SY);
+        double Sweep;
+        if (P == Q) {
+            if (Span <= 180) return;  // no length
+            Sweep = TwoPi;
+        } else {
+            const double AP = AngleAbout(P, S.Cx, S.Cy), AQ = AngleAbout(Q, S.Cx, S.Cy);
+            Sweep = Ccw ? NormRad(AQ - AP) : NormRad(AP - AQ);
+            if (Sweep <= 0) Sweep = TwoPi;
+        }
+        AddArc(P, Q, S.Cx, S.Cy, S.R, Ccw, Sweep);
+    }
+
     void AddContour(const TPolygonContour& C, Byte Owner, TBox& AreaBox) {
         CurrentOwner = Owner;
-        Area2 = 0;
-        ContourBox = TBox();
         TContourInfo Info;
         Info.Owner = Owner;
         Info.FirstSeg = static_cast<Integer>(Segs.size());
+        // The outline's box and twice its area so far, kept at hand for its straight edges
+        // (most); arc records add theirs through ContourBox and Area2. (The box starts out
+        // inverted as far as it goes, so that taking in an edge needs no test for emptiness.)
+        TBox Box{std::numeric_limits<i64>::max(), std::numeric_limits<i64>::max(), std::numeric_limits<i64>::min(),
+                 std::numeric_limits<i64>::min()};
+        double A2 = 0;
         const auto& R = C.Segments;
         for (Integer K = 0; K < C.Count; ++K) {
             const TPolySegment& S = R[K];
             const TPt P{S.Vx, S.Vy};
             const TPt Q{R[K + 1].Vx, R[K + 1].Vy};
             if (S.Kind != PolySegmentArc || S.R <= 0) {
-                AddLine(P, Q);
+                if (!(P == Q)) TakeLine(P, Q, Owner, Box, A2);
                 continue;
             }
-            if (!std::isfinite(S.StartAngle) || !std::isfinite(S.EndAngle))
-                throw EPolyBoolError("Arc angles of an outline are not finite");
-            double Span = std::fmod(S.EndAngle - S.StartAngle, 360.0);
-            if (Span <= 0) Span += 360;
-            if (std::fabs(S.EndAngle - S.StartAngle) < 1e-9) {
-                // Equal angles describe no arc: keep the outline closed by the chord.
-                AddLine(P, Q);
-                continue;
-            }
-            const double SA = S.StartAngle * Pi / 180, EA = S.EndAngle * Pi / 180;
-            const double Rd = S.R;
-            const double SX = S.Cx + Rd * std::cos(SA), SY = S.Cy + Rd * std::sin(SA);
-            const double EX = S.Cx + Rd * std::cos(EA), EY = S.Cy + Rd * std::sin(EA);
-            auto Dist = [](const TPt& A, double X, double Y) {
-                return std::hypot(static_cast<double>(A.X) - X, static_cast<double>(A.Y) - Y);
-            };
-            const bool Ccw = Dist(P, SX, SY) + Dist(Q, EX, EY) <= Dist(P, EX, EY) + Dist(Q, SX, SY);
-            double Sweep;
-            if (P == Q) {
-                if (Span <= 180) continue;  // no length
-                Sweep = TwoPi;
-            } else {
-                const double AP = AngleAbout(P, S.Cx, S.Cy), AQ = AngleAbout(Q, S.Cx, S.Cy);
-                Sweep = Ccw ? NormRad(AQ - AP) : NormRad(AP - AQ);
-                if (Sweep <= 0) Sweep = TwoPi;
-            }
-            AddArc(P, Q, S.Cx, S.Cy, S.R, Ccw, Sweep);
+            ContourBox = Box;
+            Area2 = A2;
+            AddArcRecord(S, P, Q);
+            Box = ContourBox;
+            A2 = Area2;
         }
         Info.EndSeg = static_cast<Integer>(Segs.size());
         if (Info.EndSeg == Info.FirstSeg) return;
-        const double Area = Area2;
+        const double Area = A2;
         if (Area == 0) {
             // An outline without area bounds nothing.
             Segs.resize(Info.FirstSeg);
@@ -424,14 +453,16 @@ private:
         }
         Info.LeftInside = Area > 0;  // turned into "left is inside" after the nesting test
         Contours.push_back(Info);
-        AreaBox.Add(ContourBox);
+        AreaBox.Add(Box);
     }
 
     TBuffer<TSeg>& Segs;
     TBuffer<TContourInfo>& Contours;
     Byte CurrentOwner = 0;
-    double Area2 = 0;  // twice the signed area of the outline being added
-    TBox ContourBox;  // of the outline being added
+    // Twice the signed area of the outline being added and its box so far, for the edges
+    // of its arc records (see AddContour).
+    double Area2 = 0;
+    TBox ContourBox;
 };
 
 // The rows and columns of grid cells that an edge's box covers.
@@ -466,22 +497,34 @@ inline bool RayCrossesAt(const TSeg& S, double Y, double& XC) {
     return true;
 }
 
-// Even-odd inside tests against the edges of one area, kept in a grid of cells. Within one
-// row of cells, a cell border that no edge of the row reaches (a clean border) has the same
-// parity of crossings to its right at every height of the row; those parities are found once
-// by a sweep from the right along each row. A test then counts the crossings only up to the
-// first clean border right of the point and adds that border's parity.
+// Even-odd inside tests against the edges of one area, kept in a grid of cells. A test counts
+// the crossings of its ray with the edges listed in the cells of its row right of the point,
+// each in the cell where the crossing lies. Where many tests are expected, the row is cut
+// short: a cell border that no edge of the row reaches (a clean border) has the same parity of
+// crossings to its right at every height of the row; those parities are found once by a sweep
+// from the right along each row, and a test then counts the crossings only up to the first
+// clean border right of the point and adds that border's parity. (Either way the answer is
+// the same.)
 class TRayIndex {
 public:
-    // Box is the union of the boxes of edges Begin to End - 1.
-    void Build(const TBuffer<TSeg>& ASegs, Integer Begin, Integer End, const TBox& Box) {
+    // Box is the union of the boxes of edges Begin to End - 1. Without Near the index serves
+    // only the inside tests (ForEachNear is not called): the cells then list no level lines.
+    // Tests is the number of inside tests expected, which decides whether the parities of the
+    // clean borders are worth finding at once (else they are found once the tests have taken
+    // a few times as many edges as the grid holds).
+    void Build(const TBuffer<TSeg>& ASegs, Integer Begin, Integer End, const TBox& Box, bool Near,
+               std::size_t Tests) {
         Segs = &ASegs;
         Items.clear();
         Start.clear();
+        NEdges = End - Begin;
+        HasParities = false;
+        Walked = 0;
         if (Begin >= End) {
             GY = 0;
             return;
         }
+        FirstEdge = Begin;
         const i64 X1 = Box.X1, X2 = Box.X2, Y1 = Box.Y1, Y2 = Box.Y2;
         BoundX1 = X1;
         BoundY1 = Y1;
@@ -499,38 +542,31 @@ public:
         MaxCol = GX - 1;
         MaxRow = GY - 1;
         const std::size_t NCell = static_cast<std::size_t>(GX) * GY;
-        // Each row's parities are taken at one height inside the row.
-        RowY.resize(GY);
-        for (Integer R = 0; R < GY; ++R) {
-            RowY[R] = Y0 + (R + 0.5) * CH;
-            if (Row(RowY[R]) != R) RowY[R] = Y0 + R * CH;
-        }
-        // Counting the cells' edges, marking the borders that an edge reaches (one lying in
-        // the cells on both sides) and flipping, per row, the cell where an edge crosses the
-        // row's height.
+        // A test without the parities walks about half a row: they are found here, as the
+        // cells are counted, where the tests are expected to walk more cells than the grid
+        // has; else once the tests have taken a few times as many edges as there are.
+        const bool Parities = Tests >= 2 * static_cast<std::size_t>(GY);
+        WalkLimit = 3 * static_cast<std::size_t>(End - Begin);
+        if (Parities) StartParities();
+        // Counting the cells' edges.
         Start.assign(NCell + 1, 0);
         RowLongStart.assign(static_cast<std::size_t>(GY) + 1, 0);
-        Reached.assign(NCell, 0);
-        Parity.assign(NCell, 0);
         Ranges.resize(static_cast<std::size_t>(End - Begin));
         for (Integer K = Begin; K < End; ++K) {
             const TSeg& S = ASegs[K];
             const TBox B = S.Box();
             const Integer R1 = Row(static_cast<double>(B.Y1)), R2 = Row(static_cast<double>(B.Y2));
             const Integer C1 = Col(static_cast<double>(B.X1 - 1)), C2 = Col(static_cast<double>(B.X2 + 1));
-            const bool Level = Flat(S), Long = Level && C2 - C1 > LongCells;
+            const bool Level = Flat(S), Long = Near && Level && C2 - C1 > LongCells;
+            // Whether the cells list the edge (a long level line goes in its row's list).
+            const bool Listed = !Long && (Near || !Level);
             Ranges[K - Begin] = {R1, R2, C1, C2, Level, Long};
             if (Long) ++RowLongStart[static_cast<std::size_t>(R1) + 1];
+            if (!Listed && !Parities) continue;
             for (Integer R = R1; R <= R2; ++R) {
                 const std::size_t Base = static_cast<std::size_t>(R) * GX;
-                if (!Long)
-                    for (Integer C = C1; C <= C2; ++C) ++Start[Base + C + 1];
-                if (C2 - C1 > 8)
-                    std::memset(&Reached[Base + C1], 1, static_cast<std::size_t>(C2 - C1));  // long level lines
-                else
-                    for (Integer C = C1; C < C2; ++C) Reached[Base + C] = 1;
-                double XC;
-                if (RayCrossesAt(S, RowY[R], XC)) Parity[Base + Col(XC)] ^= 1;
+                if (Listed) CountRow(Start.data() + Base + 1, C1, C2);
+                if (Parities) MarkRow(S, Base, RowY[R], C1, C2);
             }
         }
         for (std::size_t J = 0; J < NCell; ++J) Start[J + 1] += Start[J];
@@ -549,11 +585,12 @@ public:
                     continue;
                 }
                 for (Integer R = G.R1; R <= G.R2; ++R) {
-                    const std::size_t Base = static_cast<std::size_t>(R) * GX;
-                    for (Integer C = G.C1; C <= G.C2; ++C) Items[Fill[Base + C]++] = K;
+                    Integer* const F = Fill.data() + static_cast<std::size_t>(R) * GX;
+                    for (Integer C = G.C1; C <= G.C2; ++C) Items[F[C]++] = K;
                 }
             }
             if (!Level) RayEnd.assign(Fill.begin(), Fill.end());
+            if (!Near) break;  // level lines are listed only for the near-edge search
         }
         // The fill moved each row's start to the next row's: back by one row. Each row's long
         // lines go by height, so that a query takes only those at its heights.
@@ -567,6 +604,61 @@ public:
             });
         }
         for (std::size_t L = 0; L < RowLong.size(); ++L) RowLongY[L] = ASegs[RowLong[L]].P.Y;
+        if (Parities) FinishParities();
+    }
+
+    // Counts an edge in cells C1 to C2 (of a row's counts).
+    static void CountRow(Integer* Count, Integer C1, Integer C2) {
+        // Most edges lie in one or two cells of a row: no loop to set up for them.
+        ++Count[C1];
+        if (C2 == C1) return;
+        ++Count[C2];
+        if (C2 - C1 > 1) CountBetween(Count, C1, C2);
+    }
+    // (Apart, so that the loop's setup stays out of the common path.)
+    [[gnu::noinline]] static void CountBetween(Integer* Count, Integer C1, Integer C2) {
+        for (Integer C = C1 + 1; C < C2; ++C) ++Count[C];
+    }
+
+    // The parities of the clean borders, found after the cells (see Build).
+    void FindParities() {
+        StartParities();
+        for (Integer K = 0; K < NEdges; ++K) {
+            const TCellRange& G = Ranges[K];
+            for (Integer R = G.R1; R <= G.R2; ++R)
+                MarkRow((*Segs)[FirstEdge + K], static_cast<std::size_t>(R) * GX, RowY[R], G.C1, G.C2);
+        }
+        FinishParities();
+    }
+
+    void StartParities() {
+        HasParities = true;
+        const std::size_t NCell = static_cast<std::size_t>(GX) * GY;
+        // Each row's parities are taken at one height inside the row.
+        RowY.resize(GY);
+        for (Integer R = 0; R < GY; ++R) {
+            RowY[R] = Y0 + (R + 0.5) * CH;
+            if (Row(RowY[R]) != R) RowY[R] = Y0 + R * CH;
+        }
+        Reached.assign(NCell, 0);
+        Parity.assign(NCell, 0);
+    }
+
+    // Marks the borders between cells C1 to C2 of the row from cell Base as reached by edge S
+    // (which lies in the cells on both sides), and flips the cell where S crosses the row's
+    // height Y.
+    [[gnu::always_inline]] void MarkRow(const TSeg& S, std::size_t Base, double Y, Integer C1, Integer C2) {
+        // (Most edges lie in one or two cells of a row.)
+        if (C2 - C1 == 1)
+            Reached[Base + C1] = 1;
+        else if (C2 != C1)
+            std::memset(Reached.data() + Base + C1, 1, static_cast<std::size_t>(C2 - C1));
+        double XC;
+        if (RayCrossesAt(S, Y, XC)) Parity[Base + Col(XC)] ^= 1;
+    }
+
+    void FinishParities() {
+        const std::size_t NCell = static_cast<std::size_t>(GX) * GY;
         // Per cell: the first clean border at or right of the cell, and the parity of the
         // crossings right of the border after the cell (used only where that border is clean).
         NextClean.resize(NCell);
@@ -586,15 +678,26 @@ public:
 
     i64 BoundX1 = 0, BoundY1 = 0, BoundX2 = 0, BoundY2 = 0;  // the union of the edges' boxes
 
-    bool Inside(double X, double Y) const {
+    bool Inside(double X, double Y) {
         if (GY == 0) return false;
         const double FR = (Y - Y0) * InvCH;
         if (!(FR >= 0 && FR < GY)) return false;
         const Integer R = static_cast<Integer>(FR);
         const std::size_t Base = static_cast<std::size_t>(R) * GX;
         const Integer C0 = Col(X);
+        if (!HasParities) {
+            Walked += static_cast<std::size_t>(Start[Base + GX] - Start[Base + C0]);
+            if (Walked <= WalkLimit) return CrossingsOdd(X, Y, Base, C0, GX - 1);
+            FindParities();
+        }
         const Integer Last = NextClean[Base + C0];
-        bool In = Parity[Base + Last];
+        return Parity[Base + Last] != CrossingsOdd(X, Y, Base, C0, Last);
+    }
+
+    // Whether the ray from (X, Y) crosses an odd number of edges in cells C0 to Last of the
+    // row from cell Base, each edge counted in the cell where it crosses.
+    bool CrossingsOdd(double X, double Y, std::size_t Base, Integer C0, Integer Last) const {
+        bool In = false;
         for (Integer C = C0; C <= Last; ++C) {
             for (Integer I = Start[Base + C]; I < RayEnd[Base + C]; ++I) {
                 double XC;
@@ -627,7 +730,7 @@ public:
     }
 
     // The same test with the edges Begin to End - 1 (one outline) left out.
-    bool InsideExcept(double X, double Y, Integer Begin, Integer End) const {
+    bool InsideExcept(double X, double Y, Integer Begin, Integer End) {
         bool In = Inside(X, Y);
         for (Integer K = Begin; K < End; ++K) {
             double XC;
@@ -644,6 +747,11 @@ private:
     Integer Col(double X) const { return ClampedCell((X - X0) * InvCW, MaxCol); }
 
     const TBuffer<TSeg>* Segs = nullptr;
+    Integer FirstEdge = 0, NEdges = 0;
+    // Whether the parities are found; else the edges listed in the cells that the tests have
+    // walked so far, and how many they may take before the parities are found.
+    bool HasParities = false;
+    std::size_t Walked = 0, WalkLimit = 0;
     double X0 = 0, Y0 = 0, InvCW = 1, InvCH = 1, CH = 1;
     double MaxCol = 0, MaxRow = 0;  // GX - 1 and GY - 1
     Integer GX = 0, GY = 0;
@@ -713,8 +821,10 @@ public:
 
     Integer Run(TPolygonContourList& Result, double MinArea) {
         // The second area's grid also finds the candidate pairs for the cutting.
-        Rays[0].Build(Segs, 0, NA, Boxes[0]);
-        Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()), Boxes[1]);
+        // Each outline's nesting is tested, and the first piece of each outline of the other
+        // area (mostly): about as many inside tests on each grid as there are outlines.
+        Rays[0].Build(Segs, 0, NA, Boxes[0], false, Contours.size());
+        Rays[1].Build(Segs, NA, static_cast<Integer>(Segs.size()), Boxes[1], true, Contours.size());
         CutCounts.assign(Segs.size() + 1, 0);
         Intersect();
         Nesting();
@@ -1098,20 +1208,36 @@ private:
             }
         };
         Pieces.reserve(Segs.size() + NCuts);
-        std::size_t C = 0;
         for (const TContourInfo& Info : Contours) {
+            // The flags that every piece of the outline has.
+            const std::uint16_t Always =
+                (Info.Owner != 0 ? TPiece::SecondBit : 0) | (Info.LeftInside ? TPiece::LeftInsideBit : 0);
+            bool PrevTouchEnd = Segs[Info.EndSeg - 1].TouchEnd;  // of the edge before
             for (Integer I = Info.FirstSeg; I < Info.EndSeg; ++I) {
                 const TSeg& S = Segs[I];
-                const TSeg& Prev = Segs[I == Info.FirstSeg ? Info.EndSeg - 1 : I - 1];
-                const TSeg& Next = Segs[I + 1 == Info.EndSeg ? Info.FirstSeg : I + 1];
-                const bool OnOther = S.TouchStart || Prev.TouchEnd;
-                // The flags of the next piece's start (RunStart, StartOnOther, StartLoose, Flip)
-                // and those that every piece of the edge has.
+                const bool OnOther = S.TouchStart || PrevTouchEnd;
+                PrevTouchEnd = S.TouchEnd;
+                const bool EndOn = S.TouchEnd || Segs[I + 1 == Info.EndSeg ? Info.FirstSeg : I + 1].TouchStart;
+                // The flags of the next piece's start (RunStart, StartOnOther, StartLoose, Flip).
                 std::uint16_t Start = OnOther ? TPiece::RunStartBit | TPiece::StartOnOtherBit | TPiece::StartLooseBit
                                     : I == Info.FirstSeg ? TPiece::RunStartBit
                                                          : 0;
-                const std::uint16_t Always =
-                    (S.Owner != 0 ? TPiece::SecondBit : 0) | (Info.LeftInside ? TPiece::LeftInsideBit : 0);
+                const std::uint16_t EndFlags = EndOn ? TPiece::EndOnOtherBit | TPiece::EndLooseBit : 0;
+                std::size_t C = static_cast<std::size_t>(CutStart[I]);
+                const std::size_t CEnd = static_cast<std::size_t>(CutStart[I + 1]);
+                if (C == CEnd) {
+                    // An edge that nothing cuts (most): one piece, the whole edge.
+                    Integer Arc = -1;
+                    if (S.IsArc()) {
+                        Arc = static_cast<Integer>(ArcSweeps.size());
+                        ArcSweeps.push_back(std::max(0.0, S.Sweep));
+                    }
+                    const TPiece& P = Pieces.emplace_back(S.P, S.Q, I, Arc,
+                                                          static_cast<std::uint16_t>(Always | Start | EndFlags));
+                    if (P.Shareable())
+                        SharedKeys.push_back({KeyOf(P), static_cast<Integer>(Pieces.size() - 1)});
+                    continue;
+                }
                 TPt From = S.P;
                 double FromParam = 0;
                 const std::size_t SegFirstPiece = Pieces.size();
@@ -1131,7 +1257,7 @@ private:
                     FromParam = ToParam;
                     Emitted = true;
                 };
-                for (; C < NCuts && Cuts[C].Seg == I; ++C) {
+                for (; C < CEnd; ++C) {
                     const TCut& K = Cuts[C];
                     if (K.P == From) {
                         // Another cut at the point just reached (or at the edge's start).
@@ -1146,10 +1272,7 @@ private:
                     Start = TPiece::RunStartBit | TPiece::StartOnOtherBit |
                             (K.Proper ? TPiece::FlipBit : TPiece::StartLooseBit);
                 }
-                if (!(From == S.Q)) {
-                    const bool EndOn = S.TouchEnd || Next.TouchStart;
-                    Emit(S.Q, S.IsArc() ? S.Sweep : 1.0, EndOn ? TPiece::EndOnOtherBit | TPiece::EndLooseBit : 0);
-                }
+                if (!(From == S.Q)) Emit(S.Q, S.IsArc() ? S.Sweep : 1.0, EndFlags);
                 // The edge's pieces are final here: those that both boundaries may share are
                 // noted while they are at hand.
                 for (std::size_t K = SegFirstPiece, End = Pieces.size(); K < End; ++K) {

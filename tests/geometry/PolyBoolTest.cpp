@@ -302,6 +302,21 @@ TEST(PolyBool, GridOracle) { CheckGridOracle(10, {1u, 2u, 3u, 17u, 99u, 2024u, 3
 // and the tracing work over grids of many cells here.
 TEST(PolyBool, GridOracleManyOutlines) { CheckGridOracle(24, {5u}); }
 
+// Many separate outlines over few rows of cells in the engine's grids (single cells two apart
+// both ways), against the same cells, or moved to touch them at their corners or to share
+// their sides.
+TEST(PolyBool, GridOracleManySeparateOutlines) {
+    TCellSet Cells;
+    for (int X = 0; X < 24; X += 2)
+        for (int Y = 0; Y < 24; Y += 2) Cells.insert({X, Y});
+    for (const auto& [DX, DY] : {std::pair{0, 0}, {1, 1}, {1, 0}}) {
+        SCOPED_TRACE(testing::Message() << "moved " << DX << "," << DY);
+        TCellSet Moved;
+        for (const auto& [X, Y] : Cells) Moved.insert({X + DX, Y + DY});
+        CheckCells(Cells, Moved);
+    }
+}
+
 // Boundaries crossing many times: two combs a quarter turn apart, every tooth crossing every
 // tooth (on the other's cell corners, or half a cell off, or with the teeth sharing edges),
 // and hatch tracks over a pour with holes, the tracks running through the holes and past the
