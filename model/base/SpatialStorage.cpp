@@ -1500,34 +1500,48 @@ bool TSTree::EachInArea(const CoarseBox& Q, TFn&& Fn) const {
 }
 
 void TSTree::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Result) const {
+    // The answers gather in a block on the stack and join Result when it fills and at the
+    // end: growing Result for each scanned range (its few places set, then written, then the
+    // room left over given back) would cost more than the range's scan.
+    constexpr std::size_t Room = 256;
+    TContainedObject* Kept[Room + ScanLimit];
+    std::size_t K = 0;
+    auto Flush = [&Result, &Kept, &K] {
+        Result.insert(Result.end(), Kept, Kept + K);
+        K = 0;
+    };
     EachInArea(
         Q,
-        [&Result](const TLeaf* L, Integer F, Integer N, bool Inside, const TBoxTest& Meets) {
-            if (Inside) {
-                for (Integer I = F, End = F + N; I < End; ++I)
-                    if (L[I].Object) Result.push_back(L[I].Object);
-                return false;
+        [&Kept, &K, &Flush](const TLeaf* L, Integer F, Integer N, bool Inside, const TBoxTest& Meets) {
+            // Up to ScanLimit leaves at a time, each time with room for all of them.
+            for (Integer From = F, End = F + N; From < End; From += ScanLimit) {
+                if (K > Room) Flush();
+                const Integer To = std::min(End, From + ScanLimit);
+                if (Inside) {
+                    for (Integer I = From; I < To; ++I) {
+                        TContainedObject* O = L[I].Object;
+                        Kept[K] = O;
+                        K += static_cast<std::size_t>(O != nullptr);
+                    }
+                    continue;
+                }
+                // A range that is not inside Q is a scanned subtree of a few leaves, and about
+                // one in three meets Q: each leaf's object is written and kept by the test's
+                // answer, not by a branch on it.
+                for (Integer I = From; I < To; ++I) {
+                    TContainedObject* O = L[I].Object;
+                    Kept[K] = O;
+                    K += static_cast<std::size_t>(Meets(L[I].Box) & (O != nullptr));
+                }
             }
-            // A range that is not inside Q is a scanned subtree of a few leaves, and about
-            // one in three meets Q: each leaf's object is written in room for all of them and
-            // kept by the test's answer, not by a branch on it; the room left over is given
-            // back at once (a loop over the kept ones would end at a count no branch foresees).
-            const std::size_t At = Result.size();
-            Result.resize(At + static_cast<std::size_t>(N));
-            TContainedObject** Out = Result.data() + At;
-            std::size_t K = 0;
-            for (Integer I = F, End = F + N; I < End; ++I) {
-                TContainedObject* O = L[I].Object;
-                Out[K] = O;
-                K += static_cast<std::size_t>(Meets(L[I].Box) & (O != nullptr));
-            }
-            Result.resize(At + K);
             return false;
         },
-        [&Result](TContainedObject* O) {
-            Result.push_back(O);
+        [&Kept, &K, &Flush](TContainedObject* O) {
+            if (K == Room + ScanLimit) Flush();
+            Kept[K++] = O;
             return false;
         });
+    if (K > 0) Flush();
 }
 
 bool TSTree::VisitWith(const CoarseBox& Q, TVisitFn Fn, void* Context) const {

@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace trazelle;
@@ -324,6 +325,43 @@ TEST(STree, RemoveFindsMovedObjectsAndEmptiesTheTree) {
     C.Remove(&Late);
     EXPECT_FALSE(C.NeedsRebuild());
     EXPECT_EQ(C.Count(), 49);
+    C.Clear();
+}
+
+// A query answers the tree's objects in tree order, then those added since the build in the
+// order added, however many: areas meeting a few, a few hundred or all of them, in whole
+// subtrees and in part, with removed leaves and nil waiting entries among them.
+TEST(STree, QueriesAnswerTheTreeThenTheWaitingObjectsInOrder) {
+    std::mt19937 Rng(5);
+    std::vector<std::unique_ptr<TRect>> Rects;
+    auto Make = [&] {
+        const Coord X = static_cast<Coord>(Rng() % 40000000), Y = static_cast<Coord>(Rng() % 40000000);
+        Rects.push_back(std::make_unique<TRect>(X, Y, X + static_cast<Coord>(Rng() % 500000), Y + 5));
+        return Rects.back().get();
+    };
+    TContainer C(skSTree);
+    for (int I = 0; I < 3000; ++I) C.Add(Make());
+    C.Rebuild();
+    for (int I = 0; I < 3000; I += 7) C.Remove(C.GetItem(I));
+    const auto Tree = TreeOrder(C);
+    std::vector<TContainedObject*> Waiting;
+    for (int I = 0; I < 400; ++I) {
+        Waiting.push_back(I % 50 == 0 ? nullptr : Make());
+        C.Add(Waiting.back());
+    }
+    ASSERT_TRUE(C.NeedsRebuild());
+    const auto* Kd = static_cast<const TSTree*>(C.GetStorage());
+    for (const CoarseBox Q : {CoarseBox{0, 0, 40, 40}, CoarseBox{300, 300, 700, 500}, CoarseBox{0, 0, 1300, 1300},
+                              CoarseBox{MinCoarse, MinCoarse, MaxCoarse, MaxCoarse}, CoarseBox{900, 0, 100, 1300}}) {
+        std::vector<TContainedObject*> Want;
+        for (const std::vector<TContainedObject*>* List : {&Tree, &std::as_const(Waiting)})
+            for (TContainedObject* O : *List)
+                if (O && CoarseBoxesOverlap(O->GetCoarseBox(), Q)) Want.push_back(O);
+        std::vector<TContainedObject*> Got{nullptr};  // answers follow what Result holds
+        Kd->Query(Q, Got);
+        Want.insert(Want.begin(), nullptr);
+        ASSERT_EQ(Got, Want) << Q.X1 << " " << Q.Y1 << " " << Q.X2 << " " << Q.Y2;
+    }
     C.Clear();
 }
 
