@@ -1249,7 +1249,9 @@ bool TSTree::MayHold(const CoarseBox& Query) const {
     // With corners out of order an axis asks for boxes spanning the gap, which meet the
     // ordered interval as well.
     const CoarseBox Q = Ordered(Query);
-    if (!CoarseBoxesOverlap(Bound, Q)) return false;
+    // One test of the four sides, not a chain of branches: most node trees a quad walk
+    // reaches lie beside the area, and which side rules them out varies.
+    if (!((Bound.X1 <= Q.X2) & (Q.X1 <= Bound.X2) & (Bound.Y1 <= Q.Y2) & (Q.Y1 <= Bound.Y2))) return false;
     const Integer X1 = std::max<Integer>(Q.X1, Bound.X1), X2 = std::min<Integer>(Q.X2, Bound.X2);
     const Integer Y1 = std::max<Integer>(Q.Y1, Bound.Y1), Y2 = std::min<Integer>(Q.Y2, Bound.Y2);
     const std::uint64_t Columns = PartBits(PartOf(X1, Bound.X1, ScaleX), PartOf(X2, Bound.X1, ScaleX));
@@ -1264,11 +1266,14 @@ CoarseBox TSTree::BuildIndex(Integer F, Integer N) {
     // would split only four ways (ranges of ScanSize or fewer), and there would be as many of
     // them as a tree of 16 times the leaves makes (1.1 MB of index for 100,000 leaves). Then
     // the root takes that halving alone, and the lowest nodes split some hundreds of leaves
-    // into 16 ranges of ScanSize to ScanLimit. With more left over the lowest nodes split 8
-    // or 16 ways, which tests fewer leaves per query.
+    // into 16 ranges of ScanSize to ScanLimit. With three left over the root takes those
+    // three, so that every node below it takes four: left to the lowest nodes, they would split
+    // only 8 ways, and a query of a deep tree would visit about twice as many of them. With
+    // two left over the root still takes four: taking two made the queries of 1,000-leaf trees
+    // about 10 % slower.
     int Halvings = 0;
     for (Integer Most = N; Most > ScanLimit; Most -= Most / 2) ++Halvings;
-    return BuildNode(F, N, Halvings > 4 && Halvings % 4 == 1 ? 1 : 4);
+    return BuildNode(F, N, Halvings > 4 && Halvings % 4 == 1 ? 1 : Halvings > 4 && Halvings % 4 == 3 ? 3 : 4);
 }
 
 CoarseBox TSTree::BuildNode(Integer F, Integer N, int Halvings) {
