@@ -1040,13 +1040,23 @@ TSTree::TSTree() = default;
 
 TSTree::~TSTree() = default;
 
-__attribute__((noinline)) void TSTree::TWaitList::GrowAndAdd(TContainedObject* Item) {
+__attribute__((noinline)) void TSTree::TWaitList::GrowAndAdd(TContainedObject* Item, void* Spare) {
+    if (Room == 0 && Spare) {
+        Slots = static_cast<TSlot*>(Spare);
+        Room = SpareSlots;
+        Lent = true;
+        Slots[Used++] = Item;
+        return;
+    }
     if (Room >= MaxListSize) TFastList::Error("List capacity out of bounds (%d)", Room + 1);
     const Integer Wanted = Room < 32 ? 32 : std::min(2 * Room, MaxListSize);
-    void* P = std::realloc(Slots, sizeof(TContainedObject*) * static_cast<std::size_t>(Wanted));
+    const std::size_t Bytes = sizeof(TContainedObject*) * static_cast<std::size_t>(Wanted);
+    void* P = Lent ? std::malloc(Bytes) : std::realloc(Slots, Bytes);
     if (!P) throw std::bad_alloc();
-    Slots = static_cast<TContainedObject**>(P);
+    if (Lent) std::memcpy(P, Slots, sizeof(TContainedObject*) * static_cast<std::size_t>(Used));
+    Slots = static_cast<TSlot*>(P);
     Room = Wanted;
+    Lent = false;
     Slots[Used++] = Item;
 }
 
@@ -1064,13 +1074,17 @@ void TSTree::TWaitList::DeleteAndPack(Integer At) {
 }
 
 void TSTree::TWaitList::Clear() {
-    std::free(Slots);
+    if (!Lent) std::free(Slots);
     Slots = nullptr;
     Used = Room = 0;
+    Lent = false;
 }
 
 void TSTree::Add(TContainedObject* Item) {
-    Overflow.Add(Item);
+    // A tree without leaves reads none of its occupancy rows (the next build writes them after
+    // it has gathered the waiting objects), so its waiting list may start in them.
+    static_assert(sizeof(Occupied) == sizeof(TContainedObject*) * TWaitList::SpareSlots, "the rows hold the spare slots");
+    Overflow.Add(Item, Live == 0 ? Occupied : nullptr);
     OverflowChanged();
 }
 
@@ -1115,7 +1129,7 @@ void TSTree::Rebuild() {
     // Every object of the present tree joins the waiting ones, then all are gathered in
     // index order.
     for (const TLeaf& L : Leaves)
-        if (L.Object) Over.Add(L.Object);
+        if (L.Object) Over.Add(L.Object, nullptr);  // the rows are in use
     FreeTree();
 
     // The build's scratch: on the stack for the small trees of quad-tree nodes, else one
@@ -1139,7 +1153,7 @@ void TSTree::Rebuild() {
     Integer N = 0;
     TBoxUnion Union;  // of the leaves
     const Integer Waited = Over.Count();
-    TContainedObject* const* Data = Over.Data();
+    const TWaitList::TSlot* Data = Over.Data();
     for (Integer I = 0; I < Waited; ++I) {
         if (I + Ahead < Waited && Data[I + Ahead]) __builtin_prefetch(Data[I + Ahead]);
         TContainedObject* O = Data[I];

@@ -146,39 +146,48 @@ private:
     // parts empty).
     CoarseBox Bound{};
     std::uint32_t ScaleX = 0, ScaleY = 0;
+    static constexpr int OccupancySide = 64;
     TStorageArray<TNode> Nodes;  // the search index; node 0 is the root
     TStorageArray<TLeaf> Leaves;
     // The objects added since the last build, in the order added (nil ones too), held in the
     // storage: a quad tree makes one per node. A plain array that grows by doubling from 32
     // slots (a quad-tree node's k-d tree holds a few dozen): it lives only until the next
-    // build, which frees it, and a load files many objects one by one.
+    // build, which frees it, and a load files many objects one by one. An empty list may
+    // start in Spare room of SpareSlots slots that its owner lends it instead (a tree without
+    // leaves lends its unused occupancy rows): a quad-tree node's list then costs no block
+    // of its own, and lies in the lines of the node that its build writes next.
     class TWaitList {
     public:
+        static constexpr Integer SpareSlots = OccupancySide;
+        // The slots may lie in lent room of another type.
+        using TSlot [[gnu::may_alias]] = TContainedObject*;
         TWaitList() = default;
         ~TWaitList() { Clear(); }
         TWaitList(const TWaitList&) = delete;
         TWaitList& operator=(const TWaitList&) = delete;
-        void Add(TContainedObject* Item) {
-            if (Used == Room) return GrowAndAdd(Item);
+        // Spare: room of SpareSlots slots the list may start in while empty, or nil.
+        void Add(TContainedObject* Item, void* Spare) {
+            if (Used == Room) return GrowAndAdd(Item, Spare);
             Slots[Used++] = Item;
         }
         Integer Count() const { return Used; }
-        TContainedObject* const* Data() const { return Slots; }
+        const TSlot* Data() const { return Slots; }
         Integer IndexOf(const TContainedObject* Item) const;
         // Takes out slot At and every nil slot, keeping the order of the others.
         void DeleteAndPack(Integer At);
-        void Clear();  // count and room to 0
+        // Count and room to 0; spare room lent to the list is given back.
+        void Clear();
 
     private:
         // Out of line: the common add stays a few instructions.
-        void GrowAndAdd(TContainedObject* Item);
-        TContainedObject** Slots = nullptr;
+        void GrowAndAdd(TContainedObject* Item, void* Spare);
+        TSlot* Slots = nullptr;
         Integer Used = 0, Room = 0;
+        bool Lent = false;  // Slots is the spare room, not a block of the list's own
     };
     TWaitList Overflow;
-    static constexpr int OccupancySide = 64;
     // Left unset until a build fills it: it is read only while the tree has leaves (a quad tree
-    // makes a node, and so a tree, per area).
+    // makes a node, and so a tree, per area). Meanwhile it is the waiting list's spare room.
     std::uint64_t Occupied[OccupancySide];
 };
 
