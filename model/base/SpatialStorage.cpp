@@ -1038,14 +1038,23 @@ private:
 
 TSTree::TSTree() = default;
 
-TSTree::~TSTree() = default;
+TSTree::~TSTree() { Overflow.Clear(Occupied); }
 
-__attribute__((noinline)) void TSTree::TWaitList::GrowAndAdd(TContainedObject* Item) {
+__attribute__((noinline)) void TSTree::TWaitList::GrowAndAdd(TContainedObject* Item, void* Rows, bool Lend) {
+    if (Room == 0 && Lend) {
+        Slots = static_cast<TSlot*>(Rows);
+        Room = SpareSlots;
+        Slots[Used++] = Item;
+        return;
+    }
     if (Room >= MaxListSize) TFastList::Error("List capacity out of bounds (%d)", Room + 1);
     const Integer Wanted = Room < 32 ? 32 : std::min(2 * Room, MaxListSize);
-    void* P = std::realloc(Slots, sizeof(TContainedObject*) * static_cast<std::size_t>(Wanted));
+    const std::size_t Bytes = sizeof(TContainedObject*) * static_cast<std::size_t>(Wanted);
+    const bool InRows = Slots && Slots == Rows;
+    void* P = InRows ? std::malloc(Bytes) : std::realloc(Slots, Bytes);
     if (!P) throw std::bad_alloc();
-    Slots = static_cast<TContainedObject**>(P);
+    if (InRows) std::memcpy(P, Slots, sizeof(TContainedObject*) * static_cast<std::size_t>(Used));
+    Slots = static_cast<TSlot*>(P);
     Room = Wanted;
     Slots[Used++] = Item;
 }
@@ -1063,14 +1072,20 @@ void TSTree::TWaitList::DeleteAndPack(Integer At) {
     Used = W;
 }
 
-void TSTree::TWaitList::Clear() {
-    std::free(Slots);
+void TSTree::TWaitList::Clear(const void* Rows) {
+    if (Slots != Rows) std::free(Slots);
     Slots = nullptr;
     Used = Room = 0;
 }
 
 void TSTree::Add(TContainedObject* Item) {
-    Overflow.Add(Item);
+    Overflow.Add(Item, Occupied, false);
+    OverflowChanged();
+}
+
+void TSTree::AddInRows(TContainedObject* Item) {
+    static_assert(sizeof(Occupied) == sizeof(TContainedObject*) * TWaitList::SpareSlots, "the rows hold the spare slots");
+    Overflow.Add(Item, Occupied, Live == 0);
     OverflowChanged();
 }
 
@@ -1087,7 +1102,7 @@ void TSTree::FreeTree() {
 
 void TSTree::Clear() {
     FreeTree();
-    Overflow.Clear();
+    Overflow.Clear(Occupied);
     OverflowChanged();
 }
 
@@ -1115,7 +1130,7 @@ void TSTree::Rebuild() {
     // Every object of the present tree joins the waiting ones, then all are gathered in
     // index order.
     for (const TLeaf& L : Leaves)
-        if (L.Object) Over.Add(L.Object);
+        if (L.Object) Over.Add(L.Object, Occupied, false);  // the rows are in use
     FreeTree();
 
     // The build's scratch: on the stack for the small trees of quad-tree nodes, else one
@@ -1139,7 +1154,7 @@ void TSTree::Rebuild() {
     Integer N = 0;
     TBoxUnion Union;  // of the leaves
     const Integer Waited = Over.Count();
-    TContainedObject* const* Data = Over.Data();
+    const TWaitList::TSlot* Data = Over.Data();
     for (Integer I = 0; I < Waited; ++I) {
         if (I + Ahead < Waited && Data[I + Ahead]) __builtin_prefetch(Data[I + Ahead]);
         TContainedObject* O = Data[I];
@@ -1147,7 +1162,7 @@ void TSTree::Rebuild() {
         Objects[N] = O;
         Boxes[N++] = O->GetCoarseBox();
     }
-    Over.Clear();
+    Over.Clear(Occupied);
     OverflowChanged();
     if (N == 0) return;
     // Apart from the gather: its calls would take the union's registers each time.
@@ -1837,7 +1852,7 @@ void TQuadTree::Add(TContainedObject* Item) {
     TQuadTreeNode** const Block = Depth == PathDepth ? DeepNodes[Path.DeepBlock()].get() : nullptr;
     TQuadTreeNode* Node = Block ? Block[Path.DeepInBlock()] : nullptr;
     if (!Node) Node = FileDown(Path.XBits, Path.YBits, Depth);
-    Node->Tree.TSTree::Add(Item);
+    Node->Tree.AddInRows(Item);
     Item->SpatialNode = Node;
 }
 

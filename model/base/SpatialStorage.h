@@ -95,6 +95,10 @@ public:
     template <class F>
     void ForEachObject(F&& Fn) const;
     bool HasTree() const { return Live > 0; }
+    // Add for a quad-tree node's tree: while the tree has no leaves, its occupancy rows are
+    // unused until the build that gathers the waiting objects writes them, and an empty
+    // waiting list starts in them (up to 64 objects, as most nodes hold; more move to a block).
+    void AddInRows(TContainedObject* Item);
 
 private:
     using TVisitFn = bool (*)(void* Context, TContainedObject* Object);
@@ -146,39 +150,48 @@ private:
     // parts empty).
     CoarseBox Bound{};
     std::uint32_t ScaleX = 0, ScaleY = 0;
+    static constexpr int OccupancySide = 64;
     TStorageArray<TNode> Nodes;  // the search index; node 0 is the root
     TStorageArray<TLeaf> Leaves;
     // The objects added since the last build, in the order added (nil ones too), held in the
     // storage: a quad tree makes one per node. A plain array that grows by doubling from 32
     // slots (a quad-tree node's k-d tree holds a few dozen): it lives only until the next
-    // build, which frees it, and a load files many objects one by one.
+    // build, which frees it, and a load files many objects one by one. Its owner may lend an
+    // empty list Rows of SpareSlots slots to start in instead (a quad-tree node's tree without
+    // leaves lends its unused occupancy rows): it then takes no block of its own, and lies in
+    // lines of the node that the build writes next. The owner names those rows to every call
+    // that may free or move the slots, and clears the list before the rows go.
     class TWaitList {
     public:
+        static constexpr Integer SpareSlots = OccupancySide;
+        // The slots may lie in lent room of another type.
+        using TSlot [[gnu::may_alias]] = TContainedObject*;
         TWaitList() = default;
-        ~TWaitList() { Clear(); }
+        ~TWaitList() { Clear(nullptr); }
         TWaitList(const TWaitList&) = delete;
         TWaitList& operator=(const TWaitList&) = delete;
-        void Add(TContainedObject* Item) {
-            if (Used == Room) return GrowAndAdd(Item);
+        // Lend: an empty list may start in Rows.
+        void Add(TContainedObject* Item, void* Rows, bool Lend) {
+            if (Used == Room) return GrowAndAdd(Item, Rows, Lend);
             Slots[Used++] = Item;
         }
         Integer Count() const { return Used; }
-        TContainedObject* const* Data() const { return Slots; }
+        const TSlot* Data() const { return Slots; }
         Integer IndexOf(const TContainedObject* Item) const;
         // Takes out slot At and every nil slot, keeping the order of the others.
         void DeleteAndPack(Integer At);
-        void Clear();  // count and room to 0
+        // Count and room to 0; slots in Rows are left to their owner.
+        void Clear(const void* Rows);
 
     private:
         // Out of line: the common add stays a few instructions.
-        void GrowAndAdd(TContainedObject* Item);
-        TContainedObject** Slots = nullptr;
+        void GrowAndAdd(TContainedObject* Item, void* Rows, bool Lend);
+        TSlot* Slots = nullptr;
         Integer Used = 0, Room = 0;
     };
     TWaitList Overflow;
-    static constexpr int OccupancySide = 64;
     // Left unset until a build fills it: it is read only while the tree has leaves (a quad tree
-    // makes a node, and so a tree, per area).
+    // makes a node, and so a tree, per area). Meanwhile it may hold the waiting list (AddInRows).
     std::uint64_t Occupied[OccupancySide];
 };
 

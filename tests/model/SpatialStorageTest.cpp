@@ -365,6 +365,72 @@ TEST(STree, QueriesAnswerTheTreeThenTheWaitingObjectsInOrder) {
     C.Clear();
 }
 
+// A quad-tree node's objects wait in a list that starts in the rows its tree without leaves
+// leaves unused, and moves to a block of its own when it outgrows them or the tree has leaves:
+// every stage must keep both the waiting objects and the built tree's rows.
+TEST(QuadTree, NodeTreesKeepTheirAnswersAtEveryStageOfTheWaitingList) {
+    const unsigned Seed = TestSeed();
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    std::mt19937 Rng(Seed + 7);
+    // Within one node of the deepest level, off its borders.
+    std::uniform_int_distribution<Coord> Pos(1000000, 15000000), Size(0, 400000);
+    auto RectsIn = [&](int N) {
+        std::vector<std::unique_ptr<TRect>> R;
+        for (int I = 0; I < N; ++I) {
+            const Coord X = Pos(Rng), Y = Pos(Rng);
+            R.push_back(std::make_unique<TRect>(X, Y, X + Size(Rng), Y + Size(Rng)));
+        }
+        return R;
+    };
+    // Objects filed before the node's first build, then added to its built tree.
+    const std::pair<int, int> Cases[] = {{1, 0}, {63, 1}, {64, 0}, {64, 1}, {65, 3}, {40, 30}, {130, 70}};
+    for (const auto& [Before, After] : Cases) {
+        SCOPED_TRACE("before " + std::to_string(Before) + " after " + std::to_string(After));
+        auto Rects = RectsIn(Before + After);
+        TContainer C(skQuadTree);
+        std::vector<TRect*> Held;
+        // The node's own query, waiting objects included, against a filter of Held.
+        auto ExpectQueries = [&] {
+            TQuadTreeNode* Node = Held.front()->SpatialNode;
+            for (TRect* R : Held) ASSERT_EQ(R->SpatialNode, Node);
+            for (int Q = 0; Q < 40; ++Q) {
+                const Coord X = Pos(Rng), Y = Pos(Rng);
+                const CoarseBox Area = CoarseArea(X, Y, X + 2000000, Y + 2000000);
+                std::multiset<TContainedObject*> Want;
+                for (TRect* R : Held)
+                    if (CoarseBoxesOverlap(R->GetCoarseBox(), Area)) Want.insert(R);
+                std::vector<TContainedObject*> Got;
+                Node->Tree.Query(Area, Got);
+                ASSERT_EQ(std::multiset<TContainedObject*>(Got.begin(), Got.end()), Want) << "query " << Q;
+            }
+        };
+        auto Rebuild = [&] { Held.front()->SpatialNode->Objects.Rebuild(); };
+        for (int I = 0; I < Before; ++I) {
+            C.Add(Rects[I].get());
+            Held.push_back(Rects[I].get());
+        }
+        ExpectQueries();  // all waiting
+        Rebuild();
+        for (int I = Before; I < Before + After; ++I) {
+            C.Add(Rects[I].get());
+            Held.push_back(Rects[I].get());
+        }
+        ExpectQueries();  // the tree and objects waiting beside it
+        EXPECT_EQ(Held.front()->SpatialNode->Objects.Count(), Before + After);
+        Rebuild();
+        ExpectQueries();
+        // Emptied by removals, then filled again.
+        for (TRect* R : Held) C.Remove(R);
+        Held.resize(static_cast<std::size_t>(Before));
+        for (TRect* R : Held) C.Add(R);
+        ExpectQueries();
+        Rebuild();
+        ExpectQueries();
+        EXPECT_EQ(Walk(C).size(), Held.size());
+        C.Clear();
+    }
+}
+
 TEST(QuadTree, ObjectsSitAtTheDeepestNodeThatHoldsThem) {
     TContainer C(skQuadTree);
     auto* Q = static_cast<TQuadTree*>(C.GetStorage());
