@@ -3,6 +3,7 @@
 #include "model/base/PrimitivePool.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -216,7 +217,8 @@ namespace {
 // sort, and its new place is the count of smaller keys, one key after another against all
 // lanes. The node's first half (places below its middle) makes its left child, the rest its
 // right one. Nodes of one record keep their place, so that every depth sorts all records the
-// same way, and no branch depends on a node's size.
+// same way, and no branch depends on a node's size. The last depth, whose nodes hold two
+// records at most, is not ranked: its pairs are ordered one by one.
 constexpr int SmallLanes = 8;
 using TSmallKeys = std::int32_t __attribute__((vector_size(4 * SmallLanes)));
 constexpr unsigned SmallPlaceBits = 6, SmallCoordShift = SmallPlaceBits, SmallFirstShift = 16 + SmallCoordShift;
@@ -245,6 +247,35 @@ inline void MakeAxisKeys(const CoarseBox* Boxes, unsigned N, TAxisKeys& K) {
     }
 }
 
+// The depths a tree of N records is split at: every node of the last holds two records at most.
+constexpr unsigned SmallDepths(unsigned N) { return N > 1 ? static_cast<unsigned>(std::bit_width(N - 1)) : 0; }
+
+// For each tree size, the first places of the last depth's nodes of two records (the others
+// hold one). Where the nodes lie depends on the size only, so the last depth needs no ranking:
+// each of these pairs is ordered on its own.
+constexpr std::array<std::uint64_t, RankedOrders + 1> MakeSmallPairStarts() {
+    std::array<std::uint64_t, RankedOrders + 1> Starts{};
+    for (unsigned N = 2; N <= RankedOrders; ++N) {
+        const unsigned Above = SmallDepths(N) - 1;
+        for (unsigned Node = 0; Node < (1u << Above); ++Node) {
+            // The node's path from the root, one bit per depth, the first split highest.
+            unsigned First = 0, Size = N;
+            for (unsigned D = Above; D-- > 0;) {
+                const unsigned Half = Size / 2;
+                if ((Node >> D) & 1) {
+                    First += Half;
+                    Size -= Half;
+                } else {
+                    Size = Half;
+                }
+            }
+            if (Size == 2) Starts[N] |= std::uint64_t(1) << First;
+        }
+    }
+    return Starts;
+}
+constexpr std::array<std::uint64_t, RankedOrders + 1> SmallPairStarts = MakeSmallPairStarts();
+
 // The tree order of N records (SmallLanes * (Groups - 1) < N <= SmallLanes * Groups) into
 // Order. The lanes past N take part in every step but are counted against no key.
 template <int Groups>
@@ -258,8 +289,9 @@ __attribute__((always_inline)) inline void SmallTreeOrderIn(const TAxisKeys& K, 
         Place[G] = LaneIndex + SmallLanes * G;
     }
     alignas(32) std::int32_t Key[SmallLanes * Groups];
-    // Every node of the last depth sorted holds two records at most.
-    for (unsigned Depth = 0; (1 << Depth) < N; ++Depth) {
+    const unsigned Depths = SmallDepths(static_cast<unsigned>(N));
+    // The last depth is left to the pairs below.
+    for (unsigned Depth = 0; Depth + 1 < Depths; ++Depth) {
         const std::int32_t* const Axis = K.Of[Depth & 3];
         TSmallKeys Mine[Groups], Less[Groups];
         for (int G = 0; G < Groups; ++G) {
@@ -284,6 +316,17 @@ __attribute__((always_inline)) inline void SmallTreeOrderIn(const TAxisKeys& K, 
     alignas(32) std::int32_t Final[SmallLanes * Groups];
     for (int G = 0; G < Groups; ++G) std::memcpy(Final + SmallLanes * G, &Place[G], sizeof Place[G]);
     for (int I = 0; I < N; ++I) Order[Final[I]] = static_cast<Cardinal>(I);
+    if (Depths == 0) return;
+    // Each pair of the last depth is put in the order of that depth's axis; equal coordinates
+    // keep the order they came in. The swap is made of masks, not a branch on the comparison.
+    const std::int32_t* const Axis = K.Of[(Depths - 1) & 3];
+    for (std::uint64_t Pairs = SmallPairStarts[static_cast<unsigned>(N)]; Pairs; Pairs &= Pairs - 1) {
+        const int F = std::countr_zero(Pairs);
+        const Cardinal A = Order[F], B = Order[F + 1];
+        const Cardinal Flip = (A ^ B) & (0u - static_cast<Cardinal>(Axis[B] < Axis[A]));
+        Order[F] = A ^ Flip;
+        Order[F + 1] = B ^ Flip;
+    }
 }
 
 // Puts the tree order of the N boxes (1 <= N <= RankedOrders) into Order, as SortedTreeOrder
