@@ -585,7 +585,6 @@ TRAZELLE_WIDE_CLONES TThreeParts PartKeys(std::uint64_t* A, std::ptrdiff_t Lo, s
                                           std::uint64_t High, std::uint64_t* Spare, TDepthKey Key) {
     return PartThreeBy(A, Lo, Hi, Low, High, Spare, Key, TRAZELLE_WIDE);
 }
-#undef TRAZELLE_WIDE_CLONES
 #undef TRAZELLE_WIDE
 #undef TRAZELLE_FOUR_KEYS
 
@@ -817,6 +816,34 @@ struct TPackedBuilder {
     }
 };
 
+// Where each coordinate lies in each axis's key, and the least coordinates as a packed box.
+struct TKeyLayout {
+    unsigned Shift[4][4];  // per axis, per coordinate
+    std::uint64_t Least;
+};
+
+// The four keys of every box by gather index, the index in the low bits. A box is read as one
+// word: biased, all four coordinates less the least of their axis at once (each is at least
+// that, so no field borrows from the next); then each key is the fields shifted to their
+// places. The same steps for every box, without a table or a branch: the compiler makes a
+// loop of vectors of them.
+TRAZELLE_WIDE_CLONES void MakeFullKeys(const CoarseBox* Boxes, std::size_t N, const TKeyLayout& Layout,
+                                       std::uint64_t* __restrict K0, std::uint64_t* __restrict K1,
+                                       std::uint64_t* __restrict K2, std::uint64_t* __restrict K3) {
+    static_assert(sizeof(CoarseBox) == 8, "a box is four 16-bit coordinates");
+    const TKeyLayout L = Layout;
+    for (std::size_t I = 0; I < N; ++I) {
+        std::uint64_t P;
+        std::memcpy(&P, Boxes + I, sizeof P);
+        const std::uint64_t C = (P ^ 0x8000800080008000u) - L.Least;
+        const std::uint64_t C0 = C & 0xffff, C1 = C >> 16 & 0xffff, C2 = C >> 32 & 0xffff, C3 = C >> 48;
+        K0[I] = C0 << L.Shift[0][0] | C1 << L.Shift[0][1] | C2 << L.Shift[0][2] | C3 << L.Shift[0][3] | I;
+        K1[I] = C0 << L.Shift[1][0] | C1 << L.Shift[1][1] | C2 << L.Shift[1][2] | C3 << L.Shift[1][3] | I;
+        K2[I] = C0 << L.Shift[2][0] | C1 << L.Shift[2][1] | C2 << L.Shift[2][2] | C3 << L.Shift[2][3] | I;
+        K3[I] = C0 << L.Shift[3][0] | C1 << L.Shift[3][1] | C2 << L.Shift[3][2] | C3 << L.Shift[3][3] | I;
+    }
+}
+
 inline unsigned BitsFor(Cardinal V) { return V == 0 ? 0u : static_cast<unsigned>(std::bit_width(V)); }
 
 // Trees of more records than RankedOrders and at most this many are built on packed keys
@@ -836,17 +863,16 @@ bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     std::uint64_t* const Full = Keys + 2 * Size;
     // Axis A's key holds the coordinates of axes A, A-1, A-2, A-3 from the high bits down.
     const unsigned W[4] = {WX, WY, WX, WY};
-    const Integer Lo[4] = {Bound.X1, Bound.Y1, Bound.X1, Bound.Y1};
-    for (std::size_t I = 0; I < Size; ++I) {
-        const CoarseBox& B = Boxes[I];
-        const std::uint64_t C[4] = {static_cast<std::uint64_t>(B.X1 - Lo[0]), static_cast<std::uint64_t>(B.Y1 - Lo[1]),
-                                    static_cast<std::uint64_t>(B.X2 - Lo[2]), static_cast<std::uint64_t>(B.Y2 - Lo[3])};
-        for (int A = 0; A < 4; ++A) {
-            std::uint64_t K = C[A];
-            for (int J = 1; J < 4; ++J) K = K << W[(A - J) & 3] | C[(A - J) & 3];
-            Full[A * Size + I] = K << IdBits | I;
+    TKeyLayout Layout;
+    for (int A = 0; A < 4; ++A) {
+        unsigned At = IdBits;
+        for (int J = 3; J >= 0; --J) {
+            Layout.Shift[A][(A - J) & 3] = At;
+            At += W[(A - J) & 3];
         }
     }
+    Layout.Least = Bias(Bound.X1) | Bias(Bound.Y1) << 16 | Bias(Bound.X1) << 32 | Bias(Bound.Y1) << 48;
+    MakeFullKeys(Boxes, Size, Layout, Full, Full + Size, Full + 2 * Size, Full + 3 * Size);
     // Depth D < 3 drops the axes of the 3 - D depths above it that it does not reach:
     // the fields just above the index.
     auto Drop = [IdBits](unsigned Bits) { return ~(((std::uint64_t(1) << Bits) - 1) << IdBits); };
@@ -860,6 +886,7 @@ bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     for (std::size_t I = 0; I < Size; ++I) Order[I] = static_cast<Cardinal>(Keys[I] & Builder.IdMask);
     return true;
 }
+#undef TRAZELLE_WIDE_CLONES
 }  // namespace
 
 // Puts the tree order of the N boxes (given in gather order) into Order, as gather indexes.
