@@ -607,10 +607,16 @@ inline void CopyKeys(const std::uint64_t* From, Integer Count, std::uint64_t* To
         CopyFewKeys(From, Count, To);
 }
 
-// Calls Fn with N (1..SmallSubtree) as a constant, so that what it does with that many keys
-// is laid out whole, without a loop.
-template <class F>
+// Trees on packed keys build their subtrees of up to this many records by fixed networks:
+// a selection's rounds over so few keys would each take a branch the processor cannot
+// foresee, more than the networks' extra exchanges cost.
+constexpr Integer FewSubtree = 32;
+
+// Calls Fn with N (1..Most, where Most is SmallSubtree or FewSubtree) as a constant, so that
+// what it does with that many keys is laid out whole, without a loop.
+template <int Most, class F>
 inline void WithFewCount(Integer N, F&& Fn) {
+    static_assert(Most == SmallSubtree || Most == FewSubtree, "a count of a selection's last range or a subtree");
     switch (N) {
         case 1: return Fn(std::integral_constant<int, 1>());
         case 2: return Fn(std::integral_constant<int, 2>());
@@ -627,10 +633,33 @@ inline void WithFewCount(Integer N, F&& Fn) {
         case 13: return Fn(std::integral_constant<int, 13>());
         case 14: return Fn(std::integral_constant<int, 14>());
         case 15: return Fn(std::integral_constant<int, 15>());
-        default: return Fn(std::integral_constant<int, 16>());
+        default: break;
+    }
+    if constexpr (Most == SmallSubtree) {
+        return Fn(std::integral_constant<int, 16>());
+    } else {
+        switch (N) {
+            case 16: return Fn(std::integral_constant<int, 16>());
+            case 17: return Fn(std::integral_constant<int, 17>());
+            case 18: return Fn(std::integral_constant<int, 18>());
+            case 19: return Fn(std::integral_constant<int, 19>());
+            case 20: return Fn(std::integral_constant<int, 20>());
+            case 21: return Fn(std::integral_constant<int, 21>());
+            case 22: return Fn(std::integral_constant<int, 22>());
+            case 23: return Fn(std::integral_constant<int, 23>());
+            case 24: return Fn(std::integral_constant<int, 24>());
+            case 25: return Fn(std::integral_constant<int, 25>());
+            case 26: return Fn(std::integral_constant<int, 26>());
+            case 27: return Fn(std::integral_constant<int, 27>());
+            case 28: return Fn(std::integral_constant<int, 28>());
+            case 29: return Fn(std::integral_constant<int, 29>());
+            case 30: return Fn(std::integral_constant<int, 30>());
+            case 31: return Fn(std::integral_constant<int, 31>());
+            default: return Fn(std::integral_constant<int, 32>());
+        }
     }
 }
-static_assert(SmallSubtree == 16, "WithFewCount covers every count of a small subtree");
+static_assert(SmallSubtree == 16 && FewSubtree == 32, "WithFewCount covers every count up to its most");
 
 // Puts From[0..N-1], N at most SmallSubtree, into To[0..N-1] (the same places or apart) in
 // rising order of their keys at one depth (made by Key from whatever key each holds), by the
@@ -639,7 +668,7 @@ static_assert(SmallSubtree == 16, "WithFewCount covers every count of a small su
 // and leave it.
 template <class TKey>
 void SortFewKeys(const std::uint64_t* From, Integer N, TKey Key, std::uint64_t* To) {
-    WithFewCount(N, [&](auto Count) {
+    WithFewCount<SmallSubtree>(N, [&](auto Count) {
         constexpr int Width = decltype(Count)::value;
         std::uint64_t K[Width];
         for (int I = 0; I < Width; ++I) K[I] = Key(From[I]);
@@ -782,18 +811,18 @@ struct TPackedBuilder {
     }
     // Puts the records P[0..N-1] of a node at Depth in tree order; each holds any of its keys.
     void Build(std::uint64_t* P, Integer N, unsigned Depth) const {
-        if (N <= SmallSubtree) return BuildFew(P, N, Depth);
+        if (N <= FewSubtree) return BuildFew(P, N, Depth);
         const Integer H = N / 2;
         SelectSmallestKeys(P, N, H, KeyAt(Depth), Scratch);
         Build(P, H, Depth + 1);
         Build(P + H, N - H, Depth + 1);
     }
-    // Build for at most SmallSubtree records. The subtree is made in a local copy of a size
+    // Build for at most FewSubtree records. The subtree is made in a local copy of a size
     // the compiler knows: every level's keys are read and every node's half picked by fixed
     // steps, without loops.
     void BuildFew(std::uint64_t* P, Integer N, unsigned Depth) const {
         if (N <= 1) return;
-        WithFewCount(N, [&](auto Count) {
+        WithFewCount<FewSubtree>(N, [&](auto Count) {
             constexpr int Width = decltype(Count)::value;
             std::uint64_t K[Width];
             std::memcpy(K, P, sizeof K);
