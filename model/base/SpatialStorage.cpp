@@ -1331,32 +1331,67 @@ void TSTree::BuildOccupancy(const CoarseBox* Boxes, Integer N, const CoarseBox& 
     Bound = LeafBound;
     ScaleX = PartScale(Bound.X1, Bound.X2);
     ScaleY = PartScale(Bound.Y1, Bound.Y2);
+    const auto Count = static_cast<std::size_t>(N);
+    std::size_t I = 0;
     // A box reaches one or two rows mostly: both are marked without a test (the same row
     // twice for one), the rows between by a loop that mostly does not run.
-    auto Mark = [this](std::uint64_t* Rows, const CoarseBox& B) {
-        const std::uint64_t Columns = PartBits(PartOf(B.X1, Bound.X1, ScaleX), PartOf(B.X2, Bound.X1, ScaleX));
-        const int R1 = PartOf(B.Y1, Bound.Y1, ScaleY), R2 = PartOf(B.Y2, Bound.Y1, ScaleY);
+    auto MarkParts = [](std::uint64_t* Rows, int C1, int R1, int C2, int R2) {
+        const std::uint64_t Columns = PartBits(C1, C2);
         Rows[R1] |= Columns;
         Rows[R2] |= Columns;
         for (int R = R1 + 1; R < R2; ++R) Rows[R] |= Columns;
     };
+#if defined(__SSE2__)
+    // The parts of two boxes' eight coordinates at once, in 16-bit lanes: a coordinate less the
+    // least of its axis, D, is at most the bound's width W, and the scale is 2^22 / (W + 1)
+    // rounded down, so D times the scale's 16-bit high half stays below 64 and the part is that
+    // plus the high half of D times the scale's low half, as PartOf works it out.
+    auto Lanes = [](std::uint32_t X, std::uint32_t Y) {
+        const auto SX = static_cast<short>(X), SY = static_cast<short>(Y);
+        return _mm_set_epi16(SY, SX, SY, SX, SY, SX, SY, SX);
+    };
+    const __m128i Least = _mm_set_epi16(Bound.Y1, Bound.X1, Bound.Y1, Bound.X1, Bound.Y1, Bound.X1, Bound.Y1, Bound.X1);
+    const __m128i High = Lanes(ScaleX >> 16, ScaleY >> 16), Low = Lanes(ScaleX & 0xffff, ScaleY & 0xffff);
+    auto Parts = [&](__m128i B) {
+        const __m128i D = _mm_sub_epi16(B, Least);
+        return _mm_add_epi16(_mm_mullo_epi16(D, High), _mm_mulhi_epu16(D, Low));
+    };
+    auto MarkTwo = [&](std::uint64_t* First, std::uint64_t* Second, const CoarseBox* B) {
+        const __m128i P = Parts(_mm_loadu_si128(reinterpret_cast<const __m128i*>(B)));
+        MarkParts(First, _mm_extract_epi16(P, 0), _mm_extract_epi16(P, 1), _mm_extract_epi16(P, 2),
+                  _mm_extract_epi16(P, 3));
+        MarkParts(Second, _mm_extract_epi16(P, 4), _mm_extract_epi16(P, 5), _mm_extract_epi16(P, 6),
+                  _mm_extract_epi16(P, 7));
+    };
+    auto Mark = [&](std::uint64_t* Rows, const CoarseBox* B) {
+        const __m128i P = Parts(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(B)));
+        MarkParts(Rows, _mm_extract_epi16(P, 0), _mm_extract_epi16(P, 1), _mm_extract_epi16(P, 2),
+                  _mm_extract_epi16(P, 3));
+    };
+#else
+    auto Mark = [&](std::uint64_t* Rows, const CoarseBox* B) {
+        MarkParts(Rows, PartOf(B->X1, Bound.X1, ScaleX), PartOf(B->Y1, Bound.Y1, ScaleY),
+                  PartOf(B->X2, Bound.X1, ScaleX), PartOf(B->Y2, Bound.Y1, ScaleY));
+    };
+    auto MarkTwo = [&](std::uint64_t* First, std::uint64_t* Second, const CoarseBox* B) {
+        Mark(First, B);
+        Mark(Second, B + 1);
+    };
+#endif
     // The boxes in the order gathered, side by side.
-    std::size_t I = 0;
-    const auto Count = static_cast<std::size_t>(N);
     if (Count >= 256) {
         // Boxes gathered one after another may lie together (a board's objects are often
         // loaded by area) and mark the same rows: four sets of rows, merged at the end, spare
         // each mark the wait for the one before.
         std::uint64_t More[3][OccupancySide] = {};
         for (; I + 4 <= Count; I += 4) {
-            Mark(Occupied, Boxes[I]);
-            Mark(More[0], Boxes[I + 1]);
-            Mark(More[1], Boxes[I + 2]);
-            Mark(More[2], Boxes[I + 3]);
+            MarkTwo(Occupied, More[0], Boxes + I);
+            MarkTwo(More[1], More[2], Boxes + I + 2);
         }
         for (int R = 0; R < OccupancySide; ++R) Occupied[R] |= More[0][R] | More[1][R] | More[2][R];
     }
-    for (; I < Count; ++I) Mark(Occupied, Boxes[I]);
+    for (; I + 2 <= Count; I += 2) MarkTwo(Occupied, Occupied, Boxes + I);
+    if (I < Count) Mark(Occupied, Boxes + I);
 }
 
 bool TSTree::MayHold(const CoarseBox& Query) const {
