@@ -1315,6 +1315,19 @@ inline std::uint32_t PartScale(Integer Lo, Integer Hi) {
 }
 // Bits C1..C2.
 inline std::uint64_t PartBits(int C1, int C2) { return (~std::uint64_t(0) >> (63 - C2)) & (~std::uint64_t(0) << C1); }
+// PartBits(C1, C2) is From[C1] & Through[C2]: two loads, where the shifts by counts held in
+// registers take several steps each.
+struct TPartMasks {
+    std::uint64_t From[64], Through[64];
+};
+constexpr TPartMasks PartMasks = [] {
+    TPartMasks M{};
+    for (int C = 0; C < 64; ++C) {
+        M.From[C] = ~std::uint64_t(0) << C;
+        M.Through[C] = ~std::uint64_t(0) >> (63 - C);
+    }
+    return M;
+}();
 }  // namespace
 
 void TSTree::BuildOccupancy(const CoarseBox* Boxes, Integer N, const CoarseBox& LeafBound) {
@@ -1336,7 +1349,7 @@ void TSTree::BuildOccupancy(const CoarseBox* Boxes, Integer N, const CoarseBox& 
     // A box reaches one or two rows mostly: both are marked without a test (the same row
     // twice for one), the rows between by a loop that mostly does not run.
     auto MarkParts = [](std::uint64_t* Rows, int C1, int R1, int C2, int R2) {
-        const std::uint64_t Columns = PartBits(C1, C2);
+        const std::uint64_t Columns = PartMasks.From[C1] & PartMasks.Through[C2];
         Rows[R1] |= Columns;
         Rows[R2] |= Columns;
         for (int R = R1 + 1; R < R2; ++R) Rows[R] |= Columns;
