@@ -585,7 +585,6 @@ TRAZELLE_WIDE_CLONES TThreeParts PartKeys(std::uint64_t* A, std::ptrdiff_t Lo, s
                                           std::uint64_t High, std::uint64_t* Spare, TDepthKey Key) {
     return PartThreeBy(A, Lo, Hi, Low, High, Spare, Key, TRAZELLE_WIDE);
 }
-#undef TRAZELLE_WIDE_CLONES
 #undef TRAZELLE_WIDE
 #undef TRAZELLE_FOUR_KEYS
 
@@ -608,10 +607,16 @@ inline void CopyKeys(const std::uint64_t* From, Integer Count, std::uint64_t* To
         CopyFewKeys(From, Count, To);
 }
 
-// Calls Fn with N (1..SmallSubtree) as a constant, so that what it does with that many keys
-// is laid out whole, without a loop.
-template <class F>
+// Trees on packed keys build their subtrees of up to this many records by fixed networks:
+// a selection's rounds over so few keys would each take a branch the processor cannot
+// foresee, more than the networks' extra exchanges cost.
+constexpr Integer FewSubtree = 32;
+
+// Calls Fn with N (1..Most, where Most is SmallSubtree or FewSubtree) as a constant, so that
+// what it does with that many keys is laid out whole, without a loop.
+template <int Most, class F>
 inline void WithFewCount(Integer N, F&& Fn) {
+    static_assert(Most == SmallSubtree || Most == FewSubtree, "a count of a selection's last range or a subtree");
     switch (N) {
         case 1: return Fn(std::integral_constant<int, 1>());
         case 2: return Fn(std::integral_constant<int, 2>());
@@ -628,10 +633,33 @@ inline void WithFewCount(Integer N, F&& Fn) {
         case 13: return Fn(std::integral_constant<int, 13>());
         case 14: return Fn(std::integral_constant<int, 14>());
         case 15: return Fn(std::integral_constant<int, 15>());
-        default: return Fn(std::integral_constant<int, 16>());
+        default: break;
+    }
+    if constexpr (Most == SmallSubtree) {
+        return Fn(std::integral_constant<int, 16>());
+    } else {
+        switch (N) {
+            case 16: return Fn(std::integral_constant<int, 16>());
+            case 17: return Fn(std::integral_constant<int, 17>());
+            case 18: return Fn(std::integral_constant<int, 18>());
+            case 19: return Fn(std::integral_constant<int, 19>());
+            case 20: return Fn(std::integral_constant<int, 20>());
+            case 21: return Fn(std::integral_constant<int, 21>());
+            case 22: return Fn(std::integral_constant<int, 22>());
+            case 23: return Fn(std::integral_constant<int, 23>());
+            case 24: return Fn(std::integral_constant<int, 24>());
+            case 25: return Fn(std::integral_constant<int, 25>());
+            case 26: return Fn(std::integral_constant<int, 26>());
+            case 27: return Fn(std::integral_constant<int, 27>());
+            case 28: return Fn(std::integral_constant<int, 28>());
+            case 29: return Fn(std::integral_constant<int, 29>());
+            case 30: return Fn(std::integral_constant<int, 30>());
+            case 31: return Fn(std::integral_constant<int, 31>());
+            default: return Fn(std::integral_constant<int, 32>());
+        }
     }
 }
-static_assert(SmallSubtree == 16, "WithFewCount covers every count of a small subtree");
+static_assert(SmallSubtree == 16 && FewSubtree == 32, "WithFewCount covers every count up to its most");
 
 // Puts From[0..N-1], N at most SmallSubtree, into To[0..N-1] (the same places or apart) in
 // rising order of their keys at one depth (made by Key from whatever key each holds), by the
@@ -640,7 +668,7 @@ static_assert(SmallSubtree == 16, "WithFewCount covers every count of a small su
 // and leave it.
 template <class TKey>
 void SortFewKeys(const std::uint64_t* From, Integer N, TKey Key, std::uint64_t* To) {
-    WithFewCount(N, [&](auto Count) {
+    WithFewCount<SmallSubtree>(N, [&](auto Count) {
         constexpr int Width = decltype(Count)::value;
         std::uint64_t K[Width];
         for (int I = 0; I < Width; ++I) K[I] = Key(From[I]);
@@ -783,18 +811,18 @@ struct TPackedBuilder {
     }
     // Puts the records P[0..N-1] of a node at Depth in tree order; each holds any of its keys.
     void Build(std::uint64_t* P, Integer N, unsigned Depth) const {
-        if (N <= SmallSubtree) return BuildFew(P, N, Depth);
+        if (N <= FewSubtree) return BuildFew(P, N, Depth);
         const Integer H = N / 2;
         SelectSmallestKeys(P, N, H, KeyAt(Depth), Scratch);
         Build(P, H, Depth + 1);
         Build(P + H, N - H, Depth + 1);
     }
-    // Build for at most SmallSubtree records. The subtree is made in a local copy of a size
+    // Build for at most FewSubtree records. The subtree is made in a local copy of a size
     // the compiler knows: every level's keys are read and every node's half picked by fixed
     // steps, without loops.
     void BuildFew(std::uint64_t* P, Integer N, unsigned Depth) const {
         if (N <= 1) return;
-        WithFewCount(N, [&](auto Count) {
+        WithFewCount<FewSubtree>(N, [&](auto Count) {
             constexpr int Width = decltype(Count)::value;
             std::uint64_t K[Width];
             std::memcpy(K, P, sizeof K);
@@ -817,6 +845,34 @@ struct TPackedBuilder {
     }
 };
 
+// Where each coordinate lies in each axis's key, and the least coordinates as a packed box.
+struct TKeyLayout {
+    unsigned Shift[4][4];  // per axis, per coordinate
+    std::uint64_t Least;
+};
+
+// The four keys of every box by gather index, the index in the low bits. A box is read as one
+// word: biased, all four coordinates less the least of their axis at once (each is at least
+// that, so no field borrows from the next); then each key is the fields shifted to their
+// places. The same steps for every box, without a table or a branch: the compiler makes a
+// loop of vectors of them.
+TRAZELLE_WIDE_CLONES void MakeFullKeys(const CoarseBox* Boxes, std::size_t N, const TKeyLayout& Layout,
+                                       std::uint64_t* __restrict K0, std::uint64_t* __restrict K1,
+                                       std::uint64_t* __restrict K2, std::uint64_t* __restrict K3) {
+    static_assert(sizeof(CoarseBox) == 8, "a box is four 16-bit coordinates");
+    const TKeyLayout L = Layout;
+    for (std::size_t I = 0; I < N; ++I) {
+        std::uint64_t P;
+        std::memcpy(&P, Boxes + I, sizeof P);
+        const std::uint64_t C = (P ^ 0x8000800080008000u) - L.Least;
+        const std::uint64_t C0 = C & 0xffff, C1 = C >> 16 & 0xffff, C2 = C >> 32 & 0xffff, C3 = C >> 48;
+        K0[I] = C0 << L.Shift[0][0] | C1 << L.Shift[0][1] | C2 << L.Shift[0][2] | C3 << L.Shift[0][3] | I;
+        K1[I] = C0 << L.Shift[1][0] | C1 << L.Shift[1][1] | C2 << L.Shift[1][2] | C3 << L.Shift[1][3] | I;
+        K2[I] = C0 << L.Shift[2][0] | C1 << L.Shift[2][1] | C2 << L.Shift[2][2] | C3 << L.Shift[2][3] | I;
+        K3[I] = C0 << L.Shift[3][0] | C1 << L.Shift[3][1] | C2 << L.Shift[3][2] | C3 << L.Shift[3][3] | I;
+    }
+}
+
 inline unsigned BitsFor(Cardinal V) { return V == 0 ? 0u : static_cast<unsigned>(std::bit_width(V)); }
 
 // Trees of more records than RankedOrders and at most this many are built on packed keys
@@ -836,17 +892,16 @@ bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     std::uint64_t* const Full = Keys + 2 * Size;
     // Axis A's key holds the coordinates of axes A, A-1, A-2, A-3 from the high bits down.
     const unsigned W[4] = {WX, WY, WX, WY};
-    const Integer Lo[4] = {Bound.X1, Bound.Y1, Bound.X1, Bound.Y1};
-    for (std::size_t I = 0; I < Size; ++I) {
-        const CoarseBox& B = Boxes[I];
-        const std::uint64_t C[4] = {static_cast<std::uint64_t>(B.X1 - Lo[0]), static_cast<std::uint64_t>(B.Y1 - Lo[1]),
-                                    static_cast<std::uint64_t>(B.X2 - Lo[2]), static_cast<std::uint64_t>(B.Y2 - Lo[3])};
-        for (int A = 0; A < 4; ++A) {
-            std::uint64_t K = C[A];
-            for (int J = 1; J < 4; ++J) K = K << W[(A - J) & 3] | C[(A - J) & 3];
-            Full[A * Size + I] = K << IdBits | I;
+    TKeyLayout Layout;
+    for (int A = 0; A < 4; ++A) {
+        unsigned At = IdBits;
+        for (int J = 3; J >= 0; --J) {
+            Layout.Shift[A][(A - J) & 3] = At;
+            At += W[(A - J) & 3];
         }
     }
+    Layout.Least = Bias(Bound.X1) | Bias(Bound.Y1) << 16 | Bias(Bound.X1) << 32 | Bias(Bound.Y1) << 48;
+    MakeFullKeys(Boxes, Size, Layout, Full, Full + Size, Full + 2 * Size, Full + 3 * Size);
     // Depth D < 3 drops the axes of the 3 - D depths above it that it does not reach:
     // the fields just above the index.
     auto Drop = [IdBits](unsigned Bits) { return ~(((std::uint64_t(1) << Bits) - 1) << IdBits); };
@@ -860,6 +915,7 @@ bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     for (std::size_t I = 0; I < Size; ++I) Order[I] = static_cast<Cardinal>(Keys[I] & Builder.IdMask);
     return true;
 }
+#undef TRAZELLE_WIDE_CLONES
 }  // namespace
 
 // Puts the tree order of the N boxes (given in gather order) into Order, as gather indexes.
@@ -1259,6 +1315,19 @@ inline std::uint32_t PartScale(Integer Lo, Integer Hi) {
 }
 // Bits C1..C2.
 inline std::uint64_t PartBits(int C1, int C2) { return (~std::uint64_t(0) >> (63 - C2)) & (~std::uint64_t(0) << C1); }
+// PartBits(C1, C2) is From[C1] & Through[C2]: two loads, where the shifts by counts held in
+// registers take several steps each.
+struct TPartMasks {
+    std::uint64_t From[64], Through[64];
+};
+constexpr TPartMasks PartMasks = [] {
+    TPartMasks M{};
+    for (int C = 0; C < 64; ++C) {
+        M.From[C] = ~std::uint64_t(0) << C;
+        M.Through[C] = ~std::uint64_t(0) >> (63 - C);
+    }
+    return M;
+}();
 }  // namespace
 
 void TSTree::BuildOccupancy(const CoarseBox* Boxes, Integer N, const CoarseBox& LeafBound) {
@@ -1275,32 +1344,67 @@ void TSTree::BuildOccupancy(const CoarseBox* Boxes, Integer N, const CoarseBox& 
     Bound = LeafBound;
     ScaleX = PartScale(Bound.X1, Bound.X2);
     ScaleY = PartScale(Bound.Y1, Bound.Y2);
+    const auto Count = static_cast<std::size_t>(N);
+    std::size_t I = 0;
     // A box reaches one or two rows mostly: both are marked without a test (the same row
     // twice for one), the rows between by a loop that mostly does not run.
-    auto Mark = [this](std::uint64_t* Rows, const CoarseBox& B) {
-        const std::uint64_t Columns = PartBits(PartOf(B.X1, Bound.X1, ScaleX), PartOf(B.X2, Bound.X1, ScaleX));
-        const int R1 = PartOf(B.Y1, Bound.Y1, ScaleY), R2 = PartOf(B.Y2, Bound.Y1, ScaleY);
+    auto MarkParts = [](std::uint64_t* Rows, int C1, int R1, int C2, int R2) {
+        const std::uint64_t Columns = PartMasks.From[C1] & PartMasks.Through[C2];
         Rows[R1] |= Columns;
         Rows[R2] |= Columns;
         for (int R = R1 + 1; R < R2; ++R) Rows[R] |= Columns;
     };
+#if defined(__SSE2__)
+    // The parts of two boxes' eight coordinates at once, in 16-bit lanes: a coordinate less the
+    // least of its axis, D, is at most the bound's width W, and the scale is 2^22 / (W + 1)
+    // rounded down, so D times the scale's 16-bit high half stays below 64 and the part is that
+    // plus the high half of D times the scale's low half, as PartOf works it out.
+    auto Lanes = [](std::uint32_t X, std::uint32_t Y) {
+        const auto SX = static_cast<short>(X), SY = static_cast<short>(Y);
+        return _mm_set_epi16(SY, SX, SY, SX, SY, SX, SY, SX);
+    };
+    const __m128i Least = _mm_set_epi16(Bound.Y1, Bound.X1, Bound.Y1, Bound.X1, Bound.Y1, Bound.X1, Bound.Y1, Bound.X1);
+    const __m128i High = Lanes(ScaleX >> 16, ScaleY >> 16), Low = Lanes(ScaleX & 0xffff, ScaleY & 0xffff);
+    auto Parts = [&](__m128i B) {
+        const __m128i D = _mm_sub_epi16(B, Least);
+        return _mm_add_epi16(_mm_mullo_epi16(D, High), _mm_mulhi_epu16(D, Low));
+    };
+    auto MarkTwo = [&](std::uint64_t* First, std::uint64_t* Second, const CoarseBox* B) {
+        const __m128i P = Parts(_mm_loadu_si128(reinterpret_cast<const __m128i*>(B)));
+        MarkParts(First, _mm_extract_epi16(P, 0), _mm_extract_epi16(P, 1), _mm_extract_epi16(P, 2),
+                  _mm_extract_epi16(P, 3));
+        MarkParts(Second, _mm_extract_epi16(P, 4), _mm_extract_epi16(P, 5), _mm_extract_epi16(P, 6),
+                  _mm_extract_epi16(P, 7));
+    };
+    auto Mark = [&](std::uint64_t* Rows, const CoarseBox* B) {
+        const __m128i P = Parts(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(B)));
+        MarkParts(Rows, _mm_extract_epi16(P, 0), _mm_extract_epi16(P, 1), _mm_extract_epi16(P, 2),
+                  _mm_extract_epi16(P, 3));
+    };
+#else
+    auto Mark = [&](std::uint64_t* Rows, const CoarseBox* B) {
+        MarkParts(Rows, PartOf(B->X1, Bound.X1, ScaleX), PartOf(B->Y1, Bound.Y1, ScaleY),
+                  PartOf(B->X2, Bound.X1, ScaleX), PartOf(B->Y2, Bound.Y1, ScaleY));
+    };
+    auto MarkTwo = [&](std::uint64_t* First, std::uint64_t* Second, const CoarseBox* B) {
+        Mark(First, B);
+        Mark(Second, B + 1);
+    };
+#endif
     // The boxes in the order gathered, side by side.
-    std::size_t I = 0;
-    const auto Count = static_cast<std::size_t>(N);
     if (Count >= 256) {
         // Boxes gathered one after another may lie together (a board's objects are often
         // loaded by area) and mark the same rows: four sets of rows, merged at the end, spare
         // each mark the wait for the one before.
         std::uint64_t More[3][OccupancySide] = {};
         for (; I + 4 <= Count; I += 4) {
-            Mark(Occupied, Boxes[I]);
-            Mark(More[0], Boxes[I + 1]);
-            Mark(More[1], Boxes[I + 2]);
-            Mark(More[2], Boxes[I + 3]);
+            MarkTwo(Occupied, More[0], Boxes + I);
+            MarkTwo(More[1], More[2], Boxes + I + 2);
         }
         for (int R = 0; R < OccupancySide; ++R) Occupied[R] |= More[0][R] | More[1][R] | More[2][R];
     }
-    for (; I < Count; ++I) Mark(Occupied, Boxes[I]);
+    for (; I + 2 <= Count; I += 2) MarkTwo(Occupied, Occupied, Boxes + I);
+    if (I < Count) Mark(Occupied, Boxes + I);
 }
 
 bool TSTree::MayHold(const CoarseBox& Query) const {

@@ -281,6 +281,12 @@ TEST(STree, PackedTreesFollowTheStableSplit) {
              return TRect(X, Y, X + Pick(2) * Unit, Y + Pick(2) * Unit);
          }},
         {"one column", [&] { return TRect(3 * Unit, Pick(300) * Unit, 4 * Unit, 310 * Unit); }},
+        // Coordinates on both sides of 0: the keys are made from biased coordinates.
+        {"across zero",
+         [&] {
+             const Coord X = Pick(100000000) - 50000000, Y = Pick(100000000) - 50000000;
+             return TRect(X, Y, X + Pick(500000), Y + Pick(500000));
+         }},
     };
     std::vector<int> Sizes;
     for (int N = 65; N <= 320; ++N) Sizes.push_back(N);
