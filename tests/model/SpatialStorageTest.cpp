@@ -997,8 +997,12 @@ TEST(FlatSpatial, DenseQueriesKeepTheCellScanOrder) {
             std::vector<TContainedObject*> Want;
             G->Query(It.GetArea(), Want);
             ASSERT_EQ(Walk(It), Want) << "round " << Round << " walk " << Q;
-            if (Q == 0) EXPECT_LE(Want.size(), TFlatSpatial::MaxAskedHits) << "round " << Round;
-            if (Q == 1) EXPECT_GT(Want.size(), TFlatSpatial::MaxAskedHits) << "round " << Round;
+            if (Q == 0) {
+                EXPECT_LE(Want.size(), TFlatSpatial::MaxAskedHits) << "round " << Round;
+            }
+            if (Q == 1) {
+                EXPECT_GT(Want.size(), TFlatSpatial::MaxAskedHits) << "round " << Round;
+            }
         }
         // Areas over every cell: beyond the grid, with corners swapped, and from the last unit
         // of the first cells to the first unit of the last ones, where many objects fall out;
