@@ -1737,13 +1737,6 @@ TQuadTree::TQuadTree() : Root(std::make_unique<TQuadTreeNode>(nullptr, 0, RootBo
 TQuadTree::~TQuadTree() { Clear(); }
 
 namespace {
-// The box an object is filed under.
-inline CoarseBox FilingBox(const TContainedObject& Item) {
-    Coord X1, Y1, X2, Y2;
-    Item.GetBoundingRect(X1, Y1, X2, Y2);
-    return {CoordToCoarse(X1, false), CoordToCoarse(Y1, false), CoordToCoarse(X2, true), CoordToCoarse(Y2, true)};
-}
-
 // The most quadrants a path down can take.
 constexpr Integer SplitDepth(Integer X1, Integer Y1, Integer X2, Integer Y2) {
     const Integer W = X2 > X1 ? X2 - X1 : X1 - X2, H = Y2 > Y1 ? Y2 - Y1 : Y1 - Y2;
@@ -1810,23 +1803,8 @@ TPathTable MakePathTable() {
 // evaluation limit of some compilers (clang's default), which then refuse the build.
 const TPathTable PathTable = MakePathTable();
 
-// The way of a box's extent Lo..Hi down one axis: the halves in Bits (as the table), answering
-// how many levels it follows. A half holds the extent when it holds both ends; the low one is
-// taken first. Ends that stay together take the same halves, so the extent goes down until its
-// greater end goes high where its lesser one goes low; an extent of one coordinate always goes
-// on (a midpoint lies in both halves).
-inline Integer AxisPath(Integer Lo, Integer Hi, unsigned& Bits) {
-    if (Lo < 0) {
-        Bits = 0;
-        return 0;
-    }
-    Bits = PathTable.Greater[Hi];
-    const unsigned Apart = Lo == Hi ? 0 : Bits ^ PathTable.Lesser[Lo];
-    return __builtin_ctz(Apart | (1u << PathDepth));
-}
-
-// The path from the root down to the deepest node that holds B wholly, as the halves taken on
-// each axis (bit D for depth D, as the table); answers the depth. The path follows from the
+// The path from the root down to the deepest node that holds a box wholly, as the halves taken
+// on each axis (bit D for depth D, as the table); answers the depth. The path follows from the
 // corners alone (a node's box follows from its parent's), so that no node is read on the way:
 // each axis goes its own way, and the node lies as deep as the shorter one. A node of the
 // deepest level is named by the halves of both axes: the block of its ancestor at BlockDepth
@@ -1844,17 +1822,36 @@ struct TPath {
     Byte Quadrant(int D) const { return static_cast<Byte>((3 * ((YBits >> D) & 1)) ^ ((XBits >> D) & 1)); }
 };
 
-inline int PathOf(const CoarseBox& B, TPath& P) {
-    const Integer XLo = std::min(B.X1, B.X2), YLo = std::min(B.Y1, B.Y2);
-    const Integer DX = AxisPath(XLo, std::max(B.X1, B.X2), P.XBits);
-    const Integer DY = AxisPath(YLo, std::max(B.Y1, B.Y2), P.YBits);
+// The path of the box of extents XLo..XHi and YLo..YHi (0 <= Lo <= Hi <= MaxCoarse; a box
+// reaching below 0 lies in the root alone). Each axis's extent goes its way, the halves as the
+// table gives them. A half holds the extent when it holds both ends; the low one is taken
+// first. Ends that stay together take the same halves, so the extent goes down until its
+// greater end goes high where its lesser one goes low; an extent of one coordinate always goes
+// on (a midpoint lies in both halves).
+inline int PathOf(unsigned XLo, unsigned XHi, unsigned YLo, unsigned YHi, TPath& P) {
+    P.XBits = PathTable.Greater[XHi];
+    P.YBits = PathTable.Greater[YHi];
+    const unsigned XLesser = PathTable.Lesser[XLo];
+    const unsigned XApart = XLo == XHi ? 0 : P.XBits ^ XLesser;
+    const unsigned YApart = YLo == YHi ? 0 : P.YBits ^ PathTable.Lesser[YLo];
     // A box of no width on a midline lies in both X halves (at one depth only: below it, it
     // lies on an edge); the low one comes first in the low Y half, the high one in the high.
-    if (B.X1 == B.X2 && XLo >= 0) {
-        const unsigned Both = P.XBits ^ PathTable.Lesser[XLo];
-        if (P.YBits & Both & (0u - Both)) P.XBits = PathTable.Lesser[XLo];
+    if (XLo == XHi) {
+        const unsigned Both = P.XBits ^ XLesser;
+        if (P.YBits & Both & (0u - Both)) P.XBits = XLesser;
     }
-    return static_cast<int>(std::min(DX, DY));
+    // The shorter way: the first depth where either axis parts.
+    return __builtin_ctz(XApart | YApart | (1u << PathDepth));
+}
+
+// The coarse ends of one axis of an object's rectangle from V1 and V2, both at least 0: V1
+// rounded down and V2 rounded up as CoordToCoarse rounds them, then ordered. (Only the
+// clamp at MaxCoarse can apply.)
+inline void FilingEnds(Coord V1, Coord V2, unsigned& Lo, unsigned& Hi) {
+    const unsigned A = std::min(static_cast<unsigned>(V1) >> 15, unsigned(MaxCoarse));
+    const unsigned B = std::min((static_cast<unsigned>(V2) >> 15) + 1, unsigned(MaxCoarse));
+    Lo = std::min(A, B);
+    Hi = std::max(A, B);
 }
 
 }  // namespace
@@ -1887,14 +1884,26 @@ void TQuadTree::Add(TContainedObject* Item) {
         Old->Objects.Remove(Item);
         Item->SpatialNode = nullptr;
     }
-    const CoarseBox B = FilingBox(*Item);
-    TPath Path;
-    const int Depth = PathOf(B, Path);
-    // A node of the deepest level is looked up at once; else the walk down only follows child
-    // links.
-    TQuadTreeNode** const Block = Depth == PathDepth ? DeepNodes[Path.DeepBlock()].get() : nullptr;
-    TQuadTreeNode* Node = Block ? Block[Path.DeepInBlock()] : nullptr;
-    if (!Node) Node = FileDown(Path.XBits, Path.YBits, Depth);
+    // The object's coarse box: its rectangle's corners rounded outward (CoordToCoarse), each
+    // axis then ordered.
+    Coord X1, Y1, X2, Y2;
+    Item->GetBoundingRect(X1, Y1, X2, Y2);
+    TQuadTreeNode* Node;
+    if ((X1 | Y1 | X2 | Y2) < 0) {
+        // A coarse end below 0 (as a coordinate below 0 makes) lies outside every quadrant.
+        Node = Root.get();
+    } else {
+        unsigned XLo, XHi, YLo, YHi;
+        FilingEnds(X1, X2, XLo, XHi);
+        FilingEnds(Y1, Y2, YLo, YHi);
+        TPath Path;
+        const int Depth = PathOf(XLo, XHi, YLo, YHi, Path);
+        // A node of the deepest level is looked up at once; else the walk down only follows
+        // child links.
+        TQuadTreeNode** const Block = Depth == PathDepth ? DeepNodes[Path.DeepBlock()].get() : nullptr;
+        Node = Block ? Block[Path.DeepInBlock()] : nullptr;
+        if (!Node) Node = FileDown(Path.XBits, Path.YBits, Depth);
+    }
     Node->Tree.AddInRows(Item);
     Item->SpatialNode = Node;
 }
@@ -1978,7 +1987,8 @@ void TQuadTree::Collect(const CoarseBox& Q, std::vector<T>& Result, FPick Pick) 
     Integer From = 0, To = static_cast<Integer>(Flat.size());
     if (O.X1 >= 0 && O.Y1 >= 0) {
         TPath Path;
-        const int Depth = PathOf(O, Path);
+        const int Depth = PathOf(static_cast<unsigned>(O.X1), static_cast<unsigned>(O.X2), static_cast<unsigned>(O.Y1),
+                                 static_cast<unsigned>(O.Y2), Path);
         // A node's borders are midlines of its ancestors (or the root's edges, which no
         // node shares): an end on none of them above Depth takes the same halves as a
         // lesser and as a greater coordinate there.
