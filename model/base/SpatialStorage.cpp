@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -1168,6 +1169,47 @@ Integer TSTree::IndexOf(const TContainedObject* Item) const {
     return -1;
 }
 
+namespace {
+// The N elements Make(0) .. Make(N - 1) as a sequence that vector::assign takes: it puts each
+// into room of their exact number, with no test of the room per element (as push_back makes).
+template <class T, class FMake>
+class TMadeSequence {
+public:
+    using iterator_category = std::random_access_iterator_tag;  // what assign and copy use of it
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = T;
+    TMadeSequence(const FMake& M, std::size_t I) : Make(&M), At(I) {}
+    T operator*() const { return (*Make)(At); }
+    TMadeSequence& operator++() {
+        ++At;
+        return *this;
+    }
+    TMadeSequence& operator--() {
+        --At;
+        return *this;
+    }
+    TMadeSequence& operator+=(difference_type D) {
+        At += static_cast<std::size_t>(D);
+        return *this;
+    }
+    difference_type operator-(const TMadeSequence& O) const { return static_cast<difference_type>(At - O.At); }
+    bool operator==(const TMadeSequence& O) const { return At == O.At; }
+    bool operator!=(const TMadeSequence& O) const { return At != O.At; }
+
+private:
+    const FMake* Make;
+    std::size_t At;
+};
+
+template <class TVector, class FMake>
+void AssignMade(TVector& V, std::size_t N, const FMake& Make) {
+    using TSequence = TMadeSequence<typename TVector::value_type, FMake>;
+    V.assign(TSequence(Make, 0), TSequence(Make, N));
+}
+}  // namespace
+
 void TSTree::Rebuild() {
     TWaitList& Over = Overflow;
     // Every object of the present tree joins the waiting ones, then all are gathered in
@@ -1177,43 +1219,56 @@ void TSTree::Rebuild() {
     FreeTree();
 
     // The build's scratch: on the stack for the small trees of quad-tree nodes, else one
-    // block for the objects and their boxes and one for the records or the sorting lists.
+    // block for the boxes and one for the records or the sorting lists. The waiting list
+    // itself lists the objects until the leaves are written.
     const auto Capacity = static_cast<std::size_t>(Over.Count());
     constexpr std::size_t OnStack = RankedOrders;
-    TContainedObject* StackObjects[OnStack];
     // Raw room, not a box array: boxes start as zeros, and every one here is written first.
     alignas(CoarseBox) unsigned char StackBoxes[sizeof(CoarseBox) * OnStack];
     std::unique_ptr<unsigned char[]> HeapRoom;
-    TContainedObject** Objects = StackObjects;
     auto* Boxes = reinterpret_cast<CoarseBox*>(StackBoxes);
     if (Capacity > OnStack) {
-        static_assert(sizeof(TContainedObject*) % alignof(CoarseBox) == 0, "the boxes follow the objects");
-        HeapRoom.reset(new unsigned char[(sizeof(TContainedObject*) + sizeof(CoarseBox)) * Capacity]);
-        Objects = reinterpret_cast<TContainedObject**>(HeapRoom.get());
-        Boxes = reinterpret_cast<CoarseBox*>(HeapRoom.get() + sizeof(TContainedObject*) * Capacity);
+        HeapRoom.reset(new unsigned char[sizeof(CoarseBox) * Capacity]);
+        Boxes = reinterpret_cast<CoarseBox*>(HeapRoom.get());
     }
-    // Each object is read once for its box; the ones a few places ahead are fetched meanwhile.
+    // Each object is read once for its box, into the box of its slot; the ones a few places
+    // ahead are fetched meanwhile (the last few have none ahead).
     constexpr Integer Ahead = 8;
-    Integer N = 0;
-    TBoxUnion Union;  // of the leaves
-    const Integer Waited = Over.Count();
-    const TWaitList::TSlot* Data = Over.Data();
-    for (Integer I = 0; I < Waited; ++I) {
-        if (I + Ahead < Waited && Data[I + Ahead]) __builtin_prefetch(Data[I + Ahead]);
-        TContainedObject* O = Data[I];
-        if (!O) continue;
-        Objects[N] = O;
-        Boxes[N++] = O->GetCoarseBox();
+    Integer N = Over.Count();
+    const TWaitList::TSlot* Objects = Over.Data();
+    bool Nil = false;
+    auto Gather = [&Nil, Objects, Boxes](Integer I) {
+        if (TContainedObject* O = Objects[I])
+            Boxes[I] = O->GetCoarseBox();
+        else
+            Nil = true;
+    };
+    Integer I = 0;
+    for (; I + Ahead < N; ++I) {
+        __builtin_prefetch(Objects[I + Ahead]);  // a nil one: a hint that fetches nothing
+        Gather(I);
     }
-    Over.Clear(Occupied);
-    OverflowChanged();
-    if (N == 0) return;
+    for (; I < N; ++I) Gather(I);
+    if (Nil) {
+        // The objects' boxes where the waiting list packs them.
+        Integer Kept = 0;
+        for (Integer J = 0; J < N; ++J)
+            if (Objects[J]) Boxes[Kept++] = Boxes[J];
+        Over.DeleteAndPack(-1);
+        N = Kept;
+    }
+    // Once the leaves are written: the list may lie in the rows the build writes last.
+    auto Gathered = [this, &Over] {
+        Over.Clear(Occupied);
+        OverflowChanged();
+    };
+    if (N == 0) return Gathered();
+    TBoxUnion Union;  // of the leaves
     // Apart from the gather: its calls would take the union's registers each time.
     Union.AddAll(Boxes, static_cast<std::size_t>(N));
     const CoarseBox All = Union.Get();
 
-    // Room only: every leaf is written once, in tree order.
-    Leaves.reserve(static_cast<std::size_t>(N));
+    // Every leaf is written once, in tree order, into room of their number.
     const auto Count = static_cast<std::size_t>(N);
     if (N > SmallSubtree && N <= SortedBuildLimit) {
         Cardinal StackOrder[OnStack];
@@ -1224,7 +1279,10 @@ void TSTree::Rebuild() {
             Order = HeapOrder.get();
         }
         SortedTreeOrder(Boxes, static_cast<Cardinal>(N), All, Order);
-        for (std::size_t I = 0; I < Count; ++I) Leaves.push_back({Boxes[Order[I]], Objects[Order[I]]});
+        AssignMade(Leaves, Count, [Order, Boxes, Objects](std::size_t K) {
+            const Cardinal J = Order[K];
+            return TLeaf{Boxes[J], Objects[J]};
+        });
     } else {
         TBuildRecord StackRecords[2 * OnStack];
         std::unique_ptr<TBuildRecord[]> HeapRecords;
@@ -1233,10 +1291,14 @@ void TSTree::Rebuild() {
             HeapRecords.reset(new TBuildRecord[2 * Capacity]);
             Records = HeapRecords.get();
         }
-        for (std::size_t I = 0; I < Count; ++I) Records[I] = {PackBox(Boxes[I]), static_cast<Cardinal>(I)};
+        for (std::size_t K = 0; K < Count; ++K) Records[K] = {PackBox(Boxes[K]), static_cast<Cardinal>(K)};
         TSTreeBuilder{Records, Records + Capacity}.Build(0, N, 0);
-        for (std::size_t I = 0; I < Count; ++I) Leaves.push_back({Boxes[Records[I].Idx], Objects[Records[I].Idx]});
+        AssignMade(Leaves, Count, [Records, Boxes, Objects](std::size_t K) {
+            const Cardinal J = Records[K].Idx;
+            return TLeaf{Boxes[J], Objects[J]};
+        });
     }
+    Gathered();
     Live = N;
     if (N > ScanLimit) {
         // Up to Fanout * ScanLimit leaves, the root's subtrees are all scanned: one node (a
