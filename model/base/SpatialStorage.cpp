@@ -1906,12 +1906,19 @@ inline int PathOf(unsigned XLo, unsigned XHi, unsigned YLo, unsigned YHi, TPath&
     return __builtin_ctz(XApart | YApart | (1u << PathDepth));
 }
 
+// Coordinates from 0 up to this (most boards' all) round to coarse ends below MaxCoarse.
+constexpr unsigned UnclampedEnds = unsigned(MaxCoarse) << 15;
+
 // The coarse ends of one axis of an object's rectangle from V1 and V2, both at least 0: V1
-// rounded down and V2 rounded up as CoordToCoarse rounds them, then ordered. (Only the
-// clamp at MaxCoarse can apply.)
+// rounded down and V2 rounded up as CoordToCoarse rounds them, then ordered. Only the clamp at
+// MaxCoarse can apply, and none when Clamp is false (both below UnclampedEnds).
+template <bool Clamp>
 inline void FilingEnds(Coord V1, Coord V2, unsigned& Lo, unsigned& Hi) {
-    const unsigned A = std::min(static_cast<unsigned>(V1) >> 15, unsigned(MaxCoarse));
-    const unsigned B = std::min((static_cast<unsigned>(V2) >> 15) + 1, unsigned(MaxCoarse));
+    unsigned A = static_cast<unsigned>(V1) >> 15, B = (static_cast<unsigned>(V2) >> 15) + 1;
+    if (Clamp) {
+        A = std::min(A, unsigned(MaxCoarse));
+        B = std::min(B, unsigned(MaxCoarse));
+    }
     Lo = std::min(A, B);
     Hi = std::max(A, B);
 }
@@ -1951,13 +1958,19 @@ void TQuadTree::Add(TContainedObject* Item) {
     Coord X1, Y1, X2, Y2;
     Item->GetBoundingRect(X1, Y1, X2, Y2);
     TQuadTreeNode* Node;
-    if ((X1 | Y1 | X2 | Y2) < 0) {
+    const auto Any = static_cast<unsigned>(X1 | Y1 | X2 | Y2);  // at least each, unless one is below 0
+    if (static_cast<Coord>(Any) < 0) {
         // A coarse end below 0 (as a coordinate below 0 makes) lies outside every quadrant.
         Node = Root.get();
     } else {
         unsigned XLo, XHi, YLo, YHi;
-        FilingEnds(X1, X2, XLo, XHi);
-        FilingEnds(Y1, Y2, YLo, YHi);
+        if (Any < UnclampedEnds) {
+            FilingEnds<false>(X1, X2, XLo, XHi);
+            FilingEnds<false>(Y1, Y2, YLo, YHi);
+        } else {
+            FilingEnds<true>(X1, X2, XLo, XHi);
+            FilingEnds<true>(Y1, Y2, YLo, YHi);
+        }
         TPath Path;
         const int Depth = PathOf(XLo, XHi, YLo, YHi, Path);
         // A node of the deepest level is looked up at once; else the walk down only follows
