@@ -64,9 +64,9 @@ struct TSplitOrder {
 };
 
 constexpr Integer SmallSubtree = 16;
-// Trees of more records than SmallSubtree and at most this many are built by counting sorts;
-// larger ones by selection, whose passes read the records in order where the sorts' scattered
-// reads would miss the cache.
+// Trees of at most this many records are built by SortedTreeOrder (up to RankedOrders node by
+// node, more by counting sorts); larger ones by selection, whose passes read the records in
+// order where the sorts' scattered reads would miss the cache.
 constexpr Integer SortedBuildLimit = 32768;
 
 // Puts A[0..N-1], N at most SmallSubtree, in the order of Key (unique per record) by counting
@@ -1270,7 +1270,7 @@ void TSTree::Rebuild() {
 
     // Every leaf is written once, in tree order, into room of their number.
     const auto Count = static_cast<std::size_t>(N);
-    if (N > SmallSubtree && N <= SortedBuildLimit) {
+    if (N <= SortedBuildLimit) {
         Cardinal StackOrder[OnStack];
         std::unique_ptr<Cardinal[]> HeapOrder;
         Cardinal* Order = StackOrder;
