@@ -298,8 +298,9 @@ __attribute__((always_inline)) inline void SmallTreeOrderIn(const TAxisKeys& K, 
         for (int G = 0; G < Groups; ++G) {
             TSmallKeys A;
             std::memcpy(&A, Axis + SmallLanes * G, sizeof A);
-            Mine[G] = First[G] << SmallFirstShift | A | Place[G];
-            std::memcpy(Key + SmallLanes * G, &Mine[G], sizeof Mine[G]);
+            const TSmallKeys M = First[G] << SmallFirstShift | A | Place[G];
+            std::memcpy(Key + SmallLanes * G, &M, sizeof M);
+            Mine[G] = M;
             Less[G] = TSmallKeys{};
         }
         for (int J = 0; J < N; ++J) {
