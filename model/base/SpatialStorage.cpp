@@ -2054,6 +2054,7 @@ template <class T, class FPick>
 void TQuadTree::Collect(const CoarseBox& Q, std::vector<T>& Result, FPick Pick) const {
     if (FlatStale) {
         Flat.clear();
+        Flat.reserve(Nodes.Taken() + 1);  // every node below the root and the root
         Flatten(*Root);
         FlatStale = false;
     }
