@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -63,9 +64,9 @@ struct TSplitOrder {
 };
 
 constexpr Integer SmallSubtree = 16;
-// Trees of more records than SmallSubtree and at most this many are built by counting sorts;
-// larger ones by selection, whose passes read the records in order where the sorts' scattered
-// reads would miss the cache.
+// Trees of at most this many records are built by SortedTreeOrder (up to RankedOrders node by
+// node, more by counting sorts); larger ones by selection, whose passes read the records in
+// order where the sorts' scattered reads would miss the cache.
 constexpr Integer SortedBuildLimit = 32768;
 
 // Puts A[0..N-1], N at most SmallSubtree, in the order of Key (unique per record) by counting
@@ -297,8 +298,9 @@ __attribute__((always_inline)) inline void SmallTreeOrderIn(const TAxisKeys& K, 
         for (int G = 0; G < Groups; ++G) {
             TSmallKeys A;
             std::memcpy(&A, Axis + SmallLanes * G, sizeof A);
-            Mine[G] = First[G] << SmallFirstShift | A | Place[G];
-            std::memcpy(Key + SmallLanes * G, &Mine[G], sizeof Mine[G]);
+            const TSmallKeys M = First[G] << SmallFirstShift | A | Place[G];
+            std::memcpy(Key + SmallLanes * G, &M, sizeof M);
+            Mine[G] = M;
             Less[G] = TSmallKeys{};
         }
         for (int J = 0; J < N; ++J) {
@@ -1224,6 +1226,47 @@ Integer TSTree::IndexOf(const TContainedObject* Item) const {
     return -1;
 }
 
+namespace {
+// The N elements Make(0) .. Make(N - 1) as a sequence that vector::assign takes: it puts each
+// into room of their exact number, with no test of the room per element (as push_back makes).
+template <class T, class FMake>
+class TMadeSequence {
+public:
+    using iterator_category = std::random_access_iterator_tag;  // what assign and copy use of it
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = T;
+    TMadeSequence(const FMake& M, std::size_t I) : Make(&M), At(I) {}
+    T operator*() const { return (*Make)(At); }
+    TMadeSequence& operator++() {
+        ++At;
+        return *this;
+    }
+    TMadeSequence& operator--() {
+        --At;
+        return *this;
+    }
+    TMadeSequence& operator+=(difference_type D) {
+        At += static_cast<std::size_t>(D);
+        return *this;
+    }
+    difference_type operator-(const TMadeSequence& O) const { return static_cast<difference_type>(At - O.At); }
+    bool operator==(const TMadeSequence& O) const { return At == O.At; }
+    bool operator!=(const TMadeSequence& O) const { return At != O.At; }
+
+private:
+    const FMake* Make;
+    std::size_t At;
+};
+
+template <class TVector, class FMake>
+void AssignMade(TVector& V, std::size_t N, const FMake& Make) {
+    using TSequence = TMadeSequence<typename TVector::value_type, FMake>;
+    V.assign(TSequence(Make, 0), TSequence(Make, N));
+}
+}  // namespace
+
 void TSTree::Rebuild() {
     TWaitList& Over = Overflow;
     // Every object of the present tree joins the waiting ones, then all are gathered in
@@ -1233,45 +1276,58 @@ void TSTree::Rebuild() {
     FreeTree();
 
     // The build's scratch: on the stack for the small trees of quad-tree nodes, else one
-    // block for the objects and their boxes and one for the records or the sorting lists.
+    // block for the boxes and one for the records or the sorting lists. The waiting list
+    // itself lists the objects until the leaves are written.
     const auto Capacity = static_cast<std::size_t>(Over.Count());
     constexpr std::size_t OnStack = RankedOrders;
-    TContainedObject* StackObjects[OnStack];
     // Raw room, not a box array: boxes start as zeros, and every one here is written first.
     alignas(CoarseBox) unsigned char StackBoxes[sizeof(CoarseBox) * OnStack];
     std::unique_ptr<unsigned char[]> HeapRoom;
-    TContainedObject** Objects = StackObjects;
     auto* Boxes = reinterpret_cast<CoarseBox*>(StackBoxes);
     if (Capacity > OnStack) {
-        static_assert(sizeof(TContainedObject*) % alignof(CoarseBox) == 0, "the boxes follow the objects");
-        HeapRoom.reset(new unsigned char[(sizeof(TContainedObject*) + sizeof(CoarseBox)) * Capacity]);
-        Objects = reinterpret_cast<TContainedObject**>(HeapRoom.get());
-        Boxes = reinterpret_cast<CoarseBox*>(HeapRoom.get() + sizeof(TContainedObject*) * Capacity);
+        HeapRoom.reset(new unsigned char[sizeof(CoarseBox) * Capacity]);
+        Boxes = reinterpret_cast<CoarseBox*>(HeapRoom.get());
     }
-    // Each object is read once for its box; the ones a few places ahead are fetched meanwhile.
+    // Each object is read once for its box, into the box of its slot; the ones a few places
+    // ahead are fetched meanwhile (the last few have none ahead).
     constexpr Integer Ahead = 8;
-    Integer N = 0;
-    TBoxUnion Union;  // of the leaves
-    const Integer Waited = Over.Count();
-    const TWaitList::TSlot* Data = Over.Data();
-    for (Integer I = 0; I < Waited; ++I) {
-        if (I + Ahead < Waited && Data[I + Ahead]) __builtin_prefetch(Data[I + Ahead]);
-        TContainedObject* O = Data[I];
-        if (!O) continue;
-        Objects[N] = O;
-        Boxes[N++] = O->GetCoarseBox();
+    Integer N = Over.Count();
+    const TWaitList::TSlot* Objects = Over.Data();
+    bool Nil = false;
+    auto Gather = [&Nil, Objects, Boxes](Integer I) {
+        if (TContainedObject* O = Objects[I])
+            Boxes[I] = O->GetCoarseBox();
+        else
+            Nil = true;
+    };
+    Integer I = 0;
+    for (; I + Ahead < N; ++I) {
+        __builtin_prefetch(Objects[I + Ahead]);  // a nil one: a hint that fetches nothing
+        Gather(I);
     }
-    Over.Clear(Occupied);
-    OverflowChanged();
-    if (N == 0) return;
+    for (; I < N; ++I) Gather(I);
+    if (Nil) {
+        // The objects' boxes where the waiting list packs them.
+        Integer Kept = 0;
+        for (Integer J = 0; J < N; ++J)
+            if (Objects[J]) Boxes[Kept++] = Boxes[J];
+        Over.DeleteAndPack(-1);
+        N = Kept;
+    }
+    // Once the leaves are written: the list may lie in the rows the build writes last.
+    auto Gathered = [this, &Over] {
+        Over.Clear(Occupied);
+        OverflowChanged();
+    };
+    if (N == 0) return Gathered();
+    TBoxUnion Union;  // of the leaves
     // Apart from the gather: its calls would take the union's registers each time.
     Union.AddAll(Boxes, static_cast<std::size_t>(N));
     const CoarseBox All = Union.Get();
 
-    // Room only: every leaf is written once, in tree order.
-    Leaves.reserve(static_cast<std::size_t>(N));
+    // Every leaf is written once, in tree order, into room of their number.
     const auto Count = static_cast<std::size_t>(N);
-    if (N > SmallSubtree && N <= SortedBuildLimit) {
+    if (N <= SortedBuildLimit) {
         Cardinal StackOrder[OnStack];
         std::unique_ptr<Cardinal[]> HeapOrder;
         Cardinal* Order = StackOrder;
@@ -1280,7 +1336,10 @@ void TSTree::Rebuild() {
             Order = HeapOrder.get();
         }
         SortedTreeOrder(Boxes, static_cast<Cardinal>(N), All, Order);
-        for (std::size_t I = 0; I < Count; ++I) Leaves.push_back({Boxes[Order[I]], Objects[Order[I]]});
+        AssignMade(Leaves, Count, [Order, Boxes, Objects](std::size_t K) {
+            const Cardinal J = Order[K];
+            return TLeaf{Boxes[J], Objects[J]};
+        });
     } else {
         TBuildRecord StackRecords[2 * OnStack];
         std::unique_ptr<TBuildRecord[]> HeapRecords;
@@ -1289,10 +1348,14 @@ void TSTree::Rebuild() {
             HeapRecords.reset(new TBuildRecord[2 * Capacity]);
             Records = HeapRecords.get();
         }
-        for (std::size_t I = 0; I < Count; ++I) Records[I] = {PackBox(Boxes[I]), static_cast<Cardinal>(I)};
+        for (std::size_t K = 0; K < Count; ++K) Records[K] = {PackBox(Boxes[K]), static_cast<Cardinal>(K)};
         TSTreeBuilder{Records, Records + Capacity}.Build(0, N, 0);
-        for (std::size_t I = 0; I < Count; ++I) Leaves.push_back({Boxes[Records[I].Idx], Objects[Records[I].Idx]});
+        AssignMade(Leaves, Count, [Records, Boxes, Objects](std::size_t K) {
+            const Cardinal J = Records[K].Idx;
+            return TLeaf{Boxes[J], Objects[J]};
+        });
     }
+    Gathered();
     Live = N;
     if (N > ScanLimit) {
         // Up to Fanout * ScanLimit leaves, the root's subtrees are all scanned: one node (a
@@ -1841,13 +1904,6 @@ TQuadTree::TQuadTree() : Root(std::make_unique<TQuadTreeNode>(nullptr, 0, RootBo
 TQuadTree::~TQuadTree() { Clear(); }
 
 namespace {
-// The box an object is filed under.
-inline CoarseBox FilingBox(const TContainedObject& Item) {
-    Coord X1, Y1, X2, Y2;
-    Item.GetBoundingRect(X1, Y1, X2, Y2);
-    return {CoordToCoarse(X1, false), CoordToCoarse(Y1, false), CoordToCoarse(X2, true), CoordToCoarse(Y2, true)};
-}
-
 // The most quadrants a path down can take.
 constexpr Integer SplitDepth(Integer X1, Integer Y1, Integer X2, Integer Y2) {
     const Integer W = X2 > X1 ? X2 - X1 : X1 - X2, H = Y2 > Y1 ? Y2 - Y1 : Y1 - Y2;
@@ -1914,23 +1970,8 @@ TPathTable MakePathTable() {
 // evaluation limit of some compilers (clang's default), which then refuse the build.
 const TPathTable PathTable = MakePathTable();
 
-// The way of a box's extent Lo..Hi down one axis: the halves in Bits (as the table), answering
-// how many levels it follows. A half holds the extent when it holds both ends; the low one is
-// taken first. Ends that stay together take the same halves, so the extent goes down until its
-// greater end goes high where its lesser one goes low; an extent of one coordinate always goes
-// on (a midpoint lies in both halves).
-inline Integer AxisPath(Integer Lo, Integer Hi, unsigned& Bits) {
-    if (Lo < 0) {
-        Bits = 0;
-        return 0;
-    }
-    Bits = PathTable.Greater[Hi];
-    const unsigned Apart = Lo == Hi ? 0 : Bits ^ PathTable.Lesser[Lo];
-    return __builtin_ctz(Apart | (1u << PathDepth));
-}
-
-// The path from the root down to the deepest node that holds B wholly, as the halves taken on
-// each axis (bit D for depth D, as the table); answers the depth. The path follows from the
+// The path from the root down to the deepest node that holds a box wholly, as the halves taken
+// on each axis (bit D for depth D, as the table); answers the depth. The path follows from the
 // corners alone (a node's box follows from its parent's), so that no node is read on the way:
 // each axis goes its own way, and the node lies as deep as the shorter one. A node of the
 // deepest level is named by the halves of both axes: the block of its ancestor at BlockDepth
@@ -1948,17 +1989,43 @@ struct TPath {
     Byte Quadrant(int D) const { return static_cast<Byte>((3 * ((YBits >> D) & 1)) ^ ((XBits >> D) & 1)); }
 };
 
-inline int PathOf(const CoarseBox& B, TPath& P) {
-    const Integer XLo = std::min(B.X1, B.X2), YLo = std::min(B.Y1, B.Y2);
-    const Integer DX = AxisPath(XLo, std::max(B.X1, B.X2), P.XBits);
-    const Integer DY = AxisPath(YLo, std::max(B.Y1, B.Y2), P.YBits);
+// The path of the box of extents XLo..XHi and YLo..YHi (0 <= Lo <= Hi <= MaxCoarse; a box
+// reaching below 0 lies in the root alone). Each axis's extent goes its way, the halves as the
+// table gives them. A half holds the extent when it holds both ends; the low one is taken
+// first. Ends that stay together take the same halves, so the extent goes down until its
+// greater end goes high where its lesser one goes low; an extent of one coordinate always goes
+// on (a midpoint lies in both halves).
+inline int PathOf(unsigned XLo, unsigned XHi, unsigned YLo, unsigned YHi, TPath& P) {
+    P.XBits = PathTable.Greater[XHi];
+    P.YBits = PathTable.Greater[YHi];
+    const unsigned XLesser = PathTable.Lesser[XLo];
+    const unsigned XApart = XLo == XHi ? 0 : P.XBits ^ XLesser;
+    const unsigned YApart = YLo == YHi ? 0 : P.YBits ^ PathTable.Lesser[YLo];
     // A box of no width on a midline lies in both X halves (at one depth only: below it, it
     // lies on an edge); the low one comes first in the low Y half, the high one in the high.
-    if (B.X1 == B.X2 && XLo >= 0) {
-        const unsigned Both = P.XBits ^ PathTable.Lesser[XLo];
-        if (P.YBits & Both & (0u - Both)) P.XBits = PathTable.Lesser[XLo];
+    if (XLo == XHi) {
+        const unsigned Both = P.XBits ^ XLesser;
+        if (P.YBits & Both & (0u - Both)) P.XBits = XLesser;
     }
-    return static_cast<int>(std::min(DX, DY));
+    // The shorter way: the first depth where either axis parts.
+    return __builtin_ctz(XApart | YApart | (1u << PathDepth));
+}
+
+// Coordinates from 0 up to this (most boards' all) round to coarse ends below MaxCoarse.
+constexpr unsigned UnclampedEnds = unsigned(MaxCoarse) << 15;
+
+// The coarse ends of one axis of an object's rectangle from V1 and V2, both at least 0: V1
+// rounded down and V2 rounded up as CoordToCoarse rounds them, then ordered. Only the clamp at
+// MaxCoarse can apply, and none when Clamp is false (both below UnclampedEnds).
+template <bool Clamp>
+inline void FilingEnds(Coord V1, Coord V2, unsigned& Lo, unsigned& Hi) {
+    unsigned A = static_cast<unsigned>(V1) >> 15, B = (static_cast<unsigned>(V2) >> 15) + 1;
+    if (Clamp) {
+        A = std::min(A, unsigned(MaxCoarse));
+        B = std::min(B, unsigned(MaxCoarse));
+    }
+    Lo = std::min(A, B);
+    Hi = std::max(A, B);
 }
 
 }  // namespace
@@ -1991,14 +2058,32 @@ void TQuadTree::Add(TContainedObject* Item) {
         Old->Objects.Remove(Item);
         Item->SpatialNode = nullptr;
     }
-    const CoarseBox B = FilingBox(*Item);
-    TPath Path;
-    const int Depth = PathOf(B, Path);
-    // A node of the deepest level is looked up at once; else the walk down only follows child
-    // links.
-    TQuadTreeNode** const Block = Depth == PathDepth ? DeepNodes[Path.DeepBlock()].get() : nullptr;
-    TQuadTreeNode* Node = Block ? Block[Path.DeepInBlock()] : nullptr;
-    if (!Node) Node = FileDown(Path.XBits, Path.YBits, Depth);
+    // The object's coarse box: its rectangle's corners rounded outward (CoordToCoarse), each
+    // axis then ordered.
+    Coord X1, Y1, X2, Y2;
+    Item->GetBoundingRect(X1, Y1, X2, Y2);
+    TQuadTreeNode* Node;
+    const auto Any = static_cast<unsigned>(X1 | Y1 | X2 | Y2);  // at least each, unless one is below 0
+    if (static_cast<Coord>(Any) < 0) {
+        // A coarse end below 0 (as a coordinate below 0 makes) lies outside every quadrant.
+        Node = Root.get();
+    } else {
+        unsigned XLo, XHi, YLo, YHi;
+        if (Any < UnclampedEnds) {
+            FilingEnds<false>(X1, X2, XLo, XHi);
+            FilingEnds<false>(Y1, Y2, YLo, YHi);
+        } else {
+            FilingEnds<true>(X1, X2, XLo, XHi);
+            FilingEnds<true>(Y1, Y2, YLo, YHi);
+        }
+        TPath Path;
+        const int Depth = PathOf(XLo, XHi, YLo, YHi, Path);
+        // A node of the deepest level is looked up at once; else the walk down only follows
+        // child links.
+        TQuadTreeNode** const Block = Depth == PathDepth ? DeepNodes[Path.DeepBlock()].get() : nullptr;
+        Node = Block ? Block[Path.DeepInBlock()] : nullptr;
+        if (!Node) Node = FileDown(Path.XBits, Path.YBits, Depth);
+    }
     Node->Tree.AddInRows(Item);
     Item->SpatialNode = Node;
 }
@@ -2073,6 +2158,7 @@ template <class T, class FPick>
 void TQuadTree::Collect(const CoarseBox& Q, std::vector<T>& Result, FPick Pick) const {
     if (FlatStale) {
         Flat.clear();
+        Flat.reserve(Nodes.Taken() + 1);  // every node below the root and the root
         Flatten(*Root);
         FlatStale = false;
     }
@@ -2082,7 +2168,8 @@ void TQuadTree::Collect(const CoarseBox& Q, std::vector<T>& Result, FPick Pick) 
     Integer From = 0, To = static_cast<Integer>(Flat.size());
     if (O.X1 >= 0 && O.Y1 >= 0) {
         TPath Path;
-        const int Depth = PathOf(O, Path);
+        const int Depth = PathOf(static_cast<unsigned>(O.X1), static_cast<unsigned>(O.X2), static_cast<unsigned>(O.Y1),
+                                 static_cast<unsigned>(O.Y2), Path);
         // A node's borders are midlines of its ancestors (or the root's edges, which no
         // node shares): an end on none of them above Depth takes the same halves as a
         // lesser and as a greater coordinate there.

@@ -209,6 +209,8 @@ public:
     void* Take(std::size_t Stride);
     // Frees every block; every node taken must have been destroyed.
     void Release() noexcept;
+    // The nodes taken since the last Release.
+    std::size_t Taken() const { return Blocks.size() * NodesPerBlock - Left; }
 
 private:
     static constexpr std::size_t NodesPerBlock = 16;

@@ -539,7 +539,13 @@ TEST(QuadTree, FilingFollowsTheQuadrantBoxes) {
         // Coordinates that round to these coarse corners; a lower corner above the upper one
         // stays so.
         Rects.push_back(std::make_unique<TRect>(X1 * 32768, Y1 * 32768, (X2 - 1) * 32768, (Y2 - 1) * 32768));
-        const TRect& R = *Rects.back();
+        TRect& R = *Rects.back();
+        // Ends at and past the top of the coarse range saturate there.
+        if (Rng() % 50 == 0) {
+            const Coord Top[] = {2147483647, 1073741824 + static_cast<Coord>(Rng() % 1000000),
+                                 32767 * 32768 + static_cast<Coord>(Rng() % 32768)};
+            (Rng() % 2 ? R.X1 : R.Y2) = Top[Rng() % 3];
+        }
         C.Add(Rects.back().get());
         Coord A, B, E, F;
         R.GetBoundingRect(A, B, E, F);
