@@ -256,35 +256,40 @@ TEST_F(PairDistanceTest, PadShapesAreMeasuredThroughTheirSubstitutes) {
         Coord SX, SY;
         double Rotation;
         Integer Expected;
-        Integer Tolerance;
     };
+    // Turned shapes reach as far as their corner or end point, rounded to the unit; the
+    // distance is then exact.
     const double S30 = std::sin(30 * M_PI / 180), C30 = std::cos(30 * M_PI / 180);
+    auto Reach = [](double X) { return Integer(std::lround(X)); };
     const TPadCase Cases[] = {
-        {"round", Round, 60 * Mil, 60 * Mil, 0, 65 * Mil, 0},
-        {"terminator counts as round", Terminator, 60 * Mil, 60 * Mil, 0, 65 * Mil, 0},
-        {"oblong wide", Round, 80 * Mil, 40 * Mil, 0, 55 * Mil, 0},
-        {"oblong tall", Round, 40 * Mil, 80 * Mil, 0, 75 * Mil, 0},
-        {"oblong wide turned by 90", Round, 80 * Mil, 40 * Mil, 90, 75 * Mil, 0},
-        {"oblong tall turned by 270", Round, 40 * Mil, 80 * Mil, 270, 55 * Mil, 0},
-        {"oblong wide turned by 180", Round, 80 * Mil, 40 * Mil, 180, 55 * Mil, 0},
+        {"round", Round, 60 * Mil, 60 * Mil, 0, 65 * Mil},
+        {"terminator counts as round", Terminator, 60 * Mil, 60 * Mil, 0, 65 * Mil},
+        {"oblong wide", Round, 80 * Mil, 40 * Mil, 0, 55 * Mil},
+        {"oblong tall", Round, 40 * Mil, 80 * Mil, 0, 75 * Mil},
+        // Odd sizes: the centre line's half length and the half width both truncate.
+        {"oblong wide, odd length", Round, 80 * Mil + 1, 40 * Mil, 0, 55 * Mil},
+        {"oblong wide, odd width", Round, 80 * Mil, 40 * Mil + 1, 0, 55 * Mil + 1},
+        {"oblong wide turned by 90", Round, 80 * Mil, 40 * Mil, 90, 75 * Mil},
+        {"oblong tall turned by 270", Round, 40 * Mil, 80 * Mil, 270, 55 * Mil},
+        {"oblong wide turned by 180", Round, 80 * Mil, 40 * Mil, 180, 55 * Mil},
         // The end centre lies 20 mil along the turned axis; the round end reaches 20 mil more.
-        {"oblong wide turned by 30", Round, 80 * Mil, 40 * Mil, 30, Integer(95 * Mil - 20 * Mil * C30 - 20 * Mil), 1},
-        {"oblong tall turned by 30", Round, 40 * Mil, 80 * Mil, 30, Integer(95 * Mil - 20 * Mil * S30 - 20 * Mil), 1},
-        {"rectangle", Rectangular, 80 * Mil, 40 * Mil, 0, 55 * Mil, 0},
-        {"rectangle turned by 90", Rectangular, 80 * Mil, 40 * Mil, 90, 75 * Mil, 0},
+        {"oblong wide turned by 30", Round, 80 * Mil, 40 * Mil, 30, 95 * Mil - Reach(20 * Mil * C30) - 20 * Mil},
+        {"oblong tall turned by 30", Round, 40 * Mil, 80 * Mil, 30, 95 * Mil - Reach(20 * Mil * S30) - 20 * Mil},
+        {"rectangle", Rectangular, 80 * Mil, 40 * Mil, 0, 55 * Mil},
+        {"rectangle turned by 90", Rectangular, 80 * Mil, 40 * Mil, 90, 75 * Mil},
         {"rectangle turned by 30", Rectangular, 80 * Mil, 40 * Mil, 30,
-         Integer(95 * Mil - (40 * Mil * C30 + 20 * Mil * S30)), 2},
-        {"octagon", Octagonal, 60 * Mil, 60 * Mil, 0, 65 * Mil, 1},
+         95 * Mil - Reach(40 * Mil * C30 + 20 * Mil * S30)},
+        {"octagon", Octagonal, 60 * Mil, 60 * Mil, 0, 65 * Mil},
         {"octagon turned by 45: the chamfer faces the track", Octagonal, 60 * Mil, 60 * Mil, 45,
-         Integer(95 * Mil - 45 * Mil / std::sqrt(2.0)), 2},
-        {"no copper shape", PadShape::Arc, 60 * Mil, 60 * Mil, 0, NoDistance, 0},
+         95 * Mil - Reach(45 * Mil / std::sqrt(2.0))},
+        {"no copper shape", PadShape::Arc, 60 * Mil, 60 * Mil, 0, NoDistance},
     };
     for (const TPadCase& C : Cases) {
         SCOPED_TRACE(C.Name);
         const auto P = Pad(0, 0, C.Shape, C.SX, C.SY, C.Rotation);
         const PrimPtr W = Wall(*this);
-        EXPECT_NEAR(Both(*P, *W), C.Expected, C.Tolerance);
-        EXPECT_NEAR(PadDistance(W.get(), P.get()), C.Expected, C.Tolerance);
+        EXPECT_EQ(Both(*P, *W), C.Expected);
+        EXPECT_EQ(PadDistance(W.get(), P.get()), C.Expected);
     }
 }
 
@@ -293,7 +298,7 @@ TEST_F(PairDistanceTest, OctagonIsMeasuredToItsChamferNotItsBoundingSquare) {
     // Parallel to the top-right chamfer (from (30, 15) to (15, 30)), 45 / sqrt 2 mil from it.
     const PrimPtr Diagonal = Track(60 * Mil, 30 * Mil, 30 * Mil, 60 * Mil, 10 * Mil);
     const Integer Chamfer = static_cast<Integer>(std::lround(45 * Mil / std::sqrt(2.0))) - 5 * Mil;
-    EXPECT_NEAR(Both(*P, *Diagonal), Chamfer, 2);
+    EXPECT_EQ(Both(*P, *Diagonal), Chamfer);
     const PrimPtr Square = Rect(-30 * Mil, -30 * Mil, 30 * Mil, 30 * Mil);
     EXPECT_LT(Both(*Square, *Diagonal), Chamfer - 40000);
 
@@ -410,8 +415,7 @@ TEST_F(PairDistanceTest, PadsAgainstViasArcsFillsAndPads) {
         EXPECT_EQ(Both(*C.A, *C.B), C.Expected);
     }
     EXPECT_EQ(Both(*P, *Rect80), 50 * Mil);
-    EXPECT_NEAR(Both(*Rect80, *Oct), IntDistance(80 * Mil, 40 * Mil, 30 * Mil, 85 * Mil),
-                3);  // corner to chamfer point
+    EXPECT_EQ(Both(*Rect80, *Oct), IntDistance(80 * Mil, 40 * Mil, 30 * Mil, 85 * Mil));  // corner to chamfer point
     EXPECT_EQ(Both(*P, *Oct), 40 * Mil);
     EXPECT_EQ(Both(*SmdTop, *SmdBottom), NoDistance);
     EXPECT_EQ(Both(*SmdTop, *KeepOutPad), 40 * Mil);

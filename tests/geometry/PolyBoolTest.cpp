@@ -419,6 +419,9 @@ TEST(PolyBool, CircleAndSquare) {
     const auto C = Area({Circle(0, 0, R)});
     const auto S = Area({Rect(0, 0, 2 * R, 2 * R)});
     const double Pi = std::numbers::pi, R2 = double(R) * R;
+    // An outline of one full-circle arc is the whole disc, measured exactly.
+    EXPECT_NEAR(ContourArea(Circle(0, 0, R), 1), Pi * R2, 1);
+    EXPECT_NEAR(ContourArea(Circle(-3 * R, 7 * R, 3), 1), Pi * 9, 1e-9);
     struct {
         TBoolOperation Op;
         double Expected;

@@ -153,6 +153,12 @@ protected:
         B.ForEachInArea(P->Layer, 0, 0, MaxCoord, MaxCoord, [&](TPrimitive* Q) { Found = Found || Q == P; });
         return Found;
     }
+    // Whether an area query over X1..X2 (and Y 0..10000) finds P.
+    static bool InArea(TBoard& B, TPrimitive* P, Coord X1, Coord X2) {
+        bool Found = false;
+        B.ForEachInArea(P->Layer, X1, 0, X2, 10000, [&](TPrimitive* Q) { Found = Found || Q == P; });
+        return Found;
+    }
     static bool InTrackList(TBoard& B, TPrimitive* P) {
         for (TPrimitive* Q = B.Tracks[P->Layer]; Q; Q = Q->Next)
             if (Q == P) return true;
@@ -223,6 +229,23 @@ TEST_F(UndoRedoTest, SelectionMadeAfterTheStepSurvivesItsUndo) {
     EXPECT_TRUE(B->GetSelected());
 }
 
+TEST_F(UndoRedoTest, UndoAndRedoLeaveASelectionChangedInTheStepAsItIs) {
+    TTestBox* B = AddBox(0);
+    Command([&] {
+        Modify(B, [&] {
+            B->MoveByXY(30000, 0);
+            B->SetSelected(true);
+        });
+    });
+    UndoCommand();
+    EXPECT_EQ(B->X1, 0);
+    EXPECT_TRUE(B->GetSelected());
+    B->SetSelected(false);
+    RedoCommand();
+    EXPECT_EQ(B->X1, 30000);
+    EXPECT_FALSE(B->GetSelected());
+}
+
 TEST_F(UndoRedoTest, UndoAndRedoOfAddingAPrimitiveMoveItOutOfAndBackIntoTheBoard) {
     TTestBox* P = nullptr;
     Command([&] { P = AddBox(50000); });
@@ -269,6 +292,21 @@ TEST_F(UndoRedoTest, DeletingANetMemberAndUndoingPutsItBackIntoBoardAndNet) {
     EXPECT_EQ(P->Net, LinkTo<TNet>(*Net));  // the link stays, the membership goes
     EXPECT_TRUE(History.IsKept(P));
     EXPECT_EQ(TTestBox::Alive, AliveBefore);
+}
+
+TEST_F(UndoRedoTest, UndoingADeleteLeavesOutTheNetThePrimitiveNamedButWasNoMemberOf) {
+    auto* Net = new TTestOwner(eNetObject);
+    Board.AddPrimitive(Net);
+    TTestBox* P = AddBox(0, ePadObject);
+    P->Net = LinkTo<TNet>(*Net);  // a link without the membership
+    ASSERT_FALSE(P->GetInNet());
+
+    Command([&] { RemoveAndHandOver(P); });
+    UndoCommand();
+    EXPECT_TRUE(P->GetInBoard());
+    EXPECT_FALSE(P->GetInNet());
+    EXPECT_TRUE(Net->Children.empty());
+    EXPECT_EQ(P->Net, LinkTo<TNet>(*Net));  // the link itself is put back
 }
 
 TEST_F(UndoRedoTest, DeletedComponentIsValidatedAfterTheWholeStepWasApplied) {
@@ -456,6 +494,7 @@ TEST_F(UndoRedoTest, WhatIsRecordedDependsOnKindAndDocument) {
 }
 
 TEST_F(UndoRedoTest, RoomRuleChangeRecordsTheRuleAndItsRegion) {
+    const Coord Far = 50000000;  // well beyond the coarse boxes of the area index
     TTestRegion Region;
     Subjects.Region = &Region;
     auto* Rule = new TTestBox(eRuleObject);
@@ -463,7 +502,7 @@ TEST_F(UndoRedoTest, RoomRuleChangeRecordsTheRuleAndItsRegion) {
     Board.AddPrimitive(Rule);
     Command([&] {
         Modify(Rule, [&] {
-            Rule->MoveByXY(10000, 0);
+            Rule->MoveByXY(Far, 0);
             Region.F.X2 = 123;
         });
     });
@@ -474,6 +513,14 @@ TEST_F(UndoRedoTest, RoomRuleChangeRecordsTheRuleAndItsRegion) {
     UndoCommand();
     EXPECT_EQ(Rule->X1, 0);
     EXPECT_EQ(Region.F.X2, 0);
+    // The room is found by area where it is now, not where the step had put it.
+    EXPECT_TRUE(InArea(Board, Rule, 0, 5000));
+    EXPECT_FALSE(InArea(Board, Rule, Far, Far + 5000));
+    RedoCommand();
+    EXPECT_EQ(Rule->X1, Far);
+    EXPECT_EQ(Region.F.X2, 123);
+    EXPECT_FALSE(InArea(Board, Rule, 0, 5000));
+    EXPECT_TRUE(InArea(Board, Rule, Far, Far + 5000));
     Subjects.Region = nullptr;
 }
 

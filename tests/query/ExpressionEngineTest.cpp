@@ -56,6 +56,21 @@ TEST(ExpressionEngine, EvaluatesTheLanguage) {
         {"'GND' Like 'G?D'", "B:True"},
         {"'GND' Like 'G?'", "B:False"},
         {"1 < 2 = True", "B:True"},
+        {"2 <= 2", "B:True"},
+        {"3 <= 2", "B:False"},
+        {"2 >= 2", "B:True"},
+        {"1 >= 2", "B:False"},
+        {"'ab' <= 'ab'", "B:True"},
+        {"'b' <= 'ab'", "B:False"},
+        {"'b' >= 'ab'", "B:True"},
+        {"'ab' >= 'b'", "B:False"},
+        {"True Or 1 / 0", "B:True"},  // the right side is never run
+        {"False And 1 / 0", "B:False"},
+        {"True And 2", "B:True"},  // a Boolean on either side makes the operation logical
+        {"1 And False", "B:False"},
+        {"False Or 3", "B:True"},
+        {"True Xor 1", "B:False"},
+        {"0 Xor True", "B:True"},
         {"2147483647 + 1", "L:2147483648"},
         {"9223372036854775807 + 1", "R:9223372036854775808"},
         {"1.5e2", "R:150"},
@@ -65,6 +80,10 @@ TEST(ExpressionEngine, EvaluatesTheLanguage) {
         {"PROD(2, 3, 4)", "I:24"},
         {"AVG(1, 2)", "R:1.5"},
         {"Copy('abcdef', 2, 3)", "S:bcd"},
+        {"Copy('abcdef', 6, 1)", "S:f"},  // from the last character
+        {"Copy('abcdef', 5, 10)", "S:ef"},  // a count past the end stops at the end
+        {"Copy('abc', 4, 1)", "S:"},
+        {"Copy('abc', 0, 2)", "S:ab"},
         {"Pos('cd', 'abcdef')", "I:3"},
         {"Length('abc')", "I:3"},
         {"Pred(5)", "I:4"},

@@ -169,6 +169,8 @@ TEST_F(RuleCheckTest, ClearanceByGapNetScopeAndLayer) {
         {"same net only, same net", 9 * Mil, nsSameNet, true, eTopLayer, 1},
         {"other signal layer", 9 * Mil, nsDifferentNets, false, eBottomLayer, 0},
         {"mechanical layer", 9 * Mil, nsDifferentNets, false, eMechanical1, 0},
+        {"keep-out layer", 9 * Mil, nsDifferentNets, false, eKeepOutLayer, 1},
+        {"keep-out layer, 11 mil apart", 11 * Mil, nsDifferentNets, false, eKeepOutLayer, 0},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -188,6 +190,8 @@ TEST_F(RuleCheckTest, ClearanceByGapNetScopeAndLayer) {
             EXPECT_EQ(Found[0]->Primitive1, T1);  // the neighbour first
             EXPECT_EQ(Found[0]->Primitive2, T2);
         }
+        // The pair is found from either side.
+        EXPECT_EQ(Check(T1, {0}).size(), C.Expected);
     }
 }
 
@@ -254,6 +258,32 @@ TEST_F(RuleCheckTest, ShortsBetweenNetsAndNetlessComponentPads) {
     (void)TA, (void)F1;
 }
 
+TEST_F(RuleCheckTest, AnAllowedShortClearsEveryClearanceBreachOfBothObjects) {
+    Rule<TShortCircuitConstraint>(15)->Allowed = 1;
+    Clearance(10 * Mil);
+    auto Wide = [](TTrack* T) {
+        T->Width = 10 * Mil;
+        return T;
+    };
+    TTrack* TA = Wide(Track(0, 0, 100 * Mil, 0, Net("A")));
+    TTrack* TB = Wide(Track(50 * Mil, -50 * Mil, 50 * Mil, 50 * Mil, Net("B")));  // crosses TA
+    // Third objects 5 and 9 mil from one of the pair, outside the other's reach.
+    TTrack* NearA = Wide(Track(0, -15 * Mil, 20 * Mil, -15 * Mil, Net("C")));
+    TTrack* NearB = Wide(Track(69 * Mil, 30 * Mil, 69 * Mil, 50 * Mil, Net("D")));
+    ASSERT_EQ(Check(TB, {0}).size(), 2u);
+    EXPECT_TRUE(Check(TB, {0, 15}).empty());
+    // In one report the breaches that the partner's earlier check left go as well.
+    TRuleKindSet Kinds{};
+    Kinds[0] = Kinds[15] = true;
+    TRuleViolationReport Shared(Kinds);
+    CheckPrimitiveRules(NearA, &Shared, false);
+    ASSERT_EQ(Shared.GetViolations(0).size(), 1u);
+    CheckPrimitiveRules(TB, &Shared, false);
+    EXPECT_TRUE(Shared.GetViolations(0).empty());
+    EXPECT_TRUE(Shared.GetViolations(15).empty());
+    (void)TA, (void)NearB;
+}
+
 TEST_F(RuleCheckTest, APlatedHoleCuttingIntoASplitPlaneOfItsPlaneIsAShort) {
     auto* Short = Rule<TShortCircuitConstraint>(15);
     TNet* Gnd = Net("GND");
@@ -272,6 +302,11 @@ TEST_F(RuleCheckTest, APlatedHoleCuttingIntoASplitPlaneOfItsPlaneIsAShort) {
     };
     TTrack* Cutting = Piece(10 * Mil);  // 10 mil from the centre: into the 15 mil drill radius
     TTrack* Clear = Piece(30 * Mil);
+    // The check of the plane piece finds the pad as its neighbour.
+    const auto Found = Check(Cutting, {15});
+    ASSERT_EQ(Found.size(), 1u);
+    EXPECT_EQ(Found[0]->Primitive1, Pad);
+    EXPECT_TRUE(Check(Clear, {15}).empty());
     TViolation* V = ShortCircuitViolation(*Short, false, Pad, Cutting);
     ASSERT_NE(V, nullptr);
     EXPECT_EQ(V->Primitive1, Pad);
