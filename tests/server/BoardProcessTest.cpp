@@ -633,6 +633,8 @@ TEST_F(BoardProcesses, AKeywordValueTheProcessDoesNotKnowFailsItAndNamesTheParam
         {&TDocument::FlipSelectedObjects, "Axis=Diagonal",
          "FlipSelectedObjects: Axis=Diagonal is not known; Axis takes Vertical, Horizontal"},
         {&TDocument::RunScissors, "", "RunScissors: Mode is missing; Mode takes CUT_POLYGONS, "},
+        {&TDocument::AlignComponents, "Alignment=Middle", "AlignComponents: Alignment=Middle is not known; "},
+        {&TDocument::Netlist, "Action=CleanNets", "Netlist: Action=CleanNets is not known; Action takes EditNets, "},
     };
     for (const TCase& C : Cases) {
         platform::ClearMessageTranscript();
