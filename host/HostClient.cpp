@@ -1,12 +1,14 @@
 #include "host/HostClient.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include "host/HostFiles.h"
 #include "host/HostMenus.h"
 #include "platform/gui/Menus.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 
@@ -276,10 +278,13 @@ TRunResult THostClient::RunProcess(std::string_view ServerName, std::string_view
     }
     const ComPtr<IServerDocumentView> View = FCurrentView;
     trazelle::IUnknown* Ctx = Context ? Context : static_cast<trazelle::IUnknown*>(View.Get());
-    std::vector<char> Buffer(std::max(Parameters.size() + 1, ParameterBufferSize), '\0');
+    // Room for a reply beyond the text given, such as the "Result=False" of a failure.
+    std::vector<char> Buffer(Parameters.size() + ParameterBufferSize, '\0');
     std::memcpy(Buffer.data(), Parameters.data(), Parameters.size());
     trazelle::IProcessControl* Control = Module->GetProcessControl();
     Integer Answer = 0;
+    std::size_t BoxesBefore = 0;
+    platform::MessageTranscriptFrom(SIZE_MAX, BoxesBefore);
     try {
         if (Control) Control->PreProcess(Ctx, Parameters);
         try {
@@ -314,6 +319,14 @@ TRunResult THostClient::RunProcess(std::string_view ServerName, std::string_view
         R.Message = "The process " + Full + " did nothing (Result=False)";
         if (!Context && !FCurrentView) R.Message += ": no document is open (--open FILE or --new KIND first)";
     }
+    // A process that showed an error has failed (also when the error came at its end, after its
+    // reply), and says why: the last error it showed.
+    std::size_t Total = 0;
+    for (const platform::TTranscriptEntry& E : platform::MessageTranscriptFrom(BoxesBefore, Total))
+        if (E.Kind == platform::TTranscriptKind::Box && E.Caption == platform::CaptionError) {
+            R.Status = TRunStatus::NotDone;
+            R.Message = "The process " + Full + " failed: " + E.Text;
+        }
     return R;
 }
 

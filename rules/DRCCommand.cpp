@@ -1,5 +1,6 @@
 #include "rules/DRCCommand.h"
 
+#include "model/base/MessageBoxes.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Text.h"
@@ -21,15 +22,37 @@ bool BooleanOr(std::string_view Text, std::string_view Key, bool Default) {
 
 class TDRCCommand : public TCommandServices {
 public:
-    bool Run(const TServiceCommand& Command, std::string& /*Reply*/) override {
+    bool Run(const TServiceCommand& Command, std::string& Reply) override {
         // Inspecting the violations under the cursor and the setup dialog are not offered.
         if (!Command.Board || !IsParametricDRC(Command.Parameters)) return false;
+        if (!CheckRuleKinds(Command.Parameters)) {
+            Reply = "Result=False";
+            return true;
+        }
         RunDRCRequest(*Command.Board, ReadDRCRequest(Command.Parameters));
         return true;
     }
 };
 
 TDRCCommand Command;
+
+}  // namespace
+
+bool CheckRuleKinds(std::string_view Parameters) {
+    std::string Name;
+    for (Integer N = 1;; ++N) {
+        const std::string Key = "RuleKind" + std::to_string(N);
+        if (!GetGivenParameter(Parameters, Key, Name)) return true;
+        if (RuleKindFromDefaultName(Name) >= 0) continue;
+        std::string Takes;
+        for (Integer K = 0; K < RuleKindCount; ++K) Takes += (K ? ", " : "") + std::string(RuleKindDefaultName(K));
+        ShowError("DesignRuleCheck: " + Key + (Name.empty() ? " needs a value" : "=" + Name + " is not known") + "; " +
+                  Key + " takes " + Takes);
+        return false;
+    }
+}
+
+namespace {
 
 }  // namespace
 

@@ -27,6 +27,9 @@ struct TDRCRequest {
 
 // True when the parameters ask for a parametric run ("Parametric" is "True" in any case).
 bool IsParametricDRC(std::string_view Parameters);
+// True when every rule-kind key names a rule kind by its default name; otherwise the user is
+// told which key holds what and which names it takes (an error), and false.
+bool CheckRuleKinds(std::string_view Parameters);
 // The request of a parametric run; the rule-kind keys end at the first missing number.
 TDRCRequest ReadDRCRequest(std::string_view Parameters);
 // Runs the request on the board, the board's violation limit set for the run and put back

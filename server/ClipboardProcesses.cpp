@@ -50,10 +50,13 @@ void TDocument::Cut(IUnknown* Context, std::string& Parameters) {
 }
 
 void TDocument::Copy(IUnknown* Context, std::string& Parameters) {
+    static constexpr const char* Actions[] = {"RoomFormat"};
+    int Action = -1;
+    if (!ReadKeyword("Copy", Parameters, "Action", Actions, TKeywordNeed::Optional, Action)) return;
     IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "Copy", Parameters);
     if (!View) return;
     // The room format goes to the rooms of a channel; rooms are chosen in the view.
-    if (ParameterIs(Parameters, "Action", "RoomFormat")) {
+    if (Action == 0) {
         if (!RunChannelFormatCopier(*Board, View, Parameters)) ReportProcessNotAvailable("Copy", Parameters);
         return;
     }
@@ -62,11 +65,14 @@ void TDocument::Copy(IUnknown* Context, std::string& Parameters) {
 }
 
 void TDocument::Paste(IUnknown* Context, std::string& Parameters) {
+    static constexpr const char* Actions[] = {"RubberStamp"};
+    int Action = -1;
+    if (!ReadKeyword("Paste", Parameters, "Action", Actions, TKeywordNeed::Optional, Action)) return;
     IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "Paste", Parameters);
     if (!View) return;
     TEditingServices& Editing = EditingServices();
     bool Available = true;
-    if (ParameterIs(Parameters, "Action", "RubberStamp")) {
+    if (Action == 0) {
         // The copy and the pastes see no parameters: the user picks the reference point and
         // places one copy after another until a placement is cancelled.
         Parameters.clear();
@@ -93,6 +99,7 @@ void TDocument::Clear(IUnknown* /*View*/, std::string& Parameters) {
 }
 
 void TDocument::DeleteObjects(IUnknown* Context, std::string& Parameters) {
+    if (!CheckObjectKeyword("DeleteObjects", Parameters, "OBJECT")) return;
     IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "DeleteObjects", Parameters);
     if (!View) return;
     bool Prompt = true;

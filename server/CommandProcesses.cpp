@@ -24,53 +24,66 @@ namespace {
 using P = TCommandProvider;
 using V = TCommandView;
 
-// Values lists are comma-separated, upper case; "" in a list stands for a missing keyword.
+// View value lists are comma-separated, upper case; "" in a list stands for a missing keyword.
 const TCommandProcessRow Rows[] = {
     // Editing.
-    {"ChangeObject", P::Editing, "OBJECT", V::Always},
-    {"MoveObject", P::Editing, "OBJECT", V::Always},
+    {"ChangeObject", P::Editing, "OBJECT", V::Always, nullptr, 0, nullptr, "Net", true},
+    {"MoveObject", P::Editing, "OBJECT", V::Always, nullptr, 0, nullptr,
+     "PolygonVertices, BoardOutlineVertices, BoardOutline, Room_Vertices, SheetAutoPosition, Reroute, Selection, "
+     "TrackEnd",
+     true},
     {"BreakTrack", P::Editing, nullptr, V::Always},
-    {"FlipSelectedObjects", P::Editing, "Axis", V::Never},
+    {"FlipSelectedObjects", P::Editing, "Axis", V::Never, nullptr, 0, nullptr, "Vertical, Horizontal"},
     {"RotateSelectedObjects", P::Editing, nullptr, V::Always},
-    {"RunScissors", P::Editing, "Mode", V::Always, nullptr,
-     "CUT_POLYGONS,CUT_ROOMS,SHRED_POLY,POLY_FROM_SEL_PRIMS,SMARTCUT_ROOMS,POLY_ADD,POLY_SUB,POLY_INTS,POLY_XOR"},
+    {"RunScissors", P::Editing, "Mode", V::Always, nullptr, 0, nullptr,
+     "CUT_POLYGONS, CUT_ROOMS, SHRED_POLY, POLY_FROM_SEL_PRIMS, SMARTCUT_ROOMS, POLY_ADD, POLY_SUB, POLY_INTS, POLY_XOR",
+     false, TKeywordNeed::Required},
     {"MeasureDistance", P::Editing, nullptr, V::Always},
     {"MeasureSelectedObjects", P::Editing, nullptr, V::Never},
     {"OutlineSelectedObjects", P::Editing, nullptr, V::Never},
-    {"GroupPrimitives", P::Editing, "Action", V::OnlyFor, "EXPLODE,"},
-    {"ExplodeComponent", P::Editing, "Object", V::Always},
+    {"GroupPrimitives", P::Editing, "Action", V::OnlyFor, "EXPLODE,", 0, nullptr,
+     "Explode, CreateComponentUnion, BreakAllComponentUnions, BreakComponentUnion"},
+    {"ExplodeComponent", P::Editing, "Object", V::Always, nullptr, 0, nullptr,
+     "Component, Dimension, Coordinate, Polygon"},
     {"ConvertSelected", P::Editing, "Action", V::Never},
     // Placement: the view is passed when there is one.
-    {"PlaceArc", P::Editing, "Method", V::Optional, nullptr, nullptr, 1},
-    {"PlaceTrack", P::Editing, nullptr, V::Optional, nullptr, nullptr, 4,
+    {"PlaceArc", P::Editing, "Method", V::Optional, nullptr, 1},
+    {"PlaceTrack", P::Editing, nullptr, V::Optional, nullptr, 4,
      "Location1.x,Location1.y,Location2.x,Location2.y"},
-    {"PlaceVia", P::Editing, nullptr, V::Optional, nullptr, nullptr, 3},
-    {"PlacePad", P::Editing, nullptr, V::Optional, nullptr, nullptr, 2},
-    {"PlaceFill", P::Editing, nullptr, V::Optional, nullptr, nullptr, 6},
-    {"PlaceString", P::Editing, nullptr, V::Optional, nullptr, nullptr, 5},
-    {"PlaceCoordinate", P::Editing, nullptr, V::Optional, nullptr, nullptr, 12},
-    {"PlaceDimension", P::Editing, nullptr, V::Optional, nullptr, nullptr, 11},
-    {"PlacePolygonPlane", P::Editing, nullptr, V::Optional, nullptr, nullptr, 10},
+    {"PlaceVia", P::Editing, nullptr, V::Optional, nullptr, 3},
+    {"PlacePad", P::Editing, nullptr, V::Optional, nullptr, 2},
+    {"PlaceFill", P::Editing, nullptr, V::Optional, nullptr, 6},
+    {"PlaceString", P::Editing, nullptr, V::Optional, nullptr, 5},
+    {"PlaceCoordinate", P::Editing, nullptr, V::Optional, nullptr, 12},
+    {"PlaceDimension", P::Editing, nullptr, V::Optional, nullptr, 11},
+    {"PlacePolygonPlane", P::Editing, nullptr, V::Optional, nullptr, 10},
     {"PlaceSplitPlane", P::Editing, nullptr, V::Optional},
     {"ManualRoute", P::Editing, "Mode", V::Always},
-    {"PlaceComponent", P::Editing, nullptr, V::Optional, nullptr, nullptr, 9},
-    {"PlaceRoom", P::Editing, "Mode", V::Optional, nullptr, nullptr, 14},
-    {"PlaceBoardOutline", P::Editing, "Mode", V::Optional},
+    {"PlaceComponent", P::Editing, nullptr, V::Optional, nullptr, 9},
+    {"PlaceRoom", P::Editing, "Mode", V::Optional, nullptr, 14, nullptr,
+     "Polygonal_Room, Comps_Centers, Comps_BoundRect, Comps_ConvexHull, Comps_AxisAllignedHull, Fit_Selected_Room"},
+    {"PlaceBoardOutline", P::Editing, "Mode", V::Optional, nullptr, 0, nullptr, "BoardOutline_From_Sel_Prims"},
     {"PlaceComponentsFromFile", P::Editing, nullptr, V::Never},
     {"LibraryBrowse", P::Editing, nullptr, V::Optional},
     // Board tools.
-    {"AlignComponents", P::Tools, "Alignment", V::Unless, "MOVETOGRID"},
-    {"ArrangeComponents", P::Tools, "Action", V::Always},
-    {"AutopositionComponentTexts", P::Tools, "TextType", V::Never},
-    {"ShoveComponents", P::Tools, "Method", V::WhenGiven},
+    {"AlignComponents", P::Tools, "Alignment", V::Unless, "MOVETOGRID", 0, nullptr,
+     "MoveToGrid, Bottom, Left, Right, Top, CenterHorizontal, CenterVertical, ExpandHorizontal, ExpandVertical, "
+     "ContractHorizontal, ContractVertical, SpreadHorizontal, SpreadVertical"},
+    {"ArrangeComponents", P::Tools, "Action", V::Always, nullptr, 0, nullptr,
+     "ArrangeWithinRoom, ArrangeWithinRectangle, ArrangeOutsideBoard"},
+    {"AutopositionComponentTexts", P::Tools, "TextType", V::Never, nullptr, 0, nullptr, "Name, Comment"},
+    {"ShoveComponents", P::Tools, "Method", V::WhenGiven, nullptr, 0, nullptr,
+     "SetShoveDepth, ContractHorizontal, ContractVertical, ExpandHorizontal, ExpandVertical, SpaceEquallyHorizontal, "
+     "SpaceEquallyVertical"},
     {"MoveAllComponentsToGrid", P::Tools, nullptr, V::Never},
     {"UpdateRotationOnSelectedComponents", P::Tools, nullptr, V::Never},
-    {"AutoRoute", P::Tools, "Action", V::Unless, "PAUSE,RESTART,STOP"},
+    {"AutoRoute", P::Tools, "Action", V::Unless, "PAUSE,RESTART,STOP", 0, nullptr,
+     "Setup, Start, Guide, Connection, Component, Area, Border, ToMouse, Net, Room, Pause, Stop, Restart"},
     {"DensityMap", P::Tools, nullptr, V::Always},
-    {"FindTestPoints", P::Tools, "Action", V::Never},
+    {"FindTestPoints", P::Tools, "Action", V::Never, nullptr, 0, nullptr, "ClearAllTestPoints"},
     {"TearDropSelectedPads", P::Tools, nullptr, V::Never},
     {"EqualizeNetLengths", P::Tools, nullptr, V::Optional},
-    {"ReAnnotate", P::Tools, "Action", V::Never},
+    {"ReAnnotate", P::Tools, "Action", V::Never, nullptr, 0, nullptr, "ReverseDesignators"},
     {"ResetAllErrorMarkers", P::Tools, nullptr, V::Never},
     {"DesignRuleCheck", P::Rules, nullptr, V::Never},
     // Reports and nets.
@@ -80,18 +93,21 @@ const TCommandProcessRow Rows[] = {
     {"ReportPickPlace", P::Tools, "Format", V::Never},
     {"ListAllSelectedPins", P::Tools, nullptr, V::Never},
     {"ListComponents", P::Tools, nullptr, V::Never},
-    {"ListInternalPlanePins", P::Tools, "InternalPlane", V::Never},
+    {"ListInternalPlanePins", P::Tools, "InternalPlane", V::Never, nullptr, 0, nullptr, "1, 2, 3, 4"},
     {"ListNets", P::Tools, nullptr, V::Never},
     {"ShowNetlistLength", P::Tools, nullptr, V::Never},
     {"IdentifyNet", P::Tools, nullptr, V::Always},
-    {"Netlist", P::Tools, "Action", V::Optional},
-    {"HideConnections", P::Tools, "Hide", V::Unless, "ALL"},
-    {"ShowConnections", P::Tools, "Show", V::Unless, "ALL"},
+    {"Netlist", P::Tools, "Action", V::Optional, nullptr, 0, nullptr,
+     "EditNets, UpdateFreePrimitiveNets, ClearAllNets, ExportNetlistFromPCB, CreateNetlistFromConnectedCopper, "
+     "CleanUpNets"},
+    {"HideConnections", P::Tools, "Hide", V::Unless, "ALL", 0, nullptr, "All, Net, ComponentNets"},
+    {"ShowConnections", P::Tools, "Show", V::Unless, "ALL", 0, nullptr, "All, Net, ComponentNets"},
     {"CreateApertureList", P::Tools, nullptr, V::Never},
     // Settings.
     {"EditClasses", P::Setup, nullptr, V::Never},
     {"EditRules", P::Setup, nullptr, V::Optional},
-    {"DocumentPreferences", P::Setup, "Tab", V::Optional},
+    {"DocumentPreferences", P::Setup, "Tab", V::Optional, nullptr, 0, nullptr,
+     "LayerStack, DrillPairs, Mechanical, Layers"},
     {"SetupPreferences", P::Setup, "DefaultPrimitives", V::Optional},
     {"ShowApplicableRules", P::Setup, nullptr, V::Always},
     // Import and export.
@@ -109,6 +125,18 @@ bool InList(const char* List, const std::string& Text) {
         if (Cut == std::string_view::npos) return false;
         Rest.remove_prefix(Cut + 1);
     }
+}
+
+// The row's keyword is one of its words, or missing where it may be; otherwise the process has
+// failed.
+bool CheckRowKeyword(const TCommandProcessRow& Row, std::string& Parameters) {
+    if (Row.ObjectWords) return CheckObjectKeyword(Row.Name, Parameters, Row.Key, Row.Words ? Row.Words : "");
+    if (!Row.Words) return true;
+    std::string Value;
+    const bool Given = GetGivenParameter(Parameters, Row.Key, Value);
+    if (Given ? KeywordInList(Row.Words, Value) : Row.Need == TKeywordNeed::Optional) return true;
+    ReportUnknownKeyword(Row.Name, Parameters, Row.Key, Row.Words);
+    return false;
 }
 
 TCommandServices* ProviderServices(TCommandProvider Provider) {
@@ -155,8 +183,9 @@ void RunCommandProcess(std::string_view Name, TBoard& Board, IUnknown* Context, 
     Command.Kind = Row->Kind;
     Command.Board = &Board;
     if (Row->Key) Command.Keyword = UpperParameter(Parameters, Row->Key);
-    // Keywords outside a closed list, and commands missing a key they need, do nothing.
-    if (Row->Values && !InList(Row->Values, Command.Keyword)) return;
+    // A keyword the process does not know fails it; a command missing a key it needs does
+    // nothing.
+    if (Row->Key && !CheckRowKeyword(*Row, Parameters)) return;
     if (!AllKeysPresent(Row->RequiredKeys, Parameters)) return;
 
     bool NeedsView = false;

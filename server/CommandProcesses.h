@@ -8,6 +8,7 @@
 
 #include "model/base/BaseType.h"
 #include "platform/core/Interfaces.h"
+#include "server/PcbParam.h"
 
 namespace trazelle {
 
@@ -26,9 +27,13 @@ struct TCommandProcessRow {
     const char* Key = nullptr;  // the keyword parameter; nil when the process reads none here
     TCommandView View = TCommandView::Never;
     const char* ViewValues = nullptr;  // comma-separated, upper case
-    const char* Values = nullptr;  // the only keywords that do anything; nil: any
     Integer Kind = 0;  // the placement kind of the placement processes
     const char* RequiredKeys = nullptr;  // keys that must all be present, else nothing is done
+    // The words the keyword takes ("Vertical, Horizontal"), any other value fails the process;
+    // nil: any. With ObjectWords, the object keyword table's words come first.
+    const char* Words = nullptr;
+    bool ObjectWords = false;
+    TKeywordNeed Need = TKeywordNeed::Optional;
 };
 
 std::span<const TCommandProcessRow> CommandProcessRows();

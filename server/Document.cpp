@@ -193,21 +193,31 @@ void TDocument::FillComponentList(TNamedObjectList& List) const {
         ObjectBit(eComponentObject), LayerSet::Range(0, LastObjectLayer), 0);
 }
 
+namespace {
+
+constexpr TKeyword<TObjectId> ObjectKeywords[] = {
+    {"Arc", eArcObject},       {"Component", eComponentObject},   {"Fill", eFillObject},
+    {"Pad", ePadObject},       {"Track", eTrackObject},           {"Via", eViaObject},
+    {"String", eTextObject},   {"Polygon", ePolyObject},          {"Coordinate", eCoordinateObject},
+    {"Dimension", eDimensionObject}};
+
+}  // namespace
+
 ObjectSet ObjectSetOfKeyword(std::string_view Keyword) {
-    static constexpr std::pair<std::string_view, TObjectId> Table[] = {{"ARC", eArcObject},
-                                                                       {"COMPONENT", eComponentObject},
-                                                                       {"FILL", eFillObject},
-                                                                       {"PAD", ePadObject},
-                                                                       {"TRACK", eTrackObject},
-                                                                       {"VIA", eViaObject},
-                                                                       {"STRING", eTextObject},
-                                                                       {"POLYGON", ePolyObject},
-                                                                       {"COORDINATE", eCoordinateObject},
-                                                                       {"DIMENSION", eDimensionObject}};
-    const std::string Upper = platform::UpperCase(platform::Trim(Keyword));
-    for (const auto& [Name, Id] : Table)
-        if (Upper == Name) return ObjectBit(Id);
-    return 0x3FF7E;  // ids 1 to 17 without the connections
+    const int Found = FindKeywordName(KeywordNames(ObjectKeywords), Keyword);
+    return Found >= 0 ? ObjectBit(ObjectKeywords[Found].Value) : 0x3FF7E;  // ids 1 to 17 without the connections
+}
+
+bool CheckObjectKeyword(std::string_view Process, std::string& Parameters, std::string_view Key,
+                        std::string_view MoreWords) {
+    std::string Value;
+    if (!GetGivenParameter(Parameters, Key, Value) || FindKeywordName(KeywordNames(ObjectKeywords), Value) >= 0 ||
+        KeywordInList(MoreWords, Value))
+        return true;
+    std::string Takes = JoinKeywordNames(KeywordNames(ObjectKeywords));
+    if (!MoreWords.empty()) Takes += ", " + std::string(MoreWords);
+    ReportUnknownKeyword(Process, Parameters, Key, Takes);
+    return false;
 }
 
 void TDocument::CreateViews() {

@@ -169,6 +169,11 @@ void ResetProcessHandlers();
 // "POLYGON", "COORDINATE", "DIMENSION", without regard to case); any other keyword, and none,
 // names every board object but connections.
 ObjectSet ObjectSetOfKeyword(std::string_view Keyword);
+// Checks such an object keyword of a process: true when the key is missing, or its value is an
+// object keyword or one of MoreWords (comma-separated, any case); otherwise the process has
+// failed with a message naming the key and the words it takes (ReportUnknownKeyword), false.
+bool CheckObjectKeyword(std::string_view Process, std::string& Parameters, std::string_view Key,
+                        std::string_view MoreWords = {});
 
 // A name and the board object it names, as the selection panels list them.
 using TNamedObjectList = std::vector<std::pair<std::string, TPrimitive*>>;

@@ -188,6 +188,9 @@ void TPCBLibDocument::CreateComponent(IUnknown* /*View*/, std::string& Parameter
 // ---- Clipboard ------------------------------------------------------------------------------------
 
 void TPCBLibDocument::CopyComponent(IUnknown* /*View*/, std::string& Parameters) {
+    static constexpr const char* Actions[] = {"DoNotClear"};
+    int Action = -1;
+    if (!ReadKeyword("CopyComponent", Parameters, "Action", Actions, TKeywordNeed::Optional, Action)) return;
     TEditingServices& Editing = EditingServices();
     SuspendEvents();
     auto Resume = platform::ScopeExit(ResumeEvents);
@@ -308,6 +311,9 @@ void TPCBLibDocument::SetupSpecctraInterface(IUnknown* /*View*/, std::string& /*
 // ---- Reference point, reports and the rule check ----------------------------------------------------
 
 void TPCBLibDocument::SetComponentReference(IUnknown* View, std::string& Parameters) {
+    static constexpr const char* Places[] = {"Pin1", "Pad1", "Center"};
+    int Place = -1;
+    if (!ReadKeyword("SetComponentReference", Parameters, "Location", Places, TKeywordNeed::Optional, Place)) return;
     if (HasKey(Parameters, "Location.X") && HasKey(Parameters, "Location.Y")) {
         SetOrigin(View, Parameters);
     } else {
@@ -326,6 +332,9 @@ void TPCBLibDocument::SetComponentReference(IUnknown* View, std::string& Paramet
 }
 
 void TPCBLibDocument::ReportBoardSpecs(IUnknown* View, std::string& Parameters) {
+    static constexpr const char* Kinds[] = {"Component", "Library"};
+    int Found = -1;
+    if (!ReadKeyword("ReportBoardSpecs", Parameters, "ReportKind", Kinds, TKeywordNeed::Optional, Found)) return;
     TDocument::ReportBoardSpecs(View, Parameters);
     std::string Kind = ValueOf(Parameters, "ReportKind");
     if (!HasKey(Parameters, "ReportKind")) Kind = "Library";

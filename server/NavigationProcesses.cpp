@@ -21,50 +21,52 @@ namespace trazelle {
 
 namespace {
 
-struct TZoomName {
-    const char* Name;
-    TZoomAction Action;
+// The zoom actions; the selection history's two steps need no view.
+enum class TZoomWord { Action, GoBack, GoForward };
+
+struct TZoomStep {
+    TZoomWord Word = TZoomWord::Action;
+    TZoomAction Action = TZoomAction::ToLevel;
 };
 
-constexpr TZoomName ZoomActions[] = {
-    {"REDRAWCURRENT", TZoomAction::RedrawCurrent},
-    {"IN", TZoomAction::In},
-    {"OUT", TZoomAction::Out},
-    {"AREA", TZoomAction::Area},
-    {"WINDOW", TZoomAction::Area},
-    {"ALL", TZoomAction::All},
-    {"DOCUMENT", TZoomAction::Board},
-    {"BOARD", TZoomAction::Board},
-    {"SHEET", TZoomAction::Sheet},
-    {"LAST", TZoomAction::Last},
-    {"MICROIN", TZoomAction::MicroIn},
-    {"MICROOUT", TZoomAction::MicroOut},
-    {"PAN", TZoomAction::Pan},
-    {"POINT", TZoomAction::Point},
-    {"REDRAW", TZoomAction::Redraw},
-    {"SELECTED", TZoomAction::Selected},
-    {"FILTERED", TZoomAction::Filtered},
+constexpr TKeyword<TZoomStep> ZoomActions[] = {
+    {"Fit", {}},  // the zoom to a level, which reads "ZoomLevel"
+    {"In", {TZoomWord::Action, TZoomAction::In}},
+    {"Out", {TZoomWord::Action, TZoomAction::Out}},
+    {"All", {TZoomWord::Action, TZoomAction::All}},
+    {"Board", {TZoomWord::Action, TZoomAction::Board}},
+    {"Document", {TZoomWord::Action, TZoomAction::Board}},
+    {"Sheet", {TZoomWord::Action, TZoomAction::Sheet}},
+    {"Area", {TZoomWord::Action, TZoomAction::Area}},
+    {"Window", {TZoomWord::Action, TZoomAction::Area}},
+    {"Selected", {TZoomWord::Action, TZoomAction::Selected}},
+    {"Filtered", {TZoomWord::Action, TZoomAction::Filtered}},
+    {"Last", {TZoomWord::Action, TZoomAction::Last}},
+    {"MicroIn", {TZoomWord::Action, TZoomAction::MicroIn}},
+    {"MicroOut", {TZoomWord::Action, TZoomAction::MicroOut}},
+    {"Pan", {TZoomWord::Action, TZoomAction::Pan}},
+    {"Point", {TZoomWord::Action, TZoomAction::Point}},
+    {"Redraw", {TZoomWord::Action, TZoomAction::Redraw}},
+    {"RedrawCurrent", {TZoomWord::Action, TZoomAction::RedrawCurrent}},
+    {"GoBack", {TZoomWord::GoBack}},
+    {"GoForward", {TZoomWord::GoForward}},
 };
 
-struct TCursorName {
-    const char* Name;
-    TCursorStep Step;
-};
+constexpr TKeyword<TCursorStep> CursorSteps[] = {
+    {"Up", TCursorStep::Up},         {"Down", TCursorStep::Down},         {"Left", TCursorStep::Left},
+    {"Right", TCursorStep::Right},   {"Up10", TCursorStep::Up10},         {"Down10", TCursorStep::Down10},
+    {"Left10", TCursorStep::Left10}, {"Right10", TCursorStep::Right10}};
 
-constexpr TCursorName CursorSteps[] = {{"UP10", TCursorStep::Up10},     {"DOWN10", TCursorStep::Down10},
-                                       {"LEFT10", TCursorStep::Left10}, {"RIGHT10", TCursorStep::Right10},
-                                       {"UP", TCursorStep::Up},         {"DOWN", TCursorStep::Down},
-                                       {"LEFT", TCursorStep::Left}};
+constexpr TKeyword<TLayerStep> LayerSteps[] = {{"PreviousSignal", TLayerStep::PreviousSignal},
+                                               {"NextSignal", TLayerStep::NextSignal},
+                                               {"Previous", TLayerStep::Previous},
+                                               {"Next", TLayerStep::Next}};
 
-struct TLayerStepName {
-    const char* Name;
-    TLayerStep Step;
-};
-
-constexpr TLayerStepName LayerSteps[] = {{"PREVIOUSSIGNAL", TLayerStep::PreviousSignal},
-                                         {"NEXTSIGNAL", TLayerStep::NextSignal},
-                                         {"PREVIOUS", TLayerStep::Previous},
-                                         {"NEXT", TLayerStep::Next}};
+// What SetCurrentLayer takes, for its message.
+constexpr const char* LayerNameWords =
+    "Top, Mid1 to Mid30, Bottom, TopOverlay, BottomOverlay, TopPaste, BottomPaste, TopSolder, BottomSolder, "
+    "Plane1 to Plane16, DrillGuide, KeepOut, Mechanical1 to Mechanical16, DrillDrawing, MultiLayer, "
+    "PreviousSignal, NextSignal, Previous, Next";
 
 // "<Prefix><n>" with n from First to Last; 0 when the name is not of that form.
 Integer NumberedName(const std::string& Name, std::string_view Prefix, Integer First, Integer Last) {
@@ -96,10 +98,11 @@ Integer ShortLayerNameToLayer(const std::string& Name) {
 }
 
 void TDocument::Zoom(IUnknown* Context, std::string& Parameters) {
-    const std::string Action = UpperParameter(Parameters, "Action");
-    if (Action == "GOBACK" || Action == "GOFORWARD") {
+    TZoomStep Step;
+    if (!GetKeyword("Zoom", Parameters, "Action", ZoomActions, Step)) return;
+    if (Step.Word != TZoomWord::Action) {
         if (Board->SelectionHistory) {
-            if (Action == "GOBACK")
+            if (Step.Word == TZoomWord::GoBack)
                 Board->SelectionHistory->Back();
             else
                 Board->SelectionHistory->Forward();
@@ -108,23 +111,27 @@ void TDocument::Zoom(IUnknown* Context, std::string& Parameters) {
     }
     IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "Zoom", Parameters);
     if (!View) return;
-    TZoomAction Zoom = TZoomAction::ToLevel;
-    for (const TZoomName& Z : ZoomActions)
-        if (Action == Z.Name) Zoom = Z.Action;
-    if (!ViewServices().Zoom(*View, Zoom, std::string(Parameters))) ReportProcessNotAvailable("Zoom", Parameters);
+    if (!ViewServices().Zoom(*View, Step.Action, std::string(Parameters)))
+        ReportProcessNotAvailable("Zoom", Parameters);
 }
 
 void TDocument::MoveCursor(IUnknown* Context, std::string& Parameters) {
+    TCursorStep Step = TCursorStep::Right;
+    if (!GetKeyword("MoveCursor", Parameters, "Position", CursorSteps, Step)) return;
     IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "MoveCursor", Parameters);
     if (!View) return;
-    const std::string Position = UpperParameter(Parameters, "Position");
-    TCursorStep Step = TCursorStep::Right;
-    for (const TCursorName& C : CursorSteps)
-        if (Position == C.Name) Step = C.Step;
     if (!ViewServices().MoveCursor(*View, Step)) ReportProcessNotAvailable("MoveCursor", Parameters);
 }
 
 void TDocument::SetCurrentLayer(IUnknown* Context, std::string& Parameters) {
+    std::string Name;
+    GetGivenParameter(Parameters, "LayerName", Name);
+    const int Step = FindKeywordName(KeywordNames(LayerSteps), Name);
+    const Integer Layer = ShortLayerNameToLayer(platform::UpperCase(Name));
+    if (Step < 0 && !Layer) {
+        ReportUnknownKeyword("SetCurrentLayer", Parameters, "LayerName", LayerNameWords);
+        return;
+    }
     IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "SetCurrentLayer", Parameters);
     if (!View) return;
     TViewServices& Views = ViewServices();
@@ -133,16 +140,8 @@ void TDocument::SetCurrentLayer(IUnknown* Context, std::string& Parameters) {
         ReportProcessNotAvailable("SetCurrentLayer", Parameters);
         return;
     }
-    const std::string Name = UpperParameter(Parameters, "LayerName");
-    bool Applied = true;
-    bool Stepped = false;
-    for (const TLayerStepName& S : LayerSteps)
-        if (Name == S.Name) {
-            Applied = Views.StepCurrentLayer(*View, S.Step);
-            Stepped = true;
-        }
-    if (!Stepped)
-        if (const Integer Layer = ShortLayerNameToLayer(Name)) Applied = Views.SetCurrentLayer(*View, Layer);
+    const bool Applied = Step >= 0 ? Views.StepCurrentLayer(*View, LayerSteps[Step].Value)
+                                   : Views.SetCurrentLayer(*View, Layer);
     if (!Applied) {
         ReportProcessNotAvailable("SetCurrentLayer", Parameters);
         return;
@@ -153,26 +152,30 @@ void TDocument::SetCurrentLayer(IUnknown* Context, std::string& Parameters) {
 }
 
 void TDocument::Jump(IUnknown* Context, std::string& Parameters) {
-    IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "Jump", Parameters);
-    if (!View) return;
-    static constexpr std::pair<const char*, TJumpTarget> Targets[] = {
-        {"COMPONENT", TJumpTarget::Component}, {"NET", TJumpTarget::Net},          {"PAD", TJumpTarget::Pad},
-        {"STRING", TJumpTarget::Text},         {"ABSOLUTE", TJumpTarget::Point},   {"RELATIVE", TJumpTarget::Point},
-        {"DRCERROR", TJumpTarget::NextError},  {"SELECTED", TJumpTarget::Selected}};
-    const std::string Object = UpperParameter(Parameters, "Object");
+    static constexpr TKeyword<TJumpTarget> Targets[] = {
+        {"Location", TJumpTarget::Location}, {"Component", TJumpTarget::Component}, {"Net", TJumpTarget::Net},
+        {"Pad", TJumpTarget::Pad},           {"String", TJumpTarget::Text},         {"Absolute", TJumpTarget::Point},
+        {"Relative", TJumpTarget::Point},    {"DRCError", TJumpTarget::NextError},  {"Selected", TJumpTarget::Selected}};
+    std::string Object;
+    GetGivenParameter(Parameters, "Object", Object);
+    Object = platform::UpperCase(Object);
     TJumpTarget Target = TJumpTarget::Location;
     Coord X = 0, Y = 0;
     Integer Marker = 0;
-    for (const auto& [Name, T] : Targets)
-        if (Object == Name) Target = T;
-    if (Object == "RELATIVE") {
-        X = Board->OriginX;
-        Y = Board->OriginY;
-    } else if ((Marker = NumberedName(Object, "PLACELOCATION", 1, 10))) {
+    if ((Marker = NumberedName(Object, "PLACELOCATION", 1, 10))) {
         Target = TJumpTarget::SetLocationMarker;
     } else if ((Marker = NumberedName(Object, "JUMPTOLOCATION", 1, 10))) {
         Target = TJumpTarget::LocationMarker;
+    } else if (!GetKeyword("Jump", Parameters, "Object", Targets, Target, TKeywordNeed::Optional,
+                           "PlaceLocation1 to PlaceLocation10, JumpToLocation1 to JumpToLocation10")) {
+        return;
     }
+    if (Object == "RELATIVE") {
+        X = Board->OriginX;
+        Y = Board->OriginY;
+    }
+    IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "Jump", Parameters);
+    if (!View) return;
     if (!EditingServices().Jump(Target, *View, *Board, std::string(Parameters), X, Y, Marker))
         ReportProcessNotAvailable("Jump", Parameters);
 }
@@ -216,9 +219,12 @@ void TDocument::SnapGrid(IUnknown* /*View*/, std::string& Parameters) {
 }
 
 void TDocument::SnapGridXY(IUnknown* /*View*/, std::string& Parameters) {
+    static constexpr TKeyword<bool> Axes[] = {{"X", true}, {"Y", false}};
+    bool AxisX = false;
     std::string Axis;
+    if (!GetKeyword("SnapGridXY", Parameters, "Axis", Axes, AxisX)) return;
     if (GetParameter(Parameters, "Axis", Axis)) {
-        double& Grid = platform::SameText(platform::Trim(Axis), "X") ? Board->SnapGridSizeX : Board->SnapGridSizeY;
+        double& Grid = AxisX ? Board->SnapGridSizeX : Board->SnapGridSizeY;
         double Value = Grid;
         if (GridValue(*Board, Parameters, "Value", "SnapGridXY", Value)) Grid = Value;
     }

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/base/MessageBoxes.h"
 #include "model/base/ParameterValueTexts.h"
 #include "model/base/UnitText.h"
 #include "model/base/Rt_FastParam.h"
@@ -943,6 +944,63 @@ public:
 TParameterServices& PcbParameterServices() {
     static TPcbParamServices Services;
     return Services;
+}
+
+// ---- Process keywords -----------------------------------------------------------------------------
+
+int FindKeywordName(std::span<const char* const> Names, std::string_view Value) {
+    const std::string_view Word = fast_param_detail::TrimView(Value);
+    for (std::size_t I = 0; I < Names.size(); ++I)
+        if (platform::SameText(Names[I], Word)) return static_cast<int>(I);
+    return -1;
+}
+
+bool KeywordInList(std::string_view List, std::string_view Value) {
+    const std::string_view Word = fast_param_detail::TrimView(Value);
+    while (!List.empty()) {
+        const std::size_t Cut = List.find(',');
+        if (platform::SameText(fast_param_detail::TrimView(List.substr(0, Cut)), Word)) return true;
+        if (Cut == std::string_view::npos) break;
+        List.remove_prefix(Cut + 1);
+    }
+    return false;
+}
+
+std::string JoinKeywordNames(std::span<const char* const> Names) {
+    std::string Text;
+    for (const char* Name : Names) {
+        if (!Text.empty()) Text += ", ";
+        Text += Name;
+    }
+    return Text;
+}
+
+void ReportUnknownKeyword(std::string_view Process, std::string& Parameters, std::string_view Key,
+                          std::string_view Takes) {
+    std::string Value;
+    const bool Given = GetGivenParameter(Parameters, Key, Value);
+    std::string Line = std::string(Process) + ": " + std::string(Key);
+    if (!Given)
+        Line += " is missing";
+    else if (Value.empty())
+        Line += " needs a value";
+    else
+        Line += "=" + Value + " is not known";
+    Line += "; " + std::string(Key) + " takes " + std::string(Takes);
+    AddParameter(Parameters, "Result", "False");
+    ShowError(Line);
+}
+
+bool ReadKeyword(std::string_view Process, std::string& Parameters, std::string_view Key,
+                 std::span<const char* const> Names, TKeywordNeed Need, int& Found, std::string_view MoreWords) {
+    std::string Value;
+    const bool Given = GetGivenParameter(Parameters, Key, Value);
+    Found = Given ? FindKeywordName(Names, Value) : -1;
+    if (Found >= 0 || (!Given && Need == TKeywordNeed::Optional)) return true;
+    std::string Takes = JoinKeywordNames(Names);
+    if (!MoreWords.empty()) Takes += (Takes.empty() ? "" : ", ") + std::string(MoreWords);
+    ReportUnknownKeyword(Process, Parameters, Key, Takes);
+    return false;
 }
 
 }  // namespace trazelle

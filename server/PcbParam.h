@@ -17,6 +17,9 @@
 // characters and trimmed (GetLongStringParameter: any length).
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -185,6 +188,65 @@ std::string OldLayerToParameterText(Integer OldLayer);  // a layer of the 42-lay
 inline constexpr Integer ScopeKindCount = 17;
 std::string_view RuleKindName(Integer Kind);  // empty outside the table
 std::string_view ScopeKindName(Integer Kind);  // empty outside the table
+
+// ---- Process keywords -----------------------------------------------------------------------------
+// A process that reads a keyword parameter fails on a value it does not know, and on a key
+// given without a value: the user is told in one line (an error box) which parameter it is and
+// which values it takes, and the reply says "Result=False", so the host reports the process as
+// failed. Keys a process does not read are left alone: hosts send keys of their own.
+
+// One word of a keyword parameter as messages show it ("Fit"); matched without regard to case
+// and to surrounding blanks.
+template <typename T>
+struct TKeyword {
+    const char* Name;
+    T Value;
+};
+
+// The names of the words, in their order.
+template <typename T, std::size_t N>
+constexpr std::array<const char*, N> KeywordNames(const TKeyword<T> (&Words)[N]) {
+    std::array<const char*, N> Names{};
+    for (std::size_t I = 0; I < N; ++I) Names[I] = Words[I].Name;
+    return Names;
+}
+
+// Whether a process does anything without the key: a missing required key fails the process.
+enum class TKeywordNeed { Optional, Required };
+
+// The position of the value among the names (any case, trimmed); -1 when it is none of them.
+int FindKeywordName(std::span<const char* const> Names, std::string_view Value);
+// The value is one of the words of a list "Fit, In, Out" (any case, blanks around a word or
+// the value do not count); false for an empty list.
+bool KeywordInList(std::string_view List, std::string_view Value);
+// The names joined for a message: "Fit, In, Out".
+std::string JoinKeywordNames(std::span<const char* const> Names);
+
+// Fails the process for the key's value (read from the parameters): shows the error
+// "<Process>: <Key>=<Value> is not known; <Key> takes <Takes>" ("... <Key> needs a value; ..."
+// for a key without a value, "... <Key> is missing; ..." for a key not there) and writes
+// "Result=False" into the reply.
+void ReportUnknownKeyword(std::string_view Process, std::string& Parameters, std::string_view Key,
+                          std::string_view Takes);
+
+// What GetKeyword below does for a list of names: Found is the value's position among them,
+// -1 for an optional key that is missing. MoreWords names further values that the caller has
+// already taken, for the message ("PlaceLocation1 to PlaceLocation10").
+bool ReadKeyword(std::string_view Process, std::string& Parameters, std::string_view Key,
+                 std::span<const char* const> Names, TKeywordNeed Need, int& Found, std::string_view MoreWords = {});
+
+// Reads a keyword parameter of a process. True when the value is one of the words (Value set to
+// that word's value) or the key is missing and optional (Value unchanged); otherwise the process
+// has failed (ReportUnknownKeyword with the words) and false.
+template <typename T, std::size_t N>
+bool GetKeyword(std::string_view Process, std::string& Parameters, std::string_view Key,
+                const TKeyword<T> (&Words)[N], T& Value, TKeywordNeed Need = TKeywordNeed::Optional,
+                std::string_view MoreWords = {}) {
+    int Found = -1;
+    if (!ReadKeyword(Process, Parameters, Key, KeywordNames(Words), Need, Found, MoreWords)) return false;
+    if (Found >= 0) Value = Words[Found].Value;
+    return true;
+}
 
 // The codec behind the parameter seam of the lower layers (services/server/ParameterServices.h),
 // installed at module start-up.

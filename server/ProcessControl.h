@@ -85,7 +85,8 @@ public:
 
     // The reply the run procedure leaves in the parameter text is copied back into the
     // caller's buffer as far as BufferSize allows (always NUL-terminated); a buffer given
-    // with size 0 is read but not written.
+    // with size 0 is read but not written. A run procedure during which an error box was
+    // shown has failed: its reply gets "Result=False".
     Integer LaunchCommand(std::string_view ProcessName, char* Parameters, Integer BufferSize,
                           IUnknown* Context) override;
     // Presets enabled -1, 0, -1, an empty caption and 0, then asks the state procedure; its

@@ -25,48 +25,33 @@ namespace trazelle {
 
 namespace {
 
-struct TScopeName {
-    const char* Name;
-    TSelectScope Scope;
-};
-
-constexpr TScopeName SelectScopes[] = {{"ALL", TSelectScope::All},
-                                       {"BOARD", TSelectScope::InsideBoard},
-                                       {"LOCKED", TSelectScope::Locked},
-                                       {"OFFGRIDPADS", TSelectScope::OffGridPads},
-                                       {"FREE", TSelectScope::Free},
-                                       {"LAYER", TSelectScope::OnLayer},
-                                       {"NET", TSelectScope::Net},
-                                       {"CONNECTEDCOPPER", TSelectScope::ConnectedCopper},
-                                       {"PHYSICALCONNECTION", TSelectScope::PhysicalConnection},
-                                       {"INSIDEAREA", TSelectScope::InsideArea},
-                                       {"OUTSIDEAREA", TSelectScope::OutsideArea}};
-constexpr TScopeName DeselectScopes[] = {{"ALL", TSelectScope::All},
-                                         {"FREE", TSelectScope::Free},
-                                         {"LAYER", TSelectScope::OnLayer},
-                                         {"INSIDEAREA", TSelectScope::InsideArea},
-                                         {"OUTSIDEAREA", TSelectScope::OutsideArea}};
-
-template <std::size_t N>
-bool FindScope(const TScopeName (&Table)[N], const std::string& Name, TSelectScope& Scope) {
-    for (const TScopeName& S : Table)
-        if (Name == S.Name) {
-            Scope = S.Scope;
-            return true;
-        }
-    return false;
-}
+constexpr TKeyword<TSelectScope> SelectScopes[] = {{"All", TSelectScope::All},
+                                                   {"Board", TSelectScope::InsideBoard},
+                                                   {"Locked", TSelectScope::Locked},
+                                                   {"OffGridPads", TSelectScope::OffGridPads},
+                                                   {"Free", TSelectScope::Free},
+                                                   {"Layer", TSelectScope::OnLayer},
+                                                   {"Net", TSelectScope::Net},
+                                                   {"ConnectedCopper", TSelectScope::ConnectedCopper},
+                                                   {"PhysicalConnection", TSelectScope::PhysicalConnection},
+                                                   {"InsideArea", TSelectScope::InsideArea},
+                                                   {"OutsideArea", TSelectScope::OutsideArea}};
+constexpr TKeyword<TSelectScope> DeselectScopes[] = {{"All", TSelectScope::All},
+                                                     {"Free", TSelectScope::Free},
+                                                     {"Layer", TSelectScope::OnLayer},
+                                                     {"InsideArea", TSelectScope::InsideArea},
+                                                     {"OutsideArea", TSelectScope::OutsideArea}};
 
 bool NeedsNoView(TSelectScope Scope, bool Selecting) {
     return Scope == TSelectScope::All || (Selecting && Scope == TSelectScope::InsideBoard);
 }
 
-// Selects or deselects by the scope named by "Scope"; unknown scopes do nothing.
+// Selects or deselects by the scope named by "Scope", which must be one of the table's.
 template <std::size_t N>
-void RunSelectionScope(const TScopeName (&Table)[N], bool Selecting, const char* Process, IUnknown* Context,
-                       TBoard& Board, std::string& Parameters) {
-    TSelectScope Scope;
-    if (!FindScope(Table, UpperParameter(Parameters, "Scope"), Scope)) return;
+void RunSelectionScope(const TKeyword<TSelectScope> (&Table)[N], bool Selecting, const char* Process,
+                       IUnknown* Context, TBoard& Board, std::string& Parameters) {
+    TSelectScope Scope = TSelectScope::All;
+    if (!GetKeyword(Process, Parameters, "Scope", Table, Scope, TKeywordNeed::Required)) return;
     IPCBGraphicalViewInterface* View = nullptr;
     if (!NeedsNoView(Scope, Selecting) && !(View = ProcessBoardView(Context, Process, Parameters))) return;
     const std::string Given = Parameters;
@@ -121,6 +106,7 @@ void TDocument::DeSelect(IUnknown* View, std::string& Parameters) {
 }
 
 void TDocument::ToggleSelection(IUnknown* Context, std::string& Parameters) {
+    if (!CheckObjectKeyword("ToggleSelection", Parameters, "OBJECT", "Net")) return;
     IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "ToggleSelection", Parameters);
     if (!View) return;
     const std::string Object = UpperParameter(Parameters, "OBJECT");
@@ -153,17 +139,20 @@ void TDocument::RunQuery(IUnknown* Context, std::string& Parameters) {
         Board->UnmarkAll();
         return;
     }
-    std::string Action;
-    GetParameter(Parameters, "Action", Action);
-    const bool Similar = platform::SameText(Action, "FindSimilar");
-    if (Similar || platform::SameText(Action, "FindSimilarUnderCursor")) {
+    static constexpr const char* Actions[] = {"FindSimilar", "FindSimilarUnderCursor"};
+    int Action = -1;
+    if (!ReadKeyword("RunQuery", Parameters, "Action", Actions, TKeywordNeed::Optional, Action)) return;
+    const bool Similar = Action == 0;
+    if (Action >= 0) {
         if (IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "RunQuery", Parameters))
             if (!FindSimilarServices().FindSimilarObjects(*Board, *View, Similar ? 0 : 1))
                 ReportProcessNotAvailable("RunQuery", Parameters);
         return;
     }
+    // The whole expression: a query is not cut to a short text.
     std::string Expression;
-    if (!GetParameter(Parameters, "Expr", Expression)) return;
+    if (!GetParameterBuffer(Parameters, "Expr", &Expression)) return;
+    Expression = platform::Trim(Expression);
     Integer Flags = 0;
     if (ParameterIs(Parameters, "Zoom", "True")) Flags |= 2;
     if (ParameterIs(Parameters, "Select", "True")) Flags |= 4;
@@ -201,9 +190,10 @@ void TDocument::FilterSelect(IUnknown* /*View*/, std::string& Parameters) {
 }
 
 void TDocument::PrimitiveSelect(IUnknown* /*View*/, std::string& Parameters) {
-    const std::string Kind = UpperParameter(Parameters, "Kind");
-    const bool Nets = Kind == "NET";
-    if (!Nets && Kind != "COMP") return;
+    static constexpr const char* Kinds[] = {"Net", "Comp"};
+    int Kind = -1;
+    if (!ReadKeyword("PrimitiveSelect", Parameters, "Kind", Kinds, TKeywordNeed::Required, Kind)) return;
+    const bool Nets = Kind == 0;
     std::string Value;
     if (GetParameter(Parameters, "_UpdateHandler_", Value)) {
         (Nets ? NetUpdateHandler : ComponentUpdateHandler) = ParseUpdateHandlerText(Value);

@@ -14,6 +14,7 @@
 #include "model/primitives/Padobj.h"
 #include "model/robots/Events.h"
 #include "server/Document.h"
+#include "server/PcbParam.h"
 #include "server/ProcessSupport.h"
 #include "server/ViewManager.h"
 #include "services/editing/EditingServices.h"
@@ -87,6 +88,9 @@ void TUnRouteRun::UnRouteAll(TBoard& Board) {
 }
 
 void TPCBDocument::UnRoute(IUnknown* Context, std::string& Parameters) {
+    static constexpr const char* Objects[] = {"All", "Net", "Connection", "Component", "ComponentNets", "Room"};
+    int Found = -1;
+    if (!ReadKeyword("UnRoute", Parameters, "Object", Objects, TKeywordNeed::Required, Found)) return;
     const std::string Object = UpperParameter(Parameters, "Object");
     TUnRouteRun Run;
     if (Object == "ALL") {
@@ -102,8 +106,6 @@ void TPCBDocument::UnRoute(IUnknown* Context, std::string& Parameters) {
         Choose = &TEditingServices::GraphicallyChooseTrackOrArc;
     else if (Object == "COMPONENT" || Object == "COMPONENTNETS")
         Choose = &TEditingServices::GraphicallyChooseComponent;
-    else if (Object != "ROOM")
-        return;
     IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "UnRoute", Parameters);
     if (!View) return;
     // Rooms are chosen through the room rules, which this version does not offer.

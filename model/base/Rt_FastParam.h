@@ -352,6 +352,23 @@ inline bool GetParameter(std::string_view Text, std::string_view Name, std::stri
     return P != nullptr;
 }
 
+// GetParameter for a key that needs a value: a piece of the text that is the bare name, without
+// "=" (which the parser passes over), also counts as given, with an empty value.
+inline bool GetGivenParameter(std::string_view Text, std::string_view Name, std::string& Value) {
+    if (GetParameter(Text, Name, Value)) return true;
+    const std::string_view Key = fast_param_detail::TrimView(Name);
+    Text = fast_param_detail::UpToNul(Text);
+    for (std::size_t Start = 0; Start <= Text.size();) {
+        std::size_t End = Text.find('|', Start);
+        if (End == std::string_view::npos) End = Text.size();
+        const std::string_view Piece = Text.substr(Start, End - Start);
+        if (Piece.find('=') == std::string_view::npos && EqualText(fast_param_detail::TrimView(Piece), Key))
+            return true;
+        Start = End + 1;
+    }
+    return false;
+}
+
 // The same with a short-string name.
 inline bool FindParameterInList(std::string_view Text, std::string_view Name, std::string& Value) {
     return GetParameter(Text, fast_param_detail::CutShort(Name), Value);

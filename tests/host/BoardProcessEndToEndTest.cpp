@@ -32,7 +32,6 @@ TEST(BoardProcessesEndToEnd, QueriesFiltersGridsOriginsAndTheHistoryRunOnANewBoa
         "PCB:Undo",
         "PCB:Redo",
         "PCB:Zoom|Action=GoBack",
-        "PCB:DeSelect|Scope=Weird",
         "PCB:UnRoute|Object=All",
     };
     std::vector<std::string> Args = {"--headless", "--new", "PCB"};

@@ -193,9 +193,8 @@ TEST_F(BoardProcesses, SelectAndDeSelectCallTheirScopeAndNeedAViewOnlyBeyondAllA
         {true, "Scope=ALL", nullptr, {"Select 0"}},
         {true, "Scope=Layer|LayerName=TopLayer", nullptr, {"Select 5 view"}},
         {true, "Scope=free", &OtherView, {}},  // not a board view: nothing
-        {true, "Scope=Everything", nullptr, {}},
         {false, "Scope=OutsideArea", nullptr, {"ResetJumps", "Deselect 10"}},
-        {false, "Scope=Board", nullptr, {"ResetJumps"}},  // any scope restarts the jump walk
+        {false, "Scope=Board", nullptr, {"ResetJumps"}},  // any scope restarts the jump walk, then fails
         {false, "Scope=All", &OtherView, {"ResetJumps", "Deselect 0"}},
     };
     for (const TCase& C : Cases) {
@@ -203,7 +202,8 @@ TEST_F(BoardProcesses, SelectAndDeSelectCallTheirScopeAndNeedAViewOnlyBeyondAllA
         Run(C.Selecting ? &TDocument::Select : &TDocument::DeSelect, C.Parameters, C.Context);
         EXPECT_EQ(Editing.Log, C.Log) << C.Parameters;
     }
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"DeSelect: Scope=Board is not known; Scope takes All, Free, Layer, "
+                                                "InsideArea, OutsideArea"});
 }
 
 TEST_F(BoardProcesses, ProcessesWhoseServiceIsMissingSayItIsNotAvailable) {
@@ -407,7 +407,6 @@ TEST_F(BoardProcesses, JumpTargetsMarkersAndTheRelativeOrigin) {
         {"Object=Absolute", "Jump 4 0,0 #0"},
         {"Object=PlaceLocation3", "Jump 7 0,0 #3"},
         {"Object=JumpToLocation10", "Jump 8 0,0 #10"},
-        {"Object=JumpToLocation11", "Jump 9 0,0 #0"},
         {"Location.X=1|Location.Y=2", "Jump 9 0,0 #0"},
     };
     for (const auto& [Parameters, Logged] : Cases) {
@@ -594,5 +593,90 @@ TEST_F(BoardProcesses, UnRouteAllTakesTheFreeRoutedCopperOfEveryNet) {
     // The chosen scopes need the editor's choices, which this version does not have.
     EXPECT_EQ(Run(&TDocument::UnRoute, "Object=Net"), "Object=Net|Result=False");
     EXPECT_EQ(Run(&TDocument::UnRoute, "Object=Net", &OtherView), "Object=Net");
-    EXPECT_EQ(Run(&TDocument::UnRoute, "Object=Everything"), "Object=Everything");
+    EXPECT_EQ(Run(&TDocument::UnRoute, "Object=Everything"), "Object=Everything|Result=False");
+}
+
+TEST_F(BoardProcesses, AKeywordValueTheProcessDoesNotKnowFailsItAndNamesTheParameter) {
+    using TProcess = void (TDocument::*)(IUnknown*, std::string&);
+    struct TCase {
+        TProcess Process;
+        const char* Parameters;
+        const char* Line;  // the start of the one error line
+    };
+    const TCase Cases[] = {
+        {&TDocument::Zoom, "Action=NoSuchAction", "Zoom: Action=NoSuchAction is not known; Action takes Fit, In, Out, "},
+        {&TDocument::Zoom, "Action", "Zoom: Action needs a value; Action takes Fit, In, Out, "},
+        {&TDocument::Zoom, "Action= ", "Zoom: Action needs a value; Action takes Fit, "},
+        {&TDocument::MoveCursor, "Position=Sideways", "MoveCursor: Position=Sideways is not known; Position takes Up, "},
+        {&TDocument::SetCurrentLayer, "LayerName=TopLayer",
+         "SetCurrentLayer: LayerName=TopLayer is not known; LayerName takes Top, Mid1 to Mid30, Bottom, "},
+        {&TDocument::SetCurrentLayer, "", "SetCurrentLayer: LayerName is missing; LayerName takes Top, "},
+        {&TDocument::Jump, "Object=JumpToLocation11",
+         "Jump: Object=JumpToLocation11 is not known; Object takes Location, Component, "},
+        {&TDocument::SnapGridXY, "Axis=Z|Value=5", "SnapGridXY: Axis=Z is not known; Axis takes X, Y"},
+        {&TDocument::Select, "Scope=Everything", "Select: Scope=Everything is not known; Scope takes All, Board, "},
+        {&TDocument::Select, "", "Select: Scope is missing; Scope takes All, Board, "},
+        {&TDocument::DeSelect, "Scope=Locked", "DeSelect: Scope=Locked is not known; Scope takes All, Free, "},
+        {&TDocument::ToggleSelection, "OBJECT=Wire", "ToggleSelection: OBJECT=Wire is not known; OBJECT takes Arc, "},
+        {&TDocument::RunQuery, "Action=FindAll|Expr=IsPad",
+         "RunQuery: Action=FindAll is not known; Action takes FindSimilar, FindSimilarUnderCursor"},
+        {&TDocument::PrimitiveSelect, "Kind=Pad|_Value_=U1", "PrimitiveSelect: Kind=Pad is not known; Kind takes Net, Comp"},
+        {&TDocument::UnRoute, "Object=Everything", "UnRoute: Object=Everything is not known; Object takes All, Net, "},
+        {&TDocument::UnRoute, "", "UnRoute: Object is missing; "},
+        {&TDocument::Copy, "Action=Room", "Copy: Action=Room is not known; Action takes RoomFormat"},
+        {&TDocument::Paste, "Action=Stamp", "Paste: Action=Stamp is not known; Action takes RubberStamp"},
+        {&TDocument::DeleteObjects, "OBJECT=Wire|PROMPT=FALSE", "DeleteObjects: OBJECT=Wire is not known; OBJECT takes "},
+        {&TDocument::ChangeObject, "OBJECT=Wire",
+         "ChangeObject: OBJECT=Wire is not known; OBJECT takes Arc, Component, Fill, Pad, Track, Via, String, Polygon, "
+         "Coordinate, Dimension, Net"},
+        {&TDocument::MoveObject, "OBJECT=Vertices", "MoveObject: OBJECT=Vertices is not known; OBJECT takes Arc, "},
+        {&TDocument::FlipSelectedObjects, "Axis=Diagonal",
+         "FlipSelectedObjects: Axis=Diagonal is not known; Axis takes Vertical, Horizontal"},
+        {&TDocument::RunScissors, "", "RunScissors: Mode is missing; Mode takes CUT_POLYGONS, "},
+        {&TDocument::AlignComponents, "Alignment=Middle", "AlignComponents: Alignment=Middle is not known; "},
+        {&TDocument::Netlist, "Action=CleanNets", "Netlist: Action=CleanNets is not known; Action takes EditNets, "},
+    };
+    for (const TCase& C : Cases) {
+        platform::ClearMessageTranscript();
+        Views.Log.clear();
+        Editing.Log.clear();
+        const std::string Reply = Run(C.Process, C.Parameters);
+        EXPECT_EQ(Reply.substr(Reply.size() - std::min<std::size_t>(Reply.size(), 12)), "Result=False") << C.Parameters;
+        const std::vector<platform::TTranscriptEntry> Shown = platform::MessageTranscript();
+        ASSERT_EQ(Shown.size(), 1u) << C.Line;
+        EXPECT_EQ(Shown[0].Caption, platform::CaptionError);
+        EXPECT_EQ(Shown[0].Text.substr(0, std::string(C.Line).size()), C.Line);
+        EXPECT_EQ(Shown[0].Text.find('\n'), std::string::npos);
+        // Nothing was done.
+        EXPECT_TRUE(Views.Log.empty()) << C.Line;
+        EXPECT_TRUE(Editing.Log.empty() || Editing.Log == std::vector<std::string>{"ResetJumps"}) << C.Line;
+    }
+}
+
+TEST_F(BoardProcesses, EveryWordOfAKeywordIsTakenInAnyCaseAndKeysNotReadStayFree) {
+    using TProcess = void (TDocument::*)(IUnknown*, std::string&);
+    const std::pair<TProcess, const char*> Cases[] = {
+        {&TDocument::Zoom, "Action=fit"},
+        {&TDocument::Zoom, "Action= REDRAWCURRENT |Host=Extra"},
+        {&TDocument::Zoom, "Action=goforward"},
+        {&TDocument::Zoom, "ZoomLevel=2"},
+        {&TDocument::MoveCursor, "Position=LEFT10"},
+        {&TDocument::SetCurrentLayer, "LayerName=Mechanical16"},
+        {&TDocument::SetCurrentLayer, "LayerName=previousSignal"},
+        {&TDocument::Jump, "Object=Location|Location.X=1|Location.Y=2"},
+        {&TDocument::Jump, "Object=PlaceLocation10"},
+        {&TDocument::SnapGridXY, "Axis=x|Value=5"},
+        {&TDocument::Select, "Scope=PhysicalConnection|Bogus=1"},
+        {&TDocument::DeSelect, "Scope=outsidearea"},
+        {&TDocument::RunQuery, "Action=FindSimilarUnderCursor"},
+        {&TDocument::RunQuery, "Expr=IsPad|Zoom=True"},
+        {&TDocument::PrimitiveSelect, "Kind=comp|_Value_=U1"},
+        {&TDocument::UnRoute, "Object=componentNets"},
+    };
+    for (const auto& [Process, Parameters] : Cases) {
+        platform::ClearMessageTranscript();
+        Run(Process, Parameters);
+        for (const platform::TTranscriptEntry& E : platform::MessageTranscript())
+            EXPECT_NE(E.Caption, platform::CaptionError) << Parameters << ": " << E.Text;
+    }
 }

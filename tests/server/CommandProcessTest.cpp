@@ -80,8 +80,8 @@ protected:
     // Parameters under which the row's process goes as far as its subsystem.
     static std::string Reaching(const TCommandProcessRow& Row) {
         std::string P;
-        if (Row.Values)
-            P = std::string(Row.Key) + "=" + std::string(Row.Values).substr(0, std::string(Row.Values).find(','));
+        if (Row.Words && Row.Need == TKeywordNeed::Required)
+            P = std::string(Row.Key) + "=" + std::string(Row.Words).substr(0, std::string(Row.Words).find(','));
         if (Row.RequiredKeys) P = "Location1.x=1|Location1.y=2|Location2.x=3|Location2.y=4";
         return P;
     }
@@ -117,7 +117,7 @@ TEST_F(CommandProcesses, TheCommandCarriesItsKeywordViewAndKind) {
     InstallBoardToolCommandServices(&Tools);
 
     EXPECT_EQ(Run("PlaceArc", "Method=edge|Radius=10mil", &OtherView), "Method=edge|Radius=10mil");
-    // A track needs all four corners; a cut needs a mode of its list; neither says anything.
+    // A track needs all four corners and says nothing; a cut needs a mode of its list and fails.
     Run("PlaceTrack", "Location1.x=1|Location1.y=2|Location2.x=3", &BoardView);
     Run("RunScissors", "Mode=Slice", &BoardView);
     // Moving to the grid needs no view; the other alignments need one.
@@ -134,7 +134,8 @@ TEST_F(CommandProcesses, TheCommandCarriesItsKeywordViewAndKind) {
     EXPECT_EQ(Tools.Commands[0].Keyword, "MOVETOGRID");
     EXPECT_EQ(Tools.Commands[1].Process, "ReportPickPlace");
     EXPECT_EQ(Tools.Commands[1].Keyword, "CSV");
-    EXPECT_TRUE(platform::MessageTranscript().empty());
+    ASSERT_EQ(platform::MessageTranscript().size(), 1u);
+    EXPECT_EQ(platform::MessageTranscript()[0].Text.substr(0, 51), "RunScissors: Mode=Slice is not known; Mode takes CU");
 
     // A library's footprint takes no polygon plane.
     const ComPtr<TPCBLibDocument> Library = CreateServerObject<TPCBLibDocument>(nullptr, "C:\\L.PcbLib", "PCBLIB");

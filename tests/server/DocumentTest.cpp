@@ -170,6 +170,8 @@ TEST_F(Documents, UpdateHandlersAreRegisteredByTokenAndNeverTakenFromAnAddress) 
     P = "Kind=Pad|_UpdateHandler_=" + std::to_string(Filter);
     Doc->PrimitiveSelect(nullptr, P);
     EXPECT_FALSE(ComponentUpdateHandler.IsSet());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"PrimitiveSelect: Kind=Pad is not known; Kind takes Net, Comp"});
+    platform::ClearMessageTranscript();
     // An unregistered routine is not called through a token it once had.
     UnregisterUpdateHandler(Nets);
     NetUpdateHandler.Call();

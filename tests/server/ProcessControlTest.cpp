@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "model/base/MessageBoxes.h"
 #include "model/robots/Events.h"
+#include "platform/core/MessageBox.h"
 #include "server/PcbParam.h"
 #include "server/ProcessControl.h"
 #include "ServerFakes.h"
@@ -66,6 +69,36 @@ TEST(CommandLauncher, RunProcedureGetsTheContextAndItsReplyStaysInsideTheBuffer)
     char Small[8] = "A=1";
     Launcher.LaunchCommand("Ask", Small, sizeof Small, nullptr);
     EXPECT_STREQ(Small, "A=1|Res");  // cut, and ended within the buffer
+}
+
+TEST(CommandLauncher, AProcessThatShowedAnErrorHasFailedWhateverItAnswers) {
+    platform::ResetMessageService();
+    TCommandLauncher Launcher;
+    Launcher.RegisterCommand("Inner", [](IUnknown*, std::string&) { ShowError("Inner"); });
+    Launcher.RegisterCommand("Check", [&Launcher](IUnknown*, std::string& P) {
+        if (P.find("Warn") != std::string::npos) ShowWarning("Look out");
+        if (P.find("Fail") != std::string::npos) ShowError("The report cannot be written");
+        // A nested process that failed fails the outer one too.
+        if (P.find("Nested") != std::string::npos) Launcher.LaunchCommand("Inner", nullptr, 0, nullptr);
+        P += "|Result=True";
+    });
+    const std::pair<const char*, const char*> Cases[] = {
+        {"Mode=Quiet", "Mode=Quiet|Result=True"},
+        {"Mode=Warn", "Mode=Warn|Result=True"},  // a warning is no failure
+        {"Mode=Fail", "Mode=Fail|Result=False"},
+        {"Mode=Nested", "Mode=Nested|Result=False"},
+    };
+    for (const auto& [Given, Reply] : Cases) {
+        char Buffer[64] = {};
+        std::strcpy(Buffer, Given);
+        Launcher.LaunchCommand("Check", Buffer, sizeof Buffer, nullptr);
+        EXPECT_STREQ(Buffer, Reply) << Given;
+    }
+    // Boxes of earlier processes do not count.
+    char Buffer[64] = "Mode=Quiet";
+    Launcher.LaunchCommand("Check", Buffer, sizeof Buffer, nullptr);
+    EXPECT_STREQ(Buffer, "Mode=Quiet|Result=True");
+    platform::ResetMessageService();
 }
 
 TEST(CommandLauncher, CommandStateStartsFromThePresets) {
