@@ -30,7 +30,7 @@ struct TZoomStep {
 };
 
 constexpr TKeyword<TZoomStep> ZoomActions[] = {
-    {"Fit", {}},  // the zoom to a level, which reads "ZoomLevel"
+    {"Fit", {TZoomWord::Action, TZoomAction::Board}},  // the board fills the view
     {"In", {TZoomWord::Action, TZoomAction::In}},
     {"Out", {TZoomWord::Action, TZoomAction::Out}},
     {"All", {TZoomWord::Action, TZoomAction::All}},
