@@ -64,7 +64,8 @@ public:
     // on a malformed line.
     void LoadFromText(const std::string& Text);
 
-    // True while answers are queued, or in headless mode.
+    // True while answers are queued, in headless mode, or while the run is unattended
+    // (platform/core/MessageBox.h).
     bool Active() const;
     void SetHeadless(bool Value) { FHeadless = Value; }
     bool Headless() const { return FHeadless; }
