@@ -626,7 +626,7 @@ bool LoadOldFormatLibrary(TPCBComponentLibrary& Library) {
     bool Progress = false;
     try {
         if (!PrepareOldFormatLibrary(FileName, Large, Image)) return false;
-        PercentBegin("Loading " + FileName + "...");
+        PercentBegin("Loading " + platform::ShownPath(FileName) + "...");
         Progress = true;
         ReadOldLibraryImage(Image, Large, Library);
         PercentEnd();
