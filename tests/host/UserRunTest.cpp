@@ -68,23 +68,31 @@ std::string Listing(const std::string& Folder) {
 
 }  // namespace
 
-// A run that only takes a picture has nobody to answer a box: on a display too, the demo
-// board's repour question takes its default answer, is printed, and the run ends.
+// A run that only takes a picture has nobody to answer a box: on a display too, every box
+// takes its default answer and is printed, and the run ends (the demo board asks whether to
+// repour its polygon as it opens).
 TEST(UserRun, APictureOnADisplayNeverWaitsForAnAnswer) {
 #ifndef VEXLOR_XVFB_RUN
     GTEST_SKIP() << "xvfb-run is not installed";
 #else
     TTempFolder Settings;
     const std::string Picture = Settings.File("demo.png");
-    const TRun R = RunProgram(VEXLOR_REAL_HOST, {Demo, "--screenshot", Picture},
-                              "env -u QT_QPA_PLATFORM " + Environment(Settings) + "timeout 60 " +
-                                  Quote(VEXLOR_XVFB_RUN) + " -a -s '-screen 0 1600x1000x24' ");
+    const std::string Display = "env -u QT_QPA_PLATFORM " + Environment(Settings) + "timeout 60 " +
+                                Quote(VEXLOR_XVFB_RUN) + " -a -s '-screen 0 1600x1000x24' ";
+    TRun R = RunProgram(VEXLOR_REAL_HOST, {Demo, "--screenshot", Picture}, Display);
     if (R.Status != 0 && R.Output.find("xvfb-run: error") != std::string::npos)
         GTEST_SKIP() << "the virtual display does not start here: " << R.Output;
     ASSERT_EQ(R.Status, 0) << R.Output;  // 124: the run hung and was stopped
-    EXPECT_NE(R.Output.find("Message box \"Confirm\": Rebuild 1 polygons? -> Yes (default)"), std::string::npos)
-        << R.Output;
     EXPECT_TRUE(fs::exists(Picture));
+    EXPECT_EQ(R.Output.find("(presented)"), std::string::npos) << R.Output;
+    // A box that a process shows on the way is printed with the answer it took.
+    R = RunProgram(VEXLOR_REAL_HOST, {"--new", "PCB", "--run", "PCB:ReportBoardSpecs", "--screenshot", Picture},
+                   Display);
+    EXPECT_EQ(R.Status, 1) << R.Output;
+    EXPECT_NE(R.Output.find("Message box \"Vexlor Warning\": The process PCB:ReportBoardSpecs is not available in "
+                            "this version. -> OK (default)"),
+              std::string::npos)
+        << R.Output;
 #endif
 }
 
@@ -138,8 +146,7 @@ TEST(UserRun, AReadOnlyModuleFolderRunsTheSessionAndStaysAsItWas) {
         << R.Output;
     EXPECT_EQ(Listing(Module), Before);
 
-    // Fresh defaults written back only when they changed: none of this run's files went
-    // beside the module, and nothing unchanged was written to the settings folder either.
+    // The default primitives did not change, so they were not written anywhere.
     EXPECT_FALSE(fs::exists(Settings.File("TRAZELLE.DFT")));
     fs::permissions(Module, fs::perms::owner_write, fs::perm_options::add);  // for the clean-up
 }
