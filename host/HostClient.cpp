@@ -437,8 +437,9 @@ ComPtr<IServerDocument> THostClient::OpenFile(std::string_view FileName, std::st
     const std::string Kind = GetDocumentKindFromFile(FileName);
     if (Error = CannotOpenReason(FileName, Kind); !Error.empty()) return nullptr;
     if (Kind.empty()) {
-        Error = platform::ShownPath(FileName) +
-                ": the kind of the file is not known (board files end in .PcbDoc or .pcb, libraries in .PcbLib or .lib)";
+        Error =
+            platform::ShownPath(FileName) +
+            ": the kind of the file is not known (board files end in .PcbDoc or .pcb, libraries in .PcbLib or .lib)";
         return nullptr;
     }
     ComPtr<IServerDocument> D = CreateDocument(Kind, FileName, Error);
@@ -461,8 +462,8 @@ bool THostClient::SaveCurrentDocumentAs(std::string_view FileName, std::string_v
     // A folder that is not there is told at once, before the document is touched.
     try {
         const std::string Target = platform::ResolvePathForWrite(FileName);
-        if (const std::size_t Cut = Target.find_last_of('/'); Cut != std::string::npos && Cut > 0 &&
-                                                              !platform::DirectoryExists(Target.substr(0, Cut))) {
+        if (const std::size_t Cut = Target.find_last_of('/');
+            Cut != std::string::npos && Cut > 0 && !platform::DirectoryExists(Target.substr(0, Cut))) {
             Error = platform::WriteFailureReason(Target, ENOENT);
             return false;
         }

@@ -91,7 +91,9 @@ bool ReadTextFile(const std::string& Path, std::string& Text, std::string& Why) 
     std::ifstream In(Path, std::ios::binary);
     if (!In) {
         const int E = errno;
-        Why = E == ENOENT ? ": there is no such file" : E == EACCES ? ": permission denied" : ": " + std::string(std::strerror(E));
+        Why = E == ENOENT   ? ": there is no such file"
+              : E == EACCES ? ": permission denied"
+                            : ": " + std::string(std::strerror(E));
         return false;
     }
     std::ostringstream S;

@@ -227,8 +227,8 @@ void TDesignRuleChecker::SaveReport() {
     try {
         platform::WriteFileAtomic(ReportFileName, Text);
     } catch (const platform::Exception& E) {
-        ShowError("The design rule check report " + platform::ShownPath(ReportFileName) + " cannot be written: " +
-                  E.what());
+        ShowError("The design rule check report " + platform::ShownPath(ReportFileName) +
+                  " cannot be written: " + E.what());
         return;
     }
     if (OpenReport) MessageListServices().OpenReport(ReportFileName);

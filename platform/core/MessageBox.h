@@ -2,8 +2,8 @@
 //
 // A box is answered, in this order, by the first scripted answer that matches it (tests and
 // headless runs), by the presenter (the screen layer shows a real box) unless the run is
-// unattended, or by its default button. Every box, prompt and beep is written to the transcript. Texts are the system's
-// 8-bit texts; a presenter converts them for the screen.
+// unattended, or by its default button. Every box, prompt and beep is written to the
+// transcript. Texts are the system's 8-bit texts; a presenter converts them for the screen.
 //
 //     ScriptMessageAnswer(IDNO, "Confirm");            // the next box captioned "...Confirm..."
 //     int r = MessageBox(0, "Delete?", "Confirm", MB_YESNO | MB_ICONQUESTION);   // IDNO

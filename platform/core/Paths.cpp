@@ -220,8 +220,9 @@ std::string ShownPath(std::string_view Path) {
 std::string WriteFailureReason(const std::string& TargetPosix, int Errno) {
     if (Errno == ENOENT || Errno == ENOTDIR) {
         const std::size_t Cut = TargetPosix.find_last_of('/');
-        const std::string Folder =
-            Cut == std::string::npos ? std::string(".") : Cut == 0 ? std::string("/") : TargetPosix.substr(0, Cut);
+        const std::string Folder = Cut == std::string::npos ? std::string(".")
+                                   : Cut == 0               ? std::string("/")
+                                                            : TargetPosix.substr(0, Cut);
         struct stat St {};
         if (::stat(Folder.c_str(), &St) != 0) return "the folder " + Utf8ToAnsi(Folder) + " does not exist";
         if (!S_ISDIR(St.st_mode)) return Utf8ToAnsi(Folder) + " is not a folder";
@@ -558,8 +559,8 @@ void WriteFileAtomic(std::string_view Path, std::string_view Data) {
     const char* Reason = nullptr;
     const std::string Target = ResolvePathForWrite(Path);
     if (const int E = WriteFileAtomicPosix(Target, Data, &Reason); E != 0)
-        throw EInOutError("Cannot write \"" + ShownPath(Path) + "\": " +
-                              (Reason ? std::string("it ") + Reason : WriteFailureReason(Target, E)),
+        throw EInOutError("Cannot write \"" + ShownPath(Path) +
+                              "\": " + (Reason ? std::string("it ") + Reason : WriteFailureReason(Target, E)),
                           IOErrorCodeFromErrno(E, true));
 }
 

@@ -38,9 +38,9 @@ std::string Unprivileged() { return ::geteuid() == 0 ? "setpriv --reuid=nobody -
 
 // A folder that an unprivileged run may read (Writable: also write).
 void OpenTo(const std::string& Folder, bool Writable) {
-    fs::permissions(Folder, Writable ? fs::perms::all : fs::perms::owner_all | fs::perms::group_read |
-                                                            fs::perms::group_exec | fs::perms::others_read |
-                                                            fs::perms::others_exec);
+    fs::permissions(Folder, Writable ? fs::perms::all
+                                     : fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
 }
 
 std::size_t Occurrences(const std::string& Text, const std::string& Part) {
@@ -142,8 +142,7 @@ TEST(UserRun, AReadOnlyModuleFolderRunsTheSessionAndStaysAsItWas) {
                    Prefix);
     EXPECT_EQ(R.Status, 1) << R.Output;
     EXPECT_EQ(Occurrences(R.Output, "Message box \"Vexlor Error\""), 1u) << R.Output;
-    EXPECT_NE(R.Output.find("Cannot write \"" + Module + "/x.pcb\": permission denied"), std::string::npos)
-        << R.Output;
+    EXPECT_NE(R.Output.find("Cannot write \"" + Module + "/x.pcb\": permission denied"), std::string::npos) << R.Output;
     EXPECT_EQ(Listing(Module), Before);
 
     // The default primitives did not change, so they were not written anywhere.
@@ -197,9 +196,9 @@ TEST(UserRun, FilesThatCannotBeHadSayWhyOnce) {
 TEST(UserRun, MessagesAndTheReportShowPosixPaths) {
     TTempFolder Work;
     const std::string Report = Work.File("Demo.DRC");
-    const TRun R = RunProgram(
-        VEXLOR_REAL_HOST, {"--headless", Demo, "--run", DrcRun + Report, "--save-as", Work.File("Demo.PcbDoc")},
-        Environment(Work));
+    const TRun R = RunProgram(VEXLOR_REAL_HOST,
+                              {"--headless", Demo, "--run", DrcRun + Report, "--save-as", Work.File("Demo.PcbDoc")},
+                              Environment(Work));
     ASSERT_EQ(R.Status, 0) << R.Output;
     EXPECT_NE(R.Output.find("Status 2: Loading " + Demo + " "), std::string::npos) << R.Output;
     EXPECT_EQ(R.Output.find(":\\"), std::string::npos) << R.Output;

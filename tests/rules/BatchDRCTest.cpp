@@ -274,7 +274,8 @@ TEST_F(BatchDRCTest, AReportIsNamedAfterTheBoardFileAndAnUnsavedBoardWritesNone)
     RunDesignRuleCheck(*Board);
     EXPECT_EQ(ReportName(), Folder + "/saved.DRC");
     // The report names the board's file as the user knows it.
-    EXPECT_NE(ReportText().find("PCB File : " + platform::ToPosixPath(Folder) + "/saved.PcbDoc\r\n"), std::string::npos);
+    EXPECT_NE(ReportText().find("PCB File : " + platform::ToPosixPath(Folder) + "/saved.PcbDoc\r\n"),
+              std::string::npos);
     Board->Document = nullptr;
 }
 

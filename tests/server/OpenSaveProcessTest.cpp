@@ -177,7 +177,8 @@ TEST_F(BoardFileRoads, AFileNoReaderTakesGoesToItsImporterOrFailsTheOpen) {
     EXPECT_FALSE(D->LoadFromFile());
     EXPECT_TRUE(D->GetBoard()->Modified);
     ASSERT_FALSE(Boxes().empty());
-    EXPECT_EQ(Boxes().back().rfind("File Error - Failed to load " + platform::ShownPath(File), 0), 0u) << Boxes().back();
+    EXPECT_EQ(Boxes().back().rfind("File Error - Failed to load " + platform::ShownPath(File), 0), 0u)
+        << Boxes().back();
 }
 
 TEST_F(BoardFileRoads, AFailedReadIsNeverABoardOpenedUnmodified) {

@@ -441,7 +441,8 @@ TEST_F(StartedModule, TheFirstDocumentReadsTheDefaultPrimitivesAndTheLastSavesTh
         Second = nullptr;
     };
     Session(true);
-    EXPECT_EQ(Defaults.Log, (std::vector<std::string>{"attach", "load " + Shipped, "detach", "save " + User, "detach"}));
+    EXPECT_EQ(Defaults.Log,
+              (std::vector<std::string>{"attach", "load " + Shipped, "detach", "save " + User, "detach"}));
     platform::WriteFileAtomic(platform::ToPosixPath(User), "the user's");
     Session(false);
     EXPECT_EQ(Defaults.Log, (std::vector<std::string>{"attach", "load " + User, "save " + User, "detach"}));
@@ -452,8 +453,8 @@ TEST_F(StartedModule, TheFirstDocumentReadsTheDefaultPrimitivesAndTheLastSavesTh
     EXPECT_NO_THROW(Session(false));
     const std::vector<platform::TTranscriptEntry> Told = platform::MessageTranscript();
     ASSERT_EQ(Told.size(), 1u);
-    EXPECT_EQ(Told[0].Text, "The default primitives cannot be saved to " + platform::ShownPath(User) + ": Cannot write \"" +
-                                User + "\": permission denied");
+    EXPECT_EQ(Told[0].Text, "The default primitives cannot be saved to " + platform::ShownPath(User) +
+                                ": Cannot write \"" + User + "\": permission denied");
     ResetDefaultPrimitiveServices();
 }
 
