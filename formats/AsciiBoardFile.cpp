@@ -255,12 +255,8 @@ void SaveBoardAsAscii(std::string_view FileName, TBoard& Board) {
     std::string Text = KeptTexts().Take(TKeptBuffers<std::string>::MinKeptCapacity);
     auto Keep = platform::ScopeExit([&] { KeptTexts().Give(std::move(Text)); });
     AppendBoardAsAsciiText(Board, Text);
-    try {
-        platform::WriteFileAtomic(FileName, Text);
-    } catch (const platform::EInOutError&) {
-        ShowError("File Error - Failed to save " + std::string(FileName));
-        throw;
-    }
+    // A failure raises; the document's save road tells the user once.
+    platform::WriteFileAtomic(FileName, Text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -635,7 +631,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
 
     std::string External;
     Board.GetExternalFileName(External);
-    PercentBegin("Loading " + External + " (Parameteric)");
+    PercentBegin("Loading " + platform::ShownPath(External) + " (Parameteric)");
     // The lines are read as they are found (each while its bytes are at hand), and the progress
     // goes by their bytes.
     const std::size_t Total = std::min<std::size_t>(Text.size(), 0x7FFFFFFF);

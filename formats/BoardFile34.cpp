@@ -1170,7 +1170,7 @@ void SaveBoard(const TVersion& V, std::string_view FileName, TBoard& Board) {
     }
     std::string External;
     Board.GetExternalFileName(External);
-    PercentBegin("Saving PCB File :" + External + V.Caption);
+    PercentBegin("Saving PCB File :" + platform::ShownPath(External) + V.Caption);
     PercentSetTotal(Total);
     auto Done = platform::ScopeExit([] { PercentEnd(); });
 
@@ -1218,7 +1218,7 @@ bool LoadBoard(const TVersion& V, std::string_view FileName, TBoard& Board) {
     });
     try {
         Data = ReadFileBytes(FileName);
-        PercentBegin("Loading " + External + V.Caption);
+        PercentBegin("Loading " + platform::ShownPath(External) + V.Caption);
         auto Done = platform::ScopeExit([] { PercentEnd(); });
         // The progress runs over the file's bytes, each block read advancing it by its size.
         PercentSetTotal(static_cast<Integer>(std::min<std::size_t>(Data.size(), 0x7FFFFFFF)));

@@ -27,6 +27,7 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+#include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "model/dimensions/DimConverter.h"
@@ -718,7 +719,7 @@ void TStructuredStorageFile::Save() {
         CreateSections();
         Integer Total = 0;
         for (auto& S : Sections) Total += S->Count;
-        PercentBegin("Saving PCB File :" + ExternalName + " " + Header);
+        PercentBegin("Saving PCB File :" + platform::ShownPath(ExternalName) + " " + Header);
         ProgressStarted = true;
         PercentSetTotal(Total);
         for (auto& S : Sections) S->Write(*Root);
@@ -733,7 +734,7 @@ bool TStructuredStorageFile::Load() {
     TFileKeysScope Keys;
     std::string ExternalName;
     if (Board) Board->GetExternalFileName(ExternalName);
-    PercentBegin("Loading " + ExternalName + " " + GetHeaderText());
+    PercentBegin("Loading " + platform::ShownPath(ExternalName) + " " + GetHeaderText());
     auto Done = platform::ScopeExit([&] {
         PercentEnd();
         Root.reset();

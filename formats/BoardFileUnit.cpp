@@ -8,6 +8,7 @@
 #include "formats/FootprintLibrary.h"
 #include "formats/OldLibraries.h"
 #include "formats/Plugins.h"
+#include "platform/core/Paths.h"
 #include "setup/dialogs/ConfirmFileFormat.h"
 #include "services/formats/BoardFileServices.h"
 #include "services/formats/LibraryFileServices.h"
@@ -38,7 +39,7 @@ public:
                 case TBoardFileFormat::BinaryV4: return LoadBoardFromBinaryV4(FileName, Board);
             }
         } catch (const std::exception& E) {
-            Message = "File Error - Failed to load " + FileName + "\r" + E.what();
+            Message = "File Error - Failed to load " + platform::ShownPath(FileName) + "\r" + E.what();
             return false;
         }
         return false;
@@ -54,7 +55,7 @@ public:
                 case TBoardFileFormat::BinaryV4: SaveBoardAsBinaryV4(FileName, Board); return true;
             }
         } catch (const std::exception& E) {
-            Message = "File Error - Failed to save " + FileName + "\r" + E.what();
+            Message = "File Error - Failed to save " + platform::ShownPath(FileName) + "\r" + E.what();
             return false;
         }
         return false;
@@ -98,7 +99,7 @@ public:
                 case TLibraryFileFormat::Older: return LoadOldFormatLibrary(Library);
             }
         } catch (const std::exception& E) {
-            Message = "File Error - Failed to load " + Library.FileName + "\r" + E.what();
+            Message = "File Error - Failed to load " + platform::ShownPath(Library.FileName) + "\r" + E.what();
             return false;
         }
         return false;
@@ -114,7 +115,7 @@ public:
                 case TLibraryFileFormat::Older: return NotAvailable("Writing the oldest library generations");
             }
         } catch (const std::exception& E) {
-            Message = "File Error - Failed to save " + Library.FileName + "\r" + E.what();
+            Message = "File Error - Failed to save " + platform::ShownPath(Library.FileName) + "\r" + E.what();
             return false;
         }
         return false;

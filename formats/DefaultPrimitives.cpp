@@ -283,13 +283,17 @@ std::string TDefaultPrimitives::WriteText() {
 
 void TDefaultPrimitives::LoadDefaultPrimitives(std::string_view FileName, TBoard& /*Board*/) {
     std::string Text;
-    if (FileName.empty() || !platform::ReadWholeFile(FileName, Text)) return;
-    ReadText(Text);
+    if (!FileName.empty() && platform::ReadWholeFile(FileName, Text)) ReadText(Text);
+    // What a save would write now: a save that would write the same again is left out.
+    FStoredText = WriteText();
 }
 
 void TDefaultPrimitives::SaveDefaultPrimitives(std::string_view FileName, TBoard& /*Board*/) {
     if (FileName.empty()) return;
-    platform::WriteFileAtomic(FileName, WriteText());
+    std::string Text = WriteText();
+    if (FStoredText && Text == *FStoredText) return;
+    platform::WriteFileAtomic(FileName, Text);
+    FStoredText = std::move(Text);
 }
 
 // ---------------------------------------------------------------------------------------------

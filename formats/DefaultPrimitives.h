@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +40,12 @@ public:
 
     const TPrimitive* GetDefaultPrimitive(TObjectId Id) override;
     void AttachDefaultPrimitives(TBoard& Board) override;
-    // Reads the file; a missing file leaves the defaults as they are.
+    // Reads the file; a missing file leaves the defaults as they are. Either way the defaults
+    // count as stored from then on.
     void LoadDefaultPrimitives(std::string_view FileName, TBoard& Board) override;
-    // Writes the nineteen heads; raises (with the old file intact) when it cannot be written.
+    // Writes the nineteen heads unless they are what the last load or save left (a file
+    // that would not change is not written again); raises (with the old file intact) when
+    // it cannot be written.
     void SaveDefaultPrimitives(std::string_view FileName, TBoard& Board) override;
     void DetachDefaultPrimitives(TBoard& Board) override;
 
@@ -63,6 +67,8 @@ private:
         bool Unfilled = false;
     };
     TChain Chains[DefaultEntryCount + 1];
+    // The text of the defaults as last read or written; none before the first load.
+    std::optional<std::string> FStoredText;
 };
 
 // The module-wide defaults, made at start-up and installed as the default-primitive service.

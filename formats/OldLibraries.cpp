@@ -385,7 +385,7 @@ bool ConvertOldLibraryFile(const std::string& Source, const std::string& Target,
         platform::WriteFileAtomic(Target, Image);
         return true;
     } catch (const std::exception& E) {
-        ShowError("File Error - Failed to convert " + Source + "\r" + E.what());
+        ShowError("File Error - Failed to convert " + platform::ShownPath(Source) + "\r" + E.what());
         return false;
     }
 }
@@ -584,7 +584,7 @@ namespace {
 
 void ReportLoadFailure(const std::string& FileName, const std::string& Reason) {
     AbortFlag = true;
-    ShowError("File Error - Failed to load " + FileName + "\r" + Reason);
+    ShowError("File Error - Failed to load " + platform::ShownPath(FileName) + "\r" + Reason);
 }
 
 }  // namespace
@@ -626,7 +626,7 @@ bool LoadOldFormatLibrary(TPCBComponentLibrary& Library) {
     bool Progress = false;
     try {
         if (!PrepareOldFormatLibrary(FileName, Large, Image)) return false;
-        PercentBegin("Loading " + FileName + "...");
+        PercentBegin("Loading " + platform::ShownPath(FileName) + "...");
         Progress = true;
         ReadOldLibraryImage(Image, Large, Library);
         PercentEnd();

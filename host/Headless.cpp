@@ -312,7 +312,7 @@ int RunHeadless(THostClient& Client, TConsoleOutput& Output, const std::vector<T
             case THeadlessStep::Open:
                 if (!Client.OpenFile(Step.Text, Error)) {
                     Output.Flush();
-                    Err << "vexlor: " << Step.Shown << ": " << Printable(Error) << "\n";
+                    Err << "vexlor: " << Printable(Error) << "\n";
                     return ExitUsage;
                 }
                 break;

@@ -1,6 +1,9 @@
 #include "host/HostClient.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -406,7 +409,7 @@ ComPtr<IServerDocument> THostClient::CreateDocument(std::string_view Kind, std::
         if (!D) continue;
         if (!FileName.empty() && !D->LoadFromFile()) {
             Module->DestroyServerDocument(D.Get());
-            Error = "the file could not be loaded";
+            Error = platform::ShownPath(FileName) + ": the file could not be loaded";
             return nullptr;
         }
         FDocuments.push_back(D);
@@ -418,18 +421,38 @@ ComPtr<IServerDocument> THostClient::CreateDocument(std::string_view Kind, std::
     return nullptr;
 }
 
+namespace {
+
+// Why a file named to be opened cannot be read, naming it as the user knows it; empty when it
+// can. Only what the file system tells: the readers judge what the file holds.
+std::string CannotOpenReason(std::string_view FileName, const std::string& Kind) {
+    const std::string Shown = platform::ShownPath(FileName);
+    std::string Posix;
+    bool Found = false;
+    try {
+        Found = platform::FindExistingPath(FileName, Posix);
+    } catch (const std::exception&) {}
+    if (!Found) return Shown + ": there is no such file";
+    if (platform::DirectoryExists(FileName))
+        return Shown + " is a folder, not a " + (Kind == "PCBLIB" ? "library" : "board");
+    if (!files::Exists(FileName)) return Shown + ": it is not a file";
+    if (::access(Posix.c_str(), R_OK) != 0) return Shown + ": permission denied";
+    return {};
+}
+
+}  // namespace
+
 ComPtr<IServerDocument> THostClient::OpenFile(std::string_view FileName, std::string& Error) {
     if (const ComPtr<IServerDocument> Open = GetDocumentByPath(FileName)) {
         ShowDocument(Open.Get());
         return Open;
     }
-    if (!files::Exists(FileName)) {
-        Error = "there is no such file";
-        return nullptr;
-    }
     const std::string Kind = GetDocumentKindFromFile(FileName);
+    if (Error = CannotOpenReason(FileName, Kind); !Error.empty()) return nullptr;
     if (Kind.empty()) {
-        Error = "the kind of the file is not known (board files end in .PcbDoc or .pcb, libraries in .PcbLib or .lib)";
+        Error =
+            platform::ShownPath(FileName) +
+            ": the kind of the file is not known (board files end in .PcbDoc or .pcb, libraries in .PcbLib or .lib)";
         return nullptr;
     }
     ComPtr<IServerDocument> D = CreateDocument(Kind, FileName, Error);
@@ -449,6 +472,15 @@ bool THostClient::SaveCurrentDocumentAs(std::string_view FileName, std::string_v
         Error = "there is no document to save";
         return false;
     }
+    // A folder that is not there is told at once, before the document is touched.
+    try {
+        const std::string Target = platform::ResolvePathForWrite(FileName);
+        if (const std::size_t Cut = Target.find_last_of('/');
+            Cut != std::string::npos && Cut > 0 && !platform::DirectoryExists(Target.substr(0, Cut))) {
+            Error = platform::WriteFailureReason(Target, ENOENT);
+            return false;
+        }
+    } catch (const std::exception&) {}  // the save road tells what is wrong with the name
     const std::string Kept = D->GetFileName();
     D->SetFileName(FileName);
     if (!D->SaveToFile(FormatKind)) {
@@ -463,7 +495,7 @@ ComPtr<IServerDocument> THostClient::OpenDocument(std::string_view Kind, std::st
     if (const ComPtr<IServerDocument> Open = GetDocumentByPath(FileName)) return Open;
     std::string Error;
     ComPtr<IServerDocument> D = CreateDocument(Kind, FileName, Error);
-    if (!D && FOutput) FOutput->Note(platform::ToPosixPath(FileName) + ": " + Error);
+    if (!D && FOutput) FOutput->Note(Error);
     return D;
 }
 

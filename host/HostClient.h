@@ -150,12 +150,14 @@ public:
     std::vector<std::string> ServerNames() const;
 
     // Opens a file as a document of the kind its name tells; null with the reason when it
-    // cannot (the caller names the file as the user wrote it).
+    // cannot, a text that names the file by its POSIX path ("/a/b.pcb: there is no such file",
+    // "/a/b is a folder, not a board").
     ComPtr<IServerDocument> OpenFile(std::string_view FileName, std::string& Error);
     // A new empty document of a kind ("PCB", "PCBLIB").
     ComPtr<IServerDocument> NewDocument(std::string_view Kind, std::string& Error);
     // Saves the current view's document under FileName in the format the kind text names
-    // ("PCB 5.0 Binary File", "PCB ASCII File"); false with the reason when it cannot.
+    // ("PCB 5.0 Binary File", "PCB ASCII File"); false with the reason when it cannot (the
+    // caller names the file as the user wrote it).
     bool SaveCurrentDocumentAs(std::string_view FileName, std::string_view FormatKind, std::string& Error);
     const std::vector<ComPtr<IServerDocument>>& Documents() const { return FDocuments; }
     void SetCurrentView(IServerDocumentView* View) { FCurrentView = ComPtr<IServerDocumentView>(View); }

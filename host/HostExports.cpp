@@ -137,8 +137,9 @@ void VFSAPI_VFS_GetExternalPathForFile(const char* Name, char* Buffer) {
     Guarded(Buffer, [&] { Answer(Buffer, files::FullName(In(Name))); });
 }
 
+// What the user reads: the POSIX path, as the file system shows it.
 void VFSAPI_VFS_GetFullPathDisplay(const char* Name, char* Buffer) {
-    Guarded(Buffer, [&] { Answer(Buffer, files::FullName(In(Name))); });
+    Guarded(Buffer, [&] { Answer(Buffer, platform::ShownPath(files::FullName(In(Name)))); });
 }
 
 void VFSAPI_VFS_MakePath(const char* Folder, const char* Name, const char* Extension, char* Buffer) {

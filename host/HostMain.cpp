@@ -1,6 +1,8 @@
 // vexlor: the host that loads the board editor module beside it and runs its processes, in
 // a main window or headless. See Usage for the command line.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -77,8 +79,9 @@ struct TOptions {
     std::string Screenshot;
 };
 
-// Reads a file named on the command line. A folder is refused with the reason (it would
-// read as an empty file); a pipe such as "<(...)" reads as a file.
+// Reads a file named on the command line; false with the reason after ": " when it cannot
+// (no such file, permission denied, a folder, which would read as an empty file). A pipe
+// such as "<(...)" reads as a file.
 bool ReadTextFile(const std::string& Path, std::string& Text, std::string& Why) {
     std::error_code Ec;
     if (std::filesystem::is_directory(Path, Ec)) {
@@ -86,11 +89,21 @@ bool ReadTextFile(const std::string& Path, std::string& Text, std::string& Why) 
         return false;
     }
     std::ifstream In(Path, std::ios::binary);
-    if (!In) return false;
+    if (!In) {
+        const int E = errno;
+        Why = E == ENOENT   ? ": there is no such file"
+              : E == EACCES ? ": permission denied"
+                            : ": " + std::string(std::strerror(E));
+        return false;
+    }
     std::ostringstream S;
     S << In.rdbuf();
     Text = S.str();
-    return !In.bad();
+    if (In.bad()) {
+        Why = ": it cannot be read";
+        return false;
+    }
+    return true;
 }
 
 // Texts from the command line are UTF-8; the system's texts are 1252.
@@ -236,9 +249,16 @@ int RunStepsInWindow(THostClient& Client, THostWindow& Window, const std::vector
             if (!Window.RunProcessLine() && Status == ExitAllRan) Status = ExitProcessFailed;
             continue;
         }
+        // A failure the module has told in a box of its own is not told again.
+        std::size_t BoxesBefore = 0, BoxesAfter = 0;
+        MessageTranscriptFrom(SIZE_MAX, BoxesBefore);
+        auto Tell = [&](const std::string& Text) {
+            MessageTranscriptFrom(SIZE_MAX, BoxesAfter);
+            if (BoxesAfter == BoxesBefore) MessageBox(Window.Handle(), Text, CaptionError, MB_OK | MB_ICONERROR);
+        };
         if (Step.Kind == THeadlessStep::SaveAs) {
             if (!Client.SaveCurrentDocumentAs(Step.Text, Step.Format, Error)) {
-                MessageBox(Window.Handle(), SystemText(Step.Shown) + ": " + Error, CaptionError, MB_OK | MB_ICONERROR);
+                Tell(SystemText(Step.Shown) + ": " + Error);
                 if (Status == ExitAllRan) Status = ExitProcessFailed;
             }
             continue;
@@ -246,8 +266,7 @@ int RunStepsInWindow(THostClient& Client, THostWindow& Window, const std::vector
         const bool Ok = Step.Kind == THeadlessStep::Open ? Client.OpenFile(Step.Text, Error).Get() != nullptr
                                                          : Client.NewDocument(Step.Text, Error).Get() != nullptr;
         if (!Ok) {
-            const std::string Text = Step.Kind == THeadlessStep::Open ? SystemText(Step.Shown) + ": " + Error : Error;
-            MessageBox(Window.Handle(), Text, CaptionError, MB_OK | MB_ICONERROR);
+            Tell(Error);
             Status = ExitUsage;
         }
     }
@@ -257,10 +276,13 @@ int RunStepsInWindow(THostClient& Client, THostWindow& Window, const std::vector
 int RunWindow(THostClient& Client, const TOptions& O) {
     using namespace platform;
     TApplication::EnsureGui();
-    // A run that only takes a picture has nobody to answer a box: boxes take their default
-    // answers then, as in a headless run.
+    // A run that only takes a picture has nobody to answer a box: every box, prompt and form
+    // takes its scripted or default answer then, as in a headless run, and is printed.
     const bool Interactive = O.Screenshot.empty();
     if (Interactive) InstallBoxPresenters();
+    SetUnattended(!Interactive);
+    std::optional<TConsoleOutput> Boxes;
+    if (!Interactive) Boxes.emplace(std::cout);
     auto* Window = Application().CreateForm<THostWindow>(nullptr, Client);
     Client.SetMainWindow(Window->Handle());
     Client.SetOutput(Window);
@@ -274,6 +296,7 @@ int RunWindow(THostClient& Client, const TOptions& O) {
         Window->Show();
         Application().ProcessMessages();
         Status = RunStepsInWindow(Client, *Window, O.Steps);
+        if (Boxes) Boxes->Flush();
         if (!O.Screenshot.empty()) {
             for (int i = 0; i < 5; ++i) Application().ProcessMessages();
             try {
@@ -289,6 +312,7 @@ int RunWindow(THostClient& Client, const TOptions& O) {
     }
     // The window lets go of the documents it shows before their module goes.
     Client.UnloadServers();
+    if (Boxes) Boxes->Flush();
     Client.SetOutput(nullptr);
     if (Interactive) RemoveBoxPresenters();
     if (Application().MainForm() == Window) Window->Free();
@@ -296,6 +320,7 @@ int RunWindow(THostClient& Client, const TOptions& O) {
 }
 
 int RunWithoutWindow(THostClient& Client, const TOptions& O) {
+    platform::SetUnattended(true);
     TConsoleOutput Output(std::cout);
     Client.SetOutput(&Output);
     std::string Error;

@@ -273,13 +273,8 @@ void THostWindow::OpenFileFromDialog() {
         "All files (*)|*";
     if (!Dialog->Execute()) return;
     std::string Error;
-    if (!FClient.OpenFile(Dialog->FileName, Error)) {
-        std::string Shown = Dialog->FileName;
-        try {
-            Shown = Utf8ToAnsi(ToPosixPath(Dialog->FileName));
-        } catch (const std::exception&) {}
-        MessageBox(Handle(), Shown + ": " + Error, CaptionError, MB_OK | MB_ICONERROR);
-    }
+    // The reason names the file.
+    if (!FClient.OpenFile(Dialog->FileName, Error)) MessageBox(Handle(), Error, CaptionError, MB_OK | MB_ICONERROR);
 }
 
 void THostWindow::StatusText(Integer Pane, const std::string& Text) {
@@ -315,7 +310,7 @@ void THostWindow::DocumentsChanged() {
     }
     for (const auto& D : FClient.Documents()) {
         auto* Item = new TMenuItem(this);
-        Item->Caption = D->GetFileName().empty() ? "(new " + D->GetKind() + ")" : D->GetFileName();
+        Item->Caption = D->GetFileName().empty() ? "(new " + D->GetKind() + ")" : ShownPath(D->GetFileName());
         Item->RadioItem = true;
         IServerDocument* Raw = D.Get();
         Item->OnClick = [this, Raw](TObject*) {
@@ -364,7 +359,7 @@ void THostWindow::ShowDocumentViews(IServerDocument* Document) {
     FShown = ComPtr<IServerDocument>(Document);
     FDocumentArea->SetCaption(Document ? std::string() : std::string("No document open"));
     SetCaption(Document ? "Vexlor - " + (Document->GetFileName().empty() ? "(new " + Document->GetKind() + ")"
-                                                                         : Document->GetFileName())
+                                                                         : ShownPath(Document->GetFileName()))
                         : std::string("Vexlor"));
     if (Document)
         if (const ComPtr<IServerDocumentView> Main = MainViewOf(Document); Main && !Main->IsPanel()) {

@@ -81,7 +81,7 @@ void TDesignRuleChecker::WriteHeader() {
     std::string File;
     Board.GetFileName(File);
     Line("Marvek Design System Design Rule Check");
-    Line("PCB File : " + File);
+    Line("PCB File : " + platform::ShownPath(File));
     Line("Date     : " + Clock("%d/%m/%Y"));
     Line("Time     : " + Clock("%H:%M:%S"));
     Line("");
@@ -227,7 +227,8 @@ void TDesignRuleChecker::SaveReport() {
     try {
         platform::WriteFileAtomic(ReportFileName, Text);
     } catch (const platform::Exception& E) {
-        ShowError("The design rule check report " + ReportFileName + " cannot be written: " + E.what());
+        ShowError("The design rule check report " + platform::ShownPath(ReportFileName) +
+                  " cannot be written: " + E.what());
         return;
     }
     if (OpenReport) MessageListServices().OpenReport(ReportFileName);

@@ -175,7 +175,7 @@ bool TExportImport::Export() {
     try {
         platform::WriteFileAtomic(FileName, RuleFileText(Board, Kinds));
     } catch (const platform::Exception& E) {
-        ShowError("File Error - Failed to write " + FileName + "\r" + E.Message());
+        ShowError("File Error - Failed to write " + platform::ShownPath(FileName) + "\r" + E.Message());
         return false;
     }
     return true;
@@ -194,7 +194,7 @@ bool TExportImport::Import() {
         Read = false;
     }
     if (!Read) {
-        ShowError("File Error - Failed to load " + FileName);
+        ShowError("File Error - Failed to load " + platform::ShownPath(FileName));
         return false;
     }
     try {

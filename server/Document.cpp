@@ -131,6 +131,22 @@ std::string DefaultPrimitivesFile() {
     return Name;
 }
 
+// The file the defaults are read from: the user's own in the settings folder, else the one
+// shipped beside the module; empty when there is neither.
+std::string DefaultPrimitivesToRead() {
+    for (const bool Shipped : {false, true}) {
+        std::string Name;
+        if (Shipped)
+            GetShippedDftFileName(Name);
+        else
+            GetDftFileName(Name);
+        try {
+            if (!Name.empty() && platform::FileExists(platform::ToPosixPath(Name))) return Name;
+        } catch (const std::exception&) {}
+    }
+    return {};
+}
+
 }  // namespace
 
 TDocument::TDocument(IServerModule* AServerModule, std::string_view AFileName, std::string_view AKind)
@@ -142,9 +158,13 @@ TDocument::TDocument(IServerModule* AServerModule, std::string_view AFileName, s
     if (NoOtherDocument(FServerModule)) {
         TDefaultPrimitiveServices& Defaults = DefaultPrimitiveServices();
         Defaults.AttachDefaultPrimitives(*Board);
-        const std::string File = DefaultPrimitivesFile();
-        if (!File.empty() && platform::FileExists(platform::ToPosixPath(File)))
+        // Without a file the defaults keep their built-in values, which count as stored too.
+        const std::string File = DefaultPrimitivesToRead();
+        try {
             Defaults.LoadDefaultPrimitives(File, *Board);
+        } catch (const std::exception& E) {
+            ShowWarning("The default primitives cannot be read from " + platform::ShownPath(File) + ": " + E.what());
+        }
     }
     // The filter panel hears of every change of the filter history.
     if (TRecentExpressionList* Recent = RecentExpressions()) Recent->AddListener(&FilterHistoryChanged, this);
@@ -165,8 +185,14 @@ TDocument::~TDocument() {
     if (Board) {
         TDefaultPrimitiveServices& Defaults = DefaultPrimitiveServices();
         if (NoOtherDocument(FServerModule)) {
+            // Nothing may leave a destructor: a save that fails is told, and the defaults stay
+            // as they were on disk.
             const std::string File = DefaultPrimitivesFile();
-            if (!File.empty()) Defaults.SaveDefaultPrimitives(File, *Board);
+            try {
+                if (!File.empty()) Defaults.SaveDefaultPrimitives(File, *Board);
+            } catch (const std::exception& E) {
+                ShowWarning("The default primitives cannot be saved to " + platform::ShownPath(File) + ": " + E.what());
+            }
         }
         Defaults.DetachDefaultPrimitives(*Board);
     }

@@ -6,6 +6,7 @@
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "model/robots/Events.h"
+#include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "server/Document.h"
@@ -56,7 +57,8 @@ bool ReadBoardFile(TBoard& Board, const std::string& Name) {
         // Opened as an empty board, a file of no known format would be replaced by that empty
         // board at the next save: the open fails instead.
         AbortFlag = true;
-        ShowError("File Error - Failed to load " + Name + "\rThe file is not a board file of a known format.");
+        ShowError("File Error - Failed to load " + platform::ShownPath(Name) +
+                  "\rThe file is not a board file of a known format.");
     } else if (!Files.ImportWithPlugin(Board, Importer, Name)) {
         AbortFlag = true;
         ShowServiceMessage();
@@ -88,7 +90,7 @@ Boolean TPCBDocument::LoadFromFile() {
         } catch (const std::exception& E) {
             // A reader that gave up with an error has read part of the file at most.
             AbortFlag = true;
-            ShowError("File Error - Failed to load " + Name + "\r" + E.what());
+            ShowError("File Error - Failed to load " + platform::ShownPath(Name) + "\r" + E.what());
         }
         Failed = AbortFlag;
         RefreshStatusBar(Board.get());
@@ -165,7 +167,7 @@ Boolean TPCBDocument::SaveToFile(std::string_view FormatKind) {
         return false;
     }
 
-    ShowStatusText2("Saving PCB File : " + Name);
+    ShowStatusText2("Saving PCB File : " + platform::ShownPath(Name));
     // A save without confirmation does not change the format the board records.
     const std::string KeptKind = Board->FileHeader;
     SetWaitCursor();
@@ -185,8 +187,9 @@ Boolean TPCBDocument::SaveToFile(std::string_view FormatKind) {
         }
     }
     if (!Written) {
+        // One box: the writer's reason when it gave one.
+        if (Files.Message.empty()) ShowError("Errors Occurred During Save");
         ShowServiceMessage();
-        ShowError("Errors Occurred During Save");
         return false;
     }
     return FinishSave(Name);

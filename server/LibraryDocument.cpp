@@ -7,6 +7,7 @@
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "model/robots/Events.h"
+#include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "server/Document.h"
@@ -51,7 +52,7 @@ constexpr TLibraryFileFormat OlderReaders[] = {TLibraryFileFormat::BinaryV4, TLi
 // Reads the file into Staged by the first format that takes it. False with the reason shown
 // when no format takes the file or its read failed; Staged is then of no use.
 bool ReadLibraryFile(TPCBComponentLibrary& Staged, const std::string& Name) {
-    const std::string Failed = "File Error - Failed to load " + Name;
+    const std::string Failed = "File Error - Failed to load " + platform::ShownPath(Name);
     try {
         if (IsLibraryFileV5(Name)) return LoadLibraryFromBinaryV5(Staged);
         TLibraryFileServices& Files = LibraryFileServices();
@@ -183,7 +184,7 @@ Boolean TPCBLibDocument::SaveToFile(std::string_view FormatKind) {
         return false;
     }
     Library->FileName = Name;
-    ShowStatusText2("Saving PCB File : " + Name);
+    ShowStatusText2("Saving PCB File : " + platform::ShownPath(Name));
     const std::string KeptKind = Board->FileHeader;
     SetWaitCursor();
     bool Written = false;
@@ -212,8 +213,8 @@ Boolean TPCBLibDocument::SaveToFile(std::string_view FormatKind) {
         }
     }
     if (!Written) {
-        if (!Why.empty()) ShowError(Why);
-        ShowError("Errors Occurred During Save");
+        // One box: the writer's reason when it gave one.
+        ShowError(Why.empty() ? std::string("Errors Occurred During Save") : Why);
         return false;
     }
     return FinishSave(Name);

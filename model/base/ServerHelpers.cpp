@@ -114,11 +114,12 @@ void ShowProtectedFileMessage() { ShowMessageText("Attempted To Write or Delete 
 
 void ShowNoLibraryMatch() { ShowMessageText("Components Still Selected Had No Match in Current Libraries"); }
 
-void ShowFileCorruption(std::string_view Name) { ShowMessageText("File Corruption: " + std::string(Name)); }
+// The boxes name a file as the user knows it, not in the drive form the module keeps.
+void ShowFileCorruption(std::string_view Name) { ShowMessageText("File Corruption: " + platform::ShownPath(Name)); }
 
 void ShowReadOnlyFile(std::string_view Name) {
     Beep();
-    ShowMessageText(LoadResString(336) + "\r" + std::string(Name));
+    ShowMessageText(LoadResString(336) + "\r" + platform::ShownPath(Name));
 }
 
 void ShowIOErrorNumber(Integer Code) {
@@ -345,6 +346,11 @@ void GetTempFileNameOnly(std::string& Name) {
 }
 
 void GetDftFileName(std::string& Name) {
+    GetSettingsFolder(Name);
+    Name += "\\TRAZELLE.DFT";
+}
+
+void GetShippedDftFileName(std::string& Name) {
     std::string ModuleFile;
     GetServerModuleFileName(ModuleFile);
     Name.clear();

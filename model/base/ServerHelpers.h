@@ -167,8 +167,12 @@ Integer GetRuleCategory(Integer RuleKind);
 // refuses. The name lies in a private folder of this process inside the temporary folder,
 // so no other user can take it before the caller creates the file.
 void GetTempFileNameOnly(std::string& Name);
-// The module file's name with the extension "DFT": the default-primitives file.
+// The default-primitives file the module reads and saves: the settings folder followed by
+// "\TRAZELLE.DFT". Nothing is ever written beside the module, which may be read-only.
 void GetDftFileName(std::string& Name);
+// The module file's name with the extension "DFT": the defaults shipped with the module, read
+// when the settings folder holds none yet.
+void GetShippedDftFileName(std::string& Name);
 // The settings folder followed by "\TRAZELLE.INI".
 void GetServerIniPath(std::string& Path);
 

@@ -27,6 +27,7 @@ struct TService {
     std::vector<TTranscriptEntry> Transcript;
     TMessagePresenter Presenter;
     TPromptPresenter PromptPresenter;
+    bool Unattended = false;
 };
 
 TService& Service() {
@@ -139,7 +140,7 @@ int ShowMessageRequest(const TMessageRequest& Request) {
         if (It != S.Boxes.end()) {
             Scripted = *It;
             S.Boxes.erase(It);
-        } else {
+        } else if (!S.Unattended) {
             Presenter = S.Presenter;
         }
     }
@@ -191,7 +192,7 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
         if (It != S.Prompts.end()) {
             Scripted = *It;
             S.Prompts.erase(It);
-        } else {
+        } else if (!S.Unattended) {
             Presenter = S.PromptPresenter;
         }
     }
@@ -296,9 +297,22 @@ void SetPromptPresenter(TPromptPresenter Presenter) {
     S.PromptPresenter = std::move(Presenter);
 }
 
+void SetUnattended(bool Value) {
+    TService& S = Service();
+    std::lock_guard<std::mutex> G(S.Lock);
+    S.Unattended = Value;
+}
+
+bool Unattended() {
+    TService& S = Service();
+    std::lock_guard<std::mutex> G(S.Lock);
+    return S.Unattended;
+}
+
 void ResetMessageService() {
     TService& S = Service();
     std::lock_guard<std::mutex> G(S.Lock);
+    S.Unattended = false;
     S.Boxes.clear();
     S.Prompts.clear();
     S.Transcript.clear();

@@ -1,9 +1,9 @@
 // The one service behind every message box, question and text prompt of the system.
 //
 // A box is answered, in this order, by the first scripted answer that matches it (tests and
-// headless runs), by the presenter (the screen layer shows a real box), or by its default
-// button. Every box, prompt and beep is written to the transcript. Texts are the system's
-// 8-bit texts; a presenter converts them for the screen.
+// headless runs), by the presenter (the screen layer shows a real box) unless the run is
+// unattended, or by its default button. Every box, prompt and beep is written to the
+// transcript. Texts are the system's 8-bit texts; a presenter converts them for the screen.
 //
 //     ScriptMessageAnswer(IDNO, "Confirm");            // the next box captioned "...Confirm..."
 //     int r = MessageBox(0, "Delete?", "Confirm", MB_YESNO | MB_ICONQUESTION);   // IDNO
@@ -154,7 +154,13 @@ using TPromptPresenter =
 void SetMessagePresenter(TMessagePresenter Presenter);
 void SetPromptPresenter(TPromptPresenter Presenter);
 
-// Script, transcript and presenters back to their start: for tests.
+// A run that nobody watches (one that only takes a picture, or runs without a window): while
+// set, no presenter is asked, so every box and prompt takes its scripted or default answer
+// at once. Modal forms follow it too (platform/gui/Modal.h).
+void SetUnattended(bool Value);
+bool Unattended();
+
+// Script, transcript, presenters and the unattended mode back to their start: for tests.
 void ResetMessageService();
 
 }  // namespace platform

@@ -124,8 +124,7 @@ std::string FindInFolder(const std::string& Dir, const std::string& Name1252) {
 std::string ErrnoText(int E) { return std::strerror(E); }
 
 [[noreturn]] void ThrowIO(const std::string& What, std::string_view Path, int Errno, bool Writing) {
-    throw EInOutError(What + " \"" + std::string(Path) + "\": " + ErrnoText(Errno),
-                      IOErrorCodeFromErrno(Errno, Writing));
+    throw EInOutError(What + " \"" + ShownPath(Path) + "\": " + ErrnoText(Errno), IOErrorCodeFromErrno(Errno, Writing));
 }
 
 mode_t DefaultFileMode() {
@@ -209,6 +208,29 @@ std::string GetDriveRoot(char DriveLetter) {
 void ResetDriveRoots() { DriveRoots().fill("/"); }
 
 std::string ToPosixPath(std::string_view Path) { return JoinSplit(SplitPath(Path)); }
+
+std::string ShownPath(std::string_view Path) {
+    try {
+        return Path.empty() ? std::string() : Utf8ToAnsi(ToPosixPath(Path));
+    } catch (const EInOutError&) {
+        return std::string(Path);
+    }
+}
+
+std::string WriteFailureReason(const std::string& TargetPosix, int Errno) {
+    if (Errno == ENOENT || Errno == ENOTDIR) {
+        const std::size_t Cut = TargetPosix.find_last_of('/');
+        const std::string Folder = Cut == std::string::npos ? std::string(".")
+                                   : Cut == 0               ? std::string("/")
+                                                            : TargetPosix.substr(0, Cut);
+        struct stat St {};
+        if (::stat(Folder.c_str(), &St) != 0) return "the folder " + Utf8ToAnsi(Folder) + " does not exist";
+        if (!S_ISDIR(St.st_mode)) return Utf8ToAnsi(Folder) + " is not a folder";
+    }
+    if (Errno == EACCES || Errno == EPERM) return "permission denied";
+    if (Errno == EROFS) return "the file system is read-only";
+    return ErrnoText(Errno);
+}
 
 std::string FromPosixPath(std::string_view PosixPath) {
     const std::string Ansi = Utf8ToAnsi(PosixPath);
@@ -535,12 +557,11 @@ unsigned NewFileMode() { return DefaultFileMode(); }
 
 void WriteFileAtomic(std::string_view Path, std::string_view Data) {
     const char* Reason = nullptr;
-    if (const int E = WriteFileAtomicPosix(ResolvePathForWrite(Path), Data, &Reason); E != 0) {
-        if (Reason)
-            throw EInOutError("Cannot write \"" + std::string(Path) + "\": it " + Reason,
-                              IOErrorCodeFromErrno(E, true));
-        ThrowIO("Cannot write", Path, E, true);
-    }
+    const std::string Target = ResolvePathForWrite(Path);
+    if (const int E = WriteFileAtomicPosix(Target, Data, &Reason); E != 0)
+        throw EInOutError("Cannot write \"" + ShownPath(Path) +
+                              "\": " + (Reason ? std::string("it ") + Reason : WriteFailureReason(Target, E)),
+                          IOErrorCodeFromErrno(E, true));
 }
 
 bool DeleteFile(std::string_view Path) {

@@ -41,6 +41,12 @@ void ResetDriveRoots();  // every drive back to "/"
 
 std::string ToPosixPath(std::string_view Path);
 std::string FromPosixPath(std::string_view PosixPath);
+// A path as messages show it to the user: the POSIX path, in the system's text ("C:\tmp\A.PCB"
+// is "/tmp/A.PCB" while drive C is "/"); a text that names no path is kept as it is.
+std::string ShownPath(std::string_view Path);
+// Why a file could not be written to a POSIX path, for a message, from the errno of the
+// failure: "the folder /a/b does not exist", "permission denied", ... (in the system's text).
+std::string WriteFailureReason(const std::string& TargetPosix, int Errno);
 
 // Error code of the run-time library for an errno value: 2 file not found, 3 path not found,
 // 4 too many open files, 5 access denied, 12 invalid access, 100 read error, 101 write error

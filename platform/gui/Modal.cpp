@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/MessageBox.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
@@ -44,7 +45,7 @@ std::string TModalScript::TakePopupChoice() {
     return C;
 }
 
-bool TModalScript::Active() const { return FHeadless || !FAnswers.empty(); }
+bool TModalScript::Active() const { return FHeadless || !FAnswers.empty() || Unattended(); }
 
 void TModalScript::Reset() {
     FAnswers.clear();

@@ -1,11 +1,12 @@
 // Scripted answers to modal forms, for tests and for the host's headless mode.
 //
-// Every modal form shown while a script is active, or in headless mode, is answered without an
-// event loop: it is recorded (class, name, caption and the values of its named controls as
-// shown), then the first queued answer that matches it sets control values by name, runs its
-// action and presses a button by name or sets a modal result. A form without a matching answer
-// takes its default button (pressed as Enter would), else closes with mrCancel. A form that
-// keeps refusing to close raises EModalScriptError instead of hanging.
+// Every modal form shown while a script is active, in headless mode or in an unattended run
+// (platform/core/MessageBox.h), is answered without an event loop: it is recorded (class,
+// name, caption and the values of its named controls as shown), then the first queued answer
+// that matches it sets control values by name, runs its action and presses a button by name
+// or sets a modal result. A form without a matching answer takes its default button (pressed
+// as Enter would), else closes with mrCancel. A form that keeps refusing to close raises
+// EModalScriptError instead of hanging.
 #pragma once
 
 #include <deque>
@@ -64,7 +65,8 @@ public:
     // on a malformed line.
     void LoadFromText(const std::string& Text);
 
-    // True while answers are queued, or in headless mode.
+    // True while answers are queued, in headless mode, or while the run is unattended
+    // (platform/core/MessageBox.h).
     bool Active() const;
     void SetHeadless(bool Value) { FHeadless = Value; }
     bool Headless() const { return FHeadless; }

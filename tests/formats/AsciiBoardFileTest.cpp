@@ -375,15 +375,19 @@ TEST_F(AsciiBoardFixture, TheTestLooksForTheHeaderKindInTheFirst256Characters) {
     EXPECT_FALSE(IsAsciiBoardFile(Folder + "/b.pcb"));
 }
 
-TEST_F(AsciiBoardFixture, AFailedSaveIsReportedAndLeavesTheTargetAlone) {
+TEST_F(AsciiBoardFixture, AFailedSaveRaisesWithTheReasonAndLeavesTheTargetAlone) {
     std::filesystem::create_directory(File);
     TBoard B;
     platform::ClearMessageTranscript();
-    EXPECT_THROW(SaveBoardAsAscii(File, B), platform::EInOutError);
+    try {
+        SaveBoardAsAscii(File, B);
+        ADD_FAILURE() << "the save into a folder did not fail";
+    } catch (const platform::EInOutError& E) {
+        EXPECT_NE(std::string(E.what()).find(File + "\": it is a folder"), std::string::npos) << E.what();
+    }
     EXPECT_TRUE(std::filesystem::is_directory(File));
-    const auto Boxes = platform::MessageTranscript();
-    ASSERT_FALSE(Boxes.empty());
-    EXPECT_NE(Boxes.back().Text.find("File Error - Failed to save " + File), std::string::npos);
+    // The document's save road tells the user, once; the writer shows no box of its own.
+    EXPECT_TRUE(platform::MessageTranscript().empty());
 }
 
 // A save writes the text that the board gives, also into the buffer a larger save left: a smaller

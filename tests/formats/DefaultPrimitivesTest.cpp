@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <sstream>
 
@@ -88,6 +90,25 @@ TEST_F(DefaultPrimitivesFixture, TheFileRoundTripsAndTheModuleServiceAnswers) {
     EXPECT_EQ(DefaultPrimitiveServices().GetDefaultPrimitive(eTrackObject)->ObjectId, eTrackObject);
     FreeDefaultPrimitives();
     EXPECT_FALSE(DefaultPrimitiveServicesInstalled());
+}
+
+// Only defaults that changed since they were read are written: an unchanged set leaves the
+// file (or its absence) alone, so a read-only place is never touched for nothing.
+TEST_F(DefaultPrimitivesFixture, OnlyChangedDefaultsAreWrittenAgain) {
+    const std::string Missing = Scratch.Path + "/absent.dft";
+    const std::string File = Scratch.Path + "/user.dft";
+    TBoard B;
+    TDefaultPrimitives D;
+    D.LoadDefaultPrimitives(Missing, B);
+    D.SaveDefaultPrimitives(Missing, B);
+    EXPECT_FALSE(std::filesystem::exists(Missing));
+
+    static_cast<TText*>(D.GetDefaultHead(6))->SetText("changed");
+    D.SaveDefaultPrimitives(File, B);
+    ASSERT_TRUE(std::filesystem::exists(File));
+    std::filesystem::remove(File);
+    D.SaveDefaultPrimitives(File, B);  // saved already: nothing new to write
+    EXPECT_FALSE(std::filesystem::exists(File));
 }
 
 }  // namespace

@@ -257,7 +257,7 @@ TEST_F(ServerHelpers, ReportIOError) {
         {false, 3, "Path Not Found", true},
         {false, 101, "Drive Write Error", true},
         {false, 158, "Sector Not Found", true},
-        {false, 106, "File Corruption: C:\\B.PCB", false},
+        {false, 106, "File Corruption: /B.PCB", false},
         {false, 999, "I/O Error Number :  #999", false},
         {false, -123456789, "I/O Error Number :  #-1234567", false},
     };
@@ -298,7 +298,7 @@ TEST_F(ServerHelpers, MessagesAndConfirmations) {
     const auto& T = pf::MessageTranscript();
     ASSERT_EQ(T.size(), 5u);
     EXPECT_EQ(T[0].Kind, pf::TTranscriptKind::Beep);
-    EXPECT_EQ(T[1].Text, "Cannot Write to Read-Only File\rC:\\X.PCB");
+    EXPECT_EQ(T[1].Text, "Cannot Write to Read-Only File\r/X.PCB");  // the user's form of the path
     EXPECT_EQ(T[2].Text, "Components Still Selected Had No Match in Current Libraries");
     EXPECT_EQ(T[3].Kind, pf::TTranscriptKind::Beep);
     EXPECT_EQ(T[4].Text, "Net Name Not Found");
@@ -483,11 +483,14 @@ TEST_F(ServerHelpers, DisplayNames) {
 
 TEST_F(ServerHelpers, ModuleFileNames) {
     std::string Name = "x";
-    GetDftFileName(Name);
-    EXPECT_EQ(Name, "");  // no host, no name
+    GetShippedDftFileName(Name);
+    EXPECT_EQ(Name, "");  // no host, no module file
 
     InstallModuleServices(&Host);
+    // The user's defaults live in the settings folder; the module's folder only ships them.
     GetDftFileName(Name);
+    EXPECT_EQ(Name, "C:\\Users\\u\\Quorva\\TRAZELLE.DFT");
+    GetShippedDftFileName(Name);
     EXPECT_EQ(Name, "C:\\Vexlor\\Trazelle.DFT");
     GetServerIniPath(Name);
     EXPECT_EQ(Name, "C:\\Users\\u\\Quorva\\TRAZELLE.INI");

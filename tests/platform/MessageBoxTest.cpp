@@ -130,6 +130,28 @@ TEST_F(MessageBoxTest, PresenterAnswersWhenNoScriptDoes) {
     EXPECT_TRUE(t[2].Scripted);
 }
 
+// A run nobody watches asks no presenter: boxes and prompts take their scripted or default
+// answers, and are still written to the transcript.
+TEST_F(MessageBoxTest, AnUnattendedRunAsksNoPresenter) {
+    int Asked = 0;
+    SetMessagePresenter([&](const TMessageRequest&) -> std::optional<int> { return ++Asked, IDNO; });
+    SetPromptPresenter([&](const std::string&, const std::string&, std::string&) -> std::optional<bool> {
+        return ++Asked, false;
+    });
+    SetUnattended(true);
+    EXPECT_EQ(MessageBox(nullptr, "Rebuild?", "Confirm", MB_YESNO), IDYES);
+    ScriptMessageAnswer(IDNO);
+    EXPECT_EQ(MessageBox(nullptr, "Rebuild?", "Confirm", MB_YESNO), IDNO);
+    std::string Value = "kept";
+    EXPECT_TRUE(InputQuery("Name", "Net", Value));
+    EXPECT_EQ(Value, "kept");
+    EXPECT_EQ(Asked, 0);
+    EXPECT_EQ(MessageTranscript().size(), 3u);
+    SetUnattended(false);
+    EXPECT_EQ(MessageBox(nullptr, "Rebuild?", "Confirm", MB_YESNO), IDNO);
+    EXPECT_EQ(Asked, 1);
+}
+
 TEST_F(MessageBoxTest, OwnButtonSetThroughTheSameService) {
     TMessageRequest r;
     r.Caption = "Vexlor";

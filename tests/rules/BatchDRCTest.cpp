@@ -273,7 +273,9 @@ TEST_F(BatchDRCTest, AReportIsNamedAfterTheBoardFileAndAnUnsavedBoardWritesNone)
     Board->Document = &Document;
     RunDesignRuleCheck(*Board);
     EXPECT_EQ(ReportName(), Folder + "/saved.DRC");
-    EXPECT_NE(ReportText().find("PCB File : " + Folder + "/saved.PcbDoc\r\n"), std::string::npos);
+    // The report names the board's file as the user knows it.
+    EXPECT_NE(ReportText().find("PCB File : " + platform::ToPosixPath(Folder) + "/saved.PcbDoc\r\n"),
+              std::string::npos);
     Board->Document = nullptr;
 }
 

@@ -224,7 +224,8 @@ TEST_F(LibraryDocuments, AnUnreadableFileFailsTheOpenAndIsNeverWrittenOver) {
     EXPECT_TRUE(AbortFlag);
     const auto Boxes = platform::MessageTranscript();
     ASSERT_FALSE(Boxes.empty());
-    EXPECT_EQ(Boxes.back().Text.rfind("File Error - Failed to load " + File, 0), 0u) << Boxes.back().Text;
+    EXPECT_EQ(Boxes.back().Text.rfind("File Error - Failed to load " + platform::ShownPath(File), 0), 0u)
+        << Boxes.back().Text;
     EXPECT_EQ(ReadText(File), "not a library at all");
 
     // A reload that fails leaves the footprints the document held.

@@ -1,5 +1,6 @@
 // The board document's open and save roads over a fake of the board file formats.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -176,7 +177,8 @@ TEST_F(BoardFileRoads, AFileNoReaderTakesGoesToItsImporterOrFailsTheOpen) {
     EXPECT_FALSE(D->LoadFromFile());
     EXPECT_TRUE(D->GetBoard()->Modified);
     ASSERT_FALSE(Boxes().empty());
-    EXPECT_EQ(Boxes().back().rfind("File Error - Failed to load " + File, 0), 0u) << Boxes().back();
+    EXPECT_EQ(Boxes().back().rfind("File Error - Failed to load " + platform::ShownPath(File), 0), 0u)
+        << Boxes().back();
 }
 
 TEST_F(BoardFileRoads, AFailedReadIsNeverABoardOpenedUnmodified) {
@@ -236,7 +238,8 @@ TEST_F(BoardFileRoads, TheKindTextChoosesTheWriter) {
         // A kind no writer knows wrote nothing: the board stays modified.
         EXPECT_EQ(D->GetBoard()->Modified, Exported) << C.Kind;
     }
-    EXPECT_EQ(Boxes().back(), "Errors Occurred During Save");
+    // A kind that no writer knows is told once, by its reason.
+    EXPECT_EQ(Boxes().back(), "No writer knows the file kind \"Gerber Exporter\".");
 }
 
 TEST_F(BoardFileRoads, SavesThatAreRefusedWriteNothingAndKeepTheBoardModified) {
@@ -257,16 +260,17 @@ TEST_F(BoardFileRoads, SavesThatAreRefusedWriteNothingAndKeepTheBoardModified) {
     Host.Existing = {File};
     EXPECT_FALSE(D->SaveToFile("Binary"));
     EXPECT_TRUE(AbortFlag);
-    EXPECT_NE(Boxes().back().find("\r" + File), std::string::npos) << Boxes().back();
+    EXPECT_NE(Boxes().back().find("\r" + platform::ShownPath(File)), std::string::npos) << Boxes().back();
     Host.Existing.clear();
     AbortFlag = false;
     // A writer that fails.
     Files.WriteFails = true;
     EXPECT_FALSE(D->SaveToFile("Binary"));
-    const std::vector<std::string> Shown = Boxes();
-    ASSERT_GE(Shown.size(), 2u);
-    EXPECT_EQ(Shown[Shown.size() - 2], "the disk is full");
-    EXPECT_EQ(Shown.back(), "Errors Occurred During Save");
+    // The writer's reason is the one box.
+    const std::size_t Before = Boxes().size();
+    EXPECT_FALSE(D->SaveToFile("Binary"));
+    ASSERT_EQ(Boxes().size(), Before + 1);
+    EXPECT_EQ(Boxes().back(), "the disk is full");
     Files.WriteFails = false;
     // A file error left pending after the write.
     Files.WriteLeavesIOError = true;
@@ -307,7 +311,10 @@ TEST_F(BoardFileRoads, WithoutTheFileFormatsNothingIsReadOrWritten) {
     D->GetBoard()->SetModified();
     EXPECT_FALSE(D->SaveToFile("Binary"));
     EXPECT_TRUE(D->GetBoard()->Modified);
-    EXPECT_NE(Boxes()[Boxes().size() - 2].find("is not available in this version"), std::string::npos);
+    // The reason is the one box of the failed save.
+    const std::vector<std::string> Shown = Boxes();
+    EXPECT_NE(Shown.back().find("is not available in this version"), std::string::npos);
+    EXPECT_EQ(std::count(Shown.begin(), Shown.end(), "Errors Occurred During Save"), 0);
 }
 
 namespace {

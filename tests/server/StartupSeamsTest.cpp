@@ -408,7 +408,7 @@ TEST_F(StartedModule, TheModulesEndSavesTheFileDialogRecords) {
     EXPECT_EQ(IniReadString("PCB Libraries", "Prompt", ""), "PCB Libraries");
 }
 
-TEST_F(StartedModule, TheFirstDocumentReadsTheDefaultPrimitivesAndTheLastSavesThem) {
+TEST_F(StartedModule, TheFirstDocumentReadsTheDefaultPrimitivesAndTheLastSavesThemInTheSettingsFolder) {
     struct TDefaults : TDefaultPrimitiveServices {
         void AttachDefaultPrimitives(TBoard&) override { Log.push_back("attach"); }
         void LoadDefaultPrimitives(std::string_view File, TBoard&) override {
@@ -416,23 +416,45 @@ TEST_F(StartedModule, TheFirstDocumentReadsTheDefaultPrimitivesAndTheLastSavesTh
         }
         void SaveDefaultPrimitives(std::string_view File, TBoard&) override {
             Log.push_back("save " + std::string(File));
+            if (Fails) throw platform::EInOutError("Cannot write \"" + std::string(File) + "\": permission denied");
         }
         void DetachDefaultPrimitives(TBoard&) override { Log.push_back("detach"); }
         std::vector<std::string> Log;
+        bool Fails = false;
     } Defaults;
     InstallDefaultPrimitiveServices(&Defaults);
-    // The default-primitives file is named like the module with the extension "DFT".
-    const std::string Dft = Temp + "\\TRAZELLE.DFT";
-    Host.TextAnswer = Dft;
-    platform::WriteFileAtomic(platform::ToPosixPath(Dft), "defaults");
-    ComPtr<IServerDocument> First = Module->CreateServerDocument("PCB", "C:\\A.PCB");
-    ComPtr<IServerDocument> Second = Module->CreateServerDocument("PCBLIB", "C:\\A.LIB");
-    EXPECT_EQ(Defaults.Log, (std::vector<std::string>{"attach", "load " + Dft}));
-    Module->DestroyServerDocument(First.Get());
-    First = nullptr;
-    Module->DestroyServerDocument(Second.Get());
-    Second = nullptr;
-    EXPECT_EQ(Defaults.Log, (std::vector<std::string>{"attach", "load " + Dft, "detach", "save " + Dft, "detach"}));
+    // The module's folder ships defaults (named like the module, extension "DFT"); the user's
+    // own live in the settings folder, and every save goes there.
+    const std::string Shipped = Temp + "\\Shipped\\TRAZELLE.DFT";
+    const std::string User = Temp + "\\TRAZELLE.DFT";
+    Host.TextAnswer = Shipped;
+    platform::ForceDirectories(platform::ToPosixPath(Temp + "\\Shipped"));
+    platform::WriteFileAtomic(platform::ToPosixPath(Shipped), "shipped");
+    auto Session = [&](bool TwoDocuments) {
+        Defaults.Log.clear();
+        ComPtr<IServerDocument> First = Module->CreateServerDocument("PCB", "C:\\A.PCB");
+        ComPtr<IServerDocument> Second =
+            TwoDocuments ? Module->CreateServerDocument("PCBLIB", "C:\\A.LIB") : ComPtr<IServerDocument>();
+        Module->DestroyServerDocument(First.Get());
+        First = nullptr;
+        if (Second) Module->DestroyServerDocument(Second.Get());
+        Second = nullptr;
+    };
+    Session(true);
+    EXPECT_EQ(Defaults.Log,
+              (std::vector<std::string>{"attach", "load " + Shipped, "detach", "save " + User, "detach"}));
+    platform::WriteFileAtomic(platform::ToPosixPath(User), "the user's");
+    Session(false);
+    EXPECT_EQ(Defaults.Log, (std::vector<std::string>{"attach", "load " + User, "save " + User, "detach"}));
+
+    // A save that fails is told in one box and leaves no exception behind.
+    Defaults.Fails = true;
+    platform::ClearMessageTranscript();
+    EXPECT_NO_THROW(Session(false));
+    const std::vector<platform::TTranscriptEntry> Told = platform::MessageTranscript();
+    ASSERT_EQ(Told.size(), 1u);
+    EXPECT_EQ(Told[0].Text, "The default primitives cannot be saved to " + platform::ShownPath(User) +
+                                ": Cannot write \"" + User + "\": permission denied");
     ResetDefaultPrimitiveServices();
 }
 
