@@ -35,6 +35,7 @@ constexpr TZoomName ZoomActions[] = {
     {"ALL", TZoomAction::All},
     {"DOCUMENT", TZoomAction::Board},
     {"BOARD", TZoomAction::Board},
+    {"FIT", TZoomAction::Board},
     {"SHEET", TZoomAction::Sheet},
     {"LAST", TZoomAction::Last},
     {"MICROIN", TZoomAction::MicroIn},

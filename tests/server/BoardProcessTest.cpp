@@ -364,7 +364,8 @@ TEST_F(BoardProcesses, ZoomMoveCursorAndLayerKeywordsFallToTheirDefaults) {
     const auto Cursor = [](TCursorStep S) { return "Cursor " + std::to_string(static_cast<int>(S)); };
     const TCase Cases[] = {
         {&TDocument::Zoom, "", Zoom(TZoomAction::ToLevel)},
-        {&TDocument::Zoom, "Action=Fit", Zoom(TZoomAction::ToLevel)},
+        {&TDocument::Zoom, "Action=Sideways", Zoom(TZoomAction::ToLevel)},
+        {&TDocument::Zoom, "Action=Fit", Zoom(TZoomAction::Board)},
         {&TDocument::Zoom, "Action=window", Zoom(TZoomAction::Area)},
         {&TDocument::Zoom, "Action=Document", Zoom(TZoomAction::Board)},
         {&TDocument::Zoom, "Action=MicroOut", Zoom(TZoomAction::MicroOut)},
