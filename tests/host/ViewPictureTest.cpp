@@ -21,8 +21,7 @@
 #include <thread>
 
 #include "HostTestSupport.h"
-#include "host/HostClient.h"
-#include "host/HostWindow.h"
+#include "WindowSession.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/ControlsQt.h"
@@ -68,7 +67,7 @@ QImage WindowPicture(QWidget& Top) {
 }
 
 struct TViewMeasure {
-    double Covered = 0;       // share of the view's pixels not in the workspace colour
+    double Covered = 0;  // share of the view's pixels not in the workspace colour
     double SpanX = 0, SpanY = 0;  // extent of those pixels, as a share of the view's width and height
     int Top = 0, Bottom = 0;  // pixels in the top and bottom copper colours
 };
@@ -114,28 +113,19 @@ void ExpectBoardFills(const TViewMeasure& M, const std::string& Where) {
 
 TEST(ViewPictures, InWindow) {
     const char* Folder = std::getenv(ChildFlag);
-    if (!Folder || !*Folder) GTEST_SKIP() << "runs in a window, started by ViewPictures.OnEveryPlatform";
+    if (!Folder || !*Folder) GTEST_SKIP() << "runs in a window, started by ViewPictures.Offscreen and OnAnXDisplay";
     const std::string Pictures = Folder;
-    TTempFolder Settings;
-    Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
-    setenv("TRAZELLE_SETTINGS_DIR", Settings.Path.c_str(), 1);
-
-    platform::TApplication::EnsureGui();
-    ComPtr<THostClient> Client(new THostClient());
-    SetExportedClient(Client.Get());
+    TWindowSession Session;
+    ASSERT_TRUE(Session.Loaded) << Session.Error;
+    THostClient* Client = Session.Client.Get();
+    THostWindow* Window = Session.Window;
     std::string Error;
-    ASSERT_TRUE(Client->LoadServer("Trazelle.dll", TRAZELLE_MODULE_FOLDER, Error)) << Error;
-    auto* Window = platform::Application().CreateForm<THostWindow>(nullptr, *Client);
-    Client->SetMainWindow(Window->Handle());
-    Client->SetOutput(Window);
-    Window->RebuildProcessMenu();
-    Window->Show();
     // Without a display (the offscreen platform) the window gets its widgets only when asked.
     Window->HandleNeeded();
     QWidget* Top = WidgetOf(*Window);
     ASSERT_NE(Top, nullptr);
     Top->show();
-    [&] {
+
     // The demo board's poured polygon is not poured again when it is opened.
     platform::ScriptMessageAnswer(platform::IDNO, "", "polygons?");
     const std::string Demo = std::string(TRAZELLE_MODULE_FOLDER) + "/demo/";
@@ -166,15 +156,7 @@ TEST(ViewPictures, InWindow) {
     const TViewMeasure Footprint = Measure(Picture, *LibraryView, *Top);
     EXPECT_GE(Footprint.Covered, 0.05);
     EXPECT_TRUE(Footprint.SpanX >= 0.5 || Footprint.SpanY >= 0.5) << Footprint.SpanX << " x " << Footprint.SpanY;
-    }();
-
     platform::ClearMessageScript();
-    Client->UnloadServers();
-    Client->SetOutput(nullptr);
-    Window->Free();
-    SetExportedClient(nullptr);
-    Client = nullptr;
-    unsetenv("TRAZELLE_SETTINGS_DIR");
 }
 
 namespace {
