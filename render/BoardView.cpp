@@ -165,6 +165,7 @@ void TPcbView::EnsureBuffers() {
     BufferHeight = H;
     Dirty = RECT{0, 0, W, H};
     BufferValid = false;
+    DrawStopped = false;  // new bitmaps hold nothing to show
 }
 
 void TPcbView::AddDirty(const RECT& R) {
