@@ -126,10 +126,10 @@ void TPanelPCBView::Layout() {
         P.SetScale(P.Scale / 1.3);
         if (P.Scale == Before) break;
     }
+    // The extent in the middle, also when the window then reaches below 0 (a board drawn from
+    // the origin): the margin around the board stays on every side.
     const double WW = std::min<double>(W / P.Scale, MaxViewCoord), WH = std::min<double>(H / P.Scale, MaxViewCoord);
-    double Left = (double(X1) + X2) / 2 - WW / 2, Bottom = (double(Y1) + Y2) / 2 - WH / 2;
-    Left = std::clamp(Left, 0.0, MaxViewCoord - WW);
-    Bottom = std::clamp(Bottom, 0.0, MaxViewCoord - WH);
+    const double Left = (double(X1) + X2) / 2 - WW / 2, Bottom = (double(Y1) + Y2) / 2 - WH / 2;
     const Coord L = RoundToInt(Left), B = RoundToInt(Bottom);
     P.SetBoardWindow(L, B, RoundToInt(L + WW), RoundToInt(B + WH));
     P.SetDrawArea(L, B, RoundToInt(L + WW), RoundToInt(B + WH));

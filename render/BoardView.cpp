@@ -165,14 +165,16 @@ void TPcbView::EnsureBuffers() {
     BufferHeight = H;
     Dirty = RECT{0, 0, W, H};
     BufferValid = false;
+    DrawStopped = false;  // new bitmaps hold nothing to show
 }
 
 void TPcbView::AddDirty(const RECT& R) {
     Dirty = UnionRect(Dirty, R);
     BufferValid = false;
+    DrawStopped = false;
 }
 
-bool TPcbView::DrawIntoBuffer(const RECT& R) {
+bool TPcbView::DrawIntoBuffer(const RECT& R, bool Interruptible) {
     if (IsEmptyRect(R)) return true;
     TPainter& P = *Painter;
     const TBoardWindow& W = P.BoardWindow;
@@ -184,7 +186,8 @@ bool TPcbView::DrawIntoBuffer(const RECT& R) {
     IntersectClipRect(BufferDc, R.Left, R.Top, R.Right, R.Bottom);
     const bool WasStopped = RedrawStopped();
     SetRedrawStopped(false);
-    SetRedrawInterruptView(WindowAllocated() ? Handle() : HWND{}, &P);
+    // Without a window to watch, the stop poll looks at no queue.
+    SetRedrawInterruptView(Interruptible && WindowAllocated() ? Handle() : HWND{}, &P);
     bool Complete = false;
     try {
         P.AttachDC(BufferDc);
@@ -235,23 +238,30 @@ void TPcbView::UpdateScrollBars() {
     }
 }
 
+void TPcbView::DrawDirty(bool Interruptible) {
+    if (IsEmptyRect(Dirty)) return;
+    // The cursor and the band are drawn over the image in XOR: take them off while parts of
+    // the image are drawn again.
+    if (CursorShown) DrawCursorMarks();
+    if (BandShown) DrawBand();
+    const RECT R = ClipToClient(Dirty, BufferWidth, BufferHeight);
+    if (DrawIntoBuffer(R, Interruptible)) {
+        Dirty = RECT{};
+        BufferValid = true;
+    } else {
+        DrawStopped = true;
+    }
+    if (BandShown) DrawBand();
+    if (CursorShown) DrawCursorMarks();
+}
+
 void TPcbView::Paint(HDC Dc) {
     if (Width() <= 0 || Height() <= 0) return;
     UpdateScrollBars();
     EnsureBuffers();
-    if (!IsEmptyRect(Dirty)) {
-        // The cursor and the band are drawn over the image in XOR: take them off while parts
-        // of the image are drawn again.
-        if (CursorShown) DrawCursorMarks();
-        if (BandShown) DrawBand();
-        const RECT R = ClipToClient(Dirty, BufferWidth, BufferHeight);
-        if (DrawIntoBuffer(R)) {
-            Dirty = RECT{};
-            BufferValid = true;
-        }
-        if (BandShown) DrawBand();
-        if (CursorShown) DrawCursorMarks();
-    }
+    // While the painter draws into the bitmap (a drawing that waits for input, an editor's
+    // marks), a paint shows the bitmap as it is.
+    if (IsNull(Painter->DC) && !DrawStopped) DrawDirty(false);
     if (!IsNull(Dc)) BitBlt(Dc, 0, 0, BufferWidth, BufferHeight, BufferDc, 0, 0, SRCCOPY);
 }
 
@@ -260,7 +270,15 @@ void TPcbView::InvalidateAll() {
     Invalidate();
 }
 
-void TPcbView::UpdateNow() { Update(); }
+void TPcbView::UpdateNow() {
+    // Headless nothing is shown: the next paint draws.
+    if (Widget() && Showing() && Width() > 0 && Height() > 0 && IsNull(Painter->DC)) {
+        EnsureBuffers();
+        DrawDirty(true);
+    }
+    Invalidate();
+    Update();
+}
 
 void TPcbView::Redraw() {
     InvalidateAll();
@@ -293,6 +311,8 @@ void TPcbView::Resize() {
     W.RightX = ClampViewCoord(W.LeftX + Width() / S);
     W.TopY = ClampViewCoord(W.BottomY + Height() / S);
     Painter->DeviceRect = RECT{0, 0, Width(), Height()};
+    // A fit that nothing changed since fits again: the view shows the same part of the board.
+    if (FitKept && Width() > 0 && Height() > 0) FitTo(FitX1, FitY1, FitX2, FitY2);
     InvalidateAll();
     if (Frame) Frame->ViewReportSize();
 }
@@ -308,6 +328,7 @@ void TPcbView::ScrollBy(Integer DX, Integer DY) {
     const bool HadCursor = CursorShown;
     if (HadCursor) HideCursor();
     Painter->BoardWindow = New;
+    FitKept = false;
     // The image moves by the pixels the window moved.
     const Integer SX = Painter->BoardToDevice(double(Old.LeftX) - New.LeftX);
     const Integer SY = Painter->BoardToDevice(double(New.BottomY) - Old.BottomY);
@@ -386,7 +407,14 @@ void TPcbView::SaveView() {
 
 void TPcbView::ApplyWindow(const TBoardWindow& NewWindow) {
     Painter->BoardWindow = NewWindow;
+    FitKept = false;
     InvalidateAll();
+}
+
+void TPcbView::FitTo(Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    ZoomToRect(X1, Y1, X2, Y2);
+    FitKept = true;
+    FitX1 = X1, FitY1 = Y1, FitX2 = X2, FitY2 = Y2;
 }
 
 void TPcbView::SetView(double NewScale, const TBoardWindow& NewWindow) {
@@ -444,7 +472,7 @@ void TPcbView::ZoomFitBoard(bool UpdateExtents) {
         return;
     }
     SaveView();
-    ZoomToRect(Board->ExtentX1, Board->ExtentY1, Board->ExtentX2, Board->ExtentY2);
+    FitTo(Board->ExtentX1, Board->ExtentY1, Board->ExtentX2, Board->ExtentY2);
     Redraw();
 }
 
@@ -461,7 +489,7 @@ void TPcbView::ZoomFitDocument() {
                                         LayerSet::Range(eTopLayer, eBottomLayer), false);
     if (!Found) return;
     SaveView();
-    ZoomToRect(X1, Y1, X2, Y2);
+    FitTo(X1, Y1, X2, Y2);
     Redraw();
 }
 
@@ -472,7 +500,7 @@ void TPcbView::ZoomFitSheet() {
     Coord X1, Y1, X2, Y2;
     Board->Sheet->GetSheetRect(X1, Y1, X2, Y2);
     constexpr Coord Margin = 2000000;  // 200 mil
-    ZoomToRect(X1 - Margin, Y1 - Margin, X2 + Margin, Y2 + Margin);
+    FitTo(X1 - Margin, Y1 - Margin, X2 + Margin, Y2 + Margin);
     Redraw();
 }
 

@@ -78,11 +78,15 @@ public:
     void PreviousLayer() { StepSignalLayer(false); }
 
     // ---- Drawing and invalidation ----
+    // The paint copies the off-screen bitmap, drawing first what was invalidated and not yet
+    // drawn; a paint never looks at the input, so it cannot be stopped by a key.
     void Paint(platform::HDC Dc) override;
     void Redraw();
     void InvalidateAll();
     void InvalidateBoardRect(Coord X1, Coord Y1, Coord X2, Coord Y2);
     void InvalidatePrimitive(TPrimitive* Prim);
+    // Draws what was invalidated into the bitmap now, where a stop key can end the drawing
+    // (only while the view is on the screen or in a picture), and has the screen show it.
     void UpdateNow();
     bool IsBufferValid() const { return BufferValid; }
 
@@ -113,6 +117,9 @@ public:
     void CenterOnLocation();
     // The board window and scale at once (no redraw); the frame reports it.
     void SetView(double NewScale, const TBoardWindow& NewWindow);
+    // True while the view shows a fit (of the board, the document or the sheet) that no zoom
+    // or scroll has changed since: a resize then fits the same rectangle to the new size.
+    bool IsFitKept() const { return FitKept; }
 
     // ---- Location, pick point, cursor ----
     void GetLocation(Coord& X, Coord& Y) const { X = LocationX, Y = LocationY; }
@@ -164,8 +171,13 @@ private:
     void ApplyWindow(const TBoardWindow& NewWindow);
     void EnsureBuffers();
     void FreeBuffers();
-    // Draws the client rectangle R into the buffer; false when the user stopped the drawing.
-    bool DrawIntoBuffer(const platform::RECT& R);
+    // Draws the client rectangle R into the buffer; false when the user stopped the drawing,
+    // which only an interruptible drawing looks for.
+    bool DrawIntoBuffer(const platform::RECT& R, bool Interruptible = true);
+    // Draws the dirty part of the buffer (cursor and band marks taken off meanwhile).
+    void DrawDirty(bool Interruptible);
+    // Zooms to the rectangle of a fit and keeps it for later resizes.
+    void FitTo(Coord X1, Coord Y1, Coord X2, Coord Y2);
     void AddDirty(const platform::RECT& R);
     void DrawCursorMarks();
     void StepShownLayer(bool Forward);
@@ -198,6 +210,11 @@ private:
     Integer BufferWidth = 0, BufferHeight = 0;
     bool BufferValid = false;
     platform::RECT Dirty{};  // the part of the buffer to draw again; empty when none
+    // The user stopped the last drawing: paints show the bitmap as it is until the next
+    // invalidation.
+    bool DrawStopped = false;
+    bool FitKept = false;
+    Coord FitX1 = 0, FitY1 = 0, FitX2 = 0, FitY2 = 0;
 
     platform::POINT PanAnchor{};
     platform::TCursor SavedCursor = platform::TCursor::crDefault;

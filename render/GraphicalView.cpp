@@ -99,6 +99,7 @@ TGraphicalViewFrame::TGraphicalViewFrame(TComponent* AOwner, TBoard* ABoard) : T
     PanelGraphical->ShowCaption = false;
     PanelGraphical->BevelOuter = TBevelCut::bvNone;
     FView = TComponent::Create<TPcbView>(this, this, ABoard);
+    FView->SetName("BoardView");
     FView->SetParent(PanelGraphical);
     FView->SetAlign(TAlign::alClient);
     UpdateLayerTabs();

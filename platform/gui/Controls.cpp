@@ -460,15 +460,21 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == TOperation::opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
 }
 
+namespace {
+int PaintDepth = 0;  // custom-control paint events running (on the GUI thread)
+}  // namespace
+
+bool InWidgetPaint() { return PaintDepth > 0; }
+
 void TControl::Invalidate() {
     if (FWidget && FWidget->W) FWidget->W->update();
 }
+// Painting at once from inside a paint is not allowed: the widget is painted with the next
+// paint instead.
 void TControl::Repaint() {
-    if (FWidget && FWidget->W) FWidget->W->repaint();
+    if (FWidget && FWidget->W) InWidgetPaint() ? FWidget->W->update() : FWidget->W->repaint();
 }
-void TControl::Update() {
-    if (FWidget && FWidget->W) FWidget->W->repaint();
-}
+void TControl::Update() { Repaint(); }
 
 void TControl::BringToFront() {
     if (FParent) {
@@ -1044,7 +1050,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        ++PaintDepth;
         const QImage Image = PaintThroughDc(width(), height(), 0, 0, [this](HDC Dc) { FOwner->Paint(Dc); });
+        --PaintDepth;
         QPainter P(this);
         P.drawImage(0, 0, Image);
     }

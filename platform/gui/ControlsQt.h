@@ -68,6 +68,9 @@ void ApplyCommonState(const TControl& Control, QWidget* W);
 // Paints through a memory device context of Width x Height pixels whose viewport origin is
 // moved by (-OriginX, -OriginY), and answers the pixels.
 QImage PaintThroughDc(int Width, int Height, int OriginX, int OriginY, const std::function<void(HDC)>& Paint);
+// True while a custom control's widget paints (its paint event runs the control's Paint):
+// nothing may then run the toolkit's event loop or paint a widget at once.
+bool InWidgetPaint();
 // Routes the widget's mouse, wheel, key and focus input to the control and to the message
 // queue.
 void InstallInputFilter(TControl& Control, QWidget* W);

@@ -19,7 +19,8 @@ namespace platform {
 void InstallQtInput() {
     TInputSource Source;
     Source.Poll = [] {
-        if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // Inside a paint the toolkit's events wait: running them would paint again.
+        if (QCoreApplication::instance() && !InWidgetPaint()) QCoreApplication::processEvents(QEventLoop::AllEvents);
     };
     Source.Wait = [](int TimeoutMs) {
         if (!QCoreApplication::instance()) return;

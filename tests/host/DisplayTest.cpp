@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "HostTestSupport.h"
+#include "WindowSession.h"
 #include "host/HostClient.h"
 #include "host/HostWindow.h"
 #include "platform/core/MessageBox.h"
@@ -54,21 +55,12 @@ TEST(HostOnDisplay, TheWindowFollowsTheWindowSystemAndItsDocumentsMenuDropsDown)
     const char* Folder = std::getenv(ChildFlag);
     if (!Folder || !*Folder) GTEST_SKIP() << "runs on a display, started by EndToEnd.TheMainWindowOnADisplay";
     const std::string Pictures = Folder;
-    TTempFolder Settings;
-    Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
-    setenv("TRAZELLE_SETTINGS_DIR", Settings.Path.c_str(), 1);
-
-    platform::TApplication::EnsureGui();
+    TWindowSession Session;
+    ASSERT_TRUE(Session.Loaded) << Session.Error;
     ASSERT_FALSE(platform::Application().Headless());
-    ComPtr<THostClient> Client(new THostClient());
-    SetExportedClient(Client.Get());
+    THostClient* Client = Session.Client.Get();
+    THostWindow* Window = Session.Window;
     std::string Error;
-    ASSERT_TRUE(Client->LoadServer("Trazelle.dll", TRAZELLE_MODULE_FOLDER, Error)) << Error;
-    auto* Window = platform::Application().CreateForm<THostWindow>(nullptr, *Client);
-    Client->SetMainWindow(Window->Handle());
-    Client->SetOutput(Window);
-    Window->RebuildProcessMenu();
-    Window->Show();
     ASSERT_TRUE(Client->NewDocument("PCB", Error)) << Error;
     ASSERT_TRUE(Client->NewDocument("PCBLIB", Error)) << Error;
     ASSERT_TRUE(Client->NewDocument("PCB", Error)) << Error;
@@ -132,13 +124,6 @@ TEST(HostOnDisplay, TheWindowFollowsTheWindowSystemAndItsDocumentsMenuDropsDown)
     const QRect Main = Top->frameGeometry();
     EXPECT_LE(std::abs(Box.center().x() - Main.center().x()), 30) << Box.center().x() << " " << Main.center().x();
     EXPECT_LE(std::abs(Box.center().y() - Main.center().y()), 30) << Box.center().y() << " " << Main.center().y();
-
-    Client->UnloadServers();
-    Client->SetOutput(nullptr);
-    Window->Free();
-    SetExportedClient(nullptr);
-    Client = nullptr;
-    unsetenv("TRAZELLE_SETTINGS_DIR");
 }
 
 TEST(EndToEnd, TheMainWindowOnADisplay) {

@@ -393,6 +393,49 @@ TEST_F(BoardViewTest, OnlyTheInvalidatedPartIsDrawnAgain) {
     EXPECT_EQ(GetPixel(R.Dc, 200, 60), Before);
 }
 
+TEST_F(BoardViewTest, AFitFollowsResizesUntilTheViewIsZoomedOrScrolled) {
+    // A track of 20 x 10 mil is the board's extent.
+    TTrack* T = AddTrack();
+    T->Width = 0;
+    T->Y2 = 1100000;
+    View->ZoomFitBoard(true);
+    ASSERT_TRUE(View->IsFitKept());
+    auto Framed = [&] {
+        const TBoardWindow& W = View->Window();
+        return W.LeftX <= Board->ExtentX1 && W.RightX >= Board->ExtentX2 && W.BottomY <= Board->ExtentY1 &&
+               W.TopY >= Board->ExtentY2;
+    };
+    const double Small = View->Scale();
+    View->SetBounds(0, 0, 800, 600);
+    EXPECT_TRUE(Framed());
+    EXPECT_DOUBLE_EQ(View->Scale(), 2 * Small);
+    // The previous view of the zoom history is the one before the fit, not a resize.
+    View->ZoomPrevious();
+    EXPECT_FALSE(View->IsFitKept());
+    View->ZoomFitBoard(false);
+    View->ScrollBy(30, 0);
+    EXPECT_FALSE(View->IsFitKept());
+    // Now a resize keeps the scale and the bottom-left corner.
+    const TBoardWindow Before = View->Window();
+    const double Scale = View->Scale();
+    View->SetBounds(0, 0, 400, 300);
+    EXPECT_EQ(View->Scale(), Scale);
+    EXPECT_EQ(View->Window().LeftX, Before.LeftX);
+    EXPECT_EQ(View->Window().BottomY, Before.BottomY);
+}
+
+TEST_F(BoardViewTest, APaintDrawsWhatIsDirtyWhateverKeysWait) {
+    AddTrack();
+    // Esc waits in the view's queue: a paint does not look, and draws everything.
+    PostMessage(View->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    TRaster R(400, 300);
+    View->InvalidateAll();
+    View->Paint(R.Dc);
+    EXPECT_TRUE(View->IsBufferValid());
+    EXPECT_NE(GetPixel(R.Dc, 200, 150), GetPixel(R.Dc, 20, 20));
+    Pump();
+}
+
 // ---- Pictures -------------------------------------------------------------------------------
 
 TEST_F(BoardViewTest, PicturesOfABoardAtThreeZoomLevels) {
