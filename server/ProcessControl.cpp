@@ -13,9 +13,10 @@ namespace trazelle {
 
 // ---- TCommandLauncher --------------------------------------------------------------------------
 
-void TCommandLauncher::RegisterCommand(std::string_view Name, TRunProcedure Run, TStateProcedure State) {
+void TCommandLauncher::RegisterCommand(std::string_view Name, TRunProcedure Run, TStateProcedure State,
+                                       TAvailableProcedure Available) {
     if (FCommands.find(Name) != FCommands.end()) return;
-    FCommands.emplace(std::string(Name), TCommandHandler{std::move(Run), std::move(State)});
+    FCommands.emplace(std::string(Name), TCommandHandler{std::move(Run), std::move(State), std::move(Available)});
 }
 
 const TRunProcedure* TCommandLauncher::FindCommand(std::string_view Name) const {
@@ -31,6 +32,12 @@ const TStateProcedure* TCommandLauncher::FindCommandState(std::string_view Name)
 std::string TCommandLauncher::GetProcessName(Integer Index) {
     if (Index < 0 || Index >= CommandCount()) return {};
     return std::next(FCommands.begin(), Index)->first;
+}
+
+Boolean TCommandLauncher::GetProcessAvailable(Integer Index) {
+    if (Index < 0 || Index >= CommandCount()) return true;
+    const TAvailableProcedure& Available = std::next(FCommands.begin(), Index)->second.Available;
+    return !Available || Available();
 }
 
 Integer TCommandLauncher::LaunchCommand(std::string_view ProcessName, char* Parameters, Integer BufferSize,
