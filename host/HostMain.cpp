@@ -266,6 +266,7 @@ int RunWindow(THostClient& Client, const TOptions& O) {
     const bool Interactive = O.Screenshot.empty();
     if (Interactive) InstallBoxPresenters();
     auto* Window = Application().CreateForm<THostWindow>(nullptr, Client);
+    Window->RememberPlace = Interactive;  // where the user leaves it, not where a picture was taken
     Client.SetMainWindow(Window->Handle());
     Client.SetOutput(Window);
     int Status = 0;

@@ -184,7 +184,12 @@ void TPCBNavigator::BuildControls() {
     Splitters[1] = MakeSplitter("Splitter_Lower", TAlign::alTop);
     Panel_BottomHolder = MakePanel(this, "Panel_BottomHolder", TAlign::alClient, 0);
     Splitters[2] = MakeSplitter("Splitter_MiniView", TAlign::alBottom);
-    for (TSplitter* S : Splitters) S->OnMoved = [this](TObject*) { SplitterMoved(); };
+    for (TSplitter* S : Splitters)
+        S->OnMoved = [this](TObject* Sender) {
+            // The overview keeps the height its own splitter gave it.
+            if (Sender == Splitters[2]) FOverviewHeight = Panel_MiniViewerHolder->Height();
+            SplitterMoved();
+        };
     // Aligned controls stack by their places: top list, splitter, middle list, splitter, the
     // bottom list filling the rest, then the overview's splitter and holder at the bottom.
     Integer Top = Panel_Top->Height();
@@ -442,7 +447,6 @@ void TPCBNavigator::SplitterMoved() {
         FTopFraction = double(T) / S;
         FMiddleFraction = double(M) / S;
     }
-    FOverviewHeight = Panel_MiniViewerHolder->Height();
     LayoutPanels();
     Invalidate();
     SplitterGuard = false;
