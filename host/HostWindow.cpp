@@ -12,6 +12,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/StdCtrlsCom.h"
 
 namespace vexlor {
 
@@ -223,8 +224,10 @@ THostWindow::~THostWindow() {
 namespace {
 
 const char* const PlaceSection = "MainWindow";
-// From this client width on, the side panels stand in two columns.
+// From this client width on, the side panels stand in two columns; in one, below this client
+// height they are shown on pages.
 constexpr Integer TwoColumnWidth = 1100;
+constexpr Integer StackedHeight = 1000;
 // Smaller than this the window's bars and panels no longer show their contents.
 constexpr Integer MinimumWidth = 480, MinimumHeight = 360;
 
@@ -446,6 +449,8 @@ void THostWindow::ShowDocumentViews(IServerDocument* Document) {
         delete C;
         C = nullptr;
     }
+    delete FPanelPages;  // with its sheets
+    FPanelPages = nullptr;
     FShown = ComPtr<IServerDocument>(Document);
     FDocumentArea->SetCaption(Document ? std::string() : std::string("No document open"));
     SetCaption(Document ? "Vexlor - " + (Document->GetFileName().empty() ? "(new " + Document->GetKind() + ")"
@@ -463,7 +468,10 @@ void THostWindow::ShowDocumentViews(IServerDocument* Document) {
     // splitter between two, each its share of the height. A wide window gives the first panel
     // (the navigator's stacked lists, the footprint list) a column of its own at full height
     // and stacks the others in a second column.
+    // A window too narrow for two columns and too low to stack three panels with their lists
+    // shows them on pages instead, each at the side area's full height.
     const bool TwoColumns = Panels.size() >= 3 && ClientWidth() >= TwoColumnWidth;
+    const bool Paged = Panels.size() >= 3 && !TwoColumns && ClientHeight() < StackedHeight;
     if (!Panels.empty() && (TwoColumns ? 2 : 1) != FColumnCount) {
         FColumnCount = TwoColumns ? 2 : 1;
         FPanelArea->SetWidth(TwoColumns ? std::clamp<Integer>(ClientWidth() * 2 / 5, 520, 760)
@@ -490,13 +498,27 @@ void THostWindow::ShowDocumentViews(IServerDocument* Document) {
             FColumnSplitter->SetLeft(FPanelColumns[0]->Width());
             FColumnSplitter->SetParent(FPanelArea);
         }
-        FPanelColumns[1] = MakeColumn("PanelColumn1", TAlign::alClient);
+        if (Paged) {
+            FPanelPages = new TPageControl(this);
+            FPanelPages->SetName("PanelPages");
+            FPanelPages->SetAlign(TAlign::alClient);
+            FPanelPages->SetParent(FPanelArea);
+        } else {
+            FPanelColumns[1] = MakeColumn("PanelColumn1", TAlign::alClient);
+        }
     }
     for (std::size_t i = 0; i < Panels.size(); ++i) {
         const ComPtr<IServerDocumentView>& V = Panels[i];
-        TPanel* Column = TwoColumns && i == 0 ? FPanelColumns[0] : FPanelColumns[1];
-        // The last place of its column takes what the others leave.
-        const bool Last = (TwoColumns && i == 0) || i + 1 == Panels.size();
+        TWinControl* Column = TwoColumns && i == 0 ? FPanelColumns[0] : FPanelColumns[1];
+        if (Paged) {
+            auto* Sheet = new TTabSheet(this);
+            Sheet->SetName("PanelPage" + std::to_string(i));
+            Sheet->SetCaption(V->GetFormCaption());
+            Sheet->SetPageControl(FPanelPages);
+            Column = Sheet;
+        }
+        // The last place of its column takes what the others leave; a page holds one.
+        const bool Last = Paged || (TwoColumns && i == 0) || i + 1 == Panels.size();
         TPanelPlace P;
         P.View = V;
         P.Column = Column;
@@ -529,6 +551,7 @@ void THostWindow::ShowDocumentViews(IServerDocument* Document) {
         V->Attach();
         FPanelPlaces.push_back(std::move(P));
     }
+    if (FPanelPages) FPanelPages->SetActivePageIndex(0);
     // The shares are of the column's height.
     for (TPanel* Column : FPanelColumns) {
         double Sum = 0;

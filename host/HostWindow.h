@@ -96,7 +96,7 @@ private:
     struct TPanelPlace {
         ComPtr<IServerDocumentView> View;
         platform::TPanel* Place = nullptr;
-        platform::TPanel* Column = nullptr;  // the column of the side area that holds it
+        platform::TWinControl* Column = nullptr;  // the column (or page) of the side area that holds it
         platform::TSplitter* Splitter = nullptr;  // under the place; none under its column's last
         ComPtr<trazelle::IExternalFormHolder> Holder;
         double Share = 0;  // of the side area's height the places have
@@ -105,6 +105,8 @@ private:
     // The side area's columns: the first panel's own (only in a wide window), then the others'.
     std::array<platform::TPanel*, 2> FPanelColumns{};
     platform::TSplitter* FColumnSplitter = nullptr;
+    // In a small window, the panels' pages instead of the columns.
+    platform::TPageControl* FPanelPages = nullptr;
     Integer FColumnCount = 0;  // as the side area's width was last set for
     platform::TPanel* FStatusArea = nullptr;
     platform::TStatusBar* FStatusBar = nullptr;

@@ -180,6 +180,34 @@ TEST_F(MainWindow, TheDemoBoardsLayerTabsAndPanelListsShowWhole) {
     Close(W);
 }
 
+// A window too small to stack three panels with their lists shows them on pages, each at the
+// side area's full height.
+TEST_F(MainWindow, ASmallWindowShowsThePanelsOnPages) {
+    std::string Error;
+    ASSERT_TRUE(Client->LoadServer("Trazelle.dll", TRAZELLE_MODULE_FOLDER, Error)) << Error;
+    THostWindow* W = NewWindow();
+    W->SetBounds(0, 0, 800, 600);
+    ASSERT_TRUE(Client->OpenFile(platform::FromPosixPath(std::string(TRAZELLE_MODULE_FOLDER) + "/demo/Demo.pcb"),
+                                 Error))
+        << Error;
+    const std::vector<platform::TPageControl*> Pages = Find<platform::TPageControl>(*W->PanelArea());
+    ASSERT_EQ(Pages.size(), 1u);
+    platform::TPageControl& P = *Pages[0];
+    ASSERT_EQ(P.PageCount(), 3);
+    EXPECT_EQ(P.Pages(0)->Caption(), "Navigator");
+    EXPECT_EQ(P.Pages(1)->Caption(), "List");
+    EXPECT_EQ(P.ActivePageIndex(), 0);
+    P.UserSelectPage(1);
+    for (Integer I = 0; I < W->PanelPlaceCount(); ++I)
+        EXPECT_GE(W->PanelPlace(I)->Height(), W->PanelArea()->Height() - 40) << I;
+    platform::TTreeList* List = nullptr;
+    for (platform::TTreeList* L : Find<platform::TTreeList>(*W->PanelPlace(1)))
+        if (L->Name() == "MainGrid") List = L;
+    ASSERT_NE(List, nullptr);
+    EXPECT_GE(List->VisibleRowCount(), 8);
+    Close(W);
+}
+
 TEST_F(MainWindow, TheProcessesMenuGreysOutWhatThisVersionDoesNotOffer) {
     std::string Error;
     ASSERT_TRUE(Client->LoadServer("Trazelle.dll", TRAZELLE_MODULE_FOLDER, Error)) << Error;
