@@ -577,6 +577,7 @@ void TTabSet::Resize() {
 }
 
 bool TTabSet::Scrolling() const {
+    if (FTabs->Count() == 0) return false;
     Integer Total = TabsLeft;
     for (Integer W : TabWidths()) Total += W;
     return Total > Width() - 1;
