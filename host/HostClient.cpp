@@ -226,14 +226,21 @@ std::vector<std::string> THostClient::ServerNames() const {
 
 std::vector<std::string> THostClient::ProcessNames(std::string_view ServerName) {
     std::vector<std::string> Names;
+    for (TProcessEntry& E : ProcessCatalogue(ServerName)) Names.push_back(std::move(E.Name));
+    return Names;
+}
+
+std::vector<THostClient::TProcessEntry> THostClient::ProcessCatalogue(std::string_view ServerName) {
+    std::vector<TProcessEntry> Entries;
     TServer* S = FindServer(ServerName);
     trazelle::ICommandLauncher* Launcher = S ? S->Module->GetCommandLauncher() : nullptr;
-    if (!Launcher) return Names;
+    if (!Launcher) return Entries;
     const auto Catalogue = ComPtr<trazelle::ICommandLauncher>(Launcher).As<trazelle::IProcessCatalogue>();
-    if (!Catalogue) return Names;
+    if (!Catalogue) return Entries;
     const Integer Count = Catalogue->GetProcessCount();
-    for (Integer i = 0; i < Count; ++i) Names.push_back(Catalogue->GetProcessName(i));
-    return Names;
+    for (Integer i = 0; i < Count; ++i)
+        Entries.push_back(TProcessEntry{Catalogue->GetProcessName(i), Catalogue->GetProcessAvailable(i)});
+    return Entries;
 }
 
 TRunResult THostClient::RunProcess(std::string_view Text, trazelle::IUnknown* Context) {

@@ -147,6 +147,13 @@ public:
     TProcessState GetProcessState(std::string_view Text, trazelle::IUnknown* Context = nullptr);
     // The process names a server's launcher tells (empty when it tells none).
     std::vector<std::string> ProcessNames(std::string_view ServerName);
+    // The same with whether each process is available in this version (see
+    // IProcessCatalogue::GetProcessAvailable).
+    struct TProcessEntry {
+        std::string Name;
+        bool Available = true;
+    };
+    std::vector<TProcessEntry> ProcessCatalogue(std::string_view ServerName);
     std::vector<std::string> ServerNames() const;
 
     // Opens a file as a document of the kind its name tells; null with the reason when it

@@ -47,7 +47,8 @@ const char* const Usage =
     "  --format FORMAT       binary (the default), ascii, binary4 or binary3 (the earlier editions),\n"
     "                        for the --save-as steps after it\n"
     "  --screenshot FILE     after the processes, save a PNG picture of the main window and quit\n"
-    "  --list-processes [SERVER]  print the process names a server registers, one a line\n"
+    "  --list-processes [SERVER]  print the process names a server registers, one a line;\n"
+    "                        those not available in this version are marked so\n"
     "  -h, --help            show this help and exit\n"
     "  -V, --version         show the version and exit\n"
     "Every option that takes a value also takes it as --option=value.\n"
@@ -67,6 +68,9 @@ const char* const Usage =
     "  1  a process failed, is not known, is not available in this version or did nothing\n"
     "  2  bad usage, the module cannot be loaded, a document cannot be made, or a file, script\n"
     "     or answers file cannot be read\n";
+
+// The mark --list-processes puts after a process that is not available in this version.
+const char* const NotAvailableMark = "\t(not available in this version)";
 
 const char* const UsageHint = "Try 'vexlor --help' for more information.\n";
 
@@ -284,6 +288,7 @@ int RunWindow(THostClient& Client, const TOptions& O) {
     std::optional<TConsoleOutput> Boxes;
     if (!Interactive) Boxes.emplace(std::cout);
     auto* Window = Application().CreateForm<THostWindow>(nullptr, Client);
+    Window->RememberPlace = Interactive;  // where the user leaves it, not where a picture was taken
     Client.SetMainWindow(Window->Handle());
     Client.SetOutput(Window);
     int Status = 0;
@@ -340,7 +345,9 @@ int RunWithoutWindow(THostClient& Client, const TOptions& O) {
                 Status = ExitUsage;
                 break;
             }
-            for (const std::string& Name : Client.ProcessNames(Server)) std::cout << platform::AnsiToUtf8(Name) << "\n";
+            // One a line; a process this version cannot carry out is marked after a tab.
+            for (const THostClient::TProcessEntry& P : Client.ProcessCatalogue(Server))
+                std::cout << platform::AnsiToUtf8(P.Name) << (P.Available ? "" : NotAvailableMark) << "\n";
         }
     } else {
         Status = RunHeadless(Client, Output, O.Steps, std::cerr);

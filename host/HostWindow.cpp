@@ -1,15 +1,18 @@
 #include "host/HostWindow.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "host/ProcessFamilies.h"
+#include "platform/core/IniFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/StdCtrlsCom.h"
 
 namespace vexlor {
 
@@ -44,6 +47,21 @@ void THostProgressBar::Paint(HDC Dc) {
     DeleteObject(Bar);
 }
 
+// ---- The side panels' shares ---------------------------------------------------------------------------
+
+namespace {
+
+// How much of the side area's height a panel view gets, by its kind: the navigator's (and the
+// footprint library's) stacked lists and overview most, then the list panel's query and list,
+// then the inspector's rows.
+double PanelWeight(const std::string& ViewName) {
+    if (SameText(ViewName, "PCBNavigator") || SameText(ViewName, "PCBLibPanel")) return 5;
+    if (SameText(ViewName, "PCBExpressionFilter")) return 4;
+    return 3;
+}
+
+}  // namespace
+
 // ---- The holder of the embedded views ------------------------------------------------------------------
 
 class THostWindow::THolder : public TImplements<TInterfacedObject, trazelle::IExternalFormHolder> {
@@ -58,8 +76,9 @@ public:
 THostWindow::THostWindow(TComponent* AOwner, THostClient& AClient) : TForm(AOwner), FClient(AClient) {
     SetName("VexlorMainForm");
     SetCaption("Vexlor");
+    // The design size; the controls below are anchored to it and follow the window when it
+    // takes its place on the screen at the end.
     SetBounds(0, 0, 900, 640);
-    Position = TPosition::poScreenCenter;
 
     FMenu = new TMainMenu(this);
     FMenu->SetName("MainMenu");
@@ -110,7 +129,7 @@ THostWindow::THostWindow(TComponent* AOwner, THostClient& AClient) : TForm(AOwne
     FProcessLine = new TEdit(this);
     FProcessLine->SetName("ProcessLine");
     FProcessLine->SetText("");
-    FProcessLine->SetBounds(68, 4, 640, 22);
+    FProcessLine->SetBounds(68, 4, 744, 22);
     FProcessLine->Anchors = akLeft | akTop | akRight;
     FProcessLine->SetParent(FCommandBar);
     FProcessLine->OnKeyDown = [this](TObject*, std::uint16_t& Key, TShiftState) {
@@ -122,7 +141,7 @@ THostWindow::THostWindow(TComponent* AOwner, THostClient& AClient) : TForm(AOwne
     auto* Run = new TButton(this);
     Run->SetName("RunButton");
     Run->SetCaption("Run");
-    Run->SetBounds(716, 3, 72, 24);
+    Run->SetBounds(820, 3, 72, 24);
     Run->Anchors = akTop | akRight;
     Run->OnClick = [this](TObject*) { RunProcessLine(); };
     Run->SetParent(FCommandBar);
@@ -178,6 +197,8 @@ THostWindow::THostWindow(TComponent* AOwner, THostClient& AClient) : TForm(AOwne
 
     FHolder = ComPtr<trazelle::IExternalFormHolder>(new THolder(FDocumentArea));
 
+    PlaceOnScreen();
+
     // The menu's shortcuts work wherever the focus is in the window.
     KeyPreview = true;
     OnKeyDown = [this](TObject*, std::uint16_t& Key, TShiftState Shift) {
@@ -190,11 +211,65 @@ THostWindow::THostWindow(TComponent* AOwner, THostClient& AClient) : TForm(AOwne
 }
 
 THostWindow::~THostWindow() {
+    if (RememberPlace) SavePlace();
     FClient.GUI().OnKeyStroke = nullptr;
     if (FClient.GUI().OnUpdateInterface) FClient.GUI().OnUpdateInterface = nullptr;
     // The views' forms leave the window before it goes.
     ShowDocumentViews(nullptr);
     FShown = nullptr;
+}
+
+// ---- The window's place on the screen ------------------------------------------------------------
+
+namespace {
+
+const char* const PlaceSection = "MainWindow";
+// From this client width on, the side panels stand in two columns; in one, below this client
+// height they are shown on pages.
+constexpr Integer TwoColumnWidth = 1100;
+constexpr Integer StackedHeight = 1000;
+// Smaller than this the window's bars and panels no longer show their contents.
+constexpr Integer MinimumWidth = 480, MinimumHeight = 360;
+
+}  // namespace
+
+std::string THostWindow::SettingsFile() { return GetSettingsFolder() + "\\Vexlor.ini"; }
+
+void THostWindow::PlaceOnScreen() {
+    const TRect Area = Screen().WorkAreaRect();
+    Position = TPosition::poDesigned;
+    // The place kept by the last run, when it still fits the screen: a window larger than the
+    // work area (a smaller screen now) or smaller than its minimum takes the default; one that
+    // stands partly off the work area is moved onto it.
+    const TIniFile Ini(SettingsFile());
+    const Integer W = Ini.ReadInteger(PlaceSection, "Width", 0), H = Ini.ReadInteger(PlaceSection, "Height", 0);
+    if (W >= MinimumWidth && H >= MinimumHeight && W <= Area.Width() && H <= Area.Height()) {
+        const Integer L = std::clamp<Integer>(Ini.ReadInteger(PlaceSection, "Left", Area.Left), Area.Left, Area.Right - W);
+        const Integer T = std::clamp<Integer>(Ini.ReadInteger(PlaceSection, "Top", Area.Top), Area.Top, Area.Bottom - H);
+        SetBounds(L, T, W, H);
+        if (Ini.ReadBool(PlaceSection, "Maximized", false)) WindowState = TWindowState::wsMaximized;
+        return;
+    }
+    const Integer DefaultW = std::max<Integer>(Area.Width() * 4 / 5, std::min<Integer>(MinimumWidth, Area.Width()));
+    const Integer DefaultH = std::max<Integer>(Area.Height() * 4 / 5, std::min<Integer>(MinimumHeight, Area.Height()));
+    SetBounds(Area.Left + (Area.Width() - DefaultW) / 2, Area.Top + (Area.Height() - DefaultH) / 2, DefaultW, DefaultH);
+}
+
+void THostWindow::SavePlace() {
+    try {
+        TIniFile Ini(SettingsFile());
+        const bool Maximized = WindowState == TWindowState::wsMaximized;
+        Ini.WriteBool(PlaceSection, "Maximized", Maximized);
+        // A maximised window keeps the place it had before, to come back to.
+        if (Maximized || WindowState == TWindowState::wsMinimized) return;
+        Ini.WriteInteger(PlaceSection, "Left", Left());
+        Ini.WriteInteger(PlaceSection, "Top", Top());
+        Ini.WriteInteger(PlaceSection, "Width", Width());
+        Ini.WriteInteger(PlaceSection, "Height", Height());
+    } catch (const std::exception& E) {
+        // Closing goes on; the next start takes the default place.
+        std::fprintf(stderr, "vexlor: the window's place was not kept: %s\n", E.what());
+    }
 }
 
 void THostWindow::RebuildProcessMenu() {
@@ -214,23 +289,27 @@ void THostWindow::RebuildProcessMenu() {
     for (const std::string& Family : ProcessFamilies()) {
         auto* Item = new TMenuItem(this);
         Item->Caption = Family;
-        // As a family drops down, each process tells whether it may run now.
+        // As a family drops down, each process tells whether it may run now; one that is not
+        // available in this version (Tag 0) stays grey.
         Item->OnClick = [this, Item, Server, Kind](TObject*) {
             for (Integer i = 0; i < Item->Count(); ++i) {
                 TMenuItem* P = Item->Items(i);
-                P->Enabled = FShown && ProcessFitsKind(P->Caption, Kind) &&
+                P->Enabled = FShown && P->Tag != 0 && ProcessFitsKind(P->Caption, Kind) &&
                              FClient.GetProcessState(Server + ":" + P->Caption).Enabled != 0;
             }
         };
         Families.push_back(Item);
     }
-    for (const std::string& Name : FClient.ProcessNames(Server)) {
+    for (const THostClient::TProcessEntry& Process : FClient.ProcessCatalogue(Server)) {
+        const std::string& Name = Process.Name;
         if (FShown && !ProcessShownForKind(Name, Kind)) continue;
         const auto Family = std::find(ProcessFamilies().begin(), ProcessFamilies().end(), ProcessFamily(Name));
         TMenuItem* Parent = Families[static_cast<std::size_t>(Family - ProcessFamilies().begin())];
         auto* Item = new TMenuItem(this);
         Item->Caption = Name;
         Item->Enabled = false;  // told as the family drops down
+        Item->Tag = Process.Available ? 1 : 0;
+        if (!Process.Available) Item->Hint = "Not available in this version";
         const std::string Text = Server + ":" + Name;
         Item->OnClick = [this, Text](TObject*) {
             FProcessLine->SetText(Text);
@@ -354,8 +433,19 @@ void THostWindow::ShowDocumentViews(IServerDocument* Document) {
                 V->SetHolder(nullptr);
             }
     }
-    for (TPanelPlace& P : FPanelPlaces) delete P.Place;
+    for (TPanelPlace& P : FPanelPlaces) {
+        delete P.Splitter;
+        delete P.Place;
+    }
     FPanelPlaces.clear();
+    delete FColumnSplitter;
+    FColumnSplitter = nullptr;
+    for (TPanel*& C : FPanelColumns) {
+        delete C;
+        C = nullptr;
+    }
+    delete FPanelPages;  // with its sheets
+    FPanelPages = nullptr;
     FShown = ComPtr<IServerDocument>(Document);
     FDocumentArea->SetCaption(Document ? std::string() : std::string("No document open"));
     SetCaption(Document ? "Vexlor - " + (Document->GetFileName().empty() ? "(new " + Document->GetKind() + ")"
@@ -366,25 +456,130 @@ void THostWindow::ShowDocumentViews(IServerDocument* Document) {
             Main->SetHolder(FHolder.Get());
             Main->Attach();  // the document's main view fills the area
         }
-    // Every panel view gets a place of its own in the side area.
-    for (Integer i = 0; Document && i < Document->GetViewCount(); ++i) {
-        const ComPtr<IServerDocumentView> V = Document->GetView(i);
-        if (!V || !V->IsPanel()) continue;
+    std::vector<ComPtr<IServerDocumentView>> Panels;
+    for (Integer i = 0; Document && i < Document->GetViewCount(); ++i)
+        if (const ComPtr<IServerDocumentView> V = Document->GetView(i); V && V->IsPanel()) Panels.push_back(V);
+    // Every panel view gets a place of its own in the side area, one above the other with a
+    // splitter between two, each its share of the height. A wide window gives the first panel
+    // (the navigator's stacked lists, the footprint list) a column of its own at full height
+    // and stacks the others in a second column.
+    // A window too narrow for two columns and too low to stack three panels with their lists
+    // shows them on pages instead, each at the side area's full height.
+    const bool TwoColumns = Panels.size() >= 3 && ClientWidth() >= TwoColumnWidth;
+    const bool Paged = Panels.size() >= 3 && !TwoColumns && ClientHeight() < StackedHeight;
+    if (!Panels.empty() && (TwoColumns ? 2 : 1) != FColumnCount) {
+        FColumnCount = TwoColumns ? 2 : 1;
+        FPanelArea->SetWidth(TwoColumns ? std::clamp<Integer>(ClientWidth() * 2 / 5, 520, 760)
+                                        : std::clamp<Integer>(ClientWidth() / 4, 260, 440));
+    }
+    auto MakeColumn = [this](const char* Name, TAlign Align) {
+        auto* C = new TPanel(this);
+        C->SetName(Name);
+        C->SetCaption("");
+        C->BevelOuter = TBevelCut::bvNone;
+        C->SetAlign(Align);
+        C->SetParent(FPanelArea);
+        C->OnResize = [this](TObject*) { ApplyPanelShares(); };
+        return C;
+    };
+    if (!Panels.empty()) {
+        if (TwoColumns) {
+            FPanelColumns[0] = MakeColumn("PanelColumn0", TAlign::alLeft);
+            FPanelColumns[0]->SetWidth((FPanelArea->ClientWidth() - 4) / 2);
+            FColumnSplitter = new TSplitter(this);
+            FColumnSplitter->SetName("PanelColumnSplitter");
+            FColumnSplitter->SetAlign(TAlign::alLeft);
+            FColumnSplitter->SetWidth(4);
+            FColumnSplitter->SetLeft(FPanelColumns[0]->Width());
+            FColumnSplitter->SetParent(FPanelArea);
+        }
+        if (Paged) {
+            FPanelPages = new TPageControl(this);
+            FPanelPages->SetName("PanelPages");
+            FPanelPages->SetAlign(TAlign::alClient);
+            FPanelPages->SetParent(FPanelArea);
+        } else {
+            FPanelColumns[1] = MakeColumn("PanelColumn1", TAlign::alClient);
+        }
+    }
+    for (std::size_t i = 0; i < Panels.size(); ++i) {
+        const ComPtr<IServerDocumentView>& V = Panels[i];
+        TWinControl* Column = TwoColumns && i == 0 ? FPanelColumns[0] : FPanelColumns[1];
+        if (Paged) {
+            auto* Sheet = new TTabSheet(this);
+            Sheet->SetName("PanelPage" + std::to_string(i));
+            Sheet->SetCaption(V->GetFormCaption());
+            Sheet->SetPageControl(FPanelPages);
+            Column = Sheet;
+        }
+        // The last place of its column takes what the others leave; a page holds one.
+        const bool Last = Paged || (TwoColumns && i == 0) || i + 1 == Panels.size();
         TPanelPlace P;
         P.View = V;
+        P.Column = Column;
+        P.Share = PanelWeight(V->GetViewName());
         P.Place = new TPanel(this);
-        P.Place->SetName("PanelPlace" + std::to_string(FPanelPlaces.size()));
+        P.Place->SetName("PanelPlace" + std::to_string(i));
         P.Place->SetCaption("");
         P.Place->BevelOuter = TBevelCut::bvNone;
-        P.Place->SetParent(FPanelArea);
+        P.Place->SetAlign(Last ? TAlign::alClient : TAlign::alTop);
+        P.Place->SetTop(static_cast<Integer>(2 * i));
+        P.Place->SetParent(Column);
+        // The view follows its place, whichever splitter or resize changed it.
+        TPanel* Place = P.Place;
+        IServerDocumentView* View = V.Get();
+        P.Place->OnResize = [Place, View](TObject*) {
+            View->SetBounds(0, 0, Place->ClientWidth(), Place->ClientHeight());
+        };
+        if (!Last) {
+            P.Splitter = new TSplitter(this);
+            P.Splitter->SetName("PanelSplitter" + std::to_string(i));
+            P.Splitter->SetAlign(TAlign::alTop);
+            P.Splitter->SetHeight(4);
+            P.Splitter->MinSize = 40;
+            P.Splitter->SetTop(static_cast<Integer>(2 * i + 1));
+            P.Splitter->SetParent(Column);
+            P.Splitter->OnMoved = [this](TObject*) { TakePanelShares(); };
+        }
         P.Holder = ComPtr<trazelle::IExternalFormHolder>(new THolder(P.Place));
         V->SetHolder(P.Holder.Get());
         V->Attach();
         FPanelPlaces.push_back(std::move(P));
     }
+    if (FPanelPages) FPanelPages->SetActivePageIndex(0);
+    // The shares are of the column's height.
+    for (TPanel* Column : FPanelColumns) {
+        double Sum = 0;
+        for (const TPanelPlace& P : FPanelPlaces) Sum += P.Column == Column ? P.Share : 0;
+        for (TPanelPlace& P : FPanelPlaces)
+            if (P.Column == Column) P.Share /= Sum;
+    }
     FPanelArea->SetVisible(!FPanelPlaces.empty());
     FPanelSplitter->SetVisible(!FPanelPlaces.empty());
+    ApplyPanelShares();
     LayoutViews();
+}
+
+void THostWindow::ApplyPanelShares() {
+    for (TPanel* Column : FPanelColumns) {
+        if (!Column) continue;
+        Integer Room = Column->ClientHeight();
+        for (const TPanelPlace& P : FPanelPlaces)
+            if (P.Column == Column && P.Splitter) Room -= P.Splitter->Height();
+        Room = std::max<Integer>(Room, 0);
+        for (TPanelPlace& P : FPanelPlaces)
+            if (P.Column == Column && P.Splitter) P.Place->SetHeight(static_cast<Integer>(Room * P.Share + 0.5));
+    }
+}
+
+void THostWindow::TakePanelShares() {
+    for (TPanel* Column : FPanelColumns) {
+        Integer Room = 0;
+        for (const TPanelPlace& P : FPanelPlaces) Room += P.Column == Column ? P.Place->Height() : 0;
+        if (Room <= 0) continue;
+        for (TPanelPlace& P : FPanelPlaces)
+            if (P.Column == Column) P.Share = double(P.Place->Height()) / Room;
+    }
 }
 
 void THostWindow::LayoutViews() {
@@ -393,14 +588,8 @@ void THostWindow::LayoutViews() {
         Main->SetBounds(0, 0, FDocumentArea->ClientWidth(), FDocumentArea->ClientHeight());
         Main->Show();
     }
-    // The panels share the side area's height, one above the other.
-    const Integer Count = static_cast<Integer>(FPanelPlaces.size());
-    const Integer Width = FPanelArea->ClientWidth(), Height = FPanelArea->ClientHeight();
-    for (Integer i = 0; i < Count; ++i) {
-        TPanelPlace& P = FPanelPlaces[static_cast<std::size_t>(i)];
-        const Integer Top = Height * i / Count, Bottom = Height * (i + 1) / Count;
-        P.Place->SetBounds(0, Top, Width, Bottom - Top);
-        P.View->SetBounds(0, 0, Width, Bottom - Top);
+    for (TPanelPlace& P : FPanelPlaces) {
+        P.View->SetBounds(0, 0, P.Place->ClientWidth(), P.Place->ClientHeight());
         P.View->Show();
     }
 }

@@ -4,6 +4,7 @@
 // progress bar.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,17 @@ public:
     // one above the other; hidden while the document has none.
     platform::TPanel* PanelArea() const { return FPanelArea; }
     platform::TMenuItem* DocumentsMenu() const { return FWindowMenu; }
+    // The place of each panel view in the side area, in the document's order.
+    Integer PanelPlaceCount() const { return static_cast<Integer>(FPanelPlaces.size()); }
+    platform::TPanel* PanelPlace(Integer Index) const { return FPanelPlaces.at(static_cast<std::size_t>(Index)).Place; }
+
+    // The window opens where it was when it last closed (the host's settings file in the
+    // settings folder), else at four fifths of the screen's work area, centred. With
+    // RememberPlace set, closing keeps its place for the next start (runs that only take a
+    // picture leave the place the user gave it alone).
+    bool RememberPlace = false;
+    // The host's settings file: "Vexlor.ini" in the settings folder.
+    static std::string SettingsFile();
 
     // THostOutput
     void StatusText(Integer Pane, const std::string& Text) override;
@@ -62,6 +74,12 @@ private:
     class THolder;
     void ShowDocumentViews(IServerDocument* Document);
     void LayoutViews();
+    void PlaceOnScreen();
+    void SavePlace();
+    // Gives the panel places the heights of their shares of the side area.
+    void ApplyPanelShares();
+    // Takes the shares from the places' heights (after a splitter moved).
+    void TakePanelShares();
     void OpenFileFromDialog();
 
     THostClient& FClient;
@@ -78,9 +96,18 @@ private:
     struct TPanelPlace {
         ComPtr<IServerDocumentView> View;
         platform::TPanel* Place = nullptr;
+        platform::TWinControl* Column = nullptr;  // the column (or page) of the side area that holds it
+        platform::TSplitter* Splitter = nullptr;  // under the place; none under its column's last
         ComPtr<trazelle::IExternalFormHolder> Holder;
+        double Share = 0;  // of the side area's height the places have
     };
     std::vector<TPanelPlace> FPanelPlaces;
+    // The side area's columns: the first panel's own (only in a wide window), then the others'.
+    std::array<platform::TPanel*, 2> FPanelColumns{};
+    platform::TSplitter* FColumnSplitter = nullptr;
+    // In a small window, the panels' pages instead of the columns.
+    platform::TPageControl* FPanelPages = nullptr;
+    Integer FColumnCount = 0;  // as the side area's width was last set for
     platform::TPanel* FStatusArea = nullptr;
     platform::TStatusBar* FStatusBar = nullptr;
     THostProgressBar* FProgressBar = nullptr;

@@ -184,7 +184,12 @@ void TPCBNavigator::BuildControls() {
     Splitters[1] = MakeSplitter("Splitter_Lower", TAlign::alTop);
     Panel_BottomHolder = MakePanel(this, "Panel_BottomHolder", TAlign::alClient, 0);
     Splitters[2] = MakeSplitter("Splitter_MiniView", TAlign::alBottom);
-    for (TSplitter* S : Splitters) S->OnMoved = [this](TObject*) { SplitterMoved(); };
+    for (TSplitter* S : Splitters)
+        S->OnMoved = [this](TObject* Sender) {
+            // The overview keeps the height its own splitter gave it.
+            if (Sender == Splitters[2]) FOverviewHeight = Panel_MiniViewerHolder->Height();
+            SplitterMoved();
+        };
     // Aligned controls stack by their places: top list, splitter, middle list, splitter, the
     // bottom list filling the rest, then the overview's splitter and holder at the bottom.
     Integer Top = Panel_Top->Height();
@@ -389,11 +394,19 @@ void TPCBNavigator::ShowMode() {
 }
 
 void TPCBNavigator::LayoutPanels() {
+    // What the buttons, splitters and edges leave is shared by the overview and the lists: the
+    // overview takes its height, at most a third of it; the lists share the rest by their
+    // fractions, the upper two at least a hundred pixels while there is room for that, so
+    // that however small the form is, the bottom list keeps its share and nothing overlaps.
     const Integer SplitterHeights = Splitters[0]->Height() + Splitters[1]->Height() + Splitters[2]->Height();
-    const Integer H = ClientHeight() - (Panel_Top->Height() + SplitterHeights + Panel_MiniViewerHolder->Height() +
-                                        Panel_Bottom->Height());
-    Panel_TopHolder->SetHeight(std::max<Integer>(100, RoundToInt(H * FTopFraction)));
-    Panel_MidHolder->SetHeight(std::max<Integer>(100, RoundToInt(H * FMiddleFraction)));
+    const Integer Room =
+        std::max<Integer>(0, ClientHeight() - (Panel_Top->Height() + SplitterHeights + Panel_Bottom->Height()));
+    Panel_MiniViewerHolder->SetHeight(std::min<Integer>(FOverviewHeight, Room / 3));
+    const Integer H = Room - Panel_MiniViewerHolder->Height();
+    const Integer Least = std::min<Integer>(100, H / 3);
+    Panel_TopHolder->SetHeight(std::max<Integer>(Least, RoundToInt(H * FTopFraction)));
+    Panel_MidHolder->SetHeight(
+        std::min<Integer>(std::max<Integer>(Least, RoundToInt(H * FMiddleFraction)), H - Panel_TopHolder->Height()));
     auto Place = [](TPanel* Panel, TWinControl* Holder) {
         Panel->SetBounds(10, 0, std::max<Integer>(0, Holder->ClientWidth() - 20), Holder->ClientHeight());
         for (Integer I = 0; I < Panel->ControlCount(); ++I)

@@ -250,6 +250,7 @@ private:
     bool FInSplitterMove = false;
     double FTopFraction = 0.2;
     double FMiddleFraction = 0.4;
+    Integer FOverviewHeight = 160;  // as its splitter left it; shown less when the form is short
     TPanelPCBView* FMiniView = nullptr;
     TGraphicalViewFrame* FMainView = nullptr;
 

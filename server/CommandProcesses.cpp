@@ -173,6 +173,23 @@ const TCommandProcessRow* FindCommandProcessRow(std::string_view Name) {
     return nullptr;
 }
 
+bool CommandProviderInstalled(TCommandProvider Provider) {
+    switch (Provider) {
+        case P::Editing: return EditingCommandServicesInstalled();
+        case P::Tools: return BoardToolCommandServicesInstalled();
+        case P::Setup: return SetupCommandServicesInstalled();
+        case P::Rules: return DesignRuleCheckCommandServicesInstalled();
+        case P::Formats: return FormatCommandServicesInstalled();
+        case P::None: return false;
+    }
+    return false;
+}
+
+bool CommandProcessAvailable(std::string_view Name) {
+    const TCommandProcessRow* Row = FindCommandProcessRow(Name);
+    return !Row || CommandProviderInstalled(Row->Provider);
+}
+
 void RunCommandProcess(std::string_view Name, TBoard& Board, IUnknown* Context, std::string& Parameters) {
     const TCommandProcessRow* Row = FindCommandProcessRow(Name);
     if (!Row) return;

@@ -39,6 +39,12 @@ struct TCommandProcessRow {
 std::span<const TCommandProcessRow> CommandProcessRows();
 const TCommandProcessRow* FindCommandProcessRow(std::string_view Name);
 
+// Whether the subsystem that carries out the commands of the provider is installed.
+bool CommandProviderInstalled(TCommandProvider Provider);
+// False when the name is a command process whose subsystem is not installed: every road of
+// such a process ends in "not available in this version". True for any other name.
+bool CommandProcessAvailable(std::string_view Name);
+
 // Reads the keyword, finds the view and hands the command to its subsystem; tells the user
 // when the subsystem does not offer it ("Result=False").
 void RunCommandProcess(std::string_view Name, TBoard& Board, platform::IUnknown* Context, std::string& Parameters);

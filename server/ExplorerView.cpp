@@ -1,5 +1,7 @@
 #include "server/ExplorerView.h"
 
+#include <algorithm>
+
 #include "panels/ExpressionFrame.h"
 #include "panels/PCBView_Explorer.h"
 #include "platform/gui/StdCtrls.h"
@@ -67,6 +69,12 @@ TAbstractExplorerForm::TAbstractExplorerForm(platform::TComponent* AOwner) : TSe
     FSplitter->SetTop(FExpressionHolder->Height());
     FExplorerHolder = MakeHolder(this, FMain, "Panel_ExplorerHolder", platform::TAlign::alClient);
     FExplorerHolder->BorderWidth = 1;
+    // A short panel gives the list most of its height: the query keeps its designed height
+    // only while that is at most a third of the panel, and never less than its button row and
+    // one line.
+    FMain->OnResize = [this](platform::TObject*) {
+        FExpressionHolder->SetHeight(std::clamp<Integer>(FMain->ClientHeight() / 3, 56, 107));
+    };
 }
 
 void TAbstractExplorerForm::AfterConstruction() {

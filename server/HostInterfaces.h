@@ -104,6 +104,10 @@ struct IProcessCatalogue : virtual IUnknown {
     static constexpr GUID IID = MakeGuid("{5E0C6B1A-7D2F-4C1B-9A57-3F0E2B8D4C61}");
     virtual Integer GetProcessCount() = 0;
     virtual std::string GetProcessName(Integer Index) = 0;
+    // False when every road of the process at that index ends in "not available in this
+    // version" (the subsystems that carry it out are not installed); a process that does its
+    // work for some parameters is available. A launcher that does not tell answers true.
+    virtual Boolean GetProcessAvailable(Integer /*Index*/) { return true; }
 };
 
 // The host client. Whoever implements it usually implements IProcessLauncher on the same

@@ -21,6 +21,8 @@ TLibraryPanel::TLibraryPanel(platform::TComponent* AOwner) : TServerViewForm(AOw
     FPads->SetParent(this);
     FPads->SetHeight(160);
     FPads->SetAlign(platform::TAlign::alBottom);
+    // The footprints' list keeps the larger part of a short panel.
+    OnResize = [this](platform::TObject*) { FPads->SetHeight(std::min<Integer>(160, ClientHeight() * 2 / 5)); };
 }
 
 bool TLibraryPanel::SetDocument(TDocument* Document) {

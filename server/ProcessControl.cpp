@@ -15,9 +15,10 @@ namespace trazelle {
 
 // ---- TCommandLauncher --------------------------------------------------------------------------
 
-void TCommandLauncher::RegisterCommand(std::string_view Name, TRunProcedure Run, TStateProcedure State) {
+void TCommandLauncher::RegisterCommand(std::string_view Name, TRunProcedure Run, TStateProcedure State,
+                                       TAvailableProcedure Available) {
     if (FCommands.find(Name) != FCommands.end()) return;
-    FCommands.emplace(std::string(Name), TCommandHandler{std::move(Run), std::move(State)});
+    FCommands.emplace(std::string(Name), TCommandHandler{std::move(Run), std::move(State), std::move(Available)});
 }
 
 const TRunProcedure* TCommandLauncher::FindCommand(std::string_view Name) const {
@@ -53,6 +54,12 @@ bool ErrorShownSince(std::size_t Count) {
 }
 
 }  // namespace
+
+Boolean TCommandLauncher::GetProcessAvailable(Integer Index) {
+    if (Index < 0 || Index >= CommandCount()) return true;
+    const TAvailableProcedure& Available = std::next(FCommands.begin(), Index)->second.Available;
+    return !Available || Available();
+}
 
 Integer TCommandLauncher::LaunchCommand(std::string_view ProcessName, char* Parameters, Integer BufferSize,
                                         IUnknown* Context) {

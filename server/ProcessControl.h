@@ -54,10 +54,14 @@ struct IProcessControl : virtual IUnknown {
     virtual void SetProcessDepth(Integer Depth) = 0;
 };
 
+// Whether a process can do its work in this version (see IProcessCatalogue).
+using TAvailableProcedure = std::function<bool()>;
+
 // One registered process.
 struct TCommandHandler {
     TRunProcedure Run;
     TStateProcedure State;  // empty when the process has none
+    TAvailableProcedure Available;  // empty: always available
 };
 
 // Process names without regard to case, in the ordering of CompareText.
@@ -73,7 +77,8 @@ class TCommandLauncher
     : public platform::TImplements<platform::TInterfacedObjectNoRef, ICommandLauncher, IProcessCatalogue> {
 public:
     // A name already registered (in any case) is ignored: the first registration stays.
-    void RegisterCommand(std::string_view Name, TRunProcedure Run, TStateProcedure State = {});
+    void RegisterCommand(std::string_view Name, TRunProcedure Run, TStateProcedure State = {},
+                         TAvailableProcedure Available = {});
     // The run / state procedure of the name, or null when there is none.
     const TRunProcedure* FindCommand(std::string_view Name) const;
     const TStateProcedure* FindCommandState(std::string_view Name) const;
@@ -82,6 +87,9 @@ public:
     // The registered names in sorted order; an index out of range answers the empty text.
     Integer GetProcessCount() override { return CommandCount(); }
     std::string GetProcessName(Integer Index) override;
+    // Asks the process's availability procedure (true when it has none or the index is out
+    // of range: the launcher then knows nothing against it).
+    Boolean GetProcessAvailable(Integer Index) override;
 
     // The reply the run procedure leaves in the parameter text is copied back into the
     // caller's buffer as far as BufferSize allows (always NUL-terminated); a buffer given

@@ -6,9 +6,23 @@
 #include "platform/core/Text.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/Rt_FastParam.h"
+#include "server/CommandProcesses.h"
 #include "server/PcbParam.h"
+#include "services/editing/ChooseLocationServices.h"
+#include "services/editing/EditingServices.h"
 
 namespace trazelle {
+
+namespace {
+
+// The editing processes' roads all go through graphical editing.
+bool EditingAvailable() { return EditingServicesInstalled(); }
+// The clipboard copy goes to graphical editing; the room format copy needs the location chooser.
+bool CopyAvailable() { return EditingServicesInstalled() || ChooseLocationServicesInstalled(); }
+// The footprint is placed by the board's PlaceComponent.
+bool PlaceFromLibraryAvailable() { return CommandProcessAvailable("PlaceComponent"); }
+
+}  // namespace
 
 const TProcessTableRow PCBProcessTable[PCBProcessCount] = {
     {"AlignComponents", &IPCBCommands::AlignComponents, nullptr},
@@ -20,20 +34,20 @@ const TProcessTableRow PCBProcessTable[PCBProcessCount] = {
     {"BreakTrack", &IPCBCommands::BreakTrack, nullptr},
     {"ChangeComponentName", &IPCBCommands::ChangeComponentName, nullptr},
     {"ChangeObject", &IPCBCommands::ChangeObject, nullptr},
-    {"Clear", &IPCBCommands::Clear, &IPCBCommands::ClearState},
+    {"Clear", &IPCBCommands::Clear, &IPCBCommands::ClearState, &EditingAvailable},
     {"ComponentRuleCheck", &IPCBCommands::ComponentRuleCheck, nullptr},
     {"ConvertSelected", &IPCBCommands::ConvertSelected, nullptr},
-    {"Copy", &IPCBCommands::Copy, &IPCBCommands::CopyState},
-    {"CopyComponent", &IPCBCommands::CopyComponent, nullptr},
+    {"Copy", &IPCBCommands::Copy, &IPCBCommands::CopyState, &CopyAvailable},
+    {"CopyComponent", &IPCBCommands::CopyComponent, nullptr, &EditingAvailable},
     {"CreateApertureList", &IPCBCommands::CreateApertureList, nullptr},
     {"CreateComponent", &IPCBCommands::CreateComponent, nullptr},
     {"CrossProbeChoose", &IPCBCommands::CrossProbeChoose, nullptr},
     {"CrossProbeNotify", &IPCBCommands::CrossProbeNotify, nullptr},
-    {"Cut", &IPCBCommands::Cut, &IPCBCommands::CutState},
+    {"Cut", &IPCBCommands::Cut, &IPCBCommands::CutState, &EditingAvailable},
     {"DeleteComponentFromLibrary", &IPCBCommands::DeleteComponentFromLibrary, nullptr},
     {"DeleteObjects", &IPCBCommands::DeleteObjects, nullptr},
     {"DensityMap", &IPCBCommands::DensityMap, nullptr},
-    {"DeSelect", &IPCBCommands::DeSelect, nullptr},
+    {"DeSelect", &IPCBCommands::DeSelect, nullptr, &EditingAvailable},
     {"DesignRuleCheck", &IPCBCommands::DesignRuleCheck, nullptr},
     {"DocumentPreferences", &IPCBCommands::DocumentPreferences, nullptr},
     {"EditClasses", &IPCBCommands::EditClasses, nullptr},
@@ -52,7 +66,7 @@ const TProcessTableRow PCBProcessTable[PCBProcessCount] = {
     {"HideConnections", &IPCBCommands::HideConnections, nullptr},
     {"IdentifyNet", &IPCBCommands::IdentifyNet, nullptr},
     {"Import", &IPCBCommands::Import, nullptr},
-    {"Jump", &IPCBCommands::Jump, nullptr},
+    {"Jump", &IPCBCommands::Jump, nullptr, &EditingAvailable},
     {"LastComponent", &IPCBCommands::LastComponent, nullptr},
     {"LibraryBrowse", &IPCBCommands::LibraryBrowse, nullptr},
     {"ListAllSelectedPins", &IPCBCommands::ListAllSelectedPins, nullptr},
@@ -68,11 +82,11 @@ const TProcessTableRow PCBProcessTable[PCBProcessCount] = {
     {"Netlist", &IPCBCommands::Netlist, nullptr},
     {"NextComponent", &IPCBCommands::NextComponent, nullptr},
     {"OutlineSelectedObjects", &IPCBCommands::OutlineSelectedObjects, nullptr},
-    {"Paste", &IPCBCommands::Paste, &IPCBCommands::PasteState},
-    {"PasteComponent", &IPCBCommands::PasteComponent, nullptr},
+    {"Paste", &IPCBCommands::Paste, &IPCBCommands::PasteState, &EditingAvailable},
+    {"PasteComponent", &IPCBCommands::PasteComponent, nullptr, &EditingAvailable},
     {"PlaceArc", &IPCBCommands::PlaceArc, nullptr},
     {"PlaceComponent", &IPCBCommands::PlaceComponent, nullptr},
-    {"PlaceComponentFromLibraryEditor", &IPCBCommands::PlaceComponentFromLibraryEditor, nullptr},
+    {"PlaceComponentFromLibraryEditor", &IPCBCommands::PlaceComponentFromLibraryEditor, nullptr, &PlaceFromLibraryAvailable},
     {"PlaceComponentsFromFile", &IPCBCommands::PlaceComponentsFromFile, nullptr},
     {"PlaceCoordinate", &IPCBCommands::PlaceCoordinate, nullptr},
     {"PlaceDimension", &IPCBCommands::PlaceDimension, nullptr},
@@ -97,7 +111,7 @@ const TProcessTableRow PCBProcessTable[PCBProcessCount] = {
     {"RotateSelectedObjects", &IPCBCommands::RotateSelectedObjects, nullptr},
     {"RunScissors", &IPCBCommands::RunScissors, nullptr},
     {"RunQuery", &IPCBCommands::RunQuery, nullptr},
-    {"Select", &IPCBCommands::Select, nullptr},
+    {"Select", &IPCBCommands::Select, nullptr, &EditingAvailable},
     {"SetComponentReference", &IPCBCommands::SetComponentReference, nullptr},
     {"SetCurrentLayer", &IPCBCommands::SetCurrentLayer, nullptr},
     {"SetOrigin", &IPCBCommands::SetOrigin, nullptr},
@@ -110,7 +124,7 @@ const TProcessTableRow PCBProcessTable[PCBProcessCount] = {
     {"SnapGrid", &IPCBCommands::SnapGrid, nullptr},
     {"SnapGridXY", &IPCBCommands::SnapGridXY, nullptr},
     {"TearDropSelectedPads", &IPCBCommands::TearDropSelectedPads, nullptr},
-    {"ToggleSelection", &IPCBCommands::ToggleSelection, nullptr},
+    {"ToggleSelection", &IPCBCommands::ToggleSelection, nullptr, &EditingAvailable},
     {"Undo", &IPCBCommands::Undo, &IPCBCommands::UndoState},
     {"UnRoute", &IPCBCommands::UnRoute, nullptr},
     {"UpdateRotationOnSelectedComponents", &IPCBCommands::UpdateRotationOnSelectedComponents, nullptr},
@@ -201,9 +215,18 @@ ComPtr<IPCBCommands> GetFocusedDocument(IUnknown* Context) {
     return Owner.As<IPCBCommands>();
 }
 
+namespace {
+
+bool RowAvailable(const TProcessTableRow& Row) {
+    return CommandProcessAvailable(Row.Name) && (!Row.Available || Row.Available());
+}
+
+}  // namespace
+
 void RegisterPCBProcesses(TCommandLauncher& Launcher) {
+    // Asked each time: a subsystem may be installed after the processes are registered.
     for (const TProcessTableRow& Row : PCBProcessTable)
-        Launcher.RegisterCommand(Row.Name, MakeRun(Row), MakeState(Row));
+        Launcher.RegisterCommand(Row.Name, MakeRun(Row), MakeState(Row), [&Row] { return RowAvailable(Row); });
 }
 
 }  // namespace trazelle

@@ -24,6 +24,10 @@ struct TProcessTableRow {
     const char* Name;
     TProcessOperation Run;
     TStateOperation State;  // null when the process has none
+    // Whether some road of the process can do its work with the subsystems installed; null
+    // when one always can (a process that hands its work as a whole to a subsystem is also
+    // asked about that subsystem, see CommandProcessAvailable).
+    bool (*Available)() = nullptr;
 };
 
 inline constexpr int PCBProcessCount = 104;
@@ -35,7 +39,9 @@ extern const TProcessTableRow PCBProcessTable[PCBProcessCount];
 // context is empty, is not a document view, has no owner or the owner is another server's.
 ComPtr<IPCBCommands> GetFocusedDocument(IUnknown* Context);
 
-// Registers every row with the launcher.
+// Registers every row with the launcher, with its availability: a process is not available
+// when every road of it ends in "not available in this version" with the subsystems installed
+// at the time of asking; one that does its work for some parameters is available.
 void RegisterPCBProcesses(TCommandLauncher& Launcher);
 
 // What the two special processes need of later units. Until those install theirs, no handle

@@ -17,6 +17,7 @@
 
 #include "platform/gui/Application.h"
 #include "platform/gui/ControlsQt.h"
+#include "platform/gui/PaintHelpers.h"
 
 namespace platform {
 
@@ -525,6 +526,15 @@ void TTabControl::UpdateWidget() {
 
 // ---- tab set ----------------------------------------------------------------------------
 
+namespace {
+// A tab: its caption plus this margin on each side.
+constexpr Integer TabMargin = 8;
+// The tabs start this far from the left edge; the arrow buttons are this wide.
+constexpr Integer TabsLeft = 4;
+constexpr Integer ScrollButtonWidth = 16;
+bool Inside(const TRect& R, Integer X, Integer Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
+}  // namespace
+
 TTabSet::TTabSet(TComponent* AOwner)
     : TCustomControl(AOwner), FTabs(std::make_unique<TNotifyingStrings>([this] { TabsChanged(); })) {
     FClickOnMouseUp = false;
@@ -533,8 +543,106 @@ TTabSet::TTabSet(TComponent* AOwner)
 
 TTabSet::~TTabSet() { DestroyHandle(); }
 
+const std::vector<Integer>& TTabSet::TabWidths() const {
+    if (!FMeasured) {
+        FMeasured = true;
+        FTabWidths.clear();
+        if (FTabs->Count() > 0) {
+            const TTextMeasurer Measure(Font());
+            for (Integer I = 0; I < FTabs->Count(); ++I)
+                FTabWidths.push_back(Measure.Width(FTabs->Get(I)) + 2 * TabMargin);
+        }
+    }
+    return FTabWidths;
+}
+
 void TTabSet::TabsChanged() {
     if (FTabIndex >= FTabs->Count()) FTabIndex = -1;
+    FMeasured = false;
+    FFirstIndex = std::clamp<Integer>(FFirstIndex, 0, std::max<Integer>(0, FTabs->Count() - 1));
+    FScrollPending = true;
+    Invalidate();
+}
+
+void TTabSet::FontChanged() {
+    TCustomControl::FontChanged();
+    FMeasured = false;
+    FScrollPending = true;
+    Invalidate();
+}
+
+void TTabSet::Resize() {
+    TCustomControl::Resize();
+    FScrollPending = true;
+}
+
+bool TTabSet::Scrolling() const {
+    if (FTabs->Count() == 0) return false;
+    Integer Total = TabsLeft;
+    for (Integer W : TabWidths()) Total += W;
+    return Total > Width() - 1;
+}
+
+Integer TTabSet::TabsRight() const { return Scrolling() ? Width() - 2 * ScrollButtonWidth - 2 : Width() - 1; }
+
+TRect TTabSet::ScrollLeftRect() const {
+    if (!Scrolling()) return {};
+    return TRect{Width() - 2 * ScrollButtonWidth, 0, Width() - ScrollButtonWidth, Height() - 2};
+}
+
+TRect TTabSet::ScrollRightRect() const {
+    if (!Scrolling()) return {};
+    return TRect{Width() - ScrollButtonWidth, 0, Width(), Height() - 2};
+}
+
+TRect TTabSet::PlainTabRect(Integer Index) const {
+    const std::vector<Integer>& Widths = TabWidths();
+    if (Index < FFirstIndex || Index >= static_cast<Integer>(Widths.size())) return {};
+    Integer X = TabsLeft;
+    for (Integer I = FFirstIndex; I < Index; ++I) X += Widths[static_cast<std::size_t>(I)];
+    const Integer W = Widths[static_cast<std::size_t>(Index)];
+    const Integer Right = TabsRight();
+    // A tab is shown only whole, but the first one shown is always there (cut when it must be).
+    if (Index > FFirstIndex && X + W > Right) return {};
+    return TRect{X, 0, std::min(X + W, std::max(X + 1, Right)), Height() - 2};
+}
+
+void TTabSet::SettleScroll() const {
+    if (!FScrollPending) return;
+    FScrollPending = false;
+    if (!Scrolling()) {
+        FFirstIndex = 0;
+        return;
+    }
+    // As far left as lets the last tab show whole, and never past the chosen tab.
+    while (FFirstIndex > 0 && !PlainTabRect(FTabs->Count() - 1).IsEmpty()) {
+        --FFirstIndex;
+        if (PlainTabRect(FTabs->Count() - 1).IsEmpty()) {
+            ++FFirstIndex;
+            break;
+        }
+    }
+    if (FTabIndex < 0) return;
+    if (FTabIndex < FFirstIndex) FFirstIndex = FTabIndex;
+    while (FFirstIndex < FTabIndex && PlainTabRect(FTabIndex).IsEmpty()) ++FFirstIndex;
+}
+
+Integer TTabSet::FirstIndex() const {
+    SettleScroll();
+    return FFirstIndex;
+}
+
+TRect TTabSet::TabRect(Integer Index) const {
+    SettleScroll();
+    return PlainTabRect(Index);
+}
+
+void TTabSet::SetFirstIndex(Integer Value) {
+    FScrollPending = false;
+    Value = std::clamp<Integer>(Value, 0, std::max<Integer>(0, FTabs->Count() - 1));
+    if (!Scrolling()) Value = 0;
+    if (Value == FFirstIndex) return;
+    FFirstIndex = Value;
     Invalidate();
 }
 
@@ -545,6 +653,7 @@ void TTabSet::SetTabIndex(Integer Value) {
     if (OnChange) OnChange(this, Value, Allow);
     if (!Allow) return;
     FTabIndex = Value;
+    FScrollPending = true;
     Invalidate();
     Click();
 }
@@ -557,19 +666,12 @@ void TTabSet::SetScriptValue(const std::string& Value) {
     SetTabIndex(I);
 }
 
-namespace {
-// Tab widths: the text plus a margin, measured with a fixed cell so that the layout is the
-// same with and without a display.
-Integer TabWidth(const std::string& Text) { return static_cast<Integer>(Text.size()) * 7 + 16; }
-}  // namespace
-
 Integer TTabSet::TabAtPos(TPoint P) const {
     if (P.Y < 0 || P.Y >= Height()) return -1;
-    Integer X = 4;
-    for (Integer I = 0; I < FTabs->Count(); ++I) {
-        const Integer W = TabWidth(FTabs->Get(I));
-        if (P.X >= X && P.X < X + W) return I;
-        X += W;
+    for (Integer I = FirstIndex(); I < FTabs->Count(); ++I) {
+        const TRect R = TabRect(I);
+        if (R.IsEmpty()) break;
+        if (P.X >= R.Left && P.X < R.Right) return I;
     }
     return -1;
 }
@@ -577,6 +679,15 @@ Integer TTabSet::TabAtPos(TPoint P) const {
 void TTabSet::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
     TCustomControl::MouseDown(Button, Shift, X, Y);
     if (Button != TMouseButton::mbLeft) return;
+    if (Inside(ScrollLeftRect(), X, Y)) {
+        SetFirstIndex(FirstIndex() - 1);
+        return;
+    }
+    if (Inside(ScrollRightRect(), X, Y)) {
+        // Only as far as the last tab shows whole.
+        if (TabRect(FTabs->Count() - 1).IsEmpty()) SetFirstIndex(FirstIndex() + 1);
+        return;
+    }
     const Integer I = TabAtPos(TPoint{X, Y});
     if (I >= 0) SetTabIndex(I);
 }
@@ -585,25 +696,41 @@ void TTabSet::Paint(HDC Dc) {
     TCustomControl::Paint(Dc);
     HPEN Pen = CreatePen(PS_SOLID, 1, ColorToRGB(clBtnShadow));
     HPEN OldPen = SelectObject(Dc, Pen);
+    HFONT TabFont = CreateFontFor(Font());
+    HFONT OldFont = SelectObject(Dc, TabFont);
     SetBkMode(Dc, TRANSPARENT);
-    Integer X = 4;
-    for (Integer I = 0; I < FTabs->Count(); ++I) {
-        const std::string& T = FTabs->Get(I);
-        const Integer W = TabWidth(T);
-        if (I == FTabIndex) {
-            HBRUSH B = CreateSolidBrush(ColorToRGB(clWindow));
-            RECT R{X, 0, X + W, Height() - 2};
-            FillRect(Dc, &R, B);
-            DeleteObject(B);
-        }
-        MoveToEx(Dc, X, 0, nullptr);
-        LineTo(Dc, X, Height() - 2);
-        LineTo(Dc, X + W, Height() - 2);
-        LineTo(Dc, X + W, 0);
-        SetTextColor(Dc, ColorToRGB(Font().Color()));
-        TextOut(Dc, X + 8, 3, T);
-        X += W;
+    SetTextColor(Dc, ColorToRGB(Font().Color()));
+    for (Integer I = FirstIndex(); I < FTabs->Count(); ++I) {
+        const TRect R = TabRect(I);
+        if (R.IsEmpty()) break;
+        if (I == FTabIndex) FillSolid(Dc, R, clWindow);
+        MoveToEx(Dc, R.Left, 0, nullptr);
+        LineTo(Dc, R.Left, R.Bottom);
+        LineTo(Dc, R.Right, R.Bottom);
+        LineTo(Dc, R.Right, -1);
+        RECT Text{R.Left + TabMargin, 0, R.Right, R.Bottom};
+        DrawText(Dc, FTabs->Get(I), &Text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
+    // The arrow buttons: a triangle each, grey at the end it cannot go past.
+    if (Scrolling()) {
+        const bool CanLeft = FFirstIndex > 0, CanRight = TabRect(FTabs->Count() - 1).IsEmpty();
+        HGDIOBJ NoPen = SelectObject(Dc, GetStockObject(NULL_PEN));
+        for (const bool Left : {true, false}) {
+            const TRect B = Left ? ScrollLeftRect() : ScrollRightRect();
+            FillSolid(Dc, B, clBtnFace);
+            FrameSolid(Dc, B, clBtnShadow);
+            HBRUSH Arrow = CreateSolidBrush(ColorToRGB((Left ? CanLeft : CanRight) ? clWindowText : clGrayText));
+            HBRUSH OldBrush = SelectObject(Dc, Arrow);
+            const Integer Cx = (B.Left + B.Right) / 2, Cy = (B.Top + B.Bottom) / 2, D = Left ? -1 : 1;
+            const POINT Points[3] = {{Cx - 2 * D, Cy - 4}, {Cx - 2 * D, Cy + 4}, {Cx + 2 * D, Cy}};
+            Polygon(Dc, Points, 3);
+            SelectObject(Dc, OldBrush);
+            DeleteObject(Arrow);
+        }
+        SelectObject(Dc, NoPen);
+    }
+    SelectObject(Dc, OldFont);
+    DeleteObject(TabFont);
     SelectObject(Dc, OldPen);
     DeleteObject(Pen);
 }

@@ -203,8 +203,10 @@ private:
 
 using TTabChangeEvent = std::function<void(TObject* Sender, Integer NewTab, bool& AllowChange)>;
 
-// A tab set: the tabs under a view. Setting TabIndex (from code too) asks OnChange, which may
-// refuse, then fires OnClick.
+// A tab set: the tabs under a view, each as wide as its caption in the control's font. Tabs
+// that do not fit are scrolled to by the two arrow buttons at the right end, which show only
+// then; choosing a tab scrolls it into view. Setting TabIndex (from code too) asks OnChange,
+// which may refuse, then fires OnClick.
 class TTabSet : public TCustomControl {
 public:
     explicit TTabSet(TComponent* AOwner);
@@ -214,6 +216,16 @@ public:
     Integer TabIndex() const { return FTabIndex; }
     // Raises EInvalidOperation for an index outside -1 .. count - 1.
     void SetTabIndex(Integer Value);
+    // The first tab shown at the left end (0 .. count - 1).
+    Integer FirstIndex() const;
+    void SetFirstIndex(Integer Value);
+    // Whether the tabs do not all fit, so the arrow buttons show.
+    bool Scrolling() const;
+    // The client rectangle of a tab; empty when the tab is scrolled out of view.
+    TRect TabRect(Integer Index) const;
+    // The rectangles of the arrow buttons that scroll left and right (empty while not scrolling).
+    TRect ScrollLeftRect() const;
+    TRect ScrollRightRect() const;
     TTabChangeEvent OnChange;
     void Paint(HDC Dc) override;
     std::string GetScriptValue() const override;
@@ -223,10 +235,26 @@ public:
     // The tab under a client point, -1 for none.
     Integer TabAtPos(TPoint P) const;
 
+protected:
+    void FontChanged() override;
+    void Resize() override;
+
 private:
     void TabsChanged();
+    // The tabs' widths, measured in the control's font when first needed (a tab set that is
+    // never painted or clicked measures nothing).
+    const std::vector<Integer>& TabWidths() const;
+    // The right end of the room the tabs have (before the arrow buttons).
+    Integer TabsRight() const;
+    TRect PlainTabRect(Integer Index) const;
+    // Scrolls the chosen tab into view when a choice or a resize asked for it.
+    void SettleScroll() const;
     std::unique_ptr<TStringList> FTabs;
+    mutable std::vector<Integer> FTabWidths;
+    mutable bool FMeasured = false;
     Integer FTabIndex = -1;
+    mutable Integer FFirstIndex = 0;
+    mutable bool FScrollPending = false;
 };
 
 enum class TStatusPanelBevel { pbNone, pbLowered, pbRaised };

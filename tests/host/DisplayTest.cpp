@@ -76,14 +76,15 @@ TEST(HostOnDisplay, TheWindowFollowsTheWindowSystemAndItsDocumentsMenuDropsDown)
     EXPECT_EQ(Window->PanelArea()->Left(), W0 + 4);
     SaveControlImage(*Window, Pictures + "/window.png");
 
-    // The window system makes the window larger, as a user dragging its corner would.
-    Top->resize(1240, 860);
-    ASSERT_TRUE(WaitFor([&] { return Window->Width() == 1240 && Window->Height() == 860; }))
+    // The window system makes the window smaller, as a user dragging its corner would.
+    const int NewWidth = Window->Width() - 340, NewHeight = Window->Height() - 220;
+    Top->resize(NewWidth, NewHeight);
+    ASSERT_TRUE(WaitFor([&] { return Window->Width() == NewWidth && Window->Height() == NewHeight; }))
         << Window->Width() << "x" << Window->Height();
-    EXPECT_EQ(Window->DocumentArea()->Width(), 1240 - Side);
-    EXPECT_EQ(Window->DocumentArea()->Height(), H0 + 220);
-    EXPECT_EQ(Window->ProcessLine()->Width(), Line0 + 340);  // anchored to both sides
-    EXPECT_EQ(Window->StatusBar()->Parent()->Width(), 1240);
+    EXPECT_EQ(Window->DocumentArea()->Width(), NewWidth - Side);
+    EXPECT_EQ(Window->DocumentArea()->Height(), H0 - 220);
+    EXPECT_EQ(Window->ProcessLine()->Width(), Line0 - 340);  // anchored to both sides
+    EXPECT_EQ(Window->StatusBar()->Parent()->Width(), NewWidth);
     EXPECT_EQ(Window->StatusBar()->Parent()->Top() + Window->StatusBar()->Parent()->Height(), Window->ClientHeight());
     SaveControlImage(*Window, Pictures + "/resized.png");
 

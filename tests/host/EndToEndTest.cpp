@@ -164,8 +164,11 @@ TEST(EndToEnd, HelpVersionAndTheProcessListAnswerWithoutRunningAnything) {
         R = RunVexlor(Settings, Args);
         EXPECT_EQ(R.Status, 0) << R.Output;
         EXPECT_EQ(std::count(R.Output.begin(), R.Output.end(), '\n'), 104) << R.Output;
-        EXPECT_EQ(R.Output.rfind("AlignComponents\n", 0), 0u) << R.Output;
+        // A process whose subsystem this version lacks is marked; an available one is not.
+        EXPECT_EQ(R.Output.rfind("AlignComponents\t(not available in this version)\n", 0), 0u) << R.Output;
         EXPECT_NE(R.Output.find("\nZoom\n"), std::string::npos);
+        EXPECT_NE(R.Output.find("\nDesignRuleCheck\n"), std::string::npos);
+        EXPECT_NE(R.Output.find("\nCut\t(not available in this version)\n"), std::string::npos);
     }
 }
 

@@ -214,7 +214,7 @@ TEST_F(Navigator, ModesShowTheirListsAndTheFromToModeSwitchesTheBoardsFromToDisp
     EXPECT_EQ(Column(Nav->List(nlRuleClasses), 0), std::vector<std::string>{"[All Rules]"});
 }
 
-TEST_F(Navigator, SplittersSetTheFractionsAndSmallFormsKeepAHundredPixels) {
+TEST_F(Navigator, SplittersSetTheFractionsAndTheListsShareWhatTheFormHas) {
     Nav->TopHolder()->SetHeight(60);
     Nav->MidHolder()->SetHeight(120);
     Nav->BottomHolder()->SetHeight(120);
@@ -224,10 +224,26 @@ TEST_F(Navigator, SplittersSetTheFractionsAndSmallFormsKeepAHundredPixels) {
     EXPECT_NEAR(Nav->TopFraction(), double(T) / (T + M + B), 1e-9);
     EXPECT_NEAR(Nav->MiddleFraction(), double(M) / (T + M + B), 1e-9);
 
-    Nav->SetBounds(0, 0, 260, 200);
+    // A tall form keeps the upper lists at a hundred pixels at least, and the overview at its
+    // height.
+    Nav->SetBounds(0, 0, 260, 700);
     Nav->LayoutPanels();
     EXPECT_EQ(Nav->TopHolder()->Height(), 100);
-    EXPECT_EQ(Nav->MidHolder()->Height(), 100);
+    EXPECT_GT(Nav->MidHolder()->Height(), 100);
+    const platform::TControl* Overview = Nav->FindComponent<platform::TPanel>("Panel_MiniViewerHolder");
+    ASSERT_NE(Overview, nullptr);
+    EXPECT_EQ(Overview->Height(), 160);
+    // A short one shares what it has: every list keeps some height and nothing runs past the
+    // form's bottom (the overview's holder stands under the bottom list).
+    for (Integer Height : {200, 320}) {
+        Nav->SetBounds(0, 0, 260, Height);
+        Nav->LayoutPanels();
+        for (const platform::TControl* List : {Nav->TopHolder(), Nav->MidHolder(), Nav->BottomHolder()}) {
+            EXPECT_GT(List->Height(), 0) << Height;
+            EXPECT_LE(List->Top() + List->Height(), Overview->Top()) << Height;
+        }
+        EXPECT_LE(Overview->Top() + Overview->Height(), Nav->ClientHeight()) << Height;
+    }
 }
 
 TEST_F(Navigator, ReportsAreNamedByListAndTheOthersGiveNone) {

@@ -10,6 +10,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Modal.h"
+#include "platform/gui/PaintHelpers.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/StdCtrlsCom.h"
 
@@ -313,6 +314,61 @@ TEST(Controls, UserChangesFireTheUsersEvents) {
     Edit->SetEnabled(false);
     EXPECT_THROW(Edit->SetScriptValue("x"), EInvalidOperation);
     EXPECT_EQ(Log, (std::vector<std::string>{"click", "change:Rectangle", "check", "check", "edit:ABC"}));
+}
+
+// Tabs are as wide as their captions, never overlap, and scroll behind two arrow buttons when
+// they do not all fit; the chosen tab is scrolled into view.
+TEST(Controls, TabSetTabsTakeTheirCaptionsWidthsAndScrollWhenTheyDoNotFit) {
+    TForm F(nullptr);
+    auto* T = new TTabSet(&F);
+    T->SetParent(&F);
+    const std::vector<std::string> Captions = {"Top Layer", "Bottom Layer", "Mechanical 1", "Top Overlay",
+                                               "Keep-Out Layer", "Multi-Layer", "Mid"};
+    for (const std::string& C : Captions) T->Tabs().Add(C);
+    auto ExpectWholeTabsInOrder = [&](const char* Where) {
+        Integer Right = 0;
+        const Integer Limit = T->Scrolling() ? T->ScrollLeftRect().Left : T->Width();
+        for (Integer I = T->FirstIndex(); I < T->Tabs().Count(); ++I) {
+            const TRect R = T->TabRect(I);
+            if (R.IsEmpty()) break;
+            EXPECT_GT(R.Width(), TextExtentIn(T->Font(), Captions[static_cast<size_t>(I)]).cx) << Where << " " << I;
+            EXPECT_GE(R.Left, Right) << Where << " " << I;
+            EXPECT_LE(R.Right, Limit) << Where << " " << I;
+            EXPECT_EQ(T->TabAtPos(TPoint{(R.Left + R.Right) / 2, 5}), I) << Where;
+            Right = R.Right;
+        }
+    };
+
+    T->SetBounds(0, 0, 1200, 21);
+    EXPECT_FALSE(T->Scrolling());
+    EXPECT_TRUE(T->ScrollLeftRect().IsEmpty());
+    for (Integer I = 0; I < T->Tabs().Count(); ++I) EXPECT_FALSE(T->TabRect(I).IsEmpty()) << I;
+    ExpectWholeTabsInOrder("wide");
+
+    T->SetWidth(260);
+    ASSERT_TRUE(T->Scrolling());
+    EXPECT_EQ(T->FirstIndex(), 0);
+    EXPECT_TRUE(T->TabRect(6).IsEmpty());
+    ExpectWholeTabsInOrder("narrow");
+    // Choosing the last tab brings it into view; the left arrow goes back one tab, the right
+    // arrow no further than the last tab shows.
+    T->SetTabIndex(6);
+    EXPECT_GT(T->FirstIndex(), 0);
+    EXPECT_FALSE(T->TabRect(6).IsEmpty());
+    ExpectWholeTabsInOrder("last chosen");
+    const Integer First = T->FirstIndex();
+    const TRect RightArrow = T->ScrollRightRect();
+    T->MouseDown(TMouseButton::mbLeft, 0, RightArrow.Left + 2, 5);
+    EXPECT_EQ(T->FirstIndex(), First);
+    const TRect LeftArrow = T->ScrollLeftRect();
+    T->MouseDown(TMouseButton::mbLeft, 0, LeftArrow.Left + 2, 5);
+    EXPECT_EQ(T->FirstIndex(), First - 1);
+    EXPECT_EQ(T->TabIndex(), 6);  // the arrows choose no tab
+
+    // Room again: every tab shows from the first.
+    T->SetWidth(1200);
+    EXPECT_EQ(T->FirstIndex(), 0);
+    EXPECT_FALSE(T->Scrolling());
 }
 
 TEST(Controls, ListBoxSelectionAndBounds) {

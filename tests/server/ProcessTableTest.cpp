@@ -8,6 +8,10 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Text.h"
 #include "server/ProcessTable.h"
+#include "services/editing/ChooseLocationServices.h"
+#include "services/editing/EditingCommandServices.h"
+#include "services/editing/EditingServices.h"
+#include "services/tools/BoardToolCommandServices.h"
 #include "RecordingDocument.h"
 #include "ServerFakes.h"
 
@@ -154,3 +158,44 @@ TEST_F(ProcessTable, ViolationCrossProbeReportsAHandleThatIsNoViolation) {
 }
 
 }  // namespace
+
+// A process is available while some road of it can do its work with the subsystems installed
+// at the time of asking; a road that is there for some parameters only still counts.
+TEST_F(ProcessTable, AvailabilityFollowsTheSubsystemsInstalledWhenAsked) {
+    auto Available = [&](std::string_view Name) {
+        for (Integer I = 0; I < Launcher.GetProcessCount(); ++I)
+            if (platform::SameText(Launcher.GetProcessName(I), Name)) return Launcher.GetProcessAvailable(I);
+        ADD_FAILURE() << Name;
+        return true;
+    };
+    const auto Expect = [&](const char* Step, std::initializer_list<std::pair<const char*, bool>> Cases) {
+        for (const auto& [Name, Yes] : Cases) EXPECT_EQ(Available(Name), Yes) << Step << ": " << Name;
+    };
+    EXPECT_TRUE(Launcher.GetProcessAvailable(-1));
+    Expect("none installed", {{"Zoom", true},
+                              {"UnRoute", true},
+                              {"RunQuery", true},
+                              {"SnapGrid", true},
+                              {"Cut", false},
+                              {"Select", false},
+                              {"Copy", false},
+                              {"AlignComponents", false},
+                              {"DesignRuleCheck", false},
+                              {"PlaceComponentFromLibraryEditor", false}});
+    TEditingServices Editing;
+    InstallEditingServices(&Editing);
+    Expect("editing", {{"Cut", true}, {"Select", true}, {"Copy", true}, {"AlignComponents", false}});
+    ResetEditingServices();
+    TChooseLocationServices Location;
+    InstallChooseLocationServices(&Location);
+    Expect("location chooser", {{"Copy", true}, {"Cut", false}});
+    ResetChooseLocationServices();
+    TCommandServices Tools, Placing;
+    InstallBoardToolCommandServices(&Tools);
+    InstallEditingCommandServices(&Placing);
+    Expect("tools and placing", {{"AlignComponents", true}, {"ReportBoardSpecs", true},
+                                 {"PlaceComponentFromLibraryEditor", true}, {"Export", false}});
+    ResetBoardToolCommandServices();
+    ResetEditingCommandServices();
+    Expect("reset", {{"AlignComponents", false}, {"Copy", false}});
+}
