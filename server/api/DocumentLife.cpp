@@ -155,8 +155,12 @@ ComPtr<platform::IUnknown> CloseUndoBracket(PcbApiHandle Board) {
 void ReleaseHeldDocuments() {
     std::vector<THeldDocument> Going;
     Going.swap(Held);
-    Going.clear();
-    Brackets.clear();
+    std::vector<TBracket> Ending;
+    Ending.swap(Brackets);
+    for (THeldDocument& H : Going) H.Document = nullptr;
+    Ending.clear();
+    for (const THeldDocument& H : Going)
+        if (H.Closed) AcceptBoardHandlesAgain(H.Board);
 }
 
 }  // namespace trazelle::api

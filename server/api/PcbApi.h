@@ -247,7 +247,8 @@ platform::ComPtr<platform::IUnknown> CloseUndoBracket(PcbApiHandle Board);
 // (its document was closed); frees the slots of the client's objects that named it.
 void RefuseBoardHandles(const TBoard* Board);
 void AcceptBoardHandlesAgain(const TBoard* Board);
-// Lets go of every held document (module end).
+// Lets go of every held document and ends no bracket (the module's units' end; a document
+// holds its server module, so the module is still there).
 void ReleaseHeldDocuments();
 
 // Runs Body and answers its result; any exception it raises answers Failure instead, so that

@@ -97,7 +97,12 @@ protected:
         const TEntryScope Scope(false);
         HoldOpenDocuments();
         struct TAfter {
-            ~TAfter() { CheckHeldDocuments(); }
+            ~TAfter() {
+                try {
+                    CheckHeldDocuments();
+                } catch (...) {
+                }
+            }
         } After;
         Call(Subject, Target, Event.CodeValue(), Data);
     }

@@ -11,6 +11,7 @@
 
 #include "model/board/Boardobj.h"
 #include "model/primitives/Trackobj.h"
+#include "model/robots/Events.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "server/Main.h"
@@ -196,6 +197,20 @@ TEST_F(PcbApiClosedBoard, ClosedInsideAnOpenStepEndsItsProcess) {
     PcbApi_EndUndo(Board);
     PcbApi_DoUndo(Board);
     EXPECT_EQ(PcbApi_GetState_ProcessDepth(), 0);
+}
+
+// The module's own code sends the event (no entry is under way): the board lives on for that
+// code, its handles are refused at once, and the document is let go at the latest when the
+// module's units end.
+TEST_F(PcbApiClosedBoard, ClosedUnderTheModulesOwnEventIsHeldUntilTheModuleEnds) {
+    TBoard* BoardObject = Document.As<IPCBDocumentInterface>()->GetBoard();
+    DispatchPCBEvent(BoardObject, nullptr, TPCBEventCode::ViewChanged, nullptr);
+    EXPECT_FALSE(Document);
+    EXPECT_FALSE(IsLive(Board));
+    EXPECT_EQ(HandleOfPrimitive(BoardObject), 0u);  // none issued again while it lives
+    EXPECT_EQ(BoardObject->ObjectId, eBoardObject);  // still there for the code that sent the event
+    EXPECT_FALSE(IsLive(TrackHandle));
+    Module = nullptr;  // the host lets the module go: the held document keeps it until then
 }
 
 // Every entry that takes a handle answers the closed board's handles, and those of its objects,
