@@ -67,7 +67,7 @@ constexpr bool TakesHandle(R (*)(A...)) {
 }
 
 template <class R, class... A>
-TCallRecord Call(R (*Entry)(A...), PcbApiHandle Handle, std::int32_t Number) {
+TCallRecord Call(R (*Entry)(A...), [[maybe_unused]] PcbApiHandle Handle, [[maybe_unused]] std::int32_t Number) {
     TCallVariables Variables;
     // Braces: the arguments are made in order.
     std::tuple<A...> Arguments{ArgumentOf<A>(Variables, Handle, Number)...};
