@@ -32,7 +32,10 @@ TFileLock::TFileLock(const std::string& PosixPath, int TimeoutMs) {
             Fd = F;
             return;
         }
-        if (errno != EWOULDBLOCK && errno != EINTR) break;  // a file system without locks
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            FError = errno;  // a file system without locks: the writer must not go on unguarded
+            break;
+        }
         if (Waited >= TimeoutMs) {
             FError = EWOULDBLOCK;
             break;

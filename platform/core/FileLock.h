@@ -28,10 +28,11 @@ public:
     ~TFileLock();
 
     bool Held() const { return Fd >= 0; }
-    // The writer must not go on: another writer kept the lock past the timeout.
+    // The writer must not go on: another writer kept the lock past the timeout, or the folder's
+    // file system takes no locks.
     bool Failed() const { return Fd < 0 && FError != 0; }
-    // Why the lock is not held: EWOULDBLOCK when another writer kept it past the timeout,
-    // else 0.
+    // Why the lock is not held: EWOULDBLOCK when another writer kept it past the timeout, the
+    // errno of the lock itself when it cannot be taken, else 0.
     int Error() const { return FError; }
     // The POSIX path of the folder whose lock stands for the file.
     static std::string LockFolderFor(const std::string& PosixPath);
