@@ -12,7 +12,10 @@ namespace trazelle {
 
 namespace {
 
-std::unique_ptr<TRecentExpressionList> TheList;
+// Made and freed by the module's start and end (FreeRecentExpressions); a plain pointer, so that
+// no destructor of the list runs at the static teardown of an unloaded module, when the services
+// its save reaches are gone.
+TRecentExpressionList* TheList = nullptr;
 
 // Expressions may be long: read them whole.
 constexpr std::size_t ValueBuffer = 1 << 16;
@@ -244,12 +247,16 @@ void TRecentExpressionList::SaveToRegistry() {
     Reg.CloseKey();
 }
 
-TRecentExpressionList* RecentExpressions() { return TheList.get(); }
+TRecentExpressionList* RecentExpressions() { return TheList; }
 
 void CreateRecentExpressions(std::string_view DocumentKind) {
-    if (!TheList) TheList = std::make_unique<TRecentExpressionList>(DocumentKind);
+    if (!TheList) TheList = new TRecentExpressionList(DocumentKind);
 }
 
-void FreeRecentExpressions() { TheList.reset(); }
+void FreeRecentExpressions() {
+    // While the list saves itself it is no longer the module's.
+    std::unique_ptr<TRecentExpressionList> Going(TheList);
+    TheList = nullptr;
+}
 
 }  // namespace trazelle

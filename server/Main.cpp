@@ -289,6 +289,9 @@ void FinalizeModuleUnits() {
     // The objects the exported interface still holds for its clients go first, while the units
     // they need are still there.
     api::FreeHandleTable();
+    // The filter history is saved here when the server module is still held by its host past
+    // the unload (its destructor saves it otherwise): its save needs the settings services.
+    FreeRecentExpressions();
     Libraries.clear();
     FootprintLinkDialogRunner = nullptr;
     StopSiblingModules();

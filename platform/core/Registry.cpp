@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <list>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -21,14 +22,37 @@ struct TRegValue {
 };
 
 struct TRegNode {
+    using TValues = std::list<std::pair<std::string, TRegValue>>;
     std::string Name;
     std::map<std::string, std::unique_ptr<TRegNode>> Children;  // upper-cased name -> node
-    std::vector<std::pair<std::string, TRegValue>> Values;  // write order
+    TValues Values;  // write order
+    std::unordered_map<std::string, TValues::iterator> ValueIndex;  // upper-cased name -> its value
 
     TRegValue* FindValue(std::string_view N) {
-        for (auto& [Name, V] : Values)
-            if (SameText(Name, N)) return &V;
-        return nullptr;
+        const auto It = ValueIndex.find(UpperCase(N));
+        return It == ValueIndex.end() ? nullptr : &It->second->second;
+    }
+
+    // Stores the value under its name: in place when the name is there, else after the others.
+    void SetValue(std::string_view N, TRegValue V) {
+        const auto [It, Made] = ValueIndex.try_emplace(UpperCase(N));
+        if (Made)
+            It->second = Values.emplace(Values.end(), std::string(N), std::move(V));
+        else
+            It->second->second = std::move(V);
+    }
+
+    bool DeleteValue(std::string_view N) {
+        const auto It = ValueIndex.find(UpperCase(N));
+        if (It == ValueIndex.end()) return false;
+        Values.erase(It->second);
+        ValueIndex.erase(It);
+        return true;
+    }
+
+    void ClearValues() {
+        Values.clear();
+        ValueIndex.clear();
     }
 };
 
@@ -141,7 +165,8 @@ public:
         if (!FindExistingPath(FileName, Posix)) Posix = ResolvePathForWrite(FileName);
         const TFileLock Lock(Posix);
         if (Lock.Failed()) throw ERegistryException("The registry file " + FileName + " is locked by another program");
-        Reload();
+        // Another program's changes are read only when it wrote the file since it was read here.
+        if (Signature() != LoadedSig) Reload();
         if (!Broken.empty()) throw ERegistryException(Broken);
         WriteFileAtomic(FileName, Serialize());
         Journal.clear();
@@ -150,7 +175,7 @@ public:
 
     void Reset() {
         Root.Children.clear();
-        Root.Values.clear();
+        Root.ClearValues();
         FileName.clear();
         Journal.clear();
         LoadedSig.clear();
@@ -162,8 +187,10 @@ private:
         std::string Posix;
         struct stat St;
         if (!FindExistingPath(FileName, Posix) || ::stat(Posix.c_str(), &St) != 0) return {};
-        return std::to_string(St.st_ino) + ":" + std::to_string(St.st_size) + ":" + std::to_string(St.st_mtim.tv_sec) +
-               "." + std::to_string(St.st_mtim.tv_nsec);
+        // A write renames a new file into place: another inode, change time and, mostly, size.
+        return std::to_string(St.st_dev) + ":" + std::to_string(St.st_ino) + ":" + std::to_string(St.st_size) + ":" +
+               std::to_string(St.st_mtim.tv_sec) + "." + std::to_string(St.st_mtim.tv_nsec) + ":" +
+               std::to_string(St.st_ctim.tv_sec) + "." + std::to_string(St.st_ctim.tv_nsec);
     }
 
     void Reload() {
@@ -205,21 +232,12 @@ private:
             case TRegOp::SetValue: {
                 TRegNode* N = Create(Parts, Made);
                 if (!N) return false;
-                if (TRegValue* Old = N->FindValue(Op.Name))
-                    *Old = Op.Value;
-                else
-                    N->Values.emplace_back(Op.Name, Op.Value);
+                N->SetValue(Op.Name, Op.Value);
                 return true;
             }
             case TRegOp::DeleteValue: {
                 TRegNode* N = Find(Op.Path);
-                if (!N) return false;
-                for (auto It = N->Values.begin(); It != N->Values.end(); ++It)
-                    if (SameText(It->first, Op.Name)) {
-                        N->Values.erase(It);
-                        return true;
-                    }
-                return false;
+                return N && N->DeleteValue(Op.Name);
             }
         }
         return false;
@@ -286,7 +304,7 @@ private:
     // the limit, reads as far as it can and is marked broken: it is never written over.
     void LoadFile() {
         Root.Children.clear();
-        Root.Values.clear();
+        Root.ClearValues();
         Broken.clear();
         std::string Data;
         try {
@@ -353,10 +371,7 @@ private:
             } else {
                 continue;
             }
-            if (TRegValue* Old = Cur->FindValue(Name))
-                *Old = std::move(V);
-            else
-                Cur->Values.emplace_back(Name, std::move(V));
+            Cur->SetValue(Name, std::move(V));
         }
     }
 

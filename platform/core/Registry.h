@@ -3,8 +3,9 @@
 // folder. The store is read on first use and again whenever the file changed on disk, with
 // the changes this process has not written yet laid over it again; it is written atomically
 // when a `TRegistry` that changed something closes its key or is destroyed, or on
-// FlushRegistry. A save holds the file's lock (TFileLock) from a fresh read to the rename, so
-// programs writing the registry at once keep each other's changes. Keys nest at most 512
+// FlushRegistry. A save holds the file's lock (TFileLock) from a fresh read (only when another
+// program wrote the file since it was read) to the rename, so programs writing the registry at
+// once keep each other's changes. Loading and saving take time linear in the file. Keys nest at most 512
 // levels (deeper ones are not made). A file that cannot be read (a FIFO, a device) or holds a
 // deeper key reads as far as it can and is never written over: saving then raises
 // ERegistryException with the reason.

@@ -49,6 +49,7 @@ public:
 
     // The slot of a live handle; nil otherwise.
     TSlot* Find(PcbApiHandle Handle) {
+        CheckHeldDocuments();  // a callback under way may have closed a document
         const auto Slot = static_cast<std::uint32_t>(Handle);
         const auto Generation = static_cast<std::uint32_t>(Handle >> 32);
         if (Slot == 0 || Slot >= Slots.size()) return nullptr;
@@ -56,6 +57,17 @@ public:
         return S.Object && S.Generation == Generation ? &S : nullptr;
     }
 };
+
+// The boards of closed documents that still live (held until the outermost entry ends): no
+// handle of their objects is issued.
+std::vector<const TContainedObject*> RefusedBoards;
+
+bool OnRefusedBoard(const TContainedObject* Object, THandleKind Kind) {
+    if (RefusedBoards.empty() || Kind != THandleKind::Object) return false;
+    const auto* P = static_cast<const TPrimitive*>(Object);
+    const void* Board = P->ObjectId == eBoardObject ? static_cast<const void*>(P) : static_cast<const void*>(P->Board);
+    return std::find(RefusedBoards.begin(), RefusedBoards.end(), Board) != RefusedBoards.end();
+}
 
 // Every generation handed out before the table was last emptied lies below this one, so a
 // handle from an earlier start of the module never names an object of a later one.
@@ -78,6 +90,8 @@ PcbApiHandle MakeHandle(std::uint32_t Slot, std::uint32_t Generation) {
 
 PcbApiHandle HandleOf(TContainedObject* Object, THandleKind Kind) {
     if (!Object) return 0;
+    CheckHeldDocuments();
+    if (OnRefusedBoard(Object, Kind)) return 0;
     THandleTable& T = TheTable();
     if (const std::uint32_t Slot = Object->ApiHandleSlot;
         Slot && Slot < T.Slots.size() && T.Slots[Slot].Object == Object)
@@ -130,9 +144,31 @@ bool FreeClientObject(PcbApiHandle Handle) {
     return true;
 }
 
+void RefuseBoardHandles(const TBoard* Board) {
+    if (!Board) return;
+    const TContainedObject* B = Board;
+    if (std::find(RefusedBoards.begin(), RefusedBoards.end(), B) == RefusedBoards.end()) RefusedBoards.push_back(B);
+    if (!Table) return;
+    Table->ForgetBoard(B);
+    for (std::uint32_t Slot = 1; Slot < Table->Slots.size(); ++Slot) {
+        TSlot& S = Table->Slots[Slot];
+        if (!S.Object || S.Owned || S.Kind != THandleKind::Object) continue;
+        if (S.Object != B && static_cast<const void*>(static_cast<TPrimitive*>(S.Object)->Board) != B) continue;
+        S.Object->ApiHandleSlot = 0;
+        Table->Release(Slot);
+    }
+}
+
+void AcceptBoardHandlesAgain(const TBoard* Board) {
+    const TContainedObject* B = Board;
+    std::erase(RefusedBoards, B);
+}
+
 void InstallHandleTable() { TheTable(); }
 
 void FreeHandleTable() {
+    ReleaseHeldDocuments();
+    RefusedBoards.clear();
     if (!Table) return;
     // The client's objects first. Their links go before any of them is freed, so that no group
     // is left naming a freed child and no child a freed group.

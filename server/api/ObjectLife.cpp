@@ -166,16 +166,19 @@ PCBAPI_EXPORT std::int32_t PcbApi_AddObjectToContainer(PcbApiHandle Container, P
                 if (WasCurrent) Footprint->PutOnBoard();
                 return Ok;
             }
+            if (O->ObjectId == eBoardObject) return Refused;
             Board->AddPrimitive(O);
-            if (O->GetInBoard() && O->Board == Board) SetClientOwned(Object, false);
+            // An object the board did not take (it is on another board) is refused.
+            if (!O->GetInBoard() || O->Board != Board) return Refused;
+            SetClientOwned(Object, false);
             return Ok;
         }
-        if (IsGroupContainer(*C) && IsGroupMemberKind(*O)) {
-            auto* Group = static_cast<TGroup*>(C);
-            if (TPrimitive* Old = LinkOfKind(*O, C->ObjectId))
-                if (auto* OldGroup = dynamic_cast<TGroup*>(Old)) OldGroup->RemovePrimitive(O);
-            Group->AddPrimitive(O);
-        }
+        // Only a group takes members, and only of its members' kinds.
+        if (!IsGroupContainer(*C) || !IsGroupMemberKind(*O)) return Refused;
+        auto* Group = static_cast<TGroup*>(C);
+        if (TPrimitive* Old = LinkOfKind(*O, C->ObjectId))
+            if (auto* OldGroup = dynamic_cast<TGroup*>(Old)) OldGroup->RemovePrimitive(O);
+        Group->AddPrimitive(O);
         return Ok;
     });
 }

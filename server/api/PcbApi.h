@@ -36,6 +36,7 @@
 #include "model/base/BaseType.h"
 #include "model/base/Contain.h"
 #include "model/base/Layers.h"
+#include "platform/core/Interfaces.h"
 
 #define PCBAPI_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -216,10 +217,45 @@ inline bool IsPrimitiveLayer(Integer L) { return L >= eTopLayer && L <= eConnect
 // Any layer number of the model (0 to 82).
 inline bool IsLayerNumber(Integer L) { return L >= 0 && L <= eViaHoleLayer; }
 
+// ---- Documents closed under a call --------------------------------------------------------------
+
+// A client's robot callback may have the host close a document while an entry (or the module's
+// own code) still works on its board further up the stack. Across every callback the open
+// documents of the module are held; a document found closed after it has the handles of its
+// board's objects refused at once (and no new ones issued), and is let go, so that its board is
+// freed, when the outermost entry ends outside any process. Every entry runs inside a scope; a
+// callback runs inside one that lets nothing go (the module's code that called it goes on).
+class TEntryScope {
+public:
+    explicit TEntryScope(bool ALetsGo = true) noexcept;
+    ~TEntryScope();
+    TEntryScope(const TEntryScope&) = delete;
+    TEntryScope& operator=(const TEntryScope&) = delete;
+
+private:
+    bool LetsGo;
+};
+// Before and after a client's callback.
+void HoldOpenDocuments();
+void CheckHeldDocuments();
+// The undo bracket (a process of the board's document) that PcbApi_NewUndo opened outside any
+// process: the document is held while it is open. Opening answers false when one is open for
+// the board already; closing answers the document of the bracket (nil when none was open).
+bool OpenUndoBracket(PcbApiHandle Board, platform::IUnknown* Document);
+platform::ComPtr<platform::IUnknown> CloseUndoBracket(PcbApiHandle Board);
+// Refuses every handle of the board's objects and issues no new one while the board lives
+// (its document was closed); frees the slots of the client's objects that named it.
+void RefuseBoardHandles(const TBoard* Board);
+void AcceptBoardHandlesAgain(const TBoard* Board);
+// Lets go of every held document and ends no bracket (the module's units' end; a document
+// holds its server module, so the module is still there).
+void ReleaseHeldDocuments();
+
 // Runs Body and answers its result; any exception it raises answers Failure instead, so that
 // nothing crosses the exported boundary.
 template <class R, class F>
 R Guarded(R Failure, F&& Body) noexcept {
+    const TEntryScope Scope;
     try {
         return std::forward<F>(Body)();
     } catch (...) {
@@ -228,6 +264,7 @@ R Guarded(R Failure, F&& Body) noexcept {
 }
 template <class F>
 void GuardedVoid(F&& Body) noexcept {
+    const TEntryScope Scope;
     try {
         std::forward<F>(Body)();
     } catch (...) {}

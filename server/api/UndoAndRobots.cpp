@@ -40,11 +40,7 @@ IProcessControl* ModuleProcessControl() {
 
 // The boards whose undo step the interface opened outside any process. The board's robots record
 // and finish their work only inside a process, so such a step is bracketed as a process of the
-// board's document is: from the step's start to its end.
-std::vector<PcbApiHandle>& OpenedBrackets() {
-    static std::vector<PcbApiHandle> Boards;
-    return Boards;
-}
+// board's document is: from the step's start to its end (DocumentLife.cpp keeps the brackets).
 
 platform::IUnknown* DocumentContext(PcbApiHandle Board) {
     IPCBDocumentInterface* Document = DocumentOf(BoardOf(Board));
@@ -89,13 +85,26 @@ public:
     PcbApiRobotCallback ClientCallback;
 
 protected:
-    // Nothing of the robot is touched after the call: the callback may delete it.
+    // Nothing of the robot is touched after the call: the callback may delete it. The open
+    // documents are held across the call: the callback may close one under the code that sent
+    // the event.
     void Notify(const TPCBEvent& Event) override {
         const PcbApiRobotCallback Call = ClientCallback;
+        if (!Call) return;
         const PcbApiHandle Subject = HandleForEvent(Event, true);
         const PcbApiHandle Data = HandleForEvent(Event, false);
         const PcbApiHandle Target = Event.Target ? HandleOf(Event.Target, THandleKind::Robot) : 0;
-        if (Call) Call(Subject, Target, Event.CodeValue(), Data);
+        const TEntryScope Scope(false);
+        HoldOpenDocuments();
+        struct TAfter {
+            ~TAfter() {
+                try {
+                    CheckHeldDocuments();
+                } catch (...) {
+                }
+            }
+        } After;
+        Call(Subject, Target, Event.CodeValue(), Data);
     }
 };
 
@@ -107,17 +116,13 @@ TRobot* RobotOf(PcbApiHandle Handle) { return static_cast<TRobot*>(Resolve(Handl
 
 PCBAPI_EXPORT void PcbApi_NewUndo(PcbApiHandle Board) {
     GuardedVoid([&] {
-        TUndoRedo* U = UndoOf(Board);
-        if (!U) return;
-        auto& Opened = OpenedBrackets();
+        if (!UndoOf(Board)) return;
         IProcessControl* Control = ModuleProcessControl();
         platform::IUnknown* Context = DocumentContext(Board);
-        if (Control && Context && Control->GetProcessDepth() == 0 &&
-            std::find(Opened.begin(), Opened.end(), Board) == Opened.end()) {
+        if (Control && Context && Control->GetProcessDepth() == 0 && OpenUndoBracket(Board, Context))
             Control->PreProcess(Context, "");
-            Opened.push_back(Board);
-        }
-        U->NewUndo();
+        // The process's start told the robots, whose callbacks may have closed the document.
+        if (TUndoRedo* U = UndoOf(Board)) U->NewUndo();
     });
 }
 
@@ -126,12 +131,9 @@ PCBAPI_EXPORT void PcbApi_EndUndo(PcbApiHandle Board) {
         TUndoRedo* U = UndoOf(Board);
         if (!U) return;
         U->EndUndo();
-        auto& Opened = OpenedBrackets();
-        const auto It = std::find(Opened.begin(), Opened.end(), Board);
-        if (It == Opened.end()) return;
-        Opened.erase(It);
-        if (IProcessControl* Control = ModuleProcessControl())
-            if (platform::IUnknown* Context = DocumentContext(Board)) Control->PostProcess(Context, "");
+        const ComPtr<platform::IUnknown> Context = CloseUndoBracket(Board);
+        if (!Context) return;
+        if (IProcessControl* Control = ModuleProcessControl()) Control->PostProcess(Context.Get(), "");
     });
 }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -239,6 +240,13 @@ pid_t Spawn(F Body) {
     return Pid;
 }
 
+std::string ReadFileText(const std::string& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    std::stringstream S;
+    S << In.rdbuf();
+    return S.str();
+}
+
 int WaitFor(pid_t Pid) {
     int Status = -1;
     ::waitpid(Pid, &Status, 0);
@@ -284,8 +292,9 @@ TEST_F(RegistryTest, TwoProcessesWritingTheSameFilesKeepEveryKey) {
 }
 
 // A writer that keeps the lock past the timeout makes the others fail rather than wait for
-// good; the lock file beside the target is hidden and stays.
-TEST_F(RegistryTest, FileLockTimesOutAndIsRefusedAsALink) {
+// good. The lock stands on the folder: no lock file is made, and a folder that cannot be
+// opened leaves the lock not held without failing the writer (the write reports why).
+TEST_F(RegistryTest, FileLockTimesOutAndLeavesNoFile) {
     const std::string Target = Dir + "/file.txt";
     {
         const TFileLock First(Target);
@@ -293,13 +302,99 @@ TEST_F(RegistryTest, FileLockTimesOutAndIsRefusedAsALink) {
         const TFileLock Second(Target, 50);
         EXPECT_FALSE(Second.Held());
         EXPECT_TRUE(Second.Failed());
+        const TFileLock OtherFile(Dir + "/other.txt", 50);  // the same folder
+        EXPECT_TRUE(OtherFile.Failed());
     }
-    EXPECT_TRUE(fs::exists(Dir + "/.file.txt.lock"));
     const TFileLock Again(Target, 50);
     EXPECT_TRUE(Again.Held());
-    // A link planted as the lock file is not followed.
-    fs::create_symlink(Dir + "/elsewhere", Dir + "/.other.txt.lock");
-    const TFileLock Planted(Dir + "/other.txt", 50);
-    EXPECT_TRUE(Planted.Failed());
-    EXPECT_FALSE(fs::exists(Dir + "/elsewhere"));
+    EXPECT_TRUE(fs::is_empty(Dir));
+    const TFileLock Nowhere(Dir + "/missing/file.txt", 50);
+    EXPECT_FALSE(Nowhere.Held());
+    EXPECT_FALSE(Nowhere.Failed());
+}
+
+// Writing settings files and the registry leaves only the files themselves in the folder.
+TEST_F(RegistryTest, WritesLeaveNoLockFiles) {
+    ClearProfileCache();
+    ASSERT_TRUE(WritePrivateProfileString("S", "K", "V", FromPosixPath(Dir) + "\\TRAZELLE.INI"));
+    {
+        TRegistry R;
+        ASSERT_TRUE(R.OpenKey("\\Software\\Quorva", true));
+        R.WriteInteger("N", 1);
+    }
+    std::vector<std::string> Names;
+    for (const auto& E : fs::directory_iterator(Dir)) Names.push_back(E.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    EXPECT_EQ(Names, (std::vector<std::string>{"Registry.txt", "TRAZELLE.INI"}));
+}
+
+// A key of many values reads and saves back byte for byte, keeps their order, and finds them
+// without regard to case; values deleted from the middle leave the others in order.
+TEST_F(RegistryTest, AKeyOfManyValuesRoundTrips) {
+    constexpr int Count = 20000;
+    {
+        TRegistry R;
+        ASSERT_TRUE(R.OpenKey("\\Software\\Quorva\\Big", true));
+        for (int I = 0; I < Count; ++I) R.WriteString("Value" + std::to_string(I), std::to_string(I * 7));
+        R.WriteInteger("value5", -5);  // the same name: stored in place
+    }
+    const std::string Written = ReadFileText(Dir + "/Registry.txt");
+    ResetRegistry();
+    {
+        TRegistry R;
+        ASSERT_TRUE(R.OpenKey("\\Software\\Quorva\\Big", false));
+        EXPECT_EQ(R.GetValueNames().size(), static_cast<std::size_t>(Count));
+        EXPECT_EQ(R.GetValueNames()[5], "Value5");
+        EXPECT_EQ(R.ReadInteger("VALUE5"), -5);
+        EXPECT_EQ(R.ReadString("value19999"), std::to_string(19999 * 7));
+        R.WriteString("Value7", "49");  // no change of the text: the same file is written again
+    }
+    EXPECT_EQ(ReadFileText(Dir + "/Registry.txt"), Written);
+    {
+        TRegistry R;
+        ASSERT_TRUE(R.OpenKey("\\Software\\Quorva\\Big", false));
+        for (int I = 1; I < Count; I += 2) ASSERT_TRUE(R.DeleteValue("value" + std::to_string(I)));
+        EXPECT_FALSE(R.DeleteValue("Value1"));
+        R.WriteString("Value1", "again");  // a deleted name comes back at the end
+    }
+    ResetRegistry();
+    TRegistry R;
+    ASSERT_TRUE(R.OpenKeyReadOnly("\\Software\\Quorva\\Big"));
+    const std::vector<std::string> Names = R.GetValueNames();
+    ASSERT_EQ(Names.size(), static_cast<std::size_t>(Count / 2 + 1));
+    EXPECT_EQ(Names[0], "Value0");
+    EXPECT_EQ(Names[1], "Value2");
+    EXPECT_EQ(Names.back(), "Value1");
+    EXPECT_EQ(R.ReadString("Value1"), "again");
+}
+
+// The store read the file before another program wrote it: this program's next save reads the
+// other's changes and keeps both; a save that finds the file as it read it keeps its own.
+TEST_F(RegistryTest, ASaveAfterAnotherWriterKeepsBothChanges) {
+    {
+        TRegistry R;
+        ASSERT_TRUE(R.OpenKey("\\Software\\Quorva", true));
+        R.WriteString("Mine", "1");
+    }
+    TRegistry Open;
+    ASSERT_TRUE(Open.OpenKey("\\Software\\Quorva", false));
+    EXPECT_EQ(WaitFor(Spawn([] {
+                  ResetRegistry();
+                  TRegistry R;
+                  if (!R.OpenKey("\\Software\\Quorva", false)) return false;
+                  R.WriteString("Theirs", "2");
+                  R.DeleteValue("Mine");
+                  R.CloseKey();
+                  return true;
+              })),
+              0);
+    Open.WriteString("Mine", "3");  // written again after the other program deleted it
+    Open.WriteString("Later", "4");
+    Open.CloseKey();
+    ResetRegistry();
+    TRegistry R;
+    ASSERT_TRUE(R.OpenKeyReadOnly("\\Software\\Quorva"));
+    EXPECT_EQ(R.ReadString("Theirs"), "2");
+    EXPECT_EQ(R.ReadString("Mine"), "3");
+    EXPECT_EQ(R.ReadString("Later"), "4");
 }

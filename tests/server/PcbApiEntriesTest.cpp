@@ -327,10 +327,23 @@ TEST_F(PcbApiEntries, GroupsTakeTheirMembersFromOtherGroupsOfTheirKind) {
     EXPECT_EQ(Track->Net, NetB);
     EXPECT_EQ(NetA->ChildCount(), 0);
     EXPECT_EQ(NetB->ChildCount(), 1);
-    // A component is no member of a net.
+    // A component is no member of a net; a track holds nothing, a board is no member: refused.
     auto* Comp = Place(new TComp);
-    EXPECT_EQ(PcbApi_AddObjectToContainer(HandleOfPrimitive(NetB), HandleOfPrimitive(Comp)), 0);
+    EXPECT_EQ(PcbApi_AddObjectToContainer(HandleOfPrimitive(NetB), HandleOfPrimitive(Comp)), 1);
     EXPECT_EQ(NetB->ChildCount(), 1);
+    EXPECT_EQ(PcbApi_AddObjectToContainer(T, Board), 1);
+    EXPECT_EQ(PcbApi_AddObjectToContainer(Board, Board), 1);
+    auto* Loose = new TTrack;
+    const PcbApiHandle L = Adopt(Loose);
+    EXPECT_EQ(PcbApi_AddObjectToContainer(Board, L), 1);  // a track of no length is not taken
+    Loose->X2 = 50000;
+    Loose->Layer = eTopLayer;
+    EXPECT_EQ(PcbApi_AddObjectToContainer(L, T), 1);
+    EXPECT_EQ(PcbApi_AddObjectToContainer(T, L), 1);
+    EXPECT_FALSE(Loose->GetInBoard());
+    EXPECT_TRUE(IsClientOwned(L));
+    EXPECT_EQ(PcbApi_AddObjectToContainer(Board, L), 0);
+    EXPECT_TRUE(Loose->GetInBoard());
     // The module's objects are not the client's to free.
     EXPECT_EQ(PcbApi_DestroyObject(T), 1);
     EXPECT_EQ(PcbApi_DestroyObject(Board), 1);
