@@ -703,9 +703,13 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         // A line of the last line's shape is read where it lies; any other from a copy whose
         // names are upper-cased.
         std::string_view Line;
+        // A line read in place has the pieces of the line whose shape it has: only the copied
+        // ones need to be checked for being records.
+        bool Checked = true;
         if (!Found.ReadInPlace(Text, Start, Line)) {
             const std::string_view Raw = NextRecordLine(Text, Start, MaxAsciiLineLength);
             Copy.assign(Raw);
+            Checked = IsRecordLine(Copy);
             Found.UpperCaseAndFind(Copy);
             Line = Copy;
         }
@@ -721,7 +725,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         if (Start > Text.size())
             throw EBoardFileError(LineText(LineNumber) + " has no line end: the file is cut short.");
         if (fast_param_detail::TrimView(Line).empty()) continue;
-        if (!Found.SplitOf(Line) && !IsRecordLine(Line))
+        if (!Checked)
             throw EBoardFileError(LineText(LineNumber) + " is not a record (a piece of it has no name and \"=\"): the file is damaged.");
         if (EndLine != 0)
             throw EBoardFileError(LineText(LineNumber) + " comes after the end record of the file (line " +
