@@ -14,7 +14,10 @@
 #include "formats/AsciiBoardFile.h"
 #include "formats/BoardFile34.h"
 #include "formats/BoardFile5.h"
+#include "formats/RecordValues.h"
 #include "model/board/Boardobj.h"
+#include "model/groups/Netobj.h"
+#include "rules/Rule.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "server/Document.h"
@@ -207,6 +210,73 @@ TEST_F(WholeBoardFiles, SavingAndOpeningAgainChangesNothing) {
             EXPECT_EQ(FirstDifference(Again, First), "") << Name << " round " << Round;
         }
     }
+}
+
+// Texts holding "|" and line ends go into records escaped and come back as they were, in the
+// ASCII file and the binary ones; a text without them is written as it always was.
+TEST_F(WholeBoardFiles, TextsWithBarsAndLineEndsComeBackAsTheyWere) {
+    const std::string Name = "a|b", Scope = "InNet('x|y') Or InNet('GND')", Comment = "c|NAME=z\r\nd %41";
+    const std::string Marked = std::string(EscapedTextMark) + "7C";  // the mark itself, as a text
+    auto Fill = [&](TBoard& B) {
+        std::unique_ptr<TRule> R = CreateRuleByKind(0);
+        R->SetName(Name);
+        R->SetComment(Comment);
+        R->SetScope1Expression(Scope);
+        R->SetScope2Expression("All");
+        B.AddPrimitive(R.release());
+        auto* Other = CreateRuleByKind(0).release();
+        Other->SetName(Marked);
+        Other->SetComment("50% | 50%");
+        B.AddPrimitive(Other);
+        auto* N = new TNet;
+        N->SetName("N|1");
+        B.AddPrimitive(N);
+    };
+    auto Check = [&](TBoard& B, const char* Format) {
+        std::map<std::string, const TRule*> Rules;
+        B.ForEachObject([&](TPrimitive* P) { Rules[static_cast<TRule*>(P)->GetName()] = static_cast<TRule*>(P); },
+                        ObjectBit(eRuleObject), LayerSet::All(), 0);
+        ASSERT_TRUE(Rules.count(Name)) << Format;
+        EXPECT_EQ(Rules[Name]->GetComment(), Comment) << Format;
+        EXPECT_EQ(Rules[Name]->GetScope1Expression(), Scope) << Format;
+        EXPECT_EQ(Rules[Name]->GetScope2Expression(), "All") << Format;
+        ASSERT_TRUE(Rules.count(Marked)) << Format;
+        EXPECT_EQ(Rules[Marked]->GetComment(), "50% | 50%") << Format;
+        EXPECT_NE(B.FindNetByName("N|1"), nullptr) << Format;
+    };
+    TBoard Board;
+    Fill(Board);
+    const std::string Text = BoardAsAsciiText(Board);
+    EXPECT_NE(Text.find("|NAME=%%:a%7Cb|"), std::string::npos);
+    EXPECT_NE(Text.find("|Scope1Expression=%%:InNet('x%7Cy') Or InNet('GND')|Scope2Expression=All|"), std::string::npos);
+    const std::string Ascii = PathOf("bars-ascii.pcb"), Binary = PathOf("bars.pcb");
+    SaveBoardAsAscii(Ascii, Board);
+    SaveBoardAsBinaryV5(Binary, Board);
+    TBoard FromAscii, FromBinary;
+    ASSERT_TRUE(LoadBoardFromAscii(Ascii, FromAscii));
+    Check(FromAscii, "ascii");
+    ASSERT_TRUE(LoadBoardFromBinaryV5(Binary, FromBinary));
+    Check(FromBinary, "binary");
+
+    // The version-4 form of a rule, in the ASCII file's "Rule" lines and the version-4 file.
+    const std::string Old = PathOf("bars-v4.pcb");
+    SaveBoardAsBinaryV4(Old, Board);
+    TBoard FromOld;
+    ASSERT_TRUE(LoadBoardFromBinaryV4(Old, FromOld));
+    const TRule* Found = nullptr;
+    FromOld.ForEachObject(
+        [&](TPrimitive* P) {
+            if (static_cast<TRule*>(P)->GetName() == Name) Found = static_cast<TRule*>(P);
+        },
+        ObjectBit(eRuleObject), LayerSet::All(), 0);
+    ASSERT_NE(Found, nullptr);
+    EXPECT_NE(Found->GetComment().find(Comment), std::string::npos) << Found->GetComment();
+
+    // A text whose escaped form is longer than a record's value can hold is refused.
+    std::unique_ptr<TRule> Long = CreateRuleByKind(0);
+    Long->SetName(std::string(100, '|'));
+    std::string Record;
+    EXPECT_THROW(Parameters_Version5().WriteObject(Record, *Long), EParameterRecordError);
 }
 
 }  // namespace
