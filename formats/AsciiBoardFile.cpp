@@ -333,7 +333,7 @@ std::unique_ptr<TPrimitive> MakeObject(std::string_view Kind, std::string_view L
 double FileVersion(std::string_view Text) {
     TParameterServices& Codec = ParameterServices();
     for (std::size_t Start = 0; Start < Text.size();) {
-        const std::string_view L = NextRecordLine(Text, Start, MaxAsciiLineLength);
+        const std::string_view L = NextRecordLine(Text, Start, std::string_view::npos);
         std::string Kind, Version;
         if (!Codec.GetStringParameter(L, "Record", Kind) || !platform::SameText(platform::Trim(Kind), "Board"))
             continue;
@@ -419,8 +419,7 @@ public:
     // shaped line's shape with each name's bytes as that line had them once upper-cased (the
     // files write them so), and moves Start past the line's end as NextRecordLine does. Line
     // is the line without its end. False, with Start unchanged, for any other line (a name
-    // in another case, a NUL, a line longer than the reader takes), which is then read from
-    // a copy as any other line is.
+    // in another case, a NUL), which is then read from a copy as any other line is.
     bool ReadInPlace(std::string_view Text, std::size_t& Start, std::string_view& Line) {
         const char* const Begin = Text.data() + Start;
         const char* const End = Text.data() + Text.size();
@@ -453,7 +452,6 @@ public:
             }
             P = VEnd + 1;
         }
-        if (static_cast<std::size_t>(VStop - Begin) > MaxAsciiLineLength) return false;
         Line = std::string_view(Begin, static_cast<std::size_t>(VStop - Begin));
         Start = static_cast<std::size_t>(VEnd - Text.data()) + 1;
         Split = true;
@@ -633,6 +631,8 @@ private:
 };
 
 constexpr std::size_t TextPrefetchDistance = 1024;
+// Room for a copied line, given once: lines are mostly far shorter.
+constexpr std::size_t CopiedLineRoom = 32000;
 
 // Whether a line that the reader could not split by its shape is a record: pieces "NAME=value"
 // split by "|" (empty pieces aside) up to its first NUL.
@@ -694,7 +694,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     std::string LastKind;
 
     std::string Copy;
-    Copy.reserve(MaxAsciiLineLength);
+    Copy.reserve(CopiedLineRoom);
     TReaderKeys Found;
     std::size_t Stepped = 0;
     for (std::size_t LineIndex = 0, Start = 0; Start < Text.size(); ++LineIndex) {
@@ -707,7 +707,8 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         // ones need to be checked for being records.
         bool Checked = true;
         if (!Found.ReadInPlace(Text, Start, Line)) {
-            const std::string_view Raw = NextRecordLine(Text, Start, MaxAsciiLineLength);
+            // Lines are read whole, however long: a polygon of many vertices writes a long one.
+            const std::string_view Raw = NextRecordLine(Text, Start, std::string_view::npos);
             Copy.assign(Raw);
             Checked = IsRecordLine(Copy);
             Found.UpperCaseAndFind(Copy);

@@ -35,7 +35,6 @@ class TBoard;
 inline constexpr const char* AsciiFileKind = "PCB ASCII Format";
 // The loader resolves ids 0 to 16000 of each of nets, components and polygons.
 inline constexpr Integer MaxAsciiId = 16000;
-inline constexpr std::size_t MaxAsciiLineLength = 32000;
 
 // The whole file text of a board; raises EBoardFileError when the board holds more nets,
 // components or polygons than the file can name.

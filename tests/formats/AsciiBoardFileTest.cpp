@@ -238,8 +238,8 @@ TEST_F(AsciiBoardFixture, LinesOfTheLastShapeReadAsAnyOther) {
 }
 
 // A line of the last line's shape is read where it lies in the text, any other from a copy:
-// each reads as the line says whatever its end (LF, CR LF, a CR inside), and a line of that
-// shape with a NUL or beyond the longest length read ends there, as any line does. A last line
+// each reads as the line says whatever its end (LF, CR LF, a CR inside), a line of that shape
+// with a NUL ends there, as any line does, and a very long one is read whole. A last line
 // without its LF is refused as cut short, however it is read.
 TEST_F(AsciiBoardFixture, LinesReadWhereTheyLieEndAsCopiedLinesDo) {
     using namespace std::string_literals;
@@ -252,7 +252,7 @@ TEST_F(AsciiBoardFixture, LinesReadWhereTheyLieEndAsCopiedLinesDo) {
         {"|RECORD=Track|X2=2|PAD=q|NET=\r\n", "A"},  // an empty integer reads as 0
         {"|RECORD=Track|X2=2|PAD=q\0|NET=1\r\n"s, nullptr},
         {"|RECORD=Track|X2=2|PAD=q|NET=1\0\r\n"s, "B"},
-        {"|RECORD=Track|X2=2|PAD=" + std::string(MaxAsciiLineLength, 'q') + "|NET=1\r\n", nullptr},
+        {"|RECORD=Track|X2=2|PAD=" + std::string(40000, 'q') + "|NET=1\r\n", "B"},
         {"|RECORD=Track|X2=2|PAD=q|NET=1|\r\n", "B"},
         {"|RECORD=Track|X2=2|PAD=q\n|NET=1\r\n", nullptr},
     };
@@ -344,13 +344,13 @@ TEST_F(AsciiBoardFixture, LongLinesReadTheirRecordsFromTheSplitPieces) {
 }
 
 // The load's progress runs over the text's bytes, each line's once as it is read: CR LF and LF
-// ends, a line cut at the longest length read and an empty line.
+// ends, a very long line and an empty line.
 TEST_F(AsciiBoardFixture, TheLoadsProgressRunsOverTheTextsBytes) {
     TProgressSpy Spy;
     InstallProgressServices(&Spy);
     auto Reset = platform::ScopeExit([] { ResetProgressServices(); });
     const std::string Text = "|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Track|X2=1|NET=0\n|RECORD=Track|X2=2|PAD=" +
-                             std::string(MaxAsciiLineLength, 'p') + "\r\n\r\n|RECORD=Track|X2=3|NET=0\n";
+                             std::string(40000, 'p') + "\r\n\r\n|RECORD=Track|X2=3|NET=0\n";
     TBoard B;
     ASSERT_TRUE(ReadBoardFromAsciiText(Text, B));
     EXPECT_EQ(CountOf(B, eTrackObject), 3);

@@ -3,6 +3,7 @@
 // opens in every format, each through the board document's open road.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "formats/RecordValues.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
+#include "model/primitives/Polyobj.h"
 #include "rules/Rule.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -210,6 +212,32 @@ TEST_F(WholeBoardFiles, SavingAndOpeningAgainChangesNothing) {
             EXPECT_EQ(FirstDifference(Again, First), "") << Name << " round " << Round;
         }
     }
+}
+
+// A polygon of the most segments an outline takes writes a line far longer than most: it is
+// read whole, with every vertex.
+TEST_F(WholeBoardFiles, AnAsciiLineOfAnyLengthIsReadWhole) {
+    TBoard Board;
+    std::vector<TPolySegment> Ring(MaxPolySegments + 1);
+    for (Integer I = 0; I <= MaxPolySegments; ++I) {
+        const double A = 2 * 3.141592653589793 * I / MaxPolySegments;
+        Ring[static_cast<std::size_t>(I)].Vx = static_cast<Coord>(50000000 + 30000000 * std::cos(A)) + 1;
+        Ring[static_cast<std::size_t>(I)].Vy = static_cast<Coord>(50000000 + 30000000 * std::sin(A)) + 1;
+    }
+    auto* Poly = new TPoly;
+    Poly->Layer = eTopLayer;
+    Poly->SetSegments(Ring, MaxPolySegments);
+    Board.AddPrimitive(Poly);
+    const std::string File = PathOf("ring.pcb");
+    SaveBoardAsAscii(File, Board);
+    TBoard Back;
+    ASSERT_TRUE(LoadBoardFromAscii(File, Back));
+    const TPoly* Read = nullptr;
+    Back.ForEachPolygon([&](TPrimitive* P) { Read = static_cast<TPoly*>(P); });
+    ASSERT_NE(Read, nullptr);
+    ASSERT_EQ(Read->SegmentCount, MaxPolySegments);
+    EXPECT_EQ(Read->Segments[MaxPolySegments - 1].Vx, Ring[MaxPolySegments - 1].Vx);
+    EXPECT_EQ(Read->Segments[MaxPolySegments - 1].Vy, Ring[MaxPolySegments - 1].Vy);
 }
 
 // Texts holding "|" and line ends go into records escaped and come back as they were, in the
