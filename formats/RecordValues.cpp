@@ -13,66 +13,6 @@ std::string NumberedKey(std::string_view Prefix, Integer Number, std::string_vie
     return Key;
 }
 
-namespace {
-
-constexpr std::string_view EscapedBytes("%|\r\n\0", 5);
-
-bool NeedsEscape(std::string_view Text) {
-    return Text.find_first_of(EscapedBytes.substr(1)) != std::string_view::npos || Text.starts_with(EscapedTextMark);
-}
-
-int HexDigit(char C) {
-    if (C >= '0' && C <= '9') return C - '0';
-    if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-    if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-    return -1;
-}
-
-}  // namespace
-
-std::string_view RecordTextValue(std::string_view Text, std::string& Buffer) {
-    if (!NeedsEscape(Text)) return Text;
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    Buffer.assign(EscapedTextMark);
-    for (const char C : Text) {
-        if (EscapedBytes.find(C) == std::string_view::npos) {
-            Buffer += C;
-            continue;
-        }
-        const auto B = static_cast<unsigned char>(C);
-        Buffer += '%';
-        Buffer += Hex[B >> 4];
-        Buffer += Hex[B & 15];
-    }
-    return Buffer;
-}
-
-std::string_view ShortRecordTextValue(std::string_view Key, std::string_view Text, std::string& Buffer) {
-    const std::string_view Value = RecordTextValue(Text, Buffer);
-    if (Value.data() != Text.data() && Value.size() > platform::MaxShortStringLength)
-        throw EParameterRecordError("The text of \"" + std::string(Key) + "\" holds \"|\" or a line end and is too long to be written: \"" +
-                                    std::string(Text.substr(0, 40)) + "...\"");
-    return Value;
-}
-
-void RestoreRecordText(std::string& Value) {
-    if (!Value.starts_with(EscapedTextMark)) return;
-    std::string Text;
-    Text.reserve(Value.size());
-    for (std::size_t I = EscapedTextMark.size(); I < Value.size(); ++I) {
-        if (Value[I] != '%') {
-            Text += Value[I];
-            continue;
-        }
-        const int High = I + 2 < Value.size() ? HexDigit(Value[I + 1]) : -1;
-        const int Low = High >= 0 ? HexDigit(Value[I + 2]) : -1;
-        if (Low < 0) return;  // no escaped form: the value is its own text
-        Text += static_cast<char>(High * 16 + Low);
-        I += 2;
-    }
-    Value = std::move(Text);
-}
-
 bool TRecordIn::Has(std::string_view Key) const {
     std::string Value;
     return P.GetStringParameter(Text, Key, Value);

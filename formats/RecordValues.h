@@ -23,6 +23,7 @@
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
 #include "model/base/ParameterValueTexts.h"
+#include "model/base/RecordTexts.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/primitives/Primitives.h"
 #include "platform/core/Exception.h"
@@ -38,23 +39,8 @@ public:
 // Key + decimal number + suffix: ("Kind", 3) -> "Kind3"; ("Reference", 0, "Prim") -> "Reference0Prim".
 std::string NumberedKey(std::string_view Prefix, Integer Number, std::string_view Suffix = {});
 
-// Texts in records (names, comments, scopes, text strings). A "|", CR, LF or NUL in a value
-// would end it early and add or change keys of its record (and split a line of the ASCII
-// file): a text holding one is written as EscapedTextMark followed by the text with "%", "|",
-// CR, LF and NUL as %25, %7C, %0D, %0A and %00, and read back from that form. Every other text
-// is written as it is, so files without such texts read and write as before; a text that
-// itself starts with the mark is escaped too, so that it reads back unchanged.
-inline constexpr std::string_view EscapedTextMark = "%%:";
-// The value that holds the text: the text itself, or its escaped form made in Buffer.
-std::string_view RecordTextValue(std::string_view Text, std::string& Buffer);
-// The same for a value of which the readers take at most 255 characters: a text whose escaped
-// form is longer is refused with EParameterRecordError naming the key (a plain text is cut as
-// before).
-std::string_view ShortRecordTextValue(std::string_view Key, std::string_view Text, std::string& Buffer);
-// The text a value read from a record holds: an escaped value decoded (a value that starts with
-// the mark but is no whole escaped form is taken as it is).
-void RestoreRecordText(std::string& Value);
-
+// Texts go into records through model/base/RecordTexts.h: escaped where they hold "|" or a
+// line end.
 class TRecordOut {
 public:
     explicit TRecordOut(std::string& AText) : Text(AText), P(ParameterServices()) {}

@@ -15,8 +15,10 @@
 #include "formats/AsciiBoardFile.h"
 #include "formats/BoardFile34.h"
 #include "formats/BoardFile5.h"
-#include "formats/RecordValues.h"
+#include "formats/Parameters_Abstract.h"
+#include "model/base/RecordTexts.h"
 #include "model/board/Boardobj.h"
+#include "model/board/LayerStack.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Polyobj.h"
 #include "rules/Rule.h"
@@ -259,6 +261,7 @@ TEST_F(WholeBoardFiles, TextsWithBarsAndLineEndsComeBackAsTheyWere) {
         auto* N = new TNet;
         N->SetName("N|1");
         B.AddPrimitive(N);
+        B.GetLayer(eTopLayer)->Name = "Top|Copper";
     };
     auto Check = [&](TBoard& B, const char* Format) {
         std::map<std::string, const TRule*> Rules;
@@ -271,6 +274,9 @@ TEST_F(WholeBoardFiles, TextsWithBarsAndLineEndsComeBackAsTheyWere) {
         ASSERT_TRUE(Rules.count(Marked)) << Format;
         EXPECT_EQ(Rules[Marked]->GetComment(), "50% | 50%") << Format;
         EXPECT_NE(B.FindNetByName("N|1"), nullptr) << Format;
+        std::string Layer;
+        B.GetLayer(eTopLayer)->GetName(Layer);
+        EXPECT_EQ(Layer, "Top|Copper") << Format;
     };
     TBoard Board;
     Fill(Board);
@@ -304,7 +310,7 @@ TEST_F(WholeBoardFiles, TextsWithBarsAndLineEndsComeBackAsTheyWere) {
     std::unique_ptr<TRule> Long = CreateRuleByKind(0);
     Long->SetName(std::string(100, '|'));
     std::string Record;
-    EXPECT_THROW(Parameters_Version5().WriteObject(Record, *Long), EParameterRecordError);
+    EXPECT_THROW(Parameters_Version5().WriteObject(Record, *Long), ERecordTextTooLong);
 }
 
 }  // namespace
