@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -40,6 +41,7 @@ protected:
     void TearDown() override {
         FinalizeModuleUnits();
         unsetenv("TRAZELLE_SETTINGS_DIR");
+        std::filesystem::remove_all(platform::ToPosixPath(Temp));
     }
     std::string PathOf(const std::string& Name) const { return platform::FromPosixPath(Temp + "/" + Name); }
     static Integer ObjectCount(const TBoard& B) { return B.CountObjects(AllObjects, LayerSet::All(), 0); }
