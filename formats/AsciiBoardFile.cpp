@@ -886,7 +886,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     Board.SortRuleLists();
     // A file of an earlier writer closes with no end record: one cut short between two records
     // cannot be told from a whole one.
-    if (!EndAnnounced)
+    if (!EndAnnounced && EndLine == 0)
         ShowWarning((FileName.empty() ? std::string("The board text") : FileNameOnly(FileName)) +
                     " has no end record, so whether it is whole cannot be checked. The last record read is " +
                     LastRecord + ".");
