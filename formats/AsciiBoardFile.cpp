@@ -44,6 +44,10 @@ namespace {
 
 constexpr Integer FormatCodeAscii = 9;
 
+// The last record of a file, and the key of the board record that announces it.
+constexpr const char* EndRecordKind = "EndOfFile";
+constexpr const char* EndRecordKey = "EndOfFile";
+
 LayerSet ObjectLayers() { return LayerSet::Range(1, LastObjectLayer); }
 
 // The object records in the order the saver writes them.
@@ -119,9 +123,14 @@ private:
 
 namespace {
 
-// Whether the ASCII file writes the object as a record of its own.
+// Whether the ASCII file writes the object as a record of its own. The members of the board
+// outline (its ring on each plane layer) have no place in the format: the board makes them
+// again when the file is opened, as it does for the earlier binary versions.
 bool WrittenAsRecord(const TPrimitive* P) {
-    return P->CanEditIndependently(FormatCodeAscii) && !P->GetInDimension() && !P->GetInCoordinate();
+    const bool OnBoardOutline =
+        P->Polygon && IsObjectReference(P->Polygon) && P->Polygon->ObjectId == eBoardOutlineObject;
+    return P->CanEditIndependently(FormatCodeAscii) && !P->GetInDimension() && !P->GetInCoordinate() &&
+           !OnBoardOutline;
 }
 
 bool NumberedById(TObjectId Id) { return Id == eNetObject || Id == eComponentObject || Id == ePolyObject; }
@@ -193,6 +202,9 @@ void AppendBoardAsAsciiText(TBoard& Board, std::string& Out) {
     Line.clear();
     Codec.AddStringParameter(Line, "Record", "Board");
     Records.WriteParameters(Board, Line, 5);
+    // The board record says that the file closes with an end record, so that a file cut short
+    // between two records is told from a whole one.
+    Codec.AddBooleanParameter(Line, EndRecordKey, true);
     EndLine();
     for (TAbstractOptions* O : OptionRecords(Board)) {
         if (!O) continue;
@@ -233,6 +245,9 @@ void AppendBoardAsAsciiText(TBoard& Board, std::string& Out) {
             }
         }
     }
+    Line.clear();
+    Codec.AddStringParameter(Line, "Record", EndRecordKind);
+    EndLine();
 }
 
 // The text of the last save or load, kept for the next one.
@@ -314,7 +329,7 @@ std::unique_ptr<TPrimitive> MakeObject(std::string_view Kind, std::string_view L
 double FileVersion(std::string_view Text) {
     TParameterServices& Codec = ParameterServices();
     for (std::size_t Start = 0; Start < Text.size();) {
-        const std::string_view L = NextRecordLine(Text, Start, MaxAsciiLineLength);
+        const std::string_view L = NextRecordLine(Text, Start, std::string_view::npos);
         std::string Kind, Version;
         if (!Codec.GetStringParameter(L, "Record", Kind) || !platform::SameText(platform::Trim(Kind), "Board"))
             continue;
@@ -400,8 +415,7 @@ public:
     // shaped line's shape with each name's bytes as that line had them once upper-cased (the
     // files write them so), and moves Start past the line's end as NextRecordLine does. Line
     // is the line without its end. False, with Start unchanged, for any other line (a name
-    // in another case, a NUL, a line longer than the reader takes), which is then read from
-    // a copy as any other line is.
+    // in another case, a NUL), which is then read from a copy as any other line is.
     bool ReadInPlace(std::string_view Text, std::size_t& Start, std::string_view& Line) {
         const char* const Begin = Text.data() + Start;
         const char* const End = Text.data() + Text.size();
@@ -434,7 +448,6 @@ public:
             }
             P = VEnd + 1;
         }
-        if (static_cast<std::size_t>(VStop - Begin) > MaxAsciiLineLength) return false;
         Line = std::string_view(Begin, static_cast<std::size_t>(VStop - Begin));
         Start = static_cast<std::size_t>(VEnd - Text.data()) + 1;
         Split = true;
@@ -614,6 +627,28 @@ private:
 };
 
 constexpr std::size_t TextPrefetchDistance = 1024;
+// Room for a copied line, given once: lines are mostly far shorter.
+constexpr std::size_t CopiedLineRoom = 32000;
+
+// Whether a line that the reader could not split by its shape is a record: pieces "NAME=value"
+// split by "|" (empty pieces aside) up to its first NUL.
+bool IsRecordLine(std::string_view Line) {
+    Line = fast_param_detail::UpToNul(Line);
+    for (std::size_t At = 0; At <= Line.size();) {
+        std::size_t Bar = Line.find('|', At);
+        if (Bar == std::string_view::npos) Bar = Line.size();
+        const std::string_view Piece = Line.substr(At, Bar - At);
+        if (!Piece.empty()) {
+            const std::size_t Equals = Piece.find('=');
+            if (Equals == std::string_view::npos || fast_param_detail::TrimView(Piece.substr(0, Equals)).empty())
+                return false;
+        }
+        At = Bar + 1;
+    }
+    return true;
+}
+
+std::string LineText(std::size_t Number) { return "Line " + platform::IntToStr(static_cast<Integer>(Number)); }
 
 // The objects a load made, kept aside until the whole text was read.
 struct TMade {
@@ -647,8 +682,15 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     bool HaveBoard = false;
     const auto Options = OptionRecords(Board);
 
+    // The file is read whole or not at all: a line cut short or no record refuses it, and so
+    // does a file whose board record announces an end record that never comes.
+    bool EndAnnounced = false;
+    std::size_t EndLine = 0;         // the line of the end record, 0 before it
+    std::size_t LastRecordLine = 0;  // the line of the last record read, and its kind
+    std::string LastKind;
+
     std::string Copy;
-    Copy.reserve(MaxAsciiLineLength);
+    Copy.reserve(CopiedLineRoom);
     TReaderKeys Found;
     std::size_t Stepped = 0;
     for (std::size_t LineIndex = 0, Start = 0; Start < Text.size(); ++LineIndex) {
@@ -657,9 +699,14 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         // A line of the last line's shape is read where it lies; any other from a copy whose
         // names are upper-cased.
         std::string_view Line;
+        // A line read in place has the pieces of the line whose shape it has: only the copied
+        // ones need to be checked for being records.
+        bool Checked = true;
         if (!Found.ReadInPlace(Text, Start, Line)) {
-            const std::string_view Raw = NextRecordLine(Text, Start, MaxAsciiLineLength);
+            // Lines are read whole, however long: a polygon of many vertices writes a long one.
+            const std::string_view Raw = NextRecordLine(Text, Start, std::string_view::npos);
             Copy.assign(Raw);
+            Checked = IsRecordLine(Copy);
             Found.UpperCaseAndFind(Copy);
             Line = Copy;
         }
@@ -671,14 +718,33 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         // while this one is read.
         if (Start + TextPrefetchDistance + 64 <= Text.size())
             __builtin_prefetch(Text.data() + Start + TextPrefetchDistance);
+        const std::size_t LineNumber = LineIndex + 1;
+        if (Start > Text.size())
+            throw EBoardFileError(LineText(LineNumber) + " has no line end: the file is cut short.");
+        if (fast_param_detail::TrimView(Line).empty()) continue;
+        if (!Checked)
+            throw EBoardFileError(LineText(LineNumber) + " is not a record (a piece of it has no name and \"=\"): the file is damaged.");
+        if (EndLine != 0)
+            throw EBoardFileError(LineText(LineNumber) + " comes after the end record of the file (line " +
+                                  platform::IntToStr(static_cast<Integer>(EndLine)) + "): the file is damaged.");
         std::string_view Kind;
         if (!Found.Value(TReaderKeys::Record, Kind)) continue;
+        if (platform::SameText(Kind, EndRecordKind)) {
+            EndLine = LineNumber;
+            continue;
+        }
+        LastRecordLine = LineNumber;
+        LastKind.assign(Kind);
         bool OldRule = false;
         std::unique_ptr<TPrimitive> P = MakeObject(Kind, Line, Version, OldRule);
         if (!P) {
             if (platform::SameText(Kind, "Board")) {
                 // Only the first board record counts (its plane net names among the rest).
-                if (!HaveBoard) FirstBoard.assign(Line);
+                if (!HaveBoard) {
+                    FirstBoard.assign(Line);
+                    bool Announced = false;
+                    EndAnnounced = Codec.GetBooleanParameter(Line, EndRecordKey, Announced) && Announced;
+                }
                 HaveBoard = true;
             } else {
                 for (int I = 0; I < 6; ++I)
@@ -746,6 +812,13 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         if (P) Made.push_back({std::move(P), ToBoard});
     }
 
+    const std::string LastRecord =
+        LastRecordLine == 0 ? std::string("no record")
+                            : "line " + platform::IntToStr(static_cast<Integer>(LastRecordLine)) + " (a \"" + LastKind +
+                                  "\" record)";
+    if (EndAnnounced && EndLine == 0)
+        throw EBoardFileError("The file ends after " + LastRecord + " without its end record: it is cut short.");
+
     // The whole text has been read: the objects join the board, then the groups in id order.
     std::vector<TPrimitive*> Added;
     auto Undo = platform::ScopeFailure([&] {
@@ -807,6 +880,12 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     if (HaveBoard) Records.ReadParameters(Board, FirstBoard, 5);
     for (auto& [O, L] : OptionLines) O->ReadParameters(Board.IsImperialUnits(), L);
     Board.SortRuleLists();
+    // A file of an earlier writer closes with no end record: one cut short between two records
+    // cannot be told from a whole one.
+    if (!EndAnnounced && EndLine == 0)
+        ShowWarning((FileName.empty() ? std::string("The board text") : FileNameOnly(FileName)) +
+                    " has no end record, so whether it is whole cannot be checked. The last record read is " +
+                    LastRecord + ".");
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "formats/BoardFile5.h"
 #include "model/board/Boardobj.h"
+#include "model/base/RecordTexts.h"
 #include "model/dimensions/DimOriginal.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Coordobj.h"
@@ -83,7 +84,8 @@ void WriteComponentText(std::string& Text, std::string_view Prefix, const TText*
     if (!T) return;
     TParameterServices& C = ParameterServices();
     const std::string P(Prefix);
-    C.AddStringParameter(Text, P + ".Text", T->GetText());
+    std::string Escaped;
+    C.AddStringParameter(Text, P + ".Text", ShortRecordTextValue(P + ".Text", T->GetText(), Escaped));
     C.AddCoordParameter(Text, P + ".Location.X", T->X);
     C.AddCoordParameter(Text, P + ".Location.Y", T->Y);
     C.AddCoordParameter(Text, P + ".Height", T->Height);
@@ -102,7 +104,10 @@ void ReadComponentText(std::string_view Text, std::string_view Prefix, TText* T,
     Coord V = 0;
     bool B = false;
     double D = 0;
-    if (C.GetStringParameter(Text, P + ".Text", S)) T->SetText(S);
+    if (C.GetStringParameter(Text, P + ".Text", S)) {
+        RestoreRecordText(S);
+        T->SetText(S);
+    }
     if (C.GetCoordParameter(Imperial, Text, P + ".Location.X", V)) T->X = V;
     if (C.GetCoordParameter(Imperial, Text, P + ".Location.Y", V)) T->Y = V;
     if (C.GetCoordParameter(Imperial, Text, P + ".Height", V)) T->Height = V;

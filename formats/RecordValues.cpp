@@ -21,6 +21,7 @@ bool TRecordIn::Has(std::string_view Key) const {
 std::string TRecordIn::StrOrEmpty(std::string_view Key) const {
     std::string Value;
     if (!P.GetStringParameter(Text, Key, Value)) Value.clear();
+    RestoreRecordText(Value);
     return Value;
 }
 
@@ -63,7 +64,9 @@ bool TRecordIn::CoordByCodec(bool DefaultImperial, std::string_view Key, trazell
 }
 
 bool TRecordIn::StrByCodec(std::string_view Key, std::string& Value) const {
-    return P.GetStringParameter(Text, Key, Value);
+    if (!P.GetStringParameter(Text, Key, Value)) return false;
+    RestoreRecordText(Value);
+    return true;
 }
 
 bool TRecordIn::LayerByCodec(std::string_view Key, TLayer Current, TLayer& Value) const {

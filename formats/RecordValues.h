@@ -23,6 +23,7 @@
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
 #include "model/base/ParameterValueTexts.h"
+#include "model/base/RecordTexts.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/primitives/Primitives.h"
 #include "platform/core/Exception.h"
@@ -38,6 +39,8 @@ public:
 // Key + decimal number + suffix: ("Kind", 3) -> "Kind3"; ("Reference", 0, "Prim") -> "Reference0Prim".
 std::string NumberedKey(std::string_view Prefix, Integer Number, std::string_view Suffix = {});
 
+// Texts go into records through model/base/RecordTexts.h: escaped where they hold "|" or a
+// line end.
 class TRecordOut {
 public:
     explicit TRecordOut(std::string& AText) : Text(AText), P(ParameterServices()) {}
@@ -53,7 +56,10 @@ public:
     void Real6(std::string_view Key, double Value) { P.AddPreciseFloatParameter(Text, Key, Value); }
     void Coord(std::string_view Key, trazelle::Coord Value) { P.AddCoordParameter(Text, Key, Value); }
     void CoordMils(std::string_view Key, trazelle::Coord Value) { Coord(Key, Value); }
-    void Str(std::string_view Key, std::string_view Value) { P.AddStringParameter(Text, Key, Value); }
+    void Str(std::string_view Key, std::string_view Value) {
+        std::string Escaped;
+        P.AddStringParameter(Text, Key, ShortRecordTextValue(Key, Value, Escaped));
+    }
     void Layer(std::string_view Key, Integer Value) { P.AddLayerParameter(Text, Key, Value); }
     void Named(std::string_view Key, TParameterNames Names, Integer Value) {
         P.AddNamedParameter(Text, Key, Names, Value);
@@ -119,6 +125,7 @@ public:
             const std::int32_t Pair = L->PairOf(Key);
             if (Pair < 0) return false;
             Value.assign(L->PairValue(Pair));
+            RestoreRecordText(Value);
             return true;
         }
         return StrByCodec(Key.Name, Value);

@@ -274,10 +274,12 @@ void ReadRuleV4(std::string_view Text, TPrimitive& Object) {
     Integer Length = 0;
     std::string Comment;
     if (Codec().GetIntegerParameter(Text, "CommentLength", Length) && Length > 0 &&
-        Codec().GetStringParameter(Text, "Comment", Comment))
+        Codec().GetStringParameter(Text, "Comment", Comment)) {
+        RestoreRecordText(Comment);
         Comment.resize(std::min<std::size_t>({Comment.size(), static_cast<std::size_t>(Length) - 1, 255}));
-    else
+    } else {
         Comment.clear();
+    }
     R->SetComment(Comment);
     ConvertLegacyScopeCountRecord(*R, Text);
 }
@@ -296,14 +298,18 @@ void WriteRuleV4(std::string& Text, const TPrimitive& Object) {
     const bool Pair = R->IsPair();
     const bool Scope1 = WriteScopeRecords(Text, "Scope1", R->GetScope1Expression(), Pair, R->Board);
     const bool Scope2 = WriteScopeRecords(Text, "Scope2", R->GetScope2Expression(), Pair, R->Board);
-    Codec().AddStringParameter(Text, "Name", R->GetName());
+    std::string Escaped;
+    Codec().AddStringParameter(Text, "Name", ShortRecordTextValue("Name", R->GetName(), Escaped));
     Codec().AddBooleanParameter(Text, "Enabled", R->GetRuleEnabled() && Scope1 && Scope2);
     std::string Comment;
     if (!Scope1) Comment += std::string(ScopeExpressionWas1) + std::string(platform::Trim(R->GetScope1Expression())) + "   ";
     if (!Scope2 && Pair) Comment += std::string(ScopeExpressionWas2) + std::string(platform::Trim(R->GetScope2Expression())) + "   ";
     Comment += R->GetComment();
     Codec().AddIntegerParameter(Text, "CommentLength", Comment.empty() ? 0 : static_cast<Integer>(Comment.size()) + 1);
-    Codec().AddStringParameter(Text, "Comment", std::string_view(Comment).substr(0, 255));
+    // The comment is cut where its escaped form (RecordTextValue) fits the 255 characters read.
+    std::string_view Kept = std::string_view(Comment).substr(0, 255);
+    while (RecordTextValue(Kept, Escaped).size() > 255) Kept.remove_suffix(1);
+    Codec().AddStringParameter(Text, "Comment", RecordTextValue(Kept, Escaped));
     if (!Scope1 || !Scope2) MarkIncompatibleScope();
 }
 

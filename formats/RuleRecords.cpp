@@ -1,4 +1,5 @@
 #include "formats/RuleRecords.h"
+#include "formats/RecordValues.h"
 
 #include <algorithm>
 #include <array>
@@ -52,8 +53,16 @@ void GetReal3(std::string_view T, std::string_view Key, double& V) {
     if (Codec().GetDoubleParameter(T, Key, D) && std::isfinite(D)) V = D;
 }
 
-void PutText(std::string& T, std::string_view Key, std::string_view V) { Codec().AddStringParameter(T, Key, V); }
-bool GetText(std::string_view T, std::string_view Key, std::string& V) { return Codec().GetStringParameter(T, Key, V); }
+// Texts are written escaped where they hold "|" or a line end (RecordTextValue).
+void PutText(std::string& T, std::string_view Key, std::string_view V) {
+    std::string Escaped;
+    Codec().AddStringParameter(T, Key, ShortRecordTextValue(Key, V, Escaped));
+}
+bool GetText(std::string_view T, std::string_view Key, std::string& V) {
+    if (!Codec().GetStringParameter(T, Key, V)) return false;
+    RestoreRecordText(V);
+    return true;
+}
 
 // Engineering notation; a missing key reads as 0.
 void PutEngineering(std::string& T, std::string_view Key, double V) { PutText(T, Key, FormatEngineeringValue(V)); }
@@ -117,8 +126,9 @@ void WriteRule(std::string& T, const TRule& R) {
     PutName(T, "NetScope", NetScopeRecordName, R.NetScope);
     PutName(T, "LayerKind", LayerKindRecordName, R.LayerKind);
     // The scope texts may be of any length: they go into the rebuilt text whole.
-    SetParameterBufferInList(T, "Scope1Expression", R.GetScope1Expression());
-    SetParameterBufferInList(T, "Scope2Expression", R.GetScope2Expression());
+    std::string Escaped;
+    SetParameterBufferInList(T, "Scope1Expression", RecordTextValue(R.GetScope1Expression(), Escaped));
+    SetParameterBufferInList(T, "Scope2Expression", RecordTextValue(R.GetScope2Expression(), Escaped));
     PutText(T, "Name", R.GetName());
     PutBool(T, "Enabled", R.GetRuleEnabled());
     PutInt(T, "Priority", R.GetPriority());
@@ -148,8 +158,14 @@ void ReadRule(std::string_view T, TRule& R) {
     Byte Enabled = R.GetRuleEnabled() ? 1 : 0;
     GetBool(T, "Enabled", Enabled);
     R.SetRuleEnabled(Enabled != 0);
-    if (GetParameterBuffer(T, "Scope1Expression", &S)) R.SetScope1Expression(S);
-    if (GetParameterBuffer(T, "Scope2Expression", &S)) R.SetScope2Expression(S);
+    if (GetParameterBuffer(T, "Scope1Expression", &S)) {
+        RestoreRecordText(S);
+        R.SetScope1Expression(S);
+    }
+    if (GetParameterBuffer(T, "Scope2Expression", &S)) {
+        RestoreRecordText(S);
+        R.SetScope2Expression(S);
+    }
 }
 
 void WriteRuleOp(std::string& Text, const TPrimitive& Object) {

@@ -1,6 +1,7 @@
 #include "model/board/LayerStack.h"
 
 #include "model/board/Boardobj.h"
+#include "model/base/RecordTexts.h"
 #include "platform/core/Text.h"
 #include "services/server/ParameterServices.h"
 
@@ -312,11 +313,15 @@ void TLayerStack::AssignDielectricTypes() {
 
 void TLayerStack::WriteToParameters(std::string& Text) const {
     TParameterServices& P = ParameterServices();
+    std::string Escaped;
+    auto AddText = [&](const std::string& Key, std::string_view Value) {
+        P.AddStringParameter(Text, Key, ShortRecordTextValue(Key, Value, Escaped));
+    };
     auto WriteDielectric = [&](std::string_view Side, const TDielectric& D) {
         P.AddIntegerParameter(Text, std::string(Side) + "Type", D.DielectricType);
         P.AddDoubleParameter(Text, std::string(Side) + "Const", D.DielectricConstant);
         P.AddCoordParameter(Text, std::string(Side) + "Height", D.DielectricHeight);
-        P.AddStringParameter(Text, std::string(Side) + "Material", D.Material);
+        AddText(std::string(Side) + "Material", D.Material);
     };
     WriteDielectric("Top", TopDielectric);
     WriteDielectric("Bottom", BottomDielectric);
@@ -325,7 +330,7 @@ void TLayerStack::WriteToParameters(std::string& Text) const {
     P.AddBooleanParameter(Text, "ShowBottomDielectric", ShowBottomDielectric);
     for (Integer I = 1; I <= StackSize; ++I) {
         const TLayerObject& L = *Layers[I];
-        P.AddStringParameter(Text, LayerKey(I, "Name"), L.Name);
+        AddText(LayerKey(I, "Name"), L.Name);
         P.AddIntegerParameter(Text, LayerKey(I, "Prev"), L.PrevLayer);
         P.AddIntegerParameter(Text, LayerKey(I, "Next"), L.NextLayer);
         P.AddBooleanParameter(Text, LayerKey(I, "MechEnabled"), L.MechanicalEnabled);
@@ -334,7 +339,7 @@ void TLayerStack::WriteToParameters(std::string& Text) const {
         P.AddIntegerParameter(Text, LayerKey(I, "DielType"), L.Dielectric.DielectricType);
         P.AddDoubleParameter(Text, LayerKey(I, "DielConst"), L.Dielectric.DielectricConstant);
         P.AddCoordParameter(Text, LayerKey(I, "DielHeight"), L.Dielectric.DielectricHeight);
-        P.AddStringParameter(Text, LayerKey(I, "DielMaterial"), L.Dielectric.Material);
+        AddText(LayerKey(I, "DielMaterial"), L.Dielectric.Material);
         // Records of at most five layers each.
         if (I % 5 == 0 && I < StackSize) {
             Text += '\r';
@@ -353,7 +358,9 @@ void TLayerStack::ReadFromParameters(std::string_view Text) {
     };
     auto ReadText = [&](const std::string& Key, std::string& Value) {
         std::string V;
-        if (P.GetStringParameter(Text, Key, V)) Value = ShortText(std::move(V));
+        if (!P.GetStringParameter(Text, Key, V)) return;
+        RestoreRecordText(V);
+        Value = ShortText(std::move(V));
     };
     auto ReadDielectric = [&](std::string_view Side, TDielectric& D) {
         ReadByte(std::string(Side) + "Type", D.DielectricType, 255);

@@ -1,6 +1,7 @@
 #include "model/dimensions/DimConverter.h"
 
 #include "model/board/Boardobj.h"
+#include "model/base/RecordTexts.h"
 #include "model/primitives/Coordobj.h"
 #include "model/dimensions/DimLinear.h"
 #include "model/board/Iterator.h"
@@ -200,11 +201,12 @@ void WriteDimensionParametersV5(TDimension& D, std::string& Text) {
     P.AddCoordParameter(Text, "TextLineWidth", D.TextLineWidth);
     AddEnum(Text, "TextPosition", TextPositionNames, D.TextPosition);
     P.AddCoordParameter(Text, "TextGap", D.TextGap);
-    P.AddStringParameter(Text, "TextFormat", D.GetTextFormat());
+    std::string Escaped;
+    P.AddStringParameter(Text, "TextFormat", ShortRecordTextValue("TextFormat", D.GetTextFormat(), Escaped));
     AddEnum(Text, "TextDimensionUnit", UnitNames, D.TextDimensionUnit);
     P.AddIntegerParameter(Text, "TextPrecision", D.TextPrecision);
-    P.AddStringParameter(Text, "TextPrefix", SpacesTo255(D.GetTextPrefix()));
-    P.AddStringParameter(Text, "TextSuffix", SpacesTo255(D.GetTextSuffix()));
+    P.AddStringParameter(Text, "TextPrefix", ShortRecordTextValue("TextPrefix", SpacesTo255(D.GetTextPrefix()), Escaped));
+    P.AddStringParameter(Text, "TextSuffix", ShortRecordTextValue("TextSuffix", SpacesTo255(D.GetTextSuffix()), Escaped));
     P.AddCoordParameter(Text, "ArrowSize", D.ArrowSize);
     P.AddCoordParameter(Text, "ArrowLineWidth", D.ArrowLineWidth);
     P.AddCoordParameter(Text, "ArrowLength", D.ArrowLength);
@@ -277,11 +279,20 @@ void ReadDimensionParametersV5(TDimension& D, std::string_view Text) {
     GetEnum(Text, "TextPosition", TextPositionNames, D.TextPosition);
     P.GetCoordParameter(Imperial, Text, "TextGap", D.TextGap);
     std::string S;
-    if (P.GetStringParameter(Text, "TextFormat", S)) D.SetTextFormat(S);
+    if (P.GetStringParameter(Text, "TextFormat", S)) {
+        RestoreRecordText(S);
+        D.SetTextFormat(S);
+    }
     GetEnum(Text, "TextDimensionUnit", UnitNames, D.TextDimensionUnit);
     P.GetIntegerParameter(Text, "TextPrecision", D.TextPrecision);
-    if (P.GetStringParameter(Text, "TextPrefix", S)) D.SetTextPrefix(SpacesFrom255(S));
-    if (P.GetStringParameter(Text, "TextSuffix", S)) D.SetTextSuffix(SpacesFrom255(S));
+    if (P.GetStringParameter(Text, "TextPrefix", S)) {
+        RestoreRecordText(S);
+        D.SetTextPrefix(SpacesFrom255(S));
+    }
+    if (P.GetStringParameter(Text, "TextSuffix", S)) {
+        RestoreRecordText(S);
+        D.SetTextSuffix(SpacesFrom255(S));
+    }
     P.GetCoordParameter(Imperial, Text, "ArrowSize", D.ArrowSize);
     P.GetCoordParameter(Imperial, Text, "ArrowLineWidth", D.ArrowLineWidth);
     P.GetCoordParameter(Imperial, Text, "ArrowLength", D.ArrowLength);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "services/server/ParameterServices.h"
+#include "model/base/RecordTexts.h"
 
 namespace trazelle {
 
@@ -82,7 +83,8 @@ void TRecordWriter::RealCoord(std::string_view Key, double Value) {
     ParameterServices().AddCoordFloatParameter(Line, Key, Value);
 }
 void TRecordWriter::Text(std::string_view Key, std::string_view Value) {
-    ParameterServices().AddStringParameter(Line, Key, Value);
+    std::string Escaped;
+    ParameterServices().AddStringParameter(Line, Key, ShortRecordTextValue(Key, Value, Escaped));
 }
 void TRecordWriter::Layer(std::string_view Key, Integer L) { ParameterServices().AddLayerParameter(Line, Key, L); }
 void TRecordWriter::OldLayer(std::string_view Key, Integer L) {
@@ -113,7 +115,9 @@ bool TRecordReader::RealCoord(std::string_view Key, double& Value) const {
     return ParameterServices().GetCoordFloatParameter(Imperial, Text, Key, Value);
 }
 bool TRecordReader::Text_(std::string_view Key, std::string& Value) const {
-    return ParameterServices().GetStringParameter(Text, Key, Value);
+    if (!ParameterServices().GetStringParameter(Text, Key, Value)) return false;
+    RestoreRecordText(Value);
+    return true;
 }
 bool TRecordReader::Layer(std::string_view Key, Byte CurrentLayer, Byte& Value) const {
     Byte L = CurrentLayer;

@@ -149,7 +149,7 @@ TEST_F(AsciiBoardFixture, GroupsWithoutAnIdAndUnknownLinesStayOut) {
     TBoard B;
     ASSERT_TRUE(
         ReadBoardFromAsciiText("|RECORD=Net|NAME=A\r\n|RECORD=Net|ID=0|NAME=B\r\n|RECORD=Text|NET=0\r\n"
-                               "|RECORD=Wobble|ID=1\r\nno record here\r\n|record=text|Net=16001\r\n",
+                               "|RECORD=Wobble|ID=1\r\n|NAME=no record here\r\n|record=text|Net=16001\r\n",
                                B));
     EXPECT_EQ(B.FindNetByName("A"), nullptr);
     auto* Net = static_cast<TNet*>(B.FindNetByName("B"));
@@ -238,8 +238,9 @@ TEST_F(AsciiBoardFixture, LinesOfTheLastShapeReadAsAnyOther) {
 }
 
 // A line of the last line's shape is read where it lies in the text, any other from a copy:
-// each reads as the line says whatever its end (LF, CR LF, a CR inside, the text's end), and a
-// line of that shape with a NUL or beyond the longest length read ends there, as any line does.
+// each reads as the line says whatever its end (LF, CR LF, a CR inside), a line of that shape
+// with a NUL ends there, as any line does, and a very long one is read whole. A last line
+// without its LF is refused as cut short, however it is read.
 TEST_F(AsciiBoardFixture, LinesReadWhereTheyLieEndAsCopiedLinesDo) {
     using namespace std::string_literals;
     // Each line after "|RECORD=Track|X2=1|PAD=p|NET=0\r\n", with the net of its track (X2 2).
@@ -251,17 +252,20 @@ TEST_F(AsciiBoardFixture, LinesReadWhereTheyLieEndAsCopiedLinesDo) {
         {"|RECORD=Track|X2=2|PAD=q|NET=\r\n", "A"},  // an empty integer reads as 0
         {"|RECORD=Track|X2=2|PAD=q\0|NET=1\r\n"s, nullptr},
         {"|RECORD=Track|X2=2|PAD=q|NET=1\0\r\n"s, "B"},
-        {"|RECORD=Track|X2=2|PAD=" + std::string(MaxAsciiLineLength, 'q') + "|NET=1\r\n", nullptr},
+        {"|RECORD=Track|X2=2|PAD=" + std::string(40000, 'q') + "|NET=1\r\n", "B"},
         {"|RECORD=Track|X2=2|PAD=q|NET=1|\r\n", "B"},
         {"|RECORD=Track|X2=2|PAD=q\n|NET=1\r\n", nullptr},
     };
     for (const TLineCase& C : Cases) {
         TBoard B;
-        ASSERT_TRUE(
-            ReadBoardFromAsciiText("|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Net|ID=1|NAME=B\r\n"
-                                   "|RECORD=Track|X2=1|PAD=p|NET=0\r\n" +
-                                       C.Line,
-                                   B));
+        const std::string Text =
+            "|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Net|ID=1|NAME=B\r\n|RECORD=Track|X2=1|PAD=p|NET=0\r\n" + C.Line;
+        if (C.Line.back() != '\n') {
+            EXPECT_THROW(ReadBoardFromAsciiText(Text, B), EBoardFileError) << C.Line;
+            EXPECT_EQ(CountOf(B, eTrackObject), 0);
+            continue;
+        }
+        ASSERT_TRUE(ReadBoardFromAsciiText(Text, B));
         ExpectTrackNet(B, 2, C.NetName, C.Line);
     }
 }
@@ -283,7 +287,7 @@ TEST_F(AsciiBoardFixture, LinesReadWhereTheyLieFindValuesOfAnyLength) {
         {"|RECORD=Track|X2=3|PAD=a\0c|NET=0\r\n"s, nullptr},
         {"|RECORD=Track|X2=3|PAD=abc\0|NET=0\r\n"s, nullptr},
         {"|RECORD=Track|X2=3|PAD=abc\n|NET=0\r\n", nullptr},
-        {"|RECORD=Track|X2=3|PAD=a\nc|NET=0\r\n", nullptr},
+        {"|RECORD=Track|X2=3|PAD=a\nc=|NET=0\r\n", nullptr},
         {"|RECORD=Track|X2=3|PAD=abc\r|NET=0\r\n", "A"},
         {"|RECORD=Track|X2=3|PAD=abc|NET=\r\n", "A"},
         {"|RECORD=Track|X2=3|PAD=abc|NET=0", "A"},
@@ -340,13 +344,13 @@ TEST_F(AsciiBoardFixture, LongLinesReadTheirRecordsFromTheSplitPieces) {
 }
 
 // The load's progress runs over the text's bytes, each line's once as it is read: CR LF and LF
-// ends, a line cut at the longest length read and a last line without an end.
+// ends, a very long line and an empty line.
 TEST_F(AsciiBoardFixture, TheLoadsProgressRunsOverTheTextsBytes) {
     TProgressSpy Spy;
     InstallProgressServices(&Spy);
     auto Reset = platform::ScopeExit([] { ResetProgressServices(); });
     const std::string Text = "|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Track|X2=1|NET=0\n|RECORD=Track|X2=2|PAD=" +
-                             std::string(MaxAsciiLineLength, 'p') + "\r\n\r\n|RECORD=Track|X2=3|NET=0";
+                             std::string(40000, 'p') + "\r\n\r\n|RECORD=Track|X2=3|NET=0\n";
     TBoard B;
     ASSERT_TRUE(ReadBoardFromAsciiText(Text, B));
     EXPECT_EQ(CountOf(B, eTrackObject), 3);
