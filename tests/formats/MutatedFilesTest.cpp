@@ -24,30 +24,15 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "server/Document.h"
-#include "server/Main.h"
+#include "tests/formats/ModuleFixture.h"
 
 namespace trazelle {
 namespace {
 
 enum class TKind { BinaryV5, BinaryV4, BinaryV3, Ascii, Library };
 
-class MutatedFiles : public ::testing::Test {
+class MutatedFiles : public TModuleFixture {
 protected:
-    void SetUp() override {
-        Temp = platform::CreateTempFolder("trazelle-mutated");
-        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(Temp).c_str(), 1);
-        platform::ResetMessageService();
-        InitModuleUnits();
-        AbortFlag = false;
-    }
-    void TearDown() override {
-        FinalizeModuleUnits();
-        unsetenv("TRAZELLE_SETTINGS_DIR");
-        platform::ResetMessageService();
-        std::error_code Ec;
-        std::filesystem::remove_all(platform::ToPosixPath(Temp), Ec);
-    }
-
     // The demo document in the format, as its writer leaves it.
     std::string DemoBytes(TKind Kind) {
         const std::string File = Temp + "\\demo.src";
@@ -199,8 +184,6 @@ protected:
             Try(Bad, "NUL bytes at " + std::to_string(P));
         }
     }
-
-    std::string Temp;
 };
 
 TEST_F(MutatedFiles, Version5BoardStructure) { Run(TKind::BinaryV5, "version-5 board", TPart::Structure, 5001); }

@@ -27,29 +27,16 @@
 #include "rules/RuleFiles.h"
 #include "rules/RuleKinds.h"
 #include "services/rules/OnlineCheckServices.h"
-#include "server/Main.h"
 #include "services/formats/BoardFileServices.h"
 #include "services/server/ParameterServices.h"
 #include "setup/preferences/Options.h"
+#include "tests/formats/ModuleFixture.h"
 #include "tests/formats/OldLibraryImages.h"
 
 namespace trazelle {
 namespace {
 
-class ReadRanges : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Temp = platform::CreateTempFolder("trazelle-ranges");
-        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(Temp).c_str(), 1);
-        InitModuleUnits();
-        platform::ResetMessageService();
-    }
-    void TearDown() override {
-        FinalizeModuleUnits();
-        unsetenv("TRAZELLE_SETTINGS_DIR");
-    }
-    std::string Temp;
-};
+using ReadRanges = TModuleFixture;
 
 std::string Lower(std::string S) {
     std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
