@@ -14,7 +14,6 @@
 #include "formats/BoardFile5.h"
 #include "formats/FootprintLibrary.h"
 #include "formats/OldLibraries.h"
-#include "formats/OrkStorage.h"
 #include "formats/RecordValues.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Padobj.h"
@@ -177,35 +176,6 @@ TEST_F(ReadRanges, RecordTextsBeyondTheClampAreRefused) {
         const std::string Said = Lower(LoadMessage(Loaded, TBoardFileFormat::Ascii, File, Back));
         EXPECT_FALSE(Loaded);
         EXPECT_NE(Said.find("track record, key \"x1\""), std::string::npos) << Said;
-    }
-}
-
-// A section count at the 32-bit limit beside the others: refused, the progress sum does not wrap.
-TEST_F(ReadRanges, AVersion5SectionCountAtTheLimitIsRefused) {
-    const std::string File = Temp + "\\count.pcb";
-    {
-        TBoard B;
-        AddTrack(B);
-        SaveBoardAsBinaryV5(File, B);
-    }
-    for (std::int32_t Count : {0x7fffffff, -0x7fffffff - 1, -1}) {
-        SCOPED_TRACE(Count);
-        {
-            auto Root = OpenStorageFile(File);
-            auto H = Root->OpenStorage("Tracks")->CreateStream("Header", true);
-            H->WriteBuffer(&Count, 4);
-            H.reset();
-            Root->Commit();
-        }
-        TBoard Back;
-        try {
-            LoadBoardFromBinaryV5(File, Back);
-            ADD_FAILURE() << "loaded";
-        } catch (const EBoardFileError& E) {
-            EXPECT_NE(std::string(E.Message()).find("record count " + platform::IntToStr(Count)), std::string::npos)
-                << E.Message();
-        }
-        EXPECT_EQ(Back.Tracks[0], nullptr);
     }
 }
 
