@@ -207,6 +207,24 @@ TEST_F(ReadRanges, RuleValuesBeyondTheBoardAreRefused) {
     }
 }
 
+// A room of the version-4 rules, whose corners are plain integers: the same range.
+TEST_F(ReadRanges, AVersion4RoomBeyondTheBoardIsRefused) {
+    const std::string File = Temp + "\\room.pcb";
+    {
+        TBoard B;
+        auto& R = AddTo<TConfinementConstraint>(B);
+        R.SetName("Room");
+        R.SetRectangle(0, 0, MaxRoundedInt, 100000);
+        ASSERT_TRUE(BoardFileServices().SaveBoard(TBoardFileFormat::BinaryV4, File, B));
+    }
+    TBoard Back;
+    bool Loaded = true;
+    const std::string Said = LoadMessage(Loaded, TBoardFileFormat::BinaryV4, File, Back);
+    EXPECT_FALSE(Loaded);
+    EXPECT_NE(Said.find("RoomDefinition rule record, key \"Region_X2\""), std::string::npos) << Said;
+    EXPECT_EQ(Back.FindRuleByName("Room"), nullptr);
+}
+
 // Option records never stop a load: a value out of range keeps the field as it was.
 TEST_F(ReadRanges, OptionValuesOutOfRangeKeepTheirField) {
     Coord C = 12345;
