@@ -500,6 +500,14 @@ public:
     }
 
     TReadObject& Keep(std::unique_ptr<TPrimitive> P) { return Objects.Add(std::move(P)); }
+    // A primitive lies on a layer 1 to 75: the board would hold one on any other layer in none
+    // of its lists.
+    TReadObject& KeepOnLayer(std::unique_ptr<TPrimitive> P, Integer Index) {
+        if (P->Layer < 1 || P->Layer > LastObjectLayer)
+            throw EBoardFileError(RecordName(Index) + ": the object lies on layer " + platform::IntToStr(P->Layer) +
+                                  ", which holds no board objects");
+        return Keep(std::move(P));
+    }
 
     void ReadText(TItemReader& Reader, std::unique_ptr<TPrimitive> P, Integer Index) {
         const std::string Record = Reader.Text(RecordName(Index));
@@ -524,14 +532,14 @@ public:
                                           " names no primitive kind");
                 TPrimitiveHead Head;
                 auto P = ReadPrimitiveItems(Reader, Kind, File.Board, Head);
-                Keep(std::move(P)).Head = Head;
+                KeepOnLayer(std::move(P), Index).Head = Head;
                 // A text joins no net.
                 if (Id != eTextObject) File.CountNetMember(Head.Net);
                 return;
             }
             case eConnectionObject: {
                 TPrimitiveHead Head;
-                Keep(ReadPrimitiveItems(Reader, eConnectionObject, File.Board, Head)).Head = Head;
+                KeepOnLayer(ReadPrimitiveItems(Reader, eConnectionObject, File.Board, Head), Index).Head = Head;
                 File.CountNetMember(Head.Net);
                 return;
             }
