@@ -9,10 +9,12 @@
 #include <functional>
 #include <string>
 
+#include "demo/DemoBoard.h"
 #include "formats/AsciiBoardFile.h"
 #include "formats/BoardFile34.h"
 #include "formats/BoardFile5.h"
 #include "formats/FootprintLibrary.h"
+#include "formats/LibraryFile5.h"
 #include "formats/OldLibraries.h"
 #include "formats/RecordValues.h"
 #include "model/board/Boardobj.h"
@@ -205,6 +207,36 @@ TEST_F(ReadRanges, RuleValuesBeyondTheBoardAreRefused) {
         }
         EXPECT_EQ(B.FindRuleByName("Wide"), nullptr);
     }
+}
+
+// The version-5 library: a pad size at the limit refuses the load naming the footprint and the
+// field, and the library keeps what it held.
+TEST_F(ReadRanges, TheVersion5LibraryRefusesAPadSizeAtTheLimit) {
+    const std::string File = Temp + "\\parts.PcbLib";
+    {
+        TBoard B;
+        TPCBComponentLibrary Library(&B, File);
+        demo::BuildDemoLibrary(Library);
+        TPad* Pad = nullptr;
+        Library.At(0)->ForEachChild([&](TPrimitive* P) {
+            if (!Pad && P->ObjectId == ePadObject) Pad = static_cast<TPad*>(P);
+        });
+        ASSERT_NE(Pad, nullptr);
+        for (Integer L : {eTopLayer, eMidLayer1, eBottomLayer}) Pad->SetStackYSize(L, MaxRoundedInt);
+        SaveLibraryAsBinaryV5(Library);
+    }
+    TBoard B;
+    TPCBComponentLibrary Back(&B, File);
+    const Integer Before = Back.Count();
+    try {
+        LoadLibraryFromBinaryV5(Back);
+        ADD_FAILURE() << "loaded";
+    } catch (const EBoardFileError& E) {
+        const std::string Said = E.Message();
+        EXPECT_NE(Said.find("footprint \"" + std::string(demo::FootprintNames[0]) + "\""), std::string::npos) << Said;
+        EXPECT_NE(Said.find("field YSize: the value 2147483647 is outside"), std::string::npos) << Said;
+    }
+    EXPECT_EQ(Back.Count(), Before);
 }
 
 // A room of the version-4 rules, whose corners are plain integers: the same range.
