@@ -393,6 +393,20 @@ TEST_F(BoardViewTest, OnlyTheInvalidatedPartIsDrawnAgain) {
     EXPECT_EQ(GetPixel(R.Dc, 200, 60), Before);
 }
 
+// Extents of objects near the coordinate limit span more than a coordinate holds: the fit
+// measures them without wrapping (the sanitizer build runs this) and falls back to the
+// document's objects.
+TEST_F(BoardViewTest, ExtentsAcrossTheWholeCoordinateRangeFitWithoutWrapping) {
+    View->SetBounds(0, 0, 640, 480);
+    const double Before = View->Scale();
+    Board->ExtentX1 = -MaxRoundedInt;
+    Board->ExtentY1 = 0;
+    Board->ExtentX2 = MaxRoundedInt;
+    Board->ExtentY2 = 10000;
+    View->ZoomFitBoard(false);
+    EXPECT_EQ(View->Scale(), Before);
+}
+
 // ---- Pictures -------------------------------------------------------------------------------
 
 TEST_F(BoardViewTest, PicturesOfABoardAtThreeZoomLevels) {
