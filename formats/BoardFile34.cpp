@@ -37,6 +37,7 @@
 #include "platform/core/Text.h"
 #include "rules/Rule.h"
 #include "services/formats/ParameterRecordServices.h"
+#include "model/base/ValueRanges.h"
 #include "services/server/ParameterServices.h"
 #include "services/server/ProgressServices.h"
 #include "setup/preferences/Options.h"
@@ -308,7 +309,8 @@ struct TPackIO {
     void Field(std::size_t At, const T& Value) {
         Put<F>(R, At, static_cast<F>(Value));
     }
-    void Real(std::size_t At, double Value) { PutReal(R, At, Value); }
+    void Coord(std::size_t At, std::string_view, trazelle::Coord Value) { Put<Integer>(R, At, Value); }
+    void Real(std::size_t At, std::string_view, double Value) { PutReal(R, At, Value); }
     void LayerField(std::size_t At, TLayer Value) { Put<Byte>(R, At, FileLayer(V, Value)); }
     template <class O>
     void Flag(std::size_t At, const O& Object, bool (TPrimitive::*Get)() const, void (TPrimitive::*)(bool)) {
@@ -316,6 +318,8 @@ struct TPackIO {
     }
 };
 
+// Coordinates and angles are checked against their ranges before the object takes them; the
+// record reader names the record in front of the fault.
 struct TUnpackIO {
     const TVersion& V;
     std::string_view R;
@@ -323,7 +327,17 @@ struct TUnpackIO {
     void Field(std::size_t At, T& Value) {
         Value = static_cast<T>(Get<F>(R, At));
     }
-    void Real(std::size_t At, double& Value) { Value = GetReal(R, At); }
+    void Coord(std::size_t At, std::string_view Name, trazelle::Coord& Value) {
+        const Integer C = Get<Integer>(R, At);
+        if (!CoordRange.Holds(C))
+            throw EBoardFileError("field " + std::string(Name) + ": " + OutOfRangeText(C, CoordRange));
+        Value = C;
+    }
+    void Real(std::size_t At, std::string_view Name, double& Value) {
+        const double A = GetReal(R, At);
+        if (!IsReadableAngle(A)) throw EBoardFileError("field " + std::string(Name) + ": " + BadAngleText(A));
+        Value = A;
+    }
     void LayerField(std::size_t At, TLayer& Value) { Value = ModelLayer(V, static_cast<Byte>(R[At])); }
     template <class O>
     void Flag(std::size_t At, O& Object, bool (TPrimitive::*)() const, void (TPrimitive::*Set)(bool)) {
@@ -347,17 +361,17 @@ void HeadFields(IO& F, T& O) {
 // X1, Y1, X2, Y2 from offset At.
 template <class IO, class T>
 void Corners(IO& F, T& O, std::size_t At) {
-    F.template Field<Integer>(At, O.X1);
-    F.template Field<Integer>(At + 4, O.Y1);
-    F.template Field<Integer>(At + 8, O.X2);
-    F.template Field<Integer>(At + 12, O.Y2);
+    F.Coord(At, "X1", O.X1);
+    F.Coord(At + 4, "Y1", O.Y1);
+    F.Coord(At + 8, "X2", O.X2);
+    F.Coord(At + 12, "Y2", O.Y2);
 }
 
 template <class IO, class T>
 void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TTrack> {
     const std::size_t H = F.V.Head;
     Corners(F, O, H);
-    F.template Field<Integer>(H + 16, O.Width);
+    F.Coord(H + 16, "Width", O.Width);
     if (F.V.Number == 3) {
         F.Flag(H + 20, O, &TPrimitive::GetUserRouted, &TPrimitive::SetUserRouted);
         F.Flag(H + 21, O, &TPrimitive::GetTearDrop, &TPrimitive::SetTearDrop);
@@ -368,19 +382,19 @@ void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TTrack>
 template <class IO, class T>
 void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TArc> {
     const std::size_t H = F.V.Head;
-    F.template Field<Integer>(H, O.XCenter);
-    F.template Field<Integer>(H + 4, O.YCenter);
-    F.template Field<Integer>(H + 8, O.Radius);
-    F.Real(H + 12, O.StartAngle);
-    F.Real(H + 18, O.EndAngle);
-    F.template Field<Integer>(H + 24, O.Width);
+    F.Coord(H, "XCenter", O.XCenter);
+    F.Coord(H + 4, "YCenter", O.YCenter);
+    F.Coord(H + 8, "Radius", O.Radius);
+    F.Real(H + 12, "StartAngle", O.StartAngle);
+    F.Real(H + 18, "EndAngle", O.EndAngle);
+    F.Coord(H + 24, "Width", O.Width);
     F.template Field<SmallInt>(H + 28, O.SubPolyIndex);
 }
 
 template <class IO, class T>
 void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TFill> {
     Corners(F, O, F.V.Head);
-    F.Real(F.V.Head + 16, O.Rotation);
+    F.Real(F.V.Head + 16, "Rotation", O.Rotation);
 }
 
 template <class IO, class T>
@@ -393,10 +407,10 @@ void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TConnec
 template <class IO, class T>
 void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TVia> {
     const std::size_t H = F.V.Head;
-    F.template Field<Integer>(H, O.X);
-    F.template Field<Integer>(H + 4, O.Y);
-    F.template Field<Integer>(H + 8, O.Diameter);
-    F.template Field<Integer>(H + 12, O.HoleSize);
+    F.Coord(H, "X", O.X);
+    F.Coord(H + 4, "Y", O.Y);
+    F.Coord(H + 8, "Diameter", O.Diameter);
+    F.Coord(H + 12, "HoleSize", O.HoleSize);
     const std::size_t Layers = F.V.Number == 3 ? H + 17 : H + 16;
     if (F.V.Number == 3) F.Flag(H + 16, O, &TPrimitive::GetUserRouted, &TPrimitive::SetUserRouted);
     F.LayerField(Layers, O.StartLayer);
@@ -406,13 +420,13 @@ void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TVia> {
 template <class IO, class T>
 void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TText> {
     const std::size_t H = F.V.Head;
-    F.template Field<Integer>(H, O.X);
-    F.template Field<Integer>(H + 4, O.Y);
-    F.template Field<Integer>(H + 8, O.Height);
+    F.Coord(H, "X", O.X);
+    F.Coord(H + 4, "Y", O.Y);
+    F.Coord(H + 8, "Height", O.Height);
     F.template Field<SmallInt>(H + 12, O.Font);
-    F.Real(H + 14, O.Rotation);
+    F.Real(H + 14, "Rotation", O.Rotation);
     F.template Field<Byte>(H + 20, O.MirrorFlag);
-    F.template Field<Integer>(H + 277, O.Width);
+    F.Coord(H + 277, "Width", O.Width);
 }
 
 // The pad's name field holds 20 characters in version 4 and 4 in version 3.
@@ -422,10 +436,10 @@ std::size_t PadAfterName(const TVersion& V) { return V.Head + 40 + PadNameLength
 template <class IO, class T>
 void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TPad> {
     const std::size_t H = F.V.Head, After = PadAfterName(F.V);
-    F.template Field<Integer>(H, O.X);
-    F.template Field<Integer>(H + 4, O.Y);
-    F.template Field<Integer>(H + 32, O.HoleSize);
-    F.Real(After, O.Rotation);
+    F.Coord(H, "X", O.X);
+    F.Coord(H + 4, "Y", O.Y);
+    F.Coord(H + 32, "HoleSize", O.HoleSize);
+    F.Real(After, "Rotation", O.Rotation);
     F.template Field<Byte>(After + 6, O.Plated);
     F.template Field<Byte>(After + 7, O.DaisyChain);
 }
@@ -434,13 +448,13 @@ void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TPad> {
 template <class IO, class T>
 void EarlierCacheFields(IO& F, T& E, std::size_t At) {
     F.template Field<Byte>(At, E.PlaneConnection);
-    F.template Field<Integer>(At + 1, E.ReliefConductorWidth);
+    F.Coord(At + 1, "ReliefConductorWidth", E.ReliefConductorWidth);
     F.template Field<SmallInt>(At + 5, E.ReliefEntries);
-    F.template Field<Integer>(At + 7, E.ReliefAirGap);
-    F.template Field<Integer>(At + 11, E.ReliefExpansion);
-    F.template Field<Integer>(At + 15, E.PowerPlaneClearance);
-    F.template Field<Integer>(At + 19, E.PasteMaskExpansion);
-    F.template Field<Integer>(At + 23, E.SolderMaskExpansion);
+    F.Coord(At + 7, "ReliefAirGap", E.ReliefAirGap);
+    F.Coord(At + 11, "ReliefExpansion", E.ReliefExpansion);
+    F.Coord(At + 15, "PowerPlaneClearance", E.PowerPlaneClearance);
+    F.Coord(At + 19, "PasteMaskExpansion", E.PasteMaskExpansion);
+    F.Coord(At + 23, "SolderMaskExpansion", E.SolderMaskExpansion);
     std::size_t S = At + 27;
     for (auto* State : {&E.ConnectionState, &E.WidthState, &E.EntriesState, &E.AirGapState, &E.ReliefExpansionState,
                         &E.PasteState, &E.SolderState, &E.ClearanceState})
@@ -461,16 +475,16 @@ void GroupHeadFields(IO& F, T& G) {
 template <class IO, class T>
 void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TComp> {
     Corners(F, O.UnrotatedRect, 23);
-    F.template Field<Integer>(39, O.X);
-    F.template Field<Integer>(43, O.Y);
+    F.Coord(39, "X", O.X);
+    F.Coord(43, "Y", O.Y);
     F.template Field<Byte>(303, O.NameOn);
     F.template Field<Byte>(304, O.CommentOn);
     F.template Field<SmallInt>(305, O.GroupNum);
     F.template Field<SmallInt>(307, O.Count);
-    F.Real(309, O.Rotation);
+    F.Real(309, "Rotation", O.Rotation);
     if (F.V.Number == 4) {
         F.template Field<Integer>(571, O.UnionIndex);
-        F.template Field<Integer>(575, O.Height);
+        F.Coord(575, "Height", O.Height);
         F.template Field<Byte>(579, O.NameAutoPosition);
         F.template Field<Byte>(580, O.CommentAutoPosition);
     }
@@ -482,9 +496,9 @@ void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TPoly> 
     F.template Field<Byte>(26, O.RemoveDead);
     F.template Field<Byte>(27, O.UseOctagons);
     F.template Field<Byte>(28, O.PourOver);
-    F.template Field<Integer>(29, O.GridSize);
-    F.template Field<Integer>(33, O.TrackWidth);
-    F.template Field<Integer>(37, O.MinPrimLength);
+    F.Coord(29, "GridSize", O.GridSize);
+    F.Coord(33, "TrackWidth", O.TrackWidth);
+    F.Coord(37, "MinPrimLength", O.MinPrimLength);
     F.template Field<Byte>(41, O.HatchStyle);
     F.template Field<Byte>(42, O.PolyReserved);
 }
@@ -492,41 +506,41 @@ void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TPoly> 
 // Location, sizes and font of dimensions and coordinates, from offset 23.
 template <class IO, class T>
 void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TOriginalDimension> {
-    F.template Field<Integer>(23, O.X);
-    F.template Field<Integer>(27, O.Y);
-    F.template Field<Integer>(31, O.SecondX);
-    F.template Field<Integer>(35, O.SecondY);
-    F.template Field<Integer>(39, O.Height);
-    F.template Field<Integer>(43, O.LineWidth);
-    F.template Field<Integer>(47, O.TextHeight);
-    F.template Field<Integer>(51, O.TextWidth);
+    F.Coord(23, "X", O.X);
+    F.Coord(27, "Y", O.Y);
+    F.Coord(31, "SecondX", O.SecondX);
+    F.Coord(35, "SecondY", O.SecondY);
+    F.Coord(39, "Height", O.Height);
+    F.Coord(43, "LineWidth", O.LineWidth);
+    F.Coord(47, "TextHeight", O.TextHeight);
+    F.Coord(51, "TextWidth", O.TextWidth);
     F.template Field<SmallInt>(55, O.Font);
     F.template Field<Byte>(59, O.Style);
 }
 
 template <class IO, class T>
 void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TCoordinate> {
-    F.template Field<Integer>(23, O.X);
-    F.template Field<Integer>(27, O.Y);
-    F.template Field<Integer>(31, O.Size);
-    F.template Field<Integer>(35, O.LineWidth);
-    F.template Field<Integer>(39, O.TextHeight);
-    F.template Field<Integer>(43, O.TextWidth);
+    F.Coord(23, "X", O.X);
+    F.Coord(27, "Y", O.Y);
+    F.Coord(31, "Size", O.Size);
+    F.Coord(35, "LineWidth", O.LineWidth);
+    F.Coord(39, "TextHeight", O.TextHeight);
+    F.Coord(43, "TextWidth", O.TextWidth);
     F.template Field<SmallInt>(47, O.Font);
     F.template Field<Byte>(51, O.Style);
-    F.Real(52, O.Rotation);
+    F.Real(52, "Rotation", O.Rotation);
 }
 
 template <class IO, class T>
 void VertexFields(IO& F, T& S) {
     F.template Field<Byte>(0, S.Kind);
-    F.template Field<Integer>(1, S.Vx);
-    F.template Field<Integer>(5, S.Vy);
-    F.template Field<Integer>(9, S.Cx);
-    F.template Field<Integer>(13, S.Cy);
-    F.template Field<Integer>(17, S.R);
-    F.Real(21, S.StartAngle);
-    F.Real(27, S.EndAngle);
+    F.Coord(1, "Vx", S.Vx);
+    F.Coord(5, "Vy", S.Vy);
+    F.Coord(9, "Cx", S.Cx);
+    F.Coord(13, "Cy", S.Cy);
+    F.Coord(17, "R", S.R);
+    F.Real(21, "StartAngle", S.StartAngle);
+    F.Real(27, "EndAngle", S.EndAngle);
 }
 
 // The owner numbers of the head: net at 4, the other four after the version-4 flags.
@@ -633,9 +647,10 @@ void UnpackPadRecord(const TVersion& V, TPad& O, std::string_view R, std::string
     const Integer Layers[3] = {eTopLayer, eMidLayer1, eBottomLayer};
     Coord XS[3], YS[3];
     Byte Shapes[3];
+    TUnpackIO Sizes{V, R};
     for (int I = 0; I < 3; ++I) {
-        XS[I] = Get<Integer>(R, H + 8 + 8 * I);
-        YS[I] = Get<Integer>(R, H + 12 + 8 * I);
+        Sizes.Coord(H + 8 + 8 * I, "XSize", XS[I]);
+        Sizes.Coord(H + 12 + 8 * I, "YSize", YS[I]);
         Shapes[I] = static_cast<Byte>(R[H + 36 + I]);
         if (Shapes[I] < 1 || Shapes[I] > 3) Shapes[I] = 1;
     }

@@ -10,6 +10,7 @@
 
 #include "formats/KeptBuffers.h"
 #include "formats/OrkStorage.h"
+#include "formats/RecordValues.h"
 #include "formats/SafeSave.h"
 #include "formats/WriteAhead.h"
 #include "model/base/MessageBoxes.h"
@@ -339,6 +340,14 @@ Integer ReadCount(TOrkStgStorage& Storage) {
     return N;
 }
 
+// A section's record count as the progress counts it before the section is read: within 0
+// and the bytes of its data (every record takes at least one), which the read then checks.
+std::int64_t ProgressCount(TOrkStgStorage& Storage) {
+    const std::int64_t N = ReadCount(Storage);
+    const std::int64_t Bytes = Storage.OpenStream("Data")->Seek(0, 2);
+    return std::clamp<std::int64_t>(N, 0, Bytes);
+}
+
 }  // namespace
 
 void TSection::Read(TOrkStgStorage& Root) {
@@ -402,6 +411,8 @@ public:
             try {
                 ReadObject(Reader, I);
             } catch (const EBinaryRecordError& E) {
+                throw EBoardFileError(RecordName(I) + ": " + E.Message());
+            } catch (const EParameterRecordError& E) {
                 throw EBoardFileError(RecordName(I) + ": " + E.Message());
             }
             PollEscapeKeyAtRecord(static_cast<std::size_t>(I));
@@ -490,6 +501,14 @@ public:
     }
 
     TReadObject& Keep(std::unique_ptr<TPrimitive> P) { return Objects.Add(std::move(P)); }
+    // A primitive lies on a layer 1 to 75: the board would hold one on any other layer in none
+    // of its lists.
+    TReadObject& KeepOnLayer(std::unique_ptr<TPrimitive> P, Integer Index) {
+        if (P->Layer < 1 || P->Layer > LastObjectLayer)
+            throw EBoardFileError(RecordName(Index) + ": the object lies on layer " + platform::IntToStr(P->Layer) +
+                                  ", which holds no board objects");
+        return Keep(std::move(P));
+    }
 
     void ReadText(TItemReader& Reader, std::unique_ptr<TPrimitive> P, Integer Index) {
         const std::string Record = Reader.Text(RecordName(Index));
@@ -514,14 +533,14 @@ public:
                                           " names no primitive kind");
                 TPrimitiveHead Head;
                 auto P = ReadPrimitiveItems(Reader, Kind, File.Board, Head);
-                Keep(std::move(P)).Head = Head;
+                KeepOnLayer(std::move(P), Index).Head = Head;
                 // A text joins no net.
                 if (Id != eTextObject) File.CountNetMember(Head.Net);
                 return;
             }
             case eConnectionObject: {
                 TPrimitiveHead Head;
-                Keep(ReadPrimitiveItems(Reader, eConnectionObject, File.Board, Head)).Head = Head;
+                KeepOnLayer(ReadPrimitiveItems(Reader, eConnectionObject, File.Board, Head), Index).Head = Head;
                 File.CountNetMember(Head.Net);
                 return;
             }
@@ -717,11 +736,11 @@ void TStructuredStorageFile::Save() {
             Stream->WriteBuffer(Header.data(), static_cast<std::uint32_t>(N));
         }
         CreateSections();
-        Integer Total = 0;
+        std::int64_t Total = 0;
         for (auto& S : Sections) Total += S->Count;
         PercentBegin("Saving PCB File :" + platform::ShownPath(ExternalName) + " " + Header);
         ProgressStarted = true;
-        PercentSetTotal(Total);
+        PercentSetTotal(static_cast<Integer>(std::min<std::int64_t>(Total, MaxRoundedInt)));
         for (auto& S : Sections) S->Write(*Root);
         AfterSave();
         Root->WriteInPlace(TempName);
@@ -746,15 +765,15 @@ bool TStructuredStorageFile::Load() {
         for (bool More = Root->FindFirst(1, Search); More; More = Root->FindNext(Search))
             Names.push_back(Search.Info->Name());
         Root->FindClose(Search);
-        Integer Total = 0;
+        std::int64_t Total = 0;
         for (const std::string& N : Names) {
             try {
-                Total += std::max(0, ReadCount(*Root->OpenStorage(N)));
+                Total += ProgressCount(*Root->OpenStorage(N));
             } catch (const EOrkStgException&) {
                 // A storage without a header is judged when (and if) a section reads it.
             }
         }
-        PercentSetTotal(Total);
+        PercentSetTotal(static_cast<Integer>(std::min<std::int64_t>(Total, MaxRoundedInt)));
         ReadStoredHeader(*Root);
         AfterReadHeader();
         for (const std::string& N : Names) {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "formats/BoardFile5.h"
+#include "model/base/ValueRanges.h"
 #include "model/board/Boardobj.h"
 #include "model/base/RecordTexts.h"
 #include "model/dimensions/DimOriginal.h"
@@ -108,15 +109,15 @@ void ReadComponentText(std::string_view Text, std::string_view Prefix, TText* T,
         RestoreRecordText(S);
         T->SetText(S);
     }
-    if (C.GetCoordParameter(Imperial, Text, P + ".Location.X", V)) T->X = V;
-    if (C.GetCoordParameter(Imperial, Text, P + ".Location.Y", V)) T->Y = V;
-    if (C.GetCoordParameter(Imperial, Text, P + ".Height", V)) T->Height = V;
+    if (C.GetCoordParameter(Imperial, Text, P + ".Location.X", V) && CoordRange.Holds(V)) T->X = V;
+    if (C.GetCoordParameter(Imperial, Text, P + ".Location.Y", V) && CoordRange.Holds(V)) T->Y = V;
+    if (C.GetCoordParameter(Imperial, Text, P + ".Height", V) && CoordRange.Holds(V)) T->Height = V;
     if (C.GetStringParameter(Text, P + ".Font", S))
         for (Word F = 1; F <= 3; ++F)
             if (platform::SameText(platform::Trim(S), FontNames[F - 1])) T->Font = F;
-    if (C.GetDoubleParameter(Text, P + ".Rotation", D)) T->Rotation = D;
+    if (C.GetDoubleParameter(Text, P + ".Rotation", D) && IsReadableAngle(D)) T->Rotation = D;
     if (C.GetBooleanParameter(Text, P + ".Mirror", B)) T->MirrorFlag = B;
-    if (C.GetCoordParameter(Imperial, Text, P + ".Width", V)) T->Width = V;
+    if (C.GetCoordParameter(Imperial, Text, P + ".Width", V) && CoordRange.Holds(V)) T->Width = V;
     if (C.GetBooleanParameter(Text, P + ".Visible", B)) Visible = B;
 }
 

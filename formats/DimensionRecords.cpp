@@ -92,7 +92,7 @@ constexpr auto ReferenceFields = [](auto& F, auto& Ref, Integer I) {
 constexpr auto TextChildFields = [](auto& F, auto& T, Integer K) {
     F.CoordMils(NumberedKey("Text", K, "X"), T.X);
     F.CoordMils(NumberedKey("Text", K, "Y"), T.Y);
-    F.Real3(NumberedKey("Text", K, "Angle"), T.Rotation);
+    F.Angle(NumberedKey("Text", K, "Angle"), T.Rotation);
     F.Bool(NumberedKey("Text", K, "Mirror"), T.MirrorFlag);
 };
 
@@ -160,7 +160,7 @@ void ReadKind(std::string_view Text, TPrimitive& Object) {
     Fields(R, static_cast<T&>(Object));
 }
 
-constexpr auto AngleFields = [](auto& F, auto& O) { F.Real3("Angle", O.Angle); };
+constexpr auto AngleFields = [](auto& F, auto& O) { F.Angle("Angle", O.Angle); };
 constexpr auto AngularFields = [](auto& F, auto& O) {
     F.Coord("Radius", O.Radius);
     F.Int("Sector", O.Sector);
@@ -175,7 +175,7 @@ void ReadAngularDimension(std::string_view Text, TPrimitive& Object) {
         R.Fail("Sector", "there is no sector " + std::to_string(Sector));
     AngularFields(R, O);
 }
-constexpr auto RadialFields = [](auto& F, auto& O) { F.Real3("AngleStep", O.AngleStep); };
+constexpr auto RadialFields = [](auto& F, auto& O) { F.Angle("AngleStep", O.AngleStep); };
 constexpr auto LeaderFields = [](auto& F, auto& O) {
     F.Named("Shape", N::LeaderShape, O.Shape);
     F.Bool("Dot", O.Dot);

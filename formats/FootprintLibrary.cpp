@@ -9,6 +9,7 @@
 #include "formats/FileCache.h"
 #include "formats/LibraryFile5.h"
 #include "model/base/TextValues.h"
+#include "model/base/ValueRanges.h"
 #include "model/groups/Compobj.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
@@ -171,7 +172,8 @@ void TPCBComponentLibrary::ReadHeader(std::string_view Text) {
         if (P.GetDoubleParameter(Text, "SnapGridSizeY", D)) Board->SnapGridSizeY = D;
     }
     Coord C = 0;
-    if (P.GetCoordParameter(Board->IsImperialUnits(), Text, "ElectricalGridRange", C)) Board->ElectricalGridRange = C;
+    if (P.GetCoordParameter(Board->IsImperialUnits(), Text, "ElectricalGridRange", C) && CoordRange.Holds(C))
+        Board->ElectricalGridRange = C;
     bool B = false;
     if (P.GetBooleanParameter(Text, "ElectricalGridEnabled", B)) Board->ElectricalGridEnabled = B;
     if (P.GetBooleanParameter(Text, "DotGrid", B)) Board->DotGrid = B;

@@ -63,7 +63,7 @@ constexpr auto CompFields = [](auto& F, auto& O) {
     F.Bool("CommentOn", O.CommentOn);
     F.Int("GroupNum", O.GroupNum);
     F.Int("Count", O.Count);
-    F.Real3("Rotation", O.Rotation);
+    F.Angle("Rotation", O.Rotation);
 };
 
 void WriteComp(std::string& Text, const TPrimitive& Object) {
@@ -96,7 +96,7 @@ void ReadCompTextForms(const TRecordIn& R, std::string_view Prefix, TText* Text,
     R.Coord(P + ".Height", Text->Height);
     R.Coord(P + ".Width", Text->Width);
     R.Named(P + ".Font", N::Font, Text->Font);
-    R.Real(P + ".Rotation", Text->Rotation);
+    R.Angle(P + ".Rotation", Text->Rotation);
     R.Bool(P + ".Mirror", Text->MirrorFlag);
 }
 
@@ -159,8 +159,8 @@ constexpr auto SegmentFields = [](auto& F, auto& S, Integer I) {
     F.Coord(NumberedKey("Vy", I), S.Vy);
     F.Coord(NumberedKey("Cx", I), S.Cx);
     F.Coord(NumberedKey("Cy", I), S.Cy);
-    F.Real3(NumberedKey("SA", I), S.StartAngle);
-    F.Real3(NumberedKey("EA", I), S.EndAngle);
+    F.Angle(NumberedKey("SA", I), S.StartAngle);
+    F.Angle(NumberedKey("EA", I), S.EndAngle);
     F.Coord(NumberedKey("R", I), S.R);
 };
 
@@ -238,7 +238,7 @@ constexpr auto CoordinateFields = [](auto& F, auto& O) {
     F.Coord("TextWidth", O.TextWidth);
     F.Named("Font", N::Font, O.Font);
     F.Named("Style", N::UnitStyle, O.Style);
-    F.Real3("Rotation", O.Rotation);
+    F.Angle("Rotation", O.Rotation);
 };
 
 void WriteCoordinate(std::string& Text, const TPrimitive& Object) {

@@ -13,6 +13,7 @@
 #include "formats/FootprintLibrary.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/ServerHelpers.h"
+#include "model/base/ValueRanges.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
@@ -454,6 +455,22 @@ std::unique_ptr<TLibComponent> T280Library::LoadFootprint(Integer Entry, TBoard*
     auto Footprint = std::make_unique<TLibComponent>(nullptr);
     std::size_t At = static_cast<std::size_t>(First);
     const auto RecordAt = [this](std::size_t N) { return Record(N); };
+    // Coordinates, sizes and angles are checked against their ranges as they are read.
+    Integer Primitive = 0;
+    const auto Fault = [&](std::string_view Field, const std::string& Problem) {
+        throw EOldLibraryError("footprint " + ZeroEnded(E, 12) + ", primitive " + platform::IntToStr(Primitive + 1) +
+                               ", field " + std::string(Field) + ": " + Problem);
+    };
+    const auto Coordinate = [&](const unsigned char* P, std::string_view Field) {
+        const Integer V = I32(P);
+        if (!CoordRange.Holds(V)) Fault(Field, OutOfRangeText(V, CoordRange));
+        return V;
+    };
+    const auto Angle = [&](const unsigned char* P, std::string_view Field) {
+        const double V = Real48ToDouble(P);
+        if (!IsReadableAngle(V)) Fault(Field, BadAngleText(V));
+        return V;
+    };
     const auto Add = [&](TPrimitive* P, Byte OldLayer) {
         P->Layer = static_cast<TLayer>(OldLayerToLayer(OldLayer));
         P->SetBoard(Board);
@@ -461,53 +478,61 @@ std::unique_ptr<TLibComponent> T280Library::LoadFootprint(Integer Entry, TBoard*
         P->Validate();
     };
     for (Integer I = 0; I < Count; ++I) {
+        Primitive = I;
         const unsigned char* M = Record(At++);
         switch (M[0]) {
             case 1: {
                 auto* A = new TArc;
-                A->XCenter = I32(M + 4), A->YCenter = I32(M + 8), A->Radius = I32(M + 12);
-                A->StartAngle = Real48ToDouble(M + 16), A->EndAngle = Real48ToDouble(M + 22);
-                A->Width = I32(M + 28);
-                Add(A, M[2]);
+                std::unique_ptr<TArc> Guard(A);
+                A->XCenter = Coordinate(M + 4, "XCenter"), A->YCenter = Coordinate(M + 8, "YCenter"),
+                A->Radius = Coordinate(M + 12, "Radius");
+                A->StartAngle = Angle(M + 16, "StartAngle"), A->EndAngle = Angle(M + 22, "EndAngle");
+                A->Width = Coordinate(M + 28, "Width");
+                Add(Guard.release(), M[2]);
                 break;
             }
             case 2: {
                 auto* F = new TFill;
-                F->X1 = I32(M + 4), F->Y1 = I32(M + 8), F->X2 = I32(M + 12), F->Y2 = I32(M + 16);
-                F->Rotation = Real48ToDouble(M + 20);
-                Add(F, M[2]);
+                std::unique_ptr<TFill> Guard(F);
+                F->X1 = Coordinate(M + 4, "X1"), F->Y1 = Coordinate(M + 8, "Y1"), F->X2 = Coordinate(M + 12, "X2"),
+                F->Y2 = Coordinate(M + 16, "Y2");
+                F->Rotation = Angle(M + 20, "Rotation");
+                Add(Guard.release(), M[2]);
                 break;
             }
             case 3: {
                 const unsigned char* N = Record(At++);
                 auto* P = new TPad;
+                std::unique_ptr<TPad> Guard(P);
                 P->SetName(ShortStringAt(N, Rec32, 20));
-                P->X = I32(M + 4), P->Y = I32(M + 8);
-                const Coord XS = I32(M + 12), YS = I32(M + 16);
+                P->X = Coordinate(M + 4, "X"), P->Y = Coordinate(M + 8, "Y");
+                const Coord XS = Coordinate(M + 12, "XSize"), YS = Coordinate(M + 16, "YSize");
                 P->SetTopXSize(XS), P->SetMidXSize(XS), P->SetBotXSize(XS);
                 P->SetTopYSize(YS), P->SetMidYSize(YS), P->SetBotYSize(YS);
                 P->SetTopShape(M[24]), P->SetMidShape(M[24]), P->SetBotShape(M[24]);
-                P->HoleSize = I32(M + 20);
+                P->HoleSize = Coordinate(M + 20, "HoleSize");
                 P->DeriveStackMode();
-                Add(P, M[2]);
+                Add(Guard.release(), M[2]);
                 break;
             }
             case 5: {
                 auto* T = new TTrack;
-                T->X1 = I32(M + 4), T->Y1 = I32(M + 8), T->X2 = I32(M + 12), T->Y2 = I32(M + 16);
-                T->Width = I32(M + 20);
-                Add(T, M[2]);
+                std::unique_ptr<TTrack> Guard(T);
+                T->X1 = Coordinate(M + 4, "X1"), T->Y1 = Coordinate(M + 8, "Y1"), T->X2 = Coordinate(M + 12, "X2"),
+                T->Y2 = Coordinate(M + 16, "Y2");
+                T->Width = Coordinate(M + 20, "Width");
+                Add(Guard.release(), M[2]);
                 break;
             }
             case 6: {
                 auto* T = new TText;
                 std::unique_ptr<TText> Guard(T);
-                T->X1 = I32(M + 4), T->Y1 = I32(M + 8);
+                T->X1 = Coordinate(M + 4, "X1"), T->Y1 = Coordinate(M + 8, "Y1");
                 T->X = T->X1, T->Y = T->Y1;
-                T->Height = I32(M + 12);
+                T->Height = Coordinate(M + 12, "Height");
                 T->Font = M[16];
                 T->MirrorFlag = M[17] != 0;
-                T->Rotation = Real48ToDouble(M + 18);
+                T->Rotation = Angle(M + 18, "Rotation");
                 T->Width = 100000;  // the stored width is not used
                 T->SetText(ContinuationText(At, I32(M + 24), RecordAt));
                 Add(Guard.release(), M[2]);
@@ -515,7 +540,9 @@ std::unique_ptr<TLibComponent> T280Library::LoadFootprint(Integer Entry, TBoard*
             }
             case 8: {
                 auto* V = new TVia;
-                V->X = I32(M + 4), V->Y = I32(M + 8), V->Diameter = I32(M + 12), V->HoleSize = I32(M + 16);
+                std::unique_ptr<TVia> Guard(V);
+                V->X = Coordinate(M + 4, "X"), V->Y = Coordinate(M + 8, "Y"),
+                V->Diameter = Coordinate(M + 12, "Diameter"), V->HoleSize = Coordinate(M + 16, "HoleSize");
                 if (M[3] != 0) {
                     V->StartLayer = static_cast<TLayer>(ViaLayer(M[2]));
                     V->EndLayer = static_cast<TLayer>(ViaLayer(M[3]));
@@ -528,7 +555,7 @@ std::unique_ptr<TLibComponent> T280Library::LoadFootprint(Integer Entry, TBoard*
                 }
                 V->SetBoard(Board);
                 V->Layer = eMultiLayer;
-                Footprint->AddPrimitive(V);
+                Footprint->AddPrimitive(Guard.release());
                 V->Validate();
                 break;
             }
@@ -538,12 +565,16 @@ std::unique_ptr<TLibComponent> T280Library::LoadFootprint(Integer Entry, TBoard*
                 auto* P = new TPad;
                 std::unique_ptr<TPad> Guard(P);
                 P->SetName(ShortStringAt(N, Rec32, 20));
-                P->SetTopXSize(I32(S + 2)), P->SetTopYSize(I32(S + 6)), P->SetTopShape(S[10]);
-                P->SetMidXSize(I32(S + 12)), P->SetMidYSize(I32(S + 16)), P->SetMidShape(S[20]);
-                P->SetBotXSize(I32(S + 22)), P->SetBotYSize(I32(S + 26)), P->SetBotShape(S[30]);
+                P->SetTopXSize(Coordinate(S + 2, "XSize")), P->SetTopYSize(Coordinate(S + 6, "YSize")),
+                    P->SetTopShape(S[10]);
+                P->SetMidXSize(Coordinate(S + 12, "XSize")), P->SetMidYSize(Coordinate(S + 16, "YSize")),
+                    P->SetMidShape(S[20]);
+                P->SetBotXSize(Coordinate(S + 22, "XSize")), P->SetBotYSize(Coordinate(S + 26, "YSize")),
+                    P->SetBotShape(S[30]);
                 if (S[1] == 1) P->Plated = Record(At++)[1] != 0;
-                P->X = I32(M + 4), P->Y = I32(M + 8), P->HoleSize = I32(M + 12);
-                P->Rotation = Real48ToDouble(M + 16);
+                P->X = Coordinate(M + 4, "X"), P->Y = Coordinate(M + 8, "Y"),
+                P->HoleSize = Coordinate(M + 12, "HoleSize");
+                P->Rotation = Angle(M + 16, "Rotation");
                 P->DeriveStackMode();
                 Add(Guard.release(), M[2]);
                 break;

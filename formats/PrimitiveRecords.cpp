@@ -45,7 +45,7 @@ void ReadCornerAliases(const TRecordIn& R, Coord& X1, Coord& Y1, Coord& X2, Coor
 
 constexpr auto RectangularFields = [](auto& F, auto& O) {
     CornerFields(F, O);
-    F.Real3("Rotation", O.Rotation);
+    F.Angle("Rotation", O.Rotation);
 };
 
 void WriteRectangularPrimitive(std::string& Text, const TPrimitive& Object) {
@@ -68,7 +68,7 @@ constexpr auto TextFields = [](auto& F, auto& O) {
     F.Coord("y", O.Y);
     F.Coord("Height", O.Height);
     F.Named("Font", N::Font, O.Font);
-    F.Real3("Rotation", O.Rotation);
+    F.Angle("Rotation", O.Rotation);
     F.Bool("Mirror", O.MirrorFlag);
 };
 
@@ -122,8 +122,8 @@ constexpr auto ArcFields = [](auto& F, auto& O) {
     F.Coord("Location.X", O.XCenter);
     F.Coord("Location.Y", O.YCenter);
     F.Coord("Radius", O.Radius);
-    F.Real3("StartAngle", O.StartAngle);
-    F.Real3("EndAngle", O.EndAngle);
+    F.Angle("StartAngle", O.StartAngle);
+    F.Angle("EndAngle", O.EndAngle);
     F.Coord("Width", O.Width);
     F.Int("SubPolyIndex", O.SubPolyIndex);
 };
@@ -227,7 +227,7 @@ void WritePad(std::string& Text, const TPrimitive& Object) {
     WriteStackValue("Shape", "Shape", O.GetTopShape(), O.GetMidShape(), O.GetBotShape(),
                     [&](const std::string& Key, TShapeKind V) { Out.Named(Key, N::PadShape, V); });
     Out.Coord("HoleSize", O.HoleSize);
-    Out.Real3("Rotation", O.Rotation);
+    Out.Angle("Rotation", O.Rotation);
     Out.Bool("Plated", O.Plated);
     Out.Named("DaisyChain", N::DaisyChain, O.DaisyChain);
     WritePadCacheParameters(Text, O.RuleCache);
@@ -259,7 +259,7 @@ void ReadPad(std::string_view Text, TPrimitive& Object) {
         "Shape", "Shape", [&](std::string_view Key, TShapeKind& V) { return R.Named(Key, N::PadShape, V); },
         [&](int I, TShapeKind V) { O.SetStackShape(StackLayers[I], V); });
     R.Coord("HoleSize", O.HoleSize);
-    R.Real("Rotation", O.Rotation);
+    R.Angle("Rotation", O.Rotation);
     R.Bool("Plated", O.Plated);
     std::string S;
     if (R.Str("Name", S)) O.SetName(S);

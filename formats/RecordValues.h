@@ -15,6 +15,7 @@
 // stored.
 #pragma once
 
+#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include "model/base/ParameterValueTexts.h"
 #include "model/base/RecordTexts.h"
 #include "model/base/Rt_FastParam.h"
+#include "model/base/ValueRanges.h"
 #include "model/primitives/Primitives.h"
 #include "platform/core/Exception.h"
 #include "services/server/ParameterServices.h"
@@ -54,6 +56,7 @@ public:
     void Low(std::string_view Key, Integer Value) { Int(Key, Value); }
     void Real3(std::string_view Key, double Value) { P.AddDoubleParameter(Text, Key, Value); }
     void Real6(std::string_view Key, double Value) { P.AddPreciseFloatParameter(Text, Key, Value); }
+    void Angle(std::string_view Key, double Value) { Real3(Key, Value); }
     void Coord(std::string_view Key, trazelle::Coord Value) { P.AddCoordParameter(Text, Key, Value); }
     void CoordMils(std::string_view Key, trazelle::Coord Value) { Coord(Key, Value); }
     void Str(std::string_view Key, std::string_view Value) {
@@ -107,14 +110,31 @@ public:
         Value = static_cast<T>(V);
         return true;
     }
+    // A real that reads as an infinity or not a number raises EParameterRecordError.
     bool Real(const TListKey& Key, double& Value) const {
+        double V = Value;
         if (TFastParameterList* L = FastList()) {
             const std::int32_t Pair = L->PairOf(Key);
-            return Pair >= 0 && ReadRealInto(L->PairValue(Pair), Value);
+            if (Pair < 0 || !ReadRealInto(L->PairValue(Pair), V)) return false;
+        } else if (!RealByCodec(Key.Name, V)) {
+            return false;
         }
-        return RealByCodec(Key.Name, Value);
+        if (!std::isfinite(V)) [[unlikely]]
+            Fail(Key.Name, "the value is not a finite number");
+        Value = V;
+        return true;
     }
     bool Real3(const TListKey& Key, double& Value) const { return Real(Key, Value); }
+    // An angle in degrees (three decimals); one beyond MaxAngleMagnitude raises
+    // EParameterRecordError before the field changes.
+    bool Angle(const TListKey& Key, double& Value) const {
+        double V = Value;
+        if (!Real(Key, V)) return false;
+        if (!IsReadableAngle(V)) [[unlikely]]
+            Fail(Key.Name, BadAngleText(V));
+        Value = V;
+        return true;
+    }
     bool Real6(const TListKey& Key, double& Value) const { return Real(Key, Value); }
     bool Coord(const TListKey& Key, trazelle::Coord& Value) const { return CoordIn(Imperial, Key, Value); }
     // A coordinate whose unit-less numbers are mils, whatever the board's unit.
@@ -183,14 +203,21 @@ private:
     // the codec's getters would, without a call through the service for each key. Each getter
     // finds its key's pair where it is called and reads the value found out of line.
     TFastParameterList* FastList() const { return Fast && Fast->On ? Fast->List : nullptr; }
+    // A coordinate outside the board's range (one the 32-bit clamp of the number reader
+    // touched included) raises EParameterRecordError before the field changes.
     bool CoordIn(bool DefaultImperial, const TListKey& Key, trazelle::Coord& Value) const {
+        trazelle::Coord V = Value;
         if (TFastParameterList* L = FastList()) {
             const std::int32_t Pair = L->PairOf(Key);
             if (Pair < 0) return false;
-            ReadCoordInto(DefaultImperial, L->PairValue(Pair), Value);
-            return true;
+            ReadCoordInto(DefaultImperial, L->PairValue(Pair), V);
+        } else if (!CoordByCodec(DefaultImperial, Key.Name, V)) {
+            return false;
         }
-        return CoordByCodec(DefaultImperial, Key.Name, Value);
+        if (!CoordRange.Holds(V)) [[unlikely]]
+            Fail(Key.Name, OutOfRangeText(V, CoordRange));
+        Value = V;
+        return true;
     }
 
     // The values found, read as the codec's getters read them: Value changes only when the

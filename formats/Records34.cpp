@@ -344,8 +344,15 @@ void ReadRoomOld(std::string_view Text, TPrimitive& O) {
     auto* R = RuleOf<TConfinementConstraint>(O);
     if (!R) return;
     Integer X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-    if (Codec().GetIntegerParameter(Text, "Region_X1", X1) && Codec().GetIntegerParameter(Text, "Region_Y1", Y1) &&
-        Codec().GetIntegerParameter(Text, "Region_X2", X2) && Codec().GetIntegerParameter(Text, "Region_Y2", Y2))
+    // The corners are board coordinates, refused outside the board's range.
+    const auto Corner = [&](std::string_view Key, Integer& V) {
+        if (!Codec().GetIntegerParameter(Text, Key, V)) return false;
+        if (!CoordRange.Holds(V))
+            throw EParameterRecordError("Damaged RoomDefinition rule record, key \"" + std::string(Key) +
+                                        "\": " + OutOfRangeText(V, CoordRange));
+        return true;
+    };
+    if (Corner("Region_X1", X1) && Corner("Region_Y1", Y1) && Corner("Region_X2", X2) && Corner("Region_Y2", Y2))
         R->SetRectangle(std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2));
     std::string S;
     Codec().GetStringParameter(Text, "ConfinementStyle", S);

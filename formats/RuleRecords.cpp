@@ -10,6 +10,7 @@
 #include "model/base/Rt_FastParam.h"
 #include "model/base/ServerHelpers.h"
 #include "model/base/TextValues.h"
+#include "model/base/ValueRanges.h"
 #include "model/board/Boardobj.h"
 #include "rules/RuleKinds.h"
 #include "services/server/ParameterServices.h"
@@ -27,8 +28,16 @@ TParameterServices& Codec() { return ParameterServices(); }
 bool BoardImperial(const TRule& R) { return !R.Board || R.Board->IsImperialUnits(); }
 
 void PutCoord(std::string& T, std::string_view Key, Coord V) { Codec().AddCoordParameter(T, Key, V); }
+// A value beyond the largest distance across a board (one the 32-bit clamp of the number
+// reader touched included) raises EParameterRecordError before the rule changes.
 void GetCoord(std::string_view T, const TRule& R, std::string_view Key, Coord& V) {
-    Codec().GetCoordParameter(BoardImperial(R), T, Key, V);
+    Coord Read = V;
+    if (!Codec().GetCoordParameter(BoardImperial(R), T, Key, Read)) return;
+    if (!RuleCoordRange.Holds(Read))
+        throw EParameterRecordError("Damaged " + std::string(RuleKindDefaultName(R.GetRuleKind())) +
+                                    " rule record, key \"" + std::string(Key) +
+                                    "\": " + OutOfRangeText(Read, RuleCoordRange));
+    V = Read;
 }
 
 void PutInt(std::string& T, std::string_view Key, Integer V) { Codec().AddIntegerParameter(T, Key, V); }

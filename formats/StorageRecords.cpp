@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "model/base/ValueRanges.h"
 #include "model/dimensions/Dimension.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
@@ -43,6 +44,14 @@ const char* Need(std::string_view Record, std::size_t Size, std::string_view Wha
         Fault(What, "record of " + platform::IntToStr(static_cast<std::int64_t>(Record.size())) + " bytes where " +
                         platform::IntToStr(static_cast<std::int64_t>(Size)) + " are needed");
     return Record.data();
+}
+
+// A coordinate or size field, refused outside the board's coordinate range.
+Coord CheckedCoord(const char* Record, std::size_t Offset, std::string_view What, std::string_view Name,
+                   TValueRange Range = CoordRange) {
+    const Integer V = Get<Integer>(Record, Offset);
+    if (!Range.Holds(V)) Fault(What, "field " + std::string(Name) + ": " + OutOfRangeText(V, Range));
+    return V;
 }
 
 // The 16-bit owner index of one group link.
@@ -179,50 +188,62 @@ struct TPacker {
     void Field(std::size_t Offset, const V& Value) {
         Put<F>(R, Offset, static_cast<F>(Value));
     }
+    void Coord(std::size_t Offset, std::string_view, trazelle::Coord Value) { Put<Integer>(R, Offset, Value); }
+    void Angle(std::size_t Offset, std::string_view, double Value) { Put<double>(R, Offset, Value); }
 };
 
+// The unpacker checks each coordinate and angle against its range before the object takes it.
 struct TUnpacker {
     const char* R;
+    std::string_view What;
     template <class F, class V>
     void Field(std::size_t Offset, V& Value) {
         Value = static_cast<V>(Get<F>(R, Offset));
+    }
+    void Coord(std::size_t Offset, std::string_view Name, trazelle::Coord& Value) {
+        Value = CheckedCoord(R, Offset, What, Name);
+    }
+    void Angle(std::size_t Offset, std::string_view Name, double& Value) {
+        const double A = Get<double>(R, Offset);
+        if (!IsReadableAngle(A)) Fault(What, "field " + std::string(Name) + ": " + BadAngleText(A));
+        Value = A;
     }
 };
 
 template <class IO, class T>
 void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TTrack> {
-    F.template Field<Integer>(13, O.X1);
-    F.template Field<Integer>(17, O.Y1);
-    F.template Field<Integer>(21, O.X2);
-    F.template Field<Integer>(25, O.Y2);
-    F.template Field<Integer>(29, O.Width);
+    F.Coord(13, "X1", O.X1);
+    F.Coord(17, "Y1", O.Y1);
+    F.Coord(21, "X2", O.X2);
+    F.Coord(25, "Y2", O.Y2);
+    F.Coord(29, "Width", O.Width);
     F.template Field<SmallInt>(33, O.SubPolyIndex);
 }
 
 template <class IO, class T>
 void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TArc> {
-    F.template Field<Integer>(13, O.XCenter);
-    F.template Field<Integer>(17, O.YCenter);
-    F.template Field<Integer>(21, O.Radius);
-    F.template Field<double>(25, O.StartAngle);
-    F.template Field<double>(33, O.EndAngle);
-    F.template Field<Integer>(41, O.Width);
+    F.Coord(13, "XCenter", O.XCenter);
+    F.Coord(17, "YCenter", O.YCenter);
+    F.Coord(21, "Radius", O.Radius);
+    F.Angle(25, "StartAngle", O.StartAngle);
+    F.Angle(33, "EndAngle", O.EndAngle);
+    F.Coord(41, "Width", O.Width);
     F.template Field<SmallInt>(45, O.SubPolyIndex);
 }
 
 // The four corners of a fill and of a connection.
 template <class IO, class T>
 void Corners(IO& F, T& O) {
-    F.template Field<Integer>(13, O.X1);
-    F.template Field<Integer>(17, O.Y1);
-    F.template Field<Integer>(21, O.X2);
-    F.template Field<Integer>(25, O.Y2);
+    F.Coord(13, "X1", O.X1);
+    F.Coord(17, "Y1", O.Y1);
+    F.Coord(21, "X2", O.X2);
+    F.Coord(25, "Y2", O.Y2);
 }
 
 template <class IO, class T>
 void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TFill> {
     Corners(F, O);
-    F.template Field<double>(29, O.Rotation);
+    F.Angle(29, "Rotation", O.Rotation);
 }
 
 template <class IO, class T>
@@ -234,32 +255,32 @@ void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TConnec
 
 template <class IO, class T>
 void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TVia> {
-    F.template Field<Integer>(13, O.X);
-    F.template Field<Integer>(17, O.Y);
-    F.template Field<Integer>(21, O.Diameter);
-    F.template Field<Integer>(25, O.HoleSize);
+    F.Coord(13, "X", O.X);
+    F.Coord(17, "Y", O.Y);
+    F.Coord(21, "Diameter", O.Diameter);
+    F.Coord(25, "HoleSize", O.HoleSize);
     F.template Field<Byte>(29, O.StartLayer);
     F.template Field<Byte>(30, O.EndLayer);
 }
 
 template <class IO, class T>
 void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TText> {
-    F.template Field<Integer>(13, O.X);
-    F.template Field<Integer>(17, O.Y);
-    F.template Field<Integer>(21, O.Height);
+    F.Coord(13, "X", O.X);
+    F.Coord(17, "Y", O.Y);
+    F.Coord(21, "Height", O.Height);
     F.template Field<SmallInt>(25, O.Font);
-    F.template Field<double>(27, O.Rotation);
+    F.Angle(27, "Rotation", O.Rotation);
     F.template Field<Byte>(35, O.MirrorFlag);
-    F.template Field<Integer>(36, O.Width);
+    F.Coord(36, "Width", O.Width);
 }
 
 // The plain members of a pad; the stack goes through the pad's setters.
 template <class IO, class T>
 void Fields(IO& F, T& O) requires std::is_same_v<std::remove_const_t<T>, TPad> {
-    F.template Field<Integer>(13, O.X);
-    F.template Field<Integer>(17, O.Y);
-    F.template Field<Integer>(45, O.HoleSize);
-    F.template Field<double>(52, O.Rotation);
+    F.Coord(13, "X", O.X);
+    F.Coord(17, "Y", O.Y);
+    F.Coord(45, "HoleSize", O.HoleSize);
+    F.Angle(52, "Rotation", O.Rotation);
     F.template Field<Byte>(60, O.Plated);
     F.template Field<Byte>(61, O.DaisyChain);
     F.template Field<Integer>(63, O.GateID);
@@ -278,7 +299,7 @@ template <class T>
 const char* UnpackRecord(T& O, std::string_view Record, TPrimitiveHead& Head, std::size_t Size, std::string_view What) {
     const char* R = Need(Record, Size, What);
     UnpackPrimitiveHead(O, Record, Head);
-    TUnpacker U{R};
+    TUnpacker U{R, What};
     Fields(U, O);
     return R;
 }
@@ -320,13 +341,13 @@ void PackPadCache(const TPadRuleCache& C, char* R) {
 void UnpackPadCache(TPadRuleCache& C, const char* R) {
     const Byte Style = Get<Byte>(R, 0);
     C.PlaneConnectStyleCache = Style <= Direct ? static_cast<TPlaneConnectStyle>(Style) : NoConnect;
-    C.ReliefConductorWidth = Get<Integer>(R, 1);
+    C.ReliefConductorWidth = CheckedCoord(R, 1, "Pad cache", "ReliefConductorWidth");
     C.ReliefEntries = Get<SmallInt>(R, 5);
-    C.ReliefAirGap = Get<Integer>(R, 7);
-    C.ReliefExpansion = Get<Integer>(R, 11);
-    C.PowerPlaneClearance = Get<Integer>(R, 15);
-    C.PasteMaskExpansion = Get<Integer>(R, 19);
-    C.SolderMaskExpansion = Get<Integer>(R, 23);
+    C.ReliefAirGap = CheckedCoord(R, 7, "Pad cache", "ReliefAirGap");
+    C.ReliefExpansion = CheckedCoord(R, 11, "Pad cache", "ReliefExpansion");
+    C.PowerPlaneClearance = CheckedCoord(R, 15, "Pad cache", "PowerPlaneClearance");
+    C.PasteMaskExpansion = CheckedCoord(R, 19, "Pad cache", "PasteMaskExpansion");
+    C.SolderMaskExpansion = CheckedCoord(R, 23, "Pad cache", "SolderMaskExpansion");
     C.ConnectedPlanes = Get<Word>(R, 27);
     Byte* States[9] = {&C.StyleState, &C.WidthState,  &C.EntriesState,   &C.AirGapState, &C.ReliefExpansionState,
                        &C.PasteState, &C.SolderState, &C.ClearanceState, &C.PlanesState};
@@ -370,8 +391,8 @@ void UnpackPad(TPad& O, std::string_view Record, TPrimitiveHead& Head) {
     const char* R = UnpackRecord(O, Record, Head, PadRecordSize, "Pad");
     const Integer Layers[3] = {eTopLayer, eMidLayer1, eBottomLayer};
     for (int I = 0; I < 3; ++I) {
-        O.SetStackXSize(Layers[I], Get<Integer>(R, 21 + 8 * I));
-        O.SetStackYSize(Layers[I], Get<Integer>(R, 25 + 8 * I));
+        O.SetStackXSize(Layers[I], CheckedCoord(R, 21 + 8 * I, "Pad", "XSize"));
+        O.SetStackYSize(Layers[I], CheckedCoord(R, 25 + 8 * I, "Pad", "YSize"));
     }
     for (int I = 0; I < 3; ++I) O.SetStackShape(Layers[I], Get<Byte>(R, 49 + I));
     if (O.DaisyChain > DaisyChainSource) O.DaisyChain = DaisyChainLoad;
@@ -396,8 +417,8 @@ void UnpackPadMidLayers(TPad& O, std::string_view Record) {
     const char* R = Need(Record, PadMidLayerRecordSize, "Pad mid-layer");
     for (Integer L = eMidLayer1 + 1; L <= eMidLayer30; ++L) {
         const std::size_t I = static_cast<std::size_t>(L - eMidLayer1 - 1);
-        O.SetStackXSize(L, Get<Integer>(R, 4 * I));
-        O.SetStackYSize(L, Get<Integer>(R, 116 + 4 * I));
+        O.SetStackXSize(L, CheckedCoord(R, 4 * I, "Pad mid-layer", "XSize"));
+        O.SetStackYSize(L, CheckedCoord(R, 116 + 4 * I, "Pad mid-layer", "YSize"));
         O.SetStackShape(L, Get<Byte>(R, 232 + I));
     }
 }

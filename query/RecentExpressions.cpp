@@ -176,7 +176,10 @@ void TRecentExpressionList::LoadFromFile(const std::string& FileName) {
         LoadOlderFormat(FileName);
         return;
     }
-    const int N = platform::GetPrivateProfileInt(Section, "RecentExpressionCount", 0, FileName);
+    // The list never holds more than MaxEntries: a larger count (or a negative one) in a
+    // damaged file reads only the keys the list can keep.
+    const int N =
+        std::clamp(platform::GetPrivateProfileInt(Section, "RecentExpressionCount", 0, FileName), 0, MaxEntries);
     for (int K = 1; K <= N; ++K) {
         const std::string Key = platform::IntToStr(K);
         const std::string Expression = DecodeExpression(

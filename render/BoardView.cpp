@@ -7,6 +7,7 @@
 
 #include "model/base/Rt_FastParam.h"
 #include "model/base/UnitText.h"
+#include "model/base/ValueRanges.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
 #include "model/board/Selection.h"
@@ -467,7 +468,8 @@ void TPcbView::ZoomToRectWithHistory(Coord X1, Coord Y1, Coord X2, Coord Y2) {
 void TPcbView::ZoomFitBoard(bool UpdateExtents) {
     if (!Board) return;
     if (UpdateExtents) Board->UpdateExtents();
-    if (Board->ExtentX2 - Board->ExtentX1 >= MaxViewCoord || Board->ExtentX2 <= Board->ExtentX1) {
+    // In 64 bits: extents of objects near the coordinate limit span more than a coordinate holds.
+    if (std::int64_t{Board->ExtentX2} - Board->ExtentX1 >= MaxViewCoord || Board->ExtentX2 <= Board->ExtentX1) {
         ZoomFitDocument();
         return;
     }
@@ -500,7 +502,8 @@ void TPcbView::ZoomFitSheet() {
     Coord X1, Y1, X2, Y2;
     Board->Sheet->GetSheetRect(X1, Y1, X2, Y2);
     constexpr Coord Margin = 2000000;  // 200 mil
-    FitTo(X1 - Margin, Y1 - Margin, X2 + Margin, Y2 + Margin);
+    FitTo(SaturatedCoord(std::int64_t{X1} - Margin), SaturatedCoord(std::int64_t{Y1} - Margin),
+          SaturatedCoord(std::int64_t{X2} + Margin), SaturatedCoord(std::int64_t{Y2} + Margin));
     Redraw();
 }
 

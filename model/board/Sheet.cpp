@@ -158,6 +158,12 @@ void TBoardOutline::RebuildPlaneOutline(Integer L) {
         });
         for (; Done < N; ++Done) {
             auto* P = static_cast<TPrimitive*>(Work.GetItem(Done));
+            // A segment of no length (two equal vertices in a row) draws nothing, and the
+            // board would not take it: it goes at once rather than with no owner.
+            if (P->IsDegenerate()) {
+                delete P;
+                continue;
+            }
             P->Layer = static_cast<TLayer>(L);
             P->Polygon = this;
             B->AddPrimitive(P);

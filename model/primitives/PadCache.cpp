@@ -3,6 +3,7 @@
 #include "geometry/plane/BaseGeometry.h"
 #include "geometry/plane/PrimShape.h"
 #include "model/board/Boardobj.h"
+#include "model/base/ValueRanges.h"
 #include "model/board/LayerStack.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Viaobj.h"
@@ -220,8 +221,8 @@ Word ConnectedPlaneMask(const TPad& Pad, TPlaneConnectStyle& Style);
 // The size of a multi-layer pad on an internal plane to which it connects with Style.
 Coord PlaneSizeForStyle(const TPad& Pad, TPlaneConnectStyle Style) {
     switch (Style) {
-        case NoConnect: return Pad.HoleSize + 2 * Pad.GetPowerPlaneClearance();
-        case Relief: return Pad.HoleSize + 2 * Pad.GetReliefExpansion();
+        case NoConnect: return GrownSize(Pad.HoleSize, Pad.GetPowerPlaneClearance());
+        case Relief: return GrownSize(Pad.HoleSize, Pad.GetReliefExpansion());
         default: return 0;
     }
 }
@@ -238,7 +239,9 @@ void TPad::UpdateLargestSizes() const {
         MX = std::max(MX, SX);
         MY = std::max(MY, SY);
     };
-    const auto TakeEntry = [&](Integer E, Coord Grow = 0) { Take(StackXSize[E] + Grow, StackYSize[E] + Grow); };
+    const auto TakeEntry = [&](Integer E, Coord Expansion = 0) {
+        Take(GrownSize(StackXSize[E], Expansion), GrownSize(StackYSize[E], Expansion));
+    };
     // Signal layers.
     if (P == eKeepOutLayer)
         TakeEntry(eMidLayer1);
@@ -250,22 +253,22 @@ void TPad::UpdateLargestSizes() const {
     if (P == eTopOverlay) TakeEntry(eTopLayer);
     if (P == eBottomOverlay) TakeEntry(eBottomLayer);
     if (P == eTopLayer)
-        TakeEntry(eTopLayer, 2 * GetPasteMaskExpansion());
+        TakeEntry(eTopLayer, GetPasteMaskExpansion());
     else if (P == eTopPaste)
         TakeEntry(eTopLayer);
     if (P == eBottomLayer)
-        TakeEntry(eBottomLayer, 2 * GetPasteMaskExpansion());
+        TakeEntry(eBottomLayer, GetPasteMaskExpansion());
     else if (P == eBottomPaste)
         TakeEntry(eBottomLayer);
     if (!GetTentingTop()) {
         if (P == eTopLayer || P == eMultiLayer)
-            TakeEntry(eTopLayer, 2 * GetSolderMaskExpansion());
+            TakeEntry(eTopLayer, GetSolderMaskExpansion());
         else if (P == eTopSolder)
             TakeEntry(eTopLayer);
     }
     if (!GetTentingBottom()) {
         if (P == eBottomLayer || P == eMultiLayer)
-            TakeEntry(eBottomLayer, 2 * GetSolderMaskExpansion());
+            TakeEntry(eBottomLayer, GetSolderMaskExpansion());
         else if (P == eBottomSolder)
             TakeEntry(eBottomLayer);
     }
@@ -336,18 +339,18 @@ Coord TPad::SizeOnLayerRaw(Integer L, const Coord (&E)[PadStackEntries + 1]) con
         case eTopOverlay: return P == eTopOverlay ? E[eTopLayer] : 0;
         case eBottomOverlay: return P == eBottomOverlay ? E[eBottomLayer] : 0;
         case eTopPaste:
-            if (P == eTopLayer) return E[eTopLayer] + 2 * GetPasteMaskExpansion();
+            if (P == eTopLayer) return GrownSize(E[eTopLayer], GetPasteMaskExpansion());
             return P == eTopPaste ? E[eTopLayer] : 0;
         case eBottomPaste:
-            if (P == eBottomLayer) return E[eBottomLayer] + 2 * GetPasteMaskExpansion();
+            if (P == eBottomLayer) return GrownSize(E[eBottomLayer], GetPasteMaskExpansion());
             return P == eBottomPaste ? E[eBottomLayer] : 0;
         case eTopSolder:
             if (GetTentingTop()) return 0;
-            if (P == eTopLayer || P == eMultiLayer) return E[eTopLayer] + 2 * GetSolderMaskExpansion();
+            if (P == eTopLayer || P == eMultiLayer) return GrownSize(E[eTopLayer], GetSolderMaskExpansion());
             return P == eTopSolder ? E[eTopLayer] : 0;
         case eBottomSolder:
             if (GetTentingBottom()) return 0;
-            if (P == eBottomLayer || P == eMultiLayer) return E[eBottomLayer] + 2 * GetSolderMaskExpansion();
+            if (P == eBottomLayer || P == eMultiLayer) return GrownSize(E[eBottomLayer], GetSolderMaskExpansion());
             return P == eBottomSolder ? E[eBottomLayer] : 0;
         case eDrillGuide:
         case eDrillDrawing: return L == P ? E[eMidLayer1] : HoleSize;

@@ -5,6 +5,7 @@
 #include "model/board/LayerStack.h"
 #include "model/primitives/Padobj.h"
 #include "model/base/UnitText.h"
+#include "model/base/ValueRanges.h"
 #include "services/server/PropertyDialogs.h"
 
 namespace trazelle {
@@ -200,8 +201,8 @@ Coord TVia::GetSizeOnLayer(Integer L) const {
     if (IsInternalPlane(L)) {
         if (!IsConnectedToLayer(L)) return 0;
         switch (GetPlaneConnectStyleOnLayer(L)) {
-            case NoConnect: return HoleSize + 2 * GetPowerPlaneClearance();
-            case Relief: return HoleSize + 2 * GetReliefExpansion();
+            case NoConnect: return GrownSize(HoleSize, GetPowerPlaneClearance());
+            case Relief: return GrownSize(HoleSize, GetReliefExpansion());
             default: return 0;
         }
     }
@@ -209,12 +210,12 @@ Coord TVia::GetSizeOnLayer(Integer L) const {
         case eTopSolder: {
             if (GetTentingTop()) return 0;
             const TLayerObject* Upper = GetUpperLayerObject();
-            return Upper && Upper->LayerId == eTopLayer ? Diameter + 2 * GetSolderMaskExpansion() : 0;
+            return Upper && Upper->LayerId == eTopLayer ? GrownSize(Diameter, GetSolderMaskExpansion()) : 0;
         }
         case eBottomSolder: {
             if (GetTentingBottom()) return 0;
             const TLayerObject* Lower = GetLowerLayerObject();
-            return Lower && Lower->LayerId == eBottomLayer ? Diameter + 2 * GetSolderMaskExpansion() : 0;
+            return Lower && Lower->LayerId == eBottomLayer ? GrownSize(Diameter, GetSolderMaskExpansion()) : 0;
         }
         case eDrillGuide:
         case eDrillDrawing: return HoleSize;

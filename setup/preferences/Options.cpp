@@ -1,7 +1,9 @@
 #include "setup/preferences/Options.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "model/base/ValueRanges.h"
 #include "services/server/ParameterServices.h"
 #include "model/base/RecordTexts.h"
 
@@ -105,14 +107,28 @@ bool TRecordReader::Byte_(std::string_view Key, Byte& Value) const {
     Value = static_cast<Byte>(N & 0xFF);
     return true;
 }
+// Option values never stop a load or a start: a coordinate beyond the largest distance across
+// a board (the 32-bit clamp of the number reader included) or a real that is no finite number
+// leaves the field as it was.
 bool TRecordReader::Coord(std::string_view Key, trazelle::Coord& Value) const {
-    return ParameterServices().GetCoordParameter(Imperial, Text, Key, Value);
+    trazelle::Coord V = Value;
+    if (!ParameterServices().GetCoordParameter(Imperial, Text, Key, V)) return false;
+    if (RuleCoordRange.Holds(V)) Value = V;
+    return true;
 }
 bool TRecordReader::Real(std::string_view Key, double& Value) const {
-    return ParameterServices().GetDoubleParameter(Text, Key, Value);
+    double V = Value;
+    if (!ParameterServices().GetDoubleParameter(Text, Key, V)) return false;
+    if (std::isfinite(V)) Value = V;
+    return true;
 }
 bool TRecordReader::RealCoord(std::string_view Key, double& Value) const {
-    return ParameterServices().GetCoordFloatParameter(Imperial, Text, Key, Value);
+    double V = Value;
+    if (!ParameterServices().GetCoordFloatParameter(Imperial, Text, Key, V)) return false;
+    if (std::isfinite(V) && V >= static_cast<double>(RuleCoordRange.Min) &&
+        V <= static_cast<double>(RuleCoordRange.Max))
+        Value = V;
+    return true;
 }
 bool TRecordReader::Text_(std::string_view Key, std::string& Value) const {
     if (!ParameterServices().GetStringParameter(Text, Key, Value)) return false;

@@ -1,5 +1,6 @@
 #include "setup/preferences/SystemOptions.h"
 
+#include <algorithm>
 #include <climits>
 #include <variant>
 
@@ -343,6 +344,9 @@ void TComponentTypeMap::LoadFromIni(TSettingsFile& File) {
         // The count does not read: take the entries that are there rather than losing them.
         while (File.HasKey(MapSection, "Prefix" + platform::IntToStr(Count))) ++Count;
     }
+    // Each entry holds keys of its own: a larger count (a damaged file) would only add empty
+    // entries, and one near the 32-bit limit would never end.
+    Count = std::min<Integer>(Count, static_cast<Integer>(File.KeyNames(MapSection).size()));
     for (Integer I = 0; I < Count; ++I) {
         std::string Prefix;
         Integer Type = 0;

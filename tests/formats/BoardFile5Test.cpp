@@ -421,6 +421,12 @@ TEST_F(BoardFile5Fixture, DamagedFilesAreRefusedNamingFileSectionAndFaultWithThe
     const TDamage Cases[] = {
         {"count beyond the data", "Tracks", std::string("\x05\0\0\0", 4), std::string("\x04", 1), "record count 5"},
         {"negative count", "Tracks", std::string("\xff\xff\xff\xff", 4), "", "record count -1"},
+        // Beside the other sections' counts: the progress total must not wrap.
+        {"count at the 32-bit limit", "Tracks", std::string("\xff\xff\xff\x7f", 4), std::string("\x04", 1),
+         "record count 2147483647"},
+        {"object on no board layer", "Tracks", std::string("\x01\0\0\0", 4),
+         std::string("\x04\x23\0\0\0\xff", 6) + std::string(34, '\0'), "lies on layer 255"},
+        {"count at the negative limit", "Tracks", std::string("\0\0\0\x80", 4), "", "record count -2147483648"},
         {"item longer than its buffer", "Nets", std::string("\x01\0\0\0", 4), std::string("\xff\xff\0\0xxxxx", 9),
          "longer than"},
         {"cut off item", "Tracks", std::string("\x01\0\0\0", 4), std::string("\x04\x23\0\0\0abc", 8), "ends inside"},

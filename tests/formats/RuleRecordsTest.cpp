@@ -3,6 +3,7 @@
 #include "formats/RuleRecords.h"
 
 #include "formats/Parameters_Abstract.h"
+#include "formats/RecordValues.h"
 #include "model/board/Boardobj.h"
 #include "rules/RuleKinds.h"
 #include "server/PcbParam.h"
@@ -246,7 +247,7 @@ TEST_F(RuleRecordsTest, DamagedValuesAreReadSafelyByEveryKind) {
     // Values out of range, no numbers and huge numbers for every key a kind reads.
     const std::string Damaged =
         "|RULEKIND=|NETSCOPE=9|LAYERKIND=|PRIORITY=-5|ENABLED=maybe|GAP=|LIMIT=1e400mil|MAXLIMIT=mil|"
-        "STYLE=-1|TOPOLOGY=7|RELIEFENTRIES=99999999999|KIND0=1|VX0=1e30mil|SA0=nan|EA0=inf|KIND1=x|"
+        "STYLE=-1|TOPOLOGY=7|RELIEFENTRIES=99999999999|KIND0=1|VX0=1e3mil|SA0=nan|EA0=inf|KIND1=x|"
         "MINIMUM=1e999|MAXIMUM=--|MAXSLOPE=9999999999999999999999k|KIND=300|LEVEL=-1|SIDE=-1|"
         "ORDER=99999999999|VALID=256|COLLISIONCHECKMODE=1000|ALLOWEDROTATIONS=1.5|PERCENT=1e309|"
         "FANOUTSTYLE=|FANOUTDIRECTION=";
@@ -266,6 +267,15 @@ TEST_F(RuleRecordsTest, DamagedValuesAreReadSafelyByEveryKind) {
     EXPECT_EQ(B.VertexCount, 0);  // one entry read; its angles are no numbers and are not taken
     EXPECT_EQ(B.Vertices[0].Kind, PolySegmentArc);
     EXPECT_TRUE(std::isfinite(B.Vertices[0].StartAngle) && std::isfinite(B.Vertices[0].EndAngle));
+    // A coordinate beyond what a board spans is refused, naming the rule and the key.
+    auto Far = Fresh(22);
+    try {
+        Read("|RULEKIND=RoomDefinition|KIND0=1|VX0=1e30mil", *Far);
+        ADD_FAILURE() << "read";
+    } catch (const EParameterRecordError& E) {
+        EXPECT_NE(std::string(E.Message()).find("RoomDefinition rule record, key \"Vx0\""), std::string::npos)
+            << E.Message();
+    }
 }
 
 TEST_F(RuleRecordsTest, EveryKindRoundTrips) {

@@ -94,6 +94,23 @@ TEST_F(RecentExpressionsTest, SavesAndLoadsTheHistoryFile) {
     EXPECT_EQ(Again.GetEntry(2)->Expression, "IsVia");
 }
 
+// A count beyond what the list keeps reads only the keys it can keep, at once; a negative
+// count reads none.
+TEST_F(RecentExpressionsTest, CountsOutOfRangeReadOnlyWhatTheListKeeps) {
+    const struct {
+        const char* Count;
+        int Expected;
+    } Cases[] = {{"2147483647", 3}, {"-2147483648", 1}, {"-5", 1}, {"99999999999", 3}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Count);
+        platform::WriteFileAtomic(File(), std::string("[Recent PCB Filter Expressions]\r\nNewFileFormat=True\r\n") +
+                                              "RecentExpressionCount=" + C.Count + "\r\nRecentExpression2=IsPad\r\n" +
+                                              "RecentExpression3=IsVia\r\n");
+        TRecentExpressionList L("PCB");
+        EXPECT_EQ(L.Count(), C.Expected);
+    }
+}
+
 TEST_F(RecentExpressionsTest, ReadsTheOlderFormat) {
     platform::WriteFileAtomic(File(), "IsPad\r\nAnd IsVia\r\n\r\nIsTrack\r\n\r\n\r\nIsFill");
     TRecentExpressionList L("PCB");

@@ -434,6 +434,19 @@ TEST_F(BoardViewTest, APaintDrawsWhatIsDirtyWhateverKeysWait) {
     EXPECT_TRUE(View->IsBufferValid());
     EXPECT_NE(GetPixel(R.Dc, 200, 150), GetPixel(R.Dc, 20, 20));
     Pump();
+
+// Extents of objects near the coordinate limit span more than a coordinate holds: the fit
+// measures them without wrapping (the sanitizer build runs this) and falls back to the
+// document's objects.
+TEST_F(BoardViewTest, ExtentsAcrossTheWholeCoordinateRangeFitWithoutWrapping) {
+    View->SetBounds(0, 0, 640, 480);
+    const double Before = View->Scale();
+    Board->ExtentX1 = -MaxRoundedInt;
+    Board->ExtentY1 = 0;
+    Board->ExtentX2 = MaxRoundedInt;
+    Board->ExtentY2 = 10000;
+    View->ZoomFitBoard(false);
+    EXPECT_EQ(View->Scale(), Before);
 }
 
 // ---- Pictures -------------------------------------------------------------------------------

@@ -193,4 +193,10 @@ TEST_F(SetupTest, TheComponentTypeMapIsRewrittenWholeAndAnUnreadableCountKeepsIt
     std::vector<std::string> Ignored;
     EXPECT_EQ(LoadRecord(Ini, &Ignored).ComponentTypeMap.Count(), 2u);
     EXPECT_EQ(Ignored.size(), 1u);
+
+    // A count at the 32-bit limit reads at once, no more entries than the section holds keys.
+    WriteFile(Ini, "[ComponentTypeMap]\r\nCount=2147483647\r\nPrefix0=C\r\nType0=1\r\n");
+    const TSystemOptions Huge = LoadRecord(Ini);
+    ASSERT_LE(Huge.ComponentTypeMap.Count(), 3u);
+    EXPECT_EQ(Huge.ComponentTypeMap.Item(0), (TComponentTypeMap::TEntry{"C", 1}));
 }
