@@ -434,6 +434,7 @@ TEST_F(BoardViewTest, APaintDrawsWhatIsDirtyWhateverKeysWait) {
     EXPECT_TRUE(View->IsBufferValid());
     EXPECT_NE(GetPixel(R.Dc, 200, 150), GetPixel(R.Dc, 20, 20));
     Pump();
+}
 
 // Extents of objects near the coordinate limit span more than a coordinate holds: the fit
 // measures them without wrapping (the sanitizer build runs this) and falls back to the
