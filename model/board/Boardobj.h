@@ -152,14 +152,15 @@ public:
     // the lists of its board: it is left there and the answer is false.
     bool ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive> Object);
     // Adds a new object, which the board owns from then on; when adding fails before the board
-    // took it, it is freed here rather than leaked. Answers the object.
+    // took it, or the board refuses it (a degenerate object such as a track of no length), it
+    // is freed here rather than leaked. Answers the object, nil when the board did not take it.
     template <class T>
     T* AddNewPrimitive(std::unique_ptr<T> Object) {
         auto Kept = platform::ScopeFailure([&] {
             if (Object->GetInBoard()) Object.release();  // the board's now
         });
         AddPrimitive(Object.get());
-        return Object.release();
+        return Object->GetInBoard() ? Object.release() : nullptr;
     }
     // Removes from the board and frees every violation that names the object.
     void FreeViolationsOf(TPrimitive* Object);

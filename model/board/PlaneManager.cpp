@@ -199,8 +199,7 @@ void TPlaneManager::RebuildPlane(Integer Layer) {
         Poly->TrackWidth = SplitPlaneTrackWidth;
         Poly->Net = Nets[I];
         Poly->SetMoveable(false);
-        TPoly* Added = Board.AddNewPrimitive(std::move(Poly));
-        ViewManagerServices().RepaintPrimitive(Board, *Added);
+        if (TPoly* Added = Board.AddNewPrimitive(std::move(Poly))) ViewManagerServices().RepaintPrimitive(Board, *Added);
     }
 }
 

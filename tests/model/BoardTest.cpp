@@ -147,6 +147,22 @@ TEST(BoardTest, RefusedAdditionsAndRemovalsSendNothing) {
     B.RemovePrimitive(&T);
 }
 
+// A new object the board refuses is freed, not leaked (the leak checker of the sanitizer build
+// sees it), and the caller learns that the board did not take it.
+TEST(BoardTest, ANewObjectTheBoardRefusesIsFreed) {
+    TBoard B;
+    auto ZeroLength = std::make_unique<TTrack>();
+    ZeroLength->Layer = eTopLayer;
+    EXPECT_EQ(B.AddNewPrimitive(std::move(ZeroLength)), nullptr);
+    EXPECT_EQ(B.Tracks[eTopLayer], nullptr);
+    auto Track = std::make_unique<TTrack>();
+    Track->Layer = eTopLayer;
+    Track->X2 = 100000;
+    TTrack* Kept = B.AddNewPrimitive(std::move(Track));
+    ASSERT_NE(Kept, nullptr);
+    EXPECT_TRUE(Kept->GetInBoard());
+}
+
 TEST(BoardTest, EachIdGoesToItsList) {
     struct Case {
         TObjectId Id;
