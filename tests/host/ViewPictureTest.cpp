@@ -24,6 +24,7 @@
 #include "HostTestSupport.h"
 #include "WindowSession.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Messages.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/ControlsQt.h"
 
@@ -145,13 +146,16 @@ TEST(ViewPictures, InWindow) {
     platform::TControl* View = FindControl(*Window->DocumentArea(), "BoardView");
     ASSERT_NE(View, nullptr);
     // The fitted board in the picture Name; then the board lies whole in its view: at half the
-    // scale (zoomed out about any point of the view it lies well inside) its board area has half
-    // the size, which a board cut by an edge or hidden under a scroll bar has not. The board is
-    // fitted again afterwards.
+    // scale (zoomed out about the view's middle, where the pointer is put, the whole board lies
+    // well inside) its board area has half the size, which a board cut by an edge or hidden
+    // under a scroll bar has not. The board is fitted again afterwards.
     auto Fitted = [&](const std::string& Name) {
         QImage Picture = WindowPicture(*Top);
         Picture.save(QString::fromStdString(Pictures + "/" + Name + ".png"));
         const TViewMeasure M = Measure(Picture, *View, *Top);
+        platform::POINT Middle{View->ClientWidth() / 2, View->ClientHeight() / 2};
+        platform::ClientToScreen(dynamic_cast<platform::TWinControl&>(*View).Handle(), &Middle);
+        platform::SetCursorPos(Middle.X, Middle.Y);
         EXPECT_TRUE(Run("PCB:Zoom|Action=Out"));
         Picture = WindowPicture(*Top);
         Picture.save(QString::fromStdString(Pictures + "/" + Name + "-half.png"));
