@@ -53,6 +53,13 @@ void SendViewChanged(TBoard* Board) {
     if (Board) DispatchPCBEvent(Board, nullptr, TPCBEventCode::ViewChanged, nullptr);
 }
 
+// The bounding rectangle of the board's outline; false when it has none.
+bool OutlineRect(const TBoard& Board, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) {
+    if (!Board.BoardOutline || Board.BoardOutline->SegmentCount <= 2) return false;
+    Board.BoardOutline->GetBoundingRect(X1, Y1, X2, Y2);
+    return X2 > X1 && Y2 > Y1;
+}
+
 bool IsLibraryBoard(const TBoard* Board) { return Board && Board->Document && Board->Document->GetDocumentKind() == 1; }
 
 }  // namespace
@@ -153,7 +160,7 @@ void TPcbView::FreeBuffers() {
 }
 
 void TPcbView::EnsureBuffers() {
-    const Integer W = std::max<Integer>(Width(), 1), H = std::max<Integer>(Height(), 1);
+    const Integer W = std::max<Integer>(ClientWidth(), 1), H = std::max<Integer>(ClientHeight(), 1);
     if (!IsNull(BufferDc) && W == BufferWidth && H == BufferHeight) return;
     FreeBuffers();
     BufferDc = CreateCompatibleDC(HDC{});
@@ -257,23 +264,30 @@ void TPcbView::DrawDirty(bool Interruptible) {
 }
 
 void TPcbView::Paint(HDC Dc) {
-    if (Width() <= 0 || Height() <= 0) return;
+    if (ClientWidth() <= 0 || ClientHeight() <= 0) return;
     UpdateScrollBars();
     EnsureBuffers();
     // While the painter draws into the bitmap (a drawing that waits for input, an editor's
     // marks), a paint shows the bitmap as it is.
     if (IsNull(Painter->DC) && !DrawStopped) DrawDirty(false);
-    if (!IsNull(Dc)) BitBlt(Dc, 0, 0, BufferWidth, BufferHeight, BufferDc, 0, 0, SRCCOPY);
+    if (IsNull(Dc)) return;
+    BitBlt(Dc, 0, 0, BufferWidth, BufferHeight, BufferDc, 0, 0, SRCCOPY);
+    // The scroll bars lie over the strips beside the client area; the corner between them
+    // shows the face colour.
+    if (Width() > BufferWidth || Height() > BufferHeight) {
+        const RECT Corner{BufferWidth, BufferHeight, Width(), Height()};
+        ::platform::FillRect(Dc, &Corner, GetSysColorBrush(COLOR_BTNFACE));
+    }
 }
 
 void TPcbView::InvalidateAll() {
-    AddDirty(RECT{0, 0, std::max<Integer>(Width(), 1), std::max<Integer>(Height(), 1)});
+    AddDirty(RECT{0, 0, std::max<Integer>(ClientWidth(), 1), std::max<Integer>(ClientHeight(), 1)});
     Invalidate();
 }
 
 void TPcbView::UpdateNow() {
     // Headless nothing is shown: the next paint draws.
-    if (Widget() && Showing() && Width() > 0 && Height() > 0 && IsNull(Painter->DC)) {
+    if (Widget() && Showing() && ClientWidth() > 0 && ClientHeight() > 0 && IsNull(Painter->DC)) {
         EnsureBuffers();
         DrawDirty(true);
     }
@@ -309,11 +323,12 @@ void TPcbView::Resize() {
     if (WindowAllocated()) Painter->SetWindowHandle(Handle());
     const double S = Painter->Scale;
     TBoardWindow& W = Painter->BoardWindow;
-    W.RightX = ClampViewCoord(W.LeftX + Width() / S);
-    W.TopY = ClampViewCoord(W.BottomY + Height() / S);
-    Painter->DeviceRect = RECT{0, 0, Width(), Height()};
+    // The bottom-left corner stays; the window grows or shrinks with the client.
+    W.RightX = W.LeftX + WindowSize(ClientWidth(), S);
+    W.TopY = W.BottomY + WindowSize(ClientHeight(), S);
+    Painter->DeviceRect = RECT{0, 0, ClientWidth(), ClientHeight()};
     // A fit that nothing changed since fits again: the view shows the same part of the board.
-    if (FitKept && Width() > 0 && Height() > 0) FitTo(FitX1, FitY1, FitX2, FitY2);
+    if (FitKept && ClientWidth() > 0 && ClientHeight() > 0) FitTo(FitX1, FitY1, FitX2, FitY2);
     InvalidateAll();
     if (Frame) Frame->ViewReportSize();
 }
@@ -434,27 +449,28 @@ void TPcbView::ZoomStep(TZoomStep Step) {
     } else if (NewScale != Painter->Scale) {
         // The board point under the pointer stays under it.
         POINT M = MousePixel();
-        M.X = std::clamp<LONG>(M.X, 0, Width());
-        M.Y = std::clamp<LONG>(M.Y, 0, Height());
+        M.X = std::clamp<LONG>(M.X, 0, ClientWidth());
+        M.Y = std::clamp<LONG>(M.Y, 0, ClientHeight());
         Coord BX, BY;
         ClientToBoard(M.X, M.Y, BX, BY);
         Painter->SetScale(NewScale);
-        SetView(NewScale, AnchoredWindow(BX, BY, M.X, M.Y, Width(), Height(), NewScale));
+        SetView(NewScale, AnchoredWindow(BX, BY, M.X, M.Y, ClientWidth(), ClientHeight(), NewScale));
         Redraw();
     }
     InZoom = false;
 }
 
 void TPcbView::ZoomToRect(Coord X1, Coord Y1, Coord X2, Coord Y2) {
-    X1 = ClampViewCoord(X1), X2 = ClampViewCoord(X2), Y1 = ClampViewCoord(Y1), Y2 = ClampViewCoord(Y2);
+    // The rectangle may reach past the range (a board at its edge with objects beyond): the
+    // window is centred on it all the same.
     if (X1 > X2) std::swap(X1, X2);
     if (Y1 > Y2) std::swap(Y1, Y2);
-    const double NewScale = FitScale(X1, Y1, X2, Y2, Width(), Height());
+    const double NewScale = FitScale(X1, Y1, X2, Y2, ClientWidth(), ClientHeight());
     if (NewScale == 0) return;
     Painter->SetScale(NewScale);
     const Coord OldX = LocationX, OldY = LocationY;
     SetLocation(Coord((double(X1) + X2) / 2), Coord((double(Y1) + Y2) / 2));
-    ApplyWindow(CenteredWindow(LocationX, LocationY, Width(), Height(), Painter->Scale));
+    ApplyWindow(CenteredWindow(LocationX, LocationY, ClientWidth(), ClientHeight(), Painter->Scale));
     if (IsInBoardWindow(OldX, OldY)) SetLocation(OldX, OldY);
     if (Frame) Frame->ViewReport();
 }
@@ -473,19 +489,19 @@ void TPcbView::ZoomFitBoard(bool UpdateExtents) {
         ZoomFitDocument();
         return;
     }
+    // The board's outline counts with its objects: its edges stay in the view.
+    Coord X1 = Board->ExtentX1, Y1 = Board->ExtentY1, X2 = Board->ExtentX2, Y2 = Board->ExtentY2;
+    if (Coord A1, B1, A2, B2; OutlineRect(*Board, A1, B1, A2, B2))
+        X1 = std::min(X1, A1), Y1 = std::min(Y1, B1), X2 = std::max(X2, A2), Y2 = std::max(Y2, B2);
     SaveView();
-    FitTo(Board->ExtentX1, Board->ExtentY1, Board->ExtentX2, Board->ExtentY2);
+    FitTo(X1, Y1, X2, Y2);
     Redraw();
 }
 
 void TPcbView::ZoomFitDocument() {
     if (!Board) return;
     Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-    bool Found = false;
-    if (Board->BoardOutline && Board->BoardOutline->SegmentCount > 2) {
-        Board->BoardOutline->GetBoundingRect(X1, Y1, X2, Y2);
-        Found = X2 > X1 && Y2 > Y1;
-    }
+    bool Found = OutlineRect(*Board, X1, Y1, X2, Y2);
     if (!Found)
         Found = Board->GetObjectsExtent(X1, Y1, X2, Y2, AllObjects & ~ObjectBit(eBoardOutlineObject),
                                         LayerSet::Range(eTopLayer, eBottomLayer), false);
@@ -576,7 +592,7 @@ void TPcbView::ZoomToLevel(const std::string& Params) {
 }
 
 void TPcbView::CenterOnLocation() {
-    ApplyWindow(CenteredWindow(LocationX, LocationY, Width(), Height(), Painter->Scale));
+    ApplyWindow(CenteredWindow(LocationX, LocationY, ClientWidth(), ClientHeight(), Painter->Scale));
     if (Frame) Frame->ViewReport();
     Redraw();
     LocationFromMouse();
@@ -592,7 +608,7 @@ void TPcbView::SetLocation(Coord X, Coord Y) {
 void TPcbView::ClientToBoard(Integer X, Integer Y, Coord& BX, Coord& BY) const {
     const TBoardWindow& W = Painter->BoardWindow;
     BX = ClampViewCoord(W.LeftX + X / Painter->Scale);
-    BY = ClampViewCoord(W.BottomY + (Height() - Y) / Painter->Scale);
+    BY = ClampViewCoord(W.BottomY + (ClientHeight() - Y) / Painter->Scale);
 }
 
 POINT TPcbView::MousePixel() const {

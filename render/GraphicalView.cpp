@@ -137,7 +137,7 @@ void TGraphicalViewFrame::ReportView() {
     const TBoardWindow& W = FView->Window();
     Overview->SetViewScale(FView->Scale());
     Overview->SetViewArea(W.LeftX, W.BottomY, W.RightX, W.TopY);
-    Overview->SetViewDeviceRect(RECT{0, 0, FView->Width(), FView->Height()});
+    Overview->SetViewDeviceRect(RECT{0, 0, FView->ClientWidth(), FView->ClientHeight()});
 }
 
 void TGraphicalViewFrame::ViewNotification(Integer Code, TPrimitive* Prim) {

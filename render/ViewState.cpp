@@ -25,6 +25,10 @@ bool NextZoomScale(TZoomStep Step, double Scale, double& NewScale) {
     return true;
 }
 
+Coord WindowSize(Integer Pixels, double Scale) {
+    return ClampViewCoord(double(std::max<Integer>(Pixels, 0)) / std::clamp(Scale, MinPainterScale, MaxPainterScale));
+}
+
 namespace {
 
 double ClampedScale(double Scale) { return std::clamp(Scale, MinPainterScale, MaxPainterScale); }
@@ -32,12 +36,13 @@ double ClampedScale(double Scale) { return std::clamp(Scale, MinPainterScale, Ma
 // A board length at Scale moved to the nearest whole pixel.
 double OnPixel(double Length, double Scale) { return double(RoundToInt(double(RoundToInt(Length * Scale)) / Scale)); }
 
-Coord WindowSize(Integer Pixels, double Scale) { return ClampViewCoord(double(std::max(Pixels, 0)) / Scale); }
+// One axis: the low edge of a window Size long kept so that its centre lies in the range.
+double KeptLow(double Low, Coord Size) { return std::clamp<double>(Low, -(Size / 2), MaxViewCoord - Size / 2); }
 
-// One axis: the low edge placed Offset board units before Point, on a pixel, inside the range.
+// One axis: the low edge placed Offset board units before Point, on a pixel, its centre inside
+// the range.
 Coord LowEdge(double Point, double Offset, Coord Size, double Scale) {
-    const double Low = OnPixel(Point - Offset, Scale);
-    return Coord(std::clamp<double>(Low, 0, double(MaxViewCoord - Size)));
+    return Coord(KeptLow(OnPixel(Point - Offset, Scale), Size));
 }
 
 TBoardWindow MakeWindow(Coord Left, Coord Bottom, Coord Width, Coord Height) {
@@ -78,9 +83,8 @@ TBoardWindow ScrolledWindow(const TBoardWindow& Window, Integer DX, Integer DY, 
     const Coord Width = Window.RightX - Window.LeftX;
     const Coord Height = Window.TopY - Window.BottomY;
     auto Move = [Scale](Coord Low, Integer Pixels, Coord Size) {
-        double V = double(Low) - RoundToInt(Pixels / Scale);
-        V = std::clamp<double>(V, 0, double(MaxViewCoord - Size));
-        return Coord(std::max(0.0, OnPixel(V, Scale)));
+        const double V = KeptLow(double(Low) - RoundToInt(Pixels / Scale), Size);
+        return Coord(KeptLow(OnPixel(V, Scale), Size));
     };
     return MakeWindow(Move(Window.LeftX, DX, Width), Move(Window.BottomY, DY, Height), Width, Height);
 }

@@ -1,6 +1,6 @@
 // The arithmetic of the board view: zoom steps within the painter's scale limits, windows
-// centred on a board point or anchored at a pixel (snapped to whole pixels and kept inside the
-// board's coordinate range), fitting a rectangle, scrolling by pixels, the scroll-bar
+// centred on a board point or anchored at a pixel (snapped to whole pixels, their centre kept
+// inside the board's coordinate range), fitting a rectangle, scrolling by pixels, the scroll-bar
 // positions, snapping to the snap grid and the cycle of layers the view steps through.
 #pragma once
 
@@ -21,9 +21,14 @@ enum class TZoomStep { InDouble, OutHalf, InStep, OutStep, InFine, OutFine };
 // The scale after one step from Scale; false (the caller beeps, nothing changes) at the limit.
 bool NextZoomScale(TZoomStep Step, double Scale, double& NewScale);
 
+// The board length of Pixels at Scale (within the painter's limits), at most MaxViewCoord.
+Coord WindowSize(Integer Pixels, double Scale);
+
 // A window of ClientWidth x ClientHeight pixels at Scale whose board point (X, Y) lies at the
 // client pixel (PixelX, PixelY) (Y from the top): each edge snapped to a whole pixel, the
-// window kept inside 0 .. MaxViewCoord.
+// window's centre kept inside 0 .. MaxViewCoord (so a window centred on any board point, and a
+// fit of a board at the range's edge, shows it in the middle; beyond the range lies empty
+// workspace).
 TBoardWindow AnchoredWindow(Coord X, Coord Y, Integer PixelX, Integer PixelY, Integer ClientWidth, Integer ClientHeight,
                             double Scale);
 // The window centred on (X, Y).
@@ -32,7 +37,7 @@ TBoardWindow CenteredWindow(Coord X, Coord Y, Integer ClientWidth, Integer Clien
 // painter's limits); 0 when the rectangle is empty in either direction.
 double FitScale(Coord X1, Coord Y1, Coord X2, Coord Y2, Integer ClientWidth, Integer ClientHeight);
 // The window moved by DX, DY pixels (positive DX shows what lies left, positive DY what lies
-// below), kept inside 0 .. MaxViewCoord and on whole pixels, its size unchanged.
+// below), its centre kept inside 0 .. MaxViewCoord, on whole pixels, its size unchanged.
 TBoardWindow ScrolledWindow(const TBoardWindow& Window, Integer DX, Integer DY, double Scale);
 
 // Scroll bars run 0 .. 32000 over the board range; the top of the vertical bar is the top of

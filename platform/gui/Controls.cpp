@@ -1095,12 +1095,37 @@ TCustomControl* CustomControlOf(HWND Window) { return dynamic_cast<TCustomContro
 
 void TCustomControl::CreateWidget() {
     SetWidgetImpl(std::make_unique<TWidgetImpl>(new TCustomControlWidget(this, ParentClientWidget(*this))));
+    ClientAreaChanged();
+}
+
+TRect TCustomControl::ClientRect() const {
+    TRect R{0, 0, Width(), Height()};
+    const QWidget* W = Widget() ? Widget()->W.data() : nullptr;
+    if (!W) return R;
+    const int Thick = W->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (FScrollBars[SB_VERT].Shown) R.Right = std::max<Integer>(R.Left, R.Right - Thick);
+    if (FScrollBars[SB_HORZ].Shown) R.Bottom = std::max<Integer>(R.Top, R.Bottom - Thick);
+    return R;
+}
+
+void TCustomControl::Resize() {
+    const TRect R = ClientRect();
+    FClientSeenW = R.Width(), FClientSeenH = R.Height();
+    TWinControl::Resize();
+}
+
+void TCustomControl::ClientAreaChanged() {
+    // Before any resize the whole control was its client area.
+    if (FClientSeenW < 0) FClientSeenW = Width(), FClientSeenH = Height();
+    const TRect R = ClientRect();
+    if (R.Width() != FClientSeenW || R.Height() != FClientSeenH) Resize();
 }
 
 void TCustomControl::SetWindowScrollBars(bool Horizontal, bool Vertical) {
     FScrollBars[SB_HORZ].Shown = Horizontal;
     FScrollBars[SB_VERT].Shown = Vertical;
     ScrollBarsChanged();
+    ClientAreaChanged();
 }
 
 TCustomControl::TScrollBarState* TCustomControl::ScrollBar(int Bar) {

@@ -510,12 +510,20 @@ public:
     TScrollBarState* ScrollBar(int Bar);
     // The screen's scroll bars follow the kept state.
     void ScrollBarsChanged();
+    // On a display the shown bars take their thickness off the right and bottom of the client
+    // area (without a widget the bars take no room). A change of that area without a change
+    // of the bounds (the widget made, a bar shown or hidden) is a resize as well.
+    TRect ClientRect() const override;
+    void Resize() override;
 
 protected:
     void CreateWidget() override;
 
 private:
     TScrollBarState FScrollBars[2];
+    // The client size the last resize was told of.
+    Integer FClientSeenW = -1, FClientSeenH = -1;
+    void ClientAreaChanged();
 };
 
 // The window scroll bars of a custom control's window (other windows have none): SB_HORZ,

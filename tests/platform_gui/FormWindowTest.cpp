@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -119,8 +120,15 @@ TEST(FormWindow, WindowScrollBarsShowTheirStateAndSendTheUsersActions) {
     auto* Plain = new TScrolledControl(Form.get());
     Plain->SetWindowScrollBars(false, false);
     Plain->SetParent(Form.get());
+    // The bars on the screen take their room off the client area, and the control hears of it.
+    Integer SeenWidth = -1, SeenHeight = -1;
+    View->OnResize = [&](TObject*) { SeenWidth = View->ClientWidth(), SeenHeight = View->ClientHeight(); };
     Form->HandleNeeded();
     Form->Show();
+    const int Thick = View->Widget()->W->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    EXPECT_EQ(SeenWidth, View->Width() - Thick);
+    EXPECT_EQ(SeenHeight, View->Height() - Thick);
+    EXPECT_EQ(Plain->ClientWidth(), Plain->Width());
     const HWND Window = View->Handle();
     EXPECT_TRUE(SetScrollRange(Window, SB_HORZ, 0, 32000, TRUE));
     EXPECT_TRUE(SetScrollRange(Window, SB_VERT, 0, 32000, TRUE));
@@ -145,5 +153,9 @@ TEST(FormWindow, WindowScrollBarsShowTheirStateAndSendTheUsersActions) {
     std::vector<std::string> Got = View->Got;
     std::sort(Got.begin(), Got.end());
     EXPECT_EQ(Got, (std::vector<std::string>{"H1/0", "H5/16000", "V1/0", "V5/16000"}));
+    View->SetWindowScrollBars(false, true);
+    EXPECT_EQ(SeenHeight, View->Height());
+    EXPECT_EQ(SeenWidth, View->Width() - Thick);
+    View->OnResize = nullptr;
     Form->Hide();
 }

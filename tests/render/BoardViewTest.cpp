@@ -7,6 +7,7 @@
 
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
+#include "model/board/Sheet.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
@@ -49,15 +50,16 @@ TEST(ViewStateTest, ZoomStepsWithinTheLimits) {
     }
 }
 
-TEST(ViewStateTest, WindowsStayOnPixelsAndInsideTheRange) {
+TEST(ViewStateTest, WindowsStayOnPixelsWithTheirCentreInsideTheRange) {
     // 400 x 300 pixels at ten pixels to the mil: 400000 x 300000 units.
     struct TCase {
         Coord X, Y;
         Coord Left, Bottom;
     } Cases[] = {
         {1000000, 1000000, 800000, 850000},  // centred
-        {0, 0, 0, 0},  // at the origin the window starts at 0
-        {MaxViewCoord, MaxViewCoord, MaxViewCoord - 400000, MaxViewCoord - 300000},  // never past the end
+        {0, 0, -200000, -150000},  // centred on the origin too: a board there lies in the middle
+        {-500000, -500000, -200000, -150000},  // the centre never leaves the range
+        {MaxViewCoord, MaxViewCoord, MaxViewCoord - 200000, MaxViewCoord - 150000},
         {1000050, 1000000, 800000, 850000},  // half a pixel: to the nearest whole pixel
     };
     for (const TCase& C : Cases) {
@@ -76,15 +78,18 @@ TEST(ViewStateTest, WindowsStayOnPixelsAndInsideTheRange) {
 TEST(ViewStateTest, ScrollingFittingAndScrollBars) {
     TBoardWindow W;
     W.LeftX = 50000, W.BottomY = 0, W.RightX = 450000, W.TopY = 300000;
-    // Scrolling left past the board's left edge stops at 0; the size is kept.
+    // Scrolling left past the range's left edge stops with the window's centre at 0; the size
+    // is kept.
     TBoardWindow S = ScrolledWindow(W, 100, 0, 0.001);
-    EXPECT_EQ(S.LeftX, 0);
-    EXPECT_EQ(S.RightX, 400000);
+    EXPECT_EQ(S.LeftX, -50000);
+    S = ScrolledWindow(W, 1000, 0, 0.001);
+    EXPECT_EQ(S.LeftX, -200000);
+    EXPECT_EQ(S.RightX, 200000);
     S = ScrolledWindow(W, -30, -20, 0.001);
     EXPECT_EQ(S.LeftX, 80000);
     EXPECT_EQ(S.BottomY, 20000);
     W.LeftX = MaxViewCoord - 400000, W.RightX = MaxViewCoord;
-    EXPECT_EQ(ScrolledWindow(W, -1000, 0, 0.001).RightX, MaxViewCoord);
+    EXPECT_EQ(ScrolledWindow(W, -1000, 0, 0.001).RightX, MaxViewCoord + 200000);
 
     EXPECT_EQ(FitScale(0, 0, 0, 1000, 400, 300), 0);  // no width: nothing to fit
     EXPECT_DOUBLE_EQ(FitScale(0, 0, 400000, 100000, 400, 300), 0.001);  // the smaller ratio
@@ -422,6 +427,31 @@ TEST_F(BoardViewTest, AFitFollowsResizesUntilTheViewIsZoomedOrScrolled) {
     EXPECT_EQ(View->Scale(), Scale);
     EXPECT_EQ(View->Window().LeftX, Before.LeftX);
     EXPECT_EQ(View->Window().BottomY, Before.BottomY);
+}
+
+TEST_F(BoardViewTest, AFitOfTheBoardFramesItsOutlineInTheMiddleOfTheView) {
+    // An outline of 200 x 50 mil at the origin, a track inside it well below its top, and a
+    // text below it (as a dimension under the board): the objects' extent leaves the outline's
+    // top out and reaches below 0.
+    std::vector<TPolySegment> R(5);
+    const Coord Xs[] = {0, 2000000, 2000000, 0, 0}, Ys[] = {0, 0, 500000, 500000, 0};
+    for (int I = 0; I < 5; ++I) R[I].Vx = Xs[I], R[I].Vy = Ys[I];
+    TBoardOutline* Outline = Board->EnsureBoardOutline();
+    Outline->SetSegments(R, 4);
+    Outline->Validate();
+    TTrack* T = AddTrack();
+    T->X1 = 100000, T->X2 = 1900000, T->Y1 = T->Y2 = -200000;
+    View->ZoomFitBoard(true);
+    ASSERT_LT(Board->ExtentY2, 500000);
+    const TBoardWindow& W = View->Window();
+    EXPECT_LE(W.LeftX, 0);
+    EXPECT_GE(W.RightX, 2000000);
+    EXPECT_GE(W.TopY, 500000);
+    EXPECT_LE(W.BottomY, Board->ExtentY1);
+    // The width fills the 400 pixels; the window is centred on the framed rectangle, below 0
+    // as well.
+    EXPECT_NEAR(double(W.RightX - W.LeftX), 2000000, 5000);
+    EXPECT_NEAR((double(W.BottomY) + W.TopY) / 2, (double(Board->ExtentY1) + 500000) / 2, 5000);
 }
 
 TEST_F(BoardViewTest, APaintDrawsWhatIsDirtyWhateverKeysWait) {
