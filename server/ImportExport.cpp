@@ -143,9 +143,11 @@ bool ImportBoardFile(TBoard& Board, TBoardFileFormat Format, const std::string& 
     Message = Files.Message;
     Files.Message.clear();
     if (!Read) return false;
+    // The board holds a file's contents now: its components' texts are theirs, as on a board
+    // that was opened. The file brings its connection lines and the readers their pads' and
+    // vias' values; the rules read are compiled for the board.
+    Board.Loaded = true;
     RuleObjectServices().CompileBoardRuleScopes(Board);
-    Board.RebuildPadViaAttributes();
-    Board.ForEachNet([](TPrimitive* Net) { Net->Rebuild(); });
     Board.SetModified();
     return true;
 }

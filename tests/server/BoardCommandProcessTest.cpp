@@ -369,8 +369,11 @@ TEST_F(BoardCommands, ExportToEachBoardFormatAndImportBackGiveTheSameRecords) {
         B.ForEachObject([&](TPrimitive*) { ++N; }, ObjectBit(Id), LayerSet::Range(1, LastObjectLayer), 0);
         return N;
     };
-    const ComPtr<IServerDocument> Loaded = Document;
-    TBoard* Source = Board;
+    // The board as a file gives it: a read board numbers its rules' priorities afresh and has
+    // its connection lines made, which the demo built in memory has not.
+    const ComPtr<IServerDocument> Loaded = RoundTrip(Document.Get(), "PCB 5.0 Binary File");
+    TBoard* Source = BoardOf(Loaded);
+    const std::string Original = SavedAscii(*Source);
     const bool Modified = Source->Modified;
     const std::string Header = Source->FileHeader;
     for (const char* Format : {"PCB ASCII File", "PCB 5.0 Binary File", "PCB 4.0 Binary File", "PCB 3.0 Binary File"}) {
@@ -390,6 +393,7 @@ TEST_F(BoardCommands, ExportToEachBoardFormatAndImportBackGiveTheSameRecords) {
             if (!Current && (Id == eTrackObject || Id == eTextObject || Id == eRuleObject)) continue;
             EXPECT_EQ(CountOn(*Imported, Id), CountOn(*Source, Id)) << int(Id);
         }
+        if (Current) EXPECT_EQ(RecordDifference(SavedAscii(*Imported), Original), "");
     }
 }
 
