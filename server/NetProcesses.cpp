@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "model/base/MessageBoxes.h"
 #include "model/base/Rt_FastParam.h"
@@ -83,11 +84,18 @@ bool RunDefaultPrimitives(const TServiceCommand& Command, std::string& Parameter
     if (!ModuleServices().ExecuteFileDialog(Save ? 1 : 0, File,
                                             Save ? "Save Default primitives" : "Load Default primitives"))
         return true;
+    // A pattern left as the name names no file.
+    if (File.find_first_of("*?") != std::string::npos) return true;
     TDefaultPrimitiveServices& Defaults = DefaultPrimitiveServices();
-    if (Save)
-        Defaults.SaveDefaultPrimitives(File, *Command.Board);
-    else
-        Defaults.LoadDefaultPrimitives(File, *Command.Board);
+    try {
+        if (Save)
+            Defaults.SaveDefaultPrimitives(File, *Command.Board);
+        else
+            Defaults.LoadDefaultPrimitives(File, *Command.Board);
+    } catch (const std::exception& E) {
+        Fail(std::string(Save ? "File Error - Failed to save " : "File Error - Failed to load ") + File + "\r" + E.what(),
+             Parameters);
+    }
     return true;
 }
 
