@@ -9,6 +9,7 @@
 #include "model/board/Boardobj.h"
 #include "platform/core/Text.h"
 #include "server/Document.h"
+#include "server/NetProcesses.h"
 #include "server/ProcessSupport.h"
 #include "services/editing/EditingCommandServices.h"
 #include "services/formats/FormatCommandServices.h"
@@ -204,6 +205,9 @@ void RunCommandProcess(std::string_view Name, TBoard& Board, IUnknown* Context, 
     // nothing.
     if (Row->Key && !CheckRowKeyword(*Row, Parameters)) return;
     if (!AllKeysPresent(Row->RequiredKeys, Parameters)) return;
+    // What the server does itself needs no board view.
+    Command.Parameters = Parameters;
+    if (RunServerBoardCommand(Command, Parameters)) return;
 
     bool NeedsView = false;
     switch (Row->View) {

@@ -1,5 +1,7 @@
 #include "server/Document.h"
 
+#include "server/DialogLibraryBinding.h"
+
 #include "render/GraphicalView.h"
 #include "server/PanelViews.h"
 #include "server/PCBViewNotifications.h"
@@ -351,9 +353,14 @@ TRAZELLE_EMPTY(PasteComponent)
 TRAZELLE_EMPTY(PlaceComponentFromLibraryEditor)
 TRAZELLE_EMPTY(PreviousComponent)
 TRAZELLE_EMPTY(SetComponentReference)
-TRAZELLE_EMPTY(SetupSpecctraInterface)
 
 #undef TRAZELLE_EMPTY
+
+// The external router's DO-file editor, bound through the dialog library binding; nothing
+// happens when its library is not there.
+void TDocument::SetupSpecctraInterface(IUnknown* /*View*/, std::string& /*Parameters*/) {
+    if (TDialogLibraryBinding* Binding = DialogLibraryBinding()) Binding->RunDoFileEditor();
+}
 
 // ---- State operations ---------------------------------------------------------------------------
 // The primitive selection and the autorouter keep the presets.

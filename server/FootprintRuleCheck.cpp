@@ -18,6 +18,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
+#include "server/DialogLibraryBinding.h"
 #include "server/Document.h"
 #include "server/IniUtil.h"
 #include "server/Progress.h"
@@ -55,7 +56,16 @@ constexpr TOptionKeys OptionKeys[ComponentRuleOptionCount] = {
 // there yet.
 constexpr const char* OldCheckAllKey = "Check Single Component";
 
-TComponentRuleCheckDialog DefaultDialog;
+// The options dialog of the dialog library; false when the library is not there.
+class TBoundRuleCheckDialog final : public TComponentRuleCheckDialog {
+public:
+    bool Run(TComponentRuleOptions& Options) override {
+        TDialogLibraryBinding* Binding = DialogLibraryBinding();
+        return Binding && Binding->RunChangeComponentRuleCheck(Options.data());
+    }
+};
+
+TBoundRuleCheckDialog DefaultDialog;
 TComponentRuleCheckDialog* Dialog = &DefaultDialog;
 
 std::string DescriptionOf(const TPrimitive& P) {

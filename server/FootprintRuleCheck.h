@@ -63,7 +63,8 @@ public:
     virtual ~TComponentRuleCheckDialog() = default;
     virtual bool Run(TComponentRuleOptions& /*Options*/) { return false; }
 };
-// The dialog the check uses (the default answers false); nil restores the default.
+// The dialog the check uses (the default runs the dialog library's options dialog, false when
+// the library is not there); nil restores the default.
 void InstallComponentRuleCheckDialog(TComponentRuleCheckDialog* Dialog);
 
 class TComponentRuleCheck {

@@ -45,6 +45,7 @@
 #include "server/EDAClientMessageBox.h"
 #include "server/ExplorerView.h"
 #include "server/HostFileUnit.h"
+#include "server/ImportExport.h"
 #include "server/IniUtil.h"
 #include "server/IntegratedLibrary.h"
 #include "server/InspectorView.h"
@@ -238,6 +239,8 @@ void InitModuleUnits() {
     InstallRuleChecks();
     // The DesignRuleCheck process's parametric runs.
     InstallDRCCommand();
+    // Export and Import: the module's own board formats and the plug-ins.
+    InstallImportExportCommands();
     // The editor frame of each rule kind.
     InstallRuleFrames();
     // The rule files ask for their kinds and files through the chooser and the host's catalogue;
@@ -311,6 +314,7 @@ void FinalizeModuleUnits() {
     FreeRouterRules();
     ResetRuleFileDialogs();
     ResetDRCCommand();
+    ResetImportExportCommands();
     ResetRuleChecks();
     ResetRuleUnit();
     ResetNetToolUnit();

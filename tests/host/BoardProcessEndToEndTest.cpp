@@ -57,7 +57,7 @@ TEST(BoardProcessesEndToEnd, ProcessesWhoseSubsystemIsMissingFailTheRunAndSaySo)
         {"PCB:PlaceVia", "PlaceVia"},
         {"PCB:DesignRuleCheck", "DesignRuleCheck"},
         {"PCB:UnRoute|Object=Net", "UnRoute"},
-        {"PCB:Export|Format=Gerber", "Export"},
+        {"PCB:Netlist|Action=ClearAllNets", "Netlist"},
     };
     for (const auto& [Process, Name] : Cases) {
         const TRun R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--run", Process});

@@ -188,7 +188,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(NetToolServices, "tools", Installed),
         SEAM(BoardFileServices, "formats", Installed),
         SEAM(LibraryFileServices, "formats (the earlier library editions)", Installed),
-        SEAM(FormatCommandServices, "formats", Waiting),
+        SEAM(FormatCommandServices, "server (Export and Import over the formats)", Installed),
         SEAM(EditingServices, "editing", Waiting),
         SEAM(EditingCommandServices, "editing", Waiting),
         SEAM(FindSimilarServices, "panels", Installed),

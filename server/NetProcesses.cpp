@@ -1,0 +1,141 @@
+#include "server/NetProcesses.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "model/base/MessageBoxes.h"
+#include "model/base/Rt_FastParam.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Compobj.h"
+#include "model/groups/Netobj.h"
+#include "platform/core/Text.h"
+#include "services/formats/DefaultPrimitiveServices.h"
+#include "services/server/ModuleServices.h"
+#include "tools/nets/NetAnalyzer.h"
+
+namespace trazelle {
+
+namespace {
+
+void Fail(const std::string& Text, std::string& Parameters) {
+    ShowError(Text);
+    Parameters += (Parameters.empty() ? "" : "|") + std::string("Result=False");
+}
+
+// Show or hide the connection lines of the scope; false for a scope that needs a pick.
+bool ShowOrHideConnections(const TServiceCommand& Command, std::string& Parameters, bool Show) {
+    TBoard& Board = *Command.Board;
+    if (Command.Keyword == "ALL") {
+        if (Show)
+            Board.ShowNetConnections();
+        else
+            Board.HideNetConnections();
+        return true;
+    }
+    std::string Name;
+    if (Command.Keyword == "NET" && GetGivenParameter(Parameters, "Net", Name)) {
+        auto* Net = static_cast<TNet*>(Board.FindNetByName(Name));
+        if (!Net) {
+            Fail(Command.Process + ": the board has no net " + Name, Parameters);
+            return true;
+        }
+        if (Show)
+            Net->ShowNetConnections();
+        else
+            Net->HideNetConnections();
+        return true;
+    }
+    if (Command.Keyword == "COMPONENTNETS" && GetGivenParameter(Parameters, "Component", Name)) {
+        auto* Comp = static_cast<TComp*>(Board.FindComponentByDesignator(Name));
+        if (!Comp) {
+            Fail(Command.Process + ": the board has no component " + Name, Parameters);
+            return true;
+        }
+        Comp->ForEachChild([Show](TPrimitive* Child) {
+            if (Show)
+                ShowNetConnectionsOf(Child);
+            else
+                HideNetConnectionsOf(Child);
+        });
+        return true;
+    }
+    return false;
+}
+
+bool RunNetlistAction(const TServiceCommand& Command) {
+    TBoard& Board = *Command.Board;
+    if (Command.Keyword == "CLEANUPNETS") {
+        if (ConfirmYesNo("Clean-up nets?")) CleanAllNets(Board);
+        return true;
+    }
+    return false;
+}
+
+// The default primitives read from or written to the file the user chooses.
+bool RunDefaultPrimitives(const TServiceCommand& Command, std::string& Parameters) {
+    std::string Value;
+    if (!GetGivenParameter(Parameters, "DefaultPrimitives", Value)) return false;
+    Value = platform::UpperCase(platform::Trim(Value));
+    const bool Save = Value == "SAVE";
+    if (!Save && Value != "LOAD") return false;
+    std::string File = "*.dft";
+    if (!ModuleServices().ExecuteFileDialog(Save ? 1 : 0, File,
+                                            Save ? "Save Default primitives" : "Load Default primitives"))
+        return true;
+    // A pattern left as the name names no file.
+    if (File.find_first_of("*?") != std::string::npos) return true;
+    TDefaultPrimitiveServices& Defaults = DefaultPrimitiveServices();
+    try {
+        if (Save)
+            Defaults.SaveDefaultPrimitives(File, *Command.Board);
+        else
+            Defaults.LoadDefaultPrimitives(File, *Command.Board);
+    } catch (const std::exception& E) {
+        Fail(std::string(Save ? "File Error - Failed to save " : "File Error - Failed to load ") + File + "\r" + E.what(),
+             Parameters);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string TotalConnectionLengthText(const TBoard& Board) {
+    double Sum = 0;
+    Board.ForEachConnection([&](TPrimitive* P) {
+        const auto* C = static_cast<const TConnection*>(P);
+        Sum += std::abs(double(C->X2) - C->X1) + std::abs(double(C->Y2) - C->Y1);
+    });
+    const bool Imperial = Board.IsImperialUnits();
+    // Whole mils or whole millimetres, then thousands of them.
+    const double Whole = std::nearbyint(Imperial ? CoordToMilsReal(Sum) : CoordToMMReal(Sum));
+    char Text[64];
+    std::snprintf(Text, sizeof Text, "%7.3f", Whole / 1000.0);
+    return "Total Connection Length: " + std::string(Text) + (Imperial ? " inches" : " m");
+}
+
+bool RunServerBoardCommand(const TServiceCommand& Command, std::string& Parameters) {
+    if (!Command.Board) return false;
+    const std::string& P = Command.Process;
+    if (P == "ResetAllErrorMarkers") {
+        Command.Board->ResetErrorMarkers();
+        return true;
+    }
+    if (P == "ShowConnections" || P == "HideConnections")
+        return ShowOrHideConnections(Command, Parameters, P == "ShowConnections");
+    if (P == "ShowNetlistLength") {
+        ShowInformation(TotalConnectionLengthText(*Command.Board));
+        return true;
+    }
+    if (P == "Netlist") return RunNetlistAction(Command);
+    if (P == "LibraryBrowse" && Command.Board->GetDocumentKind() == 0) {
+        // A board document browses no library: it answers that nothing was chosen.
+        Parameters = "Result=False";
+        return true;
+    }
+    if (P == "SetupPreferences") return RunDefaultPrimitives(Command, Parameters);
+    return false;
+}
+
+}  // namespace trazelle
