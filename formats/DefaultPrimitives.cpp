@@ -290,17 +290,18 @@ std::string TDefaultPrimitives::WriteText() {
 void TDefaultPrimitives::LoadDefaultPrimitives(std::string_view FileName, TBoard& /*Board*/) {
     std::string Text;
     if (!FileName.empty() && platform::ReadWholeFile(FileName, Text)) ReadText(Text);
-    // What a save would write now: a save that would write the same again is left out.
+    // What a save would write now, to tell later whether the defaults changed.
     FStoredText = WriteText();
 }
 
 void TDefaultPrimitives::SaveDefaultPrimitives(std::string_view FileName, TBoard& /*Board*/) {
     if (FileName.empty()) return;
     std::string Text = WriteText();
-    if (FStoredText && Text == *FStoredText) return;
     platform::WriteFileAtomic(FileName, Text);
     FStoredText = std::move(Text);
 }
+
+bool TDefaultPrimitives::DefaultPrimitivesChanged() { return !FStoredText || WriteText() != *FStoredText; }
 
 // ---------------------------------------------------------------------------------------------
 

@@ -47,6 +47,7 @@ public:
     // that would not change is not written again); raises (with the old file intact) when
     // it cannot be written.
     void SaveDefaultPrimitives(std::string_view FileName, TBoard& Board) override;
+    bool DefaultPrimitivesChanged() override;
     void DetachDefaultPrimitives(TBoard& Board) override;
 
     // Reads the lines of a file's text; raises EDefaultPrimitivesError for more than nineteen

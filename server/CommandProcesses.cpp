@@ -188,7 +188,7 @@ bool CommandProviderInstalled(TCommandProvider Provider) {
 
 bool CommandProcessAvailable(std::string_view Name) {
     const TCommandProcessRow* Row = FindCommandProcessRow(Name);
-    return !Row || CommandProviderInstalled(Row->Provider);
+    return !Row || IsServerBoardCommand(Row->Name) || CommandProviderInstalled(Row->Provider);
 }
 
 void RunCommandProcess(std::string_view Name, TBoard& Board, IUnknown* Context, std::string& Parameters) {

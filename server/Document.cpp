@@ -191,7 +191,9 @@ TDocument::~TDocument() {
             // as they were on disk.
             const std::string File = DefaultPrimitivesFile();
             try {
-                if (!File.empty()) Defaults.SaveDefaultPrimitives(File, *Board);
+                // Only defaults that changed are written: a run that changed none leaves the
+                // file alone.
+                if (!File.empty() && Defaults.DefaultPrimitivesChanged()) Defaults.SaveDefaultPrimitives(File, *Board);
             } catch (const std::exception& E) {
                 ShowWarning("The default primitives cannot be saved to " + platform::ShownPath(File) + ": " + E.what());
             }

@@ -115,6 +115,15 @@ std::string TotalConnectionLengthText(const TBoard& Board) {
     return "Total Connection Length: " + std::string(Text) + (Imperial ? " inches" : " m");
 }
 
+bool IsServerBoardCommand(std::string_view Process) {
+    static constexpr std::string_view Names[] = {"ResetAllErrorMarkers", "ShowConnections", "HideConnections",
+                                                 "ShowNetlistLength",   "Netlist",         "LibraryBrowse",
+                                                 "SetupPreferences"};
+    for (std::string_view Name : Names)
+        if (Name == Process) return true;
+    return false;
+}
+
 bool RunServerBoardCommand(const TServiceCommand& Command, std::string& Parameters) {
     if (!Command.Board) return false;
     const std::string& P = Command.Process;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "services/ServiceCommand.h"
 
@@ -13,6 +14,10 @@ namespace trazelle {
 // True when the server carried the command out (Parameters then holds the reply); false when
 // the command goes on to its subsystem.
 bool RunServerBoardCommand(const TServiceCommand& Command, std::string& Parameters);
+
+// True for the processes that RunServerBoardCommand carries out for some of their parameters:
+// they are available whether or not their subsystem is installed.
+bool IsServerBoardCommand(std::string_view Process);
 
 // "Total Connection Length: " and the summed Manhattan length of the board's connection lines
 // in inches (imperial board) or metres, three decimals in seven characters.

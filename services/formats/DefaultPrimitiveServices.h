@@ -25,6 +25,9 @@ public:
     virtual void AttachDefaultPrimitives(TBoard& /*Board*/) {}
     virtual void LoadDefaultPrimitives(std::string_view /*FileName*/, TBoard& /*Board*/) {}
     virtual void SaveDefaultPrimitives(std::string_view /*FileName*/, TBoard& /*Board*/) {}
+    // True when the defaults differ from what was last read or saved (a save would change the
+    // file they came from).
+    virtual bool DefaultPrimitivesChanged() { return false; }
     virtual void DetachDefaultPrimitives(TBoard& /*Board*/) {}
 };
 

@@ -92,23 +92,26 @@ TEST_F(DefaultPrimitivesFixture, TheFileRoundTripsAndTheModuleServiceAnswers) {
     EXPECT_FALSE(DefaultPrimitiveServicesInstalled());
 }
 
-// Only defaults that changed since they were read are written: an unchanged set leaves the
-// file (or its absence) alone, so a read-only place is never touched for nothing.
-TEST_F(DefaultPrimitivesFixture, OnlyChangedDefaultsAreWrittenAgain) {
+// The defaults know whether they changed since they were read or saved, so that the end of a
+// run leaves the file (or its absence) alone when nothing changed; a save asked for always
+// writes.
+TEST_F(DefaultPrimitivesFixture, TheDefaultsTellWhetherTheyChangedSinceReadOrSaved) {
     const std::string Missing = Scratch.Path + "/absent.dft";
     const std::string File = Scratch.Path + "/user.dft";
     TBoard B;
     TDefaultPrimitives D;
+    EXPECT_TRUE(D.DefaultPrimitivesChanged());  // never read: nothing on disk holds them
     D.LoadDefaultPrimitives(Missing, B);
-    D.SaveDefaultPrimitives(Missing, B);
-    EXPECT_FALSE(std::filesystem::exists(Missing));
+    EXPECT_FALSE(D.DefaultPrimitivesChanged());
 
     static_cast<TText*>(D.GetDefaultHead(6))->SetText("changed");
+    EXPECT_TRUE(D.DefaultPrimitivesChanged());
     D.SaveDefaultPrimitives(File, B);
     ASSERT_TRUE(std::filesystem::exists(File));
+    EXPECT_FALSE(D.DefaultPrimitivesChanged());
     std::filesystem::remove(File);
-    D.SaveDefaultPrimitives(File, B);  // saved already: nothing new to write
-    EXPECT_FALSE(std::filesystem::exists(File));
+    D.SaveDefaultPrimitives(File, B);  // asked for: written although unchanged
+    EXPECT_TRUE(std::filesystem::exists(File));
 }
 
 }  // namespace

@@ -419,8 +419,10 @@ TEST_F(StartedModule, TheFirstDocumentReadsTheDefaultPrimitivesAndTheLastSavesTh
             if (Fails) throw platform::EInOutError("Cannot write \"" + std::string(File) + "\": permission denied");
         }
         void DetachDefaultPrimitives(TBoard&) override { Log.push_back("detach"); }
+        bool DefaultPrimitivesChanged() override { return Changed; }
         std::vector<std::string> Log;
         bool Fails = false;
+        bool Changed = true;
     } Defaults;
     InstallDefaultPrimitiveServices(&Defaults);
     // The module's folder ships defaults (named like the module, extension "DFT"); the user's
@@ -446,6 +448,11 @@ TEST_F(StartedModule, TheFirstDocumentReadsTheDefaultPrimitivesAndTheLastSavesTh
     platform::WriteFileAtomic(platform::ToPosixPath(User), "the user's");
     Session(false);
     EXPECT_EQ(Defaults.Log, (std::vector<std::string>{"attach", "load " + User, "save " + User, "detach"}));
+    // Defaults that did not change are not written again.
+    Defaults.Changed = false;
+    Session(false);
+    EXPECT_EQ(Defaults.Log, (std::vector<std::string>{"attach", "load " + User, "detach"}));
+    Defaults.Changed = true;
 
     // A save that fails is told in one box and leaves no exception behind.
     Defaults.Fails = true;
