@@ -208,6 +208,9 @@ void TExpressionResultCache::Forget(TPrimitive& P) {
 void TExpressionResultCache::ForgetGroupEntries(TPrimitive& Group) {
     Forget(Group);
     GroupChanges[&Group] = LastGroupChange = ++GroupClock;
+    // The ticks of groups long freed would pile up over a session: past a bound every result
+    // goes with them (worked out anew when next asked).
+    if (GroupChanges.size() > MaxGroupMarks) Clear();
 }
 
 void TExpressionResultCache::Clear() {

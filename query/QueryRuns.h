@@ -127,6 +127,7 @@ private:
     std::uint64_t GroupClock = 0;
     std::uint64_t LastGroupChange = 0;
     std::unordered_map<const TPrimitive*, std::uint64_t> GroupChanges;
+    static constexpr std::size_t MaxGroupMarks = 1 << 16;
 };
 
 namespace query_runs_detail {
