@@ -108,45 +108,61 @@ void BM_OpenDemoBoardFile(benchmark::State& State) {
 }
 BENCHMARK(BM_OpenDemoBoardFile)->Unit(benchmark::kMillisecond);
 
-// Tracks on both outer layers, vias and pads, in 500 nets.
+// Tracks on both outer layers, vias and pads, in 500 nets, written as a version-5 file.
+void WriteGeneratedBoardFile(const std::string& File, std::int64_t Count) {
+    TBoard Board;
+    Board.Loaded = true;
+    std::vector<TNet*> Nets;
+    for (int I = 0; I < 500; ++I) {
+        Nets.push_back(Board.AddNewPrimitive(std::make_unique<TNet>()));
+        Nets.back()->SetName("N" + std::to_string(I));
+    }
+    static constexpr TLayer Layers[] = {eTopLayer, eBottomLayer};
+    for (int I = 0; I < Count; ++I) {
+        const Coord X = (I % 1000) * 100000, Y = (I / 1000) * 100000;
+        TPrimitive* P = nullptr;
+        if (I % 10 == 9) {
+            auto V = std::make_unique<TVia>();
+            V->X = X, V->Y = Y;
+            P = Board.AddNewPrimitive(std::move(V));
+        } else if (I % 10 == 8) {
+            auto D = std::make_unique<TPad>();
+            D->SetName(std::to_string(I % 100));
+            D->X = X, D->Y = Y;
+            P = Board.AddNewPrimitive(std::move(D));
+        } else {
+            auto T = std::make_unique<TTrack>();
+            T->X1 = X, T->Y1 = Y, T->X2 = X + 50000, T->Y2 = Y, T->Width = 10000;
+            T->Layer = Layers[I % 2];
+            P = Board.AddNewPrimitive(std::move(T));
+        }
+        Nets[static_cast<std::size_t>(I) % Nets.size()]->AddPrimitive(P);
+    }
+    SaveBoardAsBinaryV5(File, Board);
+}
+
 void BM_OpenGeneratedBoardFile(benchmark::State& State) {
     TModule M("benchOpen");
     const std::string File = M.Folder + "\\Generated.pcb";
-    {
-        TBoard Board;
-        Board.Loaded = true;
-        std::vector<TNet*> Nets;
-        for (int I = 0; I < 500; ++I) {
-            Nets.push_back(Board.AddNewPrimitive(std::make_unique<TNet>()));
-            Nets.back()->SetName("N" + std::to_string(I));
-        }
-        static constexpr TLayer Layers[] = {eTopLayer, eBottomLayer};
-        for (int I = 0; I < State.range(0); ++I) {
-            const Coord X = (I % 1000) * 100000, Y = (I / 1000) * 100000;
-            TPrimitive* P = nullptr;
-            if (I % 10 == 9) {
-                auto V = std::make_unique<TVia>();
-                V->X = X, V->Y = Y;
-                P = Board.AddNewPrimitive(std::move(V));
-            } else if (I % 10 == 8) {
-                auto D = std::make_unique<TPad>();
-                D->SetName(std::to_string(I % 100));
-                D->X = X, D->Y = Y;
-                P = Board.AddNewPrimitive(std::move(D));
-            } else {
-                auto T = std::make_unique<TTrack>();
-                T->X1 = X, T->Y1 = Y, T->X2 = X + 50000, T->Y2 = Y, T->Width = 10000;
-                T->Layer = Layers[I % 2];
-                P = Board.AddNewPrimitive(std::move(T));
-            }
-            Nets[static_cast<std::size_t>(I) % Nets.size()]->AddPrimitive(P);
-        }
-        SaveBoardAsBinaryV5(File, Board);
-    }
+    WriteGeneratedBoardFile(File, State.range(0));
     OpenThroughTheDocument(State, File);
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 BENCHMARK(BM_OpenGeneratedBoardFile)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The bare read of the same file into a board, with the module started: what the open above
+// adds to it is the open road's own cost.
+void BM_ReadGeneratedBoardFile(benchmark::State& State) {
+    TModule M("benchOpen");
+    const std::string File = M.Folder + "\\Generated.pcb";
+    WriteGeneratedBoardFile(File, State.range(0));
+    for (auto _ : State) {
+        TBoard Board;
+        benchmark::DoNotOptimize(LoadBoardFromBinaryV5(File, Board));
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_ReadGeneratedBoardFile)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_NetListOfPrimitiveSelect(benchmark::State& State) {
     CreateEventRouter();

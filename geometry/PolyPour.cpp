@@ -5,6 +5,7 @@
 #include "geometry/TrackArcIntersect.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
+#include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Rectobj.h"
@@ -213,8 +214,12 @@ void TPolygonPour::Pour() {
     {
         std::vector<TPrimitive*> Old;
         Poly->ForEachChild([&Old](TPrimitive* C) { Old.push_back(C); });
-        Poly->DetachFromOwners();
-        Poly->RemoveAllPrimitives();
+        {
+            // The old copper leaves the polygon's net in one rebuild of its member list.
+            TNetBulkRemoval Bulk(NetOfLink(Poly->Net));
+            Poly->DetachFromOwners();
+            Poly->RemoveAllPrimitives();
+        }
         // The old copper is no longer the polygon's; the board keeps it for undo and frees it.
         for (TPrimitive* C : Old)
             if (B && !C->GetInBoard()) B->ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(C));

@@ -4,6 +4,11 @@
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
 #include "model/board/Sheet.h"
+#include "model/dimensions/Dimension.h"
+#include "model/groups/Compobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Coordobj.h"
+#include "model/primitives/Polyobj.h"
 #include "platform/core/Text.h"
 #include "query/PCBExpressionEngine.h"
 #include "services/rules/RuleObjectServices.h"
@@ -80,11 +85,33 @@ void TExpressionResultCache::EmptySlot(Integer S) {
     FreeSlots.push_back(S);
 }
 
+bool TExpressionResultCache::GroupsUnchanged(TItem& Slot) {
+    if (Slot.Checked >= LastGroupChange) return true;
+    const TPrimitive& P = *Slot.Primitive;
+    // Its owner links; a save index names no group yet.
+    const auto Group = [](const TPrimitive* G) { return G && IsObjectReference(G) ? G : nullptr; };
+    const TPrimitive* Groups[] = {Group(P.Component), Group(P.Polygon), Group(P.Net), Group(P.Coordinate),
+                                  Group(P.Dimension)};
+    for (const TPrimitive* G : Groups) {
+        if (!G) continue;
+        const auto It = GroupChanges.find(G);
+        if (It != GroupChanges.end() && It->second > Slot.Checked) return false;
+    }
+    Slot.Checked = GroupClock;
+    return true;
+}
+
 TExpressionResultCache::TItem* TExpressionResultCache::SlotCheck(TPrimitive& P) {
     const Integer S = P.QueryCacheIndex;
     if (S < 0 || S >= static_cast<Integer>(Slots.size())) return nullptr;
     TItem& Slot = Slots[static_cast<std::size_t>(S)];
-    if (Slot.Primitive == &P) return &Slot;
+    if (Slot.Primitive == &P) {
+        if (GroupsUnchanged(Slot)) return &Slot;
+        // A group it is in changed since: its results are dropped.
+        EmptySlot(S);
+        P.QueryCacheIndex = -1;
+        return nullptr;
+    }
     P.QueryCacheIndex = -1;
     // A stale slot number (the cache was cleared and the slot reused): the slot's item goes
     // too; its owner's own slot number then leads to an empty slot.
@@ -151,6 +178,7 @@ void TExpressionResultCache::Store(TPrimitive& P, Integer Number, bool Result) {
         }
         I = &Slots[static_cast<std::size_t>(S)];
         I->Primitive = &P;
+        I->Checked = GroupClock;
         P.QueryCacheIndex = S;
         ++Items;
     }
@@ -177,11 +205,22 @@ void TExpressionResultCache::Forget(TPrimitive& P) {
     P.QueryCacheIndex = -1;
 }
 
+void TExpressionResultCache::ForgetGroupEntries(TPrimitive& Group) {
+    Forget(Group);
+    GroupChanges[&Group] = LastGroupChange = ++GroupClock;
+    // The ticks of groups long freed would pile up over a session: past a bound every result
+    // goes with them (worked out anew when next asked).
+    if (GroupChanges.size() > MaxGroupMarks) Clear();
+}
+
 void TExpressionResultCache::Clear() {
     Slots.clear();
     More.clear();
     FreeSlots.clear();
     Items = 0;
+    // No slot is left to check against the groups' changes.
+    GroupChanges.clear();
+    LastGroupChange = GroupClock;
 }
 
 void TExpressionResultCache::ClearAllEntries() {

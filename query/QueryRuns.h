@@ -6,7 +6,10 @@
 //
 // Result cache. Per primitive (through its QueryCacheIndex slot) and per number, whether the
 // primitive satisfied that query. A result is forgotten when the primitive, or a group it
-// belongs to, changes (the board's cache robot); a class edit clears everything. Queries that
+// belongs to, changes (the board's cache robot); a class edit clears everything. A group's
+// change is one tick of a clock noted for the group, not a walk over its members: a member's
+// slot is checked against the ticks of its groups (net, component, polygon, coordinate,
+// dimension) when it is next read after any group changed. Queries that
 // read more than their object (other objects' selection, violations, rules, from-tos, the
 // board's layer names) are numbered with what they read, and their results are dropped when
 // that changes; a query that draws random numbers is never cached.
@@ -30,6 +33,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace trazelle {
@@ -64,11 +68,11 @@ public:
 
     bool Lookup(TPrimitive& Primitive, Integer Number, bool& Result) {
         // The common case in one inline step: a number below 64 that reads nothing else, and
-        // the primitive's own slot.
+        // the primitive's own slot, checked since the last group change.
         const auto N = static_cast<std::size_t>(Number);
         const auto S = static_cast<std::size_t>(static_cast<std::uint32_t>(Primitive.QueryCacheIndex));
         if (N - 1 < 63 && (N >= ReadsOfNumber.size() || ReadsOfNumber[N] == 0) && S < Slots.size() &&
-            Slots[S].Primitive == &Primitive) {
+            Slots[S].Primitive == &Primitive && Slots[S].Checked >= LastGroupChange) {
             const std::uint64_t Mask = std::uint64_t{1} << N;
             Result = (Slots[S].Values & Mask) != 0;
             return (Slots[S].Known & Mask) != 0;
@@ -84,6 +88,7 @@ public:
 
     // The board model's side.
     void ForgetEntry(TPrimitive& Primitive) override { Forget(Primitive); }
+    void ForgetGroupEntries(TPrimitive& Group) override;
     void ClearAllEntries() override;
     bool HasEntries() override { return Items > 0; }
     void QueryInputsChanged(unsigned What) override;
@@ -91,14 +96,20 @@ public:
 private:
     // Results of numbers 0 to 63 live in the slot's two words; higher numbers in pairs of
     // words (known, value) in More, by slot. A slot without a primitive is empty.
+    // Checked: the group clock when the slot's results were last known to postdate every
+    // change of the groups its primitive is in.
     struct TItem {
         TPrimitive* Primitive = nullptr;
         std::uint64_t Known = 0, Values = 0;
+        std::uint64_t Checked = 0;
     };
     std::vector<std::uint64_t>* MoreOf(Integer Slot, bool Make);
     TItem* SlotCheck(TPrimitive& Primitive);
     bool LookupSlow(TPrimitive& Primitive, Integer Number, bool& Result);
     void EmptySlot(Integer Slot);
+    // Whether no group of the slot's primitive changed since the slot was checked; the slot
+    // counts as checked now when none did.
+    bool GroupsUnchanged(TItem& Slot);
     bool Fresh(Integer Number);
     void DropNumber(Integer Number);
 
@@ -110,6 +121,13 @@ private:
     std::vector<std::uint32_t> ReadsOfNumber;
     std::vector<std::uint64_t> SeenChanges;
     std::uint64_t Changes[8] = {};
+    // Group changes: a clock that ticks at each, the tick of each group's last change (a group
+    // freed and another made at its address only makes entries be worked out anew), and the
+    // tick of the last change of any group.
+    std::uint64_t GroupClock = 0;
+    std::uint64_t LastGroupChange = 0;
+    std::unordered_map<const TPrimitive*, std::uint64_t> GroupChanges;
+    static constexpr std::size_t MaxGroupMarks = 1 << 16;
 };
 
 namespace query_runs_detail {

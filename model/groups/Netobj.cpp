@@ -112,33 +112,36 @@ void TNet::SetDefaults() {
 
 Integer TNet::EditProperties(IPCBGraphicalViewInterface* /*View*/) { return RunEditNetDialog(*this, Board) ? 1 : 0; }
 
+TNetBulkRemoval::TNetBulkRemoval(TNet* ANet) : Net(ANet && !ANet->Detaching ? ANet : nullptr) {
+    if (Net) Net->Detaching = &Removed;
+}
+
+TNetBulkRemoval::~TNetBulkRemoval() {
+    if (!Net) return;
+    Net->Detaching = nullptr;
+    if (Removed.empty()) return;
+    TContainer& Children = *Net->Children;
+    const Integer N = Children.Count();
+    std::vector<TContainedObject*> Kept;
+    for (Integer I = 0; I < N; ++I) {
+        TContainedObject* O = Children.GetItem(I);
+        if (!Removed.count(static_cast<const TPrimitive*>(O))) Kept.push_back(O);
+    }
+    Children.Clear();
+    // A list storage puts each new item first: add in reverse to keep the order.
+    if (Children.GetStorageKind() == skLinkedList) std::reverse(Kept.begin(), Kept.end());
+    for (TContainedObject* O : Kept) Children.Add(O);
+}
+
 void TNet::DetachFromOwners() {
     DeleteConnections();
     std::vector<TPrimitive*> Members;
     Members.reserve(static_cast<std::size_t>(ChildCount()));
     ForEachChild([&Members](TPrimitive* C) { Members.push_back(C); });
     // Each member leaves the net inside its own modify events; the child container is
-    // rebuilt once afterwards (also when a robot's handler throws), so that a net of many
-    // members is not emptied one search and one shift at a time.
-    std::unordered_set<const TPrimitive*> Removed;
-    Removed.reserve(Members.size());
-    auto DropRemoved = [this, &Removed] {
-        Detaching = nullptr;
-        if (Removed.empty()) return;
-        const Integer N = Children->Count();
-        std::vector<TContainedObject*> Kept;
-        for (Integer I = 0; I < N; ++I) {
-            TContainedObject* O = Children->GetItem(I);
-            if (!Removed.count(static_cast<const TPrimitive*>(O))) Kept.push_back(O);
-        }
-        Children->Clear();
-        // A list storage puts each new item first: add in reverse to keep the order.
-        if (Children->GetStorageKind() == skLinkedList) std::reverse(Kept.begin(), Kept.end());
-        for (TContainedObject* O : Kept) Children->Add(O);
-    };
-    Detaching = &Removed;
+    // rebuilt once afterwards (also when a robot's handler throws).
     {
-        auto Cleanup = platform::ScopeExit([&] { DropRemoved(); });
+        TNetBulkRemoval Bulk(this);
         for (TPrimitive* M : Members) {
             DispatchPCBEvent(M, nullptr, TPCBEventCode::BeginModify, nullptr);
             RemovePrimitive(M);

@@ -95,9 +95,26 @@ protected:
     std::unique_ptr<TPrimitive> CreateSameKind() const override { return std::make_unique<TNet>(); }
 
 private:
-    // Set while DetachFromOwners lets the members go: RemovePrimitive collects them here and
-    // the container is rebuilt once.
+    friend class TNetBulkRemoval;
+    // Set while members leave in bulk (TNetBulkRemoval): RemovePrimitive collects them here
+    // and the container is rebuilt once.
     std::unordered_set<const TPrimitive*>* Detaching = nullptr;
+};
+
+// While one lives, the members that leave the net (through RemovePrimitive) stay in its child
+// container until the end, where the container is rebuilt once without them, in its order:
+// a net of many members is not emptied one search and one shift at a time. Inside another
+// bulk removal of the same net, or for nil, it does nothing.
+class TNetBulkRemoval {
+public:
+    explicit TNetBulkRemoval(TNet* ANet);
+    ~TNetBulkRemoval();
+    TNetBulkRemoval(const TNetBulkRemoval&) = delete;
+    TNetBulkRemoval& operator=(const TNetBulkRemoval&) = delete;
+
+private:
+    TNet* Net;
+    std::unordered_set<const TPrimitive*> Removed;
 };
 
 // The net a primitive's link names; nil for nil and save-index links.

@@ -102,16 +102,6 @@ void ForEachChildOf(TPrimitive& P, F&& Proc) {
     if (auto* G = dynamic_cast<TGroup*>(&P)) G->ForEachChild(Proc);
 }
 
-// Every child of a group and, for a component, its designator and comment texts.
-template <class F>
-void ForEachMemberOf(TPrimitive& P, F&& Proc) {
-    ForEachChildOf(P, Proc);
-    if (P.ObjectId == eComponentObject)
-        if (auto* C = dynamic_cast<TComp*>(&P))
-            for (TText* T : {C->Designator.get(), C->Comment.get()})
-                if (T) Proc(T);
-}
-
 std::unique_ptr<TRuleUpdatingRobot> TheRuleUpdatingRobot;
 std::unique_ptr<TDRCRobot> TheDRCRobot;
 std::unique_ptr<TMonitorRobot> TheMonitorRobot;
@@ -711,9 +701,11 @@ void Forget(TPrimitive& P) {
     P.QueryCacheIndex = -1;
 }
 
+// The group and every member (its children and, for a component, its designator and comment
+// texts): the cache marks the group, so that this costs the same however many members it has.
 void ForgetGroup(TPrimitive& G) {
-    Forget(G);
-    ForEachMemberOf(G, [](TPrimitive* C) { Forget(*C); });
+    QueryCacheServices().ForgetGroupEntries(G);
+    G.QueryCacheIndex = -1;
 }
 
 }  // namespace

@@ -13,6 +13,12 @@ public:
     virtual ~TQueryCacheServices() = default;
     // Drops the primitive's entry (if any); the caller then sets QueryCacheIndex to -1.
     virtual void ForgetEntry(TPrimitive& /*Primitive*/) {}
+    // The group (a net, component, polygon, dimension or coordinate) changed: its own entry and
+    // those of all its members are dropped. The cache marks the group rather than walking it, so
+    // that a pour handing over thousands of pieces costs one mark per piece; a member's entries
+    // are checked against the marks of its groups when they are next read. The default forgets
+    // the group's own entry only.
+    virtual void ForgetGroupEntries(TPrimitive& Group) { ForgetEntry(Group); }
     // Drops every cached result (a class changed: any query may read class membership).
     virtual void ClearAllEntries() {}
     // Whether any result is cached; while none is, there is nothing to forget and the walks

@@ -375,10 +375,12 @@ struct TFakeCache : TQueryCacheServices {
     TFakeCache() { InstallQueryCacheServices(this); }
     ~TFakeCache() override { InstallQueryCacheServices(nullptr); }
     void ForgetEntry(TPrimitive& P) override { Forgotten.insert(&P); }
+    void ForgetGroupEntries(TPrimitive& G) override { Groups.insert(&G); }
     void ClearAllEntries() override { ++Cleared; }
     bool HasEntries() override { return Entries; }
     bool Entries = true;
     std::set<TPrimitive*> Forgotten;
+    std::set<TPrimitive*> Groups;  // groups whose members' entries are dropped
     int Cleared = 0;
 };
 
@@ -396,16 +398,23 @@ TEST_F(RuleRobotsTest, CacheRobotForgetsTheObjectAndTheGroupsItBelongsTo) {
                                                             Loose, C, P1, P2, Board.get()})
         P->QueryCacheIndex = 7;
 
+    // The pad itself, and its component and net as groups (the cache drops their members).
     Modify(*P1, [&] { P1->X += 10; });
-    const std::set<TPrimitive*> Expected{P1, P2, U1, U1->Designator.get(), U1->Comment.get(), N};
-    for (TPrimitive* P : Expected) EXPECT_TRUE(Cache.Forgotten.count(P));
-    EXPECT_FALSE(Cache.Forgotten.count(Other));
-    EXPECT_FALSE(Cache.Forgotten.count(Loose));
+    EXPECT_EQ(Cache.Forgotten, std::set<TPrimitive*>{P1});
+    EXPECT_EQ(Cache.Groups, (std::set<TPrimitive*>{U1, N}));
+    EXPECT_FALSE(Cache.Groups.count(Other));
     EXPECT_EQ(P1->QueryCacheIndex, -1);
+    EXPECT_EQ(U1->QueryCacheIndex, -1);
 
-    Cache.Forgotten.clear();
+    // A component's own text changes its component.
+    Cache.Forgotten.clear(), Cache.Groups.clear();
+    Modify(*U1->Designator, [&] { U1->Designator->SetText("U2"); });
+    EXPECT_EQ(Cache.Groups, std::set<TPrimitive*>{U1});
+
+    Cache.Forgotten.clear(), Cache.Groups.clear();
     Modify(*Loose, [&] { Loose->SetX(5); });
     EXPECT_EQ(Cache.Forgotten, std::set<TPrimitive*>{Loose});
+    EXPECT_TRUE(Cache.Groups.empty());
 
     Modify(*C, [&] { C->SetName("NC"); });
     EXPECT_EQ(Cache.Cleared, 1);
@@ -413,8 +422,9 @@ TEST_F(RuleRobotsTest, CacheRobotForgetsTheObjectAndTheGroupsItBelongsTo) {
     // An empty cache has nothing to forget (a class change still clears it).
     Cache.Entries = false;
     Cache.Forgotten.clear();
-    Modify(*Loose, [&] { Loose->SetX(7); });
+    Modify(*P1, [&] { P1->X += 10; });
     EXPECT_TRUE(Cache.Forgotten.empty());
+    EXPECT_TRUE(Cache.Groups.empty());
     Modify(*C, [&] { C->SetName("ND"); });
     EXPECT_EQ(Cache.Cleared, 2);
     Cache.Entries = true;

@@ -454,7 +454,7 @@ void TNetAnalyzer::MergeByPolygonRegions() {
                 }
                 for (const TSubPolygonConnection& L : T->RegionLinks)
                     if (!Keep->HasRegionLink(L)) Keep->RegionLinks.push_back(L);
-                T->Members.clear();
+                std::vector<TPrimitive*>().swap(T->Members);  // its memory too
                 T->RegionLinks.clear();
                 SubGraphs.erase(SubGraphs.begin() + static_cast<std::ptrdiff_t>(J));
                 if (J < I) --I;

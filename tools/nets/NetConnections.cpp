@@ -151,7 +151,9 @@ TConnection* TNetAnalyzer::JoinSubGraphs(TConnectiveSubGraph* Keep, TConnectiveS
         }
         PruneNeighbours(CN);
     }
-    Absorb->Members.clear();
+    // The absorbed list's memory goes too: a net whose pieces join one by one into ever new
+    // sub-graphs would otherwise keep every earlier copy of the growing list.
+    std::vector<TPrimitive*>().swap(Absorb->Members);
     DropSubGraph(Absorb);
     return C;
 }

@@ -1,0 +1,147 @@
+// A board with two poured ground planes opened as the host opens it: the queries, rule scopes
+// and the design-rule check give the answers they gave before group changes were marked in
+// place of walked, after the open's pour, after an edit of the ground net and a component, and
+// after undoing that edit. The figures were taken from the walking cache.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/GeneratedPlaneBoard.h"
+#include "formats/AsciiBoardFile.h"
+#include "model/board/Boardobj.h"
+#include "model/primitives/Coordobj.h"
+#include "model/robots/Events.h"
+#include "model/robots/UndoRedo.h"
+#include "platform/core/Paths.h"
+#include "query/QueryRuns.h"
+#include "rules/BatchDRC.h"
+#include "rules/DRCSettings.h"
+#include "rules/RuleKinds.h"
+#include "server/Document.h"
+#include "server/Main.h"
+#include "services/rules/RuleObjectServices.h"
+#include "tests/model/TestPrimitives.h"
+
+namespace trazelle::test {
+namespace {
+
+class PlaneBoardAnswersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Temp = platform::CreateTempFolder("trazelle-planes");
+        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(Temp).c_str(), 1);
+        InitModuleUnits();
+        File = Temp + "\\Planes.pcb";
+        TBoard Board;
+        const bench::TPlaneBoardSize Size{3, 4};
+        bench::BuildPlaneBoard(Board, Size);
+        bench::PourPlaneBoard(Board);
+        SaveBoardAsAscii(File, Board);
+    }
+    void TearDown() override {
+        Document = nullptr;
+        FinalizeModuleUnits();
+        unsetenv("TRAZELLE_SETTINGS_DIR");
+        std::error_code Ec;
+        std::filesystem::remove_all(platform::ToPosixPath(Temp), Ec);
+    }
+    TBoard& Open() {
+        Document = CreateServerObject<TPCBDocument>(nullptr, File, "PCB");
+        EXPECT_TRUE(Document->LoadFromFile());
+        return *Document->GetBoard();
+    }
+    std::string Temp, File;
+    ComPtr<TPCBDocument> Document;
+};
+
+// How many objects each query selects.
+std::vector<std::size_t> QueryCounts(TBoard& Board) {
+    static const char* Queries[] = {"InNet('GND')",        "InNet('GROUND')",  "InPolygon",
+                                    "InNetClass('Power')", "InComponent('U0')", "InComponent('U9')",
+                                    "IsPad And InNet('GND')", "IsTrack And InPolygon And OnLayer('Top Layer')"};
+    std::vector<std::size_t> Counts;
+    for (const char* Q : Queries) {
+        EXPECT_TRUE(RunQueryOverBoard(&Board, Q, false, {})) << Q;
+        Counts.push_back(QueryMatches().size());
+    }
+    return Counts;
+}
+
+// Per polygon, in board order: its pieces and a hash of their ends, widths and layers.
+std::vector<std::uint64_t> PourFigures(TBoard& Board) {
+    std::vector<std::uint64_t> Figures;
+    Board.ForEachObject([&](TPrimitive* P) {
+        std::uint64_t Hash = 1469598103934665603ull, Pieces = 0;
+        const auto Mix = [&Hash](std::int64_t V) { Hash = (Hash ^ static_cast<std::uint64_t>(V)) * 1099511628211ull; };
+        static_cast<TGroup*>(P)->ForEachChild([&](TPrimitive* C) {
+            ++Pieces;
+            Mix(C->ObjectId), Mix(C->Layer);
+            if (C->ObjectId == eTrackObject) {
+                const auto& T = static_cast<const TTrack&>(*C);
+                Mix(T.X1), Mix(T.Y1), Mix(T.X2), Mix(T.Y2), Mix(T.Width);
+            } else if (C->ObjectId == eArcObject) {
+                const auto& A = static_cast<const TArc&>(*C);
+                Mix(A.XCenter), Mix(A.YCenter), Mix(A.Radius), Mix(A.Width);
+                Mix(static_cast<std::int64_t>(A.StartAngle * 1000)), Mix(static_cast<std::int64_t>(A.EndAngle * 1000));
+            }
+        });
+        Figures.push_back(Pieces);
+        Figures.push_back(Hash);
+    }, ObjectBit(ePolyObject), LayerSet::All(), 0);
+    return Figures;
+}
+
+// The check's violations by rule kind (the clearance rules' scopes read through the cache).
+std::vector<std::int64_t> CheckFigures(TBoard& Board) {
+    std::vector<std::int64_t> Figures;
+    std::array<bool, RuleKindCount> Kinds{};
+    for (Integer K : {0, 2, 15, 16, 42, 45}) Kinds[static_cast<std::size_t>(K)] = true;
+    RunDesignRuleCheckWith(Board, Kinds, false, true, false, "", false);
+    std::int64_t ByKind[RuleKindCount] = {};
+    Board.ForEachObject([&](TPrimitive* P) {
+        auto* V = static_cast<TViolation*>(P);
+        ++ByKind[static_cast<const TRule*>(V->Rule)->GetRuleKind()];
+    }, ObjectBit(eViolationObject), LayerSet::All(), 0);
+    for (Integer K : {0, 2, 15, 16, 42, 45}) Figures.push_back(ByKind[K]);
+    return Figures;
+}
+
+TEST_F(PlaneBoardAnswersTest, QueriesPiecesAndTheCheckAnswerAsBeforeAfterAnEditAndUndo) {
+    TBoard& Board = Open();
+    const std::vector<std::size_t> Opened{6396, 0, 6320, 6396, 17, 0, 18, 3787};
+    const std::vector<std::uint64_t> Pour{3986, 7843744397245888050ull, 2334, 6430300808725320746ull};
+    const std::vector<std::int64_t> Checked{0, 0, 0, 1, 0, 0};  // one net left unrouted
+    EXPECT_EQ(QueryCounts(Board), Opened);
+    EXPECT_EQ(PourFigures(Board), Pour);
+    EXPECT_EQ(CheckFigures(Board), Checked);
+
+    // Rename the ground net, move the first component and rename it, in one command.
+    auto* Gnd = static_cast<TNet*>(Board.FindNetByName("GND"));
+    ASSERT_NE(Gnd, nullptr);
+    TComp* U0 = nullptr;
+    Board.ForEachObject([&](TPrimitive* P) {
+        auto* C = static_cast<TComp*>(P);
+        if (!U0 && C->Designator->GetText() == "U0") U0 = C;
+    }, ObjectBit(eComponentObject), LayerSet::All(), 0);
+    ASSERT_NE(U0, nullptr);
+    Command(Board, [&] {
+        Modify(*Gnd, [&] { Gnd->SetName("GROUND"); });
+        Modify(*U0, [&] { U0->MoveByXY(0, 20 * bench::PlaneMil); });
+        Modify(*U0->Designator, [&] { U0->Designator->SetText("U9"); });
+    });
+    const std::vector<std::size_t> Edited{0, 6396, 6320, 6396, 0, 17, 0, 3787};
+    EXPECT_EQ(QueryCounts(Board), Edited);
+
+    Command(Board, [&] { Document->GetUndoRedo()->Undo(); });
+    EXPECT_EQ(QueryCounts(Board), Opened);
+    EXPECT_EQ(PourFigures(Board), Pour);
+    EXPECT_EQ(CheckFigures(Board), Checked);
+}
+
+}  // namespace
+}  // namespace trazelle::test
