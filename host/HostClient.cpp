@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "host/HostFiles.h"
 #include "host/HostMenus.h"
@@ -293,8 +293,7 @@ TRunResult THostClient::RunProcess(std::string_view ServerName, std::string_view
     std::memcpy(Buffer.data(), Parameters.data(), Parameters.size());
     trazelle::IProcessControl* Control = Module->GetProcessControl();
     Integer Answer = 0;
-    std::size_t BoxesBefore = 0;
-    platform::MessageTranscriptFrom(SIZE_MAX, BoxesBefore);
+    const std::size_t BoxesBefore = platform::MessageTranscriptCount();
     try {
         if (Control) Control->PreProcess(Ctx, Parameters);
         try {
@@ -331,12 +330,10 @@ TRunResult THostClient::RunProcess(std::string_view ServerName, std::string_view
     }
     // A process that showed an error has failed (also when the error came at its end, after its
     // reply), and says why: the last error it showed.
-    std::size_t Total = 0;
-    for (const platform::TTranscriptEntry& E : platform::MessageTranscriptFrom(BoxesBefore, Total))
-        if (E.Kind == platform::TTranscriptKind::Box && E.Caption == platform::CaptionError) {
-            R.Status = TRunStatus::NotDone;
-            R.Message = "The process " + Full + " failed: " + E.Text;
-        }
+    if (const std::optional<std::string> Error = platform::LastErrorShownSince(BoxesBefore)) {
+        R.Status = TRunStatus::NotDone;
+        R.Message = "The process " + Full + " failed: " + *Error;
+    }
     return R;
 }
 

@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 #include "platform/core/MessageBox.h"
@@ -36,24 +35,6 @@ std::string TCommandLauncher::GetProcessName(Integer Index) {
     return std::next(FCommands.begin(), Index)->first;
 }
 
-namespace {
-
-// The number of boxes shown so far.
-std::size_t ShownBoxCount() {
-    std::size_t Total = 0;
-    platform::MessageTranscriptFrom(SIZE_MAX, Total);
-    return Total;
-}
-
-// An error box was shown since the count was taken.
-bool ErrorShownSince(std::size_t Count) {
-    std::size_t Total = 0;
-    for (const platform::TTranscriptEntry& E : platform::MessageTranscriptFrom(Count, Total))
-        if (E.Kind == platform::TTranscriptKind::Box && E.Caption == platform::CaptionError) return true;
-    return false;
-}
-
-}  // namespace
 
 Boolean TCommandLauncher::GetProcessAvailable(Integer Index) {
     if (Index < 0 || Index >= CommandCount()) return true;
@@ -71,10 +52,10 @@ Integer TCommandLauncher::LaunchCommand(std::string_view ProcessName, char* Para
             BufferSize > 0 ? strnlen(Parameters, static_cast<std::size_t>(BufferSize)) : std::strlen(Parameters);
         Text.assign(Parameters, Length);
     }
-    const std::size_t BoxesBefore = ShownBoxCount();
+    const std::size_t BoxesBefore = platform::MessageTranscriptCount();
     (*Run)(Context, Text);
     // A process that had to show an error has failed, whatever it answers.
-    if (ErrorShownSince(BoxesBefore)) AddParameter(Text, "Result", "False");
+    if (platform::LastErrorShownSince(BoxesBefore)) AddParameter(Text, "Result", "False");
     if (Parameters && BufferSize > 0) {
         const std::size_t Copy = std::min(Text.size(), static_cast<std::size_t>(BufferSize) - 1);
         std::memcpy(Parameters, Text.data(), Copy);

@@ -279,6 +279,22 @@ std::vector<TTranscriptEntry> MessageTranscriptFrom(std::size_t First, std::size
     return {S.Transcript.begin() + static_cast<std::ptrdiff_t>(First), S.Transcript.end()};
 }
 
+std::size_t MessageTranscriptCount() {
+    TService& S = Service();
+    std::lock_guard<std::mutex> G(S.Lock);
+    return S.Transcript.size();
+}
+
+std::optional<std::string> LastErrorShownSince(std::size_t First) {
+    TService& S = Service();
+    std::lock_guard<std::mutex> G(S.Lock);
+    for (std::size_t I = S.Transcript.size(); I > First; --I) {
+        const TTranscriptEntry& E = S.Transcript[I - 1];
+        if (E.Kind == TTranscriptKind::Box && E.Caption == CaptionError) return E.Text;
+    }
+    return std::nullopt;
+}
+
 void ClearMessageTranscript() {
     TService& S = Service();
     std::lock_guard<std::mutex> G(S.Lock);

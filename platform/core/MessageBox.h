@@ -145,6 +145,11 @@ std::vector<TTranscriptEntry> MessageTranscript();
 // the number of entries there are; for readers that follow the transcript as it grows.
 std::vector<TTranscriptEntry> MessageTranscriptFrom(std::size_t First, std::size_t& Total);
 void ClearMessageTranscript();
+// The number of entries so far, and the text of the last error box ("Vexlor Error") among the
+// entries from index First on (none when no error was shown since): what tells a caller that
+// the work it ran, from the moment it took the count, had to report an error.
+std::size_t MessageTranscriptCount();
+std::optional<std::string> LastErrorShownSince(std::size_t First);
 
 // The screen layer's real box and prompt. Answering nothing (std::nullopt) leaves the box to its
 // default. Empty functions remove them.
