@@ -311,6 +311,7 @@ void FinalizeModuleUnits() {
     StopModuleRobots();
     ResetPanelDocumentUnit();
     ResetPanelsUnit();
+    ResetExpressionHistoryPopup();
     ResetPanelHostBinding();
     RemoveRuleFrames();
     FreeRouterRules();
