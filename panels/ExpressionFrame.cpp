@@ -14,6 +14,7 @@
 #include "panels/PanelControls.h"
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
+#include "services/query/ExpressionHistoryServices.h"
 #include "services/query/QueryEditorServices.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/StatusBarServices.h"
@@ -186,7 +187,7 @@ void TExpressionFrame::Button_ShowHistoryClick() {
     const platform::TPoint Corner = FMemoBorder->ClientToScreen({0, FMemoBorder->Height()});
     std::string Chosen;
     const TQueryDialogAnswer Answer =
-        QueryEditorServices().ShowExpressionHistory(*FMemoBorder, Corner.X, Corner.Y, FMemoBorder->Width(), Chosen);
+        ExpressionHistoryServices().ShowExpressionHistory(*FMemoBorder, Corner.X, Corner.Y, FMemoBorder->Width(), Chosen);
     if (Answer == TQueryDialogAnswer::NotAvailable) {
         ShowStatusText2("The expression history is not available in this version.");
         return;

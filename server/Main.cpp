@@ -44,6 +44,7 @@
 #include "server/AlphaSorter.h"
 #include "server/EDAClientMessageBox.h"
 #include "server/ExplorerView.h"
+#include "server/ExpressionHistoryForm.h"
 #include "server/HostFileUnit.h"
 #include "server/ImportExport.h"
 #include "server/IniUtil.h"
@@ -249,6 +250,7 @@ void InitModuleUnits() {
     CreateRouterRules(platform::ModuleFolder(reinterpret_cast<const void*>(&InitModuleUnits)));
     // The side panels: the list adapters' attribute texts, find similar objects, the panel views.
     InstallPanelsUnit();
+    InstallExpressionHistoryPopup();
     InstallPanelHostBinding();
     InstallPanelDocumentUnit();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
@@ -309,6 +311,7 @@ void FinalizeModuleUnits() {
     StopModuleRobots();
     ResetPanelDocumentUnit();
     ResetPanelsUnit();
+    ResetExpressionHistoryPopup();
     ResetPanelHostBinding();
     RemoveRuleFrames();
     FreeRouterRules();

@@ -1,18 +1,16 @@
 // What an editor of query expressions asks of the query language beyond running a query: the
-// hint and completion pop-ups of its memo, the query builder dialog and the drop-down of
-// recent expressions. The query language installs its implementation; until then the memo
-// gets no pop-ups and the builder and the history answer that they are not available, which
-// the caller tells the user (never a silent success).
+// hint and completion pop-ups of its memo and the query builder dialog (the drop-down of recent
+// expressions has its own seam, ExpressionHistoryServices.h). The query language installs its
+// implementation; until then the memo gets no pop-ups and the builder answers that it is not
+// available, which the caller tells the user (never a silent success).
 #pragma once
 
 #include <functional>
-#include <string>
 
 #include "services/ServiceSlot.h"
 
 namespace platform {
 class TCodeMemo;
-class TControl;
 class TStrings;
 }  // namespace platform
 
@@ -33,12 +31,6 @@ public:
     // ErrorAt(Line, Column) is the engine's error callback while the builder checks a query.
     virtual TQueryDialogAnswer RunQueryBuilder(TBoard& /*Board*/, platform::TStrings& /*Lines*/,
                                                const std::function<void(int, int)>& /*ErrorAt*/) {
-        return TQueryDialogAnswer::NotAvailable;
-    }
-    // The drop-down of recent expressions at a screen position, Width pixels wide; Accepted
-    // gives the chosen entry's expression.
-    virtual TQueryDialogAnswer ShowExpressionHistory(platform::TControl& /*Anchor*/, int /*X*/, int /*Y*/,
-                                                     int /*Width*/, std::string& /*Expression*/) {
         return TQueryDialogAnswer::NotAvailable;
     }
 };

@@ -6,6 +6,7 @@
 #include "platform/gui/CodeMemo.h"
 #include "platform/gui/StdCtrls.h"
 #include "query/RecentExpressions.h"
+#include "services/query/ExpressionHistoryServices.h"
 #include "services/query/QueryEditorServices.h"
 #include "services/server/BoardDocument.h"
 #include "services/server/ModuleServices.h"
@@ -150,7 +151,7 @@ TEST_F(ExpressionFrameTest, OptionsPersistInTheRegistry) {
     EXPECT_FALSE(Frame->GetWholeLibrary());
 }
 
-class TFakeQueryEditor : public TQueryEditorServices {
+class TFakeQueryEditor : public TQueryEditorServices, public TExpressionHistoryServices {
 public:
     TQueryDialogAnswer Answer = TQueryDialogAnswer::Accepted;
     std::string Chosen;
@@ -182,6 +183,7 @@ TEST_F(ExpressionFrameTest, BuilderAndHistorySayWhenTheyAreMissing) {
 
     TFakeQueryEditor Editor;
     InstallQueryEditorServices(&Editor);
+    InstallExpressionHistoryServices(&Editor);
     Frame->Button_ShowHelper().Click();
     EXPECT_EQ(Editor.Seen, "IsTrack");
     EXPECT_EQ(Frame->GetExpression(), "IsVia");
@@ -198,6 +200,7 @@ TEST_F(ExpressionFrameTest, BuilderAndHistorySayWhenTheyAreMissing) {
     Editor.Chosen = "IsVia";
     Frame->Button_History().Click();
     EXPECT_EQ(Board->FilterExpression, "IsTrack");
+    ResetExpressionHistoryServices();
     ResetQueryEditorServices();
 }
 

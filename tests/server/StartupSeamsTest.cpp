@@ -43,6 +43,7 @@
 #include "services/formats/BoardFileServices.h"
 #include "services/formats/FormatCommandServices.h"
 #include "services/panels/FindSimilarServices.h"
+#include "services/query/ExpressionHistoryServices.h"
 #include "services/query/QueryEditorServices.h"
 #include "services/panels/PanelHostServices.h"
 #include "services/tools/TreeListReportServices.h"
@@ -192,7 +193,8 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(EditingServices, "editing", Waiting),
         SEAM(EditingCommandServices, "editing", Waiting),
         SEAM(FindSimilarServices, "panels", Installed),
-        SEAM(QueryEditorServices, "query (builder, history drop-down, memo hints)", Waiting),
+        SEAM(QueryEditorServices, "query (builder, memo hints)", Waiting),
+        SEAM(ExpressionHistoryServices, "server (the history drop-down of the list panel)", Installed),
         SEAM(PanelHostServices, "server (the host user-interface manager)", Installed),
         SEAM(TreeListReportServices, "tools (the report generator; until then a plain text file)", Waiting),
         SEAM(BoardToolCommandServices, "tools", Waiting),
