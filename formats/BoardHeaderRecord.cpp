@@ -26,14 +26,23 @@ void StartRecord(std::string& Text) {
     TRecordOut(Text).Str("Record", "Board");
 }
 
-void WriteBoard(std::string& Text, const TPrimitive& Object) {
-    const auto& B = static_cast<const TBoard&>(Object);
+// Version 3 keeps the net names of the first four planes only.
+Integer PlaneNetNamesOf(Integer Version) { return Version == 3 ? 4 : PlaneNetNameCount; }
+
+void SwitchECOLoggingOff(const TBoard& B) {
+    if (TAbstractOptions* Eco = B.GetECOOptions()) Eco->ReadParameters(B.IsImperialUnits(), "|ECOIsActive=FALSE");
+}
+
+}  // namespace
+
+void WriteBoardHeader(std::string& Text, const TBoard& B, Integer Version) {
+    const bool Full = Version >= 5;
     TRecordOut Out(Text);
     std::string FileName;
     B.GetFileName(FileName);
     Out.Str("FileName", FileName);
     Out.Str("Kind", BoardFileKindMarker);
-    Out.Str("Version", "5.00");
+    Out.Str("Version", Full ? "5.00" : "3.00");
     Out.Str("Date", TextServices().CurrentDateText());
     Out.Str("Time", TextServices().CurrentTimeText());
     Out.Coord("OriginX", B.OriginX);
@@ -52,18 +61,21 @@ void WriteBoard(std::string& Text, const TPrimitive& Object) {
     Out.Real6("ComponentGridSizeY", B.ComponentGridSizeY);
     Out.Bool("DotGrid", B.DotGrid);
     Out.Int("DisplayUnit", B.DisplayUnit);
-    if (B.BoardOutline) Parameters_Version5().WriteObject(Text, *B.BoardOutline);
-    if (B.Sheet) B.Sheet->WriteParameters(Text);
-    for (Integer I = 1; I <= PlaneNetNameCount; ++I) {
+    if (Full && B.BoardOutline) Parameters_Version5().WriteObject(Text, *B.BoardOutline);
+    if (Full && B.Sheet) B.Sheet->WriteParameters(Text);
+    for (Integer I = 1; I <= PlaneNetNamesOf(Version); ++I) {
         std::string Name;
         B.GetPlaneNetName(eInternalPlane1 + I - 1, Name);
         Out.Str(NumberedKey("Plane", I, "NetName"), Name);
     }
 
     StartRecord(Text);
+    // A version-3 header ends with that empty record; writing one leaves the board's
+    // engineering-change logging off, as reading any header does.
+    if (Version == 3) return SwitchECOLoggingOff(B);
     if (B.LayerStack) {
         B.LayerStack->WriteToParameters(Text);
-        B.LayerStack->WritePlanePullBacks(Text);
+        if (Full) B.LayerStack->WritePlanePullBacks(Text);
     }
     if (B.DrillPairs)
         for (Integer I = 0; I < B.DrillPairs->Count(); ++I) {
@@ -73,19 +85,28 @@ void WriteBoard(std::string& Text, const TPrimitive& Object) {
             Out.Bool(NumberedKey("LayerPair", I, "DrillGuide"), P->DrillGuide);
             Out.Bool(NumberedKey("LayerPair", I, "DrillDrawing"), P->DrillDrawing);
         }
-    if (B.MechanicalPairs) B.MechanicalPairs->WriteToParameters(Text);
+    if (Full && B.MechanicalPairs) B.MechanicalPairs->WriteToParameters(Text);
 
     StartRecord(Text);
-    std::string Toggle(LastLayer, '1');
-    if (IPCBGraphicalViewInterface* View = B.GetGraphicalView())
-        for (Integer L = 1; L <= LastLayer; ++L)
-            Toggle[static_cast<std::size_t>(L - 1)] = BoardQueryServices().GetViewLayerVisible(*View, L) ? '1' : '0';
-    Out.Str("ToggleLayers", Toggle);
+    if (Full) {
+        std::string Toggle(LastLayer, '1');
+        if (IPCBGraphicalViewInterface* View = B.GetGraphicalView())
+            for (Integer L = 1; L <= LastLayer; ++L)
+                Toggle[static_cast<std::size_t>(L - 1)] =
+                    BoardQueryServices().GetViewLayerVisible(*View, L) ? '1' : '0';
+        Out.Str("ToggleLayers", Toggle);
+    }
     for (Integer I = 0; I < TBoardFields::PlaceMarkerCount; ++I) {
         Out.Coord(NumberedKey("PlaceMarkerX", I + 1), B.PlaceMarkerX[I]);
         Out.Coord(NumberedKey("PlaceMarkerY", I + 1), B.PlaceMarkerY[I]);
     }
-    if (B.HasAutorouterStrategy()) StrategyServices().WriteStrategyParameters(*B.AutorouterStrategy, Text);
+    if (Full && B.HasAutorouterStrategy()) StrategyServices().WriteStrategyParameters(*B.AutorouterStrategy, Text);
+}
+
+namespace {
+
+void WriteBoard(std::string& Text, const TPrimitive& Object) {
+    WriteBoardHeader(Text, static_cast<const TBoard&>(Object), 5);
 }
 
 // A plane net name read from the header; an empty one becomes "(No Net)".
@@ -99,10 +120,11 @@ void ReadPlaneNetNames(const TRecordIn& R, TBoard& B, Integer First, Integer Las
     }
 }
 
-// A grid read with its X and Y forms: the plain key sets all three, the X key the X and the
-// plain grid.
-void ReadGrid(const TRecordIn& R, std::string_view Key, double& Plain, double& X, double& Y) {
+// A grid read with its X and Y forms: the plain key sets all three, the X key (from version 4
+// on) the X and the plain grid.
+void ReadGrid(const TRecordIn& R, std::string_view Key, bool WithAxes, double& Plain, double& X, double& Y) {
     if (R.Real(Key, Plain)) X = Y = Plain;
+    if (!WithAxes) return;
     if (R.Real(std::string(Key) + "X", X)) Plain = X;
     R.Real(std::string(Key) + "Y", Y);
 }
@@ -145,25 +167,27 @@ std::string_view OutlinePart(std::string_view Text, bool& Has) {
     return Text;
 }
 
-void ReadBoard(std::string_view Text, TPrimitive& Object) {
-    auto& B = static_cast<TBoard&>(Object);
+}  // namespace
+
+void ReadBoardHeader(std::string_view Text, TBoard& B, Integer Version) {
+    const bool Axes = Version >= 4;
     const TRecordIn R = RecordInOf(Text, B, C::Board);
     R.Coord("OriginX", B.OriginX);
     R.Coord("OriginY", B.OriginY);
     R.Real("BigVisibleGridSize", B.BigVisibleGridSize);
     R.Real("VisibleGridSize", B.VisibleGridSize);
-    ReadGrid(R, "SnapGridSize", B.SnapGridSize, B.SnapGridSizeX, B.SnapGridSizeY);
+    ReadGrid(R, "SnapGridSize", Axes, B.SnapGridSize, B.SnapGridSizeX, B.SnapGridSizeY);
     R.Coord("ElectricalGridRange", B.ElectricalGridRange);
     R.Bool("ElectricalGridEnabled", B.ElectricalGridEnabled);
     R.Real("TrackGridSize", B.TrackGridSize);
     R.Real("ViaGridSize", B.ViaGridSize);
-    ReadGrid(R, "ComponentGridSize", B.ComponentGridSize, B.ComponentGridSizeX, B.ComponentGridSizeY);
+    ReadGrid(R, "ComponentGridSize", Axes, B.ComponentGridSize, B.ComponentGridSizeX, B.ComponentGridSizeY);
     R.Bool("DotGrid", B.DotGrid);
     R.Low("DisplayUnit", B.DisplayUnit);
-    ReadPlaneNetNames(R, B, 1, PlaneNetNameCount);
-    // Reading a header switches the board's engineering-change logging off (through the option
-    // record's own key).
-    if (TAbstractOptions* Eco = B.GetECOOptions()) Eco->ReadParameters(R.DefaultImperial(), "|ECOIsActive=FALSE");
+    ReadPlaneNetNames(R, B, 1, PlaneNetNamesOf(Version));
+    // Reading a header switches the board's engineering-change logging off.
+    SwitchECOLoggingOff(B);
+    if (Version == 3) return;
 
     if (B.LayerStack) B.LayerStack->ReadFromParameters(Text);
     ReadDrillPairs(R, B);
@@ -175,6 +199,7 @@ void ReadBoard(std::string_view Text, TPrimitive& Object) {
         R.Coord(NumberedKey("PlaceMarkerX", I + 1), B.PlaceMarkerX[I]);
         R.Coord(NumberedKey("PlaceMarkerY", I + 1), B.PlaceMarkerY[I]);
     }
+    if (Version == 4) return;
 
     if (B.Sheet) B.Sheet->ReadParameters(Text);
     if (B.MechanicalPairs) B.MechanicalPairs->ReadFromParameters(Text);
@@ -200,6 +225,10 @@ void ReadBoard(std::string_view Text, TPrimitive& Object) {
     } EndFastMode{P};
     Parameters_Version5().ReadObject(Part, *Outline);
 }
+
+namespace {
+
+void ReadBoard(std::string_view Text, TPrimitive& Object) { ReadBoardHeader(Text, static_cast<TBoard&>(Object), 5); }
 
 constexpr TRecordOperations Operations[] = {
     {C::Board, &ReadBoard, &WriteBoard},

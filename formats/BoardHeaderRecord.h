@@ -8,11 +8,25 @@
 //
 // Without a graphical view the header writes every layer as shown and a read skips
 // "ToggleLayers".
+//
+// The older versions write less: version 4 names itself "3.00" (as its edition did) and keeps no
+// outline, sheet, plane pull-backs, mechanical pairs, layer visibility or strategy; version 3
+// keeps the first record only (with the net names of planes 1 to 4), then an empty record. Each
+// version's reader reads what its writer writes.
 #pragma once
 
+#include <string>
 #include <string_view>
 
+#include "model/base/BaseType.h"
+
 namespace trazelle {
+
+class TBoard;
+
+// The board's header text of file version 3, 4 or 5 (the board operations of the version tables).
+void WriteBoardHeader(std::string& Text, const TBoard& Board, Integer Version);
+void ReadBoardHeader(std::string_view Text, TBoard& Board, Integer Version);
 
 // The file kind marker the ASCII loader recognises its files by.
 inline constexpr std::string_view BoardFileKindMarker = "Marvek_Ostrelle";

@@ -4,6 +4,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "formats/BoardHeaderRecord.h"
 #include "formats/PadCacheRecord.h"
 #include "formats/Parameters_Abstract.h"
 #include "formats/RecordValues.h"
@@ -382,6 +383,17 @@ void WriteRoutingLayersV3(std::string& Text, const TPrimitive& O) {
     AppendFields(Text, Own);
 }
 
+// ---- board header (formats/BoardHeaderRecord.h) ------------------------------------------------
+
+template <Integer Version>
+void WriteBoardOld(std::string& Text, const TPrimitive& O) {
+    WriteBoardHeader(Text, static_cast<const TBoard&>(O), Version);
+}
+template <Integer Version>
+void ReadBoardOld(std::string_view Text, TPrimitive& O) {
+    ReadBoardHeader(Text, static_cast<TBoard&>(O), Version);
+}
+
 // ---- the tables --------------------------------------------------------------------------------
 
 struct TOldOperation {
@@ -396,6 +408,7 @@ constexpr std::array<C, 9> OtherDimensionClasses = {
 
 const TOldOperation Version3Operations[] = {
     {C::Primitive, &ReadPrimitiveV3, &WritePrimitiveV3},
+    {C::Board, &ReadBoardOld<3>, &WriteBoardOld<3>},
     {C::Track, &ReadTrackV3, &WriteTrackV3},
     {C::Via, &ReadViaV3, &WriteViaV3},
     {C::Pad, &ReadPadV3, &WritePadV3},
@@ -421,6 +434,7 @@ const TOldOperation Version3Operations[] = {
 // version-5 operation.
 const TOldOperation Version4Operations[] = {
     {C::Primitive, nullptr, nullptr},
+    {C::Board, &ReadBoardOld<4>, &WriteBoardOld<4>},
     {C::Track, nullptr, nullptr},
     {C::Via, &ReadWithout<C::Via, TentingKeys>, &WriteWithout<C::Via, TentingKeys>},
     {C::Connection, nullptr, nullptr},

@@ -71,6 +71,7 @@
 #include "services/geometry/PolygonPourServices.h"
 #include "services/geometry/PrimitiveCrossings.h"
 #include "setup/preferences/PreferenceUnit.h"
+#include "services/setup/SheetColorServices.h"
 #include "tools/nets/NetToolUnit.h"
 #include "services/geometry/PlaneGeometry.h"
 #include "server/api/PcbApi.h"
@@ -213,6 +214,8 @@ void InitModuleUnits() {
     // The board document opens and saves version-5 and ASCII board files.
     InstallBoardFileUnit();
     InstallPreferenceUnit();
+    // The board's sheet draws in the colours of the preferences.
+    InstallSheetColorServices(&PreferenceSheetColors());
     // One drawer per object kind, for every painter of the module.
     CreateDrawerTable();
     // The pad drawer forgets a pad that is destroyed.
@@ -333,6 +336,7 @@ void FinalizeModuleUnits() {
     ResetProgress();
     ResetViewManagers();
     FreeObjectCache();
+    ResetSheetColorServices();
     FreePreferenceUnit();
     RemoveVersion34Records();
     RemoveVersion5Records();

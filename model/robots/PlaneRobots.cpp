@@ -1,6 +1,7 @@
 #include "model/robots/PlaneRobots.h"
 
 #include "model/board/Boardobj.h"
+#include "model/groups/Classobj.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
@@ -64,6 +65,18 @@ bool IsPadCacheRule(const TPrimitive& P) {
     if (P.ObjectId != eRuleObject) return false;
     const Integer Kind = RuleKindOfObject(P);
     return Kind == 6 || Kind == 12 || Kind == 13 || Kind == 14;
+}
+
+bool HasPadCacheRules(const TBoard* Board) {
+    if (!Board) return false;
+    for (Integer Kind : {6, 12, 13, 14})
+        if (const TContainer* List = Board->GetRuleList(Kind); List && List->Count() > 0) return true;
+    return false;
+}
+
+// A net class: its members decide what the scopes naming it select.
+bool IsNetClass(const TPrimitive& P) {
+    return P.ObjectId == eClassObject && static_cast<const TObjectClass&>(P).Kind == ckNetClass;
 }
 
 // Walked with an iterator: a queue of linked-list storage answers GetItem by walking from its
@@ -587,6 +600,8 @@ void TPadCacheRobot::OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) {
         QueueAllPadsOf(P->Board ? P->Board : B);
     } else if (IsSplitPlane(P)) {
         QueueSplitPlane(*static_cast<TPoly*>(P), false);
+    } else if (IsNetClass(*P) && HasPadCacheRules(B)) {
+        QueueAllPadsOf(B);
     }
 }
 
@@ -602,6 +617,11 @@ void TPadCacheRobot::OnEndModify(const TPCBEvent& Event) {
         QueueAllPadsOf(P->Board);
     } else if (IsSplitPlane(P)) {
         QueueSplitPlane(*static_cast<TPoly*>(P), true);
+    } else if (P->ObjectId == eNetObject && HasPadCacheRules(P->Board)) {
+        // A renamed net may leave or enter the scopes of the rules its pads take values from.
+        QueuePadsOfNet(static_cast<TNet*>(P));
+    } else if (IsNetClass(*P) && HasPadCacheRules(P->Board)) {
+        QueueAllPadsOf(P->Board);
     }
 }
 

@@ -5,7 +5,9 @@
 //   - TSplitPlaneRobot (5000) hands the changes on internal plane layers to the board's plane
 //     manager, which rebuilds the split planes once the command ended.
 //   - TPadCacheRobot (2100) refreshes the plane-connection caches of pads and vias whose plane,
-//     net or governing rules changed.
+//     net or governing rules changed, and those of a changed net (or of every pad, for a changed
+//     net class) on a board with rules the caches hold: a net-scoped rule may then govern them
+//     or no longer. The caches are marked stale at once, so the next read fetches again.
 //
 // All three only collect during a command and work at its end (EndBatchProcess). The split-plane
 // robot and the pad-cache robot share their name and are told apart by priority.

@@ -160,6 +160,7 @@ TRuleFrameTable& ModuleRuleFrames() {
     static TRuleFrameTable Table = [] {
         TRuleFrameTable T;
         AddClearanceRuleFrames(T);
+        AddElectricalRuleFrames(T);
         AddComponentRuleFrames(T);
         AddSizeRuleFrames(T);
         AddPadViaRuleFrames(T);

@@ -132,6 +132,7 @@ void AddRuleFrame(TRuleFrameTable& Table, Integer Kind) {
 
 // The frames of each group of kinds, entered by the module's table (one function per file).
 void AddClearanceRuleFrames(TRuleFrameTable& Table);  // clearance, unconnected pin
+void AddElectricalRuleFrames(TRuleFrameTable& Table);  // short circuit, broken net
 void AddComponentRuleFrames(TRuleFrameTable& Table);  // room, component clearance
 void AddSizeRuleFrames(TRuleFrameTable& Table);  // width, hole size
 void AddPadViaRuleFrames(TRuleFrameTable& Table);  // vias under SMD, via count, annular ring, layer pairs

@@ -8,6 +8,7 @@
 #include "services/setup/BoardOptionsServices.h"
 #include "services/setup/NamingPreferenceServices.h"
 #include "services/setup/PreferenceServices.h"
+#include "services/setup/SheetColorServices.h"
 #include "services/setup/TextDisplayOptions.h"
 #include "setup/preferences/BoardOptions.h"
 #include "setup/preferences/SettingsFile.h"
@@ -53,6 +54,16 @@ private:
 
 TSystemPreferenceServices Services;
 
+// The sheet colours of the system preferences (their defaults before the record exists).
+class TPreferenceSheetColors final : public TSheetColorServices {
+public:
+    Cardinal GetSheetAreaColor() override { return trazelle::GetSheetAreaColor(); }
+    Cardinal GetSheetLineColor() override { return trazelle::GetSheetLineColor(); }
+    Cardinal GetWorkspaceColor2() override { return trazelle::GetWorkspaceColor2(); }
+};
+
+TPreferenceSheetColors SheetColors;
+
 // The settings file that could not be read at start-up: the preferences in memory are only
 // defaults, so they are never written over what that file may still hold.
 std::string UnreadFile;
@@ -66,6 +77,8 @@ void InstallPreferenceUnit() {
     InstallTextDisplayOptions(&Services);
     InstallBoardOptionsServices(&Services);
 }
+
+TSheetColorServices& PreferenceSheetColors() { return SheetColors; }
 
 void FreePreferenceUnit() {
     UnreadFile.clear();

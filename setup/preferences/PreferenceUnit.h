@@ -7,10 +7,16 @@
 
 namespace trazelle {
 
+class TSheetColorServices;
+
 // Creates GlobalInteractiveRoutingOptions and GlobalSystemOptions (defaults) and installs the
 // seams. FreePreferenceUnit removes the seams and frees the records.
 void InstallPreferenceUnit();
 void FreePreferenceUnit();
+
+// The sheet colours of the system preferences ("SheetAreaColor", "SheetLineColor",
+// "WorkspaceColor2"), for the module's start-up to install as the sheet colour seam.
+TSheetColorServices& PreferenceSheetColors();
 
 // Reads sections "SystemOptions" and "ComponentTypeMap" of the settings file into
 // GlobalSystemOptions: what cannot be read keeps its default, and in headless mode every

@@ -1,4 +1,5 @@
 #include "formats/BoardHeaderRecord.h"
+#include "formats/Records34.h"
 
 #include <map>
 
@@ -123,6 +124,59 @@ TEST_F(BoardHeader, WithoutAViewEveryLayerIsShownAndNoneIsRead) {
     EXPECT_NE(Header.find("|TOGGLELAYERS=" + std::string(LastLayer, '1')), std::string::npos);
     Read(B, "|TOGGLELAYERS=000");
     EXPECT_TRUE(Views.Visible.empty());
+}
+
+TEST_F(BoardHeader, TheOlderVersionsWriteTheirOwnHeadersAndReadThemBack) {
+    InstallVersion34Records();
+    struct TCase {
+        Integer Version;
+        std::string Last;  // how the last record begins
+        std::vector<std::string> Has, Lacks;
+    };
+    const std::vector<TCase> Cases = {
+        {3, "\r|RECORD=Board", {"|VERSION=3.00|", "|PLANE4NETNAME=GND", "|SNAPGRIDSIZEY=25000.000000"},
+         {"VERSION=5.00", "PLANE5NETNAME", "KIND0", "SHEETX", "TOPTYPE", "LAYERPAIR0", "PLACEMARKER", "TOGGLELAYERS"}},
+        {4, "\r|RECORD=Board|PLACEMARKERX1=", {"|VERSION=3.00|", "|PLANE16NETNAME=", "\r|RECORD=Board|TOPTYPE=", "|LAYERPAIR0LOW=", "|PLACEMARKERX3="},
+         {"VERSION=5.00", "KIND0", "SHEETX", "PULLBACK", "MECHPAIR", "TOGGLELAYERS", "ZELTA"}},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Version);
+        TViewDocument Document;
+        TBoard Source(&Document);
+        Source.OriginX = 123450000;
+        Source.SnapGridSize = Source.SnapGridSizeX = 50000;
+        Source.SnapGridSizeY = 25000;
+        Source.PlaceMarkerX[2] = 70000;
+        Source.SetPlaneNetName(eInternalPlane1 + 3, "GND");
+        Source.DrillPairs->Get(0)->DrillGuide = true;
+        Source.MechanicalPairs->AddPair(eMechanical1, eMechanical1 + 1);
+        Source.EnsureBoardOutline();
+        (void)Source.GetAutorouterStrategy();
+        std::string Header;
+        ParameterRecordServices().WriteParameters(Source, Header, C.Version);
+        EXPECT_EQ(Header.substr(Header.rfind('\r'), C.Last.size()), C.Last);
+        if (C.Version == 3) EXPECT_EQ(Header.substr(Header.rfind('\r')), C.Last);
+        for (const std::string& K : C.Has) EXPECT_NE(Header.find(K), std::string::npos) << K;
+        for (const std::string& K : C.Lacks) EXPECT_EQ(Header.find(K), std::string::npos) << K;
+
+        TViewDocument Other;
+        TBoard Fresh(&Other);
+        ParameterRecordServices().ReadParameters(Fresh, Header, C.Version);
+        EXPECT_EQ(Fresh.OriginX, 123450000);
+        EXPECT_EQ(Fresh.SnapGridSize, 50000);
+        std::string Net;
+        Fresh.GetPlaneNetName(eInternalPlane1 + 3, Net);
+        EXPECT_EQ(Net, "GND");
+        EXPECT_EQ(Fresh.SnapGridSizeY, C.Version == 3 ? 50000 : 25000);
+        EXPECT_EQ(Fresh.PlaceMarkerX[2], C.Version == 3 ? -1 : 70000);
+        EXPECT_EQ(Fresh.DrillPairs->Get(0)->DrillGuide, C.Version == 4);
+        EXPECT_EQ(Fresh.MechanicalPairs->Count(), 0);
+        EXPECT_FALSE(Fresh.HasAutorouterStrategy());
+        std::string Again;
+        ParameterRecordServices().WriteParameters(Fresh, Again, C.Version);
+        if (C.Version == 4) EXPECT_EQ(Again, Header);
+    }
+    RemoveVersion34Records();
 }
 
 }  // namespace

@@ -191,21 +191,33 @@ std::string FirstDifference(const std::vector<std::string>& X, const std::vector
 }
 
 // The demo board saved and opened again three times in each format: after the first open, each
-// save and open gives back the same records, of every kind and in number.
+// save and open gives back the same records, of every kind and in number. The older binary
+// versions keep no board outline: the first open derives one, and the split planes follow it
+// from the next save on, so their records settle after one more round.
 TEST_F(WholeBoardFiles, SavingAndOpeningAgainChangesNothing) {
     using TSave = std::function<void(const std::string&, TBoard&)>;
-    const std::pair<const char*, TSave> Formats[] = {
-        {"ascii", [](const std::string& F, TBoard& B) { SaveBoardAsAscii(F, B); }},
-        {"binary5", [](const std::string& F, TBoard& B) { SaveBoardAsBinaryV5(F, B); }},
-        {"binary4", [](const std::string& F, TBoard& B) { SaveBoardAsBinaryV4(F, B); }},
-        {"binary3", [](const std::string& F, TBoard& B) { ASSERT_TRUE(SaveBoardAsBinaryV3(F, B)); }},
+    struct TFormat {
+        const char* Name;
+        TSave Save;
+        bool KeepsOutline;
     };
-    for (const auto& [Name, Save] : Formats) {
+    const TFormat Formats[] = {
+        {"ascii", [](const std::string& F, TBoard& B) { SaveBoardAsAscii(F, B); }, true},
+        {"binary5", [](const std::string& F, TBoard& B) { SaveBoardAsBinaryV5(F, B); }, true},
+        {"binary4", [](const std::string& F, TBoard& B) { SaveBoardAsBinaryV4(F, B); }, false},
+        {"binary3", [](const std::string& F, TBoard& B) { ASSERT_TRUE(SaveBoardAsBinaryV3(F, B)); }, false},
+    };
+    for (const auto& [Name, Save, KeepsOutline] : Formats) {
         TBoard Demo;
         demo::BuildDemoBoard(Demo);
         std::string File = PathOf(std::string(Name) + "-0.pcb");
         Save(File, Demo);
         ComPtr<TPCBDocument> D = Open(File);
+        if (!KeepsOutline) {
+            File = PathOf(std::string(Name) + "-settled.pcb");
+            Save(File, *D->GetBoard());
+            D = Open(File);
+        }
         const std::vector<std::string> First = Records(*D->GetBoard());
         for (int Round = 1; Round <= 3; ++Round) {
             File = PathOf(std::string(Name) + "-" + std::to_string(Round) + ".pcb");

@@ -2,6 +2,8 @@
 // real service, and the services reach the host, the views and the dialogs.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -15,6 +17,7 @@
 #include "model/primitives/PadCache.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
+#include "setup/preferences/SystemOptions.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Trackobj.h"
@@ -184,7 +187,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(NetDialogServices, "setup", Waiting),
         SEAM(ObjectClassBrowserServices, "setup", Waiting),
         SEAM(PadDialogServices, "setup", Waiting),
-        SEAM(SheetColorServices, "setup", Waiting),
+        SEAM(SheetColorServices, "setup", Installed),
         SEAM(StrategyServices, "autoroute", Waiting),
         SEAM(NetToolServices, "tools", Installed),
         SEAM(BoardFileServices, "formats", Installed),
@@ -401,6 +404,27 @@ TEST_F(StartedModule, TheBoardsExternalFileNameGoesThroughTheHostsFileSystem) {
     });
     Board->GetExternalFileName(Name);
     EXPECT_EQ(Name, "D:\\Disk\\A.PCB");
+}
+
+// A painter that keeps the colours the sheet draws in.
+class TSheetColours : public ISheetPainter {
+public:
+    void DrawSheet(Coord, Coord, Coord, Coord, Cardinal Area, Cardinal Line, Cardinal Workspace) override {
+        Colours = {Area, Line, Workspace};
+    }
+    std::array<Cardinal, 3> Colours{};
+};
+
+TEST_F(StartedModule, TheBoardSheetDrawsInThePreferenceColours) {
+    TBoard* Board = OpenBoard();
+    ASSERT_NE(Board->Sheet, nullptr);
+    Board->Sheet->ShowSheet = true;
+    GlobalSystemOptions->SheetAreaColor = 0x102030;
+    GlobalSystemOptions->SheetLineColor = 0x405060;
+    GlobalSystemOptions->WorkspaceColor2 = 0x708090;
+    TSheetColours Painter;
+    Board->Sheet->DrawSheet(Painter);
+    EXPECT_EQ(Painter.Colours, (std::array<Cardinal, 3>{0x102030, 0x405060, 0x708090}));
 }
 
 TEST_F(StartedModule, TheModulesEndSavesTheFileDialogRecords) {
