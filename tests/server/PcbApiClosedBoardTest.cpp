@@ -16,6 +16,7 @@
 #include "platform/core/Paths.h"
 #include "server/Main.h"
 #include "server/api/PcbApiEntries.h"
+#include "ModuleBoardFixture.h"
 #include "ServerFakes.h"
 
 using namespace trazelle;
@@ -100,23 +101,14 @@ std::vector<TEntry> EntriesTakingHandles() {
 
 // ---- The module with a board document and a robot that closes it --------------------------------
 
-class PcbApiClosedBoard : public ::testing::Test {
+class PcbApiClosedBoard : public ModuleBoardFixture {
 protected:
     void SetUp() override {
-        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(platform::CreateTempFolder("trazelle-closed")).c_str(),
-               1);
-        platform::ResetMessageService();
-        InitModuleUnits();
-        Client = platform::MakeInterfaced<TFakeClient>();
-        Module = CreateServerObject<TTrazelleServerModule>(Client.Get());
-        Document = Module->CreateServerDocument("PCB", "C:\\Closed.PCB");
-        Client->CurrentView = Document->GetView(0);
-        Board = PcbApi_GetCurrentBoardHandle();
-        ASSERT_NE(Board, 0u);
+        ModuleBoardFixture::SetUp();
         auto* Track = new TTrack;
         Track->X2 = 100000;
         Track->Layer = eTopLayer;
-        Document.As<IPCBDocumentInterface>()->GetBoard()->AddPrimitive(Track);
+        BoardObject->AddPrimitive(Track);
         TrackHandle = HandleOfPrimitive(Track);
         Current = this;
         const PcbApiShortString Name{};
@@ -126,13 +118,7 @@ protected:
     void TearDown() override {
         PcbApi_DeleteRobot(Robot);
         Current = nullptr;
-        Client->CurrentView = nullptr;
-        if (Document) Module->DestroyServerDocument(Document.Get());
-        Document = nullptr;
-        Module = nullptr;
-        FinalizeModuleUnits();
-        unsetenv("TRAZELLE_SETTINGS_DIR");
-        platform::ResetMessageService();
+        ModuleBoardFixture::TearDown();
     }
 
     // The host closes the document for the client, as its close command does.
@@ -148,10 +134,7 @@ protected:
     }
 
     static inline PcbApiClosedBoard* Current = nullptr;
-    ComPtr<TFakeClient> Client;
-    ComPtr<TTrazelleServerModule> Module;
-    ComPtr<IServerDocument> Document;
-    PcbApiHandle Board = 0, TrackHandle = 0, Robot = 0;
+    PcbApiHandle TrackHandle = 0, Robot = 0;
     bool CloseNow = true, RefusedInCallback = false;
     int Events = 0;
 };
@@ -203,7 +186,7 @@ TEST_F(PcbApiClosedBoard, ClosedInsideAnOpenStepEndsItsProcess) {
 // code, its handles are refused at once, and the document is let go at the latest when the
 // module's units end.
 TEST_F(PcbApiClosedBoard, ClosedUnderTheModulesOwnEventIsHeldUntilTheModuleEnds) {
-    TBoard* BoardObject = Document.As<IPCBDocumentInterface>()->GetBoard();
+
     DispatchPCBEvent(BoardObject, nullptr, TPCBEventCode::ViewChanged, nullptr);
     EXPECT_FALSE(Document);
     EXPECT_FALSE(IsLive(Board));

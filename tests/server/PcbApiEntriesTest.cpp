@@ -26,6 +26,7 @@
 #include "server/api/PcbApiEntries.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/formats/FootprintLibraryServices.h"
+#include "ModuleBoardFixture.h"
 #include "ServerFakes.h"
 
 using namespace trazelle;
@@ -42,30 +43,8 @@ PcbApiShortString Short(std::string_view Text) {
 }
 std::string Text(const PcbApiShortString& S) { return std::string(S.Chars, S.Length); }
 
-class PcbApiEntries : public ::testing::Test {
+class PcbApiEntries : public ModuleBoardFixture {
 protected:
-    void SetUp() override {
-        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(platform::CreateTempFolder("trazelle-entries")).c_str(),
-               1);
-        platform::ResetMessageService();
-        InitModuleUnits();
-        Client = platform::MakeInterfaced<TFakeClient>();
-        Module = CreateServerObject<TTrazelleServerModule>(Client.Get());
-        Document = Module->CreateServerDocument("PCB", "C:\\E.PCB");
-        Client->CurrentView = Document->GetView(0);
-        BoardObject = Document.As<IPCBDocumentInterface>()->GetBoard();
-        Board = PcbApi_GetCurrentBoardHandle();
-        ASSERT_EQ(PrimitiveOf(Board), BoardObject);
-    }
-    void TearDown() override {
-        Client->CurrentView = nullptr;
-        if (Document) Module->DestroyServerDocument(Document.Get());
-        Document = nullptr;
-        Module = nullptr;
-        FinalizeModuleUnits();
-        unsetenv("TRAZELLE_SETTINGS_DIR");
-        platform::ResetMessageService();
-    }
     template <class T>
     T* Place(T* Object) {
         BoardObject->AddPrimitive(Object);
@@ -89,11 +68,6 @@ protected:
         return Found;
     }
 
-    ComPtr<TFakeClient> Client;
-    ComPtr<TTrazelleServerModule> Module;
-    ComPtr<IServerDocument> Document;
-    TBoard* BoardObject = nullptr;
-    PcbApiHandle Board = 0;
 };
 
 // ---- Boards and iterators ------------------------------------------------------------------------------

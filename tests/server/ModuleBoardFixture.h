@@ -1,0 +1,48 @@
+// A started module with one board document, current in the fake client's view: the fixture of
+// the exported interface's tests. The settings go to a temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "server/Main.h"
+#include "server/api/PcbApiEntries.h"
+#include "ServerFakes.h"
+
+namespace trazelle {
+
+class ModuleBoardFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(platform::CreateTempFolder("trazelle-api")).c_str(), 1);
+        platform::ResetMessageService();
+        InitModuleUnits();
+        Client = platform::MakeInterfaced<fakes::TFakeClient>();
+        Module = CreateServerObject<TTrazelleServerModule>(Client.Get());
+        Document = Module->CreateServerDocument("PCB", "C:\\E.PCB");
+        Client->CurrentView = Document->GetView(0);
+        BoardObject = Document.As<IPCBDocumentInterface>()->GetBoard();
+        Board = PcbApi_GetCurrentBoardHandle();
+        ASSERT_EQ(api::PrimitiveOf(Board), BoardObject);
+    }
+    void TearDown() override {
+        Client->CurrentView = nullptr;
+        if (Document) Module->DestroyServerDocument(Document.Get());
+        Document = nullptr;
+        Module = nullptr;
+        FinalizeModuleUnits();
+        unsetenv("TRAZELLE_SETTINGS_DIR");
+        platform::ResetMessageService();
+    }
+
+    ComPtr<fakes::TFakeClient> Client;
+    ComPtr<TTrazelleServerModule> Module;
+    ComPtr<IServerDocument> Document;
+    TBoard* BoardObject = nullptr;
+    PcbApiHandle Board = 0;
+};
+
+}  // namespace trazelle
