@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "editing/EditingUnit.h"
 #include "formats/Records34.h"
 #include "formats/BoardFileUnit.h"
 #include "formats/DefaultPrimitives.h"
@@ -256,6 +257,8 @@ void InitModuleUnits() {
     InstallExpressionHistoryPopup();
     InstallPanelHostBinding();
     InstallPanelDocumentUnit();
+    // Graphical editing: the modal processes, the per-kind editors and the board editor's picks.
+    InstallEditingUnit();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
     // units, which clears it.
     RuleScopes();
@@ -312,6 +315,7 @@ void FinalizeModuleUnits() {
     ResetRenderPadDrawServices();
     FreeDrawerTable();
     StopModuleRobots();
+    FinalizeEditingUnit();
     ResetPanelDocumentUnit();
     ResetPanelsUnit();
     ResetExpressionHistoryPopup();

@@ -1,0 +1,9 @@
+#include "editing/EditingUnit.h"
+
+namespace trazelle {
+
+void InstallEditingUnit() {}
+
+void FinalizeEditingUnit() {}
+
+}  // namespace trazelle
