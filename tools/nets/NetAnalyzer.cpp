@@ -364,10 +364,14 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
     auto& G = static_cast<TGroup&>(Polygon);
     if (!G.Board || G.ChildCount() == 0) return;
     TContainer& Children = *G.GetChildren();
-    const Byte OldKind = Children.GetStorageKind();
-    Children.SetStorageKind(skSTree);
     std::vector<TPrimitive*> Seeds;
     G.ForEachChild([&](TPrimitive* C) { Seeds.push_back(C); });
+    // The marks stay until the polygon is poured again: a polygon numbered since its pour has
+    // nothing to number, and its children need no spatial index (every net's analysis asks).
+    if (std::all_of(Seeds.begin(), Seeds.end(), [](const TPrimitive* C) { return C->TestAttributes(ScratchMark); }))
+        return;
+    const Byte OldKind = Children.GetStorageKind();
+    Children.SetStorageKind(skSTree);
     Integer Counter = 0;
     std::deque<TPrimitive*> Work;
     for (TPrimitive* Seed : Seeds) {
