@@ -138,7 +138,7 @@ bool ParseInputScript(std::string_view Text, std::vector<TInputStep>& Steps, std
                 Rest = Rest.substr(Plus + 1);
             }
             S.VirtualKey = KeyOfName(Rest);
-            if (S.VirtualKey == 0) return Fail("'" + Rest + "' is not a key name");
+            if (S.VirtualKey == 0) return Fail("'" + W[1] + "' is not a key name");
         } else if (Verb == "wheel") {
             S.Kind = TInputStep::Wheel;
             long N = 0;
