@@ -1,5 +1,6 @@
 #include "platform/core/InputScript.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,9 @@
 namespace platform {
 
 namespace {
+
+// The slice of time a wait step lets pass at a time.
+constexpr DWORD WaitSlice = 10;
 
 std::string Lower(std::string_view Text) {
     std::string L(Text);
@@ -178,6 +182,8 @@ struct TInputScriptPlayer::TState {
     bool InPicture = false;
     TInputSource Previous;
     std::size_t Next = 0;
+    // What is left of the wait step being played, in milliseconds.
+    DWORD WaitLeft = 0;
     int EscapesPressed = 0;
     std::string Problem;
 
@@ -187,6 +193,18 @@ struct TInputScriptPlayer::TState {
         if (InPicture || !GetCapture()) return;
         MSG Waiting{};
         if (PeekMessage(&Waiting, nullptr, 0, 0, PM_NOREMOVE)) return;
+        if (WaitLeft > 0) {
+            // A wait passes in slices, each waking the queue, so that a process waiting for
+            // input sees the time go by (its idle time, auto-pan, the click wait).
+            const DWORD Slice = std::min<DWORD>(WaitLeft, WaitSlice);
+            WaitLeft -= Slice;
+            if (IsFakeClock())
+                AdvanceFakeClock(Slice);
+            else
+                Sleep(Slice);
+            WakeQueue(GetCurrentThreadId());
+            return;
+        }
         if (Next >= Steps.size()) {
             // The script ran out while a process still waits: it is given up, as the user
             // would with Esc (and, should Esc not end it, with a quit request).
@@ -214,10 +232,7 @@ struct TInputScriptPlayer::TState {
             return;
         }
         if (S.Kind == TInputStep::Wait) {
-            if (IsFakeClock())
-                AdvanceFakeClock(S.Milliseconds);
-            else
-                Sleep(S.Milliseconds);
+            WaitLeft = S.Milliseconds;
             return;
         }
         HWND Window = nullptr;

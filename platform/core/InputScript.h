@@ -2,7 +2,8 @@
 // waits written one a line, played into the thread's message queue as the screen layer posts
 // real input. A step is handed over each time the queue has run empty while a window holds
 // the mouse capture, that is while an interactive process (or a drag) waits for input; a wait
-// moves the fake clock on. So a script drives a modal process in a run without a display
+// lets its time pass (on the fake clock, at once) in slices of 10 ms, each waking the queue, so
+// that the waiting process sees the time go by. So a script drives a modal process in a run without a display
 // exactly as in the window, and the same script gives the same events every time.
 //
 // The format, one step a line ('#' starts a comment, blank lines are skipped; words in any case):
