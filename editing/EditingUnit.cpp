@@ -1,9 +1,15 @@
 #include "editing/EditingUnit.h"
 
+#include "editing/EditingCommands.h"
+#include "editing/GraphicalEditMove.h"
+
 namespace trazelle {
 
-void InstallEditingUnit() {}
+void InstallEditingUnit() {
+    RegisterGraphicalEditCommands();
+    InstallEditingCommands();
+}
 
-void FinalizeEditingUnit() {}
+void FinalizeEditingUnit() { ResetEditingCommands(); }
 
 }  // namespace trazelle
