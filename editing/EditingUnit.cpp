@@ -1,9 +1,25 @@
 #include "editing/EditingUnit.h"
 
+#include "editing/BoardEditor.h"
+#include "editing/EditorTable.h"
+
 namespace trazelle {
 
-void InstallEditingUnit() {}
+namespace {
+TBoardPickServices BoardPicks;
+TEditorHandleServices EditorHandles;
+}  // namespace
 
-void FinalizeEditingUnit() {}
+void InstallEditingUnit() {
+    CreateEditorTable();
+    InstallChooseLocationServices(&BoardPicks);
+    InstallHandleServices(&EditorHandles);
+}
+
+void FinalizeEditingUnit() {
+    ResetHandleServices();
+    ResetChooseLocationServices();
+    FreeEditorTable();
+}
 
 }  // namespace trazelle
