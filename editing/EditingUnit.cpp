@@ -1,7 +1,9 @@
 #include "editing/EditingUnit.h"
 
 #include "editing/BoardEditor.h"
+#include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
+#include "editing/GraphicalEditMove.h"
 
 namespace trazelle {
 
@@ -14,9 +16,12 @@ void InstallEditingUnit() {
     CreateEditorTable();
     InstallChooseLocationServices(&BoardPicks);
     InstallHandleServices(&EditorHandles);
+    RegisterGraphicalEditCommands();
+    InstallEditingCommands();
 }
 
 void FinalizeEditingUnit() {
+    ResetEditingCommands();
     ResetHandleServices();
     ResetChooseLocationServices();
     FreeEditorTable();
