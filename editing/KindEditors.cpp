@@ -1,5 +1,6 @@
 #include "editing/KindEditors.h"
 
+#include "editing/GraphicalEditMove.h"
 #include "model/primitives/Primitives.h"
 
 namespace trazelle {
@@ -10,6 +11,9 @@ Byte TGraphicallyEditOwnShape::HitTest(TPrimitive& Primitive, Coord X, Coord Y, 
     return Primitive.Board && Primitive.HitTest(X, Y) ? HitCode::Body : HitCode::None;
 }
 
-bool RunLocationProcess(TPrimitive& /*Primitive*/, IPCBGraphicalViewInterface* /*View*/) { return false; }
+bool RunLocationProcess(TPrimitive& Primitive, IPCBGraphicalViewInterface* View) {
+    if (!Primitive.Board || !View) return false;
+    return MovePrimitiveInteractively(*Primitive.Board, *View, Primitive);
+}
 
 }  // namespace trazelle

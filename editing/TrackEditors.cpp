@@ -77,11 +77,11 @@ void TGraphicallyEditTrack::PrepareForPlacement(TPrimitive& Primitive, IPCBGraph
 }
 
 bool TGraphicallyEditTrack::PlacementStep1(TPrimitive& Primitive, IPCBGraphicalViewInterface* View) {
-    return EditTrackEnd(Primitive, TrackEnd::Second, View);
+    return EditTrackEnd(Primitive, TrackEndIndex::Second, View);
 }
 
 bool TGraphicallyEditTrack::EditFirstEnd(TPrimitive& Primitive, IPCBGraphicalViewInterface* View) {
-    return EditTrackEnd(Primitive, TrackEnd::First, View);
+    return EditTrackEnd(Primitive, TrackEndIndex::First, View);
 }
 
 bool TGraphicallyEditTrack::EditAtPoint(TPrimitive& Primitive, Coord X, Coord Y, IPCBGraphicalViewInterface* View) {
@@ -141,15 +141,15 @@ void TGraphicallyEditArc::PrepareForPlacement(TPrimitive& Primitive, IPCBGraphic
 }
 
 bool TGraphicallyEditArc::PlacementStep1(TPrimitive& Primitive, IPCBGraphicalViewInterface* View) {
-    return EditArcAttribute(Primitive, ArcMode::Radius, View);
+    return EditArcAttribute(Primitive, ArcEditMode::Radius, View);
 }
 
 bool TGraphicallyEditArc::PlacementStep2(TPrimitive& Primitive, IPCBGraphicalViewInterface* View) {
-    return EditArcAttribute(Primitive, ArcMode::StartAngle, View);
+    return EditArcAttribute(Primitive, ArcEditMode::StartAngle, View);
 }
 
 bool TGraphicallyEditArc::PlacementStep3(TPrimitive& Primitive, IPCBGraphicalViewInterface* View) {
-    return EditArcAttribute(Primitive, ArcMode::EndAngle, View);
+    return EditArcAttribute(Primitive, ArcEditMode::EndAngle, View);
 }
 
 bool TGraphicallyEditArc::EditByEdge(TPrimitive& Primitive, IPCBGraphicalViewInterface* View) {
@@ -157,7 +157,7 @@ bool TGraphicallyEditArc::EditByEdge(TPrimitive& Primitive, IPCBGraphicalViewInt
 }
 
 bool TGraphicallyEditArc::EditCentre(TPrimitive& Primitive, IPCBGraphicalViewInterface* View) {
-    return EditArcAttribute(Primitive, ArcMode::Centre, View);
+    return EditArcAttribute(Primitive, ArcEditMode::Centre, View);
 }
 
 Integer TGraphicallyEditArc::PlaceInteractively(TPrimitive& Primitive, Integer Mode, IPCBGraphicalViewInterface* View) {
