@@ -141,6 +141,7 @@ public:
     std::string ClientForceFileNameExtension(std::string_view FileName, std::string_view Extension) override;
     bool RunHostProcess(std::string_view ProcessName, std::string_view Parameters, std::string& Reply) override;
     bool ShowHostPopupMenu(std::string_view MenuName, int X, int Y) override;
+    Integer PassKeyToHost(Integer KeyCode) override;
     // Into the prompt pane (pane 2) of the host's status bar.
     // The host's open document of that file when it is one of this module's board documents.
     IPCBDocumentInterface* GetPCBDocumentByFileName(std::string_view FileName) override;
