@@ -159,9 +159,8 @@ bool TBoardReporter::WriteReport() {
 }
 
 void TBoardReporter::WriteBoardSpecifications() {
-    Board.UpdateExtents();
-    const Integer W = WholeMils(Board.ExtentX2) - WholeMils(Board.ExtentX1);
-    const Integer H = WholeMils(Board.ExtentY2) - WholeMils(Board.ExtentY1);
+    Integer W = 0, H = 0;
+    ReportExtent(Board, W, H);
     const bool Imperial = Board.IsImperialUnits();
     const char* Labels[] = {"Size Of board ", "Equivalent 14 pin components ", "Components on board "};
     std::size_t Longest = 30;

@@ -51,8 +51,10 @@ TReportOutcome Finish(const TReportText& Report, bool AsTableDocument) {
 }
 
 // The library's name, the date and the time, then three empty lines.
-void WriteLibraryHeading(TReportText& Report, const TPCBComponentLibrary& Library) {
-    Report.Line("PCB Library : " + FileNameWithoutFolder(Library.FileName));
+void WriteLibraryHeading(TReportText& Report, const TBoard& Board) {
+    std::string Name;
+    Board.GetFileName(Name);
+    Report.Line("PCB Library : " + FileNameWithoutFolder(Name));
     Report.Line("Date        : " + ReportDate());
     Report.Line("Time        : " + ReportTime());
     Report.Line();
@@ -186,7 +188,7 @@ TReportOutcome RunPickPlaceReport(TBoard& Board, std::string_view FileName, std:
     return Stopped && Outcome == TReportOutcome::Written ? TReportOutcome::Cancelled : Outcome;
 }
 
-TReportOutcome RunLibraryReport(TBoard& /*Board*/, std::string_view FileName, const TPCBComponentLibrary& Library) {
+TReportOutcome RunLibraryReport(TBoard& Board, std::string_view FileName, const TPCBComponentLibrary& Library) {
     // Each name goes in front of the first one that is not smaller.
     std::vector<std::string> Names;
     Names.reserve(static_cast<std::size_t>(Library.Count()));
@@ -198,7 +200,7 @@ TReportOutcome RunLibraryReport(TBoard& /*Board*/, std::string_view FileName, co
         Names.insert(At, Name);
     }
     TReportText Report{std::string(FileName), {}};
-    WriteLibraryHeading(Report, Library);
+    WriteLibraryHeading(Report, Board);
     Report.Line("Component Count : " + std::to_string(Library.Count()));
     Report.Line();
     Report.Line("Component Name");
@@ -213,10 +215,9 @@ TReportOutcome RunLibraryReport(TBoard& /*Board*/, std::string_view FileName, co
 TReportOutcome RunFootprintReport(TBoard& Board, std::string_view FileName, const TPCBComponentLibrary& Library) {
     TReportText Report{std::string(FileName), {}};
     Report.Line("Component   : " + (Library.Current ? Library.Current->GetName() : std::string()));
-    WriteLibraryHeading(Report, Library);
-    Board.UpdateExtents();
-    const Integer W = WholeMils(Board.ExtentX2) - WholeMils(Board.ExtentX1);
-    const Integer H = WholeMils(Board.ExtentY2) - WholeMils(Board.ExtentY1);
+    WriteLibraryHeading(Report, Board);
+    Integer W = 0, H = 0;
+    ReportExtent(Board, W, H);
     const bool Imperial = Board.IsImperialUnits();
     // Inches are the mils of a thousandth of the size, millimetres those of the size itself.
     std::string WText, HText;

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "model/base/ServerHelpers.h"
+#include "model/board/Boardobj.h"
 #include "platform/core/Paths.h"
 #include "server/PcbParam.h"
 #include "server/RT_ClientServerInterface.h"
@@ -94,6 +95,13 @@ std::string FixedTwoDecimals(double X) {
 }
 
 Integer WholeMils(Coord V) { return static_cast<Integer>(std::lround(static_cast<double>(V) / 10000.0)); }
+
+void ReportExtent(TBoard& Board, Integer& Width, Integer& Height) {
+    Width = Height = 0;
+    if (!Board.UpdateExtents()) return;
+    Width = WholeMils(Board.ExtentX2) - WholeMils(Board.ExtentX1);
+    Height = WholeMils(Board.ExtentY2) - WholeMils(Board.ExtentY1);
+}
 
 std::string FileNameWithoutFolder(std::string_view Path) {
     const std::size_t Cut = Path.find_last_of("\\/");

@@ -11,6 +11,8 @@
 
 namespace trazelle {
 
+class TBoard;
+
 // The lines of a report file, collected in memory and written as one file (CR LF line ends,
 // the system code page): a report that cannot be written leaves the old file as it was.
 struct TReportText {
@@ -43,6 +45,9 @@ Integer ReportColumnWidth(std::string_view Heading, Integer Minimum);
 std::string FixedTwoDecimals(double X);
 // A length in whole mils (rounded).
 Integer WholeMils(Coord V);
+// The width and height of the board's extents, brought up to date, in whole mils (each edge
+// rounded before subtracting); 0 by 0 for a board without objects.
+void ReportExtent(TBoard& Board, Integer& Width, Integer& Height);
 // The last component of a path.
 std::string FileNameWithoutFolder(std::string_view Path);
 
