@@ -111,6 +111,12 @@ struct TRunResult {
 // blanks around names and values dropped); false when the text has none.
 bool FindParameter(std::string_view Text, std::string_view Name, std::string& Value);
 
+// The processes of the host's report generator and worksheet server ("Vellumor:RunReport",
+// "Client:OpenDocument"), which this host only tells with their parameters.
+bool IsHostStandInProcess(std::string_view ProcessName);
+// The document kinds of the host's text editor ("TEXT", "ERC"), which this host only tells.
+bool IsTextDocumentKind(std::string_view Kind);
+
 class THostClient
     : public platform::TImplements<platform::TInterfacedObject, trazelle::IClient, trazelle::IProcessLauncher> {
 public:
