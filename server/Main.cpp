@@ -59,6 +59,7 @@
 #include "server/ProcessControl.h"
 #include "server/ProcessTable.h"
 #include "server/ruleframes/RuleFrame.h"
+#include "server/queryui/QueryUiUnit.h"
 #include "server/RuleFileDialogs.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
@@ -254,6 +255,8 @@ void InitModuleUnits() {
     CreateRouterRules(platform::ModuleFolder(reinterpret_cast<const void*>(&InitModuleUnits)));
     // The side panels: the list adapters' attribute texts, find similar objects, the panel views.
     InstallPanelsUnit();
+    // Call tips, value lists and the query builder of the query memos; the class member frame.
+    InstallQueryUiUnit();
     InstallExpressionHistoryPopup();
     InstallPanelHostBinding();
     InstallPanelDocumentUnit();
@@ -318,6 +321,7 @@ void FinalizeModuleUnits() {
     FinalizeEditingUnit();
     ResetPanelDocumentUnit();
     ResetPanelsUnit();
+    ResetQueryUiUnit();
     ResetExpressionHistoryPopup();
     ResetPanelHostBinding();
     RemoveRuleFrames();
