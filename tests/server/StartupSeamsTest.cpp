@@ -196,7 +196,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(EditingServices, "editing", Waiting),
         SEAM(EditingCommandServices, "editing", Waiting),
         SEAM(FindSimilarServices, "panels", Installed),
-        SEAM(QueryEditorServices, "query (builder, memo hints)", Waiting),
+        SEAM(QueryEditorServices, "server (the query builder and memo hints)", Installed),
         SEAM(ExpressionHistoryServices, "server (the history drop-down of the list panel)", Installed),
         SEAM(PanelHostServices, "server (the host user-interface manager)", Installed),
         SEAM(TreeListReportServices, "server reports (the report-generator bridge)", Installed),
