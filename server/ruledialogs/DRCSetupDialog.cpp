@@ -220,13 +220,15 @@ void RunDRCSetupDialog(TBoard* Board) {
     if (!Board) return;
     bool Run = false;
     {
+        const TBoardCommandScope Command(Board);
         std::unique_ptr<TForm_DRC> Form(platform::TComponent::Create<TForm_DRC>(nullptr, *Board));
         Form->Setup();
         Form->ShowModal();
         Run = Form->RunChosen();
+        Form.reset();
+        Board->AddDefaultRules();
+        Board->SetModified();
     }
-    Board->AddDefaultRules();
-    Board->SetModified();
     HideProgressBar();
     ClearStatusTexts();
     RefreshStatusBar(Board);

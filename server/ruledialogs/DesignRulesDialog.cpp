@@ -305,6 +305,8 @@ void TForm_DesignRules::NewRule() {
     if (!Made) return;
     TRule* Rule = FBoard.AddNewPrimitive(std::move(Made));
     if (!Rule) return;
+    // A name of its own, built on the kind's default name.
+    FBoard.MakeRuleNameUnique(Rule);
     if (platform::TTreeListNode* KindNode = KindNodeOf(Kind)) {
         platform::TTreeListNode* Node = KindNode->AddChild();
         Node->SetValues(0, Rule->GetName());
@@ -442,6 +444,7 @@ void TForm_DesignRules::FormClose() {
 
 void RunDesignRulesDialog(TBoard* Board, IPCBGraphicalViewInterface* View) {
     if (!Board) return;
+    const TBoardCommandScope Command(Board);
     {
         std::unique_ptr<TForm_DesignRules> Form(
             platform::TComponent::Create<TForm_DesignRules>(nullptr, *Board, View));

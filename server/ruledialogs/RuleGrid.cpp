@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "rules/RuleLists.h"
+#include "services/server/ProcessControl.h"
 
 namespace trazelle {
 
@@ -90,6 +91,13 @@ void TRuleGrid::SetScriptValue(const std::string& Value) {
         return;
     }
     TTreeList::SetScriptValue(Value);
+}
+
+TBoardCommandScope::TBoardCommandScope(TBoard* Board)
+    : FBoard(Board), FBegun(Board && ProcessControl().BeginBoardProcess(Board)) {}
+
+TBoardCommandScope::~TBoardCommandScope() {
+    if (FBegun) ProcessControl().EndBoardProcess(FBoard);
 }
 
 }  // namespace trazelle

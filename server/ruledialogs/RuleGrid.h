@@ -15,6 +15,8 @@
 
 namespace trazelle {
 
+class TBoard;
+
 class TRuleGrid : public platform::TTreeList {
 public:
     explicit TRuleGrid(platform::TComponent* Owner) : TTreeList(Owner) {}
@@ -31,6 +33,20 @@ public:
 
 private:
     Integer KeyColumn() const;
+};
+
+// The changes a rule dialog makes on a live board, made as one command: the board's undo takes
+// them back in one step, also inside a host command (the dialog is a command nested in it).
+class TBoardCommandScope {
+public:
+    explicit TBoardCommandScope(TBoard* Board);
+    ~TBoardCommandScope();
+    TBoardCommandScope(const TBoardCommandScope&) = delete;
+    TBoardCommandScope& operator=(const TBoardCommandScope&) = delete;
+
+private:
+    TBoard* FBoard;
+    bool FBegun;
 };
 
 }  // namespace trazelle
