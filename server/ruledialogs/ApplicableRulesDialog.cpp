@@ -32,6 +32,26 @@ std::string DescriptionOf(TPrimitive& P) {
     return Text;
 }
 
+// The 16 by 16 image of an entry: a green check mark for the rule the check applies, a red
+// cross for the others.
+void DrawMark(platform::HDC Dc, Integer X, Integer Y, bool Dominant) {
+    using namespace platform;
+    HPEN Pen = CreatePen(PS_SOLID, 2, Dominant ? RGB(0, 128, 0) : RGB(192, 0, 0));
+    HPEN Old = SelectObject(Dc, Pen);
+    if (Dominant) {
+        MoveToEx(Dc, X + 3, Y + 8, nullptr);
+        LineTo(Dc, X + 6, Y + 12);
+        LineTo(Dc, X + 13, Y + 3);
+    } else {
+        MoveToEx(Dc, X + 4, Y + 4, nullptr);
+        LineTo(Dc, X + 12, Y + 12);
+        MoveToEx(Dc, X + 12, Y + 4, nullptr);
+        LineTo(Dc, X + 4, Y + 12);
+    }
+    SelectObject(Dc, Old);
+    DeleteObject(Pen);
+}
+
 bool RefusedObject(const TPrimitive& P) {
     switch (P.ObjectId) {
         case eConnectionObject:
@@ -185,7 +205,7 @@ void TApplicableRulesDlg::DrawLine(Integer Line, platform::TRect Rect, unsigned 
         }
     };
     if (const TRuleListBoxEntry* E = EntryOf(Line)) {
-        TextOut(Dc, Rect.Left + 5, Rect.Top + 2, E->IsDominant ? "\xE2\x9C\x93" : "\xC3\x97");
+        DrawMark(Dc, Rect.Left + 5, Rect.Top + 2, E->IsDominant);
         const TFontStyles Style = E->Rule->GetRuleEnabled() ? 0 : fsStrikeOut;
         Cells(E->Rule->GetRuleKind(),
               [&](Integer I, Integer Left, Integer Width) { Cell(Left, Width, E->Rule->GetGridCellText(I), false, Style); });
