@@ -168,6 +168,8 @@ public:
     Integer RunChangeConnectionDialog(TBoard* Board, TConnection* Connection) override;
     bool RunPolygonPlaneDialog(TPrimitive* Polygon, TBoard* Board) override;
     bool RunSplitPlaneDialog(TPrimitive* Polygon, TBoard* Board) override;
+    // The violation details dialog (server/ruledialogs/ViolationDialogs.cpp).
+    void ShowViolationDetails(TPrimitive& Violation) override;
     bool RunSetupPasteArrayDialog(TBoard* Board, bool Flag);
     bool RunPCBInformationDialog(const std::array<std::string, 15>& Texts);
     // Ok is set to 0 before the dialog runs and then to its answer; both stay as they were

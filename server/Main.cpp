@@ -78,6 +78,7 @@
 #include "tools/nets/NetToolUnit.h"
 #include "services/geometry/PlaneGeometry.h"
 #include "server/api/PcbApi.h"
+#include "server/ruledialogs/RuleDialogServices.h"
 
 namespace trazelle {
 
@@ -282,6 +283,9 @@ void InitModuleUnits() {
     InstallFootprintLinkDialogRunner(&RunFootprintLinkDialog);
     // Its preview: the component painter view that the exported painter entries make too.
     SetFootprintPreviewMaker(&MakeComponentPainter);
+    // The rule dialogs: EditRules, ShowApplicableRules and the DRC setup and violation dialogs
+    // (after the slots they hand their other commands to).
+    InstallRuleDialogs();
 
     AbortFlag = false;
     // The units' own start-up. Critical-error boxes do not exist on this platform, so there is
@@ -330,6 +334,7 @@ void FinalizeModuleUnits() {
     ResetPanelHostBinding();
     RemoveRuleFrames();
     FreeRouterRules();
+    ResetRuleDialogs();
     ResetRuleFileDialogs();
     ResetDRCCommand();
     ResetImportExportCommands();

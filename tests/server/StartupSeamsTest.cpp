@@ -202,7 +202,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(TreeListReportServices, "server reports (the report-generator bridge)", Installed),
         SEAM(BoardToolCommandServices, "tools", Waiting),
         SEAM(ECOServices, "tools", Waiting),
-        SEAM(SetupCommandServices, "setup", Waiting),
+        SEAM(SetupCommandServices, "server (the rule dialogs; the setup dialogs hand theirs on)", Installed),
         SEAM(DesignRuleCheckCommandServices, "rules", Installed),
         SEAM(RuleFileServices, "server (the rule-kind chooser and the catalogue's rule-file entries)", Installed),
     };
