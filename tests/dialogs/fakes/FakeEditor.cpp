@@ -140,3 +140,64 @@ FAKE B PcbApi_RunColorDialog(std::uint32_t* Color) {
     *Color = State.ChosenColor;
     return 1;
 }
+
+// ---- The board --------------------------------------------------------------------------------
+namespace {
+std::uint8_t Neighbour(std::uint8_t L, int Step) {
+    for (std::size_t I = 0; I < State.Stack.size(); ++I)
+        if (State.Stack[I] == L) {
+            const long J = static_cast<long>(I) + Step;
+            return J >= 0 && J < static_cast<long>(State.Stack.size()) ? State.Stack[static_cast<std::size_t>(J)] : 0;
+        }
+    return 0;
+}
+// A layer not in the stack answers as linked nowhere: its neighbours are given as itself, so
+// that it is not taken for the top of the stack.
+void Links(std::uint8_t L, B* Prev, B* Next) {
+    const bool InStack = std::find(State.Stack.begin(), State.Stack.end(), L) != State.Stack.end();
+    *Prev = InStack ? Neighbour(L, -1) : L;
+    *Next = InStack ? Neighbour(L, +1) : 0;
+}
+}  // namespace
+
+FAKE I PcbApi_QueryBoard(B M, H, std::uint64_t*, PcbApiShortString*, B*, I*, I*, I*, I*, B* Unit, B*, H*) {
+    Log("Board(" + std::to_string(M) + ")");
+    if (M == 1) *Unit = 1;
+    return 0;
+}
+FAKE I PcbApi_QueryBoardGridsEx(B M, H, B*, B*, B*, B*, double*, double*, double* SX, double* SY, I*, B*, double*,
+                                double*, double*, double*) {
+    Log("Grids(" + std::to_string(M) + ")");
+    if (M == 1) *SX = State.SnapX, *SY = State.SnapY;
+    return 0;
+}
+FAKE I PcbApi_QueryLayer(B M, B L, H, PcbApiShortString* Name, I*, B*, B*, B* Prev, B* Next, B*) {
+    if (M != 1) Log("Layer(" + std::to_string(M) + "," + std::to_string(L) + ")");
+    if (M == 1) {
+        Put(Name, "L" + std::to_string(L));
+        Links(L, Prev, Next);
+    }
+    return 0;
+}
+FAKE I PcbApi_QueryInternalPlane(B M, B L, H, PcbApiShortString* Name, I*, B*, B*, B* Prev, B* Next,
+                                 PcbApiShortString* Net) {
+    if (M != 1) Log("Plane(" + std::to_string(M) + "," + std::to_string(L) + ")");
+    if (M == 1) {
+        Put(Name, "P" + std::to_string(L));
+        Links(L, Prev, Next);
+        Put(Net, State.PlaneNet);
+    }
+    return 0;
+}
+FAKE I PcbApi_QueryBoardLayerPairsCount(H, I* Count) {
+    *Count = static_cast<I>(State.Pairs.size());
+    return 0;
+}
+FAKE I PcbApi_QueryBoardLayerPairAt(B M, H, I Index, B* Low, B* High, B*, B*) {
+    if (Index < 0 || static_cast<std::size_t>(Index) >= State.Pairs.size()) return 1;
+    if (M == 1) *Low = State.Pairs[static_cast<std::size_t>(Index)].first,
+                *High = State.Pairs[static_cast<std::size_t>(Index)].second;
+    else
+        Log("PairAt(" + std::to_string(M) + "," + std::to_string(Index) + ")");
+    return 0;
+}

@@ -19,6 +19,11 @@ struct TState {
     std::string Text;                  // the text a text query reads
     std::uint8_t ConnectMode = 0;      // the plane connection mode a read answers
     std::uint32_t ChosenColor = 0;     // what the colour dialog answers
+    // The board: a stack of layers (top to bottom), its drill pairs and its snap grid.
+    std::vector<std::uint8_t> Stack;
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> Pairs;
+    double SnapX = 0, SnapY = 0;
+    std::string PlaneNet;  // the net of every plane
 };
 
 }  // namespace fakeeditor
