@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/GdiTypes.h"
+#include "platform/gui/Gdi.h"
 
 namespace trazelle {
 struct IClient;
@@ -52,6 +53,20 @@ struct TPaletteImage {
     std::vector<std::uint8_t> Pixels;         // Width * Height palette indexes, row by row
     std::vector<platform::COLORREF> ColorTable;  // the colour table of a device-independent copy
 };
+
+// Drawing into a palette image (pixels outside the image are ignored).
+TPaletteImage MakePaletteImage(int Width, int Height, std::vector<platform::COLORREF> Palette);
+void FillBox(TPaletteImage& Image, int X1, int Y1, int X2, int Y2, std::uint8_t Index);
+void FrameBox(TPaletteImage& Image, int X1, int Y1, int X2, int Y2, std::uint8_t Index);
+void DrawLine(TPaletteImage& Image, int X1, int Y1, int X2, int Y2, std::uint8_t Index);
+// An arrow head at (X, Y) pointing along (DX, DY).
+void DrawArrowHead(TPaletteImage& Image, int X, int Y, int DX, int DY, std::uint8_t Index);
+// A true-colour bitmap of the image as its palette now stands (the caller owns it).
+platform::HBITMAP PaletteImageBitmap(const TPaletteImage& Image);
+// The stock colours of the dialog pictures: the palette indexes of magenta (the background the
+// recolouring turns into the button face), grey 192, grey 128, white, black, and two inks.
+enum : std::uint8_t { InkBack = 0, InkLight = 1, InkShadow = 2, InkWhite = 3, InkBlack = 4, InkRed = 5, InkBlue = 6 };
+std::vector<platform::COLORREF> StockPalette();
 
 // Changes the first palette entry and the first colour-table entry equal to Color into
 // NewColor; nothing when none matches.

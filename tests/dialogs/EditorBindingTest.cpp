@@ -130,3 +130,17 @@ TEST(GlyphRecolouring, ReplacesTheFirstMatchingEntryOfEachStockColour) {
     RecolorButtonGlyph(Plain);
     EXPECT_TRUE(Plain.Palette.empty());
 }
+
+TEST(GlyphRecolouring, APictureDrawnOnMagentaShowsTheButtonFace) {
+    TPaletteImage Image = MakePaletteImage(8, 8, StockPalette());
+    DrawLine(Image, 0, 7, 7, 7, InkBlack);
+    RecolorButtonGlyph(Image);
+    const platform::HBITMAP Bitmap = PaletteImageBitmap(Image);
+    const platform::HDC Dc = platform::CreateCompatibleDC(platform::HDC{});
+    const platform::HBITMAP Old = platform::SelectObject(Dc, Bitmap);
+    EXPECT_EQ(platform::GetPixel(Dc, 0, 0), platform::GetSysColor(platform::COLOR_BTNFACE));
+    EXPECT_EQ(platform::GetPixel(Dc, 3, 7), platform::RGB(0, 0, 0));
+    platform::SelectObject(Dc, Old);
+    platform::DeleteDC(Dc);
+    platform::DeleteObject(Bitmap);
+}
