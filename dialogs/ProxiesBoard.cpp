@@ -5,7 +5,6 @@
 #include <unordered_map>
 
 #include "dialogs/EditorBinding.h"
-#include "platform/core/Text.h"
 
 namespace dorvatz {
 
@@ -347,44 +346,6 @@ std::vector<THandle> ObjectsOf(THandle Group, std::uint8_t ObjectId, std::uint8_
     for (THandle O = ed::PcbApi_GetFirstObject(It); O; O = ed::PcbApi_GetNextObject(It)) Found.push_back(O);
     ed::PcbApi_DestroyIterator(It);
     return Found;
-}
-
-std::string TBoard::LayerName(Byte Layer) const {
-    const TLayerObject* L = LayerObject(Layer);
-    return L ? L->GetName() : std::string(StandardLayerName(Layer));
-}
-
-Byte TBoard::FirstStackLayer() const {
-    const TLayerObject* L = TPcbBoard::FirstStackLayer();
-    return L ? L->Layer : 0;
-}
-
-Byte TBoard::NextStackLayer(Byte Layer) const {
-    const TLayerObject* L = LayerObject(Layer);
-    return L ? L->NextLayer : 0;
-}
-
-bool TBoard::MechanicalEnabled(Byte Layer) const {
-    const TLayerObject* L = LayerObject(Layer);
-    return L && L->MechEnabled != 0;
-}
-
-const std::vector<TNetEntry>& TBoard::Nets() const {
-    if (!FNetsRead) {
-        FNetsRead = true;
-        for (const THandle N : ObjectsOf(Handle, IdNet)) {
-            TPcbNet Net(N);
-            Net.Transfer(DirectionRead);
-            FNets.push_back({Net.GetName(), N});
-        }
-    }
-    return FNets;
-}
-
-THandle TBoard::NetNamed(std::string_view Name) const {
-    for (const TNetEntry& N : Nets())
-        if (platform::SameText(N.Name, Name)) return N.Net;
-    return 0;
 }
 
 // ---- System options ------------------------------------------------------------------------------

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "dialogs/Proxies.h"
-#include "dialogs/ValueFields.h"
 
 namespace dorvatz {
 
@@ -170,26 +169,10 @@ private:
     std::unique_ptr<TWriteIfChanged> Guard;
 };
 
-// The board proxy the dialogs create: it answers the value fields' questions about the board
-// (unit, origin, layer names and stack, nets) from what it read. The nets are collected the
-// first time they are asked for, in board order, with their names.
-class TBoard : public TPcbBoard, public TDialogBoard {
+// The board proxy the dialogs create.
+class TBoard : public TPcbBoard {
 public:
     using TPcbBoard::TPcbBoard;
-    bool Imperial() const override { return TPcbBoard::Imperial(); }
-    Coord OriginX() const override { return TPcbBoard::OriginX; }
-    Coord OriginY() const override { return TPcbBoard::OriginY; }
-    std::string LayerName(Byte Layer) const override;
-    Byte FirstStackLayer() const override;
-    Byte NextStackLayer(Byte Layer) const override;
-    bool MechanicalEnabled(Byte Layer) const override;
-    const std::vector<TNetEntry>& Nets() const override;
-    // The net of the board with that name, without regard to case; 0 when none.
-    THandle NetNamed(std::string_view Name) const;
-
-private:
-    mutable std::vector<TNetEntry> FNets;
-    mutable bool FNetsRead = false;
 };
 
 // The handles of the objects of one kind on the board or in a group (layer 0: all layers),

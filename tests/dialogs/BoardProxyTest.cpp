@@ -18,9 +18,8 @@ TEST_F(BoardProxy, DrillPairsAreNamedTopLayerFirst) {
     ASSERT_EQ(Board.LayerPairs.size(), 2u);
     EXPECT_EQ(ShortText(Board.LayerPairs[0].Name), "L1 - L32");
     EXPECT_EQ(ShortText(Board.LayerPairs[1].Name), "L1 - P39");
-    EXPECT_EQ(Board.FirstStackLayer(), 1);
-    EXPECT_EQ(Board.NextStackLayer(1), 39);
-    EXPECT_EQ(Board.LayerName(32), "L32");
+    EXPECT_EQ(Board.FirstStackLayer()->Layer, 1);
+    EXPECT_EQ(Board.NextStackLayer(Board.FirstStackLayer())->Layer, 39);
     const TLayerSet Set = SignalAndPlaneLayers();
     EXPECT_EQ(Board.StackPosition(Set, Board.LayerObject(32)), 3);
     EXPECT_EQ(Board.StackPosition(Set, Board.LayerObject(5)), 3) << "a layer outside the stack: all stack layers";
