@@ -19,9 +19,10 @@ public:
                      TPicture Picture, THandle BoardHandle, THandle DimensionHandle);
 
     TDimensionFamily Family;
-    std::unique_ptr<TPcbDimension> Dimension;
-    // The kind's angle (rotation, or the angular step of the radial kinds); null for none.
+    // The kind's angle (rotation, or the angular step of the radial kinds) in the proxy; null
+    // for none. Set while the proxy is made, so declared before it.
     double* Angle = nullptr;
+    std::unique_ptr<TPcbDimension> Dimension;
 
     // Value text.
     TTeThemeComboBox *TextFormat = nullptr, *TextDimensionUnit = nullptr;
