@@ -190,7 +190,7 @@ void DrawLinear(TCanvas& C, bool Diameter) {
         C.Disc(100, 95, 40, Metal);
         C.Disc(100, 95, 36, Back);
     } else {
-        C.Box(40, 90, 160, 130, Panel);
+        C.Box(40, 90, 160, 130, Copper);
     }
     C.Line(60, 50, 60, 95, Line);
     C.Line(140, 50, 140, 95, Line);

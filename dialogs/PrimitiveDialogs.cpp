@@ -179,7 +179,7 @@ void TChangeArc::GetState_AllControls() {
 TChangeVia::TChangeVia(THandle BoardHandle, THandle ViaHandle)
     : TObjectDialog("ChangeVia", "Via", BoardHandle), Via(ViaHandle) {
     AddPicture(TPicture::Via);
-    TFormRows R = Column(216, 8, "Properties", 10);
+    TFormRows R = Column(216, 8, "Properties", 12);
     Diameter = Edit(R, "Diameter", "Diameter");
     HoleSize = Edit(R, "HoleSize", "Hole Size");
     XLocation = Edit(R, "XLocation", "X-Location");
@@ -210,7 +210,7 @@ TChangeVia::TChangeVia(THandle BoardHandle, THandle ViaHandle)
     BottomTestpointCheckBox->OnClick = [this](platform::TObject*) { LockRule(); };
     ApplyThemeFormColor();
     SetActiveControl(HoleSize);
-    FinishLayout(454, 330);
+    FinishLayout(454, 12 * 24 + 34);
     Via.Transfer(DirectionRead);
     FCacheRead = editor::PcbApi_QueryPadCache(DirectionRead, Via.Handle, Cache, Planes, PlaneMode) == 0;
 }
@@ -555,9 +555,9 @@ TChangeComponent::TChangeComponent(THandle BoardHandle, THandle ComponentHandle,
     DesignatorControls = AddTextControls(D, "Designator", "Height", "Width");
     TFormRows C = Column(524, 8, "&Comment ", 11, 250);
     CommentControls = AddTextControls(C, "Comment", "Height", "Width");
-    TFormRows S = Column(8, 8 + 11 * 24 + 34, "&Source Reference Links", 4, 766);
-    TFormRows S2(*S.Note("").Parent(), 390, 18, 110, 250);
-    S.Skip(-1);
+    platform::TGroupBox& Links = AddGroup(*this, "", "&Source Reference Links", 8, 8 + 11 * 24 + 34, 766, 4 * 24 + 26);
+    TFormRows S(Links, 8, 18, 110, 260);
+    TFormRows S2(Links, 390, 18, 110, 260);
     SourceUniqueId = Edit(S, "SourceUniqueId", "Unique Id");
     SourceDesignator = Edit(S, "SourceDesignator", "Designator");
     SourceHierarchicalPath = Edit(S, "SourceHierarchicalPath", "Hierarchical Path");
