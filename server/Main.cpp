@@ -401,6 +401,9 @@ TTrazelleServerModule::~TTrazelleServerModule() {
     UseSettingsFile();
     SaveSystemPreferences(GetIniFileName());
     filedialogs::SaveFileRecords();
+    // The dialog library holds the module mapped (it looked the module's entries up): it goes
+    // first, so that the host's unloading of the module can unload it.
+    if (TDialogLibraryBinding* Binding = DialogLibraryBinding()) Binding->FreeLibraries();
 }
 
 std::unique_ptr<TCommandLauncher> TTrazelleServerModule::CreateCommandLauncher() {
