@@ -58,6 +58,7 @@
 #include "server/PcbParam.h"
 #include "server/ProcessControl.h"
 #include "server/ProcessTable.h"
+#include "server/reports/ReportCommands.h"
 #include "server/ruleframes/RuleFrame.h"
 #include "server/RuleFileDialogs.h"
 #include "server/Progress.h"
@@ -258,6 +259,8 @@ void InitModuleUnits() {
     InstallExpressionHistoryPopup();
     InstallPanelHostBinding();
     InstallPanelDocumentUnit();
+    // The reports: the grids' report command reaches the host's report generator.
+    InstallReportUnit();
     // Graphical editing: the modal processes, the per-kind editors and the board editor's picks.
     InstallEditingUnit();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
@@ -320,6 +323,7 @@ void FinalizeModuleUnits() {
     FreeDrawerTable();
     StopModuleRobots();
     FinalizeEditingUnit();
+    ResetReportUnit();
     ResetPanelDocumentUnit();
     ResetPanelsUnit();
     ResetExpressionHistoryPopup();

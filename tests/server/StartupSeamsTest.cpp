@@ -199,7 +199,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(QueryEditorServices, "query (builder, memo hints)", Waiting),
         SEAM(ExpressionHistoryServices, "server (the history drop-down of the list panel)", Installed),
         SEAM(PanelHostServices, "server (the host user-interface manager)", Installed),
-        SEAM(TreeListReportServices, "tools (the report generator; until then a plain text file)", Waiting),
+        SEAM(TreeListReportServices, "server reports (the report-generator bridge)", Installed),
         SEAM(BoardToolCommandServices, "tools", Waiting),
         SEAM(ECOServices, "tools", Waiting),
         SEAM(SetupCommandServices, "server (the rule dialogs; the setup dialogs hand theirs on)", Installed),
