@@ -521,7 +521,7 @@ ComPtr<IServerDocument> THostClient::OpenDocument(std::string_view Kind, std::st
     if (const ComPtr<IServerDocument> Open = GetDocumentByPath(FileName)) return Open;
     // This host has no text editor: a text document (a report) is told instead.
     if (IsTextDocumentKind(Kind)) {
-        if (FOutput) FOutput->Note("Text document: " + platform::ShownPath(FileName) + " (" + std::string(Kind) + ")");
+        if (FOutput) FOutput->TextDocument(std::string(FileName), std::string(Kind));
         return nullptr;
     }
     std::string Error;

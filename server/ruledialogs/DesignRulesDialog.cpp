@@ -408,16 +408,10 @@ void TForm_DesignRules::EditPriorities() {
 }
 
 void TForm_DesignRules::Report() {
-    TTreeListReport Data;
-    Data.Title = "PCB Rules Report";
-    FBoard.GetFileName(Data.ProjectName);
-    for (Integer C = 0; C < RulesList->ColumnCount(); ++C)
-        Data.Columns.push_back({RulesList->Columns(C)->Caption, RulesList->Columns(C)->Width});
-    for (Integer R = 0; R < RulesList->Count(); ++R) {
-        std::vector<std::string>& Row = Data.Rows.emplace_back();
-        for (Integer C = 0; C < RulesList->ColumnCount(); ++C) Row.push_back(RulesList->Items(R)->Values(C));
-    }
-    TreeListReportServices().RunTreeListReport(Data);
+    // Every row the list shows now (the rules of the node shown last), not only the selected.
+    std::string DocumentName;
+    FBoard.GetFileName(DocumentName);
+    TreeListReportServices().RunTreeListReport(*RulesList, DocumentName, "", false, "PCB Rules Report");
 }
 
 void TForm_DesignRules::ExportRules() {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "HostTestSupport.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/Png.h"
 
 using namespace hosttest;
 
@@ -59,3 +61,28 @@ TEST(ReportEndToEnd, AReportThatCannotBeWrittenFailsTheRun) {
     EXPECT_NE(R.Output.find("could not be written"), std::string::npos) << R.Output;
     EXPECT_EQ(R.Output.find("Text document:"), std::string::npos) << R.Output;
 }
+
+#ifdef VEXLOR_XVFB_RUN
+// On a display the report opens read-only in a window of its own, which the picture run saves
+// beside the main window's picture.
+TEST(ReportEndToEnd, OnADisplayTheReportIsShownInItsOwnWindow) {
+    TTempFolder Settings;
+    Settings.Write("Demo.pcb", ReadFile(DemoBoard));
+    const std::string Suppressions = Settings.Write("lsan.supp", "leak:libfontconfig\nleak:libdbus-1\n");
+    const std::string Display = "env -u QT_QPA_PLATFORM HOME=" + Quote(Settings.Path) +
+                                " TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) + " XDG_RUNTIME_DIR=" +
+                                Quote(Settings.Path) + " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) +
+                                " timeout 120 " + Quote(VEXLOR_XVFB_RUN) + " -a -s '-screen 0 1600x1000x24' ";
+    const std::string Picture = Settings.File("board.png");
+    const TRun R = RunProgram(VEXLOR_REAL_HOST,
+                              {Settings.File("Demo.pcb"), "--run", "PCB:ReportBoardSpecs|BoardSpecs=True|LayerInfo=True",
+                               "--screenshot", Picture},
+                              Display);
+    if (R.Status != 0 && R.Output.find("xvfb-run: error") != std::string::npos)
+        GTEST_SKIP() << "the virtual display does not start here: " << R.Output;
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    const platform::HBITMAP Bitmap = platform::LoadPng(Settings.File("board-text1.png"));
+    ASSERT_NE(Bitmap, platform::HBITMAP{}) << R.Output;
+    platform::DeleteObject(Bitmap);
+}
+#endif
