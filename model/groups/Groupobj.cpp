@@ -421,10 +421,17 @@ void TGroup::DeleteConnections() {
         if (Board) ViewManagerServices().RepaintPrimitive(*Board, *C);
         Found.push_back(C);
     });
-    for (TPrimitive* C : Found) {
-        RemovePrimitive(C);
-        if (C->Board && C->GetInBoard()) C->Board->RemovePrimitive(C);
-        delete C;
+    // A net's connection lines leave its child container in one rebuild, not one shift each;
+    // they are freed once the container no longer holds them.
+    std::vector<std::unique_ptr<TPrimitive>> Gone;
+    Gone.reserve(Found.size());
+    {
+        TNetBulkRemoval Bulk(ObjectId == eNetObject ? dynamic_cast<TNet*>(this) : nullptr);
+        for (TPrimitive* C : Found) {
+            Gone.emplace_back(C);
+            RemovePrimitive(C);
+            if (C->Board && C->GetInBoard()) C->Board->RemovePrimitive(C);
+        }
     }
 }
 

@@ -559,6 +559,9 @@ void TNetAnalyzer::MoveMembers(TConnectiveSubGraph& From, TConnectiveSubGraph& T
     if (!Nodes.empty())
         for (TPrimitive* M : From.Members)
             if (TConnectiveGraphNode* N = GraphNodeOf(M)) N->SubGraph = &To;
+    // Where the order of the members is read no more, the longer list is kept and the shorter
+    // one appended: a large sub-graph joined by many small ones is not copied at each join.
+    if (!MemberOrderMatters && From.Members.size() > To.Members.size()) From.Members.swap(To.Members);
     To.Members.insert(To.Members.end(), From.Members.begin(), From.Members.end());
     std::vector<TPrimitive*>().swap(From.Members);  // its memory too
 }

@@ -156,6 +156,9 @@ public:
     bool EditWithoutEvents = true;
     bool AllViasReachPlanes = true;
     bool PlaneDone[16] = {};
+    // False while the grid join of a large net runs outside path mode: the members' order is
+    // not read again, so joins may keep the longer list.
+    bool MemberOrderMatters = true;
 
 protected:
     // Switches the net's child container to the k-d tree kind and back.

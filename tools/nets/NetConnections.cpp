@@ -10,6 +10,7 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Primitives.h"
+#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <array>
@@ -396,6 +397,9 @@ void TNetAnalyzer::ConnectSubGraphs() {
     if (SubGraphs.size() >= 20 || Net->GetPrimitiveCount(GroupedKinds) >= 50) {
         TSpace Space(*Net, *this);
         for (TConnectiveSubGraph* S : std::vector<TConnectiveSubGraph*>(SubGraphs)) Space.AddSubGraph(S);
+        // The grid holds every point it needs; only path mode reads the members again.
+        MemberOrderMatters = PathMode;
+        auto Restore = platform::ScopeExit([this] { MemberOrderMatters = true; });
         Space.Connect();
         return;
     }
