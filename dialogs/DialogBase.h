@@ -246,6 +246,13 @@ public:
         PlaceCheck(*C, Name, Caption);
         return *C;
     }
+    TTeThemeEdit* Edit(const std::string& Name, const std::string& Label) { return &Field<TTeThemeEdit>(Name, Label); }
+    TTeThemeComboBox* Combo(const std::string& Name, const std::string& Label) {
+        return &Field<TTeThemeComboBox>(Name, Label);
+    }
+    TTeThemeCheckBox* CheckBox(const std::string& Name, const std::string& Caption) {
+        return &Check<TTeThemeCheckBox>(Name, Caption);
+    }
     // A label of its own in the next row.
     platform::TLabel& Note(const std::string& Caption);
     void Skip(Integer Rows = 1) { FTop += Rows * FRowHeight; }
