@@ -165,6 +165,9 @@ public:
     // True when the user changed a themed control from what the dialog showed in it.
     bool AnyControlChanged() const;
 
+    // Asks the host, through the module, to show a help topic ("Client:RunHelpTopic").
+    static void RunHelp(std::string_view FileName, std::string_view Topic, bool Popup);
+
 protected:
     // Copies the proxies into the controls / the controls into the proxies and writes them
     // back. The base does nothing.
