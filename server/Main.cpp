@@ -388,6 +388,10 @@ TTrazelleServerModule::~TTrazelleServerModule() {
     UseSettingsFile();
     SaveSystemPreferences(GetIniFileName());
     filedialogs::SaveFileRecords();
+    // The dialog libraries go with the server module, while the module's code is still all
+    // there: unloading them at the end of the code could let the process unload the module
+    // itself in the middle of its own end.
+    if (TDialogLibraryBinding* Binding = DialogLibraryBinding()) Binding->UnloadLibraries();
 }
 
 std::unique_ptr<TCommandLauncher> TTrazelleServerModule::CreateCommandLauncher() {
