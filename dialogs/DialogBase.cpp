@@ -11,16 +11,10 @@ namespace dorvatz {
 
 // ---- Short strings ------------------------------------------------------------------------------
 
-std::string FromShortString(const TShortString* S) {
-    if (!S) return {};
-    return std::string(S->Chars, std::min<std::size_t>(S->Length, sizeof S->Chars));
-}
+std::string FromShortString(const TShortString* S) { return S ? ShortText(*S) : std::string(); }
 
 void ToShortString(TShortString* S, std::string_view Text, std::size_t Capacity) {
-    if (!S) return;
-    const std::size_t N = std::min({Text.size(), Capacity, sizeof S->Chars});
-    S->Length = static_cast<std::uint8_t>(N);
-    if (N) std::memcpy(S->Chars, Text.data(), N);
+    if (S) SetShortText(*S, Text, std::min<std::size_t>(Capacity, 255));
 }
 
 // ---- Themed controls ----------------------------------------------------------------------------
@@ -78,6 +72,18 @@ TLibraryDialog::~TLibraryDialog() = default;
 void TLibraryDialog::FinishForm() {
     SetUpComponentHandles();
     SetupHelpButtonClickEvent();
+}
+
+bool TLibraryDialog::AnyControlChanged() const {
+    for (Integer I = 0; I < ComponentCount(); ++I) {
+        platform::TComponent* C = Components(I);
+        if (auto* E = dynamic_cast<TTeThemeEdit*>(C); E && !E->Unchanged()) return true;
+        if (auto* B = dynamic_cast<TTeThemeComboBox*>(C); B && !B->Unchanged()) return true;
+        if (auto* K = dynamic_cast<TTeThemeCheckBox*>(C); K && !K->Unchanged()) return true;
+        if (auto* R = dynamic_cast<TTeThemeRadioButton*>(C); R && !R->Unchanged()) return true;
+        if (auto* S = dynamic_cast<TTeThemeSpinEdit*>(C); S && !S->Unchanged()) return true;
+    }
+    return false;
 }
 
 bool TLibraryDialog::RunDialog() {

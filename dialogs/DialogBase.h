@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/Proxies.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/StdCtrlsCom.h"
@@ -33,13 +34,9 @@ using platform::Integer;
 // ---- Short strings ------------------------------------------------------------------------------
 
 // A short string as the exported entries take it: a length byte and at most 255 characters.
-struct TShortString {
-    std::uint8_t Length;
-    char Chars[255];
-};
-static_assert(sizeof(TShortString) == 256, "a short string is 256 bytes");
+using TShortString = PcbApiShortString;
 
-// The text of a short string (empty for nil), never read beyond its 255 characters.
+// The text of a short string passed by address (empty for nil).
 std::string FromShortString(const TShortString* S);
 // Writes Text (cut to Capacity, at most 255 characters) into S; nothing for nil.
 void ToShortString(TShortString* S, std::string_view Text, std::size_t Capacity = 255);
@@ -95,14 +92,33 @@ private:
     bool FRecorded = false;
 };
 
+// A check box that remembers the state the dialog showed.
 class TTeThemeCheckBox : public platform::TCheckBox {
 public:
     using platform::TCheckBox::TCheckBox;
+    void MarkShown() {
+        FShown = State();
+        FRecorded = true;
+    }
+    bool Unchanged() const { return !FRecorded || State() == FShown; }
+
+private:
+    platform::TCheckBoxState FShown = platform::TCheckBoxState::cbUnchecked;
+    bool FRecorded = false;
 };
 
 class TTeThemeRadioButton : public platform::TRadioButton {
 public:
     using platform::TRadioButton::TRadioButton;
+    void MarkShown() {
+        FShown = Checked();
+        FRecorded = true;
+    }
+    bool Unchanged() const { return !FRecorded || Checked() == FShown; }
+
+private:
+    bool FShown = false;
+    bool FRecorded = false;
 };
 
 class TTeThemeListBox : public platform::TListBox {
@@ -118,6 +134,15 @@ public:
 class TTeThemeSpinEdit : public platform::TSpinEdit {
 public:
     using platform::TSpinEdit::TSpinEdit;
+    void MarkShown() {
+        FShown = Text();
+        FRecorded = true;
+    }
+    bool Unchanged() const { return !FRecorded || Text() == FShown; }
+
+private:
+    std::string FShown;
+    bool FRecorded = false;
 };
 
 // ---- The dialog base --------------------------------------------------------------------------------
@@ -137,6 +162,8 @@ public:
 
     // Finishes the form once its controls are made: finds the Help button and binds it.
     void FinishForm();
+    // True when the user changed a themed control from what the dialog showed in it.
+    bool AnyControlChanged() const;
 
 protected:
     // Copies the proxies into the controls / the controls into the proxies and writes them
@@ -184,6 +211,18 @@ R GuardedEntry(R Failed, F&& Body) noexcept {
     } catch (...) {
         return Failed;
     }
+}
+
+// The entry of a change dialog: makes the dialog D from Args (its proxies are read), runs it and
+// frees it; 1 on OK, 7 otherwise (also when anything failed). OK with every control as the
+// dialog showed it is no change either: it answers 7, so that the editor re-derives nothing
+// from an object that stayed as it was.
+template <class D, class... A>
+std::int32_t RunChangeDialogEntry(A... Args) noexcept {
+    return GuardedEntry<std::int32_t>(DialogNoChange, [&]() -> std::int32_t {
+        const auto Dialog = MakeDialog<D>(Args...);
+        return Dialog->RunDialog() && Dialog->AnyControlChanged() ? DialogOk : DialogNoChange;
+    });
 }
 
 // ---- Laying out a form ------------------------------------------------------------------------------

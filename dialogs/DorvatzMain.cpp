@@ -7,6 +7,7 @@
 
 #include "dialogs/EditorBinding.h"
 #include "platform/core/DynLib.h"
+#include "server/HostInterfaces.h"
 #include "platform/gui/Gdi.h"
 
 namespace dorvatz {
@@ -46,11 +47,14 @@ void StartLibrary(const char* EditorFolder) {
     BindColorDialog(Folder);
     DataModule = std::make_unique<TDataModule1>();
     BindColorDialog(Folder);
+    if (Client) Client->Release();
     Client = FetchHostClient();
 }
 
 void StopLibrary() {
     DataModule.reset();
+    // The host handed over one reference with its interface.
+    if (Client) Client->Release();
     Client = nullptr;
 }
 

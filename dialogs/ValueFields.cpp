@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "dialogs/EditorBinding.h"
 #include "dialogs/ValueTexts.h"
 #include "platform/core/Text.h"
 
@@ -135,7 +136,10 @@ Byte LayerFromDefaultName(std::string_view Name) {
 
 // ---- Checks, texts, numbers ---------------------------------------------------------------------
 
-void SetCheck(platform::TCheckBox& Box, bool Value) { Box.SetChecked(Value); }
+void SetCheck(platform::TCheckBox& Box, bool Value) {
+    Box.SetChecked(Value);
+    if (auto* T = dynamic_cast<TTeThemeCheckBox*>(&Box)) T->MarkShown();
+}
 void GetCheck(const platform::TCheckBox& Box, bool& Value) { Value = Box.Checked(); }
 
 void SetEditText(TTeThemeEdit& Edit, std::string_view Text) {
@@ -398,6 +402,58 @@ std::string PlaneConnectName(Integer Code) {
     if (Code < 0 || Code > 12) return {};
     static const char* const Names[] = {"Relief", "Direct", "Tagged"};
     return Names[(Code - 1) % 3];
+}
+
+// ---- The board of a dialog -------------------------------------------------------------------------
+
+std::string TProxyDialogBoard::LayerName(Byte Layer) const {
+    const TLayerObject* L = FBoard.LayerObject(Layer);
+    return L ? L->GetName() : DefaultLayerName(Layer);
+}
+
+Byte TProxyDialogBoard::FirstStackLayer() const {
+    const TLayerObject* L = FBoard.FirstStackLayer();
+    return L ? L->Layer : 0;
+}
+
+Byte TProxyDialogBoard::NextStackLayer(Byte Layer) const {
+    const TLayerObject* L = FBoard.NextStackLayer(FBoard.LayerObject(Layer));
+    return L ? L->Layer : 0;
+}
+
+bool TProxyDialogBoard::MechanicalEnabled(Byte Layer) const {
+    const TLayerObject* L = FBoard.LayerObject(Layer);
+    return L && L->MechEnabled;
+}
+
+const std::vector<TNetEntry>& TProxyDialogBoard::Nets() const {
+    if (!FNetsRead) {
+        FNets = ReadBoardNets(FBoard.Handle);
+        FNetsRead = true;
+    }
+    return FNets;
+}
+
+std::vector<TNetEntry> ReadBoardNets(THandle Board) {
+    std::vector<TNetEntry> Nets;
+    if (!Board) return Nets;
+    constexpr std::uint8_t MultiLayer = 74;
+    const THandle It = editor::PcbApi_CreateIterator(Board, std::uint8_t{IdNet}, std::uint8_t{0}, MultiLayer);
+    if (!It) return Nets;
+    for (THandle N = editor::PcbApi_GetFirstObject(It); N; N = editor::PcbApi_GetNextObject(It)) {
+        TPcbNet Net(N);
+        Net.Transfer(DirectionRead);
+        Nets.push_back({Net.GetName(), N});
+    }
+    editor::PcbApi_DestroyIterator(It);
+    return Nets;
+}
+
+std::string NetNameOf(THandle Net) {
+    if (!Net) return NoNetName;
+    TPcbNet N(Net);
+    N.Transfer(DirectionRead);
+    return N.GetName();
 }
 
 }  // namespace dorvatz

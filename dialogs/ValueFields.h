@@ -15,12 +15,10 @@
 #include <vector>
 
 #include "dialogs/DialogBase.h"
+#include "dialogs/ProxiesBoard.h"
 #include "dialogs/Units.h"
 
 namespace dorvatz {
-
-// A handle of the editor module's exported interface (0 is none).
-using THandle = std::uint64_t;
 
 // A net of the dialog's board, as the net lists show it.
 struct TNetEntry {
@@ -181,5 +179,30 @@ void GetDrawingLayerList(const platform::TCustomListBox& List, TDrawingOrder& Or
 // The name of a pad's plane connection code: 0 "No Connxn", then "Relief", "Direct", "Tagged"
 // in turn up to 12; empty above.
 std::string PlaneConnectName(Integer Code);
+
+// The board proxy of a dialog as its fields see it. The nets are read from the board itself
+// (not from the host's current board) the first time they are asked for.
+class TProxyDialogBoard : public TDialogBoard {
+public:
+    explicit TProxyDialogBoard(const TPcbBoard& Board) : FBoard(Board) {}
+    bool Imperial() const override { return FBoard.Imperial(); }
+    Coord OriginX() const override { return FBoard.OriginX; }
+    Coord OriginY() const override { return FBoard.OriginY; }
+    std::string LayerName(Byte Layer) const override;
+    Byte FirstStackLayer() const override;
+    Byte NextStackLayer(Byte Layer) const override;
+    bool MechanicalEnabled(Byte Layer) const override;
+    const std::vector<TNetEntry>& Nets() const override;
+
+private:
+    const TPcbBoard& FBoard;
+    mutable std::vector<TNetEntry> FNets;
+    mutable bool FNetsRead = false;
+};
+
+// The nets of a board in board order, read through the editor's iterator.
+std::vector<TNetEntry> ReadBoardNets(THandle Board);
+// The name of a net ("No Net" for 0).
+std::string NetNameOf(THandle Net);
 
 }  // namespace dorvatz

@@ -94,7 +94,7 @@ void TDialogLibraryBinding::BindDialogLibrary() {
     for (std::size_t I = 0; I < EntryNames.size(); ++I) Cells[I] = Dorvatz.Entry(EntryNames[I]);
 }
 
-void TDialogLibraryBinding::UnloadLibraries() {
+void TDialogLibraryBinding::FreeLibraries() {
     Cells.fill(nullptr);
     Dorvatz.Reset();
     DoFileEditor = nullptr;

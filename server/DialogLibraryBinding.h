@@ -142,9 +142,10 @@ public:
     bool DialogLibraryLoaded() const { return Dorvatz.Loaded(); }
     bool EntryBound(TDorvatzEntry Entry) const { return Cells[static_cast<std::size_t>(Entry)] != nullptr; }
 
-    // Unloads both libraries (their entries unbound); the next wrapper call loads again. Run when
-    // the host lets go of the server module, while the module's code is still fully there.
-    void UnloadLibraries();
+    // Frees both libraries (the next request loads them again). The module frees them when its
+    // server module goes, before the host unloads the module: a library that looked names up in
+    // the module keeps the module mapped while it is loaded itself.
+    void FreeLibraries();
 
     // The DO-file editor: loaded on first use the same way; 0 while its entry is not bound.
     void LoadDoFileEditor();

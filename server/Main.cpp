@@ -388,10 +388,9 @@ TTrazelleServerModule::~TTrazelleServerModule() {
     UseSettingsFile();
     SaveSystemPreferences(GetIniFileName());
     filedialogs::SaveFileRecords();
-    // The dialog libraries go with the server module, while the module's code is still all
-    // there: unloading them at the end of the code could let the process unload the module
-    // itself in the middle of its own end.
-    if (TDialogLibraryBinding* Binding = DialogLibraryBinding()) Binding->UnloadLibraries();
+    // The dialog library holds the module mapped (it looked the module's entries up): it goes
+    // first, so that the host's unloading of the module can unload it.
+    if (TDialogLibraryBinding* Binding = DialogLibraryBinding()) Binding->FreeLibraries();
 }
 
 std::unique_ptr<TCommandLauncher> TTrazelleServerModule::CreateCommandLauncher() {
