@@ -38,6 +38,8 @@ struct TDialogWorld {
         if (!Module || !Library) std::abort();
         Board = Api<decltype(&PcbApi_GetCurrentBoardHandle)>("PcbApi_GetCurrentBoardHandle")();
         Build();
+        Primitives = Count(4);
+        Nets = Count(8);
         PcbApiShortString Name{};
         Name.Length = 5;
         std::memcpy(Name.Chars, "Count", 5);
@@ -56,6 +58,15 @@ struct TDialogWorld {
         dlclose(Module);
         std::error_code Ec;
         std::filesystem::remove_all(Folder, Ec);
+    }
+    // The objects of a kind on the board.
+    std::size_t Count(std::uint8_t Id) {
+        const PcbApiHandle It = Api<decltype(&PcbApi_CreateIterator)>("PcbApi_CreateIterator")(Board, Id, 0, 0);
+        const auto Next = Api<decltype(&PcbApi_GetNextObject)>("PcbApi_GetNextObject");
+        std::size_t N = 0;
+        for (PcbApiHandle O = Api<decltype(&PcbApi_GetFirstObject)>("PcbApi_GetFirstObject")(It); O; O = Next(It)) ++N;
+        Api<decltype(&PcbApi_DestroyIterator)>("PcbApi_DestroyIterator")(It);
+        return N;
     }
     template <class F>
     F Api(const char* Name) {
@@ -101,6 +112,7 @@ struct TDialogWorld {
     void* Module = nullptr;
     void* Library = nullptr;
     PcbApiHandle Board = 0, Robot = 0;
+    std::size_t Primitives = 0, Nets = 0;
     std::uint8_t (*Run)(const PcbApiShortString*, const PcbApiShortString*, const PcbApiShortString*,
                         const PcbApiShortString*, const PcbApiShortString*, const PcbApiShortString*,
                         const PcbApiShortString*, const PcbApiShortString*, const PcbApiShortString*,
@@ -116,6 +128,8 @@ void BM_BoardInformationOpenAndClose(benchmark::State& State) {
     for (auto _ : State) benchmark::DoNotOptimize(World.Run(&T[0], &T[1], &T[2], &T[3], &T[4], &T[5], &T[6], &T[7],
                                                             &T[8], &T[9], &T[10], &T[11], &T[12], &T[13], &T[14]));
     State.counters["board_events"] = static_cast<double>(Events);
+    State.counters["tracks"] = static_cast<double>(World.Primitives);
+    State.counters["nets"] = static_cast<double>(World.Nets);
 }
 BENCHMARK(BM_BoardInformationOpenAndClose)->Unit(benchmark::kMillisecond);
 
