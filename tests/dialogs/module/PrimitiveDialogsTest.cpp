@@ -14,13 +14,6 @@ using namespace dorvatz;
 
 namespace {
 
-template <class P>
-std::unique_ptr<P> Read(THandle H) {
-    auto Proxy = std::make_unique<P>(H);
-    Proxy->Transfer(DirectionRead);
-    return Proxy;
-}
-
 // The text of a location field moved by Mils.
 std::string Moved(const std::string& Shown, double Mils) {
     return std::to_string(std::strtod(Shown.c_str(), nullptr) + Mils) + "mil";
