@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dialogs/EditorBinding.h"
 #include "platform/core/DynLib.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Gdi.h"
@@ -140,6 +141,14 @@ void TLibraryDialog::DoShow() {
 }
 
 void TLibraryDialog::ApplyThemeFormColor() { SetColor(platform::clBtnFace); }
+
+void TLibraryDialog::RunHelp(std::string_view FileName, std::string_view Topic, bool Popup) {
+    // A buffer of 255 characters and the closing NUL, as the module's entry takes it.
+    char Parameters[256] = {};
+    const std::string Text = HelpRequestParameters(FileName, Topic, Popup);
+    std::memcpy(Parameters, Text.data(), std::min<std::size_t>(Text.size(), 255));
+    editor::PcbApi_SendCommand("Client:RunHelpTopic", Parameters, std::uint16_t{255}, PcbApiHandle{0});
+}
 
 std::string HelpRequestParameters(std::string_view FileName, std::string_view Topic, bool Popup) {
     auto Clean = [](std::string_view S) {

@@ -165,6 +165,9 @@ public:
     // True when the user changed a themed control from what the dialog showed in it.
     bool AnyControlChanged() const;
 
+    // Asks the host, through the module, to show a help topic ("Client:RunHelpTopic").
+    static void RunHelp(std::string_view FileName, std::string_view Topic, bool Popup);
+
 protected:
     // Copies the proxies into the controls / the controls into the proxies and writes them
     // back. The base does nothing.
@@ -245,6 +248,13 @@ public:
         T* C = new T(Owner());
         PlaceCheck(*C, Name, Caption);
         return *C;
+    }
+    TTeThemeEdit* Edit(const std::string& Name, const std::string& Label) { return &Field<TTeThemeEdit>(Name, Label); }
+    TTeThemeComboBox* Combo(const std::string& Name, const std::string& Label) {
+        return &Field<TTeThemeComboBox>(Name, Label);
+    }
+    TTeThemeCheckBox* CheckBox(const std::string& Name, const std::string& Caption) {
+        return &Check<TTeThemeCheckBox>(Name, Caption);
     }
     // A label of its own in the next row.
     platform::TLabel& Note(const std::string& Caption);

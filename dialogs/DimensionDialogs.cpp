@@ -43,13 +43,6 @@ std::unique_ptr<TPcbDimension> MakeProxy(F Family, THandle H, double*& Angle) {
     return std::make_unique<TPcbDimension>(H);
 }
 
-TTeThemeEdit* Edit(TFormRows& R, const std::string& Name, const std::string& Label) {
-    return &R.Field<TTeThemeEdit>(Name, Label);
-}
-TTeThemeComboBox* Combo(TFormRows& R, const std::string& Name, const std::string& Label) {
-    return &R.Field<TTeThemeComboBox>(Name, Label);
-}
-
 constexpr Byte DimKindLinearDiameter = 9;
 constexpr Byte DimKindRadialDiameter = 10;
 constexpr Byte DimKindRadial = 3;
@@ -69,14 +62,14 @@ TDimensionDialog::TDimensionDialog(TDimensionFamily AFamily, const std::string& 
     Integer Bottom = 8 + PictureHeight;
     if (ValueText()) {
         TFormRows V = Column(8, 8 + PictureHeight + 8, "Value Text", 6, 200);
-        TextFormat = Combo(V, "TextFormat", "Format");
-        TextDimensionUnit = Combo(V, "TextDimensionUnit", "Unit");
+        TextFormat = V.Combo("TextFormat", "Format");
+        TextDimensionUnit = V.Combo("TextDimensionUnit", "Unit");
         TextPrecision = &V.Field<TTeThemeSpinEdit>("TextPrecision", "Precision");
         TextPrecision->MinValue = 0;
         TextPrecision->MaxValue = Angular() ? 5 : 6;
-        TextPrefix = Edit(V, "TextPrefix", "Prefix");
-        TextSuffix = Edit(V, "TextSuffix", "Suffix");
-        Sample = Edit(V, "Sample", "Sample");
+        TextPrefix = V.Edit("TextPrefix", "Prefix");
+        TextSuffix = V.Edit("TextSuffix", "Suffix");
+        Sample = V.Edit("Sample", "Sample");
         Sample->ReadOnly = true;
         const auto Update = [this](platform::TObject*) { UpdateSample(); };
         TextFormat->OnChange = Update;
@@ -90,44 +83,44 @@ TDimensionDialog::TDimensionDialog(TDimensionFamily AFamily, const std::string& 
     // The properties at the right.
     TFormRows P = Column(216, 8, "Properties", 16, 250);
     if (Family != F::Center) {
-        Layer = Combo(P, "Layer", "Layer");
-        TextFont = Combo(P, "TextFont", "Font");
+        Layer = P.Combo("Layer", "Layer");
+        TextFont = P.Combo("TextFont", "Font");
     }
     if (Family == F::Leader) {
-        LeaderText = Edit(P, "TextFormat", "Text");
-        Size = Edit(P, "Size", "Size");
-        Shape = Combo(P, "Shape", "Shape");
+        LeaderText = P.Edit("TextFormat", "Text");
+        Size = P.Edit("Size", "Size");
+        Shape = P.Combo("Shape", "Shape");
         Dot = &P.Check<TTeThemeCheckBox>("Dot", "Dot");
-        DotSize = Edit(P, "DotSize", "Dot Size");
+        DotSize = P.Edit("DotSize", "Dot Size");
         Shape->OnChange = [this](platform::TObject*) { UpdateShapeControls(); };
         Dot->OnClick = [this](platform::TObject*) { DotSize->SetEnabled(Dot->Checked()); };
     }
     if (Family == F::Center) {
-        Size = Edit(P, "Size", "Size");
-        AngleEdit = Edit(P, "Angle", "Rotation");
-        Layer = Combo(P, "Layer", "Layer");
+        Size = P.Edit("Size", "Size");
+        AngleEdit = P.Edit("Angle", "Rotation");
+        Layer = P.Combo("Layer", "Layer");
     } else if (Angle) {
-        AngleEdit = Edit(P, "Angle", Family == F::Radial ? "Angular Step" : "Rotation");
+        AngleEdit = P.Edit("Angle", Family == F::Radial ? "Angular Step" : "Rotation");
     }
     if (Family != F::Center) {
-        TextHeight = Edit(P, "TextHeight", "Text Height");
-        TextLineWidth = Edit(P, "TextLineWidth", Family == F::Leader ? "Text Width" : "Text Line Width");
-        TextGap = Edit(P, "TextGap", "Text Gap");
-        TextPosition = Combo(P, "TextPosition", Family == F::Datum ? "Position" : "Text Position");
+        TextHeight = P.Edit("TextHeight", "Text Height");
+        TextLineWidth = P.Edit("TextLineWidth", Family == F::Leader ? "Text Width" : "Text Line Width");
+        TextGap = P.Edit("TextGap", "Text Gap");
+        TextPosition = P.Combo("TextPosition", Family == F::Datum ? "Position" : "Text Position");
     }
     if (Arrows || Family == F::Leader) {
-        ArrowSize = Edit(P, "ArrowSize", Family == F::Leader ? "Size" : "Arrow Size");
-        ArrowLineWidth = Edit(P, "ArrowLineWidth", Family == F::Leader ? "Arrow Width" : "Arrow Line Width");
+        ArrowSize = P.Edit("ArrowSize", Family == F::Leader ? "Size" : "Arrow Size");
+        ArrowLineWidth = P.Edit("ArrowLineWidth", Family == F::Leader ? "Arrow Width" : "Arrow Line Width");
     }
     if (Arrows) {
-        ArrowLength = Edit(P, "ArrowLength", "Arrow Length");
-        ArrowPosition = Combo(P, "ArrowPosition", "Arrow Position");
+        ArrowLength = P.Edit("ArrowLength", "Arrow Length");
+        ArrowPosition = P.Combo("ArrowPosition", "Arrow Position");
     }
-    if (Family == F::Leader) ExtensionPickGap = Edit(P, "ArrowGap", "Gap");
-    if (Extensions) ExtensionOffset = Edit(P, "ExtensionOffset", "Offset");
+    if (Family == F::Leader) ExtensionPickGap = P.Edit("ArrowGap", "Gap");
+    if (Extensions) ExtensionOffset = P.Edit("ExtensionOffset", "Offset");
     if (Extensions || Family == F::Datum) {
-        ExtensionLineWidth = Edit(P, "ExtensionLineWidth", "Extension Width");
-        ExtensionPickGap = Edit(P, "ExtensionPickGap", "Pick Gap");
+        ExtensionLineWidth = P.Edit("ExtensionLineWidth", "Extension Width");
+        ExtensionPickGap = P.Edit("ExtensionPickGap", "Pick Gap");
     }
     Locked = &P.Check<TTeThemeCheckBox>("Locked", "Locked");
     if (Family == F::Center) {
@@ -290,16 +283,6 @@ void TDimensionDialog::SetState_AllControls() {
     UpdateSample();
 }
 
-namespace {
-
-void GetShortEdit(const TTeThemeEdit& E, PcbApiShortString& S) {
-    std::string T = ShortText(S);
-    GetEditText(E, T);
-    if (T != ShortText(S)) SetShortText(S, T);
-}
-
-}  // namespace
-
 void TDimensionDialog::GetState_AllControls() {
     TPcbDimension& D = *Dimension;
     if (Layer) GetLayerCombo(*Layer, D.Layer);
@@ -317,10 +300,10 @@ void TDimensionDialog::GetState_AllControls() {
         else
             GetUnitCombo(*TextDimensionUnit, D.TextDimensionUnit);
         D.TextPrecision = CurrentPrecision();
-        GetShortEdit(*TextPrefix, D.TextPrefix);
-        GetShortEdit(*TextSuffix, D.TextSuffix);
+        GetShortStringEdit(*TextPrefix, D.TextPrefix);
+        GetShortStringEdit(*TextSuffix, D.TextSuffix);
     }
-    if (LeaderText) GetShortEdit(*LeaderText, D.TextFormat);
+    if (LeaderText) GetShortStringEdit(*LeaderText, D.TextFormat);
     if (TextFont) GetFontCombo(*TextFont, D.Font);
     if (TextLineWidth) GetCoord(TextLineWidth, D.TextLineWidth);
     if (TextHeight) GetCoord(TextHeight, D.TextHeight);

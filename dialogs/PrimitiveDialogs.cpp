@@ -4,21 +4,6 @@ namespace dorvatz {
 
 namespace {
 
-// Places a field of type T in the next row.
-template <class T>
-T* Row(TFormRows& Rows, const std::string& Name, const std::string& Label) {
-    return &Rows.Field<T>(Name, Label);
-}
-TTeThemeEdit* Edit(TFormRows& Rows, const std::string& Name, const std::string& Label) {
-    return Row<TTeThemeEdit>(Rows, Name, Label);
-}
-TTeThemeComboBox* Combo(TFormRows& Rows, const std::string& Name, const std::string& Label) {
-    return Row<TTeThemeComboBox>(Rows, Name, Label);
-}
-TTeThemeCheckBox* Check(TFormRows& Rows, const std::string& Name, const std::string& Caption) {
-    return &Rows.Check<TTeThemeCheckBox>(Name, Caption);
-}
-
 void SetMoveable(TTeThemeCheckBox* Locked, const TPCBObject& O) {
     if (Locked) SetCheck(*Locked, !O.GetMoveable());
 }
@@ -84,15 +69,15 @@ TChangeTrack::TChangeTrack(THandle BoardHandle, THandle TrackHandle)
     : TObjectDialog("ChangeTrack", "Track", BoardHandle), Track(TrackHandle) {
     AddPicture(TPicture::Track);
     TFormRows R = Column(216, 8, "Properties", 10);
-    TrackWidth = Edit(R, "TrackWidth", "Width");
-    Layer = Combo(R, "Layer", "Layer");
-    Net = Combo(R, "Net", "Net");
-    StartX = Edit(R, "StartX", "Start X");
-    StartY = Edit(R, "StartY", "Start Y");
-    EndX = Edit(R, "EndX", "End X");
-    EndY = Edit(R, "EndY", "End Y");
-    Locked = Check(R, "Locked", "Locked");
-    Keepout = Check(R, "Keepout", "Keepout");
+    TrackWidth = R.Edit("TrackWidth", "Width");
+    Layer = R.Combo("Layer", "Layer");
+    Net = R.Combo("Net", "Net");
+    StartX = R.Edit("StartX", "Start X");
+    StartY = R.Edit("StartY", "Start Y");
+    EndX = R.Edit("EndX", "End X");
+    EndY = R.Edit("EndY", "End Y");
+    Locked = R.CheckBox("Locked", "Locked");
+    Keepout = R.CheckBox("Keepout", "Keepout");
     Selection = HiddenCheck(*this, "Selection");
     ApplyThemeFormColor();
     SetActiveControl(TrackWidth);
@@ -131,16 +116,16 @@ TChangeArc::TChangeArc(THandle BoardHandle, THandle ArcHandle)
     BorderStyle = platform::TFormBorderStyle::bsToolWindow;
     AddPicture(TPicture::Arc);
     TFormRows R = Column(216, 8, "Properties", 11);
-    ArcWidth = Edit(R, "ArcWidth", "Width");
-    Radius = Edit(R, "Radius", "Radius");
-    XCenter = Edit(R, "XCenter", "X-Center");
-    YCenter = Edit(R, "YCenter", "Y-Center");
-    StartAngle = Edit(R, "StartAngle", "Start Angle");
-    EndAngle = Edit(R, "EndAngle", "End Angle");
-    Layer = Combo(R, "Layer", "Layer");
-    Net = Combo(R, "Net", "Net");
-    Locked = Check(R, "Locked", "Locked");
-    Keepout = Check(R, "Keepout", "Keepout");
+    ArcWidth = R.Edit("ArcWidth", "Width");
+    Radius = R.Edit("Radius", "Radius");
+    XCenter = R.Edit("XCenter", "X-Center");
+    YCenter = R.Edit("YCenter", "Y-Center");
+    StartAngle = R.Edit("StartAngle", "Start Angle");
+    EndAngle = R.Edit("EndAngle", "End Angle");
+    Layer = R.Combo("Layer", "Layer");
+    Net = R.Combo("Net", "Net");
+    Locked = R.CheckBox("Locked", "Locked");
+    Keepout = R.CheckBox("Keepout", "Keepout");
     Selection = HiddenCheck(*this, "Selection");
     ApplyThemeFormColor();
     SetActiveControl(ArcWidth);
@@ -180,25 +165,25 @@ TChangeVia::TChangeVia(THandle BoardHandle, THandle ViaHandle)
     : TObjectDialog("ChangeVia", "Via", BoardHandle), Via(ViaHandle) {
     AddPicture(TPicture::Via);
     TFormRows R = Column(216, 8, "Properties", 12);
-    Diameter = Edit(R, "Diameter", "Diameter");
-    HoleSize = Edit(R, "HoleSize", "Hole Size");
-    XLocation = Edit(R, "XLocation", "X-Location");
-    YLocation = Edit(R, "YLocation", "Y-Location");
-    StartLayer = Combo(R, "StartLayer", "Start Layer");
-    EndLayer = Combo(R, "EndLayer", "End Layer");
-    Net = Combo(R, "Net", "Net");
-    Locked = Check(R, "Locked", "Locked");
+    Diameter = R.Edit("Diameter", "Diameter");
+    HoleSize = R.Edit("HoleSize", "Hole Size");
+    XLocation = R.Edit("XLocation", "X-Location");
+    YLocation = R.Edit("YLocation", "Y-Location");
+    StartLayer = R.Combo("StartLayer", "Start Layer");
+    EndLayer = R.Combo("EndLayer", "End Layer");
+    Net = R.Combo("Net", "Net");
+    Locked = R.CheckBox("Locked", "Locked");
     Locked->Hint = "Settings this prevents primitive being moved";
     Locked->ShowHint = true;
     R.Note("Testpoint");
-    TopTestpointCheckBox = Check(R, "TopTestpointCheckBox", "Top");
-    BottomTestpointCheckBox = Check(R, "BottomTestpointCheckBox", "Bottom");
+    TopTestpointCheckBox = R.CheckBox("TopTestpointCheckBox", "Top");
+    BottomTestpointCheckBox = R.CheckBox("BottomTestpointCheckBox", "Bottom");
     TFormRows M = Column(8, 8 + PictureHeight + 8, "Solder Mask Expansions", 5, 200);
     RuleBasedSolderMaskExpansion = &M.Check<TTeThemeRadioButton>("RuleBasedSolderMaskExpansion", "Expansion value from rules");
     SpecifySolderMaskExpansion = &M.Check<TTeThemeRadioButton>("SpecifySolderMaskExpansion", "Specify expansion value");
-    SolderMaskEdit = Edit(M, "SolderMaskEdit", "Expansion");
-    TentingTop = Check(M, "TentingTop", "Force complete tenting on top");
-    TentingBottom = Check(M, "TentingBottom", "Force complete tenting on bottom");
+    SolderMaskEdit = M.Edit("SolderMaskEdit", "Expansion");
+    TentingTop = M.CheckBox("TentingTop", "Force complete tenting on top");
+    TentingBottom = M.CheckBox("TentingBottom", "Force complete tenting on bottom");
     const auto Override = [this](platform::TObject*) {
         SolderMaskEdit->SetEnabled(SpecifySolderMaskExpansion->Checked());
     };
@@ -296,15 +281,15 @@ TChangeFill::TChangeFill(THandle BoardHandle, THandle FillHandle)
     : TObjectDialog("ChangeFill", "Fill", BoardHandle), Fill(FillHandle) {
     AddPicture(TPicture::Fill);
     TFormRows R = Column(216, 8, "Properties", 10);
-    Corner1X = Edit(R, "Corner1X", "Corner 1 X");
-    Corner1Y = Edit(R, "Corner1Y", "Corner 1 Y");
-    Corner2X = Edit(R, "Corner2X", "Corner 2 X");
-    Corner2Y = Edit(R, "Corner2Y", "Corner 2 Y");
-    Rotation = Edit(R, "Rotation", "Rotation");
-    Layer = Combo(R, "Layer", "Layer");
-    Net = Combo(R, "Net", "Net");
-    Locked = Check(R, "Locked", "Locked");
-    Keepout = Check(R, "Keepout", "Keepout");
+    Corner1X = R.Edit("Corner1X", "Corner 1 X");
+    Corner1Y = R.Edit("Corner1Y", "Corner 1 Y");
+    Corner2X = R.Edit("Corner2X", "Corner 2 X");
+    Corner2Y = R.Edit("Corner2Y", "Corner 2 Y");
+    Rotation = R.Edit("Rotation", "Rotation");
+    Layer = R.Combo("Layer", "Layer");
+    Net = R.Combo("Net", "Net");
+    Locked = R.CheckBox("Locked", "Locked");
+    Keepout = R.CheckBox("Keepout", "Keepout");
     Selection = HiddenCheck(*this, "Selection");
     ApplyThemeFormColor();
     SetActiveControl(Layer);
@@ -342,16 +327,16 @@ TChangeCoordinate::TChangeCoordinate(THandle BoardHandle, THandle CoordinateHand
     : TObjectDialog("ChangeCoordinate", "Coordinate", BoardHandle), Coordinate(CoordinateHandle) {
     AddPicture(TPicture::Coordinate);
     TFormRows R = Column(216, 8, "Properties", 10);
-    LineWidth = Edit(R, "LineWidth", "Line Width");
-    Size = Edit(R, "Size", "Size");
-    TextHeight = Edit(R, "TextHeight", "Text Height");
-    TextWidth = Edit(R, "TextWidth", "Text Width");
-    XLocation = Edit(R, "XLocation", "X-Location");
-    YLocation = Edit(R, "YLocation", "Y-Location");
-    Layer = Combo(R, "Layer", "Layer");
-    Font = Combo(R, "Font", "Font");
-    Style = Combo(R, "Style", "Unit Style");
-    Locked = Check(R, "Locked", "Locked");
+    LineWidth = R.Edit("LineWidth", "Line Width");
+    Size = R.Edit("Size", "Size");
+    TextHeight = R.Edit("TextHeight", "Text Height");
+    TextWidth = R.Edit("TextWidth", "Text Width");
+    XLocation = R.Edit("XLocation", "X-Location");
+    YLocation = R.Edit("YLocation", "Y-Location");
+    Layer = R.Combo("Layer", "Layer");
+    Font = R.Combo("Font", "Font");
+    Style = R.Combo("Style", "Unit Style");
+    Locked = R.CheckBox("Locked", "Locked");
     Selection = HiddenCheck(*this, "Selection");
     ApplyThemeFormColor();
     SetActiveControl(LineWidth);
@@ -392,18 +377,18 @@ void TChangeCoordinate::GetState_AllControls() {
 TChangeDimension::TChangeDimension(THandle BoardHandle, THandle DimensionHandle)
     : TObjectDialog("ChangeDimension", "Dimension", BoardHandle), Dimension(DimensionHandle) {
     TFormRows R = Column(8, 8, "Properties", 13, 260);
-    DimensionHeight = Edit(R, "DimensionHeight", "Height");
-    LineWidth = Edit(R, "LineWidth", "Line Width");
-    TextHeight = Edit(R, "TextHeight", "Text Height");
-    TextWidth = Edit(R, "TextWidth", "Text Width");
-    StartX = Edit(R, "StartX", "Start X");
-    StartY = Edit(R, "StartY", "Start Y");
-    EndX = Edit(R, "EndX", "End X");
-    EndY = Edit(R, "EndY", "End Y");
-    Layer = Combo(R, "Layer", "Layer");
-    Font = Combo(R, "Font", "Font");
-    Style = Combo(R, "Style", "Unit Style");
-    Locked = Check(R, "Locked", "Locked");
+    DimensionHeight = R.Edit("DimensionHeight", "Height");
+    LineWidth = R.Edit("LineWidth", "Line Width");
+    TextHeight = R.Edit("TextHeight", "Text Height");
+    TextWidth = R.Edit("TextWidth", "Text Width");
+    StartX = R.Edit("StartX", "Start X");
+    StartY = R.Edit("StartY", "Start Y");
+    EndX = R.Edit("EndX", "End X");
+    EndY = R.Edit("EndY", "End Y");
+    Layer = R.Combo("Layer", "Layer");
+    Font = R.Combo("Font", "Font");
+    Style = R.Combo("Style", "Unit Style");
+    Locked = R.CheckBox("Locked", "Locked");
     Selection = HiddenCheck(*this, "Selection");
     ApplyThemeFormColor();
     SetActiveControl(Layer);
@@ -451,17 +436,17 @@ namespace {
 TTextControls AddTextControls(TFormRows& R, const std::string& Prefix, const std::string& HeightName,
                               const std::string& WidthName) {
     TTextControls C;
-    C.Text = Edit(R, Prefix + "Text", "Text");
-    C.Height = Edit(R, Prefix + HeightName, "Height");
-    C.Width = Edit(R, Prefix + WidthName, "Width");
-    C.Rotation = Edit(R, Prefix + "Rotation", "Rotation");
-    C.XLocation = Edit(R, Prefix + "XLocation", "X-Location");
-    C.YLocation = Edit(R, Prefix + "YLocation", "Y-Location");
-    C.Font = Combo(R, Prefix + "Font", "Font");
-    C.Layer = Combo(R, Prefix + "Layer", "Layer");
-    C.Autoposition = Combo(R, Prefix + "Autoposition", "Autoposition");
-    C.Mirror = Check(R, Prefix + "Mirror", "Mirror");
-    C.Hide = Check(R, Prefix + "Hide", "Hide");
+    C.Text = R.Edit(Prefix + "Text", "Text");
+    C.Height = R.Edit(Prefix + HeightName, "Height");
+    C.Width = R.Edit(Prefix + WidthName, "Width");
+    C.Rotation = R.Edit(Prefix + "Rotation", "Rotation");
+    C.XLocation = R.Edit(Prefix + "XLocation", "X-Location");
+    C.YLocation = R.Edit(Prefix + "YLocation", "Y-Location");
+    C.Font = R.Combo(Prefix + "Font", "Font");
+    C.Layer = R.Combo(Prefix + "Layer", "Layer");
+    C.Autoposition = R.Combo(Prefix + "Autoposition", "Autoposition");
+    C.Mirror = R.CheckBox(Prefix + "Mirror", "Mirror");
+    C.Hide = R.CheckBox(Prefix + "Hide", "Hide");
     return C;
 }
 
@@ -542,14 +527,14 @@ TChangeComponent::TChangeComponent(THandle BoardHandle, THandle ComponentHandle,
     : TObjectDialog("ChangeComponent", "Component", BoardHandle), Component(ComponentHandle),
       Designator(DesignatorHandle), Comment(CommentHandle) {
     TFormRows P = Column(8, 8, "Component &Properties ", 11, 250);
-    Footprint = Edit(P, "Footprint", "Footprint");
-    Layer = Combo(P, "Layer", "Layer");
-    Rotation = Edit(P, "Rotation", "Rotation");
-    XLocation = Edit(P, "XLocation", "X-Location");
-    YLocation = Edit(P, "YLocation", "Y-Location");
-    ComponentKind = Combo(P, "ComponentKind", "Type");
-    LockPrims = Check(P, "LockPrims", "Lock Prims");
-    Locked = Check(P, "Locked", "Locked");
+    Footprint = P.Edit("Footprint", "Footprint");
+    Layer = P.Combo("Layer", "Layer");
+    Rotation = P.Edit("Rotation", "Rotation");
+    XLocation = P.Edit("XLocation", "X-Location");
+    YLocation = P.Edit("YLocation", "Y-Location");
+    ComponentKind = P.Combo("ComponentKind", "Type");
+    LockPrims = P.CheckBox("LockPrims", "Lock Prims");
+    Locked = P.CheckBox("Locked", "Locked");
     Selection = HiddenCheck(*this, "Selection");
     TFormRows D = Column(266, 8, "&Designator", 11, 250);
     DesignatorControls = AddTextControls(D, "Designator", "Height", "Width");
@@ -558,14 +543,14 @@ TChangeComponent::TChangeComponent(THandle BoardHandle, THandle ComponentHandle,
     platform::TGroupBox& Links = AddGroup(*this, "", "&Source Reference Links", 8, 8 + 11 * 24 + 34, 766, 4 * 24 + 26);
     TFormRows S(Links, 8, 18, 110, 260);
     TFormRows S2(Links, 390, 18, 110, 260);
-    SourceUniqueId = Edit(S, "SourceUniqueId", "Unique Id");
-    SourceDesignator = Edit(S, "SourceDesignator", "Designator");
-    SourceHierarchicalPath = Edit(S, "SourceHierarchicalPath", "Hierarchical Path");
-    SourceDescription = Edit(S, "SourceDescription", "Description");
-    SourceLibrary = Edit(S2, "SourceLibrary", "Library");
-    SCHLibrary = Edit(S2, "SCHLibrary", "SCH Library");
-    LibraryRef = Edit(S2, "LibraryRef", "Library Ref");
-    ChannelOffset = Edit(S2, "ChannelOffset", "Channel Offset");
+    SourceUniqueId = S.Edit("SourceUniqueId", "Unique Id");
+    SourceDesignator = S.Edit("SourceDesignator", "Designator");
+    SourceHierarchicalPath = S.Edit("SourceHierarchicalPath", "Hierarchical Path");
+    SourceDescription = S.Edit("SourceDescription", "Description");
+    SourceLibrary = S2.Edit("SourceLibrary", "Library");
+    SCHLibrary = S2.Edit("SCHLibrary", "SCH Library");
+    LibraryRef = S2.Edit("LibraryRef", "Library Ref");
+    ChannelOffset = S2.Edit("ChannelOffset", "Channel Offset");
     SetActiveControl(Footprint);
     FinishLayout(782, 11 * 24 + 34 + 4 * 24 + 34);
     Component.Transfer(DirectionRead);
@@ -595,18 +580,8 @@ void TChangeComponent::SetState_AllControls() {
     SetIntEdit(*ChannelOffset, Component.ChannelOffset);
 }
 
-namespace {
-
-void GetShortEdit(const TTeThemeEdit& E, PcbApiShortString& S, std::size_t Capacity = 255) {
-    std::string T = ShortText(S);
-    GetEditText(E, T, Capacity);
-    if (T != ShortText(S)) SetShortText(S, T, Capacity);
-}
-
-}  // namespace
-
 void TChangeComponent::GetState_AllControls() {
-    GetShortEdit(*Footprint, Component.Pattern, TPcbComponent::PatternCapacity);
+    GetShortStringEdit(*Footprint, Component.Pattern, TPcbComponent::PatternCapacity);
     GetSideLayerCombo(*Layer, Component.Layer);
     GetRealEdit(*Rotation, Component.Rotation);
     GetLocX(XLocation, Component.X);
@@ -614,13 +589,13 @@ void TChangeComponent::GetState_AllControls() {
     GetComponentKindCombo(*ComponentKind, Component.ComponentKind);
     Component.PrimitiveLock = LockPrims->Checked() ? 1 : 0;
     GetFlags(Component);
-    GetShortEdit(*SourceUniqueId, Component.SourceUniqueId);
-    GetShortEdit(*SourceDesignator, Component.SourceDesignator);
-    GetShortEdit(*SourceHierarchicalPath, Component.SourceHierarchicalPath);
-    GetShortEdit(*SourceLibrary, Component.SourceFootprintLibrary);
-    GetShortEdit(*SCHLibrary, Component.SourceComponentLibrary);
-    GetShortEdit(*LibraryRef, Component.SourceLibReference);
-    GetShortEdit(*SourceDescription, Component.SourceDescription);
+    GetShortStringEdit(*SourceUniqueId, Component.SourceUniqueId);
+    GetShortStringEdit(*SourceDesignator, Component.SourceDesignator);
+    GetShortStringEdit(*SourceHierarchicalPath, Component.SourceHierarchicalPath);
+    GetShortStringEdit(*SourceLibrary, Component.SourceFootprintLibrary);
+    GetShortStringEdit(*SCHLibrary, Component.SourceComponentLibrary);
+    GetShortStringEdit(*LibraryRef, Component.SourceLibReference);
+    GetShortStringEdit(*SourceDescription, Component.SourceDescription);
     GetIntEdit(*ChannelOffset, Component.ChannelOffset);
     GetTextControls(DesignatorControls, Designator, Component.NameAutoPosition, Component.NameOn, Fields);
     GetTextControls(CommentControls, Comment, Component.CommentAutoPosition, Component.CommentOn, Fields);
@@ -640,14 +615,14 @@ TPlacePolygon::TPlacePolygon(THandle PolygonHandle, THandle BoardHandle)
     : TObjectDialog("PlacePolygon", "Polygon Plane", BoardHandle), Polygon(PolygonHandle) {
     AddPicture(TPicture::Polygon);
     TFormRows R = Column(216, 8, "Properties", 8);
-    GridSize = Edit(R, "GridSize", "Grid Size");
-    TrackWidth = Edit(R, "TrackWidth", "Track Width");
-    MinPrimitiveSizeLength = Edit(R, "MinPrimitiveSizeLength", "Min Prim Length");
-    PlaneLayer = Combo(R, "PlaneLayer", "Layer");
-    ConnecttoNet = Combo(R, "ConnecttoNet", "Connect to Net");
-    PourOverSameNet = Check(R, "PourOverSameNet", "Pour Over Same Net");
-    RemoveDeadCopper = Check(R, "RemoveDeadCopper", "Remove Dead Copper");
-    LockPrims = Check(R, "LockPrims", "Lock Primitives");
+    GridSize = R.Edit("GridSize", "Grid Size");
+    TrackWidth = R.Edit("TrackWidth", "Track Width");
+    MinPrimitiveSizeLength = R.Edit("MinPrimitiveSizeLength", "Min Prim Length");
+    PlaneLayer = R.Combo("PlaneLayer", "Layer");
+    ConnecttoNet = R.Combo("ConnecttoNet", "Connect to Net");
+    PourOverSameNet = R.CheckBox("PourOverSameNet", "Pour Over Same Net");
+    RemoveDeadCopper = R.CheckBox("RemoveDeadCopper", "Remove Dead Copper");
+    LockPrims = R.CheckBox("LockPrims", "Lock Primitives");
     platform::TGroupBox& H = AddGroup(*this, "HatchGroup", "Hatching Style", 8, 8 + PictureHeight + 8, 200, 140);
     TFormRows HR(H, 8, 18, 90, 90);
     const char* Names[] = {"rbnHatch90Deg", "rbnHatch45Deg", "rbnHatchVert", "rbnHatchHorz", "rbnHatchNo"};

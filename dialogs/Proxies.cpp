@@ -55,25 +55,10 @@ void TPCBObject::SetAttribute256Clear(bool Value) {
     Transfer(DirectionWrite);
 }
 
-std::int32_t TPCBObject::GetBoundsX1() const {
-    std::int32_t A = 0, B = 0, C = 0, D = 0;
-    GetBoundingRectangle(A, B, C, D);
-    return A;
-}
-std::int32_t TPCBObject::GetBoundsY1() const {
-    std::int32_t A = 0, B = 0, C = 0, D = 0;
-    GetBoundingRectangle(A, B, C, D);
-    return B;
-}
-std::int32_t TPCBObject::GetBoundsX2() const {
-    std::int32_t A = 0, B = 0, C = 0, D = 0;
-    GetBoundingRectangle(A, B, C, D);
-    return C;
-}
-std::int32_t TPCBObject::GetBoundsY2() const {
-    std::int32_t A = 0, B = 0, C = 0, D = 0;
-    GetBoundingRectangle(A, B, C, D);
-    return D;
+std::int32_t TPCBObject::Bound(int Which) const {
+    std::array<std::int32_t, 4> B{};
+    GetBoundingRectangle(B[0], B[1], B[2], B[3]);
+    return B[static_cast<std::size_t>(Which)];
 }
 
 void RectangleCorner(double CX, double CY, double W, double H, double R, int N, std::int32_t& OX, std::int32_t& OY) {
@@ -186,8 +171,8 @@ std::int32_t TPCBObjectClass::Transfer(std::uint8_t D) {
     if (!IsWriteDirection(D)) {
         for (std::int32_t I = 0;; ++I) {
             PcbApiShortString Member{};
-            Result = ed::PcbApi_GetMemberFromClassAt(Handle, I, &Member);
-            if (Result == 1) break;
+            // Any answer but 0 ends the list (an index past the end answers 1).
+            if (ed::PcbApi_GetMemberFromClassAt(Handle, I, &Member) != 0) break;
             Members.push_back(ShortText(Member));
         }
     } else {
@@ -325,21 +310,17 @@ std::int32_t TPcbPad::Transfer(std::uint8_t D) {
     return R;
 }
 
-std::int32_t TPcbPad::GetXSizeOnLayer(std::uint8_t L) {
+std::int32_t TPcbPad::SizeOnLayer(std::uint8_t L, bool WantY) {
     if (L >= LayerCount) return 0;
     std::int32_t XS = 0, YS = 0;
     if (ed::PcbApi_QueryPadOrViaSizeOnLayer(Handle, L, &XS, &YS) != 0) return 0;
     XSizes[L] = XS;
-    return XS;
+    YSizes[L] = YS;
+    return WantY ? YS : XS;
 }
 
-std::int32_t TPcbPad::GetYSizeOnLayer(std::uint8_t L) {
-    if (L >= LayerCount) return 0;
-    std::int32_t XS = 0, YS = 0;
-    if (ed::PcbApi_QueryPadOrViaSizeOnLayer(Handle, L, &XS, &YS) != 0) return 0;
-    YSizes[L] = YS;
-    return YS;
-}
+std::int32_t TPcbPad::GetXSizeOnLayer(std::uint8_t L) { return SizeOnLayer(L, false); }
+std::int32_t TPcbPad::GetYSizeOnLayer(std::uint8_t L) { return SizeOnLayer(L, true); }
 
 std::uint8_t TPcbPad::GetShapeOnLayer(std::uint8_t L) {
     if (L >= LayerCount) return 0;

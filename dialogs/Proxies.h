@@ -150,10 +150,10 @@ public:
     virtual std::int32_t GetLineWidth() const { return 0; }
 
     // ---- Bounds (asked of the editor; 0 when it does not answer) ----
-    std::int32_t GetBoundsX1() const;
-    std::int32_t GetBoundsY1() const;
-    std::int32_t GetBoundsX2() const;
-    std::int32_t GetBoundsY2() const;
+    std::int32_t GetBoundsX1() const { return Bound(0); }
+    std::int32_t GetBoundsY1() const { return Bound(1); }
+    std::int32_t GetBoundsX2() const { return Bound(2); }
+    std::int32_t GetBoundsY2() const { return Bound(3); }
 
     // ---- Text and layer getters ----
     virtual std::uint16_t GetFont() const { return 0; }
@@ -266,6 +266,8 @@ protected:
     std::int32_t Corner(int N, std::int32_t Expansion, bool WantY) const;
 
 private:
+    // One value of the bounding rectangle (X1, Y1, X2, Y2).
+    std::int32_t Bound(int Which) const;
     void SetAttribute(std::uint16_t Bit, bool Value) {
         Attributes = static_cast<std::uint16_t>(Value ? (Attributes | Bit) : (Attributes & ~Bit));
     }
@@ -662,6 +664,12 @@ public:
 
     std::int32_t TopXSize = 0, TopYSize = 0, MidXSize = 0, MidYSize = 0, BotXSize = 0, BotYSize = 0;
     std::int32_t HoleSize = 0;
+
+private:
+    // The editor's X or Y size on the layer, kept in both arrays; 0 when it does not answer.
+    std::int32_t SizeOnLayer(std::uint8_t L, bool WantY);
+
+public:
     std::uint8_t TopShape = 0, MidShape = 0, BotShape = 0;
     PcbApiShortString Name{};
     std::uint8_t DaisyChain = 0;

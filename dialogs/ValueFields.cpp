@@ -152,6 +152,11 @@ void GetEditText(const TTeThemeEdit& Edit, std::string& Text, std::size_t Capaci
     Text = platform::CutText(Edit.Text(), std::min<std::size_t>(Capacity, 255));
 }
 
+void GetShortStringEdit(const TTeThemeEdit& Edit, PcbApiShortString& Text, std::size_t Capacity) {
+    if (Edit.Unchanged()) return;
+    SetShortText(Text, platform::CutText(Edit.Text(), std::min<std::size_t>(Capacity, 255)), Capacity);
+}
+
 void SetLabelText(platform::TLabel& Label, std::string_view Text) { Label.SetCaption(std::string(Text)); }
 void SetLabelInt(platform::TLabel& Label, Integer Value) { Label.SetCaption(std::to_string(Value)); }
 

@@ -64,6 +64,8 @@ void GetCheck(const platform::TCheckBox& Box, bool& Value);
 void SetEditText(TTeThemeEdit& Edit, std::string_view Text);
 // Up to Capacity characters (at most 255).
 void GetEditText(const TTeThemeEdit& Edit, std::string& Text, std::size_t Capacity = 255);
+// A short string field of a proxy (up to Capacity characters) in an edit field.
+void GetShortStringEdit(const TTeThemeEdit& Edit, PcbApiShortString& Text, std::size_t Capacity = 255);
 void SetLabelText(platform::TLabel& Label, std::string_view Text);
 void SetLabelInt(platform::TLabel& Label, Integer Value);
 

@@ -21,6 +21,7 @@
 #include "platform/core/DynLib.h"
 #include "server/api/PcbApi.h"
 #include "services/dialogs/DialogServices.h"
+#include "services/dialogs/ToolRecords.h"
 #include "services/server/ComponentDialogServices.h"
 #include "services/server/ConnectionDialogServices.h"
 #include "services/server/DimensionDialogServices.h"
@@ -51,7 +52,8 @@ using TDorvatzTextProcedure = void (*)(const PcbApiShortString* Text);
 using TDorvatzPasteSpecialDialog = std::uint8_t (*)(std::uint8_t Flag, std::uint8_t* NotOnCurrentLayer,
                                                     std::uint8_t* KeepNetName, std::uint8_t* AddToComponentClass,
                                                     std::uint8_t* DuplicateDesignator, std::uint8_t* Fifth);
-using TDorvatzRecordDialog = std::uint8_t (*)(void* Record);
+using TDorvatzReportOptionsDialog = std::uint8_t (*)(trazelle::TBoardReportOptions* Options);
+using TDorvatzTearDropOptionsDialog = std::uint8_t (*)(trazelle::TTearDropOptions* Options);
 using TDorvatzRuleCheckDialog = std::uint8_t (*)(std::uint8_t** FlagsCell);
 using TDorvatzDialog = std::uint8_t (*)();
 using TDovrelRunDoFileEditor = std::int32_t (*)();
@@ -188,9 +190,10 @@ public:
     bool RunInfoListDialog(std::string_view Title, Integer& Index, std::string& Name) override;
     void RunInternalPlaneInfoDialog(std::string_view Text);
     bool RunPasteSpecialDialog(bool Flag, TPasteSpecialChoice& Choice);
-    // The records are the option records of their dialogs, passed unchanged.
-    bool RunChangeBoardReportOptionsDialog(void* Options);
-    bool RunPCBTearDropOptionsDialog(void* Options);
+    // The option records of the board report and of the teardrop tool (ToolRecords.h), edited by
+    // the dialog: the report's sections only on OK, the teardrop bytes as the dialog leaves them.
+    bool RunChangeBoardReportOptionsDialog(TBoardReportOptions& Options);
+    bool RunPCBTearDropOptionsDialog(TTearDropOptions& Options);
     // Flags: the caller's nine component check flags, edited in place.
     bool RunChangeComponentRuleCheck(Boolean* Flags);
     bool RunDrawingLayerDialog();

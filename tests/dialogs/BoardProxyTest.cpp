@@ -61,3 +61,23 @@ TEST_F(BoardProxy, AWriteSendsOnlyWhatChanged) {
     Board.Transfer(DirectionWrite);
     EXPECT_EQ(State->Calls, (std::vector<std::string>{"Plane(0,40)", "Grids(0)", "PairAt(0,0)"}));
 }
+
+TEST_F(BoardProxy, ComponentTypeMapIsReadOnceAndWrittenWhole) {
+    State->TypeMappings = {{"R", 1}, {"C", 2}};
+    TComponentTypeMap Map;
+    Map.Transfer(DirectionRead);
+    Map.Transfer(DirectionRead);
+    ASSERT_EQ(Map.Count(), 2u) << "read twice, held once";
+    std::string Prefix;
+    std::uint8_t Type = 0;
+    Map.GetAt(1, Prefix, Type);
+    EXPECT_EQ(Prefix, "C");
+    EXPECT_EQ(Type, 2);
+    Map.GetAt(5, Prefix, Type);  // past the end: nothing
+    EXPECT_EQ(Prefix, "C");
+    Map.Add("U", 3);
+    Map.Transfer(DirectionWrite);
+    EXPECT_EQ(State->Calls, (std::vector<std::string>{"DeleteAllMappings", "AddMapping(R)", "AddMapping(C)",
+                                                      "AddMapping(U)"}));
+    EXPECT_EQ(State->TypeMappings.size(), 3u);
+}

@@ -304,7 +304,9 @@ TEST(LayerNames, DefaultNamesAndBack) {
         {82, "Via Hole Layer"}};
     for (const auto& [L, Name] : Cases) {
         EXPECT_EQ(Name, DefaultLayerName(L));
-        if (L) EXPECT_EQ(L, LayerFromDefaultName(Name));
+        if (L) {
+            EXPECT_EQ(L, LayerFromDefaultName(Name));
+        }
     }
     EXPECT_EQ(0, LayerFromDefaultName("top layer"));
     EXPECT_EQ("No Connxn", PlaneConnectName(0));

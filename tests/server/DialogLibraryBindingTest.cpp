@@ -84,9 +84,10 @@ TEST_F(DialogLibrary, EntriesTheLibraryLacksAnswerTheirDefaults) {
     EXPECT_FALSE(Binding.EntryBound(TDorvatzEntry::RunChangeConnectionDialog));
     EXPECT_EQ(7, Binding.RunChangeViaDialog(&Board, &Arc));
     EXPECT_EQ(0, Binding.RunOptionsDialog(&Board, "Options"));
-    int Record = 0;
-    EXPECT_FALSE(Binding.RunChangeBoardReportOptionsDialog(&Record));
-    EXPECT_FALSE(Binding.RunPCBTearDropOptionsDialog(&Record));
+    TBoardReportOptions Report;
+    TTearDropOptions TearDrops;
+    EXPECT_FALSE(Binding.RunChangeBoardReportOptionsDialog(Report));
+    EXPECT_FALSE(Binding.RunPCBTearDropOptionsDialog(TearDrops));
     EXPECT_FALSE(Binding.RunSplitPlaneDialog(&Arc, &Board));
     EXPECT_TRUE(Binding.RunPolygonPlaneDialog(&Arc, &Board));
     EXPECT_FALSE(Binding.RunDrawingLayerDialog());

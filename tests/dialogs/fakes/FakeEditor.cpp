@@ -201,3 +201,19 @@ FAKE I PcbApi_QueryBoardLayerPairAt(B M, H, I Index, B* Low, B* High, B*, B*) {
         Log("PairAt(" + std::to_string(M) + "," + std::to_string(Index) + ")");
     return 0;
 }
+
+// ---- The component type map of the system options ---------------------------------------------
+FAKE I PcbApi_GetState_ComponentTypeMappingsCount() { return static_cast<I>(State.TypeMappings.size()); }
+FAKE void PcbApi_GetState_ComponentTypeMappingAt(I Index, PcbApiShortString* Prefix, B* Type) {
+    if (Index < 0 || static_cast<std::size_t>(Index) >= State.TypeMappings.size()) return;
+    Put(Prefix, State.TypeMappings[static_cast<std::size_t>(Index)].first);
+    *Type = State.TypeMappings[static_cast<std::size_t>(Index)].second;
+}
+FAKE void PcbApi_SetState_DeleteAllComponentTypeMappings() {
+    Log("DeleteAllMappings");
+    State.TypeMappings.clear();
+}
+FAKE void PcbApi_SetState_AddComponentTypeMapping(const PcbApiShortString* Prefix, B Type) {
+    Log("AddMapping(" + std::string(Prefix->Chars, Prefix->Length) + ")");
+    State.TypeMappings.emplace_back(std::string(Prefix->Chars, Prefix->Length), Type);
+}

@@ -24,6 +24,7 @@ struct TState {
     std::vector<std::pair<std::uint8_t, std::uint8_t>> Pairs;
     double SnapX = 0, SnapY = 0;
     std::string PlaneNet;  // the net of every plane
+    std::vector<std::pair<std::string, std::uint8_t>> TypeMappings;  // designator prefix mappings
 };
 
 }  // namespace fakeeditor

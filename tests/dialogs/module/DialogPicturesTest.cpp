@@ -28,13 +28,6 @@ protected:
         EXPECT_TRUE(std::filesystem::exists(File)) << Name;
         EXPECT_EQ(Name != "Dimension" && Name != "Component", HasPicture) << Name;
     }
-    THandle NewDimension(std::uint8_t Kind) {
-        const THandle D = detail::CallOr<TEditorEntry::PcbApi_CreateDimensionObject,
-                                         decltype(&::PcbApi_CreateDimensionObject), PcbApiHandle>(0, Kind);
-        detail::CallOr<TEditorEntry::PcbApi_AddObjectToContainer, decltype(&::PcbApi_AddObjectToContainer),
-                       std::int32_t>(1, Board, D);
-        return D;
-    }
 };
 
 TEST_F(DialogPictures, PrimitiveDialogs) {
@@ -47,16 +40,8 @@ TEST_F(DialogPictures, PrimitiveDialogs) {
     C.Transfer(DirectionRead);
     Picture(C.NameText, "Designator", "Designator");
     Picture(C.CommentText, "Comment", "Comment");
-    const THandle Fill = detail::CallOr<TEditorEntry::PcbApi_CreateObject, decltype(&::PcbApi_CreateObject),
-                                        PcbApiHandle>(0, std::uint8_t{IdFill});
-    detail::CallOr<TEditorEntry::PcbApi_AddObjectToContainer, decltype(&::PcbApi_AddObjectToContainer),
-                   std::int32_t>(1, Board, Fill);
-    Picture(Fill, "Fill", "Fill");
-    const THandle Coordinate = detail::CallOr<TEditorEntry::PcbApi_CreateObject, decltype(&::PcbApi_CreateObject),
-                                              PcbApiHandle>(0, std::uint8_t{IdCoordinate});
-    detail::CallOr<TEditorEntry::PcbApi_AddObjectToContainer, decltype(&::PcbApi_AddObjectToContainer),
-                   std::int32_t>(1, Board, Coordinate);
-    Picture(Coordinate, "Coordinate", "Coordinate");
+    Picture(NewObject(IdFill), "Fill", "Fill");
+    Picture(NewObject(IdCoordinate), "Coordinate", "Coordinate");
     Picture(NewDimension(8), "Dimension", "Dimension");
 }
 

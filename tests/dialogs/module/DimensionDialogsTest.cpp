@@ -9,28 +9,7 @@ using namespace dorvatz;
 
 namespace {
 
-template <class P>
-std::unique_ptr<P> Read(THandle H) {
-    auto Proxy = std::make_unique<P>(H);
-    Proxy->Transfer(DirectionRead);
-    return Proxy;
-}
-
-class DimensionDialogs : public ModuleDialogs {
-protected:
-    // A new dimension of the kind on the board's top layer, placed as one command.
-    THandle NewDimension(std::uint8_t Kind) {
-        const THandle D = detail::CallOr<TEditorEntry::PcbApi_CreateDimensionObject,
-                                         decltype(&::PcbApi_CreateDimensionObject), PcbApiHandle>(0, Kind);
-        EXPECT_NE(D, 0u);
-        Send(12, Board);
-        Send(7);
-        detail::CallOr<TEditorEntry::PcbApi_AddObjectToContainer, decltype(&::PcbApi_AddObjectToContainer),
-                       std::int32_t>(1, Board, D);
-        for (std::uint32_t Code : {8u, 10u, 11u}) Send(Code);
-        return D;
-    }
-};
+using DimensionDialogs = ModuleDialogs;
 
 TEST_F(DimensionDialogs, TheUnitAndPrecisionTypedAreWrittenAndOneUndoRestoresThem) {
     const THandle H = First(IdDimension);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,14 @@ namespace dialogtest {
 
 using dorvatz::THandle;
 namespace ed = dorvatz::editor;
+
+// A proxy of the object, read.
+template <class P>
+std::unique_ptr<P> Read(THandle H) {
+    auto Proxy = std::make_unique<P>(H);
+    Proxy->Transfer(dorvatz::DirectionRead);
+    return Proxy;
+}
 
 class ModuleDialogs : public ::testing::Test {
 protected:
@@ -77,6 +87,23 @@ protected:
         EXPECT_EQ(platform::TModalScript::Instance().PendingAnswers(), 0u) << Form << " was not shown";
         return Changed;
     }
+    // A new object (an object id, or with Dimension a dimension kind) placed on the board.
+    THandle NewObject(std::uint8_t Id, bool Dimension = false) {
+        namespace d = dorvatz::detail;
+        using dorvatz::TEditorEntry;
+        const THandle O =
+            Dimension ? d::CallOr<TEditorEntry::PcbApi_CreateDimensionObject, decltype(&::PcbApi_CreateDimensionObject),
+                                  PcbApiHandle>(0, Id)
+                      : d::CallOr<TEditorEntry::PcbApi_CreateObject, decltype(&::PcbApi_CreateObject), PcbApiHandle>(0, Id);
+        EXPECT_NE(O, 0u);
+        Send(12, Board);
+        Send(7);
+        d::CallOr<TEditorEntry::PcbApi_AddObjectToContainer, decltype(&::PcbApi_AddObjectToContainer), std::int32_t>(
+            1, Board, O);
+        for (std::uint32_t Code : {8u, 10u, 11u}) Send(Code);
+        return O;
+    }
+    THandle NewDimension(std::uint8_t Kind) { return NewObject(Kind, true); }
     // Sends a board event to every robot through the module's exported router.
     static void Send(std::uint32_t Code, THandle Primitive = 0) {
         dorvatz::detail::CallIfBound<dorvatz::TEditorEntry::PcbApi_EventRouter_SendMessage,

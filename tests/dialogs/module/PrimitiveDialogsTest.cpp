@@ -14,13 +14,6 @@ using namespace dorvatz;
 
 namespace {
 
-template <class P>
-std::unique_ptr<P> Read(THandle H) {
-    auto Proxy = std::make_unique<P>(H);
-    Proxy->Transfer(DirectionRead);
-    return Proxy;
-}
-
 // The text of a location field moved by Mils.
 std::string Moved(const std::string& Shown, double Mils) {
     return std::to_string(std::strtod(Shown.c_str(), nullptr) + Mils) + "mil";
@@ -125,6 +118,91 @@ TEST_F(ModuleDialogs, OkWithoutEditsLeavesTheSavedBoardAsItWas) {
     Edit(*Comment, "Comment", {});
     Check("Comment");
     EXPECT_TRUE(Before == SavedText("board.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// The via's rules: a test point locks it; layers off the outer copper take the test point and
+// tenting boxes away; the solder-mask mode read is kept while the rules radio stays chosen.
+TEST_F(ModuleDialogs, TheViaDialogsRulesFollowItsLayersAndTestPoints) {
+    const THandle V = First(IdVia);
+    auto Via = Read<TPcbVia>(V);
+    ASSERT_EQ(Via->StartLayer, 1);
+    ASSERT_EQ(Via->EndLayer, 32);
+    Via->SetTestPointTop(true);
+    Via->Transfer(DirectionWrite);
+    bool LockedAtOpen = false, LockedEnabledAtOpen = true, LockedAfter = false, LockedEnabledAfter = false;
+    bool TopAfterInner = true, TentingTopAfterInner = true, MaskEnabled = true;
+    EXPECT_FALSE(Edit(*Via, "Via", {}, "Cancel", [&](platform::TCustomForm& F) {
+        auto* Locked = dynamic_cast<platform::TCheckBox*>(platform::FindFormControl(F, "Locked"));
+        auto* Top = dynamic_cast<platform::TCheckBox*>(platform::FindFormControl(F, "TopTestpointCheckBox"));
+        LockedAtOpen = Locked->Checked();
+        LockedEnabledAtOpen = Locked->Enabled();
+        MaskEnabled = platform::FindFormControl(F, "SolderMaskEdit")->Enabled();
+        Top->SetScriptValue("0");
+        LockedAfter = Locked->Checked();
+        LockedEnabledAfter = Locked->Enabled();
+        platform::FindFormControl(F, "StartLayer")->SetScriptValue("#1");
+        TopAfterInner = platform::FindFormControl(F, "TopTestpointCheckBox")->Enabled();
+        TentingTopAfterInner = platform::FindFormControl(F, "TentingTop")->Enabled();
+    }));
+    EXPECT_TRUE(LockedAtOpen);
+    EXPECT_FALSE(LockedEnabledAtOpen);
+    EXPECT_TRUE(LockedAfter);
+    EXPECT_TRUE(LockedEnabledAfter);
+    EXPECT_FALSE(TopAfterInner);
+    EXPECT_FALSE(TentingTopAfterInner);
+    EXPECT_FALSE(MaskEnabled) << "the mode read is not 2: the value comes from the rules";
+}
+
+// An arc whose in-net bit is clear shows "No Net" and keeps its net on OK; a track on a layer the
+// list does not offer keeps its layer.
+TEST_F(ModuleDialogs, ValuesTheListsCannotShowAreKept) {
+    const THandle A = First(IdArc);
+    auto Arc = Read<TPcbArc>(A);
+    const THandle Net = First(IdNet);
+    Arc->Net = Net;
+    Arc->Ownership = static_cast<std::uint8_t>(Arc->Ownership & ~OwnInNet);
+    Arc->Transfer(DirectionWrite);
+    auto Shown = Read<TPcbArc>(A);
+    if (!Shown->GetInNet()) {
+        EXPECT_TRUE(Edit(*Shown, "Arc", {{"ArcWidth", "11mil"}}));
+        EXPECT_EQ("No Net", this->Shown().Value("Net"));
+        EXPECT_EQ(Read<TPcbArc>(A)->Net, Net);
+    }
+    const THandle T = First(IdTrack, 1);
+    auto Track = Read<TPcbTrack>(T);
+    Track->Layer = 58;  // a mechanical layer that is not enabled
+    Track->Transfer(DirectionWrite);
+    auto OnMech = Read<TPcbTrack>(T);
+    ASSERT_EQ(OnMech->Layer, 58);
+    EXPECT_TRUE(Edit(*OnMech, "Track", {{"TrackWidth", "13mil"}}));
+    EXPECT_EQ(Read<TPcbTrack>(T)->Layer, 58);
+    EXPECT_EQ(Read<TPcbTrack>(T)->Width, 130000);
+}
+
+}  // namespace
+
+#include "dialogs/Pictures.h"
+#include "platform/gui/Gdi.h"
+
+namespace {
+
+// Every picture is an 8-bit palette image on the magenta background (with the greys and white
+// the recolouring replaces) and shows its object; recoloured, the background is the button face.
+TEST(DialogPictureImages, StandOnTheColoursTheRecolouringReplaces) {
+    for (int K = 0; K <= static_cast<int>(TPicture::RadialDiameterDimension); ++K) {
+        TPaletteImage Image = DrawPicture(static_cast<TPicture>(K));
+        ASSERT_EQ(Image.Palette.front(), platform::RGB(255, 0, 255)) << K;
+        EXPECT_LE(Image.Palette.size(), 256u);
+        const auto Used = std::count_if(Image.Pixels.begin(), Image.Pixels.end(), [](std::uint8_t P) { return P; });
+        EXPECT_GT(Used, 200) << "picture " << K << " draws its object";
+        EXPECT_LT(Used, static_cast<long>(Image.Pixels.size()) / 2) << K;
+        RecolorButtonGlyph(Image);
+        EXPECT_EQ(Image.Palette.front(), platform::GetSysColor(platform::COLOR_BTNFACE)) << K;
+    }
 }
 
 }  // namespace
