@@ -175,6 +175,8 @@ public:
     Integer RunChangeConnectionDialog(TBoard* Board, TConnection* Connection) override;
     bool RunPolygonPlaneDialog(TPrimitive* Polygon, TBoard* Board) override;
     bool RunSplitPlaneDialog(TPrimitive* Polygon, TBoard* Board) override;
+    // The violation details dialog (server/ruledialogs/ViolationDialogs.cpp).
+    void ShowViolationDetails(TPrimitive& Violation) override;
     bool RunSetupPasteArrayDialog(TBoard* Board, bool Flag);
     bool RunPCBInformationDialog(const std::array<std::string, 15>& Texts);
     // Ok is set to 0 before the dialog runs and then to its answer; both stay as they were
@@ -190,8 +192,9 @@ public:
     bool RunPasteSpecialDialog(bool Flag, TPasteSpecialChoice& Choice);
     // The option records of the board report and of the teardrop tool (ToolRecords.h), edited by
     // the dialog: the report's sections only on OK, the teardrop bytes as the dialog leaves them.
-    bool RunChangeBoardReportOptionsDialog(TBoardReportOptions& Options);
-    bool RunPCBTearDropOptionsDialog(TTearDropOptions& Options);
+    // False for no record.
+    bool RunChangeBoardReportOptionsDialog(TBoardReportOptions* Options);
+    bool RunPCBTearDropOptionsDialog(TTearDropOptions* Options);
     // Flags: the caller's nine component check flags, edited in place.
     bool RunChangeComponentRuleCheck(Boolean* Flags);
     bool RunDrawingLayerDialog();

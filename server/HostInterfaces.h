@@ -85,6 +85,18 @@ struct IGUIManager : virtual IUnknown {
     // Shows the host's pop-up menu of that name ("PUPCBMenu_FreeSpace" ...) at a screen
     // point; false when the host has no such menu.
     virtual Boolean ShowPopupMenu(std::string_view /*MenuName*/, Integer /*X*/, Integer /*Y*/) { return false; }
+    // Added for the compiled help files (the query reference): shows the topic ("/Group/Name.htm")
+    // of the help file; false when the host shows no help.
+    virtual Boolean ShowHelpTopic(std::string_view /*HelpFile*/, std::string_view /*Topic*/) { return false; }
+};
+
+// Added for the host's input scripts: a board view names the window that takes its pointer
+// input and where a board point (internal units from the board's origin, as the user reads
+// locations) lies in that window's client area.
+struct IBoardViewInput : virtual IUnknown {
+    static constexpr GUID IID = MakeGuid("{5E0B7C1D-2A64-4F93-8C3E-71D9A0B4F268}");
+    virtual platform::HWND GetInputWindow() = 0;
+    virtual Boolean BoardToClient(Integer X, Integer Y, Integer& ClientX, Integer& ClientY) = 0;
 };
 
 // Launches a process of any server of the host.
