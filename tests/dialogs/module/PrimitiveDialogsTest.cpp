@@ -184,3 +184,25 @@ TEST_F(ModuleDialogs, ValuesTheListsCannotShowAreKept) {
 }
 
 }  // namespace
+
+#include "dialogs/Pictures.h"
+#include "platform/gui/Gdi.h"
+
+namespace {
+
+// Every picture is an 8-bit palette image on the magenta background (with the greys and white
+// the recolouring replaces) and shows its object; recoloured, the background is the button face.
+TEST(DialogPictureImages, StandOnTheColoursTheRecolouringReplaces) {
+    for (int K = 0; K <= static_cast<int>(TPicture::RadialDiameterDimension); ++K) {
+        TPaletteImage Image = DrawPicture(static_cast<TPicture>(K));
+        ASSERT_EQ(Image.Palette.front(), platform::RGB(255, 0, 255)) << K;
+        EXPECT_LE(Image.Palette.size(), 256u);
+        const auto Used = std::count_if(Image.Pixels.begin(), Image.Pixels.end(), [](std::uint8_t P) { return P; });
+        EXPECT_GT(Used, 200) << "picture " << K << " draws its object";
+        EXPECT_LT(Used, static_cast<long>(Image.Pixels.size()) / 2) << K;
+        RecolorButtonGlyph(Image);
+        EXPECT_EQ(Image.Palette.front(), platform::GetSysColor(platform::COLOR_BTNFACE)) << K;
+    }
+}
+
+}  // namespace
