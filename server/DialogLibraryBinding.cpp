@@ -283,14 +283,14 @@ bool TDialogLibraryBinding::RunPasteSpecialDialog(bool Flag, TPasteSpecialChoice
     return true;
 }
 
-bool TDialogLibraryBinding::RunChangeBoardReportOptionsDialog(TBoardReportOptions& Options) {
+bool TDialogLibraryBinding::RunChangeBoardReportOptionsDialog(TBoardReportOptions* Options) {
     const auto Run = Bound<TDorvatzReportOptionsDialog>(TDorvatzEntry::RunChangeBoardReportOptionsDialog);
-    return Run && Run(&Options) != 0;
+    return Run && Options && Run(Options) != 0;
 }
 
-bool TDialogLibraryBinding::RunPCBTearDropOptionsDialog(TTearDropOptions& Options) {
+bool TDialogLibraryBinding::RunPCBTearDropOptionsDialog(TTearDropOptions* Options) {
     const auto Run = Bound<TDorvatzTearDropOptionsDialog>(TDorvatzEntry::RunPCBTearDropOptionsDialog);
-    return Run && Run(&Options) != 0;
+    return Run && Options && Run(Options) != 0;
 }
 
 bool TDialogLibraryBinding::RunChangeComponentRuleCheck(Boolean* Flags) {

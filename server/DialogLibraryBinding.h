@@ -192,8 +192,9 @@ public:
     bool RunPasteSpecialDialog(bool Flag, TPasteSpecialChoice& Choice);
     // The option records of the board report and of the teardrop tool (ToolRecords.h), edited by
     // the dialog: the report's sections only on OK, the teardrop bytes as the dialog leaves them.
-    bool RunChangeBoardReportOptionsDialog(TBoardReportOptions& Options);
-    bool RunPCBTearDropOptionsDialog(TTearDropOptions& Options);
+    // False for no record.
+    bool RunChangeBoardReportOptionsDialog(TBoardReportOptions* Options);
+    bool RunPCBTearDropOptionsDialog(TTearDropOptions* Options);
     // Flags: the caller's nine component check flags, edited in place.
     bool RunChangeComponentRuleCheck(Boolean* Flags);
     bool RunDrawingLayerDialog();

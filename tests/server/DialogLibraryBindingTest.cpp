@@ -86,8 +86,8 @@ TEST_F(DialogLibrary, EntriesTheLibraryLacksAnswerTheirDefaults) {
     EXPECT_EQ(0, Binding.RunOptionsDialog(&Board, "Options"));
     TBoardReportOptions Report;
     TTearDropOptions TearDrops;
-    EXPECT_FALSE(Binding.RunChangeBoardReportOptionsDialog(Report));
-    EXPECT_FALSE(Binding.RunPCBTearDropOptionsDialog(TearDrops));
+    EXPECT_FALSE(Binding.RunChangeBoardReportOptionsDialog(&Report));
+    EXPECT_FALSE(Binding.RunPCBTearDropOptionsDialog(&TearDrops));
     EXPECT_FALSE(Binding.RunSplitPlaneDialog(&Arc, &Board));
     EXPECT_TRUE(Binding.RunPolygonPlaneDialog(&Arc, &Board));
     EXPECT_FALSE(Binding.RunDrawingLayerDialog());
