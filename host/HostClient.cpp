@@ -127,6 +127,12 @@ void THostGUIManager::ModalEditEnd() {
     if (FOutput) FOutput->Note("Modal edit ends");
 }
 
+trazelle::Boolean THostGUIManager::ShowHelpTopic(std::string_view HelpFile, std::string_view Topic) {
+    FHelpRequests.emplace_back(std::string(HelpFile), std::string(Topic));
+    if (FOutput) FOutput->Note("Help: " + std::string(HelpFile) + " topic " + std::string(Topic));
+    return true;
+}
+
 trazelle::Boolean THostGUIManager::ShowPopupMenu(std::string_view MenuName, Integer X, Integer Y) {
     const std::vector<vexlor::THostMenuItem>* Items = vexlor::FindHostPopupMenu(MenuName);
     FPopupRequests.push_back(TPopupRequest{std::string(MenuName), X, Y, Items != nullptr});

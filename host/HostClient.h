@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/DynLib.h"
@@ -79,6 +80,10 @@ public:
     // headless, only a scripted choice picks an item. False for a name the host has no menu of.
     trazelle::Boolean ShowPopupMenu(std::string_view MenuName, Integer X, Integer Y) override;
     std::function<void(const std::string& ProcessText)> OnRunProcess;
+    // The help files do not ship with this host: a topic asked for is kept and told to the
+    // output ("Help: FILE topic TOPIC").
+    trazelle::Boolean ShowHelpTopic(std::string_view HelpFile, std::string_view Topic) override;
+    const std::vector<std::pair<std::string, std::string>>& HelpRequests() const { return FHelpRequests; }
     struct TPopupRequest {
         std::string Name;
         Integer X = 0, Y = 0;
@@ -101,6 +106,7 @@ private:
     std::string FProgressCaption;
     bool FModalEdit = false;
     std::vector<TPopupRequest> FPopupRequests;
+    std::vector<std::pair<std::string, std::string>> FHelpRequests;
 };
 
 // Ran: the process did its work. NotDone: it ran but answered "Result=False" (not available,

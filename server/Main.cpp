@@ -60,6 +60,7 @@
 #include "server/ProcessTable.h"
 #include "server/reports/ReportCommands.h"
 #include "server/ruleframes/RuleFrame.h"
+#include "server/queryui/QueryUiUnit.h"
 #include "server/RuleFileDialogs.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
@@ -256,6 +257,8 @@ void InitModuleUnits() {
     CreateRouterRules(platform::ModuleFolder(reinterpret_cast<const void*>(&InitModuleUnits)));
     // The side panels: the list adapters' attribute texts, find similar objects, the panel views.
     InstallPanelsUnit();
+    // Call tips, value lists and the query builder of the query memos; the class member frame.
+    InstallQueryUiUnit();
     InstallExpressionHistoryPopup();
     InstallPanelHostBinding();
     InstallPanelDocumentUnit();
@@ -326,6 +329,7 @@ void FinalizeModuleUnits() {
     ResetReportUnit();
     ResetPanelDocumentUnit();
     ResetPanelsUnit();
+    ResetQueryUiUnit();
     ResetExpressionHistoryPopup();
     ResetPanelHostBinding();
     RemoveRuleFrames();
