@@ -26,6 +26,7 @@ namespace {
 constexpr const char* Section = "BoardReportOptions";
 constexpr Coord Mil = 10000;
 const LayerSet ObjectLayers = LayerSet::Range(1, LastObjectLayer);
+TBoardReportOptionsDialog OptionsDialog = nullptr;
 
 std::string Separator(std::size_t Length) { return " " + std::string(Length, '-'); }
 
@@ -110,9 +111,12 @@ void TBoardReporter::SaveOptions() const {
 }
 
 bool TBoardReporter::EditOptions() {
+    if (OptionsDialog) return OptionsDialog(Options);
     TDialogLibraryBinding* Binding = DialogLibraryBinding();
     return Binding && Binding->RunChangeBoardReportOptionsDialog(&Options);
 }
+
+void InstallBoardReportOptionsDialog(TBoardReportOptionsDialog Dialog) { OptionsDialog = Dialog; }
 
 TReportOutcome TBoardReporter::Run() {
     for (std::size_t B = BoardReportFirstSection; B <= BoardReportLastSection; ++B) Options.Bytes()[B] = 0;

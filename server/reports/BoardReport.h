@@ -65,6 +65,11 @@ private:
     bool SelectedOnly = false;
 };
 
+// The options dialog a report without option keys asks: the dialog library's board report
+// options dialog unless a test puts its own in (nil restores it). True when confirmed.
+using TBoardReportOptionsDialog = bool (*)(TBoardReportOptions& Options);
+void InstallBoardReportOptionsDialog(TBoardReportOptionsDialog Dialog);
+
 // Creates a reporter for the board and the file and runs it.
 TReportOutcome RunBoardReport(std::string_view Parameters, TBoard& Board, std::string_view FileName);
 

@@ -79,6 +79,7 @@ protected:
         return Board->AddNewPrimitive(std::move(P));
     }
     void TearDown() override {
+        InstallBoardReportOptionsDialog(nullptr);
         ReportFixture::TearDown();
         SetStrokeFontFolder("");
     }
@@ -195,15 +196,20 @@ TEST_F(ReportFiles, WithoutOptionKeysTheStoredOptionsGoToTheDialogAndCancelWrite
     EXPECT_TRUE(Client->Opened.empty());
     EXPECT_TRUE(IniReadBoolean("BoardReportOptions", "Layer Information", false));
 
-    // A confirmed choice is stored again.
-    TBoardReporter Reporter(*Board, File("Confirmed.REP"), "");
-    Reporter.LoadOptions();
-    EXPECT_EQ(Reporter.Options.LayerInfo, 1);
-    EXPECT_EQ(Reporter.Options.TrackWidth, 0);
-    Reporter.Options.TrackWidth = 1;
-    Reporter.SaveOptions();
-    EXPECT_TRUE(IniReadBoolean("BoardReportOptions", "Track Width", false));
-    EXPECT_TRUE(IniReadBoolean("BoardReportOptions", "Layer Information", false));
+    // A confirmed choice is stored again and written.
+    InstallBoardReportOptionsDialog([](TBoardReportOptions& Options) {
+        EXPECT_EQ(Options.LayerInfo, 1) << "the stored choice is offered";
+        EXPECT_EQ(Options.TrackWidth, 0);
+        Options.LayerInfo = 0;
+        Options.LayerPair = 1;
+        return true;
+    });
+    EXPECT_EQ(Run("ReportBoardSpecs", "Filename=" + File("Confirmed.REP")), "Filename=" + File("Confirmed.REP"));
+    const std::string Text = Read(File("Confirmed.REP"));
+    EXPECT_NE(Text.find(" Layer Pair "), std::string::npos) << Text;
+    EXPECT_EQ(Text.find(" Layer  "), std::string::npos) << Text;
+    EXPECT_FALSE(IniReadBoolean("BoardReportOptions", "Layer Information", true));
+    EXPECT_TRUE(IniReadBoolean("BoardReportOptions", "Layer Pair", false));
 }
 
 TEST_F(ReportFiles, RoutingCompletionNeverDividesByZero) {

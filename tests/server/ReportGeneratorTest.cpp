@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "panels/Form_PcbNavigator.h"
 #include "platform/gui/TreeList.h"
 #include "ReportFixture.h"
 #include "server/reports/ReportDisplay.h"
@@ -170,4 +171,19 @@ TEST_F(ReportBridge, AReportThatCannotBeWrittenSaysSo) {
     Appended.Line("new");
     ASSERT_TRUE(SaveReport(Appended, true));
     EXPECT_EQ(Read(Appended.FileName), "old\r\nnew\r\n");
+}
+
+// The navigator's report command reaches the report generator with the list's rows.
+TEST_F(ReportBridge, TheNavigatorsReportGoesToTheReportGenerator) {
+    BuildDemo();
+    TPCBNavigator Navigator(nullptr, Board);
+    Navigator.RefreshAll();
+    platform::TTreeList* Classes = Navigator.List(nlNetClasses);
+    ASSERT_GT(Classes->Count(), 0);
+    Navigator.ReportList(Classes);
+    ASSERT_EQ(Client->Launches.size(), 1u);
+    EXPECT_EQ(Client->Launches[0].Process, "Vellumor:RunReport");
+    EXPECT_EQ(Client->DataFileCopy, TreeListDataText(*Classes, "PCB Navigator Net Class Report", false));
+    EXPECT_NE(Client->DataFileCopy.find("|Title=PCB Navigator Net Class Report\r\n"), std::string::npos);
+    EXPECT_NE(SplitParameters(Client->Launches[0].Parameters)["ProjectFilePath"].find("\\Demo.PCB"), std::string::npos);
 }
