@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -21,7 +23,12 @@
 #include "platform/gui/Modal.h"
 #include "server/Document.h"
 #include "server/Main.h"
+#include "demo/DemoBoard.h"
+#include "platform/gui/Png.h"
+#include "query/PCBExpressionEngine.h"
+#include "server/queryui/BoardQueryBuilder.h"
 #include "server/queryui/ClassMemberFrame.h"
+#include "server/queryui/MemoHints.h"
 #include "setup/preferences/BoardOptions.h"
 
 using namespace trazelle;
@@ -214,6 +221,48 @@ TEST_F(ClassMemberFrameTest, TheOnlineCheckComesBackAfterAFailure) {
         EXPECT_NO_THROW(delete F);
     }
     EXPECT_EQ(OnlineKinds(), Before);
+}
+
+// Pictures of the builder with its call tip and value list open and of the member frame, on
+// the demo board, into the folder TRAZELLE_QUERYUI_PICTURES names (to be looked at; run under
+// Xvfb for what a user sees).
+TEST_F(ClassMemberFrameTest, PicturesOnTheDemoBoard) {
+    const char* Pictures = std::getenv("TRAZELLE_QUERYUI_PICTURES");
+    if (!Pictures || !*Pictures) GTEST_SKIP() << "TRAZELLE_QUERYUI_PICTURES names no folder";
+    ComPtr<TPCBDocument> Demo = CreateServerObject<TPCBDocument>(nullptr, Folder + "\\Demo.PcbDoc", "PCB");
+    TBoard* B = Demo->GetBoard();
+    demo::BuildDemoBoard(*B);
+
+    TPCBExpressionEngine Engine(B);
+    platform::TStringList Lines;
+    std::unique_ptr<TPCBExpressionBuilder> Builder(
+        platform::TComponent::Create<TPCBExpressionBuilder>(nullptr, Lines, B, &Engine));
+    Builder->FormShow();
+    for (platform::TTreeListNode* N : Builder->Grid_Categories->VisibleNodes())
+        if (N->Values(0) == "Membership Checks") Builder->Grid_Categories->SetFocusedNode(N);
+    Builder->Memo->SetText("IsPad And InNet(");
+    Builder->Memo->SetCaretPos(platform::TCaretPos{0, 16});
+    TriggerCallTips(*Builder->Memo);
+    Builder->Memo->CompletionTimer().Timer();
+    ASSERT_TRUE(Builder->Memo->PopupVisible());
+    ASSERT_TRUE(Builder->Memo->CallTipVisible());
+    const std::string BuilderPicture = std::string(Pictures) + "/query-builder.png";
+    platform::SaveControlImage(*Builder, BuilderPicture);
+    EXPECT_TRUE(std::filesystem::exists(BuilderPicture));
+
+    TObjectClass* NetClass = nullptr;
+    for (TPrimitive* P = B->Classes; P; P = P->Next)
+        if (auto* C = dynamic_cast<TObjectClass*>(P); C && C->Kind == ckNetClass && !C->SuperClass) NetClass = C;
+    ASSERT_NE(NetClass, nullptr);
+    platform::TForm Form(nullptr);
+    Form.SetCaption("Members of " + NetClass->GetName());
+    Form.SetBounds(0, 0, 560, 340);
+    auto* Frame = new TEditSingleClass_Frame(&Form, *NetClass, &Form);
+    Frame->List_NonMemberObjects->SetSelected(0, true);
+    Frame->UpdateButtons();
+    const std::string FramePicture = std::string(Pictures) + "/class-members.png";
+    platform::SaveControlImage(Form, FramePicture);
+    EXPECT_TRUE(std::filesystem::exists(FramePicture));
 }
 
 }  // namespace
