@@ -23,7 +23,7 @@ bool BooleanOr(std::string_view Text, std::string_view Key, bool Default) {
 class TDRCCommand : public TCommandServices {
 public:
     bool Run(const TServiceCommand& Command, std::string& Reply) override {
-        // Inspecting the violations under the cursor and the setup dialog are not offered.
+        // Inspecting the violations under the cursor and the setup dialog are the dialogs'.
         if (!Command.Board || !IsParametricDRC(Command.Parameters)) return false;
         if (!CheckRuleKinds(Command.Parameters)) {
             Reply = "Result=False";

@@ -1,7 +1,8 @@
 // The DesignRuleCheck process as the rule checker carries it out: the parametric run (the rule
 // kinds named "RuleKind1", "RuleKind2", ... with the report file, markers, sub-net details and
 // the violation limit of the request). The setup dialog and the inspection of the violations
-// under the cursor are not in this version; those requests answer not available.
+// under the cursor are the server's rule dialogs (server/ruledialogs), which hand the
+// parametric runs on to this one.
 #pragma once
 
 #include <array>

@@ -8,9 +8,8 @@
 
 namespace trazelle {
 
-void BeginRuleLiveEdit(TRule& Rule, TSavedRuleKinds& Saved) {
+void BeginObjectLiveEdit(TPrimitive& Object, TBoard* Board, TSavedRuleKinds& Saved) {
     Saved = {};
-    TBoard* Board = Rule.Board;
     if (!Board) return;
     Board->UpdateExtents();
     if (TDesignRuleCheckerOptions* O = GetDesignRuleCheckerOptions(*Board)) {
@@ -20,22 +19,35 @@ void BeginRuleLiveEdit(TRule& Rule, TSavedRuleKinds& Saved) {
     }
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginOperation, Board);
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
-    Rule.PushState();
-    DispatchPCBEvent(&Rule, nullptr, TPCBEventCode::BeginModify, nullptr);
+    Object.PushState();
+    DispatchPCBEvent(&Object, nullptr, TPCBEventCode::BeginModify, nullptr);
 }
 
-void EndRuleLiveEdit(TRule& Rule, const TSavedRuleKinds& Saved) {
-    TBoard* Board = Rule.Board;
+void EndObjectLiveEdit(TPrimitive& Object, TBoard* Board, const TSavedRuleKinds& Saved) {
     if (!Board) return;
-    // The end-modify step of a primitive: the net follows the change, then the rule validates.
-    Rule.TPrimitive::EndModify();
-    DispatchPCBEvent(&Rule, nullptr, TPCBEventCode::EndModify, nullptr);
+    // The online kinds come back also when a listener of the closing events fails.
+    struct TRestore {
+        TBoard* Board;
+        const TSavedRuleKinds& Saved;
+        ~TRestore() {
+            if (Saved.HasOptions)
+                if (TDesignRuleCheckerOptions* O = GetDesignRuleCheckerOptions(*Board))
+                    O->OnLineRuleSetToCheck = Saved.OnLineKinds;
+        }
+    } Restore{Board, Saved};
+    DispatchPCBEvent(&Object, nullptr, TPCBEventCode::EndModify, nullptr);
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchConnectivity, nullptr);
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, nullptr);
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndOperation, nullptr);
-    if (Saved.HasOptions)
-        if (TDesignRuleCheckerOptions* O = GetDesignRuleCheckerOptions(*Board))
-            O->OnLineRuleSetToCheck = Saved.OnLineKinds;
+}
+
+void BeginRuleLiveEdit(TRule& Rule, TSavedRuleKinds& Saved) { BeginObjectLiveEdit(Rule, Rule.Board, Saved); }
+
+void EndRuleLiveEdit(TRule& Rule, const TSavedRuleKinds& Saved) {
+    if (!Rule.Board) return;
+    // The end-modify step of a primitive: the net follows the change, then the rule validates.
+    Rule.TPrimitive::EndModify();
+    EndObjectLiveEdit(Rule, Rule.Board, Saved);
 }
 
 platform::TFrame* TRule::CreateEditorFrame(platform::TComponent* Owner, bool LiveUpdate,

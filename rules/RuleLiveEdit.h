@@ -15,12 +15,20 @@
 
 namespace trazelle {
 
+class TBoard;
+class TPrimitive;
 class TRule;
 
 struct TSavedRuleKinds {
     std::bitset<56> OnLineKinds;  // the online kind set of the board's DRC options
     bool HasOptions = false;  // the board had an options record to save it from
 };
+
+// The same bracket for any board object edited in place (the members of a class): begin
+// operation, begin batch, its snapshot and begin modify; at the end, end modify, the batch and
+// operation ends, and the online kinds put back (also when a listener of those events fails).
+void BeginObjectLiveEdit(TPrimitive& Object, TBoard* Board, TSavedRuleKinds& Saved);
+void EndObjectLiveEdit(TPrimitive& Object, TBoard* Board, const TSavedRuleKinds& Saved);
 
 void BeginRuleLiveEdit(TRule& Rule, TSavedRuleKinds& Saved);
 void EndRuleLiveEdit(TRule& Rule, const TSavedRuleKinds& Saved);

@@ -50,6 +50,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -145,6 +147,18 @@ public:
         if (Pos > Bytes.size() || Bytes.size() - Pos < sizeof(T)) ShortImage();
         std::memcpy(&Block, Bytes.data() + Pos, sizeof(T));
         Pos += sizeof(T);
+    }
+    // A text: its length, then its bytes.
+    void PutText(std::string_view Text) {
+        Put(static_cast<std::uint32_t>(Text.size()));
+        Bytes.insert(Bytes.end(), Text.begin(), Text.end());
+    }
+    void GetText(std::string& Text, std::size_t& Pos) const {
+        std::uint32_t N = 0;
+        Get(N, Pos);
+        if (Bytes.size() - Pos < N) ShortImage();
+        Text.assign(reinterpret_cast<const char*>(Bytes.data() + Pos), N);
+        Pos += N;
     }
     void Clear() { Bytes.clear(); }  // keeps the buffer for the next fill
     std::size_t Size() const { return Bytes.size(); }

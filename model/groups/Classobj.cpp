@@ -45,11 +45,19 @@ TObjectClass::~TObjectClass() = default;
 void TObjectClass::WriteState(TStateImage& Image) const {
     TPrimitive::WriteState(Image);
     Image.Put(static_cast<const TObjectClassFields&>(*this));
+    // The member names too, so that undo takes an edit of the members back.
+    Image.Put(static_cast<std::uint32_t>(Members.size()));
+    for (const std::string& M : Members) Image.PutText(M);
 }
 
 void TObjectClass::ReadState(const TStateImage& Image, std::size_t& Pos) {
     TPrimitive::ReadState(Image, Pos);
     Image.Get(static_cast<TObjectClassFields&>(*this), Pos);
+    std::uint32_t Count = 0;
+    Image.Get(Count, Pos);
+    std::vector<std::string> Names;
+    for (std::uint32_t I = 0; I < Count; ++I) Image.GetText(Names.emplace_back(), Pos);
+    Members = std::move(Names);
 }
 
 void TObjectClass::PushState() {

@@ -455,8 +455,9 @@ void TCodeMemo::Paint(HDC Dc) {
         return 2 + TextExtentIn(Font(), LineAt(Pos.Line).substr(0, std::size_t(std::max<Integer>(Pos.Col, 0)))).cx;
     };
     if (FCallTipVisible) {
-        // The tip above the call's line; the "~" marked part in bold.
-        const Integer TipY = std::max<Integer>(0, 2 + (FCallTipPos.Line - 1) * H);
+        // The tip above the call's line (below the first line, which has nothing above it);
+        // the "~" marked part in bold.
+        const Integer TipY = FCallTipPos.Line > 0 ? 2 + (FCallTipPos.Line - 1) * H : 2 + H;
         Integer X = TextWidthAt(FCallTipPos);
         std::vector<std::pair<std::string, bool>> Parts;
         bool Bold = false;
@@ -493,9 +494,12 @@ void TCodeMemo::Paint(HDC Dc) {
         Integer W = 60;
         for (Integer I = 0; I < FPopupItems.Count(); ++I)
             W = std::max<Integer>(W, TextExtentIn(Font(), FPopupItems[I]).cx + 8);
-        const Integer Rows = std::min<Integer>(PopupRows, FPopupItems.Count());
         const Integer X = TextWidthAt(FPopupPos);
-        const Integer Top = 2 + (FPopupPos.Line + 1) * H;
+        // Below the line, and below a call tip shown there; as many rows as fit the memo.
+        const bool TipBelow = FCallTipVisible && FCallTipPos.Line == 0 && FPopupPos.Line == 0;
+        const Integer Top = 2 + (FPopupPos.Line + 1) * H + (TipBelow ? H + 2 : 0);
+        const Integer Rows = std::max<Integer>(
+            1, std::min<Integer>({PopupRows, FPopupItems.Count(), (ClientHeight() - Top - 2) / H}));
         const Integer First = std::max<Integer>(0, std::min(FPopupIndex - Rows + 1, FPopupItems.Count() - Rows));
         TRect Box{X, Top, X + W, Top + Rows * H + 2};
         FillSolid(Dc, Box, clWindow);

@@ -84,7 +84,7 @@ TExpressionBuilder::TExpressionBuilder(platform::TComponent* Owner, const platfo
     SetCaption("Query Helper");
     BorderStyle = platform::TFormBorderStyle::bsDialog;
     Position = platform::TPosition::poScreenCenter;
-    SetBounds(0, 0, 640, 500);
+    SetBounds(0, 0, 640, 566);
 
     Grid_Categories = Place<platform::TTreeList>(this, "Grid_Categories", 8, 8, 200, 292);
     Grid_Categories->AddColumn("Categories", 180);
@@ -98,7 +98,7 @@ TExpressionBuilder::TExpressionBuilder(platform::TComponent* Owner, const platfo
     AddLabel(this, "Label_Mask", "Mask", 216, 278);
     Edit_Mask = Place<platform::TEdit>(this, "Edit_Mask", 256, 274, 376, 22);
     AddLabel(this, "Label_Query", "Query", 8, 308);
-    Memo = Place<platform::TCodeMemo>(this, "Memo", 8, 326, 624, 70);
+    Memo = Place<platform::TCodeMemo>(this, "Memo", 8, 326, 624, 130);
     Memo->WordWrap = true;
     Memo->Delimiters = "(),";
     Memo->ParamStopChars = ",)";
@@ -106,7 +106,7 @@ TExpressionBuilder::TExpressionBuilder(platform::TComponent* Owner, const platfo
 
     Integer Left = 8;
     for (Integer I = 0; I < 18; ++I) {
-        auto* B = Place<platform::TButton>(this, ("Button_Operator" + std::to_string(I + 1)).c_str(), Left, 404,
+        auto* B = Place<platform::TButton>(this, ("Button_Operator" + std::to_string(I + 1)).c_str(), Left, 464,
                                            I >= 5 && I <= 6 ? 36 : 32, 24);
         B->SetCaption(Operators[I].Caption);
         B->Tag = I + 1;
@@ -114,14 +114,14 @@ TExpressionBuilder::TExpressionBuilder(platform::TComponent* Owner, const platfo
         B->OnClick = [this, B](platform::TObject*) { Button_AddStructureClick(B->Tag); };
         Left += B->Width() + 2;
     }
-    Button_CheckSyntax = Place<platform::TButton>(this, "Button_CheckSyntax", 8, 440, 100, 25);
+    Button_CheckSyntax = Place<platform::TButton>(this, "Button_CheckSyntax", 8, 500, 100, 25);
     Button_CheckSyntax->SetCaption("Check Synta&x");
     Button_CheckSyntax->OnClick = [this](platform::TObject*) { Button_CheckSyntaxClick(); };
-    Button_Ok = Place<platform::TButton>(this, "Button_Ok", 452, 440, 86, 25);
+    Button_Ok = Place<platform::TButton>(this, "Button_Ok", 452, 500, 86, 25);
     Button_Ok->SetCaption("OK");
     Button_Ok->Default = true;
     Button_Ok->ModalResult = platform::mrOk;
-    Button_Cancel = Place<platform::TButton>(this, "Button_Cancel", 546, 440, 86, 25);
+    Button_Cancel = Place<platform::TButton>(this, "Button_Cancel", 546, 500, 86, 25);
     Button_Cancel->SetCaption("Cancel");
     Button_Cancel->ModalResult = platform::mrCancel;
 

@@ -5,8 +5,10 @@
 #include "platform/gui/CodeMemo.h"
 #include "query/PCBExpressionEngine.h"
 #include "server/queryui/BoardQueryBuilder.h"
+#include "server/queryui/ClassMemberFrame.h"
 #include "server/queryui/MemoHints.h"
 #include "services/query/QueryEditorServices.h"
+#include "services/rules/ClassFrameServices.h"
 
 namespace trazelle {
 
@@ -31,6 +33,19 @@ public:
     }
 };
 
+class TClassMemberFrames : public TClassFrameServices {
+public:
+    platform::TFrame* CreateEditSingleClassFrame(platform::TComponent* Owner, TObjectClass& Class,
+                                                 platform::TWinControl* Parent) override {
+        return new TEditSingleClass_Frame(Owner, Class, Parent);
+    }
+};
+
+TClassMemberFrames& ClassMemberFrames() {
+    static TClassMemberFrames Frames;
+    return Frames;
+}
+
 TQueryEditorAids& QueryEditorAids() {
     static TQueryEditorAids Aids;
     return Aids;
@@ -41,10 +56,12 @@ TQueryEditorAids& QueryEditorAids() {
 void InstallQueryUiUnit() {
     RegisterBoardParamCompletions();
     InstallQueryEditorServices(&QueryEditorAids());
+    InstallClassFrameServices(&ClassMemberFrames());
 }
 
 void ResetQueryUiUnit() {
     ResetQueryEditorServices();
+    ResetClassFrameServices();
     ClearParamCompletions();
 }
 

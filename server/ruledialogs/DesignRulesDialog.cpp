@@ -140,7 +140,15 @@ TForm_DesignRules::TForm_DesignRules(platform::TComponent* Owner, TBoard& Board,
     OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
 }
 
-TForm_DesignRules::~TForm_DesignRules() { FreePage(); }
+TForm_DesignRules::~TForm_DesignRules() {
+    // A dialog left by an error still ends the open rule's modification (and gives the online
+    // check its kinds back).
+    try {
+        ClosePage();
+    } catch (...) {
+    }
+    FreePage();
+}
 
 platform::TMenuItem* TForm_DesignRules::AddItem(platform::TPopupMenu& Menu, const char* Name, const char* Caption,
                                                 void (TForm_DesignRules::*Command)()) {

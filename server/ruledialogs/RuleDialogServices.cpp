@@ -74,9 +74,11 @@ public:
         if (!Command.Board || IsParametricDRC(Command.Parameters)) return Pass(Command, Reply);
         std::string Inspect;
         if (GetParameter(Command.Parameters, "InspectViolation", Inspect) && platform::SameText(Inspect, "True")) {
+            // The object at the location last under the mouse, picked as a change picks.
             Coord X = 0, Y = 0;
-            if (Command.View && ViewServices().GetCursorLocation(*Command.View, X, Y))
-                ShowViolationsReport(Command.Board->FindObjectAt(X, Y, PickedObjects, PrimitiveLayers(), 2));
+            if (Command.View && ViewServices().GetMouseLocation(*Command.View, X, Y))
+                ShowViolationsReport(
+                    ViewServices().PickPrimitiveAt(*Command.View, X, Y, 2, PrimitiveLayers(), PickedObjects));
             return true;
         }
         RunDRCSetupDialog(Command.Board);

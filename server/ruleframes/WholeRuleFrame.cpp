@@ -2,8 +2,11 @@
 
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
+#include "query/ExpressionEngine.h"
 #include "query/ScopeParsing.h"
 #include "rules/RuleLists.h"
+#include "services/query/QueryEditorServices.h"
+#include "services/server/StatusBarServices.h"
 #include "server/XPEdits2.h"
 #include "server/ruleframes/RuleFrame.h"
 
@@ -20,12 +23,12 @@ constexpr std::initializer_list<const char*> ScopeChoices = {"All",   "Net",    
                                                              "Layer", "Net and Layer", "Advanced (Query)"};
 enum : Integer { FillNets = 0, FillNetClasses = 1, FillLayers = 2 };
 
-// The text with a single quote at each end where none is; an empty text stays empty.
+// The name as a quoted text of the query (inner quotes doubled, so that no name can change
+// what the scope says); a name typed with its quotes keeps them once. An empty text stays empty.
 std::string Quoted(std::string T) {
     if (T.empty()) return T;
-    if (T.front() != '\'') T.insert(T.begin(), '\'');
-    if (T.back() != '\'' || T.size() == 1) T.push_back('\'');
-    return T;
+    if (T.size() >= 2 && T.front() == '\'' && T.back() == '\'') T = T.substr(1, T.size() - 2);
+    return QuoteQueryText(T);
 }
 
 std::string Trimmed(std::string_view T) {
@@ -98,8 +101,11 @@ void TWholeRule_Frame::BuildScope(Integer Index, Integer Top, const char* Captio
     S.Expression = Child<platform::TGroupBox>(*S.Panel, this, ("Group_Scope" + N + "_expression").c_str());
     S.Expression->SetCaption("Full Query");
     S.Expression->SetBounds(192, 36, 364, 90);
-    S.Memo = Child<platform::TMemo>(*S.Expression, this, ("Memo_Scope" + N).c_str());
+    S.Memo = Child<platform::TCodeMemo>(*S.Expression, this, ("Memo_Scope" + N).c_str());
     S.Memo->SetAlign(platform::TAlign::alClient);
+    S.Memo->WordWrap = true;
+    S.Memo->ParamStopChars = ",)";
+    QueryEditorServices().AttachQueryHints(*S.Memo, [this] { return FRule ? FRule->Board : nullptr; });
     // Typing reclassifies the scope; the texts the choice writes do not.
     S.Memo->OnEnter = [this, Index](platform::TObject*) {
         Scopes[static_cast<std::size_t>(Index)].Memo->OnChange = [this, Index](platform::TObject*) {
@@ -110,6 +116,7 @@ void TWholeRule_Frame::BuildScope(Integer Index, Integer Top, const char* Captio
     S.Builder = Child<platform::TButton>(*S.Panel, this, ("Button_Scope" + N + "_Builder").c_str());
     S.Builder->SetCaption("Query Builder ...");
     S.Builder->SetBounds(192, 130, 120, 25);
+    S.Builder->OnClick = [this, Index](platform::TObject*) { ScopeBuilderClick(Index); };
     AttachChoiceEvents(Index, true);
 }
 
@@ -199,6 +206,22 @@ void TWholeRule_Frame::GroupScopeClick(Integer Index) {
         default: break;
     }
     AttachChoiceEvents(Index, true);
+}
+
+void TWholeRule_Frame::ScopeBuilderClick(Integer Index) {
+    TScope& S = Scopes[static_cast<std::size_t>(Index)];
+    TBoard* Board = FRule ? FRule->Board : nullptr;
+    if (!Board) return;
+    platform::TStringList Lines;
+    Lines.Assign(S.Memo->Lines());
+    const TQueryDialogAnswer Answer = QueryEditorServices().RunQueryBuilder(*Board, Lines, {});
+    if (Answer == TQueryDialogAnswer::NotAvailable) {
+        ShowStatusText2("The query builder is not available in this version.");
+        return;
+    }
+    if (Answer != TQueryDialogAnswer::Accepted) return;
+    S.Memo->Lines().Assign(Lines);
+    MemoScopeChange(Index);
 }
 
 void TWholeRule_Frame::ShowSecondScope(bool Show) {

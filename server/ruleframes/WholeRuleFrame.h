@@ -15,6 +15,7 @@
 #include "server/Rt_forms.h"
 #include "server/XPCombo.h"
 
+#include "platform/gui/CodeMemo.h"
 #include "platform/gui/StdCtrls.h"
 
 #include <array>
@@ -42,7 +43,7 @@ public:
         platform::TPanel* Panel = nullptr;
         platform::TRadioGroup* Group = nullptr;
         platform::TGroupBox* Expression = nullptr;
-        platform::TMemo* Memo = nullptr;
+        platform::TCodeMemo* Memo = nullptr;  // with the query memo's call tips and value lists
         TXPComboBox* Object1 = nullptr;
         TXPComboBox* Object2 = nullptr;
         platform::TButton* Builder = nullptr;
@@ -52,6 +53,9 @@ public:
     void MemoScopeChange(Integer Index);
     // Rewrites the scope's memo from its choice.
     void GroupScopeClick(Integer Index);
+    // "Query Builder ...": the board's query builder on the scope's text; OK puts the built text
+    // into the memo and classifies it.
+    void ScopeBuilderClick(Integer Index);
     // Shows or hides the second scope; hidden, the constraints box takes its place.
     void ShowSecondScope(bool Show);
 

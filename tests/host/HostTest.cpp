@@ -438,3 +438,18 @@ TEST(HostHeadless, ALongRunPrintsEveryBoxOnce) {
     EXPECT_LT(Text.find("Box 29998 -> "), Text.find("Ran: 29998"));
     EXPECT_LT(Text.find("Ran: 29998"), Text.find("Box 29999 -> "));
 }
+
+// The help files do not ship: a topic the module asks for is kept and printed.
+TEST(HostHeadless, AHelpTopicIsPrintedWithItsFile) {
+    std::ostringstream Out;
+    TConsoleOutput Output(Out);
+    auto GUI = platform::MakeInterfaced<THostGUIManager>();
+    GUI->SetOutput(&Output);
+    EXPECT_TRUE(GUI->ShowHelpTopic("C:\\Vexlor\\Help\\QueryRef.chm", "/PCB_Functions/Membership_Checks/InNet.htm"));
+    Output.Flush();
+    EXPECT_NE(Out.str().find("Help: C:\\Vexlor\\Help\\QueryRef.chm topic /PCB_Functions/Membership_Checks/InNet.htm"),
+              std::string::npos)
+        << Out.str();
+    ASSERT_EQ(GUI->HelpRequests().size(), 1u);
+    EXPECT_EQ(GUI->HelpRequests()[0].second, "/PCB_Functions/Membership_Checks/InNet.htm");
+}

@@ -13,8 +13,13 @@ using namespace hosttest;
 
 namespace {
 
+// A rule page lays out its labels with the system's fonts, whose configuration keeps a cache
+// for the life of the process: the leak check of the instrumented build is told so.
 TRun RunVexlor(const TTempFolder& Settings, const std::vector<std::string>& Args) {
-    return RunProgram(VEXLOR_REAL_HOST, Args, "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) + " ");
+    const std::string Suppressions = Settings.Write("lsan.supp", "leak:libfontconfig\n");
+    return RunProgram(VEXLOR_REAL_HOST, Args,
+                      "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) + " LSAN_OPTIONS=suppressions=" +
+                          Quote(Suppressions) + " ");
 }
 
 const std::string DemoBoard = std::string(TRAZELLE_MODULE_FOLDER) + "/demo/Demo.pcb";
@@ -70,6 +75,27 @@ TEST(RuleDialogEndToEnd, EditRulesChangesTheSavedBoardAndUndoTakesItBack) {
     const std::string Back = ClearanceRules(ReadFile(Undone));
     EXPECT_EQ(Back.find("Wide Gap"), std::string::npos) << Back;
     EXPECT_NE(Back.find("NAME=Clearance ENABLED=TRUE PRIORITY=1"), std::string::npos) << Back;
+}
+
+TEST(RuleDialogEndToEnd, ADeletedRuleComesBackWithUndoAndGoesAgainWithRedo) {
+    TTempFolder Settings;
+    Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
+    const std::string Answers = Settings.Write("answers.txt",
+                                               "[PCB Rules and Constraints Editor]\n"
+                                               "RulesTree=Design Rules/Routing/Width/PowerWidth\n"
+                                               "@press=CustomItem2\n");
+    const auto Holds = [&](const std::vector<std::string>& Then) {
+        std::vector<std::string> Args = {"--headless", DemoBoard, "--answers", Answers, "--run", "PCB:EditRules"};
+        for (const std::string& P : Then) Args.insert(Args.end(), {"--run", P});
+        const std::string Saved = Settings.File("saved.pcb");
+        Args.insert(Args.end(), {"--format", "ascii", "--save-as", Saved});
+        const TRun R = RunVexlor(Settings, Args);
+        EXPECT_EQ(R.Status, 0) << R.Output;
+        return ReadFile(Saved).find("|NAME=PowerWidth|") != std::string::npos;
+    };
+    EXPECT_FALSE(Holds({}));
+    EXPECT_TRUE(Holds({"PCB:Undo"}));
+    EXPECT_FALSE(Holds({"PCB:Undo", "PCB:Redo"}));
 }
 
 TEST(RuleDialogEndToEnd, ARenameToATakenNameInAnyCaseIsRefused) {

@@ -822,6 +822,32 @@ TEST(CodeMemo, CompletionPopupAndCallTipEvents) {
     const auto Calls = Rec->CallTexts();
     EXPECT_TRUE(std::any_of(Calls.begin(), Calls.end(),
                             [](const std::string& S) { return S.find("\"Net name\"") != std::string::npos; }));
+    // A tip of the first line goes below it (not over its text), a list below the tip, and the
+    // list shows only the rows that fit the memo.
+    const auto YOf = [&](const std::string& Text) {
+        for (const std::string& C : Calls)
+            if (C.rfind("TextOut(", 0) == 0 && C.find("\"" + Text + "\"") != std::string::npos)
+                return std::stoi(C.substr(C.find(',') + 1));
+        return -1;
+    };
+    EXPECT_GE(YOf("Net name"), 2 + M->LineHeight());
+    M->OnHintPopup = [](TCodeMemo*, TStrings& Items, bool&) {
+        for (int I = 0; I < 30; ++I) Items.Add("Z" + std::to_string(I));
+    };
+    M->OnHintPosition = {};
+    M->SetBounds(0, 0, 300, 6 * M->LineHeight());
+    M->TriggerCompletion();
+    M->CompletionTimer().Timer();
+    ASSERT_TRUE(M->PopupVisible());
+    auto Rec2 = TDeviceContext::CreateRecording();
+    M->Paint(Rec2->Handle());
+    const auto Calls2 = Rec2->CallTexts();
+    const auto Shown = std::count_if(Calls2.begin(), Calls2.end(), [](const std::string& S) {
+        return S.rfind("TextOut(", 0) == 0 && S.find(",\"Z") != std::string::npos;
+    });
+    EXPECT_GE(Shown, 1);
+    EXPECT_LE(Shown, 3);
+    M->ClosePopup();
     M->HideCallTip();
     EXPECT_FALSE(M->CallTipVisible());
 }

@@ -19,6 +19,8 @@
 #include "server/queryui/MemoHints.h"
 #include "server/queryui/QueryUiUnit.h"
 #include "services/query/QueryEditorServices.h"
+#include "server/ruleframes/WholeRuleFrame.h"
+#include "tests/server/RuleFrameFixture.h"
 
 using namespace trazelle;
 using platform::TCaretPos;
@@ -141,6 +143,52 @@ TEST_F(QueryBuilderTest, TheQueryEditorServiceRunsTheBuilder) {
     const auto& Shown = platform::TModalScript::Instance().Shown();
     ASSERT_FALSE(Shown.empty());
     EXPECT_EQ(Shown.back().Caption, "Query Helper");
+}
+
+// The rule page's scope memos: the board's call tips, the builder behind "Query Builder ...",
+// and quick forms that quote names with inner quotes doubled.
+class RuleScopeMemoTest : public test::RuleFrameKindsTest {
+protected:
+    RuleScopeMemoTest() {
+        platform::TModalScript::Instance().SetHeadless(true);
+        InstallQueryUiUnit();
+    }
+    ~RuleScopeMemoTest() override {
+        ResetQueryUiUnit();
+        platform::TModalScript::Instance().Reset();
+        platform::TModalScript::Instance().SetHeadless(false);
+    }
+};
+
+TEST_F(RuleScopeMemoTest, ScopeMemosHaveCallTipsAndTheBuilder) {
+    Net("GND");
+    Net("A'B");
+    TWholeRule_Frame* P = BuildEditPage(*Rule(0), &Owner, &Owner, false);
+    TWholeRule_Frame::TScope& S = P->Scopes[0];
+    ASSERT_NE(FindMemoHint(*S.Memo), nullptr);
+    S.Memo->SetText("InNet(");
+    S.Memo->SetCaretPos(TCaretPos{0, 6});
+    EXPECT_EQ(S.Memo->CallTipText(), "~Net name~");
+    TriggerCallTips(*S.Memo);
+    S.Memo->CompletionTimer().Timer();
+    ASSERT_TRUE(S.Memo->PopupVisible());
+    EXPECT_EQ(S.Memo->PopupItems().IndexOf("GND") >= 0, true);
+
+    S.Memo->SetText("IsPad");
+    P->MemoScopeChange(0);
+    ASSERT_TRUE(S.Builder->Enabled());
+    platform::TModalScript::Instance().Answer(
+        {.Form = "QueryHelper", .Values = {{"Memo", "InNet('GND')"}}, .Button = "Button_Ok"});
+    S.Builder->Click();
+    EXPECT_EQ(S.Memo->Text(), "InNet('GND')");
+    EXPECT_EQ(S.Group->ItemIndex(), TWholeRule_Frame::ScopeNet);
+
+    S.Object1->SetText("A'B");
+    P->GroupScopeClick(0);
+    EXPECT_EQ(S.Memo->Text(), "InNet('A''B')");
+    S.Object1->SetText("'GND'");
+    P->GroupScopeClick(0);
+    EXPECT_EQ(S.Memo->Text(), "InNet('GND')");
 }
 
 }  // namespace

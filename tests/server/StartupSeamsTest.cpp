@@ -174,7 +174,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(ParameterRecordServices, "formats", Installed),
         SEAM(ExploreAttributeServices, "panels", Installed),
         SEAM(PadDrawServices, "render", Installed),
-        SEAM(ClassFrameServices, "rules", Waiting),
+        SEAM(ClassFrameServices, "server (the class member frame)", Installed),
         SEAM(DominantRuleServices, "rules", Installed),
         SEAM(OnlineCheckServices, "rules", Installed),
         SEAM(PrimitiveOverlapServices, "rules", Installed),
