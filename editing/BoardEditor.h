@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editing/EditorTable.h"
@@ -93,6 +94,16 @@ public:
     bool AnyObjectAtPoint(TBoard& Board, IPCBGraphicalViewInterface* View, Integer Mode, const LayerSet& Layers,
                           ObjectSet Objects, Coord X, Coord Y) override;
 };
+
+// ChangeObject: with LaunchMode=RightClick the view edits the object under the pointer;
+// otherwise the user chooses objects of the keyword's kinds one after another ("Change Any
+// Object"), each picked as for changing (asking with the popup when several qualify) and
+// edited in its property dialog, until the choice is given up.
+bool ChangeObjectsInteractively(TBoard& Board, IPCBGraphicalViewInterface& View, std::string_view Keyword,
+                                std::string_view Parameters);
+
+// Adds the row of ChangeObject (its object keywords) to the editing commands.
+void RegisterBoardEditorCommands();
 
 // The handle under a point: the hit code of the primitive's editor.
 class TEditorHandleServices : public THandleServices {
