@@ -74,9 +74,21 @@ bool MovePrimitiveInteractively(TBoard& Board, IPCBGraphicalViewInterface& View,
 }
 
 void RegisterGraphicalEditCommands() {
-    RegisterEditingCommand("MoveObject", "COMPONENT", [](const TServiceCommand& Command, std::string&) {
-        return MoveChosenObjects(Command, eComponentObject, "Choose Component");
-    });
+    // The object keywords whose objects move as one piece with the cursor (the per-kind
+    // editors may add rows of their own for these and the other keywords).
+    static constexpr struct {
+        const char* Keyword;
+        TObjectId Kind;
+        const char* Prompt;
+    } Moves[] = {
+        {"COMPONENT", eComponentObject, "Choose Component"}, {"TRACK", eTrackObject, "Choose Track"},
+        {"ARC", eArcObject, "Choose Arc"},                   {"VIA", eViaObject, "Choose Via"},
+        {"FILL", eFillObject, "Choose Fill"},                {"STRING", eTextObject, "Choose Text"},
+    };
+    for (const auto& M : Moves)
+        RegisterEditingCommand("MoveObject", M.Keyword, [M](const TServiceCommand& Command, std::string&) {
+            return MoveChosenObjects(Command, M.Kind, M.Prompt);
+        });
 }
 
 }  // namespace trazelle
