@@ -397,6 +397,11 @@ void TGraphicallyEditBoard::ClearBoardFilter(TBoard* Board) {
 
 // ---- The services -----------------------------------------------------------------------------
 
+bool TBoardPickServices::ChooseLocation(IPCBGraphicalViewInterface* View, std::string_view Prompt, Coord& X,
+                                        Coord& Y) {
+    return ChooseLocationInView(nullptr, View, Prompt, X, Y);
+}
+
 TPrimitive* TBoardPickServices::ObjectAtPoint(IPCBGraphicalViewInterface* View, Coord X, Coord Y,
                                               const LayerSet& /*Layers*/, ObjectSet Objects) {
     // The view picks on its own board among the layers it shows.

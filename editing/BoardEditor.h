@@ -80,10 +80,10 @@ Integer ShowCandidatePopup(IPCBGraphicalViewInterface& View, const std::vector<s
 
 // The view's and the commands' questions of which object lies at a point, answered by the
 // board editor: the pick of an edit action asks with the popup when several objects qualify.
-// Choosing a location is left to the default of the seam (a process above installs it by
-// deriving from this class).
+// A location is chosen with the location process (editing/Location.h).
 class TBoardPickServices : public TChooseLocationServices {
 public:
+    bool ChooseLocation(IPCBGraphicalViewInterface* View, std::string_view Prompt, Coord& X, Coord& Y) override;
     // The view's pick for changing or inspecting (action 2) on the view's board.
     TPrimitive* ObjectAtPoint(IPCBGraphicalViewInterface* View, Coord X, Coord Y, const LayerSet& Layers,
                               ObjectSet Objects) override;
