@@ -1,9 +1,10 @@
 // Interactive processes in the real host, headless, driven by input scripts: MoveObject moves
 // a component of the demo board along a pointer path and the saved board has it at the new
 // place; undo takes the move back; Esc leaves the board as it was; a bad script line stops the
-// run with its line number.
+// run with its line number; on an X display the same scripts drive the window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -93,3 +94,47 @@ TEST_F(InteractiveEndToEnd, ABadScriptLineStopsTheRunNamingTheLine) {
 }
 
 }  // namespace
+
+// The same kind of script drives the window on an X display: pictures taken before and during
+// the move (the exclusive-or feedback) and after auto-pan at the view's right edge are saved
+// under the build folder's pictures/interactive for looking at; the move changes the picture
+// and the pan changes it again.
+TEST_F(InteractiveEndToEnd, ScriptsDriveTheWindowOnAnXDisplay) {
+#ifndef VEXLOR_XVFB_RUN
+    GTEST_SKIP() << "no X server: xvfb-run is not installed";
+#else
+    const std::string Pictures = std::string(TRAZELLE_PICTURE_DIR) + "/interactive";
+    std::filesystem::create_directories(Pictures);
+    for (const char* Name : {"before.png", "mid-move.png", "auto-pan.png", "after.png"})
+        std::filesystem::remove(Pictures + "/" + Name);
+    const std::string Path = Script("window.txt",
+                                    "move 400mil 2200mil\n"
+                                    "picture " + Pictures + "/before.png\n"
+                                    "click\n"
+                                    "move 1500mil 1100mil\n"
+                                    "picture " + Pictures + "/mid-move.png\n"
+                                    "move 300 300\n"
+                                    "move 760 300   # beyond the view's right edge\n"
+                                    "wait 300\n"
+                                    "move 600 300\n"
+                                    "picture " + Pictures + "/auto-pan.png\n"
+                                    "key Esc\n");
+    const std::string Suppressions =
+        Settings.Write("lsan.supp", "leak:libfontconfig\nleak:libdbus-1\nleak:libX11\nleak:libxcb\n");
+    const TRun R = RunProgram(VEXLOR_REAL_HOST,
+                              {DemoBoard, "--input", Path, "--run", "PCB:MoveObject|Object=Component", "--screenshot",
+                               Pictures + "/after.png"},
+                              "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY TRAZELLE_SETTINGS_DIR=" +
+                                  Quote(Settings.Path) + " XDG_RUNTIME_DIR=" + Quote(Settings.Path) +
+                                  " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " + Quote(VEXLOR_XVFB_RUN) +
+                                  " -a -s '-screen 0 1600x1000x24' ");
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    const std::string Before = ReadFile(Pictures + "/before.png"), Mid = ReadFile(Pictures + "/mid-move.png"),
+                      Pan = ReadFile(Pictures + "/auto-pan.png");
+    ASSERT_FALSE(Before.empty());
+    ASSERT_FALSE(Mid.empty());
+    ASSERT_FALSE(Pan.empty());
+    EXPECT_NE(Before, Mid);
+    EXPECT_NE(Mid, Pan);
+#endif
+}
