@@ -86,6 +86,27 @@ TEST_F(InteractiveEndToEnd, EscDuringTheMoveLeavesTheBoardAsItWas) {
     EXPECT_EQ(Body(Kept), Body(Plain));
 }
 
+// A track carried within the clearance of another net's track: the check after the move
+// reports the pair.
+TEST_F(InteractiveEndToEnd, ATrackMovedOntoAnotherNetIsReportedByTheCheck) {
+    const std::string Path = Script("track.txt",
+                                    "move 4010mil 2940mil\n"
+                                    "click\n"
+                                    "move 4070mil 2940mil   # beside the track at 4090 mil\n"
+                                    "click\n");
+    const std::string Report = Settings.Path + "/moved.DRC";
+    const TRun R = RunVexlor(Settings, {"--headless", DemoBoard, "--input", Path, "--run", "PCB:MoveObject|Object=Track",
+                                        "--run", "PCB:DesignRuleCheck|Parametric=True|RuleKind1=Clearance|DRCFileName=" +
+                                                     Report});
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    EXPECT_NE(R.Output.find("Status 2: Moving Track (4010mil,2880mil)(4010mil,3000mil)  Top Layer"), std::string::npos)
+        << R.Output;
+    const std::string Text = ReadFile(Report);
+    EXPECT_NE(Text.find("Violation between Track (4080mil,2940mil)(4080mil,3060mil)  Top Layer and"), std::string::npos)
+        << Text;
+    EXPECT_NE(Text.find("Track (4090mil,2880mil)(4090mil,3000mil)  Top Layer"), std::string::npos) << Text;
+}
+
 TEST_F(InteractiveEndToEnd, ABadScriptLineStopsTheRunNamingTheLine) {
     const std::string Path = Script("bad.txt", "move 1 2\nclick twice\n");
     const TRun R = RunVexlor(Settings, {"--headless", DemoBoard, "--input", Path});
@@ -136,5 +157,23 @@ TEST_F(InteractiveEndToEnd, ScriptsDriveTheWindowOnAnXDisplay) {
     ASSERT_FALSE(Pan.empty());
     EXPECT_NE(Before, Mid);
     EXPECT_NE(Mid, Pan);
+
+    // A track moving beside another net's track, its violation highlighted during the move.
+    std::filesystem::remove(Pictures + "/violation.png");
+    const std::string Track = Script("window-track.txt",
+                                     "move 4010mil 2940mil\n"
+                                     "click\n"
+                                     "move 4070mil 2940mil\n"
+                                     "picture " + Pictures + "/violation.png\n"
+                                     "key Esc\n");
+    const TRun T = RunProgram(VEXLOR_REAL_HOST,
+                              {DemoBoard, "--input", Track, "--run", "PCB:MoveObject|Object=Track", "--screenshot",
+                               Pictures + "/after-track.png"},
+                              "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY TRAZELLE_SETTINGS_DIR=" +
+                                  Quote(Settings.Path) + " XDG_RUNTIME_DIR=" + Quote(Settings.Path) +
+                                  " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " + Quote(VEXLOR_XVFB_RUN) +
+                                  " -a -s '-screen 0 1600x1000x24' ");
+    ASSERT_EQ(T.Status, 0) << T.Output;
+    EXPECT_FALSE(ReadFile(Pictures + "/violation.png").empty());
 #endif
 }
