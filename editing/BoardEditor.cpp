@@ -1,8 +1,13 @@
 #include "editing/BoardEditor.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <memory>
 
+#include "editing/EditingCommands.h"
+#include "editing/KindEditors.h"
+#include "editing/Location.h"
+#include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
 #include "model/board/LayerStack.h"
@@ -13,6 +18,8 @@
 #include "platform/gui/Menus.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ViewManagerServices.h"
+#include "services/server/ViewServices.h"
+#include "platform/core/Text.h"
 #include "services/setup/PreferenceServices.h"
 #include "setup/preferences/BoardOptions.h"
 #include "setup/preferences/SystemOptions.h"
@@ -49,6 +56,18 @@ bool Hits(TPrimitive& P, Coord X, Coord Y, IPCBGraphicalViewInterface* View) {
 bool EditableAndHit(TPrimitive& P, Coord X, Coord Y, IPCBGraphicalViewInterface* View) {
     TGraphicallyEditPrimitive* E = EditorOf(P);
     return E && E->IsEditableAt(P, View) && E->HitTest(P, X, Y, View) != HitCode::None;
+}
+
+// The same for the groups, whose hit test is the cheaper question (most answer at once).
+bool HitAndEditable(TPrimitive& P, Coord X, Coord Y, IPCBGraphicalViewInterface* View) {
+    TGraphicallyEditPrimitive* E = EditorOf(P);
+    return E && E->HitTest(P, X, Y, View) != HitCode::None && E->IsEditableAt(P, View);
+}
+
+// True when the editor of the kind never hits an object of it by itself.
+bool MissesAsAGroup(TObjectId Id) {
+    TGraphicallyEditPrimitive* E = EditorOfKind(Id);
+    return E && typeid(*E) == typeid(TGraphicallyEditGroup);
 }
 
 Integer CurrentLayerOf(IPCBGraphicalViewInterface* View) { return View ? View->GetCurrentLayer() : 0; }
@@ -159,14 +178,45 @@ void TGraphicallyEditBoard::CollectCandidatesAtPoint(TBoard* Board, IPCBGraphica
             if (EditableAndHit(*P, X, Y, View)) List.push_back(P);
     }
     const bool PlanesPass = InObjectSet(Objects, ePolyObject) && HasInternalPlane(Layers);
-    const ObjectSet Groups = Objects & GroupObjects;
-    if (Groups != 0)
-        Board->ForEachObject(
-            [&](TPrimitive* P) {
-                if (PlanesPass && P->ObjectId == ePolyObject && IsInternalPlane(P->Layer)) return;
-                if (EditableAndHit(*P, X, Y, View)) List.push_back(P);
-            },
-            Groups, Layers, 0);
+    // The group kinds from the board's lists, kind by kind, in the order of a board walk (by
+    // layer, then list order); a kind whose editor hits a group only through its members
+    // (nets) has nothing to walk.
+    TCandidates Hit;
+    for (TObjectId Id : {eNetObject, eComponentObject, ePolyObject, eDimensionObject, eCoordinateObject}) {
+        if (!InObjectSet(Objects, Id) || MissesAsAGroup(Id)) continue;
+        Hit.clear();
+        auto Consider = [&](TPrimitive* P) {
+            if (PlanesPass && P->ObjectId == ePolyObject && IsInternalPlane(P->Layer)) return;
+            if (HitAndEditable(*P, X, Y, View)) Hit.push_back(P);
+        };
+        switch (Id) {
+            case eNetObject:
+                if (Layers.Contains(eMultiLayer))
+                    for (TPrimitive* P = Board->Nets; P; P = P->Next) Consider(P);
+                break;
+            case ePolyObject:
+                for (Integer L = 1; L <= LastObjectLayer; ++L)
+                    if (Layers.Contains(L))
+                        for (TPrimitive* P = Board->Polygons[std::size_t(L)]; P; P = P->Next)
+                            if (P->Layer == L) Consider(P);
+                break;
+            default: {
+                TPrimitive* Head = Id == eComponentObject ? Board->Components
+                                   : Id == eDimensionObject ? Board->Dimensions
+                                                            : Board->Coordinates;
+                const bool Component = Id == eComponentObject;
+                for (TPrimitive* P = Head; P; P = P->Next) {
+                    if (!Layers.Contains(P->Layer) || P->Layer > LastObjectLayer) continue;
+                    if (Component && P->Layer != eTopLayer && P->Layer != eBottomLayer) continue;
+                    Consider(P);
+                }
+                std::stable_sort(Hit.begin(), Hit.end(),
+                                 [](const TPrimitive* A, const TPrimitive* B) { return A->Layer < B->Layer; });
+                break;
+            }
+        }
+        List.insert(List.end(), Hit.begin(), Hit.end());
+    }
     if (PlanesPass) CollectSplitPlanesAtPoint(Board, View, List, Objects, Layers, X, Y);
 }
 
@@ -347,6 +397,11 @@ void TGraphicallyEditBoard::ClearBoardFilter(TBoard* Board) {
 
 // ---- The services -----------------------------------------------------------------------------
 
+bool TBoardPickServices::ChooseLocation(IPCBGraphicalViewInterface* View, std::string_view Prompt, Coord& X,
+                                        Coord& Y) {
+    return ChooseLocationInView(nullptr, View, Prompt, X, Y);
+}
+
 TPrimitive* TBoardPickServices::ObjectAtPoint(IPCBGraphicalViewInterface* View, Coord X, Coord Y,
                                               const LayerSet& /*Layers*/, ObjectSet Objects) {
     // The view picks on its own board among the layers it shows.
@@ -376,6 +431,57 @@ Integer TEditorHandleServices::HandleAtPoint(TPrimitive& Primitive, Coord X, Coo
                                              IPCBGraphicalViewInterface* View, Integer /*Flag*/) {
     TGraphicallyEditPrimitive* E = EditorOf(Primitive);
     return E ? E->HitTest(Primitive, X, Y, View) : 0;
+}
+
+// ---- ChangeObject ------------------------------------------------------------------------------
+
+namespace {
+
+// The object kinds of the OBJECT keyword; any other keyword, and none, every board object but
+// connections.
+ObjectSet ObjectsOfKeyword(std::string_view Keyword) {
+    static constexpr std::pair<std::string_view, TObjectId> Words[] = {
+        {"ARC", eArcObject},         {"COMPONENT", eComponentObject},   {"FILL", eFillObject},
+        {"PAD", ePadObject},         {"TRACK", eTrackObject},           {"VIA", eViaObject},
+        {"STRING", eTextObject},     {"POLYGON", ePolyObject},          {"COORDINATE", eCoordinateObject},
+        {"DIMENSION", eDimensionObject}};
+    for (const auto& [Word, Id] : Words)
+        if (Word == Keyword) return ObjectBit(Id);
+    return AllObjects & ~ObjectBit(eConnectionObject);
+}
+
+}  // namespace
+
+bool ChangeObjectsInteractively(TBoard& Board, IPCBGraphicalViewInterface& View, std::string_view Keyword,
+                                std::string_view Parameters) {
+    std::string Launch;
+    if (FindParameterInList(Parameters, "LaunchMode", Launch) && platform::SameText(Launch, "RightClick")) {
+        View.EditObjectAtPick();
+        return true;
+    }
+    const ObjectSet Objects = ObjectsOfKeyword(Keyword);
+    Coord X = 0, Y = 0;
+    while (ChooseLocationInView(&Board, &View, "Change Any Object", X, Y)) {
+        TPrimitive* Object =
+            TGraphicallyEditBoard::ChooseObjectAtPoint(&Board, &View, OperationChange, BoardLayers, Objects, X, Y);
+        if (!Object) continue;
+        Object->SetVisible(false);
+        ViewManagerServices().RepaintPrimitive(Board, *Object);
+        View.UpdateNow();
+        Object->EditPrimitiveWithDialog(&View);
+        Object->SetVisible(true);
+        ViewServices().Notify(Board, *Object, TViewNotice::Show, 0, 0);
+        View.UpdateNow();
+    }
+    return true;
+}
+
+void RegisterBoardEditorCommands() {
+    RegisterEditingCommand("ChangeObject", {}, [](const TServiceCommand& Command, std::string&) {
+        // The net's own editing belongs to the net tools.
+        if (!Command.Board || !Command.View || Command.Keyword == "NET") return false;
+        return ChangeObjectsInteractively(*Command.Board, *Command.View, Command.Keyword, Command.Parameters);
+    });
 }
 
 // ---- The popup ---------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editing/EditorTable.h"
@@ -59,7 +60,8 @@ public:
                                                     const LayerSet& Layers, ObjectSet Objects, Coord X, Coord Y);
     static TPrimitive* ChooseObjectForOperation(TBoard* Board, IPCBGraphicalViewInterface* View, Integer Operation,
                                                 const LayerSet& Layers, ObjectSet Objects, Coord X, Coord Y);
-    // Whether objects on the layer can be reached in the view (single-layer mode narrows it).
+    // Whether objects on the layer can be reached in the view (single-layer mode narrows it);
+    // without a view nothing narrows the reach.
     static bool IsLayerReachable(const TBoard* Board, Integer Layer, IPCBGraphicalViewInterface* View);
 
     // The filtered state. FocusOnOwner shows the primitive's component, net and dimension
@@ -79,10 +81,10 @@ Integer ShowCandidatePopup(IPCBGraphicalViewInterface& View, const std::vector<s
 
 // The view's and the commands' questions of which object lies at a point, answered by the
 // board editor: the pick of an edit action asks with the popup when several objects qualify.
-// Choosing a location is left to the default of the seam (a process above installs it by
-// deriving from this class).
+// A location is chosen with the location process (editing/Location.h).
 class TBoardPickServices : public TChooseLocationServices {
 public:
+    bool ChooseLocation(IPCBGraphicalViewInterface* View, std::string_view Prompt, Coord& X, Coord& Y) override;
     // The view's pick for changing or inspecting (action 2) on the view's board.
     TPrimitive* ObjectAtPoint(IPCBGraphicalViewInterface* View, Coord X, Coord Y, const LayerSet& Layers,
                               ObjectSet Objects) override;
@@ -93,6 +95,16 @@ public:
     bool AnyObjectAtPoint(TBoard& Board, IPCBGraphicalViewInterface* View, Integer Mode, const LayerSet& Layers,
                           ObjectSet Objects, Coord X, Coord Y) override;
 };
+
+// ChangeObject: with LaunchMode=RightClick the view edits the object under the pointer;
+// otherwise the user chooses objects of the keyword's kinds one after another ("Change Any
+// Object"), each picked as for changing (asking with the popup when several qualify) and
+// edited in its property dialog, until the choice is given up.
+bool ChangeObjectsInteractively(TBoard& Board, IPCBGraphicalViewInterface& View, std::string_view Keyword,
+                                std::string_view Parameters);
+
+// Adds the row of ChangeObject (its object keywords) to the editing commands.
+void RegisterBoardEditorCommands();
 
 // The handle under a point: the hit code of the primitive's editor.
 class TEditorHandleServices : public THandleServices {

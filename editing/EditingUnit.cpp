@@ -4,6 +4,7 @@
 #include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEditMove.h"
+#include "editing/TrackEditors.h"
 
 namespace trazelle {
 
@@ -17,6 +18,8 @@ void InstallEditingUnit() {
     InstallChooseLocationServices(&BoardPicks);
     InstallHandleServices(&EditorHandles);
     RegisterGraphicalEditCommands();
+    RegisterBoardEditorCommands();
+    RegisterTrackEditorCommands();
     InstallEditingCommands();
 }
 

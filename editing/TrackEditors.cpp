@@ -3,6 +3,12 @@
 #include <cmath>
 
 #include "editing/AttributeEdit.h"
+#include "editing/EditingCommands.h"
+#include "model/board/Selection.h"
+#include "model/primitives/EditAccess.h"
+#include "model/robots/Events.h"
+#include "services/formats/DefaultPrimitiveServices.h"
+#include "services/server/ViewServices.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Trackobj.h"
@@ -199,6 +205,82 @@ bool TGraphicallyEditVia::SnapToPrimitive(TPrimitive& Primitive, TCoordinates& P
                                           IPCBGraphicalViewInterface* /*View*/) {
     AddHotSpot(Points, Primitive.GetX(), Primitive.GetY(), eMultiLayer);
     return true;
+}
+
+// ---- Placing -----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr Integer ActionSelect = 5;
+
+// The new object joins the board, takes the net its connections share, is shown and becomes
+// the only selected object when it may be selected.
+TPrimitive* AddPlaced(TBoard& Board, const TPrimitive& Placed, bool Interactive) {
+    std::unique_ptr<TPrimitive> Copy = Placed.Replicate(true);
+    Copy->SetBoard(&Board);
+    Copy->SetEnabled(true);
+    Copy->SetSelectedBit(false);
+    Copy->Validate();
+    TPrimitive* Added = Board.AddNewPrimitive(std::move(Copy));
+    if (!Added) return nullptr;
+    if (Interactive) Added->AssignNetFromConnections();
+    ViewServices().Notify(Board, *Added, TViewNotice::Show, 0, 0);
+    if (Interactive && Board.Selection && CanEditPrimitive(Added, ActionSelect)) {
+        Board.Selection->Clear();
+        Added->SetSelected(true);
+    }
+    if (Interactive) DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, &Board);
+    return Added;
+}
+
+Integer ArcMethod(const std::string& Keyword) {
+    if (Keyword == "EDGE") return 1;
+    if (Keyword == "EDGEANYANGLE") return 2;
+    if (Keyword == "CIRCLE") return 3;
+    return 0;
+}
+
+}  // namespace
+
+TPrimitive* PlaceTrackArcOrVia(TBoard& Board, IPCBGraphicalViewInterface* View, TObjectId Kind,
+                               std::string Parameters, Integer Mode) {
+    const TPrimitive* Default = DefaultPrimitiveServices().GetDefaultPrimitive(Kind);
+    if (!Default) return nullptr;
+    // The placement works on a copy of the default, so that a cancelled turn or a property
+    // change made during it never alters the default itself.
+    std::unique_ptr<TPrimitive> Work = Default->Replicate(true);
+    Work->SetBoard(&Board);
+    if (Work->SetStateFromText(Parameters)) {
+        Work->Validate();
+        if (!Work->PlaceFromParameters(Parameters, View)) return nullptr;
+        return AddPlaced(Board, *Work, false);
+    }
+    TGraphicallyEditPrimitive* Editor = EditorOf(*Work);
+    if (!View || !Editor) return nullptr;
+    TPrimitive* Last = nullptr;
+    for (;;) {
+        if (Kind != eViaObject) Work->Layer = TLayer(View->GetCurrentLayer());
+        const Integer Answer = Editor->PlaceInteractively(*Work, Mode, View);
+        if (Answer == PlaceResult::Placed)
+            if (TPrimitive* Added = AddPlaced(Board, *Work, true)) Last = Added;
+        View->UpdateNow();
+        if (Answer == PlaceResult::Cancelled) break;
+    }
+    return Last;
+}
+
+void RegisterTrackEditorCommands() {
+    auto Place = [](TObjectId Kind) {
+        return [Kind](const TServiceCommand& Command, std::string&) {
+            if (!Command.Board) return false;
+            const Integer Mode = Kind == eArcObject ? ArcMethod(Command.Keyword) : 0;
+            PlaceTrackArcOrVia(*Command.Board, Command.View, Kind, Command.Parameters, Mode);
+            return true;
+        };
+    };
+    RegisterEditingCommand("PlaceArc", {}, Place(eArcObject));
+    RegisterEditingCommand("PlaceTrack", {}, Place(eTrackObject));
+    RegisterEditingCommand("PlaceVia", {}, Place(eViaObject));
 }
 
 }  // namespace trazelle

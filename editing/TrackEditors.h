@@ -3,6 +3,8 @@
 // prepared and placed, and which attribute process runs for each handle and placement step.
 #pragma once
 
+#include <string>
+
 #include "editing/EditorTable.h"
 
 namespace trazelle {
@@ -62,5 +64,15 @@ public:
     // The centre, on MultiLayer.
     bool SnapToPrimitive(TPrimitive& Primitive, TCoordinates& Points, IPCBGraphicalViewInterface* View) override;
 };
+
+// Places new arcs (kind 1, with the arc placement Mode), vias (3) or tracks (4) copied from the
+// kind's default primitive: from the location parameters when they are given, otherwise
+// interactively, one after another until a turn is cancelled. Answers the last object placed,
+// or nil.
+TPrimitive* PlaceTrackArcOrVia(TBoard& Board, IPCBGraphicalViewInterface* View, TObjectId Kind,
+                               std::string Parameters, Integer Mode);
+
+// Adds the rows of PlaceArc (every method), PlaceTrack and PlaceVia to the editing commands.
+void RegisterTrackEditorCommands();
 
 }  // namespace trazelle

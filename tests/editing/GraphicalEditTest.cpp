@@ -59,34 +59,41 @@ TEST_F(GraphicalEditTest, EscapeRestoresTheTrackExactlyAfterTurnsAndMoves) {
     TEventCounter Counter;
     Move(ScreenOf(1100000, 1050000));
     Key(VK_SPACE);
+    Key('L');  // to the bottom layer
     Move(ScreenOf(1200000, 900000));
     Key(VK_ESCAPE);
     EXPECT_FALSE(MovePrimitiveInteractively(*Board, *View, *Track));
+    EXPECT_EQ(Track->Layer, eTopLayer);
     EXPECT_EQ((std::array<Coord, 4>{Track->X1, Track->Y1, Track->X2, Track->Y2}),
               (std::array<Coord, 4>{950000, 1000000, 1050000, 1000000}));
     EXPECT_EQ((std::array<int, 3>{Counter.Begins, Counter.Ends, Counter.Cancels}), (std::array<int, 3>{1, 0, 1}));
 }
 
 TEST_F(GraphicalEditTest, SpaceTurnsAboutTheCursorAndShiftTurnsBack) {
+    // The cursor on the track's left end: the turn swings the right end up or down.
     struct TCase {
         double Step;
         bool Shift;
         int Presses;
         std::array<Coord, 4> Expected;
     } Cases[] = {
-        {90, false, 1, {1000000, 950000, 1000000, 1050000}},
-        {45, false, 2, {1000000, 950000, 1000000, 1050000}},
+        {90, false, 1, {950000, 1000000, 950000, 1100000}},
+        {45, false, 2, {950000, 1000000, 950000, 1100000}},
+        {90, true, 1, {950000, 1000000, 950000, 900000}},
     };
     for (const TCase& C : Cases) {
         GlobalSystemOptions->RotationStep = C.Step;
         Track->X1 = 950000, Track->Y1 = 1000000, Track->X2 = 1050000, Track->Y2 = 1000000;
-        SetKeyDown(VK_SHIFT, C.Shift);
+        View->SetLocation(950000, 1000000);
+        if (C.Shift) PostKeyInput(Window, WM_KEYDOWN, VK_SHIFT);
         for (int I = 0; I < C.Presses; ++I) Key(VK_SPACE);
+        if (C.Shift) PostKeyInput(Window, WM_KEYUP, VK_SHIFT);
         Key(VK_RETURN);
         EXPECT_TRUE(MovePrimitiveInteractively(*Board, *View, *Track));
-        EXPECT_EQ((std::array<Coord, 4>{Track->X1, Track->Y1, Track->X2, Track->Y2}), C.Expected)
-            << C.Step << " " << C.Shift;
-        SetKeyDown(VK_SHIFT, false);
+        // The ends in either order.
+        std::array<Coord, 4> Ends{Track->X1, Track->Y1, Track->X2, Track->Y2};
+        if (Ends[0] != C.Expected[0] || Ends[1] != C.Expected[1]) Ends = {Ends[2], Ends[3], Ends[0], Ends[1]};
+        EXPECT_EQ(Ends, C.Expected) << C.Step << " " << C.Shift;
     }
 }
 

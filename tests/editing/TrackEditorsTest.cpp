@@ -7,7 +7,9 @@
 #include "editing/TrackEditors.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+#include "services/formats/DefaultPrimitiveServices.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <utility>
@@ -253,6 +255,34 @@ TEST_F(TrackEditorsTest, PlacingAnArcByEachMethod) {
         if (C.Expected == 2) EXPECT_EQ(A->Radius, C.Radius) << C.Mode;
         if (C.Mode == 3 && C.Expected == 2) EXPECT_TRUE(A->IsFullCircle());
     }
+}
+
+class TViaDefault : public TDefaultPrimitiveServices {
+public:
+    const TPrimitive* GetDefaultPrimitive(TObjectId Id) override { return Id == eViaObject ? &Via : nullptr; }
+    TVia Via;
+};
+
+TEST_F(TrackEditorsTest, PlaceViaPlacesOneAfterAnotherUntilATurnIsCancelled) {
+    TViaDefault Defaults;
+    Defaults.Via.Diameter = 50000;
+    InstallDefaultPrimitiveServices(&Defaults);
+    const POINT A = ScreenOf(950000, 1000000), B = ScreenOf(1050000, 1050000);
+    Move(A);
+    Click(A);
+    Move(B);
+    Click(B);
+    Key(VK_ESCAPE);
+    TPrimitive* Last = PlaceTrackArcOrVia(*Board, View, eViaObject, "", 0);
+    ResetDefaultPrimitiveServices();
+    std::vector<std::pair<Coord, Coord>> Placed;
+    Board->ForEachVia([&](TPrimitive* P) { Placed.push_back({P->GetX(), P->GetY()}); });
+    std::sort(Placed.begin(), Placed.end());
+    EXPECT_EQ(Placed, (std::vector<std::pair<Coord, Coord>>{{950000, 1000000}, {1050000, 1050000}}));
+    ASSERT_NE(Last, nullptr);
+    EXPECT_EQ((std::array<Coord, 2>{Last->GetX(), Last->GetY()}), (std::array<Coord, 2>{1050000, 1050000}));
+    EXPECT_EQ(Defaults.Via.GetX(), 0) << "the default itself stays where it was";
+    EXPECT_EQ(PlaceTrackArcOrVia(*Board, View, eTrackObject, "", 0), nullptr) << "no default track";
 }
 
 }  // namespace

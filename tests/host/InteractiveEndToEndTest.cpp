@@ -1,9 +1,10 @@
 // Interactive processes in the real host, headless, driven by input scripts: MoveObject moves
 // a component of the demo board along a pointer path and the saved board has it at the new
 // place; undo takes the move back; Esc leaves the board as it was; a bad script line stops the
-// run with its line number.
+// run with its line number; on an X display the same scripts drive the window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,27 @@ TEST_F(InteractiveEndToEnd, EscDuringTheMoveLeavesTheBoardAsItWas) {
     EXPECT_EQ(Body(Kept), Body(Plain));
 }
 
+// A track carried within the clearance of another net's track: the check after the move
+// reports the pair.
+TEST_F(InteractiveEndToEnd, ATrackMovedOntoAnotherNetIsReportedByTheCheck) {
+    const std::string Path = Script("track.txt",
+                                    "move 4010mil 2940mil\n"
+                                    "click\n"
+                                    "move 4070mil 2940mil   # beside the track at 4090 mil\n"
+                                    "click\n");
+    const std::string Report = Settings.Path + "/moved.DRC";
+    const TRun R = RunVexlor(Settings, {"--headless", DemoBoard, "--input", Path, "--run", "PCB:MoveObject|Object=Track",
+                                        "--run", "PCB:DesignRuleCheck|Parametric=True|RuleKind1=Clearance|DRCFileName=" +
+                                                     Report});
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    EXPECT_NE(R.Output.find("Status 2: Moving Track (4010mil,2880mil)(4010mil,3000mil)  Top Layer"), std::string::npos)
+        << R.Output;
+    const std::string Text = ReadFile(Report);
+    EXPECT_NE(Text.find("Violation between Track (4080mil,2940mil)(4080mil,3060mil)  Top Layer and"), std::string::npos)
+        << Text;
+    EXPECT_NE(Text.find("Track (4090mil,2880mil)(4090mil,3000mil)  Top Layer"), std::string::npos) << Text;
+}
+
 TEST_F(InteractiveEndToEnd, ABadScriptLineStopsTheRunNamingTheLine) {
     const std::string Path = Script("bad.txt", "move 1 2\nclick twice\n");
     const TRun R = RunVexlor(Settings, {"--headless", DemoBoard, "--input", Path});
@@ -93,3 +115,65 @@ TEST_F(InteractiveEndToEnd, ABadScriptLineStopsTheRunNamingTheLine) {
 }
 
 }  // namespace
+
+// The same kind of script drives the window on an X display: pictures taken before and during
+// the move (the exclusive-or feedback) and after auto-pan at the view's right edge are saved
+// under the build folder's pictures/interactive for looking at; the move changes the picture
+// and the pan changes it again.
+TEST_F(InteractiveEndToEnd, ScriptsDriveTheWindowOnAnXDisplay) {
+#ifndef VEXLOR_XVFB_RUN
+    GTEST_SKIP() << "no X server: xvfb-run is not installed";
+#else
+    const std::string Pictures = std::string(TRAZELLE_PICTURE_DIR) + "/interactive";
+    std::filesystem::create_directories(Pictures);
+    for (const char* Name : {"before.png", "mid-move.png", "auto-pan.png", "after.png"})
+        std::filesystem::remove(Pictures + "/" + Name);
+    const std::string Path = Script("window.txt",
+                                    "move 400mil 2200mil\n"
+                                    "picture " + Pictures + "/before.png\n"
+                                    "click\n"
+                                    "move 1500mil 1100mil\n"
+                                    "picture " + Pictures + "/mid-move.png\n"
+                                    "move 300 300\n"
+                                    "move 760 300   # beyond the view's right edge\n"
+                                    "wait 300\n"
+                                    "move 600 300\n"
+                                    "picture " + Pictures + "/auto-pan.png\n"
+                                    "key Esc\n");
+    const std::string Suppressions =
+        Settings.Write("lsan.supp", "leak:libfontconfig\nleak:libdbus-1\nleak:libX11\nleak:libxcb\n");
+    const TRun R = RunProgram(VEXLOR_REAL_HOST,
+                              {DemoBoard, "--input", Path, "--run", "PCB:MoveObject|Object=Component", "--screenshot",
+                               Pictures + "/after.png"},
+                              "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY TRAZELLE_SETTINGS_DIR=" +
+                                  Quote(Settings.Path) + " XDG_RUNTIME_DIR=" + Quote(Settings.Path) +
+                                  " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " + Quote(VEXLOR_XVFB_RUN) +
+                                  " -a -s '-screen 0 1600x1000x24' ");
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    const std::string Before = ReadFile(Pictures + "/before.png"), Mid = ReadFile(Pictures + "/mid-move.png"),
+                      Pan = ReadFile(Pictures + "/auto-pan.png");
+    ASSERT_FALSE(Before.empty());
+    ASSERT_FALSE(Mid.empty());
+    ASSERT_FALSE(Pan.empty());
+    EXPECT_NE(Before, Mid);
+    EXPECT_NE(Mid, Pan);
+
+    // A track moving beside another net's track, its violation highlighted during the move.
+    std::filesystem::remove(Pictures + "/violation.png");
+    const std::string Track = Script("window-track.txt",
+                                     "move 4010mil 2940mil\n"
+                                     "click\n"
+                                     "move 4070mil 2940mil\n"
+                                     "picture " + Pictures + "/violation.png\n"
+                                     "key Esc\n");
+    const TRun T = RunProgram(VEXLOR_REAL_HOST,
+                              {DemoBoard, "--input", Track, "--run", "PCB:MoveObject|Object=Track", "--screenshot",
+                               Pictures + "/after-track.png"},
+                              "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY TRAZELLE_SETTINGS_DIR=" +
+                                  Quote(Settings.Path) + " XDG_RUNTIME_DIR=" + Quote(Settings.Path) +
+                                  " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " + Quote(VEXLOR_XVFB_RUN) +
+                                  " -a -s '-screen 0 1600x1000x24' ");
+    ASSERT_EQ(T.Status, 0) << T.Output;
+    EXPECT_FALSE(ReadFile(Pictures + "/violation.png").empty());
+#endif
+}
