@@ -140,7 +140,7 @@ TEST_F(RouterPadGeometryTest, PadFacts) {
     P->Rotation = 90;
     EXPECT_EQ(PadExitDirections(*P, eTopLayer), 17);
     EXPECT_GT(PadToPointDistance(Board.get(), *P, eTopLayer, 0, 200 * Mil), 100 * Mil);
-    TPad* Through = Pad(nullptr, 0, 0, eMultiLayer);
+    TPad* Through = Pad(nullptr, 0, 0, "1", eMultiLayer);
     EXPECT_EQ(PadRouterLayer(*Through), 0);
 }
 

@@ -122,7 +122,7 @@ TEST_F(FixedObstacleTest, NetCopperIsFixedOnlyWhenLockedOrOwned) {
     EXPECT_TRUE(IsFixedRouterObstacle(*Via(nullptr, 50 * Mil, 0)));
 
     EXPECT_TRUE(IsFixedRouterObstacle(*Pad(N, 0, 0)));
-    TTrack* Mech = Track(nullptr, 0, 30 * Mil, 100 * Mil, 30 * Mil, eMechanical1);
+    TTrack* Mech = Track(nullptr, 0, 30 * Mil, 100 * Mil, 30 * Mil, 10, eMechanical1);
     EXPECT_FALSE(IsFixedRouterObstacle(*Mech));
 }
 
@@ -185,6 +185,7 @@ TEST_F(RouterErrorTest, TheFiveBoxesAndTheirTexts) {
 
 class RouterSettingsTest : public RouterBoard {
 protected:
+    RouterSettingsTest() { ResetRouterSettingsState(); }
     ~RouterSettingsTest() override { ResetRouterSettingsState(); }
     ScratchSettingsFolder Settings;
 };

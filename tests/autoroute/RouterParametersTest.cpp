@@ -136,7 +136,7 @@ TEST_F(RouterParametersTest, BoardExtentsOfTheCopper) {
     InitConnections();
     TNet* N = AddNet();
     Track(N, 100 * Mil, 200 * Mil, 300 * Mil, 200 * Mil);
-    Track(nullptr, 0, 0, 900 * Mil, 0, eMechanical1);  // not on a routing layer
+    Track(nullptr, 0, 0, 900 * Mil, 0, 10, eMechanical1);  // not on a routing layer
     ComputeBoardExtents(Run);
     EXPECT_EQ(Run.Units.MinX, 95 * Mil);
     EXPECT_EQ(Run.Units.MaxX, 305 * Mil);
