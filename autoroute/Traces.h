@@ -1,0 +1,196 @@
+// Traces and corners: a connection's route as an ordered list of corners, each with the width
+// and layer of the segment that leaves it (layer 0: not routed yet) and an optional via. Every
+// corner owns three shadow board objects (a connection line, a track and a via) that mirror it
+// in the board's terms; the shadow tracks and vias of committed traces in the board are the
+// routed copper. Corners, corner lists, traces and shadows are recycled through the run's
+// recycler.
+#pragma once
+
+#include "autoroute/RouterObjects.h"
+#include "autoroute/RouterRun.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace trazelle {
+class TBoard;
+class TConnection;
+class TNet;
+class TTrack;
+class TVia;
+class TComp;
+}  // namespace trazelle
+
+namespace trazelle::autoroute {
+
+// Corner flags.
+inline constexpr Byte cfHeld = 1;  // fixed: clean-ups never remove, merge or strip it
+inline constexpr Byte cfHeldForPass = 2;  // held for the current pass
+inline constexpr Byte cfArcCentre = 4;
+inline constexpr Byte cfTestPointTop = 8;
+inline constexpr Byte cfTestPointBottom = 16;
+inline constexpr Byte cfSearchMarks = 0xE0;  // transient marks of the search
+inline constexpr Byte cfAnyHeld = cfHeld | cfHeldForPass;
+
+// Trace flags.
+inline constexpr Word tfExcluded = 1;
+inline constexpr Word tfHasArcCentres = 0x40;
+
+class TCorner {
+public:
+    explicit TCorner(TTrace* ATrace);
+    ~TCorner();
+    TCorner(const TCorner&) = delete;
+    TCorner& operator=(const TCorner&) = delete;
+    static void* operator new(std::size_t Size);
+    static void operator delete(void* Block, std::size_t Size) noexcept;
+
+    // Copies x, y, width, via, layer and flags and refreshes as after a move.
+    void Assign(const TCorner& Source);
+    // The same copy without any refresh.
+    void RawCopy(const TCorner& Source);
+    void SetX(Integer Value);
+    void SetY(Integer Value);
+    void SetWidth(Integer Value);
+    void SetLayer(Byte Value);
+    void SetVia(TVia* Template);
+    void SwapXY();
+
+    void AddShadowsToBoard();
+    void RemoveShadowsFromBoard();
+    void HideShadows();
+    void ShowShadows();
+
+    // The shadows' refreshes.
+    void RefreshSegmentShadow();
+    void RefreshViaShadow();
+
+    Integer X = 0, Y = 0;
+    Integer Width = 0;
+    TVia* Via = nullptr;  // a via template; not owned
+    Byte Layer = 0;
+    TConnection* ShadowConnection = nullptr;  // owned
+    TTrack* ShadowTrack = nullptr;  // owned while not in the board
+    TVia* ShadowVia = nullptr;  // owned while not in the board
+    Byte Flags = 0;
+    bool ConnectionInBoard = false, TrackInBoard = false, ViaInBoard = false;
+    TTrace* Trace = nullptr;
+    TCorner* Previous = nullptr;
+    TCorner* Next = nullptr;
+    bool ViaValid = false, TrackValid = false, ConnectionValid = false;
+
+private:
+    void RefreshAfterMove();
+    void ReleaseShadows();
+};
+
+class TCornerList {
+public:
+    static constexpr Integer SlotCount = 1001;
+
+    explicit TCornerList(TTrace* ATrace) : Trace(ATrace) {}
+    ~TCornerList();
+    TCornerList(const TCornerList&) = delete;
+    TCornerList& operator=(const TCornerList&) = delete;
+    static void* operator new(std::size_t Size);
+    static void operator delete(void* Block, std::size_t Size) noexcept;
+
+    TCorner* Get(Integer Index) const { return Index >= 0 && Index < Count ? Slots[Index] : nullptr; }
+    // False (the list unchanged) when the list is full.
+    bool Append(TCorner* Corner);
+    bool Insert(Integer Index, TCorner* Corner);
+    // Takes the corner out without freeing it.
+    void Delete(Integer Index);
+    // Frees every corner.
+    void Clear();
+    // Appends new corners or frees corners from the end; false (unchanged) beyond the slots.
+    bool Resize(Integer NewCount);
+    void Relink();
+    void RefreshAllShadows();
+
+    Integer Count = 0;
+    TCorner* Slots[SlotCount] = {};
+    TTrace* Trace = nullptr;
+};
+
+class TTrace : public TZeltaPrimitive {
+public:
+    TTrace();
+    ~TTrace() override;
+    TTrace(const TTrace&) = delete;
+    TTrace& operator=(const TTrace&) = delete;
+    static void* operator new(std::size_t Size);
+    static void operator delete(void* Block, std::size_t Size) noexcept;
+
+    TCorner* GetCorner(Integer Index) const { return Corners->Get(Index); }
+    TCorner* LastCorner() const { return Corners->Count > 0 ? Corners->Slots[Corners->Count - 1] : nullptr; }
+    Integer GetCornerCount() const { return Corners->Count; }
+    bool SetCornerCount(Integer Count);
+    // Inserts Count new corners after the corner at Index (copies of it when Index is valid,
+    // whose flags are cleared first); false (unchanged) when the corners would not fit.
+    bool InsertCorners(Integer Index, Integer Count);
+    void DeleteCorners(Integer Index, Integer Count);
+    bool DuplicateCorner(Integer Index);
+    void CopyTo(TTrace& Target) const;
+    std::unique_ptr<TTrace> Clone() const;
+    bool SameAs(const TTrace& Other) const;
+    void Reverse();
+    bool Simplify();
+    void RemoveSelfCrossings(Integer Lowest, Integer Count);
+    bool FixShortUnroutedSegments();
+    bool IsFullyRouted() const;
+    bool HasKeptCorner() const;
+    void ClearKeepFlags();
+    void SwapXY();
+    void MirrorX();
+    void MirrorY();
+    void AddShadowsToBoard();
+    void RemoveShadowsFromBoard();
+    void HideShadows();
+    void ShowShadows();
+    void CollectShadowTracks(std::vector<TTrack*>& List) const;
+    void CollectShadowVias(std::vector<TVia*>& List) const;
+    struct TArcPoints {
+        Integer StartX, StartY, CentreX, CentreY, EndX, EndY, Word0;
+    };
+    void GetArcPoints(Integer Index, TArcPoints& Points) const;
+    TComp* GetEndComponent(Integer End) const;
+    bool EndIsPin(Integer End) const;
+
+    Integer MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+    TNet* Net = nullptr;  // not owned
+    TZeltaPrimitive* StartPin = nullptr;  // not owned
+    TZeltaPrimitive* EndPin = nullptr;  // not owned
+    Word TraceFlags = 0;
+    TCornerList* Corners = nullptr;  // owned
+    bool Hidden = true;
+
+private:
+    bool RemoveRedundantVias(bool PlaneNet);
+    bool MergeCoincidentCorners(bool PlaneNet);
+    bool RemoveCollinearCorners(bool PlaneNet);
+    bool RemoveShortDetours();
+};
+
+// 4 for a plane net (the net of an internal plane of the stack or of a split plane on one), 0
+// otherwise.
+Integer GetPlaneNetKind(const TNet* Net);
+// The preferred width of the width rule that applies to the net; 100000 without one.
+Integer NetRoutingWidth(TNet* Net);
+
+// ---- The connection list of the run in hand ------------------------------------------------------
+void InitConnections();
+void ClearConnections();
+SmallInt NewConnection();
+TTrace* GetConnection(Integer Index);
+void LoadConnectionTrace(Integer Index, TTrace& Trace);
+void StoreConnectionTrace(Integer Index, TTrace& Trace);
+void SetAllRouterNetsEnabled(bool Enabled);
+void UpdateTraceBounds(TTrace& Trace);
+void UpdateTraceFlags(TTrace& Trace);
+void MakeDirectTrace(TTrace& Trace);
+void SnapTraceEndToPin(TTrace& Trace, Integer End);
+// Grows the run's board extents to include the point.
+void ExtendBoardExtents(Integer X, Integer Y);
+
+}  // namespace trazelle::autoroute
