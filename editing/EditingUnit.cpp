@@ -1,9 +1,30 @@
 #include "editing/EditingUnit.h"
 
+#include "editing/BoardEditor.h"
+#include "editing/EditingCommands.h"
+#include "editing/EditorTable.h"
+#include "editing/GraphicalEditMove.h"
+
 namespace trazelle {
 
-void InstallEditingUnit() {}
+namespace {
+TBoardPickServices BoardPicks;
+TEditorHandleServices EditorHandles;
+}  // namespace
 
-void FinalizeEditingUnit() {}
+void InstallEditingUnit() {
+    CreateEditorTable();
+    InstallChooseLocationServices(&BoardPicks);
+    InstallHandleServices(&EditorHandles);
+    RegisterGraphicalEditCommands();
+    InstallEditingCommands();
+}
+
+void FinalizeEditingUnit() {
+    ResetEditingCommands();
+    ResetHandleServices();
+    ResetChooseLocationServices();
+    FreeEditorTable();
+}
 
 }  // namespace trazelle

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/DynLib.h"
+#include "platform/core/Paths.h"
 #include "server/HostInterfaces.h"
 #include "server/ProcessControl.h"
 #include "server/ServerBase.h"
@@ -43,6 +44,11 @@ public:
     virtual void DocumentShown(IServerDocument* /*Document*/) {}
     // Anything else worth telling (a splash shown, a modal edit ...).
     virtual void Note(const std::string& /*Text*/) {}
+    // A text document (a report) the host was asked to open; this host has no text editor:
+    // it is told, or shown read-only in a window of its own.
+    virtual void TextDocument(const std::string& FileName, const std::string& Kind) {
+        Note("Text document: " + platform::ShownPath(FileName) + " (" + Kind + ")");
+    }
 };
 
 // The user-interface manager: three status panes and the progress bar.
@@ -116,6 +122,12 @@ struct TRunResult {
 // The value of a parameter in a "Name=Value|Name=Value" text (names without regard to case,
 // blanks around names and values dropped); false when the text has none.
 bool FindParameter(std::string_view Text, std::string_view Name, std::string& Value);
+
+// The processes of the host's report generator and worksheet server ("Vellumor:RunReport",
+// "Client:OpenDocument"), which this host only tells with their parameters.
+bool IsHostStandInProcess(std::string_view ProcessName);
+// The document kinds of the host's text editor ("TEXT", "ERC"), which this host only tells.
+bool IsTextDocumentKind(std::string_view Kind);
 
 class THostClient
     : public platform::TImplements<platform::TInterfacedObject, trazelle::IClient, trazelle::IProcessLauncher> {

@@ -58,6 +58,7 @@
 #include "server/PcbParam.h"
 #include "server/ProcessControl.h"
 #include "server/ProcessTable.h"
+#include "server/reports/ReportCommands.h"
 #include "server/ruleframes/RuleFrame.h"
 #include "server/queryui/QueryUiUnit.h"
 #include "server/RuleFileDialogs.h"
@@ -77,6 +78,7 @@
 #include "tools/nets/NetToolUnit.h"
 #include "services/geometry/PlaneGeometry.h"
 #include "server/api/PcbApi.h"
+#include "server/ruledialogs/RuleDialogServices.h"
 
 namespace trazelle {
 
@@ -260,6 +262,8 @@ void InitModuleUnits() {
     InstallExpressionHistoryPopup();
     InstallPanelHostBinding();
     InstallPanelDocumentUnit();
+    // The reports: the grids' report command reaches the host's report generator.
+    InstallReportUnit();
     // Graphical editing: the modal processes, the per-kind editors and the board editor's picks.
     InstallEditingUnit();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
@@ -279,6 +283,9 @@ void InitModuleUnits() {
     InstallFootprintLinkDialogRunner(&RunFootprintLinkDialog);
     // Its preview: the component painter view that the exported painter entries make too.
     SetFootprintPreviewMaker(&MakeComponentPainter);
+    // The rule dialogs: EditRules, ShowApplicableRules and the DRC setup and violation dialogs
+    // (after the slots they hand their other commands to).
+    InstallRuleDialogs();
 
     AbortFlag = false;
     // The units' own start-up. Critical-error boxes do not exist on this platform, so there is
@@ -319,6 +326,7 @@ void FinalizeModuleUnits() {
     FreeDrawerTable();
     StopModuleRobots();
     FinalizeEditingUnit();
+    ResetReportUnit();
     ResetPanelDocumentUnit();
     ResetPanelsUnit();
     ResetQueryUiUnit();
@@ -326,6 +334,7 @@ void FinalizeModuleUnits() {
     ResetPanelHostBinding();
     RemoveRuleFrames();
     FreeRouterRules();
+    ResetRuleDialogs();
     ResetRuleFileDialogs();
     ResetDRCCommand();
     ResetImportExportCommands();
@@ -392,6 +401,9 @@ TTrazelleServerModule::~TTrazelleServerModule() {
     UseSettingsFile();
     SaveSystemPreferences(GetIniFileName());
     filedialogs::SaveFileRecords();
+    // The dialog library holds the module mapped (it looked the module's entries up): it goes
+    // first, so that the host's unloading of the module can unload it.
+    if (TDialogLibraryBinding* Binding = DialogLibraryBinding()) Binding->FreeLibraries();
 }
 
 std::unique_ptr<TCommandLauncher> TTrazelleServerModule::CreateCommandLauncher() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/DynLib.h"
+#include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "server/Document.h"
@@ -260,7 +261,7 @@ void GetDocumentByFileName(std::string_view FileName, ComPtr<IServerDocument>& D
     Document = ClientHolder ? ClientHolder->GetDocumentByPath(FileName) : nullptr;
 }
 
-void OpenInTextEditor(std::string_view FileName) {
+void OpenInTextEditor(std::string_view FileName, std::string_view Kind) {
     if (!platform::FileExists(FileName) || !ClientHolder) return;
     const ComPtr<IClient> Client = ClientHolder;
     if (const ComPtr<IServerDocument> Open = Client->GetDocumentByPath(FileName)) {
@@ -274,8 +275,8 @@ void OpenInTextEditor(std::string_view FileName) {
             return;
         }
     }
-    const std::string Kind = Client->GetDocumentKindFromFile(FileName);
-    if (const ComPtr<IServerDocument> Document = Client->OpenDocument(Kind, FileName))
+    const std::string DocumentKind = Kind.empty() ? Client->GetDocumentKindFromFile(FileName) : std::string(Kind);
+    if (const ComPtr<IServerDocument> Document = Client->OpenDocument(DocumentKind, FileName))
         Client->ShowDocument(Document.Get());
 }
 
@@ -323,6 +324,16 @@ bool TServerModuleServices::RunHostProcess(std::string_view ProcessName, std::st
 bool TServerModuleServices::ShowHostPopupMenu(std::string_view MenuName, int X, int Y) {
     const ComPtr<IGUIManager> Manager = ClientHolder ? ClientHolder->GetGUIManager() : nullptr;
     return Manager && Manager->ShowPopupMenu(MenuName, X, Y);
+}
+
+Integer TServerModuleServices::PassKeyToHost(Integer KeyCode) {
+    const ComPtr<IGUIManager> Manager = ClientHolder ? ClientHolder->GetGUIManager() : nullptr;
+    if (!Manager) return 0;
+    auto Down = [](int Key) { return (platform::GetKeyState(Key) & 0x8000) != 0; };
+    const Integer Taken =
+        Manager->ProcessKeyStroke(KeyCode, Down(platform::VK_MENU), Down(platform::VK_SHIFT), Down(platform::VK_CONTROL));
+    if (Taken) Manager->UpdateInterfaceState();
+    return Taken;
 }
 
 IPCBDocumentInterface* TServerModuleServices::GetPCBDocumentByFileName(std::string_view FileName) {

@@ -147,6 +147,24 @@ public:
             case TViewNotice::ScreenDisplay: M->ScreenDisplay(&Object, Byte(A), Byte(B)); break;
         }
     }
+    void ModalEditBegin(TBoard& Board) override {
+        if (TViewManager* M = GetViewManager(Board)) M->ModalEditBegin();
+    }
+    void ModalEditEnd(TBoard& Board) override {
+        if (TViewManager* M = GetViewManager(Board)) M->ModalEditEnd();
+    }
+    void SetDisplayMode(TBoard& Board, Byte Mode) override {
+        if (TViewManager* M = GetViewManager(Board)) M->SetDisplayMode(Mode);
+    }
+    void SetDrawColor(TBoard& Board, Cardinal Color) override {
+        if (TViewManager* M = GetViewManager(Board)) M->SetDrawColor(Color);
+    }
+    void DrawRectangle(TBoard& Board, Coord X1, Coord Y1, Coord X2, Coord Y2) override {
+        if (TViewManager* M = GetViewManager(Board)) M->DrawRectangle(X1, Y1, X2, Y2);
+    }
+    void DrawRotatedRect(TBoard& Board, const Coord (&X)[4], const Coord (&Y)[4]) override {
+        if (TViewManager* M = GetViewManager(Board)) M->DrawRotatedRect(X[0], Y[0], X[1], Y[1], X[2], Y[2], X[3], Y[3]);
+    }
     void LayersChanged(TBoard& Board) override {
         if (TViewManager* M = GetViewManager(Board)) M->LayersChanged();
     }

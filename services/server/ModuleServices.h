@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/base/BaseType.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/core/WinTypes.h"
@@ -53,6 +54,10 @@ public:
     // The host's popup menu of that name at a screen point (its user-interface manager);
     // false when the host has none of that name or no client is bound.
     virtual bool ShowHostPopupMenu(std::string_view /*MenuName*/, int /*X*/, int /*Y*/) { return false; }
+    // Offers a key that a modal process did not use to the host's shortcuts (its
+    // user-interface manager, with the Shift, Ctrl and Alt state); 0 when the host did not
+    // take it or no client is bound.
+    virtual Integer PassKeyToHost(Integer /*KeyCode*/) { return 0; }
 };
 
 TRAZELLE_SERVICE_SLOT(TModuleServices, ModuleServices)

@@ -49,6 +49,16 @@ public:
     virtual void Notify(TBoard& /*Board*/, TPrimitive& /*Object*/, TViewNotice /*Notice*/, Integer /*A*/,
                         Integer /*B*/) {}
     // The view manager announces that the layers changed.
+    // The drawing notifications of a modal process's feedback: the modal edit begins (39,
+    // after every event) and ends (40), the display mode (25; 3 draws in exclusive-or), the
+    // drawing colour (17), a rectangle outline (29) and a turned rectangle by its four corners
+    // (32).
+    virtual void ModalEditBegin(TBoard& /*Board*/) {}
+    virtual void ModalEditEnd(TBoard& /*Board*/) {}
+    virtual void SetDisplayMode(TBoard& /*Board*/, Byte /*Mode*/) {}
+    virtual void SetDrawColor(TBoard& /*Board*/, Cardinal /*Color*/) {}
+    virtual void DrawRectangle(TBoard& /*Board*/, Coord /*X1*/, Coord /*Y1*/, Coord /*X2*/, Coord /*Y2*/) {}
+    virtual void DrawRotatedRect(TBoard& /*Board*/, const Coord (&/*X*/)[4], const Coord (&/*Y*/)[4]) {}
     virtual void LayersChanged(TBoard& /*Board*/) {}
     // Makes a layer visible in the view.
     virtual void ShowLayer(IPCBGraphicalViewInterface& /*View*/, Integer /*Layer*/) {}

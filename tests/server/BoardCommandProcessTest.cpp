@@ -257,7 +257,8 @@ TEST_F(BoardCommands, EachProcessChangesWhatItSaysAndUndoTakesItBackInOneStep) {
         EXPECT_FALSE(AnyNotAvailable(Shown()));
         EXPECT_EQ(platform::PendingScriptedAnswers(), 0u);
         C.Check();
-        EXPECT_EQ(SavedAscii(*Board) != Before, C.Undoable);
+        // Compared by records: the saved date and time may have moved on.
+        EXPECT_EQ(RecordDifference(SavedAscii(*Board), Before).empty(), !C.Undoable);
         if (!C.Undoable) continue;
         Run("Undo", "");
         // The connection lines are made again from the nets' copper after an undo.
