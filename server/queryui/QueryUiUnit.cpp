@@ -1,6 +1,8 @@
 #include "server/queryui/QueryUiUnit.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/gui/CodeMemo.h"
 #include "query/PCBExpressionEngine.h"
@@ -16,9 +18,23 @@ namespace {
 
 class TQueryEditorAids : public TQueryEditorServices {
 public:
+    // The board vocabulary's names are the same for every memo: read once from one engine.
     void AttachQueryHints(platform::TCodeMemo& Memo, std::function<TBoard*()> BoardOf) override {
-        AttachMemoHint(
-            Memo, [] { return std::make_unique<TPCBExpressionEngine>(nullptr); }, nullptr, std::move(BoardOf));
+        if (FindMemoHint(Memo)) return;
+        if (Names.empty()) {
+            const TPCBExpressionEngine Engine(nullptr);
+            for (const TRegisteredFunction* F : Engine.GetRegisteredFunctions()) {
+                Names.push_back(F->Name);
+                Help.push_back(F->Description);
+            }
+        }
+        TMemoHint* Hint = AttachMemoHint(Memo, {}, nullptr, std::move(BoardOf));
+        Hint->FunctionNames = Names;
+        Hint->FunctionHelp = Help;
+    }
+    void Forget() {
+        Names.clear();
+        Help.clear();
     }
 
     TQueryDialogAnswer RunQueryBuilder(TBoard& Board, platform::TStrings& Lines,
@@ -31,6 +47,9 @@ public:
         Lines.Assign(Builder->GetExpressionLines());
         return TQueryDialogAnswer::Accepted;
     }
+
+private:
+    std::vector<std::string> Names, Help;
 };
 
 class TClassMemberFrames : public TClassFrameServices {
@@ -61,6 +80,7 @@ void InstallQueryUiUnit() {
 
 void ResetQueryUiUnit() {
     ResetQueryEditorServices();
+    QueryEditorAids().Forget();
     ResetClassFrameServices();
     ClearParamCompletions();
 }
