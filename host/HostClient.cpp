@@ -52,6 +52,14 @@ bool FindParameter(std::string_view Text, std::string_view Name, std::string& Va
     return Found;
 }
 
+bool IsHostStandInProcess(std::string_view ProcessName) {
+    return platform::SameText(ProcessName, "Vellumor:RunReport") || platform::SameText(ProcessName, "Client:OpenDocument");
+}
+
+bool IsTextDocumentKind(std::string_view Kind) {
+    return platform::SameText(Kind, "TEXT") || platform::SameText(Kind, "ERC");
+}
+
 void SetExportedClient(THostClient* Client) { TheExportedClient = Client; }
 THostClient* ExportedClient() { return TheExportedClient; }
 
@@ -119,6 +127,12 @@ void THostGUIManager::ModalEditEnd() {
     if (!FModalEdit) return;
     FModalEdit = false;
     if (FOutput) FOutput->Note("Modal edit ends");
+}
+
+trazelle::Boolean THostGUIManager::ShowHelpTopic(std::string_view HelpFile, std::string_view Topic) {
+    FHelpRequests.emplace_back(std::string(HelpFile), std::string(Topic));
+    if (FOutput) FOutput->Note("Help: " + std::string(HelpFile) + " topic " + std::string(Topic));
+    return true;
 }
 
 trazelle::Boolean THostGUIManager::ShowPopupMenu(std::string_view MenuName, Integer X, Integer Y) {
@@ -373,6 +387,12 @@ trazelle::Boolean THostClient::LaunchProcess(std::string_view ProcessName, char*
     std::string Text;
     if (Parameters && BufferSize > 0)
         Text.assign(Parameters, strnlen(Parameters, static_cast<std::size_t>(BufferSize)));
+    // The report generator and the worksheet server are not part of this host: their
+    // processes are told with their parameters, as they would be carried out.
+    if (IsHostStandInProcess(ProcessName)) {
+        if (FOutput) FOutput->Note("Host process " + std::string(ProcessName) + (Text.empty() ? "" : "|" + Text));
+        return true;
+    }
     const TRunResult R = RunProcess(ProcessName.substr(0, Colon), ProcessName.substr(Colon + 1), Text, Context);
     // A process that ran and answered Result=False still hands its reply to the caller, who
     // reads the result there.
@@ -499,6 +519,11 @@ bool THostClient::SaveCurrentDocumentAs(std::string_view FileName, std::string_v
 
 ComPtr<IServerDocument> THostClient::OpenDocument(std::string_view Kind, std::string_view FileName) {
     if (const ComPtr<IServerDocument> Open = GetDocumentByPath(FileName)) return Open;
+    // This host has no text editor: a text document (a report) is told instead.
+    if (IsTextDocumentKind(Kind)) {
+        if (FOutput) FOutput->TextDocument(std::string(FileName), std::string(Kind));
+        return nullptr;
+    }
     std::string Error;
     ComPtr<IServerDocument> D = CreateDocument(Kind, FileName, Error);
     if (!D && FOutput) FOutput->Note(Error);

@@ -10,9 +10,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/DynLib.h"
+#include "platform/core/Paths.h"
 #include "server/HostInterfaces.h"
 #include "server/ProcessControl.h"
 #include "server/ServerBase.h"
@@ -42,6 +44,11 @@ public:
     virtual void DocumentShown(IServerDocument* /*Document*/) {}
     // Anything else worth telling (a splash shown, a modal edit ...).
     virtual void Note(const std::string& /*Text*/) {}
+    // A text document (a report) the host was asked to open; this host has no text editor:
+    // it is told, or shown read-only in a window of its own.
+    virtual void TextDocument(const std::string& FileName, const std::string& Kind) {
+        Note("Text document: " + platform::ShownPath(FileName) + " (" + Kind + ")");
+    }
 };
 
 // The user-interface manager: three status panes and the progress bar.
@@ -73,6 +80,10 @@ public:
     // headless, only a scripted choice picks an item. False for a name the host has no menu of.
     trazelle::Boolean ShowPopupMenu(std::string_view MenuName, Integer X, Integer Y) override;
     std::function<void(const std::string& ProcessText)> OnRunProcess;
+    // The help files do not ship with this host: a topic asked for is kept and told to the
+    // output ("Help: FILE topic TOPIC").
+    trazelle::Boolean ShowHelpTopic(std::string_view HelpFile, std::string_view Topic) override;
+    const std::vector<std::pair<std::string, std::string>>& HelpRequests() const { return FHelpRequests; }
     struct TPopupRequest {
         std::string Name;
         Integer X = 0, Y = 0;
@@ -95,6 +106,7 @@ private:
     std::string FProgressCaption;
     bool FModalEdit = false;
     std::vector<TPopupRequest> FPopupRequests;
+    std::vector<std::pair<std::string, std::string>> FHelpRequests;
 };
 
 // Ran: the process did its work. NotDone: it ran but answered "Result=False" (not available,
@@ -110,6 +122,12 @@ struct TRunResult {
 // The value of a parameter in a "Name=Value|Name=Value" text (names without regard to case,
 // blanks around names and values dropped); false when the text has none.
 bool FindParameter(std::string_view Text, std::string_view Name, std::string& Value);
+
+// The processes of the host's report generator and worksheet server ("Vellumor:RunReport",
+// "Client:OpenDocument"), which this host only tells with their parameters.
+bool IsHostStandInProcess(std::string_view ProcessName);
+// The document kinds of the host's text editor ("TEXT", "ERC"), which this host only tells.
+bool IsTextDocumentKind(std::string_view Kind);
 
 class THostClient
     : public platform::TImplements<platform::TInterfacedObject, trazelle::IClient, trazelle::IProcessLauncher> {

@@ -50,7 +50,8 @@ const char* const Usage =
     "  --save-as FILE        save the current document as FILE, in the format --format names last\n"
     "  --format FORMAT       binary (the default), ascii, binary4 or binary3 (the earlier editions),\n"
     "                        for the --save-as steps after it\n"
-    "  --screenshot FILE     after the processes, save a PNG picture of the main window and quit\n"
+    "  --screenshot FILE     after the processes, save a PNG picture of the main window and quit;\n"
+    "                        each report window the run opened goes to FILE-text1.png, ...\n"
     "  --list-processes [SERVER]  print the process names a server registers, one a line;\n"
     "                        those not available in this version are marked so\n"
     "  -h, --help            show this help and exit\n"
@@ -361,6 +362,9 @@ int RunWindow(THostClient& Client, const TOptions& O) {
             for (int i = 0; i < 5; ++i) Application().ProcessMessages();
             try {
                 SaveControlImage(*Window, O.Screenshot);
+                const std::string Stem = O.Screenshot.substr(0, O.Screenshot.size() - 4);
+                for (std::size_t I = 0; I < Window->TextWindows().size(); ++I)
+                    SaveControlImage(*Window->TextWindows()[I], Stem + "-text" + std::to_string(I + 1) + ".png");
             } catch (const std::exception& E) {
                 std::cerr << "vexlor: " << E.what() << "\n";
                 Status = ExitUsage;

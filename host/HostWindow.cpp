@@ -421,6 +421,45 @@ void THostWindow::DocumentShown(IServerDocument* Document) {
 
 void THostWindow::Note(const std::string& Text) { StatusText(3, Text); }
 
+void THostWindow::TextDocument(const std::string& FileName, const std::string& Kind) {
+    std::string Text;
+    try {
+        if (!platform::ReadWholeFile(FileName, Text)) {
+            StatusText(3, platform::ShownPath(FileName) + ": there is no such file");
+            return;
+        }
+    } catch (const std::exception& E) {
+        StatusText(3, platform::ShownPath(FileName) + ": " + E.what());
+        return;
+    }
+    const std::string Caption = platform::ShownPath(FileName) + (Kind.empty() ? "" : " (" + Kind + ")");
+    TForm* Viewer = nullptr;
+    for (TForm* F : FTextWindows)
+        if (F->Caption() == Caption) Viewer = F;
+    TMemo* Memo = nullptr;
+    if (!Viewer) {
+        Viewer = new TForm(this);
+        Viewer->SetName("ReportViewer" + std::to_string(FTextWindows.size() + 1));
+        Viewer->SetCaption(Caption);
+        Viewer->SetBounds(Left() + 40, Top() + 40, 760, 520);
+        Memo = new TMemo(Viewer);
+        Memo->SetName("ReportText");
+        Memo->SetParent(Viewer);
+        Memo->SetAlign(TAlign::alClient);
+        Memo->ReadOnly = true;
+        Memo->WordWrap = false;
+        Memo->ScrollBars = TScrollStyle::ssBoth;
+        Memo->Font().SetName("Monospace");
+        FTextWindows.push_back(Viewer);
+    } else {
+        Memo = Viewer->FindComponent<TMemo>("ReportText");
+    }
+    // Reports are written in the system code page; the screen takes UTF-8.
+    if (Memo) Memo->SetText(platform::AnsiToUtf8(Text));
+    Viewer->Show();
+    StatusText(3, "Shown: " + platform::ShownPath(FileName));
+}
+
 void THostWindow::ShowDocumentViews(IServerDocument* Document) {
     if (FShown.Get() == Document) {
         LayoutViews();

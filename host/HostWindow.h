@@ -69,6 +69,10 @@ public:
     void DocumentsChanged() override;
     void DocumentShown(IServerDocument* Document) override;
     void Note(const std::string& Text) override;
+    // Shows the text read-only in a window of its own ("ReportViewer"), one per file.
+    void TextDocument(const std::string& FileName, const std::string& Kind) override;
+    // The text windows opened so far, oldest first.
+    const std::vector<platform::TForm*>& TextWindows() const { return FTextWindows; }
 
 private:
     class THolder;
@@ -83,6 +87,7 @@ private:
     void OpenFileFromDialog();
 
     THostClient& FClient;
+    std::vector<platform::TForm*> FTextWindows;  // owned by the window as their owner
     platform::TMainMenu* FMenu = nullptr;
     platform::TMenuItem* FProcessMenu = nullptr;
     platform::TMenuItem* FWindowMenu = nullptr;

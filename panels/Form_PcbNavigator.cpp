@@ -12,6 +12,7 @@
 #include "render/GraphicalView.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewManagerServices.h"
+#include "services/tools/TreeListReportServices.h"
 
 using namespace platform;
 
@@ -705,8 +706,9 @@ bool TPCBNavigator::ReportTitle(TNavigatorList List, std::string& Title) {
 void TPCBNavigator::ReportList(TTreeList* List) {
     std::string Title;
     if (!List || !ReportTitle(ListId(List), Title)) return;
-    // The host's report generator is not reached from this version: say so, never succeed.
-    ShowStatusText2("The report \"" + Title + "\" is not available in this version.");
+    std::string Document;
+    if (FBoard) FBoard->GetFileName(Document);
+    TreeListReportServices().RunTreeListReport(*List, Document, {}, false, Title);
 }
 
 void TPCBNavigator::EditObjectUnderMouse() {

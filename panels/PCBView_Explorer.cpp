@@ -912,18 +912,9 @@ bool TExplorerViewFrame::Columns1Click() {
 }
 
 void TExplorerViewFrame::Report(bool SelectedOnly) {
-    TTreeListReport Data;
-    Data.Title = ReportTitle;
-    if (FBoard) FBoard->GetFileName(Data.ProjectName);
-    for (Integer C = 0; C < FGrid->ColumnCount(); ++C)
-        Data.Columns.push_back({FGrid->Columns(C)->Caption, FGrid->Columns(C)->Width});
-    for (Integer R = 0; R < FGrid->Count(); ++R) {
-        platform::TTreeListNode* Node = FGrid->Items(R);
-        if (SelectedOnly && !Node->Selected()) continue;
-        std::vector<std::string>& Row = Data.Rows.emplace_back();
-        for (Integer C = 0; C < FGrid->ColumnCount(); ++C) Row.push_back(Node->Values(C));
-    }
-    TreeListReportServices().RunTreeListReport(Data);
+    std::string Document;
+    if (FBoard) FBoard->GetFileName(Document);
+    TreeListReportServices().RunTreeListReport(*FGrid, Document, {}, SelectedOnly, ReportTitle);
 }
 
 }  // namespace trazelle

@@ -297,7 +297,7 @@ void TDesignRuleChecker::Run() {
         // A copy: adding a violation to the board sends events.
         const std::vector<TViolation*> Found = Report.GetViolations(K);
         for (Integer I = 0; I < N; ++I) {
-            const TRule* Rule = AsRule(static_cast<TPrimitive*>(List->GetItem(I)));
+            const TRule* Rule = RuleOfKindList(List->GetItem(I));
             if (!Rule) continue;
             RuleViolationCount = 0;
             std::string Description;

@@ -273,5 +273,9 @@ inline TRule* AsRule(TPrimitive* P) { return P && P->ObjectId == eRuleObject ? d
 inline const TRule* AsRule(const TPrimitive* P) {
     return P && P->ObjectId == eRuleObject ? dynamic_cast<const TRule*>(P) : nullptr;
 }
+// An item of one of the board's rule lists by kind. The board files there only objects whose
+// kind is a rule kind, which only rules answer, so the item is a rule without a type test (the
+// rule lookups of a check ask for them per pair of objects).
+inline TRule* RuleOfKindList(TContainedObject* Item) { return static_cast<TRule*>(static_cast<TPrimitive*>(Item)); }
 
 }  // namespace trazelle

@@ -24,7 +24,7 @@ TRule* FirstRuleOf(const TBoard& Board, Integer Kind, F&& Proc) {
     TContainer* List = Board.GetRuleList(Kind);
     const Integer N = List ? List->Count() : 0;
     for (Integer I = 0; I < N; ++I) {
-        TRule* R = AsRule(static_cast<TPrimitive*>(List->GetItem(I)));
+        TRule* R = RuleOfKindList(List->GetItem(I));
         if (R && Proc(*R)) return R;
     }
     return nullptr;
@@ -120,7 +120,7 @@ std::vector<TRule*> GetApplicableRules(TPrimitive& Object, TPrimitive* ObjectB, 
     const Integer N = List ? List->Count() : 0;
     // From the last rule to the first, so that the dominant one ends the list.
     for (Integer I = N - 1; I >= 0; --I)
-        if (TRule* R = AsRule(static_cast<TPrimitive*>(List->GetItem(I))); R && RuleAppliesTo(*R, Object, ObjectB))
+        if (TRule* R = RuleOfKindList(List->GetItem(I)); R && RuleAppliesTo(*R, Object, ObjectB))
             Found.push_back(R);
     return Found;
 }

@@ -94,7 +94,7 @@ void TRuleScopes::CompileBoard(TBoard& Board) {
         TContainer* List = Board.GetRuleList(K);
         const Integer N = List ? List->Count() : 0;
         for (Integer I = 0; I < N; ++I) {
-            const TRule* R = AsRule(static_cast<TPrimitive*>(List->GetItem(I)));
+            const TRule* R = RuleOfKindList(List->GetItem(I));
             if (!R) continue;
             Compile(S, *R, 1);
             if (R->IsPair()) Compile(S, *R, 2);

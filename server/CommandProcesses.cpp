@@ -86,7 +86,7 @@ const TCommandProcessRow Rows[] = {
     {"EqualizeNetLengths", P::Tools, nullptr, V::Optional},
     {"ReAnnotate", P::Tools, "Action", V::Never, nullptr, 0, nullptr, "ReverseDesignators"},
     {"ResetAllErrorMarkers", P::Tools, nullptr, V::Never},
-    {"DesignRuleCheck", P::Rules, nullptr, V::Never},
+    {"DesignRuleCheck", P::Rules, nullptr, V::Optional},
     // Reports and nets.
     {"BoardInformation", P::Tools, "MemoryUsed", V::Never},
     {"ReportBoardSpecs", P::Tools, nullptr, V::Never},

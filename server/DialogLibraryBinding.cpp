@@ -94,6 +94,13 @@ void TDialogLibraryBinding::BindDialogLibrary() {
     for (std::size_t I = 0; I < EntryNames.size(); ++I) Cells[I] = Dorvatz.Entry(EntryNames[I]);
 }
 
+void TDialogLibraryBinding::FreeLibraries() {
+    Cells.fill(nullptr);
+    Dorvatz.Reset();
+    DoFileEditor = nullptr;
+    Dovrel.Reset();
+}
+
 void TDialogLibraryBinding::LoadDoFileEditor() {
     if (Dovrel.Loaded()) return;
     Dovrel.Reset(platform::LoadLibraryFromFolder("Dovrel.Dll", FFolder));

@@ -142,6 +142,11 @@ public:
     bool DialogLibraryLoaded() const { return Dorvatz.Loaded(); }
     bool EntryBound(TDorvatzEntry Entry) const { return Cells[static_cast<std::size_t>(Entry)] != nullptr; }
 
+    // Frees both libraries (the next request loads them again). The module frees them when its
+    // server module goes, before the host unloads the module: a library that looked names up in
+    // the module keeps the module mapped while it is loaded itself.
+    void FreeLibraries();
+
     // The DO-file editor: loaded on first use the same way; 0 while its entry is not bound.
     void LoadDoFileEditor();
     Integer RunDoFileEditor();
@@ -168,6 +173,8 @@ public:
     Integer RunChangeConnectionDialog(TBoard* Board, TConnection* Connection) override;
     bool RunPolygonPlaneDialog(TPrimitive* Polygon, TBoard* Board) override;
     bool RunSplitPlaneDialog(TPrimitive* Polygon, TBoard* Board) override;
+    // The violation details dialog (server/ruledialogs/ViolationDialogs.cpp).
+    void ShowViolationDetails(TPrimitive& Violation) override;
     bool RunSetupPasteArrayDialog(TBoard* Board, bool Flag);
     bool RunPCBInformationDialog(const std::array<std::string, 15>& Texts);
     // Ok is set to 0 before the dialog runs and then to its answer; both stay as they were

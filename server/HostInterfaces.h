@@ -85,6 +85,9 @@ struct IGUIManager : virtual IUnknown {
     // Shows the host's pop-up menu of that name ("PUPCBMenu_FreeSpace" ...) at a screen
     // point; false when the host has no such menu.
     virtual Boolean ShowPopupMenu(std::string_view /*MenuName*/, Integer /*X*/, Integer /*Y*/) { return false; }
+    // Added for the compiled help files (the query reference): shows the topic ("/Group/Name.htm")
+    // of the help file; false when the host shows no help.
+    virtual Boolean ShowHelpTopic(std::string_view /*HelpFile*/, std::string_view /*Topic*/) { return false; }
 };
 
 // Added for the host's input scripts: a board view names the window that takes its pointer

@@ -23,10 +23,10 @@
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerUtils.h"
 #include "server/ViewManager.h"
+#include "server/reports/ReportCommands.h"
 #include "services/editing/EditingServices.h"
 #include "services/formats/FootprintLibraryServices.h"
 #include "services/server/ModuleServices.h"
-#include "services/tools/BoardToolCommandServices.h"
 
 namespace trazelle {
 
@@ -342,15 +342,10 @@ void TPCBLibDocument::ReportBoardSpecs(IUnknown* View, std::string& Parameters) 
                             : platform::SameText(Kind, "Library") ? "REP"
                                                                   : nullptr;
     if (!Extension) return;
-    TServiceCommand Command;
-    Command.Process = "ReportBoardSpecs";
-    Command.Keyword = platform::UpperCase(Kind);
-    Command.Board = Board.get();
     std::string BoardName;
     Board->GetFileName(BoardName);
-    AddStringParameter(Command.Parameters, "FileName", FileNameWithExtension(BoardName, Extension));
-    std::string Reply;
-    if (!BoardToolCommandServices().Run(Command, Reply)) ReportProcessNotAvailable("ReportBoardSpecs", Parameters);
+    RunLibraryReportProcess(*Board, *Library, platform::UpperCase(Kind), FileNameWithExtension(BoardName, Extension),
+                            Parameters);
 }
 
 void TPCBLibDocument::ComponentRuleCheck(IUnknown* /*View*/, std::string& Parameters) {

@@ -58,7 +58,9 @@
 #include "server/PcbParam.h"
 #include "server/ProcessControl.h"
 #include "server/ProcessTable.h"
+#include "server/reports/ReportCommands.h"
 #include "server/ruleframes/RuleFrame.h"
+#include "server/queryui/QueryUiUnit.h"
 #include "server/RuleFileDialogs.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
@@ -76,6 +78,7 @@
 #include "tools/nets/NetToolUnit.h"
 #include "services/geometry/PlaneGeometry.h"
 #include "server/api/PcbApi.h"
+#include "server/ruledialogs/RuleDialogServices.h"
 
 namespace trazelle {
 
@@ -254,9 +257,13 @@ void InitModuleUnits() {
     CreateRouterRules(platform::ModuleFolder(reinterpret_cast<const void*>(&InitModuleUnits)));
     // The side panels: the list adapters' attribute texts, find similar objects, the panel views.
     InstallPanelsUnit();
+    // Call tips, value lists and the query builder of the query memos; the class member frame.
+    InstallQueryUiUnit();
     InstallExpressionHistoryPopup();
     InstallPanelHostBinding();
     InstallPanelDocumentUnit();
+    // The reports: the grids' report command reaches the host's report generator.
+    InstallReportUnit();
     // Graphical editing: the modal processes, the per-kind editors and the board editor's picks.
     InstallEditingUnit();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
@@ -276,6 +283,9 @@ void InitModuleUnits() {
     InstallFootprintLinkDialogRunner(&RunFootprintLinkDialog);
     // Its preview: the component painter view that the exported painter entries make too.
     SetFootprintPreviewMaker(&MakeComponentPainter);
+    // The rule dialogs: EditRules, ShowApplicableRules and the DRC setup and violation dialogs
+    // (after the slots they hand their other commands to).
+    InstallRuleDialogs();
 
     AbortFlag = false;
     // The units' own start-up. Critical-error boxes do not exist on this platform, so there is
@@ -316,12 +326,15 @@ void FinalizeModuleUnits() {
     FreeDrawerTable();
     StopModuleRobots();
     FinalizeEditingUnit();
+    ResetReportUnit();
     ResetPanelDocumentUnit();
     ResetPanelsUnit();
+    ResetQueryUiUnit();
     ResetExpressionHistoryPopup();
     ResetPanelHostBinding();
     RemoveRuleFrames();
     FreeRouterRules();
+    ResetRuleDialogs();
     ResetRuleFileDialogs();
     ResetDRCCommand();
     ResetImportExportCommands();
@@ -388,6 +401,9 @@ TTrazelleServerModule::~TTrazelleServerModule() {
     UseSettingsFile();
     SaveSystemPreferences(GetIniFileName());
     filedialogs::SaveFileRecords();
+    // The dialog library holds the module mapped (it looked the module's entries up): it goes
+    // first, so that the host's unloading of the module can unload it.
+    if (TDialogLibraryBinding* Binding = DialogLibraryBinding()) Binding->FreeLibraries();
 }
 
 std::unique_ptr<TCommandLauncher> TTrazelleServerModule::CreateCommandLauncher() {

@@ -11,6 +11,7 @@
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerUtils.h"
 #include "server/ViewManager.h"
+#include "server/ruledialogs/SchematicRuleEdit.h"
 #include "services/editing/OutlineEditServices.h"
 #include "services/server/BoardQueryServices.h"
 #include "services/server/StatusBarServices.h"
@@ -96,8 +97,7 @@ public:
     }
 };
 
-// The violation handles and the schematic rule editor keep their defaults until the exported
-// object interface and the rule editor exist.
+// The violation handles of the batch check's messages and the schematic rule edit.
 class TServerProcessTableServices final : public TProcessTableServices {
 public:
     // The handles of the batch check's host messages, looked up among the live violations.
@@ -105,6 +105,7 @@ public:
     void FocusPrimitive(TBoard& Board, TPrimitive& Object) override {
         WithViewManager(Board, [&](TViewManager& M) { M.FocusPrimitive(&Object); });
     }
+    bool EditSchematicRule(std::string& Parameters) override { return EditRuleFromSchematic(Parameters); }
 };
 
 // The modal vertex and outline editors keep their defaults until the graphical editor exists.

@@ -11,6 +11,7 @@
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "platform/core/Text.h"
+#include "server/reports/ReportCommands.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "services/server/ModuleServices.h"
 #include "tools/nets/NetAnalyzer.h"
@@ -118,7 +119,8 @@ std::string TotalConnectionLengthText(const TBoard& Board) {
 bool IsServerBoardCommand(std::string_view Process) {
     static constexpr std::string_view Names[] = {"ResetAllErrorMarkers", "ShowConnections", "HideConnections",
                                                  "ShowNetlistLength",   "Netlist",         "LibraryBrowse",
-                                                 "SetupPreferences"};
+                                                 "SetupPreferences",     "ReportBoardSpecs",
+                                                 "ReportNetlistStatus",  "ReportPickPlace"};
     for (std::string_view Name : Names)
         if (Name == Process) return true;
     return false;
@@ -144,6 +146,7 @@ bool RunServerBoardCommand(const TServiceCommand& Command, std::string& Paramete
         return true;
     }
     if (P == "SetupPreferences") return RunDefaultPrimitives(Command, Parameters);
+    if (IsReportProcess(P)) return RunReportProcess(Command, Parameters);
     return false;
 }
 

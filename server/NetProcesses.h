@@ -1,7 +1,7 @@
 // The board processes the server carries out itself, before a command goes to its subsystem:
 // the connection lines shown or hidden for the whole board, a net or a component named in the
 // parameters; the total connection length; the error markers reset; the net clean-up; the library browser's answer on a board; the default primitives loaded
-// and saved. The scopes that need a pick in the board view go on to their subsystem.
+// and saved; the board, net status and pick-and-place reports (server/reports). The scopes that need a pick in the board view go on to their subsystem.
 #pragma once
 
 #include <string>

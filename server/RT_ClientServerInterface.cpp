@@ -261,7 +261,7 @@ void GetDocumentByFileName(std::string_view FileName, ComPtr<IServerDocument>& D
     Document = ClientHolder ? ClientHolder->GetDocumentByPath(FileName) : nullptr;
 }
 
-void OpenInTextEditor(std::string_view FileName) {
+void OpenInTextEditor(std::string_view FileName, std::string_view Kind) {
     if (!platform::FileExists(FileName) || !ClientHolder) return;
     const ComPtr<IClient> Client = ClientHolder;
     if (const ComPtr<IServerDocument> Open = Client->GetDocumentByPath(FileName)) {
@@ -275,8 +275,8 @@ void OpenInTextEditor(std::string_view FileName) {
             return;
         }
     }
-    const std::string Kind = Client->GetDocumentKindFromFile(FileName);
-    if (const ComPtr<IServerDocument> Document = Client->OpenDocument(Kind, FileName))
+    const std::string DocumentKind = Kind.empty() ? Client->GetDocumentKindFromFile(FileName) : std::string(Kind);
+    if (const ComPtr<IServerDocument> Document = Client->OpenDocument(DocumentKind, FileName))
         Client->ShowDocument(Document.Get());
 }
 

@@ -99,8 +99,9 @@ void GetServerModuleByName(std::string_view Name, ComPtr<IServerModule>& Module)
 // launcher.
 bool RunHostProcess(std::string_view ProcessName, char* Parameters, Integer BufferSize, IUnknown* Context);
 void GetDocumentByFileName(std::string_view FileName, ComPtr<IServerDocument>& Document);
-// Shows a text file (a report) in the host's text editor with the cursor at the top.
-void OpenInTextEditor(std::string_view FileName);
+// Shows a text file (a report) in the host's text editor with the cursor at the top. Kind:
+// the document kind to open it as; empty: the kind the host gives the file's name.
+void OpenInTextEditor(std::string_view FileName, std::string_view Kind = {});
 
 // ---- Notification objects --------------------------------------------------------------------
 

@@ -46,6 +46,21 @@ TChooseRuleForm::TChooseRuleForm(platform::TComponent* AOwner, const TRuleKindSe
     }
 }
 
+TChooseRuleForm::TChooseRuleForm(platform::TComponent* AOwner, const TRuleKindSet& Allowed, Integer Kind)
+    : TChooseRuleForm(AOwner, Allowed, TRuleKindSet{}) {
+    MainGrid->SetMultiSelect(false);
+    for (std::size_t Row = 0; Row < RowKinds.size(); ++Row)
+        if (RowKinds[Row] == Kind) MainGrid->SetItemIndex(static_cast<Integer>(Row));
+    MainGrid->OnDblClick = [this](platform::TObject*) {
+        if (ChosenKind() >= 0) SetModalResult(platform::mrOk);
+    };
+}
+
+Integer TChooseRuleForm::ChosenKind() const {
+    const Integer Row = MainGrid->ItemIndex();
+    return Row >= 0 && Row < static_cast<Integer>(RowKinds.size()) ? RowKinds[static_cast<std::size_t>(Row)] : -1;
+}
+
 TRuleKindSet TChooseRuleForm::ChosenKinds() const {
     TRuleKindSet Kinds{};
     for (std::size_t Row = 0; Row < RowKinds.size(); ++Row)
@@ -57,6 +72,13 @@ bool ChooseRuleKinds(TRuleKindSet& Kinds, const TRuleKindSet& Allowed) {
     std::unique_ptr<TChooseRuleForm> Form(platform::TComponent::Create<TChooseRuleForm>(nullptr, Allowed, Kinds));
     if (Form->ShowModal() != platform::mrOk) return false;
     Kinds = Form->ChosenKinds();
+    return true;
+}
+
+bool ChooseRuleKind(Integer& Kind, const TRuleKindSet& Allowed) {
+    std::unique_ptr<TChooseRuleForm> Form(platform::TComponent::Create<TChooseRuleForm>(nullptr, Allowed, Kind));
+    if (Form->ShowModal() != platform::mrOk || Form->ChosenKind() < 0) return false;
+    Kind = Form->ChosenKind();
     return true;
 }
 

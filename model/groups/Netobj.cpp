@@ -151,9 +151,52 @@ void TNet::DetachFromOwners() {
     if (Board) Board->FreeViolationsOf(this);
 }
 
+namespace {
+std::uint64_t RebuildClock = 0;
+Integer DeferralDepth = 0;
+std::vector<TNet*> DeferredNets;  // in the order first asked
+}  // namespace
+
+std::uint64_t NetRebuildClock() { return RebuildClock; }
+
+TNetRebuildDeferral::TNetRebuildDeferral() { ++DeferralDepth; }
+
+TNetRebuildDeferral::~TNetRebuildDeferral() {
+    if (--DeferralDepth > 0) return;
+    // A rebuild may ask for more rebuilds; they run at once now that no deferral lives.
+    std::vector<TNet*> Nets;
+    Nets.swap(DeferredNets);
+    for (TNet* N : Nets) N->RebuildDeferred = false;
+    for (TNet* N : Nets) N->Rebuild();
+}
+
+bool TNetRebuildDeferral::Active() { return DeferralDepth > 0; }
+
+void TNetRebuildDeferral::Defer(TNet& Net) {
+    if (Net.RebuildDeferred) return;
+    Net.RebuildDeferred = true;
+    DeferredNets.push_back(&Net);
+}
+
+void TNetRebuildDeferral::Forget(TNet& Net) {
+    if (!Net.RebuildDeferred) return;
+    Net.RebuildDeferred = false;
+    DeferredNets.erase(std::remove(DeferredNets.begin(), DeferredNets.end(), &Net), DeferredNets.end());
+}
+
+TNet::~TNet() { TNetRebuildDeferral::Forget(*this); }
+
 void TNet::Rebuild() {
+    if (TNetRebuildDeferral::Active()) {
+        ConnectivityDirty = 1;
+        TNetRebuildDeferral::Defer(*this);
+        return;
+    }
     // Without the net tools nothing was rebuilt, so the connectivity stays dirty.
-    if (AnalyzeNet(*this)) ConnectivityDirty = 0;
+    if (AnalyzeNet(*this)) {
+        ConnectivityDirty = 0;
+        RebuildStamp = ++RebuildClock;
+    }
 }
 
 void TNet::InvalidateNetConnectivity() {

@@ -50,6 +50,10 @@ static_assert(std::has_unique_object_representations_v<TNetFields>, "the net's s
 class TNet : public TGroup, public TNetFields {
 public:
     TNet();
+    ~TNet() override;
+
+    // The reading of the net rebuild clock when the net's analysis last ran; 0 for never.
+    std::uint64_t RebuildStamp = 0;
 
     // ---- overrides, in slot order ----------------------------------------------------------------
     // The net's own fields only; the members keep their own snapshots.
@@ -96,9 +100,29 @@ protected:
 
 private:
     friend class TNetBulkRemoval;
+    friend class TNetRebuildDeferral;
+    bool RebuildDeferred = false;  // waits for the end of a TNetRebuildDeferral
     // Set while members leave in bulk (TNetBulkRemoval): RemovePrimitive collects them here
     // and the container is rebuilt once.
     std::unordered_set<const TPrimitive*>* Detaching = nullptr;
+};
+
+// Counts the net analyses run in the process; a net's RebuildStamp holds its reading then.
+std::uint64_t NetRebuildClock();
+
+// While one lives, a net asked to rebuild waits, and when the outermost one ends each waiting
+// net is analysed once: several polygons of one net repoured in a row analyse it once, after
+// the last. A net freed while it waits is forgotten.
+class TNetRebuildDeferral {
+public:
+    TNetRebuildDeferral();
+    ~TNetRebuildDeferral();
+    TNetRebuildDeferral(const TNetRebuildDeferral&) = delete;
+    TNetRebuildDeferral& operator=(const TNetRebuildDeferral&) = delete;
+    // True while one lives; a rebuild asked now is kept for its end.
+    static bool Active();
+    static void Defer(TNet& Net);
+    static void Forget(TNet& Net);
 };
 
 // While one lives, the members that leave the net (through RemovePrimitive) stay in its child

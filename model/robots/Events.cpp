@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "model/groups/Netobj.h"
 #include "model/primitives/Primitives.h"
 #include "model/base/ServerHelpers.h"
 #include "platform/core/Messages.h"
@@ -69,8 +70,9 @@ void ResumeEvents() {
         return;
     }
     // Taken out first: a robot that resynchronises may suspend and resume again.
-    const TSuppressedEvents Record = std::move(Suppressed);
+    TSuppressedEvents Record = std::move(Suppressed);
     Suppressed = {};
+    Record.NetRebuildsBefore = NetRebuildClock();
     if (Router) Router->Resynchronise(Record);
 }
 

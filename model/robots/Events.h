@@ -107,6 +107,9 @@ struct TSuppressedEvents {
     Integer Count = 0;  // events dropped, changes or not
     Integer ChangeCount = 0;  // of them codes 2, 3 and 16
     std::vector<TBoard*> Boards;  // the boards those changes named, each once, in first-seen order
+    // The net rebuild clock when the events resumed: a net analysed since then (by a robot
+    // resynchronising before) already holds every dropped change.
+    std::uint64_t NetRebuildsBefore = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -294,6 +294,8 @@ void TPolygonRobot::ProcessQueues() {
 
     SetStatusPaneText(2, "Repouring Polygon...");
     auto ClearPane = platform::ScopeExit([] { SetStatusPaneText(2, ""); });
+    // A net with several polygons is analysed once, after its last repour.
+    TNetRebuildDeferral OneAnalysisPerNet;
 
     // 2. New polygons are poured without a question. A polygon that leaves its board during an
     // earlier repour is dropped from the members (Forget) and skipped here.

@@ -324,7 +324,10 @@ void TNetConnectivityRobot::OnEventsResynchronise(const TSuppressedEvents& Suppr
     // rebuilt, now, since the command that suspended may already have ended its batch.
     for (TBoard* B : Suppressed.Boards)
         if (B)
-            for (TPrimitive* P = B->Nets; P; P = P->Next) QueueNet(static_cast<TNet*>(P));
+            for (TPrimitive* P = B->Nets; P; P = P->Next) {
+                auto* Net = static_cast<TNet*>(P);
+                if (Net->RebuildStamp <= Suppressed.NetRebuildsBefore) QueueNet(Net);
+            }
     Busy = 1;
     auto NotBusy = platform::ScopeExit([this] { Busy = 0; });
     RebuildQueued();

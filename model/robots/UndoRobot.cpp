@@ -87,7 +87,8 @@ TUndoRedoRobot::~TUndoRedoRobot() = default;
 bool TUndoRedoRobot::IsRecordableKind(const TPrimitive* P) {
     if (!P) return false;
     if (P->ObjectId == eConnectionObject || P->ObjectId == eViolationObject) return false;
-    if (P->ObjectId == eRuleObject) return IsRoomRule(*P);
+    // Rules are recorded like every board object: a rule edited, added, removed or moved in
+    // priority on the live board is undone with the command that changed it.
     return true;
 }
 

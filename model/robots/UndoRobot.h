@@ -138,7 +138,7 @@ public:
     // UndoRedoStackSize 0 it also clears the history.
     bool IsOff();
 
-    // On a board, and not a connection, a violation or a rule other than a room rule.
+    // On a board, and not a connection or a violation.
     static bool IsRecordable(const TPrimitive* P);
     // The kind test alone.
     static bool IsRecordableKind(const TPrimitive* P);

@@ -312,7 +312,10 @@ void TCodeMemo::KeyDown(std::uint16_t& Key, TShiftState Shift) {
         }
     }
     if (Key == VK_SPACE && Mods == ssCtrl) {
-        TriggerCompletion();
+        // Asked like a typed key, so that the events can tell a popup asked for on purpose.
+        bool Trigger = true;
+        if (OnKeyTest) OnKeyTest(this, ' ', ssCtrl, Trigger);
+        if (Trigger) TriggerCompletion();
         Key = 0;
         return;
     }

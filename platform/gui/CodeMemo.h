@@ -125,7 +125,8 @@ public:
     std::function<void(TCodeMemo* Sender, std::string& Text, bool& Handled)> OnHintInsert;
     // Asked where the popup opens (the caret by default).
     std::function<void(TCodeMemo* Sender, TCaretPos& Pos)> OnHintPosition;
-    // Asked for each key: whether it triggers the completion timer.
+    // Asked for each key typed and for Ctrl+Space (Key ' ', Shift ssCtrl, Trigger true): whether
+    // it triggers the completion timer.
     std::function<void(TCodeMemo* Sender, char Key, TShiftState Shift, bool& Trigger)> OnKeyTest;
     TNotifyEvent OnPopupClosed;
     std::function<void(TCodeMemo* Sender, Integer Index)> OnPopupSelectionChanged;

@@ -123,6 +123,13 @@ void TModalScript::Apply(TModalAnswer& A, TCustomForm& Form) {
     if (A.Action) A.Action(Form);
     if (!A.Button.empty()) {
         TControl* C = FindFormControl(Form, A.Button);
+        // A menu item of the form (a popup's command) is pressed as a user chooses it.
+        if (auto* Item = C ? nullptr : dynamic_cast<TMenuItem*>(Form.FindComponentDeep(A.Button))) {
+            if (!Item->Enabled || !Item->Visible)
+                throw EModalScriptError("Menu item " + A.Button + " of form " + Form.Name() + " cannot be chosen");
+            Item->Click();
+            return;
+        }
         if (!C)
             throw EModalScriptError("Form " + Form.Name() + " (" + Form.ClassName() + ") has no button named " +
                                     A.Button);

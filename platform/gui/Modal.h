@@ -42,7 +42,7 @@ struct TModalAnswer {
     std::vector<std::pair<std::string, std::string>> Values;
     // Runs after the values are set.
     std::function<void(TCustomForm& Form)> Action;
-    // The button to press by name; when empty, Result is set as the modal result (mrNone: the
+    // The button (or menu item of the form) to press by name; when empty, Result is set as the modal result (mrNone: the
     // form's default answer).
     std::string Button;
     TModalResult Result = mrNone;

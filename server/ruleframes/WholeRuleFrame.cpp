@@ -3,6 +3,7 @@
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
 #include "query/ScopeParsing.h"
+#include "rules/RuleLists.h"
 #include "server/XPEdits2.h"
 #include "server/ruleframes/RuleFrame.h"
 
@@ -239,10 +240,7 @@ void ReadEditPage(TRule& Rule, TWholeRule_Frame& Page) {
     Rule.SetUniqueId(Short(Page.Edit_UniqueId->Text()));
     Rule.SetScope1Expression(Page.Scopes[0].Memo->Text());
     Rule.SetScope2Expression(Page.Scopes[1].Memo->Text());
-    for (Integer I = 0; I < Page.Panel_Attributes->ControlCount(); ++I)
-        if (auto* F = dynamic_cast<platform::TFrame*>(Page.Panel_Attributes->Controls(I));
-            F && F->Name() == "RuleData_Frame")
-            Rule.ReadEditorFrame(F);
+    if (platform::TFrame* F = FindChildFrameByName(*Page.Panel_Attributes, "RuleData_Frame")) Rule.ReadEditorFrame(F);
 }
 
 // ---- the dialog ---------------------------------------------------------------------------------

@@ -16,20 +16,17 @@
 
 namespace trazelle {
 
-// The library keeps at most this many names (later ones are ignored), each cut to this length.
-inline constexpr Integer SortListMaxNames = 3000;
-inline constexpr Integer SortListMaxNameLength = 20;
-
 class TDialogLibraryServices {
 public:
     virtual ~TDialogLibraryServices() = default;
     // Empties the library's list of names.
     virtual void ResetSortList() {}
-    // Appends Name (cut to 20 characters; ignored once 3000 names are listed).
+    // Appends Name whole (a short string: up to 255 characters), however many are listed.
     virtual void AddStringToSortList(std::string_view /*Name*/) {}
     // Shows the names added since the last reset with DefaultName preselected and Mask as the
-    // name filter. On OK: true, Index the zero-based position of the chosen name, Mask the
-    // filter text left in the dialog. On Cancel (and without a library): false, Index -1,
+    // name filter. On OK: true, Index the zero-based position of the chosen name in the order
+    // added (exact, also for a name listed twice; -1 when none was chosen), Mask the filter text
+    // left in the dialog. On Cancel (and without a library): false, Index -1,
     // Mask unchanged.
     virtual bool RunInfoListDialog(std::string_view /*DefaultName*/, Integer& Index, std::string& /*Mask*/) {
         Index = -1;

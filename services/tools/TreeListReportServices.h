@@ -1,50 +1,35 @@
-// The report of a list panel's rows: the visible columns (caption and width) and the rows'
-// cell texts under a title. The reports subsystem runs the host's report generator on them;
-// until it is installed the report is written as a plain text file in the temporary folder
-// (a header line with the title, one of the captions and widths, then one line per row, cells
-// separated by tabs) and its name is shown in status pane 2.
+// The report command of the module's grids (the list panel, the navigator, the rule list of
+// the design rules dialog, the pad layer editor): the grid's rows go to the host's report
+// generator through a data file. The reports unit installs it when the module starts.
 #pragma once
 
-#include <string>
-#include <utility>
-#include <vector>
+#include <string_view>
 
-#include "model/base/BaseType.h"
-#include "platform/core/Paths.h"
 #include "services/ServiceSlot.h"
-#include "services/server/StatusBarServices.h"
+
+namespace platform {
+class TTreeList;
+}
 
 namespace trazelle {
-
-struct TTreeListReport {
-    std::string Title;
-    std::string ProjectName;  // the board document's file name
-    std::vector<std::pair<std::string, Integer>> Columns;  // caption, width in pixels
-    std::vector<std::vector<std::string>> Rows;
-};
 
 class TTreeListReportServices {
 public:
     virtual ~TTreeListReportServices() = default;
-    // The file written; empty when nothing could be written.
-    virtual std::string RunTreeListReport(const TTreeListReport& Report) {
-        std::string Text = Report.Title + "\r\n";
-        for (std::size_t I = 0; I < Report.Columns.size(); ++I)
-            Text += (I ? "\t" : "") + Report.Columns[I].first + "=" + std::to_string(Report.Columns[I].second);
-        Text += "\r\n";
-        for (const std::vector<std::string>& Row : Report.Rows) {
-            for (std::size_t I = 0; I < Row.size(); ++I) Text += (I ? "\t" : "") + Row[I];
-            Text += "\r\n";
-        }
-        const std::string File = platform::CreateTempFile("SpreadsheetReport-", ".txt");
-        if (File.empty()) return {};
-        try {
-            platform::WriteFileAtomic(File, Text);
-        } catch (const std::exception&) {
-            return {};
-        }
-        ShowStatusText2(Report.Title + " written to " + File);
-        return File;
+    // Writes the grid's data file (its field line, then its leaves in display order, or only
+    // the selected ones) to a private temporary file, asks the host's report generator for a
+    // report of it with the title and deletes the file again. DocumentName: the board
+    // document's file name. False, with the reason in status pane 2, when no report could be
+    // asked for.
+    virtual bool RunTreeListReport(const platform::TTreeList& /*Grid*/, std::string_view /*DocumentName*/,
+                                   std::string_view /*TemplatePath*/, bool /*SelectedOnly*/,
+                                   std::string_view /*Title*/) {
+        return false;
+    }
+    // Only the data file, written to FileName (replaced); false when it cannot be written.
+    virtual bool WriteTreeListDataFile(const platform::TTreeList& /*Grid*/, std::string_view /*FileName*/,
+                                       std::string_view /*Title*/, bool /*SelectedOnly*/) {
+        return false;
     }
 };
 

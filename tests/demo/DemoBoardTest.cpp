@@ -235,8 +235,9 @@ TEST_F(DemoBoardTest, TheParametricCheckWritesItsReport) {
     EXPECT_EQ(Text.find("broken into"), std::string::npos) << "RuleKind3 follows a gap and is not read";
     EXPECT_NE(Text.find("Violations Detected : 1"), std::string::npos) << Text;
 
-    Command.Parameters = "Parametric=False";  // the setup dialog is not in this version
-    EXPECT_FALSE(DesignRuleCheckCommandServices().Run(Command, Reply));
+    // Without "Parametric" the setup dialog opens (closed at once here); no check runs.
+    Command.Parameters = "Parametric=False";
+    EXPECT_TRUE(DesignRuleCheckCommandServices().Run(Command, Reply));
 }
 
 }  // namespace

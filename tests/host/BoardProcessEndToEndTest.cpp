@@ -55,7 +55,6 @@ TEST(BoardProcessesEndToEnd, ProcessesWhoseSubsystemIsMissingFailTheRunAndSaySo)
         {"PCB:Clear", "Clear"},
         {"PCB:Jump|Object=Component|Designator=U1", "Jump"},
         {"PCB:PlaceVia", "PlaceVia"},
-        {"PCB:DesignRuleCheck", "DesignRuleCheck"},
         {"PCB:UnRoute|Object=Net", "UnRoute"},
         {"PCB:Netlist|Action=ClearAllNets", "Netlist"},
     };

@@ -309,6 +309,34 @@ TEST_F(NetFixture, InvalidateAndRebuildConnectivity) {
     EXPECT_EQ(N->ConnectivityDirty, 0);
 }
 
+// Rebuilds asked inside a deferral wait for its outermost end, each net once in the order first
+// asked; a net freed meanwhile is not analysed.
+TEST_F(NetFixture, DeferredRebuildsRunOncePerNetAtTheOutermostEnd) {
+    TNet* A = AddNet("A");
+    TNet* B = AddNet("B");
+    auto Freed = std::make_unique<TNet>();
+    TFakeNetTools Tools;
+    {
+        TNetRebuildDeferral Outer;
+        {
+            TNetRebuildDeferral Inner;
+            B->Rebuild();
+            A->Rebuild();
+            Freed->Rebuild();
+            B->Rebuild();
+        }
+        EXPECT_TRUE(Tools.Analyzed.empty()) << "the inner end is not the last";
+        EXPECT_EQ(A->ConnectivityDirty, 1);
+        Freed.reset();
+    }
+    EXPECT_EQ(Tools.Analyzed, (std::vector<TNet*>{B, A}));
+    EXPECT_EQ(A->ConnectivityDirty, 0);
+    EXPECT_GT(A->RebuildStamp, B->RebuildStamp);
+    EXPECT_EQ(NetRebuildClock(), A->RebuildStamp);
+    A->Rebuild();  // no deferral lives: at once
+    EXPECT_EQ(Tools.Analyzed.size(), 3u);
+}
+
 // ---- nets: state, copies, texts ------------------------------------------------------------------
 
 TEST_F(NetFixture, StateCoversTheNetsOwnFieldsOnly) {

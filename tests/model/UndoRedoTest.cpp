@@ -479,7 +479,7 @@ TEST_F(UndoRedoTest, WhatIsRecordedDependsOnKindAndDocument) {
     const TCase Cases[] = {
         {eTrackObject, 0, 0, true},  {eTrackObject, 0, 1, true},  // a library records too
         {eTrackObject, 0, 2, false}, {eConnectionObject, 0, 0, false}, {eViolationObject, 0, 0, false},
-        {eRuleObject, 0, 0, false},  {eRuleObject, 22, 0, true},
+        {eRuleObject, 0, 0, true},   {eRuleObject, 22, 0, true},
     };
     for (const TCase& C : Cases) {
         History.Clear();

@@ -800,6 +800,15 @@ TEST(CodeMemo, CompletionPopupAndCallTipEvents) {
     std::uint16_t Esc = VK_ESCAPE;
     M->KeyDown(Esc, 0);
     EXPECT_FALSE(M->PopupVisible());
+    // Ctrl+Space is put to the key test too, which may refuse it.
+    TShiftState SpaceShift = 0;
+    M->OnKeyTest = [&](TCodeMemo*, char Key, TShiftState Shift, bool& T) {
+        if (Key == ' ') SpaceShift = Shift, T = false;
+    };
+    Space = VK_SPACE;
+    M->KeyDown(Space, ssCtrl);
+    EXPECT_EQ(SpaceShift, TShiftState(ssCtrl));
+    EXPECT_FALSE(M->CompletionTimer().Enabled());
     M->SetText("");
     M->TriggerCompletion();
     M->CompletionTimer().Timer();

@@ -229,4 +229,23 @@ TEST_F(ModalTest, HeadlessPopupMenuClicksTheScriptedItem) {
     EXPECT_THROW(Menu->Popup(0, 0), EModalScriptError);
 }
 
+TEST_F(ModalTest, PressChoosesANamedMenuItemAndLaterSectionsFollow) {
+    TChoiceDialog D(nullptr);
+    auto* Menu = new TPopupMenu(&D);
+    auto* Item = new TMenuItem(&D);
+    Item->SetName("MenuItem_New");
+    Item->Caption = "&New...";
+    Menu->Items()->Add(Item);
+    int Chosen = 0;
+    Item->OnClick = [&](TObject*) { ++Chosen; };
+    // Two sections for one form: the item is chosen twice while the form stays open, then the
+    // default button closes it.
+    Script().LoadFromText("[ChoiceDialog]\n@press=MenuItem_New\n[ChoiceDialog]\n@press=MenuItem_New\n");
+    EXPECT_EQ(D.ShowModal(), mrYes);
+    EXPECT_EQ(Chosen, 2);
+    Item->Enabled = false;
+    Script().PressButton("ChoiceDialog", "MenuItem_New");
+    EXPECT_THROW(D.ShowModal(), EModalScriptError);
+}
+
 }  // namespace

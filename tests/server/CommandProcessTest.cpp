@@ -97,7 +97,8 @@ protected:
 TEST_F(CommandProcesses, EveryProcessWhoseSubsystemIsMissingSaysSoAndFails) {
     ASSERT_EQ(CommandProcessRows().size(), 63u);
     // The server carries these out itself.
-    const std::vector<std::string> OwnRows = {"ResetAllErrorMarkers", "ShowNetlistLength", "LibraryBrowse"};
+    const std::vector<std::string> OwnRows = {"ResetAllErrorMarkers", "ShowNetlistLength", "LibraryBrowse",
+                                              "ReportBoardSpecs",     "ReportNetlistStatus", "ReportPickPlace"};
     for (const TCommandProcessRow& Row : CommandProcessRows()) {
         if (std::find(OwnRows.begin(), OwnRows.end(), Row.Name) != OwnRows.end()) continue;
         bool InTable = false;
@@ -127,7 +128,7 @@ TEST_F(CommandProcesses, TheCommandCarriesItsKeywordViewAndKind) {
     // Moving to the grid needs no view; the other alignments need one.
     Run("AlignComponents", "Alignment=MoveToGrid", &OtherView);
     Run("AlignComponents", "Alignment=Left", &OtherView);
-    Run("ReportPickPlace", "Format=CSV", &BoardView);
+    Run("FindTestPoints", "Action=clearalltestpoints", &BoardView);
     ASSERT_EQ(Editing.Commands.size(), 1u);
     const TServiceCommand& Arc = Editing.Commands[0];
     EXPECT_EQ(Arc.Keyword, "EDGE");
@@ -136,8 +137,8 @@ TEST_F(CommandProcesses, TheCommandCarriesItsKeywordViewAndKind) {
     EXPECT_EQ(Arc.Parameters, "Radius=10mil");
     ASSERT_EQ(Tools.Commands.size(), 2u);
     EXPECT_EQ(Tools.Commands[0].Keyword, "MOVETOGRID");
-    EXPECT_EQ(Tools.Commands[1].Process, "ReportPickPlace");
-    EXPECT_EQ(Tools.Commands[1].Keyword, "CSV");
+    EXPECT_EQ(Tools.Commands[1].Process, "FindTestPoints");
+    EXPECT_EQ(Tools.Commands[1].Keyword, "CLEARALLTESTPOINTS");
     ASSERT_EQ(platform::MessageTranscript().size(), 1u);
     EXPECT_EQ(platform::MessageTranscript()[0].Text.substr(0, 51), "RunScissors: Mode=Slice is not known; Mode takes CU");
 

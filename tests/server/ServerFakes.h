@@ -175,6 +175,10 @@ public:
             Log.push_back(std::to_string(State) + ":" + std::string(Text));
         }
         std::string StatusBar_GetState(Integer) override { return {}; }
+        Boolean ShowHelpTopic(std::string_view File, std::string_view Topic) override {
+            Log.push_back("Help:" + std::string(File) + " " + std::string(Topic));
+            return true;
+        }
         std::vector<std::string> Log;
     };
     ComPtr<IGUIManager> GetGUIManager() override { return ComPtr<IGUIManager>(GUI.Get()); }

@@ -234,46 +234,56 @@ TEST_F(ConnectivityTest, ThroughHolePadsJoinThroughTheirSplitPlane) {
     }
 }
 
+// The islands join the same copper whether the poured pieces are of the polygon's net (as a
+// pour makes them) or only of the polygon.
 TEST_F(ConnectivityTest, PouredIslandsJoinTheCopperThatTouchesThem) {
-    TNet* N = AddNet();
-    TPoly* Q = Polygon(N, eTopLayer, 0, -100 * Mil, 2000 * Mil, ptPolygon);
-    // Island 1 from x 0 to 200 mil (two pieces), island 2 from 600 to 800 mil.
-    PolygonChild(Q, 0, 0, 100 * Mil, 0);
-    PolygonChild(Q, 100 * Mil, 0, 200 * Mil, 0);
-    PolygonChild(Q, 600 * Mil, 0, 800 * Mil, 0);
-    TPad* P1 = Pad(N, 0, 0, "1", eTopLayer, 20);
-    TPad* P2 = Pad(N, 200 * Mil, 0, "2", eTopLayer, 20);
-    TPad* P3 = Pad(N, 800 * Mil, 0, "3", eTopLayer, 20);
-    TNetAnalyzer A(N);
-    A.AnalyzePolygonRegions = true;
-    A.AnalyzeConnectivity();
-    EXPECT_EQ(A.SubGraphs.size(), 2u);
-    EXPECT_TRUE(Together(A, P1, P2));
-    EXPECT_FALSE(Together(A, P1, P3));
-    EXPECT_EQ(A.OwnedSubGraphs.size(), 3u) << "the merged sub-graph stays owned";
+    for (const bool InNet : {false, true}) {
+        SCOPED_TRACE(InNet ? "pieces of the net" : "pieces of the polygon only");
+        const Coord Y = InNet ? 5000 * Mil : 0;
+        TNet* N = AddNet();
+        TPoly* Q = Polygon(N, eTopLayer, 0, Y - 100 * Mil, 2000 * Mil, ptPolygon);
+        // Island 1 from x 0 to 200 mil (two pieces), island 2 from 600 to 800 mil.
+        PolygonChild(Q, 0, Y, 100 * Mil, Y, false, InNet);
+        PolygonChild(Q, 100 * Mil, Y, 200 * Mil, Y, false, InNet);
+        PolygonChild(Q, 600 * Mil, Y, 800 * Mil, Y, false, InNet);
+        TPad* P1 = Pad(N, 0, Y, "1", eTopLayer, 20);
+        TPad* P2 = Pad(N, 200 * Mil, Y, "2", eTopLayer, 20);
+        TPad* P3 = Pad(N, 800 * Mil, Y, "3", eTopLayer, 20);
+        TNetAnalyzer A(N);
+        A.AnalyzePolygonRegions = true;
+        A.AnalyzeConnectivity();
+        EXPECT_EQ(A.SubGraphs.size(), 2u);
+        EXPECT_TRUE(Together(A, P1, P2));
+        EXPECT_FALSE(Together(A, P1, P3));
+        EXPECT_EQ(A.OwnedSubGraphs.size(), InNet ? 2u : 3u) << "a merged sub-graph stays owned";
+    }
 }
 
 TEST_F(ConnectivityTest, IslandsOfTwoPolygonsJoinWhereTheirOutlinesTouch) {
-    TNet* N = AddNet();
-    TPoly* Left = Polygon(N, eTopLayer, 0, 0, 1000 * Mil, ptPolygon);
-    TPoly* Right = Polygon(N, eTopLayer, 1000 * Mil, 0, 1000 * Mil, ptPolygon);
-    TPoly* Far = Polygon(N, eTopLayer, 5000 * Mil, 0, 1000 * Mil, ptPolygon);
-    // Each polygon holds one island: an outline piece along its border and a hatch line.
-    PolygonChild(Left, 1000 * Mil, 0, 1000 * Mil, 1000 * Mil, true);
-    PolygonChild(Left, 100 * Mil, 500 * Mil, 1000 * Mil, 500 * Mil);
-    PolygonChild(Right, 1000 * Mil, 0, 1000 * Mil, 1000 * Mil, true);
-    PolygonChild(Right, 1000 * Mil, 500 * Mil, 1900 * Mil, 500 * Mil);
-    PolygonChild(Far, 5000 * Mil, 0, 5000 * Mil, 1000 * Mil, true);
-    PolygonChild(Far, 5000 * Mil, 500 * Mil, 5900 * Mil, 500 * Mil);
-    TPad* A = Pad(N, 100 * Mil, 500 * Mil, "1", eTopLayer, 20);
-    TPad* B = Pad(N, 1900 * Mil, 500 * Mil, "2", eTopLayer, 20);
-    TPad* C = Pad(N, 5900 * Mil, 500 * Mil, "3", eTopLayer, 20);
-    TNetAnalyzer Analyzer(N);
-    Analyzer.AnalyzePolygonRegions = true;
-    Analyzer.AnalyzeConnectivity();
-    EXPECT_TRUE(Together(Analyzer, A, B));
-    EXPECT_FALSE(Together(Analyzer, A, C));
-    EXPECT_EQ(Analyzer.SubGraphs.size(), 2u);
+    for (const bool InNet : {false, true}) {
+        SCOPED_TRACE(InNet ? "pieces of the net" : "pieces of the polygon only");
+        const Coord Y = InNet ? 5000 * Mil : 0;
+        TNet* N = AddNet();
+        TPoly* Left = Polygon(N, eTopLayer, 0, Y, 1000 * Mil, ptPolygon);
+        TPoly* Right = Polygon(N, eTopLayer, 1000 * Mil, Y, 1000 * Mil, ptPolygon);
+        TPoly* Far = Polygon(N, eTopLayer, 5000 * Mil, Y, 1000 * Mil, ptPolygon);
+        // Each polygon holds one island: an outline piece along its border and a hatch line.
+        PolygonChild(Left, 1000 * Mil, Y, 1000 * Mil, Y + 1000 * Mil, true, InNet);
+        PolygonChild(Left, 100 * Mil, Y + 500 * Mil, 1000 * Mil, Y + 500 * Mil, false, InNet);
+        PolygonChild(Right, 1000 * Mil, Y, 1000 * Mil, Y + 1000 * Mil, true, InNet);
+        PolygonChild(Right, 1000 * Mil, Y + 500 * Mil, 1900 * Mil, Y + 500 * Mil, false, InNet);
+        PolygonChild(Far, 5000 * Mil, Y, 5000 * Mil, Y + 1000 * Mil, true, InNet);
+        PolygonChild(Far, 5000 * Mil, Y + 500 * Mil, 5900 * Mil, Y + 500 * Mil, false, InNet);
+        TPad* A = Pad(N, 100 * Mil, Y + 500 * Mil, "1", eTopLayer, 20);
+        TPad* B = Pad(N, 1900 * Mil, Y + 500 * Mil, "2", eTopLayer, 20);
+        TPad* C = Pad(N, 5900 * Mil, Y + 500 * Mil, "3", eTopLayer, 20);
+        TNetAnalyzer Analyzer(N);
+        Analyzer.AnalyzePolygonRegions = true;
+        Analyzer.AnalyzeConnectivity();
+        EXPECT_TRUE(Together(Analyzer, A, B));
+        EXPECT_FALSE(Together(Analyzer, A, C));
+        EXPECT_EQ(Analyzer.SubGraphs.size(), 2u);
+    }
 }
 
 }  // namespace

@@ -99,10 +99,12 @@ protected:
         Q->Net = Net;
         return Q;
     }
-    TTrack* PolygonChild(TPoly* Q, Coord X1, Coord Y1, Coord X2, Coord Y2, bool Outline = false) {
+    // InNet: the piece is of the polygon's net too, as a pour makes it.
+    TTrack* PolygonChild(TPoly* Q, Coord X1, Coord Y1, Coord X2, Coord Y2, bool Outline = false, bool InNet = false) {
         auto* T = new TTrack;
         T->X1 = X1, T->Y1 = Y1, T->X2 = X2, T->Y2 = Y2, T->Width = 10 * Mil, T->Layer = Q->Layer;
         T->SetPolygonOutline(Outline);
+        if (InNet) T->Net = Q->Net;
         Board->AddPrimitive(T);
         Q->AddPrimitive(T);
         return T;

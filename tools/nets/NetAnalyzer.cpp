@@ -15,6 +15,8 @@
 #include "setup/preferences/SystemOptions.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace trazelle {
@@ -362,10 +364,14 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
     auto& G = static_cast<TGroup&>(Polygon);
     if (!G.Board || G.ChildCount() == 0) return;
     TContainer& Children = *G.GetChildren();
-    const Byte OldKind = Children.GetStorageKind();
-    Children.SetStorageKind(skSTree);
     std::vector<TPrimitive*> Seeds;
     G.ForEachChild([&](TPrimitive* C) { Seeds.push_back(C); });
+    // The marks stay until the polygon is poured again: a polygon numbered since its pour has
+    // nothing to number, and its children need no spatial index (every net's analysis asks).
+    if (std::all_of(Seeds.begin(), Seeds.end(), [](const TPrimitive* C) { return C->TestAttributes(ScratchMark); }))
+        return;
+    const Byte OldKind = Children.GetStorageKind();
+    Children.SetStorageKind(skSTree);
     Integer Counter = 0;
     std::deque<TPrimitive*> Work;
     for (TPrimitive* Seed : Seeds) {
@@ -410,9 +416,33 @@ bool TNetAnalyzer::NetHasCopperPolygon() const {
 
 void TNetAnalyzer::MergeByPolygonRegions() {
     TBoard* Board = Net->Board;
+    // A sub-graph grew by touch over the net's members, so a poured piece of the net that
+    // touches one of its members is a member too, and brings its own island. When every piece
+    // of the net's copper polygons is of the net (as a pour makes them), no member needs a
+    // search of what it touches: the sub-graph's islands are those of its own poured members.
+    bool PiecesInNet = true;
+    for (Integer L = eTopLayer; L <= eMultiLayer && PiecesInNet; ++L) {
+        if (!IsSignalLayer(L) && L != eMultiLayer) continue;
+        for (TPrimitive* P = Board->Polygons[L]; P && PiecesInNet; P = P->Next)
+            if (IsCopperPolygonOf(P, Net))
+                static_cast<TGroup*>(P)->ForEachChild([&](TPrimitive* C) {
+                    if (NetOfLink(C->Net) != Net) PiecesInNet = false;
+                });
+    }
     const ObjectSet ArcsAndTracks = MakeObjectSet({eArcObject, eTrackObject});
     for (TConnectiveSubGraph* S : SubGraphs) {
         for (TPrimitive* M : S->Members) {
+            const auto Reach = [&](TPrimitive* H) {
+                if (!H->GetInPolygon() || !IsObjectReference(H->Polygon)) return;
+                auto* G = reinterpret_cast<TPrimitive*>(H->Polygon);
+                if (!IsCopperPolygonOf(G, Net) || !PrimitivesTouch(*H, *M)) return;
+                const TSubPolygonConnection Link{G, RegionOf(H)};
+                if (Link.Region != -1 && !S->HasRegionLink(Link)) S->RegionLinks.push_back(Link);
+            };
+            if (PiecesInNet) {
+                if (M->ObjectId == eArcObject || M->ObjectId == eTrackObject) Reach(M);
+                continue;
+            }
             LayerSet Layers;
             if (M->Layer == eMultiLayer) {
                 for (Integer L = eTopLayer; L <= eBottomLayer; ++L) Layers.Include(L);
@@ -423,51 +453,118 @@ void TNetAnalyzer::MergeByPolygonRegions() {
             Coord X1, Y1, X2, Y2;
             M->GetBoundingRect(X1, Y1, X2, Y2);
             const auto It = TSpatialIterator::CreateWithFilter(Board, X1, Y1, X2, Y2, Layers, ArcsAndTracks);
-            for (TPrimitive* H = It->First(); H; H = It->Next()) {
-                if (!H->GetInPolygon() || !IsObjectReference(H->Polygon)) continue;
-                auto* G = reinterpret_cast<TPrimitive*>(H->Polygon);
-                if (!IsCopperPolygonOf(G, Net) || !PrimitivesTouch(*H, *M)) continue;
-                const TSubPolygonConnection Link{G, RegionOf(H)};
-                if (Link.Region != -1 && !S->HasRegionLink(Link)) S->RegionLinks.push_back(Link);
-            }
+            for (TPrimitive* H = It->First(); H; H = It->Next()) Reach(H);
         }
     }
-    const auto Joins = [this](const TConnectiveSubGraph& I, const TConnectiveSubGraph& T) {
-        for (const TSubPolygonConnection& A : I.RegionLinks)
-            for (const TSubPolygonConnection& B : T.RegionLinks) {
-                if (A == B) return true;
-                if (A.Polygon != B.Polygon && IslandsTouch(A, B)) return true;
-            }
-        return false;
-    };
-    for (std::size_t I = 0; I < SubGraphs.size(); ++I) {
-        TConnectiveSubGraph* Keep = SubGraphs[I];
-        if (Keep->RegionLinks.empty()) continue;
-        for (bool Merged = true; Merged;) {
-            Merged = false;
-            for (std::size_t J = 0; J < SubGraphs.size(); ++J) {
-                TConnectiveSubGraph* T = SubGraphs[J];
-                if (T == Keep || !Joins(*Keep, *T)) continue;
-                for (TPrimitive* M : T->Members) {
-                    Keep->Members.push_back(M);
-                    if (TConnectiveGraphNode* N = GraphNodeOf(M)) N->SubGraph = Keep;
-                }
-                for (const TSubPolygonConnection& L : T->RegionLinks)
-                    if (!Keep->HasRegionLink(L)) Keep->RegionLinks.push_back(L);
-                std::vector<TPrimitive*>().swap(T->Members);  // its memory too
-                T->RegionLinks.clear();
-                SubGraphs.erase(SubGraphs.begin() + static_cast<std::ptrdiff_t>(J));
-                if (J < I) --I;
-                Merged = true;
-                break;
-            }
-        }
-    }
+    JoinLinkedSubGraphs();
 }
 
-bool TNetAnalyzer::IslandsTouch(const TSubPolygonConnection& A, const TSubPolygonConnection& B) {
-    const TPrimitive& GA = *A.Polygon;
-    const TPrimitive& GB = *B.Polygon;
+// Sub-graphs that reach one island, or islands of two polygons that touch, are one: each
+// sub-graph with links absorbs, in turn, the first sub-graph of the list that joins what it
+// holds so far, until none does. The joins are found through the islands (each island's
+// sub-graphs, each pair of islands tested once), so the work follows the links, not the square
+// of the sub-graphs; the order of absorbing, and so every member list, is that of the plain
+// scan.
+void TNetAnalyzer::JoinLinkedSubGraphs() {
+    struct TLinkHash {
+        std::size_t operator()(const TSubPolygonConnection& L) const {
+            return std::hash<const void*>()(L.Polygon) ^ (std::hash<Integer>()(L.Region) * 0x9e3779b97f4a7c15ULL);
+        }
+    };
+    std::unordered_map<TSubPolygonConnection, std::size_t, TLinkHash> LinkIds;
+    std::vector<TSubPolygonConnection> Links;
+    std::vector<std::vector<std::size_t>> Holders;  // per island, the sub-graphs reaching it, in list order
+    std::vector<std::vector<std::size_t>> LinksOf(SubGraphs.size());
+    for (std::size_t I = 0; I < SubGraphs.size(); ++I)
+        for (const TSubPolygonConnection& L : SubGraphs[I]->RegionLinks) {
+            const auto [It, New] = LinkIds.try_emplace(L, Links.size());
+            if (New) {
+                Links.push_back(L);
+                Holders.emplace_back();
+            }
+            Holders[It->second].push_back(I);
+            LinksOf[I].push_back(It->second);
+        }
+    if (Links.empty()) return;
+
+    // The outline pieces of each island, gathered in one walk per polygon.
+    std::vector<std::vector<TPrimitive*>> Outlines(Links.size());
+    std::unordered_map<const TPrimitive*, std::vector<std::size_t>> LinksOfPolygon;
+    for (std::size_t K = 0; K < Links.size(); ++K) LinksOfPolygon[Links[K].Polygon].push_back(K);
+    for (auto& [Polygon, Ids] : LinksOfPolygon) {
+        std::unordered_map<Integer, std::size_t> IdOfRegion;
+        for (std::size_t K : Ids) IdOfRegion[Links[K].Region] = K;
+        static_cast<const TGroup*>(Polygon)->ForEachChild([&](TPrimitive* C) {
+            if (!C->GetPolygonOutline()) return;
+            const auto It = IdOfRegion.find(RegionOf(C));
+            if (It != IdOfRegion.end()) Outlines[It->second].push_back(C);
+        });
+    }
+    // The islands of other polygons that each island touches, found when it first joins.
+    const auto TouchingIslands = [&](std::size_t A) {
+        std::vector<std::size_t> Touching;
+        for (std::size_t B = 0; B < Links.size(); ++B)
+            if (Links[B].Polygon != Links[A].Polygon &&
+                OutlinesTouch(*Links[A].Polygon, *Links[B].Polygon, Outlines[A], Outlines[B]))
+                Touching.push_back(B);
+        return Touching;
+    };
+
+    std::vector<char> Absorbed(SubGraphs.size(), 0);
+    std::vector<std::size_t> IslandHeld(Links.size(), 0);  // the sub-graph holding it, plus one
+    std::vector<std::size_t> Candidates;  // a min-heap of list positions
+    const auto Offer = [&](std::size_t Island, std::size_t Keep) {
+        for (std::size_t T : Holders[Island])
+            if (T != Keep && !Absorbed[T]) {
+                Candidates.push_back(T);
+                std::push_heap(Candidates.begin(), Candidates.end(), std::greater<>());
+            }
+    };
+    const auto Hold = [&](std::size_t Of, std::size_t Keep) {
+        for (std::size_t Island : LinksOf[Of]) {
+            if (IslandHeld[Island] == Keep + 1) continue;
+            IslandHeld[Island] = Keep + 1;
+            Offer(Island, Keep);
+            for (std::size_t Other : TouchingIslands(Island)) Offer(Other, Keep);
+        }
+    };
+    for (std::size_t I = 0; I < SubGraphs.size(); ++I) {
+        if (Absorbed[I] || LinksOf[I].empty()) continue;
+        TConnectiveSubGraph* Keep = SubGraphs[I];
+        Candidates.clear();
+        Hold(I, I);
+        while (!Candidates.empty()) {
+            std::pop_heap(Candidates.begin(), Candidates.end(), std::greater<>());
+            const std::size_t J = Candidates.back();
+            Candidates.pop_back();
+            if (Absorbed[J]) continue;
+            Absorbed[J] = 1;
+            TConnectiveSubGraph* T = SubGraphs[J];
+            MoveMembers(*T, *Keep);
+            for (const TSubPolygonConnection& L : T->RegionLinks)
+                if (!Keep->HasRegionLink(L)) Keep->RegionLinks.push_back(L);
+            T->RegionLinks.clear();
+            Hold(J, I);
+        }
+    }
+    std::size_t Out = 0;
+    for (std::size_t I = 0; I < SubGraphs.size(); ++I)
+        if (!Absorbed[I]) SubGraphs[Out++] = SubGraphs[I];
+    SubGraphs.resize(Out);
+}
+
+void TNetAnalyzer::MoveMembers(TConnectiveSubGraph& From, TConnectiveSubGraph& To) {
+    // Only a path-mode analysis hangs graph nodes on the members; without any, the members'
+    // own fields need not be read.
+    if (!Nodes.empty())
+        for (TPrimitive* M : From.Members)
+            if (TConnectiveGraphNode* N = GraphNodeOf(M)) N->SubGraph = &To;
+    To.Members.insert(To.Members.end(), From.Members.begin(), From.Members.end());
+    std::vector<TPrimitive*>().swap(From.Members);  // its memory too
+}
+
+bool TNetAnalyzer::OutlinesTouch(const TPrimitive& GA, const TPrimitive& GB, const std::vector<TPrimitive*>& OA,
+                                 const std::vector<TPrimitive*>& OB) {
     const bool LayersMeet = GA.Layer == GB.Layer || GA.Layer == eKeepOutLayer || GB.Layer == eKeepOutLayer ||
                             GA.Layer == eMultiLayer || GB.Layer == eMultiLayer;
     if (!LayersMeet) return false;
@@ -475,15 +572,6 @@ bool TNetAnalyzer::IslandsTouch(const TSubPolygonConnection& A, const TSubPolygo
     GA.GetBoundingRect(AX1, AY1, AX2, AY2);
     GB.GetBoundingRect(BX1, BY1, BX2, BY2);
     if (AX2 < BX1 || BX2 < AX1 || AY2 < BY1 || BY2 < AY1) return false;
-    const auto Outline = [](const TPrimitive& G, Integer Region) {
-        std::vector<TPrimitive*> List;
-        static_cast<const TGroup&>(G).ForEachChild([&](TPrimitive* C) {
-            if (C->GetPolygonOutline() && RegionOf(C) == Region) List.push_back(C);
-        });
-        return List;
-    };
-    const std::vector<TPrimitive*> OA = Outline(GA, A.Region);
-    const std::vector<TPrimitive*> OB = Outline(GB, B.Region);
     for (TPrimitive* X : OA) {
         Coord X1, Y1, X2, Y2;
         X->GetBoundingRect(X1, Y1, X2, Y2);

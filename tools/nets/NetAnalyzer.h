@@ -139,6 +139,8 @@ public:
     void CollectUnconnectedPoints(TConnectiveSubGraph& S, std::vector<TLayerPoint>& Points);
     // Removes the sub-graph from the work list (it stays owned).
     void DropSubGraph(TConnectiveSubGraph* S);
+    // Appends From's members to To's and leaves From empty.
+    void MoveMembers(TConnectiveSubGraph& From, TConnectiveSubGraph& To);
 
     // Net cleaning (NetCleaning.cpp).
     void RemoveDuplicates();
@@ -166,7 +168,9 @@ private:
     void NumberPolygonRegions(TPrimitive& Polygon);
     bool NetHasCopperPolygon() const;
     void MergeByPolygonRegions();
-    bool IslandsTouch(const TSubPolygonConnection& A, const TSubPolygonConnection& B);
+    void JoinLinkedSubGraphs();
+    bool OutlinesTouch(const TPrimitive& GA, const TPrimitive& GB, const std::vector<TPrimitive*>& OA,
+                       const std::vector<TPrimitive*>& OB);
     bool RouteSearch(TConnectiveGraphNode* C, TConnectiveGraphNode* P, TConnectiveGraphNode* To,
                      std::vector<TPrimitive*>& List);
     void CollectPadFreeRegion(TConnectiveGraphNode* From, TConnectiveGraphNode* To, std::vector<TPrimitive*>& List);

@@ -128,10 +128,9 @@ TConnection* TNetAnalyzer::JoinSubGraphs(TConnectiveSubGraph* Keep, TConnectiveS
         B = Pair.B;
     }
     TConnection* C = CreateConnection(A.X, A.Y, B.X, B.Y, A.Layer, B.Layer);
-    for (TPrimitive* M : Absorb->Members) {
-        Keep->Members.push_back(M);
-        if (TConnectiveGraphNode* N = GraphNodeOf(M)) N->SubGraph = Keep;
-    }
+    // The absorbed list's memory goes too: a net whose pieces join one by one into ever new
+    // sub-graphs would otherwise keep every earlier copy of the growing list.
+    MoveMembers(*Absorb, *Keep);
     if (PathMode && C) {
         Keep->Members.push_back(C);
         TConnectiveGraphNode* CN = MakeNode(C, Keep);
@@ -151,9 +150,6 @@ TConnection* TNetAnalyzer::JoinSubGraphs(TConnectiveSubGraph* Keep, TConnectiveS
         }
         PruneNeighbours(CN);
     }
-    // The absorbed list's memory goes too: a net whose pieces join one by one into ever new
-    // sub-graphs would otherwise keep every earlier copy of the growing list.
-    std::vector<TPrimitive*>().swap(Absorb->Members);
     DropSubGraph(Absorb);
     return C;
 }
@@ -331,24 +327,36 @@ private:
         if (From != To) Renamed[From] = To;
     }
 
+    // Joins the sub-graphs of the cell's points, closest points first (the first pair in point
+    // order on ties), until one is left. Only pairs of points of two sub-graphs are measured.
     void JoinInside(TCell& C) {
         if (!C.Occupied) return;
         for (;;) {
-            const THolder* First = nullptr;
-            const THolder* Second = nullptr;
+            Groups.clear();
+            GroupOf.clear();
+            for (std::size_t I = 0; I < C.Points.size(); ++I) {
+                const auto [It, New] = GroupOf.try_emplace(Find(C.Points[I].SubGraph), Groups.size());
+                if (New) Groups.emplace_back();
+                Groups[It->second].push_back(I);
+            }
+            if (Groups.size() < 2) return;
+            std::size_t BestI = 0, BestJ = 0;
             Integer Best = NoConnectionDistance;
-            Roots.clear();
-            for (const THolder& H : C.Points) Roots.push_back(Find(H.SubGraph));
-            for (std::size_t I = 0; I < C.Points.size(); ++I)
-                for (std::size_t J = I + 1; J < C.Points.size(); ++J) {
-                    if (Roots[I] == Roots[J]) continue;
-                    const Integer D = Manhattan(C.Points[I].Point, C.Points[J].Point);
-                    if (!First || D < Best) First = &C.Points[I], Second = &C.Points[J], Best = D;
-                }
-            if (!First) return;
-            TConnectiveSubGraph* Absorbed = Find(First->SubGraph);
-            TConnectiveSubGraph* Kept = Find(Second->SubGraph);
-            const TLayerPoint A = Second->Point, B = First->Point;
+            bool Found = false;
+            for (std::size_t G = 0; G < Groups.size(); ++G)
+                for (std::size_t H = G + 1; H < Groups.size(); ++H)
+                    for (std::size_t A : Groups[G])
+                        for (std::size_t B : Groups[H]) {
+                            const std::size_t I = std::min(A, B), J = std::max(A, B);
+                            const Integer D = Manhattan(C.Points[I].Point, C.Points[J].Point);
+                            if (!Found || D < Best || (D == Best && (I < BestI || (I == BestI && J < BestJ))))
+                                Found = true, Best = D, BestI = I, BestJ = J;
+                        }
+            const THolder& First = C.Points[BestI];
+            const THolder& Second = C.Points[BestJ];
+            TConnectiveSubGraph* Absorbed = Find(First.SubGraph);
+            TConnectiveSubGraph* Kept = Find(Second.SubGraph);
+            const TLayerPoint A = Second.Point, B = First.Point;
             Rename(Absorbed, Kept);
             Analyzer.JoinSubGraphs(Kept, Absorbed, A.X, A.Y, A.Layer, B.X, B.Y, B.Layer);
         }
@@ -374,7 +382,8 @@ private:
     Coord StepX = 0;
     Coord StepY = 0;
     std::unordered_map<TConnectiveSubGraph*, TConnectiveSubGraph*> Renamed;
-    std::vector<TConnectiveSubGraph*> Roots;
+    std::vector<std::vector<std::size_t>> Groups;  // JoinInside's points by sub-graph
+    std::unordered_map<TConnectiveSubGraph*, std::size_t> GroupOf;
 };
 
 }  // namespace

@@ -1,0 +1,144 @@
+// Editing outlines in place: picking vertices, midpoints and arc edges (with what that
+// inserts), dragging and deleting vertices, moving and turning arc edges.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "editing/PolygonOutline.h"
+
+using namespace trazelle;
+
+namespace {
+
+using P = TPoint;
+
+struct TOutlineTest : ::testing::Test {
+    TPolySegmentArray S{};
+    Integer N = 0;
+
+    void SetPoints(std::vector<P> Points) {
+        N = static_cast<Integer>(Points.size());
+        Points.push_back(Points.front());
+        for (std::size_t I = 0; I < Points.size(); ++I) {
+            S[I] = TPolySegment{};
+            S[I].Vx = Points[I].X;
+            S[I].Vy = Points[I].Y;
+        }
+    }
+    void SetSquare() { SetPoints({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}); }
+    std::vector<P> Vertices() const {
+        std::vector<P> V;
+        for (Integer I = 0; I <= N; ++I) V.push_back({S[I].Vx, S[I].Vy});
+        return V;
+    }
+    // Edge K (entry K - 1) becomes the arc about (Cx, Cy) from Start to End degrees.
+    void MakeArc(Integer K, Coord Cx, Coord Cy, Integer R, double Start, double End) {
+        TPolySegment& A = S[K - 1];
+        A.Kind = PolySegmentArc;
+        A.Cx = Cx, A.Cy = Cy, A.R = R, A.StartAngle = Start, A.EndAngle = End;
+    }
+    TOutlinePick PickAt(Coord X, Coord Y) {
+        return PickOutlinePoint(S, N, [=](Coord VX, Coord VY) { return std::abs(VX - X) <= 40 && std::abs(VY - Y) <= 40; });
+    }
+};
+
+}  // namespace
+
+TEST_F(TOutlineTest, PicksVerticesThenMidpointsInsertingThere) {
+    SetSquare();
+    EXPECT_EQ(PickAt(1010, 990).Index, 2);
+    EXPECT_EQ(PickAt(0, 0).Index, 4);  // vertex 0 is offered as its closing copy
+    EXPECT_EQ(PickAt(500, 500).Index, -1);
+    EXPECT_EQ(N, 4);
+
+    const TOutlinePick Mid = PickAt(1000, 480);
+    EXPECT_EQ(Mid.Index, 2);
+    EXPECT_FALSE(Mid.Arc);
+    EXPECT_EQ(Vertices(), (std::vector<P>{{0, 0}, {1000, 0}, {1000, 500}, {1000, 1000}, {0, 1000}, {0, 0}}));
+}
+
+TEST_F(TOutlineTest, AFullOutlineInsertsNothingAtAMidpoint) {
+    std::vector<P> Points;
+    for (Coord I = 0; I < MaxOutlineVertices; ++I) Points.push_back({I * 100, (I % 2) * 100});
+    SetPoints(Points);
+    EXPECT_EQ(PickAt(50, 50).Index, -1);
+    EXPECT_EQ(N, MaxOutlineVertices);
+}
+
+TEST_F(TOutlineTest, VerticesBesideAnArcAreNotOfferedButTheArcIs) {
+    SetSquare();
+    MakeArc(2, 1000, 500, 500, 270, 90);  // bulging out to the right
+    EXPECT_EQ(PickAt(1000, 0).Index, -1);  // vertex 1 leads into the arc
+    const TOutlinePick Arc = PickAt(1500, 500);
+    EXPECT_EQ(Arc.Index, 2);
+    EXPECT_TRUE(Arc.Arc);
+    EXPECT_EQ(N, 4);
+}
+
+TEST_F(TOutlineTest, AnArcBetweenTwoArcsGetsZeroLengthEdgesOnBothSides) {
+    SetSquare();
+    MakeArc(1, 500, 0, 500, 180, 360);
+    MakeArc(2, 1000, 500, 500, 270, 90);
+    MakeArc(3, 500, 1000, 500, 0, 180);
+    const TOutlinePick Pick = PickAt(1500, 500);
+    EXPECT_TRUE(Pick.Arc);
+    EXPECT_EQ(Pick.Index, 3);
+    EXPECT_EQ(N, 6);
+    EXPECT_EQ(Vertices(), (std::vector<P>{{0, 0}, {1000, 0}, {1000, 0}, {1000, 1000}, {1000, 1000}, {0, 1000}, {0, 0}}));
+    const std::vector<Byte> Kinds{S[0].Kind, S[1].Kind, S[2].Kind, S[3].Kind, S[4].Kind};
+    EXPECT_EQ(Kinds, (std::vector<Byte>{1, 0, 1, 0, 1}));
+    EXPECT_EQ(S[2].Cx, 1000);  // the picked arc, now edge 3
+}
+
+TEST_F(TOutlineTest, DraggingTheFirstOrLastVertexKeepsTheOutlineClosed) {
+    SetSquare();
+    MoveOutlineVertex(S, N, 0, -50, -60);
+    EXPECT_EQ((P{S[4].Vx, S[4].Vy}), (P{-50, -60}));
+    MoveOutlineVertex(S, N, 4, 10, 20);
+    EXPECT_EQ((P{S[0].Vx, S[0].Vy}), (P{10, 20}));
+}
+
+TEST_F(TOutlineTest, DeleteLeavesATriangleAndNothingLess) {
+    SetSquare();
+    Integer Index = 2;
+    EXPECT_TRUE(DeleteOutlineVertex(S, N, Index));
+    EXPECT_EQ(Index, 2);  // the drag goes on with the vertex now at that index
+    EXPECT_EQ(Vertices(), (std::vector<P>{{0, 0}, {1000, 0}, {0, 1000}, {0, 0}}));
+    EXPECT_FALSE(DeleteOutlineVertex(S, N, Index));
+    EXPECT_EQ(N, 3);
+
+    // Deleting the closing vertex removes the first one and closes on the next.
+    SetSquare();
+    Index = 4;
+    EXPECT_TRUE(DeleteOutlineVertex(S, N, Index));
+    EXPECT_EQ(Index, 0);
+    EXPECT_EQ(Vertices(), (std::vector<P>{{1000, 0}, {1000, 1000}, {0, 1000}, {1000, 0}}));
+
+    // A vertex whose outgoing edge is an arc stays.
+    SetSquare();
+    MakeArc(2, 1000, 500, 500, 270, 90);
+    Index = 1;
+    EXPECT_FALSE(DeleteOutlineVertex(S, N, Index));
+    EXPECT_EQ(N, 4);
+}
+
+TEST_F(TOutlineTest, ArcEdgesMoveAndFourQuarterTurnsBringThemBack) {
+    SetSquare();
+    MakeArc(1, 500, 0, 500, 180, 360);
+    MoveOutlineArc(S, N, 1, 100, 200);
+    EXPECT_EQ((P{S[0].Cx, S[0].Cy}), (P{600, 200}));
+    EXPECT_EQ(Vertices(), (std::vector<P>{{100, 200}, {1100, 200}, {1000, 1000}, {0, 1000}, {100, 200}}));
+
+    const auto Before = S;
+    TurnOutlineArc(S, N, 1, 600, 200);
+    EXPECT_EQ((P{S[0].Vx, S[0].Vy}), (P{600, -300}));
+    EXPECT_EQ(S[0].StartAngle, 270);
+    EXPECT_EQ(S[0].EndAngle, 90);
+    EXPECT_EQ((P{S[4].Vx, S[4].Vy}), (P{600, -300}));
+    for (int I = 0; I < 3; ++I) TurnOutlineArc(S, N, 1, 600, 200);
+    EXPECT_EQ((P{S[0].Vx, S[0].Vy}), (P{Before[0].Vx, Before[0].Vy}));
+    EXPECT_EQ((P{S[1].Vx, S[1].Vy}), (P{Before[1].Vx, Before[1].Vy}));
+    EXPECT_EQ(S[0].StartAngle, 180);
+    EXPECT_EQ(S[0].EndAngle, 360);
+}
