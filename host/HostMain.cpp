@@ -342,9 +342,11 @@ int RunWindow(THostClient& Client, const TOptions& O) {
         Window->Show();
         Application().ProcessMessages();
         {
+            // A picture run has nobody to point either.
             std::optional<THostInput> Input;
-            if (O.Input)
-                Input.emplace(Client, *O.Input, [Window](const std::string& File, std::string& Why) {
+            if (O.Input || !Interactive)
+                Input.emplace(Client, O.Input ? *O.Input : std::vector<platform::TInputStep>{},
+                              [Window](const std::string& File, std::string& Why) {
                     try {
                         for (int i = 0; i < 3; ++i) Application().ProcessMessages();
                         SaveControlImage(*Window, File);
@@ -409,14 +411,14 @@ int RunWithoutWindow(THostClient& Client, const TOptions& O) {
                 std::cout << platform::AnsiToUtf8(P.Name) << (P.Available ? "" : NotAvailableMark) << "\n";
         }
     } else {
-        std::optional<THostInput> Input;
-        if (O.Input)
-            Input.emplace(Client, *O.Input, [&Output](const std::string& File, std::string&) {
-                Output.Line("Picture " + File + " not taken: there is no window");
-                return true;
-            });
+        // Without a script an interactive process is given up at once: nobody is there to point.
+        THostInput Input(Client, O.Input ? *O.Input : std::vector<platform::TInputStep>{},
+                         [&Output](const std::string& File, std::string&) {
+                             Output.Line("Picture " + File + " not taken: there is no window");
+                             return true;
+                         });
         Status = RunHeadless(Client, Output, O.Steps, std::cerr);
-        if (Input) TellInputProblem(O, *Input);
+        TellInputProblem(O, Input);
     }
     Client.UnloadServers();
     Output.Flush();

@@ -380,10 +380,19 @@ TEST_F(PcbApiModule, EveryEntrySurvivesBadCalls) {
         EXPECT_EQ(Api.PcbApi_GetNextSpatialObject(X, nullptr), 0u);
         Api.PcbApi_DestroySpatialIterator(X == Board ? 0 : X);
         EXPECT_EQ(Api.PcbApi_CreateSpatialIterator(X, 0, 0, 1, 1, nullptr, 0), 0u);
+        // On the board with its view current the picks run in the view: the user gives up.
+        const auto GiveUp = [&] {
+            if (X == Board)
+                for (int K = 0; K < 2; ++K) platform::PostKeyInput(nullptr, platform::WM_KEYDOWN, platform::VK_ESCAPE);
+        };
+        GiveUp();
         Api.PcbApi_ChooseLocation(X, &I, &I, &Str);
         Api.PcbApi_ChooseLocation(X, nullptr, &I, nullptr);
+        GiveUp();
         Api.PcbApi_ChooseRectangleByCorners(X, &Str, nullptr, &I, &I, &I, &I);
+        GiveUp();
         Api.PcbApi_GetObjectAtCursor(X, 0, nullptr, &Str);
+        for (platform::MSG Left{}; platform::PeekMessage(&Left, nullptr, 0, 0, platform::PM_REMOVE);) {}
         Api.PcbApi_GetObjectAtXYAskUserIfAmbiguous(X, 0, 0, ~0u, &Layers, 9);
         Api.PcbApi_QueryFocusedPrimitive(X, X, nullptr);
         Api.PcbApi_QueryObjectSetState_Default(X == Board ? 0 : X);
