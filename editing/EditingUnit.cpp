@@ -4,12 +4,13 @@
 #include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEditMove.h"
+#include "editing/Location.h"
 #include "editing/TrackEditors.h"
 
 namespace trazelle {
 
 namespace {
-TBoardPickServices BoardPicks;
+TLocationChoiceServices BoardPicks;  // the picks and the location choice
 TEditorHandleServices EditorHandles;
 }  // namespace
 

@@ -26,7 +26,11 @@ void TModalInput::Post(const MSG& Msg) {
 }
 
 void TModalInput::PostQuit(int ExitCode) { PostQuitMessage(ExitCode); }
-void TModalInput::UpdateWindow(HWND Window) { platform::UpdateWindow(Window); }
+void TModalInput::UpdateWindow(HWND Window) {
+    platform::UpdateWindow(Window);
+    // The paint is served: a window that does not validate itself must not keep the pump busy.
+    ValidateRect(Window, nullptr);
+}
 HWND TModalInput::GetCapture() { return platform::GetCapture(); }
 void TModalInput::SetCapture(HWND Window) { platform::SetCapture(Window); }
 void TModalInput::ReleaseCapture() { platform::ReleaseCapture(); }

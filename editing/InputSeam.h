@@ -21,6 +21,7 @@ public:
     virtual platform::LRESULT Dispatch(const platform::MSG& Msg);
     virtual void Post(const platform::MSG& Msg);
     virtual void PostQuit(int ExitCode);
+    // Serves the window's paint now; its update region is empty afterwards.
     virtual void UpdateWindow(platform::HWND Window);
     virtual platform::HWND GetCapture();
     virtual void SetCapture(platform::HWND Window);

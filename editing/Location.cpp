@@ -1,6 +1,7 @@
 #include "editing/Location.h"
 
 #include "model/base/Layers.h"
+#include "render/GraphicalView.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/StatusBarServices.h"
 
@@ -31,6 +32,12 @@ bool ChooseLocationInView(TBoard* Board, IPCBGraphicalViewInterface* View, std::
     X = Process.ChosenX;
     Y = Process.ChosenY;
     return true;
+}
+
+bool TLocationChoiceServices::ChooseLocation(IPCBGraphicalViewInterface* View, std::string_view Prompt, Coord& X,
+                                             Coord& Y) {
+    auto* Frame = dynamic_cast<TGraphicalViewFrame*>(View);
+    return ChooseLocationInView(Frame ? Frame->Board() : nullptr, View, Prompt, X, Y);
 }
 
 }  // namespace trazelle

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "editing/BoardEditor.h"
 #include "editing/ModalEventHandler.h"
 
 namespace trazelle {
@@ -26,5 +27,12 @@ public:
 // user gave up or there is no view.
 bool ChooseLocationInView(TBoard* Board, IPCBGraphicalViewInterface* View, std::string_view Prompt, Coord& X,
                           Coord& Y);
+
+// The board editor's pick services with the location choice: ChooseLocation runs the location
+// process on the view's board.
+class TLocationChoiceServices : public TBoardPickServices {
+public:
+    bool ChooseLocation(IPCBGraphicalViewInterface* View, std::string_view Prompt, Coord& X, Coord& Y) override;
+};
 
 }  // namespace trazelle

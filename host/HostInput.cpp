@@ -16,8 +16,9 @@ constexpr double MilsPerMillimetre = 1 / 0.0254;
 }  // namespace
 
 THostInput::THostInput(THostClient& Client, std::vector<platform::TInputStep> Steps,
-                       std::function<bool(const std::string& File, std::string& Why)> Picture) {
-    platform::SetFakeClock(platform::GetTickCount64());
+                       std::function<bool(const std::string& File, std::string& Why)> Picture)
+    : FakeClock(!Steps.empty()) {
+    if (FakeClock) platform::SetFakeClock(platform::GetTickCount64());
     auto Locate = [&Client](const platform::TInputStep& S, platform::HWND& Window, platform::POINT& Screen) {
         const ComPtr<trazelle::IServerDocumentView> View = Client.GetCurrentView();
         const ComPtr<trazelle::IBoardViewInput> Input = View ? View.As<trazelle::IBoardViewInput>() : ComPtr<trazelle::IBoardViewInput>();
@@ -43,7 +44,7 @@ THostInput::THostInput(THostClient& Client, std::vector<platform::TInputStep> St
 
 THostInput::~THostInput() {
     Player.reset();
-    platform::UseRealClock();
+    if (FakeClock) platform::UseRealClock();
 }
 
 std::string THostInput::Problem() const { return Player ? Player->Problem() : std::string(); }

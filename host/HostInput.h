@@ -19,8 +19,10 @@ class THostClient;
 
 class THostInput {
 public:
-    // Plays the steps on the view of the client's current document; Picture saves the window's
-    // picture for a picture step (none headless: those steps are told and skipped).
+    // Plays the steps on the view of the client's current document, on the fake clock when
+    // there are any (an empty script only gives up, with Esc, every process that waits for
+    // input: a run that nobody watches never waits for a user); Picture saves the window's
+    // picture for a picture step (headless: those steps are told and skipped).
     THostInput(THostClient& Client, std::vector<platform::TInputStep> Steps,
                std::function<bool(const std::string& File, std::string& Why)> Picture);
     // Back on the real clock, the earlier input source in place.
@@ -31,6 +33,7 @@ public:
 
 private:
     std::unique_ptr<platform::TInputScriptPlayer> Player;
+    bool FakeClock = false;
 };
 
 }  // namespace vexlor

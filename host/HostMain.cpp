@@ -70,7 +70,8 @@ const char* const Usage =
     "Input script: one step a line ('#' starts a comment), taken by the processes that wait for\n"
     "the pointer (MoveObject, choosing a location ...) in the board view of the current document:\n"
     "  move X Y              the pointer to view pixels X, Y from the view's top-left corner\n"
-    "  move Xmil Ymil        the pointer to a board point (mil or mm, both alike; from the board's origin)\n"
+    "  move Xmil Ymil        the pointer to a board point from the board's origin (mil or mm,\n"
+    "                        both alike)\n"
     "  press|release|click [left|right|middle]   a button where the pointer is (left by default)\n"
     "  key [Shift+][Ctrl+][Alt+]NAME   a key: a letter or digit, Esc, Enter, Tab, Space, Backspace,\n"
     "                        Delete, Insert, Home, End, PageUp, PageDown, Left, Right, Up, Down,\n"
@@ -343,9 +344,11 @@ int RunWindow(THostClient& Client, const TOptions& O) {
         Window->Show();
         Application().ProcessMessages();
         {
+            // A picture run has nobody to point either.
             std::optional<THostInput> Input;
-            if (O.Input)
-                Input.emplace(Client, *O.Input, [Window](const std::string& File, std::string& Why) {
+            if (O.Input || !Interactive)
+                Input.emplace(Client, O.Input ? *O.Input : std::vector<platform::TInputStep>{},
+                              [Window](const std::string& File, std::string& Why) {
                     try {
                         for (int i = 0; i < 3; ++i) Application().ProcessMessages();
                         SaveControlImage(*Window, File);
@@ -410,14 +413,14 @@ int RunWithoutWindow(THostClient& Client, const TOptions& O) {
                 std::cout << platform::AnsiToUtf8(P.Name) << (P.Available ? "" : NotAvailableMark) << "\n";
         }
     } else {
-        std::optional<THostInput> Input;
-        if (O.Input)
-            Input.emplace(Client, *O.Input, [&Output](const std::string& File, std::string&) {
-                Output.Line("Picture " + File + " not taken: there is no window");
-                return true;
-            });
+        // Without a script an interactive process is given up at once: nobody is there to point.
+        THostInput Input(Client, O.Input ? *O.Input : std::vector<platform::TInputStep>{},
+                         [&Output](const std::string& File, std::string&) {
+                             Output.Line("Picture " + File + " not taken: there is no window");
+                             return true;
+                         });
         Status = RunHeadless(Client, Output, O.Steps, std::cerr);
-        if (Input) TellInputProblem(O, *Input);
+        TellInputProblem(O, Input);
     }
     Client.UnloadServers();
     Output.Flush();

@@ -107,6 +107,16 @@ TEST_F(InteractiveEndToEnd, ATrackMovedOntoAnotherNetIsReportedByTheCheck) {
     EXPECT_NE(Text.find("Track (4090mil,2880mil)(4090mil,3000mil)  Top Layer"), std::string::npos) << Text;
 }
 
+// Without an input script nobody can point: the process is given up at once and the board
+// stays as it was.
+TEST_F(InteractiveEndToEnd, WithoutAScriptAnInteractiveProcessIsGivenUp) {
+    const std::string Kept = Settings.Path + "/kept.pcb";
+    const TRun R = RunVexlor(Settings, {"--headless", DemoBoard, "--run", "PCB:MoveObject|Object=Component", "--format",
+                                        "ascii", "--save-as", Kept});
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    EXPECT_EQ(Body(Kept), Body(Plain));
+}
+
 TEST_F(InteractiveEndToEnd, ABadScriptLineStopsTheRunNamingTheLine) {
     const std::string Path = Script("bad.txt", "move 1 2\nclick twice\n");
     const TRun R = RunVexlor(Settings, {"--headless", DemoBoard, "--input", Path});

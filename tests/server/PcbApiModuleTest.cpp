@@ -391,7 +391,9 @@ TEST_F(PcbApiModule, EveryEntrySurvivesBadCalls) {
         Api.PcbApi_ChooseLocation(X, nullptr, &I, nullptr);
         GiveUp();
         Api.PcbApi_ChooseRectangleByCorners(X, &Str, nullptr, &I, &I, &I, &I);
+        GiveUp();
         Api.PcbApi_GetObjectAtCursor(X, 0, nullptr, &Str);
+        for (platform::MSG Left{}; platform::PeekMessage(&Left, nullptr, 0, 0, platform::PM_REMOVE);) {}
         Api.PcbApi_GetObjectAtXYAskUserIfAmbiguous(X, 0, 0, ~0u, &Layers, 9);
         Api.PcbApi_QueryFocusedPrimitive(X, X, nullptr);
         Api.PcbApi_QueryObjectSetState_Default(X == Board ? 0 : X);
