@@ -1,9 +1,15 @@
 #include "editing/EditingUnit.h"
 
+#include "editing/ChooseLocation.h"
+
 namespace trazelle {
 
-void InstallEditingUnit() {}
+void InstallEditingUnit() {
+    InstallChooseServices();
+}
 
-void FinalizeEditingUnit() {}
+void FinalizeEditingUnit() {
+    ResetChooseServices();
+}
 
 }  // namespace trazelle

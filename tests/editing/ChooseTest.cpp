@@ -1,9 +1,217 @@
-// Choosing points, rectangles and objects in the view, and the distance measure's texts.
-#include <gtest/gtest.h>
+// Choosing points, rectangles and objects in the view through the scripted queue, and the
+// distance measure's texts.
+#include "EditingFixture.h"
 
+#include <functional>
+#include <vector>
+
+#include "../model/TestParameterCodec.h"
+#include "editing/ChooseLocation.h"
+#include "editing/InputSeam.h"
 #include "editing/MeasureDistance.h"
+#include "model/groups/Compobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Trackobj.h"
 
 using namespace trazelle;
+using namespace platform;
+using editing_test::ViewFixture;
+
+namespace {
+
+// Ten pixels to the mil around (1000000, 1000000) at the view's centre.
+constexpr Coord Mil = 10000;
+constexpr Coord C0 = 1000000;
+
+// Hands the scripted steps to the queue one at a time, each when the pump finds the queue
+// empty, as a user's input arrives while the process runs.
+class TStepInput : public TModalInput {
+public:
+    std::vector<std::function<void()>> Steps;
+    std::size_t Next = 0;
+    bool Peek(MSG& Msg, HWND Window, UINT Min, UINT Max, bool Remove) override {
+        if (TModalInput::Peek(Msg, Window, Min, Max, Remove)) return true;
+        if (Min != 0 || Max != 0 || Next >= Steps.size()) return false;
+        Steps[Next++]();
+        return TModalInput::Peek(Msg, Window, Min, Max, Remove);
+    }
+    void Wait(DWORD TimeoutMs) override {
+        // Past the script the user gives up: Esc, rather than a wait for ever.
+        if (Next < Steps.size())
+            Steps[Next++]();
+        else if (TimeoutMs != 0)
+            PostKeyInput(nullptr, WM_KEYDOWN, VK_ESCAPE);
+    }
+};
+
+class ChooseTest : public ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        Board->SnapGridSizeX = Board->SnapGridSizeY = Mil;
+        SetModalInput(&Input);
+        InstallChooseServices();
+    }
+    void TearDown() override {
+        ResetChooseServices();
+        SetModalInput(nullptr);
+        ViewFixture::TearDown();
+    }
+    POINT At(Coord DX, Coord DY) { return ScreenOf(C0 + DX, C0 + DY); }
+    void Start(POINT P) { PointerAt(P); }
+    // The user moves the pointer there (and clicks).
+    void MoveTo(POINT P) {
+        Input.Steps.push_back([=, this] { Move(P); });
+    }
+    void ClickAt(POINT P) {
+        Input.Steps.push_back([=, this] {
+            Move(P);
+            Click(P);
+        });
+    }
+    void Press(int Vk) {
+        Input.Steps.push_back([=, this] { Key(Vk); });
+    }
+    bool Idle() const { return Input.Next == Input.Steps.size(); }
+    TStepInput Input;
+};
+
+TEST_F(ChooseTest, LocationIsTheCursorAtTheClickAndAlsoAtACancel) {
+    Start(At(0, 0));
+    ClickAt(At(0, 0));  // on the spot: chosen all the same
+    Coord X = 0, Y = 0;
+    EXPECT_TRUE(ChooseLocation(Board.get(), View, X, Y, "Pick"));
+    EXPECT_EQ(X, C0);
+    EXPECT_EQ(Y, C0);
+
+    MoveTo(At(12 * Mil, -8 * Mil));
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(ChooseLocation(Board.get(), View, X, Y, "Pick"));
+    EXPECT_EQ(X, C0 + 12 * Mil);
+    EXPECT_EQ(Y, C0 - 8 * Mil);
+}
+
+TEST_F(ChooseTest, RectangleCornersAreOrderedWhicheverWayTheyAreChosen) {
+    Start(At(0, 0));
+    ClickAt(At(0, 0));
+    MoveTo(At(-10 * Mil, -5 * Mil));
+    ClickAt(At(-15 * Mil, -12 * Mil));  // left of and below the first corner
+    Coord X1, Y1, X2, Y2;
+    ASSERT_TRUE(ChooseRectangleByCorners(Board.get(), View, X1, Y1, X2, Y2, "First", "Second", ""));
+    EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}), (std::vector<Coord>{C0 - 15 * Mil, C0 - 12 * Mil, C0, C0}));
+
+    // Esc on the second corner cancels.
+    ClickAt(At(0, 0));
+    MoveTo(At(10 * Mil, 10 * Mil));
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(ChooseRectangleByCorners(Board.get(), View, X1, Y1, X2, Y2, "First", "Second", ""));
+}
+
+TEST_F(ChooseTest, RectangleCornersFromTheParametersAreRelativeToTheOrigin) {
+    test::TRecordCodec Codec;
+    Board->OriginX = 500000;
+    Board->OriginY = 200000;
+    Coord X1, Y1, X2, Y2;
+    // All four given: nothing is asked.
+    ASSERT_TRUE(ChooseRectangleByCorners(Board.get(), View, X1, Y1, X2, Y2, "First", "Second",
+                                         "|Location1.X=300|Location1.Y=100|Location2.X=100|Location2.Y=400"));
+    EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}),
+              (std::vector<Coord>{500100, 200100, 500300, 200400}));
+    EXPECT_TRUE(Idle());
+
+    // Only the first corner given: the second is asked for.
+    Start(At(0, 0));
+    MoveTo(At(5 * Mil, 5 * Mil));
+    ClickAt(At(12 * Mil, 10 * Mil));
+    ASSERT_TRUE(ChooseRectangleByCorners(Board.get(), View, X1, Y1, X2, Y2, "First", "Second",
+                                         "|Location1.X=0|Location1.Y=0"));
+    EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}), (std::vector<Coord>{500000, 200000, C0 + 12 * Mil, C0 + 10 * Mil}));
+}
+
+TEST_F(ChooseTest, RectangleByCentreIsSymmetricAboutTheCentre) {
+    Start(At(0, 0));
+    ClickAt(At(0, 0));
+    MoveTo(At(4 * Mil, 4 * Mil));
+    ClickAt(At(5 * Mil, -10 * Mil));
+    Coord X1, Y1, X2, Y2;
+    ASSERT_TRUE(ChooseRectangleByCenter(Board.get(), View, X1, Y1, X2, Y2, "Centre", "Size"));
+    EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}),
+              (std::vector<Coord>{C0 - 5 * Mil, C0 - 10 * Mil, C0 + 5 * Mil, C0 + 10 * Mil}));
+}
+
+class ChooseObjectTest : public ChooseTest {
+protected:
+    void SetUp() override {
+        ChooseTest::SetUp();
+        Net = new TNet;
+        Net->SetName("GND");
+        Board->AddPrimitive(Net);
+        Routed = AddTrack(C0, C0 + 10 * Mil, Net);
+        Free = AddTrack(C0, C0 - 10 * Mil, nullptr);
+        Comp = new TComp;
+        Comp->Designator->SetText("U3");
+        Pad = new TPad;
+        Pad->SetName("1");
+        Pad->X = C0 + 15 * Mil, Pad->Y = C0;
+        Pad->Layer = eMultiLayer;
+        Comp->AddPrimitive(Pad);
+        Board->AddPrimitive(Comp);
+    }
+    TTrack* AddTrack(Coord X, Coord Y, TNet* N) {
+        auto* T = new TTrack;
+        T->X1 = X - 5 * Mil, T->Y1 = Y, T->X2 = X + 5 * Mil, T->Y2 = Y;
+        T->Width = 2 * Mil;
+        T->Layer = eTopLayer;
+        T->Net = N;
+        Board->AddPrimitive(T);
+        return T;
+    }
+    TNet* Net = nullptr;
+    TTrack* Routed = nullptr;
+    TTrack* Free = nullptr;
+    TComp* Comp = nullptr;
+    TPad* Pad = nullptr;
+};
+
+TEST_F(ChooseObjectTest, RoutedTrackChooserKeepsAskingPastATrackWithoutANet) {
+    Start(At(0, 0));
+    ClickAt(At(0, -10 * Mil));  // the free track
+    ClickAt(At(0, 10 * Mil));  // the routed one
+    TPrimitive* Chosen = nullptr;
+    ASSERT_TRUE(GraphicallyChooseTrackOrArc(*Board, *View, Chosen));
+    EXPECT_EQ(Chosen, Routed);
+
+    ClickAt(At(0, -10 * Mil));
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(GraphicallyChooseTrackOrArc(*Board, *View, Chosen));
+    EXPECT_EQ(Chosen, nullptr);
+}
+
+TEST_F(ChooseObjectTest, NetAndComponentChoosersAnswerTheOwnerOfThePickedObject) {
+    Start(At(0, 0));
+    ClickAt(At(0, 10 * Mil));
+    TPrimitive* Chosen = nullptr;
+    ASSERT_TRUE(GraphicallyChooseNet(*Board, *View, Chosen));
+    EXPECT_EQ(Chosen, static_cast<TPrimitive*>(Net));
+
+    ClickAt(At(15 * Mil, 0));  // the component's pad
+    ASSERT_TRUE(GraphicallyChooseComponent(*Board, *View, Chosen));
+    EXPECT_EQ(Chosen, static_cast<TPrimitive*>(Comp));
+}
+
+TEST_F(ChooseTest, MeasureFollowsTheCursorFromItsStart) {
+    Start(At(0, 0));
+    MoveTo(At(6 * Mil, 0));
+    ClickAt(At(6 * Mil, 8 * Mil));
+    TProcessGraphicallyMeasureDistance Measure(Board.get(), View);
+    EXPECT_EQ(Measure.MeasureStartX, C0);
+    EXPECT_TRUE(Measure.Execute());
+    EXPECT_EQ(Measure.MeasureEndX, C0 + 6 * Mil);
+    EXPECT_EQ(Measure.MeasureEndY, C0 + 8 * Mil);
+}
+
+}  // namespace
 
 TEST(MeasureText, BoardUnitComesFirst) {
     // 300 mil right and 400 mil up: 500 mil apart.

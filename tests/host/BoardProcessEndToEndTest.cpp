@@ -56,7 +56,6 @@ TEST(BoardProcessesEndToEnd, ProcessesWhoseSubsystemIsMissingFailTheRunAndSaySo)
         {"PCB:Jump|Object=Component|Designator=U1", "Jump"},
         {"PCB:PlaceVia", "PlaceVia"},
         {"PCB:DesignRuleCheck", "DesignRuleCheck"},
-        {"PCB:UnRoute|Object=Net", "UnRoute"},
         {"PCB:Netlist|Action=ClearAllNets", "Netlist"},
     };
     for (const auto& [Process, Name] : Cases) {

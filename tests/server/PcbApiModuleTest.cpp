@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
 #include "server/Main.h"
 #include "server/api/PcbApiEntries.h"
@@ -327,6 +328,10 @@ TEST_F(PcbApiModule, EveryEntrySurvivesBadCalls) {
         EXPECT_EQ(Api.PcbApi_GetNextSpatialObject(X, nullptr), 0u);
         Api.PcbApi_DestroySpatialIterator(X == Board ? 0 : X);
         EXPECT_EQ(Api.PcbApi_CreateSpatialIterator(X, 0, 0, 1, 1, nullptr, 0), 0u);
+        // On the board the choices run in the view: the user gives each up at once.
+        if (X == Board)
+            for (int Choice = 0; Choice < 2; ++Choice)
+                platform::PostKeyInput(nullptr, platform::WM_KEYDOWN, platform::VK_ESCAPE);
         Api.PcbApi_ChooseLocation(X, &I, &I, &Str);
         Api.PcbApi_ChooseLocation(X, nullptr, &I, nullptr);
         Api.PcbApi_ChooseRectangleByCorners(X, &Str, nullptr, &I, &I, &I, &I);
