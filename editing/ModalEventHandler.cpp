@@ -276,12 +276,13 @@ void TModalEventHandler::PointerMoved() {
     for (int I = PointerHistorySize - 1; I > 0; --I) PointerHistory[I] = PointerHistory[I - 1];
     PointerHistory[0] = Pointer;
     if (!View) return;
-    Integer X, Y;
-    RECT Client;
-    PointerInView(X, Y, Client);
+    // The pixel from the view's top-left corner; the board point from the visible window's
+    // top-left, which the view's own client area (without its scroll bars) maps to pixel 0.
+    const POINT C = ModalInput().ScreenToClient(ViewWindow(), Pointer);
+    const Integer X = C.X, Y = C.Y;
     if (X != LastPixelX || Y != LastPixelY) {
-        Coord BX = View->DeviceToBoard(X) + View->GetWindowLeft();
-        Coord BY = View->DeviceToBoard(Y) + View->GetWindowBottom();
+        Coord BX = View->GetWindowLeft() + View->DeviceToBoard(X);
+        Coord BY = View->GetWindowTop() - View->DeviceToBoard(Y);
         ClampToBox(BX, BY);
         View->SetLocation(BX, BY);
         View->SnapLocation();

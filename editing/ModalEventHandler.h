@@ -159,6 +159,7 @@ public:
     Cardinal StartTick = 0;
     Coord ClampXMin, ClampYMin, ClampXMax, ClampYMax;
     Coord LastSnappedX = 0, LastSnappedY = 0;
+    // The pixel last converted (from the view's top-left corner).
     Integer LastPixelX = -999990000, LastPixelY = -999990000;
     bool FastMove = false;
     Integer IdleTime = 0;

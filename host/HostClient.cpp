@@ -104,6 +104,8 @@ std::string THostGUIManager::StatusBar_GetState(Integer State) {
 }
 
 void THostGUIManager::ModalEditBegin(const platform::TRect& ScreenRect) {
+    // A modal process says so after every event it handles: told once.
+    if (FModalEdit) return;
     FModalEdit = true;
     if (FOutput)
         FOutput->Note("Modal edit begins over " + std::to_string(ScreenRect.Left) + "," +

@@ -13,8 +13,10 @@
 #include "host/HostClient.h"
 #include "host/HostDisplay.h"
 #include "host/HostFiles.h"
+#include "host/HostInput.h"
 #include "host/HostWindow.h"
 #include "platform/core/DynLib.h"
+#include "platform/core/InputScript.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
@@ -42,6 +44,8 @@ const char* const Usage =
     "                        e.g. --run \"PCB:Zoom|Action=Fit\" (names without regard to case)\n"
     "  --script FILE         run the processes of FILE, one a line ('#' or ';' starts a comment)\n"
     "  --answers FILE        answer message boxes, prompts and dialogs from FILE (see below)\n"
+    "  --input FILE          the pointer and keyboard input of the interactive processes, from\n"
+    "                        FILE (see below), on a clock that only the script's waits move on\n"
     "  --headless            no window, also when there is a display\n"
     "  --save-as FILE        save the current document as FILE, in the format --format names last\n"
     "  --format FORMAT       binary (the default), ascii, binary4 or binary3 (the earlier editions),\n"
@@ -59,6 +63,20 @@ const char* const Usage =
     "  [prompt CAPTION]      the next text prompt: value=TEXT, answer=OK|Cancel\n"
     "  [FORMNAME]            a dialog ([*]: any): CONTROL=VALUE, @press=BUTTON, @result=NUMBER\n"
     "Boxes that no answer fits take their default button; answers left unused are listed at the end.\n"
+    "\n"
+    "Input script: one step a line ('#' starts a comment), taken by the processes that wait for\n"
+    "the pointer (MoveObject, choosing a location ...) in the board view of the current document:\n"
+    "  move X Y              the pointer to view pixels X, Y from the view's top-left corner\n"
+    "  move Xmil Ymil        the pointer to a board point (mil or mm, both alike; from the board's origin)\n"
+    "  press|release|click [left|right|middle]   a button where the pointer is (left by default)\n"
+    "  key [Shift+][Ctrl+][Alt+]NAME   a key: a letter or digit, Esc, Enter, Tab, Space, Backspace,\n"
+    "                        Delete, Insert, Home, End, PageUp, PageDown, Left, Right, Up, Down,\n"
+    "                        F1 to F12, Add, Subtract, Multiply (the numeric pad)\n"
+    "  wheel N               a wheel turn (120 a notch away from you, -120 toward you)\n"
+    "  wait MS               let MS milliseconds pass\n"
+    "  picture FILE.png      save a picture of the main window at this point (in the window only)\n"
+    "A process still waiting when the script has run out gets Esc. A line that is not a step\n"
+    "stops the run before anything is done, naming the line.\n"
     "\n"
     "Settings are kept in $TRAZELLE_SETTINGS_DIR when set, else in $XDG_CONFIG_HOME/Quorva\n"
     "(~/.config/Quorva when XDG_CONFIG_HOME is not set).\n"
@@ -81,6 +99,8 @@ struct TOptions {
     std::vector<THeadlessStep> Steps;
     std::string Answers;
     std::string Screenshot;
+    std::string InputName;
+    std::optional<std::vector<platform::TInputStep>> Input;
 };
 
 // Reads a file named on the command line; false with the reason after ": " when it cannot
@@ -194,7 +214,7 @@ int ParseOptions(int Argc, char** Argv, TOptions& O) {
             else if (i + 1 < Argc && Argv[i + 1][0] != '-')
                 O.ListServer = Argv[++i];
         } else if (A == "--run" || A == "--new" || A == "--open" || A == "--script" || A == "--answers" ||
-                   A == "--screenshot" || A == "--save-as" || A == "--format") {
+                   A == "--input" || A == "--screenshot" || A == "--save-as" || A == "--format") {
             if (!Value()) return UsageError(A + " needs a value");
             if (A == "--format") {
                 if (V == "binary")
@@ -231,6 +251,19 @@ int ParseOptions(int Argc, char** Argv, TOptions& O) {
                     O.Steps.push_back(THeadlessStep{THeadlessStep::Run, SystemText(L), L, {}});
             } else if (A == "--answers") {
                 O.Answers = V;
+            } else if (A == "--input") {
+                std::string Text, Why, Error;
+                if (!ReadTextFile(V, Text, Why)) {
+                    std::cerr << "vexlor: cannot read the input script " << V << Why << "\n";
+                    return ExitUsage;
+                }
+                std::vector<platform::TInputStep> Steps;
+                if (!platform::ParseInputScript(SystemText(Text), Steps, Error)) {
+                    std::cerr << "vexlor: " << V << ", " << Error << "\n";
+                    return ExitUsage;
+                }
+                O.InputName = V;
+                O.Input = std::move(Steps);
             } else {
                 if (!HasPngExtension(V)) return UsageError("--screenshot writes PNG pictures: name a .png file");
                 O.Screenshot = V;
@@ -240,6 +273,12 @@ int ParseOptions(int Argc, char** Argv, TOptions& O) {
         }
     }
     return -1;
+}
+
+// What went wrong while the input script played, as a warning.
+void TellInputProblem(const TOptions& O, const THostInput& Input) {
+    const std::string Problem = Input.Problem();
+    if (!Problem.empty()) std::cerr << "vexlor: warning: " << O.InputName << ", " << Problem << "\n";
 }
 
 // Opens, makes and runs the steps in the window; failures are shown in message boxes.
@@ -300,7 +339,22 @@ int RunWindow(THostClient& Client, const TOptions& O) {
         Window->RebuildProcessMenu();
         Window->Show();
         Application().ProcessMessages();
-        Status = RunStepsInWindow(Client, *Window, O.Steps);
+        {
+            std::optional<THostInput> Input;
+            if (O.Input)
+                Input.emplace(Client, *O.Input, [Window](const std::string& File, std::string& Why) {
+                    try {
+                        for (int i = 0; i < 3; ++i) Application().ProcessMessages();
+                        SaveControlImage(*Window, File);
+                        return true;
+                    } catch (const std::exception& E) {
+                        Why = E.what();
+                        return false;
+                    }
+                });
+            Status = RunStepsInWindow(Client, *Window, O.Steps);
+            if (Input) TellInputProblem(O, *Input);
+        }
         if (Boxes) Boxes->Flush();
         if (!O.Screenshot.empty()) {
             for (int i = 0; i < 5; ++i) Application().ProcessMessages();
@@ -350,7 +404,14 @@ int RunWithoutWindow(THostClient& Client, const TOptions& O) {
                 std::cout << platform::AnsiToUtf8(P.Name) << (P.Available ? "" : NotAvailableMark) << "\n";
         }
     } else {
+        std::optional<THostInput> Input;
+        if (O.Input)
+            Input.emplace(Client, *O.Input, [&Output](const std::string& File, std::string&) {
+                Output.Line("Picture " + File + " not taken: there is no window");
+                return true;
+            });
         Status = RunHeadless(Client, Output, O.Steps, std::cerr);
+        if (Input) TellInputProblem(O, *Input);
     }
     Client.UnloadServers();
     Output.Flush();

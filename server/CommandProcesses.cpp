@@ -188,7 +188,9 @@ bool CommandProviderInstalled(TCommandProvider Provider) {
 
 bool CommandProcessAvailable(std::string_view Name) {
     const TCommandProcessRow* Row = FindCommandProcessRow(Name);
-    return !Row || IsServerBoardCommand(Row->Name) || CommandProviderInstalled(Row->Provider);
+    if (!Row || IsServerBoardCommand(Row->Name)) return true;
+    TCommandServices* Services = ProviderServices(Row->Provider);
+    return CommandProviderInstalled(Row->Provider) && Services && Services->Offers(Row->Name, {});
 }
 
 void RunCommandProcess(std::string_view Name, TBoard& Board, IUnknown* Context, std::string& Parameters) {
@@ -225,7 +227,7 @@ void RunCommandProcess(std::string_view Name, TBoard& Board, IUnknown* Context, 
     if (Row->Kind == 1) RemoveParameter(Command.Parameters, "Method");
     TCommandServices* Services = ProviderServices(Row->Provider);
     std::string Reply;
-    if (!Services || !Services->Run(Command, Reply)) {
+    if (!Services || !Services->Offers(Command.Process, Command.Keyword) || !Services->Run(Command, Reply)) {
         ReportProcessNotAvailable(Row->Name, Parameters);
         return;
     }

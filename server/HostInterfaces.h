@@ -87,6 +87,15 @@ struct IGUIManager : virtual IUnknown {
     virtual Boolean ShowPopupMenu(std::string_view /*MenuName*/, Integer /*X*/, Integer /*Y*/) { return false; }
 };
 
+// Added for the host's input scripts: a board view names the window that takes its pointer
+// input and where a board point (internal units from the board's origin, as the user reads
+// locations) lies in that window's client area.
+struct IBoardViewInput : virtual IUnknown {
+    static constexpr GUID IID = MakeGuid("{5E0B7C1D-2A64-4F93-8C3E-71D9A0B4F268}");
+    virtual platform::HWND GetInputWindow() = 0;
+    virtual Boolean BoardToClient(Integer X, Integer Y, Integer& ClientX, Integer& ClientY) = 0;
+};
+
 // Launches a process of any server of the host.
 struct IProcessLauncher : virtual IUnknown {
     static constexpr GUID IID = MakeGuid("{8452C443-703F-4881-B7AC-C33550794AA6}");

@@ -127,6 +127,22 @@ void TPCBGraphicalServerView::ReceiveNotification(INotification* Notification) {
     }
 }
 
+platform::HWND TPCBGraphicalServerView::GetInputWindow() { return FFrame ? FFrame->GetViewHandle() : nullptr; }
+
+Boolean TPCBGraphicalServerView::BoardToClient(Integer X, Integer Y, Integer& ClientX, Integer& ClientY) {
+    if (!FFrame) return false;
+    if (FBoard) X += FBoard->OriginX, Y += FBoard->OriginY;
+    FFrame->BoardToDevicePoint(X, Y);
+    ClientX = X;
+    ClientY = Y;
+    return true;
+}
+
+void* TPCBGraphicalServerView::GetInterface(const GUID& Iid) {
+    if (void* Found = platform::detail::FindInterface<IBoardViewInput>(this, Iid)) return Found;
+    return TServerDocumentView::GetInterface(Iid);
+}
+
 void TPCBGraphicalServerView::ModalEdit(bool Begin) {
     const ComPtr<IClient> Client = GetClientInterface();
     const ComPtr<IGUIManager> Manager = Client ? Client->GetGUIManager() : nullptr;

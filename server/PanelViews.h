@@ -22,7 +22,7 @@ class TGraphicalViewFrame;
 
 // The board editor view: its form holds the graphical view frame, whose board view draws the
 // board. It is the context the host hands to every process given while it is the current view.
-class TPCBGraphicalServerView : public TServerDocumentView {
+class TPCBGraphicalServerView : public TServerDocumentView, public virtual IBoardViewInput {
 public:
     TPCBGraphicalServerView(IServerDocument* AOwnerDocument, TBoard* ABoard);
     TBoard* Board() const { return FBoard; }
@@ -34,6 +34,12 @@ public:
     void FitToDocument() override;
     // The dimming level last set by the filter-contrast notification (1 until then).
     Byte FilterContrast() const { return FFilterContrast; }
+    // ---- IBoardViewInput: the board view's window and its board-to-pixel transform ----
+    platform::HWND GetInputWindow() override;
+    Boolean BoardToClient(Integer X, Integer Y, Integer& ClientX, Integer& ClientY) override;
+
+protected:
+    void* GetInterface(const GUID& Iid) override;
 
 private:
     // Notifications 39 and 40: the host's user-interface manager hears that a modal edit in

@@ -1,7 +1,10 @@
 #include "server/ProcessTable.h"
 
+#include <algorithm>
+
 #include <charconv>
 
+#include "editing/ModalEventHandler.h"
 #include "model/primitives/Primitives.h"
 #include "platform/core/Text.h"
 #include "model/base/MessageBoxes.h"
@@ -10,6 +13,7 @@
 #include "server/PcbParam.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/editing/EditingServices.h"
+#include "services/server/StatusBarServices.h"
 
 namespace trazelle {
 
@@ -170,7 +174,7 @@ void RunOnFocusedDocument(TProcessOperation Operation, IUnknown* Context, std::s
         AddParameter(Parameters, "Result", "False");
 }
 
-TRunProcedure MakeRun(const TProcessTableRow& Row) {
+TRunProcedure MakeOwnRun(const TProcessTableRow& Row) {
     const TProcessOperation Operation = Row.Run;
     const std::string_view Name = Row.Name;
     if (Name == "CrossProbeNotify")
@@ -192,6 +196,25 @@ TRunProcedure MakeRun(const TProcessTableRow& Row) {
         };
     return [Operation](IUnknown* Context, std::string& Parameters) {
         RunOnFocusedDocument(Operation, Context, Parameters);
+    };
+}
+
+// While an interactive process holds the board view, the processes that only move the view,
+// the cursor or the current layer (the host's shortcuts) run; any other could change or free
+// objects the interactive process holds, and is refused with a status text.
+TRunProcedure MakeRun(const TProcessTableRow& Row) {
+    static constexpr std::string_view DuringModal[] = {"Zoom", "MoveCursor", "SetCurrentLayer", "SnapGrid",
+                                                        "SnapGridXY"};
+    const std::string_view Name = Row.Name;
+    if (std::find(std::begin(DuringModal), std::end(DuringModal), Name) != std::end(DuringModal)) return MakeOwnRun(Row);
+    return [Name, Run = MakeOwnRun(Row)](IUnknown* Context, std::string& Parameters) {
+        if (TModalEventHandler::AnyRunning()) {
+            AddParameter(Parameters, "Result", "False");
+            SetStatusPaneText(2, "The process PCB:" + std::string(Name) +
+                                     " cannot run while an interactive process is running.");
+            return;
+        }
+        Run(Context, Parameters);
     };
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/base/BaseType.h"
 
@@ -34,6 +35,10 @@ public:
     // Reply: pairs the command hands back to its caller (e.g. "FileName=..."), appended to
     // the process's parameter text.
     virtual bool Run(const TServiceCommand& /*Command*/, std::string& /*Reply*/) { return false; }
+    // Whether this version carries the process out with the keyword (upper case); an empty
+    // keyword asks whether it carries the process out in any form. A subsystem that offers
+    // only some of its processes answers per process; the default offers all of them.
+    virtual bool Offers(std::string_view /*Process*/, std::string_view /*Keyword*/) { return true; }
 };
 
 }  // namespace trazelle

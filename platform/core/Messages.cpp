@@ -1158,6 +1158,12 @@ void SetInputSource(TInputSource Source) {
     QueueOf(S, CurrentThread()).Source = std::move(Source);
 }
 
+TInputSource GetInputSource() {
+    TState& S = State();
+    std::lock_guard<std::mutex> G(S.Lock);
+    return QueueOf(S, CurrentThread()).Source;
+}
+
 void WakeQueue(DWORD ThreadId) {
     std::function<void()> Wake;
     {

@@ -302,6 +302,8 @@ struct TInputSource {
     std::function<void()> Wake;
 };
 void SetInputSource(TInputSource Source);
+// The thread's installed source (empty when none), so that another can pass calls on to it.
+TInputSource GetInputSource();
 // Makes a waiting WaitMessage / GetMessage of the thread return and look again (thread-safe).
 void WakeQueue(DWORD ThreadId);
 

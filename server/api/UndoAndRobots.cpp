@@ -9,9 +9,11 @@
 //
 // A robot made here passes handles to its callback, never addresses.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "editing/ModalEventHandler.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Primitives.h"
 #include "model/robots/Events.h"
@@ -287,17 +289,181 @@ PCBAPI_EXPORT void PcbApi_GetRobotNameAndCallback(PcbApiHandle Robot, PcbApiShor
 
 // ---- Event handlers ----------------------------------------------------------------------------------
 
-// This version has no interactive process base for outside clients: no handler is made, and the
-// entries answer as for a nil handler.
-PCBAPI_EXPORT PcbApiHandle PcbApi_CreateEventHandler(PcbApiHandle /*Board*/,
-                                                     const PcbApiEventHandlerCallbacks* /*Callbacks*/,
-                                                     const PcbApiEventHandlerTests* /*Tests*/, void* /*OtherKeyCode*/,
-                                                     void* /*OtherKeyContext*/) {
-    return 0;
+namespace {
+
+using TStepCallback = void (*)(void* Context);
+using TTestCallback = std::uint8_t (*)(void* Context);
+using TOtherKeyCallback = std::uint8_t (*)(void* Context, std::uint16_t KeyCode);
+
+// A modal process whose steps a client adds to: each step runs the base step, then the
+// client's callback of that step (when there is one).
+class TExternalEventHandler final : public TModalEventHandler {
+public:
+    TExternalEventHandler(TBoard* ABoard, IPCBGraphicalViewInterface* AView, const PcbApiEventHandlerCallbacks& ACallbacks,
+                          const PcbApiEventHandlerTests& ATests, void* AOtherKeyCode, void* AOtherKeyContext)
+        : TModalEventHandler(ABoard, AView, 0, 0, 999990000, 999990000),
+          Callbacks(ACallbacks),
+          Tests(ATests),
+          OtherKey{AOtherKeyCode, AOtherKeyContext} {}
+
+#define TRAZELLE_STEP(Entry, Step)       \
+    void Step() override {               \
+        TModalEventHandler::Step();      \
+        Call(Entry);                     \
+    }
+    TRAZELLE_STEP(0, HandleKeyF1)
+    TRAZELLE_STEP(1, HandleKeyAdd)
+    TRAZELLE_STEP(2, HandleKeyX)
+    TRAZELLE_STEP(3, HandleKeyY)
+    TRAZELLE_STEP(4, HandleKeyL)
+    TRAZELLE_STEP(5, HandleKeySubtract)
+    TRAZELLE_STEP(6, HandleKeyMultiply)
+    TRAZELLE_STEP(7, HandleKeyBackspace)
+    TRAZELLE_STEP(8, HandleKeyTab)
+    TRAZELLE_STEP(10, HandleKeySpace)
+    TRAZELLE_STEP(11, HandleKeyEscape)
+    TRAZELLE_STEP(12, HandleKeyEnter)
+    TRAZELLE_STEP(13, HandleKeyInsert)
+    TRAZELLE_STEP(14, HandleKeyDelete)
+    TRAZELLE_STEP(15, HandleLeftClick)
+    TRAZELLE_STEP(16, HandleRightClick)
+    TRAZELLE_STEP(17, HandleMouseMove)
+    TRAZELLE_STEP(18, HandleViewUpdate)
+    TRAZELLE_STEP(19, HandleKeyArrowRight)
+    TRAZELLE_STEP(20, HandleKeyArrowLeft)
+    TRAZELLE_STEP(21, HandleKeyArrowUp)
+    TRAZELLE_STEP(22, HandleKeyArrowDown)
+    TRAZELLE_STEP(23, HandleKeyPageUp)
+    TRAZELLE_STEP(24, HandleKeyPageDown)
+    TRAZELLE_STEP(25, HandleKeyHome)
+    TRAZELLE_STEP(26, HandleKeyEnd)
+    TRAZELLE_STEP(27, HandleAutoPan)
+    TRAZELLE_STEP(28, DrawFeedback)
+    TRAZELLE_STEP(29, AfterDispatch)
+    TRAZELLE_STEP(30, Commit)
+    TRAZELLE_STEP(31, Cancel)
+    TRAZELLE_STEP(32, BeforeShowFeedback)
+    TRAZELLE_STEP(33, BeforeHideFeedback)
+    TRAZELLE_STEP(34, AfterExecute)
+    TRAZELLE_STEP(35, GetFeedbackRect)
+    TRAZELLE_STEP(36, DrawFeedbackRect)
+#undef TRAZELLE_STEP
+
+    bool IsFinished() override {
+        const PcbApiCallback& T = Tests.Entries[1];
+        if (!T.Code) return TModalEventHandler::IsFinished();
+        return Guard([&] { return reinterpret_cast<TTestCallback>(T.Code)(T.Context) != 0; });
+    }
+    bool IsCancelled() override {
+        if (TModalEventHandler::IsCancelled()) return true;
+        const PcbApiCallback& T = Tests.Entries[0];
+        return T.Code && Guard([&] { return reinterpret_cast<TTestCallback>(T.Code)(T.Context) != 0; });
+    }
+    bool HandleOtherKey() override {
+        if (!OtherKey.Code) return TModalEventHandler::HandleOtherKey();
+        return Guard([&] { return reinterpret_cast<TOtherKeyCallback>(OtherKey.Code)(OtherKey.Context, KeyCode) != 0; });
+    }
+
+private:
+    void Call(int Entry) {
+        const PcbApiCallback& C = Callbacks.Entries[Entry];
+        if (C.Code) Guard([&] {
+                reinterpret_cast<TStepCallback>(C.Code)(C.Context);
+                return true;
+            });
+    }
+    // A callback that throws ends the run cancelled instead of unwinding through the pump.
+    template <class F>
+    bool Guard(F&& Body) {
+        try {
+            return Body();
+        } catch (...) {
+            CancelRequested = true;
+            return false;
+        }
+    }
+    PcbApiEventHandlerCallbacks Callbacks;
+    PcbApiEventHandlerTests Tests;
+    PcbApiCallback OtherKey;
+};
+
+// What the handle table holds for a client's event handler: the records, the board's handle
+// and the view it was made for; the process itself is made for each run, so a run finds the
+// board and the view as they are then.
+class TApiEventHandler final : public TContainedObject {
+public:
+    PcbApiHandle BoardHandle = 0;
+    IPCBGraphicalViewInterface* View = nullptr;
+    PcbApiEventHandlerCallbacks Callbacks{};
+    PcbApiEventHandlerTests Tests{};
+    void* OtherKeyCode = nullptr;
+    void* OtherKeyContext = nullptr;
+    TExternalEventHandler* Running = nullptr;
+    bool DestroyPending = false;
+    bool PoorPerformance = false;
+};
+
+TApiEventHandler* EventHandlerOf(PcbApiHandle Handle) {
+    return dynamic_cast<TApiEventHandler*>(Resolve(Handle, THandleKind::EventHandler));
 }
 
-PCBAPI_EXPORT std::uint8_t PcbApi_RunEventHandler(PcbApiHandle /*Handler*/) { return 0; }
+}  // namespace
 
-PCBAPI_EXPORT void PcbApi_DestroyEventHandler(PcbApiHandle /*Handler*/) {}
+PCBAPI_EXPORT PcbApiHandle PcbApi_CreateEventHandler(PcbApiHandle Board, const PcbApiEventHandlerCallbacks* Callbacks,
+                                                     const PcbApiEventHandlerTests* Tests, void* OtherKeyCode,
+                                                     void* OtherKeyContext) {
+    return Guarded<PcbApiHandle>(0, [&]() -> PcbApiHandle {
+        if (!BoardOf(Board)) return 0;
+        IPCBGraphicalViewInterface* View = CurrentBoardView();
+        if (!View) return 0;
+        auto Handler = std::make_unique<TApiEventHandler>();
+        Handler->BoardHandle = Board;
+        Handler->View = View;
+        if (Callbacks) Handler->Callbacks = *Callbacks;
+        if (Tests) Handler->Tests = *Tests;
+        Handler->OtherKeyCode = OtherKeyCode;
+        Handler->OtherKeyContext = OtherKeyContext;
+        return Adopt(Handler.release(), THandleKind::EventHandler);
+    });
+}
 
-PCBAPI_EXPORT std::uint8_t PcbApi_EventHandlerPerformanceIsPoor(PcbApiHandle /*Handler*/) { return 0; }
+PCBAPI_EXPORT std::uint8_t PcbApi_RunEventHandler(PcbApiHandle Handler) {
+    return Guarded<std::uint8_t>(0, [&]() -> std::uint8_t {
+        TApiEventHandler* H = EventHandlerOf(Handler);
+        if (!H || H->Running) return 0;
+        // The board may have gone and the view closed since the handler was made.
+        TBoard* Board = BoardOf(H->BoardHandle);
+        if (!Board || CurrentBoardView() != H->View) return 0;
+        bool Committed = false;
+        {
+            TExternalEventHandler Process(Board, H->View, H->Callbacks, H->Tests, H->OtherKeyCode, H->OtherKeyContext);
+            H->Running = &Process;
+            Committed = Process.Execute();
+            H->PoorPerformance = Process.FastMove;
+            H->Running = nullptr;
+        }
+        // A callback that destroyed the handler during the run had it freed now.
+        if (H->DestroyPending) FreeClientObject(Handler);
+        return Committed ? 1 : 0;
+    });
+}
+
+PCBAPI_EXPORT void PcbApi_DestroyEventHandler(PcbApiHandle Handler) {
+    GuardedVoid([&] {
+        TApiEventHandler* H = EventHandlerOf(Handler);
+        if (!H) return;
+        if (H->Running) {
+            H->DestroyPending = true;
+            return;
+        }
+        FreeClientObject(Handler);
+    });
+}
+
+PCBAPI_EXPORT std::uint8_t PcbApi_EventHandlerPerformanceIsPoor(PcbApiHandle Handler) {
+    return Guarded<std::uint8_t>(0, [&]() -> std::uint8_t {
+        const TApiEventHandler* H = EventHandlerOf(Handler);
+        if (!H) return 0;
+        return (H->Running ? H->Running->FastMove : H->PoorPerformance) ? 1 : 0;
+    });
+}

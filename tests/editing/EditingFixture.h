@@ -43,7 +43,7 @@ protected:
         Clock = std::make_unique<platform::ScopedFakeClock>(100000);
         Board = std::make_unique<trazelle::TBoard>();
         Board->ElectricalGridEnabled = false;
-        Board->SnapGridSize = 10000;
+        Board->SnapGridSize = Board->SnapGridSizeX = Board->SnapGridSizeY = 10000;
         Frame = platform::TComponent::Create<trazelle::TGraphicalViewFrame>(nullptr, Board.get());
         Frame->SetBounds(0, 0, 400, 320);
         Frame->View().SetBounds(0, 0, 400, 300);

@@ -167,7 +167,7 @@ TEST_F(ModalEventHandlerTest, ModifierKeysAloneGiveNoEventAndKeysReachTheirHandl
 
 TEST_F(ModalEventHandlerTest, MouseMoveWithinOneSnapStepGivesNoEvent) {
     PointerAt(Screen(200, 150));
-    Board->SnapGridSize = 1000000;  // one step is a thousand pixels
+    Board->SnapGridSize = Board->SnapGridSizeX = Board->SnapGridSizeY = 1000000;  // a thousand pixels a step
     View->LocationFromMouse();
     TRecorder R(Board.get(), View);
     Move(Screen(201, 150));

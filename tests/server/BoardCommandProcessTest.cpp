@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "demo/DemoBoard.h"
+#include "editing/ModalEventHandler.h"
+#include "platform/core/Messages.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
@@ -271,6 +273,36 @@ TEST_F(BoardCommands, EachProcessChangesWhatItSaysAndUndoTakesItBackInOneStep) {
     EXPECT_EQ(Run("ShowConnections", "Show=Net|Net=NOSUCH"), "Show=Net|Net=NOSUCH|Result=False");
     EXPECT_EQ(Shown(), std::vector<std::string>{"ShowConnections: the board has no net NOSUCH"});
     EXPECT_EQ(Run("ShowConnections", "Show=ComponentNets|Component=U99"), "Show=ComponentNets|Component=U99|Result=False");
+}
+
+// While an interactive process holds the view, a process that would change the board (and
+// could free what the process holds) is refused with a status text and changes nothing; the
+// view's own shortcuts still run.
+TEST_F(BoardCommands, BoardChangingProcessesAreRefusedWhileAnInteractiveProcessRuns) {
+    struct TProbe : TModalEventHandler {
+        TProbe() : TModalEventHandler(nullptr, nullptr, 0, 0, 999990000, 999990000) {}
+        void HandleKeySpace() override { During(); }
+        std::function<void()> During;
+    } Probe;
+    const Integer Before = Count(eTrackObject);
+    std::string UnRouted, Zoomed;
+    Probe.During = [&] {
+        UnRouted = Run("UnRoute", "Object=ALL");
+        Zoomed = Run("Zoom", "Action=Redraw");
+    };
+    platform::PostKeyInput(nullptr, platform::WM_KEYDOWN, platform::VK_SPACE);
+    platform::PostKeyInput(nullptr, platform::WM_KEYDOWN, platform::VK_ESCAPE);
+    EXPECT_FALSE(Probe.Execute());
+    EXPECT_NE(UnRouted.find("Result=False"), std::string::npos) << UnRouted;
+    EXPECT_EQ(Zoomed.find("Result=False"), std::string::npos) << Zoomed;
+    EXPECT_EQ(Count(eTrackObject), Before);
+    const auto& Log = Client->GUI->Log;
+    EXPECT_NE(std::find(Log.begin(), Log.end(),
+                        "2:The process PCB:UnRoute cannot run while an interactive process is running."),
+              Log.end());
+    // Afterwards it runs again.
+    EXPECT_EQ(Run("UnRoute", "Object=ALL").find("Result=False"), std::string::npos);
+    EXPECT_LT(Count(eTrackObject), Before);
 }
 
 TEST_F(BoardCommands, ShowAgainAfterHideAndErrorMarkersGo) {

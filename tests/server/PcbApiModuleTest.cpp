@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
 #include "server/Main.h"
@@ -162,6 +163,57 @@ TEST_F(PcbApiModule, ATrackMadeAndEditedInsideUndoStepsIsQueriedBackAndUndone) {
     EXPECT_TRUE(TopTracks().empty());
     Api.PcbApi_DoRedo(Board);
     EXPECT_EQ(TopTracks(), std::vector<PcbApiHandle>{T});
+}
+
+// A client's event handler on the board view: its step callbacks follow the base steps, its
+// finish test ends the run, and a handler that destroys itself from a callback is freed after
+// the run, not under it.
+TEST_F(PcbApiModule, EventHandlerRunsTheClientsStepsAndTests) {
+    struct TCounts {
+        int Spaces = 0, Commits = 0, Cancels = 0, OtherKeys = 0;
+        std::uint16_t LastKey = 0;
+        TEntries* Api = nullptr;
+        PcbApiHandle Self = 0;
+    } Counts;
+    Counts.Api = &Api;
+    PcbApiEventHandlerCallbacks Callbacks{};
+    PcbApiEventHandlerTests Tests{};
+    auto Step = [](void (*F)(void*), void* Context) { return PcbApiCallback{reinterpret_cast<void*>(F), Context}; };
+    Callbacks.Entries[10] = Step(
+        [](void* C) {
+            ++static_cast<TCounts*>(C)->Spaces;
+            platform::AdvanceFakeClock(600);  // longer than the double-click time: a still end commits
+        },
+        &Counts);
+    Callbacks.Entries[30] = Step([](void* C) { ++static_cast<TCounts*>(C)->Commits; }, &Counts);
+    Callbacks.Entries[31] = Step([](void* C) { ++static_cast<TCounts*>(C)->Cancels; }, &Counts);
+    Tests.Entries[1] = PcbApiCallback{
+        reinterpret_cast<void*>(+[](void* C) -> std::uint8_t { return static_cast<TCounts*>(C)->Spaces == 2; }), &Counts};
+    auto OtherKey = +[](void* C, std::uint16_t Key) -> std::uint8_t {
+        auto* Counts = static_cast<TCounts*>(C);
+        ++Counts->OtherKeys;
+        Counts->LastKey = Key;
+        Counts->Api->PcbApi_DestroyEventHandler(Counts->Self);
+        return 1;
+    };
+    platform::ScopedFakeClock Clock;
+    const PcbApiHandle Handler =
+        Api.PcbApi_CreateEventHandler(Board, &Callbacks, &Tests, reinterpret_cast<void*>(OtherKey), &Counts);
+    ASSERT_NE(Handler, 0u);
+    Counts.Self = Handler;
+    for (int Vk : {int('Q'), platform::VK_SPACE, platform::VK_SPACE}) {
+        platform::PostKeyInput(nullptr, platform::WM_KEYDOWN, Vk);
+        platform::PostKeyInput(nullptr, platform::WM_KEYUP, Vk);
+    }
+    EXPECT_EQ(Api.PcbApi_RunEventHandler(Handler), 1);
+    EXPECT_EQ(Counts.Spaces, 2);
+    EXPECT_EQ(Counts.OtherKeys, 1);
+    EXPECT_EQ(Counts.LastKey, 'Q');
+    EXPECT_EQ(Counts.Commits, 1);
+    EXPECT_EQ(Counts.Cancels, 0);
+    // The handler destroyed itself from its key callback: gone once the run ended.
+    EXPECT_EQ(Api.PcbApi_RunEventHandler(Handler), 0);
+    EXPECT_EQ(Api.PcbApi_CreateEventHandler(0, &Callbacks, &Tests, nullptr, nullptr), 0u);
 }
 
 TEST_F(PcbApiModule, HandlesOfDestroyedObjectsAreRefused) {
@@ -388,7 +440,8 @@ TEST_F(PcbApiModule, EveryEntrySurvivesBadCalls) {
         EXPECT_EQ(Api.PcbApi_GetState_SubScopesCount(X, 0), 0);
         Api.PcbApi_GetState_SubscopeAt(X, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         Api.PCBAPI_CheckPrimitivesOverlapWithClearance(X, Live, 100);
-        EXPECT_EQ(Api.PcbApi_CreateEventHandler(X, nullptr, nullptr, nullptr, nullptr), 0u);
+        // The board with its view current makes a handler (EventHandlerRunsTheClientsStepsAndTests).
+        if (X != Board) EXPECT_EQ(Api.PcbApi_CreateEventHandler(X, nullptr, nullptr, nullptr, nullptr), 0u);
         EXPECT_EQ(Api.PcbApi_RunEventHandler(X), 0);
         Api.PcbApi_DestroyEventHandler(X);
         EXPECT_EQ(Api.PcbApi_EventHandlerPerformanceIsPoor(X), 0);

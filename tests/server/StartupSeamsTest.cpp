@@ -194,7 +194,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(LibraryFileServices, "formats (the earlier library editions)", Installed),
         SEAM(FormatCommandServices, "server (Export and Import over the formats)", Installed),
         SEAM(EditingServices, "editing", Installed),
-        SEAM(EditingCommandServices, "editing", Waiting),
+        SEAM(EditingCommandServices, "editing", Installed),
         SEAM(FindSimilarServices, "panels", Installed),
         SEAM(QueryEditorServices, "query (builder, memo hints)", Waiting),
         SEAM(ExpressionHistoryServices, "server (the history drop-down of the list panel)", Installed),

@@ -1,0 +1,36 @@
+// The input script of --input: the host reads it before anything runs (a bad line stops the
+// run with its line number) and plays it into the queue while the run lasts, on the fake
+// clock, so that the interactive processes the run starts take their pointer moves, clicks,
+// keys, wheel turns and waits from it, headless or in the window. Positions in mils or mm are
+// board points of the current document's board view.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/InputScript.h"
+
+namespace vexlor {
+
+class THostClient;
+
+class THostInput {
+public:
+    // Plays the steps on the view of the client's current document; Picture saves the window's
+    // picture for a picture step (none headless: those steps are told and skipped).
+    THostInput(THostClient& Client, std::vector<platform::TInputStep> Steps,
+               std::function<bool(const std::string& File, std::string& Why)> Picture);
+    // Back on the real clock, the earlier input source in place.
+    ~THostInput();
+    // What went wrong while playing (steps left over, a step without a view); empty when all
+    // went well.
+    std::string Problem() const;
+
+private:
+    std::unique_ptr<platform::TInputScriptPlayer> Player;
+};
+
+}  // namespace vexlor
