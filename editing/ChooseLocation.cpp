@@ -24,11 +24,6 @@ namespace {
 
 constexpr Coord PlaneMax = 999990000;
 
-void CursorOf(IPCBGraphicalViewInterface* View, Coord& X, Coord& Y) {
-    X = View ? View->GetLocationX() : 0;
-    Y = View ? View->GetLocationY() : 0;
-}
-
 // The status bar's busy state brackets every choice (nested when a rectangle asks for its
 // first corner).
 struct TChoosing {
@@ -49,6 +44,11 @@ void BeginXorFeedback(TBoard& Board) {
 
 }  // namespace
 
+void ViewCursor(IPCBGraphicalViewInterface* View, Coord& X, Coord& Y) {
+    X = View ? View->GetLocationX() : 0;
+    Y = View ? View->GetLocationY() : 0;
+}
+
 TBoard* BoardOfView(IPCBGraphicalViewInterface* View) {
     auto* Frame = dynamic_cast<TGraphicalViewFrame*>(View);
     return Frame ? Frame->Board() : nullptr;
@@ -64,13 +64,13 @@ TProcessGraphicallyChooseLocation::TProcessGraphicallyChooseLocation(TBoard* Boa
 
 void TProcessGraphicallyChooseLocation::AfterDispatch() {
     TModalEventHandler::AfterDispatch();
-    CursorOf(View, LocationX, LocationY);
+    ViewCursor(View, LocationX, LocationY);
 }
 
 bool ChooseLocation(TBoard* Board, IPCBGraphicalViewInterface* View, Coord& X, Coord& Y, std::string_view Prompt) {
     TChoosing Busy;
     ShowStatusText2(Prompt);
-    CursorOf(View, X, Y);
+    ViewCursor(View, X, Y);
     if (!View) return false;
     TProcessGraphicallyChooseLocation Process(Board, View, X, Y);
     const bool Chosen = Process.Execute();
@@ -88,7 +88,7 @@ TProcessGraphicallyDefineRectByCorner::TProcessGraphicallyDefineRectByCorner(TBo
 
 void TProcessGraphicallyDefineRectByCorner::AfterDispatch() {
     TModalEventHandler::AfterDispatch();
-    CursorOf(View, RectX2, RectY2);
+    ViewCursor(View, RectX2, RectY2);
 }
 
 void TProcessGraphicallyDefineRectByCorner::DrawFeedback() {
@@ -103,7 +103,7 @@ void TProcessGraphicallyDefineRectByCenter::AfterDispatch() {
     const Coord MY = RectY1 / 2 + RectY2 / 2;
     TProcessGraphicallyDefineRectByCorner::AfterDispatch();
     Coord CX = 0, CY = 0;
-    CursorOf(View, CX, CY);
+    ViewCursor(View, CX, CY);
     const Coord GX = static_cast<Coord>(std::llabs(static_cast<long long>(CX) - MX));
     const Coord GY = static_cast<Coord>(std::llabs(static_cast<long long>(CY) - MY));
     RectX1 = MX - GX;
@@ -243,7 +243,7 @@ TProcessGraphicallyMeasureDistance::TProcessGraphicallyMeasureDistance(TBoard* B
                                                                        IPCBGraphicalViewInterface* View)
     : TModalEventHandler(Board, View, 0, 0, PlaneMax, PlaneMax) {
     if (View) View->LocationFromMouse();
-    CursorOf(View, MeasureStartX, MeasureStartY);
+    ViewCursor(View, MeasureStartX, MeasureStartY);
     MeasureEndX = MeasureStartX;
     MeasureEndY = MeasureStartY;
     ShowStickyStatus(Board, "Select Measure End Point");
@@ -253,7 +253,7 @@ TProcessGraphicallyMeasureDistance::~TProcessGraphicallyMeasureDistance() { Clea
 
 void TProcessGraphicallyMeasureDistance::AfterDispatch() {
     TModalEventHandler::AfterDispatch();
-    CursorOf(View, MeasureEndX, MeasureEndY);
+    ViewCursor(View, MeasureEndX, MeasureEndY);
     if (Board)
         SetStatusPaneText(3, MeasureDistanceReport(MeasureStartX, MeasureStartY, MeasureEndX, MeasureEndY, *Board, false));
 }

@@ -19,6 +19,8 @@ class IPCBGraphicalViewInterface;
 
 // The board the view shows; nil when the view is no board view.
 TBoard* BoardOfView(IPCBGraphicalViewInterface* View);
+// The view's (snapped) cursor location; (0, 0) without a view.
+void ViewCursor(IPCBGraphicalViewInterface* View, Coord& X, Coord& Y);
 
 // One point: the snapped cursor at the finishing click or Enter. Commits without a move, so a
 // click on the spot where the cursor already is chooses that spot.

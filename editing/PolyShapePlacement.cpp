@@ -1,8 +1,10 @@
 #include "editing/PolyShapePlacement.h"
 
+#include "editing/ChooseLocation.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Polyobj.h"
 #include "rules/RuleKinds.h"
+#include "services/render/GraphicalViewInterface.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/BoardOptions.h"
@@ -89,14 +91,6 @@ void DrawOutlineClosingLine(TBoard& Board, IPCBGraphicalViewInterface* View, con
 
 // ---- Placement ---------------------------------------------------------------------------------------
 
-namespace {
-
-void CursorOf(IPCBGraphicalViewInterface* View, Coord& X, Coord& Y) {
-    X = View ? View->GetLocationX() : 0;
-    Y = View ? View->GetLocationY() : 0;
-}
-
-}  // namespace
 
 TProcessGraphicallyPlacePolyShape::TProcessGraphicallyPlacePolyShape(TBoard* Board, IPCBGraphicalViewInterface* View,
                                                                      TPrimitive* Object)
@@ -115,14 +109,14 @@ TProcessGraphicallyPlacePolyShape::~TProcessGraphicallyPlacePolyShape() {
 void TProcessGraphicallyPlacePolyShape::Begin() {
     ReadOutline(Outline.Segments, Outline.Count);
     Coord X = 0, Y = 0;
-    CursorOf(View, X, Y);
+    ViewCursor(View, X, Y);
     Entry.Start(X, Y);
     SetAllowedCornerModes(AllCornerModes);
 }
 
 void TProcessGraphicallyPlacePolyShape::HandleLeftClick() {
     Coord X = 0, Y = 0;
-    CursorOf(View, X, Y);
+    ViewCursor(View, X, Y);
     Entry.FixLeg(X, Y);
 }
 
@@ -130,13 +124,13 @@ void TProcessGraphicallyPlacePolyShape::HandleKeyEnter() { HandleLeftClick(); }
 
 void TProcessGraphicallyPlacePolyShape::HandleKeyBackspace() {
     Coord X = 0, Y = 0;
-    CursorOf(View, X, Y);
+    ViewCursor(View, X, Y);
     Entry.TakeBack(X, Y);
 }
 
 void TProcessGraphicallyPlacePolyShape::HandleKeySpace() {
     Coord X = 0, Y = 0;
-    CursorOf(View, X, Y);
+    ViewCursor(View, X, Y);
     Entry.NextCornerMode(X, Y);
 }
 
@@ -162,7 +156,7 @@ void TProcessGraphicallyPlacePolyShape::Commit() {
 void TProcessGraphicallyPlacePolyShape::AfterDispatch() {
     TModalEventHandler::AfterDispatch();
     Coord X = 0, Y = 0;
-    CursorOf(View, X, Y);
+    ViewCursor(View, X, Y);
     Entry.ComputeCorner(X, Y);
     Entry.RememberDrawn(X, Y);
     WriteOutline(Outline.Segments, Outline.Count);

@@ -4,8 +4,10 @@
 
 #include "editing/PolyShapePlacement.h"
 #include "editing/PolygonOutline.h"
+#include "editing/ChooseLocation.h"
 #include "model/dimensions/Dimension.h"
 #include "model/primitives/Polyobj.h"
+#include "services/render/GraphicalViewInterface.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/BoardOptions.h"
@@ -14,15 +16,10 @@ namespace trazelle {
 
 namespace {
 
-void CursorOf(IPCBGraphicalViewInterface* View, Coord& X, Coord& Y) {
-    X = View ? View->GetLocationX() : 0;
-    Y = View ? View->GetLocationY() : 0;
-}
-
 // A handle catches the pointer within 4 view pixels on both axes.
 TAtPoint HandleTest(IPCBGraphicalViewInterface* View) {
     Coord X = 0, Y = 0;
-    CursorOf(View, X, Y);
+    ViewCursor(View, X, Y);
     const Coord Reach = View ? View->DeviceToBoard(4) : 0;
     return [=](Coord VX, Coord VY) {
         return std::llabs(static_cast<long long>(VX) - X) <= Reach && std::llabs(static_cast<long long>(VY) - Y) <= Reach;
@@ -46,7 +43,7 @@ TProcessGraphicallyGetPolygonPnts::TProcessGraphicallyGetPolygonPnts(TBoard* Boa
         Outline.Count = Polygon->SegmentCount;
     }
     Coord X = 0, Y = 0;
-    CursorOf(View, X, Y);
+    ViewCursor(View, X, Y);
     Entry.Start(X, Y);
     WriteBack();
 }
@@ -64,7 +61,7 @@ void TProcessGraphicallyGetPolygonPnts::WriteBack() {
 
 void TProcessGraphicallyGetPolygonPnts::HandleLeftClick() {
     Coord X = 0, Y = 0;
-    CursorOf(View, X, Y);
+    ViewCursor(View, X, Y);
     Entry.FixLeg(X, Y);
     WriteBack();
 }
@@ -73,14 +70,14 @@ void TProcessGraphicallyGetPolygonPnts::HandleKeyEnter() { HandleLeftClick(); }
 
 void TProcessGraphicallyGetPolygonPnts::HandleKeyBackspace() {
     Coord X = 0, Y = 0;
-    CursorOf(View, X, Y);
+    ViewCursor(View, X, Y);
     Entry.TakeBack(X, Y);
     WriteBack();
 }
 
 void TProcessGraphicallyGetPolygonPnts::HandleKeySpace() {
     Coord X = 0, Y = 0;
-    CursorOf(View, X, Y);
+    ViewCursor(View, X, Y);
     Entry.NextCornerMode(X, Y);
 }
 
@@ -94,7 +91,7 @@ void TProcessGraphicallyGetPolygonPnts::AfterExecute() {
 
 void TProcessGraphicallyGetPolygonPnts::AfterDispatch() {
     Coord X = 0, Y = 0;
-    CursorOf(View, X, Y);
+    ViewCursor(View, X, Y);
     Entry.ComputeCorner(X, Y);
     // The layer keys carry the polygon being drawn to another layer.
     if (View && Polygon && View->GetCurrentLayer() != Polygon->Layer)
@@ -127,7 +124,7 @@ void TProcessGraphicallyChoosePolygonVertex::HandleLeftClick() {
         return;
     }
     Coord X = 0, Y = 0;
-    CursorOf(View, X, Y);
+    ViewCursor(View, X, Y);
     if (Polygon->HitTest(X, Y)) HandleKeyTab();
 }
 
@@ -147,7 +144,7 @@ TProcessGraphicallyMovePolygonVertex::TProcessGraphicallyMovePolygonVertex(TBoar
 void TProcessGraphicallyMovePolygonVertex::AfterDispatch() {
     if (!Polygon) return;
     Coord X = 0, Y = 0;
-    CursorOf(View, X, Y);
+    ViewCursor(View, X, Y);
     MoveOutlineVertex(Polygon->Segments, Polygon->SegmentCount, VertexIndex, X, Y);
     UpdateDimensionsReferencing(*Polygon);
 }
@@ -172,7 +169,7 @@ TProcessGraphicallyMovePolygonArc::TProcessGraphicallyMovePolygonArc(TBoard* Boa
 void TProcessGraphicallyMovePolygonArc::AfterDispatch() {
     if (!Polygon) return;
     Coord X = 0, Y = 0;
-    CursorOf(View, X, Y);
+    ViewCursor(View, X, Y);
     MoveOutlineArc(Polygon->Segments, Polygon->SegmentCount, ArcIndex, X - LastX, Y - LastY);
     LastX = X;
     LastY = Y;
@@ -182,7 +179,7 @@ void TProcessGraphicallyMovePolygonArc::AfterDispatch() {
 void TProcessGraphicallyMovePolygonArc::HandleKeySpace() {
     if (!Polygon) return;
     Coord X = 0, Y = 0;
-    CursorOf(View, X, Y);
+    ViewCursor(View, X, Y);
     TurnOutlineArc(Polygon->Segments, Polygon->SegmentCount, ArcIndex, X, Y);
 }
 
