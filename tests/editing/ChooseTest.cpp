@@ -1,13 +1,9 @@
 // Choosing points, rectangles and objects in the view through the scripted queue, and the
 // distance measure's texts.
-#include "EditingFixture.h"
-
-#include <functional>
-#include <vector>
+#include "ScriptedSteps.h"
 
 #include "../model/TestParameterCodec.h"
 #include "editing/ChooseLocation.h"
-#include "editing/InputSeam.h"
 #include "editing/MeasureDistance.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
@@ -16,65 +12,22 @@
 
 using namespace trazelle;
 using namespace platform;
-using editing_test::ViewFixture;
 
 namespace {
 
-// Ten pixels to the mil around (1000000, 1000000) at the view's centre.
 constexpr Coord Mil = 10000;
 constexpr Coord C0 = 1000000;
 
-// Hands the scripted steps to the queue one at a time, each when the pump finds the queue
-// empty, as a user's input arrives while the process runs.
-class TStepInput : public TModalInput {
-public:
-    std::vector<std::function<void()>> Steps;
-    std::size_t Next = 0;
-    bool Peek(MSG& Msg, HWND Window, UINT Min, UINT Max, bool Remove) override {
-        if (TModalInput::Peek(Msg, Window, Min, Max, Remove)) return true;
-        if (Min != 0 || Max != 0 || Next >= Steps.size()) return false;
-        Steps[Next++]();
-        return TModalInput::Peek(Msg, Window, Min, Max, Remove);
-    }
-    void Wait(DWORD TimeoutMs) override {
-        // Past the script the user gives up: Esc, rather than a wait for ever.
-        if (Next < Steps.size())
-            Steps[Next++]();
-        else if (TimeoutMs != 0)
-            PostKeyInput(nullptr, WM_KEYDOWN, VK_ESCAPE);
-    }
-};
-
-class ChooseTest : public ViewFixture {
+class ChooseTest : public editing_test::StepFixture {
 protected:
     void SetUp() override {
-        ViewFixture::SetUp();
-        Board->SnapGridSizeX = Board->SnapGridSizeY = Mil;
-        SetModalInput(&Input);
+        StepFixture::SetUp();
         InstallChooseServices();
     }
     void TearDown() override {
         ResetChooseServices();
-        SetModalInput(nullptr);
-        ViewFixture::TearDown();
+        StepFixture::TearDown();
     }
-    POINT At(Coord DX, Coord DY) { return ScreenOf(C0 + DX, C0 + DY); }
-    void Start(POINT P) { PointerAt(P); }
-    // The user moves the pointer there (and clicks).
-    void MoveTo(POINT P) {
-        Input.Steps.push_back([=, this] { Move(P); });
-    }
-    void ClickAt(POINT P) {
-        Input.Steps.push_back([=, this] {
-            Move(P);
-            Click(P);
-        });
-    }
-    void Press(int Vk) {
-        Input.Steps.push_back([=, this] { Key(Vk); });
-    }
-    bool Idle() const { return Input.Next == Input.Steps.size(); }
-    TStepInput Input;
 };
 
 TEST_F(ChooseTest, LocationIsTheCursorAtTheClickAndAlsoAtACancel) {
@@ -138,6 +91,22 @@ TEST_F(ChooseTest, RectangleByCentreIsSymmetricAboutTheCentre) {
     ASSERT_TRUE(ChooseRectangleByCenter(Board.get(), View, X1, Y1, X2, Y2, "Centre", "Size"));
     EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}),
               (std::vector<Coord>{C0 - 5 * Mil, C0 - 10 * Mil, C0 + 5 * Mil, C0 + 10 * Mil}));
+}
+
+TEST_F(ChooseTest, AreaZoomShowsTheChosenRectangle) {
+    Start(At(0, 0));
+    ClickAt(At(-4 * Mil, -3 * Mil));
+    MoveTo(At(0, 0));
+    ClickAt(At(4 * Mil, 3 * Mil));
+    View->ZoomToChosenArea();
+    EXPECT_TRUE(Idle());
+    // The rectangle fills the window along one axis and is centred in it.
+    EXPECT_LE(View->GetWindowLeft(), C0 - 4 * Mil);
+    EXPECT_GE(View->GetWindowRight(), C0 + 4 * Mil);
+    EXPECT_LE(View->GetWindowBottom(), C0 - 3 * Mil);
+    EXPECT_GE(View->GetWindowTop(), C0 + 3 * Mil);
+    EXPECT_LT(View->GetWindowRight() - View->GetWindowLeft(), 12 * Mil);
+    EXPECT_NEAR((View->GetWindowLeft() + View->GetWindowRight()) / 2, C0, Mil);
 }
 
 class ChooseObjectTest : public ChooseTest {
