@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "editing/BoardEditor.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Primitives.h"
 #include "rules/RuleChoice.h"
@@ -52,7 +53,9 @@ void CollectPhysicalConnection(TPrimitive& Start, std::vector<TPrimitive*>& Copp
         if ((P->ObjectId >= eArcObject && P->ObjectId <= eConnectionObject) || P->ObjectId == 14) Copper.push_back(P);
 }
 
-class TChooseServices final : public TChooseLocationServices {
+// The board editor's picks, with the location and the rectangle chosen by the processes of
+// ChooseLocation.
+class TChooseServices final : public TBoardPickServices {
 public:
     bool ChooseLocation(IPCBGraphicalViewInterface* View, std::string_view Prompt, Coord& X, Coord& Y) override {
         return trazelle::ChooseLocation(BoardOfView(View), View, X, Y, Prompt);
@@ -61,15 +64,6 @@ public:
                                   std::string_view SecondPrompt, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) override {
         return trazelle::ChooseRectangleByCorners(BoardOfView(View), View, X1, Y1, X2, Y2, FirstPrompt, SecondPrompt,
                                                   {});
-    }
-    TPrimitive* ObjectAtPoint(IPCBGraphicalViewInterface* View, Coord X, Coord Y, const LayerSet& Layers,
-                              ObjectSet Objects) override {
-        TBoard* Board = BoardOfView(View);
-        return Board ? PickObjectAtPoint(*Board, View, 2, Layers, Objects, X, Y) : nullptr;
-    }
-    TPrimitive* PickObjectAtPoint(TBoard& Board, IPCBGraphicalViewInterface* /*View*/, Integer Mode,
-                                  const LayerSet& Layers, ObjectSet Objects, Coord X, Coord Y) override {
-        return Board.FindObjectAt(X, Y, Objects, Layers, Mode);
     }
 };
 

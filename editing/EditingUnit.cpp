@@ -1,15 +1,27 @@
 #include "editing/EditingUnit.h"
 
+#include "editing/BoardEditor.h"
 #include "editing/ChooseLocation.h"
 #include "editing/EditingCommands.h"
+#include "editing/EditorTable.h"
 #include "editing/GraphicalEditMove.h"
 #include "editing/OutlineEditUnit.h"
+#include "editing/TrackEditors.h"
 
 namespace trazelle {
 
+namespace {
+TEditorHandleServices EditorHandles;
+}  // namespace
+
 void InstallEditingUnit() {
+    CreateEditorTable();
+    // The location and rectangle choices over the board editor's picks.
     InstallChooseServices();
+    InstallHandleServices(&EditorHandles);
     RegisterGraphicalEditCommands();
+    RegisterBoardEditorCommands();
+    RegisterTrackEditorCommands();
     InstallOutlineEditUnit();
     InstallEditingCommands();
 }
@@ -17,7 +29,9 @@ void InstallEditingUnit() {
 void FinalizeEditingUnit() {
     ResetEditingCommands();
     ResetOutlineEditUnit();
+    ResetHandleServices();
     ResetChooseServices();
+    FreeEditorTable();
 }
 
 }  // namespace trazelle

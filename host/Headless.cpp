@@ -216,7 +216,8 @@ bool LoadAnswers(const std::string& Text, std::string& Error) {
     };
     std::vector<TBox> Boxes;
     std::string FormText;
-    enum { None, Box, Form } Section = None;
+    std::vector<std::string> PopupItems;
+    enum { None, Box, Form, Popup } Section = None;
     int LineNo = 0;
     std::size_t Start = 0;
     while (Start <= Text.size()) {
@@ -242,6 +243,8 @@ bool LoadAnswers(const std::string& Text, std::string& Error) {
                 if (B.Prompt) B.Answer = platform::IDOK;
                 Boxes.push_back(B);
                 Section = Box;
+            } else if (platform::SameText(Head, "popup")) {
+                Section = Popup;
             } else {
                 FormText += L + "\n";
                 Section = Form;
@@ -263,6 +266,14 @@ bool LoadAnswers(const std::string& Text, std::string& Error) {
         }
         const std::string Key = platform::Trim(L.substr(0, Eq));
         const std::string Value = L.substr(Eq + 1);
+        if (Section == Popup) {
+            if (!platform::SameText(Key, "item")) {
+                Error = Where + "unknown key '" + Key + "'";
+                return false;
+            }
+            PopupItems.push_back(platform::Trim(Value));
+            continue;
+        }
         TBox& B = Boxes.back();
         if (platform::SameText(Key, "answer")) {
             B.Answer = MessageResultFromName(Value);
@@ -292,6 +303,7 @@ bool LoadAnswers(const std::string& Text, std::string& Error) {
             return false;
         }
     }
+    for (const std::string& Item : PopupItems) platform::TModalScript::Instance().ChoosePopupItem(Item);
     for (const TBox& B : Boxes) {
         QueuedAnswers().push_back(TQueuedAnswer{B.Prompt, B.Caption, B.Contains, B.Line});
         if (B.Prompt)

@@ -44,6 +44,7 @@ int MessageResultFromName(const std::string& Name);
 //   [box Caption]     the next message box whose caption contains Caption ("[box]": any);
 //                     keys answer=Yes|No|OK|Cancel|... (or a number), text=part of its text
 //   [prompt Caption]  the next text prompt: value=..., answer=OK|Cancel
+//   [popup]           the popup menus that come next, one item=Caption line each, in order
 //   [FormName]        a modal form, in the platform's form-script lines
 //                     (control=value, @press=Button, @result=n; "[*]" any form)
 // Blank lines and lines starting with '#' or ';' are skipped. False with a message on a

@@ -61,6 +61,8 @@ const char* const Usage =
     "  [box CAPTION]         the next message box whose caption holds CAPTION ([box]: any box);\n"
     "                        answer=Yes|No|OK|Cancel|Abort|Retry|Ignore|... and text=PART OF ITS TEXT\n"
     "  [prompt CAPTION]      the next text prompt: value=TEXT, answer=OK|Cancel\n"
+    "  [popup]               the next popup menus (the choice among objects under a click):\n"
+    "                        item=CAPTION, one line per menu in order\n"
     "  [FORMNAME]            a dialog ([*]: any): CONTROL=VALUE, @press=BUTTON, @result=NUMBER\n"
     "Boxes that no answer fits take their default button; answers left unused are listed at the end.\n"
     "\n"

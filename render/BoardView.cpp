@@ -728,7 +728,11 @@ void TPcbView::EndDraw() {
 void TPcbView::ShowHoverInformation() {
     const TSystemOptions& O = PainterOptions();
     if (!O.ShowStatusInfo || !Board) return;
-    TPrimitive* Object = PickObjectAt(LocationX, LocationY, 4, AllObjects);
+    // The status line never asks which object: it describes the preferred visible one.
+    TPrimitive* Object = ChooseLocationServicesInstalled()
+                             ? ChooseLocationServices().PreferredObjectAtPoint(
+                                   *Board, Frame ? Frame->ViewInterface() : nullptr, ShownLayers(), LocationX, LocationY)
+                             : PickObjectAt(LocationX, LocationY, 4, AllObjects);
     if (Object == HoverPrimitive) return;
     const DWORD Now = GetTickCount();
     if (Now - HoverTime <= DWORD(std::max(O.ShowStatusInterval, 0))) return;
@@ -771,11 +775,24 @@ void TPcbView::RefreshCursor() {
 
 // ---- Picking and menus -------------------------------------------------------------------------
 
-TPrimitive* TPcbView::PickObjectAt(Coord X, Coord Y, Integer Mode, ObjectSet Kinds) {
-    if (!Board) return nullptr;
+LayerSet TPcbView::ShownLayers() {
     LayerSet Shown;
     for (Integer L = 1; L <= eMultiLayer; ++L)
         if (GetLayerShown(L)) Shown.Include(L);
+    return Shown;
+}
+
+bool TPcbView::AnyObjectAt(Coord X, Coord Y, Integer Mode, ObjectSet Kinds) {
+    if (!Board) return false;
+    if (ChooseLocationServicesInstalled())
+        return ChooseLocationServices().AnyObjectAtPoint(*Board, Frame ? Frame->ViewInterface() : nullptr, Mode,
+                                                         ShownLayers(), Kinds, X, Y);
+    return PickObjectAt(X, Y, Mode, Kinds) != nullptr;
+}
+
+TPrimitive* TPcbView::PickObjectAt(Coord X, Coord Y, Integer Mode, ObjectSet Kinds) {
+    if (!Board) return nullptr;
+    const LayerSet Shown = ShownLayers();
     if (ChooseLocationServicesInstalled())
         return ChooseLocationServices().PickObjectAtPoint(*Board, Frame ? Frame->ViewInterface() : nullptr, Mode, Shown,
                                                           Kinds, X, Y);
@@ -880,7 +897,9 @@ void TPcbView::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Intege
     if (MouseState == msPressed) {
         MouseState = msIdle;
         ReleaseCapture();
-        const bool OnObject = PickObjectAt(PickX, PickY, 4, AllObjects) != nullptr;
+        // Whether to wait for a double click; the click itself asks which object when several
+        // qualify.
+        const bool OnObject = AnyObjectAt(PickX, PickY, 4, AllObjects);
         if (OnObject && WaitForDoubleClick())
             ButtonDoubleClick(Shift);
         else

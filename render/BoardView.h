@@ -153,6 +153,10 @@ public:
     // The object under a board point: the editor's picker when one is installed, else the
     // board's preferred object at the point on the shown layers.
     TPrimitive* PickObjectAt(Coord X, Coord Y, Integer Mode, ObjectSet Kinds);
+    // Whether the pick finds an object at the point, without asking which one.
+    bool AnyObjectAt(Coord X, Coord Y, Integer Mode, ObjectSet Kinds);
+    // Layers 1 to MultiLayer that the view shows.
+    LayerSet ShownLayers();
     void ShowContextMenu();
 
     // ---- Mouse state, for tests ----

@@ -100,6 +100,8 @@ inline constexpr Word enDisabledByPolygon = 16;
 inline constexpr Word enDisabledByComponent = 32;
 inline constexpr Word enDisabledByCoordinate = 64;
 inline constexpr Word enDisabledByDimension = 128;
+// Remembers, while the board shows one object alone, that the object was disabled before.
+inline constexpr Word enKeepDisabled = 256;
 
 // The largest owner-link value that is a save index rather than an object.
 inline constexpr std::intptr_t MaxSaveIndexLink = 64000;
@@ -345,6 +347,8 @@ public:
     void SetSelectedBit(bool Value) { PutAttributes(atSelected, Value); }
 
     bool GetEnabledDirectly() const { return !TestEnableFlags(enDisabled); }
+    bool GetKeepDisabled() const { return TestEnableFlags(enKeepDisabled); }
+    void SetKeepDisabled(bool Value) { PutEnableFlags(enKeepDisabled, Value); }
     // The disable-through-owner bits (set when Value is false).
     void SetEnabledThroughNet(bool Value) { PutEnableFlags(enDisabledByNet, !Value); }
     void SetEnabledThroughComponent(bool Value) { PutEnableFlags(enDisabledByComponent, !Value); }

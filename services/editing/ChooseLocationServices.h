@@ -48,6 +48,18 @@ public:
                                           const LayerSet& /*Layers*/, ObjectSet /*Objects*/, Coord /*X*/, Coord /*Y*/) {
         return nullptr;
     }
+    // The same question without asking: the object the pick would take at once, or the
+    // preferred one of those visible under the point (for the status line); nil when none.
+    virtual TPrimitive* PreferredObjectAtPoint(TBoard& /*Board*/, IPCBGraphicalViewInterface* /*View*/,
+                                               const LayerSet& /*Layers*/, Coord /*X*/, Coord /*Y*/) {
+        return nullptr;
+    }
+    // Whether the pick of the edit action (Mode) finds any object at the point, without asking
+    // which one.
+    virtual bool AnyObjectAtPoint(TBoard& /*Board*/, IPCBGraphicalViewInterface* /*View*/, Integer /*Mode*/,
+                                  const LayerSet& /*Layers*/, ObjectSet /*Objects*/, Coord /*X*/, Coord /*Y*/) {
+        return false;
+    }
 };
 
 TRAZELLE_SERVICE_SLOT(TChooseLocationServices, ChooseLocationServices)

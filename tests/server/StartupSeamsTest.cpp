@@ -166,7 +166,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(DialogLibraryServices, "dialog library binding", Installed),
         SEAM(ChooseLocationServices, "editing", Installed),
         SEAM(CleanViewServices, "editing", Waiting),
-        SEAM(HandleServices, "editing", Waiting),
+        SEAM(HandleServices, "editing", Installed),
         SEAM(GraphicalEditServices, "editing", Waiting),
         SEAM(DefaultPrimitiveServices, "formats", Installed),
         SEAM(FootprintLibraryServices, "formats", Installed),
