@@ -197,7 +197,7 @@ bool ChooseUntil(TBoard& Board, IPCBGraphicalViewInterface& View, std::string_vi
 
 bool GraphicallyChooseObject(TBoard& Board, IPCBGraphicalViewInterface& View, TPrimitive*& Object, ObjectSet Objects) {
     return ChooseUntil(Board, View, "Choose object", Object, [&](Coord X, Coord Y) {
-        return ChooseLocationServices().ObjectAtPoint(&View, X, Y, LayerSet::Range(1, 75), Objects);
+        return ChooseLocationServices().PickObjectAtPoint(Board, &View, 2, LayerSet::Range(1, 75), Objects, X, Y);
     });
 }
 
@@ -214,7 +214,8 @@ bool GraphicallyChooseNet(TBoard& Board, IPCBGraphicalViewInterface& View, TPrim
     static constexpr ObjectSet Electrical = Bits(
         {eArcObject, ePadObject, eViaObject, eTrackObject, eFillObject, eConnectionObject, eRuleObject});
     return ChooseUntil(Board, View, "Choose electrical object or connection", Net, [&](Coord X, Coord Y) -> TPrimitive* {
-        TPrimitive* P = ChooseLocationServices().ObjectAtPoint(&View, X, Y, SignalAndMultiLayers(), Electrical);
+        TPrimitive* P =
+            ChooseLocationServices().PickObjectAtPoint(Board, &View, 2, SignalAndMultiLayers(), Electrical, X, Y);
         if (!P) {
             std::string Name;
             if (!AskNetName(Name)) return nullptr;

@@ -7,6 +7,7 @@
 
 #include "../model/TestParameterCodec.h"
 #include "editing/ChooseLocation.h"
+#include "editing/EditorTable.h"
 #include "editing/MeasureDistance.h"
 #include "services/editing/EditingServices.h"
 #include "model/groups/Compobj.h"
@@ -26,10 +27,12 @@ class ChooseTest : public editing_test::StepFixture {
 protected:
     void SetUp() override {
         StepFixture::SetUp();
+        CreateEditorTable();
         InstallChooseServices();
     }
     void TearDown() override {
         ResetChooseServices();
+        FreeEditorTable();
         StepFixture::TearDown();
     }
 };
@@ -117,6 +120,8 @@ class ChooseObjectTest : public ChooseTest {
 protected:
     void SetUp() override {
         ChooseTest::SetUp();
+        View->SetLayerShown(eTopLayer, true);
+        View->SetLayerShown(eMultiLayer, true);
         Net = new TNet;
         Net->SetName("GND");
         Board->AddPrimitive(Net);
@@ -128,6 +133,10 @@ protected:
         Pad->SetName("1");
         Pad->X = C0 + 15 * Mil, Pad->Y = C0;
         Pad->Layer = eMultiLayer;
+        for (Integer L : {eTopLayer, eMidLayer1, eBottomLayer}) {
+            Pad->SetStackXSize(L, 4 * Mil);
+            Pad->SetStackYSize(L, 4 * Mil);
+        }
         Comp->AddPrimitive(Pad);
         Board->AddPrimitive(Comp);
     }
