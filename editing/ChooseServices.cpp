@@ -2,56 +2,18 @@
 // them through their seams.
 #include "editing/ChooseLocation.h"
 
-#include <algorithm>
-#include <deque>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "editing/BoardEditor.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Primitives.h"
-#include "rules/RuleChoice.h"
-#include "services/rules/TouchingPrimitives.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/editing/EditingServices.h"
 
 namespace trazelle {
 
 namespace {
-
-// The routed connection through a chosen object: the members of its net that touch it, and
-// those that touch them, stopping at pads (a pad is never followed, nor an object that touches
-// a pad which also touches the one it was reached from). Each step is a search of the board's
-// spatial index around one object.
-void CollectPhysicalConnection(TPrimitive& Start, std::vector<TPrimitive*>& Copper) {
-    Copper.clear();
-    TNet* Net = Start.Net;
-    if (!Net || !Start.Board) return;
-    std::unordered_set<TPrimitive*> Reached{&Start};
-    std::deque<TPrimitive*> Queue{&Start};
-    std::vector<TPrimitive*> Touching, Pads, Others;
-    while (!Queue.empty()) {
-        TPrimitive* P = Queue.front();
-        Queue.pop_front();
-        Touching.clear();
-        Pads.clear();
-        Others.clear();
-        CollectTouchingPrimitives(*P, Touching, true);
-        for (TPrimitive* Q : Touching) {
-            if (Q->Net != Net || Reached.count(Q) || Q->ObjectId == eRuleObject) continue;
-            (Q->ObjectId == ePadObject ? Pads : Others).push_back(Q);
-        }
-        for (TPrimitive* O : Others) {
-            if (std::any_of(Pads.begin(), Pads.end(), [O](TPrimitive* Pad) { return PrimitivesTouch(*O, *Pad); }))
-                continue;
-            Reached.insert(O);
-            Queue.push_back(O);
-        }
-    }
-    for (TPrimitive* P : Reached)
-        if ((P->ObjectId >= eArcObject && P->ObjectId <= eConnectionObject) || P->ObjectId == 14) Copper.push_back(P);
-}
 
 // The board editor's picks, with the location and the rectangle chosen by the processes of
 // ChooseLocation.
@@ -67,7 +29,7 @@ public:
     }
 };
 
-// The choices, the selection toggle of a picked object and the routed connection through one. Every other operation goes to the
+// The choices and the selection toggle of a picked object. Every other operation goes to the
 // editing services installed before (another part of graphical editing), else keeps the
 // answer "not available".
 class TChooseEditingServices final : public TEditingServices {
@@ -128,9 +90,7 @@ public:
         return true;
     }
     bool CollectConnectedCopper(TPrimitive& Object, std::vector<TPrimitive*>& Copper) override {
-        if (Previous && Previous->CollectConnectedCopper(Object, Copper)) return true;
-        CollectPhysicalConnection(Object, Copper);
-        return true;
+        return Previous && Previous->CollectConnectedCopper(Object, Copper);
     }
     bool Jump(TJumpTarget Target, IPCBGraphicalViewInterface& View, TBoard& Board, const std::string& Parameters,
               Coord X, Coord Y, Integer Marker) override {

@@ -9,7 +9,6 @@
 #include "editing/ChooseLocation.h"
 #include "editing/EditorTable.h"
 #include "editing/MeasureDistance.h"
-#include "services/editing/EditingServices.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
@@ -204,34 +203,3 @@ TEST(MeasureText, BoardUnitComesFirst) {
               "Distance:12.7mm (500mil)   Dx:7.62mm (300mil)   Dy:10.16mm (400mil)");
 }
 
-namespace {
-
-// The routed connection through a track stops at the pads at its ends.
-TEST_F(ChooseObjectTest, ConnectedCopperStopsAtPads) {
-    auto Track = [&](Coord X1, Coord Y1, Coord X2, Coord Y2) {
-        auto* T = new TTrack;
-        T->X1 = X1, T->Y1 = Y1, T->X2 = X2, T->Y2 = Y2;
-        T->Width = 10 * Mil;
-        T->Layer = eTopLayer;
-        T->Net = Net;
-        Board->AddPrimitive(T);
-        return T;
-    };
-    const Coord X = 5000000, Y = 5000000;
-    TTrack* A = Track(X - 1000000, Y, X, Y);
-    TTrack* B = Track(X, Y, X, Y + 1000000);
-    auto* End = new TPad;
-    End->X = X, End->Y = Y + 1000000;
-    End->Layer = eMultiLayer;
-    End->Net = Net;
-    Board->AddPrimitive(End);
-    Track(X, Y + 1000000, X + 1000000, Y + 1000000);  // beyond the pad
-    std::vector<TPrimitive*> Copper;
-    ASSERT_TRUE(EditingServices().CollectConnectedCopper(*A, Copper));
-    std::sort(Copper.begin(), Copper.end());
-    std::vector<TPrimitive*> Expected{A, B};
-    std::sort(Expected.begin(), Expected.end());
-    EXPECT_EQ(Copper, Expected);
-}
-
-}  // namespace
