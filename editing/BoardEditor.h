@@ -60,7 +60,8 @@ public:
                                                     const LayerSet& Layers, ObjectSet Objects, Coord X, Coord Y);
     static TPrimitive* ChooseObjectForOperation(TBoard* Board, IPCBGraphicalViewInterface* View, Integer Operation,
                                                 const LayerSet& Layers, ObjectSet Objects, Coord X, Coord Y);
-    // Whether objects on the layer can be reached in the view (single-layer mode narrows it).
+    // Whether objects on the layer can be reached in the view (single-layer mode narrows it);
+    // without a view nothing narrows the reach.
     static bool IsLayerReachable(const TBoard* Board, Integer Layer, IPCBGraphicalViewInterface* View);
 
     // The filtered state. FocusOnOwner shows the primitive's component, net and dimension

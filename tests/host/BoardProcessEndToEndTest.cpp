@@ -54,7 +54,7 @@ TEST(BoardProcessesEndToEnd, ProcessesWhoseSubsystemIsMissingFailTheRunAndSaySo)
         {"PCB:Paste|Location.X=0|Location.Y=0", "Paste"},
         {"PCB:Clear", "Clear"},
         {"PCB:Jump|Object=Component|Designator=U1", "Jump"},
-        {"PCB:PlaceVia", "PlaceVia"},
+        {"PCB:PlacePad", "PlacePad"},
         {"PCB:DesignRuleCheck", "DesignRuleCheck"},
         {"PCB:Netlist|Action=ClearAllNets", "Netlist"},
     };

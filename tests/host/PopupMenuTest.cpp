@@ -118,9 +118,12 @@ TEST_F(HostPopupMenu, AScriptedChoiceRunsTheItemsProcessAndAnUnknownNameShowsNot
     // A choice of the script: the item's process runs in the current document.
     platform::TModalScript::Instance().ChoosePopupItem("Zoom In");
     EXPECT_TRUE(Client->GUI().ShowPopupMenu("PUPCBMenu_FreeSpace", 10, 20));
+    // Properties asks for the object to change; Esc gives the choice up.
     platform::TModalScript::Instance().ChoosePopupItem("Properties...");
+    platform::PostKeyInput(nullptr, platform::WM_KEYDOWN, platform::VK_ESCAPE);
+    platform::PostKeyInput(nullptr, platform::WM_KEYUP, platform::VK_ESCAPE);
     EXPECT_TRUE(Client->GUI().ShowPopupMenu("pupcbmenu_primitive", 10, 20));
-    EXPECT_EQ(platform::MessageTranscript().size(), 1u) << "the object dialog is not in this version";
+    EXPECT_TRUE(platform::MessageTranscript().empty()) << "the choice was given up without a box";
     EXPECT_FALSE(Client->GUI().ShowPopupMenu("PUSCHMenu_Wire", 10, 20));
     EXPECT_EQ(Requested(), (std::vector<std::string>{"PUPCBMenu_FreeSpace", "PUPCBMenu_FreeSpace",
                                                      "pupcbmenu_primitive", "PUSCHMenu_Wire (none)"}));

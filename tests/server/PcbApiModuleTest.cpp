@@ -380,12 +380,16 @@ TEST_F(PcbApiModule, EveryEntrySurvivesBadCalls) {
         EXPECT_EQ(Api.PcbApi_GetNextSpatialObject(X, nullptr), 0u);
         Api.PcbApi_DestroySpatialIterator(X == Board ? 0 : X);
         EXPECT_EQ(Api.PcbApi_CreateSpatialIterator(X, 0, 0, 1, 1, nullptr, 0), 0u);
-        // On the board the choices run in the view: the user gives each up at once.
-        if (X == Board)
-            for (int Choice = 0; Choice < 2; ++Choice)
-                platform::PostKeyInput(nullptr, platform::WM_KEYDOWN, platform::VK_ESCAPE);
+        // On the board's view each choice waits for the user: Esc gives it up.
+        auto GiveUp = [&] {
+            if (X != Board) return;
+            platform::PostKeyInput(nullptr, platform::WM_KEYDOWN, platform::VK_ESCAPE);
+            platform::PostKeyInput(nullptr, platform::WM_KEYUP, platform::VK_ESCAPE);
+        };
+        GiveUp();
         Api.PcbApi_ChooseLocation(X, &I, &I, &Str);
         Api.PcbApi_ChooseLocation(X, nullptr, &I, nullptr);
+        GiveUp();
         Api.PcbApi_ChooseRectangleByCorners(X, &Str, nullptr, &I, &I, &I, &I);
         Api.PcbApi_GetObjectAtCursor(X, 0, nullptr, &Str);
         Api.PcbApi_GetObjectAtXYAskUserIfAmbiguous(X, 0, 0, ~0u, &Layers, 9);
