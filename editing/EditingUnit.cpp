@@ -1,33 +1,36 @@
 #include "editing/EditingUnit.h"
 
 #include "editing/BoardEditor.h"
+#include "editing/ChooseLocation.h"
 #include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEditMove.h"
-#include "editing/Location.h"
+#include "editing/OutlineEditUnit.h"
 #include "editing/TrackEditors.h"
 
 namespace trazelle {
 
 namespace {
-TLocationChoiceServices BoardPicks;  // the picks and the location choice
 TEditorHandleServices EditorHandles;
 }  // namespace
 
 void InstallEditingUnit() {
     CreateEditorTable();
-    InstallChooseLocationServices(&BoardPicks);
+    // The location and rectangle choices over the board editor's picks.
+    InstallChooseServices();
     InstallHandleServices(&EditorHandles);
     RegisterGraphicalEditCommands();
     RegisterBoardEditorCommands();
     RegisterTrackEditorCommands();
+    InstallOutlineEditUnit();
     InstallEditingCommands();
 }
 
 void FinalizeEditingUnit() {
     ResetEditingCommands();
+    ResetOutlineEditUnit();
     ResetHandleServices();
-    ResetChooseLocationServices();
+    ResetChooseServices();
     FreeEditorTable();
 }
 

@@ -34,10 +34,5 @@ bool ChooseLocationInView(TBoard* Board, IPCBGraphicalViewInterface* View, std::
     return true;
 }
 
-bool TLocationChoiceServices::ChooseLocation(IPCBGraphicalViewInterface* View, std::string_view Prompt, Coord& X,
-                                             Coord& Y) {
-    auto* Frame = dynamic_cast<TGraphicalViewFrame*>(View);
-    return ChooseLocationInView(Frame ? Frame->Board() : nullptr, View, Prompt, X, Y);
-}
 
 }  // namespace trazelle

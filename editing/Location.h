@@ -28,11 +28,5 @@ public:
 bool ChooseLocationInView(TBoard* Board, IPCBGraphicalViewInterface* View, std::string_view Prompt, Coord& X,
                           Coord& Y);
 
-// The board editor's pick services with the location choice: ChooseLocation runs the location
-// process on the view's board.
-class TLocationChoiceServices : public TBoardPickServices {
-public:
-    bool ChooseLocation(IPCBGraphicalViewInterface* View, std::string_view Prompt, Coord& X, Coord& Y) override;
-};
 
 }  // namespace trazelle

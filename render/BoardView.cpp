@@ -554,8 +554,8 @@ void TPcbView::ZoomToLocations(const std::string& Params) {
     } else {
         SaveView();
         IPCBGraphicalViewInterface* View = Frame ? Frame->ViewInterface() : nullptr;
-        if (!ChooseLocation(View, "Select Corner Of Zoomed Window", X1, Y1) ||
-            !ChooseLocation(View, "Select Corner Of Zoomed Window", X2, Y2))
+        if (!ChooseLocationServices().ChooseRectangleByCorners(View, "Select Corner Of Zoomed Window",
+                                                               "Select Corner Of Zoomed Window", X1, Y1, X2, Y2))
             return;
     }
     ZoomToRect(X1, Y1, X2, Y2);

@@ -19,10 +19,12 @@ namespace trazelle {
 
 namespace {
 
-// The editing processes' roads all go through graphical editing.
-bool EditingAvailable() { return EditingServicesInstalled(); }
+// The editing processes' roads all go through graphical editing's selection and clipboard.
+bool EditingAvailable() { return EditingServicesInstalled() && EditingServices().OffersSelectionAndClipboard(); }
 // The clipboard copy goes to graphical editing; the room format copy needs the location chooser.
-bool CopyAvailable() { return EditingServicesInstalled() || ChooseLocationServicesInstalled(); }
+bool CopyAvailable() { return EditingAvailable() || ChooseLocationServicesInstalled(); }
+// Toggling the selection of picked objects needs the location chooser and the kind editors.
+bool ToggleSelectionAvailable() { return EditingServicesInstalled() && ChooseLocationServicesInstalled(); }
 // The footprint is placed by the board's PlaceComponent.
 bool PlaceFromLibraryAvailable() { return CommandProcessAvailable("PlaceComponent"); }
 
@@ -128,7 +130,7 @@ const TProcessTableRow PCBProcessTable[PCBProcessCount] = {
     {"SnapGrid", &IPCBCommands::SnapGrid, nullptr},
     {"SnapGridXY", &IPCBCommands::SnapGridXY, nullptr},
     {"TearDropSelectedPads", &IPCBCommands::TearDropSelectedPads, nullptr},
-    {"ToggleSelection", &IPCBCommands::ToggleSelection, nullptr, &EditingAvailable},
+    {"ToggleSelection", &IPCBCommands::ToggleSelection, nullptr, &ToggleSelectionAvailable},
     {"Undo", &IPCBCommands::Undo, &IPCBCommands::UndoState},
     {"UnRoute", &IPCBCommands::UnRoute, nullptr},
     {"UpdateRotationOnSelectedComponents", &IPCBCommands::UpdateRotationOnSelectedComponents, nullptr},

@@ -16,6 +16,10 @@
 #include "server/Document.h"
 #include "server/PcbParam.h"
 #include "server/ProcessSupport.h"
+#include "server/ChannelCopier.h"
+#include "rules/RoomRules.h"
+#include "rules/RuleKinds.h"
+#include "services/editing/ChooseLocationServices.h"
 #include "server/ViewManager.h"
 #include "services/editing/EditingServices.h"
 #include "services/server/StatusBarServices.h"
@@ -87,6 +91,33 @@ void TUnRouteRun::UnRouteAll(TBoard& Board) {
     if (TViewManager* Views = GetViewManager(Board)) Views->RefreshSelectionDisplay();
 }
 
+bool TUnRouteRun::UnRouteRoom(TBoard& Board, TConfinementConstraint& Room, bool Ask) {
+    std::vector<TPrimitive*> Components;
+    CollectComponentsInRoomScope(Board, Room, Components);
+    std::vector<TPrimitive*> Pads;
+    for (TPrimitive* C : Components)
+        static_cast<TComp*>(C)->ForEachChild([&](TPrimitive* P) {
+            if (P->ObjectId == ePadObject) Pads.push_back(P);
+        });
+    // Whether the copper connected to a pad leaves the room.
+    TEditingServices& Editing = EditingServices();
+    std::vector<bool> Outside(Pads.size(), false);
+    bool AnyOutside = false;
+    for (std::size_t I = 0; I < Pads.size(); ++I) {
+        if (!Pads[I]->Net) continue;
+        std::vector<TPrimitive*> Copper;
+        if (!Editing.CollectConnectedCopper(*Pads[I], Copper)) return false;
+        for (TPrimitive* P : Copper)
+            if (!RoomContainsObject(Room, *P)) Outside[I] = true;
+        AnyOutside = AnyOutside || Outside[I];
+    }
+    const bool RemoveOutside = !(Ask && AnyOutside) || ConfirmYesNo("Un-Route connections that extend outside room?");
+    for (std::size_t I = 0; I < Pads.size(); ++I)
+        if (RemoveOutside || !Outside[I])
+            if (!UnRouteConnectedCopper(Board, *Pads[I])) return false;
+    return true;
+}
+
 void TPCBDocument::UnRoute(IUnknown* Context, std::string& Parameters) {
     static constexpr const char* Objects[] = {"All", "Net", "Connection", "Component", "ComponentNets", "Room"};
     int Found = -1;
@@ -108,9 +139,19 @@ void TPCBDocument::UnRoute(IUnknown* Context, std::string& Parameters) {
         Choose = &TEditingServices::GraphicallyChooseComponent;
     IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "UnRoute", Parameters);
     if (!View) return;
-    // Rooms are chosen through the room rules, which this version does not offer.
-    if (!Choose) {
-        ReportProcessNotAvailable("UnRoute", Parameters);
+    if (Object == "ROOM") {
+        if (!ChooseLocationServicesInstalled()) {
+            ReportProcessNotAvailable("UnRoute", Parameters);
+            return;
+        }
+        TConfinementConstraint* Room = nullptr;
+        while (ChooseRoomInteractively(*Board, View, "Choose room to Un-Route", Room)) {
+            if (!Run.UnRouteRoom(*Board, *Room, true)) {
+                ReportProcessNotAvailable("UnRoute", Parameters);
+                return;
+            }
+            EndBatchProcess();
+        }
         return;
     }
     TEditingServices& Editing = EditingServices();

@@ -7,6 +7,7 @@ namespace trazelle {
 
 class TBoard;
 class TComp;
+class TConfinementConstraint;
 class TNet;
 class TPrimitive;
 
@@ -24,6 +25,10 @@ public:
     void UnRouteComponentNets(TBoard& Board, TComp& Component);
     // Every net of the board.
     void UnRouteAll(TBoard& Board);
+    // The copper connected to the pads of the room's components; with Ask, the user decides
+    // whether copper that leaves the room goes too (else it goes without asking). False when
+    // the connected copper cannot be found in this version.
+    bool UnRouteRoom(TBoard& Board, TConfinementConstraint& Room, bool Ask);
 
 private:
     bool LockedAsked = false;

@@ -165,6 +165,16 @@ public:
     void DrawRotatedRect(TBoard& Board, const Coord (&X)[4], const Coord (&Y)[4]) override {
         if (TViewManager* M = GetViewManager(Board)) M->DrawRotatedRect(X[0], Y[0], X[1], Y[1], X[2], Y[2], X[3], Y[3]);
     }
+    void DrawFocusRect(TBoard& Board, Coord X1, Coord Y1, Coord X2, Coord Y2) override {
+        if (TViewManager* M = GetViewManager(Board)) M->DrawFocusRect(X1, Y1, X2, Y2);
+    }
+    void DrawLineOutline(TBoard& Board, Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Width) override {
+        if (TViewManager* M = GetViewManager(Board)) M->DrawLineOutline(X1, Y1, X2, Y2, Width);
+    }
+    void DrawArc(TBoard& Board, Coord X, Coord Y, double StartAngle, double EndAngle, Coord Radius,
+                 Coord Width) override {
+        if (TViewManager* M = GetViewManager(Board)) M->DrawArc(X, Y, StartAngle, EndAngle, Radius, Width);
+    }
     void LayersChanged(TBoard& Board) override {
         if (TViewManager* M = GetViewManager(Board)) M->LayersChanged();
     }

@@ -345,13 +345,14 @@ PCBAPI_EXPORT std::uint8_t PcbApi_ChooseRectangleByCorners(PcbApiHandle Board, c
         IPCBGraphicalViewInterface* View = PickView(Board);
         if (!View) return 0;
         *X1 = *Y1 = *X2 = *Y2 = -1;
-        Coord AX = 0, AY = 0, BX = 0, BY = 0;
-        if (!ChooseLocation(View, FromShortString(Prompt1), AX, AY)) return 0;
-        if (!ChooseLocation(View, FromShortString(Prompt2), BX, BY)) return 0;
-        *X1 = std::min(AX, BX);
-        *Y1 = std::min(AY, BY);
-        *X2 = std::max(AX, BX);
-        *Y2 = std::max(AY, BY);
+        Coord AX = -1, AY = -1, BX = -1, BY = -1;
+        if (!ChooseLocationServices().ChooseRectangleByCorners(View, FromShortString(Prompt1), FromShortString(Prompt2),
+                                                               AX, AY, BX, BY))
+            return 0;
+        *X1 = AX;
+        *Y1 = AY;
+        *X2 = BX;
+        *Y2 = BY;
         return 1;
     });
 }

@@ -11,6 +11,7 @@
 #include "model/base/Layers.h"
 
 #include <string_view>
+#include <utility>
 
 namespace trazelle {
 
@@ -25,6 +26,15 @@ public:
     virtual bool ChooseLocation(IPCBGraphicalViewInterface* /*View*/, std::string_view /*Prompt*/, Coord& /*X*/,
                                 Coord& /*Y*/) {
         return false;
+    }
+    // A rectangle by two corners, the second shown as a rectangle while it follows the cursor;
+    // true with X1 <= X2 and Y1 <= Y2. The default asks for two locations.
+    virtual bool ChooseRectangleByCorners(IPCBGraphicalViewInterface* View, std::string_view FirstPrompt,
+                                          std::string_view SecondPrompt, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) {
+        if (!ChooseLocation(View, FirstPrompt, X1, Y1) || !ChooseLocation(View, SecondPrompt, X2, Y2)) return false;
+        if (X2 < X1) std::swap(X1, X2);
+        if (Y2 < Y1) std::swap(Y1, Y2);
+        return true;
     }
     // The view's object search (mode 2) at the point on the layers and of the object ids; nil
     // when none.

@@ -54,6 +54,10 @@ class TEditingServices {
 public:
     virtual ~TEditingServices() = default;
 
+    // Whether the selection scopes and the module clipboard are offered: the processes that
+    // need them are listed as available only then.
+    virtual bool OffersSelectionAndClipboard() { return false; }
+
     // ---- selection -------------------------------------------------------------------------------
     // Selects by scope; the view is nil for All and InsideBoard. The parameters carry
     // "LayerName" and the area corners where the scope reads them.

@@ -59,6 +59,13 @@ public:
     virtual void SetDrawColor(TBoard& /*Board*/, Cardinal /*Color*/) {}
     virtual void DrawRectangle(TBoard& /*Board*/, Coord /*X1*/, Coord /*Y1*/, Coord /*X2*/, Coord /*Y2*/) {}
     virtual void DrawRotatedRect(TBoard& /*Board*/, const Coord (&/*X*/)[4], const Coord (&/*Y*/)[4]) {}
+    // The outline drawings of the choosing and outline processes: a dotted focus rectangle
+    // (33), the outline of a track (30) and of an arc (31).
+    virtual void DrawFocusRect(TBoard& /*Board*/, Coord /*X1*/, Coord /*Y1*/, Coord /*X2*/, Coord /*Y2*/) {}
+    virtual void DrawLineOutline(TBoard& /*Board*/, Coord /*X1*/, Coord /*Y1*/, Coord /*X2*/, Coord /*Y2*/,
+                                 Coord /*Width*/) {}
+    virtual void DrawArc(TBoard& /*Board*/, Coord /*X*/, Coord /*Y*/, double /*StartAngle*/, double /*EndAngle*/,
+                         Coord /*Radius*/, Coord /*Width*/) {}
     virtual void LayersChanged(TBoard& /*Board*/) {}
     // Makes a layer visible in the view.
     virtual void ShowLayer(IPCBGraphicalViewInterface& /*View*/, Integer /*Layer*/) {}

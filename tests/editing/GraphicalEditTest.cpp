@@ -105,13 +105,6 @@ TEST_F(GraphicalEditTest, StillClickCommitsALocationProcess) {
     EXPECT_EQ(Y, 1000000);
     Key(VK_ESCAPE);
     EXPECT_FALSE(ChooseLocationInView(Board.get(), View, "Choose a location", X, Y));
-    // The location choice of the pick services runs the same process on the view's board.
-    TLocationChoiceServices Choice;
-    Move(ScreenOf(1100000, 1050000));
-    Click(ScreenOf(1100000, 1050000));
-    EXPECT_TRUE(Choice.ChooseLocation(View, "Choose a location", X, Y));
-    EXPECT_EQ(X, 1100000);
-    EXPECT_EQ(Y, 1050000);
 }
 
 TEST_F(GraphicalEditTest, LargeSelectionBoxRecordsItsTransformsAndKeepsItsGrab) {

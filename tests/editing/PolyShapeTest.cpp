@@ -1,10 +1,15 @@
 // Drawing outlines vertex by vertex: the corner modes, fixing and taking back legs, the merge
-// of straight runs, closing, the mode cycle and the 501-record limit.
+// of straight runs, closing, the mode cycle and the 501-record limit; the room placement
+// driven in a view.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "ScriptedSteps.h"
 #include "editing/PolyShapeOutline.h"
+#include "editing/PolyShapePlacement.h"
+#include "rules/RuleKinds.h"
+#include "setup/preferences/SystemOptions.h"
 #include "setup/preferences/BoardOptions.h"
 
 using namespace trazelle;
@@ -195,3 +200,60 @@ TEST_F(TEntryTest, AFullOutlineIsNeverWrittenPastAndStillCloses) {
     EXPECT_EQ(Outline.Count, MaxOutlineVertices);
     EXPECT_EQ((P{Outline.Segments[500].Vx, Outline.Segments[500].Vy}), (P{0, 0}));
 }
+
+// ---- The room placement driven in a view -------------------------------------------------------------
+
+
+namespace {
+
+class RoomPlacementTest : public editing_test::StepFixture {
+protected:
+    void SetUp() override {
+        StepFixture::SetUp();
+        GlobalSystemOptions->DoOnlineDRC = false;
+        Room.Board = Board.get();
+        Room.Vertices[0].Vx = C0;
+        Room.Vertices[0].Vy = C0;
+        Room.VertexCount = 0;
+        Start(At(0, 0));
+        View->SetLocation(C0, C0);
+    }
+    std::vector<P> RoomVertices() const {
+        std::vector<P> V;
+        for (Integer I = 0; I <= Room.VertexCount; ++I) V.push_back({Room.Vertices[I].Vx, Room.Vertices[I].Vy});
+        return V;
+    }
+    TConfinementConstraint Room;
+};
+
+TEST_F(RoomPlacementTest, RightClickAfterThreeVerticesClosesTheOutline) {
+    GlobalInteractiveRoutingOptions->PlaceTrackMode = 2;
+    ClickAt(At(10 * Mil, 0));
+    ClickAt(At(10 * Mil, 8 * Mil));
+    RightClickAt(At(-5 * Mil, 3 * Mil));
+    {
+        TProcessGraphicallyPlaceRoom Place(Board.get(), View, &Room);
+        EXPECT_EQ(Place.Entry.Mode(), 3);
+        EXPECT_TRUE(Place.Execute());
+    }
+    EXPECT_EQ(RoomVertices(), (std::vector<P>{{C0, C0}, {C0 + 10 * Mil, C0}, {C0 + 10 * Mil, C0 + 8 * Mil}, {C0, C0}}));
+    EXPECT_EQ(GlobalInteractiveRoutingOptions->PlaceTrackMode, 2);  // the mode in force before
+}
+
+TEST_F(RoomPlacementTest, SpaceOffersNoArcsAndEscPutsTheRoomBack) {
+    MoveTo(At(6 * Mil, 2 * Mil));
+    Press(platform::VK_SPACE);
+    ClickAt(At(6 * Mil, 2 * Mil));
+    Press(platform::VK_ESCAPE);
+    TProcessGraphicallyPlaceRoom Place(Board.get(), View, &Room);
+    Byte SeenMode = 0;
+    // The first leg fixed in mode 1 goes straight to the cursor.
+    EXPECT_FALSE(Place.Execute());
+    SeenMode = Place.Entry.Mode();
+    EXPECT_EQ(SeenMode, 1);
+    EXPECT_EQ(Place.Outline.Count, 1);
+    EXPECT_EQ((P{Place.Outline.Segments[1].Vx, Place.Outline.Segments[1].Vy}), (P{C0 + 6 * Mil, C0 + 2 * Mil}));
+    EXPECT_EQ(RoomVertices(), (std::vector<P>{{C0, C0}}));
+}
+
+}  // namespace

@@ -1,11 +1,18 @@
 // Editing outlines in place: picking vertices, midpoints and arc edges (with what that
-// inserts), dragging and deleting vertices, moving and turning arc edges.
+// inserts), dragging and deleting vertices, moving and turning arc edges; the board outline
+// edited in a view, one modify bracket per pass.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <vector>
 
+#include "ScriptedSteps.h"
+#include "editing/OutlineEditUnit.h"
 #include "editing/PolygonOutline.h"
+#include "model/board/Sheet.h"
+#include "model/robots/Events.h"
+#include "setup/preferences/SystemOptions.h"
 
 using namespace trazelle;
 
@@ -142,3 +149,73 @@ TEST_F(TOutlineTest, ArcEdgesMoveAndFourQuarterTurnsBringThemBack) {
     EXPECT_EQ(S[0].StartAngle, 180);
     EXPECT_EQ(S[0].EndAngle, 360);
 }
+
+// ---- The board outline's vertices edited in a view ----------------------------------------------------
+
+namespace {
+
+class TModifyCounter : public TRobot {
+public:
+    TModifyCounter() : TRobot(1, "Counter") {}
+    void OnBeginModify(const TPCBEvent&) override { ++Begins; }
+    void OnEndModify(const TPCBEvent&) override { ++Ends; }
+    void OnModifyCancelled(const TPCBEvent&) override { ++Cancels; }
+    std::array<int, 3> Counts() const { return {Begins, Ends, Cancels}; }
+    int Begins = 0, Ends = 0, Cancels = 0;
+};
+
+class OutlineVertexTest : public editing_test::StepFixture {
+protected:
+    void SetUp() override {
+        StepFixture::SetUp();
+        GlobalSystemOptions->DoOnlineDRC = false;
+        InstallOutlineEditUnit();
+        Outline = Board->EnsureBoardOutline();
+        // A square of 20 mil about the view's centre.
+        const TPoint Corners[] = {{C0 - 10 * Mil, C0 - 10 * Mil}, {C0 + 10 * Mil, C0 - 10 * Mil},
+                                  {C0 + 10 * Mil, C0 + 10 * Mil}, {C0 - 10 * Mil, C0 + 10 * Mil}};
+        TPolySegmentArray S{};
+        for (int I = 0; I <= 4; ++I) S[I].Vx = Corners[I % 4].X, S[I].Vy = Corners[I % 4].Y;
+        Outline->SetSegments(S, 4);
+        Start(At(0, 0));
+    }
+    void TearDown() override {
+        ResetOutlineEditUnit();
+        StepFixture::TearDown();
+    }
+    std::vector<TPoint> Vertices() const {
+        std::vector<TPoint> V;
+        for (Integer I = 0; I <= Outline->SegmentCount; ++I) V.push_back({Outline->Segments[I].Vx, Outline->Segments[I].Vy});
+        return V;
+    }
+    TBoardOutline* Outline = nullptr;
+};
+
+TEST_F(OutlineVertexTest, DraggedVertexMovesAndEachPassIsOneBracket) {
+    TModifyCounter Counter;
+    ClickAt(At(10 * Mil, 10 * Mil));  // vertex 2
+    MoveTo(At(12 * Mil, 12 * Mil));
+    ClickAt(At(14 * Mil, 13 * Mil));
+    // The script ends: Esc gives the next choice up.
+    EditOutlineVertices(Board.get(), View);
+    EXPECT_EQ(Vertices(), (std::vector<TPoint>{{C0 - 10 * Mil, C0 - 10 * Mil},
+                                               {C0 + 10 * Mil, C0 - 10 * Mil},
+                                               {C0 + 14 * Mil, C0 + 13 * Mil},
+                                               {C0 - 10 * Mil, C0 + 10 * Mil},
+                                               {C0 - 10 * Mil, C0 - 10 * Mil}}));
+    EXPECT_EQ(Counter.Counts(), (std::array<int, 3>{2, 1, 1}));
+}
+
+TEST_F(OutlineVertexTest, CancelledDragOfAMidpointLeavesTheOutlineAsItWas) {
+    const std::vector<TPoint> Before = Vertices();
+    TModifyCounter Counter;
+    ClickAt(At(10 * Mil, 0));  // the middle of the right edge: a vertex is put there
+    MoveTo(At(14 * Mil, 2 * Mil));
+    Press(platform::VK_ESCAPE);  // the drag is given up
+    Press(platform::VK_ESCAPE);  // and the choice
+    EditOutlineVertices(Board.get(), View);
+    EXPECT_EQ(Vertices(), Before);
+    EXPECT_EQ(Counter.Counts(), (std::array<int, 3>{2, 0, 2}));
+}
+
+}  // namespace

@@ -55,7 +55,7 @@ TEST(BoardProcessesEndToEnd, ProcessesWhoseSubsystemIsMissingFailTheRunAndSaySo)
         {"PCB:Clear", "Clear"},
         {"PCB:Jump|Object=Component|Designator=U1", "Jump"},
         {"PCB:PlacePad", "PlacePad"},
-        {"PCB:UnRoute|Object=Net", "UnRoute"},
+        {"PCB:PlaceFill", "PlaceFill"},
         {"PCB:Netlist|Action=ClearAllNets", "Netlist"},
     };
     for (const auto& [Process, Name] : Cases) {

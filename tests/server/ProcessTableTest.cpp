@@ -182,7 +182,13 @@ TEST_F(ProcessTable, AvailabilityFollowsTheSubsystemsInstalledWhenAsked) {
                               {"AlignComponents", false},
                               {"DesignRuleCheck", false},
                               {"PlaceComponentFromLibraryEditor", false}});
-    TEditingServices Editing;
+    TEditingServices Choices;  // the choosers alone: no clipboard, no selection scopes
+    InstallEditingServices(&Choices);
+    Expect("editing choices", {{"Cut", false}, {"Select", false}, {"Copy", false}});
+    ResetEditingServices();
+    struct : TEditingServices {
+        bool OffersSelectionAndClipboard() override { return true; }
+    } Editing;
     InstallEditingServices(&Editing);
     Expect("editing", {{"Cut", true}, {"Select", true}, {"Copy", true}, {"AlignComponents", false}});
     ResetEditingServices();

@@ -193,7 +193,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(BoardFileServices, "formats", Installed),
         SEAM(LibraryFileServices, "formats (the earlier library editions)", Installed),
         SEAM(FormatCommandServices, "server (Export and Import over the formats)", Installed),
-        SEAM(EditingServices, "editing", Waiting),
+        SEAM(EditingServices, "editing", Installed),
         SEAM(EditingCommandServices, "editing", Installed),
         SEAM(FindSimilarServices, "panels", Installed),
         SEAM(QueryEditorServices, "server (the query builder and memo hints)", Installed),
