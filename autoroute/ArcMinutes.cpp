@@ -51,6 +51,20 @@ double TableValue(const std::array<double, 91>& Values, Integer R) {
 constexpr std::array<double, 8> ExactSin{0, HalfRoot2, 1, HalfRoot2, 0, -HalfRoot2, -1, -HalfRoot2};
 constexpr std::array<double, 8> ExactCos{1, HalfRoot2, 0, -HalfRoot2, -1, -HalfRoot2, 0, HalfRoot2};
 
+// A function of the table at any angle: exact at multiples of 45 degrees, else the rest within
+// the quadrant (mirrored in quadrants 1 and 3) read from the first quadrant's table, negated in
+// the quadrants whose bit is set.
+double TableFunction(Integer A, const std::array<double, 8>& Exact, const std::array<double, 91>& Values,
+                     unsigned NegativeQuadrants) {
+    A = ReduceMinutes(A);
+    if (A % 2700 == 0) return Exact[static_cast<std::size_t>(A / 2700)];
+    const Integer Q = A / MinutesPerQuarter;
+    Integer R = A % MinutesPerQuarter;
+    if (Q == 1 || Q == 3) R = MinutesPerQuarter - R;
+    const double V = TableValue(Values, R);
+    return (NegativeQuadrants >> Q) & 1 ? -V : V;
+}
+
 void SetPoint(TZeltaObstacle& Obstacle, Integer Index, Integer X, Integer Y, Integer Width) {
     Obstacle.Points[Index] = TObstaclePoint{X, Y, 0, Width};
 }
@@ -67,25 +81,9 @@ SmallInt AngleMinutes(Integer DX, Integer DY) {
     return static_cast<SmallInt>(A);
 }
 
-double SinMinutes(Integer A) {
-    A = ReduceMinutes(A);
-    if (A % 2700 == 0) return ExactSin[A / 2700];
-    const Integer Q = A / MinutesPerQuarter;
-    Integer R = A % MinutesPerQuarter;
-    if (Q == 1 || Q == 3) R = MinutesPerQuarter - R;
-    const double V = TableValue(DegreeTable().Sin, R);
-    return Q >= 2 ? -V : V;
-}
+double SinMinutes(Integer A) { return TableFunction(A, ExactSin, DegreeTable().Sin, 0b1100); }
 
-double CosMinutes(Integer A) {
-    A = ReduceMinutes(A);
-    if (A % 2700 == 0) return ExactCos[A / 2700];
-    const Integer Q = A / MinutesPerQuarter;
-    Integer R = A % MinutesPerQuarter;
-    if (Q == 1 || Q == 3) R = MinutesPerQuarter - R;
-    const double V = TableValue(DegreeTable().Cos, R);
-    return Q == 1 || Q == 2 ? -V : V;
-}
+double CosMinutes(Integer A) { return TableFunction(A, ExactCos, DegreeTable().Cos, 0b0110); }
 
 Integer SegmentsPerQuarter(Integer Radius, Integer Tolerance) {
     if (Tolerance >= Radius || Radius <= 0) return 1;
