@@ -50,7 +50,7 @@ Integer DefaultGap() {
 
 // ---- Clearances ----------------------------------------------------------------------------------
 
-Integer ReadDefaultClearance(TBoard& Board) {
+Integer GetDefaultClearance(TBoard& Board) {
     Integer Gap = 0, Count = 0;
     ForEachClearanceRule(Board, [&](TClearanceConstraint& R) {
         ++Count;

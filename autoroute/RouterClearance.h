@@ -5,7 +5,7 @@
 // object against the board objects and tentative routes around it.
 //
 //     TRouterRunScope Scope(Run);
-//     ReadDefaultClearance(Board);
+//     GetDefaultClearance(Board);
 //     if (TPrimitive* V = AcquireScratchPrimitive(skVia, X, Y, 0, Net)) { ...; ReleaseScratchPrimitive(V); }
 #pragma once
 
@@ -47,7 +47,7 @@ struct TScratchPrimitives {
 
 // Reads the current run's default gap (the last clearance rule in the board's order whose two
 // scopes are "All") and its single-rule switch from the board; answers the gap.
-Integer ReadDefaultClearance(TBoard& Board);
+Integer GetDefaultClearance(TBoard& Board);
 
 // The gap between two board objects: the default gap with a single clearance rule or a missing
 // object, else the gap of the pair's dominant clearance rule, the default when none applies.

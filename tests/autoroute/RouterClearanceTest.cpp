@@ -37,7 +37,7 @@ TEST_F(RouterClearanceTest, OneClearanceRuleGivesEveryPairItsGap) {
     Clearance(12 * Mil);
     // a rule of another kind that singles out a net changes nothing
     Rule(2, "InNet('HOT')");
-    EXPECT_EQ(ReadDefaultClearance(*Board), 12 * Mil);
+    EXPECT_EQ(GetDefaultClearance(*Board), 12 * Mil);
     EXPECT_TRUE(Run.SingleClearanceRule);
     TPad* P = FreePad("1", 0, 0, eMultiLayer, Hot);
     TTrack* T = Track(0, 0, 1000000, 0, Cold);
@@ -49,7 +49,7 @@ TEST_F(RouterClearanceTest, OneClearanceRuleGivesEveryPairItsGap) {
 TEST_F(RouterClearanceTest, TwoRulesGiveThePairItsDominantGap) {
     Clearance(25 * Mil, "InNet('HOT')", "InNet('COLD')");
     Clearance(10 * Mil);
-    EXPECT_EQ(ReadDefaultClearance(*Board), 10 * Mil);
+    EXPECT_EQ(GetDefaultClearance(*Board), 10 * Mil);
     EXPECT_FALSE(Run.SingleClearanceRule);
     TPad* HotPad = FreePad("1", 0, 0, eMultiLayer, Hot);
     TTrack* ColdTrack = Track(0, 0, 1000000, 0, Cold);
@@ -116,7 +116,7 @@ TEST_F(RouterClearanceTest, ScratchPrimitivesAreHandedOutTwoOfAKind) {
 
 TEST_F(RouterClearanceTest, SameNetPadWithinTheDefaultGap) {
     Clearance(10 * Mil);
-    ReadDefaultClearance(*Board);
+    GetDefaultClearance(*Board);
     FreePad("1", 0, 0, eMultiLayer, Hot);
     TVia* Near = Via(0, 600000, Hot);   // 5 mil edge to edge from the pad
     TVia* Far = Via(0, 2000000, Hot);
