@@ -17,6 +17,7 @@ class TBoard;
 namespace trazelle::autoroute {
 
 class TTrace;
+struct TScratchPrimitives;
 
 // The option word's bits.
 inline constexpr Word roKeepEmptyTraces = 0x10;  // a stored trace of fewer than two corners stays empty
@@ -69,6 +70,15 @@ struct TRouterRun {
     SmallInt ConnectionCount = 0;
     std::unique_ptr<TConnectionList> Connections;
     TStaticPrimitiveList StaticPrimitives;
+    // the gap of the board's last clearance rule between "All" and "All", 0 until it is read
+    Integer DefaultClearance = 0;
+    // set when the board has exactly one clearance rule: every pair then has the default gap
+    bool SingleClearanceRule = false;
+    // the pads, vias and tracks that stand for hypothetical copper in clearance tests
+    std::unique_ptr<TScratchPrimitives> Scratch;
+    // the traces of the tentative alternatives open (not owned); their shadows take part in the
+    // rule checks in place of the committed traces they replace
+    std::vector<TTrace*> OpenAlternatives;
 };
 
 // The run in hand; nil outside a run. Installing a run installs its recycler too.

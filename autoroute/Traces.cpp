@@ -1,5 +1,6 @@
 #include "autoroute/Traces.h"
 
+#include "autoroute/RouterClearance.h"
 #include "autoroute/RouterGeometry.h"
 #include "geometry/plane/DistanceGeometry.h"
 #include "model/board/Boardobj.h"

@@ -62,33 +62,47 @@ void GrownRect(const TPrimitive& P, Coord Margin, Coord& X1, Coord& Y1, Coord& X
 }
 
 void CheckPairKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kind, bool CheckPolygonPieces) {
-    if (!InObjectSet(PairObjects, Object.ObjectId) || !IsPairCheckedLayer(Object.Layer)) return;
+    if (!IsPairCheckedObject(Object)) return;
     TBoard& Board = *Object.Board;
-    const Coord Margin = Kind == 0 || Kind == 1 ? LargestSearchDistance(Board, Kind) : 0;
     Coord X1, Y1, X2, Y2;
-    GrownRect(Object, Margin, X1, Y1, X2, Y2);
+    PairSearchRect(Object, Kind, X1, Y1, X2, Y2);
     const auto It = TSpatialIterator::CreateWithFilter(&Board, X1, Y1, X2, Y2, PairSearchLayers(Object), PairObjects);
     const bool SkipMarked = Report.Batch && RuleGeometryVersion2;
     const bool FilterPolygons = !CheckPolygonPieces && Kind == 0 && PlowThroughPolygons();
     for (TPrimitive* N = It->First(); N; N = It->Next()) {
         if (N == &Object || (SkipMarked && GetCheckMark(*N))) continue;
-        TRule* Rule = GetDominantBinaryRule(*N, Object, Kind);
-        if (!Rule) continue;
         if (FilterPolygons && (IsPolygonPiece(*N) || IsPolygonPiece(Object))) continue;
-        TViolation* V = Rule->CheckViolation(N, &Object);
-        if (V) Report.Add(V);
-        if (Kind == ShortCircuitKind && !V) {
-            const auto* Short = dynamic_cast<const TShortCircuitConstraint*>(Rule);
-            // An allowed short also allows the clearance breach between the two.
-            if (Short && Short->Allowed) {
-                Report.RemoveViolationsOf(0, N);
-                Report.RemoveViolationsOf(0, &Object);
-            }
+        CheckRulePair(*N, Object, Report, Kind);
+    }
+}
+
+}  // namespace
+
+void PairSearchRect(const TPrimitive& Object, Integer Kind, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) {
+    const Coord Margin = Object.Board && (Kind == 0 || Kind == 1) ? LargestSearchDistance(*Object.Board, Kind) : 0;
+    GrownRect(Object, Margin, X1, Y1, X2, Y2);
+}
+
+bool IsPairCheckedObject(const TPrimitive& Object) {
+    return InObjectSet(PairObjects, Object.ObjectId) && IsPairCheckedLayer(Object.Layer);
+}
+
+void CheckRulePair(TPrimitive& Candidate, TPrimitive& Object, TRuleViolationReport& Report, Integer Kind) {
+    TRule* Rule = GetDominantBinaryRule(Candidate, Object, Kind);
+    if (!Rule) return;
+    TViolation* V = Rule->CheckViolation(&Candidate, &Object);
+    if (V) Report.Add(V);
+    if (Kind == ShortCircuitKind && !V) {
+        const auto* Short = dynamic_cast<const TShortCircuitConstraint*>(Rule);
+        // An allowed short also allows the clearance breach between the two.
+        if (Short && Short->Allowed) {
+            Report.RemoveViolationsOf(0, &Candidate);
+            Report.RemoveViolationsOf(0, &Object);
         }
     }
 }
 
-void CheckSingleKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kind) {
+void CheckSingleRuleKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kind) {
     TRule* Rule = GetDominantUnaryRule(Object, Kind);
     if (!Rule || NoteSignalIntegrityNotRun(*Rule, Object, Report)) return;
     auto* Broken = Kind == UnroutedNetKind ? dynamic_cast<TBrokenNetRule*>(Rule) : nullptr;
@@ -119,8 +133,6 @@ void CheckSingleKind(TPrimitive& Object, TRuleViolationReport& Report, Integer K
     Report.Add(V);
 }
 
-}  // namespace
-
 bool GetCheckMark(const TPrimitive& Object) { return Object.GetTempFlag1(); }
 void SetCheckMark(TPrimitive& Object, bool Value) { Object.SetTempFlag1(Value); }
 
@@ -145,7 +157,7 @@ void CheckSimplePrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report,
         if (IsPairRuleKind(K))
             CheckPairKind(*Object, *Report, K, CheckPolygonPieces);
         else
-            CheckSingleKind(*Object, *Report, K);
+            CheckSingleRuleKind(*Object, *Report, K);
     }
     if (Report->Batch && RuleGeometryVersion2) SetCheckMark(*Object, true);
 }

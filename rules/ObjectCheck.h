@@ -26,6 +26,17 @@ class TRuleViolationReport;
 bool GetCheckMark(const TPrimitive& Object);
 void SetCheckMark(TPrimitive& Object, bool Value);
 
+// The pieces of the check that the router's check of its tentative copper shares: whether the
+// pair kinds judge the object at all (arcs to connections and rules on a copper, plane,
+// keep-out or multi-layer) and where it looks for partners, one pair judged by its dominant rule of the kind (an allowed short
+// also clears the clearance breaches of both), and one single kind by the object's dominant rule.
+bool IsPairCheckedObject(const TPrimitive& Object);
+// The area a pair kind searches: the object's rectangle, grown by the largest gap of the
+// board's rules for the clearance and parallel-segment kinds (0 and 1).
+void PairSearchRect(const TPrimitive& Object, Integer Kind, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2);
+void CheckRulePair(TPrimitive& Candidate, TPrimitive& Object, TRuleViolationReport& Report, Integer Kind);
+void CheckSingleRuleKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kind);
+
 // Arcs to nets, rules and from-tos go to the simple check, the other groups to the component
 // check.
 void CheckPrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report, bool ClearFirst);
