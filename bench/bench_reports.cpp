@@ -1,5 +1,5 @@
 // The reports on large boards, with the module started as the host starts it: the board
-// statistics and the board specification report with every section on a generated board of
+// statistics and the board report (ReportBoardSpecs) with every section on a generated board of
 // 200,000 primitives (goals: under 50 ms for the count, under 1 s for the report), and the net
 // status report of a board with 10,000 nets (goal: under 200 ms), which sorts its nets first.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-// The board specification report: a text file describing a board in up to 26 sections (size,
+// The board report (ReportBoardSpecs): a text file describing a board in up to 26 sections (size,
 // object counts per layer, vias per layer pair, hole sizes, tables of how many objects have
 // each track width, arc radius, mask expansion ..., the routing completion), shown in the
 // host's text editor when finished.

@@ -1,4 +1,4 @@
-// The report files the processes write: the board specification, net status and
+// The report files the processes write: the board report, net status and
 // pick-and-place reports of the demo board (text and comma-separated) against golden files,
 // with the date, the time and the report's own path masked; the options of the board report;
 // the library reports; and reports that cannot be written or are stopped.
