@@ -1,10 +1,14 @@
 #include "editing/GraphicalEditMove.h"
 
+#include <memory>
+
 #include "editing/EditingCommands.h"
 #include "editing/GraphicalEdit.h"
+#include "editing/GraphicalEditPolygon.h"
 #include "editing/Location.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
+#include "model/primitives/Polyobj.h"
 #include "model/robots/Events.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/StatusBarServices.h"
@@ -57,9 +61,15 @@ bool MovePrimitiveInteractively(TBoard& Board, IPCBGraphicalViewInterface& View,
     DispatchPCBEvent(&Primitive, nullptr, TPCBEventCode::BeginModify, nullptr);
     bool Moved = false;
     {
-        TGraphicallyEditLocation Process(&Board, &View, &Primitive);
-        Process.ContainsComponents = Primitive.ObjectId == eComponentObject;
-        Moved = Process.Execute();
+        // A polygon moves with its merges and clearances worked out as it goes.
+        auto* Polygon = Primitive.ObjectId == ePolyObject ? dynamic_cast<TPoly*>(&Primitive) : nullptr;
+        std::unique_ptr<TGraphicallyEditLocation> Process;
+        if (Polygon)
+            Process = std::make_unique<TGraphicallyEditLocationForPolygon>(&Board, &View, Polygon);
+        else
+            Process = std::make_unique<TGraphicallyEditLocation>(&Board, &View, &Primitive);
+        Process->ContainsComponents = Primitive.ObjectId == eComponentObject;
+        Moved = Process->Execute();
     }
     if (Moved) {
         Primitive.EndModify();
@@ -84,6 +94,7 @@ void RegisterGraphicalEditCommands() {
         {"COMPONENT", eComponentObject, "Choose Component"}, {"TRACK", eTrackObject, "Choose Track"},
         {"ARC", eArcObject, "Choose Arc"},                   {"VIA", eViaObject, "Choose Via"},
         {"FILL", eFillObject, "Choose Fill"},                {"STRING", eTextObject, "Choose Text"},
+        {"POLYGON", ePolyObject, "Choose Polygon"},
     };
     for (const auto& M : Moves)
         RegisterEditingCommand("MoveObject", M.Keyword, [M](const TServiceCommand& Command, std::string&) {

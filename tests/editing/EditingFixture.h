@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -92,6 +93,17 @@ protected:
     trazelle::TGraphicalViewFrame* Frame = nullptr;
     trazelle::IPCBGraphicalViewInterface* View = nullptr;
     platform::HWND Window = nullptr;
+};
+
+// Counts the modify events the board sends to its robots.
+class TEventCounter : public trazelle::TRobot {
+public:
+    TEventCounter() : TRobot(1, "Counter") {}
+    void OnBeginModify(const trazelle::TPCBEvent&) override { ++Begins; }
+    void OnEndModify(const trazelle::TPCBEvent&) override { ++Ends; }
+    void OnModifyCancelled(const trazelle::TPCBEvent&) override { ++Cancels; }
+    std::array<int, 3> Counts() const { return {Begins, Ends, Cancels}; }
+    int Begins = 0, Ends = 0, Cancels = 0;
 };
 
 }  // namespace editing_test
