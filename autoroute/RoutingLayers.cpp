@@ -1,11 +1,15 @@
 #include "autoroute/RoutingLayers.h"
 
 #include "autoroute/CostTable.h"
+#include "autoroute/RouterClearance.h"
 #include "autoroute/RouterGeometry.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/RouterRun.h"
 #include "autoroute/Traces.h"
+#include "model/board/Boardobj.h"
 #include "platform/core/MessageBox.h"
+#include "rules/RuleChoice.h"
+#include "rules/RuleKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -355,6 +359,41 @@ TGridSettings ReadGridSettings() {
     }
     CloseRouterSettings();
     return S;
+}
+
+namespace {
+
+template <class T, class F>
+void ForEachRuleOfKind(const TBoard& Board, Integer Kind, F&& Proc) {
+    const TContainer* List = Board.GetRuleList(Kind);
+    if (!List) return;
+    for (Integer I = 0; I < List->Count(); ++I)
+        if (auto* R = dynamic_cast<const T*>(static_cast<TPrimitive*>(List->GetItem(I)))) Proc(*R);
+}
+
+}  // namespace
+
+Integer GetLargestMinimumWidth(const TBoard& Board) {
+    Integer Largest = 0;
+    ForEachRuleOfKind<TMaxMinWidthConstraint>(Board, 2, [&](const TMaxMinWidthConstraint& R) {
+        if (IsTrivialScope(R.GetScope1Expression())) Largest = std::max<Integer>(Largest, R.MinLimit);
+    });
+    return Largest;
+}
+
+Integer GetLargestClearance(const TBoard& Board) {
+    Integer Largest = 0;
+    ForEachRuleOfKind<TClearanceConstraint>(Board, 0, [&](const TClearanceConstraint& R) {
+        Largest = std::max<Integer>(Largest, R.Gap);
+    });
+    return Largest;
+}
+
+void SetupRouterClearances(TBoard& Board, TRouterGrids& Grids) {
+    Grids.DefaultClearance = GetDefaultClearance(Board);
+    Grids.LargestMinimumWidth = GetLargestMinimumWidth(Board);
+    Grids.RoutingPitch = Grids.LargestMinimumWidth + Grids.DefaultClearance;
+    Grids.LargestClearance = GetLargestClearance(Board);
 }
 
 namespace {

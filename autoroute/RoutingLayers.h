@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace trazelle {
+class TBoard;
+}
+
 namespace trazelle::autoroute {
 
 struct TRouterUnits;
@@ -161,6 +165,15 @@ struct TRouterGrids {
     Integer ViaKeepOut = 0;
     Integer MapSpacing = 0;
 };
+
+// The minimum width of the width rules whose first scope is "All" (the largest of them when
+// several), 0 when none.
+Integer GetLargestMinimumWidth(const TBoard& Board);
+// The largest gap of all clearance rules, 0 when none.
+Integer GetLargestClearance(const TBoard& Board);
+// The default clearance (read into the current run as well), the largest minimum width, the
+// routing pitch (their sum) and the largest clearance.
+void SetupRouterClearances(TBoard& Board, TRouterGrids& Grids);
 
 // What the grid set-up reads besides the settings file. The via template of layers 1 and 32
 // comes from the board import: ViaTemplateSize is its size, below 0 when there is none.
