@@ -4,6 +4,7 @@
 #include "autoroute/RouterClearance.h"
 #include "autoroute/RouterGeometry.h"
 #include "autoroute/RouterObjects.h"
+#include "autoroute/RouterParameters.h"
 #include "autoroute/RouterRun.h"
 #include "autoroute/Traces.h"
 #include "model/board/Boardobj.h"
@@ -452,6 +453,33 @@ bool SetupGrids(const TRouterUnits& Units, const TGridSettings& Settings, const 
     Grids.PreferredViaGrid = Preferred;
     // 5.
     Grids.MapSpacing = std::max(Inputs.MapSpacingFactor * Grids.RoutingPitch, 4 * Preferred);
+    return true;
+}
+
+// ---- The whole set-up ------------------------------------------------------------------------
+
+bool SetupRouterGeometry(TRouterRun& Run, TRouterParameters& Parameters, TRunGate& Gate, const TGridInputs& Inputs,
+                         TRouterGeometry& Geometry) {
+    if (!PrepareRouterRun(Run, Parameters, Gate)) return false;
+    if (!EnableRoutingLayers(Geometry.Layers)) return false;
+    ReadTrackWidths(Run.Units, Geometry.Widths);
+    Geometry.OrdinaryConnections = 0;
+    if (Run.Connections)
+        for (std::size_t I = 1; I < Run.Connections->Items.size(); ++I)
+            if (const TTrace* T = Run.Connections->Items[I].get())
+                AccumulateConnectionWidths(*T, Geometry.Widths, Geometry.OrdinaryConnections);
+    TRouterGrids& Grids = Geometry.Grids;
+    Geometry.Widths.BuildDefaultClasses(Grids.RoutingGrid);
+    Geometry.Widths.Sort();
+    if (Run.Board) SetupRouterClearances(*Run.Board, Grids);
+    Grids.ViaGrid = Parameters.ViaGrid;
+    TGridInputs GridInputs = Inputs;
+    GridInputs.ChannelsBetweenVias = Parameters.ChannelsBetweenVias;
+    if (!SetupGrids(Run.Units, ReadGridSettings(), GridInputs, Geometry.Widths, Grids)) return false;
+    Parameters.MinimumGrid = Grids.MinimumGrid;
+    Parameters.ViaGrid = Grids.ViaGrid;
+    Parameters.PreferredViaGrid = Grids.PreferredViaGrid;
+    RouterCheckpoint(9571591);
     return true;
 }
 

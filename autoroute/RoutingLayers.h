@@ -18,6 +18,9 @@ class TBoard;
 namespace trazelle::autoroute {
 
 struct TRouterUnits;
+struct TRouterRun;
+struct TRouterParameters;
+struct TRunGate;
 class TTrace;
 
 // Router direction codes.
@@ -187,5 +190,22 @@ struct TGridInputs {
 // false without a via template or with a keep-out outside 1 to 1073741822.
 bool SetupGrids(const TRouterUnits& Units, const TGridSettings& Settings, const TGridInputs& Inputs,
                 const TWidthClasses& Classes, TRouterGrids& Grids);
+
+// ---- The whole set-up ------------------------------------------------------------------------
+
+struct TRouterGeometry {
+    TRoutingLayers Layers;
+    TWidthClasses Widths;
+    TRouterGrids Grids;
+    Integer OrdinaryConnections = 0;
+};
+
+// Before the routing map is built: the run's gate, the mapped and routable layers, the width
+// classes of the settings file and of every connection, the clearances and the grids. The grids
+// start from the parameters' via grid and go back into the parameters (minimum grid, via grid,
+// preferred via grid). The layer stack and its records are the caller's (the board import);
+// Inputs carries the via template of the outer layers.
+bool SetupRouterGeometry(TRouterRun& Run, TRouterParameters& Parameters, TRunGate& Gate, const TGridInputs& Inputs,
+                         TRouterGeometry& Geometry);
 
 }  // namespace trazelle::autoroute
