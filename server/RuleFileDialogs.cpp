@@ -2,11 +2,17 @@
 
 #include <memory>
 
+#include "platform/gui/PaintHelpers.h"
 #include "platform/gui/StdCtrls.h"
 #include "rules/Rule.h"
 #include "server/VFSAPI.h"
 
 namespace trazelle {
+
+namespace {
+// Red, green and blue 128.
+constexpr platform::TColor CategoryRowColor = 8421504;
+}  // namespace
 
 TChooseRuleForm::TChooseRuleForm(platform::TComponent* AOwner, const TRuleKindSet& Allowed, const TRuleKindSet& Marked)
     : TServerDialog(AOwner) {
@@ -19,7 +25,16 @@ TChooseRuleForm::TChooseRuleForm(platform::TComponent* AOwner, const TRuleKindSe
     MainGrid->SetParent(this);
     MainGrid->SetBounds(8, 8, 296, 380);
     MainGrid->SetMultiSelect(true);
+    MainGrid->Style = TListBoxStyle::lbOwnerDrawFixed;
+    MainGrid->ItemHeight = 18;
+    MainGrid->OnDrawItem = [this](TWinControl*, Integer Row, TRect Rect, TOwnerDrawState State) {
+        GridCustomDrawCell(Row, Rect, State);
+    };
+    MainGrid->OnClick = [this](TObject*) { CollectChoice(); };
+    MainGrid->OnKeyDown = [this](TObject*, std::uint16_t&, TShiftState) { CollectChoice(); };
     for (Integer Category = 1; Category <= RuleCategoryCount; ++Category) {
+        MainGrid->Items().Add(std::string(RuleCategoryName(Category)));
+        RowKinds.push_back(-1);
         const auto InCategory = RuleCategoryKinds(Category);
         for (Integer K = 0; K < RuleKindCount; ++K) {
             const auto I = static_cast<std::size_t>(K);
@@ -31,7 +46,8 @@ TChooseRuleForm::TChooseRuleForm(platform::TComponent* AOwner, const TRuleKindSe
     }
     // Marked once the list is complete (a change of the items clears the selection).
     for (std::size_t Row = 0; Row < RowKinds.size(); ++Row)
-        if (Marked[static_cast<std::size_t>(RowKinds[Row])]) MainGrid->SetSelected(static_cast<Integer>(Row), true);
+        if (RowKinds[Row] >= 0 && Marked[static_cast<std::size_t>(RowKinds[Row])])
+            MainGrid->SetSelected(static_cast<Integer>(Row), true);
     for (auto [Button, Name, Result] :
          {std::tuple{&Button_OK, "Button_OK", mrOk}, std::tuple{&Button_Cancel, "Button_Cancel", mrCancel}}) {
         auto* B = new TButton(this);
@@ -50,22 +66,41 @@ TChooseRuleForm::TChooseRuleForm(platform::TComponent* AOwner, const TRuleKindSe
     : TChooseRuleForm(AOwner, Allowed, TRuleKindSet{}) {
     MainGrid->SetMultiSelect(false);
     for (std::size_t Row = 0; Row < RowKinds.size(); ++Row)
-        if (RowKinds[Row] == Kind) MainGrid->SetItemIndex(static_cast<Integer>(Row));
+        if (RowKinds[Row] == Kind && Kind >= 0) {
+            MainGrid->SetItemIndex(static_cast<Integer>(Row));
+            FChosenKind = Kind;
+        }
     MainGrid->OnDblClick = [this](platform::TObject*) {
-        if (ChosenKind() >= 0) SetModalResult(platform::mrOk);
+        CollectChoice();
+        if (RowKind(MainGrid->ItemIndex()) >= 0) SetModalResult(platform::mrOk);
     };
 }
 
-Integer TChooseRuleForm::ChosenKind() const {
-    const Integer Row = MainGrid->ItemIndex();
+Integer TChooseRuleForm::RowKind(Integer Row) const {
     return Row >= 0 && Row < static_cast<Integer>(RowKinds.size()) ? RowKinds[static_cast<std::size_t>(Row)] : -1;
+}
+
+void TChooseRuleForm::CollectChoice() {
+    if (const Integer K = RowKind(MainGrid->ItemIndex()); K >= 0) FChosenKind = K;
 }
 
 TRuleKindSet TChooseRuleForm::ChosenKinds() const {
     TRuleKindSet Kinds{};
     for (std::size_t Row = 0; Row < RowKinds.size(); ++Row)
-        if (MainGrid->Selected(static_cast<Integer>(Row))) Kinds[static_cast<std::size_t>(RowKinds[Row])] = true;
+        if (RowKinds[Row] >= 0 && MainGrid->Selected(static_cast<Integer>(Row)))
+            Kinds[static_cast<std::size_t>(RowKinds[Row])] = true;
     return Kinds;
+}
+
+void TChooseRuleForm::GridCustomDrawCell(Integer Row, platform::TRect Rect, unsigned State) {
+    using namespace platform;
+    const HDC Dc = MainGrid->CanvasHandle();
+    const bool Category = RowKind(Row) < 0;
+    const bool Highlight = !Category && (MainGrid->MultiSelect() ? MainGrid->Selected(Row) : (State & odSelected) != 0);
+    FillSolid(Dc, Rect, Category ? CategoryRowColor : Highlight ? clHighlight : clWindow);
+    SetBkMode(Dc, TRANSPARENT);
+    SetTextColor(Dc, ColorToRGB(Category ? clWhite : Highlight ? clHighlightText : clWindowText));
+    TextOut(Dc, Rect.Left + (Category ? 2 : 18), Rect.Top + 1, MainGrid->Items()[Row]);
 }
 
 bool ChooseRuleKinds(TRuleKindSet& Kinds, const TRuleKindSet& Allowed) {

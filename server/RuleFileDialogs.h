@@ -13,24 +13,33 @@ class TListBox;
 
 namespace trazelle {
 
-// The chooser: the allowed kinds by category (in the categories' order, each category's kinds
-// in kind order). In set mode any number of them are selected; in single mode one, starting on
-// the kind given, and a double click on a kind chooses it.
+// The chooser: one grey row per category (in the categories' order, shown even without kinds),
+// the allowed kinds of each category under it in kind order. Category rows are never chosen.
+// In set mode any number of kinds are selected; in single mode one, starting on the kind given,
+// and a double click on a kind chooses it.
 class TChooseRuleForm : public TServerDialog {
 public:
     TChooseRuleForm(platform::TComponent* AOwner, const TRuleKindSet& Allowed, const TRuleKindSet& Marked);
     TChooseRuleForm(platform::TComponent* AOwner, const TRuleKindSet& Allowed, Integer Kind);
     // The kinds of the selected rows.
     TRuleKindSet ChosenKinds() const;
-    // The kind of the focused row; -1 when none.
-    Integer ChosenKind() const;
+    // The kind of the last focused kind row (the starting kind until one is focused); -1 when
+    // none.
+    Integer ChosenKind() const { return FChosenKind; }
+    // The kind of a row; -1 for a category row or a row outside the list.
+    Integer RowKind(Integer Row) const;
+    // Draws a row: category rows white on grey, a selected kind row in the highlight colours.
+    void GridCustomDrawCell(Integer Row, platform::TRect Rect, unsigned State);
 
     platform::TListBox* MainGrid;
     platform::TButton* Button_OK;
     platform::TButton* Button_Cancel;
 
 private:
+    // Takes the focused row's kind as the chosen one when it is a kind row.
+    void CollectChoice();
     std::vector<Integer> RowKinds;
+    Integer FChosenKind = -1;
 };
 
 // True and Kinds the chosen kinds on OK; false on Cancel.

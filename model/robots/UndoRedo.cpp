@@ -399,8 +399,9 @@ void TUndoRedo::AddString(TVariableLengthString* Target, TPrimitive* Owner, cons
 
 void TUndoRedo::AddModify(const TPrimitiveBeingModified& Images, Byte IsSubject) {
     TPrimitive* P = Images.SubjectPrimitive;
-    if (!P || !Images.FindImage(P) || !P->Board) return;
-    if (Board && P->Board != Board) return;
+    TBoard* Home = TUndoRedoRobot::HomeBoard(P);
+    if (!P || !Images.FindImage(P) || !Home) return;
+    if (Board && Home != Board) return;
     if (UndoStack.empty()) return;
     auto Record = std::make_unique<TUndoRedoModify>(P);
     Record->SegmentEnd = IsSubject;

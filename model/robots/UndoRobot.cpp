@@ -27,7 +27,9 @@ bool Outermost() { return GetProcessDepth() <= 1; }
 
 std::unique_ptr<TPrimitiveBeingModified> TPrimitiveBeingModified::Create(TPrimitive* Object) {
     std::unique_ptr<TPrimitiveBeingModified> Set;
-    if (Object && IsRoomRule(*Object))
+    if (Object && Object->ObjectId == eBoardObject)
+        Set = std::make_unique<TBoardBeingModified>();
+    else if (Object && IsRoomRule(*Object))
         Set = std::make_unique<TRoomBeingModified>();
     else
         Set = std::make_unique<TPrimitiveBeingModified>();
@@ -73,6 +75,10 @@ const TStateImage* TPrimitiveBeingModified::FindCopy(const TContainedObject* Obj
     return I ? &I->Copy : nullptr;
 }
 
+void TBoardBeingModified::AddDependentImages(TPrimitive* Object) {
+    if (auto* Board = static_cast<TBoard*>(Object)) AddImage(Board->OptionsOwner.get());
+}
+
 void TRoomBeingModified::AddDependentImages(TPrimitive* Object) {
     if (Object && IsRoomRule(*Object)) AddImage(UndoSubjectServices().GetRoomRegion(*Object));
 }
@@ -92,7 +98,14 @@ bool TUndoRedoRobot::IsRecordableKind(const TPrimitive* P) {
     return true;
 }
 
-bool TUndoRedoRobot::IsRecordable(const TPrimitive* P) { return IsRecordableKind(P) && P->GetInBoard() && P->Board; }
+bool TUndoRedoRobot::IsRecordable(const TPrimitive* P) {
+    return IsRecordableKind(P) && (P->ObjectId == eBoardObject || (P->GetInBoard() && P->Board));
+}
+
+TBoard* TUndoRedoRobot::HomeBoard(TPrimitive* P) {
+    if (!P) return nullptr;
+    return P->ObjectId == eBoardObject ? static_cast<TBoard*>(P) : P->Board;
+}
 
 TUndoRedo* TUndoRedoRobot::HistoryFor(TBoard* B) {
     if (UndoRedoInProgress == 1 || !Board || !B) return nullptr;
@@ -275,22 +288,22 @@ void TUndoRedoRobot::OnBeginOperation(const TPCBEvent& Event) {
 
 void TUndoRedoRobot::OnBeginModify(const TPCBEvent& Event) {
     TPrimitive* P = Event.SubjectPrimitive();
-    if (!IsRecordable(P) || !HistoryFor(P->Board)) return;
+    if (!IsRecordable(P) || !HistoryFor(HomeBoard(P))) return;
     TakeImages(P);
 }
 
 void TUndoRedoRobot::OnEndModify(const TPCBEvent& Event) {
     TPrimitive* P = Event.SubjectPrimitive();
     if (!IsRecordable(P)) return;
-    TUndoRedo* History = HistoryFor(P->Board);
+    TUndoRedo* History = HistoryFor(HomeBoard(P));
     if (!History) return;
-    StartStep(P->Board, *History);
+    StartStep(HomeBoard(P), *History);
     RecordChange(P, *History);
 }
 
 void TUndoRedoRobot::OnModifyCancelled(const TPCBEvent& Event) {
     TPrimitive* P = Event.SubjectPrimitive();
-    if (!IsRecordable(P) || !HistoryFor(P->Board)) return;
+    if (!IsRecordable(P) || !HistoryFor(HomeBoard(P))) return;
     DropBatchOf(P);
 }
 

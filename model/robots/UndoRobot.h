@@ -113,6 +113,13 @@ public:
     void AddDependentImages(TPrimitive* Object) override;
 };
 
+// A board's images (a change of the board itself, such as its option records) include its
+// option records.
+class TBoardBeingModified : public TPrimitiveBeingModified {
+public:
+    void AddDependentImages(TPrimitive* Object) override;
+};
+
 // ---------------------------------------------------------------------------------------------
 // The robot.
 
@@ -142,6 +149,8 @@ public:
     static bool IsRecordable(const TPrimitive* P);
     // The kind test alone.
     static bool IsRecordableKind(const TPrimitive* P);
+    // The board whose history records a change of P: P itself for a board.
+    static TBoard* HomeBoard(TPrimitive* P);
 
     // The board of the current outermost command, or nil.
     TBoard* Board = nullptr;

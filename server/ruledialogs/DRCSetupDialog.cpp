@@ -221,11 +221,18 @@ void RunDRCSetupDialog(TBoard* Board) {
     bool Run = false;
     {
         const TBoardCommandScope Command(Board);
-        std::unique_ptr<TForm_DRC> Form(platform::TComponent::Create<TForm_DRC>(nullptr, *Board));
-        Form->Setup();
-        Form->ShowModal();
-        Run = Form->RunChosen();
-        Form.reset();
+        // The edits of the option records are one modification of the board: one undo step.
+        DispatchPCBEvent(Board, nullptr, TPCBEventCode::BeginModify, nullptr);
+        try {
+            std::unique_ptr<TForm_DRC> Form(platform::TComponent::Create<TForm_DRC>(nullptr, *Board));
+            Form->Setup();
+            Form->ShowModal();
+            Run = Form->RunChosen();
+        } catch (...) {
+            DispatchPCBEvent(Board, nullptr, TPCBEventCode::EndModify, nullptr);
+            throw;
+        }
+        DispatchPCBEvent(Board, nullptr, TPCBEventCode::EndModify, nullptr);
         Board->AddDefaultRules();
         Board->SetModified();
     }

@@ -51,6 +51,14 @@ TAbstractOptions* TOptionsList::FindByKind(Byte Kind) const {
 
 Integer TOptionsList::GetMemorySize() const { return static_cast<Integer>(sizeof(*this) + 4 + 4 * Items.size()); }
 
+void TOptionsList::WriteState(TStateImage& Image) const {
+    for (const auto& Item : Items) Item->WriteState(Image);
+}
+
+void TOptionsList::ReadState(const TStateImage& Image, std::size_t& Pos) {
+    for (const auto& Item : Items) Item->ReadState(Image, Pos);
+}
+
 // ---- Record texts -----------------------------------------------------------------------------
 
 void AppendRecordBreak(std::string& Text, std::string_view RecordName) {

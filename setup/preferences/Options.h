@@ -35,6 +35,8 @@ enum : Byte {
 };
 
 class TAbstractOptions : public TContainedObject {
+    friend class TOptionsList;  // writes and reads the records' states as its own
+
 public:
     TAbstractOptions() = default;
 
@@ -71,6 +73,10 @@ public:
     std::size_t Count() const { return Items.size(); }
     TAbstractOptions* Item(std::size_t Index) const { return Items[Index].get(); }
     Integer GetMemorySize() const override;
+    // The records' states one after the other: undo takes a board's option changes back
+    // through them.
+    void WriteState(TStateImage& Image) const override;
+    void ReadState(const TStateImage& Image, std::size_t& Pos) override;
 
 private:
     std::vector<std::unique_ptr<TAbstractOptions>> Items;

@@ -1,10 +1,13 @@
 // The DRC setup dialog: the kinds each node lists, the switches that edit the board's DRC
 // options, the signal-integrity kinds never online, and the default rules added on closing.
+#include "model/robots/UndoRedo.h"
+#include "model/robots/UndoRobot.h"
 #include "platform/gui/Modal.h"
 #include "rules/RuleLists.h"
 #include "server/ruledialogs/DRCSetupDialog.h"
 #include "server/ruledialogs/RuleGrid.h"
 #include "setup/preferences/BoardOptions.h"
+#include "tests/model/TestPrimitives.h"
 #include "tests/server/RuleFrameFixture.h"
 
 namespace trazelle::test {
@@ -64,6 +67,42 @@ TEST_F(DrcSetupTest, UsedOnFollowsTheEnabledRulesAndClosingAddsTheDefaults) {
     RunDRCSetupDialog(Board.get());  // closed at once
     EXPECT_EQ(Board->GetRuleList(2)->Count(), 1) << "a default width rule";
     EXPECT_EQ(Board->GetRuleList(0)->Count(), 1) << "the disabled clearance rule counts";
+}
+
+// The dialog's edits of the option record, and the default rules it adds, are one undo step.
+TEST_F(DrcSetupTest, UndoTakesTheDialogsEditsOfTheOptionsBack) {
+    UndoRedoInProgress = 0;
+    THistoryDocument Doc;
+    TUndoRedoRobot Robot;
+    Board = std::make_unique<TBoard>(&Doc);
+    Doc.History = std::make_unique<TUndoRedo>(Board.get());
+    const TDesignRuleCheckerOptions Before = Options();
+    ASSERT_TRUE(Before.RuleSetToCheck.test(2));
+    platform::TModalScript::Instance().Answer({.Form = "Design Rule Checker",
+                                               .Values = {{"DRCTree", "Routing"}, {"RulesOnOffList", "Width/Batch=False"}},
+                                               .Action = {},
+                                               .Button = "OKButton"});
+    // As the board's command runs it.
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginOperation, Board.get());
+    RunDRCSetupDialog(Board.get());
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndOperation, nullptr);
+    EXPECT_FALSE(Options().RuleSetToCheck.test(2));
+    EXPECT_EQ(Board->GetRuleList(2)->Count(), 1) << "a default width rule";
+    ASSERT_FALSE(Doc.History->IsUndoEmpty());
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginOperation, Board.get());
+    Doc.History->Undo();
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndOperation, nullptr);
+    EXPECT_TRUE(Doc.History->IsUndoEmpty()) << "one step";
+    EXPECT_EQ(Options().RuleSetToCheck, Before.RuleSetToCheck);
+    EXPECT_EQ(Options().OnLineRuleSetToCheck, Before.OnLineRuleSetToCheck);
+    EXPECT_EQ(Board->GetRuleList(2)->Count(), 0);
+    // Redo makes the edit again.
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginOperation, Board.get());
+    Doc.History->Redo();
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndOperation, nullptr);
+    EXPECT_FALSE(Options().RuleSetToCheck.test(2));
+    Doc.History.reset();  // the history goes before its board, the board before its document
+    Board.reset();
 }
 
 }  // namespace

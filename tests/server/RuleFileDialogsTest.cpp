@@ -11,7 +11,9 @@
 #include "platform/core/DynLib.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/Modal.h"
+#include "platform/gui/StdCtrls.h"
 #include "rules/Rule.h"
 #include "rules/RuleFiles.h"
 #include "server/Main.h"
@@ -96,6 +98,76 @@ TEST_F(RuleFileDialogs, TheStartedModuleAsksThroughTheChooserAndTheCatalogue) {
     Script.Answer(
         {.Form = "ChooseRuleForm", .Values = {{"MainGrid", "\"Layer Stack\""}}, .Action = {}, .Button = "Button_OK"});
     EXPECT_THROW(ChooseRuleKinds(Kinds, Allowed), std::exception);  // not offered
+    Script.Reset();
+}
+
+// The rows and the drawing of the chooser, and choosing a kind under a category.
+TEST_F(RuleFileDialogs, TheChooserShowsGreyCategoryRowsThatAreNeverChosen) {
+    TRuleKindSet Allowed{};
+    Allowed[0] = true;
+    // Each category heads its kinds; one without an allowed kind still shows.
+    TChooseRuleForm Single(nullptr, Allowed, Integer{0});
+    platform::TListBox& Grid = *Single.MainGrid;
+    ASSERT_EQ(Grid.Count(), RuleCategoryCount + 1);
+    EXPECT_EQ(Grid.Items()[0], "Electrical");
+    EXPECT_EQ(Single.RowKind(0), -1);
+    EXPECT_EQ(Grid.Items()[1], "Clearance Constraint");
+    EXPECT_EQ(Single.RowKind(1), 0);
+    EXPECT_EQ(Grid.Items()[2], "Routing");
+    EXPECT_EQ(Grid.Items()[RuleCategoryCount], "Signal Integrity");
+    EXPECT_EQ(Single.ChosenKind(), 0);
+
+    // Category rows are white on grey; a selected kind row takes the highlight colours.
+    platform::HDC Dc = platform::CreateCompatibleDC(platform::HDC{});
+    platform::HBITMAP Bitmap = platform::CreateFilledBitmap(200, 18, platform::RGB(1, 2, 3));
+    platform::HBITMAP Old = platform::SelectObject(Dc, Bitmap);
+    const auto Drawn = [&](Integer Row, platform::TOwnerDrawState State) {
+        Grid.DrawItem(Dc, Row, platform::TRect{0, 0, 200, 18}, State);
+        bool White = false;
+        for (int X = 0; X < 200; ++X)
+            for (int Y = 0; Y < 18; ++Y) White = White || platform::GetPixel(Dc, X, Y) == platform::RGB(255, 255, 255);
+        return std::pair{platform::GetPixel(Dc, 199, 0), White};
+    };
+    EXPECT_EQ(Drawn(0, platform::odSelected), std::pair(platform::RGB(128, 128, 128), true));
+    EXPECT_EQ(Drawn(1, platform::odSelected).first, platform::ColorToRGB(platform::clHighlight));
+    EXPECT_EQ(Drawn(1, 0).first, platform::ColorToRGB(platform::clWindow));
+    platform::SelectObject(Dc, Old);
+    platform::DeleteObject(Bitmap);
+    platform::DeleteDC(Dc);
+
+    // A click or a double click on a category keeps the kind chosen; a kind row chooses.
+    TChooseRuleForm Many(nullptr, AllRuleKinds(), Integer{0});
+    platform::TListBox& All = *Many.MainGrid;
+    All.UserClick(All.Items().IndexOf("Routing"));
+    All.DblClick();
+    EXPECT_EQ(Many.ModalResult(), platform::mrNone);
+    EXPECT_EQ(Many.ChosenKind(), 0);
+    All.UserClick(All.Items().IndexOf("Width Constraint"));
+    EXPECT_EQ(RuleKindInfo(Many.ChosenKind())->DisplayName, "Width Constraint");
+    All.DblClick();
+    EXPECT_EQ(Many.ModalResult(), platform::mrOk);
+
+    // Through the dialog: a kind under a category is returned, a category alone changes nothing.
+    auto& Script = platform::TModalScript::Instance();
+    Integer Kind = 0;
+    Script.Answer({.Form = "ChooseRuleForm", .Values = {{"MainGrid", "Routing"}}, .Action = {}, .Button = "Button_OK"});
+    EXPECT_TRUE(ChooseRuleKind(Kind, AllRuleKinds()));
+    EXPECT_EQ(Kind, 0);
+    Script.Answer(
+        {.Form = "ChooseRuleForm", .Values = {{"MainGrid", "Width Constraint"}}, .Action = {}, .Button = "Button_OK"});
+    EXPECT_TRUE(ChooseRuleKind(Kind, AllRuleKinds()));
+    EXPECT_EQ(RuleKindInfo(Kind)->DisplayName, "Width Constraint");
+
+    // In set mode the selected category rows add no kind.
+    TRuleKindSet Kinds{};
+    Script.Answer({.Form = "ChooseRuleForm",
+                   .Values = {{"MainGrid", "Electrical,\"Clearance Constraint\",Routing"}},
+                   .Action = {},
+                   .Button = "Button_OK"});
+    EXPECT_TRUE(ChooseRuleKinds(Kinds, AllRuleKinds()));
+    TRuleKindSet Expected{};
+    Expected[0] = true;
+    EXPECT_EQ(Kinds, Expected);
     Script.Reset();
 }
 
