@@ -50,10 +50,11 @@ protected:
         A.Button = Button;
         platform::TModalScript::Instance().Answer(std::move(A));
         const std::size_t Before = platform::TModalScript::Instance().Shown().size();
-        // The second press of a double click.
-        V->MouseDown(platform::TMouseButton::mbLeft, platform::ssLeft | platform::ssDouble, V->Width() / 2,
-                     V->Height() / 2);
-        V->MouseUp(platform::TMouseButton::mbLeft, platform::ssLeft, V->Width() / 2, V->Height() / 2);
+        // The second press of a double click, in the middle of the client area, where the zoom
+        // put the object (on a display the scroll bars take the right and bottom edges).
+        const platform::Integer X = V->ClientWidth() / 2, Y = V->ClientHeight() / 2;
+        V->MouseDown(platform::TMouseButton::mbLeft, platform::ssLeft | platform::ssDouble, X, Y);
+        V->MouseUp(platform::TMouseButton::mbLeft, platform::ssLeft, X, Y);
         const auto& Shown = platform::TModalScript::Instance().Shown();
         return Shown.size() > Before ? Shown.back().Caption : std::string();
     }
@@ -78,9 +79,9 @@ TEST_F(DoubleClick, OnATrackOpensTheTrackDialogAndOnAComponentTheComponentDialog
     }
     ASSERT_NE(Longest, 0u);
     TPcbTrack Track(Longest);
-    // Wide enough to be met whatever the view's last layout.
+    // A narrow track: the double click has to meet it where it is drawn.
     Track.Transfer(DirectionRead);
-    Track.Width = 2000000;
+    Track.Width = 80000;
     Track.Transfer(DirectionWrite);
     EXPECT_EQ("Track", DoubleClickOn(Track, "Track", {{"TrackWidth", "12mil"}}));
     Track.Transfer(DirectionRead);
@@ -91,7 +92,7 @@ TEST_F(DoubleClick, OnATrackOpensTheTrackDialogAndOnAComponentTheComponentDialog
     EXPECT_EQ(Track.Width, 120000);
     ASSERT_TRUE(Undo());
     Track.Transfer(DirectionRead);
-    EXPECT_EQ(Track.Width, 2000000);
+    EXPECT_EQ(Track.Width, 80000);
     Track.SetSelected(false);
     Track.Transfer(DirectionWrite);
 
