@@ -7,11 +7,13 @@
 #include "model/board/Selection.h"
 #include "model/board/Sheet.h"
 #include "model/primitives/Primitives.h"
+#include "model/robots/Events.h"
 #include "platform/core/Cursor.h"
 #include "platform/core/Messages.h"
 #include "render/DrawBoard.h"
 #include "services/editing/GraphicalEditServices.h"
 #include "services/server/ModuleServices.h"
+#include "services/server/ProcessControl.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
 
@@ -275,7 +277,32 @@ void TGraphicalViewFrame::EditObjectAtPick() {
             View->UpdateNow();
         }
     } Again{Object, FView};
-    Object->EditProperties(this);
+    // The edit is one command of the board: one undo step, and the robots see the object's
+    // begin-modify and its end-modify (or, for no change, modify-cancelled).
+    struct TCommand {
+        TBoard* Board;
+        bool ByProcessControl;
+        explicit TCommand(TBoard* B) : Board(B), ByProcessControl(B && ProcessControl().BeginBoardProcess(B)) {
+            if (!Board || ByProcessControl) return;
+            DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginOperation, Board);
+            DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
+        }
+        ~TCommand() {
+            if (!Board) return;
+            try {
+                if (ByProcessControl) {
+                    ProcessControl().EndBoardProcess(Board);
+                    return;
+                }
+                for (TPCBEventCode Code : {TPCBEventCode::EndBatchConnectivity, TPCBEventCode::EndBatchProcess,
+                                           TPCBEventCode::EndOperation})
+                    DispatchPCBEvent(nullptr, nullptr, Code, nullptr);
+            } catch (...) {
+                // A destructor raises nothing; the robots come back in step at the next command.
+            }
+        }
+    } Command{Object->Board ? Object->Board : FBoard};
+    Object->EditPrimitiveWithDialog(this);
 }
 
 TPrimitive* TGraphicalViewFrame::GetObjectForEdit(Coord X, Coord Y, Integer Mode) {

@@ -303,6 +303,30 @@ TEST_F(BoardViewTest, ScrollBarsFollowTheWindowAndTheirMessagesScrollTheView) {
     EXPECT_EQ(GetScrollPos(Window, SB_VERT), 16000);
 }
 
+TEST_F(BoardViewTest, ADoubleClickMapsItsPixelInsideTheScrollBars) {
+    // With both bars shown the client area may be smaller than the view: a double click on the
+    // pixel where a board point is drawn picks that point, the same point the modal handler
+    // maps from the view's top-left corner.
+    // (Offscreen the bars take no room; on a display they take the right and bottom edges.)
+    View->SetWindowScrollBars(true, true);
+    Pump();
+    const TBoardWindow& W = View->Window();
+    TPainter& P = View->GetPainter();
+    for (const POINT Board : {POINT{1000000, 1000000}, POINT{W.LeftX + 20000, W.BottomY + 30000},
+                              POINT{W.RightX - 20000, W.TopY - 30000}}) {
+        POINT Pixel{Board.X, Board.Y};
+        P.BoardToDevicePoint(Pixel.X, Pixel.Y);
+        const int Before = Owner.DoubleClicks;
+        Mouse(WM_LBUTTONDBLCLK, Pixel.X, Pixel.Y);
+        Mouse(WM_LBUTTONUP, Pixel.X, Pixel.Y);
+        EXPECT_EQ(Owner.DoubleClicks, Before + 1);
+        EXPECT_NEAR(View->GetPickX(), Board.X, 1000) << Board.X << "," << Board.Y;
+        EXPECT_NEAR(View->GetPickY(), Board.Y, 1000) << Board.X << "," << Board.Y;
+        EXPECT_EQ(View->GetPickX(), W.LeftX + P.DeviceToBoard(Pixel.X));
+        EXPECT_EQ(View->GetPickY(), W.TopY - P.DeviceToBoard(Pixel.Y));
+    }
+}
+
 TEST_F(BoardViewTest, LosingTheCaptureEndsADrag) {
     ScopedFakeClock Clock;
     Mouse(WM_MBUTTONDOWN, 100, 100);

@@ -4,6 +4,8 @@
 #include "DemoBoard.h"
 #include "RenderFixture.h"
 
+#include <algorithm>
+
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
 #include "model/primitives/Rectobj.h"
@@ -14,6 +16,7 @@
 #include "render/DrawPrimitive.h"
 #include "render/GraphicalView.h"
 #include "services/editing/GraphicalEditServices.h"
+#include "services/server/PropertyDialogs.h"
 
 using namespace trazelle;
 using namespace platform;
@@ -106,6 +109,50 @@ TEST_F(GraphicalViewTest, ShiftAndCtrlOnATrackBreakItAtTheLocation) {
     EXPECT_EQ(Breaker.Broken, A);
     EXPECT_EQ(Breaker.PickX, 1000000);  // the snapped location
     EXPECT_FALSE(A->GetSelected());
+}
+
+TEST_F(GraphicalViewTest, ADoubleClickEditIsOneCommandWithOneModifyBracket) {
+    constexpr Integer DialogOk = 1;
+    struct TDialogs : TPropertyDialogServices {
+        Integer RunChangeTrackDialog(TBoard*, TPrimitive* Track) override {
+            if (Answer == DialogOk) static_cast<TTrack*>(Track)->Width = 120000;
+            return Answer;
+        }
+        Integer Answer = DialogOk;
+    } Dialogs;
+    struct TRecorder : TRobot {
+        TRecorder() : TRobot(100, "Recorder") {}
+        void HandleEvent(const TPCBEvent& E) override { Codes.push_back(E.CodeValue()); }
+        std::vector<Integer> Codes;
+    };
+    ResetModuleWideState();
+    CreateEventRouter();
+    InstallPropertyDialogServices(&Dialogs);
+    TTrack* A = AddTrack(1000000);
+    using C = TPCBEventCode;
+    auto Code = [](C Value) { return Integer(Value); };
+    const std::vector<Integer> Begin{Code(C::BeginOperation), Code(C::BeginBatch), Code(C::BeginModify)};
+    const std::vector<Integer> End{Code(C::EndBatchConnectivity), Code(C::EndBatchProcess), Code(C::EndOperation)};
+    for (const Integer Answer : {DialogOk, DialogNoChange}) {
+        Dialogs.Answer = Answer;
+        TRecorder Robot;
+        Frame->View().SetPickPoint(1000000, 1000000);
+        Frame->EditObjectAtPick();
+        std::vector<Integer> Expected = Begin;
+        Expected.push_back(Code(Answer == DialogOk ? C::EndModify : C::ModifyCancelled));
+        Expected.insert(Expected.end(), End.begin(), End.end());
+        std::vector<Integer> Seen;
+        for (Integer Got : Robot.Codes)
+            if (std::find(Expected.begin(), Expected.end(), Got) != Expected.end() ||
+                Got == Code(C::EndModify) || Got == Code(C::ModifyCancelled))
+                Seen.push_back(Got);
+        EXPECT_EQ(Seen, Expected) << Answer;
+        EXPECT_TRUE(A->GetVisible());
+    }
+    EXPECT_EQ(A->Width, 120000);
+    ResetPropertyDialogServices();
+    FreeEventRouter();
+    ResetModuleWideState();
 }
 
 TEST_F(GraphicalViewTest, LayerTabsFollowTheShownLayers) {

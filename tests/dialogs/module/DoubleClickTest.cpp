@@ -1,6 +1,6 @@
 // A double click in the board view on a track opens the Track dialog, on a component the
 // Component dialog: the view's own double click, at the place where the object shows once the
-// view is zoomed to it, in the offscreen window.
+// view is zoomed to it, in the offscreen window; the edit is one undo step.
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -32,7 +32,8 @@ protected:
     // Selects the object alone, zooms the view to it and double-clicks the middle of the view
     // with the modal script answering Form; answers the caption of the dialog shown.
     std::string DoubleClickOn(TPCBObject& Object, const std::string& Form,
-                              std::vector<std::pair<std::string, std::string>> Values) {
+                              std::vector<std::pair<std::string, std::string>> Values,
+                              const std::string& Button = "OK") {
         Object.Transfer(DirectionRead);
         Object.SetSelected(true);
         Object.Transfer(DirectionWrite);
@@ -46,13 +47,14 @@ protected:
         platform::TModalAnswer A;
         A.Form = Form;
         A.Values = std::move(Values);
-        A.Button = "OK";
+        A.Button = Button;
         platform::TModalScript::Instance().Answer(std::move(A));
         const std::size_t Before = platform::TModalScript::Instance().Shown().size();
-        // The second press of a double click.
-        V->MouseDown(platform::TMouseButton::mbLeft, platform::ssLeft | platform::ssDouble, V->Width() / 2,
-                     V->Height() / 2);
-        V->MouseUp(platform::TMouseButton::mbLeft, platform::ssLeft, V->Width() / 2, V->Height() / 2);
+        // The second press of a double click, in the middle of the client area, where the zoom
+        // put the object (on a display the scroll bars take the right and bottom edges).
+        const platform::Integer X = V->ClientWidth() / 2, Y = V->ClientHeight() / 2;
+        V->MouseDown(platform::TMouseButton::mbLeft, platform::ssLeft | platform::ssDouble, X, Y);
+        V->MouseUp(platform::TMouseButton::mbLeft, platform::ssLeft, X, Y);
         const auto& Shown = platform::TModalScript::Instance().Shown();
         return Shown.size() > Before ? Shown.back().Caption : std::string();
     }
@@ -77,13 +79,20 @@ TEST_F(DoubleClick, OnATrackOpensTheTrackDialogAndOnAComponentTheComponentDialog
     }
     ASSERT_NE(Longest, 0u);
     TPcbTrack Track(Longest);
-    // Wide enough to be met whatever the view's last layout.
+    // A narrow track: the double click has to meet it where it is drawn.
     Track.Transfer(DirectionRead);
-    Track.Width = 2000000;
+    Track.Width = 80000;
     Track.Transfer(DirectionWrite);
     EXPECT_EQ("Track", DoubleClickOn(Track, "Track", {{"TrackWidth", "12mil"}}));
     Track.Transfer(DirectionRead);
     EXPECT_EQ(Track.Width, 120000);
+    // A Cancel records nothing: the one Undo after it takes back the edit before it.
+    EXPECT_EQ("Track", DoubleClickOn(Track, "Track", {{"TrackWidth", "20mil"}}, "Cancel"));
+    Track.Transfer(DirectionRead);
+    EXPECT_EQ(Track.Width, 120000);
+    ASSERT_TRUE(Undo());
+    Track.Transfer(DirectionRead);
+    EXPECT_EQ(Track.Width, 80000);
     Track.SetSelected(false);
     Track.Transfer(DirectionWrite);
 
