@@ -2,6 +2,7 @@
 #include "autoroute/Traces.h"
 
 #include "RouterBoard.h"
+#include "RouterRunFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,19 +33,8 @@ TEST(RouterUnitsTest, MilsAtTenThousandUnitsToTheMil) {
     EXPECT_DOUBLE_EQ(Metric.DisplayFactor, 0.00000254);
 }
 
-class RouterParametersTest : public RouterBoard {
+class RouterParametersTest : public TWithRouterRun<RouterBoard> {
 protected:
-    RouterParametersTest() {
-        ResetRouterSettingsState();
-        Run.Board = Board.get();
-        Run.Units.InchesPerUnit = 0.0000001;
-        Run.Units.Resolution = 10000;
-        NormaliseRouterUnits(Run.Units);
-    }
-    ~RouterParametersTest() override { ResetRouterSettingsState(); }
-    ScratchSettingsFolder Settings;
-    TRouterRun Run;
-    TRouterRunScope Scope{Run};
     TRouterParameters P;
 };
 

@@ -8,7 +8,7 @@
 #include "rules/RuleKinds.h"
 #include "tests/rules/RuleCheckBoard.h"
 
-#include "ScratchSettings.h"
+#include "RouterRunFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +17,7 @@ namespace {
 
 using namespace trazelle::autoroute;
 
-class RouterRuleValuesTest : public RuleCheckTest {
-protected:
-    RouterRuleValuesTest() {
-        ResetRouterSettingsState();
-        Run.Board = Board.get();
-        Run.Units.InchesPerUnit = 0.0000001;
-        Run.Units.Resolution = 10000;
-        NormaliseRouterUnits(Run.Units);
-    }
-    ~RouterRuleValuesTest() override { ResetRouterSettingsState(); }
-    ScratchSettingsFolder Settings;
-    TRouterRun Run;
-    TRouterRunScope Scope{Run};
-};
+class RouterRuleValuesTest : public TWithRouterRun<RuleCheckTest> {};
 
 TEST_F(RouterRuleValuesTest, PitchFromTheWidthAndClearanceRules) {
     TRouterGrids G;
