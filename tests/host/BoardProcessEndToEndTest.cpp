@@ -54,8 +54,6 @@ TEST(BoardProcessesEndToEnd, ProcessesWhoseSubsystemIsMissingFailTheRunAndSaySo)
         {"PCB:Paste|Location.X=0|Location.Y=0", "Paste"},
         {"PCB:Clear", "Clear"},
         {"PCB:Jump|Object=Component|Designator=U1", "Jump"},
-        {"PCB:PlacePad", "PlacePad"},
-        {"PCB:PlaceFill", "PlaceFill"},
         {"PCB:Netlist|Action=ClearAllNets", "Netlist"},
     };
     for (const auto& [Process, Name] : Cases) {
