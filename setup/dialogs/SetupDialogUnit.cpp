@@ -4,6 +4,7 @@
 #include "model/board/LayerStack.h"
 #include "platform/core/Text.h"
 #include "services/setup/SetupCommandServices.h"
+#include "setup/dialogs/BoardLayersDialog.h"
 #include "setup/dialogs/DrillPairDialogs.h"
 #include "setup/dialogs/LayerStackDialog.h"
 #include "setup/dialogs/LayerStackEditor.h"
@@ -24,7 +25,8 @@ public:
     }
     bool Offers(std::string_view Process, std::string_view Keyword) override {
         if (platform::SameText(Process, "DocumentPreferences")) {
-            if (Keyword == "LAYERSTACK" || Keyword == "DRILLPAIRS") return true;
+            if (Keyword == "LAYERSTACK" || Keyword == "DRILLPAIRS" || Keyword == "LAYERS" || Keyword == "MECHANICAL")
+                return true;
         }
         return Before && Before != this ? Before->Offers(Process, Keyword) : false;
     }
@@ -39,6 +41,10 @@ private:
         }
         if (Command.Keyword == "DRILLPAIRS") {
             if (Board.LayerStack) RunDrillPairDialog(Board, *Board.LayerStack);
+            return true;
+        }
+        if (Command.Keyword == "LAYERS" || Command.Keyword == "MECHANICAL") {
+            RunBoardLayersDialog(Board, Command.View);
             return true;
         }
         return false;

@@ -12,7 +12,8 @@
 #include "setup/dialogs/LayerStackDialog.h"
 #include "setup/dialogs/LayerStackEditor.h"
 
-// Fontconfig keeps a parse buffer of its configuration for the life of the process.
+// Fontconfig keeps a parse buffer of its configuration for the life of the process (for every
+// test of this program that draws text).
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 namespace setup_test {
