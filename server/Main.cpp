@@ -74,6 +74,7 @@
 #include "server/ViewManager.h"
 #include "services/geometry/PolygonPourServices.h"
 #include "services/geometry/PrimitiveCrossings.h"
+#include "setup/dialogs/SetupDialogUnit.h"
 #include "setup/preferences/PreferenceUnit.h"
 #include "services/setup/SheetColorServices.h"
 #include "tools/nets/NetToolUnit.h"
@@ -292,6 +293,8 @@ void InitModuleUnits() {
     // The rule dialogs: EditRules, ShowApplicableRules and the DRC setup and violation dialogs
     // (after the slots they hand their other commands to).
     InstallRuleDialogs();
+    // The board setup dialogs: the preference processes and pages, ahead of the rule dialogs.
+    InstallSetupDialogs();
 
     AbortFlag = false;
     // The units' own start-up. Critical-error boxes do not exist on this platform, so there is
@@ -340,6 +343,7 @@ void FinalizeModuleUnits() {
     ResetPanelHostBinding();
     RemoveRuleFrames();
     FreeRouterRules();
+    ResetSetupDialogs();
     ResetRuleDialogs();
     ResetRuleFileDialogs();
     ResetDRCCommand();
