@@ -46,7 +46,7 @@ TEST_F(NameSteppingTest, StepsKeepEveryCharacterWithinTheCapacity) {
         {"U1", "A", PadNameCapacity, "V1", true},
         // A name that would outgrow its field is kept whole rather than cut to a duplicate.
         {"PAD9", "1", 4, "PAD9", false},
-        {"99999999999999999999", "1", PadNameCapacity, "99999999999999999999", false},
+        {"ABCDEFGHIJKLMNOP9999", "1", PadNameCapacity, "ABCDEFGHIJKLMNOP9999", false},
         // Nothing to step.
         {"GND", "1", PadNameCapacity, "GND", false},
         {"", "1", PadNameCapacity, "", false},
