@@ -6,6 +6,7 @@
 #include "ScriptedSteps.h"
 
 #include "editing/EditorTable.h"
+#include "editing/GraphicalEdit.h"
 #include "editing/OtherEditors.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
@@ -215,6 +216,32 @@ TEST_F(OtherEditorsTest, APlacementAsksFirstAndReportsAFootprintNotInTheLibrarie
     SetPlaceComponentQuestion({});
     Template->SetBoard(nullptr);
     delete Template;
+}
+
+// Tab in the middle of an edit opens the property dialog on the primitive marked as a
+// template; the mark is put back afterwards.
+class TTabbedTrack : public TTrack {
+public:
+    Integer EditProperties(IPCBGraphicalViewInterface*) override {
+        MarkedInDialog = !GetNotTemplate();
+        return 0;
+    }
+    bool MarkedInDialog = false;
+};
+
+TEST_F(OtherEditorsTest, TabOpensTheDialogOnTheTemplateMarkedPrimitive) {
+    auto* T = new TTabbedTrack;
+    T->Layer = eTopLayer;
+    T->X1 = 950000, T->Y1 = 1000000, T->X2 = 1050000, T->Y2 = 1000000, T->Width = 10000;
+    Board->AddPrimitive(T);
+    Start(ScreenOf(1000000, 1000000));
+    View->SetLocation(1000000, 1000000);
+    Press(VK_TAB);
+    Press(VK_ESCAPE);
+    TGraphicallyEditLocation Process(Board.get(), View, T);
+    EXPECT_FALSE(Process.Execute());
+    EXPECT_TRUE(T->MarkedInDialog);
+    EXPECT_TRUE(T->GetNotTemplate());
 }
 
 }  // namespace
