@@ -5,9 +5,11 @@
 #include "EditingFixture.h"
 #include "ScriptedSteps.h"
 
+#include "editing/AttributeEdit.h"
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEdit.h"
 #include "editing/OtherEditors.h"
+#include "model/dimensions/DimOriginal.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
@@ -242,6 +244,31 @@ TEST_F(OtherEditorsTest, TabOpensTheDialogOnTheTemplateMarkedPrimitive) {
     EXPECT_FALSE(Process.Execute());
     EXPECT_TRUE(T->MarkedInDialog);
     EXPECT_TRUE(T->GetNotTemplate());
+}
+
+TEST_F(OtherEditorsTest, ADimensionEndDraggedPastTheOtherStaysUnderTheCursor) {
+    auto* D = new TOriginalDimension;
+    D->Layer = eTopLayer;
+    D->X = 1000000, D->Y = 1000000, D->SecondX = 1100000, D->SecondY = 1000000;
+    Board->AddPrimitive(D);
+    D->Validate();
+    Start(ScreenOf(1100000, 1000000));
+    MoveTo(ScreenOf(950000, 1000000));
+    MoveTo(ScreenOf(900000, 1050000));
+    ClickAt(ScreenOf(900000, 1050000));
+    EXPECT_TRUE(EditDimensionEnd(*D, 1, View));
+    // The points were put in order; the one dragged is now the start point.
+    EXPECT_EQ((std::array<Coord, 4>{D->X, D->Y, D->SecondX, D->SecondY}),
+              (std::array<Coord, 4>{900000, 1050000, 1000000, 1000000}));
+
+    // Given up: the dimension comes back exactly.
+    Input.Steps.clear();
+    Input.Next = 0;
+    MoveTo(ScreenOf(1200000, 1200000));
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(EditDimensionEnd(*D, 0, View));
+    EXPECT_EQ((std::array<Coord, 4>{D->X, D->Y, D->SecondX, D->SecondY}),
+              (std::array<Coord, 4>{900000, 1050000, 1000000, 1000000}));
 }
 
 }  // namespace
