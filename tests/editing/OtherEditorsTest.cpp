@@ -2,8 +2,7 @@
 // and handles turned with the object, the rotation handle tried first, connection reach and
 // editability, nets hit only through their members, component texts, a component's unturned
 // hit box, and a component moved with its union in one bracket per member.
-#include "EditingFixture.h"
-#include "ScriptedSteps.h"
+#include "KindEditorsFixture.h"
 
 #include "editing/AttributeEdit.h"
 #include "editing/EditorTable.h"
@@ -19,26 +18,20 @@
 
 using namespace trazelle;
 using namespace platform;
-using editing_test::StepFixture;
+using editing_test::KindEditorsFixture;
 using editing_test::TEventCounter;
 
 namespace {
 
-class OtherEditorsTest : public StepFixture {
+class OtherEditorsTest : public KindEditorsFixture {
 protected:
     void SetUp() override {
-        StepFixture::SetUp();
-        CreateEditorTable();
-        View->SetLayerShown(eTopLayer, true);
-        View->SetCurrentLayer(eTopLayer);
-        GlobalSystemOptions->DoOnlineDRC = false;
-        GlobalSystemOptions->SnapToCentre = false;
+        KindEditorsFixture::SetUp();
         ResetMessageService();
     }
     void TearDown() override {
-        FreeEditorTable();
         ResetMessageService();
-        StepFixture::TearDown();
+        KindEditorsFixture::TearDown();
     }
     TFill* AddFill(Coord X1, Coord Y1, Coord X2, Coord Y2, double Rotation = 0) {
         auto* F = new TFill;

@@ -2,17 +2,14 @@
 // parameters leaves the template alone, the permanent defaults keep the template as it was,
 // a component template's designator steps past the ones on the board, and what cannot be
 // placed is not.
-#include "EditingFixture.h"
-#include "ScriptedSteps.h"
+#include "KindEditorsFixture.h"
 
 #include "editing/EditorTable.h"
 #include "editing/PlaceObject.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
-#include "server/ServerUtils.h"
 #include "services/formats/DefaultPrimitiveServices.h"
-#include "services/server/BoardQueryServices.h"
 
 #include <algorithm>
 #include <string>
@@ -20,7 +17,7 @@
 
 using namespace trazelle;
 using namespace platform;
-using editing_test::StepFixture;
+using editing_test::KindEditorsFixture;
 
 namespace {
 
@@ -35,32 +32,17 @@ public:
     TComp Comp;
 };
 
-class THostIncrement : public TBoardQueryServices {
-public:
-    void IncrementDesignator(std::string& Name, std::string_view Step) override {
-        trazelle::IncrementDesignator(Name, Step);
-    }
-};
-
-class PlaceObjectTest : public StepFixture {
+class PlaceObjectTest : public KindEditorsFixture {
 protected:
     void SetUp() override {
-        StepFixture::SetUp();
-        CreateEditorTable();
-        View->SetLayerShown(eTopLayer, true);
-        View->SetCurrentLayer(eTopLayer);
-        GlobalSystemOptions->DoOnlineDRC = false;
-        GlobalSystemOptions->SnapToCentre = false;
+        KindEditorsFixture::SetUp();
         Defaults.Pad.SetName("1");
         Defaults.Pad.Layer = eMultiLayer;
         InstallDefaultPrimitiveServices(&Defaults);
-        InstallBoardQueryServices(&Increment);
     }
     void TearDown() override {
-        ResetBoardQueryServices();
         ResetDefaultPrimitiveServices();
-        FreeEditorTable();
-        StepFixture::TearDown();
+        KindEditorsFixture::TearDown();
     }
     std::vector<std::string> PadNames() {
         std::vector<std::pair<Coord, std::string>> Pads;
@@ -81,7 +63,6 @@ protected:
         return PlaceObject(*Board, View, ePadObject, "", 0);
     }
     TDefaults Defaults;
-    THostIncrement Increment;
 };
 
 TEST_F(PlaceObjectTest, PadsPlacedOneAfterAnotherTakeTheNextNumbers) {
