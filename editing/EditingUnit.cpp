@@ -1,11 +1,13 @@
 #include "editing/EditingUnit.h"
 
 #include "editing/BoardEditor.h"
+#include "editing/BreakTrack.h"
 #include "editing/ChooseLocation.h"
 #include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEditMove.h"
 #include "editing/OutlineEditUnit.h"
+#include "editing/PlaceComponent.h"
 #include "editing/TrackEditors.h"
 
 namespace trazelle {
@@ -23,11 +25,14 @@ void InstallEditingUnit() {
     RegisterBoardEditorCommands();
     RegisterTrackEditorCommands();
     InstallOutlineEditUnit();
+    RegisterBreakTrackCommands();
+    RegisterPlaceComponentCommands();
     InstallEditingCommands();
 }
 
 void FinalizeEditingUnit() {
     ResetEditingCommands();
+    ResetComponentDialogChoices();
     ResetOutlineEditUnit();
     ResetHandleServices();
     ResetChooseServices();
