@@ -11,6 +11,7 @@
 #include "model/groups/Compobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/robots/Events.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "platform/gui/StdCtrls.h"
 #include "services/formats/DefaultPrimitiveServices.h"
@@ -55,7 +56,7 @@ platform::TButton* MakeButton(platform::TForm* Form, const char* Name, const cha
                               platform::TModalResult Result) {
     auto* B = Make<platform::TButton>(Form, Form, Name, Caption, Left, Top, 75, 25);
     B->ModalResult = Result;
-    B->Default = Result == platform::mrOk || std::string_view(Name) == "btnOK";
+    B->Default = Result == platform::mrOk;
     B->Cancel = Result == platform::mrCancel;
     return B;
 }
@@ -97,6 +98,8 @@ TPlaceComponentForm::TPlaceComponentForm(platform::TComponent* AOwner, TBoard* A
     DesEditBox = Make<TEdit>(this, DetailsGroupBox, "DesEditBox", "", 90, 84, 212, 21);
     Label3 = Make<TLabel>(this, DetailsGroupBox, "Label3", "&Comment", 12, 120, 70, 16);
     CommentEditBox = Make<TEdit>(this, DetailsGroupBox, "CommentEditBox", "", 90, 116, 212, 21);
+    // OK checks the footprint first, and is not the default answer: an unanswered dialog (a
+    // run without a user) cancels instead of placing the same footprint for ever.
     btnOK = MakeButton(this, "btnOK", "OK", 162, 224, mrNone);
     btnCancel = MakeButton(this, "btnCancel", "Cancel", 246, 224, mrCancel);
 
@@ -368,6 +371,11 @@ TComp* PlaceComponentsInteractively(TBoard& Board, IPCBGraphicalViewInterface* V
     std::unique_ptr<TPrimitive> Made = Default ? Default->Replicate(true) : std::make_unique<TComp>();
     auto* Work = dynamic_cast<TComp*>(Made.get());
     if (!Work || !View) return nullptr;
+    // The working copy is on no board: its footprint's primitives are its own to free.
+    auto FreeWork = platform::ScopeExit([Work] {
+        Work->SetBoard(nullptr);
+        Work->FreeAllPrimitives();
+    });
     Work->SetBoard(&Board);
     // A footprint named by the caller (the library editor's Place) is placed without the
     // dialog first.
