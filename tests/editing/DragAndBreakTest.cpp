@@ -9,11 +9,16 @@
 
 #include "editing/BreakTrack.h"
 #include "editing/DragAttached.h"
+#include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
+#include "editing/GraphicalEditMove.h"
 #include "model/board/Iterator.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+#include "server/PcbParam.h"
+#include "services/editing/EditingCommandServices.h"
+#include "services/server/ParameterServices.h"
 
 using namespace trazelle;
 using namespace platform;
@@ -121,6 +126,82 @@ TEST_F(DragTest, ATrackDraggedByItsEndMovesThatEndAloneWithWhatIsAttachedThere) 
     EXPECT_EQ(Ends(Joined), (TEnds{C0 + 2 * Mil, C0 - 5 * Mil, C0 + 15 * Mil, C0 + 8 * Mil}));
     EXPECT_EQ((std::array<Coord, 2>{Via->X, Via->Y}), (std::array<Coord, 2>{C0, C0}));
     EXPECT_EQ(TrackCount(), 2);
+}
+
+// MoveObject as the process runs it: the object chosen with a click, then moved or dragged.
+class MoveObjectTest : public DragTest {
+protected:
+    void SetUp() override {
+        DragTest::SetUp();
+        InstallParameterServices(&PcbParameterServices());
+        RegisterGraphicalEditCommands();
+        InstallEditingCommands();
+    }
+    void TearDown() override {
+        ResetEditingCommands();
+        ResetParameterServices();
+        DragTest::TearDown();
+    }
+    bool Run(const char* Keyword, const char* Parameters) {
+        TServiceCommand C;
+        C.Process = "MoveObject";
+        C.Keyword = Keyword;
+        C.Board = Board.get();
+        C.View = View;
+        C.Parameters = Parameters;
+        std::string Reply;
+        return EditingCommandServices().Run(C, Reply);
+    }
+};
+
+TEST_F(MoveObjectTest, DragTakesTheAttachedTrackAndAPlainMoveLeavesIt) {
+    TTrack* T = AddTrack(C0, C0, C0 + 10 * Mil, C0 - 5 * Mil, eTopLayer, Net);
+    struct TCase {
+        const char* Parameters;
+        TEnds Expected;
+    } Cases[] = {
+        {"Object=Via|Drag=True", {C0 + 4 * Mil, C0 + 3 * Mil, C0 + 10 * Mil, C0 - 5 * Mil}},
+        {"Object=Via", {C0, C0, C0 + 10 * Mil, C0 - 5 * Mil}},
+    };
+    for (const TCase& Case : Cases) {
+        Via->X = C0, Via->Y = C0;
+        T->X1 = C0, T->Y1 = C0;
+        Input.Steps.clear();
+        Input.Next = 0;
+        Start(At(0, 0));
+        View->SetLocation(C0, C0);
+        ClickAt(At(0, 0));  // the via is chosen
+        MoveTo(At(4 * Mil, 3 * Mil));
+        ClickAt(At(4 * Mil, 3 * Mil));  // and put down; then the next choice is given up
+        ASSERT_TRUE(Run("VIA", Case.Parameters));
+        EXPECT_EQ((std::array<Coord, 2>{Via->X, Via->Y}), (std::array<Coord, 2>{C0 + 4 * Mil, C0 + 3 * Mil}));
+        EXPECT_EQ(Ends(T), Case.Expected) << Case.Parameters;
+    }
+}
+
+TEST_F(MoveObjectTest, TrackEndDragsTheNearerEndAndTheSecondOneAtHalfWay) {
+    TTrack* T = AddTrack(C0 - 10 * Mil, C0 + 8 * Mil, C0 + 10 * Mil, C0 + 8 * Mil, eTopLayer, nullptr);
+    struct TCase {
+        Coord PickX;
+        TEnds Expected;
+    } Cases[] = {
+        {-6 * Mil, {C0 - 10 * Mil, C0 + 2 * Mil, C0 + 10 * Mil, C0 + 8 * Mil}},
+        {0, {C0 - 10 * Mil, C0 + 8 * Mil, C0 + 10 * Mil, C0 + 2 * Mil}},
+    };
+    for (const TCase& Case : Cases) {
+        T->X1 = C0 - 10 * Mil, T->Y1 = C0 + 8 * Mil, T->X2 = C0 + 10 * Mil, T->Y2 = C0 + 8 * Mil;
+        Input.Steps.clear();
+        Input.Next = 0;
+        Start(At(Case.PickX, 8 * Mil));
+        View->SetLocation(C0 + Case.PickX, C0 + 8 * Mil);
+        ClickAt(At(Case.PickX, 8 * Mil));
+        // The dragged end goes down by 6 mil wherever it was grabbed.
+        const Coord EndX = Case.PickX < 0 ? -10 * Mil : 10 * Mil;
+        MoveTo(At(EndX, 2 * Mil));
+        ClickAt(At(EndX, 2 * Mil));
+        ASSERT_TRUE(Run("TRACKEND", "Object=TrackEnd"));
+        EXPECT_EQ(Ends(T), Case.Expected) << Case.PickX;
+    }
 }
 
 class BreakTest : public DragTest {};
