@@ -378,8 +378,12 @@ void TDragModalEventHandler::CheckViolations() {
 void TDragModalEventHandler::CollectViolations() {
     if (!Drag || !Report || (FastMove && Large())) return;
     Report->FreeViolations();
+    // In a large drag the stretched ends are left to the check after the commit: each of them
+    // would search past all the others that meet at the same point, on every event.
+    const bool WholeOnly = Large();
     for (const TDragedPrimitive& E : Drag->Entries) {
         if (E.Primitive->ObjectId == eConnectionObject || Drag->IsTemporary(E.Primitive)) continue;
+        if (WholeOnly && E.DragMode != 0) continue;
         ForEachCheckedObject(*E.Primitive, [this](TPrimitive* P) { CheckPrimitiveRules(P, Report.get(), false); });
     }
     for (const TDragedPrimitive& E : Drag->Entries)
