@@ -202,6 +202,30 @@ TEST_F(PlaceComponentTest, ChooseComponentFiltersByDesignatorAndTakesAnExactName
     LocationStartMode = 0;
 }
 
+// A picture of the dialog in component mode with a footprint list (kept in
+// $TRAZELLE_PICTURE_DIR when it is set).
+TEST_F(PlaceComponentTest, TheDialogDrawsItsControls) {
+    Manager.LibRefs["74HC00"] = "Logic.IntLib";
+    Manager.ComponentFootprints[{"74HC00", "Logic.IntLib"}] = {"DIP14", "SO14"};
+    TComp Component;
+    Component.Designator->SetText("U7");
+    Component.Comment->SetText("74HC00");
+    Component.Pattern.SetText("FileName=Logic.PcbLib|FootPrint=SO14|QuilletName=Logic.IntLib");
+    Component.SourceLibReference = "74HC00";
+    Component.SourceComponentLibrary = "Logic.IntLib";
+    TPlaceComponentForm Form(nullptr, Board.get(), &Component);
+    Form.Prepare();
+    EXPECT_TRUE(Form.ComponentMode());
+    EXPECT_EQ(Form.PatternCombo->Text(), "SO14");
+    const char* Kept = std::getenv("TRAZELLE_PICTURE_DIR");
+    char Template[] = "/tmp/placepicXXXXXX";
+    const std::string Folder = Kept ? std::string(Kept) : std::string(mkdtemp(Template));
+    const std::string File = Folder + "/place-component-dialog.png";
+    SaveControlImage(Form, File);
+    EXPECT_GT(std::filesystem::file_size(File), 1000u);
+    if (!Kept) std::filesystem::remove_all(Folder);
+}
+
 // PlaceComponent over a library file the module's own writer made.
 class PlaceComponentProcessTest : public PlaceComponentTest {
 protected:
