@@ -26,6 +26,9 @@ using namespace trazelle;
 using namespace platform;
 using editing_test::StepFixture;
 
+// The text drawing of the dialog picture keeps fontconfig's caches for the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace {
 
 // The library server's answers, one table per call.
@@ -202,8 +205,8 @@ TEST_F(PlaceComponentTest, ChooseComponentFiltersByDesignatorAndTakesAnExactName
     LocationStartMode = 0;
 }
 
-// A picture of the dialog in component mode with a footprint list (kept in
-// $TRAZELLE_PICTURE_DIR when it is set).
+// A picture of the dialog in component mode with a footprint list, saved under the build
+// folder.
 TEST_F(PlaceComponentTest, TheDialogDrawsItsControls) {
     Manager.LibRefs["74HC00"] = "Logic.IntLib";
     Manager.ComponentFootprints[{"74HC00", "Logic.IntLib"}] = {"DIP14", "SO14"};
@@ -217,13 +220,10 @@ TEST_F(PlaceComponentTest, TheDialogDrawsItsControls) {
     Form.Prepare();
     EXPECT_TRUE(Form.ComponentMode());
     EXPECT_EQ(Form.PatternCombo->Text(), "SO14");
-    const char* Kept = std::getenv("TRAZELLE_PICTURE_DIR");
-    char Template[] = "/tmp/placepicXXXXXX";
-    const std::string Folder = Kept ? std::string(Kept) : std::string(mkdtemp(Template));
-    const std::string File = Folder + "/place-component-dialog.png";
+    std::filesystem::create_directories(TRAZELLE_PICTURE_DIR);
+    const std::string File = std::string(TRAZELLE_PICTURE_DIR) + "/place-component-dialog.png";
     SaveControlImage(Form, File);
     EXPECT_GT(std::filesystem::file_size(File), 1000u);
-    if (!Kept) std::filesystem::remove_all(Folder);
 }
 
 // PlaceComponent over a library file the module's own writer made.
