@@ -168,6 +168,8 @@ TEST_F(OtherEditorsTest, AComponentMovesWithItsUnionInOneBracketPerMember) {
     TComp* A = AddComponent(1000000, 1000000, "U1", 3);
     TComp* B = AddComponent(1100000, 1000000, "U2", 3);
     TComp* Alone = AddComponent(900000, 900000, "U3");
+    // Components move on the component grid.
+    Board->ComponentGridSize = Board->ComponentGridSizeX = Board->ComponentGridSizeY = Mil;
     TEventCounter Counter;
     Start(ScreenOf(1000000, 1000000));
     View->SetLocation(1000000, 1000000);
