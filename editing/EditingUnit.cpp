@@ -1,11 +1,14 @@
 #include "editing/EditingUnit.h"
 
 #include "editing/BoardEditor.h"
+#include "editing/BreakTrack.h"
 #include "editing/ChooseLocation.h"
 #include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEditMove.h"
+#include "editing/OtherEditors.h"
 #include "editing/OutlineEditUnit.h"
+#include "editing/PlaceComponent.h"
 #include "editing/PlaceObject.h"
 #include "editing/TrackEditors.h"
 
@@ -25,11 +28,17 @@ void InstallEditingUnit() {
     RegisterTrackEditorCommands();
     RegisterPlaceObjectCommands();
     InstallOutlineEditUnit();
+    RegisterBreakTrackCommands();
+    RegisterPlaceComponentCommands();
+    // A component placed by the place command asks with the Place Component dialog first.
+    SetPlaceComponentQuestion(&RunPlaceComponentDialog);
     InstallEditingCommands();
 }
 
 void FinalizeEditingUnit() {
     ResetEditingCommands();
+    ResetComponentDialogChoices();
+    SetPlaceComponentQuestion({});
     ResetOutlineEditUnit();
     ResetHandleServices();
     ResetChooseServices();

@@ -1,17 +1,14 @@
 #include "editing/OtherEditors.h"
 
 #include <utility>
-#include <vector>
 
 #include "editing/AttributeEdit.h"
 #include "editing/BoardEditor.h"
-#include "editing/GraphicalEdit.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "model/base/MessageBoxes.h"
 #include "model/board/Boardobj.h"
 #include "model/dimensions/Dimension.h"
 #include "model/groups/Compobj.h"
-#include "model/groups/Groupobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
 #include "model/primitives/Padobj.h"
@@ -20,8 +17,6 @@
 #include "model/robots/Events.h"
 #include "platform/core/MessageBox.h"
 #include "services/render/GraphicalViewInterface.h"
-#include "services/server/StatusBarServices.h"
-#include "services/server/ViewServices.h"
 #include "services/setup/PreferenceServices.h"
 
 namespace trazelle {
@@ -78,18 +73,6 @@ void MakeDimensionTextManual(TText& Text, IPCBGraphicalViewInterface* View) {
         D.Rebuild();
         if (View) View->InvalidatePrimitive(&D);
     });
-}
-
-// The components that move together with this one: its union on the board, else itself.
-std::vector<TComp*> UnionOf(TComp& Component) {
-    if (Component.UnionIndex == 0 || !Component.Board || !Component.GetInBoard()) return {&Component};
-    std::vector<TComp*> Members;
-    Component.Board->ForEachComponent([&](TPrimitive* P) {
-        auto* C = static_cast<TComp*>(P);
-        if (C->UnionIndex == Component.UnionIndex) Members.push_back(C);
-    });
-    if (Members.empty()) Members.push_back(&Component);
-    return Members;
 }
 
 }  // namespace
@@ -284,7 +267,8 @@ void TGraphicallyEditComp::ToggleSelection(TPrimitive& Primitive, IPCBGraphicalV
 }
 
 bool TGraphicallyEditComp::MoveInteractively(TPrimitive& Primitive, IPCBGraphicalViewInterface* View) {
-    return MoveComponentInteractively(static_cast<TComp&>(Primitive), View);
+    // The component move: the component with its union through the dynamic reconnector.
+    return RunLocationProcess(Primitive, View);
 }
 
 Integer TGraphicallyEditComp::PlaceInteractively(TPrimitive& Primitive, Integer Mode,
@@ -318,51 +302,6 @@ bool TGraphicallyEditComp::IsEditableAt(TPrimitive& Primitive, IPCBGraphicalView
         if (!Any) Any = Editable(P);
     });
     return Any;
-}
-
-// ---- The component move ------------------------------------------------------------------------
-
-bool RunComponentGroupMove(TBoard& Board, TGroup& Group, IPCBGraphicalViewInterface& View) {
-    TGraphicallyEditLocation Process(&Board, &View, &Group);
-    Process.ContainsComponents = true;
-    return Process.Execute();
-}
-
-bool MoveComponentInteractively(TComp& Component, IPCBGraphicalViewInterface* View) {
-    if (!Component.Board || !View) return false;
-    TBoard& Board = *Component.Board;
-    const std::vector<TComp*> Members = UnionOf(Component);
-    // The group only carries the members along: it is not on the board, and its container
-    // holds them without owning them.
-    TGroup Group;
-    Group.SetBoard(&Board);
-    Group.X = Component.X;
-    Group.Y = Component.Y;
-    for (TComp* C : Members) Group.AddPrimitive(C);
-    Group.UpdateBoundingRectangle();
-
-    std::string Text = "Moving Component " + Component.Pattern.GetText();
-    if (Component.Designator) Text += " " + Component.Designator->GetText();
-    SetStatusPaneText(2, Text);
-    for (TComp* C : Members) {
-        C->BeginModify();
-        DispatchPCBEvent(C, nullptr, TPCBEventCode::BeginModify, nullptr);
-    }
-    const bool Moved = RunComponentGroupMove(Board, Group, *View);
-    for (TComp* C : Members) {
-        if (Moved) {
-            C->EndModify();
-            DispatchPCBEvent(C, nullptr, TPCBEventCode::EndModify, nullptr);
-        } else {
-            DispatchPCBEvent(C, nullptr, TPCBEventCode::ModifyCancelled, nullptr);
-        }
-        ViewServices().Notify(Board, *C, TViewNotice::Show, 0, 0);
-        View->InvalidatePrimitive(C);
-    }
-    Group.RemoveAllPrimitives();
-    Group.SetBoard(nullptr);
-    SetStatusPaneText(2, " ");
-    return Moved;
 }
 
 }  // namespace trazelle
