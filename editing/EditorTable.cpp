@@ -1,6 +1,7 @@
 #include "editing/EditorTable.h"
 
 #include "editing/BoardEditor.h"
+#include "editing/ClipboardEditor.h"
 #include "editing/KindEditors.h"
 #include "editing/TrackEditors.h"
 #include "geometry/plane/BaseGeometry.h"
@@ -151,8 +152,8 @@ void CreateEditorTable() {
             case eCoordinateKind:
             case eFirstRuleKind + ConfinementRuleKind: E = std::make_unique<TGraphicallyEditOwnShape>(); break;
             case eNetObject:
-            case eGroupKind:
-            case eClipboardKind: E = std::make_unique<TGraphicallyEditGroup>(); break;
+            case eGroupKind: E = std::make_unique<TGraphicallyEditGroup>(); break;
+            case eClipboardKind: E = std::make_unique<TGraphicallyEditClipboard>(); break;
             default:
                 if (Kind >= eFirstDimensionKind && Kind < eFirstDimensionKind + 10)
                     E = std::make_unique<TGraphicallyEditOwnShape>();
