@@ -9,6 +9,7 @@
 #include "editing/ChooseLocation.h"
 #include "editing/EditorTable.h"
 #include "editing/NameStepping.h"
+#include "editing/SelectionTransforms.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/ParameterValueTexts.h"
 #include "model/base/Rt_FastParam.h"
@@ -48,28 +49,7 @@ bool IsGroupKind(TObjectId Id) {
            Id == eCoordinateObject;
 }
 
-bool IsCopper(const TPrimitive& P) {
-    switch (P.ObjectId) {
-        case eArcObject:
-        case ePadObject:
-        case eViaObject:
-        case eTrackObject:
-        case eFillObject:
-        case eConnectionObject:
-        case ePolyObject: return IsSignalLayer(P.Layer) || P.Layer == eMultiLayer;
-        default: return false;
-    }
-}
-
-void BeginChange(TPrimitive& P) {
-    P.BeginModify();
-    DispatchPCBEvent(&P, nullptr, TPCBEventCode::BeginModify, nullptr);
-}
-
-void EndChange(TPrimitive& P) {
-    P.EndModify();
-    DispatchPCBEvent(&P, nullptr, TPCBEventCode::EndModify, nullptr);
-}
+bool IsCopper(const TPrimitive& P) { return P.IsSignalCopper(); }
 
 // The pasted objects with every component replaced by its members (and its designator and
 // comment, which carry no net).
@@ -159,27 +139,34 @@ void KeepPastedNetNames(TGroup& Group, TBoard& Board, TNetBinder& Binder) {
     }
 }
 
-// A grid over the pasted objects' rectangles, for the flood of nets through what touches.
+// A grid over object rectangles, for the searches among pasted objects and, during an array
+// paste, among the board copper near the array.
 class TRectGrid {
 public:
-    explicit TRectGrid(const std::vector<TPrimitive*>& AItems) : Items(AItems) {
-        for (std::size_t I = 0; I < Items.size(); ++I) {
-            Coord X1, Y1, X2, Y2;
-            Items[I]->GetBoundingRect(X1, Y1, X2, Y2);
-            const long long Cells = (Cell(X2) - Cell(X1) + 1) * (Cell(Y2) - Cell(Y1) + 1);
-            if (Cells > 1024) {
-                Large.push_back(I);
-                continue;
-            }
-            for (long long CX = Cell(X1); CX <= Cell(X2); ++CX)
-                for (long long CY = Cell(Y1); CY <= Cell(Y2); ++CY) Cells_[Key(CX, CY)].push_back(I);
-        }
+    TRectGrid() = default;
+    explicit TRectGrid(const std::vector<TPrimitive*>& AItems) {
+        Items.reserve(AItems.size());
+        for (TPrimitive* P : AItems) Add(P);
     }
+    void Add(TPrimitive* P) {
+        const std::size_t I = Items.size();
+        Items.push_back(P);
+        Coord X1, Y1, X2, Y2;
+        P->GetBoundingRect(X1, Y1, X2, Y2);
+        const long long Cells = (Cell(X2) - Cell(X1) + 1) * (Cell(Y2) - Cell(Y1) + 1);
+        if (Cells > 1024) {
+            Large.push_back(I);
+            return;
+        }
+        for (long long CX = Cell(X1); CX <= Cell(X2); ++CX)
+            for (long long CY = Cell(Y1); CY <= Cell(Y2); ++CY) Cells_[Key(CX, CY)].push_back(I);
+    }
+    TPrimitive* Item(std::size_t I) const { return Items[I]; }
     // Calls Proc(Index) for each item whose rectangle may meet the area (each at most once per call).
     template <class F>
     void ForEachInArea(Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Proc) {
         ++Stamp;
-        if (Seen.size() < Items.size()) Seen.assign(Items.size(), 0);
+        if (Seen.size() < Items.size()) Seen.resize(Items.size(), 0);
         auto Visit = [&](std::size_t I) {
             if (Seen[I] == Stamp) return;
             Seen[I] = Stamp;
@@ -196,7 +183,7 @@ private:
     static constexpr long long CellSize = 2000000;  // 200 mil
     static long long Cell(Coord V) { return (static_cast<long long>(V) + 1000000000LL) / CellSize; }
     static long long Key(long long CX, long long CY) { return CX * 4000003LL + CY; }
-    const std::vector<TPrimitive*>& Items;
+    std::vector<TPrimitive*> Items;
     std::unordered_map<long long, std::vector<std::size_t>> Cells_;
     std::vector<std::size_t> Large;
     std::vector<unsigned> Seen;
@@ -205,19 +192,26 @@ private:
 
 bool IsNettedBoardCopper(const TPrimitive& P) { return IsCopper(P) && P.GetInNet() && P.Net; }
 
-// The pasted copper takes the net of the board copper it touches, and passes it on to the
-// pasted objects touching it.
-void AssignNetsFromConnectivity(TGroup& Group, TBoard& Board) {
-    std::vector<TPrimitive*> List = PastedObjects(Group);
-    for (TPrimitive* P : List) DropNetLink(*P);
-    if (List.empty()) return;
-    TRectGrid Grid(List);
-    std::vector<TNet*> NetOf(List.size(), nullptr);
-    std::deque<std::size_t> Queue;
-    const bool BoardHasNets = Board.HasNets();
-    for (std::size_t M = 0; M < List.size(); ++M) {
-        TPrimitive& P = *List[M];
-        if (NetOf[M] || !BoardHasNets || !IsCopper(P)) continue;
+// Whether board copper on layer L can connect to pasted copper on layer M: the same layer,
+// or either on MultiLayer (a through-hole pad or a via reaches every signal layer).
+bool LayersMeet(Integer L, Integer M) { return L == M || L == eMultiLayer || M == eMultiLayer; }
+
+// Where the board copper that pasted copper touches is looked up.
+class TBoardCopper {
+public:
+    virtual ~TBoardCopper() = default;
+    // The net of the first netted board copper touching P; nil when none.
+    virtual TNet* NetTouching(const TPrimitive& P) = 0;
+    // Copper the paste put on the board.
+    virtual void Added(TPrimitive& /*P*/) {}
+};
+
+// Through the board's area index.
+class TIndexedBoardCopper final : public TBoardCopper {
+public:
+    explicit TIndexedBoardCopper(TBoard& ABoard) : Board(ABoard) {}
+    TNet* NetTouching(const TPrimitive& P) override {
+        if (!Board.HasNets()) return nullptr;
         Coord X1, Y1, X2, Y2;
         P.GetBoundingRect(X1, Y1, X2, Y2);
         TNet* Found = nullptr;
@@ -227,12 +221,62 @@ void AssignNetsFromConnectivity(TGroup& Group, TBoard& Board) {
                 if (!Found && IsNettedBoardCopper(*B) && PrimitivesTouch(*B, P)) Found = B->Net;
             });
         };
-        if (P.Layer == eMultiLayer) {
+        if (P.Layer == eMultiLayer)
             for (Integer L = eTopLayer; L <= eBottomLayer; ++L) Search(L);
-            Search(eMultiLayer);
-        } else {
+        else
             Search(P.Layer);
-        }
+        Search(eMultiLayer);
+        return Found;
+    }
+
+private:
+    TBoard& Board;
+};
+
+// The netted board copper within an area, gathered once (an array paste adds object after
+// object, and the board's index would be rebuilt before every search after an addition); the
+// pasted copper joins as it is added.
+class TGatheredBoardCopper final : public TBoardCopper {
+public:
+    TGatheredBoardCopper(TBoard& Board, Coord X1, Coord Y1, Coord X2, Coord Y2) {
+        if (!Board.HasNets()) return;
+        for (Integer L = eTopLayer; L <= eMultiLayer; ++L)
+            if (IsSignalLayer(L) || L == eMultiLayer)
+                Board.ForEachInArea(L, X1, Y1, X2, Y2, [&](TPrimitive* B) {
+                    if (IsNettedBoardCopper(*B)) Grid.Add(B);
+                });
+    }
+    TNet* NetTouching(const TPrimitive& P) override {
+        Coord X1, Y1, X2, Y2;
+        P.GetBoundingRect(X1, Y1, X2, Y2);
+        TNet* Found = nullptr;
+        Grid.ForEachInArea(X1, Y1, X2, Y2, [&](std::size_t I) {
+            TPrimitive* B = Grid.Item(I);
+            if (!Found && LayersMeet(B->Layer, P.Layer) && PrimitivesTouch(*B, P)) Found = B->Net;
+        });
+        return Found;
+    }
+    void Added(TPrimitive& P) override {
+        if (IsNettedBoardCopper(P)) Grid.Add(&P);
+    }
+
+private:
+    TRectGrid Grid;
+};
+
+// The pasted copper takes the net of the board copper it touches, and passes it on to the
+// pasted objects touching it.
+void AssignNetsFromConnectivity(TGroup& Group, TBoardCopper& Copper) {
+    std::vector<TPrimitive*> List = PastedObjects(Group);
+    for (TPrimitive* P : List) DropNetLink(*P);
+    if (List.empty()) return;
+    TRectGrid Grid(List);
+    std::vector<TNet*> NetOf(List.size(), nullptr);
+    std::deque<std::size_t> Queue;
+    for (std::size_t M = 0; M < List.size(); ++M) {
+        TPrimitive& P = *List[M];
+        if (NetOf[M] || !IsCopper(P)) continue;
+        TNet* Found = Copper.NetTouching(P);
         if (!Found) continue;
         NetOf[M] = Found;
         Queue.push_back(M);
@@ -272,19 +316,19 @@ void ApplyComponentOptions(TBoard& Board, TComp& C, bool Single, const TPasteOpt
         auto* Class = dynamic_cast<TObjectClass*>(P);
         if (!Class || Class->Kind != ckComponentClass || !Class->IsMember(DesignatorOf(C))) continue;
         MakeDesignatorUnique(Board, C, Single, O);
-        BeginChange(*Class);
+        BeginObjectChange(*Class);
         Class->AddMember(&C);
-        EndChange(*Class);
+        EndObjectChange(*Class);
         return;
     }
 }
 
 void ApplyPasteOptions(TGroup& Group, TBoard& Board, IPCBGraphicalViewInterface* View, const TPasteOptions& O,
-                       TNetBinder& Binder) {
+                       TNetBinder& Binder, TBoardCopper& Copper) {
     if (O.KeepNetName)
         KeepPastedNetNames(Group, Board, Binder);
     else
-        AssignNetsFromConnectivity(Group, Board);
+        AssignNetsFromConnectivity(Group, Copper);
     Integer Components = 0;
     Group.ForEachChild([&](TPrimitive* P) { Components += P->ObjectId == eComponentObject ? 1 : 0; });
     const Integer Current = View ? View->GetCurrentLayer() : 0;
@@ -298,6 +342,11 @@ void ApplyPasteOptions(TGroup& Group, TBoard& Board, IPCBGraphicalViewInterface*
 // Shows what was added: object by object for a few, one refresh of the views for many.
 void ShowPasted(TBoard& Board, const std::vector<TPrimitive*>& Added) {
     if (Added.size() > RefreshOnceAbove) {
+        // The area indexes take many new objects in a waiting list that each removal searches
+        // (an undo of the paste removes them all): they are built now, once, as the redraw
+        // would build them.
+        for (Integer L = 1; L <= LastObjectLayer; ++L)
+            if (TContainer* Index = Board.GetSpatialIndex(L); Index && Index->NeedsRebuild()) Index->Rebuild();
         ViewManagerServices().RedrawAll(Board);
         return;
     }
@@ -313,22 +362,22 @@ bool AddPasted(TBoard& Board, TPrimitive* P, std::vector<TPrimitive*>& Added) {
     return false;
 }
 
-void PasteIntoBoard(TBoard& Board, IPCBGraphicalViewInterface* View, TGroup& Group, const TPasteOptions& O) {
+// Added collects what the board took; the caller shows it.
+void PasteIntoBoard(TBoard& Board, IPCBGraphicalViewInterface* View, TGroup& Group, const TPasteOptions& O,
+                    TBoardCopper& Copper, std::vector<TPrimitive*>& Added) {
     TNetBinder Binder(Board);
-    ApplyPasteOptions(Group, Board, View, O, Binder);
+    ApplyPasteOptions(Group, Board, View, O, Binder, Copper);
     std::vector<TPrimitive*> Children;
     Children.reserve(static_cast<std::size_t>(Group.ChildCount()));
     Group.ForEachChild([&](TPrimitive* P) { Children.push_back(P); });
     Group.RemoveAllPrimitives();
-    std::vector<TPrimitive*> Added;
-    Added.reserve(Children.size());
+    Added.reserve(Added.size() + Children.size());
     for (TPrimitive* P : Children) {
         P->SetBoard(&Board);
         ForSelfAndMembers(*P, [&](TPrimitive& M) { Binder.Rebind(M); });
         P->Validate();
-        AddPasted(Board, P, Added);
+        if (AddPasted(Board, P, Added)) ForSelfAndMembers(*P, [&](TPrimitive& M) { Copper.Added(M); });
     }
-    ShowPasted(Board, Added);
 }
 
 void ClearOwnerLinks(TPrimitive& P) {
@@ -345,13 +394,13 @@ void ClearOwnerLinks(TPrimitive& P) {
 }
 
 // A footprint library takes only free primitives: every group is taken apart.
-void PasteIntoLibrary(TBoard& Board, IPCBGraphicalViewInterface* View, TGroup& Group, const TPasteOptions& O) {
+void PasteIntoLibrary(TBoard& Board, IPCBGraphicalViewInterface* View, TGroup& Group, const TPasteOptions& O,
+                      TBoardCopper& Copper, std::vector<TPrimitive*>& Added) {
     TNetBinder Binder(Board);
-    ApplyPasteOptions(Group, Board, View, O, Binder);
+    ApplyPasteOptions(Group, Board, View, O, Binder, Copper);
     std::vector<TPrimitive*> Children;
     Group.ForEachChild([&](TPrimitive* P) { Children.push_back(P); });
     Group.RemoveAllPrimitives();
-    std::vector<TPrimitive*> Added;
     for (TPrimitive* P : Children) {
         P->SetBoard(&Board);
         if (!IsGroupKind(P->ObjectId)) {
@@ -369,7 +418,15 @@ void PasteIntoLibrary(TBoard& Board, IPCBGraphicalViewInterface* View, TGroup& G
             AddPasted(Board, M, Added);
         }
     }
-    ShowPasted(Board, Added);
+}
+
+// Pastes the group into the board or footprint library its document makes it.
+void PasteGroup(TBoard& Board, IPCBGraphicalViewInterface* View, TGroup& Group, const TPasteOptions& O,
+                TBoardCopper& Copper, std::vector<TPrimitive*>& Added) {
+    if (Board.GetDocumentKind() == 1)
+        PasteIntoLibrary(Board, View, Group, O, Copper, Added);
+    else
+        PasteIntoBoard(Board, View, Group, O, Copper, Added);
 }
 
 bool ReadBoolean(std::string_view Parameters, std::string_view Key, bool& Value) {
@@ -434,6 +491,20 @@ void MoveClipboardTo(TClipBoard& C, Coord X, Coord Y) {
     if (DX != 0 || DY != 0) C.MoveByXY(DX, DY);
 }
 
+// Points every dimension reference among the group's children at what Map gives for the
+// object it names; a reference to an object Map does not hold ends empty.
+void RelinkReferences(TGroup& Group, const std::unordered_map<const TPrimitive*, TPrimitive*>& Map) {
+    Group.ForEachChild([&](TPrimitive* P) {
+        auto* D = P->ObjectId == eDimensionObject ? dynamic_cast<TDimension*>(P) : nullptr;
+        if (!D) return;
+        for (Integer R = 0; R < D->References_Count && R < MaxDimensionReferences; ++R) {
+            TDimensionReference& Ref = D->References[R];
+            auto It = Map.find(Ref.Prim);
+            Ref.Prim = It == Map.end() ? nullptr : It->second;
+        }
+    });
+}
+
 // The clipboard's objects lie on no board between operations: their board links would name a
 // board that may be closed meanwhile.
 struct TClipboardOnBoard {
@@ -446,7 +517,9 @@ struct TClipboardOnBoard {
 
 // ---- TClipBoard --------------------------------------------------------------------------------------
 
-TClipBoard::TClipBoard() { Children->SetStorageKind(0); }
+// The children stay in the group's array: every pass over them indexes it, which a linked list
+// would answer by a walk from the head each time.
+TClipBoard::TClipBoard() = default;
 
 TClipBoard::~TClipBoard() { Clear(); }
 
@@ -490,15 +563,7 @@ std::unique_ptr<TGroup> TClipBoard::MakePasteCopy(TBoard* Target) const {
     if (HasDimension) {
         std::unordered_map<const TPrimitive*, TPrimitive*> ToCopy;
         for (Integer I = 0; I < ChildCount() && I < Copy->ChildCount(); ++I) ToCopy[ChildAt(I)] = Copy->ChildAt(I);
-        Copy->ForEachChild([&](TPrimitive* P) {
-            auto* D = P->ObjectId == eDimensionObject ? dynamic_cast<TDimension*>(P) : nullptr;
-            if (!D) return;
-            for (Integer R = 0; R < D->References_Count && R < MaxDimensionReferences; ++R) {
-                TDimensionReference& Ref = D->References[R];
-                auto It = ToCopy.find(Ref.Prim);
-                Ref.Prim = It == ToCopy.end() ? nullptr : It->second;
-            }
-        });
+        RelinkReferences(*Copy, ToCopy);
     }
     return Copy;
 }
@@ -507,20 +572,12 @@ void TClipBoard::RelinkDimensionReferences(const std::vector<const TPrimitive*>&
     std::unordered_map<const TPrimitive*, TPrimitive*> ToChild;
     for (std::size_t I = 0; I < Sources.size() && I < static_cast<std::size_t>(ChildCount()); ++I)
         ToChild[Sources[I]] = ChildAt(static_cast<Integer>(I));
-    ForEachChild([&](TPrimitive* P) {
-        auto* D = P->ObjectId == eDimensionObject ? dynamic_cast<TDimension*>(P) : nullptr;
-        if (!D) return;
-        for (Integer R = 0; R < D->References_Count && R < MaxDimensionReferences; ++R) {
-            TDimensionReference& Ref = D->References[R];
-            auto It = ToChild.find(Ref.Prim);
-            Ref.Prim = It == ToChild.end() ? nullptr : It->second;
-        }
-    });
+    RelinkReferences(*this, ToChild);
 }
 
 void TClipBoard::ChangeOwnPlace(const TChildProc& Change) {
     std::unique_ptr<TContainer> Kept = std::move(Children);
-    Children = std::make_unique<TContainer>(Byte{0});
+    Children = std::make_unique<TContainer>(skArray);
     Change(this);
     Children = std::move(Kept);
 }
@@ -665,10 +722,10 @@ void PasteIntoTarget(TBoard& Board, IPCBGraphicalViewInterface* View, const TPas
         TClipboardOnBoard On(*C, &Board);
         Group = C->MakePasteCopy(&Board);
     }
-    if (Board.GetDocumentKind() == 1)
-        PasteIntoLibrary(Board, View, *Group, Options);
-    else
-        PasteIntoBoard(Board, View, *Group, Options);
+    std::vector<TPrimitive*> Added;
+    TIndexedBoardCopper Copper(Board);
+    PasteGroup(Board, View, *Group, Options, Copper, Added);
+    ShowPasted(Board, Added);
     SetStatusPaneText(2, " ");
     SetArrowCursor();
 }
@@ -796,13 +853,16 @@ void ArrayPaste(TBoard& Board, IPCBGraphicalViewInterface* View, TArrayPasteRequ
     TPad* Pad = nullptr;
     if (C->ChildCount() == 1 && C->ChildAt(0) && C->ChildAt(0)->ObjectId == ePadObject)
         Pad = dynamic_cast<TPad*>(C->ChildAt(0));
+    SetStatusPaneText(2, "Processing pasted primitives...");
+    // Every copy is made from the clipboard as it lies and then put in place (the clipboard
+    // itself does not drift by the rounding of repeated turns); the copies are made first, so
+    // that the board copper around the whole array is looked up once.
+    std::vector<std::unique_ptr<TGroup>> Copies;
+    Coord AX1 = 0, AY1 = 0, AX2 = 0, AY2 = 0;
     for (Integer I = 0; I < S.Count; ++I) {
         if (AbortFlag) continue;
         const Coord DX = OffsetX + RoundToInt(I * StepX), DY = OffsetY + RoundToInt(I * StepY);
         const double Angle = I * Degrees;
-        // Each copy is made from the clipboard as it lies and then put in place, so the
-        // clipboard itself does not drift by the rounding of repeated turns.
-        SetStatusPaneText(2, "Processing pasted primitives...");
         std::unique_ptr<TGroup> Group;
         {
             TClipboardOnBoard On(*C, &Board);
@@ -813,15 +873,24 @@ void ArrayPaste(TBoard& Board, IPCBGraphicalViewInterface* View, TArrayPasteRequ
             if (!S.RotateItem) Group->RotateAroundXY(Group->GetX(), Group->GetY(), -Angle);
             Group->RotateAroundXY(R.CentreX, R.CentreY, Angle);
         }
-        if (Board.GetDocumentKind() == 1)
-            PasteIntoLibrary(Board, View, *Group, R.Options);
-        else
-            PasteIntoBoard(Board, View, *Group, R.Options);
+        if (Group->UpdateBoundingRectangle()) {
+            if (Copies.empty()) {
+                AX1 = Group->X1, AY1 = Group->Y1, AX2 = Group->X2, AY2 = Group->Y2;
+            } else {
+                AX1 = std::min(AX1, Group->X1), AY1 = std::min(AY1, Group->Y1);
+                AX2 = std::max(AX2, Group->X2), AY2 = std::max(AY2, Group->Y2);
+            }
+        }
+        Copies.push_back(std::move(Group));
         if (Pad) {
             std::string Name = Pad->GetName();
             if (StepName(Name, S.Increment, PadNameCapacity)) Pad->SetName(Name);
         }
     }
+    TGatheredBoardCopper Copper(Board, AX1, AY1, AX2, AY2);
+    std::vector<TPrimitive*> Added;
+    for (std::unique_ptr<TGroup>& Group : Copies) PasteGroup(Board, View, *Group, R.Options, Copper, Added);
+    ShowPasted(Board, Added);
     SetStatusPaneText(2, " ");
     SetArrowCursor();
 }

@@ -1,5 +1,6 @@
 #include "editing/JumpCommands.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -239,12 +240,13 @@ void Prune(TSelectionWalk& Walk, const TBoard& Board) {
         TPrimitive* P = Walk.Items[I];
         if (Board.Selection && Board.Selection->Contains(P)) {
             Walk.Items[Kept++] = P;
-        } else if (static_cast<Integer>(I) < Walk.Index) {
+        } else if (static_cast<Integer>(I) <= Walk.Index) {
+            // The current entry going too: the next step goes on to the entry after it.
             --Walk.Index;
         }
     }
     Walk.Items.resize(Kept);
-    if (Walk.Index < 0 || Walk.Index >= static_cast<Integer>(Walk.Items.size())) Walk.Index = 0;
+    Walk.Index = std::min(Walk.Index, static_cast<Integer>(Walk.Items.size()) - 1);
 }
 
 void ShowEntry(IPCBGraphicalViewInterface& View, TPrimitive& P, bool Object) {

@@ -33,16 +33,6 @@ constexpr ObjectSet TransformedObjects =
     MakeObjectSet({eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject,
                    eComponentObject, ePolyObject, eDimensionObject, eCoordinateObject, eRuleObject});
 
-void BeginChange(TPrimitive& P) {
-    P.BeginModify();
-    DispatchPCBEvent(&P, nullptr, TPCBEventCode::BeginModify, nullptr);
-}
-
-void EndChange(TPrimitive& P) {
-    P.EndModify();
-    DispatchPCBEvent(&P, nullptr, TPCBEventCode::EndModify, nullptr);
-}
-
 void CancelChange(TPrimitive& P) { DispatchPCBEvent(&P, nullptr, TPCBEventCode::ModifyCancelled, nullptr); }
 
 // The selected top-level objects of the transformed kinds, in selection order.
@@ -78,6 +68,28 @@ bool ExtentOf(const std::vector<TPrimitive*>& Objects, Coord& X1, Coord& Y1, Coo
     return Any;
 }
 
+// Changes each object (its own change bracket, validated after), under a progress run; the
+// views are told object by object, or refreshed once for more than 500.
+template <class F>
+void TransformEach(TBoard& Board, const std::vector<TPrimitive*>& Objects, const char* Caption, F&& Change) {
+    const bool Large = Objects.size() > static_cast<std::size_t>(BoxMoveThreshold);
+    if (Large) ViewServices().RefreshSelectionDisplay(Board);
+    if (!Large)
+        for (TPrimitive* P : Objects) ViewManagerServices().RepaintPrimitive(Board, *P);
+    PercentBegin(Caption);
+    PercentSetTotal(static_cast<Integer>(Objects.size()));
+    for (TPrimitive* P : Objects) {
+        PercentStep();
+        BeginObjectChange(*P);
+        Change(*P);
+        P->Validate();
+        EndObjectChange(*P);
+        if (!Large) ViewManagerServices().RepaintPrimitive(Board, *P);
+    }
+    PercentEnd();
+    if (Large) ViewManagerServices().RedrawAll(Board);
+}
+
 bool IsCountedGroup(const TPrimitive& P) {
     return P.ObjectId == eComponentObject || P.ObjectId == ePolyObject || P.ObjectId == eDimensionObject ||
            P.ObjectId == eCoordinateObject || P.ObjectId == eBoardOutlineObject;
@@ -97,6 +109,16 @@ bool AskRotationAngle(double& Angle) {
 }
 
 }  // namespace
+
+void BeginObjectChange(TPrimitive& P) {
+    P.BeginModify();
+    DispatchPCBEvent(&P, nullptr, TPCBEventCode::BeginModify, nullptr);
+}
+
+void EndObjectChange(TPrimitive& P) {
+    P.EndModify();
+    DispatchPCBEvent(&P, nullptr, TPCBEventCode::EndModify, nullptr);
+}
 
 // ---- The box ---------------------------------------------------------------------------------------------
 
@@ -173,7 +195,7 @@ void MoveSmallSelection(IPCBGraphicalViewInterface& View, TBoard& Board, const s
     Group.X = GrabX;
     Group.Y = GrabY;
     Group.SetBoard(&Board);
-    for (TPrimitive* P : Objects) BeginChange(*P);
+    for (TPrimitive* P : Objects) BeginObjectChange(*P);
     bool Moved = false;
     {
         TGraphicallyEditLocation Process(&Board, &View, &Group);
@@ -182,7 +204,7 @@ void MoveSmallSelection(IPCBGraphicalViewInterface& View, TBoard& Board, const s
     }
     for (TPrimitive* P : Objects) {
         if (Moved)
-            EndChange(*P);
+            EndObjectChange(*P);
         else
             CancelChange(*P);
         ViewManagerServices().RepaintPrimitive(Board, *P);
@@ -230,9 +252,9 @@ void MoveLargeSelection(IPCBGraphicalViewInterface& View, TBoard& Board, bool Co
     // Hidden first, so that no view draws an object at its old place while others moved.
     for (TPrimitive* P : Objects) P->SetVisible(false);
     for (TPrimitive* P : Measured) {
-        BeginChange(*P);
+        BeginObjectChange(*P);
         T.Apply(*P);
-        EndChange(*P);
+        EndObjectChange(*P);
         P->SetVisible(true);
     }
     ViewManagerServices().RedrawAll(Board);
@@ -259,24 +281,9 @@ void RotateSelection(IPCBGraphicalViewInterface* View, TBoard& Board, const std:
     } else if (!View || !ChooseLocation(&Board, View, CX, CY, "Select Reference Point")) {
         return;
     }
-    const std::vector<TPrimitive*> Objects = TransformedSet(Board);
-    const bool Large = Objects.size() > static_cast<std::size_t>(BoxMoveThreshold);
-    if (Large) ViewServices().RefreshSelectionDisplay(Board);
     SetWaitCursor();
-    if (!Large)
-        for (TPrimitive* P : Objects) ViewManagerServices().RepaintPrimitive(Board, *P);
-    PercentBegin("Rotate selection...");
-    PercentSetTotal(static_cast<Integer>(Objects.size()));
-    for (TPrimitive* P : Objects) {
-        PercentStep();
-        BeginChange(*P);
-        P->RotateAroundXY(CX, CY, Angle);
-        P->Validate();
-        EndChange(*P);
-        if (!Large) ViewManagerServices().RepaintPrimitive(Board, *P);
-    }
-    PercentEnd();
-    if (Large) ViewManagerServices().RedrawAll(Board);
+    TransformEach(Board, TransformedSet(Board), "Rotate selection...",
+                  [&](TPrimitive& P) { P.RotateAroundXY(CX, CY, Angle); });
     SetArrowCursor();
 }
 
@@ -285,28 +292,11 @@ void FlipSelection(TBoard& Board, Integer Kind) {
     if (!LockedCheckPasses(Board)) return;
     SetWaitCursor();
     const std::vector<TPrimitive*> Objects = TransformedSet(Board);
-    const bool Large = Objects.size() > static_cast<std::size_t>(BoxMoveThreshold);
-    if (Large) ViewServices().RefreshSelectionDisplay(Board);
     Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-    if (!ExtentOf(Objects, X1, Y1, X2, Y2)) {
-        SetArrowCursor();
-        return;
+    if (ExtentOf(Objects, X1, Y1, X2, Y2)) {
+        const Coord Axis = Kind == 0 ? RoundToInt((double(X1) + X2) / 2) : RoundToInt((double(Y1) + Y2) / 2);
+        TransformEach(Board, Objects, "Flip selection...", [&](TPrimitive& P) { P.Mirror(Axis, Kind); });
     }
-    if (!Large)
-        for (TPrimitive* P : Objects) ViewManagerServices().RepaintPrimitive(Board, *P);
-    const Coord Axis = Kind == 0 ? RoundToInt((double(X1) + X2) / 2) : RoundToInt((double(Y1) + Y2) / 2);
-    PercentBegin("Flip selection...");
-    PercentSetTotal(static_cast<Integer>(Objects.size()));
-    for (TPrimitive* P : Objects) {
-        PercentStep();
-        BeginChange(*P);
-        P->Mirror(Axis, Kind);
-        P->Validate();
-        EndChange(*P);
-        if (!Large) ViewManagerServices().RepaintPrimitive(Board, *P);
-    }
-    PercentEnd();
-    if (Large) ViewManagerServices().RedrawAll(Board);
     SetArrowCursor();
 }
 

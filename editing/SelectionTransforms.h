@@ -21,6 +21,11 @@ class TBoard;
 class TPrimitive;
 class IPCBGraphicalViewInterface;
 
+// One change of a board object: its begin-modify (state pushed, event 1) and its end-modify
+// (event 3), as every edit of this unit sends them.
+void BeginObjectChange(TPrimitive& Object);
+void EndObjectChange(TPrimitive& Object);
+
 // Counted sizes at and above this move as a box.
 inline constexpr Integer BoxMoveThreshold = 500;
 
