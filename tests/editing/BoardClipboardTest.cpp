@@ -10,12 +10,15 @@
 
 #include "editing/BoardClipboard.h"
 #include "editing/EditorTable.h"
+#include "editing/SelectionTransforms.h"
 #include "model/base/MessageBoxes.h"
 #include "model/board/Selection.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
+#include "model/robots/UndoRedo.h"
+#include "model/robots/UndoRobot.h"
 #include "platform/core/MessageBox.h"
 #include "server/ServerUtils.h"
 #include "services/server/BoardQueryServices.h"
@@ -302,6 +305,72 @@ TEST_F(BoardClipboardTest, UpTo499ObjectsMoveExactlyAndFromFiveHundredAsABox) {
         Input.Steps.clear();
         Input.Next = 0;
     }
+}
+
+// Paste special: a mode other than exactly "NORMAL" without OnCurrentLayer asks the dialog,
+// whose choices the paste then follows; "NORMAL" and a given OnCurrentLayer do not ask.
+TEST_F(BoardClipboardTest, PasteSpecialAsksTheDialogUnlessTheLayerChoiceIsGiven) {
+    struct TDialog : TOpenBoards {
+        int Asked = 0;
+        bool RunPasteSpecialDialog(bool, TPasteOptions& O) override {
+            ++Asked;
+            O.KeepLayer = false;
+            return true;
+        }
+    } Dialog;
+    InstallClipboardHostServices(&Dialog);
+    Select({MakeTrack(*Board, 0, 0, 100 * Mil, 0)});
+    CopySelectionToClipboardAt(*Board, 0, 0);
+    View->SetCurrentLayer(eBottomLayer);
+    const auto PastedLayers = [&] {
+        std::vector<Integer> Layers;
+        for (TTrack* T : Tracks(*Board))
+            if (T->Y1 == 500 * Mil) Layers.push_back(T->Layer);
+        std::sort(Layers.begin(), Layers.end());
+        return Layers;
+    };
+    PasteClipboard(*View, "Mode=NORMAL|Location.X=0|Location.Y=500mil", *Board);
+    EXPECT_EQ(Dialog.Asked, 0);
+    PasteClipboard(*View, "Mode=Normal|Location.X=0|Location.Y=500mil", *Board);
+    EXPECT_EQ(Dialog.Asked, 1);
+    PasteClipboard(*View, "Mode=Special|OnCurrentLayer=FALSE|Location.X=0|Location.Y=500mil", *Board);
+    EXPECT_EQ(Dialog.Asked, 1);
+    EXPECT_EQ(PastedLayers(), (std::vector<Integer>{eTopLayer, eTopLayer, eBottomLayer}));
+}
+
+// A selection of 600 tracks moves as a box: the move and the X mirror reach every track at the
+// commit, inside one command, and one undo gives every track back exactly.
+TEST_F(BoardClipboardTest, ALargeSelectionMovesAsABoxAndOneUndoPutsItBack) {
+    TUndoRedo History(Board.get());
+    TUndoRedoRobot Robot;
+    std::vector<TTrack*> Objects;
+    for (int I = 0; I < 600; ++I) {
+        TTrack* T = MakeTrack(*Board, C0 + (I % 30) * Mil, C0 + (I / 30) * Mil, C0 + (I % 30) * Mil + Mil / 2,
+                              C0 + (I / 30) * Mil);
+        T->Width = Mil / 4;
+        T->SetSelected(true);
+        Objects.push_back(T);
+    }
+    std::vector<std::array<Coord, 4>> Before;
+    for (TTrack* T : Objects) Before.push_back({T->X1, T->Y1, T->X2, T->Y2});
+    Start(At(0, 0));
+    View->SetLocation(C0, C0);
+    MoveTo(At(5 * Mil, 0));
+    Press('X');
+    ClickAt(At(5 * Mil, 0));
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginOperation, Board.get());
+    MoveSelection(*View, *Board, C0, C0);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchConnectivity, nullptr);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndOperation, nullptr);
+    // Moved by 5 mil, then mirrored about the commit point's vertical line.
+    const Coord EX = C0 + 5 * Mil;
+    EXPECT_EQ(std::min(Objects[1]->X1, Objects[1]->X2), 2 * EX - (C0 + Mil + Mil / 2 + 5 * Mil));
+    EXPECT_EQ(std::max(Objects[1]->X1, Objects[1]->X2), 2 * EX - (C0 + Mil + 5 * Mil));
+    EXPECT_EQ(Objects[1]->Y1, C0);
+    ASSERT_EQ(History.GetUndoStack().size(), 1u);
+    History.Undo();
+    for (std::size_t I = 0; I < Objects.size(); ++I)
+        EXPECT_EQ((std::array<Coord, 4>{Objects[I]->X1, Objects[I]->Y1, Objects[I]->X2, Objects[I]->Y2}), Before[I]);
 }
 
 }  // namespace
