@@ -7,6 +7,7 @@
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEditMove.h"
 #include "editing/OutlineEditUnit.h"
+#include "editing/PlaceObject.h"
 #include "editing/TrackEditors.h"
 
 namespace trazelle {
@@ -25,6 +26,7 @@ void InstallEditingUnit() {
     RegisterGraphicalEditCommands();
     RegisterBoardEditorCommands();
     RegisterTrackEditorCommands();
+    RegisterPlaceObjectCommands();
     InstallOutlineEditUnit();
     InstallEditingCommands();
 }

@@ -7,7 +7,7 @@
 #include "editing/ChooseLocation.h"
 #include "editing/EditingCommands.h"
 #include "editing/GraphicalEdit.h"
-#include "geometry/plane/BaseGeometry.h"
+#include "editing/ValuePrompts.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/ParameterValueTexts.h"
 #include "model/base/Rt_FastParam.h"
@@ -18,7 +18,6 @@
 #include "model/groups/Groupobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/robots/Events.h"
-#include "platform/core/MessageBox.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ProgressServices.h"
 #include "services/server/ViewManagerServices.h"
@@ -93,19 +92,6 @@ void TransformEach(TBoard& Board, const std::vector<TPrimitive*>& Objects, const
 bool IsCountedGroup(const TPrimitive& P) {
     return P.ObjectId == eComponentObject || P.ObjectId == ePolyObject || P.ObjectId == eDimensionObject ||
            P.ObjectId == eCoordinateObject || P.ObjectId == eBoardOutlineObject;
-}
-
-// The "Rotation Angle (Degrees)" prompt: -1000 to 1000, normalised; false when cancelled or
-// not a number (the angle then stays).
-bool AskRotationAngle(double& Angle) {
-    std::string Text = RealToTrimmedText(Angle, 3);
-    if (!platform::InputQuery("Rotation Angle (Degrees)", "Rotation Angle (Degrees)", Text)) return false;
-    double V = 0;
-    if (!ReadReal(Text, V)) return false;
-    V = std::clamp(V, -1000.0, 1000.0);
-    NormalizeAngle(V);
-    Angle = V;
-    return true;
 }
 
 }  // namespace
