@@ -8,6 +8,7 @@
 #include "editing/GraphicalEditMove.h"
 #include "editing/OutlineEditUnit.h"
 #include "editing/PlaceComponent.h"
+#include "editing/PlaceObject.h"
 #include "editing/TrackEditors.h"
 
 namespace trazelle {
@@ -24,6 +25,7 @@ void InstallEditingUnit() {
     RegisterGraphicalEditCommands();
     RegisterBoardEditorCommands();
     RegisterTrackEditorCommands();
+    RegisterPlaceObjectCommands();
     InstallOutlineEditUnit();
     RegisterBreakTrackCommands();
     RegisterPlaceComponentCommands();

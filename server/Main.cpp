@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "editing/EditingUnit.h"
+#include "MANROUTE/ManualRouter.h"
 #include "formats/Records34.h"
 #include "formats/BoardFileUnit.h"
 #include "formats/DefaultPrimitives.h"
@@ -73,9 +74,11 @@
 #include "server/ViewManager.h"
 #include "services/geometry/PolygonPourServices.h"
 #include "services/geometry/PrimitiveCrossings.h"
+#include "setup/dialogs/SetupDialogUnit.h"
 #include "setup/preferences/PreferenceUnit.h"
 #include "services/setup/SheetColorServices.h"
 #include "tools/nets/NetToolUnit.h"
+#include "tools/ToolsUnit.h"
 #include "services/geometry/PlaneGeometry.h"
 #include "server/api/PcbApi.h"
 #include "server/ruledialogs/RuleDialogServices.h"
@@ -243,6 +246,8 @@ void InitModuleUnits() {
     InstallRuleUnit();
     // A net's rebuild analyses its connectivity and makes its connection lines.
     InstallNetToolUnit();
+    // The board tools' processes and the board documents' engineering-change implementation.
+    InstallBoardToolsUnit();
     // The online check, the governing rules and the overlap tests of the rule checker.
     InstallRuleChecks();
     // The DesignRuleCheck process's parametric runs.
@@ -266,6 +271,8 @@ void InitModuleUnits() {
     InstallReportUnit();
     // Graphical editing: the modal processes, the per-kind editors and the board editor's picks.
     InstallEditingUnit();
+    // Interactive routing: the ManualRoute process.
+    InstallManualRouteUnit();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
     // units, which clears it.
     RuleScopes();
@@ -286,6 +293,8 @@ void InitModuleUnits() {
     // The rule dialogs: EditRules, ShowApplicableRules and the DRC setup and violation dialogs
     // (after the slots they hand their other commands to).
     InstallRuleDialogs();
+    // The board setup dialogs: the preference processes and pages, ahead of the rule dialogs.
+    InstallSetupDialogs();
 
     AbortFlag = false;
     // The units' own start-up. Critical-error boxes do not exist on this platform, so there is
@@ -334,12 +343,14 @@ void FinalizeModuleUnits() {
     ResetPanelHostBinding();
     RemoveRuleFrames();
     FreeRouterRules();
+    ResetSetupDialogs();
     ResetRuleDialogs();
     ResetRuleFileDialogs();
     ResetDRCCommand();
     ResetImportExportCommands();
     ResetRuleChecks();
     ResetRuleUnit();
+    ResetBoardToolsUnit();
     ResetNetToolUnit();
     FreeQueryRuns();
     FreeEventRouter();

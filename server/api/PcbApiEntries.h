@@ -588,6 +588,18 @@ PCBAPI_EXPORT void PcbApi_Percent_Finish();
 PCBAPI_EXPORT std::uint8_t PcbApi_RunColorDialog(std::uint32_t* Color);
 PCBAPI_EXPORT void* PcbApi_GetPalette();
 
+// SlamJamEntries: the interactive router's collision search (Obstacles: Count handles).
+PCBAPI_EXPORT std::int32_t FindTheFirstPointOfCollision(PcbApiHandle Primitive, const PcbApiHandle* Obstacles,
+                                                        std::int32_t ObstacleCount, std::int32_t RefX,
+                                                        std::int32_t RefY, std::int32_t* X, std::int32_t* Y,
+                                                        double* Angle1, double* Angle2);
+PCBAPI_EXPORT std::int32_t FindTheFirstPointOfIntersection(PcbApiHandle Primitive, const PcbApiHandle* Obstacles,
+                                                           std::int32_t ObstacleCount, std::int32_t RefX,
+                                                           std::int32_t RefY, std::int32_t* X, std::int32_t* Y,
+                                                           double* Angle1, double* Angle2);
+PCBAPI_EXPORT void GridSlamJamPoint(PcbApiHandle Board, std::int32_t StartX, std::int32_t StartY, std::int32_t* X,
+                                    std::int32_t* Y);
+
 // Every entry name, for binding by name.
 #define PCBAPI_ENTRIES(X)                             \
     X(PcbApi_QueryComponent)                          \
@@ -833,4 +845,7 @@ PCBAPI_EXPORT void* PcbApi_GetPalette();
     X(PcbApi_Percent_UpdateByNumber)                  \
     X(PcbApi_Percent_Finish)                          \
     X(PcbApi_RunColorDialog)                          \
-    X(PcbApi_GetPalette)
+    X(PcbApi_GetPalette)                              \
+    X(FindTheFirstPointOfCollision)                   \
+    X(FindTheFirstPointOfIntersection)                \
+    X(GridSlamJamPoint)
