@@ -834,3 +834,11 @@ PCBAPI_EXPORT void* PcbApi_GetPalette();
     X(PcbApi_Percent_Finish)                          \
     X(PcbApi_RunColorDialog)                          \
     X(PcbApi_GetPalette)
+
+// The interactive router's exports (bound by name like the entries above).
+// Removes the copper that the route (Count handles of its primitives) made redundant between
+// its start and end in the net; nothing when a handle is refused or names an object of
+// another board, or with the system option "LoopRemoval" off.
+PCBAPI_EXPORT void RemoveLoop(std::int32_t StartX, std::int32_t StartY, std::int32_t EndX, std::int32_t EndY,
+                              PcbApiHandle Net, PcbApiHandle Board, const PcbApiHandle* Primitives,
+                              std::int32_t Count);
