@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "editing/EditingUnit.h"
+#include "MANROUTE/ManualRouter.h"
 #include "formats/Records34.h"
 #include "formats/BoardFileUnit.h"
 #include "formats/DefaultPrimitives.h"
@@ -266,6 +267,8 @@ void InitModuleUnits() {
     InstallReportUnit();
     // Graphical editing: the modal processes, the per-kind editors and the board editor's picks.
     InstallEditingUnit();
+    // Interactive routing: the ManualRoute process.
+    InstallManualRouteUnit();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
     // units, which clears it.
     RuleScopes();
