@@ -673,4 +673,29 @@ void TPushShove::ReplaceChain(const TPushShoveCluster& NewChain) {
     ObstacleChain.ArcDirections.clear();
 }
 
+// ---- the router's services ---------------------------------------------------------------------
+
+namespace {
+
+class TPushShoveServices final : public TShoveServices {
+public:
+    std::unique_ptr<TPushShoveEngine> CreatePushShove(TBoard& ABoard, IPCBGraphicalViewInterface* AView) override {
+        return std::make_unique<TPushShove>(ABoard, AView);
+    }
+    bool FindTheFirstPointOfCollision(TPrimitive& Moving, const std::vector<TPrimitive*>& Obstacles, Coord RefX,
+                                      Coord RefY, Coord& X, Coord& Y, double& Angle1, double& Angle2) override {
+        return trazelle::FindTheFirstPointOfCollision(&Moving, Obstacles, RefX, RefY, X, Y, Angle1, Angle2);
+    }
+};
+
+TPushShoveServices Services;
+
+}  // namespace
+
+void InstallPushShoveUnit() { InstallShoveServices(&Services); }
+
+void ResetPushShoveUnit() {
+    if (&ShoveServices() == &Services) ResetShoveServices();
+}
+
 }  // namespace trazelle

@@ -24,6 +24,7 @@
 //     Engine.Commit();                                // or Engine.Restore()
 #pragma once
 
+#include "MANROUTE/ShoveInterface.h"
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
 #include "services/render/GraphicalViewInterface.h"
@@ -98,14 +99,14 @@ private:
 // of its span.
 LayerSet PushSearchLayers(const TPrimitive& P);
 
-class TPushShove {
+class TPushShove final : public TPushShoveEngine {
 public:
     static constexpr Integer MaxQueueSteps = 50;
     static constexpr Coord DefaultObstacleWidth = 100000;  // 10 mil
     static constexpr Coord DefaultOffset = 200000;          // 20 mil
 
     TPushShove(TBoard& ABoard, IPCBGraphicalViewInterface* AView);
-    ~TPushShove();
+    ~TPushShove() override;
     TPushShove(const TPushShove&) = delete;
     TPushShove& operator=(const TPushShove&) = delete;
 
@@ -113,16 +114,17 @@ public:
     // none of them changed) starting at (StartX, StartY); true when the route could be cleared.
     // A push that fails restores the board.
     bool Push(const std::vector<TPrimitive*>& Route, Coord StartX, Coord StartY);
+    bool Push(const TPushShoveRoute& Route) override { return Push(Route.Pieces, Route.StartX, Route.StartY); }
     // Drops the preview: the board holds what it held before the first push.
-    void Restore();
+    void Restore() override;
     // Makes the preview permanent: the replaced copper is removed and the new copper added with
     // the robots running.
-    void Commit();
+    void Commit() override;
     // Draws the new copper inverted in the views (drawing it twice erases it).
-    void InvertPreview();
+    void InvertPreview() override;
     // Forgets the new copper of the preview (it is no longer drawn or committed).
-    void ForgetAddedPieces();
-    bool IsRemovedPiece(const TPrimitive* Piece) const;
+    void ForgetAddedPieces() override;
+    bool IsRemovedPiece(const TPrimitive* Piece) const override;
 
     const std::vector<TPrimitive*>& GetAddedPieces() const { return AddedPieces.Pieces; }
     const std::vector<TPrimitive*>& GetRemovedPieces() const { return RemovedPieces.Pieces; }
@@ -207,5 +209,10 @@ private:
     // copper, halves, probes); the added pieces leave it at Commit.
     std::vector<std::unique_ptr<TPrimitive>> Made;
 };
+
+// Installs the engine and the collision search as the router's shove services (module
+// start-up) / puts the default back.
+void InstallPushShoveUnit();
+void ResetPushShoveUnit();
 
 }  // namespace trazelle
