@@ -6,12 +6,17 @@
 #include "model/board/LayerStack.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/gui/StdCtrls.h"
+#include "MANROUTE/RoutingConstraints.h"
 #include "rules/RuleKinds.h"
 #include "tests/editing/EditingFixture.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The font library keeps its caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 namespace {
 
@@ -103,6 +108,24 @@ TEST_F(ConstraintDialogs, WriteBackClipsIntoTheRulesAndTakesTheLayer) {
     EXPECT_EQ(Dialog.Edit_Width->Text(), "12mil");
     EXPECT_EQ(Via->HoleWidth, 20 * Mil);  // 0.5 mm is 19.7 mil, below the minimum
     EXPECT_EQ(View->GetCurrentLayer(), eBottomLayer);
+}
+
+// Both dialogs as they show, saved as PNG (build/<preset>/pictures/routing/) for looking at.
+TEST_F(ConstraintDialogs, PicturesOfBothDialogs) {
+    const std::string Folder = TRAZELLE_PICTURE_DIR "/routing";
+    std::filesystem::create_directories(Folder);
+    TRouteCluster Cluster(nullptr, "Line 45 End", 0, 0, eTopLayer);
+    auto* T = new TTrack;
+    T->SetBoard(Board.get());
+    Cluster.Items.push_back(T);
+    TEditRoutingConstraints Routing(nullptr, &Cluster, *Board, View);
+    Routing.FillFromRules();
+    platform::SaveControlImage(Routing, Folder + "/InteractiveRouting.png");
+    TCurrentRoutingConstraints Scope(Board.get(), "Mode=Line", View);
+    TEditLineConstraints Line(nullptr, *Board, View);
+    platform::SaveControlImage(Line, Folder + "/LineConstraints.png");
+    EXPECT_TRUE(std::filesystem::exists(Folder + "/InteractiveRouting.png"));
+    EXPECT_TRUE(std::filesystem::exists(Folder + "/LineConstraints.png"));
 }
 
 }  // namespace
