@@ -7,6 +7,7 @@
 
 #include "editing/EditingUnit.h"
 #include "MANROUTE/ManualRouter.h"
+#include "MANROUTE/PushShove.h"
 #include "formats/Records34.h"
 #include "formats/BoardFileUnit.h"
 #include "formats/DefaultPrimitives.h"
@@ -273,6 +274,8 @@ void InitModuleUnits() {
     InstallEditingUnit();
     // Interactive routing: the ManualRoute process.
     InstallManualRouteUnit();
+    // Push-and-shove and the collision search of the avoid and push modes.
+    InstallPushShoveUnit();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
     // units, which clears it.
     RuleScopes();
@@ -335,6 +338,7 @@ void FinalizeModuleUnits() {
     FreeDrawerTable();
     StopModuleRobots();
     FinalizeEditingUnit();
+    ResetPushShoveUnit();
     ResetReportUnit();
     ResetPanelDocumentUnit();
     ResetPanelsUnit();
