@@ -14,6 +14,7 @@
 #include "model/robots/Events.h"
 #include "rules/RuleChoice.h"
 #include "rules/RuleKinds.h"
+#include "rules/RoomRules.h"
 #include "services/editing/CleanViewServices.h"
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/server/ViewManagerServices.h"
@@ -270,27 +271,7 @@ void TScissors::CutAlong(const std::vector<TPrimitive*>& Path) {
 bool TScissors::CrossesOutline(std::span<const TPolySegment> Outline, Integer Count) const {
     // The outline as thin pieces on the multi-layer.
     std::vector<std::unique_ptr<TPrimitive>> Pieces;
-    for (Integer I = 0; I < Count; ++I) {
-        const TPolySegment& S = Outline[static_cast<std::size_t>(I)];
-        const TPolySegment& N = Outline[static_cast<std::size_t>(I + 1)];
-        if (S.Kind == PolySegmentArc) {
-            auto A = std::make_unique<TArc>();
-            A->XCenter = S.Cx, A->YCenter = S.Cy, A->Radius = S.R;
-            A->StartAngle = S.StartAngle, A->EndAngle = S.EndAngle;
-            A->Width = 1;
-            A->Layer = eMultiLayer;
-            A->Board = Board;
-            A->Validate();
-            Pieces.push_back(std::move(A));
-        } else {
-            auto T = std::make_unique<TTrack>();
-            T->X1 = S.Vx, T->Y1 = S.Vy, T->X2 = N.Vx, T->Y2 = N.Vy;
-            T->Width = 1;
-            T->Layer = eMultiLayer;
-            T->Board = Board;
-            Pieces.push_back(std::move(T));
-        }
-    }
+    CreateOutlinePrimitives(Outline.first(static_cast<std::size_t>(Count) + 1), Pieces);
     // Two touching pairs: a path that only ends inside the area crosses it once.
     Integer Touching = 0;
     for (const auto& O : Pieces)
