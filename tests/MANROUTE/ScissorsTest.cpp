@@ -4,6 +4,10 @@
 #include "MANROUTE/Scissors.h"
 
 #include "model/board/Selection.h"
+#include "model/groups/Classobj.h"
+#include "model/groups/Compobj.h"
+#include "model/primitives/Padobj.h"
+#include "query/QueryRuns.h"
 #include "model/board/Sheet.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Polyobj.h"
@@ -73,6 +77,7 @@ protected:
         Frame->View().SetView(0.0001, CenteredWindow(C0, C0, 400, 300, 0.0001));
         Folder = platform::CreateTempFolder("trazelle-scissors");
         setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(Folder).c_str(), 1);
+        InitQueryRuns();
         InstallRuleUnit();
         InstallRuleChecks();
         Net = Board->AddNewPrimitive(std::make_unique<TNet>());
@@ -86,6 +91,7 @@ protected:
         Counter.reset();
         platform::ClearMessageScript();
         ResetRuleChecks();
+        FreeQueryRuns();
         unsetenv("TRAZELLE_SETTINGS_DIR");
         StepFixture::TearDown();
     }
@@ -190,7 +196,7 @@ TEST_F(Scissors, AnErrorDuringTheCutClosesTheBracketsAndRemovesThePath) {
     EXPECT_EQ(Polygons().size(), 1u);
 }
 
-TEST_F(Scissors, RoomsAreCutAlongTheCentreLineAndSmartCutMovesTheComponentsClass) {
+TEST_F(Scissors, RoomsAreCutAlongTheCentreLine) {
     auto R = std::make_unique<TConfinementConstraint>();
     R->SetName("RoomA");
     const TPolyOutline O = Rectangle(-100 * Mil, -50 * Mil, 100 * Mil, 50 * Mil);
@@ -212,9 +218,54 @@ TEST_F(Scissors, RoomsAreCutAlongTheCentreLineAndSmartCutMovesTheComponentsClass
     auto* Other = static_cast<TConfinementConstraint*>(Rooms->GetItem(0) == Room ? Rooms->GetItem(1) : Rooms->GetItem(0));
     Other->GetBoundingRect(X1, Y1, X2, Y2);
     EXPECT_EQ(X1, C0 + 20 * Mil);
-    // Nothing inside the second piece: its scope selects nothing.
+    // A plain cut copies the room with its scope.
     EXPECT_EQ(Other->GetScope1Expression(), Room->GetScope1Expression());
     EXPECT_EQ(TrackCount(), 0);
+}
+
+TEST_F(Scissors, SmartCutKeepsTheComponentsOfTheLargestPieceAndClassesTheOthers) {
+    auto Component = [&](const char* Name, Coord X) {
+        auto* C = new TComp;
+        C->Designator->SetText(Name);
+        auto* P = new TPad;
+        P->X = C0 + X, P->Y = C0;
+        P->Layer = eMultiLayer;
+        C->AddPrimitive(P);
+        Board->AddPrimitive(C);
+        // The texts beside the pad, so that the component's box is centred near it.
+        C->ApplyTextAutoPositions();
+        return C;
+    };
+    TComp* Stays = Component("U1", -50 * Mil);
+    TComp* Moves = Component("U2", 60 * Mil);
+    auto Class = std::make_unique<TObjectClass>(ckComponentClass);
+    Class->SetName("Power");
+    Class->AddMember(Stays);
+    Class->AddMember(Moves);
+    TObjectClass* Power = Board->AddNewPrimitive(std::move(Class));
+    auto R = std::make_unique<TConfinementConstraint>();
+    R->SetName("RoomA");
+    R->SetScope1Expression("InComponentClass('Power')");
+    const TPolyOutline O = Rectangle(-100 * Mil, -50 * Mil, 100 * Mil, 50 * Mil);
+    R->SetOutline(O.Segments, O.Count);
+    R->SetRoomLayer(eTopLayer);
+    R->SetRuleEnabled(true);
+    TConfinementConstraint* Room = Board->AddNewPrimitive(std::move(R));
+    DrawLine(20 * Mil, -80 * Mil, 20 * Mil, 80 * Mil);
+    platform::ScriptMessageAnswer(platform::IDYES, "Confirm");
+    SmartCutRooms(Board.get(), View);
+    TContainer* Rooms = Board->GetRuleList(22);
+    ASSERT_EQ(Rooms->Count(), 2);
+    auto* Other = static_cast<TConfinementConstraint*>(Rooms->GetItem(0) == Room ? Rooms->GetItem(1) : Rooms->GetItem(0));
+    // The room keeps U1; U2 leaves its class for a class of its own, which the new room names.
+    EXPECT_TRUE(Power->IsMember("U1"));
+    EXPECT_FALSE(Power->IsMember("U2"));
+    const std::vector<std::string> Named = InComponentClassNames(Other->GetScope1Expression());
+    ASSERT_EQ(Named.size(), 1u);
+    auto* Made = dynamic_cast<TObjectClass*>(Board->FindClassByName(Named[0]));
+    ASSERT_NE(Made, nullptr);
+    EXPECT_TRUE(Made->IsMember("U2"));
+    EXPECT_EQ(Made->GetMembers().size(), 1u);
 }
 
 TEST_F(Scissors, APolygonAndTheBoardOutlineFromSelectedTracks) {
