@@ -6,6 +6,7 @@
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEditMove.h"
 #include "editing/OutlineEditUnit.h"
+#include "editing/PlaceObject.h"
 #include "editing/TrackEditors.h"
 
 namespace trazelle {
@@ -22,6 +23,7 @@ void InstallEditingUnit() {
     RegisterGraphicalEditCommands();
     RegisterBoardEditorCommands();
     RegisterTrackEditorCommands();
+    RegisterPlaceObjectCommands();
     InstallOutlineEditUnit();
     InstallEditingCommands();
 }

@@ -76,9 +76,11 @@
 #include "server/ViewManager.h"
 #include "services/geometry/PolygonPourServices.h"
 #include "services/geometry/PrimitiveCrossings.h"
+#include "setup/dialogs/SetupDialogUnit.h"
 #include "setup/preferences/PreferenceUnit.h"
 #include "services/setup/SheetColorServices.h"
 #include "tools/nets/NetToolUnit.h"
+#include "tools/ToolsUnit.h"
 #include "services/geometry/PlaneGeometry.h"
 #include "server/api/PcbApi.h"
 #include "server/ruledialogs/RuleDialogServices.h"
@@ -246,6 +248,8 @@ void InitModuleUnits() {
     InstallRuleUnit();
     // A net's rebuild analyses its connectivity and makes its connection lines.
     InstallNetToolUnit();
+    // The board tools' processes and the board documents' engineering-change implementation.
+    InstallBoardToolsUnit();
     // The online check, the governing rules and the overlap tests of the rule checker.
     InstallRuleChecks();
     // The DesignRuleCheck process's parametric runs.
@@ -295,6 +299,8 @@ void InitModuleUnits() {
     // The rule dialogs: EditRules, ShowApplicableRules and the DRC setup and violation dialogs
     // (after the slots they hand their other commands to).
     InstallRuleDialogs();
+    // The board setup dialogs: the preference processes and pages, ahead of the rule dialogs.
+    InstallSetupDialogs();
 
     AbortFlag = false;
     // The units' own start-up. Critical-error boxes do not exist on this platform, so there is
@@ -344,12 +350,14 @@ void FinalizeModuleUnits() {
     ResetPanelHostBinding();
     RemoveRuleFrames();
     FreeRouterRules();
+    ResetSetupDialogs();
     ResetRuleDialogs();
     ResetRuleFileDialogs();
     ResetDRCCommand();
     ResetImportExportCommands();
     ResetRuleChecks();
     ResetRuleUnit();
+    ResetBoardToolsUnit();
     ResetNetToolUnit();
     FreeQueryRuns();
     FreeEventRouter();

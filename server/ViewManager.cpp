@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "editing/ValuePrompts.h"
+#include "model/base/Rt_FastParam.h"
+#include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
 #include "render/GraphicalView.h"
 #include "server/Document.h"
@@ -232,6 +235,16 @@ public:
         }
         return true;
     }
+    // Without a level in the parameters the user is asked for one, starting from the view's own.
+    static void ZoomToLevel(IPCBGraphicalViewInterface& View, const std::string& Parameters) {
+        std::string Level;
+        if (GetParameter(Parameters, "ZoomLevel", Level)) {
+            View.ZoomToLevel(Parameters);
+            return;
+        }
+        double Value = View.GetScale() * 10000;
+        if (AskZoomValue(Value)) View.ZoomToLevel("ZoomLevel=" + RealToTrimmedText(Value, 6));
+    }
     bool Zoom(IPCBGraphicalViewInterface& View, TZoomAction Action, const std::string& Parameters) override {
         switch (Action) {
             case TZoomAction::RedrawCurrent:
@@ -249,7 +262,7 @@ public:
             case TZoomAction::Point: View.ZoomToLocations(Parameters); return true;
             case TZoomAction::Selected: View.ZoomToSelection(); return true;
             case TZoomAction::Filtered: View.ZoomToFiltered(); return true;
-            case TZoomAction::ToLevel: View.ZoomToLevel(Parameters); return true;
+            case TZoomAction::ToLevel: ZoomToLevel(View, Parameters); return true;
         }
         return false;
     }

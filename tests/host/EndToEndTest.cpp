@@ -62,7 +62,7 @@ TEST(EndToEnd, TheExitStatusTellsWhetherEveryStepDidItsWork) {
          1,
          {NotAvailable("CreateApertureList"), "Not done: PCB:CreateApertureList -> Result=False",
           "vexlor: The process PCB:CreateApertureList did nothing (Result=False)\n"}},
-        {{"--new", "PCBLIB", "--run", "PCB:PlacePad"}, 1, {NotAvailable("PlacePad")}},
+        {{"--new", "PCBLIB", "--run", "PCB:PlaceDimension"}, 1, {NotAvailable("PlaceDimension")}},
         // Without a document there is nothing to work on.
         {{"--run", "PCB:Zoom|Action=Fit"}, 1, {"did nothing (Result=False): no document is open"}},
         {{"--new", "PCB", "--run", "PCB:Zoomer"}, 1, {"vexlor: Unknown process 'Zoomer' of server PCB"}},
