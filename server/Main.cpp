@@ -8,6 +8,7 @@
 #include "editing/EditingUnit.h"
 #include "MANROUTE/ManualRouter.h"
 #include "MANROUTE/PushShove.h"
+#include "MANROUTE/Scissors.h"
 #include "formats/Records34.h"
 #include "formats/BoardFileUnit.h"
 #include "formats/DefaultPrimitives.h"
@@ -276,6 +277,8 @@ void InitModuleUnits() {
     InstallManualRouteUnit();
     // Push-and-shove and the collision search of the avoid and push modes.
     InstallPushShoveUnit();
+    // The scissors: RunScissors and PlaceBoardOutline from selected tracks and arcs.
+    InstallScissorsUnit();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
     // units, which clears it.
     RuleScopes();
