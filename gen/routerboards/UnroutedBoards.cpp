@@ -2,6 +2,8 @@
 
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
+#include "model/board/PlaneManager.h"
+#include "model/board/Sheet.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
@@ -166,6 +168,19 @@ void BuildUnroutedBoard(TBoard& Board, const TUnroutedBoardSize& Size) {
         TNet* Gnd = NewNet(Board, "GND");
         TNet* Vcc = NewNet(Board, "VCC");
         for (std::size_t I = 2 * Pairs; I < All.size(); ++I) (I % 2 ? Vcc : Gnd)->AddPrimitive(All[I]);
+        // the planes' regions inside the board outline, through which their pins join (where
+        // the plane rebuild is installed)
+        TBoardOutline* Outline = Board.EnsureBoardOutline();
+        const Coord W = 2 * Margin + Columns * CellX, H = 2 * Margin + Rows * CellY;
+        std::vector<TPolySegment> R(5);
+        const Coord Xs[] = {0, W, W, 0, 0}, Ys[] = {0, 0, H, H, 0};
+        for (int I = 0; I < 5; ++I) R[static_cast<std::size_t>(I)].Vx = Xs[I], R[static_cast<std::size_t>(I)].Vy = Ys[I];
+        Outline->SetSegments(R, 4);
+        Outline->Validate();
+        if (Board.PlaneManager) {
+            Board.PlaneManager->RebuildPlane(eInternalPlane1);
+            Board.PlaneManager->RebuildPlane(eInternalPlane1 + 1);
+        }
     }
 }
 
