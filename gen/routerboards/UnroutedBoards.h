@@ -36,7 +36,9 @@ TUnroutedBoardSize TwoLayerBoard();
 // 300 parts of 14 pins, 2,000 two-pin connections, four layers with two planes.
 TUnroutedBoardSize FourLayerBoard();
 
-// Fills an empty board. Parts, pins and nets are named "U1", "1", "N1" ...
+// Fills an empty board. Parts, pins and nets are named "U1", "1", "N1" ... A board with planes
+// gets a board outline and its planes' regions: the plane rebuild must be installed (as the
+// module's start-up installs it).
 void BuildUnroutedBoard(TBoard& Board, const TUnroutedBoardSize& Size);
 
 // The router's rules (added once to a board without them).

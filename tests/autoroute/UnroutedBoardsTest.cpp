@@ -4,6 +4,8 @@
 #include "autoroute/RouterParameters.h"
 #include "autoroute/RoutingLayers.h"
 #include "autoroute/Traces.h"
+#include "geometry/PlaneRebuild.h"
+#include "geometry/TrackArcIntersect.h"
 #include "model/groups/Compobj.h"
 #include "tests/rules/RuleCheckBoard.h"
 
@@ -18,6 +20,11 @@ using namespace trazelle::autoroute;
 
 class UnroutedBoardsTest : public TWithRouterRun<RuleCheckTest> {
 protected:
+    UnroutedBoardsTest() {
+        // the planes' regions are cut as the module cuts them
+        InstallTrackArcCrossings();
+        InstallPlaneRebuildUnit();
+    }
     ~UnroutedBoardsTest() override {
         ReleaseStaticPrimitives(Run);
         ClearConnections();
@@ -57,10 +64,8 @@ TEST_F(UnroutedBoardsTest, TheFourLayerBoardHasTwoPlanesAndOneConnectionPerSigna
     Size.Connections = 200;
     gen::BuildUnroutedBoard(*Board, Size);
     Import();
-    Integer Signal = 0;
-    for (Integer I = 1; I <= Run.ConnectionCount; ++I)
-        if (GetConnection(I)->Net->GetName()[0] == 'N') ++Signal;
-    EXPECT_EQ(Signal, 200);
+    // the plane nets' pins join through their planes
+    EXPECT_EQ(Run.ConnectionCount, 200);
     EXPECT_EQ(Layers.Stack, (std::vector<Integer>{eTopLayer, eInternalPlane1, eInternalPlane1 + 1, eBottomLayer}));
     EXPECT_EQ(Layers.Records[eInternalPlane1].KindWord, lkPlane);
     EXPECT_EQ(Layers.Records[eBottomLayer].KindWord, lkSignal);
