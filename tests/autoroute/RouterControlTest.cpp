@@ -204,6 +204,37 @@ TEST_F(RouterControlTest, PauseHoldsTheRunUntilRestartAndStopEndsThePasses) {
     EXPECT_TRUE(Routed->GetInBoard());
 }
 
+TEST_F(RouterControlTest, TheCopperOfAChangedConnectionStaysAndReplacesTheOld) {
+    TwoNets();
+    int EventsAfterRun = -1;
+    // a pass that routes B on the top layer and widens A
+    RouterHostHooks().ProcessMessages = [&] {
+        if (!CurrentAutorouter || CurrentAutorouter->RoutedCount != 1) return;
+        for (Integer I = 1; I <= 2; ++I) {
+            TTrace T;
+            LoadConnectionTrace(I, T);
+            T.GetCorner(0)->SetLayer(eTopLayer);
+            T.GetCorner(0)->SetWidth(25 * Mil);
+            StoreConnectionTrace(I, T);
+        }
+        CurrentAutorouter->RoutedCount = 2;
+    };
+    const int EventsBefore = Robot->Events;
+    RunAutoRoute(*Board, raStart, false, nullptr);
+    EventsAfterRun = Robot->Events - EventsBefore;
+    EXPECT_FALSE(Routed->GetInBoard());  // replaced, and told to the robots
+    std::vector<TTrack*> Tracks;
+    for (TPrimitive* P = Board->Tracks[eTopLayer]; P; P = P->Next) Tracks.push_back(static_cast<TTrack*>(P));
+    ASSERT_EQ(Tracks.size(), 2u);
+    for (TTrack* T : Tracks) {
+        EXPECT_EQ(T->Width, 25 * Mil);
+        EXPECT_EQ(T->RouterLink, nullptr);
+        EXPECT_TRUE(T->GetInNet());
+    }
+    EXPECT_GE(EventsAfterRun, 6);  // two additions and a removal, two events each
+    EXPECT_TRUE(Messages.Lines.back().find("Failed to complete 0 connection(s)") != std::string::npos);
+}
+
 TEST_F(RouterControlTest, AFailedRunRestoresTheBoardAndReportsTheFailure) {
     TwoNets();
     RouterHostHooks().ProcessMessages = [] { throw std::runtime_error("the map broke"); };
