@@ -11,6 +11,7 @@
 #include "server/Document.h"
 #include "server/NetProcesses.h"
 #include "server/ProcessSupport.h"
+#include "services/autoroute/AutoRouteCommandServices.h"
 #include "services/editing/EditingCommandServices.h"
 #include "services/formats/FormatCommandServices.h"
 #include "services/rules/DesignRuleCheckCommandServices.h"
@@ -78,7 +79,7 @@ const TCommandProcessRow Rows[] = {
      "SpaceEquallyVertical"},
     {"MoveAllComponentsToGrid", P::Tools, nullptr, V::Never},
     {"UpdateRotationOnSelectedComponents", P::Tools, nullptr, V::Never},
-    {"AutoRoute", P::Tools, "Action", V::Unless, "PAUSE,RESTART,STOP", 0, nullptr,
+    {"AutoRoute", P::Autoroute, "Action", V::Unless, "PAUSE,RESTART,STOP", 0, nullptr,
      "Setup, Start, Guide, Connection, Component, Area, Border, ToMouse, Net, Room, Pause, Stop, Restart"},
     {"DensityMap", P::Tools, nullptr, V::Always},
     {"FindTestPoints", P::Tools, "Action", V::Never, nullptr, 0, nullptr, "ClearAllTestPoints"},
@@ -147,6 +148,7 @@ TCommandServices* ProviderServices(TCommandProvider Provider) {
         case P::Setup: return &SetupCommandServices();
         case P::Rules: return &DesignRuleCheckCommandServices();
         case P::Formats: return &FormatCommandServices();
+        case P::Autoroute: return &AutoRouteCommandServices();
         case P::None: return nullptr;
     }
     return nullptr;
@@ -181,6 +183,7 @@ bool CommandProviderInstalled(TCommandProvider Provider) {
         case P::Setup: return SetupCommandServicesInstalled();
         case P::Rules: return DesignRuleCheckCommandServicesInstalled();
         case P::Formats: return FormatCommandServicesInstalled();
+        case P::Autoroute: return AutoRouteCommandServicesInstalled();
         case P::None: return false;
     }
     return false;

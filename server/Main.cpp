@@ -33,7 +33,11 @@
 #include "model/base/ServerHelpers.h"
 #include "model/base/StrokeFont.h"
 #include "panels/PanelsUnit.h"
+#include "autoroute/AutoRouteCommand.h"
+#include "autoroute/RouterControl.h"
+#include "platform/core/DynLib.h"
 #include "platform/core/Paths.h"
+#include "platform/gui/Application.h"
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
 #include "render/DrawPad.h"
@@ -279,6 +283,17 @@ void InitModuleUnits() {
     InstallPushShoveUnit();
     // The scissors: RunScissors and PlaceBoardOutline from selected tracks and arcs.
     InstallScissorsUnit();
+    // The autorouter: the AutoRoute process and the board's strategies; its run keeps the
+    // user interface alive through the application's message loop, and a recording run asks
+    // the host to end through the host's hook (a host without one goes on).
+    autoroute::InstallAutorouteUnit();
+    autoroute::RouterHostHooks().ProcessMessages = [] { platform::Application().ProcessMessages(); };
+    autoroute::RouterHostHooks().WaitMessage = [] { platform::Application().HandleMessage(); };
+    autoroute::RouterHostHooks().EndHost = [](Integer ExitCode) {
+        using TEndHostSession = void (*)(Integer);
+        if (void* Entry = platform::GetMainProgramProcAddress("ClientAPI_EndHostSession"))
+            reinterpret_cast<TEndHostSession>(Entry)(ExitCode);
+    };
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
     // units, which clears it.
     RuleScopes();
@@ -342,6 +357,8 @@ void FinalizeModuleUnits() {
     StopModuleRobots();
     FinalizeEditingUnit();
     ResetPushShoveUnit();
+    autoroute::ResetAutorouteUnit();
+    autoroute::RouterHostHooks() = {};
     ResetReportUnit();
     ResetPanelDocumentUnit();
     ResetPanelsUnit();
