@@ -6,6 +6,7 @@
 #include "platform/core/Text.h"
 #include "services/tools/BoardToolCommandServices.h"
 #include "tools/board/ReAnnotate.h"
+#include "tools/board/Teardrops.h"
 #include "tools/nets/Netlist.h"
 
 namespace trazelle {
@@ -61,6 +62,7 @@ const TToolCommandRow Rows[] = {
      RunNetlist},
     {"IdentifyNet", nullptr, RunIdentifyNet},
     {"ReAnnotate", nullptr, RunReAnnotate},
+    {"TearDropSelectedPads", nullptr, RunTearDropProcess},
 };
 
 bool KeywordListed(const char* List, std::string_view Keyword) {
