@@ -5,6 +5,8 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "services/tools/BoardToolCommandServices.h"
+#include "tools/board/Alignment.h"
+#include "tools/board/MoveToGrid.h"
 #include "tools/board/ReAnnotate.h"
 #include "tools/board/Teardrops.h"
 #include "tools/nets/Netlist.h"
@@ -63,6 +65,14 @@ const TToolCommandRow Rows[] = {
     {"IdentifyNet", nullptr, RunIdentifyNet},
     {"ReAnnotate", nullptr, RunReAnnotate},
     {"TearDropSelectedPads", nullptr, RunTearDropProcess},
+    {"AlignComponents",
+     "MOVETOGRID,LEFT,RIGHT,CENTERHORIZONTAL,EXPANDHORIZONTAL,CONTRACTHORIZONTAL,SPREADHORIZONTAL,TOP,BOTTOM,"
+     "CENTERVERTICAL,EXPANDVERTICAL,CONTRACTVERTICAL,SPREADVERTICAL",
+     RunAlignComponents},
+    {"ArrangeComponents", "ARRANGEWITHINROOM,ARRANGEWITHINRECTANGLE,ARRANGEOUTSIDEBOARD", RunArrangeComponents},
+    {"MoveAllComponentsToGrid", nullptr, RunMoveAllComponentsToGrid},
+    {"ShoveComponents", nullptr, RunShoveComponents},
+    {"PlaceComponentsFromFile", nullptr, RunPlaceComponentsFromFile},
 };
 
 bool KeywordListed(const char* List, std::string_view Keyword) {
