@@ -8,6 +8,9 @@
 #include "tools/board/Alignment.h"
 #include "tools/board/MoveToGrid.h"
 #include "tools/board/ReAnnotate.h"
+#include "tools/board/RoomsFromComponents.h"
+#include "tools/board/TestPoints.h"
+#include "tools/board/TextAutoPosition.h"
 #include "tools/board/Teardrops.h"
 #include "tools/nets/Netlist.h"
 
@@ -73,6 +76,9 @@ const TToolCommandRow Rows[] = {
     {"MoveAllComponentsToGrid", nullptr, RunMoveAllComponentsToGrid},
     {"ShoveComponents", nullptr, RunShoveComponents},
     {"PlaceComponentsFromFile", nullptr, RunPlaceComponentsFromFile},
+    {"FindTestPoints", nullptr, RunFindTestPoints},
+    {"PlaceRoom", "COMPS_CENTERS,COMPS_BOUNDRECT,COMPS_CONVEXHULL,COMPS_AXISALLIGNEDHULL,FIT_SELECTED_ROOM", RunPlaceRoom},
+    {"AutopositionComponentTexts", "NAME,COMMENT", RunAutopositionComponentTexts},
 };
 
 bool KeywordListed(const char* List, std::string_view Keyword) {
