@@ -6,6 +6,9 @@
 #include "platform/core/Text.h"
 #include "services/tools/BoardToolCommandServices.h"
 #include "tools/board/Alignment.h"
+#include "tools/board/ApertureTable.h"
+#include "tools/board/BoardTables.h"
+#include "tools/board/DensityMap.h"
 #include "tools/board/MoveToGrid.h"
 #include "tools/board/ReAnnotate.h"
 #include "tools/board/RoomsFromComponents.h"
@@ -79,6 +82,11 @@ const TToolCommandRow Rows[] = {
     {"FindTestPoints", nullptr, RunFindTestPoints},
     {"PlaceRoom", "COMPS_CENTERS,COMPS_BOUNDRECT,COMPS_CONVEXHULL,COMPS_AXISALLIGNEDHULL,FIT_SELECTED_ROOM", RunPlaceRoom},
     {"AutopositionComponentTexts", "NAME,COMMENT", RunAutopositionComponentTexts},
+    {"DensityMap", nullptr, RunDensityMap},
+    {"CreateApertureList", nullptr, RunCreateApertureList},
+    {"EqualizeNetLengths", nullptr, RunBoardTables},
+    {"UpdateRotationOnSelectedComponents", nullptr, RunUpdateRotationOnSelectedComponents},
+    {"ConvertSelected", nullptr, RunConvertSelected},
 };
 
 bool KeywordListed(const char* List, std::string_view Keyword) {
