@@ -183,7 +183,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(TouchingPrimitiveServices, "rules", Installed),
         SEAM(RoomOutlineServices, "rules", Installed),
         SEAM(RuleFrameServices, "server", Installed),
-        SEAM(DRCOptionsFrameServices, "setup", Waiting),
+        SEAM(DRCOptionsFrameServices, "setup", Installed),
         SEAM(NetDialogServices, "setup", Waiting),
         SEAM(ObjectClassBrowserServices, "setup", Waiting),
         SEAM(PadDialogServices, "setup", Waiting),
