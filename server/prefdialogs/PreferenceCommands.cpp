@@ -1,0 +1,67 @@
+#include "server/prefdialogs/PreferenceCommands.h"
+
+#include "model/base/Layers.h"
+#include "platform/core/Text.h"
+#include "rules/RuleChoice.h"
+#include "server/Main.h"
+#include "server/prefdialogs/PreferencesDialog.h"
+#include "services/render/GraphicalViewInterface.h"
+#include "services/server/ParameterServices.h"
+#include "services/setup/SetupCommandServices.h"
+#include "setup/dialogs/BoardLayersDialog.h"
+#include "setup/dialogs/PreferenceParameters.h"
+
+namespace trazelle {
+
+namespace {
+
+class TPreferenceCommands final : public TCommandServices {
+public:
+    TCommandServices* Before = nullptr;
+
+    bool Run(const TServiceCommand& Command, std::string& Reply) override {
+        if (!Command.Board || !platform::SameText(Command.Process, "SetupPreferences"))
+            return Before && Before != this && Before->Run(Command, Reply);
+        std::string Tab;
+        if (ParameterServices().GetStringParameter(Command.Parameters, "Tab", Tab)) {
+            Tab = platform::Trim(Tab);
+            if (platform::SameText(Tab, "Colors"))
+                RunBoardLayersDialog(*Command.Board, Command.View);
+            else
+                RunPreferencesDialog(Command.Board, Command.View, Tab);
+            return true;
+        }
+        if (platform::Trim(Command.Parameters).empty()) {
+            RunPreferencesDialog(Command.Board, Command.View, std::string());
+            return true;
+        }
+        const bool Applied = ApplyPreferenceParameters(*Command.Board, Command.Parameters);
+        // The server module's flag follows the clearance test's (the parameters set both).
+        GeometryVersion2 = RuleGeometryVersion2;
+        if (Applied && Command.View) Command.View->Redraw();
+        return true;
+    }
+    bool Offers(std::string_view Process, std::string_view Keyword) override {
+        if (platform::SameText(Process, "SetupPreferences")) return true;
+        return Before && Before != this ? Before->Offers(Process, Keyword) : false;
+    }
+};
+
+TPreferenceCommands Commands;
+
+}  // namespace
+
+void InstallPreferenceCommands() {
+    RegisterPreferencePages();
+    Commands.Before = SetupCommandServicesInstalled() ? &SetupCommandServices() : nullptr;
+    InstallSetupCommandServices(&Commands);
+}
+
+void ResetPreferenceCommands() {
+    if (SetupCommandServicesInstalled() && &SetupCommandServices() == &Commands)
+        InstallSetupCommandServices(Commands.Before);
+    Commands.Before = nullptr;
+    ClearOptionsPages();
+}
+
+}  // namespace trazelle
