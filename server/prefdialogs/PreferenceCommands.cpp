@@ -4,6 +4,7 @@
 #include "platform/core/Text.h"
 #include "rules/RuleChoice.h"
 #include "server/Main.h"
+#include "server/classdialogs/ClassDialogs.h"
 #include "server/prefdialogs/PreferencesDialog.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ParameterServices.h"
@@ -20,6 +21,10 @@ public:
     TCommandServices* Before = nullptr;
 
     bool Run(const TServiceCommand& Command, std::string& Reply) override {
+        if (Command.Board && platform::SameText(Command.Process, "EditClasses")) {
+            RunObjectClassBrowser(*Command.Board, nullptr);
+            return true;
+        }
         if (!Command.Board || !platform::SameText(Command.Process, "SetupPreferences"))
             return Before && Before != this && Before->Run(Command, Reply);
         std::string Tab;
@@ -42,7 +47,7 @@ public:
         return true;
     }
     bool Offers(std::string_view Process, std::string_view Keyword) override {
-        if (platform::SameText(Process, "SetupPreferences")) return true;
+        if (platform::SameText(Process, "SetupPreferences") || platform::SameText(Process, "EditClasses")) return true;
         return Before && Before != this ? Before->Offers(Process, Keyword) : false;
     }
 };
@@ -53,6 +58,7 @@ TPreferenceCommands Commands;
 
 void InstallPreferenceCommands() {
     RegisterPreferencePages();
+    InstallClassDialogs();
     Commands.Before = SetupCommandServicesInstalled() ? &SetupCommandServices() : nullptr;
     InstallSetupCommandServices(&Commands);
 }
@@ -62,6 +68,7 @@ void ResetPreferenceCommands() {
         InstallSetupCommandServices(Commands.Before);
     Commands.Before = nullptr;
     ClearOptionsPages();
+    ResetClassDialogs();
 }
 
 }  // namespace trazelle

@@ -1,6 +1,7 @@
-// The process SetupPreferences: the Preferences dialog (on the page "Tab" names, Board Layers
-// for "Colors") or the preferences from its parameters. Joins the setup command slot ahead
-// of the service that held it, and registers the dialog's pages.
+// The processes SetupPreferences (the Preferences dialog on the page "Tab" names, Board Layers
+// for "Colors", or the preferences from its parameters) and EditClasses (the class browser).
+// Joins the setup command slot ahead of the service that held it, registers the dialog's
+// pages and installs the class browser for the panels.
 #pragma once
 
 namespace trazelle {

@@ -5,6 +5,8 @@
 #include "platform/core/Text.h"
 #include "services/setup/SetupCommandServices.h"
 #include "services/setup/DRCOptionsFrameServices.h"
+#include "services/setup/NetDialogServices.h"
+#include "setup/dialogs/EditNetDialog.h"
 #include "setup/dialogs/BoardOptionsDialog.h"
 #include "setup/dialogs/PreferenceParameters.h"
 #include "setup/dialogs/LayerStackEditor.h"
@@ -48,12 +50,20 @@ public:
 
 TDRCOptionsFrames DRCOptionsFrames;
 
+class TNetDialogs final : public TNetDialogServices {
+public:
+    bool RunEditNetDialog(TNet& Net, TBoard* Board) override { return trazelle::RunEditNetDialog(nullptr, Net, Board); }
+};
+
+TNetDialogs NetDialogs;
+
 }  // namespace
 
 void InstallSetupDialogs() {
     Commands.Before = SetupCommandServicesInstalled() ? &SetupCommandServices() : nullptr;
     InstallSetupCommandServices(&Commands);
     InstallDRCOptionsFrameServices(&DRCOptionsFrames);
+    InstallNetDialogServices(&NetDialogs);
 }
 
 void ResetSetupDialogs() {
@@ -61,6 +71,7 @@ void ResetSetupDialogs() {
         InstallSetupCommandServices(Commands.Before);
     Commands.Before = nullptr;
     ResetDRCOptionsFrameServices();
+    ResetNetDialogServices();
     FreeLayerStackImages();
 }
 
