@@ -5,6 +5,7 @@
 #include "rules/RuleChoice.h"
 #include "server/Main.h"
 #include "server/classdialogs/ClassDialogs.h"
+#include "server/paddialogs/PadDialogs.h"
 #include "server/prefdialogs/PreferencesDialog.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ParameterServices.h"
@@ -59,6 +60,7 @@ TPreferenceCommands Commands;
 void InstallPreferenceCommands() {
     RegisterPreferencePages();
     InstallClassDialogs();
+    InstallPadDialogs();
     Commands.Before = SetupCommandServicesInstalled() ? &SetupCommandServices() : nullptr;
     InstallSetupCommandServices(&Commands);
 }
@@ -69,6 +71,7 @@ void ResetPreferenceCommands() {
     Commands.Before = nullptr;
     ClearOptionsPages();
     ResetClassDialogs();
+    ResetPadDialogs();
 }
 
 }  // namespace trazelle

@@ -186,7 +186,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(DRCOptionsFrameServices, "setup", Installed),
         SEAM(NetDialogServices, "setup", Installed),
         SEAM(ObjectClassBrowserServices, "server (the class browser)", Installed),
-        SEAM(PadDialogServices, "setup", Waiting),
+        SEAM(PadDialogServices, "server (the pad dialog)", Installed),
         SEAM(SheetColorServices, "setup", Installed),
         SEAM(StrategyServices, "autoroute", Waiting),
         SEAM(NetToolServices, "tools", Installed),
