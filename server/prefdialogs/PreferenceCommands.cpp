@@ -5,11 +5,13 @@
 #include "rules/RuleChoice.h"
 #include "server/Main.h"
 #include "server/classdialogs/ClassDialogs.h"
+#include "server/prefdialogs/BoardInformation.h"
 #include "server/paddialogs/PadDialogs.h"
 #include "server/prefdialogs/PreferencesDialog.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ParameterServices.h"
 #include "services/setup/SetupCommandServices.h"
+#include "services/tools/BoardToolCommandServices.h"
 #include "setup/dialogs/BoardLayersDialog.h"
 #include "setup/dialogs/PreferenceParameters.h"
 
@@ -55,6 +57,26 @@ public:
 
 TPreferenceCommands Commands;
 
+// The board tool processes that open the setup dialogs of the server.
+class TSetupToolCommands final : public TCommandServices {
+public:
+    TCommandServices* Before = nullptr;
+
+    bool Run(const TServiceCommand& Command, std::string& Reply) override {
+        if (Command.Board && platform::SameText(Command.Process, "BoardInformation")) {
+            RunBoardInformation(*Command.Board);
+            return true;
+        }
+        return Before && Before != this && Before->Run(Command, Reply);
+    }
+    bool Offers(std::string_view Process, std::string_view Keyword) override {
+        if (platform::SameText(Process, "BoardInformation")) return true;
+        return Before && Before != this && Before->Offers(Process, Keyword);
+    }
+};
+
+TSetupToolCommands ToolCommands;
+
 }  // namespace
 
 void InstallPreferenceCommands() {
@@ -63,12 +85,17 @@ void InstallPreferenceCommands() {
     InstallPadDialogs();
     Commands.Before = SetupCommandServicesInstalled() ? &SetupCommandServices() : nullptr;
     InstallSetupCommandServices(&Commands);
+    ToolCommands.Before = BoardToolCommandServicesInstalled() ? &BoardToolCommandServices() : nullptr;
+    InstallBoardToolCommandServices(&ToolCommands);
 }
 
 void ResetPreferenceCommands() {
     if (SetupCommandServicesInstalled() && &SetupCommandServices() == &Commands)
         InstallSetupCommandServices(Commands.Before);
     Commands.Before = nullptr;
+    if (BoardToolCommandServicesInstalled() && &BoardToolCommandServices() == &ToolCommands)
+        InstallBoardToolCommandServices(ToolCommands.Before);
+    ToolCommands.Before = nullptr;
     ClearOptionsPages();
     ResetClassDialogs();
     ResetPadDialogs();
