@@ -5,6 +5,8 @@
 // it is not available.
 #include "server/CommandProcesses.h"
 
+#include <algorithm>
+
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Text.h"
@@ -152,6 +154,18 @@ TCommandServices* ProviderServices(TCommandProvider Provider) {
     return nullptr;
 }
 
+// The board tools carry out some editing processes in some of their forms (placing from a
+// pick-and-place file, rooms around components, via-pad conversion): those go to them first.
+bool ToolsTakeOver(const TCommandProcessRow& Row, std::string_view Keyword) {
+    static constexpr std::string_view Shared[] = {"PlaceComponentsFromFile", "PlaceRoom", "ConvertSelected"};
+    if (std::find(std::begin(Shared), std::end(Shared), Row.Name) == std::end(Shared)) return false;
+    return BoardToolCommandServicesInstalled() && BoardToolCommandServices().Offers(Row.Name, Keyword);
+}
+
+TCommandServices* ProcessServices(const TCommandProcessRow& Row, std::string_view Keyword) {
+    return ToolsTakeOver(Row, Keyword) ? &BoardToolCommandServices() : ProviderServices(Row.Provider);
+}
+
 bool AllKeysPresent(const char* Keys, const std::string& Parameters) {
     if (!Keys) return true;
     std::string_view Rest(Keys);
@@ -189,6 +203,7 @@ bool CommandProviderInstalled(TCommandProvider Provider) {
 bool CommandProcessAvailable(std::string_view Name) {
     const TCommandProcessRow* Row = FindCommandProcessRow(Name);
     if (!Row || IsServerBoardCommand(Row->Name)) return true;
+    if (ToolsTakeOver(*Row, {})) return true;
     TCommandServices* Services = ProviderServices(Row->Provider);
     return CommandProviderInstalled(Row->Provider) && Services && Services->Offers(Row->Name, {});
 }
@@ -225,7 +240,7 @@ void RunCommandProcess(std::string_view Name, TBoard& Board, IUnknown* Context, 
     Command.Parameters = Parameters;
     // An arc's method is the process's own keyword; the placement does not see it.
     if (Row->Kind == 1) RemoveParameter(Command.Parameters, "Method");
-    TCommandServices* Services = ProviderServices(Row->Provider);
+    TCommandServices* Services = ProcessServices(*Row, Command.Keyword);
     std::string Reply;
     if (!Services || !Services->Offers(Command.Process, Command.Keyword) || !Services->Run(Command, Reply)) {
         ReportProcessNotAvailable(Row->Name, Parameters);

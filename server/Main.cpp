@@ -77,6 +77,7 @@
 #include "setup/preferences/PreferenceUnit.h"
 #include "services/setup/SheetColorServices.h"
 #include "tools/nets/NetToolUnit.h"
+#include "tools/ToolsUnit.h"
 #include "services/geometry/PlaneGeometry.h"
 #include "server/api/PcbApi.h"
 #include "server/prefdialogs/PreferenceCommands.h"
@@ -245,6 +246,8 @@ void InitModuleUnits() {
     InstallRuleUnit();
     // A net's rebuild analyses its connectivity and makes its connection lines.
     InstallNetToolUnit();
+    // The board tools' processes and the board documents' engineering-change implementation.
+    InstallBoardToolsUnit();
     // The online check, the governing rules and the overlap tests of the rule checker.
     InstallRuleChecks();
     // The DesignRuleCheck process's parametric runs.
@@ -348,6 +351,7 @@ void FinalizeModuleUnits() {
     ResetImportExportCommands();
     ResetRuleChecks();
     ResetRuleUnit();
+    ResetBoardToolsUnit();
     ResetNetToolUnit();
     FreeQueryRuns();
     FreeEventRouter();

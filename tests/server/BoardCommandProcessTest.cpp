@@ -448,11 +448,14 @@ TEST_F(BoardCommands, ExportAndImportFailuresSayWhy) {
     EXPECT_NE(Shown()[0].find("is not a board file of that format"), std::string::npos);
     EXPECT_EQ(RecordDifference(SavedAscii(*Board), Before), "");
 
-    // The netlist is written by the board tools, which this version does not have.
+    // The netlist is written by the board tools, into the file named.
     platform::ClearMessageTranscript();
     EXPECT_EQ(Run("Export", "Format=Netlist (*.Net)|Filename=" + File),
-              "Format=Netlist (*.Net)|Filename=" + File + "|Result=False");
-    EXPECT_TRUE(AnyNotAvailable(Shown()));
+              "Format=Netlist (*.Net)|Filename=" + File + "|FileName=" + File);
+    EXPECT_FALSE(AnyNotAvailable(Shown()));
+    std::string Netlist;
+    platform::ReadWholeFile(File, Netlist);
+    EXPECT_NE(Netlist, "not a board");
 }
 
 TEST_F(BoardCommands, WithoutAUsableFileTheExportDialogOffersTheFormatsAndTheDocumentsName) {
