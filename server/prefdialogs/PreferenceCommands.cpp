@@ -5,6 +5,7 @@
 #include "rules/RuleChoice.h"
 #include "server/Main.h"
 #include "server/classdialogs/ClassDialogs.h"
+#include "server/classdialogs/NetlistManager.h"
 #include "server/prefdialogs/BoardInformation.h"
 #include "server/paddialogs/PadDialogs.h"
 #include "server/prefdialogs/PreferencesDialog.h"
@@ -67,10 +68,15 @@ public:
             RunBoardInformation(*Command.Board);
             return true;
         }
+        if (Command.Board && platform::SameText(Command.Process, "Netlist") && Command.Keyword == "EDITNETS") {
+            RunNetlistManager(*Command.Board);
+            return true;
+        }
         return Before && Before != this && Before->Run(Command, Reply);
     }
     bool Offers(std::string_view Process, std::string_view Keyword) override {
         if (platform::SameText(Process, "BoardInformation")) return true;
+        if (platform::SameText(Process, "Netlist") && Keyword == "EDITNETS") return true;
         return Before && Before != this && Before->Offers(Process, Keyword);
     }
 };
