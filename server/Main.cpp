@@ -87,6 +87,7 @@
 #include "tools/ToolsUnit.h"
 #include "services/geometry/PlaneGeometry.h"
 #include "server/api/PcbApi.h"
+#include "server/prefdialogs/PreferenceCommands.h"
 #include "server/ruledialogs/RuleDialogServices.h"
 
 namespace trazelle {
@@ -316,6 +317,8 @@ void InitModuleUnits() {
     InstallRuleDialogs();
     // The board setup dialogs: the preference processes and pages, ahead of the rule dialogs.
     InstallSetupDialogs();
+    // The Preferences dialog and SetupPreferences, ahead of the setup dialogs.
+    InstallPreferenceCommands();
 
     AbortFlag = false;
     // The units' own start-up. Critical-error boxes do not exist on this platform, so there is
@@ -367,6 +370,7 @@ void FinalizeModuleUnits() {
     ResetPanelHostBinding();
     RemoveRuleFrames();
     FreeRouterRules();
+    ResetPreferenceCommands();
     ResetSetupDialogs();
     ResetRuleDialogs();
     ResetRuleFileDialogs();
