@@ -12,6 +12,7 @@
 #include "editing/PlaceComponent.h"
 #include "editing/PlaceObject.h"
 #include "editing/TrackEditors.h"
+#include "editing/MeasureCommands.h"
 
 namespace trazelle {
 
@@ -31,6 +32,7 @@ void InstallEditingUnit() {
     RegisterTrackEditorCommands();
     RegisterPlaceObjectCommands();
     InstallOutlineEditUnit();
+    RegisterMeasureCommands();
     RegisterBreakTrackCommands();
     RegisterPlaceComponentCommands();
     // A component placed by the place command asks with the Place Component dialog first.

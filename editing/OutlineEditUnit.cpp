@@ -3,6 +3,7 @@
 #include "editing/ChooseLocation.h"
 #include "editing/EditingCommands.h"
 #include "editing/GraphicalEditMove.h"
+#include "editing/MeasureCommands.h"
 #include "editing/PolygonOutlineProcesses.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
@@ -80,15 +81,17 @@ bool MeasureDistanceCommand(const TServiceCommand& Command) {
         P.GetBooleanParameter(Command.Parameters, "SNAPTOGRID", SnapToGrid);
         P.GetBooleanParameter(Command.Parameters, "PRIMITIVES", Primitives);
     }
-    // Measuring between objects is not offered in this version.
-    if (Primitives) return false;
     const double KeptX = Board.SnapGridSizeX, KeptY = Board.SnapGridSizeY;
     if (!SnapToGrid) Board.SnapGridSize = Board.SnapGridSizeX = Board.SnapGridSizeY = 10;
-    for (;;) {
-        Coord X = 0, Y = 0;
-        if (!ChooseLocation(&Board, Command.View, X, Y, "Select Measure Start Point")) break;
-        MeasureDistance(Board, *Command.View);
-        if (!Repeat) break;
+    if (Primitives) {
+        MeasurePrimitives(Board, *Command.View, Repeat);
+    } else {
+        for (;;) {
+            Coord X = 0, Y = 0;
+            if (!ChooseLocation(&Board, Command.View, X, Y, "Select Measure Start Point")) break;
+            MeasureDistance(Board, *Command.View);
+            if (!Repeat) break;
+        }
     }
     // A grid the user changed meanwhile stays.
     if (Board.SnapGridSize == 10) {
