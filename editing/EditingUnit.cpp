@@ -2,11 +2,13 @@
 
 #include "editing/BoardClipboard.h"
 #include "editing/BoardEditor.h"
+#include "editing/BreakTrack.h"
 #include "editing/ChooseLocation.h"
 #include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEditMove.h"
 #include "editing/OutlineEditUnit.h"
+#include "editing/PlaceComponent.h"
 #include "editing/PlaceObject.h"
 #include "editing/TrackEditors.h"
 
@@ -28,11 +30,14 @@ void InstallEditingUnit() {
     RegisterTrackEditorCommands();
     RegisterPlaceObjectCommands();
     InstallOutlineEditUnit();
+    RegisterBreakTrackCommands();
+    RegisterPlaceComponentCommands();
     InstallEditingCommands();
 }
 
 void FinalizeEditingUnit() {
     ResetEditingCommands();
+    ResetComponentDialogChoices();
     ResetOutlineEditUnit();
     ResetHandleServices();
     ResetChooseServices();

@@ -5,6 +5,7 @@
 
 #include "editing/AttributeEdit.h"
 #include "editing/BoardEditor.h"
+#include "editing/DynamicReconnector.h"
 #include "editing/GraphicalEdit.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "model/base/MessageBoxes.h"
@@ -323,8 +324,11 @@ bool TGraphicallyEditComp::IsEditableAt(TPrimitive& Primitive, IPCBGraphicalView
 // ---- The component move ------------------------------------------------------------------------
 
 bool RunComponentGroupMove(TBoard& Board, TGroup& Group, IPCBGraphicalViewInterface& View) {
-    TGraphicallyEditLocation Process(&Board, &View, &Group);
+    // The reconnector shows the nets' links as the components move; the brackets of the
+    // members are MoveComponentInteractively's.
+    TDynamicReconnector Process(&Board, &Group, &View);
     Process.ContainsComponents = true;
+    Process.BracketsMembers = false;
     return Process.Execute();
 }
 

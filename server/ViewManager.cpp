@@ -178,6 +178,15 @@ public:
                  Coord Width) override {
         if (TViewManager* M = GetViewManager(Board)) M->DrawArc(X, Y, StartAngle, EndAngle, Radius, Width);
     }
+    void DrawLine(TBoard& Board, Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Width) override {
+        if (TViewManager* M = GetViewManager(Board)) M->DrawLine(X1, Y1, X2, Y2, Width);
+    }
+    void DrawOctagon(TBoard& Board, Coord X, Coord Y, Coord XSize, Coord YSize, double Angle) override {
+        if (TViewManager* M = GetViewManager(Board)) M->DrawOctagon(X, Y, XSize, YSize, Angle);
+    }
+    void DrawCircle(TBoard& Board, Coord X, Coord Y, Coord Radius) override {
+        if (TViewManager* M = GetViewManager(Board)) M->DrawCircle(X, Y, Radius);
+    }
     void LayersChanged(TBoard& Board) override {
         if (TViewManager* M = GetViewManager(Board)) M->LayersChanged();
     }
