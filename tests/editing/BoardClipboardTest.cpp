@@ -402,4 +402,41 @@ TEST_F(BoardClipboardTest, ASmallSelectionMovesExactlyWithOneBracketPerObject) {
     }
 }
 
+// A footprint library takes only free primitives: a pasted component arrives as its members,
+// without owner or net links.
+TEST_F(BoardClipboardTest, AComponentPastedIntoALibraryArrivesAsFreePrimitives) {
+    TNet* Net = MakeNet(*Board, "GND");
+    auto* C = new TComp;
+    auto* Pad = new TPad;
+    Pad->SetName("1");
+    Pad->X = 10 * Mil;
+    C->AddPrimitive(Pad);
+    auto* T = new TTrack;
+    T->X1 = 0, T->X2 = 50 * Mil, T->Width = Mil;
+    C->AddPrimitive(T);
+    Board->AddPrimitive(C);
+    JoinNet(*Net, *Pad);
+    C->SetSelected(true);
+    CopySelectionToClipboardAt(*Board, 0, 0);
+
+    struct TLibraryDocument : TBoardDocument {
+        Integer GetDocumentKind() const override { return 1; }
+        std::string GetFileName() const override { return "Parts.PcbLib"; }
+    } Document;
+    TBoard Library(&Document);
+    PasteIntoTarget(Library, nullptr, TPasteOptions{});
+    Integer Pads = 0, Tracks = 0, Components = 0;
+    Library.ForEachObject(
+        [&](TPrimitive* P) {
+            Pads += P->ObjectId == ePadObject, Tracks += P->ObjectId == eTrackObject;
+            Components += P->ObjectId == eComponentObject;
+            EXPECT_EQ(P->Component, nullptr);
+            EXPECT_EQ(P->Net, nullptr);
+            EXPECT_FALSE(P->GetInComponent() || P->GetInNet());
+        },
+        AllObjects, LayerSet::Range(1, LastObjectLayer), 0);
+    EXPECT_EQ((std::array<Integer, 3>{Pads, Tracks, Components}), (std::array<Integer, 3>{1, 1, 0}));
+    Library.FreeAllPrimitives();
+}
+
 }  // namespace
