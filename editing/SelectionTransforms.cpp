@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editing/ChooseLocation.h"
+#include "editing/DynamicReconnector.h"
 #include "editing/EditingCommands.h"
 #include "editing/GraphicalEdit.h"
 #include "editing/ValuePrompts.h"
@@ -169,8 +170,8 @@ namespace {
 
 bool LockedCheckPasses(const TBoard& Board) { return SelectionHasNoLockedPrimitive(Board) || ConfirmLockedSelection(); }
 
-// Moves the selection's objects together with the cursor, each between its begin-modify and
-// exactly one end-modify or modify-cancelled event.
+// Moves the selection's objects together with the cursor (with the dynamic reconnector's
+// links), each between its begin-modify and exactly one end-modify or modify-cancelled event.
 void MoveSmallSelection(IPCBGraphicalViewInterface& View, TBoard& Board, const std::vector<TPrimitive*>& Objects,
                         Coord GrabX, Coord GrabY, bool ContainsComponents) {
     TGroup Group;
@@ -184,8 +185,11 @@ void MoveSmallSelection(IPCBGraphicalViewInterface& View, TBoard& Board, const s
     for (TPrimitive* P : Objects) BeginObjectChange(*P);
     bool Moved = false;
     {
-        TGraphicallyEditLocation Process(&Board, &View, &Group);
+        // The reconnector shows how the moving objects' nets will connect; the members'
+        // brackets are this function's.
+        TDynamicReconnector Process(&Board, &Group, &View);
         Process.ContainsComponents = ContainsComponents;
+        Process.BracketsMembers = false;
         Moved = Process.Execute();
     }
     for (TPrimitive* P : Objects) {

@@ -373,4 +373,70 @@ TEST_F(BoardClipboardTest, ALargeSelectionMovesAsABoxAndOneUndoPutsItBack) {
         EXPECT_EQ((std::array<Coord, 4>{Objects[I]->X1, Objects[I]->Y1, Objects[I]->X2, Objects[I]->Y2}), Before[I]);
 }
 
+// A small selection follows the cursor exactly: one begin-modify and one end-modify per
+// object when committed, one modify-cancelled each (and the objects back) when given up.
+TEST_F(BoardClipboardTest, ASmallSelectionMovesExactlyWithOneBracketPerObject) {
+    std::vector<TTrack*> Objects;
+    for (int I = 0; I < 3; ++I) {
+        TTrack* T = MakeTrack(*Board, C0 + I * Mil, C0, C0 + I * Mil, C0 + 2 * Mil);
+        T->Width = Mil / 4;
+        T->SetSelected(true);
+        Objects.push_back(T);
+    }
+    for (const bool Commit : {true, false}) {
+        SCOPED_TRACE(Commit);
+        editing_test::TEventCounter Counter;
+        Input.Steps.clear();
+        Input.Next = 0;
+        Start(At(0, 0));
+        View->SetLocation(C0, C0);
+        MoveTo(At(3 * Mil, Mil));
+        if (Commit)
+            ClickAt(At(3 * Mil, Mil));
+        else
+            Press(platform::VK_ESCAPE);
+        const Coord X = Objects[2]->X1;
+        MoveSelection(*View, *Board, C0, C0);
+        EXPECT_EQ(Objects[2]->X1, Commit ? X + 3 * Mil : X);
+        EXPECT_EQ(Counter.Counts(), (std::array<int, 3>{3, Commit ? 3 : 0, Commit ? 0 : 3}));
+    }
+}
+
+// A footprint library takes only free primitives: a pasted component arrives as its members,
+// without owner or net links.
+TEST_F(BoardClipboardTest, AComponentPastedIntoALibraryArrivesAsFreePrimitives) {
+    TNet* Net = MakeNet(*Board, "GND");
+    auto* C = new TComp;
+    auto* Pad = new TPad;
+    Pad->SetName("1");
+    Pad->X = 10 * Mil;
+    C->AddPrimitive(Pad);
+    auto* T = new TTrack;
+    T->X1 = 0, T->X2 = 50 * Mil, T->Width = Mil;
+    C->AddPrimitive(T);
+    Board->AddPrimitive(C);
+    JoinNet(*Net, *Pad);
+    C->SetSelected(true);
+    CopySelectionToClipboardAt(*Board, 0, 0);
+
+    struct TLibraryDocument : TBoardDocument {
+        Integer GetDocumentKind() const override { return 1; }
+        std::string GetFileName() const override { return "Parts.PcbLib"; }
+    } Document;
+    TBoard Library(&Document);
+    PasteIntoTarget(Library, nullptr, TPasteOptions{});
+    Integer Pads = 0, Tracks = 0, Components = 0;
+    Library.ForEachObject(
+        [&](TPrimitive* P) {
+            Pads += P->ObjectId == ePadObject, Tracks += P->ObjectId == eTrackObject;
+            Components += P->ObjectId == eComponentObject;
+            EXPECT_EQ(P->Component, nullptr);
+            EXPECT_EQ(P->Net, nullptr);
+            EXPECT_FALSE(P->GetInComponent() || P->GetInNet());
+        },
+        AllObjects, LayerSet::Range(1, LastObjectLayer), 0);
+    EXPECT_EQ((std::array<Integer, 3>{Pads, Tracks, Components}), (std::array<Integer, 3>{1, 1, 0}));
+    Library.FreeAllPrimitives();
+}
+
 }  // namespace
