@@ -10,13 +10,13 @@
 #include "model/primitives/Primitives.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+#include "platform/core/Exception.h"
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/rules/RuleChoice.h"
 #include "services/server/ViewManagerServices.h"
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 namespace trazelle {
 
@@ -280,7 +280,7 @@ bool TPushShove::Push(const std::vector<TPrimitive*>& Route, Coord StartX, Coord
         return false;
     }
     for (TPrimitive* P : RemovedPieces.Pieces)
-        if (!P->GetInBoard() || P->Board != &Board) throw std::runtime_error("E2");
+        if (!P->GetInBoard() || P->Board != &Board) throw platform::Exception("E2");
     for (TPrimitive* P : RemovedPieces.Pieces) {
         HideFromBoard(*P);
         // Erased at once, so that the handler's inverted feedback drawn after it stays intact.

@@ -263,6 +263,33 @@ TEST_F(PushShove, APushThatCannotClearTheRouteFailsAndRestores) {
     (void)Empty;
 }
 
+TEST_F(PushShove, AtMostFiftyQueueStepsAndCopperStillInTheWayThenFailsThePush) {
+    // Small vees along a route, each of its own net: each takes a step to push and one to find
+    // its pushed path clear, and the route a last one: 25 vees fit in the 50 steps (the route
+    // is found clear after them), 26 do not.
+    auto Vees = [&](int Count, Coord Base) {
+        for (int I = 0; I < Count; ++I) {
+            TNet* N = NewNet("V" + std::to_string(Base) + "_" + std::to_string(I));
+            const Coord X = Base + 100 + 80 * I;
+            Track(N, X, 40, X + 30, -40);
+            Track(N, X + 30, -40, X + 60, 40);
+        }
+        return std::vector<TPrimitive*>{Track(RouteNet, Base, 0, Base + 100 + 80 * Count + 100, 0, false)};
+    };
+    const std::vector<TPrimitive*> Fits = Vees(25, 0);
+    ASSERT_TRUE(Engine->Push(Fits, 0, 0));
+    EXPECT_EQ(Engine->GetRemovedPieces().size(), 50u);
+    ExpectClearOfRoute(Fits);
+    Engine->Restore();
+
+    const std::vector<TPrimitive*> TooMany = Vees(26, 5000);
+    const TBoardPicture Before = Picture();
+    EXPECT_FALSE(Engine->Push(TooMany, 5000 * Mil, 0));
+    EXPECT_EQ(Picture(), Before);
+    EXPECT_TRUE(Engine->GetRemovedPieces().empty());
+    EXPECT_TRUE(Engine->GetAddedPieces().empty());
+}
+
 TEST_F(PushShove, TheChainEndsAtAPadAndLeavesLockedAndOwnCopperAlone) {
     TNet* Net = NewNet("SIG");
     TTrack* Near = Track(Net, 300, 100, 500, -100);
