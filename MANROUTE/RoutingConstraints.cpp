@@ -1,5 +1,6 @@
 #include "MANROUTE/RoutingConstraints.h"
 
+#include "MANROUTE/ConstraintDialogs.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/base/TextValues.h"
 #include "model/board/Boardobj.h"
@@ -152,6 +153,14 @@ void TRoutingConstraints::ApplyVia(TVia& Via, TLayer ClusterLayer) const {
 
 std::string TRoutingConstraints::StatusText() const {
     return CutShort(HandlerName + "  in " + RouteModeText(Mode, ObstacleMode()));
+}
+
+void TRoutingConstraints::EditConstraints() {
+    if (!Board) return;
+    if (IsRouteMode())
+        RunRoutingConstraintsDialog(Cluster, *Board, View.Get());
+    else
+        RunLineConstraintsDialog(*Board, View.Get());
 }
 
 void TRoutingConstraints::ShowStatus() const { SetStatusPaneText(2, StatusText()); }

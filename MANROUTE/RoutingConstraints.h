@@ -104,6 +104,9 @@ public:
     // the two (a through via without one) and takes the preferred sizes of its dominant routing
     // via style rule (50 mil, hole 28 mil without one).
     void ApplyVia(TVia& Via, TLayer ClusterLayer) const;
+    // The Tab key while routing: the routing constraint dialog of the cluster in routing mode,
+    // the line constraint dialog in line mode.
+    void EditConstraints();
     // The handler name, "  in " and the mode text, cut to 255 characters.
     std::string StatusText() const;
     // StatusText in pane 2 of the host's status bar.

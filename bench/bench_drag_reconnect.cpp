@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "GeneratedDRCBoard.h"
+#include "ModalEditBench.h"
 #include "editing/DragAttached.h"
 #include "editing/DynamicReconnector.h"
 #include "editing/EditorTable.h"
@@ -32,36 +33,6 @@ using namespace trazelle::bench;
 namespace {
 
 constexpr int Width = 1920, Height = 1080;
-
-// The view manager's drawing notifications, straight to the one view.
-class TOneViewServices : public TViewServices {
-public:
-    TGraphicalViewFrame* Frame = nullptr;
-    void Notify(TBoard&, TPrimitive& Object, TViewNotice Notice, Integer, Integer) override {
-        if (Notice == TViewNotice::Invert) Frame->ViewNotification(8, &Object);
-        if (Notice == TViewNotice::Show) Frame->ViewNotification(9, &Object);
-    }
-    void SetDisplayMode(TBoard&, Byte Mode) override { Frame->View().GetPainter().SetDrawMode(Mode); }
-    void SetDrawColor(TBoard&, Cardinal Color) override { Frame->View().GetPainter().SetColor(Color); }
-    template <class F>
-    void Draw(F&& Paint) {
-        const bool Fetched = Frame->BeginDraw();
-        Paint(Frame->View().GetPainter());
-        if (Fetched) Frame->EndDraw();
-    }
-    void DrawLine(TBoard&, Coord X1, Coord Y1, Coord X2, Coord Y2, Coord W) override {
-        Draw([&](TPainter& P) { P.DrawLine(X1, Y1, X2, Y2, W); });
-    }
-    void DrawOctagon(TBoard&, Coord X, Coord Y, Coord XS, Coord YS, double A) override {
-        Draw([&](TPainter& P) { P.DrawOctagon(X, Y, XS, YS, A); });
-    }
-    void DrawCircle(TBoard&, Coord X, Coord Y, Coord R) override {
-        Draw([&](TPainter& P) { P.DrawCircle(X, Y, R); });
-    }
-    void DrawRectangle(TBoard&, Coord X1, Coord Y1, Coord X2, Coord Y2) override {
-        Draw([&](TPainter& P) { P.DrawRect(X1, Y1, X2, Y2); });
-    }
-};
 
 // A board in a 1920 x 1080 view with clearance, short-circuit and component-clearance rules
 // checked online.
@@ -130,36 +101,6 @@ struct TBench {
 TBench& Bench() {
     static TBench B;
     return B;
-}
-
-// One pointer event as the run loop handles it: the pointer's pixel to the cursor, the
-// feedback off, the dispatch (the move and its checks), the feedback on.
-template <class TProcess>
-class TStepped : public TProcess {
-public:
-    using TProcess::TProcess;
-    void Step(platform::POINT P) {
-        this->Pointer = P;
-        this->LastPixelX = this->LastPixelY = -999990000;
-        this->PointerMoved();
-        this->HideFeedback();
-        this->EventCode = ModalEvent::CursorMoved;
-        this->DispatchEvent();
-        this->ShowFeedback();
-    }
-};
-
-template <class TMove>
-void RunPointerEvents(benchmark::State& State, TGraphicalViewFrame& Frame, TMove& Move) {
-    Move.ShowFeedback();
-    int I = 0;
-    for (auto _ : State) {
-        ++I;
-        platform::POINT P{900 + (I % 40) * 5, 500 + (I % 7) * 5};
-        platform::ClientToScreen(Frame.GetViewHandle(), &P);
-        Move.Step(P);
-    }
-    Move.HideFeedback();
 }
 
 void BM_ReconnectorComponentMovePointerEvent(benchmark::State& State) {

@@ -5,7 +5,6 @@
 #include <unordered_set>
 
 #include "model/board/Boardobj.h"
-#include "model/groups/Compobj.h"
 #include "model/groups/Groupobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
@@ -206,8 +205,10 @@ void TDynamicReconnector::BeforeExecute() {
     RepaintAndUpdate(Board, *Group);
     AllComponents = Group->ChildCount() > 0;
     Group->ForEachChild([this](TPrimitive* C) {
-        C->BeginModify();
-        DispatchPCBEvent(C, nullptr, TPCBEventCode::BeginModify, nullptr);
+        if (BracketsMembers) {
+            C->BeginModify();
+            DispatchPCBEvent(C, nullptr, TPCBEventCode::BeginModify, nullptr);
+        }
         if (C->ObjectId != eComponentObject) AllComponents = false;
     });
     Prepared = true;
@@ -292,18 +293,20 @@ void TDynamicReconnector::AfterExecute() {
     TGraphicallyEditLocation::AfterExecute();
     if (!Group || !Board || !Prepared) return;
     Group->Validate();
-    PercentBegin("Updating database...");
-    PercentSetTotal(Group->ChildCount());
-    Group->ForEachChild([this](TPrimitive* C) {
-        if (Committed) {
-            C->EndModify();
-            DispatchPCBEvent(C, nullptr, TPCBEventCode::EndModify, nullptr);
-        } else {
-            DispatchPCBEvent(C, nullptr, TPCBEventCode::ModifyCancelled, nullptr);
-        }
-        PercentStep();
-    });
-    PercentEnd();
+    if (BracketsMembers) {
+        PercentBegin("Updating database...");
+        PercentSetTotal(Group->ChildCount());
+        Group->ForEachChild([this](TPrimitive* C) {
+            if (Committed) {
+                C->EndModify();
+                DispatchPCBEvent(C, nullptr, TPCBEventCode::EndModify, nullptr);
+            } else {
+                DispatchPCBEvent(C, nullptr, TPCBEventCode::ModifyCancelled, nullptr);
+            }
+            PercentStep();
+        });
+        PercentEnd();
+    }
     Group->Validate();
     Group->SetVisible(true);
     RepaintAndUpdate(Board, *Group);
@@ -336,33 +339,6 @@ void TDynamicReconnector::CollectViolations() {
         CheckPrimitiveRules(P, Report.get(), false);
         Report->RemovePrimitiveReferences(P);
     });
-}
-
-// ---- Moving a component with its union --------------------------------------------------------------
-
-bool MoveComponentWithReconnector(TComp& Component, IPCBGraphicalViewInterface* View) {
-    TBoard* Board = Component.Board;
-    if (!Board || !View) return false;
-    // A temporary group that names the components without owning them.
-    TGroup Group;
-    Group.Board = Board;
-    Group.X = Component.GetX();
-    Group.Y = Component.GetY();
-    if (Component.UnionIndex != 0) {
-        Board->ForEachComponent([&](TPrimitive* P) {
-            if (static_cast<TComp*>(P)->UnionIndex == Component.UnionIndex) Group.AddPrimitive(P);
-        });
-    } else {
-        Group.AddPrimitive(&Component);
-    }
-    bool Moved = false;
-    {
-        TDynamicReconnector Move(Board, &Group, View);
-        Move.ContainsComponents = true;
-        Moved = Move.Execute();
-    }
-    Group.RemoveAllPrimitives();
-    return Moved;
 }
 
 }  // namespace trazelle

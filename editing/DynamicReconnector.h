@@ -9,9 +9,9 @@
 // Connect Mode"); Enter finishes like a click.
 //
 // The process brackets every member of the group itself: begin-modify before the run, then
-// exactly one end-modify (committed) or modify-cancelled (cancelled) each. Its creator sends
-// no events of its own for them. A group of components only moves on the board's component
-// grid; the board's snap grid is put back afterwards.
+// exactly one end-modify (committed) or modify-cancelled (cancelled) each, unless its creator
+// brackets them (BracketsMembers false; the component move does). A group of components only
+// moves on the board's component grid; the board's snap grid is put back afterwards.
 //
 //     auto Group = ...;                       // a temporary group naming the components
 //     TDynamicReconnector Move(Board, Group.get(), View);
@@ -30,7 +30,6 @@ namespace trazelle {
 
 class TGroup;
 class TNet;
-class TComp;
 class TConnection;
 
 // One net's line from the moving members to the stationary ones.
@@ -87,6 +86,8 @@ public:
     bool DynamicConnect = false;
     bool Committed = false;
     double SavedSnapGridX = 0, SavedSnapGridY = 0;
+    // The process sends the members' begin-modify and end-modify or modify-cancelled events.
+    bool BracketsMembers = true;
 
     // The indicator's colour before the exclusive-or with the board area: green while the
     // links have not grown, red once they have.
@@ -100,13 +101,8 @@ private:
     // Every net of the board with the connection display it had.
     std::vector<std::pair<TNet*, Byte>> KeptVisibility;
     bool AllComponents = false;
-    bool Prepared = false;  // BeforeExecute ran: AfterExecute has the brackets to close
+    bool Prepared = false;  // BeforeExecute ran: AfterExecute has the members to end
     std::string StatusText;
 };
-
-// Moves the component, or every component of its union, with the reconnector; true when the
-// move was committed. Every component of the move gets one begin-modify and exactly one
-// end-modify or modify-cancelled. False, with no event sent, without a board or a view.
-bool MoveComponentWithReconnector(TComp& Component, IPCBGraphicalViewInterface* View);
 
 }  // namespace trazelle

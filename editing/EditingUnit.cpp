@@ -1,5 +1,6 @@
 #include "editing/EditingUnit.h"
 
+#include "editing/BoardClipboard.h"
 #include "editing/BoardEditor.h"
 #include "editing/BreakTrack.h"
 #include "editing/ChooseLocation.h"
@@ -20,6 +21,8 @@ TEditorHandleServices EditorHandles;
 
 void InstallEditingUnit() {
     CreateEditorTable();
+    // The clipboard, deletion and jumps, under the choices installed next.
+    InstallBoardClipboard();
     // The location and rectangle choices over the board editor's picks.
     InstallChooseServices();
     InstallHandleServices(&EditorHandles);
@@ -42,6 +45,7 @@ void FinalizeEditingUnit() {
     ResetOutlineEditUnit();
     ResetHandleServices();
     ResetChooseServices();
+    ResetBoardClipboard();
     FreeEditorTable();
 }
 

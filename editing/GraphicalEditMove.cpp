@@ -6,13 +6,13 @@
 
 #include "editing/BreakTrack.h"
 #include "editing/DragAttached.h"
-#include "editing/DynamicReconnector.h"
 #include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEdit.h"
-#include "editing/PlaceComponent.h"
 #include "editing/GraphicalEditPolygon.h"
 #include "editing/Location.h"
+#include "editing/OtherEditors.h"
+#include "editing/PlaceComponent.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Polyobj.h"
@@ -20,8 +20,8 @@
 #include "model/robots/Events.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ParameterServices.h"
-#include "services/server/ViewManagerServices.h"
 #include "services/server/StatusBarServices.h"
+#include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
 
@@ -134,10 +134,9 @@ bool RerouteTracks(TBoard& Board, IPCBGraphicalViewInterface& View) {
 bool MovePrimitiveInteractively(TBoard& Board, IPCBGraphicalViewInterface& View, TPrimitive& Primitive) {
     SetStatusPaneText(2, MovingText(Primitive));
     if (Primitive.ObjectId == eComponentObject) {
-        // A component (with its union) moves through the reconnector, which brackets each one.
-        const bool Moved = MoveComponentWithReconnector(static_cast<TComp&>(Primitive), &View);
-        SetStatusPaneText(2, " ");
-        return Moved;
+        // A component moves with its union, each member in one bracket, the reconnector
+        // showing the links.
+        return MoveComponentInteractively(static_cast<TComp&>(Primitive), &View);
     }
     Primitive.BeginModify();
     DispatchPCBEvent(&Primitive, nullptr, TPCBEventCode::BeginModify, nullptr);

@@ -4,6 +4,8 @@
 
 #include "editing/AttributeEdit.h"
 #include "editing/BoardEditor.h"
+#include "editing/DynamicReconnector.h"
+#include "editing/GraphicalEdit.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "model/base/MessageBoxes.h"
 #include "model/board/Boardobj.h"
@@ -303,6 +305,54 @@ bool TGraphicallyEditComp::IsEditableAt(TPrimitive& Primitive, IPCBGraphicalView
         if (!Any) Any = Editable(P);
     });
     return Any;
+}
+
+// ---- The component move ------------------------------------------------------------------------
+
+bool RunComponentGroupMove(TBoard& Board, TGroup& Group, IPCBGraphicalViewInterface& View) {
+    // The reconnector shows the nets' links as the components move; the brackets of the
+    // members are MoveComponentInteractively's.
+    TDynamicReconnector Process(&Board, &Group, &View);
+    Process.ContainsComponents = true;
+    Process.BracketsMembers = false;
+    return Process.Execute();
+}
+
+bool MoveComponentInteractively(TComp& Component, IPCBGraphicalViewInterface* View) {
+    if (!Component.Board || !View) return false;
+    TBoard& Board = *Component.Board;
+    const std::vector<TComp*> Members = UnionOf(Component);
+    // The group only carries the members along: it is not on the board, and its container
+    // holds them without owning them.
+    TGroup Group;
+    Group.SetBoard(&Board);
+    Group.X = Component.X;
+    Group.Y = Component.Y;
+    for (TComp* C : Members) Group.AddPrimitive(C);
+    Group.UpdateBoundingRectangle();
+
+    std::string Text = "Moving Component " + Component.Pattern.GetText();
+    if (Component.Designator) Text += " " + Component.Designator->GetText();
+    SetStatusPaneText(2, Text);
+    for (TComp* C : Members) {
+        C->BeginModify();
+        DispatchPCBEvent(C, nullptr, TPCBEventCode::BeginModify, nullptr);
+    }
+    const bool Moved = RunComponentGroupMove(Board, Group, *View);
+    for (TComp* C : Members) {
+        if (Moved) {
+            C->EndModify();
+            DispatchPCBEvent(C, nullptr, TPCBEventCode::EndModify, nullptr);
+        } else {
+            DispatchPCBEvent(C, nullptr, TPCBEventCode::ModifyCancelled, nullptr);
+        }
+        ViewServices().Notify(Board, *C, TViewNotice::Show, 0, 0);
+        View->InvalidatePrimitive(C);
+    }
+    Group.RemoveAllPrimitives();
+    Group.SetBoard(nullptr);
+    SetStatusPaneText(2, " ");
+    return Moved;
 }
 
 }  // namespace trazelle

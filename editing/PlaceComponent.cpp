@@ -1,25 +1,22 @@
 #include "editing/PlaceComponent.h"
 
 #include <memory>
+#include <utility>
 
 #include "editing/EditingCommands.h"
 #include "editing/GraphicalEdit.h"
+#include "editing/OtherEditors.h"
+#include "editing/PlaceObject.h"
 #include "formats/FootprintLibrary.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Rectobj.h"
-#include "model/robots/Events.h"
-#include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "platform/gui/StdCtrls.h"
-#include "services/formats/DefaultPrimitiveServices.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/LibraryManagerServices.h"
-#include "services/server/ParameterServices.h"
-#include "services/server/StatusBarServices.h"
-#include "services/server/ViewServices.h"
 
 namespace trazelle {
 
@@ -338,87 +335,25 @@ TComp* ChooseComponentByName(TBoard& Board, IPCBGraphicalViewInterface* /*View*/
 
 // ---- PlaceComponent -----------------------------------------------------------------------------------
 
-namespace {
-
-// Holds the component at the cursor until the user clicks; the component is on no board, so
-// no board event is sent for it.
-bool PositionComponent(TBoard& Board, IPCBGraphicalViewInterface& View, TComp& Component) {
-    View.SnapLocation();
-    Component.MoveToXY(View.GetLocationX(), View.GetLocationY());
-    Component.Validate();
-    TGraphicallyEditLocation Process(&Board, &View, &Component);
-    Process.ContainsComponents = true;
-    return Process.Execute();
-}
-
-TComp* AddPlacedComponent(TBoard& Board, const TComp& Placed) {
-    std::unique_ptr<TPrimitive> Copy = Placed.Replicate(true);
-    Copy->SetBoard(&Board);
-    Copy->SetEnabled(true);
-    Copy->SetSelectedBit(false);
-    Copy->Validate();
-    TPrimitive* Added = Board.AddNewPrimitive(std::move(Copy));
-    if (!Added) return nullptr;
-    ViewServices().Notify(Board, *Added, TViewNotice::Show, 0, 0);
-    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, &Board);
-    return static_cast<TComp*>(Added);
-}
-
-}  // namespace
-
-TComp* PlaceComponentsInteractively(TBoard& Board, IPCBGraphicalViewInterface* View, const std::string& Parameters) {
-    const TPrimitive* Default = DefaultPrimitiveServices().GetDefaultPrimitive(eComponentObject);
-    std::unique_ptr<TPrimitive> Made = Default ? Default->Replicate(true) : std::make_unique<TComp>();
-    auto* Work = dynamic_cast<TComp*>(Made.get());
-    if (!Work || !View) return nullptr;
-    // The working copy is on no board: its footprint's primitives are its own to free.
-    auto FreeWork = platform::ScopeExit([Work] {
-        Work->SetBoard(nullptr);
-        Work->FreeAllPrimitives();
-    });
-    Work->SetBoard(&Board);
-    // A footprint named by the caller (the library editor's Place) is placed without the
-    // dialog first.
-    std::string File, Name;
-    bool AskFirst = true;
-    if (FindParameterInList(Parameters, "Footprint", Name)) {
-        FindParameterInList(Parameters, "FileName", File);
-        Work->Pattern.SetText(File.empty() ? Name : FootprintSourceText(File, Name, {}));
-        AskFirst = false;
-    }
-    SetStatusPaneText(2, "Placing Component");
-    TComp* Last = nullptr;
-    std::string Refused;  // the footprint source that could not be loaded last
-    for (;;) {
-        if (AskFirst && !RunPlaceComponentDialog(Board, *Work)) break;
-        // A cancelled move or a footprint that is not found brings the dialog back.
-        AskFirst = true;
-        const std::string Source = Work->Pattern.GetText();
-        if (!Work->ReloadFootprint()) {
-            platform::MessageBeep(0);
-            ShowInformation("Component Not Found In Library");
-            // The same footprint asked for again after it was refused: the user gives up
-            // rather than being asked for ever.
-            if (Source == Refused) break;
-            Refused = Source;
-            continue;
-        }
-        Refused.clear();
-        Work->ApplyTextAutoPositions();
-        if (PositionComponent(Board, *View, *Work)) {
-            if (TComp* Added = AddPlacedComponent(Board, *Work)) Last = Added;
-            AskFirst = false;  // the next one of the same footprint follows the cursor at once
-        }
-        View->UpdateNow();
-    }
-    SetStatusPaneText(2, " ");
-    return Last;
-}
-
 void RegisterPlaceComponentCommands() {
+    // The component placement asks with the dialog.
+    SetPlaceComponentQuestion(&RunPlaceComponentDialog);
     RegisterEditingCommand("PlaceComponent", {}, [](const TServiceCommand& Command, std::string&) {
         if (!Command.Board) return false;
-        if (Command.View) PlaceComponentsInteractively(*Command.Board, Command.View, Command.Parameters);
+        // A footprint the caller names (the library editor's Place) is placed without the
+        // dialog first; the dialog comes back after a cancelled move.
+        std::string Name, File;
+        if (FindParameterInList(Command.Parameters, "Footprint", Name)) {
+            FindParameterInList(Command.Parameters, "FileName", File);
+            const std::string Source = File.empty() ? Name : FootprintSourceText(File, Name, {});
+            SetPlaceComponentQuestion([Source, First = true](TBoard& Board, TComp& Component) mutable {
+                if (!std::exchange(First, false)) return RunPlaceComponentDialog(Board, Component);
+                Component.Pattern.SetText(Source);
+                return true;
+            });
+        }
+        PlaceObject(*Command.Board, Command.View, eComponentObject, {}, 0);
+        SetPlaceComponentQuestion(&RunPlaceComponentDialog);
         return true;
     });
 }

@@ -124,15 +124,9 @@ TComp* ChooseComponentByName(TBoard& Board, IPCBGraphicalViewInterface* View);
 // The choices kept from one dialog to the next go back to their start (empty, no movement).
 void ResetComponentDialogChoices();
 
-// PlaceComponent: asks for the footprint (unless the parameters name one: "Footprint" and
-// "FileName"), loads it from the libraries and lets the user place the component, one after
-// another until the dialog is cancelled; a cancelled move brings the dialog back. A footprint
-// that cannot be loaded is reported ("Component Not Found In Library") and placed nowhere; the
-// dialog comes back, and asking for the same footprint again ends the command. Answers the last
-// component placed, or nil.
-TComp* PlaceComponentsInteractively(TBoard& Board, IPCBGraphicalViewInterface* View, const std::string& Parameters);
-
-// Adds the row of PlaceComponent to the editing commands.
+// Adds the row of PlaceComponent (the place command on the component template, asking with the
+// Place Component dialog; "Footprint" and "FileName" name the first footprint instead) and
+// makes the dialog the component placement's question.
 void RegisterPlaceComponentCommands();
 
 }  // namespace trazelle

@@ -148,6 +148,13 @@ TPrimitive* PlaceObject(TBoard& Board, IPCBGraphicalViewInterface* View, TObject
         if (CompEditor) CompEditor->AskFirst = false;
     }
     Work->SetKeepout(false);
+    // A working component is on no board: the footprint primitives it loaded are its own to
+    // free, and the template keeps none of them (it names its footprint, it holds none).
+    if (auto* Group = dynamic_cast<TGroup*>(Work.get()); Group && !Group->GetInBoard()) {
+        Group->SetBoard(nullptr);
+        Group->FreeAllPrimitives();
+        Group->SetBoard(&Board);
+    }
     if (!(GlobalSystemOptions && GlobalSystemOptions->DefaultPrimsPermanent)) WriteBack(*Work, *Template);
     // The copy's footprint is its own (the board holds replicas of it).
     if (auto* C = dynamic_cast<TComp*>(Work.get())) C->RemoveAndFreeChildren();

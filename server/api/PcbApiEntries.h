@@ -588,6 +588,24 @@ PCBAPI_EXPORT void PcbApi_Percent_Finish();
 PCBAPI_EXPORT std::uint8_t PcbApi_RunColorDialog(std::uint32_t* Color);
 PCBAPI_EXPORT void* PcbApi_GetPalette();
 
+// SlamJamEntries: the interactive router's collision search (Obstacles: Count handles).
+PCBAPI_EXPORT std::int32_t FindTheFirstPointOfCollision(PcbApiHandle Primitive, const PcbApiHandle* Obstacles,
+                                                        std::int32_t ObstacleCount, std::int32_t RefX,
+                                                        std::int32_t RefY, std::int32_t* X, std::int32_t* Y,
+                                                        double* Angle1, double* Angle2);
+PCBAPI_EXPORT std::int32_t FindTheFirstPointOfIntersection(PcbApiHandle Primitive, const PcbApiHandle* Obstacles,
+                                                           std::int32_t ObstacleCount, std::int32_t RefX,
+                                                           std::int32_t RefY, std::int32_t* X, std::int32_t* Y,
+                                                           double* Angle1, double* Angle2);
+PCBAPI_EXPORT void GridSlamJamPoint(PcbApiHandle Board, std::int32_t StartX, std::int32_t StartY, std::int32_t* X,
+                                    std::int32_t* Y);
+// RouteEntries: removes the copper that the route (Count handles of its primitives) made
+// redundant between its start and end in the net; nothing when a handle is refused or names an
+// object of another board, or with the system option "LoopRemoval" off.
+PCBAPI_EXPORT void RemoveLoop(std::int32_t StartX, std::int32_t StartY, std::int32_t EndX, std::int32_t EndY,
+                              PcbApiHandle Net, PcbApiHandle Board, const PcbApiHandle* Primitives,
+                              std::int32_t Count);
+
 // Every entry name, for binding by name.
 #define PCBAPI_ENTRIES(X)                             \
     X(PcbApi_QueryComponent)                          \
@@ -833,4 +851,8 @@ PCBAPI_EXPORT void* PcbApi_GetPalette();
     X(PcbApi_Percent_UpdateByNumber)                  \
     X(PcbApi_Percent_Finish)                          \
     X(PcbApi_RunColorDialog)                          \
-    X(PcbApi_GetPalette)
+    X(PcbApi_GetPalette)                              \
+    X(FindTheFirstPointOfCollision)                   \
+    X(FindTheFirstPointOfIntersection)                \
+    X(GridSlamJamPoint)                               \
+    X(RemoveLoop)

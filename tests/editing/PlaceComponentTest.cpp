@@ -6,8 +6,10 @@
 
 #include <map>
 
+#include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEdit.h"
+#include "editing/OtherEditors.h"
 #include "editing/PlaceComponent.h"
 #include "formats/FootprintLibrary.h"
 #include "formats/LibraryFile5.h"
@@ -20,6 +22,8 @@
 #include "platform/gui/StdCtrls.h"
 #include "server/PcbParam.h"
 #include "services/server/LibraryManagerServices.h"
+#include "services/editing/EditingCommandServices.h"
+#include "services/formats/DefaultPrimitiveServices.h"
 #include "services/server/ParameterServices.h"
 
 using namespace trazelle;
@@ -226,14 +230,27 @@ TEST_F(PlaceComponentTest, TheDialogDrawsItsControls) {
     EXPECT_GT(std::filesystem::file_size(File), 1000u);
 }
 
+// The component template of the default primitives.
+class TComponentTemplate : public TDefaultPrimitiveServices {
+public:
+    TComponentTemplate() { Template.Designator->SetText("U1"); }
+    const TPrimitive* GetDefaultPrimitive(TObjectId Id) override { return Id == eComponentObject ? &Template : nullptr; }
+    TComp Template;
+};
+
 // PlaceComponent over a library file the module's own writer made.
 class PlaceComponentProcessTest : public PlaceComponentTest {
 protected:
     void SetUp() override {
         PlaceComponentTest::SetUp();
+        InstallDefaultPrimitiveServices(&Defaults);
+        // Components move on the component grid: on every mil here.
+        Board->ComponentGridSizeX = Board->ComponentGridSizeY = Mil;
         InstallParameterServices(&PcbParameterServices());
         InstallParameterRecordUnit();
         InstallFootprintLibraryLoader();
+        RegisterPlaceComponentCommands();
+        InstallEditingCommands();
         char Template[] = "/tmp/placecompXXXXXX";
         Folder = mkdtemp(Template);
         File = Folder + "/parts.PcbLib";
@@ -252,18 +269,32 @@ protected:
         Manager.Footprints["R0805"] = {"parts.IntLib", File};
     }
     void TearDown() override {
+        ResetEditingCommands();
+        SetPlaceComponentQuestion(nullptr);
+        ResetDefaultPrimitiveServices();
         ResetFootprintLibraryLoader();
         ResetParameterRecordUnit();
         ResetParameterServices();
         std::filesystem::remove_all(Folder);
         PlaceComponentTest::TearDown();
     }
-    Integer ComponentCount() {
-        Integer N = 0;
-        Board->ForEachComponent([&](TPrimitive*) { ++N; });
-        return N;
+    std::vector<TComp*> Components() {
+        std::vector<TComp*> Found;
+        Board->ForEachComponent([&](TPrimitive* P) { Found.push_back(static_cast<TComp*>(P)); });
+        return Found;
+    }
+    // The PlaceComponent process in the view.
+    bool Place(const std::string& Parameters) {
+        TServiceCommand C;
+        C.Process = "PlaceComponent";
+        C.Board = Board.get();
+        C.View = View;
+        C.Parameters = Parameters;
+        std::string Reply;
+        return EditingCommandServices().Run(C, Reply);
     }
     std::string Folder, File;
+    TComponentTemplate Defaults;
 };
 
 TEST_F(PlaceComponentProcessTest, AFootprintFromTheLibraryIsPlacedWhereTheUserClicks) {
@@ -274,23 +305,33 @@ TEST_F(PlaceComponentProcessTest, AFootprintFromTheLibraryIsPlacedWhereTheUserCl
     ClickAt(At(6 * Mil, 2 * Mil));
     // Then the next one of the same footprint follows the cursor: Esc gives it up, and the
     // dialog that comes back is cancelled (nothing answers it).
-    TComp* Placed = PlaceComponentsInteractively(*Board, View, "");
-    ASSERT_NE(Placed, nullptr);
-    EXPECT_EQ(ComponentCount(), 1);
+    ASSERT_TRUE(Place(""));
+    ASSERT_EQ(Components().size(), 1u);
+    TComp* Placed = Components()[0];
     EXPECT_EQ(Placed->Pattern.GetText(), "R0805");
     EXPECT_EQ(Placed->ChildCount(), 2);
     EXPECT_EQ(Placed->X, C0 + 6 * Mil);
     EXPECT_EQ(Placed->Y, C0 + 2 * Mil);
-    EXPECT_TRUE(Placed->GetInBoard());
+    EXPECT_EQ(TModalScript::Instance().Shown().size(), 2u);
+}
+
+TEST_F(PlaceComponentProcessTest, ANamedFootprintIsPlacedWithoutTheDialogFirst) {
+    Start(At(0, 0));
+    View->SetLocation(C0, C0);
+    ClickAt(At(-3 * Mil, 4 * Mil));
+    ASSERT_TRUE(Place("FileName=" + File + "|Footprint=R0805"));
+    ASSERT_EQ(Components().size(), 1u);
+    EXPECT_EQ(Components()[0]->ChildCount(), 2);
+    EXPECT_EQ(Components()[0]->X, C0 - 3 * Mil);
 }
 
 TEST_F(PlaceComponentProcessTest, AMissingFootprintIsReportedAndPlacedNowhere) {
     TModalScript::Instance().Answer({"PlaceComponentForm", {{"PatternEditBox", "QFN99"}}, nullptr, "btnOK"});
-    TModalScript::Instance().Answer({"PlaceComponentForm", {}, nullptr, "btnOK"});  // the same again
-    EXPECT_EQ(PlaceComponentsInteractively(*Board, View, ""), nullptr);
-    EXPECT_EQ(ComponentCount(), 0);
+    ASSERT_TRUE(Place(""));
+    EXPECT_TRUE(Components().empty());
     EXPECT_TRUE(Said("Component Not Found In Library"));
-    EXPECT_EQ(TModalScript::Instance().PendingAnswers(), 0u);
+    // The dialog came back after the refusal and was given up.
+    EXPECT_EQ(TModalScript::Instance().Shown().size(), 2u);
 }
 
 }  // namespace
