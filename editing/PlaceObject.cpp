@@ -76,7 +76,7 @@ void TakeCurrentLayer(TPrimitive& P, IPCBGraphicalViewInterface& View) {
 void WriteBack(const TPrimitive& Work, TPrimitive& Template) {
     const Coord X = Template.GetX(), Y = Template.GetY();
     TBoard* const Board = Template.Board;
-    // A component's copy replaces the footprint the template held (no board holds it).
+    // A footprint the template still held is its own to free (no board holds it).
     if (auto* C = dynamic_cast<TComp*>(&Template)) C->RemoveAndFreeChildren();
     Work.CopyTo(Template, true);
     Template.SetBoard(Board);
@@ -156,8 +156,6 @@ TPrimitive* PlaceObject(TBoard& Board, IPCBGraphicalViewInterface* View, TObject
         Group->SetBoard(&Board);
     }
     if (!(GlobalSystemOptions && GlobalSystemOptions->DefaultPrimsPermanent)) WriteBack(*Work, *Template);
-    // The copy's footprint is its own (the board holds replicas of it).
-    if (auto* C = dynamic_cast<TComp*>(Work.get())) C->RemoveAndFreeChildren();
     if (Kind == eComponentObject || Kind == eRuleObject) SetStatusPaneText(2, " ");
     return Last;
 }
