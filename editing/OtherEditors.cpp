@@ -297,7 +297,8 @@ Integer TGraphicallyEditComp::PlaceInteractively(TPrimitive& Primitive, Integer 
         const TPlaceComponentQuestion& Ask = PlaceComponentQuestion();
         if (!Ask || !Ask(*C.Board, C)) return PlaceResult::Cancelled;
     }
-    if (!C.ReloadFootprint()) {
+    FootprintRefused = !C.ReloadFootprint();
+    if (FootprintRefused) {
         platform::MessageBeep(0);
         ShowInformation("Component Not Found In Library");
         return PlaceResult::StepFailed;

@@ -108,6 +108,8 @@ public:
     // The next placement asks which footprint to place before the component follows the
     // cursor (the place command sets it; the placement clears it).
     bool AskFirst = false;
+    // The footprint of the last placement could not be loaded.
+    bool FootprintRefused = false;
 };
 
 // The question the component placement asks first (the Place Component dialog): true when the

@@ -76,6 +76,8 @@ void TakeCurrentLayer(TPrimitive& P, IPCBGraphicalViewInterface& View) {
 void WriteBack(const TPrimitive& Work, TPrimitive& Template) {
     const Coord X = Template.GetX(), Y = Template.GetY();
     TBoard* const Board = Template.Board;
+    // A footprint the template still held is its own to free (no board holds it).
+    if (auto* C = dynamic_cast<TComp*>(&Template)) C->RemoveAndFreeChildren();
     Work.CopyTo(Template, true);
     Template.SetBoard(Board);
     Template.SetKeepout(false);
@@ -120,6 +122,7 @@ TPrimitive* PlaceObject(TBoard& Board, IPCBGraphicalViewInterface* View, TObject
     } else if (TGraphicallyEditPrimitive* Editor = EditorOf(*Work); View && Editor) {
         auto* CompEditor = dynamic_cast<TGraphicallyEditComp*>(Editor);
         if (CompEditor) CompEditor->AskFirst = true;
+        std::string Refused;  // the footprint source refused last
         for (;;) {
             TakeCurrentLayer(*Work, *View);
             const Integer Answer = Editor->PlaceInteractively(*Work, Mode, View);
@@ -130,8 +133,15 @@ TPrimitive* PlaceObject(TBoard& Board, IPCBGraphicalViewInterface* View, TObject
                 }
                 if (OnePerCommand(*Work)) break;
             }
-            // A component whose move was given up asks what to place again.
-            if (Answer == PlaceResult::StepFailed && CompEditor) CompEditor->AskFirst = true;
+            // A component whose move was given up, or whose footprint was not found, asks what
+            // to place again; the same footprint refused twice running ends the command rather
+            // than asking for ever (an unattended dialog answers with what it was given).
+            if (Answer == PlaceResult::StepFailed && CompEditor) {
+                const std::string Source = static_cast<TComp&>(*Work).Pattern.GetText();
+                if (CompEditor->FootprintRefused && Source == Refused) break;
+                Refused = CompEditor->FootprintRefused ? Source : std::string();
+                CompEditor->AskFirst = true;
+            }
             View->UpdateNow();
             if (Answer == PlaceResult::Cancelled) break;
         }

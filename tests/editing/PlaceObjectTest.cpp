@@ -5,10 +5,12 @@
 #include "KindEditorsFixture.h"
 
 #include "editing/EditorTable.h"
+#include "editing/OtherEditors.h"
 #include "editing/PlaceObject.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
+#include "platform/core/MessageBox.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 
 #include <algorithm>
@@ -119,6 +121,24 @@ TEST_F(PlaceObjectTest, AComponentTemplatesDesignatorStepsPastTheOnesOnTheBoard)
     Defaults.Pad.SetName("ABCDEFGHIJKLMNOP9999");
     AdvanceDefaultDesignator(Defaults.Pad, *Board, "");
     EXPECT_EQ(Defaults.Pad.GetName(), "ABCDEFGHIJKLMNOP9999");
+}
+
+TEST_F(PlaceObjectTest, AFootprintRefusedTwiceRunningEndsTheComponentPlacement) {
+    ResetMessageService();
+    Defaults.Comp.Pattern.SetText("NOSUCHFOOTPRINT");
+    int Asked = 0;
+    SetPlaceComponentQuestion([&](TBoard&, TComp&) {
+        ++Asked;
+        return true;  // an unattended dialog: OK with the same footprint each time
+    });
+    EXPECT_EQ(PlaceObject(*Board, View, eComponentObject, "", 0), nullptr);
+    SetPlaceComponentQuestion({});
+    EXPECT_EQ(Asked, 2);
+    int Reported = 0;
+    for (const TTranscriptEntry& T : MessageTranscript())
+        Reported += T.Text.find("Component Not Found In Library") != std::string::npos;
+    EXPECT_EQ(Reported, 2);
+    ResetMessageService();
 }
 
 }  // namespace
