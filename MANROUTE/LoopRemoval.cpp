@@ -103,7 +103,7 @@ void TLoopRemover::BuildGraph(const std::vector<TPrimitive*>& Objects) {
     }
 }
 
-void TLoopRemover::FloodKeep(Integer Seed, std::vector<bool>& Kept) const {
+void TLoopRemover::FloodKeep(Integer Seed, std::vector<bool>& Kept, std::vector<bool>& Expanded) const {
     std::vector<bool> Visited(Nodes.size(), false);
     std::deque<Integer> Work{Seed};
     Visited[Seed] = true;
@@ -111,6 +111,7 @@ void TLoopRemover::FloodKeep(Integer Seed, std::vector<bool>& Kept) const {
     while (!Work.empty()) {
         const Integer O = Work.front();
         Work.pop_front();
+        Expanded[O] = true;
         Pads.clear(), Tracks.clear();
         for (Integer N : Nodes[O].Touching) {
             if (N == StartNode || N == EndNode || Visited[N]) continue;
@@ -129,10 +130,13 @@ void TLoopRemover::FloodKeep(Integer Seed, std::vector<bool>& Kept) const {
 }
 
 std::vector<bool> TLoopRemover::IsolateRegion() const {
-    std::vector<bool> Kept(Nodes.size(), false);
+    std::vector<bool> Kept(Nodes.size(), false), Expanded(Nodes.size(), false);
+    // Every object at a route end starts a flood of its own unless a flood already went on
+    // from it: one flood may reach another seed at a pad, where it stops, and the region must
+    // not depend on which of them comes first.
     for (Integer Probe : {StartNode, EndNode})
         for (Integer N : Nodes[Probe].Touching)
-            if (!Nodes[N].Pad && !Kept[N] && N != StartNode && N != EndNode) FloodKeep(N, Kept);
+            if (!Nodes[N].Pad && !Expanded[N] && N != StartNode && N != EndNode) FloodKeep(N, Kept, Expanded);
     return Kept;
 }
 

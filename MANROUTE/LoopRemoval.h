@@ -50,7 +50,7 @@ private:
     void BuildGraph(const std::vector<TPrimitive*>& Objects);
     // The region reached from the route's ends without passing a pad.
     std::vector<bool> IsolateRegion() const;
-    void FloodKeep(Integer Seed, std::vector<bool>& Kept) const;
+    void FloodKeep(Integer Seed, std::vector<bool>& Kept, std::vector<bool>& Expanded) const;
     bool ConnectsBothEnds(Integer Node) const;
     bool IsNeeded(Integer Node) const;
     void MarkLoopCandidates();

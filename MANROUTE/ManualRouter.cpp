@@ -9,7 +9,9 @@
 #include "editing/EditingCommands.h"
 #include "editing/InputSeam.h"
 #include "geometry/plane/BaseGeometry.h"
+#include "model/base/MessageBoxes.h"
 #include "model/board/Boardobj.h"
+#include "model/board/LayerStack.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
@@ -483,9 +485,26 @@ bool RunManualRoute(TBoard& Board, IPCBGraphicalViewInterface* View, std::string
     return true;
 }
 
+bool RunPlaceSplitPlane(TBoard& Board, IPCBGraphicalViewInterface* View, std::string_view Parameters) {
+    // Any plane layer of the stack (LastPlaneInStack walks the planes that are in it).
+    if (!Board.LayerStack || !Board.LayerStack->LastPlaneInStack()) {
+        ShowError("There are no internal planes defined in the layer stack");
+        return true;
+    }
+    if (!View) return true;
+    if (!IsInternalPlane(View->GetCurrentLayer())) {
+        ShowError("Current layer is not an internal plane");
+        return true;
+    }
+    return RunManualRoute(Board, View, Parameters);
+}
+
 void InstallManualRouteUnit() {
     RegisterEditingCommand("ManualRoute", {}, [](const TServiceCommand& Command, std::string&) {
         return Command.Board && RunManualRoute(*Command.Board, Command.View, Command.Parameters);
+    });
+    RegisterEditingCommand("PlaceSplitPlane", {}, [](const TServiceCommand& Command, std::string&) {
+        return Command.Board && RunPlaceSplitPlane(*Command.Board, Command.View, Command.Parameters);
     });
 }
 

@@ -156,7 +156,11 @@ void AssignNetToCluster(TRouteCluster& Cluster);
 // run, the settings saved at the end. False without a view.
 bool RunManualRoute(TBoard& Board, IPCBGraphicalViewInterface* View, std::string_view Parameters);
 
-// Registers ManualRoute with the editing commands (module start-up, before they are
+// PlaceSplitPlane: the split plane is drawn as a route on the current plane layer. Without a
+// plane in the stack, or with another current layer, an error says so and nothing is placed.
+bool RunPlaceSplitPlane(TBoard& Board, IPCBGraphicalViewInterface* View, std::string_view Parameters);
+
+// Registers ManualRoute and PlaceSplitPlane with the editing commands (module start-up, before they are
 // installed).
 void InstallManualRouteUnit();
 

@@ -156,6 +156,14 @@ void ApplyRoutingLayersRule(const TBoard& Board, TRoutingLayers& Layers) {
 
 }  // namespace
 
+bool IsFixedForImport(const TPrimitive& P) {
+    // The pieces of a poured polygon are the pour's copper: the router routes round them and
+    // never takes them into a connection (the pour makes them again).
+    if (P.GetInPolygon() && (P.ObjectId == eTrackObject || P.ObjectId == eArcObject))
+        return IsSignalLayer(P.Layer) || P.Layer == eKeepOutLayer || P.Layer == eMultiLayer;
+    return IsFixedRouterObstacle(P);
+}
+
 // ---- Via templates -------------------------------------------------------------------------------
 
 void BuildViaTemplates(TRouterRun& Run) {
@@ -265,7 +273,7 @@ void TTraceBuilder::WalkPaths(TConnectiveGraphNode* Start) {
     if (!Start || !Start->Primitive) return;
     Start->Visited = true;
     OpenPaths.assign(1, TPath{Start});
-    const auto Fixed = [](const TConnectiveGraphNode* N) { return IsFixedRouterObstacle(*N->Primitive); };
+    const auto Fixed = [](const TConnectiveGraphNode* N) { return IsFixedForImport(*N->Primitive); };
     while (!OpenPaths.empty()) {
         std::vector<TPath> Snapshot;
         Snapshot.swap(OpenPaths);
@@ -398,7 +406,7 @@ void TTraceBuilder::Analyze() {
         if (TConnectiveGraphNode* N = GraphNodeOf(M)) N->Visited = false;
     CompletePaths.clear();
     for (std::size_t I = Members.size(); I-- > 0;)
-        if (IsFixedRouterObstacle(*Members[I]))
+        if (IsFixedForImport(*Members[I]))
             if (TConnectiveGraphNode* N = GraphNodeOf(Members[I]); N && !N->Visited) WalkPaths(N);
     TRouterRun* Run = CurrentRouterRun();
     if (!Run) return;
@@ -414,6 +422,9 @@ void TTraceBuilder::Analyze() {
         if (Index == 0) break;
         Trace.ConnectionIndex = Index;
         StoreConnectionTrace(Index, Trace);
+        for (const TConnectiveGraphNode* N : Path)
+            if (N->Primitive->ObjectId == eTrackObject || N->Primitive->ObjectId == eViaObject)
+                if (!IsFixedForImport(*N->Primitive)) Run->CopperConnection[N->Primitive] = Index;
         TTrace* Committed = GetConnection(Index);
         for (TZeltaPrimitive* End : {Committed->StartPin, Committed->EndPin})
             if (auto* S = dynamic_cast<TZeltaStaticPrimitive*>(End)) S->Connections.push_back(Committed);
@@ -452,6 +463,7 @@ void TAdvancedRouteImporter::Run(TRouterRun& Run, TRoutingLayers& Layers, TRoute
     Run.Units.DisplayResolution = Run.Units.Resolution;
     NormaliseRouterUnits(Run.Units);
     InitConnections();
+    Run.CopperConnection.clear();
     ResetLayers(Board, Layers);
 
     // 3. and 4.
@@ -461,7 +473,7 @@ void TAdvancedRouteImporter::Run(TRouterRun& Run, TRoutingLayers& Layers, TRoute
     // 5. obstacles and 6. pins
     ReleaseStaticPrimitives(Run);
     const auto Obstacle = [&](TPrimitive* P) {
-        if (!P || P->Layer < eTopLayer || P->Layer > eConnectLayer || !IsFixedRouterObstacle(*P)) return;
+        if (!P || P->Layer < eTopLayer || P->Layer > eConnectLayer || !IsFixedForImport(*P)) return;
         auto* O = static_cast<TZeltaObstacle*>(Run.StaticPrimitives.NewStaticPrimitive(P));
         ShapeObstacle(Run, *O, *P);
         Tag(*P, *O);

@@ -71,6 +71,10 @@ public:
     std::vector<SmallInt> Made;
 };
 
+// Whether the import takes the board object as fixed: what IsFixedRouterObstacle says, and the
+// pieces of poured polygons on the routing layers.
+bool IsFixedForImport(const TPrimitive& P);
+
 // The via template of the layer pair (layers 1 and 32 when they are no drill pair of the stack)
 // in the size and hole of the net's via rule (the defaults without a net or a rule); nil when
 // no template matches.

@@ -8,10 +8,12 @@
 #include "autoroute/RouterObjects.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace trazelle {
 class TBoard;
+class TPrimitive;
 class TVia;
 }
 
@@ -93,6 +95,8 @@ struct TRouterRun {
     Integer KeepOutMaxX = -2147483647 - 1, KeepOutMaxY = -2147483647 - 1;
     // the board boundary obstacle round the keep-out box
     std::unique_ptr<TZeltaObstacle> Boundary;
+    // the connection whose trace each piece of free copper became
+    std::unordered_map<const TPrimitive*, SmallInt> CopperConnection;
     // the grids the import starts from (the geometry set-up computes them again)
     Integer RoutingChannel = 0;
     Integer DistanceGrid = 0;

@@ -1,6 +1,7 @@
 #include "editing/EditorTable.h"
 
 #include "editing/BoardEditor.h"
+#include "editing/ClipboardEditor.h"
 #include "editing/KindEditors.h"
 #include "editing/OtherEditors.h"
 #include "editing/TrackEditors.h"
@@ -155,8 +156,8 @@ void CreateEditorTable() {
             // The kinds hit through the primitive's own test until their editors come.
             case ePolyObject:
             case eFirstRuleKind + ConfinementRuleKind: E = std::make_unique<TGraphicallyEditOwnShape>(); break;
-            case eGroupKind:
-            case eClipboardKind: E = std::make_unique<TGraphicallyEditGroup>(); break;
+            case eGroupKind: E = std::make_unique<TGraphicallyEditGroup>(); break;
+            case eClipboardKind: E = std::make_unique<TGraphicallyEditClipboard>(); break;
             default:
                 if (Kind >= eFirstDimensionKind && Kind < eFirstDimensionKind + 10)
                     E = std::make_unique<TGraphicallyEditOwnShape>();

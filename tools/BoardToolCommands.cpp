@@ -5,7 +5,16 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "services/tools/BoardToolCommandServices.h"
+#include "tools/board/Alignment.h"
+#include "tools/board/ApertureTable.h"
+#include "tools/board/BoardTables.h"
+#include "tools/board/DensityMap.h"
+#include "tools/board/MoveToGrid.h"
 #include "tools/board/ReAnnotate.h"
+#include "tools/board/RoomsFromComponents.h"
+#include "tools/board/TestPoints.h"
+#include "tools/board/TextAutoPosition.h"
+#include "tools/board/Teardrops.h"
 #include "tools/nets/Netlist.h"
 
 namespace trazelle {
@@ -61,6 +70,23 @@ const TToolCommandRow Rows[] = {
      RunNetlist},
     {"IdentifyNet", nullptr, RunIdentifyNet},
     {"ReAnnotate", nullptr, RunReAnnotate},
+    {"TearDropSelectedPads", nullptr, RunTearDropProcess},
+    {"AlignComponents",
+     "MOVETOGRID,LEFT,RIGHT,CENTERHORIZONTAL,EXPANDHORIZONTAL,CONTRACTHORIZONTAL,SPREADHORIZONTAL,TOP,BOTTOM,"
+     "CENTERVERTICAL,EXPANDVERTICAL,CONTRACTVERTICAL,SPREADVERTICAL",
+     RunAlignComponents},
+    {"ArrangeComponents", "ARRANGEWITHINROOM,ARRANGEWITHINRECTANGLE,ARRANGEOUTSIDEBOARD", RunArrangeComponents},
+    {"MoveAllComponentsToGrid", nullptr, RunMoveAllComponentsToGrid},
+    {"ShoveComponents", nullptr, RunShoveComponents},
+    {"PlaceComponentsFromFile", nullptr, RunPlaceComponentsFromFile},
+    {"FindTestPoints", nullptr, RunFindTestPoints},
+    {"PlaceRoom", "COMPS_CENTERS,COMPS_BOUNDRECT,COMPS_CONVEXHULL,COMPS_AXISALLIGNEDHULL,FIT_SELECTED_ROOM", RunPlaceRoom},
+    {"AutopositionComponentTexts", "NAME,COMMENT", RunAutopositionComponentTexts},
+    {"DensityMap", nullptr, RunDensityMap},
+    {"CreateApertureList", nullptr, RunCreateApertureList},
+    {"EqualizeNetLengths", nullptr, RunBoardTables},
+    {"UpdateRotationOnSelectedComponents", nullptr, RunUpdateRotationOnSelectedComponents},
+    {"ConvertSelected", nullptr, RunConvertSelected},
 };
 
 bool KeywordListed(const char* List, std::string_view Keyword) {

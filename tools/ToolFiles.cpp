@@ -2,7 +2,9 @@
 
 #include <exception>
 
+#include "model/board/Boardobj.h"
 #include "platform/core/Paths.h"
+#include "services/server/ModuleServices.h"
 #include "services/server/StatusBarServices.h"
 
 namespace trazelle {
@@ -24,6 +26,12 @@ std::string ChangeFileExtension(std::string_view Path, std::string_view Extensio
     std::string Stem(Dot == std::string_view::npos || Dot < Start ? Path : Path.substr(0, Dot));
     if (!Extension.empty()) Stem += "." + std::string(Extension);
     return Stem;
+}
+
+std::string BoardFileNameOrDefault(const TBoard& Board) {
+    std::string Name;
+    Board.GetFileName(Name);
+    return Name.empty() ? ModuleServices().GetSettingsFolder() + "\\PCB" : Name;
 }
 
 bool WriteToolFile(std::string_view Path, std::string_view Data, std::string* Error) {

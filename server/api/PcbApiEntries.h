@@ -599,6 +599,12 @@ PCBAPI_EXPORT std::int32_t FindTheFirstPointOfIntersection(PcbApiHandle Primitiv
                                                            double* Angle1, double* Angle2);
 PCBAPI_EXPORT void GridSlamJamPoint(PcbApiHandle Board, std::int32_t StartX, std::int32_t StartY, std::int32_t* X,
                                     std::int32_t* Y);
+// RouteEntries: removes the copper that the route (Count handles of its primitives) made
+// redundant between its start and end in the net; nothing when a handle is refused or names an
+// object of another board, or with the system option "LoopRemoval" off.
+PCBAPI_EXPORT void RemoveLoop(std::int32_t StartX, std::int32_t StartY, std::int32_t EndX, std::int32_t EndY,
+                              PcbApiHandle Net, PcbApiHandle Board, const PcbApiHandle* Primitives,
+                              std::int32_t Count);
 
 // Every entry name, for binding by name.
 #define PCBAPI_ENTRIES(X)                             \
@@ -848,4 +854,5 @@ PCBAPI_EXPORT void GridSlamJamPoint(PcbApiHandle Board, std::int32_t StartX, std
     X(PcbApi_GetPalette)                              \
     X(FindTheFirstPointOfCollision)                   \
     X(FindTheFirstPointOfIntersection)                \
-    X(GridSlamJamPoint)
+    X(GridSlamJamPoint)                               \
+    X(RemoveLoop)

@@ -10,6 +10,7 @@
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "services/server/StatusBarServices.h"
 #include "setup/preferences/SystemOptions.h"
@@ -252,6 +253,26 @@ TEST_F(ManualRouter, ClickCommitsWithThePartnerStyleAndFinishAnalysesTheNet) {
     const std::vector<TTrack*> Tracks = BoardTracks();
     ASSERT_EQ(Tracks.size(), 2u);
     for (const TTrack* T : Tracks) EXPECT_EQ(T->Width, DefaultRouteWidth);
+}
+
+TEST_F(ManualRouter, PlaceSplitPlaneRoutesOnlyOnACurrentPlaneLayer) {
+    std::vector<std::string> Boxes;
+    platform::SetMessagePresenter([&Boxes](const platform::TMessageRequest& R) -> std::optional<int> {
+        Boxes.push_back(R.Text);
+        return 1;
+    });
+    Press(platform::VK_ESCAPE);  // the start pick, when the router runs
+    EXPECT_TRUE(RunPlaceSplitPlane(*Board, View, ""));
+    Board->LayerStack->InsertLayer(eInternalPlane1);
+    EXPECT_TRUE(RunPlaceSplitPlane(*Board, View, ""));
+    EXPECT_EQ(Boxes, (std::vector<std::string>{"There are no internal planes defined in the layer stack",
+                                               "Current layer is not an internal plane"}));
+    EXPECT_EQ(Input.Next, 0u);  // no route was started
+    View->SetCurrentLayer(eInternalPlane1);
+    EXPECT_TRUE(RunPlaceSplitPlane(*Board, View, ""));
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Boxes.size(), 2u);
+    platform::SetMessagePresenter(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Stepping names of a series: every character kept, the field's capacity respected without a
 // cut, and the next free designator of a component template.
-#include <gtest/gtest.h>
+#include "KindEditorsFixture.h"
 
 #include <memory>
 
@@ -8,26 +8,16 @@
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Rectobj.h"
-#include "server/ServerUtils.h"
-#include "services/server/BoardQueryServices.h"
 
 using namespace trazelle;
 
 namespace {
 
-// The host's increment, as the module installs it.
-class THostIncrement : public TBoardQueryServices {
-public:
-    void IncrementDesignator(std::string& Name, std::string_view Step) override {
-        trazelle::IncrementDesignator(Name, Step);
-    }
-};
-
 class NameSteppingTest : public ::testing::Test {
 protected:
     void SetUp() override { InstallBoardQueryServices(&Increment); }
     void TearDown() override { ResetBoardQueryServices(); }
-    THostIncrement Increment;
+    editing_test::THostIncrement Increment;
 };
 
 TEST_F(NameSteppingTest, StepsKeepEveryCharacterWithinTheCapacity) {
@@ -46,7 +36,7 @@ TEST_F(NameSteppingTest, StepsKeepEveryCharacterWithinTheCapacity) {
         {"U1", "A", PadNameCapacity, "V1", true},
         // A name that would outgrow its field is kept whole rather than cut to a duplicate.
         {"PAD9", "1", 4, "PAD9", false},
-        {"99999999999999999999", "1", PadNameCapacity, "99999999999999999999", false},
+        {"ABCDEFGHIJKLMNOP9999", "1", PadNameCapacity, "ABCDEFGHIJKLMNOP9999", false},
         // Nothing to step.
         {"GND", "1", PadNameCapacity, "GND", false},
         {"", "1", PadNameCapacity, "", false},

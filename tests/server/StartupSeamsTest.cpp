@@ -37,6 +37,7 @@
 #include "server/Progress.h"
 #include "server/VFSAPI.h"
 #include "services/formats/LibraryFileServices.h"
+#include "services/autoroute/AutoRouteCommandServices.h"
 #include "services/autoroute/StrategyServices.h"
 #include "services/dialogs/DialogServices.h"
 #include "services/editing/ChooseLocationServices.h"
@@ -183,12 +184,14 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(TouchingPrimitiveServices, "rules", Installed),
         SEAM(RoomOutlineServices, "rules", Installed),
         SEAM(RuleFrameServices, "server", Installed),
-        SEAM(DRCOptionsFrameServices, "setup", Waiting),
-        SEAM(NetDialogServices, "setup", Waiting),
-        SEAM(ObjectClassBrowserServices, "setup", Waiting),
-        SEAM(PadDialogServices, "setup", Waiting),
+        SEAM(DRCOptionsFrameServices, "setup", Installed),
+        SEAM(NetDialogServices, "setup", Installed),
+        SEAM(ObjectClassBrowserServices, "server (the class browser)", Installed),
+        SEAM(PadDialogServices, "server (the pad dialog)", Installed),
         SEAM(SheetColorServices, "setup", Installed),
-        SEAM(StrategyServices, "autoroute", Waiting),
+        SEAM(StrategyServices, "autoroute", Installed),
+        SEAM(AutoRouteCommandServices, "autoroute", Installed),
+        SEAM(AutoRouteStateServices, "autoroute", Installed),
         SEAM(NetToolServices, "tools", Installed),
         SEAM(BoardFileServices, "formats", Installed),
         SEAM(LibraryFileServices, "formats (the earlier library editions)", Installed),

@@ -18,6 +18,8 @@ class SetupDialogTest : public SetupTest {
 protected:
     void SetUp() override {
         SetupTest::SetUp();
+        // Processes run with the file form of keys off, as every process on a board does.
+        trazelle::SetUpperCaseKeysMode(false);
         platform::ResetMessageService();
         platform::TModalScript::Instance().Reset();
         platform::TModalScript::Instance().SetHeadless(true);
@@ -25,6 +27,7 @@ protected:
     }
     void TearDown() override {
         Board.reset();
+        trazelle::SetUpperCaseKeysMode(true);
         platform::TModalScript::Instance().Reset();
         platform::TModalScript::Instance().SetHeadless(false);
         platform::ResetMessageService();

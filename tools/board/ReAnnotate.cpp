@@ -162,9 +162,7 @@ void ReverseDesignators(TBoard& Board, bool AllComponents) {
 }
 
 std::string DefaultWasIsFileName(const TBoard& Board) {
-    std::string Name;
-    Board.GetFileName(Name);
-    if (Name.empty()) Name = ModuleServices().GetSettingsFolder() + "\\PCB";
+    const std::string Name = BoardFileNameOrDefault(Board);
     char Stamp[64] = {};
     const std::time_t Now = std::time(nullptr);
     std::tm Local{};

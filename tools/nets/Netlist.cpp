@@ -179,12 +179,8 @@ bool GenerateNetlistFile(std::string_view FileName, TBoard& Board) {
 }
 
 std::string NetlistFileNameFor(const TBoard& Board, std::string_view Prefix) {
-    std::string Name;
-    Board.GetFileName(Name);
-    // An unnamed board has no folder of its own: the working folder is never written to.
-    const std::string Folder = Name.empty() ? ModuleServices().GetSettingsFolder() + "\\" : FileFolder(Name);
-    const std::string Base = Name.empty() ? std::string("PCB") : FileNameOnly(Name);
-    return Folder + std::string(Prefix) + ChangeFileExtension(Base, "Net");
+    const std::string Name = BoardFileNameOrDefault(Board);
+    return FileFolder(Name) + std::string(Prefix) + ChangeFileExtension(FileNameOnly(Name), "Net");
 }
 
 // ---- net commands -------------------------------------------------------------------------------
