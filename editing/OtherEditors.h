@@ -12,6 +12,7 @@
 namespace trazelle {
 
 class TComp;
+class TGroup;
 class TRectangularPrimitive;
 
 class TGraphicallyEditRectangularPrimitive : public TGraphicallyEditPrimitive {
@@ -115,5 +116,15 @@ public:
 // cancelled. Without one installed the placement has nothing to ask with and is cancelled.
 using TPlaceComponentQuestion = std::function<bool(TBoard& Board, TComp& Component)>;
 void SetPlaceComponentQuestion(TPlaceComponentQuestion Question);
+
+// Moves the component with every component of its union as one piece with the cursor, the
+// dynamic reconnector showing the nets' links: each member between its begin-modify and exactly
+// one end-modify (committed) or modify-cancelled event. True when it was moved. A component
+// off a board (a template being placed) moves alone with the board it refers to.
+bool MoveComponentInteractively(TComp& Component, IPCBGraphicalViewInterface* View);
+
+// The move process of MoveComponentInteractively: the group (not on the board, owning none of
+// its members) follows the cursor until the user commits (true) or gives up (false).
+bool RunComponentGroupMove(TBoard& Board, TGroup& Group, IPCBGraphicalViewInterface& View);
 
 }  // namespace trazelle
