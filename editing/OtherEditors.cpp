@@ -7,7 +7,6 @@
 #include "editing/BoardEditor.h"
 #include "editing/DynamicReconnector.h"
 #include "editing/GraphicalEdit.h"
-#include "editing/GraphicalEdit.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "model/base/MessageBoxes.h"
 #include "model/board/Boardobj.h"

@@ -94,8 +94,7 @@ public:
     Byte HitTest(TPrimitive& Primitive, Coord X, Coord Y, IPCBGraphicalViewInterface* View) override;
     // Inverts the selection where the view shows the component (not through Select).
     void ToggleSelection(TPrimitive& Primitive, IPCBGraphicalViewInterface* View) override;
-    // The component with every component of its union through the dynamic reconnector, each
-    // member in its own modify bracket.
+    // MoveComponentInteractively.
     bool MoveInteractively(TPrimitive& Primitive, IPCBGraphicalViewInterface* View) override;
     // Asks for the footprint first when AskFirst is set, loads it from the open libraries and
     // lets the component follow the cursor. A cancelled move answers StepFailed, so that the
