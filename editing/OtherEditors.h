@@ -118,10 +118,10 @@ public:
 using TPlaceComponentQuestion = std::function<bool(TBoard& Board, TComp& Component)>;
 void SetPlaceComponentQuestion(TPlaceComponentQuestion Question);
 
-// Moves the component with every component of its union as one piece with the cursor: each
-// member between its begin-modify and exactly one end-modify (committed) or modify-cancelled
-// event. True when it was moved. A component off a board (a template being placed) moves
-// alone with the board it refers to.
+// Moves the component with every component of its union as one piece with the cursor, the
+// dynamic reconnector showing the nets' links: each member between its begin-modify and exactly
+// one end-modify (committed) or modify-cancelled event. True when it was moved. A component
+// off a board (a template being placed) moves alone with the board it refers to.
 bool MoveComponentInteractively(TComp& Component, IPCBGraphicalViewInterface* View);
 
 // The move process of MoveComponentInteractively: the group (not on the board, owning none of

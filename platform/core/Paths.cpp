@@ -415,8 +415,10 @@ bool OlderThanProcess(const struct stat& St) {
 // folder is known by its device, inode and birth time, so that a folder made again after one
 // was deleted, which may get the same inode, counts as new.
 void RemoveStaleSaveTemps(const std::string& Dir) {
-    static std::mutex Lock;
-    static std::set<std::tuple<std::uint64_t, std::uint64_t, std::int64_t, std::uint32_t>> Done;
+    // Never destroyed: a save may still come from an exit handler (a module's settings
+    // written as it unloads) after the statics of this file are gone.
+    static std::mutex& Lock = *new std::mutex;
+    static auto& Done = *new std::set<std::tuple<std::uint64_t, std::uint64_t, std::int64_t, std::uint32_t>>;
     struct statx DirSt;
     if (::statx(AT_FDCWD, Dir.c_str(), 0, STATX_INO | STATX_BTIME, &DirSt) != 0) return;
     const bool Born = (DirSt.stx_mask & STATX_BTIME) != 0;

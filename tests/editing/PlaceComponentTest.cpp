@@ -44,11 +44,25 @@ public:
     std::map<std::string, TFound> Footprints;  // footprint -> its library and file
     std::map<std::string, std::string> LibRefs;  // library reference -> its library
     std::map<std::pair<std::string, std::string>, std::vector<std::string>> ComponentFootprints;
+    // What the browses choose (an empty footprint: the user cancelled).
+    TFound BrowsedFootprintAt;
+    std::string BrowsedFootprint;
+    std::string BrowsedLibRef, BrowsedComponentFootprint, BrowsedComponentFile, BrowsedComponentLibrary;
     std::vector<std::string> Calls;
 
-    void BrowseFootprint(std::string& Footprint, std::string&, std::string&) override {
+    void BrowseFootprint(std::string& Footprint, std::string& File, std::string& Library) override {
         Calls.push_back("BrowseFootprint");
-        Footprint.clear();
+        Footprint = BrowsedFootprint;
+        File = BrowsedFootprintAt.File;
+        Library = BrowsedFootprintAt.Library;
+    }
+    void BrowseLibraryComponent(std::string& LibRef, std::string& Footprint, std::string& File,
+                                std::string& Library) override {
+        Calls.push_back("BrowseLibraryComponent");
+        LibRef = BrowsedLibRef;
+        Footprint = BrowsedComponentFootprint;
+        File = BrowsedComponentFile;
+        Library = BrowsedComponentLibrary;
     }
     std::string FindLibraryOfLibReference(std::string_view LibRef) override {
         Calls.push_back("FindLibrary " + std::string(LibRef));
@@ -139,6 +153,39 @@ TEST_F(PlaceComponentTest, ALibraryComponentListsItsFootprintsWithTheCurrentOneP
         EXPECT_TRUE(Form.PatternCombo->Visible());
         EXPECT_FALSE(Form.PatternEditBox->Visible());
     }
+}
+
+TEST_F(PlaceComponentTest, TheBrowsesTakeWhatTheUserChoseAndACancelledBrowseChangesNothing) {
+    TComp Component;
+    Component.Pattern.SetText("DIP8");
+    TPlaceComponentForm Form(nullptr, Board.get(), &Component);
+    Form.Prepare();
+    Form.BtnBrowseFootprintClick();  // cancelled: the footprint stays
+    EXPECT_EQ(Form.PatternEditBox->Text(), "DIP8");
+    EXPECT_EQ(Form.Footprint, "DIP8");
+    Manager.BrowsedFootprint = "SOIC8";
+    Manager.BrowsedFootprintAt = {"Ics.IntLib", "/libs/Ics.PcbLib"};
+    Form.BtnBrowseFootprintClick();
+    EXPECT_EQ(Form.PatternEditBox->Text(), "SOIC8");
+    EXPECT_EQ(Form.FootprintFileName, "/libs/Ics.PcbLib");
+    EXPECT_EQ(Form.LibraryName, "Ics.IntLib");
+
+    Manager.BrowsedLibRef = "LM358";
+    Manager.BrowsedComponentFootprint = "SO8";
+    Manager.BrowsedComponentFile = "/libs/Amps.PcbLib";
+    Manager.BrowsedComponentLibrary = "Amps.IntLib";
+    Manager.ComponentFootprints[{"LM358", "Amps.IntLib"}] = {"DIP8", "SO8"};
+    Form.ComponentRadio->SetChecked(true);
+    Form.PlacementRadioClick();
+    Form.BtnBrowseComponentClick();
+    EXPECT_EQ(Form.LibRefEditBox->Text(), "LM358");
+    EXPECT_EQ(Form.PatternCombo->ItemIndex(), 1);
+    Form.BtnOKClick();
+    ASSERT_EQ(Form.ModalResult(), mrOk);
+    Form.Store();
+    EXPECT_EQ(Component.SourceLibReference, "LM358");
+    EXPECT_EQ(Component.SourceComponentLibrary, "Amps.IntLib");
+    EXPECT_EQ(Component.Pattern.GetText(), "FileName=/libs/Amps.PcbLib|FootPrint=SO8|QuilletName=Amps.IntLib");
 }
 
 TEST_F(PlaceComponentTest, OKStoresTheFootprintSourceAndTheNextDialogOffersTheLastChoice) {
