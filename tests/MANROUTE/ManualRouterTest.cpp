@@ -255,6 +255,55 @@ TEST_F(ManualRouter, ClickCommitsWithThePartnerStyleAndFinishAnalysesTheNet) {
     for (const TTrack* T : Tracks) EXPECT_EQ(T->Width, DefaultRouteWidth);
 }
 
+TEST_F(ManualRouter, RatsnestStartTakesTheLineEndAndCtrlSpaceStepsThroughTheLines) {
+    // Three ratsnest lines of the net end at the pad; the click lands a pixel beside it.
+    std::vector<Coord> FarX;
+    for (Coord DX : {200 * Mil, -150 * Mil, 80 * Mil}) {
+        auto C = std::make_unique<TConnection>();
+        C->X1 = C0 + DX, C->Y1 = C0 + 100 * Mil;
+        C->X2 = C0, C->Y2 = C0;
+        C->Layer1 = C->Layer2 = eTopLayer;
+        C->Net = Net;
+        ASSERT_NE(Board->AddNewPrimitive(std::move(C)), nullptr);
+        FarX.push_back(C0 + DX);
+    }
+    std::vector<Coord> Seen;
+    std::vector<Coord> Starts;
+    auto Record = [&] {
+        Check([&] {
+            Seen.push_back(Router->GetTempConnection()->X2);
+            Starts.push_back(Router->GetStartX());
+        });
+    };
+    auto CtrlSpace = [&] {
+        Input.Steps.push_back([this] {
+            platform::PostKeyInput(Window, platform::WM_KEYDOWN, platform::VK_CONTROL);
+            Key(platform::VK_SPACE);
+            platform::PostKeyInput(Window, platform::WM_KEYUP, platform::VK_CONTROL);
+        });
+    };
+    TCurrentRoutingConstraints Scope(Board.get(), "", View);
+    Router = std::make_unique<TManualRouter>(Board.get(), View);
+    Start(At(Mil / 10, 0));
+    ClickAt(At(Mil / 10, 0));
+    MoveTo(At(20 * Mil, 20 * Mil));
+    Record();
+    for (int I = 0; I < 3; ++I) {
+        CtrlSpace();
+        MoveTo(At(20 * Mil, (21 + I) * Mil));
+        Record();
+    }
+    Press(platform::VK_ESCAPE);
+    Press(platform::VK_ESCAPE);
+    Router->Execute();
+    ASSERT_EQ(Seen.size(), 4u);
+    for (Coord S : Starts) EXPECT_EQ(S, C0);  // exactly the line's end, not the click
+    EXPECT_NE(Seen[0], Seen[1]);
+    EXPECT_NE(Seen[1], Seen[2]);
+    EXPECT_EQ(Seen[3], Seen[0]);  // the last line leads back to the first
+    for (Coord X : Seen) EXPECT_NE(std::find(FarX.begin(), FarX.end(), X), FarX.end());
+}
+
 TEST_F(ManualRouter, PlaceSplitPlaneRoutesOnlyOnACurrentPlaneLayer) {
     std::vector<std::string> Boxes;
     platform::SetMessagePresenter([&Boxes](const platform::TMessageRequest& R) -> std::optional<int> {
