@@ -304,6 +304,55 @@ TEST_F(ManualRouter, RatsnestStartTakesTheLineEndAndCtrlSpaceStepsThroughTheLine
     for (Coord X : Seen) EXPECT_NE(std::find(FarX.begin(), FarX.end(), X), FarX.end());
 }
 
+TEST_F(ManualRouter, LayerKeyOnThePadGoesOnWithoutAViaUnlessThePointerLeftOrTheStyleHasAnArc) {
+    for (TLayer L = 1; L <= eMultiLayer; ++L) View->SetLayerShown(L, true);
+    struct TCase {
+        const char* Style;
+        Coord DX;
+        bool Via;
+    };
+    for (const TCase& C : {TCase{"Line 90 End", 5 * Mil, false}, TCase{"Line 90 End", 11 * Mil, true},
+                           TCase{"Line 90 End With Arc", 5 * Mil, true}}) {
+        SCOPED_TRACE(std::string(C.Style) + " " + std::to_string(C.DX));
+        View->SetCurrentLayer(eTopLayer);
+        Input.Steps.clear();
+        Input.Next = 0;
+        bool HasVia = !C.Via;
+        TLayer FirstLayer = 0;
+        Route(C.Style, [&] {
+            MoveTo(At(C.DX, 5 * Mil));
+            Press(platform::VK_ADD);
+            MoveTo(At(C.DX, 6 * Mil));
+            Check([&] {
+                HasVia = Router->GetCluster()->Via != nullptr;
+                FirstLayer = Router->GetCluster()->Items.front()->Layer;
+            });
+        });
+        EXPECT_EQ(HasVia, C.Via);
+        EXPECT_EQ(FirstLayer, C.Via ? eTopLayer : eBottomLayer);
+    }
+}
+
+TEST_F(ManualRouter, CommaAndPeriodStepTheSetbackWithinItsRange) {
+    Coord Low = -1, High = -1;
+    TCurrentRoutingConstraints Scope(Board.get(), "", View);
+    Router = std::make_unique<TManualRouter>(Board.get(), View);
+    Start(At(0, 0));
+    ClickAt(At(0, 0));
+    Check([] { CurrentRoutingConstraints->SetSetback(5000); });
+    Press(188);
+    Check([&] { Low = CurrentRoutingConstraints->GetSetback(); });
+    Check([] { CurrentRoutingConstraints->SetSetback(995000); });
+    Press(190);
+    Press(190);
+    Check([&] { High = CurrentRoutingConstraints->GetSetback(); });
+    Press(platform::VK_ESCAPE);
+    Press(platform::VK_ESCAPE);
+    Router->Execute();
+    EXPECT_EQ(Low, 0);
+    EXPECT_EQ(High, MaxRouteSetback);
+}
+
 TEST_F(ManualRouter, PlaceSplitPlaneRoutesOnlyOnACurrentPlaneLayer) {
     std::vector<std::string> Boxes;
     platform::SetMessagePresenter([&Boxes](const platform::TMessageRequest& R) -> std::optional<int> {
