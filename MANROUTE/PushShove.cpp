@@ -12,6 +12,7 @@
 #include "model/primitives/Viaobj.h"
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/rules/RuleChoice.h"
+#include "services/server/ViewManagerServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,6 +283,7 @@ bool TPushShove::Push(const std::vector<TPrimitive*>& Route, Coord StartX, Coord
         if (!P->GetInBoard() || P->Board != &Board) throw std::runtime_error("E2");
     for (TPrimitive* P : RemovedPieces.Pieces) {
         HideFromBoard(*P);
+        // Erased at once, so that the handler's inverted feedback drawn after it stays intact.
         P->HideInViews();
     }
     PreviewHidden = true;
@@ -314,9 +316,10 @@ void TPushShove::Commit() {
     RemovedPieces.Pieces.clear();
     Removed.clear();
     AddedPieces.Pieces.clear();
+    // The views draw the area again without the piece (the preview erased it only).
     for (TPrimitive* P : Gone) {
         Board.RemovePrimitive(P);
-        P->HideInViews();
+        ViewManagerServices().RepaintPrimitive(Board, *P);
         Board.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(P));
     }
     for (TPrimitive* P : New) {

@@ -51,16 +51,19 @@ Integer DefaultGap() {
 // ---- Clearances ----------------------------------------------------------------------------------
 
 Integer GetDefaultClearance(TBoard& Board) {
-    Integer Gap = 0, Count = 0;
+    Integer Last = 0, Largest = 0, Count = 0;
     ForEachClearanceRule(Board, [&](TClearanceConstraint& R) {
         ++Count;
-        if (IsTrivialScope(R.GetScope1Expression()) && IsTrivialScope(R.GetScope2Expression())) Gap = R.Gap;
+        if (IsTrivialScope(R.GetScope1Expression()) && IsTrivialScope(R.GetScope2Expression())) {
+            Last = R.Gap;
+            Largest = std::max<Integer>(Largest, R.Gap);
+        }
     });
     if (TRouterRun* Run = CurrentRouterRun()) {
-        Run->DefaultClearance = Gap;
+        Run->DefaultClearance = Last;
         Run->SingleClearanceRule = Count == 1;
     }
-    return Gap;
+    return Largest;
 }
 
 Integer GetClearance(TPrimitive* A, TPrimitive* B) {

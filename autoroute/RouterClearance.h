@@ -46,7 +46,8 @@ struct TScratchPrimitives {
 };
 
 // Reads the current run's default gap (the last clearance rule in the board's order whose two
-// scopes are "All") and its single-rule switch from the board; answers the gap.
+// scopes are "All") and its single-rule switch from the board; answers the largest gap of the
+// rules whose two scopes are "All" (0 when none), which the routing pitch is built on.
 Integer GetDefaultClearance(TBoard& Board);
 
 // The gap between two board objects: the default gap with a single clearance rule or a missing

@@ -8,10 +8,13 @@
 #include "autoroute/RouterObjects.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace trazelle {
 class TBoard;
+class TPrimitive;
+class TVia;
 }
 
 namespace trazelle::autoroute {
@@ -79,6 +82,24 @@ struct TRouterRun {
     // the traces of the tentative alternatives open (not owned); their shadows take part in the
     // rule checks in place of the committed traces they replace
     std::vector<TTrace*> OpenAlternatives;
+
+    // ---- what the board import leaves ----
+    // the via templates: board vias of the run's board, never in it; no two alike in start
+    // layer, end layer, size and hole
+    std::vector<std::unique_ptr<TVia>> ViaTemplates;
+    // the size and hole of a via where no routing-via rule says otherwise
+    Integer DefaultViaSize = 500000;
+    Integer DefaultViaHole = 280000;
+    // the box of the free keep-out tracks (empty: minimum above maximum)
+    Integer KeepOutMinX = 2147483647, KeepOutMinY = 2147483647;
+    Integer KeepOutMaxX = -2147483647 - 1, KeepOutMaxY = -2147483647 - 1;
+    // the board boundary obstacle round the keep-out box
+    std::unique_ptr<TZeltaObstacle> Boundary;
+    // the connection whose trace each piece of free copper became
+    std::unordered_map<const TPrimitive*, SmallInt> CopperConnection;
+    // the grids the import starts from (the geometry set-up computes them again)
+    Integer RoutingChannel = 0;
+    Integer DistanceGrid = 0;
 };
 
 // The run in hand; nil outside a run. Installing a run installs its recycler too.

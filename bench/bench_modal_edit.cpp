@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "GeneratedDRCBoard.h"
+#include "ModalEditBench.h"
 #include "editing/GraphicalEdit.h"
 #include "model/primitives/Rectobj.h"
 #include "platform/gui/Controls.h"
@@ -26,24 +27,6 @@ using namespace trazelle::bench;
 namespace {
 
 constexpr int Width = 1920, Height = 1080;
-
-// The view manager's drawing notifications, straight to the one view (the server's manager
-// broadcasts them to the document's views the same way).
-class TOneViewServices : public TViewServices {
-public:
-    TGraphicalViewFrame* Frame = nullptr;
-    void Notify(TBoard&, TPrimitive& Object, TViewNotice Notice, Integer, Integer) override {
-        if (Notice == TViewNotice::Invert) Frame->ViewNotification(8, &Object);
-        if (Notice == TViewNotice::Show) Frame->ViewNotification(9, &Object);
-    }
-    void SetDisplayMode(TBoard&, Byte Mode) override { Frame->View().GetPainter().SetDrawMode(Mode); }
-    void SetDrawColor(TBoard&, Cardinal Color) override { Frame->View().GetPainter().SetColor(Color); }
-    void DrawRotatedRect(TBoard&, const Coord (&X)[4], const Coord (&Y)[4]) override {
-        const bool Fetched = Frame->BeginDraw();
-        for (int I = 0; I < 4; ++I) Frame->View().GetPainter().DrawLine(X[I], Y[I], X[(I + 1) % 4], Y[(I + 1) % 4], 0);
-        if (Fetched) Frame->EndDraw();
-    }
-};
 
 struct TBench {
     TBench() {
@@ -82,37 +65,6 @@ struct TBench {
 TBench& Bench() {
     static TBench B;
     return B;
-}
-
-// One pointer event as the run loop handles it: the pointer's pixel to the cursor, the
-// feedback off, the dispatch (the move and its checks), the feedback on.
-template <class TProcess>
-class TStepped : public TProcess {
-public:
-    using TProcess::TProcess;
-    void Step(platform::POINT P) {
-        this->Pointer = P;
-        this->LastPixelX = this->LastPixelY = -999990000;
-        this->PointerMoved();
-        this->HideFeedback();
-        this->EventCode = ModalEvent::CursorMoved;
-        this->DispatchEvent();
-        this->ShowFeedback();
-    }
-};
-
-// The pointer wanders over a patch of the view, one pixel position per event.
-template <class TMove>
-void RunPointerEvents(benchmark::State& State, TGraphicalViewFrame& Frame, TMove& Move) {
-    Move.ShowFeedback();
-    int I = 0;
-    for (auto _ : State) {
-        ++I;
-        platform::POINT P{900 + (I % 40) * 5, 500 + (I % 7) * 5};
-        platform::ClientToScreen(Frame.GetViewHandle(), &P);
-        Move.Step(P);
-    }
-    Move.HideFeedback();
 }
 
 void BM_ComponentMovePointerEvent(benchmark::State& State) {

@@ -9,6 +9,7 @@
 #include "model/base/TextValues.h"
 #include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
+#include "model/dimensions/DimOriginal.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
@@ -281,6 +282,28 @@ void TGraphicallyEditTextAttribute::AfterDispatch() {
     TGraphicallyEdit::AfterDispatch();
 }
 
+// ---- Earlier-form dimension ends ------------------------------------------------------------------
+
+TGraphicallyEditDimensionAttribute::TGraphicallyEditDimensionAttribute(TBoard* ABoard, Byte AEnd,
+                                                                       TOriginalDimension* ADimension,
+                                                                       IPCBGraphicalViewInterface* AView)
+    : TGraphicallyEdit(ABoard, AView, ADimension), DimensionEnd(AEnd) {
+    PutCursor(View, DimensionEnd == 0 ? TPoint{ADimension->X, ADimension->Y}
+                                      : TPoint{ADimension->SecondX, ADimension->SecondY});
+    SetStatusPaneText(3, DimensionEnd == 0 ? "Select dimension start point" : "Select dimension end point");
+}
+
+void TGraphicallyEditDimensionAttribute::AfterDispatch() {
+    auto& D = static_cast<TOriginalDimension&>(*Primitive);
+    const Coord X = CursorX(View), Y = CursorY(View);
+    if (DimensionEnd == 0)
+        D.X = X, D.Y = Y;
+    else
+        D.SecondX = X, D.SecondY = Y;
+    if (D.SecondX < D.X || (D.SecondX == D.X && D.SecondY < D.Y)) DimensionEnd = Byte(1 - DimensionEnd);
+    TGraphicallyEdit::AfterDispatch();
+}
+
 // ---- One change each -----------------------------------------------------------------------------
 
 bool EditArcAttribute(TPrimitive& Arc, Byte Mode, IPCBGraphicalViewInterface* View) {
@@ -301,6 +324,10 @@ bool EditFillHandle(TPrimitive& Fill, Byte Handle, IPCBGraphicalViewInterface* V
 
 bool EditTextHandle(TPrimitive& Text, Byte Handle, IPCBGraphicalViewInterface* View) {
     return Run<TGraphicallyEditTextAttribute, TText>(Text, View, Handle);
+}
+
+bool EditDimensionEnd(TPrimitive& Dimension, Byte End, IPCBGraphicalViewInterface* View) {
+    return Run<TGraphicallyEditDimensionAttribute, TOriginalDimension>(Dimension, View, End);
 }
 
 }  // namespace trazelle

@@ -98,11 +98,26 @@ public:
     Byte TextHandle;
 };
 
+class TOriginalDimension;
+
+class TGraphicallyEditDimensionAttribute : public TGraphicallyEdit {
+public:
+    // End 0 the start point, 1 the end point of a dimension of the earlier form.
+    TGraphicallyEditDimensionAttribute(TBoard* ABoard, Byte AEnd, TOriginalDimension* ADimension,
+                                       IPCBGraphicalViewInterface* AView);
+    // The point follows the cursor; when it passes the other one the validation puts the two
+    // in order again, and the process goes on with the same physical point.
+    void AfterDispatch() override;
+
+    Byte DimensionEnd;
+};
+
 // Each answers whether the edit committed.
 bool EditArcAttribute(TPrimitive& Arc, Byte Mode, IPCBGraphicalViewInterface* View);
 bool EditArcByEndPoint(TPrimitive& Arc, IPCBGraphicalViewInterface* View);
 bool EditTrackEnd(TPrimitive& Track, Byte End, IPCBGraphicalViewInterface* View);
 bool EditFillHandle(TPrimitive& Fill, Byte Handle, IPCBGraphicalViewInterface* View);
 bool EditTextHandle(TPrimitive& Text, Byte Handle, IPCBGraphicalViewInterface* View);
+bool EditDimensionEnd(TPrimitive& Dimension, Byte End, IPCBGraphicalViewInterface* View);
 
 }  // namespace trazelle

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editing/BoardEditor.h"
+#include "editing/ValuePrompts.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Primitives.h"
 #include "services/editing/ChooseLocationServices.h"
@@ -97,8 +98,8 @@ public:
         return Previous && Previous->Jump(Target, View, Board, Parameters, X, Y, Marker);
     }
     bool EditSnapGridValue(TBoard& Board, double& Value, bool& Edited) override {
-        Edited = false;
-        return Previous && Previous->EditSnapGridValue(Board, Value, Edited);
+        Edited = AskSnapGrid(Board, Value);
+        return true;
     }
 };
 

@@ -1,11 +1,16 @@
 #include "editing/EditingUnit.h"
 
+#include "editing/BoardClipboard.h"
 #include "editing/BoardEditor.h"
+#include "editing/BreakTrack.h"
 #include "editing/ChooseLocation.h"
 #include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEditMove.h"
+#include "editing/OtherEditors.h"
 #include "editing/OutlineEditUnit.h"
+#include "editing/PlaceComponent.h"
+#include "editing/PlaceObject.h"
 #include "editing/TrackEditors.h"
 
 namespace trazelle {
@@ -16,21 +21,31 @@ TEditorHandleServices EditorHandles;
 
 void InstallEditingUnit() {
     CreateEditorTable();
+    // The clipboard, deletion and jumps, under the choices installed next.
+    InstallBoardClipboard();
     // The location and rectangle choices over the board editor's picks.
     InstallChooseServices();
     InstallHandleServices(&EditorHandles);
     RegisterGraphicalEditCommands();
     RegisterBoardEditorCommands();
     RegisterTrackEditorCommands();
+    RegisterPlaceObjectCommands();
     InstallOutlineEditUnit();
+    RegisterBreakTrackCommands();
+    RegisterPlaceComponentCommands();
+    // A component placed by the place command asks with the Place Component dialog first.
+    SetPlaceComponentQuestion(&RunPlaceComponentDialog);
     InstallEditingCommands();
 }
 
 void FinalizeEditingUnit() {
     ResetEditingCommands();
+    ResetComponentDialogChoices();
+    SetPlaceComponentQuestion({});
     ResetOutlineEditUnit();
     ResetHandleServices();
     ResetChooseServices();
+    ResetBoardClipboard();
     FreeEditorTable();
 }
 

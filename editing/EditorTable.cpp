@@ -1,7 +1,9 @@
 #include "editing/EditorTable.h"
 
 #include "editing/BoardEditor.h"
+#include "editing/ClipboardEditor.h"
 #include "editing/KindEditors.h"
+#include "editing/OtherEditors.h"
 #include "editing/TrackEditors.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "model/board/Boardobj.h"
@@ -144,15 +146,18 @@ void CreateEditorTable() {
             case eViaObject: E = std::make_unique<TGraphicallyEditVia>(); break;
             case eTrackObject: E = std::make_unique<TGraphicallyEditTrack>(); break;
             case eBoardKind: E = std::make_unique<TGraphicallyEditBoard>(); break;
+            case eFillObject: E = std::make_unique<TGraphicallyEditFill>(); break;
+            case eTextObject: E = std::make_unique<TGraphicallyEditText>(); break;
+            case ePadObject: E = std::make_unique<TGraphicallyEditPad>(); break;
+            case eConnectionObject: E = std::make_unique<TGraphicallyEditConnection>(); break;
+            case eNetObject: E = std::make_unique<TGraphicallyEditNet>(); break;
+            case eCoordinateKind: E = std::make_unique<TGraphicallyEditCoordinate>(); break;
+            case eComponentObject: E = std::make_unique<TGraphicallyEditComp>(); break;
             // The kinds hit through the primitive's own test until their editors come.
-            case eConnectionObject:
-            case eComponentObject:
             case ePolyObject:
-            case eCoordinateKind:
             case eFirstRuleKind + ConfinementRuleKind: E = std::make_unique<TGraphicallyEditOwnShape>(); break;
-            case eNetObject:
-            case eGroupKind:
-            case eClipboardKind: E = std::make_unique<TGraphicallyEditGroup>(); break;
+            case eGroupKind: E = std::make_unique<TGraphicallyEditGroup>(); break;
+            case eClipboardKind: E = std::make_unique<TGraphicallyEditClipboard>(); break;
             default:
                 if (Kind >= eFirstDimensionKind && Kind < eFirstDimensionKind + 10)
                     E = std::make_unique<TGraphicallyEditOwnShape>();

@@ -5,6 +5,7 @@
 
 #include "model/board/Boardobj.h"
 #include "model/dimensions/Dimension.h"
+#include "model/groups/Groupobj.h"
 #include "model/primitives/Coordobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Rectobj.h"
@@ -49,6 +50,35 @@ bool PolygonAcceptsLayer(const TPoly& Poly, Integer Layer) {
 
 bool IsGroupOrComponent(const TPrimitive& P) { return P.ObjectId == eNoObject || P.ObjectId == eComponentObject; }
 
+// The copper members of a component, or the components a group carries and theirs: the component's
+// own rules (its clearance to other components, its room) leave them out, so a moved
+// component's pads and tracks are checked one by one.
+void CollectCopperMembers(const TPrimitive& P, std::vector<TPrimitive*>& Members) {
+    const auto* G = IsGroupOrComponent(P) ? dynamic_cast<const TGroup*>(&P) : nullptr;
+    if (!G) return;
+    G->ForEachChild([&](TPrimitive* C) {
+        const TObjectId Id = C->ObjectId;
+        if (IsGroupOrComponent(*C)) {
+            // A component a group carries is checked as a component as well.
+            if (Id == eComponentObject) Members.push_back(C);
+            CollectCopperMembers(*C, Members);
+        }
+        else if (C->Board && (Id == eArcObject || Id == ePadObject || Id == eViaObject || Id == eTrackObject ||
+                              Id == eFillObject))
+            Members.push_back(C);
+    });
+}
+
+// The primitive and its copper members checked into the report (emptied first).
+std::vector<TPrimitive*> CheckWithMembers(TPrimitive& P, TRuleViolationReport& Report) {
+    Report.FreeViolations();
+    CheckPrimitiveRules(&P, &Report, false);
+    std::vector<TPrimitive*> Members;
+    CollectCopperMembers(P, Members);
+    for (TPrimitive* M : Members) CheckPrimitiveRules(M, &Report, false);
+    return Members;
+}
+
 }  // namespace
 
 // ---- TGraphicallyEdit -------------------------------------------------------------------------------
@@ -85,15 +115,13 @@ void TGraphicallyEdit::ClearViolations() {
 
 void TGraphicallyEdit::CollectViolations() {
     if (!Primitive || !Report) return;
-    Report->FreeViolations();
-    CheckPrimitiveRules(Primitive, Report.get(), false);
+    for (TPrimitive* M : CheckWithMembers(*Primitive, *Report)) Report->RemovePrimitiveReferences(M);
     Report->RemovePrimitiveReferences(Primitive);
 }
 
 void TGraphicallyEdit::CheckViolations() {
     if (!Primitive || !Report || !Board || !Primitive->GetInBoard()) return;
-    Report->FreeViolations();
-    CheckPrimitiveRules(Primitive, Report.get(), false);
+    CheckWithMembers(*Primitive, *Report);
     for (Integer Kind = 0; Kind < RuleKindCount; ++Kind)
         for (TViolation* V : Report->GetViolations(Kind)) Board->AddPrimitive(V);
     Report->ReleaseViolations();
@@ -159,9 +187,14 @@ void TGraphicallyEdit::Cancel() {
 
 void TGraphicallyEdit::HandleKeyTab() {
     if (!Primitive) return;
+    // The dialog edits the primitive as it edits a default primitive (the template mark set
+    // meanwhile, then put back as it was).
+    const bool WasTemplate = !Primitive->GetNotTemplate();
+    Primitive->SetNotTemplate(false);
     if (Board) ViewServices().ModalEditEnd(*Board);
     Primitive->EditProperties(View);
     if (Board) ViewServices().ModalEditBegin(*Board);
+    Primitive->SetNotTemplate(!WasTemplate);
     if (View) View->SetCurrentLayer(Primitive->Layer);
 }
 

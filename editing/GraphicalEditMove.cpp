@@ -1,18 +1,29 @@
 #include "editing/GraphicalEditMove.h"
 
+#include <cmath>
 #include <memory>
+#include <string_view>
 
+#include "editing/BreakTrack.h"
+#include "editing/DragAttached.h"
 #include "editing/EditingCommands.h"
+#include "editing/EditorTable.h"
 #include "editing/GraphicalEdit.h"
 #include "editing/GraphicalEditPolygon.h"
 #include "editing/Location.h"
+#include "editing/OtherEditors.h"
+#include "editing/PlaceComponent.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Polyobj.h"
+#include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
 #include "services/render/GraphicalViewInterface.h"
+#include "services/server/ParameterServices.h"
 #include "services/server/StatusBarServices.h"
+#include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
+#include "setup/preferences/SystemOptions.h"
 
 namespace trazelle {
 
@@ -37,19 +48,84 @@ std::string MovingText(const TPrimitive& P) {
     return "Moving " + Description;
 }
 
-// Chooses objects of the kind one after another and moves each; the process ends when the
+// The special keywords of MoveObject that no routine of this version carries out.
+bool IsSpecialMoveKeyword(std::string_view Keyword) {
+    for (std::string_view K : {"POLYGONVERTICES", "ROOM_VERTICES", "SHEETAUTOPOSITION", "SELECTION"})
+        if (Keyword == K) return true;
+    return false;
+}
+
+// Moves, drags or drags by its nearer end the object chosen at (X, Y).
+void MoveOneObject(TBoard& Board, IPCBGraphicalViewInterface& View, TPrimitive& Object, Coord X, Coord Y,
+                   bool TrackEnd, bool Drag) {
+    Object.SetVisible(false);
+    ViewManagerServices().RepaintPrimitive(Board, Object);
+    ViewManagerServices().UpdateNow(Board);
+    auto* Track = Object.ObjectId == eTrackObject ? dynamic_cast<TTrack*>(&Object) : nullptr;
+    if (TrackEnd && Track) {
+        // The nearer end by straight-line distance; the second one when both are as near.
+        const double D1 = std::hypot(double(Track->X1) - X, double(Track->Y1) - Y);
+        const double D2 = std::hypot(double(Track->X2) - X, double(Track->Y2) - Y);
+        const bool First = D1 < D2;
+        DragPrimitive(&View, &Board, &Object, First ? Track->X1 : Track->X2, First ? Track->Y1 : Track->Y2);
+    } else if (Drag && Object.HasSameNetConnections()) {
+        DragPrimitive(&View, &Board, &Object, X, Y);
+    } else if (TGraphicallyEditPrimitive* Editor = EditorOf(Object)) {
+        Editor->MoveInteractively(Object, &View);
+    } else {
+        MovePrimitiveInteractively(Board, View, Object);
+    }
+    Object.AssignNetFromConnections();
+    Object.Validate();
+    Object.SetVisible(true);
+    ViewManagerServices().RepaintPrimitive(Board, Object);
+    ViewManagerServices().UpdateNow(Board);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, &Board);
+}
+
+// Chooses objects of the kinds one after another and moves each; the process ends when the
 // choice is given up.
-bool MoveChosenObjects(const TServiceCommand& Command, TObjectId Kind, const char* Prompt) {
+bool MoveChosenObjects(const TServiceCommand& Command, ObjectSet Kinds, const char* Prompt) {
     if (!Command.Board || !Command.View) return false;
     TBoard& Board = *Command.Board;
     IPCBGraphicalViewInterface& View = *Command.View;
+    const bool Component = Command.Keyword == "COMPONENT";
+    const bool TrackEnd = Command.Keyword == "TRACKEND";
+    bool Drag = false;
+    ParameterServices().GetBooleanParameter(Command.Parameters, "DRAG", Drag);
     Coord X = 0, Y = 0;
     while (ChooseLocationInView(&Board, &View, Prompt, X, Y)) {
-        TPrimitive* Object = Board.FindObjectAt(X, Y, MakeObjectSet({Kind}), ShownLayers(View), 1);
-        if (!Object) continue;
-        MovePrimitiveInteractively(Board, View, *Object);
+        TPrimitive* Object = Board.FindObjectAt(X, Y, Kinds, ShownLayers(View), 1);
+        if (!Object && Component) Object = ChooseComponentByName(Board, &View);
+        if (Object) {
+            if (Object->ObjectId == eComponentObject && GlobalSystemOptions &&
+                GlobalSystemOptions->ComponentDragMode == 0)
+                Drag = false;
+            if (Object->ConfirmLockedEdit()) MoveOneObject(Board, View, *Object, X, Y, TrackEnd, Drag);
+        }
+        LocationStartMode = 0;
+        ViewManagerServices().UpdateViews(Board);
     }
     LocationStartMode = 0;
+    return true;
+}
+
+// MoveObject with REROUTE: the chosen track is broken where the cursor stands, again and
+// again, for as long as the user commits the breaks.
+bool RerouteTracks(TBoard& Board, IPCBGraphicalViewInterface& View) {
+    Coord X = 0, Y = 0;
+    while (ChooseLocationInView(&Board, &View, "Choose a track", X, Y)) {
+        TPrimitive* Track = Board.FindObjectAt(X, Y, MakeObjectSet({eTrackObject}), LayerSet::All(), 2);
+        if (!Track) continue;
+        View.SetPickX(X);
+        View.SetPickY(Y);
+        do {
+            View.SetPickX(View.GetLocationX());
+            View.SetPickY(View.GetLocationY());
+            ViewManagerServices().UpdateViews(Board);
+        } while (BreakPrimitive(&View, &Board, Track));
+        DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, &Board);
+    }
     return true;
 }
 
@@ -57,6 +133,11 @@ bool MoveChosenObjects(const TServiceCommand& Command, TObjectId Kind, const cha
 
 bool MovePrimitiveInteractively(TBoard& Board, IPCBGraphicalViewInterface& View, TPrimitive& Primitive) {
     SetStatusPaneText(2, MovingText(Primitive));
+    if (Primitive.ObjectId == eComponentObject) {
+        // A component moves with its union, each member in one bracket, the reconnector
+        // showing the links.
+        return MoveComponentInteractively(static_cast<TComp&>(Primitive), &View);
+    }
     Primitive.BeginModify();
     DispatchPCBEvent(&Primitive, nullptr, TPCBEventCode::BeginModify, nullptr);
     bool Moved = false;
@@ -91,15 +172,24 @@ void RegisterGraphicalEditCommands() {
         TObjectId Kind;
         const char* Prompt;
     } Moves[] = {
-        {"COMPONENT", eComponentObject, "Choose Component"}, {"TRACK", eTrackObject, "Choose Track"},
+        {"COMPONENT", eComponentObject, "Moving Component"}, {"TRACK", eTrackObject, "Choose Track"},
         {"ARC", eArcObject, "Choose Arc"},                   {"VIA", eViaObject, "Choose Via"},
         {"FILL", eFillObject, "Choose Fill"},                {"STRING", eTextObject, "Choose Text"},
-        {"POLYGON", ePolyObject, "Choose Polygon"},
+        {"POLYGON", ePolyObject, "Choose Polygon"},          {"PAD", ePadObject, "Choose Pad"},
+        {"COORDINATE", eCoordinateObject, "Choose Coordinate"}, {"DIMENSION", eDimensionObject, "Choose Dimension"},
     };
     for (const auto& M : Moves)
         RegisterEditingCommand("MoveObject", M.Keyword, [M](const TServiceCommand& Command, std::string&) {
-            return MoveChosenObjects(Command, M.Kind, M.Prompt);
+            return MoveChosenObjects(Command, MakeObjectSet({M.Kind}), M.Prompt);
         });
+    // Every other keyword, TRACKEND among them, and none: any board object but connections.
+    RegisterEditingCommand("MoveObject", {}, [](const TServiceCommand& Command, std::string&) {
+        if (IsSpecialMoveKeyword(Command.Keyword)) return false;
+        return MoveChosenObjects(Command, ObjectSet(0x3FF7E), "Move Any Object");
+    });
+    RegisterEditingCommand("MoveObject", "REROUTE", [](const TServiceCommand& Command, std::string&) {
+        return Command.Board && Command.View && RerouteTracks(*Command.Board, *Command.View);
+    });
 }
 
 }  // namespace trazelle

@@ -4,6 +4,7 @@
 
 #include "editing/AttributeEdit.h"
 #include "editing/EditingCommands.h"
+#include "editing/PlaceObject.h"
 #include "model/board/Selection.h"
 #include "model/primitives/EditAccess.h"
 #include "model/robots/Events.h"
@@ -211,28 +212,6 @@ bool TGraphicallyEditVia::SnapToPrimitive(TPrimitive& Primitive, TCoordinates& P
 
 namespace {
 
-constexpr Integer ActionSelect = 5;
-
-// The new object joins the board, takes the net its connections share, is shown and becomes
-// the only selected object when it may be selected.
-TPrimitive* AddPlaced(TBoard& Board, const TPrimitive& Placed, bool Interactive) {
-    std::unique_ptr<TPrimitive> Copy = Placed.Replicate(true);
-    Copy->SetBoard(&Board);
-    Copy->SetEnabled(true);
-    Copy->SetSelectedBit(false);
-    Copy->Validate();
-    TPrimitive* Added = Board.AddNewPrimitive(std::move(Copy));
-    if (!Added) return nullptr;
-    if (Interactive) Added->AssignNetFromConnections();
-    ViewServices().Notify(Board, *Added, TViewNotice::Show, 0, 0);
-    if (Interactive && Board.Selection && CanEditPrimitive(Added, ActionSelect)) {
-        Board.Selection->Clear();
-        Added->SetSelected(true);
-    }
-    if (Interactive) DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, &Board);
-    return Added;
-}
-
 Integer ArcMethod(const std::string& Keyword) {
     if (Keyword == "EDGE") return 1;
     if (Keyword == "EDGEANYANGLE") return 2;
@@ -244,29 +223,7 @@ Integer ArcMethod(const std::string& Keyword) {
 
 TPrimitive* PlaceTrackArcOrVia(TBoard& Board, IPCBGraphicalViewInterface* View, TObjectId Kind,
                                std::string Parameters, Integer Mode) {
-    const TPrimitive* Default = DefaultPrimitiveServices().GetDefaultPrimitive(Kind);
-    if (!Default) return nullptr;
-    // The placement works on a copy of the default, so that a cancelled turn or a property
-    // change made during it never alters the default itself.
-    std::unique_ptr<TPrimitive> Work = Default->Replicate(true);
-    Work->SetBoard(&Board);
-    if (Work->SetStateFromText(Parameters)) {
-        Work->Validate();
-        if (!Work->PlaceFromParameters(Parameters, View)) return nullptr;
-        return AddPlaced(Board, *Work, false);
-    }
-    TGraphicallyEditPrimitive* Editor = EditorOf(*Work);
-    if (!View || !Editor) return nullptr;
-    TPrimitive* Last = nullptr;
-    for (;;) {
-        if (Kind != eViaObject) Work->Layer = TLayer(View->GetCurrentLayer());
-        const Integer Answer = Editor->PlaceInteractively(*Work, Mode, View);
-        if (Answer == PlaceResult::Placed)
-            if (TPrimitive* Added = AddPlaced(Board, *Work, true)) Last = Added;
-        View->UpdateNow();
-        if (Answer == PlaceResult::Cancelled) break;
-    }
-    return Last;
+    return PlaceObject(Board, View, Kind, std::move(Parameters), Mode);
 }
 
 void RegisterTrackEditorCommands() {

@@ -83,8 +83,7 @@ void TLibComponent::TakeFromBoard() {
     Busy = true;
     Children->Clear();
     for (TPrimitive* P :
-         BoardObjects(*Board, MakeObjectSet({eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject,
-                                             eConnectionObject, eRuleObject}))) {
+         BoardObjects(*Board, PrimitiveKinds)) {
         P->ClearAttributes(atTempFlag32);
         P->SetSelectedBit(false);
         Children->Add(P);

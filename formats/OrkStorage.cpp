@@ -4,6 +4,7 @@
 
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "platform/core/ScopeExit.h"
 
 namespace trazelle {
 
@@ -67,15 +68,8 @@ std::vector<std::string_view> SplitPath(std::string_view Path) {
 // without a parent); the handle holds the only reference.
 std::unique_ptr<TOrkStgStorage> AdoptChild(std::unique_ptr<TOrkStgStorage> Parent, IStorage* Storage) {
     auto* Record = new TInternalStorage(Parent ? Parent->Internal() : nullptr, Storage);
-    std::unique_ptr<TOrkStgStorage> Handle;
-    try {
-        Handle = std::make_unique<TOrkStgStorage>(Record, std::move(Parent));
-    } catch (...) {
-        Record->Release();
-        throw;
-    }
-    Record->Release();
-    return Handle;
+    auto Released = platform::ScopeExit([&] { Record->Release(); });
+    return std::make_unique<TOrkStgStorage>(Record, std::move(Parent));
 }
 
 // Opens the child storage Name of Parent (taking ownership of Parent): an open child is reused,
@@ -114,12 +108,8 @@ std::unique_ptr<TOrkStgStorage> RootHandle(IStorage* Storage) { return AdoptChil
 // cannot be made.
 template <class T>
 std::unique_ptr<TOrkStgStorage> HolderFor(const TOrkStgStorage& Handle, T* Element) {
-    try {
-        return Handle.ClonePath();
-    } catch (...) {
-        Element->Release();
-        throw;
-    }
+    auto ReleaseElement = platform::ScopeFailure([&] { Element->Release(); });
+    return Handle.ClonePath();
 }
 
 std::string PosixForRead(std::string_view FileName) {

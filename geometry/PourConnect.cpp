@@ -29,8 +29,7 @@ bool PrimitivesTouch(const TPrimitive& A, const TPrimitive& B) {
 
 bool IsMultipleOf90(double Angle) { return std::fabs(std::remainder(Angle, 90.0)) < 1e-9; }
 
-const ObjectSet OutlineSelectedKinds = MakeObjectSet(
-    {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
+const ObjectSet OutlineSelectedKinds = PrimitiveKinds;
 
 }  // namespace
 

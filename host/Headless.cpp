@@ -351,6 +351,11 @@ int RunHeadless(THostClient& Client, TConsoleOutput& Output, const std::vector<T
                 const std::string Reply = R.Reply != Sent && !R.Reply.empty() ? " -> " + R.Reply : std::string();
                 if (R.Status == TRunStatus::Ran) {
                     Output.Line("Ran: " + Step.Text + Reply);
+                    if (Client.EndRequested()) {
+                        Output.Line("Ending: the module asked the host to end");
+                        Output.Flush();
+                        return Client.EndCode();
+                    }
                     break;
                 }
                 if (R.Status == TRunStatus::NotDone) Output.Line("Not done: " + Step.Text + Reply);

@@ -173,7 +173,24 @@ void THostClient::SetOutput(THostOutput* AOutput) {
     FGUIManager->SetOutput(AOutput);
 }
 
+namespace {
+// The workspace manager's message list tells the host of each message it takes.
+void ListMessage(void* Host, const char* Class, const char* Text) {
+    if (Host) static_cast<THostClient*>(Host)->MessageListed(Class ? Class : "", Text ? Text : "");
+}
+using TSetMessageSink = void (*)(void* Host, void (*Sink)(void*, const char*, const char*));
+}  // namespace
+
+void THostClient::MessageListed(const std::string& Class, const std::string& Text) {
+    if (FOutput) FOutput->ListedMessage(Class, Text);
+}
+
 bool THostClient::LoadServer(std::string_view WindowsName, const std::string& Folder, std::string& Error) {
+    // The workspace manager goes first, so that the module finds its message list; a host
+    // without one runs as well (the modules post nothing then).
+    if (!FWorkspace && (FWorkspace = platform::LoadLibraryFromFolder("Holvane.dll", Folder)))
+        if (const auto SetSink = platform::GetProcAddressAs<TSetMessageSink>(FWorkspace, "HostWorkspace_SetMessageSink"))
+            SetSink(this, &ListMessage);
     platform::HMODULE Library = platform::LoadLibraryFromFolder(WindowsName, Folder);
     if (!Library) {
         Error = "Cannot load the module " + platform::LibraryFileName(WindowsName) + " from " + Folder + ": " +
@@ -224,6 +241,12 @@ void THostClient::UnloadServers() {
         FServers.pop_back();
         S.Module = nullptr;
         if (S.Library) platform::FreeLibrary(S.Library);
+    }
+    if (FWorkspace) {
+        if (const auto SetSink = platform::GetProcAddressAs<TSetMessageSink>(FWorkspace, "HostWorkspace_SetMessageSink"))
+            SetSink(nullptr, nullptr);
+        platform::FreeLibrary(FWorkspace);
+        FWorkspace = nullptr;
     }
     if (FOutput) FOutput->DocumentsChanged();
 }

@@ -44,6 +44,8 @@ public:
     virtual void DocumentShown(IServerDocument* /*Document*/) {}
     // Anything else worth telling (a splash shown, a modal edit ...).
     virtual void Note(const std::string& /*Text*/) {}
+    // A message added to the workspace's message list, with its class.
+    virtual void ListedMessage(const std::string& Class, const std::string& Text) { Note("[" + Class + "] " + Text); }
     // A text document (a report) the host was asked to open; this host has no text editor:
     // it is told, or shown read-only in a window of its own.
     virtual void TextDocument(const std::string& FileName, const std::string& Kind) {
@@ -145,6 +147,13 @@ public:
     bool LoadServer(std::string_view WindowsName, const std::string& Folder, std::string& Error);
     // Takes a server module made otherwise (tests).
     void AddServer(IServerModule* Module);
+    // A module asked the host to end once the process in hand is over (a test recording run):
+    // the host then closes its documents and exits with the code.
+    void RequestEnd(Integer ExitCode) { FEndCode = ExitCode, FEndRequested = true; }
+    bool EndRequested() const { return FEndRequested; }
+    Integer EndCode() const { return FEndCode; }
+    // A message the workspace's message list shows: "[Class] Text".
+    void MessageListed(const std::string& Class, const std::string& Text);
     // Documents first, then the modules (their preferences are saved as they go), then
     // their libraries.
     void UnloadServers();
@@ -230,6 +239,10 @@ private:
     ComPtr<IServerDocumentView> FCurrentView;
     platform::HWND FMainWindow = nullptr;
     Integer FOuterDepth = 0;
+    // the workspace manager beside the modules (its message list), loaded with the first module
+    platform::HMODULE FWorkspace = nullptr;
+    bool FEndRequested = false;
+    Integer FEndCode = 0;
 };
 
 // The client that ClientAPI_GetClientInterface hands out (null: none).

@@ -66,6 +66,12 @@ void ClientAPI_ShowProductStartup(const char* FileName) {
 
 void ClientAPI_HideProductStartup() {}
 
+// A module asks the host to end once the process in hand is over (a test recording run of
+// the autorouter): the host closes its documents and exits normally with the code.
+void ClientAPI_EndHostSession(Integer ExitCode) {
+    if (THostClient* C = ExportedClient()) C->RequestEnd(ExitCode);
+}
+
 Integer ClientAPI_ExistSpecific(const char* FileName) {
     return GuardedInt(0, [&] { return files::Exists(In(FileName)) ? True : 0; });
 }

@@ -1,5 +1,6 @@
 #include "panels/ExploreEdit.h"
 
+#include "platform/core/ScopeExit.h"
 #include "model/primitives/Primitives.h"
 #include "model/robots/Events.h"
 #include "panels/ExplorePrimitive.h"
@@ -33,12 +34,12 @@ TExploreEditProcess::~TExploreEditProcess() {
 void TExploreEditProcess::Modify(TPrimitive& Object, const std::function<void(TPrimitive&)>& Change) {
     Object.BeginModify();
     DispatchPCBEvent(&Object, nullptr, TPCBEventCode::BeginModify, nullptr);
-    try {
+    {
+        auto Cancel = platform::ScopeFailure([&] {
+            Object.PopState();
+            DispatchPCBEvent(&Object, nullptr, TPCBEventCode::ModifyCancelled, nullptr);
+        });
         Change(Object);
-    } catch (...) {
-        Object.PopState();
-        DispatchPCBEvent(&Object, nullptr, TPCBEventCode::ModifyCancelled, nullptr);
-        throw;
     }
     Object.EndModify();
     DispatchPCBEvent(&Object, nullptr, TPCBEventCode::EndModify, nullptr);

@@ -8,6 +8,7 @@
 #include "model/groups/Groupobj.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Text.h"
+#include "platform/core/ScopeExit.h"
 #include "render/BirdsEye.h"
 #include "render/GraphicalView.h"
 #include "services/server/StatusBarServices.h"
@@ -488,19 +489,14 @@ void TPCBNavigator::SetNodeSelection(TPrimitive* Object, bool Selected) {
 void TPCBNavigator::RefreshAll() {
     if (FRefreshing || !FBoard) return;
     FRefreshing = true;
-    try {
-        FillNetClasses();
-        FillComponentClasses();
-        FillComponents();
-        FillNets();
-        FillRuleClasses();
-        FillFromToNets();
-        FillSplitPlanesTop();
-    } catch (...) {
-        FRefreshing = false;
-        throw;
-    }
-    FRefreshing = false;
+    auto Done = platform::ScopeExit([&] { FRefreshing = false; });
+    FillNetClasses();
+    FillComponentClasses();
+    FillComponents();
+    FillNets();
+    FillRuleClasses();
+    FillFromToNets();
+    FillSplitPlanesTop();
 }
 
 // ---- the list state over a refill -------------------------------------------------------------------
@@ -541,15 +537,12 @@ void TPCBNavigator::Refill(TNavigatorList Which, const std::function<void()>& Fi
     TTreeList* List = Lists[Which];
     List->BeginUpdate();
     if (KeepState) SaveListState(List);
-    try {
-        Fill();
-    } catch (...) {
+    auto EndUpdate = platform::ScopeExit([&] { List->EndUpdate(); });
+    auto Forget = platform::ScopeFailure([&] {
         if (KeepState) SavedState() = TSavedListState{};
-        List->EndUpdate();
-        throw;
-    }
+    });
+    Fill();
     if (KeepState) RestoreListState(List);
-    List->EndUpdate();
 }
 
 // ---- selection reaching the board ----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/core/Text.h"
+#include "platform/core/ScopeExit.h"
 
 namespace trazelle {
 
@@ -320,13 +321,10 @@ bool TBaseMemDataset::AcceptedByFilter() {
     TDataSetState SavedState;
     TRecordBuffer SavedBuffer;
     SetTempState(TDataSetState::dsFilter, Temp, SavedState, SavedBuffer);
-    try {
+    {
+        auto Restore = platform::ScopeExit([&] { RestoreState(SavedState, SavedBuffer); });
         ReadRecord(Temp);
-    } catch (...) {
-        RestoreState(SavedState, SavedBuffer);
-        throw;
     }
-    RestoreState(SavedState, SavedBuffer);
     return FilterAccepts(Temp);
 }
 

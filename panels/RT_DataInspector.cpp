@@ -301,11 +301,9 @@ void DialogEdit(TObjectDataSet& D, TAttribute& A, bool SpreadToOthers, const std
     auto Close = platform::ScopeExit([&] { S.EndChanges(); });
     S.BeginModify(Current);
     bool Changed = false;
-    try {
+    {
+        auto Cancel = platform::ScopeFailure([&] { S.CancelModify(Current); });
         Changed = A.EditWithDialog();
-    } catch (...) {
-        S.CancelModify(Current);
-        throw;
     }
     if (!Changed) {
         S.CancelModify(Current);

@@ -1,5 +1,6 @@
 #include "rules/ComponentClearanceRules.h"
 
+#include "platform/core/ScopeExit.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Coordobj.h"
@@ -59,15 +60,8 @@ std::unique_ptr<TFill> CopperFill(const TComp& C) {
 bool WithinGapOnOneLayer(const TPrimitive& A, TPrimitive& B, Coord Gap) {
     const TLayer Saved = B.Layer;
     B.Layer = A.Layer;
-    bool Hit = false;
-    try {
-        Hit = OverlapWithClearance(A, B, Gap);
-    } catch (...) {
-        B.Layer = Saved;
-        throw;
-    }
-    B.Layer = Saved;
-    return Hit;
+    auto Restore = platform::ScopeExit([&] { B.Layer = Saved; });
+    return OverlapWithClearance(A, B, Gap);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "rules/ObjectCheck.h"
 
+#include "platform/core/ScopeExit.h"
 #include "rules/RuleKinds.h"
 #include "services/rules/RoomOutlineServices.h"
 
@@ -117,19 +118,15 @@ void CheckSingleRuleKind(TPrimitive& Object, TRuleViolationReport& Report, Integ
     auto* Matched = Kind == MatchedLengthsKind ? dynamic_cast<TMatchedNetLengthsConstraint*>(Rule) : nullptr;
     if (Stub) Stub->Report = &Report;
     if (Matched) Matched->Report = &Report;
-    const auto ClearCheck = [&] {
-        if (Broken) Broken->Check = {};
-        if (Stub) Stub->Report = nullptr;
-        if (Matched) Matched->Report = nullptr;
-    };
     TViolation* V = nullptr;
-    try {
+    {
+        auto ClearCheck = platform::ScopeExit([&] {
+            if (Broken) Broken->Check = {};
+            if (Stub) Stub->Report = nullptr;
+            if (Matched) Matched->Report = nullptr;
+        });
         V = Rule->CheckViolation(&Object, nullptr);
-    } catch (...) {
-        ClearCheck();
-        throw;
     }
-    ClearCheck();
     Report.Add(V);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "editing/SelectionTransforms.h"
 #include "geometry/plane/PolyTools.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/Rt_FastParam.h"
@@ -69,16 +70,6 @@ bool RectsOverlap(const TPrimitive& A, const TPrimitive& B) {
     A.GetBoundingRect(AX1, AY1, AX2, AY2);
     B.GetBoundingRect(BX1, BY1, BX2, BY2);
     return AX1 <= BX2 && BX1 <= AX2 && AY1 <= BY2 && BY1 <= AY2;
-}
-
-void BeginChange(TPrimitive& P) {
-    P.BeginModify();
-    DispatchPCBEvent(&P, nullptr, TPCBEventCode::BeginModify, nullptr);
-}
-
-void EndChange(TPrimitive& P) {
-    P.EndModify();
-    DispatchPCBEvent(&P, nullptr, TPCBEventCode::EndModify, nullptr);
 }
 
 // Lets the user click a room; nil when cancelled. A click beside every room asks again.
@@ -315,11 +306,11 @@ void TChannelFormatCopier::CopyRoomFormat(TPrimitive& Source, TPrimitive& Destin
         if (O.CopyRoomShape) {
             auto& To = static_cast<TConfinementConstraint&>(*R);
             const auto& From = static_cast<const TConfinementConstraint&>(Source);
-            BeginChange(To);
+            BeginObjectChange(To);
             To.SetOutline(From.GetOutline(), From.VertexCount);
             To.SetRoomLayer(From.Layer);
             To.MoveByXY(DX, DY);
-            EndChange(To);
+            EndObjectChange(To);
         }
         if (O.CopyPlacement)
             for (TComp* C : SourceComponents) {
@@ -349,7 +340,7 @@ void TChannelFormatCopier::CopyRoomFormat(TPrimitive& Source, TPrimitive& Destin
 void TChannelFormatCopier::CopyComponentFormat(TComp& C, TComp& M, TPrimitive& S, TPrimitive& R) {
     TViewManager* Views = GetViewManager(Board);
     if (Views) Views->RepaintPrimitive(&M);
-    BeginChange(M);
+    BeginObjectChange(M);
     if (M.Layer != C.Layer) M.FlipLayer();
     M.RotateAroundXY(M.GetX(), M.GetY(), C.Rotation - M.Rotation);
     M.Validate();
@@ -374,7 +365,7 @@ void TChannelFormatCopier::CopyComponentFormat(TComp& C, TComp& M, TPrimitive& S
         To->Validate();
         Follow(*From, *To);
     }
-    EndChange(M);
+    EndObjectChange(M);
     if (Views) Views->RepaintPrimitive(&M);
 }
 

@@ -5,12 +5,15 @@
 // it is not available.
 #include "server/CommandProcesses.h"
 
+#include <algorithm>
+
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Text.h"
 #include "server/Document.h"
 #include "server/NetProcesses.h"
 #include "server/ProcessSupport.h"
+#include "services/autoroute/AutoRouteCommandServices.h"
 #include "services/editing/EditingCommandServices.h"
 #include "services/formats/FormatCommandServices.h"
 #include "services/rules/DesignRuleCheckCommandServices.h"
@@ -78,7 +81,7 @@ const TCommandProcessRow Rows[] = {
      "SpaceEquallyVertical"},
     {"MoveAllComponentsToGrid", P::Tools, nullptr, V::Never},
     {"UpdateRotationOnSelectedComponents", P::Tools, nullptr, V::Never},
-    {"AutoRoute", P::Tools, "Action", V::Unless, "PAUSE,RESTART,STOP", 0, nullptr,
+    {"AutoRoute", P::Autoroute, "Action", V::Unless, "PAUSE,RESTART,STOP", 0, nullptr,
      "Setup, Start, Guide, Connection, Component, Area, Border, ToMouse, Net, Room, Pause, Stop, Restart"},
     {"DensityMap", P::Tools, nullptr, V::Always},
     {"FindTestPoints", P::Tools, "Action", V::Never, nullptr, 0, nullptr, "ClearAllTestPoints"},
@@ -147,9 +150,22 @@ TCommandServices* ProviderServices(TCommandProvider Provider) {
         case P::Setup: return &SetupCommandServices();
         case P::Rules: return &DesignRuleCheckCommandServices();
         case P::Formats: return &FormatCommandServices();
+        case P::Autoroute: return &AutoRouteCommandServices();
         case P::None: return nullptr;
     }
     return nullptr;
+}
+
+// The board tools carry out some editing processes in some of their forms (placing from a
+// pick-and-place file, rooms around components, via-pad conversion): those go to them first.
+bool ToolsTakeOver(const TCommandProcessRow& Row, std::string_view Keyword) {
+    static constexpr std::string_view Shared[] = {"PlaceComponentsFromFile", "PlaceRoom", "ConvertSelected"};
+    if (std::find(std::begin(Shared), std::end(Shared), Row.Name) == std::end(Shared)) return false;
+    return BoardToolCommandServicesInstalled() && BoardToolCommandServices().Offers(Row.Name, Keyword);
+}
+
+TCommandServices* ProcessServices(const TCommandProcessRow& Row, std::string_view Keyword) {
+    return ToolsTakeOver(Row, Keyword) ? &BoardToolCommandServices() : ProviderServices(Row.Provider);
 }
 
 bool AllKeysPresent(const char* Keys, const std::string& Parameters) {
@@ -181,6 +197,7 @@ bool CommandProviderInstalled(TCommandProvider Provider) {
         case P::Setup: return SetupCommandServicesInstalled();
         case P::Rules: return DesignRuleCheckCommandServicesInstalled();
         case P::Formats: return FormatCommandServicesInstalled();
+        case P::Autoroute: return AutoRouteCommandServicesInstalled();
         case P::None: return false;
     }
     return false;
@@ -189,6 +206,7 @@ bool CommandProviderInstalled(TCommandProvider Provider) {
 bool CommandProcessAvailable(std::string_view Name) {
     const TCommandProcessRow* Row = FindCommandProcessRow(Name);
     if (!Row || IsServerBoardCommand(Row->Name)) return true;
+    if (ToolsTakeOver(*Row, {})) return true;
     TCommandServices* Services = ProviderServices(Row->Provider);
     return CommandProviderInstalled(Row->Provider) && Services && Services->Offers(Row->Name, {});
 }
@@ -225,7 +243,7 @@ void RunCommandProcess(std::string_view Name, TBoard& Board, IUnknown* Context, 
     Command.Parameters = Parameters;
     // An arc's method is the process's own keyword; the placement does not see it.
     if (Row->Kind == 1) RemoveParameter(Command.Parameters, "Method");
-    TCommandServices* Services = ProviderServices(Row->Provider);
+    TCommandServices* Services = ProcessServices(*Row, Command.Keyword);
     std::string Reply;
     if (!Services || !Services->Offers(Command.Process, Command.Keyword) || !Services->Run(Command, Reply)) {
         ReportProcessNotAvailable(Row->Name, Parameters);

@@ -14,7 +14,7 @@ namespace trazelle {
 
 class TBoard;
 
-enum class TCommandProvider { Editing, Tools, Setup, Rules, Formats, None };
+enum class TCommandProvider { Editing, Tools, Setup, Rules, Formats, Autoroute, None };
 
 // When a process needs the board view: never; always; unless / only when its keyword is one of
 // the row's view values ("" standing for a missing keyword); when a keyword is given at all;

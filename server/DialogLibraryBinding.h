@@ -181,7 +181,7 @@ public:
     bool RunPCBInformationDialog(const std::array<std::string, 15>& Texts);
     // Ok is set to 0 before the dialog runs and then to its answer; both stay as they were
     // without the entry.
-    void RunSetupAnnotateDialog(Byte& Ok, Byte& Order);
+    void RunSetupAnnotateDialog(Byte& Ok, Byte& Order) override;
     // X, Y and Ok as the dialog leaves them; untouched without the entry.
     void RunJumpLocationDialog(TBoard* Board, Coord& X, Coord& Y, Byte& Ok);
     void ResetSortList() override;
@@ -194,7 +194,7 @@ public:
     // the dialog: the report's sections only on OK, the teardrop bytes as the dialog leaves them.
     // False for no record.
     bool RunChangeBoardReportOptionsDialog(TBoardReportOptions* Options);
-    bool RunPCBTearDropOptionsDialog(TTearDropOptions* Options);
+    bool RunPCBTearDropOptionsDialog(TTearDropOptions* Options) override;
     // Flags: the caller's nine component check flags, edited in place.
     bool RunChangeComponentRuleCheck(Boolean* Flags);
     bool RunDrawingLayerDialog();

@@ -23,6 +23,7 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Rectobj.h"
 #include "platform/core/Paths.h"
+#include "services/autoroute/AutoRouteCommandServices.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "server/ViewManager.h"
 #include "server/InspectorView.h"
@@ -371,8 +372,14 @@ void TDocument::SetupSpecctraInterface(IUnknown* /*View*/, std::string& /*Parame
     void TDocument::Name(IUnknown* /*View*/, std::string& /*Parameters*/, Integer& /*Enabled*/, Integer& /*Second*/, \
                          Integer& /*Third*/, std::string& /*Caption*/, Byte& /*Fifth*/) {}
 TRAZELLE_PRESET_STATE(PrimitiveSelectState)
-TRAZELLE_PRESET_STATE(AutoRouteState)
 #undef TRAZELLE_PRESET_STATE
+
+// The preset, except that an action the autorouter cannot take now (Pause and Stop without a
+// run, Start during one) is disabled.
+void TDocument::AutoRouteState(IUnknown* /*View*/, std::string& Parameters, Integer& Enabled, Integer& /*Second*/,
+                               Integer& /*Third*/, std::string& /*Caption*/, Byte& /*Fifth*/) {
+    if (!AutoRouteStateServices().ActionAvailable(Parameters)) Enabled = 0;
+}
 
 // ---- The two document kinds ---------------------------------------------------------------------
 

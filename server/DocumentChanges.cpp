@@ -9,6 +9,7 @@ TPCBDocument::TPCBDocument(IServerModule* AServerModule, std::string_view AFileN
     : TDocument(AServerModule, AFileName, AKind),
       ECO(ECOServices().CreateECOImplementation(static_cast<IServerDocument*>(this))) {
     if (!ECO) ECO = std::make_unique<TEngineeringChanges>();
+    ECO->BoardOfDocument = [this] { return GetBoard(); };
 }
 
 TPCBDocument::~TPCBDocument() = default;

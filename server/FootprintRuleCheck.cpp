@@ -93,8 +93,7 @@ void Add(TComponentViolationList& List, std::string Text) {
 
 // ---- Object walks ---------------------------------------------------------------------------------------
 
-constexpr ObjectSet CopperObjects = MakeObjectSet(
-    {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
+constexpr ObjectSet CopperObjects = PrimitiveKinds;
 constexpr ObjectSet CopperWithoutPads = CopperObjects & ~ObjectBit(ePadObject);
 
 std::vector<TPrimitive*> Children(const TLibComponent& Footprint, ObjectSet Objects = AllObjects) {

@@ -9,6 +9,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "model/base/TextValues.h"
 #include "services/server/ModuleServices.h"
 #include "server/RT_ClientServerInterface.h"
 
@@ -27,17 +28,6 @@ std::string ReadValue(std::string_view Section, std::string_view Key) {
 void WriteValue(std::string_view Section, std::string_view Key, std::string_view Text) {
     platform::WritePrivateProfileString(platform::ShortString(Section), platform::ShortString(Key),
                                         platform::ShortString(Text), CurrentIniFile);
-}
-
-int DigitValue(char C, int Radix) {
-    int D = -1;
-    if (C >= '0' && C <= '9')
-        D = C - '0';
-    else if (C >= 'A' && C <= 'F')
-        D = C - 'A' + 10;
-    else if (C >= 'a' && C <= 'f')
-        D = C - 'a' + 10;
-    return D < Radix ? D : -1;
 }
 
 // The folder part of a path in drive form, with its trailing "\".

@@ -8,6 +8,7 @@
 #include "editing/EditingUnit.h"
 #include "MANROUTE/ManualRouter.h"
 #include "MANROUTE/PushShove.h"
+#include "MANROUTE/Scissors.h"
 #include "formats/Records34.h"
 #include "formats/BoardFileUnit.h"
 #include "formats/DefaultPrimitives.h"
@@ -32,7 +33,11 @@
 #include "model/base/ServerHelpers.h"
 #include "model/base/StrokeFont.h"
 #include "panels/PanelsUnit.h"
+#include "autoroute/AutoRouteCommand.h"
+#include "autoroute/RouterControl.h"
+#include "platform/core/DynLib.h"
 #include "platform/core/Paths.h"
+#include "platform/gui/Application.h"
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
 #include "render/DrawPad.h"
@@ -75,11 +80,14 @@
 #include "server/ViewManager.h"
 #include "services/geometry/PolygonPourServices.h"
 #include "services/geometry/PrimitiveCrossings.h"
+#include "setup/dialogs/SetupDialogUnit.h"
 #include "setup/preferences/PreferenceUnit.h"
 #include "services/setup/SheetColorServices.h"
 #include "tools/nets/NetToolUnit.h"
+#include "tools/ToolsUnit.h"
 #include "services/geometry/PlaneGeometry.h"
 #include "server/api/PcbApi.h"
+#include "server/prefdialogs/PreferenceCommands.h"
 #include "server/ruledialogs/RuleDialogServices.h"
 
 namespace trazelle {
@@ -245,6 +253,8 @@ void InitModuleUnits() {
     InstallRuleUnit();
     // A net's rebuild analyses its connectivity and makes its connection lines.
     InstallNetToolUnit();
+    // The board tools' processes and the board documents' engineering-change implementation.
+    InstallBoardToolsUnit(platform::ModuleFolder(reinterpret_cast<const void*>(&InitModuleUnits)));
     // The online check, the governing rules and the overlap tests of the rule checker.
     InstallRuleChecks();
     // The DesignRuleCheck process's parametric runs.
@@ -272,6 +282,19 @@ void InitModuleUnits() {
     InstallManualRouteUnit();
     // Push-and-shove and the collision search of the avoid and push modes.
     InstallPushShoveUnit();
+    // The scissors: RunScissors and PlaceBoardOutline from selected tracks and arcs.
+    InstallScissorsUnit();
+    // The autorouter: the AutoRoute process and the board's strategies; its run keeps the
+    // user interface alive through the application's message loop, and a recording run asks
+    // the host to end through the host's hook (a host without one goes on).
+    autoroute::InstallAutorouteUnit();
+    autoroute::RouterHostHooks().ProcessMessages = [] { platform::Application().ProcessMessages(); };
+    autoroute::RouterHostHooks().WaitMessage = [] { platform::Application().HandleMessage(); };
+    autoroute::RouterHostHooks().EndHost = [](Integer ExitCode) {
+        using TEndHostSession = void (*)(Integer);
+        if (void* Entry = platform::GetMainProgramProcAddress("ClientAPI_EndHostSession"))
+            reinterpret_cast<TEndHostSession>(Entry)(ExitCode);
+    };
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
     // units, which clears it.
     RuleScopes();
@@ -292,6 +315,10 @@ void InitModuleUnits() {
     // The rule dialogs: EditRules, ShowApplicableRules and the DRC setup and violation dialogs
     // (after the slots they hand their other commands to).
     InstallRuleDialogs();
+    // The board setup dialogs: the preference processes and pages, ahead of the rule dialogs.
+    InstallSetupDialogs();
+    // The Preferences dialog and SetupPreferences, ahead of the setup dialogs.
+    InstallPreferenceCommands();
 
     AbortFlag = false;
     // The units' own start-up. Critical-error boxes do not exist on this platform, so there is
@@ -333,6 +360,8 @@ void FinalizeModuleUnits() {
     StopModuleRobots();
     FinalizeEditingUnit();
     ResetPushShoveUnit();
+    autoroute::ResetAutorouteUnit();
+    autoroute::RouterHostHooks() = {};
     ResetReportUnit();
     ResetPanelDocumentUnit();
     ResetPanelsUnit();
@@ -341,12 +370,15 @@ void FinalizeModuleUnits() {
     ResetPanelHostBinding();
     RemoveRuleFrames();
     FreeRouterRules();
+    ResetPreferenceCommands();
+    ResetSetupDialogs();
     ResetRuleDialogs();
     ResetRuleFileDialogs();
     ResetDRCCommand();
     ResetImportExportCommands();
     ResetRuleChecks();
     ResetRuleUnit();
+    ResetBoardToolsUnit();
     ResetNetToolUnit();
     FreeQueryRuns();
     FreeEventRouter();

@@ -6,6 +6,7 @@
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
 #include "rules/ViolationHandles.h"
+#include "server/ClipboardHost.h"
 #include "server/ProcessTable.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
@@ -130,6 +131,7 @@ void InstallServerSeams() {
     InstallTextServices(&Texts);
     InstallProcessTableServices(&ProcessTable);
     InstallOutlineEditServices(&OutlineEdit);
+    StartClipboardHost();
 }
 
 void ResetServerSeams() {
@@ -138,6 +140,7 @@ void ResetServerSeams() {
     if (&TextServices() == &Texts) InstallTextServices(nullptr);
     if (&ProcessTableServices() == &ProcessTable) ResetProcessTableServices();
     if (&OutlineEditServices() == &OutlineEdit) InstallOutlineEditServices(nullptr);
+    StopClipboardHost();
 }
 
 }  // namespace trazelle

@@ -81,6 +81,14 @@ bool RunDefaultPrimitives(const TServiceCommand& Command, std::string& Parameter
     Value = platform::UpperCase(platform::Trim(Value));
     const bool Save = Value == "SAVE";
     if (!Save && Value != "LOAD") return false;
+    if (!SaveOrLoadDefaultPrimitives(*Command.Board, Save))
+        Parameters += (Parameters.empty() ? "" : "|") + std::string("Result=False");
+    return true;
+}
+
+}  // namespace
+
+bool SaveOrLoadDefaultPrimitives(TBoard& Board, bool Save) {
     std::string File = "*.dft";
     if (!ModuleServices().ExecuteFileDialog(Save ? 1 : 0, File,
                                             Save ? "Save Default primitives" : "Load Default primitives"))
@@ -90,17 +98,16 @@ bool RunDefaultPrimitives(const TServiceCommand& Command, std::string& Parameter
     TDefaultPrimitiveServices& Defaults = DefaultPrimitiveServices();
     try {
         if (Save)
-            Defaults.SaveDefaultPrimitives(File, *Command.Board);
+            Defaults.SaveDefaultPrimitives(File, Board);
         else
-            Defaults.LoadDefaultPrimitives(File, *Command.Board);
+            Defaults.LoadDefaultPrimitives(File, Board);
     } catch (const std::exception& E) {
-        Fail(std::string(Save ? "File Error - Failed to save " : "File Error - Failed to load ") + File + "\r" + E.what(),
-             Parameters);
+        ShowError(std::string(Save ? "File Error - Failed to save " : "File Error - Failed to load ") + File + "\r" +
+                  E.what());
+        return false;
     }
     return true;
 }
-
-}  // namespace
 
 std::string TotalConnectionLengthText(const TBoard& Board) {
     double Sum = 0;

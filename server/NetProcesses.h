@@ -19,6 +19,10 @@ bool RunServerBoardCommand(const TServiceCommand& Command, std::string& Paramete
 // they are available whether or not their subsystem is installed.
 bool IsServerBoardCommand(std::string_view Process);
 
+// The default primitives saved to or loaded from the file the user chooses; false (with the
+// error shown) when that failed. Cancelling the file choice is no failure.
+bool SaveOrLoadDefaultPrimitives(TBoard& Board, bool Save);
+
 // "Total Connection Length: " and the summed Manhattan length of the board's connection lines
 // in inches (imperial board) or metres, three decimals in seven characters.
 std::string TotalConnectionLengthText(const TBoard& Board);

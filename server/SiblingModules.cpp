@@ -155,7 +155,12 @@ public:
         if (const auto M = Messages()) M->EndUpdate();
     }
     void AddMessage(const THostMessage& Message) override {
-        if (const auto M = Messages())
+        const auto M = Messages();
+        if (!M) return;
+        if (Message.Replace)
+            M->ReplaceMessage(Message.Class, Message.Text, Message.Source, Message.Document, Message.CallBackProcess,
+                              Message.CallBackParameters, Message.ImageIndex);
+        else
             M->AddMessage(Message.Class, Message.Text, Message.Source, Message.Document, Message.CallBackProcess,
                           Message.CallBackParameters, Message.ImageIndex);
     }

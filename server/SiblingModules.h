@@ -69,6 +69,13 @@ struct IWorkspaceMessages : virtual IUnknown {
     virtual void AddMessage(std::string_view Class, std::string_view Text, std::string_view Source,
                             std::string_view Document, std::string_view CallBackProcess,
                             std::string_view CallBackParameters, Integer ImageIndex) = 0;
+    // A message that takes the place of the last one of its class (a status line that
+    // changes); a list that keeps every message adds it.
+    virtual void ReplaceMessage(std::string_view Class, std::string_view Text, std::string_view Source,
+                                std::string_view Document, std::string_view CallBackProcess,
+                                std::string_view CallBackParameters, Integer ImageIndex) {
+        AddMessage(Class, Text, Source, Document, CallBackProcess, CallBackParameters, ImageIndex);
+    }
 };
 
 // The workspace manager's one entry, "GetWorkspace": S_OK with a counted reference in *Workspace.

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "editing/ValuePrompts.h"
+#include "model/base/Rt_FastParam.h"
+#include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
 #include "render/GraphicalView.h"
 #include "server/Document.h"
@@ -175,6 +178,15 @@ public:
                  Coord Width) override {
         if (TViewManager* M = GetViewManager(Board)) M->DrawArc(X, Y, StartAngle, EndAngle, Radius, Width);
     }
+    void DrawLine(TBoard& Board, Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Width) override {
+        if (TViewManager* M = GetViewManager(Board)) M->DrawLine(X1, Y1, X2, Y2, Width);
+    }
+    void DrawOctagon(TBoard& Board, Coord X, Coord Y, Coord XSize, Coord YSize, double Angle) override {
+        if (TViewManager* M = GetViewManager(Board)) M->DrawOctagon(X, Y, XSize, YSize, Angle);
+    }
+    void DrawCircle(TBoard& Board, Coord X, Coord Y, Coord Radius) override {
+        if (TViewManager* M = GetViewManager(Board)) M->DrawCircle(X, Y, Radius);
+    }
     void LayersChanged(TBoard& Board) override {
         if (TViewManager* M = GetViewManager(Board)) M->LayersChanged();
     }
@@ -232,6 +244,16 @@ public:
         }
         return true;
     }
+    // Without a level in the parameters the user is asked for one, starting from the view's own.
+    static void ZoomToLevel(IPCBGraphicalViewInterface& View, const std::string& Parameters) {
+        std::string Level;
+        if (GetParameter(Parameters, "ZoomLevel", Level)) {
+            View.ZoomToLevel(Parameters);
+            return;
+        }
+        double Value = View.GetScale() * 10000;
+        if (AskZoomValue(Value)) View.ZoomToLevel("ZoomLevel=" + RealToTrimmedText(Value, 6));
+    }
     bool Zoom(IPCBGraphicalViewInterface& View, TZoomAction Action, const std::string& Parameters) override {
         switch (Action) {
             case TZoomAction::RedrawCurrent:
@@ -249,7 +271,7 @@ public:
             case TZoomAction::Point: View.ZoomToLocations(Parameters); return true;
             case TZoomAction::Selected: View.ZoomToSelection(); return true;
             case TZoomAction::Filtered: View.ZoomToFiltered(); return true;
-            case TZoomAction::ToLevel: View.ZoomToLevel(Parameters); return true;
+            case TZoomAction::ToLevel: ZoomToLevel(View, Parameters); return true;
         }
         return false;
     }

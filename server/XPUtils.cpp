@@ -1,6 +1,7 @@
 #include "server/XPUtils.h"
 
 #include "platform/gui/PaintHelpers.h"
+#include "platform/core/ScopeExit.h"
 
 #include <cmath>
 
@@ -117,23 +118,18 @@ void DrawTextInRect(HDC Dc, const RECT& Rect, std::string_view Text, const TFont
     const int Saved = SaveDC(Dc);
     HFONT F = CreateControlFont(Font);
     HFONT Old = SelectObject(Dc, F);
-    try {
-        SetTextColor(Dc, ColorToRGB(Color));
-        SetBkMode(Dc, TRANSPARENT);
-        RECT R = Rect;
-        UINT Flags = DT_SINGLELINE | DT_VCENTER;
-        if (Alignment == TAlignment::taRightJustify) Flags |= DT_RIGHT;
-        if (Alignment == TAlignment::taCenter) Flags |= DT_CENTER;
-        DrawText(Dc, Text, &R, Flags);
-    } catch (...) {
+    auto Restore = platform::ScopeExit([&] {
         SelectObject(Dc, Old);
         DeleteObject(F);
         RestoreDC(Dc, Saved);
-        throw;
-    }
-    SelectObject(Dc, Old);
-    DeleteObject(F);
-    RestoreDC(Dc, Saved);
+    });
+    SetTextColor(Dc, ColorToRGB(Color));
+    SetBkMode(Dc, TRANSPARENT);
+    RECT R = Rect;
+    UINT Flags = DT_SINGLELINE | DT_VCENTER;
+    if (Alignment == TAlignment::taRightJustify) Flags |= DT_RIGHT;
+    if (Alignment == TAlignment::taCenter) Flags |= DT_CENTER;
+    DrawText(Dc, Text, &R, Flags);
 }
 
 void GradientFillRect(HDC Dc, const RECT& Rect, TColor BeginColor, TColor EndColor, bool Horizontal) {

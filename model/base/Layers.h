@@ -236,5 +236,14 @@ inline constexpr bool InObjectSet(ObjectSet S, Integer Id) { return (S & ObjectB
 // Every board object, ids 1 to 17.
 inline constexpr ObjectSet AllObjects = 0x3FFFE;
 inline constexpr ObjectSet EmptyObjectSet = 0;
+// The objects that lie on layers by themselves: the primitives, connections and the rules (a
+// room lies on its layer too). Spatial walks and the rule scopes go over these.
+inline constexpr ObjectSet PrimitiveKinds = MakeObjectSet(
+    {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
+// The groups that own children through a link of their own kind in each child: nets,
+// components, polygons, dimensions and coordinates.
+inline constexpr ObjectSet OwnerKinds =
+    MakeObjectSet({eNetObject, eComponentObject, ePolyObject, eDimensionObject, eCoordinateObject});
+inline constexpr bool IsOwnerKind(TObjectId Id) { return InObjectSet(OwnerKinds, Id); }
 
 }  // namespace trazelle

@@ -39,6 +39,18 @@ inline bool SameTrimmedText(std::string_view A, std::string_view B) {
 
 // ---- Number texts (inline) ------------------------------------------------------------------
 
+// The value of one digit of Radix (up to 16, either letter case), or -1 for any other character.
+inline int DigitValue(char C, int Radix) {
+    int D = -1;
+    if (C >= '0' && C <= '9')
+        D = C - '0';
+    else if (C >= 'A' && C <= 'F')
+        D = C - 'A' + 10;
+    else if (C >= 'a' && C <= 'f')
+        D = C - 'a' + 10;
+    return D < Radix ? D : -1;
+}
+
 namespace server_utils_detail {
 
 inline bool IsScanBlank(char C) { return C == ' ' || C == '\t'; }

@@ -40,8 +40,7 @@ TCleanViewSaved CleanViewSaved;
 
 // The objects a rule's scopes are tested against: the kinds that lie on layers, on the signal
 // layers, the internal planes and MultiLayer.
-constexpr ObjectSet RuleScopeObjects = MakeObjectSet(
-    {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
+constexpr ObjectSet RuleScopeObjects = PrimitiveKinds;
 // (Built on first use: the layer sets it joins belong to another unit's start-up.)
 const LayerSet& RuleScopeLayers() {
     static const LayerSet Layers = SignalLayers | InternalPlanes | LayerSet{eMultiLayer};

@@ -226,14 +226,10 @@ TPrimitive* TBoard::FindObjectAt(Coord X, Coord Y, ObjectSet Objects, const Laye
 TPrimitive* TBoard::PickPreferred(const std::vector<TPrimitive*>& Candidates) {
     if (Candidates.empty()) return nullptr;
     if (Candidates.size() == 1) return Candidates.front();
-    auto IsGroupId = [](TObjectId Id) {
-        return Id == eNetObject || Id == eComponentObject || Id == ePolyObject || Id == eDimensionObject ||
-               Id == eCoordinateObject;
-    };
     for (TPrimitive* P : Candidates)
-        if (P->GetSelected() && !IsGroupId(P->ObjectId)) return P;
+        if (P->GetSelected() && !IsOwnerKind(P->ObjectId)) return P;
     for (TPrimitive* P : Candidates)
-        if ((P->ObjectId >= eArcObject && P->ObjectId <= eConnectionObject) || P->ObjectId == eRuleObject) return P;
+        if (InObjectSet(PrimitiveKinds, P->ObjectId)) return P;
     return Candidates.front();
 }
 

@@ -19,17 +19,6 @@ void ForgetEntry(TPrimitive& P) {
     P.QueryCacheIndex = -1;
 }
 
-bool IsOwnerKind(TObjectId Id) {
-    switch (Id) {
-        case eNetObject:
-        case eComponentObject:
-        case ePolyObject:
-        case eDimensionObject:
-        case eCoordinateObject: return true;
-        default: return false;
-    }
-}
-
 void SortUnique(std::vector<TPrimitive*>& List) {
     std::sort(List.begin(), List.end(), std::less<TPrimitive*>());
     List.erase(std::unique(List.begin(), List.end()), List.end());

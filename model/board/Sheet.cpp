@@ -47,8 +47,7 @@ void TPCBSheet::FitToLinkedLayers() {
         if (const TLayerObject* O = Board->GetLayer(L); O && O->MechanicalEnabled && O->SheetLinked) Linked.Include(L);
     if (Linked.Empty()) return;
     Coord X1, Y1, X2, Y2;
-    const ObjectSet Kinds = MakeObjectSet(
-        {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
+    const ObjectSet Kinds = PrimitiveKinds;
     if (!Board->GetObjectsExtent(X1, Y1, X2, Y2, Kinds, Linked, false)) return;
     SheetX = X1;
     SheetY = Y1;

@@ -337,14 +337,9 @@ void BreakPrimitivesOnLayer(TBoard* Board, TLayer Layer, bool AtOutline) {
         bool Broken = false;
         if (AtOutline && Board->BoardOutline) {
             TContainer Outline(skSTree);
-            try {
-                Board->BoardOutline->CreateOutlinePrimitives(Outline);
-                Broken = BreakAgainst(&Work, &Outline, true, 100, 0.001);
-            } catch (...) {
-                FreeContainerObjects(&Outline);
-                throw;
-            }
-            FreeContainerObjects(&Outline);
+            auto FreeOutline = platform::ScopeExit([&] { FreeContainerObjects(&Outline); });
+            Board->BoardOutline->CreateOutlinePrimitives(Outline);
+            Broken = BreakAgainst(&Work, &Outline, true, 100, 0.001);
         }
         // The outline pass changes geometry too: its pieces must reach the board even when the
         // second pass finds nothing more to cut.

@@ -111,20 +111,15 @@ void TPad::CopyTo(TPrimitive& Dest, bool Flag) const {
     TPrimitive::CopyTo(Dest, Flag);
     auto* D = dynamic_cast<TPad*>(&Dest);
     if (!D) return;
-    D->X = X;
-    D->Y = Y;
-    D->HoleSize = HoleSize;
-    D->Name = Name;
-    D->Rotation = Rotation;
-    D->Plated = Plated;
-    D->DaisyChain = DaisyChain;
-    D->RuleCache = RuleCache;
-    D->SetPadStackMode(PadMode);
-    std::copy(std::begin(PlaneLinks), std::end(PlaneLinks), std::begin(D->PlaneLinks));
-    std::copy(std::begin(StackXSize), std::end(StackXSize), std::begin(D->StackXSize));
-    std::copy(std::begin(StackYSize), std::end(StackYSize), std::begin(D->StackYSize));
-    std::copy(std::begin(StackShape), std::end(StackShape), std::begin(D->StackShape));
-    // The entries changed even where the mode did not.
+    // The swap and gate ids tie a pad to its place in the schematic part: they stay with the
+    // destination pad, and a new pad keeps its empty ones.
+    const TShortName<20> SwapPad = D->SwapID_Pad, SwapGate = D->SwapID_Gate;
+    const Integer Gate = D->GateID;
+    static_cast<TPadFields&>(*D) = *this;
+    D->SwapID_Pad = SwapPad;
+    D->SwapID_Gate = SwapGate;
+    D->GateID = Gate;
+    // The stack entries arrived raw: propagate them again on the next query.
     D->StackValid = false;
 }
 

@@ -47,8 +47,7 @@ void TTouchingPrimitiveServices::CollectTouchingPrimitives(const TPrimitive& Obj
     } else {
         Layers.Include(Object.Layer);
     }
-    const ObjectSet Kinds = MakeObjectSet(
-        {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
+    const ObjectSet Kinds = PrimitiveKinds;
     Coord X1, Y1, X2, Y2;
     Object.GetBoundingRect(X1, Y1, X2, Y2);
     const auto It = TSpatialIterator::CreateWithFilter(Object.Board, X1, Y1, X2, Y2, Layers, Kinds);

@@ -41,17 +41,6 @@ bool IsSplitPlane(const TPrimitive* P) {
     return Poly && Poly->PolygonType == ptSplitPlane;
 }
 
-bool IsGroupId(TObjectId Id) {
-    switch (Id) {
-        case eNetObject:
-        case eComponentObject:
-        case ePolyObject:
-        case eDimensionObject:
-        case eCoordinateObject: return true;
-        default: return false;
-    }
-}
-
 // Connections, nets, classes, rules, from-tos, violations and embedded objects never make a
 // polygon repour.
 bool IgnoredByPolygons(TObjectId Id) {
@@ -200,9 +189,9 @@ void TPolygonRobot::OnBeginBatch(const TPCBEvent&) { ClearQueues(); }
 
 void TPolygonRobot::CheckPolygonsTouching(TPrimitive* P) {
     if (!P || !OnItsBoard(*P)) return;
-    if (IsGroupId(P->ObjectId)) {
+    if (IsOwnerKind(P->ObjectId)) {
         for (TPrimitive* C : ChildrenOf(*P))
-            if (C && !IsGroupId(C->ObjectId)) CheckPolygonsTouching(C);
+            if (C && !IsOwnerKind(C->ObjectId)) CheckPolygonsTouching(C);
         return;
     }
     TBoard& Board = *P->Board;

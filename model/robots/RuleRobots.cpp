@@ -25,17 +25,6 @@ namespace {
 
 constexpr Integer OnlineViolationLimit = 5000;
 
-bool IsGroupId(TObjectId Id) {
-    switch (Id) {
-        case eNetObject:
-        case eComponentObject:
-        case ePolyObject:
-        case eDimensionObject:
-        case eCoordinateObject: return true;
-        default: return false;
-    }
-}
-
 // The groups whose children the online check walks in place of the group itself.
 bool IsCheckedByChildren(TObjectId Id) {
     return Id == eComponentObject || Id == ePolyObject || Id == eDimensionObject || Id == eCoordinateObject;
@@ -538,7 +527,7 @@ void TDRCRobot::RunOnlineCheck() {
         for (std::size_t I = 0; I < Count; ++I) {
             TPrimitive* P = CheckQueue[I];
             if (!P || P->ObjectId == eNetObject) continue;
-            if (!IsGroupId(P->ObjectId))
+            if (!IsOwnerKind(P->ObjectId))
                 Gather(P);
             else if (IsCheckedByChildren(P->ObjectId))
                 ForEachChildOf(*P, Gather);
@@ -735,7 +724,7 @@ void TExpressionResultCacheRobot::ForgetResults(TPrimitive* S) {
         ForgetGroup(*reinterpret_cast<TPrimitive*>(S->Coordinate));
     if (S->GetInDimension() && IsObjectReference(S->Dimension))
         ForgetGroup(*reinterpret_cast<TPrimitive*>(S->Dimension));
-    if (IsGroupId(S->ObjectId))
+    if (IsOwnerKind(S->ObjectId))
         ForgetGroup(*S);
     else
         Forget(*S);

@@ -29,17 +29,6 @@ constexpr Integer RoomRuleKindValue = 22;
 constexpr Integer FirstPlaneLayer = 39;
 constexpr Integer LastPlaneLayer = 54;
 
-bool IsGroupId(TObjectId Id) {
-    switch (Id) {
-        case eNetObject:
-        case eComponentObject:
-        case ePolyObject:
-        case eDimensionObject:
-        case eCoordinateObject: return true;
-        default: return false;
-    }
-}
-
 // The kinds whose changes the dimension robot follows: arcs, pads, vias, tracks, texts, fills,
 // connections, components, polygons and rules.
 bool IsDimensionReferenceKind(TObjectId Id) {
@@ -146,7 +135,7 @@ void TBoardDataStructureRobot::UpdateBoardPlacement(TPrimitive& P) {
         }
     }
     if (!Relink && !Reindex) return;
-    if (!IsGroupId(P.ObjectId)) {
+    if (!IsOwnerKind(P.ObjectId)) {
         ApplyPlacement(Board, P, Relink, Reindex);
         return;
     }

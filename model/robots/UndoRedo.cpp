@@ -90,17 +90,6 @@ void Reindex(TContainedObject* Target) {
     P->Board->ReindexAfterLayerChange(P);
 }
 
-bool IsGroupToValidateKind(TObjectId Id) {
-    switch (Id) {
-        case eNetObject:
-        case eComponentObject:
-        case ePolyObject:
-        case eDimensionObject:
-        case eCoordinateObject: return true;
-        default: return false;
-    }
-}
-
 }  // namespace
 
 TUndoRedo* GetBoardUndoRedo(const TBoard* Board) {
@@ -133,7 +122,7 @@ std::unique_ptr<TUndoRedoObject> TUndoRedoPlaceDelete::Clone() const {
 }
 
 TPrimitive* TUndoRedoPlaceDelete::GetGroupToValidate() const {
-    return State == usPlace && Primitive && IsGroupToValidateKind(Primitive->ObjectId) ? Primitive : nullptr;
+    return State == usPlace && Primitive && IsOwnerKind(Primitive->ObjectId) ? Primitive : nullptr;
 }
 
 void TUndoRedoPlaceDelete::Apply(TUndoRedo& History) {

@@ -1,8 +1,11 @@
-// The text clipboard. Headless it is one process-wide text; with a display it is also the
-// system clipboard, so text moves between the program and others.
+// The clipboard of texts and pictures. Headless it is one process-wide text and one picture;
+// with a display it is also the system clipboard, so text and pictures move between the
+// program and others.
 #pragma once
 
 #include <string>
+
+#include "platform/gui/Gdi.h"
 
 namespace platform {
 
@@ -12,6 +15,12 @@ public:
     void SetAsText(const std::string& Text);
     bool HasText() const { return !AsText().empty(); }
     void Clear() { SetAsText(std::string()); }
+    // Puts a copy of the bitmap on the clipboard as a picture (the caller keeps its bitmap).
+    void SetAsBitmap(HBITMAP Bitmap);
+    // A new bitmap with the picture of the clipboard (the caller deletes it); null when the
+    // clipboard holds no picture.
+    HBITMAP AsBitmap() const;
+    bool HasBitmap() const;
 };
 
 TClipboard& Clipboard();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editing/ModalEventHandler.h"
+#include "platform/core/ScopeExit.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Primitives.h"
 #include "model/robots/Events.h"
@@ -146,13 +147,8 @@ void StepHistory(PcbApiHandle Board, bool Undo) {
         TUndoRedo* U = UndoOf(Board);
         if (!U) return;
         PercentBegin(Undo ? "Performing Undo..." : "Performing Redo...");
-        try {
-            Undo ? U->Undo() : U->Redo();
-        } catch (...) {
-            PercentEnd();
-            throw;
-        }
-        PercentEnd();
+        auto End = platform::ScopeExit([] { PercentEnd(); });
+        Undo ? U->Undo() : U->Redo();
     });
 }
 }  // namespace
@@ -216,13 +212,8 @@ PCBAPI_EXPORT void PcbApi_EventRouter_SendMessage(PcbApiHandle Sender, PcbApiHan
         const TOutsideEvent Event{S, Data, Sender, Primitive};
         const TOutsideEvent* Saved = Outside;
         Outside = &Event;
-        try {
-            DispatchPCBEvent(S, T, C, Data);
-        } catch (...) {
-            Outside = Saved;
-            throw;
-        }
-        Outside = Saved;
+        auto Restore = platform::ScopeExit([&] { Outside = Saved; });
+        DispatchPCBEvent(S, T, C, Data);
     });
 }
 

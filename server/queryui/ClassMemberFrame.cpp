@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/core/ScopeExit.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
 #include "model/board/LayerStack.h"
@@ -132,13 +133,9 @@ TEditSingleClass_Frame::TEditSingleClass_Frame(platform::TComponent* Owner, TObj
     OnResize = [this](platform::TObject*) { FrameResize(); };
 
     Begin();
-    try {
-        Fill();
-        FrameResize();
-    } catch (...) {
-        End();
-        throw;
-    }
+    auto EndOnFailure = platform::ScopeFailure([&] { End(); });
+    Fill();
+    FrameResize();
 }
 
 TEditSingleClass_Frame::~TEditSingleClass_Frame() {

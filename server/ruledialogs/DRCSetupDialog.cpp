@@ -6,6 +6,7 @@
 #include "platform/core/Text.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/core/ScopeExit.h"
 #include "rules/BatchDRC.h"
 #include "rules/Rule.h"
 #include "rules/RuleLists.h"
@@ -223,16 +224,14 @@ void RunDRCSetupDialog(TBoard* Board) {
         const TBoardCommandScope Command(Board);
         // The edits of the option records are one modification of the board: one undo step.
         DispatchPCBEvent(Board, nullptr, TPCBEventCode::BeginModify, nullptr);
-        try {
+        {
+            auto End = platform::ScopeExit(
+                [&] { DispatchPCBEvent(Board, nullptr, TPCBEventCode::EndModify, nullptr); });
             std::unique_ptr<TForm_DRC> Form(platform::TComponent::Create<TForm_DRC>(nullptr, *Board));
             Form->Setup();
             Form->ShowModal();
             Run = Form->RunChosen();
-        } catch (...) {
-            DispatchPCBEvent(Board, nullptr, TPCBEventCode::EndModify, nullptr);
-            throw;
         }
-        DispatchPCBEvent(Board, nullptr, TPCBEventCode::EndModify, nullptr);
         Board->AddDefaultRules();
         Board->SetModified();
     }

@@ -10,6 +10,7 @@
 #include "services/ServiceSlot.h"
 
 #include "model/base/BaseType.h"
+#include "services/dialogs/ToolRecords.h"
 
 #include <string>
 #include <string_view>
@@ -32,6 +33,12 @@ public:
         Index = -1;
         return false;
     }
+    // The re-annotation order dialog: Ok 1 and the order (TAnnotateOrder) after OK; Ok stays 0
+    // on Cancel and without the library.
+    virtual void RunSetupAnnotateDialog(Byte& /*Ok*/, Byte& /*Order*/) {}
+    // The teardrop options dialog over the record: true after OK (the record then holds the
+    // user's choice); false on Cancel and without the library.
+    virtual bool RunPCBTearDropOptionsDialog(TTearDropOptions* /*Options*/) { return false; }
 };
 
 // Installs the implementation (not owned); nil restores the unbound default.

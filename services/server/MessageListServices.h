@@ -21,6 +21,8 @@ struct THostMessage {
     std::string CallBackProcess;  // "PCB:CrossProbeNotify"
     std::string CallBackParameters;  // "Kind=Violation|Handle=<decimal>"
     Integer ImageIndex = 0;
+    // the message takes the place of the last one of its class (a status line that changes)
+    bool Replace = false;
 };
 
 class TMessageListServices {

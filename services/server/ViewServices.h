@@ -66,6 +66,11 @@ public:
                                  Coord /*Width*/) {}
     virtual void DrawArc(TBoard& /*Board*/, Coord /*X*/, Coord /*Y*/, double /*StartAngle*/, double /*EndAngle*/,
                          Coord /*Radius*/, Coord /*Width*/) {}
+    // The indicator drawings of the reconnector: a line (26), an octagon (27) and a circle (28).
+    virtual void DrawLine(TBoard& /*Board*/, Coord /*X1*/, Coord /*Y1*/, Coord /*X2*/, Coord /*Y2*/, Coord /*Width*/) {}
+    virtual void DrawOctagon(TBoard& /*Board*/, Coord /*X*/, Coord /*Y*/, Coord /*XSize*/, Coord /*YSize*/,
+                             double /*Angle*/) {}
+    virtual void DrawCircle(TBoard& /*Board*/, Coord /*X*/, Coord /*Y*/, Coord /*Radius*/) {}
     virtual void LayersChanged(TBoard& /*Board*/) {}
     // Makes a layer visible in the view.
     virtual void ShowLayer(IPCBGraphicalViewInterface& /*View*/, Integer /*Layer*/) {}

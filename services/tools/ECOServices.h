@@ -6,6 +6,7 @@
 // every operation answers Done = false, so the host never takes a change for applied.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "model/base/BaseType.h"
@@ -14,9 +15,13 @@
 
 namespace trazelle {
 
+class TBoard;
+
 class TEngineeringChanges {
 public:
     virtual ~TEngineeringChanges() = default;
+    // The document's board, asked afresh at every use (the document sets it when it is made).
+    std::function<TBoard*()> BoardOfDocument;
     virtual void BeginChanges() {}
     virtual void EndChanges() {}
     virtual void AddObject(Integer /*Mode*/, platform::IUnknown* /*Object*/, bool& Done) { Done = false; }

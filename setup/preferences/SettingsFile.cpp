@@ -7,21 +7,11 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Modal.h"
+#include "model/base/TextValues.h"
 
 namespace trazelle {
 
 namespace {
-
-int DigitValue(char C, int Radix) {
-    int D = -1;
-    if (C >= '0' && C <= '9')
-        D = C - '0';
-    else if (C >= 'A' && C <= 'F')
-        D = C - 'A' + 10;
-    else if (C >= 'a' && C <= 'f')
-        D = C - 'a' + 10;
-    return D < Radix ? D : -1;
-}
 
 // The whole text as an integer (sign, then decimal digits or "$" / "0x" hexadecimal).
 bool ParseInteger(std::string_view Text, std::int64_t& Value) {

@@ -80,6 +80,17 @@ TEST_F(RouterClearanceTest, TwoRulesGiveThePairItsDominantGap) {
     EXPECT_EQ(RouterPrimitiveBoardObject(&Trace), nullptr);
 }
 
+TEST_F(RouterClearanceTest, SeveralRulesForEveryPairAnswerTheLargestAndKeepTheLast) {
+    Clearance(15 * Mil);
+    Clearance(8 * Mil);
+    Clearance(30 * Mil, "InNet('HOT')");
+    // the pitch is built on the widest gap that covers every pair; the run's default gap is
+    // the last such rule's
+    EXPECT_EQ(GetDefaultClearance(*Board), 15 * Mil);
+    EXPECT_EQ(Run.DefaultClearance, 8 * Mil);
+    EXPECT_EQ(GetClearance(nullptr, nullptr), 8 * Mil);
+}
+
 TEST_F(RouterClearanceTest, ScratchPrimitivesAreHandedOutTwoOfAKind) {
     EXPECT_EQ(AcquireScratchPrimitive(skTrack, 0, 0, 1, Hot, 10, 0), nullptr);  // none made yet
     CreateScratchPrimitives();

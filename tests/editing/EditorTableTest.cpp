@@ -92,7 +92,10 @@ TEST_F(EditorBaseTest, TheBodyIsHitWithinTwoPixelsAndNeverOffTheBoard) {
         {1100050, true},
         {1100150, false},
     };
-    for (const TCase& C : Cases) EXPECT_EQ(Hit(*Fill, C.X, 1000000), C.Hit ? HitCode::Body : HitCode::None) << C.X;
+    // The base editor's test (the fill's own editor adds its side handles on these points).
+    TGraphicallyEditPrimitive Base;
+    for (const TCase& C : Cases)
+        EXPECT_EQ(Base.HitTest(*Fill, C.X, 1000000, View), C.Hit ? HitCode::Body : HitCode::None) << C.X;
     TFill Loose;
     Loose.X1 = 0, Loose.X2 = 2000000, Loose.Y1 = 0, Loose.Y2 = 2000000;
     EXPECT_EQ(EditorOf(Loose)->HitTest(Loose, 1000000, 1000000, View), HitCode::None);

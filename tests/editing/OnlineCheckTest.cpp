@@ -1,11 +1,14 @@
 // The online check while a track moves: a track carried within the clearance of a track of
 // another net marks that track while the move lasts (and unmarks it when the move ends), and
-// after the commit the board's online check reports the violation.
+// after the commit the board's online check reports the violation. A moved component's pads
+// are checked one by one, as its own rules leave them out.
 #include "EditingFixture.h"
 #include "tests/rules/RuleCheckBoard.h"
 
 #include "editing/GraphicalEdit.h"
 #include "editing/GraphicalEditMove.h"
+#include "model/groups/Compobj.h"
+#include "model/primitives/Padobj.h"
 #include "rules/DRCSettings.h"
 
 using namespace trazelle;
@@ -97,6 +100,35 @@ TEST_F(OnlineCheckTest, TrackOverAnotherNetIsMarkedWhileItMovesAndReportedAfterT
     EXPECT_EQ(Moved->Y1, 1150000);
     EXPECT_GT(Moved->GetViolationCount(), 0);  // the online check of the board after the change
     EXPECT_FALSE(Check(Moved, {0}).empty());
+}
+
+// A pad of a moved component within the clearance of a track of another net marks the track.
+TEST_F(OnlineCheckTest, APadOfAMovedComponentMarksTheCopperItComesTooClose) {
+    Clearance(10 * test::Mil);
+    auto* C = new TComp;
+    C->X = 1000000, C->Y = 1000000;
+    TPad* Pad = ComponentPad(*C, 1000000, 1000000, "1", Net("GND"));
+    Pad->Layer = eTopLayer;
+    Pad->SetStackXSize(eTopLayer, 40000);
+    Pad->SetStackYSize(eTopLayer, 40000);
+    Board->AddPrimitive(C);
+    C->Validate();
+    TTrack* Other = Track(900000, 1200000, 1100000, 1200000, Net("SIG"));
+    Other->Width = 10000;
+    SetCursorPos(ScreenOf(1000000, 1000000).X, ScreenOf(1000000, 1000000).Y);
+    View->SetLocation(1000000, 1000000);
+
+    PostMouseInput(Window, WM_MOUSEMOVE, ScreenOf(1000000, 1150000));  // the pad 5 mil from the track
+    PostMouseInput(Window, WM_MOUSEMOVE, ScreenOf(1000000, 1000000));  // back, clear
+    PostKeyInput(Window, WM_KEYDOWN, VK_ESCAPE);
+    C->BeginModify();
+    {
+        TWatchedMove Process(Board.get(), View, C, Other);
+        EXPECT_FALSE(Process.Execute());
+        EXPECT_EQ(Process.Marked, (std::vector<bool>{true, false, false}));  // the last after Esc
+    }
+    EXPECT_FALSE(Other->GetDRCError());
+    EXPECT_EQ(Pad->Y, 1000000);
 }
 
 }  // namespace

@@ -50,13 +50,7 @@ TEST(BoardProcessesEndToEnd, ProcessesWhoseSubsystemIsMissingFailTheRunAndSaySo)
     Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
     const std::pair<const char*, const char*> Cases[] = {
         {"PCB:Select|Scope=All", "Select"},
-        {"PCB:Copy", "Copy"},
-        {"PCB:Paste|Location.X=0|Location.Y=0", "Paste"},
-        {"PCB:Clear", "Clear"},
-        {"PCB:Jump|Object=Component|Designator=U1", "Jump"},
-        {"PCB:PlacePad", "PlacePad"},
-        {"PCB:PlaceFill", "PlaceFill"},
-        {"PCB:Netlist|Action=ClearAllNets", "Netlist"},
+        {"PCB:Netlist|Action=EditNets", "Netlist"},
     };
     for (const auto& [Process, Name] : Cases) {
         const TRun R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--run", Process});

@@ -58,11 +58,11 @@ TEST(EndToEnd, TheExitStatusTellsWhetherEveryStepDidItsWork) {
         {{"--new", "pcblib", "--run", "PCB:AlignComponents"}, 0, {"Document: new pcblib", "Ran: PCB:AlignComponents"}},
         {{"--new", "PCB"}, 0, {"Document: new PCB"}},
         // Not available in this version: the module says so and answers Result=False.
-        {{"--new", "PCB", "--run", "PCB:CreateApertureList"},
+        {{"--new", "PCB", "--run", "PCB:EqualizeNetLengths"},
          1,
-         {NotAvailable("CreateApertureList"), "Not done: PCB:CreateApertureList -> Result=False",
-          "vexlor: The process PCB:CreateApertureList did nothing (Result=False)\n"}},
-        {{"--new", "PCBLIB", "--run", "PCB:PlacePad"}, 1, {NotAvailable("PlacePad")}},
+         {NotAvailable("EqualizeNetLengths"), "Not done: PCB:EqualizeNetLengths -> Result=False",
+          "vexlor: The process PCB:EqualizeNetLengths did nothing (Result=False)\n"}},
+        {{"--new", "PCBLIB", "--run", "PCB:PlaceDimension"}, 1, {NotAvailable("PlaceDimension")}},
         // Without a document there is nothing to work on.
         {{"--run", "PCB:Zoom|Action=Fit"}, 1, {"did nothing (Result=False): no document is open"}},
         {{"--new", "PCB", "--run", "PCB:Zoomer"}, 1, {"vexlor: Unknown process 'Zoomer' of server PCB"}},
@@ -96,7 +96,7 @@ TEST(EndToEnd, TheExitStatusTellsWhetherEveryStepDidItsWork) {
     platform::HBITMAP Bitmap = platform::LoadPng(Picture);
     EXPECT_NE(Bitmap, platform::HBITMAP{});
     if (Bitmap != platform::HBITMAP{}) platform::DeleteObject(Bitmap);
-    R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--run", "PCB:CreateApertureList", "--screenshot=" + Picture}, Fonts);
+    R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--run", "PCB:EqualizeNetLengths", "--screenshot=" + Picture}, Fonts);
     EXPECT_EQ(R.Status, 1) << R.Output;
 
     // The module read its settings file from the settings folder and wrote its preferences
@@ -165,10 +165,10 @@ TEST(EndToEnd, HelpVersionAndTheProcessListAnswerWithoutRunningAnything) {
         EXPECT_EQ(R.Status, 0) << R.Output;
         EXPECT_EQ(std::count(R.Output.begin(), R.Output.end(), '\n'), 104) << R.Output;
         // A process whose subsystem this version lacks is marked; an available one is not.
-        EXPECT_EQ(R.Output.rfind("AlignComponents\t(not available in this version)\n", 0), 0u) << R.Output;
+        EXPECT_EQ(R.Output.rfind("AlignComponents\n", 0), 0u) << R.Output;
         EXPECT_NE(R.Output.find("\nZoom\n"), std::string::npos);
         EXPECT_NE(R.Output.find("\nDesignRuleCheck\n"), std::string::npos);
-        EXPECT_NE(R.Output.find("\nCut\t(not available in this version)\n"), std::string::npos);
+        EXPECT_NE(R.Output.find("\nConvertSelected\t(not available in this version)\n"), std::string::npos);
     }
 }
 
@@ -225,7 +225,7 @@ TEST(EndToEnd, AnswersNeverUsedAreListedAndOneThatDoesNotFitNamesTheBox) {
     const std::string Unused = Settings.Write("unused.txt",
                                               "[box Warning]\nanswer=OK\n[box Confirm]\nanswer=Yes\n"
                                               "[prompt Open]\nvalue=x\n[SomeDialog]\n@result=1\n");
-    TRun R = RunVexlor(Settings, {"--headless", "--answers", Unused, "--new", "PCB", "--run", "PCB:CreateApertureList"});
+    TRun R = RunVexlor(Settings, {"--headless", "--answers", Unused, "--new", "PCB", "--run", "PCB:EqualizeNetLengths"});
     EXPECT_EQ(R.Status, 1) << R.Output;
     EXPECT_NE(R.Output.find("(scripted)"), std::string::npos) << R.Output;
     EXPECT_EQ(R.Output.find("[box Warning]"), std::string::npos) << R.Output;  // taken
@@ -235,9 +235,9 @@ TEST(EndToEnd, AnswersNeverUsedAreListedAndOneThatDoesNotFitNamesTheBox) {
         EXPECT_NE(R.Output.find(Warning), std::string::npos) << Warning << "\n" << R.Output;
 
     const std::string Wrong = Settings.Write("wrong.txt", "[box Warning]\nanswer=Yes\n");
-    R = RunVexlor(Settings, {"--headless", "--answers", Wrong, "--new", "PCB", "--run", "PCB:CreateApertureList"});
+    R = RunVexlor(Settings, {"--headless", "--answers", Wrong, "--new", "PCB", "--run", "PCB:EqualizeNetLengths"});
     EXPECT_EQ(R.Status, 1) << R.Output;
-    EXPECT_NE(R.Output.find("vexlor: the answer Yes does not fit the box \"Vexlor Warning\" (\"The process PCB:CreateApertureList is "
+    EXPECT_NE(R.Output.find("vexlor: the answer Yes does not fit the box \"Vexlor Warning\" (\"The process PCB:EqualizeNetLengths is "
                             "not available in this version.\"), whose buttons are OK\n"),
               std::string::npos)
         << R.Output;
@@ -290,11 +290,11 @@ TEST_F(RealModule, ANewDocumentIsCurrentAndItsMainViewCarriesTheProcesses) {
     EXPECT_EQ(Client->GetCurrentView()->GetViewName(), "PCBEditor");
     EXPECT_EQ(Client->GetCurrentView()->GetOwnerDocument().Get(), Document.Get());
 
-    const TRunResult R = Client->RunProcess("PCB:CLEAR|Scope=All");
+    const TRunResult R = Client->RunProcess("PCB:CONVERTSELECTED|Scope=All");
     EXPECT_EQ(R.Status, TRunStatus::NotDone) << R.Message;
     EXPECT_EQ(R.Reply, "Scope=All|Result=False");
     EXPECT_EQ(Boxes(),
-              (std::vector<std::string>{"Vexlor Warning: The process PCB:Clear is not available in this version."}));
+              (std::vector<std::string>{"Vexlor Warning: The process PCB:ConvertSelected is not available in this version."}));
     EXPECT_EQ(Client->OuterProcessDepth(), 0);
     EXPECT_EQ(Client->RunProcess("PCB:Clearer").Status, TRunStatus::UnknownProcess);
 }
@@ -378,9 +378,9 @@ TEST_F(RealModule, TheFileMenuMakesANewDocumentAndTheHostFreesItBeforeTheModule)
     EXPECT_EQ(Client->GUI().ProcessKeyStroke('O', false, false, false), 0);  // a plain O is the view's
 
     // The status bar tells what became of a process.
-    Window->ProcessLine()->SetText("PCB:CreateApertureList");
+    Window->ProcessLine()->SetText("PCB:EqualizeNetLengths");
     EXPECT_FALSE(Window->RunProcessLine());
-    EXPECT_EQ(Window->StatusBar()->Panels(0).Text, "Not done: PCB:CreateApertureList");
+    EXPECT_EQ(Window->StatusBar()->Panels(0).Text, "Not done: PCB:EqualizeNetLengths");
     Window->ProcessLine()->SetText("PCB:AlignComponents");
     Window->RunProcessLine();
     EXPECT_EQ(Window->StatusBar()->Panels(0).Text, "Not done: PCB:AlignComponents");

@@ -226,8 +226,8 @@ TEST_F(MainWindow, TheProcessesMenuGreysOutWhatThisVersionDoesNotOffer) {
     auto Has = [](const std::vector<std::string>& Names, const char* Name) {
         return std::find(Names.begin(), Names.end(), Name) != Names.end();
     };
-    for (const char* Name : {"Zoom", "DesignRuleCheck", "RunQuery", "Export", "ShowConnections"})
+    for (const char* Name : {"Zoom", "DesignRuleCheck", "RunQuery", "Export", "ShowConnections", "AutoRoute"})
         EXPECT_TRUE(Has(Enabled, Name)) << Name;
-    for (const char* Name : {"Cut", "AlignComponents", "AutoRoute"}) EXPECT_TRUE(Has(Disabled, Name)) << Name;
+    for (const char* Name : {"Cut", "AlignComponents", "DensityMap"}) EXPECT_TRUE(Has(Disabled, Name)) << Name;
     Close(W);
 }

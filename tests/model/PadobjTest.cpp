@@ -438,6 +438,15 @@ TEST(PadTest, CopyAndSnapshotKeepTheStack) {
     EXPECT_EQ(C.GetName(), "A7");
     EXPECT_EQ(C.SwapID_Pad.Get(), "");
     EXPECT_EQ(C.GateID, 0);
+    // Onto an existing pad the destination keeps its own swap and gate ids.
+    TPad Dest;
+    Dest.SwapID_Gate.Set("G2");
+    Dest.GateID = 4;
+    P.CopyTo(Dest, false);
+    EXPECT_EQ(Dest.GetName(), "A7");
+    EXPECT_EQ(Dest.SwapID_Gate.Get(), "G2");
+    EXPECT_EQ(Dest.SwapID_Pad.Get(), "");
+    EXPECT_EQ(Dest.GateID, 4);
 
     P.PushState();
     P.SetStackXSize(7, 1);

@@ -448,11 +448,14 @@ TEST_F(BoardCommands, ExportAndImportFailuresSayWhy) {
     EXPECT_NE(Shown()[0].find("is not a board file of that format"), std::string::npos);
     EXPECT_EQ(RecordDifference(SavedAscii(*Board), Before), "");
 
-    // The netlist is written by the board tools, which this version does not have.
+    // The netlist is written by the board tools, into the file named.
     platform::ClearMessageTranscript();
     EXPECT_EQ(Run("Export", "Format=Netlist (*.Net)|Filename=" + File),
-              "Format=Netlist (*.Net)|Filename=" + File + "|Result=False");
-    EXPECT_TRUE(AnyNotAvailable(Shown()));
+              "Format=Netlist (*.Net)|Filename=" + File + "|FileName=" + File);
+    EXPECT_FALSE(AnyNotAvailable(Shown()));
+    std::string Netlist;
+    platform::ReadWholeFile(File, Netlist);
+    EXPECT_NE(Netlist, "not a board");
 }
 
 TEST_F(BoardCommands, WithoutAUsableFileTheExportDialogOffersTheFormatsAndTheDocumentsName) {
@@ -495,4 +498,48 @@ TEST_F(BoardCommands, TheRuleCheckOptionsAndTheDoFileEditorComeFromTheirLibrarie
     EXPECT_TRUE(IniReadBoolean("ComponentRuleCheck", "Duplicate Pads", false));
     EXPECT_FALSE(IniReadBoolean("ComponentRuleCheck", "Duplicate Footprints", true));
     EXPECT_TRUE(IniReadBoolean("ComponentRuleCheck", "Duplicate Primitives", false));
+}
+
+// A mixed selection (a component, tracks, a via, a free text) flipped, turned and deleted: each
+// process changes the saved board and one undo gives it back exactly.
+TEST_F(BoardCommands, SelectionTransformsAndTheDeleteAreOneUndoStepEach) {
+    Integer Tracks = 0;
+    Board->ForEachObject(
+        [&](TPrimitive* P) {
+            bool Take = P->ObjectId == eViaObject || P->ObjectId == eTextObject;
+            if (P->ObjectId == eComponentObject) Take = static_cast<TComp*>(P)->Designator->GetText() == "U1";
+            if (P->ObjectId == eTrackObject) Take = Tracks++ < 5;
+            if (Take && P->IsTopLevelObject()) P->SetSelected(true);
+        },
+        MakeObjectSet({eComponentObject, eTrackObject, eViaObject, eTextObject}), LayerSet::Range(1, LastObjectLayer),
+        0);
+    struct TCase {
+        const char* Process;
+        const char* Parameters;
+        bool Changes;
+    };
+    const TCase Cases[] = {
+        {"FlipSelectedObjects", "Axis=Horizontal", true},
+        {"FlipSelectedObjects", "Axis=Vertical", true},
+        {"FlipSelectedObjects", "", true},
+        {"RotateSelectedObjects", "Rotation=90|Location.X=1000mil|Location.Y=1000mil", true},
+        {"RotateSelectedObjects", "Rotation=0", false},
+        {"Clear", "", true},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(std::string(C.Process) + "|" + C.Parameters);
+        const std::string Before = SavedAscii(*Board);
+        platform::ClearMessageTranscript();
+        Run(C.Process, C.Parameters);
+        EXPECT_FALSE(AnyNotAvailable(Shown()));
+        EXPECT_EQ(RecordDifference(SavedAscii(*Board), Before).empty(), !C.Changes);
+        if (!C.Changes) continue;
+        Run("Undo", "");
+        // Deleted objects come back as they were taken off, deselected.
+        std::string Expected = Before;
+        if (std::string_view(C.Process) == "Clear")
+            for (std::size_t At = 0; (At = Expected.find("|SELECTION=TRUE|", At)) != std::string::npos;)
+                Expected.replace(At, 16, "|SELECTION=FALSE|");
+        EXPECT_EQ(RecordDifference(SavedAscii(*Board), Expected, false), "");
+    }
 }

@@ -411,10 +411,21 @@ TEST_F(LibraryDocuments, FootprintsCopyToTheClipboardAndPasteBackUnderTheirNames
     EXPECT_NE(platform::MessageTranscript().back().Text.find("Paste 101 footprints?"), std::string::npos);
 }
 
-TEST_F(LibraryDocuments, WithoutAClipboardCopyAndPasteSayTheyAreNotAvailable) {
+// The module's own clipboard, as the module starts it, carries a footprint from the copy to the
+// paste.
+TEST_F(LibraryDocuments, TheModuleClipboardCarriesAFootprintFromCopyToPaste) {
     const ComPtr<TPCBLibDocument> D = Open(File);
-    EXPECT_EQ(Run(*D, &TDocument::CopyComponent), "Result=False");
-    EXPECT_EQ(Run(*D, &TDocument::PasteComponent), "Result=False");
+    TPCBComponentLibrary& L = *D->GetComponentLibrary();
+    TLibComponent* F = NewFootprint(L, "R0805");
+    AddPad(*F, "1", -40 * Mil, 0);
+    AddPad(*F, "2", 40 * Mil, 0);
+    F->SetBoard(D->GetBoard());
+    EXPECT_EQ(Run(*D, &TDocument::CopyComponent, "Footprint=R0805"), "Footprint=R0805");
+    Run(*D, &TDocument::PasteComponent);
+    EXPECT_EQ(Names(*D), (std::vector<std::string>{"PCBComponent_1", "R0805", "R0805 - duplicate"}));
+    std::vector<std::string> Pads = PadNamesOnBoard(*D->GetBoard());
+    std::sort(Pads.begin(), Pads.end());
+    EXPECT_EQ(Pads, (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_F(LibraryDocuments, TheReferencePointMovesToPadOneOrTheCentreOfThePads) {

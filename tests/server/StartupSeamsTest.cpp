@@ -37,6 +37,7 @@
 #include "server/Progress.h"
 #include "server/VFSAPI.h"
 #include "services/formats/LibraryFileServices.h"
+#include "services/autoroute/AutoRouteCommandServices.h"
 #include "services/autoroute/StrategyServices.h"
 #include "services/dialogs/DialogServices.h"
 #include "services/editing/ChooseLocationServices.h"
@@ -183,12 +184,14 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(TouchingPrimitiveServices, "rules", Installed),
         SEAM(RoomOutlineServices, "rules", Installed),
         SEAM(RuleFrameServices, "server", Installed),
-        SEAM(DRCOptionsFrameServices, "setup", Waiting),
-        SEAM(NetDialogServices, "setup", Waiting),
-        SEAM(ObjectClassBrowserServices, "setup", Waiting),
-        SEAM(PadDialogServices, "setup", Waiting),
+        SEAM(DRCOptionsFrameServices, "setup", Installed),
+        SEAM(NetDialogServices, "setup", Installed),
+        SEAM(ObjectClassBrowserServices, "server (the class browser)", Installed),
+        SEAM(PadDialogServices, "server (the pad dialog)", Installed),
         SEAM(SheetColorServices, "setup", Installed),
-        SEAM(StrategyServices, "autoroute", Waiting),
+        SEAM(StrategyServices, "autoroute", Installed),
+        SEAM(AutoRouteCommandServices, "autoroute", Installed),
+        SEAM(AutoRouteStateServices, "autoroute", Installed),
         SEAM(NetToolServices, "tools", Installed),
         SEAM(BoardFileServices, "formats", Installed),
         SEAM(LibraryFileServices, "formats (the earlier library editions)", Installed),
@@ -200,8 +203,8 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(ExpressionHistoryServices, "server (the history drop-down of the list panel)", Installed),
         SEAM(PanelHostServices, "server (the host user-interface manager)", Installed),
         SEAM(TreeListReportServices, "server reports (the report-generator bridge)", Installed),
-        SEAM(BoardToolCommandServices, "tools", Waiting),
-        SEAM(ECOServices, "tools", Waiting),
+        SEAM(BoardToolCommandServices, "tools", Installed),
+        SEAM(ECOServices, "tools", Installed),
         SEAM(SetupCommandServices, "server (the rule dialogs; the setup dialogs hand theirs on)", Installed),
         SEAM(DesignRuleCheckCommandServices, "rules", Installed),
         SEAM(RuleFileServices, "server (the rule-kind chooser and the catalogue's rule-file entries)", Installed),

@@ -1,0 +1,598 @@
+#include "autoroute/RouterControl.h"
+
+#include "autoroute/BoardImport.h"
+#include "autoroute/RouterClearance.h"
+#include "autoroute/RouterGeometry.h"
+#include "autoroute/RouterObjects.h"
+#include "autoroute/Strategies.h"
+#include "autoroute/Traces.h"
+#include "model/base/MessageBoxes.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
+#include "model/robots/Events.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
+#include "services/rules/RuleObjectServices.h"
+#include "services/server/MessageListServices.h"
+#include "services/server/StatusBarServices.h"
+#include "tools/nets/NetAnalyzer.h"
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace trazelle::autoroute {
+
+TAutorouter* CurrentAutorouter = nullptr;
+
+namespace {
+
+constexpr Integer SnapGrid = 20;
+constexpr std::uint64_t PollInterval = 500;
+
+constexpr std::array<const char*, 13> ActionNames{"Setup",      "Pause", "Restart", "Stop",   "Start",
+                                                  "Guide",      "Connection", "Component", "Area", "Border",
+                                                  "ToMouse",    "Net",   "Room"};
+
+bool IsRoutableLayer(Integer Layer) { return IsSignalLayer(Layer) || Layer == eKeepOutLayer || Layer == eMultiLayer; }
+
+// The copper the router rebuilds: free tracks and vias on the routing, keep-out and multi-layer.
+// The pieces of a poured polygon stay: the pour makes them again, and they keep its order.
+bool IsRoutableCopper(const TPrimitive& P) {
+    return (P.ObjectId == eTrackObject || P.ObjectId == eViaObject) && IsRoutableLayer(P.Layer) &&
+           !P.GetInPolygon() && !IsFixedRouterObstacle(P);
+}
+
+using TSignature = std::vector<std::array<Integer, 5>>;
+
+TSignature SignatureOf(const TTrace& T) {
+    TSignature S;
+    S.reserve(static_cast<std::size_t>(T.GetCornerCount()));
+    for (Integer I = 0; I < T.GetCornerCount(); ++I) {
+        const TCorner& C = *T.GetCorner(I);
+        S.push_back({C.X, C.Y, C.Layer, C.Width, C.Via ? 1 : 0});
+    }
+    return S;
+}
+
+std::string DocumentName(const TBoard& Board) {
+    std::string Name;
+    Board.GetFileName(Name);
+    const std::size_t Cut = Name.find_last_of("\\/:");
+    return Cut == std::string::npos ? Name : Name.substr(Cut + 1);
+}
+
+// Whole units of the amount, written with the singular or plural word ("1 Hour ", "2 Hours ").
+void AppendUnit(std::string& Text, std::int64_t Count, const char* One, const char* Many) {
+    Text += std::to_string(Count);
+    Text += Count == 1 ? One : Many;
+}
+
+void AnnounceAdded(TBoard& Board, TPrimitive* P) {
+    TPrimitiveMembership M;
+    M.Primitive = P;
+    M.InNet = P->GetInNet();
+    M.InComponent = P->GetInComponent();
+    M.InPolygon = P->GetInPolygon();
+    M.InDimension = P->GetInDimension();
+    M.InCoordinate = P->GetInCoordinate();
+    DispatchPCBEvent(&Board, nullptr, TPCBEventCode::PrimitiveAddedOrRemoved, P);
+    DispatchPCBEvent(&Board, nullptr, TPCBEventCode::PrimitiveAddedOrRemovedDetail, &M);
+}
+
+}  // namespace
+
+Byte AutoRouteActionCode(std::string_view Name) {
+    const std::string Trimmed = platform::Trim(Name);
+    for (std::size_t I = 0; I < ActionNames.size(); ++I)
+        if (platform::SameText(Trimmed, ActionNames[I])) return static_cast<Byte>(I);
+    return raStart;
+}
+
+TRouterHostHooks& RouterHostHooks() {
+    static TRouterHostHooks Hooks;
+    return Hooks;
+}
+
+double RouterNow() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count() / 86400.0;
+}
+
+std::string FormatRouteDuration(double From, double To) {
+    // whole milliseconds first, so that a time of exactly one hour is not read as a hair less
+    const double Seconds = std::max(0.0, (To - From) * 86400.0);
+    std::int64_t Rest = static_cast<std::int64_t>(std::floor(Seconds * 1000.0 + 0.5)) / 1000;
+    std::string Text;
+    const std::int64_t Hours = Rest / 3600;
+    Rest %= 3600;
+    if (Hours > 0) AppendUnit(Text, Hours, " Hour ", " Hours ");
+    const std::int64_t Minutes = Rest / 60;
+    Rest %= 60;
+    if (Minutes > 0) AppendUnit(Text, Minutes, " Minute ", " Minutes ");
+    AppendUnit(Text, Rest, " Second", " Seconds");
+    return Text;
+}
+
+// ---- Messages ------------------------------------------------------------------------------------
+
+void PostRouterMessage(std::string_view Class, std::string_view Text, bool Replace) {
+    TMessageListServices& Host = MessageListServices();
+    if (!Host.WorkspaceExists()) return;
+    THostMessage M;
+    M.Class = Class;
+    M.Text = Text;
+    M.Source = "Zelta";
+    M.Document = CurrentAutorouter ? CurrentAutorouter->BoardFileName : std::string();
+    M.ImageIndex = 75;
+    M.Replace = Replace;
+    Host.AddMessage(M);
+}
+
+void PostStatusMessage(std::string_view Text) { PostRouterMessage(RoutingStatusClass, Text, true); }
+
+// ---- The control object --------------------------------------------------------------------------
+
+TAutorouter::TAutorouter(TBoard& ABoard, bool ARecordTestResults, Byte AAction)
+    : Board(&ABoard), Action(AAction), RecordTestResults(ARecordTestResults) {
+    BoardFileName = DocumentName(ABoard);
+    ResetRouterSettingsState();
+    RouterRun.Board = &ABoard;
+    Scope = std::make_unique<TRouterRunScope>(RouterRun);
+}
+
+TAutorouter::~TAutorouter() {
+    // whatever a failed run left: the board gets its copper back and the robots their events
+    try {
+        if (CopperLifted) RestoreBoard();
+        if (!Disabled.empty()) AnnounceRoutedCopper();
+    } catch (...) {
+    }
+    FreeScratchPrimitives();
+    ReleaseStaticPrimitives(RouterRun);
+    ClearConnections();
+    Scope.reset();
+    ResetRouterSettingsState();
+}
+
+void TAutorouter::SnapCoordinatesToGrid() {
+    const auto Snap = [](Coord& V) { V = RoundToGrid(V, SnapGrid); };
+    const auto OnGrid = [](std::initializer_list<Coord> Values) {
+        for (Coord V : Values)
+            if (V % SnapGrid != 0) return false;
+        return true;
+    };
+    std::vector<TPrimitive*> Off;
+    Board->ForEachPad([&](TPrimitive* P) {
+        if (!OnGrid({P->GetX(), P->GetY()})) Off.push_back(P);
+    });
+    // the pieces of a poured polygon are the pour's, made again with it
+    Board->ForEachTrack([&](TPrimitive* P) {
+        const auto* T = static_cast<const TTrack*>(P);
+        if (P->ObjectId == eTrackObject && !P->GetInPolygon() && !OnGrid({T->X1, T->Y1, T->X2, T->Y2}))
+            Off.push_back(P);
+    });
+    Board->ForEachVia([&](TPrimitive* P) {
+        if (!OnGrid({P->GetX(), P->GetY()})) Off.push_back(P);
+    });
+    Board->ForEachFill([&](TPrimitive* P) {
+        const auto* F = static_cast<const TFill*>(P);
+        if (!OnGrid({F->X1, F->Y1, F->X2, F->Y2})) Off.push_back(P);
+    });
+    // each through the modify bracket, so that the indexes and the undo follow
+    for (TPrimitive* P : Off) {
+        P->BeginModify();
+        switch (P->ObjectId) {
+            case ePadObject: Snap(static_cast<TPad*>(P)->X), Snap(static_cast<TPad*>(P)->Y); break;
+            case eViaObject: Snap(static_cast<TVia*>(P)->X), Snap(static_cast<TVia*>(P)->Y); break;
+            case eTrackObject: {
+                auto* T = static_cast<TTrack*>(P);
+                Snap(T->X1), Snap(T->Y1), Snap(T->X2), Snap(T->Y2);
+                break;
+            }
+            case eFillObject: {
+                auto* F = static_cast<TFill*>(P);
+                Snap(F->X1), Snap(F->Y1), Snap(F->X2), Snap(F->Y2);
+                break;
+            }
+            default: break;
+        }
+        P->EndModify();
+    }
+}
+
+void TAutorouter::DisableRobots() {
+    // The robots are told nothing from here until the run ends: the board they know is the one
+    // the restore gives back, with the routed copper announced.
+    if (TEventRouter* Router = EventRouter())
+        for (Integer I = 0; I < Router->GetRobotsCount(); ++I)
+            if (TRobot* R = Router->GetRobotAt(I); R && R->Enabled && R->Name != "EventRouter.EventHandlers") {
+                R->Enabled = 0;
+                Disabled.push_back(R);
+            }
+}
+
+void TAutorouter::LiftRoutableCopper() {
+    if (Disabled.empty()) DisableRobots();
+    Lifted.clear();
+    const auto Collect = [&](TPrimitive* P) {
+        if (!IsRoutableCopper(*P)) return;
+        const auto It = RouterRun.CopperConnection.find(P);
+        Lifted.push_back({P, It == RouterRun.CopperConnection.end() ? SmallInt{0} : It->second});
+    };
+    Board->ForEachTrack(Collect);
+    Board->ForEachVia(Collect);
+    // the order of every list the lift touches, for the restore
+    ListOrders.clear();
+    std::array<bool, TBoard::LayerCount> TrackLayers{};
+    bool AnyVia = false;
+    for (const TLifted& L : Lifted) {
+        if (L.Object->ObjectId == eViaObject)
+            AnyVia = true;
+        else if (L.Object->Layer < TBoard::LayerCount)
+            TrackLayers[L.Object->Layer] = true;
+    }
+    const auto KeepOrder = [&](TPrimitive* Head) {
+        std::vector<TPrimitive*> Order;
+        for (TPrimitive* P = Head; P; P = P->Next) Order.push_back(P);
+        ListOrders.push_back(std::move(Order));
+    };
+    for (Integer L = 1; L < TBoard::LayerCount; ++L)
+        if (TrackLayers[static_cast<std::size_t>(L)]) KeepOrder(Board->Tracks[static_cast<std::size_t>(L)]);
+    if (AnyVia) KeepOrder(Board->Vias);
+    for (const TLifted& L : Lifted) Board->RemovePrimitive(L.Object);
+    CopperLifted = true;
+    Unchanged.assign(static_cast<std::size_t>(RouterRun.ConnectionCount) + 1, true);
+    for (Integer I = 1; I <= RouterRun.ConnectionCount; ++I)
+        if (TTrace* T = GetConnection(I)) T->AddShadowsToBoard();
+}
+
+void TAutorouter::RestoreBoard() {
+    // A connection that no pass changed gets its own copper back; the shadows of a changed one
+    // stay as the routed copper, and the copper it replaces goes when the robots are told.
+    Routed.clear();
+    Replaced.clear();
+    for (Integer I = 1; I <= RouterRun.ConnectionCount; ++I) {
+        TTrace* T = GetConnection(I);
+        if (!T) continue;
+        const bool Same = static_cast<std::size_t>(I) < Imported.size() && SignatureOf(*T) == Imported[static_cast<std::size_t>(I)];
+        Unchanged[static_cast<std::size_t>(I)] = Same;
+        if (Same) {
+            T->RemoveShadowsFromBoard();
+        } else {
+            std::vector<TTrack*> Tracks;
+            std::vector<TVia*> Vias;
+            T->CollectShadowTracks(Tracks);
+            T->CollectShadowVias(Vias);
+            for (TPrimitive* P : Tracks)
+                if (P->GetInBoard()) Routed.push_back(P);
+            for (TPrimitive* P : Vias)
+                if (P->GetInBoard()) Routed.push_back(P);
+        }
+        // the connection lines stand in the board again once the nets are analysed
+        for (Integer K = 0; K < T->GetCornerCount(); ++K)
+            if (TCorner* C = T->GetCorner(K); C->ConnectionInBoard) {
+                Board->RemovePrimitive(static_cast<TPrimitive*>(C->ShadowConnection));
+                C->ConnectionInBoard = false;
+            }
+    }
+    for (const TLifted& L : Lifted) {
+        Board->AddPrimitive(L.Object);
+        if (L.Connection > 0 && !Unchanged[static_cast<std::size_t>(L.Connection)]) Replaced.push_back(L.Object);
+    }
+    // the lists in their old order (each object relinked at the head, the last first), so that
+    // a run that routed nothing leaves the board as it found it
+    for (const std::vector<TPrimitive*>& Order : ListOrders)
+        for (auto It = Order.rbegin(); It != Order.rend(); ++It)
+            if ((*It)->GetInBoard()) Board->RelinkPrimitive(*It);
+    ListOrders.clear();
+    Lifted.clear();
+    CopperLifted = false;
+}
+
+void TAutorouter::AnnounceRoutedCopper() {
+    for (TRobot* R : Disabled) R->Enabled = 1;
+    Disabled.clear();
+    for (TPrimitive* P : Routed) AnnounceAdded(*Board, P);
+    for (TPrimitive* P : Replaced) {
+        Board->RemovePrimitive(P);
+        Board->ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(P));
+    }
+    Routed.clear();
+    Replaced.clear();
+}
+
+bool TAutorouter::CreateTopologyMap(bool /*Force*/) {
+    if (PollRouterMessages()) return false;
+    if (!MapBuilt) PostStatusMessage("Routing map not built in this version: the passes route nothing");
+    MapBuilt = true;
+    return true;
+}
+
+bool TAutorouter::PrepareRouting(bool Full) {
+    if (!PrepareRouterRun(RouterRun, Parameters, Gate)) return false;
+    Gate.StartTick = platform::GetTickCount64();
+    TotalRunTime = PassTime = ConnectionTime = 0;
+    PassCounter = 0;
+    if (!MapBuilt || Full) {
+        if (PollRouterMessages()) return false;
+        TGridInputs Inputs;
+        if (TVia* Template = FindViaTemplate(eTopLayer, eBottomLayer, nullptr)) Inputs.ViaTemplateSize = Template->Diameter;
+        if (!SetupRouterGeometry(RouterRun, Parameters, Gate, Inputs, Geometry)) return false;
+        if (!CreateTopologyMap(Full)) return false;
+        if (PollRouterMessages()) return false;
+    }
+    LayerCostsApplied = true;
+    return true;
+}
+
+bool TAutorouter::InitialiseRouterRun() {
+    if (!RouterRun.Units.DesignLoaded || Running) return false;
+    SetStatusPaneText(2, "Initializing Zelta...");
+    SetStatusPaneText(3, "");
+    const bool Ready = PrepareRouting(true);
+    SetStatusPaneText(2, "");
+    SetStatusPaneText(3, "");
+    if (Ready) return true;
+    if (RecordTestResults && TestInfo)
+        TestInfo->InitialiseFailed = true;
+    else
+        ShowError("Unable to initialize");
+    return false;
+}
+
+void TAutorouter::RunStrategy(const TZeltaStrategy& Strategy) {
+    for (const std::string& Pass : Strategy.Passes) {
+        PostPassStarted(Pass);
+        // the pass dispatcher comes later: every pass returns at its first poll
+        PollRouterMessages();
+        ++PassCounter;
+        PostPassCompleted(Pass);
+    }
+}
+
+Integer TAutorouter::RouteConnections(bool SelectedOnly) {
+    if (!PrepareRouterRun(RouterRun, Parameters, Gate)) return 4;
+    AbortFlags = 0;
+    TotalRunTime = PassTime = 0;
+    TimeLimit = 525600;
+    RunPhase = 10002;
+    Integer Result = 3;
+    if (!PollRouterMessages()) {
+        if (!CreateTopologyMap(true)) {
+            Result = AbortFlags & afStopRequested ? 3 : 4;
+            if (Result == 4) ShowInformation("Problem preparing board for routing");
+        } else if (!(AbortFlags & afStopRequested)) {
+            if (!SelectedOnly)
+                if (TZeltaStrategy* Strategy = Board->GetAutorouterStrategy()) RunStrategy(*Strategy);
+        }
+    }
+    RunPhase = 0;
+    PollRouterMessages();
+    NormaliseRouterUnits(RouterRun.Units);
+    TotalRunTime = 0;
+    return Result;
+}
+
+void TAutorouter::RouteEnabledConnections(bool SelectedOnly) {
+    Running = true;
+    RouteConnections(SelectedOnly);
+    SetAllRouterNetsEnabled(true);
+    Running = false;
+    Paused = false;
+}
+
+void TAutorouter::AutoRouteAll() {
+    if (!CheckRouterReady() || CheckRouterBusy() || !InitialiseRouterRun()) return;
+    SetAllRouterNetsEnabled(true);
+    RouteEnabledConnections(false);
+}
+
+void TAutorouter::PostPassStarted(std::string_view Name) {
+    PassStartTime = RouterNow();
+    PassName = Name;
+    PostRouterMessage(ZeltaEventClass, "Starting " + PassName, false);
+}
+
+void TAutorouter::PostPassCompleted(std::string_view Name) {
+    PostRouterMessage(ZeltaEventClass,
+                      "Completed " + std::string(Name) + " in " + FormatRouteDuration(PassStartTime, RouterNow()), false);
+}
+
+void TAutorouter::CountRoutedConnections() {
+    TotalConnections = RouterRun.ConnectionCount;
+    RoutedCount = 0;
+    for (Integer I = 1; I <= RouterRun.ConnectionCount; ++I)
+        if (const TTrace* T = GetConnection(I); T && T->IsFullyRouted()) ++RoutedCount;
+}
+
+std::string TAutorouter::RoutingStatusText() const {
+    // nothing to route counts as all routed
+    const double Percent = TotalConnections > 0 ? RoutedCount * 100.0 / TotalConnections : 100.0;
+    char Share[32];
+    std::snprintf(Share, sizeof Share, "%.2f", Percent);
+    std::string Text = std::to_string(RoutedCount) + " of " + std::to_string(TotalConnections) +
+                       " connections routed (" + Share + "%) in " + FormatRouteDuration(StartTime, RouterNow());
+    if (ContentionCount > 0) Text += " " + std::to_string(ContentionCount) + " contention(s)";
+    return Text;
+}
+
+void TAutorouter::PostRoutingStatus() { PostStatusMessage(RoutingStatusText()); }
+
+std::string TAutorouter::FinalReportText(Integer Contentions, Integer Failed) const {
+    return "Routing finished  with " + std::to_string(Contentions) + " contentions(s). Failed to complete " +
+           std::to_string(Failed) + " connection(s) in " + FormatRouteDuration(StartTime, RouterNow());
+}
+
+void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
+    View = AView;
+    StartTime = RouterNow();
+    TestInfo = std::make_unique<TZeltaTestInfo>();
+    std::string Failure;
+    try {
+        AbortFlags = 0;
+        MapBuilt = false;
+        SnapCoordinatesToGrid();
+        // the import's removal of the connection lines is the run's own business too
+        DisableRobots();
+        TAdvancedRouteImporter(BoardFileName).Run(RouterRun, Geometry.Layers, Parameters);
+        Imported.assign(static_cast<std::size_t>(RouterRun.ConnectionCount) + 1, TSignature{});
+        for (Integer I = 1; I <= RouterRun.ConnectionCount; ++I)
+            if (const TTrace* T = GetConnection(I)) Imported[static_cast<std::size_t>(I)] = SignatureOf(*T);
+        CountRoutedConnections();
+        LiftRoutableCopper();
+        RuleObjectServices().CompileBoardRuleScopes(*Board);
+        CreateScratchPrimitives();
+        CreateTopologyMap(false);
+        switch (Action) {
+            case raStart: AutoRouteAll(); break;
+            case raConnection:
+            case raComponent:
+            case raArea:
+            case raNet:
+            case raRoom:
+                PostStatusMessage("Routing single objects is not available in this version: nothing is routed");
+                break;
+            default: break;
+        }
+        CountRoutedConnections();
+    } catch (const std::exception& E) {
+        TestInfo->Crashed = true;
+        Failure = E.what();
+    } catch (...) {
+        TestInfo->Crashed = true;
+        Failure = "unknown failure";
+    }
+    const Integer Contentions = ContentionCount;
+    const Integer Failed = TotalConnections - RoutedCount;
+    // the restore runs whatever happened above, and so does telling the robots
+    try {
+        FreeScratchPrimitives();
+        if (CopperLifted) RestoreBoard();
+        ReleaseStaticPrimitives(RouterRun);
+        ClearConnections();
+    } catch (const std::exception& E) {
+        TestInfo->Crashed = true;
+        if (Failure.empty()) Failure = E.what();
+    }
+    try {
+        AnnounceRoutedCopper();
+        CleanAllNets(*Board);
+    } catch (const std::exception& E) {
+        TestInfo->Crashed = true;
+        if (Failure.empty()) Failure = E.what();
+    }
+    TestInfo.reset();
+    PostRoutingStatus();
+    if (!Failure.empty())
+        PostRouterMessage(ZeltaEventClass, "Routing failed: " + Failure, false);
+    else
+        PostRouterMessage(ZeltaEventClass, FinalReportText(Contentions, Failed), false);
+}
+
+// ---- The front end -------------------------------------------------------------------------------
+
+bool CheckRouterReady() {
+    if (CurrentAutorouter && CurrentAutorouter->RouterRun.Units.DesignLoaded) return true;
+    ShowError("No Design file loaded.");
+    return false;
+}
+
+bool CheckRouterBusy() {
+    if (!CurrentAutorouter || !CurrentAutorouter->Running) return false;
+    ShowError("Router is busy.  Stop or Pause first");
+    return true;
+}
+
+bool AutoRouteActionAvailable(Byte Action) {
+    switch (Action) {
+        case raPause:
+        case raStop: return CurrentAutorouter && CurrentAutorouter->Running;
+        case raRestart: return CurrentAutorouter && CurrentAutorouter->Paused;
+        default: return !CurrentAutorouter;
+    }
+}
+
+void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphicalViewInterface* View) {
+    // one run at a time: a command that reaches the module through the poll of a run (from the
+    // view, a menu or a script) is refused, whatever the run is doing
+    if (CurrentAutorouter) {
+        ShowError("Router is busy.  Stop or Pause first");
+        return;
+    }
+    RuleObjectServices().CompileBoardRuleScopes(Board);
+    if (Action == raSetup) {
+        SetStatusPaneText(2, "The router setup form is not available in this version; Start routes by the board's strategy");
+        return;
+    }
+    if (Action == raStart && !RecordTestResults)
+        SetStatusPaneText(2, "Routing by the board's strategy (the setup form is not available in this version)");
+    TMessageListServices& Host = MessageListServices();
+    if (Host.WorkspaceExists()) {
+        Host.ClearMessages();
+        Host.ClearCrossProbeTargets();
+        PostRouterMessage(ZeltaEventClass, "Routing Started ", false);
+    }
+    try {
+        CurrentAutorouter = new TAutorouter(Board, RecordTestResults, Action);
+        CurrentAutorouter->Run(View ? View : Board.GetGraphicalView());
+    } catch (...) {
+    }
+    try {
+        delete CurrentAutorouter;
+    } catch (...) {
+    }
+    CurrentAutorouter = nullptr;
+    if (RecordTestResults && RouterHostHooks().EndHost) RouterHostHooks().EndHost(0);
+}
+
+void RequestRouterStop() {
+    if (CurrentAutorouter) CurrentAutorouter->AbortFlags |= afStopRequested;
+}
+
+void AutoRouteStop() {
+    if (!CurrentAutorouter) return;
+    if (!CheckRouterReady()) return;
+    RequestRouterStop();
+    CurrentAutorouter->Paused = false;
+    CurrentAutorouter->Running = false;
+}
+
+void AutoRoutePause() {
+    if (CurrentAutorouter) CurrentAutorouter->Paused = !CurrentAutorouter->Paused;
+}
+
+void AutoRouteRestart() {
+    if (!CurrentAutorouter) return;
+    if (CurrentAutorouter->Paused) {
+        CurrentAutorouter->Paused = false;
+        return;
+    }
+    // a run in progress cannot start another; the front end refuses it
+    if (CheckRouterReady()) ShowError("Router is already running");
+}
+
+bool PollRouterMessages() {
+    TAutorouter* A = CurrentAutorouter;
+    if (!A) return false;
+    const std::uint64_t Now = platform::GetTickCount64();
+    if (static_cast<std::int64_t>(Now - A->LastPollTick) > static_cast<std::int64_t>(PollInterval)) {
+        A->PostRoutingStatus();
+        if (RouterHostHooks().ProcessMessages) RouterHostHooks().ProcessMessages();
+        A->LastPollTick = Now;
+    }
+    // a pause holds the run here until Restart or Stop arrives through the messages
+    while (CurrentAutorouter == A && A->Paused && A->AbortFlags == 0) {
+        if (!RouterHostHooks().WaitMessage) break;
+        RouterHostHooks().WaitMessage();
+    }
+    return A->AbortFlags != 0;
+}
+
+}  // namespace trazelle::autoroute

@@ -1,0 +1,199 @@
+// The autorouter's control object and its run: the AutoRoute process's actions, the one
+// control object of a run in CurrentAutorouter, the board's preparation (grid snap, import, the
+// routable copper lifted and the connections' shadows in its place) and its restore, the poll
+// that keeps the user interface alive and lets Stop and Pause reach a running pass, and the
+// reports to the host's message list ("Zelta Event" and "Routing Status") and status bar.
+//
+// The routing map and the pass dispatcher come later: until then the map is empty, a
+// strategy's passes post their start and completion and route nothing, and Start runs the
+// board's strategy without the setup dialog. The status messages say so.
+#pragma once
+
+#include "autoroute/RouterParameters.h"
+#include "autoroute/RouterRun.h"
+#include "autoroute/RoutingLayers.h"
+#include "model/base/BaseType.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trazelle {
+class TBoard;
+class TPrimitive;
+class TRobot;
+class TZeltaStrategy;
+class IPCBGraphicalViewInterface;
+}  // namespace trazelle
+
+namespace trazelle::autoroute {
+
+// The AutoRoute actions.
+inline constexpr Byte raSetup = 0;
+inline constexpr Byte raPause = 1;
+inline constexpr Byte raRestart = 2;
+inline constexpr Byte raStop = 3;
+inline constexpr Byte raStart = 4;
+inline constexpr Byte raGuide = 5;
+inline constexpr Byte raConnection = 6;
+inline constexpr Byte raComponent = 7;
+inline constexpr Byte raArea = 8;
+inline constexpr Byte raBorder = 9;
+inline constexpr Byte raToMouse = 10;
+inline constexpr Byte raNet = 11;
+inline constexpr Byte raRoom = 12;
+
+// The code of an action's name (trimmed, without regard to case); Start for an empty or unknown
+// name.
+Byte AutoRouteActionCode(std::string_view Name);
+
+// The bits of AbortFlags.
+inline constexpr Cardinal afStopRequested = 1;
+inline constexpr Cardinal afEngineFailure = 4;
+
+// The run's record for the statistics (written only when recording).
+struct TZeltaTestInfo {
+    bool Crashed = false;
+    bool InitialiseFailed = false;
+};
+
+class TAutorouter {
+public:
+    TAutorouter(TBoard& ABoard, bool ARecordTestResults, Byte AAction);
+    ~TAutorouter();
+    TAutorouter(const TAutorouter&) = delete;
+    TAutorouter& operator=(const TAutorouter&) = delete;
+
+    void Run(IPCBGraphicalViewInterface* AView);
+
+    // ---- the steps of a run, public for the passes and the tests ----
+    void SnapCoordinatesToGrid();
+    // Every robot but the event router's own handlers is turned off until AnnounceRoutedCopper.
+    void DisableRobots();
+    void LiftRoutableCopper();
+    void RestoreBoard();
+    void AnnounceRoutedCopper();
+    // The empty map of this version; false only when a stop was asked.
+    bool CreateTopologyMap(bool Force);
+    bool InitialiseRouterRun();
+    bool PrepareRouting(bool Full);
+    Integer RouteConnections(bool SelectedOnly);
+    void RouteEnabledConnections(bool SelectedOnly);
+    void AutoRouteAll();
+    void RunStrategy(const TZeltaStrategy& Strategy);
+    void PostPassStarted(std::string_view Name);
+    void PostPassCompleted(std::string_view Name);
+    void PostRoutingStatus();
+    std::string RoutingStatusText() const;
+    std::string FinalReportText(Integer Contentions, Integer Failed) const;
+    void CountRoutedConnections();
+
+    TBoard* Board;  // not owned
+    Byte Action;
+    bool RecordTestResults;
+    std::unique_ptr<TZeltaTestInfo> TestInfo;
+    double StartTime = 0;  // days
+    Integer GivenUpCount = 0;
+    Cardinal AbortFlags = 0;
+    Integer AttemptLimit = 50;
+    Cardinal RunPhase = 0;
+    std::string EnginePassName;
+    bool Running = false;
+    bool Paused = false;
+    bool DiagonalMoves = true;
+    Byte RescanRequests = 0;
+    Integer RoutedCount = 0, TotalConnections = 0;
+    Integer PassCounter = 0;
+    double PassTime = 0, TotalRunTime = 0, ConnectionTime = 0;
+    double TimeLimit = 0;
+    Integer ContentionCount = 0;
+    Integer ViaCount = 0;
+    IPCBGraphicalViewInterface* View = nullptr;
+    bool FanoutDone = false;
+    double PassStartTime = 0;
+    std::string PassName;
+    std::string BoardFileName;
+    bool LayerCostsApplied = false;
+    bool MapBuilt = false;
+    std::uint64_t LastPollTick = 0;
+
+    // the state the router's units share, installed while the object lives
+    TRouterRun RouterRun;
+    TRouterParameters Parameters;
+    TRunGate Gate;
+    TRouterGeometry Geometry;
+
+private:
+    struct TLifted {
+        TPrimitive* Object;
+        SmallInt Connection;
+    };
+    std::unique_ptr<TRouterRunScope> Scope;
+    // the copper taken out of the board while the shadows stand in for it
+    std::vector<TLifted> Lifted;
+    // the order of the board's lists the lift took copper from
+    std::vector<std::vector<TPrimitive*>> ListOrders;
+    // the robots this run turned off
+    std::vector<TRobot*> Disabled;
+    // the corners of each connection as the import made them
+    std::vector<std::vector<std::array<Integer, 5>>> Imported;
+    // the connections whose committed trace is the import's (nothing routed them)
+    std::vector<bool> Unchanged;
+    // the routed copper the robots are to learn of, and the copper it replaces
+    std::vector<TPrimitive*> Routed;
+    std::vector<TPrimitive*> Replaced;
+    bool CopperLifted = false;
+};
+
+// The object of the run in progress; nil otherwise.
+extern TAutorouter* CurrentAutorouter;
+
+// ---- The front end ------------------------------------------------------------------------------
+
+// One run for the actions Setup and Start to Room; refused while a run is in progress.
+void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphicalViewInterface* View);
+void AutoRouteStop();
+void AutoRoutePause();
+void AutoRouteRestart();
+void RequestRouterStop();
+// Reposts the status and pumps the message queue at most every 500 ms (and while paused, until
+// Restart or Stop); true when the run is to stop.
+bool PollRouterMessages();
+// "No Design file loaded." unless a design is loaded.
+bool CheckRouterReady();
+// "Router is busy.  Stop or Pause first" while a run routes.
+bool CheckRouterBusy();
+// Whether the AutoRoute action may be given now (every action but Pause, Restart and Stop
+// while no run is in progress; Pause and Stop while one routes; Restart while paused).
+bool AutoRouteActionAvailable(Byte Action);
+
+// "1 Hour 2 Minutes 3 Seconds" for the time between two date-times in days.
+std::string FormatRouteDuration(double From, double To);
+// The date-time now, in days.
+double RouterNow();
+
+// ---- Messages to the host ------------------------------------------------------------------------
+
+inline constexpr const char* ZeltaEventClass = "Zelta Event";
+inline constexpr const char* RoutingStatusClass = "Routing Status";
+// A message of the run in progress (or with no document when there is none).
+void PostRouterMessage(std::string_view Class, std::string_view Text, bool Replace);
+// A status line ("Routing Status", replacing the last).
+void PostStatusMessage(std::string_view Text);
+
+// ---- Hooks of the host (tests put their own in) -------------------------------------------------
+
+struct TRouterHostHooks {
+    // lets the application handle the messages waiting now
+    std::function<void()> ProcessMessages;
+    // waits for the next message and handles it (while paused)
+    std::function<void()> WaitMessage;
+    // asks the host to end after a recording run
+    std::function<void(Integer ExitCode)> EndHost;
+};
+TRouterHostHooks& RouterHostHooks();
+
+}  // namespace trazelle::autoroute

@@ -1,0 +1,277 @@
+#include "autoroute/RouterControl.h"
+
+#include "autoroute/AutoRouteCommand.h"
+#include "autoroute/Strategies.h"
+#include "autoroute/Traces.h"
+#include "model/robots/Events.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Registry.h"
+#include "services/server/MessageListServices.h"
+#include "tests/rules/RuleCheckBoard.h"
+
+#include "ScratchSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace trazelle::test {
+namespace {
+
+using namespace trazelle::autoroute;
+
+class TCapturedMessages : public TMessageListServices {
+public:
+    bool WorkspaceExists() override { return true; }
+    void ClearMessages() override { Lines.clear(); }
+    void AddMessage(const THostMessage& M) override {
+        Lines.push_back(M.Class + "|" + M.Text);
+        if (M.Source != "Zelta" || M.ImageIndex != 75) Lines.push_back("unexpected source or image");
+        if (M.Replace != (M.Class == "Routing Status")) Lines.push_back("unexpected replace flag");
+        if (OnMessage) OnMessage(M.Text);
+    }
+    std::vector<std::string> Lines;
+    std::function<void(const std::string&)> OnMessage;
+};
+
+// Counts what reaches it while enabled.
+class TCountingRobot : public TRobot {
+public:
+    TCountingRobot() : TRobot(1000, "Counting") {}
+    void HandleEvent(const TPCBEvent& Event) override {
+        if (Enabled) ++Events;
+        TRobot::HandleEvent(Event);
+    }
+    int Events = 0;
+};
+
+TEST(RouteDuration, Texts) {
+    const struct {
+        double Seconds;
+        const char* Text;
+    } Cases[] = {
+        {0, "0 Seconds"},
+        {1, "1 Second"},
+        {59.9, "59 Seconds"},
+        {60, "1 Minute 0 Seconds"},
+        {3600, "1 Hour 0 Seconds"},
+        {3661, "1 Hour 1 Minute 1 Second"},
+        {7322, "2 Hours 2 Minutes 2 Seconds"},
+    };
+    const double Start = 46000.25;
+    for (const auto& C : Cases) EXPECT_EQ(FormatRouteDuration(Start, Start + C.Seconds / 86400.0), C.Text) << C.Seconds;
+}
+
+TEST(AutoRouteActions, NamesAndTheRecordingSwitch) {
+    EXPECT_EQ(AutoRouteActionCode("guide"), raGuide);
+    EXPECT_EQ(AutoRouteActionCode(" Stop "), raStop);
+    EXPECT_EQ(AutoRouteActionCode("ROOM"), raRoom);
+    EXPECT_EQ(AutoRouteActionCode(""), raStart);
+    EXPECT_EQ(AutoRouteActionCode("Everything"), raStart);
+    EXPECT_EQ(ReadAutoRouteRequest("").Action, raStart);
+    EXPECT_EQ(ReadAutoRouteRequest("Action = Setup").Action, raSetup);
+    EXPECT_FALSE(ReadAutoRouteRequest("Action=Start").RecordTestResults);
+    // the tests' build has the hooks
+    EXPECT_TRUE(ReadAutoRouteRequest("Action=Start|RecordTestResults=Toggle").RecordTestResults);
+    EXPECT_FALSE(ReadAutoRouteRequest("RecordTestResults=FALSE").RecordTestResults);
+}
+
+class RouterControlTest : public RuleCheckTest {
+protected:
+    RouterControlTest() {
+        platform::ResetRegistry();
+        if (!EventRouter()) CreateEventRouter();
+        InstallMessageListServices(&Messages);
+        InstallStrategyUnit();
+        RouterHostHooks() = {};
+        platform::ClearMessageTranscript();
+    }
+    ~RouterControlTest() override {
+        RouterHostHooks() = {};
+        Robot.reset();
+        Board.reset();
+        ResetStrategyUnit();
+        ResetMessageListServices();
+        platform::ResetRegistry();
+    }
+    // Two pads joined by a track and two pads waiting for a route.
+    void TwoNets() {
+        TNet* A = Net("A");
+        FreePad("1", 0, 0, eTopLayer, A);
+        FreePad("2", 1000 * Mil, 0, eTopLayer, A);
+        Routed = Track(0, 0, 1000 * Mil, 0, A);
+        TNet* B = Net("B");
+        FreePad("3", 0, 500 * Mil, eTopLayer, B);
+        FreePad("4", 1000 * Mil, 500 * Mil, eTopLayer, B);
+    }
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> Texts;
+        for (const auto& E : platform::MessageTranscript())
+            if (E.Kind == platform::TTranscriptKind::Box) Texts.push_back(E.Text);
+        return Texts;
+    }
+    bool Holds(const std::string& Line) const {
+        return std::find(Messages.Lines.begin(), Messages.Lines.end(), Line) != Messages.Lines.end();
+    }
+
+    ScratchSettingsFolder Settings;
+    TCapturedMessages Messages;
+    std::unique_ptr<TCountingRobot> Robot = std::make_unique<TCountingRobot>();
+    TTrack* Routed = nullptr;
+};
+
+TEST_F(RouterControlTest, GuidePreparesReportsAndGivesTheBoardBack) {
+    TwoNets();
+    const int EventsBefore = Robot->Events;
+    int EventsInRun = -1;
+    RouterHostHooks().ProcessMessages = [&] { EventsInRun = Robot->Events - EventsBefore; };
+    RunAutoRoute(*Board, raGuide, false, nullptr);
+    EXPECT_EQ(EventsInRun, 0);
+    EXPECT_EQ(CurrentAutorouter, nullptr);
+    ASSERT_GE(Messages.Lines.size(), 3u);
+    EXPECT_EQ(Messages.Lines.front(), "Zelta Event|Routing Started ");
+    EXPECT_TRUE(Holds("Routing Status|1 of 2 connections routed (50.00%) in 0 Seconds"));
+    EXPECT_TRUE(Holds("Routing Status|Routing map not built in this version: the passes route nothing"));
+    EXPECT_EQ(Messages.Lines.back(),
+              "Zelta Event|Routing finished  with 0 contentions(s). Failed to complete 1 connection(s) in 0 Seconds");
+    // the track is back, alone, and tagged by nothing; the robots saw nothing of the run
+    EXPECT_TRUE(Routed->GetInBoard());
+    EXPECT_EQ(Routed->RouterLink, nullptr);
+    EXPECT_EQ(Board->Tracks[eTopLayer], Routed);
+    EXPECT_EQ(Routed->Next, nullptr);
+    EXPECT_EQ(Board->Pads[eTopLayer]->RouterLink, nullptr);
+    EXPECT_TRUE(Robot->Enabled);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(RouterControlTest, StartRunsTheStrategyPassesAndRefusesASecondRun) {
+    TwoNets();
+    std::vector<std::string> Seen;
+    RouterHostHooks().ProcessMessages = [&] {
+        // a second AutoRoute through the poll, and the robots held off meanwhile
+        RunAutoRoute(*Board, raStart, false, nullptr);
+        Seen.push_back(Robot->Enabled ? "enabled" : "disabled");
+    };
+    RunAutoRoute(*Board, raStart, false, nullptr);
+    EXPECT_EQ(CurrentAutorouter, nullptr);
+    ASSERT_FALSE(Seen.empty());
+    EXPECT_EQ(Seen.front(), "disabled");
+    const std::vector<std::string> B = Boxes();
+    ASSERT_FALSE(B.empty());
+    EXPECT_EQ(B.front(), "Router is busy.  Stop or Pause first");
+    EXPECT_EQ(B.size(), Seen.size());  // every second command refused, nothing else shown
+    // the two-layer board's strategy, pass by pass
+    for (const char* Pass : {"Memory", "Fan out to Plane", "Layer Patterns", "Main", "Completion", "Straighten", "Smooth"}) {
+        EXPECT_TRUE(Holds(std::string("Zelta Event|Starting ") + Pass)) << Pass;
+        EXPECT_TRUE(Holds(std::string("Zelta Event|Completed ") + Pass + " in 0 Seconds")) << Pass;
+    }
+    EXPECT_TRUE(Messages.Lines.back().rfind("Zelta Event|Routing finished  with 0 contentions(s).", 0) == 0);
+    EXPECT_TRUE(Robot->Enabled);
+    EXPECT_TRUE(Routed->GetInBoard());
+}
+
+TEST_F(RouterControlTest, PauseHoldsTheRunUntilRestartAndStopEndsThePasses) {
+    TwoNets();
+    int Waits = 0;
+    // paused as the main pass starts: its first poll holds the run
+    Messages.OnMessage = [&](const std::string& Text) {
+        if (Text == "Starting Main") AutoRoutePause();
+    };
+    RouterHostHooks().WaitMessage = [&] {
+        ++Waits;
+        ASSERT_NE(CurrentAutorouter, nullptr);
+        EXPECT_TRUE(AutoRouteActionAvailable(raRestart));
+        if (Waits == 3) AutoRouteRestart();
+    };
+    RunAutoRoute(*Board, raStart, false, nullptr);
+    EXPECT_EQ(Waits, 3);
+    EXPECT_TRUE(Holds("Zelta Event|Completed Smooth in 0 Seconds"));
+
+    // a stop while paused: the run goes on at once, every later pass returns at its poll, and
+    // the final report still comes
+    Messages.Lines.clear();
+    Waits = 0;
+    RouterHostHooks().WaitMessage = [&] {
+        ++Waits;
+        AutoRouteStop();
+    };
+    RunAutoRoute(*Board, raStart, false, nullptr);
+    EXPECT_EQ(Waits, 1);
+    EXPECT_TRUE(Holds("Zelta Event|Starting Smooth"));
+    EXPECT_TRUE(Holds("Zelta Event|Completed Smooth in 0 Seconds"));
+    EXPECT_TRUE(Messages.Lines.back().rfind("Zelta Event|Routing finished", 0) == 0);
+    EXPECT_TRUE(Routed->GetInBoard());
+}
+
+TEST_F(RouterControlTest, TheCopperOfAChangedConnectionStaysAndReplacesTheOld) {
+    TwoNets();
+    int EventsAfterRun = -1;
+    // a pass that routes B on the top layer and widens A
+    RouterHostHooks().ProcessMessages = [&] {
+        if (!CurrentAutorouter || CurrentAutorouter->RoutedCount != 1) return;
+        for (Integer I = 1; I <= 2; ++I) {
+            TTrace T;
+            LoadConnectionTrace(I, T);
+            T.GetCorner(0)->SetLayer(eTopLayer);
+            T.GetCorner(0)->SetWidth(25 * Mil);
+            StoreConnectionTrace(I, T);
+        }
+        CurrentAutorouter->RoutedCount = 2;
+    };
+    const int EventsBefore = Robot->Events;
+    RunAutoRoute(*Board, raStart, false, nullptr);
+    EventsAfterRun = Robot->Events - EventsBefore;
+    EXPECT_FALSE(Routed->GetInBoard());  // replaced, and told to the robots
+    std::vector<TTrack*> Tracks;
+    for (TPrimitive* P = Board->Tracks[eTopLayer]; P; P = P->Next) Tracks.push_back(static_cast<TTrack*>(P));
+    ASSERT_EQ(Tracks.size(), 2u);
+    for (TTrack* T : Tracks) {
+        EXPECT_EQ(T->Width, 25 * Mil);
+        EXPECT_EQ(T->RouterLink, nullptr);
+        EXPECT_TRUE(T->GetInNet());
+    }
+    EXPECT_GE(EventsAfterRun, 6);  // two additions and a removal, two events each
+    EXPECT_TRUE(Messages.Lines.back().find("Failed to complete 0 connection(s)") != std::string::npos);
+}
+
+TEST_F(RouterControlTest, AFailedRunRestoresTheBoardAndReportsTheFailure) {
+    TwoNets();
+    RouterHostHooks().ProcessMessages = [] { throw std::runtime_error("the map broke"); };
+    RunAutoRoute(*Board, raStart, false, nullptr);
+    EXPECT_EQ(CurrentAutorouter, nullptr);
+    EXPECT_EQ(Messages.Lines.back(), "Zelta Event|Routing failed: the map broke");
+    for (const std::string& L : Messages.Lines) EXPECT_EQ(L.find("Routing finished"), std::string::npos);
+    EXPECT_TRUE(Robot->Enabled);
+    EXPECT_TRUE(Routed->GetInBoard());
+    EXPECT_EQ(Routed->RouterLink, nullptr);
+}
+
+TEST_F(RouterControlTest, ABoardWithoutConnections) {
+    RunAutoRoute(*Board, raGuide, false, nullptr);
+    EXPECT_TRUE(Holds("Routing Status|0 of 0 connections routed (100.00%) in 0 Seconds"));
+    EXPECT_EQ(Messages.Lines.back(),
+              "Zelta Event|Routing finished  with 0 contentions(s). Failed to complete 0 connection(s) in 0 Seconds");
+    // the actions that work on a run do nothing without one
+    AutoRouteStop();
+    AutoRoutePause();
+    AutoRouteRestart();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(AutoRouteActionAvailable(raStart));
+    EXPECT_FALSE(AutoRouteActionAvailable(raPause));
+    EXPECT_FALSE(AutoRouteActionAvailable(raStop));
+    EXPECT_FALSE(AutoRouteActionAvailable(raRestart));
+}
+
+TEST_F(RouterControlTest, ARecordingRunAsksTheHostToEnd) {
+    TwoNets();
+    Integer Asked = -1;
+    RouterHostHooks().EndHost = [&](Integer Code) { Asked = Code; };
+    RunAutoRoute(*Board, raStart, true, nullptr);
+    EXPECT_EQ(Asked, 0);
+    EXPECT_EQ(CurrentAutorouter, nullptr);
+    EXPECT_TRUE(Routed->GetInBoard());
+}
+
+}  // namespace
+}  // namespace trazelle::test

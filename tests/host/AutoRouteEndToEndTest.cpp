@@ -1,0 +1,55 @@
+// The autorouter in the real host with the real module, headless, on the demo board: a guide
+// run prepares the board, posts its messages to the workspace's message list (which the host
+// prints with their classes) and leaves the saved board as it was.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "HostTestSupport.h"
+
+using namespace hosttest;
+
+namespace {
+
+TRun RunVexlor(const TTempFolder& Settings, const std::vector<std::string>& Args) {
+    return RunProgram(VEXLOR_REAL_HOST, Args, "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) + " ");
+}
+
+const std::string DemoBoard = std::string(TRAZELLE_MODULE_FOLDER) + "/demo/Demo.pcb";
+
+// The saved text without its first record, which names the file and the time of the save.
+std::string Body(const std::string& Text) { return Text.substr(Text.find('\n') + 1); }
+
+}  // namespace
+
+TEST(AutoRouteEndToEnd, AGuideRunReportsAndLeavesTheBoardAsItWas) {
+    TTempFolder Settings;
+    Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
+    const std::string Before = Settings.Path + "/before.pcb";
+    const std::string After = Settings.Path + "/after.pcb";
+    TRun R = RunVexlor(Settings, {"--headless", DemoBoard, "--format", "ascii", "--save-as", Before});
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    R = RunVexlor(Settings, {"--headless", DemoBoard, "--run", "PCB:AutoRoute|Action=Guide", "--format", "ascii",
+                             "--save-as", After});
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    EXPECT_NE(R.Output.find("[Zelta Event] Routing Started \n"), std::string::npos) << R.Output;
+    EXPECT_TRUE(std::regex_search(R.Output, std::regex(R"(\[Routing Status\] \d+ of \d+ connections routed \()")))
+        << R.Output;
+    // the time is whole seconds: a slow build may take one
+    EXPECT_TRUE(std::regex_search(
+        R.Output, std::regex(R"(\[Zelta Event\] Routing finished  with 0 contentions\(s\)\. Failed to complete \d+ )"
+                             R"(connection\(s\) in \d+ Seconds?\n)")))
+        << R.Output;
+    EXPECT_EQ(Body(ReadFile(After)), Body(ReadFile(Before)));
+}
+
+TEST(AutoRouteEndToEnd, PauseAndStopWithoutARunDoNothing) {
+    TTempFolder Settings;
+    Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
+    TRun R = RunVexlor(Settings, {"--headless", DemoBoard, "--run", "PCB:AutoRoute|Action=Stop", "--run",
+                                  "PCB:AutoRoute|Action=Pause"});
+    EXPECT_EQ(R.Status, 0) << R.Output;
+    EXPECT_EQ(R.Output.find("[Zelta Event]"), std::string::npos) << R.Output;
+}
