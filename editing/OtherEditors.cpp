@@ -1,6 +1,7 @@
 #include "editing/OtherEditors.h"
 
 #include <utility>
+#include <vector>
 
 #include "editing/AttributeEdit.h"
 #include "editing/BoardEditor.h"
@@ -11,6 +12,7 @@
 #include "model/board/Boardobj.h"
 #include "model/dimensions/Dimension.h"
 #include "model/groups/Compobj.h"
+#include "model/groups/Groupobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
 #include "model/primitives/Padobj.h"
@@ -19,6 +21,8 @@
 #include "model/robots/Events.h"
 #include "platform/core/MessageBox.h"
 #include "services/render/GraphicalViewInterface.h"
+#include "services/server/StatusBarServices.h"
+#include "services/server/ViewServices.h"
 #include "services/setup/PreferenceServices.h"
 
 namespace trazelle {
@@ -75,6 +79,18 @@ void MakeDimensionTextManual(TText& Text, IPCBGraphicalViewInterface* View) {
         D.Rebuild();
         if (View) View->InvalidatePrimitive(&D);
     });
+}
+
+// The components that move together with this one: its union on the board, else itself.
+std::vector<TComp*> UnionOf(TComp& Component) {
+    if (Component.UnionIndex == 0 || !Component.Board || !Component.GetInBoard()) return {&Component};
+    std::vector<TComp*> Members;
+    Component.Board->ForEachComponent([&](TPrimitive* P) {
+        auto* C = static_cast<TComp*>(P);
+        if (C->UnionIndex == Component.UnionIndex) Members.push_back(C);
+    });
+    if (Members.empty()) Members.push_back(&Component);
+    return Members;
 }
 
 }  // namespace
@@ -269,8 +285,7 @@ void TGraphicallyEditComp::ToggleSelection(TPrimitive& Primitive, IPCBGraphicalV
 }
 
 bool TGraphicallyEditComp::MoveInteractively(TPrimitive& Primitive, IPCBGraphicalViewInterface* View) {
-    // The component move: the component with its union through the dynamic reconnector.
-    return RunLocationProcess(Primitive, View);
+    return MoveComponentInteractively(static_cast<TComp&>(Primitive), View);
 }
 
 Integer TGraphicallyEditComp::PlaceInteractively(TPrimitive& Primitive, Integer Mode,

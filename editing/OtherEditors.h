@@ -12,6 +12,7 @@
 namespace trazelle {
 
 class TComp;
+class TGroup;
 class TRectangularPrimitive;
 
 class TGraphicallyEditRectangularPrimitive : public TGraphicallyEditPrimitive {
@@ -93,8 +94,7 @@ public:
     Byte HitTest(TPrimitive& Primitive, Coord X, Coord Y, IPCBGraphicalViewInterface* View) override;
     // Inverts the selection where the view shows the component (not through Select).
     void ToggleSelection(TPrimitive& Primitive, IPCBGraphicalViewInterface* View) override;
-    // The component with every component of its union through the dynamic reconnector, each
-    // member in its own modify bracket.
+    // MoveComponentInteractively.
     bool MoveInteractively(TPrimitive& Primitive, IPCBGraphicalViewInterface* View) override;
     // Asks for the footprint first when AskFirst is set, loads it from the open libraries and
     // lets the component follow the cursor. A cancelled move answers StepFailed, so that the
@@ -115,5 +115,15 @@ public:
 // cancelled. Without one installed the placement has nothing to ask with and is cancelled.
 using TPlaceComponentQuestion = std::function<bool(TBoard& Board, TComp& Component)>;
 void SetPlaceComponentQuestion(TPlaceComponentQuestion Question);
+
+// Moves the component with every component of its union as one piece with the cursor: each
+// member between its begin-modify and exactly one end-modify (committed) or modify-cancelled
+// event. True when it was moved. A component off a board (a template being placed) moves
+// alone with the board it refers to.
+bool MoveComponentInteractively(TComp& Component, IPCBGraphicalViewInterface* View);
+
+// The move process of MoveComponentInteractively: the group (not on the board, owning none of
+// its members) follows the cursor until the user commits (true) or gives up (false).
+bool RunComponentGroupMove(TBoard& Board, TGroup& Group, IPCBGraphicalViewInterface& View);
 
 }  // namespace trazelle

@@ -14,8 +14,6 @@
 
 namespace trazelle {
 
-bool RuleGeometryVersion2 = true;
-
 namespace {
 
 // Calls Proc(Rule) for the rules of the kind in priority order until it answers true.

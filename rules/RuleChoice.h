@@ -13,6 +13,7 @@
 
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
+#include "setup/preferences/SystemOptions.h"
 
 #include <string>
 #include <vector>
@@ -50,9 +51,8 @@ Coord LargestSearchDistance(const TBoard& Board, Integer Kind);
 
 // ---- geometric tests ------------------------------------------------------------------------
 
-// The exact-distance path of the clearance test (on by default; the system option
-// "GeometryVersion2" of section "SystemOptions", read at start-up).
-extern bool RuleGeometryVersion2;
+// The exact-distance path of the clearance test: RuleGeometryVersion2 of
+// setup/preferences/SystemOptions.h.
 
 // Two tracks on one signal layer sharing an end point, a track ending at the centre of a
 // through via or of a pad it can reach by layer; in either order.

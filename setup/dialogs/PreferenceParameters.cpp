@@ -8,7 +8,6 @@
 #include "model/board/Sheet.h"
 #include "model/primitives/Accessors.h"
 #include "platform/core/Text.h"
-#include "rules/RuleChoice.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ParameterServices.h"
 #include "setup/dialogs/BoardLayersDialog.h"

@@ -723,6 +723,7 @@ void TSystemOptions::ReadState(const TStateImage& Image, std::size_t& Pos) {
 // ---- The module-wide records ------------------------------------------------------------------
 
 TSystemOptions* GlobalSystemOptions = nullptr;
+bool RuleGeometryVersion2 = true;
 TInteractiveRoutingOptions* GlobalInteractiveRoutingOptions = nullptr;
 
 void CreateGlobalOptions() {

@@ -174,6 +174,10 @@ bool ReadComSettingsText(std::string_view Text, TComSettings& Com);
 // The module-wide records; they exist between CreateGlobalOptions and FreeGlobalOptions.
 class TInteractiveRoutingOptions;
 extern TSystemOptions* GlobalSystemOptions;
+// The exact-distance path of the rules' clearance test (on by default; the system option
+// "GeometryVersion2" of section "SystemOptions", read at start-up and set by the
+// preference processes).
+extern bool RuleGeometryVersion2;
 extern TInteractiveRoutingOptions* GlobalInteractiveRoutingOptions;
 void CreateGlobalOptions();
 void FreeGlobalOptions();

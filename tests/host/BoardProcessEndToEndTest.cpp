@@ -49,8 +49,8 @@ TEST(BoardProcessesEndToEnd, ProcessesWhoseSubsystemIsMissingFailTheRunAndSaySo)
     TTempFolder Settings;
     Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
     const std::pair<const char*, const char*> Cases[] = {
-        {"PCB:Select|Scope=All", "Select"},
-        {"PCB:Netlist|Action=EditNets", "Netlist"},
+        {"PCB:PlaceDimension", "PlaceDimension"},
+        {"PCB:ListNets", "ListNets"},
     };
     for (const auto& [Process, Name] : Cases) {
         const TRun R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--run", Process});

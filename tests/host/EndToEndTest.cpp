@@ -168,7 +168,7 @@ TEST(EndToEnd, HelpVersionAndTheProcessListAnswerWithoutRunningAnything) {
         EXPECT_EQ(R.Output.rfind("AlignComponents\n", 0), 0u) << R.Output;
         EXPECT_NE(R.Output.find("\nZoom\n"), std::string::npos);
         EXPECT_NE(R.Output.find("\nDesignRuleCheck\n"), std::string::npos);
-        EXPECT_NE(R.Output.find("\nConvertSelected\t(not available in this version)\n"), std::string::npos);
+        EXPECT_NE(R.Output.find("\nListNets\t(not available in this version)\n"), std::string::npos);
     }
 }
 
@@ -290,11 +290,11 @@ TEST_F(RealModule, ANewDocumentIsCurrentAndItsMainViewCarriesTheProcesses) {
     EXPECT_EQ(Client->GetCurrentView()->GetViewName(), "PCBEditor");
     EXPECT_EQ(Client->GetCurrentView()->GetOwnerDocument().Get(), Document.Get());
 
-    const TRunResult R = Client->RunProcess("PCB:CONVERTSELECTED|Scope=All");
+    const TRunResult R = Client->RunProcess("PCB:LISTNETS|Scope=All");
     EXPECT_EQ(R.Status, TRunStatus::NotDone) << R.Message;
     EXPECT_EQ(R.Reply, "Scope=All|Result=False");
     EXPECT_EQ(Boxes(),
-              (std::vector<std::string>{"Vexlor Warning: The process PCB:ConvertSelected is not available in this version."}));
+              (std::vector<std::string>{"Vexlor Warning: The process PCB:ListNets is not available in this version."}));
     EXPECT_EQ(Client->OuterProcessDepth(), 0);
     EXPECT_EQ(Client->RunProcess("PCB:Clearer").Status, TRunStatus::UnknownProcess);
 }

@@ -228,6 +228,6 @@ TEST_F(MainWindow, TheProcessesMenuGreysOutWhatThisVersionDoesNotOffer) {
     };
     for (const char* Name : {"Zoom", "DesignRuleCheck", "RunQuery", "Export", "ShowConnections", "AutoRoute"})
         EXPECT_TRUE(Has(Enabled, Name)) << Name;
-    for (const char* Name : {"Cut", "AlignComponents", "DensityMap"}) EXPECT_TRUE(Has(Disabled, Name)) << Name;
+    for (const char* Name : {"PlaceDimension", "ListNets", "PlacePolygonPlane"}) EXPECT_TRUE(Has(Disabled, Name)) << Name;
     Close(W);
 }
