@@ -257,7 +257,7 @@ void TManualRouter::StartOnConnection(TConnection* Connection) {
     bool OnMulti = false;
     for (TPrimitive* P : ObjectsAtPoint(StartX, StartY, AllObjects, Multi))
         if (P->Layer == eMultiLayer && P->GetInNet() && P->Net == Net) OnMulti = true;
-    if (!OnMulti && View && T.Layer1 >= eTopLayer && T.Layer1 <= eMultiLayer) {
+    if (!OnMulti && View && IsSignalLayer(T.Layer1)) {
         View->SetCurrentLayer(T.Layer1);
         StartLayer = T.Layer1;
     }

@@ -255,6 +255,104 @@ TEST_F(ManualRouter, ClickCommitsWithThePartnerStyleAndFinishAnalysesTheNet) {
     for (const TTrack* T : Tracks) EXPECT_EQ(T->Width, DefaultRouteWidth);
 }
 
+TEST_F(ManualRouter, RatsnestStartTakesTheLineEndAndCtrlSpaceStepsThroughTheLines) {
+    // Three ratsnest lines of the net end at the pad; the click lands a pixel beside it.
+    std::vector<Coord> FarX;
+    for (Coord DX : {200 * Mil, -150 * Mil, 80 * Mil}) {
+        auto C = std::make_unique<TConnection>();
+        C->X1 = C0 + DX, C->Y1 = C0 + 100 * Mil;
+        C->X2 = C0, C->Y2 = C0;
+        C->Layer1 = C->Layer2 = eTopLayer;
+        C->Net = Net;
+        ASSERT_NE(Board->AddNewPrimitive(std::move(C)), nullptr);
+        FarX.push_back(C0 + DX);
+    }
+    std::vector<Coord> Seen;
+    std::vector<Coord> Starts;
+    auto Record = [&] {
+        Check([&] {
+            Seen.push_back(Router->GetTempConnection()->X2);
+            Starts.push_back(Router->GetStartX());
+        });
+    };
+    auto CtrlSpace = [&] {
+        Input.Steps.push_back([this] {
+            platform::PostKeyInput(Window, platform::WM_KEYDOWN, platform::VK_CONTROL);
+            Key(platform::VK_SPACE);
+            platform::PostKeyInput(Window, platform::WM_KEYUP, platform::VK_CONTROL);
+        });
+    };
+    TCurrentRoutingConstraints Scope(Board.get(), "", View);
+    Router = std::make_unique<TManualRouter>(Board.get(), View);
+    Start(At(Mil / 10, 0));
+    ClickAt(At(Mil / 10, 0));
+    MoveTo(At(20 * Mil, 20 * Mil));
+    Record();
+    for (int I = 0; I < 3; ++I) {
+        CtrlSpace();
+        MoveTo(At(20 * Mil, (21 + I) * Mil));
+        Record();
+    }
+    Press(platform::VK_ESCAPE);
+    Press(platform::VK_ESCAPE);
+    Router->Execute();
+    ASSERT_EQ(Seen.size(), 4u);
+    for (Coord S : Starts) EXPECT_EQ(S, C0);  // exactly the line's end, not the click
+    EXPECT_NE(Seen[0], Seen[1]);
+    EXPECT_NE(Seen[1], Seen[2]);
+    EXPECT_EQ(Seen[3], Seen[0]);  // the last line leads back to the first
+    for (Coord X : Seen) EXPECT_NE(std::find(FarX.begin(), FarX.end(), X), FarX.end());
+}
+
+TEST_F(ManualRouter, LayerKeyOnThePadGoesOnWithoutAViaUnlessThePointerLeftOrTheStyleHasAnArc) {
+    for (TLayer L = 1; L <= eMultiLayer; ++L) View->SetLayerShown(L, true);
+    struct TCase {
+        const char* Style;
+        Coord DX;
+        bool Via;
+    };
+    for (const TCase& C : {TCase{"Line 90 End", 5 * Mil, false}, TCase{"Line 90 End", 11 * Mil, true},
+                           TCase{"Line 90 End With Arc", 5 * Mil, true}}) {
+        SCOPED_TRACE(std::string(C.Style) + " " + std::to_string(C.DX));
+        View->SetCurrentLayer(eTopLayer);
+        Input.Steps.clear();
+        Input.Next = 0;
+        bool HasVia = !C.Via;
+        TLayer FirstLayer = 0;
+        Route(C.Style, [&] {
+            MoveTo(At(C.DX, 5 * Mil));
+            Press(platform::VK_ADD);
+            MoveTo(At(C.DX, 6 * Mil));
+            Check([&] {
+                HasVia = Router->GetCluster()->Via != nullptr;
+                FirstLayer = Router->GetCluster()->Items.front()->Layer;
+            });
+        });
+        EXPECT_EQ(HasVia, C.Via);
+        EXPECT_EQ(FirstLayer, C.Via ? eTopLayer : eBottomLayer);
+    }
+}
+
+TEST_F(ManualRouter, CommaAndPeriodStepTheSetbackWithinItsRange) {
+    Coord Low = -1, High = -1;
+    TCurrentRoutingConstraints Scope(Board.get(), "", View);
+    Router = std::make_unique<TManualRouter>(Board.get(), View);
+    Start(At(0, 0));
+    ClickAt(At(0, 0));
+    Check([] { CurrentRoutingConstraints->SetSetback(5000); });
+    Press(188);
+    Check([&] { Low = CurrentRoutingConstraints->GetSetback(); });
+    Check([] { CurrentRoutingConstraints->SetSetback(995000); });
+    Press(190);
+    Press(190);
+    Check([&] { High = CurrentRoutingConstraints->GetSetback(); });
+    Press(platform::VK_ESCAPE);
+    Press(platform::VK_ESCAPE);
+    Router->Execute();
+    EXPECT_EQ(Low, 0);
+    EXPECT_EQ(High, MaxRouteSetback);
+}
+
 TEST_F(ManualRouter, PlaceSplitPlaneRoutesOnlyOnACurrentPlaneLayer) {
     std::vector<std::string> Boxes;
     platform::SetMessagePresenter([&Boxes](const platform::TMessageRequest& R) -> std::optional<int> {
