@@ -30,6 +30,7 @@ public:
     bool ActionAvailable(std::string_view Parameters) override {
         return AutoRouteActionAvailable(ReadAutoRouteRequest(Parameters).Action);
     }
+    bool RunInProgress() override { return CurrentAutorouter != nullptr; }
 };
 
 TAutoRouteCommand Command;

@@ -349,6 +349,20 @@ void TTraceBuilder::BuildPathTrace(const TPath& Path, TTrace& Trace) const {
     Trace.StartPin = RouterTag(&First);
     Integer X, Y;
     PinLocation(Trace.StartPin, First, X, Y);
+    // a route that starts at an arc leaves it at the end nearer to the next copper
+    if (Path.size() > 1 && First.ObjectId == eArcObject) {
+        const auto& A = static_cast<const TArc&>(First);
+        const TPrimitive& Next = *Path[1]->Primitive;
+        // the distance from a point to the next piece's nearer end
+        const auto Reach = [&](Integer PX, Integer PY) {
+            if (Next.ObjectId == eTrackObject) {
+                const auto& T = static_cast<const TTrack&>(Next);
+                return std::min(IntDistance(PX, PY, T.X1, T.Y1), IntDistance(PX, PY, T.X2, T.Y2));
+            }
+            return IntDistance(PX, PY, Next.GetX(), Next.GetY());
+        };
+        if (Reach(A.EndX, A.EndY) < Reach(A.StartX, A.StartY)) X = A.EndX, Y = A.EndY;
+    }
     Trace.SetCornerCount(1);
     MoveCorner(*Trace.GetCorner(0), X, Y);
     for (std::size_t I = 1; I < Path.size(); ++I) {
@@ -390,8 +404,9 @@ void TTraceBuilder::BuildPathTrace(const TPath& Path, TTrace& Trace) const {
     }
     const TPrimitive& End = *Path.back()->Primitive;
     Trace.EndPin = RouterTag(&End);
-    PinLocation(Trace.EndPin, End, X, Y);
     TCorner& Last = *Trace.LastCorner();
+    PinLocation(Trace.EndPin, End, X, Y);
+    PinLocationNear(Trace.EndPin, Last.X, Last.Y, X, Y);
     Last.SetLayer(0);
     Last.SetWidth(0);
     MoveCorner(Last, X, Y);

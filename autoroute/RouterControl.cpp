@@ -17,6 +17,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "services/editing/ChooseLocationServices.h"
 #include "services/rules/RuleObjectServices.h"
 #include "services/server/MessageListServices.h"
 #include "services/server/StatusBarServices.h"
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace trazelle::autoroute {
 
@@ -394,6 +396,78 @@ void TAutorouter::AutoRouteAll() {
     RouteEnabledConnections(false);
 }
 
+namespace {
+
+TZeltaStaticPrimitive* EndOf(const TTrace& T, Integer End) {
+    return dynamic_cast<TZeltaStaticPrimitive*>(End == 0 ? T.StartPin : T.EndPin);
+}
+
+bool EndWithin(const TTrace& T, Integer End, Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    const TZeltaStaticPrimitive* P = EndOf(T, End);
+    return P && P->GetX() >= X1 && P->GetX() <= X2 && P->GetY() >= Y1 && P->GetY() <= Y2;
+}
+
+}  // namespace
+
+void TAutorouter::AutoRouteChosen() {
+    if (!CheckRouterReady() || CheckRouterBusy() || !InitialiseRouterRun()) return;
+    TChooseLocationServices& Choose = ChooseLocationServices();
+    const bool ByArea = Action == raArea;
+    const char* Pane2 = Action == raConnection  ? "Click on connection to autoroute"
+                        : Action == raNet       ? "Click on net to autoroute"
+                        : Action == raComponent ? "Click on component to autoroute"
+                                                : "Select area to autoroute";
+    const char* Prompt = Action == raConnection ? "Choose the connection to route."
+                         : Action == raNet      ? "Choose the net to route."
+                                                : "Choose the component to route.";
+    SetStatusPaneText(2, Pane2);
+    SetStatusPaneText(3, ByArea ? "AutoRouteArea" : "AutoRouteOne");
+    for (;;) {
+        // the connections the choice names; every other one stays out of the routing
+        std::function<bool(const TTrace&)> Takes;
+        if (ByArea) {
+            Coord X1, Y1, X2, Y2;
+            if (!Choose.ChooseRectangleByCorners(View, "Choose the first corner of the area to route",
+                                                 "Choose the second corner of the area to route", X1, Y1, X2, Y2))
+                break;
+            X1 -= 101, Y1 -= 101, X2 += 101, Y2 += 101;
+            Takes = [=](const TTrace& T) { return EndWithin(T, 0, X1, Y1, X2, Y2) && EndWithin(T, 1, X1, Y1, X2, Y2); };
+        } else {
+            Coord X, Y;
+            if (!Choose.ChooseLocation(View, Prompt, X, Y)) break;
+            const ObjectSet Objects = Action == raComponent ? ObjectBit(eComponentObject) : AllObjects;
+            TPrimitive* Picked = Choose.ObjectAtPoint(View, X, Y, LayerSet::All(), Objects);
+            if (Action == raConnection) {
+                const TZeltaPrimitive* Tag = Picked ? static_cast<TZeltaPrimitive*>(Picked->RouterLink) : nullptr;
+                Takes = [=](const TTrace& T) {
+                    return Picked && Picked->ObjectId == eConnectionObject && Tag == static_cast<const TZeltaPrimitive*>(&T);
+                };
+            } else if (Action == raNet) {
+                TNet* Net = Picked ? (Picked->ObjectId == eNetObject ? static_cast<TNet*>(Picked) : Picked->Net) : nullptr;
+                Takes = [=](const TTrace& T) { return Net && T.Net == Net; };
+            } else {
+                const void* Part = Picked && Picked->ObjectId == eComponentObject ? Picked : nullptr;
+                Takes = [=](const TTrace& T) {
+                    return Part && (static_cast<const void*>(T.GetEndComponent(0)) == Part ||
+                                    static_cast<const void*>(T.GetEndComponent(1)) == Part);
+                };
+            }
+        }
+        SetAllRouterNetsEnabled(false);
+        ChosenCount = 0;
+        for (Integer I = 1; I <= RouterRun.ConnectionCount; ++I)
+            if (TTrace* T = GetConnection(I); T && Takes(*T)) {
+                T->TraceFlags &= ~tfExcluded;
+                ++ChosenCount;
+            }
+        RouteEnabledConnections(true);
+        if (ByArea) SetStatusPaneText(2, "Select another area");
+    }
+    SetAllRouterNetsEnabled(true);
+    SetStatusPaneText(2, "");
+    SetStatusPaneText(3, "");
+}
+
 void TAutorouter::PostPassStarted(std::string_view Name) {
     PassStartTime = RouterNow();
     PassName = Name;
@@ -455,10 +529,8 @@ void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
             case raConnection:
             case raComponent:
             case raArea:
-            case raNet:
-            case raRoom:
-                PostStatusMessage("Routing single objects is not available in this version: nothing is routed");
-                break;
+            case raNet: AutoRouteChosen(); break;
+            case raRoom: PostStatusMessage("Routing a room is not available in this version: nothing is routed"); break;
             default: break;
         }
         CountRoutedConnections();
@@ -526,6 +598,7 @@ void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphi
         ShowError("Router is busy.  Stop or Pause first");
         return;
     }
+    ShowRouterSplash();
     RuleObjectServices().CompileBoardRuleScopes(Board);
     if (Action == raSetup) {
         SetStatusPaneText(2, "The router setup form is not available in this version; Start routes by the board's strategy");
@@ -549,6 +622,7 @@ void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphi
     } catch (...) {
     }
     CurrentAutorouter = nullptr;
+    CloseRouterSplash(true);
     if (RecordTestResults && RouterHostHooks().EndHost) RouterHostHooks().EndHost(0);
 }
 
@@ -578,7 +652,31 @@ void AutoRouteRestart() {
     if (CheckRouterReady()) ShowError("Router is already running");
 }
 
+namespace {
+bool SplashShownOnce = false;
+bool SplashOpen = false;
+std::uint64_t SplashTick = 0;
+}  // namespace
+
+void ShowRouterSplash() {
+    if (SplashShownOnce) return;
+    SplashShownOnce = true;
+    if (!RouterHostHooks().ShowStartupPicture) return;
+    RouterHostHooks().ShowStartupPicture("Zelta.BMP");
+    SplashOpen = true;
+    SplashTick = platform::GetTickCount64();
+}
+
+void CloseRouterSplash(bool Now) {
+    if (!SplashOpen || (!Now && platform::GetTickCount64() - SplashTick < 2000)) return;
+    SplashOpen = false;
+    if (RouterHostHooks().HideStartupPicture) RouterHostHooks().HideStartupPicture();
+}
+
+void ResetRouterSplash() { SplashShownOnce = SplashOpen = false; }
+
 bool PollRouterMessages() {
+    CloseRouterSplash(false);
     TAutorouter* A = CurrentAutorouter;
     if (!A) return false;
     const std::uint64_t Now = platform::GetTickCount64();

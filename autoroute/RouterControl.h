@@ -83,6 +83,9 @@ public:
     Integer RouteConnections(bool SelectedOnly);
     void RouteEnabledConnections(bool SelectedOnly);
     void AutoRouteAll();
+    // Connection, Net, Component and Area: the user chooses, the chosen connections route,
+    // until the choice is cancelled.
+    void AutoRouteChosen();
     void RunStrategy(const TZeltaStrategy& Strategy);
     void PostPassStarted(std::string_view Name);
     void PostPassCompleted(std::string_view Name);
@@ -118,6 +121,8 @@ public:
     std::string BoardFileName;
     bool LayerCostsApplied = false;
     bool MapBuilt = false;
+    // the connections of the last choice of a single-object action
+    Integer ChosenCount = 0;
     std::uint64_t LastPollTick = 0;
 
     // the state the router's units share, installed while the object lives
@@ -193,7 +198,17 @@ struct TRouterHostHooks {
     std::function<void()> WaitMessage;
     // asks the host to end after a recording run
     std::function<void(Integer ExitCode)> EndHost;
+    // the host's start-up picture, shown on the module's first AutoRoute and closed again
+    std::function<void(std::string_view FileName)> ShowStartupPicture;
+    std::function<void()> HideStartupPicture;
 };
+
+// Shows the router's start-up picture ("Zelta.BMP") on the first call of the module's life;
+// the poll and the end of the run close it once 2000 ms have passed (on this thread).
+void ShowRouterSplash();
+void CloseRouterSplash(bool Now);
+// Forgets that the picture was shown (a new start of the module).
+void ResetRouterSplash();
 TRouterHostHooks& RouterHostHooks();
 
 }  // namespace trazelle::autoroute

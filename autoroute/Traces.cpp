@@ -854,11 +854,21 @@ void MakeDirectTrace(TTrace& Trace) {
     A.SetWidth(NetRoutingWidth(Trace.Net));
 }
 
+void PinLocationNear(const TZeltaPrimitive* Pin, Integer NearX, Integer NearY, Integer& X, Integer& Y) {
+    const auto* Static = dynamic_cast<const TZeltaStaticPrimitive*>(Pin);
+    if (!Static) return;
+    X = Static->GetX(), Y = Static->GetY();
+    // an arc is reached at either end: the one nearer to the route
+    if (const auto* A = dynamic_cast<const TArc*>(Pin->Kind == rkObstacle ? Static->BoardObject : nullptr))
+        if (IntDistance(NearX, NearY, A->EndX, A->EndY) < IntDistance(NearX, NearY, X, Y)) X = A->EndX, Y = A->EndY;
+}
+
 void SnapTraceEndToPin(TTrace& Trace, Integer End) {
-    auto* Pin = dynamic_cast<TZeltaStaticPrimitive*>(End == 0 ? Trace.StartPin : Trace.EndPin);
+    TZeltaPrimitive* Pin = End == 0 ? Trace.StartPin : Trace.EndPin;
     TCorner* C = End == 0 ? Trace.GetCorner(0) : Trace.LastCorner();
-    if (!Pin || !C) return;
-    const Integer X = Pin->GetX(), Y = Pin->GetY();
+    if (!dynamic_cast<TZeltaStaticPrimitive*>(Pin) || !C) return;
+    Integer X = 0, Y = 0;
+    PinLocationNear(Pin, C->X, C->Y, X, Y);
     if (C->X != X || C->Y != Y) {
         C->SetX(X);
         C->SetY(Y);

@@ -190,6 +190,9 @@ void UpdateTraceBounds(TTrace& Trace);
 void UpdateTraceFlags(TTrace& Trace);
 void MakeDirectTrace(TTrace& Trace);
 void SnapTraceEndToPin(TTrace& Trace, Integer End);
+// Where a route meets the pin (or obstacle) it ends at: its location, and for an arc the end of
+// the arc nearer to (NearX, NearY).
+void PinLocationNear(const TZeltaPrimitive* Pin, Integer NearX, Integer NearY, Integer& X, Integer& Y);
 // Grows the run's board extents to include the point.
 void ExtendBoardExtents(Integer X, Integer Y);
 

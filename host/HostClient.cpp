@@ -10,6 +10,7 @@
 
 #include "host/HostFiles.h"
 #include "host/HostMenus.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/Menus.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -180,6 +181,12 @@ void ListMessage(void* Host, const char* Class, const char* Text) {
 }
 using TSetMessageSink = void (*)(void* Host, void (*Sink)(void*, const char*, const char*));
 }  // namespace
+
+void THostClient::RequestEnd(Integer ExitCode) {
+    FEndCode = ExitCode;
+    FEndRequested = true;
+    if (FMainWindow) platform::Application().Terminate();
+}
 
 void THostClient::MessageListed(const std::string& Class, const std::string& Text) {
     if (FOutput) FOutput->ListedMessage(Class, Text);

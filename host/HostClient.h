@@ -149,7 +149,8 @@ public:
     void AddServer(IServerModule* Module);
     // A module asked the host to end once the process in hand is over (a test recording run):
     // the host then closes its documents and exits with the code.
-    void RequestEnd(Integer ExitCode) { FEndCode = ExitCode, FEndRequested = true; }
+    // With a main window its message loop ends, so that the window closes the same way.
+    void RequestEnd(Integer ExitCode);
     bool EndRequested() const { return FEndRequested; }
     Integer EndCode() const { return FEndCode; }
     // A message the workspace's message list shows: "[Class] Text".

@@ -376,6 +376,8 @@ int RunWindow(THostClient& Client, const TOptions& O) {
         } else {
             Status = ExitAllRan;  // the user saw every failure in the window
             Application().Run();
+            // a module asked the host to end (a recording autorouter run)
+            if (Client.EndRequested()) Status = Client.EndCode();
         }
     }
     // The window lets go of the documents it shows before their module goes.

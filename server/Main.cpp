@@ -290,6 +290,10 @@ void InitModuleUnits() {
     autoroute::InstallAutorouteUnit();
     autoroute::RouterHostHooks().ProcessMessages = [] { platform::Application().ProcessMessages(); };
     autoroute::RouterHostHooks().WaitMessage = [] { platform::Application().HandleMessage(); };
+    autoroute::RouterHostHooks().ShowStartupPicture = [](std::string_view FileName) {
+        ClientShowProductStartup(FileName);
+    };
+    autoroute::RouterHostHooks().HideStartupPicture = [] { ClientHideProductStartup(); };
     autoroute::RouterHostHooks().EndHost = [](Integer ExitCode) {
         using TEndHostSession = void (*)(Integer);
         if (void* Entry = platform::GetMainProgramProcAddress("ClientAPI_EndHostSession"))
@@ -362,6 +366,7 @@ void FinalizeModuleUnits() {
     ResetPushShoveUnit();
     autoroute::ResetAutorouteUnit();
     autoroute::RouterHostHooks() = {};
+    autoroute::ResetRouterSplash();
     ResetReportUnit();
     ResetPanelDocumentUnit();
     ResetPanelsUnit();

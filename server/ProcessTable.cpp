@@ -1,5 +1,7 @@
 #include "server/ProcessTable.h"
 
+#include "services/autoroute/AutoRouteCommandServices.h"
+
 #include <algorithm>
 
 #include <charconv>
@@ -212,6 +214,13 @@ TRunProcedure MakeRun(const TProcessTableRow& Row) {
             AddParameter(Parameters, "Result", "False");
             SetStatusPaneText(2, "The process PCB:" + std::string(Name) +
                                      " cannot run while an interactive process is running.");
+            return;
+        }
+        // An autorouter run holds the board (its copper lifted, the robots off) until it ends:
+        // only AutoRoute itself (to pause, stop or be refused) and the view's moves reach it.
+        if (Name != "AutoRoute" && AutoRouteStateServices().RunInProgress()) {
+            AddParameter(Parameters, "Result", "False");
+            SetStatusPaneText(2, "The process PCB:" + std::string(Name) + " cannot run while the autorouter is running.");
             return;
         }
         Run(Context, Parameters);

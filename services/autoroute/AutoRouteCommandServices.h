@@ -17,6 +17,8 @@ public:
     // Whether the action the parameter text names may run now; without an autorouter every
     // action is as the process table says.
     virtual bool ActionAvailable(std::string_view /*Parameters*/) { return true; }
+    // Whether an autorouter run holds the board now.
+    virtual bool RunInProgress() { return false; }
 };
 
 TRAZELLE_SERVICE_SLOT(TAutoRouteStateServices, AutoRouteStateServices)

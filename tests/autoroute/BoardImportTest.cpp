@@ -167,6 +167,33 @@ TEST_F(BoardImportTest, ALockedTrackIsAnObstacleAndAnUnlockedOneACorner) {
     }
 }
 
+TEST_F(BoardImportTest, ARouteThroughAnArcEndsAtTheArcsNearerEnds) {
+    TNet* N = Net("N1");
+    FreePad("1", 0, 0, eTopLayer, N);
+    FreePad("2", 1000 * Mil, 1000 * Mil, eTopLayer, N);
+    // a quarter arc round (400, 400) mil between (500, 400) and (400, 500)
+    auto* A = new TArc;
+    A->XCenter = 400 * Mil, A->YCenter = 400 * Mil, A->Radius = 100 * Mil, A->StartAngle = 0, A->EndAngle = 90;
+    A->Width = 10 * Mil, A->Layer = eTopLayer, A->Net = N;
+    A->Validate();
+    Add(A);
+    WideTrack(0, 0, 500 * Mil, 400 * Mil, N);  // to the arc's start
+    WideTrack(400 * Mil, 500 * Mil, 1000 * Mil, 1000 * Mil, N);  // from the arc's end
+    Import();
+    // the arc is fixed: a connection on each side, each fully routed up to its end of the arc
+    ASSERT_EQ(Run.ConnectionCount, 2);
+    for (Integer I = 1; I <= 2; ++I) {
+        TTrace& T = *GetConnection(I);
+        EXPECT_TRUE(T.IsFullyRouted()) << I;
+        ASSERT_EQ(T.GetCornerCount(), 2) << I;
+        // where its track meets the arc
+        const bool FromFirstPad = T.GetCorner(0)->X == 0 || T.LastCorner()->X == 0;
+        const std::pair<Integer, Integer> ArcEnd = FromFirstPad ? std::pair{500 * Mil, 400 * Mil} : std::pair{400 * Mil, 500 * Mil};
+        const TCorner& AtArc = T.StartPin == TagOf(A) ? *T.GetCorner(0) : *T.LastCorner();
+        EXPECT_EQ(std::make_pair(AtArc.X, AtArc.Y), ArcEnd) << I;
+    }
+}
+
 TEST_F(BoardImportTest, KeepOutTracksMakeTheBoundaryAndFillsCentreLines) {
     WideTrack(0, 0, 4000 * Mil, 0, nullptr, eKeepOutLayer);
     WideTrack(4000 * Mil, 0, 4000 * Mil, 3000 * Mil, nullptr, eKeepOutLayer);

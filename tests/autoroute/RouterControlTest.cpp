@@ -6,6 +6,7 @@
 #include "model/robots/Events.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
+#include "services/editing/ChooseLocationServices.h"
 #include "services/server/MessageListServices.h"
 #include "tests/rules/RuleCheckBoard.h"
 
@@ -233,6 +234,45 @@ TEST_F(RouterControlTest, TheCopperOfAChangedConnectionStaysAndReplacesTheOld) {
     }
     EXPECT_GE(EventsAfterRun, 6);  // two additions and a removal, two events each
     EXPECT_TRUE(Messages.Lines.back().find("Failed to complete 0 connection(s)") != std::string::npos);
+}
+
+// Answers the points in turn, then cancels; the object at every point is the one given.
+class TScriptedChoices : public TChooseLocationServices {
+public:
+    bool ChooseLocation(IPCBGraphicalViewInterface*, std::string_view Prompt, Coord& X, Coord& Y) override {
+        Prompts.push_back(std::string(Prompt));
+        if (CurrentAutorouter && Prompts.size() > 1) Chosen.push_back(CurrentAutorouter->ChosenCount);
+        if (Left-- <= 0) return false;
+        X = Y = 0;
+        return true;
+    }
+    TPrimitive* ObjectAtPoint(IPCBGraphicalViewInterface*, Coord, Coord, const LayerSet&, ObjectSet) override {
+        return Object;
+    }
+    int Left = 1;
+    TPrimitive* Object = nullptr;
+    std::vector<std::string> Prompts;
+    std::vector<Integer> Chosen;
+};
+
+TEST_F(RouterControlTest, SingleObjectActionsRouteWhatTheUserChooses) {
+    TwoNets();
+    TScriptedChoices Choices;
+    InstallChooseLocationServices(&Choices);
+    // a pad of B names its net
+    Choices.Object = Board->Pads[eTopLayer];
+    while (Choices.Object && Choices.Object->Net->GetName() != "B") Choices.Object = Choices.Object->Next;
+    ASSERT_NE(Choices.Object, nullptr);
+    RunAutoRoute(*Board, raNet, false, nullptr);
+    EXPECT_EQ(Choices.Prompts.front(), "Choose the net to route.");
+    EXPECT_EQ(Choices.Chosen, std::vector<Integer>{1});
+    // an area round everything takes both; a cancel at once routes nothing
+    Choices.Prompts.clear(), Choices.Chosen.clear(), Choices.Left = 2;
+    RunAutoRoute(*Board, raArea, false, nullptr);
+    EXPECT_EQ(Choices.Prompts.front(), "Choose the first corner of the area to route");
+    ResetChooseLocationServices();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Routed->GetInBoard());
 }
 
 TEST_F(RouterControlTest, AFailedRunRestoresTheBoardAndReportsTheFailure) {

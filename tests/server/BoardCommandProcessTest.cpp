@@ -3,6 +3,8 @@
 // and that undo takes a change back in one step.
 #include <gtest/gtest.h>
 
+#include "autoroute/RouterControl.h"
+
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -304,6 +306,26 @@ TEST_F(BoardCommands, BoardChangingProcessesAreRefusedWhileAnInteractiveProcessR
     // Afterwards it runs again.
     EXPECT_EQ(Run("UnRoute", "Object=ALL").find("Result=False"), std::string::npos);
     EXPECT_LT(Count(eTrackObject), Before);
+}
+
+TEST_F(BoardCommands, BoardChangingProcessesAreRefusedWhileTheAutorouterRuns) {
+    const Integer Before = Count(eTrackObject);
+    std::string UnRouted, Zoomed;
+    auto& Hooks = autoroute::RouterHostHooks();
+    const auto Pump = Hooks.ProcessMessages;
+    Hooks.ProcessMessages = [&] {
+        UnRouted = Run("UnRoute", "Object=ALL");
+        Zoomed = Run("Zoom", "Action=Redraw");
+    };
+    Run("AutoRoute", "Action=Guide");
+    Hooks.ProcessMessages = Pump;
+    EXPECT_NE(UnRouted.find("Result=False"), std::string::npos) << UnRouted;
+    EXPECT_EQ(Zoomed.find("Result=False"), std::string::npos) << Zoomed;
+    EXPECT_EQ(Count(eTrackObject), Before);
+    const auto& Log = Client->GUI->Log;
+    EXPECT_NE(std::find(Log.begin(), Log.end(),
+                        "2:The process PCB:UnRoute cannot run while the autorouter is running."),
+              Log.end());
 }
 
 TEST_F(BoardCommands, ShowAgainAfterHideAndErrorMarkersGo) {
