@@ -5,7 +5,7 @@
 #include "rules/RuleKinds.h"
 #include "rules/RuleUnit.h"
 #include "services/rules/RuleObjectServices.h"
-#include "tools/nets/NetLengths.h"
+#include "tools/board/NetLengths.h"
 
 namespace trazelle::test {
 namespace {

@@ -21,7 +21,7 @@
 #include "services/server/ProgressServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "tools/BoardToolCommands.h"
-#include "tools/nets/NetLengths.h"
+#include "tools/board/NetLengths.h"
 
 namespace trazelle {
 

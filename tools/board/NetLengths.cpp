@@ -1,4 +1,4 @@
-#include "tools/nets/NetLengths.h"
+#include "tools/board/NetLengths.h"
 
 #include <cmath>
 #include <memory>
