@@ -97,15 +97,17 @@ struct TToolBoard {
 };
 
 void BM_TeardropsOnEveryPadAndVia(benchmark::State& State) {
+    TTearDropOptions O;
+    O.Style = TearDropStyleTrack;
     for (auto _ : State) {
         State.PauseTiming();
-        TToolBoard B;
-        TTearDropOptions O;
-        O.Style = TearDropStyleTrack;
+        auto B = std::make_unique<TToolBoard>();
         State.ResumeTiming();
-        const TTearDropResult R = RunTearDrops(*B.Board, O);
+        const TTearDropResult R = RunTearDrops(*B->Board, O);
         benchmark::DoNotOptimize(R.Added);
         State.PauseTiming();
+        B.reset();
+        State.ResumeTiming();
     }
 }
 BENCHMARK(BM_TeardropsOnEveryPadAndVia)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -56,6 +56,7 @@
 #include "services/setup/SetupCommandServices.h"
 #include "services/tools/BoardToolCommandServices.h"
 #include "services/tools/ECOServices.h"
+#include "services/tools/SignalIntegrityServices.h"
 #include "services/editing/CleanViewServices.h"
 #include "services/editing/HandleServices.h"
 #include "services/editing/OutlineEditServices.h"
@@ -100,6 +101,7 @@
 #include "services/setup/TextDisplayOptions.h"
 #include "services/tools/NetToolServices.h"
 #include "ServerFakes.h"
+#include "tools/eco/DesignObjects.h"
 
 using namespace trazelle;
 using namespace fakes;
@@ -205,6 +207,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(TreeListReportServices, "server reports (the report-generator bridge)", Installed),
         SEAM(BoardToolCommandServices, "tools", Installed),
         SEAM(ECOServices, "tools", Installed),
+        SEAM(SignalIntegrityServices, "tools (the signal-integrity bridge)", Installed),
         SEAM(SetupCommandServices, "server (the rule dialogs; the setup dialogs hand theirs on)", Installed),
         SEAM(DesignRuleCheckCommandServices, "rules", Installed),
         SEAM(RuleFileServices, "server (the rule-kind chooser and the catalogue's rule-file entries)", Installed),
@@ -541,6 +544,31 @@ TEST_F(StartedModule, TheOnlineCheckOfTheStartedModuleFindsRealViolations) {
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndBatchProcess, nullptr);
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::EndOperation, nullptr);
     EXPECT_EQ(Moved->GetViolationCount(), 1);
+}
+
+// A design net of the host: a name and no pins.
+class TDesignNet : public platform::TImplements<platform::TInterfacedObject, INet> {
+public:
+    std::wstring DisplayText() override { return L"VCC"; }
+    TPrimitive* BoardObject() override { return nullptr; }
+    ComPtr<IPin> PinAt(Integer) override { return nullptr; }
+    Integer PinCount() override { return 0; }
+    std::wstring NetName() override { return L"VCC"; }
+};
+
+TEST_F(StartedModule, EveryBoardDocumentCarriesOutTheHostsEngineeringChanges) {
+    TBoard* Board = OpenBoard();
+    const ComPtr<IEngineeringChangeOrder> Changes = Document.As<IEngineeringChangeOrder>();
+    ASSERT_TRUE(Changes);
+    const ComPtr<TDesignNet> Net = platform::MakeInterfaced<TDesignNet>();
+    Boolean Done = true;
+    Changes->BeginChanges();
+    Changes->AddObject(3, Net.Get(), Done);
+    EXPECT_FALSE(Done);
+    Changes->AddObject(0, Net.Get(), Done);
+    Changes->EndChanges();
+    EXPECT_TRUE(Done);
+    EXPECT_NE(Board->FindNetByName("vcc"), nullptr);
 }
 
 }  // namespace
