@@ -15,6 +15,8 @@
 #include "rules/ViolationHandles.h"
 #include "rules/ViolationReport.h"
 #include "services/server/MessageListServices.h"
+#include "services/tools/SignalIntegrityServices.h"
+#include "rules/SignalIntegrityRules.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/ProgressServices.h"
 #include "services/server/StatusBarServices.h"
@@ -234,6 +236,31 @@ void TDesignRuleChecker::SaveReport() {
     if (OpenReport) MessageListServices().OpenReport(ReportFileName);
 }
 
+namespace {
+// The screening values of the temporary net class's nets into Results, made current for the
+// run; false (nothing made current) without a limit rule to check, or without data.
+bool ScreenSignalIntegrity(const std::array<bool, RuleKindCount>& Kinds, TSIResults& Results) {
+    bool AnyLimit = false;
+    for (Integer K = 0; K < RuleKindCount; ++K) AnyLimit = AnyLimit || (Kinds[K] && IsSignalLimitKind(K));
+    if (!AnyLimit || CurrentSIResults()) return false;
+    std::vector<TSIScreenedNet> Nets;
+    if (!SignalIntegrityServices().ScreenNets("SITempNetClass", platform::GetTempFolder() + "\\SITempNets", Nets))
+        return false;
+    for (const TSIScreenedNet& N : Nets) {
+        const auto& V = N.Values;
+        TSINetData D;
+        D.NetName = N.NetName;
+        D.AvgImpedance = V[0], D.MinImpedance = V[1], D.MaxImpedance = V[2], D.TopValue = V[3];
+        D.OvershootRising = V[4], D.UndershootRising = V[5], D.BaseValue = V[6], D.OvershootFalling = V[7];
+        D.UndershootFalling = V[8], D.SlopeRising = V[9], D.FlightTimeRising = V[10], D.SlopeFalling = V[11];
+        D.FlightTimeFalling = V[12];
+        Results.Add(D);
+    }
+    SetCurrentSIResults(&Results);
+    return true;
+}
+}  // namespace
+
 void TDesignRuleChecker::Run() {
     Aborted = false;
     Start = std::chrono::steady_clock::now();
@@ -257,6 +284,13 @@ void TDesignRuleChecker::Run() {
     TRuleViolationReport Report(Settings.RuleSetToCheck);
     Report.SetViolationLimit(Settings.MaxViolationCount);
     Report.Batch = true;
+    // The host's signal-integrity module screens the nets once per run; without it the limit
+    // rules note their checks as not run.
+    TSIResults Screened;
+    const bool Screening = ScreenSignalIntegrity(Settings.RuleSetToCheck, Screened);
+    const auto EndScreening = platform::ScopeExit([Screening] {
+        if (Screening) SetCurrentSIResults(nullptr);
+    });
     BuildComponentCheckCache(Board);
     // Connection lines are left out of the walk: the un-routed net check analyses each net
     // again, which replaces the net's connection lines while the walk is under way.

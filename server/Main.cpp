@@ -247,7 +247,7 @@ void InitModuleUnits() {
     // A net's rebuild analyses its connectivity and makes its connection lines.
     InstallNetToolUnit();
     // The board tools' processes and the board documents' engineering-change implementation.
-    InstallBoardToolsUnit();
+    InstallBoardToolsUnit(platform::ModuleFolder(reinterpret_cast<const void*>(&InitModuleUnits)));
     // The online check, the governing rules and the overlap tests of the rule checker.
     InstallRuleChecks();
     // The DesignRuleCheck process's parametric runs.

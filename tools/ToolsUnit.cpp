@@ -2,15 +2,18 @@
 
 #include "tools/BoardToolCommands.h"
 #include "tools/eco/ECOImplementation.h"
+#include "tools/nets/SignalIntegrityBridge.h"
 
 namespace trazelle {
 
-void InstallBoardToolsUnit() {
+void InstallBoardToolsUnit(const std::string& InstallFolder) {
     InstallECOUnit();
     InstallBoardToolCommands();
+    StartSignalIntegrityBridge(InstallFolder);
 }
 
 void ResetBoardToolsUnit() {
+    StopSignalIntegrityBridge();
     ResetBoardToolCommands();
     ResetECOUnit();
 }

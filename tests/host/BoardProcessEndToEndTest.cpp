@@ -56,7 +56,7 @@ TEST(BoardProcessesEndToEnd, ProcessesWhoseSubsystemIsMissingFailTheRunAndSaySo)
         {"PCB:Jump|Object=Component|Designator=U1", "Jump"},
         {"PCB:PlacePad", "PlacePad"},
         {"PCB:PlaceFill", "PlaceFill"},
-        {"PCB:Netlist|Action=EditNets", "Netlist"},
+        {"PCB:ListNets", "ListNets"},
     };
     for (const auto& [Process, Name] : Cases) {
         const TRun R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--run", Process});

@@ -228,6 +228,7 @@ TEST_F(MainWindow, TheProcessesMenuGreysOutWhatThisVersionDoesNotOffer) {
     };
     for (const char* Name : {"Zoom", "DesignRuleCheck", "RunQuery", "Export", "ShowConnections"})
         EXPECT_TRUE(Has(Enabled, Name)) << Name;
-    for (const char* Name : {"Cut", "AlignComponents", "AutoRoute"}) EXPECT_TRUE(Has(Disabled, Name)) << Name;
+    for (const char* Name : {"Cut", "AutoRoute"}) EXPECT_TRUE(Has(Disabled, Name)) << Name;
+    EXPECT_TRUE(Has(Enabled, "AlignComponents"));
     Close(W);
 }

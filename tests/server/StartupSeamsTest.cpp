@@ -55,6 +55,7 @@
 #include "services/setup/SetupCommandServices.h"
 #include "services/tools/BoardToolCommandServices.h"
 #include "services/tools/ECOServices.h"
+#include "services/tools/SignalIntegrityServices.h"
 #include "services/editing/CleanViewServices.h"
 #include "services/editing/HandleServices.h"
 #include "services/editing/OutlineEditServices.h"
@@ -202,6 +203,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(TreeListReportServices, "server reports (the report-generator bridge)", Installed),
         SEAM(BoardToolCommandServices, "tools", Installed),
         SEAM(ECOServices, "tools", Installed),
+        SEAM(SignalIntegrityServices, "tools (the signal-integrity bridge)", Installed),
         SEAM(SetupCommandServices, "server (the rule dialogs; the setup dialogs hand theirs on)", Installed),
         SEAM(DesignRuleCheckCommandServices, "rules", Installed),
         SEAM(RuleFileServices, "server (the rule-kind chooser and the catalogue's rule-file entries)", Installed),

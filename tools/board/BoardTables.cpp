@@ -20,6 +20,8 @@
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ProgressServices.h"
 #include "services/server/ViewManagerServices.h"
+#include "tools/BoardToolCommands.h"
+#include "tools/board/NetLengths.h"
 
 namespace trazelle {
 
@@ -212,12 +214,15 @@ void ConvertSelectedPadsToVias(TBoard& Board) {
     if (!Pads.empty()) Board.SetModified();
 }
 
-bool RunBoardTables(const TServiceCommand& Command, std::string& /*Reply*/) {
+bool RunBoardTables(const TServiceCommand& Command, std::string& Reply) {
     std::string V;
     const std::string& P = Command.Parameters;
     const bool Legend = GetParameter(P, "CreateLayerStackOnBoard", V);
     const bool Drill = !Legend && GetParameter(P, "CreateDrillPairsOnBoard", V);
-    if (!Legend && !Drill) return false;
+    if (!Legend && !Drill) {
+        if (!EqualizeNetLengths(*Command.Board)) ToolCommandFailed(Reply);
+        return true;
+    }
     if (!Command.View) return true;
     bool Only = true;
     if (GetParameter(P, "OnlyAllowableDrillPairs", V)) {

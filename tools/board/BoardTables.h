@@ -22,8 +22,8 @@ Integer RecalculateSelectedRotations(TBoard& Board, bool Ask = true);
 void ConvertSelectedViasToPads(TBoard& Board);
 void ConvertSelectedPadsToVias(TBoard& Board);
 
-// EqualizeNetLengths with CreateLayerStackOnBoard or CreateDrillPairsOnBoard; false for the
-// equalising itself.
+// EqualizeNetLengths: with CreateLayerStackOnBoard or CreateDrillPairsOnBoard a table,
+// otherwise the equalising of the matched-length rules' nets (tools/board/NetLengths).
 bool RunBoardTables(const TServiceCommand& Command, std::string& Reply);
 bool RunUpdateRotationOnSelectedComponents(const TServiceCommand& Command, std::string& Reply);
 bool RunConvertSelected(const TServiceCommand& Command, std::string& Reply);
