@@ -385,11 +385,11 @@ TPadLayerEditorForm::TPadLayerEditorForm(TComponent* AOwner, TPad& APad)
     : TServerDialog(AOwner), Pad(APad), Board(APad.Board) {
     SetName("PadLayerEditorForm");
     SetCaption("Pad Layer Editor");
-    SetBounds(0, 0, 780, 560);
+    SetBounds(0, 0, 800, 560);
     MainGrid = new TTreeList(this);
     MainGrid->SetName("MainGrid");
     MainGrid->SetParent(this);
-    MainGrid->SetBounds(8, 8, 764, 470);
+    MainGrid->SetBounds(8, 8, 784, 470);
     MainGrid->AutoSort = false;
     MainGrid->RowHeight = 20;
     struct TColumnDef {
@@ -400,8 +400,8 @@ TPadLayerEditorForm::TPadLayerEditorForm(TComponent* AOwner, TPad& APad)
     const TColumnDef Columns[] = {{"Column_Shape", "Shape", 90},          {"Column_XSize", "X Size", 70},
                                   {"Column_ImageX", "", 110},            {"Column_YSize", "Y Size ", 70},
                                   {"Column_ImageY", "", 110},            {"Column_LayerStackName", "Name", 110},
-                                  {"Column_LayerStackIndex", "Index", 44}, {"Column_LayerColor", "", 30},
-                                  {"Column_AbsoluteLayerName", "Name", 90}, {"Column_AbsoluteLayerIndex", "Index", 44}};
+                                  {"Column_LayerStackIndex", "Index", 52}, {"Column_LayerColor", "", 30},
+                                  {"Column_AbsoluteLayerName", "Name", 90}, {"Column_AbsoluteLayerIndex", "Index", 52}};
     for (const TColumnDef& C : Columns) {
         TTreeListColumn* Col = MainGrid->AddColumn(C.Caption, C.Width,
                                                    std::string(C.Name) == "Column_Shape" ? TTreeListColumnKind::ckPick

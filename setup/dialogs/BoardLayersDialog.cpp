@@ -10,6 +10,7 @@
 #include "model/board/Sheet.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Text.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/ImageList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/TreeList.h"
@@ -107,7 +108,7 @@ TLayerConfigurationForm::TLayerConfigurationForm(platform::TComponent* AOwner, T
     using namespace platform;
     SetName("LayerConfigurationForm");
     SetCaption("Board Layers");
-    SetBounds(0, 0, 1010, 640);
+    SetBounds(0, 0, 1030, 720);
     Colors_ImageList = new TImageList(this);
     Colors_ImageList->SetName("Colors_ImageList");
     Colors_ImageList->Width = 38;
@@ -130,11 +131,11 @@ TLayerConfigurationForm::TLayerConfigurationForm(platform::TComponent* AOwner, T
 
     Grid_SignalLayers = MakeGrid("Grid_SignalLayers", "Signal Layers (S)", false, 8, 8, 240, 330);
     Grid_InternalPlanes = MakeGrid("Grid_InternalPlanes", "Internal Planes (P)", false, 256, 8, 240, 330);
-    Grid_MechanicalLayers = MakeGrid("Grid_MechanicalLayers", "Mechanical Layers(M)", true, 504, 8, 496, 330);
+    Grid_MechanicalLayers = MakeGrid("Grid_MechanicalLayers", "Mechanical Layers(M)", true, 504, 8, 516, 330);
     Grid_MaskLayers = MakeGrid("Grid_MaskLayers", "Mask Layers (A)", false, 8, 372, 240, 100);
     Grid_SilkscreenLayers = MakeGrid("Grid_SilkscreenLayers", "Silkscreen Layers (K)", false, 8, 478, 240, 60);
     Grid_OtherLayers = MakeGrid("Grid_OtherLayers", "Other Layers (O)", false, 256, 372, 240, 100);
-    Grid_SystemLayers = MakeGrid("Grid_SystemLayers", "System Colors (Y)", false, 504, 372, 240, 220);
+    Grid_SystemLayers = MakeGrid("Grid_SystemLayers", "System Colors (Y)", false, 504, 372, 240, 300);
     for (Integer I = 1; I <= 7; ++I) AddLabel(this, "Label" + std::to_string(I), "", 0, 0, 10)->SetVisible(false);
 
     const auto Filter = [this](const char* Name, const char* Caption, Integer X) {
@@ -200,14 +201,13 @@ TTreeList* TLayerConfigurationForm::MakeGrid(const char* Name, const char* Title
     G->AutoSort = false;
     G->MultiSelect = true;
     G->Images = Colors_ImageList;
-    G->AddColumn(Title, Mechanical ? 150 : 130)->ReadOnly = !Mechanical;
+    G->AddColumn(Title, Mechanical ? 130 : 125)->ReadOnly = !Mechanical;
     G->AddColumn("", 46, TTreeListColumnKind::ckImage);
-    G->AddColumn("Show", 46, TTreeListColumnKind::ckCheck);
+    G->AddColumn("Show", 50, TTreeListColumnKind::ckCheck);
     if (Mechanical) {
-        G->AddColumn("Enable", 50, TTreeListColumnKind::ckCheck);
-        G->AddColumn("Single Layer Mode", 90, TTreeListColumnKind::ckCheck);
-        G->AddColumn("Linked To Sheet", 80, TTreeListColumnKind::ckCheck);
-        G->HeaderHeight = 32;
+        G->AddColumn("Enable", 56, TTreeListColumnKind::ckCheck);
+        G->AddColumn("Single Layer Mode", 120, TTreeListColumnKind::ckCheck);
+        G->AddColumn("Linked To Sheet", 104, TTreeListColumnKind::ckCheck);
     }
     G->OnEditing = [this](TTreeList*, TTreeListNode* Row, Integer Column, bool& Allow) {
         if (Column == ColColor) {
@@ -224,6 +224,14 @@ TTreeList* TLayerConfigurationForm::MakeGrid(const char* Name, const char* Title
     G->OnKeyDown = [this, G](TObject*, std::uint16_t& Key, TShiftState) { GridKey(G, Key); };
     G->OnCustomDrawCell = [this](TTreeList*, TTreeListCellDraw& Cell) {
         const TRowInfo* I = Info(Cell.Node);
+        // A row without a "Show" value has no check box there.
+        if (Cell.Column == ColShow && Cell.Node && Cell.Node->Values(ColShow).empty()) {
+            const HBRUSH B = CreateSolidBrush(ColorToRGB(clWindow));
+            FillRect(Cell.Dc, &Cell.Rect, B);
+            DeleteObject(B);
+            Cell.Done = true;
+            return;
+        }
         if (Cell.Selected && Cell.Column == ColName) return;
         if (I && !I->Active) {
             Cell.Color = static_cast<TColor>(DarkenRGB(ColorToRGB(clWindow), 25));

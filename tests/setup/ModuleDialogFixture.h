@@ -27,6 +27,8 @@ protected:
         Folder = platform::CreateTempFolder("setup-dialogs");
         setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(Folder).c_str(), 1);
         platform::ResetMessageService();
+        // Nobody answers a box here, also with a display (the pictures run under Xvfb).
+        platform::SetUnattended(true);
         trazelle::InitModuleUnits();
         platform::TModalScript::Instance().SetHeadless(true);
         Document = trazelle::CreateServerObject<trazelle::TPCBDocument>(nullptr, Folder + "\\Demo.PcbDoc", "PCB");
