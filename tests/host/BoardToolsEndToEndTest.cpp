@@ -3,6 +3,7 @@
 // their report and the aperture list are written beside the board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -63,4 +64,26 @@ TEST(BoardToolsEndToEnd, NetlistReAnnotationTeardropsAndAperturesOnTheDemoBoard)
     ASSERT_FALSE(Apertures.empty());
     EXPECT_EQ(Apertures[0].substr(0, 6), "D10   ");
     for (const std::string& L : Apertures) EXPECT_EQ(L[0], 'D') << L;
+}
+
+TEST(BoardToolsEndToEnd, PlacingFromAPickAndPlaceReportGivesTheSameReportAgain) {
+    TTempFolder Settings;
+    Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
+    const std::string Board = Settings.File("Demo.pcb");
+    std::filesystem::copy_file(std::string(TRAZELLE_MODULE_FOLDER) + "/demo/Demo.pcb", Board);
+    const TRun R = RunProgram(VEXLOR_REAL_HOST,
+                              {"--headless", Board, "--run", "PCB:ReportPickPlace|FileName=" + Settings.File("A.PIK"),
+                               "--run", "PCB:PlaceComponentsFromFile|Filename=" + Settings.File("A.PIK"), "--run",
+                               "PCB:ReportPickPlace|FileName=" + Settings.File("B.PIK")},
+                              "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) + " ");
+    EXPECT_EQ(R.Status, 0) << R.Output;
+    EXPECT_EQ(R.Output.find("Load File Name"), std::string::npos) << "the file named is read" << R.Output;
+    EXPECT_NE(R.Output.find("Placing components"), std::string::npos) << R.Output;
+    // Every component where it was (the report lists them in an order of its own).
+    std::vector<std::string> A = Lines(ReadFile(Settings.File("A.PIK")));
+    std::vector<std::string> B = Lines(ReadFile(Settings.File("B.PIK")));
+    EXPECT_GT(A.size(), 10u);
+    std::sort(A.begin(), A.end());
+    std::sort(B.begin(), B.end());
+    EXPECT_EQ(B, A);
 }
