@@ -12,6 +12,7 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Viaobj.h"
+#include "model/robots/Events.h"
 #include "platform/core/Text.h"
 #include "setup/dialogs/LayerDialogs.h"
 
@@ -757,17 +758,18 @@ void TLayerStackEditor::ApplyPlaneChanges() {
         TNet* New = dynamic_cast<TNet*>(Board.FindNetByName(Plane->NetName));
         if (New == Old) continue;
         std::vector<TPrimitive*> Polygons;
-        Board.ForEachObject(
-            [&](TPrimitive* P) {
-                if (P->Net == Old) Polygons.push_back(P);
-            },
-            ObjectBit(ePolyObject), LayerSet::Range(Id, Id), 0);
+        Board.ForEachPolygon([&](TPrimitive* P) {
+            // A polygon out of its net may still name it: only membership counts.
+            if (P->Layer == Id && (P->GetInNet() ? P->Net : nullptr) == Old) Polygons.push_back(P);
+        });
         for (TPrimitive* P : Polygons) {
+            // A link left to a net the polygon is no member of must not count as its net.
+            if (!P->GetInNet()) P->Net = nullptr;
             P->BeginModify();
-            if (Old) Old->RemovePrimitive(P);
-            P->Net = nullptr;
-            if (New) New->AddPrimitive(P);
+            DispatchPCBEvent(P, nullptr, TPCBEventCode::BeginModify, nullptr);
+            P->Net = New;
             P->EndModify();
+            DispatchPCBEvent(P, nullptr, TPCBEventCode::EndModify, nullptr);
         }
     }
 }
