@@ -13,6 +13,7 @@
 #include "editing/PlaceObject.h"
 #include "editing/TrackEditors.h"
 #include "editing/MeasureCommands.h"
+#include "editing/SelectionScopes.h"
 
 namespace trazelle {
 
@@ -22,6 +23,8 @@ TEditorHandleServices EditorHandles;
 
 void InstallEditingUnit() {
     CreateEditorTable();
+    // The selection scopes and the copper walks, under every other editing service.
+    InstallSelectionScopes();
     // The clipboard, deletion and jumps, under the choices installed next.
     InstallBoardClipboard();
     // The location and rectangle choices over the board editor's picks.
@@ -48,6 +51,7 @@ void FinalizeEditingUnit() {
     ResetHandleServices();
     ResetChooseServices();
     ResetBoardClipboard();
+    ResetSelectionScopes();
     FreeEditorTable();
 }
 
