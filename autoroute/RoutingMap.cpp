@@ -1,5 +1,6 @@
 #include "autoroute/RoutingMap.h"
 
+#include "autoroute/RouterObjects.h"
 #include "autoroute/RoutingLayers.h"
 
 #include <algorithm>
@@ -159,6 +160,8 @@ TZeltaMapVertex* TRoutingMap::AddVertex(Integer X, Integer Y, Integer Layer) {
 
 void TRoutingMap::RemoveVertex(TZeltaMapVertex* V) {
     if (Failed()) return;
+    if (V->EdgeCount > 0) DissolveVertex(V);
+    if (Failed()) return;
     if (V->EdgeCount > 0 || V->OffPlane) {
         Fail();
         return;
@@ -232,7 +235,10 @@ void TRoutingMap::AttachEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1, TZelt
         AttachOffPlaneEdge(Edge);
     } else {
         for (TZeltaMapVertex* V : {End0, End1}) {
-            // a second edge in one direction would break the ring's order
+            // a second edge in one direction would break the ring's order; a dissolution may
+            // close its hole with an edge through the vertex it removes, whose two edges in
+            // that line go with it
+            if (Dissolving) break;
             for (TZeltaMapEdge* R = V->FirstEdge; R; R = V->NextRingEdge(R))
                 if (R->DirectionAt(V) == Edge->DirectionAt(V)) {
                     Fail();
@@ -543,6 +549,186 @@ bool TRoutingMap::BuildLattice() {
     BuildLatticeRow(MaxY, Buffer);
     ClearEdgeQueue(FlipQueue);
     return !Failed();
+}
+
+// ---- Flips and vertex removal ---------------------------------------------------------------
+
+static BinaryAngle Turn(BinaryAngle From, BinaryAngle To) { return WrapBinaryAngle(std::int64_t{To} - From); }
+
+static bool NearHalfTurn(BinaryAngle A) { return BinaryAnglesEqual(A, HalfTurn); }
+
+static void DropEdge(TRoutingMap& Map, TZeltaMapEdge* E) {
+    Map.DetachEdge(E);
+    Map.DeleteEdge(E);
+}
+
+static TZeltaMapEdge* AddFreeEdgeBetween(TRoutingMap& Map, TZeltaMapVertex* A, TZeltaMapVertex* B) {
+    return Map.AddFreeEdge(A, B, DirectionBetween(A, B));
+}
+
+bool TRoutingMap::FlipIfBetter(TZeltaMapVertex* V, TZeltaMapEdge* E) {
+    if (Failed() || !E || E->IsObstacle() || V->EdgeCount < 2) return false;
+    TZeltaMapVertex* Vv = E->FarEnd(V);
+    TZeltaMapEdge* E2 = E->NextEdgeAt(V);
+    TZeltaMapVertex* M = E2->FarEnd(V);
+    if (IsOnBoundary(M) && IsOnBoundary(Vv)) return false;
+    TZeltaMapEdge* E3 = E2->NextEdgeAt(M);
+    if (E3->FarEnd(M) != Vv || E->PrevEdgeAt(Vv) != E3) {
+        // the ring holds two edges between one pair of vertices
+        if (!RemoveDuplicateEdge(E3, E) && !RemoveDuplicateEdge(E3, E2) && !RemoveDuplicateEdge(E, E2)) Fail();
+        return false;
+    }
+    if (E3->IsObstacle()) return false;
+    TZeltaMapEdge* E4 = E3->NextEdgeAt(M);
+    TZeltaMapVertex* W = E4->FarEnd(M);
+    TZeltaMapEdge* A = E3->PrevEdgeAt(Vv);
+    if (A->FarEnd(Vv) != W || W == V) return false;
+    const BinaryAngle AtM = Turn(E2->DirectionAt(M), E4->DirectionAt(M));
+    const BinaryAngle AtV = Turn(A->DirectionAt(Vv), E->DirectionAt(Vv));
+    const BinaryAngle AtW = Turn(E4->DirectionAt(W), A->DirectionAt(W));
+    const BinaryAngle AtOwn = Turn(E->DirectionAt(V), E2->DirectionAt(V));
+    if (AtM >= HalfTurn || AtV >= HalfTurn) return false;
+    if (std::int64_t{AtM} + AtV >= std::int64_t{AtW} + AtOwn) return false;
+    DropEdge(*this, E3);
+    AddFreeEdgeBetween(*this, V, W);
+    return true;
+}
+
+bool TRoutingMap::RemoveDuplicateEdge(TZeltaMapEdge* A, TZeltaMapEdge* B) {
+    const bool Same = (A->Vertices[0] == B->Vertices[0] && A->Vertices[1] == B->Vertices[1]) ||
+                      (A->Vertices[0] == B->Vertices[1] && A->Vertices[1] == B->Vertices[0]);
+    if (!Same) return false;
+    if (A->Vertices[0]->EdgeCount > 2 && A != B) {
+        if (A->IsObstacle() && B->IsObstacle()) {
+            Fail();
+        } else {
+            DropEdge(*this, A->IsObstacle() ? B : A);
+        }
+        return true;
+    }
+    if (B->Vertices[1] && B->Vertices[1]->EdgeCount < 3) RouterWarning(9564102);
+    Fail();
+    return true;
+}
+
+void TRoutingMap::DissolveVertex(TZeltaMapVertex* V) {
+    struct TScope {
+        bool& Flag;
+        bool Old;
+        explicit TScope(bool& F) : Flag(F), Old(F) { Flag = true; }
+        ~TScope() { Flag = Old; }
+    } Scope(Dissolving);
+    TZeltaMapEdge* E = V->FirstEdge;
+    // every round without a cut lets the ring go once more round; a ring that cannot shrink ends
+    // the work
+    Integer Idle = 0;
+    while (V->EdgeCount > 3 && !Failed()) {
+        if (Idle > 2 * V->EdgeCount) {
+            Fail();
+            return;
+        }
+        TZeltaMapVertex* W = E->FarEnd(V);
+        TZeltaMapEdge* P = E->PrevEdgeAt(V);
+        TZeltaMapEdge* N = E->NextEdgeAt(V);
+        const BinaryAngle AtW = Turn(E->PrevEdgeAt(W)->DirectionAt(W), E->NextEdgeAt(W)->DirectionAt(W));
+        if (E->IsObstacle() || AtW >= HalfTurn || NearHalfTurn(AtW)) {
+            E = N;
+            ++Idle;
+            continue;
+        }
+        const BinaryAngle AtV = Turn(P->DirectionAt(V), N->DirectionAt(V));
+        if ((AtV < HalfTurn && !NearHalfTurn(AtV)) || (NearHalfTurn(AtV) && V->EdgeCount < 5)) {
+            TZeltaMapVertex* A = P->FarEnd(V);
+            TZeltaMapVertex* B = N->FarEnd(V);
+            DropEdge(*this, E);
+            if (!FindRingEdge(A, B)) AddFreeEdgeBetween(*this, A, B);
+            Idle = 0;
+        } else {
+            ++Idle;
+        }
+        E = N;
+    }
+    if (Failed()) return;
+    if (V->EdgeCount == 3) {
+        for (Integer I = 0; I < 3; ++I) {
+            TZeltaMapEdge* R = V->FirstEdge;
+            if (R->IsObstacle()) {
+                Fail();
+                return;
+            }
+            TZeltaMapVertex* Far = R->FarEnd(V);
+            if (TZeltaMapEdge* Q = R->NextEdgeAt(Far); Q && Q != R) PushEdgeUnique(FlipQueue, Q);
+            DropEdge(*this, R);
+        }
+        return;
+    }
+    if (V->EdgeCount != 1) RouterWarning(9508004);
+    while (TZeltaMapEdge* R = V->FirstEdge) {
+        if (R->IsObstacle()) {
+            RouterWarning(9508002);
+            Fail();
+            return;
+        }
+        TZeltaMapVertex* Far = R->FarEnd(V);
+        DropEdge(*this, R);
+        if (Far->EdgeCount == 1) RouterWarning(9508005);
+    }
+}
+
+void TRoutingMap::RemoveLatticeVertex(TZeltaMapVertex* V) {
+    if (Failed()) return;
+    V->Flags &= ~vfLattice;
+    std::vector<TZeltaMapEdge*> OffPlaneEdges;
+    for (TEdgeNode* N = V->OffPlane; N; N = N->Next) OffPlaneEdges.push_back(N->Edge);
+    for (TZeltaMapEdge* E : OffPlaneEdges) {
+        if (E->IsObstacle()) continue;
+        TZeltaMapVertex* Other = E->FarEnd(V);
+        DropEdge(*this, E);
+        if (Other != V && Other->IsLattice()) RemoveLatticeVertex(Other);
+    }
+    bool Holds = false;
+    for (TZeltaMapEdge* E = V->FirstEdge; E; E = V->NextRingEdge(E)) Holds = Holds || E->IsObstacle();
+    for (TEdgeNode* N = V->OffPlane; N; N = N->Next) Holds = Holds || N->Edge->IsObstacle();
+    if (Holds) {
+        if (V->EdgeCount < 2) RouterWarning(9509108);
+        return;
+    }
+    RemoveVertex(V);
+}
+
+void TRoutingMap::ProcessFlipQueues() {
+    while ((!FlipQueue.Empty() || !LatticeQueue.Empty()) && !Failed()) {
+        while (!FlipQueue.Empty() && !Failed()) {
+            TZeltaMapEdge* E = PopEdge(FlipQueue);
+            if (E->IsDetached()) continue;
+            if (E->Vertices[0]->IsLattice() != E->Vertices[1]->IsLattice()) PushEdgeUnique(LatticeQueue, E);
+            if (NoFlip) continue;
+            TZeltaMapVertex* A = E->Vertices[0];
+            TZeltaMapVertex* B = E->Vertices[1];
+            if (FlipIfBetter(A, E)) continue;
+            if (!E->IsDetached() && FlipIfBetter(A, E->PrevEdgeAt(A))) continue;
+            if (!E->IsDetached() && FlipIfBetter(B, E)) continue;
+            if (!E->IsDetached()) FlipIfBetter(B, E->PrevEdgeAt(B));
+        }
+        while (!LatticeQueue.Empty() && !Failed()) {
+            TZeltaMapEdge* E = PopEdge(LatticeQueue);
+            if (E->IsDetached()) {
+                Fail();
+                return;
+            }
+            TZeltaMapVertex* Lattice = E->Vertices[0]->IsLattice() ? E->Vertices[0] : E->Vertices[1];
+            TZeltaMapVertex* Other = E->FarEnd(Lattice);
+            if (Other->IsLattice() || IsOnBoundary(Lattice)) continue;
+            // the clearance reach of the obstacles at the other end
+            Integer Reach = 0;
+            bool Obstacle = false;
+            for (TZeltaMapEdge* R = Other->FirstEdge; R; R = Other->NextRingEdge(R))
+                if (R->IsObstacle()) Reach = std::max(Reach, R->HalfWidth), Obstacle = true;
+            for (TEdgeNode* N = Other->OffPlane; N; N = N->Next)
+                if (N->Edge->IsObstacle()) Reach = std::max(Reach, N->Edge->HalfWidth), Obstacle = true;
+            if (Obstacle && E->GetLength() < LatticeKeepOut + Reach) RemoveLatticeVertex(Lattice);
+        }
+    }
 }
 
 void TRoutingMap::AllocConnectionMapRecords(Integer Count) {

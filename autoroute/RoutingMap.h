@@ -250,6 +250,21 @@ public:
     void BuildLatticeRow(Integer Y, std::array<TZeltaMapVertex*, MapLayerIdCount>& Below);
     void AddLatticePoint(Integer X, Integer Y, std::array<TZeltaMapVertex*, MapLayerIdCount>& Buffer);
 
+    // ---- flips and vertex removal ----
+    // the least distance of a lattice vertex from an obstacle end, beside the obstacle's half
+    // width (the via keep-out)
+    Integer LatticeKeepOut = 0;
+    // Works off the flip queue and then the lattice queue until both are empty or the map failed.
+    void ProcessFlipQueues();
+    // Gives the quadrilateral of the triangle beside the ring edge at V and its neighbour the
+    // better diagonal; true when it flipped.
+    bool FlipIfBetter(TZeltaMapVertex* V, TZeltaMapEdge* E);
+    bool RemoveDuplicateEdge(TZeltaMapEdge* A, TZeltaMapEdge* B);
+    // Removes the vertex's ring edges and closes the hole with free edges.
+    void DissolveVertex(TZeltaMapVertex* V);
+    // Removes a lattice vertex with its lattice column on the other layers.
+    void RemoveLatticeVertex(TZeltaMapVertex* V);
+
     // One record per connection 1 .. Count.
     void AllocConnectionMapRecords(Integer Count);
     // Frees the cells, every object and the heap; the counts go back to 0.
@@ -264,6 +279,7 @@ private:
     void CellRange(const TZeltaMapEdge* Edge, Integer& C0, Integer& R0, Integer& C1, Integer& R1) const;
 
     Cardinal OwnFlags = 0;
+    bool Dissolving = false;
     TRouterHeap* MapHeap = nullptr;
     TEdgeNode* FreeNodes = nullptr;
     TZeltaMapObject* Vertices = nullptr;

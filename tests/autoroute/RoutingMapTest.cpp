@@ -239,3 +239,87 @@ TEST(RoutingMapStress, RandomEdgesKeepTheRingsSound) {
 
 }  // namespace
 }  // namespace trazelle::autoroute
+
+namespace trazelle::autoroute {
+namespace {
+
+TEST(RoutingMapFlips, TheBetterDiagonalWinsAndTheRimStays) {
+    struct TCase {
+        Integer Half;  // half the width of the kite across the diagonal m-v
+        bool OnRim;
+        bool Flips;
+    };
+    for (const TCase C : {TCase{3, false, true}, TCase{30, false, false}, TCase{3, true, false}}) {
+        TRoutingMap Map;
+        Frame(Map, 0, 0, 1000, 1000, 10);
+        const Integer Cx = 500, Cy = C.OnRim ? 0 : 500;
+        TZeltaMapVertex* M = Map.AddVertex(Cx, Cy + 10, 1);
+        TZeltaMapVertex* V = Map.AddVertex(Cx, C.OnRim ? 1000 : Cy - 10, 1);
+        if (C.OnRim) M = Map.AddVertex(Cx, 0, 1);
+        TZeltaMapVertex* A = Map.AddVertex(Cx - C.Half, Cy, 1);
+        TZeltaMapVertex* W = Map.AddVertex(Cx + C.Half, Cy, 1);
+        const auto Join = [&](TZeltaMapVertex* P, TZeltaMapVertex* Q) {
+            return Map.AddFreeEdge(P, Q, AngleOfVector(double(Q->X) - P->X, double(Q->Y) - P->Y));
+        };
+        TZeltaMapEdge* E = Join(A, V);
+        Join(A, M);
+        Join(M, V);
+        Join(M, W);
+        Join(V, W);
+        EXPECT_EQ(Map.FlipIfBetter(A, E), C.Flips) << C.Half;
+        EXPECT_EQ(Map.FindRingEdge(A, W) != nullptr, C.Flips);
+        EXPECT_EQ(Map.FindRingEdge(M, V) == nullptr, C.Flips);
+        EXPECT_FALSE(Map.Failed());
+        EXPECT_EQ(Faults(Map), "");
+    }
+}
+
+TEST(RoutingMapFlips, DissolvedLatticeVerticesLeaveTriangles) {
+    TRoutingMap Map;
+    Frame(Map, 0, 0, 10000000, 10000000, 200000);
+    Map.MapPitch = 1000000;
+    ASSERT_TRUE(Map.BuildLattice());
+    Map.Triangulated = true;
+    std::mt19937 Random(7);
+    for (Integer I = 0; I < 20; ++I) {
+        const Integer X = 1000000 * Integer(2 + Random() % 7), Y = 1000000 * Integer(2 + Random() % 7);
+        if (TZeltaMapVertex* V = Map.FindObjectAt(X, Y, 1)) {
+            Map.RemoveVertex(V);
+            ASSERT_FALSE(Map.Failed()) << "dissolve " << X << " " << Y;
+            ASSERT_EQ(Faults(Map), "") << "dissolve " << X << " " << Y;
+            Map.ProcessFlipQueues();
+            ASSERT_FALSE(Map.Failed());
+            EXPECT_EQ(Map.FindObjectAt(X, Y, 1), nullptr);
+        }
+    }
+    EXPECT_EQ(Faults(Map), "");
+}
+
+TEST(RoutingMapFlips, LatticeColumnGoesNearAnObstacle) {
+    TRoutingMap Map;
+    Frame(Map, 0, 0, 10000000, 10000000, 200000, {1, 32});
+    Map.MapPitch = 1000000;
+    ASSERT_TRUE(Map.BuildLattice());
+    Map.Triangulated = true;
+    Map.LatticeKeepOut = 300000;
+    // a point obstacle inside the triangle next to the lattice point (3e6, 3e6)
+    TZeltaMapVertex* L1 = Map.FindObjectAt(3000000, 3000000, 1);
+    TZeltaMapVertex* L32 = Map.FindObjectAt(3000000, 3000000, 32);
+    TZeltaMapVertex* P = Map.AddVertex(3100000, 2900000, 1);
+    TZeltaMapEdge* Pad = Map.NewPrimitiveEdge(nullptr, 0, kbObstacle, 0, 50000, P, P);
+    Map.AttachEdge(P, P, Pad);
+    Map.RegisterEdgeInCells(Pad, 1, 0);
+    // the edge from the obstacle to the lattice point is queued for a flip test; the lattice
+    // test behind it finds the point too near
+    Map.NoFlip = true;
+    TZeltaMapEdge* Near = Map.AddFreeEdge(L1, P, AngleOfVector(100000, -100000));
+    ASSERT_NE(Near, nullptr);
+    Map.ProcessFlipQueues();
+    EXPECT_FALSE(Map.Failed());
+    EXPECT_EQ(Map.FindObjectAt(3000000, 3000000, 1), nullptr);
+    EXPECT_EQ(Map.FindObjectAt(3000000, 3000000, 32), nullptr);
+    (void)L32;
+}
+
+}  // namespace
+}  // namespace trazelle::autoroute
