@@ -1,0 +1,863 @@
+#include "autoroute/RoutingMap.h"
+
+#include "autoroute/RouterObjects.h"
+#include "autoroute/RoutingLayers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <unordered_set>
+
+namespace trazelle::autoroute {
+
+// ---- Objects ---------------------------------------------------------------------------------
+
+bool TZeltaMapEdge::IsOffPlane() const {
+    return Vertices[0] == Vertices[1] || Vertices[0]->Layer != Vertices[1]->Layer ||
+           (Vertices[0]->X == Vertices[1]->X && Vertices[0]->Y == Vertices[1]->Y);
+}
+
+Integer TZeltaMapEdge::GetLength() const {
+    const double DX = double(Vertices[1]->X) - Vertices[0]->X;
+    const double DY = double(Vertices[1]->Y) - Vertices[0]->Y;
+    return static_cast<Integer>(std::sqrt(DX * DX + DY * DY));
+}
+
+TZeltaMapEdge* TZeltaMapVertex::GetEdge(Integer N) const {
+    if (N < 0 || N >= EdgeCount) return nullptr;
+    TZeltaMapEdge* E = FirstEdge;
+    for (Integer I = 0; I < N; ++I) E = E->NextEdgeAt(this);
+    return E;
+}
+
+TZeltaMapEdge* TZeltaMapVertex::NextRingEdge(const TZeltaMapEdge* Edge) const {
+    TZeltaMapEdge* N = Edge->NextEdgeAt(this);
+    return N == FirstEdge ? nullptr : N;
+}
+
+void TZeltaMapVertex::InsertRingEdge(TZeltaMapEdge* Edge) {
+    const Integer K = Edge->EndIndexOf(this);
+    const BinaryAngle D = Edge->DirectionFrom(K);
+    ++EdgeCount;
+    if (!FirstEdge) {
+        FirstEdge = Edge;
+        Edge->Next[K] = Edge->Prev[K] = Edge;
+        return;
+    }
+    TZeltaMapEdge* A = FirstEdge;
+    TZeltaMapEdge* B = A->NextEdgeAt(this);
+    while (B != FirstEdge && !(D >= A->DirectionAt(this) && D <= B->DirectionAt(this))) {
+        A = B;
+        B = B->NextEdgeAt(this);
+    }
+    A->Next[A->EndIndexOf(this)] = Edge;
+    B->Prev[B->EndIndexOf(this)] = Edge;
+    Edge->Prev[K] = A;
+    Edge->Next[K] = B;
+    if (FirstEdge->DirectionAt(this) >= D && B == FirstEdge) FirstEdge = Edge;
+}
+
+void TZeltaMapVertex::RemoveRingEdge(TZeltaMapEdge* Edge) {
+    if (!FirstEdge) return;
+    const Integer K = Edge->EndIndexOf(this);
+    if (EdgeCount == 1) {
+        FirstEdge = nullptr;
+    } else {
+        TZeltaMapEdge* P = Edge->Prev[K];
+        TZeltaMapEdge* N = Edge->Next[K];
+        P->Next[P->EndIndexOf(this)] = N;
+        N->Prev[N->EndIndexOf(this)] = P;
+        if (FirstEdge == Edge) FirstEdge = N;
+    }
+    Edge->Next[K] = Edge->Prev[K] = nullptr;
+    --EdgeCount;
+}
+
+bool TZeltaMapVertex::HasOffPlaneEdge(const TZeltaMapEdge* Edge) const {
+    for (TEdgeNode* N = OffPlane; N; N = N->Next)
+        if (N->Edge == Edge) return true;
+    return false;
+}
+
+// ---- The map ---------------------------------------------------------------------------------
+
+TRoutingMap::TRoutingMap() = default;
+
+TRoutingMap::~TRoutingMap() { Clear(); }
+
+void TRoutingMap::Link(TZeltaMapObject*& List, TZeltaMapObject* Object) {
+    Object->PrevInList = nullptr;
+    Object->NextInList = List;
+    if (List) List->PrevInList = Object;
+    List = Object;
+}
+
+void TRoutingMap::Unlink(TZeltaMapObject*& List, TZeltaMapObject* Object) {
+    if (Object->PrevInList)
+        Object->PrevInList->NextInList = Object->NextInList;
+    else
+        List = Object->NextInList;
+    if (Object->NextInList) Object->NextInList->PrevInList = Object->PrevInList;
+    Object->NextInList = Object->PrevInList = nullptr;
+}
+
+Integer TRoutingMap::WidthClassOf(double Width) const {
+    if (!Widths) return 0;
+    return Widths->Index(static_cast<Integer>(std::min(Width, 2147483647.0)));
+}
+
+void TRoutingMap::CellIndexOf(Integer X, Integer Y, Integer& Column, Integer& Row) const {
+    const std::int64_t C = CellWidth > 0 ? (std::int64_t{X} - MinX) / CellWidth : 0;
+    const std::int64_t R = CellHeight > 0 ? (std::int64_t{Y} - MinY) / CellHeight : 0;
+    Column = static_cast<Integer>(std::clamp<std::int64_t>(C, 0, std::max(ColumnCount - 1, 0)));
+    Row = static_cast<Integer>(std::clamp<std::int64_t>(R, 0, std::max(RowCount - 1, 0)));
+}
+
+TMapCell* TRoutingMap::GetCell(Integer Column, Integer Row, Integer Layer) const {
+    if (!HasCells(Layer) || Column < 0 || Row < 0 || Column >= ColumnCount || Row >= RowCount) return nullptr;
+    return const_cast<TMapCell*>(&Cells[Layer][std::size_t(Column) * RowCount + Row]);
+}
+
+TMapCell* TRoutingMap::CellAt(Integer X, Integer Y, Integer Layer) const {
+    Integer C, R;
+    CellIndexOf(X, Y, C, R);
+    return GetCell(C, R, Layer);
+}
+
+void TRoutingMap::ForEachCell(Integer Layer, const std::function<void(TMapCell&)>& Callback) {
+    if (!HasCells(Layer)) return;
+    for (TMapCell& Cell : Cells[Layer]) {
+        if (*AbortFlags) return;
+        Callback(Cell);
+    }
+}
+
+void TRoutingMap::BuildCells() {
+    // each axis at most 100 cells: the size grows by half until it fits
+    auto Size = [](Integer Start, Integer Extent) {
+        std::int64_t S = std::max<std::int64_t>(Start, 1);
+        while (std::int64_t{Extent} / S >= MaxCellsPerAxis) S = S * 3 / 2;
+        return static_cast<Integer>(S);
+    };
+    CellWidth = Size(7 * RoutingPitch, MaxX - MinX);
+    ColumnCount = (MaxX - MinX) / CellWidth + 1;
+    CellHeight = Size(5 * RoutingPitch, MaxY - MinY);
+    RowCount = (MaxY - MinY) / CellHeight + 1;
+    for (Byte L : Layers) Cells[L].assign(std::size_t(ColumnCount) * RowCount, TMapCell{});
+}
+
+TZeltaMapVertex* TRoutingMap::AddVertex(Integer X, Integer Y, Integer Layer) {
+    if (!MapHeap) MapHeap = CreateRouterHeap();
+    auto* V = new (AllocRouterBlock(MapHeap, sizeof(TZeltaMapVertex))) TZeltaMapVertex;
+    V->X = X;
+    V->Y = Y;
+    V->Layer = static_cast<Byte>(Layer);
+    if (TMapCell* Cell = CellAt(X, Y, Layer)) Cell->Vertices.push_back(V);
+    Link(Vertices, V);
+    ++VertexTotal;
+    return V;
+}
+
+void TRoutingMap::RemoveVertex(TZeltaMapVertex* V) {
+    if (Failed()) return;
+    if (V->EdgeCount > 0) DissolveVertex(V);
+    if (Failed()) return;
+    if (V->EdgeCount > 0 || V->OffPlane) {
+        Fail();
+        return;
+    }
+    if (TMapCell* Cell = CellAt(V->X, V->Y, V->Layer)) std::erase(Cell->Vertices, V);
+    Unlink(Vertices, V);
+    --VertexTotal;
+    V->~TZeltaMapVertex();
+}
+
+TZeltaMapVertex* TRoutingMap::FindObjectAt(Integer X, Integer Y, Integer Layer) const {
+    if (TMapCell* Cell = CellAt(X, Y, Layer))
+        for (TZeltaMapVertex* V : Cell->Vertices)
+            if (V->X == X && V->Y == Y && V->Layer == Layer) return V;
+    return nullptr;
+}
+
+TZeltaMapEdge* TRoutingMap::NewEdge() {
+    if (!MapHeap) MapHeap = CreateRouterHeap();
+    auto* E = new (AllocRouterBlock(MapHeap, sizeof(TZeltaMapEdge))) TZeltaMapEdge;
+    Link(Edges, E);
+    ++EdgeTotal;
+    return E;
+}
+
+static BinaryAngle DirectionBetween(const TZeltaMapVertex* A, const TZeltaMapVertex* B) {
+    if (A->X == B->X && A->Y == B->Y) return 0;
+    return AngleOfVector(double(B->X) - A->X, double(B->Y) - A->Y);
+}
+
+TZeltaMapEdge* TRoutingMap::NewPrimitiveEdge(TZeltaPrimitive* Primitive, Integer Index, Word KindBits, Word Flags,
+                                             Integer HalfWidth, TZeltaMapVertex* End1, TZeltaMapVertex* End0) {
+    TZeltaMapEdge* E = NewEdge();
+    E->Primitive = Primitive;
+    E->Index = static_cast<Word>(Index);
+    E->KindBits = KindBits;
+    E->Flags = Flags | efObstacle;
+    E->HalfWidth = HalfWidth;
+    E->Vertices[0] = End0;
+    E->Vertices[1] = End1;
+    E->Direction = DirectionBetween(End0, End1);
+    return E;
+}
+
+TZeltaMapEdge* TRoutingMap::NewFreeEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1) {
+    TZeltaMapEdge* E = NewEdge();
+    E->Vertices[0] = End0;
+    E->Vertices[1] = End1;
+    return E;
+}
+
+TZeltaMapEdge* TRoutingMap::AddFreeEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1, BinaryAngle Direction) {
+    if (Failed()) return nullptr;
+    TZeltaMapEdge* E = NewFreeEdge(End0, End1);
+    E->Direction = WrapBinaryAngle(Direction);
+    AttachEdge(End0, End1, E);
+    if (Triangulated) PushEdgeUnique(FlipQueue, E);
+    return E;
+}
+
+static void MarkChanged(TZeltaMapEdge* E) {
+    if (E) E->Flags |= efChanged;
+}
+
+void TRoutingMap::AttachEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1, TZeltaMapEdge* Edge) {
+    if (Failed()) return;
+    Edge->Flags |= efChanged | efPotentialViasStale;
+    Edge->Vertices[0] = End0;
+    Edge->Vertices[1] = End1;
+    if (Edge->IsOffPlane()) {
+        AttachOffPlaneEdge(Edge);
+    } else {
+        for (TZeltaMapVertex* V : {End0, End1}) {
+            // a second edge in one direction would break the ring's order; a dissolution may
+            // close its hole with an edge through the vertex it removes, whose two edges in
+            // that line go with it
+            if (Dissolving) break;
+            for (TZeltaMapEdge* R = V->FirstEdge; R; R = V->NextRingEdge(R))
+                if (R->DirectionAt(V) == Edge->DirectionAt(V)) {
+                    Fail();
+                    Edge->Vertices[0] = Edge->Vertices[1] = nullptr;
+                    return;
+                }
+        }
+        for (TZeltaMapVertex* V : {End0, End1}) {
+            V->InsertRingEdge(Edge);
+            V->Flags |= vfChanged;
+            V->BackEdge = nullptr;
+            MarkChanged(Edge->NextEdgeAt(V));
+            MarkChanged(Edge->PrevEdgeAt(V));
+        }
+    }
+    if (Edge->IsObstacle()) {
+        TouchVertex(End0);
+        if (End1 != End0) TouchVertex(End1);
+    }
+}
+
+void TRoutingMap::AttachOffPlaneEdge(TZeltaMapEdge* Edge) {
+    for (Integer K = 0; K < 2; ++K) {
+        TZeltaMapVertex* V = Edge->Vertices[K];
+        if (K == 1 && V == Edge->Vertices[0]) break;
+        TEdgeNode* N = NewEdgeNode();
+        N->Edge = Edge;
+        N->Next = V->OffPlane;
+        V->OffPlane = N;
+        V->Flags |= vfChanged;
+    }
+}
+
+bool TRoutingMap::OffPlaneRemove(TZeltaMapVertex* V, const TZeltaMapEdge* Edge) {
+    for (TEdgeNode** P = &V->OffPlane; *P; P = &(*P)->Next)
+        if ((*P)->Edge == Edge) {
+            TEdgeNode* N = *P;
+            *P = N->Next;
+            ReleaseEdgeNode(N);
+            return true;
+        }
+    return false;
+}
+
+void TRoutingMap::DetachEdge(TZeltaMapEdge* Edge) {
+    if (Edge->IsDetached()) return;
+    Edge->Flags &= ~efPotentialViasStale;
+    for (Integer K = 0; K < 2; ++K) {
+        TZeltaMapVertex* V = Edge->Vertices[K];
+        if (K == 1 && V == Edge->Vertices[0]) break;
+        if (!OffPlaneRemove(V, Edge)) {
+            if (Edge->Next[K]) {
+                MarkChanged(Edge->Next[K]);
+                MarkChanged(Edge->Prev[K]);
+                V->RemoveRingEdge(Edge);
+            }
+        }
+        V->Flags |= vfChanged;
+    }
+    if (Edge->IsObstacle()) {
+        TouchVertex(Edge->Vertices[0]);
+        if (Edge->Vertices[1] != Edge->Vertices[0]) TouchVertex(Edge->Vertices[1]);
+    }
+}
+
+void TRoutingMap::DeleteEdge(TZeltaMapEdge* Edge) {
+    while (TZeltaMapPotentialVia* P = Edge->PotentialVias) DeletePotentialVia(P);
+    RemoveEdgeFromQueue(FlipQueue, Edge);
+    RemoveEdgeFromQueue(LatticeQueue, Edge);
+    RemoveEdgeFromQueue(SpareViaQueue, Edge);
+    RemoveEdgeFromQueue(BlockedEdges, Edge);
+    Unlink(Edges, Edge);
+    --EdgeTotal;
+    Edge->Vertices[0] = Edge->Vertices[1] = nullptr;
+}
+
+void TRoutingMap::CellRange(const TZeltaMapEdge* Edge, Integer& C0, Integer& R0, Integer& C1, Integer& R1) const {
+    const TZeltaMapVertex* A = Edge->Vertices[0];
+    const TZeltaMapVertex* B = Edge->Vertices[1];
+    const auto Clip = [](std::int64_t V) {
+        return static_cast<Integer>(std::clamp<std::int64_t>(V, -2147483647 - 1, 2147483647));
+    };
+    const Integer H = std::max(Edge->HalfWidth, 0);
+    CellIndexOf(Clip(std::int64_t{std::min(A->X, B->X)} - H), Clip(std::int64_t{std::min(A->Y, B->Y)} - H), C0, R0);
+    CellIndexOf(Clip(std::int64_t{std::max(A->X, B->X)} + H), Clip(std::int64_t{std::max(A->Y, B->Y)} + H), C1, R1);
+}
+
+void TRoutingMap::RegisterEdgeInCells(TZeltaMapEdge* Edge, Integer Layer, Integer Mode) {
+    if (!HasCells(Layer) || Edge->IsDetached()) return;
+    Integer C0, R0, C1, R1;
+    CellRange(Edge, C0, R0, C1, R1);
+    for (Integer C = C0; C <= C1; ++C)
+        for (Integer R = R0; R <= R1; ++R) {
+            std::vector<TZeltaMapEdge*>& List = GetCell(C, R, Layer)->Edges;
+            if (Mode == 0)
+                List.push_back(Edge);
+            else if (auto It = std::find(List.begin(), List.end(), Edge); It != List.end())
+                List.erase(It);
+        }
+}
+
+TZeltaMapEdge* TRoutingMap::FindRingEdge(const TZeltaMapVertex* V, const TZeltaMapVertex* Other) const {
+    for (TZeltaMapEdge* E = V->FirstEdge; E; E = V->NextRingEdge(E))
+        if (E->FarEnd(V) == Other) return E;
+    return nullptr;
+}
+
+TZeltaMapEdge* TRoutingMap::FindOffPlaneEdge(const TZeltaMapVertex* V, const TZeltaMapVertex* Other) const {
+    for (TEdgeNode* N = V->OffPlane; N; N = N->Next)
+        if (N->Edge->FarEnd(V) == Other) return N->Edge;
+    return nullptr;
+}
+
+TZeltaMapEdge* TRoutingMap::FindWedgeEdge(const TZeltaMapVertex* V, BinaryAngle Direction,
+                                          const TZeltaMapVertex* Target) const {
+    if (Target) Direction = DirectionBetween(V, Target);
+    Direction = WrapBinaryAngle(Direction);
+    if (V->EdgeCount == 0) return nullptr;
+    if (V->EdgeCount == 1) return V->FirstEdge;
+    // the edge E with the direction in [dir(E), dir(next E)), turning counter-clockwise
+    TZeltaMapEdge* E = V->FirstEdge;
+    for (Integer I = 0; I < V->EdgeCount; ++I, E = E->NextEdgeAt(V)) {
+        const BinaryAngle A = E->DirectionAt(V);
+        const BinaryAngle B = E->NextEdgeAt(V)->DirectionAt(V);
+        const BinaryAngle Span = WrapBinaryAngle(std::int64_t{B} - A);
+        const BinaryAngle Off = WrapBinaryAngle(std::int64_t{Direction} - A);
+        if (Off == 0 || Off < Span || Span == 0) return E;
+    }
+    return nullptr;
+}
+
+void TRoutingMap::TouchVertex(TZeltaMapVertex* V) {
+    V->Flags |= vfChanged;
+    bool Fixed = false;
+    const auto Judge = [&](TZeltaMapEdge* E) {
+        if (E->IsObstacle() && ((E->KindBits & kbFixed) || (E->KindBits & kbPushBlocked) == kbPushBlocked))
+            Fixed = true;
+    };
+    for (TZeltaMapEdge* E = V->FirstEdge; E; E = V->NextRingEdge(E)) {
+        E->Flags |= efChanged;
+        for (TZeltaMapEdge* P : {E->Prev[0], E->Prev[1]})
+            if (P) {
+                P->Flags |= efChanged;
+                if (P->Vertices[0]) P->Vertices[0]->Flags |= vfChanged;
+            }
+        Judge(E);
+    }
+    for (TEdgeNode* N = V->OffPlane; N; N = N->Next) Judge(N->Edge);
+    if (Fixed)
+        V->Flags |= vfFixed;
+    else
+        V->Flags &= ~vfFixed;
+}
+
+bool TRoutingMap::IsOnBoundary(const TZeltaMapVertex* V) const {
+    return V->X == MinX || V->X == MaxX || V->Y == MinY || V->Y == MaxY;
+}
+
+TZeltaMapPotentialVia* TRoutingMap::AddPotentialVia(TZeltaMapEdge* Edge0, TZeltaMapEdge* Edge1) {
+    if (!MapHeap) MapHeap = CreateRouterHeap();
+    auto* P = new (AllocRouterBlock(MapHeap, sizeof(TZeltaMapPotentialVia))) TZeltaMapPotentialVia;
+    P->Edges[0] = Edge0;
+    P->Edges[1] = Edge1;
+    P->NextOf[0] = Edge0->PotentialVias;
+    Edge0->PotentialVias = P;
+    P->NextOf[1] = Edge1->PotentialVias;
+    Edge1->PotentialVias = P;
+    Link(PotentialVias, P);
+    return P;
+}
+
+void TRoutingMap::DeletePotentialVia(TZeltaMapPotentialVia* Via) {
+    for (Integer K = 0; K < 2; ++K) {
+        TZeltaMapEdge* E = Via->Edges[K];
+        for (TZeltaMapPotentialVia** P = &E->PotentialVias; *P;) {
+            TZeltaMapPotentialVia* Cur = *P;
+            const Integer Side = Cur->Edges[0] == E ? 0 : 1;
+            if (Cur == Via) {
+                *P = Cur->NextOf[Side];
+                break;
+            }
+            P = &Cur->NextOf[Side];
+        }
+    }
+    Unlink(PotentialVias, Via);
+    Via->Edges[0] = Via->Edges[1] = nullptr;
+}
+
+// ---- Queues ----------------------------------------------------------------------------------
+
+TEdgeNode* TRoutingMap::NewEdgeNode() {
+    if (TEdgeNode* N = FreeNodes) {
+        FreeNodes = N->Next;
+        *N = TEdgeNode{};
+        return N;
+    }
+    if (!MapHeap) MapHeap = CreateRouterHeap();
+    return new (AllocRouterBlock(MapHeap, sizeof(TEdgeNode))) TEdgeNode;
+}
+
+void TRoutingMap::ReleaseEdgeNode(TEdgeNode* Node) {
+    Node->Edge = nullptr;
+    Node->Next = FreeNodes;
+    FreeNodes = Node;
+}
+
+bool TRoutingMap::PushEdgeUnique(TEdgeQueue& Queue, TZeltaMapEdge* Edge) {
+    for (TEdgeNode* N = Queue.Head; N; N = N->Next)
+        if (N->Edge == Edge) return false;
+    TEdgeNode* N = NewEdgeNode();
+    N->Edge = Edge;
+    N->Next = Queue.Head;
+    Queue.Head = N;
+    return true;
+}
+
+bool TRoutingMap::RemoveEdgeFromQueue(TEdgeQueue& Queue, const TZeltaMapEdge* Edge) {
+    bool Found = false;
+    for (TEdgeNode** P = &Queue.Head; *P;) {
+        if ((*P)->Edge == Edge) {
+            TEdgeNode* N = *P;
+            *P = N->Next;
+            ReleaseEdgeNode(N);
+            Found = true;
+        } else {
+            P = &(*P)->Next;
+        }
+    }
+    return Found;
+}
+
+TZeltaMapEdge* TRoutingMap::PopEdge(TEdgeQueue& Queue) {
+    TEdgeNode* N = Queue.Head;
+    if (!N) return nullptr;
+    TZeltaMapEdge* E = N->Edge;
+    Queue.Head = N->Next;
+    ReleaseEdgeNode(N);
+    return E;
+}
+
+void TRoutingMap::ClearEdgeQueue(TEdgeQueue& Queue) {
+    while (Queue.Head) PopEdge(Queue);
+}
+
+// ---- Lattice ---------------------------------------------------------------------------------
+
+void TRoutingMap::AddLatticePoint(Integer X, Integer Y, std::array<TZeltaMapVertex*, MapLayerIdCount>& Buffer) {
+    const bool OnRim = X == MinX || X == MaxX || Y == MinY || Y == MaxY;
+    TZeltaMapVertex* Previous = nullptr;
+    for (Byte L : Layers) {
+        TZeltaMapVertex* V = AddVertex(X, Y, L);
+        V->Flags |= vfLattice;
+        TZeltaMapVertex* W = Buffer[L];
+        if (W && W->Y == Y) {
+            // back along the row
+            if (TZeltaMapEdge* E = AddFreeEdge(V, W, HalfTurn))
+                E->FreeWidth[0] = E->FreeWidth[1] = WidthClassOf(std::abs(double(W->X) - V->X));
+            // the last ring edge of W (its largest direction) leads down from W
+            TZeltaMapEdge* Last = W->FirstEdge ? W->FirstEdge->PrevEdgeAt(W) : nullptr;
+            W = Last ? Last->FarEnd(W) : nullptr;
+        }
+        if (W && W->Y < Y && W->X < X) {
+            // the diagonal of the square below and left
+            const double DX = double(W->X) - X, DY = double(W->Y) - Y;
+            if (TZeltaMapEdge* E = AddFreeEdge(V, W, AngleOfVector(DX, DY)))
+                E->FreeWidth[0] = E->FreeWidth[1] = WidthClassOf(std::trunc(std::sqrt(DX * DX + DY * DY)));
+            TZeltaMapEdge* First = W->FirstEdge;
+            W = First ? First->FarEnd(W) : nullptr;
+        }
+        if (W && W->Y < Y && W->X == X) {
+            if (TZeltaMapEdge* E = AddFreeEdge(V, W, ThreeQuarterTurn))
+                E->FreeWidth[0] = E->FreeWidth[1] = WidthClassOf(double(Y) - W->Y);
+        }
+        Buffer[L] = V;
+        if (Previous) {
+            TZeltaMapEdge* E = NewFreeEdge(Previous, V);
+            E->Flags |= efChanged | efPotentialViasStale;
+            if (OnRim) E->Flags |= efBlocked;
+            AttachOffPlaneEdge(E);
+        }
+        Previous = V;
+    }
+}
+
+void TRoutingMap::BuildLatticeRow(Integer Y, std::array<TZeltaMapVertex*, MapLayerIdCount>& Below) {
+    const Integer P = MapPitch;
+    AddLatticePoint(MinX, Y, Below);
+    std::array<TZeltaMapVertex*, MapLayerIdCount> Row = Below;
+    Integer X = MinX + (P / 3) * 5;
+    X = FloorToGrid(X, P);
+    for (; X < MaxX - P / 2; X += P)
+        if (X > MinX) AddLatticePoint(X, Y, Row);
+    AddLatticePoint(MaxX, Y, Row);
+    ClearEdgeQueue(FlipQueue);
+}
+
+bool TRoutingMap::BuildLattice() {
+    if (MapPitch <= 0) return false;
+    const Integer P = MapPitch;
+    std::array<TZeltaMapVertex*, MapLayerIdCount> Buffer{};
+    BuildLatticeRow(MinY, Buffer);
+    Integer Y = FloorToGrid(MinY + (P / 3) * 5, P);
+    for (; Y < MaxY - P / 2; Y += P) {
+        if (Y > MinY) BuildLatticeRow(Y, Buffer);
+        if ((Poll && Poll()) || (*AbortFlags & MapStopRequested)) return false;
+        if (Failed()) return false;
+    }
+    BuildLatticeRow(MaxY, Buffer);
+    ClearEdgeQueue(FlipQueue);
+    return !Failed();
+}
+
+// ---- Flips and vertex removal ---------------------------------------------------------------
+
+static BinaryAngle Turn(BinaryAngle From, BinaryAngle To) { return WrapBinaryAngle(std::int64_t{To} - From); }
+
+static bool NearHalfTurn(BinaryAngle A) { return BinaryAnglesEqual(A, HalfTurn); }
+
+static void DropEdge(TRoutingMap& Map, TZeltaMapEdge* E) {
+    Map.DetachEdge(E);
+    Map.DeleteEdge(E);
+}
+
+static TZeltaMapEdge* AddFreeEdgeBetween(TRoutingMap& Map, TZeltaMapVertex* A, TZeltaMapVertex* B) {
+    return Map.AddFreeEdge(A, B, DirectionBetween(A, B));
+}
+
+bool TRoutingMap::FlipIfBetter(TZeltaMapVertex* V, TZeltaMapEdge* E) {
+    if (Failed() || !E || E->IsObstacle() || V->EdgeCount < 2) return false;
+    TZeltaMapVertex* Vv = E->FarEnd(V);
+    TZeltaMapEdge* E2 = E->NextEdgeAt(V);
+    TZeltaMapVertex* M = E2->FarEnd(V);
+    if (IsOnBoundary(M) && IsOnBoundary(Vv)) return false;
+    TZeltaMapEdge* E3 = E2->NextEdgeAt(M);
+    if (E3->FarEnd(M) != Vv || E->PrevEdgeAt(Vv) != E3) {
+        // the ring holds two edges between one pair of vertices
+        if (!RemoveDuplicateEdge(E3, E) && !RemoveDuplicateEdge(E3, E2) && !RemoveDuplicateEdge(E, E2)) Fail();
+        return false;
+    }
+    if (E3->IsObstacle()) return false;
+    TZeltaMapEdge* E4 = E3->NextEdgeAt(M);
+    TZeltaMapVertex* W = E4->FarEnd(M);
+    TZeltaMapEdge* A = E3->PrevEdgeAt(Vv);
+    if (A->FarEnd(Vv) != W || W == V) return false;
+    const BinaryAngle AtM = Turn(E2->DirectionAt(M), E4->DirectionAt(M));
+    const BinaryAngle AtV = Turn(A->DirectionAt(Vv), E->DirectionAt(Vv));
+    const BinaryAngle AtW = Turn(E4->DirectionAt(W), A->DirectionAt(W));
+    const BinaryAngle AtOwn = Turn(E->DirectionAt(V), E2->DirectionAt(V));
+    if (AtM >= HalfTurn || AtV >= HalfTurn) return false;
+    if (std::int64_t{AtM} + AtV >= std::int64_t{AtW} + AtOwn) return false;
+    DropEdge(*this, E3);
+    AddFreeEdgeBetween(*this, V, W);
+    return true;
+}
+
+bool TRoutingMap::RemoveDuplicateEdge(TZeltaMapEdge* A, TZeltaMapEdge* B) {
+    const bool Same = (A->Vertices[0] == B->Vertices[0] && A->Vertices[1] == B->Vertices[1]) ||
+                      (A->Vertices[0] == B->Vertices[1] && A->Vertices[1] == B->Vertices[0]);
+    if (!Same) return false;
+    if (A->Vertices[0]->EdgeCount > 2 && A != B) {
+        if (A->IsObstacle() && B->IsObstacle()) {
+            Fail();
+        } else {
+            DropEdge(*this, A->IsObstacle() ? B : A);
+        }
+        return true;
+    }
+    if (B->Vertices[1] && B->Vertices[1]->EdgeCount < 3) RouterWarning(9564102);
+    Fail();
+    return true;
+}
+
+void TRoutingMap::DissolveVertex(TZeltaMapVertex* V) {
+    struct TScope {
+        bool& Flag;
+        bool Old;
+        explicit TScope(bool& F) : Flag(F), Old(F) { Flag = true; }
+        ~TScope() { Flag = Old; }
+    } Scope(Dissolving);
+    TZeltaMapEdge* E = V->FirstEdge;
+    // every round without a cut lets the ring go once more round; a ring that cannot shrink ends
+    // the work
+    Integer Idle = 0;
+    while (V->EdgeCount > 3 && !Failed()) {
+        if (Idle > 2 * V->EdgeCount) {
+            Fail();
+            return;
+        }
+        TZeltaMapVertex* W = E->FarEnd(V);
+        TZeltaMapEdge* P = E->PrevEdgeAt(V);
+        TZeltaMapEdge* N = E->NextEdgeAt(V);
+        const BinaryAngle AtW = Turn(E->PrevEdgeAt(W)->DirectionAt(W), E->NextEdgeAt(W)->DirectionAt(W));
+        if (E->IsObstacle() || AtW >= HalfTurn || NearHalfTurn(AtW)) {
+            E = N;
+            ++Idle;
+            continue;
+        }
+        const BinaryAngle AtV = Turn(P->DirectionAt(V), N->DirectionAt(V));
+        if ((AtV < HalfTurn && !NearHalfTurn(AtV)) || (NearHalfTurn(AtV) && V->EdgeCount < 5)) {
+            TZeltaMapVertex* A = P->FarEnd(V);
+            TZeltaMapVertex* B = N->FarEnd(V);
+            DropEdge(*this, E);
+            if (!FindRingEdge(A, B)) AddFreeEdgeBetween(*this, A, B);
+            Idle = 0;
+        } else {
+            ++Idle;
+        }
+        E = N;
+    }
+    if (Failed()) return;
+    if (V->EdgeCount == 3) {
+        for (Integer I = 0; I < 3; ++I) {
+            TZeltaMapEdge* R = V->FirstEdge;
+            if (R->IsObstacle()) {
+                Fail();
+                return;
+            }
+            TZeltaMapVertex* Far = R->FarEnd(V);
+            if (TZeltaMapEdge* Q = R->NextEdgeAt(Far); Q && Q != R) PushEdgeUnique(FlipQueue, Q);
+            DropEdge(*this, R);
+        }
+        return;
+    }
+    if (V->EdgeCount != 1) RouterWarning(9508004);
+    while (TZeltaMapEdge* R = V->FirstEdge) {
+        if (R->IsObstacle()) {
+            RouterWarning(9508002);
+            Fail();
+            return;
+        }
+        TZeltaMapVertex* Far = R->FarEnd(V);
+        DropEdge(*this, R);
+        if (Far->EdgeCount == 1) RouterWarning(9508005);
+    }
+}
+
+void TRoutingMap::RemoveLatticeVertex(TZeltaMapVertex* V) {
+    if (Failed()) return;
+    V->Flags &= ~vfLattice;
+    std::vector<TZeltaMapEdge*> OffPlaneEdges;
+    for (TEdgeNode* N = V->OffPlane; N; N = N->Next) OffPlaneEdges.push_back(N->Edge);
+    for (TZeltaMapEdge* E : OffPlaneEdges) {
+        if (E->IsObstacle()) continue;
+        TZeltaMapVertex* Other = E->FarEnd(V);
+        DropEdge(*this, E);
+        if (Other != V && Other->IsLattice()) RemoveLatticeVertex(Other);
+    }
+    bool Holds = false;
+    for (TZeltaMapEdge* E = V->FirstEdge; E; E = V->NextRingEdge(E)) Holds = Holds || E->IsObstacle();
+    for (TEdgeNode* N = V->OffPlane; N; N = N->Next) Holds = Holds || N->Edge->IsObstacle();
+    if (Holds) {
+        if (V->EdgeCount < 2) RouterWarning(9509108);
+        return;
+    }
+    RemoveVertex(V);
+}
+
+void TRoutingMap::ProcessFlipQueues() {
+    while ((!FlipQueue.Empty() || !LatticeQueue.Empty()) && !Failed()) {
+        while (!FlipQueue.Empty() && !Failed()) {
+            TZeltaMapEdge* E = PopEdge(FlipQueue);
+            if (E->IsDetached()) continue;
+            if (E->Vertices[0]->IsLattice() != E->Vertices[1]->IsLattice()) PushEdgeUnique(LatticeQueue, E);
+            if (NoFlip) continue;
+            TZeltaMapVertex* A = E->Vertices[0];
+            TZeltaMapVertex* B = E->Vertices[1];
+            if (FlipIfBetter(A, E)) continue;
+            if (!E->IsDetached() && FlipIfBetter(A, E->PrevEdgeAt(A))) continue;
+            if (!E->IsDetached() && FlipIfBetter(B, E)) continue;
+            if (!E->IsDetached()) FlipIfBetter(B, E->PrevEdgeAt(B));
+        }
+        while (!LatticeQueue.Empty() && !Failed()) {
+            TZeltaMapEdge* E = PopEdge(LatticeQueue);
+            if (E->IsDetached()) {
+                Fail();
+                return;
+            }
+            TZeltaMapVertex* Lattice = E->Vertices[0]->IsLattice() ? E->Vertices[0] : E->Vertices[1];
+            TZeltaMapVertex* Other = E->FarEnd(Lattice);
+            if (Other->IsLattice() || IsOnBoundary(Lattice)) continue;
+            // the clearance reach of the obstacles at the other end
+            Integer Reach = 0;
+            bool Obstacle = false;
+            for (TZeltaMapEdge* R = Other->FirstEdge; R; R = Other->NextRingEdge(R))
+                if (R->IsObstacle()) Reach = std::max(Reach, R->HalfWidth), Obstacle = true;
+            for (TEdgeNode* N = Other->OffPlane; N; N = N->Next)
+                if (N->Edge->IsObstacle()) Reach = std::max(Reach, N->Edge->HalfWidth), Obstacle = true;
+            if (Obstacle && E->GetLength() < LatticeKeepOut + Reach) RemoveLatticeVertex(Lattice);
+        }
+    }
+}
+
+void TRoutingMap::AllocConnectionMapRecords(Integer Count) {
+    if (!MapHeap) MapHeap = CreateRouterHeap();
+    ConnectionRecords.assign(std::size_t(std::max(Count, 0)) + 1, nullptr);
+    for (Integer I = 1; I <= Count; ++I)
+        ConnectionRecords[I] =
+            new (AllocRouterBlock(MapHeap, sizeof(TConnectionMapRecord))) TConnectionMapRecord;
+}
+
+void TRoutingMap::Clear() {
+    for (auto& Grid : Cells) std::vector<TMapCell>().swap(Grid);
+    FlipQueue = LatticeQueue = SpareViaQueue = BlockedEdges = TEdgeQueue{};
+    ConnectionRecords.clear();
+    FreeNodes = nullptr;
+    Vertices = Edges = PotentialVias = nullptr;
+    VertexTotal = EdgeTotal = 0;
+    RowCount = ColumnCount = 0;
+    Built = false;
+    // every object lives in the heap: one call frees them all
+    DestroyRouterHeap(MapHeap);
+}
+
+// ---- Structure checks ------------------------------------------------------------------------
+
+std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map) {
+    std::vector<std::string> Faults;
+    const auto Fault = [&](const TZeltaMapVertex* V, const std::string& Text) {
+        if (Faults.size() < 50)
+            Faults.push_back(Text + " at (" + std::to_string(V->X) + ", " + std::to_string(V->Y) + ") layer " +
+                             std::to_string(V->Layer));
+    };
+    std::unordered_set<const TZeltaMapEdge*> Live;
+    for (auto* O = Map.EdgeList(); O; O = O->NextInList) Live.insert(static_cast<const TZeltaMapEdge*>(O));
+
+    for (auto* O = Map.VertexList(); O; O = O->NextInList) {
+        const auto* V = static_cast<const TZeltaMapVertex*>(O);
+        if (const TMapCell* Cell = Map.CellAt(V->X, V->Y, V->Layer)) {
+            if (std::find(Cell->Vertices.begin(), Cell->Vertices.end(), V) == Cell->Vertices.end())
+                Fault(V, "vertex not in its cell");
+        } else {
+            Fault(V, "vertex on a layer without cells");
+        }
+        // the ring: circular, linked both ways, strictly ascending from the first edge
+        Integer Count = 0;
+        const TZeltaMapEdge* E = V->FirstEdge;
+        BinaryAngle Last = -1;
+        bool Broken = false;
+        while (E && Count <= V->EdgeCount) {
+            if (!Live.count(E) || (E->Vertices[0] != V && E->Vertices[1] != V)) {
+                Fault(V, "ring edge not of the vertex");
+                Broken = true;
+                break;
+            }
+            if (E->IsOffPlane()) Fault(V, "off-plane edge in a ring");
+            const BinaryAngle D = E->DirectionAt(V);
+            if (D <= Last) Fault(V, "ring not strictly ascending");
+            Last = D;
+            const TZeltaMapEdge* N = E->NextEdgeAt(V);
+            if (!N || N->PrevEdgeAt(V) != E) {
+                Fault(V, "ring links disagree");
+                Broken = true;
+                break;
+            }
+            ++Count;
+            E = N;
+            if (E == V->FirstEdge) break;
+        }
+        if (!Broken && Count != V->EdgeCount) Fault(V, "edge count differs from the ring");
+        for (TEdgeNode* N = V->OffPlane; N; N = N->Next)
+            if (!Live.count(N->Edge) || (N->Edge->Vertices[0] != V && N->Edge->Vertices[1] != V) ||
+                !N->Edge->IsOffPlane())
+                Fault(V, "stray off-plane edge");
+        if (Broken || !Map.Triangulated) continue;
+        if (V->EdgeCount == 0 && !Map.IsOnBoundary(V)) Fault(V, "inner vertex without edges");
+        // every face beside the ring is a triangle, the outer face excepted
+        for (const TZeltaMapEdge* R = V->FirstEdge; R; R = V->NextRingEdge(R)) {
+            const TZeltaMapVertex* A = V;
+            const TZeltaMapEdge* S = R;
+            bool AllOnRim = Map.IsOnBoundary(V);
+            Integer Steps = 0;
+            do {
+                const TZeltaMapVertex* B = S->FarEnd(A);
+                S = S->NextEdgeAt(B);
+                A = B;
+                AllOnRim = AllOnRim && Map.IsOnBoundary(A);
+                ++Steps;
+            } while (A != V && Steps < 100000);
+            if (Steps != 3 && !AllOnRim) Fault(V, "face of " + std::to_string(Steps) + " edges");
+        }
+    }
+    for (const TZeltaMapEdge* E : Live) {
+        if (E->IsDetached()) continue;
+        for (Integer K = 0; K < 2; ++K) {
+            const TZeltaMapVertex* V = E->Vertices[K];
+            const bool In = E->IsOffPlane() ? V->HasOffPlaneEdge(E) : [&] {
+                for (const TZeltaMapEdge* R = V->FirstEdge; R; R = V->NextRingEdge(R))
+                    if (R == E) return true;
+                return false;
+            }();
+            if (!In) Fault(V, "edge missing at its end");
+        }
+        if (E->IsObstacle() && !E->IsOffPlane()) {
+            const TZeltaMapVertex* A = E->Vertices[0];
+            if (A->Layer == E->Vertices[1]->Layer && Map.HasCells(A->Layer)) {
+                Integer C0, R0, C1, R1;
+                const Integer H = E->HalfWidth;
+                Map.CellIndexOf(std::min(A->X, E->Vertices[1]->X) - H, std::min(A->Y, E->Vertices[1]->Y) - H, C0, R0);
+                Map.CellIndexOf(std::max(A->X, E->Vertices[1]->X) + H, std::max(A->Y, E->Vertices[1]->Y) + H, C1, R1);
+                for (Integer C = C0; C <= C1; ++C)
+                    for (Integer R = R0; R <= R1; ++R) {
+                        const auto& L = Map.GetCell(C, R, A->Layer)->Edges;
+                        if (std::find(L.begin(), L.end(), E) == L.end()) {
+                            Fault(A, "obstacle edge missing from a cell");
+                            C = C1 + 1;
+                            break;
+                        }
+                    }
+            }
+        }
+        for (const TZeltaMapPotentialVia* P = E->PotentialVias; P; P = P->NextOf[P->Edges[0] == E ? 0 : 1]) {
+            const TZeltaMapEdge* Other = P->Edges[0] == E ? P->Edges[1] : P->Edges[0];
+            bool Found = false;
+            for (const TZeltaMapPotentialVia* Q = Other->PotentialVias; Q; Q = Q->NextOf[Q->Edges[0] == Other ? 0 : 1])
+                if (Q == P) Found = true;
+            if (!Found) Fault(E->Vertices[0], "potential via in the list of one edge only");
+        }
+    }
+    return Faults;
+}
+
+}  // namespace trazelle::autoroute

@@ -1,0 +1,298 @@
+// The routing map: per layer a planar graph of vertices (ends of obstacle segments and the
+// points of a coarse lattice) joined by obstacle edges (the segments) and free edges that cut
+// the free space into triangles, layer-to-layer edges between the vertices of one point on two
+// layers, potential vias where edges of two layers cross in plan, and a grid of cells per layer
+// that finds what lies near a point.
+//
+// Every object of the map (vertices, edges, potential vias, queue and off-plane nodes, the
+// connection records) comes from the map's private heap and goes with it in one call: the map's
+// objects own no other memory. A ring is the circular list of a vertex's edges in the layer's
+// plane, sorted by ascending direction as seen from the vertex.
+#pragma once
+
+#include "autoroute/RouterGeometry.h"
+#include "autoroute/RouterMemory.h"
+#include "model/base/BaseType.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace trazelle::autoroute {
+
+class TZeltaPrimitive;
+class TWidthClasses;
+struct TZeltaMapEdge;
+
+inline constexpr Integer MapLayerIdCount = 83;
+inline constexpr Integer MaxCellsPerAxis = 100;
+// The bits of the failure word that map operations test before they change a ring (only the
+// engine-failure bit, 4, is ever set among them).
+inline constexpr Cardinal MapFailureMask = 0x86;
+inline constexpr Cardinal MapEngineFailure = 4;
+inline constexpr Cardinal MapStopRequested = 1;
+
+// Vertex flag bits.
+inline constexpr Byte vfEscape = 1 << 1;
+inline constexpr Byte vfLattice = 1 << 3;
+inline constexpr Byte vfChanged = 1 << 4;
+inline constexpr Byte vfVisited = 1 << 5;
+inline constexpr Byte vfSearchMark = 1 << 6;
+inline constexpr Byte vfFixed = 1 << 7;
+
+// Edge flag bits.
+inline constexpr Word efBlocked = 1 << 0;
+inline constexpr Word efObstacle = 1 << 1;
+inline constexpr Word efChanged = 1 << 3;
+inline constexpr Word efSqueeze0 = 1 << 4;
+inline constexpr Word efSqueeze1 = 1 << 5;
+inline constexpr Word efEscape0 = 1 << 6;
+inline constexpr Word efEscape1 = 1 << 7;
+inline constexpr Word efPotentialViasStale = 1 << 8;
+
+// Kind bits of an obstacle edge.
+inline constexpr Word kbSquareEnded = 1 << 0;
+inline constexpr Word kbGoal = 1 << 1;
+inline constexpr Word kbClearing = 1 << 2;
+inline constexpr Word kbShared = 1 << 3;
+inline constexpr Word kbFixed = 1 << 4;
+inline constexpr Word kbPushBlocked = 0x1E0;  // pushes toward +y, -y, +x, -x blocked
+inline constexpr Word kbBoardObstacle = 1 << 9;
+inline constexpr Word kbObstacle = 0x210;
+inline constexpr Word kbSquareObstacle = 0x211;
+
+// A link of a chain of edges: the edge queues and the off-plane lists of the vertices.
+struct TEdgeNode {
+    TEdgeNode* Next = nullptr;
+    TZeltaMapEdge* Edge = nullptr;
+};
+
+// A chain of edge nodes with its head.
+struct TEdgeQueue {
+    TEdgeNode* Head = nullptr;
+    bool Empty() const { return Head == nullptr; }
+};
+
+struct TZeltaMapObject {
+    TZeltaMapObject* NextInList = nullptr;
+    TZeltaMapObject* PrevInList = nullptr;
+};
+
+struct TZeltaMapVertex : TZeltaMapObject {
+    Integer EdgeCount = 0;
+    TZeltaMapEdge* FirstEdge = nullptr;
+    TEdgeNode* OffPlane = nullptr;  // layer-to-layer and zero-length edges at the vertex
+    TZeltaMapEdge* BackEdge = nullptr;
+    Integer X = 0, Y = 0;
+    Byte Layer = 0;
+    Byte Flags = 0;
+
+    bool IsLattice() const { return (Flags & vfLattice) != 0; }
+    Integer GetEdgeCount() const { return EdgeCount; }
+    // The n-th ring edge from the first, nil when n is not below the count.
+    TZeltaMapEdge* GetEdge(Integer N) const;
+    // The ring edge after the given one, nil after the last.
+    TZeltaMapEdge* NextRingEdge(const TZeltaMapEdge* Edge) const;
+    void InsertRingEdge(TZeltaMapEdge* Edge);
+    void RemoveRingEdge(TZeltaMapEdge* Edge);
+    bool HasOffPlaneEdge(const TZeltaMapEdge* Edge) const;
+};
+
+struct TZeltaMapPotentialVia : TZeltaMapObject {
+    TZeltaMapEdge* Edges[2] = {};
+    TZeltaMapPotentialVia* NextOf[2] = {};  // next in edge 0's and in edge 1's list
+    Byte SearchState = 0;
+    Byte Flags = 0;
+    Byte FitClass = 0;
+    Byte Costs[4] = {};
+};
+
+struct TZeltaMapEdge : TZeltaMapObject {
+    TZeltaMapEdge* Next[2] = {};
+    TZeltaMapEdge* Prev[2] = {};
+    TZeltaMapVertex* Vertices[2] = {};
+    TZeltaMapPotentialVia* PotentialVias = nullptr;
+    BinaryAngle Direction = 0;
+    Word StepCost = 0;
+    Byte SearchStamp = 0;
+    Word Flags = 0;
+    Integer FreeWidth[2] = {};
+    TZeltaPrimitive* Primitive = nullptr;
+    const void* BoardPrimitive = nullptr;
+    Word Index = 0;
+    Word KindBits = 0;
+    Integer HalfWidth = 0;
+    Integer ExtraCost = 0;
+
+    Integer EndIndexOf(const TZeltaMapVertex* V) const { return Vertices[0] == V ? 0 : 1; }
+    BinaryAngle DirectionFrom(Integer End) const { return End == 0 ? Direction : OppositeAngle(Direction); }
+    BinaryAngle DirectionAt(const TZeltaMapVertex* V) const { return DirectionFrom(EndIndexOf(V)); }
+    TZeltaMapEdge* NextEdgeAt(const TZeltaMapVertex* V) const { return Next[EndIndexOf(V)]; }
+    TZeltaMapEdge* PrevEdgeAt(const TZeltaMapVertex* V) const { return Prev[EndIndexOf(V)]; }
+    TZeltaMapEdge* GetNextEdge(Integer End) const { return Next[End]; }
+    TZeltaMapEdge* GetPrevEdge(Integer End) const { return Prev[End]; }
+    TZeltaMapVertex* FarEnd(const TZeltaMapVertex* V) const { return Vertices[0] == V ? Vertices[1] : Vertices[0]; }
+    bool IsDetached() const { return Vertices[0] == nullptr; }
+    bool IsObstacle() const { return (Flags & efObstacle) != 0; }
+    // Layer-to-layer or zero-length: kept in the off-plane lists of its ends, in no ring.
+    bool IsOffPlane() const;
+    Integer GetLength() const;
+};
+
+// One connection's record in the map.
+struct TConnectionMapRecord {
+    Word Flags = 0;
+    Word Attempts = 0;
+    Integer Cost = 0;
+    TEdgeQueue CurrentConflicts;
+    TEdgeQueue PreviousConflicts;
+};
+
+// The vertices that lie in a cell and the edges whose widened box touches it.
+struct TMapCell {
+    std::vector<TZeltaMapVertex*> Vertices;
+    std::vector<TZeltaMapEdge*> Edges;
+};
+
+class TRoutingMap {
+public:
+    TRoutingMap();
+    ~TRoutingMap();
+    TRoutingMap(const TRoutingMap&) = delete;
+    TRoutingMap& operator=(const TRoutingMap&) = delete;
+
+    // ---- settings (filled before BuildCells) ----
+    bool Triangulated = false;
+    Integer LayerCount = 0;
+    bool Built = false;
+    Integer PieceFactor = 6;
+    Integer PieceLength = 0;
+    bool ReversedOrder = false;
+    bool Retrying = false;
+    bool Repaired = false;
+    Integer MapPitch = 0;
+    Integer RoutingPitch = 0;
+    Integer DatabaseGrid = 20;
+    Integer MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+    Integer CellWidth = 0, CellHeight = 0;
+    Integer RowCount = 0, ColumnCount = 0;
+    // the layer ids of the map in stack order
+    std::vector<Byte> Layers;
+    // the width classes of the free widths (not owned; nil gives class 0)
+    const TWidthClasses* Widths = nullptr;
+    // the failure word of the run (not owned); the map's own when none is given
+    Cardinal* AbortFlags = &OwnFlags;
+    // pumps the message queue; answers true when a stop was requested
+    std::function<bool()> Poll;
+
+    bool NoFlip = false;
+    Integer InsertionDepth = 0;
+    bool HoleClosed = false;
+    TEdgeQueue FlipQueue, LatticeQueue, SpareViaQueue, BlockedEdges;
+    std::vector<TConnectionMapRecord*> ConnectionRecords;  // 1 .. count
+
+    // ---- objects ----
+    TRouterHeap* Heap() const { return MapHeap; }
+    TZeltaMapObject* VertexList() const { return Vertices; }
+    TZeltaMapObject* EdgeList() const { return Edges; }
+    TZeltaMapObject* PotentialViaList() const { return PotentialVias; }
+    Integer VertexCount() const { return VertexTotal; }
+    Integer EdgeCount() const { return EdgeTotal; }
+    bool Failed() const { return (*AbortFlags & MapFailureMask) != 0; }
+    void Fail() { *AbortFlags |= MapEngineFailure; }
+
+    // ---- cells ----
+    void CellIndexOf(Integer X, Integer Y, Integer& Column, Integer& Row) const;
+    TMapCell* GetCell(Integer Column, Integer Row, Integer Layer) const;
+    TMapCell* CellAt(Integer X, Integer Y, Integer Layer) const;
+    bool HasCells(Integer Layer) const { return Layer >= 0 && Layer < MapLayerIdCount && !Cells[Layer].empty(); }
+    void ForEachCell(Integer Layer, const std::function<void(TMapCell&)>& Callback);
+    // Sizes the cells (each axis at most 100) and makes the grids of the map's layers.
+    void BuildCells();
+
+    // ---- objects and rings ----
+    TZeltaMapVertex* AddVertex(Integer X, Integer Y, Integer Layer);
+    // Takes the vertex out of its cell and list; its edges must be gone.
+    void RemoveVertex(TZeltaMapVertex* V);
+    TZeltaMapVertex* FindObjectAt(Integer X, Integer Y, Integer Layer) const;
+    TZeltaMapEdge* NewPrimitiveEdge(TZeltaPrimitive* Primitive, Integer Index, Word KindBits, Word Flags,
+                                    Integer HalfWidth, TZeltaMapVertex* End1, TZeltaMapVertex* End0);
+    TZeltaMapEdge* NewFreeEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1);
+    TZeltaMapEdge* AddFreeEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1, BinaryAngle Direction);
+    void AttachEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1, TZeltaMapEdge* Edge);
+    void AttachOffPlaneEdge(TZeltaMapEdge* Edge);
+    void DetachEdge(TZeltaMapEdge* Edge);
+    void DeleteEdge(TZeltaMapEdge* Edge);
+    // Mode 0 adds the edge to every cell of the layer its widened box touches, mode 1 removes it.
+    void RegisterEdgeInCells(TZeltaMapEdge* Edge, Integer Layer, Integer Mode);
+    TZeltaMapEdge* FindRingEdge(const TZeltaMapVertex* V, const TZeltaMapVertex* Other) const;
+    TZeltaMapEdge* FindOffPlaneEdge(const TZeltaMapVertex* V, const TZeltaMapVertex* Other) const;
+    // The ring edge after which the direction (toward the target when given) lies.
+    TZeltaMapEdge* FindWedgeEdge(const TZeltaMapVertex* V, BinaryAngle Direction, const TZeltaMapVertex* Target) const;
+    void TouchVertex(TZeltaMapVertex* V);
+    bool IsOnBoundary(const TZeltaMapVertex* V) const;
+    TZeltaMapPotentialVia* AddPotentialVia(TZeltaMapEdge* Edge0, TZeltaMapEdge* Edge1);
+    void DeletePotentialVia(TZeltaMapPotentialVia* Via);
+
+    // ---- queues ----
+    TEdgeNode* NewEdgeNode();
+    void ReleaseEdgeNode(TEdgeNode* Node);
+    bool PushEdgeUnique(TEdgeQueue& Queue, TZeltaMapEdge* Edge);
+    bool RemoveEdgeFromQueue(TEdgeQueue& Queue, const TZeltaMapEdge* Edge);
+    TZeltaMapEdge* PopEdge(TEdgeQueue& Queue);
+    void ClearEdgeQueue(TEdgeQueue& Queue);
+
+    // ---- lattice ----
+    // Lays the free lattice at the map pitch; false when a stop was requested.
+    bool BuildLattice();
+    void BuildLatticeRow(Integer Y, std::array<TZeltaMapVertex*, MapLayerIdCount>& Below);
+    void AddLatticePoint(Integer X, Integer Y, std::array<TZeltaMapVertex*, MapLayerIdCount>& Buffer);
+
+    // ---- flips and vertex removal ----
+    // the least distance of a lattice vertex from an obstacle end, beside the obstacle's half
+    // width (the via keep-out)
+    Integer LatticeKeepOut = 0;
+    // Works off the flip queue and then the lattice queue until both are empty or the map failed.
+    void ProcessFlipQueues();
+    // Gives the quadrilateral of the triangle beside the ring edge at V and its neighbour the
+    // better diagonal; true when it flipped.
+    bool FlipIfBetter(TZeltaMapVertex* V, TZeltaMapEdge* E);
+    bool RemoveDuplicateEdge(TZeltaMapEdge* A, TZeltaMapEdge* B);
+    // Removes the vertex's ring edges and closes the hole with free edges.
+    void DissolveVertex(TZeltaMapVertex* V);
+    // Removes a lattice vertex with its lattice column on the other layers.
+    void RemoveLatticeVertex(TZeltaMapVertex* V);
+
+    // One record per connection 1 .. Count.
+    void AllocConnectionMapRecords(Integer Count);
+    // Frees the cells, every object and the heap; the counts go back to 0.
+    void Clear();
+
+private:
+    void Link(TZeltaMapObject*& List, TZeltaMapObject* Object);
+    void Unlink(TZeltaMapObject*& List, TZeltaMapObject* Object);
+    TZeltaMapEdge* NewEdge();
+    Integer WidthClassOf(double Width) const;
+    bool OffPlaneRemove(TZeltaMapVertex* V, const TZeltaMapEdge* Edge);
+    void CellRange(const TZeltaMapEdge* Edge, Integer& C0, Integer& R0, Integer& C1, Integer& R1) const;
+
+    Cardinal OwnFlags = 0;
+    bool Dissolving = false;
+    TRouterHeap* MapHeap = nullptr;
+    TEdgeNode* FreeNodes = nullptr;
+    TZeltaMapObject* Vertices = nullptr;
+    TZeltaMapObject* Edges = nullptr;
+    TZeltaMapObject* PotentialVias = nullptr;
+    Integer VertexTotal = 0, EdgeTotal = 0;
+    std::array<std::vector<TMapCell>, MapLayerIdCount> Cells;
+};
+
+// The structure checks of a map: every fault found, empty when the map is sound. Rings circular
+// and strictly ascending with the right counts, ring and off-plane edges where they belong,
+// every vertex in its cell, every obstacle edge in the cells of its widened box, potential vias
+// in the lists of both their edges, and (for a triangulated map) every inner face a triangle.
+std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map);
+
+}  // namespace trazelle::autoroute

@@ -1,0 +1,325 @@
+#include "autoroute/RoutingMap.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace trazelle::autoroute {
+namespace {
+
+// A map of one or two layers over the rectangle, cells sized for the pitch.
+void Frame(TRoutingMap& Map, Integer MinX, Integer MinY, Integer MaxX, Integer MaxY, Integer Pitch,
+           std::vector<Byte> Layers = {1}) {
+    Map.MinX = MinX;
+    Map.MinY = MinY;
+    Map.MaxX = MaxX;
+    Map.MaxY = MaxY;
+    Map.RoutingPitch = Pitch;
+    Map.Layers = std::move(Layers);
+    Map.BuildCells();
+}
+
+std::string Faults(const TRoutingMap& Map) {
+    std::string S;
+    for (const std::string& F : CheckRoutingMap(Map)) S += F + "\n";
+    return S;
+}
+
+TEST(RoutingMapCells, AxesStayAtOneHundredAndLookupsClamp) {
+    TRoutingMap Map;
+    Frame(Map, 0, 0, 200400000, 100400000, 200000);
+    EXPECT_EQ(Map.CellWidth, 2100000);
+    EXPECT_EQ(Map.ColumnCount, 96);
+    EXPECT_EQ(Map.CellHeight, 1500000);
+    EXPECT_EQ(Map.RowCount, 67);
+    Integer C, R;
+    Map.CellIndexOf(-5, -5, C, R);
+    EXPECT_EQ(C, 0);
+    EXPECT_EQ(R, 0);
+    Map.CellIndexOf(2000000000, 2000000000, C, R);
+    EXPECT_EQ(C, 95);
+    EXPECT_EQ(R, 66);
+    EXPECT_NE(Map.CellAt(1, 1, 1), nullptr);
+    EXPECT_EQ(Map.CellAt(1, 1, 2), nullptr);  // the layer is not in the map
+}
+
+TEST(RoutingMapRings, InsertionOrderAndRemoval) {
+    TRoutingMap Map;
+    Frame(Map, 0, 0, 1000, 1000, 10);
+    TZeltaMapVertex* C = Map.AddVertex(500, 500, 1);
+    TZeltaMapVertex* East = Map.AddVertex(600, 500, 1);
+    TZeltaMapVertex* North = Map.AddVertex(500, 600, 1);
+    TZeltaMapVertex* West = Map.AddVertex(400, 500, 1);
+    TZeltaMapVertex* South = Map.AddVertex(500, 400, 1);
+    TZeltaMapVertex* NorthEast = Map.AddVertex(600, 600, 1);
+    TZeltaMapEdge* N = Map.AddFreeEdge(C, North, QuarterTurn);
+    TZeltaMapEdge* W = Map.AddFreeEdge(West, C, 0);  // seen from C: half a turn
+    TZeltaMapEdge* S = Map.AddFreeEdge(C, South, ThreeQuarterTurn);
+    ASSERT_EQ(C->FirstEdge, N);
+    // below every direction: between the last and the first, and it becomes the first
+    TZeltaMapEdge* E = Map.AddFreeEdge(C, East, 0);
+    EXPECT_EQ(C->FirstEdge, E);
+    EXPECT_EQ(E->PrevEdgeAt(C), S);
+    EXPECT_EQ(E->NextEdgeAt(C), N);
+    // between two: after the first of them
+    TZeltaMapEdge* NE = Map.AddFreeEdge(C, NorthEast, QuarterTurn / 2);
+    EXPECT_EQ(E->NextEdgeAt(C), NE);
+    EXPECT_EQ(NE->NextEdgeAt(C), N);
+    EXPECT_EQ(C->GetEdgeCount(), 5);
+    EXPECT_EQ(C->GetEdge(4), S);
+    EXPECT_EQ(C->GetEdge(5), nullptr);
+    EXPECT_EQ(C->NextRingEdge(S), nullptr);
+    EXPECT_EQ(W->DirectionAt(C), HalfTurn);
+    EXPECT_EQ(Map.FindRingEdge(C, West), W);
+    EXPECT_EQ(Map.FindWedgeEdge(C, QuarterTurn + 5, nullptr), N);
+    EXPECT_EQ(Map.FindWedgeEdge(C, 0, South), S);
+    EXPECT_EQ(Faults(Map), "");
+
+    // removing the first makes its next the first; the only edge leaves an empty ring
+    Map.DetachEdge(E);
+    Map.DeleteEdge(E);
+    EXPECT_EQ(C->FirstEdge, NE);
+    EXPECT_EQ(East->FirstEdge, nullptr);
+    EXPECT_EQ(East->GetEdgeCount(), 0);
+    EXPECT_EQ(Faults(Map), "");
+
+    // a second edge in one direction is refused with the engine-failure bit
+    TZeltaMapVertex* FarNorth = Map.AddVertex(500, 700, 1);
+    EXPECT_EQ(Map.AddFreeEdge(C, FarNorth, QuarterTurn)->IsDetached(), true);
+    EXPECT_TRUE(Map.Failed());
+    EXPECT_EQ(C->GetEdgeCount(), 4);
+}
+
+TEST(RoutingMapRings, PointAndLayerEdgesStayOffPlane) {
+    TRoutingMap Map;
+    Frame(Map, 0, 0, 1000, 1000, 10, {1, 32});
+    TZeltaMapVertex* V = Map.AddVertex(100, 100, 1);
+    TZeltaMapVertex* Below = Map.AddVertex(100, 100, 32);
+    TZeltaMapEdge* Point = Map.NewPrimitiveEdge(nullptr, 0, kbObstacle, 0, 50, V, V);
+    Map.AttachEdge(V, V, Point);
+    Map.RegisterEdgeInCells(Point, 1, 0);
+    TZeltaMapEdge* Via = Map.NewFreeEdge(V, Below);
+    Map.AttachEdge(V, Below, Via);
+    EXPECT_EQ(V->GetEdgeCount(), 0);
+    Integer Nodes = 0;
+    for (TEdgeNode* N = V->OffPlane; N; N = N->Next) ++Nodes;
+    EXPECT_EQ(Nodes, 2);  // the point edge once
+    EXPECT_EQ(Map.FindOffPlaneEdge(Below, V), Via);
+    EXPECT_TRUE(V->Flags & vfFixed);  // a fixed obstacle touches it
+    EXPECT_EQ(Faults(Map), "");
+    Map.DetachEdge(Point);
+    Map.RegisterEdgeInCells(Point, 1, 1);
+    Map.DeleteEdge(Point);
+    EXPECT_FALSE(V->Flags & vfFixed);
+    EXPECT_EQ(Map.CellAt(100, 100, 1)->Edges.size(), 0u);
+    EXPECT_EQ(Faults(Map), "");
+}
+
+TEST(RoutingMapQueues, UniquePushRemovalAndReuse) {
+    TRoutingMap Map;
+    Frame(Map, 0, 0, 1000, 1000, 10, {1, 32});
+    TZeltaMapEdge* A = Map.AddFreeEdge(Map.AddVertex(1, 1, 1), Map.AddVertex(2, 2, 1), QuarterTurn / 2);
+    TZeltaMapEdge* B = Map.AddFreeEdge(Map.AddVertex(3, 3, 1), Map.AddVertex(4, 4, 32), 0);
+    TEdgeQueue Q;
+    EXPECT_TRUE(Map.PushEdgeUnique(Q, A));
+    EXPECT_FALSE(Map.PushEdgeUnique(Q, A));
+    EXPECT_TRUE(Map.PushEdgeUnique(Q, B));
+    EXPECT_EQ(Map.PopEdge(Q), B);
+    EXPECT_TRUE(Map.RemoveEdgeFromQueue(Q, A));
+    EXPECT_TRUE(Q.Empty());
+    EXPECT_EQ(Map.PopEdge(Q), nullptr);
+    // a deleted edge leaves the queues and its potential vias go with it
+    TZeltaMapPotentialVia* P = Map.AddPotentialVia(A, B);
+    EXPECT_EQ(Faults(Map), "");
+    Map.PushEdgeUnique(Map.FlipQueue, A);
+    Map.DetachEdge(A);
+    Map.DeleteEdge(A);
+    EXPECT_TRUE(Map.FlipQueue.Empty());
+    EXPECT_EQ(B->PotentialVias, nullptr);
+    EXPECT_EQ(P->Edges[0], nullptr);
+    EXPECT_EQ(Map.PotentialViaList(), nullptr);
+}
+
+TEST(RoutingMapLattice, RowsOnThePitchAndEveryFaceATriangle) {
+    TRoutingMap Map;
+    Frame(Map, 0, 1234567, 30000000, 26000000, 200000, {1, 32});
+    Map.MapPitch = 5000000;
+    ASSERT_TRUE(Map.BuildLattice());
+    std::vector<Integer> Rows;
+    for (auto* O = Map.VertexList(); O; O = O->NextInList) {
+        auto* V = static_cast<TZeltaMapVertex*>(O);
+        if (V->X == 0 && V->Layer == 1) Rows.push_back(V->Y);
+        EXPECT_TRUE(V->IsLattice());
+    }
+    std::sort(Rows.begin(), Rows.end());
+    EXPECT_EQ(Rows, (std::vector<Integer>{1234567, 5000000, 10000000, 15000000, 20000000, 26000000}));
+    // columns 0, 5e6 .. 25e6 and 30e6: 7 by 6 points per layer
+    EXPECT_EQ(Map.VertexCount(), 2 * 7 * 6);
+    Map.Triangulated = true;
+    EXPECT_EQ(Faults(Map), "");
+    // an inner point of each layer: six neighbours, one layer-to-layer edge
+    TZeltaMapVertex* V = Map.FindObjectAt(10000000, 10000000, 1);
+    ASSERT_NE(V, nullptr);
+    EXPECT_EQ(V->GetEdgeCount(), 6);
+    ASSERT_NE(V->OffPlane, nullptr);
+    EXPECT_FALSE(V->OffPlane->Edge->Flags & efBlocked);
+    EXPECT_TRUE(Map.FindObjectAt(0, 10000000, 1)->OffPlane->Edge->Flags & efBlocked);
+}
+
+TEST(RoutingMapLattice, StopBetweenRowsEndsTheBuild) {
+    TRoutingMap Map;
+    Frame(Map, 0, 0, 30000000, 30000000, 200000);
+    Map.MapPitch = 5000000;
+    Integer Polls = 0;
+    Map.Poll = [&] { return ++Polls == 2; };
+    EXPECT_FALSE(Map.BuildLattice());
+    EXPECT_EQ(Polls, 2);
+    Map.Clear();
+    EXPECT_EQ(Map.VertexCount(), 0);
+    EXPECT_EQ(Map.Heap(), nullptr);
+}
+
+TEST(RoutingMapChecks, FaultsAreFound) {
+    TRoutingMap Map;
+    Frame(Map, 0, 0, 1000, 1000, 10);
+    TZeltaMapVertex* A = Map.AddVertex(100, 100, 1);
+    TZeltaMapVertex* B = Map.AddVertex(200, 100, 1);
+    TZeltaMapEdge* E = Map.AddFreeEdge(A, B, 0);
+    ++A->EdgeCount;
+    EXPECT_NE(Faults(Map).find("edge count differs"), std::string::npos);
+    --A->EdgeCount;
+    TZeltaMapEdge* Obstacle = Map.NewPrimitiveEdge(nullptr, 0, kbObstacle, 0, 300, B, Map.AddVertex(100, 300, 1));
+    Map.AttachEdge(Obstacle->Vertices[0], B, Obstacle);
+    EXPECT_NE(Faults(Map).find("obstacle edge missing from a cell"), std::string::npos);
+    Map.RegisterEdgeInCells(Obstacle, 1, 0);
+    EXPECT_EQ(Faults(Map), "");
+    Map.Triangulated = true;  // the open wedge at B is no triangle
+    EXPECT_NE(Faults(Map).find("face of"), std::string::npos);
+    (void)E;
+}
+
+TEST(RoutingMapStress, RandomEdgesKeepTheRingsSound) {
+    // random free edges between random points of a small grid, added and removed
+    TRoutingMap Map;
+    Frame(Map, 0, 0, 1000, 1000, 10);
+    std::vector<TZeltaMapVertex*> Points;
+    for (Integer X = 0; X < 10; ++X)
+        for (Integer Y = 0; Y < 10; ++Y) Points.push_back(Map.AddVertex(X * 100, Y * 100, 1));
+    std::mt19937 Random(54);
+    std::vector<TZeltaMapEdge*> Live;
+    for (Integer I = 0; I < 10000; ++I) {
+        if (!Live.empty() && Random() % 3 == 0) {
+            const std::size_t K = Random() % Live.size();
+            TZeltaMapEdge* E = Live[K];
+            Map.DetachEdge(E);
+            Map.RegisterEdgeInCells(E, 1, 1);
+            Map.DeleteEdge(E);
+            Live[K] = Live.back();
+            Live.pop_back();
+            continue;
+        }
+        TZeltaMapVertex* A = Points[Random() % Points.size()];
+        TZeltaMapVertex* B = Points[Random() % Points.size()];
+        if (A == B || Map.FindRingEdge(A, B)) continue;
+        const BinaryAngle D = AngleOfVector(double(B->X) - A->X, double(B->Y) - A->Y);
+        bool Taken = false;
+        for (TZeltaMapEdge* R = A->FirstEdge; R; R = A->NextRingEdge(R)) Taken = Taken || R->DirectionAt(A) == D;
+        for (TZeltaMapEdge* R = B->FirstEdge; R; R = B->NextRingEdge(R))
+            Taken = Taken || R->DirectionAt(B) == OppositeAngle(D);
+        if (Taken) continue;
+        TZeltaMapEdge* E = Map.NewPrimitiveEdge(nullptr, 0, 0, 0, 5, B, A);
+        Map.AttachEdge(A, B, E);
+        Map.RegisterEdgeInCells(E, 1, 0);
+        Live.push_back(E);
+    }
+    EXPECT_FALSE(Map.Failed());
+    EXPECT_EQ(Faults(Map), "");
+    EXPECT_EQ(Map.EdgeCount(), Integer(Live.size()));
+}
+
+}  // namespace
+}  // namespace trazelle::autoroute
+
+namespace trazelle::autoroute {
+namespace {
+
+TEST(RoutingMapFlips, TheBetterDiagonalWinsAndTheRimStays) {
+    struct TCase {
+        Integer Half;  // half the width of the kite across the diagonal m-v
+        bool OnRim;
+        bool Flips;
+    };
+    for (const TCase C : {TCase{3, false, true}, TCase{30, false, false}, TCase{3, true, false}}) {
+        TRoutingMap Map;
+        Frame(Map, 0, 0, 1000, 1000, 10);
+        const Integer Cx = 500, Cy = C.OnRim ? 0 : 500;
+        TZeltaMapVertex* M = Map.AddVertex(Cx, Cy + 10, 1);
+        TZeltaMapVertex* V = Map.AddVertex(Cx, C.OnRim ? 1000 : Cy - 10, 1);
+        if (C.OnRim) M = Map.AddVertex(Cx, 0, 1);
+        TZeltaMapVertex* A = Map.AddVertex(Cx - C.Half, Cy, 1);
+        TZeltaMapVertex* W = Map.AddVertex(Cx + C.Half, Cy, 1);
+        const auto Join = [&](TZeltaMapVertex* P, TZeltaMapVertex* Q) {
+            return Map.AddFreeEdge(P, Q, AngleOfVector(double(Q->X) - P->X, double(Q->Y) - P->Y));
+        };
+        TZeltaMapEdge* E = Join(A, V);
+        Join(A, M);
+        Join(M, V);
+        Join(M, W);
+        Join(V, W);
+        EXPECT_EQ(Map.FlipIfBetter(A, E), C.Flips) << C.Half;
+        EXPECT_EQ(Map.FindRingEdge(A, W) != nullptr, C.Flips);
+        EXPECT_EQ(Map.FindRingEdge(M, V) == nullptr, C.Flips);
+        EXPECT_FALSE(Map.Failed());
+        EXPECT_EQ(Faults(Map), "");
+    }
+}
+
+TEST(RoutingMapFlips, DissolvedLatticeVerticesLeaveTriangles) {
+    TRoutingMap Map;
+    Frame(Map, 0, 0, 10000000, 10000000, 200000);
+    Map.MapPitch = 1000000;
+    ASSERT_TRUE(Map.BuildLattice());
+    Map.Triangulated = true;
+    std::mt19937 Random(7);
+    for (Integer I = 0; I < 20; ++I) {
+        const Integer X = 1000000 * Integer(2 + Random() % 7), Y = 1000000 * Integer(2 + Random() % 7);
+        if (TZeltaMapVertex* V = Map.FindObjectAt(X, Y, 1)) {
+            Map.RemoveVertex(V);
+            ASSERT_FALSE(Map.Failed()) << "dissolve " << X << " " << Y;
+            ASSERT_EQ(Faults(Map), "") << "dissolve " << X << " " << Y;
+            Map.ProcessFlipQueues();
+            ASSERT_FALSE(Map.Failed());
+            EXPECT_EQ(Map.FindObjectAt(X, Y, 1), nullptr);
+        }
+    }
+    EXPECT_EQ(Faults(Map), "");
+}
+
+TEST(RoutingMapFlips, LatticeColumnGoesNearAnObstacle) {
+    TRoutingMap Map;
+    Frame(Map, 0, 0, 10000000, 10000000, 200000, {1, 32});
+    Map.MapPitch = 1000000;
+    ASSERT_TRUE(Map.BuildLattice());
+    Map.Triangulated = true;
+    Map.LatticeKeepOut = 300000;
+    // a point obstacle inside the triangle next to the lattice point (3e6, 3e6)
+    TZeltaMapVertex* L1 = Map.FindObjectAt(3000000, 3000000, 1);
+    TZeltaMapVertex* L32 = Map.FindObjectAt(3000000, 3000000, 32);
+    TZeltaMapVertex* P = Map.AddVertex(3100000, 2900000, 1);
+    TZeltaMapEdge* Pad = Map.NewPrimitiveEdge(nullptr, 0, kbObstacle, 0, 50000, P, P);
+    Map.AttachEdge(P, P, Pad);
+    Map.RegisterEdgeInCells(Pad, 1, 0);
+    // the edge from the obstacle to the lattice point is queued for a flip test; the lattice
+    // test behind it finds the point too near
+    Map.NoFlip = true;
+    TZeltaMapEdge* Near = Map.AddFreeEdge(L1, P, AngleOfVector(100000, -100000));
+    ASSERT_NE(Near, nullptr);
+    Map.ProcessFlipQueues();
+    EXPECT_FALSE(Map.Failed());
+    EXPECT_EQ(Map.FindObjectAt(3000000, 3000000, 1), nullptr);
+    EXPECT_EQ(Map.FindObjectAt(3000000, 3000000, 32), nullptr);
+    (void)L32;
+}
+
+}  // namespace
+}  // namespace trazelle::autoroute
