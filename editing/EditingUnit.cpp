@@ -14,6 +14,7 @@
 #include "editing/TrackEditors.h"
 #include "editing/MeasureCommands.h"
 #include "editing/SelectionScopes.h"
+#include "editing/MagnifierProcess.h"
 
 namespace trazelle {
 
@@ -40,10 +41,13 @@ void InstallEditingUnit() {
     RegisterPlaceComponentCommands();
     // A component placed by the place command asks with the Place Component dialog first.
     SetPlaceComponentQuestion(&RunPlaceComponentDialog);
+    // The navigator's magnifying glass runs as a modal process.
+    InstallMagnifierProcess();
     InstallEditingCommands();
 }
 
 void FinalizeEditingUnit() {
+    ResetMagnifierProcess();
     ResetEditingCommands();
     ResetComponentDialogChoices();
     SetPlaceComponentQuestion({});

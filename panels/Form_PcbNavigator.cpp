@@ -9,6 +9,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Text.h"
 #include "platform/core/ScopeExit.h"
+#include "panels/Magnifier.h"
 #include "render/BirdsEye.h"
 #include "render/GraphicalView.h"
 #include "services/server/StatusBarServices.h"
@@ -158,7 +159,7 @@ void TPCBNavigator::BuildControls() {
         if (FBoard) FBoard->UnmarkAll();
     });
     Button_Magnify = MakeButton(Panel_Top, "Button_Magnify", "Magnify", 166, 38,
-                                [](TObject*) { ShowStatusText2("The magnifier is not available in this version."); });
+                                [this](TObject*) { RunMagnifierOverOverview(); });
     CheckBox_Filter = MakeCheck(Panel_Top, "CheckBox_Filter", "Mask", true, 10, 66);
     CheckBox_Select = MakeCheck(Panel_Top, "CheckBox_Select", "Select", false, 62, 66);
     CheckBox_Zoom = MakeCheck(Panel_Top, "CheckBox_Zoom", "Zoom", true, 114, 66);
@@ -322,6 +323,11 @@ TNavigatorList TPCBNavigator::ListId(const TTreeList* List) const {
     for (Integer L = 0; L < NavigatorListCount; ++L)
         if (List && Lists[L] == List) return static_cast<TNavigatorList>(L);
     return NavigatorListCount;
+}
+
+void TPCBNavigator::RunMagnifierOverOverview() {
+    if (!FMainView) return;
+    RunMagnifier(ViewHolderPanel, FBoard, FMainView->ViewInterface(), MagnifyFactor);
 }
 
 void TPCBNavigator::AttachMainView(TGraphicalViewFrame* View) {

@@ -110,6 +110,10 @@ public:
     // split-plane lists use its current layer. Nil detaches.
     void AttachMainView(TGraphicalViewFrame* View);
     TGraphicalViewFrame* MainView() const { return FMainView; }
+    // The magnifying glass over the overview, for the main view (the Magnify button); the factor
+    // it ends with is kept in MagnifyFactor for the next run.
+    void RunMagnifierOverOverview();
+    platform::TButton* MagnifyButton() const { return Button_Magnify; }
 
     // ---- operations ----
     TBoard* Board() const { return FBoard; }

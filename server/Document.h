@@ -36,7 +36,7 @@ namespace trazelle {
 class TBoard;
 class TUndoRedo;
 class TPCBComponentLibrary;
-class TLibraryPanel;
+class TPCBLibPanel;
 class TRecentExpressionList;
 
 // ---- Interfaces ------------------------------------------------------------------------------
@@ -57,7 +57,7 @@ public:
     // The library of a library document; nil for a board document.
     virtual TPCBComponentLibrary* GetComponentLibrary() = 0;
     // The footprint library panel; ask only a document of kind 1.
-    virtual TLibraryPanel* GetLibraryPanel() = 0;
+    virtual TPCBLibPanel* GetLibraryPanel() = 0;
     // The last of the document's views that is a navigator view; empty when none is.
     virtual ComPtr<IPCBNavigatorView> GetNavigatorView() = 0;
 };
@@ -206,7 +206,7 @@ public:
     // The expression frame of the list panel view "PCBExpressionFilter"; nil without it.
     platform::IUnknown* GetExplorerView() override;
     TPCBComponentLibrary* GetComponentLibrary() override { return nullptr; }
-    TLibraryPanel* GetLibraryPanel() override { return nullptr; }
+    TPCBLibPanel* GetLibraryPanel() override { return nullptr; }
     ComPtr<IPCBNavigatorView> GetNavigatorView() override;
 
     void SetModified(Integer Value) override { TServerDocument::SetModified(Value); }
@@ -333,7 +333,7 @@ public:
 
     Integer GetDocumentKind() const override { return 1; }
     TPCBComponentLibrary* GetComponentLibrary() override { return Library.get(); }
-    TLibraryPanel* GetLibraryPanel() override { return Panel; }
+    TPCBLibPanel* GetLibraryPanel() override { return Panel; }
 
     // Reads the library file by the first format whose test takes it (version 5, 4, 3, then
     // the older generations). A missing file gives one new empty footprint, so that the first
@@ -371,7 +371,7 @@ private:
     void ZoomToBoard();
 
     std::unique_ptr<TPCBComponentLibrary> Library;
-    TLibraryPanel* Panel = nullptr;  // owned by its view's form
+    TPCBLibPanel* Panel = nullptr;  // owned by its view's form
 };
 
 }  // namespace trazelle

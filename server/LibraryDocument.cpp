@@ -94,7 +94,7 @@ TPCBLibDocument::~TPCBLibDocument() {
 
 void TPCBLibDocument::CreateViews() {
     AddGraphicalView();
-    Panel = platform::TComponent::Create<TLibraryPanel>(nullptr);
+    Panel = platform::TComponent::Create<TPCBLibPanel>(nullptr);
     const ComPtr<IServerDocumentView> PanelView(new TServerDocumentView(-1, "PCBLibPanel", this, Panel));
     AddView(PanelView.Get());
     AddListAndInspectorViews();
@@ -164,7 +164,7 @@ bool TPCBLibDocument::ReadIntoLibrary() {
     }
     DefaultPrimitiveServices().AttachDefaultPrimitives(*Board);
     // The footprint of the panel's first row is shown.
-    const std::string First = Panel ? Panel->GetComponentName(0) : Library->At(0)->GetName();
+    const std::string First = Panel ? Panel->GetItemText(0) : Library->At(0)->GetName();
     if (!First.empty()) Library->SelectComponentByName(First);
     if (Panel) Panel->UpdatePadList();
     return true;

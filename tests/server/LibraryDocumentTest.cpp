@@ -187,7 +187,8 @@ TEST_F(LibraryDocuments, AMissingFileOpensAsOneEmptyFootprintAndTheSaveCreatesIt
     EXPECT_EQ(Names(*D), std::vector<std::string>{"PCBComponent_1"});
     EXPECT_FALSE(D->GetBoard()->Modified);
     EXPECT_TRUE(D->GetBoard()->Loaded);
-    EXPECT_EQ(D->GetLibraryPanel()->GetCurrentComponentName(), "PCBComponent_1");
+    // The panel lists the footprints in upper case.
+    EXPECT_EQ(D->GetLibraryPanel()->GetCurrentComponentName(), "PCBCOMPONENT_1");
 
     // Edited and saved, the file opens again with what was saved.
     std::string P = "FootPrint=DIP8";
@@ -311,7 +312,7 @@ TEST_F(LibraryDocuments, NewNamesAreMadeUniqueAndRenamesUpperCase) {
                                                    "Soic8 - duplicate2"}));
     EXPECT_TRUE(D->GetBoard()->Modified);
 
-    TLibraryPanel& Panel = *D->GetLibraryPanel();
+    TPCBLibPanel& Panel = *D->GetLibraryPanel();
     Panel.SelectComponentByName("Soic8");
     Run(*D, &TDocument::ChangeComponentName, "COMPONENTNAME=qfp44");
     EXPECT_EQ(Names(*D)[1], "QFP44");
@@ -335,19 +336,22 @@ TEST_F(LibraryDocuments, NavigationStaysWithinTheListAndGotoNeedsAName) {
     TPCBComponentLibrary& L = *D->GetComponentLibrary();
     auto Current = [&] { return L.Current ? L.Current->GetName() : std::string("(none)"); };
 
+    // The panel's rows are sorted by name: B, C, PCBCOMPONENT_1.
     Run(*D, &TDocument::NextComponent);
-    EXPECT_EQ(Current(), "C");  // the last row stays the last
+    EXPECT_EQ(Current(), "PCBComponent_1");
+    Run(*D, &TDocument::NextComponent);
+    EXPECT_EQ(Current(), "PCBComponent_1");  // the last row stays the last
     Run(*D, &TDocument::FirstComponent);
-    EXPECT_EQ(Current(), "PCBComponent_1");
-    Run(*D, &TDocument::PreviousComponent);
-    EXPECT_EQ(Current(), "PCBComponent_1");
-    Run(*D, &TDocument::NextComponent);
     EXPECT_EQ(Current(), "B");
-    Run(*D, &TDocument::LastComponent);
+    Run(*D, &TDocument::PreviousComponent);
+    EXPECT_EQ(Current(), "B");
+    Run(*D, &TDocument::NextComponent);
     EXPECT_EQ(Current(), "C");
+    Run(*D, &TDocument::LastComponent);
+    EXPECT_EQ(Current(), "PCBComponent_1");
 
     Run(*D, &TDocument::GotoLibraryComponent, "HardFocus=TRUE");
-    EXPECT_EQ(Current(), "C");
+    EXPECT_EQ(Current(), "PCBComponent_1");
     Run(*D, &TDocument::GotoLibraryComponent, "FootPrint=b");
     EXPECT_EQ(Current(), "B");
     EXPECT_EQ(D->GetLibraryPanel()->GetCurrentComponentName(), "B");
