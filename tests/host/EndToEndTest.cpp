@@ -124,13 +124,13 @@ TEST(EndToEnd, ADamagedSettingsFileNamesWhatItIgnoredAndKeepsWhatItDoesNotKnow) 
 TEST(EndToEnd, DocumentsAndProcessesTakeTheirTurnsInTheOrderGiven) {
     TTempFolder Settings;
     Settings.Write("TRAZELLE.INI", SettingsText);
-    // AlignComponents is a library's own operation with nothing to do; on a board it is not
-    // available. Each run reaches the document made last before it.
+    // AlignComponents is a library's own operation with nothing to do; PlacePolygonPlane is not
+    // available on a board. Each run reaches the document made last before it.
     TRun R = RunVexlor(Settings, {"--headless", "--new", "PCBLIB", "--run", "PCB:AlignComponents", "--new=PCB",
-                                  "--run=PCB:AlignComponents", "--run", "PCB:NextComponent"});
+                                  "--run=PCB:PlacePolygonPlane", "--run", "PCB:NextComponent"});
     EXPECT_EQ(R.Status, 1) << R.Output;
     const std::vector<std::string> InOrder = {"Document: new PCBLIB", "Ran: PCB:AlignComponents", "Document: new PCB",
-                                              NotAvailable("AlignComponents"), "Not done: PCB:AlignComponents"};
+                                              NotAvailable("PlacePolygonPlane"), "Not done: PCB:PlacePolygonPlane"};
     std::size_t At = 0;
     for (const std::string& Line : InOrder) {
         const std::size_t Found = R.Output.find(Line, At);

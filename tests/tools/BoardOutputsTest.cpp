@@ -4,6 +4,8 @@
 
 #include "model/board/LayerStack.h"
 #include "model/primitives/Viaobj.h"
+#include "services/server/StatusBarServices.h"
+#include "setup/preferences/BoardOptions.h"
 #include "tools/board/ApertureTable.h"
 #include "tools/board/BoardTables.h"
 #include "tools/board/DensityMap.h"
@@ -51,6 +53,36 @@ TEST_F(BoardOutputsTest, RectangularPadsAtAnAngleAndFlashesWithoutPadsFlashOnly)
     EXPECT_NE(Text.find("ROUNDED            15.000      15.000       0.000 LINE"), std::string::npos) << Text;
     EXPECT_NE(Text.find("40.000       0.000 MULTI"), std::string::npos) << Text;
     EXPECT_EQ(Text.find("FLASH"), std::string::npos);
+}
+
+TEST_F(BoardOutputsTest, NewAperturesAreShownAndTheDrillLegendGetsItsStroke) {
+    struct TPane1 : TStatusBarServices {
+        std::vector<std::string> Texts;
+        void SetStatusPaneText(Integer Pane, std::string_view Text) override {
+            if (Pane == 1) Texts.emplace_back(Text);
+        }
+    } Status;
+    const std::unique_ptr<TOptionsList> Options = CreateBoardOptionsList();
+    Board->Options = Options.get();
+    GetOutputOptions(*Board)->DrillDrawSymbolSize = 200 * Mil;  // a legend stroke of a tenth: 20 mil
+    GetGerberOptions(*Board)->GerberDecs = 5;
+    InstallStatusBarServices(&Status);
+    Track(nullptr, 0, 0, 500 * Mil, 0, 12);
+    Track(nullptr, 0, 100 * Mil, 500 * Mil, 100 * Mil, 12);
+    TApertureTable Table;
+    Table.Collect(*Board);
+    ResetStatusBarServices();
+    Board->Options = nullptr;
+    Table.SortAndNumber(true);
+    const std::string Text = Table.Text();
+    EXPECT_NE(Text.find("ROUNDED            20.000      20.000       0.000 LINE"), std::string::npos) << Text;
+    // One text per new aperture, none for the repeated track width.
+    ASSERT_EQ(Status.Texts.size(), 2u);
+    EXPECT_EQ(Status.Texts[0].substr(0, 20), "Rounded 12.00x12.00 ");
+    EXPECT_EQ(Status.Texts[1].rfind("Rounded 20.00x20.00", 0), 0u);
+    EXPECT_EQ(NewApertureStatusText(TAperture{.Shape = apRectangular, .XSize = 36 * Mil, .YSize = 36 * Mil}, 0)
+                  .rfind("Rectangle 36x36 ", 0),
+              0u);
 }
 
 TEST_F(BoardOutputsTest, DensityCellsAreAtLeastFiftyMilAndAThroughViaSaturates) {

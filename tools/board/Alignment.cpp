@@ -17,6 +17,7 @@
 #include "services/server/ModuleServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "tools/board/MoveToGrid.h"
+#include "tools/board/ToolDialogs.h"
 
 namespace trazelle {
 
@@ -374,7 +375,9 @@ bool RunAlignComponents(const TServiceCommand& Command, std::string& /*Reply*/) 
             if (Wait) SetArrowCursor();
             return true;
         }
-    return false;
+    // Any other value, or none, asks.
+    RunAlignDialogAndAlign(*Command.Board, Command.View);
+    return true;
 }
 
 bool RunArrangeComponents(const TServiceCommand& Command, std::string& /*Reply*/) {

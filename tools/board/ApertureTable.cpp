@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <tuple>
 
+#include "model/base/StrokeFont.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "services/server/ProgressServices.h"
+#include "services/server/StatusBarServices.h"
 #include "setup/preferences/BoardOptions.h"
 #include "tools/BoardToolCommands.h"
 #include "tools/ToolFiles.h"
@@ -21,6 +23,7 @@ namespace {
 
 constexpr const char* ShapeNames[] = {"", "ROUNDED", "RECTANGULAR", "OCTAGONAL", "RELIEF"};
 constexpr const char* UsageNames[] = {"", "MULTI", "LINE", "FLASH"};
+constexpr const char* StatusShapeNames[] = {"", "Rounded", "Rectangle", "Octagonal", "Relief"};
 
 bool RightAngle(double R) {
     const double N = std::fmod(std::fmod(R, 360.0) + 360.0, 360.0);
@@ -46,10 +49,22 @@ void TApertureTable::AddAperture(Coord XSize, Integer Entries, Coord AirGap, Coo
     A.AirGap = AirGap, A.Usage = Usage;
     A.DCode = static_cast<Integer>(Apertures.size()) + 10;
     Apertures.push_back(A);
+    if (StatusDecimals >= 0) SetStatusPaneText(1, NewApertureStatusText(A, StatusDecimals));
+}
+
+std::string NewApertureStatusText(const TAperture& A, Integer Decimals) {
+    char Text[96];
+    const int D = static_cast<int>(std::min<Integer>(Decimals, 6));
+    std::snprintf(Text, sizeof Text, "%s %.*fx%.*f", StatusShapeNames[std::min<Byte>(A.Shape, 4)], D,
+                  A.XSize / 10000.0, D, A.YSize / 10000.0);
+    // Blanks after the text clear what a longer earlier text left in the pane.
+    std::string S = Text;
+    S.resize(std::max<std::size_t>(S.size() + 4, 40), ' ');
+    return S;
 }
 
 void TApertureTable::Collect(TBoard& Board) {
-    const auto* Gerber = dynamic_cast<const TGerberOptions*>(Board.GetGerberOptions());
+    const TGerberOptions* Gerber = GetGerberOptions(Board);
     const bool Reliefs = Gerber && Gerber->ReliefShapesAllowed;
     const Integer Units = Gerber ? Gerber->GerberUnits : 0;
     std::vector<TPrimitive*> Objects;
@@ -62,6 +77,9 @@ void TApertureTable::Collect(TBoard& Board) {
     PercentBegin("Creating Aperture File From " + Name);
     PercentSetTotal(static_cast<Integer>(Objects.size()));
     Apertures.clear();
+    // Gerber decimals count inch digits on an imperial board, three of which the mils take.
+    const Integer GerberDecimals = Gerber ? Gerber->GerberDecs : 0;
+    StatusDecimals = std::max<Integer>(0, Board.IsImperialUnits() ? GerberDecimals - 3 : GerberDecimals);
     const auto Round = [&](Coord S, Byte Usage) { AddAperture(S, 4, 100000, 100000, Usage, apRounded, S); };
     const auto Relief = [&](const TPrimitive& P, Coord X, Coord Y) {
         if (Reliefs)
@@ -133,6 +151,10 @@ void TApertureTable::Collect(TBoard& Board) {
             default: break;
         }
     }
+    // The drill drawing's legend: its texts of the symbol height are drawn with this stroke.
+    if (const TOutputOptions* Output = GetOutputOptions(Board))
+        Round(DefaultStrokeWidth(Output->DrillDrawSymbolSize), apLine);
+    StatusDecimals = -1;
     PercentEnd();
 }
 
@@ -165,7 +187,7 @@ std::string TApertureTable::Text() const {
 bool CreateApertureFile(TBoard& Board, std::string_view FileName) {
     TApertureTable Table;
     Table.Collect(Board);
-    const auto* Gerber = dynamic_cast<const TGerberOptions*>(Board.GetGerberOptions());
+    const TGerberOptions* Gerber = GetGerberOptions(Board);
     Table.SortAndNumber(Gerber && Gerber->PadsFlashOnly);
     return WriteToolFile(FileName, Table.Text());
 }

@@ -37,7 +37,13 @@ public:
     void SortAndNumber(bool PadsFlashOnly);
     std::string Text() const;
     std::vector<TAperture> Apertures;
+    // The decimals of the sizes in the status text of a new aperture; below 0 (outside a
+    // collection) nothing is shown.
+    Integer StatusDecimals = -1;
 };
+
+// The status text of a new aperture: its shape name in mixed case, X size "x" Y size in mils.
+std::string NewApertureStatusText(const TAperture& A, Integer Decimals);
 
 // False (told in the status bar) when the file could not be written.
 bool CreateApertureFile(TBoard& Board, std::string_view FileName);

@@ -5,6 +5,7 @@
 #include "model/groups/Compobj.h"
 #include "model/robots/Events.h"
 #include "platform/core/Text.h"
+#include "tools/board/ToolDialogs.h"
 
 namespace trazelle {
 
@@ -33,7 +34,10 @@ bool RunAutopositionComponentTexts(const TServiceCommand& Command, std::string& 
     static const char* Names[] = {"LEFT-ABOVE",   "LEFT-CENTER",   "LEFT-BELOW",  "CENTER-ABOVE", "CENTER-CENTER",
                                   "CENTER-BELOW", "RIGHT-ABOVE",   "RIGHT-CENTER", "RIGHT-BELOW"};
     const bool Name = Command.Keyword == "NAME";
-    if (!Name && Command.Keyword != "COMMENT") return false;  // the dialog's road
+    if (!Name && Command.Keyword != "COMMENT") {
+        RunAutopositionDialog(*Command.Board);
+        return true;
+    }
     std::string Value;
     GetParameter(Command.Parameters, "Autoposition", Value);
     Value = platform::UpperCase(platform::Trim(Value));
