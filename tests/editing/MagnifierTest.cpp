@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "ScriptedSteps.h"
 #include "editing/MagnifierProcess.h"
@@ -11,6 +13,8 @@
 #include "panels/Magnifier.h"
 #include "platform/core/Cursor.h"
 #include "platform/core/MessageBox.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/Png.h"
 #include "platform/gui/StdCtrls.h"
 
 using namespace trazelle;
@@ -38,8 +42,9 @@ protected:
         InstallMagnifierProcess();
         Overview = platform::TComponent::Create<platform::TPanel>(nullptr);
         Overview->SetBounds(0, 0, 120, 100);
+        Overview->SetColor(platform::clBlack);
         auto* T = new TTrack();
-        T->X1 = C0 - 50000, T->Y1 = C0, T->X2 = C0 + 50000, T->Y2 = C0, T->Width = 10000, T->Layer = eTopLayer;
+        T->X1 = C0 - 500000, T->Y1 = C0, T->X2 = C0 + 500000, T->Y2 = C0, T->Width = 10000, T->Layer = eTopLayer;
         Board->AddPrimitive(T);
         platform::ClearMessageTranscript();
     }
@@ -69,6 +74,13 @@ TEST_F(MagnifierTest, TheGlassFollowsTheCursorScrollingOnSmallMovesAndRedrawingO
     });
     MoveTo(At(-15 * Mil, 0));
     Press(platform::VK_PRIOR);
+    // The glass as it shows at twice the view's scale, saved under the build folder.
+    Input.Steps.push_back([&] {
+        std::filesystem::create_directories(TRAZELLE_PICTURE_DIR);
+        const platform::HBITMAP Picture = Glass.PaintToBitmap();
+        platform::SavePng(Picture, std::string(TRAZELLE_PICTURE_DIR) + "/magnifier.png");
+        platform::DeleteObject(Picture);
+    });
     Press(platform::VK_RETURN);
     EXPECT_TRUE(Glass.Run());
     EXPECT_TRUE(Idle());
