@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 
 #include "ScriptedSteps.h"
 #include "editing/MagnifierProcess.h"
 #include "model/primitives/Trackobj.h"
+#include "panels/Form_PcbNavigator.h"
 #include "panels/Magnifier.h"
 #include "platform/core/Cursor.h"
 #include "platform/core/MessageBox.h"
@@ -132,4 +135,24 @@ TEST_F(MagnifierTest, NearTheExtentTheWindowIsClamped) {
     EXPECT_EQ(Y2, 999990000);
     EXPECT_EQ(X2, -999990000 + Glass.ClientWidth() * 500 / 2);
     EXPECT_EQ(Y1, 999990000 - Glass.ClientHeight() * 500 / 2);
+}
+
+TEST_F(MagnifierTest, TheNavigatorsButtonRunsTheGlassAndKeepsTheFactor) {
+    // The navigator keeps its settings: in a folder of the test's own.
+    const std::filesystem::path Settings =
+        std::filesystem::temp_directory_path() / ("trazelle-magnifier-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Settings);
+    setenv("TRAZELLE_SETTINGS_DIR", Settings.c_str(), 1);
+    auto* Navigator = platform::TComponent::Create<TPCBNavigator>(nullptr, Board.get());
+    Navigator->AttachMainView(Frame);
+    Start(At(0, 0));
+    Press(platform::VK_NEXT);
+    Press(platform::VK_RETURN);
+    Navigator->MagnifyButton()->Click();
+    EXPECT_TRUE(Idle());
+    EXPECT_DOUBLE_EQ(Navigator->MagnifyFactor, 1.0);
+    Navigator->AttachMainView(nullptr);
+    delete Navigator;
+    unsetenv("TRAZELLE_SETTINGS_DIR");
+    std::filesystem::remove_all(Settings);
 }
