@@ -50,19 +50,12 @@ TRunMagnifier::TRunMagnifier(TBoard* ABoard, IPCBGraphicalViewInterface* AView, 
 
 TRunMagnifier::~TRunMagnifier() { platform::SetCursor(platform::LoadCursor(SavedCursor)); }
 
-void TRunMagnifier::HandleKeyPageUp() {
-    double S = Magnifier.MagnifierScale();
-    if (!MagnifierScaleUp(S)) {
-        Beep();
-        return;
-    }
-    Magnifier.SetMagnifierScale(S);
-    Rescale();
-}
+void TRunMagnifier::HandleKeyPageUp() { StepScale(MagnifierScaleUp); }
+void TRunMagnifier::HandleKeyPageDown() { StepScale(MagnifierScaleDown); }
 
-void TRunMagnifier::HandleKeyPageDown() {
+void TRunMagnifier::StepScale(bool (*Step)(double&)) {
     double S = Magnifier.MagnifierScale();
-    if (!MagnifierScaleDown(S)) {
+    if (!Step(S)) {
         Beep();
         return;
     }

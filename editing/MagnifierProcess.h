@@ -25,6 +25,8 @@ public:
     Coord LastX = 999990000, LastY = 999990000;
 
 private:
+    // One step of the scale (a beep at the limit), then the glass centred and drawn again.
+    void StepScale(bool (*Step)(double&));
     void Rescale();
 };
 

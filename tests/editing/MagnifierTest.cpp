@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <unistd.h>
+#include <filesystem>
+#include <string>
 
 #include "ScriptedSteps.h"
 #include "editing/MagnifierProcess.h"
 #include "model/primitives/Trackobj.h"
+#include "panels/Form_PcbNavigator.h"
 #include "panels/Magnifier.h"
 #include "platform/core/Cursor.h"
 #include "platform/core/MessageBox.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/Png.h"
 #include "platform/gui/StdCtrls.h"
 
 using namespace trazelle;
@@ -38,8 +45,9 @@ protected:
         InstallMagnifierProcess();
         Overview = platform::TComponent::Create<platform::TPanel>(nullptr);
         Overview->SetBounds(0, 0, 120, 100);
+        Overview->SetColor(platform::clBlack);
         auto* T = new TTrack();
-        T->X1 = C0 - 50000, T->Y1 = C0, T->X2 = C0 + 50000, T->Y2 = C0, T->Width = 10000, T->Layer = eTopLayer;
+        T->X1 = C0 - 500000, T->Y1 = C0, T->X2 = C0 + 500000, T->Y2 = C0, T->Width = 10000, T->Layer = eTopLayer;
         Board->AddPrimitive(T);
         platform::ClearMessageTranscript();
     }
@@ -69,6 +77,13 @@ TEST_F(MagnifierTest, TheGlassFollowsTheCursorScrollingOnSmallMovesAndRedrawingO
     });
     MoveTo(At(-15 * Mil, 0));
     Press(platform::VK_PRIOR);
+    // The glass as it shows at twice the view's scale, saved under the build folder.
+    Input.Steps.push_back([&] {
+        std::filesystem::create_directories(TRAZELLE_PICTURE_DIR);
+        const platform::HBITMAP Picture = Glass.PaintToBitmap();
+        platform::SavePng(Picture, std::string(TRAZELLE_PICTURE_DIR) + "/magnifier.png");
+        platform::DeleteObject(Picture);
+    });
     Press(platform::VK_RETURN);
     EXPECT_TRUE(Glass.Run());
     EXPECT_TRUE(Idle());
@@ -120,4 +135,24 @@ TEST_F(MagnifierTest, NearTheExtentTheWindowIsClamped) {
     EXPECT_EQ(Y2, 999990000);
     EXPECT_EQ(X2, -999990000 + Glass.ClientWidth() * 500 / 2);
     EXPECT_EQ(Y1, 999990000 - Glass.ClientHeight() * 500 / 2);
+}
+
+TEST_F(MagnifierTest, TheNavigatorsButtonRunsTheGlassAndKeepsTheFactor) {
+    // The navigator keeps its settings: in a folder of the test's own.
+    const std::filesystem::path Settings =
+        std::filesystem::temp_directory_path() / ("trazelle-magnifier-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Settings);
+    setenv("TRAZELLE_SETTINGS_DIR", Settings.c_str(), 1);
+    auto* Navigator = platform::TComponent::Create<TPCBNavigator>(nullptr, Board.get());
+    Navigator->AttachMainView(Frame);
+    Start(At(0, 0));
+    Press(platform::VK_NEXT);
+    Press(platform::VK_RETURN);
+    Navigator->MagnifyButton()->Click();
+    EXPECT_TRUE(Idle());
+    EXPECT_DOUBLE_EQ(Navigator->MagnifyFactor, 1.0);
+    Navigator->AttachMainView(nullptr);
+    delete Navigator;
+    unsetenv("TRAZELLE_SETTINGS_DIR");
+    std::filesystem::remove_all(Settings);
 }

@@ -355,6 +355,9 @@ TEST_F(LibraryDocuments, NavigationStaysWithinTheListAndGotoNeedsAName) {
     Run(*D, &TDocument::GotoLibraryComponent, "FootPrint=b");
     EXPECT_EQ(Current(), "B");
     EXPECT_EQ(D->GetLibraryPanel()->GetCurrentComponentName(), "B");
+    // The panel's own form of the parameter, spaces around "=".
+    Run(*D, &TDocument::GotoLibraryComponent, "FootPrint = c");
+    EXPECT_EQ(Current(), "C");
 }
 
 TEST_F(LibraryDocuments, DeletingNeverRemovesTheLastFootprintAndAsksOnlyWithoutAName) {
