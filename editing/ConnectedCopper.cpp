@@ -107,7 +107,8 @@ private:
     std::array<bool, eInternalPlane16 - eInternalPlane1 + 1> PlaneDone{};
 };
 
-const LayerSet NetMemberLayers = SignalLayers | InternalPlanes | LayerSet{eMultiLayer};
+// The layers a net's members lie on: the signal layers, the internal planes and MultiLayer.
+bool IsNetMemberLayer(Integer L) { return IsSignalLayer(L) || IsInternalPlane(L) || L == eMultiLayer; }
 
 // The walk along one net's members; pads are taken as ends and never followed. Answers the
 // reached members in the order reached, the start first.
@@ -120,7 +121,7 @@ std::vector<TPrimitive*> WalkPhysicalConnection(TBoard& Board, TNet& Net, TPrimi
         Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
         P.GetBoundingRect(X1, Y1, X2, Y2);
         for (Integer L = 1; L <= LastObjectLayer; ++L) {
-            if (!NetMemberLayers.Contains(L)) continue;
+            if (!IsNetMemberLayer(L)) continue;
             Board.ForEachInArea(L, X1, Y1, X2, Y2, [&](TPrimitive* Q) {
                 if (Q->Net != &Net || Marked.contains(Q) || !PrimitivesTouch(P, *Q)) return;
                 (Q->ObjectId == ePadObject ? Pads : Others).push_back(Q);
