@@ -1,6 +1,6 @@
 // The connected copper of a large net and its physical connection, on a generated board of
-// 100,000 tracks: a ground net of 20,000 tracks joined end to end in rows (each row tied to the
-// next at its end), and 80,000 short tracks of other nets between the rows that touch nothing.
+// about 100,000 tracks: a ground net of 20,000 tracks joined end to end in rows (each row tied to the
+// next at its end), and 78,000 short tracks of other nets between the rows that touch nothing.
 // The walks go through the spatial index, one area query per reached object.
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,8 @@ using namespace trazelle;
 
 namespace {
 
-constexpr int GroundTracks = 20000, OtherTracks = 80000;
+constexpr int GroundTracks = 20000, OtherTracks = 78000;
+constexpr int OthersPerLine = 390;
 constexpr int PerRow = 200;
 constexpr Coord Step = 200000;  // 20 mil
 constexpr Coord RowPitch = 1000000;  // 100 mil
@@ -57,9 +58,10 @@ struct TCopperBench {
                 Add(Base + Column * Step, Y + RowPitch, Base, Y + RowPitch, Ground);
         }
         for (int I = 0; I < OtherTracks; ++I) {
-            const int Row = I / (PerRow * 4), Column = I % (PerRow * 4);
-            const Coord Y = Base + Row * RowPitch + RowPitch / 2;
-            const Coord X = Base + Column * (Step / 4);
+            // Two lines between two rows, 10 mil apart, short of the track that climbs.
+            const int Line = I / OthersPerLine, Column = I % OthersPerLine;
+            const Coord Y = Base + (Line / 2) * RowPitch + (Line % 2 + 1) * RowPitch / 3;
+            const Coord X = Base + Column * (Step / 2);
             Add(X, Y, X + Step / 8, Y, Other);
         }
     }
