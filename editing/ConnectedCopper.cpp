@@ -48,7 +48,12 @@ public:
                 if (Q->ObjectId == eConnectionObject || Q->GetKeepout() || Marked.contains(Q)) return;
                 if (PrimitivesTouch(P, *Q)) Mark(*Q);
             };
-            for (Integer L = eTopLayer; L <= eBottomLayer; ++L) Board.ForEachInArea(L, X1, Y1, X2, Y2, Visit);
+            // Copper touches only on a layer both lie on: a single-layer object meets its own
+            // layer and MultiLayer, a multi-layer one every signal layer.
+            if (P.Layer == eMultiLayer)
+                for (Integer L = eTopLayer; L <= eBottomLayer; ++L) Board.ForEachInArea(L, X1, Y1, X2, Y2, Visit);
+            else if (IsSignalLayer(P.Layer))
+                Board.ForEachInArea(P.Layer, X1, Y1, X2, Y2, Visit);
             Board.ForEachInArea(eMultiLayer, X1, Y1, X2, Y2, Visit);
             Aborted = Escape.Confirmed();
         }
@@ -107,7 +112,8 @@ private:
     std::array<bool, eInternalPlane16 - eInternalPlane1 + 1> PlaneDone{};
 };
 
-const LayerSet NetMemberLayers = SignalLayers | InternalPlanes | LayerSet{eMultiLayer};
+// The layers a net's members lie on: the signal layers, the internal planes and MultiLayer.
+bool IsNetMemberLayer(Integer L) { return IsSignalLayer(L) || IsInternalPlane(L) || L == eMultiLayer; }
 
 // The walk along one net's members; pads are taken as ends and never followed. Answers the
 // reached members in the order reached, the start first.
@@ -119,12 +125,17 @@ std::vector<TPrimitive*> WalkPhysicalConnection(TBoard& Board, TNet& Net, TPrimi
         TPrimitive& P = *Queue[Next];
         Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
         P.GetBoundingRect(X1, Y1, X2, Y2);
-        for (Integer L = 1; L <= LastObjectLayer; ++L) {
-            if (!NetMemberLayers.Contains(L)) continue;
-            Board.ForEachInArea(L, X1, Y1, X2, Y2, [&](TPrimitive* Q) {
-                if (Q->Net != &Net || Marked.contains(Q) || !PrimitivesTouch(P, *Q)) return;
-                (Q->ObjectId == ePadObject ? Pads : Others).push_back(Q);
-            });
+        auto Visit = [&](TPrimitive* Q) {
+            if (Q->Net != &Net || Marked.contains(Q) || !PrimitivesTouch(P, *Q)) return;
+            (Q->ObjectId == ePadObject ? Pads : Others).push_back(Q);
+        };
+        // A single-layer member meets its own layer and MultiLayer, a multi-layer one all.
+        if (P.Layer == eMultiLayer) {
+            for (Integer L = 1; L <= LastObjectLayer; ++L)
+                if (IsNetMemberLayer(L)) Board.ForEachInArea(L, X1, Y1, X2, Y2, Visit);
+        } else {
+            Board.ForEachInArea(P.Layer, X1, Y1, X2, Y2, Visit);
+            Board.ForEachInArea(eMultiLayer, X1, Y1, X2, Y2, Visit);
         }
         for (TPrimitive* Q : Others) {
             if (Marked.contains(Q)) continue;

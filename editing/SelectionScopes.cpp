@@ -32,7 +32,8 @@ namespace trazelle {
 
 namespace {
 
-constexpr Integer EditActionSelect = 5;
+// The edit action of a selection: the one that also refuses locked and hidden objects.
+constexpr Integer EditActionSelect = 4;
 constexpr Integer RefreshLimit = 500;
 
 // Arcs to connections, components, polygons, dimensions, coordinates and rules.
@@ -86,6 +87,21 @@ struct TArea {
     }
 };
 
+// The layer a parameter names (Layer holds the current layer for "CURRENT"); false when the
+// parameter is missing or names no object layer.
+bool ReadLayer(const TBoard& Board, const std::string& Parameters, const char* Key, Byte& Layer) {
+    std::string Name;
+    if (!GetParameter(Parameters, Key, Name)) return false;
+    if (ParameterServicesInstalled()) {
+        if (!ParameterServices().GetLayerParameter(Parameters, Key, Layer)) return false;
+    } else {
+        const Integer Found = FindLayerByName(Name, &Board);
+        if (Found < 1 || Found > LastObjectLayer) return false;
+        Layer = static_cast<Byte>(Found);
+    }
+    return Layer >= 1 && Layer <= LastObjectLayer;
+}
+
 // The corners from "Location1.X" ... "Location2.Y" when all four are given, else asked for
 // ("Select First Corner", "Select Second Corner"); the layers all, or "Layer" alone. False when
 // the user cancelled.
@@ -98,9 +114,7 @@ bool ReadArea(TBoard& Board, IPCBGraphicalViewInterface& View, const std::string
                                   "Select Second Corner", AllGiven ? std::string_view(Parameters) : std::string_view()))
         return false;
     Byte Layer = static_cast<Byte>(View.GetCurrentLayer());
-    if (GetParameter(Parameters, "Layer", Value) && ParameterServices().GetLayerParameter(Parameters, "Layer", Layer) &&
-        Layer >= 1 && Layer <= LastObjectLayer)
-        Area.Layers = LayerSet{Layer};
+    if (ReadLayer(Board, Parameters, "Layer", Layer)) Area.Layers = LayerSet{Layer};
     return true;
 }
 
@@ -150,12 +164,8 @@ void SelectOnLayer(IPCBGraphicalViewInterface& View, TBoard& Board, const std::s
     RefreshSelection(Board);
     SetWaitCursor();
     if (Selecting && ClickClears()) ClearSelection(Board);
-    std::string Name;
     Byte Layer = static_cast<Byte>(View.GetCurrentLayer());
-    if (GetParameter(Parameters, "LayerName", Name) &&
-        ParameterServices().GetLayerParameter(Parameters, "LayerName", Layer) && Layer >= 1 &&
-        Layer <= LastObjectLayer)
-        View.SetCurrentLayer(Layer);
+    if (ReadLayer(Board, Parameters, "LayerName", Layer)) View.SetCurrentLayer(Layer);
     Board.ForEachObject([&](TPrimitive* P) {
         if (Editable(*P)) P->SetSelected(Selecting);
     }, LayerObjects, LayerSet{View.GetCurrentLayer()}, FreeOnly);

@@ -3,7 +3,7 @@
 // connected copper, a physical connection, inside or outside a rectangle), the selection of one
 // object only where the view shows it, and the selection of what a rule governs.
 //
-// Editability for selection is the edit accessibility of action 5 (which refuses locked
+// Editability for selection is the edit accessibility of action 4 (which refuses locked
 // objects under ProtectLockedPrimitives, hidden objects and locked objects on sheet-linked
 // mechanical layers). Where ClickClearsSelection is set a new selection first clears the old.
 #pragma once

@@ -312,6 +312,8 @@ void TChannelFormatCopier::CopyRoomFormat(TPrimitive& Source, TPrimitive& Destin
             To.MoveByXY(DX, DY);
             EndObjectChange(To);
         }
+        // The old routing goes while it still touches the pads, before the placement moves them.
+        if (O.CopyRouting) UnRouteRoom(*R, Components);
         if (O.CopyPlacement)
             for (TComp* C : SourceComponents) {
                 if (C->ChannelOffset < 0) continue;
@@ -321,10 +323,7 @@ void TChannelFormatCopier::CopyRoomFormat(TPrimitive& Source, TPrimitive& Destin
                 ++ComponentsUpdated;
                 CopyComponentFormat(*C, **Match, Source, *R);
             }
-        if (O.CopyRouting) {
-            UnRouteRoom(*R, Components);
-            CopyRouting(SourceRouted, DX, DY);
-        }
+        if (O.CopyRouting) CopyRouting(SourceRouted, DX, DY);
     }
     if (Views) {
         Views->RefreshSelectionDisplay();
