@@ -290,7 +290,7 @@ TEST_F(RealModule, ANewDocumentIsCurrentAndItsMainViewCarriesTheProcesses) {
     EXPECT_EQ(Client->GetCurrentView()->GetViewName(), "PCBEditor");
     EXPECT_EQ(Client->GetCurrentView()->GetOwnerDocument().Get(), Document.Get());
 
-    const TRunResult R = Client->RunProcess("PCB:LISTNETS|Scope=All");
+    const TRunResult R = Client->RunProcess("PCB:PLACEPOLYGONPLANE|Scope=All");
     EXPECT_EQ(R.Status, TRunStatus::NotDone) << R.Message;
     EXPECT_EQ(R.Reply, "Scope=All|Result=False");
     EXPECT_EQ(Boxes(),
@@ -381,9 +381,9 @@ TEST_F(RealModule, TheFileMenuMakesANewDocumentAndTheHostFreesItBeforeTheModule)
     Window->ProcessLine()->SetText("PCB:PlacePolygonPlane");
     EXPECT_FALSE(Window->RunProcessLine());
     EXPECT_EQ(Window->StatusBar()->Panels(0).Text, "Not done: PCB:PlacePolygonPlane");
-    Window->ProcessLine()->SetText("PCB:AlignComponents");
+    Window->ProcessLine()->SetText("PCB:PlaceDimension");
     Window->RunProcessLine();
-    EXPECT_EQ(Window->StatusBar()->Panels(0).Text, "Not done: PCB:AlignComponents");
+    EXPECT_EQ(Window->StatusBar()->Panels(0).Text, "Not done: PCB:PlaceDimension");
 
     // The window shows the document until the host frees it, then lets go of it; the module
     // goes last.
