@@ -188,7 +188,7 @@ public:
     void AddStringToSortList(std::string_view Name) override;
     // The name list dialog: true with the chosen index and name on OK; false with Index -1.
     bool RunInfoListDialog(std::string_view Title, Integer& Index, std::string& Name) override;
-    void RunInternalPlaneInfoDialog(std::string_view Text);
+    void RunInternalPlaneInfoDialog(std::string_view Text) override;
     bool RunPasteSpecialDialog(bool Flag, TPasteSpecialChoice& Choice);
     // The option records of the board report and of the teardrop tool (ToolRecords.h), edited by
     // the dialog: the report's sections only on OK, the teardrop bytes as the dialog leaves them.

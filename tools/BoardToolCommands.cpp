@@ -9,6 +9,7 @@
 #include "tools/board/ApertureTable.h"
 #include "tools/board/BoardTables.h"
 #include "tools/board/DensityMap.h"
+#include "tools/board/ListReports.h"
 #include "tools/board/MoveToGrid.h"
 #include "tools/board/ReAnnotate.h"
 #include "tools/board/RoomsFromComponents.h"
@@ -84,6 +85,10 @@ const TToolCommandRow Rows[] = {
     {"EqualizeNetLengths", nullptr, RunBoardTables},
     {"UpdateRotationOnSelectedComponents", nullptr, RunUpdateRotationOnSelectedComponents},
     {"ConvertSelected", nullptr, RunConvertSelected},
+    {"ListNets", nullptr, RunListNets},
+    {"ListComponents", nullptr, RunListComponents},
+    {"ListAllSelectedPins", nullptr, RunListAllSelectedPins},
+    {"ListInternalPlanePins", nullptr, RunListInternalPlanePins},
 };
 
 bool KeywordListed(const char* List, std::string_view Keyword) {

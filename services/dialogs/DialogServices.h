@@ -39,6 +39,9 @@ public:
     // The teardrop options dialog over the record: true after OK (the record then holds the
     // user's choice); false on Cancel and without the library.
     virtual bool RunPCBTearDropOptionsDialog(TTearDropOptions* /*Options*/) { return false; }
+    // The internal plane information dialog, on the tab of the plane named ("Plane1" ..; the
+    // first plane for any other name); nothing without the library.
+    virtual void RunInternalPlaneInfoDialog(std::string_view /*Plane*/) {}
 };
 
 // Installs the implementation (not owned); nil restores the unbound default.

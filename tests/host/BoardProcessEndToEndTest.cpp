@@ -50,7 +50,7 @@ TEST(BoardProcessesEndToEnd, ProcessesWhoseSubsystemIsMissingFailTheRunAndSaySo)
     Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
     const std::pair<const char*, const char*> Cases[] = {
         {"PCB:PlaceDimension", "PlaceDimension"},
-        {"PCB:ListNets", "ListNets"},
+        {"PCB:PlacePolygonPlane", "PlacePolygonPlane"},
     };
     for (const auto& [Process, Name] : Cases) {
         const TRun R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--run", Process});

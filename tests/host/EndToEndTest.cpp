@@ -58,10 +58,10 @@ TEST(EndToEnd, TheExitStatusTellsWhetherEveryStepDidItsWork) {
         {{"--new", "pcblib", "--run", "PCB:AlignComponents"}, 0, {"Document: new pcblib", "Ran: PCB:AlignComponents"}},
         {{"--new", "PCB"}, 0, {"Document: new PCB"}},
         // Not available in this version: the module says so and answers Result=False.
-        {{"--new", "PCB", "--run", "PCB:ListNets"},
+        {{"--new", "PCB", "--run", "PCB:PlacePolygonPlane"},
          1,
-         {NotAvailable("ListNets"), "Not done: PCB:ListNets -> Result=False",
-          "vexlor: The process PCB:ListNets did nothing (Result=False)\n"}},
+         {NotAvailable("PlacePolygonPlane"), "Not done: PCB:PlacePolygonPlane -> Result=False",
+          "vexlor: The process PCB:PlacePolygonPlane did nothing (Result=False)\n"}},
         {{"--new", "PCBLIB", "--run", "PCB:PlaceDimension"}, 1, {NotAvailable("PlaceDimension")}},
         // Without a document there is nothing to work on.
         {{"--run", "PCB:Zoom|Action=Fit"}, 1, {"did nothing (Result=False): no document is open"}},
@@ -96,7 +96,7 @@ TEST(EndToEnd, TheExitStatusTellsWhetherEveryStepDidItsWork) {
     platform::HBITMAP Bitmap = platform::LoadPng(Picture);
     EXPECT_NE(Bitmap, platform::HBITMAP{});
     if (Bitmap != platform::HBITMAP{}) platform::DeleteObject(Bitmap);
-    R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--run", "PCB:ListNets", "--screenshot=" + Picture}, Fonts);
+    R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--run", "PCB:PlacePolygonPlane", "--screenshot=" + Picture}, Fonts);
     EXPECT_EQ(R.Status, 1) << R.Output;
 
     // The module read its settings file from the settings folder and wrote its preferences
@@ -168,7 +168,7 @@ TEST(EndToEnd, HelpVersionAndTheProcessListAnswerWithoutRunningAnything) {
         EXPECT_EQ(R.Output.rfind("AlignComponents\n", 0), 0u) << R.Output;
         EXPECT_NE(R.Output.find("\nZoom\n"), std::string::npos);
         EXPECT_NE(R.Output.find("\nDesignRuleCheck\n"), std::string::npos);
-        EXPECT_NE(R.Output.find("\nListNets\t(not available in this version)\n"), std::string::npos);
+        EXPECT_NE(R.Output.find("\nPlacePolygonPlane\t(not available in this version)\n"), std::string::npos);
     }
 }
 
@@ -225,7 +225,7 @@ TEST(EndToEnd, AnswersNeverUsedAreListedAndOneThatDoesNotFitNamesTheBox) {
     const std::string Unused = Settings.Write("unused.txt",
                                               "[box Warning]\nanswer=OK\n[box Confirm]\nanswer=Yes\n"
                                               "[prompt Open]\nvalue=x\n[SomeDialog]\n@result=1\n");
-    TRun R = RunVexlor(Settings, {"--headless", "--answers", Unused, "--new", "PCB", "--run", "PCB:ListNets"});
+    TRun R = RunVexlor(Settings, {"--headless", "--answers", Unused, "--new", "PCB", "--run", "PCB:PlacePolygonPlane"});
     EXPECT_EQ(R.Status, 1) << R.Output;
     EXPECT_NE(R.Output.find("(scripted)"), std::string::npos) << R.Output;
     EXPECT_EQ(R.Output.find("[box Warning]"), std::string::npos) << R.Output;  // taken
@@ -235,9 +235,9 @@ TEST(EndToEnd, AnswersNeverUsedAreListedAndOneThatDoesNotFitNamesTheBox) {
         EXPECT_NE(R.Output.find(Warning), std::string::npos) << Warning << "\n" << R.Output;
 
     const std::string Wrong = Settings.Write("wrong.txt", "[box Warning]\nanswer=Yes\n");
-    R = RunVexlor(Settings, {"--headless", "--answers", Wrong, "--new", "PCB", "--run", "PCB:ListNets"});
+    R = RunVexlor(Settings, {"--headless", "--answers", Wrong, "--new", "PCB", "--run", "PCB:PlacePolygonPlane"});
     EXPECT_EQ(R.Status, 1) << R.Output;
-    EXPECT_NE(R.Output.find("vexlor: the answer Yes does not fit the box \"Vexlor Warning\" (\"The process PCB:ListNets is "
+    EXPECT_NE(R.Output.find("vexlor: the answer Yes does not fit the box \"Vexlor Warning\" (\"The process PCB:PlacePolygonPlane is "
                             "not available in this version.\"), whose buttons are OK\n"),
               std::string::npos)
         << R.Output;
@@ -290,11 +290,11 @@ TEST_F(RealModule, ANewDocumentIsCurrentAndItsMainViewCarriesTheProcesses) {
     EXPECT_EQ(Client->GetCurrentView()->GetViewName(), "PCBEditor");
     EXPECT_EQ(Client->GetCurrentView()->GetOwnerDocument().Get(), Document.Get());
 
-    const TRunResult R = Client->RunProcess("PCB:LISTNETS|Scope=All");
+    const TRunResult R = Client->RunProcess("PCB:PLACEPOLYGONPLANE|Scope=All");
     EXPECT_EQ(R.Status, TRunStatus::NotDone) << R.Message;
     EXPECT_EQ(R.Reply, "Scope=All|Result=False");
     EXPECT_EQ(Boxes(),
-              (std::vector<std::string>{"Vexlor Warning: The process PCB:ListNets is not available in this version."}));
+              (std::vector<std::string>{"Vexlor Warning: The process PCB:PlacePolygonPlane is not available in this version."}));
     EXPECT_EQ(Client->OuterProcessDepth(), 0);
     EXPECT_EQ(Client->RunProcess("PCB:Clearer").Status, TRunStatus::UnknownProcess);
 }
@@ -378,12 +378,12 @@ TEST_F(RealModule, TheFileMenuMakesANewDocumentAndTheHostFreesItBeforeTheModule)
     EXPECT_EQ(Client->GUI().ProcessKeyStroke('O', false, false, false), 0);  // a plain O is the view's
 
     // The status bar tells what became of a process.
-    Window->ProcessLine()->SetText("PCB:ListNets");
+    Window->ProcessLine()->SetText("PCB:PlacePolygonPlane");
     EXPECT_FALSE(Window->RunProcessLine());
-    EXPECT_EQ(Window->StatusBar()->Panels(0).Text, "Not done: PCB:ListNets");
-    Window->ProcessLine()->SetText("PCB:AlignComponents");
+    EXPECT_EQ(Window->StatusBar()->Panels(0).Text, "Not done: PCB:PlacePolygonPlane");
+    Window->ProcessLine()->SetText("PCB:PlaceDimension");
     Window->RunProcessLine();
-    EXPECT_EQ(Window->StatusBar()->Panels(0).Text, "Not done: PCB:AlignComponents");
+    EXPECT_EQ(Window->StatusBar()->Panels(0).Text, "Not done: PCB:PlaceDimension");
 
     // The window shows the document until the host frees it, then lets go of it; the module
     // goes last.

@@ -228,7 +228,7 @@ TEST_F(MainWindow, TheProcessesMenuGreysOutWhatThisVersionDoesNotOffer) {
     };
     for (const char* Name : {"Zoom", "DesignRuleCheck", "RunQuery", "Export", "ShowConnections", "AutoRoute"})
         EXPECT_TRUE(Has(Enabled, Name)) << Name;
-    for (const char* Name : {"PlaceDimension", "ListNets", "PlacePolygonPlane"}) EXPECT_TRUE(Has(Disabled, Name)) << Name;
+    for (const char* Name : {"PlaceDimension", "PlacePolygonPlane"}) EXPECT_TRUE(Has(Disabled, Name)) << Name;
     EXPECT_TRUE(Has(Enabled, "AlignComponents"));
     Close(W);
 }
