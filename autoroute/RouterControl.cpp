@@ -359,6 +359,14 @@ bool TAutorouter::CreateTopologyMap(bool /*Force*/) {
         AbortFlags |= afEngineFailure;
         Built = false;
     }
+    if (Built) {
+        // every edge priced by its layer's direction costs
+        DirectionCosts = TDirectionCosts{};
+        DirectionCosts.RefreshPotentialVias = Geometry.Layers.RefreshPotentialVias;
+        Built = SetupLayerDirectionCosts(Geometry.Layers, Parameters.CurrentCosts, Geometry.Grids.RoutingPitch,
+                                         DirectionCosts, [] { return PollRouterMessages(); }) &&
+                ApplyLayerDirectionsToMap(*Map, DirectionCosts);
+    }
     if (Built && CheckMapStructure) {
         MapFaults = CheckRoutingMap(*Map);
         if (!MapFaults.empty()) {

@@ -12,6 +12,7 @@
 #include "autoroute/RouterParameters.h"
 #include "autoroute/RouterRun.h"
 #include "autoroute/RoutingLayers.h"
+#include "autoroute/DirectionCosts.h"
 #include "autoroute/RoutingMap.h"
 #include "model/base/BaseType.h"
 
@@ -129,6 +130,8 @@ public:
     bool MapBuilt = false;
     // the run's routing map, nil while none is built
     std::unique_ptr<TRoutingMap> Map;
+    // the layers' direction costs that priced the map's edges
+    TDirectionCosts DirectionCosts;
     // flipped before every rebuild: every second attempt maps the connections in reverse
     bool MapAlternation = false;
     Integer MapAttempt = 0;

@@ -303,7 +303,11 @@ TEST_F(RouterControlTest, TheRunBuildsASoundMapAndRebuildsAFailedOne) {
         Seen.Vertices = R.Map->VertexCount();
         Seen.Obstacles = 0;
         for (auto* O = R.Map->EdgeList(); O; O = O->NextInList)
-            if (static_cast<TZeltaMapEdge*>(O)->IsObstacle()) ++Seen.Obstacles;
+            if (auto* E = static_cast<TZeltaMapEdge*>(O); E->IsObstacle()) {
+                ++Seen.Obstacles;
+                // no board obstacle segment may be crossed
+                if (!E->IsOffPlane()) EXPECT_EQ(E->ExtraCost, 8191);
+            }
         Seen.Faults = R.MapFaults;
         Seen.Rebuilds = R.MapRebuilds;
     };
