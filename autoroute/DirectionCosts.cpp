@@ -257,7 +257,11 @@ void RefreshCellEdges(TRoutingMap& Map, const TDirectionCosts& Costs, TMapCell& 
         for (TEdgeNode* N = V->OffPlane; N; N = N->Next) {
             if (N->Edge->Vertices[0] != V) continue;
             N->Edge->SearchStamp = 0;
-            ResetOffPlaneEdge(Costs, *N->Edge);
+            // a map without triangulation keeps its obstacle segments in these lists
+            if (!Map.Triangulated && N->Edge->IsObstacle() && !N->Edge->IsOffPlane())
+                UpdateEdgeCosts(Costs, *N->Edge);
+            else
+                ResetOffPlaneEdge(Costs, *N->Edge);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "autoroute/RouterControl.h"
 
 #include "autoroute/BoardImport.h"
+#include "autoroute/MapBuild.h"
 #include "autoroute/RouterClearance.h"
 #include "autoroute/RouterGeometry.h"
 #include "autoroute/RouterObjects.h"
@@ -310,11 +311,107 @@ void TAutorouter::AnnounceRoutedCopper() {
     Replaced.clear();
 }
 
+TMapBuildHooks& MapBuildHooks() {
+    static TMapBuildHooks Hooks;
+    return Hooks;
+}
+
+void TAutorouter::FreeRoutingMap() {
+    Map.reset();
+    MapBuilt = false;
+}
+
 bool TAutorouter::CreateTopologyMap(bool /*Force*/) {
-    if (PollRouterMessages()) return false;
-    if (!MapBuilt) PostStatusMessage("Routing map not built in this version: the passes route nothing");
+    SetStatusPaneText(2, "Creating topology map");
+    if (PollRouterMessages() || (AbortFlags & afStopRequested)) return false;
+    // a board without connections has nothing to map
+    if (RouterRun.ConnectionCount == 0) return false;
+    if (Geometry.Layers.MappedCount == 0) {
+        TGridInputs Inputs;
+        if (TVia* Template = FindViaTemplate(eTopLayer, eBottomLayer, nullptr)) Inputs.ViaTemplateSize = Template->Diameter;
+        if (!SetupRouterGeometry(RouterRun, Parameters, Gate, Inputs, Geometry)) return false;
+    }
+    // the map is built lattice-only, which serves both requests
+    if (MapBuilt && Map) return true;
+    RouterCheckpoint(9501599);
+    if (MapBuildHooks().BeforeBuild) MapBuildHooks().BeforeBuild(*this);
+    FreeRoutingMap();
+    Map = std::make_unique<TRoutingMap>();
+    Map->DatabaseGrid = Parameters.DatabaseGrid > 0 ? Parameters.DatabaseGrid : 20;
+    ContentionCount = 0;
+    ViaCount = 0;
+    TMapBuildInputs Inputs;
+    Inputs.Run = &RouterRun;
+    Inputs.Geometry = &Geometry;
+    Inputs.AbortFlags = &AbortFlags;
+    Inputs.Poll = [] { return PollRouterMessages(); };
+    Inputs.X1 = RouterRun.Units.MinX;
+    Inputs.Y1 = RouterRun.Units.MinY;
+    Inputs.X2 = RouterRun.Units.MaxX;
+    Inputs.Y2 = RouterRun.Units.MaxY;
+    Inputs.ReversedOrder = MapAlternation;
+    Inputs.Retrying = MapAttempt > 1;
+    bool Built = BuildRoutingMap(*Map, Inputs, true);
+    RouterCheckpoint(9501598);
+    Built = Built && MapAllObjects(*Map, Inputs);
+    if (Built && InjectedMapFailures > 0) {
+        --InjectedMapFailures;
+        AbortFlags |= afEngineFailure;
+        Built = false;
+    }
+    if (Built) {
+        // every edge priced by its layer's direction costs
+        DirectionCosts = TDirectionCosts{};
+        DirectionCosts.RefreshPotentialVias = Geometry.Layers.RefreshPotentialVias;
+        Built = SetupLayerDirectionCosts(Geometry.Layers, Parameters.CurrentCosts, Geometry.Grids.RoutingPitch,
+                                         DirectionCosts, [] { return PollRouterMessages(); }) &&
+                ApplyLayerDirectionsToMap(*Map, DirectionCosts);
+    }
+    if (Built && CheckMapStructure) {
+        MapFaults = CheckRoutingMap(*Map);
+        if (!MapFaults.empty()) {
+            RouterWarning(9501590);
+            AbortFlags |= afEngineFailure;
+            Built = false;
+        }
+    }
+    if (!Built || AbortFlags) {
+        FreeRoutingMap();
+        return false;
+    }
+    RouterCheckpoint(9501597);
     MapBuilt = true;
+    if (MapBuildHooks().AfterBuild) MapBuildHooks().AfterBuild(*this);
     return true;
+}
+
+bool TAutorouter::RebuildTopologyMap() {
+    ++MapRebuilds;
+    SetStatusPaneText(2, "Rebuilding topology map");
+    bool Result = false;
+    for (MapAttempt = 1; MapAttempt <= 10; ++MapAttempt) {
+        if (MapBuilt && Map && !(AbortFlags & afEngineFailure)) {
+            Result = true;
+            break;
+        }
+        AbortFlags &= ~afEngineFailure;
+        if (AbortFlags & afStopRequested) {
+            FreeRoutingMap();
+            Result = true;
+            break;
+        }
+        MapAlternation = !MapAlternation;
+        FreeRoutingMap();
+        if (CreateTopologyMap(true)) {
+            Result = true;
+            break;
+        }
+        // a failure that comes back on a retry that repaired nothing will not go away
+        if ((AbortFlags & afEngineFailure) && MapAttempt > 1 && !(Map && Map->Repaired))
+            break;
+    }
+    MapAttempt = 0;
+    return Result;
 }
 
 bool TAutorouter::PrepareRouting(bool Full) {
@@ -367,9 +464,16 @@ Integer TAutorouter::RouteConnections(bool SelectedOnly) {
     RunPhase = 10002;
     Integer Result = 3;
     if (!PollRouterMessages()) {
-        if (!CreateTopologyMap(true)) {
+        bool Ready = CreateTopologyMap(true);
+        bool Rebuilt = false;
+        if (!Ready && (AbortFlags & afEngineFailure) && !(AbortFlags & afStopRequested)) {
+            Rebuilt = true;
+            Ready = RebuildTopologyMap() && MapBuilt;
+        }
+        if (!Ready) {
             Result = AbortFlags & afStopRequested ? 3 : 4;
-            if (Result == 4) ShowInformation("Problem preparing board for routing");
+            if (Result == 4)
+                ShowInformation(Rebuilt ? "Unable to prepare board for routing" : "Problem preparing board for routing");
         } else if (!(AbortFlags & afStopRequested)) {
             if (!SelectedOnly)
                 if (TZeltaStrategy* Strategy = Board->GetAutorouterStrategy()) RunStrategy(*Strategy);
@@ -511,7 +615,11 @@ void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
     std::string Failure;
     try {
         AbortFlags = 0;
-        MapBuilt = false;
+        FreeRoutingMap();
+#if defined(TRAZELLE_TEST_HOOKS)
+        CheckMapStructure = true;
+#endif
+        if (Parameters.GeneralDebug != 0) CheckMapStructure = true;
         SnapCoordinatesToGrid();
         // the import's removal of the connection lines is the run's own business too
         DisableRobots();
@@ -523,7 +631,7 @@ void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
         LiftRoutableCopper();
         RuleObjectServices().CompileBoardRuleScopes(*Board);
         CreateScratchPrimitives();
-        CreateTopologyMap(false);
+        if (!CreateTopologyMap(false) && (AbortFlags & afEngineFailure)) RebuildTopologyMap();
         switch (Action) {
             case raStart: AutoRouteAll(); break;
             case raConnection:
@@ -545,6 +653,7 @@ void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
     const Integer Failed = TotalConnections - RoutedCount;
     // the restore runs whatever happened above, and so does telling the robots
     try {
+        FreeRoutingMap();
         FreeScratchPrimitives();
         if (CopperLifted) RestoreBoard();
         ReleaseStaticPrimitives(RouterRun);

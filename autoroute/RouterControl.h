@@ -4,14 +4,16 @@
 // that keeps the user interface alive and lets Stop and Pause reach a running pass, and the
 // reports to the host's message list ("Zelta Event" and "Routing Status") and status bar.
 //
-// The routing map and the pass dispatcher come later: until then the map is empty, a
-// strategy's passes post their start and completion and route nothing, and Start runs the
-// board's strategy without the setup dialog. The status messages say so.
+// The run builds the routing map of the board's pins and obstacles; the pass dispatcher comes
+// later: a strategy's passes post their start and completion and route nothing, and Start runs
+// the board's strategy without the setup dialog. The status messages say so.
 #pragma once
 
 #include "autoroute/RouterParameters.h"
 #include "autoroute/RouterRun.h"
 #include "autoroute/RoutingLayers.h"
+#include "autoroute/DirectionCosts.h"
+#include "autoroute/RoutingMap.h"
 #include "model/base/BaseType.h"
 
 #include <array>
@@ -76,8 +78,13 @@ public:
     void LiftRoutableCopper();
     void RestoreBoard();
     void AnnounceRoutedCopper();
-    // The empty map of this version; false only when a stop was asked.
+    // Builds the routing map (reused while it stands); false on a stop or a failed build, which
+    // leaves no map.
     bool CreateTopologyMap(bool Force);
+    // After map work that set the engine-failure bit: at most 10 new builds; false when they
+    // all failed or a failure came back without repair.
+    bool RebuildTopologyMap();
+    void FreeRoutingMap();
     bool InitialiseRouterRun();
     bool PrepareRouting(bool Full);
     Integer RouteConnections(bool SelectedOnly);
@@ -121,6 +128,19 @@ public:
     std::string BoardFileName;
     bool LayerCostsApplied = false;
     bool MapBuilt = false;
+    // the run's routing map, nil while none is built
+    std::unique_ptr<TRoutingMap> Map;
+    // the layers' direction costs that priced the map's edges
+    TDirectionCosts DirectionCosts;
+    // flipped before every rebuild: every second attempt maps the connections in reverse
+    bool MapAlternation = false;
+    Integer MapAttempt = 0;
+    Integer MapRebuilds = 0;
+    // the debug switch: every build is checked for sound structure, the faults kept here
+    bool CheckMapStructure = false;
+    std::vector<std::string> MapFaults;
+    // builds that are to fail as if the map work had broken (tests of the rebuild)
+    Integer InjectedMapFailures = 0;
     // the connections of the last choice of a single-object action
     Integer ChosenCount = 0;
     std::uint64_t LastPollTick = 0;
@@ -167,6 +187,14 @@ void RequestRouterStop();
 // Reposts the status and pumps the message queue at most every 500 ms (and while paused, until
 // Restart or Stop); true when the run is to stop.
 bool PollRouterMessages();
+
+// Watchers of the map build (tests and drawing tools): called before every build and after
+// every build that succeeded.
+struct TMapBuildHooks {
+    std::function<void(TAutorouter&)> BeforeBuild;
+    std::function<void(TAutorouter&)> AfterBuild;
+};
+TMapBuildHooks& MapBuildHooks();
 // "No Design file loaded." unless a design is loaded.
 bool CheckRouterReady();
 // "Router is busy.  Stop or Pause first" while a run routes.

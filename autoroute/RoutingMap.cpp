@@ -800,7 +800,7 @@ std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map) {
         if (!Broken && Count != V->EdgeCount) Fault(V, "edge count differs from the ring");
         for (TEdgeNode* N = V->OffPlane; N; N = N->Next)
             if (!Live.count(N->Edge) || (N->Edge->Vertices[0] != V && N->Edge->Vertices[1] != V) ||
-                !N->Edge->IsOffPlane())
+                (!N->Edge->IsOffPlane() && (Map.Triangulated || !N->Edge->IsObstacle())))
                 Fault(V, "stray off-plane edge");
         if (Broken || !Map.Triangulated) continue;
         if (V->EdgeCount == 0 && !Map.IsOnBoundary(V)) Fault(V, "inner vertex without edges");
@@ -824,11 +824,15 @@ std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map) {
         if (E->IsDetached()) continue;
         for (Integer K = 0; K < 2; ++K) {
             const TZeltaMapVertex* V = E->Vertices[K];
-            const bool In = E->IsOffPlane() ? V->HasOffPlaneEdge(E) : [&] {
+            // without triangulation obstacle segments hang in their ends' off-plane lists
+            const bool InRing = [&] {
                 for (const TZeltaMapEdge* R = V->FirstEdge; R; R = V->NextRingEdge(R))
                     if (R == E) return true;
                 return false;
             }();
+            const bool In = E->IsOffPlane()                               ? V->HasOffPlaneEdge(E)
+                            : !Map.Triangulated && E->IsObstacle() ? InRing || V->HasOffPlaneEdge(E)
+                                                                    : InRing;
             if (!In) Fault(V, "edge missing at its end");
         }
         if (E->IsObstacle() && !E->IsOffPlane()) {

@@ -133,7 +133,6 @@ TEST_F(RouterControlTest, GuidePreparesReportsAndGivesTheBoardBack) {
     ASSERT_GE(Messages.Lines.size(), 3u);
     EXPECT_EQ(Messages.Lines.front(), "Zelta Event|Routing Started ");
     EXPECT_TRUE(Holds("Routing Status|1 of 2 connections routed (50.00%) in 0 Seconds"));
-    EXPECT_TRUE(Holds("Routing Status|Routing map not built in this version: the passes route nothing"));
     EXPECT_EQ(Messages.Lines.back(),
               "Zelta Event|Routing finished  with 0 contentions(s). Failed to complete 1 connection(s) in 0 Seconds");
     // the track is back, alone, and tagged by nothing; the robots saw nothing of the run
@@ -285,6 +284,44 @@ TEST_F(RouterControlTest, AFailedRunRestoresTheBoardAndReportsTheFailure) {
     EXPECT_TRUE(Robot->Enabled);
     EXPECT_TRUE(Routed->GetInBoard());
     EXPECT_EQ(Routed->RouterLink, nullptr);
+}
+
+TEST_F(RouterControlTest, TheRunBuildsASoundMapAndRebuildsAFailedOne) {
+    TwoNets();
+    struct TSeen {
+        bool Built = false;
+        Integer Vertices = 0, Obstacles = 0, Rebuilds = 0;
+        std::vector<std::string> Faults;
+    } Seen;
+    Integer Builds = 0;
+    MapBuildHooks().BeforeBuild = [&](TAutorouter& R) {
+        // the first build fails as if the map work broke; the rebuild gets there
+        if (Builds++ == 0) R.InjectedMapFailures = 1;
+    };
+    MapBuildHooks().AfterBuild = [&](TAutorouter& R) {
+        Seen.Built = true;
+        Seen.Vertices = R.Map->VertexCount();
+        Seen.Obstacles = 0;
+        for (auto* O = R.Map->EdgeList(); O; O = O->NextInList)
+            if (auto* E = static_cast<TZeltaMapEdge*>(O); E->IsObstacle()) {
+                ++Seen.Obstacles;
+                // no board obstacle segment may be crossed
+                if (!E->IsOffPlane()) EXPECT_EQ(E->ExtraCost, 8191);
+            }
+        Seen.Faults = R.MapFaults;
+        Seen.Rebuilds = R.MapRebuilds;
+    };
+    RunAutoRoute(*Board, raGuide, false, nullptr);
+    MapBuildHooks() = {};
+    EXPECT_EQ(Builds, 2);
+    EXPECT_TRUE(Seen.Built);
+    EXPECT_GT(Seen.Vertices, 0);
+    EXPECT_GT(Seen.Obstacles, 0);  // the pads at least
+    EXPECT_TRUE(Seen.Faults.empty());
+    EXPECT_EQ(Seen.Rebuilds, 1);
+    EXPECT_TRUE(Routed->GetInBoard());
+    EXPECT_EQ(Messages.Lines.back(),
+              "Zelta Event|Routing finished  with 0 contentions(s). Failed to complete 1 connection(s) in 0 Seconds");
 }
 
 TEST_F(RouterControlTest, ABoardWithoutConnections) {

@@ -1,0 +1,52 @@
+// Building the routing map of a run: the map's rectangle, cells and free lattice, its
+// connection records, and the board's pins and obstacles entered as obstacle segments.
+#pragma once
+
+#include "autoroute/RoutingMap.h"
+#include "model/base/BaseType.h"
+
+#include <functional>
+
+namespace trazelle::autoroute {
+
+struct TRouterRun;
+struct TRouterGeometry;
+struct TPadRouteData;
+class TZeltaStaticPrimitive;
+
+// A rectangular outline as the segment along its longer axis through its centre (length long
+// side minus short side, half width half the short side), both ends turned about the centre.
+struct TMapSegment {
+    Integer X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    Integer HalfWidth = 0;
+};
+TMapSegment RectangleSegment(Integer CX, Integer CY, Integer XSize, Integer YSize, double Rotation);
+
+struct TMapBuildInputs {
+    TRouterRun* Run = nullptr;
+    const TRouterGeometry* Geometry = nullptr;
+    Cardinal* AbortFlags = nullptr;
+    std::function<bool()> Poll;  // true when a stop was requested
+    // the routing boundary (the map is one routing pitch larger on every side)
+    Integer X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    bool ReversedOrder = false;
+    bool Retrying = false;
+};
+
+// An empty map with its cells, lattice and connection records; false on failure or stop (the
+// caller then clears the map).
+bool BuildRoutingMap(TRoutingMap& Map, const TMapBuildInputs& Inputs, bool Triangulate);
+
+// Enters an obstacle segment of the primitive on the layer (nothing for a layer outside the
+// map): its ends become vertices, the segment an obstacle edge registered in the cells. The
+// map without triangulation keeps it in its ends' off-plane lists.
+TZeltaMapEdge* MapSegment(TRoutingMap& Map, TZeltaPrimitive* Primitive, Integer Index, Word KindBits, Integer HalfWidth,
+                          Integer Layer, Integer X0, Integer Y0, Integer X1, Integer Y1);
+// The first and last layer an obstacle on the layer occupies: every signal layer for the
+// keep-out and multi-layer.
+void ObstacleLayerRange(Integer Layer, Integer& First, Integer& Last);
+// Pins on every mapped layer where the pad has copper, then the obstacles; false on a stop.
+bool MapAllObjects(TRoutingMap& Map, const TMapBuildInputs& Inputs);
+void MapObstacle(TRoutingMap& Map, TZeltaStaticPrimitive& Obstacle);
+
+}  // namespace trazelle::autoroute
