@@ -38,20 +38,9 @@ std::string FileNamePart(const std::string& Path) {
     return Cut == std::string::npos ? Path : Path.substr(Cut + 1);
 }
 
-template <class T>
-T* Make(platform::TComponent* Owner, platform::TWinControl* Parent, const char* Name, const std::string& Caption,
-        Integer Left, Integer Top, Integer Width, Integer Height) {
-    T* C = new T(Owner);
-    C->SetName(Name);
-    C->SetParent(Parent);
-    C->SetBounds(Left, Top, Width, Height);
-    if (!Caption.empty()) C->SetCaption(Caption);
-    return C;
-}
-
 platform::TButton* MakeButton(platform::TForm* Form, const char* Name, const char* Caption, Integer Left, Integer Top,
                               platform::TModalResult Result) {
-    auto* B = Make<platform::TButton>(Form, Form, Name, Caption, Left, Top, 75, 25);
+    auto* B = platform::MakeNamedControl<platform::TButton>(Form, Form, Name, Caption, Left, Top, 75, 25);
     B->ModalResult = Result;
     B->Default = Result == platform::mrOk;
     B->Cancel = Result == platform::mrCancel;
@@ -80,21 +69,28 @@ TPlaceComponentForm::TPlaceComponentForm(platform::TComponent* AOwner, TBoard* A
     SetName("PlaceComponentForm");
     SetCaption("Place Component");
     SetBounds(0, 0, 330, 290);
-    TeThemeGroupBox2 = Make<TGroupBox>(this, this, "TeThemeGroupBox2", "Placement Type", 8, 8, 314, 48);
-    FootprintRadio = Make<TRadioButton>(this, TeThemeGroupBox2, "FootprintRadio", "Footprint", 16, 20, 120, 17);
-    ComponentRadio = Make<TRadioButton>(this, TeThemeGroupBox2, "ComponentRadio", "Component", 160, 20, 120, 17);
-    DetailsGroupBox = Make<TGroupBox>(this, this, "DetailsGroupBox", "Component Details", 8, 62, 314, 150);
-    LibRefLabel = Make<TLabel>(this, DetailsGroupBox, "LibRefLabel", "&Lib Ref", 12, 24, 70, 16);
-    LibRefEditBox = Make<TEdit>(this, DetailsGroupBox, "LibRefEditBox", "", 90, 20, 180, 21);
-    btnBrowseComponent = Make<TButton>(this, DetailsGroupBox, "btnBrowseComponent", "...", 276, 19, 26, 23);
-    PatternLabel = Make<TLabel>(this, DetailsGroupBox, "PatternLabel", "&Footprint", 12, 56, 70, 16);
-    PatternEditBox = Make<TEdit>(this, DetailsGroupBox, "PatternEditBox", "", 90, 52, 180, 21);
-    PatternCombo = Make<TComboBox>(this, DetailsGroupBox, "PatternCombo", "", 90, 52, 212, 21);
-    btnBrowseFootprint = Make<TButton>(this, DetailsGroupBox, "btnBrowseFootprint", "...", 276, 51, 26, 23);
-    Label2 = Make<TLabel>(this, DetailsGroupBox, "Label2", "&Designator", 12, 88, 70, 16);
-    DesEditBox = Make<TEdit>(this, DetailsGroupBox, "DesEditBox", "", 90, 84, 212, 21);
-    Label3 = Make<TLabel>(this, DetailsGroupBox, "Label3", "&Comment", 12, 120, 70, 16);
-    CommentEditBox = Make<TEdit>(this, DetailsGroupBox, "CommentEditBox", "", 90, 116, 212, 21);
+    TeThemeGroupBox2 =
+        platform::MakeNamedControl<TGroupBox>(this, this, "TeThemeGroupBox2", "Placement Type", 8, 8, 314, 48);
+    FootprintRadio = platform::MakeNamedControl<TRadioButton>(this, TeThemeGroupBox2, "FootprintRadio", "Footprint", 16,
+                                                              20, 120, 17);
+    ComponentRadio = platform::MakeNamedControl<TRadioButton>(this, TeThemeGroupBox2, "ComponentRadio", "Component",
+                                                              160, 20, 120, 17);
+    DetailsGroupBox =
+        platform::MakeNamedControl<TGroupBox>(this, this, "DetailsGroupBox", "Component Details", 8, 62, 314, 150);
+    LibRefLabel = platform::MakeNamedControl<TLabel>(this, DetailsGroupBox, "LibRefLabel", "&Lib Ref", 12, 24, 70, 16);
+    LibRefEditBox = platform::MakeNamedControl<TEdit>(this, DetailsGroupBox, "LibRefEditBox", "", 90, 20, 180, 21);
+    btnBrowseComponent =
+        platform::MakeNamedControl<TButton>(this, DetailsGroupBox, "btnBrowseComponent", "...", 276, 19, 26, 23);
+    PatternLabel =
+        platform::MakeNamedControl<TLabel>(this, DetailsGroupBox, "PatternLabel", "&Footprint", 12, 56, 70, 16);
+    PatternEditBox = platform::MakeNamedControl<TEdit>(this, DetailsGroupBox, "PatternEditBox", "", 90, 52, 180, 21);
+    PatternCombo = platform::MakeNamedControl<TComboBox>(this, DetailsGroupBox, "PatternCombo", "", 90, 52, 212, 21);
+    btnBrowseFootprint =
+        platform::MakeNamedControl<TButton>(this, DetailsGroupBox, "btnBrowseFootprint", "...", 276, 51, 26, 23);
+    Label2 = platform::MakeNamedControl<TLabel>(this, DetailsGroupBox, "Label2", "&Designator", 12, 88, 70, 16);
+    DesEditBox = platform::MakeNamedControl<TEdit>(this, DetailsGroupBox, "DesEditBox", "", 90, 84, 212, 21);
+    Label3 = platform::MakeNamedControl<TLabel>(this, DetailsGroupBox, "Label3", "&Comment", 12, 120, 70, 16);
+    CommentEditBox = platform::MakeNamedControl<TEdit>(this, DetailsGroupBox, "CommentEditBox", "", 90, 116, 212, 21);
     // OK checks the footprint first, and is not the default answer: an unanswered dialog (a
     // run without a user) cancels instead of placing the same footprint for ever.
     btnOK = MakeButton(this, "btnOK", "OK", 162, 224, mrNone);
@@ -280,9 +276,10 @@ TChooseComponentForm::TChooseComponentForm(platform::TComponent* AOwner, TBoard*
     SetName("ChooseComponentForm");
     SetCaption(" Choose Component");
     SetBounds(0, 0, 260, 380);
-    Edit_Component = Make<TEdit>(this, this, "Edit_Component", "", 8, 8, 244, 21);
-    List_Components = Make<TListBox>(this, this, "List_Components", "", 8, 34, 244, 200);
-    RadioGroup_Movement = Make<TRadioGroup>(this, this, "RadioGroup_Movement", " Movement ", 8, 240, 244, 92);
+    Edit_Component = platform::MakeNamedControl<TEdit>(this, this, "Edit_Component", "", 8, 8, 244, 21);
+    List_Components = platform::MakeNamedControl<TListBox>(this, this, "List_Components", "", 8, 34, 244, 200);
+    RadioGroup_Movement =
+        platform::MakeNamedControl<TRadioGroup>(this, this, "RadioGroup_Movement", " Movement ", 8, 240, 244, 92);
     for (const char* Item : {"&No Special Action", "&Jump to component", "&Move component to cursor"})
         RadioGroup_Movement->Items().Add(Item);
     Button_OK = MakeButton(this, "Button_OK", "OK", 92, 344, mrOk);

@@ -24,17 +24,6 @@ std::string FileNamePart(const std::string& Path) {
     return Cut == std::string::npos ? Path : Path.substr(Cut + 1);
 }
 
-template <class T>
-T* Make(platform::TComponent* Owner, platform::TWinControl* Parent, const char* Name, const std::string& Caption,
-        Integer Left, Integer Top, Integer Width, Integer Height) {
-    T* C = new T(Owner);
-    C->SetName(Name);
-    C->SetParent(Parent);
-    C->SetBounds(Left, Top, Width, Height);
-    if (!Caption.empty()) C->SetCaption(Caption);
-    return C;
-}
-
 void ShowEnabled(platform::TEdit& Edit, bool Enabled) {
     Edit.SetEnabled(Enabled);
     Edit.Font().SetColor(Enabled ? platform::clWindowText : platform::clGrayText);
@@ -51,8 +40,8 @@ void SetFootprintPreviewMaker(TFootprintPreviewMaker Maker) { PreviewMaker = std
 
 ComPtr<IExternalForm> MakeFootprintPreview() { return PreviewMaker ? PreviewMaker() : nullptr; }
 
-TSchPCBLIBDialog::TSchPCBLIBDialog(platform::TComponent* AOwner, TSiblingModules* Siblings,
-                                   TSchHandle Implementation, TSchHandle Component, Byte Mode)
+TSchPCBLIBDialog::TSchPCBLIBDialog(platform::TComponent* AOwner, TSiblingModules* Siblings, TSchHandle Implementation,
+                                   TSchHandle Component, Byte Mode)
     : TServerDialog(AOwner),
       FSiblings(Siblings),
       FComponent(std::make_unique<TSchComponent>(Siblings, Component)),
@@ -63,32 +52,36 @@ TSchPCBLIBDialog::TSchPCBLIBDialog(platform::TComponent* AOwner, TSiblingModules
     SetCaption(" PCB Model");
     SetBounds(0, 0, 460, 420);
 
-    auto* Model = Make<TGroupBox>(this, this, "GroupFootprintModel", "Footprint Model", 8, 8, 436, 100);
-    Make<TLabel>(this, Model, "LabelName", "Name", 12, 22, 60, 16);
-    NameTE = Make<TEdit>(this, Model, "NameTE", "", 80, 20, 200, 21);
-    SelectBtn = Make<TButton>(this, Model, "SelectBtn", "&Browse...", 290, 18, 64, 25);
-    PinMapBtn = Make<TButton>(this, Model, "PinMapBtn", "&Pin Map...", 360, 18, 64, 25);
-    Make<TLabel>(this, Model, "LabelDescription", "Description", 12, 54, 60, 16);
-    DescriptionTE = Make<TEdit>(this, Model, "DescriptionTE", "", 80, 52, 344, 21);
+    auto* Model =
+        platform::MakeNamedControl<TGroupBox>(this, this, "GroupFootprintModel", "Footprint Model", 8, 8, 436, 100);
+    platform::MakeNamedControl<TLabel>(this, Model, "LabelName", "Name", 12, 22, 60, 16);
+    NameTE = platform::MakeNamedControl<TEdit>(this, Model, "NameTE", "", 80, 20, 200, 21);
+    SelectBtn = platform::MakeNamedControl<TButton>(this, Model, "SelectBtn", "&Browse...", 290, 18, 64, 25);
+    PinMapBtn = platform::MakeNamedControl<TButton>(this, Model, "PinMapBtn", "&Pin Map...", 360, 18, 64, 25);
+    platform::MakeNamedControl<TLabel>(this, Model, "LabelDescription", "Description", 12, 54, 60, 16);
+    DescriptionTE = platform::MakeNamedControl<TEdit>(this, Model, "DescriptionTE", "", 80, 52, 344, 21);
 
-    auto* Library = Make<TGroupBox>(this, this, "GroupPCBLibrary", "PCB Library", 8, 114, 436, 124);
-    AnyRB = Make<TRadioButton>(this, Library, "AnyRB", "Any", 12, 20, 120, 17);
-    NameRB = Make<TRadioButton>(this, Library, "NameRB", "Library name", 12, 44, 120, 17);
-    FileNameTE = Make<TEdit>(this, Library, "FileNameTE", "", 140, 42, 284, 21);
-    PathRB = Make<TRadioButton>(this, Library, "PathRB", "Library path", 12, 68, 120, 17);
-    LocationTE = Make<TEdit>(this, Library, "LocationTE", "", 140, 66, 214, 21);
-    BtnChoose = Make<TButton>(this, Library, "btnChoose", "&Choose...", 360, 64, 64, 25);
-    IntegratedRB =
-        Make<TRadioButton>(this, Library, "IntegratedRB", std::string(IntegratedCaption), 12, 94, 412, 17);
+    auto* Library =
+        platform::MakeNamedControl<TGroupBox>(this, this, "GroupPCBLibrary", "PCB Library", 8, 114, 436, 124);
+    AnyRB = platform::MakeNamedControl<TRadioButton>(this, Library, "AnyRB", "Any", 12, 20, 120, 17);
+    NameRB = platform::MakeNamedControl<TRadioButton>(this, Library, "NameRB", "Library name", 12, 44, 120, 17);
+    FileNameTE = platform::MakeNamedControl<TEdit>(this, Library, "FileNameTE", "", 140, 42, 284, 21);
+    PathRB = platform::MakeNamedControl<TRadioButton>(this, Library, "PathRB", "Library path", 12, 68, 120, 17);
+    LocationTE = platform::MakeNamedControl<TEdit>(this, Library, "LocationTE", "", 140, 66, 214, 21);
+    BtnChoose = platform::MakeNamedControl<TButton>(this, Library, "btnChoose", "&Choose...", 360, 64, 64, 25);
+    IntegratedRB = platform::MakeNamedControl<TRadioButton>(this, Library, "IntegratedRB",
+                                                            std::string(IntegratedCaption), 12, 94, 412, 17);
 
-    auto* Selected = Make<TGroupBox>(this, this, "GroupSelectedFootprint", " Selected Footprint ", 8, 244, 436, 130);
-    FoundInPlaceholderLabel = Make<TLabel>(this, Selected, "FoundInPlaceholderLabel", "Found in:", 12, 20, 60, 16);
-    FoundInLabel = Make<TLabel>(this, Selected, "FoundInLabel", "", 80, 20, 344, 16);
-    PnlFootprint = Make<TPanel>(this, Selected, "pnlFootprint", "", 12, 40, 412, 80);
+    auto* Selected = platform::MakeNamedControl<TGroupBox>(this, this, "GroupSelectedFootprint", " Selected Footprint ",
+                                                           8, 244, 436, 130);
+    FoundInPlaceholderLabel =
+        platform::MakeNamedControl<TLabel>(this, Selected, "FoundInPlaceholderLabel", "Found in:", 12, 20, 60, 16);
+    FoundInLabel = platform::MakeNamedControl<TLabel>(this, Selected, "FoundInLabel", "", 80, 20, 344, 16);
+    PnlFootprint = platform::MakeNamedControl<TPanel>(this, Selected, "pnlFootprint", "", 12, 40, 412, 80);
 
-    OKBtn = Make<TButton>(this, this, "OKBtn", "&OK", 288, 384, 75, 25);
+    OKBtn = platform::MakeNamedControl<TButton>(this, this, "OKBtn", "&OK", 288, 384, 75, 25);
     OKBtn->Default = true;
-    CancelBtn = Make<TButton>(this, this, "CancelBtn", "&Cancel", 369, 384, 75, 25);
+    CancelBtn = platform::MakeNamedControl<TButton>(this, this, "CancelBtn", "&Cancel", 369, 384, 75, 25);
     CancelBtn->ModalResult = mrCancel;
     CancelBtn->Cancel = true;
 

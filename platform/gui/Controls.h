@@ -535,6 +535,19 @@ constexpr int SB_PAGEUP = 2, SB_PAGELEFT = 2, SB_PAGEDOWN = 3, SB_PAGERIGHT = 3;
 constexpr int SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_ENDSCROLL = 8;
 // False (0) for a window without that scroll bar; a position is clamped into the range.
 BOOL SetScrollRange(HWND Window, int Bar, int Min, int Max, BOOL Redraw);
+// A control of class T owned by Owner on Parent, named and placed, with its caption when one is
+// given: the one way the module's hand-built forms make their controls.
+template <class T>
+T* MakeNamedControl(TComponent* Owner, TWinControl* Parent, const char* Name, const std::string& Caption,
+                    Integer Left, Integer Top, Integer Width, Integer Height) {
+    T* C = new T(Owner);
+    C->SetName(Name);
+    C->SetParent(Parent);
+    C->SetBounds(Left, Top, Width, Height);
+    if (!Caption.empty()) C->SetCaption(Caption);
+    return C;
+}
+
 BOOL GetScrollRange(HWND Window, int Bar, int* Min, int* Max);
 int SetScrollPos(HWND Window, int Bar, int Pos, BOOL Redraw);  // the previous position
 int GetScrollPos(HWND Window, int Bar);

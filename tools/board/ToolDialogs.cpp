@@ -10,24 +10,13 @@ namespace trazelle {
 
 namespace {
 
-template <class T>
-T* Make(platform::TComponent* Owner, platform::TWinControl* Parent, const char* Name, const std::string& Caption,
-        Integer Left, Integer Top, Integer Width, Integer Height) {
-    T* C = new T(Owner);
-    C->SetName(Name);
-    C->SetParent(Parent);
-    C->SetBounds(Left, Top, Width, Height);
-    if (!Caption.empty()) C->SetCaption(Caption);
-    return C;
-}
-
 // The OK and Cancel buttons of a form, side by side at the bottom right.
 void MakeButtons(platform::TForm* Form, const char* OkName, const char* CancelName, Integer Left, Integer Top,
                  platform::TButton*& Ok, platform::TButton*& Cancel) {
-    Ok = Make<platform::TButton>(Form, Form, OkName, "OK", Left, Top, 75, 25);
+    Ok = platform::MakeNamedControl<platform::TButton>(Form, Form, OkName, "OK", Left, Top, 75, 25);
     Ok->ModalResult = platform::mrOk;
     Ok->Default = true;
-    Cancel = Make<platform::TButton>(Form, Form, CancelName, "Cancel", Left + 81, Top, 75, 25);
+    Cancel = platform::MakeNamedControl<platform::TButton>(Form, Form, CancelName, "Cancel", Left + 81, Top, 75, 25);
     Cancel->ModalResult = platform::mrCancel;
     Cancel->Cancel = true;
 }
@@ -67,13 +56,13 @@ TAlignComponentsDialog::TAlignComponentsDialog(platform::TComponent* AOwner) : T
     SetName("AlignComponentsDialog");
     SetCaption(" Align Components");
     SetBounds(0, 0, 330, 220);
-    RadioGroupHorizontalAlignment = Make<platform::TRadioGroup>(this, this, "RadioGroupHorizontalAlignment",
-                                                                "Horizontal", 8, 8, 150, 140);
+    RadioGroupHorizontalAlignment = platform::MakeNamedControl<platform::TRadioGroup>(
+        this, this, "RadioGroupHorizontalAlignment", "Horizontal", 8, 8, 150, 140);
     for (const char* Item : {"&No Change", "&Left", "&Center", "&Right", "&Space equally"})
         RadioGroupHorizontalAlignment->Items().Add(Item);
     RadioGroupHorizontalAlignment->SetItemIndex(0);
-    RadioGroupVerticalAlignment =
-        Make<platform::TRadioGroup>(this, this, "RadioGroupVerticalAlignment", "Vertical", 166, 8, 150, 140);
+    RadioGroupVerticalAlignment = platform::MakeNamedControl<platform::TRadioGroup>(
+        this, this, "RadioGroupVerticalAlignment", "Vertical", 166, 8, 150, 140);
     for (const char* Item : {"No chan&ge", "&Top", "C&enter", "&Bottom", "Space e&qually"})
         RadioGroupVerticalAlignment->Items().Add(Item);
     RadioGroupVerticalAlignment->SetItemIndex(0);
@@ -101,18 +90,21 @@ TAutoposition::TAutoposition(platform::TComponent* AOwner) : TForm(AOwner) {
     SetName("Autoposition");
     SetCaption(" Component Text Position");
     SetBounds(0, 0, 330, 230);
-    gbDesignator = Make<platform::TGroupBox>(this, this, "gbDesignator", "&Designator", 8, 8, 150, 150);
-    GroupBox1 = Make<platform::TGroupBox>(this, this, "GroupBox1", "&Comment", 166, 8, 150, 150);
+    gbDesignator =
+        platform::MakeNamedControl<platform::TGroupBox>(this, this, "gbDesignator", "&Designator", 8, 8, 150, 150);
+    GroupBox1 = platform::MakeNamedControl<platform::TGroupBox>(this, this, "GroupBox1", "&Comment", 166, 8, 150, 150);
     for (int I = 0; I < 9; ++I) {
         const TPositionButton& P = PositionButtons[I];
         const Integer Left = 12 + P.Column * 44, Top = 20 + P.Row * 30;
-        Designator[I] = Make<platform::TRadioButton>(this, gbDesignator, (std::string("rbDesignator") + P.Suffix).c_str(),
-                                                     P.Designator, Left, Top, 40, 17);
-        Comment[I] = Make<platform::TRadioButton>(this, GroupBox1, (std::string("rbComment") + P.Suffix).c_str(),
-                                                  P.Comment, Left, Top, 40, 17);
+        Designator[I] = platform::MakeNamedControl<platform::TRadioButton>(
+            this, gbDesignator, (std::string("rbDesignator") + P.Suffix).c_str(), P.Designator, Left, Top, 40, 17);
+        Comment[I] = platform::MakeNamedControl<platform::TRadioButton>(
+            this, GroupBox1, (std::string("rbComment") + P.Suffix).c_str(), P.Comment, Left, Top, 40, 17);
     }
-    rbDesignatorNC = Make<platform::TRadioButton>(this, gbDesignator, "rbDesignatorNC", "&No Change", 12, 116, 120, 17);
-    rbCommentNC = Make<platform::TRadioButton>(this, GroupBox1, "rbCommentNC", "No C&hange", 12, 116, 120, 17);
+    rbDesignatorNC = platform::MakeNamedControl<platform::TRadioButton>(this, gbDesignator, "rbDesignatorNC",
+                                                                        "&No Change", 12, 116, 120, 17);
+    rbCommentNC = platform::MakeNamedControl<platform::TRadioButton>(this, GroupBox1, "rbCommentNC", "No C&hange", 12,
+                                                                     116, 120, 17);
     rbDesignatorNC->SetChecked(true);
     rbCommentNC->SetChecked(true);
     MakeButtons(this, "ButtonOK", "ButtonCancel", 160, 170, ButtonOK, ButtonCancel);
