@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -17,7 +19,8 @@ namespace trazelle {
 class ModuleBoardFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(platform::CreateTempFolder("trazelle-api")).c_str(), 1);
+        SettingsFolder = platform::ToPosixPath(platform::CreateTempFolder("trazelle-api"));
+        setenv("TRAZELLE_SETTINGS_DIR", SettingsFolder.c_str(), 1);
         platform::ResetMessageService();
         InitModuleUnits();
         Client = platform::MakeInterfaced<fakes::TFakeClient>();
@@ -36,8 +39,11 @@ protected:
         FinalizeModuleUnits();
         unsetenv("TRAZELLE_SETTINGS_DIR");
         platform::ResetMessageService();
+        std::error_code Ignored;
+        std::filesystem::remove_all(SettingsFolder, Ignored);
     }
 
+    std::string SettingsFolder;  // POSIX form
     ComPtr<fakes::TFakeClient> Client;
     ComPtr<TTrazelleServerModule> Module;
     ComPtr<IServerDocument> Document;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,8 @@ struct TTrackRecord {
 class PcbApiModule : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(platform::CreateTempFolder("trazelle-api")).c_str(), 1);
+        SettingsFolder = platform::ToPosixPath(platform::CreateTempFolder("trazelle-api"));
+        setenv("TRAZELLE_SETTINGS_DIR", SettingsFolder.c_str(), 1);
         Library = dlopen(TRAZELLE_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(Library, nullptr) << dlerror();
         const auto Missing = Api.Bind(Library);
@@ -83,7 +85,11 @@ protected:
             EXPECT_EQ(dlclose(Library), 0);
         }
         unsetenv("TRAZELLE_SETTINGS_DIR");
+        std::error_code Ignored;
+        std::filesystem::remove_all(SettingsFolder, Ignored);
     }
+
+    std::string SettingsFolder;  // POSIX form
 
     std::int32_t Track(std::uint8_t Mode, PcbApiHandle T, TTrackRecord& R) {
         return Api.PcbApi_QueryTrack(Mode, T, &R.Attributes, &R.StateWord, &R.Layer, &R.Net, &R.Moveable, &R.Component,
