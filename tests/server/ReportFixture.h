@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -100,6 +101,8 @@ protected:
         unsetenv("TRAZELLE_SETTINGS_DIR");
         platform::ResetMessageService();
         fakes::Host = fakes::THostLog{};
+        std::error_code Ignored;
+        std::filesystem::remove_all(platform::ToPosixPath(Temp), Ignored);
     }
     ComPtr<IServerDocument> Open(const std::string& Name, std::string_view Kind = "PCB") {
         ComPtr<IServerDocument> D = Module->CreateServerDocument(Kind, Name);

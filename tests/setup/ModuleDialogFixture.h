@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ protected:
         trazelle::FinalizeModuleUnits();
         unsetenv("TRAZELLE_SETTINGS_DIR");
         platform::ResetMessageService();
+        std::error_code Ignored;
+        std::filesystem::remove_all(platform::ToPosixPath(Folder), Ignored);
     }
     trazelle::TNet* Net(const std::string& Name) const {
         return dynamic_cast<trazelle::TNet*>(Board->FindNetByName(Name));
