@@ -242,17 +242,8 @@ TEditObjectClass::TEditObjectClass(TComponent* AOwner, TObjectClass& AClass, TBo
     Edit_ClassName = AddEdit(this, "Edit_ClassName", 70, 8, 300);
     AddLabel(this, "Label_NonMembers", "Non-Members", 8, 40, 200);
     AddLabel(this, "Label_Members", "Members", 340, 40, 200);
-    const auto List = [this](const char* Name, Integer X) {
-        auto* L = new TListBox(this);
-        L->SetName(Name);
-        L->SetParent(this);
-        L->SetSorted(true);
-        L->SetMultiSelect(true);
-        L->SetBounds(X, 62, 250, 270);
-        return L;
-    };
-    List_NonMemberNets = List("List_NonMemberNets", 8);
-    List_MemberNets = List("List_MemberNets", 340);
+    List_NonMemberNets = AddMemberList(this, "List_NonMemberNets", 8, 62, 250, 270);
+    List_MemberNets = AddMemberList(this, "List_MemberNets", 340, 62, 250, 270);
     List_NonMemberNets->OnDblClick = [this](TObject*) { MoveSelected(true); };
     List_MemberNets->OnDblClick = [this](TObject*) { MoveSelected(false); };
     EditFilterNonMembers = AddEdit(this, "EditFilterNonMembers", 8, 338, 250);

@@ -52,17 +52,8 @@ TEditNet::TEditNet(TComponent* AOwner, TNet* ANet, TBoard* ABoard) : TForm(AOwne
     TGroupBox* Pins = AddGroupBox(this, "GroupBox_Net", " Net ", 8, 8, 600, 300);
     AddLabel(Pins, "Label_NonNetPins", "Pins in other nets", 10, 14, 240);
     AddLabel(Pins, "Label_NetPins", "Pins in net", 340, 14, 240);
-    const auto List = [Pins](const char* Name, Integer X) {
-        auto* L = new TListBox(Pins);
-        L->SetName(Name);
-        L->SetParent(Pins);
-        L->SetSorted(true);
-        L->SetMultiSelect(true);
-        L->SetBounds(X, 36, 250, 254);
-        return L;
-    };
-    List_NonNetPins = List("List_NonNetPins", 10);
-    List_NetPins = List("List_NetPins", 340);
+    List_NonNetPins = AddMemberList(Pins, "List_NonNetPins", 10, 36, 250, 254);
+    List_NetPins = AddMemberList(Pins, "List_NetPins", 340, 36, 250, 254);
     List_NonNetPins->OnDblClick = [this](TObject*) { MoveSelected(true); };
     List_NetPins->OnDblClick = [this](TObject*) { MoveSelected(false); };
     Button_AddSingle = AddButton(Pins, "Button_AddSingle", ">", 272, 60, 56);

@@ -68,6 +68,16 @@ TGroupBox* AddGroupBox(TWinControl* Parent, const std::string& Name, const std::
     return G;
 }
 
+TListBox* AddMemberList(TWinControl* Parent, const std::string& Name, Integer X, Integer Y, Integer W, Integer H) {
+    auto* L = new TListBox(Parent);
+    L->SetName(Name);
+    L->SetParent(Parent);
+    L->SetSorted(true);
+    L->SetMultiSelect(true);
+    L->SetBounds(X, Y, W, H);
+    return L;
+}
+
 void AddOkCancel(TForm* Form, const std::string& OkName, const std::string& CancelName, TButton** Ok,
                  TButton** Cancel) {
     const Integer Y = Form->ClientHeight() - 35;

@@ -30,6 +30,9 @@ platform::TComboBox* AddComboBox(platform::TWinControl* Parent, const std::strin
                                  Integer W, const std::vector<std::string>& Items, bool DropList);
 platform::TGroupBox* AddGroupBox(platform::TWinControl* Parent, const std::string& Name, const std::string& Caption,
                                  Integer X, Integer Y, Integer W, Integer H);
+// A sorted list box with several rows selectable at once (the member and non-member lists).
+platform::TListBox* AddMemberList(platform::TWinControl* Parent, const std::string& Name, Integer X, Integer Y,
+                                  Integer W, Integer H);
 // "OK" (default, modal result OK) and "Cancel" at the bottom right of the form.
 void AddOkCancel(platform::TForm* Form, const std::string& OkName, const std::string& CancelName,
                  platform::TButton** Ok = nullptr, platform::TButton** Cancel = nullptr);
