@@ -38,7 +38,7 @@
 #include "rules/Rule.h"
 #include "services/formats/ParameterRecordServices.h"
 #include "model/base/ValueRanges.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "services/server/ProgressServices.h"
 #include "setup/preferences/Options.h"
 

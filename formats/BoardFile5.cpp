@@ -35,7 +35,7 @@
 #include "rules/Rule.h"
 #include "rules/RuleScopes.h"
 #include "services/formats/ParameterRecordServices.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "services/server/ProgressServices.h"
 #include "setup/preferences/Options.h"
 
@@ -440,7 +440,7 @@ public:
                 Text.clear();
                 ParameterRecordServices().WriteParameters(P, Text, 5);
                 if (P.Net && IsObjectReference(P.Net))
-                    ParameterServices().AddIntegerParameter(Text, "Net",
+                    ParameterFields().AddIntegerParameter(Text, "Net",
                                                             reinterpret_cast<TPrimitive*>(P.Net)->SaveIndex);
                 WriteRecordText(Writer, Text, *this, Index);
                 return;
@@ -564,7 +564,7 @@ public:
                 P->SetBoard(File.Board);
                 ParameterRecordServices().ReadParameters(*P, Record, 5);
                 Integer Net = -1;
-                if (!ParameterServices().GetIntegerParameter(Record, "Net", Net)) Net = -1;
+                if (!ParameterFields().GetIntegerParameter(Record, "Net", Net)) Net = -1;
                 Keep(std::move(P)).NetIndex = Net;
                 return;
             }
@@ -576,7 +576,7 @@ public:
                 if (!D) return;
                 if (Kind == dkOriginal) D->FreeAllPrimitives();
                 D->SetBoard(File.Board);
-                TParameterServices& Codec = ParameterServices();
+                const TParameterFields& Codec = ParameterFields();
                 Integer N = 0;
                 if (!Codec.GetIntegerParameter(Record, "References_Count", N)) N = 0;
                 if (N < 0 || N > MaxDimensionReferences)

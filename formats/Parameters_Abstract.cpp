@@ -4,7 +4,7 @@
 
 #include "model/base/Layers.h"
 #include "model/primitives/Primitives.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 
@@ -335,13 +335,13 @@ namespace {
 class TFastModeScope {
 public:
     explicit TFastModeScope(std::string_view Text) : On(IsLong(Text)) {
-        if (On) ParameterServices().BeginFastParameterMode(Text);
+        if (On) ParameterFields().BeginFastParameterMode(Text);
     }
     explicit TFastModeScope(const TRecordSplit& Split) : On(IsLong(Split.Text)) {
-        if (On) ParameterServices().BeginFastParameterMode(Split);
+        if (On) ParameterFields().BeginFastParameterMode(Split);
     }
     ~TFastModeScope() {
-        if (On) ParameterServices().EndFastParameterMode();
+        if (On) ParameterFields().EndFastParameterMode();
     }
     TFastModeScope(const TFastModeScope&) = delete;
     TFastModeScope& operator=(const TFastModeScope&) = delete;
