@@ -33,7 +33,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
-#include "services/formats/ParameterRecordServices.h"
+#include "formats/Parameters_Abstract.h"
 #include "model/base/PcbParam.h"
 #include "services/server/ProgressServices.h"
 #include "setup/preferences/Options.h"
@@ -139,7 +139,7 @@ bool NumberedById(TObjectId Id) { return Id == eNetObject || Id == eComponentObj
 void AppendBoardAsAsciiText(TBoard& Board, std::string& Out) {
     TFileKeysScope Keys;
     const TParameterFields& Codec = ParameterFields();
-    TParameterRecordServices& Records = ParameterRecordServices();
+    TParameterRecordUnit& Records = ParameterRecords();
 
     // One walk numbers the objects and lists those of every kind the file writes (the nets,
     // components and polygons whole, as their ids number all of them). The embedded records are
@@ -661,7 +661,7 @@ struct TMade {
 bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_view FileName) {
     TFileKeysScope Keys;
     const TParameterFields& Codec = ParameterFields();
-    TParameterRecordServices& Records = ParameterRecordServices();
+    TParameterRecordUnit& Records = ParameterRecords();
     const double Version = FileVersion(Text);
 
     std::string External;

@@ -17,7 +17,7 @@
 #include "model/primitives/Viaobj.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
-#include "services/formats/ParameterRecordServices.h"
+#include "formats/Parameters_Abstract.h"
 #include "model/base/PcbParam.h"
 
 namespace trazelle {
@@ -255,7 +255,7 @@ void TDefaultPrimitives::ReadText(std::string_view Text) {
             Chains[OldStyle].Unfilled = false;
             if (!Target) continue;
         }
-        ParameterRecordServices().ReadParameters(*Target, Line, 5);
+        ParameterRecords().ReadParameters(*Target, Line, 5);
         if (Target->ObjectId == eComponentObject) {
             auto* C = static_cast<TComp*>(Target);
             const bool Imperial = !C->Board || C->Board->IsImperialUnits();
@@ -275,7 +275,7 @@ std::string TDefaultPrimitives::WriteText() {
         if (!P) continue;
         Line.clear();
         Codec.AddStringParameter(Line, "Record", Entries[static_cast<std::size_t>(E)].Name);
-        ParameterRecordServices().WriteParameters(*P, Line, 5);
+        ParameterRecords().WriteParameters(*P, Line, 5);
         if (P->ObjectId == eComponentObject) {
             auto* C = static_cast<TComp*>(P);
             WriteComponentText(Line, "Designator", C->Designator.get(), C->NameOn);

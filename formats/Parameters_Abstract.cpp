@@ -364,12 +364,12 @@ void ReadRecord(TPrimitive& Object, std::string_view Text, const TSource& Source
     }
 }
 
-TParameterRecordUnit& RecordUnit() {
+}  // namespace
+
+TParameterRecordUnit& ParameterRecords() {
     static TParameterRecordUnit Unit;
     return Unit;
 }
-
-}  // namespace
 
 void TParameterRecordUnit::ReadParameters(TPrimitive& Object, std::string_view Text, Integer Version) {
     ReadRecord(Object, Text, Text, Version);
@@ -383,10 +383,10 @@ void TParameterRecordUnit::WriteParameters(const TPrimitive& Object, std::string
     if (const TParameters_Abstract* Table = ParametersOfVersion(Version)) Table->WriteObject(Text, Object);
 }
 
-void InstallParameterRecordUnit() { InstallParameterRecordServices(&RecordUnit()); }
+void InstallParameterRecordUnit() { InstallParameterRecordServices(&ParameterRecords()); }
 
 void ResetParameterRecordUnit() {
-    if (ParameterRecordServicesInstalled() && &ParameterRecordServices() == &RecordUnit())
+    if (ParameterRecordServicesInstalled() && &ParameterRecordServices() == &ParameterRecords())
         ResetParameterRecordServices();
 }
 
