@@ -1,6 +1,7 @@
 #include "formats/Parameters_Abstract.h"
 
 #include "formats/RuleRecords.h"
+#include "rules/RuleKindTable.h"
 
 #include "model/base/Layers.h"
 #include "model/primitives/Primitives.h"
@@ -69,6 +70,17 @@ constexpr TRecordClass RuleClasses[RuleKindCount] = {
     C::LayerPairsRule,
     C::FanoutControlRule,
 };
+
+// One record class per kind with a rule class, each its own; none for the kind without one.
+constexpr bool RuleClassesMatchTheKinds() {
+    for (std::size_t K = 0; K < std::size(RuleClasses); ++K) {
+        if (rule_rows::HasRuleClass(RuleKindTable[K]) != (RuleClasses[K] != C::None)) return false;
+        for (std::size_t J = 0; J < K; ++J)
+            if (RuleClasses[K] != C::None && RuleClasses[J] == RuleClasses[K]) return false;
+    }
+    return true;
+}
+static_assert(RuleClassesMatchTheKinds(), "every rule kind with a class must have its own record class");
 
 // The class of each dimension kind 1 to 10.
 constexpr TRecordClass DimensionClasses[10] = {
