@@ -204,6 +204,8 @@ TZeltaMapEdge* TRoutingMap::NewPrimitiveEdge(TZeltaPrimitive* Primitive, Integer
     E->Vertices[0] = End0;
     E->Vertices[1] = End1;
     E->Direction = DirectionBetween(End0, End1);
+    // no copper but a trace's may be crossed; the edge costing prices the ring edges again
+    E->ExtraCost = Primitive && Primitive->Kind == rkTrace ? 0 : 8191;
     return E;
 }
 
