@@ -1,0 +1,29 @@
+// The plain forms of the map's build steps of other units: each stands until the unit that owns
+// the step defines it (and this definition goes).
+#include "autoroute/MapBuildSteps.h"
+
+#include "autoroute/Traces.h"
+
+namespace trazelle::autoroute {
+
+bool AllocateDensityMap(TAutorouter&) { return true; }
+
+void FreeDensityMap(TAutorouter&) {}
+
+void FindPotentialVias(TAutorouter&, TRoutingMap&) {}
+
+void ResetConflictState(TAutorouter&) {}
+
+void CheckEdgeConflicts(TRoutingMap&, TZeltaMapEdge*, TZeltaMapVertex*) {}
+
+void UpdateConflictLists(TAutorouter&) {}
+
+void RepairConnectionTrace(TAutorouter&, Integer Connection, const std::function<void(TTrace&)>& Edit) {
+    TTrace* Committed = GetConnection(Connection);
+    if (!Committed) return;
+    Edit(*Committed);
+    UpdateTraceBounds(*Committed);
+    UpdateTraceFlags(*Committed);
+}
+
+}  // namespace trazelle::autoroute
