@@ -2,6 +2,7 @@
 
 #include "autoroute/ArcMinutes.h"
 #include "autoroute/RouterClearance.h"
+#include "autoroute/RouterControl.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/RouterRun.h"
 #include "autoroute/RoutingLayers.h"
@@ -945,6 +946,44 @@ bool TClearanceProbes::TraceViasKeepSpacing(TZeltaPrimitive* Primitive, const TT
         }
     }
     return true;
+}
+
+}  // namespace trazelle::autoroute
+
+// ---- The control object's core state ------------------------------------------------------------
+
+namespace trazelle::autoroute {
+
+void AttachRouterCoreState(TAutorouter& R) {
+    R.Probes.Alternates = &R.Alternates;
+    R.Probes.Layers = &R.Geometry.Layers;
+    R.Probes.Board = R.Board;
+    R.Probes.LargestClearance = R.Geometry.Grids.LargestClearance;
+    R.Probes.DistanceGrid = R.RouterRun.DistanceGrid;
+    R.Probes.DefaultClearance = R.RouterRun.DefaultClearance;
+    if (!R.Map) {
+        R.Conflicts.reset();
+        R.PotentialVias.reset();
+        R.Probes.Map = nullptr;
+        R.Probes.Conflicts = nullptr;
+        return;
+    }
+    TRoutingMap& M = *R.Map;
+    if (!R.Conflicts || &R.Conflicts->GetMap() != &M) R.Conflicts = std::make_unique<TConnectionConflicts>(M);
+    if (!R.PotentialVias || &R.PotentialVias->GetMap() != &M) R.PotentialVias = std::make_unique<TPotentialVias>(M);
+    R.Probes.Map = &M;
+    R.Probes.Conflicts = R.Conflicts.get();
+    R.Conflicts->Probes = &R.Probes;
+    R.Conflicts->Alternates = &R.Alternates;
+    TPotentialVias& V = *R.PotentialVias;
+    V.CostSteps = &R.DirectionCosts.CostSteps;
+    V.Table = &R.Parameters.CurrentCosts;
+    V.Layers = &R.Geometry.Layers;
+    V.Density = &R.Density;
+    V.Pitch = std::max(R.Geometry.Grids.RoutingPitch, 1);
+    V.ViaKeepOut = R.Geometry.Grids.ViaKeepOut;
+    V.LargestClearance = R.Geometry.Grids.LargestClearance;
+    V.NoViaSqueeze = R.Parameters.NoViaSqueeze;
 }
 
 }  // namespace trazelle::autoroute

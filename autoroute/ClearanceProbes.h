@@ -211,6 +211,11 @@ private:
     bool RoutableLayer(Integer Layer) const;
 };
 
+class TAutorouter;
+// Points the conflict records, the potential vias and the probes of the control object at its
+// routing map (made anew for a new map), or clears them when it has none.
+void AttachRouterCoreState(TAutorouter& Router);
+
 // Whether the via template has copper on the layer.
 bool ViaOnLayer(const TVia* Via, Integer Layer);
 

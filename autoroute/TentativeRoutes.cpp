@@ -2,7 +2,9 @@
 
 #include "autoroute/ClearanceProbes.h"
 #include "autoroute/CostTable.h"
+#include "autoroute/MapBuildSteps.h"
 #include "autoroute/RouterClearance.h"
+#include "autoroute/RouterControl.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/RouterRun.h"
 #include "autoroute/Traces.h"
@@ -643,6 +645,33 @@ bool PinHasRouteOnLayer(const TAlternateDatabase& Store, const TZeltaPrimitive& 
         if (T->EndPin == &Pin && T->GetCorner(N - 2)->Layer == Layer) return true;
     }
     return false;
+}
+
+}  // namespace trazelle::autoroute
+
+// ---- Build steps of the routing map ---------------------------------------------------------------
+
+namespace trazelle::autoroute {
+
+void ResetConflictState(TAutorouter& R) {
+    AttachRouterCoreState(R);
+    if (R.Conflicts) R.Conflicts->ResetConflictChains();
+    R.ContentionCount = 0;
+}
+
+void CheckEdgeConflicts(TRoutingMap& Map, TZeltaMapEdge* Edge, TZeltaMapVertex* End) {
+    TAutorouter* R = CurrentAutorouter;
+    if (!R || R->Map.get() != &Map || !Edge || !End) return;
+    if (!R->Conflicts || &R->Conflicts->GetMap() != &Map) AttachRouterCoreState(*R);
+    R->Conflicts->RecordVertexConflicts(End, Edge);
+    R->ContentionCount = R->Conflicts->ContentionCount();
+}
+
+void UpdateConflictLists(TAutorouter& R) {
+    AttachRouterCoreState(R);
+    if (!R.Conflicts) return;
+    R.Conflicts->MarkTentativeConflicts();
+    R.ContentionCount = R.Conflicts->ContentionCount();
 }
 
 }  // namespace trazelle::autoroute

@@ -160,6 +160,7 @@ class TClearanceProbes;
 class TConnectionConflicts {
 public:
     explicit TConnectionConflicts(TRoutingMap& AMap) : Map(AMap) {}
+    const TRoutingMap& GetMap() const { return Map; }
 
     // the probes whose PrimitiveConnectsTo judges passages (optional)
     const TClearanceProbes* Probes = nullptr;
