@@ -986,4 +986,17 @@ void AttachRouterCoreState(TAutorouter& R) {
     V.NoViaSqueeze = R.Parameters.NoViaSqueeze;
 }
 
+void AttachRouterCoreCosts(TAutorouter& R) {
+    AttachRouterCoreState(R);
+    R.DirectionCosts.Probes = R.Map ? &R.Probes : nullptr;
+    TDensityMap* Density = &R.Density;
+    R.DirectionCosts.DensityIndex = [Density](Integer X0, Integer Y0, Integer X1, Integer Y1) {
+        // slot 0 holds the cell's highest layer density once calculated
+        return Density->GetSegmentDensityIndex(X0, Y0, 0, Y1, X1);
+    };
+    R.DirectionCosts.EndsInHotSpots = [Density](const TZeltaMapEdge& Edge) {
+        return Density->Allocated() && !Density->HotSpots().empty() ? Density->CountEndsInHotSpots(Edge) : 0;
+    };
+}
+
 }  // namespace trazelle::autoroute

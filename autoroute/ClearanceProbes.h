@@ -215,6 +215,9 @@ class TAutorouter;
 // Points the conflict records, the potential vias and the probes of the control object at its
 // routing map (made anew for a new map), or clears them when it has none.
 void AttachRouterCoreState(TAutorouter& Router);
+// The same, and the direction costs of the map's edges measure free widths with the probes and
+// take density classes and hot spots from the density map.
+void AttachRouterCoreCosts(TAutorouter& Router);
 
 // Whether the via template has copper on the layer.
 bool ViaOnLayer(const TVia* Via, Integer Layer);
