@@ -196,13 +196,17 @@ bool TClearanceProbes::MakeEdgeHit(const TClearanceProbe& Probe, TZeltaMapEdge& 
     }
 }
 
-bool TClearanceProbes::WalkMapSegment(TClearanceProbe& Probe, TProbeCallback Callback) const {
-    if ((Probe.Geometry & pgExact) && Probe.X1 != Probe.X2 &&
-        std::abs(std::int64_t{Probe.X2} - Probe.X1) == std::abs(std::int64_t{Probe.Y2} - Probe.Y1))
-        return WalkMapDiagonal(Probe, Callback);
-    const TRoutingMap* M = Map;
+namespace {
+
+// Every edge of the cells under the probe's box (grown by the distance grid) that the filter
+// accepts is handed to the callback as a hit; true when the callback stopped the walk. A
+// committed trace behind an open tentative route is left out: the route is walked instead.
+template <class TAccept>
+bool WalkCells(const TClearanceProbes& Probes, TClearanceProbe& Probe, TProbeCallback Callback, TAccept&& Accept,
+               bool (TClearanceProbes::*MakeHit)(const TClearanceProbe&, TZeltaMapEdge&, TProbeHit&) const) {
+    const TRoutingMap* M = Probes.Map;
     if (!M || !M->HasCells(Probe.Layer) || M->CellWidth <= 0 || M->CellHeight <= 0) return false;
-    const Integer G = DistanceGrid;
+    const Integer G = Probes.DistanceGrid;
     const auto Index = [](std::int64_t V, std::int64_t Size, Integer Count) {
         return static_cast<Integer>(std::clamp<std::int64_t>(V / Size, 0, std::max(Count - 1, 0)));
     };
@@ -212,113 +216,97 @@ bool TClearanceProbes::WalkMapSegment(TClearanceProbe& Probe, TProbeCallback Cal
     const Integer R1 = Index(std::int64_t{Probe.BoxYMax} + G - M->MinY, M->CellHeight, M->RowCount);
     TProbeHit Hit;
     for (Integer C = C0; C <= C1; ++C)
-        for (Integer R = R0; R <= R1; ++R) {
-            const TMapCell* Cell = M->GetCell(C, R, Probe.Layer);
-            for (TZeltaMapEdge* E : Cell->Edges) {
-                // a committed trace behind an open tentative route is walked as that route
-                if (!E->Primitive || (E->Primitive->Flags & pfHiddenByAlternate)) continue;
-                const std::int64_t Mg = Probe.Kind == pkBare ? 0 : std::int64_t{E->HalfWidth} + G;
-                const TZeltaMapVertex* A = E->Vertices[0];
-                const TZeltaMapVertex* B = E->Vertices[1];
-                if (!Overlap(std::int64_t{std::min(A->X, B->X)} - Mg, std::int64_t{std::max(A->X, B->X)} + Mg,
-                             Probe.BoxXMin, Probe.BoxXMax) ||
-                    !Overlap(std::int64_t{std::min(A->Y, B->Y)} - Mg, std::int64_t{std::max(A->Y, B->Y)} + Mg,
-                             Probe.BoxYMin, Probe.BoxYMax))
-                    continue;
-                if (MakeEdgeHit(Probe, *E, Hit) && Callback(*this, Probe, Hit)) return true;
+        for (Integer R = R0; R <= R1; ++R)
+            for (TZeltaMapEdge* E : M->GetCell(C, R, Probe.Layer)->Edges) {
+                if (!E->Primitive || (E->Primitive->Flags & pfHiddenByAlternate) || !Accept(*E)) continue;
+                if ((Probes.*MakeHit)(Probe, *E, Hit) && Callback(Probes, Probe, Hit)) return true;
             }
-        }
     return false;
 }
 
-bool TClearanceProbes::WalkMapDiagonal(TClearanceProbe& Probe, TProbeCallback Callback) const {
-    const TRoutingMap* M = Map;
-    if (!M || !M->HasCells(Probe.Layer) || M->CellWidth <= 0 || M->CellHeight <= 0) return false;
+}  // namespace
+
+bool TClearanceProbes::WalkMapSegment(TClearanceProbe& Probe, TProbeCallback Callback) const {
+    if ((Probe.Geometry & pgExact) && Probe.X1 != Probe.X2 &&
+        std::abs(std::int64_t{Probe.X2} - Probe.X1) == std::abs(std::int64_t{Probe.Y2} - Probe.Y1))
+        return WalkMapDiagonal(Probe, Callback);
     const Integer G = DistanceGrid;
-    const auto Index = [](std::int64_t V, std::int64_t Size, Integer Count) {
-        return static_cast<Integer>(std::clamp<std::int64_t>(V / Size, 0, std::max(Count - 1, 0)));
-    };
-    const Integer C0 = Index(std::int64_t{Probe.BoxXMin} - G - M->MinX, M->CellWidth, M->ColumnCount);
-    const Integer C1 = Index(std::int64_t{Probe.BoxXMax} + G - M->MinX, M->CellWidth, M->ColumnCount);
-    const Integer R0 = Index(std::int64_t{Probe.BoxYMin} - G - M->MinY, M->CellHeight, M->RowCount);
-    const Integer R1 = Index(std::int64_t{Probe.BoxYMax} + G - M->MinY, M->CellHeight, M->RowCount);
+    return WalkCells(
+        *this, Probe, Callback,
+        [&](const TZeltaMapEdge& E) {
+            const std::int64_t Mg = Probe.Kind == pkBare ? 0 : std::int64_t{E.HalfWidth} + G;
+            const TZeltaMapVertex* A = E.Vertices[0];
+            const TZeltaMapVertex* B = E.Vertices[1];
+            return Overlap(std::int64_t{std::min(A->X, B->X)} - Mg, std::int64_t{std::max(A->X, B->X)} + Mg,
+                           Probe.BoxXMin, Probe.BoxXMax) &&
+                   Overlap(std::int64_t{std::min(A->Y, B->Y)} - Mg, std::int64_t{std::max(A->Y, B->Y)} + Mg,
+                           Probe.BoxYMin, Probe.BoxYMax);
+        },
+        &TClearanceProbes::MakeEdgeHit);
+}
+
+bool TClearanceProbes::WalkMapDiagonal(TClearanceProbe& Probe, TProbeCallback Callback) const {
+    const Integer G = DistanceGrid;
     // the probe in rotated coordinates u = x + y and v = y - x
     const std::int64_t U1 = std::int64_t{Probe.X1} + Probe.Y1, U2 = std::int64_t{Probe.X2} + Probe.Y2;
     const std::int64_t V1 = std::int64_t{Probe.Y1} - Probe.X1, V2 = std::int64_t{Probe.Y2} - Probe.X2;
     const std::int64_t W = static_cast<std::int64_t>(std::trunc(Probe.Reach * Root2)) + 1;
     const std::int64_t ULow = std::min(U1, U2) - W, UHigh = std::max(U1, U2) + W;
     const std::int64_t VLow = std::min(V1, V2) - W, VHigh = std::max(V1, V2) + W;
-    TProbeHit Hit;
-    for (Integer C = C0; C <= C1; ++C)
-        for (Integer R = R0; R <= R1; ++R) {
-            const TMapCell* Cell = M->GetCell(C, R, Probe.Layer);
-            for (TZeltaMapEdge* E : Cell->Edges) {
-                if (!E->Primitive || (E->Primitive->Flags & pfHiddenByAlternate)) continue;
-                std::int64_t Mg = 0;
-                if (Probe.Kind != pkBare) {
-                    const std::int64_t H = std::int64_t{E->HalfWidth} + G;
-                    Mg = (E->KindBits & kbSquareEnded) ? 2 * H : static_cast<std::int64_t>(std::trunc(H * Root2)) + 1;
-                }
-                const TZeltaMapVertex* A = E->Vertices[0];
-                const TZeltaMapVertex* B = E->Vertices[1];
-                const std::int64_t EU1 = std::int64_t{A->X} + A->Y, EU2 = std::int64_t{B->X} + B->Y;
-                const std::int64_t EV1 = std::int64_t{A->Y} - A->X, EV2 = std::int64_t{B->Y} - B->X;
-                if (std::min(EU1, EU2) - Mg > UHigh || std::max(EU1, EU2) + Mg < ULow) continue;
-                if (std::min(EV1, EV2) - Mg > VHigh || std::max(EV1, EV2) + Mg < VLow) continue;
-                if (MakeEdgeHit(Probe, *E, Hit) && Callback(*this, Probe, Hit)) return true;
+    return WalkCells(
+        *this, Probe, Callback,
+        [&](const TZeltaMapEdge& E) {
+            std::int64_t Mg = 0;
+            if (Probe.Kind != pkBare) {
+                const std::int64_t H = std::int64_t{E.HalfWidth} + G;
+                Mg = (E.KindBits & kbSquareEnded) ? 2 * H : static_cast<std::int64_t>(std::trunc(H * Root2)) + 1;
             }
-        }
-    return false;
+            const TZeltaMapVertex* A = E.Vertices[0];
+            const TZeltaMapVertex* B = E.Vertices[1];
+            const std::int64_t EU1 = std::int64_t{A->X} + A->Y, EU2 = std::int64_t{B->X} + B->Y;
+            const std::int64_t EV1 = std::int64_t{A->Y} - A->X, EV2 = std::int64_t{B->Y} - B->X;
+            return std::min(EU1, EU2) - Mg <= UHigh && std::max(EU1, EU2) + Mg >= ULow &&
+                   std::min(EV1, EV2) - Mg <= VHigh && std::max(EV1, EV2) + Mg >= VLow;
+        },
+        &TClearanceProbes::MakeEdgeHit);
 }
 
 bool TClearanceProbes::WalkTentativeRoutes(TClearanceProbe& Probe, TProbeCallback Callback) const {
     if (!Alternates || Alternates->GetLastEntryIndex() < 1) return false;
     const Integer G = DistanceGrid;
     TProbeHit Hit;
+    // a piece of a route whose box grown by its half width and the grid meets the probe's box
+    const auto Offer = [&](TZeltaPrimitive* Owner, Integer K, const TCorner& C, const TCorner& D, Integer H,
+                           Integer Kind) {
+        const std::int64_t Mg = std::int64_t{H} + G;
+        if (!Overlap(std::int64_t{std::min(C.X, D.X)} - Mg, std::int64_t{std::max(C.X, D.X)} + Mg, Probe.BoxXMin,
+                     Probe.BoxXMax) ||
+            !Overlap(std::int64_t{std::min(C.Y, D.Y)} - Mg, std::int64_t{std::max(C.Y, D.Y)} + Mg, Probe.BoxYMin,
+                     Probe.BoxYMax))
+            return false;
+        Hit = TProbeHit{};
+        Hit.Primitive = Owner;
+        Hit.Piece = static_cast<Word>(K);
+        Hit.HalfWidth = Probe.Kind == pkBare ? 0 : H;
+        Hit.HitKind = Kind;
+        Hit.X1 = C.X, Hit.Y1 = C.Y, Hit.X2 = D.X, Hit.Y2 = D.Y;
+        Hit.Layer = Probe.Layer;
+        Hit.PieceData = &C;
+        return Callback(*this, Probe, Hit);
+    };
     for (Integer I = 1; I <= Alternates->GetLastEntryIndex(); ++I) {
         const TAlternateDatabaseEntry* Entry = Alternates->Entry(I);
         if (!Entry || !Entry->Trace) continue;
         const TTrace& T = *Entry->Trace;
+        // the hits stand for the connection's committed trace
         TZeltaPrimitive* Committed = GetConnection(Entry->Connection);
         if (!Committed) Committed = Entry->Trace.get();
-        const Integer N = T.GetCornerCount();
-        for (Integer K = 0; K + 1 < N; ++K) {
+        for (Integer K = 0; K + 1 < T.GetCornerCount(); ++K) {
             const TCorner& C = *T.GetCorner(K);
-            if (C.Via && ViaOnLayer(C.Via, Probe.Layer)) {
-                const Integer H = C.Via->Diameter / 2;
-                const std::int64_t Mg = std::int64_t{H} + G;
-                if (Overlap(C.X - Mg, C.X + Mg, Probe.BoxXMin, Probe.BoxXMax) &&
-                    Overlap(C.Y - Mg, C.Y + Mg, Probe.BoxYMin, Probe.BoxYMax)) {
-                    Hit = TProbeHit{};
-                    Hit.Primitive = Committed;
-                    Hit.Piece = static_cast<Word>(K);
-                    Hit.HalfWidth = Probe.Kind == pkBare ? 0 : H;
-                    Hit.HitKind = hkVia;
-                    Hit.X1 = Hit.X2 = C.X, Hit.Y1 = Hit.Y2 = C.Y;
-                    Hit.Layer = Probe.Layer;
-                    Hit.PieceData = &C;
-                    if (Callback(*this, Probe, Hit)) return true;
-                }
-            }
-            if (C.Layer == Probe.Layer) {
-                const TCorner& D = *T.GetCorner(K + 1);
-                const Integer H = C.Width / 2;
-                const std::int64_t Mg = std::int64_t{H} + G;
-                if (Overlap(std::int64_t{std::min(C.X, D.X)} - Mg, std::int64_t{std::max(C.X, D.X)} + Mg, Probe.BoxXMin,
-                            Probe.BoxXMax) &&
-                    Overlap(std::int64_t{std::min(C.Y, D.Y)} - Mg, std::int64_t{std::max(C.Y, D.Y)} + Mg, Probe.BoxYMin,
-                            Probe.BoxYMax)) {
-                    Hit = TProbeHit{};
-                    Hit.Primitive = Committed;
-                    Hit.Piece = static_cast<Word>(K);
-                    Hit.HalfWidth = Probe.Kind == pkBare ? 0 : H;
-                    Hit.HitKind = hkSegment;
-                    Hit.X1 = C.X, Hit.Y1 = C.Y, Hit.X2 = D.X, Hit.Y2 = D.Y;
-                    Hit.Layer = Probe.Layer;
-                    Hit.PieceData = &C;
-                    if (Callback(*this, Probe, Hit)) return true;
-                }
-            }
+            if (C.Via && ViaOnLayer(C.Via, Probe.Layer) && Offer(Committed, K, C, C, C.Via->Diameter / 2, hkVia))
+                return true;
+            if (C.Layer == Probe.Layer && Offer(Committed, K, C, *T.GetCorner(K + 1), C.Width / 2, hkSegment))
+                return true;
         }
     }
     return false;
