@@ -139,6 +139,8 @@ public:
     // flipped before every rebuild: every second attempt maps the connections in reverse
     bool MapAlternation = false;
     Integer MapAttempt = 0;
+    // the last build unrouted a piece of a trace that could not be mapped
+    bool MapRepaired = false;
     Integer MapRebuilds = 0;
     // the debug switch: every build is checked for sound structure, the faults kept here
     bool CheckMapStructure = false;

@@ -276,6 +276,29 @@ public:
     void DissolveVertex(TZeltaMapVertex* V);
     // Removes a lattice vertex with its lattice column on the other layers.
     void RemoveLatticeVertex(TZeltaMapVertex* V);
+    // Cuts the hole bounded by the polygon (counter-clockwise, its sides existing edges or the
+    // edge about to close it) into triangles with free edges; false (the engine-failure bit)
+    // when it cannot.
+    bool TriangulateHole(std::vector<TZeltaMapVertex*> Polygon);
+    // Removes a vertex that no obstacle needs: two pieces of one primitive that meet there are
+    // merged first. True when the vertex went.
+    bool TryRemoveVertex(TZeltaMapVertex* V);
+    // Joins the two pieces of one primitive that meet at V (and their shared twins) into one
+    // edge and removes V; true when it did.
+    bool MergeThroughVertex(TZeltaMapVertex* V);
+    // The other piece of E's primitive piece at V: an obstacle edge with its primitive, index
+    // and half width whose far end lies within the piece length of E's far end.
+    TZeltaMapEdge* FindContinuationEdge(TZeltaMapVertex* V, TZeltaMapEdge* E);
+    // The zero-length or layer-to-layer edge of the primitive piece at V whose far end is on the
+    // layer; the next edge of the piece leaving V (not toward Avoid) along its layer.
+    TZeltaMapEdge* FindPointEdge(TZeltaMapVertex* V, const TZeltaPrimitive* Primitive, Integer Layer, Integer HalfWidth,
+                                 Integer Index) const;
+    TZeltaMapEdge* FindChainEdge(TZeltaMapVertex* V, const TZeltaPrimitive* Primitive, const TZeltaMapVertex* Avoid,
+                                 Integer Layer, Integer HalfWidth, Integer Index) const;
+    // the connections whose trace the map holds without an unrouted segment (plane nets not
+    // counted), and the points where a mapped trace changes layer
+    Integer CompletedConnections = 0;
+    Integer RoutedVias = 0;
 
     // One record per connection 1 .. Count.
     void AllocConnectionMapRecords(Integer Count);
