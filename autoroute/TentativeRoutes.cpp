@@ -425,7 +425,9 @@ void TConnectionConflicts::RecordEdgeConflict(TZeltaMapVertex* /*Vertex*/, TZelt
     if (E1->BoardPrimitive && E1->BoardPrimitive == E2->BoardPrimitive) return;
     TZeltaPrimitive* P1 = E1->Primitive;
     TZeltaPrimitive* P2 = E2->Primitive;
-    if (!P1 || !P2) return;
+    // pieces of one primitive, or copper of one net, never conflict
+    if (!P1 || !P2 || P1 == P2) return;
+    if (const TNet* N = GetZeltaPrimitiveNet(P1); N && N == GetZeltaPrimitiveNet(P2) && NetSharesOwnCopper(N)) return;
     const bool T1 = P1->Kind == rkTrace, T2 = P2->Kind == rkTrace;
     if (Probes) {
         if (!T2 && Probes->PrimitiveConnectsTo(P1, P2, nullptr)) return;
@@ -654,8 +656,12 @@ bool PinHasRouteOnLayer(const TAlternateDatabase& Store, const TZeltaPrimitive& 
 namespace trazelle::autoroute {
 
 void ResetConflictState(TAutorouter& R) {
-    AttachRouterCoreState(R);
-    if (R.Conflicts) R.Conflicts->ResetConflictChains();
+    // the records, the potential-via search and the probes belonged to the map that goes: they
+    // are made again for the next one
+    R.Conflicts.reset();
+    R.PotentialVias.reset();
+    R.Probes.Map = nullptr;
+    R.Probes.Conflicts = nullptr;
     R.ContentionCount = 0;
 }
 

@@ -196,3 +196,29 @@ TEST_F(TentativeRoutesTest, ConnectionCostsAndTentativeMarks) {
 
 }  // namespace
 }  // namespace trazelle::test
+
+namespace trazelle::test {
+namespace {
+
+TEST_F(TentativeRoutesTest, EdgesMeetingAtAVertexRecordTheirConnectionsOnce) {
+    // A's and B's traces meet at (1000000, 0); A's two pieces meet at its corner
+    TZeltaMapEdge* A1 = MapSegment(Map, A, 0, 0, 50000, 1, 0, 0, 1000000, 0);
+    TZeltaMapEdge* A2 = MapSegment(Map, A, 1, 0, 50000, 1, 1000000, 0, 1000000, 500000);
+    TZeltaMapEdge* B1 = MapSegment(Map, B, 0, 0, 50000, 1, 1000000, 0, 2000000, 0);
+    TZeltaMapVertex* Meet = Map.FindObjectAt(1000000, 0, 1);
+    ASSERT_NE(Meet, nullptr);
+    Conflicts.RecordVertexConflicts(Meet, A1);
+    Conflicts.RecordVertexConflicts(Meet, A2);
+    Conflicts.RecordVertexConflicts(Meet, B1);
+    EXPECT_EQ(Conflicts.ContentionCount(), 1);
+    EXPECT_TRUE(Conflicts.HasRecordedConflictWith(B, A));
+    EXPECT_EQ(Conflicts.CountCurrent(A), 1);
+    // the passage over B's edge is allowed and remembered with the edge
+    EXPECT_TRUE(Conflicts.RecordPassage(B1, C));
+    EXPECT_NE(Conflicts.FindEdgeConflict(B1, C), nullptr);
+    EXPECT_TRUE(Conflicts.RecordPassage(B1, C));
+    EXPECT_EQ(Conflicts.CountCurrent(C), 1);
+}
+
+}  // namespace
+}  // namespace trazelle::test
