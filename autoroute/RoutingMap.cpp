@@ -237,17 +237,25 @@ void TRoutingMap::AttachEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1, TZelt
     if (Edge->IsOffPlane()) {
         AttachOffPlaneEdge(Edge);
     } else {
-        for (TZeltaMapVertex* V : {End0, End1}) {
-            // a second edge in one direction would break the ring's order; a dissolution may
-            // close its hole with an edge through the vertex it removes, whose two edges in
-            // that line go with it
-            if (Dissolving) break;
-            for (TZeltaMapEdge* R = V->FirstEdge; R; R = V->NextRingEdge(R))
-                if (R->DirectionAt(V) == Edge->DirectionAt(V)) {
-                    Fail();
-                    Edge->Vertices[0] = Edge->Vertices[1] = nullptr;
-                    return;
+        // a second edge in one direction would break the ring's order. Two directions that
+        // differ by less than the angles' unit (points nearly on one line far away) are told
+        // apart exactly and the new edge's direction moves one unit to its side; only an edge
+        // along another one fails.
+        for (Integer Round = 0; Round < 8; ++Round) {
+            bool Moved = false;
+            for (TZeltaMapVertex* V : {End0, End1})
+                for (TZeltaMapEdge* R = V->FirstEdge; R; R = V->NextRingEdge(R)) {
+                    if (R->DirectionAt(V) != Edge->DirectionAt(V)) continue;
+                    const Integer Side = Orientation(V, R->FarEnd(V), Edge->FarEnd(V));
+                    if (Side == 0) {
+                        Fail();
+                        Edge->Vertices[0] = Edge->Vertices[1] = nullptr;
+                        return;
+                    }
+                    Edge->Direction = WrapBinaryAngle(std::int64_t{Edge->Direction} + Side);
+                    Moved = true;
                 }
+            if (!Moved) break;
         }
         for (TZeltaMapVertex* V : {End0, End1}) {
             V->InsertRingEdge(Edge);

@@ -314,7 +314,6 @@ private:
     void CellRange(const TZeltaMapEdge* Edge, Integer& C0, Integer& R0, Integer& C1, Integer& R1) const;
 
     Cardinal OwnFlags = 0;
-    bool Dissolving = false;
     TRouterHeap* MapHeap = nullptr;
     TEdgeNode* FreeNodes = nullptr;
     TZeltaMapObject* Vertices = nullptr;

@@ -94,6 +94,19 @@ TEST(EdgeInsertion, CrossingsSplitBothEdgesOnTheHalfGrid) {
     EXPECT_EQ(Faults(Map), "");
 }
 
+TEST(EdgeInsertion, ACrossingNearlyOnTheLineOfALongEdgeKeepsTheRingsApart) {
+    // the crossing, moved to the half grid, lies 0.01 units off the line of the crossed edge:
+    // its direction from the edge's end differs by less than the angles' unit
+    TRoutingMap Map;
+    Lattice(Map, 100000000, 100000000, 5000000);
+    TZeltaObstacle Long, Across;
+    ASSERT_NE(Insert(Map, &Long, 29342866, 82285701, 26257152, 82714272), nullptr);
+    EXPECT_EQ(Insert(Map, &Across, 27944200, 82000000, 27944200, 83000000), nullptr);
+    EXPECT_NE(Map.FindObjectAt(27944200, 82479960, 1), nullptr);
+    EXPECT_FALSE(Map.Failed());
+    EXPECT_EQ(Faults(Map), "");
+}
+
 TEST(EdgeInsertion, BoundedNestingAndHole) {
     {
         TRoutingMap Map;
