@@ -81,16 +81,18 @@ void TGraphicalObjectEditor::Decide(TPrimitive* Object) {
     TSelectedObjects* Selection = Board.Selection.get();
     const bool Small = Selection && Selection->IsSmall();
     const bool CtrlShift = KeyHeld(platform::VK_CONTROL) && KeyHeld(platform::VK_SHIFT);
-    // Breaking: only a track breaks; anything else is left as it is.
+    const TObjectId Id = Object->ObjectId;
+    // Breaking: only a track breaks; anything else is left as it is. A locked track breaks, and
+    // a locked object is dragged, only once the user confirms.
     if (CtrlShift || (Small && Editor->EditHandleAtPoint(*Object, PressX, PressY, View.Get()))) {
+        if (Id != eTrackObject || !Object->ConfirmLockedEdit()) return;
         View->SetPickX(SnappedX);
         View->SetPickY(SnappedY);
         trazelle::BreakPrimitive(View.Get(), &Board, Object);
         return;
     }
-    const TObjectId Id = Object->ObjectId;
     if (Small && Id != eArcObject && Id != eComponentObject && Object->HasSameNetConnections()) {
-        DragPrimitive(View.Get(), &Board, Object, PressX, PressY);
+        if (Object->ConfirmLockedEdit()) DragPrimitive(View.Get(), &Board, Object, PressX, PressY);
         return;
     }
     if (Small && Editor->HitTest(*Object, PressX, PressY, View.Get()) != HitCode::Body) {

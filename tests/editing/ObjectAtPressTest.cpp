@@ -162,19 +162,41 @@ TEST_F(PressTest, ACancelledMoveLeavesTheTrackAndSendsModifyCancelled) {
     EXPECT_EQ(Counter.Counts(), (std::array<int, 3>{1, 0, 1}));
 }
 
-TEST_F(PressTest, ALockedTrackTheUserDoesNotConfirmIsNeitherMovedNorChanged) {
+TEST_F(PressTest, ALockedObjectTheUserDoesNotConfirmIsNeitherMovedNorChanged) {
+    // An unselected track that would move, a selected via that would drag its track, a
+    // selected track that would break.
     TTrack* T = AddTrack(C0 - 5 * Mil, C0, C0 + 5 * Mil, C0);
-    T->SetMoveable(false);
-    const TEnds Before = Ends(T);
-    ScriptMessageAnswer(IDNO, {}, "locked");
-    TEventCounter Counter;
-    MoveTo(At(2 * Mil, 6 * Mil));
-    ReleaseAt(At(2 * Mil, 6 * Mil));
-    PressAndMove(At(2 * Mil, 0), At(2 * Mil, 3 * Mil));
-    EXPECT_EQ(PendingScriptedAnswers(), 0u);
-    EXPECT_EQ(Ends(T), Before);
-    EXPECT_TRUE(T->GetVisible());
-    EXPECT_EQ(Counter.Counts(), (std::array<int, 3>{0, 0, 0}));
+    auto* V = new TVia;
+    V->X = C0 + 30 * Mil, V->Y = C0, V->Diameter = 4 * Mil, V->HoleSize = 2 * Mil, V->Net = Net;
+    Board->AddPrimitive(V);
+    TTrack* Attached = AddTrack(C0 + 30 * Mil, C0, C0 + 30 * Mil, C0 + 20 * Mil, Net);
+    TTrack* Broken = AddTrack(C0 - 10 * Mil, C0 - 30 * Mil, C0 + 10 * Mil, C0 - 30 * Mil);
+    for (TPrimitive* P : std::initializer_list<TPrimitive*>{T, V, Broken}) P->SetMoveable(false);
+    const struct {
+        TPrimitive* Selected;
+        Coord X, Y;
+    } Cases[] = {{nullptr, 2 * Mil, 0}, {V, 30 * Mil, 0}, {Broken, 0, -30 * Mil}};
+    const std::array<TEnds, 3> Before = {Ends(T), Ends(Attached), Ends(Broken)};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.X);
+        if (Board->Selection) Board->Selection->Clear();
+        if (C.Selected) C.Selected->SetSelected(true);
+        ScriptMessageAnswer(IDNO, {}, "locked");
+        TEventCounter Counter;
+        MoveTo(At(C.X, C.Y + 6 * Mil));
+        ReleaseAt(At(C.X, C.Y + 6 * Mil));
+        PressAndMove(At(C.X, C.Y), At(C.X, C.Y + 3 * Mil));
+        EXPECT_EQ(PendingScriptedAnswers(), 0u);
+        EXPECT_EQ((std::array<TEnds, 3>{Ends(T), Ends(Attached), Ends(Broken)}), Before);
+        EXPECT_EQ((std::array<Coord, 2>{V->X, V->Y}), (std::array<Coord, 2>{C0 + 30 * Mil, C0}));
+        EXPECT_EQ(TrackCount(), 3);
+        EXPECT_TRUE(T->GetVisible());
+        EXPECT_EQ(Counter.Counts(), (std::array<int, 3>{0, 0, 0}));
+        // What was not taken is dropped before the next case.
+        Input.Steps.clear();
+        Input.Next = 0;
+        for (int I = 0; I < 3; ++I) ProcessPendingMessages();
+    }
 }
 
 TEST_F(PressTest, ASelectedTrackBreaksAtItsMiddleHandleAndCtrlShiftBreaksNothingButTracks) {
