@@ -23,12 +23,11 @@
 using namespace trazelle;
 using namespace platform;
 using editing_test::StepFixture;
+using editing_test::Ends;
+using editing_test::TEnds;
 using editing_test::TEventCounter;
 
 namespace {
-
-using TEnds = std::array<Coord, 4>;
-TEnds Ends(const TTrack* T) { return {T->X1, T->Y1, T->X2, T->Y2}; }
 
 class DragTest : public StepFixture {
 protected:

@@ -180,7 +180,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(ChooseLocationServices, "editing", Installed),
         SEAM(CleanViewServices, "editing", Waiting),
         SEAM(HandleServices, "editing", Installed),
-        SEAM(GraphicalEditServices, "editing", Waiting),
+        SEAM(GraphicalEditServices, "editing", Installed),
         SEAM(DefaultPrimitiveServices, "formats", Installed),
         SEAM(FootprintLibraryServices, "formats", Installed),
         SEAM(IntegratedLibraryServices, "server (the integrated-library server's manager)", Installed),
