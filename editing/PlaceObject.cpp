@@ -6,6 +6,7 @@
 #include "editing/EditorTable.h"
 #include "editing/NameStepping.h"
 #include "editing/OtherEditors.h"
+#include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
@@ -17,7 +18,6 @@
 #include "model/robots/Events.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "services/render/GraphicalViewInterface.h"
-#include "services/server/ParameterServices.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
@@ -92,17 +92,15 @@ void WriteBack(const TPrimitive& Work, TPrimitive& Template) {
 // form is placed from parameters; for every other kind the parameters are dropped, so that it
 // is always placed step by step.
 const TPrimitive* DimensionTemplate(std::string& Parameters) {
-    Integer Kind = dkOriginal;
-    if (ParameterServicesInstalled() &&
-        !ParameterServices().GetNamedParameter(Parameters, "DimensionKind", TParameterNames::DimensionKind, Kind))
+    Byte Kind = dkOriginal;
+    if (!GetDimensionKindParameter(Parameters, "DimensionKind", Kind) || Kind < dkLinear || Kind > dkRadialDiameter)
         Kind = dkOriginal;
-    if (Kind < dkLinear || Kind > dkRadialDiameter) Kind = dkOriginal;
     if (Kind == dkOriginal)
         RemoveParameter(Parameters, "DimensionKind");
     else
         Parameters.clear();
     TDefaultPrimitiveServices& Defaults = DefaultPrimitiveServices();
-    if (const TPrimitive* Template = Defaults.GetDefaultDimension(Byte(Kind))) return Template;
+    if (const TPrimitive* Template = Defaults.GetDefaultDimension(Kind)) return Template;
     return Kind == dkOriginal ? Defaults.GetDefaultPrimitive(eDimensionObject) : nullptr;
 }
 

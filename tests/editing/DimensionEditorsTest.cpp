@@ -21,9 +21,7 @@
 #include "model/dimensions/DimRadial.h"
 #include "model/primitives/Trackobj.h"
 #include "rules/RuleUnit.h"
-#include "server/PcbParam.h"
 #include "services/formats/DefaultPrimitiveServices.h"
-#include "services/server/ParameterServices.h"
 #include "services/server/StatusBarServices.h"
 
 #include <map>
@@ -479,7 +477,6 @@ protected:
     void SetUp() override {
         DimensionEditorsTest::SetUp();
         InstallDefaultPrimitiveServices(&Defaults);
-        InstallParameterServices(&PcbParameterServices());
         InstallRuleUnit();
         InstallVersion5Records();
         InstallParameterRecordUnit();
@@ -488,7 +485,6 @@ protected:
         ResetParameterRecordUnit();
         RemoveVersion5Records();
         ResetRuleUnit();
-        ResetParameterServices();
         ResetDefaultPrimitiveServices();
         DimensionEditorsTest::TearDown();
     }
