@@ -2,6 +2,7 @@
 
 #include "editing/BoardEditor.h"
 #include "editing/ClipboardEditor.h"
+#include "editing/DimensionEditors.h"
 #include "editing/KindEditors.h"
 #include "editing/OtherEditors.h"
 #include "editing/TrackEditors.h"
@@ -160,7 +161,7 @@ void CreateEditorTable() {
             case eClipboardKind: E = std::make_unique<TGraphicallyEditClipboard>(); break;
             default:
                 if (Kind >= eFirstDimensionKind && Kind < eFirstDimensionKind + 10)
-                    E = std::make_unique<TGraphicallyEditOwnShape>();
+                    E = CreateDimensionEditor(Kind);
                 else
                     E = std::make_unique<TGraphicallyEditPrimitive>();
                 break;

@@ -188,6 +188,10 @@ const TPrimitive* TDefaultPrimitives::GetDefaultPrimitive(TObjectId Id) {
     return GetDefaultHead(DefaultEntryForObject(Id, dkOriginal));
 }
 
+const TPrimitive* TDefaultPrimitives::GetDefaultDimension(Byte DimensionKind) {
+    return GetDefaultHead(DefaultEntryForObject(eDimensionObject, DimensionKind));
+}
+
 void TDefaultPrimitives::AttachDefaultPrimitives(TBoard& Board) {
     for (Integer E = 1; E < DefaultEntryCount; ++E)
         if (TPrimitive* P = GetDefaultHead(E)) P->SetBoard(&Board);
