@@ -59,7 +59,7 @@ void TGraphicallyEditPolyshapeAttribute::Begin() {
     ReadOutline(Resize.Working, Resize.Count);
     if (View && Resize.Count > 0) {
         const TPoint H = Resize.Handle();
-        View->SetLocation(H.X, H.Y);
+        View->JumpCursorTo(H.X, H.Y);
     }
 }
 
@@ -116,7 +116,7 @@ void TProcessGraphicallyMovePolyshapeLine::Begin() {
     const TPolySegment& B = Outline.Segments[std::size_t(LineIndex)];
     LastX = (A.Vx + B.Vx) / 2;
     LastY = (A.Vy + B.Vy) / 2;
-    if (View) View->SetLocation(LastX, LastY);
+    if (View) View->JumpCursorTo(LastX, LastY);
 }
 
 void TProcessGraphicallyMovePolyshapeLine::AfterDispatch() {

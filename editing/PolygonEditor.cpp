@@ -60,10 +60,10 @@ Integer PlacePolygonOutline(TPoly& P, IPCBGraphicalViewInterface* View) {
         TGraphicallyEditLocation Start(P.Board, View, &P);
         if (!Start.Execute()) return PlaceResult::Cancelled;
     }
-    TGraphicallyEditPrimitive* Editor = EditorOf(P);
-    if (!Editor) return PlaceResult::StepFailed;
-    if (!Editor->PlacementStep1(P, View) || !Editor->PlacementStep2(P, View) || !Editor->PlacementStep3(P, View) ||
-        !Editor->PlacementStep4(P, View))
+    // The polygon editor's steps also for the board outline, whose own kind has none.
+    TGraphicallyEditPoly Editor;
+    if (!Editor.PlacementStep1(P, View) || !Editor.PlacementStep2(P, View) || !Editor.PlacementStep3(P, View) ||
+        !Editor.PlacementStep4(P, View))
         return PlaceResult::StepFailed;
     return P.SegmentCount > 2 ? PlaceResult::Placed : PlaceResult::StepFailed;
 }

@@ -345,6 +345,8 @@ TPoint TOutlineResize::Handle() const {
 
 bool TOutlineResize::Step(Coord Cx, Coord Cy, bool Symmetric, TPolySegmentArray& Out) {
     if (Count <= 0 || Count > MaxOutlineVertices || Mode > 7) return false;
+    // Scaling the vertices would pull every arc off them: an outline holding one is not resized.
+    if (PolySegmentsHaveArc(Working, Count)) return false;
     const TExtent E = ExtentOf(Working, Count);
     const double Width = double(E.X2) - E.X1, Height = double(E.Y2) - E.Y1;
     if (Width == 0 || Height == 0) return false;
@@ -369,8 +371,7 @@ bool TOutlineResize::Step(Coord Cx, Coord Cy, bool Symmetric, TPolySegmentArray&
     const double Sx = std::fabs((double(Cx) - A.X) * Factor / Width);
     const double Sy = std::fabs((double(Cy) - A.Y) * Factor / Height);
     TPolySegmentArray Scaled = Working;
-    // Vertices scale about the anchor; arc centres only move with it (see the callers: an
-    // outline holding arcs is not resized).
+    // Vertices scale about the anchor.
     for (Integer I = 0; I <= Count; ++I) {
         TPolySegment& V = At(Scaled, I);
         V.Vx = A.X + Coord(std::llround((double(V.Vx) - A.X) * Sx));

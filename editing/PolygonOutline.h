@@ -93,7 +93,7 @@ struct TOutlineResize {
     // The handle of the mode on Working's extent.
     TPoint Handle() const;
     // Writes the outline for the cursor (Cx, Cy) into Out; false, with Out untouched, when
-    // Working has no width or no height.
+    // Working has no width or no height, or holds an arc (scaling would detach it).
     bool Step(Coord Cx, Coord Cy, bool Symmetric, TPolySegmentArray& Out);
 };
 

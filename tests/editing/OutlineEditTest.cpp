@@ -118,13 +118,20 @@ TEST(OutlineResize, DraggingPastTheAnchorMirrorsAndGoesOnFromTheMirroredCopy) {
     EXPECT_EQ(Out.Vertices(), (std::vector<P>{{0, 0}, {-1000, 0}, {-1000, -500}, {0, 0}}));
 }
 
-TEST(OutlineResize, AnOutlineWithoutWidthOrHeightIsLeftAlone) {
+TEST(OutlineResize, AnOutlineWithoutWidthOrHeightOrWithAnArcIsLeftAlone) {
     TOutlineResize R;
     const TOutline Flat({{0, 0}, {1000, 0}, {500, 0}});
     R.Working = Flat.S;
     R.Count = Flat.N;
     R.Mode = 7;
     TPolySegmentArray Out{};
+    EXPECT_FALSE(R.Step(2000, 2000, false, Out));
+    EXPECT_EQ(Out[1].Vx, 0);
+
+    TOutline Bulge({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    Bulge.MakeArc(2, 1000, 500, 500, 270, 90);
+    R.Working = Bulge.S;
+    R.Count = Bulge.N;
     EXPECT_FALSE(R.Step(2000, 2000, false, Out));
     EXPECT_EQ(Out[1].Vx, 0);
 }
@@ -181,6 +188,30 @@ TEST(PolyshapePick, ArcsNextToTheDraggedEdgeGetZeroLengthEdges) {
     Pick = O.PickAt(1000, 1000);
     EXPECT_TRUE(Pick.Arc);
     EXPECT_EQ(Pick.Index, 2);
+}
+
+TEST(PolyshapePick, ArcsAtTheClosingVertexAreSeparatedToo) {
+    // The closing vertex leads into the first edge's arc: a straight copy goes in front of it.
+    TOutline O({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    O.MakeArc(1, 500, 0, 500, 180, 360);
+    TPolyshapePick Pick = O.PickAt(0, 0);
+    EXPECT_EQ(Pick.Index, 5);
+    EXPECT_EQ(O.Vertices(), (std::vector<P>{{0, 0}, {0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}}));
+    EXPECT_EQ(O.Kinds(), (std::vector<Byte>{0, 1, 0, 0, 0}));
+    MoveOutlineEdge(O.S, O.N, Pick.Index, -100, 0);
+    EXPECT_EQ((P{O.S[1].Vx, O.S[1].Vy}), (P{0, 0}));  // the arc still starts where it did
+
+    // The last edge's arc ends on the closing vertex, which a drag of edge 1 moves.
+    O.Set({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    O.MakeArc(4, 0, 500, 500, 90, 270);
+    Pick = O.PickAt(200, 0);
+    EXPECT_TRUE(Pick.Line);
+    EXPECT_EQ(Pick.Index, 1);
+    EXPECT_EQ(O.Vertices(), (std::vector<P>{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}, {0, 0}}));
+    EXPECT_EQ(O.Kinds(), (std::vector<Byte>{0, 0, 0, 1, 0}));
+    MoveOutlineEdge(O.S, O.N, 1, 0, -100);
+    EXPECT_EQ((P{O.S[4].Vx, O.S[4].Vy}), (P{0, 0}));  // the arc still ends where it did
+    EXPECT_EQ((P{O.S[5].Vx, O.S[5].Vy}), (P{0, -100}));
 }
 
 TEST(PolyshapePick, AnOutlineWithoutRoomPicksNothingAndIsLeftAlone) {
