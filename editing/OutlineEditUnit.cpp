@@ -11,7 +11,7 @@
 #include "model/board/Sheet.h"
 #include "model/primitives/Polyobj.h"
 #include "services/editing/OutlineEditServices.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 
@@ -80,8 +80,8 @@ bool MeasureDistanceCommand(const TServiceCommand& Command) {
     if (!Command.Board || !Command.View) return false;
     TBoard& Board = *Command.Board;
     bool Repeat = true, SnapToGrid = true, Primitives = false;
-    if (ParameterServicesInstalled() && !Command.Parameters.empty()) {
-        TParameterServices& P = ParameterServices();
+    if (!Command.Parameters.empty()) {
+        const TParameterFields& P = ParameterFields();
         P.GetBooleanParameter(Command.Parameters, "REPEAT", Repeat);
         P.GetBooleanParameter(Command.Parameters, "SNAPTOGRID", SnapToGrid);
         P.GetBooleanParameter(Command.Parameters, "PRIMITIVES", Primitives);

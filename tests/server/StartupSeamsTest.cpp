@@ -83,7 +83,7 @@
 #include "services/server/ConnectionDialogServices.h"
 #include "services/server/DimensionDialogServices.h"
 #include "services/server/ModuleServices.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "services/server/PrimitiveUiServices.h"
 #include "services/server/ProgressServices.h"
 #include "services/server/PropertyDialogs.h"
@@ -135,7 +135,6 @@ const std::vector<TSeamRow>& SeamTable() {
     static const std::vector<TSeamRow> Rows = {
         SEAM(ModuleServices, "server", Installed),
         SEAM(HostFileServices, "server", Installed),
-        SEAM(ParameterServices, "server", Installed),
         SEAM(ProgressServices, "server", Installed),
         SEAM(ViewServices, "server", Installed),
         SEAM(ViewManagerServices, "server", Installed),
