@@ -50,7 +50,7 @@ std::string MovingText(const TPrimitive& P) {
 
 // The special keywords of MoveObject that no routine of this version carries out.
 bool IsSpecialMoveKeyword(std::string_view Keyword) {
-    for (std::string_view K : {"POLYGONVERTICES", "ROOM_VERTICES", "SHEETAUTOPOSITION", "SELECTION"})
+    for (std::string_view K : {"SHEETAUTOPOSITION", "SELECTION"})
         if (Keyword == K) return true;
     return false;
 }

@@ -4,7 +4,9 @@
 #include "editing/EditingCommands.h"
 #include "editing/GraphicalEditMove.h"
 #include "editing/MeasureCommands.h"
+#include "editing/PolygonEditor.h"
 #include "editing/PolygonOutlineProcesses.h"
+#include "editing/RoomEditor.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
 #include "model/primitives/Polyobj.h"
@@ -65,6 +67,9 @@ public:
     bool MoveInteractively(TPrimitive& Outline, IPCBGraphicalViewInterface* View) override {
         return View && Outline.Board && MovePrimitiveInteractively(*Outline.Board, *View, Outline);
     }
+    Integer PlaceOutlineInteractively(TPoly& Outline, IPCBGraphicalViewInterface* View) override {
+        return PlacePolygonOutline(Outline, View);
+    }
 };
 
 TEditingOutlineServices Outlines;
@@ -118,6 +123,14 @@ void InstallOutlineEditUnit() {
         EditOutlineVertices(Command.Board, Command.View);
         return true;
     });
+    // Without a Mode the board outline is drawn anew vertex by vertex.
+    RegisterEditingCommand("PlaceBoardOutline", {}, [](const TServiceCommand& Command, std::string&) {
+        if (!Command.Board || !Command.View) return false;
+        RedefineOutline(Command.Board, Command.View);
+        return true;
+    });
+    RegisterPolygonEditorCommands();
+    RegisterRoomEditorCommands();
     RegisterEditingCommand("MeasureDistance", {}, [](const TServiceCommand& Command, std::string&) {
         return MeasureDistanceCommand(Command);
     });

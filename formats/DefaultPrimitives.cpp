@@ -185,6 +185,8 @@ Integer TDefaultPrimitives::ChainLength(Integer Entry) const {
 }
 
 const TPrimitive* TDefaultPrimitives::GetDefaultPrimitive(TObjectId Id) {
+    // The one rule with a default is the room, entry 20.
+    if (Id == eRuleObject) return GetDefaultHead(DefaultEntryCount);
     return GetDefaultHead(DefaultEntryForObject(Id, dkOriginal));
 }
 
