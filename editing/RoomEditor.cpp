@@ -86,6 +86,8 @@ void TGraphicallyEditConfinementConstraint::PrepareForPlacement(TPrimitive& Prim
     Coord X1, Y1, X2, Y2;
     R->GetBoundingRect(X1, Y1, X2, Y2);
     R->SetRectangle(X1, Y1, X1 + PlacedRoomSide, Y1 + PlacedRoomSide);
+    // The place command gave it the view's current layer: a room lies on the top or the bottom.
+    R->SetRoomLayer(R->Layer);
     if (R->Board) R->Board->MakeRuleNameUnique(R);
     // Disabled, the room follows the cursor without the components inside it.
     R->SetEnabled(false);

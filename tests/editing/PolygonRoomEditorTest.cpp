@@ -340,6 +340,8 @@ TEST_F(RoomRulesTest, PlacedRectangularRoomHasAUniqueNameAndTheScopeOfItsCompone
     Board->AddPrimitive(Comp);
     Comp->Validate();
 
+    View->SetLayerShown(eMechanical1, true);
+    View->SetCurrentLayer(eMechanical1);  // a room goes on the top layer all the same
     Start(At(-15 * Mil, -12 * Mil));
     ClickAt(At(0, 0));  // the 10-mil square lands
     MoveTo(At(-10 * Mil, -5 * Mil));
@@ -354,5 +356,6 @@ TEST_F(RoomRulesTest, PlacedRectangularRoomHasAUniqueNameAndTheScopeOfItsCompone
     EXPECT_NE(Room->GetName(), "Room");
     EXPECT_EQ(Room->GetScope1Expression().rfind("InComponentClass('", 0), 0u) << Room->GetScope1Expression();
     EXPECT_TRUE(Room->GetEnabled());
+    EXPECT_EQ(Room->Layer, eTopLayer);
 }
 
