@@ -4,6 +4,7 @@
 #include "editing/BoardEditor.h"
 #include "editing/BreakTrack.h"
 #include "editing/ChooseLocation.h"
+#include "editing/DimensionEditors.h"
 #include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEditMove.h"

@@ -23,7 +23,7 @@
 #include "rules/Rule.h"
 #include "rules/RuleChoice.h"
 #include "services/render/GraphicalViewInterface.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/PreferenceServices.h"
@@ -93,13 +93,7 @@ struct TArea {
 bool ReadLayer(const TBoard& Board, const std::string& Parameters, const char* Key, Byte& Layer) {
     std::string Name;
     if (!GetParameter(Parameters, Key, Name)) return false;
-    if (ParameterServicesInstalled()) {
-        if (!ParameterServices().GetLayerParameter(Parameters, Key, Layer)) return false;
-    } else {
-        const Integer Found = FindLayerByName(Name, &Board);
-        if (Found < 1 || Found > LastObjectLayer) return false;
-        Layer = static_cast<Byte>(Found);
-    }
+    if (!ParameterFields().GetLayerParameter(Parameters, Key, Layer)) return false;
     return Layer >= 1 && Layer <= LastObjectLayer;
 }
 

@@ -162,6 +162,10 @@ TCommandServices* ProviderServices(TCommandProvider Provider) {
 bool ToolsTakeOver(const TCommandProcessRow& Row, std::string_view Keyword) {
     static constexpr std::string_view Shared[] = {"PlaceComponentsFromFile", "PlaceRoom", "ConvertSelected"};
     if (std::find(std::begin(Shared), std::end(Shared), Row.Name) == std::end(Shared)) return false;
+    // Without a keyword the process stays with the editing services where they carry it out
+    // (PlaceRoom: a rectangular room placed in the view).
+    if (Keyword.empty() && EditingCommandServicesInstalled() && EditingCommandServices().Offers(Row.Name, Keyword))
+        return false;
     return BoardToolCommandServicesInstalled() && BoardToolCommandServices().Offers(Row.Name, Keyword);
 }
 

@@ -16,9 +16,9 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "services/editing/EditingCommandServices.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 using namespace trazelle;
 using namespace platform;
@@ -132,13 +132,11 @@ class MoveObjectTest : public DragTest {
 protected:
     void SetUp() override {
         DragTest::SetUp();
-        InstallParameterServices(&PcbParameterServices());
         RegisterGraphicalEditCommands();
         InstallEditingCommands();
     }
     void TearDown() override {
         ResetEditingCommands();
-        ResetParameterServices();
         DragTest::TearDown();
     }
     bool Run(const char* Keyword, const char* Parameters) {
