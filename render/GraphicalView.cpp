@@ -1,6 +1,7 @@
 #include "render/GraphicalView.h"
 
 #include <atomic>
+#include <vector>
 
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
@@ -286,14 +287,24 @@ void TGraphicalViewFrame::EditObjectAtPick() {
 }
 
 TPrimitive* TGraphicalViewFrame::GetObjectForEdit(Coord X, Coord Y, Integer Mode) {
-    // A selected object under the point comes first (a polygon only on the current layer).
-    if (FBoard && FBoard->Selection)
-        for (Integer I = 0; I < FBoard->Selection->Count(); ++I) {
-            TPrimitive* P = FBoard->Selection->Items(I);
-            if (!P || HandleServices().HandleAtPoint(*P, X, Y, this, 0) <= 1) continue;
+    // A selected object whose editor finds a handle or its body under the point comes first (a
+    // polygon only on the current layer). A small selection is asked whole, since its handles
+    // reach beyond the objects; a large one shows no handles, so the objects at the point are
+    // found through the board's indexes.
+    if (FBoard && FBoard->Selection) {
+        std::vector<TPrimitive*> Candidates;
+        const TSelectedObjects& Selection = *FBoard->Selection;
+        if (Selection.IsSmall()) {
+            for (Integer I = 0; I < Selection.Count(); ++I) Candidates.push_back(Selection.Items(I));
+        } else {
+            FBoard->CollectObjectsAt(X, Y, LayerSet::Range(1, eMultiLayer), AllObjects, Candidates);
+        }
+        for (TPrimitive* P : Candidates) {
+            if (!P || !P->GetSelected() || HandleServices().HandleAtPoint(*P, X, Y, this, 0) <= 1) continue;
             if (P->ObjectId == ePolyObject && P->Layer != FView->GetCurrentLayer()) continue;
             return P;
         }
+    }
     return FView->PickObjectAt(X, Y, Mode, AllObjects);
 }
 

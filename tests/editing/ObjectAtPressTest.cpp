@@ -2,8 +2,9 @@
 // press and the first move go through the view's own mouse handling, the rest of the gesture
 // reaches the edit it starts as scripted steps. On empty board an area selection follows the
 // pointer; an unselected track moves alone; a selected track's middle handle breaks it; a
-// selected via drags its tracks; a large selection moves whole; a locked object the user does
-// not confirm stays as it was; each changed object is one modify bracket.
+// selected via drags its tracks; a selected room moves with its editor; a large selection
+// moves whole; a locked object the user does not confirm stays as it was; each changed object
+// is one modify bracket.
 #include "ScriptedSteps.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "platform/core/MessageBox.h"
-#include "model/base/PcbParam.h"
+#include "rules/RuleKinds.h"
 #include "services/editing/GraphicalEditServices.h"
 
 using namespace trazelle;
@@ -265,6 +266,25 @@ TEST_F(PressTest, ACornerOfASelectedFillIsPulled) {
     PressAndMove(At(10 * Mil, 10 * Mil), At(12 * Mil, 12 * Mil));
     EXPECT_EQ((std::array<Coord, 4>{F->X1, F->Y1, F->X2, F->Y2}),
               (std::array<Coord, 4>{C0, C0, C0 + 14 * Mil, C0 + 13 * Mil}));
+}
+
+TEST_F(PressTest, APressInsideASelectedRoomMovesTheRoomWithItsEditor) {
+    auto* Room = new TConfinementConstraint;
+    Room->SetName("Room");
+    Room->SetRectangle(C0 - 10 * Mil, C0 - 10 * Mil, C0 + 10 * Mil, C0 + 10 * Mil);
+    Room->SetRoomLayer(eTopLayer);
+    Board->AddPrimitive(Room);
+    Room->SetSelected(true);
+    TEventCounter Counter;
+    MoveTo(At(5 * Mil, -3 * Mil));
+    ReleaseAt(At(5 * Mil, -3 * Mil));
+    PressAndMove(At(0, -5 * Mil), At(2 * Mil, -4 * Mil));
+    Coord X1, Y1, X2, Y2;
+    Room->GetBoundingRect(X1, Y1, X2, Y2);
+    EXPECT_EQ((std::array<Coord, 4>{X1, Y1, X2, Y2}),
+              (std::array<Coord, 4>{C0 - 5 * Mil, C0 - 8 * Mil, C0 + 15 * Mil, C0 + 12 * Mil}));
+    EXPECT_TRUE(Room->GetVisible());
+    EXPECT_EQ(Counter.Counts(), (std::array<int, 3>{1, 1, 0}));
 }
 
 }  // namespace
