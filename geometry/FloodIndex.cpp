@@ -9,8 +9,9 @@
 namespace trazelle {
 
 namespace {
-// The cells per object, and the most cells a side.
-constexpr double CellsPerObject = 2.0;
+// The cells per object (a cell holds a few objects: fewer cells cost less to fill and scan
+// than they spare), and the most cells a side.
+constexpr double CellsPerObject = 0.25;
 constexpr Integer MaxCellsASide = 4096;
 }  // namespace
 

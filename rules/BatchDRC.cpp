@@ -20,6 +20,7 @@
 #include "services/server/ModuleServices.h"
 #include "services/server/ProgressServices.h"
 #include "services/server/StatusBarServices.h"
+#include "tools/nets/NetAnalyzer.h"
 
 #include <cstdio>
 #include <ctime>
@@ -301,6 +302,8 @@ void TDesignRuleChecker::Run() {
     PercentBegin("Design Rule Checker running...");
     PercentSetTotal(ObjectCount);
     Integer Visited = 0;
+    // The walk only reads the copper: each polygon's islands are numbered once for all nets.
+    const TUnchangedPolygonsScope Unchanged;
     for (TPrimitive* P : Objects) {
         if (Aborted) break;
         CheckPrimitiveRules(P, &Report, false);

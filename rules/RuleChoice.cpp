@@ -73,8 +73,10 @@ TRule* GetDominantUnaryRule(TPrimitive& Object, Integer Kind) {
 
 TRule* GetDominantBinaryRule(TPrimitive& A, TPrimitive& B, Integer Kind) {
     if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject || !A.Board) return nullptr;
+    // The rule's own pair test (a net scope: two pieces of one poured net) costs less than the
+    // scopes and decides as often; both only read.
     return FirstRuleOf(*A.Board, Kind,
-                       [&](TRule& R) { return R.GetRuleEnabled() && PairMatches(R, A, B) && R.AcceptsPair(A, B); });
+                       [&](TRule& R) { return R.GetRuleEnabled() && R.AcceptsPair(A, B) && PairMatches(R, A, B); });
 }
 
 bool CanRuleKindApplyTo(const TPrimitive& Object, Integer Kind) {

@@ -392,9 +392,27 @@ void TNetAnalyzer::BuildSubGraphs() {
     if (NetHasCopperPolygon()) MergeByPolygonRegions();
 }
 
+namespace {
+// The polygons numbered inside the open TUnchangedPolygonsScope; nil outside one.
+std::unordered_set<const TPrimitive*>* NumberedPolygons = nullptr;
+}  // namespace
+
+TUnchangedPolygonsScope::TUnchangedPolygonsScope() {
+    if (NumberedPolygons) return;
+    NumberedPolygons = new std::unordered_set<const TPrimitive*>;
+    Outermost = true;
+}
+
+TUnchangedPolygonsScope::~TUnchangedPolygonsScope() {
+    if (!Outermost) return;
+    delete NumberedPolygons;
+    NumberedPolygons = nullptr;
+}
+
 void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
     auto& G = static_cast<TGroup&>(Polygon);
     if (!G.Board || G.ChildCount() == 0) return;
+    if (NumberedPolygons && !NumberedPolygons->insert(&Polygon).second) return;
     TContainer& Children = *G.GetChildren();
     std::vector<TPrimitive*> Seeds;
     G.ForEachChild([&](TPrimitive* C) { Seeds.push_back(C); });

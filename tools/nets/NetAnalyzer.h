@@ -189,6 +189,21 @@ private:
     std::vector<std::unique_ptr<TConnectiveGraphNode>> Nodes;
 };
 
+// While one lives (the outermost of nested ones counts), the polygons' pieces stay as they are:
+// a walk of checks that reads the copper and analyses net after net. Each polygon's islands are
+// then numbered (or found numbered) once, not again in every net's analysis, which would walk
+// every piece of every polygon per net.
+class TUnchangedPolygonsScope {
+public:
+    TUnchangedPolygonsScope();
+    ~TUnchangedPolygonsScope();
+    TUnchangedPolygonsScope(const TUnchangedPolygonsScope&) = delete;
+    TUnchangedPolygonsScope& operator=(const TUnchangedPolygonsScope&) = delete;
+
+private:
+    bool Outermost = false;
+};
+
 // Shows "Analyzing <name>..." in status pane 2, runs the full analysis and clears the pane.
 void AnalyzeOneNet(TNet& Net);
 // The same in path mode, with "Cleaning <name>...": duplicates removed and tracks split.

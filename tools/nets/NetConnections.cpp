@@ -330,16 +330,55 @@ private:
 
     // Joins the sub-graphs of the cell's points, closest points first (the first pair in point
     // order on ties), until one is left. Only pairs of points of two sub-graphs are measured.
+    // A join only merges two sub-graphs, so the pair joined next is always the least pair, by
+    // distance and then point order, whose points still lie in two: the pairs are measured once
+    // and taken least first, passing over those whose points have joined meanwhile.
+    // A pair within the cell's largest sub-graph never joins anything and is not measured.
     void JoinInside(TCell& C) {
         if (!C.Occupied) return;
-        for (;;) {
-            Groups.clear();
-            GroupOf.clear();
-            for (std::size_t I = 0; I < C.Points.size(); ++I) {
-                const auto [It, New] = GroupOf.try_emplace(Find(C.Points[I].SubGraph), Groups.size());
-                if (New) Groups.emplace_back();
-                Groups[It->second].push_back(I);
+        GroupPoints(C);
+        if (Groups.size() < 2) return;
+        std::size_t Largest = 0;
+        for (std::size_t G = 1; G < Groups.size(); ++G)
+            if (Groups[G].size() > Groups[Largest].size()) Largest = G;
+        const std::size_t Outside = C.Points.size() - Groups[Largest].size();
+        if (Outside > MaxSortedPairs / C.Points.size()) {
+            JoinInsideByScans(C);
+            return;
+        }
+        Pairs.clear();
+        for (std::size_t G = 0; G < Groups.size(); ++G) {
+            if (G == Largest) continue;
+            for (std::size_t H = 0; H < Groups.size(); ++H) {
+                // Two groups outside the largest are paired once.
+                if (H == G || (H != Largest && H < G)) continue;
+                for (std::size_t A : Groups[G])
+                    for (std::size_t B : Groups[H]) {
+                        const std::size_t I = std::min(A, B), J = std::max(A, B);
+                        Pairs.push_back({Manhattan(C.Points[I].Point, C.Points[J].Point), static_cast<std::uint32_t>(I),
+                                         static_cast<std::uint32_t>(J)});
+                    }
             }
+        }
+        // A heap of the pairs, the least on top: most cells need few of them.
+        const auto After = [](const TCellPair& X, const TCellPair& Y) {
+            return X.Distance != Y.Distance ? X.Distance > Y.Distance : X.I != Y.I ? X.I > Y.I : X.J > Y.J;
+        };
+        std::make_heap(Pairs.begin(), Pairs.end(), After);
+        for (std::size_t Left = Groups.size(); Left > 1 && !Pairs.empty();) {
+            std::pop_heap(Pairs.begin(), Pairs.end(), After);
+            const TCellPair P = Pairs.back();
+            Pairs.pop_back();
+            if (Find(C.Points[P.I].SubGraph) == Find(C.Points[P.J].SubGraph)) continue;
+            Join(C.Points[P.I], C.Points[P.J]);
+            --Left;
+        }
+    }
+
+    // The same by a scan of every pair for each join.
+    void JoinInsideByScans(TCell& C) {
+        for (;;) {
+            GroupPoints(C);
             if (Groups.size() < 2) return;
             std::size_t BestI = 0, BestJ = 0;
             Integer Best = NoConnectionDistance;
@@ -353,14 +392,28 @@ private:
                             if (!Found || D < Best || (D == Best && (I < BestI || (I == BestI && J < BestJ))))
                                 Found = true, Best = D, BestI = I, BestJ = J;
                         }
-            const THolder& First = C.Points[BestI];
-            const THolder& Second = C.Points[BestJ];
-            TConnectiveSubGraph* Absorbed = Find(First.SubGraph);
-            TConnectiveSubGraph* Kept = Find(Second.SubGraph);
-            const TLayerPoint A = Second.Point, B = First.Point;
-            Rename(Absorbed, Kept);
-            Analyzer.JoinSubGraphs(Kept, Absorbed, A.X, A.Y, A.Layer, B.X, B.Y, B.Layer);
+            Join(C.Points[BestI], C.Points[BestJ]);
         }
+    }
+
+    // The cell's points by the sub-graph they stand for now.
+    void GroupPoints(const TCell& C) {
+        Groups.clear();
+        GroupOf.clear();
+        for (std::size_t I = 0; I < C.Points.size(); ++I) {
+            const auto [It, New] = GroupOf.try_emplace(Find(C.Points[I].SubGraph), Groups.size());
+            if (New) Groups.emplace_back();
+            Groups[It->second].push_back(I);
+        }
+    }
+
+    // The first point's sub-graph joins the second's, the line drawn from the second point.
+    void Join(const THolder& First, const THolder& Second) {
+        TConnectiveSubGraph* Absorbed = Find(First.SubGraph);
+        TConnectiveSubGraph* Kept = Find(Second.SubGraph);
+        const TLayerPoint A = Second.Point, B = First.Point;
+        Rename(Absorbed, Kept);
+        Analyzer.JoinSubGraphs(Kept, Absorbed, A.X, A.Y, A.Layer, B.X, B.Y, B.Layer);
     }
 
     void Meet(TCell& C, TCell& N) {
@@ -385,6 +438,13 @@ private:
     std::unordered_map<TConnectiveSubGraph*, TConnectiveSubGraph*> Renamed;
     std::vector<std::vector<std::size_t>> Groups;  // JoinInside's points by sub-graph
     std::unordered_map<TConnectiveSubGraph*, std::size_t> GroupOf;
+    struct TCellPair {
+        Integer Distance;
+        std::uint32_t I, J;
+    };
+    // The most pairs of a cell measured at once; a cell with more is joined by scans.
+    static constexpr std::size_t MaxSortedPairs = 1u << 22;
+    std::vector<TCellPair> Pairs;
 };
 
 }  // namespace
