@@ -6,18 +6,6 @@
 
 namespace trazelle::autoroute {
 
-bool AllocateDensityMap(TAutorouter&) { return true; }
-
-void FreeDensityMap(TAutorouter&) {}
-
-void FindPotentialVias(TAutorouter&, TRoutingMap&) {}
-
-void ResetConflictState(TAutorouter&) {}
-
-void CheckEdgeConflicts(TRoutingMap&, TZeltaMapEdge*, TZeltaMapVertex*) {}
-
-void UpdateConflictLists(TAutorouter&) {}
-
 void RepairConnectionTrace(TAutorouter&, Integer Connection, const std::function<void(TTrace&)>& Edit) {
     TTrace* Committed = GetConnection(Connection);
     if (!Committed) return;

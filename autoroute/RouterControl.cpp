@@ -370,6 +370,7 @@ bool TAutorouter::CreateTopologyMap(bool Force) {
         // every edge priced by its layer's direction costs
         DirectionCosts = TDirectionCosts{};
         DirectionCosts.RefreshPotentialVias = Geometry.Layers.RefreshPotentialVias;
+        AttachRouterCoreCosts(*this);
         Built = SetupLayerDirectionCosts(Geometry.Layers, Parameters.CurrentCosts, Geometry.Grids.RoutingPitch,
                                          DirectionCosts, [] { return PollRouterMessages(); }) &&
                 ApplyLayerDirectionsToMap(*Map, DirectionCosts);

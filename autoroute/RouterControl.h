@@ -9,11 +9,15 @@
 // the board's strategy without the setup dialog. The status messages say so.
 #pragma once
 
+#include "autoroute/ClearanceProbes.h"
+#include "autoroute/DensityMap.h"
+#include "autoroute/PotentialVias.h"
 #include "autoroute/RouterParameters.h"
 #include "autoroute/RouterRun.h"
 #include "autoroute/RoutingLayers.h"
 #include "autoroute/DirectionCosts.h"
 #include "autoroute/RoutingMap.h"
+#include "autoroute/TentativeRoutes.h"
 #include "model/base/BaseType.h"
 
 #include <array>
@@ -152,6 +156,13 @@ public:
     TRouterParameters Parameters;
     TRunGate Gate;
     TRouterGeometry Geometry;
+    // the tentative routes and the density map of the run; the conflict records, the potential
+    // vias and the probes follow the map in hand (AttachRouterCoreState)
+    TAlternateDatabase Alternates;
+    TDensityMap Density;
+    std::unique_ptr<TConnectionConflicts> Conflicts;
+    std::unique_ptr<TPotentialVias> PotentialVias;
+    TClearanceProbes Probes;
 
 private:
     struct TLifted {

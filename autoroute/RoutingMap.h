@@ -144,13 +144,25 @@ struct TZeltaMapEdge : TZeltaMapObject {
     Integer GetLength() const;
 };
 
+// A link of a connection's list of conflict records (from the map's heap, recycled).
+struct TConflictRecord;
+struct TConflictLink {
+    TConflictLink* Next = nullptr;
+    TConflictRecord* Record = nullptr;
+};
+struct TConflictList {
+    TConflictLink* Head = nullptr;
+    TConflictLink* Tail = nullptr;
+    bool Empty() const { return Head == nullptr; }
+};
+
 // One connection's record in the map.
 struct TConnectionMapRecord {
     Word Flags = 0;
     Word Attempts = 0;
     Integer Cost = 0;
-    TEdgeQueue CurrentConflicts;
-    TEdgeQueue PreviousConflicts;
+    TConflictList CurrentConflicts;
+    TConflictList PreviousConflicts;
 };
 
 // The vertices that lie in a cell and the edges whose widened box touches it.
