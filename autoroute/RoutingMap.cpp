@@ -199,7 +199,7 @@ TZeltaMapEdge* TRoutingMap::NewPrimitiveEdge(TZeltaPrimitive* Primitive, Integer
     E->Primitive = Primitive;
     E->Index = static_cast<Word>(Index);
     E->KindBits = KindBits;
-    E->Flags = Flags | efObstacle;
+    E->Flags = static_cast<Word>((Flags & ~(efInFlipQueue | efInLatticeQueue)) | efObstacle);
     E->HalfWidth = HalfWidth;
     E->Vertices[0] = End0;
     E->Vertices[1] = End1;
@@ -456,9 +456,19 @@ void TRoutingMap::ReleaseEdgeNode(TEdgeNode* Node) {
     FreeNodes = Node;
 }
 
+Word TRoutingMap::QueueMark(const TEdgeQueue& Queue) const {
+    return &Queue == &FlipQueue ? efInFlipQueue : &Queue == &LatticeQueue ? efInLatticeQueue : 0;
+}
+
 bool TRoutingMap::PushEdgeUnique(TEdgeQueue& Queue, TZeltaMapEdge* Edge) {
-    for (TEdgeNode* N = Queue.Head; N; N = N->Next)
-        if (N->Edge == Edge) return false;
+    // the two busy queues mark their edges, so that neither a push nor a removal walks them
+    if (const Word Mark = QueueMark(Queue)) {
+        if (Edge->Flags & Mark) return false;
+        Edge->Flags |= Mark;
+    } else {
+        for (TEdgeNode* N = Queue.Head; N; N = N->Next)
+            if (N->Edge == Edge) return false;
+    }
     TEdgeNode* N = NewEdgeNode();
     N->Edge = Edge;
     N->Next = Queue.Head;
@@ -467,6 +477,9 @@ bool TRoutingMap::PushEdgeUnique(TEdgeQueue& Queue, TZeltaMapEdge* Edge) {
 }
 
 bool TRoutingMap::RemoveEdgeFromQueue(TEdgeQueue& Queue, const TZeltaMapEdge* Edge) {
+    const Word Mark = QueueMark(Queue);
+    if (Mark && !(Edge->Flags & Mark)) return false;
+    if (Mark) const_cast<TZeltaMapEdge*>(Edge)->Flags &= static_cast<Word>(~Mark);
     bool Found = false;
     for (TEdgeNode** P = &Queue.Head; *P;) {
         if ((*P)->Edge == Edge) {
@@ -487,6 +500,7 @@ TZeltaMapEdge* TRoutingMap::PopEdge(TEdgeQueue& Queue) {
     TZeltaMapEdge* E = N->Edge;
     Queue.Head = N->Next;
     ReleaseEdgeNode(N);
+    E->Flags &= static_cast<Word>(~QueueMark(Queue));
     return E;
 }
 

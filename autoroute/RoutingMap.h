@@ -51,6 +51,9 @@ inline constexpr Word efSqueeze1 = 1 << 5;
 inline constexpr Word efEscape0 = 1 << 6;
 inline constexpr Word efEscape1 = 1 << 7;
 inline constexpr Word efPotentialViasStale = 1 << 8;
+// the edge waits in the flip queue, in the lattice queue (kept by the queues themselves)
+inline constexpr Word efInFlipQueue = 1 << 14;
+inline constexpr Word efInLatticeQueue = 1 << 15;
 
 // Kind bits of an obstacle edge.
 inline constexpr Word kbSquareEnded = 1 << 0;
@@ -309,6 +312,7 @@ private:
     void Link(TZeltaMapObject*& List, TZeltaMapObject* Object);
     void Unlink(TZeltaMapObject*& List, TZeltaMapObject* Object);
     TZeltaMapEdge* NewEdge();
+    Word QueueMark(const TEdgeQueue& Queue) const;
     Integer WidthClassOf(double Width) const;
     bool OffPlaneRemove(TZeltaMapVertex* V, const TZeltaMapEdge* Edge);
     void CellRange(const TZeltaMapEdge* Edge, Integer& C0, Integer& R0, Integer& C1, Integer& R1) const;

@@ -1,10 +1,11 @@
 #include "formats/Parameters_Abstract.h"
 
 #include "formats/RuleRecords.h"
+#include "rules/RuleKindTable.h"
 
 #include "model/base/Layers.h"
 #include "model/primitives/Primitives.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 
@@ -69,6 +70,17 @@ constexpr TRecordClass RuleClasses[RuleKindCount] = {
     C::LayerPairsRule,
     C::FanoutControlRule,
 };
+
+// One record class per kind with a rule class, each its own; none for the kind without one.
+constexpr bool RuleClassesMatchTheKinds() {
+    for (std::size_t K = 0; K < std::size(RuleClasses); ++K) {
+        if (rule_rows::HasRuleClass(RuleKindTable[K]) != (RuleClasses[K] != C::None)) return false;
+        for (std::size_t J = 0; J < K; ++J)
+            if (RuleClasses[K] != C::None && RuleClasses[J] == RuleClasses[K]) return false;
+    }
+    return true;
+}
+static_assert(RuleClassesMatchTheKinds(), "every rule kind with a class must have its own record class");
 
 // The class of each dimension kind 1 to 10.
 constexpr TRecordClass DimensionClasses[10] = {
@@ -335,13 +347,13 @@ namespace {
 class TFastModeScope {
 public:
     explicit TFastModeScope(std::string_view Text) : On(IsLong(Text)) {
-        if (On) ParameterServices().BeginFastParameterMode(Text);
+        if (On) ParameterFields().BeginFastParameterMode(Text);
     }
     explicit TFastModeScope(const TRecordSplit& Split) : On(IsLong(Split.Text)) {
-        if (On) ParameterServices().BeginFastParameterMode(Split);
+        if (On) ParameterFields().BeginFastParameterMode(Split);
     }
     ~TFastModeScope() {
-        if (On) ParameterServices().EndFastParameterMode();
+        if (On) ParameterFields().EndFastParameterMode();
     }
     TFastModeScope(const TFastModeScope&) = delete;
     TFastModeScope& operator=(const TFastModeScope&) = delete;
@@ -364,12 +376,12 @@ void ReadRecord(TPrimitive& Object, std::string_view Text, const TSource& Source
     }
 }
 
-TParameterRecordUnit& RecordUnit() {
+}  // namespace
+
+TParameterRecordUnit& ParameterRecords() {
     static TParameterRecordUnit Unit;
     return Unit;
 }
-
-}  // namespace
 
 void TParameterRecordUnit::ReadParameters(TPrimitive& Object, std::string_view Text, Integer Version) {
     ReadRecord(Object, Text, Text, Version);
@@ -383,10 +395,10 @@ void TParameterRecordUnit::WriteParameters(const TPrimitive& Object, std::string
     if (const TParameters_Abstract* Table = ParametersOfVersion(Version)) Table->WriteObject(Text, Object);
 }
 
-void InstallParameterRecordUnit() { InstallParameterRecordServices(&RecordUnit()); }
+void InstallParameterRecordUnit() { InstallParameterRecordServices(&ParameterRecords()); }
 
 void ResetParameterRecordUnit() {
-    if (ParameterRecordServicesInstalled() && &ParameterRecordServices() == &RecordUnit())
+    if (ParameterRecordServicesInstalled() && &ParameterRecordServices() == &ParameterRecords())
         ResetParameterRecordServices();
 }
 

@@ -246,59 +246,6 @@ constexpr std::array<std::string_view, 23> LowKindNames = {
     "Class",
 };
 
-constexpr std::array<std::string_view, RuleKindCount> RuleKindDisplayNames = {
-    "Clearance Rule",
-    "Parallel Segment Rule",
-    "Max Min Width Rule",
-    "Max Min Length Rule",
-    "Matched Lengths Rule",
-    "Daisy Chain Stub Length Rule",
-    "Power Plane Connect Style Rule",
-    "Routing Topology Rule",
-    "Routing Priority Rule",
-    "Routing Layers Rule",
-    "Routing Corner Style Rule",
-    "Routing Via Style Rule",
-    "Power Plane Clearance Rule",
-    "Solder Mask Expansion Rule",
-    "Paste Mask Expansion Rule",
-    "Short Circuit Rule",
-    "Broken Nets Rule",
-    "Vias Under SMD Rule",
-    "Maximum Via Count Rule",
-    "Minimum Annular Ring Rule",
-    "Polygon Connect Style Rule",
-    "Acute Angle Rule",
-    "Confinement Constraint Rule",
-    "SMD To Corner Rule",
-    "Component Clearance Rule",
-    "Component Rotations Rule",
-    "Permitted Layers Rule",
-    "Nets To Ignore Rule",
-    "Signal Stimulus Rule",
-    "Overshoot Falling Edge Rule",
-    "Overshoot Rising Edge Rule",
-    "Undershoot Falling Edge Rule",
-    "Undershoot Rising Edge Rule",
-    "Max Min Impedance Rule",
-    "Signal Top Value Rule",
-    "Signal Base Value Rule",
-    "Flight Time Rising Edge Rule",
-    "Flight Time Falling Edge Rule",
-    "Layer Stack Rule",
-    "Max Slope Rising Edge Rule",
-    "Max Slope Falling Edge Rule",
-    "Supply Nets Rule",
-    "Max Min Hole Size Rule",
-    "Test Point Style Rule",
-    "Test Point Usage Rule",
-    "Unconnected Pin Rule",
-    "SMD To Plane Rule",
-    "SMD Neck Down Rule",
-    "Layer Pair Rule",
-    "Fanout Control Rule",
-};
-
 constexpr std::array<std::string_view, 8> HighKindNames = {
     "From To", "Violation", "Board", "Board Outline", "Group", "Clipboard", "Split Plane", "Polygon",
 };
@@ -343,7 +290,7 @@ const ExploreAttributeSet EmptySet{};
 std::string_view ObjectKindDisplayNames(Integer Kind) {
     if (Kind < 0 || Kind > LastObjectKind) return {};
     if (Kind < eFirstRuleKind) return LowKindNames[std::size_t(Kind)];
-    if (Kind < eFromToKind) return RuleKindDisplayNames[std::size_t(Kind - eFirstRuleKind)];
+    if (Kind < eFromToKind) return RuleKindInfo(Kind - eFirstRuleKind)->ExploreName;
     return HighKindNames[std::size_t(Kind - eFromToKind)];
 }
 

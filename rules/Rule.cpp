@@ -1,6 +1,7 @@
 #include "rules/Rule.h"
 #include "rules/ClearanceRules.h"
 #include "rules/NetRules.h"
+#include "rules/RuleKindTable.h"
 
 #include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
@@ -12,75 +13,6 @@
 namespace trazelle {
 
 namespace {
-
-// Display, type, kind name, name prefix, category, pair.
-constexpr std::array<TRuleKindInfo, RuleKindCount> KindTable = {{
-    {"Clearance Constraint", "Clearance", "Clearance Rule", "PCB_ClearanceRule_", 1, true},
-    {"Parallel Segment Constraint", "Parallel Segment", "Parallel Segment Rule", "PCB_ParallelSegmentRule_", 8, true},
-    {"Width Constraint", "Width", "Max-Min Width Rule", "PCB_MaxMinWidthRule_", 2, false},
-    {"Length Constraint", "Length", "Max-Min Length Rule", "PCB_MaxMinLengthRule_", 8, false},
-    {"Matched Net Lengths", "Matched Net Lengths", "Matched Lengths Rule", "PCB_MatchedLengthsRule_", 8, false},
-    {"Daisy Chain Stub Length", "Daisy Chain Stub Length", "Daisy Chain Stub-Length Rule",
-     "PCB_DaisyChainStubLengthRule_", 8, false},
-    {"Power Plane Connect Style", "Power Plane Connect Style", "Power-Plane Connect Style Rule",
-     "PCB_PowerPlaneConnectStyleRule_", 5, false},
-    {"Routing Topology", "Routing Topology", "Routing Topology Rule", "PCB_RoutingTopologyRule_", 2, false},
-    {"Routing Priority", "Routing Priority", "Routing Priority Rule", "PCB_RoutingPriorityRule_", 2, false},
-    {"Routing Layers", "Routing Layers", "Routing Layers Rule", "PCB_RoutingLayersRule_", 2, false},
-    {"Routing Corners", "Routing Corners", "Routing Corners Rule", "PCB_RoutingCornersRule_", 2, false},
-    {"Routing Via Style", "Routing Via Style", "Routing Via-Style Rule", "PCB_RoutingViaStyleRule_", 2, false},
-    {"Power Plane Clearance", "Power Plane Clearance", "Power-Plane Clearance Rule", "PCB_PowerPlaneClearanceRule_", 5,
-     false},
-    {"Solder Mask Expansion", "Solder Mask Expansion", "Solder-Mask Expansion Rule", "PCB_SolderMaskExpansionRule_", 4,
-     false},
-    {"Paste Mask Expansion", "Paste Mask Expansion", "Paste Mask Expansion Rule", "PCB_PasteMaskExpansionRule_", 4,
-     false},
-    {"Short-Circuit Constraint", "Short-Circuit", "Short-Circuit Rule", "PCB_ShortCircuitRule_", 1, true},
-    {"Un-Routed Net Constraint", "Un-Routed Net", "Broken-Net Rule", "PCB_BrokenNetRule_", 1, false},
-    {"Vias Under SMD Constraint", "Vias Under SMD", "Vias Under SMD Constraint", "PCB_ViasUnderSMDConstraint_", 8,
-     false},
-    {"Maximum Via Count Constraint", "Maximum Via Count", "Maximum Via Count Constraint",
-     "PCB_MaximumViaCountConstraint_", 8, false},
-    {"Minimum Annular Ring", "Minimum Annular Ring", "Minimum Annular Ring", "PCB_MinimumAnnularRing_", 7, false},
-    {"Polygon Connect Style", "Polygon Connect Style", "Polygon Connect Style", "PCB_PolygonConnectStyle_", 5, false},
-    {"Acute Angle Constraint", "Acute Angle", "Acute angle Constraint", "PCB_AcuteangleConstraint_", 7, true},
-    {"Room Definition", "Room Definition", "Room Definition", "PCB_RoomDefinition_", 9, false},
-    {"SMD To Corner Constraint", "SMD To Corner", "SMD To Corner rule", "PCB_SMDToCornerRule_", 3, false},
-    {"Component Clearance Constraint", "Component Clearance", "Component Clearance", "PCB_ComponentClearance_", 9,
-     true},
-    {"Component Orientations Rule", "Component Orientations", "Component Orientations", "PCB_ComponentOrientations_", 9,
-     false},
-    {"Permitted Layers Rule", "Permitted Layers", "Permitted Layers", "PCB_PermittedLayers_", 9, false},
-    {"Nets to Ignore", "Nets to Ignore", "Nets to Ignore", "PCB_NetstoIgnore_", 9, false},
-    {"Signal Stimulus", "Signal Stimulus", "Signal Stimulus", "PCB_SignalStimulus_", 10, false},
-    {"Overshoot - Falling Edge", "Overshoot - Falling Edge", "Overshoot - Falling Edge", "PCB_OvershootFallingEdge_",
-     10, false},
-    {"Overshoot - Rising Edge", "Overshoot - Rising Edge", "Overshoot - Rising Edge", "PCB_OvershootRisingEdge_", 10,
-     false},
-    {"Undershoot - Falling Edge", "Undershoot - Falling Edge", "Undershoot - Falling Edge",
-     "PCB_UndershootFallingEdge_", 10, false},
-    {"Undershoot - Rising Edge", "Undershoot - Rising Edge", "Undershoot - Rising Edge", "PCB_UndershootRisingEdge_",
-     10, false},
-    {"Impedance Constraint", "Impedance", "Impedance Constraint", "PCB_ImpedanceConstraint_", 10, false},
-    {"Signal Top Value", "Signal Top Value", "Signal Top Value", "PCB_SignalTopValue_", 10, false},
-    {"Signal Base Value", "Signal Base Value", "Signal Base Value", "PCB_SignalBaseValue_", 10, false},
-    {"Flight Time - Rising Edge", "Flight Time - Rising Edge", "Flight Time - Rising", "PCB_FlightTimeRising_", 10,
-     false},
-    {"Flight Time - Falling Edge", "Flight Time - Falling Edge", "Flight Time - Falling", "PCB_FlightTimeFalling_", 10,
-     false},
-    {"Layer Stack", "Layer Stack", "", "", 1, false},
-    {"Slope - Rising Edge", "Slope - Rising Edge", "Slope - Rising Edge", "PCB_SlopeRisingEdge_", 10, false},
-    {"Slope - Falling Edge", "Slope - Falling Edge", "Slope - Falling Edge", "PCB_SlopeFallingEdge_", 10, false},
-    {"Supply Nets", "Supply Nets", "Supply Nets", "PCB_SupplyNets_", 10, false},
-    {"Hole Size Constraint", "Hole Size", "Max-Min Hole Size Rule", "PCB_MaxMinHoleSizeRule_", 7, false},
-    {"Testpoint Style", "Testpoint Style", "Testpoint Style Rule", "PCB_TestpointStyleRule_", 6, false},
-    {"Testpoint Usage", "Testpoint Usage", "Testpoint Usage Rule", "PCB_TestpointUsageRule_", 6, false},
-    {"Un-Connected Pin Constraint", "Un-Connected Pin", "Un-Connected Pin Rule", "PCB_UnConnectedPinRule_", 1, false},
-    {"SMD To Plane Constraint", "SMD To Plane", "SMD To Plane rule", "PCB_SMDToPlaneRule_", 3, false},
-    {"SMD Neck-Down Constraint", "SMD Neck-Down", "SMD Neck-Down rule", "PCB_SMDNeckDownRule_", 3, false},
-    {"Layer Pairs", "Layer Pairs", "Layer Pairs", "PCB_LayerPairs_", 7, false},
-    {"Fanout Control", "Fanout Control", "Fanout Control Rule", "", 2, false},
-}};
 
 bool SameIgnoringCase(std::string_view A, std::string_view B) {
     return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
@@ -98,7 +30,7 @@ std::uint32_t NumberScope(std::string_view Text) {
 // ---- the kind table ---------------------------------------------------------------------------
 
 const TRuleKindInfo* RuleKindInfo(Integer Kind) {
-    return Kind >= 0 && Kind < RuleKindCount ? &KindTable[static_cast<std::size_t>(Kind)] : nullptr;
+    return Kind >= 0 && Kind < RuleKindCount ? &RuleKindTable[static_cast<std::size_t>(Kind)] : nullptr;
 }
 
 bool IsPairRuleKind(Integer Kind) {

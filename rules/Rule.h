@@ -43,13 +43,35 @@ enum TRuleLayerKind : Byte { lkSameLayer = 0, lkAdjacentLayers = 1 };
 
 // ---- the kind table -------------------------------------------------------------------------
 
+class TRule;
+using TRuleMaker = std::unique_ptr<TRule> (*)();
+
+// The class of a kind: its kind number and the maker of a rule of it with its defaults.
+struct TRuleClassRow {
+    Integer Kind = -1;
+    TRuleMaker Make = nullptr;
+    bool Given = false;  // set by the table's ClassOf and NoRuleClass
+    bool HasClass = false;  // false for kind 38 alone, whose maker answers nil
+};
+
+// The texts a row leaves blank on purpose (every other text of a row is filled).
+enum TRuleKindBlank : Byte { bKindName = 1, bNamePrefix = 2, bScopeKinds = 4 };
+
+// One row per rule kind (rules/RuleKindTable.h holds the table).
 struct TRuleKindInfo {
+    TRuleClassRow Class;  // the rule class of the kind (kind 38 has none)
+    std::string_view Name;  // the default name, the records' RuleKind value, the query's constant
     std::string_view DisplayName;  // the object kind name, the violation dialogs
     std::string_view TypeName;  // the rule tree, the rule list's "Type" column, the DRC dialog
     std::string_view KindName;  // the edit dialog's caption
     std::string_view NamePrefix;  // the prefix of generated names
+    std::string_view ExploreName;  // the inspector's kind name
     Byte Category;  // 1..10
     bool Pair;  // judges a pair of objects
+    std::uint32_t ScopeKinds;  // the older scope kinds it accepts (bit k for kind k, 0 Board .. 16 Region)
+    std::string_view GridColumns;  // the rule grid's columns from 1 as "Title:Width" joined by "|"
+    std::string_view QueryKeyword;  // the query's test of a rule of the kind
+    Byte Blank = 0;  // TRuleKindBlank flags
 };
 
 // The entry of a kind 0..49; nil outside.

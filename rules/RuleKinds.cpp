@@ -1,4 +1,5 @@
 #include "rules/RuleKinds.h"
+#include "rules/RuleKindTable.h"
 
 #include "geometry/plane/BaseGeometry.h"
 #include "geometry/plane/PrimShape.h"
@@ -33,74 +34,6 @@ std::string Str(std::string_view S) { return std::string(S); }
 
 const char* YesNo(bool B) { return B ? "Yes" : "No"; }
 const char* AllowedText(bool B) { return B ? "Allowed" : "Not Allowed"; }
-
-// The older scope kinds (bit k for kind k, 0 Board .. 16 Region) each rule kind accepts.
-constexpr std::uint32_t Kinds(std::initializer_list<int> L) {
-    std::uint32_t M = 0;
-    for (int K : L) M |= 1u << K;
-    return M;
-}
-constexpr std::uint32_t Range(int From, int To) {
-    std::uint32_t M = 0;
-    for (int K = From; K <= To; ++K) M |= 1u << K;
-    return M;
-}
-constexpr std::uint32_t BoardNets = Kinds({0, 7, 8});
-constexpr std::uint32_t Placement = Kinds({0, 4, 5, 6});
-constexpr std::uint32_t Routed = Kinds({0, 1, 2, 7, 8, 9, 10, 16});
-constexpr std::uint32_t PadsAndRegions = Kinds({0}) | Range(4, 8) | Range(11, 16);
-constexpr std::array<std::uint32_t, RuleKindCount> ScopeKindMasks = {
-    Range(0, 15),  // 0 clearance
-    Kinds({0, 1, 2, 7, 8, 9, 10}),  // 1 parallel segment
-    Routed,  // 2 width
-    BoardNets,  // 3 length
-    Kinds({7, 9}),  // 4 matched lengths
-    BoardNets,  // 5 stub length
-    PadsAndRegions,  // 6 plane connect
-    BoardNets,  // 7 topology
-    Kinds({0, 7, 8, 9, 10}),  // 8 routing priority
-    Kinds({0, 7, 8, 9, 10, 16}),  // 9 routing layers
-    Routed,  // 10 corners
-    Kinds({0, 7, 8, 9, 10}),  // 11 vias
-    Kinds({0}) | Range(3, 8) | Range(11, 16),  // 12 plane clearance
-    Range(0, 8) | Range(11, 16),  // 13 solder mask
-    Range(0, 2) | Range(4, 8) | Range(11, 16),  // 14 paste mask
-    BoardNets,  // 15 short circuit
-    BoardNets,  // 16 broken net
-    PadsAndRegions,  // 17 vias under SMD
-    Kinds({0, 7, 8, 16}),  // 18 via count
-    Kinds({0}) | Range(3, 16),  // 19 annular ring
-    PadsAndRegions,  // 20 polygon connect
-    Routed,  // 21 acute angle
-    Kinds({4, 5, 6}),  // 22 room
-    Routed,  // 23 SMD to corner
-    Placement,  // 24 component clearance
-    Placement,  // 25 rotations
-    Placement,  // 26 permitted layers
-    Kinds({7, 8}),  // 27 nets to ignore
-    BoardNets,
-    BoardNets,
-    BoardNets,
-    BoardNets,
-    BoardNets,  // 28 .. 32
-    BoardNets,
-    BoardNets,
-    BoardNets,
-    BoardNets,
-    BoardNets,  // 33 .. 37
-    0,  // 38 has no class
-    BoardNets,
-    BoardNets,  // 39, 40
-    Kinds({7, 8}),  // 41 supply nets
-    Kinds({0, 7, 8, 9, 10, 11, 14, 15, 16}),  // 42 hole size
-    BoardNets,  // 43 test point style
-    BoardNets,  // 44 test point usage
-    Kinds({0, 1, 2, 11, 12, 14, 15}),  // 45 unconnected pin
-    Routed,  // 46 SMD to plane
-    Routed,  // 47 neck-down
-    Kinds({0}),  // 48 layer pairs
-    Placement,  // 49 fanout
-};
 
 constexpr std::array<std::string_view, 3> CornerStyles = {"90-Degree", "45-Degree", "Round"};
 constexpr std::array<std::string_view, 3> ConnectStyles = {"Relief", "Direct", "NoConnect"};
@@ -141,7 +74,7 @@ constexpr std::array<std::string_view, TestPointStyleCount> TestPointStyles = {
 
 bool RuleKindAllowsScopeKind(Integer Kind, Integer ScopeKind) {
     if (Kind < 0 || Kind >= RuleKindCount || ScopeKind < 0 || ScopeKind > 16) return false;
-    return (ScopeKindMasks[static_cast<std::size_t>(Kind)] >> ScopeKind) & 1u;
+    return (RuleKindTable[static_cast<std::size_t>(Kind)].ScopeKinds >> ScopeKind) & 1u;
 }
 
 std::string_view CornerStyleName(Integer Style) { return NameOf(CornerStyles, Style); }
@@ -1012,70 +945,9 @@ std::string TFanoutControlRule::GetAttributesText() const {
 
 // ---- the factory ------------------------------------------------------------------------------------
 
-namespace {
-template <class T>
-std::unique_ptr<TRule> Make() {
-    return std::make_unique<T>();
-}
-using TMaker = std::unique_ptr<TRule> (*)();
-constexpr std::array<TMaker, RuleKindCount> Makers = {
-    Make<TClearanceConstraint>,
-    Make<TParallelSegmentConstraint>,
-    Make<TMaxMinWidthConstraint>,
-    Make<TMaxMinLengthConstraint>,
-    Make<TMatchedNetLengthsConstraint>,
-    Make<TDaisyChainStubLengthConstraint>,
-    Make<TPowerPlaneConnectStyleRule>,
-    Make<TRoutingTopologyRule>,
-    Make<TRoutingPriorityRule>,
-    Make<TRoutingLayersRule>,
-    Make<TRoutingCornerStyleRule>,
-    Make<TRoutingViaStyleRule>,
-    Make<TPowerPlaneClearanceRule>,
-    Make<TSolderMaskExpansionRule>,
-    Make<TPasteMaskExpansionRule>,
-    Make<TShortCircuitConstraint>,
-    Make<TBrokenNetRule>,
-    Make<TViasUnderSMDConstraint>,
-    Make<TMaximumViaCountRule>,
-    Make<TMinimumAnnularRing>,
-    Make<TPolygonConnectStyleRule>,
-    Make<TAcuteAngle>,
-    Make<TConfinementConstraint>,
-    Make<TSMDToCornerConstraint>,
-    Make<TComponentClearanceConstraint>,
-    Make<TComponentRotationsRule>,
-    Make<TPermittedLayersRule>,
-    Make<TNetsToIgnoreRule>,
-    Make<TSignalStimulus>,
-    Make<TMaxOvershootFall>,
-    Make<TMaxOvershootRise>,
-    Make<TMaxUndershootFall>,
-    Make<TMaxUndershootRise>,
-    Make<TRuleMaxMinImpedance>,
-    Make<TRuleMinSignalTopValue>,
-    Make<TRuleMaxSignalBaseValue>,
-    Make<TRuleFlightTime_RisingEdge>,
-    Make<TRuleFlightTime_FallingEdge>,
-    nullptr,  // 38 has no class
-    Make<TRuleMaxSlopeRisingEdge>,
-    Make<TRuleMaxSlopeFallingEdge>,
-    Make<TRuleSupplyNets>,
-    Make<TMaxMinHoleSizeConstraint>,
-    Make<TTestPointStyleRule>,
-    Make<TTestPointUsage>,
-    Make<TUnConnectedPinRule>,
-    Make<TSMDToPlaneConstraint>,
-    Make<TSMDNeckDownConstraint>,
-    Make<TLayerPairsRule>,
-    Make<TFanoutControlRule>,
-};
-}  // namespace
-
 std::unique_ptr<TRule> CreateRuleByKind(Integer Kind) {
     if (Kind < 0 || Kind >= RuleKindCount) return nullptr;
-    const TMaker M = Makers[static_cast<std::size_t>(Kind)];
-    return M ? M() : nullptr;
+    return RuleKindTable[static_cast<std::size_t>(Kind)].Class.Make();
 }
 
 }  // namespace trazelle

@@ -7,7 +7,6 @@
 #include "model/board/Sheet.h"
 #include "rules/ViolationHandles.h"
 #include "server/ClipboardHost.h"
-#include "server/ProcessTable.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerUtils.h"
@@ -15,6 +14,7 @@
 #include "server/ruledialogs/SchematicRuleEdit.h"
 #include "services/editing/OutlineEditServices.h"
 #include "services/server/BoardQueryServices.h"
+#include "services/server/ProcessTableServices.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/TextServices.h"
 

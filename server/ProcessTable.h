@@ -13,7 +13,7 @@
 
 #include "server/Document.h"
 #include "server/ProcessControl.h"
-#include "services/ServiceSlot.h"
+#include "services/server/ProcessTableServices.h"
 
 namespace trazelle {
 
@@ -43,22 +43,5 @@ ComPtr<IPCBCommands> GetFocusedDocument(IUnknown* Context);
 // when every road of it ends in "not available in this version" with the subsystems installed
 // at the time of asking; one that does its work for some parameters is available.
 void RegisterPCBProcesses(TCommandLauncher& Launcher);
-
-// What the two special processes need of later units. Until those install theirs, no handle
-// denotes a violation and the schematic rule editor is not there (it answers false).
-class TProcessTableServices {
-public:
-    virtual ~TProcessTableServices() = default;
-    // The live violation of one of the module's boards with this handle of the exported
-    // interface; nil for any other handle. Never reads through a handle that is not one.
-    virtual TPrimitive* FindLiveViolation(std::uint64_t /*Handle*/) { return nullptr; }
-    // The board's view manager brings the object into view.
-    virtual void FocusPrimitive(TBoard& /*Board*/, TPrimitive& /*Object*/) {}
-    // Runs the rule editor for the rule in the parameter text and writes the edited rule back;
-    // false when the user cancelled or chose no rule kind.
-    virtual bool EditSchematicRule(std::string& /*Parameters*/) { return false; }
-};
-
-TRAZELLE_SERVICE_SLOT(TProcessTableServices, ProcessTableServices)
 
 }  // namespace trazelle

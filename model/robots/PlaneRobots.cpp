@@ -1,4 +1,5 @@
 #include "model/robots/PlaneRobots.h"
+#include "model/robots/ModuleRobots.h"
 
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
@@ -28,9 +29,7 @@ constexpr Integer RepourNever = 0;
 constexpr Integer RepourThreshold = 1;
 constexpr Integer RepourAlways = 2;
 
-std::unique_ptr<TPolygonRobot> ThePolygonRobot;
-std::unique_ptr<TSplitPlaneRobot> TheSplitPlaneRobot;
-std::unique_ptr<TPadCacheRobot> ThePadCacheRobot;
+TModuleRobots<TSplitPlaneRobot, TPolygonRobot, TPadCacheRobot> Robots;
 
 bool OnItsBoard(const TPrimitive& P) { return P.Board && P.GetInBoard(); }
 
@@ -654,20 +653,11 @@ void TPadCacheRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed) 
 
 // ---------------------------------------------------------------------------------------------
 
-void CreatePlaneRobots() {
-    if (!TheSplitPlaneRobot) TheSplitPlaneRobot = std::make_unique<TSplitPlaneRobot>();
-    if (!ThePolygonRobot) ThePolygonRobot = std::make_unique<TPolygonRobot>();
-    if (!ThePadCacheRobot) ThePadCacheRobot = std::make_unique<TPadCacheRobot>();
-}
+void CreatePlaneRobots() { Robots.Create(); }
+void FreePlaneRobots() { Robots.Free(); }
 
-void FreePlaneRobots() {
-    ThePadCacheRobot.reset();
-    ThePolygonRobot.reset();
-    TheSplitPlaneRobot.reset();
-}
-
-TPolygonRobot* PolygonRobot() { return ThePolygonRobot.get(); }
-TSplitPlaneRobot* SplitPlaneRobot() { return TheSplitPlaneRobot.get(); }
-TPadCacheRobot* PadCacheRobot() { return ThePadCacheRobot.get(); }
+TPolygonRobot* PolygonRobot() { return Robots.Get<TPolygonRobot>(); }
+TSplitPlaneRobot* SplitPlaneRobot() { return Robots.Get<TSplitPlaneRobot>(); }
+TPadCacheRobot* PadCacheRobot() { return Robots.Get<TPadCacheRobot>(); }
 
 }  // namespace trazelle

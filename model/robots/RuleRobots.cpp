@@ -1,4 +1,5 @@
 #include "model/robots/RuleRobots.h"
+#include "model/robots/ModuleRobots.h"
 
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
@@ -91,10 +92,7 @@ void ForEachChildOf(TPrimitive& P, F&& Proc) {
     if (auto* G = dynamic_cast<TGroup*>(&P)) G->ForEachChild(Proc);
 }
 
-std::unique_ptr<TRuleUpdatingRobot> TheRuleUpdatingRobot;
-std::unique_ptr<TDRCRobot> TheDRCRobot;
-std::unique_ptr<TMonitorRobot> TheMonitorRobot;
-std::unique_ptr<TExpressionResultCacheRobot> TheCacheRobot;
+TModuleRobots<TRuleUpdatingRobot, TDRCRobot, TMonitorRobot, TExpressionResultCacheRobot> Robots;
 
 struct THandler {
     TListUpdateHandler Proc = nullptr;
@@ -741,23 +739,12 @@ void TExpressionResultCacheRobot::OnPrimitiveAddedOrRemoved(const TPCBEvent& Eve
 
 // ---------------------------------------------------------------------------------------------
 
-void CreateRuleRobots() {
-    if (!TheRuleUpdatingRobot) TheRuleUpdatingRobot = std::make_unique<TRuleUpdatingRobot>();
-    if (!TheDRCRobot) TheDRCRobot = std::make_unique<TDRCRobot>();
-    if (!TheMonitorRobot) TheMonitorRobot = std::make_unique<TMonitorRobot>();
-    if (!TheCacheRobot) TheCacheRobot = std::make_unique<TExpressionResultCacheRobot>();
-}
+void CreateRuleRobots() { Robots.Create(); }
+void FreeRuleRobots() { Robots.Free(); }
 
-void FreeRuleRobots() {
-    TheCacheRobot.reset();
-    TheMonitorRobot.reset();
-    TheDRCRobot.reset();
-    TheRuleUpdatingRobot.reset();
-}
-
-TRuleUpdatingRobot* RuleUpdatingRobot() { return TheRuleUpdatingRobot.get(); }
-TDRCRobot* DRCRobot() { return TheDRCRobot.get(); }
-TMonitorRobot* MonitorRobot() { return TheMonitorRobot.get(); }
-TExpressionResultCacheRobot* ExpressionResultCacheRobot() { return TheCacheRobot.get(); }
+TRuleUpdatingRobot* RuleUpdatingRobot() { return Robots.Get<TRuleUpdatingRobot>(); }
+TDRCRobot* DRCRobot() { return Robots.Get<TDRCRobot>(); }
+TMonitorRobot* MonitorRobot() { return Robots.Get<TMonitorRobot>(); }
+TExpressionResultCacheRobot* ExpressionResultCacheRobot() { return Robots.Get<TExpressionResultCacheRobot>(); }
 
 }  // namespace trazelle

@@ -1,4 +1,5 @@
 #include "model/robots/StructuralRobots.h"
+#include "model/robots/ModuleRobots.h"
 
 #include "services/formats/FootprintLibraryServices.h"
 #include "model/board/Boardobj.h"
@@ -81,10 +82,7 @@ std::string SavedPatternText(const TComp& Comp) {
     return Copy.GetText();
 }
 
-std::unique_ptr<TBoardDataStructureRobot> TheDataStructureRobot;
-std::unique_ptr<TNetConnectivityRobot> TheNetRobot;
-std::unique_ptr<TComponentPatternRobot> TheComponentPatternRobot;
-std::unique_ptr<TDimensionRobot> TheDimensionRobot;
+TModuleRobots<TBoardDataStructureRobot, TNetConnectivityRobot, TComponentPatternRobot, TDimensionRobot> Robots;
 
 }  // namespace
 
@@ -531,23 +529,12 @@ void TDimensionRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed)
 
 // ---------------------------------------------------------------------------------------------
 
-void CreateStructuralRobots() {
-    if (!TheDataStructureRobot) TheDataStructureRobot = std::make_unique<TBoardDataStructureRobot>();
-    if (!TheNetRobot) TheNetRobot = std::make_unique<TNetConnectivityRobot>();
-    if (!TheComponentPatternRobot) TheComponentPatternRobot = std::make_unique<TComponentPatternRobot>();
-    if (!TheDimensionRobot) TheDimensionRobot = std::make_unique<TDimensionRobot>();
-}
+void CreateStructuralRobots() { Robots.Create(); }
+void FreeStructuralRobots() { Robots.Free(); }
 
-void FreeStructuralRobots() {
-    TheDimensionRobot.reset();
-    TheComponentPatternRobot.reset();
-    TheNetRobot.reset();
-    TheDataStructureRobot.reset();
-}
-
-TBoardDataStructureRobot* BoardDataStructureRobot() { return TheDataStructureRobot.get(); }
-TNetConnectivityRobot* NetConnectivityRobot() { return TheNetRobot.get(); }
-TComponentPatternRobot* ComponentPatternRobot() { return TheComponentPatternRobot.get(); }
-TDimensionRobot* DimensionRobot() { return TheDimensionRobot.get(); }
+TBoardDataStructureRobot* BoardDataStructureRobot() { return Robots.Get<TBoardDataStructureRobot>(); }
+TNetConnectivityRobot* NetConnectivityRobot() { return Robots.Get<TNetConnectivityRobot>(); }
+TComponentPatternRobot* ComponentPatternRobot() { return Robots.Get<TComponentPatternRobot>(); }
+TDimensionRobot* DimensionRobot() { return Robots.Get<TDimensionRobot>(); }
 
 }  // namespace trazelle

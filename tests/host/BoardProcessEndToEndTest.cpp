@@ -2,6 +2,7 @@
 // this version carries out run, the ones whose subsystem is missing say so and fail the run.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,14 +46,19 @@ TEST(BoardProcessesEndToEnd, QueriesFiltersGridsOriginsAndTheHistoryRunOnANewBoa
     EXPECT_NE(ReadFile(Settings.File("PCBRecentFilters.Txt")).find("IsPad"), std::string::npos);
 }
 
-TEST(BoardProcessesEndToEnd, ProcessesWhoseSubsystemIsMissingFailTheRunAndSaySo) {
+TEST(BoardProcessesEndToEnd, ProcessesTheCatalogueMarksMissingFailTheRunAndSaySo) {
     TTempFolder Settings;
     Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
-    const std::pair<const char*, const char*> Cases[] = {
-        {"PCB:PlaceDimension", "PlaceDimension"},
-        {"PCB:PlacePolygonPlane", "PlacePolygonPlane"},
-    };
-    for (const auto& [Process, Name] : Cases) {
+    // Every process the catalogue marks as missing says so when run.
+    const TRun Listed = RunVexlor(Settings, {"--list-processes"});
+    ASSERT_EQ(Listed.Status, 0) << Listed.Output;
+    std::vector<std::string> Missing;
+    std::istringstream Lines(Listed.Output);
+    for (std::string Line; std::getline(Lines, Line);)
+        if (const std::size_t Tab = Line.find("\t(not available"); Tab != std::string::npos)
+            Missing.push_back(Line.substr(0, Tab));
+    for (const std::string& Name : Missing) {
+        const std::string Process = "PCB:" + Name;
         const TRun R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--run", Process});
         EXPECT_EQ(R.Status, 1) << Process << "\n" << R.Output;
         const std::string Text = std::string("The process PCB:") + Name + " is not available in this version.";

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,10 @@ TRun RunVexlor(const TTempFolder& Settings, const std::vector<std::string>& Args
     return RunProgram(VEXLOR_REAL_HOST, Args, Prefix + "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) + " ");
 }
 
-std::string NotAvailable(const std::string& Process) {
-    return "Message box \"Vexlor Warning\": The process PCB:" + Process + " is not available in this version. -> OK";
-}
+// A process given a parameter value it does not know: the module says so in an error box and
+// answers Result=False.
+const std::string BadLayer = "PCB:SetCurrentLayer|LayerName=Nowhere";
+const std::string BadLayerBox = "Message box \"Vexlor Error\": SetCurrentLayer: LayerName=Nowhere is not known; LayerName takes Top";
 
 }  // namespace
 
@@ -57,12 +59,12 @@ TEST(EndToEnd, TheExitStatusTellsWhetherEveryStepDidItsWork) {
         {{"--new", "PCB", "--run", "pcb:nextCOMPONENT"}, 0, {"Document: new PCB", "Ran: pcb:nextCOMPONENT"}},
         {{"--new", "pcblib", "--run", "PCB:AlignComponents"}, 0, {"Document: new pcblib", "Ran: PCB:AlignComponents"}},
         {{"--new", "PCB"}, 0, {"Document: new PCB"}},
-        // Not available in this version: the module says so and answers Result=False.
-        {{"--new", "PCB", "--run", "PCB:PlacePolygonPlane"},
+        // A parameter the process does not know: the module says so and answers Result=False.
+        {{"--new", "PCB", "--run", BadLayer},
          1,
-         {NotAvailable("PlacePolygonPlane"), "Not done: PCB:PlacePolygonPlane -> Result=False",
-          "vexlor: The process PCB:PlacePolygonPlane did nothing (Result=False)\n"}},
-        {{"--new", "PCBLIB", "--run", "PCB:PlaceDimension"}, 1, {NotAvailable("PlaceDimension")}},
+         {BadLayerBox, "Not done: " + BadLayer + " -> LayerName=Nowhere|Result=False",
+          "vexlor: The process PCB:SetCurrentLayer failed: SetCurrentLayer: LayerName=Nowhere is not known"}},
+        {{"--new", "PCBLIB", "--run", BadLayer}, 1, {BadLayerBox}},
         // Without a document there is nothing to work on.
         {{"--run", "PCB:Zoom|Action=Fit"}, 1, {"did nothing (Result=False): no document is open"}},
         {{"--new", "PCB", "--run", "PCB:Zoomer"}, 1, {"vexlor: Unknown process 'Zoomer' of server PCB"}},
@@ -96,7 +98,7 @@ TEST(EndToEnd, TheExitStatusTellsWhetherEveryStepDidItsWork) {
     platform::HBITMAP Bitmap = platform::LoadPng(Picture);
     EXPECT_NE(Bitmap, platform::HBITMAP{});
     if (Bitmap != platform::HBITMAP{}) platform::DeleteObject(Bitmap);
-    R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--run", "PCB:PlacePolygonPlane", "--screenshot=" + Picture}, Fonts);
+    R = RunVexlor(Settings, {"--headless", "--new", "PCB", "--run", BadLayer, "--screenshot=" + Picture}, Fonts);
     EXPECT_EQ(R.Status, 1) << R.Output;
 
     // The module read its settings file from the settings folder and wrote its preferences
@@ -124,13 +126,13 @@ TEST(EndToEnd, ADamagedSettingsFileNamesWhatItIgnoredAndKeepsWhatItDoesNotKnow) 
 TEST(EndToEnd, DocumentsAndProcessesTakeTheirTurnsInTheOrderGiven) {
     TTempFolder Settings;
     Settings.Write("TRAZELLE.INI", SettingsText);
-    // AlignComponents is a library's own operation with nothing to do; PlacePolygonPlane is not
-    // available on a board. Each run reaches the document made last before it.
+    // AlignComponents is a library's own operation with nothing to do; the bad layer name fails
+    // on the board. Each run reaches the document made last before it.
     TRun R = RunVexlor(Settings, {"--headless", "--new", "PCBLIB", "--run", "PCB:AlignComponents", "--new=PCB",
-                                  "--run=PCB:PlacePolygonPlane", "--run", "PCB:NextComponent"});
+                                  "--run=" + BadLayer, "--run", "PCB:NextComponent"});
     EXPECT_EQ(R.Status, 1) << R.Output;
     const std::vector<std::string> InOrder = {"Document: new PCBLIB", "Ran: PCB:AlignComponents", "Document: new PCB",
-                                              NotAvailable("PlacePolygonPlane"), "Not done: PCB:PlacePolygonPlane"};
+                                              BadLayerBox, "Not done: " + BadLayer};
     std::size_t At = 0;
     for (const std::string& Line : InOrder) {
         const std::size_t Found = R.Output.find(Line, At);
@@ -164,11 +166,17 @@ TEST(EndToEnd, HelpVersionAndTheProcessListAnswerWithoutRunningAnything) {
         R = RunVexlor(Settings, Args);
         EXPECT_EQ(R.Status, 0) << R.Output;
         EXPECT_EQ(std::count(R.Output.begin(), R.Output.end(), '\n'), 104) << R.Output;
-        // A process whose subsystem this version lacks is marked; an available one is not.
+        // One process a line; one whose subsystem this version lacks carries the mark, an
+        // available one none.
         EXPECT_EQ(R.Output.rfind("AlignComponents\n", 0), 0u) << R.Output;
         EXPECT_NE(R.Output.find("\nZoom\n"), std::string::npos);
         EXPECT_NE(R.Output.find("\nDesignRuleCheck\n"), std::string::npos);
-        EXPECT_NE(R.Output.find("\nPlacePolygonPlane\t(not available in this version)\n"), std::string::npos);
+        std::istringstream Lines(R.Output);
+        for (std::string Line; std::getline(Lines, Line);) {
+            const std::size_t Tab = Line.find('\t');
+            EXPECT_TRUE(Tab == std::string::npos || Line.substr(Tab) == "\t(not available in this version)") << Line;
+            EXPECT_FALSE(Line.empty());
+        }
     }
 }
 
@@ -223,24 +231,25 @@ TEST(EndToEnd, AnswersNeverUsedAreListedAndOneThatDoesNotFitNamesTheBox) {
     TTempFolder Settings;
     Settings.Write("TRAZELLE.INI", SettingsText);
     const std::string Unused = Settings.Write("unused.txt",
-                                              "[box Warning]\nanswer=OK\n[box Confirm]\nanswer=Yes\n"
+                                              "[box Error]\nanswer=OK\n[box Confirm]\nanswer=Yes\n"
                                               "[prompt Open]\nvalue=x\n[SomeDialog]\n@result=1\n");
-    TRun R = RunVexlor(Settings, {"--headless", "--answers", Unused, "--new", "PCB", "--run", "PCB:PlacePolygonPlane"});
+    TRun R = RunVexlor(Settings, {"--headless", "--answers", Unused, "--new", "PCB", "--run", BadLayer});
     EXPECT_EQ(R.Status, 1) << R.Output;
     EXPECT_NE(R.Output.find("(scripted)"), std::string::npos) << R.Output;
-    EXPECT_EQ(R.Output.find("[box Warning]"), std::string::npos) << R.Output;  // taken
+    EXPECT_EQ(R.Output.find("[box Error]"), std::string::npos) << R.Output;  // taken
     for (const char* Warning : {"vexlor: warning: the answer [box Confirm] (line 3) was never used",
                                 "vexlor: warning: the answer [prompt Open] (line 5) was never used",
                                 "vexlor: warning: 1 dialog answer was never used"})
         EXPECT_NE(R.Output.find(Warning), std::string::npos) << Warning << "\n" << R.Output;
 
-    const std::string Wrong = Settings.Write("wrong.txt", "[box Warning]\nanswer=Yes\n");
-    R = RunVexlor(Settings, {"--headless", "--answers", Wrong, "--new", "PCB", "--run", "PCB:PlacePolygonPlane"});
+    const std::string Wrong = Settings.Write("wrong.txt", "[box Error]\nanswer=Yes\n");
+    R = RunVexlor(Settings, {"--headless", "--answers", Wrong, "--new", "PCB", "--run", BadLayer});
     EXPECT_EQ(R.Status, 1) << R.Output;
-    EXPECT_NE(R.Output.find("vexlor: the answer Yes does not fit the box \"Vexlor Warning\" (\"The process PCB:PlacePolygonPlane is "
-                            "not available in this version.\"), whose buttons are OK\n"),
+    EXPECT_NE(R.Output.find("vexlor: the answer Yes does not fit the box \"Vexlor Error\" (\"SetCurrentLayer: LayerName=Nowhere "
+                            "is not known; "),
               std::string::npos)
         << R.Output;
+    EXPECT_NE(R.Output.find("\"), whose buttons are OK\n"), std::string::npos) << R.Output;
 }
 
 // ---- The module in this program -------------------------------------------------------------------
@@ -290,11 +299,12 @@ TEST_F(RealModule, ANewDocumentIsCurrentAndItsMainViewCarriesTheProcesses) {
     EXPECT_EQ(Client->GetCurrentView()->GetViewName(), "PCBEditor");
     EXPECT_EQ(Client->GetCurrentView()->GetOwnerDocument().Get(), Document.Get());
 
-    const TRunResult R = Client->RunProcess("PCB:PLACEPOLYGONPLANE|Scope=All");
+    const TRunResult R = Client->RunProcess("PCB:SETCURRENTLAYER|LayerName=Nowhere");
     EXPECT_EQ(R.Status, TRunStatus::NotDone) << R.Message;
-    EXPECT_EQ(R.Reply, "Scope=All|Result=False");
-    EXPECT_EQ(Boxes(),
-              (std::vector<std::string>{"Vexlor Warning: The process PCB:PlacePolygonPlane is not available in this version."}));
+    EXPECT_EQ(R.Reply, "LayerName=Nowhere|Result=False");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind("Vexlor Error: SetCurrentLayer: LayerName=Nowhere is not known; LayerName takes Top,", 0), 0u)
+        << Boxes()[0];
     EXPECT_EQ(Client->OuterProcessDepth(), 0);
     EXPECT_EQ(Client->RunProcess("PCB:Clearer").Status, TRunStatus::UnknownProcess);
 }
@@ -378,12 +388,12 @@ TEST_F(RealModule, TheFileMenuMakesANewDocumentAndTheHostFreesItBeforeTheModule)
     EXPECT_EQ(Client->GUI().ProcessKeyStroke('O', false, false, false), 0);  // a plain O is the view's
 
     // The status bar tells what became of a process.
-    Window->ProcessLine()->SetText("PCB:PlacePolygonPlane");
+    Window->ProcessLine()->SetText(BadLayer);
     EXPECT_FALSE(Window->RunProcessLine());
-    EXPECT_EQ(Window->StatusBar()->Panels(0).Text, "Not done: PCB:PlacePolygonPlane");
-    Window->ProcessLine()->SetText("PCB:PlaceDimension");
+    EXPECT_EQ(Window->StatusBar()->Panels(0).Text, "Not done: " + BadLayer);
+    Window->ProcessLine()->SetText("PCB:SetCurrentLayer|LayerName=Elsewhere");
     Window->RunProcessLine();
-    EXPECT_EQ(Window->StatusBar()->Panels(0).Text, "Not done: PCB:PlaceDimension");
+    EXPECT_EQ(Window->StatusBar()->Panels(0).Text, "Not done: PCB:SetCurrentLayer|LayerName=Elsewhere");
 
     // The window shows the document until the host frees it, then lets go of it; the module
     // goes last.

@@ -208,7 +208,7 @@ TEST_F(MainWindow, ASmallWindowShowsThePanelsOnPages) {
     Close(W);
 }
 
-TEST_F(MainWindow, TheProcessesMenuGreysOutWhatThisVersionDoesNotOffer) {
+TEST_F(MainWindow, TheProcessesMenuGreysOutWhatCannotRunNow) {
     std::string Error;
     ASSERT_TRUE(Client->LoadServer("Trazelle.dll", TRAZELLE_MODULE_FOLDER, Error)) << Error;
     THostWindow* W = NewWindow();
@@ -228,7 +228,8 @@ TEST_F(MainWindow, TheProcessesMenuGreysOutWhatThisVersionDoesNotOffer) {
     };
     for (const char* Name : {"Zoom", "DesignRuleCheck", "RunQuery", "Export", "ShowConnections", "AutoRoute"})
         EXPECT_TRUE(Has(Enabled, Name)) << Name;
-    for (const char* Name : {"PlaceDimension", "PlacePolygonPlane"}) EXPECT_TRUE(Has(Disabled, Name)) << Name;
+    // A new board has nothing to undo or redo.
+    for (const char* Name : {"Undo", "Redo"}) EXPECT_TRUE(Has(Disabled, Name)) << Name;
     EXPECT_TRUE(Has(Enabled, "AlignComponents"));
     Close(W);
 }

@@ -86,13 +86,13 @@ TEST(UserRun, APictureOnADisplayNeverWaitsForAnAnswer) {
     EXPECT_TRUE(fs::exists(Picture));
     EXPECT_EQ(R.Output.find("(presented)"), std::string::npos) << R.Output;
     // A box that a process shows on the way is printed with the answer it took.
-    R = RunProgram(VEXLOR_REAL_HOST, {"--new", "PCB", "--run", "PCB:PlacePolygonPlane", "--screenshot", Picture},
+    R = RunProgram(VEXLOR_REAL_HOST, {"--new", "PCB", "--run", "PCB:SetCurrentLayer|LayerName=Nowhere", "--screenshot", Picture},
                    Display);
     EXPECT_EQ(R.Status, 1) << R.Output;
-    EXPECT_NE(R.Output.find("Message box \"Vexlor Warning\": The process PCB:PlacePolygonPlane is not available in "
-                            "this version. -> OK (default)"),
+    EXPECT_NE(R.Output.find("Message box \"Vexlor Error\": SetCurrentLayer: LayerName=Nowhere is not known; "),
               std::string::npos)
         << R.Output;
+    EXPECT_NE(R.Output.find(", Previous, Next -> OK (default)"), std::string::npos) << R.Output;
 #endif
 }
 

@@ -10,6 +10,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace trazelle::test {
 namespace {
@@ -381,6 +382,23 @@ TEST_F(RuleBoardTest, ObjectsOfOtherKindsAreNoRules) {
     EXPECT_FALSE(S.Scope1Matches(*T, *T));
     EXPECT_FALSE(S.RoutingLayerAllowed(*T, 1));
     EXPECT_EQ(S.CreateDefaultRule(38), nullptr);
+}
+
+// The kind tables kept below the rules (the model's display categories, the query's type
+// tests) and the inspector's names agree with the rows: each row's query test holds for a rule
+// of its kind alone.
+TEST_F(RuleBoardTest, TheTablesOutsideTheRulesAgreeWithTheRows) {
+    std::vector<TRule*> Made;
+    for (Integer K = 0; K < RuleKindCount; ++K)
+        if (std::unique_ptr<TRule> R = CreateRuleByKind(K)) Made.push_back(Add(R.release()));
+    for (Integer K = 0; K < RuleKindCount; ++K) {
+        SCOPED_TRACE(K);
+        const TRuleKindInfo& Row = *RuleKindInfo(K);
+        EXPECT_EQ(GetRuleCategory(K), K == LayerStackRuleKind ? 0 : Row.Category - 1);
+        for (TRule* R : Made)
+            EXPECT_EQ(Value(std::string(Row.QueryKeyword), R).B, R->GetRuleKind() == K) << R->GetRuleKind();
+    }
+    EXPECT_EQ(Made.size(), static_cast<std::size_t>(RuleKindCount - 1));
 }
 
 }  // namespace

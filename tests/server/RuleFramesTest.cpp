@@ -101,6 +101,24 @@ TEST_F(RuleFramesTest, LiveFrameStoresOnceMoreWhenDestroyed) {
     EXPECT_EQ(R->Gap, 12 * Mil);
 }
 
+// The frames sit above the rules, keyed by kind: every kind with a rule class has its frame,
+// which reads back into a rule of that kind only; the kind without a class has none.
+TEST_F(RuleFramesTest, EveryKindWithARuleClassHasItsFrame) {
+    for (Integer K = 0; K < RuleKindCount; ++K) {
+        SCOPED_TRACE(K);
+        const bool HasClass = RuleKindInfo(K)->Class.HasClass;
+        EXPECT_EQ(ModuleRuleFrames().HasKind(K), HasClass);
+        if (!HasClass) continue;
+        pf::TForm FrameOwner(nullptr);
+        TRule* R = Rule(K);
+        pf::TFrame* Frame = R->CreateEditorFrame(&FrameOwner, false, &FrameOwner);
+        ASSERT_NE(Frame, nullptr);
+        EXPECT_TRUE(R->ReadEditorFrame(Frame));
+        const Integer Other = K == 0 ? 2 : 0;
+        EXPECT_FALSE(Rule(Other)->ReadEditorFrame(Frame));
+    }
+}
+
 TEST(RuleFrameClamps, EditedValueStaysWithinTheOthers) {
     pf::TForm Owner(nullptr);
     pf::TEdit Min(&Owner), Max(&Owner), Pref(&Owner), Stranger(&Owner);

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
-
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -14,6 +19,7 @@
 #include "services/geometry/PlaneGeometry.h"
 #include "services/geometry/PrimitiveCrossings.h"
 #include "services/panels/ExploreAttributeServices.h"
+#include "model/primitives/EditAccess.h"
 #include "model/primitives/PadCache.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
@@ -33,7 +39,6 @@
 #include "server/IniUtil.h"
 #include "server/Main.h"
 #include "server/PCBViewNotifications.h"
-#include "server/ProcessTable.h"
 #include "server/Progress.h"
 #include "server/VFSAPI.h"
 #include "services/formats/LibraryFileServices.h"
@@ -83,8 +88,9 @@
 #include "services/server/ConnectionDialogServices.h"
 #include "services/server/DimensionDialogServices.h"
 #include "services/server/ModuleServices.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "services/server/PrimitiveUiServices.h"
+#include "services/server/ProcessTableServices.h"
 #include "services/server/ProgressServices.h"
 #include "services/server/PropertyDialogs.h"
 #include "services/server/StatusBarServices.h"
@@ -130,12 +136,15 @@ struct TSeamRow {
             [] { return !Name##Installed() && typeid(Name()) != typeid(Type); }, [] { Reset##Name(); } \
     }
 
-// Kept in step with the seam table of docs/architecture.md.
+// A seam between two units of the model whose slot's default is the providing class itself.
+#define SEAM_OWN_DEFAULT(Name, Provider) \
+    TSeamRow { #Name, Provider, TExpect::RealDefault, [] { return !Name##Installed(); }, [] { Reset##Name(); } }
+
+// The same seams as the seam table of docs/architecture.md (TheSeamTableOfTheNotesIsThisTable).
 const std::vector<TSeamRow>& SeamTable() {
     static const std::vector<TSeamRow> Rows = {
         SEAM(ModuleServices, "server", Installed),
         SEAM(HostFileServices, "server", Installed),
-        SEAM(ParameterServices, "server", Installed),
         SEAM(ProgressServices, "server", Installed),
         SEAM(ViewServices, "server", Installed),
         SEAM(ViewManagerServices, "server", Installed),
@@ -161,6 +170,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM_DEFAULT(TUndoSubjectServices, UndoSubjectServices, "model components"),
         SEAM_DEFAULT(TStructuralRobotServices, StructuralRobotServices, "model dimensions"),
         SEAM_DEFAULT(TSplitPlaneServices, SplitPlaneServices, "model polygons"),
+        SEAM_OWN_DEFAULT(PrimitiveLockServices, "model groups' locks"),
         SEAM(ComponentDialogServices, "dialog library binding", Installed),
         SEAM(ConnectionDialogServices, "dialog library binding", Installed),
         SEAM(DimensionDialogServices, "dialog library binding", Installed),
@@ -170,7 +180,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(ChooseLocationServices, "editing", Installed),
         SEAM(CleanViewServices, "editing", Waiting),
         SEAM(HandleServices, "editing", Installed),
-        SEAM(GraphicalEditServices, "editing", Waiting),
+        SEAM(GraphicalEditServices, "editing", Installed),
         SEAM(DefaultPrimitiveServices, "formats", Installed),
         SEAM(FootprintLibraryServices, "formats", Installed),
         SEAM(IntegratedLibraryServices, "server (the integrated-library server's manager)", Installed),
@@ -215,8 +225,118 @@ const std::vector<TSeamRow>& SeamTable() {
     return Rows;
 }
 
+#undef SEAM_OWN_DEFAULT
 #undef SEAM_DEFAULT
 #undef SEAM
+
+// ---- the seam table of the architecture notes ----
+
+std::string_view Trimmed(std::string_view S) {
+    while (!S.empty() && S.front() == ' ') S.remove_prefix(1);
+    while (!S.empty() && S.back() == ' ') S.remove_suffix(1);
+    return S;
+}
+
+// The table under the header "| seam (accessor) | header | provider | installed |": each
+// accessor in backquotes in a row's first cell with the row's last cell ("yes" installed, "no"
+// waiting for its provider, "default is real"). A row with another last cell names "?".
+std::map<std::string, std::string> ParseSeamTable(std::string_view Doc) {
+    std::map<std::string, std::string> Seams;
+    const std::string_view Header = "| seam (accessor) | header | provider | installed |";
+    std::size_t Pos = Doc.find(Header);
+    if (Pos == std::string_view::npos) return Seams;
+    Pos = Doc.find('\n', Pos);
+    for (bool Separator = true; Pos != std::string_view::npos && Pos + 1 < Doc.size(); Separator = false) {
+        const std::size_t End = Doc.find('\n', Pos + 1);
+        const std::string_view Line = Doc.substr(Pos + 1, End == std::string_view::npos ? End : End - Pos - 1);
+        Pos = End;
+        if (Line.empty() || Line.front() != '|') break;
+        if (Separator) continue;  // the |---| line under the header
+        const std::string_view Cells = Line.substr(1, Line.rfind('|') - 1);
+        const std::string_view First = Cells.substr(0, Cells.find('|'));
+        const std::string_view Last = Trimmed(Cells.substr(Cells.rfind('|') + 1));
+        for (std::size_t Q = First.find('`'); Q != std::string_view::npos; Q = First.find('`', Q + 1)) {
+            const std::size_t Close = First.find('`', Q + 1);
+            if (Close == std::string_view::npos) break;
+            Seams[std::string(First.substr(Q + 1, Close - Q - 1))] = std::string(Last);
+            Q = Close;
+        }
+    }
+    return Seams;
+}
+
+std::string_view DocWordOf(TExpect Expect) {
+    switch (Expect) {
+        case TExpect::Installed: return "yes";
+        case TExpect::Waiting: return "no";
+        case TExpect::RealDefault: return "default is real";
+    }
+    return "?";
+}
+
+// One line per seam the two tables do not hold alike.
+std::vector<std::string> SeamTableDifferences(const std::vector<TSeamRow>& Rows,
+                                              const std::map<std::string, std::string>& Doc) {
+    std::vector<std::string> Differences;
+    std::map<std::string, bool> Seen;
+    for (const TSeamRow& Row : Rows) {
+        Seen[Row.Seam] = true;
+        const auto It = Doc.find(Row.Seam);
+        if (It == Doc.end())
+            Differences.push_back(std::string(Row.Seam) + ": not in the notes' table");
+        else if (It->second != DocWordOf(Row.Expect))
+            Differences.push_back(std::string(Row.Seam) + ": the notes say \"" + It->second + "\", the module \"" +
+                                  std::string(DocWordOf(Row.Expect)) + "\"");
+    }
+    for (const auto& [Seam, Word] : Doc)
+        if (!Seen.count(Seam)) Differences.push_back(Seam + ": in the notes' table only");
+    return Differences;
+}
+
+std::string ArchitectureNotes() {
+    // TRAZELLE_TEST_DATA names tests/server/data of the source tree (which need not exist).
+    const char* Data = std::getenv("TRAZELLE_TEST_DATA");
+    const std::filesystem::path Root = std::filesystem::path(Data ? Data : "").parent_path().parent_path().parent_path();
+    std::ifstream In(Root / "docs" / "architecture.md", std::ios::binary);
+    std::ostringstream Text;
+    Text << In.rdbuf();
+    return Text.str();
+}
+
+TEST(SeamTable, TheSeamTableOfTheNotesIsThisTable) {
+    const std::map<std::string, std::string> Doc = ParseSeamTable(ArchitectureNotes());
+    ASSERT_FALSE(Doc.empty()) << "no seam table found in docs/architecture.md";
+    for (const std::string& D : SeamTableDifferences(SeamTable(), Doc)) ADD_FAILURE() << D;
+}
+
+TEST(SeamTable, ADoctoredTableShowsEveryDifference) {
+    const std::string Doc =
+        "intro\n"
+        "| seam (accessor) | header | provider | installed |\n"
+        "|---|---|---|---|\n"
+        "| `ModuleServices` | services/server/ModuleServices.h | server | yes |\n"
+        "| `ViewServices`, `ViewManagerServices` | services/server/ | server | no |\n"
+        "| `OwnerServices` | model/primitives/Primitives.h | model groups | default is real |\n"
+        "| `NoSuchServices` | nowhere | nobody | yes |\n"
+        "\n"
+        "| `AfterTheTable` | x | y | yes |\n";
+    const std::map<std::string, std::string> Parsed = ParseSeamTable(Doc);
+    EXPECT_EQ(Parsed, (std::map<std::string, std::string>{{"ModuleServices", "yes"},
+                                                           {"NoSuchServices", "yes"},
+                                                           {"OwnerServices", "default is real"},
+                                                           {"ViewManagerServices", "no"},
+                                                           {"ViewServices", "no"}}));
+    std::vector<TSeamRow> WithOwner = {SeamTable()[0], SeamTable()[4], SeamTable()[5]};
+    for (const TSeamRow& R : SeamTable())
+        if (std::string_view(R.Seam) == "OwnerServices") WithOwner.push_back(R);
+    EXPECT_EQ(SeamTableDifferences(WithOwner, Parsed),
+              (std::vector<std::string>{"ViewServices: the notes say \"no\", the module \"yes\"",
+                                        "ViewManagerServices: the notes say \"no\", the module \"yes\"",
+                                        "NoSuchServices: in the notes' table only"}));
+    // A seam of the module the notes leave out.
+    EXPECT_EQ(SeamTableDifferences({SeamTable()[1]}, {}),
+              (std::vector<std::string>{"HostFileServices: not in the notes' table"}));
+}
 
 // A view that keeps the code of every view notification it receives.
 class TCodeView : public TServerDocumentView {
