@@ -17,6 +17,7 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "platform/core/MessageBox.h"
+#include "model/base/PcbParam.h"
 #include "services/editing/GraphicalEditServices.h"
 
 using namespace trazelle;
