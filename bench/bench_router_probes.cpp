@@ -1,7 +1,8 @@
 // Clearance probes against the routing map of the generated unrouted board of four layers with
 // 300 parts and 2,000 connections, built in a guide run of the module as the host starts it:
-// one million track probes of two routing pitches at spread-out places on the map's layers.
-// Only the probes are timed. Goal: under 1 s on one core.
+// one million track probes of two routing pitches at spread-out places on the map's layers
+// (goal: under 1 s on one core), and the potential vias of the whole map. Only the probes and
+// the potential vias are timed, not the run round them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -57,5 +58,32 @@ void BM_SegmentProbes(benchmark::State& State) {
     Board.reset();
 }
 BENCHMARK(BM_SegmentProbes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The potential vias of every edge of the same map, as a build under the refresh switch finds
+// them (the switch is on for boards of at most two routing layers).
+void BM_PotentialViasOfTheMap(benchmark::State& State) {
+    bench::TStartedModule Module("trazelle-bench-router-probes");
+    auto Board = std::make_unique<TBoard>();
+    gen::BuildUnroutedBoard(*Board, gen::FourLayerBoard());
+    double Seconds = 0;
+    std::int64_t Vias = 0;
+    autoroute::MapBuildHooks().AfterBuild = [&](autoroute::TAutorouter& R) {
+        autoroute::AttachRouterCoreState(R);
+        const auto Start = std::chrono::steady_clock::now();
+        R.PotentialVias->UpdateAllPotentialVias();
+        Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+        Vias = 0;
+        for (auto* O = R.Map->PotentialViaList(); O; O = O->NextInList) ++Vias;
+    };
+    for (auto _ : State) {
+        Seconds = 0;
+        autoroute::RunAutoRoute(*Board, autoroute::raGuide, false, nullptr);
+        State.SetIterationTime(Seconds);
+    }
+    State.counters["vias"] = static_cast<double>(Vias);
+    autoroute::MapBuildHooks() = {};
+    Board.reset();
+}
+BENCHMARK(BM_PotentialViasOfTheMap)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -213,3 +213,28 @@ TEST_F(ClearanceProbesTest, DistancesToEdgePrimitivesAndTheUnknownKind) {
 
 }  // namespace
 }  // namespace trazelle::test
+
+namespace trazelle::test {
+namespace {
+
+TEST_F(ClearanceProbesTest, ViasKeepTheirSpacingFromTheVicinitysVias) {
+    const Integer Needed = 250000 + 250000 + Gap;
+    TTrace* A = Connection(Net("A"), {{1000000, 1000000, 1, 100000, true}, {1000000, 2000000}});
+    struct Case {
+        Integer Offset;
+        bool Keeps;
+    };
+    for (const Case& C : {Case{Needed, true}, Case{Needed - 1, false}, Case{0, true}}) {
+        TTrace* B = Connection(Net("B"), {{1000000 + C.Offset, 1000000, 1, 100000, true}, {3000000, 3000000}});
+        EXPECT_EQ(Probes.ViasKeepSpacing(*A, 0, *B), C.Keeps) << C.Offset;
+        if (C.Offset == Needed - 1) {
+            // the vicinity's vias are found through the map
+            MapTrace(*B);
+            EXPECT_FALSE(Probes.TraceViasKeepSpacing(A, *A, 0, 1));
+        }
+    }
+    EXPECT_TRUE(Probes.TraceViasKeepSpacing(A, *A, 1, 1));
+}
+
+}  // namespace
+}  // namespace trazelle::test

@@ -1,5 +1,6 @@
 #include "RoutingMapPictures.h"
 
+#include "autoroute/PotentialVias.h"
 #include "autoroute/RouterObjects.h"
 #include "platform/gui/Png.h"
 
@@ -88,12 +89,50 @@ void DrawPointObstacles(const TMapPicture& P) {
     });
 }
 
+void DrawDensity(const TMapPicture& P) {
+    const TDensityMap* D = P.Density;
+    if (!D || !D->Calculated()) return;
+    for (Integer C = 0; C <= D->LastColumn; ++C)
+        for (Integer R = 0; R <= D->LastRow; ++R) {
+            const TDensityCell* Cell = D->CellRecord(C, R);
+            const double V = std::clamp(Cell->Slots[P.Layer], 0.0, 1.5) / 1.5;
+            if (V <= 0 && !Cell->HotSpot) continue;
+            const Integer X0 = D->Inputs.X1 + C * D->CellWidth, Y0 = D->Inputs.Y1 + R * D->CellHeight;
+            const platform::RECT Box{P.X(X0), P.Y(Y0 + D->CellHeight), P.X(X0 + D->CellWidth), P.Y(Y0)};
+            platform::HBRUSH Brush =
+                platform::CreateSolidBrush(platform::RGB(int(30 + 150 * V), int(15 + 70 * V), Cell->HotSpot ? 110 : 10));
+            platform::FillRect(P.Dc, &Box, Brush);
+            platform::DeleteObject(Brush);
+        }
+}
+
+void DrawPotentialVias(const TMapPicture& P) {
+    for (const TZeltaMapObject* O = P.Map.PotentialViaList(); O; O = O->NextInList) {
+        const auto* V = static_cast<const TZeltaMapPotentialVia*>(O);
+        if (!V->Edges[0] || !V->Edges[1]) continue;
+        if (V->Edges[0]->Vertices[0]->Layer != P.Layer && V->Edges[1]->Vertices[0]->Layer != P.Layer) continue;
+        const auto At = CrossingPoint(*V->Edges[0], *V->Edges[1]);
+        if (!At) continue;
+        static const platform::COLORREF Colours[4] = {platform::RGB(255, 255, 255), platform::RGB(60, 230, 230),
+                                                      platform::RGB(230, 60, 230), platform::RGB(110, 40, 140)};
+        platform::HPEN Pen = platform::CreatePen(0, 1, Colours[std::min<int>(V->FitClass, 3)]);
+        platform::HGDIOBJ Old = platform::SelectObject(P.Dc, platform::ToGdiObj(Pen));
+        const int X = P.X(At->X), Y = P.Y(At->Y);
+        platform::MoveToEx(P.Dc, X - 2, Y, nullptr);
+        platform::LineTo(P.Dc, X + 3, Y);
+        platform::MoveToEx(P.Dc, X, Y - 2, nullptr);
+        platform::LineTo(P.Dc, X, Y + 3);
+        platform::SelectObject(P.Dc, Old);
+        platform::DeleteObject(Pen);
+    }
+}
+
 std::vector<TMapPictureLayer> MapPictureLayers() {
-    return {DrawFreeEdges, DrawLatticeColumns, DrawObstacleEdges, DrawPointObstacles};
+    return {DrawDensity, DrawFreeEdges, DrawLatticeColumns, DrawObstacleEdges, DrawPointObstacles, DrawPotentialVias};
 }
 
 std::vector<std::string> SaveMapPictures(const TRoutingMap& Map, const std::string& Folder, const std::string& Stem,
-                                         int Width) {
+                                         int Width, const TDensityMap* Density) {
     std::vector<std::string> Paths;
     const double Extent = std::max(1.0, double(Map.MaxX) - Map.MinX);
     const double Scale = (Width - 1) / Extent;
@@ -103,7 +142,7 @@ std::vector<std::string> SaveMapPictures(const TRoutingMap& Map, const std::stri
         platform::HDC Dc = platform::CreateCompatibleDC(platform::HDC{});
         platform::HBITMAP Bitmap = platform::CreateFilledBitmap(Width, Height, platform::RGB(0, 0, 0));
         platform::HGDIOBJ Old = platform::SelectObject(Dc, platform::ToGdiObj(Bitmap));
-        const TMapPicture Picture{Map, Layer, Dc, Width, Height, Scale};
+        const TMapPicture Picture{Map, Layer, Dc, Width, Height, Scale, Density};
         for (const TMapPictureLayer& Part : MapPictureLayers()) Part(Picture);
         const std::string Path = Folder + "/" + Stem + "-L" + std::to_string(Layer) + ".png";
         platform::SavePng(Dc, Path);

@@ -4,6 +4,7 @@
 // their owner, the point obstacles. A new kind of mark is one more function in the list.
 #pragma once
 
+#include "autoroute/DensityMap.h"
 #include "autoroute/RoutingMap.h"
 #include "platform/gui/Gdi.h"
 
@@ -20,6 +21,8 @@ struct TMapPicture {
     platform::HDC Dc;
     int Width, Height;
     double Scale;
+    // the density map whose cells colour the background (none: no colours)
+    const autoroute::TDensityMap* Density = nullptr;
     int X(Integer BoardX) const { return int((double(BoardX) - Map.MinX) * Scale); }
     int Y(Integer BoardY) const { return Height - 1 - int((double(BoardY) - Map.MinY) * Scale); }
 };
@@ -35,6 +38,11 @@ void DrawLatticeColumns(const TMapPicture& P);
 void DrawObstacleEdges(const TMapPicture& P);
 // Point obstacles (pads, vias) as circles of their half width.
 void DrawPointObstacles(const TMapPicture& P);
+// The density cells of the layer, darker to brighter brown by density, hot spots with blue.
+void DrawDensity(const TMapPicture& P);
+// Potential vias with an edge on the layer, as crosses at their crossing: white where a via has
+// room (fit class 0), cyan and magenta where it may squeeze (1, 2), dark violet where it has none.
+void DrawPotentialVias(const TMapPicture& P);
 
 // The parts in drawing order.
 std::vector<TMapPictureLayer> MapPictureLayers();
@@ -42,6 +50,7 @@ std::vector<TMapPictureLayer> MapPictureLayers();
 // One picture per mapped layer, Width pixels wide, saved as Folder/Stem-L<layer>.png; the
 // paths written.
 std::vector<std::string> SaveMapPictures(const autoroute::TRoutingMap& Map, const std::string& Folder,
-                                         const std::string& Stem, int Width);
+                                         const std::string& Stem, int Width,
+                                         const autoroute::TDensityMap* Density = nullptr);
 
 }  // namespace trazelle::test
