@@ -515,6 +515,8 @@ TEST_F(BoardCommands, TheRuleCheckOptionsAndTheDoFileEditorComeFromTheirLibrarie
 
     // Without rule keys the check asks its options in the dialog, which turns every second one on.
     const ComPtr<IServerDocument> Library = Open(Temp + "\\Parts.PcbLib", "PCBLIB");
+    // The fake host names the report as it names every file: in the scratch folder.
+    Host.TextAnswer = Temp + "\\Parts.ERR";
     Run("ComponentRuleCheck", "Show=False", Library.Get());
     std::string Ini;
     GetServerIniPath(Ini);
