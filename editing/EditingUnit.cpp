@@ -36,6 +36,7 @@ void InstallEditingUnit() {
     RegisterBoardEditorCommands();
     RegisterTrackEditorCommands();
     RegisterPlaceObjectCommands();
+    RegisterDimensionEditorCommands();
     InstallOutlineEditUnit();
     RegisterMeasureCommands();
     RegisterBreakTrackCommands();

@@ -20,6 +20,7 @@
 #include "model/dimensions/DimOriginal.h"
 #include "model/dimensions/DimRadial.h"
 #include "model/primitives/Trackobj.h"
+#include "platform/gui/Modal.h"
 #include "rules/RuleUnit.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "services/server/StatusBarServices.h"
@@ -268,6 +269,25 @@ TEST_F(DimensionEditorsTest, AReferenceTakesTheObjectUnderTheClickWhereTheDimens
     Place(*R);
     EXPECT_EQ(R->References[0].Prim, nullptr);
     EXPECT_POINT(RefPoint(*R, 0), Point(-90000, 0));
+}
+
+TEST_F(DimensionEditorsTest, TheHighlightFollowsThePointerWithoutAskingAndTheClickAsks) {
+    AddTrack(C0 - 100000, C0, C0 + 100000, C0);
+    TTrack* Crossing = AddTrack(C0, C0 - 100000, C0, C0 + 100000);
+    std::string Description;
+    Crossing->GetDescription(Description);
+    // One answer for the one question: the click over the crossing.
+    platform::TModalScript::Instance().ChoosePopupItem(Description);
+    auto L = Fresh<TLinearDimension>(dkLinear);
+    Start(At(0, 0));
+    MoveTo(At(0, 10000));
+    MoveTo(At(0, 0));
+    Probe([&] { EXPECT_NE(Board->AnchorHighlight, nullptr) << "the object a click would take"; });
+    ClickAt(At(0, 0));
+    RightClickAt(At(0, 50000));
+    Place(*L);
+    EXPECT_EQ(L->References[0].Prim, Crossing);
+    EXPECT_EQ(Board->AnchorHighlight, nullptr) << "cleared when the pick ends";
 }
 
 TEST_F(DimensionEditorsTest, SpaceTurnsTheDimensionAboutTheCursorAndShiftTheOtherWay) {
