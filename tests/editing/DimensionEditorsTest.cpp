@@ -20,6 +20,7 @@
 #include "model/dimensions/DimOriginal.h"
 #include "model/dimensions/DimRadial.h"
 #include "model/primitives/Trackobj.h"
+#include "render/DrawDimension.h"
 #include "platform/gui/Modal.h"
 #include "rules/RuleUnit.h"
 #include "services/formats/DefaultPrimitiveServices.h"
@@ -442,6 +443,10 @@ TEST_F(DimensionEditorsTest, EveryKindIsPreparedWithAnAutomaticTextAndTheRadialE
     }
     EXPECT_EQ(typeid(*EditorOfKind(eFirstDimensionKind + dkRadialDiameter - 1)),
               typeid(TGraphicallyEditRadialDimension));
+    // Each kind is drawn as a whole by the dimension drawer, so its feedback shows while it is
+    // placed or edited.
+    for (Integer Kind = eFirstDimensionKind; Kind < eFirstDimensionKind + 10; ++Kind)
+        EXPECT_NE(dynamic_cast<TDrawDimension*>(DrawerOf(TObjectKind(Kind))), nullptr) << Kind;
 }
 
 TEST_F(DimensionEditorsTest, TheHandlesOfALinearDimensionAndWhatGrabbingThemDoes) {
