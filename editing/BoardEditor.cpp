@@ -413,6 +413,11 @@ TPrimitive* TBoardPickServices::PickObjectAtPoint(TBoard& Board, IPCBGraphicalVi
     return TGraphicallyEditBoard::ChooseObjectAtPoint(&Board, View, Mode, Layers, Objects, X, Y);
 }
 
+TPrimitive* TBoardPickServices::PreferredObjectToPick(TBoard& Board, IPCBGraphicalViewInterface* View, Integer Mode,
+                                                      const LayerSet& Layers, ObjectSet Objects, Coord X, Coord Y) {
+    return TGraphicallyEditBoard::ChooseObjectForOperation(&Board, View, Mode, Layers, Objects, X, Y);
+}
+
 TPrimitive* TBoardPickServices::PreferredObjectAtPoint(TBoard& Board, IPCBGraphicalViewInterface* View,
                                                        const LayerSet& Layers, Coord X, Coord Y) {
     TCandidates List;

@@ -90,6 +90,8 @@ public:
                               ObjectSet Objects) override;
     TPrimitive* PickObjectAtPoint(TBoard& Board, IPCBGraphicalViewInterface* View, Integer Mode,
                                   const LayerSet& Layers, ObjectSet Objects, Coord X, Coord Y) override;
+    TPrimitive* PreferredObjectToPick(TBoard& Board, IPCBGraphicalViewInterface* View, Integer Mode,
+                                      const LayerSet& Layers, ObjectSet Objects, Coord X, Coord Y) override;
     TPrimitive* PreferredObjectAtPoint(TBoard& Board, IPCBGraphicalViewInterface* View, const LayerSet& Layers,
                                        Coord X, Coord Y) override;
     bool AnyObjectAtPoint(TBoard& Board, IPCBGraphicalViewInterface* View, Integer Mode, const LayerSet& Layers,

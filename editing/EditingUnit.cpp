@@ -37,6 +37,7 @@ void InstallEditingUnit() {
     RegisterBoardEditorCommands();
     RegisterTrackEditorCommands();
     RegisterPlaceObjectCommands();
+    RegisterDimensionEditorCommands();
     InstallOutlineEditUnit();
     RegisterMeasureCommands();
     RegisterBreakTrackCommands();

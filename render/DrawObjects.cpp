@@ -48,7 +48,8 @@ void CreateDrawerTable() {
     InstallDrawer(TObjectKind(eComponentObject), Keep(std::make_unique<TDrawComp>()));
     InstallDrawer(TObjectKind(ePolyObject), Keep(std::make_unique<TDrawPoly>()));
     InstallDrawer(ePolygonKind, DrawerOf(TObjectKind(ePolyObject)));
-    for (Integer Kind = 1; Kind <= 10; ++Kind)
+    // Object kinds 11 to 20, one per dimension kind 1 to 10.
+    for (Integer Kind = 0; Kind < 10; ++Kind)
         InstallDrawer(TObjectKind(eFirstDimensionKind + Kind), Keep(std::make_unique<TDrawDimension>()));
     InstallDrawer(eCoordinateKind, Keep(std::make_unique<TDrawCoordinate>()));
     InstallDrawer(eClassKind, Keep(std::make_unique<TDrawObjectClass>()));

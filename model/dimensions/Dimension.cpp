@@ -555,8 +555,10 @@ TAnchorHighlighter::TAnchorHighlighter(TDimension& ADimension)
 
 void TAnchorHighlighter::UpdateAt(Coord X, Coord Y, IPCBGraphicalViewInterface* View) {
     if (!Board) return;
-    TPrimitive* Found = ChooseLocationServices().PickObjectAtPoint(*Board, View, 7, LayerSet::Range(1, LastObjectLayer),
-                                                                   References, X, Y);
+    // It follows the pointer: where several objects qualify it marks the preferred one rather
+    // than asking which.
+    TPrimitive* Found = ChooseLocationServices().PreferredObjectToPick(
+        *Board, View, 7, LayerSet::Range(1, LastObjectLayer), References, X, Y);
     if (!Found) {
         Clear();
         return;

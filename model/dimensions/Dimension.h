@@ -246,8 +246,9 @@ public:
     // Keeps the dimension, its board and the kinds it may reference.
     explicit TAnchorHighlighter(TDimension& ADimension);
 
-    // The primitive the board editor picks at the point (edit action 7, every object layer);
-    // its nearest snap point is the anchor, -1 for the kinds that take an arc's centre.
+    // The primitive the board editor prefers at the point (edit action 7, every object layer;
+    // never asking which); its nearest snap point is the anchor, -1 for the kinds that take an
+    // arc's centre.
     // Nothing there: Clear.
     void UpdateAt(Coord X, Coord Y, IPCBGraphicalViewInterface* View);
     // Repaints the highlighted primitive and forgets it.

@@ -48,6 +48,13 @@ public:
                                           const LayerSet& /*Layers*/, ObjectSet /*Objects*/, Coord /*X*/, Coord /*Y*/) {
         return nullptr;
     }
+    // The pick of the edit action without asking: the preferred one of the objects it may
+    // take under the point (for a highlight that follows the pointer); nil when none.
+    virtual TPrimitive* PreferredObjectToPick(TBoard& /*Board*/, IPCBGraphicalViewInterface* /*View*/,
+                                              Integer /*Mode*/, const LayerSet& /*Layers*/, ObjectSet /*Objects*/,
+                                              Coord /*X*/, Coord /*Y*/) {
+        return nullptr;
+    }
     // The same question without asking: the object the pick would take at once, or the
     // preferred one of those visible under the point (for the status line); nil when none.
     virtual TPrimitive* PreferredObjectAtPoint(TBoard& /*Board*/, IPCBGraphicalViewInterface* /*View*/,

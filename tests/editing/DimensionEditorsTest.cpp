@@ -20,6 +20,8 @@
 #include "model/dimensions/DimOriginal.h"
 #include "model/dimensions/DimRadial.h"
 #include "model/primitives/Trackobj.h"
+#include "render/DrawDimension.h"
+#include "platform/gui/Modal.h"
 #include "rules/RuleUnit.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "services/server/StatusBarServices.h"
@@ -270,6 +272,25 @@ TEST_F(DimensionEditorsTest, AReferenceTakesTheObjectUnderTheClickWhereTheDimens
     EXPECT_POINT(RefPoint(*R, 0), Point(-90000, 0));
 }
 
+TEST_F(DimensionEditorsTest, TheHighlightFollowsThePointerWithoutAskingAndTheClickAsks) {
+    AddTrack(C0 - 100000, C0, C0 + 100000, C0);
+    TTrack* Crossing = AddTrack(C0, C0 - 100000, C0, C0 + 100000);
+    std::string Description;
+    Crossing->GetDescription(Description);
+    // One answer for the one question: the click over the crossing.
+    platform::TModalScript::Instance().ChoosePopupItem(Description);
+    auto L = Fresh<TLinearDimension>(dkLinear);
+    Start(At(0, 0));
+    MoveTo(At(0, 10000));
+    MoveTo(At(0, 0));
+    Probe([&] { EXPECT_NE(Board->AnchorHighlight, nullptr) << "the object a click would take"; });
+    ClickAt(At(0, 0));
+    RightClickAt(At(0, 50000));
+    Place(*L);
+    EXPECT_EQ(L->References[0].Prim, Crossing);
+    EXPECT_EQ(Board->AnchorHighlight, nullptr) << "cleared when the pick ends";
+}
+
 TEST_F(DimensionEditorsTest, SpaceTurnsTheDimensionAboutTheCursorAndShiftTheOtherWay) {
     auto D = Fresh<TLinearDimension>(dkLinear);
     Start(At(0, 0));
@@ -422,6 +443,10 @@ TEST_F(DimensionEditorsTest, EveryKindIsPreparedWithAnAutomaticTextAndTheRadialE
     }
     EXPECT_EQ(typeid(*EditorOfKind(eFirstDimensionKind + dkRadialDiameter - 1)),
               typeid(TGraphicallyEditRadialDimension));
+    // Each kind is drawn as a whole by the dimension drawer, so its feedback shows while it is
+    // placed or edited.
+    for (Integer Kind = eFirstDimensionKind; Kind < eFirstDimensionKind + 10; ++Kind)
+        EXPECT_NE(dynamic_cast<TDrawDimension*>(DrawerOf(TObjectKind(Kind))), nullptr) << Kind;
 }
 
 TEST_F(DimensionEditorsTest, TheHandlesOfALinearDimensionAndWhatGrabbingThemDoes) {

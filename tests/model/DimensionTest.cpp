@@ -320,8 +320,9 @@ TEST_F(DimensionFixture, TheAnchorHighlightFollowsThePick) {
     struct TPick : TChooseLocationServices {
         TPick() { InstallChooseLocationServices(this); }
         ~TPick() override { ResetChooseLocationServices(); }
-        TPrimitive* PickObjectAtPoint(TBoard&, IPCBGraphicalViewInterface*, Integer Mode, const LayerSet& Layers,
-                                      ObjectSet Objects, Coord, Coord) override {
+        // The pick that never asks: the highlight follows the pointer.
+        TPrimitive* PreferredObjectToPick(TBoard&, IPCBGraphicalViewInterface*, Integer Mode, const LayerSet& Layers,
+                                          ObjectSet Objects, Coord, Coord) override {
             EXPECT_EQ(Mode, 7);
             EXPECT_TRUE(Layers.Contains(1) && Layers.Contains(LastObjectLayer));
             Asked = Objects;
