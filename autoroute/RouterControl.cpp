@@ -98,10 +98,7 @@ Byte AutoRouteActionCode(std::string_view Name) {
     return raStart;
 }
 
-TRouterHostHooks& RouterHostHooks() {
-    static TRouterHostHooks Hooks;
-    return Hooks;
-}
+TRAZELLE_HOOK_SLOT_DEFINE(TRouterHostHooks, RouterHostHooks)
 
 double RouterNow() {
     using namespace std::chrono;
@@ -311,10 +308,7 @@ void TAutorouter::AnnounceRoutedCopper() {
     Replaced.clear();
 }
 
-TMapBuildHooks& MapBuildHooks() {
-    static TMapBuildHooks Hooks;
-    return Hooks;
-}
+TRAZELLE_HOOK_SLOT_DEFINE(TMapBuildHooks, MapBuildHooks)
 
 void TAutorouter::FreeRoutingMap() {
     Map.reset();

@@ -15,6 +15,7 @@
 #include "autoroute/DirectionCosts.h"
 #include "autoroute/RoutingMap.h"
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 #include <array>
 #include <functional>
@@ -194,7 +195,7 @@ struct TMapBuildHooks {
     std::function<void(TAutorouter&)> BeforeBuild;
     std::function<void(TAutorouter&)> AfterBuild;
 };
-TMapBuildHooks& MapBuildHooks();
+TRAZELLE_HOOK_SLOT_DECLARE(TMapBuildHooks, MapBuildHooks)
 // "No Design file loaded." unless a design is loaded.
 bool CheckRouterReady();
 // "Router is busy.  Stop or Pause first" while a run routes.
@@ -237,6 +238,6 @@ void ShowRouterSplash();
 void CloseRouterSplash(bool Now);
 // Forgets that the picture was shown (a new start of the module).
 void ResetRouterSplash();
-TRouterHostHooks& RouterHostHooks();
+TRAZELLE_HOOK_SLOT_DECLARE(TRouterHostHooks, RouterHostHooks)
 
 }  // namespace trazelle::autoroute
