@@ -1,6 +1,8 @@
 #include "autoroute/DirectionCosts.h"
 
+#include "autoroute/ClearanceProbes.h"
 #include "autoroute/CostTable.h"
+#include "autoroute/RouterClearance.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/RoutingLayers.h"
 
@@ -161,10 +163,69 @@ void UpdateEdgeCosts(const TDirectionCosts& Costs, TZeltaMapEdge& Edge) {
     Edge.ExtraCost = static_cast<Integer>(std::min<std::int64_t>(X, MaxStepCost));
 }
 
-Integer ClearedEdgeLength(const TZeltaMapEdge& Edge) {
+Integer ClearedEdgeLength(const TZeltaMapEdge& Edge, const TClearanceProbes* Probes) {
     if (Edge.IsObstacle() && !OwnedByTrace(Edge)) return 0;
-    return Edge.GetLength();
+    if (!Probes) return Edge.GetLength();
+    Integer X1, Y1, X2, Y2;
+    if (!Probes->ClearedEdgeSpan(Edge, 0, 0, nullptr, X1, Y1, X2, Y2)) return 0;
+    return static_cast<Integer>(std::hypot(double(X2) - X1, double(Y2) - Y1));
 }
+
+Integer MinFreeDistanceAtObject(const TClearanceProbes& Probes, const TZeltaMapEdge& Edge, const TZeltaMapVertex& V) {
+    std::int64_t Least = 1073741823;
+    const auto Measure = [&](const TZeltaMapEdge& E) {
+        const std::int64_t D = std::int64_t{Probes.EdgeToEdgePrimitiveDistance(Edge, E)} -
+                               2 * std::int64_t{GetRouterPrimitivesClearance(Edge.Primitive, E.Primitive)};
+        Least = std::min(Least, D);
+    };
+    if (!(Edge.KindBits & kbShared)) {
+        Integer Widest = -1;
+        for (const TEdgeNode* N = V.OffPlane; N; N = N->Next) {
+            const TZeltaMapEdge& E = *N->Edge;
+            if (!E.IsObstacle() || &E == &Edge || E.HalfWidth < Widest) continue;
+            Widest = E.HalfWidth;
+            Measure(E);
+        }
+    }
+    for (const TZeltaMapEdge* E = V.FirstEdge; E; E = V.NextRingEdge(E)) {
+        if (!E->IsObstacle() || E == &Edge) continue;
+        const TZeltaMapVertex* Far = E->FarEnd(&V);
+        if (Far == Edge.Vertices[0] || Far == Edge.Vertices[1]) continue;
+        Measure(*E);
+    }
+    return static_cast<Integer>(std::clamp<std::int64_t>(Least, -2147483647, 2147483647));
+}
+
+namespace {
+
+// One ring walk of the free-width measure: from Start round the vertex (backward to previous
+// ring edges or forward to next ones) to the first obstacle edge that is the stop edge or lies a
+// quarter turn or more from the reference edge; every obstacle edge before it is measured
+// against the vertex Against.
+void FreeWidthWalk(const TClearanceProbes& Probes, const TZeltaMapVertex& Ring, TZeltaMapEdge* Start, bool Backward,
+                   const TZeltaMapEdge* Stop, const TZeltaMapEdge& Reference, const TZeltaMapVertex& Against,
+                   Integer& Width, bool& Squeeze) {
+    if (!Start || Against.IsLattice() || !(Squeeze || Width > 0)) return;
+    const BinaryAngle RefDirection = Reference.DirectionAt(&Ring);
+    TZeltaMapEdge* X = Start;
+    for (Integer Step = 0; X && Step < Ring.EdgeCount; ++Step) {
+        if (X->IsObstacle()) {
+            if (X == Stop) return;
+            const BinaryAngle D = X->DirectionAt(&Ring);
+            const BinaryAngle Turn = Backward ? WrapBinaryAngle(std::int64_t{RefDirection} - D)
+                                              : WrapBinaryAngle(std::int64_t{D} - RefDirection);
+            if (Turn >= QuarterTurn) return;
+            const Integer M = MinFreeDistanceAtObject(Probes, *X, Against);
+            if (M < Width) {
+                Width = M;
+                Squeeze = true;
+            }
+        }
+        X = Backward ? X->PrevEdgeAt(&Ring) : X->NextEdgeAt(&Ring);
+    }
+}
+
+}  // namespace
 
 Word VertexSideMask(const TZeltaMapVertex& V, Word EngineSideMask) {
     if (V.Flags & vfFixed) return 16;
@@ -192,17 +253,28 @@ bool VerticesAllowSqueeze(const TZeltaMapVertex& First, const TZeltaMapVertex& S
 }
 
 void UpdateEdgeFreeWidth(TRoutingMap& Map, const TDirectionCosts& Costs, TZeltaMapEdge& Edge) {
-    const Integer A = ClearedEdgeLength(Edge);
+    const TClearanceProbes* Probes = Costs.Probes;
+    const Integer A = ClearedEdgeLength(Edge, Probes);
     for (Integer K = 0; K < 2; ++K) {
         TZeltaMapVertex* V = Edge.Vertices[K];
         TZeltaMapVertex* W = Edge.Vertices[1 - K];
         TZeltaMapEdge* E2 = Edge.Next[K];
         bool Squeeze = VerticesAllowSqueeze(*V, *W);
         Integer Width = A;
+        if (E2 && E2 != &Edge && Probes) {
+            // obstacle edges next to the wedge between the edge and the next one at V
+            TZeltaMapVertex& T = *E2->FarEnd(V);
+            FreeWidthWalk(*Probes, *W, Edge.PrevEdgeAt(W), true, &Edge, Edge, *V, Width, Squeeze);
+            FreeWidthWalk(*Probes, T, E2->NextEdgeAt(&T), false, &Edge, *E2, *V, Width, Squeeze);
+            FreeWidthWalk(*Probes, *V, Edge.PrevEdgeAt(V), true, E2, *E2, *W, Width, Squeeze);
+            FreeWidthWalk(*Probes, *V, Edge.PrevEdgeAt(V), true, E2, *E2, T, Width, Squeeze);
+            FreeWidthWalk(*Probes, *V, E2->NextEdgeAt(V), false, &Edge, Edge, T, Width, Squeeze);
+            FreeWidthWalk(*Probes, *V, E2->NextEdgeAt(V), false, &Edge, Edge, *W, Width, Squeeze);
+        }
         if (E2 && E2 != &Edge) {
             // the wedge's other side
             const TZeltaMapVertex* T = E2->FarEnd(V);
-            const Integer D = ClearedEdgeLength(*E2);
+            const Integer D = ClearedEdgeLength(*E2, Probes);
             const bool Squeeze2 = VerticesAllowSqueeze(*V, *T);
             if (D < Width) {
                 Width = D;

@@ -14,6 +14,7 @@
 namespace trazelle::autoroute {
 
 class TCostTable;
+class TClearanceProbes;
 struct TRoutingLayers;
 
 inline constexpr Integer MaxStepCost = 8191;
@@ -45,6 +46,9 @@ struct TDirectionCosts {
     std::function<Integer(const TZeltaMapEdge&)> EndsInHotSpots;
     // the flags of a connection's record in the map, 0 when it has none
     std::function<Word(SmallInt Connection)> ConnectionFlags;
+    // the clearance probes the free widths measure with (not owned); without them an edge's
+    // free width is its length and its wedge's other side
+    const TClearanceProbes* Probes = nullptr;
 
     Integer DensityOf(Integer X0, Integer Y0, Integer X1, Integer Y1) const;
 };
@@ -70,7 +74,10 @@ bool ApplyLayerDirectionsToMap(TRoutingMap& Map, const TDirectionCosts& Costs);
 
 Word VertexSideMask(const TZeltaMapVertex& V, Word EngineSideMask = 0x1F0);
 bool VerticesAllowSqueeze(const TZeltaMapVertex& First, const TZeltaMapVertex& Second);
-// 0 for an obstacle edge of an owner that is not a trace, else the edge's length.
-Integer ClearedEdgeLength(const TZeltaMapEdge& Edge);
+// 0 for an obstacle edge of an owner that is not a trace, else the length of what remains of the
+// edge after both ends are set back by their clearance reach (the whole length without probes).
+Integer ClearedEdgeLength(const TZeltaMapEdge& Edge, const TClearanceProbes* Probes = nullptr);
+// The least free distance between the obstacle edge and the obstacle edges at the vertex.
+Integer MinFreeDistanceAtObject(const TClearanceProbes& Probes, const TZeltaMapEdge& Edge, const TZeltaMapVertex& V);
 
 }  // namespace trazelle::autoroute

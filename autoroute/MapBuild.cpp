@@ -1,5 +1,7 @@
 #include "autoroute/MapBuild.h"
 
+#include "autoroute/MapBuildSteps.h"
+#include "autoroute/MapTraces.h"
 #include "autoroute/RouterGeometry.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/RouterRun.h"
@@ -67,17 +69,18 @@ bool BuildRoutingMap(TRoutingMap& Map, const TMapBuildInputs& Inputs, bool Trian
     Map.MaxX = Inputs.X2 + Map.RoutingPitch;
     Map.MaxY = Inputs.Y2 + Map.RoutingPitch;
     if (Map.MaxX <= Map.MinX || Map.MaxY <= Map.MinY) return false;
+    if (Inputs.Router && !AllocateDensityMap(*Inputs.Router)) return false;
     RouterCheckpoint(9501595);
     Map.BuildCells();
     RouterCheckpoint(9501596);
+    if (Inputs.Router) ResetConflictState(*Inputs.Router);
     if (StopRequested(Inputs)) return false;
     Map.Built = true;
     if (G.Grids.PreferredViaGrid > 0) Map.MapPitch = CeilToGrid(Map.MapPitch, G.Grids.PreferredViaGrid);
     if (!Map.BuildLattice()) return false;
-    // obstacle segments are entered into cells and off-plane lists only: the map is built
-    // lattice-only whatever was asked
-    (void)Triangulate;
-    Map.Triangulated = false;
+    // from here on obstacle segments are constraints of the triangulation, or only registered
+    // in the cells and their ends' off-plane lists
+    Map.Triangulated = Triangulate;
     return !StopRequested(Inputs) && !Map.Failed();
 }
 
@@ -92,27 +95,14 @@ void ObstacleLayerRange(Integer Layer, Integer& First, Integer& Last) {
 
 TZeltaMapEdge* MapSegment(TRoutingMap& Map, TZeltaPrimitive* Primitive, Integer Index, Word KindBits, Integer HalfWidth,
                           Integer Layer, Integer X0, Integer Y0, Integer X1, Integer Y1) {
-    if (!Map.HasCells(Layer) || Map.Failed()) return nullptr;
-    // ends outside the map are drawn onto its rim
-    const auto Inside = [&](Integer& X, Integer& Y) {
-        X = std::clamp(X, Map.MinX, Map.MaxX);
-        Y = std::clamp(Y, Map.MinY, Map.MaxY);
-    };
-    Inside(X0, Y0);
-    Inside(X1, Y1);
-    const auto VertexAt = [&](Integer X, Integer Y) {
-        TZeltaMapVertex* V = Map.FindObjectAt(X, Y, Layer);
-        return V ? V : Map.AddVertex(X, Y, Layer);
-    };
-    TZeltaMapVertex* A = VertexAt(X0, Y0);
-    TZeltaMapVertex* B = X0 == X1 && Y0 == Y1 ? A : VertexAt(X1, Y1);
-    TZeltaMapEdge* E = Map.NewPrimitiveEdge(Primitive, Index, KindBits, 0, HalfWidth, B, A);
-    E->Flags |= efChanged | efPotentialViasStale;
-    Map.AttachOffPlaneEdge(E);
-    Map.TouchVertex(A);
-    if (B != A) Map.TouchVertex(B);
-    Map.RegisterEdgeInCells(E, Layer, 0);
-    return E;
+    TMapSegmentSpec S;
+    S.Primitive = Primitive;
+    S.Index = Index;
+    S.KindBits = KindBits;
+    S.HalfWidth = HalfWidth;
+    S.Layer1 = S.Layer2 = Layer;
+    S.X1 = X0, S.Y1 = Y0, S.X2 = X1, S.Y2 = Y1;
+    return MapSegment(Map, S, MapAdd);
 }
 
 void MapObstacle(TRoutingMap& Map, TZeltaStaticPrimitive& Static) {
@@ -165,6 +155,8 @@ bool MapAllObjects(TRoutingMap& Map, const TMapBuildInputs& Inputs) {
     for (Integer I = 0; I < Count && !Map.Failed(); ++I)
         if (TZeltaStaticPrimitive* S = List.GetStaticPrimitive(I)) MapObstacle(Map, *S);
     if (Inputs.Run->Boundary) MapObstacle(Map, *Inputs.Run->Boundary);
+    if (StopRequested(Inputs) || Map.Failed()) return false;
+    if (!MapAllConns(Map, Inputs.Router, [&] { return StopRequested(Inputs); })) return false;
     return !StopRequested(Inputs) && !Map.Failed();
 }
 

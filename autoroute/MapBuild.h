@@ -13,6 +13,7 @@ struct TRouterRun;
 struct TRouterGeometry;
 struct TPadRouteData;
 class TZeltaStaticPrimitive;
+class TAutorouter;
 
 // A rectangular outline as the segment along its longer axis through its centre (length long
 // side minus short side, half width half the short side), both ends turned about the centre.
@@ -31,6 +32,9 @@ struct TMapBuildInputs {
     Integer X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
     bool ReversedOrder = false;
     bool Retrying = false;
+    // the control object whose density map, conflicts and connections the build serves (nil in
+    // a build of the map alone)
+    TAutorouter* Router = nullptr;
 };
 
 // An empty map with its cells, lattice and connection records; false on failure or stop (the
@@ -38,14 +42,15 @@ struct TMapBuildInputs {
 bool BuildRoutingMap(TRoutingMap& Map, const TMapBuildInputs& Inputs, bool Triangulate);
 
 // Enters an obstacle segment of the primitive on the layer (nothing for a layer outside the
-// map): its ends become vertices, the segment an obstacle edge registered in the cells. The
-// map without triangulation keeps it in its ends' off-plane lists.
+// map) in add mode (MapTraces.h): a constraint of the triangulated map, or an edge registered
+// in the cells and kept in its ends' off-plane lists.
 TZeltaMapEdge* MapSegment(TRoutingMap& Map, TZeltaPrimitive* Primitive, Integer Index, Word KindBits, Integer HalfWidth,
                           Integer Layer, Integer X0, Integer Y0, Integer X1, Integer Y1);
 // The first and last layer an obstacle on the layer occupies: every signal layer for the
 // keep-out and multi-layer.
 void ObstacleLayerRange(Integer Layer, Integer& First, Integer& Last);
-// Pins on every mapped layer where the pad has copper, then the obstacles; false on a stop.
+// Pins on every mapped layer where the pad has copper, then the obstacles, then the committed
+// traces of the connections; false on a stop or a failure.
 bool MapAllObjects(TRoutingMap& Map, const TMapBuildInputs& Inputs);
 void MapObstacle(TRoutingMap& Map, TZeltaStaticPrimitive& Obstacle);
 

@@ -2,6 +2,7 @@
 
 #include "autoroute/BoardImport.h"
 #include "autoroute/MapBuild.h"
+#include "autoroute/MapBuildSteps.h"
 #include "autoroute/RouterClearance.h"
 #include "autoroute/RouterGeometry.h"
 #include "autoroute/RouterObjects.h"
@@ -311,11 +312,13 @@ void TAutorouter::AnnounceRoutedCopper() {
 TRAZELLE_HOOK_SLOT_DEFINE(TMapBuildHooks, MapBuildHooks)
 
 void TAutorouter::FreeRoutingMap() {
+    FreeDensityMap(*this);
+    ResetConflictState(*this);
     Map.reset();
     MapBuilt = false;
 }
 
-bool TAutorouter::CreateTopologyMap(bool /*Force*/) {
+bool TAutorouter::CreateTopologyMap(bool Force) {
     SetStatusPaneText(2, "Creating topology map");
     if (PollRouterMessages() || (AbortFlags & afStopRequested)) return false;
     // a board without connections has nothing to map
@@ -325,8 +328,8 @@ bool TAutorouter::CreateTopologyMap(bool /*Force*/) {
         if (TVia* Template = FindViaTemplate(eTopLayer, eBottomLayer, nullptr)) Inputs.ViaTemplateSize = Template->Diameter;
         if (!SetupRouterGeometry(RouterRun, Parameters, Gate, Inputs, Geometry)) return false;
     }
-    // the map is built lattice-only, which serves both requests
-    if (MapBuilt && Map) return true;
+    // a triangulated map serves both requests, a lattice-only one only the first
+    if (MapBuilt && Map && (!Force || Map->Triangulated)) return true;
     RouterCheckpoint(9501599);
     if (MapBuildHooks().BeforeBuild) MapBuildHooks().BeforeBuild(*this);
     FreeRoutingMap();
@@ -345,9 +348,13 @@ bool TAutorouter::CreateTopologyMap(bool /*Force*/) {
     Inputs.Y2 = RouterRun.Units.MaxY;
     Inputs.ReversedOrder = MapAlternation;
     Inputs.Retrying = MapAttempt > 1;
-    bool Built = BuildRoutingMap(*Map, Inputs, true);
+    Inputs.Router = this;
+    MapRepaired = false;
+    bool Built = BuildRoutingMap(*Map, Inputs, Force);
     RouterCheckpoint(9501598);
     Built = Built && MapAllObjects(*Map, Inputs);
+    MapRepaired = Map->Repaired;
+    ViaCount = Map->RoutedVias;
     if (Built && InjectedMapFailures > 0) {
         --InjectedMapFailures;
         AbortFlags |= afEngineFailure;
@@ -357,9 +364,11 @@ bool TAutorouter::CreateTopologyMap(bool /*Force*/) {
         // every edge priced by its layer's direction costs
         DirectionCosts = TDirectionCosts{};
         DirectionCosts.RefreshPotentialVias = Geometry.Layers.RefreshPotentialVias;
+        AttachRouterCoreCosts(*this);
         Built = SetupLayerDirectionCosts(Geometry.Layers, Parameters.CurrentCosts, Geometry.Grids.RoutingPitch,
                                          DirectionCosts, [] { return PollRouterMessages(); }) &&
                 ApplyLayerDirectionsToMap(*Map, DirectionCosts);
+        if (Built) FindPotentialVias(*this, *Map);
     }
     if (Built && CheckMapStructure) {
         MapFaults = CheckRoutingMap(*Map);
@@ -401,7 +410,7 @@ bool TAutorouter::RebuildTopologyMap() {
             break;
         }
         // a failure that comes back on a retry that repaired nothing will not go away
-        if ((AbortFlags & afEngineFailure) && MapAttempt > 1 && !(Map && Map->Repaired))
+        if ((AbortFlags & afEngineFailure) && MapAttempt > 1 && !MapRepaired)
             break;
     }
     MapAttempt = 0;
@@ -626,6 +635,10 @@ void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
         RuleObjectServices().CompileBoardRuleScopes(*Board);
         CreateScratchPrimitives();
         if (!CreateTopologyMap(false) && (AbortFlags & afEngineFailure)) RebuildTopologyMap();
+        // the actions that route nothing prepare the run in full: the triangulated map
+        if ((Action == raGuide || Action == raBorder || Action == raToMouse) && !(AbortFlags & afStopRequested) &&
+            !CreateTopologyMap(true) && (AbortFlags & afEngineFailure))
+            RebuildTopologyMap();
         switch (Action) {
             case raStart: AutoRouteAll(); break;
             case raConnection:

@@ -9,11 +9,15 @@
 // the board's strategy without the setup dialog. The status messages say so.
 #pragma once
 
+#include "autoroute/ClearanceProbes.h"
+#include "autoroute/DensityMap.h"
+#include "autoroute/PotentialVias.h"
 #include "autoroute/RouterParameters.h"
 #include "autoroute/RouterRun.h"
 #include "autoroute/RoutingLayers.h"
 #include "autoroute/DirectionCosts.h"
 #include "autoroute/RoutingMap.h"
+#include "autoroute/TentativeRoutes.h"
 #include "model/base/BaseType.h"
 #include "services/ServiceSlot.h"
 
@@ -136,6 +140,8 @@ public:
     // flipped before every rebuild: every second attempt maps the connections in reverse
     bool MapAlternation = false;
     Integer MapAttempt = 0;
+    // the last build unrouted a piece of a trace that could not be mapped
+    bool MapRepaired = false;
     Integer MapRebuilds = 0;
     // the debug switch: every build is checked for sound structure, the faults kept here
     bool CheckMapStructure = false;
@@ -151,6 +157,13 @@ public:
     TRouterParameters Parameters;
     TRunGate Gate;
     TRouterGeometry Geometry;
+    // the tentative routes and the density map of the run; the conflict records, the potential
+    // vias and the probes follow the map in hand (AttachRouterCoreState)
+    TAlternateDatabase Alternates;
+    TDensityMap Density;
+    std::unique_ptr<TConnectionConflicts> Conflicts;
+    std::unique_ptr<TPotentialVias> PotentialVias;
+    TClearanceProbes Probes;
 
 private:
     struct TLifted {

@@ -1,5 +1,6 @@
 #include "autoroute/RoutingMap.h"
 
+#include "autoroute/EdgeInsertion.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/RoutingLayers.h"
 
@@ -203,6 +204,8 @@ TZeltaMapEdge* TRoutingMap::NewPrimitiveEdge(TZeltaPrimitive* Primitive, Integer
     E->Vertices[0] = End0;
     E->Vertices[1] = End1;
     E->Direction = DirectionBetween(End0, End1);
+    // no copper but a trace's may be crossed; the edge costing prices the ring edges again
+    E->ExtraCost = Primitive && Primitive->Kind == rkTrace ? 0 : 8191;
     return E;
 }
 
@@ -234,17 +237,25 @@ void TRoutingMap::AttachEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1, TZelt
     if (Edge->IsOffPlane()) {
         AttachOffPlaneEdge(Edge);
     } else {
-        for (TZeltaMapVertex* V : {End0, End1}) {
-            // a second edge in one direction would break the ring's order; a dissolution may
-            // close its hole with an edge through the vertex it removes, whose two edges in
-            // that line go with it
-            if (Dissolving) break;
-            for (TZeltaMapEdge* R = V->FirstEdge; R; R = V->NextRingEdge(R))
-                if (R->DirectionAt(V) == Edge->DirectionAt(V)) {
-                    Fail();
-                    Edge->Vertices[0] = Edge->Vertices[1] = nullptr;
-                    return;
+        // a second edge in one direction would break the ring's order. Two directions that
+        // differ by less than the angles' unit (points nearly on one line far away) are told
+        // apart exactly and the new edge's direction moves one unit to its side; only an edge
+        // along another one fails.
+        for (Integer Round = 0; Round < 8; ++Round) {
+            bool Moved = false;
+            for (TZeltaMapVertex* V : {End0, End1})
+                for (TZeltaMapEdge* R = V->FirstEdge; R; R = V->NextRingEdge(R)) {
+                    if (R->DirectionAt(V) != Edge->DirectionAt(V)) continue;
+                    const Integer Side = Orientation(V, R->FarEnd(V), Edge->FarEnd(V));
+                    if (Side == 0) {
+                        Fail();
+                        Edge->Vertices[0] = Edge->Vertices[1] = nullptr;
+                        return;
+                    }
+                    Edge->Direction = WrapBinaryAngle(std::int64_t{Edge->Direction} + Side);
+                    Moved = true;
                 }
+            if (!Moved) break;
         }
         for (TZeltaMapVertex* V : {End0, End1}) {
             V->InsertRingEdge(Edge);
@@ -555,8 +566,6 @@ bool TRoutingMap::BuildLattice() {
 
 static BinaryAngle Turn(BinaryAngle From, BinaryAngle To) { return WrapBinaryAngle(std::int64_t{To} - From); }
 
-static bool NearHalfTurn(BinaryAngle A) { return BinaryAnglesEqual(A, HalfTurn); }
-
 static void DropEdge(TRoutingMap& Map, TZeltaMapEdge* E) {
     Map.DetachEdge(E);
     Map.DeleteEdge(E);
@@ -612,67 +621,238 @@ bool TRoutingMap::RemoveDuplicateEdge(TZeltaMapEdge* A, TZeltaMapEdge* B) {
 }
 
 void TRoutingMap::DissolveVertex(TZeltaMapVertex* V) {
-    struct TScope {
-        bool& Flag;
-        bool Old;
-        explicit TScope(bool& F) : Flag(F), Old(F) { Flag = true; }
-        ~TScope() { Flag = Old; }
-    } Scope(Dissolving);
-    TZeltaMapEdge* E = V->FirstEdge;
-    // every round without a cut lets the ring go once more round; a ring that cannot shrink ends
-    // the work
-    Integer Idle = 0;
-    while (V->EdgeCount > 3 && !Failed()) {
-        if (Idle > 2 * V->EdgeCount) {
-            Fail();
-            return;
-        }
-        TZeltaMapVertex* W = E->FarEnd(V);
-        TZeltaMapEdge* P = E->PrevEdgeAt(V);
-        TZeltaMapEdge* N = E->NextEdgeAt(V);
-        const BinaryAngle AtW = Turn(E->PrevEdgeAt(W)->DirectionAt(W), E->NextEdgeAt(W)->DirectionAt(W));
-        if (E->IsObstacle() || AtW >= HalfTurn || NearHalfTurn(AtW)) {
-            E = N;
-            ++Idle;
-            continue;
-        }
-        const BinaryAngle AtV = Turn(P->DirectionAt(V), N->DirectionAt(V));
-        if ((AtV < HalfTurn && !NearHalfTurn(AtV)) || (NearHalfTurn(AtV) && V->EdgeCount < 5)) {
-            TZeltaMapVertex* A = P->FarEnd(V);
-            TZeltaMapVertex* B = N->FarEnd(V);
-            DropEdge(*this, E);
-            if (!FindRingEdge(A, B)) AddFreeEdgeBetween(*this, A, B);
-            Idle = 0;
-        } else {
-            ++Idle;
-        }
-        E = N;
-    }
-    if (Failed()) return;
-    if (V->EdgeCount == 3) {
-        for (Integer I = 0; I < 3; ++I) {
-            TZeltaMapEdge* R = V->FirstEdge;
-            if (R->IsObstacle()) {
-                Fail();
-                return;
-            }
-            TZeltaMapVertex* Far = R->FarEnd(V);
-            if (TZeltaMapEdge* Q = R->NextEdgeAt(Far); Q && Q != R) PushEdgeUnique(FlipQueue, Q);
-            DropEdge(*this, R);
-        }
-        return;
-    }
-    if (V->EdgeCount != 1) RouterWarning(9508004);
-    while (TZeltaMapEdge* R = V->FirstEdge) {
+    for (TZeltaMapEdge* R = V->FirstEdge; R; R = V->NextRingEdge(R))
         if (R->IsObstacle()) {
             RouterWarning(9508002);
             Fail();
             return;
         }
+    if (V->EdgeCount > 2 && !IsOnBoundary(V)) {
+        // the far ends of the ring, counter-clockwise, bound the hole the vertex leaves
+        std::vector<TZeltaMapVertex*> Link;
+        std::vector<TZeltaMapEdge*> Ring;
+        for (TZeltaMapEdge* R = V->FirstEdge; R; R = V->NextRingEdge(R)) {
+            Ring.push_back(R);
+            Link.push_back(R->FarEnd(V));
+        }
+        // the sides of the hole border new triangles: they are tested for a flip again
+        if (Triangulated)
+            for (std::size_t I = 0; I < Link.size(); ++I)
+                if (TZeltaMapEdge* Side = FindRingEdge(Link[I], Link[(I + 1) % Link.size()]); Side && !Side->IsObstacle())
+                    PushEdgeUnique(FlipQueue, Side);
+        for (TZeltaMapEdge* R : Ring) DropEdge(*this, R);
+        TriangulateHole(std::move(Link));
+        return;
+    }
+    if (V->EdgeCount != 1) RouterWarning(9508004);
+    while (TZeltaMapEdge* R = V->FirstEdge) {
         TZeltaMapVertex* Far = R->FarEnd(V);
         DropEdge(*this, R);
-        if (Far->EdgeCount == 1) RouterWarning(9508005);
+        RouterWarning(Far->EdgeCount == 1 ? 9508005 : 9508003);
     }
+}
+
+bool TRoutingMap::TriangulateHole(std::vector<TZeltaMapVertex*> P) {
+    P.erase(std::unique(P.begin(), P.end()), P.end());
+    while (P.size() > 1 && P.front() == P.back()) P.pop_back();
+    // ears are cut off one by one: a convex corner whose triangle holds no other corner of
+    // the hole (every decision exact)
+    std::size_t I = 0, Idle = 0;
+    while (P.size() > 3 && !Failed()) {
+        const std::size_t N = P.size();
+        if (Idle > N) {
+            RouterWarning(9506001);
+            Fail();
+            return false;
+        }
+        I %= N;
+        TZeltaMapVertex* A = P[(I + N - 1) % N];
+        TZeltaMapVertex* B = P[I];
+        TZeltaMapVertex* C = P[(I + 1) % N];
+        bool Ear = Orientation(A, B, C) > 0;
+        for (std::size_t K = 0; Ear && K < N; ++K) {
+            const TZeltaMapVertex* Q = P[K];
+            if (Q == A || Q == B || Q == C) continue;
+            if (Orientation(A, B, Q) >= 0 && Orientation(B, C, Q) >= 0 && Orientation(C, A, Q) >= 0) Ear = false;
+        }
+        if (!Ear) {
+            ++I;
+            ++Idle;
+            continue;
+        }
+        if (!FindRingEdge(A, C)) AddFreeEdgeBetween(*this, A, C);
+        P.erase(P.begin() + static_cast<std::ptrdiff_t>(I));
+        Idle = 0;
+        if (I > 0) --I;
+    }
+    return !Failed();
+}
+
+static bool SamePiece(const TZeltaMapEdge* A, const TZeltaMapEdge* B) {
+    return A->Primitive == B->Primitive && A->Index == B->Index && A->HalfWidth == B->HalfWidth;
+}
+
+TZeltaMapEdge* TRoutingMap::FindContinuationEdge(TZeltaMapVertex* V, TZeltaMapEdge* E) {
+    const TZeltaMapVertex* Far = E->FarEnd(V);
+    const auto Near = [&](const TZeltaMapVertex* W) {
+        const double DX = double(W->X) - Far->X, DY = double(W->Y) - Far->Y;
+        return W->Layer == V->Layer && W != V && std::sqrt(DX * DX + DY * DY) <= PieceLength;
+    };
+    for (TZeltaMapEdge* R = V->FirstEdge; R; R = V->NextRingEdge(R)) {
+        if (R == E || !R->IsObstacle() || !SamePiece(R, E)) continue;
+        if (R->FarEnd(V) == Far) {
+            RouterWarning(9508641);
+            continue;
+        }
+        if (Near(R->FarEnd(V))) return R;
+    }
+    for (TEdgeNode* N = V->OffPlane; N; N = N->Next)
+        if (N->Edge != E && N->Edge->IsObstacle() && SamePiece(N->Edge, E) && N->Edge->FarEnd(V) != Far &&
+            Near(N->Edge->FarEnd(V)))
+            return N->Edge;
+    return nullptr;
+}
+
+bool TRoutingMap::TryRemoveVertex(TZeltaMapVertex* V) {
+    if (Failed() || !V) return false;
+    if (!Triangulated) {
+        if (V->EdgeCount > 0 || V->OffPlane) return false;
+        RemoveVertex(V);
+        return !Failed();
+    }
+    // the rim of the map and the lattice stay
+    if (IsOnBoundary(V) || V->IsLattice()) return false;
+    Integer Obstacles = 0;
+    for (TZeltaMapEdge* R = V->FirstEdge; R; R = V->NextRingEdge(R))
+        if (R->IsObstacle()) {
+            if (++Obstacles > 2 || !FindContinuationEdge(V, R)) return false;
+        }
+    for (TEdgeNode* N = V->OffPlane; N; N = N->Next)
+        if (!N->Edge->IsObstacle() || !(N->Edge->KindBits & kbShared) || !FindContinuationEdge(V, N->Edge)) return false;
+    if (Obstacles > 0) return MergeThroughVertex(V);
+    RemoveVertex(V);
+    return !Failed();
+}
+
+bool TRoutingMap::MergeThroughVertex(TZeltaMapVertex* V) {
+    if (Failed()) return false;
+    std::vector<TZeltaMapEdge*> Ring;
+    std::vector<TZeltaMapEdge*> Pieces;
+    for (TZeltaMapEdge* R = V->FirstEdge; R; R = V->NextRingEdge(R)) {
+        Ring.push_back(R);
+        if (R->IsObstacle()) Pieces.push_back(R);
+    }
+    if (Pieces.size() != 2 || FindContinuationEdge(V, Pieces[0]) != Pieces[1]) {
+        RouterWarning(9508710);
+        return false;
+    }
+    TZeltaMapEdge* E3 = Pieces[0];
+    TZeltaMapEdge* E4 = Pieces[1];
+    TZeltaMapVertex* P = E3->FarEnd(V);
+    TZeltaMapVertex* Q = E4->FarEnd(V);
+    // the shared twins at V pair up the same way
+    std::vector<std::pair<TZeltaMapEdge*, TZeltaMapEdge*>> Twins;
+    for (TEdgeNode* N = V->OffPlane; N; N = N->Next) {
+        TZeltaMapEdge* T = N->Edge;
+        if (T->FarEnd(V) != P) continue;
+        TZeltaMapEdge* U = FindContinuationEdge(V, T);
+        if (!U || U->FarEnd(V) != Q) {
+            RouterWarning(9508349);
+            return false;
+        }
+        Twins.emplace_back(T, U);
+    }
+    if (Integer(Twins.size()) * 2 != [&] {
+            Integer Count = 0;
+            for (TEdgeNode* N = V->OffPlane; N; N = N->Next) ++Count;
+            return Count;
+        }())
+        return false;
+    // the merged edge P-Q must run inside the hole V leaves: the far ends counter-clockwise
+    // from P to Q lie right of it, the others left
+    std::vector<TZeltaMapVertex*> First{P}, Second{Q};
+    bool Between = true;
+    for (std::size_t K = 0, Start = std::find(Ring.begin(), Ring.end(), E3) - Ring.begin(); K + 1 < Ring.size(); ++K) {
+        TZeltaMapEdge* R = Ring[(Start + 1 + K) % Ring.size()];
+        if (R == E4) {
+            Between = false;
+            continue;
+        }
+        TZeltaMapVertex* W = R->FarEnd(V);
+        if (Orientation(P, Q, W) != (Between ? -1 : 1)) return false;
+        (Between ? First : Second).push_back(W);
+    }
+    First.push_back(Q);
+    Second.push_back(P);
+    // with no far end on a side the triangle P, V, Q has P-Q already: only a free one gives way
+    TZeltaMapEdge* Existing = FindRingEdge(P, Q);
+    if (Existing && Existing->IsObstacle()) return false;
+    if (Existing) DropEdge(*this, Existing);
+    const Integer Layer = V->Layer;
+    for (TZeltaMapEdge* R : Ring) {
+        if (R->IsObstacle()) {
+            RegisterEdgeInCells(R, Layer, 1);
+            DetachEdge(R);
+        } else {
+            DropEdge(*this, R);
+        }
+    }
+    const auto Merged = [&](const TZeltaMapEdge* From) {
+        return NewPrimitiveEdge(From->Primitive, From->Index, From->KindBits, From->Flags, From->HalfWidth, Q, P);
+    };
+    TZeltaMapEdge* M = Merged(E3);
+    if (First.size() > 2) TriangulateHole(First);
+    if (Second.size() > 2) TriangulateHole(Second);
+    if (Failed()) return false;
+    RegisterEdgeInCells(M, Layer, 0);
+    AttachEdge(P, Q, M);
+    DeleteEdge(E3);
+    DeleteEdge(E4);
+    for (auto [T, U] : Twins) {
+        for (TZeltaMapEdge* Old : {T, U}) {
+            RegisterEdgeInCells(Old, Layer, 1);
+            DetachEdge(Old);
+        }
+        TZeltaMapEdge* N = Merged(T);
+        N->KindBits |= kbShared;
+        RegisterEdgeInCells(N, Layer, 0);
+        AttachOffPlaneEdge(N);
+        DeleteEdge(T);
+        DeleteEdge(U);
+    }
+    RemoveVertex(V);
+    if (Failed()) return false;
+    if (!TryRemoveVertex(P)) TryRemoveVertex(Q);
+    return !Failed();
+}
+
+TZeltaMapEdge* TRoutingMap::FindPointEdge(TZeltaMapVertex* V, const TZeltaPrimitive* Primitive, Integer Layer,
+                                          Integer HalfWidth, Integer Index) const {
+    for (TEdgeNode* N = V->OffPlane; N; N = N->Next) {
+        TZeltaMapEdge* E = N->Edge;
+        const TZeltaMapVertex* Far = E->FarEnd(V);
+        if (E->IsObstacle() && E->Primitive == Primitive && E->Index == Index && E->HalfWidth == HalfWidth &&
+            Far->Layer == Layer && Far->X == V->X && Far->Y == V->Y)
+            return E;
+    }
+    RouterWarning(9502518);
+    return nullptr;
+}
+
+TZeltaMapEdge* TRoutingMap::FindChainEdge(TZeltaMapVertex* V, const TZeltaPrimitive* Primitive,
+                                          const TZeltaMapVertex* Avoid, Integer Layer, Integer HalfWidth,
+                                          Integer Index) const {
+    const auto Fits = [&](const TZeltaMapEdge* E) {
+        const TZeltaMapVertex* Far = E->FarEnd(V);
+        return E->IsObstacle() && E->Primitive == Primitive && E->Index == Index && E->HalfWidth == HalfWidth &&
+               Far->Layer == Layer && Far != V && Far != Avoid && (Far->X != V->X || Far->Y != V->Y);
+    };
+    for (TEdgeNode* N = V->OffPlane; N; N = N->Next)
+        if (Fits(N->Edge)) return N->Edge;
+    for (TZeltaMapEdge* E = V->FirstEdge; E; E = V->NextRingEdge(E))
+        if (Fits(E)) return E;
+    RouterWarning(9502518);
+    return nullptr;
 }
 
 void TRoutingMap::RemoveLatticeVertex(TZeltaMapVertex* V) {
@@ -684,8 +864,10 @@ void TRoutingMap::RemoveLatticeVertex(TZeltaMapVertex* V) {
         if (E->IsObstacle()) continue;
         TZeltaMapVertex* Other = E->FarEnd(V);
         DropEdge(*this, E);
-        if (Other != V && Other->IsLattice()) RemoveLatticeVertex(Other);
+        // the rim of the map stays whole
+        if (Other != V && Other->IsLattice() && !IsOnBoundary(Other)) RemoveLatticeVertex(Other);
     }
+    if (IsOnBoundary(V)) return;
     bool Holds = false;
     for (TZeltaMapEdge* E = V->FirstEdge; E; E = V->NextRingEdge(E)) Holds = Holds || E->IsObstacle();
     for (TEdgeNode* N = V->OffPlane; N; N = N->Next) Holds = Holds || N->Edge->IsObstacle();
@@ -800,8 +982,14 @@ std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map) {
         if (!Broken && Count != V->EdgeCount) Fault(V, "edge count differs from the ring");
         for (TEdgeNode* N = V->OffPlane; N; N = N->Next)
             if (!Live.count(N->Edge) || (N->Edge->Vertices[0] != V && N->Edge->Vertices[1] != V) ||
-                (!N->Edge->IsOffPlane() && (Map.Triangulated || !N->Edge->IsObstacle())))
+                (!N->Edge->IsOffPlane() && !N->Edge->IsObstacle()))
                 Fault(V, "stray off-plane edge");
+            else if (Map.Triangulated && !N->Edge->IsOffPlane()) {
+                // beside the ring only as the twin of another primitive's obstacle edge
+                const TZeltaMapEdge* Twin = Map.FindRingEdge(V, N->Edge->FarEnd(V));
+                if (!(N->Edge->KindBits & kbShared) || !Twin || !Twin->IsObstacle())
+                    Fault(V, "off-plane obstacle edge without its twin in the ring");
+            }
         if (Broken || !Map.Triangulated) continue;
         if (V->EdgeCount == 0 && !Map.IsOnBoundary(V)) Fault(V, "inner vertex without edges");
         // every face beside the ring is a triangle, the outer face excepted
@@ -810,14 +998,36 @@ std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map) {
             const TZeltaMapEdge* S = R;
             bool AllOnRim = Map.IsOnBoundary(V);
             Integer Steps = 0;
+            // twice the signed area: an inner face is walked clockwise, the outer one the other way
+            long double Area = 0;
             do {
                 const TZeltaMapVertex* B = S->FarEnd(A);
+                Area += (long double)A->X * B->Y - (long double)B->X * A->Y;
                 S = S->NextEdgeAt(B);
                 A = B;
                 AllOnRim = AllOnRim && Map.IsOnBoundary(A);
                 ++Steps;
             } while (A != V && Steps < 100000);
-            if (Steps != 3 && !AllOnRim) Fault(V, "face of " + std::to_string(Steps) + " edges");
+            if (Area < 0 ? Steps != 3 : !AllOnRim || Area == 0)
+                Fault(V, "face of " + std::to_string(Steps) + " edges");
+        }
+        // on the rim the outer face lies beyond the sides of the rectangle
+        if (Map.IsOnBoundary(V) && V->EdgeCount > 1) {
+            Integer Open = 0;
+            for (const TZeltaMapEdge* R = V->FirstEdge; R; R = V->NextRingEdge(R)) {
+                const TZeltaMapEdge* N = R->NextEdgeAt(V);
+                const BinaryAngle Span = WrapBinaryAngle(std::int64_t{N->DirectionAt(V)} - R->DirectionAt(V));
+                if (Span < HalfTurn) continue;
+                ++Open;
+                const TZeltaMapVertex* P = R->FarEnd(V);
+                const TZeltaMapVertex* Q = N->FarEnd(V);
+                const auto Along = [&](const TZeltaMapVertex* W) {
+                    return (W->X == V->X && (V->X == Map.MinX || V->X == Map.MaxX)) ||
+                           (W->Y == V->Y && (V->Y == Map.MinY || V->Y == Map.MaxY));
+                };
+                if (!Along(P) || !Along(Q)) Fault(V, "rim of the map broken");
+            }
+            if (Open != 1) Fault(V, "rim of the map broken");
         }
     }
     for (const TZeltaMapEdge* E : Live) {
@@ -830,9 +1040,8 @@ std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map) {
                     if (R == E) return true;
                 return false;
             }();
-            const bool In = E->IsOffPlane()                               ? V->HasOffPlaneEdge(E)
-                            : !Map.Triangulated && E->IsObstacle() ? InRing || V->HasOffPlaneEdge(E)
-                                                                    : InRing;
+            const bool Twin = E->IsObstacle() && (!Map.Triangulated || (E->KindBits & kbShared));
+            const bool In = E->IsOffPlane() ? V->HasOffPlaneEdge(E) : InRing || (Twin && V->HasOffPlaneEdge(E));
             if (!In) Fault(V, "edge missing at its end");
         }
         if (E->IsObstacle() && !E->IsOffPlane()) {

@@ -141,13 +141,25 @@ struct TZeltaMapEdge : TZeltaMapObject {
     Integer GetLength() const;
 };
 
+// A link of a connection's list of conflict records (from the map's heap, recycled).
+struct TConflictRecord;
+struct TConflictLink {
+    TConflictLink* Next = nullptr;
+    TConflictRecord* Record = nullptr;
+};
+struct TConflictList {
+    TConflictLink* Head = nullptr;
+    TConflictLink* Tail = nullptr;
+    bool Empty() const { return Head == nullptr; }
+};
+
 // One connection's record in the map.
 struct TConnectionMapRecord {
     Word Flags = 0;
     Word Attempts = 0;
     Integer Cost = 0;
-    TEdgeQueue CurrentConflicts;
-    TEdgeQueue PreviousConflicts;
+    TConflictList CurrentConflicts;
+    TConflictList PreviousConflicts;
 };
 
 // The vertices that lie in a cell and the edges whose widened box touches it.
@@ -264,6 +276,29 @@ public:
     void DissolveVertex(TZeltaMapVertex* V);
     // Removes a lattice vertex with its lattice column on the other layers.
     void RemoveLatticeVertex(TZeltaMapVertex* V);
+    // Cuts the hole bounded by the polygon (counter-clockwise, its sides existing edges or the
+    // edge about to close it) into triangles with free edges; false (the engine-failure bit)
+    // when it cannot.
+    bool TriangulateHole(std::vector<TZeltaMapVertex*> Polygon);
+    // Removes a vertex that no obstacle needs: two pieces of one primitive that meet there are
+    // merged first. True when the vertex went.
+    bool TryRemoveVertex(TZeltaMapVertex* V);
+    // Joins the two pieces of one primitive that meet at V (and their shared twins) into one
+    // edge and removes V; true when it did.
+    bool MergeThroughVertex(TZeltaMapVertex* V);
+    // The other piece of E's primitive piece at V: an obstacle edge with its primitive, index
+    // and half width whose far end lies within the piece length of E's far end.
+    TZeltaMapEdge* FindContinuationEdge(TZeltaMapVertex* V, TZeltaMapEdge* E);
+    // The zero-length or layer-to-layer edge of the primitive piece at V whose far end is on the
+    // layer; the next edge of the piece leaving V (not toward Avoid) along its layer.
+    TZeltaMapEdge* FindPointEdge(TZeltaMapVertex* V, const TZeltaPrimitive* Primitive, Integer Layer, Integer HalfWidth,
+                                 Integer Index) const;
+    TZeltaMapEdge* FindChainEdge(TZeltaMapVertex* V, const TZeltaPrimitive* Primitive, const TZeltaMapVertex* Avoid,
+                                 Integer Layer, Integer HalfWidth, Integer Index) const;
+    // the connections whose trace the map holds without an unrouted segment (plane nets not
+    // counted), and the points where a mapped trace changes layer
+    Integer CompletedConnections = 0;
+    Integer RoutedVias = 0;
 
     // One record per connection 1 .. Count.
     void AllocConnectionMapRecords(Integer Count);
@@ -279,7 +314,6 @@ private:
     void CellRange(const TZeltaMapEdge* Edge, Integer& C0, Integer& R0, Integer& C1, Integer& R1) const;
 
     Cardinal OwnFlags = 0;
-    bool Dissolving = false;
     TRouterHeap* MapHeap = nullptr;
     TEdgeNode* FreeNodes = nullptr;
     TZeltaMapObject* Vertices = nullptr;

@@ -23,8 +23,8 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
-#include "server/PcbParam.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 namespace {
@@ -33,7 +33,6 @@ constexpr int PrimitiveCount = 200000;
 
 struct TBenchBoard {
     TBenchBoard() {
-        InstallParameterServices(&PcbParameterServices());
         InstallParameterRecordUnit();
         InstallVersion5Records();
         InstallVersion34Records();

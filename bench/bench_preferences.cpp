@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/core/Paths.h"
-#include "server/PcbParam.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "setup/preferences/BoardOptions.h"
 #include "setup/preferences/PreferenceUnit.h"
 #include "setup/preferences/SettingsFile.h"
@@ -20,12 +20,10 @@ namespace {
 
 struct TUnit {
     TUnit() {
-        InstallParameterServices(&PcbParameterServices());
         InstallPreferenceUnit();
     }
     ~TUnit() {
         FreePreferenceUnit();
-        InstallParameterServices(nullptr);
     }
     TUpperCaseKeysScope Keys;
 };

@@ -15,7 +15,7 @@
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 
 using namespace trazelle;
 
@@ -23,14 +23,12 @@ namespace {
 
 struct TUnit {
     TUnit() {
-        InstallParameterServices(&PcbParameterServices());
         InstallParameterRecordUnit();
         InstallVersion5Records();
     }
     ~TUnit() {
         RemoveVersion5Records();
         ResetParameterRecordUnit();
-        InstallParameterServices(nullptr);
     }
     TUpperCaseKeysScope Keys;
     TBoard Board;

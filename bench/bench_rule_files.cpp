@@ -13,8 +13,8 @@
 #include "rules/Rule.h"
 #include "rules/RuleFiles.h"
 #include "rules/RuleUnit.h"
-#include "server/PcbParam.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
+#include "model/base/PcbParam.h"
 
 using namespace trazelle;
 
@@ -22,7 +22,6 @@ namespace {
 
 struct TRuleFileBench {
     TRuleFileBench() {
-        InstallParameterServices(&PcbParameterServices());
         InstallParameterRecordUnit();
         InstallVersion5Records();
         InstallRuleUnit();
@@ -31,7 +30,6 @@ struct TRuleFileBench {
         ResetRuleUnit();
         RemoveVersion5Records();
         ResetParameterRecordUnit();
-        InstallParameterServices(nullptr);
     }
     static void Fill(TBoard& B, Integer N) {
         for (Integer I = 0; I < N; ++I) {

@@ -11,8 +11,8 @@
 #include "formats/Parameters_Abstract.h"
 #include "model/board/Boardobj.h"
 #include "rules/RuleKinds.h"
-#include "server/PcbParam.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
+#include "model/base/PcbParam.h"
 
 using namespace trazelle;
 
@@ -20,7 +20,6 @@ namespace {
 
 struct TRecordBench {
     TRecordBench() {
-        InstallParameterServices(&PcbParameterServices());
         InstallParameterRecordUnit();
         for (Integer K = 0; K < RuleKindCount; ++K)
             if (auto R = CreateRuleByKind(K)) {
@@ -38,7 +37,6 @@ struct TRecordBench {
     }
     ~TRecordBench() {
         ResetParameterRecordUnit();
-        InstallParameterServices(nullptr);
     }
     TUpperCaseKeysScope FileKeys;
     TBoard Board;

@@ -13,7 +13,7 @@
 #include "model/primitives/Primitives.h"
 #include "render/GraphicalView.h"
 #include "services/editing/ChooseLocationServices.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
@@ -116,13 +116,13 @@ bool ChooseRectangleByCorners(TBoard* Board, IPCBGraphicalViewInterface* View, C
                               Coord& Y2, std::string_view FirstPrompt, std::string_view SecondPrompt,
                               std::string_view Parameters) {
     X1 = Y1 = X2 = Y2 = -1;
-    if (!Parameters.empty() && Board && ParameterServicesInstalled()) {
+    if (!Parameters.empty() && Board) {
         const bool Imperial = Board->IsImperialUnits();
         const std::pair<const char*, Coord*> Keys[] = {
             {"Location1.X", &X1}, {"Location1.Y", &Y1}, {"Location2.X", &X2}, {"Location2.Y", &Y2}};
         for (const auto& [Key, Value] : Keys) {
             Coord V = 0;
-            if (!ParameterServices().GetCoordParameter(Imperial, Parameters, Key, V)) continue;
+            if (!ParameterFields().GetCoordParameter(Imperial, Parameters, Key, V)) continue;
             const bool IsX = Value == &X1 || Value == &X2;
             *Value = V + (IsX ? Board->OriginX : Board->OriginY);
         }

@@ -4,6 +4,7 @@
 #include "editing/BoardEditor.h"
 #include "editing/BreakTrack.h"
 #include "editing/ChooseLocation.h"
+#include "editing/DimensionEditors.h"
 #include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEditMove.h"
@@ -13,6 +14,7 @@
 #include "editing/PlaceObject.h"
 #include "editing/TrackEditors.h"
 #include "editing/MeasureCommands.h"
+#include "editing/ObjectAtPress.h"
 #include "editing/SelectionScopes.h"
 #include "editing/MagnifierProcess.h"
 
@@ -43,10 +45,13 @@ void InstallEditingUnit() {
     SetPlaceComponentQuestion(&RunPlaceComponentDialog);
     // The navigator's magnifying glass runs as a modal process.
     InstallMagnifierProcess();
+    // A left press-and-move in the board view edits the object under the press.
+    InstallObjectAtPress();
     InstallEditingCommands();
 }
 
 void FinalizeEditingUnit() {
+    ResetObjectAtPress();
     ResetMagnifierProcess();
     ResetEditingCommands();
     ResetComponentDialogChoices();

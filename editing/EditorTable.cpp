@@ -2,8 +2,11 @@
 
 #include "editing/BoardEditor.h"
 #include "editing/ClipboardEditor.h"
+#include "editing/DimensionEditors.h"
 #include "editing/KindEditors.h"
 #include "editing/OtherEditors.h"
+#include "editing/PolygonEditor.h"
+#include "editing/RoomEditor.h"
 #include "editing/TrackEditors.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "model/board/Boardobj.h"
@@ -153,14 +156,13 @@ void CreateEditorTable() {
             case eNetObject: E = std::make_unique<TGraphicallyEditNet>(); break;
             case eCoordinateKind: E = std::make_unique<TGraphicallyEditCoordinate>(); break;
             case eComponentObject: E = std::make_unique<TGraphicallyEditComp>(); break;
-            // The kinds hit through the primitive's own test until their editors come.
-            case ePolyObject:
-            case eFirstRuleKind + ConfinementRuleKind: E = std::make_unique<TGraphicallyEditOwnShape>(); break;
+            case ePolyObject: E = std::make_unique<TGraphicallyEditPoly>(); break;
+            case eFirstRuleKind + ConfinementRuleKind: E = std::make_unique<TGraphicallyEditConfinementConstraint>(); break;
             case eGroupKind: E = std::make_unique<TGraphicallyEditGroup>(); break;
             case eClipboardKind: E = std::make_unique<TGraphicallyEditClipboard>(); break;
             default:
                 if (Kind >= eFirstDimensionKind && Kind < eFirstDimensionKind + 10)
-                    E = std::make_unique<TGraphicallyEditOwnShape>();
+                    E = CreateDimensionEditor(Kind);
                 else
                     E = std::make_unique<TGraphicallyEditPrimitive>();
                 break;

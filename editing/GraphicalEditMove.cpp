@@ -19,7 +19,7 @@
 #include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
 #include "services/render/GraphicalViewInterface.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
@@ -50,7 +50,7 @@ std::string MovingText(const TPrimitive& P) {
 
 // The special keywords of MoveObject that no routine of this version carries out.
 bool IsSpecialMoveKeyword(std::string_view Keyword) {
-    for (std::string_view K : {"POLYGONVERTICES", "ROOM_VERTICES", "SHEETAUTOPOSITION", "SELECTION"})
+    for (std::string_view K : {"SHEETAUTOPOSITION", "SELECTION"})
         if (Keyword == K) return true;
     return false;
 }
@@ -92,7 +92,7 @@ bool MoveChosenObjects(const TServiceCommand& Command, ObjectSet Kinds, const ch
     const bool Component = Command.Keyword == "COMPONENT";
     const bool TrackEnd = Command.Keyword == "TRACKEND";
     bool Drag = false;
-    ParameterServices().GetBooleanParameter(Command.Parameters, "DRAG", Drag);
+    ParameterFields().GetBooleanParameter(Command.Parameters, "DRAG", Drag);
     Coord X = 0, Y = 0;
     while (ChooseLocationInView(&Board, &View, Prompt, X, Y)) {
         TPrimitive* Object = Board.FindObjectAt(X, Y, Kinds, ShownLayers(View), 1);

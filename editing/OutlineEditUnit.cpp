@@ -4,12 +4,14 @@
 #include "editing/EditingCommands.h"
 #include "editing/GraphicalEditMove.h"
 #include "editing/MeasureCommands.h"
+#include "editing/PolygonEditor.h"
 #include "editing/PolygonOutlineProcesses.h"
+#include "editing/RoomEditor.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
 #include "model/primitives/Polyobj.h"
 #include "services/editing/OutlineEditServices.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 
@@ -65,6 +67,9 @@ public:
     bool MoveInteractively(TPrimitive& Outline, IPCBGraphicalViewInterface* View) override {
         return View && Outline.Board && MovePrimitiveInteractively(*Outline.Board, *View, Outline);
     }
+    Integer PlaceOutlineInteractively(TPoly& Outline, IPCBGraphicalViewInterface* View) override {
+        return PlacePolygonOutline(Outline, View);
+    }
 };
 
 TEditingOutlineServices Outlines;
@@ -75,8 +80,8 @@ bool MeasureDistanceCommand(const TServiceCommand& Command) {
     if (!Command.Board || !Command.View) return false;
     TBoard& Board = *Command.Board;
     bool Repeat = true, SnapToGrid = true, Primitives = false;
-    if (ParameterServicesInstalled() && !Command.Parameters.empty()) {
-        TParameterServices& P = ParameterServices();
+    if (!Command.Parameters.empty()) {
+        const TParameterFields& P = ParameterFields();
         P.GetBooleanParameter(Command.Parameters, "REPEAT", Repeat);
         P.GetBooleanParameter(Command.Parameters, "SNAPTOGRID", SnapToGrid);
         P.GetBooleanParameter(Command.Parameters, "PRIMITIVES", Primitives);
@@ -118,6 +123,14 @@ void InstallOutlineEditUnit() {
         EditOutlineVertices(Command.Board, Command.View);
         return true;
     });
+    // Without a Mode the board outline is drawn anew vertex by vertex.
+    RegisterEditingCommand("PlaceBoardOutline", {}, [](const TServiceCommand& Command, std::string&) {
+        if (!Command.Board || !Command.View) return false;
+        RedefineOutline(Command.Board, Command.View);
+        return true;
+    });
+    RegisterPolygonEditorCommands();
+    RegisterRoomEditorCommands();
     RegisterEditingCommand("MeasureDistance", {}, [](const TServiceCommand& Command, std::string&) {
         return MeasureDistanceCommand(Command);
     });

@@ -6,6 +6,7 @@
 #include "editing/EditorTable.h"
 #include "editing/NameStepping.h"
 #include "editing/OtherEditors.h"
+#include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
@@ -36,7 +37,9 @@ bool HasParameter(const std::string& Parameters, std::string_view Key) {
 // share (copper only), becomes the only selected object when it may be selected, and the
 // robots are told at once (the online check, the connections).
 TPrimitive* AddPlaced(TBoard& Board, const TPrimitive& Placed, bool Interactive) {
-    std::unique_ptr<TPrimitive> Copy = Placed.Replicate(true);
+    // A dimension is copied with replicas of its own children: a leader, datum or baseline
+    // has as many as its references need, which a fresh one of its kind does not.
+    std::unique_ptr<TPrimitive> Copy = Placed.Replicate(Placed.ObjectId != eDimensionObject);
     Copy->SetBoard(&Board);
     Copy->SetEnabled(true);
     Copy->SetSelectedBit(false);
@@ -84,6 +87,23 @@ void WriteBack(const TPrimitive& Work, TPrimitive& Template) {
     Template.MoveByXY(X - Template.GetX(), Y - Template.GetY());
 }
 
+// The dimension template that the parameter DimensionKind names: kinds 1 to 7, 9 and 10 their
+// own, anything else (8, NONE, an unknown name, none given) the earlier form. Only the earlier
+// form is placed from parameters; for every other kind the parameters are dropped, so that it
+// is always placed step by step.
+const TPrimitive* DimensionTemplate(std::string& Parameters) {
+    Byte Kind = dkOriginal;
+    if (!GetDimensionKindParameter(Parameters, "DimensionKind", Kind) || Kind < dkLinear || Kind > dkRadialDiameter)
+        Kind = dkOriginal;
+    if (Kind == dkOriginal)
+        RemoveParameter(Parameters, "DimensionKind");
+    else
+        Parameters.clear();
+    TDefaultPrimitiveServices& Defaults = DefaultPrimitiveServices();
+    if (const TPrimitive* Template = Defaults.GetDefaultDimension(Kind)) return Template;
+    return Kind == dkOriginal ? Defaults.GetDefaultPrimitive(eDimensionObject) : nullptr;
+}
+
 }  // namespace
 
 void AdvanceDefaultDesignator(TPrimitive& Template, const TBoard& Board, const std::string& Parameters) {
@@ -100,11 +120,12 @@ void AdvanceDefaultDesignator(TPrimitive& Template, const TBoard& Board, const s
 
 TPrimitive* PlaceObject(TBoard& Board, IPCBGraphicalViewInterface* View, TObjectId Kind, std::string Parameters,
                         Integer Mode) {
-    // The dimension kind chooses the template; it is no parameter of the dimension itself.
-    if (Kind == eDimensionObject) RemoveParameter(Parameters, "DimensionKind");
     // The defaults are the module's own objects; the place command is what changes them (the
-    // stepped names), so it takes the one it places from as its own.
-    auto* Template = const_cast<TPrimitive*>(DefaultPrimitiveServices().GetDefaultPrimitive(Kind));
+    // stepped names), so it takes the one it places from as its own. The dimension kind
+    // chooses the template; it is no parameter of the dimension itself.
+    auto* Template = const_cast<TPrimitive*>(Kind == eDimensionObject
+                                                 ? DimensionTemplate(Parameters)
+                                                 : DefaultPrimitiveServices().GetDefaultPrimitive(Kind));
     if (!Template) return nullptr;
     if (Kind == eComponentObject) SetStatusPaneText(2, "Placing Component");
     if (Kind == eRuleObject) SetStatusPaneText(2, "Defining Room");

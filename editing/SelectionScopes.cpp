@@ -1,5 +1,6 @@
 #include "editing/SelectionScopes.h"
 
+#include <array>
 #include <vector>
 
 #include "editing/BoardEditor.h"
@@ -22,7 +23,7 @@
 #include "rules/Rule.h"
 #include "rules/RuleChoice.h"
 #include "services/render/GraphicalViewInterface.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/PreferenceServices.h"
@@ -92,26 +93,24 @@ struct TArea {
 bool ReadLayer(const TBoard& Board, const std::string& Parameters, const char* Key, Byte& Layer) {
     std::string Name;
     if (!GetParameter(Parameters, Key, Name)) return false;
-    if (ParameterServicesInstalled()) {
-        if (!ParameterServices().GetLayerParameter(Parameters, Key, Layer)) return false;
-    } else {
-        const Integer Found = FindLayerByName(Name, &Board);
-        if (Found < 1 || Found > LastObjectLayer) return false;
-        Layer = static_cast<Byte>(Found);
-    }
+    if (!ParameterFields().GetLayerParameter(Parameters, Key, Layer)) return false;
     return Layer >= 1 && Layer <= LastObjectLayer;
 }
 
 // The corners from "Location1.X" ... "Location2.Y" when all four are given, else asked for
-// ("Select First Corner", "Select Second Corner"); the layers all, or "Layer" alone. False when
-// the user cancelled.
+// ("Select First Corner", "Select Second Corner"); the first corner alone given (the press of
+// an area selection in the view) asks only for the second. The layers all, or "Layer" alone.
+// False when the user cancelled.
 bool ReadArea(TBoard& Board, IPCBGraphicalViewInterface& View, const std::string& Parameters, TArea& Area) {
-    bool AllGiven = true;
+    std::array<bool, 4> Given{};
     std::string Value;
-    for (const char* Key : {"Location1.X", "Location1.Y", "Location2.X", "Location2.Y"})
-        AllGiven = AllGiven && GetParameter(Parameters, Key, Value);
+    const char* const Keys[] = {"Location1.X", "Location1.Y", "Location2.X", "Location2.Y"};
+    for (std::size_t I = 0; I < Given.size(); ++I) Given[I] = GetParameter(Parameters, Keys[I], Value);
+    const bool AllGiven = Given[0] && Given[1] && Given[2] && Given[3];
+    const bool FirstOnly = Given[0] && Given[1] && !Given[2] && !Given[3];
     if (!ChooseRectangleByCorners(&Board, &View, Area.X1, Area.Y1, Area.X2, Area.Y2, "Select First Corner",
-                                  "Select Second Corner", AllGiven ? std::string_view(Parameters) : std::string_view()))
+                                  "Select Second Corner",
+                                  AllGiven || FirstOnly ? std::string_view(Parameters) : std::string_view()))
         return false;
     Byte Layer = static_cast<Byte>(View.GetCurrentLayer());
     if (ReadLayer(Board, Parameters, "Layer", Layer)) Area.Layers = LayerSet{Layer};

@@ -33,8 +33,8 @@
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
-#include "services/formats/ParameterRecordServices.h"
-#include "services/server/ParameterServices.h"
+#include "formats/Parameters_Abstract.h"
+#include "model/base/PcbParam.h"
 #include "services/server/ProgressServices.h"
 #include "setup/preferences/Options.h"
 
@@ -138,8 +138,8 @@ bool NumberedById(TObjectId Id) { return Id == eNetObject || Id == eComponentObj
 // The text of the file, appended to Out.
 void AppendBoardAsAsciiText(TBoard& Board, std::string& Out) {
     TFileKeysScope Keys;
-    TParameterServices& Codec = ParameterServices();
-    TParameterRecordServices& Records = ParameterRecordServices();
+    const TParameterFields& Codec = ParameterFields();
+    TParameterRecordUnit& Records = ParameterRecords();
 
     // One walk numbers the objects and lists those of every kind the file writes (the nets,
     // components and polygons whole, as their ids number all of them). The embedded records are
@@ -315,7 +315,7 @@ std::unique_ptr<TPrimitive> MakeObject(std::string_view Kind, std::string_view L
     const bool Old = Is("Rule") && Version < 5;
     if (!New && !Old) return nullptr;
     std::string KindText;
-    if (!ParameterServices().GetStringParameter(Line, "RuleKind", KindText)) return nullptr;
+    if (!ParameterFields().GetStringParameter(Line, "RuleKind", KindText)) return nullptr;
     Integer RuleKind = -1;
     if (!platform::TryStrToInt(platform::Trim(KindText), RuleKind)) {
         for (Integer K = 0; K < RuleKindCount; ++K)
@@ -327,7 +327,7 @@ std::unique_ptr<TPrimitive> MakeObject(std::string_view Kind, std::string_view L
 
 // The version of the first board record that names one (mostly the first line), 0 for none.
 double FileVersion(std::string_view Text) {
-    TParameterServices& Codec = ParameterServices();
+    const TParameterFields& Codec = ParameterFields();
     for (std::size_t Start = 0; Start < Text.size();) {
         const std::string_view L = NextRecordLine(Text, Start, std::string_view::npos);
         std::string Kind, Version;
@@ -660,8 +660,8 @@ struct TMade {
 
 bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_view FileName) {
     TFileKeysScope Keys;
-    TParameterServices& Codec = ParameterServices();
-    TParameterRecordServices& Records = ParameterRecordServices();
+    const TParameterFields& Codec = ParameterFields();
+    TParameterRecordUnit& Records = ParameterRecords();
     const double Version = FileVersion(Text);
 
     std::string External;

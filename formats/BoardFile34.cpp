@@ -36,9 +36,9 @@
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "rules/Rule.h"
-#include "services/formats/ParameterRecordServices.h"
+#include "formats/Parameters_Abstract.h"
 #include "model/base/ValueRanges.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "services/server/ProgressServices.h"
 #include "setup/preferences/Options.h"
 
@@ -843,7 +843,7 @@ void WriteObject(const TVersion& V, TImageWriter& W, TPrimitive& P, std::string_
         case eFromToObject:
         case eRuleObject: {
             std::string Text;
-            ParameterRecordServices().WriteParameters(P, Text, V.Number);
+            ParameterRecords().WriteParameters(P, Text, V.Number);
             W.Text(P.ObjectId == eRuleObject ? static_cast<Word>(RuleKindOfObject(P)) : 0, Text, What);
             return;
         }
@@ -1016,7 +1016,7 @@ public:
                 auto Rule = CreateRuleForFile(Tag);
                 if (!Rule) return;  // a kind without a rule class is skipped
                 Rule->SetBoard(&Board);
-                ParameterRecordServices().ReadParameters(*Rule, Text, V.Number);
+                ParameterRecords().ReadParameters(*Rule, Text, V.Number);
                 if (V.Number == 3) NameVersion3Rule(static_cast<TRule&>(*Rule), Tag);
                 Keep(Id, std::move(Rule));
                 return;
@@ -1118,13 +1118,13 @@ public:
         Word Tag = 0;
         const std::string Text = In.Text(Tag, What);
         P->SetBoard(&Board);
-        ParameterRecordServices().ReadParameters(*P, Text, V.Number);
+        ParameterRecords().ReadParameters(*P, Text, V.Number);
         Keep(Id, std::move(P));
     }
 
     // Hands what was read to the board.
     void Resolve() {
-        if (HasBoard) ParameterRecordServices().ReadParameters(Board, BoardText, V.Number);
+        if (HasBoard) ParameterRecords().ReadParameters(Board, BoardText, V.Number);
         for (std::size_t I = 0; I < std::size(OptionSections); ++I)
             if (HasOption[I])
                 if (TAbstractOptions* O = OptionsOf(Board, I)) {
@@ -1192,7 +1192,7 @@ void SaveBoard(const TVersion& V, std::string_view FileName, TBoard& Board) {
     TImageWriter W;
     std::string Text;
     W.Begin(V.BoardHeader, TextRecordPrefix, 1);
-    ParameterRecordServices().WriteParameters(Board, Text, V.Number);
+    ParameterRecords().WriteParameters(Board, Text, V.Number);
     W.Text(0, Text, RecordName(V.BoardHeader, 0));
     for (std::size_t I = 0; I < std::size(OptionSections); ++I) {
         W.Begin(OptionSections[I], TextRecordPrefix, 1);
@@ -1294,7 +1294,7 @@ void ReadFootprintRecords(const TVersion& V, TImageReader& In, const THeader& H,
         }
         P->SetBoard(Board);
         try {
-            ParameterRecordServices().ReadParameters(*P, Text, V.Number);
+            ParameterRecords().ReadParameters(*P, Text, V.Number);
         } catch (const platform::Exception& E) {
             In.Fail(What + ": " + E.Message());
         }
@@ -1376,7 +1376,7 @@ void SaveLibraryAsOlderBinary(TPCBComponentLibrary& Library, Integer Version) {
         Integer N = 0;
         for (TPrimitive* C : Children) {
             Text.clear();
-            ParameterRecordServices().WriteParameters(*C, Text, V.Number);
+            ParameterRecords().WriteParameters(*C, Text, V.Number);
             W.Text(C->ObjectId, Text, "footprint \"" + F->GetName() + "\" record " + platform::IntToStr(++N));
         }
     }

@@ -34,8 +34,8 @@
 #include "model/dimensions/DimConverter.h"
 #include "rules/Rule.h"
 #include "rules/RuleScopes.h"
-#include "services/formats/ParameterRecordServices.h"
-#include "services/server/ParameterServices.h"
+#include "formats/Parameters_Abstract.h"
+#include "model/base/PcbParam.h"
 #include "services/server/ProgressServices.h"
 #include "setup/preferences/Options.h"
 
@@ -108,7 +108,7 @@ public:
     }
     void WriteRecords(TItemWriter& Writer) override {
         Text.clear();
-        ParameterRecordServices().WriteParameters(*File.Board, Text, 5);
+        ParameterRecords().WriteParameters(*File.Board, Text, 5);
         WriteRecordText(Writer, Text, *this, 0);
     }
     void ReadRecords(TItemReader& Reader) override {
@@ -438,9 +438,9 @@ public:
             case eFromToObject: WriteText(Writer, P, Index); return;
             case ePolyObject:
                 Text.clear();
-                ParameterRecordServices().WriteParameters(P, Text, 5);
+                ParameterRecords().WriteParameters(P, Text, 5);
                 if (P.Net && IsObjectReference(P.Net))
-                    ParameterServices().AddIntegerParameter(Text, "Net",
+                    ParameterFields().AddIntegerParameter(Text, "Net",
                                                             reinterpret_cast<TPrimitive*>(P.Net)->SaveIndex);
                 WriteRecordText(Writer, Text, *this, Index);
                 return;
@@ -450,7 +450,7 @@ public:
                 return;
             case eRuleObject:
                 Text.clear();
-                ParameterRecordServices().WriteParameters(P, Text, 5);
+                ParameterRecords().WriteParameters(P, Text, 5);
                 Writer.KindWord(static_cast<Word>(RuleKindOfObject(P)));
                 WriteRecordText(Writer, Text, *this, Index);
                 return;
@@ -496,7 +496,7 @@ public:
 
     void WriteText(TItemWriter& Writer, TPrimitive& P, Integer Index) {
         Text.clear();
-        ParameterRecordServices().WriteParameters(P, Text, 5);
+        ParameterRecords().WriteParameters(P, Text, 5);
         WriteRecordText(Writer, Text, *this, Index);
     }
 
@@ -513,7 +513,7 @@ public:
     void ReadText(TItemReader& Reader, std::unique_ptr<TPrimitive> P, Integer Index) {
         const std::string Record = Reader.Text(RecordName(Index));
         P->SetBoard(File.Board);
-        ParameterRecordServices().ReadParameters(*P, Record, 5);
+        ParameterRecords().ReadParameters(*P, Record, 5);
         Keep(std::move(P));
     }
 
@@ -562,9 +562,9 @@ public:
                 const std::string Record = Reader.Text(What);
                 auto P = std::make_unique<TPoly>();
                 P->SetBoard(File.Board);
-                ParameterRecordServices().ReadParameters(*P, Record, 5);
+                ParameterRecords().ReadParameters(*P, Record, 5);
                 Integer Net = -1;
-                if (!ParameterServices().GetIntegerParameter(Record, "Net", Net)) Net = -1;
+                if (!ParameterFields().GetIntegerParameter(Record, "Net", Net)) Net = -1;
                 Keep(std::move(P)).NetIndex = Net;
                 return;
             }
@@ -576,7 +576,7 @@ public:
                 if (!D) return;
                 if (Kind == dkOriginal) D->FreeAllPrimitives();
                 D->SetBoard(File.Board);
-                TParameterServices& Codec = ParameterServices();
+                const TParameterFields& Codec = ParameterFields();
                 Integer N = 0;
                 if (!Codec.GetIntegerParameter(Record, "References_Count", N)) N = 0;
                 if (N < 0 || N > MaxDimensionReferences)
@@ -597,7 +597,7 @@ public:
                     D->AddReference(TDimensionReference{});
                     if (D->References_Count == Before) break;
                 }
-                ParameterRecordServices().ReadParameters(*D, Record, 5);
+                ParameterRecords().ReadParameters(*D, Record, 5);
                 // The record decides the reference count only through the pairs it carries.
                 D->References_Count = N;
                 for (Integer R = 0; R < N; ++R) D->References[R].Prim = nullptr;
@@ -610,7 +610,7 @@ public:
                 auto Rule = CreateRuleForFile(Kind);
                 if (!Rule) return;
                 Rule->SetBoard(File.Board);
-                ParameterRecordServices().ReadParameters(*Rule, Record, 5);
+                ParameterRecords().ReadParameters(*Rule, Record, 5);
                 Keep(std::move(Rule));
                 return;
             }
@@ -833,7 +833,7 @@ void TPCBBinaryFile::AfterLoad() {}
 
 void TPCBBinaryFile::ResolveReferences() {
     TDeferredRecords& D = Deferred;
-    if (D.HasBoard) ParameterRecordServices().ReadParameters(*Board, D.Board, 5);
+    if (D.HasBoard) ParameterRecords().ReadParameters(*Board, D.Board, 5);
     if (D.HasPlacer)
         if (TAbstractOptions* O = Board->GetPlacerOptions()) O->ReadParameters(Board->IsImperialUnits(), D.Placer);
     if (D.HasDRC)

@@ -217,10 +217,10 @@ void ReadBoardHeader(std::string_view Text, TBoard& B, Integer Version) {
     // its objects are in).
     if (!HasOutline && !R.Has("Kind0")) return;
     TBoardOutline* Outline = B.BoardOutline ? B.BoardOutline.get() : B.EnsureBoardOutline();
-    TParameterServices& P = ParameterServices();
+    const TParameterFields& P = ParameterFields();
     P.BeginFastParameterMode(Part);
     struct TEndFastMode {
-        TParameterServices& P;
+        const TParameterFields& P;
         ~TEndFastMode() { P.EndFastParameterMode(); }
     } EndFastMode{P};
     Parameters_Version5().ReadObject(Part, *Outline);

@@ -17,8 +17,8 @@
 #include "model/primitives/Viaobj.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
-#include "services/formats/ParameterRecordServices.h"
-#include "services/server/ParameterServices.h"
+#include "formats/Parameters_Abstract.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 
@@ -83,7 +83,7 @@ std::unique_ptr<TPrimitive> MakeEntryObject(Integer Entry) {
 // The keys of a component's designator or comment text, after the component's own.
 void WriteComponentText(std::string& Text, std::string_view Prefix, const TText* T, bool Visible) {
     if (!T) return;
-    TParameterServices& C = ParameterServices();
+    const TParameterFields& C = ParameterFields();
     const std::string P(Prefix);
     std::string Escaped;
     C.AddStringParameter(Text, P + ".Text", ShortRecordTextValue(P + ".Text", T->GetText(), Escaped));
@@ -99,7 +99,7 @@ void WriteComponentText(std::string& Text, std::string_view Prefix, const TText*
 
 void ReadComponentText(std::string_view Text, std::string_view Prefix, TText* T, bool& Visible, bool Imperial) {
     if (!T) return;
-    TParameterServices& C = ParameterServices();
+    const TParameterFields& C = ParameterFields();
     const std::string P(Prefix);
     std::string S;
     Coord V = 0;
@@ -185,7 +185,13 @@ Integer TDefaultPrimitives::ChainLength(Integer Entry) const {
 }
 
 const TPrimitive* TDefaultPrimitives::GetDefaultPrimitive(TObjectId Id) {
+    // The one rule with a default is the room, entry 20.
+    if (Id == eRuleObject) return GetDefaultHead(DefaultEntryCount);
     return GetDefaultHead(DefaultEntryForObject(Id, dkOriginal));
+}
+
+const TPrimitive* TDefaultPrimitives::GetDefaultDimension(Byte DimensionKind) {
+    return GetDefaultHead(DefaultEntryForObject(eDimensionObject, DimensionKind));
 }
 
 void TDefaultPrimitives::AttachDefaultPrimitives(TBoard& Board) {
@@ -208,7 +214,7 @@ void TDefaultPrimitives::DetachDefaultPrimitives(TBoard& /*Board*/) {
 
 void TDefaultPrimitives::ReadText(std::string_view Text) {
     TFileKeysScope Keys;
-    TParameterServices& Codec = ParameterServices();
+    const TParameterFields& Codec = ParameterFields();
     // Keys are compared without regard to case: each line's keys are upper-cased first.
     std::vector<std::string> All;
     for (std::string_view L : SplitRecordLines(Text, MaxRecordItemLength)) {
@@ -255,7 +261,7 @@ void TDefaultPrimitives::ReadText(std::string_view Text) {
             Chains[OldStyle].Unfilled = false;
             if (!Target) continue;
         }
-        ParameterRecordServices().ReadParameters(*Target, Line, 5);
+        ParameterRecords().ReadParameters(*Target, Line, 5);
         if (Target->ObjectId == eComponentObject) {
             auto* C = static_cast<TComp*>(Target);
             const bool Imperial = !C->Board || C->Board->IsImperialUnits();
@@ -267,7 +273,7 @@ void TDefaultPrimitives::ReadText(std::string_view Text) {
 
 std::string TDefaultPrimitives::WriteText() {
     TFileKeysScope Keys;
-    TParameterServices& Codec = ParameterServices();
+    const TParameterFields& Codec = ParameterFields();
     if (auto* Pad = static_cast<TPad*>(GetDefaultHead(1))) Pad->SetName("0");
     std::string Out, Line;
     for (Integer E = 1; E < DefaultEntryCount; ++E) {
@@ -275,7 +281,7 @@ std::string TDefaultPrimitives::WriteText() {
         if (!P) continue;
         Line.clear();
         Codec.AddStringParameter(Line, "Record", Entries[static_cast<std::size_t>(E)].Name);
-        ParameterRecordServices().WriteParameters(*P, Line, 5);
+        ParameterRecords().WriteParameters(*P, Line, 5);
         if (P->ObjectId == eComponentObject) {
             auto* C = static_cast<TComp*>(P);
             WriteComponentText(Line, "Designator", C->Designator.get(), C->NameOn);

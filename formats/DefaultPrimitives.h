@@ -39,6 +39,7 @@ public:
     ~TDefaultPrimitives() override;
 
     const TPrimitive* GetDefaultPrimitive(TObjectId Id) override;
+    const TPrimitive* GetDefaultDimension(Byte DimensionKind) override;
     void AttachDefaultPrimitives(TBoard& Board) override;
     // Reads the file; a missing file leaves the defaults as they are. Either way the defaults
     // count as stored from then on.

@@ -20,7 +20,7 @@
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "services/formats/IntegratedLibraryServices.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 
@@ -131,7 +131,7 @@ TPCBComponentLibrary::~TPCBComponentLibrary() {
 }
 
 void TPCBComponentLibrary::WriteFileIdentification(std::string& Text) const {
-    TParameterServices& P = ParameterServices();
+    const TParameterFields& P = ParameterFields();
     P.AddStringParameter(Text, "FileName", FileName);
     P.AddStringParameter(Text, "Kind", "Marvek_Ostrelle_Library");
     P.AddStringParameter(Text, "Version", "3.00");
@@ -145,7 +145,7 @@ void TPCBComponentLibrary::WriteHeader(std::string& Text) const {
     if (!Board) return;
     if (Board->LayerStack) Board->LayerStack->WriteToParameters(Text);
     Text.push_back('\r');
-    TParameterServices& P = ParameterServices();
+    const TParameterFields& P = ParameterFields();
     P.AddStringParameter(Text, "Record", "Board");
     P.AddStringParameter(Text, "BigVisibleGridSize", platform::FloatToStrF(Board->BigVisibleGridSize, 3));
     P.AddStringParameter(Text, "VisibleGridSize", platform::FloatToStrF(Board->VisibleGridSize, 3));
@@ -160,7 +160,7 @@ void TPCBComponentLibrary::WriteHeader(std::string& Text) const {
 
 void TPCBComponentLibrary::ReadHeader(std::string_view Text) {
     if (!Board) return;
-    TParameterServices& P = ParameterServices();
+    const TParameterFields& P = ParameterFields();
     if (Board->LayerStack) Board->LayerStack->ReadFromParameters(Text);
     double D = 0;
     if (P.GetDoubleParameter(Text, "BigVisibleGridSize", D)) Board->BigVisibleGridSize = D;
@@ -345,7 +345,7 @@ TFootprintLibraryLoader Loader;
 std::string RequestKey(std::string_view Request, std::string_view Key) {
     std::string Value;
     if (Request.find('=') == std::string_view::npos) return Value;
-    if (!ParameterServices().GetStringParameter(Request, Key, Value)) Value.clear();
+    if (!ParameterFields().GetStringParameter(Request, Key, Value)) Value.clear();
     return Value;
 }
 

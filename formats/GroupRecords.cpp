@@ -118,7 +118,7 @@ void ReadComp(std::string_view Text, TPrimitive& Object) {
     R.Coord("x", O.X);
     R.Coord("y", O.Y);
     CompFields(R, O);
-    if (!ParameterServices().UpperCaseKeysMode()) {
+    if (!ParameterFields().UpperCaseKeysMode()) {
         if (R.Str("FootPrint", S)) O.Pattern.SetText(S);
         std::string File, Library;
         if (R.Str("FileName", File)) {

@@ -5,7 +5,7 @@
 
 #include "model/base/Layers.h"
 #include "model/primitives/Primitives.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 
@@ -347,13 +347,13 @@ namespace {
 class TFastModeScope {
 public:
     explicit TFastModeScope(std::string_view Text) : On(IsLong(Text)) {
-        if (On) ParameterServices().BeginFastParameterMode(Text);
+        if (On) ParameterFields().BeginFastParameterMode(Text);
     }
     explicit TFastModeScope(const TRecordSplit& Split) : On(IsLong(Split.Text)) {
-        if (On) ParameterServices().BeginFastParameterMode(Split);
+        if (On) ParameterFields().BeginFastParameterMode(Split);
     }
     ~TFastModeScope() {
-        if (On) ParameterServices().EndFastParameterMode();
+        if (On) ParameterFields().EndFastParameterMode();
     }
     TFastModeScope(const TFastModeScope&) = delete;
     TFastModeScope& operator=(const TFastModeScope&) = delete;
@@ -376,12 +376,12 @@ void ReadRecord(TPrimitive& Object, std::string_view Text, const TSource& Source
     }
 }
 
-TParameterRecordUnit& RecordUnit() {
+}  // namespace
+
+TParameterRecordUnit& ParameterRecords() {
     static TParameterRecordUnit Unit;
     return Unit;
 }
-
-}  // namespace
 
 void TParameterRecordUnit::ReadParameters(TPrimitive& Object, std::string_view Text, Integer Version) {
     ReadRecord(Object, Text, Text, Version);
@@ -395,10 +395,10 @@ void TParameterRecordUnit::WriteParameters(const TPrimitive& Object, std::string
     if (const TParameters_Abstract* Table = ParametersOfVersion(Version)) Table->WriteObject(Text, Object);
 }
 
-void InstallParameterRecordUnit() { InstallParameterRecordServices(&RecordUnit()); }
+void InstallParameterRecordUnit() { InstallParameterRecordServices(&ParameterRecords()); }
 
 void ResetParameterRecordUnit() {
-    if (ParameterRecordServicesInstalled() && &ParameterRecordServices() == &RecordUnit())
+    if (ParameterRecordServicesInstalled() && &ParameterRecordServices() == &ParameterRecords())
         ResetParameterRecordServices();
 }
 

@@ -169,6 +169,10 @@ public:
     void WriteParameters(const TPrimitive& Object, std::string& Text, Integer Version) override;
 };
 
+// The unit itself: the formats read and write their records through it directly; the model
+// reaches it through the seam that InstallParameterRecordUnit fills.
+TParameterRecordUnit& ParameterRecords();
+
 void InstallParameterRecordUnit();
 void ResetParameterRecordUnit();
 

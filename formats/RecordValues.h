@@ -29,7 +29,7 @@
 #include "model/base/ValueRanges.h"
 #include "model/primitives/Primitives.h"
 #include "platform/core/Exception.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 
@@ -45,7 +45,7 @@ std::string NumberedKey(std::string_view Prefix, Integer Number, std::string_vie
 // line end.
 class TRecordOut {
 public:
-    explicit TRecordOut(std::string& AText) : Text(AText), P(ParameterServices()) {}
+    explicit TRecordOut(std::string& AText) : Text(AText), P(ParameterFields()) {}
 
     void Bool(std::string_view Key, bool Value) { P.AddBooleanParameter(Text, Key, Value); }
     // Written only when the value is true.
@@ -71,7 +71,7 @@ public:
 
 private:
     std::string& Text;
-    TParameterServices& P;
+    const TParameterFields& P;
 };
 
 class TRecordIn {
@@ -81,7 +81,7 @@ public:
         : Text(AText),
           Imperial(ADefaultImperial),
           Class(AClass),
-          P(ParameterServices()),
+          P(ParameterFields()),
           Fast(P.FastParameterState()) {}
 
     bool Has(std::string_view Key) const;
@@ -251,7 +251,7 @@ private:
     std::string_view Text;
     bool Imperial;
     TRecordClass Class;
-    TParameterServices& P;
+    const TParameterFields& P;
     const TFastParameterState* Fast;
 };
 

@@ -31,7 +31,7 @@ namespace {
 
 using C = TRecordClass;
 
-TParameterServices& Codec() { return ParameterServices(); }
+const TParameterFields& Codec() { return ParameterFields(); }
 
 constexpr std::size_t Index(TRecordClass Class) { return static_cast<std::size_t>(Class); }
 

@@ -13,7 +13,7 @@
 #include "model/base/ValueRanges.h"
 #include "model/board/Boardobj.h"
 #include "rules/RuleKinds.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 
@@ -21,7 +21,7 @@ namespace {
 
 using C = TRecordClass;
 
-TParameterServices& Codec() { return ParameterServices(); }
+const TParameterFields& Codec() { return ParameterFields(); }
 
 // ---- value forms --------------------------------------------------------------------------------
 

@@ -19,8 +19,8 @@
 #include "model/board/Boardobj.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
-#include "server/PcbParam.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
+#include "model/base/PcbParam.h"
 
 #ifndef FUZZ_FILE_VERSION
 #define FUZZ_FILE_VERSION 4
@@ -30,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     using namespace trazelle;
     constexpr Integer Version = FUZZ_FILE_VERSION;
     static const bool Ready = [] {
-        InstallParameterServices(&PcbParameterServices());
         InstallParameterRecordUnit();
         InstallVersion5Records();
         InstallVersion34Records();

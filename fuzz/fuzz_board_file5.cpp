@@ -16,13 +16,12 @@
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Exception.h"
-#include "server/PcbParam.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
+#include "model/base/PcbParam.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     using namespace trazelle;
     static const bool Ready = [] {
-        InstallParameterServices(&PcbParameterServices());
         InstallParameterRecordUnit();
         return true;
     }();

@@ -33,7 +33,7 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "platform/core/Exception.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 
 namespace {
 
@@ -87,7 +87,6 @@ bool ReadRecord(TPrimitive& O, std::string_view Text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     static const bool Ready = [] {
-        InstallParameterServices(&PcbParameterServices());
         InstallParameterRecordUnit();
         InstallVersion5Records();
         SetUpperCaseKeysMode(true);

@@ -17,13 +17,12 @@
 #include "rules/Rule.h"
 #include "rules/RuleFiles.h"
 #include "rules/RuleUnit.h"
-#include "server/PcbParam.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
+#include "model/base/PcbParam.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     using namespace trazelle;
     static const bool Ready = [] {
-        InstallParameterServices(&PcbParameterServices());
         InstallParameterRecordUnit();
         InstallVersion5Records();
         InstallRuleUnit();

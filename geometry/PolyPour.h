@@ -33,6 +33,7 @@ class TPad;
 class TVia;
 class TPrimitive;
 class TPrimitiveOutliner;
+class TFloodIndex;
 
 // A pour asked for while another pour is running (a nested command from a dispatched message).
 class EPourError : public platform::Exception {
@@ -166,6 +167,8 @@ protected:
                              bool OtherNetsOnly, Integer Likely1 = 0, Integer Likely2 = 0);
     void AddToResult(const TPrimitive& Template);
 
+    // The pieces not yet reached while the dead copper is sought; nil otherwise.
+    TFloodIndex* FloodPieces = nullptr;
     // The obstacles by number (index 0 unused).
     std::vector<TNumberedObstacle> SourceObstacles;
     std::unordered_set<const TPrimitive*> ObstacleSet;

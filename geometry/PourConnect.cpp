@@ -1,5 +1,6 @@
 #include "geometry/PourConnect.h"
 
+#include "geometry/FloodIndex.h"
 #include "geometry/plane/DistanceGeometry.h"
 #include "model/primitives/Accessors.h"
 #include "model/board/Boardobj.h"
@@ -10,6 +11,7 @@
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/StatusBarServices.h"
+#include "platform/core/ScopeExit.h"
 
 #include <cmath>
 #include <deque>
@@ -119,7 +121,13 @@ void TPolygonPour::RemoveDeadCopper() {
         TContainerIterator It(&SameNetObjects);
         for (TContainedObject* O = It.First(); O; O = It.Next()) Starts.push_back(static_cast<TPrimitive*>(O));
     }
-    for (TPrimitive* S : Starts) FloodFrom(*S);
+    // Each flood searches only the pieces no flood has reached yet.
+    TFloodIndex Index;
+    if (Index.Build(Result, [](const TPrimitive*) { return true; })) FloodPieces = &Index;
+    {
+        auto DropIndex = platform::ScopeExit([this] { FloodPieces = nullptr; });
+        for (TPrimitive* S : Starts) FloodFrom(*S);
+    }
     Result.SetStorageKind(skLinkedList);
     for (TPrimitive* P : Pieces) {
         if (!P->TestAttributes(ReachedFlag)) P->SetAttributes(DeadFlag);
@@ -135,17 +143,22 @@ void TPolygonPour::FloodFrom(TPrimitive& Start) {
         TPrimitive* C = Work.front();
         Coord X1, Y1, X2, Y2;
         C->GetBoundingRect(X1, Y1, X2, Y2);
-        TContainerIterator It(&Result);
-        It.SetArea(X1, Y1, X2, Y2);
-        for (TContainedObject* O = It.First(); O; O = It.Next()) {
-            auto* R = static_cast<TPrimitive*>(O);
-            if (R == C || R->TestAttributes(ReachedFlag) || !PrimitivesTouch(*R, *C)) continue;
+        const auto Reach = [&](TPrimitive* R) {
+            if (R == C || R->TestAttributes(ReachedFlag) || !PrimitivesTouch(*R, *C)) return;
             R->SetAttributes(ReachedFlag);
             if (R->ObjectId == eTrackObject)
                 static_cast<TTrack*>(R)->SubPolyIndex = RegionCounter;
             else if (R->ObjectId == eArcObject)
                 static_cast<TArc*>(R)->SubPolyIndex = RegionCounter;
             Work.push_back(R);
+        };
+        if (FloodPieces) {
+            FloodPieces->Visit(
+                CoarseArea(X1, Y1, X2, Y2), [](const TPrimitive* R) { return R->TestAttributes(ReachedFlag); }, Reach);
+        } else {
+            TContainerIterator It(&Result);
+            It.SetArea(X1, Y1, X2, Y2);
+            for (TContainedObject* O = It.First(); O; O = It.Next()) Reach(static_cast<TPrimitive*>(O));
         }
         Work.pop_front();
     }

@@ -316,9 +316,21 @@ bool LoadAnswers(const std::string& Text, std::string& Error) {
 
 // ---- The run ---------------------------------------------------------------------------------------
 
+std::size_t IdleInputStep(const std::vector<THeadlessStep>& Steps) {
+    std::size_t Last = std::string::npos, LastDocument = std::string::npos;
+    for (std::size_t I = 0; I < Steps.size(); ++I) {
+        if (Steps[I].Kind == THeadlessStep::Run) Last = I;
+        if (Steps[I].Kind == THeadlessStep::Open || Steps[I].Kind == THeadlessStep::New) LastDocument = I;
+    }
+    return Last != std::string::npos ? Last : LastDocument;
+}
+
 int RunHeadless(THostClient& Client, TConsoleOutput& Output, const std::vector<THeadlessStep>& Steps,
-                std::ostream& Err) {
-    for (const THeadlessStep& Step : Steps) {
+                std::ostream& Err, const std::function<void()>& Idle) {
+    const std::size_t IdleAfter = Idle ? IdleInputStep(Steps) : std::string::npos;
+    for (std::size_t Index = 0; Index < Steps.size(); ++Index) {
+        const THeadlessStep& Step = Steps[Index];
+        if (Index > 0 && Index - 1 == IdleAfter) Idle();
         std::string Error;
         switch (Step.Kind) {
             case THeadlessStep::Open:
@@ -366,6 +378,7 @@ int RunHeadless(THostClient& Client, TConsoleOutput& Output, const std::vector<T
             }
         }
     }
+    if (IdleAfter != std::string::npos && IdleAfter + 1 == Steps.size()) Idle();
     Output.Flush();
     return ExitAllRan;
 }

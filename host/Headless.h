@@ -3,6 +3,7 @@
 // status that tells whether every process ran.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -68,10 +69,16 @@ constexpr int ExitProcessFailed = 1;  // a process failed, is unknown, was not a
 constexpr int ExitUsage = 2;  // bad usage, no module, or a file or document that cannot be had
 
 // Opens, makes and runs the steps in order: a process runs on the document opened or made
-// last before it. Stops at the first step that fails, with the reason on Err.
+// last before it. Stops at the first step that fails, with the reason on Err. Idle runs once
+// after the last process (without one, after the last document is had), before the steps
+// that follow it: the input the processes left goes to the view then.
 // Answers the exit status.
 int RunHeadless(THostClient& Client, TConsoleOutput& Output, const std::vector<THeadlessStep>& Steps,
-                std::ostream& Err);
+                std::ostream& Err, const std::function<void()>& Idle = {});
+
+// The step after which the input left over is played on the view: the last process, or
+// without one the last document opened or made; npos when there is neither.
+std::size_t IdleInputStep(const std::vector<THeadlessStep>& Steps);
 
 // The scripted box and prompt answers of LoadAnswers that no box or prompt took so far, as
 // "[box Caption] (line n)"; the form answers not taken are counted in UnusedFormAnswers.

@@ -47,6 +47,10 @@ THostInput::~THostInput() {
     if (FakeClock) platform::UseRealClock();
 }
 
+void THostInput::PlayOnIdleView() {
+    if (Player) Player->PlayOnIdleView();
+}
+
 std::string THostInput::Problem() const { return Player ? Player->Problem() : std::string(); }
 
 }  // namespace vexlor

@@ -27,6 +27,9 @@ public:
                std::function<bool(const std::string& File, std::string& Why)> Picture);
     // Back on the real clock, the earlier input source in place.
     ~THostInput();
+    // The steps the processes left, played on the current document's idle board view (a press
+    // there drags or clicks as the user's would).
+    void PlayOnIdleView();
     // What went wrong while playing (steps left over, a step without a view); empty when all
     // went well.
     std::string Problem() const;

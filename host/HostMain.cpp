@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -286,10 +287,15 @@ void TellInputProblem(const TOptions& O, const THostInput& Input) {
 }
 
 // Opens, makes and runs the steps in the window; failures are shown in message boxes.
-int RunStepsInWindow(THostClient& Client, THostWindow& Window, const std::vector<THeadlessStep>& Steps) {
+// Idle (when given) runs once after the last process, as in a headless run.
+int RunStepsInWindow(THostClient& Client, THostWindow& Window, const std::vector<THeadlessStep>& Steps,
+                     const std::function<void()>& Idle) {
     using namespace platform;
     int Status = ExitAllRan;
-    for (const THeadlessStep& Step : Steps) {
+    const std::size_t IdleAfter = Idle ? IdleInputStep(Steps) : std::string::npos;
+    for (std::size_t Index = 0; Index < Steps.size(); ++Index) {
+        const THeadlessStep& Step = Steps[Index];
+        if (Index > 0 && Index - 1 == IdleAfter) Idle();
         std::string Error;
         if (Step.Kind == THeadlessStep::Run) {
             Window.ProcessLine()->SetText(Step.Text);
@@ -317,6 +323,7 @@ int RunStepsInWindow(THostClient& Client, THostWindow& Window, const std::vector
             Status = ExitUsage;
         }
     }
+    if (IdleAfter != std::string::npos && IdleAfter + 1 == Steps.size()) Idle();
     return Status;
 }
 
@@ -358,7 +365,9 @@ int RunWindow(THostClient& Client, const TOptions& O) {
                         return false;
                     }
                 });
-            Status = RunStepsInWindow(Client, *Window, O.Steps);
+            Status = RunStepsInWindow(Client, *Window, O.Steps, [&Input] {
+                if (Input) Input->PlayOnIdleView();
+            });
             if (Input) TellInputProblem(O, *Input);
         }
         if (Boxes) Boxes->Flush();
@@ -421,7 +430,7 @@ int RunWithoutWindow(THostClient& Client, const TOptions& O) {
                              Output.Line("Picture " + File + " not taken: there is no window");
                              return true;
                          });
-        Status = RunHeadless(Client, Output, O.Steps, std::cerr);
+        Status = RunHeadless(Client, Output, O.Steps, std::cerr, [&Input] { Input.PlayOnIdleView(); });
         TellInputProblem(O, Input);
     }
     Client.UnloadServers();

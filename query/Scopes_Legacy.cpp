@@ -9,7 +9,7 @@
 #include "model/primitives/Padobj.h"
 #include "platform/core/Text.h"
 #include "query/ScopeParsing.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 
@@ -40,15 +40,15 @@ std::string CutShortName(std::string_view Text) {
 // The name of a layer in the parameter texts ("TOP", "MID1" ... "BOTTOM").
 std::string LayerParameterText(Integer Layer) {
     std::string Record, Value;
-    ParameterServices().AddLayerParameter(Record, "L", Layer);
-    ParameterServices().GetStringParameter(Record, "L", Value);
+    ParameterFields().AddLayerParameter(Record, "L", Layer);
+    ParameterFields().GetStringParameter(Record, "L", Value);
     return Value;
 }
 
 Byte LayerFromParameterText(std::string_view Name) {
     Byte Layer = 0;
     const std::string Record = "|L=" + std::string(Name);
-    if (!ParameterServices().GetLayerParameter(Record, "L", Layer)) Layer = 0;
+    if (!ParameterFields().GetLayerParameter(Record, "L", Layer)) Layer = 0;
     return Layer;
 }
 
@@ -115,7 +115,7 @@ Byte TakeShapeField(std::string& Text) {
 }
 
 bool GetString(std::string_view Record, std::string_view Key, std::string& Value) {
-    return ParameterServices().GetStringParameter(Record, Key, Value);
+    return ParameterFields().GetStringParameter(Record, Key, Value);
 }
 
 // Appends a term of a query text: in brackets, joined to what is there by Joiner.
@@ -309,7 +309,7 @@ void TAbstractSubScope::ReadRecordFields(std::string_view GroupText) {
     switch (Kind) {
         case skLayer: {
             Byte L = 0;
-            if (ParameterServices().GetLayerParameter(GroupText, Key, L)) Layer = L;
+            if (ParameterFields().GetLayerParameter(GroupText, Key, L)) Layer = L;
             break;
         }
         case skObjectKind:
@@ -379,7 +379,7 @@ void TScope::BuildQueryText(const TBoard* Board, std::string& Text) const {
 // The record with its keys in upper case, which the getters find in either keys mode.
 std::string UpperKeys(std::string_view RecordText) {
     std::string Text(RecordText);
-    ParameterServices().UpperCaseParameterNames(Text);
+    ParameterFields().UpperCaseParameterNames(Text);
     return Text;
 }
 
@@ -392,7 +392,7 @@ void ReadScopeCountRecord(std::string_view Original, TScope& Scope1, TScope& Sco
         TScope& Scope = N == 1 ? Scope1 : Scope2;
         const std::string Prefix = "Scope" + platform::IntToStr(N);
         Integer Count = 0;
-        if (!ParameterServices().GetIntegerParameter(RecordText, Prefix + "Count", Count)) continue;
+        if (!ParameterFields().GetIntegerParameter(RecordText, Prefix + "Count", Count)) continue;
         Count = std::min(Count, Fields);
         for (Integer I = 0; I < Count; ++I) {
             const std::string Key = Prefix + "_" + platform::IntToStr(I) + "_";
@@ -415,7 +415,7 @@ void ReadRuleScope(std::string_view Record, std::string_view Suffix, bool Imperi
     switch (Kind) {
         case skLayer: {
             Byte L = 0;
-            if (ParameterServices().GetLayerParameter(Record, "Layer" + S, L)) Sub->Layer = L;
+            if (ParameterFields().GetLayerParameter(Record, "Layer" + S, L)) Sub->Layer = L;
             break;
         }
         case skObjectKind: {
@@ -423,7 +423,7 @@ void ReadRuleScope(std::string_view Record, std::string_view Suffix, bool Imperi
                 {"Wire", ofWire}, {"Pin", ofThruPin}, {"Smd", ofSmdPin}, {"Via", ofVia}, {"Fill", ofFill}};
             for (const auto& [Key, Bit] : Keys) {
                 bool On = false;
-                if (ParameterServices().GetBooleanParameter(Record, std::string(Key) + S, On) && On)
+                if (ParameterFields().GetBooleanParameter(Record, std::string(Key) + S, On) && On)
                     Sub->ObjectFlags |= Bit;
             }
             break;
@@ -442,7 +442,7 @@ void ReadRuleScope(std::string_view Record, std::string_view Suffix, bool Imperi
             const std::string_view Keys[] = {"x1", "y1", "x2", "y2"};
             for (std::size_t I = 0; I < 4; ++I) {
                 Coord C = 0;
-                if (ParameterServices().GetCoordParameter(Imperial, Record, Keys[I], C)) *Corners[I] = C;
+                if (ParameterFields().GetCoordParameter(Imperial, Record, Keys[I], C)) *Corners[I] = C;
             }
             break;
         }
@@ -485,7 +485,7 @@ void ReadScopeKindRecord(std::string_view Original, Integer RuleKind, bool Imper
     for (const std::string& Group : Groups) {
         GetString(Group, "ScopeKind", Value);
         bool Hit = false;
-        if (ParameterServices().GetBooleanParameter(Group, "Scope1Hit", Hit)) Scope1Hit = Hit;
+        if (ParameterFields().GetBooleanParameter(Group, "Scope1Hit", Hit)) Scope1Hit = Hit;
         auto Sub = CreateSubScope(ScopeKindFromName(platform::Trim(Value)));
         Sub->ReadFromRecord(Group);
         (Scope1Hit ? Scope1 : Scope2).Add(std::move(Sub));

@@ -7,11 +7,13 @@
 #include "model/board/Selection.h"
 #include "model/board/Sheet.h"
 #include "model/primitives/Primitives.h"
+#include "model/robots/BoardProcess.h"
 #include "model/robots/Events.h"
 #include "platform/core/Cursor.h"
 #include "platform/core/Messages.h"
 #include "render/DrawBoard.h"
 #include "services/editing/GraphicalEditServices.h"
+#include "services/editing/HandleServices.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/ProcessControl.h"
 #include "services/server/ViewServices.h"
@@ -279,29 +281,7 @@ void TGraphicalViewFrame::EditObjectAtPick() {
     } Again{Object, FView};
     // The edit is one command of the board: one undo step, and the robots see the object's
     // begin-modify and its end-modify (or, for no change, modify-cancelled).
-    struct TCommand {
-        TBoard* Board;
-        bool ByProcessControl;
-        explicit TCommand(TBoard* B) : Board(B), ByProcessControl(B && ProcessControl().BeginBoardProcess(B)) {
-            if (!Board || ByProcessControl) return;
-            DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginOperation, Board);
-            DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
-        }
-        ~TCommand() {
-            if (!Board) return;
-            try {
-                if (ByProcessControl) {
-                    ProcessControl().EndBoardProcess(Board);
-                    return;
-                }
-                for (TPCBEventCode Code : {TPCBEventCode::EndBatchConnectivity, TPCBEventCode::EndBatchProcess,
-                                           TPCBEventCode::EndOperation})
-                    DispatchPCBEvent(nullptr, nullptr, Code, nullptr);
-            } catch (...) {
-                // A destructor raises nothing; the robots come back in step at the next command.
-            }
-        }
-    } Command{Object->Board ? Object->Board : FBoard};
+    const TBoardProcessBracket Command(Object->Board ? Object->Board : FBoard);
     Object->EditPrimitiveWithDialog(this);
 }
 
@@ -310,7 +290,7 @@ TPrimitive* TGraphicalViewFrame::GetObjectForEdit(Coord X, Coord Y, Integer Mode
     if (FBoard && FBoard->Selection)
         for (Integer I = 0; I < FBoard->Selection->Count(); ++I) {
             TPrimitive* P = FBoard->Selection->Items(I);
-            if (!P || !P->HitTest(X, Y)) continue;
+            if (!P || HandleServices().HandleAtPoint(*P, X, Y, this, 0) <= 1) continue;
             if (P->ObjectId == ePolyObject && P->Layer != FView->GetCurrentLayer()) continue;
             return P;
         }

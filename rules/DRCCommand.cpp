@@ -8,7 +8,7 @@
 #include "rules/DRCSettings.h"
 #include "rules/Rule.h"
 #include "services/rules/DesignRuleCheckCommandServices.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 
@@ -16,7 +16,7 @@ namespace {
 
 bool BooleanOr(std::string_view Text, std::string_view Key, bool Default) {
     bool Value = Default;
-    ParameterServices().GetBooleanParameter(Text, Key, Value);
+    ParameterFields().GetBooleanParameter(Text, Key, Value);
     return Value;
 }
 
@@ -71,7 +71,7 @@ TDRCRequest ReadDRCRequest(std::string_view Parameters) {
     R.CreateFile = BooleanOr(Parameters, "CreateFile", true);
     R.CreateViolations = BooleanOr(Parameters, "CreateViolations", false);
     R.SubNetDetails = BooleanOr(Parameters, "SubNetDetails", true);
-    ParameterServices().GetIntegerParameter(Parameters, "MaxViolations", R.MaxViolations);
+    ParameterFields().GetIntegerParameter(Parameters, "MaxViolations", R.MaxViolations);
     GetParameter(Parameters, "DRCFileName", R.FileName);
     return R;
 }

@@ -18,7 +18,7 @@
 #include "platform/core/Text.h"
 #include "platform/gui/StdCtrls.h"
 #include "rules/RuleKinds.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "server/UnRoute.h"
 #include "server/ViewManager.h"
 #include "services/editing/ChooseLocationServices.h"

@@ -11,7 +11,7 @@
 #include "model/robots/UndoRedo.h"
 #include "server/ChannelCopier.h"
 #include "server/Document.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "server/ProcessSupport.h"
 #include "server/ViewManager.h"
 #include "services/editing/ChooseLocationServices.h"

@@ -11,6 +11,7 @@
 #include "model/board/Boardobj.h"
 #include "platform/core/Text.h"
 #include "server/Document.h"
+#include "server/GroupProcesses.h"
 #include "server/NetProcesses.h"
 #include "server/ProcessSupport.h"
 #include "services/autoroute/AutoRouteCommandServices.h"
@@ -45,7 +46,7 @@ const TCommandProcessRow Rows[] = {
     {"MeasureDistance", P::Editing, nullptr, V::Always},
     {"MeasureSelectedObjects", P::Editing, nullptr, V::Never},
     {"OutlineSelectedObjects", P::Editing, nullptr, V::Never},
-    {"GroupPrimitives", P::Editing, "Action", V::OnlyFor, "EXPLODE,", 0, nullptr,
+    {"GroupPrimitives", P::Editing, "Action", V::OnlyFor, "EXPLODE,,BREAKCOMPONENTUNION", 0, nullptr,
      "Explode, CreateComponentUnion, BreakAllComponentUnions, BreakComponentUnion"},
     {"ExplodeComponent", P::Editing, "Object", V::Always, nullptr, 0, nullptr,
      "Component, Dimension, Coordinate, Polygon"},
@@ -161,6 +162,10 @@ TCommandServices* ProviderServices(TCommandProvider Provider) {
 bool ToolsTakeOver(const TCommandProcessRow& Row, std::string_view Keyword) {
     static constexpr std::string_view Shared[] = {"PlaceComponentsFromFile", "PlaceRoom", "ConvertSelected"};
     if (std::find(std::begin(Shared), std::end(Shared), Row.Name) == std::end(Shared)) return false;
+    // Without a keyword the process stays with the editing services where they carry it out
+    // (PlaceRoom: a rectangular room placed in the view).
+    if (Keyword.empty() && EditingCommandServicesInstalled() && EditingCommandServices().Offers(Row.Name, Keyword))
+        return false;
     return BoardToolCommandServicesInstalled() && BoardToolCommandServices().Offers(Row.Name, Keyword);
 }
 
@@ -205,7 +210,7 @@ bool CommandProviderInstalled(TCommandProvider Provider) {
 
 bool CommandProcessAvailable(std::string_view Name) {
     const TCommandProcessRow* Row = FindCommandProcessRow(Name);
-    if (!Row || IsServerBoardCommand(Row->Name)) return true;
+    if (!Row || IsServerBoardCommand(Row->Name) || IsGroupProcess(Row->Name)) return true;
     if (ToolsTakeOver(*Row, {})) return true;
     TCommandServices* Services = ProviderServices(Row->Provider);
     return CommandProviderInstalled(Row->Provider) && Services && Services->Offers(Row->Name, {});
@@ -241,6 +246,8 @@ void RunCommandProcess(std::string_view Name, TBoard& Board, IUnknown* Context, 
     if (NeedsView && !(Command.View = ProcessBoardView(Context, Row->Name, Parameters))) return;
 
     Command.Parameters = Parameters;
+    // The unions and groups are the server's own.
+    if (RunGroupProcess(Command, Parameters)) return;
     // An arc's method is the process's own keyword; the placement does not see it.
     if (Row->Kind == 1) RemoveParameter(Command.Parameters, "Method");
     TCommandServices* Services = ProcessServices(*Row, Command.Keyword);

@@ -8,7 +8,7 @@
 
 #include "model/base/BaseType.h"
 #include "platform/core/Interfaces.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 

@@ -15,7 +15,7 @@
 #include "model/primitives/Rectobj.h"
 #include "platform/core/Text.h"
 #include "server/Document.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerBase.h"
 #include "server/SiblingModules.h"

@@ -14,7 +14,7 @@
 #include "model/robots/Events.h"
 #include "model/robots/UndoRedo.h"
 #include "model/base/MessageBoxes.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "server/Rt_forms.h"
 #include "server/VFSAPI.h"

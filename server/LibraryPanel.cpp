@@ -11,7 +11,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "query/QueryRuns.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/ViewManager.h"

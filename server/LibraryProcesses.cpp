@@ -16,7 +16,7 @@
 #include "server/Document.h"
 #include "server/FootprintRuleCheck.h"
 #include "server/LibraryPanel.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "server/ProcessSupport.h"
 #include "server/ProcessTable.h"
 #include "server/Progress.h"

@@ -61,8 +61,8 @@
 #include "server/ModuleSeams.h"
 #include "model/base/MessageBoxes.h"
 #include "services/server/ModuleServices.h"
-#include "services/server/ParameterServices.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "server/ProcessControl.h"
 #include "server/ProcessTable.h"
 #include "server/reports/ReportCommands.h"
@@ -214,7 +214,6 @@ void InitModuleUnits() {
     InstallServerModuleServices();
     // The board's queries, status texts, text specials and view notices reach the host.
     InstallServerSeams();
-    InstallParameterServices(&PcbParameterServices());
     InstallParameterRecordUnit();
     InstallVersion5Records();
     InstallVersion34Records();
@@ -408,7 +407,6 @@ void FinalizeModuleUnits() {
     FreeFileCache();
     ResetHostFileUnit();
     ResetParameterRecordUnit();
-    if (&ParameterServices() == &PcbParameterServices()) InstallParameterServices(nullptr);
     ResetServerSeams();
     ResetServerModuleServices();
     filedialogs::FreeFileRecords();

@@ -9,7 +9,7 @@
 #include "model/board/Selection.h"
 #include "platform/core/Text.h"
 #include "server/Document.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "server/Progress.h"
 #include "server/ProcessSupport.h"
 #include "server/ViewManager.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/core/MessageBox.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerBase.h"
 

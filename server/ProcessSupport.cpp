@@ -3,7 +3,7 @@
 #include "model/base/MessageBoxes.h"
 #include "model/base/Rt_FastParam.h"
 #include "platform/core/Text.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewServices.h"
 

@@ -12,7 +12,7 @@
 #include "model/base/MessageBoxes.h"
 #include "model/base/Rt_FastParam.h"
 #include "server/CommandProcesses.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/editing/EditingServices.h"
 #include "services/server/StatusBarServices.h"

@@ -14,7 +14,7 @@
 #include "model/primitives/Padobj.h"
 #include "model/robots/Events.h"
 #include "server/Document.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "server/ProcessSupport.h"
 #include "server/ChannelCopier.h"
 #include "rules/RoomRules.h"

@@ -79,15 +79,9 @@ TBoard::~TBoard() {
     }
     for (auto& List : RuleLists) List->Clear();
     FreeAllPrimitives();
-    // After the members: the plane outline primitives name the outline.
-    BoardOutline.reset();
-    Sheet.reset();
-    Options = nullptr;
-    OptionsOwner.reset();
-    SelectionHistory.reset();
-    Selection.reset();
-    PlaneManager.reset();
     SetAutorouterStrategy(nullptr);
+    // The outline, sheet, selection, plane manager and option records go after the members, in
+    // the reverse order of their declaration (the members' plane outlines name the outline).
 }
 
 void TBoard::WriteState(TStateImage& Image) const {

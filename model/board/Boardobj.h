@@ -391,9 +391,10 @@ public:
     TViewManager* ViewManager = nullptr;
     TPCBExpressionEngine* ExpressionEngine = nullptr;
     TZeltaStrategy* AutorouterStrategy = nullptr;
-    // The board's own parts, made with the board. The destructor frees them in its own order
-    // (the layer stack and pairs before the members, the outline, sheet, selection and plane
-    // manager after them, since the members' plane outlines name the outline).
+    // The board's own parts, made with the board. The destructor frees the layer stack and the
+    // pairs before the members; the rest go after the members in the reverse order of their
+    // declaration here: the outline (which the members' plane outlines name), the sheet, the
+    // selection history and selection, the plane manager, and the option records last.
     std::unique_ptr<TPlaneManager> PlaneManager;
     std::unique_ptr<TSelectedObjects> Selection;
     std::unique_ptr<TSelectionHistory> SelectionHistory;

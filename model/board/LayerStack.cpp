@@ -3,7 +3,7 @@
 #include "model/board/Boardobj.h"
 #include "model/base/RecordTexts.h"
 #include "platform/core/Text.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 #include <algorithm>
 
@@ -312,7 +312,7 @@ void TLayerStack::AssignDielectricTypes() {
 // Parameter fields.
 
 void TLayerStack::WriteToParameters(std::string& Text) const {
-    TParameterServices& P = ParameterServices();
+    const TParameterFields& P = ParameterFields();
     std::string Escaped;
     auto AddText = [&](const std::string& Key, std::string_view Value) {
         P.AddStringParameter(Text, Key, ShortRecordTextValue(Key, Value, Escaped));
@@ -350,7 +350,7 @@ void TLayerStack::WriteToParameters(std::string& Text) const {
 
 void TLayerStack::ReadFromParameters(std::string_view Text) {
     if (!Board) return;
-    TParameterServices& P = ParameterServices();
+    const TParameterFields& P = ParameterFields();
     const bool Imperial = Board->IsImperialUnits();
     auto ReadByte = [&](const std::string& Key, Byte& Value, Integer Max) {
         Integer V = 0;
@@ -391,14 +391,14 @@ void TLayerStack::ReadFromParameters(std::string_view Text) {
 
 void TLayerStack::WritePlanePullBacks(std::string& Text) const {
     for (Integer N = 1; N <= 16; ++N)
-        ParameterServices().AddCoordParameter(Text, Numbered("Plane", N) + "PullBack",
+        ParameterFields().AddCoordParameter(Text, Numbered("Plane", N) + "PullBack",
                                               GetPlane(eInternalPlane1 + N - 1)->PullBack);
 }
 
 void TLayerStack::ReadPlanePullBacks(std::string_view Text) {
     const bool Imperial = Board ? Board->IsImperialUnits() : true;
     for (Integer N = 1; N <= 16; ++N)
-        ParameterServices().GetCoordParameter(Imperial, Text, Numbered("Plane", N) + "PullBack",
+        ParameterFields().GetCoordParameter(Imperial, Text, Numbered("Plane", N) + "PullBack",
                                               GetPlane(eInternalPlane1 + N - 1)->PullBack);
 }
 
@@ -535,16 +535,16 @@ bool TMechanicalLayerPairs::GetPairedLayer(TLayer& Layer) const {
 
 void TMechanicalLayerPairs::WriteToParameters(std::string& Text) const {
     for (Integer N = 0; N < Count(); ++N) {
-        ParameterServices().AddLayerParameter(Text, Numbered("MechPair", N) + "L1", Pairs[N].L1);
-        ParameterServices().AddLayerParameter(Text, Numbered("MechPair", N) + "L2", Pairs[N].L2);
+        ParameterFields().AddLayerParameter(Text, Numbered("MechPair", N) + "L1", Pairs[N].L1);
+        ParameterFields().AddLayerParameter(Text, Numbered("MechPair", N) + "L2", Pairs[N].L2);
     }
 }
 
 void TMechanicalLayerPairs::ReadFromParameters(std::string_view Text) {
     for (Integer N = 0;; ++N) {
         Byte L1 = 0, L2 = 0;
-        if (!ParameterServices().GetLayerParameter(Text, Numbered("MechPair", N) + "L1", L1) ||
-            !ParameterServices().GetLayerParameter(Text, Numbered("MechPair", N) + "L2", L2))
+        if (!ParameterFields().GetLayerParameter(Text, Numbered("MechPair", N) + "L1", L1) ||
+            !ParameterFields().GetLayerParameter(Text, Numbered("MechPair", N) + "L2", L2))
             return;
         AddPair(L1, L2);
     }

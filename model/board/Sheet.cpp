@@ -6,7 +6,7 @@
 #include "model/board/Iterator.h"
 #include "model/board/LayerStack.h"
 #include "model/primitives/Trackobj.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "platform/core/ScopeExit.h"
 
 #include <algorithm>
@@ -57,7 +57,7 @@ void TPCBSheet::FitToLinkedLayers() {
 
 void TPCBSheet::ReadParameters(std::string_view Text) {
     if (!Board) return;
-    TParameterServices& P = ParameterServices();
+    const TParameterFields& P = ParameterFields();
     const bool Imperial = Board->IsImperialUnits();
     P.GetCoordParameter(Imperial, Text, "SheetX", SheetX);
     P.GetCoordParameter(Imperial, Text, "SheetY", SheetY);
@@ -68,7 +68,7 @@ void TPCBSheet::ReadParameters(std::string_view Text) {
 }
 
 void TPCBSheet::WriteParameters(std::string& Text) const {
-    TParameterServices& P = ParameterServices();
+    const TParameterFields& P = ParameterFields();
     P.AddCoordParameter(Text, "SheetX", SheetX);
     P.AddCoordParameter(Text, "SheetY", SheetY);
     P.AddCoordParameter(Text, "SheetWidth", SheetWidth);

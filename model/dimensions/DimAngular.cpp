@@ -5,7 +5,7 @@
 #include "model/dimensions/DimConverter.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 #include <cmath>
 #include <string>
@@ -36,16 +36,16 @@ double Opposite(double A) {
 
 void WriteAngularKeys(const TDimension& D, std::string& Text) {
     const auto& A = static_cast<const TAngularDimension&>(D);
-    ParameterServices().AddCoordParameter(Text, "Radius", A.Radius);
-    ParameterServices().AddIntegerParameter(Text, "Sector", A.Sector);
+    ParameterFields().AddCoordParameter(Text, "Radius", A.Radius);
+    ParameterFields().AddIntegerParameter(Text, "Sector", A.Sector);
 }
 
 void ReadAngularKeys(TDimension& D, std::string_view Text) {
     auto& A = static_cast<TAngularDimension&>(D);
     const bool Imperial = D.Board ? D.Board->IsImperialUnits() : true;
-    ParameterServices().GetCoordParameter(Imperial, Text, "Radius", A.Radius);
+    ParameterFields().GetCoordParameter(Imperial, Text, "Radius", A.Radius);
     Integer S = A.Sector;
-    if (ParameterServices().GetIntegerParameter(Text, "Sector", S)) {
+    if (ParameterFields().GetIntegerParameter(Text, "Sector", S)) {
         if (S < 0 || S > 4)
             throw EDimensionRecordDamaged("Damaged dimension record: there is no sector " + std::to_string(S));
         A.Sector = S;

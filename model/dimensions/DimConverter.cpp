@@ -7,7 +7,7 @@
 #include "model/board/Iterator.h"
 #include "model/primitives/Rectobj.h"
 #include "platform/core/Text.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "platform/core/ScopeExit.h"
 
 #include <array>
@@ -53,22 +53,22 @@ template <std::size_t N>
 void AddEnum(std::string& Text, std::string_view K, const std::array<const char*, N>& Names, Byte V) {
     // A value without a name (a damaged object) is written as its number, which reads back.
     if (V < N)
-        ParameterServices().AddStringParameter(Text, K, Names[V]);
+        ParameterFields().AddStringParameter(Text, K, Names[V]);
     else
-        ParameterServices().AddIntegerParameter(Text, K, V);
+        ParameterFields().AddIntegerParameter(Text, K, V);
 }
 
 template <std::size_t N>
 void GetEnum(std::string_view Text, std::string_view K, const std::array<const char*, N>& Names, Byte& V) {
     std::string S;
-    if (!ParameterServices().GetStringParameter(Text, K, S)) return;
+    if (!ParameterFields().GetStringParameter(Text, K, S)) return;
     for (std::size_t I = 0; I < N; ++I)
         if (platform::SameText(S, Names[I])) {
             V = static_cast<Byte>(I);
             return;
         }
     Integer Number = 0;
-    if (!S.empty() && ParameterServices().GetIntegerParameter(Text, K, Number) && Number >= 0 && Number <= 255) {
+    if (!S.empty() && ParameterFields().GetIntegerParameter(Text, K, Number) && Number >= 0 && Number <= 255) {
         V = static_cast<Byte>(Number);
         return;
     }
@@ -79,14 +79,14 @@ void GetEnum(std::string_view Text, std::string_view K, const std::array<const c
 
 void GetAngle(std::string_view Text, std::string_view K, double& V) {
     double D = V;
-    if (!ParameterServices().GetDoubleParameter(Text, K, D)) return;
+    if (!ParameterFields().GetDoubleParameter(Text, K, D)) return;
     if (!std::isfinite(D)) Damaged(std::string(K) + " is not a finite angle");
     V = D;
 }
 
 Integer GetCount(std::string_view Text, std::string_view K, Integer Current) {
     Integer N = Current;
-    if (!ParameterServices().GetIntegerParameter(Text, K, N)) return Current;
+    if (!ParameterFields().GetIntegerParameter(Text, K, N)) return Current;
     if (N < 0 || N > MaxDimensionReferences) Damaged(std::string(K) + " " + std::to_string(N) + " is out of range");
     return N;
 }
@@ -115,7 +115,7 @@ std::array<TKindKeys, 11>& KindKeys() {
 }
 
 void WriteOwnKeys(const TDimension& D, std::string& Text) {
-    TParameterServices& P = ParameterServices();
+    const TParameterFields& P = ParameterFields();
     if (const auto* B = dynamic_cast<const TBaselineDimensionFields*>(&D)) {
         P.AddDoubleParameter(Text, "Angle", B->Angle);
         P.AddIntegerParameter(Text, "TextLocations_Count", B->TextLocations_Count);
@@ -131,7 +131,7 @@ void WriteOwnKeys(const TDimension& D, std::string& Text) {
 }
 
 void ReadOwnKeys(TDimension& D, std::string_view Text, bool Imperial) {
-    TParameterServices& P = ParameterServices();
+    const TParameterFields& P = ParameterFields();
     if (auto* B = dynamic_cast<TBaselineDimensionFields*>(&D)) {
         GetAngle(Text, "Angle", B->Angle);
         const Integer N = GetCount(Text, "TextLocations_Count", B->TextLocations_Count);
@@ -165,7 +165,7 @@ void RegisterDimensionKindKeys(TDimensionKind Kind, TDimensionKeysWriter Writer,
 // The record.
 
 void WriteDimensionParametersV5(TDimension& D, std::string& Text) {
-    TParameterServices& P = ParameterServices();
+    const TParameterFields& P = ParameterFields();
     D.UpdateReferencePoints();
     D.RestoreChildOrder();
 
@@ -241,7 +241,7 @@ void WriteDimensionParametersV5(TDimension& D, std::string& Text) {
 void ReadDimensionParametersV5(TDimension& D, std::string_view Text) {
     if (!D.Board) return;
     TValidationHold Hold;
-    TParameterServices& P = ParameterServices();
+    const TParameterFields& P = ParameterFields();
     const bool Imperial = D.Board->IsImperialUnits();
 
     bool B = D.GetSelected();
@@ -383,7 +383,7 @@ void TDimensionConverter::DimensionsToEmbedded() {
 }
 
 std::unique_ptr<TDimension> TDimensionConverter::BuildDimension(const TEmbedded& E) {
-    TParameterServices& P = ParameterServices();
+    const TParameterFields& P = ParameterFields();
     const std::string_view Text = E.GetRecordText();
     Integer Id = -1;
     if (!P.GetIntegerParameter(Text, "ObjectId", Id) || Id != eDimensionObject) return nullptr;  // other data

@@ -6,7 +6,7 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/Text.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 #include <algorithm>
 #include <array>
@@ -39,7 +39,7 @@ constexpr std::array<const char*, 3> ShapeNames{"None", "Round", "Square"};
 
 void WriteLeaderKeys(const TDimension& D, std::string& Text) {
     const auto& L = static_cast<const TLeaderDimension&>(D);
-    TParameterServices& P = ParameterServices();
+    const TParameterFields& P = ParameterFields();
     if (L.Shape < ShapeNames.size())
         P.AddStringParameter(Text, "Shape", ShapeNames[L.Shape]);
     else
@@ -50,7 +50,7 @@ void WriteLeaderKeys(const TDimension& D, std::string& Text) {
 
 void ReadLeaderKeys(TDimension& D, std::string_view Text) {
     auto& L = static_cast<TLeaderDimension&>(D);
-    TParameterServices& P = ParameterServices();
+    const TParameterFields& P = ParameterFields();
     std::string S;
     if (P.GetStringParameter(Text, "Shape", S)) {
         bool Known = false;
@@ -66,12 +66,12 @@ void ReadLeaderKeys(TDimension& D, std::string_view Text) {
 }
 
 void WriteCenterKeys(const TDimension& D, std::string& Text) {
-    ParameterServices().AddDoubleParameter(Text, "Angle", static_cast<const TCenterDimension&>(D).Angle);
+    ParameterFields().AddDoubleParameter(Text, "Angle", static_cast<const TCenterDimension&>(D).Angle);
 }
 
 void ReadCenterKeys(TDimension& D, std::string_view Text) {
     double V = 0;
-    if (!ParameterServices().GetDoubleParameter(Text, "Angle", V)) return;
+    if (!ParameterFields().GetDoubleParameter(Text, "Angle", V)) return;
     if (!std::isfinite(V)) Damaged("Angle is not a finite angle");
     static_cast<TCenterDimension&>(D).Angle = V;
 }

@@ -5,7 +5,7 @@
 #include "model/dimensions/DimConverter.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 #include <cmath>
 #include <string>
@@ -29,12 +29,12 @@ const TArc* ArcOf(const TDimensionReference& R) {
 // ---- the kind's own record keys --------------------------------------------------------------
 
 void WriteRadialKeys(const TDimension& D, std::string& Text) {
-    ParameterServices().AddDoubleParameter(Text, "AngleStep", static_cast<const TRadialDimension&>(D).AngleStep);
+    ParameterFields().AddDoubleParameter(Text, "AngleStep", static_cast<const TRadialDimension&>(D).AngleStep);
 }
 
 void ReadRadialKeys(TDimension& D, std::string_view Text) {
     double V = 0;
-    if (!ParameterServices().GetDoubleParameter(Text, "AngleStep", V)) return;
+    if (!ParameterFields().GetDoubleParameter(Text, "AngleStep", V)) return;
     if (!std::isfinite(V)) throw EDimensionRecordDamaged("Damaged dimension record: AngleStep is not a finite angle");
     static_cast<TRadialDimension&>(D).AngleStep = V;
 }

@@ -193,6 +193,10 @@ public:
 
     // ---- non-virtual ---------------------------------------------------------------------------
     void ClearReferences();
+    // Set by Backspace in a reference or text-location pick of a placement, so that the
+    // placement steps back one reference. Not part of the saved state: the cancel that the
+    // Backspace causes restores the dimension and must leave the flag standing.
+    bool StepBack = false;
     TPositioner* GetPositioner() const { return Positioner.get(); }
 
     std::string GetTextFormat() const { return TextFormat.Get(); }

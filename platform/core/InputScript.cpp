@@ -185,12 +185,14 @@ struct TInputScriptPlayer::TState {
     // What is left of the wait step being played, in milliseconds.
     DWORD WaitLeft = 0;
     int EscapesPressed = 0;
+    // Steps are handed over without a capture too (the idle view takes them).
+    bool Idle = false;
     std::string Problem;
 
     // Hands the next step over when the queue is empty and a window waits for input.
     void Poll() {
         if (Previous.Poll) Previous.Poll();
-        if (InPicture || !GetCapture()) return;
+        if (InPicture || (!Idle && !GetCapture())) return;
         MSG Waiting{};
         if (PeekMessage(&Waiting, nullptr, 0, 0, PM_NOREMOVE)) return;
         if (WaitLeft > 0) {
@@ -206,6 +208,7 @@ struct TInputScriptPlayer::TState {
             return;
         }
         if (Next >= Steps.size()) {
+            if (!GetCapture()) return;
             // The script ran out while a process still waits: it is given up, as the user
             // would with Esc (and, should Esc not end it, with a quit request).
             if (++EscapesPressed > 20) {
@@ -292,6 +295,24 @@ TInputScriptPlayer::TInputScriptPlayer(std::vector<TInputStep> Steps, TInputLoca
 }
 
 TInputScriptPlayer::~TInputScriptPlayer() { SetInputSource(State->Previous); }
+
+void TInputScriptPlayer::PlayOnIdleView() {
+    State->Idle = true;
+    for (;;) {
+        MSG Msg{};
+        if (PeekMessage(&Msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (Msg.message == WM_QUIT) {
+                PostQuitMessage(int(Msg.wParam));
+                break;
+            }
+            TranslateMessage(&Msg);
+            DispatchMessage(&Msg);
+            continue;
+        }
+        if (Finished() && State->WaitLeft == 0) break;
+    }
+    State->Idle = false;
+}
 
 bool TInputScriptPlayer::Finished() const { return State->Next >= State->Steps.size(); }
 

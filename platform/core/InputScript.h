@@ -4,7 +4,9 @@
 // the mouse capture, that is while an interactive process (or a drag) waits for input; a wait
 // lets its time pass (on the fake clock, at once) in slices of 10 ms, each waking the queue, so
 // that the waiting process sees the time go by. So a script drives a modal process in a run without a display
-// exactly as in the window, and the same script gives the same events every time.
+// exactly as in the window, and the same script gives the same events every time. The steps
+// that no process took can then be played on the idle view (PlayOnIdleView): a press there
+// starts what a press of the user would, a drag or a click in the view.
 //
 // The format, one step a line ('#' starts a comment, blank lines are skipped; words in any case):
 //   move X Y            the pointer to view pixels X, Y (from the view's top-left corner)
@@ -66,6 +68,11 @@ public:
     TInputScriptPlayer(const TInputScriptPlayer&) = delete;
     TInputScriptPlayer& operator=(const TInputScriptPlayer&) = delete;
 
+    // Hands the steps left over to the view although no window holds the capture, dispatching
+    // the thread's messages, until every step is handed over and the queue has run empty; a
+    // process the steps start takes its input as before, and gets Esc should it still wait
+    // when they run out. A quit request ends the playing and is posted again.
+    void PlayOnIdleView();
     // Every step was handed over.
     bool Finished() const;
     // Steps were left when the script ran out of captures, or a step found no window: why.

@@ -16,7 +16,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TreeList.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "server/ServerUtils.h"
 #include "services/setup/ObjectClassBrowserServices.h"
 #include "setup/dialogs/SetupForms.h"

@@ -10,7 +10,7 @@
 #include "server/paddialogs/PadDialogs.h"
 #include "server/prefdialogs/PreferencesDialog.h"
 #include "services/render/GraphicalViewInterface.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "services/setup/SetupCommandServices.h"
 #include "services/tools/BoardToolCommandServices.h"
 #include "setup/dialogs/BoardLayersDialog.h"
@@ -32,7 +32,7 @@ public:
         if (!Command.Board || !platform::SameText(Command.Process, "SetupPreferences"))
             return Before && Before != this && Before->Run(Command, Reply);
         std::string Tab;
-        if (ParameterServices().GetStringParameter(Command.Parameters, "Tab", Tab)) {
+        if (ParameterFields().GetStringParameter(Command.Parameters, "Tab", Tab)) {
             Tab = platform::Trim(Tab);
             if (platform::SameText(Tab, "Colors"))
                 RunBoardLayersDialog(*Command.Board, Command.View);

@@ -3,7 +3,7 @@
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "server/FootprintRuleCheck.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "server/reports/BoardStatistics.h"
 #include "server/reports/ComponentReports.h"
 #include "server/reports/ReportGenerator.h"

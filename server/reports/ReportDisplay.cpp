@@ -8,7 +8,7 @@
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Paths.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "server/RT_ClientServerInterface.h"
 #include "services/server/StatusBarServices.h"
 

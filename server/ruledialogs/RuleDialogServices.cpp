@@ -10,7 +10,7 @@
 #include "server/ruledialogs/ViolationDialogs.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/rules/DesignRuleCheckCommandServices.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/SetupCommandServices.h"
 
@@ -52,7 +52,7 @@ public:
         }
         if (platform::SameText(Command.Process, "ShowApplicableRules")) {
             bool Binary = false;
-            ParameterServices().GetBooleanParameter(Command.Parameters, "Binary", Binary);
+            ParameterFields().GetBooleanParameter(Command.Parameters, "Binary", Binary);
             TBoard& Board = *Command.Board;
             TPrimitive* First = ChooseObject(Board, Command.View, Binary ? "Choose first object" : "Choose object");
             if (!First) return true;

@@ -6,7 +6,7 @@
 #include "model/board/Boardobj.h"
 #include "platform/gui/StdCtrls.h"
 #include "rules/Rule.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "server/RuleFileDialogs.h"
 
 namespace trazelle {

@@ -1,6 +1,11 @@
 // The frames of the component clearance rule and the room definition rule.
+#include "editing/ChooseLocation.h"
+#include "editing/RoomEditor.h"
 #include "model/board/Boardobj.h"
+#include "platform/core/ScopeExit.h"
+#include "platform/gui/Forms.h"
 #include "rules/RuleKinds.h"
+#include "server/api/PcbApi.h"
 #include "server/ruleframes/RuleFrame.h"
 
 #include <array>
@@ -78,6 +83,7 @@ public:
         Button_DefineRegion->SetEnabled(false);
         Button_DefineRegion->SetParent(this);
         Button_DefineRegion->OnExit = [this](platform::TObject* Sender) { FrameUpdate(Sender); };
+        Button_DefineRegion->OnClick = [this](platform::TObject*) { DefineRegion(); };
         const std::array<const char*, 4> Corners = {"X1", "Y1", "X2", "Y2"};
         const std::array<const char*, 4> Labels = {"x1:", "y1:", "x2:", "y2:"};
         for (std::size_t I = 0; I < Corners.size(); ++I) {
@@ -94,11 +100,7 @@ public:
     void LoadFromData() override {
         TConfinementConstraint& R = *Rule();
         CheckBox_RoomLocked->SetChecked(!R.GetMoveable());
-        Coord X1, Y1, X2, Y2;
-        R.GetBoundingRect(X1, Y1, X2, Y2);
-        const Coord OX = R.Board ? R.Board->OriginX : 0, OY = R.Board ? R.Board->OriginY : 0;
-        const std::array<Coord, 4> Values = {X1 - OX, Y1 - OY, X2 - OX, Y2 - OY};
-        for (std::size_t I = 0; I < Values.size(); ++I) ShowLength(*Edit_Region[I], Values[I]);
+        ShowRegion();
         ComboBox_RoomLayer->SetItemIndex(R.Layer == eBottomLayer ? 1 : 0);
         ComboBox_ConfineStyle->SetItemIndex(R.ConfinementStyle == cfKeepOutside ? 1 : 0);
         ApplyLock();
@@ -113,6 +115,35 @@ public:
     }
 
     void ApplyLock() { Button_DefineRegion->SetEnabled(!CheckBox_RoomLocked->Checked()); }
+
+    // The bounding rectangle relative to the board's origin.
+    void ShowRegion() {
+        TConfinementConstraint& R = *Rule();
+        Coord X1, Y1, X2, Y2;
+        R.GetBoundingRect(X1, Y1, X2, Y2);
+        const Coord OX = R.Board ? R.Board->OriginX : 0, OY = R.Board ? R.Board->OriginY : 0;
+        const std::array<Coord, 4> Values = {X1 - OX, Y1 - OY, X2 - OX, Y2 - OY};
+        for (std::size_t I = 0; I < Values.size(); ++I) ShowLength(*Edit_Region[I], Values[I]);
+    }
+
+    // The outline drawn anew on the board in the current view of the room's board, the form
+    // moved off the screen meanwhile; nothing without such a view.
+    void DefineRegion() {
+        TConfinementConstraint& R = *Rule();
+        IPCBGraphicalViewInterface* View = api::CurrentBoardView();
+        if (!View || !R.Board || BoardOfView(View) != R.Board) return;
+        platform::TCustomForm* Form = ParentForm();
+        const Integer Top = Form ? Form->Top() : 0;
+        if (Form) Form->SetTop(platform::Screen().Height() + 1);
+        {
+            auto PutBack = platform::ScopeExit([&] {
+                if (Form) Form->SetTop(Top);
+            });
+            DefineRoomOutline(R, View);
+        }
+        ShowRegion();
+        if (Button_DefineRegion->CanFocus()) Button_DefineRegion->SetFocus();
+    }
 
     platform::TCheckBox* CheckBox_RoomLocked;
     platform::TButton* Button_DefineRegion;

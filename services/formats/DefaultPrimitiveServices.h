@@ -20,6 +20,8 @@ public:
     virtual ~TDefaultPrimitiveServices() = default;
     // The default object of an object id (eTextObject, eTrackObject ...); nil when none.
     virtual const TPrimitive* GetDefaultPrimitive(TObjectId /*Id*/) { return nullptr; }
+    // The default dimension of a dimension kind (1 to 10); nil when none.
+    virtual const TPrimitive* GetDefaultDimension(Byte /*DimensionKind*/) { return nullptr; }
     // The defaults are bound to a board (its nets and layers), read from or saved to the
     // default-primitives file, and taken off the board again.
     virtual void AttachDefaultPrimitives(TBoard& /*Board*/) {}

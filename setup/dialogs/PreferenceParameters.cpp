@@ -9,7 +9,7 @@
 #include "model/primitives/Accessors.h"
 #include "platform/core/Text.h"
 #include "services/render/GraphicalViewInterface.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "setup/dialogs/BoardLayersDialog.h"
 #include "setup/dialogs/BoardOptionsDialog.h"
 #include "setup/dialogs/DrillPairDialogs.h"
@@ -20,7 +20,7 @@ namespace trazelle {
 
 namespace {
 
-TParameterServices& P() { return ParameterServices(); }
+const TParameterFields& P() { return ParameterFields(); }
 
 bool GetBool(std::string_view Params, std::string_view Key, bool& Value) {
     return P().GetBooleanParameter(Params, Key, Value);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "model/base/ValueRanges.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "model/base/RecordTexts.h"
 
 namespace trazelle {
@@ -63,7 +63,7 @@ void TOptionsList::ReadState(const TStateImage& Image, std::size_t& Pos) {
 
 void AppendRecordBreak(std::string& Text, std::string_view RecordName) {
     std::string Line;
-    ParameterServices().AddStringParameter(Line, "Record", RecordName);
+    ParameterFields().AddStringParameter(Line, "Record", RecordName);
     Text += '\r';
     Text += Line;
 }
@@ -78,36 +78,36 @@ void TRecordWriter::Break() {
 }
 
 void TRecordWriter::Bool(std::string_view Key, bool Value) {
-    ParameterServices().AddBooleanParameter(Line, Key, Value);
+    ParameterFields().AddBooleanParameter(Line, Key, Value);
 }
 void TRecordWriter::Int(std::string_view Key, Integer Value) {
-    ParameterServices().AddIntegerParameter(Line, Key, Value);
+    ParameterFields().AddIntegerParameter(Line, Key, Value);
 }
 void TRecordWriter::Coord(std::string_view Key, trazelle::Coord Value) {
-    ParameterServices().AddCoordParameter(Line, Key, Value);
+    ParameterFields().AddCoordParameter(Line, Key, Value);
 }
 void TRecordWriter::Real(std::string_view Key, double Value) {
-    ParameterServices().AddDoubleParameter(Line, Key, Value);
+    ParameterFields().AddDoubleParameter(Line, Key, Value);
 }
 void TRecordWriter::RealCoord(std::string_view Key, double Value) {
-    ParameterServices().AddCoordFloatParameter(Line, Key, Value);
+    ParameterFields().AddCoordFloatParameter(Line, Key, Value);
 }
 void TRecordWriter::Text(std::string_view Key, std::string_view Value) {
     std::string Escaped;
-    ParameterServices().AddStringParameter(Line, Key, ShortRecordTextValue(Key, Value, Escaped));
+    ParameterFields().AddStringParameter(Line, Key, ShortRecordTextValue(Key, Value, Escaped));
 }
-void TRecordWriter::Layer(std::string_view Key, Integer L) { ParameterServices().AddLayerParameter(Line, Key, L); }
+void TRecordWriter::Layer(std::string_view Key, Integer L) { ParameterFields().AddLayerParameter(Line, Key, L); }
 void TRecordWriter::OldLayer(std::string_view Key, Integer L) {
-    ParameterServices().AddOldLayerParameter(Line, Key, L);
+    ParameterFields().AddOldLayerParameter(Line, Key, L);
 }
 
 std::string TRecordWriter::Finish() const { return Done + Line; }
 
 bool TRecordReader::Bool(std::string_view Key, bool& Value) const {
-    return ParameterServices().GetBooleanParameter(Text, Key, Value);
+    return ParameterFields().GetBooleanParameter(Text, Key, Value);
 }
 bool TRecordReader::Int(std::string_view Key, Integer& Value) const {
-    return ParameterServices().GetIntegerParameter(Text, Key, Value);
+    return ParameterFields().GetIntegerParameter(Text, Key, Value);
 }
 bool TRecordReader::Byte_(std::string_view Key, Byte& Value) const {
     Integer N = 0;
@@ -120,32 +120,32 @@ bool TRecordReader::Byte_(std::string_view Key, Byte& Value) const {
 // leaves the field as it was.
 bool TRecordReader::Coord(std::string_view Key, trazelle::Coord& Value) const {
     trazelle::Coord V = Value;
-    if (!ParameterServices().GetCoordParameter(Imperial, Text, Key, V)) return false;
+    if (!ParameterFields().GetCoordParameter(Imperial, Text, Key, V)) return false;
     if (RuleCoordRange.Holds(V)) Value = V;
     return true;
 }
 bool TRecordReader::Real(std::string_view Key, double& Value) const {
     double V = Value;
-    if (!ParameterServices().GetDoubleParameter(Text, Key, V)) return false;
+    if (!ParameterFields().GetDoubleParameter(Text, Key, V)) return false;
     if (std::isfinite(V)) Value = V;
     return true;
 }
 bool TRecordReader::RealCoord(std::string_view Key, double& Value) const {
     double V = Value;
-    if (!ParameterServices().GetCoordFloatParameter(Imperial, Text, Key, V)) return false;
+    if (!ParameterFields().GetCoordFloatParameter(Imperial, Text, Key, V)) return false;
     if (std::isfinite(V) && V >= static_cast<double>(RuleCoordRange.Min) &&
         V <= static_cast<double>(RuleCoordRange.Max))
         Value = V;
     return true;
 }
 bool TRecordReader::Text_(std::string_view Key, std::string& Value) const {
-    if (!ParameterServices().GetStringParameter(Text, Key, Value)) return false;
+    if (!ParameterFields().GetStringParameter(Text, Key, Value)) return false;
     RestoreRecordText(Value);
     return true;
 }
 bool TRecordReader::Layer(std::string_view Key, Byte CurrentLayer, Byte& Value) const {
     Byte L = CurrentLayer;
-    if (!ParameterServices().GetLayerParameter(Text, Key, L)) return false;
+    if (!ParameterFields().GetLayerParameter(Text, Key, L)) return false;
     Value = L;
     return true;
 }

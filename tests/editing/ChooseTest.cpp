@@ -5,7 +5,6 @@
 #include <algorithm>
 
 
-#include "../model/TestParameterCodec.h"
 #include "editing/ChooseLocation.h"
 #include "editing/EditorTable.h"
 #include "editing/MeasureDistance.h"
@@ -68,15 +67,14 @@ TEST_F(ChooseTest, RectangleCornersAreOrderedWhicheverWayTheyAreChosen) {
 }
 
 TEST_F(ChooseTest, RectangleCornersFromTheParametersAreRelativeToTheOrigin) {
-    test::TRecordCodec Codec;
     Board->OriginX = 500000;
     Board->OriginY = 200000;
     Coord X1, Y1, X2, Y2;
     // All four given: nothing is asked.
     ASSERT_TRUE(ChooseRectangleByCorners(Board.get(), View, X1, Y1, X2, Y2, "First", "Second",
-                                         "|Location1.X=300|Location1.Y=100|Location2.X=100|Location2.Y=400"));
+                                         "|Location1.X=30mil|Location1.Y=10mil|Location2.X=10mil|Location2.Y=40mil"));
     EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}),
-              (std::vector<Coord>{500100, 200100, 500300, 200400}));
+              (std::vector<Coord>{600000, 300000, 800000, 600000}));
     EXPECT_TRUE(Idle());
 
     // Only the first corner given: the second is asked for.

@@ -16,19 +16,18 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "services/editing/EditingCommandServices.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 using namespace trazelle;
 using namespace platform;
 using editing_test::StepFixture;
+using editing_test::Ends;
+using editing_test::TEnds;
 using editing_test::TEventCounter;
 
 namespace {
-
-using TEnds = std::array<Coord, 4>;
-TEnds Ends(const TTrack* T) { return {T->X1, T->Y1, T->X2, T->Y2}; }
 
 class DragTest : public StepFixture {
 protected:
@@ -133,13 +132,11 @@ class MoveObjectTest : public DragTest {
 protected:
     void SetUp() override {
         DragTest::SetUp();
-        InstallParameterServices(&PcbParameterServices());
         RegisterGraphicalEditCommands();
         InstallEditingCommands();
     }
     void TearDown() override {
         ResetEditingCommands();
-        ResetParameterServices();
         DragTest::TearDown();
     }
     bool Run(const char* Keyword, const char* Parameters) {

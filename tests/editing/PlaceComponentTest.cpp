@@ -20,11 +20,11 @@
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Modal.h"
 #include "platform/gui/StdCtrls.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "services/server/LibraryManagerServices.h"
 #include "services/editing/EditingCommandServices.h"
 #include "services/formats/DefaultPrimitiveServices.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 using namespace trazelle;
 using namespace platform;
@@ -293,7 +293,6 @@ protected:
         InstallDefaultPrimitiveServices(&Defaults);
         // Components move on the component grid: on every mil here.
         Board->ComponentGridSizeX = Board->ComponentGridSizeY = Mil;
-        InstallParameterServices(&PcbParameterServices());
         InstallParameterRecordUnit();
         InstallFootprintLibraryLoader();
         RegisterPlaceComponentCommands();
@@ -321,7 +320,6 @@ protected:
         ResetDefaultPrimitiveServices();
         ResetFootprintLibraryLoader();
         ResetParameterRecordUnit();
-        ResetParameterServices();
         std::filesystem::remove_all(Folder);
         PlaceComponentTest::TearDown();
     }

@@ -219,3 +219,30 @@ TEST_F(OutlineVertexTest, CancelledDragOfAMidpointLeavesTheOutlineAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OutlineVertexTest, RedefiningDrawsTheOutlineAnewAndACancelKeepsTheOldOne) {
+    const std::vector<TPoint> Before = Vertices();
+    TModifyCounter Counter;
+    Press(platform::VK_ESCAPE);  // the start point given up
+    RedefineOutline(Board.get(), View);
+    EXPECT_EQ(Vertices(), Before);
+    EXPECT_EQ(Counter.Counts(), (std::array<int, 3>{1, 0, 1}));
+
+    MoveTo(At(-15 * Mil, -12 * Mil));
+    ClickAt(At(-10 * Mil, -5 * Mil));  // the start point
+    ClickAt(At(12 * Mil, -5 * Mil));
+    ClickAt(At(12 * Mil, 8 * Mil));
+    ClickAt(At(-10 * Mil, 8 * Mil));
+    ClickAt(At(-10 * Mil, -5 * Mil));  // onto the first vertex: closed
+    RedefineOutline(Board.get(), View);
+    EXPECT_EQ(Vertices(), (std::vector<TPoint>{{C0 - 10 * Mil, C0 - 5 * Mil},
+                                               {C0 + 12 * Mil, C0 - 5 * Mil},
+                                               {C0 + 12 * Mil, C0 + 8 * Mil},
+                                               {C0 - 10 * Mil, C0 + 8 * Mil},
+                                               {C0 - 10 * Mil, C0 - 5 * Mil}}));
+    EXPECT_EQ(Counter.Counts(), (std::array<int, 3>{2, 1, 1}));
+}
+
+}  // namespace

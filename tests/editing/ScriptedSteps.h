@@ -3,13 +3,19 @@
 // script the user gives up with Esc instead of leaving the pump waiting.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <vector>
 
 #include "EditingFixture.h"
 #include "editing/InputSeam.h"
+#include "model/primitives/Trackobj.h"
 
 namespace editing_test {
+
+// A track's ends as one value, for comparing.
+using TEnds = std::array<trazelle::Coord, 4>;
+inline TEnds Ends(const trazelle::TTrack* T) { return {T->X1, T->Y1, T->X2, T->Y2}; }
 
 class TStepInput : public trazelle::TModalInput {
 public:

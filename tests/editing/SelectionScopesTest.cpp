@@ -20,8 +20,8 @@
 #include "platform/gui/Modal.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
-#include "server/PcbParam.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "services/setup/PreferenceServices.h"
 
 using namespace trazelle;
@@ -55,11 +55,9 @@ protected:
         View->SetCurrentLayer(eTopLayer);
         TModalScript::Instance().SetHeadless(true);
         SetModalInput(&Input);
-        InstallParameterServices(&PcbParameterServices());
     }
     void TearDown() override {
         SetModalInput(nullptr);
-        ResetParameterServices();
         TModalScript::Instance().Reset();
         TModalScript::Instance().SetHeadless(false);
         ResetPreferenceServices();

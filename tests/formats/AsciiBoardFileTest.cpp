@@ -21,8 +21,8 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/ScopeExit.h"
 #include "rules/RuleUnit.h"
-#include "server/PcbParam.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "services/server/ProgressServices.h"
 
 namespace trazelle {

@@ -34,11 +34,11 @@
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
 #include "model/base/TextValues.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "services/formats/BoardFileServices.h"
 #include "services/formats/FootprintLibraryServices.h"
 #include "services/formats/IntegratedLibraryServices.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "services/server/ProgressServices.h"
 #include "tests/formats/FileTestSupport.h"
 
@@ -87,7 +87,6 @@ const TSectionSeen* Find(const std::vector<TSectionSeen>& L, std::string_view Na
 class BoardFile34Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallParameterServices(&PcbParameterServices());
         InstallParameterRecordUnit();
         InstallVersion5Records();
         InstallVersion34Records();
@@ -99,7 +98,6 @@ protected:
         RemoveVersion34Records();
         RemoveVersion5Records();
         ResetParameterRecordUnit();
-        InstallParameterServices(nullptr);
         platform::ResetMessageService();
     }
 

@@ -33,9 +33,9 @@
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "rules/RuleUnit.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "services/rules/RuleObjectServices.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 namespace {

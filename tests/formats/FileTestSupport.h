@@ -13,8 +13,8 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
-#include "server/PcbParam.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "services/server/ProgressServices.h"
 
 namespace trazelle {
@@ -31,29 +31,28 @@ struct TScratchFolder {
 class TTestRecordKeys {
 public:
     TTestRecordKeys() {
-        InstallParameterServices(&PcbParameterServices());
         InstallParameterRecordUnit();
         TParameters_Abstract& V5 = Parameters_Version5();
         V5.SetWrite(TRecordClass::Net, [](std::string& T, const TPrimitive& O) {
-            ParameterServices().AddStringParameter(T, "Name", static_cast<const TNet&>(O).GetName());
+            ParameterFields().AddStringParameter(T, "Name", static_cast<const TNet&>(O).GetName());
         });
         V5.SetRead(TRecordClass::Net, [](std::string_view T, TPrimitive& O) {
             std::string V;
-            if (ParameterServices().GetStringParameter(T, "Name", V)) static_cast<TNet&>(O).SetName(V);
+            if (ParameterFields().GetStringParameter(T, "Name", V)) static_cast<TNet&>(O).SetName(V);
         });
         V5.SetWrite(TRecordClass::Text, [](std::string& T, const TPrimitive& O) {
-            ParameterServices().AddStringParameter(T, "Text", static_cast<const TText&>(O).GetText());
+            ParameterFields().AddStringParameter(T, "Text", static_cast<const TText&>(O).GetText());
         });
         V5.SetRead(TRecordClass::Text, [](std::string_view T, TPrimitive& O) {
             std::string V;
-            if (ParameterServices().GetStringParameter(T, "Text", V)) static_cast<TText&>(O).SetText(V);
+            if (ParameterFields().GetStringParameter(T, "Text", V)) static_cast<TText&>(O).SetText(V);
         });
         V5.SetWrite(TRecordClass::Track, [](std::string& T, const TPrimitive& O) {
-            ParameterServices().AddIntegerParameter(T, "X2", static_cast<const TTrack&>(O).X2);
+            ParameterFields().AddIntegerParameter(T, "X2", static_cast<const TTrack&>(O).X2);
         });
         V5.SetRead(TRecordClass::Track, [](std::string_view T, TPrimitive& O) {
             Integer V = 0;
-            if (ParameterServices().GetIntegerParameter(T, "X2", V)) static_cast<TTrack&>(O).X2 = V;
+            if (ParameterFields().GetIntegerParameter(T, "X2", V)) static_cast<TTrack&>(O).X2 = V;
         });
     }
     ~TTestRecordKeys() {

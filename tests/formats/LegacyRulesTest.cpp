@@ -8,8 +8,8 @@
 #include "platform/core/MessageBox.h"
 #include "query/Scopes_Legacy.h"
 #include "rules/RuleKinds.h"
-#include "server/PcbParam.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
+#include "model/base/PcbParam.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +22,12 @@ namespace {
 class LegacyRulesTest : public ::testing::Test {
 protected:
     LegacyRulesTest() {
-        InstallParameterServices(&PcbParameterServices());
         platform::ClearMessageScript();
         platform::ClearMessageTranscript();
     }
     ~LegacyRulesTest() override {
         DiscardLegacyRules();
         platform::ClearMessageScript();
-        InstallParameterServices(nullptr);
     }
 
     // A rule of the kind on the board, after the rules added before it.

@@ -17,8 +17,8 @@
 #include "platform/core/ScopeExit.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
-#include "server/PcbParam.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 namespace {

@@ -10,7 +10,7 @@
 #include "model/groups/Compobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 namespace {
@@ -116,33 +116,32 @@ TEST(ParametersClassTest, ClassesFollowObjectIdentityAndTheRuleAndDimensionKinds
     EXPECT_EQ(RecordClassOf(Diameter), TRecordClass::LinearDiameterDimension);
 }
 
-// Counts the fast-mode brackets of the codec.
-struct TFastModeCounter : TParameterServices {
-    TFastModeCounter() { InstallParameterServices(this); }
-    ~TFastModeCounter() override { ResetParameterServices(); }
-    void BeginFastParameterMode(std::string_view) override { ++Begun; }
-    void EndFastParameterMode() override { ++Ended; }
-    int Begun = 0;
-    int Ended = 0;
-};
+// Counts the reads of track records that ran in the codec's fast mode.
+int FastReads = 0;
+int PlainReads = 0;
+void Probe(std::string_view, TPrimitive&) { ++(InFastParameterMode() ? FastReads : PlainReads); }
 
 void Throwing(std::string_view, TPrimitive&) { throw platform::Exception("bad record"); }
 
 TEST(ParametersFastModeTest, LongVersion5RecordsAreReadInFastModeWhichAlwaysEnds) {
     InstallParameterRecordUnit();
-    TFastModeCounter Counter;
+    Parameters_Version5().SetRead(TRecordClass::Track, &Probe);
     TTrack Track;
     Track.ReadParametersV5(std::string(100, 'a'));
-    EXPECT_EQ(Counter.Begun, 0);
+    EXPECT_EQ(FastReads, 0);
     Track.ReadParametersV5(std::string(101, 'a'));
-    EXPECT_EQ(Counter.Begun, 1);
-    EXPECT_EQ(Counter.Ended, 1);
+    EXPECT_EQ(FastReads, 1);
+    EXPECT_FALSE(InFastParameterMode());
+    // The earlier version's records are read plainly, however long.
+    Parameters_Version4().SetRead(TRecordClass::Track, &Probe);
     Track.ReadParametersV4(std::string(200, 'a'));
-    EXPECT_EQ(Counter.Begun, 1);
+    EXPECT_EQ(FastReads, 1);
+    EXPECT_EQ(PlainReads, 2);
+    Parameters_Version4().SetRead(TRecordClass::Track, nullptr);
     Parameters_Version5().SetRead(TRecordClass::Track, &Throwing);
     EXPECT_THROW(Track.ReadParametersV5(std::string(101, 'a')), platform::Exception);
+    EXPECT_FALSE(InFastParameterMode());
     Parameters_Version5().SetRead(TRecordClass::Track, nullptr);
-    EXPECT_EQ(Counter.Ended, 2);
     ResetParameterRecordUnit();
 }
 

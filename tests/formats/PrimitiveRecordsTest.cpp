@@ -237,7 +237,6 @@ TEST_F(PrimitiveRecords, DamagedValuesAreRefusedWithTheRecordNamed) {
 }
 
 TEST(PadCacheRecords, KeysFollowTheValueStates) {
-    InstallParameterServices(&PcbParameterServices());
     TUpperCaseKeysScope FileMode;
     TPadRuleCache Cache;
     Cache.SolderState = RuleValueSpecified;
@@ -263,7 +262,6 @@ TEST(PadCacheRecords, KeysFollowTheValueStates) {
     TPadRuleCache AllBack;
     ReadPadCacheParameters(true, Text, AllBack);
     EXPECT_EQ(AllBack, All);
-    InstallParameterServices(nullptr);
 }
 
 TEST(PadCacheRecords, PlaneConnectionCodes) {
@@ -275,7 +273,6 @@ TEST(PadCacheRecords, PlaneConnectionCodes) {
     EXPECT_EQ(Style, Direct);
     EXPECT_EQ(Planes, 0b0010);
 
-    InstallParameterServices(&PcbParameterServices());
     TUpperCaseKeysScope FileMode;
     TEarlierPadCache Earlier;
     ReadPadCacheParametersV3(true, "|CPGV=TRUE|CPG=RELIEF3", Earlier);
@@ -295,7 +292,6 @@ TEST(PadCacheRecords, PlaneConnectionCodes) {
     PadCacheToEarlierRecord(Cache, Down);
     EXPECT_EQ(Down.PlaneConnection, 7);
     EXPECT_EQ(Down.ConnectionState, 1);
-    InstallParameterServices(nullptr);
 }
 
 // The record service reads long records through the codec's sorted key list; the plain search

@@ -29,7 +29,7 @@
 #include "rules/RuleKinds.h"
 #include "services/rules/OnlineCheckServices.h"
 #include "services/formats/BoardFileServices.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "setup/preferences/Options.h"
 #include "tests/formats/ModuleFixture.h"
 #include "tests/formats/OldLibraryImages.h"

@@ -11,22 +11,20 @@
 #include "formats/Parameters_Abstract.h"
 #include "formats/RecordValues.h"
 #include "model/board/Boardobj.h"
-#include "server/PcbParam.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 
 class RecordFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallParameterServices(&PcbParameterServices());
         InstallParameterRecordUnit();
         InstallVersion5Records();
     }
     void TearDown() override {
         RemoveVersion5Records();
         ResetParameterRecordUnit();
-        InstallParameterServices(nullptr);
     }
 
     static std::string Write(const TPrimitive& O) {

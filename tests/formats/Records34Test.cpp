@@ -33,7 +33,7 @@ protected:
     }
     static std::string Key(std::string_view Text, std::string_view K) {
         std::string V;
-        return ParameterServices().GetStringParameter(Text, K, V) ? V : "<none>";
+        return ParameterFields().GetStringParameter(Text, K, V) ? V : "<none>";
     }
 };
 

@@ -6,8 +6,8 @@
 #include "formats/RecordValues.h"
 #include "model/board/Boardobj.h"
 #include "rules/RuleKinds.h"
-#include "server/PcbParam.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "tests/rules/RuleKindCases.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@ namespace {
 
 class RuleRecordsTest : public ::testing::Test {
 protected:
-    RuleRecordsTest() { InstallParameterServices(&PcbParameterServices()); }
-    ~RuleRecordsTest() override { InstallParameterServices(nullptr); }
+    RuleRecordsTest() {}
+    ~RuleRecordsTest() override {}
 
     // The keys of the rule levels (TRule and the kind) after Prefix, as a file writes them.
     static std::string Write(const TRule& R, std::string Prefix = "") {

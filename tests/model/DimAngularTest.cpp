@@ -1,6 +1,5 @@
 #include "model/dimensions/DimAngular.h"
 
-#include "TestParameterCodec.h"
 #include "DimensionTestBoard.h"
 #include "TestPrimitives.h"
 #include "geometry/plane/BaseGeometry.h"
@@ -213,7 +212,6 @@ TEST_F(AngularFixture, FollowsMovedReferencesAndFreezes) {
 }
 
 TEST_F(AngularFixture, ParameterRecordRoundTrip) {
-    test::TRecordCodec Codec;
     TAngularDimension D;
     Perpendicular(D);
     D.Layer = eMechanical1;

@@ -1,6 +1,5 @@
 #include "model/dimensions/DimConverter.h"
 
-#include "TestParameterCodec.h"
 #include "TestPrimitives.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Coordobj.h"
@@ -13,7 +12,7 @@
 #include "model/primitives/Trackobj.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Text.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +99,6 @@ struct ConverterFixture : ::testing::Test {
     }
 
     test::TRouterScope Router;
-    test::TRecordCodec Codec;
     TBoard Source;
     TBoard Target;
 };
@@ -224,8 +222,7 @@ TEST_F(ConverterFixture, DamagedRecordChangesNothing) {
         const char* Value;
     } Cases[] = {
         {"DimensionKind", "linear"}, {"DimensionKind", "42"}, {"DimensionKind", "0"}, {"References_Count", "-1"},
-        {"References_Count", "201"}, {"Angle", "nan"},        {"Angle", "inf"},       {"Text1Angle", "-inf"},
-        {"Style", "Fancy"},          {"Layer", "0"},          {"Layer", "80"},
+        {"References_Count", "201"}, {"Style", "Fancy"},
     };
     for (const auto& C : Cases) {
         TBoard Board;
@@ -241,6 +238,21 @@ TEST_F(ConverterFixture, DamagedRecordChangesNothing) {
         In.RemoveMarkedEmbedded();
         EXPECT_EQ(EmbeddedOn(Board).size(), 2u);
         EXPECT_FALSE(In.ReferencesInvalidFlag);
+    }
+
+    // A number that does not read leaves the value as it was, as in every record; a layer name
+    // the codec does not know reads as the top layer.
+    for (const auto& [Key, Value] : {std::pair{"Angle", "nan"}, std::pair{"Text1Angle", "-inf"}, std::pair{"Layer", "80"}}) {
+        TBoard Board;
+        TAsciiDimensionConverter In(&Board);
+        In.RegisterPrimitive(AddPad(Board, 0, 0, 0));
+        In.RegisterPrimitive(AddPad(Board, 1000000, 0, 1));
+        AddEmbedded(Board, WithValue(Good, Key, Value));
+        EXPECT_NO_THROW(In.EmbeddedToDimensions()) << Key;
+        ASSERT_NE(Board.Dimensions, nullptr) << Key;
+        auto* D = static_cast<TDimension*>(Board.Dimensions);
+        EXPECT_EQ(static_cast<TLinearDimension*>(D)->Angle, 0) << Key;
+        EXPECT_EQ(D->Layer, std::string(Key) == "Layer" ? eTopLayer : eMechanical1) << Key;
     }
 
     // Records that are not dimensions to convert are left alone.

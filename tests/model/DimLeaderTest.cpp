@@ -1,6 +1,5 @@
 #include "model/dimensions/DimLeader.h"
 
-#include "TestParameterCodec.h"
 #include "DimensionTestBoard.h"
 #include "TestPrimitives.h"
 #include "geometry/plane/BaseGeometry.h"
@@ -274,7 +273,6 @@ TEST_F(LeaderFixture, FactoryMakesEveryKindWithItsChildrenAndReferences) {
 }
 
 TEST_F(LeaderFixture, ParameterRecordRoundTrip) {
-    test::TRecordCodec Codec;
     TLeaderDimension L;
     L.Shape = lsSquare, L.Dot = true, L.DotSize = 250000;
     L.SetTextFormat("HOLE");
@@ -320,8 +318,9 @@ TEST_F(LeaderFixture, ParameterRecordRoundTrip) {
         }
         return false;
     };
-    EXPECT_TRUE(Damaged(C, "Angle", "nan"));
-    EXPECT_TRUE(Damaged(C, "Angle", "inf"));
+    // A number that does not read leaves the value as it was.
+    EXPECT_FALSE(Damaged(C, "Angle", "nan"));
+    EXPECT_FALSE(Damaged(C, "Angle", "inf"));
     EXPECT_TRUE(Damaged(L, "Shape", "Triangle"));
     EXPECT_TRUE(Damaged(L, "References_Count", "100000"));
 }

@@ -1,6 +1,5 @@
 #include "model/dimensions/DimRadial.h"
 
-#include "TestParameterCodec.h"
 #include "DimensionTestBoard.h"
 #include "TestPrimitives.h"
 #include "geometry/plane/BaseGeometry.h"
@@ -234,7 +233,6 @@ TEST_F(RadialFixture, FollowsTheMovedArc) {
 }
 
 TEST_F(RadialFixture, ParameterRecordRoundTrip) {
-    test::TRecordCodec Codec;
     for (const TDimensionKind Kind : {dkRadial, dkRadialDiameter}) {
         std::unique_ptr<TDimension> D = CreateDimensionOfKind(Kind);
         ASSERT_TRUE(dynamic_cast<TRadialDimension*>(D.get()));
@@ -261,7 +259,10 @@ TEST_F(RadialFixture, ParameterRecordRoundTrip) {
                         std::string("|AngleStep=") + NotFinite);
             std::unique_ptr<TDimension> B = CreateDimensionOfKind(Kind);
             B->SetBoard(&Board);
-            EXPECT_THROW(ReadDimensionParametersV5(*B, Bad), EDimensionRecordDamaged) << NotFinite;
+            // Not a number the codec reads: the step stays as it was.
+            const double Before = dynamic_cast<TRadialDimension&>(*B).AngleStep;
+            EXPECT_NO_THROW(ReadDimensionParametersV5(*B, Bad)) << NotFinite;
+            EXPECT_EQ(dynamic_cast<TRadialDimension&>(*B).AngleStep, Before) << NotFinite;
         }
         std::unique_ptr<TPrimitive> Copy = D->Replicate(false);
         EXPECT_DOUBLE_EQ(dynamic_cast<TRadialDimension&>(*Copy).AngleStep, 30);

@@ -1,9 +1,8 @@
 #include "model/board/LayerStack.h"
 
-#include "TestParameterCodec.h"
 #include "TestPrimitives.h"
 #include "model/board/Boardobj.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 #include <gtest/gtest.h>
 
@@ -331,7 +330,6 @@ TEST(LayerStackTest, DiagnosticsLine) {
 // ---- Parameter fields ---------------------------------------------------------------------------
 
 TEST(LayerStackTest, ParameterFieldsRoundTrip) {
-    test::TRecordCodec Codec;
     TBoard Source;
     TLayerStack& S = *Source.LayerStack;
     S.InsertLayer(3);
@@ -358,7 +356,6 @@ TEST(LayerStackTest, ParameterFieldsRoundTrip) {
     Dest.SetImperialUnits(false);
     Dest.LayerStack->ReadFromParameters(Text);
     Dest.LayerStack->ReadPlanePullBacks(Text);
-    EXPECT_FALSE(Codec.LastImperial);  // numbers without a unit are read in the board's unit
     const TLayerStack& D = *Dest.LayerStack;
     EXPECT_EQ(Chain(D), Chain(S));
     EXPECT_EQ(D.LayerStackStyle, InternalLayerPairs);
@@ -375,10 +372,12 @@ TEST(LayerStackTest, ParameterFieldsRoundTrip) {
         EXPECT_EQ(B.MechanicalEnabled, A.MechanicalEnabled) << I;
     }
     EXPECT_EQ(D.GetPlane(eInternalPlane1 + 3)->PullBack, 150000);
+    // A number without a unit is read in the board's unit.
+    Dest.LayerStack->ReadFromParameters("|Layer3CopThick=0.5");
+    EXPECT_EQ(Dest.LayerStack->GetLayerObject(3)->CopperThickness, 196850);
 }
 
 TEST(LayerStackTest, ReadingKeepsMissingFieldsAndRefusesBadLinks) {
-    test::TRecordCodec Codec;
     TBoard B;
     B.LayerStack->InsertLayer(2);
     B.LayerStack->ReadFromParameters("|RECORD=Board|FILENAME=x.pcb");
@@ -395,7 +394,6 @@ TEST(LayerStackTest, ReadingKeepsMissingFieldsAndRefusesBadLinks) {
 }
 
 TEST(LayerStackTest, MechanicalPairParametersStopAtTheFirstIncompletePair) {
-    test::TRecordCodec Codec;
     TMechanicalLayerPairs M;
     M.AddPair(57, 58);
     M.AddPair(60, 59);
@@ -407,12 +405,6 @@ TEST(LayerStackTest, MechanicalPairParametersStopAtTheFirstIncompletePair) {
     ASSERT_EQ(R.Count(), 2);
     EXPECT_EQ(R.GetPair(1)->L1, 60);
     EXPECT_EQ(R.GetPair(1)->L2, 59);
-}
-
-TEST(LayerStackTest, WithoutACodecParametersAreRefusedLoudly) {
-    TBoard B;
-    std::string Text;
-    EXPECT_THROW(B.LayerStack->WriteToParameters(Text), EParameterServicesMissing);
 }
 
 }  // namespace

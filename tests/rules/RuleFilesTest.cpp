@@ -21,9 +21,9 @@
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
 #include "rules/RuleUnit.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "services/rules/RuleFileServices.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 
 namespace trazelle {
 namespace {
@@ -64,7 +64,6 @@ protected:
     void SetUp() override {
         char Template[] = "/tmp/rulefilesXXXXXX";
         Folder = mkdtemp(Template);
-        InstallParameterServices(&PcbParameterServices());
         InstallParameterRecordUnit();
         InstallVersion5Records();
         InstallRuleUnit();
@@ -77,7 +76,6 @@ protected:
         ResetRuleUnit();
         RemoveVersion5Records();
         ResetParameterRecordUnit();
-        InstallParameterServices(nullptr);
         platform::ResetMessageService();
         std::filesystem::remove_all(Folder);
     }

@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include <array>
+
 #include <cstdlib>
 #include <functional>
 #include <algorithm>
@@ -564,4 +566,72 @@ TEST_F(BoardCommands, SelectionTransformsAndTheDeleteAreOneUndoStepEach) {
                 Expected.replace(At, 16, "|SELECTION=FALSE|");
         EXPECT_EQ(RecordDifference(SavedAscii(*Board), Expected, false), "");
     }
+}
+
+// Component unions without the board view: the selected components join a new union one past
+// the largest index, all unions break after the question; each is one undo step.
+TEST_F(BoardCommands, UnionsAreMadeFromTheSelectedComponentsAndBrokenAfterTheQuestion) {
+    auto* U1 = static_cast<TComp*>(Board->FindComponentByDesignator("U1"));
+    auto* U2 = static_cast<TComp*>(Board->FindComponentByDesignator("U2"));
+    auto* U3 = static_cast<TComp*>(Board->FindComponentByDesignator("U3"));
+    ASSERT_TRUE(U1 && U2 && U3);
+    // Nothing selected: the error, and no index changes.
+    platform::ClearMessageTranscript();
+    Run("GroupPrimitives", "Action=CreateComponentUnion");
+    EXPECT_EQ(Shown(), std::vector<std::string>{"No selected components were found to create a union"});
+    U3->UnionIndex = 3;
+    U1->SetSelected(true);
+    U2->SetSelected(true);
+    Document.As<IPCBDocumentInterface>()->GetUndoRedo()->Clear();
+    platform::ClearMessageTranscript();
+    Run("GroupPrimitives", "Action=CreateComponentUnion");
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ((std::array<Integer, 3>{U1->UnionIndex, U2->UnionIndex, U3->UnionIndex}),
+              (std::array<Integer, 3>{4, 4, 3}));
+    Run("Undo", "");
+    EXPECT_EQ((std::array<Integer, 2>{U1->UnionIndex, U2->UnionIndex}), (std::array<Integer, 2>{0, 0}));
+    Run("Redo", "");
+    // Breaking them all asks first; No keeps them.
+    platform::ScriptMessageAnswer(platform::IDNO, {}, "break ALL component groups");
+    Run("GroupPrimitives", "Action=BreakAllComponentUnions");
+    EXPECT_EQ(U3->UnionIndex, 3);
+    platform::ScriptMessageAnswer(platform::IDYES, {}, "break ALL component groups");
+    Run("GroupPrimitives", "Action=BreakAllComponentUnions");
+    EXPECT_EQ(platform::PendingScriptedAnswers(), 0u);
+    EXPECT_EQ((std::array<Integer, 3>{U1->UnionIndex, U2->UnionIndex, U3->UnionIndex}),
+              (std::array<Integer, 3>{0, 0, 0}));
+    Run("Undo", "");
+    EXPECT_EQ((std::array<Integer, 3>{U1->UnionIndex, U2->UnionIndex, U3->UnionIndex}),
+              (std::array<Integer, 3>{4, 4, 3}));
+}
+
+// The outline around a selected track becomes free primitives of its layer; undo takes them
+// away in one step. Selected pads alone give no outline.
+TEST_F(BoardCommands, OutlineSelectedObjectsDrawsFreePrimitivesAroundTheSelectedTrack) {
+    TTrack* Routed = nullptr;
+    Board->ForEachTrack([&](TPrimitive* P) {
+        if (!Routed && P->GetInNet() && !P->GetInComponent() && P->Layer == eTopLayer) Routed = static_cast<TTrack*>(P);
+    });
+    ASSERT_NE(Routed, nullptr);
+    const Integer Tracks = Count(eTrackObject), Arcs = Count(eArcObject);
+    auto* U1 = static_cast<TComp*>(Board->FindComponentByDesignator("U1"));
+    U1->ForEachChild([](TPrimitive* C) {
+        if (C->ObjectId == ePadObject) C->SetSelected(true);
+    });
+    EXPECT_EQ(Run("OutlineSelectedObjects", ""), "");
+    EXPECT_EQ(Count(eTrackObject), Tracks);
+    Routed->SetSelected(true);
+    Document.As<IPCBDocumentInterface>()->GetUndoRedo()->Clear();
+    EXPECT_FALSE(AnyNotAvailable(Shown()));
+    EXPECT_EQ(Run("OutlineSelectedObjects", ""), "");
+    const Integer Added = Count(eTrackObject) + Count(eArcObject) - Tracks - Arcs;
+    EXPECT_GE(Added, 2);
+    Integer FreeOnTop = 0;
+    Board->ForEachObject(
+        [&](TPrimitive* P) { FreeOnTop += P->Layer == eTopLayer && !P->GetInNet() && !P->GetInPolygon(); },
+        MakeObjectSet({eTrackObject, eArcObject}), LayerSet{eTopLayer}, 0);
+    EXPECT_GE(FreeOnTop, Added);
+    Run("Undo", "");
+    EXPECT_EQ(Count(eTrackObject), Tracks);
+    EXPECT_EQ(Count(eArcObject), Arcs);
 }

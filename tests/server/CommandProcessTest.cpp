@@ -97,8 +97,9 @@ protected:
 TEST_F(CommandProcesses, EveryProcessWhoseSubsystemIsMissingSaysSoAndFails) {
     ASSERT_EQ(CommandProcessRows().size(), 63u);
     // The server carries these out itself.
-    const std::vector<std::string> OwnRows = {"ResetAllErrorMarkers", "ShowNetlistLength", "LibraryBrowse",
-                                              "ReportBoardSpecs",     "ReportNetlistStatus", "ReportPickPlace"};
+    const std::vector<std::string> OwnRows = {"ResetAllErrorMarkers", "ShowNetlistLength",   "LibraryBrowse",
+                                              "ReportBoardSpecs",     "ReportNetlistStatus", "ReportPickPlace",
+                                              "GroupPrimitives",      "ExplodeComponent",    "OutlineSelectedObjects"};
     for (const TCommandProcessRow& Row : CommandProcessRows()) {
         if (std::find(OwnRows.begin(), OwnRows.end(), Row.Name) != OwnRows.end()) continue;
         bool InTable = false;

@@ -19,7 +19,7 @@
 #include "server/IniUtil.h"
 #include "model/base/ServerHelpers.h"
 #include "server/Main.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "server/PCBViewNotifications.h"
 #include "server/ProcessTable.h"
 #include "services/server/ProgressServices.h"
@@ -259,24 +259,23 @@ public:
 
 TEST_F(ServerModule, StartUpInstallsTheServicesOfTheUnitsAndTheEndTakesThemOut) {
     std::string Text;
-    ParameterServices().AddCoordParameter(Text, "WIDTH", 100000);
+    ParameterFields().AddCoordParameter(Text, "WIDTH", 100000);
     Integer Number = 0;
-    ParameterServices().AddIntegerParameter(Text, "COUNT", 7);
-    EXPECT_TRUE(ParameterServices().GetIntegerParameter(Text, "count", Number));
+    ParameterFields().AddIntegerParameter(Text, "COUNT", 7);
+    EXPECT_TRUE(ParameterFields().GetIntegerParameter(Text, "count", Number));
     EXPECT_EQ(Number, 7);
     std::string Value = "kept";
-    EXPECT_FALSE(ParameterServices().GetStringParameter(Text, "MISSING", Value));
+    EXPECT_FALSE(ParameterFields().GetStringParameter(Text, "MISSING", Value));
     EXPECT_EQ(Value, "kept");
     Byte Layer = 5;
-    ParameterServices().AddLayerParameter(Text, "LAYER", 57);
-    EXPECT_TRUE(ParameterServices().GetLayerParameter(Text, "LAYER", Layer));
+    ParameterFields().AddLayerParameter(Text, "LAYER", 57);
+    EXPECT_TRUE(ParameterFields().GetLayerParameter(Text, "LAYER", Layer));
     EXPECT_EQ(Layer, 57);
     EXPECT_TRUE(ProgressServicesInstalled());
     EXPECT_TRUE(ViewServicesInstalled());
     EXPECT_TRUE(ViewManagerServicesInstalled());
 
     FinalizeModuleUnits();
-    EXPECT_THROW(ParameterServices().AddIntegerParameter(Text, "COUNT", 1), EParameterServicesMissing);
     EXPECT_FALSE(ProgressServicesInstalled());
     EXPECT_FALSE(ViewServicesInstalled());
     EXPECT_FALSE(ViewManagerServicesInstalled());

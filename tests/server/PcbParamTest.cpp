@@ -1,4 +1,4 @@
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 
 #include <gtest/gtest.h>
 

@@ -111,6 +111,45 @@ std::vector<std::int64_t> CheckFigures(TBoard& Board) {
     return Figures;
 }
 
+// A running FNV-1a fingerprint of 64-bit figures.
+struct TFingerprint {
+    std::uint64_t Hash = 1469598103934665603ull;
+    std::uint64_t Count = 0;
+    void Mix(std::int64_t V) {
+        Hash = (Hash ^ static_cast<std::uint64_t>(V)) * 1099511628211ull;
+    }
+    void Mix(const std::string& Text) {
+        for (unsigned char C : Text) Mix(C);
+        Mix(-1);
+    }
+};
+
+// The connection lines in board order (ends and layers), the island numbers of every poured
+// piece in child order, and the texts of every violation: what the net analysis over the
+// poured copper answers beyond the counts.
+std::vector<std::uint64_t> ConnectivityFigures(TBoard& Board) {
+    TFingerprint Lines, Regions, Texts;
+    Board.ForEachObject([&](TPrimitive* P) {
+        const auto& C = static_cast<const TConnection&>(*P);
+        ++Lines.Count;
+        Lines.Mix(C.X1), Lines.Mix(C.Y1), Lines.Mix(C.X2), Lines.Mix(C.Y2), Lines.Mix(C.Layer1), Lines.Mix(C.Layer2);
+    }, ObjectBit(eConnectionObject), LayerSet::All(), 0);
+    Board.ForEachObject([&](TPrimitive* P) {
+        static_cast<TGroup*>(P)->ForEachChild([&](TPrimitive* C) {
+            ++Regions.Count;
+            if (C->ObjectId == eTrackObject) Regions.Mix(static_cast<const TTrack&>(*C).SubPolyIndex);
+            if (C->ObjectId == eArcObject) Regions.Mix(static_cast<const TArc&>(*C).SubPolyIndex);
+        });
+    }, ObjectBit(ePolyObject), LayerSet::All(), 0);
+    Board.ForEachObject([&](TPrimitive* P) {
+        const auto& V = static_cast<const TViolation&>(*P);
+        ++Texts.Count;
+        Texts.Mix(V.GetDescriptionText());
+        if (const std::string* D = V.GetDetailTextPtr()) Texts.Mix(*D);
+    }, ObjectBit(eViolationObject), LayerSet::All(), 0);
+    return {Lines.Count, Lines.Hash, Regions.Count, Regions.Hash, Texts.Count, Texts.Hash};
+}
+
 TEST_F(PlaneBoardAnswersTest, QueriesPiecesAndTheCheckAnswerAsBeforeAfterAnEditAndUndo) {
     TBoard& Board = Open();
     const std::vector<std::size_t> Opened{6396, 0, 6320, 6396, 17, 0, 18, 3787};
@@ -141,6 +180,16 @@ TEST_F(PlaneBoardAnswersTest, QueriesPiecesAndTheCheckAnswerAsBeforeAfterAnEditA
     EXPECT_EQ(QueryCounts(Board), Opened);
     EXPECT_EQ(PourFigures(Board), Pour);
     EXPECT_EQ(CheckFigures(Board), Checked);
+}
+
+// The connection lines, the island numbers of the pieces and the violations' texts of the opened
+// board (the lines' ties follow the order in which the analysis reaches the copper).
+TEST_F(PlaneBoardAnswersTest, ConnectionLinesIslandsAndViolationTextsAnswerAsBefore) {
+    TBoard& Board = Open();
+    CheckFigures(Board);
+    const std::vector<std::uint64_t> Opened{25, 3486613961195785566ull, 6320, 51909490149940339ull,
+                                            1, 13165658671744103935ull};
+    EXPECT_EQ(ConnectivityFigures(Board), Opened);
 }
 
 }  // namespace

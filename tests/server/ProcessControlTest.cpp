@@ -8,7 +8,7 @@
 #include "model/base/MessageBoxes.h"
 #include "model/robots/Events.h"
 #include "platform/core/MessageBox.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "server/ProcessControl.h"
 #include "ServerFakes.h"
 

@@ -9,7 +9,7 @@
 #include "rules/Rule.h"
 #include "server/Main.h"
 #include "model/base/Rt_FastParam.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "server/ruledialogs/SchematicRuleEdit.h"
 #include <gtest/gtest.h>
 

@@ -88,7 +88,7 @@
 #include "services/server/ConnectionDialogServices.h"
 #include "services/server/DimensionDialogServices.h"
 #include "services/server/ModuleServices.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
 #include "services/server/PrimitiveUiServices.h"
 #include "services/server/ProcessTableServices.h"
 #include "services/server/ProgressServices.h"
@@ -145,7 +145,6 @@ const std::vector<TSeamRow>& SeamTable() {
     static const std::vector<TSeamRow> Rows = {
         SEAM(ModuleServices, "server", Installed),
         SEAM(HostFileServices, "server", Installed),
-        SEAM(ParameterServices, "server", Installed),
         SEAM(ProgressServices, "server", Installed),
         SEAM(ViewServices, "server", Installed),
         SEAM(ViewManagerServices, "server", Installed),
@@ -181,7 +180,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(ChooseLocationServices, "editing", Installed),
         SEAM(CleanViewServices, "editing", Waiting),
         SEAM(HandleServices, "editing", Installed),
-        SEAM(GraphicalEditServices, "editing", Waiting),
+        SEAM(GraphicalEditServices, "editing", Installed),
         SEAM(DefaultPrimitiveServices, "formats", Installed),
         SEAM(FootprintLibraryServices, "formats", Installed),
         SEAM(IntegratedLibraryServices, "server (the integrated-library server's manager)", Installed),

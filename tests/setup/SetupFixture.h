@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/core/Paths.h"
-#include "server/PcbParam.h"
-#include "services/server/ParameterServices.h"
+#include "model/base/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "setup/preferences/PreferenceUnit.h"
 
 namespace setup_test {
@@ -18,7 +18,6 @@ namespace setup_test {
 class SetupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        trazelle::InstallParameterServices(&trazelle::PcbParameterServices());
         trazelle::InstallPreferenceUnit();
         Folder = platform::CreateTempFolder("trazelle-setup");
         ASSERT_FALSE(Folder.empty());
@@ -26,7 +25,6 @@ protected:
     }
     void TearDown() override {
         trazelle::FreePreferenceUnit();
-        trazelle::InstallParameterServices(nullptr);
         std::error_code Ignored;
         std::filesystem::remove_all(platform::ToPosixPath(Folder), Ignored);
     }

@@ -1,5 +1,6 @@
 #include "tools/nets/NetAnalyzer.h"
 
+#include "geometry/FloodIndex.h"
 #include "geometry/PairDistance.h"
 #include "model/base/SpatialStorage.h"
 #include "model/board/Boardobj.h"
@@ -9,6 +10,7 @@
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "services/rules/DominantRuleServices.h"
 #include "services/server/StatusBarServices.h"
@@ -54,6 +56,14 @@ TPrimitive* SplitPlaneOf(const TPrimitive* P, Integer Layer) {
 }
 
 bool ConnectsToPlane(Integer Style) { return Style == Relief || Style == Direct; }
+
+// The class of a net's child in the grouping's index: 0 for vias and what lies on the
+// multi-layer or the keep-out layer, else one more than its layer.
+constexpr Integer GrowClasses = 256;
+Integer GrowClass(const TPrimitive* P) {
+    if (P->ObjectId == eViaObject || P->Layer == eMultiLayer || P->Layer == eKeepOutLayer) return 0;
+    return 1 + static_cast<Integer>(P->Layer);
+}
 
 template <class F>
 void VisitNetChildrenIn(TNet& Net, const TPrimitive& Around, F&& Fn) {
@@ -135,6 +145,18 @@ void TConnectiveSubGraph::Expand(bool WithGraph) {
         if (Q->ObjectId == ePadObject ||
             (Q->ObjectId == eViaObject && (Analyzer->AllViasReachPlanes || !Q->GetMoveable())))
             AddPlaneNeighbours(Q, WithGraph);
+        if (!WithGraph && Analyzer->GrowIndex) {
+            // The same search over what is left to reach, in the same order.
+            Coord X1, Y1, X2, Y2;
+            Q->GetBoundingRect(X1, Y1, X2, Y2);
+            Analyzer->GrowIndex->Visit(
+                CoarseArea(X1, Y1, X2, Y2), GrowClass(Q), [](const TPrimitive* M) { return M->TestAttributes(AnalysisMark); },
+                [&](TPrimitive* M) {
+                    if (!M->TestAttributes(AnalysisMark) && Analyzer->PrimitivesTouch(*M, *Q)) AddMember(M, false);
+                });
+            Queue.pop_front();
+            continue;
+        }
         VisitNetChildrenIn(*Net, *Q, [&](TPrimitive* M) {
             if (!WithGraph) {
                 if (!M->TestAttributes(AnalysisMark) && Analyzer->PrimitivesTouch(*M, *Q)) AddMember(M, false);
@@ -345,6 +367,16 @@ void TNetAnalyzer::BuildSubGraphs() {
         C->ClearAttributes(AnalysisMark);
         if (IsAnalyzedKind(C->ObjectId)) Children.push_back(C);
     });
+    // Without the graph, the grouping searches only the children not yet reached.
+    // A rule object touches nothing, and what lies on one layer (not a via) touches only what
+    // lies on that layer, a via, or what lies on the multi-layer or the keep-out layer.
+    TFloodIndex Index;
+    if (!PathMode && Index.Build(
+                         *Net->GetChildren(),
+                         [](const TPrimitive* P) { return IsAnalyzedKind(P->ObjectId) && P->ObjectId != eRuleObject; },
+                         GrowClass, GrowClasses))
+        GrowIndex = &Index;
+    auto DropIndex = platform::ScopeExit([this] { GrowIndex = nullptr; });
     for (TPrimitive* C : Children) {
         if (C->TestAttributes(AnalysisMark)) continue;
         auto S = std::make_unique<TConnectiveSubGraph>(this, Net);
@@ -374,6 +406,9 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
     Children.SetStorageKind(skSTree);
     Integer Counter = 0;
     std::deque<TPrimitive*> Work;
+    // Each flood searches only the pieces no flood has reached yet.
+    TFloodIndex Index;
+    const bool Indexed = Index.Build(Children, [](const TPrimitive*) { return true; });
     for (TPrimitive* Seed : Seeds) {
         if (Seed->TestAttributes(ScratchMark)) continue;
         ++Counter;
@@ -384,14 +419,20 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
             TPrimitive* Q = Work.front();
             Coord X1, Y1, X2, Y2;
             Q->GetBoundingRect(X1, Y1, X2, Y2);
-            VisitInArea(Children, X1, Y1, X2, Y2, [&](TContainedObject* O) {
-                auto* M = static_cast<TPrimitive*>(O);
-                if (M == Q || M->TestAttributes(ScratchMark) || !PrimitivesTouch(*M, *Q)) return false;
+            const auto Reach = [&](TPrimitive* M) {
+                if (M == Q || M->TestAttributes(ScratchMark) || !PrimitivesTouch(*M, *Q)) return;
                 M->SetAttributes(ScratchMark);
                 SetRegion(M, Counter);
                 Work.push_back(M);
-                return false;
-            });
+            };
+            if (Indexed)
+                Index.Visit(
+                    CoarseArea(X1, Y1, X2, Y2), [](const TPrimitive* M) { return M->TestAttributes(ScratchMark); }, Reach);
+            else
+                VisitInArea(Children, X1, Y1, X2, Y2, [&](TContainedObject* O) {
+                    Reach(static_cast<TPrimitive*>(O));
+                    return false;
+                });
             Work.pop_front();
         }
     }

@@ -26,6 +26,7 @@ class TConnection;
 class TConnectiveSubGraph;
 class TNetAnalyzer;
 class TBoard;
+class TFloodIndex;
 
 // A connection point with its layer.
 struct TLayerPoint {
@@ -159,6 +160,8 @@ public:
     // False while the grid join of a large net runs outside path mode: the members' order is
     // not read again, so joins may keep the longer list.
     bool MemberOrderMatters = true;
+    // The net's children not yet reached, while a grouping without graph runs; nil otherwise.
+    TFloodIndex* GrowIndex = nullptr;
 
 protected:
     // Switches the net's child container to the k-d tree kind and back.

@@ -26,7 +26,7 @@
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
 #include "platform/core/Exception.h"
-#include "services/server/ParameterServices.h"
+#include "services/server/RecordSplit.h"
 
 namespace trazelle {
 
@@ -248,8 +248,147 @@ bool GetKeyword(std::string_view Process, std::string& Parameters, std::string_v
     return true;
 }
 
-// The codec behind the parameter seam of the lower layers (services/server/ParameterServices.h),
-// installed at module start-up.
-TParameterServices& PcbParameterServices();
+// ---- The typed fields of the records -------------------------------------------------------------
+
+// The enumerations whose values records hold by name (the codec's tables).
+enum class TParameterNames : Byte {
+    PadShape,
+    LeaderShape,
+    Font,
+    PlaneConnection,
+    DaisyChain,
+    ConnectStyle,
+    PadConnectStyle,
+    UnitStyle,
+    TextPosition,
+    ArrowPosition,
+    DimensionUnit,
+    HatchStyle,
+    DimensionKind,
+    ReannotateMethod,
+    RuleKind,
+    ScopeKind,
+    LayerKind,
+    NetScope,
+    CornerStyle,
+    MatchedLengthsStyle,
+    Topology,
+};
+
+class TFastParameterList;  // model/base/Rt_FastParam.h
+
+// The codec's fast mode as a record reader may read it straight: while On, every read answers
+// from List, whatever text the caller passes.
+struct TFastParameterState {
+    bool On = false;
+    TFastParameterList* List = nullptr;
+};
+
+// The readers and writers of one typed field, as the record readers and writers of the model,
+// the formats and the setup use them: the codec above with the record rules (a missing text
+// field keeps the value it had; "CURRENT" reads as the layer the field holds; enumerations by
+// their table).
+class TParameterFields {
+public:
+    // Writers append one field to Text.
+    void AddStringParameter(std::string& Text, std::string_view Key, std::string_view Value) const {
+        trazelle::AddStringParameter(Text, Key, Value);
+    }
+    void AddIntegerParameter(std::string& Text, std::string_view Key, Integer Value) const {
+        trazelle::AddIntegerParameter(Text, Key, Value);
+    }
+    // Three decimals.
+    void AddDoubleParameter(std::string& Text, std::string_view Key, double Value) const {
+        trazelle::AddDoubleParameter(Text, Key, Value);
+    }
+    void AddBooleanParameter(std::string& Text, std::string_view Key, bool Value) const {
+        trazelle::AddBooleanParameter(Text, Key, Value);
+    }
+    // With its unit.
+    void AddCoordParameter(std::string& Text, std::string_view Key, Coord Value) const {
+        trazelle::AddCoordParameter(Text, Key, Value);
+    }
+    // By the layer's parameter name (MECHANICAL1 ...).
+    void AddLayerParameter(std::string& Text, std::string_view Key, Integer Layer) const {
+        trazelle::AddLayerParameter(Text, Key, Layer);
+    }
+    // A layer of the earlier 42-layer numbering, by its name in that numbering.
+    void AddOldLayerParameter(std::string& Text, std::string_view Key, Integer OldLayer) const {
+        trazelle::AddOldLayerParameter(Text, Key, OldLayer);
+    }
+    // A coordinate held as a real, in mils with five more decimals and "mil".
+    void AddCoordFloatParameter(std::string& Text, std::string_view Key, double Value) const {
+        trazelle::AddCoordFloatParameter(Text, Key, Value);
+    }
+    // Six decimals.
+    void AddPreciseFloatParameter(std::string& Text, std::string_view Key, double Value) const {
+        trazelle::AddPreciseFloatParameter(Text, Key, Value);
+    }
+    // An enumeration value by its name in the table; the table's rule for a value without a
+    // name (a fallback name, or a refusal) holds.
+    void AddNamedParameter(std::string& Text, std::string_view Key, TParameterNames Names, Integer Value) const;
+    // Removes the pair named Key (without regard to case).
+    void DeleteParameter(std::string& Text, std::string_view Key) const { trazelle::DeleteParameter(Text, Key); }
+
+    // Readers answer true when the field is there (and reads); otherwise Value is unchanged.
+    bool GetStringParameter(std::string_view Text, std::string_view Key, std::string& Value) const;
+    bool GetIntegerParameter(std::string_view Text, std::string_view Key, Integer& Value) const {
+        return trazelle::GetIntegerParameter(Text, Key, Value);
+    }
+    bool GetDoubleParameter(std::string_view Text, std::string_view Key, double& Value) const {
+        return trazelle::GetDoubleParameter(Text, Key, Value);
+    }
+    bool GetBooleanParameter(std::string_view Text, std::string_view Key, bool& Value) const {
+        return trazelle::GetBooleanParameter(Text, Key, Value);
+    }
+    // A number without a unit is read in mils when DefaultImperial, else in millimetres.
+    bool GetCoordParameter(bool DefaultImperial, std::string_view Text, std::string_view Key, Coord& Value) const {
+        return trazelle::GetCoordParameter(DefaultImperial, Text, Key, Value);
+    }
+    // "CURRENT" reads as the layer Layer holds.
+    bool GetLayerParameter(std::string_view Text, std::string_view Key, Byte& Layer) const {
+        return trazelle::GetLayerParameter(Layer, Text, Key, Layer);
+    }
+    // The layer a value found in the fast-mode list names, as GetLayerParameter reads the value
+    // it finds.
+    void LayerOfValue(std::string_view Value, Byte& Layer) const { Layer = ParameterTextToLayer(Layer, Value); }
+    // A coordinate held as a real (unrounded), in the unit rules of GetCoordParameter.
+    bool GetCoordFloatParameter(bool DefaultImperial, std::string_view Text, std::string_view Key,
+                                double& Value) const {
+        return trazelle::GetCoordFloatParameter(DefaultImperial, Text, Key, Value);
+    }
+    // An enumeration read by name (an unknown name either fails or reads as the enumeration's
+    // default, by the table).
+    bool GetNamedParameter(std::string_view Text, std::string_view Key, TParameterNames Names, Integer& Value) const;
+    // True while keys are upper-cased record keys (file records), false for process parameters.
+    bool UpperCaseKeysMode() const { return GetUpperCaseKeysMode(); }
+
+    // Between these two every read of Text goes through a sorted list of its keys (long records).
+    void BeginFastParameterMode(std::string_view Text) const { trazelle::BeginFastParameterMode(Text); }
+    // The same for a text its reader has split: the same answers, without a walk of the text.
+    // The pieces must outlive the mode.
+    void BeginFastParameterMode(const TRecordSplit& Split) const { trazelle::BeginFastParameterMode(Split); }
+    void EndFastParameterMode() const { trazelle::EndFastParameterMode(); }
+    // The fast-mode state, for readers that ask many keys of one record: while it is on, a read
+    // from its list answers as the getters do. It lives as long as the module.
+    const TFastParameterState* FastParameterState() const;
+
+    // Record strings of files: the keys are written upper-cased and read as plain upper-case
+    // text while the mode is on. Answers the earlier mode.
+    bool SetUpperCaseKeysMode(bool On) const {
+        const bool Was = GetUpperCaseKeysMode();
+        trazelle::SetUpperCaseKeysMode(On);
+        return Was;
+    }
+    // Upper-cases every key of a record string read from a file.
+    void UpperCaseParameterNames(std::string& Text) const { trazelle::UpperCaseParameterNames(Text); }
+};
+
+inline constexpr TParameterFields ParameterFieldsCodec{};
+inline const TParameterFields& ParameterFields() { return ParameterFieldsCodec; }
+
+// Switches upper-case-keys mode on for the lifetime of a file object and puts the earlier mode
+// back.
+using TFileKeysScope = TUpperCaseKeysScope;
 
 }  // namespace trazelle

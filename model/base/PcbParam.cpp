@@ -1,4 +1,4 @@
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 
 #include <array>
 #include <charconv>
@@ -13,7 +13,8 @@
 #include "model/base/ParameterValueTexts.h"
 #include "model/base/UnitText.h"
 #include "model/base/Rt_FastParam.h"
-#include "server/ServerUtils.h"
+#include "model/base/TextValues.h"
+#include "platform/core/Text.h"
 
 namespace trazelle {
 
@@ -799,151 +800,82 @@ std::string_view ScopeKindName(Integer Kind) {
     return Kind >= 0 && Kind < ScopeKindCount ? ScopeKinds[static_cast<std::size_t>(Kind)] : std::string_view();
 }
 
-// ---- The codec as the lower layers reach it ------------------------------------------------------
+// ---- The typed fields of the records ---------------------------------------------------------------
 
-namespace {
+bool TParameterFields::GetStringParameter(std::string_view Text, std::string_view Key, std::string& Value) const {
+    // The codec empties the value of a missing key; a record field keeps it.
+    std::string_view Found;
+    if (!FindValueView(Text, Key, Found)) return false;
+    Value.assign(Found);
+    return true;
+}
 
-// The model's parameter fields (layer stack, mechanical pairs) and the option records go
-// through the module's codec.
-class TPcbParamServices final : public TParameterServices {
-public:
-    void BeginFastParameterMode(std::string_view Text) override { trazelle::BeginFastParameterMode(Text); }
-    void BeginFastParameterMode(const TRecordSplit& Split) override { trazelle::BeginFastParameterMode(Split); }
-    void EndFastParameterMode() override { trazelle::EndFastParameterMode(); }
-    const TFastParameterState* FastParameterState() override { return &FastState; }
-    bool SetUpperCaseKeysMode(bool On) override {
-        const bool Was = GetUpperCaseKeysMode();
-        trazelle::SetUpperCaseKeysMode(On);
-        return Was;
+const TFastParameterState* TParameterFields::FastParameterState() const { return &FastState; }
+
+void TParameterFields::AddNamedParameter(std::string& Text, std::string_view Key, TParameterNames Names,
+                                     Integer Value) const {
+    using N = TParameterNames;
+    switch (Names) {
+        case N::PadShape: return AddPadShapeParameter(Text, Key, Value);
+        case N::LeaderShape: return AddLeaderShapeParameter(Text, Key, Value);
+        case N::Font: return AddFontParameter(Text, Key, Value);
+        case N::PlaneConnection: return AddPlaneConnectionParameter(Text, Key, Value);
+        case N::DaisyChain: return AddDaisyChainParameter(Text, Key, Value);
+        case N::ConnectStyle: return AddConnectStyleParameter(Text, Key, Value);
+        case N::PadConnectStyle: return AddPadConnectStyleParameter(Text, Key, Value);
+        case N::UnitStyle: return AddUnitStyleParameter(Text, Key, Value);
+        case N::TextPosition: return AddTextPositionParameter(Text, Key, Value);
+        case N::ArrowPosition: return AddArrowPositionParameter(Text, Key, Value);
+        case N::DimensionUnit: return AddDimensionUnitParameter(Text, Key, Value);
+        case N::HatchStyle: return AddHatchStyleParameter(Text, Key, Value);
+        case N::RuleKind: return AddRuleKindParameter(Text, Key, Value);
+        case N::ScopeKind: return AddScopeKindParameter(Text, Key, Value);
+        case N::LayerKind: return AddLayerKindParameter(Text, Key, Value);
+        case N::NetScope: return AddNetScopeParameter(Text, Key, Value);
+        case N::CornerStyle: return AddCornerStyleParameter(Text, Key, Value);
+        case N::MatchedLengthsStyle: return AddMatchedLengthsStyleParameter(Text, Key, Value);
+        case N::Topology: return AddTopologyParameter(Text, Key, Value);
+        case N::DimensionKind:
+        case N::ReannotateMethod: break;
     }
-    void UpperCaseParameterNames(std::string& Text) override { trazelle::UpperCaseParameterNames(Text); }
-    void AddStringParameter(std::string& Text, std::string_view Key, std::string_view Value) override {
-        trazelle::AddStringParameter(Text, Key, Value);
-    }
-    void AddIntegerParameter(std::string& Text, std::string_view Key, Integer Value) override {
-        trazelle::AddIntegerParameter(Text, Key, Value);
-    }
-    void AddDoubleParameter(std::string& Text, std::string_view Key, double Value) override {
-        trazelle::AddDoubleParameter(Text, Key, Value);
-    }
-    void AddBooleanParameter(std::string& Text, std::string_view Key, bool Value) override {
-        trazelle::AddBooleanParameter(Text, Key, Value);
-    }
-    void AddCoordParameter(std::string& Text, std::string_view Key, Coord Value) override {
-        trazelle::AddCoordParameter(Text, Key, Value);
-    }
-    void AddLayerParameter(std::string& Text, std::string_view Key, Integer Layer) override {
-        trazelle::AddLayerParameter(Text, Key, Layer);
-    }
-    bool GetStringParameter(std::string_view Text, std::string_view Key, std::string& Value) override {
-        // The codec empties the value of a missing key; here a missing key keeps it.
-        std::string_view Found;
-        if (!FindValueView(Text, Key, Found)) return false;
-        Value.assign(Found);
-        return true;
-    }
-    bool GetIntegerParameter(std::string_view Text, std::string_view Key, Integer& Value) override {
-        return trazelle::GetIntegerParameter(Text, Key, Value);
-    }
-    bool GetDoubleParameter(std::string_view Text, std::string_view Key, double& Value) override {
-        return trazelle::GetDoubleParameter(Text, Key, Value);
-    }
-    bool GetBooleanParameter(std::string_view Text, std::string_view Key, bool& Value) override {
-        return trazelle::GetBooleanParameter(Text, Key, Value);
-    }
-    bool GetCoordParameter(bool DefaultImperial, std::string_view Text, std::string_view Key, Coord& Value) override {
-        return trazelle::GetCoordParameter(DefaultImperial, Text, Key, Value);
-    }
-    void AddOldLayerParameter(std::string& Text, std::string_view Key, Integer OldLayer) override {
-        trazelle::AddOldLayerParameter(Text, Key, OldLayer);
-    }
-    void AddCoordFloatParameter(std::string& Text, std::string_view Key, double Value) override {
-        trazelle::AddCoordFloatParameter(Text, Key, Value);
-    }
-    bool GetCoordFloatParameter(bool DefaultImperial, std::string_view Text, std::string_view Key,
-                                double& Value) override {
-        return trazelle::GetCoordFloatParameter(DefaultImperial, Text, Key, Value);
-    }
-    bool GetLayerParameter(std::string_view Text, std::string_view Key, Byte& Layer) override {
-        // "CURRENT" keeps the layer the caller holds.
-        return trazelle::GetLayerParameter(Layer, Text, Key, Layer);
-    }
-    void LayerOfValue(std::string_view Value, Byte& Layer) override { Layer = ParameterTextToLayer(Layer, Value); }
-    void AddPreciseFloatParameter(std::string& Text, std::string_view Key, double Value) override {
-        trazelle::AddPreciseFloatParameter(Text, Key, Value);
-    }
-    void DeleteParameter(std::string& Text, std::string_view Key) override { trazelle::DeleteParameter(Text, Key); }
-    bool UpperCaseKeysMode() override { return GetUpperCaseKeysMode(); }
-    void AddNamedParameter(std::string& Text, std::string_view Key, TParameterNames Names, Integer Value) override {
-        using N = TParameterNames;
-        switch (Names) {
-            case N::PadShape: return AddPadShapeParameter(Text, Key, Value);
-            case N::LeaderShape: return AddLeaderShapeParameter(Text, Key, Value);
-            case N::Font: return AddFontParameter(Text, Key, Value);
-            case N::PlaneConnection: return AddPlaneConnectionParameter(Text, Key, Value);
-            case N::DaisyChain: return AddDaisyChainParameter(Text, Key, Value);
-            case N::ConnectStyle: return AddConnectStyleParameter(Text, Key, Value);
-            case N::PadConnectStyle: return AddPadConnectStyleParameter(Text, Key, Value);
-            case N::UnitStyle: return AddUnitStyleParameter(Text, Key, Value);
-            case N::TextPosition: return AddTextPositionParameter(Text, Key, Value);
-            case N::ArrowPosition: return AddArrowPositionParameter(Text, Key, Value);
-            case N::DimensionUnit: return AddDimensionUnitParameter(Text, Key, Value);
-            case N::HatchStyle: return AddHatchStyleParameter(Text, Key, Value);
-            case N::RuleKind: return AddRuleKindParameter(Text, Key, Value);
-            case N::ScopeKind: return AddScopeKindParameter(Text, Key, Value);
-            case N::LayerKind: return AddLayerKindParameter(Text, Key, Value);
-            case N::NetScope: return AddNetScopeParameter(Text, Key, Value);
-            case N::CornerStyle: return AddCornerStyleParameter(Text, Key, Value);
-            case N::MatchedLengthsStyle: return AddMatchedLengthsStyleParameter(Text, Key, Value);
-            case N::Topology: return AddTopologyParameter(Text, Key, Value);
-            case N::DimensionKind:
-            case N::ReannotateMethod: break;
+    throw EParameterValue("Parameter \"" + std::string(Key) + "\" has no writer for its kind of value");
+}
+
+bool TParameterFields::GetNamedParameter(std::string_view Text, std::string_view Key, TParameterNames Names,
+                                     Integer& Value) const {
+    using N = TParameterNames;
+    Byte B = static_cast<Byte>(Value);
+    bool Found = false;
+    switch (Names) {
+        case N::Font: {
+            Word W = static_cast<Word>(Value);
+            if (!GetFontParameter(Text, Key, W)) return false;
+            Value = W;
+            return true;
         }
-        throw EParameterValue("Parameter \"" + std::string(Key) + "\" has no writer for its kind of value");
+        case N::PadShape: Found = GetPadShapeParameter(Text, Key, B); break;
+        case N::LeaderShape: Found = GetLeaderShapeParameter(Text, Key, B); break;
+        case N::PlaneConnection: Found = GetPlaneConnectionParameter(Text, Key, B); break;
+        case N::DaisyChain: Found = GetDaisyChainParameter(Text, Key, B); break;
+        case N::ConnectStyle: Found = GetConnectStyleParameter(Text, Key, B); break;
+        case N::PadConnectStyle: Found = GetPadConnectStyleParameter(Text, Key, B); break;
+        case N::UnitStyle: Found = GetUnitStyleParameter(Text, Key, B); break;
+        case N::TextPosition: Found = GetTextPositionParameter(Text, Key, B); break;
+        case N::ArrowPosition: Found = GetArrowPositionParameter(Text, Key, B); break;
+        case N::DimensionUnit: Found = GetDimensionUnitParameter(Text, Key, B); break;
+        case N::HatchStyle: Found = GetHatchStyleParameter(Text, Key, B); break;
+        case N::DimensionKind: Found = GetDimensionKindParameter(Text, Key, B); break;
+        case N::ReannotateMethod: Found = GetReannotateMethodParameter(Text, Key, B); break;
+        case N::RuleKind: Found = GetRuleKindParameter(Text, Key, B); break;
+        case N::ScopeKind: Found = GetScopeKindParameter(Text, Key, B); break;
+        case N::LayerKind: Found = GetLayerKindParameter(Text, Key, B); break;
+        case N::NetScope: Found = GetNetScopeParameter(Text, Key, B); break;
+        case N::CornerStyle: Found = GetCornerStyleParameter(Text, Key, B); break;
+        case N::MatchedLengthsStyle: Found = GetMatchedLengthsStyleParameter(Text, Key, B); break;
+        case N::Topology: Found = GetTopologyParameter(Text, Key, B); break;
     }
-    bool GetNamedParameter(std::string_view Text, std::string_view Key, TParameterNames Names,
-                           Integer& Value) override {
-        using N = TParameterNames;
-        Byte B = static_cast<Byte>(Value);
-        bool Found = false;
-        switch (Names) {
-            case N::Font: {
-                Word W = static_cast<Word>(Value);
-                if (!GetFontParameter(Text, Key, W)) return false;
-                Value = W;
-                return true;
-            }
-            case N::PadShape: Found = GetPadShapeParameter(Text, Key, B); break;
-            case N::LeaderShape: Found = GetLeaderShapeParameter(Text, Key, B); break;
-            case N::PlaneConnection: Found = GetPlaneConnectionParameter(Text, Key, B); break;
-            case N::DaisyChain: Found = GetDaisyChainParameter(Text, Key, B); break;
-            case N::ConnectStyle: Found = GetConnectStyleParameter(Text, Key, B); break;
-            case N::PadConnectStyle: Found = GetPadConnectStyleParameter(Text, Key, B); break;
-            case N::UnitStyle: Found = GetUnitStyleParameter(Text, Key, B); break;
-            case N::TextPosition: Found = GetTextPositionParameter(Text, Key, B); break;
-            case N::ArrowPosition: Found = GetArrowPositionParameter(Text, Key, B); break;
-            case N::DimensionUnit: Found = GetDimensionUnitParameter(Text, Key, B); break;
-            case N::HatchStyle: Found = GetHatchStyleParameter(Text, Key, B); break;
-            case N::DimensionKind: Found = GetDimensionKindParameter(Text, Key, B); break;
-            case N::ReannotateMethod: Found = GetReannotateMethodParameter(Text, Key, B); break;
-            case N::RuleKind: Found = GetRuleKindParameter(Text, Key, B); break;
-            case N::ScopeKind: Found = GetScopeKindParameter(Text, Key, B); break;
-            case N::LayerKind: Found = GetLayerKindParameter(Text, Key, B); break;
-            case N::NetScope: Found = GetNetScopeParameter(Text, Key, B); break;
-            case N::CornerStyle: Found = GetCornerStyleParameter(Text, Key, B); break;
-            case N::MatchedLengthsStyle: Found = GetMatchedLengthsStyleParameter(Text, Key, B); break;
-            case N::Topology: Found = GetTopologyParameter(Text, Key, B); break;
-        }
-        if (Found) Value = B;
-        return Found;
-    }
-};
-
-}  // namespace
-
-TParameterServices& PcbParameterServices() {
-    static TPcbParamServices Services;
-    return Services;
+    if (Found) Value = B;
+    return Found;
 }
 
 // ---- Process keywords -----------------------------------------------------------------------------

@@ -1,0 +1,110 @@
+#include "geometry/FloodIndex.h"
+
+#include "model/base/SpatialStorage.h"
+#include "model/primitives/Primitives.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trazelle {
+
+namespace {
+// The cells per object, and the most cells a side.
+constexpr double CellsPerObject = 2.0;
+constexpr Integer MaxCellsASide = 4096;
+}  // namespace
+
+void TFloodIndex::Clear() {
+    Objects.clear();
+    Boxes.clear();
+    Seen.clear();
+    Bucket.clear();
+    Dense.clear();
+    BucketCount = 1;
+    CellStart.clear();
+    CellLive.clear();
+    Entries.clear();
+    Found.clear();
+    Columns = Rows = 0;
+}
+
+bool TFloodIndex::TakeTreeOrder(TContainer& C) {
+    if (C.GetStorageKind() != skSTree || !C.GetStorage()) return false;
+    if (C.NeedsRebuild()) C.Rebuild();
+    // Every area search of the tree answers in the order of its whole-range walk.
+    static_cast<const TSTree*>(C.GetStorage())->QueryUntil(WholeCoarseRange, [this](TContainedObject* O) {
+        Objects.push_back(static_cast<TPrimitive*>(O));
+        return false;
+    });
+    return true;
+}
+
+void TFloodIndex::Index() {
+    const std::size_t N = Objects.size();
+    Boxes.resize(N);
+    Seen.assign(N, 0);
+    Stamp = 0;
+    if (N == 0) return;
+    Integer X1 = MaxCoarse, Y1 = MaxCoarse, X2 = MinCoarse, Y2 = MinCoarse;
+    for (std::size_t I = 0; I < N; ++I) {
+        const CoarseBox B = Objects[I]->GetCoarseBox();
+        Boxes[I] = B;
+        X1 = std::min<Integer>(X1, B.X1), Y1 = std::min<Integer>(Y1, B.Y1);
+        X2 = std::max<Integer>(X2, B.X2), Y2 = std::max<Integer>(Y2, B.Y2);
+    }
+    OriginX = X1, OriginY = Y1;
+    const double W = double(X2 - X1) + 1, H = double(Y2 - Y1) + 1;
+    // Square cells, about CellsPerObject of them per object.
+    Side = std::max<Integer>(1, static_cast<Integer>(std::ceil(std::sqrt(W * H / (CellsPerObject * double(N))))));
+    Side = std::max<Integer>(Side, static_cast<Integer>(std::ceil(std::max(W, H) / MaxCellsASide)));
+    Columns = static_cast<Integer>((X2 - X1) / Side) + 1;
+    Rows = static_cast<Integer>((Y2 - Y1) / Side) + 1;
+    const std::size_t Plane = static_cast<std::size_t>(Columns) * static_cast<std::size_t>(Rows);
+    const std::size_t Cells = Plane * static_cast<std::size_t>(BucketCount);
+    CellStart.assign(Cells + 1, 0);
+    CellLive.assign(Cells, 0);
+    // Counted, then filled: each cell's entries in object order.
+    for (int Pass = 0; Pass < 2; ++Pass) {
+        if (Pass == 1) {
+            std::uint32_t Sum = 0;
+            for (std::size_t Cell = 0; Cell < Cells; ++Cell) {
+                const std::uint32_t Count = CellLive[Cell];
+                CellStart[Cell] = Sum;
+                CellLive[Cell] = 0;
+                Sum += Count;
+            }
+            CellStart[Cells] = Sum;
+            Entries.assign(Sum, 0);
+        }
+        for (std::size_t I = 0; I < N; ++I) {
+            CellRange(Boxes[I]);
+            for (Integer CY = Range[1]; CY <= Range[3]; ++CY)
+                for (Integer CX = Range[0]; CX <= Range[2]; ++CX) {
+                    const std::size_t Cell = Bucket[I] * Plane +
+                                             static_cast<std::size_t>(CY) * static_cast<std::size_t>(Columns) +
+                                             static_cast<std::size_t>(CX);
+                    if (Pass == 1) Entries[CellStart[Cell] + CellLive[Cell]] = static_cast<std::uint32_t>(I);
+                    ++CellLive[Cell];
+                }
+        }
+    }
+}
+
+// The cells under Area, clamped to the grid (a box beyond it meets only what the edge cells
+// hold, since every object lies inside); false when Area misses the grid.
+bool TFloodIndex::CellRange(const CoarseBox& Area) {
+    if (Columns == 0) return false;
+    const Integer Lo[2] = {Area.X1 - OriginX, Area.Y1 - OriginY};
+    const Integer Hi[2] = {Area.X2 - OriginX, Area.Y2 - OriginY};
+    const Integer Limit[2] = {Columns - 1, Rows - 1};
+    for (int A = 0; A < 2; ++A) {
+        if (Hi[A] < 0 || Lo[A] / Side > Limit[A]) return false;
+        Range[A] = std::max<Integer>(Lo[A], 0) / Side;
+        Range[A + 2] = std::min<Integer>(Hi[A] / Side, Limit[A]);
+    }
+    return true;
+}
+
+void TFloodIndex::SortFound() { std::sort(Found.begin(), Found.end()); }
+
+}  // namespace trazelle

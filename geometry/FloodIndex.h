@@ -1,0 +1,124 @@
+// The area index of a flood: the objects of a container that a flood through touching objects
+// may still reach. A flood asks, for each object it reaches, for the objects whose boxes meet
+// that object's box; over a poured hatch almost all of those are reached already (every
+// crossing of two hatch lines is met from both lines), and a search of the container's tree
+// walks them all. This index drops an object from its cells once the flood has reached it, so
+// a search costs what is left to reach around the area.
+//
+// The answers come in the order in which the container's own area search gives them (the
+// spatial tree's order: the order of its whole-range walk), so a flood that adds what it finds
+// in the order found makes the same lists with the index as without it.
+//
+//     TFloodIndex Index;
+//     if (Index.Build(Container, Filter)) ...
+//     Index.Visit(CoarseArea(X1, Y1, X2, Y2), IsReached, [&](TPrimitive* P) { ... });
+#pragma once
+
+#include "model/base/Contain.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace trazelle {
+
+class TPrimitive;
+
+class TFloodIndex {
+public:
+    // Indexes the objects of C that Keep accepts, in the order of C's area search, each in
+    // the class BucketOf gives it (0 to Buckets - 1; see Visit). Answers false (and indexes
+    // nothing) when C's storage is not the spatial tree, whose order is the one every area
+    // search keeps.
+    template <class FKeep, class FBucket>
+    bool Build(TContainer& C, FKeep&& Keep, FBucket&& BucketOf, Integer Buckets) {
+        Clear();
+        if (!TakeTreeOrder(C)) return false;
+        std::size_t Out = 0;
+        for (TPrimitive* P : Objects)
+            if (Keep(P)) Objects[Out++] = P;
+        Objects.resize(Out);
+        // The classes in use, numbered densely (class 0 stays 0).
+        Dense.assign(static_cast<std::size_t>(std::max<Integer>(1, Buckets)), -1);
+        Dense[0] = 0;
+        BucketCount = 1;
+        Bucket.resize(Out);
+        for (std::size_t I = 0; I < Out; ++I) {
+            Integer& D = Dense[static_cast<std::size_t>(BucketOf(Objects[I]))];
+            if (D < 0) D = BucketCount++;
+            Bucket[I] = static_cast<std::uint16_t>(D);
+        }
+        Index();
+        return true;
+    }
+    template <class FKeep>
+    bool Build(TContainer& C, FKeep&& Keep) {
+        return Build(C, Keep, [](const TPrimitive*) { return 0; }, 1);
+    }
+    void Clear();
+    bool Empty() const { return Objects.empty(); }
+
+    // Calls Fn(Object) for the objects not yet reached whose coarse boxes meet Area, in the
+    // order of the container's search; objects that IsReached answers true for leave the
+    // index on the way. Class 0 is met from every class, every other class only from itself
+    // and class 0 (for the flood of a net: what lies on one layer reaches only that layer and
+    // what spans layers).
+    template <class FReached, class F>
+    void Visit(const CoarseBox& Area, Integer From, FReached&& IsReached, F&& Fn) {
+        Found.clear();
+        if (!CellRange(Area)) return;
+        ++Stamp;
+        if (From != 0) From = From > 0 && static_cast<std::size_t>(From) < Dense.size() ? Dense[From] : -1;
+        const std::size_t Cells = static_cast<std::size_t>(Columns) * static_cast<std::size_t>(Rows);
+        for (Integer B = 0; B < BucketCount; ++B) {
+            if (From != 0 && B != 0 && B != From) continue;
+            for (Integer CY = Range[1]; CY <= Range[3]; ++CY)
+                for (Integer CX = Range[0]; CX <= Range[2]; ++CX) {
+                    const std::size_t Cell = static_cast<std::size_t>(B) * Cells +
+                                             static_cast<std::size_t>(CY) * static_cast<std::size_t>(Columns) +
+                                             static_cast<std::size_t>(CX);
+                    std::uint32_t* E = Entries.data() + CellStart[Cell];
+                    std::uint32_t Kept = 0;
+                    for (std::uint32_t I = 0, N = CellLive[Cell]; I < N; ++I) {
+                        const std::uint32_t K = E[I];
+                        if (IsReached(Objects[K])) continue;
+                        E[Kept++] = K;
+                        if (Seen[K] != Stamp && CoarseBoxesOverlap(Boxes[K], Area)) {
+                            Seen[K] = Stamp;
+                            Found.push_back(K);
+                        }
+                    }
+                    CellLive[Cell] = Kept;
+                }
+        }
+        SortFound();
+        for (const std::uint32_t K : Found) Fn(Objects[K]);
+    }
+    template <class FReached, class F>
+    void Visit(const CoarseBox& Area, FReached&& IsReached, F&& Fn) {
+        Visit(Area, 0, IsReached, Fn);
+    }
+
+private:
+    bool TakeTreeOrder(TContainer& C);
+    void Index();
+    bool CellRange(const CoarseBox& Area);
+    void SortFound();
+
+    std::vector<TPrimitive*> Objects;  // in the container's order
+    std::vector<CoarseBox> Boxes;
+    std::vector<std::uint16_t> Bucket;
+    std::vector<Integer> Dense;  // the dense number of each class, -1 for none
+    Integer BucketCount = 1;
+    std::vector<std::uint32_t> Seen;
+    std::uint32_t Stamp = 0;
+    // The cells, class by class and row by row: each cell's entries (object numbers, rising) from CellStart, the
+    // first CellLive of them not yet known reached.
+    Integer Columns = 0, Rows = 0, Side = 1;
+    Integer OriginX = 0, OriginY = 0;
+    std::vector<std::uint32_t> CellStart, CellLive, Entries;
+    std::vector<std::uint32_t> Found;
+    Integer Range[4] = {};
+};
+
+}  // namespace trazelle

@@ -1,0 +1,105 @@
+// The probes, the tentative routes, the potential vias and the density map of a run, as the
+// Guide run of the module builds its map: attached to the map in hand and working on it.
+#include "autoroute/RouterControl.h"
+
+#include "autoroute/Strategies.h"
+#include "autoroute/Traces.h"
+#include "gen/routerboards/UnroutedBoards.h"
+#include "geometry/PlaneRebuild.h"
+#include "geometry/TrackArcIntersect.h"
+#include "model/robots/Events.h"
+#include "platform/core/Registry.h"
+#include "services/server/MessageListServices.h"
+#include "tests/rules/RuleCheckBoard.h"
+
+#include "ScratchSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace trazelle::test {
+namespace {
+
+using namespace trazelle::autoroute;
+
+class TSilentMessages : public TMessageListServices {
+public:
+    bool WorkspaceExists() override { return true; }
+    void ClearMessages() override {}
+    void AddMessage(const THostMessage&) override {}
+};
+
+class RunCoreStateTest : public RuleCheckTest {
+protected:
+    RunCoreStateTest() {
+        platform::ResetRegistry();
+        if (!EventRouter()) CreateEventRouter();
+        InstallMessageListServices(&Messages);
+        InstallStrategyUnit();
+        InstallTrackArcCrossings();
+        InstallPlaneRebuildUnit();
+        RouterHostHooks() = {};
+        gen::AddRouterRules(*Board);
+    }
+    ~RunCoreStateTest() override {
+        MapBuildHooks() = {};
+        RouterHostHooks() = {};
+        Board.reset();
+        ResetStrategyUnit();
+        ResetMessageListServices();
+        platform::ResetRegistry();
+    }
+    void Guide(const std::function<void(TAutorouter&)>& AfterBuild) {
+        bool Seen = false;
+        MapBuildHooks().AfterBuild = [&](TAutorouter& R) {
+            Seen = true;
+            AfterBuild(R);
+        };
+        RunAutoRoute(*Board, raGuide, false, nullptr);
+        MapBuildHooks() = {};
+        EXPECT_TRUE(Seen);
+    }
+    ScratchSettingsFolder Settings;
+    TSilentMessages Messages;
+};
+
+TEST_F(RunCoreStateTest, TheBuiltMapHasADensityGridProbesAndPotentialViasWhereTheSearchLooks) {
+    gen::AddCrossingPair(*Board);
+    Guide([](TAutorouter& R) {
+        ASSERT_NE(R.Map, nullptr);
+        EXPECT_TRUE(R.MapFaults.empty()) << (R.MapFaults.empty() ? "" : R.MapFaults[0]);
+        // the nearest search makes the potential vias where it looks, on the triangulated map
+        TTrace* T = GetConnection(1);
+        ASSERT_NE(T, nullptr);
+        const TCorner& Start = *T->GetCorner(0);
+        ASSERT_NE(R.PotentialVias, nullptr);
+        const Byte Layer = R.Map->Layers.front();
+        TZeltaMapPotentialVia* Near = R.PotentialVias->FindNearestPotentialVia(Start.X, Start.Y, 0, Layer);
+        ASSERT_NE(Near, nullptr);
+        EXPECT_TRUE(Near->Edges[0]->Vertices[0]->Layer == Layer || Near->Edges[1]->Vertices[0]->Layer == Layer);
+        EXPECT_TRUE(CheckRoutingMap(*R.Map).empty());
+        // the density grid is allocated with the map at 0.09 inch
+        EXPECT_TRUE(R.Density.Allocated());
+        EXPECT_EQ(R.Parameters.DensityGrid, 900000);
+        R.Density.Calculate();
+        R.Density.AssignCellCosts();
+        R.Density.FindHotSpots(1);
+        EXPECT_TRUE(R.Density.Calculated());
+        // the probes look at this map: the pin under the first connection's start blocks a via
+        EXPECT_EQ(R.Probes.Map, R.Map.get());
+        TProbeHit Hit;
+        EXPECT_TRUE(R.Probes.FindFirstSegmentConflict(Start.X, Start.Y, Start.X, Start.Y, R.Map->Layers.front(), 250000,
+                                                      pkVia, pgExact, T, false, 0, &Hit));
+        EXPECT_EQ(Hit.HitKind, hkPin);
+        // a tentative level of the run is closed without a trace
+        {
+            TAlternateLevel Level(R.Alternates);
+            R.Alternates.PutTrace(1, 0, *T);
+            EXPECT_TRUE(T->Flags & pfHiddenByAlternate);
+        }
+        EXPECT_EQ(R.Alternates.GetLevel(), 0);
+        EXPECT_FALSE(T->Flags & pfHiddenByAlternate);
+    });
+}
+
+}  // namespace
+}  // namespace trazelle::test

@@ -1,0 +1,81 @@
+#include "geometry/FloodIndex.h"
+
+#include "model/base/SpatialStorage.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace trazelle {
+namespace {
+
+// A hatch of crossing tracks on two layers with vias among them, in a spatial tree: the index
+// answers what the tree's area search answers, in its order, less what is reached, and per
+// class only the class asked and class 0.
+TEST(FloodIndexTest, AnswersTheTreesSearchInItsOrderLessWhatIsReached) {
+    std::vector<std::unique_ptr<TPrimitive>> Owned;
+    TContainer Tree(skSTree);
+    const auto Add = [&](std::unique_ptr<TPrimitive> P) {
+        Tree.Add(P.get());
+        Owned.push_back(std::move(P));
+    };
+    for (TLayer L : {eTopLayer, eBottomLayer})
+        for (Coord I = 0; I < 30; ++I) {
+            for (bool Vertical : {false, true}) {
+                auto T = std::make_unique<TTrack>();
+                const Coord A = I * 100000 + (L == eBottomLayer ? 30000 : 0), B = (I % 7) * 50000,
+                            E = 3000000 - (I % 5) * 70000;
+                if (Vertical)
+                    T->X1 = T->X2 = A, T->Y1 = B, T->Y2 = E;
+                else
+                    T->Y1 = T->Y2 = A, T->X1 = B, T->X2 = E;
+                T->Width = 120000;
+                T->Layer = L;
+                Add(std::move(T));
+            }
+        }
+    for (Coord I = 0; I < 10; ++I) {
+        auto V = std::make_unique<TVia>();
+        V->X = I * 310000, V->Y = 2900000 - I * 270000;
+        V->Diameter = 400000;
+        V->Layer = eMultiLayer;
+        Add(std::move(V));
+    }
+    Tree.Rebuild();
+    const auto ClassOf = [](const TPrimitive* P) { return P->ObjectId == eViaObject ? 0 : 1 + P->Layer; };
+    TFloodIndex Index;
+    ASSERT_TRUE(Index.Build(Tree, [](const TPrimitive*) { return true; }, ClassOf, 256));
+
+    std::set<const TPrimitive*> Reached;
+    const auto IsReached = [&](const TPrimitive* P) { return Reached.count(P) > 0; };
+    const CoarseBox Areas[] = {CoarseArea(0, 0, 3000000, 3000000), CoarseArea(450000, 450000, 460000, 1900000),
+                               CoarseArea(-500000, -500000, 10, 10), CoarseArea(2999990, 100, 9000000, 200),
+                               CoarseArea(5000000, 5000000, 6000000, 6000000)};
+    for (int Round = 0; Round < 3; ++Round) {
+        for (const CoarseBox& Area : Areas)
+            for (Integer From : {0, 1 + Integer{eTopLayer}, 1 + Integer{eBottomLayer}}) {
+                std::vector<TPrimitive*> Expected, Got;
+                static_cast<const TSTree*>(Tree.GetStorage())->QueryUntil(Area, [&](TContainedObject* O) {
+                    auto* P = static_cast<TPrimitive*>(O);
+                    const Integer C = ClassOf(P);
+                    if (!IsReached(P) && (From == 0 || C == 0 || C == From)) Expected.push_back(P);
+                    return false;
+                });
+                Index.Visit(Area, From, IsReached, [&](TPrimitive* P) { Got.push_back(P); });
+                EXPECT_EQ(Got, Expected) << "round " << Round << " class " << From;
+            }
+        // Every third object not yet reached is reached now.
+        for (std::size_t I = static_cast<std::size_t>(Round); I < Owned.size(); I += 3) Reached.insert(Owned[I].get());
+    }
+    // A container that is no spatial tree keeps its own search.
+    TContainer List(skArray);
+    EXPECT_FALSE(Index.Build(List, [](const TPrimitive*) { return true; }));
+    Tree.Clear();
+}
+
+}  // namespace
+}  // namespace trazelle
