@@ -2,7 +2,7 @@
 // folder uses them: booleans ("TRUE"/"FALSE"), integers, reals with three or six decimals,
 // coordinates with their unit ("10mil"; a number without a unit is read in the board's unit),
 // layer names, texts (at most 255 characters) and the enumerations held by name. All values go
-// through the module's parameter codec (services/server/ParameterServices.h), so a record and a
+// through the module's parameter codec (model/base/PcbParam.h), so a record and a
 // process parameter text read the same way.
 //
 // A writer (TRecordOut) and a reader (TRecordIn) have the same operation for each value form,

@@ -17,9 +17,8 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "platform/core/MessageBox.h"
-#include "server/PcbParam.h"
+#include "model/base/PcbParam.h"
 #include "services/editing/GraphicalEditServices.h"
-#include "services/server/ParameterServices.h"
 
 using namespace trazelle;
 using namespace platform;
@@ -52,7 +51,6 @@ protected:
     void SetUp() override {
         StepFixture::SetUp();
         SetModalInput(&Keys);
-        InstallParameterServices(&PcbParameterServices());
         InstallEditingUnit();
         GlobalSystemOptions->DoOnlineDRC = false;
         GlobalSystemOptions->SnapToCentre = false;
@@ -64,7 +62,6 @@ protected:
     }
     void TearDown() override {
         FinalizeEditingUnit();
-        ResetParameterServices();
         ClearMessageScript();
         SetModalInput(nullptr);
         StepFixture::TearDown();

@@ -326,9 +326,11 @@ TEST(SeamTable, ADoctoredTableShowsEveryDifference) {
                                                            {"OwnerServices", "default is real"},
                                                            {"ViewManagerServices", "no"},
                                                            {"ViewServices", "no"}}));
-    std::vector<TSeamRow> WithOwner = {SeamTable()[0], SeamTable()[4], SeamTable()[5]};
-    for (const TSeamRow& R : SeamTable())
-        if (std::string_view(R.Seam) == "OwnerServices") WithOwner.push_back(R);
+    std::vector<TSeamRow> WithOwner;
+    for (const char* Name : {"ModuleServices", "ViewServices", "ViewManagerServices", "OwnerServices"})
+        for (const TSeamRow& R : SeamTable())
+            if (std::string_view(R.Seam) == Name) WithOwner.push_back(R);
+    ASSERT_EQ(WithOwner.size(), 4u);
     EXPECT_EQ(SeamTableDifferences(WithOwner, Parsed),
               (std::vector<std::string>{"ViewServices: the notes say \"no\", the module \"yes\"",
                                         "ViewManagerServices: the notes say \"no\", the module \"yes\"",
