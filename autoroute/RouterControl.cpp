@@ -99,10 +99,7 @@ Byte AutoRouteActionCode(std::string_view Name) {
     return raStart;
 }
 
-TRouterHostHooks& RouterHostHooks() {
-    static TRouterHostHooks Hooks;
-    return Hooks;
-}
+TRAZELLE_HOOK_SLOT_DEFINE(TRouterHostHooks, RouterHostHooks)
 
 double RouterNow() {
     using namespace std::chrono;
@@ -312,10 +309,7 @@ void TAutorouter::AnnounceRoutedCopper() {
     Replaced.clear();
 }
 
-TMapBuildHooks& MapBuildHooks() {
-    static TMapBuildHooks Hooks;
-    return Hooks;
-}
+TRAZELLE_HOOK_SLOT_DEFINE(TMapBuildHooks, MapBuildHooks)
 
 void TAutorouter::FreeRoutingMap() {
     FreeDensityMap(*this);

@@ -19,6 +19,7 @@
 #include "autoroute/RoutingMap.h"
 #include "autoroute/TentativeRoutes.h"
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 #include <array>
 #include <functional>
@@ -207,7 +208,7 @@ struct TMapBuildHooks {
     std::function<void(TAutorouter&)> BeforeBuild;
     std::function<void(TAutorouter&)> AfterBuild;
 };
-TMapBuildHooks& MapBuildHooks();
+TRAZELLE_HOOK_SLOT_DECLARE(TMapBuildHooks, MapBuildHooks)
 // "No Design file loaded." unless a design is loaded.
 bool CheckRouterReady();
 // "Router is busy.  Stop or Pause first" while a run routes.
@@ -250,6 +251,6 @@ void ShowRouterSplash();
 void CloseRouterSplash(bool Now);
 // Forgets that the picture was shown (a new start of the module).
 void ResetRouterSplash();
-TRouterHostHooks& RouterHostHooks();
+TRAZELLE_HOOK_SLOT_DECLARE(TRouterHostHooks, RouterHostHooks)
 
 }  // namespace trazelle::autoroute

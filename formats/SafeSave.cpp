@@ -13,7 +13,7 @@
 
 namespace trazelle {
 
-std::function<void()> SaveFaultHook;
+TRAZELLE_HOOK_SLOT_DEFINE(TSaveFaultHook, SaveFaultHook)
 
 namespace fs = std::filesystem;
 
@@ -48,7 +48,7 @@ void SaveThroughTemporaryFile(std::string_view FileName, const std::function<voi
         fs::remove(TempPosix, Ignored);
     });
     Write(Temp);
-    if (SaveFaultHook) SaveFaultHook();
+    if (SaveFaultHook()) SaveFaultHook()();
     // The temporary file is private while it is written; the saved file takes the old file's
     // permissions, or those of any new file.
     fs::permissions(TempPosix, Exists ? Old.permissions() : fs::perms(platform::NewFileMode()), Ec);

@@ -3,6 +3,8 @@
 // so a failed or interrupted save leaves the old file as it was.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,8 +18,9 @@ namespace trazelle {
 // the file system's refusals).
 void SaveThroughTemporaryFile(std::string_view FileName, const std::function<void(const std::string& TempName)>& Write);
 
-// A test hook: while set, it is called after Write and before the rename, and may raise to
-// stand for a failure at the last moment.
-extern std::function<void()> SaveFaultHook;
+// A test hook: while installed, it is called after Write and before the rename, and may raise
+// to stand for a failure at the last moment.
+using TSaveFaultHook = std::function<void()>;
+TRAZELLE_HOOK_SLOT_DECLARE(TSaveFaultHook, SaveFaultHook)
 
 }  // namespace trazelle

@@ -13,8 +13,6 @@ namespace {
 
 using platform::TObject;
 
-TFootprintPreviewMaker PreviewMaker;
-
 constexpr std::string_view IntegratedCaption = "Use footprint from integrated library";
 constexpr std::size_t MaxLibraryPath = 255;
 
@@ -36,9 +34,11 @@ void Check(platform::HRESULT Result, const char* Operation) {
 
 }  // namespace
 
-void SetFootprintPreviewMaker(TFootprintPreviewMaker Maker) { PreviewMaker = std::move(Maker); }
+TRAZELLE_HOOK_SLOT_DEFINE(TFootprintPreviewMaker, FootprintPreviewMaker)
 
-ComPtr<IExternalForm> MakeFootprintPreview() { return PreviewMaker ? PreviewMaker() : nullptr; }
+ComPtr<IExternalForm> MakeFootprintPreview() {
+    return FootprintPreviewMaker() ? FootprintPreviewMaker()() : nullptr;
+}
 
 TSchPCBLIBDialog::TSchPCBLIBDialog(platform::TComponent* AOwner, TSiblingModules* Siblings, TSchHandle Implementation,
                                    TSchHandle Component, Byte Mode)

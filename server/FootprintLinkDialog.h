@@ -18,6 +18,7 @@
 #include "server/Rt_forms.h"
 #include "server/ServerBase.h"
 #include "server/SiblingModules.h"
+#include "services/ServiceSlot.h"
 
 namespace trazelle {
 
@@ -30,7 +31,7 @@ struct IFootprintPreview : virtual IUnknown {
 // Makes the preview's view (a component painter view that answers IFootprintPreview); until
 // one is installed the dialog shows no picture, only the found-in text and the messages.
 using TFootprintPreviewMaker = std::function<ComPtr<IExternalForm>()>;
-void SetFootprintPreviewMaker(TFootprintPreviewMaker Maker);
+TRAZELLE_HOOK_SLOT_DECLARE(TFootprintPreviewMaker, FootprintPreviewMaker)
 // A new preview view from the installed maker; nil without one.
 ComPtr<IExternalForm> MakeFootprintPreview();
 

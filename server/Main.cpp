@@ -287,17 +287,17 @@ void InitModuleUnits() {
     // user interface alive through the application's message loop, and a recording run asks
     // the host to end through the host's hook (a host without one goes on).
     autoroute::InstallAutorouteUnit();
-    autoroute::RouterHostHooks().ProcessMessages = [] { platform::Application().ProcessMessages(); };
-    autoroute::RouterHostHooks().WaitMessage = [] { platform::Application().HandleMessage(); };
-    autoroute::RouterHostHooks().ShowStartupPicture = [](std::string_view FileName) {
-        ClientShowProductStartup(FileName);
-    };
-    autoroute::RouterHostHooks().HideStartupPicture = [] { ClientHideProductStartup(); };
-    autoroute::RouterHostHooks().EndHost = [](Integer ExitCode) {
+    autoroute::TRouterHostHooks RouterHooks;
+    RouterHooks.ProcessMessages = [] { platform::Application().ProcessMessages(); };
+    RouterHooks.WaitMessage = [] { platform::Application().HandleMessage(); };
+    RouterHooks.ShowStartupPicture = [](std::string_view FileName) { ClientShowProductStartup(FileName); };
+    RouterHooks.HideStartupPicture = [] { ClientHideProductStartup(); };
+    RouterHooks.EndHost = [](Integer ExitCode) {
         using TEndHostSession = void (*)(Integer);
         if (void* Entry = platform::GetMainProgramProcAddress("ClientAPI_EndHostSession"))
             reinterpret_cast<TEndHostSession>(Entry)(ExitCode);
     };
+    autoroute::InstallRouterHostHooks(std::move(RouterHooks));
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
     // units, which clears it.
     RuleScopes();
@@ -314,7 +314,7 @@ void InitModuleUnits() {
     // The schematic editor's "PCB Model" dialog.
     InstallFootprintLinkDialogRunner(&RunFootprintLinkDialog);
     // Its preview: the component painter view that the exported painter entries make too.
-    SetFootprintPreviewMaker(&MakeComponentPainter);
+    InstallFootprintPreviewMaker(&MakeComponentPainter);
     // The rule dialogs: EditRules, ShowApplicableRules and the DRC setup and violation dialogs
     // (after the slots they hand their other commands to).
     InstallRuleDialogs();
@@ -353,7 +353,7 @@ void FinalizeModuleUnits() {
     FootprintLinkDialogRunner = nullptr;
     StopSiblingModules();
     StopDialogLibraryBinding();
-    SetFootprintPreviewMaker(nullptr);
+    ResetFootprintPreviewMaker();
     ResetProcessHandlers();
     // The platform must not keep a routine of this module once it is unloaded.
     ResetAlphaSorter();
@@ -364,7 +364,7 @@ void FinalizeModuleUnits() {
     FinalizeEditingUnit();
     ResetPushShoveUnit();
     autoroute::ResetAutorouteUnit();
-    autoroute::RouterHostHooks() = {};
+    autoroute::ResetRouterHostHooks();
     autoroute::ResetRouterSplash();
     ResetReportUnit();
     ResetPanelDocumentUnit();

@@ -263,8 +263,6 @@ namespace filedialogs {
 
 namespace {
 
-TFileDialogPresenter Presenter;
-
 // The user's documents folder in drive form with a trailing "\": ~/Documents when it
 // exists, else the home folder, else the temporary folder.
 std::string DocumentsFolder() {
@@ -362,7 +360,7 @@ void SplitPath(const std::string& Path, std::string& Folder, std::string& Name) 
 
 }  // namespace
 
-void SetFileDialogPresenter(TFileDialogPresenter P) { Presenter = std::move(P); }
+TRAZELLE_HOOK_SLOT_DEFINE(TFileDialogPresenter, FileDialogPresenter)
 
 TFileRecord::TFileRecord(std::string_view ATitle, Byte AMode, std::string_view APath,
                          std::initializer_list<std::string_view> AFilters)
@@ -416,7 +414,7 @@ bool TFileRecord::Run(bool Save) {
     R.OverwritePrompt = Save;
     R.ShowHelp = Save;
     R.NoReadOnly = Save;
-    const bool Chosen = Presenter ? Presenter(R) : ShowOwnDialog(R);
+    const bool Chosen = FileDialogPresenter() ? FileDialogPresenter()(R) : ShowOwnDialog(R);
     if (!Chosen || R.Files.empty()) return false;
     Path = R.Files.front();
     // The display text of the chosen filter: the dialog counts only the filters it was given.

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 namespace trazelle {
 
@@ -142,9 +143,10 @@ struct TFileDialogRequest {
 
 // Shows the dialog; answers whether the user confirmed (Files then holds at least one name).
 using TFileDialogPresenter = std::function<bool(TFileDialogRequest& Request)>;
-// Replaces the dialog (tests, a host's own dialog); an empty function restores the module's
-// own dialog form, which headless runs answer by script.
-void SetFileDialogPresenter(TFileDialogPresenter Presenter);
+// InstallFileDialogPresenter replaces the dialog (tests, a host's own dialog);
+// ResetFileDialogPresenter (or an empty function) restores the module's own dialog form, which
+// headless runs answer by script.
+TRAZELLE_HOOK_SLOT_DECLARE(TFileDialogPresenter, FileDialogPresenter)
 
 class TFileRecord {
 public:

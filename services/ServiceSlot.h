@@ -13,7 +13,18 @@
 //     ResetViewServices()                   restores the default
 //     ViewServicesInstalled()               whether a provider's service is installed
 //     ViewServices()                        the installed service, else the default
+//
+// A hook, a function value (or a record of them) that a unit sets at start-up and a test may
+// set in its place, has the same slot form without a default service:
+//
+//     TRAZELLE_HOOK_SLOT_DECLARE(TFootprintPreviewMaker, FootprintPreviewMaker)   (header)
+//     TRAZELLE_HOOK_SLOT_DEFINE(TFootprintPreviewMaker, FootprintPreviewMaker)    (its unit)
+//
+// gives InstallFootprintPreviewMaker(Value), ResetFootprintPreviewMaker() (empty again) and
+// FootprintPreviewMaker(), the value held (empty until installed).
 #pragma once
+
+#include <utility>
 
 namespace trazelle {
 
@@ -28,6 +39,17 @@ public:
 private:
     TDefault Default{};
     TService* Installed = nullptr;
+};
+
+template <class THook>
+class THookSlot {
+public:
+    THook& Get() { return Hook; }
+    void Install(THook Value) { Hook = std::move(Value); }
+    void Reset() { Hook = THook{}; }
+
+private:
+    THook Hook{};
 };
 
 }  // namespace trazelle
@@ -68,4 +90,20 @@ private:
     void Install##Name(Type* Service) { Name##Slot().Install(Service); } \
     void Reset##Name() { Name##Slot().Reset(); }                         \
     bool Name##Installed() { return Name##Slot().IsInstalled(); }        \
+    Type& Name() { return Name##Slot().Get(); }
+
+#define TRAZELLE_HOOK_SLOT_DECLARE(Type, Name) \
+    void Install##Name(Type Value);            \
+    void Reset##Name();                        \
+    Type& Name();
+
+#define TRAZELLE_HOOK_SLOT_DEFINE(Type, Name)                                   \
+    namespace {                                                                 \
+    ::trazelle::THookSlot<Type>& Name##Slot() {                                 \
+        static ::trazelle::THookSlot<Type> Slot;                                \
+        return Slot;                                                            \
+    }                                                                           \
+    }                                                                           \
+    void Install##Name(Type Value) { Name##Slot().Install(std::move(Value)); } \
+    void Reset##Name() { Name##Slot().Reset(); }                                \
     Type& Name() { return Name##Slot().Get(); }

@@ -47,7 +47,7 @@ protected:
         File = Folder + "/board.pcb";
         AbortFlag = false;
     }
-    void TearDown() override { SaveFaultHook = nullptr; }
+    void TearDown() override { ResetSaveFaultHook(); }
 
     static std::string ReadStream(TOrkStgStorage& Root, const std::string& Path) {
         auto S = Root.OpenStream(Path);
@@ -296,7 +296,7 @@ TEST_F(BoardFile5Fixture, AFailedSaveLeavesTheOldFileAsItWas) {
     std::ofstream(File) << "old content";
     TBoard B;
     Populate(B);
-    SaveFaultHook = [] { throw platform::EInOutError("disk full", 101); };
+    InstallSaveFaultHook([] { throw platform::EInOutError("disk full", 101); });
     EXPECT_THROW(SaveBoardAsBinaryV5(File, B), platform::EInOutError);
     std::stringstream Old;
     Old << std::ifstream(File).rdbuf();
@@ -314,7 +314,7 @@ TEST_F(BoardFile5Fixture, TheTemporaryFileOfAKilledSaveIsSweptByALaterSave) {
     const pid_t Child = ::fork();
     ASSERT_GE(Child, 0);
     if (Child == 0) {
-        SaveFaultHook = [] { ::_exit(3); };
+        InstallSaveFaultHook([] { ::_exit(3); });
         try {
             SaveBoardAsBinaryV5(File, B);
         } catch (...) {

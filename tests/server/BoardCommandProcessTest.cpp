@@ -147,7 +147,7 @@ protected:
         ResetModuleServices();
         unsetenv("TRAZELLE_SETTINGS_DIR");
         platform::ResetMessageService();
-        filedialogs::SetFileDialogPresenter({});
+        filedialogs::ResetFileDialogPresenter();
         Host = THostLog{};
     }
     ComPtr<IServerDocument> Open(const std::string& Name, std::string_view Kind = "PCB") {
@@ -375,7 +375,7 @@ TEST_F(BoardCommands, LibraryBrowseOnABoardAnswersFalseInPlaceOfItsParameters) {
 TEST_F(BoardCommands, TheDefaultPrimitivesAreSavedToAndLoadedFromTheChosenFile) {
     const std::string File = Temp + "\\Mine.dft";
     std::vector<std::string> Titles;
-    filedialogs::SetFileDialogPresenter([&](filedialogs::TFileDialogRequest& R) {
+    filedialogs::InstallFileDialogPresenter([&](filedialogs::TFileDialogRequest& R) {
         Titles.push_back(R.Title);
         EXPECT_EQ(R.FileName, "*.dft");
         R.Files = {File};
@@ -400,7 +400,7 @@ TEST_F(BoardCommands, TheDefaultPrimitivesAreSavedToAndLoadedFromTheChosenFile) 
     EXPECT_EQ(Titles, (std::vector<std::string>{"Save Default primitives", "Load Default primitives"}));
 
     // A cancelled dialog reads and writes nothing.
-    filedialogs::SetFileDialogPresenter([](filedialogs::TFileDialogRequest&) { return false; });
+    filedialogs::InstallFileDialogPresenter([](filedialogs::TFileDialogRequest&) { return false; });
     platform::WriteFileAtomic(platform::ToPosixPath(File), "kept");
     Run("SetupPreferences", "DefaultPrimitives=Save");
     ASSERT_TRUE(platform::ReadWholeFile(platform::ToPosixPath(File), Text));
@@ -485,7 +485,7 @@ TEST_F(BoardCommands, ExportAndImportFailuresSayWhy) {
 TEST_F(BoardCommands, WithoutAUsableFileTheExportDialogOffersTheFormatsAndTheDocumentsName) {
     std::vector<filedialogs::TFileDialogRequest> Requests;
     const std::string Chosen = Temp + "\\Chosen.pcb";
-    filedialogs::SetFileDialogPresenter([&](filedialogs::TFileDialogRequest& R) {
+    filedialogs::InstallFileDialogPresenter([&](filedialogs::TFileDialogRequest& R) {
         Requests.push_back(R);
         R.Files = {Chosen};
         R.FilterIndex = 5;  // the fifth filter offered: ASCII
@@ -500,7 +500,7 @@ TEST_F(BoardCommands, WithoutAUsableFileTheExportDialogOffersTheFormatsAndTheDoc
     ASSERT_TRUE(platform::ReadWholeFile(platform::ToPosixPath(Chosen), Text));
     EXPECT_EQ(RecordDifference(Text, SavedAscii(*Board)), "");
     // Cancelled: nothing happens.
-    filedialogs::SetFileDialogPresenter([](filedialogs::TFileDialogRequest&) { return false; });
+    filedialogs::InstallFileDialogPresenter([](filedialogs::TFileDialogRequest&) { return false; });
     EXPECT_EQ(Run("Import", "Format=PCB ASCII File"), "Format=PCB ASCII File");
 }
 

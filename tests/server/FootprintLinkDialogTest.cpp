@@ -47,10 +47,10 @@ protected:
         Implementation().Description = "Dual in line";
         Component().Texts = {"U1", "LM358", "Amps.IntLib", "LM358N", "", ""};
         Quillet.Models = {{"DIP14", "", "Installed", "C:\\Libs\\Dip.PcbLib"}};
-        SetFootprintPreviewMaker([this] { return ComPtr<IExternalForm>(Preview.Get()); });
+        InstallFootprintPreviewMaker([this] { return ComPtr<IExternalForm>(Preview.Get()); });
     }
     void TearDown() override {
-        SetFootprintPreviewMaker(nullptr);
+        ResetFootprintPreviewMaker();
         StopSiblingModules();
         if (KelsorLibrary.Loaded()) Kelsor.Objects.clear();
         Quillet = {};

@@ -31,7 +31,7 @@ protected:
         pf::ResetMessageService();
         InitModuleUnits();
         pf::TModalScript::Instance().SetHeadless(true);
-        filedialogs::SetFileDialogPresenter([this](filedialogs::TFileDialogRequest& R) {
+        filedialogs::InstallFileDialogPresenter([this](filedialogs::TFileDialogRequest& R) {
             R.Files = {Folder + "/all.rul"};
             return true;
         });
@@ -40,7 +40,7 @@ protected:
         FinalizeModuleUnits();
         unsetenv("TRAZELLE_SETTINGS_DIR");
         pf::TModalScript::Instance().Reset();
-        filedialogs::SetFileDialogPresenter({});
+        filedialogs::ResetFileDialogPresenter();
         pf::ResetMessageService();
         std::filesystem::remove_all(Folder);
     }

@@ -37,7 +37,7 @@ protected:
         unsetenv("TRAZELLE_SETTINGS_DIR");
         platform::ResetMessageService();
         platform::TModalScript::Instance().Reset();
-        filedialogs::SetFileDialogPresenter({});
+        filedialogs::ResetFileDialogPresenter();
         std::filesystem::remove_all(Folder);
     }
     std::string Folder;
@@ -67,7 +67,7 @@ TEST_F(RuleFileDialogs, TheStartedModuleAsksThroughTheChooserAndTheCatalogue) {
                    .Button = "Button_OK"});
     const std::string File = Folder + "/board.rul";
     filedialogs::TFileDialogRequest Asked;
-    filedialogs::SetFileDialogPresenter([&](filedialogs::TFileDialogRequest& R) {
+    filedialogs::InstallFileDialogPresenter([&](filedialogs::TFileDialogRequest& R) {
         Asked = R;
         R.Files = {File};
         return true;

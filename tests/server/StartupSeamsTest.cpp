@@ -376,7 +376,7 @@ protected:
         unsetenv("TRAZELLE_SETTINGS_DIR");
         platform::ResetMessageService();
         platform::TModalScript::Instance().Reset();
-        filedialogs::SetFileDialogPresenter({});
+        filedialogs::ResetFileDialogPresenter();
         Host = THostLog{};
     }
     // A board document with a view that records the notifications.
@@ -494,7 +494,7 @@ TEST_F(StartedModule, ModuleServicesFindOpenBoardsRunTheFileDialogAndTheTextProm
     EXPECT_EQ(GetPCBDocumentByFileName("C:\\Boards\\B.PCB"), nullptr);
     Client->OpenDocuments.clear();
 
-    filedialogs::SetFileDialogPresenter([](filedialogs::TFileDialogRequest& R) {
+    filedialogs::InstallFileDialogPresenter([](filedialogs::TFileDialogRequest& R) {
         EXPECT_EQ(R.Title, "Choose Board");
         EXPECT_TRUE(R.Save);
         R.Files = {"C:\\Boards\\Saved.PCB"};

@@ -165,7 +165,7 @@ protected:
         Folder = platform::CreateTempFolder("filerecords");
     }
     void TearDown() override {
-        SetFileDialogPresenter({});
+        ResetFileDialogPresenter();
         FreeFileRecords();
         std::error_code Ec;
         std::filesystem::remove_all(platform::ToPosixPath(Folder), Ec);
@@ -196,7 +196,7 @@ TEST_F(FileRecords, TheCatalogueHoldsTheRecordsWithTheirFilters) {
 
 TEST_F(FileRecords, ADialogStartsInAnExistingFolderAndTakesTheChoice) {
     std::vector<TFileDialogRequest> Shown;
-    SetFileDialogPresenter([&](TFileDialogRequest& R) {
+    InstallFileDialogPresenter([&](TFileDialogRequest& R) {
         Shown.push_back(R);
         R.Files = {AddTrailingBackslash(Folder) + "Out.hyp"};
         R.FilterIndex = 2;
@@ -227,7 +227,7 @@ TEST_F(FileRecords, ADialogStartsInAnExistingFolderAndTakesTheChoice) {
     // Mode 2 shows nothing; a cancelled dialog keeps the folder as the path.
     EXPECT_FALSE(FileRecord(frPCBLibraries).Execute());
     EXPECT_EQ(Shown.size(), 2u);
-    SetFileDialogPresenter([](TFileDialogRequest&) { return false; });
+    InstallFileDialogPresenter([](TFileDialogRequest&) { return false; });
     TFileRecord& Bom = FileRecord(frBOM);
     Bom.Path = AddTrailingBackslash(Folder) + "x.BOM";
     EXPECT_FALSE(Bom.Execute());
