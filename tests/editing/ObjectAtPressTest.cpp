@@ -268,6 +268,24 @@ TEST_F(PressTest, ACornerOfASelectedFillIsPulled) {
               (std::array<Coord, 4>{C0, C0, C0 + 14 * Mil, C0 + 13 * Mil}));
 }
 
+TEST_F(PressTest, ACornerHandleOfASelectedRoomResizesIt) {
+    auto* Room = new TConfinementConstraint;
+    Room->SetName("Room");
+    Room->SetRectangle(C0 - 10 * Mil, C0 - 10 * Mil, C0 + 10 * Mil, C0 + 10 * Mil);
+    Room->SetRoomLayer(eTopLayer);
+    Board->AddPrimitive(Room);
+    Room->SetSelected(true);
+    TEventCounter Counter;
+    MoveTo(At(14 * Mil, 13 * Mil));
+    ReleaseAt(At(14 * Mil, 13 * Mil));
+    PressAndMove(At(10 * Mil, 10 * Mil), At(12 * Mil, 12 * Mil));
+    Coord X1, Y1, X2, Y2;
+    Room->GetBoundingRect(X1, Y1, X2, Y2);
+    EXPECT_EQ((std::array<Coord, 4>{X1, Y1, X2, Y2}),
+              (std::array<Coord, 4>{C0 - 10 * Mil, C0 - 10 * Mil, C0 + 14 * Mil, C0 + 13 * Mil}));
+    EXPECT_EQ(Counter.Counts(), (std::array<int, 3>{1, 1, 0}));
+}
+
 TEST_F(PressTest, APressInsideASelectedRoomMovesTheRoomWithItsEditor) {
     auto* Room = new TConfinementConstraint;
     Room->SetName("Room");
