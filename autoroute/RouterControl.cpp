@@ -363,8 +363,12 @@ bool TAutorouter::CreateTopologyMap(bool Force) {
     if (Built) {
         // every edge priced by its layer's direction costs
         DirectionCosts = TDirectionCosts{};
-        DirectionCosts.RefreshPotentialVias = Geometry.Layers.RefreshPotentialVias;
         AttachRouterCoreCosts(*this);
+        // Every layer's working direction: a board whose routing-layer rule leaves no layer to
+        // route gets a map but no run (PrepareRouting refuses it); that is no build failure.
+        const bool Wide = RouterRun.Units.MaxX - RouterRun.Units.MinX >= RouterRun.Units.MaxY - RouterRun.Units.MinY;
+        LayerDirectionsAssigned = AssignLayerDirections(Geometry.Layers, Wide, [] { return PollRouterMessages(); });
+        DirectionCosts.RefreshPotentialVias = Geometry.Layers.RefreshPotentialVias;
         Built = SetupLayerDirectionCosts(Geometry.Layers, Parameters.CurrentCosts, Geometry.Grids.RoutingPitch,
                                          DirectionCosts, [] { return PollRouterMessages(); }) &&
                 ApplyLayerDirectionsToMap(*Map, DirectionCosts);
@@ -430,6 +434,8 @@ bool TAutorouter::PrepareRouting(bool Full) {
         if (!CreateTopologyMap(Full)) return false;
         if (PollRouterMessages()) return false;
     }
+    // a full preparation needs a layer to route in a direction
+    if (Full && !LayerDirectionsAssigned) return false;
     LayerCostsApplied = true;
     return true;
 }

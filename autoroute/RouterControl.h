@@ -132,6 +132,8 @@ public:
     std::string PassName;
     std::string BoardFileName;
     bool LayerCostsApplied = false;
+    // The last map build settled the layers' working directions (some layer is routed).
+    bool LayerDirectionsAssigned = false;
     bool MapBuilt = false;
     // the run's routing map, nil while none is built
     std::unique_ptr<TRoutingMap> Map;

@@ -96,8 +96,10 @@ protected:
         ResetMessageListServices();
         platform::ResetRegistry();
     }
-    // Two pads joined by a track and two pads waiting for a route.
-    void TwoNets() {
+    // Two pads joined by a track and two pads waiting for a route, on a board whose routing-layer
+    // rule routes the top layer horizontally and the bottom one vertically (a board's default).
+    void TwoNets(bool LayerRule = true) {
+        if (LayerRule) Rule(9);
         TNet* A = Net("A");
         FreePad("1", 0, 0, eTopLayer, A);
         FreePad("2", 1000 * Mil, 0, eTopLayer, A);
@@ -290,7 +292,7 @@ TEST_F(RouterControlTest, TheRunBuildsASoundMapAndRebuildsAFailedOne) {
     TwoNets();
     struct TSeen {
         bool Built = false;
-        Integer Vertices = 0, Obstacles = 0, Rebuilds = 0;
+        Integer Vertices = 0, Obstacles = 0, Rebuilds = 0, PotentialVias = 0;
         std::vector<std::string> Faults;
     } Seen;
     Integer Builds = 0;
@@ -310,6 +312,7 @@ TEST_F(RouterControlTest, TheRunBuildsASoundMapAndRebuildsAFailedOne) {
             }
         Seen.Faults = R.MapFaults;
         Seen.Rebuilds = R.MapRebuilds;
+        for (auto* V = R.Map->PotentialViaList(); V; V = V->NextInList) ++Seen.PotentialVias;
     };
     RunAutoRoute(*Board, raGuide, false, nullptr);
     MapBuildHooks() = {};
@@ -317,11 +320,20 @@ TEST_F(RouterControlTest, TheRunBuildsASoundMapAndRebuildsAFailedOne) {
     EXPECT_TRUE(Seen.Built);
     EXPECT_GT(Seen.Vertices, 0);
     EXPECT_GT(Seen.Obstacles, 0);  // the pads at least
+    // two routed layers in their directions: the build finds where a via may go
+    EXPECT_GT(Seen.PotentialVias, 0);
     EXPECT_TRUE(Seen.Faults.empty());
     EXPECT_EQ(Seen.Rebuilds, 1);
     EXPECT_TRUE(Routed->GetInBoard());
     EXPECT_EQ(Messages.Lines.back(),
               "Zelta Event|Routing finished  with 0 contentions(s). Failed to complete 1 connection(s) in 0 Seconds");
+}
+
+TEST_F(RouterControlTest, ABoardWithNoLayerToRouteIsNotInitialised) {
+    TwoNets(false);  // without a routing-layer rule every layer stays unused
+    RunAutoRoute(*Board, raStart, false, nullptr);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Unable to initialize"});
+    EXPECT_TRUE(Routed->GetInBoard());
 }
 
 TEST_F(RouterControlTest, ABoardWithoutConnections) {
