@@ -1,6 +1,7 @@
 #include "autoroute/CornerChecks.h"
 
 #include "RouterProbeBoard.h"
+#include "autoroute/RoutingLayers.h"
 #include "model/primitives/Trackobj.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,115 @@ TEST_F(CornerChecksTest, TentativeRoutesAreCheckedWhereTheyChanged) {
     Conflicts.RecordConflict(Own, Other);
     EXPECT_TRUE(Check.CheckTentativeRoutes(Alternates, false));
     EXPECT_FALSE(Check.CheckTentativeRoutes(Alternates, true));
+}
+
+}  // namespace
+}  // namespace trazelle::test
+
+namespace trazelle::test {
+namespace {
+
+using namespace trazelle::autoroute;
+
+// Two mapped layers; layer Cheap costs 1 a step and the other 10.
+class ViaStraightenerTest : public RouterProbeBoard {
+protected:
+    ViaStraightenerTest() {
+        Layers.Stack = {1, 32};
+        Layers.Records[1].Mapped = Layers.Records[32].Mapped = true;
+        Probes.Layers = &Layers;
+        Straightener.MinimumGrid = Straightener.ViaGrid = 10000;
+        Straightener.StepCost = [this](Integer, Integer, Integer, Integer, Integer Layer) -> Cardinal {
+            return Layer == Cheap ? 1 : 10;
+        };
+        Straightener.SaveQuality = [this](const TTrace&) { ++Saved; };
+    }
+
+    TTrace* Route(const std::vector<TCornerSpec>& Corners) { return Connection(Net("A"), Corners); }
+
+    TRoutingLayers Layers;
+    TCornerCheck Check{Probes};
+    TViaStraightener Straightener{Probes, Check, Alternates};
+    Integer Cheap = 1;
+    Integer Saved = 0;
+    TAlternateLevel Level{Alternates};
+};
+
+TEST_F(ViaStraightenerTest, AViaSlidesSoThatTheRouteRunsOnTheCheaperLayer) {
+    TTrace* T = Route({{0, 0, 1, 100000}, {1000000, 0, 32, 100000, true}, {3000000, 0, 32, 100000},
+                       {3000000, 1000000}});
+    // a wall on layer 1 across the last segment stops the via short of it
+    Obstacle(Net("WALL"), {{2500000, 600000}, {3500000, 600000}}, 200000);
+    EXPECT_TRUE(Straightener.StraightenVia(*T, *T));
+    EXPECT_GE(Saved, 1);
+    // the route runs on layer 1 to the via, which stands 450000 (the gap, its radius and the
+    // wall's half width) short of the wall's centre line
+    Integer ViaCorner = -1;
+    for (Integer I = 0; I < T->GetCornerCount(); ++I)
+        if (T->GetCorner(I)->Via) ViaCorner = I;
+    ASSERT_GE(ViaCorner, 1);
+    EXPECT_EQ(T->GetCorner(ViaCorner)->X, 3000000);
+    EXPECT_EQ(T->GetCorner(ViaCorner)->Y, 150000);
+    for (Integer I = 0; I < ViaCorner; ++I) EXPECT_EQ(T->GetCorner(I)->Layer, 1) << I;
+    EXPECT_EQ(T->GetCorner(0)->X, 0);
+    EXPECT_EQ(T->LastCorner()->Y, 1000000);
+    // the result is the connection's tentative route
+    TTrace Stored;
+    ASSERT_TRUE(Alternates.GetTrace(T->ConnectionIndex, Stored));
+    EXPECT_TRUE(Stored.SameAs(*T));
+}
+
+TEST_F(ViaStraightenerTest, HeldAndDiagonalViasStay) {
+    TTrace* Held = Route({{0, 0, 1, 100000}, {1000000, 0, 32, 100000, true}, {3000000, 0}});
+    Held->GetCorner(1)->Flags |= cfHeld;
+    EXPECT_FALSE(Straightener.StraightenVia(*Held, *Held));
+    EXPECT_EQ(Held->GetCorner(1)->X, 1000000);
+    // along a 45-degree segment the via would move diagonally
+    TTrace* Diagonal = Route({{0, 0, 1, 100000}, {1000000, 1000000, 32, 100000, true}, {2000000, 2000000, 32, 100000},
+                              {2000000, 3000000}});
+    EXPECT_FALSE(Straightener.StraightenVia(*Diagonal, *Diagonal));
+    EXPECT_EQ(Diagonal->GetCorner(1)->X, 1000000);
+    EXPECT_EQ(Saved, 0);
+}
+
+TEST_F(ViaStraightenerTest, AMoveFoundOnTheReversedRouteKeepsItsDirection) {
+    Cheap = 32;
+    TTrace* T = Route({{0, 0, 1, 100000}, {2000000, 0, 32, 100000, true}, {3000000, 0}});
+    EXPECT_TRUE(Straightener.StraightenVia(*T, *T));
+    EXPECT_EQ(T->GetCorner(0)->X, 0);
+    EXPECT_EQ(T->LastCorner()->X, 3000000);
+    // every stretch of the route now runs on layer 32 (the via stands at the start)
+    for (Integer I = 0; I + 1 < T->GetCornerCount(); ++I) {
+        const TCorner& C = *T->GetCorner(I);
+        const TCorner& D = *T->GetCorner(I + 1);
+        if (C.X != D.X || C.Y != D.Y) EXPECT_EQ(C.Layer, 32) << I;
+    }
+    EXPECT_TRUE(T->GetCorner(0)->Via || T->GetCorner(1)->Via);
+}
+
+TEST_F(ViaStraightenerTest, ARouteThatNeverSettlesStopsAfterTheScanLimit) {
+    // walls on layer 1 at 2.5M and on layer 32 at 0.5M; the cheap layer changes after every move,
+    // so the via goes back and forth between them
+    TTrace* T = Route({{0, 0, 1, 100000}, {1500000, 0, 32, 100000, true}, {3000000, 0}});
+    Obstacle(Net("WALL1"), {{2500000, -1000000}, {2500000, 1000000}}, 200000);
+    TZeltaObstacle Wall32;
+    Wall32.Layer = 32;
+    Wall32.Net = Net("WALL32");
+    Wall32.Points = {{500000, -1000000, 0, 200000}, {500000, 1000000, 0, 200000}};
+    Wall32.PointCount = 2;
+    MapObstacle(Map, Wall32);
+    Straightener.SaveQuality = [this](const TTrace&) {
+        ++Saved;
+        Cheap = Cheap == 1 ? 32 : 1;
+    };
+    EXPECT_TRUE(Straightener.StraightenVia(*T, *T));
+    EXPECT_EQ(Saved, TViaStraightener::ScanLimit);
+    // a stop request ends it before the first scan
+    Saved = 0;
+    Cardinal Abort = 1;
+    Straightener.AbortFlags = &Abort;
+    EXPECT_FALSE(Straightener.StraightenVia(*T, *T));
+    EXPECT_EQ(Saved, 0);
 }
 
 }  // namespace
