@@ -7,6 +7,7 @@
 #include "autoroute/RouterControl.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/RouterRun.h"
+#include "autoroute/SegmentGeometry.h"
 #include "autoroute/Traces.h"
 #include "model/groups/Netobj.h"
 #include "rules/Rule.h"
@@ -590,11 +591,13 @@ void TConnectionConflicts::ComputeConnectionCosts(SmallInt Connection, const TCo
 Integer TConnectionConflicts::ConflictCost(const TZeltaPrimitive* P, const TTrace& Trace) const {
     Follow();
     const TConnectionMapRecord* R = RecordOf(CommittedOf(const_cast<TZeltaPrimitive*>(P)));
-    if (!R || !PairCost) return 0;
-    std::int64_t Sum = 0;
+    if (!R) return 0;
+    double Sum = 0;
     for (const TConflictLink* L = R->CurrentConflicts.Head; L; L = L->Next)
-        if (const TZeltaPrimitive* S = L->Record->OtherSide(P)) Sum += PairCost(Trace, *S);
-    return static_cast<Integer>(std::min<std::int64_t>(Sum, 2147483647));
+        if (const TZeltaPrimitive* S = L->Record->OtherSide(P))
+            Sum += PairCost ? PairCost(*P, Trace, *S)
+                            : ConflictIntrusion(Alternates, Probes ? Probes->Layers : nullptr, P, Trace, S);
+    return static_cast<Integer>(std::min(Sum, 2147483647.0));
 }
 
 bool TConnectionConflicts::ConflictCostNotWorse(const TZeltaPrimitive* P, const TTrace& Trace) const {

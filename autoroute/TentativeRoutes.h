@@ -166,8 +166,9 @@ public:
     const TClearanceProbes* Probes = nullptr;
     // the store whose entries MarkTentativeConflicts reads (optional)
     const TAlternateDatabase* Alternates = nullptr;
-    // the pairwise conflict cost of a trace against the other side of a record
-    std::function<Integer(const TTrace& Trace, const TZeltaPrimitive& Other)> PairCost;
+    // the pairwise conflict cost of the object's trace against the other side of a record; when
+    // unset, the intrusion of the trace into the other side's current route
+    std::function<double(const TZeltaPrimitive& Object, const TTrace& Trace, const TZeltaPrimitive& Other)> PairCost;
 
     Integer ContentionCount() const { return Contentions; }
     TConnectionMapRecord* RecordOf(const TZeltaPrimitive* P) const;
