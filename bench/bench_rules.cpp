@@ -96,8 +96,8 @@ void BM_ViolationReportAdd(benchmark::State& State) {
         for (std::size_t I = 0; I + 1 < 5000; I += 2) {
             TPrimitive* A = B.Tracks[I];
             TPrimitive* C = B.Tracks[I + 1];
-            Report.Add(new TViolation(Rule, A, C));
-            Report.Add(new TViolation(Rule, C, A));
+            Report.Add(std::make_unique<TViolation>(Rule, A, C));
+            Report.Add(std::make_unique<TViolation>(Rule, C, A));
         }
         benchmark::DoNotOptimize(Report.Count());
     }

@@ -24,24 +24,24 @@ bool NetScopeAccepts(Byte NetScope, const TPrimitive& A, const TPrimitive& B) {
     }
 }
 
-TViolation* ClearanceViolation(TRule& Rule, Byte NetScope, Coord Gap, TPrimitive* A, TPrimitive* B) {
+std::unique_ptr<TViolation> ClearanceViolation(TRule& Rule, Byte NetScope, Coord Gap, TPrimitive* A, TPrimitive* B) {
     if (!A || !B || A == B) return nullptr;
     if (!OnClearanceLayer(*A) || !OnClearanceLayer(*B)) return nullptr;
     if (!NetScopeAccepts(NetScope, *A, *B)) return nullptr;
     if (!PrimitivesShareLayer(A, B)) return nullptr;
     if (!OverlapWithClearance(*A, *B, Gap)) return nullptr;
-    return new TViolation(&Rule, A, B);
+    return std::make_unique<TViolation>(&Rule, A, B);
 }
 
 bool TClearanceConstraint::AcceptsPair(const TPrimitive& A, const TPrimitive& B) const {
     return NetScopeAccepts(NetScope, A, B);
 }
 
-TViolation* TClearanceConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
+std::unique_ptr<TViolation> TClearanceConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
     return ClearanceViolation(*this, NetScope, Gap, A, B);
 }
 
-TViolation* UnconnectedPinViolation(TRule& Rule, TPrimitive* P) {
+std::unique_ptr<TViolation> UnconnectedPinViolation(TRule& Rule, TPrimitive* P) {
     if (!P || P->ObjectId != ePadObject || !P->Board) return nullptr;
     // A pad in a net is never reported: the search is needed only for a pad without one.
     if (P->GetInNet()) return nullptr;
@@ -54,10 +54,10 @@ TViolation* UnconnectedPinViolation(TRule& Rule, TPrimitive* P) {
         if (N == P) continue;
         if ((IsSignalLayer(N->Layer) || N->Layer == P->Layer) && PrimitivesTouch(*P, *N)) return nullptr;
     }
-    return new TViolation(&Rule, P, nullptr);
+    return std::make_unique<TViolation>(&Rule, P, nullptr);
 }
 
-TViolation* TUnConnectedPinRule::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
+std::unique_ptr<TViolation> TUnConnectedPinRule::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
     return UnconnectedPinViolation(*this, A);
 }
 

@@ -13,8 +13,8 @@ namespace trazelle {
 // Whether the net condition of the scope (0 different, 1 same, other any) holds for the pair.
 bool NetScopeAccepts(Byte NetScope, const TPrimitive& A, const TPrimitive& B);
 // The clearance judgement of a pair under Rule with the given net scope and gap.
-TViolation* ClearanceViolation(TRule& Rule, Byte NetScope, Coord Gap, TPrimitive* A, TPrimitive* B);
+std::unique_ptr<TViolation> ClearanceViolation(TRule& Rule, Byte NetScope, Coord Gap, TPrimitive* A, TPrimitive* B);
 // The unconnected-pin judgement of one object under Rule.
-TViolation* UnconnectedPinViolation(TRule& Rule, TPrimitive* P);
+std::unique_ptr<TViolation> UnconnectedPinViolation(TRule& Rule, TPrimitive* P);
 
 }  // namespace trazelle

@@ -193,7 +193,7 @@ bool FullComponentCheck(const TComp& First, const TComp& Second, Coord Gap) {
            (ComponentPrimitivesWithinGap(First, Second, Gap) || ComponentOutlinesEnclose(First, Second));
 }
 
-TViolation* ComponentClearanceViolation(TRule& Rule, Coord Gap, Byte Mode, TPrimitive* First, TPrimitive* Second) {
+std::unique_ptr<TViolation> ComponentClearanceViolation(TRule& Rule, Coord Gap, Byte Mode, TPrimitive* First, TPrimitive* Second) {
     if (!First || !Second || First == Second) return nullptr;
     if (First->ObjectId != eComponentObject || Second->ObjectId != eComponentObject) return nullptr;
     const auto* A = dynamic_cast<const TComp*>(First);
@@ -212,14 +212,14 @@ TViolation* ComponentClearanceViolation(TRule& Rule, Coord Gap, Byte Mode, TPrim
         case ccFull: Hit = FullComponentCheck(*A, *B, Gap); break;
         default: break;
     }
-    return Hit ? new TViolation(&Rule, First, Second) : nullptr;
+    return Hit ? std::make_unique<TViolation>(&Rule, First, Second) : nullptr;
 }
 
-TViolation* TComponentClearanceConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
+std::unique_ptr<TViolation> TComponentClearanceConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
     return ComponentClearanceViolation(*this, Gap, CollisionCheckMode, A, B);
 }
 
-TViolation* CheckComponentClearancePair(TRule& Rule, TPrimitive* First, TPrimitive* Second, bool Batch) {
+std::unique_ptr<TViolation> CheckComponentClearancePair(TRule& Rule, TPrimitive* First, TPrimitive* Second, bool Batch) {
     auto* R = dynamic_cast<TComponentClearanceConstraint*>(&Rule);
     if (!R || Batch || R->CollisionCheckMode != ccFull) return Rule.CheckViolation(First, Second);
     return ComponentClearanceViolation(*R, R->Gap, ccMultiLayer, First, Second);

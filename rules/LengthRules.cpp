@@ -39,13 +39,13 @@ std::int64_t LengthOf(const TPrimitive& P) {
 }
 
 // The object against the group's longest length (none when 0).
-TViolation* MatchedLengthViolation(TMatchedNetLengthsConstraint& Rule, TPrimitive& Object, TPrimitive* Second,
+std::unique_ptr<TViolation> MatchedLengthViolation(TMatchedNetLengthsConstraint& Rule, TPrimitive& Object, TPrimitive* Second,
                                    std::int64_t Longest) {
     if (Longest == 0) return nullptr;
     const std::int64_t L = LengthOf(Object);
     const std::int64_t Off = std::llabs(L - Longest);
     if (Off <= Rule.Tolerance) return nullptr;
-    auto* V = new TViolation(&Rule, &Object, Second);
+    auto V = std::make_unique<TViolation>(&Rule, &Object, Second);
     V->SetDetailText(" Length:" + LengthText(Rule, L) + ", outside tolerance by " +
                      LengthText(Rule, Off - Rule.Tolerance));
     return V;
@@ -53,11 +53,11 @@ TViolation* MatchedLengthViolation(TMatchedNetLengthsConstraint& Rule, TPrimitiv
 
 }  // namespace
 
-TViolation* TMaxMinLengthConstraint::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
+std::unique_ptr<TViolation> TMaxMinLengthConstraint::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
     if (!A || A->ObjectId != eNetObject) return nullptr;
     const std::int64_t L = static_cast<TNet&>(*A).GetSignalLength();
     if (L <= MaxLimit && L >= MinLimit) return nullptr;
-    auto* V = new TViolation(this, A, nullptr);
+    auto V = std::make_unique<TViolation>(this, A, nullptr);
     V->SetDetailText("Actual Length = " + LengthText(*this, L));
     return V;
 }
@@ -79,17 +79,17 @@ std::int64_t TMatchedNetLengthsConstraint::LongestOfGroup(bool FromTos, TGroupLe
     return Longest;
 }
 
-TViolation* TMatchedNetLengthsConstraint::CheckNetLength(TPrimitive* Object, TPrimitive* Second) {
+std::unique_ptr<TViolation> TMatchedNetLengthsConstraint::CheckNetLength(TPrimitive* Object, TPrimitive* Second) {
     if (!Object || Object->ObjectId != eNetObject || !Board) return nullptr;
     return MatchedLengthViolation(*this, *Object, Second, LongestOfGroup(false, NetGroup));
 }
 
-TViolation* TMatchedNetLengthsConstraint::CheckFromToLength(TPrimitive* Object, TPrimitive* Second) {
+std::unique_ptr<TViolation> TMatchedNetLengthsConstraint::CheckFromToLength(TPrimitive* Object, TPrimitive* Second) {
     if (!Object || Object->ObjectId != eFromToObject || !Board) return nullptr;
     return MatchedLengthViolation(*this, *Object, Second, LongestOfGroup(true, FromToGroup));
 }
 
-TViolation* TMatchedNetLengthsConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
+std::unique_ptr<TViolation> TMatchedNetLengthsConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
     if (!A) return nullptr;
     if (A->ObjectId == eNetObject) return CheckNetLength(A, B);
     if (A->ObjectId == eFromToObject) return CheckFromToLength(A, B);

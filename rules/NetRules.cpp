@@ -27,7 +27,7 @@ bool IsNetlessComponentPad(const TPrimitive& P) {
 }
 
 // A plated hole of a plane's net against a piece of a split plane on that plane layer.
-TViolation* PlaneShort(TRule& Rule, TPrimitive& A, TPrimitive& B) {
+std::unique_ptr<TViolation> PlaneShort(TRule& Rule, TPrimitive& A, TPrimitive& B) {
     if (!B.GetInPolygon() || !B.Polygon) return nullptr;
     if ((A.ObjectId != ePadObject && A.ObjectId != eViaObject) || A.Layer != eMultiLayer) return nullptr;
     const auto Refresh = [](TPadRuleCache& C) {
@@ -54,7 +54,7 @@ TViolation* PlaneShort(TRule& Rule, TPrimitive& A, TPrimitive& B) {
     Disc.Width = Diameter;
     Disc.Layer = B.Layer;
     const bool Cuts = OverlapWithClearance(B, Disc, 0);
-    return Cuts ? new TViolation(&Rule, &A, &B) : nullptr;
+    return Cuts ? std::make_unique<TViolation>(&Rule, &A, &B) : nullptr;
 }
 
 std::string PinDesignator(const TPad& Pad) {
@@ -67,17 +67,17 @@ std::string PinDesignator(const TPad& Pad) {
 
 // ---- short circuit ------------------------------------------------------------------------------
 
-TViolation* ShortCircuitViolation(TRule& Rule, bool Allowed, TPrimitive* A, TPrimitive* B) {
+std::unique_ptr<TViolation> ShortCircuitViolation(TRule& Rule, bool Allowed, TPrimitive* A, TPrimitive* B) {
     if (Allowed || !A || !B || A == B) return nullptr;
     if (IsInternalPlane(B->Layer)) return PlaneShort(Rule, *A, *B);
     if (!OnCopper(*A) || !OnCopper(*B)) return nullptr;
     const bool Candidate =
         A->GetEffectiveNet() != B->GetEffectiveNet() || IsNetlessComponentPad(*A) || IsNetlessComponentPad(*B);
     if (!Candidate || !PrimitivesShareLayer(A, B) || !OverlapWithClearance(*A, *B, 0)) return nullptr;
-    return new TViolation(&Rule, A, B);
+    return std::make_unique<TViolation>(&Rule, A, B);
 }
 
-TViolation* TShortCircuitConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
+std::unique_ptr<TViolation> TShortCircuitConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
     return ShortCircuitViolation(*this, Allowed != 0, A, B);
 }
 
@@ -120,7 +120,7 @@ std::string BrokenNetText(Integer SubNets, Integer Pads) {
     return " is broken into " + std::to_string(SubNets) + " sub-nets. Routed To " + Figure + "%";
 }
 
-TViolation* BrokenNetViolation(TRule& Rule, const TBrokenNetCheck& Check, TPrimitive* Object) {
+std::unique_ptr<TViolation> BrokenNetViolation(TRule& Rule, const TBrokenNetCheck& Check, TPrimitive* Object) {
     if (!Object || Object->ObjectId != eNetObject) return nullptr;
     auto& Net = static_cast<TNet&>(*Object);
     std::vector<std::vector<TPrimitive*>> SubNets;
@@ -147,7 +147,7 @@ TViolation* BrokenNetViolation(TRule& Rule, const TBrokenNetCheck& Check, TPrimi
         if (!PlaneTouch) PlaneTouch = TouchesPlaneSplitPrimitives(Pad);
     });
     if (Pieces <= 1 && !Unplated && !PlaneTouch) return nullptr;
-    auto* V = new TViolation(&Rule, &Net, nullptr);
+    auto V = std::make_unique<TViolation>(&Rule, &Net, nullptr);
     std::string Text;
     if (Pieces > 1) {
         Text = BrokenNetText(Pieces, Pads);
@@ -160,7 +160,7 @@ TViolation* BrokenNetViolation(TRule& Rule, const TBrokenNetCheck& Check, TPrimi
     return V;
 }
 
-TViolation* TBrokenNetRule::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
+std::unique_ptr<TViolation> TBrokenNetRule::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
     return BrokenNetViolation(*this, Check, A);
 }
 

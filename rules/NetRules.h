@@ -21,7 +21,7 @@ class TRuleViolationReport;
 
 // ---- short circuit --------------------------------------------------------------------------
 
-TViolation* ShortCircuitViolation(TRule& Rule, bool Allowed, TPrimitive* A, TPrimitive* B);
+std::unique_ptr<TViolation> ShortCircuitViolation(TRule& Rule, bool Allowed, TPrimitive* A, TPrimitive* B);
 
 // ---- broken net -----------------------------------------------------------------------------
 
@@ -32,6 +32,6 @@ std::string SubNetListing(const std::vector<std::vector<TPrimitive*>>& SubNets);
 // " is broken into N sub-nets. Routed To R%" for SubNets pieces with pads among Pads pads.
 std::string BrokenNetText(Integer SubNets, Integer Pads);
 
-TViolation* BrokenNetViolation(TRule& Rule, const TBrokenNetCheck& Check, TPrimitive* Object);
+std::unique_ptr<TViolation> BrokenNetViolation(TRule& Rule, const TBrokenNetCheck& Check, TPrimitive* Object);
 
 }  // namespace trazelle

@@ -91,9 +91,10 @@ bool IsPairCheckedObject(const TPrimitive& Object) {
 void CheckRulePair(TPrimitive& Candidate, TPrimitive& Object, TRuleViolationReport& Report, Integer Kind) {
     TRule* Rule = GetDominantBinaryRule(Candidate, Object, Kind);
     if (!Rule) return;
-    TViolation* V = Rule->CheckViolation(&Candidate, &Object);
-    if (V) Report.Add(V);
-    if (Kind == ShortCircuitKind && !V) {
+    std::unique_ptr<TViolation> V = Rule->CheckViolation(&Candidate, &Object);
+    const bool Found = V != nullptr;
+    Report.Add(std::move(V));
+    if (Kind == ShortCircuitKind && !Found) {
         const auto* Short = dynamic_cast<const TShortCircuitConstraint*>(Rule);
         // An allowed short also allows the clearance breach between the two.
         if (Short && Short->Allowed) {
@@ -118,7 +119,7 @@ void CheckSingleRuleKind(TPrimitive& Object, TRuleViolationReport& Report, Integ
     auto* Matched = Kind == MatchedLengthsKind ? dynamic_cast<TMatchedNetLengthsConstraint*>(Rule) : nullptr;
     if (Stub) Stub->Report = &Report;
     if (Matched) Matched->Report = &Report;
-    TViolation* V = nullptr;
+    std::unique_ptr<TViolation> V;
     {
         auto ClearCheck = platform::ScopeExit([&] {
             if (Broken) Broken->Check = {};
@@ -127,7 +128,7 @@ void CheckSingleRuleKind(TPrimitive& Object, TRuleViolationReport& Report, Integ
         });
         V = Rule->CheckViolation(&Object, nullptr);
     }
-    Report.Add(V);
+    Report.Add(std::move(V));
 }
 
 bool GetCheckMark(const TPrimitive& Object) { return Object.GetTempFlag1(); }

@@ -17,8 +17,8 @@ namespace trazelle {
 
 namespace {
 
-TViolation* WithDetail(TRule& Rule, TPrimitive* Object, const std::string& Detail) {
-    auto* V = new TViolation(&Rule, Object, nullptr);
+std::unique_ptr<TViolation> WithDetail(TRule& Rule, TPrimitive* Object, const std::string& Detail) {
+    auto V = std::make_unique<TViolation>(&Rule, Object, nullptr);
     V->SetDetailText(Detail);
     return V;
 }
@@ -46,14 +46,14 @@ std::optional<Coord> RingBelow(const TPrimitive& Object, Coord Minimum) {
 
 }  // namespace
 
-TViolation* AnnularRingViolation(TMinimumAnnularRing& Rule, TPrimitive* Object) {
+std::unique_ptr<TViolation> AnnularRingViolation(TMinimumAnnularRing& Rule, TPrimitive* Object) {
     if (!Object || (Object->ObjectId != ePadObject && Object->ObjectId != eViaObject)) return nullptr;
     const std::optional<Coord> R = RingBelow(*Object, Rule.Minimum);
     if (!R) return nullptr;
     return WithDetail(Rule, Object, "(Annular Ring=" + CoordToUnitString(*R, Rule.IsImperial()) + ")");
 }
 
-TViolation* ViasUnderSMDViolation(TViasUnderSMDConstraint& Rule, TPrimitive* Object) {
+std::unique_ptr<TViolation> ViasUnderSMDViolation(TViasUnderSMDConstraint& Rule, TPrimitive* Object) {
     if (Rule.Allowed || !Object || Object->ObjectId != ePadObject || Object->Layer == eMultiLayer) return nullptr;
     std::vector<TPrimitive*> Touching;
     CollectTouchingObjects(*Object, Touching, true);
@@ -62,15 +62,15 @@ TViolation* ViasUnderSMDViolation(TViasUnderSMDConstraint& Rule, TPrimitive* Obj
         if (P->ObjectId == eViaObject) {
             const auto& Via = static_cast<const TVia&>(*P);
             if (Via.StartLayer == Object->Layer || Via.EndLayer == Object->Layer)
-                return new TViolation(&Rule, Object, nullptr);
+                return std::make_unique<TViolation>(&Rule, Object, nullptr);
         } else if (P->ObjectId == ePadObject && P->Layer == eMultiLayer) {
-            return new TViolation(&Rule, Object, nullptr);
+            return std::make_unique<TViolation>(&Rule, Object, nullptr);
         }
     }
     return nullptr;
 }
 
-TViolation* ViaCountViolation(TMaximumViaCountRule& Rule, TPrimitive* Object) {
+std::unique_ptr<TViolation> ViaCountViolation(TMaximumViaCountRule& Rule, TPrimitive* Object) {
     if (!Object || Object->ObjectId != eNetObject) return nullptr;
     const auto* Net = dynamic_cast<const TNet*>(Object);
     if (!Net) return nullptr;
@@ -82,7 +82,7 @@ TViolation* ViaCountViolation(TMaximumViaCountRule& Rule, TPrimitive* Object) {
     return WithDetail(Rule, Object, "(Via Count=" + IntToText(Count) + ")");
 }
 
-TViolation* LayerPairsViolation(TLayerPairsRule& Rule, TPrimitive* Object) {
+std::unique_ptr<TViolation> LayerPairsViolation(TLayerPairsRule& Rule, TPrimitive* Object) {
     if (!Object || !Rule.Enforce || Object->Layer != eMultiLayer) return nullptr;
     if (Object->ObjectId != ePadObject && Object->ObjectId != eViaObject) return nullptr;
     TBoard* Board = Object->Board;
@@ -101,18 +101,18 @@ TViolation* LayerPairsViolation(TLayerPairsRule& Rule, TPrimitive* Object) {
             if (Pair && Pair->GetUpperLayerObject() == Upper && Pair->GetLowerLayerObject() == Lower) return nullptr;
         }
     }
-    return new TViolation(&Rule, Object, nullptr);
+    return std::make_unique<TViolation>(&Rule, Object, nullptr);
 }
 
-TViolation* TMinimumAnnularRing::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
+std::unique_ptr<TViolation> TMinimumAnnularRing::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
     return AnnularRingViolation(*this, A);
 }
-TViolation* TViasUnderSMDConstraint::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
+std::unique_ptr<TViolation> TViasUnderSMDConstraint::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
     return ViasUnderSMDViolation(*this, A);
 }
-TViolation* TMaximumViaCountRule::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
+std::unique_ptr<TViolation> TMaximumViaCountRule::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
     return ViaCountViolation(*this, A);
 }
-TViolation* TLayerPairsRule::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) { return LayerPairsViolation(*this, A); }
+std::unique_ptr<TViolation> TLayerPairsRule::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) { return LayerPairsViolation(*this, A); }
 
 }  // namespace trazelle

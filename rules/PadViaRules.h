@@ -11,9 +11,9 @@
 
 namespace trazelle {
 
-TViolation* AnnularRingViolation(TMinimumAnnularRing& Rule, TPrimitive* Object);
-TViolation* ViasUnderSMDViolation(TViasUnderSMDConstraint& Rule, TPrimitive* Object);
-TViolation* ViaCountViolation(TMaximumViaCountRule& Rule, TPrimitive* Object);
-TViolation* LayerPairsViolation(TLayerPairsRule& Rule, TPrimitive* Object);
+std::unique_ptr<TViolation> AnnularRingViolation(TMinimumAnnularRing& Rule, TPrimitive* Object);
+std::unique_ptr<TViolation> ViasUnderSMDViolation(TViasUnderSMDConstraint& Rule, TPrimitive* Object);
+std::unique_ptr<TViolation> ViaCountViolation(TMaximumViaCountRule& Rule, TPrimitive* Object);
+std::unique_ptr<TViolation> LayerPairsViolation(TLayerPairsRule& Rule, TPrimitive* Object);
 
 }  // namespace trazelle

@@ -18,22 +18,22 @@ bool RotationAllowed(Integer AllowedRotations, double Rotation) {
     return false;
 }
 
-TViolation* ComponentRotationViolation(TComponentRotationsRule& Rule, TPrimitive* Object, TPrimitive* Second) {
+std::unique_ptr<TViolation> ComponentRotationViolation(TComponentRotationsRule& Rule, TPrimitive* Object, TPrimitive* Second) {
     if (!Object || Object->ObjectId != eComponentObject) return nullptr;
     if (RotationAllowed(Rule.AllowedRotations, static_cast<const TComp&>(*Object).Rotation)) return nullptr;
-    return new TViolation(&Rule, Object, Second);
+    return std::make_unique<TViolation>(&Rule, Object, Second);
 }
 
-TViolation* PermittedLayerViolation(TPermittedLayersRule& Rule, TPrimitive* Object, TPrimitive* Second) {
+std::unique_ptr<TViolation> PermittedLayerViolation(TPermittedLayersRule& Rule, TPrimitive* Object, TPrimitive* Second) {
     if (!Object || Object->ObjectId != eComponentObject || Rule.PermittedLayers.Contains(Object->Layer)) return nullptr;
-    return new TViolation(&Rule, Object, Second);
+    return std::make_unique<TViolation>(&Rule, Object, Second);
 }
 
-TViolation* TComponentRotationsRule::CheckViolation(TPrimitive* A, TPrimitive* B) {
+std::unique_ptr<TViolation> TComponentRotationsRule::CheckViolation(TPrimitive* A, TPrimitive* B) {
     return ComponentRotationViolation(*this, A, B);
 }
 
-TViolation* TPermittedLayersRule::CheckViolation(TPrimitive* A, TPrimitive* B) {
+std::unique_ptr<TViolation> TPermittedLayersRule::CheckViolation(TPrimitive* A, TPrimitive* B) {
     return PermittedLayerViolation(*this, A, B);
 }
 

@@ -143,15 +143,15 @@ bool RoomTouchesComponent(TOutlineRecords Outline, const TPrimitive* Component) 
     return Inside(Outline, Centre(X1, X2), Centre(Y1, Y2));
 }
 
-TViolation* RoomViolation(TConfinementConstraint& Room, TPrimitive* Object) {
+std::unique_ptr<TViolation> RoomViolation(TConfinementConstraint& Room, TPrimitive* Object) {
     if (!Object || Object->ObjectId != eComponentObject) return nullptr;
     const TOutlineRecords Outline = Room.GetOutline();
     const bool Broken = Room.ConfinementStyle == cfKeepOutside ? RoomTouchesComponent(Outline, Object)
                                                                : !RoomContainsComponent(Outline, Object);
-    return Broken ? new TViolation(&Room, Object, &Room) : nullptr;
+    return Broken ? std::make_unique<TViolation>(&Room, Object, &Room) : nullptr;
 }
 
-TViolation* TConfinementConstraint::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) { return RoomViolation(*this, A); }
+std::unique_ptr<TViolation> TConfinementConstraint::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) { return RoomViolation(*this, A); }
 
 // ---- helpers over a board's rooms ------------------------------------------------------------------
 

@@ -42,7 +42,7 @@ bool RoomTouchesComponent(TOutlineRecords Outline, const TPrimitive* Component);
 
 // The room's judgement of one object: a violation (room, component, room) when a keep-in room
 // does not contain the component or a keep-out room touches it; nil for anything else.
-TViolation* RoomViolation(TConfinementConstraint& Room, TPrimitive* Object);
+std::unique_ptr<TViolation> RoomViolation(TConfinementConstraint& Room, TPrimitive* Object);
 
 // ---- helpers over a board's rooms ----
 

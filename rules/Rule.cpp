@@ -5,6 +5,7 @@
 
 #include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
+#include "model/primitives/Coordobj.h"
 #include "query/QueryRuns.h"
 
 #include <algorithm>
@@ -64,6 +65,8 @@ std::array<bool, RuleKindCount> RuleCategoryKinds(Integer Category) {
 }
 
 // ---- the rule ---------------------------------------------------------------------------------
+
+std::unique_ptr<TViolation> TRule::CheckViolation(TPrimitive* /*A*/, TPrimitive* /*B*/) { return nullptr; }
 
 TRule::TRule() {
     ObjectId = eRuleObject;

@@ -148,7 +148,7 @@ public:
     // The kind's judgement of the pair (A the neighbour found by the search, B the object under
     // check) or of one object (B nil): a new violation the caller owns (it hands it to a
     // report), or nil. The rule never adds it to the board.
-    virtual TViolation* CheckViolation(TPrimitive* /*A*/, TPrimitive* /*B*/) { return nullptr; }
+    virtual std::unique_ptr<TViolation> CheckViolation(TPrimitive* /*A*/, TPrimitive* /*B*/);
     // The rule grid's texts: the name cell, and the value cells 1 to 6 (grid columns 2 to 7).
     virtual std::string GetNameColumnText() const { return Name; }
     virtual std::string GetValueColumnText(Integer /*Column*/) const { return {}; }
@@ -243,7 +243,7 @@ public:
     void GetDescription(std::string& Text) const override;
     // The net condition of NetScope; the check is in rules/ClearanceRules.cpp.
     bool AcceptsPair(const TPrimitive& A, const TPrimitive& B) const override;
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
     std::string GetValueColumnText(Integer Column) const override;
 };
 

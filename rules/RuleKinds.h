@@ -51,7 +51,7 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SegmentRules.cpp
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SegmentRules.cpp
 };
 
 struct TMaxMinWidthValues {
@@ -65,7 +65,7 @@ public:
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
     // rules/SizeRules.cpp.
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 struct TMaxMinLengthValues {
@@ -77,7 +77,7 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/LengthRules.cpp
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/LengthRules.cpp
 };
 
 struct TMatchedNetLengthsValues {
@@ -94,9 +94,9 @@ public:
     std::string GetValueColumnText(Integer Column) const override;
     // rules/LengthRules.cpp: a net against the longest net of the group its first scope
     // selects, a from-to against the longest from-to.
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
-    TViolation* CheckFromToLength(TPrimitive* Object, TPrimitive* Second);
-    TViolation* CheckNetLength(TPrimitive* Object, TPrimitive* Second);
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckFromToLength(TPrimitive* Object, TPrimitive* Second);
+    std::unique_ptr<TViolation> CheckNetLength(TPrimitive* Object, TPrimitive* Second);
 
     // Set by the object check for the duration of one check, nil at rest: during a batch
     // pass the group's longest length is measured once per pass.
@@ -121,7 +121,7 @@ public:
     std::string GetValueColumnText(Integer Column) const override;
     // rules/StubRules.cpp: the stubs over the limit go straight into Report, one violation per
     // track or arc; the answer is always nil.
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
 
     // Set by the object check for the duration of one check, nil at rest.
     TRuleViolationReport* Report = nullptr;
@@ -213,7 +213,7 @@ public:
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
     // rules/NetRules.cpp.
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 struct TBrokenNetValues {
@@ -231,7 +231,7 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override { return "(No Attributes)"; }
     // rules/NetRules.cpp.
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
 
     // Set by the object check for the duration of one check, clear at rest.
     TBrokenNetCheck Check;
@@ -242,7 +242,7 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override { return "(No Attributes)"; }
     // rules/ClearanceRules.cpp.
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 // ---- kinds 17 to 19, 48: pads and vias ----
@@ -253,7 +253,7 @@ public:
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
     // rules/PadViaRules.cpp.
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 struct TViaCountValues {
@@ -265,7 +265,7 @@ public:
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
     // rules/PadViaRules.cpp.
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 struct TAnnularRingValues {
@@ -277,7 +277,7 @@ public:
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
     // rules/PadViaRules.cpp.
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 struct TLayerPairsValues {
@@ -289,7 +289,7 @@ public:
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
     // rules/PadViaRules.cpp.
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 // ---- kinds 20, 21: polygon connect style, acute angle ----
@@ -317,7 +317,7 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SegmentRules.cpp
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SegmentRules.cpp
 };
 
 // ---- kind 22: the room ----
@@ -364,7 +364,7 @@ public:
     // "Keep Inside", "Keep Outside".
     std::string_view StyleText() const;
     // rules/RoomRules.cpp: the keep-in or keep-out judgement of a component.
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
     // The first scope from the components the outline holds: "InComponentClass('...')" of the
     // class of exactly those components (an unnamed one named "Room Components"), "False" when
     // it holds none; nothing without a board.
@@ -381,14 +381,14 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SMDRules.cpp
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SMDRules.cpp
 };
 class TSMDToPlaneConstraint : public TKindRule<TSMDToPlaneConstraint, TRuleDistanceValue, 46> {
 public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SMDRules.cpp
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SMDRules.cpp
 };
 
 struct TNeckDownValues {
@@ -404,7 +404,7 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SMDRules.cpp
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SMDRules.cpp
 };
 
 // ---- kinds 24 to 27: placement, nets to ignore ----
@@ -421,7 +421,7 @@ public:
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
     // rules/ComponentClearanceRules.cpp.
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 // Bits of the allowed rotations.
@@ -435,7 +435,7 @@ public:
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
     // rules/PlacementRules.cpp.
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 struct TPermittedLayersValues {
@@ -446,7 +446,7 @@ public:
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
     // rules/PlacementRules.cpp.
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 class TNetsToIgnoreRule : public TKindRule<TNetsToIgnoreRule, TNoRuleValues, 27> {
@@ -486,7 +486,7 @@ std::string SignalLimitDescription(Integer Kind, double Value, const std::string
 std::string SignalLimitAttributes(Integer Kind, double Value);
 // The limit check of kinds 29 to 37, 39 and 40 against the screening results; nil for other
 // kinds (rules/SignalIntegrityRules.cpp).
-TViolation* SignalLimitViolation(TRule& Rule, TPrimitive* Object);
+std::unique_ptr<TViolation> SignalLimitViolation(TRule& Rule, TPrimitive* Object);
 template <class TSelf, Byte Kind>
 class TSignalLimitRule : public TKindRule<TSelf, TSignalLimitValue, Kind> {
 public:
@@ -497,7 +497,8 @@ public:
     std::string GetValueColumnText(Integer Column) const override {
         return Column == 1 ? FormatEngineeringValue(this->Value) : std::string();
     }
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* /*B*/) override { return SignalLimitViolation(*this, A); }
+    // Defined with the check in rules/SignalIntegrityRules.cpp, for every kind below.
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 #define TRAZELLE_SIGNAL_LIMIT_RULE(TName, KindNumber)             \
     class TName : public TSignalLimitRule<TName, KindNumber> {    \
@@ -526,7 +527,7 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* /*B*/) override { return SignalLimitViolation(*this, A); }
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SignalIntegrityRules.cpp
 };
 
 // ---- kind 42: hole size ----
@@ -547,7 +548,7 @@ public:
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
     // rules/SizeRules.cpp.
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 // ---- kinds 43, 44: test points ----
@@ -593,7 +594,7 @@ public:
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
     // rules/TestPointRules.cpp.
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 enum TTestPointValid : Byte { tvRequired = 0, tvInvalid = 1, tvDontCare = 2 };
@@ -607,7 +608,7 @@ public:
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
     // rules/TestPointRules.cpp.
-    TViolation* CheckViolation(TPrimitive* A, TPrimitive* B) override;
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;
 };
 
 // ---- kind 49: fanout ----

@@ -57,7 +57,7 @@ std::vector<TTrack*> TracksIntoPad(TPad& Pad, TAccept Accept) {
     return Tracks;
 }
 
-TViolation* CornerViolationOfPad(TSMDToCornerConstraint& Rule, TPad& Pad, TPrimitive* Second) {
+std::unique_ptr<TViolation> CornerViolationOfPad(TSMDToCornerConstraint& Rule, TPad& Pad, TPrimitive* Second) {
     const std::vector<TTrack*> Leaving =
         TracksIntoPad(Pad, [&](const TPrimitive& T) { return T.Layer == Pad.Layer && !T.GetTearDrop(); });
     std::vector<TPrimitive*> Near;
@@ -71,13 +71,13 @@ TViolation* CornerViolationOfPad(TSMDToCornerConstraint& Rule, TPad& Pad, TPrimi
             if (IntLineIntersection(T->X1, T->Y1, T->X2, T->Y2, U.X1, U.Y1, U.X2, U.Y2, CX, CY) != 1) continue;
             const double D = IntDistance(CX, CY, Pad.X, Pad.Y);
             const double HalfX = Pad.GetXSizeOnLayer(T->Layer) / 2.0;
-            if (static_cast<double>(Rule.Distance) > D - HalfX) return new TViolation(&Rule, &Pad, Second);
+            if (static_cast<double>(Rule.Distance) > D - HalfX) return std::make_unique<TViolation>(&Rule, &Pad, Second);
         }
     }
     return nullptr;
 }
 
-TViolation* NeckDownViolationOfPad(TSMDNeckDownConstraint& Rule, TPad& Pad) {
+std::unique_ptr<TViolation> NeckDownViolationOfPad(TSMDNeckDownConstraint& Rule, TPad& Pad) {
     const bool AnySignal = Pad.Layer == eMultiLayer;
     const std::vector<TTrack*> Entering = TracksIntoPad(
         Pad, [&](const TPrimitive& T) { return AnySignal ? IsSignalLayer(T.Layer) : T.Layer == Pad.Layer; });
@@ -85,28 +85,28 @@ TViolation* NeckDownViolationOfPad(TSMDNeckDownConstraint& Rule, TPad& Pad) {
         const Coord Smaller = std::min(Pad.GetXSizeOnLayer(T->Layer), Pad.GetYSizeOnLayer(T->Layer));
         // A pad of no size on the layer: any track into it is wider than every percentage.
         if (TSMDNeckDownConstraint::WidthPercentOfSize(T->Width, Smaller) > Rule.Percent)
-            return new TViolation(&Rule, &Pad, T);
+            return std::make_unique<TViolation>(&Rule, &Pad, T);
     }
     return nullptr;
 }
 
 }  // namespace
 
-TViolation* SMDToCornerViolation(TSMDToCornerConstraint& Rule, TPrimitive* Object, TPrimitive* Second) {
+std::unique_ptr<TViolation> SMDToCornerViolation(TSMDToCornerConstraint& Rule, TPrimitive* Object, TPrimitive* Second) {
     if (!Object || !Object->Board) return nullptr;
     if (Object->ObjectId == ePadObject) return CornerViolationOfPad(Rule, static_cast<TPad&>(*Object), Second);
     if (Object->ObjectId != eTrackObject) return nullptr;
     for (TPad* Pad : PadsAroundTrack(*Object, &Rule))
-        if (TViolation* V = CornerViolationOfPad(Rule, *Pad, nullptr)) return V;
+        if (auto V = CornerViolationOfPad(Rule, *Pad, nullptr)) return V;
     return nullptr;
 }
 
-TViolation* SMDNeckDownViolation(TSMDNeckDownConstraint& Rule, TPrimitive* Object) {
+std::unique_ptr<TViolation> SMDNeckDownViolation(TSMDNeckDownConstraint& Rule, TPrimitive* Object) {
     if (!Object || !Object->Board) return nullptr;
     if (Object->ObjectId == ePadObject) return NeckDownViolationOfPad(Rule, static_cast<TPad&>(*Object));
     if (Object->ObjectId != eTrackObject) return nullptr;
     for (TPad* Pad : PadsAroundTrack(*Object, nullptr))
-        if (TViolation* V = NeckDownViolationOfPad(Rule, *Pad)) return V;
+        if (auto V = NeckDownViolationOfPad(Rule, *Pad)) return V;
     return nullptr;
 }
 
@@ -130,7 +130,7 @@ bool IsPlaneNet(const TNet& Net) {
     return Found;
 }
 
-TViolation* SMDToPlaneViolation(TSMDToPlaneConstraint& Rule, TPrimitive* Object) {
+std::unique_ptr<TViolation> SMDToPlaneViolation(TSMDToPlaneConstraint& Rule, TPrimitive* Object) {
     if (!Object || !Object->Board || Object->ObjectId != ePadObject) return nullptr;
     auto& Pad = static_cast<TPad&>(*Object);
     if (Pad.Layer != eTopLayer && Pad.Layer != eBottomLayer) return nullptr;
@@ -144,17 +144,17 @@ TViolation* SMDToPlaneViolation(TSMDToPlaneConstraint& Rule, TPrimitive* Object)
             ThroughHole.push_back(C);
     });
     for (TPrimitive* C : ThroughHole)
-        if (Analyzer.PathTrackLength(C) > Rule.Distance) return new TViolation(&Rule, &Pad, C);
+        if (Analyzer.PathTrackLength(C) > Rule.Distance) return std::make_unique<TViolation>(&Rule, &Pad, C);
     return nullptr;
 }
 
-TViolation* TSMDToCornerConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
+std::unique_ptr<TViolation> TSMDToCornerConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
     return SMDToCornerViolation(*this, A, B);
 }
-TViolation* TSMDNeckDownConstraint::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
+std::unique_ptr<TViolation> TSMDNeckDownConstraint::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
     return SMDNeckDownViolation(*this, A);
 }
-TViolation* TSMDToPlaneConstraint::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
+std::unique_ptr<TViolation> TSMDToPlaneConstraint::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
     return SMDToPlaneViolation(*this, A);
 }
 

@@ -16,9 +16,9 @@ namespace trazelle {
 
 class TNet;
 
-TViolation* SMDToCornerViolation(TSMDToCornerConstraint& Rule, TPrimitive* Object, TPrimitive* Second);
-TViolation* SMDNeckDownViolation(TSMDNeckDownConstraint& Rule, TPrimitive* Object);
-TViolation* SMDToPlaneViolation(TSMDToPlaneConstraint& Rule, TPrimitive* Object);
+std::unique_ptr<TViolation> SMDToCornerViolation(TSMDToCornerConstraint& Rule, TPrimitive* Object, TPrimitive* Second);
+std::unique_ptr<TViolation> SMDNeckDownViolation(TSMDNeckDownConstraint& Rule, TPrimitive* Object);
+std::unique_ptr<TViolation> SMDToPlaneViolation(TSMDToPlaneConstraint& Rule, TPrimitive* Object);
 
 // A plane net: its name is the net name of an internal plane (ignoring case, InternalPlane1
 // first), or a split plane on an internal plane layer belongs to it.

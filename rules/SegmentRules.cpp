@@ -63,9 +63,9 @@ bool ParallelSegmentsViolate(const TPrimitive& A, const TPrimitive& B, Coord Gap
     return Run > Limit;
 }
 
-TViolation* TParallelSegmentConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
+std::unique_ptr<TViolation> TParallelSegmentConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
     if (!A || !B || A == B) return nullptr;
-    return ParallelSegmentsViolate(*A, *B, Gap, Limit) ? new TViolation(this, A, B) : nullptr;
+    return ParallelSegmentsViolate(*A, *B, Gap, Limit) ? std::make_unique<TViolation>(this, A, B) : nullptr;
 }
 
 double AcuteAngleBetween(const TPrimitive& A, const TPrimitive& B, double Minimum) {
@@ -99,11 +99,11 @@ double AcuteAngleBetween(const TPrimitive& A, const TPrimitive& B, double Minimu
     return -1;
 }
 
-TViolation* TAcuteAngle::CheckViolation(TPrimitive* A, TPrimitive* B) {
+std::unique_ptr<TViolation> TAcuteAngle::CheckViolation(TPrimitive* A, TPrimitive* B) {
     if (!A || !B || A == B) return nullptr;
     const double Angle = AcuteAngleBetween(*A, *B, Minimum);
     if (Angle < 0) return nullptr;
-    auto* V = new TViolation(this, A, B);
+    auto V = std::make_unique<TViolation>(this, A, B);
     char Text[64];
     std::snprintf(Text, sizeof Text, "(Angle =%3.3f)", Angle);
     V->SetDetailText(Text);

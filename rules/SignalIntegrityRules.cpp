@@ -73,7 +73,7 @@ bool NoteSignalIntegrityNotRun(const TRule& Rule, const TPrimitive& Object, TRul
     return true;
 }
 
-TViolation* SignalLimitViolation(TRule& Rule, TPrimitive* Object) {
+std::unique_ptr<TViolation> SignalLimitViolation(TRule& Rule, TPrimitive* Object) {
     const Integer Kind = Rule.GetRuleKind();
     if (!Object || Object->ObjectId != eNetObject || !Current || !IsSignalLimitKind(Kind)) return nullptr;
     const TSINetData* Data = Current->FindNetData(NetName(*Object));
@@ -92,9 +92,29 @@ TViolation* SignalLimitViolation(TRule& Rule, TPrimitive* Object) {
         if (F->Minimum ? !(Value < Limit->Value) : !(Value > Limit->Value)) return nullptr;
         Detail = "Actual value = " + Fev(Value) + F->Unit;
     }
-    auto* V = new TViolation(&Rule, Object, nullptr);
+    auto V = std::make_unique<TViolation>(&Rule, Object, nullptr);
     V->SetDetailText(Detail);
     return V;
+}
+
+template <class TSelf, Byte Kind>
+std::unique_ptr<TViolation> TSignalLimitRule<TSelf, Kind>::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
+    return SignalLimitViolation(*this, A);
+}
+template class TSignalLimitRule<TMaxOvershootFall, 29>;
+template class TSignalLimitRule<TMaxOvershootRise, 30>;
+template class TSignalLimitRule<TMaxUndershootFall, 31>;
+template class TSignalLimitRule<TMaxUndershootRise, 32>;
+template class TSignalLimitRule<TRuleMinSignalTopValue, 34>;
+template class TSignalLimitRule<TRuleMaxSignalBaseValue, 35>;
+template class TSignalLimitRule<TRuleFlightTime_RisingEdge, 36>;
+template class TSignalLimitRule<TRuleFlightTime_FallingEdge, 37>;
+template class TSignalLimitRule<TRuleMaxSlopeRisingEdge, 39>;
+template class TSignalLimitRule<TRuleMaxSlopeFallingEdge, 40>;
+template class TSignalLimitRule<TRuleSupplyNets, 41>;
+
+std::unique_ptr<TViolation> TRuleMaxMinImpedance::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
+    return SignalLimitViolation(*this, A);
 }
 
 // ---- the stimulus file ------------------------------------------------------------------------

@@ -13,8 +13,8 @@ namespace trazelle {
 
 namespace {
 
-TViolation* WithDetail(TRule& Rule, TPrimitive* Object, TPrimitive* Second, const std::string& Detail) {
-    auto* V = new TViolation(&Rule, Object, Second);
+std::unique_ptr<TViolation> WithDetail(TRule& Rule, TPrimitive* Object, TPrimitive* Second, const std::string& Detail) {
+    auto V = std::make_unique<TViolation>(&Rule, Object, Second);
     V->SetDetailText(Detail);
     return V;
 }
@@ -27,7 +27,7 @@ std::string LengthText(const TRule& Rule, Coord Value) {
 
 }  // namespace
 
-TViolation* WidthViolation(TMaxMinWidthConstraint& Rule, TPrimitive* Object, TPrimitive* Second) {
+std::unique_ptr<TViolation> WidthViolation(TMaxMinWidthConstraint& Rule, TPrimitive* Object, TPrimitive* Second) {
     if (!Object || !IsSignalLayer(Object->Layer)) return nullptr;
     Coord Value;
     switch (Object->ObjectId) {
@@ -40,7 +40,7 @@ TViolation* WidthViolation(TMaxMinWidthConstraint& Rule, TPrimitive* Object, TPr
     return WithDetail(Rule, Object, Second, "Actual Width = " + LengthText(Rule, Value));
 }
 
-TViolation* HoleSizeViolation(TMaxMinHoleSizeConstraint& Rule, TPrimitive* Object, TPrimitive* Second) {
+std::unique_ptr<TViolation> HoleSizeViolation(TMaxMinHoleSizeConstraint& Rule, TPrimitive* Object, TPrimitive* Second) {
     if (!Object || Object->Layer != eMultiLayer) return nullptr;
     Coord Hole, Size;
     if (Object->ObjectId == ePadObject) {
@@ -69,9 +69,9 @@ TViolation* HoleSizeViolation(TMaxMinHoleSizeConstraint& Rule, TPrimitive* Objec
     return WithDetail(Rule, Object, Second, "Actual Hole Size = " + Text);
 }
 
-TViolation* TMaxMinWidthConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) { return WidthViolation(*this, A, B); }
+std::unique_ptr<TViolation> TMaxMinWidthConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) { return WidthViolation(*this, A, B); }
 
-TViolation* TMaxMinHoleSizeConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
+std::unique_ptr<TViolation> TMaxMinHoleSizeConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
     return HoleSizeViolation(*this, A, B);
 }
 

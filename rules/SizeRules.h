@@ -11,7 +11,7 @@
 
 namespace trazelle {
 
-TViolation* WidthViolation(TMaxMinWidthConstraint& Rule, TPrimitive* Object, TPrimitive* Second);
-TViolation* HoleSizeViolation(TMaxMinHoleSizeConstraint& Rule, TPrimitive* Object, TPrimitive* Second);
+std::unique_ptr<TViolation> WidthViolation(TMaxMinWidthConstraint& Rule, TPrimitive* Object, TPrimitive* Second);
+std::unique_ptr<TViolation> HoleSizeViolation(TMaxMinHoleSizeConstraint& Rule, TPrimitive* Object, TPrimitive* Second);
 
 }  // namespace trazelle

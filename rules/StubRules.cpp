@@ -130,7 +130,7 @@ void FindDaisyChainStubs(TBoard* Board, TNet* Net, Coord Limit, std::vector<TStu
     if (Analyzer.CanAnalyze()) Analyzer.Analyze();
 }
 
-TViolation* TDaisyChainStubLengthConstraint::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
+std::unique_ptr<TViolation> TDaisyChainStubLengthConstraint::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
     if (!A || A->ObjectId != eNetObject || !Report) return nullptr;
     std::vector<TStubViolation> Found;
     FindDaisyChainStubs(Board, static_cast<TNet*>(A), Limit, &Found);
@@ -138,9 +138,9 @@ TViolation* TDaisyChainStubLengthConstraint::CheckViolation(TPrimitive* A, TPrim
         for (TPrimitive* P : Stub.Primitives) {
             // Once the report has refused one for being full nothing more is made.
             if (Report->Overflow) return nullptr;
-            auto* V = new TViolation(this, P, nullptr);
+            auto V = std::make_unique<TViolation>(this, P, nullptr);
             V->SetDetailText("- " + Stub.Text);
-            Report->Add(V);
+            Report->Add(std::move(V));
         }
     }
     return nullptr;

@@ -74,13 +74,13 @@ TPrimitive* ComponentAbove(const TPrimitive& Object, const LayerSet& Layers) {
 
 }  // namespace
 
-TViolation* TestPointStyleViolation(TTestPointStyleRule& Rule, TPrimitive* Object) {
+std::unique_ptr<TViolation> TestPointStyleViolation(TTestPointStyleRule& Rule, TPrimitive* Object) {
     if (!Object) return nullptr;
     const bool Judged = (Object->ObjectId == ePadObject || Object->ObjectId == eViaObject) && IsTestPoint(*Object);
     if (!Judged) return nullptr;
     const bool Passes = Object->ObjectId == ePadObject ? PadPasses(Rule, static_cast<const TPad&>(*Object))
                                                        : ViaPasses(Rule, static_cast<const TVia&>(*Object));
-    if (!Passes || !OnGrid(*Object, Rule.Grid)) return new TViolation(&Rule, Object, nullptr);
+    if (!Passes || !OnGrid(*Object, Rule.Grid)) return std::make_unique<TViolation>(&Rule, Object, nullptr);
     if (Rule.UnderComponent || !Object->Board) return nullptr;
     LayerSet Layers;
     if ((Rule.Sides & (tpSideTop | tpSideThruHoleTop)) && Object->GetTestPointTop()) Layers.Include(eTopLayer);
@@ -88,7 +88,7 @@ TViolation* TestPointStyleViolation(TTestPointStyleRule& Rule, TPrimitive* Objec
         Layers.Include(eBottomLayer);
     if (Layers.Empty()) return nullptr;
     TPrimitive* Component = ComponentAbove(*Object, Layers);
-    return Component ? new TViolation(&Rule, Object, Component) : nullptr;
+    return Component ? std::make_unique<TViolation>(&Rule, Object, Component) : nullptr;
 }
 
 Integer CountNetTestPoints(const TPrimitive& Net) {
@@ -100,7 +100,7 @@ Integer CountNetTestPoints(const TPrimitive& Net) {
     return Count;
 }
 
-TViolation* TestPointUsageViolation(TTestPointUsage& Rule, TPrimitive* Object) {
+std::unique_ptr<TViolation> TestPointUsageViolation(TTestPointUsage& Rule, TPrimitive* Object) {
     if (!Object || Object->ObjectId != eNetObject || Rule.Valid == tvDontCare) return nullptr;
     const Integer Count = CountNetTestPoints(*Object);
     bool Broken = false;
@@ -108,14 +108,14 @@ TViolation* TestPointUsageViolation(TTestPointUsage& Rule, TPrimitive* Object) {
         Broken = Count > 0;
     else if (Rule.Valid == tvRequired)
         Broken = Count == 0 || (!Rule.AllowMultiple && Count >= 2);
-    return Broken ? new TViolation(&Rule, Object, nullptr) : nullptr;
+    return Broken ? std::make_unique<TViolation>(&Rule, Object, nullptr) : nullptr;
 }
 
-TViolation* TTestPointStyleRule::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
+std::unique_ptr<TViolation> TTestPointStyleRule::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
     return TestPointStyleViolation(*this, A);
 }
 
-TViolation* TTestPointUsage::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
+std::unique_ptr<TViolation> TTestPointUsage::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
     return TestPointUsageViolation(*this, A);
 }
 

@@ -8,9 +8,9 @@
 namespace trazelle {
 
 // The style rule's judgement of one object; nil for anything that is no test point.
-TViolation* TestPointStyleViolation(TTestPointStyleRule& Rule, TPrimitive* Object);
+std::unique_ptr<TViolation> TestPointStyleViolation(TTestPointStyleRule& Rule, TPrimitive* Object);
 // The usage rule's judgement of one net; nil for any other object.
-TViolation* TestPointUsageViolation(TTestPointUsage& Rule, TPrimitive* Object);
+std::unique_ptr<TViolation> TestPointUsageViolation(TTestPointUsage& Rule, TPrimitive* Object);
 // The pads and vias of the net marked as a top or a bottom test point, each counted once.
 Integer CountNetTestPoints(const TPrimitive& Net);
 

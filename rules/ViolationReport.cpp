@@ -51,25 +51,19 @@ const std::vector<TViolation*>& TRuleViolationReport::GetViolations(Integer Rule
     return RuleKind >= 0 && RuleKind < RuleKindCount ? Lists[static_cast<std::size_t>(RuleKind)] : NoList;
 }
 
-void TRuleViolationReport::Add(TViolation* Violation) {
+void TRuleViolationReport::Add(std::unique_ptr<TViolation> Violation) {
+    // A violation that is not kept is freed as Violation goes out of scope.
     if (!Violation) return;
     const Integer Kind = KindOf(*Violation);
-    if (Kind < 0 || !HasList[static_cast<std::size_t>(Kind)]) {
-        delete Violation;  // no pass asked for this kind
-        return;
-    }
+    if (Kind < 0 || !HasList[static_cast<std::size_t>(Kind)]) return;  // no pass asked for this kind
     const TKey Key = KeyOf(*Violation);
-    if (Keys.count(Key)) {
-        delete Violation;
-        return;
-    }
+    if (Keys.count(Key)) return;
     if (Held >= Limit) {
         Overflow = true;
-        delete Violation;
         return;
     }
     Keys.insert(Key);
-    Lists[static_cast<std::size_t>(Kind)].push_back(Violation);
+    Lists[static_cast<std::size_t>(Kind)].push_back(Violation.release());
     ++Held;
 }
 

@@ -9,7 +9,7 @@
 //
 //     TRuleViolationReport Report(AllRuleKinds());
 //     Report.SetViolationLimit(500);
-//     Report.Add(new TViolation(Rule, A, B));
+//     Report.Add(std::make_unique<TViolation>(Rule, A, B));
 //     if (Report.Overflow) ...   // more than 500 were found; Count() were kept
 #pragma once
 
@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -41,7 +42,7 @@ public:
 
     // Takes the violation: kept, or freed as a duplicate, as one of a kind without a list, or
     // because the report is full. Nil does nothing.
-    void Add(TViolation* Violation);
+    void Add(std::unique_ptr<TViolation> Violation);
     bool Contains(const TViolation* Violation) const;
     // Frees every violation held.
     void FreeViolations();

@@ -61,7 +61,7 @@ TEST_F(LengthRulesTest, MatchedLengthsAgainstTheLongestOfTheGroup) {
     EXPECT_TRUE(Check(Long, {4}).empty());
     // A net outside the group (no check asks the rule for it) is measured against it all the same.
     EXPECT_TRUE(Check(Outside, {4}).empty());
-    const std::unique_ptr<TViolation> Far(Group->CheckViolation(Outside, nullptr));
+    const std::unique_ptr<TViolation> Far = Group->CheckViolation(Outside, nullptr);
     ASSERT_NE(Far, nullptr);
     EXPECT_EQ(Detail(Far.get()), " Length:5000mil, outside tolerance by 1400mil");
     // Without routing in the group there is no longest member.

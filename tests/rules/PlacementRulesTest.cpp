@@ -33,12 +33,12 @@ TEST_F(RuleCheckTest, RotationAndLayerRulesJudgeOnlyComponents) {
     C->Rotation = 45;
     auto* Rotations = Rule<TComponentRotationsRule>(25);
     auto* Layers = Rule<TPermittedLayersRule>(26);
-    std::unique_ptr<TViolation> V(Rotations->CheckViolation(C, nullptr));
+    std::unique_ptr<TViolation> V = Rotations->CheckViolation(C, nullptr);
     ASSERT_TRUE(V);
     EXPECT_EQ(V->Primitive1, C);
     EXPECT_FALSE(Layers->CheckViolation(C, nullptr));
     Layers->PermittedLayers.Exclude(eTopLayer);
-    V.reset(Layers->CheckViolation(C, nullptr));
+    V = Layers->CheckViolation(C, nullptr);
     EXPECT_TRUE(V);
     TPad* Pad = FreePad("1", 0, 0);
     EXPECT_FALSE(Rotations->CheckViolation(Pad, nullptr));

@@ -307,11 +307,10 @@ TEST_F(RuleCheckTest, APlatedHoleCuttingIntoASplitPlaneOfItsPlaneIsAShort) {
     ASSERT_EQ(Found.size(), 1u);
     EXPECT_EQ(Found[0]->Primitive1, Pad);
     EXPECT_TRUE(Check(Clear, {15}).empty());
-    TViolation* V = ShortCircuitViolation(*Short, false, Pad, Cutting);
+    const std::unique_ptr<TViolation> V = ShortCircuitViolation(*Short, false, Pad, Cutting);
     ASSERT_NE(V, nullptr);
     EXPECT_EQ(V->Primitive1, Pad);
     EXPECT_EQ(V->Primitive2, Cutting);
-    delete V;
     EXPECT_EQ(ShortCircuitViolation(*Short, false, Pad, Clear), nullptr);
     Pad->RuleCache.ConnectedPlanes = 0;
     EXPECT_EQ(ShortCircuitViolation(*Short, false, Pad, Cutting), nullptr);

@@ -16,7 +16,9 @@ namespace {
 
 class ViolationReportTest : public ::testing::Test {
 protected:
-    TViolation* V(TPrimitive* Rule, TPrimitive* A, TPrimitive* B = nullptr) { return new TViolation(Rule, A, B); }
+    static std::unique_ptr<TViolation> V(TPrimitive* Rule, TPrimitive* A, TPrimitive* B = nullptr) {
+        return std::make_unique<TViolation>(Rule, A, B);
+    }
     std::unique_ptr<TRule> Clearance = CreateRuleByKind(0);
     std::unique_ptr<TRule> Width = CreateRuleByKind(2);
     TTrack A, B, C, D;
