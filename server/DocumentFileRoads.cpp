@@ -79,6 +79,9 @@ Boolean TPCBDocument::LoadFromFile() {
         Resumed = true;
     };
     auto ResumeOnFailure = platform::ScopeExit(Resume);
+    // The read and the repour of the polygons as the events resume make and free objects by
+    // the thousand: the views hear of none of them one by one, only of the open's end.
+    TViewNoticeHold OneRedraw(GetViewManager(*Board));
 
     std::string Name = GetFileName();
     bool NotVersion5 = true;
@@ -115,6 +118,7 @@ Boolean TPCBDocument::LoadFromFile() {
         Board->ClearModified();
     DefaultPrimitiveServices().AttachDefaultPrimitives(*Board);
     RefreshStatusBar(Board.get());
+    OneRedraw.Release();
     if (TViewManager* Views = GetViewManager(*Board)) {
         Views->ZoomToBoard(true);
         Views->RedrawAll();

@@ -25,14 +25,62 @@ ComPtr<IServerDocument> TViewManager::GetDocumentInterface() const {
     return ComPtr<IServerDocument>(dynamic_cast<IServerDocument*>(Board->GetDocument()));
 }
 
+namespace {
+
+// The notices that a redraw of everything covers: about one object, or asking the views to
+// bring themselves up to date.
+bool CoveredByRedrawAll(Integer Code) {
+    switch (Code) {
+        case vnPrimitiveAdded:
+        case vnPrimitiveRemoved:
+        case vnPrimitiveModified:
+        case vnSelectionChanged:
+        case vnDrawPrimitive:
+        case vnInvertPrimitive:
+        case vnShowPrimitive:
+        case vnHidePrimitive:
+        case vnRepaintPrimitive:
+        case vnFocusPrimitive:
+        case vnScreenDisplay:
+        case vnUpdateNow:
+        case vnRefreshSelectionDisplay:
+        case vnDrawLine:
+        case vnDrawOctagon:
+        case vnDrawCircle:
+        case vnDrawRectangle:
+        case vnDrawLineOutline:
+        case vnDrawArc:
+        case vnDrawRotatedRect:
+        case vnDrawFocusRect:
+        case vnUpdateViews: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void TViewManager::HoldNotices() {
+    if (HoldCount++ == 0) DroppedWhileHeld = false;
+}
+
+bool TViewManager::ReleaseNotices() {
+    if (HoldCount == 0) return false;
+    if (--HoldCount > 0) return false;
+    return std::exchange(DroppedWhileHeld, false);
+}
+
 template <class T, class... Args>
-void TViewManager::Send(Args... A) {
+void TViewManager::Send(Integer Code, Args... A) {
     if (!Enabled) return;
+    if (HoldCount > 0 && CoveredByRedrawAll(Code)) {
+        DroppedWhileHeld = true;
+        return;
+    }
     const ComPtr<IServerDocument> Document = GetDocumentInterface();
     if (!Document) return;
     // Held for the whole broadcast: a view that takes and drops a reference must not free
     // the notification under the views that follow.
-    const ComPtr<IViewNotification> Notification(new T(A...));
+    const ComPtr<IViewNotification> Notification(new T(Code, A...));
     Document->NotifyViews(Notification.Get());
 }
 
@@ -51,6 +99,8 @@ void TViewManager::RedrawAll() {
     if (!Enabled) return;
     NetUpdateHandler.Call();
     ComponentUpdateHandler.Call();
+    // A redraw of everything covers what a hold dropped so far.
+    DroppedWhileHeld = false;
     Send<TViewNotification_NoParameter>(Integer(vnRedrawAll));
 }
 

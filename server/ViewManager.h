@@ -11,6 +11,8 @@
 // server/ViewManagerServices.h; InstallViewManagers below puts this implementation in place.
 #pragma once
 
+#include <utility>
+
 #include "model/base/BaseType.h"
 #include "server/HostInterfaces.h"
 #include "server/PCBViewNotifications.h"
@@ -29,6 +31,17 @@ public:
 
     TBoard* Board;
     bool Enabled = true;
+
+    // While held (the calls nest), the notices about single objects and the requests to bring
+    // the views up to date are dropped: a large change (a board's open, the repour of its
+    // polygons) would otherwise send one per object made or freed and have the lists update
+    // many times over. The notices that change what the views show as a whole (redraw all,
+    // lists, layers, zoom, display modes, modal edits) still go. ReleaseNotices answers
+    // whether anything was dropped since the outer hold began; the caller then sends the one
+    // notice that covers it (RedrawAll).
+    void HoldNotices();
+    bool ReleaseNotices();
+    bool NoticesHeld() const { return HoldCount > 0; }
 
     // The board's host document, empty when the board has none.
     ComPtr<IServerDocument> GetDocumentInterface() const;
@@ -74,7 +87,29 @@ public:
 
 private:
     template <class T, class... Args>
-    void Send(Args... A);
+    void Send(Integer Code, Args... A);
+
+    Integer HoldCount = 0;
+    bool DroppedWhileHeld = false;
+};
+
+// Holds the manager's notices for a scope (nothing when there is no manager); Release ends
+// the hold early and answers as ReleaseNotices does.
+class TViewNoticeHold {
+public:
+    explicit TViewNoticeHold(TViewManager* AManager) : Manager(AManager) {
+        if (Manager) Manager->HoldNotices();
+    }
+    ~TViewNoticeHold() { Release(); }
+    TViewNoticeHold(const TViewNoticeHold&) = delete;
+    TViewNoticeHold& operator=(const TViewNoticeHold&) = delete;
+    bool Release() {
+        TViewManager* M = std::exchange(Manager, nullptr);
+        return M && M->ReleaseNotices();
+    }
+
+private:
+    TViewManager* Manager;
 };
 
 // The board's view manager: made disabled while the rest of the board is built (the caller

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/board/Boardobj.h"
+#include "model/primitives/Trackobj.h"
 #include "server/Document.h"
 #include "server/PCBViewNotifications.h"
 #include "server/ServerBase.h"
@@ -267,6 +268,45 @@ TEST_F(ViewManager, NothingIsSentWhileDisabledOrWithoutADocument) {
     LooseManager->RedrawAll();  // no document, no views, no failure
     FreeViewManager(Loose);
     EXPECT_EQ(Loose.ViewManager, nullptr);
+}
+
+// A hold drops what a redraw of everything covers and lets the whole-view notices through;
+// holds nest, and the end of the outer one tells whether anything was dropped since it began.
+TEST_F(ViewManager, AHoldDropsThePerObjectNoticesUntilItsOuterEnd) {
+    TTrack Track;
+    Clear();
+    {
+        TViewNoticeHold Outer(Manager);
+        EXPECT_TRUE(Manager->NoticesHeld());
+        Manager->PrimitiveAdded(&Track);
+        Manager->ScreenDisplay(&Track, 2, 0);
+        Manager->DrawLine(0, 0, 1, 1, 1);
+        Manager->UpdateViews();
+        Manager->LayersChanged();
+        Manager->RefreshLists();
+        {
+            TViewNoticeHold Inner(Manager);
+            Manager->PrimitiveRemoved(&Track);
+            EXPECT_FALSE(Inner.Release());  // the outer hold still stands
+        }
+        Manager->SelectionChanged(&Track, true);
+        EXPECT_EQ(Document->View(0)->Codes, (std::vector<Integer>{vnLayersChanged, vnRefreshLists}));
+        EXPECT_TRUE(Outer.Release());
+        EXPECT_FALSE(Outer.Release());  // once
+    }
+    EXPECT_FALSE(Manager->NoticesHeld());
+    Manager->PrimitiveAdded(&Track);
+    EXPECT_EQ(Document->View(0)->Codes.back(), vnPrimitiveAdded);
+
+    // A redraw of everything inside the hold covers what it dropped before; nothing dropped,
+    // nothing to tell.
+    Clear();
+    Manager->HoldNotices();
+    Manager->PrimitiveModified(&Track);
+    Manager->RedrawAll();
+    EXPECT_EQ(Document->View(0)->Codes, std::vector<Integer>{vnRedrawAll});
+    EXPECT_FALSE(Manager->ReleaseNotices());
+    EXPECT_FALSE(Manager->ReleaseNotices());  // an unmatched release is ignored
 }
 
 TEST_F(ViewManager, NotificationsLiveForOneBroadcastUnlessAViewKeepsThem) {
