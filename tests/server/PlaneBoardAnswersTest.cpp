@@ -1,13 +1,16 @@
 // A board with two poured ground planes opened as the host opens it: the queries, rule scopes
 // and the design-rule check give the answers they gave before group changes were marked in
 // place of walked, after the open's pour, after an edit of the ground net and a component, and
-// after undoing that edit. The figures were taken from the walking cache.
+// after undoing that edit. The figures were taken from the walking cache. The views of the
+// document hear of the open once, not of every poured piece.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,15 +18,21 @@
 #include "formats/AsciiBoardFile.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Coordobj.h"
+#include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
 #include "model/robots/UndoRedo.h"
+#include "panels/PCBView_Explorer.h"
 #include "platform/core/Paths.h"
+#include "platform/gui/TreeList.h"
 #include "query/QueryRuns.h"
 #include "rules/BatchDRC.h"
 #include "rules/DRCSettings.h"
 #include "rules/RuleKinds.h"
 #include "server/Document.h"
+#include "server/ExplorerView.h"
 #include "server/Main.h"
+#include "server/PCBViewNotifications.h"
+#include "server/ServerBase.h"
 #include "services/rules/RuleObjectServices.h"
 #include "tests/model/TestPrimitives.h"
 
@@ -190,6 +199,68 @@ TEST_F(PlaneBoardAnswersTest, ConnectionLinesIslandsAndViolationTextsAnswerAsBef
     const std::vector<std::uint64_t> Opened{25, 3486613961195785566ull, 6320, 51909490149940339ull,
                                             1, 13165658671744103935ull};
     EXPECT_EQ(ConnectivityFigures(Board), Opened);
+}
+
+// A view that notes the code of every notification it receives.
+class TCountingView : public TServerDocumentView {
+public:
+    explicit TCountingView(IServerDocument* Owner) : TServerDocumentView(0, "Counting", Owner, nullptr) {}
+    void ReceiveNotification(INotification* N) override { Codes.push_back(ViewNotificationCode(N)); }
+    std::vector<Integer> Codes;
+};
+
+// The list panel of the document's views.
+TExplorerViewFrame& ListOf(TPCBDocument& Document) {
+    for (Integer I = 0; I < Document.GetViewCount(); ++I)
+        if (auto* V = dynamic_cast<TPCBExplorerServerView*>(Document.GetView(I).Get())) return *V->ExplorerFrame();
+    throw std::runtime_error("no list view");
+}
+
+std::vector<TPrimitive*> ListRows(TPCBDocument& Document) {
+    std::vector<TPrimitive*> Found;
+    TExplorerViewFrame& List = ListOf(Document);
+    for (Integer R = 0; R < List.MainGrid().Count(); ++R) Found.push_back(List.RowObject(R));
+    return Found;
+}
+
+// The open's read and repour of the planes tell the views nothing per object made or freed:
+// they hear a handful of whole-view notices and one redraw of everything at the end, and the
+// list panel then shows the rows a fresh rebuild gives, poured pieces among them.
+TEST_F(PlaneBoardAnswersTest, TheOpenTellsTheViewsOnceAndTheListShowsEveryObject) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    Document = CreateServerObject<TPCBDocument>(nullptr, File, "PCB");
+    auto Counter = platform::MakeInterfaced<TCountingView>(static_cast<IServerDocument*>(Document.Get()));
+    static_cast<IServerDocument*>(Document.Get())->AddView(Counter.Get());
+    ASSERT_TRUE(Document->LoadFromFile());
+    TBoard& Board = *Document->GetBoard();
+
+    // The open's pour made pieces by the hundred; none of them reached the views one by one.
+    Integer Pieces = 0;
+    Board.ForEachObject([&](TPrimitive* P) { Pieces += P->Polygon != nullptr; },
+                        ObjectBit(eTrackObject) | ObjectBit(eArcObject), LayerSet::Range(0, LastObjectLayer), 0);
+    ASSERT_GT(Pieces, 100);
+    // What the views hear is a handful of whole-view notices (layers, zoom), ending with the
+    // one redraw of everything.
+    EXPECT_LE(Counter->Codes.size(), 6u);
+    ASSERT_GE(Counter->Codes.size(), 2u);
+    EXPECT_EQ(Counter->Codes.back(), vnRedrawAll);
+    EXPECT_EQ(Counter->Codes[Counter->Codes.size() - 2], vnZoomToBoard);
+    for (Integer Code : Counter->Codes) EXPECT_TRUE(Code == vnLayersChanged || Code == vnZoomToBoard || Code == vnRedrawAll) << Code;
+
+    // The rows are those a rebuild from the board gives, poured pieces among them.
+    const std::vector<TPrimitive*> AfterOpen = ListRows(*Document);
+    ListOf(*Document).Rebuild();
+    EXPECT_EQ(AfterOpen, ListRows(*Document));
+    Integer PieceRows = 0;
+    for (TPrimitive* P : AfterOpen) PieceRows += P->Polygon != nullptr;
+    EXPECT_EQ(PieceRows, Pieces);
+
+    // Edits after the open reach the views one by one again.
+    Counter->Codes.clear();
+    auto* T = new TTrack;
+    T->Layer = eTopLayer, T->X2 = 500000, T->Width = 100000;
+    Board.AddPrimitive(T);
+    EXPECT_NE(std::find(Counter->Codes.begin(), Counter->Codes.end(), vnPrimitiveAdded), Counter->Codes.end());
 }
 
 }  // namespace
