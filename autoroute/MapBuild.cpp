@@ -2,6 +2,7 @@
 
 #include "autoroute/MapBuildSteps.h"
 #include "autoroute/MapTraces.h"
+#include "autoroute/RouterClearance.h"
 #include "autoroute/RouterGeometry.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/RouterRun.h"
@@ -52,6 +53,8 @@ bool BuildRoutingMap(TRoutingMap& Map, const TMapBuildInputs& Inputs, bool Trian
     Map.RoutingPitch = std::max(G.Grids.RoutingPitch, 1);
     Map.PieceLength = G.Grids.MapSpacing;
     Map.LatticeKeepOut = G.Grids.ViaKeepOut;
+    Map.DefaultClearance = G.Grids.DefaultClearance;
+    Map.PrimitiveClearance = [](const TZeltaPrimitive* P) { return GetRouterToBoardClearance(P, nullptr); };
     Map.Widths = &G.Widths;
     Map.Layers.clear();
     for (Integer L : G.Layers.Stack)
