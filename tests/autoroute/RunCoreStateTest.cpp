@@ -90,6 +90,11 @@ TEST_F(RunCoreStateTest, TheBuiltMapHasADensityGridProbesAndPotentialViasWhereTh
         EXPECT_TRUE(R.Probes.FindFirstSegmentConflict(Start.X, Start.Y, Start.X, Start.Y, R.Map->Layers.front(), 250000,
                                                       pkVia, pgExact, T, false, 0, &Hit));
         EXPECT_EQ(Hit.HitKind, hkPin);
+        // the via straightening takes the run's grids, costs and stop bits
+        EXPECT_EQ(R.ViaStraightener.MinimumGrid, R.Geometry.Grids.MinimumGrid);
+        EXPECT_EQ(R.ViaStraightener.ViaGrid, R.Geometry.Grids.ViaGrid);
+        EXPECT_EQ(R.ViaStraightener.Costs, &R.DirectionCosts);
+        EXPECT_EQ(R.ViaStraightener.AbortFlags, &R.AbortFlags);
         // a tentative level of the run is closed without a trace
         {
             TAlternateLevel Level(R.Alternates);
