@@ -82,7 +82,7 @@ bool TZeltaMapVertex::HasOffPlaneEdge(const TZeltaMapEdge* Edge) const {
 
 // ---- The map ---------------------------------------------------------------------------------
 
-TRoutingMap::TRoutingMap() = default;
+TRoutingMap::TRoutingMap() : SpareVia(std::make_unique<TSpareVia>()) {}
 
 TRoutingMap::~TRoutingMap() { Clear(); }
 
@@ -875,7 +875,11 @@ void TRoutingMap::RemoveLatticeVertex(TZeltaMapVertex* V) {
     std::vector<TZeltaMapEdge*> OffPlaneEdges;
     for (TEdgeNode* N = V->OffPlane; N; N = N->Next) OffPlaneEdges.push_back(N->Edge);
     for (TZeltaMapEdge* E : OffPlaneEdges) {
-        if (E->IsObstacle()) continue;
+        // a spare via goes with its lattice column; other obstacles stay
+        const bool Spare = E->Primitive && E->Primitive->Kind == rkSpareVia;
+        if (E->IsObstacle() && !Spare) continue;
+        if (E->IsDetached()) continue;
+        if (Spare) RegisterEdgeInCells(E, E->Vertices[0]->Layer, 1);
         TZeltaMapVertex* Other = E->FarEnd(V);
         DropEdge(*this, E);
         // the rim of the map stays whole

@@ -23,6 +23,7 @@
 namespace trazelle::autoroute {
 
 class TZeltaPrimitive;
+class TSpareVia;
 class TWidthClasses;
 struct TZeltaMapEdge;
 
@@ -207,6 +208,15 @@ public:
     bool HoleClosed = false;
     TEdgeQueue FlipQueue, LatticeQueue, SpareViaQueue, BlockedEdges;
     std::vector<TConnectionMapRecord*> ConnectionRecords;  // 1 .. count
+
+    // ---- spare vias (SpareVias.h) ----
+    // the least free width class beside an edge for a spare via, the free box round a candidate
+    // (left, bottom, right, top) and the candidate point; every spare via of the map is a column
+    // of pieces of the map's one spare-via primitive
+    Integer SpareViaWidth = 0;
+    Integer SpareViaBox[4] = {};
+    Integer CandidateX = 0, CandidateY = 0;
+    std::unique_ptr<TSpareVia> SpareVia;
 
     // ---- objects ----
     TRouterHeap* Heap() const { return MapHeap; }
