@@ -153,38 +153,27 @@ bool TSpareViaPlacer::NarrowBox(const TZeltaMapEdge& Hit, Integer ProbeRadius) {
     const Integer Y0 = std::min(P->Y, Q->Y), Y1 = std::max(P->Y, Q->Y);
     const Integer G = Settings.ViaGrid;
     Integer* Box = Map.SpareViaBox;
+    // one axis: a hit wholly below the candidate raises the low side past it, one wholly above
+    // lowers the high side; true when the box became empty
+    const auto Narrow = [&](Integer Lo, Integer Hi, Integer C, Integer& Low, Integer& High) {
+        if (Hi < C) {
+            const Integer V = CeilToGrid(Clip(Lo + A), G);
+            if (V > Low) {
+                Low = V;
+                return High < Low;
+            }
+        } else if (Lo > C) {
+            const Integer V = FloorToGrid(Clip(Hi - A), G);
+            if (V < High) {
+                High = V;
+                return High < Low;
+            }
+        }
+        return false;
+    };
     const Integer CX = Map.CandidateX, CY = Map.CandidateY;
-    if (Y0 <= CY && CY <= Y1) {
-        if (X1 < CX) {
-            const Integer Left = CeilToGrid(Clip(X0 + A), G);
-            if (Left > Box[BoxLeft]) {
-                Box[BoxLeft] = Left;
-                if (Box[BoxRight] < Box[BoxLeft]) return true;
-            }
-        } else if (X0 > CX) {
-            const Integer Right = FloorToGrid(Clip(X1 - A), G);
-            if (Right < Box[BoxRight]) {
-                Box[BoxRight] = Right;
-                if (Box[BoxRight] < Box[BoxLeft]) return true;
-            }
-        }
-    }
-    if (X0 <= CX && CX <= X1) {
-        if (Y1 < CY) {
-            const Integer Bottom = CeilToGrid(Clip(Y0 + A), G);
-            if (Bottom > Box[BoxBottom]) {
-                Box[BoxBottom] = Bottom;
-                if (Box[BoxTop] < Box[BoxBottom]) return true;
-            }
-        } else if (Y0 > CY) {
-            const Integer Top = FloorToGrid(Clip(Y1 - A), G);
-            if (Top < Box[BoxTop]) {
-                Box[BoxTop] = Top;
-                if (Box[BoxTop] < Box[BoxBottom]) return true;
-            }
-        }
-    }
-    return false;
+    if (Y0 <= CY && CY <= Y1 && Narrow(X0, X1, CX, Box[BoxLeft], Box[BoxRight])) return true;
+    return X0 <= CX && CX <= X1 && Narrow(Y0, Y1, CY, Box[BoxBottom], Box[BoxTop]);
 }
 
 bool TSpareViaPlacer::CanPlaceSpareVia(TZeltaMapEdge* Edge) {
