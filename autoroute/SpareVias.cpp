@@ -4,7 +4,6 @@
 #include "autoroute/ClearanceProbes.h"
 #include "autoroute/CostTable.h"
 #include "autoroute/MapTraces.h"
-#include "autoroute/RouterClearance.h"
 #include "autoroute/RouterControl.h"
 #include "autoroute/RouterGeometry.h"
 #include "autoroute/RouterObjects.h"
@@ -144,8 +143,8 @@ bool TSpareViaPlacer::HasLatticeVertexNear(const TZeltaMapVertex* V, const TZelt
 }
 
 bool TSpareViaPlacer::NarrowBox(const TZeltaMapEdge& Hit, Integer ProbeRadius) {
-    const Integer Clearance =
-        Settings.PrimitiveClearance ? Settings.PrimitiveClearance(Hit.Primitive) : Map.DefaultClearance;
+    // the primitive's clearance as the map measures it
+    const Integer Clearance = Map.PrimitiveClearance ? Map.PrimitiveClearance(Hit.Primitive) : Map.DefaultClearance;
     const std::int64_t A = std::int64_t{Clearance} + ProbeRadius + Hit.HalfWidth;
     const TZeltaMapVertex* P = Hit.Vertices[0];
     const TZeltaMapVertex* Q = Hit.Vertices[1];
@@ -264,7 +263,6 @@ TSpareViaSettings RunSettings(TAutorouter& Router) {
     S.ViaKeepOut = Router.Geometry.Grids.ViaKeepOut;
     S.ViaGrid = Router.Geometry.Grids.ViaGrid;
     S.Poll = [] { return PollRouterMessages(); };
-    S.PrimitiveClearance = [](const TZeltaPrimitive* P) { return GetRouterToBoardClearance(P, nullptr); };
     return S;
 }
 

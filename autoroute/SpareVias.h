@@ -39,8 +39,6 @@ struct TSpareViaSettings {
     Integer ViaGrid = 1;
     // pumps the message queue; true when a stop was requested (optional)
     std::function<bool()> Poll;
-    // the clearance of an edge's primitive against the board (nil: the map's default clearance)
-    Integer (*PrimitiveClearance)(const TZeltaPrimitive* Primitive) = nullptr;
 };
 
 class TSpareViaPlacer {

@@ -38,7 +38,6 @@ protected:
         Settings.DefaultVia = ViaTemplate.get();
         Settings.ViaKeepOut = KeepOut;
         Settings.ViaGrid = 10000;
-        Settings.PrimitiveClearance = Map.PrimitiveClearance;
     }
 
     std::string Faults() const {
