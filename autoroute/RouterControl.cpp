@@ -359,7 +359,8 @@ bool TAutorouter::CreateTopologyMap(bool Force) {
     bool Built = BuildRoutingMap(*Map, Inputs, Force);
     RouterCheckpoint(9501598);
     if (Built) {
-        // the repairs of traces that could not be mapped are kept with the map
+        // the objects go in within a level of the tentative routes that is kept whatever the
+        // outcome: what mapping them changed in the connections stands
         TAlternateLevel Level(Alternates);
         Built = MapAllObjects(*Map, Inputs);
         Level.Keep();
