@@ -11,6 +11,7 @@
 
 #include "autoroute/ClearanceProbes.h"
 #include "autoroute/DensityMap.h"
+#include "autoroute/PinEscape.h"
 #include "autoroute/PotentialVias.h"
 #include "autoroute/PushLean.h"
 #include "autoroute/RouterParameters.h"
@@ -169,6 +170,8 @@ public:
     TClearanceProbes Probes;
     // pushes other connections' traces aside, its records in the map's heap (AttachPushEngine)
     TPushLean Push;
+    // the escape walks that mark a hemmed-in pin's only way out on the map (AttachPinEscapes)
+    TPinEscapes Escapes;
 
 private:
     struct TLifted {
