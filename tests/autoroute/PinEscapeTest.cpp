@@ -96,8 +96,7 @@ TEST_F(PinEscapeTest, AWalkFollowsNeuronsToItsDepthBound) {
         Integer GapAfter;  // a post beyond which the next one leaves room for a track, 0 for none
         bool Blocked;
     };
-    for (const Case C : {Case{20, 0, 0, false}, Case{21, 0, 0, true}, Case{8, 5, 0, true},
-                         Case{8, 5, 3, false}}) {
+    for (const Case C : {Case{20, 0, 0, false}, Case{21, 0, 0, true}, Case{8, 5, 0, true}, Case{8, 5, 3, false}}) {
         SCOPED_TRACE(std::to_string(C.Posts) + " " + std::to_string(C.BlockerAt) + " " + std::to_string(C.GapAfter));
         Map.Clear();
         Map.BuildCells();
@@ -107,8 +106,8 @@ TEST_F(PinEscapeTest, AWalkFollowsNeuronsToItsDepthBound) {
         Integer X = 1000000;
         for (Integer K = 1; K < C.Posts; ++K) {
             X += (C.GapAfter != 0 && K == C.GapAfter + 1) ? 400000 : 100000;
-            TZeltaPrimitive* Owner = K == C.BlockerAt ? static_cast<TZeltaPrimitive*>(NewObstacle())
-                                                      : NewPin(X, 5200000);
+            TZeltaPrimitive* Owner =
+                K == C.BlockerAt ? static_cast<TZeltaPrimitive*>(NewObstacle()) : NewPin(X, 5200000);
             Last = Post(Last, X, 5000000, Owner, K == C.BlockerAt ? kbObstacle : 0);
         }
         EXPECT_EQ(Escapes.WalkFromEdge(Start, ewRight), C.Blocked);
