@@ -254,11 +254,11 @@ bool TPushLean::PushConn(TPushRecord& R) {
     T.Simplify();
     if (R.SwapXY) T.SwapXY();
     bool Changed = false, Failed = false;
+    R.Clearance = GetRouterPrimitivesClearance(P, R.Pusher);
 
     // vias first
     for (Integer I = 0; I < T.GetCornerCount() && !Failed; ++I) {
         if (!T.GetCorner(I)->Via) continue;
-        R.Clearance = GetRouterPrimitivesClearance(P, R.Pusher);
         if (ViaClearOfSwath(R, I)) continue;
         if (!PushVia(R, I)) {
             Failed = true;
@@ -284,7 +284,6 @@ bool TPushLean::PushConn(TPushRecord& R) {
                 break;
             }
             if (T.GetCorner(I)->Layer != R.Layer) continue;
-            R.Clearance = GetRouterPrimitivesClearance(P, R.Pusher);
             SetSegmentGap(R, I);
             if (!SegmentInTheWay(R, I)) continue;
             bool Acted = false;
