@@ -244,6 +244,27 @@ TEST_F(PushLeanTest, ATraceThatCannotMoveFailsThePushAndRestoresTheLevel) {
     }
 }
 
+TEST_F(PushLeanTest, LeaningAnEndOutOfTheWayStopsAtTheHundredthPass) {
+    // a routed piece beyond the swath's far side, its end touching it, then an unrouted piece:
+    // each pass moves the end one push step away, and the end needs the whole gap
+    for (const auto& [Step, Done] : {std::pair{2000, true}, std::pair{1000, false}}) {
+        SCOPED_TRACE(Step);
+        Fresh();
+        TTrace* T = Connection(Net("LEAN" + std::to_string(Step)),
+                               {{2400000, 5000000, 1, Width}, {2200000, 5000000, 0}, {1000000, 5000000}});
+        MapTrace(*T);
+        Ready();
+        Push.PushStep = Step;
+        TAlternateLevel Level(Alternates);
+        const TShape Before = ShapeOf(Route(T));
+        EXPECT_EQ(PushTrack(2000000, 4900000, 5100000, 200000, 1) == 1, Done);
+        if (Done)
+            EXPECT_EQ(Route(T).GetCorner(1)->X, 2200000 + NeededGap);
+        else
+            EXPECT_EQ(ShapeOf(Route(T)), Before);
+    }
+}
+
 TEST_F(PushLeanTest, ATraceShovedOntoAPadGoesRoundIt) {
     TPad* Pad = FreePad("1", 2550000, 5000000, eTopLayer, Net("PAD"));
     Pad->SetStackXSize(eTopLayer, 400000);
