@@ -244,6 +244,27 @@ TEST_F(PushLeanTest, ATraceThatCannotMoveFailsThePushAndRestoresTheLevel) {
     }
 }
 
+TEST_F(PushLeanTest, AMoveThatRaisesThePushedTracesConflictCostIsRefused) {
+    for (const bool Grows : {false, true}) {
+        SCOPED_TRACE(Grows);
+        Fresh();
+        TTrace* W = Wall(2150000);
+        TTrace* Other =
+            Connection(Net("OTHER" + std::to_string(Grows)), {{8000000, 1000000, 1, Width}, {8000000, 2000000}});
+        Ready();
+        ASSERT_NE(Conflicts.AddConflict(W, nullptr, Other, nullptr), nullptr);
+        // the cost against the other side: more for a route of more corners when it grows
+        Conflicts.PairCost = [Grows](const TZeltaPrimitive&, const TTrace& T, const TZeltaPrimitive&) {
+            return Grows && T.GetCornerCount() > 2 ? 10.0 : 5.0;
+        };
+        TAlternateLevel Level(Alternates);
+        EXPECT_EQ(PushTrack(2000000, 4900000, 5100000, 200000, 1), Grows ? 0 : 1);
+        EXPECT_EQ(Route(W).SameAs(*W), Grows);
+        Conflicts.PairCost = nullptr;
+        Conflicts.RemoveConnectionConflicts(W);
+    }
+}
+
 TEST_F(PushLeanTest, LeaningAnEndOutOfTheWayStopsAtTheHundredthPass) {
     // a routed piece beyond the swath's far side, its end touching it, then an unrouted piece:
     // each pass moves the end one push step away, and the end needs the whole gap
