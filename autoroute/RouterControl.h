@@ -12,7 +12,9 @@
 #include "autoroute/ClearanceProbes.h"
 #include "autoroute/CornerChecks.h"
 #include "autoroute/DensityMap.h"
+#include "autoroute/PinEscape.h"
 #include "autoroute/PotentialVias.h"
+#include "autoroute/PushLean.h"
 #include "autoroute/RouterParameters.h"
 #include "autoroute/RouterRun.h"
 #include "autoroute/RoutingLayers.h"
@@ -174,6 +176,10 @@ public:
     // (its grids set with every map)
     TCornerCheck CornerCheck{Probes};
     TViaStraightener ViaStraightener{Probes, CornerCheck, Alternates};
+    // pushes other connections' traces aside, its records in the map's heap (AttachPushEngine)
+    TPushLean Push;
+    // the escape walks that mark a hemmed-in pin's only way out on the map (AttachPinEscapes)
+    TPinEscapes Escapes;
 
 private:
     struct TLifted {

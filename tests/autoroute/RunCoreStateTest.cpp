@@ -137,5 +137,33 @@ TEST_F(RunCoreStateTest, SpareViasGoIntoTheRunsMapAndLeaveItSound) {
     });
 }
 
+TEST_F(RunCoreStateTest, ThePushEngineAndTheEscapeWalksWorkOnTheBuiltMap) {
+    gen::AddSMDGridComponent(*Board, 3, 3);
+    Guide([](TAutorouter& R) {
+        ASSERT_NE(R.Map, nullptr);
+        EXPECT_TRUE(R.Push.HasRecords());
+        EXPECT_EQ(R.Escapes.Map, R.Map.get());
+        // every pad's and every connection's walks leave no visited vertex behind
+        R.Escapes.ScanComponentPads();
+        for (Integer I = 1; I <= R.RouterRun.ConnectionCount; ++I)
+            R.Escapes.MarkTraceEscapes(GetConnection(I), *GetConnection(I));
+        for (TZeltaMapObject* O = R.Map->VertexList(); O; O = O->NextInList)
+            EXPECT_FALSE(static_cast<TZeltaMapVertex*>(O)->Flags & vfEscape);
+        EXPECT_FALSE(R.Escapes.ResetMapEdgeMarks(true));
+        // a via's push at the first pad's test point ends within a level of its own and leaves
+        // the run's level as it was
+        TTrace* T = GetConnection(1);
+        const TCorner& End = *T->LastCorner();
+        {
+            TAlternateLevel Level(R.Alternates);
+            TProbeHit Hit;
+            R.Push.PushSwath(End.X, End.Y, End.Y, &Hit, false, 0, 0, 1, T, 250000, R.Map->Layers.front(), pkVia);
+            EXPECT_EQ(R.Push.Depth(), 0);
+            EXPECT_EQ(R.Alternates.GetLevel(), 1);
+        }
+        EXPECT_TRUE(CheckRoutingMap(*R.Map).empty());
+    });
+}
+
 }  // namespace
 }  // namespace trazelle::test
