@@ -62,6 +62,29 @@ void GrownRect(const TPrimitive& P, Coord Margin, Coord& X1, Coord& Y1, Coord& X
     X1 = Grow(X1, -1), Y1 = Grow(Y1, -1), X2 = Grow(X2, 1), Y2 = Grow(Y2, 1);
 }
 
+// Whether no rule of the pair kind can act on two objects of one net: every clearance rule
+// asks for different nets, and no short-circuit rule allows a short (an allowed short takes
+// the clearance breaches of both objects away). The pairs of one net (a poured plane's pieces
+// among themselves and with the net's pads) then need no rule lookup: it would find no rule,
+// or one whose check finds nothing and does nothing more.
+bool SameNetPairsPass(const TBoard& Board, Integer Kind) {
+    if (Kind != 0 && Kind != ShortCircuitKind) return false;
+    TContainer* List = Board.GetRuleList(Kind);
+    const Integer N = List ? List->Count() : 0;
+    for (Integer I = 0; I < N; ++I) {
+        TRule* R = RuleOfKindList(List->GetItem(I));
+        if (!R) continue;
+        if (Kind == 0) {
+            const auto* C = dynamic_cast<const TClearanceConstraint*>(R);
+            if (!C || C->NetScope != nsDifferentNets) return false;
+        } else {
+            const auto* S = dynamic_cast<const TShortCircuitConstraint*>(R);
+            if (!S || S->Allowed) return false;
+        }
+    }
+    return true;
+}
+
 void CheckPairKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kind, bool CheckPolygonPieces) {
     if (!IsPairCheckedObject(Object)) return;
     TBoard& Board = *Object.Board;
@@ -70,9 +93,14 @@ void CheckPairKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kin
     const auto It = TSpatialIterator::CreateWithFilter(&Board, X1, Y1, X2, Y2, PairSearchLayers(Object), PairObjects);
     const bool SkipMarked = Report.Batch && RuleGeometryVersion2;
     const bool FilterPolygons = !CheckPolygonPieces && Kind == 0 && PlowThroughPolygons();
+    // A short against an internal plane is judged by the plane's regions, not by the nets.
+    const TNet* OwnNet = !(Kind == ShortCircuitKind && IsInternalPlane(Object.Layer)) && SameNetPairsPass(Board, Kind)
+                             ? Object.GetEffectiveNet()
+                             : nullptr;
     for (TPrimitive* N = It->First(); N; N = It->Next()) {
         if (N == &Object || (SkipMarked && GetCheckMark(*N))) continue;
         if (FilterPolygons && (IsPolygonPiece(*N) || IsPolygonPiece(Object))) continue;
+        if (OwnNet && N->GetEffectiveNet() == OwnNet) continue;
         CheckRulePair(*N, Object, Report, Kind);
     }
 }

@@ -167,6 +167,8 @@ TEST_F(RuleCheckTest, ClearanceByGapNetScopeAndLayer) {
         {"same net only, different nets", 9 * Mil, nsSameNet, false, eTopLayer, 0},
         {"any net", 9 * Mil, nsAnyNet, false, eTopLayer, 1},
         {"same net only, same net", 9 * Mil, nsSameNet, true, eTopLayer, 1},
+        {"any net, same net", 9 * Mil, nsAnyNet, true, eTopLayer, 1},
+        {"different nets, same net", 9 * Mil, nsDifferentNets, true, eTopLayer, 0},
         {"other signal layer", 9 * Mil, nsDifferentNets, false, eBottomLayer, 0},
         {"mechanical layer", 9 * Mil, nsDifferentNets, false, eMechanical1, 0},
         {"keep-out layer", 9 * Mil, nsDifferentNets, false, eKeepOutLayer, 1},
