@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace trazelle {
 
@@ -85,19 +86,34 @@ bool SameNetPairsPass(const TBoard& Board, Integer Kind) {
     return true;
 }
 
-void CheckPairKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kind, bool CheckPolygonPieces) {
-    if (!IsPairCheckedObject(Object)) return;
-    TBoard& Board = *Object.Board;
+// The objects near Object that the pair kind's search meets, in the search's order.
+void CollectPairCandidates(TPrimitive& Object, Integer Kind, std::vector<TPrimitive*>& Near) {
+    Near.clear();
     Coord X1, Y1, X2, Y2;
     PairSearchRect(Object, Kind, X1, Y1, X2, Y2);
-    const auto It = TSpatialIterator::CreateWithFilter(&Board, X1, Y1, X2, Y2, PairSearchLayers(Object), PairObjects);
+    const auto It =
+        TSpatialIterator::CreateWithFilter(Object.Board, X1, Y1, X2, Y2, PairSearchLayers(Object), PairObjects);
+    for (TPrimitive* N = It->First(); N; N = It->Next()) Near.push_back(N);
+}
+
+// Checks Object against the candidates of the kind (Near: those of a search at least as wide,
+// in the same order, or nil for the kind's own search).
+void CheckPairKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kind, bool CheckPolygonPieces,
+                   const std::vector<TPrimitive*>* Near) {
+    if (!IsPairCheckedObject(Object)) return;
+    TBoard& Board = *Object.Board;
+    std::vector<TPrimitive*> Own;
+    if (!Near) {
+        CollectPairCandidates(Object, Kind, Own);
+        Near = &Own;
+    }
     const bool SkipMarked = Report.Batch && RuleGeometryVersion2;
     const bool FilterPolygons = !CheckPolygonPieces && Kind == 0 && PlowThroughPolygons();
     // A short against an internal plane is judged by the plane's regions, not by the nets.
     const TNet* OwnNet = !(Kind == ShortCircuitKind && IsInternalPlane(Object.Layer)) && SameNetPairsPass(Board, Kind)
                              ? Object.GetEffectiveNet()
                              : nullptr;
-    for (TPrimitive* N = It->First(); N; N = It->Next()) {
+    for (TPrimitive* N : *Near) {
         if (N == &Object || (SkipMarked && GetCheckMark(*N))) continue;
         if (FilterPolygons && (IsPolygonPiece(*N) || IsPolygonPiece(Object))) continue;
         if (OwnNet && N->GetEffectiveNet() == OwnNet) continue;
@@ -177,13 +193,26 @@ void CheckSimplePrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report,
     if (ClearFirst) Report->FreeViolations();
     const TBoard& Board = *Object->Board;
     const TRuleKindSet& Kinds = Report->RuleKinds();
+    const auto Checked = [&](Integer K) {
+        return Kinds[static_cast<std::size_t>(K)] && HasRules(Board, K) && CanRuleKindApplyTo(*Object, K);
+    };
+    // The short-circuit check takes the candidates of the clearance search, which reaches at
+    // least as far and answers in the same order: the farther candidates touch nothing, so
+    // they find no short, and without an allowed short their lookup does nothing more.
+    std::vector<TPrimitive*> Near;
+    const bool ShareNear = IsPairCheckedObject(*Object) && Checked(0) && Checked(ShortCircuitKind) &&
+                           SameNetPairsPass(Board, ShortCircuitKind);
     // Kind 49 never takes part.
     for (Integer K = 0; K <= 48; ++K) {
-        if (!Kinds[static_cast<std::size_t>(K)] || !HasRules(Board, K) || !CanRuleKindApplyTo(*Object, K)) continue;
-        if (IsPairRuleKind(K))
-            CheckPairKind(*Object, *Report, K, CheckPolygonPieces);
-        else
+        if (!Checked(K)) continue;
+        if (!IsPairRuleKind(K)) {
             CheckSingleRuleKind(*Object, *Report, K);
+        } else if (ShareNear && (K == 0 || K == ShortCircuitKind)) {
+            if (K == 0) CollectPairCandidates(*Object, K, Near);
+            CheckPairKind(*Object, *Report, K, CheckPolygonPieces, &Near);
+        } else {
+            CheckPairKind(*Object, *Report, K, CheckPolygonPieces, nullptr);
+        }
     }
     if (Report->Batch && RuleGeometryVersion2) SetCheckMark(*Object, true);
 }
