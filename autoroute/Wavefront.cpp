@@ -198,11 +198,11 @@ void TAbstractWavefront::ClearCellSearchMarks(TMapCell& Cell) {
         if (!(V->Flags & (vfChanged | vfVisited))) continue;
         ForEachRingEdge(V, [&](TZeltaMapEdge* E) {
             if (E->Vertices[0] != V) return;
-            if (E->SearchStamp != ssNone) {
-                E->SearchStamp = ssNone;
-                for (TZeltaMapPotentialVia* PV = E->PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == E ? 0 : 1])
-                    PV->SearchState = 0;
-            }
+            // the read-back clears the stamps along the path it follows, so the states of the
+            // potential vias are cleared on every edge here, stamped or not
+            E->SearchStamp = ssNone;
+            for (TZeltaMapPotentialVia* PV = E->PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == E ? 0 : 1])
+                PV->SearchState = 0;
             if ((E->Flags & efChanged) && Context.DirectionCosts) {
                 UpdateEdgeFreeWidth(Map, *Context.DirectionCosts, *E);
                 if (Context.PlacePotentialVias && Context.PotentialVias && (E->Flags & efPotentialViasStale))

@@ -1,0 +1,304 @@
+// The wavefront's queue on a small hand-made map, and whole searches over the maps the module
+// builds for small boards in a Guide run.
+#include "autoroute/Wavefront.h"
+
+#include "autoroute/CostTable.h"
+#include "autoroute/MapTraces.h"
+#include "autoroute/PathNodes.h"
+#include "autoroute/RouterControl.h"
+#include "autoroute/Strategies.h"
+#include "autoroute/Traces.h"
+#include "gen/routerboards/UnroutedBoards.h"
+#include "geometry/PlaneRebuild.h"
+#include "geometry/TrackArcIntersect.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/robots/Events.h"
+#include "platform/core/Registry.h"
+#include "services/server/MessageListServices.h"
+#include "tests/rules/RuleCheckBoard.h"
+
+#include "ScratchSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace trazelle::test {
+namespace {
+
+using namespace trazelle::autoroute;
+
+// ---- the queue -----------------------------------------------------------------------------------
+
+class WavefrontQueueTest : public ::testing::Test {
+protected:
+    WavefrontQueueTest() {
+        Map.MinX = Map.MinY = 0;
+        Map.MaxX = Map.MaxY = 20000000;
+        Map.RoutingPitch = 200000;
+        Map.Layers = {1};
+        Map.LayerCount = 1;
+        Map.BuildCells();
+        Context.Map = &Map;
+        Context.LayerStack = {1};
+        Context.LayerFlags[1] = lfRouting | lfMapped;
+        for (Integer I = 0; I < 8; ++I) {
+            TZeltaMapVertex* A = Map.AddVertex(I * 1000000, 0, 1);
+            TZeltaMapVertex* B = Map.AddVertex(I * 1000000, 1000000, 1);
+            Edges.push_back(Map.AddFreeEdge(A, B, AngleOfVector(0, 1)));
+        }
+    }
+    TRoutingMap Map;
+    TSearchContext Context;
+    std::vector<TZeltaMapEdge*> Edges;
+};
+
+TEST_F(WavefrontQueueTest, CostsAboveTheReachAndBlockedEdgesAreDroppedAndEqualCostsLeaveInPushOrder) {
+    TRoutingWavefront W(Context);
+    W.Reset();
+    struct Case {
+        Integer Cost;
+        bool Queued;
+    };
+    for (const Case& C : {Case{8190, true}, Case{8191, false}, Case{-1, false}, Case{0, true}}) {
+        const Integer Before = W.Queued();
+        W.Push(Edges[0], ssFromEnd0, 0, C.Cost);
+        EXPECT_EQ(W.Queued() - Before, C.Queued ? 1 : 0) << C.Cost;
+    }
+    Edges[1]->Flags |= efBlocked;
+    W.Push(Edges[1], ssFromEnd0, 0, 5);
+    EXPECT_EQ(W.Queued(), 2);
+    Edges[1]->Flags &= ~efBlocked;
+
+    // bucket 0 first, then bucket 7 in push order, then the node a sweep ahead
+    for (Integer I : {2, 3, 4}) W.Push(Edges[std::size_t(I)], ssFromEnd0, 0, 7);
+    std::vector<TZeltaMapEdge*> Order;
+    while (TWavefrontNode* N = W.PopNode(false)) Order.push_back(N->Edge);
+    EXPECT_EQ(Order, (std::vector<TZeltaMapEdge*>{Edges[0], Edges[2], Edges[3], Edges[4], Edges[0]}));
+    EXPECT_EQ(W.CurrentBucket(), 8190);
+    // offsets count from the bucket in hand and wrap round
+    W.Push(Edges[5], ssFromEnd0, 0, 2);
+    ASSERT_NE(W.PopNode(false), nullptr);
+    EXPECT_EQ(W.CurrentBucket(), 0);
+}
+
+TEST_F(WavefrontQueueTest, BeyondTheNodeLimitAPushStealsFromBucketZeroOrIsDropped) {
+    TRoutingWavefront W(Context);
+    W.Reset();
+    for (Integer I = 0; I < TAbstractWavefront::DefaultNodeLimit; ++I) W.Push(Edges[0], ssFromEnd0, 0, 5);
+    EXPECT_EQ(W.NodeCount(), 5000u);
+    // bucket 0 is empty: nothing to take
+    W.Push(Edges[1], ssFromEnd0, 0, 1);
+    EXPECT_EQ(W.Queued(), 5000);
+    EXPECT_EQ(W.NodeCount(), 5000u);
+
+    // with nodes in bucket 0 the one whose edge is already stamped goes first
+    TRoutingWavefront S(Context);
+    S.Reset();
+    S.NodeLimit = 3;
+    S.Push(Edges[2], ssFromEnd0, 0, 0);
+    S.Push(Edges[3], ssFromEnd0, 0, 0);
+    S.Push(Edges[4], ssFromEnd0, 0, 0);
+    Edges[3]->SearchStamp = ssFromEnd1;
+    S.Push(Edges[5], ssFromEnd0, 0, 9);
+    EXPECT_EQ(S.Queued(), 3);
+    std::vector<TZeltaMapEdge*> Order;
+    while (TWavefrontNode* N = S.PopNode(false)) Order.push_back(N->Edge);
+    EXPECT_EQ(Order, (std::vector<TZeltaMapEdge*>{Edges[2], Edges[4], Edges[5]}));
+    Edges[3]->SearchStamp = 0;
+}
+
+TEST_F(WavefrontQueueTest, AStoppedRunEndsTheSearchWithoutAResult) {
+    Cardinal Flags = 0;
+    Context.AbortFlags = &Flags;
+    TRoutingWavefront W(Context);
+    W.Reset();
+    W.Push(Edges[0], ssFromEnd0, 0, 3000);
+    Flags = afStopRequested;
+    EXPECT_EQ(W.Expand(), nullptr);
+    // at once: the node is still queued, and a polling pop stops at the empty buckets before it
+    EXPECT_EQ(W.Queued(), 1);
+    EXPECT_EQ(W.PopNode(true), nullptr);
+    EXPECT_TRUE(W.Stopped);
+    Flags = 0;
+    EXPECT_NE(W.PopNode(true), nullptr);
+}
+
+// ---- searches over the module's maps -------------------------------------------------------------
+
+class TSilentMessages : public TMessageListServices {
+public:
+    bool WorkspaceExists() override { return true; }
+    void ClearMessages() override {}
+    void AddMessage(const THostMessage&) override {}
+};
+
+class WavefrontRunTest : public RuleCheckTest {
+protected:
+    WavefrontRunTest() {
+        platform::ResetRegistry();
+        if (!EventRouter()) CreateEventRouter();
+        InstallMessageListServices(&Messages);
+        InstallStrategyUnit();
+        InstallTrackArcCrossings();
+        InstallPlaneRebuildUnit();
+        RouterHostHooks() = {};
+        gen::AddRouterRules(*Board);
+    }
+    ~WavefrontRunTest() override {
+        MapBuildHooks() = {};
+        RouterHostHooks() = {};
+        Board.reset();
+        ResetStrategyUnit();
+        ResetMessageListServices();
+        platform::ResetRegistry();
+    }
+    // Runs the checks on the triangulated map of a Guide run.
+    void Guide(const std::function<void(TAutorouter&)>& Check) {
+        bool Seen = false;
+        MapBuildHooks().AfterBuild = [&](TAutorouter& R) {
+            if (!R.Map || !R.Map->Triangulated) return;
+            Seen = true;
+            Check(R);
+        };
+        RunAutoRoute(*Board, raGuide, false, nullptr);
+        MapBuildHooks() = {};
+        EXPECT_TRUE(Seen);
+    }
+    TNet* SurfaceNet(const std::string& Name, Coord X1, Coord Y1, Coord X2, Coord Y2) {
+        auto* N = new TNet;
+        N->SetName(Name);
+        Board->AddPrimitive(N);
+        for (const auto& [X, Y] : {std::pair{X1, Y1}, std::pair{X2, Y2}}) {
+            auto* P = new TPad;
+            P->SetName("1");
+            P->X = X, P->Y = Y, P->Layer = eTopLayer, P->HoleSize = 0;
+            P->SetTopShape(PadShape::Rectangular), P->SetTopXSize(40 * Mil), P->SetTopYSize(40 * Mil);
+            Board->AddPrimitive(P);
+            N->AddPrimitive(P);
+        }
+        return N;
+    }
+    // No vertex of a mapped layer keeps a search mark, no edge a stamp, no via a state.
+    static Integer MarksLeft(const TRoutingMap& Map) {
+        Integer Left = 0;
+        for (const TZeltaMapObject* O = Map.VertexList(); O; O = O->NextInList) {
+            const auto* V = static_cast<const TZeltaMapVertex*>(O);
+            if (V->Flags & (vfChanged | vfVisited | vfSearchMark) || V->BackEdge) ++Left;
+        }
+        for (const TZeltaMapObject* O = Map.EdgeList(); O; O = O->NextInList) {
+            const auto* E = static_cast<const TZeltaMapEdge*>(O);
+            if (E->SearchStamp || (E->IsObstacle() && (E->KindBits & kbGoal))) ++Left;
+        }
+        for (const TZeltaMapObject* O = Map.PotentialViaList(); O; O = O->NextInList)
+            if (static_cast<const TZeltaMapPotentialVia*>(O)->SearchState) ++Left;
+        return Left;
+    }
+    static const TZeltaStaticPrimitive& Pin(const TZeltaPrimitive* P) {
+        return *dynamic_cast<const TZeltaStaticPrimitive*>(P);
+    }
+    ScratchSettingsFolder Settings;
+    TSilentMessages Messages;
+};
+
+TEST_F(WavefrontRunTest, AStraightTwoPinNetIsFoundOnItsLayerAndReadBackIntoATrace) {
+    gen::AddTwoPinNets(*Board, 1);
+    Guide([&](TAutorouter& R) {
+        // a via of any class costs more than the way round on the top layer
+        TCostTable Costs;
+        TCostTable::Assign(R.Parameters.CurrentCosts, Costs);
+        for (Integer Row = 4; Row < 8; ++Row) Costs.Costs[Row][0] = 4000;
+        TSearchContext C = R.SearchContextFor(1);
+        C.Costs = &Costs;
+        ASSERT_TRUE(R.SearchConnection(C));
+        TTrace* Committed = GetConnection(1);
+        // the path runs back from the goal (the end pin) to the start pin, all on the top layer
+        ASSERT_GE(R.Path.Count, 3);
+        EXPECT_EQ(R.Path.StartObject, Committed->EndPin);
+        EXPECT_EQ(R.Path.EndObject, Committed->StartPin);
+        const TPathNode* Last = R.Path.LastNode();
+        EXPECT_EQ(R.Path.Head->X, Pin(Committed->EndPin).GetX());
+        EXPECT_EQ(Last->X, Pin(Committed->StartPin).GetX());
+        Integer MaxDeviation = 0;
+        for (const TPathNode* N = R.Path.Head; N; N = N->Next) {
+            EXPECT_EQ(N->Layer, eTopLayer);
+            MaxDeviation = std::max(MaxDeviation, std::abs(N->Y - R.Path.Head->Y));
+        }
+        // the cheapest way stays near the straight line between the pins
+        EXPECT_LE(MaxDeviation, 500 * Mil);
+
+        R.Path.CompactPath(nullptr);
+        TTrace Trace;
+        ASSERT_TRUE(R.Path.PathToTrace(Trace));
+        EXPECT_EQ(Trace.GetCornerCount(), R.Path.Count);
+        EXPECT_EQ(Trace.Net, Committed->Net);
+
+        // the clearing of the next search leaves the map sound and without marks
+        EXPECT_GT(MarksLeft(*R.Map), 0);
+        TRoutingWavefront Next(C);
+        Next.Reset();
+        EXPECT_EQ(MarksLeft(*R.Map), 0);
+        EXPECT_TRUE(CheckRoutingMap(*R.Map).empty());
+    });
+}
+
+TEST_F(WavefrontRunTest, ACrossingOfSurfaceNetsGoesThroughPotentialVias) {
+    const Coord S = 1000 * Mil;
+    SurfaceNet("RISE", 0, 0, S, S);
+    SurfaceNet("FALL", 0, S, S, 0);
+    Guide([&](TAutorouter& R) {
+        // the rising connection is routed straight on the top layer and too dear to rip
+        const SmallInt RiseIndex = GetConnection(1)->Net->GetName() == "RISE" ? 1 : 2;
+        const SmallInt FallIndex = SmallInt(3 - RiseIndex);
+        TTrace* Rise = GetConnection(RiseIndex);
+        TTrace* Fall = GetConnection(FallIndex);
+        ASSERT_EQ(Rise->Net->GetName(), "RISE");
+        for (Integer K = 0; K + 1 < Rise->GetCornerCount(); ++K) {
+            Rise->GetCorner(K)->SetLayer(eTopLayer);
+            Rise->GetCorner(K)->SetWidth(10 * Mil);
+        }
+        MapTraceRange(*R.Map, RiseIndex, *Rise, 0, MapAdd, Rise->GetCornerCount() - 1);
+        R.Map->ProcessFlipQueues();
+        ASSERT_FALSE(R.Map->Failed());
+        R.Map->ConnectionRecords[std::size_t(RiseIndex)]->Cost = 9000;
+        R.PotentialVias->UpdateAllPotentialVias();
+
+        TSearchContext C = R.SearchContextFor(FallIndex);
+        ASSERT_TRUE(R.SearchConnection(C));
+        Integer ViaNodes = 0;
+        bool OnBottom = false;
+        for (const TPathNode* N = R.Path.Head; N; N = N->Next) {
+            if (N->PotentialVia) ++ViaNodes;
+            OnBottom = OnBottom || N->Layer == eBottomLayer;
+        }
+        // down and up again: each potential via gives two nodes, one on either layer
+        EXPECT_GE(ViaNodes, 4);
+        EXPECT_EQ(ViaNodes % 2, 0);
+        EXPECT_TRUE(OnBottom);
+        EXPECT_EQ(R.Path.Head->Layer, eTopLayer);
+        EXPECT_EQ(R.Path.LastNode()->Layer, eTopLayer);
+        EXPECT_EQ(R.Path.EndObject, Fall->StartPin);
+
+        TRoutingWavefront Next(C);
+        Next.Reset();
+        EXPECT_EQ(MarksLeft(*R.Map), 0);
+        EXPECT_TRUE(CheckRoutingMap(*R.Map).empty());
+
+        // with the bottom layer closed the rising trace is too dear to pass: the way goes round
+        // one of its pins, outside the square
+        C.LayerFlags[eBottomLayer] |= lfClosed;
+        ASSERT_TRUE(R.SearchConnection(C));
+        bool Outside = false;
+        for (const TPathNode* N = R.Path.Head; N; N = N->Next) {
+            EXPECT_EQ(N->Layer, eTopLayer);
+            Outside = Outside || N->X < 0 || N->Y < 0 || N->X > S || N->Y > S;
+        }
+        EXPECT_TRUE(Outside);
+        MapTraceRange(*R.Map, RiseIndex, *Rise, 0, MapRemove, Rise->GetCornerCount() - 1);
+    });
+}
+
+}  // namespace
+}  // namespace trazelle::test
