@@ -11,6 +11,7 @@
 #include "autoroute/Traces.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -24,7 +25,13 @@ constexpr Integer PollInterval = 4096;
 
 template <class F>
 void ForEachRingEdge(TZeltaMapVertex* V, F&& Visit) {
-    for (TZeltaMapEdge* E = V->FirstEdge; E; E = V->NextRingEdge(E)) Visit(E);
+    TZeltaMapEdge* E = V->FirstEdge;
+    for (Integer I = V->EdgeCount; E && I > 0; --I) {
+        // the next one is taken first: a visit never changes the ring
+        TZeltaMapEdge* Next = E->Next[E->Vertices[0] == V ? 0 : 1];
+        Visit(E);
+        E = Next;
+    }
 }
 
 bool IsSpareVia(const TZeltaMapEdge& E) { return E.Primitive && E.Primitive->Kind == rkSpareVia; }
@@ -344,7 +351,14 @@ bool TAbstractWavefront::IsOwnCopper(const TZeltaMapEdge& E) const {
 }
 
 bool TAbstractWavefront::IsOtherNet(const TZeltaMapEdge& E) const {
-    return E.IsObstacle() && GetZeltaPrimitiveNet(E.Primitive) != Context.Net;
+    if (!E.IsObstacle()) return false;
+    const TZeltaPrimitive* P = E.Primitive;
+    if (P && P->Kind == rkTrace) return static_cast<const TTrace*>(P)->Net != Context.Net;
+    // the nets of pins and obstacles are looked up through their board objects: the answers
+    // are remembered for the search by the primitive's address
+    auto& Slot = NetCache[(reinterpret_cast<std::uintptr_t>(P) >> 4) % NetCache.size()];
+    if (Slot.first != P || !P) Slot = {P, GetZeltaPrimitiveNet(P)};
+    return Slot.second != Context.Net;
 }
 
 TCrossing TAbstractWavefront::CrossingOf(const TZeltaMapEdge& E) const {

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace trazelle {
@@ -227,6 +228,7 @@ private:
     Cardinal NodesTaken = 0;
     Integer Current = 0;
     Integer PollCountdown = 0;
+    mutable std::array<std::pair<const TZeltaPrimitive*, TNet*>, 256> NetCache{};
 };
 
 // The search of the route loop.

@@ -230,5 +230,41 @@ TEST_F(PathNodesTest, TroubleMarksBlockTheirEdgesUntilTheConnectionIsDone) {
     EXPECT_FALSE(A->Flags & efBlocked);
 }
 
+TEST_F(PathNodesTest, TheReadBackFollowsTheStampsFromTheGoalToAStartEdge) {
+    // a triangle round the vertex at the origin
+    TZeltaMapEdge* AB = Free(0, 0, 1000000, 0);
+    TZeltaMapEdge* BC = Free(1000000, 0, 0, 1000000);
+    TZeltaMapEdge* CA = Free(0, 1000000, 0, 0);
+    ASSERT_EQ(AB->Next[0], CA);
+    Path.PathWidth = 80000;
+
+    // a goal that is itself a start edge: the head, the edge's middle and the end node
+    AB->SearchStamp = ssStart;
+    ASSERT_TRUE(Path.BuildPathFromGoal(AB));
+    EXPECT_EQ(Points(), (std::vector<std::tuple<Integer, Integer, int>>{{500000, 0, 1}, {500000, 0, 1}, {500000, 0, 1}}));
+    EXPECT_EQ(Path.Head->Flags, pnFirstOfReadBack);
+    EXPECT_EQ(Path.LastNode()->Width, 80000);
+    ExpectSound();
+
+    // reached as the previous edge of another round its end 0: the predecessor is its next edge there
+    AB->SearchStamp = ssPrevAtEnd0;
+    CA->SearchStamp = ssStart;
+    ASSERT_TRUE(Path.BuildPathFromGoal(AB));
+    EXPECT_EQ(Points(), (std::vector<std::tuple<Integer, Integer, int>>{{500000, 0, 1}, {500000, 0, 1}, {0, 500000, 1}}));
+    EXPECT_EQ(AB->SearchStamp, 0);  // the walk clears what it leaves
+    EXPECT_EQ(Path.LastNode()->Edge, CA);
+
+    // an edge without a stamp on the way fails there with the read-back mark
+    AB->SearchStamp = ssNextAtEnd1;  // its previous edge at end 1 is BC, never reached
+    BC->SearchStamp = 0;
+    EXPECT_FALSE(Path.BuildPathFromGoal(AB));
+    EXPECT_TRUE(Path.LastNode()->Flags & pnReadBackFailed);
+    EXPECT_EQ(Path.LastNode()->Edge, BC);
+    // which the block of the next search takes
+    Path.BlockPathEdges();
+    EXPECT_TRUE(BC->Flags & efBlocked);
+    Path.UnblockEdges();
+}
+
 }  // namespace
 }  // namespace trazelle::test

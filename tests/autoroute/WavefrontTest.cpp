@@ -126,6 +126,67 @@ TEST_F(WavefrontQueueTest, AStoppedRunEndsTheSearchWithoutAResult) {
     EXPECT_NE(W.PopNode(true), nullptr);
 }
 
+TEST_F(WavefrontQueueTest, TurningStepsPassOwnCopperAndOtherNetsTracesButNeverOtherObstacles) {
+    // two edges round the vertex at the origin: the current one along x, the next one along y
+    TZeltaMapVertex* P = Map.AddVertex(10000000, 10000000, 1);
+    TZeltaMapVertex* A = Map.AddVertex(11000000, 10000000, 1);
+    TZeltaMapVertex* B = Map.AddVertex(10000000, 11000000, 1);
+    TZeltaMapEdge* E = Map.AddFreeEdge(P, A, AngleOfVector(1, 0));
+    TZeltaMapEdge* N = Map.AddFreeEdge(P, B, AngleOfVector(0, 1));
+    ASSERT_EQ(E->Next[0], N);
+    Map.AllocConnectionMapRecords(2);
+    Map.ConnectionRecords[2]->Cost = 300;
+    TTrace Own, Other;
+    Own.ConnectionIndex = 1;
+    Other.ConnectionIndex = 2;
+    auto* Net = reinterpret_cast<TNet*>(&Map);
+    Own.Net = Net;
+    TZeltaObstacle Keepout;
+    TCostTable Costs;
+    Costs.Costs[3][0] = 77;
+    Context.Costs = &Costs;
+    Context.Net = Net;
+    Context.Committed = &Own;
+    Context.RequiredWidth = 1;
+    E->FreeWidth[0] = 5;
+    struct Case {
+        const char* Name;
+        TZeltaPrimitive* Primitive;  // nil: a free edge
+        Word Flags;                  // of the current edge
+        Integer FreeWidth;
+        Integer Cost;                // -1: nothing pushed
+    };
+    const Case Cases[] = {
+        {"a free edge", nullptr, 0, 5, 0},
+        {"the connection's own trace", &Own, 0, 5, 0},
+        {"a trace of another net at its rip-up cost and the extra cost", &Other, 0, 5, 320},
+        {"an obstacle of another net", &Keepout, 0, 5, -1},
+        {"a narrow wedge without its side mark", nullptr, 0, 0, -1},
+        {"a narrow wedge with its side mark", nullptr, efSqueeze0, 0, 77},
+        {"a narrow wedge with its end mark too", nullptr, efSqueeze0 | efEscape0, 0, -1},
+        {"own copper is entered whatever the wedge", &Own, 0, 0, 0},
+    };
+    for (const Case& C : Cases) {
+        TRoutingWavefront W(Context);
+        W.Reset();
+        N->SearchStamp = 0;
+        N->Primitive = C.Primitive;
+        N->ExtraCost = 20;
+        N->Flags = C.Primitive ? Word(N->Flags | efObstacle) : Word(N->Flags & ~efObstacle);
+        E->Flags = Word((E->Flags & ~(efSqueeze0 | efEscape0)) | C.Flags);
+        E->FreeWidth[0] = C.FreeWidth;
+        W.Edge = E;
+        W.PivotEnd = 0;
+        W.PushRingNext();
+        ASSERT_EQ(W.Queued(), C.Cost < 0 ? 0 : 1) << C.Name;
+        if (C.Cost < 0) continue;
+        TWavefrontNode* Node = W.PopNode(false);
+        EXPECT_EQ(Node->Edge, N) << C.Name;
+        EXPECT_EQ(Node->Kind, ssNextAtEnd0) << C.Name;
+        EXPECT_EQ(W.CurrentBucket(), C.Cost) << C.Name;
+    }
+}
+
 // ---- searches over the module's maps -------------------------------------------------------------
 
 class TSilentMessages : public TMessageListServices {
