@@ -361,5 +361,60 @@ TEST_F(WavefrontRunTest, ACrossingOfSurfaceNetsGoesThroughPotentialVias) {
     });
 }
 
+TEST_F(WavefrontRunTest, AGoalGrowsByThePinsThatRoutedTracesOfItsNetJoinToIt) {
+    // one net of three pins in a row: two connections
+    auto* N = new TNet;
+    N->SetName("ROW");
+    Board->AddPrimitive(N);
+    for (const Coord X : {Coord{0}, 1000 * Mil, 2000 * Mil}) {
+        auto* P = new TPad;
+        P->SetName("1");
+        P->X = X, P->Y = 0, P->Layer = eTopLayer, P->HoleSize = 0;
+        P->SetTopShape(PadShape::Rectangular), P->SetTopXSize(40 * Mil), P->SetTopYSize(40 * Mil);
+        Board->AddPrimitive(P);
+        N->AddPrimitive(P);
+    }
+    Guide([&](TAutorouter& R) {
+        ASSERT_EQ(R.RouterRun.ConnectionCount, 2);
+        TTrace* First = GetConnection(1);
+        TTrace* Second = GetConnection(2);
+        // the pin the two connections share, and the far end of the second one
+        TZeltaPrimitive* Shared = First->EndPin == Second->StartPin || First->EndPin == Second->EndPin
+                                      ? First->EndPin
+                                      : First->StartPin;
+        TZeltaPrimitive* Beyond = Second->StartPin == Shared ? Second->EndPin : Second->StartPin;
+        ASSERT_TRUE(Shared == Second->StartPin || Shared == Second->EndPin);
+        TZeltaMapEdge* BeyondEdge = FindStaticPrimitiveEdge(*R.Map, Beyond, eTopLayer);
+        ASSERT_NE(BeyondEdge, nullptr);
+        TCostTable Costs;
+        TCostTable::Assign(R.Parameters.CurrentCosts, Costs);
+        TSearchContext C = R.SearchContextFor(1);
+        C.Costs = &Costs;
+        struct Case {
+            const char* Name;
+            bool SecondRouted;
+            Byte SingleObject;
+            bool BeyondIsGoal;
+        };
+        for (const Case& K : {Case{"an unrouted connection joins nothing", false, 0, false},
+                              Case{"a routed one joins its far pin", true, 0, true},
+                              Case{"unless the goal is its object alone", true, 1, false}}) {
+            for (Integer I = 0; I + 1 < Second->GetCornerCount(); ++I)
+                Second->GetCorner(I)->Layer = K.SecondRouted ? eTopLayer : 0;
+            Costs.SingleObjectSeeding = K.SingleObject;
+            TRoutingWavefront W(C);
+            W.Reset();
+            W.SeedFromObject(Shared, TSeedEnd::Goal, false);
+            EXPECT_TRUE(FindStaticPrimitiveEdge(*R.Map, Shared, eTopLayer)->KindBits & kbGoal) << K.Name;
+            EXPECT_EQ((BeyondEdge->KindBits & kbGoal) != 0, K.BeyondIsGoal) << K.Name;
+            EXPECT_FALSE(Shared->Flags & pfGroupMark) << K.Name;
+        }
+        for (Integer I = 0; I + 1 < Second->GetCornerCount(); ++I) Second->GetCorner(I)->Layer = 0;
+        TRoutingWavefront Clear(C);
+        Clear.Reset();
+        EXPECT_EQ(MarksLeft(*R.Map), 0);
+    });
+}
+
 }  // namespace
 }  // namespace trazelle::test
