@@ -93,19 +93,37 @@ void TPathNodeList::FreeChain(TPathNode* First) {
     }
 }
 
+void TPathNodeList::LinkAfter(TPathNode* N, TPathNode* Node) {
+    N->Previous = Node;
+    TPathNode*& Link = Node ? Node->Next : Head;
+    N->Next = Link;
+    if (Link) Link->Previous = N;
+    Link = N;
+    ++Count;
+}
+
 TPathNode* TPathNodeList::NewNodeAfter(TPathNode* Node) {
     TPathNode* N = AllocPathNode();
-    N->Previous = Node;
-    if (Node) {
-        N->Next = Node->Next;
-        if (Node->Next) Node->Next->Previous = N;
-        Node->Next = N;
-    } else {
-        N->Next = Head;
-        if (Head) Head->Previous = N;
-        Head = N;
-    }
-    ++Count;
+    LinkAfter(N, Node);
+    return N;
+}
+
+TPathNode* TPathNodeList::NewNodeAt(TPathNode* After, Integer X, Integer Y, Byte Layer) {
+    TPathNode* N = NewNodeAfter(After);
+    N->X = X, N->Y = Y;
+    N->Layer = Layer;
+    N->Width = PathWidth;
+    return N;
+}
+
+TPathNode* TPathNodeList::NodeAtEdgeObject(TPathNode* After, TZeltaMapEdge* Edge, const TZeltaStaticPrimitive* Object) {
+    // at the object's own point, else at the middle of the edge; on the layer of its end 0
+    TPathNode* N = NewNodeAfter(After);
+    if (Object) N->X = Object->GetX(), N->Y = Object->GetY();
+    else MiddleOf(Edge, N->X, N->Y);
+    N->Layer = Edge->Vertices[0]->Layer;
+    N->Width = PathWidth;
+    N->Edge = Edge;
     return N;
 }
 
@@ -116,40 +134,22 @@ TPathNode* TPathNodeList::StartPathAtEdge(TZeltaMapEdge* Edge) {
     EndObject = nullptr;
     Head = nullptr;
     Count = 0;
-    TPathNode* N = NewNodeAfter(nullptr);
-    if (const TZeltaStaticPrimitive* S = StaticBehind(Edge)) {
-        StartObject = Edge->Primitive;
-        N->X = S->GetX(), N->Y = S->GetY();
-    } else {
-        StartObject = nullptr;
-        MiddleOf(Edge, N->X, N->Y);
-    }
-    N->Layer = Edge->Vertices[0]->Layer;
-    N->Width = PathWidth;
-    N->Edge = Edge;
+    const TZeltaStaticPrimitive* S = StaticBehind(Edge);
+    StartObject = S ? Edge->Primitive : nullptr;
+    TPathNode* N = NodeAtEdgeObject(nullptr, Edge, S);
     N->Flags = pnFirstOfReadBack;
     return N;
 }
 
 void TPathNodeList::ClearPathNodes() {
     DestroyRouterHeap(Heap);
-    FreeNodes = Removed = SavedCopy = nullptr;
-    States = nullptr;
-    Head = nullptr;
-    Count = 0;
+    ResetPathGlobals();
 }
 
 TPathNode* TPathNodeList::EndPathAtEdge(TPathNode* Node, TZeltaMapEdge* Edge, TZeltaMapVertex* Vertex) {
-    TPathNode* N = NewNodeAfter(Node);
     EndObject = Edge->Primitive;
-    if (const auto* S = dynamic_cast<const TZeltaStaticPrimitive*>(Edge->Primitive))
-        N->X = S->GetX(), N->Y = S->GetY();
-    else
-        MiddleOf(Edge, N->X, N->Y);
-    N->Layer = Edge->Vertices[0]->Layer;
-    N->Width = PathWidth;
+    TPathNode* N = NodeAtEdgeObject(Node, Edge, dynamic_cast<const TZeltaStaticPrimitive*>(Edge->Primitive));
     N->Vertex = Vertex;
-    N->Edge = Edge;
     return N;
 }
 
@@ -159,19 +159,8 @@ TPathNode* TPathNodeList::InsertPathNode(TPathNode* Node, Integer X, Integer Y, 
     Copy->X = X, Copy->Y = Y;
     Copy->Via = nullptr;
     Copy->KeepFlags = 0;
-    if (Before) {
-        Copy->Previous = Node->Previous;
-        Copy->Next = Node;
-        if (Node->Previous) Node->Previous->Next = Copy;
-        Node->Previous = Copy;
-        if (Head == Node) Head = Copy;
-    } else {
-        Copy->Previous = Node;
-        Copy->Next = Node->Next;
-        if (Node->Next) Node->Next->Previous = Copy;
-        Node->Next = Copy;
-    }
-    ++Count;
+    // before the head it becomes the head
+    LinkAfter(Copy, Before ? Node->Previous : Node);
     return Copy;
 }
 
@@ -537,35 +526,17 @@ bool TPathNodeList::BuildPathFromGoal(TZeltaMapEdge* Goal) {
 TPathNode* TPathNodeList::AddEdgeNode(TPathNode* Node, TZeltaMapEdge* Edge) {
     TZeltaMapVertex* V0 = Edge->Vertices[0];
     TZeltaMapVertex* V1 = Edge->Vertices[1];
-    if (V0->Layer == V1->Layer) {
-        TPathNode* N = NewNodeAfter(Node);
-        MiddleOf(Edge, N->X, N->Y);
-        N->Edge = Edge;
-        N->Layer = V0->Layer;
-        N->Width = PathWidth;
-        return N;
-    }
+    if (V0->Layer == V1->Layer) return NodeAtEdgeObject(Node, Edge, nullptr);
     if (Edge->SearchStamp != ssFromEnd0 && Edge->SearchStamp != ssFromEnd1) return nullptr;
     // stamp 1: reached from end 0, so the walk back goes from end 1 to end 0
     TZeltaMapVertex* F = Edge->SearchStamp == ssFromEnd0 ? V1 : V0;
     TZeltaMapVertex* T = Edge->SearchStamp == ssFromEnd0 ? V0 : V1;
-    TPathNode* N = NewNodeAfter(Node);
-    N->X = F->X, N->Y = F->Y;
+    TPathNode* N = NewNodeAt(Node, F->X, F->Y, F->Layer);
     N->Edge = Edge;
     N->Vertex = F;
-    N->Layer = F->Layer;
-    N->Width = PathWidth;
-    if (T->X != F->X || T->Y != F->Y) {
-        N = NewNodeAfter(N);
-        N->X = T->X, N->Y = T->Y;
-        N->Layer = F->Layer;
-        N->Width = PathWidth;
-    }
-    N = NewNodeAfter(N);
-    N->X = T->X, N->Y = T->Y;
+    if (T->X != F->X || T->Y != F->Y) N = NewNodeAt(N, T->X, T->Y, F->Layer);
+    N = NewNodeAt(N, T->X, T->Y, T->Layer);
     N->Vertex = F;
-    N->Layer = T->Layer;
-    N->Width = PathWidth;
     const TZeltaPrimitive* P = Edge->Primitive;
     if (!Edge->IsObstacle()) {
         N->Via = FindViaTemplate(1, 32, nullptr);
@@ -589,12 +560,9 @@ TPathNode* TPathNodeList::AddVertexNode(TPathNode* Node, TZeltaMapVertex* Vertex
         for (Integer I = 0; R && I < Vertex->EdgeCount; ++I, R = R->NextEdgeAt(Vertex))
             if (R->IsObstacle() && !Context->Conflicts->RecordPassage(R, Own)) return nullptr;
     }
-    TPathNode* N = NewNodeAfter(Node);
-    N->X = Vertex->X, N->Y = Vertex->Y;
+    TPathNode* N = NewNodeAt(Node, Vertex->X, Vertex->Y, Vertex->Layer);
     N->Vertex = Vertex;
     N->Edge = Edge;
-    N->Layer = Vertex->Layer;
-    N->Width = PathWidth;
     return N;
 }
 
@@ -681,18 +649,12 @@ TPathNode* TPathNodeList::AddViaNodes(TPathNode* Node, TZeltaMapEdge*& E) {
             return nullptr;
         }
     }
-    N = NewNodeAfter(N);
-    N->X = X, N->Y = Y;
+    N = NewNodeAt(N, X, Y, E->Vertices[0]->Layer);
     N->Edge = E;
     N->PotentialVia = Via;
-    N->Layer = E->Vertices[0]->Layer;
-    N->Width = PathWidth;
-    N = NewNodeAfter(N);
-    N->X = X, N->Y = Y;
+    N = NewNodeAt(N, X, Y, O->Vertices[0]->Layer);
     N->Edge = O;
     N->PotentialVia = Via;
-    N->Layer = O->Vertices[0]->Layer;
-    N->Width = PathWidth;
     N->Via = ViaFor(E->Vertices[0]->Layer, O->Vertices[0]->Layer);
     E = O;
     return N;

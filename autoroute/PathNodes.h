@@ -25,6 +25,7 @@ namespace trazelle::autoroute {
 
 class TTrace;
 class TZeltaPrimitive;
+class TZeltaStaticPrimitive;
 struct TZeltaMapPotentialVia;
 
 // Path node flags.
@@ -140,7 +141,12 @@ public:
     TPathNode* RemovedNodes() const { return Removed; }
 
 private:
+    // Links the node after the given one (at the head for nil); count + 1.
+    void LinkAfter(TPathNode* N, TPathNode* Node);
     TPathNode* NewNodeAfter(TPathNode* Node);
+    // A new node after the given one at the point on the layer, with the path width.
+    TPathNode* NewNodeAt(TPathNode* After, Integer X, Integer Y, Byte Layer);
+    TPathNode* NodeAtEdgeObject(TPathNode* After, TZeltaMapEdge* Edge, const TZeltaStaticPrimitive* Object);
     void FreeChain(TPathNode* First);
     TRoutingMap* MapOf() const;
     TVia* ViaFor(Integer FromLayer, Integer ToLayer) const;

@@ -280,31 +280,31 @@ void TAbstractWavefront::SeedFromObject(TZeltaPrimitive* Object, TSeedEnd End, b
     for (TZeltaPrimitive* O : Group) O->Flags &= ~pfGroupMark;
 }
 
-void TAbstractWavefront::StartAtObject(TZeltaPrimitive* Object, bool SkipClosed) {
+template <class F>
+void TAbstractWavefront::ForEachSeedEdge(TZeltaPrimitive* Object, bool SkipClosed, F&& Visit) {
+    // the object's piece on every mapped layer it has copper on
     const auto* S = dynamic_cast<const TZeltaStaticPrimitive*>(Object);
     if (!S) return;
     for (Byte Layer : Context.LayerStack) {
         if (!Context.LayerHas(Layer, lfMapped) || !S->IsOnLayer(Layer)) continue;
         if (SkipClosed && Context.LayerHas(Layer, lfClosed)) continue;
-        TZeltaMapEdge* E = FindStaticPrimitiveEdge(Map, Object, Layer);
-        if (!E) continue;
-        Stamp(*E, ssStart);
-        FloodSeed(E->Vertices[0], E);
-        if (E->Vertices[1] != E->Vertices[0]) FloodSeed(E->Vertices[1], E);
+        if (TZeltaMapEdge* E = FindStaticPrimitiveEdge(Map, Object, Layer)) Visit(*E);
     }
 }
 
+void TAbstractWavefront::StartAtObject(TZeltaPrimitive* Object, bool SkipClosed) {
+    ForEachSeedEdge(Object, SkipClosed, [&](TZeltaMapEdge& E) {
+        Stamp(E, ssStart);
+        FloodSeed(E.Vertices[0], &E);
+        if (E.Vertices[1] != E.Vertices[0]) FloodSeed(E.Vertices[1], &E);
+    });
+}
+
 void TAbstractWavefront::MarkGoalObject(TZeltaPrimitive* Object, bool SkipClosed) {
-    const auto* S = dynamic_cast<const TZeltaStaticPrimitive*>(Object);
-    if (!S) return;
-    for (Byte Layer : Context.LayerStack) {
-        if (!Context.LayerHas(Layer, lfMapped) || !S->IsOnLayer(Layer)) continue;
-        if (SkipClosed && Context.LayerHas(Layer, lfClosed)) continue;
-        TZeltaMapEdge* E = FindStaticPrimitiveEdge(Map, Object, Layer);
-        if (!E) continue;
-        E->KindBits |= kbGoal;
-        for (TZeltaMapVertex* V : E->Vertices) V->Flags |= vfChanged | vfSearchMark;
-    }
+    ForEachSeedEdge(Object, SkipClosed, [&](TZeltaMapEdge& E) {
+        E.KindBits |= kbGoal;
+        for (TZeltaMapVertex* V : E.Vertices) V->Flags |= vfChanged | vfSearchMark;
+    });
 }
 
 void TAbstractWavefront::FloodSeed(TZeltaMapVertex* V, TZeltaMapEdge* StartEdge) {
@@ -402,84 +402,57 @@ bool TAbstractWavefront::EntryCost(TZeltaMapEdge& N, Byte Kind, Integer PivotOfN
     return false;
 }
 
-void TAbstractWavefront::PushRingNext() {
+void TAbstractWavefront::PushRingNext() { PushRingStep(true); }
+void TAbstractWavefront::PushRingPrev() { PushRingStep(false); }
+void TAbstractWavefront::PushFarRingNext() { PushFarRingStep(true); }
+void TAbstractWavefront::PushFarRingPrev() { PushFarRingStep(false); }
+
+Integer TAbstractWavefront::OwnCopperCost(const TZeltaMapEdge& E, Integer Cost) const {
+    const Integer Percent = E.Primitive == Context.Committed ? Context.OwnRoutePercent() : Context.NetCopperPercent();
+    return Integer(std::int64_t(Cost) * Percent / 100);
+}
+
+void TAbstractWavefront::PushRingStep(bool Next) {
+    // a turn round the pivot: the next edge (kinds 5, 6) or the previous one (kinds 3, 4)
     TZeltaMapVertex* P = Edge->Vertices[PivotEnd];
-    TZeltaMapEdge* N = Edge->Next[PivotEnd];
+    TZeltaMapEdge* N = Next ? Edge->Next[PivotEnd] : Edge->Prev[PivotEnd];
     if (!N || N == Edge || N->SearchStamp != ssNone) return;
     const Integer I = N->EndIndexOf(P);
-    const Byte Kind = I == 0 ? ssNextAtEnd0 : ssNextAtEnd1;
+    const Byte Kind = Byte((Next ? ssNextAtEnd0 : ssPrevAtEnd0) + I);
     Integer Cost = 0;
     bool Own = false;
     if (!EntryCost(*N, Kind, I, Cost, Own)) return;
-    if (!Own && !SqueezeAllowed(*Edge, PivotEnd, Cost)) return;
+    // the wedge turned through lies on the current edge's side for a next edge, on N's for a
+    // previous one; own copper is entered whatever its width
+    if (!Own && !(Next ? SqueezeAllowed(*Edge, PivotEnd, Cost) : SqueezeAllowed(*N, I, Cost))) return;
     Push(N, Kind, I, Cost);
 }
 
-void TAbstractWavefront::PushRingPrev() {
-    TZeltaMapVertex* P = Edge->Vertices[PivotEnd];
-    TZeltaMapEdge* N = Edge->Prev[PivotEnd];
-    if (!N || N == Edge || N->SearchStamp != ssNone) return;
-    const Integer I = N->EndIndexOf(P);
-    const Byte Kind = I == 0 ? ssPrevAtEnd0 : ssPrevAtEnd1;
-    Integer Cost = 0;
-    bool Own = false;
-    if (!EntryCost(*N, Kind, I, Cost, Own)) return;
-    if (!Own && !SqueezeAllowed(*N, I, Cost)) return;
-    Push(N, Kind, I, Cost);
-}
-
-void TAbstractWavefront::PushFarRingNext() {
+void TAbstractWavefront::PushFarRingStep(bool Next) {
+    // a move to the far end and a turn there; the turn's third edge round the pivot may be the
+    // cheaper crossing, and then the pivot goes to the triangle's third vertex
     const Integer FarEnd = 1 - PivotEnd;
     TZeltaMapVertex* F = Edge->Vertices[FarEnd];
-    TZeltaMapEdge* N = Edge->Next[FarEnd];
+    TZeltaMapEdge* N = Next ? Edge->Next[FarEnd] : Edge->Prev[FarEnd];
     if (!N || N == Edge || N->SearchStamp != ssNone) return;
     const Integer S = N->EndIndexOf(F);
-    const Byte Kind = S == 0 ? ssNextAtEnd0 : ssNextAtEnd1;
+    const Byte Kind = Byte((Next ? ssNextAtEnd0 : ssPrevAtEnd0) + S);
     Integer L = Edge->StepCost;
-    const TZeltaMapEdge* Beside = Edge->Prev[PivotEnd];
-    Integer Cost = 0;
-    bool Own = false;
-    if (!EntryCost(*N, Kind, S, Cost, Own)) return;
-    if (Edge->IsObstacle()) {
-        if (IsOwnCopper(*Edge))
-            L = Integer(std::int64_t(L) * (Edge->Primitive == Context.Committed ? Context.OwnRoutePercent()
-                                                                                : Context.NetCopperPercent()) /
-                        100);
-        else if (Edge->KindBits & kbBoardObstacle)
-            return;
-    }
-    if (!SqueezeAllowed(*Edge, FarEnd, Cost)) return;
-    if (Beside && Beside != Edge && Integer(Beside->StepCost) < L) {
-        Push(N, Kind, 1 - S, Beside->StepCost + Cost);
-    } else {
-        Push(N, Kind, S, L + Cost);
-        Moved = true;
-    }
-}
-
-void TAbstractWavefront::PushFarRingPrev() {
-    const Integer FarEnd = 1 - PivotEnd;
-    TZeltaMapVertex* F = Edge->Vertices[FarEnd];
-    TZeltaMapEdge* N = Edge->Prev[FarEnd];
-    if (!N || N == Edge || N->SearchStamp != ssNone) return;
-    const Integer S = N->EndIndexOf(F);
-    const Byte Kind = S == 0 ? ssPrevAtEnd0 : ssPrevAtEnd1;
-    Integer L = Edge->StepCost;
-    const TZeltaMapEdge* Beside = Edge->Next[PivotEnd];
+    const TZeltaMapEdge* Beside = Next ? Edge->Prev[PivotEnd] : Edge->Next[PivotEnd];
     Integer Cost = 0;
     bool Own = false;
     if (!EntryCost(*N, Kind, S, Cost, Own)) return;
     if (Edge->IsObstacle()) {
         if (IsOwnCopper(*Edge)) {
-            L = Integer(std::int64_t(L) * (Edge->Primitive == Context.Committed ? Context.OwnRoutePercent()
-                                                                                : Context.NetCopperPercent()) /
-                        100);
+            L = OwnCopperCost(*Edge, L);
+        } else if (Next) {
+            if (Edge->KindBits & kbBoardObstacle) return;
         } else if (IsOtherNet(*Edge) && !IsRouterTrace(*Edge)) {
             RouterWarning(9620859);
             return;
         }
     }
-    if (!SqueezeAllowed(*N, S, Cost)) return;
+    if (!(Next ? SqueezeAllowed(*Edge, FarEnd, Cost) : SqueezeAllowed(*N, S, Cost))) return;
     if (Beside && Beside != Edge && Integer(Beside->StepCost) < L) {
         Push(N, Kind, 1 - S, Beside->StepCost + Cost);
     } else {
@@ -492,12 +465,7 @@ void TAbstractWavefront::PushPivotMove() {
     Integer Cost = Edge->StepCost;
     if (Edge->IsObstacle()) {
         switch (CrossingOf(*Edge)) {
-            case TCrossing::OwnCopper:
-                Cost = Integer(std::int64_t(Cost) *
-                               (Edge->Primitive == Context.Committed ? Context.OwnRoutePercent()
-                                                                     : Context.NetCopperPercent()) /
-                               100);
-                break;
+            case TCrossing::OwnCopper: Cost = OwnCopperCost(*Edge, Cost); break;
             case TCrossing::Rippable: Cost = Context.RipUpCost(Edge->Primitive) + Cost + Edge->ExtraCost; break;
             case TCrossing::Solid: return;
         }
@@ -631,52 +599,43 @@ TZeltaMapEdge* TRoutingWavefront::ExpandStep() {
     return nullptr;
 }
 
-TZeltaMapEdge* TRoutingWavefront::Reach(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arriving) {
-    Vertex->Flags |= vfVisited | vfChanged;
-    SetBackEdge(Vertex, Arriving);
-    bool Closed = false;
-    const bool ArrivedBySpareVia = IsSpareVia(*Arriving);
-    for (TEdgeNode* Link = Vertex->OffPlane; Link; Link = Link->Next) {
-        TZeltaMapEdge* L = Link->Edge;
-        if (!Usable(*L)) continue;
-        const Integer I = L->EndIndexOf(Vertex);
-        const Byte Kind = Byte(ssFromEnd0 + I);
-        if (L->IsObstacle() && !IsSpareVia(*L)) {
-            if (IsOtherNet(*L)) {
-                if (L->KindBits & kbBoardObstacle) Closed = true;
-                continue;
-            }
-            if (L->KindBits & kbGoal) {
-                Stamp(*L, Kind);
-                return L;
-            }
-            if (L->KindBits & kbShared) {
-                TZeltaMapEdge* R = Map.FindRingEdge(L->Vertices[0], L->Vertices[1]);
-                if (!R) R = Map.FindRingEdge(L->Vertices[1], L->Vertices[0]);
-                if (!R) {
-                    RouterTrace(9620420);
-                    continue;
-                }
-                if (R->SearchStamp != ssNone) continue;
-                const Integer J = R->EndIndexOf(Vertex);
-                if (R->KindBits & kbGoal) {
-                    Stamp(*R, Byte(ssFromEnd0 + J));
-                    return R;
-                }
-                const Integer Cost = L->Primitive == Context.Committed
-                                         ? 1
-                                         : Integer(std::int64_t(R->StepCost) * Context.NetCopperPercent() / 100);
-                Push(R, Byte(ssFromEnd0 + J), J, Cost);
-            } else if (L->Vertices[0]->Layer != L->Vertices[1]->Layer) {
-                Push(L, Kind, I, L->Primitive == Context.Committed ? 1 : Integer(L->StepCost));
-            }
-            continue;
-        }
-        // a free layer change or a spare via
-        const TZeltaMapVertex* Other = L->Vertices[1 - I];
-        if (Context.LayerHas(Other->Layer, lfClosed) || Fixed(Other)) continue;
-        Push(L, Kind, I, ArrivedBySpareVia ? 0 : Integer(L->StepCost));
+bool TAbstractWavefront::ReachSharedEdge(TZeltaMapVertex* Vertex, const TZeltaMapEdge& L, TZeltaMapEdge*& Goal) {
+    // a shared piece of own copper: the ring edge between its two vertices is entered instead
+    TZeltaMapEdge* R = Map.FindRingEdge(L.Vertices[0], L.Vertices[1]);
+    if (!R) R = Map.FindRingEdge(L.Vertices[1], L.Vertices[0]);
+    if (!R) {
+        RouterTrace(9620420);
+        return false;
     }
+    if (R->SearchStamp != ssNone) return false;
+    const Integer J = R->EndIndexOf(Vertex);
+    const Byte Kind = Byte(ssFromEnd0 + J);
+    if (R->KindBits & kbGoal) {
+        Stamp(*R, Kind);
+        Goal = R;
+        return true;
+    }
+    Push(R, Kind, J,
+         L.Primitive == Context.Committed ? 1 : Integer(std::int64_t(R->StepCost) * Context.NetCopperPercent() / 100));
+    return false;
+}
+
+bool TAbstractWavefront::ReachCopperLink(TZeltaMapVertex* Vertex, TZeltaMapEdge& L, bool& Closed, TZeltaMapEdge*& Goal) {
+    if (IsOtherNet(L)) {
+        if (L.KindBits & kbBoardObstacle) Closed = true;
+        return true;
+    }
+    if (L.KindBits & kbGoal) {
+        Stamp(L, Byte(ssFromEnd0 + L.EndIndexOf(Vertex)));
+        Goal = &L;
+        return true;
+    }
+    if (!(L.KindBits & kbShared)) return false;
+    ReachSharedEdge(Vertex, L, Goal);
+    return true;
+}
+
+TZeltaMapEdge* TAbstractWavefront::ReachRingEdges(TZeltaMapVertex* Vertex, bool Closed) {
     if (Fixed(Vertex))
         ForEachRingEdge(Vertex, [&](TZeltaMapEdge* E) {
             if (E->IsObstacle() && (E->KindBits & kbBoardObstacle) && !IsOwnCopper(*E)) Closed = true;
@@ -689,27 +648,51 @@ TZeltaMapEdge* TRoutingWavefront::Reach(TZeltaMapVertex* Vertex, TZeltaMapEdge* 
         if (Goal || !Usable(*E)) return;
         const Integer I = E->EndIndexOf(Vertex);
         const Byte Kind = Byte(ssFromEnd0 + I);
-        if (E->IsObstacle()) {
-            if (E->KindBits & kbGoal) {
-                Stamp(*E, Kind);
-                Goal = E;
-                return;
-            }
-            if (IsOwnCopper(*E)) {
-                Stamp(*E, Kind);
-                Push(E, Kind, I, 0);
-                return;
-            }
-            if (!IsOtherNet(*E) || Fixed(Vertex) || Fixed(E->FarEnd(Vertex)) || (E->KindBits & kbBoardObstacle) ||
-                !IsRouterTrace(*E))
-                return;
-            Stamp(*E, Kind);
-            Push(E, Kind, I, Context.RipUpCost(E->Primitive) + E->ExtraCost);
+        if (!E->IsObstacle()) {
+            // free space is entered here only on the way out of copper
+            if (LeavesCopper && LayerOpen) Push(E, Kind, I, 0);
             return;
         }
-        if (LeavesCopper && LayerOpen) Push(E, Kind, I, 0);
+        if (E->KindBits & kbGoal) {
+            Stamp(*E, Kind);
+            Goal = E;
+        } else if (IsOwnCopper(*E)) {
+            Stamp(*E, Kind);
+            Push(E, Kind, I, 0);
+        } else if (!Fixed(Vertex) && !Fixed(E->FarEnd(Vertex)) && !(E->KindBits & kbBoardObstacle) &&
+                   CrossingOf(*E) == TCrossing::Rippable) {
+            Stamp(*E, Kind);
+            Push(E, Kind, I, Context.RipUpCost(E->Primitive) + E->ExtraCost);
+        }
     });
     return Goal;
+}
+
+TZeltaMapEdge* TRoutingWavefront::Reach(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arriving) {
+    Vertex->Flags |= vfVisited | vfChanged;
+    SetBackEdge(Vertex, Arriving);
+    bool Closed = false;
+    const bool ArrivedBySpareVia = IsSpareVia(*Arriving);
+    for (TEdgeNode* Link = Vertex->OffPlane; Link; Link = Link->Next) {
+        TZeltaMapEdge* L = Link->Edge;
+        if (!Usable(*L)) continue;
+        const Integer I = L->EndIndexOf(Vertex);
+        const Byte Kind = Byte(ssFromEnd0 + I);
+        if (L->IsObstacle() && !IsSpareVia(*L)) {
+            TZeltaMapEdge* Goal = nullptr;
+            if (ReachCopperLink(Vertex, *L, Closed, Goal)) {
+                if (Goal) return Goal;
+            } else if (L->Vertices[0]->Layer != L->Vertices[1]->Layer) {
+                Push(L, Kind, I, L->Primitive == Context.Committed ? 1 : Integer(L->StepCost));
+            }
+            continue;
+        }
+        // the routing search pushes a free layer change or a spare via where the fan-out stops
+        const TZeltaMapVertex* Other = L->Vertices[1 - I];
+        if (Context.LayerHas(Other->Layer, lfClosed) || Fixed(Other)) continue;
+        Push(L, Kind, I, ArrivedBySpareVia ? 0 : Integer(L->StepCost));
+    }
+    return ReachRingEdges(Vertex, Closed);
 }
 
 // ---- the fan-out search --------------------------------------------------------------------------
@@ -751,75 +734,20 @@ TZeltaMapEdge* TDispersionWavefront::Reach(TZeltaMapVertex* Vertex, TZeltaMapEdg
         if (!Usable(*L)) continue;
         const Integer I = L->EndIndexOf(Vertex);
         const Byte Kind = Byte(ssFromEnd0 + I);
-        if (!L->IsObstacle() || IsSpareVia(*L)) {
-            if (!Visited(L->Vertices[1 - I])) {
-                Vertex->Flags |= vfChanged | vfSearchMark;
-                Stamp(*L, Kind);
-                return L;
-            }
-            continue;
-        }
-        if (IsOtherNet(*L)) {
-            if (L->KindBits & kbBoardObstacle) Closed = true;
-            continue;
-        }
-        if (L->KindBits & kbGoal) {
+        // the fan-out stops at the first way to another layer
+        const bool Free = !L->IsObstacle() || IsSpareVia(*L);
+        if (Free ? !Visited(L->Vertices[1 - I])
+                 : !IsOtherNet(*L) && !(L->KindBits & (kbGoal | kbShared)) &&
+                       L->Vertices[0]->Layer != L->Vertices[1]->Layer) {
+            Vertex->Flags |= vfChanged | vfSearchMark;
             Stamp(*L, Kind);
             return L;
         }
-        if (!(L->KindBits & kbShared)) {
-            if (L->Vertices[0]->Layer != L->Vertices[1]->Layer) {
-                Vertex->Flags |= vfChanged | vfSearchMark;
-                Stamp(*L, Kind);
-                return L;
-            }
-            continue;
-        }
-        TZeltaMapEdge* R = Map.FindRingEdge(L->Vertices[0], L->Vertices[1]);
-        if (!R) R = Map.FindRingEdge(L->Vertices[1], L->Vertices[0]);
-        if (!R) {
-            RouterTrace(9620420);
-            continue;
-        }
-        if (R->SearchStamp != ssNone) continue;
-        const Integer J = R->EndIndexOf(Vertex);
-        if (R->KindBits & kbGoal) {
-            Stamp(*R, Byte(ssFromEnd0 + J));
-            return R;
-        }
-        Push(R, Byte(ssFromEnd0 + J), J,
-             L->Primitive == Context.Committed ? 1
-                                               : Integer(std::int64_t(R->StepCost) * Context.NetCopperPercent() / 100));
+        if (Free) continue;
+        TZeltaMapEdge* Goal = nullptr;
+        if (ReachCopperLink(Vertex, *L, Closed, Goal) && Goal) return Goal;
     }
-    if (Fixed(Vertex))
-        ForEachRingEdge(Vertex, [&](TZeltaMapEdge* E) {
-            if (E->IsObstacle() && (E->KindBits & kbBoardObstacle) && !IsOwnCopper(*E)) Closed = true;
-        });
-    if (Closed) return nullptr;
-    const bool LayerOpen = !Context.LayerHas(Vertex->Layer, lfClosed);
-    const bool LeavesCopper = Vertex->BackEdge && Vertex->BackEdge->IsObstacle();
-    TZeltaMapEdge* Goal = nullptr;
-    ForEachRingEdge(Vertex, [&](TZeltaMapEdge* E) {
-        if (Goal || !Usable(*E)) return;
-        const Integer I = E->EndIndexOf(Vertex);
-        const Byte Kind = Byte(ssFromEnd0 + I);
-        if (E->IsObstacle()) {
-            if (E->KindBits & kbGoal) {
-                Stamp(*E, Kind);
-                Goal = E;
-            } else if (IsOwnCopper(*E)) {
-                Stamp(*E, Kind);
-                Push(E, Kind, I, 0);
-            } else if (!Fixed(Vertex) && !Fixed(E->FarEnd(Vertex)) && !(E->KindBits & kbBoardObstacle) &&
-                       CrossingOf(*E) == TCrossing::Rippable) {
-                Stamp(*E, Kind);
-                Push(E, Kind, I, Context.RipUpCost(E->Primitive) + E->ExtraCost);
-            }
-            return;
-        }
-        if (LeavesCopper && LayerOpen) Push(E, Kind, I, 0);
-    });
-    return Goal;
+    return ReachRingEdges(Vertex, Closed);
 }
 
 }  // namespace trazelle::autoroute

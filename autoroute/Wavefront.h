@@ -210,6 +210,21 @@ protected:
     virtual TZeltaMapEdge* ExpandStep() = 0;
     bool SqueezeAllowed(const TZeltaMapEdge& X, Integer End, Integer& Cost) const;
     void SetBackEdge(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arriving) const;
+    template <class F>
+    void ForEachSeedEdge(TZeltaPrimitive* Object, bool SkipClosed, F&& Visit);
+    void PushRingStep(bool Next);
+    void PushFarRingStep(bool Next);
+    // A crossing cost along own copper scaled by the percentage of the connection's own trace
+    // or of the net's other copper.
+    Integer OwnCopperCost(const TZeltaMapEdge& E, Integer Cost) const;
+    // The steps of a reach shared by both searches: a shared piece of own copper at the vertex
+    // (true with Goal when it is the goal), and the vertex's ring (nil unless a goal is there).
+    bool ReachSharedEdge(TZeltaMapVertex* Vertex, const TZeltaMapEdge& L, TZeltaMapEdge*& Goal);
+    TZeltaMapEdge* ReachRingEdges(TZeltaMapVertex* Vertex, bool Closed);
+    // A layer-to-layer or point piece of copper at the vertex that is not a spare via: another
+    // net's closes a board obstacle's vertex, the goal is stamped (Goal), a shared piece enters
+    // its ring twin. False for an unshared piece of the net, which each search treats its way.
+    bool ReachCopperLink(TZeltaMapVertex* Vertex, TZeltaMapEdge& L, bool& Closed, TZeltaMapEdge*& Goal);
     // Stamps the edge and marks its end 0 changed, so that the next clearing finds the stamp.
     static void Stamp(TZeltaMapEdge& E, Byte Kind);
     // The turning and far steps' cost of entering the edge N with the kind (0 for a free edge);

@@ -6,20 +6,12 @@
 #include "autoroute/MapTraces.h"
 #include "autoroute/PathNodes.h"
 #include "autoroute/RouterControl.h"
-#include "autoroute/Strategies.h"
 #include "autoroute/Traces.h"
-#include "gen/routerboards/UnroutedBoards.h"
-#include "geometry/PlaneRebuild.h"
-#include "geometry/TrackArcIntersect.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
-#include "model/robots/Events.h"
-#include "platform/core/Registry.h"
-#include "services/server/MessageListServices.h"
-#include "tests/rules/RuleCheckBoard.h"
 
-#include "ScratchSettings.h"
+#include "GuideRunBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -189,44 +181,17 @@ TEST_F(WavefrontQueueTest, TurningStepsPassOwnCopperAndOtherNetsTracesButNeverOt
 
 // ---- searches over the module's maps -------------------------------------------------------------
 
-class TSilentMessages : public TMessageListServices {
-public:
-    bool WorkspaceExists() override { return true; }
-    void ClearMessages() override {}
-    void AddMessage(const THostMessage&) override {}
-};
-
-class WavefrontRunTest : public RuleCheckTest {
+class WavefrontRunTest : public GuideRunBoard {
 protected:
-    WavefrontRunTest() {
-        platform::ResetRegistry();
-        if (!EventRouter()) CreateEventRouter();
-        InstallMessageListServices(&Messages);
-        InstallStrategyUnit();
-        InstallTrackArcCrossings();
-        InstallPlaneRebuildUnit();
-        RouterHostHooks() = {};
-        gen::AddRouterRules(*Board);
-    }
-    ~WavefrontRunTest() override {
-        MapBuildHooks() = {};
-        RouterHostHooks() = {};
-        Board.reset();
-        ResetStrategyUnit();
-        ResetMessageListServices();
-        platform::ResetRegistry();
-    }
     // Runs the checks on the triangulated map of a Guide run.
-    void Guide(const std::function<void(TAutorouter&)>& Check) {
-        bool Seen = false;
-        MapBuildHooks().AfterBuild = [&](TAutorouter& R) {
+    void GuideFull(const std::function<void(TAutorouter&)>& Check) {
+        bool Full = false;
+        Guide([&](TAutorouter& R) {
             if (!R.Map || !R.Map->Triangulated) return;
-            Seen = true;
+            Full = true;
             Check(R);
-        };
-        RunAutoRoute(*Board, raGuide, false, nullptr);
-        MapBuildHooks() = {};
-        EXPECT_TRUE(Seen);
+        });
+        EXPECT_TRUE(Full);
     }
     TNet* SurfaceNet(const std::string& Name, Coord X1, Coord Y1, Coord X2, Coord Y2) {
         auto* N = new TNet;
@@ -260,13 +225,11 @@ protected:
     static const TZeltaStaticPrimitive& Pin(const TZeltaPrimitive* P) {
         return *dynamic_cast<const TZeltaStaticPrimitive*>(P);
     }
-    ScratchSettingsFolder Settings;
-    TSilentMessages Messages;
 };
 
 TEST_F(WavefrontRunTest, AStraightTwoPinNetIsFoundOnItsLayerAndReadBackIntoATrace) {
     gen::AddTwoPinNets(*Board, 1);
-    Guide([&](TAutorouter& R) {
+    GuideFull([&](TAutorouter& R) {
         // a via of any class costs more than the way round on the top layer
         TCostTable Costs;
         TCostTable::Assign(R.Parameters.CurrentCosts, Costs);
@@ -309,7 +272,7 @@ TEST_F(WavefrontRunTest, ACrossingOfSurfaceNetsGoesThroughPotentialVias) {
     const Coord S = 1000 * Mil;
     SurfaceNet("RISE", 0, 0, S, S);
     SurfaceNet("FALL", 0, S, S, 0);
-    Guide([&](TAutorouter& R) {
+    GuideFull([&](TAutorouter& R) {
         // the rising connection is routed straight on the top layer and too dear to rip
         const SmallInt RiseIndex = GetConnection(1)->Net->GetName() == "RISE" ? 1 : 2;
         const SmallInt FallIndex = SmallInt(3 - RiseIndex);
@@ -374,7 +337,7 @@ TEST_F(WavefrontRunTest, AGoalGrowsByThePinsThatRoutedTracesOfItsNetJoinToIt) {
         Board->AddPrimitive(P);
         N->AddPrimitive(P);
     }
-    Guide([&](TAutorouter& R) {
+    GuideFull([&](TAutorouter& R) {
         ASSERT_EQ(R.RouterRun.ConnectionCount, 2);
         TTrace* First = GetConnection(1);
         TTrace* Second = GetConnection(2);
