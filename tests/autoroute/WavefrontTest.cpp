@@ -76,6 +76,29 @@ TEST_F(WavefrontQueueTest, CostsAboveTheReachAndBlockedEdgesAreDroppedAndEqualCo
     EXPECT_EQ(W.CurrentBucket(), 0);
 }
 
+TEST_F(WavefrontQueueTest, AFanOutSearchDropsEdgesWhollyOutsideItsWindow) {
+    Context.WindowMinX = 1500000, Context.WindowMaxX = 4000000;
+    Context.WindowMinY = -100, Context.WindowMaxY = 2000000;
+    TDispersionWavefront W(Context);
+    W.Reset();
+    // the edges stand at x = 0, 1, ... 7 million, from y = 0 to 1 million
+    for (TZeltaMapEdge* E : Edges) W.Push(E, ssFromEnd0, 0, 1);
+    std::vector<TZeltaMapEdge*> Kept;
+    while (TWavefrontNode* N = W.PopNode(false)) Kept.push_back(N->Edge);
+    EXPECT_EQ(Kept, (std::vector<TZeltaMapEdge*>{Edges[2], Edges[3], Edges[4]}));
+    // an edge reaching into the window from outside is kept
+    Context.WindowMinY = 500000;
+    TDispersionWavefront Low(Context);
+    Low.Reset();
+    Low.Push(Edges[2], ssFromEnd0, 0, 1);
+    EXPECT_EQ(Low.Queued(), 1);
+    Context.WindowMinY = 1000001;
+    TDispersionWavefront Above(Context);
+    Above.Reset();
+    Above.Push(Edges[2], ssFromEnd0, 0, 1);
+    EXPECT_EQ(Above.Queued(), 0);
+}
+
 TEST_F(WavefrontQueueTest, BeyondTheNodeLimitAPushStealsFromBucketZeroOrIsDropped) {
     TRoutingWavefront W(Context);
     W.Reset();
