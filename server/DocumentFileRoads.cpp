@@ -9,6 +9,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
+#include "rules/RuleScopes.h"
 #include "server/Document.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
@@ -17,7 +18,6 @@
 #include "server/ViewManager.h"
 #include "services/formats/BoardFileServices.h"
 #include "services/formats/DefaultPrimitiveServices.h"
-#include "services/rules/RuleObjectServices.h"
 #include "services/server/ProcessControl.h"
 #include "services/server/StatusBarServices.h"
 
@@ -106,7 +106,7 @@ Boolean TPCBDocument::LoadFromFile() {
     // Whatever happened, the board is made ready for use and shown.
     Board->AddDefaultClasses();
     Board->AddDefaultRules();
-    RuleObjectServices().CompileBoardRuleScopes(*Board);
+    RuleScopes().CompileBoard(*Board);
     Resume();
     Board->EnsureBoardOutline();
     if (NotVersion5) Board->DissolvePlanePolygons();
