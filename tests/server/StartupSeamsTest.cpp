@@ -51,7 +51,6 @@
 #include "services/editing/EditingServices.h"
 #include "services/formats/BoardFileServices.h"
 #include "services/formats/FormatCommandServices.h"
-#include "services/panels/FindSimilarServices.h"
 #include "services/query/ExpressionHistoryServices.h"
 #include "services/query/QueryEditorServices.h"
 #include "services/panels/PanelHostServices.h"
@@ -210,7 +209,6 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(FormatCommandServices, "server (Export and Import over the formats)", Installed),
         SEAM(EditingServices, "editing", Installed),
         SEAM(EditingCommandServices, "editing", Installed),
-        SEAM(FindSimilarServices, "panels", Installed),
         SEAM(QueryEditorServices, "server (the query builder and memo hints)", Installed),
         SEAM(ExpressionHistoryServices, "server (the history drop-down of the list panel)", Installed),
         SEAM(PanelHostServices, "server (the host user-interface manager)", Installed),
