@@ -34,7 +34,7 @@
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
 #include "services/formats/FootprintLibraryServices.h"
-#include "services/tools/NetToolServices.h"
+#include "tools/nets/NetAnalyzer.h"
 
 using namespace trazelle;
 using namespace trazelle::api;
@@ -343,7 +343,8 @@ PCBAPI_EXPORT void PcbApi_ScreenDisplay(PcbApiHandle Object, std::uint8_t Mode, 
 // Both take a net only: analysing any other kind as a net would read it as one.
 PCBAPI_EXPORT void PcbApi_AnalyzeNet(PcbApiHandle Net) {
     GuardedVoid([&] {
-        if (auto* N = ObjectOf<TNet>(Net, eNetObject)) AnalyzeNet(*N);
+        // A net off every board has nothing to analyse.
+        if (auto* N = ObjectOf<TNet>(Net, eNetObject); N && N->Board) AnalyzeOneNet(*N);
     });
 }
 
