@@ -59,7 +59,6 @@
 #include "services/rules/DesignRuleCheckCommandServices.h"
 #include "services/setup/SetupCommandServices.h"
 #include "services/tools/BoardToolCommandServices.h"
-#include "services/tools/ECOServices.h"
 #include "services/tools/SignalIntegrityServices.h"
 #include "services/editing/CleanViewServices.h"
 #include "services/editing/HandleServices.h"
@@ -214,7 +213,6 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(PanelHostServices, "server (the host user-interface manager)", Installed),
         SEAM(TreeListReportServices, "server reports (the report-generator bridge)", Installed),
         SEAM(BoardToolCommandServices, "tools", Installed),
-        SEAM(ECOServices, "tools", Installed),
         SEAM(SignalIntegrityServices, "tools (the signal-integrity bridge)", Installed),
         SEAM(SetupCommandServices, "server (the rule dialogs; the setup dialogs hand theirs on)", Installed),
         SEAM(DesignRuleCheckCommandServices, "rules", Installed),
