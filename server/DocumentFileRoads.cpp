@@ -2,6 +2,7 @@
 // runs for a file and a kind text, and what the board goes through before and after.
 #include <exception>
 
+#include "formats/DefaultPrimitives.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
@@ -17,7 +18,6 @@
 #include "server/VFSAPI.h"
 #include "server/ViewManager.h"
 #include "services/formats/BoardFileServices.h"
-#include "services/formats/DefaultPrimitiveServices.h"
 #include "services/server/ProcessControl.h"
 #include "services/server/StatusBarServices.h"
 
@@ -116,7 +116,7 @@ Boolean TPCBDocument::LoadFromFile() {
         Board->SetModified();
     else
         Board->ClearModified();
-    DefaultPrimitiveServices().AttachDefaultPrimitives(*Board);
+    if (TDefaultPrimitives* Defaults = ModuleDefaultPrimitives()) Defaults->AttachDefaultPrimitives(*Board);
     RefreshStatusBar(Board.get());
     OneRedraw.Release();
     if (TViewManager* Views = GetViewManager(*Board)) {
