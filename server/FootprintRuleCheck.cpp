@@ -115,8 +115,7 @@ void TouchingObjects(const TLibComponent& Footprint, const TPrimitive& Object, O
     auto It = TSpatialIterator::CreateWithFilter(Footprint.Board, X1, Y1, X2, Y2, LayerSet::Range(1, LastObjectLayer),
                                                  Objects);
     for (TPrimitive* P = It->First(); P; P = It->Next())
-        if (P != &Object && P->Component == nullptr && OverlapWithClearance(Object, *P, 0))
-            Found.push_back(P);
+        if (P != &Object && P->Component == nullptr && OverlapWithClearance(Object, *P, 0)) Found.push_back(P);
 }
 
 // ---- The rules -----------------------------------------------------------------------------------------

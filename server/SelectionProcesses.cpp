@@ -145,8 +145,7 @@ void TDocument::RunQuery(IUnknown* Context, std::string& Parameters) {
     const bool Similar = Action == 0;
     if (Action >= 0) {
         if (IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "RunQuery", Parameters))
-            if (!FindSimilarObjects(*Board, *View, Similar ? 0 : 1))
-                ReportProcessNotAvailable("RunQuery", Parameters);
+            if (!FindSimilarObjects(*Board, *View, Similar ? 0 : 1)) ReportProcessNotAvailable("RunQuery", Parameters);
         return;
     }
     // The whole expression: a query is not cut to a short text.

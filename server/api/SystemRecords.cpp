@@ -272,8 +272,7 @@ PCBAPI_EXPORT std::int32_t PcbApi_QuerySystemGetGlobalPrimitive(std::uint8_t Obj
     GuardedVoid([&] {
         TDefaultPrimitives* Defaults = ModuleDefaultPrimitives();
         if (!Object || !Defaults) return;
-        if (const TPrimitive* P = Defaults->GetDefaultPrimitive(ObjectId))
-            *Object = HandleOfPrimitive(P);
+        if (const TPrimitive* P = Defaults->GetDefaultPrimitive(ObjectId)) *Object = HandleOfPrimitive(P);
     });
     return Ok;
 }

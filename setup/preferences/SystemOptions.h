@@ -188,7 +188,7 @@ inline constexpr Integer DrawModeHidden = 2;
 // The draw mode of the object kind 0..21; 0 outside them or without the record.
 inline Integer ObjectDrawMode(Integer ObjectId) {
     return GlobalSystemOptions && ObjectId >= 0 && ObjectId < DrawModeCount ? GlobalSystemOptions->DrawMode[ObjectId]
-                                                                             : 0;
+                                                                            : 0;
 }
 inline bool IsObjectKindHidden(Integer ObjectId) { return ObjectDrawMode(ObjectId) == DrawModeHidden; }
 // Whether locked objects refuse edits; not without the record.

@@ -315,4 +315,3 @@ TEST_F(BoardFileRoads, WithoutTheFileFormatsNothingIsReadOrWritten) {
     EXPECT_NE(Shown.back().find("is not available in this version"), std::string::npos);
     EXPECT_EQ(std::count(Shown.begin(), Shown.end(), "Errors Occurred During Save"), 0);
 }
-
