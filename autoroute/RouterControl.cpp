@@ -323,11 +323,7 @@ bool TAutorouter::CreateTopologyMap(bool Force) {
     if (PollRouterMessages() || (AbortFlags & afStopRequested)) return false;
     // a board without connections has nothing to map
     if (RouterRun.ConnectionCount == 0) return false;
-    if (Geometry.Layers.MappedCount == 0) {
-        TGridInputs Inputs;
-        if (TVia* Template = FindViaTemplate(eTopLayer, eBottomLayer, nullptr)) Inputs.ViaTemplateSize = Template->Diameter;
-        if (!SetupRouterGeometry(RouterRun, Parameters, Gate, Inputs, Geometry)) return false;
-    }
+    if (Geometry.Layers.MappedCount == 0 && !SetupGeometry()) return false;
     // a triangulated map serves both requests, a lattice-only one only the first
     if (MapBuilt && Map && (!Force || Map->Triangulated)) return true;
     RouterCheckpoint(9501599);
@@ -421,6 +417,39 @@ bool TAutorouter::RebuildTopologyMap() {
     return Result;
 }
 
+bool TAutorouter::SetupGeometry() {
+    TGridInputs Inputs;
+    if (TVia* Template = FindViaTemplate(eTopLayer, eBottomLayer, nullptr)) Inputs.ViaTemplateSize = Template->Diameter;
+    if (!SetupRouterGeometry(RouterRun, Parameters, Gate, Inputs, Geometry)) return false;
+    Quality.MinimumGrid = Geometry.Grids.MinimumGrid;
+    Quality.ViaGrid = Geometry.Grids.ViaGrid;
+    Quality.PreferredViaGrid = Geometry.Grids.PreferredViaGrid;
+    Quality.Costs = &DirectionCosts;
+    return true;
+}
+
+void TAutorouter::UpdatePreferredGrid() {
+    const Integer Before = Settings.PreferredGrid;
+    Settings.PreferredGrid = 0;
+    // the grid set-up settles the routing channel (also when a later step of it fails); a board
+    // without connections has none
+    if (Geometry.Layers.MappedCount == 0 && RouterRun.ConnectionCount > 0) SetupGeometry();
+    Settings.PreferredGrid = Geometry.Grids.RoutingChannel;
+    // a settings file that cannot be written costs the run nothing
+    if (Settings.PreferredGrid != Before) WriteRouterSettings(Settings);
+}
+
+bool TAutorouter::PrepareSettingsStep() {
+    // a board without connections has said so already and has nothing to map
+    if (RouterRun.ConnectionCount > 0) PrepareRouterRun(RouterRun, Parameters, Gate);
+    NormaliseRouterUnits(RouterRun.Units);
+    ReadRouterSettings(Settings);
+    UpdatePreferredGrid();
+    if (AbortFlags & afStopRequested) return false;
+    if (CreateTopologyMap(true)) return true;
+    return (AbortFlags & afEngineFailure) && RebuildTopologyMap() && MapBuilt;
+}
+
 bool TAutorouter::PrepareRouting(bool Full) {
     if (!PrepareRouterRun(RouterRun, Parameters, Gate)) return false;
     Gate.StartTick = platform::GetTickCount64();
@@ -428,9 +457,7 @@ bool TAutorouter::PrepareRouting(bool Full) {
     PassCounter = 0;
     if (!MapBuilt || Full) {
         if (PollRouterMessages()) return false;
-        TGridInputs Inputs;
-        if (TVia* Template = FindViaTemplate(eTopLayer, eBottomLayer, nullptr)) Inputs.ViaTemplateSize = Template->Diameter;
-        if (!SetupRouterGeometry(RouterRun, Parameters, Gate, Inputs, Geometry)) return false;
+        if (!SetupGeometry()) return false;
         if (!CreateTopologyMap(Full)) return false;
         if (PollRouterMessages()) return false;
     }
@@ -620,7 +647,7 @@ std::string TAutorouter::FinalReportText(Integer Contentions, Integer Failed) co
 void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
     View = AView;
     StartTime = RouterNow();
-    TestInfo = std::make_unique<TZeltaTestInfo>();
+    TestInfo = std::make_unique<TZeltaTestInfo>(Board, RecordTestResults, TestResultsFile);
     std::string Failure;
     try {
         AbortFlags = 0;
@@ -641,10 +668,8 @@ void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
         RuleObjectServices().CompileBoardRuleScopes(*Board);
         CreateScratchPrimitives();
         if (!CreateTopologyMap(false) && (AbortFlags & afEngineFailure)) RebuildTopologyMap();
-        // the actions that route nothing prepare the run in full: the triangulated map
-        if ((Action == raGuide || Action == raBorder || Action == raToMouse) && !(AbortFlags & afStopRequested) &&
-            !CreateTopologyMap(true) && (AbortFlags & afEngineFailure))
-            RebuildTopologyMap();
+        // every action prepares the run in full: the triangulated map
+        PrepareSettingsStep();
         switch (Action) {
             case raStart: AutoRouteAll(); break;
             case raConnection:
@@ -682,6 +707,7 @@ void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
         TestInfo->Crashed = true;
         if (Failure.empty()) Failure = E.what();
     }
+    TestInfo->MapCrashCount = MapRebuilds;
     TestInfo.reset();
     PostRoutingStatus();
     if (!Failure.empty())
@@ -713,7 +739,8 @@ bool AutoRouteActionAvailable(Byte Action) {
     }
 }
 
-void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphicalViewInterface* View) {
+void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphicalViewInterface* View,
+                  std::string_view ResultsFile) {
     // one run at a time: a command that reaches the module through the poll of a run (from the
     // view, a menu or a script) is refused, whatever the run is doing
     if (CurrentAutorouter) {
@@ -736,6 +763,7 @@ void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphi
     }
     try {
         CurrentAutorouter = new TAutorouter(Board, RecordTestResults, Action);
+        CurrentAutorouter->TestResultsFile = ResultsFile;
         CurrentAutorouter->Run(View ? View : Board.GetGraphicalView());
     } catch (...) {
     }

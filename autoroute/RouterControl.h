@@ -14,10 +14,12 @@
 #include "autoroute/PotentialVias.h"
 #include "autoroute/RouterParameters.h"
 #include "autoroute/RouterRun.h"
+#include "autoroute/RouterSettings.h"
 #include "autoroute/RoutingLayers.h"
 #include "autoroute/DirectionCosts.h"
 #include "autoroute/RoutingMap.h"
 #include "autoroute/TentativeRoutes.h"
+#include "autoroute/TraceQuality.h"
 #include "model/base/BaseType.h"
 #include "services/ServiceSlot.h"
 
@@ -61,12 +63,6 @@ Byte AutoRouteActionCode(std::string_view Name);
 inline constexpr Cardinal afStopRequested = 1;
 inline constexpr Cardinal afEngineFailure = 4;
 
-// The run's record for the statistics (written only when recording).
-struct TZeltaTestInfo {
-    bool Crashed = false;
-    bool InitialiseFailed = false;
-};
-
 class TAutorouter {
 public:
     TAutorouter(TBoard& ABoard, bool ARecordTestResults, Byte AAction);
@@ -90,6 +86,12 @@ public:
     // all failed or a failure came back without repair.
     bool RebuildTopologyMap();
     void FreeRoutingMap();
+    // The router's geometry, set up once a run (false when it cannot be).
+    bool SetupGeometry();
+    // The settings file read, the routing channel written back to it when it changed, and the
+    // full routing map built (rebuilt after a failure); false when there is no map.
+    bool PrepareSettingsStep();
+    void UpdatePreferredGrid();
     bool InitialiseRouterRun();
     bool PrepareRouting(bool Full);
     Integer RouteConnections(bool SelectedOnly);
@@ -110,6 +112,10 @@ public:
     Byte Action;
     bool RecordTestResults;
     std::unique_ptr<TZeltaTestInfo> TestInfo;
+    // where a recording run writes its record (the settings folder's data file when empty)
+    std::string TestResultsFile;
+    // the values of the router settings file
+    TRouterSettings Settings;
     double StartTime = 0;  // days
     Integer GivenUpCount = 0;
     Cardinal AbortFlags = 0;
@@ -166,6 +172,8 @@ public:
     std::unique_ptr<TConnectionConflicts> Conflicts;
     std::unique_ptr<TPotentialVias> PotentialVias;
     TClearanceProbes Probes;
+    // the quality measures of the clean-ups, on the run's grids and direction costs
+    TTraceQuality Quality;
 
 private:
     struct TLifted {
@@ -195,7 +203,9 @@ extern TAutorouter* CurrentAutorouter;
 // ---- The front end ------------------------------------------------------------------------------
 
 // One run for the actions Setup and Start to Room; refused while a run is in progress.
-void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphicalViewInterface* View);
+// A recording run writes its record to ResultsFile (the settings folder's data file when empty).
+void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphicalViewInterface* View,
+                  std::string_view ResultsFile = {});
 void AutoRouteStop();
 void AutoRoutePause();
 void AutoRouteRestart();

@@ -1,9 +1,11 @@
 #include "autoroute/RouterControl.h"
 
 #include "autoroute/AutoRouteCommand.h"
+#include "autoroute/RouterSettings.h"
 #include "autoroute/Strategies.h"
 #include "autoroute/Traces.h"
 #include "model/robots/Events.h"
+#include "platform/core/IniFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
 #include "services/editing/ChooseLocationServices.h"
@@ -286,6 +288,43 @@ TEST_F(RouterControlTest, AFailedRunRestoresTheBoardAndReportsTheFailure) {
     EXPECT_TRUE(Robot->Enabled);
     EXPECT_TRUE(Routed->GetInBoard());
     EXPECT_EQ(Routed->RouterLink, nullptr);
+}
+
+TEST_F(RouterControlTest, EveryRunWritesTheRoutingChannelToTheSettingsFile) {
+    TwoNets();
+    Settings.Write("libtrazelle.INI", "[Routing Passes]\r\nPUREMEMORY=7\r\nNEARMEMORY=2\r\n");
+    Byte Pure = 0, Near = 0;
+    MapBuildHooks().AfterBuild = [&](TAutorouter& R) { Pure = R.Settings.PUREMEMORY, Near = R.Settings.NEARMEMORY; };
+    RunAutoRoute(*Board, raGuide, false, nullptr);
+    MapBuildHooks() = {};
+    EXPECT_EQ(Pure, 1);
+    EXPECT_EQ(Near, PassSwitchOff);
+    const std::string File = RouterSettingsFileName();
+    EXPECT_EQ(platform::GetPrivateProfileString("Routing Passes", "PREFGRID", "", File), "10000");
+    EXPECT_EQ(platform::GetPrivateProfileString("Routing Passes", "PUREMEMORY", "", File), "1");
+    EXPECT_EQ(platform::GetPrivateProfileString("TestPoint Setup", "TESTPOINTGRID", "", File), "10000");
+}
+
+TEST_F(RouterControlTest, RecordingRunsAppendOneRecordEach) {
+    TwoNets();
+    const std::string File = Settings.Folder + "\\series.dat";
+    RunAutoRoute(*Board, raStart, true, nullptr, File);
+    ASSERT_EQ(ReadTestRecords(File).size(), 1u);
+    // a run that fails is recorded as crashed
+    RouterHostHooks().ProcessMessages = [] { throw std::runtime_error("the map broke"); };
+    RunAutoRoute(*Board, raStart, true, nullptr, File);
+    const auto Records = ReadTestRecords(File);
+    ASSERT_EQ(Records.size(), 2u);
+    EXPECT_EQ(Records[0][2], "False");
+    EXPECT_EQ(Records[1][2], "True");
+    ASSERT_EQ(Records[0].size(), 22u);
+    // nets A and B (their free pads are no component's nodes)
+    EXPECT_EQ(Records[0][7], "2");
+    // a run that does not record leaves the file alone, and so does one of the settings folder's
+    RouterHostHooks() = {};
+    RunAutoRoute(*Board, raStart, false, nullptr, File);
+    EXPECT_EQ(ReadTestRecords(File).size(), 2u);
+    EXPECT_FALSE(platform::FileExists(DefaultTestResultsFileName()));
 }
 
 TEST_F(RouterControlTest, TheRunBuildsASoundMapAndRebuildsAFailedOne) {
