@@ -19,6 +19,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "services/autoroute/RouterDialogServices.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/rules/RuleObjectServices.h"
 #include "services/server/MessageListServices.h"
@@ -750,11 +751,11 @@ void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphi
     ShowRouterSplash();
     RuleObjectServices().CompileBoardRuleScopes(Board);
     if (Action == raSetup) {
-        SetStatusPaneText(2, "The router setup form is not available in this version; Start routes by the board's strategy");
+        RouterDialogServices().ShowSetupDialog(Board, "OK");
         return;
     }
-    if (Action == raStart && !RecordTestResults)
-        SetStatusPaneText(2, "Routing by the board's strategy (the setup form is not available in this version)");
+    // Cancel ends here: nothing is made and nothing posted
+    if (Action == raStart && !RecordTestResults && !RouterDialogServices().ShowSetupDialog(Board, "Route All")) return;
     TMessageListServices& Host = MessageListServices();
     if (Host.WorkspaceExists()) {
         Host.ClearMessages();

@@ -5,8 +5,8 @@
 // reports to the host's message list ("Zelta Event" and "Routing Status") and status bar.
 //
 // The run builds the routing map of the board's pins and obstacles; the pass dispatcher comes
-// later: a strategy's passes post their start and completion and route nothing, and Start runs
-// the board's strategy without the setup dialog. The status messages say so.
+// later: a strategy's passes post their start and completion and route nothing. Setup and Start
+// open the setup dialog (services/autoroute/RouterDialogServices.h) first.
 #pragma once
 
 #include "autoroute/ClearanceProbes.h"
