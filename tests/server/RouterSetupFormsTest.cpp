@@ -14,6 +14,7 @@
 #include "platform/gui/TreeList.h"
 #include "services/autoroute/RouterDialogServices.h"
 #include "services/server/MessageListServices.h"
+#include "services/server/ModuleServices.h"
 
 #include "tests/autoroute/ScratchSettings.h"
 
@@ -33,6 +34,15 @@ public:
     bool WorkspaceExists() override { return true; }
     void AddMessage(const THostMessage& M) override { Texts.push_back(M.Text); }
     std::vector<std::string> Texts;
+};
+
+class TRecordingHost : public TModuleServices {
+public:
+    bool RunHostProcess(std::string_view Name, std::string_view Parameters, std::string& /*Reply*/) override {
+        Ran.push_back(std::string(Name) + "|" + std::string(Parameters));
+        return true;
+    }
+    std::vector<std::string> Ran;
 };
 
 class RouterSetupFormsTest : public ::testing::Test {
@@ -110,6 +120,14 @@ TEST_F(RouterSetupFormsTest, ABuiltInStrategyIsChosenAndDuplicatedButNeverEdited
     F.Button_Remove->Click();
     EXPECT_EQ(Rows(*F.Grid_Strategies).size(), 7u);
     EXPECT_EQ(F.Strategies.Items.size(), 7u);
+
+    // the design rules open from the host, the dialog stays
+    TRecordingHost Host;
+    InstallModuleServices(&Host);
+    F.Button_Rules->Click();
+    ResetModuleServices();
+    EXPECT_EQ(Host.Ran, std::vector<std::string>{"PCB:EditRules|"});
+    EXPECT_EQ(F.ModalResult(), platform::mrNone);
 }
 
 TEST_F(RouterSetupFormsTest, AUserStrategyNamedLikeABuiltInOneStaysAsItIs) {
