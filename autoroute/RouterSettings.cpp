@@ -14,6 +14,7 @@
 #include "services/server/ModuleServices.h"
 #include "services/tools/NetToolServices.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -308,15 +309,16 @@ void TZeltaTestInfo::CountRunResults() {
         if (!NetToolServices().AnalyzeSubNets(static_cast<TNet&>(*V->Primitive1), true, SubNets)) continue;
         ConnectionCount += std::max<Integer>(PadPieceCount(SubNets) - 1, 0);
     }
+    // pieces of free pads can outnumber what the component pads need: never below 0
     const Integer Needed = NodeCount - NetCount;
-    if (Needed > 0) PercentComplete = double(Needed - ConnectionCount) / Needed * 100.0;
+    if (Needed > 0) PercentComplete = std::clamp(double(Needed - ConnectionCount) / Needed * 100.0, 0.0, 100.0);
 }
 
 std::vector<std::string> TZeltaTestInfo::RecordFields(double TestTime) const {
-    std::string Board_;
-    if (Board) Board->GetFileName(Board_);
+    std::string File;
+    if (Board) Board->GetFileName(File);
     const auto N = [](Integer V) { return std::to_string(V); };
-    return {Board_,
+    return {File,
             FormatRecordTime(TestTime),
             Bool(Crashed),
             Bool(InitialiseFailed),

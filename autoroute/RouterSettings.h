@@ -77,7 +77,7 @@ public:
     TZeltaTestInfo& operator=(const TZeltaTestInfo&) = delete;
 
     // Clearance violations, nets, their component pads, the connections still to make and the
-    // completion from them (100 when the board needs no connection).
+    // completion from them (100 when the board needs no connection, never outside 0 to 100).
     void CountRunResults();
     // The 22 fields of the record in their order, as written.
     std::vector<std::string> RecordFields(double TestTime) const;
