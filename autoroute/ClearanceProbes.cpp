@@ -1,6 +1,8 @@
 #include "autoroute/ClearanceProbes.h"
 
 #include "autoroute/ArcMinutes.h"
+#include "autoroute/PinEscape.h"
+#include "autoroute/PushLean.h"
 #include "autoroute/RouterClearance.h"
 #include "autoroute/RouterControl.h"
 #include "autoroute/RouterObjects.h"
@@ -954,6 +956,8 @@ void AttachRouterCoreState(TAutorouter& R) {
         R.PotentialVias.reset();
         R.Probes.Map = nullptr;
         R.Probes.Conflicts = nullptr;
+        AttachPushEngine(R);
+        AttachPinEscapes(R);
         return;
     }
     TRoutingMap& M = *R.Map;
@@ -972,6 +976,8 @@ void AttachRouterCoreState(TAutorouter& R) {
     V.ViaKeepOut = R.Geometry.Grids.ViaKeepOut;
     V.LargestClearance = R.Geometry.Grids.LargestClearance;
     V.NoViaSqueeze = R.Parameters.NoViaSqueeze;
+    AttachPushEngine(R);
+    AttachPinEscapes(R);
 }
 
 void AttachRouterCoreCosts(TAutorouter& R) {

@@ -665,6 +665,8 @@ void ResetConflictState(TAutorouter& R) {
     R.PotentialVias.reset();
     R.Probes.Map = nullptr;
     R.Probes.Conflicts = nullptr;
+    R.Push.FreePushRecords();
+    R.Escapes.Map = nullptr;
     R.ContentionCount = 0;
 }
 

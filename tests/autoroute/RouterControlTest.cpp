@@ -290,6 +290,27 @@ TEST_F(RouterControlTest, AFailedRunRestoresTheBoardAndReportsTheFailure) {
     EXPECT_EQ(Routed->RouterLink, nullptr);
 }
 
+TEST_F(RouterControlTest, TheStraightenerOfARunJudgesByItsQualityMeasures) {
+    TAutorouter R(*Board, false, raGuide);
+    const auto Route = [](TTrace& T, std::initializer_list<std::pair<Integer, Integer>> Points) {
+        T.SetCornerCount(static_cast<Integer>(Points.size()));
+        Integer I = 0;
+        for (auto [X, Y] : Points) {
+            T.GetCorner(I)->SetX(X);
+            T.GetCorner(I)->SetY(Y);
+            T.GetCorner(I)->SetLayer(I + 1 < T.GetCornerCount() ? 1 : 0);
+            ++I;
+        }
+    };
+    TTrace Straight, Turn;
+    Route(Straight, {{0, 0}, {400, 0}});
+    Route(Turn, {{0, 0}, {10, 0}, {10, 10}});
+    R.ViaStraightener.SaveQuality(Straight);
+    EXPECT_EQ(R.Quality.SavedCorners, 0);
+    EXPECT_TRUE(R.ViaStraightener.QualityWorse(Turn));
+    EXPECT_FALSE(R.ViaStraightener.QualityWorse(Straight));
+}
+
 TEST_F(RouterControlTest, EveryRunWritesTheRoutingChannelToTheSettingsFile) {
     TwoNets();
     Settings.Write("libtrazelle.INI", "[Routing Passes]\r\nPUREMEMORY=7\r\nNEARMEMORY=2\r\n");
