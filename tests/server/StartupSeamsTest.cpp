@@ -43,6 +43,7 @@
 #include "server/VFSAPI.h"
 #include "services/formats/LibraryFileServices.h"
 #include "services/autoroute/AutoRouteCommandServices.h"
+#include "services/autoroute/RouterDialogServices.h"
 #include "services/autoroute/StrategyServices.h"
 #include "services/dialogs/DialogServices.h"
 #include "services/editing/ChooseLocationServices.h"
@@ -202,6 +203,7 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(StrategyServices, "autoroute", Installed),
         SEAM(AutoRouteCommandServices, "autoroute", Installed),
         SEAM(AutoRouteStateServices, "autoroute", Installed),
+        SEAM(RouterDialogServices, "server (the router's setup dialog)", Installed),
         SEAM(NetToolServices, "tools", Installed),
         SEAM(BoardFileServices, "formats", Installed),
         SEAM(LibraryFileServices, "formats (the earlier library editions)", Installed),
