@@ -1,0 +1,64 @@
+// The walk that clears an axis-parallel segment of the path in hand.
+//
+// A path read back from the search passes between obstacles only topologically: its segments,
+// once given their real width, may still touch pins, obstacles or other traces. The walk moves
+// the segment's start node on the minimum grid toward the segment's far coordinate; where an
+// obstacle is in the way it walks the path round it (a box, a 45-degree segment or an octagon
+// round a circular pad), and it pushes the traces of other connections aside where the push
+// engine can. Every accepted move is written at once into the alternate database as the
+// connection's tentative trace, so that the pushes and probes of the following steps see the
+// path where it now is.
+//
+// The walk is written for a vertical segment (x fixed, y moving); with the axis flag set every
+// point is read and written with x and y exchanged, so that a horizontal segment is walked the
+// same way. The geometry of the detours below works in that walk frame.
+#pragma once
+
+#include "autoroute/SegmentGeometry.h"
+#include "model/base/BaseType.h"
+
+namespace trazelle::autoroute {
+
+// Walk sides: pass obstacles on their larger-x side (1) or on their smaller-x side (2).
+inline constexpr Integer wsNone = 0;
+inline constexpr Integer wsLarger = 1;
+inline constexpr Integer wsSmaller = 2;
+
+struct TWalkBox {
+    Integer XMin = 0, YMin = 0, XMax = 0, YMax = 0;
+};
+
+// The box with its left and bottom floored and its right and top ceiled onto the grid.
+TWalkBox SnapBoxOutward(const TWalkBox& Box, Integer Grid);
+
+// The side on which the walk passes an obstacle whose extent across the walk line is
+// [MinX, MaxX]: the side it lies on wholly; otherwise the side of the walk line toward the far
+// point of the remembered segment; on a tie the side chosen before (wsNone when none was).
+Integer ChooseWalkSide(Integer WalkX, Integer MinX, Integer MaxX, Integer RememberedFarX, Integer PreviousSide);
+
+// The four legs of the detour round a box (already on the grid): along the walk line to the
+// entry side, across to the detour line, along it to the exit side and back to the walk line.
+struct TBoxDetour {
+    Integer Entry = 0;  // y of the box side first met in the direction of travel
+    Integer Line = 0;  // x of the detour line
+    Integer Exit = 0;  // y of the opposite side
+};
+TBoxDetour BoxDetour(const TWalkBox& Box, Integer Side, bool Increasing);
+
+// The offset along the walk line at which the detour round a 45-degree obstacle of the given
+// clear half width (its half width, the clearance and half the path width) turns off.
+Integer DiagonalDetourOffset(Integer ClearHalfWidth);
+
+// The octagon on the grid round a circle of radius E (the pad's radius, the clearance and half
+// the path width) about C, on the walk's side: the points the walk visits after the walk line,
+// each segment between consecutive points at least E from C, the last back on the walk line
+// beyond the circle. Count is 0 when the walk line misses the octagon on that side.
+struct TCircleDetour {
+    Integer Entry = 0;  // y at which the walk leaves the walk line
+    TGridPoint Points[6];
+    Integer Count = 0;
+};
+TCircleDetour CircleDetour(Integer WalkX, Integer FromY, Integer CX, Integer CY, Integer E, Integer Side,
+                           bool Increasing, Integer Grid);
+
+}  // namespace trazelle::autoroute
