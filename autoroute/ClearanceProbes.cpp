@@ -1,6 +1,7 @@
 #include "autoroute/ClearanceProbes.h"
 
 #include "autoroute/ArcMinutes.h"
+#include "autoroute/PushLean.h"
 #include "autoroute/RouterClearance.h"
 #include "autoroute/RouterControl.h"
 #include "autoroute/RouterObjects.h"
@@ -954,6 +955,7 @@ void AttachRouterCoreState(TAutorouter& R) {
         R.PotentialVias.reset();
         R.Probes.Map = nullptr;
         R.Probes.Conflicts = nullptr;
+        AttachPushEngine(R);
         return;
     }
     TRoutingMap& M = *R.Map;
@@ -972,6 +974,7 @@ void AttachRouterCoreState(TAutorouter& R) {
     V.ViaKeepOut = R.Geometry.Grids.ViaKeepOut;
     V.LargestClearance = R.Geometry.Grids.LargestClearance;
     V.NoViaSqueeze = R.Parameters.NoViaSqueeze;
+    AttachPushEngine(R);
 }
 
 void AttachRouterCoreCosts(TAutorouter& R) {

@@ -12,6 +12,7 @@
 #include "autoroute/ClearanceProbes.h"
 #include "autoroute/DensityMap.h"
 #include "autoroute/PotentialVias.h"
+#include "autoroute/PushLean.h"
 #include "autoroute/RouterParameters.h"
 #include "autoroute/RouterRun.h"
 #include "autoroute/RoutingLayers.h"
@@ -166,6 +167,8 @@ public:
     std::unique_ptr<TConnectionConflicts> Conflicts;
     std::unique_ptr<TPotentialVias> PotentialVias;
     TClearanceProbes Probes;
+    // pushes other connections' traces aside, its records in the map's heap (AttachPushEngine)
+    TPushLean Push;
 
 private:
     struct TLifted {

@@ -665,6 +665,7 @@ void ResetConflictState(TAutorouter& R) {
     R.PotentialVias.reset();
     R.Probes.Map = nullptr;
     R.Probes.Conflicts = nullptr;
+    R.Push.FreePushRecords();
     R.ContentionCount = 0;
 }
 
