@@ -11,6 +11,7 @@
 
 #include "autoroute/ClearanceProbes.h"
 #include "autoroute/DensityMap.h"
+#include "autoroute/PathNodes.h"
 #include "autoroute/PotentialVias.h"
 #include "autoroute/PushLean.h"
 #include "autoroute/RouterParameters.h"
@@ -169,6 +170,15 @@ public:
     TClearanceProbes Probes;
     // pushes other connections' traces aside, its records in the map's heap (AttachPushEngine)
     TPushLean Push;
+    // the path of the connection in hand, between the search and its trace
+    TPathNodeList Path;
+    // What a search for the connection reads of the run: the map in hand, the failure word and
+    // the poll, the connection's committed trace and net, the current cost table at the
+    // iteration, the layers (every mapped layer is cleared, routes only on routable ones).
+    TSearchContext SearchContextFor(SmallInt Connection, Integer Iteration = 1);
+    // One search of the connection over the map in hand, read back into Path (whose context
+    // becomes Context): true when a path was found. The search's marks stay until the next.
+    bool SearchConnection(TSearchContext& Context);
 
 private:
     struct TLifted {
