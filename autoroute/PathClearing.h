@@ -14,10 +14,18 @@
 // same way. The geometry of the detours below works in that walk frame.
 #pragma once
 
+#include "autoroute/PathNodes.h"
+#include "autoroute/PathThreader.h"
 #include "autoroute/SegmentGeometry.h"
 #include "model/base/BaseType.h"
 
+#include <memory>
+
 namespace trazelle::autoroute {
+
+class TAlternateDatabase;
+class TPushLean;
+class TTrace;
 
 // Walk sides: pass obstacles on their larger-x side (1) or on their smaller-x side (2).
 inline constexpr Integer wsNone = 0;
@@ -60,5 +68,98 @@ struct TCircleDetour {
 };
 TCircleDetour CircleDetour(Integer WalkX, Integer FromY, Integer CX, Integer CY, Integer E, Integer Side,
                            bool Increasing, Integer Grid);
+
+// A swath that is free only when nothing lies in it: what the walk does without a push engine.
+Integer ProbeOnlySwath(const TClearanceProbes& Probes, Integer X, Integer Y1, Integer Y2, TProbeHit* Out, bool SwapXY,
+                       Integer Flags, Integer Extent, Integer Direction, TZeltaPrimitive* Pusher, Integer HalfWidth,
+                       Integer Layer, Integer Kind);
+
+// The walk's answers.
+inline constexpr Integer wkFailed = 0;
+inline constexpr Integer wkReached = 1;
+inline constexpr Integer wkReachedDirect = 2;  // reached only through the direct attempt
+
+struct TWalkResult {
+    TPathNode* Node = nullptr;  // the current node at the end
+    Integer Status = wkFailed;
+};
+
+// What stopped a move: the blocking hit, or a hard failure (a limit, a stop request, a push cut
+// short) that no detour can help.
+struct TMoveStatus {
+    bool Hard = false;
+    bool HasHit = false;
+    TProbeHit Hit;
+};
+
+class TPathWalk {
+public:
+    TPathWalk(const TClearanceProbes& AProbes, TAlternateDatabase& AStore);
+    ~TPathWalk();
+    TPathWalk(const TPathWalk&) = delete;
+    TPathWalk& operator=(const TPathWalk&) = delete;
+
+    // the push engine (not owned; without one a swath is free only when nothing is in it)
+    TPushLean* Pusher = nullptr;
+    // a stop request or an engine failure ends every step (not owned, optional)
+    const Cardinal* AbortFlags = nullptr;
+
+    static constexpr Integer PassLimit = 49;
+    static constexpr Integer RetryLimit = 3;
+    static constexpr Integer DiagonalPassLimit = 99;
+    // the most corners the tentative trace takes before the path's last node
+    static constexpr Integer TentativeCornerLimit = 996;
+
+    // Walks the node from (X, Y) to (X, Target) (x and y exchanged with Axis), round what is in
+    // the way; every accepted move is the connection's tentative trace at once.
+    TWalkResult WalkNodeToCoordinate(TPathNodeList& APath, const TPathGrids& AGrids, TPathNode* Node, Integer X, Integer Y, bool Axis, Integer Target);
+    void ResetWalkState();
+
+    // ---- the walk state ----
+    TPathNode* Current = nullptr;
+    bool Increasing = false;
+    Integer Side = wsNone;
+    bool Moved = false;
+    bool DirectTried = false;
+    // the node after the current one and the node after that (or the first point again)
+    TGridPoint Remembered[2];
+    // a leg ended on the remembered segment: the path has joined its continuation
+    bool Joined = false;
+
+private:
+    bool Stopped() const;
+    TGridPoint At(const TPathNode* N, bool Ax) const;
+    void RememberSegment();
+    Integer PushSwath(bool Ax, Integer X, Integer Y1, Integer Y2, TMoveStatus& S, Integer Flags, Integer Extent,
+                      Integer Direction, Integer HalfWidth, Integer Kind);
+    bool MoveCurrentNodeTo(TGridPoint P, bool Ax, TMoveStatus& S);
+    bool ClearToCoordVert(bool Ax, Integer X, Integer From, Integer To, TMoveStatus& S);
+    bool ClearToCoordDiagonal(TGridPoint T, TMoveStatus& S);
+    bool WalkAroundObstacle(TMoveStatus& S);
+    bool WalkAroundBox(TWalkBox Box, TMoveStatus& S);
+    bool WalkAroundSegment(TMoveStatus& S);
+    bool WalkAroundDiagonal(TMoveStatus& S);
+    bool WalkAroundCircle(TGridPoint Centre, Integer Radius, TMoveStatus& S);
+    bool WalkAroundPointObject(TMoveStatus& S);
+    // A leg of a detour: to P, or only as far as the remembered segment when the move meets it.
+    bool Leg(TGridPoint P, TMoveStatus& S);
+    void MoveCurrentNode(TGridPoint P, bool Ax);
+    bool MeetsRememberedSegment(TGridPoint P, bool Ax, TGridPoint& Meet) const;
+    void UpdateAlt();
+    // the hit in the walk frame
+    TSegment HitSegment(const TProbeHit& Hit) const;
+    Integer ClearHalfWidth(const TProbeHit& Hit) const;
+
+    const TClearanceProbes& Probes;
+    TAlternateDatabase& Store;
+    TPathNodeList* Path = nullptr;
+    TPathConnection Connection;
+    TPathGrids Grids;
+    bool Axis = false;
+    Integer WalkX = 0;
+    Integer StartY = 0;
+    Integer Target = 0;
+    std::unique_ptr<TTrace> Tentative;
+};
 
 }  // namespace trazelle::autoroute

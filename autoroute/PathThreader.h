@@ -12,10 +12,14 @@
 // that stay off the routing channel onto it, and drops redundant nodes. It never fails.
 //
 //     TPathThreader Threader(Probes);
-//     if (!Threader.Thread(Path, Connection, Grids)) ...   // the node that stopped is marked
-//     TPathAligner(Probes).Align(Path, Connection, Grids);
+//     if (!Threader.Thread(Path, Grids)) ...   // the node that stopped is marked
+//     TPathAligner(Probes).Align(Path, Grids);
+//
+// The connection in hand (its committed trace, the moving object of every probe, and its net)
+// comes from the path's search context, the path width from the path.
 #pragma once
 
+#include "autoroute/PathNodes.h"
 #include "autoroute/RouterGeometry.h"
 #include "model/base/BaseType.h"
 
@@ -30,13 +34,19 @@ namespace trazelle::autoroute {
 
 class TClearanceProbes;
 class TTrace;
+struct TZeltaMapVertex;
 
-// What threading and aligning read of the connection in hand.
+// Keep flag of a node: it keeps its point when it is threaded.
+inline constexpr Byte pkKeepPlace = 2;
+
+// What threading, aligning and clearing read of the connection in hand.
 struct TPathConnection {
     TTrace* Committed = nullptr;  // the connection's committed trace: the moving object of the probes
     TNet* Net = nullptr;
     Integer PathWidth = 0;
 };
+// The connection of the path's search context (nothing without one) and the path's width.
+TPathConnection PathConnectionOf(const TPathNodeList& Path);
 
 // The grids the two objects work on (the routing geometry's).
 struct TPathGrids {
@@ -59,5 +69,64 @@ struct TThreadWindow {
 // line, when it meets it at one point inside the window's box and beyond P.
 bool StepMeetsWindow(const TThreadWindow& Window, Integer PX, Integer PY, DirectionSet Step, Integer& OX,
                      Integer& OY);
+
+// The threader. The target, the window and its switch are the state of the node in hand.
+class TPathThreader {
+public:
+    explicit TPathThreader(const TClearanceProbes& AProbes) : Probes(AProbes) {}
+
+    // True when every node was threaded; the path is changed in place (compacted, loops cut).
+    // On failure the node where threading stopped carries trouble bit 3 and the path's troubled
+    // edges are blocked for the next search.
+    bool Thread(TPathNodeList& APath, const TPathGrids& AGrids);
+
+    Integer TargetX = 0, TargetY = 0;
+    TThreadWindow Window;
+    bool WindowActive = false;
+
+private:
+    bool ThreadToVertex(TPathNode* A, const TZeltaMapVertex* V);
+    bool ThreadAcrossEdge(TPathNode* A, TPathNode* B);
+    bool ThreadViaNode(TPathNode* A, TPathNode* B);
+    bool ThreadPlainNode(TPathNode* A, TPathNode* B);
+    bool ThreadToPoint(TPathNode* A);
+    bool MoveToward(TPathNode* A, Integer PX, Integer PY, DirectionSet Step, DirectionSet Next);
+    // One leg of the staircase from P in the step direction, as far as the look-ahead lets it,
+    // then the rest of the way on the other axis; the leg's corner goes after A on success.
+    bool StepAlong(TPathNode* A, Integer PX, Integer PY, DirectionSet Step, DirectionSet Next);
+    bool SnapTargetXToGrid(const TPathNode* A, const TPathNode* B);
+    bool SnapTargetYToGrid(const TPathNode* A);
+    // A copy of A after it, A with the via of its layer and the other one.
+    void PlaceViaAt(TPathNode* A, Integer OtherLayer);
+
+    const TClearanceProbes& Probes;
+    TPathNodeList* Path = nullptr;
+    TPathConnection Connection;
+    TPathGrids Grids;
+};
+
+// The aligner. Always succeeds; a jog that cannot move stays where it is.
+class TPathAligner {
+public:
+    explicit TPathAligner(const TClearanceProbes& AProbes) : Probes(AProbes) {}
+
+    // At most this many steps of the walk along the path (it steps back after every change).
+    static constexpr Integer StepLimit = 2000;
+
+    bool Align(TPathNodeList& APath, const TPathGrids& AGrids);
+
+private:
+    bool AlignJog(TPathNode* R);
+    bool PullJog(TPathNode* R, TPathNode* N1, TPathNode* N2, TPathNode* N3, bool Vertical, Integer Sense);
+    bool MoveVerticalJog(TPathNode* R, TPathNode* N1, Integer X, TPathNode* N3, TPathNode* N2);
+    bool MoveHorizontalJog(TPathNode* R, TPathNode* N1, Integer Y, TPathNode* N3, TPathNode* N2);
+    bool SnapJogToChannel(TPathNode* R, TPathNode* N1, TPathNode* N2, TPathNode* N3, bool Vertical);
+    bool ViaClearAt(const TVia* Via, Integer X, Integer Y) const;
+
+    const TClearanceProbes& Probes;
+    TPathNodeList* Path = nullptr;
+    TPathConnection Connection;
+    TPathGrids Grids;
+};
 
 }  // namespace trazelle::autoroute

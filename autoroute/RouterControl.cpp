@@ -147,6 +147,12 @@ TAutorouter::TAutorouter(TBoard& ABoard, bool ARecordTestResults, Byte AAction)
     RouterRun.Board = &ABoard;
     Scope = std::make_unique<TRouterRunScope>(RouterRun);
     Path.ResetPathGlobals();
+    Walk.Pusher = &Push;
+    Walk.AbortFlags = &AbortFlags;
+}
+
+TPathGrids TAutorouter::PathGrids() const {
+    return {Geometry.Grids.MinimumGrid, Geometry.Grids.RoutingChannel, Geometry.Grids.RoutingGrid};
 }
 
 TAutorouter::~TAutorouter() {

@@ -11,7 +11,9 @@
 
 #include "autoroute/ClearanceProbes.h"
 #include "autoroute/DensityMap.h"
+#include "autoroute/PathClearing.h"
 #include "autoroute/PathNodes.h"
+#include "autoroute/PathThreader.h"
 #include "autoroute/PotentialVias.h"
 #include "autoroute/PushLean.h"
 #include "autoroute/RouterParameters.h"
@@ -179,6 +181,13 @@ public:
     // One search of the connection over the map in hand, read back into Path (whose context
     // becomes Context): true when a path was found. The search's marks stay until the next.
     bool SearchConnection(TSearchContext& Context);
+    // the threader and aligner of Path, and the walk that clears its segments (pushing through
+    // Push, stopped by AbortFlags)
+    TPathThreader Threader{Probes};
+    TPathAligner Aligner{Probes};
+    TPathWalk Walk{Probes, Alternates};
+    // the grids of the threader, the aligner and the walk
+    TPathGrids PathGrids() const;
 
 private:
     struct TLifted {
