@@ -1,6 +1,11 @@
 #include "autoroute/PathClearing.h"
 
+#include "autoroute/PushLean.h"
 #include "autoroute/RouterGeometry.h"
+#include "autoroute/RoutingLayers.h"
+#include "autoroute/Traces.h"
+
+#include "RouterPathBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +66,147 @@ TEST(PathClearing, CircleDetourKeepsTheRadius) {
             }
     // a walk line beyond the octagon on the chosen side has no detour there
     EXPECT_EQ(CircleDetour(1400, 1000, CX, CY, E, wsLarger, true, G).Count, 0);
+}
+
+}  // namespace
+}  // namespace trazelle::test
+
+namespace trazelle::test {
+namespace {
+
+using namespace trazelle::autoroute;
+
+class PathClearingTest : public RouterPathBoard {
+protected:
+    PathClearingTest() {
+        for (Integer L : {1, 32}) {
+            Layers.Records[L].KindWord = lkSignal;
+            Layers.Records[L].Mapped = Layers.Records[L].Routable = true;
+        }
+        Layers.Stack = {1, 32};
+        Probes.Layers = &Layers;
+        Push.Probes = &Probes;
+        Push.Alternates = &Alternates;
+        Push.Conflicts = &Conflicts;
+        Push.Layers = &Layers;
+        Push.PushStep = MinGrid;
+        Push.Grid = MinGrid;
+        Push.AbortFlags = &Abort;
+        Walk.AbortFlags = &Abort;
+        Walk.Pusher = &Push;
+        Ready();
+    }
+    ~PathClearingTest() override { Push.FreePushRecords(); }
+    void Ready() {
+        AllocRecords();
+        Push.CreatePushRecords(Map);
+    }
+    // Every segment of the path is clear at the path's width, and the tentative trace in the store
+    // runs through the path's points.
+    void ExpectClearedPath() const {
+        for (const TPathNode* N = Path.Head; N && N->Next; N = N->Next) {
+            const TPathNode* M = N->Next;
+            SCOPED_TRACE(testing::Message() << N->X << "," << N->Y << " - " << M->X << "," << M->Y);
+            EXPECT_TRUE(Probes.IsSegmentClear(N->X, N->Y, M->X, M->Y, 1, Width / 2, pkSegment, Own, false));
+        }
+        TTrace* T = Alternates.GetPrimitive(Own->ConnectionIndex);
+        ASSERT_NE(T, nullptr);
+        ASSERT_EQ(T->GetCornerCount(), Path.CountNodes());
+        Integer I = 0;
+        for (const TPathNode* N = Path.Head; N; N = N->Next, ++I)
+            EXPECT_EQ(std::make_tuple(T->GetCorner(I)->X, T->GetCorner(I)->Y), std::make_tuple(N->X, N->Y));
+    }
+    TRoutingLayers Layers;
+    TPushLean Push;
+    TPathWalk Walk{Probes, Alternates};
+};
+
+TEST_F(PathClearingTest, AClearMoveAndARefusedOne) {
+    TAlternateLevel Level(Alternates);
+    Build({{0, 1000000}, {0, 3000000}});
+    const TWalkResult Clear = Walk.WalkNodeToCoordinate(Path, Grids(), Path.Head, 0, 1000000, false, 3000000);
+    EXPECT_EQ(Clear.Status, wkReached);
+    EXPECT_EQ(Clear.Node, Path.LastNode());
+    EXPECT_EQ(Path.CountNodes(), 2);
+    ExpectClearedPath();
+    // a node already at its target coordinate
+    const TWalkResult AtTarget = Walk.WalkNodeToCoordinate(Path, Grids(), Path.Head, 0, 1000000, false, 1000000);
+    EXPECT_EQ(AtTarget.Status, wkFailed);
+}
+
+// A segment blocked by one pad of another net is walked round it, vertically and horizontally,
+// for a square and for a round pad; the path that comes out passes the probes.
+TEST_F(PathClearingTest, AWalkPassesOnePad) {
+    struct Case {
+        bool Axis;
+        TShapeKind Shape;
+    };
+    const Case Cases[] = {{false, PadShape::Rectangular}, {true, PadShape::Rectangular}, {false, PadShape::Round}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "axis " << C.Axis << " shape " << int(C.Shape));
+        Push.FreePushRecords();
+        Map.Clear();
+        Map.BuildCells();
+        Alternates.Clear();
+        Alternates.SetLevel(0);
+        Ready();
+        TAlternateLevel Level(Alternates);
+        if (C.Axis) {
+            ForeignPad(2000000, 1000000, 300000, C.Shape);
+            Build({{1000000, 1000000}, {3000000, 1000000}, {3000000, 2000000}});
+        } else {
+            ForeignPad(1000000, 2000000, 300000, C.Shape);
+            Build({{1000000, 1000000}, {1000000, 3000000}, {2000000, 3000000}});
+        }
+        const TWalkResult R = C.Axis ? Walk.WalkNodeToCoordinate(Path, Grids(), Path.Head, 1000000, 1000000, true, 3000000)
+                                     : Walk.WalkNodeToCoordinate(Path, Grids(), Path.Head, 1000000, 1000000, false, 3000000);
+        EXPECT_NE(R.Status, wkFailed);
+        EXPECT_GT(Path.CountNodes(), 3);
+        ExpectClearedPath();
+        // the path still ends where it did
+        const TPathNode* Last = Path.LastNode();
+        EXPECT_EQ(std::make_tuple(Last->X, Last->Y),
+                  C.Axis ? std::make_tuple(3000000, 2000000) : std::make_tuple(2000000, 3000000));
+    }
+}
+
+// With copper in the way on both sides, the trace of another connection is pushed aside and the
+// walk passes the pad on the other side; the other route moves only in the tentative level.
+TEST_F(PathClearingTest, AWalkPushesATraceOutOfItsWay) {
+    TTrace* Wall = Connection(Net("WALL"), {{2500000, 500000, 1, Width},
+                                            {1060000, 500000, 1, Width},
+                                            {1060000, 3500000, 1, Width},
+                                            {2500000, 3500000}});
+    MapTrace(*Wall);
+    ForeignPad(900000, 2600000, 100000, PadShape::Rectangular);
+    Push.FreePushRecords();
+    Ready();
+    {
+        TAlternateLevel Level(Alternates);
+        Build({{1000000, 1000000}, {1000000, 3000000}, {0, 3000000}});
+        const TWalkResult R = Walk.WalkNodeToCoordinate(Path, Grids(), Path.Head, 1000000, 1000000, false, 3000000);
+        EXPECT_NE(R.Status, wkFailed);
+        ExpectClearedPath();
+        const TTrace* Moved = Alternates.GetPrimitive(Wall->ConnectionIndex);
+        EXPECT_FALSE(Moved->SameAs(*Wall));
+    }
+    EXPECT_EQ(Wall->GetCornerCount(), 4);
+    EXPECT_EQ(Alternates.GetPrimitive(Wall->ConnectionIndex), Wall);
+}
+
+// However long the path, the tentative trace keeps within its corner list: at most 996 corners
+// before the path's last node.
+TEST_F(PathClearingTest, TheTentativeTraceOfALongPathStopsAtItsBound) {
+    TAlternateLevel Level(Alternates);
+    std::vector<TPathPoint> Points;
+    for (Integer I = 0; I < 1200; ++I) Points.push_back({1000000 + (I / 2) * 4000, 1000000 + ((I + 1) / 2) * 4000});
+    Build(Points);
+    const TWalkResult R = Walk.WalkNodeToCoordinate(Path, Grids(), Path.Head, 1000000, 1000000, false, 1004000);
+    EXPECT_EQ(R.Status, wkReached);
+    const TTrace* T = Alternates.GetPrimitive(Own->ConnectionIndex);
+    ASSERT_EQ(T->GetCornerCount(), TPathWalk::TentativeCornerLimit + 1);
+    const TPathNode* Last = Path.LastNode();
+    EXPECT_EQ(std::make_tuple(T->LastCorner()->X, T->LastCorner()->Y), std::make_tuple(Last->X, Last->Y));
 }
 
 }  // namespace
