@@ -137,6 +137,28 @@ void TPathWalk::ResetWalkState() {
     Joined = false;
 }
 
+bool TPathWalk::Refuse(TMoveStatus& S, Integer Warning) {
+    if (Warning) RouterWarning(Warning);
+    S = {};
+    S.Hard = true;
+    return false;
+}
+
+bool TPathWalk::TakeSide(Integer Chosen, TMoveStatus& S) {
+    if (Chosen == wsNone) {
+        WarningsEnabled(0, 9552411);  // no side to pass on
+        return Refuse(S, 0);
+    }
+    Side = Chosen;
+    return true;
+}
+
+TWalkBox TPathWalk::GrownBox(const TSegment& H, Integer Grow) {
+    const auto Grown = [Grow](Integer V, Integer Sign) { return Integer(std::int64_t{V} + Sign * std::int64_t{Grow}); };
+    return {Grown(std::min(H.X1, H.X2), -1), Grown(std::min(H.Y1, H.Y2), -1), Grown(std::max(H.X1, H.X2), 1),
+            Grown(std::max(H.Y1, H.Y2), 1)};
+}
+
 bool TPathWalk::Stopped() const { return AbortFlags && *AbortFlags != 0; }
 
 TGridPoint TPathWalk::At(const TPathNode* N, bool Ax) const { return Swapped({N->X, N->Y}, Ax); }
@@ -264,11 +286,7 @@ TWalkResult TPathWalk::WalkNodeToCoordinate(TPathNodeList& APath, const TPathGri
 bool TPathWalk::MoveCurrentNodeTo(TGridPoint P, bool Ax, TMoveStatus& S) {
     const TGridPoint C = At(Current, Ax);
     if (C == P) return true;
-    if (Stopped()) {
-        S = {};
-        S.Hard = true;
-        return false;
-    }
+    if (Stopped()) return Refuse(S, 0);
     bool Ok;
     if (C.X == P.X) {
         Ok = ClearToCoordVert(Ax, P.X, C.Y, P.Y, S);
@@ -319,15 +337,9 @@ bool TPathWalk::ClearToCoordDiagonal(TGridPoint T, TMoveStatus& S) {
     const Integer SX = T.X > Start.X ? Step : -Step, SY = T.Y > Start.Y ? Step : -Step;
     const Integer HalfWidth = Connection.PathWidth / 2;
     Integer XSteps = 0, YSteps = 0;
-    const auto Hard = [&](Integer Warning) {
-        if (Warning) RouterWarning(Warning);
-        S = {};
-        S.Hard = true;
-        return false;
-    };
     for (Integer Pass = 0;; ++Pass) {
-        if (Pass == DiagonalPassLimit) return Hard(9552310);
-        if (Stopped()) return Hard(0);
+        if (Pass == DiagonalPassLimit) return Refuse(S, 9552310);
+        if (Stopped()) return Refuse(S, 0);
         TGridPoint C = At(Current, Axis);
         if (C.X == T.X || C.Y == T.Y) {
             UpdateAlt();
@@ -355,13 +367,13 @@ bool TPathWalk::ClearToCoordDiagonal(TGridPoint T, TMoveStatus& S) {
                        SY > 0 ? std::min(C.Y + SY, T.Y) : std::max(C.Y + SY, T.Y)};
         bool CutX = false, CutY = false;
         TGridPoint Meet;
-        if (MeetsRememberedSegment(Aim, Axis, Meet)) {
+        const bool Meets = MeetsRememberedSegment(Aim, Axis, Meet);
+        if (Meets) {
             CutX = Meet.X != Aim.X;
             CutY = Meet.Y != Aim.Y;
             Aim = Meet;
-            Joined = true;
         }
-        if (Aim == C) return Hard(9552835);
+        if (Aim == C) return Refuse(S, 9552835);
         const auto StepX = [&]() {
             const TGridPoint N = At(Current, Axis);
             return ClearToCoordVert(!Axis, N.Y, N.X, Aim.X, S);
@@ -380,7 +392,8 @@ bool TPathWalk::ClearToCoordDiagonal(TGridPoint T, TMoveStatus& S) {
             if (!StepY()) return false;
             ++YSteps;
         }
-        if (CutX || CutY || Joined) return true;
+        if (Meets && At(Current, Axis) == Meet) Joined = true;
+        if (CutX || CutY || Meets) return true;
     }
 }
 
@@ -395,27 +408,17 @@ bool TPathWalk::WalkAroundObstacle(TMoveStatus& S) {
 
 bool TPathWalk::WalkAroundSegment(TMoveStatus& S) {
     const TSegment H = HitSegment(S.Hit);
-    const Integer Chosen =
-        ChooseWalkSide(WalkX, std::min(H.X1, H.X2), std::max(H.X1, H.X2), Remembered[1].X, Side);
-    if (Chosen == wsNone) {
-        WarningsEnabled(0, 9552411);
-        S = {};
-        S.Hard = true;
+    if (!TakeSide(ChooseWalkSide(WalkX, std::min(H.X1, H.X2), std::max(H.X1, H.X2), Remembered[1].X, Side), S))
         return false;
-    }
-    Side = Chosen;
-    const Integer Grow = ClearHalfWidth(S.Hit);
-    const auto Grown = [Grow](Integer V, Integer Sign) { return Integer(std::int64_t{V} + Sign * std::int64_t{Grow}); };
-    return WalkAroundBox({Grown(std::min(H.X1, H.X2), -1), Grown(std::min(H.Y1, H.Y2), -1),
-                          Grown(std::max(H.X1, H.X2), 1), Grown(std::max(H.Y1, H.Y2), 1)},
-                         S);
+    return WalkAroundBox(GrownBox(H, ClearHalfWidth(S.Hit)), S);
 }
 
 bool TPathWalk::Leg(TGridPoint P, TMoveStatus& S) {
     TGridPoint Meet;
     if (MeetsRememberedSegment(P, Axis, Meet)) {
-        Joined = true;
-        return MoveCurrentNodeTo(Meet, Axis, S);
+        if (!MoveCurrentNodeTo(Meet, Axis, S)) return false;
+        Joined = At(Current, Axis) == Meet;
+        return true;
     }
     return MoveCurrentNodeTo(P, Axis, S);
 }
@@ -428,12 +431,7 @@ bool TPathWalk::WalkAroundBox(TWalkBox Box, TMoveStatus& S) {
         Entry = C.Y;
     } else {
         TGridPoint Meet;
-        if (MeetsRememberedSegment({WalkX, Entry}, Axis, Meet)) {
-            RouterWarning(9552282);
-            S = {};
-            S.Hard = true;
-            return false;
-        }
+        if (MeetsRememberedSegment({WalkX, Entry}, Axis, Meet)) return Refuse(S, 9552282);
         if (!MoveCurrentNodeTo({WalkX, Entry}, Axis, S)) return false;
     }
     for (const TGridPoint P : {TGridPoint{D.Line, Entry}, TGridPoint{D.Line, D.Exit}, TGridPoint{WalkX, D.Exit}}) {
@@ -448,33 +446,23 @@ bool TPathWalk::WalkAroundDiagonal(TMoveStatus& S) {
     const Integer Grow = ClearHalfWidth(S.Hit);
     const Integer R = DiagonalDetourOffset(Grow);
     const TGridPoint C = At(Current, Axis);
-    const auto Hard = [&](Integer Warning) {
-        RouterWarning(Warning);
-        S = {};
-        S.Hard = true;
-        return false;
-    };
     Integer OX = 0, OY = 0;
-    if (IntersectWithVerticalLine(OX, OY, H.X1, H.Y1, H.X2, H.Y2, WalkX, C.Y) != 1) return Hard(9552039);
+    if (IntersectWithVerticalLine(OX, OY, H.X1, H.Y1, H.X2, H.Y2, WalkX, C.Y) != 1) return Refuse(S, 9552039);
     if ((H.X1 > WalkX && H.X2 > WalkX) || (H.X1 < WalkX && H.X2 < WalkX)) {
         Side = H.X1 > WalkX ? wsLarger : wsSmaller;
-        const auto Grown = [Grow](Integer V, Integer Sign) {
-            return Integer(std::int64_t{V} + Sign * std::int64_t{Grow});
-        };
-        return WalkAroundBox({Grown(std::min(H.X1, H.X2), -1), Grown(std::min(H.Y1, H.Y2), -1),
-                              Grown(std::max(H.X1, H.X2), 1), Grown(std::max(H.Y1, H.Y2), 1)},
-                             S);
+        return WalkAroundBox(GrownBox(H, Grow), S);
     }
     const Integer G = Grids.MinimumGrid;
     const Integer Turn = Increasing ? FloorToGrid(Integer(std::int64_t{OY} - R), G)
                                     : CeilToGrid(Integer(std::int64_t{OY} + R), G);
-    if (!Leg({WalkX, Turn}, S) || Joined) return !Joined ? false : true;
+    if (!Leg({WalkX, Turn}, S)) return false;
+    if (Joined) return true;
     // along the obstacle at the offset, to the level of its end ahead
     const bool Rising = (std::int64_t{H.X2} - H.X1) == (std::int64_t{H.Y2} - H.Y1);
     const Integer FarY = Increasing ? std::max(H.Y1, H.Y2) : std::min(H.Y1, H.Y2);
     const Integer Level = Increasing ? CeilToGrid(FarY, G) : FloorToGrid(FarY, G);
     const std::int64_t Rise = std::int64_t{Level} - Turn;
-    if (Increasing ? Rise <= 0 : Rise >= 0) return Hard(Rising ? 9552838 : 9552839);
+    if (Increasing ? Rise <= 0 : Rise >= 0) return Refuse(S, Rising ? 9552838 : 9552839);
     const TGridPoint End{Integer(WalkX + (Rising ? Rise : -Rise)), Level};
     return Leg(End, S);
 }
@@ -483,16 +471,10 @@ bool TPathWalk::WalkAroundCircle(TGridPoint Centre, Integer Radius, TMoveStatus&
     const TGridPoint C = At(Current, Axis);
     const TCircleDetour D =
         CircleDetour(WalkX, C.Y, Centre.X, Centre.Y, Radius, Side, Increasing, Grids.MinimumGrid);
-    const auto Hard = [&](Integer Warning) {
-        RouterWarning(Warning);
-        S = {};
-        S.Hard = true;
-        return false;
-    };
-    if (D.Count == 0) return Hard(9552648);
+    if (D.Count == 0) return Refuse(S, 9552648);
     if (Increasing ? C.Y < D.Entry : C.Y > D.Entry) {
         TGridPoint Meet;
-        if (MeetsRememberedSegment({WalkX, D.Entry}, Axis, Meet)) return Hard(9552182);
+        if (MeetsRememberedSegment({WalkX, D.Entry}, Axis, Meet)) return Refuse(S, 9552182);
         if (!MoveCurrentNodeTo({WalkX, D.Entry}, Axis, S)) return false;
     }
     for (Integer I = 0; I < D.Count; ++I) {
@@ -511,14 +493,7 @@ bool TPathWalk::WalkAroundPointObject(TMoveStatus& S) {
     const TPadRouteData D = GetPadRouteData(*Pad, Hit.Layer);
     if (D.Shape != 1 || D.XSize != D.YSize) return false;  // "walkAroundPointObject: not Trunc"
     const TGridPoint Centre = Swapped({D.X, D.Y}, Axis);
-    const Integer Chosen = ChooseWalkSide(WalkX, Centre.X, Centre.X, Remembered[1].X, Side);
-    if (Chosen == wsNone) {
-        WarningsEnabled(0, 9552411);
-        S = {};
-        S.Hard = true;
-        return false;
-    }
-    Side = Chosen;
+    if (!TakeSide(ChooseWalkSide(WalkX, Centre.X, Centre.X, Remembered[1].X, Side), S)) return false;
     const Integer Radius = D.XSize / 2 + GetRouterPrimitivesClearance(Hit.Primitive, Connection.Committed) +
                            Connection.PathWidth / 2;
     S = {};

@@ -128,6 +128,11 @@ public:
 
 private:
     bool Stopped() const;
+    // A hard failure of the step (after the silent warning, when one is given).
+    static bool Refuse(TMoveStatus& S, Integer Warning);
+    // Takes the chosen side; none is a hard failure.
+    bool TakeSide(Integer Chosen, TMoveStatus& S);
+    static TWalkBox GrownBox(const TSegment& H, Integer Grow);
     TGridPoint At(const TPathNode* N, bool Ax) const;
     void RememberSegment();
     Integer PushSwath(bool Ax, Integer X, Integer Y1, Integer Y2, TMoveStatus& S, Integer Flags, Integer Extent,

@@ -170,6 +170,23 @@ TEST_F(PathClearingTest, AWalkPassesOnePad) {
     }
 }
 
+// The path's next segment cuts through the detour: the walk joins it there, the node after the
+// walk's node is the path's next but one, and the legs beyond the meeting point are dropped.
+TEST_F(PathClearingTest, ADetourThatMeetsTheNextSegmentEndsThere) {
+    TAlternateLevel Level(Alternates);
+    ForeignPad(1000000, 2000000, 300000, PadShape::Rectangular);
+    Build({{1000000, 1000000}, {1000000, 3000000}, {1500000, 1500000}});
+    const TWalkResult R = Walk.WalkNodeToCoordinate(Path, Grids(), Path.Head, 1000000, 1000000, false, 3000000);
+    ASSERT_EQ(R.Status, wkReached);
+    ASSERT_NE(R.Node->Next, nullptr);
+    EXPECT_EQ(std::make_tuple(R.Node->Next->X, R.Node->Next->Y), std::make_tuple(1500000, 1500000));
+    EXPECT_TRUE(PointOnLine(R.Node->X, R.Node->Y, 1000000, 3000000, 1500000, 1500000));
+    for (const TPathNode* N = Path.Head; N != R.Node; N = N->Next) {
+        EXPECT_LT(N->Y, 2000000) << "no leg beyond the meeting point";
+        EXPECT_TRUE(Probes.IsSegmentClear(N->X, N->Y, N->Next->X, N->Next->Y, 1, Width / 2, pkSegment, Own, false));
+    }
+}
+
 // With copper in the way on both sides, the trace of another connection is pushed aside and the
 // walk passes the pad on the other side; the other route moves only in the tentative level.
 TEST_F(PathClearingTest, AWalkPushesATraceOutOfItsWay) {
