@@ -202,7 +202,7 @@ TWalkResult TPathWalk::WalkNodeToCoordinate(TPathNodeList& APath, const TPathGri
     ResetWalkState();
     Path = &APath;
     Connection = PathConnectionOf(APath);
-    Grids = AGrids;
+    Grids = UsableGrids(AGrids);
     Axis = Ax;
     WalkX = X, StartY = Y, Target = ATarget;
     Current = Node;

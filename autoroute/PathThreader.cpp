@@ -25,6 +25,12 @@ Integer GridToward(Integer V, Integer G, Integer Toward) {
     return V < Toward ? CeilToGrid(V, G) : FloorToGrid(V, G);
 }
 
+TPathGrids UsableGrids(const TPathGrids& Grids) {
+    TPathGrids G = Grids;
+    G.MinimumGrid = std::max<Integer>(G.MinimumGrid, 1);
+    return G;
+}
+
 TPathConnection PathConnectionOf(const TPathNodeList& Path) {
     TPathConnection C;
     if (Path.Context) {
@@ -63,7 +69,7 @@ Integer StepSense(DirectionSet Step) { return Step == dirNorth || Step == dirEas
 bool TPathThreader::Thread(TPathNodeList& APath, const TPathGrids& AGrids) {
     Path = &APath;
     Connection = PathConnectionOf(APath);
-    Grids = AGrids;
+    Grids = UsableGrids(AGrids);
     bool Ok = true;
     for (TPathNode* A = Path->Head; A && A->Next;) {
         TPathNode* B = A->Next;
@@ -117,6 +123,7 @@ bool TPathThreader::ThreadToVertex(TPathNode* A, const TZeltaMapVertex* V) {
 
 bool TPathThreader::ThreadAcrossEdge(TPathNode* A, TPathNode* B) {
     const TZeltaMapEdge& E = *B->Edge;
+    if (!E.Vertices[0] || !E.Vertices[1]) return ThreadPlainNode(A, B);  // the edge left the map
     const TZeltaMapVertex& E0 = *E.Vertices[0];
     const TZeltaMapVertex& E1 = *E.Vertices[1];
     const bool OwnNet = E.IsObstacle() && E.Primitive && GetZeltaPrimitiveNet(E.Primitive) == Connection.Net;
@@ -273,7 +280,7 @@ bool TPathThreader::StepAlong(TPathNode* A, Integer PX, Integer PY, DirectionSet
 bool TPathAligner::Align(TPathNodeList& APath, const TPathGrids& AGrids) {
     Path = &APath;
     Connection = PathConnectionOf(APath);
-    Grids = AGrids;
+    Grids = UsableGrids(AGrids);
     Integer Steps = 0;
     for (TPathNode* R = Path->Head; R;) {
         if (++Steps > StepLimit) {

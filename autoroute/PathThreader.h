@@ -54,6 +54,8 @@ struct TPathGrids {
     Integer RoutingChannel = 0;
     Integer RoutingGrid = 0;
 };
+// The grids with a minimum grid of at least 1 (a grid of 0 divides nothing).
+TPathGrids UsableGrids(const TPathGrids& Grids);
 
 // The direction bit of each axis of the move (dx, dy) (1 +y, 4 +x, 16 -y, 64 -x, 0 for no move),
 // the larger move's first (the y bit when |dy| is not below |dx|).

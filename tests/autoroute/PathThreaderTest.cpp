@@ -82,6 +82,10 @@ TEST_F(PathThreaderTest, ADiagonalBecomesAStaircaseAlongTheLongerAxisFirst) {
     Build({{0, 0}, {300000, 900000}});
     ASSERT_TRUE(Threader.Thread(Path, Grids()));
     EXPECT_EQ(this->Points(), (Points{{0, 0, 1}, {0, 900000, 1}, {300000, 900000, 1}}));
+    // a minimum grid of 0 steps on whole units
+    Build({{0, 0}, {1000000, 400000}});
+    ASSERT_TRUE(Threader.Thread(Path, TPathGrids{}));
+    EXPECT_EQ(this->Points(), (Points{{0, 0, 1}, {1000000, 0, 1}, {1000000, 400000, 1}}));
     // nodes already in line get no corners
     Build({{0, 0}, {700000, 0}, {700000, 300000}});
     ASSERT_TRUE(Threader.Thread(Path, Grids()));
