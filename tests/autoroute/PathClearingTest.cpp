@@ -121,7 +121,7 @@ protected:
     TPathWalk Walk{Probes, Alternates};
 };
 
-TEST_F(PathClearingTest, AClearMoveAndARefusedOne) {
+TEST_F(PathClearingTest, AClearMoveARefusedOneAndAStoppedOne) {
     TAlternateLevel Level(Alternates);
     Build({{0, 1000000}, {0, 3000000}});
     const TWalkResult Clear = Walk.WalkNodeToCoordinate(Path, Grids(), Path.Head, 0, 1000000, false, 3000000);
@@ -132,6 +132,14 @@ TEST_F(PathClearingTest, AClearMoveAndARefusedOne) {
     // a node already at its target coordinate
     const TWalkResult AtTarget = Walk.WalkNodeToCoordinate(Path, Grids(), Path.Head, 0, 1000000, false, 1000000);
     EXPECT_EQ(AtTarget.Status, wkFailed);
+    // a stop request ends the walk before it moves anything
+    Build({{0, 1000000}, {0, 3000000}});
+    Abort = MapStopRequested;
+    const TWalkResult Stopped = Walk.WalkNodeToCoordinate(Path, Grids(), Path.Head, 0, 1000000, false, 3000000);
+    EXPECT_EQ(Stopped.Status, wkFailed);
+    EXPECT_EQ(Stopped.Node, Path.Head);
+    EXPECT_EQ(Path.CountNodes(), 2);
+    Abort = 0;
 }
 
 // A segment blocked by one pad of another net is walked round it, vertically and horizontally,
