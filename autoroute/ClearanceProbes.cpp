@@ -1,6 +1,7 @@
 #include "autoroute/ClearanceProbes.h"
 
 #include "autoroute/ArcMinutes.h"
+#include "autoroute/PinEscape.h"
 #include "autoroute/PushLean.h"
 #include "autoroute/RouterClearance.h"
 #include "autoroute/RouterControl.h"
@@ -956,6 +957,7 @@ void AttachRouterCoreState(TAutorouter& R) {
         R.Probes.Map = nullptr;
         R.Probes.Conflicts = nullptr;
         AttachPushEngine(R);
+        AttachPinEscapes(R);
         return;
     }
     TRoutingMap& M = *R.Map;
@@ -975,6 +977,7 @@ void AttachRouterCoreState(TAutorouter& R) {
     V.LargestClearance = R.Geometry.Grids.LargestClearance;
     V.NoViaSqueeze = R.Parameters.NoViaSqueeze;
     AttachPushEngine(R);
+    AttachPinEscapes(R);
 }
 
 void AttachRouterCoreCosts(TAutorouter& R) {

@@ -19,9 +19,7 @@ namespace trazelle::autoroute {
 
 namespace {
 
-Integer Clamp32(std::int64_t V) {
-    return static_cast<Integer>(std::clamp<std::int64_t>(V, -2147483647, 2147483647));
-}
+Integer Clamp32(std::int64_t V) { return static_cast<Integer>(std::clamp<std::int64_t>(V, -2147483647, 2147483647)); }
 
 bool IsVertical(const TCorner& A, const TCorner& B) { return A.X == B.X; }
 bool IsHorizontal(const TCorner& A, const TCorner& B) { return A.Y == B.Y; }
@@ -256,11 +254,11 @@ bool TPushLean::PushConn(TPushRecord& R) {
     T.Simplify();
     if (R.SwapXY) T.SwapXY();
     bool Changed = false, Failed = false;
+    R.Clearance = GetRouterPrimitivesClearance(P, R.Pusher);
 
     // vias first
     for (Integer I = 0; I < T.GetCornerCount() && !Failed; ++I) {
         if (!T.GetCorner(I)->Via) continue;
-        R.Clearance = GetRouterPrimitivesClearance(P, R.Pusher);
         if (ViaClearOfSwath(R, I)) continue;
         if (!PushVia(R, I)) {
             Failed = true;
@@ -286,7 +284,6 @@ bool TPushLean::PushConn(TPushRecord& R) {
                 break;
             }
             if (T.GetCorner(I)->Layer != R.Layer) continue;
-            R.Clearance = GetRouterPrimitivesClearance(P, R.Pusher);
             SetSegmentGap(R, I);
             if (!SegmentInTheWay(R, I)) continue;
             bool Acted = false;
@@ -516,17 +513,21 @@ bool TPushLean::DetourAroundPin(TPushRecord& R, Integer I) {
     TTrace& T = *R.Trace;
     const Integer N = T.GetCornerCount();
     if (I < 0 || I + 1 >= N) return false;
+    // down to the first corner at or below the low limit, never below index 2, and up to the
+    // first at or above the high limit, never the last corner; no via on the way
     Integer Low = I;
     while (T.GetCorner(Low)->Y > R.LowLimit) {
-        if (T.GetCorner(Low)->Via || Low <= 2) return false;
+        if (T.GetCorner(Low)->Via) return false;
         --Low;
+        if (Low < 2) return false;
     }
     Integer High = I + 1;
     while (T.GetCorner(High)->Y < R.HighLimit) {
-        if (T.GetCorner(High)->Via || High + 1 >= N - 1) return false;
+        if (T.GetCorner(High)->Via) return false;
         ++High;
+        if (High >= N - 1) return false;
     }
-    if (Low + 1 >= N || High < 1) return false;
+    if (Low < 2 || High >= N - 1) return false;
     if (!IsVertical(*T.GetCorner(Low), *T.GetCorner(Low + 1)) ||
         !IsVertical(*T.GetCorner(High - 1), *T.GetCorner(High)))
         return false;
@@ -551,7 +552,7 @@ bool TPushLean::DetourAroundPin(TPushRecord& R, Integer I) {
 bool TPushLean::DetourAroundPinWithJogs(TPushRecord& R, Integer I) {
     TTrace& T = *R.Trace;
     const Integer N = T.GetCornerCount();
-    if (I < 0 || I + 1 >= N || N + 4 > DetourStepLimit) return false;
+    if (I < 0 || I + 1 >= N) return false;
     const TCorner& A = *T.GetCorner(I);
     const TCorner& B = *T.GetCorner(I + 1);
     const Integer X0 = A.X, YA = A.Y, YB = B.Y;
@@ -722,8 +723,7 @@ bool TPushLean::ViaClearOfSwath(TPushRecord& R, Integer I) const {
         if ((Layers->Records[L].KindWord & 0x36) != 0 || !ViaOnLayer(C.Via, L)) continue;
         const bool Within = C.X >= R.XLeft - E && C.X <= R.XRight + E && C.Y >= R.YLow - E && C.Y <= R.YHigh + E;
         const bool NotBehind = R.Direction == -1 ? C.X <= R.XRight : C.X >= R.XLeft;
-        if (Within && NotBehind &&
-            PointToRectangleDistance(C.X, C.Y, R.XLeft, R.YLow, R.XRight, R.YHigh, Grid) < E)
+        if (Within && NotBehind && PointToRectangleDistance(C.X, C.Y, R.XLeft, R.YLow, R.XRight, R.YHigh, Grid) < E)
             return false;
     }
     return true;

@@ -41,8 +41,6 @@ inline constexpr Integer PushRecordCount = 25;
 inline constexpr Integer PushProbeLimit = 2000;
 // passes over the segments of one pushed trace
 inline constexpr Integer PushPassLimit = 100;
-// corners a pin detour with jogs may look at before it gives up
-inline constexpr Integer DetourStepLimit = 2000;
 // the connection flag bits a push sets on the connections it changed
 inline constexpr Word cmPushedMarks = 0x6400;
 // kind bits of an obstacle edge against pushes toward +y, -y, +x and -x (board terms)

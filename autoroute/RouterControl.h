@@ -10,10 +10,12 @@
 #pragma once
 
 #include "autoroute/ClearanceProbes.h"
+#include "autoroute/CornerChecks.h"
 #include "autoroute/DensityMap.h"
 #include "autoroute/PathClearing.h"
 #include "autoroute/PathNodes.h"
 #include "autoroute/PathThreader.h"
+#include "autoroute/PinEscape.h"
 #include "autoroute/PotentialVias.h"
 #include "autoroute/PushLean.h"
 #include "autoroute/RouterParameters.h"
@@ -154,6 +156,9 @@ public:
     std::vector<std::string> MapFaults;
     // builds that are to fail as if the map work had broken (tests of the rebuild)
     Integer InjectedMapFailures = 0;
+    // the map build's progress in percent (0 at its start, 100 when the map is ready)
+    Integer MapProgress = 0;
+    void SetMapProgress(Integer Percent);
     // the connections of the last choice of a single-object action
     Integer ChosenCount = 0;
     std::uint64_t LastPollTick = 0;
@@ -170,6 +175,10 @@ public:
     std::unique_ptr<TConnectionConflicts> Conflicts;
     std::unique_ptr<TPotentialVias> PotentialVias;
     TClearanceProbes Probes;
+    // the corner checks of routes over the probes, and the via straightening of finished routes
+    // (its grids set with every map)
+    TCornerCheck CornerCheck{Probes};
+    TViaStraightener ViaStraightener{Probes, CornerCheck, Alternates};
     // pushes other connections' traces aside, its records in the map's heap (AttachPushEngine)
     TPushLean Push;
     // the path of the connection in hand, between the search and its trace
@@ -188,6 +197,8 @@ public:
     TPathWalk Walk{Probes, Alternates};
     // the grids of the threader, the aligner and the walk
     TPathGrids PathGrids() const;
+    // the escape walks that mark a hemmed-in pin's only way out on the map (AttachPinEscapes)
+    TPinEscapes Escapes;
 
 private:
     struct TLifted {
@@ -231,6 +242,8 @@ bool PollRouterMessages();
 struct TMapBuildHooks {
     std::function<void(TAutorouter&)> BeforeBuild;
     std::function<void(TAutorouter&)> AfterBuild;
+    // every change of the build's progress
+    std::function<void(TAutorouter&, Integer Percent)> Progress;
 };
 TRAZELLE_HOOK_SLOT_DECLARE(TMapBuildHooks, MapBuildHooks)
 // "No Design file loaded." unless a design is loaded.

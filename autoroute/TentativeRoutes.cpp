@@ -666,6 +666,7 @@ void ResetConflictState(TAutorouter& R) {
     R.Probes.Map = nullptr;
     R.Probes.Conflicts = nullptr;
     R.Push.FreePushRecords();
+    R.Escapes.Map = nullptr;
     R.ContentionCount = 0;
 }
 

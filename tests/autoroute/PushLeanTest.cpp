@@ -211,8 +211,8 @@ TEST_F(PushLeanTest, AViaBoxedInByPushableTracesEndsClear) {
 
 TEST_F(PushLeanTest, ATraceThatCannotMoveFailsThePushAndRestoresTheLevel) {
     // A lies in the swath and can move; B behind it cannot, for the reason of the case
-    enum Reason { Kept, Blocked, OffGrid };
-    for (const Reason Why : {Kept, Blocked, OffGrid}) {
+    enum Reason { Kept, Blocked, OffGrid, BeingPushed };
+    for (const Reason Why : {Kept, Blocked, OffGrid, BeingPushed}) {
         SCOPED_TRACE(Why);
         Fresh();
         TTrace* A = Wall(2150000);
@@ -220,6 +220,8 @@ TEST_F(PushLeanTest, ATraceThatCannotMoveFailsThePushAndRestoresTheLevel) {
         if (Why == Kept) B->GetCorner(1)->Flags |= cfHeld;
         if (Why == Blocked) Obstacle(Net("BLOCK"), {{2300000, 1000000}, {2300000, 9000000}}, Width);
         Ready();
+        // a connection pushed further up a cascade is not pushed again
+        if (Why == BeingPushed) Conflicts.RecordOf(B)->Flags |= cmPushing;
         Alternates.BeginLevel();
         // an earlier route of the level, which the failed push must leave as it is
         TTrace Earlier;
@@ -235,11 +237,78 @@ TEST_F(PushLeanTest, ATraceThatCannotMoveFailsThePushAndRestoresTheLevel) {
         EXPECT_EQ(Alternates.GetLevel(), 1);
         EXPECT_EQ(Alternates.GetLastEntryIndex(), Entries);
         EXPECT_EQ(FlagsOf(A) & (cmPushedMarks | cmPushing), 0);
-        EXPECT_EQ(FlagsOf(B) & (cmPushedMarks | cmPushing), 0);
+        EXPECT_EQ(FlagsOf(B) & (cmPushedMarks | cmPushing), Why == BeingPushed ? cmPushing : 0);
         EXPECT_EQ(Push.Depth(), 0);
         Alternates.EndLevel(false);
         EXPECT_TRUE(CheckRoutingMap(Map).empty());
     }
+}
+
+TEST_F(PushLeanTest, AMoveThatRaisesThePushedTracesConflictCostIsRefused) {
+    for (const bool Grows : {false, true}) {
+        SCOPED_TRACE(Grows);
+        Fresh();
+        TTrace* W = Wall(2150000);
+        TTrace* Other =
+            Connection(Net("OTHER" + std::to_string(Grows)), {{8000000, 1000000, 1, Width}, {8000000, 2000000}});
+        Ready();
+        ASSERT_NE(Conflicts.AddConflict(W, nullptr, Other, nullptr), nullptr);
+        // the cost against the other side: more for a route of more corners when it grows
+        Conflicts.PairCost = [Grows](const TZeltaPrimitive&, const TTrace& T, const TZeltaPrimitive&) {
+            return Grows && T.GetCornerCount() > 2 ? 10.0 : 5.0;
+        };
+        TAlternateLevel Level(Alternates);
+        EXPECT_EQ(PushTrack(2000000, 4900000, 5100000, 200000, 1), Grows ? 0 : 1);
+        EXPECT_EQ(Route(W).SameAs(*W), Grows);
+        Conflicts.PairCost = nullptr;
+        Conflicts.RemoveConnectionConflicts(W);
+    }
+}
+
+TEST_F(PushLeanTest, LeaningAnEndOutOfTheWayStopsAtTheHundredthPass) {
+    // a routed piece beyond the swath's far side, its end touching it, then an unrouted piece:
+    // each pass moves the end one push step away, and the end needs the whole gap
+    for (const auto& [Step, Done] : {std::pair{2000, true}, std::pair{1000, false}}) {
+        SCOPED_TRACE(Step);
+        Fresh();
+        TTrace* T = Connection(Net("LEAN" + std::to_string(Step)),
+                               {{2400000, 5000000, 1, Width}, {2200000, 5000000, 0}, {1000000, 5000000}});
+        MapTrace(*T);
+        Ready();
+        Push.PushStep = Step;
+        TAlternateLevel Level(Alternates);
+        const TShape Before = ShapeOf(Route(T));
+        EXPECT_EQ(PushTrack(2000000, 4900000, 5100000, 200000, 1) == 1, Done);
+        if (Done)
+            EXPECT_EQ(Route(T).GetCorner(1)->X, 2200000 + NeededGap);
+        else
+            EXPECT_EQ(ShapeOf(Route(T)), Before);
+    }
+}
+
+TEST_F(PushLeanTest, ATraceShovedOntoAPadGoesRoundIt) {
+    TPad* Pad = FreePad("1", 2550000, 5000000, eTopLayer, Net("PAD"));
+    Pad->SetStackXSize(eTopLayer, 400000);
+    Pad->SetStackYSize(eTopLayer, 400000);
+    Pin(Pad);
+    TTrace* W = Wall(2150000);
+    Ready();
+    TAlternateLevel Level(Alternates);
+    EXPECT_EQ(PushTrack(2000000, 4900000, 5100000, 200000, 1), 1);
+    EXPECT_TRUE(SwathFree(2000000, 4900000, 5100000, 200000, false));
+    // every piece of the new route keeps its gap from the pad, and its ends stay where they were
+    const TTrace& Moved = Route(W);
+    ASSERT_GT(Moved.GetCornerCount(), 2);
+    EXPECT_EQ(ShapeOf(Moved).front(), ShapeOf(*W).front());
+    EXPECT_EQ(ShapeOf(Moved).back(), ShapeOf(*W).back());
+    for (Integer I = 0; I + 1 < Moved.GetCornerCount(); ++I) {
+        const TCorner& A = *Moved.GetCorner(I);
+        const TCorner& B = *Moved.GetCorner(I + 1);
+        EXPECT_EQ(A.Layer, 1);
+        EXPECT_TRUE(A.X == B.X || A.Y == B.Y) << I;
+        EXPECT_TRUE(Probes.IsSegmentClear(A.X, A.Y, B.X, B.Y, 1, Half, pkSegment, W, false)) << I;
+    }
+    EXPECT_TRUE(CheckRoutingMap(Map).empty());
 }
 
 TEST_F(PushLeanTest, ABlockerThatCannotMoveIsMarkedAgainstThePushUnlessFixed) {
@@ -295,10 +364,11 @@ TEST_F(PushLeanTest, CornerLeansViaMovesAndViaClearance) {
         std::array<Integer, 2> End;
     };
     // the segment's end moves one push step in the direction: along a 45-degree line, or along x
-    for (const Lean& L : {Lean{TCorners{{1500000, 1500000, 1, Width}, {1400000, 1400000}}, true, {1450000, 1450000}},
-                          Lean{TCorners{{1500000, 1000000, 1, Width}, {1400000, 1000000}}, true, {1450000, 1000000}},
-                          Lean{TCorners{{1400000, 1000000, 1, Width}, {1500000, 1000000}}, false, {1500000, 1000000}},
-                          Lean{TCorners{{1500000, 1000000, 1, Width}, {1400000, 1300000}}, false, {1400000, 1300000}}}) {
+    for (const Lean& L :
+         {Lean{TCorners{{1500000, 1500000, 1, Width}, {1400000, 1400000}}, true, {1450000, 1450000}},
+          Lean{TCorners{{1500000, 1000000, 1, Width}, {1400000, 1000000}}, true, {1450000, 1000000}},
+          Lean{TCorners{{1400000, 1000000, 1, Width}, {1500000, 1000000}}, false, {1500000, 1000000}},
+          Lean{TCorners{{1500000, 1000000, 1, Width}, {1400000, 1300000}}, false, {1400000, 1300000}}}) {
         Fill(Trace, L.Corners, ViaTemplate.get());
         EXPECT_EQ(Push.LeanCorner(R, 0), L.Done);
         EXPECT_EQ(Trace.GetCorner(1)->X, L.End[0]);
@@ -307,9 +377,9 @@ TEST_F(PushLeanTest, CornerLeansViaMovesAndViaClearance) {
     // a via off the swath is clear, one nearer than its gap is not, one behind the swath is
     R.Clearance = Gap;
     R.PusherHalfWidth = Half;
-    for (const auto& [ViaX, Clear] : {std::pair{1200000 + 250000 + Gap + Half, true},
-                                      std::pair{1200000 + 250000 + Gap + Half - 10000, false},
-                                      std::pair{900000, true}}) {
+    for (const auto& [ViaX, Clear] :
+         {std::pair{1200000 + 250000 + Gap + Half, true}, std::pair{1200000 + 250000 + Gap + Half - 10000, false},
+          std::pair{900000, true}}) {
         Fill(Trace, {{0, 0, 1, Width}, {ViaX, 1000000, 32, Width, true}, {3000000, 1000000}}, ViaTemplate.get());
         EXPECT_EQ(Push.ViaClearOfSwath(R, 1), Clear) << ViaX;
     }
