@@ -178,6 +178,22 @@ TEST_F(PathClearingTest, AWalkPassesOnePad) {
     }
 }
 
+// A small pad at the corner of the box round a round pad: the walk passes the round pad on the
+// octagon instead, whose cut corners keep clear of both.
+TEST_F(PathClearingTest, ARoundPadIsPassedOnTheOctagonWhenItsBoxIsBlocked) {
+    TAlternateLevel Level(Alternates);
+    ForeignPad(1000000, 2000000, 300000, PadShape::Round);
+    ForeignPad(1300000, 1700000, 20000, PadShape::Round);
+    Build({{1000000, 1000000}, {1000000, 3000000}, {2000000, 3000000}});
+    const TWalkResult R = Walk.WalkNodeToCoordinate(Path, Grids(), Path.Head, 1000000, 1000000, false, 3000000);
+    EXPECT_NE(R.Status, wkFailed);
+    ExpectClearedPath();
+    bool Diagonal = false;
+    for (const TPathNode* N = Path.Head; N && N->Next; N = N->Next)
+        Diagonal |= N->X != N->Next->X && N->Y != N->Next->Y;
+    EXPECT_TRUE(Diagonal);
+}
+
 // The path's next segment cuts through the detour: the walk joins it there, the node after the
 // walk's node is the path's next but one, and the legs beyond the meeting point are dropped.
 TEST_F(PathClearingTest, ADetourThatMeetsTheNextSegmentEndsThere) {
