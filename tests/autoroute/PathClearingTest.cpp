@@ -194,6 +194,16 @@ TEST_F(PathClearingTest, ARoundPadIsPassedOnTheOctagonWhenItsBoxIsBlocked) {
     EXPECT_TRUE(Diagonal);
 }
 
+// A 45-degree obstacle across the walk line is passed along a parallel at its clearance.
+TEST_F(PathClearingTest, ADiagonalObstacleIsPassedAlongItsSide) {
+    TAlternateLevel Level(Alternates);
+    Obstacle(Net("WALL"), {{800000, 1800000}, {1200000, 2200000}}, 40000);
+    Build({{1000000, 1000000}, {1000000, 3000000}, {2000000, 3000000}});
+    const TWalkResult R = Walk.WalkNodeToCoordinate(Path, Grids(), Path.Head, 1000000, 1000000, false, 3000000);
+    EXPECT_NE(R.Status, wkFailed);
+    ExpectClearedPath();
+}
+
 // The path's next segment cuts through the detour: the walk joins it there, the node after the
 // walk's node is the path's next but one, and the legs beyond the meeting point are dropped.
 TEST_F(PathClearingTest, ADetourThatMeetsTheNextSegmentEndsThere) {
