@@ -204,7 +204,7 @@ TWalkResult TPathWalk::WalkNodeToCoordinate(TPathNodeList& APath, const TPathGri
     Connection = PathConnectionOf(APath);
     Grids = UsableGrids(AGrids);
     Axis = Ax;
-    WalkX = X, StartY = Y, Target = ATarget;
+    WalkX = X, Target = ATarget;
     Current = Node;
     UpdateAlt();
     Increasing = Y < Target;

@@ -162,7 +162,6 @@ private:
     TPathGrids Grids;
     bool Axis = false;
     Integer WalkX = 0;
-    Integer StartY = 0;
     Integer Target = 0;
     std::unique_ptr<TTrace> Tentative;
 };
