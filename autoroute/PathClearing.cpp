@@ -509,9 +509,8 @@ void TPathWalk::MoveCurrentNode(TGridPoint P, bool Ax) {
     const TGridPoint C = At(Current, Ax);
     if (TPathNode* Prev = Current->Previous; Prev && Prev->Layer == Current->Layer) {
         const TGridPoint B = At(Prev, Ax);
-        // along the segment that arrives at the node, not back past its start
-        if (PointOnLine(P.X, P.Y, B.X, B.Y, C.X, C.Y) &&
-            (PointInSegmentBox(P.X, P.Y, B.X, B.Y, C.X, C.Y) || PointInSegmentBox(C.X, C.Y, B.X, B.Y, P.X, P.Y))) {
+        // back along the segment that arrives at the node
+        if (OnSegment(P, B, C)) {
             SetAt(Current, P, Ax);
             return;
         }
