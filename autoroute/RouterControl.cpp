@@ -150,6 +150,12 @@ TAutorouter::TAutorouter(TBoard& ABoard, bool ARecordTestResults, Byte AAction)
     Path.ResetPathGlobals();
     // a moved via is kept only when the route's quality is not worse
     ViaStraightener.UseQuality(Quality);
+    Walk.Pusher = &Push;
+    Walk.AbortFlags = &AbortFlags;
+}
+
+TPathGrids TAutorouter::PathGrids() const {
+    return {Geometry.Grids.MinimumGrid, Geometry.Grids.RoutingChannel, Geometry.Grids.RoutingGrid};
 }
 
 TAutorouter::~TAutorouter() {

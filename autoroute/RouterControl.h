@@ -13,6 +13,9 @@
 #include "autoroute/CornerChecks.h"
 #include "autoroute/DensityMap.h"
 #include "autoroute/PathNodes.h"
+#include "autoroute/PathClearing.h"
+#include "autoroute/PathNodes.h"
+#include "autoroute/PathThreader.h"
 #include "autoroute/PinEscape.h"
 #include "autoroute/PotentialVias.h"
 #include "autoroute/PushLean.h"
@@ -196,6 +199,13 @@ public:
     TViaStraightener ViaStraightener{Probes, CornerCheck, Alternates};
     // pushes other connections' traces aside, its records in the map's heap (AttachPushEngine)
     TPushLean Push;
+    // the threader and aligner of Path, and the walk that clears its segments (pushing through
+    // Push, stopped by AbortFlags)
+    TPathThreader Threader{Probes};
+    TPathAligner Aligner{Probes};
+    TPathWalk Walk{Probes, Alternates};
+    // the grids of the threader, the aligner and the walk
+    TPathGrids PathGrids() const;
     // the escape walks that mark a hemmed-in pin's only way out on the map (AttachPinEscapes)
     TPinEscapes Escapes;
 
