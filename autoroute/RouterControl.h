@@ -12,6 +12,7 @@
 #include "autoroute/ClearanceProbes.h"
 #include "autoroute/DensityMap.h"
 #include "autoroute/PinEscape.h"
+#include "autoroute/PathNodes.h"
 #include "autoroute/PotentialVias.h"
 #include "autoroute/PushLean.h"
 #include "autoroute/RouterParameters.h"
@@ -172,6 +173,15 @@ public:
     TPushLean Push;
     // the escape walks that mark a hemmed-in pin's only way out on the map (AttachPinEscapes)
     TPinEscapes Escapes;
+    // the path of the connection in hand, between the search and its trace
+    TPathNodeList Path;
+    // What a search for the connection reads of the run: the map in hand, the failure word and
+    // the poll, the connection's committed trace and net, the current cost table at the
+    // iteration, the layers (every mapped layer is cleared, routes only on routable ones).
+    TSearchContext SearchContextFor(SmallInt Connection, Integer Iteration = 1);
+    // One search of the connection over the map in hand, read back into Path (whose context
+    // becomes Context): true when a path was found. The search's marks stay until the next.
+    bool SearchConnection(TSearchContext& Context);
 
 private:
     struct TLifted {
