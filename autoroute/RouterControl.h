@@ -10,6 +10,7 @@
 #pragma once
 
 #include "autoroute/ClearanceProbes.h"
+#include "autoroute/ConnectionStart.h"
 #include "autoroute/DensityMap.h"
 #include "autoroute/PinEscape.h"
 #include "autoroute/PathNodes.h"
@@ -173,6 +174,8 @@ public:
     TPushLean Push;
     // the escape walks that mark a hemmed-in pin's only way out on the map (AttachPinEscapes)
     TPinEscapes Escapes;
+    // the start of a connection's attempt and the pad exits of finished routes (AttachConnectionStart)
+    TConnectionStart Start;
     // the path of the connection in hand, between the search and its trace
     TPathNodeList Path;
     // What a search for the connection reads of the run: the map in hand, the failure word and
