@@ -353,5 +353,30 @@ TEST_F(ConnectionStartTest, DirectionLayersKeepTheBestMatchesOpen) {
     EXPECT_TRUE(Start.LayerClosed[2]);
 }
 
+TEST_F(ConnectionStartTest, ASegmentBetweenTwoViasMovesToItsNeighboursLayerWhenThatLayerIsClear) {
+    Start.Probes = &Probes;
+    const Integer W = 10 * Mil;
+    for (const bool Blocked : {false, true}) {
+        TTrace* T = Connection(Net(Blocked ? "BLOCKED" : "FREE"), {{1000000, 1000000, 1, W},
+                                                                  {3000000, 1000000, 32, W, true},
+                                                                  {5000000, 1000000, 1, W, true},
+                                                                  {7000000, 1000000}});
+        if (Blocked) Obstacle(Net("WALL"), {{4000000, 500000}, {4000000, 1500000}}, W);
+        AllocRecords();
+        TTrace& Route = Line({});
+        T->CopyTo(Route);
+        EXPECT_NE(Start.SwapLayersToSaveVias(T, false, Route), Blocked);
+        if (Blocked) {
+            EXPECT_TRUE(Route.SameAs(*T));
+            continue;
+        }
+        // one layer and no via left
+        for (Integer I = 0; I + 1 < Route.GetCornerCount(); ++I) {
+            EXPECT_EQ(Route.GetCorner(I)->Layer, 1) << I;
+            EXPECT_EQ(Route.GetCorner(I)->Via, nullptr) << I;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace trazelle::test
