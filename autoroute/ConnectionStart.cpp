@@ -80,6 +80,18 @@ void UpdateAround(TPotentialVias& Vias, const TCorner& P, Integer Layer, Integer
 
 }  // namespace
 
+TConnectionStart::TConnectionStart() = default;
+TConnectionStart::~TConnectionStart() = default;
+
+TCornerCheck& TConnectionStart::Checker() {
+    if (Check) return *Check;
+    if (!OwnCheck || OwnCheckProbes != Probes) {
+        OwnCheck = std::make_unique<TCornerCheck>(*Probes);
+        OwnCheckProbes = Probes;
+    }
+    return *OwnCheck;
+}
+
 bool TConnectionStart::EngineBroken() const { return AbortFlags && (*AbortFlags & afEngineFailureBits) != 0; }
 
 bool TConnectionStart::Stopped() const {
@@ -164,7 +176,7 @@ Integer TConnectionStart::ripBack(SmallInt K, TTrace& Trace) {
     Integer Low = Count, High = -1;
     bool Changed = false;
     if (Probes) {
-        TCornerCheck Check(*Probes);
+        TCornerCheck& Check = Checker();
         const TZeltaPrimitive* Identity = GetConnection(K);
         if (!Identity) Identity = &Trace;
         // 2. the vias at the end that break the rules
@@ -429,8 +441,7 @@ bool TConnectionStart::RebuildPadExit(TZeltaPrimitive* Connection, TTrace& Trace
     } else {
         Turn.SetX(Target.X), Turn.SetY(B);
     }
-    TCornerCheck Check(*Probes);
-    if (!Check.CheckTraceCornersForViolations(Connection, *Copy, 0, SmallInt(std::min(3, Copy->GetCornerCount() - 1))))
+    if (!Checker().CheckTraceCornersForViolations(Connection, *Copy, 0, SmallInt(std::min(3, Copy->GetCornerCount() - 1))))
         return false;
     Copy->Simplify();
     Copy->CopyTo(Trace);
@@ -507,6 +518,7 @@ void AttachConnectionStart(TAutorouter& R) {
     S.Alternates = &R.Alternates;
     S.Conflicts = R.Conflicts.get();
     S.Probes = &R.Probes;
+    S.Check = &R.CornerCheck;
     S.PotentialVias = R.PotentialVias.get();
     S.Layers = &R.Geometry.Layers;
     S.Grids = &R.Geometry.Grids;

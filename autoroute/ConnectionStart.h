@@ -23,6 +23,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace trazelle {
 class TBoard;
@@ -38,6 +39,7 @@ class TZeltaPrimitive;
 class TAlternateDatabase;
 class TConnectionConflicts;
 class TClearanceProbes;
+class TCornerCheck;
 class TPotentialVias;
 class TCostTable;
 class TDensityMap;
@@ -76,6 +78,8 @@ public:
     TAlternateDatabase* Alternates = nullptr;
     TConnectionConflicts* Conflicts = nullptr;
     const TClearanceProbes* Probes = nullptr;
+    // the corner checks over the probes (the run's; one of its own over Probes when unset)
+    TCornerCheck* Check = nullptr;
     TPotentialVias* PotentialVias = nullptr;
     const TRoutingLayers* Layers = nullptr;
     const TRouterGrids* Grids = nullptr;
@@ -93,6 +97,11 @@ public:
     Cardinal* AbortFlags = nullptr;
     std::function<bool()> RebuildMap;
     std::function<bool()> Poll;
+
+    TConnectionStart();
+    ~TConnectionStart();
+    TConnectionStart(const TConnectionStart&) = delete;
+    TConnectionStart& operator=(const TConnectionStart&) = delete;
 
     TCurrentConnection Current;
     // per layer id: the connection in hand may not use the layer
@@ -132,11 +141,15 @@ public:
     bool NotifyMap(SmallInt Connection);
 
 private:
+    TCornerCheck& Checker();
     bool EngineBroken() const;
     bool Stopped() const;
     TPad* StartPad(const TTrace& Trace) const;
     bool PointClear(TZeltaPrimitive* Connection, Integer X0, Integer Y0, Integer X1, Integer Y1, Integer Layer,
                     Integer HalfWidth) const;
+
+    std::unique_ptr<TCornerCheck> OwnCheck;
+    const TClearanceProbes* OwnCheckProbes = nullptr;
 };
 
 // Points the control object's connection start at its map, tentative routes and settings.

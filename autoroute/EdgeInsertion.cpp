@@ -170,19 +170,6 @@ void CheckConflictsAtEnds(TRoutingMap& Map, TZeltaMapEdge* E) {
     if (E->Vertices[1] != E->Vertices[0]) CheckEdgeConflicts(Map, E, E->Vertices[1]);
 }
 
-// A lattice point that the new edge comes nearer to than the via keep-out beside its half width.
-bool LatticeVertexTooClose(const TRoutingMap& Map, const TZeltaMapEdge* E, const TZeltaMapVertex* V) {
-    if (!V->IsLattice() || Map.IsOnBoundary(V) || V == E->Vertices[0] || V == E->Vertices[1]) return false;
-    const TZeltaMapVertex* A = E->Vertices[0];
-    const TZeltaMapVertex* B = E->Vertices[1];
-    const double DX = double(B->X) - A->X, DY = double(B->Y) - A->Y;
-    const double L2 = DX * DX + DY * DY;
-    double T = L2 > 0 ? ((double(V->X) - A->X) * DX + (double(V->Y) - A->Y) * DY) / L2 : 0;
-    T = std::clamp(T, 0.0, 1.0);
-    const double D = std::hypot(A->X + T * DX - V->X, A->Y + T * DY - V->Y);
-    return D < double(E->HalfWidth) + Map.LatticeKeepOut;
-}
-
 // The new edge takes the place of the edge that already joins its ends: a free one goes, an
 // obstacle edge of another primitive stays and both become shared.
 TZeltaMapEdge* TakeOver(TRoutingMap& Map, TZeltaMapEdge* E, TZeltaMapEdge* Old) {
@@ -347,7 +334,7 @@ TZeltaMapEdge* InsertConstraintEdge(TRoutingMap& Map, TZeltaMapEdge* E, TZeltaMa
         if (TZeltaMapEdge* Old = Map.FindRingEdge(A, B)) return TakeOver(Map, E, Old);
         TWalk W = Walk(Map, A, B->X, B->Y, true);
         if (W.Kind == TWalk::Through) {
-            if (LatticeVertexTooClose(Map, E, W.Vertex) || (W.Vertex->IsLattice() && !Map.IsOnBoundary(W.Vertex))) {
+            if (Map.IsLatticeVertexTooClose(W.Vertex, E) || (W.Vertex->IsLattice() && !Map.IsOnBoundary(W.Vertex))) {
                 Map.RemoveLatticeVertex(W.Vertex);
                 continue;
             }
@@ -367,7 +354,7 @@ TZeltaMapEdge* InsertConstraintEdge(TRoutingMap& Map, TZeltaMapEdge* E, TZeltaMa
         TZeltaMapVertex* Near = nullptr;
         for (const auto* Side : {&W.Left, &W.Right})
             for (TZeltaMapVertex* V : *Side)
-                if (!Near && LatticeVertexTooClose(Map, E, V)) Near = V;
+                if (!Near && Map.IsLatticeVertexTooClose(V, E)) Near = V;
         if (Near) {
             Map.RemoveLatticeVertex(Near);
             continue;

@@ -2,6 +2,7 @@
 
 #include "autoroute/MapBuildSteps.h"
 #include "autoroute/MapTraces.h"
+#include "autoroute/RouterClearance.h"
 #include "autoroute/RouterGeometry.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/RouterRun.h"
@@ -39,6 +40,7 @@ static bool StopRequested(const TMapBuildInputs& Inputs) {
 bool BuildRoutingMap(TRoutingMap& Map, const TMapBuildInputs& Inputs, bool Triangulate) {
     Map.Clear();
     RouterCheckpoint(9501591);
+    if (Inputs.Progress) Inputs.Progress(0);
     if (!Inputs.Run || !Inputs.Geometry) return false;
     const TRouterRun& Run = *Inputs.Run;
     const TRouterGeometry& G = *Inputs.Geometry;
@@ -52,6 +54,8 @@ bool BuildRoutingMap(TRoutingMap& Map, const TMapBuildInputs& Inputs, bool Trian
     Map.RoutingPitch = std::max(G.Grids.RoutingPitch, 1);
     Map.PieceLength = G.Grids.MapSpacing;
     Map.LatticeKeepOut = G.Grids.ViaKeepOut;
+    Map.DefaultClearance = G.Grids.DefaultClearance;
+    Map.PrimitiveClearance = [](const TZeltaPrimitive* P) { return GetRouterToBoardClearance(P, nullptr); };
     Map.Widths = &G.Widths;
     Map.Layers.clear();
     for (Integer L : G.Layers.Stack)
@@ -62,6 +66,7 @@ bool BuildRoutingMap(TRoutingMap& Map, const TMapBuildInputs& Inputs, bool Trian
     if (StopRequested(Inputs)) return false;
     Map.AllocConnectionMapRecords(Run.ConnectionCount);
     RouterCheckpoint(9501593);
+    if (Inputs.Progress) Inputs.Progress(5);
     if (StopRequested(Inputs)) return false;
     // the routing boundary widened by one routing pitch
     Map.MinX = Inputs.X1 - Map.RoutingPitch;
@@ -156,7 +161,7 @@ bool MapAllObjects(TRoutingMap& Map, const TMapBuildInputs& Inputs) {
         if (TZeltaStaticPrimitive* S = List.GetStaticPrimitive(I)) MapObstacle(Map, *S);
     if (Inputs.Run->Boundary) MapObstacle(Map, *Inputs.Run->Boundary);
     if (StopRequested(Inputs) || Map.Failed()) return false;
-    if (!MapAllConns(Map, Inputs.Router, [&] { return StopRequested(Inputs); })) return false;
+    if (!MapAllConns(Map, Inputs.Router, [&] { return StopRequested(Inputs); }, Inputs.Progress)) return false;
     return !StopRequested(Inputs) && !Map.Failed();
 }
 

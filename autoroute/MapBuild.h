@@ -35,6 +35,9 @@ struct TMapBuildInputs {
     // the control object whose density map, conflicts and connections the build serves (nil in
     // a build of the map alone)
     TAutorouter* Router = nullptr;
+    // the build's progress in percent: 0 at the start, 5 with the connection records, 40 to 70
+    // while the connections are mapped (optional)
+    std::function<void(Integer Percent)> Progress;
 };
 
 // An empty map with its cells, lattice and connection records; false on failure or stop (the

@@ -327,16 +327,22 @@ void RelinkConnectionPin(TTrace& Connection, TZeltaPrimitive* OldPin, TZeltaPrim
     if (auto* New = dynamic_cast<TZeltaStaticPrimitive*>(NewPin)) New->Connections.push_back(&Connection);
 }
 
-bool MapAllConns(TRoutingMap& Map, TAutorouter* Router, const std::function<bool()>& Poll) {
+bool MapAllConns(TRoutingMap& Map, TAutorouter* Router, const std::function<bool()>& Poll,
+                 const std::function<void(Integer Percent)>& Progress) {
     const TRouterRun* Run = CurrentRouterRun();
     const Integer Count = Run ? Run->ConnectionCount : 0;
     Map.CompletedConnections = 0;
+    Integer Shown = -1;
     for (Integer I = 0; I < Count && !Map.Failed(); ++I) {
+        // integer steps in this order: I x 100 / n, then x 30 / 100, then + 40
+        const Integer Percent = I * 100 / Count * 30 / 100 + 40;
+        if (Progress && Percent != Shown) Progress(Shown = Percent);
         if ((I & 63) == 0 && Poll && Poll()) return false;
         const Integer K = Map.ReversedOrder ? Count - I : I + 1;
         if (TTrace* T = GetConnection(K)) MapTrace(Map, K, *T, Router);
     }
     RouterCheckpoint(9504599);
+    if (Progress) Progress(70);
     return true;
 }
 

@@ -65,8 +65,9 @@ void MapTraceRange(TRoutingMap& Map, Integer Connection, TTrace& Trace, Integer 
 // Moves the connection's committed trace from the old pin's list of connections to the new one's.
 void RelinkConnectionPin(TTrace& Connection, TZeltaPrimitive* OldPin, TZeltaPrimitive* NewPin);
 // Every connection at the map build, from the last to the first when the map's order is
-// reversed; false on a stop.
-bool MapAllConns(TRoutingMap& Map, TAutorouter* Router, const std::function<bool()>& Poll);
+// reversed; false on a stop. The progress goes from 40 to 70 percent on the way (optional).
+bool MapAllConns(TRoutingMap& Map, TAutorouter* Router, const std::function<bool()>& Poll,
+                 const std::function<void(Integer Percent)>& Progress = {});
 
 // A connection a routing step changed: its trace before and after (either may be nil).
 struct TMapChange {

@@ -312,6 +312,11 @@ void TAutorouter::AnnounceRoutedCopper() {
 
 TRAZELLE_HOOK_SLOT_DEFINE(TMapBuildHooks, MapBuildHooks)
 
+void TAutorouter::SetMapProgress(Integer Percent) {
+    MapProgress = Percent;
+    if (MapBuildHooks().Progress) MapBuildHooks().Progress(*this, Percent);
+}
+
 void TAutorouter::FreeRoutingMap() {
     // the path's nodes point into the map
     Path.ClearPathNodes();
@@ -353,10 +358,17 @@ bool TAutorouter::CreateTopologyMap(bool Force) {
     Inputs.ReversedOrder = MapAlternation;
     Inputs.Retrying = MapAttempt > 1;
     Inputs.Router = this;
+    Inputs.Progress = [this](Integer Percent) { SetMapProgress(Percent); };
     MapRepaired = false;
     bool Built = BuildRoutingMap(*Map, Inputs, Force);
     RouterCheckpoint(9501598);
-    Built = Built && MapAllObjects(*Map, Inputs);
+    if (Built) {
+        // the objects go in within a level of the tentative routes that is kept whatever the
+        // outcome: what mapping them changed in the connections stands
+        TAlternateLevel Level(Alternates);
+        Built = MapAllObjects(*Map, Inputs);
+        Level.Keep();
+    }
     MapRepaired = Map->Repaired;
     ViaCount = Map->RoutedVias;
     if (Built && InjectedMapFailures > 0) {
@@ -391,6 +403,11 @@ bool TAutorouter::CreateTopologyMap(bool Force) {
         return false;
     }
     RouterCheckpoint(9501597);
+    ViaStraightener.MinimumGrid = Geometry.Grids.MinimumGrid;
+    ViaStraightener.ViaGrid = Geometry.Grids.ViaGrid;
+    ViaStraightener.Costs = &DirectionCosts;
+    ViaStraightener.AbortFlags = &AbortFlags;
+    SetMapProgress(100);
     MapBuilt = true;
     if (MapBuildHooks().AfterBuild) MapBuildHooks().AfterBuild(*this);
     return true;

@@ -11,9 +11,10 @@
 
 #include "autoroute/ClearanceProbes.h"
 #include "autoroute/ConnectionStart.h"
+#include "autoroute/CornerChecks.h"
 #include "autoroute/DensityMap.h"
-#include "autoroute/PinEscape.h"
 #include "autoroute/PathNodes.h"
+#include "autoroute/PinEscape.h"
 #include "autoroute/PotentialVias.h"
 #include "autoroute/PushLean.h"
 #include "autoroute/RouterParameters.h"
@@ -154,6 +155,9 @@ public:
     std::vector<std::string> MapFaults;
     // builds that are to fail as if the map work had broken (tests of the rebuild)
     Integer InjectedMapFailures = 0;
+    // the map build's progress in percent (0 at its start, 100 when the map is ready)
+    Integer MapProgress = 0;
+    void SetMapProgress(Integer Percent);
     // the connections of the last choice of a single-object action
     Integer ChosenCount = 0;
     std::uint64_t LastPollTick = 0;
@@ -170,12 +174,6 @@ public:
     std::unique_ptr<TConnectionConflicts> Conflicts;
     std::unique_ptr<TPotentialVias> PotentialVias;
     TClearanceProbes Probes;
-    // pushes other connections' traces aside, its records in the map's heap (AttachPushEngine)
-    TPushLean Push;
-    // the escape walks that mark a hemmed-in pin's only way out on the map (AttachPinEscapes)
-    TPinEscapes Escapes;
-    // the start of a connection's attempt and the pad exits of finished routes (AttachConnectionStart)
-    TConnectionStart Start;
     // the path of the connection in hand, between the search and its trace
     TPathNodeList Path;
     // What a search for the connection reads of the run: the map in hand, the failure word and
@@ -185,6 +183,16 @@ public:
     // One search of the connection over the map in hand, read back into Path (whose context
     // becomes Context): true when a path was found. The search's marks stay until the next.
     bool SearchConnection(TSearchContext& Context);
+    // the corner checks of routes over the probes, and the via straightening of finished routes
+    // (its grids set with every map)
+    TCornerCheck CornerCheck{Probes};
+    TViaStraightener ViaStraightener{Probes, CornerCheck, Alternates};
+    // pushes other connections' traces aside, its records in the map's heap (AttachPushEngine)
+    TPushLean Push;
+    // the escape walks that mark a hemmed-in pin's only way out on the map (AttachPinEscapes)
+    TPinEscapes Escapes;
+    // the start of a connection's attempt and the pad exits of finished routes (AttachConnectionStart)
+    TConnectionStart Start;
 
 private:
     struct TLifted {
@@ -228,6 +236,8 @@ bool PollRouterMessages();
 struct TMapBuildHooks {
     std::function<void(TAutorouter&)> BeforeBuild;
     std::function<void(TAutorouter&)> AfterBuild;
+    // every change of the build's progress
+    std::function<void(TAutorouter&, Integer Percent)> Progress;
 };
 TRAZELLE_HOOK_SLOT_DECLARE(TMapBuildHooks, MapBuildHooks)
 // "No Design file loaded." unless a design is loaded.

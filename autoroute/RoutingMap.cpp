@@ -82,7 +82,7 @@ bool TZeltaMapVertex::HasOffPlaneEdge(const TZeltaMapEdge* Edge) const {
 
 // ---- The map ---------------------------------------------------------------------------------
 
-TRoutingMap::TRoutingMap() = default;
+TRoutingMap::TRoutingMap() : SpareVia(std::make_unique<TSpareVia>()) {}
 
 TRoutingMap::~TRoutingMap() { Clear(); }
 
@@ -875,7 +875,11 @@ void TRoutingMap::RemoveLatticeVertex(TZeltaMapVertex* V) {
     std::vector<TZeltaMapEdge*> OffPlaneEdges;
     for (TEdgeNode* N = V->OffPlane; N; N = N->Next) OffPlaneEdges.push_back(N->Edge);
     for (TZeltaMapEdge* E : OffPlaneEdges) {
-        if (E->IsObstacle()) continue;
+        // a spare via goes with its lattice column; other obstacles stay
+        const bool Spare = E->Primitive && E->Primitive->Kind == rkSpareVia;
+        if (E->IsObstacle() && !Spare) continue;
+        if (E->IsDetached()) continue;
+        if (Spare) RegisterEdgeInCells(E, E->Vertices[0]->Layer, 1);
         TZeltaMapVertex* Other = E->FarEnd(V);
         DropEdge(*this, E);
         // the rim of the map stays whole
@@ -890,6 +894,16 @@ void TRoutingMap::RemoveLatticeVertex(TZeltaMapVertex* V) {
         return;
     }
     RemoveVertex(V);
+}
+
+bool TRoutingMap::IsLatticeVertexTooClose(const TZeltaMapVertex* V, const TZeltaMapEdge* E) const {
+    if (!V->IsLattice() || IsOnBoundary(V) || V == E->Vertices[0] || V == E->Vertices[1]) return false;
+    const TZeltaMapVertex* A = E->Vertices[0];
+    const TZeltaMapVertex* B = E->Vertices[1];
+    const std::int64_t Outline =
+        std::int64_t{GridPointToSegmentDistance(V->X, V->Y, A->X, A->Y, B->X, B->Y, DatabaseGrid)} - E->HalfWidth;
+    const std::int64_t Clearance = PrimitiveClearance ? PrimitiveClearance(E->Primitive) : DefaultClearance;
+    return Outline + DefaultClearance - Clearance - LatticeKeepOut < 0;
 }
 
 void TRoutingMap::ProcessFlipQueues() {
@@ -915,14 +929,13 @@ void TRoutingMap::ProcessFlipQueues() {
             TZeltaMapVertex* Lattice = E->Vertices[0]->IsLattice() ? E->Vertices[0] : E->Vertices[1];
             TZeltaMapVertex* Other = E->FarEnd(Lattice);
             if (Other->IsLattice() || IsOnBoundary(Lattice)) continue;
-            // the clearance reach of the obstacles at the other end
-            Integer Reach = 0;
-            bool Obstacle = false;
-            for (TZeltaMapEdge* R = Other->FirstEdge; R; R = Other->NextRingEdge(R))
-                if (R->IsObstacle()) Reach = std::max(Reach, R->HalfWidth), Obstacle = true;
-            for (TEdgeNode* N = Other->OffPlane; N; N = N->Next)
-                if (N->Edge->IsObstacle()) Reach = std::max(Reach, N->Edge->HalfWidth), Obstacle = true;
-            if (Obstacle && E->GetLength() < LatticeKeepOut + Reach) RemoveLatticeVertex(Lattice);
+            // a via on the lattice point would come too near an obstacle at the other end
+            bool Near = false;
+            for (TZeltaMapEdge* R = Other->FirstEdge; R && !Near; R = Other->NextRingEdge(R))
+                Near = R->IsObstacle() && IsLatticeVertexTooClose(Lattice, R);
+            for (TEdgeNode* N = Other->OffPlane; N && !Near; N = N->Next)
+                Near = N->Edge->IsObstacle() && IsLatticeVertexTooClose(Lattice, N->Edge);
+            if (Near) RemoveLatticeVertex(Lattice);
         }
     }
 }

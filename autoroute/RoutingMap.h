@@ -23,6 +23,7 @@
 namespace trazelle::autoroute {
 
 class TZeltaPrimitive;
+class TSpareVia;
 class TWidthClasses;
 struct TZeltaMapEdge;
 
@@ -208,6 +209,15 @@ public:
     TEdgeQueue FlipQueue, LatticeQueue, SpareViaQueue, BlockedEdges;
     std::vector<TConnectionMapRecord*> ConnectionRecords;  // 1 .. count
 
+    // ---- spare vias (SpareVias.h) ----
+    // the least free width class beside an edge for a spare via, the free box round a candidate
+    // (left, bottom, right, top) and the candidate point; every spare via of the map is a column
+    // of pieces of the map's one spare-via primitive
+    Integer SpareViaWidth = 0;
+    Integer SpareViaBox[4] = {};
+    Integer CandidateX = 0, CandidateY = 0;
+    std::unique_ptr<TSpareVia> SpareVia;
+
     // ---- objects ----
     TRouterHeap* Heap() const { return MapHeap; }
     TZeltaMapObject* VertexList() const { return Vertices; }
@@ -266,9 +276,16 @@ public:
     void AddLatticePoint(Integer X, Integer Y, std::array<TZeltaMapVertex*, MapLayerIdCount>& Buffer);
 
     // ---- flips and vertex removal ----
-    // the least distance of a lattice vertex from an obstacle end, beside the obstacle's half
-    // width (the via keep-out)
+    // the via keep-out (the default clearance plus half the default via's diameter), the run's
+    // default clearance, and the clearance of a primitive against the board (nil: the default)
     Integer LatticeKeepOut = 0;
+    Integer DefaultClearance = 0;
+    Integer (*PrimitiveClearance)(const TZeltaPrimitive* Primitive) = nullptr;
+    // Whether a via on the lattice vertex would come too near the obstacle edge's primitive: the
+    // vertex's distance to the primitive's outline plus the default clearance, less the
+    // primitive's clearance and the via keep-out, is below 0. Never for a vertex that is no
+    // lattice vertex, lies on the map's rim or is an end of the edge.
+    bool IsLatticeVertexTooClose(const TZeltaMapVertex* V, const TZeltaMapEdge* E) const;
     // Works off the flip queue and then the lattice queue until both are empty or the map failed.
     void ProcessFlipQueues();
     // Gives the quadrilateral of the triangle beside the ring edge at V and its neighbour the

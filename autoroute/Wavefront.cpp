@@ -90,12 +90,16 @@ Integer TSearchContext::Expansion(Byte Compressed) const { return CostSteps ? (*
 TZeltaMapEdge* FindStaticPrimitiveEdge(const TRoutingMap& Map, const TZeltaPrimitive* Primitive, Integer Layer) {
     const auto* S = dynamic_cast<const TZeltaStaticPrimitive*>(Primitive);
     if (!S || !Map.HasCells(Layer)) return nullptr;
-    const TMapCell* Cell = Map.CellAt(S->GetX(), S->GetY(), Layer);
-    if (!Cell) return nullptr;
-    for (TZeltaMapEdge* E : Cell->Edges)
-        if (E->Primitive == Primitive && E->Index == 0 && !E->IsDetached() &&
-            (E->Vertices[0]->Layer == Layer || E->Vertices[1]->Layer == Layer))
-            return E;
+    const Integer X = S->GetX(), Y = S->GetY();
+    if (const TMapCell* Cell = Map.CellAt(X, Y, Layer))
+        for (TZeltaMapEdge* E : Cell->Edges)
+            if (E->Primitive == Primitive && E->Index == 0 && !E->IsDetached() &&
+                (E->Vertices[0]->Layer == Layer || E->Vertices[1]->Layer == Layer))
+                return E;
+    // a point piece at the object's own point is kept in its vertex's off-plane list
+    if (const TZeltaMapVertex* V = Map.FindObjectAt(X, Y, Layer))
+        for (const TEdgeNode* N = V->OffPlane; N; N = N->Next)
+            if (N->Edge && N->Edge->Primitive == Primitive && N->Edge->Index == 0) return N->Edge;
     return nullptr;
 }
 

@@ -148,5 +148,27 @@ TEST_F(MapConstructionTest, AFailedBuildIsRebuiltAndTheRebuildsAreBounded) {
     EXPECT_LE(Builds, 1 + 10 + 1);
 }
 
+TEST_F(MapConstructionTest, TheBuildReportsItsProgressAndLeavesNoLevelOpen) {
+    gen::AddRouterRules(*Board);
+    gen::AddTwoPinNets(*Board, 5);
+    std::vector<Integer> Seen;
+    SmallInt LevelBefore = -1, LevelAfter = -1;
+    MapBuildHooks().BeforeBuild = [&](TAutorouter& R) {
+        Seen.clear();
+        LevelBefore = R.Alternates.GetLevel();
+    };
+    MapBuildHooks().AfterBuild = [&](TAutorouter& R) { LevelAfter = R.Alternates.GetLevel(); };
+    MapBuildHooks().Progress = [&](TAutorouter& R, Integer Percent) {
+        EXPECT_EQ(R.MapProgress, Percent);
+        Seen.push_back(Percent);
+    };
+    RunAutoRoute(*Board, raGuide, false, nullptr);
+    MapBuildHooks() = {};
+    // 0 at the start, 5 with the connection records, 40 + i x 100 / 5 x 30 / 100 while the five
+    // connections are mapped, 70 after them and 100 when the map is ready
+    EXPECT_EQ(Seen, (std::vector<Integer>{0, 5, 40, 46, 52, 58, 64, 70, 100}));
+    EXPECT_EQ(LevelAfter, LevelBefore);
+}
+
 }  // namespace
 }  // namespace trazelle::test

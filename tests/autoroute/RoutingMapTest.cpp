@@ -321,5 +321,50 @@ TEST(RoutingMapFlips, LatticeColumnGoesNearAnObstacle) {
     (void)L32;
 }
 
+// A via on a lattice point must keep the obstacle's own clearance: the point is too close when
+// its distance to the outline plus the default clearance falls short of the primitive's
+// clearance plus the via keep-out.
+TEST(RoutingMapFlips, LatticePointTooCloseKeepsThePrimitivesClearance) {
+    TRoutingMap Map;
+    Frame(Map, 0, 0, 10000000, 10000000, 200000);
+    Map.LatticeKeepOut = 100000;
+    Map.DefaultClearance = 30000;
+    TZeltaMapVertex* A = Map.AddVertex(2000000, 5000000, 1);
+    TZeltaMapVertex* B = Map.AddVertex(4000000, 5000000, 1);
+    TZeltaMapEdge* E = Map.NewPrimitiveEdge(nullptr, 0, kbObstacle, 0, 20000, B, A);
+    struct Case {
+        Integer Clearance;  // the primitive's
+        Integer X, Y;
+        bool Lattice;
+        bool TooClose;
+    };
+    // the outline lies 20000 beyond the centre line; too close below clearance + 100000 - 30000
+    const Case Cases[] = {
+        {30000, 3000000, 5120000, true, false},   // outline 100000: exactly the keep-out
+        {30000, 3000000, 5119980, true, true},
+        {50000, 3000000, 5139980, true, true},    // the wider clearance reaches farther
+        {50000, 3000000, 5140000, true, false},
+        {10000, 3000000, 5100000, true, false},   // a narrower one lets the point come nearer
+        {30000, 4100000, 5000000, true, true},    // beyond the end: distance to the end
+        {30000, 3000000, 5000000, false, false},  // no lattice point
+        {30000, 3000000, 0, true, false},         // on the map's rim
+    };
+    static Integer Clearance;
+    Map.PrimitiveClearance = [](const TZeltaPrimitive*) { return Clearance; };
+    for (const Case& C : Cases) {
+        Clearance = C.Clearance;
+        TZeltaMapVertex* V = Map.AddVertex(C.X, C.Y, 1);
+        if (C.Lattice) V->Flags |= vfLattice;
+        EXPECT_EQ(Map.IsLatticeVertexTooClose(V, E), C.TooClose) << C.Clearance << " " << C.X << "," << C.Y;
+        Map.RemoveVertex(V);
+    }
+    // without a clearance function every primitive has the default clearance
+    Map.PrimitiveClearance = nullptr;
+    TZeltaMapVertex* V = Map.AddVertex(3000000, 5119980, 1);
+    V->Flags |= vfLattice;
+    EXPECT_TRUE(Map.IsLatticeVertexTooClose(V, E));
+    EXPECT_FALSE(Map.IsLatticeVertexTooClose(A, E));  // an end of the edge
+}
+
 }  // namespace
 }  // namespace trazelle::autoroute

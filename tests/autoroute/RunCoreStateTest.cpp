@@ -1,6 +1,7 @@
 // The probes, the tentative routes, the potential vias and the density map of a run, as the
 // Guide run of the module builds its map: attached to the map in hand and working on it.
 #include "autoroute/RouterControl.h"
+#include "autoroute/SpareVias.h"
 
 #include "autoroute/Traces.h"
 
@@ -43,6 +44,11 @@ TEST_F(RunCoreStateTest, TheBuiltMapHasADensityGridProbesAndPotentialViasWhereTh
         EXPECT_TRUE(R.Probes.FindFirstSegmentConflict(Start.X, Start.Y, Start.X, Start.Y, R.Map->Layers.front(), 250000,
                                                       pkVia, pgExact, T, false, 0, &Hit));
         EXPECT_EQ(Hit.HitKind, hkPin);
+        // the via straightening takes the run's grids, costs and stop bits
+        EXPECT_EQ(R.ViaStraightener.MinimumGrid, R.Geometry.Grids.MinimumGrid);
+        EXPECT_EQ(R.ViaStraightener.ViaGrid, R.Geometry.Grids.ViaGrid);
+        EXPECT_EQ(R.ViaStraightener.Costs, &R.DirectionCosts);
+        EXPECT_EQ(R.ViaStraightener.AbortFlags, &R.AbortFlags);
         // a tentative level of the run is closed without a trace
         {
             TAlternateLevel Level(R.Alternates);
@@ -51,6 +57,36 @@ TEST_F(RunCoreStateTest, TheBuiltMapHasADensityGridProbesAndPotentialViasWhereTh
         }
         EXPECT_EQ(R.Alternates.GetLevel(), 0);
         EXPECT_FALSE(T->Flags & pfHiddenByAlternate);
+    });
+}
+
+TEST_F(RunCoreStateTest, SpareViasGoIntoTheRunsMapAndLeaveItSound) {
+    // two nets at opposite corners of a board 3000 by 2000 mil, open space between them
+    gen::AddTwoPinNets(*Board, 1);
+    gen::AddTwoPinNets(*Board, 1, 2000 * Mil, 2000 * Mil);
+    Guide([](TAutorouter& R) {
+        ASSERT_NE(R.Map, nullptr);
+        // the run's first map is only a lattice: spare vias need the triangulated one
+        if (!R.Map->Triangulated) {
+            EXPECT_EQ(PlaceSpareVias(R), 0);
+            return;
+        }
+        R.Parameters.CurrentCosts.MapDistanceA = 2500000;
+        R.Parameters.CurrentCosts.MapDistanceB = 1000000;
+        const Integer Placed = PlaceSpareVias(R);
+        EXPECT_GT(Placed, 0);
+        EXPECT_FALSE(R.AbortFlags & afEngineFailure);
+        const std::vector<std::string> Faults = CheckRoutingMap(*R.Map);
+        EXPECT_TRUE(Faults.empty()) << (Faults.empty() ? "" : Faults[0]);
+        // every spare via keeps clear of the board's copper on every layer it reaches
+        for (auto* O = R.Map->EdgeList(); O; O = O->NextInList) {
+            const auto* E = static_cast<const TZeltaMapEdge*>(O);
+            if (E->Primitive != R.Map->SpareVia.get()) continue;
+            const TZeltaMapVertex* V = E->Vertices[0];
+            EXPECT_TRUE(R.Probes.IsSegmentClear(V->X, V->Y, V->X, V->Y, V->Layer, E->HalfWidth, pkVia, nullptr, false));
+        }
+        // the minimum length was raised to twice the keep-out at most
+        EXPECT_GE(R.Parameters.CurrentCosts.MapDistanceA, 2 * R.Geometry.Grids.ViaKeepOut);
     });
 }
 
