@@ -225,10 +225,8 @@ Integer TConnectionStart::ripBack(SmallInt K, TTrace& Trace) {
 }
 
 void TConnectionStart::SetConnectionWidth() {
-    if (Current.Width < 1) {
-        RouterTrace(9504500);
-        Current.Width = NetRoutingWidth(Current.Net);
-    }
+    // a connection without a width takes its net's preferred one (silently)
+    if (Current.Width < 1) Current.Width = NetRoutingWidth(Current.Net);
     Current.WidthClass = Widths ? Widths->Index(Current.Width) : 0;
 }
 
@@ -248,7 +246,6 @@ void TConnectionStart::ChooseDirectionLayers(const TTrace& Trace) {
     const double Direction = std::atan2(double(First.Y) - Last.Y, double(First.X) - Last.X);
     std::array<bool, MapLayerIdCount> Chosen{};
     double Best = 10 * std::numbers::pi;
-    bool Any = false;
     for (Integer L : Layers->Stack) {
         if (L <= 0 || L >= MapLayerIdCount) continue;
         const TRoutingLayer& R = Layers->Records[std::size_t(L)];
@@ -262,9 +259,8 @@ void TConnectionStart::ChooseDirectionLayers(const TTrace& Trace) {
             Best = D;
         }
         Chosen[std::size_t(L)] = true;
-        Any = true;
     }
-    if (!Any) RouterTrace(9504501);
+    // with no suitable layer (every one routes in any direction) every layer closes, silently
     for (std::size_t L = 0; L < LayerClosed.size(); ++L) LayerClosed[L] = !Chosen[L];
 }
 

@@ -256,6 +256,11 @@ TEST_F(ConnectionStartRunTest, ARouteLeavesAnOblongPadAlongItsLongAxisAndASquare
             // up and away from the pad's short side first
             Reshape(T, {{200 * Mil, C.Y + 300 * Mil}, {1000 * Mil, C.Y + 300 * Mil}}, eTopLayer);
             const TShape Before = ShapeOf(T);
+            // a stop request ends the walk out of the pad at once: no exit
+            R.AbortFlags |= afStopRequested;
+            EXPECT_FALSE(R.Start.PadAdjustExit(Committed, T)) << C.Net;
+            R.AbortFlags &= ~afStopRequested;
+            EXPECT_EQ(ShapeOf(T), Before);
             EXPECT_EQ(R.Start.PadAdjustExit(Committed, T), C.NewExit) << C.Net;
             if (!C.NewExit) {
                 EXPECT_EQ(ShapeOf(T), Before) << C.Net;
