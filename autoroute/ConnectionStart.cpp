@@ -128,7 +128,8 @@ bool TConnectionStart::NotifyMap(SmallInt Connection) {
 }
 
 bool TConnectionStart::BeginConnection(SmallInt K, TTrace& Trace) {
-    if (!Alternates) return false;
+    // a connection the run does not hold is refused before any level opens
+    if (!Alternates || K < 1 || !GetConnection(K)) return false;
     const SmallInt Before = Alternates->GetLevel();
     {
         // odd passes route the connection from its other end

@@ -109,7 +109,8 @@ public:
 
     // Prepares an attempt for the connection: two levels of the tentative routes stay open on
     // success (the rip-back's and the reduced route's above it). False when the map broke and
-    // could not be rebuilt; every level opened here is then closed without keeping.
+    // could not be rebuilt (every level opened here is then closed without keeping), or for a
+    // connection the run does not hold.
     bool BeginConnection(SmallInt Connection, TTrace& Trace);
     // Rips back the route's violating parts (stored as tentative, the map brought up to date),
     // then opens a level with the route reduced to its kept corners; that entry's index.

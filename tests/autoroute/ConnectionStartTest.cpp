@@ -231,6 +231,11 @@ TEST_F(ConnectionStartRunTest, ABrokenMapThatCannotBeRebuiltEndsTheStartWithNoLe
             }
             R.Start.RebuildMap = Rebuild;
             R.AbortFlags = Flags;
+            // a connection the run does not hold opens nothing
+            TTrace Trace;
+            for (const Integer Stale : {0, CurrentRouterRun()->ConnectionCount + 1})
+                EXPECT_FALSE(R.Start.BeginConnection(SmallInt(Stale), Trace)) << Stale;
+            EXPECT_EQ(R.Alternates.GetLevel(), Before);
         },
         RouteThroughBlock("RIP", false));
 }
