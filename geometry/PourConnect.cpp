@@ -113,8 +113,11 @@ void TPolygonPour::RemoveDeadCopper() {
         for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
     }
     for (TPrimitive* P : Pieces) P->ClearAttributes(ReachedFlag);
-    Result.SetStorageKind(skSTree);
-    Result.Rebuild();
+    // A change of kind builds the tree itself.
+    if (Result.GetStorageKind() == skSTree)
+        Result.Rebuild();
+    else
+        Result.SetStorageKind(skSTree);
     RegionCounter = 0;
     std::vector<TPrimitive*> Starts;
     {

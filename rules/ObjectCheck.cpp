@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace trazelle {
 
@@ -62,17 +63,60 @@ void GrownRect(const TPrimitive& P, Coord Margin, Coord& X1, Coord& Y1, Coord& X
     X1 = Grow(X1, -1), Y1 = Grow(Y1, -1), X2 = Grow(X2, 1), Y2 = Grow(Y2, 1);
 }
 
-void CheckPairKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kind, bool CheckPolygonPieces) {
-    if (!IsPairCheckedObject(Object)) return;
-    TBoard& Board = *Object.Board;
+// Whether no rule of the pair kind can act on two objects of one net: every clearance rule
+// asks for different nets, and no short-circuit rule allows a short (an allowed short takes
+// the clearance breaches of both objects away). The pairs of one net (a poured plane's pieces
+// among themselves and with the net's pads) then need no rule lookup: it would find no rule,
+// or one whose check finds nothing and does nothing more.
+bool SameNetPairsPass(const TBoard& Board, Integer Kind) {
+    if (Kind != 0 && Kind != ShortCircuitKind) return false;
+    TContainer* List = Board.GetRuleList(Kind);
+    const Integer N = List ? List->Count() : 0;
+    for (Integer I = 0; I < N; ++I) {
+        TRule* R = RuleOfKindList(List->GetItem(I));
+        if (!R) continue;
+        if (Kind == 0) {
+            const auto* C = dynamic_cast<const TClearanceConstraint*>(R);
+            if (!C || C->NetScope != nsDifferentNets) return false;
+        } else {
+            const auto* S = dynamic_cast<const TShortCircuitConstraint*>(R);
+            if (!S || S->Allowed) return false;
+        }
+    }
+    return true;
+}
+
+// The objects near Object that the pair kind's search meets, in the search's order.
+void CollectPairCandidates(TPrimitive& Object, Integer Kind, std::vector<TPrimitive*>& Near) {
+    Near.clear();
     Coord X1, Y1, X2, Y2;
     PairSearchRect(Object, Kind, X1, Y1, X2, Y2);
-    const auto It = TSpatialIterator::CreateWithFilter(&Board, X1, Y1, X2, Y2, PairSearchLayers(Object), PairObjects);
+    const auto It =
+        TSpatialIterator::CreateWithFilter(Object.Board, X1, Y1, X2, Y2, PairSearchLayers(Object), PairObjects);
+    for (TPrimitive* N = It->First(); N; N = It->Next()) Near.push_back(N);
+}
+
+// Checks Object against the candidates of the kind (Near: those of a search at least as wide,
+// in the same order, or nil for the kind's own search).
+void CheckPairKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kind, bool CheckPolygonPieces,
+                   const std::vector<TPrimitive*>* Near) {
+    if (!IsPairCheckedObject(Object)) return;
+    TBoard& Board = *Object.Board;
+    std::vector<TPrimitive*> Own;
+    if (!Near) {
+        CollectPairCandidates(Object, Kind, Own);
+        Near = &Own;
+    }
     const bool SkipMarked = Report.Batch && RuleGeometryVersion2;
     const bool FilterPolygons = !CheckPolygonPieces && Kind == 0 && PlowThroughPolygons();
-    for (TPrimitive* N = It->First(); N; N = It->Next()) {
+    // A short against an internal plane is judged by the plane's regions, not by the nets.
+    const TNet* OwnNet = !(Kind == ShortCircuitKind && IsInternalPlane(Object.Layer)) && SameNetPairsPass(Board, Kind)
+                             ? Object.GetEffectiveNet()
+                             : nullptr;
+    for (TPrimitive* N : *Near) {
         if (N == &Object || (SkipMarked && GetCheckMark(*N))) continue;
         if (FilterPolygons && (IsPolygonPiece(*N) || IsPolygonPiece(Object))) continue;
+        if (OwnNet && N->GetEffectiveNet() == OwnNet) continue;
         CheckRulePair(*N, Object, Report, Kind);
     }
 }
@@ -149,13 +193,26 @@ void CheckSimplePrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report,
     if (ClearFirst) Report->FreeViolations();
     const TBoard& Board = *Object->Board;
     const TRuleKindSet& Kinds = Report->RuleKinds();
+    const auto Checked = [&](Integer K) {
+        return Kinds[static_cast<std::size_t>(K)] && HasRules(Board, K) && CanRuleKindApplyTo(*Object, K);
+    };
+    // The short-circuit check takes the candidates of the clearance search, which reaches at
+    // least as far and answers in the same order: the farther candidates touch nothing, so
+    // they find no short, and without an allowed short their lookup does nothing more.
+    std::vector<TPrimitive*> Near;
+    const bool ShareNear = IsPairCheckedObject(*Object) && Checked(0) && Checked(ShortCircuitKind) &&
+                           SameNetPairsPass(Board, ShortCircuitKind);
     // Kind 49 never takes part.
     for (Integer K = 0; K <= 48; ++K) {
-        if (!Kinds[static_cast<std::size_t>(K)] || !HasRules(Board, K) || !CanRuleKindApplyTo(*Object, K)) continue;
-        if (IsPairRuleKind(K))
-            CheckPairKind(*Object, *Report, K, CheckPolygonPieces);
-        else
+        if (!Checked(K)) continue;
+        if (!IsPairRuleKind(K)) {
             CheckSingleRuleKind(*Object, *Report, K);
+        } else if (ShareNear && (K == 0 || K == ShortCircuitKind)) {
+            if (K == 0) CollectPairCandidates(*Object, K, Near);
+            CheckPairKind(*Object, *Report, K, CheckPolygonPieces, &Near);
+        } else {
+            CheckPairKind(*Object, *Report, K, CheckPolygonPieces, nullptr);
+        }
     }
     if (Report->Batch && RuleGeometryVersion2) SetCheckMark(*Object, true);
 }

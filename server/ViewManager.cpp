@@ -258,6 +258,13 @@ public:
     void RefreshLists(TBoard& Board) override {
         if (TViewManager* M = GetViewManager(Board)) M->RefreshLists();
     }
+    void HoldNotices(TBoard& Board) override {
+        if (TViewManager* M = GetViewManager(Board)) M->HoldNotices();
+    }
+    void ReleaseNotices(TBoard& Board) override {
+        TViewManager* M = GetViewManager(Board);
+        if (M && M->ReleaseNotices()) M->RedrawAll();
+    }
     void ZoomToRect(TBoard& Board, Coord X1, Coord Y1, Coord X2, Coord Y2) override {
         if (TViewManager* M = GetViewManager(Board)) M->ZoomToRect(X1, Y1, X2, Y2);
     }

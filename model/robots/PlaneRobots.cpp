@@ -18,6 +18,7 @@
 #include "services/setup/PreferenceServices.h"
 #include "platform/core/ScopeExit.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -270,6 +271,31 @@ std::string TPolygonRobot::RepourQuestion(Integer Split, Integer Pour) {
     return {};
 }
 
+namespace {
+
+// Holds the view notices of each board whose polygons are repoured until the repours and the
+// analysis of their nets are done: a repour frees and makes pieces by the thousand, and the
+// views are redrawn once per board instead of hearing of every piece.
+class TRepourNoticeHold {
+public:
+    TRepourNoticeHold() = default;
+    TRepourNoticeHold(const TRepourNoticeHold&) = delete;
+    TRepourNoticeHold& operator=(const TRepourNoticeHold&) = delete;
+    ~TRepourNoticeHold() {
+        for (TBoard* B : Boards) ViewManagerServices().ReleaseNotices(*B);
+    }
+    void Hold(TBoard* Board) {
+        if (!Board || std::find(Boards.begin(), Boards.end(), Board) != Boards.end()) return;
+        Boards.push_back(Board);
+        ViewManagerServices().HoldNotices(*Board);
+    }
+
+private:
+    std::vector<TBoard*> Boards;
+};
+
+}  // namespace
+
 void TPolygonRobot::ProcessQueues() {
     // 1. What came near a polygon.
     {
@@ -282,6 +308,8 @@ void TPolygonRobot::ProcessQueues() {
 
     SetStatusPaneText(2, "Repouring Polygon...");
     auto ClearPane = platform::ScopeExit([] { SetStatusPaneText(2, ""); });
+    // Released after the nets' analysis, whose connection lines are held back too.
+    TRepourNoticeHold OneRedrawPerBoard;
     // A net with several polygons is analysed once, after its last repour.
     TNetRebuildDeferral OneAnalysisPerNet;
 
@@ -290,7 +318,9 @@ void TPolygonRobot::ProcessQueues() {
     for (TPrimitive* P : Snapshot(NewPourQueue)) {
         if (!NewPourMembers.count(P)) continue;
         auto* Q = static_cast<TPoly*>(P);
-        if (OnItsBoard(*Q)) RepourPolygon(*Q);
+        if (!OnItsBoard(*Q)) continue;
+        OneRedrawPerBoard.Hold(Q->Board);
+        RepourPolygon(*Q);
     }
     NewPourQueue.Clear();
     NewPourMembers.clear();
@@ -331,7 +361,9 @@ void TPolygonRobot::ProcessQueues() {
     for (TPrimitive* P : Entries) {
         if (!RepourCount.count(P) || !Repoured.insert(P).second) continue;
         auto* Q = static_cast<TPoly*>(P);
-        if (Q->GetNeedsRepour() && !Q->IsRepouring() && OnItsBoard(*Q)) RepourPolygon(*Q);
+        if (!Q->GetNeedsRepour() || Q->IsRepouring() || !OnItsBoard(*Q)) continue;
+        OneRedrawPerBoard.Hold(Q->Board);
+        RepourPolygon(*Q);
     }
     Done();
 }

@@ -35,6 +35,11 @@ public:
     // objects outside the filter: 0, 1 normal, 2 filtered).
     virtual void UpdateNow(TBoard& /*Board*/) {}
     virtual void SetFilterContrast(TBoard& /*Board*/, Byte /*Level*/) {}
+    // Holds the notices about single objects to the board's views until the matching release
+    // (the calls nest); the release of the outermost hold redraws the views once when anything
+    // was held back.
+    virtual void HoldNotices(TBoard& /*Board*/) {}
+    virtual void ReleaseNotices(TBoard& /*Board*/) {}
 };
 
 TRAZELLE_SERVICE_SLOT(TViewManagerServices, ViewManagerServices)

@@ -167,6 +167,8 @@ TEST_F(RuleCheckTest, ClearanceByGapNetScopeAndLayer) {
         {"same net only, different nets", 9 * Mil, nsSameNet, false, eTopLayer, 0},
         {"any net", 9 * Mil, nsAnyNet, false, eTopLayer, 1},
         {"same net only, same net", 9 * Mil, nsSameNet, true, eTopLayer, 1},
+        {"any net, same net", 9 * Mil, nsAnyNet, true, eTopLayer, 1},
+        {"different nets, same net", 9 * Mil, nsDifferentNets, true, eTopLayer, 0},
         {"other signal layer", 9 * Mil, nsDifferentNets, false, eBottomLayer, 0},
         {"mechanical layer", 9 * Mil, nsDifferentNets, false, eMechanical1, 0},
         {"keep-out layer", 9 * Mil, nsDifferentNets, false, eKeepOutLayer, 1},
@@ -246,9 +248,15 @@ TEST_F(RuleCheckTest, ShortsBetweenNetsAndNetlessComponentPads) {
     Add(C);
     TPad* Free = FreePad("X", 20 * Mil, 1000 * Mil);
     EXPECT_EQ(Check(Free, {15}).size(), 1u);
+    // Checked together with the clearance, whose wider search it then shares, the short is
+    // found beside the breach.
+    Clearance(10 * Mil);
+    const auto Both = Check(TB, {0, 15});
+    ASSERT_EQ(Both.size(), 2u);
+    EXPECT_NE(static_cast<const TRule*>(Both[0]->Rule)->GetRuleKind(),
+              static_cast<const TRule*>(Both[1]->Rule)->GetRuleKind());
     // Allowed: no short, and the clearance breaches of the pair go too.
     Short->Allowed = 1;
-    Clearance(10 * Mil);
     EXPECT_TRUE(Check(TB, {15}).empty());
     EXPECT_TRUE(Check(TB, {0, 15}).empty());
     EXPECT_EQ(Check(TB, {0}).size(), 1u);

@@ -18,6 +18,7 @@
 #include "formats/AsciiBoardFile.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Coordobj.h"
+#include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
 #include "model/robots/UndoRedo.h"
@@ -261,6 +262,35 @@ TEST_F(PlaneBoardAnswersTest, TheOpenTellsTheViewsOnceAndTheListShowsEveryObject
     T->Layer = eTopLayer, T->X2 = 500000, T->Width = 100000;
     Board.AddPrimitive(T);
     EXPECT_NE(std::find(Counter->Codes.begin(), Counter->Codes.end(), vnPrimitiveAdded), Counter->Codes.end());
+}
+
+// A repour outside the open (the planes moved in a command) frees and makes every piece again;
+// the views hear of none of them one by one, and one redraw covers the repour.
+TEST_F(PlaneBoardAnswersTest, ARepourTellsTheViewsOnce) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    TBoard& Board = Open();
+    auto Counter = platform::MakeInterfaced<TCountingView>(static_cast<IServerDocument*>(Document.Get()));
+    static_cast<IServerDocument*>(Document.Get())->AddView(Counter.Get());
+    std::vector<TPoly*> Planes;
+    Board.ForEachObject([&](TPrimitive* P) { Planes.push_back(static_cast<TPoly*>(P)); }, ObjectBit(ePolyObject),
+                        LayerSet::All(), 0);
+    ASSERT_EQ(Planes.size(), 2u);
+    const std::vector<std::uint64_t> Before = PourFigures(Board);
+    Command(Board, [&] {
+        for (TPoly* Q : Planes) Modify(*Q, [&] { Q->MoveByXY(bench::PlaneMil, 0); });
+    });
+    // Both planes were poured again where they now lie.
+    const std::vector<std::uint64_t> After = PourFigures(Board);
+    ASSERT_EQ(After.size(), Before.size());
+    EXPECT_NE(After[1], Before[1]);
+    EXPECT_NE(After[3], Before[3]);
+    EXPECT_GT(After[0], 100u);
+    // The views heard of the moved planes and of the ground net's new connection lines (the
+    // command's analysis), of nothing the repour made or freed, and then of one redraw.
+    ASSERT_FALSE(Counter->Codes.empty());
+    EXPECT_EQ(Counter->Codes.back(), vnRedrawAll);
+    EXPECT_LT(Counter->Codes.size(), 100u);
+    for (Integer Code : Counter->Codes) EXPECT_TRUE(Code != vnPrimitiveAdded && Code != vnPrimitiveRemoved) << Code;
 }
 
 }  // namespace
