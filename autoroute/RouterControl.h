@@ -10,6 +10,7 @@
 #pragma once
 
 #include "autoroute/ClearanceProbes.h"
+#include "autoroute/ConnectionStart.h"
 #include "autoroute/CornerChecks.h"
 #include "autoroute/DensityMap.h"
 #include "autoroute/PathNodes.h"
@@ -208,6 +209,8 @@ public:
     TPathGrids PathGrids() const;
     // the escape walks that mark a hemmed-in pin's only way out on the map (AttachPinEscapes)
     TPinEscapes Escapes;
+    // the start of a connection's attempt and the pad exits of finished routes (AttachConnectionStart)
+    TConnectionStart Start;
 
 private:
     struct TLifted {
