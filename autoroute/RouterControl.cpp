@@ -146,6 +146,7 @@ TAutorouter::TAutorouter(TBoard& ABoard, bool ARecordTestResults, Byte AAction)
     ResetRouterSettingsState();
     RouterRun.Board = &ABoard;
     Scope = std::make_unique<TRouterRunScope>(RouterRun);
+    Path.ResetPathGlobals();
 }
 
 TAutorouter::~TAutorouter() {
@@ -317,6 +318,9 @@ void TAutorouter::SetMapProgress(Integer Percent) {
 }
 
 void TAutorouter::FreeRoutingMap() {
+    // the path's nodes point into the map
+    Path.ClearPathNodes();
+    Path.Context = nullptr;
     FreeDensityMap(*this);
     ResetConflictState(*this);
     Map.reset();

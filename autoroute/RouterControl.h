@@ -12,6 +12,7 @@
 #include "autoroute/ClearanceProbes.h"
 #include "autoroute/CornerChecks.h"
 #include "autoroute/DensityMap.h"
+#include "autoroute/PathNodes.h"
 #include "autoroute/PinEscape.h"
 #include "autoroute/PotentialVias.h"
 #include "autoroute/PushLean.h"
@@ -172,6 +173,15 @@ public:
     std::unique_ptr<TConnectionConflicts> Conflicts;
     std::unique_ptr<TPotentialVias> PotentialVias;
     TClearanceProbes Probes;
+    // the path of the connection in hand, between the search and its trace
+    TPathNodeList Path;
+    // What a search for the connection reads of the run: the map in hand, the failure word and
+    // the poll, the connection's committed trace and net, the current cost table at the
+    // iteration, the layers (every mapped layer is cleared, routes only on routable ones).
+    TSearchContext SearchContextFor(SmallInt Connection, Integer Iteration = 1);
+    // One search of the connection over the map in hand, read back into Path (whose context
+    // becomes Context): true when a path was found. The search's marks stay until the next.
+    bool SearchConnection(TSearchContext& Context);
     // the corner checks of routes over the probes, and the via straightening of finished routes
     // (its grids set with every map)
     TCornerCheck CornerCheck{Probes};

@@ -137,7 +137,7 @@ void TRoutingMap::BuildCells() {
     // each axis at most 100 cells: the size grows by half until it fits
     auto Size = [](Integer Start, Integer Extent) {
         std::int64_t S = std::max<std::int64_t>(Start, 1);
-        while (std::int64_t{Extent} / S >= MaxCellsPerAxis) S = S * 3 / 2;
+        while (std::int64_t{Extent} / S >= MaxCellsPerAxis) S = std::max<std::int64_t>(S * 3 / 2, S + 1);
         return static_cast<Integer>(S);
     };
     CellWidth = Size(7 * RoutingPitch, MaxX - MinX);

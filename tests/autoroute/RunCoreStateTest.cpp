@@ -3,17 +3,9 @@
 #include "autoroute/RouterControl.h"
 #include "autoroute/SpareVias.h"
 
-#include "autoroute/Strategies.h"
 #include "autoroute/Traces.h"
-#include "gen/routerboards/UnroutedBoards.h"
-#include "geometry/PlaneRebuild.h"
-#include "geometry/TrackArcIntersect.h"
-#include "model/robots/Events.h"
-#include "platform/core/Registry.h"
-#include "services/server/MessageListServices.h"
-#include "tests/rules/RuleCheckBoard.h"
 
-#include "ScratchSettings.h"
+#include "GuideRunBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -22,46 +14,7 @@ namespace {
 
 using namespace trazelle::autoroute;
 
-class TSilentMessages : public TMessageListServices {
-public:
-    bool WorkspaceExists() override { return true; }
-    void ClearMessages() override {}
-    void AddMessage(const THostMessage&) override {}
-};
-
-class RunCoreStateTest : public RuleCheckTest {
-protected:
-    RunCoreStateTest() {
-        platform::ResetRegistry();
-        if (!EventRouter()) CreateEventRouter();
-        InstallMessageListServices(&Messages);
-        InstallStrategyUnit();
-        InstallTrackArcCrossings();
-        InstallPlaneRebuildUnit();
-        RouterHostHooks() = {};
-        gen::AddRouterRules(*Board);
-    }
-    ~RunCoreStateTest() override {
-        MapBuildHooks() = {};
-        RouterHostHooks() = {};
-        Board.reset();
-        ResetStrategyUnit();
-        ResetMessageListServices();
-        platform::ResetRegistry();
-    }
-    void Guide(const std::function<void(TAutorouter&)>& AfterBuild) {
-        bool Seen = false;
-        MapBuildHooks().AfterBuild = [&](TAutorouter& R) {
-            Seen = true;
-            AfterBuild(R);
-        };
-        RunAutoRoute(*Board, raGuide, false, nullptr);
-        MapBuildHooks() = {};
-        EXPECT_TRUE(Seen);
-    }
-    ScratchSettingsFolder Settings;
-    TSilentMessages Messages;
-};
+using RunCoreStateTest = GuideRunBoard;
 
 TEST_F(RunCoreStateTest, TheBuiltMapHasADensityGridProbesAndPotentialViasWhereTheSearchLooks) {
     gen::AddCrossingPair(*Board);

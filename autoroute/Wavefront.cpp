@@ -1,0 +1,807 @@
+#include "autoroute/Wavefront.h"
+
+#include "autoroute/CostTable.h"
+#include "autoroute/DirectionCosts.h"
+#include "autoroute/PotentialVias.h"
+#include "autoroute/RouterClearance.h"
+#include "autoroute/RouterControl.h"
+#include "autoroute/RouterObjects.h"
+#include "autoroute/RoutingLayers.h"
+#include "autoroute/TentativeRoutes.h"
+#include "autoroute/Traces.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace trazelle::autoroute {
+
+namespace {
+
+// Empty buckets a polling pop steps over between two calls of the message pump; the failure
+// word itself is read at every empty bucket.
+constexpr Integer PollInterval = 4096;
+
+template <class F>
+void ForEachRingEdge(TZeltaMapVertex* V, F&& Visit) {
+    TZeltaMapEdge* E = V->FirstEdge;
+    for (Integer I = V->EdgeCount; E && I > 0; --I) {
+        // the next one is taken first: a visit never changes the ring
+        TZeltaMapEdge* Next = E->Next[E->Vertices[0] == V ? 0 : 1];
+        Visit(E);
+        E = Next;
+    }
+}
+
+bool IsSpareVia(const TZeltaMapEdge& E) { return E.Primitive && E.Primitive->Kind == rkSpareVia; }
+bool IsRouterTrace(const TZeltaMapEdge& E) { return E.Primitive && E.Primitive->Kind == rkTrace; }
+bool Visited(const TZeltaMapVertex* V) { return (V->Flags & vfVisited) != 0; }
+bool Fixed(const TZeltaMapVertex* V) { return (V->Flags & vfFixed) != 0; }
+bool Usable(const TZeltaMapEdge& E) { return E.SearchStamp == ssNone && !(E.Flags & efBlocked); }
+
+// The board object behind an edge: the stored one, else a trace's net, a pin's or obstacle's
+// board object.
+const void* BoardPrimitiveOf(const TZeltaMapEdge& E) {
+    if (E.BoardPrimitive) return E.BoardPrimitive;
+    const TZeltaPrimitive* P = E.Primitive;
+    if (!P) return nullptr;
+    if (P->Kind == rkTrace) return static_cast<const TTrace*>(P)->Net;
+    if (P->Kind == rkObstacle || P->Kind == rkPin) return static_cast<const TZeltaStaticPrimitive*>(P)->BoardObject;
+    return nullptr;
+}
+
+// The potential via of the edge's list through which the search entered the edge.
+TZeltaMapPotentialVia* EnteringVia(const TZeltaMapEdge& E) {
+    for (TZeltaMapPotentialVia* PV = E.PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == &E ? 0 : 1])
+        if ((PV->Edges[0] == &E && PV->SearchState == 2) || (PV->Edges[1] == &E && PV->SearchState == 1)) return PV;
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- the context ---------------------------------------------------------------------------------
+
+Cardinal& TSearchContext::Flags() const { return AbortFlags ? *AbortFlags : *Map->AbortFlags; }
+
+bool TSearchContext::StopTest() const { return Flags() != 0 || (Poll && Poll()); }
+
+Integer TSearchContext::RipUpCost(const TZeltaPrimitive* Trace) const {
+    if (!Trace || !Map) return 0;
+    const std::size_t I = std::size_t(std::max<SmallInt>(Trace->ConnectionIndex, 0));
+    const auto& Records = Map->ConnectionRecords;
+    return I > 0 && I < Records.size() && Records[I] ? Records[I]->Cost : 0;
+}
+
+namespace {
+Integer Column(Integer Iteration) { return std::clamp(Iteration, 1, TCostTable::ColumnCount) - 1; }
+}  // namespace
+
+Integer TSearchContext::SqueezeCost() const { return Costs ? Costs->Costs[3][Column(Iteration)] : 0; }
+
+Integer TSearchContext::ViaCost(Byte FitClass) const {
+    return Costs ? Costs->Costs[4 + std::min<Integer>(FitClass, 3)][Column(Iteration)] : 0;
+}
+
+Integer TSearchContext::OwnRoutePercent() const { return Costs ? Costs->OwnRoutePercent : 100; }
+Integer TSearchContext::NetCopperPercent() const { return Costs ? Costs->NetCopperPercent : 100; }
+Integer TSearchContext::Expansion(Byte Compressed) const { return CostSteps ? (*CostSteps)[Compressed] : Compressed; }
+
+TZeltaMapEdge* FindStaticPrimitiveEdge(const TRoutingMap& Map, const TZeltaPrimitive* Primitive, Integer Layer) {
+    const auto* S = dynamic_cast<const TZeltaStaticPrimitive*>(Primitive);
+    if (!S || !Map.HasCells(Layer)) return nullptr;
+    const Integer X = S->GetX(), Y = S->GetY();
+    if (const TMapCell* Cell = Map.CellAt(X, Y, Layer))
+        for (TZeltaMapEdge* E : Cell->Edges)
+            if (E->Primitive == Primitive && E->Index == 0 && !E->IsDetached() &&
+                (E->Vertices[0]->Layer == Layer || E->Vertices[1]->Layer == Layer))
+                return E;
+    // a point piece at the object's own point is kept in its vertex's off-plane list
+    if (const TZeltaMapVertex* V = Map.FindObjectAt(X, Y, Layer))
+        for (const TEdgeNode* N = V->OffPlane; N; N = N->Next)
+            if (N->Edge && N->Edge->Primitive == Primitive && N->Edge->Index == 0) return N->Edge;
+    return nullptr;
+}
+
+// ---- the base ------------------------------------------------------------------------------------
+
+TAbstractWavefront::TAbstractWavefront(const TSearchContext& AContext) : Context(AContext), Map(*AContext.Map) {}
+
+TAbstractWavefront::~TAbstractWavefront() { DestroyRouterHeap(Heap); }
+
+void TAbstractWavefront::Push(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Integer Cost) {
+    if (!E || static_cast<Cardinal>(Cost) > Cardinal(MaxCostOffset) || (E->Flags & efBlocked)) return;
+    Enqueue(E, Kind, Pivot, Cost);
+}
+
+TZeltaMapEdge* TAbstractWavefront::Reach(TZeltaMapVertex*, TZeltaMapEdge*) { return nullptr; }
+
+void TAbstractWavefront::Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Integer Cost) {
+    if (!Heads) return;
+    TWavefrontNode* N = FreeNodes;
+    if (N) {
+        FreeNodes = N->Next;
+    } else if (NodesTaken < NodeLimit) {
+        N = new (AllocRouterBlock(Heap, sizeof(TWavefrontNode))) TWavefrontNode;
+        ++NodesTaken;
+    } else {
+        N = StealNode();
+        if (!N) return;
+    }
+    N->Next = nullptr;
+    N->Edge = E;
+    N->Kind = Kind;
+    N->PivotEnd = Pivot;
+    N->ViaSide = ViaSide;
+    const Integer B = (Cost + Current) % BucketCount;
+    if (Tails[B]) Tails[B]->Next = N;
+    else Heads[B] = N;
+    Tails[B] = N;
+    ++QueuedCount;
+}
+
+TWavefrontNode* TAbstractWavefront::StealNode() {
+    if (!Heads) return nullptr;
+    if (StealBucket > Cardinal(BucketCount - 1)) StealBucket = 0;
+    TWavefrontNode*& First = Heads[StealBucket];
+    if (!First) return nullptr;
+    // a node whose edge was reached otherwise is the cheapest loss
+    TWavefrontNode* Before = nullptr;
+    TWavefrontNode* N = First;
+    while (N && N->Edge->SearchStamp == ssNone) Before = N, N = N->Next;
+    if (!N) Before = nullptr, N = First;
+    if (Before) Before->Next = N->Next;
+    else First = N->Next;
+    if (Tails[StealBucket] == N) Tails[StealBucket] = Before;
+    --QueuedCount;
+    N->Next = nullptr;
+    return N;
+}
+
+TWavefrontNode* TAbstractWavefront::PopNode(bool Polling) {
+    if (QueuedCount <= 0 || !Heads) return nullptr;
+    while (!Heads[Current]) {
+        if (Polling) {
+            if (Context.Flags() != 0) {
+                Stopped = true;
+                return nullptr;
+            }
+            if (--PollCountdown <= 0) {
+                PollCountdown = PollInterval;
+                if (Context.StopTest()) {
+                    Stopped = true;
+                    return nullptr;
+                }
+            }
+        }
+        Current = (Current + 1) % BucketCount;
+    }
+    TWavefrontNode* N = Heads[Current];
+    Heads[Current] = N->Next;
+    if (!N->Next) Tails[Current] = nullptr;
+    --QueuedCount;
+    N->Next = FreeNodes;
+    FreeNodes = N;
+    return N;
+}
+
+void TAbstractWavefront::Reset() {
+    DestroyRouterHeap(Heap);
+    Heap = CreateRouterHeap();
+    Heads = static_cast<TWavefrontNode**>(AllocRouterBlock(Heap, sizeof(TWavefrontNode*) * BucketCount));
+    Tails = static_cast<TWavefrontNode**>(AllocRouterBlock(Heap, sizeof(TWavefrontNode*) * BucketCount));
+    QueuedCount = 0;
+    FreeNodes = nullptr;
+    Current = 0;
+    StealBucket = 0;
+    NodesTaken = 0;
+    NodeLimit = DefaultNodeLimit;
+    Stopped = false;
+    PollCountdown = PollInterval;
+    for (Byte Layer : Context.LayerStack) {
+        if (Context.StopTest()) break;
+        if (Context.LayerHas(Layer, lfRouting)) Map.ForEachCell(Layer, [this](TMapCell& C) { ClearCellSearchMarks(C); });
+    }
+}
+
+void TAbstractWavefront::ClearCellSearchMarks(TMapCell& Cell) {
+    for (TZeltaMapVertex* V : Cell.Vertices) {
+        if (!(V->Flags & (vfChanged | vfVisited))) continue;
+        ForEachRingEdge(V, [&](TZeltaMapEdge* E) {
+            if (E->Vertices[0] != V) return;
+            // the read-back clears the stamps along the path it follows, so the states of the
+            // potential vias are cleared on every edge here, stamped or not
+            E->SearchStamp = ssNone;
+            for (TZeltaMapPotentialVia* PV = E->PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == E ? 0 : 1])
+                PV->SearchState = 0;
+            if ((E->Flags & efChanged) && Context.DirectionCosts) {
+                UpdateEdgeFreeWidth(Map, *Context.DirectionCosts, *E);
+                if (Context.PlacePotentialVias && Context.PotentialVias && (E->Flags & efPotentialViasStale))
+                    Context.PotentialVias->UpdateEdgePotentialVias(*E);
+            }
+            if (E->IsObstacle()) E->KindBits &= ~kbGoal;
+        });
+        for (TEdgeNode* L = V->OffPlane; L; L = L->Next) {
+            TZeltaMapEdge* E = L->Edge;
+            E->SearchStamp = ssNone;
+            if (E->Vertices[0] != V) continue;
+            if (E->IsObstacle()) E->KindBits &= ~kbGoal;
+            if (!(E->Flags & efChanged)) continue;
+            if (E->IsObstacle() && !IsSpareVia(*E)) {
+                // a segment kept in the lists of a map without triangulation keeps its cost
+                if (E->IsOffPlane()) E->StepCost = 0;
+            } else {
+                const Integer R00 = Context.Costs ? Context.Costs->Costs[0][0] : 0;
+                E->StepCost = static_cast<Word>(std::clamp(R00, 0, MaxStepCost));
+            }
+        }
+        V->BackEdge = nullptr;
+        V->Flags &= ~(vfChanged | vfVisited | vfSearchMark);
+    }
+}
+
+void TAbstractWavefront::Stamp(TZeltaMapEdge& E, Byte Kind) {
+    E.SearchStamp = Kind;
+    E.Vertices[0]->Flags |= vfChanged;
+}
+
+// ---- seeding -------------------------------------------------------------------------------------
+
+bool TAbstractWavefront::SeedFromTrace(const TTrace& Trace, bool Single) {
+    SeedFromObject(Trace.EndPin, TSeedEnd::Goal, Single);
+    SeedFromObject(Trace.StartPin, TSeedEnd::Start, Single);
+    return true;
+}
+
+void TAbstractWavefront::SeedFromObject(TZeltaPrimitive* Object, TSeedEnd End, bool Single) {
+    if (!Object) return;
+    auto Seed = [&](TZeltaPrimitive* O, bool SkipClosed) {
+        if (End == TSeedEnd::Start) StartAtObject(O, SkipClosed);
+        else MarkGoalObject(O, SkipClosed);
+    };
+    const bool SingleSwitch = Context.Costs && Context.Costs->SingleObjectSeeding != 0;
+    if (SingleSwitch || (End == TSeedEnd::Start && Single)) {
+        Seed(Object, Single);
+        return;
+    }
+    // the object and every pin of the net that routed traces of other connections join to it
+    std::vector<TZeltaPrimitive*> Group{Object};
+    Object->Flags |= pfGroupMark;
+    for (std::size_t I = 0; I < Group.size(); ++I) {
+        TZeltaPrimitive* O = Group[I];
+        Seed(O, false);
+        const auto* S = dynamic_cast<const TZeltaStaticPrimitive*>(O);
+        if (!S) continue;
+        for (const TTrace* T : S->Connections) {
+            if (!T || T == Context.Committed || T->Net != Context.Net || !T->IsFullyRouted()) continue;
+            TZeltaPrimitive* Other = T->StartPin == O ? T->EndPin : T->EndPin == O ? T->StartPin : nullptr;
+            if (Other && !(Other->Flags & pfGroupMark)) {
+                Other->Flags |= pfGroupMark;
+                Group.push_back(Other);
+            }
+        }
+    }
+    for (TZeltaPrimitive* O : Group) O->Flags &= ~pfGroupMark;
+}
+
+template <class F>
+void TAbstractWavefront::ForEachSeedEdge(TZeltaPrimitive* Object, bool SkipClosed, F&& Visit) {
+    // the object's piece on every mapped layer it has copper on
+    const auto* S = dynamic_cast<const TZeltaStaticPrimitive*>(Object);
+    if (!S) return;
+    for (Byte Layer : Context.LayerStack) {
+        if (!Context.LayerHas(Layer, lfMapped) || !S->IsOnLayer(Layer)) continue;
+        if (SkipClosed && Context.LayerHas(Layer, lfClosed)) continue;
+        if (TZeltaMapEdge* E = FindStaticPrimitiveEdge(Map, Object, Layer)) Visit(*E);
+    }
+}
+
+void TAbstractWavefront::StartAtObject(TZeltaPrimitive* Object, bool SkipClosed) {
+    ForEachSeedEdge(Object, SkipClosed, [&](TZeltaMapEdge& E) {
+        Stamp(E, ssStart);
+        FloodSeed(E.Vertices[0], &E);
+        if (E.Vertices[1] != E.Vertices[0]) FloodSeed(E.Vertices[1], &E);
+    });
+}
+
+void TAbstractWavefront::MarkGoalObject(TZeltaPrimitive* Object, bool SkipClosed) {
+    ForEachSeedEdge(Object, SkipClosed, [&](TZeltaMapEdge& E) {
+        E.KindBits |= kbGoal;
+        for (TZeltaMapVertex* V : E.Vertices) V->Flags |= vfChanged | vfSearchMark;
+    });
+}
+
+void TAbstractWavefront::FloodSeed(TZeltaMapVertex* V, TZeltaMapEdge* StartEdge) {
+    V->Flags |= vfChanged | vfVisited;
+    bool NoSeed = false;
+    auto Follow = [&](TZeltaMapEdge* E, bool OffPlane) {
+        if (E == StartEdge || !E->IsObstacle()) return;
+        if (E->Primitive && E->Primitive->Kind == rkObstacle &&
+            static_cast<const TZeltaObstacle*>(E->Primitive)->ShapeKind == 4) {
+            NoSeed = true;
+            return;
+        }
+        TZeltaMapVertex* Far = E->FarEnd(V);
+        if (E->Primitive != StartEdge->Primitive || E->SearchStamp != ssNone || Visited(Far)) return;
+        if (OffPlane && Far == V) return;
+        Stamp(*E, ssStart);
+        FloodSeed(Far, E);
+    };
+    ForEachRingEdge(V, [&](TZeltaMapEdge* E) { Follow(E, false); });
+    for (TEdgeNode* L = V->OffPlane; L; L = L->Next) Follow(L->Edge, true);
+    if (NoSeed) return;
+    V->BackEdge = StartEdge;
+    const bool Closed = Context.LayerHas(V->Layer, lfClosed);
+    ForEachRingEdge(V, [&](TZeltaMapEdge* E) {
+        if (E->SearchStamp != ssNone || (!E->IsObstacle() && Closed)) return;
+        if (E->Vertices[0] != V && E->Vertices[1] != V) {
+            ReportVoidError(9541186);
+            return;
+        }
+        const Integer I = E->EndIndexOf(V);
+        const Byte Kind = Byte(ssFromEnd0 + I);
+        Push(E, Kind, I, 0);
+        Stamp(*E, Kind);
+    });
+}
+
+// ---- the crossing classes ------------------------------------------------------------------------
+
+bool TAbstractWavefront::IsOwnCopper(const TZeltaMapEdge& E) const {
+    if (!E.IsObstacle()) return false;
+    if (Context.Committed && E.Primitive == Context.Committed) return true;
+    const void* B = BoardPrimitiveOf(E);
+    return Context.Net && B == static_cast<const void*>(Context.Net);
+}
+
+bool TAbstractWavefront::IsOtherNet(const TZeltaMapEdge& E) const {
+    if (!E.IsObstacle()) return false;
+    const TZeltaPrimitive* P = E.Primitive;
+    if (P && P->Kind == rkTrace) return static_cast<const TTrace*>(P)->Net != Context.Net;
+    // the nets of pins and obstacles are looked up through their board objects: the answers
+    // are remembered for the search by the primitive's address
+    auto& Slot = NetCache[(reinterpret_cast<std::uintptr_t>(P) >> 4) % NetCache.size()];
+    if (Slot.first != P || !P) Slot = {P, GetZeltaPrimitiveNet(P)};
+    return Slot.second != Context.Net;
+}
+
+TCrossing TAbstractWavefront::CrossingOf(const TZeltaMapEdge& E) const {
+    if (IsOwnCopper(E)) return TCrossing::OwnCopper;
+    if (IsRouterTrace(E) && IsOtherNet(E)) return TCrossing::Rippable;
+    return TCrossing::Solid;
+}
+
+// ---- the neighbour steps -------------------------------------------------------------------------
+
+bool TAbstractWavefront::SqueezeAllowed(const TZeltaMapEdge& X, Integer End, Integer& Cost) const {
+    if (X.FreeWidth[End] >= Context.RequiredWidth) return true;
+    const Word Side = End == 0 ? efSqueeze0 : efSqueeze1;
+    const Word EndMark = End == 0 ? efEscape0 : efEscape1;
+    if (!(X.Flags & Side) || (X.Flags & EndMark)) return false;
+    Cost += Context.SqueezeCost();
+    return true;
+}
+
+bool TAbstractWavefront::EntryCost(TZeltaMapEdge& N, Byte Kind, Integer PivotOfN, Integer& Cost, bool& OwnCopper) {
+    OwnCopper = false;
+    if (!N.IsObstacle()) {
+        if (Context.LayerHas(N.Vertices[0]->Layer, lfClosed)) return false;
+        Cost = 0;
+        return true;
+    }
+    if ((N.KindBits & kbBoardObstacle) && N.PotentialVias) {
+        // the layer may change where the obstacle's edge crosses another layer's
+        N.Vertices[0]->Flags |= vfChanged;
+        N.SearchStamp = Kind;
+        const Integer SavedSide = ViaSide;
+        ViaSide = PivotOfN;
+        PushPotentialViasOf(N);
+        ViaSide = SavedSide;
+    }
+    switch (CrossingOf(N)) {
+        case TCrossing::OwnCopper: OwnCopper = true; Cost = 0; return true;
+        case TCrossing::Rippable: Cost = Context.RipUpCost(N.Primitive) + N.ExtraCost; return true;
+        case TCrossing::Solid: break;
+    }
+    return false;
+}
+
+void TAbstractWavefront::PushRingNext() { PushRingStep(true); }
+void TAbstractWavefront::PushRingPrev() { PushRingStep(false); }
+void TAbstractWavefront::PushFarRingNext() { PushFarRingStep(true); }
+void TAbstractWavefront::PushFarRingPrev() { PushFarRingStep(false); }
+
+Integer TAbstractWavefront::OwnCopperCost(const TZeltaMapEdge& E, Integer Cost) const {
+    const Integer Percent = E.Primitive == Context.Committed ? Context.OwnRoutePercent() : Context.NetCopperPercent();
+    return Integer(std::int64_t(Cost) * Percent / 100);
+}
+
+void TAbstractWavefront::PushRingStep(bool Next) {
+    // a turn round the pivot: the next edge (kinds 5, 6) or the previous one (kinds 3, 4)
+    TZeltaMapVertex* P = Edge->Vertices[PivotEnd];
+    TZeltaMapEdge* N = Next ? Edge->Next[PivotEnd] : Edge->Prev[PivotEnd];
+    if (!N || N == Edge || N->SearchStamp != ssNone) return;
+    const Integer I = N->EndIndexOf(P);
+    const Byte Kind = Byte((Next ? ssNextAtEnd0 : ssPrevAtEnd0) + I);
+    Integer Cost = 0;
+    bool Own = false;
+    if (!EntryCost(*N, Kind, I, Cost, Own)) return;
+    // the wedge turned through lies on the current edge's side for a next edge, on N's for a
+    // previous one; own copper is entered whatever its width
+    if (!Own && !(Next ? SqueezeAllowed(*Edge, PivotEnd, Cost) : SqueezeAllowed(*N, I, Cost))) return;
+    Push(N, Kind, I, Cost);
+}
+
+void TAbstractWavefront::PushFarRingStep(bool Next) {
+    // a move to the far end and a turn there; the turn's third edge round the pivot may be the
+    // cheaper crossing, and then the pivot goes to the triangle's third vertex
+    const Integer FarEnd = 1 - PivotEnd;
+    TZeltaMapVertex* F = Edge->Vertices[FarEnd];
+    TZeltaMapEdge* N = Next ? Edge->Next[FarEnd] : Edge->Prev[FarEnd];
+    if (!N || N == Edge || N->SearchStamp != ssNone) return;
+    const Integer S = N->EndIndexOf(F);
+    const Byte Kind = Byte((Next ? ssNextAtEnd0 : ssPrevAtEnd0) + S);
+    Integer L = Edge->StepCost;
+    const TZeltaMapEdge* Beside = Next ? Edge->Prev[PivotEnd] : Edge->Next[PivotEnd];
+    Integer Cost = 0;
+    bool Own = false;
+    if (!EntryCost(*N, Kind, S, Cost, Own)) return;
+    if (Edge->IsObstacle()) {
+        if (IsOwnCopper(*Edge)) {
+            L = OwnCopperCost(*Edge, L);
+        } else if (Next) {
+            if (Edge->KindBits & kbBoardObstacle) return;
+        } else if (IsOtherNet(*Edge) && !IsRouterTrace(*Edge)) {
+            RouterWarning(9620859);
+            return;
+        }
+    }
+    if (!(Next ? SqueezeAllowed(*Edge, FarEnd, Cost) : SqueezeAllowed(*N, S, Cost))) return;
+    if (Beside && Beside != Edge && Integer(Beside->StepCost) < L) {
+        Push(N, Kind, 1 - S, Beside->StepCost + Cost);
+    } else {
+        Push(N, Kind, S, L + Cost);
+        Moved = true;
+    }
+}
+
+void TAbstractWavefront::PushPivotMove() {
+    Integer Cost = Edge->StepCost;
+    if (Edge->IsObstacle()) {
+        switch (CrossingOf(*Edge)) {
+            case TCrossing::OwnCopper: Cost = OwnCopperCost(*Edge, Cost); break;
+            case TCrossing::Rippable: Cost = Context.RipUpCost(Edge->Primitive) + Cost + Edge->ExtraCost; break;
+            case TCrossing::Solid: return;
+        }
+    }
+    Push(Edge, Edge->SearchStamp, 1 - PivotEnd, Cost);
+}
+
+void TAbstractWavefront::PushFarVertexRing() {
+    TZeltaMapVertex* F = Edge->Vertices[1 - PivotEnd];
+    ForEachRingEdge(F, [&](TZeltaMapEdge* R) {
+        if (R->SearchStamp != ssNone) return;
+        if (R->Vertices[0] == F) Push(R, ssFromEnd0, 0, 0);
+        else Push(R, ssFromEnd1, 1, 0);
+    });
+}
+
+bool TAbstractWavefront::EdgeHasPotentialViaInUse(const TZeltaMapEdge& E) {
+    for (const TZeltaMapPotentialVia* PV = E.PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == &E ? 0 : 1])
+        if (PV->SearchState != 0) return true;
+    return false;
+}
+
+void TAbstractWavefront::PushPotentialViasOf(TZeltaMapEdge& From) {
+    const Integer V = std::clamp(ViaSide, 0, 1);
+    for (TZeltaMapPotentialVia* PV = From.PotentialVias; PV;) {
+        const bool FromEdge0 = PV->Edges[0] == &From;
+        TZeltaMapPotentialVia* Next = PV->NextOf[FromEdge0 ? 0 : 1];
+        TZeltaMapEdge* O = PV->Edges[FromEdge0 ? 1 : 0];
+        if (PV->SearchState != 0 || (PV->Flags & pvUsed) || !O || O->IsDetached() || O->SearchStamp != ssNone ||
+            EdgeHasPotentialViaInUse(*O) || Context.LayerHas(O->Vertices[0]->Layer, lfClosed)) {
+            PV = Next;
+            continue;
+        }
+        PV->SearchState = FromEdge0 ? 1 : 2;
+        const Byte* C = PV->Costs;
+        Integer OtherEnd = 0, Distance = 0;
+        if (FromEdge0) {
+            OtherEnd = C[V + 2] <= C[V] ? 1 : 0;
+            Distance = Context.Expansion(C[V + 2 * OtherEnd]);
+        } else {
+            OtherEnd = C[2 * V + 1] <= C[2 * V] ? 1 : 0;
+            Distance = Context.Expansion(C[OtherEnd + 2 * V]);
+        }
+        Integer Cost = Distance + Context.ViaCost(PV->FitClass);
+        if (O->IsObstacle() && IsOtherNet(*O)) {
+            Cost += O->ExtraCost;
+            if (IsRouterTrace(*O)) Cost += Context.RipUpCost(O->Primitive);
+        }
+        Push(O, ssThroughVia, OtherEnd, Cost);
+        PV = Next;
+    }
+}
+
+void TAbstractWavefront::PushViaSideChange() {
+    const TZeltaMapPotentialVia* PV = EnteringVia(*Edge);
+    if (!PV) {
+        RouterWarning(9620766);
+        return;
+    }
+    const Integer V = std::clamp(PoppedViaSide, 0, 1);
+    const Integer P = PivotEnd;
+    const Byte* C = PV->Costs;
+    Integer Cost = Context.ViaCost(PV->FitClass);
+    if (PV->Edges[0] == Edge)
+        Cost += Context.Expansion(C[(1 - P) + 2 * V]) - Context.Expansion(C[P + 2 * V]);
+    else
+        Cost += Context.Expansion(C[V + 2 * (1 - P)]) - Context.Expansion(C[V + 2 * P]);
+    Push(Edge, Edge->SearchStamp, 1 - P, Cost);
+}
+
+void TAbstractWavefront::SetBackEdge(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arriving) const {
+    TZeltaMapEdge* Back = nullptr;
+    switch (Arriving->SearchStamp) {
+        case ssPrevAtEnd0: Back = Arriving->Next[0]; break;
+        case ssPrevAtEnd1: Back = Arriving->Next[1]; break;
+        case ssNextAtEnd0: Back = Arriving->Prev[0]; break;
+        case ssNextAtEnd1: Back = Arriving->Prev[1]; break;
+        default: break;
+    }
+    Vertex->BackEdge = Back && (Back->Vertices[0] == Vertex || Back->Vertices[1] == Vertex) ? Back : Arriving;
+}
+
+// ---- the expansion -------------------------------------------------------------------------------
+
+TZeltaMapEdge* TAbstractWavefront::RunExpansion(bool Polling) {
+    while (TWavefrontNode* N = PopNode(Polling)) {
+        TZeltaMapEdge* E = N->Edge;
+        PivotEnd = N->PivotEnd;
+        ViaSide = PoppedViaSide = N->ViaSide;
+        if (E->SearchStamp != ssNone && E->SearchStamp != N->Kind) continue;
+        Edge = E;
+        Stamp(*E, N->Kind);
+        if (TZeltaMapEdge* Goal = ExpandStep()) return Goal;
+    }
+    return nullptr;
+}
+
+TZeltaMapEdge* TRoutingWavefront::Expand() {
+    if (Queued() == 0 || Context.StopTest()) return nullptr;
+    TZeltaMapEdge* Goal = RunExpansion(true);
+    if (Stopped || Context.StopTest()) return nullptr;
+    return Goal;
+}
+
+TZeltaMapEdge* TRoutingWavefront::ExpandStep() {
+    TZeltaMapVertex* Pivot = Edge->Vertices[PivotEnd];
+    TZeltaMapVertex* Far = Edge->Vertices[1 - PivotEnd];
+    if (Pivot->Layer != Far->Layer) {
+        if (!Visited(Far)) {
+            if (TZeltaMapEdge* Goal = Reach(Far, Edge)) return Goal;
+            PushFarVertexRing();
+        }
+        return nullptr;
+    }
+    if (!Visited(Pivot))
+        if (TZeltaMapEdge* Goal = Reach(Pivot, Edge)) return Goal;
+    if (Edge->PotentialVias) {
+        ViaSide = PivotEnd;
+        PushPotentialVias();
+    }
+    PushRingNext();
+    PushRingPrev();
+    if (Edge->SearchStamp == ssThroughVia) {
+        if (!Visited(Far)) PushViaSideChange();
+    } else {
+        Moved = false;
+        PushFarRingNext();
+        PushFarRingPrev();
+        if (!Moved && !Visited(Far)) PushPivotMove();
+    }
+    return nullptr;
+}
+
+bool TAbstractWavefront::ReachSharedEdge(TZeltaMapVertex* Vertex, const TZeltaMapEdge& L, TZeltaMapEdge*& Goal) {
+    // a shared piece of own copper: the ring edge between its two vertices is entered instead
+    TZeltaMapEdge* R = Map.FindRingEdge(L.Vertices[0], L.Vertices[1]);
+    if (!R) R = Map.FindRingEdge(L.Vertices[1], L.Vertices[0]);
+    if (!R) {
+        RouterTrace(9620420);
+        return false;
+    }
+    if (R->SearchStamp != ssNone) return false;
+    const Integer J = R->EndIndexOf(Vertex);
+    const Byte Kind = Byte(ssFromEnd0 + J);
+    if (R->KindBits & kbGoal) {
+        Stamp(*R, Kind);
+        Goal = R;
+        return true;
+    }
+    Push(R, Kind, J,
+         L.Primitive == Context.Committed ? 1 : Integer(std::int64_t(R->StepCost) * Context.NetCopperPercent() / 100));
+    return false;
+}
+
+bool TAbstractWavefront::ReachCopperLink(TZeltaMapVertex* Vertex, TZeltaMapEdge& L, bool& Closed, TZeltaMapEdge*& Goal) {
+    if (IsOtherNet(L)) {
+        if (L.KindBits & kbBoardObstacle) Closed = true;
+        return true;
+    }
+    if (L.KindBits & kbGoal) {
+        Stamp(L, Byte(ssFromEnd0 + L.EndIndexOf(Vertex)));
+        Goal = &L;
+        return true;
+    }
+    if (!(L.KindBits & kbShared)) return false;
+    ReachSharedEdge(Vertex, L, Goal);
+    return true;
+}
+
+TZeltaMapEdge* TAbstractWavefront::ReachRingEdges(TZeltaMapVertex* Vertex, bool Closed) {
+    if (Fixed(Vertex))
+        ForEachRingEdge(Vertex, [&](TZeltaMapEdge* E) {
+            if (E->IsObstacle() && (E->KindBits & kbBoardObstacle) && !IsOwnCopper(*E)) Closed = true;
+        });
+    if (Closed) return nullptr;
+    const bool LayerOpen = !Context.LayerHas(Vertex->Layer, lfClosed);
+    const bool LeavesCopper = Vertex->BackEdge && Vertex->BackEdge->IsObstacle();
+    TZeltaMapEdge* Goal = nullptr;
+    ForEachRingEdge(Vertex, [&](TZeltaMapEdge* E) {
+        if (Goal || !Usable(*E)) return;
+        const Integer I = E->EndIndexOf(Vertex);
+        const Byte Kind = Byte(ssFromEnd0 + I);
+        if (!E->IsObstacle()) {
+            // free space is entered here only on the way out of copper
+            if (LeavesCopper && LayerOpen) Push(E, Kind, I, 0);
+            return;
+        }
+        if (E->KindBits & kbGoal) {
+            Stamp(*E, Kind);
+            Goal = E;
+        } else if (IsOwnCopper(*E)) {
+            Stamp(*E, Kind);
+            Push(E, Kind, I, 0);
+        } else if (!Fixed(Vertex) && !Fixed(E->FarEnd(Vertex)) && !(E->KindBits & kbBoardObstacle) &&
+                   CrossingOf(*E) == TCrossing::Rippable) {
+            Stamp(*E, Kind);
+            Push(E, Kind, I, Context.RipUpCost(E->Primitive) + E->ExtraCost);
+        }
+    });
+    return Goal;
+}
+
+TZeltaMapEdge* TRoutingWavefront::Reach(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arriving) {
+    Vertex->Flags |= vfVisited | vfChanged;
+    SetBackEdge(Vertex, Arriving);
+    bool Closed = false;
+    const bool ArrivedBySpareVia = IsSpareVia(*Arriving);
+    for (TEdgeNode* Link = Vertex->OffPlane; Link; Link = Link->Next) {
+        TZeltaMapEdge* L = Link->Edge;
+        if (!Usable(*L)) continue;
+        const Integer I = L->EndIndexOf(Vertex);
+        const Byte Kind = Byte(ssFromEnd0 + I);
+        if (L->IsObstacle() && !IsSpareVia(*L)) {
+            TZeltaMapEdge* Goal = nullptr;
+            if (ReachCopperLink(Vertex, *L, Closed, Goal)) {
+                if (Goal) return Goal;
+            } else if (L->Vertices[0]->Layer != L->Vertices[1]->Layer) {
+                Push(L, Kind, I, L->Primitive == Context.Committed ? 1 : Integer(L->StepCost));
+            }
+            continue;
+        }
+        // the routing search pushes a free layer change or a spare via where the fan-out stops
+        const TZeltaMapVertex* Other = L->Vertices[1 - I];
+        if (Context.LayerHas(Other->Layer, lfClosed) || Fixed(Other)) continue;
+        Push(L, Kind, I, ArrivedBySpareVia ? 0 : Integer(L->StepCost));
+    }
+    return ReachRingEdges(Vertex, Closed);
+}
+
+// ---- the fan-out search --------------------------------------------------------------------------
+
+void TDispersionWavefront::Push(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Integer Cost) {
+    if (!E || static_cast<Cardinal>(Cost) > Cardinal(MaxCostOffset) || (E->Flags & efBlocked)) return;
+    const TZeltaMapVertex* A = E->Vertices[0];
+    const TZeltaMapVertex* B = E->Vertices[1];
+    if ((A->X < Context.WindowMinX && B->X < Context.WindowMinX) ||
+        (A->Y < Context.WindowMinY && B->Y < Context.WindowMinY) ||
+        (A->X > Context.WindowMaxX && B->X > Context.WindowMaxX) ||
+        (A->Y > Context.WindowMaxY && B->Y > Context.WindowMaxY))
+        return;
+    Enqueue(E, Kind, Pivot, Cost);
+}
+
+TZeltaMapEdge* TDispersionWavefront::Expand() { return RunExpansion(false); }
+
+TZeltaMapEdge* TDispersionWavefront::ExpandStep() {
+    TZeltaMapVertex* Pivot = Edge->Vertices[PivotEnd];
+    TZeltaMapVertex* Far = Edge->Vertices[1 - PivotEnd];
+    if (!Visited(Pivot))
+        if (TZeltaMapEdge* Goal = Reach(Pivot, Edge)) return Goal;
+    PushRingNext();
+    PushRingPrev();
+    Moved = false;
+    PushFarRingNext();
+    PushFarRingPrev();
+    if (!Moved && !Visited(Far)) PushPivotMove();
+    return nullptr;
+}
+
+TZeltaMapEdge* TDispersionWavefront::Reach(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arriving) {
+    Vertex->Flags |= vfChanged | vfVisited;
+    SetBackEdge(Vertex, Arriving);
+    bool Closed = false;
+    for (TEdgeNode* Link = Vertex->OffPlane; Link; Link = Link->Next) {
+        TZeltaMapEdge* L = Link->Edge;
+        if (!Usable(*L)) continue;
+        const Integer I = L->EndIndexOf(Vertex);
+        const Byte Kind = Byte(ssFromEnd0 + I);
+        // the fan-out stops at the first way to another layer
+        const bool Free = !L->IsObstacle() || IsSpareVia(*L);
+        if (Free ? !Visited(L->Vertices[1 - I])
+                 : !IsOtherNet(*L) && !(L->KindBits & (kbGoal | kbShared)) &&
+                       L->Vertices[0]->Layer != L->Vertices[1]->Layer) {
+            Vertex->Flags |= vfChanged | vfSearchMark;
+            Stamp(*L, Kind);
+            return L;
+        }
+        if (Free) continue;
+        TZeltaMapEdge* Goal = nullptr;
+        if (ReachCopperLink(Vertex, *L, Closed, Goal) && Goal) return Goal;
+    }
+    return ReachRingEdges(Vertex, Closed);
+}
+
+}  // namespace trazelle::autoroute
+
+// ---- the search of the control object ------------------------------------------------------------
+
+namespace trazelle::autoroute {
+
+TSearchContext TAutorouter::SearchContextFor(SmallInt Connection, Integer Iteration) {
+    TSearchContext C;
+    C.Map = Map.get();
+    C.AbortFlags = &AbortFlags;
+    C.Poll = [] { return PollRouterMessages(); };
+    C.Connection = Connection;
+    TTrace* Trace = GetConnection(Connection);
+    C.Committed = Trace;
+    C.Net = Trace ? Trace->Net : nullptr;
+    const Integer Width = Trace && Trace->GetCornerCount() > 0 ? Trace->GetCorner(0)->Width : 0;
+    C.RequiredWidth = Map && Map->Widths ? Map->Widths->Index(Width) : 0;
+    C.Iteration = Iteration;
+    C.Costs = &Parameters.CurrentCosts;
+    C.CostSteps = &DirectionCosts.CostSteps;
+    for (Integer L : Geometry.Layers.Stack) {
+        if (L <= 0 || L >= MapLayerIdCount) continue;
+        C.LayerStack.push_back(Byte(L));
+        const TRoutingLayer& R = Geometry.Layers.Records[std::size_t(L)];
+        Byte F = 0;
+        // every layer of the map is cleared, so that no mark of a search outlives the next Reset
+        if (R.Mapped) F |= lfRouting | lfMapped;
+        if (!R.Routable || !NetMayUseLayer(C.Net, L)) F |= lfClosed;
+        C.LayerFlags[std::size_t(L)] = F;
+    }
+    C.Alternates = &Alternates;
+    C.Conflicts = Conflicts.get();
+    C.DirectionCosts = &DirectionCosts;
+    C.PotentialVias = PotentialVias.get();
+    C.PlacePotentialVias = Geometry.Layers.RefreshPotentialVias;
+    return C;
+}
+
+bool TAutorouter::SearchConnection(TSearchContext& Context) {
+    Path.Context = &Context;
+    TTrace* Trace = GetConnection(Context.Connection);
+    if (!Map || !Context.Map || !Trace) return false;
+    Path.PathWidth = Trace->GetCornerCount() > 0 ? Trace->GetCorner(0)->Width : 0;
+    TRoutingWavefront Search(Context);
+    Search.Reset();
+    Search.SeedFromTrace(*Trace, false);
+    TZeltaMapEdge* Goal = Search.Expand();
+    return Goal && Path.BuildPathFromGoal(Goal);
+}
+
+}  // namespace trazelle::autoroute

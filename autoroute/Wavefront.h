@@ -1,0 +1,273 @@
+// The wavefront: the path search of the autorouter over the routing map.
+//
+// A search state is a map edge with one of its ends, the pivot: the wavefront stands at the
+// pivot vertex and may turn round it to the next or previous ring edge, move its pivot along
+// the edge to the far end, or change layer through a potential via or a layer-to-layer edge.
+// Every step has a small integer cost, and the states leave a circular bucket queue (8192
+// buckets, offsets of at most 8190 above the bucket in hand) cheapest first, in push order
+// within a bucket. The nodes of the queue come from a private heap made at Reset and dropped
+// whole; at most 5000 are taken from it, after which a push takes a queued node of the steal
+// bucket (one whose edge is already stamped first) or is dropped.
+//
+// The search leaves stamps on the edges it reached (each names the edge's predecessor, which
+// the read-back follows from the goal edge to a start edge), visited and changed marks and back
+// edges on the vertices, goal marks and potential-via states; the next Reset clears them on the
+// routing layers, visiting only the vertices marked changed or visited.
+//
+//     TRoutingWavefront W(Context);
+//     W.Reset();
+//     W.SeedFromTrace(Trace, false);
+//     TZeltaMapEdge* Goal = W.Expand();   // nil: no path, or the run is to stop
+#pragma once
+
+#include "autoroute/RoutingMap.h"
+#include "model/base/BaseType.h"
+
+#include <array>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace trazelle {
+class TNet;
+}
+
+namespace trazelle::autoroute {
+
+class TCostTable;
+class TTrace;
+class TZeltaPrimitive;
+class TAlternateDatabase;
+class TConnectionConflicts;
+class TPotentialVias;
+struct TDirectionCosts;
+
+// Search stamps of a map edge: how the search reached it (what its predecessor is).
+inline constexpr Byte ssNone = 0;
+inline constexpr Byte ssFromEnd0 = 1;     // from the vertex at end 0: that vertex's back edge
+inline constexpr Byte ssFromEnd1 = 2;     // from the vertex at end 1
+inline constexpr Byte ssPrevAtEnd0 = 3;   // the previous edge of another round end 0: next edge at end 0
+inline constexpr Byte ssPrevAtEnd1 = 4;   // the same round end 1: next edge at end 1
+inline constexpr Byte ssNextAtEnd0 = 5;   // the next edge of another round end 0: previous edge at end 0
+inline constexpr Byte ssNextAtEnd1 = 6;   // the same round end 1: previous edge at end 1
+inline constexpr Byte ssStart = 7;        // a piece of a start object
+inline constexpr Byte ssThroughVia = 8;   // through a potential via: the via's other edge
+
+// Potential-via flag: a via failed there; the search passes it by.
+inline constexpr Byte pvUsed = 1;
+
+// Per-layer flags of a search.
+inline constexpr Byte lfRouting = 1;  // a routing layer: Reset clears the marks on it
+inline constexpr Byte lfMapped = 2;   // seeds are looked for on it
+inline constexpr Byte lfClosed = 4;   // closed to the connection: free edges there are not entered
+
+// Router primitive flag: the object is listed in the same-net group of a seed.
+inline constexpr Byte pfGroupMark = 1 << 6;
+
+// What a search (and the read-back of its path) reads of the run. The control object fills one
+// for the connection in hand (TAutorouter::SearchContextFor); tests fill their own.
+struct TSearchContext {
+    TRoutingMap* Map = nullptr;
+    // the run's failure word: any bit set ends the search (nil: the map's own)
+    Cardinal* AbortFlags = nullptr;
+    // pumps the message queue; true when the run is to stop (optional)
+    std::function<bool()> Poll;
+    // the connection being routed, its committed trace and its net
+    SmallInt Connection = 0;
+    const TTrace* Committed = nullptr;
+    TNet* Net = nullptr;
+    // a wedge narrower than this is a squeeze
+    Integer RequiredWidth = 0;
+    // the current iteration, 1 to 10: the column of the cost matrix
+    Integer Iteration = 1;
+    const TCostTable* Costs = nullptr;
+    // the 16-bit cost of each compressed potential-via cost byte
+    const std::array<Word, 256>* CostSteps = nullptr;
+    // the board's layer stack (layer ids in stack order) and the flags of each layer id
+    std::vector<Byte> LayerStack;
+    std::array<Byte, MapLayerIdCount> LayerFlags{};
+    // the tentative routes (the read-back takes via templates of traces from them) and the
+    // conflict records (the read-back records passages through other nets' traces)
+    const TAlternateDatabase* Alternates = nullptr;
+    TConnectionConflicts* Conflicts = nullptr;
+    // what the clearing recomputes on changed edges (each optional)
+    const TDirectionCosts* DirectionCosts = nullptr;
+    TPotentialVias* PotentialVias = nullptr;
+    bool PlacePotentialVias = false;
+    // the window of a fan-out search
+    Integer WindowMinX = -2147483647, WindowMinY = -2147483647;
+    Integer WindowMaxX = 2147483647, WindowMaxY = 2147483647;
+
+    Cardinal& Flags() const;
+    // Whether the run is to stop: a bit of the failure word, or the poll's answer.
+    bool StopTest() const;
+    bool LayerHas(Integer Layer, Byte Flag) const {
+        return Layer >= 0 && Layer < MapLayerIdCount && (LayerFlags[std::size_t(Layer)] & Flag) != 0;
+    }
+    // The rip-up cost of the connection of a router trace (the cost of its map record).
+    Integer RipUpCost(const TZeltaPrimitive* Trace) const;
+    Integer SqueezeCost() const;
+    Integer ViaCost(Byte FitClass) const;
+    Integer OwnRoutePercent() const;
+    Integer NetCopperPercent() const;
+    Integer Expansion(Byte Compressed) const;
+};
+
+// How the search sees an obstacle edge.
+enum class TCrossing : Byte {
+    OwnCopper,  // the net being routed, or the connection's own committed trace
+    Rippable,   // a router trace of another net: passed at its connection's rip-up cost
+    Solid,      // anything else: never passed by a turning or moving step
+};
+
+struct TWavefrontNode {
+    TWavefrontNode* Next = nullptr;
+    TZeltaMapEdge* Edge = nullptr;
+    Byte Kind = 0;
+    Integer PivotEnd = 0;
+    Integer ViaSide = 0;
+};
+
+enum class TSeedEnd : Byte { Start, Goal };
+
+// The pin or obstacle behind the edge on the layer at the primitive's own point (index 0 of its
+// pieces), from the edges registered in the cell of that point; nil when there is none.
+TZeltaMapEdge* FindStaticPrimitiveEdge(const TRoutingMap& Map, const TZeltaPrimitive* Primitive, Integer Layer);
+
+class TAbstractWavefront {
+public:
+    static constexpr Integer BucketCount = 8192;
+    static constexpr Integer DefaultNodeLimit = 5000;
+    static constexpr Integer MaxCostOffset = 8190;
+
+    explicit TAbstractWavefront(const TSearchContext& AContext);
+    virtual ~TAbstractWavefront();
+    TAbstractWavefront(const TAbstractWavefront&) = delete;
+    TAbstractWavefront& operator=(const TAbstractWavefront&) = delete;
+
+    // Runs the search: the goal edge, or nil.
+    virtual TZeltaMapEdge* Expand() { return nullptr; }
+    // Queues a state; the cost is an offset from the current bucket (above 8190 or negative:
+    // dropped, as is a blocked edge).
+    virtual void Push(TZeltaMapEdge* Edge, Byte Kind, Integer PivotEnd, Integer Cost);
+    // The wavefront arrives at a vertex through an edge: the goal edge, or nil.
+    virtual TZeltaMapEdge* Reach(TZeltaMapVertex* Vertex, TZeltaMapEdge* Edge);
+
+    // A new node heap and empty buckets; then the marks of the last search are cleared on every
+    // routing layer (until the stop test answers true).
+    void Reset();
+    TWavefrontNode* StealNode();
+    // Seeds the goal from the trace's end object and the start from its start object.
+    bool SeedFromTrace(const TTrace& Trace, bool Single);
+    void SeedFromObject(TZeltaPrimitive* Object, TSeedEnd End, bool Single);
+    void StartAtObject(TZeltaPrimitive* Object, bool SkipClosed);
+    void MarkGoalObject(TZeltaPrimitive* Object, bool SkipClosed);
+    void FloodSeed(TZeltaMapVertex* Vertex, TZeltaMapEdge* StartEdge);
+    void ClearCellSearchMarks(TMapCell& Cell);
+
+    // The neighbour steps on the current edge at the pivot end.
+    void PushPotentialVias() { PushPotentialViasOf(*Edge); }
+    void PushPotentialViasOf(TZeltaMapEdge& From);
+    void PushFarVertexRing();
+    void PushRingNext();
+    void PushRingPrev();
+    void PushFarRingNext();
+    void PushFarRingPrev();
+    void PushPivotMove();
+    void PushViaSideChange();
+    static bool EdgeHasPotentialViaInUse(const TZeltaMapEdge& Edge);
+
+    TCrossing CrossingOf(const TZeltaMapEdge& Edge) const;
+    bool IsOwnCopper(const TZeltaMapEdge& Edge) const;
+    bool IsOtherNet(const TZeltaMapEdge& Edge) const;
+
+    // ---- the queue (the expansion's and the tests') ----
+    // The first node of the first nonempty bucket from the current one on (the current bucket
+    // moves there), unlinked and put on the free list: valid until the next push. Nil when the
+    // queue is empty, or when a polling wavefront met the stop test at an empty bucket.
+    TWavefrontNode* PopNode(bool Polling);
+    Integer Queued() const { return QueuedCount; }
+    Cardinal NodeCount() const { return NodesTaken; }
+    Integer CurrentBucket() const { return Current; }
+
+    // the state being expanded
+    TZeltaMapEdge* Edge = nullptr;
+    Integer PivotEnd = 0;
+    Integer ViaSide = 0;
+    Integer PoppedViaSide = 0;
+    bool Moved = false;
+    Cardinal NodeLimit = DefaultNodeLimit;
+    Cardinal StealBucket = 0;
+    // set when a polling pop met the stop test
+    bool Stopped = false;
+
+protected:
+    // Steps 2 and 3 of a push (a node taken and queued) once the subclass has accepted it.
+    void Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Integer Cost);
+    // The common loop: pops, skips states whose edge was reached otherwise first, stamps the
+    // edge and runs the subclass's steps until one returns the goal or the queue is empty.
+    TZeltaMapEdge* RunExpansion(bool Polling);
+    virtual TZeltaMapEdge* ExpandStep() = 0;
+    bool SqueezeAllowed(const TZeltaMapEdge& X, Integer End, Integer& Cost) const;
+    void SetBackEdge(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arriving) const;
+    template <class F>
+    void ForEachSeedEdge(TZeltaPrimitive* Object, bool SkipClosed, F&& Visit);
+    void PushRingStep(bool Next);
+    void PushFarRingStep(bool Next);
+    // A crossing cost along own copper scaled by the percentage of the connection's own trace
+    // or of the net's other copper.
+    Integer OwnCopperCost(const TZeltaMapEdge& E, Integer Cost) const;
+    // The steps of a reach shared by both searches: a shared piece of own copper at the vertex
+    // (true with Goal when it is the goal), and the vertex's ring (nil unless a goal is there).
+    bool ReachSharedEdge(TZeltaMapVertex* Vertex, const TZeltaMapEdge& L, TZeltaMapEdge*& Goal);
+    TZeltaMapEdge* ReachRingEdges(TZeltaMapVertex* Vertex, bool Closed);
+    // A layer-to-layer or point piece of copper at the vertex that is not a spare via: another
+    // net's closes a board obstacle's vertex, the goal is stamped (Goal), a shared piece enters
+    // its ring twin. False for an unshared piece of the net, which each search treats its way.
+    bool ReachCopperLink(TZeltaMapVertex* Vertex, TZeltaMapEdge& L, bool& Closed, TZeltaMapEdge*& Goal);
+    // Stamps the edge and marks its end 0 changed, so that the next clearing finds the stamp.
+    static void Stamp(TZeltaMapEdge& E, Byte Kind);
+    // The turning and far steps' cost of entering the edge N with the kind (0 for a free edge);
+    // false when the step pushes nothing.
+    bool EntryCost(TZeltaMapEdge& N, Byte Kind, Integer PivotOfN, Integer& Cost, bool& OwnCopper);
+
+    TSearchContext Context;
+    TRoutingMap& Map;
+
+private:
+    TRouterHeap* Heap = nullptr;
+    TWavefrontNode** Heads = nullptr;
+    TWavefrontNode** Tails = nullptr;
+    TWavefrontNode* FreeNodes = nullptr;
+    Integer QueuedCount = 0;
+    Cardinal NodesTaken = 0;
+    Integer Current = 0;
+    Integer PollCountdown = 0;
+    mutable std::array<std::pair<const TZeltaPrimitive*, TNet*>, 256> NetCache{};
+};
+
+// The search of the route loop.
+class TRoutingWavefront : public TAbstractWavefront {
+public:
+    using TAbstractWavefront::TAbstractWavefront;
+    TZeltaMapEdge* Expand() override;
+    TZeltaMapEdge* Reach(TZeltaMapVertex* Vertex, TZeltaMapEdge* Edge) override;
+
+protected:
+    TZeltaMapEdge* ExpandStep() override;
+};
+
+// The search of the fan-out of one pin: inside a window, on one layer, stopping at the first
+// free layer-to-layer edge whose far vertex is not visited.
+class TDispersionWavefront : public TAbstractWavefront {
+public:
+    using TAbstractWavefront::TAbstractWavefront;
+    TZeltaMapEdge* Expand() override;
+    void Push(TZeltaMapEdge* Edge, Byte Kind, Integer PivotEnd, Integer Cost) override;
+    TZeltaMapEdge* Reach(TZeltaMapVertex* Vertex, TZeltaMapEdge* Edge) override;
+
+protected:
+    TZeltaMapEdge* ExpandStep() override;
+};
+
+}  // namespace trazelle::autoroute

@@ -1,0 +1,70 @@
+// The wavefront search per connection on the generated unrouted board of four layers (two of
+// them planes) with 300 parts and 2,000 two-pin connections, over the triangulated map its
+// guide run builds in the module as the host starts it. Each search is timed on its own: the
+// clearing of the last search's marks, the seeding from the connection's ends, the expansion
+// and the read-back of the path. Goals: median under 2 ms, 99th percentile under 50 ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "StartedModule.h"
+#include "autoroute/RouterControl.h"
+#include "autoroute/Traces.h"
+#include "gen/routerboards/UnroutedBoards.h"
+#include "model/board/Boardobj.h"
+
+using namespace trazelle;
+
+namespace {
+
+void BM_WavefrontSearchPerConnection(benchmark::State& State) {
+    bench::TStartedModule Module("trazelle-bench-wavefront");
+    auto Board = std::make_unique<TBoard>();
+    gen::BuildUnroutedBoard(*Board, gen::FourLayerBoard());
+    std::vector<double> Times;
+    std::int64_t Found = 0, Searched = 0, Vertices = 0, Layers = 0;
+    autoroute::MapBuildHooks().AfterBuild = [&](autoroute::TAutorouter& R) {
+        if (!R.Map || !R.Map->Triangulated) return;
+        Vertices = R.Map->VertexCount();
+        Layers = std::int64_t(R.Map->Layers.size());
+        for (SmallInt I = 1; I <= R.RouterRun.ConnectionCount; ++I) {
+            autoroute::TSearchContext Context = R.SearchContextFor(I);
+            const auto Start = std::chrono::steady_clock::now();
+            const bool Path = R.SearchConnection(Context);
+            Times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+            Found += Path ? 1 : 0;
+            ++Searched;
+        }
+        R.Path.ClearPathNodes();
+        R.Path.Context = nullptr;
+    };
+    for (auto _ : State) {
+        Times.clear();
+        Found = Searched = 0;
+        autoroute::RunAutoRoute(*Board, autoroute::raGuide, false, nullptr);
+        double Total = 0;
+        for (double T : Times) Total += T;
+        State.SetIterationTime(Total / 1000);
+    }
+    autoroute::MapBuildHooks() = {};
+    if (Times.empty()) {
+        State.SkipWithError("no search ran");
+        return;
+    }
+    std::sort(Times.begin(), Times.end());
+    const auto At = [&](double Q) { return Times[std::min(Times.size() - 1, std::size_t(Q * double(Times.size())))]; };
+    State.counters["median_ms"] = At(0.5);
+    State.counters["p99_ms"] = At(0.99);
+    State.counters["max_ms"] = Times.back();
+    State.counters["searches"] = double(Searched);
+    State.counters["found"] = double(Found);
+    State.counters["vertices"] = double(Vertices);
+    State.counters["layers"] = double(Layers);
+    Board.reset();
+}
+BENCHMARK(BM_WavefrontSearchPerConnection)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,406 @@
+// The wavefront's queue on a small hand-made map, and whole searches over the maps the module
+// builds for small boards in a Guide run.
+#include "autoroute/Wavefront.h"
+
+#include "autoroute/CostTable.h"
+#include "autoroute/MapTraces.h"
+#include "autoroute/PathNodes.h"
+#include "autoroute/RouterControl.h"
+#include "autoroute/Traces.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Padobj.h"
+
+#include "GuideRunBoard.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace trazelle::test {
+namespace {
+
+using namespace trazelle::autoroute;
+
+// ---- the queue -----------------------------------------------------------------------------------
+
+class WavefrontQueueTest : public ::testing::Test {
+protected:
+    WavefrontQueueTest() {
+        Map.MinX = Map.MinY = 0;
+        Map.MaxX = Map.MaxY = 20000000;
+        Map.RoutingPitch = 200000;
+        Map.Layers = {1};
+        Map.LayerCount = 1;
+        Map.BuildCells();
+        Context.Map = &Map;
+        Context.LayerStack = {1};
+        Context.LayerFlags[1] = lfRouting | lfMapped;
+        for (Integer I = 0; I < 8; ++I) {
+            TZeltaMapVertex* A = Map.AddVertex(I * 1000000, 0, 1);
+            TZeltaMapVertex* B = Map.AddVertex(I * 1000000, 1000000, 1);
+            Edges.push_back(Map.AddFreeEdge(A, B, AngleOfVector(0, 1)));
+        }
+    }
+    TRoutingMap Map;
+    TSearchContext Context;
+    std::vector<TZeltaMapEdge*> Edges;
+};
+
+TEST_F(WavefrontQueueTest, CostsAboveTheReachAndBlockedEdgesAreDroppedAndEqualCostsLeaveInPushOrder) {
+    TRoutingWavefront W(Context);
+    W.Reset();
+    struct Case {
+        Integer Cost;
+        bool Queued;
+    };
+    for (const Case& C : {Case{8190, true}, Case{8191, false}, Case{-1, false}, Case{0, true}}) {
+        const Integer Before = W.Queued();
+        W.Push(Edges[0], ssFromEnd0, 0, C.Cost);
+        EXPECT_EQ(W.Queued() - Before, C.Queued ? 1 : 0) << C.Cost;
+    }
+    Edges[1]->Flags |= efBlocked;
+    W.Push(Edges[1], ssFromEnd0, 0, 5);
+    EXPECT_EQ(W.Queued(), 2);
+    Edges[1]->Flags &= ~efBlocked;
+
+    // bucket 0 first, then bucket 7 in push order, then the node a sweep ahead
+    for (Integer I : {2, 3, 4}) W.Push(Edges[std::size_t(I)], ssFromEnd0, 0, 7);
+    std::vector<TZeltaMapEdge*> Order;
+    while (TWavefrontNode* N = W.PopNode(false)) Order.push_back(N->Edge);
+    EXPECT_EQ(Order, (std::vector<TZeltaMapEdge*>{Edges[0], Edges[2], Edges[3], Edges[4], Edges[0]}));
+    EXPECT_EQ(W.CurrentBucket(), 8190);
+    // offsets count from the bucket in hand and wrap round
+    W.Push(Edges[5], ssFromEnd0, 0, 2);
+    ASSERT_NE(W.PopNode(false), nullptr);
+    EXPECT_EQ(W.CurrentBucket(), 0);
+}
+
+TEST_F(WavefrontQueueTest, AFanOutSearchDropsEdgesWhollyOutsideItsWindow) {
+    Context.WindowMinX = 1500000, Context.WindowMaxX = 4000000;
+    Context.WindowMinY = -100, Context.WindowMaxY = 2000000;
+    TDispersionWavefront W(Context);
+    W.Reset();
+    // the edges stand at x = 0, 1, ... 7 million, from y = 0 to 1 million
+    for (TZeltaMapEdge* E : Edges) W.Push(E, ssFromEnd0, 0, 1);
+    std::vector<TZeltaMapEdge*> Kept;
+    while (TWavefrontNode* N = W.PopNode(false)) Kept.push_back(N->Edge);
+    EXPECT_EQ(Kept, (std::vector<TZeltaMapEdge*>{Edges[2], Edges[3], Edges[4]}));
+    // an edge reaching into the window from outside is kept
+    Context.WindowMinY = 500000;
+    TDispersionWavefront Low(Context);
+    Low.Reset();
+    Low.Push(Edges[2], ssFromEnd0, 0, 1);
+    EXPECT_EQ(Low.Queued(), 1);
+    Context.WindowMinY = 1000001;
+    TDispersionWavefront Above(Context);
+    Above.Reset();
+    Above.Push(Edges[2], ssFromEnd0, 0, 1);
+    EXPECT_EQ(Above.Queued(), 0);
+}
+
+TEST_F(WavefrontQueueTest, BeyondTheNodeLimitAPushStealsFromBucketZeroOrIsDropped) {
+    TRoutingWavefront W(Context);
+    W.Reset();
+    for (Integer I = 0; I < TAbstractWavefront::DefaultNodeLimit; ++I) W.Push(Edges[0], ssFromEnd0, 0, 5);
+    EXPECT_EQ(W.NodeCount(), 5000u);
+    // bucket 0 is empty: nothing to take
+    W.Push(Edges[1], ssFromEnd0, 0, 1);
+    EXPECT_EQ(W.Queued(), 5000);
+    EXPECT_EQ(W.NodeCount(), 5000u);
+
+    // with nodes in bucket 0 the one whose edge is already stamped goes first
+    TRoutingWavefront S(Context);
+    S.Reset();
+    S.NodeLimit = 3;
+    S.Push(Edges[2], ssFromEnd0, 0, 0);
+    S.Push(Edges[3], ssFromEnd0, 0, 0);
+    S.Push(Edges[4], ssFromEnd0, 0, 0);
+    Edges[3]->SearchStamp = ssFromEnd1;
+    S.Push(Edges[5], ssFromEnd0, 0, 9);
+    EXPECT_EQ(S.Queued(), 3);
+    std::vector<TZeltaMapEdge*> Order;
+    while (TWavefrontNode* N = S.PopNode(false)) Order.push_back(N->Edge);
+    EXPECT_EQ(Order, (std::vector<TZeltaMapEdge*>{Edges[2], Edges[4], Edges[5]}));
+    Edges[3]->SearchStamp = 0;
+}
+
+TEST_F(WavefrontQueueTest, AStoppedRunEndsTheSearchWithoutAResult) {
+    Cardinal Flags = 0;
+    Context.AbortFlags = &Flags;
+    TRoutingWavefront W(Context);
+    W.Reset();
+    W.Push(Edges[0], ssFromEnd0, 0, 3000);
+    Flags = afStopRequested;
+    EXPECT_EQ(W.Expand(), nullptr);
+    // at once: the node is still queued, and a polling pop stops at the empty buckets before it
+    EXPECT_EQ(W.Queued(), 1);
+    EXPECT_EQ(W.PopNode(true), nullptr);
+    EXPECT_TRUE(W.Stopped);
+    Flags = 0;
+    EXPECT_NE(W.PopNode(true), nullptr);
+}
+
+TEST_F(WavefrontQueueTest, TurningStepsPassOwnCopperAndOtherNetsTracesButNeverOtherObstacles) {
+    // two edges round the vertex at the origin: the current one along x, the next one along y
+    TZeltaMapVertex* P = Map.AddVertex(10000000, 10000000, 1);
+    TZeltaMapVertex* A = Map.AddVertex(11000000, 10000000, 1);
+    TZeltaMapVertex* B = Map.AddVertex(10000000, 11000000, 1);
+    TZeltaMapEdge* E = Map.AddFreeEdge(P, A, AngleOfVector(1, 0));
+    TZeltaMapEdge* N = Map.AddFreeEdge(P, B, AngleOfVector(0, 1));
+    ASSERT_EQ(E->Next[0], N);
+    Map.AllocConnectionMapRecords(2);
+    Map.ConnectionRecords[2]->Cost = 300;
+    TTrace Own, Other;
+    Own.ConnectionIndex = 1;
+    Other.ConnectionIndex = 2;
+    auto* Net = reinterpret_cast<TNet*>(&Map);
+    Own.Net = Net;
+    TZeltaObstacle Keepout;
+    TCostTable Costs;
+    Costs.Costs[3][0] = 77;
+    Context.Costs = &Costs;
+    Context.Net = Net;
+    Context.Committed = &Own;
+    Context.RequiredWidth = 1;
+    E->FreeWidth[0] = 5;
+    struct Case {
+        const char* Name;
+        TZeltaPrimitive* Primitive;  // nil: a free edge
+        Word Flags;                  // of the current edge
+        Integer FreeWidth;
+        Integer Cost;                // -1: nothing pushed
+    };
+    const Case Cases[] = {
+        {"a free edge", nullptr, 0, 5, 0},
+        {"the connection's own trace", &Own, 0, 5, 0},
+        {"a trace of another net at its rip-up cost and the extra cost", &Other, 0, 5, 320},
+        {"an obstacle of another net", &Keepout, 0, 5, -1},
+        {"a narrow wedge without its side mark", nullptr, 0, 0, -1},
+        {"a narrow wedge with its side mark", nullptr, efSqueeze0, 0, 77},
+        {"a narrow wedge with its end mark too", nullptr, efSqueeze0 | efEscape0, 0, -1},
+        {"own copper is entered whatever the wedge", &Own, 0, 0, 0},
+    };
+    for (const Case& C : Cases) {
+        TRoutingWavefront W(Context);
+        W.Reset();
+        N->SearchStamp = 0;
+        N->Primitive = C.Primitive;
+        N->ExtraCost = 20;
+        N->Flags = C.Primitive ? Word(N->Flags | efObstacle) : Word(N->Flags & ~efObstacle);
+        E->Flags = Word((E->Flags & ~(efSqueeze0 | efEscape0)) | C.Flags);
+        E->FreeWidth[0] = C.FreeWidth;
+        W.Edge = E;
+        W.PivotEnd = 0;
+        W.PushRingNext();
+        ASSERT_EQ(W.Queued(), C.Cost < 0 ? 0 : 1) << C.Name;
+        if (C.Cost < 0) continue;
+        TWavefrontNode* Node = W.PopNode(false);
+        EXPECT_EQ(Node->Edge, N) << C.Name;
+        EXPECT_EQ(Node->Kind, ssNextAtEnd0) << C.Name;
+        EXPECT_EQ(W.CurrentBucket(), C.Cost) << C.Name;
+    }
+}
+
+// ---- searches over the module's maps -------------------------------------------------------------
+
+class WavefrontRunTest : public GuideRunBoard {
+protected:
+    // Runs the checks on the triangulated map of a Guide run.
+    void GuideFull(const std::function<void(TAutorouter&)>& Check) {
+        bool Full = false;
+        Guide([&](TAutorouter& R) {
+            if (!R.Map || !R.Map->Triangulated) return;
+            Full = true;
+            Check(R);
+        });
+        EXPECT_TRUE(Full);
+    }
+    TNet* SurfaceNet(const std::string& Name, Coord X1, Coord Y1, Coord X2, Coord Y2) {
+        auto* N = new TNet;
+        N->SetName(Name);
+        Board->AddPrimitive(N);
+        for (const auto& [X, Y] : {std::pair{X1, Y1}, std::pair{X2, Y2}}) {
+            auto* P = new TPad;
+            P->SetName("1");
+            P->X = X, P->Y = Y, P->Layer = eTopLayer, P->HoleSize = 0;
+            P->SetTopShape(PadShape::Rectangular), P->SetTopXSize(40 * Mil), P->SetTopYSize(40 * Mil);
+            Board->AddPrimitive(P);
+            N->AddPrimitive(P);
+        }
+        return N;
+    }
+    // No vertex of a mapped layer keeps a search mark, no edge a stamp, no via a state.
+    static Integer MarksLeft(const TRoutingMap& Map) {
+        Integer Left = 0;
+        for (const TZeltaMapObject* O = Map.VertexList(); O; O = O->NextInList) {
+            const auto* V = static_cast<const TZeltaMapVertex*>(O);
+            if (V->Flags & (vfChanged | vfVisited | vfSearchMark) || V->BackEdge) ++Left;
+        }
+        for (const TZeltaMapObject* O = Map.EdgeList(); O; O = O->NextInList) {
+            const auto* E = static_cast<const TZeltaMapEdge*>(O);
+            if (E->SearchStamp || (E->IsObstacle() && (E->KindBits & kbGoal))) ++Left;
+        }
+        for (const TZeltaMapObject* O = Map.PotentialViaList(); O; O = O->NextInList)
+            if (static_cast<const TZeltaMapPotentialVia*>(O)->SearchState) ++Left;
+        return Left;
+    }
+    static const TZeltaStaticPrimitive& Pin(const TZeltaPrimitive* P) {
+        return *dynamic_cast<const TZeltaStaticPrimitive*>(P);
+    }
+};
+
+TEST_F(WavefrontRunTest, AStraightTwoPinNetIsFoundOnItsLayerAndReadBackIntoATrace) {
+    gen::AddTwoPinNets(*Board, 1);
+    GuideFull([&](TAutorouter& R) {
+        // a via of any class costs more than the way round on the top layer
+        TCostTable Costs;
+        TCostTable::Assign(R.Parameters.CurrentCosts, Costs);
+        for (Integer Row = 4; Row < 8; ++Row) Costs.Costs[Row][0] = 4000;
+        TSearchContext C = R.SearchContextFor(1);
+        C.Costs = &Costs;
+        ASSERT_TRUE(R.SearchConnection(C));
+        TTrace* Committed = GetConnection(1);
+        // the path runs back from the goal (the end pin) to the start pin, all on the top layer
+        ASSERT_GE(R.Path.Count, 3);
+        EXPECT_EQ(R.Path.StartObject, Committed->EndPin);
+        EXPECT_EQ(R.Path.EndObject, Committed->StartPin);
+        const TPathNode* Last = R.Path.LastNode();
+        EXPECT_EQ(R.Path.Head->X, Pin(Committed->EndPin).GetX());
+        EXPECT_EQ(Last->X, Pin(Committed->StartPin).GetX());
+        Integer MaxDeviation = 0;
+        for (const TPathNode* N = R.Path.Head; N; N = N->Next) {
+            EXPECT_EQ(N->Layer, eTopLayer);
+            MaxDeviation = std::max(MaxDeviation, std::abs(N->Y - R.Path.Head->Y));
+        }
+        // the cheapest way stays near the straight line between the pins
+        EXPECT_LE(MaxDeviation, 500 * Mil);
+
+        R.Path.CompactPath(nullptr);
+        TTrace Trace;
+        ASSERT_TRUE(R.Path.PathToTrace(Trace));
+        EXPECT_EQ(Trace.GetCornerCount(), R.Path.Count);
+        EXPECT_EQ(Trace.Net, Committed->Net);
+
+        // the clearing of the next search leaves the map sound and without marks
+        EXPECT_GT(MarksLeft(*R.Map), 0);
+        TRoutingWavefront Next(C);
+        Next.Reset();
+        EXPECT_EQ(MarksLeft(*R.Map), 0);
+        EXPECT_TRUE(CheckRoutingMap(*R.Map).empty());
+    });
+}
+
+TEST_F(WavefrontRunTest, ACrossingOfSurfaceNetsGoesThroughPotentialVias) {
+    const Coord S = 1000 * Mil;
+    SurfaceNet("RISE", 0, 0, S, S);
+    SurfaceNet("FALL", 0, S, S, 0);
+    GuideFull([&](TAutorouter& R) {
+        // the rising connection is routed straight on the top layer and too dear to rip
+        const SmallInt RiseIndex = GetConnection(1)->Net->GetName() == "RISE" ? 1 : 2;
+        const SmallInt FallIndex = SmallInt(3 - RiseIndex);
+        TTrace* Rise = GetConnection(RiseIndex);
+        TTrace* Fall = GetConnection(FallIndex);
+        ASSERT_EQ(Rise->Net->GetName(), "RISE");
+        for (Integer K = 0; K + 1 < Rise->GetCornerCount(); ++K) {
+            Rise->GetCorner(K)->SetLayer(eTopLayer);
+            Rise->GetCorner(K)->SetWidth(10 * Mil);
+        }
+        MapTraceRange(*R.Map, RiseIndex, *Rise, 0, MapAdd, Rise->GetCornerCount() - 1);
+        R.Map->ProcessFlipQueues();
+        ASSERT_FALSE(R.Map->Failed());
+        R.Map->ConnectionRecords[std::size_t(RiseIndex)]->Cost = 9000;
+        R.PotentialVias->UpdateAllPotentialVias();
+
+        TSearchContext C = R.SearchContextFor(FallIndex);
+        ASSERT_TRUE(R.SearchConnection(C));
+        Integer ViaNodes = 0;
+        bool OnBottom = false;
+        for (const TPathNode* N = R.Path.Head; N; N = N->Next) {
+            if (N->PotentialVia) ++ViaNodes;
+            OnBottom = OnBottom || N->Layer == eBottomLayer;
+        }
+        // down and up again: each potential via gives two nodes, one on either layer
+        EXPECT_GE(ViaNodes, 4);
+        EXPECT_EQ(ViaNodes % 2, 0);
+        EXPECT_TRUE(OnBottom);
+        EXPECT_EQ(R.Path.Head->Layer, eTopLayer);
+        EXPECT_EQ(R.Path.LastNode()->Layer, eTopLayer);
+        EXPECT_EQ(R.Path.EndObject, Fall->StartPin);
+
+        TRoutingWavefront Next(C);
+        Next.Reset();
+        EXPECT_EQ(MarksLeft(*R.Map), 0);
+        EXPECT_TRUE(CheckRoutingMap(*R.Map).empty());
+
+        // with the bottom layer closed the rising trace is too dear to pass: the way goes round
+        // one of its pins, outside the square
+        C.LayerFlags[eBottomLayer] |= lfClosed;
+        ASSERT_TRUE(R.SearchConnection(C));
+        bool Outside = false;
+        for (const TPathNode* N = R.Path.Head; N; N = N->Next) {
+            EXPECT_EQ(N->Layer, eTopLayer);
+            Outside = Outside || N->X < 0 || N->Y < 0 || N->X > S || N->Y > S;
+        }
+        EXPECT_TRUE(Outside);
+        MapTraceRange(*R.Map, RiseIndex, *Rise, 0, MapRemove, Rise->GetCornerCount() - 1);
+    });
+}
+
+TEST_F(WavefrontRunTest, AGoalGrowsByThePinsThatRoutedTracesOfItsNetJoinToIt) {
+    // one net of three pins in a row: two connections
+    auto* N = new TNet;
+    N->SetName("ROW");
+    Board->AddPrimitive(N);
+    for (const Coord X : {Coord{0}, 1000 * Mil, 2000 * Mil}) {
+        auto* P = new TPad;
+        P->SetName("1");
+        P->X = X, P->Y = 0, P->Layer = eTopLayer, P->HoleSize = 0;
+        P->SetTopShape(PadShape::Rectangular), P->SetTopXSize(40 * Mil), P->SetTopYSize(40 * Mil);
+        Board->AddPrimitive(P);
+        N->AddPrimitive(P);
+    }
+    GuideFull([&](TAutorouter& R) {
+        ASSERT_EQ(R.RouterRun.ConnectionCount, 2);
+        TTrace* First = GetConnection(1);
+        TTrace* Second = GetConnection(2);
+        // the pin the two connections share, and the far end of the second one
+        TZeltaPrimitive* Shared = First->EndPin == Second->StartPin || First->EndPin == Second->EndPin
+                                      ? First->EndPin
+                                      : First->StartPin;
+        TZeltaPrimitive* Beyond = Second->StartPin == Shared ? Second->EndPin : Second->StartPin;
+        ASSERT_TRUE(Shared == Second->StartPin || Shared == Second->EndPin);
+        TZeltaMapEdge* BeyondEdge = FindStaticPrimitiveEdge(*R.Map, Beyond, eTopLayer);
+        ASSERT_NE(BeyondEdge, nullptr);
+        TCostTable Costs;
+        TCostTable::Assign(R.Parameters.CurrentCosts, Costs);
+        TSearchContext C = R.SearchContextFor(1);
+        C.Costs = &Costs;
+        struct Case {
+            const char* Name;
+            bool SecondRouted;
+            Byte SingleObject;
+            bool BeyondIsGoal;
+        };
+        for (const Case& K : {Case{"an unrouted connection joins nothing", false, 0, false},
+                              Case{"a routed one joins its far pin", true, 0, true},
+                              Case{"unless the goal is its object alone", true, 1, false}}) {
+            for (Integer I = 0; I + 1 < Second->GetCornerCount(); ++I)
+                Second->GetCorner(I)->Layer = K.SecondRouted ? eTopLayer : 0;
+            Costs.SingleObjectSeeding = K.SingleObject;
+            TRoutingWavefront W(C);
+            W.Reset();
+            W.SeedFromObject(Shared, TSeedEnd::Goal, false);
+            EXPECT_TRUE(FindStaticPrimitiveEdge(*R.Map, Shared, eTopLayer)->KindBits & kbGoal) << K.Name;
+            EXPECT_EQ((BeyondEdge->KindBits & kbGoal) != 0, K.BeyondIsGoal) << K.Name;
+            EXPECT_FALSE(Shared->Flags & pfGroupMark) << K.Name;
+        }
+        for (Integer I = 0; I + 1 < Second->GetCornerCount(); ++I) Second->GetCorner(I)->Layer = 0;
+        TRoutingWavefront Clear(C);
+        Clear.Reset();
+        EXPECT_EQ(MarksLeft(*R.Map), 0);
+    });
+}
+
+}  // namespace
+}  // namespace trazelle::test
