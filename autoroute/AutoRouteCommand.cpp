@@ -19,7 +19,7 @@ public:
             case raPause: AutoRoutePause(); break;
             case raRestart: AutoRouteRestart(); break;
             case raStop: AutoRouteStop(); break;
-            default: RunAutoRoute(*Command.Board, R.Action, R.RecordTestResults, Command.View); break;
+            default: RunAutoRoute(*Command.Board, R.Action, R.RecordTestResults, Command.View, R.ResultsFile); break;
         }
         return true;
     }
@@ -45,6 +45,7 @@ TAutoRouteRequest ReadAutoRouteRequest(std::string_view Parameters) {
 #ifdef TRAZELLE_TEST_HOOKS
     if (GetParameter(Parameters, "RecordTestResults", Value))
         R.RecordTestResults = platform::SameText(Value, "TRUE") || platform::SameText(Value, "TOGGLE");
+    if (GetParameter(Parameters, "TestResultsFile", Value)) R.ResultsFile = platform::Trim(Value);
 #endif
     return R;
 }

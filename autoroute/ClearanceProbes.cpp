@@ -1,6 +1,7 @@
 #include "autoroute/ClearanceProbes.h"
 
 #include "autoroute/ArcMinutes.h"
+#include "autoroute/ConnectionStart.h"
 #include "autoroute/PinEscape.h"
 #include "autoroute/PushLean.h"
 #include "autoroute/RouterClearance.h"
@@ -958,6 +959,7 @@ void AttachRouterCoreState(TAutorouter& R) {
         R.Probes.Conflicts = nullptr;
         AttachPushEngine(R);
         AttachPinEscapes(R);
+        AttachConnectionStart(R);
         return;
     }
     TRoutingMap& M = *R.Map;
@@ -978,6 +980,7 @@ void AttachRouterCoreState(TAutorouter& R) {
     V.NoViaSqueeze = R.Parameters.NoViaSqueeze;
     AttachPushEngine(R);
     AttachPinEscapes(R);
+    AttachConnectionStart(R);
 }
 
 void AttachRouterCoreCosts(TAutorouter& R) {

@@ -7,6 +7,7 @@
 #include "autoroute/SegmentGeometry.h"
 #include "autoroute/RouterClearance.h"
 #include "autoroute/TentativeRoutes.h"
+#include "autoroute/TraceQuality.h"
 #include "autoroute/Traces.h"
 #include "model/primitives/Primitives.h"
 #include "model/primitives/Trackobj.h"
@@ -145,6 +146,11 @@ bool TCornerCheck::CheckTentativeRoutes(const TAlternateDatabase& Store, bool Wh
 // ---- Via straightening ---------------------------------------------------------------------------
 
 namespace trazelle::autoroute {
+
+void TViaStraightener::UseQuality(TTraceQuality& Quality) {
+    QualityWorse = [&Quality](const TTrace& T) { return Quality.TraceQualityWorse(T); };
+    SaveQuality = [&Quality](const TTrace& T) { Quality.SaveTraceQuality(T); };
+}
 
 Cardinal TViaStraightener::Cost(Integer X0, Integer Y0, Integer X1, Integer Y1, Integer Layer) const {
     if (StepCost) return StepCost(X0, Y0, X1, Y1, Layer);

@@ -27,6 +27,7 @@ class TTrace;
 class TZeltaPrimitive;
 class TClearanceProbes;
 class TAlternateDatabase;
+class TTraceQuality;
 struct TDirectionCosts;
 
 class TCornerCheck {
@@ -78,6 +79,8 @@ public:
     // unset), and saving them after a change
     std::function<bool(const TTrace&)> QualityWorse;
     std::function<void(const TTrace&)> SaveQuality;
+    // Both hooks through the measures (not owned), which outlive the straightener.
+    void UseQuality(TTraceQuality& Quality);
 
     // At most this many scans, each ending at its first change.
     static constexpr Integer ScanLimit = 99;

@@ -19,6 +19,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "services/autoroute/RouterDialogServices.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/rules/RuleObjectServices.h"
 #include "services/server/MessageListServices.h"
@@ -147,6 +148,14 @@ TAutorouter::TAutorouter(TBoard& ABoard, bool ARecordTestResults, Byte AAction)
     RouterRun.Board = &ABoard;
     Scope = std::make_unique<TRouterRunScope>(RouterRun);
     Path.ResetPathGlobals();
+    // a moved via is kept only when the route's quality is not worse
+    ViaStraightener.UseQuality(Quality);
+    Walk.Pusher = &Push;
+    Walk.AbortFlags = &AbortFlags;
+}
+
+TPathGrids TAutorouter::PathGrids() const {
+    return {Geometry.Grids.MinimumGrid, Geometry.Grids.RoutingChannel, Geometry.Grids.RoutingGrid};
 }
 
 TAutorouter::~TAutorouter() {
@@ -332,11 +341,7 @@ bool TAutorouter::CreateTopologyMap(bool Force) {
     if (PollRouterMessages() || (AbortFlags & afStopRequested)) return false;
     // a board without connections has nothing to map
     if (RouterRun.ConnectionCount == 0) return false;
-    if (Geometry.Layers.MappedCount == 0) {
-        TGridInputs Inputs;
-        if (TVia* Template = FindViaTemplate(eTopLayer, eBottomLayer, nullptr)) Inputs.ViaTemplateSize = Template->Diameter;
-        if (!SetupRouterGeometry(RouterRun, Parameters, Gate, Inputs, Geometry)) return false;
-    }
+    if (Geometry.Layers.MappedCount == 0 && !SetupGeometry()) return false;
     // a triangulated map serves both requests, a lattice-only one only the first
     if (MapBuilt && Map && (!Force || Map->Triangulated)) return true;
     RouterCheckpoint(9501599);
@@ -442,6 +447,39 @@ bool TAutorouter::RebuildTopologyMap() {
     return Result;
 }
 
+bool TAutorouter::SetupGeometry() {
+    TGridInputs Inputs;
+    if (TVia* Template = FindViaTemplate(eTopLayer, eBottomLayer, nullptr)) Inputs.ViaTemplateSize = Template->Diameter;
+    if (!SetupRouterGeometry(RouterRun, Parameters, Gate, Inputs, Geometry)) return false;
+    Quality.MinimumGrid = Geometry.Grids.MinimumGrid;
+    Quality.ViaGrid = Geometry.Grids.ViaGrid;
+    Quality.PreferredViaGrid = Geometry.Grids.PreferredViaGrid;
+    Quality.Costs = &DirectionCosts;
+    return true;
+}
+
+void TAutorouter::UpdatePreferredGrid() {
+    const Integer Before = Settings.PreferredGrid;
+    Settings.PreferredGrid = 0;
+    // the grid set-up settles the routing channel (also when a later step of it fails); a board
+    // without connections has none
+    if (Geometry.Layers.MappedCount == 0 && RouterRun.ConnectionCount > 0) SetupGeometry();
+    Settings.PreferredGrid = Geometry.Grids.RoutingChannel;
+    // a settings file that cannot be written costs the run nothing
+    if (Settings.PreferredGrid != Before) WriteRouterSettings(Settings);
+}
+
+bool TAutorouter::PrepareSettingsStep() {
+    // a board without connections has said so already and has nothing to map
+    if (RouterRun.ConnectionCount > 0) PrepareRouterRun(RouterRun, Parameters, Gate);
+    NormaliseRouterUnits(RouterRun.Units);
+    ReadRouterSettings(Settings);
+    UpdatePreferredGrid();
+    if (AbortFlags & afStopRequested) return false;
+    if (CreateTopologyMap(true)) return true;
+    return (AbortFlags & afEngineFailure) && RebuildTopologyMap() && MapBuilt;
+}
+
 bool TAutorouter::PrepareRouting(bool Full) {
     if (!PrepareRouterRun(RouterRun, Parameters, Gate)) return false;
     Gate.StartTick = platform::GetTickCount64();
@@ -449,9 +487,7 @@ bool TAutorouter::PrepareRouting(bool Full) {
     PassCounter = 0;
     if (!MapBuilt || Full) {
         if (PollRouterMessages()) return false;
-        TGridInputs Inputs;
-        if (TVia* Template = FindViaTemplate(eTopLayer, eBottomLayer, nullptr)) Inputs.ViaTemplateSize = Template->Diameter;
-        if (!SetupRouterGeometry(RouterRun, Parameters, Gate, Inputs, Geometry)) return false;
+        if (!SetupGeometry()) return false;
         if (!CreateTopologyMap(Full)) return false;
         if (PollRouterMessages()) return false;
     }
@@ -641,7 +677,7 @@ std::string TAutorouter::FinalReportText(Integer Contentions, Integer Failed) co
 void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
     View = AView;
     StartTime = RouterNow();
-    TestInfo = std::make_unique<TZeltaTestInfo>();
+    TestInfo = std::make_unique<TZeltaTestInfo>(Board, RecordTestResults, TestResultsFile);
     std::string Failure;
     try {
         AbortFlags = 0;
@@ -662,10 +698,8 @@ void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
         RuleObjectServices().CompileBoardRuleScopes(*Board);
         CreateScratchPrimitives();
         if (!CreateTopologyMap(false) && (AbortFlags & afEngineFailure)) RebuildTopologyMap();
-        // the actions that route nothing prepare the run in full: the triangulated map
-        if ((Action == raGuide || Action == raBorder || Action == raToMouse) && !(AbortFlags & afStopRequested) &&
-            !CreateTopologyMap(true) && (AbortFlags & afEngineFailure))
-            RebuildTopologyMap();
+        // every action prepares the run in full: the triangulated map
+        PrepareSettingsStep();
         switch (Action) {
             case raStart: AutoRouteAll(); break;
             case raConnection:
@@ -703,6 +737,7 @@ void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
         TestInfo->Crashed = true;
         if (Failure.empty()) Failure = E.what();
     }
+    TestInfo->MapCrashCount = MapRebuilds;
     TestInfo.reset();
     PostRoutingStatus();
     if (!Failure.empty())
@@ -734,7 +769,8 @@ bool AutoRouteActionAvailable(Byte Action) {
     }
 }
 
-void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphicalViewInterface* View) {
+void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphicalViewInterface* View,
+                  std::string_view ResultsFile) {
     // one run at a time: a command that reaches the module through the poll of a run (from the
     // view, a menu or a script) is refused, whatever the run is doing
     if (CurrentAutorouter) {
@@ -744,11 +780,11 @@ void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphi
     ShowRouterSplash();
     RuleObjectServices().CompileBoardRuleScopes(Board);
     if (Action == raSetup) {
-        SetStatusPaneText(2, "The router setup form is not available in this version; Start routes by the board's strategy");
+        RouterDialogServices().ShowSetupDialog(Board, "OK");
         return;
     }
-    if (Action == raStart && !RecordTestResults)
-        SetStatusPaneText(2, "Routing by the board's strategy (the setup form is not available in this version)");
+    // Cancel ends here: nothing is made and nothing posted
+    if (Action == raStart && !RecordTestResults && !RouterDialogServices().ShowSetupDialog(Board, "Route All")) return;
     TMessageListServices& Host = MessageListServices();
     if (Host.WorkspaceExists()) {
         Host.ClearMessages();
@@ -757,6 +793,7 @@ void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphi
     }
     try {
         CurrentAutorouter = new TAutorouter(Board, RecordTestResults, Action);
+        CurrentAutorouter->TestResultsFile = ResultsFile;
         CurrentAutorouter->Run(View ? View : Board.GetGraphicalView());
     } catch (...) {
     }

@@ -5,23 +5,29 @@
 // reports to the host's message list ("Zelta Event" and "Routing Status") and status bar.
 //
 // The run builds the routing map of the board's pins and obstacles; the pass dispatcher comes
-// later: a strategy's passes post their start and completion and route nothing, and Start runs
-// the board's strategy without the setup dialog. The status messages say so.
+// later: a strategy's passes post their start and completion and route nothing. Setup and Start
+// open the setup dialog (services/autoroute/RouterDialogServices.h) first.
 #pragma once
 
 #include "autoroute/ClearanceProbes.h"
+#include "autoroute/ConnectionStart.h"
 #include "autoroute/CornerChecks.h"
 #include "autoroute/DensityMap.h"
 #include "autoroute/PathNodes.h"
+#include "autoroute/PathClearing.h"
+#include "autoroute/PathNodes.h"
+#include "autoroute/PathThreader.h"
 #include "autoroute/PinEscape.h"
 #include "autoroute/PotentialVias.h"
 #include "autoroute/PushLean.h"
 #include "autoroute/RouterParameters.h"
 #include "autoroute/RouterRun.h"
+#include "autoroute/RouterSettings.h"
 #include "autoroute/RoutingLayers.h"
 #include "autoroute/DirectionCosts.h"
 #include "autoroute/RoutingMap.h"
 #include "autoroute/TentativeRoutes.h"
+#include "autoroute/TraceQuality.h"
 #include "model/base/BaseType.h"
 #include "services/ServiceSlot.h"
 
@@ -65,12 +71,6 @@ Byte AutoRouteActionCode(std::string_view Name);
 inline constexpr Cardinal afStopRequested = 1;
 inline constexpr Cardinal afEngineFailure = 4;
 
-// The run's record for the statistics (written only when recording).
-struct TZeltaTestInfo {
-    bool Crashed = false;
-    bool InitialiseFailed = false;
-};
-
 class TAutorouter {
 public:
     TAutorouter(TBoard& ABoard, bool ARecordTestResults, Byte AAction);
@@ -94,6 +94,12 @@ public:
     // all failed or a failure came back without repair.
     bool RebuildTopologyMap();
     void FreeRoutingMap();
+    // The router's geometry, set up once a run (false when it cannot be).
+    bool SetupGeometry();
+    // The settings file read, the routing channel written back to it when it changed, and the
+    // full routing map built (rebuilt after a failure); false when there is no map.
+    bool PrepareSettingsStep();
+    void UpdatePreferredGrid();
     bool InitialiseRouterRun();
     bool PrepareRouting(bool Full);
     Integer RouteConnections(bool SelectedOnly);
@@ -114,6 +120,10 @@ public:
     Byte Action;
     bool RecordTestResults;
     std::unique_ptr<TZeltaTestInfo> TestInfo;
+    // where a recording run writes its record (the settings folder's data file when empty)
+    std::string TestResultsFile;
+    // the values of the router settings file
+    TRouterSettings Settings;
     double StartTime = 0;  // days
     Integer GivenUpCount = 0;
     Cardinal AbortFlags = 0;
@@ -182,14 +192,25 @@ public:
     // One search of the connection over the map in hand, read back into Path (whose context
     // becomes Context): true when a path was found. The search's marks stay until the next.
     bool SearchConnection(TSearchContext& Context);
+    // the quality measures of the clean-ups, on the run's grids and direction costs
+    TTraceQuality Quality;
     // the corner checks of routes over the probes, and the via straightening of finished routes
     // (its grids set with every map)
     TCornerCheck CornerCheck{Probes};
     TViaStraightener ViaStraightener{Probes, CornerCheck, Alternates};
     // pushes other connections' traces aside, its records in the map's heap (AttachPushEngine)
     TPushLean Push;
+    // the threader and aligner of Path, and the walk that clears its segments (pushing through
+    // Push, stopped by AbortFlags)
+    TPathThreader Threader{Probes};
+    TPathAligner Aligner{Probes};
+    TPathWalk Walk{Probes, Alternates};
+    // the grids of the threader, the aligner and the walk
+    TPathGrids PathGrids() const;
     // the escape walks that mark a hemmed-in pin's only way out on the map (AttachPinEscapes)
     TPinEscapes Escapes;
+    // the start of a connection's attempt and the pad exits of finished routes (AttachConnectionStart)
+    TConnectionStart Start;
 
 private:
     struct TLifted {
@@ -219,7 +240,9 @@ extern TAutorouter* CurrentAutorouter;
 // ---- The front end ------------------------------------------------------------------------------
 
 // One run for the actions Setup and Start to Room; refused while a run is in progress.
-void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphicalViewInterface* View);
+// A recording run writes its record to ResultsFile (the settings folder's data file when empty).
+void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphicalViewInterface* View,
+                  std::string_view ResultsFile = {});
 void AutoRouteStop();
 void AutoRoutePause();
 void AutoRouteRestart();

@@ -20,7 +20,6 @@
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
 #include "platform/core/Text.h"
-#include "services/setup/PreferenceServices.h"
 #include "setup/preferences/BoardOptions.h"
 #include "setup/preferences/SystemOptions.h"
 
@@ -91,7 +90,7 @@ bool IsLocked(const TPrimitive& P) { return !P.GetMoveable(); }
 // mechanical layer linked to the sheet, except when the object is wanted to be changed.
 bool RefusedAsLocked(const TBoard& Board, const TPrimitive& P, Integer Operation) {
     if (Operation == OperationChange || !IsLocked(P)) return false;
-    if (PreferenceServices().ProtectLockedObjects()) return true;
+    if (ProtectsLockedObjects()) return true;
     if (IsMechanicalLayer(P.Layer)) {
         const TLayerObject* L = Board.GetLayer(P.Layer);
         if (L && L->SheetLinked) return true;
@@ -164,7 +163,7 @@ void TGraphicallyEditBoard::CollectVisiblePrimitivesAtPoint(TBoard* Board, IPCBG
         if (!View->GetLayerShown(eConnectLayer)) Objects &= ~ObjectBit(eConnectionObject);
     }
     for (Integer Id = 1; Id <= 17; ++Id)
-        if (PreferenceServices().GetDisplayMode(Id) == DisplayModeHidden) Objects &= ~ObjectBit(TObjectId(Id));
+        if (IsObjectKindHidden(Id)) Objects &= ~ObjectBit(TObjectId(Id));
     CollectSimpleAt(*Board, View, *List, Objects, Shown, X, Y);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "editing/BoardEditor.h"
 #include "editing/MeasureDistance.h"
 #include "formats/ComponentLookups.h"
 #include "model/base/MessageBoxes.h"
@@ -12,7 +13,6 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Primitives.h"
 #include "render/GraphicalView.h"
-#include "services/editing/ChooseLocationServices.h"
 #include "model/base/PcbParam.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewServices.h"
@@ -197,7 +197,7 @@ bool ChooseUntil(TBoard& Board, IPCBGraphicalViewInterface& View, std::string_vi
 
 bool GraphicallyChooseObject(TBoard& Board, IPCBGraphicalViewInterface& View, TPrimitive*& Object, ObjectSet Objects) {
     return ChooseUntil(Board, View, "Choose object", Object, [&](Coord X, Coord Y) {
-        return ChooseLocationServices().PickObjectAtPoint(Board, &View, 2, LayerSet::Range(1, 75), Objects, X, Y);
+        return TGraphicallyEditBoard::ChooseObjectAtPoint(&Board, &View, 2, LayerSet::Range(1, 75), Objects, X, Y);
     });
 }
 
@@ -205,33 +205,35 @@ bool GraphicallyChooseTrackOrArc(TBoard& Board, IPCBGraphicalViewInterface& View
     static constexpr ObjectSet Routed = Bits({eArcObject, eTrackObject, eFillObject});
     return ChooseUntil(Board, View, "Choose routed track or arc", Primitive, [&](Coord X, Coord Y) -> TPrimitive* {
         TPrimitive* P =
-            ChooseLocationServices().PickObjectAtPoint(Board, &View, 2, LayerSet::Range(1, 32), Routed, X, Y);
+            TGraphicallyEditBoard::ChooseObjectAtPoint(&Board, &View, 2, LayerSet::Range(1, 32), Routed, X, Y);
         return P && P->GetInNet() && P->Net ? P : nullptr;
     });
 }
 
 bool GraphicallyChooseNet(TBoard& Board, IPCBGraphicalViewInterface& View, TPrimitive*& Net) {
-    static constexpr ObjectSet Electrical = Bits(
-        {eArcObject, ePadObject, eViaObject, eTrackObject, eFillObject, eConnectionObject, eRuleObject});
-    return ChooseUntil(Board, View, "Choose electrical object or connection", Net, [&](Coord X, Coord Y) -> TPrimitive* {
-        TPrimitive* P =
-            ChooseLocationServices().PickObjectAtPoint(Board, &View, 2, SignalAndMultiLayers(), Electrical, X, Y);
-        if (!P) {
-            std::string Name;
-            if (!AskNetName(Name)) return nullptr;
-            P = Board.FindNetByName(Name);
-            if (!P) return nullptr;
-        }
-        if (P->ObjectId == eNetObject) return P;
-        return static_cast<TPrimitive*>(P->Net);
-    });
+    static constexpr ObjectSet Electrical =
+        Bits({eArcObject, ePadObject, eViaObject, eTrackObject, eFillObject, eConnectionObject, eRuleObject});
+    return ChooseUntil(
+        Board, View, "Choose electrical object or connection", Net, [&](Coord X, Coord Y) -> TPrimitive* {
+            TPrimitive* P =
+                TGraphicallyEditBoard::ChooseObjectAtPoint(&Board, &View, 2, SignalAndMultiLayers(), Electrical, X, Y);
+            if (!P) {
+                std::string Name;
+                if (!AskNetName(Name)) return nullptr;
+                P = Board.FindNetByName(Name);
+                if (!P) return nullptr;
+            }
+            if (P->ObjectId == eNetObject) return P;
+            return static_cast<TPrimitive*>(P->Net);
+        });
 }
 
 bool GraphicallyChooseComponent(TBoard& Board, IPCBGraphicalViewInterface& View, TPrimitive*& Component) {
     static constexpr ObjectSet Parts = Bits({eArcObject, ePadObject, eViaObject, eTrackObject, eFillObject,
                                              eConnectionObject, eComponentObject, eRuleObject});
     return ChooseUntil(Board, View, "Choose component", Component, [&](Coord X, Coord Y) -> TPrimitive* {
-        TPrimitive* P = ChooseLocationServices().PickObjectAtPoint(Board, &View, 2, SignalAndMultiLayers(), Parts, X, Y);
+        TPrimitive* P =
+            TGraphicallyEditBoard::ChooseObjectAtPoint(&Board, &View, 2, SignalAndMultiLayers(), Parts, X, Y);
         if (!P) return static_cast<TPrimitive*>(AskComponentByDesignator(Board));
         if (P->ObjectId == eComponentObject) return P;
         return P->GetInComponent() ? static_cast<TPrimitive*>(P->Component) : nullptr;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editing/BoardEditor.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "model/board/Boardobj.h"
 #include "model/dimensions/DimAngular.h"
@@ -9,7 +10,6 @@
 #include "model/dimensions/DimRadial.h"
 #include "model/dimensions/Dimension.h"
 #include "model/robots/Events.h"
-#include "services/editing/ChooseLocationServices.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/StatusBarServices.h"
 #include "setup/preferences/SystemOptions.h"
@@ -142,7 +142,7 @@ void TGraphicallyEditReference::HandleLeftClick() {
     const Coord X = CursorX(View), Y = CursorY(View);
     TPrimitive* Found = nullptr;
     if (Board)
-        Found = ChooseLocationServices().PickObjectAtPoint(*Board, View, PickForReference,
+        Found = TGraphicallyEditBoard::ChooseObjectAtPoint(Board, View, PickForReference,
                                                            LayerSet::Range(1, LastObjectLayer),
                                                            Dimension->GetReferenceObjectSet(), X, Y);
     if (Found && !Dimension->CanReference(Found)) return;

@@ -13,7 +13,7 @@
 #include "model/primitives/Primitives.h"
 #include "model/robots/Events.h"
 #include "services/render/GraphicalViewInterface.h"
-#include "services/setup/PreferenceServices.h"
+#include "setup/preferences/SystemOptions.h"
 
 namespace trazelle {
 
@@ -49,7 +49,7 @@ void TGraphicallyEditPrimitive::Select(TPrimitive& Primitive, IPCBGraphicalViewI
 
 void TGraphicallyEditPrimitive::ChangeSelection(TPrimitive& Primitive, IPCBGraphicalViewInterface* View, bool State) {
     if (View && !View->GetLayerShown(Primitive.Layer)) return;
-    if (PreferenceServices().GetDisplayMode(Primitive.ObjectId) == DisplayModeHidden) return;
+    if (IsObjectKindHidden(Primitive.ObjectId)) return;
     if (Primitive.GetSelected() == State) return;
     const bool OnBoard = Primitive.Board != nullptr && View;
     if (OnBoard) View->InvalidatePrimitive(&Primitive);

@@ -13,9 +13,9 @@
 #include "platform/core/MessageBox.h"
 #include "rules/DRCSettings.h"
 #include "rules/ObjectCheck.h"
+#include "rules/RuleScopes.h"
 #include "rules/ViolationReport.h"
 #include "services/render/GraphicalViewInterface.h"
-#include "services/rules/RuleObjectServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
 
@@ -92,7 +92,7 @@ TGraphicallyEdit::TGraphicallyEdit(TBoard* ABoard, IPCBGraphicalViewInterface* A
     Report = std::make_unique<TRuleViolationReport>(OnlineRuleKinds);
     Report->SetViolationLimit(1000);
     if (OnlineDRC() && Board && Primitive) {
-        RuleObjectServices().CompileBoardRuleScopes(*Board);
+        RuleScopes().CompileBoard(*Board);
         ClearViolations();
         CollectViolations();
         ViolatingObjects = ReportedObjects();

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "editing/ModalEventHandler.h"
-#include "services/rules/OnlineCheckServices.h"
+#include "services/rules/RuleKindSet.h"
 
 namespace trazelle {
 

@@ -23,7 +23,7 @@
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewServices.h"
-#include "services/setup/PreferenceServices.h"
+#include "setup/preferences/SystemOptions.h"
 
 namespace trazelle {
 
@@ -277,7 +277,7 @@ Byte TGraphicallyEditComp::HitTest(TPrimitive& Primitive, Coord X, Coord Y, IPCB
 
 void TGraphicallyEditComp::ToggleSelection(TPrimitive& Primitive, IPCBGraphicalViewInterface* View) {
     if (View && !View->GetLayerShown(Primitive.Layer)) return;
-    if (PreferenceServices().GetDisplayMode(Primitive.ObjectId) == DisplayModeHidden) return;
+    if (IsObjectKindHidden(Primitive.ObjectId)) return;
     const bool Redraw = Primitive.Board && View;
     if (Redraw) View->InvalidatePrimitive(&Primitive);
     Primitive.SetSelected(!Primitive.GetSelected());

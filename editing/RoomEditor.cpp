@@ -22,9 +22,9 @@
 #include "platform/core/ScopeExit.h"
 #include "rules/RoomRules.h"
 #include "rules/RuleKinds.h"
+#include "rules/RuleScopes.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "services/render/GraphicalViewInterface.h"
-#include "services/rules/RuleObjectServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
 
@@ -45,7 +45,7 @@ Integer RoomHandleAt(const TConfinementConstraint& R, Coord X, Coord Y, IPCBGrap
     return OutlineHandleUnder(R.Vertices, R.VertexCount, X, Y, View);
 }
 
-void CompileScopes(TBoard& Board) { RuleObjectServices().CompileBoardRuleScopes(Board); }
+void CompileScopes(TBoard& Board) { RuleScopes().CompileBoard(Board); }
 
 void ShowInViews(TBoard& Board, TPrimitive& P) {
     ViewServices().Notify(Board, P, TViewNotice::Show, 0, 0);

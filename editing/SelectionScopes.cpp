@@ -26,7 +26,6 @@
 #include "model/base/PcbParam.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
-#include "services/setup/PreferenceServices.h"
 #include "setup/preferences/SystemOptions.h"
 
 namespace trazelle {
@@ -340,7 +339,7 @@ namespace {
 bool ShownIn(const TPrimitive& P, IPCBGraphicalViewInterface* View) {
     if (!P.Board) return false;
     if (View && !View->GetLayerShown(P.Layer)) return false;
-    return PreferenceServices().GetDisplayMode(P.ObjectId) != DisplayModeHidden;
+    return !IsObjectKindHidden(P.ObjectId);
 }
 }  // namespace
 

@@ -320,6 +320,8 @@ void InitDefaultPrimitives() {
     InstallDefaultPrimitiveServices(Defaults.get());
 }
 
+TDefaultPrimitives* ModuleDefaultPrimitives() { return Defaults.get(); }
+
 void FreeDefaultPrimitives() {
     ResetDefaultPrimitiveServices();
     Defaults.reset();

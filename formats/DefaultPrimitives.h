@@ -76,5 +76,7 @@ private:
 // The module-wide defaults, made at start-up and installed as the default-primitive service.
 void InitDefaultPrimitives();
 void FreeDefaultPrimitives();
+// The module-wide defaults; nil outside InitDefaultPrimitives and FreeDefaultPrimitives.
+TDefaultPrimitives* ModuleDefaultPrimitives();
 
 }  // namespace trazelle

@@ -401,8 +401,7 @@ std::unique_ptr<TLibComponent> FindFootprintInOpenLibraries(std::string_view Req
     return nullptr;
 }
 
-bool TFootprintLibraryLoader::LoadComponentFromLibraryFile(TBoard* Board, TComp& Component,
-                                                           std::string_view PatternText) {
+bool LoadFootprintIntoComponent(TBoard* Board, TComp& Component, std::string_view PatternText) {
     if (PatternText.empty()) return false;
     const std::string Name = RequestKey(PatternText, "FootPrint");
     const std::string File = RequestKey(PatternText, "FileName");

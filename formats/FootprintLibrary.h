@@ -120,10 +120,15 @@ class TComp;
 // Loading a footprint into a component: the request is a footprint name or a record with
 // "FootPrint", "FileName" and "QuilletName". The library file named in the request is read
 // first (through the file cache when it is not on disk), then the open library documents are
-// searched.
+// searched, last the host's integrated-library manager. False when none holds the footprint.
+bool LoadFootprintIntoComponent(TBoard* Board, TComp& Component, std::string_view PatternText);
+
+// The loader as the model below the formats reaches it (services/formats/FootprintLibraryServices.h).
 class TFootprintLibraryLoader final : public TFootprintLibraryServices {
 public:
-    bool LoadComponentFromLibraryFile(TBoard* Board, TComp& Component, std::string_view PatternText) override;
+    bool LoadComponentFromLibraryFile(TBoard* Board, TComp& Component, std::string_view PatternText) override {
+        return LoadFootprintIntoComponent(Board, Component, PatternText);
+    }
 };
 
 // The libraries of open library documents, searched in the order they were opened; a library

@@ -14,7 +14,6 @@
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
 #include "services/editing/ChooseLocationServices.h"
-#include "services/panels/FindSimilarServices.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ViewServices.h"
 
@@ -265,18 +264,6 @@ TPrimitive* TemplateAt(IPCBGraphicalViewInterface& View, Coord X, Coord Y) {
     return ViewServices().PickPrimitiveAt(View, X, Y, 2, Layers, Objects);
 }
 
-class TFindSimilar final : public TFindSimilarServices {
-public:
-    bool FindSimilarObjects(TBoard& Board, IPCBGraphicalViewInterface& View, Integer Mode) override {
-        // Pointing at a template needs the location chooser of graphical editing.
-        if (Mode == 0 && !ChooseLocationServicesInstalled()) return false;
-        RunFindSimilar(Board, View, Mode != 0);
-        return true;
-    }
-};
-
-TFindSimilar FindSimilar;
-
 }  // namespace
 
 bool RunFindSimilar(TBoard& Board, IPCBGraphicalViewInterface& View, bool UnderCursor) {
@@ -294,8 +281,11 @@ bool RunFindSimilar(TBoard& Board, IPCBGraphicalViewInterface& View, bool UnderC
     return RunFindSimilarDialog(Template, &Board);
 }
 
-void InstallFindSimilarUnit() { InstallFindSimilarServices(&FindSimilar); }
-
-void ResetFindSimilarUnit() { ResetFindSimilarServices(); }
+bool FindSimilarObjects(TBoard& Board, IPCBGraphicalViewInterface& View, Integer Mode) {
+    // Pointing at a template needs the location chooser of graphical editing.
+    if (Mode == 0 && !ChooseLocationServicesInstalled()) return false;
+    RunFindSimilar(Board, View, Mode != 0);
+    return true;
+}
 
 }  // namespace trazelle

@@ -72,8 +72,9 @@ bool RunFindSimilarDialog(TPrimitive* TemplateObject, TBoard* Board);
 // points at; false when there is none or the choice was cancelled.
 bool RunFindSimilar(TBoard& Board, IPCBGraphicalViewInterface& View, bool UnderCursor);
 
-// The find-similar service of the RunQuery process, installed by the panels unit.
-void InstallFindSimilarUnit();
-void ResetFindSimilarUnit();
+// The RunQuery process's find-similar: mode 0, the user picks the template object; 1, the
+// object under the cursor is the template. False when the dialog is not available (no location
+// chooser to pick with).
+bool FindSimilarObjects(TBoard& Board, IPCBGraphicalViewInterface& View, Integer Mode);
 
 }  // namespace trazelle

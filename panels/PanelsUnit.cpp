@@ -1,7 +1,6 @@
 #include "panels/PanelsUnit.h"
 
 #include "panels/ExplorePrimitive.h"
-#include "panels/Form_FindSimilar.h"
 #include "services/panels/ExploreAttributeServices.h"
 
 namespace trazelle {
@@ -23,11 +22,9 @@ TExploreAttributeTexts AttributeTexts;
 void InstallPanelsUnit() {
     FillExploreAdapterTable();
     InstallExploreAttributeServices(&AttributeTexts);
-    InstallFindSimilarUnit();
 }
 
 void ResetPanelsUnit() {
-    ResetFindSimilarUnit();
     ResetExploreAttributeServices();
     FreeExploreAdapterTable();
 }

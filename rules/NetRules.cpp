@@ -113,6 +113,17 @@ std::string SubNetListing(const std::vector<std::vector<TPrimitive*>>& SubNets) 
     return Text;
 }
 
+Integer PadPieceCount(const std::vector<std::vector<TPrimitive*>>& SubNets) {
+    Integer Pieces = 0;
+    for (const auto& Piece : SubNets)
+        for (const TPrimitive* P : Piece)
+            if (P->ObjectId == ePadObject) {
+                ++Pieces;
+                break;
+            }
+    return Pieces;
+}
+
 std::string BrokenNetText(Integer SubNets, Integer Pads) {
     const double Routed = Pads <= 1 ? 1.0 : 1.0 - double(SubNets - 1) / double(Pads - 1);
     char Figure[32];
@@ -129,13 +140,7 @@ std::unique_ptr<TViolation> BrokenNetViolation(TRule& Rule, const TBrokenNetChec
         if (Check.Report) Check.Report->NoteCheckNotRun(&Rule, &Net);
         return nullptr;
     }
-    Integer Pieces = 0;
-    for (const auto& Piece : SubNets)
-        for (const TPrimitive* P : Piece)
-            if (P->ObjectId == ePadObject) {
-                ++Pieces;
-                break;
-            }
+    const Integer Pieces = PadPieceCount(SubNets);
     Integer Pads = 0;
     bool Unplated = false, PlaneTouch = false;
     Net.ForEachChild([&](TPrimitive* C) {

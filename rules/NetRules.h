@@ -29,6 +29,8 @@ std::unique_ptr<TViolation> ShortCircuitViolation(TRule& Rule, bool Allowed, TPr
 // of the component pads, each padded to 8 and followed by a blank, ten on the first line and
 // eleven on each continuation line (indented by 14), every line ended by a carriage return.
 std::string SubNetListing(const std::vector<std::vector<TPrimitive*>>& SubNets);
+// The pieces of a net's analysis that hold a pad.
+Integer PadPieceCount(const std::vector<std::vector<TPrimitive*>>& SubNets);
 // " is broken into N sub-nets. Routed To R%" for SubNets pieces with pads among Pads pads.
 std::string BrokenNetText(Integer SubNets, Integer Pads);
 

@@ -17,12 +17,13 @@
 #include "model/robots/Events.h"
 #include "platform/core/Text.h"
 #include "platform/gui/StdCtrls.h"
+#include "rules/Rule.h"
+#include "rules/RuleChoice.h"
 #include "rules/RuleKinds.h"
 #include "model/base/PcbParam.h"
 #include "server/UnRoute.h"
 #include "server/ViewManager.h"
 #include "services/editing/ChooseLocationServices.h"
-#include "services/rules/RuleObjectServices.h"
 
 namespace trazelle {
 
@@ -261,9 +262,10 @@ void TChannelFormatCopier::CollectRoom(TPrimitive& Room, std::vector<TComp*>& Co
     Components.clear();
     Routed.clear();
     std::unordered_set<const TNet*> Nets;
+    const TRule* RoomRule = AsRule(&Room);
     Board.ForEachComponent([&](TPrimitive* P) {
         if (SelectedOnly && !P->GetSelected()) return;
-        if (!RuleObjectServices().Scope1Matches(Room, *P)) return;
+        if (!RoomRule || !Scope1Matches(*RoomRule, *P)) return;
         auto* C = static_cast<TComp*>(P);
         Components.push_back(C);
         C->ForEachChild([&](TPrimitive* Child) {

@@ -255,7 +255,7 @@ protected:
 };
 
 // The changes from the schematic, as the host applies them to a board document. Each
-// operation is answered by the document's changes object (services/tools/ECOServices.h).
+// operation is answered by the document's changes object (tools/eco/ECOImplementation.h).
 class IEngineeringChangeOrder : public virtual IUnknown {
 public:
     static constexpr GUID IID = MakeGuid("{0BD898CE-E862-4DDC-85AF-BC8654AED259}");

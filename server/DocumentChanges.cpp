@@ -1,14 +1,13 @@
 // The board document's engineering-change interface: every operation goes to the document's
-// changes object, made by the board tools when the document is made.
+// changes object, the board tools' implementation made with the document.
 #include "server/Document.h"
-#include "services/tools/ECOServices.h"
+#include "tools/eco/ECOImplementation.h"
 
 namespace trazelle {
 
 TPCBDocument::TPCBDocument(IServerModule* AServerModule, std::string_view AFileName, std::string_view AKind)
     : TDocument(AServerModule, AFileName, AKind),
-      ECO(ECOServices().CreateECOImplementation(static_cast<IServerDocument*>(this))) {
-    if (!ECO) ECO = std::make_unique<TEngineeringChanges>();
+      ECO(std::make_unique<TECOImplementation>(static_cast<IServerDocument*>(this))) {
     ECO->BoardOfDocument = [this] { return GetBoard(); };
 }
 

@@ -2,6 +2,7 @@
 // runs for a file and a kind text, and what the board goes through before and after.
 #include <exception>
 
+#include "formats/DefaultPrimitives.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
+#include "rules/RuleScopes.h"
 #include "server/Document.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
@@ -16,8 +18,6 @@
 #include "server/VFSAPI.h"
 #include "server/ViewManager.h"
 #include "services/formats/BoardFileServices.h"
-#include "services/formats/DefaultPrimitiveServices.h"
-#include "services/rules/RuleObjectServices.h"
 #include "services/server/ProcessControl.h"
 #include "services/server/StatusBarServices.h"
 
@@ -106,7 +106,7 @@ Boolean TPCBDocument::LoadFromFile() {
     // Whatever happened, the board is made ready for use and shown.
     Board->AddDefaultClasses();
     Board->AddDefaultRules();
-    RuleObjectServices().CompileBoardRuleScopes(*Board);
+    RuleScopes().CompileBoard(*Board);
     Resume();
     Board->EnsureBoardOutline();
     if (NotVersion5) Board->DissolvePlanePolygons();
@@ -116,7 +116,7 @@ Boolean TPCBDocument::LoadFromFile() {
         Board->SetModified();
     else
         Board->ClearModified();
-    DefaultPrimitiveServices().AttachDefaultPrimitives(*Board);
+    if (TDefaultPrimitives* Defaults = ModuleDefaultPrimitives()) Defaults->AttachDefaultPrimitives(*Board);
     RefreshStatusBar(Board.get());
     OneRedraw.Release();
     if (TViewManager* Views = GetViewManager(*Board)) {

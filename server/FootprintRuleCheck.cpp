@@ -18,6 +18,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
+#include "rules/RuleChoice.h"
 #include "server/DialogLibraryBinding.h"
 #include "server/Document.h"
 #include "server/IniUtil.h"
@@ -25,7 +26,6 @@
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerUtils.h"
 #include "model/base/ServerHelpers.h"
-#include "services/rules/PrimitiveOverlap.h"
 #include "services/server/ModuleServices.h"
 
 namespace trazelle {
@@ -115,8 +115,7 @@ void TouchingObjects(const TLibComponent& Footprint, const TPrimitive& Object, O
     auto It = TSpatialIterator::CreateWithFilter(Footprint.Board, X1, Y1, X2, Y2, LayerSet::Range(1, LastObjectLayer),
                                                  Objects);
     for (TPrimitive* P = It->First(); P; P = It->Next())
-        if (P != &Object && P->Component == nullptr && PrimitivesOverlapWithClearance(Object, *P, 0))
-            Found.push_back(P);
+        if (P != &Object && P->Component == nullptr && OverlapWithClearance(Object, *P, 0)) Found.push_back(P);
 }
 
 // ---- The rules -----------------------------------------------------------------------------------------

@@ -9,13 +9,13 @@
 #include "model/robots/Events.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "rules/RuleScopes.h"
 #include "server/IniUtil.h"
 #include "server/ProcessSupport.h"
 #include "server/VFSAPI.h"
 #include "server/ViewManager.h"
 #include "services/formats/BoardFileServices.h"
 #include "services/formats/FormatCommandServices.h"
-#include "services/rules/RuleObjectServices.h"
 #include "services/tools/BoardToolCommandServices.h"
 
 namespace trazelle {
@@ -147,7 +147,7 @@ bool ImportBoardFile(TBoard& Board, TBoardFileFormat Format, const std::string& 
     // that was opened. The file brings its connection lines and the readers their pads' and
     // vias' values; the rules read are compiled for the board.
     Board.Loaded = true;
-    RuleObjectServices().CompileBoardRuleScopes(Board);
+    RuleScopes().CompileBoard(Board);
     Board.SetModified();
     return true;
 }

@@ -1,6 +1,7 @@
 // The footprint library document: its library and panel, and its open and save roads.
 #include <exception>
 
+#include "formats/DefaultPrimitives.h"
 #include "formats/FootprintLibrary.h"
 #include "formats/LibraryFile5.h"
 #include "model/base/MessageBoxes.h"
@@ -19,7 +20,6 @@
 #include "server/VFSAPI.h"
 #include "server/ViewManager.h"
 #include "services/formats/BoardFileServices.h"
-#include "services/formats/DefaultPrimitiveServices.h"
 #include "services/formats/LibraryFileServices.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/ProcessControl.h"
@@ -162,7 +162,7 @@ bool TPCBLibDocument::ReadIntoLibrary() {
         else
             Panel->UpdateComponentList();  // a reload: the rows of the footprints read
     }
-    DefaultPrimitiveServices().AttachDefaultPrimitives(*Board);
+    if (TDefaultPrimitives* Defaults = ModuleDefaultPrimitives()) Defaults->AttachDefaultPrimitives(*Board);
     // The footprint of the panel's first row is shown.
     const std::string First = Panel ? Panel->GetItemText(0) : Library->At(0)->GetName();
     if (!First.empty()) Library->SelectComponentByName(First);

@@ -25,7 +25,6 @@
 #include "server/ViewManager.h"
 #include "server/reports/ReportCommands.h"
 #include "services/editing/EditingServices.h"
-#include "services/formats/FootprintLibraryServices.h"
 #include "services/server/ModuleServices.h"
 
 namespace trazelle {
@@ -205,7 +204,7 @@ void TPCBLibDocument::CopyComponent(IUnknown* /*View*/, std::string& Parameters)
     if (Available) {
         TComp Component;
         Component.SetBoard(Board.get());
-        LoadComponentFromLibraryFile(Board.get(), Component, Request);
+        LoadFootprintIntoComponent(Board.get(), Component, Request);
         Component.Pattern.SetText(Footprint);
         if (Component.Designator) Component.Designator->Layer = eTopOverlay;
         if (Component.Comment) Component.Comment->Layer = eTopOverlay;

@@ -66,6 +66,7 @@
 #include "server/ProcessControl.h"
 #include "server/ProcessTable.h"
 #include "server/reports/ReportCommands.h"
+#include "server/routerdialogs/RouterSetupForms.h"
 #include "server/ruleframes/RuleFrame.h"
 #include "server/queryui/QueryUiUnit.h"
 #include "server/RuleFileDialogs.h"
@@ -298,6 +299,8 @@ void InitModuleUnits() {
             reinterpret_cast<TEndHostSession>(Entry)(ExitCode);
     };
     autoroute::InstallRouterHostHooks(std::move(RouterHooks));
+    // The router's setup dialog and strategy editor, which Setup and Start open.
+    InstallRouterDialogsUnit();
     // The scope compiler is made here, inside the start-up, so that it outlives the end of the
     // units, which clears it.
     RuleScopes();
@@ -365,6 +368,7 @@ void FinalizeModuleUnits() {
     ResetPushShoveUnit();
     autoroute::ResetAutorouteUnit();
     autoroute::ResetRouterHostHooks();
+    ResetRouterDialogsUnit();
     autoroute::ResetRouterSplash();
     ResetReportUnit();
     ResetPanelDocumentUnit();

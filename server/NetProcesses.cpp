@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "formats/DefaultPrimitives.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
@@ -12,7 +13,6 @@
 #include "model/groups/Netobj.h"
 #include "platform/core/Text.h"
 #include "server/reports/ReportCommands.h"
-#include "services/formats/DefaultPrimitiveServices.h"
 #include "services/server/ModuleServices.h"
 #include "tools/nets/NetAnalyzer.h"
 
@@ -95,12 +95,13 @@ bool SaveOrLoadDefaultPrimitives(TBoard& Board, bool Save) {
         return true;
     // A pattern left as the name names no file.
     if (File.find_first_of("*?") != std::string::npos) return true;
-    TDefaultPrimitiveServices& Defaults = DefaultPrimitiveServices();
+    TDefaultPrimitives* Defaults = ModuleDefaultPrimitives();
+    if (!Defaults) return true;  // the module has not started: no defaults to load or save
     try {
         if (Save)
-            Defaults.SaveDefaultPrimitives(File, Board);
+            Defaults->SaveDefaultPrimitives(File, Board);
         else
-            Defaults.LoadDefaultPrimitives(File, Board);
+            Defaults->LoadDefaultPrimitives(File, Board);
     } catch (const std::exception& E) {
         ShowError(std::string(Save ? "File Error - Failed to save " : "File Error - Failed to load ") + File + "\r" +
                   E.what());

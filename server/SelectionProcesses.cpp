@@ -9,6 +9,7 @@
 #include "platform/core/Text.h"
 #include "query/ExpressionEngine.h"
 #include "query/QueryRuns.h"
+#include "panels/Form_FindSimilar.h"
 #include "query/RecentExpressions.h"
 #include "server/Document.h"
 #include "model/base/PcbParam.h"
@@ -16,7 +17,6 @@
 #include "server/ViewManager.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/editing/EditingServices.h"
-#include "services/panels/FindSimilarServices.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
@@ -145,8 +145,7 @@ void TDocument::RunQuery(IUnknown* Context, std::string& Parameters) {
     const bool Similar = Action == 0;
     if (Action >= 0) {
         if (IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "RunQuery", Parameters))
-            if (!FindSimilarServices().FindSimilarObjects(*Board, *View, Similar ? 0 : 1))
-                ReportProcessNotAvailable("RunQuery", Parameters);
+            if (!FindSimilarObjects(*Board, *View, Similar ? 0 : 1)) ReportProcessNotAvailable("RunQuery", Parameters);
         return;
     }
     // The whole expression: a query is not cut to a short text.

@@ -7,7 +7,6 @@
 namespace trazelle {
 
 void InstallBoardToolsUnit(const std::string& InstallFolder) {
-    InstallECOUnit();
     InstallBoardToolCommands();
     StartSignalIntegrityBridge(InstallFolder);
 }
@@ -15,7 +14,6 @@ void InstallBoardToolsUnit(const std::string& InstallFolder) {
 void ResetBoardToolsUnit() {
     StopSignalIntegrityBridge();
     ResetBoardToolCommands();
-    ResetECOUnit();
 }
 
 }  // namespace trazelle

@@ -366,6 +366,18 @@ bool WritePrivateProfileString(std::optional<std::string_view> Section, std::opt
     return Modify(FileName, [&](TProfileDocument& D) { return D.SetValue(*Section, *Key, *Value); });
 }
 
+bool WritePrivateProfileValues(const std::vector<TProfileValue>& Values, std::string_view FileName) {
+    for (const TProfileValue& V : Values)
+        if (!TProfileDocument::ValidSectionName(V.Section) || !TProfileDocument::ValidKeyName(V.Key) ||
+            !TProfileDocument::ValidValue(V.Value))
+            return false;
+    return Modify(FileName, [&](TProfileDocument& D) {
+        bool Changed = false;
+        for (const TProfileValue& V : Values) Changed = D.SetValue(V.Section, V.Key, V.Value) || Changed;
+        return Changed;
+    });
+}
+
 // ---- TIniFile -------------------------------------------------------------------------------
 
 std::string TIniFile::ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) const {

@@ -96,6 +96,17 @@ std::vector<std::string> GetPrivateProfileSection(std::string_view Section, std:
 bool WritePrivateProfileString(std::optional<std::string_view> Section, std::optional<std::string_view> Key,
                                std::optional<std::string_view> Value, std::string_view FileName);
 
+// One key of a batch write.
+struct TProfileValue {
+    std::string_view Section;
+    std::string_view Key;
+    std::string_view Value;
+};
+// Writes every key of the batch in one rewrite of the file (read afresh under its lock,
+// renamed into place as a whole), so that a reader never sees some of them written and others
+// not. Refuses the whole batch (writes nothing) when any name or value may not be written.
+bool WritePrivateProfileValues(const std::vector<TProfileValue>& Values, std::string_view FileName);
+
 // Forgets every parsed file (tests that change files behind the cache's back in the same
 // second do not need it: the cache compares size, inode and nanosecond times).
 void ClearProfileCache();

@@ -17,6 +17,7 @@
 #include "model/base/StrokeFont.h"
 #include "model/board/Boardobj.h"
 #include "model/dimensions/DimOriginal.h"
+#include "formats/FootprintLibrary.h"
 #include "model/dimensions/Dimension.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Compobj.h"
@@ -33,8 +34,7 @@
 #include "server/ViewManager.h"
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
-#include "services/formats/FootprintLibraryServices.h"
-#include "services/tools/NetToolServices.h"
+#include "tools/nets/NetAnalyzer.h"
 
 using namespace trazelle;
 using namespace trazelle::api;
@@ -251,7 +251,7 @@ PCBAPI_EXPORT std::uint8_t PcbApi_LoadComponentFromLibrary(PcbApiHandle Componen
         if (!Comp || !FootprintName) return 0;
         TComp Loaded;
         TBoard* Board = Comp->Board;
-        const bool Result = LoadComponentFromLibraryFile(Board, Loaded, FromShortString(FootprintName));
+        const bool Result = LoadFootprintIntoComponent(Board, Loaded, FromShortString(FootprintName));
         if (!Result) return 0;
         std::vector<TPrimitive*> Old, New;
         Comp->ForEachChild([&](TPrimitive* C) { Old.push_back(C); });
@@ -343,7 +343,8 @@ PCBAPI_EXPORT void PcbApi_ScreenDisplay(PcbApiHandle Object, std::uint8_t Mode, 
 // Both take a net only: analysing any other kind as a net would read it as one.
 PCBAPI_EXPORT void PcbApi_AnalyzeNet(PcbApiHandle Net) {
     GuardedVoid([&] {
-        if (auto* N = ObjectOf<TNet>(Net, eNetObject)) AnalyzeNet(*N);
+        // A net off every board has nothing to analyse.
+        if (auto* N = ObjectOf<TNet>(Net, eNetObject); N && N->Board) AnalyzeOneNet(*N);
     });
 }
 

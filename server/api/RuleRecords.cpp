@@ -15,7 +15,6 @@
 #include "rules/RuleKinds.h"
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
-#include "services/rules/PrimitiveOverlap.h"
 
 using namespace trazelle;
 using namespace trazelle::api;
@@ -592,6 +591,6 @@ PCBAPI_EXPORT std::uint8_t PCBAPI_CheckPrimitivesOverlapWithClearance(PcbApiHand
     return Guarded<std::uint8_t>(0, [&]() -> std::uint8_t {
         const TPrimitive* A = PrimitiveOf(Object1);
         const TPrimitive* B = PrimitiveOf(Object2);
-        return A && B && PrimitivesOverlapWithClearance(*A, *B, Gap) ? 1 : 0;
+        return A && B && OverlapWithClearance(*A, *B, Gap) ? 1 : 0;
     });
 }

@@ -270,9 +270,9 @@ PCBAPI_EXPORT std::int32_t PcbApi_QuerySystemGetGlobalDimension(std::uint8_t Kin
 
 PCBAPI_EXPORT std::int32_t PcbApi_QuerySystemGetGlobalPrimitive(std::uint8_t ObjectId, PcbApiHandle* Object) {
     GuardedVoid([&] {
-        if (!Object || !DefaultPrimitiveServicesInstalled()) return;
-        if (const TPrimitive* P = DefaultPrimitiveServices().GetDefaultPrimitive(ObjectId))
-            *Object = HandleOfPrimitive(P);
+        TDefaultPrimitives* Defaults = ModuleDefaultPrimitives();
+        if (!Object || !Defaults) return;
+        if (const TPrimitive* P = Defaults->GetDefaultPrimitive(ObjectId)) *Object = HandleOfPrimitive(P);
     });
     return Ok;
 }

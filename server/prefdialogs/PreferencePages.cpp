@@ -12,7 +12,6 @@
 #include "server/NetProcesses.h"
 #include "server/XPEdits2.h"
 #include "server/prefdialogs/PreferencesDialog.h"
-#include "services/formats/DefaultPrimitiveServices.h"
 #include "setup/dialogs/SetupForms.h"
 #include "setup/preferences/SystemOptions.h"
 
@@ -391,7 +390,7 @@ public:
     void LoadFromData() override { DefaultPrimsPermenantCheckBox->SetChecked(Options().DefaultPrimsPermanent); }
     void SaveToData() override { Options().DefaultPrimsPermanent = DefaultPrimsPermenantCheckBox->Checked(); }
 
-    static TDefaultPrimitives* Store() { return dynamic_cast<TDefaultPrimitives*>(&DefaultPrimitiveServices()); }
+    static TDefaultPrimitives* Store() { return ModuleDefaultPrimitives(); }
     // The entry of the default-primitive store of the selected node; 0 for none.
     Integer SelectedEntry() const {
         const TTreeListNode* N = tgDefaultPrimitives->FocusedNode();

@@ -10,11 +10,11 @@
 #include "rules/Rule.h"
 #include "rules/RuleFiles.h"
 #include "rules/RuleLists.h"
+#include "rules/RuleScopes.h"
 #include "server/Progress.h"
 #include "server/ruledialogs/RuleGrid.h"
 #include "server/ruledialogs/RulePriorities.h"
 #include "server/ruleframes/WholeRuleFrame.h"
-#include "services/rules/RuleObjectServices.h"
 #include "services/tools/TreeListReportServices.h"
 
 namespace trazelle {
@@ -441,7 +441,7 @@ void TForm_DesignRules::FormClose() {
     if (FClosed) return;
     FClosed = true;
     ClosePage();
-    RuleObjectServices().CompileBoardRuleScopes(FBoard);
+    RuleScopes().CompileBoard(FBoard);
 }
 
 void RunDesignRulesDialog(TBoard* Board, IPCBGraphicalViewInterface* View) {
@@ -455,7 +455,7 @@ void RunDesignRulesDialog(TBoard* Board, IPCBGraphicalViewInterface* View) {
         Form->FormClose();
     }
     Board->AddDefaultRules();
-    RuleObjectServices().CompileBoardRuleScopes(*Board);
+    RuleScopes().CompileBoard(*Board);
     Board->SetModified();
     HideProgressBar();
     ClearStatusTexts();

@@ -12,7 +12,7 @@
 #include "model/base/BaseType.h"
 #include "rules/RuleLiveEdit.h"
 #include "server/Rt_forms.h"
-#include "services/rules/OnlineCheckServices.h"
+#include "services/rules/RuleKindSet.h"
 
 namespace platform {
 class TButton;

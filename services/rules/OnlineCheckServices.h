@@ -7,9 +7,8 @@
 #include "services/ServiceSlot.h"
 
 #include "model/base/BaseType.h"
-#include "model/base/Layers.h"
+#include "services/rules/RuleKindSet.h"
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -18,21 +17,6 @@ namespace trazelle {
 class TBoard;
 class TPrimitive;
 class TViolation;
-
-// One flag per rule kind (0 to 49): true when that kind is tested.
-using TRuleKindSet = std::array<bool, RuleKindCount>;
-
-inline TRuleKindSet AllRuleKinds() {
-    TRuleKindSet S;
-    S.fill(true);
-    return S;
-}
-
-inline bool IsRuleKindSetEmpty(const TRuleKindSet& S) {
-    for (bool B : S)
-        if (B) return false;
-    return true;
-}
 
 // The violations one check collected, one list per rule kind. The report owns what it holds
 // until ReleaseViolations hands them over (the lists are emptied, the violations not freed).

@@ -16,6 +16,8 @@
 
 namespace trazelle {
 
+static_assert(DrawModeHidden == DisplayModeHidden);
+
 namespace {
 
 // The preferences the lower layers read, answered from the module-wide record.
@@ -24,9 +26,7 @@ class TSystemPreferenceServices final : public TPreferenceServices,
                                         public TTextDisplayOptions,
                                         public TBoardOptionsServices {
 public:
-    Integer GetDisplayMode(Integer ObjectId) override {
-        return ObjectId >= 0 && ObjectId < DrawModeCount ? O().DrawMode[ObjectId] : 0;
-    }
+    Integer GetDisplayMode(Integer ObjectId) override { return ObjectDrawMode(ObjectId); }
     bool DoOnlineDRC() override { return O().DoOnlineDRC; }
     bool UseNetColorsForHighlight() override { return O().UseNetColorForHighlight; }
     bool ProtectLockedObjects() override { return O().ProtectLockedPrimitives; }

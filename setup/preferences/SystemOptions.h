@@ -182,6 +182,18 @@ extern TInteractiveRoutingOptions* GlobalInteractiveRoutingOptions;
 void CreateGlobalOptions();
 void FreeGlobalOptions();
 
+// The draw mode of an object kind (its entry of DrawMode) that hides the kind's objects from
+// picks and selection.
+inline constexpr Integer DrawModeHidden = 2;
+// The draw mode of the object kind 0..21; 0 outside them or without the record.
+inline Integer ObjectDrawMode(Integer ObjectId) {
+    return GlobalSystemOptions && ObjectId >= 0 && ObjectId < DrawModeCount ? GlobalSystemOptions->DrawMode[ObjectId]
+                                                                            : 0;
+}
+inline bool IsObjectKindHidden(Integer ObjectId) { return ObjectDrawMode(ObjectId) == DrawModeHidden; }
+// Whether locked objects refuse edits; not without the record.
+inline bool ProtectsLockedObjects() { return GlobalSystemOptions && GlobalSystemOptions->ProtectLockedPrimitives; }
+
 // The colour accessors on GlobalSystemOptions.
 Cardinal GetSystemLayerColor(Integer Layer);  // 0 outside layers 1..82
 void SetSystemLayerColor(Integer Layer, Cardinal Colour);

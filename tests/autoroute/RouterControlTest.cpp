@@ -1,9 +1,11 @@
 #include "autoroute/RouterControl.h"
 
 #include "autoroute/AutoRouteCommand.h"
+#include "autoroute/RouterSettings.h"
 #include "autoroute/Strategies.h"
 #include "autoroute/Traces.h"
 #include "model/robots/Events.h"
+#include "platform/core/IniFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
 #include "services/editing/ChooseLocationServices.h"
@@ -14,11 +16,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <regex>
 #include <stdexcept>
 
 namespace trazelle::test {
 namespace {
+
+// A run's durations follow the machine's load: messages are compared with every duration
+// read as "0 Seconds".
+std::string AtNoTime(const std::string& Line) {
+    static const std::regex Duration(R"( in (\d+ Hours? )?(\d+ Minutes? )?\d+ Seconds?)");
+    return std::regex_replace(Line, Duration, " in 0 Seconds");
+}
 
 using namespace trazelle::autoroute;
 
@@ -115,7 +126,8 @@ protected:
         return Texts;
     }
     bool Holds(const std::string& Line) const {
-        return std::find(Messages.Lines.begin(), Messages.Lines.end(), Line) != Messages.Lines.end();
+        return std::any_of(Messages.Lines.begin(), Messages.Lines.end(),
+                           [&](const std::string& L) { return AtNoTime(L) == Line; });
     }
 
     ScratchSettingsFolder Settings;
@@ -135,7 +147,7 @@ TEST_F(RouterControlTest, GuidePreparesReportsAndGivesTheBoardBack) {
     ASSERT_GE(Messages.Lines.size(), 3u);
     EXPECT_EQ(Messages.Lines.front(), "Zelta Event|Routing Started ");
     EXPECT_TRUE(Holds("Routing Status|1 of 2 connections routed (50.00%) in 0 Seconds"));
-    EXPECT_EQ(Messages.Lines.back(),
+    EXPECT_EQ(AtNoTime(Messages.Lines.back()),
               "Zelta Event|Routing finished  with 0 contentions(s). Failed to complete 1 connection(s) in 0 Seconds");
     // the track is back, alone, and tagged by nothing; the robots saw nothing of the run
     EXPECT_TRUE(Routed->GetInBoard());
@@ -281,11 +293,69 @@ TEST_F(RouterControlTest, AFailedRunRestoresTheBoardAndReportsTheFailure) {
     RouterHostHooks().ProcessMessages = [] { throw std::runtime_error("the map broke"); };
     RunAutoRoute(*Board, raStart, false, nullptr);
     EXPECT_EQ(CurrentAutorouter, nullptr);
-    EXPECT_EQ(Messages.Lines.back(), "Zelta Event|Routing failed: the map broke");
+    EXPECT_EQ(AtNoTime(Messages.Lines.back()), "Zelta Event|Routing failed: the map broke");
     for (const std::string& L : Messages.Lines) EXPECT_EQ(L.find("Routing finished"), std::string::npos);
     EXPECT_TRUE(Robot->Enabled);
     EXPECT_TRUE(Routed->GetInBoard());
     EXPECT_EQ(Routed->RouterLink, nullptr);
+}
+
+TEST_F(RouterControlTest, TheStraightenerOfARunJudgesByItsQualityMeasures) {
+    TAutorouter R(*Board, false, raGuide);
+    const auto Route = [](TTrace& T, std::initializer_list<std::pair<Integer, Integer>> Points) {
+        T.SetCornerCount(static_cast<Integer>(Points.size()));
+        Integer I = 0;
+        for (auto [X, Y] : Points) {
+            T.GetCorner(I)->SetX(X);
+            T.GetCorner(I)->SetY(Y);
+            T.GetCorner(I)->SetLayer(I + 1 < T.GetCornerCount() ? 1 : 0);
+            ++I;
+        }
+    };
+    TTrace Straight, Turn;
+    Route(Straight, {{0, 0}, {400, 0}});
+    Route(Turn, {{0, 0}, {10, 0}, {10, 10}});
+    R.ViaStraightener.SaveQuality(Straight);
+    EXPECT_EQ(R.Quality.SavedCorners, 0);
+    EXPECT_TRUE(R.ViaStraightener.QualityWorse(Turn));
+    EXPECT_FALSE(R.ViaStraightener.QualityWorse(Straight));
+}
+
+TEST_F(RouterControlTest, EveryRunWritesTheRoutingChannelToTheSettingsFile) {
+    TwoNets();
+    Settings.Write("libtrazelle.INI", "[Routing Passes]\r\nPUREMEMORY=7\r\nNEARMEMORY=2\r\n");
+    Byte Pure = 0, Near = 0;
+    MapBuildHooks().AfterBuild = [&](TAutorouter& R) { Pure = R.Settings.PUREMEMORY, Near = R.Settings.NEARMEMORY; };
+    RunAutoRoute(*Board, raGuide, false, nullptr);
+    MapBuildHooks() = {};
+    EXPECT_EQ(Pure, 1);
+    EXPECT_EQ(Near, PassSwitchOff);
+    const std::string File = RouterSettingsFileName();
+    EXPECT_EQ(platform::GetPrivateProfileString("Routing Passes", "PREFGRID", "", File), "10000");
+    EXPECT_EQ(platform::GetPrivateProfileString("Routing Passes", "PUREMEMORY", "", File), "1");
+    EXPECT_EQ(platform::GetPrivateProfileString("TestPoint Setup", "TESTPOINTGRID", "", File), "10000");
+}
+
+TEST_F(RouterControlTest, RecordingRunsAppendOneRecordEach) {
+    TwoNets();
+    const std::string File = Settings.Folder + "\\series.dat";
+    RunAutoRoute(*Board, raStart, true, nullptr, File);
+    ASSERT_EQ(ReadTestRecords(File).size(), 1u);
+    // a run that fails is recorded as crashed
+    RouterHostHooks().ProcessMessages = [] { throw std::runtime_error("the map broke"); };
+    RunAutoRoute(*Board, raStart, true, nullptr, File);
+    const auto Records = ReadTestRecords(File);
+    ASSERT_EQ(Records.size(), 2u);
+    EXPECT_EQ(Records[0][2], "False");
+    EXPECT_EQ(Records[1][2], "True");
+    ASSERT_EQ(Records[0].size(), 22u);
+    // nets A and B (their free pads are no component's nodes)
+    EXPECT_EQ(Records[0][7], "2");
+    // a run that does not record leaves the file alone, and so does one of the settings folder's
+    RouterHostHooks() = {};
+    RunAutoRoute(*Board, raStart, false, nullptr, File);
+    EXPECT_EQ(ReadTestRecords(File).size(), 2u);
+    EXPECT_FALSE(platform::FileExists(DefaultTestResultsFileName()));
 }
 
 TEST_F(RouterControlTest, TheRunBuildsASoundMapAndRebuildsAFailedOne) {
@@ -325,7 +395,7 @@ TEST_F(RouterControlTest, TheRunBuildsASoundMapAndRebuildsAFailedOne) {
     EXPECT_TRUE(Seen.Faults.empty());
     EXPECT_EQ(Seen.Rebuilds, 1);
     EXPECT_TRUE(Routed->GetInBoard());
-    EXPECT_EQ(Messages.Lines.back(),
+    EXPECT_EQ(AtNoTime(Messages.Lines.back()),
               "Zelta Event|Routing finished  with 0 contentions(s). Failed to complete 1 connection(s) in 0 Seconds");
 }
 
@@ -339,7 +409,7 @@ TEST_F(RouterControlTest, ABoardWithNoLayerToRouteIsNotInitialised) {
 TEST_F(RouterControlTest, ABoardWithoutConnections) {
     RunAutoRoute(*Board, raGuide, false, nullptr);
     EXPECT_TRUE(Holds("Routing Status|0 of 0 connections routed (100.00%) in 0 Seconds"));
-    EXPECT_EQ(Messages.Lines.back(),
+    EXPECT_EQ(AtNoTime(Messages.Lines.back()),
               "Zelta Event|Routing finished  with 0 contentions(s). Failed to complete 0 connection(s) in 0 Seconds");
     // the actions that work on a run do nothing without one
     AutoRouteStop();

@@ -12,7 +12,7 @@
 #include "model/primitives/Trackobj.h"
 #include "platform/gui/Modal.h"
 #include "rules/RuleKinds.h"
-#include "services/setup/PreferenceServices.h"
+#include "setup/preferences/SystemOptions.h"
 
 using namespace trazelle;
 using namespace platform;
@@ -22,11 +22,6 @@ namespace {
 
 constexpr Integer OpMove = 1, Change = 2, Select = 4;
 const LayerSet AllLayers = LayerSet::Range(1, LastObjectLayer);
-
-class TProtectLocked : public TPreferenceServices {
-public:
-    bool ProtectLockedObjects() override { return true; }
-};
 
 class BoardEditorTest : public ViewFixture {
 protected:
@@ -42,7 +37,6 @@ protected:
     void TearDown() override {
         TModalScript::Instance().Reset();
         TModalScript::Instance().SetHeadless(false);
-        ResetPreferenceServices();
         GlobalSystemOptions->SingleLayerMode = false;
         FreeEditorTable();
         ViewFixture::TearDown();
@@ -116,8 +110,7 @@ TEST_F(BoardEditorTest, APadOverARoomIsChosenAndARoomAloneIsChosenToo) {
 TEST_F(BoardEditorTest, ALockedTrackUnderProtectionCanBeChangedButNotMoved) {
     TTrack* T = AddTrack(900000, 1000000, 1100000, 1000000, eTopLayer);
     T->SetMoveable(false);
-    TProtectLocked Protect;
-    InstallPreferenceServices(&Protect);
+    GlobalSystemOptions->ProtectLockedPrimitives = true;
     EXPECT_EQ(Choose(OpMove, 1000000, 1000000), nullptr);
     EXPECT_EQ(Choose(Change, 1000000, 1000000), T);
     EXPECT_EQ(TGraphicallyEditBoard::ChooseObjectForOperation(Board.get(), View, OpMove, AllLayers, AllObjects,

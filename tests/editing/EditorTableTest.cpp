@@ -8,7 +8,7 @@
 #include "editing/TrackEditors.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
-#include "services/setup/PreferenceServices.h"
+#include "setup/preferences/SystemOptions.h"
 
 #include <set>
 
@@ -55,11 +55,6 @@ TEST(EditorTable, EveryKindHasItsOwnEditorButNoneAndSplitPlane) {
     EXPECT_EQ(EditorOfKind(eTrackObject), nullptr);
 }
 
-class TDisplayHidesFills : public TPreferenceServices {
-public:
-    Integer GetDisplayMode(Integer Id) override { return Id == eFillObject ? DisplayModeHidden : 0; }
-};
-
 class EditorBaseTest : public ViewFixture {
 protected:
     void SetUp() override {
@@ -73,7 +68,6 @@ protected:
         Board->AddPrimitive(Fill);
     }
     void TearDown() override {
-        ResetPreferenceServices();
         FreeEditorTable();
         ViewFixture::TearDown();
     }
@@ -119,8 +113,7 @@ TEST_F(EditorBaseTest, SelectingIsRefusedOnAHiddenLayerOrForAHiddenKind) {
     E.Select(*Fill, View);
     EXPECT_FALSE(Fill->GetSelected());
     Fill->Layer = eTopLayer;
-    TDisplayHidesFills Hidden;
-    InstallPreferenceServices(&Hidden);
+    GlobalSystemOptions->DrawMode[eFillObject] = DrawModeHidden;
     E.Select(*Fill, View);
     EXPECT_FALSE(Fill->GetSelected());
 }

@@ -22,7 +22,8 @@
 #include "rules/RuleKinds.h"
 #include "model/base/PcbParam.h"
 #include "model/base/PcbParam.h"
-#include "services/setup/PreferenceServices.h"
+#include "setup/preferences/PreferenceUnit.h"
+#include "setup/preferences/SystemOptions.h"
 
 using namespace trazelle;
 using namespace platform;
@@ -40,11 +41,6 @@ public:
     bool KeyDown(int VirtualKey) override { return VirtualKey == VK_CONTROL ? Ctrl : TModalInput::KeyDown(VirtualKey); }
 };
 
-class TProtectLocked : public TPreferenceServices {
-public:
-    bool ProtectLockedObjects() override { return true; }
-};
-
 class SelectionScopesTest : public ViewFixture {
 protected:
     void SetUp() override {
@@ -60,7 +56,7 @@ protected:
         SetModalInput(nullptr);
         TModalScript::Instance().Reset();
         TModalScript::Instance().SetHeadless(false);
-        ResetPreferenceServices();
+        FreePreferenceUnit();
         FreeEditorTable();
         ViewFixture::TearDown();
     }
@@ -275,8 +271,8 @@ TEST_F(SelectionScopesTest, AllTakesComponentsWithTheirTextsAndLockedObjectsOnly
     EXPECT_TRUE(Locked->GetSelected());
     EXPECT_FALSE(Loose->GetSelected());
     DeselectAllWithRefresh(Board.get());
-    TProtectLocked Protect;
-    InstallPreferenceServices(&Protect);
+    InstallPreferenceUnit();  // the board's own lock test asks the preferences too
+    GlobalSystemOptions->ProtectLockedPrimitives = true;
     ASSERT_TRUE(RunSelectScope(TSelectScope::Locked, View, *Board, {}));
     EXPECT_EQ(Board->Selection->Count(), 0);
 }

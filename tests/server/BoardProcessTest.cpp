@@ -668,7 +668,7 @@ TEST_F(BoardProcesses, EveryWordOfAKeywordIsTakenInAnyCaseAndKeysNotReadStayFree
         {&TDocument::SnapGridXY, "Axis=x|Value=5"},
         {&TDocument::Select, "Scope=PhysicalConnection|Bogus=1"},
         {&TDocument::DeSelect, "Scope=outsidearea"},
-        {&TDocument::RunQuery, "Action=FindSimilarUnderCursor"},
+        {&TDocument::RunQuery, "Action=findSimilar"},  // no location chooser: not available
         {&TDocument::RunQuery, "Expr=IsPad|Zoom=True"},
         {&TDocument::PrimitiveSelect, "Kind=comp|_Value_=U1"},
         {&TDocument::UnRoute, "Object=componentNets"},

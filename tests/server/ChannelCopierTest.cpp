@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <map>
-#include <set>
 
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
@@ -23,7 +21,6 @@
 #include "server/Document.h"
 #include "server/Main.h"
 #include "services/editing/ChooseLocationServices.h"
-#include "services/rules/RuleObjectServices.h"
 
 using namespace trazelle;
 
@@ -45,13 +42,6 @@ public:
     }
 };
 
-// Which components each room's scope takes.
-class TRoomScopes : public TRuleObjectServices {
-public:
-    std::map<const TPrimitive*, std::set<const TPrimitive*>> Members;
-    bool Scope1Matches(TPrimitive& Rule, TPrimitive& Object) override { return Members[&Rule].count(&Object) > 0; }
-};
-
 class ChannelCopier : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,7 +51,6 @@ protected:
         InitModuleUnits();
         platform::ClearMessageTranscript();  // (the stroke fonts are not beside the tests)
         platform::TModalScript::Instance().SetHeadless(true);
-        InstallRuleObjectServices(&Scopes);
         InstallChooseLocationServices(&Clicks);
         ChannelFormatOptions() = TChannelFormatOptions();
         Document = CreateServerObject<TPCBDocument>(nullptr, Folder + "\\Channels.PcbDoc", "PCB");
@@ -70,7 +59,6 @@ protected:
     }
     void TearDown() override {
         Document = nullptr;
-        ResetRuleObjectServices();
         ResetChooseLocationServices();
         platform::TModalScript::Instance().Reset();
         platform::TModalScript::Instance().SetHeadless(false);
@@ -131,8 +119,8 @@ protected:
         SourceTrack = Track(N1, Pin->X, Pin->Y, 1800 * Mil, Pin->Y, Pin->Layer);  // on the part's side
         // The destination's old routing runs out of its room.
         OldTrack = Track(N2, 3200 * Mil, 1500 * Mil, 4500 * Mil, 1500 * Mil);
-        Scopes.Members[CH1] = {U1};
-        Scopes.Members[CH2] = {U2};
+        CH1->SetScope1Expression("InComponent('U1')");
+        CH2->SetScope1Expression("InComponent('U2')");
         Channels = new TObjectClass(ckDesignChannelClass);
         Channels->SetName("Channels");
         Channels->AddMemberName("CH1");
@@ -167,7 +155,6 @@ protected:
 
     std::string Folder;
     TClicks Clicks;
-    TRoomScopes Scopes;
     ComPtr<TPCBDocument> Document;
     TBoard* Board = nullptr;
     TConfinementConstraint *CH1 = nullptr, *CH2 = nullptr;

@@ -18,7 +18,6 @@
 #include "services/formats/BoardFileServices.h"
 #include "rules/RuleUnit.h"
 #include "services/server/ProcessControl.h"
-#include "services/tools/ECOServices.h"
 
 using namespace trazelle;
 using namespace fakes;
@@ -315,54 +314,4 @@ TEST_F(BoardFileRoads, WithoutTheFileFormatsNothingIsReadOrWritten) {
     const std::vector<std::string> Shown = Boxes();
     EXPECT_NE(Shown.back().find("is not available in this version"), std::string::npos);
     EXPECT_EQ(std::count(Shown.begin(), Shown.end(), "Errors Occurred During Save"), 0);
-}
-
-namespace {
-
-class TRecordingChanges : public TEngineeringChanges {
-public:
-    std::vector<std::string>& Log;
-    explicit TRecordingChanges(std::vector<std::string>& ALog) : Log(ALog) {}
-    ~TRecordingChanges() override { Log.push_back("freed"); }
-    void BeginChanges() override { Log.push_back("begin"); }
-    void AddObject(Integer Mode, platform::IUnknown*, bool& Done) override {
-        Log.push_back("add " + std::to_string(Mode));
-        Done = true;
-    }
-};
-
-class TRecordingECO : public TECOServices {
-public:
-    std::vector<std::string> Log;
-    platform::IUnknown* Document = nullptr;
-    std::unique_ptr<TEngineeringChanges> CreateECOImplementation(platform::IUnknown* D) override {
-        Document = D;
-        return std::make_unique<TRecordingChanges>(Log);
-    }
-};
-
-}  // namespace
-
-TEST_F(BoardFileRoads, EngineeringChangesGoToTheDocumentsChangesObject) {
-    // Without the board tools no change is carried out, and none is reported done.
-    ComPtr<IEngineeringChangeOrder> ECO = ComPtr<IServerDocument>(Open(File)).As<IEngineeringChangeOrder>();
-    ASSERT_TRUE(ECO);
-    Boolean Done = true;
-    ECO->BeginChanges();
-    ECO->ChangeObject(0, 1, nullptr, nullptr, Done);
-    EXPECT_FALSE(Done);
-
-    TRecordingECO Tools;
-    InstallECOServices(&Tools);
-    {
-        const ComPtr<TPCBDocument> D = Open(File);
-        EXPECT_EQ(Tools.Document, static_cast<IServerDocument*>(D.Get()));
-        ECO = ComPtr<IServerDocument>(D).As<IEngineeringChangeOrder>();
-        ECO->BeginChanges();
-        ECO->AddObject(2, nullptr, Done);
-        EXPECT_TRUE(Done);
-        ECO = nullptr;
-    }
-    EXPECT_EQ(Tools.Log, (std::vector<std::string>{"begin", "add 2", "freed"}));
-    ResetECOServices();
 }

@@ -22,10 +22,11 @@
 #include "rules/RuleKinds.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ScopeExit.h"
 #include "server/Main.h"
 #include "server/api/PcbApiEntries.h"
 #include "services/editing/ChooseLocationServices.h"
-#include "services/formats/FootprintLibraryServices.h"
+#include "formats/FootprintLibrary.h"
 #include "ModuleBoardFixture.h"
 #include "ServerFakes.h"
 
@@ -331,22 +332,18 @@ TEST_F(PcbApiEntries, GroupsTakeTheirMembersFromOtherGroupsOfTheirKind) {
 
 // The footprint's children replace the component's: the old ones leave the board, the new ones
 // join it with the component.
-class TOnePadLibrary : public TFootprintLibraryServices {
-public:
-    bool LoadComponentFromLibraryFile(TBoard*, TComp& Component, std::string_view Pattern) override {
-        if (Pattern != "DIP2") return false;
-        for (Coord X : {0, 1000000}) {
-            auto* Pad = new TPad;
-            Pad->X = X;
-            Component.AddPrimitive(Pad);
-        }
-        return true;
-    }
-};
-
 TEST_F(PcbApiEntries, LoadingAFootprintPutsTheNewChildrenOnTheBoardAndTakesTheOldOnesOff) {
-    TOnePadLibrary Library;
-    InstallFootprintLibraryServices(&Library);
+    TBoard LibraryBoard;
+    TPCBComponentLibrary Library(&LibraryBoard, "");
+    TLibComponent* Footprint = Library.NewFootprint();
+    Footprint->SetName("DIP2");
+    for (Coord X : {0, 1000000}) {
+        auto* Pad = new TPad;
+        Pad->X = X;
+        Footprint->AddPrimitive(Pad);
+    }
+    RegisterOpenLibrary(&Library);
+    auto Unregister = platform::ScopeExit([&] { UnregisterOpenLibrary(&Library); });
     auto* Comp = Place(new TComp);
     auto* OldPad = Place(new TPad);
     Comp->AddPrimitive(OldPad);
@@ -362,7 +359,6 @@ TEST_F(PcbApiEntries, LoadingAFootprintPutsTheNewChildrenOnTheBoardAndTakesTheOl
         EXPECT_EQ(Child->Component, Comp);
     }
     EXPECT_TRUE(!IsLive(Old) || !PrimitiveOf(Old)->GetInBoard());
-    ResetFootprintLibraryServices();
 }
 
 // ---- Robots and board events --------------------------------------------------------------------------------

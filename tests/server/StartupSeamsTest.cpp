@@ -43,6 +43,7 @@
 #include "server/VFSAPI.h"
 #include "services/formats/LibraryFileServices.h"
 #include "services/autoroute/AutoRouteCommandServices.h"
+#include "services/autoroute/RouterDialogServices.h"
 #include "services/autoroute/StrategyServices.h"
 #include "services/dialogs/DialogServices.h"
 #include "services/editing/ChooseLocationServices.h"
@@ -51,7 +52,6 @@
 #include "services/editing/EditingServices.h"
 #include "services/formats/BoardFileServices.h"
 #include "services/formats/FormatCommandServices.h"
-#include "services/panels/FindSimilarServices.h"
 #include "services/query/ExpressionHistoryServices.h"
 #include "services/query/QueryEditorServices.h"
 #include "services/panels/PanelHostServices.h"
@@ -60,7 +60,6 @@
 #include "services/rules/DesignRuleCheckCommandServices.h"
 #include "services/setup/SetupCommandServices.h"
 #include "services/tools/BoardToolCommandServices.h"
-#include "services/tools/ECOServices.h"
 #include "services/tools/SignalIntegrityServices.h"
 #include "services/editing/CleanViewServices.h"
 #include "services/editing/HandleServices.h"
@@ -204,19 +203,18 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(StrategyServices, "autoroute", Installed),
         SEAM(AutoRouteCommandServices, "autoroute", Installed),
         SEAM(AutoRouteStateServices, "autoroute", Installed),
+        SEAM(RouterDialogServices, "server (the router's setup dialog)", Installed),
         SEAM(NetToolServices, "tools", Installed),
         SEAM(BoardFileServices, "formats", Installed),
         SEAM(LibraryFileServices, "formats (the earlier library editions)", Installed),
         SEAM(FormatCommandServices, "server (Export and Import over the formats)", Installed),
         SEAM(EditingServices, "editing", Installed),
         SEAM(EditingCommandServices, "editing", Installed),
-        SEAM(FindSimilarServices, "panels", Installed),
         SEAM(QueryEditorServices, "server (the query builder and memo hints)", Installed),
         SEAM(ExpressionHistoryServices, "server (the history drop-down of the list panel)", Installed),
         SEAM(PanelHostServices, "server (the host user-interface manager)", Installed),
         SEAM(TreeListReportServices, "server reports (the report-generator bridge)", Installed),
         SEAM(BoardToolCommandServices, "tools", Installed),
-        SEAM(ECOServices, "tools", Installed),
         SEAM(SignalIntegrityServices, "tools (the signal-integrity bridge)", Installed),
         SEAM(SetupCommandServices, "server (the rule dialogs; the setup dialogs hand theirs on)", Installed),
         SEAM(DesignRuleCheckCommandServices, "rules", Installed),

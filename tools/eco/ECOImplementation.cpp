@@ -671,21 +671,4 @@ bool TECOImplementation::ChangeLinked(Integer Mode, Integer Kind, IUnknown* Obje
     return true;
 }
 
-// ---- start-up -------------------------------------------------------------------------------------
-
-namespace {
-class TECOMaker : public TECOServices {
-public:
-    std::unique_ptr<TEngineeringChanges> CreateECOImplementation(IUnknown* Document) override {
-        return std::make_unique<TECOImplementation>(Document);
-    }
-};
-TECOMaker ECOMaker;
-}  // namespace
-
-void InstallECOUnit() { InstallECOServices(&ECOMaker); }
-void ResetECOUnit() {
-    if (&ECOServices() == &ECOMaker) ResetECOServices();
-}
-
 }  // namespace trazelle

@@ -11,6 +11,7 @@
 // partial log behind. A line is written only for what was really added.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,7 +20,6 @@
 
 #include "model/base/BaseType.h"
 #include "platform/core/Interfaces.h"
-#include "services/tools/ECOServices.h"
 
 namespace trazelle {
 
@@ -49,6 +49,31 @@ inline constexpr Integer eckClassName1 = 19;
 inline constexpr Integer eckClassName3 = 21;
 inline constexpr Integer eckRoom = 29;
 inline constexpr Integer eckRule = 36;
+
+// The changes object of a board document. This base accepts the brackets and carries out no
+// change: every operation answers Done = false, so the host never takes a change for applied.
+class TEngineeringChanges {
+public:
+    virtual ~TEngineeringChanges() = default;
+    // The document's board, asked afresh at every use (the document sets it when it is made).
+    std::function<TBoard*()> BoardOfDocument;
+    virtual void BeginChanges() {}
+    virtual void EndChanges() {}
+    virtual void AddObject(Integer /*Mode*/, platform::IUnknown* /*Object*/, bool& Done) { Done = false; }
+    virtual void RemoveObject(Integer /*Mode*/, platform::IUnknown* /*Object*/, bool& Done) { Done = false; }
+    virtual void AddMember(Integer /*Mode*/, platform::IUnknown* /*Member*/, platform::IUnknown* /*Container*/,
+                           bool& Done) {
+        Done = false;
+    }
+    virtual void RemoveMember(Integer /*Mode*/, platform::IUnknown* /*Member*/, platform::IUnknown* /*Container*/,
+                              bool& Done) {
+        Done = false;
+    }
+    virtual void ChangeObject(Integer /*Mode*/, Integer /*ChangeKind*/, platform::IUnknown* /*Object*/,
+                              platform::IUnknown* /*NewObject*/, bool& Done) {
+        Done = false;
+    }
+};
 
 // A wide text of the host in the module's code page, cut to a short string's 255 characters.
 std::string HostText(const std::wstring& Text, std::size_t MaxLength = 255);
@@ -110,9 +135,5 @@ private:
     std::unordered_map<std::string, TNet*> FNets;
     std::unordered_map<std::string, TComp*> FComps;
 };
-
-// Installs the maker of the board documents' engineering-change implementation.
-void InstallECOUnit();
-void ResetECOUnit();
 
 }  // namespace trazelle
