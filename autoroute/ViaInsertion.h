@@ -130,6 +130,13 @@ private:
     bool MoveVia(TPathNode* Node, Integer X, Integer Y, bool Stub);
     bool WalkSegments(bool RetryAllowed, Integer Warning);
     Integer HalfVia() const;
+    // a mapped layer on which the current via has copper
+    bool MappedViaLayer(Integer Layer) const;
+    // the test on every such layer, in stack order; false at the first that fails
+    template <typename F> bool EveryViaLayer(F&& Test) const;
+    // The point pushed (probed, without a push engine) Extent toward the direction.
+    Integer PushPoint(Integer X, Integer Y, DirectionSet Direction, Integer Extent, TProbeHit* Out, Integer Flags,
+                      Integer HalfWidth, Integer Layer, Integer Kind);
 
     const TClearanceProbes& Probes;
     TAlternateDatabase& Store;
@@ -137,6 +144,8 @@ private:
     TPathConnection Connection;
     TPathGrids Grids;
     std::unique_ptr<TTrace> Tentative;
+    // the current trace of a hit's connection (HitStillValid)
+    mutable std::unique_ptr<TTrace> Scratch;
 };
 
 // The control object's path through its via insertion, on its grids.
