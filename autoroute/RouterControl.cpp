@@ -155,6 +155,7 @@ TAutorouter::TAutorouter(TBoard& ABoard, bool ARecordTestResults, Byte AAction)
     Vias.Pusher = &Push;
     Vias.Walk = &Walk;
     Vias.AbortFlags = &AbortFlags;
+    Vias.Poll = [] { return PollRouterMessages(); };
 }
 
 TPathGrids TAutorouter::PathGrids() const {

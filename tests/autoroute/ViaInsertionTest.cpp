@@ -82,6 +82,13 @@ protected:
             Shown |= T->GetCorner(I)->Via && T->GetCorner(I)->X == V->X && T->GetCorner(I)->Y == V->Y;
         EXPECT_TRUE(Shown);
     }
+    // The via path, its via blocked where it stands, placed clear.
+    void PlaceBlockedVia() {
+        ViaPath();
+        ASSERT_FALSE(ViaFree());
+        EXPECT_TRUE(Vias.InsertPendingVias(Path, Grids()));
+        ExpectViaClear();
+    }
     void ExpectMapSoundAndUnlocked() const {
         EXPECT_TRUE(CheckRoutingMap(Map).empty());
         EXPECT_EQ(Conflicts.RecordOf(Own)->Flags & cmPushing, 0);
@@ -131,10 +138,7 @@ TEST_F(ViaInsertionTest, AViaBesideAPadMovesClearOfIt) {
         ForeignPad(PadX, PadY, 100000, PadShape::Rectangular);
         Ready();
         TAlternateLevel Level(Alternates);
-        ViaPath();
-        ASSERT_FALSE(ViaFree());
-        EXPECT_TRUE(Vias.InsertPendingVias(Path, Grids()));
-        ExpectViaClear();
+        PlaceBlockedVia();
         EXPECT_NE(std::make_tuple(ViaNode()->X, ViaNode()->Y), std::make_tuple(VX, VY));
         ExpectEnds(1000000, VY, VX, 9000000);
         for (const TPathNode* N = Path.Head; N; N = N->Next) {
@@ -155,10 +159,7 @@ TEST_F(ViaInsertionTest, AViaBoxedInByPushableTracesEndsClear) {
     Ready();
     {
         TAlternateLevel Level(Alternates);
-        ViaPath();
-        ASSERT_FALSE(ViaFree());
-        EXPECT_TRUE(Vias.InsertPendingVias(Path, Grids()));
-        ExpectViaClear();
+        PlaceBlockedVia();
         EXPECT_EQ(std::make_tuple(ViaNode()->X, ViaNode()->Y), std::make_tuple(VX, VY));
         EXPECT_FALSE(Alternates.GetPrimitive(Left->ConnectionIndex)->SameAs(*Left));
         ExpectMapSoundAndUnlocked();
