@@ -123,6 +123,14 @@ TEST_F(ViaInsertionTest, APathWithoutViasOrAStoppedRunIsLeftAlone) {
     EXPECT_EQ(Points(), WithVia);
     EXPECT_EQ(Node(1)->Flags & pnViaFailed, 0);
     EXPECT_EQ(Alternates.GetLevel(), 1);
+    // the poll's stop answer ends the segment clearing too, its level closed and nothing marked
+    Build({{VX + 300000, 1000000}, {VX + 300000, 9000000}});
+    Vias.Poll = [] { return true; };
+    EXPECT_FALSE(Vias.ClearPathSegments(Path, Grids()));
+    Vias.Poll = nullptr;
+    EXPECT_EQ(Alternates.GetLevel(), 1);
+    EXPECT_EQ(Node(0)->Flags & pnTroubleMarks, 0);
+    ExpectMapSoundAndUnlocked();
 }
 
 // A via beside a pad at the layer change moves away from the pad and ends clear; the path still
