@@ -19,19 +19,8 @@ protected:
     static constexpr Integer VX = 5000000, VY = 5000000;
 
     ViaInsertionTest() {
-        for (Integer L : {1, 32}) {
-            Layers.Records[L].KindWord = lkSignal;
-            Layers.Records[L].Mapped = Layers.Records[L].Routable = true;
-        }
-        Layers.Stack = {1, 32};
-        Probes.Layers = &Layers;
-        Push.Probes = &Probes;
-        Push.Alternates = &Alternates;
-        Push.Conflicts = &Conflicts;
-        Push.Layers = &Layers;
-        Push.PushStep = MinGrid;
-        Push.Grid = MinGrid;
-        Push.AbortFlags = &Abort;
+        UseTwoSignalLayers(Layers);
+        WirePushEngine(Push, Layers, MinGrid, MinGrid, Abort);
         Walk.AbortFlags = &Abort;
         Walk.Pusher = &Push;
         Vias.Pusher = &Push;
