@@ -156,6 +156,10 @@ TAutorouter::TAutorouter(TBoard& ABoard, bool ARecordTestResults, Byte AAction)
     ViaStraightener.UseQuality(Quality);
     Walk.Pusher = &Push;
     Walk.AbortFlags = &AbortFlags;
+    Vias.Pusher = &Push;
+    Vias.Walk = &Walk;
+    Vias.AbortFlags = &AbortFlags;
+    Vias.Poll = [] { return PollRouterMessages(); };
 }
 
 TPathGrids TAutorouter::PathGrids() const {
