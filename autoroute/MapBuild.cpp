@@ -3,6 +3,7 @@
 #include "autoroute/MapBuildSteps.h"
 #include "autoroute/MapTraces.h"
 #include "autoroute/RouterClearance.h"
+#include "autoroute/RouterControl.h"
 #include "autoroute/RouterGeometry.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/RouterRun.h"
@@ -65,6 +66,12 @@ bool BuildRoutingMap(TRoutingMap& Map, const TMapBuildInputs& Inputs, bool Trian
     RouterCheckpoint(9501592);
     if (StopRequested(Inputs)) return false;
     Map.AllocConnectionMapRecords(Run.ConnectionCount);
+    // the push engine's records come from this map's heap, fresh for every build: no push is
+    // under way, the poll countdown starts again
+    if (Inputs.Router) {
+        Inputs.Router->Push.FreePushRecords();
+        Inputs.Router->Push.CreatePushRecords(Map);
+    }
     RouterCheckpoint(9501593);
     if (Inputs.Progress) Inputs.Progress(5);
     if (StopRequested(Inputs)) return false;

@@ -2,6 +2,7 @@
 
 #include "autoroute/EdgeInsertion.h"
 #include "autoroute/MapBuildSteps.h"
+#include "autoroute/RouterControl.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/Traces.h"
 #include "model/primitives/Viaobj.h"
@@ -332,14 +333,29 @@ bool MapAllConns(TRoutingMap& Map, TAutorouter* Router, const std::function<bool
     const TRouterRun* Run = CurrentRouterRun();
     const Integer Count = Run ? Run->ConnectionCount : 0;
     Map.CompletedConnections = 0;
+    // The rule check of every committed trace records the conflicts it finds, so it needs the
+    // conflict records of this map (the build dropped those of the map before).
+    const bool Checked = Router && Router->Map.get() == &Map;
+    if (Checked && (!Router->Conflicts || &Router->Conflicts->GetMap() != &Map)) AttachRouterCoreState(*Router);
+    TTrace Scratch;
     Integer Shown = -1;
     for (Integer I = 0; I < Count && !Map.Failed(); ++I) {
         // integer steps in this order: I x 100 / n, then x 30 / 100, then + 40
         const Integer Percent = I * 100 / Count * 30 / 100 + 40;
         if (Progress && Percent != Shown) Progress(Shown = Percent);
+        if (Router) Router->Start.Current.Searches = Router->Start.Current.Failures = 0;
         if ((I & 63) == 0 && Poll && Poll()) return false;
         const Integer K = Map.ReversedOrder ? Count - I : I + 1;
-        if (TTrace* T = GetConnection(K)) MapTrace(Map, K, *T, Router);
+        TTrace* T = GetConnection(K);
+        if (!T) continue;
+        MapTrace(Map, K, *T, Router);
+        if (!Checked || Map.Failed()) continue;
+        // A committed trace that breaks the rules has its conflicts recorded against the
+        // connections it violates; the check's level is kept only then.
+        TAlternateLevel Level(Router->Alternates);
+        LoadConnectionTrace(K, Scratch);
+        const SmallInt Last = static_cast<SmallInt>(Scratch.GetCornerCount() - 1);
+        if (!Router->CornerCheck.RecordTraceCornerViolations(T, Scratch, 0, Last)) Level.Keep();
     }
     RouterCheckpoint(9504599);
     if (Progress) Progress(70);

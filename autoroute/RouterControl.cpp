@@ -340,6 +340,8 @@ void TAutorouter::FreeRoutingMap() {
     Path.Context = nullptr;
     FreeDensityMap(*this);
     ResetConflictState(*this);
+    // the push records live in the map's heap
+    Push.FreePushRecords();
     Map.reset();
     MapBuilt = false;
 }
@@ -444,6 +446,8 @@ bool TAutorouter::RebuildTopologyMap() {
         MapAlternation = !MapAlternation;
         FreeRoutingMap();
         if (CreateTopologyMap(true)) {
+            // the new map's edges carry no escape marks yet: every pad's way out is found again
+            Escapes.ScanComponentPads();
             Result = true;
             break;
         }

@@ -665,7 +665,8 @@ void ResetConflictState(TAutorouter& R) {
     R.PotentialVias.reset();
     R.Probes.Map = nullptr;
     R.Probes.Conflicts = nullptr;
-    R.Push.FreePushRecords();
+    // the push records stay with the map (FreeRoutingMap frees them), its conflicts go
+    R.Push.Conflicts = nullptr;
     R.Escapes.Map = nullptr;
     R.ContentionCount = 0;
 }
