@@ -122,7 +122,9 @@ TEST_F(MapConstructionTest, EveryFixtureBoardBuildsASoundTriangulatedMap) {
         // no board obstacle may be crossed: the default table prices every one 8191
         EXPECT_EQ(Seen.Priced, Seen.Obstacles) << Name;
         // the keep-out's sides are constraints of the triangulation
-        if (Name == std::string("two-pin nets in a keep-out")) EXPECT_GE(Seen.RingObstacles, 4);
+        if (Name == std::string("two-pin nets in a keep-out")) {
+            EXPECT_GE(Seen.RingObstacles, 4);
+        }
     }
 }
 
