@@ -152,6 +152,9 @@ TAutorouter::TAutorouter(TBoard& ABoard, bool ARecordTestResults, Byte AAction)
     ViaStraightener.UseQuality(Quality);
     Walk.Pusher = &Push;
     Walk.AbortFlags = &AbortFlags;
+    Vias.Pusher = &Push;
+    Vias.Walk = &Walk;
+    Vias.AbortFlags = &AbortFlags;
 }
 
 TPathGrids TAutorouter::PathGrids() const {

@@ -29,6 +29,7 @@
 #include "autoroute/RoutingMap.h"
 #include "autoroute/TentativeRoutes.h"
 #include "autoroute/TraceQuality.h"
+#include "autoroute/ViaInsertion.h"
 #include "model/base/BaseType.h"
 #include "services/ServiceSlot.h"
 
@@ -206,6 +207,8 @@ public:
     TPathThreader Threader{Probes};
     TPathAligner Aligner{Probes};
     TPathWalk Walk{Probes, Alternates};
+    // places the path's vias and clears its segments (pushing through Push, walking with Walk)
+    TViaInsertion Vias{Probes, Alternates};
     // the grids of the threader, the aligner and the walk
     TPathGrids PathGrids() const;
     // the escape walks that mark a hemmed-in pin's only way out on the map (AttachPinEscapes)
