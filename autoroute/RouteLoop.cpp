@@ -5,6 +5,7 @@
 #include "autoroute/RouterControl.h"
 #include "autoroute/SpareVias.h"
 #include "autoroute/Traces.h"
+#include "autoroute/ViaInsertion.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 
@@ -344,11 +345,11 @@ bool TRouteLoop::RouteOneConnection(SmallInt K) {
         const SmallInt Before = Router.Alternates.GetLevel();
         Router.Alternates.BeginLevel();
         TRouteOutcome StepFailure = TRouteOutcome::None;
-        if (!RunStep(Steps.InsertVias, [] { return true; }))
+        if (!RunStep(Steps.InsertVias, [&] { return InsertPendingVias(Router); }))
             StepFailure = TRouteOutcome::Vias;
         else if (StopCheck())
             StepFailure = TRouteOutcome::Stopped;
-        else if (!RunStep(Steps.ClearSegments, [] { return true; }))
+        else if (!RunStep(Steps.ClearSegments, [&] { return ClearPathSegments(Router); }))
             StepFailure = TRouteOutcome::Clearing;
         else if ((Router.ConnectionTime = 0, StopCheck()))
             StepFailure = TRouteOutcome::Stopped;

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace trazelle::test {
@@ -151,26 +152,33 @@ TEST_F(RouteLoopTest, AConnectionAtItsAttemptLimitIsNeverQueuedAndCountsAsGivenU
     });
 }
 
-// A blocked step either fails on every call or passes; the search can be the router's own.
-struct TInjection {
-    const char* Name;
-    bool SearchFails, BacktrackFails, ThreadFails;
-    Integer TZeltaTestInfo::*Counter;
-    Integer Failures;
-    TRouteOutcome Outcome;
-};
+// The failure counters of the run statistics, summed.
+Integer AllFailures(const TZeltaTestInfo& I) {
+    return I.WaveFrontF + I.BackTrackF + I.PathOptF + I.PathThreadF + I.ClearViasF + I.ClearSegmentsF + I.GetConnF +
+           I.PathAlignF + I.FinalCheckF;
+}
 
 TEST_F(RouteLoopTest, EachInjectedFailureRaisesItsCounterAndTheAttemptPutsTheRouteBack) {
     TwoPinNet("A", 0, 0, 1000 * Mil);
-    const TInjection Cases[] = {
+    // one step fails on every call; the others are the router's own
+    const struct {
+        std::string_view Step;
+        Integer TZeltaTestInfo::*Counter;
+        Integer Failures;
+        TRouteOutcome Outcome;
+    } Cases[] = {
         // two failed searches in a row end the attempt, the second from the other end
-        {"search", true, false, false, &TZeltaTestInfo::WaveFrontF, 2, TRouteOutcome::BothEndsFailed},
-        {"backtrack", false, true, false, &TZeltaTestInfo::BackTrackF, 2, TRouteOutcome::BothEndsFailed},
-        // a failed thread is no failed search: every iteration runs, all from the same end
-        {"thread", false, false, true, &TZeltaTestInfo::PathThreadF, 4, TRouteOutcome::Iterations},
+        {"search", &TZeltaTestInfo::WaveFrontF, 2, TRouteOutcome::BothEndsFailed},
+        {"backtrack", &TZeltaTestInfo::BackTrackF, 2, TRouteOutcome::BothEndsFailed},
+        {"optimise", &TZeltaTestInfo::PathOptF, 2, TRouteOutcome::BothEndsFailed},
+        // a failed later step is no failed search: every iteration runs
+        {"thread", &TZeltaTestInfo::PathThreadF, 4, TRouteOutcome::Iterations},
+        {"vias", &TZeltaTestInfo::ClearViasF, 4, TRouteOutcome::Iterations},
+        {"clearing", &TZeltaTestInfo::ClearSegmentsF, 4, TRouteOutcome::Iterations},
+        {"align", &TZeltaTestInfo::PathAlignF, 4, TRouteOutcome::Iterations},
     };
-    for (const TInjection& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Step);
         OnFullMap([&](TAutorouter& R) {
             ASSERT_TRUE(R.TestInfo);
             const SmallInt K = ConnectionOf("A");
@@ -180,23 +188,27 @@ TEST_F(RouteLoopTest, EachInjectedFailureRaisesItsCounterAndTheAttemptPutsTheRou
             std::vector<const TZeltaPrimitive*> Seeds;
             R.Loop.Steps.Search = [&](TSearchContext& C, const TTrace& T) -> TZeltaMapEdge* {
                 Seeds.push_back(T.StartPin);
-                if (Case.SearchFails) return nullptr;
+                if (Case.Step == "search") return nullptr;
                 TRoutingWavefront Wave(C);
                 Wave.Reset();
                 return Wave.SeedFromTrace(T, false) ? Wave.Expand() : nullptr;
             };
-            if (Case.BacktrackFails) R.Loop.Steps.Backtrack = [](TZeltaMapEdge*) { return false; };
-            if (Case.ThreadFails) R.Loop.Steps.Thread = [] { return false; };
+            const auto Fails = [] { return false; };
+            if (Case.Step == "backtrack") R.Loop.Steps.Backtrack = [](TZeltaMapEdge*) { return false; };
+            if (Case.Step == "optimise") R.Loop.Steps.Optimize = Fails;
+            if (Case.Step == "thread") R.Loop.Steps.Thread = Fails;
+            if (Case.Step == "vias") R.Loop.Steps.InsertVias = Fails;
+            if (Case.Step == "clearing") R.Loop.Steps.ClearSegments = Fails;
+            if (Case.Step == "align") R.Loop.Steps.Align = Fails;
             const Integer Counted = R.TestInfo.get()->*Case.Counter;
-            const Integer AllCounted = R.TestInfo->WaveFrontF + R.TestInfo->BackTrackF + R.TestInfo->PathThreadF;
+            const Integer AllCounted = AllFailures(*R.TestInfo);
             const Word StateBefore = R.Loop.State(K);
 
             EXPECT_FALSE(R.Loop.RouteOneConnection(K));
             EXPECT_EQ(R.Loop.LastOutcome, Case.Outcome);
             EXPECT_EQ(R.TestInfo.get()->*Case.Counter, Counted + Case.Failures);
             // and no other counter
-            EXPECT_EQ(R.TestInfo->WaveFrontF + R.TestInfo->BackTrackF + R.TestInfo->PathThreadF,
-                      AllCounted + Case.Failures);
+            EXPECT_EQ(AllFailures(*R.TestInfo), AllCounted + Case.Failures);
             ASSERT_EQ(Integer(Seeds.size()), Case.Failures);
             // every search starts from the other end than the one before
             for (std::size_t I = 1; I < Seeds.size(); ++I) EXPECT_NE(Seeds[I], Seeds[I - 1]);
