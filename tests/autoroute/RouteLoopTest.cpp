@@ -317,3 +317,51 @@ TEST_F(RouteLoopTest, ATwoPinNetOnOneLayerRoutesThroughTheLoopAndPassesTheRuleCh
 
 }  // namespace
 }  // namespace trazelle::test
+
+namespace trazelle::test {
+namespace {
+
+TEST_F(RouteLoopTest, ACrossingPairRoutesCompletelyThroughTheLoopWithAndWithoutPlanes) {
+    const struct {
+        const char* Name;
+        std::function<void(TBoard&)> Build;
+    } Fixtures[] = {
+        {"two layers", [](TBoard& B) { gen::AddCrossingPair(B); }},
+        {"four layers with planes", [](TBoard& B) {
+             gen::AddTwoPlanes(B);
+             gen::AddCrossingPair(B);
+         }},
+    };
+    for (const auto& Fixture : Fixtures) {
+        SCOPED_TRACE(Fixture.Name);
+        Board = std::make_unique<TBoard>();
+        gen::AddRouterRules(*Board);
+        Fixture.Build(*Board);
+        OnFullMap([&](TAutorouter& R) {
+            Table(R, "Unrouted", "", 10);
+            TCostTable SubPass;
+            TCostTable::Assign(R.Parameters.CurrentCosts, SubPass);
+            SubPass.FilterCount = R.Parameters.CurrentCosts.FilterCount;
+            for (Integer Pass = 0; Pass < 3; ++Pass) EXPECT_TRUE(R.Loop.RunSubPassLoop(SubPass));
+            // the crossing is made on the other side of the board
+            Integer Vias = 0;
+            for (Integer I = 1; I <= R.RouterRun.ConnectionCount; ++I) {
+                TTrace* T = GetConnection(I);
+                EXPECT_TRUE(T->IsFullyRouted()) << I << " " << RouteOutcomeText(R.Loop.LastOutcome);
+                for (Integer C = 0; C < T->GetCornerCount(); ++C) Vias += T->GetCorner(C)->Via ? 1 : 0;
+                EXPECT_TRUE(R.CornerCheck.CheckTraceCornersForViolations(T, *T, 0, SmallInt(T->GetCornerCount() - 1)));
+            }
+            EXPECT_GE(Vias, 2);
+            EXPECT_EQ(R.Alternates.GetLevel(), 0);
+            EXPECT_TRUE(CheckRoutingMap(*R.Map).empty());
+        });
+        // the copper the run leaves on the board breaks no rule
+        Integer Copper = 0;
+        for (TPrimitive* First : {Board->Tracks[eTopLayer], Board->Tracks[eBottomLayer], Board->Vias})
+            for (TPrimitive* P = First; P; P = P->Next, ++Copper) EXPECT_TRUE(Check(P).empty());
+        EXPECT_GT(Copper, 2);
+    }
+}
+
+}  // namespace
+}  // namespace trazelle::test
