@@ -273,6 +273,9 @@ bool TRouteLoop::RouteOneConnection(SmallInt K) {
         StraightenOneConnection(K);
         return true;
     }
+    // the empty level a straighten may have left open goes first: the attempt's levels must
+    // start from the bottom, so that the versions below its newest are the ones in the map
+    Router.Alternates.CloseLevelsDownTo(0);
     TTrace Trace;
     if (!Router.Start.BeginConnection(K, Trace) || (Router.AbortFlags & afEngineFailureBits)) {
         Router.Alternates.CloseLevelsDownTo(0);
@@ -455,6 +458,8 @@ void TRouteLoop::StraightenOneConnection(SmallInt K) {
     TTrace* Committed = GetConnection(K);
     if (!Committed) return;
     TAlternateDatabase& Store = Router.Alternates;
+    // the empty level of the last straighten's check closes first, so that levels do not pile up
+    Store.CloseLevelsDownTo(0);
     Router.Start.Current = {};
     Router.Start.Current.Index = K;
     Router.Start.Current.Committed = Committed;

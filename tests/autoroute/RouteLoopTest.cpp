@@ -6,6 +6,7 @@
 #include "autoroute/Traces.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Trackobj.h"
+#include "platform/core/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -361,6 +362,33 @@ TEST_F(RouteLoopTest, ACrossingPairRoutesCompletelyThroughTheLoopWithAndWithoutP
             for (TPrimitive* P = First; P; P = P->Next, ++Copper) EXPECT_TRUE(Check(P).empty());
         EXPECT_GT(Copper, 2);
     }
+}
+
+}  // namespace
+}  // namespace trazelle::test
+
+namespace trazelle::test {
+namespace {
+
+TEST(RouteLoopClickTest, TheWaitHandlesOtherMessagesUntilAPressAndThenTakesEveryPress) {
+    using namespace platform;
+    ProcessPendingMessages();
+    // a timer's message, handled while waiting, queues the presses
+    bool Fired = false;
+    const WPARAM Timer = SetTimer(nullptr, 0, 1, [&](HWND, UINT, WPARAM, DWORD) {
+        if (Fired) return;
+        Fired = true;
+        PostMessage(nullptr, WM_LBUTTONDOWN, 0, 0);
+        PostMessage(nullptr, WM_USER + 7, 0, 0);
+        PostMessage(nullptr, WM_LBUTTONDOWN, 0, 0);
+    });
+    autoroute::TRouteLoop::WaitForMouseClick();
+    KillTimer(nullptr, Timer);
+    EXPECT_TRUE(Fired);
+    MSG Msg{};
+    EXPECT_FALSE(PeekMessage(&Msg, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
+    // what is not a press stays queued
+    EXPECT_TRUE(PeekMessage(&Msg, nullptr, WM_USER + 7, WM_USER + 7, PM_REMOVE));
 }
 
 }  // namespace
