@@ -10,6 +10,7 @@
 #include "autoroute/Traces.h"
 #include "model/base/MessageBoxes.h"
 #include "model/board/Boardobj.h"
+#include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
@@ -19,6 +20,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "rules/RoomRules.h"
+#include "rules/Rule.h"
 #include "services/autoroute/RouterDialogServices.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/rules/RuleObjectServices.h"
@@ -31,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace trazelle::autoroute {
 
@@ -580,6 +584,26 @@ bool EndWithin(const TTrace& T, Integer End, Coord X1, Coord Y1, Coord X2, Coord
     return P && P->GetX() >= X1 && P->GetX() <= X2 && P->GetY() >= Y1 && P->GetY() <= Y2;
 }
 
+// The room the user points at, asked again while the object there is no room; nil when the
+// user cancels.
+TConfinementConstraint* ChooseRoomToRoute(TChooseLocationServices& Choose, IPCBGraphicalViewInterface* View) {
+    for (;;) {
+        Coord X, Y;
+        if (!Choose.ChooseLocation(View, "Choose the room to route.", X, Y)) return nullptr;
+        TPrimitive* Picked = Choose.ObjectAtPoint(View, X, Y, LayerSet::All(), ObjectBit(eRuleObject));
+        if (auto* Room = dynamic_cast<TConfinementConstraint*>(AsRule(Picked))) return Room;
+    }
+}
+
+// Exactly the unlocked components of the room's scope are selected.
+void SelectRoomComponents(TBoard& Board, TConfinementConstraint& Room) {
+    Board.ForEachObject([](TPrimitive* C) { C->SetSelected(false); }, ObjectBit(eComponentObject),
+                        LayerSet::Range(1, 75), 0);
+    std::vector<TPrimitive*> Members;
+    CollectComponentsInRoomScope(Board, Room, Members);
+    for (TPrimitive* C : Members) C->SetSelected(true);
+}
+
 }  // namespace
 
 void TAutorouter::AutoRouteChosen() {
@@ -589,6 +613,7 @@ void TAutorouter::AutoRouteChosen() {
     const char* Pane2 = Action == raConnection  ? "Click on connection to autoroute"
                         : Action == raNet       ? "Click on net to autoroute"
                         : Action == raComponent ? "Click on component to autoroute"
+                        : Action == raRoom      ? "Click on Room to Autoroute"
                                                 : "Select area to autoroute";
     const char* Prompt = Action == raConnection ? "Choose the connection to route."
                          : Action == raNet      ? "Choose the net to route."
@@ -598,7 +623,19 @@ void TAutorouter::AutoRouteChosen() {
     for (;;) {
         // the connections the choice names; every other one stays out of the routing
         std::function<bool(const TTrace&)> Takes;
-        if (ByArea) {
+        // a room's outline stands in the board as keep-out while its connections route
+        std::optional<TRoomKeepoutOutline> Outline;
+        if (Action == raRoom) {
+            TConfinementConstraint* Room = ChooseRoomToRoute(Choose, View);
+            if (!Room) break;
+            Outline.emplace(*Board, *Room);
+            SelectRoomComponents(*Board, *Room);
+            Takes = [](const TTrace& T) {
+                const TComp* A = T.GetEndComponent(0);
+                const TComp* B = T.GetEndComponent(1);
+                return A && B && A->GetSelected() && B->GetSelected();
+            };
+        } else if (ByArea) {
             Coord X1, Y1, X2, Y2;
             if (!Choose.ChooseRectangleByCorners(View, "Choose the first corner of the area to route",
                                                  "Choose the second corner of the area to route", X1, Y1, X2, Y2))
@@ -708,8 +745,8 @@ void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
             case raConnection:
             case raComponent:
             case raArea:
-            case raNet: AutoRouteChosen(); break;
-            case raRoom: PostStatusMessage("Routing a room is not available in this version: nothing is routed"); break;
+            case raNet:
+            case raRoom: AutoRouteChosen(); break;
             default: break;
         }
         CountRoutedConnections();

@@ -107,8 +107,9 @@ public:
     Integer RouteConnections(bool SelectedOnly);
     void RouteEnabledConnections(bool SelectedOnly);
     void AutoRouteAll();
-    // Connection, Net, Component and Area: the user chooses, the chosen connections route,
-    // until the choice is cancelled.
+    // Connection, Net, Component, Area and Room: the user chooses, the chosen connections
+    // route, until the choice is cancelled. A room's connections are those with both ends on
+    // its components, which stay selected; its outline is keep-out while they route.
     void AutoRouteChosen();
     void RunStrategy(const TZeltaStrategy& Strategy);
     void PostPassStarted(std::string_view Name);

@@ -289,4 +289,31 @@ void RemovePrimitivesFromBoard(TBoard& Board, const std::vector<std::unique_ptr<
     }
 }
 
+TRoomKeepoutOutline::TRoomKeepoutOutline(TBoard& ABoard, const TConfinementConstraint& Room) : Board(ABoard) {
+    CreateRoomKeepoutPrimitives(Room, List);
+    try {
+        AddPrimitivesToBoard(Board, List);
+    } catch (...) {
+        Remove();
+        throw;
+    }
+}
+
+TRoomKeepoutOutline::~TRoomKeepoutOutline() { Remove(); }
+
+void TRoomKeepoutOutline::Remove() noexcept {
+    try {
+        RemovePrimitivesFromBoard(Board, List);
+        return;
+    } catch (...) {
+    }
+    // A repaint that failed must still leave no freed primitive in the board.
+    for (const auto& P : List) {
+        try {
+            Board.RemovePrimitive(P.get());
+        } catch (...) {
+        }
+    }
+}
+
 }  // namespace trazelle

@@ -78,4 +78,22 @@ void CreateRoomKeepoutPrimitives(const TConfinementConstraint& Room, std::vector
 void AddPrimitivesToBoard(TBoard& Board, const std::vector<std::unique_ptr<TPrimitive>>& List);
 void RemovePrimitivesFromBoard(TBoard& Board, const std::vector<std::unique_ptr<TPrimitive>>& List);
 
+// The room's outline as keep-out primitives standing in the board while the object lives: added
+// on construction, taken out again and freed on destruction, whatever ends the work around it.
+//
+//     { TRoomKeepoutOutline Outline(Board, Room); RouteTheRoom(); }
+class TRoomKeepoutOutline {
+public:
+    TRoomKeepoutOutline(TBoard& ABoard, const TConfinementConstraint& Room);
+    ~TRoomKeepoutOutline();
+    TRoomKeepoutOutline(const TRoomKeepoutOutline&) = delete;
+    TRoomKeepoutOutline& operator=(const TRoomKeepoutOutline&) = delete;
+    const std::vector<std::unique_ptr<TPrimitive>>& Primitives() const { return List; }
+
+private:
+    void Remove() noexcept;
+    TBoard& Board;
+    std::vector<std::unique_ptr<TPrimitive>> List;
+};
+
 }  // namespace trazelle

@@ -10,6 +10,7 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "model/base/ServerHelpers.h"
+#include "services/server/BoardQueryServices.h"
 #include "services/server/ModuleServices.h"
 #include "services/autoroute/StrategyServices.h"
 #include "services/server/ViewServices.h"
@@ -445,6 +446,9 @@ void TBoard::FreeViolationsOf(TPrimitive* Object) {
     for (TPrimitive* V : Found) {
         if (V == Object) continue;
         RemovePrimitive(V);
+        // The views drop it before it goes: with the rule robots off (an autorouter run) no one
+        // else tells them, and a list view would read the freed marker later.
+        BoardQueryServices().PrimitiveRemoved(*this, *V);
         delete V;
     }
 }

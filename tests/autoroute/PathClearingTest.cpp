@@ -79,19 +79,8 @@ using namespace trazelle::autoroute;
 class PathClearingTest : public RouterPathBoard {
 protected:
     PathClearingTest() {
-        for (Integer L : {1, 32}) {
-            Layers.Records[L].KindWord = lkSignal;
-            Layers.Records[L].Mapped = Layers.Records[L].Routable = true;
-        }
-        Layers.Stack = {1, 32};
-        Probes.Layers = &Layers;
-        Push.Probes = &Probes;
-        Push.Alternates = &Alternates;
-        Push.Conflicts = &Conflicts;
-        Push.Layers = &Layers;
-        Push.PushStep = MinGrid;
-        Push.Grid = MinGrid;
-        Push.AbortFlags = &Abort;
+        UseTwoSignalLayers(Layers);
+        WirePushEngine(Push, Layers, MinGrid, MinGrid, Abort);
         Walk.AbortFlags = &Abort;
         Walk.Pusher = &Push;
         Ready();

@@ -23,19 +23,8 @@ protected:
     static constexpr Integer NeededGap = Half + Gap + Half;
 
     PushLeanTest() {
-        for (Integer L : {1, 32}) {
-            Layers.Records[L].KindWord = lkSignal;
-            Layers.Records[L].Mapped = Layers.Records[L].Routable = true;
-        }
-        Layers.Stack = {1, 32};
-        Probes.Layers = &Layers;
-        Push.Probes = &Probes;
-        Push.Alternates = &Alternates;
-        Push.Conflicts = &Conflicts;
-        Push.Layers = &Layers;
-        Push.PushStep = 50000;
-        Push.Grid = 10000;
-        Push.AbortFlags = &Abort;
+        UseTwoSignalLayers(Layers);
+        WirePushEngine(Push, Layers, 50000, 10000, Abort);
         Pusher = Connection(Net("PUSHER"), {{0, 0, 1, Width}, {10000, 0}});
     }
     ~PushLeanTest() override { Push.FreePushRecords(); }

@@ -8,6 +8,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
+#include "rules/RuleKinds.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/server/MessageListServices.h"
 #include "tests/rules/RuleCheckBoard.h"
@@ -259,11 +260,20 @@ public:
         X = Y = 0;
         return true;
     }
-    TPrimitive* ObjectAtPoint(IPCBGraphicalViewInterface*, Coord, Coord, const LayerSet&, ObjectSet) override {
-        return Object;
+    TPrimitive* ObjectAtPoint(IPCBGraphicalViewInterface*, Coord, Coord, const LayerSet&, ObjectSet Kinds) override {
+        AskedKinds = Kinds;
+        if (Objects.empty()) return Object;
+        TPrimitive* Next = Objects.front();
+        Objects.erase(Objects.begin());
+        if (OnObject) OnObject();
+        return Next;
     }
     int Left = 1;
     TPrimitive* Object = nullptr;
+    // the objects of the first points, in turn (Object after them)
+    std::vector<TPrimitive*> Objects;
+    std::function<void()> OnObject;
+    ObjectSet AskedKinds{};
     std::vector<std::string> Prompts;
     std::vector<Integer> Chosen;
 };
@@ -286,6 +296,128 @@ TEST_F(RouterControlTest, SingleObjectActionsRouteWhatTheUserChooses) {
     ResetChooseLocationServices();
     EXPECT_TRUE(Boxes().empty());
     EXPECT_TRUE(Routed->GetInBoard());
+}
+
+// U1 and U2 in a room, U3 outside it: net A joins U1 and U2, net B U1 and U3. A keep-out
+// track of the board's own stands beside the room.
+class RoomRouteTest : public RouterControlTest {
+protected:
+    RoomRouteTest() {
+        NotARoom = Rule(9);
+        TNet* A = Net("A");
+        TNet* B = Net("B");
+        U1 = Part("U1", 0, {A, B});
+        U2 = Part("U2", 300 * Mil, {A});
+        U3 = Part("U3", 2000 * Mil, {nullptr, B});
+        Track(-1000 * Mil, -1000 * Mil, 3000 * Mil, -1000 * Mil, nullptr, eKeepOutLayer);
+        Room = Rule<TConfinementConstraint>(22);
+        Room->SetName("Inputs");
+        Room->SetRectangle(-100 * Mil, -100 * Mil, 500 * Mil, 400 * Mil);
+        Room->SetScopeFromOutline(Board.get());
+        InstallChooseLocationServices(&Choices);
+    }
+    ~RoomRouteTest() override { ResetChooseLocationServices(); }
+    // a component with a top-layer pad 200 mil apart for each net given, from (X, 0) up
+    TComp* Part(const char* Name, Coord X, std::initializer_list<TNet*> Nets) {
+        auto* C = new TComp;
+        C->Designator->SetText(Name);
+        C->Layer = eTopLayer;
+        Coord Y = 0;
+        for (TNet* N : Nets) {
+            if (N) {
+                TPad* P = ComponentPad(*C, X, Y, std::to_string(Y / (200 * Mil) + 1), N);
+                P->Layer = eTopLayer;
+                P->HoleSize = 0;
+            }
+            Y += 200 * Mil;
+        }
+        Add(C);
+        C->Validate();
+        return C;
+    }
+    // every track of the board, layer by layer in list order, with its ends
+    std::vector<std::array<Coord, 6>> TrackImage() const {
+        std::vector<std::array<Coord, 6>> Image;
+        for (std::size_t L = 1; L < Board->Tracks.size(); ++L)
+            for (TPrimitive* P = Board->Tracks[L]; P; P = P->Next) {
+                const auto* T = static_cast<const TTrack*>(P);
+                Image.push_back({static_cast<Coord>(L), T->X1, T->Y1, T->X2, T->Y2, T->Width});
+            }
+        return Image;
+    }
+    Integer KeepOutTracks() const {
+        Integer N = 0;
+        for (TPrimitive* P = Board->Tracks[eKeepOutLayer]; P; P = P->Next) ++N;
+        return N;
+    }
+    // While the room's connections route: the keep-out tracks on the board, the nets of the
+    // enabled connections and the selected components.
+    struct TDuringRoute {
+        Integer KeepOut = -1;
+        std::vector<std::string> Nets;
+        std::vector<bool> Selected;
+    };
+    // The poll after the room's pick lets the host's messages run, which look at the board.
+    void WatchTheRoomsRoute(TDuringRoute& Seen) {
+        Choices.OnObject = [&] {
+            if (Choices.Objects.empty() && CurrentAutorouter) CurrentAutorouter->LastPollTick = 0;
+        };
+        RouterHostHooks().ProcessMessages = [&] {
+            if (!Choices.Objects.empty() || Seen.KeepOut >= 0 || !CurrentAutorouter) return;
+            Seen.KeepOut = KeepOutTracks();
+            for (Integer I = 1; I <= CurrentAutorouter->RouterRun.ConnectionCount; ++I)
+                if (TTrace* T = GetConnection(I); T && !(T->TraceFlags & tfExcluded)) Seen.Nets.push_back(T->Net->GetName());
+            Seen.Selected = {U1->GetSelected(), U2->GetSelected(), U3->GetSelected()};
+        };
+    }
+
+    TComp *U1 = nullptr, *U2 = nullptr, *U3 = nullptr;
+    TConfinementConstraint* Room = nullptr;
+    TRule* NotARoom = nullptr;
+    TScriptedChoices Choices;
+};
+
+TEST_F(RoomRouteTest, ARoomRoutesTheConnectionsBetweenItsComponents) {
+    U3->SetSelected(true);
+    const auto Before = TrackImage();
+    TDuringRoute Seen;
+    WatchTheRoomsRoute(Seen);
+    // a rule that is no room is asked again; the room is routed; then the choice is cancelled
+    Choices.Left = 2;
+    Choices.Objects = {NotARoom, Room};
+    RunAutoRoute(*Board, raRoom, false, nullptr);
+    EXPECT_EQ(Choices.Prompts, std::vector<std::string>(3, "Choose the room to route."));
+    EXPECT_EQ(Choices.AskedKinds, ObjectBit(eRuleObject));
+    EXPECT_EQ(Choices.Chosen, (std::vector<Integer>{0, 1}));
+    // the room's four edges stood beside the board's keep-out track while A alone routed
+    EXPECT_EQ(Seen.KeepOut, 5);
+    EXPECT_EQ(Seen.Nets, std::vector<std::string>{"A"});
+    EXPECT_EQ(Seen.Selected, (std::vector<bool>{true, true, false}));
+    // the outline is gone, the board's tracks are as they were, the room's components selected
+    EXPECT_EQ(TrackImage(), Before);
+    EXPECT_TRUE(U1->GetSelected() && U2->GetSelected());
+    EXPECT_FALSE(U3->GetSelected());
+    EXPECT_TRUE(Boxes().empty());
+    for (const std::string& L : Messages.Lines) EXPECT_EQ(L.find("not available"), std::string::npos) << L;
+    EXPECT_TRUE(Messages.Lines.back().rfind("Zelta Event|Routing finished", 0) == 0);
+}
+
+TEST_F(RoomRouteTest, AFailureWhileTheRoomRoutesStillTakesItsOutlineOut) {
+    const auto Before = TrackImage();
+    TDuringRoute Seen;
+    WatchTheRoomsRoute(Seen);
+    const auto Watch = RouterHostHooks().ProcessMessages;
+    RouterHostHooks().ProcessMessages = [&] {
+        Watch();
+        if (Seen.KeepOut >= 0) throw std::runtime_error("the route broke");
+    };
+    Choices.Left = 1;
+    Choices.Objects = {Room};
+    RunAutoRoute(*Board, raRoom, false, nullptr);
+    EXPECT_EQ(Seen.KeepOut, 5);
+    EXPECT_EQ(AtNoTime(Messages.Lines.back()), "Zelta Event|Routing failed: the route broke");
+    EXPECT_EQ(TrackImage(), Before);
+    EXPECT_EQ(CurrentAutorouter, nullptr);
 }
 
 TEST_F(RouterControlTest, AFailedRunRestoresTheBoardAndReportsTheFailure) {

@@ -4,9 +4,11 @@
 
 #include "autoroute/ClearanceProbes.h"
 #include "autoroute/MapBuild.h"
+#include "autoroute/PushLean.h"
 #include "autoroute/RouterClearance.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/RouterRun.h"
+#include "autoroute/RoutingLayers.h"
 #include "autoroute/TentativeRoutes.h"
 #include "autoroute/Traces.h"
 #include "model/primitives/Padobj.h"
@@ -121,6 +123,27 @@ protected:
     }
 
     void AllocRecords() { Map.AllocConnectionMapRecords(Run.ConnectionCount); }
+
+    // Layers 1 and 32 as the two routable signal layers of the probes, and a push engine over
+    // the board's probes, tentative routes and conflicts that stops on Abort.
+    void UseTwoSignalLayers(autoroute::TRoutingLayers& Layers) {
+        for (Integer L : {1, 32}) {
+            Layers.Records[L].KindWord = autoroute::lkSignal;
+            Layers.Records[L].Mapped = Layers.Records[L].Routable = true;
+        }
+        Layers.Stack = {1, 32};
+        Probes.Layers = &Layers;
+    }
+    void WirePushEngine(autoroute::TPushLean& Push, autoroute::TRoutingLayers& Layers, Integer Step, Integer Grid,
+                        Cardinal& Abort) {
+        Push.Probes = &Probes;
+        Push.Alternates = &Alternates;
+        Push.Conflicts = &Conflicts;
+        Push.Layers = &Layers;
+        Push.PushStep = Step;
+        Push.Grid = Grid;
+        Push.AbortFlags = &Abort;
+    }
 
     autoroute::TRouterRun Run;
     autoroute::TRouterRunScope Scope{Run};

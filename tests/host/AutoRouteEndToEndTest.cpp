@@ -53,3 +53,39 @@ TEST(AutoRouteEndToEnd, PauseAndStopWithoutARunDoNothing) {
     EXPECT_EQ(R.Status, 0) << R.Output;
     EXPECT_EQ(R.Output.find("[Zelta Event]"), std::string::npos) << R.Output;
 }
+
+TEST(AutoRouteEndToEnd, ARoomIsChosenInTheViewAndRouted) {
+    TTempFolder Settings;
+    Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
+    // a room over U1 by its two corners; then a click beside it asks again, one inside it
+    // routes it, and Esc ends the choice
+    const std::string Input = Settings.Write("input.txt",
+                                             "move 200mil 2000mil\nclick\nmove 1400mil 2600mil\nclick\nkey Escape\n"
+                                             "move 2000mil 3000mil\nclick\nmove 800mil 2300mil\nclick\nkey Escape\n");
+    // the room's placement brings up the system's font configuration, whose one-time caches
+    // the leak check would count
+    const std::string Suppressions = Settings.Write("lsan.supp", "leak:libfontconfig.so\n");
+    TRun R = RunProgram(VEXLOR_REAL_HOST,
+                        {"--headless", DemoBoard, "--input", Input, "--run", "PCB:PlaceRoom", "--run",
+                         "PCB:AutoRoute|Action=Room"},
+                        "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) +
+                            " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " ");
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    EXPECT_EQ(R.Output.find("not available"), std::string::npos) << R.Output;
+    const std::size_t Start = R.Output.find("Status 2: Click on Room to Autoroute\nStatus 3: AutoRouteOne\n");
+    ASSERT_NE(Start, std::string::npos) << R.Output;
+    // the room's routing builds the map in between the second and the third prompt
+    std::vector<std::size_t> Prompts;
+    for (std::size_t At = R.Output.find("Status 2: Choose the room to route.\n", Start); At != std::string::npos;
+         At = R.Output.find("Status 2: Choose the room to route.\n", At + 1))
+        Prompts.push_back(At);
+    ASSERT_EQ(Prompts.size(), 3u) << R.Output;
+    const auto MapBuiltBetween = [&](std::size_t From, std::size_t To) {
+        const std::size_t At = R.Output.find("Status 2: Creating topology map\n", From);
+        return At != std::string::npos && At < To;
+    };
+    EXPECT_FALSE(MapBuiltBetween(Prompts[0], Prompts[1])) << R.Output;
+    EXPECT_TRUE(MapBuiltBetween(Prompts[1], Prompts[2])) << R.Output;
+    EXPECT_TRUE(std::regex_search(R.Output, std::regex(R"(\[Zelta Event\] Routing finished  with 0 contentions\(s\)\.)")))
+        << R.Output;
+}

@@ -73,7 +73,10 @@ public:
         Name = Name.substr(0, I) + Next;
     }
     void ShowInformation(std::string_view Text) override { Shown = Text; }
+    void PrimitiveRemoved(TBoard&, TPrimitive& Object) override { Removed.push_back(&Object); }
     std::string Shown;
+    // compared only: the objects may be freed
+    std::vector<const TPrimitive*> Removed;
 };
 
 class TStepPreference : public TNamingPreferenceServices {
@@ -386,6 +389,17 @@ TEST_F(BoardQueries, RemovingViolationsOfChosenRuleKinds) {
     EXPECT_EQ(Track->Violations->Count(), 1);
     EXPECT_EQ(Board->BoardViolations, Kept);
     Board->RemoveViolationsOfRuleKinds(nullptr, Kinds);
+}
+
+TEST_F(BoardQueries, AnObjectLeavingTheBoardTakesItsViolationsOutOfTheViews) {
+    TFakeHost Host;
+    auto* Rule = Add(new TNamedRule(0, "Clearance"));
+    auto* Track = Add(new TTestBox(eTrackObject, eTopLayer));
+    const TPrimitive* Marker = Add(new TViolation(Rule, Track, nullptr));
+    Board->RemovePrimitive(Track);
+    std::unique_ptr<TPrimitive> Owned(Track);
+    EXPECT_EQ(Host.Removed, std::vector<const TPrimitive*>{Marker});
+    EXPECT_EQ(Board->BoardViolations, nullptr);
 }
 
 TEST_F(BoardQueries, RotationReachesEveryLayerAndOrderingFollowsProximity) {
