@@ -159,6 +159,7 @@ TAutorouter::TAutorouter(TBoard& ABoard, bool ARecordTestResults, Byte AAction)
     Vias.Pusher = &Push;
     Vias.Walk = &Walk;
     Vias.AbortFlags = &AbortFlags;
+    Vias.Poll = [] { return PollRouterMessages(); };
 }
 
 TPathGrids TAutorouter::PathGrids() const {

@@ -19,19 +19,8 @@ protected:
     static constexpr Integer VX = 5000000, VY = 5000000;
 
     ViaInsertionTest() {
-        for (Integer L : {1, 32}) {
-            Layers.Records[L].KindWord = lkSignal;
-            Layers.Records[L].Mapped = Layers.Records[L].Routable = true;
-        }
-        Layers.Stack = {1, 32};
-        Probes.Layers = &Layers;
-        Push.Probes = &Probes;
-        Push.Alternates = &Alternates;
-        Push.Conflicts = &Conflicts;
-        Push.Layers = &Layers;
-        Push.PushStep = MinGrid;
-        Push.Grid = MinGrid;
-        Push.AbortFlags = &Abort;
+        UseTwoSignalLayers(Layers);
+        WirePushEngine(Push, Layers, MinGrid, MinGrid, Abort);
         Walk.AbortFlags = &Abort;
         Walk.Pusher = &Push;
         Vias.Pusher = &Push;
@@ -82,6 +71,13 @@ protected:
             Shown |= T->GetCorner(I)->Via && T->GetCorner(I)->X == V->X && T->GetCorner(I)->Y == V->Y;
         EXPECT_TRUE(Shown);
     }
+    // The via path, its via blocked where it stands, placed clear.
+    void PlaceBlockedVia() {
+        ViaPath();
+        ASSERT_FALSE(ViaFree());
+        EXPECT_TRUE(Vias.InsertPendingVias(Path, Grids()));
+        ExpectViaClear();
+    }
     void ExpectMapSoundAndUnlocked() const {
         EXPECT_TRUE(CheckRoutingMap(Map).empty());
         EXPECT_EQ(Conflicts.RecordOf(Own)->Flags & cmPushing, 0);
@@ -116,6 +112,14 @@ TEST_F(ViaInsertionTest, APathWithoutViasOrAStoppedRunIsLeftAlone) {
     EXPECT_EQ(Points(), WithVia);
     EXPECT_EQ(Node(1)->Flags & pnViaFailed, 0);
     EXPECT_EQ(Alternates.GetLevel(), 1);
+    // the poll's stop answer ends the segment clearing too, its level closed and nothing marked
+    Build({{VX + 300000, 1000000}, {VX + 300000, 9000000}});
+    Vias.Poll = [] { return true; };
+    EXPECT_FALSE(Vias.ClearPathSegments(Path, Grids()));
+    Vias.Poll = nullptr;
+    EXPECT_EQ(Alternates.GetLevel(), 1);
+    EXPECT_EQ(Node(0)->Flags & pnTroubleMarks, 0);
+    ExpectMapSoundAndUnlocked();
 }
 
 // A via beside a pad at the layer change moves away from the pad and ends clear; the path still
@@ -131,10 +135,7 @@ TEST_F(ViaInsertionTest, AViaBesideAPadMovesClearOfIt) {
         ForeignPad(PadX, PadY, 100000, PadShape::Rectangular);
         Ready();
         TAlternateLevel Level(Alternates);
-        ViaPath();
-        ASSERT_FALSE(ViaFree());
-        EXPECT_TRUE(Vias.InsertPendingVias(Path, Grids()));
-        ExpectViaClear();
+        PlaceBlockedVia();
         EXPECT_NE(std::make_tuple(ViaNode()->X, ViaNode()->Y), std::make_tuple(VX, VY));
         ExpectEnds(1000000, VY, VX, 9000000);
         for (const TPathNode* N = Path.Head; N; N = N->Next) {
@@ -155,10 +156,7 @@ TEST_F(ViaInsertionTest, AViaBoxedInByPushableTracesEndsClear) {
     Ready();
     {
         TAlternateLevel Level(Alternates);
-        ViaPath();
-        ASSERT_FALSE(ViaFree());
-        EXPECT_TRUE(Vias.InsertPendingVias(Path, Grids()));
-        ExpectViaClear();
+        PlaceBlockedVia();
         EXPECT_EQ(std::make_tuple(ViaNode()->X, ViaNode()->Y), std::make_tuple(VX, VY));
         EXPECT_FALSE(Alternates.GetPrimitive(Left->ConnectionIndex)->SameAs(*Left));
         ExpectMapSoundAndUnlocked();
