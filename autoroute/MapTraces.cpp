@@ -312,7 +312,10 @@ void MapTraceRange(TRoutingMap& Map, Integer Connection, TTrace& T, Integer Firs
     const bool Counted = Routed && GetPlaneNetKind(T.Net) != 4;
     if (Mode == MapAdd) {
         if (Counted) ++Map.CompletedConnections;
-        if (TConnectionMapRecord* R = RecordOf(Map, Connection); R && R->CurrentConflicts.Empty()) R->Attempts = 0;
+        // a route through to the end without conflicts starts the count of failed attempts again;
+        // an unrouted one keeps its count, so that a connection that keeps failing is given up
+        if (TConnectionMapRecord* R = RecordOf(Map, Connection); Routed && R && R->CurrentConflicts.Empty())
+            R->Attempts = 0;
         if (TTrace* Committed = GetConnection(Connection)) {
             RelinkConnectionPin(*Committed, Committed->StartPin, T.StartPin);
             RelinkConnectionPin(*Committed, Committed->EndPin, T.EndPin);

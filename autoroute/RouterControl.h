@@ -20,6 +20,7 @@
 #include "autoroute/PinEscape.h"
 #include "autoroute/PotentialVias.h"
 #include "autoroute/PushLean.h"
+#include "autoroute/RouteLoop.h"
 #include "autoroute/RouterParameters.h"
 #include "autoroute/RouterRun.h"
 #include "autoroute/RouterSettings.h"
@@ -215,6 +216,8 @@ public:
     TPinEscapes Escapes;
     // the start of a connection's attempt and the pad exits of finished routes (AttachConnectionStart)
     TConnectionStart Start;
+    // the route queue of a sub-pass and the attempts that route it
+    TRouteLoop Loop{*this};
 
 private:
     struct TLifted {

@@ -789,6 +789,8 @@ TSearchContext TAutorouter::SearchContextFor(SmallInt Connection, Integer Iterat
     C.DirectionCosts = &DirectionCosts;
     C.PotentialVias = PotentialVias.get();
     C.PlacePotentialVias = Geometry.Layers.RefreshPotentialVias;
+    // the layers the connection in hand may not use
+    if (Start.Current.Index == Connection) Start.ApplyClosedLayers(C);
     return C;
 }
 
