@@ -405,6 +405,8 @@ void TExplorerViewFrame::FitColumnWidths() {
     // Measuring needs the screen's fonts: a list that is not on a screen (headless, or a hidden
     // panel) keeps the widths its columns have.
     if (!FGrid->Showing()) return;
+    // The fit reads every text of every row: they are made first, one row after the other.
+    for (Integer R = 0; R < FGrid->Count(); ++R) FGrid->Items(R)->FillValues();
     FGrid->ApplyBestFitAll();
     MainGridChangedColumnsWidth();
 }

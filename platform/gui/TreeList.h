@@ -77,6 +77,10 @@ public:
     void SetValues(Integer Column, const std::string& Value);
     // The next read or write of a value first asks the list's OnFillNode for all of them.
     void MarkUnfilled() { FUnfilled = true; }
+    // Has an unfilled row's values made now (a reader of every row fills them in row order).
+    void FillValues() {
+        if (FUnfilled) Fill();
+    }
     bool Unfilled() const { return FUnfilled; }
     bool Checked(Integer Column) const;
     void SetChecked(Integer Column, bool Value);
