@@ -1,4 +1,4 @@
-// The list panel over a large board: a full rebuild (rows, derived columns, every cell from the
+// The list panel over a large board: a full rebuild (rows, derived columns, the cells from the
 // adapters), and applying a burst of queued changes at the update notification.
 #include <benchmark/benchmark.h>
 
@@ -42,8 +42,11 @@ struct TListBoard {
     TExplorerViewFrame* Frame;
 };
 
+// Arg 1: a panel on the screen (its column widths are fitted to every text); 0: a hidden one,
+// which makes a row's texts only when they are read.
 void BM_ListRebuild(benchmark::State& State) {
     TListBoard B(int(State.range(0)));
+    B.Frame->SetVisible(State.range(1) != 0);
     for (auto _ : State) {
         B.Frame->RequestColumnReset();
         B.Frame->Rebuild();
@@ -51,7 +54,12 @@ void BM_ListRebuild(benchmark::State& State) {
     }
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
-BENCHMARK(BM_ListRebuild)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListRebuild)
+    ->ArgNames({"rows", "shown"})
+    ->Args({2000, 1})
+    ->Args({20000, 1})
+    ->Args({20000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // 100 modifications, or 100 removals, queued and applied in one pass (the rows' rebuild between
 // the runs is not timed).

@@ -248,10 +248,15 @@ TExplorerViewFrame::TExplorerViewFrame(platform::TComponent* AOwner, TBoard* ABo
     AddMenuItem(Advanced, this, "MenuItem_SwitchToOwnerPolygons", "Switch To Owner Polygons",
                 [this] { MenuItem_SwitchToOwnerPolygonsClick(); });
     FGrid->SetPopupMenu(FPopup);
+    // A row's texts are made when the grid first reads them (shown, sorted, searched, reported).
+    FGrid->OnFillNode = [this](platform::TTreeList*, platform::TTreeListNode* Node) { FillRow(Node); };
     AttachEvents();
 }
 
-TExplorerViewFrame::~TExplorerViewFrame() { DetachEvents(); }
+TExplorerViewFrame::~TExplorerViewFrame() {
+    FGrid->OnFillNode = nullptr;
+    DetachEvents();
+}
 
 platform::TMenuItem& TExplorerViewFrame::MenuItem(const std::string& Name) const {
     auto* Item = FindComponent<platform::TMenuItem>(Name);
@@ -320,13 +325,15 @@ bool TExplorerViewFrame::IsRowShown(const TPrimitive& Object) const {
 platform::TTreeListNode* TExplorerViewFrame::AppendRow(TPrimitive* Object) {
     platform::TTreeListNode* Node = FGrid->Add();
     Node->Data = Object;
+    Node->MarkUnfilled();
     if (Object->GetSelected()) Node->SetSelected(true);
     return Node;
 }
 
 void TExplorerViewFrame::FillRow(platform::TTreeListNode* Node) {
     TPrimitive* Object = NodeObject(Node);
-    if (!Object) return;
+    // A row whose object waits to be removed may hold a freed object: it is never read.
+    if (!Object || FPendingRemovedSet.count(Object)) return;
     TExplorePrimitive* Adapter = ExploreAdapterFor(*Object);
     std::string Text;
     for (Integer I = 0; I < FColumnSet.VisibleCount(); ++I) {
@@ -337,7 +344,7 @@ void TExplorerViewFrame::FillRow(platform::TTreeListNode* Node) {
 }
 
 void TExplorerViewFrame::FillAllCells() {
-    for (Integer R = 0; R < FGrid->Count(); ++R) FillRow(FGrid->Items(R));
+    for (Integer R = 0; R < FGrid->Count(); ++R) FGrid->Items(R)->MarkUnfilled();
 }
 
 void TExplorerViewFrame::CreateGridColumns() {
@@ -371,6 +378,7 @@ void TExplorerViewFrame::Rebuild() {
     DetachEvents();
     FGrid->Clear();
     FPendingAdded.clear(), FPendingRemoved.clear(), FPendingModified.clear(), FPendingSelection.clear();
+    FPendingRemovedSet.clear();
     ForEachSourceObject([&](TPrimitive* P) {
         if (IsListableObject(*P) && IsRowShown(*P)) AppendRow(P);
     });
@@ -397,6 +405,8 @@ void TExplorerViewFrame::FitColumnWidths() {
     // Measuring needs the screen's fonts: a list that is not on a screen (headless, or a hidden
     // panel) keeps the widths its columns have.
     if (!FGrid->Showing()) return;
+    // The fit reads every text of every row: they are made first, one row after the other.
+    for (Integer R = 0; R < FGrid->Count(); ++R) FGrid->Items(R)->FillValues();
     FGrid->ApplyBestFitAll();
     MainGridChangedColumnsWidth();
 }
@@ -434,7 +444,9 @@ void TExplorerViewFrame::QueueAdded(TPrimitive* Object) {
     if (Object && IsListableObject(*Object)) FPendingAdded.push_back(Object);
 }
 void TExplorerViewFrame::QueueRemoved(TPrimitive* Object) {
-    if (Object) FPendingRemoved.push_back(Object);
+    if (!Object) return;
+    FPendingRemoved.push_back(Object);
+    FPendingRemovedSet.insert(Object);
 }
 void TExplorerViewFrame::QueueModified(TPrimitive* Object) {
     if (Object) FPendingModified.push_back(Object);
@@ -451,23 +463,23 @@ void TExplorerViewFrame::ApplyPendingChanges() {
     DetachEvents();
     FGrid->BeginUpdate();
     for (TPrimitive* P : FPendingAdded)
-        if (IsRowShown(*P)) FillRow(AppendRow(P));
+        if (IsRowShown(*P)) AppendRow(P);
     if (!FPendingRemoved.empty()) {
         // A removed object may already be freed: it is only compared, never read.
-        const std::unordered_set<const TPrimitive*> Removed(FPendingRemoved.begin(), FPendingRemoved.end());
         FGrid->DeleteTopLevelNodesIf(
-            [&](const platform::TTreeListNode* Node) { return Removed.count(NodeObject(Node)) > 0; });
+            [&](const platform::TTreeListNode* Node) { return FPendingRemovedSet.count(NodeObject(Node)) > 0; });
     }
     if (!FPendingModified.empty()) {
         const bool All = FPendingModified.size() > 100;
         const std::unordered_set<const TPrimitive*> Modified(FPendingModified.begin(), FPendingModified.end());
         for (Integer R = 0; R < FGrid->Count(); ++R)
-            if (All || Modified.count(RowObject(R))) FillRow(FGrid->Items(R));
+            if (All || Modified.count(RowObject(R))) FGrid->Items(R)->MarkUnfilled();
     }
     if (!FPendingSelection.empty()) MirrorBoardSelection();
     FGrid->EndUpdate();
     AttachEvents();
     FPendingAdded.clear(), FPendingRemoved.clear(), FPendingModified.clear(), FPendingSelection.clear();
+    FPendingRemovedSet.clear();
     UpdateStatusText();
 }
 

@@ -177,6 +177,7 @@ public:
 private:
     void CreateGridColumns();
     void FitColumnWidths();
+    // Marks every row's texts to be made again when next read.
     void FillAllCells();
     void FillRow(platform::TTreeListNode* Node);
     platform::TTreeListNode* AppendRow(TPrimitive* Object);
@@ -201,6 +202,7 @@ private:
     TAttributeColumnSet FColumnSet;
     bool FColumnsNeedReset = true;
     std::vector<TPrimitive*> FPendingAdded, FPendingRemoved, FPendingModified, FPendingSelection;
+    std::unordered_set<const TPrimitive*> FPendingRemovedSet;
     std::vector<TPrimitive*> FEditTargets;
     Integer FEditAttribute = -1;
     std::unordered_set<const TPrimitive*> FListMarks;

@@ -334,21 +334,24 @@ void TBoard::ReindexAfterLayerChange(TPrimitive* Object) {
 }
 
 void TBoard::RebuildSpatialIndexes(const std::vector<TPrimitive*>& Members) {
+    // What the indexes hold and the members, in that order; an object met again (every member
+    // the indexes hold, a stale entry under an old layer) is filed once, where first met.
     std::vector<TPrimitive*> Items;
-    std::unordered_set<const TPrimitive*> Seen;
+    Items.reserve(Members.size());
     const auto Take = [&](TPrimitive* P) {
-        if (P && P->GetInBoard() && P->Board == this && IsSpatiallyIndexed(*P) && Seen.insert(P).second)
-            Items.push_back(P);
+        if (P && P->GetInBoard() && P->Board == this && IsSpatiallyIndexed(*P)) Items.push_back(P);
     };
     for (Integer L = 1; L < LayerCount; ++L) {
         TContainerIterator It(SpatialIndex[L].get());
         for (TContainedObject* O = It.First(); O; O = It.Next()) Take(static_cast<TPrimitive*>(O));
     }
     for (TPrimitive* P : Members) Take(P);
-    // Clearing drops every object's node, stale entries under an old layer included.
+    // Clearing drops every object's node, stale entries under an old layer included, so an
+    // object that has a node again was filed by this rebuild: its node marks it as seen.
     for (Integer L = 1; L < LayerCount; ++L) SpatialIndex[L]->Clear();
     for (TPrimitive* P : Items)
-        if (TContainer* Index = GetSpatialIndex(P->Layer)) Index->Add(P);
+        if (!P->SpatialNode)
+            if (TContainer* Index = GetSpatialIndex(P->Layer)) Index->Add(P);
 }
 
 // ---------------------------------------------------------------------------------------------

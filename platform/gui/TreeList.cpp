@@ -60,14 +60,28 @@ void TTreeListNode::MoveTo(TTreeListNode* Target) {
     FList->Changed();
 }
 
+void TTreeListNode::Fill() {
+    FUnfilled = false;
+    if (!FList || !FList->OnFillNode) return;
+    // Filling is reading, not a change: it repaints nothing (it may run inside a paint).
+    FFilling = true;
+    struct TDone {
+        bool& Filling;
+        ~TDone() { Filling = false; }
+    } Done{FFilling};
+    FList->OnFillNode(FList, this);
+}
+
 std::string TTreeListNode::Values(Integer Column) const {
+    if (FUnfilled) const_cast<TTreeListNode*>(this)->Fill();
     return Column >= 0 && std::size_t(Column) < FValues.size() ? FValues[std::size_t(Column)] : std::string();
 }
 void TTreeListNode::SetValues(Integer Column, const std::string& Value) {
     if (Column < 0) return;
+    if (FUnfilled) Fill();
     if (FValues.size() <= std::size_t(Column)) FValues.resize(std::size_t(Column) + 1);
     FValues[std::size_t(Column)] = Value;
-    if (FList) FList->Changed();
+    if (FList && !FFilling) FList->Changed();
 }
 bool TTreeListNode::Checked(Integer Column) const {
     if (!FList || Column < 0 || Column >= FList->ColumnCount()) return false;

@@ -9,6 +9,10 @@
 // top row and the number of visible rows, cell rectangles, hit tests, in-place editors, drag
 // of rows inside the list, custom drawing of cells through a device context, headers on or
 // off and fitting column widths all work headless; the widget is made only to show or paint.
+//
+// Values made on demand: a list with an OnFillNode handler asks it for a row's values the first
+// time any of them is read or written after the row was marked unfilled (MarkUnfilled), so a
+// list of many rows pays for the texts of the rows shown, sorted or searched, not for all.
 #pragma once
 
 #include <functional>
@@ -71,6 +75,13 @@ public:
 
     std::string Values(Integer Column) const;
     void SetValues(Integer Column, const std::string& Value);
+    // The next read or write of a value first asks the list's OnFillNode for all of them.
+    void MarkUnfilled() { FUnfilled = true; }
+    // Has an unfilled row's values made now (a reader of every row fills them in row order).
+    void FillValues() {
+        if (FUnfilled) Fill();
+    }
+    bool Unfilled() const { return FUnfilled; }
     bool Checked(Integer Column) const;
     void SetChecked(Integer Column, bool Value);
     void* Data = nullptr;
@@ -88,6 +99,9 @@ private:
     std::vector<std::unique_ptr<TTreeListNode>> FChildren;
     std::vector<std::string> FValues;
     bool FSelected = false;
+    bool FUnfilled = false;
+    bool FFilling = false;
+    void Fill();
 };
 
 // One key of a node's sort chain: the sorted column's value for that node, whether that column
@@ -130,6 +144,7 @@ struct TTreeListCellDraw {
 using TTreeListChangeNodeEvent = std::function<void(TTreeList* Sender, TTreeListNode* OldNode, TTreeListNode* Node)>;
 using TTreeListCompareEvent = std::function<void(TTreeList* Sender, TTreeListNode* A, TTreeListNode* B, int& Compare)>;
 using TTreeListCellEvent = std::function<void(TTreeList* Sender, TTreeListNode* Node, Integer Column)>;
+using TTreeListNodeEvent = std::function<void(TTreeList* Sender, TTreeListNode* Node)>;
 using TTreeListEditingEvent = std::function<void(TTreeList* Sender, TTreeListNode* Node, Integer Column, bool& Allow)>;
 using TTreeListCustomDrawEvent = std::function<void(TTreeList* Sender, TTreeListCellDraw& Cell)>;
 using TTreeListColumnEvent = std::function<void(TTreeList* Sender, TTreeListColumn* Column)>;
@@ -264,6 +279,8 @@ public:
     TTreeListChangeNodeEvent OnChangeNode;
     TNotifyEvent OnSelectionChanged;
     TTreeListCompareEvent OnCompare;
+    // Sets every value of an unfilled row (through SetValues) when one is first asked for.
+    TTreeListNodeEvent OnFillNode;
     TTreeListEditingEvent OnEditing;
     TTreeListCellEvent OnEdited;
     TTreeListCellEvent OnEditValueChanged;

@@ -362,6 +362,36 @@ TEST(BoardTest, NewRulesComeFirstUntilTheListsAreSorted) {
 
 // ---- Spatial index ---------------------------------------------------------------------------
 
+// A rebuild of the indexes files every member once under its layer: one left out is filed
+// again, a stale entry under an old layer goes, and one the indexes hold twice over (in them and
+// among the members) is not doubled.
+TEST(BoardTest, RebuildingTheIndexesFilesEachMemberOnceUnderItsLayer) {
+    TBoard B;
+    std::vector<TPrimitive*> Members;
+    const TLayer Layers[] = {eTopLayer, eBottomLayer, eMultiLayer};
+    for (int I = 0; I < 12; ++I) {
+        auto* P = new TTestBox(I % 2 ? eTrackObject : eFillObject, Layers[I % 3], I * 100000, 0, I * 100000 + 50000, 50000);
+        B.AddPrimitive(P);
+        Members.push_back(P);
+    }
+    B.RemoveFromSpatialIndex(Members[4]);  // left out
+    Members[5]->Layer = eTopLayer;         // stale under its old layer
+    B.RebuildSpatialIndexes(Members);
+    for (TLayer L : Layers) {
+        std::multiset<TPrimitive*> Filed, Expected;
+        TContainerIterator It(B.GetSpatialIndex(L));
+        for (TContainedObject* O = It.First(); O; O = It.Next()) Filed.insert(static_cast<TPrimitive*>(O));
+        for (TPrimitive* P : Members)
+            if (P->Layer == L) Expected.insert(P);
+        EXPECT_EQ(Filed, Expected) << L;
+    }
+    for (TPrimitive* P : Members) {
+        Integer Found = 0;
+        B.ForEachInArea(P->Layer, P->GetX(), P->GetY(), P->GetX() + 1, P->GetY() + 1, [&](TPrimitive* Q) { Found += Q == P; });
+        EXPECT_EQ(Found, 1);
+    }
+}
+
 TEST(BoardTest, AreaQueriesMatchABruteForceSearch) {
     const unsigned Seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(Seed));

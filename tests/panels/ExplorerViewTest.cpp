@@ -167,6 +167,50 @@ TEST_F(ExplorerViewTest, RowsAreTheListableObjectsWithTheirAttributeTexts) {
     EXPECT_EQ(Rows(), std::vector<TPrimitive*>{Tracks[2]});
 }
 
+// A row's texts are made when the grid first reads them, and are then those of its object in
+// every visible column: after a rebuild, a sort, a queued change and a write of one cell. (A
+// list on the screen fits its column widths to every text, so the panel here is hidden.)
+TEST_F(ExplorerViewTest, RowTextsAreMadeWhenFirstReadAndAreTheObjectsTexts) {
+    Frame->SetVisible(false);
+    Tracks[2]->Layer = eBottomLayer;
+    Frame->Rebuild();
+    for (Integer R = 0; R < Grid().Count(); ++R) EXPECT_TRUE(Grid().Items(R)->Unfilled()) << R;
+    auto ExpectObjectTexts = [&](const char* When) {
+        for (Integer R = 0; R < Grid().Count(); ++R)
+            for (Integer C = 0; C < Frame->ColumnSet().VisibleCount(); ++C)
+                EXPECT_EQ(Grid().Items(R)->Values(C),
+                          test::ExploreBoardTest::TextOf(*Frame->RowObject(R),
+                                                         Frame->ColumnSet().VisibleColumn(C)->AttributeId))
+                    << When << " row " << R << " column " << C;
+    };
+    const Integer Layer = Frame->ColumnSet().IndexOfVisible(ea::Layer);
+    Grid().SortByColumn(Layer, false);
+    ExpectObjectTexts("sorted");
+    for (Integer R = 1; R < Grid().Count(); ++R)
+        EXPECT_LE(Grid().Items(R - 1)->Values(Layer), Grid().Items(R)->Values(Layer)) << R;
+
+    // A modified object's row, already read, shows its new texts after the update.
+    Tracks[1]->Layer = eBottomLayer;
+    Frame->QueueModified(Tracks[1]);
+    Frame->ApplyPendingChanges();
+    ExpectObjectTexts("modified");
+
+    // Writing one cell of a row not read yet keeps its other texts.
+    Frame->Rebuild();
+    const Integer Row = Frame->RowOf(Tracks[0]);
+    Grid().Items(Row)->SetValues(0, "written");
+    EXPECT_EQ(Grid().Items(Row)->Values(0), "written");
+    EXPECT_EQ(Cell(Tracks[0], ea::Net), "GND");
+
+    // The row of an object waiting to be removed (it may be freed already) is never read.
+    Frame->Rebuild();
+    Frame->QueueRemoved(Tracks[3]);
+    EXPECT_EQ(Cell(Tracks[3], ea::Net), "");
+    Frame->ApplyPendingChanges();
+    EXPECT_EQ(Frame->RowOf(Tracks[3]), -1);
+    ExpectObjectTexts("after a removal");
+}
+
 // Queued changes wait for the update; a redraw-all rebuilds rows but leaves the columns.
 TEST_F(ExplorerViewTest, QueuedChangesApplyAtTheUpdate) {
     Frame->Rebuild();

@@ -224,9 +224,28 @@ std::vector<TPrimitive*> ListRows(TPCBDocument& Document) {
     return Found;
 }
 
+// Each row's texts as the grid shows them, and as its object's adapter gives them.
+struct TListTexts {
+    std::vector<std::vector<std::string>> Shown, OfObjects;
+};
+TListTexts ListTexts(TPCBDocument& Document) {
+    TListTexts Texts;
+    TExplorerViewFrame& List = ListOf(Document);
+    for (Integer R = 0; R < List.MainGrid().Count(); ++R) {
+        std::vector<std::string>& Shown = Texts.Shown.emplace_back();
+        std::vector<std::string>& Own = Texts.OfObjects.emplace_back();
+        for (Integer C = 0; C < List.ColumnSet().VisibleCount(); ++C) {
+            Shown.push_back(List.MainGrid().Items(R)->Values(C));
+            GetExploreAttributeText(*List.RowObject(R), List.ColumnSet().VisibleColumn(C)->AttributeId,
+                                    Own.emplace_back());
+        }
+    }
+    return Texts;
+}
+
 // The open's read and repour of the planes tell the views nothing per object made or freed:
 // they hear a handful of whole-view notices and one redraw of everything at the end, and the
-// list panel then shows the rows a fresh rebuild gives, poured pieces among them.
+// list panel then shows the rows and texts a fresh rebuild gives, poured pieces among them.
 TEST_F(PlaneBoardAnswersTest, TheOpenTellsTheViewsOnceAndTheListShowsEveryObject) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     Document = CreateServerObject<TPCBDocument>(nullptr, File, "PCB");
@@ -248,10 +267,14 @@ TEST_F(PlaneBoardAnswersTest, TheOpenTellsTheViewsOnceAndTheListShowsEveryObject
     EXPECT_EQ(Counter->Codes[Counter->Codes.size() - 2], vnZoomToBoard);
     for (Integer Code : Counter->Codes) EXPECT_TRUE(Code == vnLayersChanged || Code == vnZoomToBoard || Code == vnRedrawAll) << Code;
 
-    // The rows are those a rebuild from the board gives, poured pieces among them.
+    // The rows and their texts are those a rebuild from the board gives, poured pieces among
+    // them, and each row shows its object's texts.
     const std::vector<TPrimitive*> AfterOpen = ListRows(*Document);
+    const TListTexts TextsAfterOpen = ListTexts(*Document);
+    EXPECT_EQ(TextsAfterOpen.Shown, TextsAfterOpen.OfObjects);
     ListOf(*Document).Rebuild();
     EXPECT_EQ(AfterOpen, ListRows(*Document));
+    EXPECT_EQ(TextsAfterOpen.Shown, ListTexts(*Document).Shown);
     Integer PieceRows = 0;
     for (TPrimitive* P : AfterOpen) PieceRows += P->Polygon != nullptr;
     EXPECT_EQ(PieceRows, Pieces);
