@@ -540,20 +540,12 @@ bool TPathWalk::MeetsRememberedSegment(TGridPoint P, bool Ax, TGridPoint& Meet) 
 }
 
 void TPathWalk::UpdateAlt() {
-    const TTrace* Committed = Connection.Committed;
-    if (!Committed || !Path->Head) return;
-    if (!Tentative) Tentative = std::make_unique<TTrace>();
-    TTrace& T = *Tentative;
-    Committed->CopyTo(T);
-    T.StartPin = Path->StartObject;
-    T.EndPin = Path->EndObject;
-    T.Net = Connection.Net;
     // at most the limit before the last node, which always closes the trace
+    const Integer Corners = BeginTentativeFromPath(Tentative, Connection, *Path, TentativeCornerLimit);
+    if (Corners < 0) return;
+    const TTrace* Committed = Connection.Committed;
+    TTrace& T = *Tentative;
     const TPathNode* Last = Path->LastNode();
-    Integer Corners = 0;
-    for (const TPathNode* N = Path->Head; N != Last && Corners < TentativeCornerLimit; N = N->Next) ++Corners;
-    T.SetCornerCount(0);
-    if (!T.SetCornerCount(Corners + 1)) return;
     // Segments not cleared yet are unrouted: those after the current node and those that start
     // at a node whose segment still waits for its clearing.
     Integer I = 0;

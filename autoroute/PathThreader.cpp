@@ -382,4 +382,21 @@ bool TPathAligner::SnapJogToChannel(TPathNode* R, TPathNode* N1, TPathNode* N2, 
     return false;
 }
 
+Integer BeginTentativeFromPath(std::unique_ptr<TTrace>& Tentative, const TPathConnection& Connection,
+                               const TPathNodeList& Path, Integer Limit) {
+    const TTrace* Committed = Connection.Committed;
+    if (!Committed || !Path.Head) return -1;
+    if (!Tentative) Tentative = std::make_unique<TTrace>();
+    TTrace& T = *Tentative;
+    Committed->CopyTo(T);
+    T.StartPin = Path.StartObject;
+    T.EndPin = Path.EndObject;
+    T.Net = Connection.Net;
+    const TPathNode* Last = Path.LastNode();
+    Integer Corners = 0;
+    for (const TPathNode* N = Path.Head; N != Last && Corners < Limit; N = N->Next) ++Corners;
+    T.SetCornerCount(0);
+    return T.SetCornerCount(Corners + 1) ? Corners : -1;
+}
+
 }  // namespace trazelle::autoroute

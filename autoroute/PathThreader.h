@@ -23,6 +23,7 @@
 #include "autoroute/RouterGeometry.h"
 #include "model/base/BaseType.h"
 
+#include <memory>
 #include <utility>
 
 namespace trazelle {
@@ -45,6 +46,12 @@ struct TPathConnection {
     TNet* Net = nullptr;
     Integer PathWidth = 0;
 };
+
+// The connection's committed trace copied into Tentative with the path's end objects and the
+// connection's net, sized for the path's nodes before the last (at most Limit of them) and the
+// last: answers the number of corners before the last, or -1 when there is no trace to make.
+Integer BeginTentativeFromPath(std::unique_ptr<TTrace>& Tentative, const TPathConnection& Connection,
+                               const TPathNodeList& Path, Integer Limit);
 // The connection of the path's search context (nothing without one) and the path's width.
 TPathConnection PathConnectionOf(const TPathNodeList& Path);
 

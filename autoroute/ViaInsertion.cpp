@@ -444,20 +444,11 @@ bool TViaInsertion::ViaStandsClear(const TPathNode* Node) const {
 }
 
 void TViaInsertion::PutTentativeWithoutVia(const TPathNode* Node) {
+    const Integer Corners = BeginTentativeFromPath(Tentative, Connection, *Path, TPathWalk::TentativeCornerLimit);
+    if (Corners < 0) return;
     const TTrace* Committed = Connection.Committed;
-    if (!Committed || !Path->Head) return;
-    if (!Tentative) Tentative = std::make_unique<TTrace>();
     TTrace& T = *Tentative;
-    Committed->CopyTo(T);
-    T.StartPin = Path->StartObject;
-    T.EndPin = Path->EndObject;
-    T.Net = Connection.Net;
     const TPathNode* Last = Path->LastNode();
-    Integer Corners = 0;
-    for (const TPathNode* N = Path->Head; N != Last && Corners < TPathWalk::TentativeCornerLimit; N = N->Next)
-        ++Corners;
-    T.SetCornerCount(0);
-    if (!T.SetCornerCount(Corners + 1)) return;
     // the segments are not placed yet: only the points and the other vias are shown
     Integer I = 0;
     for (const TPathNode* N = Path->Head; I < Corners; N = N->Next, ++I) {
