@@ -2,6 +2,7 @@
 
 #include "GuideRunBoard.h"
 #include "RouterProbeBoard.h"
+#include "TraceShape.h"
 #include "autoroute/CornerChecks.h"
 #include "autoroute/RoutingLayers.h"
 #include "autoroute/Wavefront.h"
@@ -19,16 +20,8 @@ namespace {
 
 using namespace trazelle::autoroute;
 
-using TShape = std::vector<std::array<Integer, 5>>;
-
-TShape ShapeOf(const TTrace& T) {
-    TShape S;
-    for (Integer I = 0; I < T.GetCornerCount(); ++I) {
-        const TCorner& C = *T.GetCorner(I);
-        S.push_back({C.X, C.Y, C.Layer, C.Via ? 1 : 0, C.Flags});
-    }
-    return S;
-}
+// the corners with their flags
+using TShape = TTraceShape<5>;
 
 // Sets the trace's corners between its two ends (which keep their places) on the layer.
 void Reshape(TTrace& T, const std::vector<std::pair<Integer, Integer>>& Inner, Byte Layer) {
@@ -103,7 +96,7 @@ protected:
                 for (Integer I = 0; I < T.GetCornerCount(); ++I) T.GetCorner(I)->Flags |= cfHeld;
             StoreConnectionTrace(K, T);
             LoadConnectionTrace(K, T);
-            Original = ShapeOf(T);
+            Original = ShapeOf<5>(T);
         };
     }
     TShape Original;
@@ -160,7 +153,7 @@ TEST_F(ConnectionStartRunTest, ARipBackTakesOutTheViolatingPiecesAndAClosedLevel
     GuideFull(
         [&](TAutorouter& R) {
             const SmallInt K = ConnectionOf("RIP");
-            ASSERT_EQ(ShapeOf(*GetConnection(K)), Original);
+            ASSERT_EQ(ShapeOf<5>(*GetConnection(K)), Original);
             const SmallInt Before = R.Alternates.GetLevel();
             TTrace Trace;
             ASSERT_TRUE(R.Start.BeginConnection(K, Trace));
@@ -169,7 +162,7 @@ TEST_F(ConnectionStartRunTest, ARipBackTakesOutTheViolatingPiecesAndAClosedLevel
             TTrace Repaired;
             TAlternateEntryInfo Info;
             ASSERT_TRUE(R.Alternates.GetPreviousVersion(R.Alternates.FindEntry(K)->Index, Info, Repaired));
-            const TShape Kept = ShapeOf(Repaired);
+            const TShape Kept = ShapeOf<5>(Repaired);
             ASSERT_GE(Kept.size(), 4u);
             EXPECT_LT(Kept.size(), Original.size());
             EXPECT_EQ(Kept.front(), Original.front());
@@ -183,7 +176,7 @@ TEST_F(ConnectionStartRunTest, ARipBackTakesOutTheViolatingPiecesAndAClosedLevel
             EXPECT_EQ(Trace.GetCorner(0)->Layer, 0);
 
             R.Alternates.CloseLevelsDownTo(Before);
-            EXPECT_EQ(ShapeOf(*R.Alternates.GetPrimitive(K)), Original);
+            EXPECT_EQ(ShapeOf<5>(*R.Alternates.GetPrimitive(K)), Original);
             EXPECT_TRUE(CheckRoutingMap(*R.Map).empty());
         },
         RouteThroughBlock("RIP", false));
@@ -198,8 +191,8 @@ TEST_F(ConnectionStartRunTest, ARouteWhoseCornersAreAllKeptIsNotRippedButGetsIts
             TTrace Trace;
             ASSERT_TRUE(R.Start.BeginConnection(K, Trace));
             EXPECT_EQ(R.Alternates.GetLevel(), Before + 2);
-            EXPECT_EQ(ShapeOf(Trace), Original);
-            EXPECT_EQ(ShapeOf(*R.Alternates.GetPrimitive(K)), Original);
+            EXPECT_EQ(ShapeOf<5>(Trace), Original);
+            EXPECT_EQ(ShapeOf<5>(*R.Alternates.GetPrimitive(K)), Original);
             R.Alternates.CloseLevelsDownTo(Before);
             EXPECT_TRUE(CheckRoutingMap(*R.Map).empty());
         },
@@ -227,7 +220,7 @@ TEST_F(ConnectionStartRunTest, ABrokenMapThatCannotBeRebuiltEndsTheStartWithNoLe
                 EXPECT_EQ(Calls, 1);
                 EXPECT_EQ(R.Alternates.GetLevel(), Rebuilds ? Before + 2 : Before);
                 R.Alternates.CloseLevelsDownTo(Before);
-                EXPECT_EQ(ShapeOf(*R.Alternates.GetPrimitive(K)), Original);
+                EXPECT_EQ(ShapeOf<5>(*R.Alternates.GetPrimitive(K)), Original);
             }
             R.Start.RebuildMap = Rebuild;
             R.AbortFlags = Flags;
@@ -260,15 +253,15 @@ TEST_F(ConnectionStartRunTest, ARouteLeavesAnOblongPadAlongItsLongAxisAndASquare
             if (T.GetCorner(0)->X != 0) T.Reverse();
             // up and away from the pad's short side first
             Reshape(T, {{200 * Mil, C.Y + 300 * Mil}, {1000 * Mil, C.Y + 300 * Mil}}, eTopLayer);
-            const TShape Before = ShapeOf(T);
+            const TShape Before = ShapeOf<5>(T);
             // a stop request ends the walk out of the pad at once: no exit
             R.AbortFlags |= afStopRequested;
             EXPECT_FALSE(R.Start.PadAdjustExit(Committed, T)) << C.Net;
             R.AbortFlags &= ~afStopRequested;
-            EXPECT_EQ(ShapeOf(T), Before);
+            EXPECT_EQ(ShapeOf<5>(T), Before);
             EXPECT_EQ(R.Start.PadAdjustExit(Committed, T), C.NewExit) << C.Net;
             if (!C.NewExit) {
-                EXPECT_EQ(ShapeOf(T), Before) << C.Net;
+                EXPECT_EQ(ShapeOf<5>(T), Before) << C.Net;
                 continue;
             }
             // straight out along x, clear of the pad's copper, and still to the other pin

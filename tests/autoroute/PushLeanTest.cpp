@@ -1,6 +1,7 @@
 #include "autoroute/PushLean.h"
 
 #include "RouterProbeBoard.h"
+#include "TraceShape.h"
 #include "autoroute/RoutingLayers.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace {
 
 using namespace trazelle::autoroute;
 
-using TShape = std::vector<std::array<Integer, 4>>;
+using TShape = TTraceShape<>;
 
 class PushLeanTest : public RouterProbeBoard {
 protected:
@@ -49,14 +50,6 @@ protected:
     void Ready() {
         AllocRecords();
         Push.CreatePushRecords(Map);
-    }
-    static TShape ShapeOf(const TTrace& T) {
-        TShape S;
-        for (Integer I = 0; I < T.GetCornerCount(); ++I) {
-            const TCorner& C = *T.GetCorner(I);
-            S.push_back({C.X, C.Y, C.Layer, C.Via ? 1 : 0});
-        }
-        return S;
     }
     // The route of every connection as the probes see it.
     std::vector<TShape> Routes() const {

@@ -1,6 +1,7 @@
 #include "autoroute/RouteLoop.h"
 
 #include "GuideRunBoard.h"
+#include "TraceShape.h"
 #include "autoroute/CornerChecks.h"
 #include "autoroute/CostTable.h"
 #include "autoroute/Traces.h"
@@ -22,16 +23,7 @@ namespace {
 
 using namespace trazelle::autoroute;
 
-using TShape = std::vector<std::array<Integer, 4>>;
-
-TShape ShapeOf(const TTrace& T) {
-    TShape S;
-    for (Integer I = 0; I < T.GetCornerCount(); ++I) {
-        const TCorner& C = *T.GetCorner(I);
-        S.push_back({C.X, C.Y, C.Layer, C.Via ? 1 : 0});
-    }
-    return S;
-}
+using TShape = TTraceShape<>;
 
 // The shape from its lower-left end (an odd pass keeps a connection turned round).
 TShape EndToEnd(const TTrace& T) {
